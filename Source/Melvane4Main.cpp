@@ -1,0 +1,23 @@
+// Program entry for the builds that come before the application shell: it
+// opens one window that says plainly how far the program has come, so that
+// starting it never pretends to more than it can do.
+#include <QApplication>
+#include <QMessageBox>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setOrganizationName("Halvorn");
+    QCoreApplication::setApplicationName("Melvane");
+    QApplication app(argc, argv);
+
+    QString text = QObject::tr(
+        "Melvane is being built from its foundation up.\n\n"
+        "This build has the class library underneath the program (strings, "
+        "collections, texts, threads) but not yet the windows for recognizing, "
+        "editing or playing scores.");
+    if (argc > 1 && argv[1][0] != '-')
+        text += QObject::tr("\n\nThe file \"%1\" cannot be opened by this build.").arg(QString::fromLocal8Bit(argv[1]));
+
+    QMessageBox box(QMessageBox::Information, QObject::tr("Melvane"), text, QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok ? 0 : 0;
+}

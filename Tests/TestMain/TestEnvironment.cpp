@@ -1,0 +1,57 @@
+#include "TestEnvironment.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace jx::test {
+
+namespace {
+
+ApplicationFactory& Factory()
+{
+    static ApplicationFactory factory = [](int& argc, char** argv) -> std::unique_ptr<QCoreApplication> {
+        return std::make_unique<QApplication>(argc, argv);
+    };
+    return factory;
+}
+
+} // namespace
+
+TestEnvironment::TestEnvironment()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/melvane-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot create the test sandbox folder " + pattern);
+    m_root = pattern;
+
+    for (const char* sub : {"config", "data", "cache", "tmp"})
+        std::filesystem::create_directories(m_root + "/" + sub);
+    setenv("XDG_CONFIG_HOME", (m_root + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (m_root + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (m_root + "/cache").c_str(), 1);
+    setenv("TMPDIR", (m_root + "/tmp").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(m_root, ec);
+}
+
+ApplicationFactoryRegistration::ApplicationFactoryRegistration(ApplicationFactory factory)
+{
+    Factory() = std::move(factory);
+}
+
+std::unique_ptr<QCoreApplication> CreateTestApplication(int& argc, char** argv)
+{
+    return Factory()(argc, argv);
+}
+
+} // namespace jx::test
