@@ -1,5 +1,8 @@
 #include "CObject.h"
 
+#include "AfxTry.h"
+#include "CException.h"
+
 namespace jx {
 
 constinit const CRuntimeClass CObject::classCObject{
@@ -41,7 +44,16 @@ CObject* CRuntimeClass::CreateObject() const
 {
     if (m_pfnCreateObject == nullptr)
         return nullptr;
-    return m_pfnCreateObject();
+    // A factory that fails with a CException gives no object; ending the
+    // block deletes the exception. Anything else is the caller's.
+    CObject* pObject = nullptr;
+    AFX_EXCEPTION_LINK link;
+    try {
+        pObject = m_pfnCreateObject();
+    } catch (CException* e) {
+        link.m_pException = e;
+    }
+    return pObject;
 }
 
 AFX_CLASSLIST& AfxGetClassList()

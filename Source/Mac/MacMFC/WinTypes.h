@@ -499,4 +499,38 @@ inline constexpr int HTNOWHERE = 0;
 inline constexpr int HTCLIENT = 1;
 inline constexpr int HTCAPTION = 2;
 
+// ---- Waits -----------------------------------------------------------------
+
+inline constexpr DWORD INFINITE = 0xFFFFFFFF;
+
+// ---- Times -----------------------------------------------------------------
+
+// A point in time: 100-nanosecond intervals since 1601-01-01 00:00 UTC.
+struct tagFILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+using FILETIME = tagFILETIME;
+using LPFILETIME = FILETIME*;
+
+// Calendar fields of a point in time; the day of the week counts from
+// Sunday (0).
+struct tagSYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
+using SYSTEMTIME = tagSYSTEMTIME;
+using LPSYSTEMTIME = SYSTEMTIME*;
+
+// ---- Paths -----------------------------------------------------------------
+
+// Room of a path buffer, terminating zero included.
+inline constexpr int MAX_PATH = 260;
+
 } // namespace jx

@@ -1,0 +1,7 @@
+#include "CImageList.h"
+
+namespace jx {
+
+IMPLEMENT_DYNCREATE(CImageList, CObject)
+
+} // namespace jx

@@ -1,0 +1,7 @@
+#include "CPtrArray.h"
+
+namespace jx {
+
+IMPLEMENT_DYNAMIC(CPtrArray, CObject)
+
+} // namespace jx

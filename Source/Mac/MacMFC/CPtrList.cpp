@@ -1,0 +1,7 @@
+#include "CPtrList.h"
+
+namespace jx {
+
+IMPLEMENT_DYNAMIC(CPtrList, CObject)
+
+} // namespace jx

@@ -1,0 +1,7 @@
+#include "CStringArray.h"
+
+namespace jx {
+
+IMPLEMENT_SERIAL(CStringArray, CObject, 0)
+
+} // namespace jx

@@ -1,0 +1,39 @@
+#include "CMacThread.h"
+
+#include <QtGlobal>
+
+#include <system_error>
+
+namespace jx {
+
+CMacThread::CMacThread() = default;
+
+CMacThread::~CMacThread()
+{
+    if (!m_thread.joinable())
+        return;
+    // A destructor must not throw: when the thread cannot be waited for (it is
+    // destroying its own object, or the join fails) it is left to finish on
+    // its own.
+    if (m_thread.get_id() == std::this_thread::get_id()) {
+        qWarning("CMacThread: thread object destroyed on its own thread; detaching it");
+        m_thread.detach();
+        return;
+    }
+    try {
+        m_thread.join();
+    } catch (const std::system_error& e) {
+        qWarning("CMacThread: join failed (%s); detaching the thread", e.what());
+        m_thread.detach();
+    }
+}
+
+bool CMacThread::Start()
+{
+    if (m_thread.joinable())
+        qFatal("CMacThread: Start called while the object still holds a thread");
+    m_thread = std::thread([this] { Run(); });
+    return true;
+}
+
+} // namespace jx
