@@ -8,7 +8,7 @@ melvane_ensure_deps
 melvane_setup_ccache "$top"
 
 build="$top/build/test"
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
       -DMELVANE_TESTS=ON -DMELVANE_SANITIZE=ON >/dev/null
 cmake --build "$build"
 cd "$build"
