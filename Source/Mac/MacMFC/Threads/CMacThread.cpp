@@ -10,6 +10,11 @@ CMacThread::CMacThread() = default;
 
 CMacThread::~CMacThread()
 {
+    Join();
+}
+
+void CMacThread::Join()
+{
     if (!m_thread.joinable())
         return;
     // A destructor must not throw: when the thread cannot be waited for (it is

@@ -24,6 +24,13 @@ public:
     // life, so starting it a second time ends the process.
     bool Start();
 
+protected:
+    // Waits for Run to return; does nothing when no thread is held. A
+    // subclass whose Run uses the subclass's own members calls it in its
+    // destructor, after asking Run to stop: by the time the base destructor
+    // joins, those members are gone.
+    void Join();
+
 private:
     std::thread m_thread;
 };

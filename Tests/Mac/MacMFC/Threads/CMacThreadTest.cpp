@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace jx {
 namespace {
@@ -86,6 +87,46 @@ TEST(MacThread, DestructorWaitsForRunToReturn)
     probe.release.count_down();
     EXPECT_EQ(destroyed.wait_for(kBound), std::future_status::ready);
     EXPECT_TRUE(probe.finished);
+}
+
+// A worker whose Run keeps using its own members until asked to stop, the
+// shape of every real worker: its destructor stops and joins it before those
+// members are destroyed.
+class MemberUsingThread : public CMacThread {
+public:
+    explicit MemberUsingThread(std::atomic<int>* lastSeen) : m_lastSeen(lastSeen) {}
+    ~MemberUsingThread() override
+    {
+        m_stop = true;
+        Join();
+    }
+    void Run() override
+    {
+        m_started.count_down();
+        while (!m_stop)
+            std::this_thread::yield();
+        // Reads the members after the destructor has begun: they must still be alive.
+        *m_lastSeen = *m_value + static_cast<int>(m_name.size());
+    }
+    void WaitStarted() { m_started.wait(); }
+
+private:
+    std::atomic<int>* m_lastSeen;
+    std::atomic<bool> m_stop{false};
+    std::latch m_started{1};
+    std::unique_ptr<int> m_value = std::make_unique<int>(40);
+    std::string m_name = std::string(2, 'x');
+};
+
+TEST(MacThread, SubclassJoinsBeforeItsMembersAreDestroyed)
+{
+    std::atomic<int> lastSeen{0};
+    {
+        MemberUsingThread thread(&lastSeen);
+        thread.Start();
+        thread.WaitStarted();
+    }
+    EXPECT_EQ(lastSeen, 42);
 }
 
 // Collects Qt warnings while it lives; they may come from any thread.
