@@ -20,3 +20,4 @@
 
 #include "WinTypes.h"
 #include "CObject.h"
+#include "CString.h"
