@@ -46,8 +46,8 @@ const char* AfxGetFileExtension(const char* path)
 
 BOOL AfxComparePath(const char* path1, const char* path2)
 {
-#if defined(_WIN32) || defined(__APPLE__)
-    // These file systems ignore case by default.
+#ifdef _WIN32
+    // Windows file names ignore case.
     return AfxStrICmp(path1, path2) == 0;
 #else
     // "a.lnf" and "A.lnf" are two different files here.

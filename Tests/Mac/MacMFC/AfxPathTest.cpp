@@ -91,7 +91,7 @@ TEST(AfxPath, ComparePathFollowsTheFileSystemsCaseRule)
     EXPECT_TRUE(AfxComparePath("/Music/A.lnf", "/Music/A.lnf"));
     EXPECT_FALSE(AfxComparePath("D:/Music/A.lnf", "D:\\Music\\A.lnf"));
     EXPECT_FALSE(AfxComparePath("/Music/A.lnf", "/Music/A.lnf/"));
-#if defined(_WIN32) || defined(__APPLE__)
+#ifdef _WIN32
     EXPECT_TRUE(AfxComparePath("D:/Music/A.lnf", "d:/music/a.LNF"));
 #else
     // Two distinct files on a case-sensitive file system.
