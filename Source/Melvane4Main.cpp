@@ -19,5 +19,6 @@ int main(int argc, char** argv)
         text += QObject::tr("\n\nThe file \"%1\" cannot be opened by this build.").arg(QString::fromLocal8Bit(argv[1]));
 
     QMessageBox box(QMessageBox::Information, QObject::tr("Melvane"), text, QMessageBox::Ok);
-    return box.exec() == QMessageBox::Ok ? 0 : 0;
+    box.exec();
+    return 0;
 }
