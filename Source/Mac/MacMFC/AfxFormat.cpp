@@ -20,6 +20,13 @@ int MarkerIndex(char ch)
     return -1;
 }
 
+void FormatById(CString& result, UINT textId, const char* const* arguments, int count)
+{
+    CString format;
+    format.LoadString(textId);
+    AfxFormatStrings(result, format, arguments, count);
+}
+
 } // namespace
 
 void AfxFormatStrings(CString& result, const char* format, const char* const* arguments, int count)
@@ -44,18 +51,14 @@ void AfxFormatStrings(CString& result, const char* format, const char* const* ar
 
 void AfxFormatString1(CString& result, UINT textId, const char* argument)
 {
-    CString format;
-    format.LoadString(textId);
     const char* const arguments[] = {argument};
-    AfxFormatStrings(result, format, arguments, 1);
+    FormatById(result, textId, arguments, 1);
 }
 
 void AfxFormatString2(CString& result, UINT textId, const char* argument1, const char* argument2)
 {
-    CString format;
-    format.LoadString(textId);
     const char* const arguments[] = {argument1, argument2};
-    AfxFormatStrings(result, format, arguments, 2);
+    FormatById(result, textId, arguments, 2);
 }
 
 BOOL AfxExtractSubString(CString& result, const char* fullText, int index, char separator)

@@ -1,6 +1,7 @@
 #include "DurationCodes.h"
 
 #include "CString.h"
+#include "TextTable.h"
 
 #include <map>
 #include <utility>
@@ -19,13 +20,6 @@ constexpr UINT kTextAnd = 25129;
 
 constexpr int kNoteBase = 64;   // 'A' is class 1
 constexpr int kRestBase = 96;   // 'a' is class 1
-
-CString Text(UINT id)
-{
-    CString text;
-    text.LoadString(id);
-    return text;
-}
 
 } // namespace
 
@@ -48,17 +42,17 @@ CString DescribeDurationCodes(const CString& codes)
     for (const auto& [code, count] : counts) {
         ++visited;
         if (!description.IsEmpty())
-            description += visited == counts.size() ? " " + Text(kTextAnd) + " " : CString(", ");
+            description += visited == counts.size() ? " " + GetTextTableEntry(kTextAnd) + " " : CString(", ");
 
         const bool isRest = code.first > kRestBase;
         const int durationClass = code.first - (isRest ? kRestBase : kNoteBase);
-        description += Text(kTextDurationNames + durationClass) + " ";
+        description += GetTextTableEntry(kTextDurationNames + durationClass) + " ";
         if (code.second > '0')
-            description += Text(kTextDotted) + " ";
+            description += GetTextTableEntry(kTextDotted) + " ";
         if (isRest)
-            description += Text(count == 1 ? kTextRest : kTextRests);
+            description += GetTextTableEntry(count == 1 ? kTextRest : kTextRests);
         else
-            description += Text(count == 1 ? kTextNote : kTextNotes);
+            description += GetTextTableEntry(count == 1 ? kTextNote : kTextNotes);
     }
     return description;
 }
