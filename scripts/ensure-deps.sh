@@ -4,7 +4,7 @@
 
 MELVANE_PACKAGES=(
     cmake ninja-build g++ ccache pkg-config python3
-    qt6-base-dev libtiff-dev
+    qt6-base-dev libtiff-dev cimg-dev
     libgtest-dev libgmock-dev
 )
 

@@ -29,11 +29,14 @@ TestEnvironment::TestEnvironment()
         throw std::runtime_error("cannot create the test sandbox folder " + pattern);
     m_root = pattern;
 
-    for (const char* sub : {"config", "data", "cache", "tmp"})
+    for (const char* sub : {"config", "data", "cache", "tmp", "runtime"})
         std::filesystem::create_directories(m_root + "/" + sub);
+    // The runtime folder must be private, or Qt warns about it.
+    std::filesystem::permissions(m_root + "/runtime", std::filesystem::perms::owner_all);
     setenv("XDG_CONFIG_HOME", (m_root + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (m_root + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (m_root + "/cache").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (m_root + "/runtime").c_str(), 1);
     setenv("TMPDIR", (m_root + "/tmp").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }

@@ -2,6 +2,9 @@
 
 #include "AfxTry.h"
 #include "CException.h"
+#include "IO/CArchive.h"
+
+#include <cstring>
 
 namespace jx {
 
@@ -54,6 +57,32 @@ CObject* CRuntimeClass::CreateObject() const
         link.m_pException = e;
     }
     return pObject;
+}
+
+void CRuntimeClass::Store(CArchive& ar) const
+{
+    const WORD length = static_cast<WORD>(std::strlen(m_lpszClassName));
+    ar << static_cast<WORD>(m_wSchema) << length;
+    ar.Write(m_lpszClassName, length);
+}
+
+const CRuntimeClass* CRuntimeClass::Load(CArchive& ar, UINT* pSchema)
+{
+    if (pSchema == nullptr)
+        return nullptr;
+    WORD schema = 0;
+    WORD length = 0;
+    ar >> schema >> length;
+    *pSchema = schema;
+    char name[64];
+    if (length >= sizeof name || ar.Read(name, length) != length)
+        return nullptr;
+    name[length] = '\0';
+    for (const CRuntimeClass* c = AfxGetClassList().m_pHead; c != nullptr; c = c->m_pNextClass) {
+        if (std::strcmp(c->m_lpszClassName, name) == 0)
+            return c;
+    }
+    return nullptr;
 }
 
 AFX_CLASSLIST& AfxGetClassList()

@@ -25,6 +25,14 @@ struct CRuntimeClass {
     CObject* CreateObject() const;
     // TRUE when this record or one of its bases is pBaseClass (identity).
     BOOL IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
+
+    // Writes the class description: 16-bit schema, 16-bit name length, name.
+    void Store(CArchive& ar) const;
+    // Reads a class description into the registered class of that name and
+    // its stored schema; null when no such class is registered, the name is
+    // 64 bytes or longer (then only the two numbers are read) or pSchema is
+    // null (then nothing is read).
+    static const CRuntimeClass* Load(CArchive& ar, UINT* pSchema);
 };
 
 // The process-wide list of registered serializable classes.

@@ -533,4 +533,94 @@ using LPSYSTEMTIME = SYSTEMTIME*;
 // Room of a path buffer, terminating zero included.
 inline constexpr int MAX_PATH = 260;
 
+// ---- Device-independent bitmaps ------------------------------------------
+
+// Bitmap information header, little-endian, 40 bytes; raster images and BMP
+// files keep it byte for byte.
+struct tagBITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+using BITMAPINFOHEADER = tagBITMAPINFOHEADER;
+using LPBITMAPINFOHEADER = BITMAPINFOHEADER*;
+
+// Palette entry: blue, green, red, 0.
+struct tagRGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+using RGBQUAD = tagRGBQUAD;
+
+inline constexpr DWORD BI_RGB = 0;
+
+static_assert(sizeof(BITMAPINFOHEADER) == 40 && sizeof(RGBQUAD) == 4);
+
+// ---- Notifications -------------------------------------------------------
+
+// Header of a WM_NOTIFY message: sender handle, sender control id, code.
+struct tagNMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+using NMHDR = tagNMHDR;
+using LPNMHDR = NMHDR*;
+
+// Control notification codes carried in the high word of WM_COMMAND's wParam.
+inline constexpr UINT BN_CLICKED = 0;
+inline constexpr UINT BN_DOUBLECLICKED = 5;
+inline constexpr UINT EN_SETFOCUS = 0x0100;
+inline constexpr UINT EN_KILLFOCUS = 0x0200;
+inline constexpr UINT EN_CHANGE = 0x0300;
+inline constexpr UINT EN_UPDATE = 0x0400;
+inline constexpr UINT CBN_SELCHANGE = 1;
+inline constexpr UINT CBN_DBLCLK = 2;
+inline constexpr UINT CBN_KILLFOCUS = 4;
+inline constexpr UINT CBN_EDITCHANGE = 5;
+inline constexpr UINT CBN_SELENDOK = 9;
+inline constexpr UINT LBN_SELCHANGE = 1;
+inline constexpr UINT LBN_DBLCLK = 2;
+
+// ---- Window creation -------------------------------------------------------
+
+// What a window is created with; handed to PreCreateWindow and OnCreate.
+struct tagCREATESTRUCTA {
+    LPVOID lpCreateParams;
+    HINSTANCE hInstance;
+    HMENU hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCSTR lpszName;
+    LPCSTR lpszClass;
+    DWORD dwExStyle;
+};
+using CREATESTRUCT = tagCREATESTRUCTA;
+using LPCREATESTRUCT = CREATESTRUCT*;
+
+// ---- Window messages of the message maps ----------------------------------
+
+inline constexpr UINT WM_CTLCOLOR = 0x0019;
+inline constexpr UINT WM_DELETEITEM = 0x002D;
+inline constexpr UINT WM_VKEYTOITEM = 0x002E;
+inline constexpr UINT WM_CHARTOITEM = 0x002F;
+inline constexpr UINT WM_COMPAREITEM = 0x0039;
+inline constexpr UINT WM_HELP = 0x0053;
+inline constexpr UINT WM_DISPLAYCHANGE = 0x007E;
+inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
+
 } // namespace jx

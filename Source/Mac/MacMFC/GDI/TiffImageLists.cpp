@@ -1,0 +1,103 @@
+#include "GDI/TiffImageLists.h"
+
+#include "GDI/BmpFile.h"
+#include "GDI/ImageBuffer.h"
+#include "GDI/ImageList.h"
+#include "GDI/ImageOperations.h"
+#include "GDI/TiffFile.h"
+
+#include <cstdint>
+
+namespace jx {
+
+namespace {
+
+// Turns a page into a bilevel image in place; false for a kind that cannot
+// be made bilevel or a failed conversion.
+bool MakeBilevel(ImageBuffer* page)
+{
+    int kind = ImageTypeOf(page);
+    if (kind == kImageBilevel)
+        return true;
+    if (kind == kImageColour || kind == kImageColour32 || kind == kImage16) {
+        if (ImageToGrey(page) != kImageOk)
+            return false;
+        kind = ImageTypeOf(page);
+    }
+    if (kind != kImageGrey)
+        return false;
+    ImageBuffer bilevel{};
+    if (ImageBinarize(&bilevel, page, ImageComputeThreshold(page)) != kImageOk) {
+        ImageRelease(&bilevel);
+        return false;
+    }
+    ImageRelease(page);
+    *page = bilevel;
+    return true;
+}
+
+ImageList* ReadPages(TiffHandle* handle, bool bilevel)
+{
+    ImageList* list = ImageListNew();
+    if (!list)
+        return nullptr;
+    for (;;) {
+        ImageBuffer page{};
+        if (LoadTiff(handle, &page) != kImageOk || (bilevel && !MakeBilevel(&page))
+            || ImageListAdd(list, &page) != kImageOk) {
+            ImageRelease(&page);
+            ImageListFree(list);
+            return nullptr;
+        }
+        if (NextTIFFImage(handle) != 1)
+            return list;
+    }
+}
+
+ImageList* ReadTiffFile(const char* path, int* status, bool bilevel)
+{
+    TiffHandle* handle = TiffOpenRead(path);
+    if (!handle)
+        return nullptr;
+    if (status) {
+        std::uint16_t compression = static_cast<std::uint16_t>(*status);
+        TiffGetCompression(handle, &compression);
+        *status = compression;
+    }
+    ImageList* list = ReadPages(handle, bilevel);
+    TiffClose(handle);
+    return list;
+}
+
+} // namespace
+
+ImageList* ImageListReadTiff(TiffHandle* handle)
+{
+    return ReadPages(handle, false);
+}
+
+ImageList* ImageListReadTiffBilevel(TiffHandle* handle)
+{
+    return ReadPages(handle, true);
+}
+
+ImageList* ImageListReadTiffFile(const char* path)
+{
+    return ReadTiffFile(path, nullptr, true);
+}
+
+ImageList* ImageListReadFile(const char* path, int* status)
+{
+    if (ImageList* list = BmpLoadList(path, status))
+        return list;
+    return ReadTiffFile(path, status, false);
+}
+
+ImageList* ImageListReadFileBilevel(const char* path, int* status)
+{
+    if (ImageList* list = BmpLoadListBilevel(path, status))
+        return list;
+    return ReadTiffFile(path, status, true);
+}
+
+} // namespace jx

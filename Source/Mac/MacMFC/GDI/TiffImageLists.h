@@ -1,0 +1,25 @@
+// Reading every page of a page-image file into an image list: TIFF pages as
+// they are or made bilevel, and the readers that try a BMP file first.
+#pragma once
+
+namespace jx {
+
+struct ImageList;
+struct TiffHandle;
+
+// All pages of the file, from the current one on, unchanged; null when a page
+// cannot be read (the pages read so far are dropped).
+ImageList* ImageListReadTiff(TiffHandle* handle);
+// The same with every page made bilevel: grey pages are binarised at their
+// computed threshold, 16-, 24- and 32-bit pages turned grey first.
+ImageList* ImageListReadTiffBilevel(TiffHandle* handle);
+// Opens the TIFF file and reads it with ImageListReadTiffBilevel.
+ImageList* ImageListReadTiffFile(const char* path);
+
+// A BMP file, or else every page of a TIFF file. The
+// file status receives 1024 for a BMP file, 1025 for a refused compressed BMP
+// file, or the compression of the TIFF file's first page; it may be null.
+ImageList* ImageListReadFile(const char* path, int* status);
+ImageList* ImageListReadFileBilevel(const char* path, int* status);
+
+} // namespace jx
