@@ -1,9 +1,12 @@
-// A fresh folder of the test sandbox for each test, removed afterwards.
+// A fresh folder of the test sandbox for each test, removed afterwards, and
+// whole-file reading and writing for checking what the file classes did.
 #pragma once
 
 #include <QByteArray>
 #include <QTemporaryDir>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace jx::test {
@@ -20,5 +23,16 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+inline std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteAll(const std::string& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
 
 } // namespace jx::test
