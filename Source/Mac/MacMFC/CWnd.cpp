@@ -1,6 +1,7 @@
 #include "CWnd.h"
 
 #include "CException.h"
+#include "CWndMessageLayer.h"
 #include "ControlID.h"
 #include "WinApi/WinApiWindows.h"
 
@@ -28,10 +29,11 @@ QWidget* AsWidget(HWND handle)
 
 CWnd* CWnd::s_pCapture = nullptr;
 
-CWnd::CWnd() = default;
+CWnd::CWnd() { AfxInstallWindowLayer(); }
 
 CWnd::CWnd(HWND handle) : m_hWnd(handle)
 {
+    AfxInstallWindowLayer();
     if (!IsSpecialHandle(handle))
         BindHandle();
 }

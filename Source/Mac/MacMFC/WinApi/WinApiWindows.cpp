@@ -2,6 +2,7 @@
 
 #include "AfxState.h"
 #include "CWnd.h"
+#include "CapsLockState.h"
 #include "ControlID.h"
 #include "MessageBoxStyle.h"
 #include "WinApi/NotImplemented.h"
@@ -398,6 +399,24 @@ BOOL GetCursorPos(LPPOINT point)
     const QPoint position = QCursor::pos();
     *point = POINT{position.x(), position.y()};
     return TRUE;
+}
+
+SHORT GetKeyState(int virtualKey)
+{
+    constexpr SHORT kDown = static_cast<SHORT>(0x8000);
+    const auto modifierDown = [](Qt::KeyboardModifier modifier) {
+        return QGuiApplication::queryKeyboardModifiers().testFlag(modifier) ? kDown : SHORT{0};
+    };
+    switch (virtualKey) {
+    case VK_SHIFT:
+        return modifierDown(Qt::ShiftModifier);
+    case VK_CONTROL:
+        return modifierDown(Qt::ControlModifier);
+    case VK_CAPITAL:
+        return IsCapsLockOn() ? 1 : 0;
+    default:
+        return 0;
+    }
 }
 
 BOOL ReleaseCapture() { return CWnd::ReleaseCapture(); }

@@ -81,6 +81,11 @@ BOOL GetScrollRange(HWND handle, int bar, int* minimum, int* maximum);
 BOOL ShowScrollBar(HWND handle, int bar, BOOL show);
 
 BOOL GetCursorPos(LPPOINT point);
+
+// Bit 15 while Shift or Control is down; bit 0 while caps lock is on (as the
+// caps-lock provider answers). Every other key, Alt and the mouse buttons
+// included, reads 0.
+SHORT GetKeyState(int virtualKey);
 BOOL ReleaseCapture();
 BOOL MessageBeep(UINT type);
 

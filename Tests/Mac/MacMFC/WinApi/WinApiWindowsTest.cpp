@@ -2,6 +2,7 @@
 
 #include "AfxState.h"
 #include "CWnd.h"
+#include "CapsLockState.h"
 #include "ControlID.h"
 
 #include <QApplication>
@@ -275,6 +276,26 @@ TEST(WinApiMessageBox, ClosedOtherwiseAnswersZero)
     BoxAnswer answer;
     answer.Arm();
     EXPECT_EQ(MessageBoxA(nullptr, "text", nullptr, MB_YESNO), 0);
+}
+
+TEST(WinApiKeyState, OnlyShiftControlAndCapsLockAreReported)
+{
+    // No key is held on the offscreen platform; caps lock comes from its provider.
+    bool capsOn = true;
+    SetCapsLockProvider([&] { return capsOn; });
+    struct Case {
+        int key;
+        SHORT expected;
+    };
+    const Case cases[] = {
+        {VK_CAPITAL, 1}, {VK_SHIFT, 0}, {VK_CONTROL, 0}, {0x12 /* Alt */, 0}, {VK_LBUTTON, 0},
+        {'A', 0},        {0x14 + 0x100, 0},                                   {-1, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetKeyState(c.key), c.expected) << c.key;
+    capsOn = false;
+    EXPECT_EQ(GetKeyState(VK_CAPITAL), 0);
+    SetCapsLockProvider(nullptr);
 }
 
 } // namespace

@@ -1,0 +1,50 @@
+// The frame class of each document window: its handle is a QMdiSubWindow in
+// the main window's MDI area; it keeps the MDI pieces of activation,
+// destruction and title.
+#pragma once
+
+#include "CFrameWnd.h"
+
+namespace jx {
+
+class CMDIFrameWnd;
+
+class CMDIChildWnd : public CFrameWnd {
+    DECLARE_DYNCREATE(CMDIChildWnd)
+    DECLARE_MESSAGE_MAP()
+
+public:
+    CMDIChildWnd();
+    ~CMDIChildWnd() override;
+
+    BOOL DestroyWindow() override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void OnDestroy() override;
+    void OnSize(UINT type, int cx, int cy) override;
+    int OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message) override;
+    virtual void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // Adds the child style and takes the template's shared menu and
+    // accelerators.
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd = nullptr,
+                   CCreateContext* pContext = nullptr) override;
+    void ActivateFrame(int nCmdShow = -1) override;
+    // The main frame's message bar.
+    CWnd* GetMessageBar() override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+
+    // Makes the QMdiSubWindow; a null parent means the main window.
+    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                        CMDIFrameWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
+    virtual BOOL MDIDestroy();
+    virtual void OnUpdateFrameMenu(BOOL bActive, CWnd* pActivateWnd, HMENU hMenuAlt) {}
+
+    // The main MDI frame.
+    CMDIFrameWnd* GetMDIFrame();
+
+    HMENU m_hMenuShared = nullptr;      // from the document template; null
+    BOOL m_bPseudoInactive = FALSE;     // hidden while still active
+};
+
+} // namespace jx

@@ -1,0 +1,51 @@
+#include "CWndMessageLayer.h"
+
+#include "CWnd.h"
+#include "MessageMap.h"
+#include "WinApi/WinApiWindows.h"
+
+namespace jx {
+
+namespace {
+
+CWnd* WindowFromHandle(HWND handle) { return CWnd::FromHandle(handle); }
+
+BOOL IsOwnHandle(CCmdTarget* target, HWND handle)
+{
+    const auto* window = dynamic_cast<CWnd*>(target);
+    return window != nullptr && !IsSpecialHandle(handle) && window->m_hWnd == handle;
+}
+
+// A handle without a window object gets a plain window bound to it for the
+// one call; deleting it unbinds the handle again.
+CWnd* NewTempWindow(HWND handle) { return IsSpecialHandle(handle) ? nullptr : new CWnd(handle); }
+
+void DeleteTempWindow(CWnd* window) { delete window; }
+
+// Device contexts do not exist yet: DC handles convert to no DC, and there is
+// nothing to lend or to delete.
+CDC* NoDC(HDC) { return nullptr; }
+void NoDeleteDC(CDC*) {}
+
+// A command may have changed what the window's cursor should show; the holder
+// of the mouse capture decides the cursor itself, so nothing is refreshed
+// while there is one.
+void RefreshCursor(CCmdTarget* target)
+{
+    CWnd* window = dynamic_cast<CWnd*>(target);
+    if (window == nullptr || CWnd::GetCapture() != nullptr)
+        return;
+    window->OnSetCursor(window, HTCLIENT, 0);
+}
+
+constexpr AFX_WINDOW_LAYER kWindowLayer = {WindowFromHandle, NoDC,          IsOwnHandle,      NoDC,
+                                           NoDeleteDC,       NewTempWindow, DeleteTempWindow, RefreshCursor};
+
+} // namespace
+
+void AfxInstallWindowLayer()
+{
+    [[maybe_unused]] static const bool installed = (AfxSetWindowLayer(&kWindowLayer), true);
+}
+
+} // namespace jx
