@@ -50,17 +50,16 @@ public:
     void PostNcDestroy() override;
     BOOL IsFrameWnd() const override { return TRUE; }
 
-    // Window handlers of the frame that the window core does not declare.
-    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
-    virtual void OnEnable(BOOL bEnable) {}
-    virtual void OnEndSession(BOOL bEnding);
-    virtual BOOL OnEraseBkgnd(CDC* pDC);
-    virtual void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
-    virtual BOOL OnQueryEndSession();
-    virtual BOOL OnQueryNewPalette();
-    virtual BOOL OnNcActivate(BOOL bActive);
-    virtual void OnInitMenu(CMenu* pMenu);
-    virtual void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnEnable(BOOL bEnable) override {}
+    void OnEndSession(BOOL bEnding) override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) override;
+    BOOL OnQueryEndSession() override;
+    BOOL OnQueryNewPalette() override;
+    BOOL OnNcActivate(BOOL bActive) override;
+    void OnInitMenu(CMenu* pMenu) override;
+    void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) override;
 
     // ---- Frame operations ---------------------------------------------------
 

@@ -23,7 +23,7 @@ public:
     void OnDestroy() override;
     void OnSize(UINT type, int cx, int cy) override;
     int OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message) override;
-    virtual void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
+    void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override;
     BOOL PreTranslateMessage(MSG* msg) override;
     // Adds the child style and takes the template's shared menu and
     // accelerators.

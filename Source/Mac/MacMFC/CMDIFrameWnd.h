@@ -23,10 +23,10 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    virtual LRESULT OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu);
+    LRESULT OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu) override;
     void OnSize(UINT type, int cx, int cy) override;
     BOOL PreTranslateMessage(MSG* msg) override;
-    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) { return 0; }
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override { return 0; }
     // Then rebuilds the main window's menu bar from the menu resource.
     BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd = nullptr,
                    CCreateContext* pContext = nullptr) override;

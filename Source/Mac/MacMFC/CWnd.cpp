@@ -1,5 +1,6 @@
 #include "CWnd.h"
 
+#include "AfxState.h"
 #include "CException.h"
 #include "CWndMessageLayer.h"
 #include "ControlID.h"
@@ -379,6 +380,48 @@ BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT)
 }
 
 void CWnd::OnTimer(UINT_PTR) { Default(); }
+
+BOOL CWnd::OnNcCreate(LPCREATESTRUCT)
+{
+    Default();
+    return FALSE;
+}
+void CWnd::OnCancelMode() { Default(); }
+BOOL CWnd::OnEraseBkgnd(CDC*)
+{
+    Default();
+    return FALSE;
+}
+void CWnd::OnEnable(BOOL) { Default(); }
+void CWnd::OnEndSession(BOOL) { Default(); }
+BOOL CWnd::OnQueryEndSession()
+{
+    Default();
+    return FALSE;
+}
+BOOL CWnd::OnQueryNewPalette()
+{
+    Default();
+    return FALSE;
+}
+BOOL CWnd::OnNcActivate(BOOL)
+{
+    Default();
+    return FALSE;
+}
+void CWnd::OnInitMenu(CMenu*) { Default(); }
+void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
+void CWnd::OnMenuSelect(UINT, UINT, HMENU) { Default(); }
+LRESULT CWnd::OnMenuChar(UINT, UINT, CMenu*)
+{
+    Default();
+    return 0;
+}
+void CWnd::OnMDIActivate(BOOL, CWnd*, CWnd*) { Default(); }
+
+LRESULT CWnd::DefWindowProc(UINT, WPARAM, LPARAM) { return 0; }
+
+CWnd* CWnd::GetSafeOwner(CWnd* window) { return window != nullptr ? window : AfxGetMainWnd(); }
 
 void CWnd::DoDataExchange(CDataExchange*) {}
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }

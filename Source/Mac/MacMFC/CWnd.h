@@ -18,6 +18,8 @@ namespace jx {
 
 class CCreateContext;
 class CDataExchange;
+class CDC;
+class CMenu;
 class CScrollBar;
 
 class CWnd : public CCmdTarget {
@@ -132,6 +134,22 @@ public:
     // widget (windows). The base makes nothing and answers FALSE.
     virtual BOOL CreateWidget(QWidget* parentWidget, const RECT& rect, DWORD style, LPCSTR windowName, UINT id);
 
+    // ---- Commands and notifications -----------------------------------------
+
+    // WM_COMMAND: a menu or accelerator command (lParam 0) runs through
+    // OnCmdMsg unless its update handler leaves it disabled, in which case
+    // it is swallowed; a control notification is first offered to the
+    // control's OnChildNotify. TRUE when taken.
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    // WM_NOTIFY with the header in lParam: this window's OnChildNotify, then
+    // OnCmdMsg with the sender's control id. TRUE when taken.
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // The reflection hook of a child control: reflected command and
+    // notification entries of the control's own map.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // What happens to a message nobody handled: nothing, 0.
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
     // ---- Message handlers ---------------------------------------------------
     // Virtual so that a message-map entry naming the base handler reaches an
     // override. A base handler that calls Default leaves the Qt event it was
@@ -173,6 +191,20 @@ public:
     virtual void OnRButtonUp(UINT flags, CPoint point);
     virtual BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
     virtual void OnTimer(UINT_PTR id);
+    virtual BOOL OnNcCreate(LPCREATESTRUCT cs);
+    virtual void OnCancelMode();
+    virtual BOOL OnEraseBkgnd(CDC* dc);
+    virtual void OnEnable(BOOL enable);
+    virtual void OnEndSession(BOOL ending);
+    virtual BOOL OnQueryEndSession();
+    virtual BOOL OnQueryNewPalette();
+    virtual BOOL OnNcActivate(BOOL active);
+    // Menus reach the handlers as null: no menu object stands behind a handle.
+    virtual void OnInitMenu(CMenu* menu);
+    virtual void OnInitMenuPopup(CMenu* popupMenu, UINT index, BOOL sysMenu);
+    virtual void OnMenuSelect(UINT itemID, UINT flags, HMENU sysMenu);
+    virtual LRESULT OnMenuChar(UINT ch, UINT flags, CMenu* menu);
+    virtual void OnMDIActivate(BOOL activate, CWnd* activateWnd, CWnd* deactivateWnd);
 
     virtual void DoDataExchange(CDataExchange* dx);
     virtual BOOL PreTranslateMessage(MSG* msg);
@@ -182,6 +214,9 @@ public:
 
     // The base of the handlers: the current Qt event continues to the widget.
     void Default();
+
+    // The window itself, or the main window when it is null.
+    static CWnd* GetSafeOwner(CWnd* window);
 
 public:
     CRect m_rectRestore;           // saved by maximising, used by restoring

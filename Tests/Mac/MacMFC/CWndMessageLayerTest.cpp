@@ -33,25 +33,25 @@ public:
         cursorCalls.push_back({window, hitTest, message});
         return TRUE;
     }
-    void OnCommand() { ++commands; }
+    void OnPlainCommand() { ++commands; }
 
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CursorWnd, CWnd)
-    ON_COMMAND(kPlainCommand, OnCommand)
-    ON_COMMAND(kCloseDocument, OnCommand)
+    ON_COMMAND(kPlainCommand, OnPlainCommand)
+    ON_COMMAND(kCloseDocument, OnPlainCommand)
 END_MESSAGE_MAP()
 
 class PlainTarget : public CCmdTarget {
 public:
     int commands = 0;
-    void OnCommand() { ++commands; }
+    void OnPlainCommand() { ++commands; }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(PlainTarget, CCmdTarget)
-    ON_COMMAND(kPlainCommand, OnCommand)
+    ON_COMMAND(kPlainCommand, OnPlainCommand)
 END_MESSAGE_MAP()
 
 TEST(CWndMessageLayer, CommandRefreshesTheWindowCursorUnlessExcludedOrCaptured)

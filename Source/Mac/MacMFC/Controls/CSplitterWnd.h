@@ -97,12 +97,12 @@ public:
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
-    virtual BOOL OnNcCreate(LPCREATESTRUCT lpcs);
-    virtual void OnCancelMode();
+    BOOL OnNcCreate(LPCREATESTRUCT lpcs) override;
+    void OnCancelMode() override;
     // Commands and notifications the window does not take are offered to
     // the parent frame; both answer TRUE.
-    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
-    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
     // ---- Panes --------------------------------------------------------------
 

@@ -5,6 +5,10 @@
 #include <type_traits>
 
 #include "CChildFrame.h"
+#include "CDockState.h"
+#include "CMenu.h"
+#include "CPrintPreviewState.h"
+#include "CPushRoutingFrame.h"
 #include "CFrameWnd.h"
 #include "CMDIChildWnd.h"
 #include "CMDIFrameWnd.h"
@@ -17,6 +21,7 @@
 #include "Document/CDocument.h"
 #include "Document/CFormView.h"
 #include "Document/CMultiExtDocTemplate.h"
+#include "Document/CPushRoutingView.h"
 #include "Document/CScrollView.h"
 #include "Document/CView.h"
 #include "Threads/CWinThread.h"
@@ -43,6 +48,11 @@ static_assert(kDerives<CFrameWnd, CMDIFrameWnd>);
 static_assert(kDerives<CFrameWnd, CMDIChildWnd>);
 static_assert(kDerives<CMDIChildWnd, CChildFrame>);
 static_assert(!kDerives<CObject, CRecentFileList>);
+static_assert(kDerives<CObject, CDockState>);
+static_assert(!kDerives<CCmdTarget, CDockState>);
+static_assert(kDerives<QMenu, CMenu>);
+static_assert(!std::is_copy_constructible_v<CPushRoutingFrame>);
+static_assert(!std::is_copy_constructible_v<CPushRoutingView>);
 
 // The template base and every view without its own OnDraw cannot be made
 // directly.
