@@ -1,30 +1,21 @@
 #include "AfxPath.h"
 
 #include "CString.h"
+#include "IO/FullPath.h"
+#include "WinApi/BufferCopy.h"
 
-#include <algorithm>
 #include <cstring>
-#include <filesystem>
+#include <optional>
 #include <string>
-#include <system_error>
 
 namespace jx {
 
 BOOL AfxFullPath(char* output, const char* path)
 {
-    if (*path == '\0') {
-        *output = '\0';
-        return TRUE;
-    }
-    // Paths are UTF-8 bytes and the file system takes them as they are.
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error)
+    const std::optional<std::string> full = FullPath(path);
+    if (!full)
         return FALSE;
-    const std::string full = absolute.lexically_normal().string();
-    const std::size_t length = std::min<std::size_t>(full.size(), MAX_PATH - 1);
-    std::memcpy(output, full.data(), length);
-    output[length] = '\0';
+    CopyWithZero(*full, output, MAX_PATH);
     return TRUE;
 }
 

@@ -1,5 +1,7 @@
 #include "WinApi/WinApiFiles.h"
 
+#include "WinApi/BufferCopy.h"
+
 #include "Win32Error.h"
 #include "WinApi/FindData.h"
 
@@ -239,10 +241,7 @@ DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer)
     if ((st.st_mode & 077) != 0 && ::chmod(folder.constData(), 0700) != 0)
         return 0;
 
-    const DWORD length = std::min<DWORD>(static_cast<DWORD>(folder.size()), bufferLength - 1);
-    std::memcpy(buffer, folder.constData(), length);
-    buffer[length] = '\0';
-    return length;
+    return CopyWithZero(std::string_view(folder.constData(), folder.size()), buffer, bufferLength);
 }
 
 UINT GetTempFileNameA(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR buffer)

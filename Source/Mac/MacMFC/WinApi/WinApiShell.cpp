@@ -1,5 +1,7 @@
 #include "WinApi/WinApiShell.h"
 
+#include "WinApi/BufferCopy.h"
+
 #include <cstring>
 
 namespace jx {
@@ -8,9 +10,7 @@ BOOL SHGetPathFromIDListA(LPCITEMIDLIST itemList, LPSTR path)
 {
     if (itemList == nullptr || path == nullptr)
         return FALSE;
-    const std::size_t count = strnlen(itemList, MAX_PATH - 1);
-    std::memcpy(path, itemList, count);
-    path[count] = '\0';
+    CopyWithZero(std::string_view(itemList, strnlen(itemList, MAX_PATH - 1)), path, MAX_PATH);
     return TRUE;
 }
 

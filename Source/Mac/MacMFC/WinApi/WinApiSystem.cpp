@@ -1,5 +1,7 @@
 #include "WinApi/WinApiSystem.h"
 
+#include "WinApi/BufferCopy.h"
+
 #include "CString.h"
 #include "ScreenArea.h"
 #include "WinApi/NotImplemented.h"
@@ -28,15 +30,6 @@ DWORD MillisecondsBetween(Clock::time_point from, Clock::time_point to)
 {
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
     return elapsed > 0 ? static_cast<DWORD>(elapsed) : 0;
-}
-
-// Copies at most size - 1 bytes of `text` and a zero; the bytes copied.
-DWORD CopyWithZero(const std::string& text, char* buffer, DWORD size)
-{
-    const std::size_t count = std::min<std::size_t>(text.size(), size - 1);
-    std::memcpy(buffer, text.data(), count);
-    buffer[count] = '\0';
-    return static_cast<DWORD>(count);
 }
 
 std::string ExecutablePath()
@@ -116,7 +109,7 @@ int LoadStringA(HINSTANCE, UINT id, LPSTR buffer, int size)
     CString text;
     if (buffer == nullptr || size <= 0 || !text.LoadString(id))
         return 0;
-    return static_cast<int>(CopyWithZero(std::string(text, text.GetLength()), buffer, static_cast<DWORD>(size)));
+    return static_cast<int>(CopyWithZero(std::string_view(text, text.GetLength()), buffer, static_cast<DWORD>(size)));
 }
 
 DWORD GetModuleFileNameA(HMODULE, LPSTR buffer, DWORD size)
