@@ -1,9 +1,11 @@
 #include "CWnd.h"
 
 #include "AfxState.h"
+#include "CCursor.h"
 #include "CException.h"
 #include "CWndMessageLayer.h"
 #include "ControlID.h"
+#include "WinApi/WinApiCursors.h"
 #include "WinApi/WinApiWindows.h"
 
 #include <QVariant>
@@ -144,6 +146,21 @@ void CWnd::ConnectSignals()
 {
     if (m_hWnd != nullptr && m_nWiring <= 0)
         m_nWiring = 1;
+}
+
+void CWnd::SetCursor(CCursor* cursor)
+{
+    QWidget* widget = m_handleGuard.isNull() ? nullptr : AsWidget(m_hWnd);
+    if (cursor != nullptr && widget != nullptr)
+        cursor->Apply(widget);
+}
+
+CWnd* CWnd::GetTopLevelParent() const
+{
+    CWnd* top = m_pParentWnd;
+    while (top != nullptr && top->m_pParentWnd != nullptr)
+        top = top->m_pParentWnd;
+    return top;
 }
 
 // ---- Creation and destruction -----------------------------------------------------
@@ -332,19 +349,38 @@ void CWnd::OnSize(UINT, int, int) { Default(); }
 
 void CWnd::OnNcDestroy()
 {
+    // Nothing may keep pointing at a window that is going away.
+    if (AfxGetModuleState()->m_pMainWnd == this)
+        AfxGetModuleState()->m_pMainWnd = nullptr;
     Detach();
     PostNcDestroy();
 }
 
-LRESULT CWnd::OnNcHitTest(CPoint)
+// Inside the client area or nowhere: windows have no non-client parts here.
+LRESULT CWnd::OnNcHitTest(CPoint point)
 {
-    Default();
-    return 0;
+    if (m_pControlWidget == nullptr || m_handleGuard.isNull())
+        return HTNOWHERE;
+    CRect client;
+    GetClientRect(&client);
+    const QPoint topLeft = m_pControlWidget->mapToGlobal(QPoint(0, 0));
+    client.OffsetRect(topLeft.x(), topLeft.y());
+    return client.PtInRect(point) ? HTCLIENT : HTNOWHERE;
 }
 
 void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
-void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
-void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
+// A scroll bar control handles its own scrolling.
+void CWnd::OnHScroll(UINT, UINT, CScrollBar* bar)
+{
+    if (bar == nullptr)
+        Default();
+}
+
+void CWnd::OnVScroll(UINT, UINT, CScrollBar* bar)
+{
+    if (bar == nullptr)
+        Default();
+}
 void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
 void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
 void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
@@ -373,10 +409,15 @@ void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
 void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
 void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
 
-BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT)
+// The parent decides first; the bottom edge shows the vertical-resize cursor.
+BOOL CWnd::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
 {
-    Default();
-    return FALSE;
+    if (m_pParentWnd != nullptr && m_pParentWnd->OnSetCursor(window, hitTest, message))
+        return TRUE;
+    if (static_cast<int>(hitTest) != HTBOTTOM)
+        return FALSE;
+    SetCursor(LoadCursorA(nullptr, IDC_SIZENS));
+    return TRUE;
 }
 
 void CWnd::OnTimer(UINT_PTR) { Default(); }
@@ -418,6 +459,53 @@ LRESULT CWnd::OnMenuChar(UINT, UINT, CMenu*)
     return 0;
 }
 void CWnd::OnMDIActivate(BOOL, CWnd*, CWnd*) { Default(); }
+
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT)
+{
+    Default();
+    return nullptr;
+}
+
+LRESULT CWnd::OnNTCtlColor(WPARAM, LPARAM) { return 0; }
+LRESULT CWnd::OnDisplayChange(WPARAM, LPARAM) { return 0; }
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) {}
+
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT item)
+{
+    // A control with a window object measures its own items (reflection).
+    QWidget* widget = m_handleGuard.isNull() ? nullptr : AsWidget(m_hWnd);
+    if (item != nullptr && item->CtlType != ODT_MENU && widget != nullptr &&
+        GetDescendantWindow(widget, static_cast<int>(item->CtlID), TRUE) != nullptr)
+        return;
+    Default();
+}
+
+int CWnd::OnCompareItem(int, LPCOMPAREITEMSTRUCT)
+{
+    Default();
+    return 0;
+}
+
+void CWnd::OnDeleteItem(int, LPDELETEITEMSTRUCT) { Default(); }
+
+// With a list box the list does what it would do by itself (-1).
+int CWnd::OnCharToItem(UINT, CListBox* listBox, UINT)
+{
+    if (listBox != nullptr)
+        return -1;
+    Default();
+    return 0;
+}
+
+int CWnd::OnVKeyToItem(UINT, CListBox* listBox, UINT)
+{
+    if (listBox != nullptr)
+        return -1;
+    Default();
+    return 0;
+}
+
+void CWnd::OnDraw(CDC*) {}
 
 LRESULT CWnd::DefWindowProc(UINT, WPARAM, LPARAM) { return 0; }
 

@@ -17,13 +17,16 @@ class QWidget;
 namespace jx {
 
 class CCreateContext;
+class CCursor;
 class CDataExchange;
 class CDC;
+class CListBox;
 class CMenu;
 class CScrollBar;
 
 class CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
+    DECLARE_MESSAGE_MAP()
 
 public:
     CWnd();
@@ -77,6 +80,8 @@ public:
     void DestroyChildren();
 
     CWnd* GetParent() const { return m_pParentWnd; }
+    // The last window of the parent chain; null without parent.
+    CWnd* GetTopLevelParent() const;
     BOOL IsTemporary() const { return m_bTemporary; }
     UINT GetControlKind() const { return m_nKindTag; }
 
@@ -112,6 +117,8 @@ public:
     virtual void SetMessageHandled(BOOL handled);
     // Controls connect their Qt signals here and then call the base.
     virtual void ConnectSignals();
+    // Shows the cursor over this window's widget.
+    virtual void SetCursor(CCursor* cursor);
 
     // ---- Creation and destruction -------------------------------------------
 
@@ -133,6 +140,24 @@ public:
     // Makes the Qt widget: stores it as control widget (controls) or window
     // widget (windows). The base makes nothing and answers FALSE.
     virtual BOOL CreateWidget(QWidget* parentWidget, const RECT& rect, DWORD style, LPCSTR windowName, UINT id);
+
+    // ---- Message delivery ---------------------------------------------------
+
+    // The window procedure: OnWndMsg, else DefWindowProc.
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Commands and notifications through OnCommand and OnNotify, every other
+    // message through the message maps (with a process-wide lookup cache).
+    // TRUE when handled; the result is stored through `result` when given.
+    virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // WindowProc of every child in ascending id order; with `deep` each
+    // child's own children first.
+    void SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep = TRUE,
+                                  BOOL onlyPermanent = FALSE);
+    // Asks the windows from the message's window up to `stop` for
+    // PreTranslateMessage; TRUE at the first that takes it.
+    static BOOL WalkPreTranslateTree(HWND stop, MSG* msg);
+    // There is no dialog navigation to do: always FALSE.
+    BOOL PreTranslateInput(MSG* msg);
 
     // ---- Commands and notifications -----------------------------------------
 
@@ -205,6 +230,20 @@ public:
     virtual void OnMenuSelect(UINT itemID, UINT flags, HMENU sysMenu);
     virtual LRESULT OnMenuChar(UINT ch, UINT flags, CMenu* menu);
     virtual void OnMDIActivate(BOOL activate, CWnd* activateWnd, CWnd* deactivateWnd);
+    virtual HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT ctlType);
+    virtual LRESULT OnNTCtlColor(WPARAM wParam, LPARAM lParam);
+    virtual LRESULT OnDisplayChange(WPARAM wParam, LPARAM lParam);
+    // Owner-drawn items of child controls.
+    virtual void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
+    // Left to the control when a window object is bound for the item's
+    // control somewhere below this window.
+    virtual void OnMeasureItem(int id, LPMEASUREITEMSTRUCT item);
+    virtual int OnCompareItem(int id, LPCOMPAREITEMSTRUCT item);
+    virtual void OnDeleteItem(int id, LPDELETEITEMSTRUCT item);
+    virtual int OnCharToItem(UINT key, CListBox* listBox, UINT index);
+    virtual int OnVKeyToItem(UINT key, CListBox* listBox, UINT index);
+    // Views draw here.
+    virtual void OnDraw(CDC* dc);
 
     virtual void DoDataExchange(CDataExchange* dx);
     virtual BOOL PreTranslateMessage(MSG* msg);

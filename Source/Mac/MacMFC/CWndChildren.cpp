@@ -5,12 +5,14 @@
 #include "ControlID.h"
 #include "Controls/CButton.h"
 #include "Controls/CComboBox.h"
+#include "Controls/CDoubleSpinButtonCtrl.h"
 #include "Controls/CEdit.h"
 #include "Controls/CListBox.h"
 #include "Controls/CScrollBar.h"
 #include "Controls/CSliderCtrl.h"
 #include "Controls/CSpinButtonCtrl.h"
 #include "Controls/CStatic.h"
+#include "Controls/CStaticColor.h"
 #include "Controls/CTabCtrl.h"
 #include "Controls/CTreeCtrl.h"
 #include "WinApi/WinApiWindows.h"
@@ -42,6 +44,8 @@ CWnd* NewControlForKind(UINT kind)
     case kKindStatic:
     case kKindGroupBox:
         return new CStatic;
+    case kKindStaticColor:
+        return new CStaticColor;
     case kKindListBox:
         return new CListBox;
     case kKindTreeCtrl:
@@ -54,6 +58,8 @@ CWnd* NewControlForKind(UINT kind)
         return new CSliderCtrl;
     case kKindSpin:
         return new CSpinButtonCtrl;
+    case kKindDoubleSpin:
+        return new CDoubleSpinButtonCtrl;
     case kKindWidget:
         return new CWnd;
     default:

@@ -55,11 +55,25 @@ BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     return OnCmdMsg(id, static_cast<int>(MAKELONG(code, WM_NOTIFY)), &notify, nullptr);
 }
 
-// The reflected forms of draw-item, scroll, control-colour and the like go
-// through the window-message dispatch, which this layer does not have; only
-// commands and notifications are reflected.
+namespace {
+
+bool IsReflectedWindowMessage(UINT message)
+{
+    return (message >= WM_DRAWITEM && message <= WM_CHARTOITEM) || message == WM_COMPAREITEM ||
+           message == WM_HSCROLL || message == WM_VSCROLL || message == WM_PARENTNOTIFY;
+}
+
+} // namespace
+
+// Messages a control's parent hands back to the control: owner-draw, scroll
+// and parent-notify messages go through the control's message map under
+// their reflected numbers, notifications and commands through its own
+// reflected entries (not the routing of views and frames), control colours
+// through its reflected control-colour entry.
 BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
+    if (IsReflectedWindowMessage(message))
+        return OnWndMsg(message + WM_REFLECT_BASE, wParam, lParam, result);
     if (message == WM_NOTIFY) {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header == nullptr)
@@ -75,6 +89,15 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
         if (result != nullptr)
             *result = 1;
         return TRUE;
+    }
+    if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+        AFX_CTLCOLOR record{nullptr, reinterpret_cast<HDC>(wParam), message - WM_CTLCOLORMSGBOX};
+        // A caller that wants no result still needs one to tell "no brush".
+        LRESULT brush = 0;
+        LRESULT* target = result != nullptr ? result : &brush;
+        *target = 0;
+        const BOOL handled = OnWndMsg(WM_REFLECT_BASE + WM_CTLCOLOR, 0, reinterpret_cast<LPARAM>(&record), target);
+        return *target != 0 ? handled : FALSE;
     }
     return FALSE;
 }

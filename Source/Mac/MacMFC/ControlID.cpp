@@ -1,6 +1,8 @@
 #include "ControlID.h"
 
 #include "Controls/JXQtFormWidgets.h"
+#include "Controls/JXQtRadioButtonG.h"
+#include "Controls/JXQtStaticColor.h"
 #include "WinApi/WinApiWindows.h"
 
 #include <QCheckBox>
@@ -72,6 +74,8 @@ UINT InferControlKind(const QObject* object)
         return kKindEdit;
     if (Is<QLabel>(object))
         return kKindStatic;
+    if (Is<JXQtStaticColor>(object))
+        return kKindStaticColor;
     if (Is<JXQtEditComboBox>(object))
         return kKindEditComboBox;
     if (Is<QComboBox>(object))
@@ -102,6 +106,8 @@ UINT InferControlKind(const QObject* object)
         return kKindSlider;
     if (Is<QFrame>(object))
         return kKindStatic;
+    if (Is<JXQtRadioButtonG>(object))
+        return kKindGroupRadioButton;
     if (Is<QRadioButton>(object))
         return kKindRadioButton;
     if (Is<QGroupBox>(object))

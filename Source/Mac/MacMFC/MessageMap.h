@@ -221,12 +221,13 @@ template <class P, class V> P Cv(V v)
 }
 
 // A window as the handler's window parameter (CWnd* or a window subclass).
+// A window of another class than the handler expects arrives as null.
 template <class P> P Wnd(CWnd* pWnd)
 {
     if constexpr (std::is_same_v<P, CWnd*>)
         return pWnd;
     else
-        return static_cast<P>(pWnd);
+        return dynamic_cast<P>(pWnd);
 }
 
 template <class P> P Dc(CDC* pDC)

@@ -375,6 +375,8 @@ inline constexpr UINT IDC_IBEAM = 32513;
 inline constexpr UINT IDC_WAIT = 32514;
 inline constexpr UINT IDC_CROSS = 32515;
 inline constexpr UINT IDC_UPARROW = 32516;
+inline constexpr UINT IDC_SIZE = 32640;
+inline constexpr UINT IDC_ICON = 32641;
 inline constexpr UINT IDC_SIZENWSE = 32642;
 inline constexpr UINT IDC_SIZENESW = 32643;
 inline constexpr UINT IDC_SIZEWE = 32644;
@@ -860,5 +862,66 @@ inline constexpr UINT AFX_IDW_VSCROLL_FIRST = 0xEA10;
 
 // Splitter style: panes can be split and joined by the user.
 inline constexpr DWORD SPLS_DYNAMIC_SPLIT = 0x0001;
+
+// ---- Owner-drawn controls ---------------------------------------------------
+
+inline constexpr UINT ODT_MENU = 1;
+inline constexpr UINT ODT_LISTBOX = 2;
+inline constexpr UINT ODA_DRAWENTIRE = 0x0001;
+inline constexpr UINT ODS_SELECTED = 0x0001;
+
+// What an owner-drawn control asks its parent to draw, measure, compare or
+// forget about one item.
+struct tagDRAWITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemAction;
+    UINT itemState;
+    HWND hwndItem;
+    HDC hDC;
+    RECT rcItem;
+    ULONG_PTR itemData;
+};
+using DRAWITEMSTRUCT = tagDRAWITEMSTRUCT;
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+
+struct tagMEASUREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemWidth;
+    UINT itemHeight;
+    ULONG_PTR itemData;
+};
+using MEASUREITEMSTRUCT = tagMEASUREITEMSTRUCT;
+using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
+
+struct tagCOMPAREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    HWND hwndItem;
+    UINT itemID1;
+    ULONG_PTR itemData1;
+    UINT itemID2;
+    ULONG_PTR itemData2;
+    DWORD dwLocaleId;
+};
+using COMPAREITEMSTRUCT = tagCOMPAREITEMSTRUCT;
+using LPCOMPAREITEMSTRUCT = COMPAREITEMSTRUCT*;
+
+struct tagDELETEITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    HWND hwndItem;
+    ULONG_PTR itemData;
+};
+using DELETEITEMSTRUCT = tagDELETEITEMSTRUCT;
+using LPDELETEITEMSTRUCT = DELETEITEMSTRUCT*;
+
+// The framework's private activation message of top-level windows.
+inline constexpr UINT WM_ACTIVATETOPLEVEL = 0x036E;
+inline constexpr int HTBOTTOM = 15;
 
 } // namespace jx

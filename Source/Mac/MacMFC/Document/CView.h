@@ -44,7 +44,7 @@ public:
     // Refreshes the command actions later and deletes the view.
     void PostNcDestroy() override;
 
-    virtual void OnDraw(CDC* pDC) = 0;
+    void OnDraw(CDC* pDC) override = 0;
 
     // Called before every printed page.
     virtual void OnPrintPageStart(CPrintInfo* pInfo) {}

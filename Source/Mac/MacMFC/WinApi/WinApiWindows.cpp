@@ -4,6 +4,7 @@
 #include "CWnd.h"
 #include "CapsLockState.h"
 #include "ControlID.h"
+#include "KeyTranslation.h"
 #include "MessageBoxStyle.h"
 #include "WinApi/NotImplemented.h"
 
@@ -403,6 +404,9 @@ BOOL GetCursorPos(LPPOINT point)
 
 SHORT GetKeyState(int virtualKey)
 {
+    // Only codes the key translation knows are looked at.
+    if (virtualKey > 222 || VirtualKeyToQtKey(virtualKey) == 0)
+        return 0;
     constexpr SHORT kDown = static_cast<SHORT>(0x8000);
     const auto modifierDown = [](Qt::KeyboardModifier modifier) {
         return QGuiApplication::queryKeyboardModifiers().testFlag(modifier) ? kDown : SHORT{0};

@@ -1,0 +1,51 @@
+// Cursors by resource id: each applies one QCursor to a widget. All cursors
+// made live in one registry by id until it is cleared.
+#pragma once
+
+#include "WinTypes.h"
+
+#include <QCursor>
+
+class QWidget;
+
+namespace jx {
+
+class CCursor {
+public:
+    virtual ~CCursor() = default;
+    // Sets the cursor on the widget; TRUE when applied.
+    virtual BOOL Apply(QWidget* widget) = 0;
+
+    const QCursor& GetQCursor() const { return m_cursor; }
+
+protected:
+    explicit CCursor(const QCursor& cursor) : m_cursor(cursor) {}
+
+    QCursor m_cursor;
+};
+
+// One of the system cursors, drawn by Qt's own shapes.
+class CThemeCursor : public CCursor {
+public:
+    // The cursor for a system cursor id (IDC_ARROW ...), entered in the
+    // registry; null for any other id.
+    static CThemeCursor* Create(UINT id);
+
+    BOOL Apply(QWidget* widget) override;
+    Qt::CursorShape GetShape() const { return m_shape; }
+
+private:
+    explicit CThemeCursor(Qt::CursorShape shape);
+
+    Qt::CursorShape m_shape;
+};
+
+// The registry entry for the id, or null.
+CCursor* FindRegisteredCursor(UINT id);
+// Enters a cursor under the id; the registry owns it (a cursor already there
+// is deleted).
+void RegisterCursor(UINT id, CCursor* cursor);
+// Deletes every cursor; cursors handed out before are invalid afterwards.
+void ClearCursorRegistry();
+
+} // namespace jx
