@@ -3,6 +3,7 @@
 #include "AfxState.h"
 #include "CCursor.h"
 #include "CException.h"
+#include "CFrameWnd.h"
 #include "CWndMessageLayer.h"
 #include "ControlID.h"
 #include "WinApi/WinApiCursors.h"
@@ -50,6 +51,8 @@ CWnd::~CWnd()
     if (m_pParentWnd != nullptr && !m_bTemporary)
         m_pParentWnd->RemoveChild(this);
     DestroyChildren();
+    DeleteTimers();
+    ReleaseEventFilters();
     if (s_pCapture == this)
         s_pCapture = nullptr;
 }
@@ -111,6 +114,7 @@ HWND CWnd::Detach()
     if (m_hWnd == nullptr)
         return nullptr;
     HWND old = m_hWnd;
+    ReleaseEventFilter(old, !m_handleGuard.isNull());
     m_hWnd = nullptr;
     m_handleGuard = nullptr;
     m_pControlWidget = nullptr;
@@ -138,8 +142,6 @@ void CWnd::PreSubclassWindow() {}
 
 void CWnd::OnUnbind() {}
 
-void CWnd::SetMessageHandled(BOOL /*handled*/) {}
-
 void CWnd::Default() { SetMessageHandled(FALSE); }
 
 void CWnd::ConnectSignals()
@@ -153,6 +155,18 @@ void CWnd::SetCursor(CCursor* cursor)
     QWidget* widget = m_handleGuard.isNull() ? nullptr : AsWidget(m_hWnd);
     if (cursor != nullptr && widget != nullptr)
         cursor->Apply(widget);
+}
+
+// IsFrameWnd already tells the class, so the cast is not checked again.
+__attribute__((no_sanitize("vptr"))) CFrameWnd* CWnd::GetParentFrame() const
+{
+    if (m_hWnd == nullptr)
+        return nullptr;
+    for (CWnd* window = m_pParentWnd; window != nullptr; window = window->m_pParentWnd) {
+        if (window->IsFrameWnd())
+            return static_cast<CFrameWnd*>(window);
+    }
+    return nullptr;
 }
 
 CWnd* CWnd::GetTopLevelParent() const

@@ -4,8 +4,10 @@
 // its ControlID in "WPID".
 #pragma once
 
+#include <QByteArray>
 #include <QPointer>
 
+#include <initializer_list>
 #include <map>
 
 #include "CCmdTarget.h"
@@ -19,10 +21,15 @@ namespace jx {
 class CCreateContext;
 class CCursor;
 class CDataExchange;
+class CFrameWnd;
 class CDC;
 class CListBox;
 class CMenu;
+class CRgn;
+class CString;
 class CScrollBar;
+class CWndTimer;
+class Qt2MfcEventFilter;
 
 class CWnd : public CCmdTarget {
     DECLARE_DYNCREATE(CWnd)
@@ -50,6 +57,9 @@ public:
     // values and for an object without binding.
     static CWnd* FromHandle(HWND handle);
     HWND GetSafeHwnd() const { return m_hWnd; }
+    // The handle as a widget while it exists; null otherwise (Qt deletes the
+    // widgets of forms behind the window objects' backs).
+    QWidget* HandleWidget() const;
 
     BOOL BindHandle();
     void UnbindHandle();
@@ -82,6 +92,39 @@ public:
     CWnd* GetParent() const { return m_pParentWnd; }
     // The last window of the parent chain; null without parent.
     CWnd* GetTopLevelParent() const;
+    // The first frame up the parent chain; null without handle.
+    CFrameWnd* GetParentFrame() const;
+    // The outermost frame around this window (itself when it is a frame and
+    // has no frame above it); null when there is none.
+    CFrameWnd* GetTopLevelFrame() const;
+    // The window of the owner handle, else the parent.
+    CWnd* GetOwner() const;
+    // The windows of the emulated GetWindow, GetLastActivePopup and
+    // GetActiveWindow.
+    CWnd* GetWindow(UINT command) const;
+    CWnd* GetLastActivePopup() const;
+    static CWnd* GetActiveWindow();
+    // TRUE when the active window is the last active popup of the top-level
+    // parent (of this window itself when it has no parent).
+    BOOL IsTopParentActive() const;
+
+    // ---- Dialog items -------------------------------------------------------
+
+    // Checks (1) or unchecks (0) the check box, radio button or push button
+    // with the id, without signals; any other value does nothing.
+    void CheckDlgButton(int id, UINT check);
+    // Checks the radio button `checked` and unchecks the others of the range.
+    void CheckRadioButton(int firstId, int lastId, int checkedId);
+    // 1 or 0; 2 when there is no such button.
+    UINT IsDlgButtonChecked(int id) const;
+    // The text of the child control as a number; 0 without the control.
+    int GetDlgItemInt(int id);
+    // The child control's text and its length in bytes; empty and 0 without
+    // the control.
+    int GetDlgItemText(int id, CString& text);
+    // The value as "%d" (`isSigned` plays no part).
+    void SetDlgItemInt(int id, UINT value, BOOL isSigned = TRUE);
+    void SetDlgItemText(int id, LPCTSTR text);
     BOOL IsTemporary() const { return m_bTemporary; }
     UINT GetControlKind() const { return m_nKindTag; }
 
@@ -95,15 +138,95 @@ public:
     // those flags and no move, size, z-order or activation; TRUE.
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
-    // Moves, sizes and orders the widget as the SWP_ flags say; the "top"
-    // placeholder raises it, the "bottom" one lowers it, a window places it
-    // below that window's widget.
+    // Moves and sizes the widget as the SWP_ flags say. A real window is
+    // placed by its outer frame, can be shown or hidden, and is raised by
+    // the "top" placeholder; a control only moves and sizes. FALSE without
+    // a widget.
     BOOL SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
+
+    DWORD GetExStyle() const;
+
+    // ---- Text ---------------------------------------------------------------
+
+    // A window's title, or the text of a control by its kind: button text,
+    // combo-box current text, line-edit text, group-box title, label text.
+    // Other kinds leave `text` unchanged.
+    void GetWindowText(CString& text) const;
+    // The same texts, set with the widget's signals blocked; check boxes
+    // take a text, drop-down combo boxes do not.
+    void SetWindowText(LPCTSTR text);
+
+    // ---- Showing, geometry and painting --------------------------------------
+
+    // SW_ commands for a real window or a control; FALSE for a command that
+    // does nothing to that kind of window.
+    BOOL ShowWindow(int cmdShow);
+    // Places the outer frame on the rectangle; `repaint` plays no part.
+    void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
+    void MoveWindow(LPCRECT rect, BOOL repaint = TRUE);
+    // The frame rectangle in screen coordinates; unchanged without a window.
+    void GetWindowRect(LPRECT rect) const;
+    // Rectangles keep their size: only the top-left corner is mapped.
+    void ClientToScreen(LPPOINT point) const;
+    void ClientToScreen(LPRECT rect) const;
+    void ScreenToClient(LPPOINT point) const;
+    void ScreenToClient(LPRECT rect) const;
+    void Invalidate(BOOL erase = TRUE);
+    // Null: the whole window.
+    void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
+    // RDW_INVALIDATE schedules a repaint, with RDW_UPDATENOW it repaints at
+    // once; a region draws nothing. FALSE without a widget.
+    BOOL RedrawWindow(LPCRECT rect = nullptr, CRgn* region = nullptr,
+                      UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    // TRUE when the window was disabled before.
+    BOOL EnableWindow(BOOL enable = TRUE);
+    BOOL IsWindowEnabled() const;
+    BOOL IsWindowVisible() const;
+    BOOL IsIconic() const;
+    BOOL IsZoomed() const;
+    void BringWindowToTop();
+    // Qt's geometry record of the widget; empty, or FALSE, without a handle.
+    QByteArray SaveGeometry() const;
+    BOOL RestoreGeometry(const QByteArray& geometry);
+
+    // ---- Focus -------------------------------------------------------------
+
+    // The window that had the focus before (for a real window: the window
+    // that was active).
+    CWnd* SetFocus();
+    static CWnd* GetFocus();
 
     // The emulated mouse capture: one process-wide holder, null when none.
     CWnd* SetCapture();
     static CWnd* GetCapture();
     static BOOL ReleaseCapture();
+
+    // ---- Scrolling ----------------------------------------------------------
+    // Through the scroll-bar control of GetScrollBarCtrl (SB_HORZ, SB_VERT).
+
+    // FALSE without a control.
+    BOOL SetScrollInfo(int bar, LPSCROLLINFO info, BOOL redraw = TRUE);
+    // TRUE, also without a control.
+    int SetScrollPos(int bar, int position, BOOL redraw = TRUE);
+    void SetScrollRange(int bar, int minimum, int maximum, BOOL redraw = TRUE);
+    int GetScrollPos(int bar) const;
+    // The maximum of the range.
+    int GetScrollLimit(int bar);
+    // SB_BOTH treats both bars; a hidden bar gets the range 0..0 and is
+    // disabled.
+    void ShowScrollBar(UINT bar, BOOL show = TRUE);
+
+    enum RepositionFlags : UINT { reposDefault = 0, reposQuery = 1, reposExtra = 2, reposNoPosLeftOver = 0x8000 };
+    // Only answers the layout query (reposQuery): `out` gets the client
+    // rectangle when `stretch`, else the empty rectangle. No bars are moved.
+    void RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags = reposDefault, LPRECT out = nullptr,
+                        LPCRECT client = nullptr, BOOL stretch = TRUE);
+
+    // ---- Message box ---------------------------------------------------------
+
+    // A window-modal box over this window's widget (none when unbound); a
+    // null caption is the application's name.
+    int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
 
     // ---- Hooks ------------------------------------------------------------
 
@@ -140,6 +263,19 @@ public:
     // Makes the Qt widget: stores it as control widget (controls) or window
     // widget (windows). The base makes nothing and answers FALSE.
     virtual BOOL CreateWidget(QWidget* parentWidget, const RECT& rect, DWORD style, LPCSTR windowName, UINT id);
+
+    // ---- Timers -------------------------------------------------------------
+
+    // A repeating timer whose ticks call OnTimer(id) on the user-interface
+    // thread; a timer with the same id is replaced. 0 when it cannot start.
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC procedure = nullptr);
+    BOOL KillTimer(UINT_PTR id);
+
+    // ---- Qt events -----------------------------------------------------------
+
+    // Routes these Qt event types of the object (null: the handle) to this
+    // window's handlers.
+    void FilterQtEvents(std::initializer_list<int> types, QObject* object = nullptr);
 
     // ---- Message delivery ---------------------------------------------------
 
@@ -267,14 +403,26 @@ public:
     QWidget* m_pControlWidget = nullptr;   // the handle when it is a control
     QWidget* m_pWindowWidget = nullptr;    // the handle of a window, else the widget it lives in
     CWnd* m_pParentWnd = nullptr;
+    HWND m_hWndOwner = nullptr;    // set by subclasses that have an owner other than the parent
     DWORD m_nFlags = 0;            // kModalLoop while a modal loop runs
     int m_nModalResult = 0;
     BOOL m_bTemporary = FALSE;     // made by GetDlgItem, owned by the window that made it
+    std::map<UINT_PTR, CWndTimer*>* m_pTimers = nullptr;   // made by the first SetTimer; owns the timers
+    std::map<QObject*, Qt2MfcEventFilter*> m_filters;      // one per watched object; owned
 
     static constexpr DWORD kModalLoop = 0x10;
 
 private:
     bool IsPlaceholder() const;
+    // A control handle is one with a ControlID of any kind but "View"; every
+    // other handle is a real window.
+    bool HandleIsControl() const;
+    // Tear-down of the destructor: every timer is deleted, every event
+    // filter loses its owner and is deleted later.
+    void DeleteTimers();
+    void ReleaseEventFilters();
+    // The filter of one watched object, when it is detached.
+    void ReleaseEventFilter(QObject* watched, bool watchedAlive);
     // Tear-down shared by DestroyWindow and the destructor; TRUE when an own
     // widget was scheduled for deletion.
     BOOL TearDown();

@@ -167,7 +167,7 @@ CWnd* CWnd::GetDescendantWindow(QWidget* widget, int id, BOOL onlyBound) const
         if (window != nullptr || !onlyBound)
             return window;
     }
-    for (HWND child = GetTopWindow(widget); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetTopWindow(widget); child != nullptr; child = jx::GetWindow(child, GW_HWNDNEXT)) {
         if (CWnd* below = GetDescendantWindow(static_cast<QWidget*>(child), id, onlyBound))
             return below;
     }

@@ -104,8 +104,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
         IsButtonDown(HIWORD(lParam))) {
         // A click outside an enabled popup that is not active is swallowed.
         if (const CWnd* top = GetTopLevelParent()) {
-            HWND popup = GetLastActivePopup(top->m_hWnd);
-            if (popup != nullptr && popup != GetActiveWindow() && IsWindowEnabled(popup)) {
+            HWND popup = jx::GetLastActivePopup(top->m_hWnd);
+            if (popup != nullptr && popup != jx::GetActiveWindow() && jx::IsWindowEnabled(popup)) {
                 if (result != nullptr)
                     *result = 1;
                 return TRUE;

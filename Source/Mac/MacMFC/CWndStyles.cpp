@@ -18,13 +18,24 @@ BOOL ModifyStyleWord(CWnd& window, int index, DWORD remove, DWORD add, UINT flag
     if (!jx::ModifyStyleEx(window.m_hWnd, index, remove, add))
         return FALSE;
     if (flags != 0)
-        window.SetWindowPos(nullptr, 0, 0, 0, 0, flags | kStyleChangeFlags);
+        jx::SetWindowPos(window.m_hWnd, nullptr, 0, 0, 0, 0, flags | kStyleChangeFlags);
     return TRUE;
 }
 
 } // namespace
 
+QWidget* CWnd::HandleWidget() const
+{
+    if (IsSpecialHandle(m_hWnd) || m_handleGuard.isNull() || !m_hWnd->isWidgetType())
+        return nullptr;
+    return static_cast<QWidget*>(m_hWnd);
+}
+
+bool CWnd::HandleIsControl() const { return IsControlHandle(m_hWnd) && !IsWindowHandle(m_hWnd); }
+
 DWORD CWnd::GetStyle() const { return static_cast<DWORD>(GetWindowLongA(m_hWnd, GWL_STYLE)); }
+
+DWORD CWnd::GetExStyle() const { return static_cast<DWORD>(GetWindowLongA(m_hWnd, GWL_EXSTYLE)); }
 
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags)
 {
@@ -38,26 +49,41 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags)
 
 BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags)
 {
-    if (IsSpecialHandle(m_hWnd) || m_handleGuard.isNull() || !m_hWnd->isWidgetType())
+    QWidget* widget = HandleWidget();
+    if (widget == nullptr)
         return FALSE;
-    auto* widget = static_cast<QWidget*>(m_hWnd);
-    if ((flags & SWP_NOMOVE) == 0)
-        widget->move(x, y);
-    if ((flags & SWP_NOSIZE) == 0)
-        widget->resize(cx, cy);
-    if ((flags & SWP_NOZORDER) == 0 && insertAfter != nullptr) {
-        if (insertAfter == &wndTop)
-            widget->raise();
-        else if (insertAfter == &wndBottom)
-            widget->lower();
-        else if (!IsSpecialHandle(insertAfter->m_hWnd) && !insertAfter->m_handleGuard.isNull() &&
-                 insertAfter->m_hWnd->isWidgetType())
-            widget->stackUnder(static_cast<QWidget*>(insertAfter->m_hWnd));
+
+    if (HandleIsControl()) {
+        QRect geometry = widget->geometry();
+        if ((flags & SWP_NOMOVE) == 0)
+            geometry.moveTopLeft(QPoint(x, y));
+        if ((flags & SWP_NOSIZE) == 0)
+            geometry.setSize(QSize(cx, cy));
+        widget->setGeometry(geometry);
+        return TRUE;
     }
+
+    CRect rect;
+    jx::GetWindowRect(widget, &rect);
+    // The move below places a child in its parent's coordinates, so a child
+    // that keeps its place must start from there, not from the screen.
+    if (!widget->isWindow())
+        rect.MoveToXY(widget->pos().x(), widget->pos().y());
+    if ((flags & SWP_NOMOVE) == 0) {
+        if ((flags & SWP_NOSIZE) != 0)
+            rect.MoveToXY(x, y);
+        else
+            rect.SetRect(x, y, rect.right, rect.bottom);
+    }
+    if ((flags & SWP_NOSIZE) == 0)
+        rect.SetRect(rect.left, rect.top, rect.left + cx, rect.top + cy);
+    jx::MoveWindow(widget, rect);
     if ((flags & SWP_SHOWWINDOW) != 0)
         widget->show();
-    else if ((flags & SWP_HIDEWINDOW) != 0)
+    if ((flags & SWP_HIDEWINDOW) != 0)
         widget->hide();
+    if ((flags & SWP_NOZORDER) == 0 && insertAfter == &wndTop)
+        widget->raise();
     return TRUE;
 }
 

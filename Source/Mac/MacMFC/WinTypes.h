@@ -920,8 +920,50 @@ struct tagDELETEITEMSTRUCT {
 using DELETEITEMSTRUCT = tagDELETEITEMSTRUCT;
 using LPDELETEITEMSTRUCT = DELETEITEMSTRUCT*;
 
+// What a window timer would call instead of sending WM_TIMER (never called:
+// ticks always reach OnTimer).
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+
 // The framework's private activation message of top-level windows.
 inline constexpr UINT WM_ACTIVATETOPLEVEL = 0x036E;
 inline constexpr int HTBOTTOM = 15;
+
+// Scroll-bar information. The record carries one field beyond the Win32
+// one: the line step, used when fMask has SIF_LINESIZE.
+struct tagSCROLLINFO {
+    UINT cbSize;
+    UINT fMask;
+    int nMin;
+    int nMax;
+    UINT nPage;
+    int nPos;
+    int nTrackPos;
+    int nLineSize;
+};
+using SCROLLINFO = tagSCROLLINFO;
+using LPSCROLLINFO = SCROLLINFO*;
+using LPCSCROLLINFO = const SCROLLINFO*;
+
+inline constexpr UINT SIF_RANGE = 0x0001;
+inline constexpr UINT SIF_PAGE = 0x0002;
+inline constexpr UINT SIF_POS = 0x0004;
+inline constexpr UINT SIF_DISABLENOSCROLL = 0x0008;
+inline constexpr UINT SIF_TRACKPOS = 0x0010;
+inline constexpr UINT SIF_LINESIZE = 0x0020;
+inline constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+
+// RedrawWindow flags.
+inline constexpr UINT RDW_INVALIDATE = 0x0001;
+inline constexpr UINT RDW_INTERNALPAINT = 0x0002;
+inline constexpr UINT RDW_ERASE = 0x0004;
+inline constexpr UINT RDW_VALIDATE = 0x0008;
+inline constexpr UINT RDW_NOINTERNALPAINT = 0x0010;
+inline constexpr UINT RDW_NOERASE = 0x0020;
+inline constexpr UINT RDW_NOCHILDREN = 0x0040;
+inline constexpr UINT RDW_ALLCHILDREN = 0x0080;
+inline constexpr UINT RDW_UPDATENOW = 0x0100;
+inline constexpr UINT RDW_ERASENOW = 0x0200;
+inline constexpr UINT RDW_FRAME = 0x0400;
+inline constexpr UINT RDW_NOFRAME = 0x0800;
 
 } // namespace jx

@@ -97,8 +97,9 @@ TEST(CWndPlaceholders, StandForTheZOrderPositions)
 
     EXPECT_TRUE(window.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
     EXPECT_EQ(parent.children().last(), first) << "raised above its sibling";
-    EXPECT_TRUE(window.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
-    EXPECT_EQ(parent.children().first(), first);
+    second->raise();
+    EXPECT_TRUE(window.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER));
+    EXPECT_EQ(parent.children().last(), second) << "no change of order asked for";
 
     // The emulated function maps the handles to their window objects: an
     // insert-after handle without one fails.
@@ -339,9 +340,16 @@ TEST(CWndStyle, ModifyStyleStoresOnlyChanges)
     EXPECT_FALSE(control.ModifyStyle(WS_VISIBLE, WS_CHILD));
     EXPECT_TRUE(control.ModifyStyle(0, WS_TABSTOP));
     EXPECT_EQ(control.GetStyle(), WS_CHILD | WS_TABSTOP);
-    EXPECT_TRUE(control.ModifyStyle(WS_CHILD, WS_BORDER, SWP_SHOWWINDOW));
+    EXPECT_TRUE(control.ModifyStyle(WS_CHILD, WS_BORDER));
     EXPECT_EQ(control.GetStyle(), WS_TABSTOP | WS_BORDER);
-    EXPECT_FALSE(widget->isHidden()) << "the flags reached SetWindowPos";
+
+    // A real window's style is read from Qt and not stored; the flags still
+    // reach SetWindowPos.
+    auto* view = new QWidget(&form);
+    view->hide();
+    CWnd window(view);
+    EXPECT_TRUE(window.ModifyStyle(0, WS_VSCROLL, SWP_SHOWWINDOW));
+    EXPECT_FALSE(view->isHidden()) << "the flags reached SetWindowPos";
 }
 
 TEST(CWndCapture, OneProcessWideHolder)

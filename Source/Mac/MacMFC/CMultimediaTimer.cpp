@@ -1,0 +1,97 @@
+#include "CMultimediaTimer.h"
+
+#include "Threads/CMacThread.h"
+
+#include <system_error>
+
+namespace jx {
+
+// The thread of one multimedia timer: its Run is the timer loop.
+class CMultimediaTimerThread : public CMacThread {
+public:
+    explicit CMultimediaTimerThread(CMultimediaTimer& timer) : m_timer(timer) {}
+    // Run uses m_timer: wait here, before the member is gone.
+    ~CMultimediaTimerThread() override { Join(); }
+
+    void Run() override { m_timer.Start(m_timer.GetPeriod(), m_timer.GetPeriod()); }
+
+private:
+    CMultimediaTimer& m_timer;
+};
+
+CMultimediaTimer::CMultimediaTimer() = default;
+
+CMultimediaTimer::~CMultimediaTimer()
+{
+    Stop();
+    m_pWorker.reset();
+}
+
+bool CMultimediaTimer::Setup(UINT period, UINT, LPTIMECALLBACK callback, DWORD_PTR user, UINT mode)
+{
+    if (mode != TIME_PERIODIC || m_pWorker != nullptr)
+        return false;
+    m_pWorker = std::make_unique<CMultimediaTimerThread>(*this);
+    m_pCallback = callback;
+    m_nUser = user;
+    m_nPeriod = period;
+    // Set before the thread exists, so that a Stop or a destruction that
+    // comes before the loop has begun is not undone by it.
+    m_bRunning.store(true);
+    try {
+        m_pWorker->Start();
+    } catch (const std::system_error&) {
+        m_bRunning.store(false);
+        m_pWorker.reset();
+        m_pCallback = nullptr;
+        m_nUser = 0;
+        return false;
+    }
+    return true;
+}
+
+bool CMultimediaTimer::Start(UINT initial, UINT period)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto step = std::chrono::milliseconds(period);
+    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(initial);
+    WaitUntil(deadline);
+    while (m_bRunning.load()) {
+        Fire();
+        // Fixed deadlines keep the rate steady whatever the callback costs;
+        // after falling behind, the next tick comes at once and the schedule
+        // starts again from there rather than firing a burst to catch up.
+        deadline += step;
+        const Clock::time_point now = Clock::now();
+        if (deadline < now)
+            deadline = now;
+        WaitUntil(deadline);
+    }
+    return true;
+}
+
+bool CMultimediaTimer::Stop()
+{
+    {
+        // Under the lock, so that a waiter cannot miss the change between
+        // testing the flag and going to sleep.
+        std::lock_guard<std::mutex> lock(m_waitMutex);
+        m_bRunning.store(false);
+    }
+    m_wake.notify_all();
+    return true;
+}
+
+void CMultimediaTimer::Fire()
+{
+    if (m_pCallback != nullptr)
+        m_pCallback(reinterpret_cast<UINT_PTR>(this), 0, m_nUser, 0, 0);
+}
+
+void CMultimediaTimer::WaitUntil(std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock<std::mutex> lock(m_waitMutex);
+    m_wake.wait_until(lock, deadline, [this] { return !m_bRunning.load(); });
+}
+
+} // namespace jx

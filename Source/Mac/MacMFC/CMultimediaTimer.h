@@ -1,0 +1,57 @@
+// A multimedia timer: a worker thread that calls a plain callback
+// periodically until the timer is stopped or destroyed.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "CMacTimer.h"
+#include "WinApi/WinApiTimers.h"
+
+namespace jx {
+
+class CMultimediaTimerThread;
+
+class CMultimediaTimer : public CMacTimer {
+public:
+    CMultimediaTimer();
+    // Stops the timer and waits for its thread to end; a callback that is
+    // running finishes first.
+    ~CMultimediaTimer() override;
+
+    CMultimediaTimer(const CMultimediaTimer&) = delete;
+    CMultimediaTimer& operator=(const CMultimediaTimer&) = delete;
+
+    // Starts the thread that calls `callback` (this timer, 0, user, 0, 0)
+    // every `period` milliseconds. Only TIME_PERIODIC is accepted; FALSE for
+    // any other mode, for a timer already set up, or when the thread cannot
+    // start. The resolution plays no part.
+    bool Setup(UINT period, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT mode);
+
+    // The timer loop, run by the worker thread: waits `initial` ms, then
+    // fires every `period` ms on fixed deadlines of the steady clock until
+    // stopped. TRUE when it ends.
+    bool Start(UINT initial, UINT period) override;
+    // Ends the loop without waiting for it; a pending wait is cut short.
+    bool Stop() override;
+    void Fire() override;
+
+    UINT GetPeriod() const { return m_nPeriod; }
+
+private:
+    // Waits until the deadline or until the timer is stopped.
+    void WaitUntil(std::chrono::steady_clock::time_point deadline);
+
+    std::unique_ptr<CMultimediaTimerThread> m_pWorker;
+    LPTIMECALLBACK m_pCallback = nullptr;
+    DWORD_PTR m_nUser = 0;
+    UINT m_nPeriod = 0;
+    std::atomic<bool> m_bRunning{false};
+    std::mutex m_waitMutex;
+    std::condition_variable m_wake;
+};
+
+} // namespace jx

@@ -1,0 +1,115 @@
+#include "CMultimediaTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace jx {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// What the callback saw, shared with the timer thread.
+struct Calls {
+    std::mutex mutex;
+    std::vector<Clock::time_point> times;
+    std::vector<std::thread::id> threads;
+    UINT_PTR timer = 0;
+    DWORD_PTR user = 0;
+    bool fixedArgs = true;
+
+    size_t Count()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return times.size();
+    }
+};
+
+void Record(UINT_PTR timer, UINT message, DWORD_PTR user, DWORD_PTR p1, DWORD_PTR p2)
+{
+    Calls& calls = *reinterpret_cast<Calls*>(user);
+    std::lock_guard<std::mutex> lock(calls.mutex);
+    calls.times.push_back(Clock::now());
+    calls.threads.push_back(std::this_thread::get_id());
+    calls.timer = timer;
+    calls.user = user;
+    calls.fixedArgs = calls.fixedArgs && message == 0 && p1 == 0 && p2 == 0;
+}
+
+bool WaitForCalls(Calls& calls, size_t n, std::chrono::milliseconds bound)
+{
+    const Clock::time_point end = Clock::now() + bound;
+    while (calls.Count() < n && Clock::now() < end)
+        std::this_thread::sleep_for(2ms);
+    return calls.Count() >= n;
+}
+
+TEST(CMultimediaTimer, CallsBackPeriodicallyOnItsOwnThread)
+{
+    Calls calls;
+    auto timer = std::make_unique<CMultimediaTimer>();
+    const Clock::time_point start = Clock::now();
+    ASSERT_TRUE(timer->Setup(30, 1, Record, reinterpret_cast<DWORD_PTR>(&calls), TIME_PERIODIC));
+    ASSERT_TRUE(WaitForCalls(calls, 4, 900ms));
+    timer.reset();
+
+    std::lock_guard<std::mutex> lock(calls.mutex);
+    // A tick never comes early: the k-th (from 0) no sooner than k+1 periods.
+    for (size_t k = 0; k < calls.times.size(); ++k)
+        EXPECT_GE(calls.times[k] - start, (k + 1) * 30ms) << k;
+    for (std::thread::id id : calls.threads)
+        EXPECT_NE(id, std::this_thread::get_id());
+    EXPECT_TRUE(calls.fixedArgs);
+    EXPECT_NE(calls.timer, 0u);
+    EXPECT_EQ(calls.user, reinterpret_cast<DWORD_PTR>(&calls));
+}
+
+TEST(CMultimediaTimer, StopEndsTheCallbacks)
+{
+    Calls calls;
+    CMultimediaTimer timer;
+    ASSERT_TRUE(timer.Setup(5, 0, Record, reinterpret_cast<DWORD_PTR>(&calls), TIME_PERIODIC));
+    ASSERT_TRUE(WaitForCalls(calls, 2, 800ms));
+    EXPECT_TRUE(timer.Stop());
+    std::this_thread::sleep_for(20ms);   // a callback under way may still finish
+    const size_t afterStop = calls.Count();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(calls.Count(), afterStop);
+}
+
+// Destruction neither waits out a long period nor hangs when it comes
+// before the thread has begun its loop.
+TEST(CMultimediaTimer, DestructionStopsAtOnce)
+{
+    Calls calls;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < 20; ++i) {
+        CMultimediaTimer timer;
+        ASSERT_TRUE(timer.Setup(60000, 0, Record, reinterpret_cast<DWORD_PTR>(&calls), TIME_PERIODIC));
+    }
+    EXPECT_LT(Clock::now() - start, 900ms);
+    EXPECT_EQ(calls.Count(), 0u);
+}
+
+TEST(CMultimediaTimer, OnlyPeriodicModeStarts)
+{
+    Calls calls;
+    for (UINT mode : {TIME_ONESHOT, 2u, 0x101u}) {
+        CMultimediaTimer timer;
+        EXPECT_FALSE(timer.Setup(1, 0, Record, reinterpret_cast<DWORD_PTR>(&calls), mode)) << mode;
+    }
+    CMultimediaTimer timer;
+    ASSERT_TRUE(timer.Setup(60000, 0, Record, reinterpret_cast<DWORD_PTR>(&calls), TIME_PERIODIC));
+    EXPECT_FALSE(timer.Setup(1, 0, Record, reinterpret_cast<DWORD_PTR>(&calls), TIME_PERIODIC))
+        << "one thread per timer";
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(calls.Count(), 0u);
+}
+
+} // namespace
+} // namespace jx
