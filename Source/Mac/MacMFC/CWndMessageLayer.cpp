@@ -1,6 +1,7 @@
 #include "CWndMessageLayer.h"
 
 #include "CWnd.h"
+#include "GDI/CDC.h"
 #include "MessageMap.h"
 #include "WinApi/WinApiWindows.h"
 
@@ -22,10 +23,11 @@ CWnd* NewTempWindow(HWND handle) { return IsSpecialHandle(handle) ? nullptr : ne
 
 void DeleteTempWindow(CWnd* window) { delete window; }
 
-// Device contexts do not exist yet: DC handles convert to no DC, and there is
-// nothing to lend or to delete.
-CDC* NoDC(HDC) { return nullptr; }
-void NoDeleteDC(CDC*) {}
+// A DC handle is the painter it draws with: the registered DC of that
+// painter, or one lent it for a single call.
+CDC* DCFromHandle(HDC handle) { return CDC::FromHandle(static_cast<QPainter*>(handle)); }
+CDC* NewTempDC(HDC handle) { return CDC::NewTempDC(static_cast<QPainter*>(handle)); }
+void DeleteTempDC(CDC* dc) { CDC::DeleteTempDC(dc); }
 
 // A command may have changed what the window's cursor should show; the holder
 // of the mouse capture decides the cursor itself, so nothing is refreshed
@@ -38,8 +40,8 @@ void RefreshCursor(CCmdTarget* target)
     window->OnSetCursor(window, HTCLIENT, 0);
 }
 
-constexpr AFX_WINDOW_LAYER kWindowLayer = {WindowFromHandle, NoDC,          IsOwnHandle,      NoDC,
-                                           NoDeleteDC,       NewTempWindow, DeleteTempWindow, RefreshCursor};
+constexpr AFX_WINDOW_LAYER kWindowLayer = {WindowFromHandle, DCFromHandle,  IsOwnHandle,      NewTempDC,
+                                           DeleteTempDC,     NewTempWindow, DeleteTempWindow, RefreshCursor};
 
 } // namespace
 

@@ -3,6 +3,10 @@
 #include "CCmdTarget.h"
 #include "CWnd.h"
 #include "MessageMap.h"
+#include "GDI/CDC.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <QVariant>
 #include <QWidget>
@@ -114,6 +118,7 @@ struct CtlColorSeen {
     HWND handle = nullptr;
     CWnd* boundDuringCall = nullptr;
     CDC* dc = nullptr;
+    QPainter* painter = nullptr;
     UINT type = 0;
 };
 CtlColorSeen g_seen;
@@ -124,6 +129,7 @@ LRESULT RecordCtlColor(CCmdTarget*, CDC* dc, CWnd* window, UINT type)
     g_seen.handle = window != nullptr ? window->m_hWnd : nullptr;
     g_seen.boundDuringCall = window != nullptr ? CWnd::FromHandle(window->m_hWnd) : nullptr;
     g_seen.dc = dc;
+    g_seen.painter = dc != nullptr ? dc->m_hDC : nullptr;
     g_seen.type = type;
     return 0;
 }
@@ -133,14 +139,20 @@ TEST(CWndMessageLayer, HandleWithoutWindowGetsATemporaryForTheCall)
     QWidget host;
     CWnd target(&host);
     QWidget control;
-    AFX_CTLCOLOR record = {&control, reinterpret_cast<HDC>(0x40), 4};
+    QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    AFX_CTLCOLOR record = {&control, &painter, 4};
 
     g_seen = {};
     AfxCallCtlColor(&target, reinterpret_cast<LPARAM>(&record), TRUE, RecordCtlColor);
     ASSERT_NE(g_seen.window, nullptr);
     EXPECT_EQ(g_seen.handle, &control);
     EXPECT_EQ(g_seen.boundDuringCall, g_seen.window);
-    EXPECT_EQ(g_seen.dc, nullptr);
+    // The DC handle is the painter: a DC is lent it for the call and gives
+    // it back still painting.
+    ASSERT_NE(g_seen.dc, nullptr);
+    EXPECT_EQ(g_seen.painter, &painter);
+    EXPECT_TRUE(painter.isActive());
     EXPECT_EQ(g_seen.type, 4u);
     EXPECT_EQ(CWnd::FromHandle(&control), nullptr) << "the temporary is unbound and gone after the call";
     EXPECT_FALSE(control.property("CWnd").isValid());

@@ -51,8 +51,11 @@ public:
     void MakeTransparent();
     void MakeOpaque();
 
-    // Pixels in the header's layout, bottom row first; FALSE without a
-    // pixel buffer or for a bit count other than 1 (and 24 for GetDIBits).
+    // The header's biWidth x biHeight pixels, bottom row first, rows padded
+    // to 4 bytes. GetMonochromeBits always writes 1 bit per pixel (light
+    // pixels set); GetDIBits writes 1 or 24 bits as the header says. FALSE
+    // without a pixel buffer, for another bit count, or for a size outside
+    // the buffer.
     BOOL GetMonochromeBits(const BITMAPINFOHEADER* pHeader, BYTE* pBits) const;
     BOOL GetDIBits(const BITMAPINFOHEADER* pHeader, BYTE* pBits) const;
     // A packed device-independent bitmap of the pixmap in the template's
@@ -67,6 +70,11 @@ public:
 private:
     // Makes the pixmap anew from the pixel buffer.
     void RebuildPixmap(int nWidth, int nHeight);
+    // Replaces the buffer with pBits (width x height pixels, owned from now
+    // on), sets the mask mode, rebuilds the pixmap and makes the bitmap its
+    // own handle.
+    void TakeBuffer(BYTE* pBits, int nWidth, int nHeight, BOOL bMask);
+    void FreeBuffer();
 };
 
 } // namespace jx

@@ -20,6 +20,7 @@ class CFont;
 class CPen;
 class CString;
 class CWnd;
+struct ImagePainter;
 
 class CDC : public CObject {
     DECLARE_DYNAMIC(CDC)
@@ -39,6 +40,10 @@ public:
 
     // The first live DC whose output painter is the painter, else null.
     static CDC* FromHandle(QPainter* pPainter);
+    // A DC lent the painter for one call (a DC handle that has no DC of its
+    // own); DeleteTempDC gives the painter back undestroyed.
+    static CDC* NewTempDC(QPainter* pPainter);
+    static void DeleteTempDC(CDC* pDC);
 
     // ---- Virtual operations, in table order ------------------------------
 
@@ -92,12 +97,13 @@ public:
 
     // FALSE for null; otherwise both painters become it.
     BOOL Attach(QPainter* pPainter);
-    // Gives up the painter without destroying it.
+    // Gives up the painter without destroying it; a clip this DC applied is
+    // taken off first.
     QPainter* Detach();
     // Destroys the painter; FALSE without one.
     BOOL DeleteDC();
     // Paints into the bitmap's pixel buffer (not its pixmap); FALSE when the
-    // bitmap has none.
+    // bitmap has none. A painter the DC held before is not destroyed.
     BOOL SelectBitmapBits(CBitmap* pBitmap);
 
     // ---- State ----------------------------------------------------------------
@@ -105,6 +111,8 @@ public:
     // Selection stores the pointer only; the object must outlive it.
     CPen* SelectObject(CPen* pPen);
     CBrush* SelectObject(CBrush* pBrush);
+    // Bitmaps are drawn into through SelectBitmapBits: this records nothing
+    // and answers null.
     CBitmap* SelectObject(CBitmap* pBitmap);
     CPen* GetCurrentPen() const;
     int SetBkMode(int nBkMode);
@@ -129,6 +137,7 @@ public:
     int IntersectClipRect(LPCRECT lpRect);
 
     // ---- Drawing (outlines at half-pixel offsets) -----------------------------
+    // Without a painter they draw nothing and the BOOL ones answer FALSE.
 
     BOOL LineTo(int x, int y);
     BOOL LineTo(POINT point);
@@ -155,10 +164,12 @@ public:
 
     BOOL TextOut(int x, int y, const CString& str);
     int DrawText(const CString& str, LPRECT lpRect, UINT nFormat);
+    // x gets no origin; the text's baseline is the rectangle's top plus the
+    // font height. A null rectangle counts as the empty one at (0, 0).
     BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const CString& str, LPINT lpDxWidths);
     // Height is lfHeight as stored; (0, 0) without a font.
     CSize GetTextExtent(const CString& str) const;
-    // Height is abs(lfHeight).
+    // Height is abs(lfHeight); (0, 0) without a font.
     CSize GetTextExtent(LPCTSTR lpszString, int nCount) const;
     BOOL GetTextMetrics(LPTEXTMETRIC lpMetrics) const;
 
@@ -179,11 +190,20 @@ public:
     CPoint m_ptCurrent;                 // viewport origin already added
     CPoint m_ptViewportOrg;
     BOOL m_bPrinting = FALSE;
+    // The pair behind a painter made by SelectBitmapBits; owned.
+    ImagePainter* m_pImagePainter = nullptr;
 
 protected:
     // Sets the clip region on the painter (restoring what an earlier clip
     // saved).
     void ApplyClip();
+    // The same with a region of the caller's, for text clipped to its own
+    // rectangle.
+    void ApplyClipRegion(const CRgn& rgn);
+    // Takes a clip this DC saved off the painter.
+    void RestoreClipSave();
+    // Forgets the output painter and destroys it.
+    void DestroyPainter();
     // Put the selected pen or brush on the painter; nothing when none.
     void ApplyPen();
     void ApplyBrush();

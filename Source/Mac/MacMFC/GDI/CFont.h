@@ -9,6 +9,7 @@
 class QFont;
 class QPaintDevice;
 class QPainter;
+class QString;
 
 namespace jx {
 
@@ -42,6 +43,9 @@ public:
     // whatever its sign.
     QFont ToQFont(QPaintDevice* pDevice) const;
     void ApplyToPainter(QPainter* pPainter) const;
+    // Text bytes as drawn with this font: UTF-8, or for SYMBOL_CHARSET each
+    // byte b as U+F000 + b. Empty for a null text or a count of 0 or less.
+    QString DecodeText(LPCTSTR lpszText, int nCount) const;
     // Width in pixels of nCount text bytes.
     int GetTextAdvance(QPainter* pPainter, LPCTSTR lpszText, int nCount) const;
     // Length of the longest leading run of bytes whose advance stays within
