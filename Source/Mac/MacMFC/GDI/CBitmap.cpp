@@ -107,6 +107,22 @@ bool ValidSizes(int nTargetWidth, int nTargetHeight, int nSourceWidth, int nSour
     return nTargetWidth > 0 && nTargetHeight > 0 && nSourceWidth > 0 && nSourceHeight > 0 && pBits != nullptr;
 }
 
+// Fills a target-sized buffer pixel by pixel from the box of source rows
+// and columns each target pixel covers.
+template <class PixelOf>
+void FillScaled(BYTE* pBuffer, int nTargetWidth, int nTargetHeight, int nSourceWidth, int nSourceHeight,
+                PixelOf pixelOf)
+{
+    const int bx = BoxSize(nSourceWidth, nTargetWidth);
+    const int by = BoxSize(nSourceHeight, nTargetHeight);
+    std::size_t nIndex = 0;
+    for (int y = 0; y < nTargetHeight; ++y) {
+        const BoxSpan rows = SpanOf(y, nTargetHeight, nSourceHeight, by);
+        for (int x = 0; x < nTargetWidth; ++x)
+            StorePixel(pBuffer, nIndex++, pixelOf(rows, SpanOf(x, nTargetWidth, nSourceWidth, bx)));
+    }
+}
+
 } // namespace
 
 CBitmap::CBitmap() = default;
@@ -215,32 +231,23 @@ void CBitmap::CreateFromMonochromeScaled(int nTargetWidth, int nTargetHeight, in
 
     BYTE* pBuffer = NewBuffer(nTargetWidth, nTargetHeight);
     const int nRowBytes = MonochromeRowBytes(nSourceWidth);
-    const int bx = BoxSize(nSourceWidth, nTargetWidth);
-    const int by = BoxSize(nSourceHeight, nTargetHeight);
-    std::size_t nIndex = 0;
-    for (int y = 0; y < nTargetHeight; ++y) {
-        const BoxSpan rows = SpanOf(y, nTargetHeight, nSourceHeight, by);
-        for (int x = 0; x < nTargetWidth; ++x) {
-            const BoxSpan columns = SpanOf(x, nTargetWidth, nSourceWidth, bx);
-            int n = 0;
-            int s = 0;
-            for (int r = rows.first; r <= rows.last; ++r) {
-                const BYTE* pRow = pBits + static_cast<std::size_t>(nSourceHeight - 1 - r) * nRowBytes;
-                for (int c = columns.first; c <= columns.last; ++c) {
-                    ++n;
-                    s += SourceBit(pRow, c) ? 1 : 0;
-                }
-            }
-            const std::uint32_t setShare = static_cast<std::uint32_t>(s * 255 / n);
-            const std::uint32_t clearShare = static_cast<std::uint32_t>((n - s) * 255 / n);
-            std::uint32_t pixel;
-            if (!bMask)
-                pixel = OpaqueGrey(bInvert ? setShare : clearShare);
-            else
-                pixel = BlackWithAlpha(bInvert ? clearShare : setShare);
-            StorePixel(pBuffer, nIndex++, pixel);
-        }
-    }
+    FillScaled(pBuffer, nTargetWidth, nTargetHeight, nSourceWidth, nSourceHeight,
+               [&](const BoxSpan& rows, const BoxSpan& columns) {
+                   int n = 0;
+                   int s = 0;
+                   for (int r = rows.first; r <= rows.last; ++r) {
+                       const BYTE* pRow = pBits + static_cast<std::size_t>(nSourceHeight - 1 - r) * nRowBytes;
+                       for (int c = columns.first; c <= columns.last; ++c) {
+                           ++n;
+                           s += SourceBit(pRow, c) ? 1 : 0;
+                       }
+                   }
+                   const auto setShare = static_cast<std::uint32_t>(s * 255 / n);
+                   const auto clearShare = static_cast<std::uint32_t>((n - s) * 255 / n);
+                   if (!bMask)
+                       return OpaqueGrey(bInvert ? setShare : clearShare);
+                   return BlackWithAlpha(bInvert ? clearShare : setShare);
+               });
     TakeBuffer(pBuffer, nTargetWidth, nTargetHeight, bMask);
 }
 
@@ -254,26 +261,20 @@ void CBitmap::CreateFromGrayScaled(int nTargetWidth, int nTargetHeight, int nSou
 
     BYTE* pBuffer = NewBuffer(nTargetWidth, nTargetHeight);
     const int nRowBytes = GreyRowBytes(nSourceWidth);
-    const int bx = BoxSize(nSourceWidth, nTargetWidth);
-    const int by = BoxSize(nSourceHeight, nTargetHeight);
-    std::size_t nIndex = 0;
-    for (int y = 0; y < nTargetHeight; ++y) {
-        const BoxSpan rows = SpanOf(y, nTargetHeight, nSourceHeight, by);
-        for (int x = 0; x < nTargetWidth; ++x) {
-            const BoxSpan columns = SpanOf(x, nTargetWidth, nSourceWidth, bx);
-            double sum = 0.0;
-            int n = 0;
-            for (int r = rows.first; r <= rows.last; ++r) {
-                const BYTE* pRow = pBits + static_cast<std::size_t>(nSourceHeight - 1 - r) * nRowBytes;
-                for (int c = columns.first; c <= columns.last; ++c) {
-                    sum += pRow[c];
-                    ++n;
-                }
-            }
-            const auto p = static_cast<std::uint32_t>(sum / n);
-            StorePixel(pBuffer, nIndex++, bMask ? BlackWithAlpha(255 - p) : OpaqueGrey(p));
-        }
-    }
+    FillScaled(pBuffer, nTargetWidth, nTargetHeight, nSourceWidth, nSourceHeight,
+               [&](const BoxSpan& rows, const BoxSpan& columns) {
+                   double sum = 0.0;
+                   int n = 0;
+                   for (int r = rows.first; r <= rows.last; ++r) {
+                       const BYTE* pRow = pBits + static_cast<std::size_t>(nSourceHeight - 1 - r) * nRowBytes;
+                       for (int c = columns.first; c <= columns.last; ++c) {
+                           sum += pRow[c];
+                           ++n;
+                       }
+                   }
+                   const auto p = static_cast<std::uint32_t>(sum / n);
+                   return bMask ? BlackWithAlpha(255 - p) : OpaqueGrey(p);
+               });
     TakeBuffer(pBuffer, nTargetWidth, nTargetHeight, bMask);
 }
 
