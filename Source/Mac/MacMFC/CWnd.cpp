@@ -5,6 +5,7 @@
 #include "CException.h"
 #include "CFrameWnd.h"
 #include "CWndMessageLayer.h"
+#include "GDI/CDC.h"
 #include "ControlID.h"
 #include "WinApi/WinApiCursors.h"
 #include "WinApi/WinApiWindows.h"
@@ -53,6 +54,7 @@ CWnd::~CWnd()
     DestroyChildren();
     DeleteTimers();
     ReleaseEventFilters();
+    delete m_pMeasureDC;
     if (s_pCapture == this)
         s_pCapture = nullptr;
 }

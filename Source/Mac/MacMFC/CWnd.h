@@ -21,6 +21,7 @@ namespace jx {
 class CCreateContext;
 class CCursor;
 class CDataExchange;
+class CFont;
 class CFrameWnd;
 class CDC;
 class CListBox;
@@ -264,6 +265,17 @@ public:
     // widget (windows). The base makes nothing and answers FALSE.
     virtual BOOL CreateWidget(QWidget* parentWidget, const RECT& rect, DWORD style, LPCSTR windowName, UINT id);
 
+    // ---- Drawing --------------------------------------------------------------
+
+    // A DC for measuring text: it draws on a process-wide 1 x 1 pixmap. Each
+    // GetDC after the first raises a use count that ReleaseDC lowers; the
+    // release at count 0 deletes the DC.
+    CDC* GetDC();
+    BOOL ReleaseDC(CDC* dc);
+    // Remembers the font (not owned) and gives its QFont to the widget.
+    void SetFont(CFont* font, BOOL redraw = TRUE);
+    CFont* GetFont() const { return m_pFont; }
+
     // ---- Timers -------------------------------------------------------------
 
     // A repeating timer whose ticks call OnTimer(id) on the user-interface
@@ -408,6 +420,9 @@ public:
     int m_nModalResult = 0;
     BOOL m_bTemporary = FALSE;     // made by GetDlgItem, owned by the window that made it
     std::map<UINT_PTR, CWndTimer*>* m_pTimers = nullptr;   // made by the first SetTimer; owns the timers
+    CFont* m_pFont = nullptr;          // set by SetFont; not owned
+    CDC* m_pMeasureDC = nullptr;       // handed out by GetDC; owned
+    int m_nDCUseCount = 0;
     std::map<QObject*, Qt2MfcEventFilter*> m_filters;      // one per watched object; owned
 
     static constexpr DWORD kModalLoop = 0x10;

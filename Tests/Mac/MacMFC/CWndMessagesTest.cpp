@@ -134,8 +134,11 @@ TEST(CWndMessagesTest, RegisteredMessagesThatShareACacheSlotBothDispatch)
         return static_cast<UINT>(reinterpret_cast<std::uintptr_t>(map));
     };
     g_registeredA = 0xC123;
-    g_registeredB = g_registeredA ^ ((low(first.GetMessageMap()) ^ low(second.GetMessageMap())) & 0x1FF);
+    // Same low nine bits after mixing with the map; 0x200 keeps the two
+    // numbers apart even when the maps' addresses agree in those bits.
+    g_registeredB = (g_registeredA ^ ((low(first.GetMessageMap()) ^ low(second.GetMessageMap())) & 0x1FF)) + 0x200;
     ASSERT_GE(g_registeredB, 0xC000u);
+    ASSERT_NE(g_registeredB, g_registeredA);
     ASSERT_EQ((g_registeredA ^ low(first.GetMessageMap())) & 0x1FF,
               (g_registeredB ^ low(second.GetMessageMap())) & 0x1FF);
 
