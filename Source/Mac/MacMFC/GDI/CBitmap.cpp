@@ -107,6 +107,12 @@ bool ValidSizes(int nTargetWidth, int nTargetHeight, int nSourceWidth, int nSour
     return nTargetWidth > 0 && nTargetHeight > 0 && nSourceWidth > 0 && nSourceHeight > 0 && pBits != nullptr;
 }
 
+// A header may ask for less than the buffer holds, never more.
+bool HeaderFits(const BITMAPINFOHEADER& header, CSize size)
+{
+    return header.biWidth >= 0 && header.biHeight >= 0 && header.biWidth <= size.cx && header.biHeight <= size.cy;
+}
+
 // Fills a target-sized buffer pixel by pixel from the box of source rows
 // and columns each target pixel covers.
 template <class PixelOf>
@@ -317,12 +323,11 @@ BOOL CBitmap::GetMonochromeBits(const BITMAPINFOHEADER* pHeader, BYTE* pBits) co
 {
     if (m_pBits == nullptr || pHeader == nullptr || pBits == nullptr)
         return FALSE;
-    // The header may ask for less than the buffer holds, never more.
     const CSize size = GetSize();
+    if (!HeaderFits(*pHeader, size))
+        return FALSE;
     const int nWidth = pHeader->biWidth;
     const int nHeight = pHeader->biHeight;
-    if (nWidth < 0 || nHeight < 0 || nWidth > size.cx || nHeight > size.cy)
-        return FALSE;
 
     const int nRowBytes = MonochromeRowBytes(nWidth);
     for (int i = 0; i < nHeight; ++i) {
@@ -348,10 +353,10 @@ BOOL CBitmap::GetDIBits(const BITMAPINFOHEADER* pHeader, BYTE* pBits) const
         return FALSE;
 
     const CSize size = GetSize();
+    if (!HeaderFits(*pHeader, size))
+        return FALSE;
     const int nWidth = pHeader->biWidth;
     const int nHeight = pHeader->biHeight;
-    if (nWidth < 0 || nHeight < 0 || nWidth > size.cx || nHeight > size.cy)
-        return FALSE;
 
     const int nRowBytes = ColourRowBytes(nWidth);
     for (int i = 0; i < nHeight; ++i) {
