@@ -43,8 +43,6 @@ bool ThemeShape(UINT id, Qt::CursorShape& shape)
 
 } // namespace
 
-CThemeCursor::CThemeCursor(Qt::CursorShape shape) : CCursor(QCursor(shape)), m_shape(shape) {}
-
 CThemeCursor* CThemeCursor::Create(UINT id)
 {
     Qt::CursorShape shape;

@@ -32,12 +32,9 @@ public:
     static CThemeCursor* Create(UINT id);
 
     BOOL Apply(QWidget* widget) override;
-    Qt::CursorShape GetShape() const { return m_shape; }
 
 private:
-    explicit CThemeCursor(Qt::CursorShape shape);
-
-    Qt::CursorShape m_shape;
+    explicit CThemeCursor(Qt::CursorShape shape) : CCursor(QCursor(shape)) {}
 };
 
 // The registry entry for the id, or null.

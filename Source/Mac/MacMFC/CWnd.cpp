@@ -154,7 +154,7 @@ void CWnd::ConnectSignals()
 
 void CWnd::SetCursor(CCursor* cursor)
 {
-    QWidget* widget = m_handleGuard.isNull() ? nullptr : AsWidget(m_hWnd);
+    QWidget* widget = HandleWidget();
     if (cursor != nullptr && widget != nullptr)
         cursor->Apply(widget);
 }
@@ -307,19 +307,19 @@ void CWnd::GetClientRect(LPRECT rect) const
 {
     if (rect == nullptr)
         return;
-    const QWidget* widget = m_handleGuard.isNull() ? nullptr : AsWidget(m_hWnd);
+    const QWidget* widget = HandleWidget();
     *rect = widget != nullptr ? RECT{0, 0, widget->width(), widget->height()} : RECT{0, 0, 0, 0};
 }
 
 void CWnd::RequestRepaintRect(const RECT& rect)
 {
-    if (QWidget* widget = m_handleGuard.isNull() ? nullptr : AsWidget(m_hWnd))
+    if (QWidget* widget = HandleWidget())
         widget->update(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
 }
 
 void CWnd::RequestRepaint()
 {
-    if (QWidget* widget = m_handleGuard.isNull() ? nullptr : AsWidget(m_hWnd))
+    if (QWidget* widget = HandleWidget())
         widget->update();
 }
 
@@ -489,7 +489,7 @@ void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) {}
 void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT item)
 {
     // A control with a window object measures its own items (reflection).
-    QWidget* widget = m_handleGuard.isNull() ? nullptr : AsWidget(m_hWnd);
+    QWidget* widget = HandleWidget();
     if (item != nullptr && item->CtlType != ODT_MENU && widget != nullptr &&
         GetDescendantWindow(widget, static_cast<int>(item->CtlID), TRUE) != nullptr)
         return;

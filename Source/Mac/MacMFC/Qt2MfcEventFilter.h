@@ -24,7 +24,6 @@ public:
     CWnd* GetOwner() const { return m_pOwner; }
 
     void SetHandled(bool handled) { m_bHandled = handled; }
-    bool IsHandled() const { return m_bHandled; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -184,13 +184,14 @@ TEST_F(Qt2MfcEventFilterTest, UnwatchedAndDetachedEventsPassUntouched)
 // reach it.
 class SelfDestroyingWindow : public CWnd {
 public:
-    int chars = 0;
+    static int s_chars;
     void OnChar(UINT, UINT, UINT) override
     {
-        ++chars;
+        ++s_chars;
         delete this;
     }
 };
+int SelfDestroyingWindow::s_chars = 0;
 
 TEST(Qt2MfcEventFilterLifetime, AWindowGoneInsideItsHandlerGetsNoFurtherCalls)
 {
@@ -198,8 +199,10 @@ TEST(Qt2MfcEventFilterLifetime, AWindowGoneInsideItsHandlerGetsNoFurtherCalls)
     auto* window = new SelfDestroyingWindow;
     window->Attach(&widget);
     window->FilterQtEvents({kCharEventType});
+    SelfDestroyingWindow::s_chars = 0;
     JXQtCharEvent twoCharacters(QStringLiteral("ab"));
-    QCoreApplication::sendEvent(&widget, &twoCharacters);   // ASan tells when the second char reached it
+    QCoreApplication::sendEvent(&widget, &twoCharacters);
+    EXPECT_EQ(SelfDestroyingWindow::s_chars, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

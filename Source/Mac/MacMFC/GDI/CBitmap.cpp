@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace jx {
 
@@ -111,6 +112,24 @@ bool ValidSizes(int nTargetWidth, int nTargetHeight, int nSourceWidth, int nSour
 bool HeaderFits(const BITMAPINFOHEADER& header, CSize size)
 {
     return header.biWidth >= 0 && header.biHeight >= 0 && header.biWidth <= size.cx && header.biHeight <= size.cy;
+}
+
+// The sum of `sample` over one box of source rows (bottom-up, nRowBytes
+// apart) and columns, with the number of pixels summed.
+template <class Sample>
+std::pair<double, int> BoxSum(const BoxSpan& rows, const BoxSpan& columns, const BYTE* pBits, int nSourceHeight,
+                              int nRowBytes, Sample sample)
+{
+    double sum = 0.0;
+    int n = 0;
+    for (int r = rows.first; r <= rows.last; ++r) {
+        const BYTE* pRow = pBits + static_cast<std::size_t>(nSourceHeight - 1 - r) * nRowBytes;
+        for (int c = columns.first; c <= columns.last; ++c) {
+            sum += sample(pRow, c);
+            ++n;
+        }
+    }
+    return {sum, n};
 }
 
 // Fills a target-sized buffer pixel by pixel from the box of source rows
@@ -239,15 +258,9 @@ void CBitmap::CreateFromMonochromeScaled(int nTargetWidth, int nTargetHeight, in
     const int nRowBytes = MonochromeRowBytes(nSourceWidth);
     FillScaled(pBuffer, nTargetWidth, nTargetHeight, nSourceWidth, nSourceHeight,
                [&](const BoxSpan& rows, const BoxSpan& columns) {
-                   int n = 0;
-                   int s = 0;
-                   for (int r = rows.first; r <= rows.last; ++r) {
-                       const BYTE* pRow = pBits + static_cast<std::size_t>(nSourceHeight - 1 - r) * nRowBytes;
-                       for (int c = columns.first; c <= columns.last; ++c) {
-                           ++n;
-                           s += SourceBit(pRow, c) ? 1 : 0;
-                       }
-                   }
+                   const auto [sum, n] = BoxSum(rows, columns, pBits, nSourceHeight, nRowBytes,
+                                                [](const BYTE* pRow, int c) { return SourceBit(pRow, c) ? 1 : 0; });
+                   const int s = static_cast<int>(sum);
                    const auto setShare = static_cast<std::uint32_t>(s * 255 / n);
                    const auto clearShare = static_cast<std::uint32_t>((n - s) * 255 / n);
                    if (!bMask)
@@ -269,15 +282,8 @@ void CBitmap::CreateFromGrayScaled(int nTargetWidth, int nTargetHeight, int nSou
     const int nRowBytes = GreyRowBytes(nSourceWidth);
     FillScaled(pBuffer, nTargetWidth, nTargetHeight, nSourceWidth, nSourceHeight,
                [&](const BoxSpan& rows, const BoxSpan& columns) {
-                   double sum = 0.0;
-                   int n = 0;
-                   for (int r = rows.first; r <= rows.last; ++r) {
-                       const BYTE* pRow = pBits + static_cast<std::size_t>(nSourceHeight - 1 - r) * nRowBytes;
-                       for (int c = columns.first; c <= columns.last; ++c) {
-                           sum += pRow[c];
-                           ++n;
-                       }
-                   }
+                   const auto [sum, n] = BoxSum(rows, columns, pBits, nSourceHeight, nRowBytes,
+                                                [](const BYTE* pRow, int c) { return pRow[c]; });
                    const auto p = static_cast<std::uint32_t>(sum / n);
                    return bMask ? BlackWithAlpha(255 - p) : OpaqueGrey(p);
                });
