@@ -1,12 +1,31 @@
-# Shared build settings: compiler cache, warnings, sanitizers and the helper
-# that turns a source folder into one static library of a layer.
+# Shared build settings: compiler cache, unity batches, linker, warnings,
+# sanitizers and the helper that turns source folders into one layer's list.
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
-add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Unity batches: most of a file's compile time is parsing the Qt and standard
+# headers, so several sources share one translation unit. The batch size keeps
+# a one-file change cheap to rebuild while a clean build parses the headers a
+# few dozen times instead of once per file.
+option(MELVANE_UNITY "Compile sources in unity batches" ON)
+set(MELVANE_UNITY_BATCH_SIZE 24 CACHE STRING "Sources per unity batch")
+if(MELVANE_UNITY)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE ${MELVANE_UNITY_BATCH_SIZE})
+endif()
+
+# lld links the sanitizer builds several times faster than the default linker.
+find_program(MELVANE_LLD ld.lld)
+if(MELVANE_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
+# The class library keeps its model's overloads: a derived window's Create
+# hides the base's on purpose, as callers of each class expect.
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-overloaded-virtual)
 
 if(MELVANE_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

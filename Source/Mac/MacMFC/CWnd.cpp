@@ -23,12 +23,6 @@ namespace {
 
 const char* const kBindingProperty = "CWnd";
 
-QWidget* AsWidget(HWND handle)
-{
-    if (IsSpecialHandle(handle) || !handle->isWidgetType())
-        return nullptr;
-    return static_cast<QWidget*>(handle);
-}
 
 } // namespace
 

@@ -24,7 +24,6 @@ namespace jx {
 
 namespace {
 
-const char* const kIdentityProperty = "WPID";
 
 // The window object class for a form widget of the kind; null for kinds
 // that have none (tables, progress bars, views).

@@ -12,7 +12,6 @@ namespace jx {
 
 namespace {
 
-QRect ToQRect(const RECT& rect) { return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top); }
 
 } // namespace
 

@@ -26,7 +26,6 @@ namespace jx {
 
 namespace {
 
-const char* const kIdentityProperty = "WPID";
 
 // Window styles that combo boxes and lists carry from the start.
 constexpr DWORD kComboBoxStyle = 0x200;

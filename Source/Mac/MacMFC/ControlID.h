@@ -11,6 +11,9 @@ class QWidget;
 
 namespace jx {
 
+// The widget property that holds a window's control id.
+inline constexpr const char* kIdentityProperty = "WPID";
+
 // A four-character kind tag as one 32-bit value, first character in the most
 // significant byte ("Edit" is 0x45646974).
 constexpr UINT MakeControlKind(const char (&tag)[5])

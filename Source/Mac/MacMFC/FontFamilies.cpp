@@ -1,6 +1,7 @@
 #include "FontFamilies.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstring>

@@ -140,4 +140,6 @@ static_assert(alignof(CPoint) == alignof(LONG) && offsetof(POINT, x) == 0 && off
 static_assert(offsetof(RECT, top) - offsetof(RECT, left) == offsetof(POINT, y) - offsetof(POINT, x));
 static_assert(offsetof(RECT, right) == sizeof(POINT) && offsetof(RECT, bottom) == sizeof(POINT) + offsetof(POINT, y));
 
+inline QRect ToQRect(const RECT& rect) { return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top); }
+
 } // namespace jx

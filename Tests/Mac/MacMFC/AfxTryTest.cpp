@@ -15,11 +15,11 @@ AFX_EXCEPTION_LINK* Top()
     return AfxGetExceptionContext()->m_pLinkTop;
 }
 
-class CountedException : public CUserException {
+class CountedUserException : public CUserException {
 public:
     static inline int s_alive = 0;
-    CountedException() { ++s_alive; }
-    ~CountedException() override { --s_alive; }
+    CountedUserException() { ++s_alive; }
+    ~CountedUserException() override { --s_alive; }
 };
 
 TEST(TryChain, LinksNestAndPopWithTheirBlocks)
@@ -45,13 +45,13 @@ TEST(TryChain, EndingTheBlockDeletesTheCaughtException)
     {
         AFX_EXCEPTION_LINK link;
         try {
-            throw new CountedException;
+            throw new CountedUserException;
         } catch (CException* e) {
             link.m_pException = e;
         }
-        EXPECT_EQ(CountedException::s_alive, 1);
+        EXPECT_EQ(CountedUserException::s_alive, 1);
     }
-    EXPECT_EQ(CountedException::s_alive, 0);
+    EXPECT_EQ(CountedUserException::s_alive, 0);
 }
 
 TEST(TryChain, EachThreadHasItsOwnChain)
@@ -83,7 +83,7 @@ public:
     {
         if (s_throwOther)
             throw std::runtime_error("not a CException");
-        throw new CountedException;
+        throw new CountedUserException;
     }
 };
 IMPLEMENT_DYNCREATE(CRefusesToBeMade, CObject)
@@ -92,7 +92,7 @@ TEST(TryChain, CreateObjectTurnsACExceptionIntoNullAndDeletesIt)
 {
     CRefusesToBeMade::s_throwOther = false;
     EXPECT_EQ(RUNTIME_CLASS(CRefusesToBeMade)->CreateObject(), nullptr);
-    EXPECT_EQ(CountedException::s_alive, 0);
+    EXPECT_EQ(CountedUserException::s_alive, 0);
     EXPECT_EQ(Top(), nullptr);
 }
 

@@ -1,5 +1,6 @@
 // Operations that change a string's text in place, and direct buffer access.
 #include "CString.h"
+#include "CStringBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,8 @@
 namespace jx {
 namespace {
 
-const char* Chars(const CString& s) { return s; }
-
-std::string Bytes(const CString& s) { return std::string(Chars(s), static_cast<std::size_t>(s.GetLength())); }
+using test::Bytes;
+using test::Chars;
 
 CString FromBytes(const std::string& bytes) { return CString(bytes.data(), static_cast<int>(bytes.size())); }
 

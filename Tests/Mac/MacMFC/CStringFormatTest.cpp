@@ -1,5 +1,6 @@
 // Formatting, the meta-type declaration and sharing across threads.
 #include "CString.h"
+#include "CStringBytes.h"
 
 #include <QMetaType>
 #include <QVariant>
@@ -15,16 +16,19 @@
 namespace jx {
 namespace {
 
-const char* Chars(const CString& s) { return s; }
+using test::Bytes;
+using test::Chars;
 
-std::string Bytes(const CString& s) { return std::string(Chars(s), static_cast<std::size_t>(s.GetLength())); }
-
+// The cases hand their formats in as data, so the format is not a literal.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
 CString Formatted(const char* format, auto... args)
 {
     CString s;
     s.Format(format, args...);
     return s;
 }
+#pragma GCC diagnostic pop
 
 TEST(CStringFormat, ProducesTheSprintfTextWithCarriageReturnsAsLineFeeds)
 {

@@ -1,4 +1,5 @@
 #include "CString.h"
+#include "CStringBytes.h"
 
 #include <QString>
 
@@ -9,9 +10,8 @@
 namespace jx {
 namespace {
 
-const char* Chars(const CString& s) { return s; }
-
-std::string Bytes(const CString& s) { return std::string(Chars(s), static_cast<std::size_t>(s.GetLength())); }
+using test::Bytes;
+using test::Chars;
 
 // True when the string owns its block alone: a write through GetBuffer does
 // not move it to a copy.
@@ -109,7 +109,8 @@ TEST(CStringBlock, TextEmptiedInPlaceKeepsItsBlock)
 TEST(CStringBlock, SelfAssignmentsKeepTheText)
 {
     CString s("abc");
-    s = s;
+    CString& same = s;   // through a reference, as a real self-assignment arrives
+    s = same;
     EXPECT_EQ(s, "abc");
     s = Chars(s) + 1;   // from inside its own block
     EXPECT_EQ(s, "bc");

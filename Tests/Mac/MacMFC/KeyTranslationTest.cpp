@@ -37,7 +37,7 @@ TEST(KeyTranslation, QtKeyToVirtualKey)
         {Qt::Key_Asterisk, 0x6A}, {Qt::Key_QuoteLeft, 0xDE}, {Qt::Key_NumLock, 0x90},
         {Qt::Key_Escape, 0x1B},   {Qt::Key_Alt, 0},          {0x61 /* a */, 0},
         // Codes with modifier bits or beyond the key range have no entry.
-        {Qt::Key_unknown, 0},     {int(Qt::SHIFT | Qt::Key_A), 0}, {-1, 0},
+        {Qt::Key_unknown, 0},     {(Qt::SHIFT | Qt::Key_A).toCombined(), 0}, {-1, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QtKeyToVirtualKey(c.qtKey), c.virtualKey) << std::hex << c.qtKey;

@@ -11,20 +11,20 @@
 namespace jx {
 namespace {
 
-struct ShownBox {
+struct ShownNotImplementedBox {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool hasParent = false;
 };
-std::vector<ShownBox> g_shown;
+std::vector<ShownNotImplementedBox> g_shownBoxes;
 
-void RecordBox(QMessageBox& box) { g_shown.push_back({box.text(), box.icon(), box.parent() != nullptr}); }
+void RecordBox(QMessageBox& box) { g_shownBoxes.push_back({box.text(), box.icon(), box.parent() != nullptr}); }
 
 class ScriptRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_shown.clear();
+        g_shownBoxes.clear();
         SetNotImplementedBoxRunner(RecordBox);
     }
     void TearDown() override { SetNotImplementedBoxRunner(nullptr); }
@@ -34,12 +34,12 @@ TEST_F(ScriptRunnerTest, EveryStepShowsTheWarningAndRunFails)
 {
     {
         ScriptRunner runner;
-        EXPECT_EQ(g_shown.size(), 1u);
+        EXPECT_EQ(g_shownBoxes.size(), 1u);
         EXPECT_EQ(runner.Run(), FALSE);
-        EXPECT_EQ(g_shown.size(), 2u);
+        EXPECT_EQ(g_shownBoxes.size(), 2u);
     }
-    ASSERT_EQ(g_shown.size(), 3u);
-    for (const ShownBox& box : g_shown) {
+    ASSERT_EQ(g_shownBoxes.size(), 3u);
+    for (const ShownNotImplementedBox& box : g_shownBoxes) {
         EXPECT_EQ(box.text, "Not implemented yet. ");
         EXPECT_EQ(box.icon, QMessageBox::Warning);
         EXPECT_FALSE(box.hasParent);

@@ -140,7 +140,7 @@ ImageBuffer* ReadBmp(const char* path, int* status)
     return ImageFromBmpBytes(reinterpret_cast<const BYTE*>(data.constData()), data.size(), status);
 }
 
-ImageBuffer* MakeBilevel(ImageBuffer* image)
+ImageBuffer* ReplaceByBilevel(ImageBuffer* image)
 {
     const int kind = ImageTypeOf(image);
     if (kind == kImageBilevel)
@@ -178,7 +178,7 @@ ImageList* ListOf(ImageBuffer* image)
 ImageBuffer* BmpLoadImage(const char* path, int* status, bool bilevel)
 {
     ImageBuffer* image = ReadBmp(path, status);
-    return image && bilevel ? MakeBilevel(image) : image;
+    return image && bilevel ? ReplaceByBilevel(image) : image;
 }
 
 ImageList* BmpLoadList(const char* path, int* status)

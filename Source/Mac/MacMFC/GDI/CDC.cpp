@@ -56,7 +56,6 @@ CFont* DefaultFont()
     return &font;
 }
 
-QRect ToQRect(const RECT& rect) { return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top); }
 
 } // namespace
 

@@ -14,7 +14,7 @@ namespace {
 
 // Turns a page into a bilevel image in place; false for a kind that cannot
 // be made bilevel or a failed conversion.
-bool MakeBilevel(ImageBuffer* page)
+bool MakePageBilevel(ImageBuffer* page)
 {
     int kind = ImageTypeOf(page);
     if (kind == kImageBilevel)
@@ -43,7 +43,7 @@ ImageList* ReadPages(TiffHandle* handle, bool bilevel)
         return nullptr;
     for (;;) {
         ImageBuffer page{};
-        if (LoadTiff(handle, &page) != kImageOk || (bilevel && !MakeBilevel(&page))
+        if (LoadTiff(handle, &page) != kImageOk || (bilevel && !MakePageBilevel(&page))
             || ImageListAdd(list, &page) != kImageOk) {
             ImageRelease(&page);
             ImageListFree(list);

@@ -7,14 +7,6 @@
 
 namespace jx {
 
-namespace {
-
-// Seconds from 1601-01-01 (the file-time epoch) to 1970-01-01.
-constexpr std::int64_t kEpochOffset = 11644473600;
-constexpr std::int64_t kUnitsPerSecond = 10000000;
-
-} // namespace
-
 FILETIME FileTimeFromUnix(std::int64_t seconds, long nanoseconds)
 {
     const std::uint64_t units = std::uint64_t(std::max<std::int64_t>(seconds + kEpochOffset, 0)) * kUnitsPerSecond

@@ -27,8 +27,6 @@ namespace jx {
 
 namespace {
 
-constexpr std::int64_t kEpochOffset = 11644473600;   // 1601-01-01 to 1970-01-01 in seconds
-constexpr std::int64_t kUnitsPerSecond = 10000000;
 
 std::uint64_t Units(const FILETIME& t)
 {

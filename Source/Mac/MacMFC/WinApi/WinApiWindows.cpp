@@ -24,12 +24,6 @@ namespace {
 const char* const kStyleProperty = "CPWS";
 const char* const kExStyleProperty = "CPES";
 
-QWidget* AsWidget(HWND handle)
-{
-    if (IsSpecialHandle(handle) || !handle->isWidgetType())
-        return nullptr;
-    return static_cast<QWidget*>(handle);
-}
 
 // The style a real window shows, computed from its Qt state each time.
 LONG WindowStyle(const QWidget* widget)
@@ -85,6 +79,13 @@ bool IsSpecialHandle(const void* handle)
 {
     const auto value = reinterpret_cast<std::intptr_t>(handle);
     return value >= -2 && value <= 1;
+}
+
+QWidget* AsWidget(HWND handle)
+{
+    if (IsSpecialHandle(handle) || !handle->isWidgetType())
+        return nullptr;
+    return static_cast<QWidget*>(handle);
 }
 
 bool IsControlHandle(HWND handle)

@@ -18,6 +18,8 @@ struct ControlID;
 
 // TRUE for -2, -1, 0 and 1, which must never be dereferenced.
 bool IsSpecialHandle(const void* handle);
+// The widget behind a handle; null for special handles and plain objects.
+QWidget* AsWidget(HWND handle);
 bool IsControlHandle(HWND handle);
 bool IsWindowHandle(HWND handle);
 

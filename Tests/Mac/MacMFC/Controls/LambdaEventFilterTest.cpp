@@ -28,7 +28,7 @@ public:
 
 constexpr auto kStopped = static_cast<QEvent::Type>(QEvent::User + 10);
 constexpr auto kPassed = static_cast<QEvent::Type>(QEvent::User + 11);
-constexpr auto kUnhandled = static_cast<QEvent::Type>(QEvent::User + 12);
+constexpr auto kUnhandledType = static_cast<QEvent::Type>(QEvent::User + 12);
 
 TEST(LambdaEventFilter, HandlerResultDecidesAndFirstHandlerStays)
 {
@@ -47,11 +47,11 @@ TEST(LambdaEventFilter, HandlerResultDecidesAndFirstHandlerStays)
     });
     target.installEventFilter(filter);
 
-    for (QEvent::Type type : {kStopped, kPassed, kUnhandled}) {
+    for (QEvent::Type type : {kStopped, kPassed, kUnhandledType}) {
         QEvent event(type);
         QCoreApplication::sendEvent(&target, &event);
     }
-    EXPECT_EQ(target.received, (std::vector<int>{kPassed, kUnhandled}));
+    EXPECT_EQ(target.received, (std::vector<int>{kPassed, kUnhandledType}));
     EXPECT_EQ(seenBy, std::vector<QObject*>{&target});
     EXPECT_FALSE(laterCalled);
 }

@@ -29,28 +29,26 @@
 namespace jx {
 namespace {
 
-template <class Base, class Derived> constexpr bool kDerives = std::is_base_of_v<Base, Derived>;
-
-static_assert(kDerives<CCmdTarget, CWinThread>);
-static_assert(kDerives<CWinThread, CWinApp>);
-static_assert(kDerives<QApplication, CWinApp>);
-static_assert(kDerives<CCmdTarget, CDocument>);
-static_assert(kDerives<CCmdTarget, CDocTemplate>);
-static_assert(kDerives<CDocTemplate, CMultiDocTemplate>);
-static_assert(kDerives<CMultiDocTemplate, CMultiExtDocTemplate>);
-static_assert(kDerives<CObject, CDocManager>);
-static_assert(!kDerives<CCmdTarget, CDocManager>);
-static_assert(kDerives<CWnd, CView>);
-static_assert(kDerives<CView, CScrollView>);
-static_assert(kDerives<CScrollView, CFormView>);
-static_assert(kDerives<CWnd, CFrameWnd>);
-static_assert(kDerives<CFrameWnd, CMDIFrameWnd>);
-static_assert(kDerives<CFrameWnd, CMDIChildWnd>);
-static_assert(kDerives<CMDIChildWnd, CChildFrame>);
-static_assert(!kDerives<CObject, CRecentFileList>);
-static_assert(kDerives<CObject, CDockState>);
-static_assert(!kDerives<CCmdTarget, CDockState>);
-static_assert(kDerives<QMenu, CMenu>);
+static_assert(std::is_base_of_v<CCmdTarget, CWinThread>);
+static_assert(std::is_base_of_v<CWinThread, CWinApp>);
+static_assert(std::is_base_of_v<QApplication, CWinApp>);
+static_assert(std::is_base_of_v<CCmdTarget, CDocument>);
+static_assert(std::is_base_of_v<CCmdTarget, CDocTemplate>);
+static_assert(std::is_base_of_v<CDocTemplate, CMultiDocTemplate>);
+static_assert(std::is_base_of_v<CMultiDocTemplate, CMultiExtDocTemplate>);
+static_assert(std::is_base_of_v<CObject, CDocManager>);
+static_assert(!std::is_base_of_v<CCmdTarget, CDocManager>);
+static_assert(std::is_base_of_v<CWnd, CView>);
+static_assert(std::is_base_of_v<CView, CScrollView>);
+static_assert(std::is_base_of_v<CScrollView, CFormView>);
+static_assert(std::is_base_of_v<CWnd, CFrameWnd>);
+static_assert(std::is_base_of_v<CFrameWnd, CMDIFrameWnd>);
+static_assert(std::is_base_of_v<CFrameWnd, CMDIChildWnd>);
+static_assert(std::is_base_of_v<CMDIChildWnd, CChildFrame>);
+static_assert(!std::is_base_of_v<CObject, CRecentFileList>);
+static_assert(std::is_base_of_v<CObject, CDockState>);
+static_assert(!std::is_base_of_v<CCmdTarget, CDockState>);
+static_assert(std::is_base_of_v<QMenu, CMenu>);
 static_assert(!std::is_copy_constructible_v<CPushRoutingFrame>);
 static_assert(!std::is_copy_constructible_v<CPushRoutingView>);
 

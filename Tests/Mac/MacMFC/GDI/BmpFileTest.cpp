@@ -2,6 +2,7 @@
 #include "GDI/ImageBuffer.h"
 #include "GDI/ImageList.h"
 #include "GDI/TiffImageLists.h"
+#include "DibTestData.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -74,8 +75,8 @@ std::vector<RGBQUAD> GreyRamp(bool rising)
     return palette;
 }
 
-const RGBQUAD kBlack{0, 0, 0, 0};
-const RGBQUAD kWhite{255, 255, 255, 0};
+using test::kPaletteBlack;
+using test::kPaletteWhite;
 
 class BmpFileTest : public ::testing::Test {
 protected:
@@ -156,8 +157,8 @@ TEST_F(BmpFileTest, PalettePolarity)
         std::vector<QByteArray> expected;
     };
     const Case cases[] = {
-        {"1 bit, white first", 1, {kWhite, kBlack}, {Row({0x80}), Row({0x40})}, {Row({0x80}), Row({0x40})}},
-        {"1 bit, black first", 1, {kBlack, kWhite}, {Row({0x7F}), Row({0xBF})}, {Row({0x80}), Row({0x40})}},
+        {"1 bit, white first", 1, {kPaletteWhite, kPaletteBlack}, {Row({0x80}), Row({0x40})}, {Row({0x80}), Row({0x40})}},
+        {"1 bit, black first", 1, {kPaletteBlack, kPaletteWhite}, {Row({0x7F}), Row({0xBF})}, {Row({0x80}), Row({0x40})}},
         {"8 bits, rising grey", 8, GreyRamp(true), {Row({0, 200, 255, 7})}, {Row({0, 200, 255, 7})}},
         {"8 bits, falling grey", 8, GreyRamp(false), {Row({255, 55, 0, 248})}, {Row({0, 200, 255, 7})}},
     };

@@ -1,6 +1,7 @@
 #include "GDI/CBitmap.h"
 
 #include "WinApi/WinApiMemory.h"
+#include "DibTestData.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -16,8 +17,9 @@
 namespace jx {
 namespace {
 
-constexpr std::uint32_t kBlack = 0xFF000000u;
-constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
+using test::kBlack;
+using test::kWhite;
+using test::Header;
 constexpr std::uint32_t kClear = 0x00000000u;
 
 using Size = std::pair<int, int>;
@@ -61,16 +63,6 @@ struct MonoImage {
     void Set(int x, int y) { bits[static_cast<std::size_t>(height - 1 - y) * rowBytes + x / 8] |= 0x80 >> (x % 8); }
 };
 
-BITMAPINFOHEADER Header(int width, int height, int bitCount)
-{
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof(BITMAPINFOHEADER);
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = static_cast<WORD>(bitCount);
-    return header;
-}
 
 TEST(CBitmap, StartsEmptyAndRefusesToReadBack)
 {

@@ -1,4 +1,5 @@
 #include "GDI/CDC.h"
+#include "DibTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,8 @@ using test::DCCanvas;
 using test::Extent;
 using test::InkBox;
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
-constexpr QRgb kBlack = 0xFF000000;
+using test::kBlack;
+using test::kWhite;
 constexpr QRgb kRed = 0xFFFF0000;
 constexpr QRgb kGreen = 0xFF00FF00;
 

@@ -1,6 +1,7 @@
 #include "GDI/DibImage.h"
 #include "GDI/ImageBuffer.h"
 #include "WinApi/WinApiMemory.h"
+#include "DibTestData.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +11,9 @@
 namespace jx {
 namespace {
 
-BITMAPINFOHEADER Header(int width, int height, int bits, LONG pelsPerMeter = 11811)
-{
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = static_cast<WORD>(bits);
-    header.biXPelsPerMeter = pelsPerMeter;
-    header.biYPelsPerMeter = pelsPerMeter;
-    return header;
-}
+using test::Header;
+using test::kPaletteBlack;
+using test::kPaletteWhite;
 
 // A packed bitmap in a global memory block: header, palette, pixels.
 HGLOBAL PackedDib(const BITMAPINFOHEADER& header, const std::vector<RGBQUAD>& palette, const std::vector<BYTE>& pixels)
@@ -37,15 +29,13 @@ HGLOBAL PackedDib(const BITMAPINFOHEADER& header, const std::vector<RGBQUAD>& pa
     return block;
 }
 
-const RGBQUAD kBlack{0, 0, 0, 0};
-const RGBQUAD kWhite{255, 255, 255, 0};
 
 TEST(DibImage, ImageFromDib)
 {
     const BITMAPINFOHEADER header = Header(8, -2, 1);
     const BYTE bits[] = {0x0F, 0, 0, 0, 0xF0, 0, 0, 0};
-    const RGBQUAD darkFirst[] = {kBlack, kWhite};
-    const RGBQUAD lightFirst[] = {kWhite, kBlack};
+    const RGBQUAD darkFirst[] = {kPaletteBlack, kPaletteWhite};
+    const RGBQUAD lightFirst[] = {kPaletteWhite, kPaletteBlack};
 
     ImageBuffer* kept = ImageFromDib(&header, lightFirst, bits);
     ImageBuffer* inverted = ImageFromDib(&header, darkFirst, bits);
@@ -72,7 +62,7 @@ TEST(DibImage, ImageFromDib)
 TEST(DibImage, GlobalDib)
 {
     // 300 dots per inch, bilevel with its dark entry first: inverted.
-    HGLOBAL dib = PackedDib(Header(8, 2, 1), {kBlack, kWhite}, {0x0F, 0, 0, 0, 0xF0, 0, 0, 0});
+    HGLOBAL dib = PackedDib(Header(8, 2, 1), {kPaletteBlack, kPaletteWhite}, {0x0F, 0, 0, 0, 0xF0, 0, 0, 0});
     ImageBuffer* image = ImageNewFromGlobalDib(dib);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(ImageGetInfo(image)->biXPelsPerMeter, 11700);

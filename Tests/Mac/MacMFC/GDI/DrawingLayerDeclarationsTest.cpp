@@ -27,33 +27,31 @@
 namespace jx {
 namespace {
 
-template <class Base, class Derived> constexpr bool kDerives = std::is_base_of_v<Base, Derived>;
-
 TEST(DrawingLayerDeclarations, ClassesDeriveFromTheirBases)
 {
     // Drawing objects and device contexts.
-    EXPECT_TRUE((kDerives<CObject, CGdiObject>));
-    EXPECT_TRUE((kDerives<CGdiObject, CPen>));
-    EXPECT_TRUE((kDerives<CGdiObject, CBrush>));
-    EXPECT_TRUE((kDerives<CGdiObject, CFont>));
-    EXPECT_TRUE((kDerives<CGdiObject, CBitmap>));
-    EXPECT_TRUE((kDerives<CGdiObject, CRgn>));
-    EXPECT_TRUE((kDerives<CObject, CDC>));
-    EXPECT_TRUE((kDerives<CDC, CPaintDC>));
+    EXPECT_TRUE((std::is_base_of_v<CObject, CGdiObject>));
+    EXPECT_TRUE((std::is_base_of_v<CGdiObject, CPen>));
+    EXPECT_TRUE((std::is_base_of_v<CGdiObject, CBrush>));
+    EXPECT_TRUE((std::is_base_of_v<CGdiObject, CFont>));
+    EXPECT_TRUE((std::is_base_of_v<CGdiObject, CBitmap>));
+    EXPECT_TRUE((std::is_base_of_v<CGdiObject, CRgn>));
+    EXPECT_TRUE((std::is_base_of_v<CObject, CDC>));
+    EXPECT_TRUE((std::is_base_of_v<CDC, CPaintDC>));
 
     // Dialogs: QObject first, then the window part.
-    EXPECT_TRUE((kDerives<QObject, CDialog>));
-    EXPECT_TRUE((kDerives<CWnd, CDialog>));
-    EXPECT_TRUE((kDerives<CDialog, CCommonDialog>));
-    EXPECT_TRUE((kDerives<CCommonDialog, CPrintDialog>));
-    EXPECT_TRUE((kDerives<QColorDialog, CColorDialog>));
-    EXPECT_TRUE((kDerives<QFontDialog, CFontDialog>));
-    EXPECT_FALSE((kDerives<CObject, CColorDialog>));
-    EXPECT_FALSE((kDerives<CObject, CFontDialog>));
+    EXPECT_TRUE((std::is_base_of_v<QObject, CDialog>));
+    EXPECT_TRUE((std::is_base_of_v<CWnd, CDialog>));
+    EXPECT_TRUE((std::is_base_of_v<CDialog, CCommonDialog>));
+    EXPECT_TRUE((std::is_base_of_v<CCommonDialog, CPrintDialog>));
+    EXPECT_TRUE((std::is_base_of_v<QColorDialog, CColorDialog>));
+    EXPECT_TRUE((std::is_base_of_v<QFontDialog, CFontDialog>));
+    EXPECT_FALSE((std::is_base_of_v<CObject, CColorDialog>));
+    EXPECT_FALSE((std::is_base_of_v<CObject, CFontDialog>));
 
-    EXPECT_TRUE((kDerives<CWnd, CSplitterWnd>));
-    EXPECT_TRUE((kDerives<CCmdUI, CTestCmdUI>));
-    EXPECT_FALSE((kDerives<CObject, CDataExchange>));
+    EXPECT_TRUE((std::is_base_of_v<CWnd, CSplitterWnd>));
+    EXPECT_TRUE((std::is_base_of_v<CCmdUI, CTestCmdUI>));
+    EXPECT_FALSE((std::is_base_of_v<CObject, CDataExchange>));
 }
 
 TEST(DrawingLayerDeclarations, SplitterNeedsAScrollStyle)

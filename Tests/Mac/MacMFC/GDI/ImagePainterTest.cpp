@@ -12,17 +12,17 @@ namespace jx {
 namespace {
 
 // A buffer of 3 x 2 pixels, rows of 12 bytes, top row first.
-constexpr int kWidth = 3;
-constexpr int kHeight = 2;
+constexpr int kImageWidth = 3;
+constexpr int kImageHeight = 2;
 
 TEST(ImagePainter, DrawsIntoTheCallersBuffer)
 {
-    std::vector<std::uint32_t> pixels(kWidth * kHeight, 0);
+    std::vector<std::uint32_t> pixels(kImageWidth * kImageHeight, 0);
     ImagePainter painter;
-    BeginImagePainter(painter, pixels.data(), kWidth, kHeight);
+    BeginImagePainter(painter, pixels.data(), kImageWidth, kImageHeight);
     ASSERT_NE(painter.image, nullptr);
     EXPECT_EQ(painter.image->format(), QImage::Format_ARGB32_Premultiplied);
-    EXPECT_EQ(painter.image->bytesPerLine(), kWidth * 4);
+    EXPECT_EQ(painter.image->bytesPerLine(), kImageWidth * 4);
     EXPECT_TRUE(painter.painter.isActive());
 
     painter.painter.fillRect(2, 1, 1, 1, QColor(255, 0, 0));
@@ -31,21 +31,21 @@ TEST(ImagePainter, DrawsIntoTheCallersBuffer)
     EXPECT_EQ(painter.image, nullptr);
     EXPECT_FALSE(painter.painter.isActive());
 
-    EXPECT_EQ(pixels[1 * kWidth + 2], 0xFFFF0000u);
+    EXPECT_EQ(pixels[1 * kImageWidth + 2], 0xFFFF0000u);
     EXPECT_EQ(pixels[0], 0x80000080u) << "premultiplied half-transparent blue";
     EXPECT_EQ(pixels[1], 0u);
-    EXPECT_EQ(pixels[1 * kWidth + 1], 0u);
+    EXPECT_EQ(pixels[1 * kImageWidth + 1], 0u);
 }
 
 TEST(ImagePainter, CanBeginAgainAndEndsWhenDestroyed)
 {
-    std::vector<std::uint32_t> first(kWidth * kHeight, 0);
-    std::vector<std::uint32_t> second(kWidth * kHeight, 0);
+    std::vector<std::uint32_t> first(kImageWidth * kImageHeight, 0);
+    std::vector<std::uint32_t> second(kImageWidth * kImageHeight, 0);
     {
         ImagePainter painter;
-        BeginImagePainter(painter, first.data(), kWidth, kHeight);
+        BeginImagePainter(painter, first.data(), kImageWidth, kImageHeight);
         painter.painter.fillRect(0, 0, 1, 1, Qt::white);
-        BeginImagePainter(painter, second.data(), kWidth, kHeight);   // ends the first painting
+        BeginImagePainter(painter, second.data(), kImageWidth, kImageHeight);   // ends the first painting
         painter.painter.fillRect(1, 0, 1, 1, Qt::white);
     }
     EXPECT_EQ(first[0], 0xFFFFFFFFu);

@@ -16,15 +16,15 @@
 namespace jx {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using ByteVector = std::vector<unsigned char>;
 
-Bytes ReadAll(const std::string& path)
+ByteVector ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    return ByteVector(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteAll(const std::string& path, const Bytes& bytes)
+void WriteBytes(const std::string& path, const ByteVector& bytes)
 {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
@@ -74,21 +74,21 @@ class ArchiveTest : public ::testing::Test {
 protected:
     // Stores through `write`, returns the file's bytes.
     template <class F>
-    Bytes Store(F write, int bufferSize = 4096)
+    ByteVector Store(F write, int bufferSize = 4096)
     {
         CFile file(m_path.c_str(), CFile::modeCreate | CFile::modeWrite);
         CArchive ar(&file, CArchive::store, bufferSize);
         write(ar);
         ar.Close();
         file.Close();
-        return ReadAll(m_path);
+        return ReadBytes(m_path);
     }
 
     // Loads the bytes through `read`.
     template <class F>
-    void Load(const Bytes& bytes, F read)
+    void Load(const ByteVector& bytes, F read)
     {
-        WriteAll(m_path, bytes);
+        WriteBytes(m_path, bytes);
         CFile file(m_path.c_str(), CFile::modeRead);
         CArchive ar(&file, CArchive::load);
         read(ar);
@@ -98,22 +98,22 @@ protected:
     std::string m_path = m_dir.Path("archive.bin");
 };
 
-Bytes Concat(std::initializer_list<Bytes> parts)
+ByteVector Concat(std::initializer_list<ByteVector> parts)
 {
-    Bytes all;
-    for (const Bytes& p : parts)
+    ByteVector all;
+    for (const ByteVector& p : parts)
         all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
-Bytes Text(const char* text)
+ByteVector Text(const char* text)
 {
-    return Bytes(text, text + std::strlen(text));
+    return ByteVector(text, text + std::strlen(text));
 }
 
 TEST_F(ArchiveTest, PrimitivesRoundTripLittleEndian)
 {
-    const Bytes bytes = Store([](CArchive& ar) {
+    const ByteVector bytes = Store([](CArchive& ar) {
         ar << true << 'c' << static_cast<signed char>(-2) << BYTE(0xAB) << SHORT(-3) << WORD(0x1234) << INT(-5)
            << UINT(0xDEADBEEF) << LONGLONG(-7) << ULONGLONG(0x0102030405060708) << 1.5f << -2.25;
     });
@@ -154,13 +154,13 @@ TEST_F(ArchiveTest, PrimitivesRoundTripLittleEndian)
 
 TEST_F(ArchiveTest, CountsTakeTheWideFormFrom0xFFFF)
 {
-    const Bytes bytes = Store([](CArchive& ar) {
+    const ByteVector bytes = Store([](CArchive& ar) {
         ar.WriteCount(65534);
         ar.WriteCount(65535);
         ar.WriteCount(0x12345678);
         ar.WriteCount(0);
     });
-    EXPECT_EQ(bytes, (Bytes{0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12,
+    EXPECT_EQ(bytes, (ByteVector{0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12,
                             0x00, 0x00}));
     Load(bytes, [](CArchive& ar) {
         EXPECT_EQ(ar.ReadCount(), 65534u);
@@ -174,7 +174,7 @@ TEST_F(ArchiveTest, StringsOfEveryLengthForm)
 {
     const std::vector<CString> texts = {CString(), CString("Grüße"), CString('a', 254), CString('b', 255),
                                         CString('c', 0xFFFD), CString('d', 0xFFFE), CString('e', 70000)};
-    const Bytes bytes = Store([&](CArchive& ar) {
+    const ByteVector bytes = Store([&](CArchive& ar) {
         for (const CString& t : texts)
             ar << t;
     });
@@ -248,7 +248,7 @@ TEST_F(ArchiveTest, WrongDirectionIsRefused)
             e->Delete();
         }
     });
-    Load(Bytes{1, 0}, [](CArchive& ar) {
+    Load(ByteVector{1, 0}, [](CArchive& ar) {
         try {
             ar.WriteCount(1);
             ADD_FAILURE();
@@ -278,13 +278,13 @@ TEST_F(ArchiveTest, ObjectsRoundTripWithClassesNullsAndRepeatedReferences)
     list.AddTail(&b);
     list.AddTail(&a);
 
-    const Bytes bytes = Store([&](CArchive& ar) { ar << static_cast<const CObject*>(&list); });
+    const ByteVector bytes = Store([&](CArchive& ar) { ar << static_cast<const CObject*>(&list); });
     // The list's own class comes first (index 1, the list 2), then the first
     // note's class (3) and the note (4).
-    const Bytes head = Concat({{0xFF, 0xFF, 0, 0, 7, 0}, Text("CObList"), {5, 0},
+    const ByteVector head = Concat({{0xFF, 0xFF, 0, 0, 7, 0}, Text("CObList"), {5, 0},
                                {0xFF, 0xFF, 2, 0, 16, 0}, Text("CArchiveTestNote"), {60, 0, 0, 0}});
     ASSERT_GE(bytes.size(), head.size());
-    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + head.size()), head);
+    EXPECT_EQ(ByteVector(bytes.begin(), bytes.begin() + head.size()), head);
 
     Load(bytes, [&](CArchive& ar) {
         CObject* read = nullptr;
@@ -327,7 +327,7 @@ TEST_F(ArchiveTest, BigTablesUseThe32BitTags)
         list.AddTail(&r);
     }
     list.AddTail(&rests.back());
-    const Bytes bytes = Store([&](CArchive& ar) { list.Serialize(ar); });
+    const ByteVector bytes = Store([&](CArchive& ar) { list.Serialize(ar); });
 
     Load(bytes, [&](CArchive& ar) {
         CObList read;
@@ -348,11 +348,11 @@ TEST_F(ArchiveTest, BigTablesUseThe32BitTags)
 // bounds; objects half read are not leaked.
 TEST_F(ArchiveTest, DamagedArchivesAreRefused)
 {
-    const Bytes noteClass = Concat({{0xFF, 0xFF, 2, 0, 16, 0}, Text("CArchiveTestNote")});
-    const Bytes goodNote = Concat({noteClass, {1, 0, 0, 0, 0, 0, 0}});   // pitch 1, "", null link
+    const ByteVector noteClass = Concat({{0xFF, 0xFF, 2, 0, 16, 0}, Text("CArchiveTestNote")});
+    const ByteVector goodNote = Concat({noteClass, {1, 0, 0, 0, 0, 0, 0}});   // pitch 1, "", null link
     struct Case {
         const char* what;
-        Bytes bytes;
+        ByteVector bytes;
         int cause;
     };
     const Case cases[] = {
@@ -363,7 +363,7 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefused)
         {"wide class index out of range", {0xFF, 0x7F, 0x05, 0x00, 0x00, 0x80}, CArchiveException::badIndex},
         {"wide tag cut short", {0xFF, 0x7F, 0x05}, CArchiveException::endOfFile},
         {"unknown class name", Concat({{0xFF, 0xFF, 0, 0, 7, 0}, Text("CNoSuch")}), CArchiveException::badClass},
-        {"class name too long", Concat({{0xFF, 0xFF, 0, 0, 64, 0}, Bytes(64, 'C')}), CArchiveException::badClass},
+        {"class name too long", Concat({{0xFF, 0xFF, 0, 0, 64, 0}, ByteVector(64, 'C')}), CArchiveException::badClass},
         {"class name cut short", Concat({{0xFF, 0xFF, 0, 0, 16, 0}, Text("CArch")}), CArchiveException::badClass},
         {"description cut short", {0xFF, 0xFF, 2}, CArchiveException::endOfFile},
         {"object data cut short", Concat({noteClass, {1, 0}}), CArchiveException::endOfFile},

@@ -1,5 +1,6 @@
 #include "Threads/CCriticalSection.h"
 #include "Threads/CSemaphore.h"
+#include "ThreadTestTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,9 @@
 namespace jx {
 namespace {
 
-using namespace std::chrono_literals;
 
-constexpr auto kBlockedFor = 50ms;
-constexpr auto kBound = 10s;
+using test::kBlockedFor;
+using test::kBound;
 
 // Locked twice by this thread; another thread (asking with a time-out of 0,
 // which is not honoured) gets it only after the second Unlock.

@@ -1,4 +1,5 @@
 #include "Threads/CMacThread.h"
+#include "ThreadTestTimes.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -17,10 +18,9 @@
 namespace jx {
 namespace {
 
-using namespace std::chrono_literals;
 
-constexpr auto kBlockedFor = 50ms;
-constexpr auto kBound = 10s;
+using test::kBlockedFor;
+using test::kBound;
 
 struct Probe {
     std::latch started{1};

@@ -1,4 +1,5 @@
 #include "Threads/CSemaphore.h"
+#include "ThreadTestTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,11 @@
 namespace jx {
 namespace {
 
-using namespace std::chrono_literals;
 
 // Long enough for a thread that is not blocked to get through; a correct
 // semaphore never lets it through, however long we look.
-constexpr auto kBlockedFor = 50ms;
-constexpr auto kBound = 10s;
+using test::kBlockedFor;
+using test::kBound;
 
 std::future<void> LockOnOtherThread(CSemaphore& s)
 {

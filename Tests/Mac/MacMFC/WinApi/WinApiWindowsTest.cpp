@@ -21,7 +21,7 @@
 namespace jx {
 namespace {
 
-HWND Special(std::intptr_t value) { return reinterpret_cast<HWND>(value); }
+HWND SpecialHandle(std::intptr_t value) { return reinterpret_cast<HWND>(value); }
 
 QWidget* NewControl(QWidget* parent, int id, UINT kind)
 {
@@ -33,11 +33,11 @@ QWidget* NewControl(QWidget* parent, int id, UINT kind)
 TEST(WinApiHandles, SpecialValuesAreNeitherWindowsNorControls)
 {
     for (std::intptr_t v : {-2, -1, 0, 1}) {
-        EXPECT_FALSE(IsWindowHandle(Special(v))) << v;
-        EXPECT_FALSE(IsControlHandle(Special(v))) << v;
-        EXPECT_FALSE(IsWindow(Special(v))) << v;
-        EXPECT_EQ(GetWindowLongA(Special(v), GWL_STYLE), 0) << v;
-        EXPECT_EQ(GetParent(Special(v)), nullptr) << v;
+        EXPECT_FALSE(IsWindowHandle(SpecialHandle(v))) << v;
+        EXPECT_FALSE(IsControlHandle(SpecialHandle(v))) << v;
+        EXPECT_FALSE(IsWindow(SpecialHandle(v))) << v;
+        EXPECT_EQ(GetWindowLongA(SpecialHandle(v), GWL_STYLE), 0) << v;
+        EXPECT_EQ(GetParent(SpecialHandle(v)), nullptr) << v;
     }
 }
 
@@ -135,7 +135,7 @@ TEST(WinApiWindows, BringWindowToTopNeedsAnMdiSubWindowForControls)
     QWidget form;
     QWidget* control = NewControl(&form, 1, kKindEdit);
     EXPECT_FALSE(BringWindowToTop(control));
-    EXPECT_FALSE(BringWindowToTop(Special(1)));
+    EXPECT_FALSE(BringWindowToTop(SpecialHandle(1)));
     EXPECT_TRUE(BringWindowToTop(&form));
 
     QMdiArea area;

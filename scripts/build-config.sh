@@ -1,0 +1,12 @@
+# The two build configurations and the test environment, shared by run.sh,
+# test.sh and measure-build.sh so that what is measured is what is run.
+
+# Tests: sanitizers on, line tables only (enough for sanitizer stack traces).
+MELVANE_TEST_CONFIG=(-G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1
+                     -DMELVANE_TESTS=ON -DMELVANE_SANITIZE=ON)
+MELVANE_RELEASE_CONFIG=(-G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release)
+
+melvane_test_environment() {
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+}
