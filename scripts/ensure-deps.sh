@@ -3,7 +3,7 @@
 # Sourced by run.sh and test.sh; runs unattended.
 
 MELVANE_PACKAGES=(
-    cmake ninja-build g++ lld ccache pkg-config python3
+    cmake ninja-build clang libclang-rt-14-dev lld ccache pkg-config python3
     qt6-base-dev libtiff-dev cimg-dev
     libgtest-dev libgmock-dev
 )
