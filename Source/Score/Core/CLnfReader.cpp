@@ -55,7 +55,7 @@ void CLnfReader::Require(int n) const
     CString detail;
     detail.Format("%d bytes wanted at offset %d, %d left", n, m_nPosition, m_nChunkEnd - m_nPosition);
     ThrowLnfFormatException(
-        m_nChunkEnd < GetLength() ? CLnfFormatException::pastChunkEnd : CLnfFormatException::pastEnd, detail);
+        m_bInChunk ? CLnfFormatException::pastChunkEnd : CLnfFormatException::pastEnd, detail);
 }
 
 void CLnfReader::ReadBE(void* destination, int n)
@@ -125,6 +125,13 @@ void CLnfReader::SetPosition(int position)
 void CLnfReader::SetChunkEnd(int end)
 {
     m_nChunkEnd = std::clamp(end, 0, GetLength());
+    m_bInChunk = true;
+}
+
+void CLnfReader::ClearChunkEnd()
+{
+    m_nChunkEnd = GetLength();
+    m_bInChunk = false;
 }
 
 void CLnfReader::CheckValue(long long value, long long first, long long last, const char* what) const

@@ -67,8 +67,10 @@ public:
     // Within the data; beyond it throws.
     void SetPosition(int position);
     int GetLength() const { return static_cast<int>(m_data.size()); }
-    // The end of the chunk being read: reads stop there. GetLength() lifts it.
+    // The end of the chunk being read: reads stop there, and one that would
+    // pass it is refused as pastChunkEnd. ClearChunkEnd reads to the end again.
     void SetChunkEnd(int end);
+    void ClearChunkEnd();
     int GetChunkEnd() const { return m_nChunkEnd; }
 
     std::uint32_t GetMagic() const { return m_nMagic; }
@@ -86,6 +88,7 @@ private:
     CString m_strPath;
     int m_nPosition = 0;
     int m_nChunkEnd = 0;
+    bool m_bInChunk = false;
     CScoreDocumentCore* m_pDocument = nullptr;
     std::uint32_t m_nMagic = 0;
     std::uint16_t m_nVersion = 0;

@@ -6,6 +6,8 @@ namespace jx {
 
 CScoreDocumentCore::CScoreDocumentCore() : m_pMidiLink(std::make_unique<CNoScoreMidiLink>()) {}
 
+CScoreDocumentCore::~CScoreDocumentCore() = default;
+
 ScoreId CScoreDocumentCore::NextObjectId()
 {
     // 2^32 - 1 objects in one document's life is far beyond any score; 0 must

@@ -1,7 +1,8 @@
 // What the score model needs of the document that holds a score: the counter
-// that gives every new object its id, and the link to the MIDI rendition.
-// The score document owns one and hands it to readers, transactions and
-// system managers; there is no global id state.
+// that gives every new object its id, the link to the MIDI rendition, the
+// score as object paths see it, and the modified flag and autosave count
+// that edits move. The score document is one and hands itself to readers,
+// transactions and system managers; there is no global id state.
 #pragma once
 
 #include "Core/IScoreMidiLink.h"
@@ -11,9 +12,12 @@
 
 namespace jx {
 
+class IScorePathModel;
+
 class CScoreDocumentCore {
 public:
     CScoreDocumentCore();
+    virtual ~CScoreDocumentCore();
     CScoreDocumentCore(const CScoreDocumentCore&) = delete;
     CScoreDocumentCore& operator=(const CScoreDocumentCore&) = delete;
 
@@ -27,8 +31,22 @@ public:
     // Null goes back to the link that does nothing.
     void SetMidiLink(std::unique_ptr<IScoreMidiLink> link);
 
+    // The document's score; null while it has none. Not owned here.
+    IScorePathModel* GetScorePathModel() const { return m_pScore; }
+    void SetScorePathModel(IScorePathModel* score) { m_pScore = score; }
+
+    // A recorded edit step changed the document.
+    virtual void MarkModified() { m_bModified = true; }
+    bool IsModified() const { return m_bModified; }
+    // Every recorded, undone or redone step counts towards autosave.
+    virtual void CountAutosaveEdit() { ++m_nAutosaveEdits; }
+    int GetAutosaveEdits() const { return m_nAutosaveEdits; }
+
 private:
     ScoreId m_nLastObjectId = kNoScoreId;
+    IScorePathModel* m_pScore = nullptr;
+    bool m_bModified = false;
+    int m_nAutosaveEdits = 0;
     std::unique_ptr<IScoreMidiLink> m_pMidiLink;
 };
 

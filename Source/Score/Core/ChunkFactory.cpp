@@ -31,7 +31,7 @@ BOOL CreateChunkFromStream(CScoreObjectList& objects, CLnfReader& reader, const 
                            ChunkListFailure* failure)
 {
     const int length = reader.GetLength();
-    reader.SetChunkEnd(length);
+    reader.ClearChunkEnd();
     while (reader.GetPosition() < length) {
         const int start = reader.GetPosition();
         CString detail;
@@ -59,14 +59,14 @@ BOOL CreateChunkFromStream(CScoreObjectList& objects, CLnfReader& reader, const 
                 detail.Format("chunk '%s' at offset %d: %s", static_cast<const char*>(ScoreTagText(tag)), start,
                               static_cast<const char*>(e->m_strDetail));
                 e->Delete();
-                reader.SetChunkEnd(length);
+                reader.ClearChunkEnd();
                 if (cause != CLnfFormatException::pastChunkEnd)
                     return ChunkListFailed(failure, detail);
                 // A record longer than its chunk keeps what fitted; the next
                 // chunk's bytes are never read as its own.
                 LOG(WARNING) << "record runs past its chunk: " << static_cast<const char*>(detail);
             }
-            reader.SetChunkEnd(length);
+            reader.ClearChunkEnd();
             objects.push_back(std::move(object));
         }
         reader.SetPosition(end);

@@ -62,6 +62,17 @@ TEST(ChunkFactory, KnownChunksAreReadAndEveryReaderEndsAtItsChunkEnd)
     EXPECT_EQ(objects[0]->GetReferenceRows().size(), 3u);
 }
 
+TEST(ChunkFactory, RecordRunningPastTheLastChunkKeepsWhatFitted)
+{
+    CLnfWriter writer;
+    WriteOpaqueChunk(writer, "long", 8, 4);
+    CLnfReader reader(writer, nullptr);
+    CScoreObjectList objects;
+    EXPECT_TRUE(CreateChunkFromStream(objects, reader, test::MakeTestTagTable()));
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(reader.GetPosition(), reader.GetLength());
+}
+
 TEST(ChunkFactory, EmptyStreamGivesNoObjects)
 {
     CLnfWriter writer;

@@ -11,16 +11,16 @@ namespace {
 using test::CTestChunk;
 
 // A chunk whose class writes no fields of its own.
-class CBareChunk : public CChunk {
+class CBareTestChunk : public CChunk {
 public:
-    explicit CBareChunk(ScoreId id) : CChunk(MakeScoreTag("bare"), id) {}
+    explicit CBareTestChunk(ScoreId id) : CChunk(MakeScoreTag("bare"), id) {}
     void Draw(IScoreDrawContext&, CChunkBox&, unsigned, int) override {}
     int GetToolId(CChunkBox*) override { return 0; }
 };
 
 TEST(Chunk, BaseDefaults)
 {
-    CBareChunk chunk(4);
+    CBareTestChunk chunk(4);
     EXPECT_EQ(chunk.GetId(), 4u);
     EXPECT_EQ(chunk.GetVoice(), -1);
     EXPECT_EQ(chunk.FindChild(4), nullptr);
@@ -31,7 +31,7 @@ TEST(Chunk, BaseDefaults)
     chunk.SetHiddenFlag(true);
     EXPECT_TRUE(chunk.IsHidden());
 
-    CBareChunk converted(5);
+    CBareTestChunk converted(5);
     converted.SetOwnerReferenceId(77);
     EXPECT_EQ(converted.GetReferenceRows().size(), 3u);
     EXPECT_EQ(converted.GetOwnerReferenceId(), 77u);
@@ -39,7 +39,7 @@ TEST(Chunk, BaseDefaults)
 
 TEST(Chunk, ChildrenFollowTheirParentsChunkAndSelectedOnlyLeavesUnmarkedOnesOut)
 {
-    CBareChunk bare(1);
+    CBareTestChunk bare(1);
     CLnfWriter bareWriter;
     bare.Write(bareWriter, false);
     EXPECT_EQ(bareWriter.GetLength(), 10);

@@ -33,6 +33,14 @@ void CTestChunk::ResolveReference(CScoreObject& object)
     linked.push_back(&object);
 }
 
+CChunk* CTestChunk::FindChild(ScoreId id)
+{
+    for (auto& child : children)
+        if (child->GetObjectId() == id)
+            return child.get();
+    return nullptr;
+}
+
 void CTestChunk::Draw(IScoreDrawContext& context, CChunkBox&, unsigned flags, int)
 {
     static_cast<CRecordingDrawContext&>(context).drawn.push_back({GetId(), flags, context.GetCurrentStrip()});

@@ -28,6 +28,7 @@ public:
     void WriteBody(CLnfWriter& writer, bool selectedOnly) override;
     void WriteChildren(CLnfWriter& writer, bool selectedOnly) override;
     void ResolveReference(CScoreObject& object) override;
+    CChunk* FindChild(ScoreId id) override;
     void Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int parameter) override;
     int GetToolId(CChunkBox*) override { return 0; }
 
