@@ -16,6 +16,12 @@ ScoreId CScoreDocumentCore::NextObjectId()
     return ++m_nLastObjectId;
 }
 
+int CScoreDocumentCore::GetNumberedOption(UINT id) const
+{
+    const auto found = m_options.find(id);
+    return found == m_options.end() ? 0 : found->second;
+}
+
 void CScoreDocumentCore::SetMidiLink(std::unique_ptr<IScoreMidiLink> link)
 {
     m_pMidiLink = link ? std::move(link) : std::make_unique<CNoScoreMidiLink>();

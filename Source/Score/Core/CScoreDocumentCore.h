@@ -8,6 +8,7 @@
 #include "Core/IScoreMidiLink.h"
 #include "Core/ScoreIds.h"
 
+#include <map>
 #include <memory>
 
 namespace jx {
@@ -35,6 +36,11 @@ public:
     IScorePathModel* GetScorePathModel() const { return m_pScore; }
     void SetScorePathModel(IScorePathModel* score) { m_pScore = score; }
 
+    // The document's numbered options that the score model reads (the first
+    // measure number and the like); an option never set reads as 0.
+    int GetNumberedOption(UINT id) const;
+    void SetNumberedOption(UINT id, int value) { m_options[id] = value; }
+
     // A recorded edit step changed the document.
     virtual void MarkModified() { m_bModified = true; }
     bool IsModified() const { return m_bModified; }
@@ -48,6 +54,12 @@ private:
     bool m_bModified = false;
     int m_nAutosaveEdits = 0;
     std::unique_ptr<IScoreMidiLink> m_pMidiLink;
+    std::map<UINT, int> m_options;
+};
+
+// Numbered options of the document read by the score model.
+enum ScoreDocumentOption : UINT {
+    optionFirstMeasureNumber = 8242,
 };
 
 } // namespace jx
