@@ -96,6 +96,32 @@ CChunk& CMeasure::AppendChunk(std::unique_ptr<CChunk> chunk)
     return *m_chunks.back();
 }
 
+namespace {
+constexpr std::uint32_t kMeasureMetaItemTag = MakeScoreTag("meta");
+} // namespace
+
+void CMeasure::SetCopyMark(bool marked)
+{
+    CScoreObject::SetCopyMark(marked);
+    for (auto& chunk : m_chunks)
+        chunk->SetCopyMark(marked && chunk->GetTag() != kMeasureMetaItemTag);
+}
+
+bool CMeasure::MarkCopyFromSelection()
+{
+    bool marked = m_bMeasureSelected;
+    for (auto& chunk : m_chunks) {
+        if (chunk->GetTag() == kMeasureMetaItemTag)
+            chunk->SetCopyMark(false);
+        else if (m_bMeasureSelected)
+            chunk->SetCopyMark(true);
+        else if (chunk->MarkCopyFromSelection())
+            marked = true;
+    }
+    CScoreObject::SetCopyMark(marked);
+    return marked;
+}
+
 void CMeasure::Collect(std::vector<CScoreObject*>& objects)
 {
     for (auto& chunk : m_chunks)

@@ -72,6 +72,12 @@ public:
     CChunk* FindChunkById(ScoreId id) const;
     CChunk& AppendChunk(std::unique_ptr<CChunk> chunk);
 
+    // The mark reaches every item; MIDI meta items are never copied.
+    void SetCopyMark(bool marked) override;
+    // Marked when selected as a whole (every item then marked too) or when
+    // any item is marked from its own selection.
+    bool MarkCopyFromSelection() override;
+
     // Every item (what it collects), not the measure itself: its system
     // appends it.
     void Collect(std::vector<CScoreObject*>& objects) override;

@@ -50,6 +50,20 @@ void CPart::SetParam(int kind, std::int32_t value)
     }
 }
 
+void CPart::SetCopyMark(bool marked)
+{
+    CScoreObject::SetCopyMark(marked);
+    if (m_pManager)
+        m_pManager->SetMarked(marked);
+}
+
+bool CPart::MarkCopyFromSelection()
+{
+    const bool marked = m_pManager && m_pManager->MarkFromSelection();
+    CScoreObject::SetCopyMark(marked);
+    return marked;
+}
+
 void CPart::Collect(std::vector<CScoreObject*>& objects)
 {
     if (m_pManager)

@@ -46,6 +46,11 @@ public:
     std::int32_t GetParam(int kind) const;
     void SetParam(int kind, std::int32_t value);
 
+    // The part and everything its system manager holds.
+    void SetCopyMark(bool marked) override;
+    // Marked when any system or staff of the part is.
+    bool MarkCopyFromSelection() override;
+
     // The staves, systems and their contents, then the part.
     void Collect(std::vector<CScoreObject*>& objects) override;
 

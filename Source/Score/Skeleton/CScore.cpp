@@ -85,6 +85,23 @@ int CScore::IndexOfPart(const CPart* part) const
     return -1;
 }
 
+CPart* CScore::FirstMarkedPart() const
+{
+    for (const auto& part : m_parts)
+        if (part->IsCopyMarked())
+            return part.get();
+    return nullptr;
+}
+
+int CScore::MarkPartsFromSelection()
+{
+    int marked = 0;
+    for (auto& part : m_parts)
+        if (part->MarkCopyFromSelection())
+            ++marked;
+    return marked;
+}
+
 void CScore::RenumberParts()
 {
     for (std::size_t i = 0; i < m_parts.size(); ++i)

@@ -47,6 +47,10 @@ public:
     // Deletes the part at the index; nothing past the end.
     void RemovePartAt(std::size_t index);
     int IndexOfPart(const CPart* part) const;
+    // The first part with the copy mark, or null.
+    CPart* FirstMarkedPart() const;
+    // Every part marks itself from the selection; returns how many are marked.
+    int MarkPartsFromSelection();
 
     // ---- Score-wide values ----------------------------------------------------------
     const CString& GetTitle() const { return m_strTitle; }

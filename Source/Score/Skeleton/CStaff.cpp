@@ -78,6 +78,22 @@ void CStaff::ForgetMeasure(const CMeasure& measure)
     std::replace(m_measures.begin(), m_measures.end(), const_cast<CMeasure*>(&measure), static_cast<CMeasure*>(nullptr));
 }
 
+void CStaff::SetCopyMark(bool marked)
+{
+    CScoreObject::SetCopyMark(marked);
+    for (CMeasure* measure : m_measures)
+        if (measure)
+            measure->SetCopyMark(marked);
+}
+
+bool CStaff::MarkCopyFromSelection()
+{
+    const bool marked = std::any_of(m_measures.begin(), m_measures.end(),
+                                    [](const CMeasure* measure) { return measure && measure->IsCopyMarked(); });
+    CScoreObject::SetCopyMark(marked);
+    return marked;
+}
+
 void CStaff::Collect(std::vector<CScoreObject*>& objects)
 {
     objects.push_back(this);

@@ -64,6 +64,11 @@ public:
     // Empties every entry that holds the measure.
     void ForgetMeasure(const CMeasure& measure);
 
+    // The staff and the measures it refers to.
+    void SetCopyMark(bool marked) override;
+    // Marked when any of its measures is (their systems mark them first).
+    bool MarkCopyFromSelection() override;
+
     // The staff itself: its measures belong to the systems.
     void Collect(std::vector<CScoreObject*>& objects) override;
 

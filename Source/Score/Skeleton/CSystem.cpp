@@ -312,6 +312,24 @@ std::size_t CSystem::CreateMissingMeasures()
     return staves;
 }
 
+void CSystem::SetCopyMark(bool marked)
+{
+    CScoreObject::SetCopyMark(marked);
+    for (auto& measure : m_measures)
+        if (measure)
+            measure->SetCopyMark(marked);
+}
+
+bool CSystem::MarkCopyFromSelection()
+{
+    bool marked = false;
+    for (auto& measure : m_measures)
+        if (measure && measure->MarkCopyFromSelection())
+            marked = true;
+    CScoreObject::SetCopyMark(marked);
+    return marked;
+}
+
 void CSystem::Collect(std::vector<CScoreObject*>& objects)
 {
     for (auto& measure : m_measures) {

@@ -123,6 +123,11 @@ public:
     // A new measure for every empty slot; returns the staff count.
     std::size_t CreateMissingMeasures();
 
+    // The column and every measure.
+    void SetCopyMark(bool marked) override;
+    // Marked when any measure is (every measure is asked).
+    bool MarkCopyFromSelection() override;
+
     // Each measure after what it collects, then the column itself.
     void Collect(std::vector<CScoreObject*>& objects) override;
     // The column's identity after its measures' and their items'.

@@ -233,6 +233,28 @@ void CSystemManager::Renumber()
     }
 }
 
+void CSystemManager::SetMarked(bool marked)
+{
+    for (auto& system : m_systems)
+        if (system)
+            system->SetCopyMark(marked);
+    for (auto& staff : m_staves)
+        if (staff)
+            staff->SetCopyMark(marked);
+}
+
+bool CSystemManager::MarkFromSelection()
+{
+    bool any = false;
+    for (auto& system : m_systems)
+        if (system && system->MarkCopyFromSelection())
+            any = true;
+    for (auto& staff : m_staves)
+        if (staff && staff->MarkCopyFromSelection())
+            any = true;
+    return any;
+}
+
 void CSystemManager::Collect(std::vector<CScoreObject*>& objects)
 {
     for (auto& system : m_systems) {

@@ -117,6 +117,11 @@ public:
     // measure of the staff still in a system goes with it.
     void RemoveStaff(CStaff& staff);
 
+    // Every system, then every staff.
+    virtual void SetMarked(bool marked);
+    // Every system, then every staff, each asked; true when any is marked.
+    virtual bool MarkFromSelection();
+
     // Every system (its measures' contents, measures, the system) and its
     // end barline, then every staff, then the first start barline.
     virtual void Collect(std::vector<CScoreObject*>& objects);
