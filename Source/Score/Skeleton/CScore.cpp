@@ -65,6 +65,8 @@ void CScore::RemovePartAt(std::size_t index)
 {
     if (index >= m_parts.size())
         return;
+    if (m_pDocument)
+        m_pDocument->GetMidiLink().RemovePartner(*m_parts[index]);
     m_parts.erase(m_parts.begin() + static_cast<std::ptrdiff_t>(index));
     RenumberParts();
 }

@@ -44,7 +44,8 @@ public:
     // barlines) before the part at the position, appended past the end.
     CPart& InsertPartAt(std::size_t position, ScoreId partId, ScoreId staffId, ScoreId systemId,
                         ScoreId measureId, ScoreId startBarlineId, ScoreId endBarlineId);
-    // Deletes the part at the index; nothing past the end.
+    // Deletes the part at the index, its MIDI partner leaving the
+    // rendition; nothing past the end.
     void RemovePartAt(std::size_t index);
     int IndexOfPart(const CPart* part) const;
     // The first part with the copy mark, or null.

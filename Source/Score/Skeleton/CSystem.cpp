@@ -5,6 +5,7 @@
 #include "Skeleton/CSystemManager.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace jx {
 
@@ -123,16 +124,16 @@ std::int32_t CSystem::GetChainWidth() const
 {
     // Walked, not recursed: a long run of joined columns stays cheap, and a
     // damaged chain that comes back to a column ends there.
-    std::int32_t total = 0;
+    std::int64_t total = 0;
     const CSystem* system = this;
     std::vector<const CSystem*> seen;
     while (system && std::find(seen.begin(), seen.end(), system) == seen.end()) {
         seen.push_back(system);
-        total += system->m_nWidth;
+        total = std::min<std::int64_t>(INT32_MAX, total + system->m_nWidth);
         const CBarlineChunk* end = system->m_pEndBarline;
         system = end && end->GetBreakMode() == 2 ? end->GetRight() : nullptr;
     }
-    return total;
+    return static_cast<std::int32_t>(total);
 }
 
 bool CSystem::StartsNewPage() const

@@ -103,7 +103,8 @@ public:
     // Takes the system out of the part and hands it to the caller; the
     // staves lose its entries. With dropStartBarline its start barline goes
     // and its end barline joins its neighbours; otherwise the other way
-    // round. Null when the system is not in this part.
+    // round. Its MIDI partner leaves the rendition. Null when the system is
+    // not in this part.
     std::unique_ptr<CSystem> RemoveSystem(CSystem& system, bool dropStartBarline, CScoreRemovedList* removed);
     // RemoveSystem, then the system and its measures are deleted, their
     // identities (items, measures, system) appended to the list.
@@ -113,8 +114,9 @@ public:
     // Inserts a staff (a new id for 0) at the index (appended past the end);
     // every system gets an empty slot for it. It creates no measures.
     CStaff* InsertStaff(ScoreId id, std::int32_t ossiaKind, std::size_t index);
-    // Deletes the staff; every system's slots follow the remaining staves. A
-    // measure of the staff still in a system goes with it.
+    // Deletes the staff (its MIDI partner leaving the rendition); every
+    // system's slots follow the remaining staves. A measure of the staff
+    // still in a system goes with it.
     void RemoveStaff(CStaff& staff);
 
     // Every system, then every staff.

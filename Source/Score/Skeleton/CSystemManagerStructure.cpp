@@ -2,6 +2,7 @@
 // importing, recognition and the undo steps themselves come here.
 #include "Skeleton/CSystemManager.h"
 
+#include "Core/CScoreDocumentCore.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
@@ -107,6 +108,8 @@ std::unique_ptr<CSystem> CSystemManager::RemoveSystem(CSystem& system, bool drop
     m_systems.erase(m_systems.begin() + k);
     Renumber();
     taken->SetIndex(-1);
+    if (CScoreDocumentCore* document = GetDocument())
+        document->GetMidiLink().RemovePartner(*taken);
     return taken;
 }
 
@@ -137,6 +140,8 @@ void CSystemManager::RemoveStaff(CStaff& staff)
     const int index = GetStaffIndex(&staff);
     if (index == kNotFound)
         return;
+    if (CScoreDocumentCore* document = GetDocument())
+        document->GetMidiLink().RemovePartner(staff);
     m_staves.erase(m_staves.begin() + index);
     ReindexStaves();
     RemapAllSystems();

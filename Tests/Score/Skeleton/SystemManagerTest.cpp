@@ -2,6 +2,7 @@
 #include "SkeletonFixture.h"
 
 #include "Skeleton/CMeasure.h"
+#include "Support/ScoreTestObjects.h"
 
 #include <algorithm>
 #include <functional>
@@ -286,6 +287,31 @@ TEST_F(SystemManager, SetSystemAtGrowsTheListAndSetsTheIndex)
     EXPECT_EQ(manager.GetSystem(5)->GetStoredIndex(), 5);
     // Without a document's counter the manager counts on its own.
     EXPECT_EQ(manager.NextId(), 1u);
+}
+
+} // namespace
+} // namespace jx
+
+namespace jx {
+namespace {
+
+TEST_F(SystemManager, RemovedSystemsStavesAndPartsLeaveTheMidiRendition)
+{
+    auto link = std::make_unique<test::CRecordingMidiLink>();
+    test::CRecordingMidiLink& calls = *link;
+    document.SetMidiLink(std::move(link));
+    GrowTo(2);
+    AddStaff(1);
+    const ScoreId system = System(1).GetObjectId();
+    Manager().DeleteSystem(System(1), true, nullptr);
+    CStaff& staff = Staff(1);
+    const ScoreId staffId = staff.GetObjectId();
+    System(0).RemoveMeasure(*staff.GetMeasure(0), nullptr);
+    Manager().RemoveStaff(staff);
+    score.RemovePartAt(0);
+    const std::vector<std::string> expected = {
+        "remove " + std::to_string(system), "remove " + std::to_string(staffId), "remove 1"};
+    EXPECT_EQ(calls.calls, expected);
 }
 
 } // namespace
