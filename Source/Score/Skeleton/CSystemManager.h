@@ -94,7 +94,8 @@ public:
     // Inserts a system of the given id with empty measure slots at the index
     // (appended past the end), with one new barline: before the system
     // (barlineBefore, and always at index 0) or after it. Null, changing
-    // nothing, when the manager has no system yet.
+    // nothing, when the manager has no system yet or the neighbours lack
+    // the barlines to hand on.
     CSystem* InsertSystem(ScoreId systemId, ScoreId barlineId, std::size_t index, bool barlineBefore);
     // Inserts a system with new ids and a new measure for every staff; the
     // start barline is the previous system's end barline or new, the end

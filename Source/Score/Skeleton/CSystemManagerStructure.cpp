@@ -21,6 +21,13 @@ CSystem* CSystemManager::InsertSystem(ScoreId systemId, ScoreId barlineId, std::
     if (m_systems.empty())
         return nullptr;
     const std::size_t p = InsertionPoint(index);
+    // The neighbours hand on their barlines: a part still being loaded,
+    // whose columns lack them, is left alone.
+    const CSystem* const before = p > 0 ? m_systems[p - 1].get() : nullptr;
+    const CSystem* const after = p < m_systems.size() ? m_systems[p].get() : nullptr;
+    if ((p > 0 && (!before || !before->GetEndBarline())) || (after && !after->GetStartBarline())
+        || (p < m_systems.size() && !after))
+        return nullptr;
     auto owned = std::make_unique<CSystem>(systemId, m_staves.size(), this, -1);
     CSystem* const system = owned.get();
     m_systems.insert(m_systems.begin() + static_cast<std::ptrdiff_t>(p), std::move(owned));
@@ -58,7 +65,7 @@ CSystem* CSystemManager::InsertNewSystem(std::size_t index, std::int32_t width, 
 
     CSystem* const prev = p > 0 ? m_systems[p - 1].get() : nullptr;
     CSystem* const next = p + 1 < m_systems.size() ? m_systems[p + 1].get() : nullptr;
-    if (prev)
+    if (prev && prev->GetEndBarline())
         prev->GetEndBarline()->AttachColumn(*system, true);
     else
         (new CBarlineChunk(NextId(), m_pPart, barlineKind))->AttachColumn(*system, true);

@@ -236,6 +236,15 @@ TEST_F(SystemManager, InsertSystemNeedsAnExistingSystem)
     // InsertNewSystem builds a first system with both barlines.
     Manager().InsertNewSystem(0, 100, barlineSingle);
     EXPECT_TRUE(CheckPartInvariants(Part()));
+
+    // A manager being loaded, whose systems have no barlines yet, is left
+    // as it is.
+    CSystemManager loading(nullptr);
+    loading.Init(nullptr, 0, 0);
+    loading.SetSystemAt(0, std::make_unique<CSystem>(1, 0, &loading, -1));
+    EXPECT_EQ(loading.InsertSystem(2, 3, 0, false), nullptr);
+    EXPECT_EQ(loading.InsertSystem(2, 3, 1, true), nullptr);
+    EXPECT_EQ(loading.GetSystemCount(), 1u);
 }
 
 // A caller that keeps a removed system past its staves' lifetime must not
