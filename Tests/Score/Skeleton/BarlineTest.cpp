@@ -3,6 +3,8 @@
 #include "Items/CBarlineChunk.h"
 #include "Items/CJumpChunk.h"
 
+#include <climits>
+
 namespace jx {
 namespace {
 
@@ -137,6 +139,29 @@ TEST_F(BarlineColumns, ChainWidthFollowsKeepTogetherBarlines)
     EXPECT_EQ(System(0).GetChainWidth(), 7000);
     System(0).GetStartBarline()->SetParamRaw(barlineParamBreakMode, 1);
     EXPECT_TRUE(System(0).StartsNewPage());
+    // Widths come from files: a chain of huge ones stops at the top.
+    System(0).SetWidth(INT32_MAX);
+    EXPECT_EQ(System(0).GetChainWidth(), INT32_MAX);
+}
+
+// A barline that one column holds on both sides (as a damaged file can
+// have it) survives the first release and goes with the second.
+TEST_F(BarlineColumns, ABarlineOnBothSidesOfOneColumnGoesWithItsLastSide)
+{
+    CSystem& system = System(0);
+    CBarlineChunk* const start = system.GetStartBarline();
+    CScoreRemovedList removed;
+    system.SetBarline(false, start, &removed);
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(start->GetLeft(), &system);
+    EXPECT_EQ(start->GetRight(), &system);
+    removed.clear();
+    system.ClearBarline(true, &removed);
+    EXPECT_TRUE(removed.empty());
+    EXPECT_EQ(system.GetEndBarline(), start);
+    start->DetachColumn(system, &removed);
+    EXPECT_EQ(removed, CScoreRemovedList{start});
+    EXPECT_EQ(system.GetEndBarline(), nullptr);
 }
 
 } // namespace
