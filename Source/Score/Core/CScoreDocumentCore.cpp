@@ -1,0 +1,30 @@
+#include "Core/CScoreDocumentCore.h"
+
+#include "base/Logging.h"
+
+namespace jx {
+
+CScoreDocumentCore::CScoreDocumentCore() : m_pMidiLink(std::make_unique<CNoScoreMidiLink>()) {}
+
+CScoreDocumentCore::~CScoreDocumentCore() = default;
+
+ScoreId CScoreDocumentCore::NextObjectId()
+{
+    // 2^32 - 1 objects in one document's life is far beyond any score; 0 must
+    // never come back as an id.
+    CHECK(m_nLastObjectId != UINT32_MAX) << "object ids exhausted";
+    return ++m_nLastObjectId;
+}
+
+int CScoreDocumentCore::GetNumberedOption(UINT id) const
+{
+    const auto found = m_options.find(id);
+    return found == m_options.end() ? 0 : found->second;
+}
+
+void CScoreDocumentCore::SetMidiLink(std::unique_ptr<IScoreMidiLink> link)
+{
+    m_pMidiLink = link ? std::move(link) : std::make_unique<CNoScoreMidiLink>();
+}
+
+} // namespace jx

@@ -1,0 +1,65 @@
+// What the score model needs of the document that holds a score: the counter
+// that gives every new object its id, the link to the MIDI rendition, the
+// score as object paths see it, and the modified flag and autosave count
+// that edits move. The score document is one and hands itself to readers,
+// transactions and system managers; there is no global id state.
+#pragma once
+
+#include "Core/IScoreMidiLink.h"
+#include "Core/ScoreIds.h"
+
+#include <map>
+#include <memory>
+
+namespace jx {
+
+class IScorePathModel;
+
+class CScoreDocumentCore {
+public:
+    CScoreDocumentCore();
+    virtual ~CScoreDocumentCore();
+    CScoreDocumentCore(const CScoreDocumentCore&) = delete;
+    CScoreDocumentCore& operator=(const CScoreDocumentCore&) = delete;
+
+    // Increments the counter and returns the new value.
+    ScoreId NextObjectId();
+    ScoreId GetLastObjectId() const { return m_nLastObjectId; }
+    // For those that keep the counter itself (system managers, staves).
+    ScoreId* GetIdCounter() { return &m_nLastObjectId; }
+
+    IScoreMidiLink& GetMidiLink() { return *m_pMidiLink; }
+    // Null goes back to the link that does nothing.
+    void SetMidiLink(std::unique_ptr<IScoreMidiLink> link);
+
+    // The document's score; null while it has none. Not owned here.
+    IScorePathModel* GetScorePathModel() const { return m_pScore; }
+    void SetScorePathModel(IScorePathModel* score) { m_pScore = score; }
+
+    // The document's numbered options that the score model reads (the first
+    // measure number and the like); an option never set reads as 0.
+    int GetNumberedOption(UINT id) const;
+    void SetNumberedOption(UINT id, int value) { m_options[id] = value; }
+
+    // A recorded edit step changed the document.
+    virtual void MarkModified() { m_bModified = true; }
+    bool IsModified() const { return m_bModified; }
+    // Every recorded, undone or redone step counts towards autosave.
+    virtual void CountAutosaveEdit() { ++m_nAutosaveEdits; }
+    int GetAutosaveEdits() const { return m_nAutosaveEdits; }
+
+private:
+    ScoreId m_nLastObjectId = kNoScoreId;
+    IScorePathModel* m_pScore = nullptr;
+    bool m_bModified = false;
+    int m_nAutosaveEdits = 0;
+    std::unique_ptr<IScoreMidiLink> m_pMidiLink;
+    std::map<UINT, int> m_options;
+};
+
+// Numbered options of the document read by the score model.
+enum ScoreDocumentOption : UINT {
+    optionFirstMeasureNumber = 8242,
+};
+
+} // namespace jx

@@ -1,0 +1,107 @@
+#include "Core/CScoreObject.h"
+
+#include <algorithm>
+
+namespace jx {
+
+CScoreObject::CScoreObject(std::uint32_t tag, ScoreId id) : m_nTag(tag), m_nId(id) {}
+
+CScoreObject::~CScoreObject() = default;
+
+std::int32_t CScoreObject::GetCreationParam() const
+{
+    return 0;
+}
+
+std::int32_t CScoreObject::GetMidiTime() const
+{
+    return 0;
+}
+
+bool CScoreObject::IsSelected() const
+{
+    return m_bSelected != 0;
+}
+
+void CScoreObject::Select()
+{
+    m_bSelected = 1;
+}
+
+void CScoreObject::Deselect()
+{
+    m_bSelected = 0;
+}
+
+bool CScoreObject::IsHighlighted() const
+{
+    return m_bHighlighted != 0;
+}
+
+void CScoreObject::Highlight()
+{
+    m_bHighlighted = 1;
+}
+
+void CScoreObject::Unhighlight()
+{
+    m_bHighlighted = 0;
+}
+
+bool CScoreObject::IsCopyMarked() const
+{
+    return m_bCopyMarked != 0;
+}
+
+void CScoreObject::SetCopyMark(bool marked)
+{
+    m_bCopyMarked = marked ? 1 : 0;
+}
+
+bool CScoreObject::MarkCopyFromSelection()
+{
+    m_bCopyMarked = m_bSelected;
+    return m_bCopyMarked != 0;
+}
+
+void CScoreObject::Read(CLnfReader&) {}
+
+void CScoreObject::ResolveReference(CScoreObject&) {}
+
+bool CScoreObject::DropIfEmpty(CEditTransaction*)
+{
+    return false;
+}
+
+void CScoreObject::AfterLoad() {}
+
+void CScoreObject::Collect(std::vector<CScoreObject*>& objects)
+{
+    objects.push_back(this);
+}
+
+void CScoreObject::ResolveReferences(const CScoreIdMap& objects)
+{
+    // Index loops, so that a ResolveReference that touches the rows cannot
+    // invalidate the walk.
+    for (std::size_t row = 0; row < m_referenceRows.size(); ++row) {
+        for (std::size_t k = 0; k < m_referenceRows[row].size(); ++k) {
+            const auto found = objects.find(m_referenceRows[row][k]);
+            if (found != objects.end() && found->second)
+                ResolveReference(*found->second);
+        }
+    }
+}
+
+bool CScoreObject::HasPendingReference(std::size_t row, ScoreId id) const
+{
+    return row < m_referenceRows.size()
+        && std::find(m_referenceRows[row].begin(), m_referenceRows[row].end(), id) != m_referenceRows[row].end();
+}
+
+ScoreId CScoreObject::GetOwnerReferenceId() const
+{
+    return !m_referenceRows.empty() && !m_referenceRows[0].empty() ? m_referenceRows[0][0] : kNoScoreId;
+}
+
+} // namespace jx

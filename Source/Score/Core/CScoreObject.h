@@ -1,0 +1,94 @@
+// Base of every object of the score model: the score, parts, staves,
+// systems, measures, every score item and every shared data object of a
+// spanning item.
+//
+// An object carries its four-character tag (also the tag of its record in
+// the score stream), its id, three flag bytes and, between reading and the
+// end of a load, the ids it refers to (its reference rows). In memory score
+// objects point at each other; in a stream they name each other by id. So a
+// load reads every record first (Read fills the rows), then hands every
+// object the objects its rows name (ResolveReferences calls ResolveReference
+// for each), gives every object a fresh id, runs AfterLoad and lets empty
+// leftovers go (DropIfEmpty).
+#pragma once
+
+#include "Core/CScoreSyncObject.h"
+#include "Core/ScoreIds.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace jx {
+
+class CEditTransaction;
+class CLnfReader;
+class CScoreObject;
+
+using CScoreIdMap = std::unordered_map<ScoreId, CScoreObject*>;
+
+class CScoreObject : public CScoreSyncObject {
+public:
+    CScoreObject(std::uint32_t tag, ScoreId id);
+    ~CScoreObject() override;
+
+    std::uint32_t GetTag() const { return m_nTag; }
+    ScoreId GetObjectId() const { return m_nId; }
+    // Only loading (renumbering) and the operations that re-create an object
+    // under its former id set it.
+    void SetObjectId(ScoreId id) { m_nId = id; }
+
+    // Construction value kept by the object itself (a MIDI event item's type
+    // byte), so that an undone deletion can create it again.
+    virtual std::int32_t GetCreationParam() const;
+    // Time of the object in the MIDI rendition; MIDI event items keep one.
+    virtual std::int32_t GetMidiTime() const;
+
+    virtual bool IsSelected() const;
+    virtual void Select();
+    virtual void Deselect();
+    // The editor's hover highlight.
+    virtual bool IsHighlighted() const;
+    virtual void Highlight();
+    virtual void Unhighlight();
+    // The snapshot of the selection that a partial write (a copy, a save of
+    // selected parts) includes.
+    virtual bool IsCopyMarked() const;
+    virtual void SetCopyMark(bool marked);
+    // Copy mark := selected; returns it. Containers mark what they own.
+    virtual bool MarkCopyFromSelection();
+
+    // Reads the body of the object's record; ids of other objects go to the
+    // reference rows. The base reads nothing.
+    virtual void Read(CLnfReader& reader);
+    // Keeps the pointer to an object that one of the rows names; objects
+    // that match no row are ignored.
+    virtual void ResolveReference(CScoreObject& object);
+    // After a load: an object that found itself useless takes itself out of
+    // its owner and answers true; the loader then leaves it out.
+    virtual bool DropIfEmpty(CEditTransaction* transaction);
+    // Derived data rebuilt once every reference is resolved.
+    virtual void AfterLoad();
+    // Appends the object (and, for containers, everything it owns) to the list.
+    virtual void Collect(std::vector<CScoreObject*>& objects);
+
+    // Calls ResolveReference once for every id of every row, in row order,
+    // whose object the map holds; other ids are skipped.
+    void ResolveReferences(const CScoreIdMap& objects);
+    bool HasPendingReference(std::size_t row, ScoreId id) const;
+    std::vector<std::vector<ScoreId>>& GetReferenceRows() { return m_referenceRows; }
+    const std::vector<std::vector<ScoreId>>& GetReferenceRows() const { return m_referenceRows; }
+    // First id of row 0, which holds the owner's id in the classes that
+    // keep one; kNoScoreId when the row is empty.
+    ScoreId GetOwnerReferenceId() const;
+
+protected:
+    std::uint32_t m_nTag;
+    ScoreId m_nId;
+    std::uint8_t m_bSelected = 0;
+    std::uint8_t m_bHighlighted = 0;
+    std::uint8_t m_bCopyMarked = 0;
+    std::vector<std::vector<ScoreId>> m_referenceRows;
+};
+
+} // namespace jx

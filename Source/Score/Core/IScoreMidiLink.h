@@ -1,0 +1,27 @@
+// Every call the score model makes into the MIDI rendition goes through this
+// one interface, owned by the document. A document without a MIDI rendition
+// (and any score read or built before one is attached) uses CNoScoreMidiLink,
+// which does nothing.
+#pragma once
+
+namespace jx {
+
+class CScoreObject;
+
+class IScoreMidiLink {
+public:
+    virtual ~IScoreMidiLink() = default;
+
+    // The object's MIDI measure is to be rendered again.
+    virtual void InvalidateMeasure(CScoreObject& measure) = 0;
+    // The object leaves the score: its MIDI partner leaves the rendition.
+    virtual void RemovePartner(CScoreObject& object) = 0;
+};
+
+class CNoScoreMidiLink final : public IScoreMidiLink {
+public:
+    void InvalidateMeasure(CScoreObject&) override {}
+    void RemovePartner(CScoreObject&) override {}
+};
+
+} // namespace jx

@@ -1,0 +1,54 @@
+// A jump or repeat sign (Da Capo, Segno, Coda, Fine ...) standing at a
+// barline, which owns it.
+#pragma once
+
+#include "Items/CChunk.h"
+
+namespace jx {
+
+class CBarlineChunk;
+
+enum JumpKind : std::int32_t {
+    jumpDaCapoAlCoda = 1,
+    jumpDalSegnoAlCoda = 2,
+    jumpDaCapoAlFine = 3,
+    jumpDaCapoAlSegno = 4,
+    jumpFine = 5,
+    jumpSegno = 6,
+    jumpDalSegnoAlFine = 7,
+    jumpCoda = 8,
+    jumpToCoda = 9,
+    jumpRepeatLastMeasure = 10,
+    jumpDaCapo = 11,
+    jumpDalSegno = 12,
+};
+
+class CJumpChunk : public CChunk {
+public:
+    static constexpr std::uint32_t kTag = MakeScoreTag("repe");
+    // Seven spaces above the bottom line of its own staff.
+    static constexpr std::int32_t kDefaultPitch = 0x08800E00;
+
+    CJumpChunk(ScoreId id, std::int32_t kind);
+
+    CBarlineChunk* GetBarline() const { return m_pBarline; }
+    std::int32_t GetKind() const { return m_nKind; }
+    std::int32_t GetPitch() const { return m_nPitch; }
+    void SetPitch(std::int32_t pitch) { m_nPitch = pitch; }
+    std::int32_t GetOffsetX() const { return m_nOffsetX; }
+    void SetOffsetX(std::int32_t offset) { m_nOffsetX = offset; }
+
+    // The sign is drawn by the barline's column layout.
+    void Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int parameter) override;
+    int GetToolId(CChunkBox* box) override;
+
+private:
+    friend class CBarlineChunk;   // keeps the back link while it owns the sign
+
+    CBarlineChunk* m_pBarline = nullptr;
+    std::int32_t m_nKind;
+    std::int32_t m_nPitch = kDefaultPitch;
+    std::int32_t m_nOffsetX = 0;
+};
+
+} // namespace jx

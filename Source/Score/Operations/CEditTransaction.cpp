@@ -1,0 +1,75 @@
+#include "Operations/CEditTransaction.h"
+
+#include "Core/CScoreDocumentCore.h"
+#include "Operations/CMultiOperation.h"
+#include "Operations/COperationHistory.h"
+#include "Operations/CScoreAtomOperation.h"
+#include "base/Logging.h"
+
+#include <cassert>
+
+namespace jx {
+
+CEditTransaction::CEditTransaction(CScoreDocumentCore* document, COperationHistory* history, ScoreId* idCounter)
+    : m_pDocument(document), m_pHistory(history), m_pIdCounter(idCounter ? idCounter : &m_nOwnCounter)
+{
+}
+
+CEditTransaction::~CEditTransaction()
+{
+    if (m_pStep)
+        LOG(WARNING) << "edit transaction destroyed with an open step";
+}
+
+void CEditTransaction::Begin(UINT nameId)
+{
+    if (++m_nNesting == 1)
+        m_pStep = std::make_unique<CMultiOperation>(nameId);
+}
+
+bool CEditTransaction::Execute(std::unique_ptr<CAtomOperation> atom)
+{
+    if (!m_pStep) {
+        LOG(ERROR) << "operation executed without an open step";
+        assert(!"Execute needs an open step");
+        return false;
+    }
+    atom->SetContext(m_pDocument);
+    if (m_pScoreOverride)
+        if (auto* score = dynamic_cast<CScoreAtomOperation*>(atom.get()))
+            score->SetScore(m_pScoreOverride);
+    if (!atom->Do())
+        return false;
+    m_pStep->Add(std::move(atom));
+    return true;
+}
+
+void CEditTransaction::End()
+{
+    if (m_nNesting <= 0 || --m_nNesting != 0)
+        return;
+    std::unique_ptr<CMultiOperation> step = std::move(m_pStep);
+    if (step && step->GetCount() > 0 && m_pHistory) {
+        if (m_pDocument)
+            m_pDocument->MarkModified();
+        m_pHistory->Push(std::move(step));
+    }
+}
+
+void CEditTransaction::Cancel()
+{
+    if (!m_pStep)
+        return;
+    std::unique_ptr<COperation> inverse = m_pStep->CreateInverse();
+    inverse->Do();
+    m_pStep.reset();
+    m_nNesting = 0;
+}
+
+ScoreId CEditTransaction::NextId()
+{
+    CHECK(*m_pIdCounter != UINT32_MAX) << "object ids exhausted";
+    return ++*m_pIdCounter;
+}
+
+} // namespace jx

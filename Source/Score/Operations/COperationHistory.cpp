@@ -1,0 +1,89 @@
+#include "Operations/COperationHistory.h"
+
+#include "Core/CScoreDocumentCore.h"
+#include "Operations/CMultiOperation.h"
+
+#include <algorithm>
+
+namespace jx {
+
+namespace {
+
+constexpr int kOperationHistoryMaxListRows = 1000;
+
+} // namespace
+
+COperationHistory::COperationHistory() = default;
+
+COperationHistory::~COperationHistory()
+{
+    // Newest first, as steps are dropped everywhere else.
+    while (!m_steps.empty())
+        m_steps.pop_back();
+}
+
+void COperationHistory::CountEdit()
+{
+    if (m_pDocument && m_pDocument->GetScorePathModel())
+        m_pDocument->CountAutosaveEdit();
+}
+
+void COperationHistory::Push(std::unique_ptr<CMultiOperation> step)
+{
+    CountEdit();
+    DropRedo();
+    m_steps.push_back(std::move(step));
+    m_nDone = static_cast<int>(m_steps.size());
+}
+
+bool COperationHistory::Undo()
+{
+    if (!CanUndo())
+        return false;
+    CountEdit();
+    m_steps[static_cast<std::size_t>(m_nDone - 1)]->CreateInverse()->Do();
+    --m_nDone;
+    return true;
+}
+
+bool COperationHistory::Redo()
+{
+    if (!CanRedo())
+        return false;
+    CountEdit();
+    ++m_nDone;
+    m_steps[static_cast<std::size_t>(m_nDone - 1)]->Do();
+    return true;
+}
+
+const CMultiOperation* COperationHistory::GetCurrentStep() const
+{
+    return m_nDone > 0 ? m_steps[static_cast<std::size_t>(m_nDone - 1)].get() : nullptr;
+}
+
+void COperationHistory::DropRedo()
+{
+    while (static_cast<int>(m_steps.size()) > m_nDone)
+        m_steps.pop_back();
+}
+
+std::vector<CString> COperationHistory::GetStepNames(UINT commandId) const
+{
+    std::vector<CString> names;
+    auto add = [&names](const CMultiOperation& step) {
+        CString name;
+        name.LoadString(step.GetNameId());
+        names.push_back(name);
+        return static_cast<int>(names.size()) < kOperationHistoryMaxListRows;
+    };
+    if (commandId == kIdEditUndo) {
+        for (int i = m_nDone - 1; i >= 0 && add(*m_steps[static_cast<std::size_t>(i)]); --i) {
+        }
+    } else if (commandId == kIdEditRedo) {
+        for (int i = m_nDone; i < static_cast<int>(m_steps.size()) && add(*m_steps[static_cast<std::size_t>(i)]); ++i) {
+        }
+    }
+    return names;
+}
+
+} // namespace jx

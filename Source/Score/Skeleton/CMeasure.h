@@ -1,0 +1,107 @@
+// One staff's cell in one system: the system owns it, the staff refers to
+// it by system index. It owns the score items of the cell in one list and
+// carries the cell's staff geometry and show state.
+#pragma once
+
+#include "Core/CScoreObject.h"
+#include "Items/CBarlineChunk.h"
+
+#include <memory>
+#include <vector>
+
+namespace jx {
+
+class CChunk;
+class CStaff;
+class CSystem;
+
+// The numbered geometry parameters of GetParam and SetParamDirect.
+enum MeasureParam {
+    measureParamSpaceAbove = 0,
+    measureParamSpaceBelow = 1,
+    measureParamLineSpacing = 2,
+    measureParamLyricsPosition = 3,
+    measureParamLineCount = 4,
+    measureParamFirstLineStep = 5,
+    measureParamHiddenLines = 6,
+};
+
+class CMeasure : public CScoreObject {
+public:
+    static constexpr std::uint32_t kTag = MakeScoreTag("meas");
+
+    explicit CMeasure(ScoreId id);
+    // Deletes its items; a staff that still refers to it forgets it.
+    ~CMeasure() override;
+
+    CSystem* GetSystem() const { return m_pSystem; }
+    CStaff* GetStaff() const { return m_pStaff; }
+    // Store the pointer only (the slot setters of system and staff).
+    void SetSystem(CSystem* system) { m_pSystem = system; }
+    void SetStaff(CStaff* staff) { m_pStaff = staff; }
+    void SetSystemAndShown(CSystem* system, bool shown);
+    // The start (or end) barline of the measure's system.
+    CBarlineChunk* GetBarline(bool start) const;
+
+    bool IsShown() const { return m_bShown; }
+    void SetShown(bool shown) { m_bShown = shown; }
+    bool IsLaidOut() const { return m_bLaidOut; }
+    void SetLaidOut(bool laidOut) { m_bLaidOut = laidOut; }
+    bool IsRepeatLast() const { return m_bRepeatLast; }
+    void SetRepeatLast(bool repeat) { m_bRepeatLast = repeat; }
+    bool IsMeasureSelected() const { return m_bMeasureSelected; }
+    void SelectMeasure() { m_bMeasureSelected = true; }
+    void DeselectMeasure() { m_bMeasureSelected = false; }
+    bool IsMeasureHighlighted() const { return m_bMeasureHighlighted; }
+    void HighlightMeasure() { m_bMeasureHighlighted = true; }
+    void UnhighlightMeasure() { m_bMeasureHighlighted = false; }
+
+    // ---- Geometry -------------------------------------------------------------
+    // The parameter's value; 0 for any other number.
+    std::int32_t GetParam(int number) const;
+    // Without an undo step; other numbers are ignored.
+    void SetParamDirect(int number, std::int32_t value);
+    // n lines centred on the middle line of a five-line staff; two lines are
+    // three with the middle one hidden.
+    void SetStaffLineCount(int lines);
+    int GetVisibleLineCount() const;
+
+    // ---- Items ----------------------------------------------------------------
+    std::size_t GetChunkCount() const { return m_chunks.size(); }
+    CChunk* GetChunk(std::size_t index) const;
+    CChunk* FindChunkById(ScoreId id) const;
+    CChunk& AppendChunk(std::unique_ptr<CChunk> chunk);
+
+    // The mark reaches every item; MIDI meta items are never copied.
+    void SetCopyMark(bool marked) override;
+    // Marked when selected as a whole (every item then marked too) or when
+    // any item is marked from its own selection.
+    bool MarkCopyFromSelection() override;
+
+    // Every item (what it collects), not the measure itself: its system
+    // appends it.
+    void Collect(std::vector<CScoreObject*>& objects) override;
+    // Every item's identity, then the measure's, without asking the items.
+    void AppendWithChunks(CScoreRemovedList& removed) const;
+
+private:
+    CSystem* m_pSystem = nullptr;
+    CStaff* m_pStaff = nullptr;
+    std::int32_t m_nSpaceAbove = 2286;
+    std::int32_t m_nSpaceBelow = 2286;
+    std::int32_t m_nLineSpacing = 609;
+    // Own staff, step 0x7FF9 (below the bottom line).
+    std::int32_t m_nLyricsPosition = 0x087FF900;
+    std::int32_t m_nLineCount = 5;
+    // Step of line 0, the bottom line; line k lies at this step + 2k.
+    std::int32_t m_nFirstLineStep = 0x8000;
+    std::int32_t m_nHiddenLines = 0;
+    bool m_bShown = true;
+    bool m_bLaidOut = true;
+    bool m_bRepeatLast = false;
+    bool m_bMeasureSelected = false;
+    bool m_bMeasureHighlighted = false;
+    std::vector<std::unique_ptr<CChunk>> m_chunks;
+};
+
+} // namespace jx

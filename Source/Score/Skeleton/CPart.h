@@ -1,0 +1,72 @@
+// One part of a score: a separately printable set of staves and systems.
+// It owns its system manager, which owns the staves, systems and measures.
+#pragma once
+
+#include "CString.h"
+#include "Core/CScoreObject.h"
+
+#include <memory>
+
+namespace jx {
+
+class CScore;
+class CSystemManager;
+
+// The numbered parameters of GetParam and SetParam.
+enum PartParam {
+    partParamTitleShown = 0,
+    partParamComposerShown = 1,
+    partParamTitleOffset = 2,
+    partParamComposerOffset = 3,
+};
+
+class CPart : public CScoreObject {
+public:
+    static constexpr std::uint32_t kTag = MakeScoreTag("part");
+
+    explicit CPart(ScoreId id);
+    ~CPart() override;
+
+    // One new staff and one new system of width 100, all ids new.
+    void CreateEmpty(CScore* score);
+    // One staff, one system 10668 wide with one measure, and its two
+    // barlines, all of the given ids.
+    void CreateWithIds(CScore* score, ScoreId staffId, ScoreId systemId, ScoreId measureId, ScoreId startBarlineId,
+                       ScoreId endBarlineId);
+
+    CScore* GetScore() const { return m_pScore; }
+    void SetScore(CScore* score) { m_pScore = score; }
+    CSystemManager* GetSystemManager() const { return m_pManager.get(); }
+    int GetNumber() const { return m_nNumber; }
+    void SetNumber(int number) { m_nNumber = number; }
+    const CString& GetName() const { return m_strName; }
+    void SetName(const CString& name) { m_strName = name; }
+
+    // Kinds 0 and 1 as 0 or 1; other kinds give 0 and set nothing.
+    std::int32_t GetParam(int kind) const;
+    void SetParam(int kind, std::int32_t value);
+
+    // The part and everything its system manager holds.
+    void SetCopyMark(bool marked) override;
+    // Marked when any system or staff of the part is.
+    bool MarkCopyFromSelection() override;
+
+    // The staves, systems and their contents, then the part.
+    void Collect(std::vector<CScoreObject*>& objects) override;
+
+private:
+    // A system manager over the score's id counter (the part keeps its
+    // score for later lookups).
+    void MakeSystemManager(CScore* score);
+
+    CScore* m_pScore = nullptr;
+    std::unique_ptr<CSystemManager> m_pManager;
+    int m_nNumber = 0;
+    CString m_strName;
+    bool m_bTitleShown = false;
+    bool m_bComposerShown = false;
+    std::int32_t m_nTitleOffset = 0;
+    std::int32_t m_nComposerOffset = 0;
+};
+
+} // namespace jx

@@ -1,0 +1,101 @@
+// The root of the score model. It owns the parts in score order and holds
+// what belongs to the whole score: title, composer, the default tempo, the
+// layout counter and the spacing flag. It is also the document's score as
+// object paths see it: edit operations find parts, systems, staves,
+// measures and items through it by id.
+#pragma once
+
+#include "CString.h"
+#include "Core/CScoreObject.h"
+#include "Core/IScorePathModel.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CStaff.h"
+#include "Skeleton/CSystem.h"
+
+#include <memory>
+#include <vector>
+
+namespace jx {
+
+class CScoreDocumentCore;
+
+class CScore : public CScoreObject, public IScorePathModel {
+public:
+    static constexpr std::uint32_t kTag = MakeScoreTag("scor");
+
+    CScore();
+    // Deletes every part in order; a document still pointing at the score
+    // forgets it.
+    ~CScore() override;
+
+    CScoreDocumentCore* GetDocument() const { return m_pDocument; }
+    // Also makes the score the document's score for object paths.
+    void SetDocument(CScoreDocumentCore* document);
+    // The document's id counter, or null without a document.
+    ScoreId* GetIdCounter() const;
+
+    // ---- Parts ------------------------------------------------------------------
+    std::size_t GetPartCount() const { return m_parts.size(); }
+    CPart* GetPart(std::size_t index) const;
+    // Appends the part, which takes this score; parts are renumbered.
+    CPart& AddPart(std::unique_ptr<CPart> part);
+    // A new part of the given ids (one staff, one system, one measure, two
+    // barlines) before the part at the position, appended past the end.
+    CPart& InsertPartAt(std::size_t position, ScoreId partId, ScoreId staffId, ScoreId systemId,
+                        ScoreId measureId, ScoreId startBarlineId, ScoreId endBarlineId);
+    // Deletes the part at the index, its MIDI partner leaving the
+    // rendition; nothing past the end.
+    void RemovePartAt(std::size_t index);
+    int IndexOfPart(const CPart* part) const;
+    // The first part with the copy mark, or null.
+    CPart* FirstMarkedPart() const;
+    // Every part marks itself from the selection; returns how many are marked.
+    int MarkPartsFromSelection();
+
+    // ---- Score-wide values ----------------------------------------------------------
+    const CString& GetTitle() const { return m_strTitle; }
+    void SetTitle(const CString& title) { m_strTitle = title; }
+    const CString& GetComposer() const { return m_strComposer; }
+    void SetComposer(const CString& composer) { m_strComposer = composer; }
+    void GetDefaultTempo(std::int32_t& beatUnit, std::int32_t& dots, std::int32_t& rate) const;
+    void ApplyDefaultTempo(std::int32_t beatUnit, std::int32_t dots, std::int32_t rate);
+    // The default tempo in quarter notes per minute.
+    std::int32_t GetDefaultQuarterTempo() const;
+    std::int32_t GetLayoutCounter() const { return m_nLayoutCounter; }
+    // Never 0: views take 0 for "no layout seen yet".
+    void AdvanceLayoutCounter();
+    // Parameter 0 is the spacing flag; others read 0 and set nothing.
+    std::int32_t GetParam(int parameter) const;
+    void ApplyParam(int parameter, std::int32_t value);
+
+    // Every part and what it owns; not the score itself.
+    void Collect(std::vector<CScoreObject*>& objects) override;
+
+    // ---- Object paths -------------------------------------------------------------------
+    // The part with that id, or null.
+    CPart* FindPart(ScoreId id) override;
+    CSystem* FindSystem(CScoreObject& part, ScoreId id) override;
+    CStaff* FindStaff(CScoreObject& part, ScoreId id) override;
+    CMeasure* FindMeasure(CScoreObject& system, ScoreId id) override;
+    CChunk* FindChunk(CScoreObject& measure, ScoreId id) override;
+    CScoreObject* GetMeasureStaff(CScoreObject& measure) override;
+    CScoreObject* GetMeasureSystem(CScoreObject& measure) override;
+    CScoreObject* GetStaffPart(CScoreObject& staff) override;
+    CScoreObject* GetSystemPart(CScoreObject& system) override;
+
+private:
+    void RenumberParts();
+
+    CScoreDocumentCore* m_pDocument = nullptr;
+    std::vector<std::unique_ptr<CPart>> m_parts;
+    std::int32_t m_nLayoutCounter = 1;
+    std::int32_t m_nBeatUnit = 4;
+    std::int32_t m_nBeatDots = 0;
+    std::int32_t m_nTempoRate = 100;
+    CString m_strTitle;
+    CString m_strComposer;
+    bool m_bSpacingFlag = false;
+};
+
+} // namespace jx

@@ -1,0 +1,85 @@
+// One staff of a part, running through all its systems. The system manager
+// owns the staves in order, ossia staves included; the staff refers to its
+// measure in each system by system index without owning it.
+#pragma once
+
+#include "CString.h"
+#include "Core/CScoreObject.h"
+
+#include <vector>
+
+namespace jx {
+
+class CMeasure;
+class CPart;
+class CSystemManager;
+
+enum StaffOssiaKind : std::int32_t {
+    ossiaNone = 0,
+    ossiaAbove = 1,
+    ossiaBelow = 2,
+};
+
+class CStaff : public CScoreObject {
+public:
+    static constexpr std::uint32_t kTag = MakeScoreTag("staf");
+    static constexpr int kNotFound = 2147483647;
+
+    explicit CStaff(ScoreId id);
+    // Clears the staff link of every measure it refers to; the systems own
+    // the measures.
+    ~CStaff() override;
+
+    // Binds a staff being inserted: its manager, index and one empty measure
+    // entry per system.
+    void Init(CSystemManager* manager, int index, std::size_t systemCount);
+
+    CSystemManager* GetSystemManager() const { return m_pManager; }
+    CPart* GetPart() const;
+    // The position in the manager's list by search; kNotFound when absent.
+    int GetIndex() const;
+    int GetStoredIndex() const { return m_nIndex; }
+    void SetIndex(int index) { m_nIndex = index; }
+    // -1 for an ossia staff, else the position among the regular staves.
+    int GetNumber() const;
+
+    std::int32_t GetOssiaKind() const { return m_nOssiaKind; }
+    void SetOssiaKind(std::int32_t kind) { m_nOssiaKind = kind; }
+    bool IsRegular() const { return m_nOssiaKind == ossiaNone; }
+    std::uint32_t GetBracketing() const { return m_nBracketing; }
+    void SetBracketingDirect(std::uint32_t flags) { m_nBracketing = flags; }
+    const CString& GetOwnName() const { return m_strName; }
+    void SetName(const CString& name) { m_strName = name; }
+
+    // ---- Measures by system index --------------------------------------------
+    std::size_t GetMeasureCount() const { return m_measures.size(); }
+    CMeasure* GetMeasure(std::size_t systemIndex) const;
+    // Stores the measure (or null) at the entry, growing the list to reach it.
+    void PutMeasure(std::size_t systemIndex, CMeasure* measure);
+    // Opens an entry at the system index (the end when past it).
+    void InsertMeasure(std::size_t systemIndex, CMeasure* measure);
+    // The measure at the entry. With keepSlot the entry stays, empty;
+    // without, the entry goes and the later ones move down one.
+    CMeasure* TakeMeasure(std::size_t systemIndex, bool keepSlot);
+    // Empties every entry that holds the measure.
+    void ForgetMeasure(const CMeasure& measure);
+
+    // The staff and the measures it refers to.
+    void SetCopyMark(bool marked) override;
+    // Marked when any of its measures is (their systems mark them first).
+    bool MarkCopyFromSelection() override;
+
+    // The staff itself: its measures belong to the systems.
+    void Collect(std::vector<CScoreObject*>& objects) override;
+
+private:
+    CSystemManager* m_pManager = nullptr;
+    int m_nIndex = 0;
+    std::vector<CMeasure*> m_measures;
+    std::int32_t m_nOssiaKind = ossiaNone;
+    CString m_strName;
+    // Every new staff is a barline group of its own.
+    std::uint32_t m_nBracketing = 7;
+};
+
+} // namespace jx

@@ -1,0 +1,150 @@
+// One measure column of a part: it owns one measure for every staff of its
+// system manager (slot s for staff s) and carries what belongs to the column
+// as a whole: its width, the layout parameters, a multi-measure rest count
+// and the barlines on its left and right, which it shares with its
+// neighbours. Systems are created, inserted and removed only through the
+// system manager.
+#pragma once
+
+#include "Core/CScoreObject.h"
+#include "Items/CBarlineChunk.h"
+
+#include <memory>
+#include <vector>
+
+namespace jx {
+
+class CMeasure;
+class CPart;
+class CStaff;
+class CSystemManager;
+
+// The numbered layout parameters of GetParam and SetParam.
+enum SystemParam {
+    systemParamLineSpacing = 0,
+    systemParamLeftIndent = 1,
+    systemParamRightIndent = 2,
+    systemParamLabelPosition = 3,
+    systemParamTopOffset = 4,
+    systemParamMeterPlayback = 5,
+};
+
+class CSystem : public CScoreObject {
+public:
+    static constexpr std::uint32_t kTag = MakeScoreTag("syst");
+    static constexpr int kNotFound = 2147483647;
+    static constexpr std::int32_t kDefaultWidth = 10668;
+
+    // staffCount empty measure slots.
+    CSystem(ScoreId id, std::size_t staffCount, CSystemManager* manager, int index);
+    // Lets both barlines go (deleting one no column holds any more) and
+    // deletes every measure.
+    ~CSystem() override;
+
+    // Manager, width, index, and one new visible measure per staff of the
+    // manager, each entered in its staff's list at this index.
+    void InitWithMeasures(CSystemManager* manager, int index, std::int32_t width);
+    // Manager, width, index 0 and one visible measure of the given id for the
+    // manager's first staff.
+    void InitWithFirstMeasure(CSystemManager* manager, ScoreId measureId, std::int32_t width);
+
+    CSystemManager* GetSystemManager() const { return m_pManager; }
+    void SetSystemManager(CSystemManager* manager) { m_pManager = manager; }
+    CPart* GetPart() const;
+    // Position in the manager's list by search; kNotFound when absent.
+    int GetIndex() const;
+    int GetStoredIndex() const { return m_nIndex; }
+    void SetIndex(int index) { m_nIndex = index; }
+    bool IsFirst() const;
+    CSystem* GetNextSystem() const;
+    CSystem* GetPreviousSystem() const;
+    // The number at the start barline: that of the column's first measure.
+    std::int32_t GetNumber() const;
+
+    std::int32_t GetMultiRestCount() const { return m_nMultiRestCount; }
+    void SetMultiRestCount(std::int32_t count) { m_nMultiRestCount = count; }
+    // Quarter notes per minute at the column's start.
+    std::int32_t GetTempo() const { return m_nTempo; }
+    void SetTempo(std::int32_t tempo) { m_nTempo = tempo; }
+    std::int32_t GetWidth() const { return m_nWidth; }
+    std::int32_t GetDisplayWidth() const { return m_nDisplayWidth; }
+    // At least 1; the display width follows.
+    void SetWidth(std::int32_t width);
+    // Parameter 5 as 0 or 1; other numbers give 0.
+    std::int32_t GetParam(int number) const;
+    void SetParam(int number, std::int32_t value);
+    // The width, plus the chain width of the next column while the end
+    // barline keeps them together.
+    std::int32_t GetChainWidth() const;
+    bool StartsNewPage() const;
+    bool KeepsWithPrevious() const;
+
+    // ---- Barlines -----------------------------------------------------------
+    CBarlineChunk* GetStartBarline() const { return m_pStartBarline; }
+    CBarlineChunk* GetEndBarline() const { return m_pEndBarline; }
+    // The slot lets its old barline go (see ClearBarline), then takes the new
+    // one, which takes this column as its right (start) or left (end) column.
+    void SetBarline(bool start, CBarlineChunk* barline, CScoreRemovedList* removed);
+    // The slot becomes empty; its barline forgets this column on that side
+    // and is deleted when no column holds it any more.
+    void ClearBarline(bool start, CScoreRemovedList* removed);
+    // Empties the slot without touching the barline (a barline being deleted
+    // under a column).
+    void ForgetBarline(bool start);
+
+    // ---- Measures -------------------------------------------------------------
+    std::size_t GetSlotCount() const { return m_measures.size(); }
+    CMeasure* GetMeasure(std::size_t staffIndex) const;
+    // The staff of the measure in the slot; null for an empty slot.
+    CStaff* GetStaffOfSlot(std::size_t index) const;
+    int GetSlotOf(const CMeasure& measure) const;
+    CMeasure* FindMeasureById(ScoreId id) const;
+    CMeasure* FindFirstVisibleMeasure() const;
+    CMeasure* FindLastVisibleMeasure() const;
+    bool NoMeasureVisible() const;
+    // The n-th measure of a regular staff.
+    CMeasure* GetRegularMeasure(int n) const;
+
+    // Puts a new measure into the slot of the staff's index and the staff's
+    // entry of this column, hidden. Null, the measure being discarded, when
+    // either place already holds a measure: a cell has one measure.
+    CMeasure* AttachMeasure(std::unique_ptr<CMeasure> measure, CStaff& staff);
+    // The measure leaves its slot and its staff's entry and is deleted;
+    // with a list, its items' identities and its own are appended.
+    void RemoveMeasure(CMeasure& measure, CScoreRemovedList* removed);
+    // Takes the measure out of the slot (the slot stays, empty).
+    std::unique_ptr<CMeasure> TakeMeasure(std::size_t index);
+    // Puts a measure into the slot, growing the slots to reach it; a measure
+    // already there is deleted. The measure is told its system.
+    void PutMeasure(std::size_t index, std::unique_ptr<CMeasure> measure);
+    // New slots, one per staff of the manager, each measure in the slot of
+    // its staff; measures of staves the manager no longer has are deleted.
+    void RemapMeasuresToStaves();
+    // A new measure for every empty slot; returns the staff count.
+    std::size_t CreateMissingMeasures();
+
+    // The column and every measure.
+    void SetCopyMark(bool marked) override;
+    // Marked when any measure is (every measure is asked).
+    bool MarkCopyFromSelection() override;
+
+    // Each measure after what it collects, then the column itself.
+    void Collect(std::vector<CScoreObject*>& objects) override;
+    // The column's identity after its measures' and their items'.
+    void AppendWithMeasures(CScoreRemovedList& removed) const;
+
+private:
+    std::int32_t m_nMultiRestCount = 0;
+    int m_nIndex = -1;
+    std::int32_t m_nTempo = 120;
+    CSystemManager* m_pManager = nullptr;
+    std::vector<std::unique_ptr<CMeasure>> m_measures;
+    std::int32_t m_nWidth = kDefaultWidth;
+    std::int32_t m_nDisplayWidth = kDefaultWidth;
+    std::int32_t m_params[5] = {};
+    bool m_bMeterPlayback = true;
+    CBarlineChunk* m_pStartBarline = nullptr;
+    CBarlineChunk* m_pEndBarline = nullptr;
+};
+
+} // namespace jx

@@ -1,0 +1,144 @@
+// The staves and systems of one part. The manager owns the part's staves
+// (regular and ossia in one list, top to bottom) and its systems (measure
+// columns, in the order of the piece), hands out ids from the document's
+// counter for everything it creates, numbers the measures, and is where
+// systems and staves are created and removed, so that the part stays
+// consistent:
+//   - every system has one measure slot per staff, every staff one measure
+//     entry per system, and both name the same measure;
+//   - every staff and system knows its index;
+//   - every system has a start and an end barline; the end barline of
+//     system k is the start barline of system k+1;
+//   - each barline carries the number of the measure that follows it.
+#pragma once
+
+#include "Core/ScoreIds.h"
+#include "Items/CBarlineChunk.h"
+
+#include <memory>
+#include <vector>
+
+namespace jx {
+
+class CMeasure;
+class CPart;
+class CScoreDocumentCore;
+class CStaff;
+class CSystem;
+
+class CSystemManager {
+public:
+    static constexpr int kNotFound = 2147483647;
+    static constexpr std::int32_t kNewPartSystemWidth = 10668;
+
+    // Without a counter the manager keeps one of its own, from 0.
+    explicit CSystemManager(ScoreId* idCounter);
+    // Deletes the staves, then the systems (which delete their measures).
+    virtual ~CSystemManager();
+    CSystemManager(const CSystemManager&) = delete;
+    CSystemManager& operator=(const CSystemManager&) = delete;
+
+    // Increments the counter and returns the new value.
+    ScoreId NextId();
+    CPart* GetPart() const { return m_pPart; }
+    // The document of the part's score, or null.
+    CScoreDocumentCore* GetDocument() const;
+
+    // ---- Setting up ------------------------------------------------------------
+    // Part set; both lists sized for loading (new entries empty, surplus
+    // entries cut off).
+    void Init(CPart* part, std::size_t staffCount, std::size_t systemCount);
+    // Store a loaded object at its index, growing the list to reach it.
+    void SetStaffAt(std::size_t index, std::unique_ptr<CStaff> staff);
+    void SetSystemAt(std::size_t index, std::unique_ptr<CSystem> system);
+    // A new part's first staff and system, all ids new.
+    void InitEmpty(CPart* part);
+    // A new part's first staff and system with the given ids.
+    void InitWithIds(CPart* part, ScoreId staffId, ScoreId systemId, ScoreId measureId, ScoreId startBarlineId,
+                     ScoreId endBarlineId);
+    // For a manager of one staff and no system; null otherwise.
+    CSystem* AddFirstSystem(ScoreId systemId, ScoreId measureId, ScoreId startBarlineId, ScoreId endBarlineId);
+
+    // ---- Lookups ------------------------------------------------------------------
+    std::size_t GetStaffCount() const { return m_staves.size(); }
+    std::size_t GetSystemCount() const { return m_systems.size(); }
+    CStaff* GetStaff(int index) const;
+    CSystem* GetSystem(std::size_t index) const;
+    CSystem* GetFirstSystem() const;
+    CSystem* GetLastSystem() const;
+    int GetStaffIndex(const CStaff* staff) const;
+    int GetSystemIndex(const CSystem* system) const;
+    int GetRegularStaffCount() const;
+    CStaff* GetRegularStaff(int n) const;
+    int GetRegularStaffIndex(const CStaff* staff) const;
+    bool HasSingleStaff() const { return m_staves.size() < 2; }
+    bool HasSeveralStaves() const { return m_staves.size() >= 2; }
+    CStaff* FindStaffById(ScoreId id) const;
+    CSystem* FindSystemById(ScoreId id) const;
+    // The first staff's measure in the first system.
+    CMeasure* GetFirstMeasure() const;
+    // The numbers at the first and last systems' start barlines; 0 without
+    // systems.
+    std::int32_t GetFirstMeasureNumber() const;
+    std::int32_t GetLastSystemNumber() const;
+    // The system holding the measure of that number (multi-measure rests
+    // spanning their count), or null.
+    CSystem* FindSystemByMeasureNumber(std::int32_t number) const;
+
+    // Numbers the barlines from the document's first measure number, each
+    // system counting one measure or its multi-measure rest count, and sets
+    // every system's index.
+    void Renumber();
+
+    // ---- Systems --------------------------------------------------------------------
+    // Inserts a system of the given id with empty measure slots at the index
+    // (appended past the end), with one new barline: before the system
+    // (barlineBefore, and always at index 0) or after it. Null, changing
+    // nothing, when the manager has no system yet or the neighbours lack
+    // the barlines to hand on.
+    CSystem* InsertSystem(ScoreId systemId, ScoreId barlineId, std::size_t index, bool barlineBefore);
+    // Inserts a system with new ids and a new measure for every staff; the
+    // start barline is the previous system's end barline or new, the end
+    // barline is new (and starts the next system).
+    CSystem* InsertNewSystem(std::size_t index, std::int32_t width, std::int32_t barlineKind);
+    // Takes the system out of the part and hands it to the caller; the
+    // staves lose its entries. With dropStartBarline its start barline goes
+    // and its end barline joins its neighbours; otherwise the other way
+    // round. Its MIDI partner leaves the rendition. Null when the system is
+    // not in this part.
+    std::unique_ptr<CSystem> RemoveSystem(CSystem& system, bool dropStartBarline, CScoreRemovedList* removed);
+    // RemoveSystem, then the system and its measures are deleted, their
+    // identities (items, measures, system) appended to the list.
+    void DeleteSystem(CSystem& system, bool dropStartBarline, CScoreRemovedList* removed);
+
+    // ---- Staves ------------------------------------------------------------------------
+    // Inserts a staff (a new id for 0) at the index (appended past the end);
+    // every system gets an empty slot for it. It creates no measures.
+    CStaff* InsertStaff(ScoreId id, std::int32_t ossiaKind, std::size_t index);
+    // Deletes the staff (its MIDI partner leaving the rendition); every
+    // system's slots follow the remaining staves. A measure of the staff
+    // still in a system goes with it.
+    void RemoveStaff(CStaff& staff);
+
+    // Every system, then every staff.
+    virtual void SetMarked(bool marked);
+    // Every system, then every staff, each asked; true when any is marked.
+    virtual bool MarkFromSelection();
+
+    // Every system (its measures' contents, measures, the system) and its
+    // end barline, then every staff, then the first start barline.
+    virtual void Collect(std::vector<CScoreObject*>& objects);
+
+private:
+    void ReindexStaves();
+    void RemapAllSystems();
+    std::size_t InsertionPoint(std::size_t index) const;
+
+    CPart* m_pPart = nullptr;
+    std::vector<std::unique_ptr<CSystem>> m_systems;
+    std::vector<std::unique_ptr<CStaff>> m_staves;
+    ScoreId* m_pIdCounter;
+    ScoreId m_nOwnCounter = kNoScoreId;
+};
+
+} // namespace jx

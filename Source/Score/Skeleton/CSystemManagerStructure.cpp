@@ -1,0 +1,171 @@
+// Creating and removing the systems and staves of a part, directly: loading,
+// importing, recognition and the undo steps themselves come here.
+#include "Skeleton/CSystemManager.h"
+
+#include "Core/CScoreDocumentCore.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CStaff.h"
+#include "Skeleton/CSystem.h"
+
+namespace jx {
+
+std::size_t CSystemManager::InsertionPoint(std::size_t index) const
+{
+    return index < m_systems.size() ? index : m_systems.size();
+}
+
+CSystem* CSystemManager::InsertSystem(ScoreId systemId, ScoreId barlineId, std::size_t index, bool barlineBefore)
+{
+    // Without a system there is no barline to share: a new part's first
+    // system comes from InsertNewSystem or AddFirstSystem.
+    if (m_systems.empty())
+        return nullptr;
+    const std::size_t p = InsertionPoint(index);
+    // The neighbours hand on their barlines: a part still being loaded,
+    // whose columns lack them, is left alone.
+    const CSystem* const before = p > 0 ? m_systems[p - 1].get() : nullptr;
+    const CSystem* const after = p < m_systems.size() ? m_systems[p].get() : nullptr;
+    if ((p > 0 && (!before || !before->GetEndBarline())) || (after && !after->GetStartBarline())
+        || (p < m_systems.size() && !after))
+        return nullptr;
+    auto owned = std::make_unique<CSystem>(systemId, m_staves.size(), this, -1);
+    CSystem* const system = owned.get();
+    m_systems.insert(m_systems.begin() + static_cast<std::ptrdiff_t>(p), std::move(owned));
+    for (auto& staff : m_staves)
+        staff->InsertMeasure(p, nullptr);
+
+    auto* const barline = new CBarlineChunk(barlineId, m_pPart, barlineSingle);
+    CSystem* const prev = p > 0 ? m_systems[p - 1].get() : nullptr;
+    CSystem* const next = p + 1 < m_systems.size() ? m_systems[p + 1].get() : nullptr;
+    if (p == 0 || barlineBefore) {
+        // The barline that stood at the insertion point ends the new system;
+        // the new one starts it.
+        CBarlineChunk* const old = next ? next->GetStartBarline() : prev->GetEndBarline();
+        old->AttachColumn(*system, false);
+        barline->AttachColumn(*system, true);
+        if (prev)
+            barline->AttachColumn(*prev, false);
+    } else {
+        prev->GetEndBarline()->AttachColumn(*system, true);
+        barline->AttachColumn(*system, false);
+        if (next)
+            barline->AttachColumn(*next, true);
+    }
+    Renumber();
+    return system;
+}
+
+CSystem* CSystemManager::InsertNewSystem(std::size_t index, std::int32_t width, std::int32_t barlineKind)
+{
+    const std::size_t p = InsertionPoint(index);
+    auto owned = std::make_unique<CSystem>(NextId(), 0, nullptr, -1);
+    CSystem* const system = owned.get();
+    m_systems.insert(m_systems.begin() + static_cast<std::ptrdiff_t>(p), std::move(owned));
+    system->InitWithMeasures(this, static_cast<int>(p), width);
+
+    CSystem* const prev = p > 0 ? m_systems[p - 1].get() : nullptr;
+    CSystem* const next = p + 1 < m_systems.size() ? m_systems[p + 1].get() : nullptr;
+    if (prev && prev->GetEndBarline())
+        prev->GetEndBarline()->AttachColumn(*system, true);
+    else
+        (new CBarlineChunk(NextId(), m_pPart, barlineKind))->AttachColumn(*system, true);
+    auto* const end = new CBarlineChunk(NextId(), m_pPart, barlineKind);
+    end->AttachColumn(*system, false);
+    if (next)
+        end->AttachColumn(*next, true);
+    Renumber();
+    return system;
+}
+
+std::unique_ptr<CSystem> CSystemManager::RemoveSystem(CSystem& system, bool dropStartBarline,
+                                                      CScoreRemovedList* removed)
+{
+    const int k = GetSystemIndex(&system);
+    if (k == kNotFound)
+        return nullptr;
+    CSystem* const prev = system.GetPreviousSystem();
+    CSystem* const next = system.GetNextSystem();
+    if (dropStartBarline) {
+        if (CBarlineChunk* start = system.GetStartBarline()) {
+            if (prev)
+                start->DetachColumn(*prev, removed);
+            start->DetachColumn(system, removed);
+        }
+        if (prev && system.GetEndBarline())
+            system.GetEndBarline()->AttachColumn(*prev, false);
+        system.ClearBarline(false, removed);
+    } else {
+        if (CBarlineChunk* end = system.GetEndBarline()) {
+            if (next)
+                end->DetachColumn(*next, removed);
+            end->DetachColumn(system, removed);
+        }
+        if (next && system.GetStartBarline())
+            system.GetStartBarline()->AttachColumn(*next, true);
+        system.ClearBarline(true, removed);
+    }
+
+    const auto at = static_cast<std::size_t>(k);
+    std::unique_ptr<CSystem> taken = std::move(m_systems[at]);
+    // The measures leave their staves on both sides: a staff deleted while
+    // the caller still holds the system must not be reached from them.
+    for (auto& staff : m_staves)
+        if (CMeasure* measure = staff->TakeMeasure(at, false); measure && measure->GetStaff() == staff.get())
+            measure->SetStaff(nullptr);
+    m_systems.erase(m_systems.begin() + k);
+    Renumber();
+    taken->SetIndex(-1);
+    if (CScoreDocumentCore* document = GetDocument())
+        document->GetMidiLink().RemovePartner(*taken);
+    return taken;
+}
+
+void CSystemManager::DeleteSystem(CSystem& system, bool dropStartBarline, CScoreRemovedList* removed)
+{
+    std::unique_ptr<CSystem> taken = RemoveSystem(system, dropStartBarline, removed);
+    if (taken && removed)
+        taken->AppendWithMeasures(*removed);
+}
+
+CStaff* CSystemManager::InsertStaff(ScoreId id, std::int32_t ossiaKind, std::size_t index)
+{
+    if (id == kNoScoreId)
+        id = NextId();
+    const std::size_t p = index < m_staves.size() ? index : m_staves.size();
+    auto owned = std::make_unique<CStaff>(id);
+    CStaff* const staff = owned.get();
+    m_staves.insert(m_staves.begin() + static_cast<std::ptrdiff_t>(p), std::move(owned));
+    staff->Init(this, static_cast<int>(p), m_systems.size());
+    staff->SetOssiaKind(ossiaKind);
+    ReindexStaves();
+    RemapAllSystems();
+    return staff;
+}
+
+void CSystemManager::RemoveStaff(CStaff& staff)
+{
+    const int index = GetStaffIndex(&staff);
+    if (index == kNotFound)
+        return;
+    if (CScoreDocumentCore* document = GetDocument())
+        document->GetMidiLink().RemovePartner(staff);
+    m_staves.erase(m_staves.begin() + index);
+    ReindexStaves();
+    RemapAllSystems();
+}
+
+void CSystemManager::ReindexStaves()
+{
+    for (std::size_t i = 0; i < m_staves.size(); ++i)
+        if (m_staves[i])
+            m_staves[i]->SetIndex(static_cast<int>(i));
+}
+
+void CSystemManager::RemapAllSystems()
+{
+    for (auto& system : m_systems)
+        if (system)
+            system->RemapMeasuresToStaves();
+}
+
+} // namespace jx

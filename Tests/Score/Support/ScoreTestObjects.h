@@ -1,0 +1,92 @@
+// Small score objects and fakes for the score model's tests: chunks with a
+// known record, chunks whose readers read too little or too much, a MIDI
+// link and a drawing context that record what reaches them.
+#pragma once
+
+#include "Core/CChunkTagTable.h"
+#include "Core/IScoreMidiLink.h"
+#include "Items/CChunk.h"
+#include "Items/IScoreDrawContext.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace jx::test {
+
+constexpr std::uint32_t kTestChunkTag = MakeScoreTag("tst1");
+constexpr std::uint32_t kShortReadTag = MakeScoreTag("shrt");
+constexpr std::uint32_t kLongReadTag = MakeScoreTag("long");
+
+// Record: a 16-bit value, a counted string, then an id list (row 1).
+// Row 0 holds the owner's id, which the record does not carry.
+class CTestChunk : public CChunk {
+public:
+    explicit CTestChunk(ScoreId id, std::uint32_t tag = kTestChunkTag) : CChunk(tag, id) {}
+
+    void Read(CLnfReader& reader) override;
+    void WriteBody(CLnfWriter& writer, bool selectedOnly) override;
+    void WriteChildren(CLnfWriter& writer, bool selectedOnly) override;
+    void ResolveReference(CScoreObject& object) override;
+    CChunk* FindChild(ScoreId id) override;
+    void Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int parameter) override;
+    int GetToolId(CChunkBox*) override { return 0; }
+
+    std::uint16_t value = 0;
+    CString text;
+    std::vector<ScoreId> refs;
+    std::vector<CScoreObject*> linked;   // in the order ResolveReference met them
+    std::vector<std::unique_ptr<CTestChunk>> children;
+};
+
+// Reads 2 bytes, whatever its chunk holds.
+class CShortReadChunk : public CTestChunk {
+public:
+    explicit CShortReadChunk(ScoreId id) : CTestChunk(id, kShortReadTag) {}
+    void Read(CLnfReader& reader) override;
+};
+
+// Reads a 16-bit value, then tries 8 bytes more.
+class CLongReadChunk : public CTestChunk {
+public:
+    explicit CLongReadChunk(ScoreId id) : CTestChunk(id, kLongReadTag) {}
+    void Read(CLnfReader& reader) override;
+};
+
+// The kind order plus the three test classes.
+CChunkTagTable MakeTestTagTable();
+
+class CRecordingMidiLink : public IScoreMidiLink {
+public:
+    void InvalidateMeasure(CScoreObject& measure) override { calls.push_back("invalidate " + Id(measure)); }
+    void RemovePartner(CScoreObject& object) override { calls.push_back("remove " + Id(object)); }
+
+    std::vector<std::string> calls;
+
+private:
+    static std::string Id(const CScoreObject& object);
+};
+
+class CRecordingDrawContext : public IScoreDrawContext {
+public:
+    struct Drawn {
+        ScoreId id;
+        unsigned flags;
+        CMeasureStrip* currentStrip;
+    };
+
+    CMeasureStrip* GetCurrentStrip() const override { return m_pStrip; }
+    void SetCurrentStrip(CMeasureStrip* strip) override { m_pStrip = strip; }
+    bool IsBoxVisible(const CChunkBox& box) const override { return box.right >= visibleFromX; }
+
+    std::int32_t visibleFromX = INT32_MIN;
+    std::vector<Drawn> drawn;
+
+private:
+    CMeasureStrip* m_pStrip = nullptr;
+};
+
+// Distinct strips for tests that never look inside one.
+CMeasureStrip* TestStrip(int n);
+
+} // namespace jx::test
