@@ -6,6 +6,8 @@
 #include <QResource>
 
 #include <bit>
+#include <cstdint>
+#include <stdexcept>
 #include <stdexcept>
 #include <cstring>
 #include <utility>
@@ -63,16 +65,25 @@ BuiltInNetTable ReadBuiltInNetTable(NetKind kind)
     const QResource resource(BuiltInNetTablePath(kind));
     if (!resource.isValid())
         throw FileReadException("no weight table " + BuiltInNetTablePath(kind).toStdString());
-    const QByteArray bytes = resource.uncompressedData();
-    if (bytes.size() % static_cast<qsizetype>(sizeof(float)) != 0)
+    BuiltInNetTable table;
+    const auto* data = reinterpret_cast<const char*>(resource.data());
+    qint64 size = resource.size();
+    static_assert(std::endian::native == std::endian::little, "tables are stored little-endian");
+    if (resource.compressionAlgorithm() != QResource::NoCompression
+        || reinterpret_cast<std::uintptr_t>(data) % alignof(float) != 0) {
+        const QByteArray bytes = resource.uncompressedData();
+        size = bytes.size();
+        table.copy.resize(static_cast<std::size_t>(size) / sizeof(float));
+        std::memcpy(table.copy.data(), bytes.constData(), table.copy.size() * sizeof(float));
+        data = reinterpret_cast<const char*>(table.copy.data());
+    }
+    if (size % static_cast<qint64>(sizeof(float)) != 0)
         throw FileReadException("weight table " + BuiltInNetTablePath(kind).toStdString()
                                 + " is not a whole number of floats");
-    BuiltInNetTable table;
-    table.weights.resize(static_cast<std::size_t>(bytes.size()) / sizeof(float));
-    std::memcpy(table.weights.data(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    static_assert(std::endian::native == std::endian::little, "tables are stored little-endian");
+    table.weights = reinterpret_cast<const float*>(data);
+    table.count = static_cast<long>(size / static_cast<qint64>(sizeof(float)));
     const int classes = static_cast<int>(DescribeNet(kind).codes.size());
-    table.model = NetModel::Build(table.weights.data(), static_cast<long>(table.weights.size()), classes);
+    table.model = NetModel::BuildOver(table.weights, table.count, classes);
     return table;
 }
 

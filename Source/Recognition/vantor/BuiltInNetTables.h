@@ -14,8 +14,10 @@
 namespace vantor {
 
 struct BuiltInNetTable {
-    std::vector<float> weights;                 // the table as stored
-    std::shared_ptr<const NetModel> model;      // built from it
+    const float* weights = nullptr;             // the table as stored
+    long count = 0;                             // its floats
+    std::vector<float> copy;                    // holds it when it cannot be read in place
+    std::shared_ptr<const NetModel> model;      // reads it
 };
 
 // The table of a net kind, read and built the first time it is asked for and
@@ -24,7 +26,10 @@ struct BuiltInNetTable {
 // tries again on the next call).
 const BuiltInNetTable& GetBuiltInNetTable(NetKind kind);
 
-// Reads and builds the table afresh, without the process-wide copy.
+// Checks the table afresh and builds a model over it, without the
+// process-wide record. The embedded data is read in place where it is
+// aligned for floats, so this costs little; the pages of the table are
+// read on the first forward pass.
 BuiltInNetTable ReadBuiltInNetTable(NetKind kind);
 
 // The resource path of a net's table, and of the manifest.

@@ -129,12 +129,12 @@ void CatalogueNet::GetFileName(std::string& name) const
 
 int CatalogueNet::GetWeightCount() const
 {
-    return static_cast<int>(GetBuiltInNetTable(m_kind).weights.size());
+    return static_cast<int>(GetBuiltInNetTable(m_kind).count);
 }
 
 const float* CatalogueNet::GetWeights() const
 {
-    return GetBuiltInNetTable(m_kind).weights.data();
+    return GetBuiltInNetTable(m_kind).weights;
 }
 
 } // namespace vantor

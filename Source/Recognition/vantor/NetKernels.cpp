@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-// The kernels are compiled twice, for AVX and for the baseline instruction
+// The kernels are compiled twice, for AVX2 and for the baseline instruction
 // set, and the loader picks one for the machine. Both give the same results.
 #if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
-#define VANTOR_KERNEL_CLONES __attribute__((target_clones("avx", "default")))
+#define VANTOR_KERNEL_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define VANTOR_KERNEL_CLONES
 #endif
@@ -65,35 +65,75 @@ template <typename T>
     return magnitude < KernelBroadcast(kTanhTiny) ? x : ratio;
 }
 
-// `Vectors` groups of eight units, their sums kept in registers.
-template <int Vectors>
-[[gnu::always_inline]] inline void KernelConvolveBlock(const float* weights, float bias, int inputs,
+// `Maps` maps over `Vectors` groups of eight units: every patch row is
+// loaded once for all maps, and the sums are independent of each other.
+template <int Maps, int Vectors>
+[[gnu::always_inline]] inline void KernelConvolveBlock(const float* weights, const float* biases, int inputs,
                                                        const float* patch, int units, float* out)
 {
-    KernelLanes sums[Vectors] = {};
+    KernelLanes sums[Maps][Vectors] = {};
     for (int k = 0; k < inputs; ++k) {
-        const KernelLanes weight = KernelBroadcast(weights[k]);
         const float* row = patch + static_cast<long>(k) * units;
+        KernelLanes values[Vectors];
         for (int v = 0; v < Vectors; ++v)
-            sums[v] += weight * KernelLoad(row + 8 * v);
+            values[v] = KernelLoad(row + 8 * v);
+        for (int m = 0; m < Maps; ++m) {
+            const KernelLanes weight = KernelBroadcast(weights[static_cast<long>(m) * inputs + k]);
+            for (int v = 0; v < Vectors; ++v)
+                sums[m][v] += weight * values[v];
+        }
     }
-    for (int v = 0; v < Vectors; ++v)
-        KernelStore(out + 8 * v, KernelTanh(sums[v] + bias));
+    for (int m = 0; m < Maps; ++m) {
+        for (int v = 0; v < Vectors; ++v)
+            KernelStore(out + static_cast<long>(m) * units + 8 * v, KernelTanh(sums[m][v] + biases[m]));
+    }
 }
 
-template <int Vectors>
-[[gnu::always_inline]] inline void KernelConnectBlock(const float* input, int inputs, const float* weights,
-                                                      const float* biases, int units, float* out)
+template <int Maps>
+[[gnu::always_inline]] inline void KernelConvolveMapsOf(const float* weights, const float* biases, int inputs,
+                                                        const float* patch, int units, float* out)
 {
-    KernelLanes sums[Vectors] = {};
-    for (int k = 0; k < inputs; ++k) {
-        const KernelLanes value = KernelBroadcast(input[k]);
-        const float* row = weights + static_cast<long>(k) * units;
-        for (int v = 0; v < Vectors; ++v)
-            sums[v] += value * KernelLoad(row + 8 * v);
+    int u = 0;
+    for (; u + 32 <= units; u += 32)
+        KernelConvolveBlock<Maps, 4>(weights, biases, inputs, patch + u, units, out + u);
+    for (; u < units; u += 8)
+        KernelConvolveBlock<Maps, 1>(weights, biases, inputs, patch + u, units, out + u);
+}
+
+// The weighted sums of `Units` consecutive units, two sets of eight partial
+// sums per unit, added up lane by lane in a fixed order; then the remaining
+// inputs one by one and the bias.
+template <int Units>
+[[gnu::always_inline]] inline void KernelConnectBlock(const float* input, int inputs, const float* units, float* out)
+{
+    const long stride = inputs + 1;
+    KernelLanes even[Units] = {};
+    KernelLanes odd[Units] = {};
+    int k = 0;
+    for (; k + 16 <= inputs; k += 16) {
+        const KernelLanes first = KernelLoad(input + k);
+        const KernelLanes second = KernelLoad(input + k + 8);
+        for (int j = 0; j < Units; ++j) {
+            even[j] += KernelLoad(units + j * stride + k) * first;
+            odd[j] += KernelLoad(units + j * stride + k + 8) * second;
+        }
     }
-    for (int v = 0; v < Vectors; ++v)
-        KernelStore(out + 8 * v, KernelTanh(sums[v] + KernelLoad(biases + 8 * v)));
+    if (k + 8 <= inputs) {
+        const KernelLanes first = KernelLoad(input + k);
+        for (int j = 0; j < Units; ++j)
+            even[j] += KernelLoad(units + j * stride + k) * first;
+        k += 8;
+    }
+    for (int j = 0; j < Units; ++j) {
+        const float* weights = units + j * stride;
+        const KernelLanes lanes = even[j] + odd[j];
+        float sum = lanes[0];
+        for (int lane = 1; lane < 8; ++lane)
+            sum += lanes[lane];
+        for (int rest = k; rest < inputs; ++rest)
+            sum += weights[rest] * input[rest];
+        out[j] = sum + weights[inputs];
+    }
 }
 
 } // namespace
@@ -102,26 +142,28 @@ VANTOR_KERNEL_CLONES
 void ConvolveMaps(const float* weights, const float* biases, int maps, int inputs,
                   const float* patch, int units, float* out)
 {
-    for (int m = 0; m < maps; ++m) {
-        const float* mapWeights = weights + static_cast<long>(m) * inputs;
-        float* mapOut = out + static_cast<long>(m) * units;
-        int u = 0;
-        for (; u + 32 <= units; u += 32)
-            KernelConvolveBlock<4>(mapWeights, biases[m], inputs, patch + u, units, mapOut + u);
-        for (; u < units; u += 8)
-            KernelConvolveBlock<1>(mapWeights, biases[m], inputs, patch + u, units, mapOut + u);
-    }
+    int m = 0;
+    for (; m + 2 <= maps; m += 2)
+        KernelConvolveMapsOf<2>(weights + static_cast<long>(m) * inputs, biases + m, inputs, patch, units,
+                                out + static_cast<long>(m) * units);
+    for (; m < maps; ++m)
+        KernelConvolveMapsOf<1>(weights + static_cast<long>(m) * inputs, biases + m, inputs, patch, units,
+                                out + static_cast<long>(m) * units);
 }
 
 VANTOR_KERNEL_CLONES
-void ConnectFully(const float* input, int inputs, const float* weights, const float* biases,
-                  int units, float* out)
+void ConnectFully(const float* input, int inputs, const float* units, int count, float* out)
 {
+    const long stride = inputs + 1;
     int j = 0;
-    for (; j + 32 <= units; j += 32)
-        KernelConnectBlock<4>(input, inputs, weights + j, biases + j, units, out + j);
-    for (; j < units; j += 8)
-        KernelConnectBlock<1>(input, inputs, weights + j, biases + j, units, out + j);
+    for (; j + 4 <= count; j += 4)
+        KernelConnectBlock<4>(input, inputs, units + j * stride, out + j);
+    for (; j < count; ++j)
+        KernelConnectBlock<1>(input, inputs, units + j * stride, out + j);
+    for (; j % 8 != 0; ++j)
+        out[j] = 0.0f;
+    for (int v = 0; v < j; v += 8)
+        KernelStore(out + v, KernelTanh(KernelLoad(out + v)));
 }
 
 float Tanh(float x)

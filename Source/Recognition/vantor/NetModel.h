@@ -1,5 +1,8 @@
-// A symbol net's weights as the forward pass reads them, built once from a
-// weight table and then only read, so any number of threads can share one.
+// A symbol net's weight table, checked against the declared shape, and the
+// forward pass over it. The pass reads the table as it is stored: the
+// convolution weights map by map, the fully connected ones unit by unit,
+// each unit's weights followed by its bias. A model is only read after it is
+// built, so any number of threads can share one.
 #pragma once
 
 #include "vantor/NetShape.h"
@@ -12,10 +15,14 @@ namespace vantor {
 
 class NetModel {
 public:
-    // Reads a table of `count` floats for a net of `classes` outputs. Throws
-    // FileReadException unless it has exactly that shape: the declared
-    // headers and 132,830 + 101 * classes floats. Never reads past `count`.
+    // Checks a table of `count` floats for a net of `classes` outputs and
+    // keeps a copy. Throws FileReadException unless it has exactly that
+    // shape: the declared headers and 132,830 + 101 * classes floats. Never
+    // reads past `count`.
     static std::shared_ptr<const NetModel> Build(const float* table, long count, int classes);
+    // The same for a table that lives as long as the program (the embedded
+    // ones): the model reads it in place.
+    static std::shared_ptr<const NetModel> BuildOver(const float* table, long count, int classes);
 
     int Classes() const { return m_classes; }
 
@@ -25,22 +32,19 @@ public:
     // room for Padded(Classes()) floats (the last ones are scratch).
     void Compute(const std::uint8_t* picture, float* outputs) const;
 
-    // Padded counts of the packed arrays (multiples of the vector width).
+    // Counts rounded up to the vector width of the forward pass.
     static constexpr int kLanes = 8;
     static constexpr int Padded(int count) { return (count + kLanes - 1) / kLanes * kLanes; }
 
 private:
-    explicit NetModel(int classes);
+    NetModel(const float* table, int classes);
 
     int m_classes;
-    int m_paddedClasses;
-    // Each array is laid out in the order the forward pass reads it:
-    // layer 1 and 2 by map, then input (as in the table); layers 3 and 4 by
-    // input, then unit, so that one input feeds a row of units at once.
-    std::vector<float> m_weights1, m_biases1;   // [6][25], [6]
-    std::vector<float> m_weights2, m_biases2;   // [50][150], [50]
-    std::vector<float> m_weights3, m_biases3;   // [1,250][104], [104]
-    std::vector<float> m_weights4, m_biases4;   // [100][n padded], [n padded]
+    std::vector<float> m_copy;   // the table, unless it outlives the model
+    const float* m_weights1;     // [6][25], then the 6 biases
+    const float* m_weights2;     // [50][150], then the 50 biases
+    const float* m_full1;        // 100 units of 1,250 weights and a bias
+    const float* m_full2;        // n units of 100 weights and a bias
 };
 
 } // namespace vantor

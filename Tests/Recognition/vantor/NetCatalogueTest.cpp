@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -139,9 +140,11 @@ TEST(NetCatalogueTest, EveryNetOfAKindSharesOneTable)
     EXPECT_TRUE(second.IsLoaded());
     EXPECT_EQ(first.GetWeights(), second.GetWeights());
     EXPECT_EQ(GetBuiltInNetTable(NetKind::Dot).model.get(), GetBuiltInNetTable(NetKind::Dot).model.get());
-    // A fresh read builds the same weights.
+    // A fresh read finds the same weights.
     const BuiltInNetTable fresh = ReadBuiltInNetTable(NetKind::Dot);
-    EXPECT_EQ(fresh.weights, GetBuiltInNetTable(NetKind::Dot).weights);
+    const BuiltInNetTable& shared = GetBuiltInNetTable(NetKind::Dot);
+    ASSERT_EQ(fresh.count, shared.count);
+    EXPECT_TRUE(std::equal(fresh.weights, fresh.weights + fresh.count, shared.weights));
 }
 
 } // namespace

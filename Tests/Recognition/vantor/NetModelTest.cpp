@@ -16,9 +16,9 @@ namespace {
 // unit (u, v) of a convolution map reads previous-layer unit
 // (i * inX + step * u + dx) * inY + step * v + dy with weight
 // ((m * I + i) * 5 + dx) * 5 + dy.
-std::vector<float> ReferenceForwardPass(const std::vector<float>& table, int classes, const std::uint8_t* picture)
+std::vector<float> ReferenceForwardPass(const float* table, int classes, const std::uint8_t* picture)
 {
-    const float* at = table.data();
+    const float* at = table;
     auto convolve = [&](const std::vector<float>& input, int maps, int size, int inputMaps, int inSize,
                         bool pixels) {
         at += 9;
@@ -65,11 +65,11 @@ std::vector<float> ReferenceForwardPass(const std::vector<float>& table, int cla
     return connect(layer3, classes);
 }
 
-TEST(NetModelTest, ForwardPassGivesExactlyTheSumsOfTheTable)
+TEST(NetModelTest, ForwardPassAgreesWithTheConnectionsOfTheTable)
 {
-    // The packed, vectorised pass adds every unit's inputs in table order
-    // without fused multiply-adds, so it agrees with the plain walk to the
-    // last bit.
+    // The vectorised pass adds in another order than the plain walk, so the
+    // two differ by rounding only; a unit read from the wrong place differs
+    // by far more.
     const BuiltInNetTable& table = GetBuiltInNetTable(NetKind::All);
     std::mt19937 random(44);
     std::vector<float> outputs(NetModel::Padded(93));
@@ -80,7 +80,7 @@ TEST(NetModelTest, ForwardPassGivesExactlyTheSumsOfTheTable)
         table.model->Compute(picture.data(), outputs.data());
         const std::vector<float> expected = ReferenceForwardPass(table.weights, 93, picture.data());
         for (int j = 0; j < 93; ++j)
-            ASSERT_EQ(outputs[static_cast<std::size_t>(j)], expected[static_cast<std::size_t>(j)]) << "class " << j;
+            ASSERT_NEAR(outputs[static_cast<std::size_t>(j)], expected[static_cast<std::size_t>(j)], 2e-6) << "class " << j;
     }
 }
 
