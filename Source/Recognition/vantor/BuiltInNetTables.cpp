@@ -17,6 +17,7 @@
 static void RegisterBuiltInNetResources()
 {
     Q_INIT_RESOURCE(VantorNets);
+    Q_INIT_RESOURCE(VantorNetManifest);
 }
 
 namespace vantor {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace vantor::testing {
+namespace vantor::nettest {
 
 class HandSetTable {
 public:
@@ -65,4 +65,4 @@ private:
     int m_classes;
 };
 
-} // namespace vantor::testing
+} // namespace vantor::nettest

@@ -11,8 +11,8 @@
 namespace vantor {
 namespace {
 
-using testing::HandSetNet;
-using testing::HandSetTable;
+using nettest::HandSetNet;
+using nettest::HandSetTable;
 
 constexpr float kWhiteInput = 1.0f - 255.0f / 128.0f;   // -0.9921875
 

@@ -132,6 +132,18 @@ TEST(NetCatalogueTest, EmbeddedTablesMatchTheirManifest)
     }
 }
 
+TEST(NetCatalogueTest, EmbeddedTablesAreReadInPlace)
+{
+    // Every net reads its table straight from the program's resources; a
+    // copy would cost 11 MB and its first touch on every start.
+    for (int i = 0; i < kNetKindCount; ++i) {
+        const BuiltInNetTable& table = GetBuiltInNetTable(static_cast<NetKind>(i));
+        EXPECT_TRUE(table.copy.empty()) << DescribeNet(static_cast<NetKind>(i)).name;
+        EXPECT_EQ(static_cast<const void*>(table.weights),
+                  QResource(BuiltInNetTablePath(static_cast<NetKind>(i))).data());
+    }
+}
+
 TEST(NetCatalogueTest, EveryNetOfAKindSharesOneTable)
 {
     DotNet first;
