@@ -10,7 +10,7 @@ Usage:
 
 A table is a flat array of little-endian 32-bit floats: two convolution
 blocks, then two fully connected blocks, each led by its header (see
-vantor/NetModel.h). Placeholder weights are small uniform random values from
+Source/Recognition/vantor/NetShape.h). Placeholder weights are small uniform random values from
 Python's Mersenne Twister seeded with the entry's seed, so every build makes
 the same bytes. They let the recognizer run; they recognize nothing.
 """

@@ -10,8 +10,15 @@ LearnedNet::~LearnedNet() = default;
 
 bool LearnedNet::Load()
 {
+    Unload();
     Adopt(NetModel::Build(GetWeights(), GetWeightCount(), GetClassCount()));
     return m_loaded;
+}
+
+void LearnedNet::Unload()
+{
+    m_loaded = false;
+    m_model.reset();
 }
 
 void LearnedNet::Adopt(std::shared_ptr<const NetModel> model)

@@ -46,6 +46,8 @@ public:
     float Output(int index) const;
 
 protected:
+    // Loading starts from scratch: a net whose table fails stays unloaded.
+    void Unload();
     // Takes a model that is already built (shared by every net of its kind).
     void Adopt(std::shared_ptr<const NetModel> model);
 

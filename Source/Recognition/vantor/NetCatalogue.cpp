@@ -107,6 +107,7 @@ CatalogueNet::CatalogueNet(NetKind kind, bool load) : m_kind(kind)
 
 bool CatalogueNet::Load()
 {
+    Unload();
     Adopt(GetBuiltInNetTable(m_kind).model);
     return IsLoaded();
 }

@@ -213,6 +213,14 @@ TEST(LearnedNetTest, MisshapedTablesFailToLoad)
     EXPECT_TRUE(net.Load());
     HandSetNet wrongCount(good.Floats(), 4);
     EXPECT_THROW(wrongCount.Load(), FileReadException);
+
+    // A net whose table goes bad on a second load is no longer loaded.
+    std::vector<float> changing = good.Floats();
+    HandSetNet reloaded(changing, 3);
+    ASSERT_TRUE(reloaded.Load());
+    changing.pop_back();
+    EXPECT_THROW(reloaded.Load(), FileReadException);
+    EXPECT_FALSE(reloaded.IsLoaded());
 }
 
 TEST(LearnedNetTest, FileReadExceptionBelongsToItsFamily)
