@@ -1,0 +1,88 @@
+#include "vantor/LearnedNet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace vantor {
+
+LearnedNet::~LearnedNet() = default;
+
+bool LearnedNet::Load()
+{
+    Unload();
+    Adopt(NetModel::Build(GetWeights(), GetWeightCount(), GetClassCount()));
+    return m_loaded;
+}
+
+void LearnedNet::Unload()
+{
+    m_loaded = false;
+    m_model.reset();
+}
+
+void LearnedNet::Adopt(std::shared_ptr<const NetModel> model)
+{
+    m_loaded = false;
+    m_model = std::move(model);
+    m_classes = m_model->Classes();
+    m_outputs.assign(static_cast<std::size_t>(NetModel::Padded(m_classes)), 0.0f);
+    m_ranking.clear();
+    m_loaded = true;
+}
+
+float LearnedNet::Output(int index) const
+{
+    if (index < 0 || index >= m_classes)
+        throw std::out_of_range("vantor::LearnedNet: no such output");
+    return m_outputs[static_cast<std::size_t>(index)];
+}
+
+void LearnedNet::Compute(const Image& picture)
+{
+    if (!m_loaded)
+        throw std::logic_error("vantor::LearnedNet: computed before it was loaded");
+    if (picture.Width() != shape::kInputSize || picture.Height() != shape::kInputSize
+        || picture.Channels() != 1 || picture.Depth() != 1)
+        throw std::invalid_argument("vantor::LearnedNet: the input is not a 29 x 29 grey picture");
+    m_model->Compute(picture.Data(), m_outputs.data());
+}
+
+void LearnedNet::RankClasses(const Image& page, const Rect& rect)
+{
+    Image input = page.Crop(rect.x, rect.y, rect.width, rect.height);
+    if (input.Width() != shape::kInputSize || input.Height() != shape::kInputSize)
+        input = input.FitInto(shape::kInputSize, shape::kInputSize, false);
+    Compute(input);
+    m_ranking.clear();
+    for (int i = 0; i < m_classes; ++i)
+        m_ranking.push_back({GetClassCode(static_cast<unsigned>(i)), m_outputs[static_cast<std::size_t>(i)]});
+    // Equal outputs keep their class order, so that the answer is the same
+    // on every run.
+    std::stable_sort(m_ranking.begin(), m_ranking.end(),
+                     [](const RankedClass& a, const RankedClass& b) { return a.output > b.output; });
+}
+
+void LearnedNet::Classify(const Image& page, ComplexSymbolData& symbol)
+{
+    RankClasses(page, {symbol.x, symbol.y, symbol.width, symbol.height});
+    const std::size_t count = std::min(symbol.results.size(), m_ranking.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        symbol.results[i].code = m_ranking[i].code;
+        symbol.results[i].probability = (m_ranking[i].output + 1.0f) * 0.5f;
+    }
+}
+
+void LearnedNet::ClassifyBest(const Image& page, const Rect& rect, SymbolData& out)
+{
+    RankClasses(page, rect);
+    out.x = rect.x;
+    out.y = rect.y;
+    out.width = rect.width;
+    out.height = rect.height;
+    out.code = m_ranking.front().code;
+    const float margin = m_ranking.size() > 1 ? std::fabs(m_ranking[0].output - m_ranking[1].output) : 0.0f;
+    out.margin = margin >= 1.05f ? 0.95f : margin;
+}
+
+} // namespace vantor

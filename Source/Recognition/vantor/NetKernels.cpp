@@ -1,0 +1,177 @@
+#include "vantor/NetKernels.h"
+
+#include <algorithm>
+
+// The kernels are compiled twice, for AVX2 and for the baseline instruction
+// set, and the loader picks one for the machine. Both give the same results.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+#define VANTOR_KERNEL_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VANTOR_KERNEL_CLONES
+#endif
+
+namespace vantor::kernels {
+
+namespace {
+
+// Eight floats; loads and stores need no alignment.
+typedef float KernelLanes __attribute__((vector_size(32), may_alias, aligned(4)));
+
+[[gnu::always_inline]] inline KernelLanes KernelLoad(const float* at)
+{
+    return *reinterpret_cast<const KernelLanes*>(at);
+}
+
+[[gnu::always_inline]] inline void KernelStore(float* at, const KernelLanes& lanes)
+{
+    *reinterpret_cast<KernelLanes*>(at) = lanes;
+}
+
+[[gnu::always_inline]] inline KernelLanes KernelBroadcast(float value)
+{
+    return KernelLanes{} + value;
+}
+
+// A rational approximation of tanh (odd numerator of degree 13 over an even
+// denominator of degree 6) on [-7.9053, 7.9053], where tanh rounds to +-1
+// beyond; tiny values are their own tanh.
+constexpr float kTanhClamp = 7.90531110763549805f;
+constexpr float kTanhTiny = 0.0004f;
+
+template <typename T>
+[[gnu::always_inline]] inline T KernelTanhRatio(T x)
+{
+    const T x2 = x * x;
+    T p = x2 * -2.76076847742355e-16f + 2.00018790482477e-13f;
+    p = x2 * p + -8.60467152213735e-11f;
+    p = x2 * p + 5.12229709037114e-08f;
+    p = x2 * p + 1.48572235717979e-05f;
+    p = x2 * p + 6.37261928875436e-04f;
+    p = x2 * p + 4.89352455891786e-03f;
+    p = x * p;
+    T q = x2 * 1.19825839466702e-06f + 1.18534705686654e-04f;
+    q = x2 * q + 2.26843463243900e-03f;
+    q = x2 * q + 4.89352518554385e-03f;
+    return p / q;
+}
+
+[[gnu::always_inline]] inline KernelLanes KernelTanh(KernelLanes x)
+{
+    const KernelLanes high = KernelBroadcast(kTanhClamp);
+    const KernelLanes low = -high;
+    const KernelLanes clamped = x < low ? low : (x > high ? high : x);
+    const KernelLanes ratio = KernelTanhRatio(clamped);
+    const KernelLanes magnitude = x < KernelLanes{} ? -x : x;
+    return magnitude < KernelBroadcast(kTanhTiny) ? x : ratio;
+}
+
+// `Maps` maps over `Vectors` groups of eight units: every patch row is
+// loaded once for all maps, and the sums are independent of each other.
+template <int Maps, int Vectors>
+[[gnu::always_inline]] inline void KernelConvolveBlock(const float* weights, const float* biases, int inputs,
+                                                       const float* patch, int units, float* out)
+{
+    KernelLanes sums[Maps][Vectors] = {};
+    for (int k = 0; k < inputs; ++k) {
+        const float* row = patch + static_cast<long>(k) * units;
+        KernelLanes values[Vectors];
+        for (int v = 0; v < Vectors; ++v)
+            values[v] = KernelLoad(row + 8 * v);
+        for (int m = 0; m < Maps; ++m) {
+            const KernelLanes weight = KernelBroadcast(weights[static_cast<long>(m) * inputs + k]);
+            for (int v = 0; v < Vectors; ++v)
+                sums[m][v] += weight * values[v];
+        }
+    }
+    for (int m = 0; m < Maps; ++m) {
+        for (int v = 0; v < Vectors; ++v)
+            KernelStore(out + static_cast<long>(m) * units + 8 * v, KernelTanh(sums[m][v] + biases[m]));
+    }
+}
+
+template <int Maps>
+[[gnu::always_inline]] inline void KernelConvolveMapsOf(const float* weights, const float* biases, int inputs,
+                                                        const float* patch, int units, float* out)
+{
+    int u = 0;
+    for (; u + 32 <= units; u += 32)
+        KernelConvolveBlock<Maps, 4>(weights, biases, inputs, patch + u, units, out + u);
+    for (; u < units; u += 8)
+        KernelConvolveBlock<Maps, 1>(weights, biases, inputs, patch + u, units, out + u);
+}
+
+// The weighted sums of `Units` consecutive units, two sets of eight partial
+// sums per unit, added up lane by lane in a fixed order; then the remaining
+// inputs one by one and the bias.
+template <int Units>
+[[gnu::always_inline]] inline void KernelConnectBlock(const float* input, int inputs, const float* units, float* out)
+{
+    const long stride = inputs + 1;
+    KernelLanes even[Units] = {};
+    KernelLanes odd[Units] = {};
+    int k = 0;
+    for (; k + 16 <= inputs; k += 16) {
+        const KernelLanes first = KernelLoad(input + k);
+        const KernelLanes second = KernelLoad(input + k + 8);
+        for (int j = 0; j < Units; ++j) {
+            even[j] += KernelLoad(units + j * stride + k) * first;
+            odd[j] += KernelLoad(units + j * stride + k + 8) * second;
+        }
+    }
+    if (k + 8 <= inputs) {
+        const KernelLanes first = KernelLoad(input + k);
+        for (int j = 0; j < Units; ++j)
+            even[j] += KernelLoad(units + j * stride + k) * first;
+        k += 8;
+    }
+    for (int j = 0; j < Units; ++j) {
+        const float* weights = units + j * stride;
+        const KernelLanes lanes = even[j] + odd[j];
+        float sum = lanes[0];
+        for (int lane = 1; lane < 8; ++lane)
+            sum += lanes[lane];
+        for (int rest = k; rest < inputs; ++rest)
+            sum += weights[rest] * input[rest];
+        out[j] = sum + weights[inputs];
+    }
+}
+
+} // namespace
+
+VANTOR_KERNEL_CLONES
+void ConvolveMaps(const float* weights, const float* biases, int maps, int inputs,
+                  const float* patch, int units, float* out)
+{
+    int m = 0;
+    for (; m + 2 <= maps; m += 2)
+        KernelConvolveMapsOf<2>(weights + static_cast<long>(m) * inputs, biases + m, inputs, patch, units,
+                                out + static_cast<long>(m) * units);
+    for (; m < maps; ++m)
+        KernelConvolveMapsOf<1>(weights + static_cast<long>(m) * inputs, biases + m, inputs, patch, units,
+                                out + static_cast<long>(m) * units);
+}
+
+VANTOR_KERNEL_CLONES
+void ConnectFully(const float* input, int inputs, const float* units, int count, float* out)
+{
+    const long stride = inputs + 1;
+    int j = 0;
+    for (; j + 4 <= count; j += 4)
+        KernelConnectBlock<4>(input, inputs, units + j * stride, out + j);
+    for (; j < count; ++j)
+        KernelConnectBlock<1>(input, inputs, units + j * stride, out + j);
+    for (; j % 8 != 0; ++j)
+        out[j] = 0.0f;
+    for (int v = 0; v < j; v += 8)
+        KernelStore(out + v, KernelTanh(KernelLoad(out + v)));
+}
+
+float Tanh(float x)
+{
+    const float clamped = std::clamp(x, -kTanhClamp, kTanhClamp);
+    return (x < 0.0f ? -x : x) < kTanhTiny ? x : KernelTanhRatio(clamped);
+}
+
+} // namespace vantor::kernels
+
+#undef VANTOR_KERNEL_CLONES

@@ -1,0 +1,23 @@
+// The inner loops of the symbol nets' forward pass, eight floats at a time.
+// No multiply is fused with its add and every sum is added up in one fixed
+// order, so each instruction set gives the same outputs to the last bit.
+#pragma once
+
+namespace vantor::kernels {
+
+// out[m][u] = tanh(sum over k of weights[m][k] * patch[k][u] + biases[m]),
+// for `maps` maps of `inputs` weights over `units` patch columns (a multiple
+// of 8).
+void ConvolveMaps(const float* weights, const float* biases, int maps, int inputs,
+                  const float* patch, int units, float* out);
+
+// out[j] = tanh(sum over k of units[j][k] * input[k] + units[j][inputs]),
+// for `count` units stored one after the other, each its `inputs` weights
+// followed by its bias. `out` has room for `count` rounded up to 8.
+void ConnectFully(const float* input, int inputs, const float* units, int count, float* out);
+
+// Single-precision tanh as the kernels compute it, for one value: off by
+// less than 4e-7 (a few units in the last place).
+float Tanh(float x);
+
+} // namespace vantor::kernels

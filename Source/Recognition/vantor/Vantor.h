@@ -1,0 +1,82 @@
+// The symbol recognizer's front for one page: it owns one net of every kind,
+// holds the page picture and offers one classify operation per purpose.
+// A front belongs to the recognition thread of its page.
+#pragma once
+
+#include "vantor/Image.h"
+#include "vantor/NetCatalogue.h"
+#include "vantor/SymbolData.h"
+
+#include <memory>
+
+namespace vantor {
+
+class Vantor {
+public:
+    Vantor() = default;
+    Vantor(const Vantor&) = delete;
+    Vantor& operator=(const Vantor&) = delete;
+
+    // The page every classify operation reads (white background, black ink).
+    void SetImage(std::shared_ptr<Image> page);
+    const std::shared_ptr<Image>& GetImage() const { return m_page; }
+
+    // Loads every net that is not loaded yet. The tables are read once per
+    // process; later pages only take the shared models.
+    void LoadAll();
+
+    // Each returns the rectangle, the best class and its margin; a net that
+    // is not loaded (or a front without a page) returns an all-zero record.
+    SymbolData ClassifyDot(const Rect& rect);
+    SymbolData ClassifyFlag(const Rect& rect);
+    SymbolData ClassifyNotehead(const Rect& rect);
+    SymbolData ClassifyPedal(const Rect& rect);
+    SymbolData ClassifyRest(const Rect& rect);
+    SymbolData ClassifySemicircleTimeSign(const Rect& rect);
+    SymbolData ClassifyShortTie(const Rect& rect);
+    SymbolData ClassifySimileMark(const Rect& rect);
+    SymbolData ClassifySingleDigit(const Rect& rect);
+    SymbolData ClassifySolidNotehead(const Rect& rect);
+    SymbolData ClassifyStemMiddle(const Rect& rect);
+    SymbolData ClassifyStemNoteOnLine(const Rect& rect);
+    SymbolData ClassifyStemNoteInSpace(const Rect& rect);
+    SymbolData ClassifyTimeSignNumber(const Rect& rect);
+    SymbolData ClassifyTrill(const Rect& rect);
+    SymbolData ClassifyWholeNote(const Rect& rect);
+    SymbolData ClassifyWholeNoteOnLine(const Rect& rect);
+    SymbolData ClassifyWholeNoteInSpace(const Rect& rect);
+    std::shared_ptr<SymbolData> ClassifyMusicalSymbol(const Rect& rect);
+    std::shared_ptr<SymbolData> ClassifyCharacter(const Rect& rect);
+
+    // The net of a kind, for the passes that rank several classes.
+    CatalogueNet& Net(NetKind kind);
+
+private:
+    SymbolData ClassifyWith(LearnedNet& net, const Rect& rect);
+
+    std::shared_ptr<Image> m_page;
+    // Constructed in this order, destroyed in reverse.
+    AllNet m_allNet;
+    DotNet m_dotNet;
+    FlagNet m_flagNet;
+    MusicalSymbolsNet m_musicalSymbolsNet;
+    NoteheadsNet m_noteheadsNet;
+    NetDigits m_netDigits;
+    TimeSignNumbersNet m_timeSignNumbersNet;
+    TrillNet m_trillNet;
+    RestsNet m_restsNet;
+    SemicircleTimeSignNet m_semicircleTimeSignNet;
+    ShortTieNet m_shortTieNet;
+    SimileMarkNet m_simileMarkNet;
+    SingleDigitsNet m_singleDigitsNet;
+    SolidNoteheadsNet m_solidNoteheadsNet;
+    StemMiddlesNet m_stemMiddlesNet;
+    StemNotesLinesNet m_stemNotesLinesNet;
+    StemNotesSpacesNet m_stemNotesSpacesNet;
+    PedalsNet m_pedalsNet;
+    WholeNotesOnLineNet m_wholeNotesOnLineNet;
+    WholeNotesOnSpaceNet m_wholeNotesOnSpaceNet;
+    WholeNotesNet m_wholeNotesNet;
+};
+
+} // namespace vantor

@@ -1,0 +1,100 @@
+#include "vantor/BuiltInNetTables.h"
+#include "vantor/NetKernels.h"
+#include "vantor/NetModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace vantor {
+namespace {
+
+// The forward pass as the table describes it, one connection at a time:
+// unit (u, v) of a convolution map reads previous-layer unit
+// (i * inX + step * u + dx) * inY + step * v + dy with weight
+// ((m * I + i) * 5 + dx) * 5 + dy.
+std::vector<float> ReferenceForwardPass(const float* table, int classes, const std::uint8_t* picture)
+{
+    const float* at = table;
+    auto convolve = [&](const std::vector<float>& input, int maps, int size, int inputMaps, int inSize,
+                        bool pixels) {
+        at += 9;
+        const float* weights = at;
+        const float* biases = at + maps * inputMaps * 25;
+        at = biases + maps;
+        const int step = (inSize - 5) / (size - 1);
+        std::vector<float> out;
+        for (int m = 0; m < maps; ++m) {
+            for (int u = 0; u < size; ++u) {
+                for (int v = 0; v < size; ++v) {
+                    float sum = 0.0f;
+                    for (int i = 0; i < inputMaps; ++i) {
+                        for (int dx = 0; dx < 5; ++dx) {
+                            for (int dy = 0; dy < 5; ++dy) {
+                                const float w = weights[((m * inputMaps + i) * 5 + dx) * 5 + dy];
+                                const float x = pixels
+                                    ? 1.0f - static_cast<float>(picture[(step * v + dy) * 29 + step * u + dx]) / 128.0f
+                                    : input[static_cast<std::size_t>((i * inSize + step * u + dx) * inSize + step * v + dy)];
+                                sum += w * x;
+                            }
+                        }
+                    }
+                    out.push_back(kernels::Tanh(sum + biases[m]));
+                }
+            }
+        }
+        return out;
+    };
+    auto connect = [&](const std::vector<float>& input, int units) {
+        at += 3;
+        std::vector<float> out;
+        for (int j = 0; j < units; ++j) {
+            float sum = 0.0f;
+            for (std::size_t k = 0; k < input.size(); ++k)
+                sum += *at++ * input[k];
+            out.push_back(kernels::Tanh(sum + *at++));
+        }
+        return out;
+    };
+    const std::vector<float> layer1 = convolve({}, 6, 13, 1, 29, true);
+    const std::vector<float> layer2 = convolve(layer1, 50, 5, 6, 13, false);
+    const std::vector<float> layer3 = connect(layer2, 100);
+    return connect(layer3, classes);
+}
+
+TEST(NetModelTest, ForwardPassAgreesWithTheConnectionsOfTheTable)
+{
+    // The vectorised pass adds in another order than the plain walk, so the
+    // two differ by rounding only; a unit read from the wrong place differs
+    // by far more.
+    const BuiltInNetTable& table = GetBuiltInNetTable(NetKind::All);
+    std::mt19937 random(44);
+    std::vector<float> outputs(NetModel::Padded(93));
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::uint8_t> picture(29 * 29);
+        for (std::uint8_t& p : picture)
+            p = static_cast<std::uint8_t>(round == 0 ? 255 : random() % 256);
+        table.model->Compute(picture.data(), outputs.data());
+        const std::vector<float> expected = ReferenceForwardPass(table.weights, 93, picture.data());
+        for (int j = 0; j < 93; ++j)
+            ASSERT_NEAR(outputs[static_cast<std::size_t>(j)], expected[static_cast<std::size_t>(j)], 2e-6) << "class " << j;
+    }
+}
+
+TEST(NetModelTest, TanhIsCloseToTheExactValue)
+{
+    double worst = 0.0;
+    for (float x = -10.0f; x <= 10.0f; x += 0.000731f)
+        worst = std::max(worst, std::fabs(kernels::Tanh(x) - std::tanh(static_cast<double>(x))));
+    EXPECT_LT(worst, 4e-7);
+    EXPECT_EQ(kernels::Tanh(0.0f), 0.0f);
+    EXPECT_EQ(kernels::Tanh(1e-5f), 1e-5f);
+    EXPECT_EQ(kernels::Tanh(50.0f), 1.0f);
+    EXPECT_EQ(kernels::Tanh(-50.0f), -1.0f);
+}
+
+} // namespace
+} // namespace vantor

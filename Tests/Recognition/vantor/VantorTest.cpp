@@ -1,0 +1,117 @@
+#include "vantor/Vantor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace vantor {
+namespace {
+
+// A white page with a few black marks of note size.
+std::shared_ptr<Image> MarkedPage()
+{
+    auto page = std::make_shared<Image>(200, 120, 1, 1, 255);
+    page->FillRect(20, 30, 12, 9, 0);
+    page->FillRect(70, 10, 2, 60, 0);
+    page->FillRect(120, 50, 30, 30, 0);
+    return page;
+}
+
+bool SameSymbol(const SymbolData& a, const SymbolData& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height && a.code == b.code
+        && a.margin == b.margin;
+}
+
+TEST(VantorTest, UnloadedNetsAndAMissingPageGiveZeroRecords)
+{
+    Vantor front;
+    front.SetImage(MarkedPage());
+    const Rect rect{10, 20, 30, 30};
+    const SymbolData rest = front.ClassifyRest(rect);
+    EXPECT_TRUE(SameSymbol(rest, SymbolData{}));
+    EXPECT_EQ(front.ClassifyCharacter(rect)->code, 0);
+
+    Vantor withoutPage;
+    withoutPage.LoadAll();
+    EXPECT_TRUE(SameSymbol(withoutPage.ClassifyDot(rect), SymbolData{}));
+}
+
+TEST(VantorTest, LoadAllLoadsEveryNetOnceAndSharesTheTables)
+{
+    Vantor first;
+    first.LoadAll();
+    Vantor second;
+    second.LoadAll();
+    second.LoadAll();
+    for (int i = 0; i < kNetKindCount; ++i) {
+        const auto kind = static_cast<NetKind>(i);
+        EXPECT_TRUE(first.Net(kind).IsLoaded());
+        EXPECT_EQ(first.Net(kind).Kind(), kind);
+        EXPECT_EQ(first.Net(kind).GetWeights(), second.Net(kind).GetWeights());
+    }
+}
+
+TEST(VantorTest, ClassifyOperationsUseTheirNetsAndReturnTheRectangle)
+{
+    Vantor front;
+    front.SetImage(std::make_shared<Image>(10, 10));
+    front.SetImage(MarkedPage());
+    EXPECT_EQ(front.GetImage()->Width(), 200);
+    front.LoadAll();
+    const Rect rect{15, 25, 22, 19};
+    const SymbolData rest = front.ClassifyRest(rect);
+    EXPECT_EQ(rest.x, 15);
+    EXPECT_EQ(rest.y, 25);
+    EXPECT_EQ(rest.width, 22);
+    EXPECT_EQ(rest.height, 19);
+    bool known = false;
+    for (int i = 0; i < front.Net(NetKind::Rests).GetClassCount(); ++i)
+        known = known || rest.code == front.Net(NetKind::Rests).GetClassCode(static_cast<unsigned>(i));
+    EXPECT_TRUE(known);
+    EXPECT_GE(rest.margin, 0.0f);
+    EXPECT_LT(rest.margin, 1.05f);
+
+    const int musical = front.ClassifyMusicalSymbol(rect)->code;
+    EXPECT_TRUE(musical >= 96 && musical <= 166 && musical != 113) << musical;
+    const int character = front.ClassifyCharacter(rect)->code;
+    EXPECT_TRUE(character >= 2 && character <= 95) << character;
+    const int dot = front.ClassifyDot(rect).code;
+    EXPECT_TRUE(dot == 15 || dot == 171) << dot;
+}
+
+// Recognition threads each own a front; the answers do not depend on the
+// thread, the front or the run.
+TEST(VantorTest, FrontsOnSeveralThreadsAgree)
+{
+    const std::shared_ptr<Image> page = MarkedPage();
+    const Rect rects[] = {{15, 25, 22, 19}, {60, 5, 29, 29}, {110, 40, 50, 50}, {185, 100, 40, 40}};
+    auto run = [&](std::vector<SymbolData>& out) {
+        Vantor front;
+        front.SetImage(page);
+        front.LoadAll();
+        for (const Rect& rect : rects) {
+            out.push_back(front.ClassifyNotehead(rect));
+            out.push_back(front.ClassifyTimeSignNumber(rect));
+            out.push_back(*front.ClassifyCharacter(rect));
+        }
+    };
+    std::vector<SymbolData> expected;
+    run(expected);
+    std::vector<std::vector<SymbolData>> results(4);
+    std::vector<std::thread> threads;
+    for (auto& result : results)
+        threads.emplace_back(run, std::ref(result));
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& result : results) {
+        ASSERT_EQ(result.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE(SameSymbol(result[i], expected[i])) << i;
+    }
+}
+
+} // namespace
+} // namespace vantor
