@@ -372,11 +372,14 @@ class ScoreGenerator:
                 for e in m.voices.get(s, []):
                     if e.kind in ("note", "chord"):
                         flat.append((m, e))
+            busy = {}   # kind -> position of the open spanner's end; spanners of a kind never overlap
+            position = {e.id: k for k, (_, e) in enumerate(flat)}
             i = 0
             while i < len(flat) - 1:
                 m, e = flat[i]
                 m2, e2 = flat[i + 1]
                 roll = r.random()
+                free = lambda kind: busy.get(kind, -1) < i
                 far = flat[min(len(flat) - 1, i + r.randint(2, 5))]
                 if roll < 0.05 and e.kind == "note" and e2.kind == "note" and m2.index - m.index <= 1 and not e.tuplet and not e2.tuplet:
                     # The tied note repeats the pitch.
@@ -384,14 +387,16 @@ class ScoreGenerator:
                     e.tie_to = self.new_id("ti")
                     m.spanners.append(Spanner(e.tie_to, "tie", s, e.id, e2.id))
                     self._accidentals(m2.voices[s], score_key_at(score, m2.index))
-                elif roll < 0.12 and far[0].index - m.index <= 1 and far[1] is not e:
+                elif roll < 0.12 and free("slur") and far[0].index - m.index <= 1 and far[1] is not e:
                     m.spanners.append(Spanner(self.new_id("sl"), "slur", s, e.id, far[1].id))
-                elif roll < 0.16 and far[0].index - m.index <= 1 and far[1] is not e:
+                elif roll < 0.16 and free("hairpin") and far[0].index - m.index <= 1 and far[1] is not e:
                     m.spanners.append(Spanner(self.new_id("hp"), "hairpin", s, e.id, far[1].id, r.choice(["cres", "dim"])))
-                elif roll < 0.18 and s == score.staves and far[0].index - m.index <= 1 and far[1] is not e:
+                elif roll < 0.18 and free("pedal") and s == score.staves and far[0].index - m.index <= 1 and far[1] is not e:
                     m.spanners.append(Spanner(self.new_id("pd"), "pedal", s, e.id, far[1].id))
-                elif roll < 0.20 and s == 1 and far[0].index - m.index <= 1 and far[1] is not e and score.clefs[1] != "perc":
+                elif roll < 0.20 and free("ottava") and s == 1 and far[0].index - m.index <= 1 and far[1] is not e and score.clefs[1] != "perc":
                     m.spanners.append(Spanner(self.new_id("ot"), "ottava", s, e.id, far[1].id, "8va"))
+                if m.spanners and m.spanners[-1].start == e.id and m.spanners[-1].kind != "tie":
+                    busy[m.spanners[-1].kind] = position[m.spanners[-1].end]
                 i += 1
 
 

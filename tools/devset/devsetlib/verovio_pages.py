@@ -82,14 +82,14 @@ def _walk(el, t, geo, measure):
                      for b in geo.boxes.get(c.get("id"), [])]
             if parts:
                 geo.boxes[eid] = [_union(parts)]
-        elif "syl" in cls:
+        elif set(cls) & {"syl", "tempo", "harm"}:
             box = _text_box(el, t)
             if box:
                 geo.boxes[eid] = [box]
 
 
 def _text_box(el, t):
-    """Lyric syllables have no box of their own: one is estimated from the text
+    """Lyrics, tempo words and chord symbols have no box of their own: one is estimated from the text
     origin, its font size and its length."""
     for text in el.iter():
         if local_name(text.tag) != "text":
