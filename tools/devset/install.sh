@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs what the development set needs: the Verovio engraver
-# from npm (into node_modules here, pinned by package-lock.json), the SVG
-# rasteriser and the Python image packages from Debian. The program's own
-# build and tests need none of this.
+# Installs what the development set needs: the LilyPond engraver and the SVG
+# rasteriser and Python image packages from Debian, and the Verovio engraver
+# from npm (into node_modules here, pinned by package-lock.json).
+# The program's own build and tests need none of this.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-packages=(python3 python3-numpy python3-pil librsvg2-bin nodejs npm libtiff-tools)
+packages=(lilypond python3 python3-numpy python3-pil librsvg2-bin nodejs npm libtiff-tools)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,8 +4,10 @@ import json
 import os
 import subprocess
 
+from .lily_pages import read_lily_page
+from .lily_writer import LilyWriter
 from .mei_writer import MeiWriter
-from .model import ScoreGenerator
+from .model import ScoreGenerator, measure_event_ids
 from .raster import page_pixels, rasterise, save_tiff, to_bilevel
 from .truth import TruthBuilder, dump
 from .verovio_pages import read_verovio_page
@@ -27,17 +29,38 @@ def score_level(level, index):
     return level
 
 
-def _render_batch(work, font, jobs):
-    args = ["node", os.path.join(HERE, "render_verovio.js"), font]
-    for mei, prefix in jobs:
-        args += [mei, prefix]
-    out = subprocess.run(args, capture_output=True, text=True, check=True).stdout
-    return {line.rsplit(" ", 1)[0]: int(line.rsplit(" ", 1)[1]) for line in out.splitlines() if line.strip()}
+def _run(args, what):
+    done = subprocess.run(args, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise RuntimeError("%s failed:\n%s" % (what, done.stderr[-4000:]))
+    return done.stdout
+
+
+def _render_batch(work, engraver, font, jobs):
+    """Engraves sources into PREFIX-N.svg pages; returns PREFIX -> page count."""
+    if engraver == "verovio":
+        args = ["node", os.path.join(HERE, "render_verovio.js"), font]
+        for source, prefix in jobs:
+            args += [source, prefix]
+        out = _run(args, "Verovio")
+        return {line.rsplit(" ", 1)[0]: int(line.rsplit(" ", 1)[1]) for line in out.splitlines() if line.strip()}
+    _run(["lilypond", "-dbackend=svg", "-dno-point-and-click", "-o", work] + [s for s, _ in jobs], "LilyPond")
+    counts = {}
+    for _, prefix in jobs:
+        # A one-page score is written without a page number.
+        if os.path.exists(prefix + ".svg"):
+            os.replace(prefix + ".svg", prefix + "-1.svg")
+        pages = 0
+        while os.path.exists("%s-%d.svg" % (prefix, pages + 1)):
+            pages += 1
+        counts[prefix] = pages
+    return counts
 
 
 def _page_job(task):
-    name, score_seed, level, svg_path, page, dpis, modes, out = task
+    name, score_seed, level, engraver, svg_path, page, dpis, modes, out = task
     score = ScoreGenerator(score_seed, level).generate()
+    ids = measure_event_ids(score) if engraver == "lilypond" else None
     builder = TruthBuilder(score)
     with open(svg_path) as f:
         svg = f.read()
@@ -45,7 +68,11 @@ def _page_job(task):
     for dpi in dpis:
         size = page_pixels(dpi)
         grey = rasterise(svg, dpi)
-        truth = builder.page(read_verovio_page(svg, size), page, dpi, size)
+        if engraver == "lilypond":
+            geo = read_lily_page(svg, size, score.staves, ids)
+        else:
+            geo = read_verovio_page(svg, size)
+        truth = builder.page(geo, page, dpi, size)
         base = "%s-p%d-%d" % (name, page, dpi)
         with open(os.path.join(out, base + ".json"), "w") as f:
             f.write(dump(truth))
@@ -75,17 +102,22 @@ def generate(out, seed, pages, level="mixed", dpis=(150, 300, 600), modes=("bw",
             lvl = score_level(level, index)
             (engraver, font), part = pairs[index % len(pairs)]
             name = "s%05d-%s-%s" % (index, engraver, font.lower())
-            mei = os.path.join(work, name + ".mei")
-            with open(mei, "w") as f:
-                f.write(MeiWriter(ScoreGenerator(score_seed, lvl).generate()).write())
-            batch.append((name, score_seed, lvl, engraver, font, part, mei))
+            score = ScoreGenerator(score_seed, lvl).generate()
+            source = os.path.join(work, name + (".ly" if engraver == "lilypond" else ".mei"))
+            with open(source, "w") as f:
+                f.write(LilyWriter(score).write() if engraver == "lilypond" else MeiWriter(score).write())
+            batch.append((name, score_seed, lvl, engraver, font, part, source))
             index += 1
+        # One engraver run per pair, LilyPond's split over the workers.
+        groups = []
+        for pair in sorted({(b[3], b[4]) for b in batch}):
+            members = [(b[6], os.path.join(work, b[0])) for b in batch if (b[3], b[4]) == pair]
+            ways = jobs if pair[0] == "lilypond" else 1
+            groups += [(pair, members[k::ways]) for k in range(ways) if members[k::ways]]
         counts = {}
-        fonts = sorted({b[4] for b in batch})
         with ProcessPoolExecutor(max_workers=jobs) as pool:
-            results = pool.map(_render_batch, [work] * len(fonts), fonts,
-                               [[(b[6], os.path.join(work, b[0])) for b in batch if b[4] == f] for f in fonts])
-            for r in results:
+            for r in pool.map(_render_batch, [work] * len(groups), [g[0][0] for g in groups],
+                              [g[0][1] for g in groups], [g[1] for g in groups]):
                 counts.update(r)
         for name, score_seed, lvl, engraver, font, part, mei in batch:
             for page in range(1, min(MAX_PAGES, counts[os.path.join(work, name)]) + 1):
@@ -93,7 +125,8 @@ def generate(out, seed, pages, level="mixed", dpis=(150, 300, 600), modes=("bw",
                     manifest.append({"score": name, "seed": score_seed, "level": lvl, "engraver": engraver,
                                      "font": font, "split": part, "page": page,
                                      "svg": os.path.join(work, "%s-%d.svg" % (name, page))})
-    tasks = [(p["score"], p["seed"], p["level"], p["svg"], p["page"], dpis, modes, out) for p in manifest]
+    tasks = [(p["score"], p["seed"], p["level"], p["engraver"], p["svg"], p["page"], dpis, modes, out)
+             for p in manifest]
     with ProcessPoolExecutor(max_workers=jobs) as pool:
         for entry, files in zip(manifest, pool.map(_page_job, tasks)):
             entry["files"] = files

@@ -106,7 +106,8 @@ def _extent(el, t, out):
             _extent(child, t, out)
 
 
-def read_lily_page(svg_text, page_px, staves_per_system):
+def read_lily_page(svg_text, page_px, staves_per_system, measure_ids):
+    """measure_ids: measure index -> ids of the notes and rests it draws."""
     root = ET.fromstring(svg_text)
     vb = [float(v) for v in root.get("viewBox").split()]
     s = min(page_px[0] / vb[2], page_px[1] / vb[3])
@@ -158,7 +159,7 @@ def read_lily_page(svg_text, page_px, staves_per_system):
                         title.append(box)
     if title:
         geo.title_box = _union(title)
-    _measures(geo, sorted(staves, key=lambda st: st[0][2]), staves_per_system, starts)
+    _measures(geo, sorted(staves, key=lambda st: st[0][2]), staves_per_system, starts, measure_ids)
     return geo
 
 
@@ -183,9 +184,9 @@ def _parents(root, target):
     return []
 
 
-def _measures(geo, staves, per_system, starts):
+def _measures(geo, staves, per_system, starts, measure_ids):
     """Builds the measure records the truth builder reads: each measure's
-    system from where its barlines stand, the system's stave lines, and the
+    system from where its first note or rest stands, the system's stave lines, and the
     symbols at system starts given to the system's first measure."""
     systems = [staves[i:i + per_system] for i in range(0, len(staves), per_system)]
 
@@ -200,24 +201,14 @@ def _measures(geo, staves, per_system, starts):
                     best = (gap, si, n)
         return best[1], best[2]
 
-    bar_re = re.compile(r"b(\d+)s(\d+)$")
-    by_measure = {}
-    for eid, boxes in geo.boxes.items():
-        m = bar_re.match(eid)
-        if not m:
-            continue
-        for box in boxes:
-            si, n = locate(box)
-            by_measure.setdefault(int(m.group(1)), []).append((si, n, box))
     measures = {}
-    for index, bars in sorted(by_measure.items()):
-        # A barline broken at a system end shows at both systems: the measure
-        # belongs to the first.
-        si = min(b[0] for b in bars)
-        measures[index] = {"id": "m%d" % index, "system": si, "staves": [], "barlines": []}
-        first_staff = [b for b in bars if b[0] == si and b[1] == 0]
-        if first_staff:
-            measures[index]["barlines"].append(first_staff[0][2])
+    for index, ids in sorted(measure_ids.items()):
+        drawn = [b for i in ids for b in geo.boxes.get(i, [])]
+        if not drawn:
+            continue
+        si = locate(drawn[0])[0]
+        bars = [b for b in geo.boxes.get("b%ds1" % index, []) if locate(b)[0] == si]
+        measures[index] = {"id": "m%d" % index, "system": si, "staves": [], "barlines": bars[:1]}
     firsts = {}
     for index in sorted(measures):
         firsts.setdefault(measures[index]["system"], index)

@@ -239,7 +239,8 @@ class ScoreGenerator:
                 change = (clef, self.new_id("cl"))
             else:
                 change = None
-            if full and base >= 4 and r.random() < 0.05:
+            # No grace note opens the piece: an engraver would set it before the clef.
+            if full and base >= 4 and (m.index > 1 or onset > 0) and r.random() < 0.05:
                 g = self._event(8 if r.random() < 0.5 else 16, 0, onset, Fraction(0), clef, key, full, allow_rest=False)
                 g.kind = "grace"
                 g.pitches = g.pitches[:1]
@@ -427,3 +428,18 @@ def ottava_shift(score):
                     if s == sp.staff:
                         shift[eid] = 1
     return shift
+
+
+def measure_event_ids(score):
+    """Ids of what each measure draws on its staves, measure by measure."""
+    result = {}
+    for m in score.measures:
+        ids = []
+        if m.multirest:
+            ids += [m.rest_id] + ["%ss%d" % (m.rest_id, n) for n in range(2, score.staves + 1)]
+        for events in m.voices.values():
+            for e in events:
+                ids.append(e.id)
+                ids += ["%s-%d" % (e.id, k) for k in range(len(e.pitches))]
+        result[m.index] = ids
+    return result

@@ -17,8 +17,10 @@ def rasterise(svg_text, dpi):
     """An 8-bit grey page of A4 at dpi, white paper."""
     width, height = page_pixels(dpi)
     # The outer element sets the raster size; the engraver's view box is fitted into it.
-    svg_text = re.sub(r'<svg width="[^"]*" height="[^"]*"', '<svg width="%dpx" height="%dpx"' % (width, height),
-                      svg_text, count=1)
+    head_end = svg_text.index(">", svg_text.index("<svg"))
+    head = re.sub(r'\swidth="[^"]*"', ' width="%dpx"' % width, svg_text[:head_end], count=1)
+    head = re.sub(r'\sheight="[^"]*"', ' height="%dpx"' % height, head, count=1)
+    svg_text = head + svg_text[head_end:]
     png = subprocess.run(["rsvg-convert", "-b", "white", "-f", "png"], input=svg_text.encode(),
                          capture_output=True, check=True).stdout
     image = Image.open(io.BytesIO(png)).convert("L")
