@@ -98,12 +98,13 @@ class LilyWriter:
                 bar.append('\\bar ".|:"')
             elif prev is not None and prev.repeat_end:
                 bar.append('\\bar ":|."')
+            # Endings belong to the score: only the first staff sets them.
             if ending_open and m.ending != 2:
                 bar.append("\\set Score.repeatCommands = #'((volta #f))")
                 ending_open = False
             if m.ending and n == 1:
                 bar.append("\\once \\override Score.VoltaBracket.output-attributes = %s" % _attr(m.ending_id))
-            if m.ending:
+            if m.ending and n == 1:
                 cmd = "(volta \"%d.\")" % m.ending
                 if ending_open:
                     cmd = "(volta #f) " + cmd
@@ -203,7 +204,11 @@ class LilyWriter:
             if e.beam and (i + 1 == len(events) or events[i + 1].beam != e.beam):
                 post.append("]")
             out.extend(pre)
+            if e.cross_staff:
+                out.append('\\change Staff = "s%d"' % e.cross_staff)
             out.append(self._event(e) + " ".join(post))
+            if e.cross_staff:
+                out.append('\\change Staff = "s%d"' % n)
             for sp in spans_to.get(e.id, []):
                 if sp.kind == "ottava":
                     out.append("\\ottava #0")

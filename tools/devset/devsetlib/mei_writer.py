@@ -167,6 +167,8 @@ class MeiWriter:
                 inner += '<verse n="1"><syl xml:id="%s">%s</syl></verse>' % (e.lyric_id, e.lyric)
             if e.kind != "chord":
                 attrs += ' dur="%d"%s%s' % (e.base, dots, grace)
+                if e.cross_staff:
+                    attrs += ' staff="%d"' % e.cross_staff
                 inner += artic
             notes.append('<note %s>%s</note>' % (attrs, inner) if inner else '<note %s/>' % attrs)
         if e.kind != "chord":

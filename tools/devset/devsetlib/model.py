@@ -160,6 +160,7 @@ class ScoreGenerator:
             if index > 1 and r.random() < 0.06:
                 current_key = r.choice([k for k in range(-7, 8) if k != current_key])
                 m.key = current_key
+            self._current_key = current_key
             for s in range(1, staves + 1):
                 if index > 1 and current_clefs[s] != "perc" and r.random() < 0.05:
                     current_clefs[s] = r.choice([c for c in ("G2", "F4", "C3", "C4") if c != current_clefs[s]])
@@ -176,6 +177,8 @@ class ScoreGenerator:
             if full:
                 self._decorate(m, index, count, staves, in_ending)
                 in_ending = m.ending if m.ending == 1 else 0
+            if full and layout == "grand" and not m.multirest:
+                self._cross_staff(m, current_clefs[2])
             m.barline_id = self.new_id("bl")
             score.measures.append(m)
         if full:
@@ -327,6 +330,27 @@ class ScoreGenerator:
             if e.kind == "rest":
                 e.beam = ""
 
+    def _cross_staff(self, m, lower_clef):
+        """Now and then the second half of an upper-staff beam moves down to
+        the lower staff, the beam crossing between them."""
+        r = self.rng
+        groups = {}
+        for e in m.voices[1]:
+            if e.beam and not e.tuplet:
+                groups.setdefault(e.beam, []).append(e)
+        for beam, members in groups.items():
+            if len(members) < 2 or any(e.kind != "note" for e in members) or r.random() > 0.3:
+                continue
+            middle = CLEF_MIDDLE[lower_clef]
+            for e in members[len(members) // 2:]:
+                d = middle + r.randint(-3, 3)
+                e.pitches = [Pitch(STEPS[d % 7], d // 7, 0)]
+                e.cross_staff = 2
+        self._accidentals(m.voices[1], self._key_of(m))
+
+    def _key_of(self, m):
+        return self._current_key
+
     def _decorate(self, m, index, count, staves, in_ending):
         r = self.rng
         if index == 1:
@@ -363,6 +387,15 @@ class ScoreGenerator:
             if e.base <= 2 and not e.tuplet and r.random() < 0.1:
                 e.trill_id = self.new_id("tr")
 
+    @staticmethod
+    def _adjacent(m, e, m2, e2, staff):
+        """Nothing, not even a grace note or a rest, stands between the two events."""
+        a = m.voices[staff]
+        b = m2.voices[staff]
+        if m is m2:
+            return a.index(e2) == a.index(e) + 1
+        return a[-1] is e and b[0] is e2
+
     def _spanners(self, score):
         """Slurs, ties, hairpins, pedal marks and ottavas between events of one
         staff, never crossing more than two measures."""
@@ -382,7 +415,9 @@ class ScoreGenerator:
                 roll = r.random()
                 free = lambda kind: busy.get(kind, -1) < i
                 far = flat[min(len(flat) - 1, i + r.randint(2, 5))]
-                if roll < 0.05 and e.kind == "note" and e2.kind == "note" and m2.index - m.index <= 1 and not e.tuplet and not e2.tuplet:
+                if (roll < 0.05 and e.kind == "note" and e2.kind == "note" and m2.index - m.index <= 1
+                        and not e.tuplet and not e2.tuplet and e.cross_staff == e2.cross_staff
+                        and self._adjacent(m, e, m2, e2, s)):
                     # The tied note repeats the pitch.
                     e2.pitches = [Pitch(p.step, p.octave, p.alter, p.shown) for p in e.pitches]
                     e.tie_to = self.new_id("ti")
@@ -418,7 +453,8 @@ def ottava_shift(score):
     for m in score.measures:
         for s, events in m.voices.items():
             for e in events:
-                order.append((s, e.id))
+                # A note drawn on the other staff is outside the ottava's staff.
+                order.append((e.cross_staff or s, e.id))
     position = {eid: i for i, (_, eid) in enumerate(order)}
     for m in score.measures:
         for sp in m.spanners:

@@ -96,7 +96,12 @@ def score(truth_pages, recognized_pages):
         r_notes = Counter(note_key(page, t) for t in rec if t["kind"] == "note")
         true_notes += t_notes
         rec_notes += r_notes
-        _note_errors(rep, page, t_notes - r_notes, r_notes - t_notes)
+        staves = {}
+        for side, tokens in (("truth", truth), ("read", rec)):
+            for t in tokens:
+                if t["kind"] == "note":
+                    staves.setdefault((side, note_key(page, t)), set()).add(t.get("staff", 0))
+        _note_errors(rep, page, t_notes - r_notes, r_notes - t_notes, staves)
         a = [symbol_text(t) for t in sorted(truth, key=symbol_order)]
         b = [symbol_text(t) for t in sorted(rec, key=symbol_order)]
         for op, x, y in edit_script(a, b):
@@ -144,12 +149,15 @@ def _describe_note(key):
     return "page %s measure %s onset %s %s %s" % (page, measure, onset, pitch, duration)
 
 
-def _note_errors(rep, page, missing, extra):
-    """Pairs a missing and an extra note at the same place and length as a
-    wrong pitch; the rest are missing or extra notes."""
+def _note_errors(rep, page, missing, extra, staves):
+    """Pairs a missing and an extra note at the same place and length, on the
+    same staff where there is a choice, as a wrong pitch; the rest are
+    missing or extra notes."""
     extra = Counter(extra)
     for key in sorted(missing.elements()):
-        wrong = next((e for e in sorted(extra) if extra[e] and e[:3] == key[:3] and e[4] == key[4]), None)
+        candidates = [e for e in sorted(extra) if extra[e] and e[:3] == key[:3] and e[4] == key[4]]
+        same_staff = [e for e in candidates if staves.get(("read", e), set()) & staves.get(("truth", key), set())]
+        wrong = (same_staff or candidates or [None])[0]
         if wrong:
             extra[wrong] -= 1
             rep.errors.append("wrong pitch: %s read as %s" % (_describe_note(key), wrong[3]))
