@@ -106,8 +106,9 @@ def _extent(el, t, out):
             _extent(child, t, out)
 
 
-def read_lily_page(svg_text, page_px, staves_per_system, measure_ids):
-    """measure_ids: measure index -> ids of the notes and rests it draws."""
+def read_lily_page(svg_text, page_px, staves_per_system, measure_ids, repeat_starts=()):
+    """measure_ids: measure index -> ids of the notes and rests it draws;
+    repeat_starts: indexes of the measures that open with a repeat sign."""
     root = ET.fromstring(svg_text)
     vb = [float(v) for v in root.get("viewBox").split()]
     s = min(page_px[0] / vb[2], page_px[1] / vb[3])
@@ -159,7 +160,8 @@ def read_lily_page(svg_text, page_px, staves_per_system, measure_ids):
                         title.append(box)
     if title:
         geo.title_box = _union(title)
-    _measures(geo, sorted(staves, key=lambda st: st[0][2]), staves_per_system, starts, measure_ids)
+    _measures(geo, sorted(staves, key=lambda st: st[0][2]), staves_per_system, starts, measure_ids,
+              set(repeat_starts))
     return geo
 
 
@@ -184,7 +186,7 @@ def _parents(root, target):
     return []
 
 
-def _measures(geo, staves, per_system, starts, measure_ids):
+def _measures(geo, staves, per_system, starts, measure_ids, repeat_starts):
     """Builds the measure records the truth builder reads: each measure's
     system from where its first note or rest stands, the system's stave lines, and the
     symbols at system starts given to the system's first measure."""
@@ -207,8 +209,16 @@ def _measures(geo, staves, per_system, starts, measure_ids):
         if not drawn:
             continue
         si = locate(drawn[0])[0]
-        bars = [b for b in geo.boxes.get("b%ds1" % index, []) if locate(b)[0] == si]
-        measures[index] = {"id": "m%d" % index, "system": si, "staves": [], "barlines": bars[:1]}
+        bars = [b for b in geo.boxes.get("b%ds1" % index, []) if locate(b)[0] == si][:1]
+        if index in repeat_starts:
+            # The repeat sign before the measure is its own left barline, as
+            # Verovio has it; in the same system the previous measure then
+            # shows no closing barline of its own.
+            left = [b for b in geo.boxes.get("b%ds1" % (index - 1), []) if locate(b)[0] == si][-1:]
+            if left and index - 1 in measures and measures[index - 1]["system"] == si:
+                measures[index - 1]["barlines"] = []
+            bars = left + bars
+        measures[index] = {"id": "m%d" % index, "system": si, "staves": [], "barlines": bars}
     firsts = {}
     for index in sorted(measures):
         firsts.setdefault(measures[index]["system"], index)
