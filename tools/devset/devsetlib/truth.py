@@ -8,7 +8,7 @@ and duration, other symbols a value. Boxes are [x0, y0, x1, y1] in pixels.
 from fractions import Fraction
 import json
 
-from .model import METERS, ottava_shift
+from .model import ottava_shift
 
 ACCID_NAMES = {-2: "double-flat", -1: "flat", 0: "natural", 1: "sharp", 2: "double-sharp"}
 
@@ -27,6 +27,9 @@ class TruthBuilder:
         self.score = score
         self.shift = ottava_shift(score)
         self.state = self._states()
+        # Measure and onset of every event, for spanners that end elsewhere.
+        self.where = {e.id: (m.index, e.onset) for m in score.measures
+                      for events in m.voices.values() for e in events}
 
     def _states(self):
         """Clef of every staff, key and meter in force at the start of each measure."""
@@ -106,11 +109,11 @@ class TruthBuilder:
         for sp in m.spanners:
             staff, onset = onset_of[sp.start]
             if sp.kind == "pedal":
-                end_staff, end_onset = onset_of.get(sp.end, (staff, None))
                 add({"kind": "pedal", "measure": m.index, "staff": staff, "onset": frac(onset), "value": "down"}, [sp.id])
                 if sp.id + "u" in boxes:
-                    add({"kind": "pedal", "measure": self._measure_of(sp.end), "staff": staff,
-                         "onset": frac(self._onset_of(sp.end)), "value": "up"}, [sp.id + "u"])
+                    end_measure, end_onset = self.where[sp.end]
+                    add({"kind": "pedal", "measure": end_measure, "staff": staff,
+                         "onset": frac(end_onset), "value": "up"}, [sp.id + "u"])
                 continue
             if sp.id in boxes:
                 add({"kind": sp.kind, "measure": m.index, "staff": staff, "onset": frac(onset),
@@ -121,21 +124,6 @@ class TruthBuilder:
                 add({"kind": mk.kind, "measure": m.index, "staff": mk.staff, "onset": frac(onset), "value": mk.value}, [mk.id])
         if m.ending and m.ending_id in boxes:
             add({"kind": "ending", "measure": m.index, "staff": 1, "onset": "0", "value": str(m.ending)}, [m.ending_id])
-
-    def _measure_of(self, eid):
-        for m in self.score.measures:
-            for events in m.voices.values():
-                if any(e.id == eid for e in events):
-                    return m.index
-        return 0
-
-    def _onset_of(self, eid):
-        for m in self.score.measures:
-            for events in m.voices.values():
-                for e in events:
-                    if e.id == eid:
-                        return e.onset
-        return 0
 
     def _event(self, m, n, e, add):
         staff = e.cross_staff or n
