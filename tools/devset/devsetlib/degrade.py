@@ -31,9 +31,11 @@ def degrade_page(grey, rng, dpi):
         "specks": rng.randint(0, 400),
         "threshold_tilt": round(rng.uniform(-45.0, 45.0), 1),
     }
+    if p["stroke"] != "same":
+        # Strokes grow or shrink by where the blurred edge is cut, so they
+        # need some blur; a morphological filter would wipe out thin lines.
+        p["blur"] = max(p["blur"], round(0.6 * scale, 3))
     img = grey.rotate(p["skew"], resample=Image.BICUBIC, fillcolor=255)
-    if p["stroke"] != "same" and scale >= 1:
-        img = img.filter(ImageFilter.MinFilter(3) if p["stroke"] == "thicker" else ImageFilter.MaxFilter(3))
     if p["blur"] > 0:
         img = img.filter(ImageFilter.GaussianBlur(p["blur"]))
     nprng = np.random.default_rng(rng.getrandbits(32))
@@ -48,7 +50,8 @@ def degrade_page(grey, rng, dpi):
     # The threshold drifts across the page, as with uneven lighting.
     ramp = np.linspace(-1.0, 1.0, w, dtype=np.float32)[None, :] * p["threshold_tilt"]
     ramp = ramp + np.linspace(-0.5, 0.5, h, dtype=np.float32)[:, None] * p["threshold_tilt"] / 2
-    bw = a >= 140.0 + ramp
+    cut = {"thicker": 190.0, "thinner": 90.0, "same": 140.0}[p["stroke"]]
+    bw = a >= cut + ramp
     grey_out = Image.fromarray(a.astype(np.uint8), "L")
     bw_out = Image.fromarray(bw).convert("1")
     return grey_out, bw_out, p
