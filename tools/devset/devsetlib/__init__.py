@@ -1,0 +1,1 @@
+"""Recognition development set: random scores, engraving, truth, degrading and scoring."""

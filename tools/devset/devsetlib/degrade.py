@@ -1,0 +1,105 @@
+"""Makes generated pages look scanned: skew, blur, noise, specks, thicker or
+thinner strokes and an uneven threshold. Seeded; the truth's boxes and stave
+lines are moved with the skew."""
+import json
+import math
+import os
+import random
+
+import numpy as np
+from PIL import Image, ImageFilter
+
+from .raster import save_tiff
+from .truth import dump
+
+
+def _rotate_point(x, y, cx, cy, angle):
+    """Where PIL's rotate by angle degrees (counter-clockwise) takes a point."""
+    a = math.radians(angle)
+    dx, dy = x - cx, y - cy
+    return (cx + dx * math.cos(a) + dy * math.sin(a), cy - dx * math.sin(a) + dy * math.cos(a))
+
+
+def degrade_page(grey, rng, dpi):
+    """Returns (grey, bilevel, parameters)."""
+    scale = dpi / 300.0
+    p = {
+        "skew": round(rng.uniform(-1.0, 1.0), 3),
+        "blur": round(rng.uniform(0.0, 1.0) * scale, 3),
+        "stroke": rng.choice(["thicker", "thinner", "same", "same"]),
+        "noise": round(rng.uniform(0.0, 18.0), 2),
+        "specks": rng.randint(0, 400),
+        "threshold_tilt": round(rng.uniform(-45.0, 45.0), 1),
+    }
+    if p["stroke"] != "same":
+        # Strokes grow or shrink by where the blurred edge is cut, so they
+        # need some blur; a morphological filter would wipe out thin lines.
+        p["blur"] = max(p["blur"], round(0.6 * scale, 3))
+    img = grey.rotate(p["skew"], resample=Image.BICUBIC, fillcolor=255)
+    if p["blur"] > 0:
+        img = img.filter(ImageFilter.GaussianBlur(p["blur"]))
+    nprng = np.random.default_rng(rng.getrandbits(32))
+    a = np.asarray(img, dtype=np.float32)
+    a = a + nprng.normal(0.0, p["noise"], a.shape)
+    h, w = a.shape
+    radius = max(1, int(round(1.5 * scale)))
+    for _ in range(p["specks"]):
+        x, y = int(nprng.integers(0, w)), int(nprng.integers(0, h))
+        a[max(0, y - radius):y + radius, max(0, x - radius):x + radius] = nprng.uniform(0, 90)
+    a = np.clip(a, 0, 255)
+    # The threshold drifts across the page, as with uneven lighting.
+    ramp = np.linspace(-1.0, 1.0, w, dtype=np.float32)[None, :] * p["threshold_tilt"]
+    ramp = ramp + np.linspace(-0.5, 0.5, h, dtype=np.float32)[:, None] * p["threshold_tilt"] / 2
+    cut = {"thicker": 190.0, "thinner": 90.0, "same": 140.0}[p["stroke"]]
+    bw = a >= cut + ramp
+    grey_out = Image.fromarray(a.astype(np.uint8), "L")
+    bw_out = Image.fromarray(bw).convert("1")
+    return grey_out, bw_out, p
+
+
+def move_truth(truth, angle):
+    cx, cy = truth["width"] / 2.0, truth["height"] / 2.0
+    out = json.loads(json.dumps(truth))
+    out["skew"] = angle
+    for t in out["tokens"]:
+        boxes = []
+        for x0, y0, x1, y1 in t["boxes"]:
+            pts = [_rotate_point(x, y, cx, cy, angle) for x in (x0, x1) for y in (y0, y1)]
+            boxes.append([round(min(q[0] for q in pts), 1), round(min(q[1] for q in pts), 1),
+                          round(max(q[0] for q in pts), 1), round(max(q[1] for q in pts), 1)])
+        t["boxes"] = boxes
+    for st in out["staves"]:
+        # Lines stay straight: each is given by its height at both ends.
+        ends = [(_rotate_point(st["left"], y, cx, cy, angle), _rotate_point(st["right"], y, cx, cy, angle))
+                for y in st["lines"]]
+        st["lines"] = [round((l[1] + r[1]) / 2, 1) for l, r in ends]
+        st["line_ends"] = [[round(l[0], 1), round(l[1], 1), round(r[0], 1), round(r[1], 1)] for l, r in ends]
+    return out
+
+
+def degrade_set(src, out, seed, dpi):
+    with open(os.path.join(src, "manifest.json")) as f:
+        manifest = json.load(f)
+    os.makedirs(out, exist_ok=True)
+    count = 0
+    for i, entry in enumerate(manifest["pages"]):
+        base = "%s-p%d-%d" % (entry["score"], entry["page"], dpi)
+        grey_path = os.path.join(src, base + "-grey.tif")
+        if not os.path.exists(grey_path):
+            grey_path = os.path.join(src, base + "-bw.tif")
+        if not os.path.exists(grey_path):
+            continue
+        rng = random.Random(seed * 1000003 + i)
+        grey, bw, params = degrade_page(Image.open(grey_path).convert("L"), rng, dpi)
+        with open(os.path.join(src, base + ".json")) as f:
+            truth = move_truth(json.load(f), params["skew"])
+        truth["degradation"] = params
+        with open(os.path.join(out, base + ".json"), "w") as f:
+            f.write(dump(truth))
+        save_tiff(grey, os.path.join(out, base + "-grey.tif"), dpi)
+        save_tiff(bw, os.path.join(out, base + "-bw.tif"), dpi)
+        count += 1
+    with open(os.path.join(out, "manifest.json"), "w") as f:
+        json.dump(dict(manifest, degraded_seed=seed), f, indent=1, sort_keys=True)
+        f.write("\n")
+    return count

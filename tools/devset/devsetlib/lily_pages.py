@@ -1,0 +1,239 @@
+"""Reads the geometry of one LilyPond SVG page into the same form as a Verovio
+page: boxes by id, and per measure its system, staves and barlines.
+
+LilyPond draws no boxes of its own, so each box is the extent of what the
+group draws: paths by their points and control points, rectangles, lines,
+polygons and (estimated) text."""
+import re
+import xml.etree.ElementTree as ET
+
+from .svg_geometry import Affine, local_name, parse_transform
+from .verovio_pages import PageGeometry, _union
+
+_NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
+_PATH_TOKEN = re.compile(r"[MmLlHhVvCcSsQqTtAaZz]|[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
+_ARGS = {"M": 2, "L": 2, "H": 1, "V": 1, "C": 6, "S": 4, "Q": 4, "T": 2, "A": 7, "Z": 0}
+
+
+def path_points(d):
+    """Every end and control point of a path, absolute."""
+    tokens = _PATH_TOKEN.findall(d)
+    points = []
+    x = y = sx = sy = 0.0
+    i, cmd = 0, None
+    while i < len(tokens):
+        if tokens[i].isalpha():
+            cmd = tokens[i]
+            i += 1
+            if cmd in "Zz":
+                x, y = sx, sy
+                continue
+        n = _ARGS[cmd.upper()]
+        args = [float(v) for v in tokens[i:i + n]]
+        i += n
+        rel = cmd.islower()
+        up = cmd.upper()
+        if up == "H":
+            x = args[0] + (x if rel else 0)
+            points.append((x, y))
+        elif up == "V":
+            y = args[0] + (y if rel else 0)
+            points.append((x, y))
+        elif up == "A":
+            # The arc stays within its radii of the end points.
+            nx, ny = args[5] + (x if rel else 0), args[6] + (y if rel else 0)
+            for px, py in ((x, y), (nx, ny)):
+                points += [(px - args[0], py - args[1]), (px + args[0], py + args[1])]
+            x, y = nx, ny
+        else:
+            for k in range(0, n, 2):
+                px, py = args[k] + (x if rel else 0), args[k + 1] + (y if rel else 0)
+                points.append((px, py))
+            x, y = points[-1]
+            if up == "M":
+                sx, sy = x, y
+                cmd = "l" if rel else "L"
+    return points
+
+
+def _numbers(text):
+    return [float(v) for v in _NUMBER.findall(text or "")]
+
+
+def _shape_box(el, t):
+    name = local_name(el.tag)
+    stroke = float(el.get("stroke-width", "0") or 0) / 2
+    if name == "path":
+        pts = path_points(el.get("d", ""))
+    elif name == "rect":
+        x, y = float(el.get("x", 0)), float(el.get("y", 0))
+        pts = [(x, y), (x + float(el.get("width")), y + float(el.get("height")))]
+    elif name == "line":
+        pts = [(float(el.get("x1")), float(el.get("y1"))), (float(el.get("x2")), float(el.get("y2")))]
+    elif name in ("polygon", "polyline"):
+        v = _numbers(el.get("points"))
+        pts = list(zip(v[0::2], v[1::2]))
+    elif name == "ellipse" or name == "circle":
+        cx, cy = float(el.get("cx", 0)), float(el.get("cy", 0))
+        rx = float(el.get("rx", el.get("r", 0)))
+        ry = float(el.get("ry", el.get("r", 0)))
+        pts = [(cx - rx, cy - ry), (cx + rx, cy + ry)]
+    elif name == "text":
+        words = "".join(el.itertext()).strip()
+        size = float(el.get("font-size", "0") or 0)
+        if not words or not size:
+            return None
+        width = 0.5 * size * len(words)
+        anchor = el.get("text-anchor", "start")
+        left = -width / 2 if anchor == "middle" else -width if anchor == "end" else 0
+        pts = [(left, -0.72 * size), (left + width, 0.22 * size)]
+    else:
+        return None
+    if not pts:
+        return None
+    xs = [p[0] for p in pts]
+    ys = [p[1] for p in pts]
+    return t.box(min(xs) - stroke, min(ys) - stroke, max(xs) + stroke, max(ys) + stroke)
+
+
+def _extent(el, t, out):
+    t = t.then(parse_transform(el.get("transform")))
+    box = _shape_box(el, t)
+    if box:
+        out.append(box)
+    if local_name(el.tag) != "text":
+        for child in el:
+            _extent(child, t, out)
+
+
+def read_lily_page(svg_text, page_px, staves_per_system, measure_ids, repeat_starts=()):
+    """measure_ids: measure index -> ids of the notes and rests it draws;
+    repeat_starts: indexes of the measures that open with a repeat sign."""
+    root = ET.fromstring(svg_text)
+    vb = [float(v) for v in root.get("viewBox").split()]
+    s = min(page_px[0] / vb[2], page_px[1] / vb[3])
+    base = Affine(a=s, d=s, e=(page_px[0] - vb[2] * s) / 2 - vb[0] * s, f=(page_px[1] - vb[3] * s) / 2 - vb[1] * s)
+    geo = PageGeometry()
+    staves = []      # [top, bottom, left, right, lines, thickness]
+    starts = []      # (class, id, box) of symbols repeated at system starts
+    title = []
+    for el in root.iter():
+        if local_name(el.tag) != "g":
+            continue
+        eid, cls = el.get("id"), el.get("class")
+        if not eid and not cls:
+            continue
+        t = _accumulated(root, el, base)
+        boxes = []
+        for child in el:
+            _extent(child, t, boxes)
+        if cls == "staff":
+            lines = []
+            for g in el:
+                gt = t.then(parse_transform(g.get("transform")))
+                for ln in g:
+                    if local_name(ln.tag) == "line":
+                        p0 = gt.point(float(ln.get("x1")), float(ln.get("y1")))
+                        p1 = gt.point(float(ln.get("x2")), float(ln.get("y2")))
+                        lines.append((p0[0], p1[0], p0[1], float(ln.get("stroke-width")) * gt.scale_y()))
+            if len(lines) == 5:
+                staves.append(sorted(lines, key=lambda l: l[2]))
+            continue
+        if not boxes:
+            continue
+        box = _union(boxes)
+        if eid:
+            geo.boxes.setdefault(eid, []).append(box)
+            geo.classes[eid] = [cls] if cls else []
+        elif cls in ("clef", "keySig", "meterSig"):
+            starts.append((cls, box))
+    # Title: the text drawn above the first stave outside any group of ours.
+    if staves:
+        first_top = min(l[2] for l in staves[0])
+        for el in root:
+            if local_name(el.tag) == "g" and not el.get("id") and not el.get("class"):
+                boxes = []
+                _extent(el, base, boxes)
+                if boxes and any(local_name(x.tag) == "text" for x in el.iter()):
+                    box = _union(boxes)
+                    if box[3] < first_top - 0 and box[1] < page_px[1] * 0.12:
+                        title.append(box)
+    if title:
+        geo.title_box = _union(title)
+    _measures(geo, sorted(staves, key=lambda st: st[0][2]), staves_per_system, starts, measure_ids,
+              set(repeat_starts))
+    return geo
+
+
+def _accumulated(root, target, base):
+    """The transform in force inside target (LilyPond nests groups only a
+    little, so a walk from the root is cheap enough)."""
+    path = _parents(root, target)
+    t = base
+    for el in path:
+        t = t.then(parse_transform(el.get("transform")))
+    return t
+
+
+def _parents(root, target):
+    stack = [(root, [root])]
+    while stack:
+        el, path = stack.pop()
+        if el is target:
+            return path
+        for child in el:
+            stack.append((child, path + [child]))
+    return []
+
+
+def _measures(geo, staves, per_system, starts, measure_ids, repeat_starts):
+    """Builds the measure records the truth builder reads: each measure's
+    system from where its first note or rest stands, the system's stave lines, and the
+    symbols at system starts given to the system's first measure."""
+    systems = [staves[i:i + per_system] for i in range(0, len(staves), per_system)]
+
+    def locate(box):
+        cy = (box[1] + box[3]) / 2
+        best = None
+        for si, system in enumerate(systems):
+            for n, lines in enumerate(system):
+                top, bottom = lines[0][2], lines[-1][2]
+                gap = 0 if top <= cy <= bottom else min(abs(cy - top), abs(cy - bottom))
+                if best is None or gap < best[0]:
+                    best = (gap, si, n)
+        return best[1], best[2]
+
+    measures = {}
+    for index, ids in sorted(measure_ids.items()):
+        drawn = [b for i in ids for b in geo.boxes.get(i, [])]
+        if not drawn:
+            continue
+        si = locate(drawn[0])[0]
+        bars = [b for b in geo.boxes.get("b%ds1" % index, []) if locate(b)[0] == si][:1]
+        if index in repeat_starts:
+            # The repeat sign before the measure is its own left barline, as
+            # Verovio has it; in the same system the previous measure then
+            # shows no closing barline of its own.
+            left = [b for b in geo.boxes.get("b%ds1" % (index - 1), []) if locate(b)[0] == si][-1:]
+            if left and index - 1 in measures and measures[index - 1]["system"] == si:
+                measures[index - 1]["barlines"] = []
+            bars = left + bars
+        measures[index] = {"id": "m%d" % index, "system": si, "staves": [], "barlines": bars}
+    firsts = {}
+    for index in sorted(measures):
+        firsts.setdefault(measures[index]["system"], index)
+    for index, mg in measures.items():
+        system = systems[mg["system"]]
+        for n, lines in enumerate(system):
+            mg["staves"].append({"id": "", "lines": lines, "starts": []})
+    for k, (cls, box) in enumerate(starts):
+        si, n = locate(box)
+        if si in firsts:
+            sid = "start%d" % k
+            geo.boxes[sid] = [box]
+            measures[firsts[si]]["staves"][n]["starts"].append((cls, sid))
+    for mg in measures.values():
+        for st in mg["staves"]:
+            st["starts"].sort(key=lambda s: geo.boxes[s[1]][0][0])
+    geo.systems = systems
+    geo.measures = [measures[i] for i in sorted(measures)]

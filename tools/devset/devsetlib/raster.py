@@ -1,0 +1,40 @@
+"""Rasterises engraved SVG pages and writes them as TIFF through libtiff
+(Pillow's TIFF writer uses libtiff for compressed pages)."""
+import io
+import re
+import subprocess
+
+from PIL import Image
+
+A4_MM = (210.0, 297.0)
+
+
+def page_pixels(dpi):
+    return (round(A4_MM[0] / 25.4 * dpi), round(A4_MM[1] / 25.4 * dpi))
+
+
+def rasterise(svg_text, dpi):
+    """An 8-bit grey page of A4 at dpi, white paper."""
+    width, height = page_pixels(dpi)
+    # The outer element sets the raster size; the engraver's view box is fitted into it.
+    head_end = svg_text.index(">", svg_text.index("<svg"))
+    head = re.sub(r'\swidth="[^"]*"', ' width="%dpx"' % width, svg_text[:head_end], count=1)
+    head = re.sub(r'\sheight="[^"]*"', ' height="%dpx"' % height, head, count=1)
+    svg_text = head + svg_text[head_end:]
+    png = subprocess.run(["rsvg-convert", "-b", "white", "-f", "png"], input=svg_text.encode(),
+                         capture_output=True, check=True).stdout
+    image = Image.open(io.BytesIO(png)).convert("L")
+    if image.size != (width, height):
+        raise RuntimeError("rasteriser gave %s, expected %s" % (image.size, (width, height)))
+    return image
+
+
+def to_bilevel(grey, threshold=128):
+    return grey.point(lambda v: 255 if v >= threshold else 0).convert("1", dither=Image.Dither.NONE)
+
+
+def save_tiff(image, path, dpi):
+    if image.mode == "1":
+        image.save(path, format="TIFF", compression="group4", dpi=(dpi, dpi))
+    else:
+        image.save(path, format="TIFF", compression="tiff_lzw", dpi=(dpi, dpi))

@@ -1,0 +1,215 @@
+"""Truth of one engraved page: the tokens a reader of the page should find,
+with their boxes in page pixels, and the stave and barline geometry.
+
+Tokens are plain dicts. Every token has kind, measure, staff, voice and onset
+(whole notes from the measure start, as a fraction string); notes add pitch
+and duration, other symbols a value. Boxes are [x0, y0, x1, y1] in pixels.
+"""
+from fractions import Fraction
+import json
+
+from .model import ottava_shift
+
+ACCID_NAMES = {-2: "double-flat", -1: "flat", 0: "natural", 1: "sharp", 2: "double-sharp"}
+
+
+def frac(value):
+    value = Fraction(value)
+    return str(value.numerator) if value.denominator == 1 else "%d/%d" % (value.numerator, value.denominator)
+
+
+def _box(b):
+    return [round(b[0], 1), round(b[1], 1), round(b[2], 1), round(b[3], 1)]
+
+
+class TruthBuilder:
+    def __init__(self, score):
+        self.score = score
+        self.shift = ottava_shift(score)
+        self.state = self._states()
+        # Measure and onset of every event, for spanners that end elsewhere.
+        self.where = {e.id: (m.index, e.onset) for m in score.measures
+                      for events in m.voices.values() for e in events}
+
+    def _states(self):
+        """Clef of every staff, key and meter in force at the start of each measure."""
+        s = self.score
+        clefs, key, meter = dict(s.clefs), s.key, s.meter
+        result = {}
+        for m in s.measures:
+            if m.meter:
+                meter = m.meter
+            if m.key is not None:
+                key = m.key
+            clefs.update(m.clefs)
+            result[m.index] = (dict(clefs), key, meter)
+            for n, events in m.voices.items():
+                for e in events:
+                    if e.clef_before:
+                        clefs[n] = e.clef_before
+        return result
+
+    def page(self, geo, page_number, dpi, page_px):
+        tokens = []
+        boxes = geo.boxes
+
+        def add(token, ids, drawn=()):
+            found = [b for i in ids for b in boxes.get(i, [])] + list(drawn)
+            if not found:
+                return  # not drawn on this page
+            token.setdefault("voice", 1)
+            token["boxes"] = [_box(b) for b in found]
+            tokens.append(token)
+
+        staves, barlines = self._geometry(geo, page_number)
+        stave_of = {(st["system"] - 1, st["staff"]): i for i, st in enumerate(staves, start=1)}
+        if geo.title_box and self.score.level == "full" and page_number == 1:
+            tokens.append({"kind": "title", "measure": 0, "staff": 0, "voice": 0, "onset": "0",
+                           "value": self.score.title, "boxes": [_box(geo.title_box)]})
+        for mg in geo.measures:
+            index = int(mg["id"][1:])
+            m = self.score.measures[index - 1]
+            clefs, key, meter = self.state[index]
+            for n, st in enumerate(mg["staves"], start=1):
+                for cls, sid in st["starts"]:
+                    kind = {"clef": "clef", "keySig": "key", "meterSig": "time"}[cls]
+                    value = {"clef": clefs[n], "key": str(key), "time": meter}[kind]
+                    add({"kind": kind, "measure": index, "staff": n, "onset": "0", "value": value}, [sid])
+            self._measure(m, add, boxes)
+            self._barlines(m, mg, add, stave_of)
+        tokens.sort(key=token_order)
+        return {"page": page_number, "dpi": dpi, "width": page_px[0], "height": page_px[1],
+                "staves": staves, "barlines": barlines, "tokens": tokens}
+
+    def _measure(self, m, add, boxes):
+        for n in range(1, self.score.staves + 1):
+            if m.clefs.get(n):
+                add({"kind": "clef", "measure": m.index, "staff": n, "onset": "0", "value": m.clefs[n]},
+                    ["m%dcl%d" % (m.index, n)])
+            if m.multirest:
+                rid = m.rest_id + ("" if n == 1 else "s%d" % n)
+                if rid in boxes:
+                    add({"kind": "multirest" if m.multirest > 1 else "mrest", "measure": m.index, "staff": n,
+                         "onset": "0", "value": str(m.multirest)}, [rid])
+        for n, events in m.voices.items():
+            beams, tuplets = set(), set()
+            for e in events:
+                if e.id not in boxes and not any("%s-%d" % (e.id, k) in boxes for k in range(len(e.pitches))):
+                    continue
+                self._event(m, n, e, add)
+                if e.beam and e.beam not in beams:
+                    beams.add(e.beam)
+                    add({"kind": "beam", "measure": m.index, "staff": n, "onset": frac(e.onset), "value": ""}, [e.beam])
+                if e.tuplet and e.tuplet not in tuplets:
+                    tuplets.add(e.tuplet)
+                    t = next(t for t in m.tuplets if t.id == e.tuplet)
+                    add({"kind": "tuplet", "measure": m.index, "staff": n, "onset": frac(e.onset),
+                         "value": str(t.num)}, [t.id])
+        onset_of = {e.id: (n, e.onset) for n, events in m.voices.items() for e in events}
+        for sp in m.spanners:
+            staff, onset = onset_of[sp.start]
+            if sp.kind == "pedal":
+                add({"kind": "pedal", "measure": m.index, "staff": staff, "onset": frac(onset), "value": "down"}, [sp.id])
+                if sp.id + "u" in boxes:
+                    end_measure, end_onset = self.where[sp.end]
+                    add({"kind": "pedal", "measure": end_measure, "staff": staff,
+                         "onset": frac(end_onset), "value": "up"}, [sp.id + "u"])
+                continue
+            if sp.id in boxes:
+                add({"kind": sp.kind, "measure": m.index, "staff": staff, "onset": frac(onset),
+                     "value": sp.value}, [sp.id])
+        for mk in m.marks:
+            if mk.id in boxes:
+                staff, onset = onset_of[mk.event]
+                add({"kind": mk.kind, "measure": m.index, "staff": mk.staff, "onset": frac(onset), "value": mk.value}, [mk.id])
+        if m.ending and m.ending_id in boxes:
+            add({"kind": "ending", "measure": m.index, "staff": 1, "onset": "0", "value": str(m.ending)}, [m.ending_id])
+
+    def _event(self, m, n, e, add):
+        staff = e.cross_staff or n
+        onset = frac(e.onset)
+        if e.clef_before:
+            add({"kind": "clef", "measure": m.index, "staff": n, "onset": onset, "value": e.clef_before}, [e.clef_id])
+        if e.kind == "rest":
+            add({"kind": "rest", "measure": m.index, "staff": staff, "onset": onset,
+                 "duration": frac(e.duration), "value": "%d%s" % (e.base, "." * e.dots)}, [e.id])
+            return
+        shift = self.shift.get(e.id, 0)
+        for k, p in enumerate(e.pitches):
+            nid = e.id if e.kind != "chord" else "%s-%d" % (e.id, k)
+            token = {"kind": "note", "measure": m.index, "staff": staff, "onset": onset,
+                     "pitch": p.name(shift), "duration": "0" if e.kind == "grace" else frac(e.duration),
+                     "value": "%d%s" % (e.base, "." * e.dots)}
+            if e.kind == "grace":
+                token["grace"] = True
+            add(token, [nid])
+            if p.shown:
+                add({"kind": "accidental", "measure": m.index, "staff": staff, "onset": onset,
+                     "value": ACCID_NAMES[p.alter]}, [nid + "a"])
+        for kind, sid, value in (("articulation", e.artic_id, e.artic), ("lyric", e.lyric_id, e.lyric),
+                                 ("arpeggio", e.arpeggio_id, ""), ("trill", e.trill_id, "")):
+            if sid:
+                add({"kind": kind, "measure": m.index, "staff": staff, "onset": onset, "value": value}, [sid])
+
+    def _barlines(self, m, mg, add, stave_of):
+        """Barlines drawn in the measure: a repeat start at its left, the closing
+        barline at its right; one token per stave."""
+        drawn = sorted(mg["barlines"], key=lambda b: b[0])
+        values = []
+        if m.repeat_start:
+            values.append(("rptstart", "0"))
+        values.append(("rptend" if m.repeat_end else "end" if m.index == len(self.score.measures) else "single",
+                       frac(m.length)))
+        if len(drawn) < len(values):
+            # The closing barline gives way to the next measure's repeat start.
+            values = values[:len(drawn)]
+        for (value, onset), box in zip(values, drawn):
+            for n, st in enumerate(mg["staves"], start=1):
+                if not st["lines"]:
+                    continue
+                top = min(l[2] for l in st["lines"])
+                bottom = max(l[2] for l in st["lines"])
+                add({"kind": "barline", "measure": m.index, "staff": n, "onset": onset, "value": value,
+                     "stave": stave_of.get((mg["system"], n), 0), "x": round((box[0] + box[2]) / 2, 1)}, [], [(box[0], top, box[2], bottom)])
+
+    def _geometry(self, geo, page_number):
+        """Staves of the page top to bottom: one per staff of each system, the
+        lines joined over the system's measures."""
+        staves, barlines = [], []
+        by_system = {}
+        for mg in geo.measures:
+            by_system.setdefault(mg["system"], []).append(mg)
+        for system in sorted(by_system):
+            measures = by_system[system]
+            for n in range(len(measures[0]["staves"])):
+                lines = [l for mg in measures for l in mg["staves"][n]["lines"]]
+                if len(lines) < 5:
+                    continue
+                ys = sorted({round(l[2], 1) for l in lines})
+                left = min(l[0] for l in lines)
+                right = max(l[1] for l in lines)
+                thickness = sum(l[3] for l in lines) / len(lines)
+                spacing = (ys[-1] - ys[0]) / (len(ys) - 1)
+                stave = {"system": system + 1, "staff": n + 1, "lines": ys, "left": round(left, 1),
+                         "right": round(right, 1), "spacing": round(spacing, 2), "thickness": round(thickness, 2)}
+                staves.append(stave)
+                xs = []
+                for mg in measures:
+                    xs += [round((b[0] + b[2]) / 2, 1) for b in mg["barlines"]]
+                barlines.append({"stave": len(staves), "x": sorted(xs)})
+        return staves, barlines
+
+
+KIND_ORDER = ["title", "clef", "key", "time", "barline", "ending", "tempo", "harm", "segno", "coda",
+              "mrest", "multirest", "rest", "note", "accidental", "articulation", "arpeggio", "trill",
+              "beam", "tuplet", "tie", "slur", "hairpin", "dynamics", "pedal", "ottava", "lyric"]
+
+
+def token_order(t):
+    kind = KIND_ORDER.index(t["kind"]) if t["kind"] in KIND_ORDER else len(KIND_ORDER)
+    return (t.get("measure", 0), t.get("staff", 0), Fraction(t.get("onset", "0")), kind,
+            t.get("pitch", ""), t.get("value", ""), t.get("duration", ""))
+
+
+def dump(truth):
+    return json.dumps(truth, indent=1, sort_keys=True) + "\n"

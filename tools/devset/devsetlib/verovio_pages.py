@@ -1,0 +1,137 @@
+"""Reads the geometry of one Verovio SVG page: the box of every element with an
+id, the stave lines of every system and the barlines of every measure."""
+import re
+import xml.etree.ElementTree as ET
+
+from .svg_geometry import Affine, local_name, parse_transform
+
+_LINE_PATH = re.compile(r"M\s*(-?[\d.]+)\s+(-?[\d.]+)\s*L\s*(-?[\d.]+)\s+(-?[\d.]+)")
+
+
+class PageGeometry:
+    """Everything in page pixels of the rendered page."""
+
+    def __init__(self):
+        self.boxes = {}         # id -> list of boxes
+        self.classes = {}       # id -> class names
+        self.systems = []       # list of systems: list of staves, staff = dict
+        self.measures = []      # (measure id, system index, [staff entries], [barline boxes])
+        self.title_box = None
+
+
+def read_verovio_page(svg_text, page_px):
+    """page_px: (width, height) of the raster the SVG is drawn into."""
+    root = ET.fromstring(svg_text)
+    inner = next(el for el in root if local_name(el.tag) == "svg")
+    vb = [float(v) for v in inner.get("viewBox").split()]
+    s = min(page_px[0] / vb[2], page_px[1] / vb[3])
+    base = Affine(a=s, d=s, e=(page_px[0] - vb[2] * s) / 2, f=(page_px[1] - vb[3] * s) / 2)
+    geo = PageGeometry()
+    _walk(inner, base, geo, None)
+    return geo
+
+
+def _classes(el):
+    return (el.get("class") or "").split()
+
+
+def _bbox_rect(el, t):
+    for child in el:
+        if local_name(child.tag) == "g" and "bounding-box" in _classes(child):
+            ct = t.then(parse_transform(child.get("transform")))
+            for r in child:
+                if local_name(r.tag) == "rect":
+                    x, y = float(r.get("x")), float(r.get("y"))
+                    return ct.box(x, y, x + float(r.get("width")), y + float(r.get("height")))
+    return None
+
+
+def _walk(el, t, geo, measure):
+    cls = _classes(el)
+    if "bounding-box" in cls:
+        return
+    t = t.then(parse_transform(el.get("transform")))
+    eid = el.get("id")
+    if eid and cls:
+        box = _bbox_rect(el, t)
+        if box and box[2] > box[0] and box[3] > box[1]:
+            geo.boxes.setdefault(eid, []).append(box)
+            geo.classes[eid] = cls
+    if "system" in cls:
+        geo.systems.append([])
+    if "pgHead" in cls:
+        boxes = []
+        _collect_boxes(el, t, boxes)
+        if boxes:
+            geo.title_box = _union(boxes)
+        return
+    if "measure" in cls:
+        measure = {"id": eid, "system": len(geo.systems) - 1, "staves": [], "barlines": []}
+        geo.measures.append(measure)
+    if "staff" in cls and measure is not None:
+        measure["staves"].append(_staff(el, t, eid))
+    if "barLine" in cls and measure is not None and eid in geo.boxes:
+        measure["barlines"].append(geo.boxes[eid][0])
+    for child in el:
+        if local_name(child.tag) in ("g", "svg", "text", "tspan"):
+            _walk(child, t, geo, measure)
+    if eid and eid not in geo.boxes:
+        if "tuplet" in cls:
+            # The tuplet's own box is empty: its number and bracket are its marks.
+            parts = [b for c in el if set(_classes(c)) & {"tupletNum", "tupletBracket"}
+                     for b in geo.boxes.get(c.get("id"), [])]
+            if parts:
+                geo.boxes[eid] = [_union(parts)]
+        elif set(cls) & {"syl", "tempo", "harm"}:
+            box = _text_box(el, t)
+            if box:
+                geo.boxes[eid] = [box]
+
+
+def _text_box(el, t):
+    """Lyrics, tempo words and chord symbols have no box of their own: one is estimated from the text
+    origin, its font size and its length."""
+    for text in el.iter():
+        if local_name(text.tag) != "text":
+            continue
+        words = "".join(text.itertext()).strip()
+        size = max((float(x.get("font-size", "0px")[:-2] or 0) for x in text.iter()), default=0)
+        if not words or not size:
+            return None
+        x, y = float(text.get("x")), float(text.get("y"))
+        width = 0.5 * size * len(words)
+        left = x - width / 2 if text.get("text-anchor") == "middle" else x
+        return t.box(left, y - 0.72 * size, left + width, y + 0.22 * size)
+    return None
+
+
+def _staff(el, t, eid):
+    """The five lines drawn as direct path children of a staff group, with the
+    symbol groups of the staff start (clef, key, meter) in drawing order."""
+    lines = []
+    for child in el:
+        if local_name(child.tag) == "path":
+            m = _LINE_PATH.match(child.get("d", ""))
+            if not m:
+                continue
+            x0, y0, x1, y1 = (float(v) for v in m.groups())
+            p0, p1 = t.point(x0, y0), t.point(x1, y1)
+            width = float(child.get("stroke-width", "0")) * t.scale_y()
+            lines.append((p0[0], p1[0], (p0[1] + p1[1]) / 2, width))
+    starts = [(c.get("class"), c.get("id")) for c in el
+              if local_name(c.tag) == "g" and c.get("class") in ("clef", "keySig", "meterSig")]
+    return {"id": eid, "lines": lines, "starts": starts}
+
+
+def _collect_boxes(el, t, out):
+    t = t.then(parse_transform(el.get("transform")))
+    if "bounding-box" not in _classes(el):
+        box = _bbox_rect(el, t)
+        if box and box[2] > box[0]:
+            out.append(box)
+    for child in el:
+        _collect_boxes(child, t, out)
+
+
+def _union(boxes):
+    return (min(b[0] for b in boxes), min(b[1] for b in boxes), max(b[2] for b in boxes), max(b[3] for b in boxes))

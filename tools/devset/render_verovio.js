@@ -1,0 +1,28 @@
+// Engraves MEI files with Verovio into one SVG per page.
+// Usage: node render_verovio.js FONT IN.mei OUTPREFIX [IN.mei OUTPREFIX ...]
+// Writes OUTPREFIX-1.svg, OUTPREFIX-2.svg, ... and prints the page counts.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const verovio = require(path.join(__dirname, 'node_modules', 'verovio'));
+
+verovio.module.onRuntimeInitialized = () => {
+    const [font, ...jobs] = process.argv.slice(2);
+    const tk = new verovio.toolkit();
+    // A4 at one unit per tenth of a millimetre; bounding boxes mark every symbol.
+    tk.setOptions({
+        font: font, pageWidth: 2100, pageHeight: 2970, scale: 100,
+        svgBoundingBoxes: true, svgViewBox: false, adjustPageHeight: false,
+        header: 'auto', footer: 'none', breaks: 'auto', xmlIdSeed: 1,
+    });
+    for (let i = 0; i + 1 < jobs.length; i += 2) {
+        if (!tk.loadData(fs.readFileSync(jobs[i], 'utf8'))) {
+            console.error('cannot load ' + jobs[i]);
+            process.exit(1);
+        }
+        const pages = tk.getPageCount();
+        for (let p = 1; p <= pages; ++p)
+            fs.writeFileSync(jobs[i + 1] + '-' + p + '.svg', tk.renderToSVG(p));
+        console.log(jobs[i + 1] + ' ' + pages);
+    }
+};
