@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace jx {
 namespace {
@@ -74,7 +75,11 @@ TEST_F(CCursorTest, DamagedCursorFilesGiveNoHotSpot)
     whole[10] = 12;             // hot spot x 12
     whole[12] = static_cast<char>(0xFE);
     whole[13] = static_cast<char>(0xFF);   // hot spot y -2
-    for (std::size_t length : {0u, 1u, 2u, 6u, 12u, 14u, 66u, 69u, 70u, 71u, 72u, 73u, 74u, 200u, 325u, 326u}) {
+    std::vector<std::size_t> lengths;
+    for (std::size_t length = 0; length <= 80; ++length)
+        lengths.push_back(length);
+    lengths.insert(lengths.end(), {200u, 324u, 325u, 326u});
+    for (std::size_t length : lengths) {
         const std::string path = folder.Path(("cut" + std::to_string(length) + ".cur").c_str());
         std::ofstream(path, std::ios::binary) << whole.substr(0, length);
         int x = 99;
