@@ -37,6 +37,25 @@ private:
     explicit CThemeCursor(Qt::CursorShape shape) : CCursor(QCursor(shape)) {}
 };
 
+// A cursor of the program's own: the pixmap of a ".cur" resource with the hot
+// spot its file gives.
+class CNamedPixMapCursor : public CCursor {
+public:
+    // The cursor for a cursor resource id, entered in the registry; null when
+    // the id has no resource or its file is missing, unreadable or damaged.
+    static CNamedPixMapCursor* Create(UINT id);
+
+    BOOL Apply(QWidget* widget) override;
+
+private:
+    explicit CNamedPixMapCursor(const QCursor& cursor) : CCursor(cursor) {}
+};
+
+// The hot spot of the first image of a ".cur" file; FALSE when the file is
+// missing, unreadable, shorter than its header or not of a cursor file's
+// length (2 more than a multiple of 4).
+BOOL ReadCursorHotSpot(LPCTSTR path, int& x, int& y);
+
 // The registry entry for the id, or null.
 CCursor* FindRegisteredCursor(UINT id);
 // Enters a cursor under the id; the registry owns it (a cursor already there

@@ -1,6 +1,8 @@
 #include "GDI/CBitmap.h"
 
+#include "CResourcePaths.h"
 #include "GDI/ImagePainter.h"
+#include "base/Logging.h"
 #include "WinApi/WinApiMemory.h"
 
 #include <QImage>
@@ -151,6 +153,30 @@ void FillScaled(BYTE* pBuffer, int nTargetWidth, int nTargetHeight, int nSourceW
 } // namespace
 
 CBitmap::CBitmap() = default;
+
+CBitmap::CBitmap(UINT nResourceID, int nKind) { LoadBitmap(nResourceID, nKind); }
+
+BOOL CBitmap::LoadBitmap(UINT nResourceID, int nKind)
+{
+    const auto id = static_cast<std::int32_t>(nResourceID);
+    const char* path = nKind == kIconResource     ? g_resourcePaths.GetIconPath(id)
+                       : nKind == kCursorResource ? g_resourcePaths.GetCursorPath(id)
+                                                  : nullptr;
+    if (path == nullptr) {
+        LOG(WARNING) << "Bitmap resource " << nResourceID << " doesn't exist";
+        return FALSE;
+    }
+    FreeBuffer();
+    m_bMask = 0;
+    delete m_pPixmap;
+    m_pPixmap = new QPixmap(QString::fromUtf8(path));
+    if (m_pPixmap->isNull()) {
+        LOG(WARNING) << "Bitmap " << path << " was not loaded.";
+        return FALSE;
+    }
+    m_hObject = this;
+    return TRUE;
+}
 
 CBitmap::~CBitmap()
 {

@@ -15,7 +15,9 @@ CCursor* LoadCursorA(HINSTANCE /*instance*/, UINT id)
 {
     if (CCursor* registered = FindRegisteredCursor(id))
         return registered;
-    return CThemeCursor::Create(id);
+    if (CCursor* theme = CThemeCursor::Create(id))
+        return theme;
+    return CNamedPixMapCursor::Create(id);
 }
 
 } // namespace jx

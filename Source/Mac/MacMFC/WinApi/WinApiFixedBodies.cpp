@@ -22,4 +22,6 @@ LRESULT SendMessage(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 BOOL SetCursorPos(int, int) { return 0; }
 
+BOOL SetForegroundWindow(HWND) { return 0; }
+
 } // namespace jx

@@ -1,7 +1,7 @@
 // Win32 functions the emulation answers with a fixed result and no effect:
 // there is no frame default processing, window class, dialog or accelerator
 // translation, thread message queue, window scrolling, direct message send
-// or cursor warping behind them.
+// cursor warping or foreground switching behind them.
 #pragma once
 
 #include "WinTypes.h"
@@ -26,6 +26,8 @@ BOOL TranslateMDISysAccel(HWND mdiClient, LPMSG msg);
 BOOL MapDialogRect(HWND dialog, LPRECT rect);
 // 0: nothing is delivered.
 LRESULT SendMessage(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+// 0: no window is brought to the foreground.
+BOOL SetForegroundWindow(HWND handle);
 // 0: the cursor is not moved.
 BOOL SetCursorPos(int x, int y);
 
