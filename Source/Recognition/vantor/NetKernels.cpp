@@ -55,14 +55,16 @@ template <typename T>
     return p / q;
 }
 
-[[gnu::always_inline]] inline KernelLanes KernelTanh(KernelLanes x)
+// Stores tanh of the lanes. Lanes travel by reference only: a by-value vector
+// would change the calling convention between the two compiled variants.
+[[gnu::always_inline]] inline void KernelStoreTanh(float* at, const KernelLanes& x)
 {
     const KernelLanes high = KernelBroadcast(kTanhClamp);
     const KernelLanes low = -high;
     const KernelLanes clamped = x < low ? low : (x > high ? high : x);
     const KernelLanes ratio = KernelTanhRatio(clamped);
     const KernelLanes magnitude = x < KernelLanes{} ? -x : x;
-    return magnitude < KernelBroadcast(kTanhTiny) ? x : ratio;
+    KernelStore(at, magnitude < KernelBroadcast(kTanhTiny) ? x : ratio);
 }
 
 // `Maps` maps over `Vectors` groups of eight units: every patch row is
@@ -85,7 +87,7 @@ template <int Maps, int Vectors>
     }
     for (int m = 0; m < Maps; ++m) {
         for (int v = 0; v < Vectors; ++v)
-            KernelStore(out + static_cast<long>(m) * units + 8 * v, KernelTanh(sums[m][v] + biases[m]));
+            KernelStoreTanh(out + static_cast<long>(m) * units + 8 * v, sums[m][v] + biases[m]);
     }
 }
 
@@ -136,6 +138,13 @@ template <int Units>
     }
 }
 
+// Replaces `count` values, a multiple of eight, by their tanh.
+[[gnu::always_inline]] inline void KernelTanhInPlace(float* values, int count)
+{
+    for (int v = 0; v < count; v += 8)
+        KernelStoreTanh(values + v, KernelLoad(values + v));
+}
+
 } // namespace
 
 VANTOR_KERNEL_CLONES
@@ -162,8 +171,7 @@ void ConnectFully(const float* input, int inputs, const float* units, int count,
         KernelConnectBlock<1>(input, inputs, units + j * stride, out + j);
     for (; j % 8 != 0; ++j)
         out[j] = 0.0f;
-    for (int v = 0; v < j; v += 8)
-        KernelStore(out + v, KernelTanh(KernelLoad(out + v)));
+    KernelTanhInPlace(out, j);
 }
 
 float Tanh(float x)

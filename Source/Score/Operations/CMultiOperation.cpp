@@ -26,7 +26,8 @@ bool CMultiOperation::Do()
 {
     for (const auto& atom : m_atoms) {
         if (!atom->Do()) {
-            LOG(WARNING) << "step skips an operation whose target has gone: " << typeid(*atom).name();
+            const auto& skipped = *atom;
+            LOG(WARNING) << "step skips an operation whose target has gone: " << typeid(skipped).name();
             assert(!"a recorded step lost the target of one of its operations");
         }
         atom->ForgetTarget();
