@@ -37,7 +37,10 @@ else
     export CCACHE_DISABLE=1
 fi
 
-build=$(mktemp -d "${TMPDIR:-/tmp}/melvane-measure.XXXXXX")
+# Inside the checkout, as test.sh builds, so that the compiler cache sees the
+# same relative paths as it does there.
+build="$top/build/measure"
+rm -rf "$build"
 trap 'rm -rf "$build"' EXIT
 pin=(taskset -c "0-$((cores - 1))")
 
