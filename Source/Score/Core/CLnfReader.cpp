@@ -231,17 +231,14 @@ void CLnfReader::ReadIdList(std::vector<ScoreId>& out)
         id = ReadU32();
 }
 
+// Stored as an id list is: a count, then four bytes each.
 void CLnfReader::ReadIntVector(std::vector<std::int32_t>& out)
 {
-    const int start = m_nPosition;
-    const int count = ReadU16();
-    if (count * 4 > m_nChunkEnd - m_nPosition) {
-        m_nPosition = start;
-        Require(2 + count * 4);
-    }
-    out.resize(static_cast<std::size_t>(count));
-    for (std::int32_t& value : out)
-        value = ReadI32();
+    std::vector<ScoreId> words;
+    ReadIdList(words);
+    out.resize(words.size());
+    std::transform(words.begin(), words.end(), out.begin(),
+                   [](ScoreId word) { return static_cast<std::int32_t>(word); });
 }
 
 } // namespace jx
