@@ -5,6 +5,7 @@
 #include "Controls/ControlCreation.h"
 #include "Controls/JXQtSignalBlocker.h"
 #include "Controls/JXQtSpinBox.h"
+#include "MessageMap.h"
 
 #include <QSpinBox>
 
@@ -13,6 +14,11 @@
 namespace jx {
 
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
+
+BEGIN_MESSAGE_MAP(CSpinButtonCtrl, CWnd)
+    ON_COMMAND(CSpinButtonCtrl::kStepUpCommand, OnStepUp)
+    ON_COMMAND(CSpinButtonCtrl::kStepDownCommand, OnStepDown)
+END_MESSAGE_MAP()
 
 CSpinButtonCtrl::CSpinButtonCtrl() { m_nKindTag = kKindSpin; }
 
@@ -109,6 +115,18 @@ void CSpinButtonCtrl::SetRange32(int lower, int upper)
     spin->setRange(upper, lower);
     if (auto* inverted = dynamic_cast<JXQtSpinBox*>(spin))
         inverted->SetInverted(true);
+}
+
+void CSpinButtonCtrl::OnStepUp()
+{
+    if (QSpinBox* spin = Spin(); spin != nullptr && m_pParentWnd != nullptr)
+        spin->stepBy(1);
+}
+
+void CSpinButtonCtrl::OnStepDown()
+{
+    if (QSpinBox* spin = Spin(); spin != nullptr && m_pParentWnd != nullptr)
+        spin->stepBy(-1);
 }
 
 void CSpinButtonCtrl::GetRange(int& lower, int& upper) const

@@ -34,10 +34,19 @@ public:
     // A QSpinBox over 0 .. 100, step 1, value 0.
     BOOL CreateWidget(QWidget* parentWidget, const RECT& rect, DWORD style, LPCSTR windowName, UINT id) override;
 
+    // The step commands: up and down through the spin box's own stepping,
+    // so an inverted spin box goes the other way.
+    static constexpr UINT kStepUpCommand = 11024;
+    static constexpr UINT kStepDownCommand = 11025;
+    void OnStepUp();
+    void OnStepDown();
+
 private:
     QSpinBox* Spin() const;
 
     CWnd* m_pBuddy = nullptr;
+
+    DECLARE_MESSAGE_MAP()
 };
 
 } // namespace jx

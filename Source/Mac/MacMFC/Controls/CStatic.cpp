@@ -4,6 +4,7 @@
 #include "Controls/ControlStyles.h"
 #include "GDI/CBrush.h"
 #include "GDI/CDC.h"
+#include "MessageMap.h"
 #include "WinApi/WinApiFixedBodies.h"
 #include "WinApi/WinApiWindows.h"
 
@@ -12,6 +13,11 @@
 namespace jx {
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
+
+BEGIN_MESSAGE_MAP(CStatic, CWnd)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
 
 CStatic::CStatic() { m_nKindTag = kKindStatic; }
 

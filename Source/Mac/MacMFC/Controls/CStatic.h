@@ -24,6 +24,8 @@ public:
     // goes on to the widget.
     void OnLButtonDown(UINT flags, CPoint point) override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+    DECLARE_MESSAGE_MAP()
 };
 
 } // namespace jx

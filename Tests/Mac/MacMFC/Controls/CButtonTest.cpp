@@ -173,5 +173,34 @@ TEST(CStaticControl, OtherTypesLeaveThePaintingToTheLabel)
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
 }
 
+// Owner-draw messages handed to a control reach its own virtuals.
+class CountingButton : public CButton {
+public:
+    void DrawItem(LPDRAWITEMSTRUCT item) override { drawn = item; }
+    LPDRAWITEMSTRUCT drawn = nullptr;
+};
+
+TEST(CButtonReflection, DrawItemReachesTheControl)
+{
+    CountingButton button;
+    DRAWITEMSTRUCT item{};
+    LRESULT result = 0;
+    EXPECT_TRUE(button.OnChildNotify(WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item), &result));
+    EXPECT_EQ(button.drawn, &item);
+}
+
+TEST(CStaticControl, ClicksGoToTheWidgetUnlessTheStaticNotifies)
+{
+    ControlTestForm form;
+    CStatic label;
+    ASSERT_TRUE(label.Create("Text", SS_LEFT, ControlTestForm::kRect, &form.window, 2));
+    LRESULT result = 0;
+    // Reached through the message map; without a translating event filter
+    // there is nothing to mark, so only the routing is seen here.
+    EXPECT_TRUE(label.OnWndMsg(WM_LBUTTONDOWN, 0, 0, &result));
+    label.ModifyStyle(0, SS_NOTIFY);
+    EXPECT_TRUE(label.OnWndMsg(WM_LBUTTONDOWN, 0, 0, &result));
+}
+
 } // namespace
 } // namespace jx

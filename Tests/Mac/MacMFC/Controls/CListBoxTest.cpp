@@ -236,3 +236,36 @@ TEST(CListBoxOwnerDraw, EachRowReachesDrawItemWithADC)
 
 } // namespace
 } // namespace jx
+
+namespace jx {
+namespace {
+
+// A list box that answers the item messages its parent reflects to it.
+class AnsweringListBox : public CListBox {
+public:
+    int CompareItem(LPCOMPAREITEMSTRUCT) override { return 5; }
+    int VKeyToItem(UINT key, UINT caret, CListBox* from) override
+    {
+        seen = {key, caret};
+        return from == this ? 7 : -1;
+    }
+    std::pair<UINT, UINT> seen;
+};
+
+TEST(CListBoxReflection, ItemMessagesReachTheVirtualsWithTheirResults)
+{
+    AnsweringListBox list;
+    LRESULT result = 0;
+    COMPAREITEMSTRUCT compare{};
+    EXPECT_TRUE(list.OnChildNotify(WM_COMPAREITEM, 0, reinterpret_cast<LPARAM>(&compare), &result));
+    EXPECT_EQ(result, 5);
+    EXPECT_TRUE(list.OnChildNotify(WM_VKEYTOITEM, MAKEWPARAM(40, 3), reinterpret_cast<LPARAM>(&list), &result));
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(list.seen, (std::pair<UINT, UINT>{40, 3}));
+    result = 9;
+    EXPECT_TRUE(list.OnChildNotify(WM_CHARTOITEM, 0, 0, &result));
+    EXPECT_EQ(result, 0);
+}
+
+} // namespace
+} // namespace jx

@@ -174,6 +174,30 @@ TEST(CSpinButton, UpperBelowLowerCountsBackwards)
     EXPECT_EQ(spin->value(), 4);
 }
 
+TEST(CSpinButton, StepCommandsFollowTheDirectionOfTheRange)
+{
+    ControlTestForm form;
+    auto* spin = form.Add<JXQtSpinBox>(4, kKindSpin);
+    auto* control = dynamic_cast<CSpinButtonCtrl*>(form.window.GetDlgItem(4));
+    ASSERT_NE(control, nullptr);
+    control->SetPos(5);
+    control->WindowProc(WM_COMMAND, CSpinButtonCtrl::kStepUpCommand, 0);
+    EXPECT_EQ(spin->value(), 6);
+    control->SetRange(100, 0);
+    control->WindowProc(WM_COMMAND, CSpinButtonCtrl::kStepUpCommand, 0);
+    EXPECT_EQ(spin->value(), 5);
+    control->WindowProc(WM_COMMAND, CSpinButtonCtrl::kStepDownCommand, 0);
+    control->WindowProc(WM_COMMAND, CSpinButtonCtrl::kStepDownCommand, 0);
+    EXPECT_EQ(spin->value(), 7);
+
+    CSpinButtonCtrl orphan;   // without a parent window the commands do nothing
+    JXQtSpinBox alone;
+    ASSERT_TRUE(orphan.Attach(&alone));
+    orphan.OnStepUp();
+    EXPECT_EQ(alone.value(), 0);
+    orphan.Detach();
+}
+
 TEST(CSpinButton, ABuddyEditCarriesTheValue)
 {
     ControlTestForm form;
