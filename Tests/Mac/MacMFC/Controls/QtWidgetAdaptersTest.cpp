@@ -1,3 +1,4 @@
+#include "Controls/ComboEditTransparency.h"
 #include "Controls/JXQtAutoSizeWidgets.h"
 #include "Controls/JXQtPaintFrame.h"
 #include "Controls/SplitterOperations.h"
@@ -5,7 +6,9 @@
 #include "CWnd.h"
 #include "GDI/CDC.h"
 
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QLabel>
 #include <QSplitter>
 
@@ -94,6 +97,18 @@ TEST(SplitterAdapters, RatioAndOrientation)
 
     QSplitter empty;
     EXPECT_FLOAT_EQ(SplitterGetRatio(&empty), 1.0f);
+}
+
+TEST(ComboEditTransparencyAdapter, OnlyEditableComboBoxesChange)
+{
+    QComboBox plain;
+    MakeComboEditTransparent(&plain);
+    MakeComboEditTransparent(nullptr);
+    QComboBox editable;
+    editable.setEditable(true);
+    MakeComboEditTransparent(&editable);
+    EXPECT_EQ(editable.lineEdit()->styleSheet(), "QLineEdit { background: transparent; }");
+    EXPECT_TRUE(plain.styleSheet().isEmpty());
 }
 
 } // namespace
