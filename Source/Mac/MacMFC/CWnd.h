@@ -118,6 +118,9 @@ public:
     void CheckRadioButton(int firstId, int lastId, int checkedId);
     // 1 or 0; 2 when there is no such button.
     UINT IsDlgButtonChecked(int id) const;
+    // The first id of the range whose button is not unchecked (a missing
+    // button counts); 0 when none is, or when the range is empty.
+    int GetCheckedRadioButton(int firstId, int lastId) const;
     // The text of the child control as a number; 0 without the control.
     int GetDlgItemInt(int id);
     // The child control's text and its length in bytes; empty and 0 without

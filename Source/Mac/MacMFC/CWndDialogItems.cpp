@@ -63,6 +63,15 @@ UINT CWnd::IsDlgButtonChecked(int id) const
     return button->isChecked() ? 1 : 0;
 }
 
+int CWnd::GetCheckedRadioButton(int firstId, int lastId) const
+{
+    for (int id = firstId; id <= lastId; ++id) {
+        if (IsDlgButtonChecked(id) != 0)
+            return id;
+    }
+    return 0;
+}
+
 int CWnd::GetDlgItemInt(int id)
 {
     CString text;

@@ -1,4 +1,4 @@
-// A one-line text field.
+// A single-line edit field.
 #pragma once
 
 #include "CWnd.h"
@@ -10,6 +10,17 @@ class CEdit : public CWnd {
 
 public:
     CEdit();
+    ~CEdit() override;
+
+    virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+    // -1 removes the selection, (0, -1) selects all, any other pair the
+    // characters from start up to end. Nothing without a window.
+    void SetSel(int start, int end, BOOL noScroll = FALSE);
+
+    // A QLineEdit aligned by ES_LEFT, ES_CENTER or ES_RIGHT; multi-line
+    // styles still make one line.
+    BOOL CreateWidget(QWidget* parentWidget, const RECT& rect, DWORD style, LPCSTR windowName, UINT id) override;
 };
 
 } // namespace jx

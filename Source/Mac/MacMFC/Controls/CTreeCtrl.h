@@ -10,6 +10,11 @@ class CTreeCtrl : public CWnd {
 
 public:
     CTreeCtrl();
+    ~CTreeCtrl() override;
+
+    // Fail: trees exist only as form widgets.
+    virtual BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    virtual BOOL CreateEx(DWORD exStyle, DWORD style, const RECT& rect, CWnd* parent, UINT id);
 };
 
 } // namespace jx
