@@ -105,6 +105,14 @@ public:
     // Appends the identities of the signs and then of the barline.
     void AppendIdentities(CScoreRemovedList& removed) const;
 
+    // ---- Record ---------------------------------------------------------------
+    // Row 0 the left and right column ids, row 1 the part id, row 2 the jump
+    // ids; the jump signs follow as chunks of their own.
+    void Read(CLnfReader& reader) override;
+    void WriteBody(CLnfWriter& writer, bool selectedOnly) override;
+    void WriteChildren(CLnfWriter& writer, bool selectedOnly) override;
+    void InitReferenceRows() override;
+
     // ---- Score item ---------------------------------------------------------
     void Collect(std::vector<CScoreObject*>& objects) override;
     CChunk* FindChild(ScoreId id) override;

@@ -14,6 +14,7 @@
 
 namespace jx {
 
+class CLnfWriter;
 class CMeasure;
 class CPart;
 class CStaff;
@@ -78,6 +79,14 @@ public:
     std::int32_t GetChainWidth() const;
     bool StartsNewPage() const;
     bool KeepsWithPrevious() const;
+
+    // ---- Record ----------------------------------------------------------------
+    // Row 0 the measure ids by staff, row 1 the part id, row 2 the start and
+    // end barline ids, row 3 the time signature id.
+    void Read(CLnfReader& reader) override;
+    // The record and then the measures' in staff order (not the barlines):
+    // both barlines and every slot must be present.
+    void Write(CLnfWriter& writer, bool selectedOnly);
 
     // ---- Barlines -----------------------------------------------------------
     CBarlineChunk* GetStartBarline() const { return m_pStartBarline; }

@@ -20,6 +20,7 @@
 
 namespace jx {
 
+class CLnfWriter;
 class CMeasure;
 class CPart;
 class CScoreDocumentCore;
@@ -119,6 +120,14 @@ public:
     // system's slots follow the remaining staves. A measure of the staff
     // still in a system goes with it.
     void RemoveStaff(CStaff& staff);
+
+    // ---- Writing ---------------------------------------------------------------------
+    std::vector<ScoreId> GetStaffIds() const;
+    std::vector<ScoreId> GetSystemIds() const;
+    void WriteStaves(CLnfWriter& writer, bool selectedOnly);
+    // The first system's start barline, then every system with its measures
+    // followed by its end barline.
+    void WriteSystems(CLnfWriter& writer, bool selectedOnly);
 
     // Every system, then every staff.
     virtual void SetMarked(bool marked);
