@@ -75,6 +75,8 @@ public:
     // indexes read 0 and set nothing.
     std::int32_t GetParam(int index) const;
     void SetParamRaw(int index, std::int32_t value);
+    // As an undo step of the transaction.
+    bool SetParam(CEditTransaction& transaction, int index, std::int32_t value);
 
     // Makes the barline the column's start (atStart) or end barline; the
     // barline that held that place before is let go by the column.

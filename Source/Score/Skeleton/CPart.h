@@ -11,6 +11,7 @@
 
 namespace jx {
 
+class CBarlineChunk;
 class CLnfWriter;
 class CScore;
 class CSystemManager;
@@ -59,6 +60,9 @@ public:
     // A loaded part's system manager with empty places for the staves and
     // systems its rows name; nothing when it has one.
     void CreateSystemManager(CScore* score);
+
+    // The barline of that id at a side of one of the part's systems, or null.
+    CBarlineChunk* FindBarline(ScoreId id) const;
 
     // Kinds 0 and 1 as 0 or 1; other kinds give 0 and set nothing.
     std::int32_t GetParam(int kind) const;

@@ -23,6 +23,7 @@
 
 namespace jx {
 
+class CEditTransaction;
 class CLnfReader;
 class CLnfWriter;
 class CScoreDocumentCore;
@@ -59,6 +60,11 @@ public:
     // rendition; nothing past the end.
     void RemovePartAt(std::size_t index);
     int IndexOfPart(const CPart* part) const;
+    // Recorded forms: a new part (ids from the transaction's counter) at the
+    // position; the part at the index cleared down to one staff and one
+    // system, then deleted.
+    CPart* InsertPart(CEditTransaction& transaction, std::size_t position);
+    bool DeletePart(CEditTransaction& transaction, std::size_t index);
     // The first part with the copy mark, or null.
     CPart* FirstMarkedPart() const;
     // Every part marks itself from the selection; returns how many are marked.

@@ -12,6 +12,7 @@
 
 namespace jx {
 
+class CEditTransaction;
 class CLnfWriter;
 class CMeasure;
 class CPart;
@@ -62,6 +63,9 @@ public:
     const CMidiInstrument& VoiceInstrument(int voice) const { return m_instruments[voice]; }
     CPercussionMap& PercussionMap() { return m_percussionMap; }
     const CPercussionMap& PercussionMap() const { return m_percussionMap; }
+
+    // Recorded deletion: every measure of the staff, then the staff.
+    bool Delete(CEditTransaction& transaction);
 
     // ---- Record ----------------------------------------------------------------
     // Row 0 the part id, row 1 the measure ids by system index, row 2 the

@@ -14,6 +14,7 @@
 
 namespace jx {
 
+class CEditTransaction;
 class CLnfWriter;
 class CMeasure;
 class CPart;
@@ -87,6 +88,11 @@ public:
     // The record and then the measures' in staff order (not the barlines):
     // both barlines and every slot must be present.
     void Write(CLnfWriter& writer, bool selectedOnly);
+
+    // Recorded deletion: every measure, the width and both barline kinds are
+    // recorded, then the system goes with its start barline. False when
+    // the system is not in a part of a score.
+    bool DeleteWithContents(CEditTransaction& transaction);
 
     // ---- Barlines -----------------------------------------------------------
     CBarlineChunk* GetStartBarline() const { return m_pStartBarline; }
