@@ -24,7 +24,6 @@ constexpr std::uint16_t kScoreFileMapInHeaderBefore = 576;
 constexpr std::uint16_t kScoreFileOutputPairsVersion = 528;
 constexpr std::uint16_t kScoreFileDrumMixVersion = 525;
 constexpr std::uint16_t kScoreFileSpacingVersion = 516;
-constexpr int kScoreFileOldPercussionEntry = 25;
 
 // The header record as read, applied to the score only once the whole file
 // has been read and linked.
@@ -43,6 +42,9 @@ struct ScoreFileHeader {
     std::int32_t drumPan = 64;
     std::int32_t drumVolume = 100;
     bool spacing = false;
+    // Files before staves kept maps of their own hold one for all staves.
+    bool sharedPercussionMap = false;
+    CPercussionMap percussionMap;
 };
 
 // Header field 9: written empty; other writers' content is passed by its counts.
@@ -80,8 +82,10 @@ void ReadScoreFileHeader(CLnfReader& reader, ScoreFileHeader& header)
     header.drumTracks.Read(reader);
     if (version >= kScoreFileDrumPartVersion)
         header.drumPartId = reader.ReadU32();
-    if (version < kScoreFileMapInHeaderBefore)
-        reader.Skip(kScoreFileOldPercussionEntry);
+    if (version < kScoreFileMapInHeaderBefore) {
+        header.percussionMap.Read(reader);
+        header.sharedPercussionMap = true;
+    }
     for (auto& pair : header.outputPairs)
         pair = {0xFFFF, 0xFFFF};
     if (version >= kScoreFileOutputPairsVersion)
@@ -205,7 +209,11 @@ BOOL CScore::ReadBody(CLnfReader& reader)
     m_nDrumVolume = header.drumVolume;
     m_bSpacingFlag = header.spacing;
     for (auto& part : parts) {
-        part->GetSystemManager()->Renumber();
+        CSystemManager& manager = *part->GetSystemManager();
+        if (header.sharedPercussionMap)
+            for (std::size_t s = 0; s < manager.GetStaffCount(); ++s)
+                manager.GetStaff(static_cast<int>(s))->PercussionMap() = header.percussionMap;
+        manager.Renumber();
         m_parts.push_back(std::move(part));
     }
     RenumberParts();

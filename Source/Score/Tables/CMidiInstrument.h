@@ -36,5 +36,4 @@ public:
     bool m_bSolo = false;
 };
 
-
 } // namespace jx

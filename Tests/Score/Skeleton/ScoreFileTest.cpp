@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -122,7 +124,6 @@ protected:
         score.ApplyDefaultTempo(8, 1, 72);
         score.ApplyParam(0, 1);
         score.GetDrumTrackArrangement().Add({1, 8, "Rock"});
-        score.GetDrumTrackArrangement().Add({9, 9, ""});
         score.SetDrumTrackPart(score.GetPart(1));
         score.GetOutputPairs()[0] = {3, 9};
         score.SetDrumMix(20, 110);
@@ -135,16 +136,16 @@ protected:
 
 TEST_F(ScoreFile, WritesVersion586AndReadsBackFieldByFieldWithIdsInFileOrder)
 {
+    // A drum-track entry without a style is not kept.
+    score.GetDrumTrackArrangement().Add({9, 9, ""});
     const Bytes bytes = WriteScoreBytes(score);
+    score.GetDrumTrackArrangement().Clear();
+    score.GetDrumTrackArrangement().Add({1, 8, "Rock"});
     ASSERT_GT(bytes.size(), 6u);
     EXPECT_EQ(bytes[4] * 256 + bytes[5], 586);
 
     LoadedScore loaded(bytes);
     ASSERT_TRUE(loaded.ok) << loaded.message;
-    // A drum-track entry without a style is not kept.
-    EXPECT_EQ(score.GetDrumTrackArrangement().GetCount(), 2u);
-    score.GetDrumTrackArrangement().Clear();
-    score.GetDrumTrackArrangement().Add({1, 8, "Rock"});
     EXPECT_EQ(test::DumpScoreModel(loaded.score), test::DumpScoreModel(score));
     EXPECT_EQ(loaded.document.GetNumberedOption(8321), 1);
     for (std::size_t p = 0; p < 2; ++p)
@@ -272,6 +273,34 @@ TEST(ScoreFileHeader, EveryVersionReadsItsOwnFields)
         ASSERT_EQ(loaded.score.GetDrumTrackArrangement().GetCount(), 1u);
         EXPECT_EQ(loaded.score.GetDrumTrackArrangement().GetEntry(0).style, "Swing");
     }
+}
+
+TEST_F(ScoreFile, SavedFileLoadsFromDiskAndAFailedSaveKeepsTheOldFile)
+{
+    const QString folder = QDir::tempPath() + "/melvane-scorefile-test";
+    QDir().mkpath(folder);
+    const CString path = CString((folder + "/quartet.lnf").toUtf8().constData());
+    CLnfWriter writer(path);
+    score.Write(writer, false);
+    ASSERT_TRUE(writer.SaveToFile());
+
+    CScoreDocumentCore reloadedDocument;
+    CScore reloaded;
+    CLnfReader reader(path, &reloadedDocument);
+    ASSERT_TRUE(reader.LoadFile());
+    CString message;
+    ASSERT_TRUE(reloaded.LoadFile(reloadedDocument, reader, &message)) << message;
+    EXPECT_EQ(test::DumpScoreModel(reloaded), test::DumpScoreModel(score));
+
+    // A record the format cannot hold refuses the save; the file stays.
+    score.GetPart(0)->SetName(CString(std::string(70000, 'x').c_str()));
+    CLnfWriter failing(path);
+    score.Write(failing, false);
+    EXPECT_FALSE(failing.SaveToFile());
+    CLnfReader again(path, &reloadedDocument);
+    ASSERT_TRUE(again.LoadFile());
+    EXPECT_EQ(again.GetLength(), writer.GetLength());
+    QDir(folder).removeRecursively();
 }
 
 TEST(ScoreFileHeader, VersionsOutsideTheRangeAreRefusedWithTheirMessage)
