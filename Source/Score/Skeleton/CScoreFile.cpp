@@ -1,6 +1,5 @@
 // The score file as a whole: the file header, the score chunk with the part
 // ids and the header record, then every part's chunks.
-#include "Core/CChunkTagTable.h"
 #include "Core/CLnfFormatException.h"
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
@@ -151,7 +150,8 @@ void CScore::Write(CLnfWriter& writer, bool markedOnly)
 
 BOOL CScore::ReadBody(CLnfReader& reader)
 {
-    if (!m_pDocument || !m_parts.empty())
+    if (!m_pDocument || !m_parts.empty() || reader.GetVersion() < kScoreFileFirstVersion
+        || reader.GetVersion() > kLnfCurrentVersion)
         return FALSE;
     ScoreFileHeader header;
     std::vector<ScoreId> partIds;

@@ -16,9 +16,7 @@
 
 #include <chrono>
 #include <cstring>
-#include <map>
 #include <random>
-#include <sstream>
 #include <vector>
 
 namespace jx {
@@ -375,7 +373,15 @@ TEST_F(ScoreFile, RandomMutationsNeverCrashTheLoader)
         const int edits = 1 + int(random() % 8);
         for (int e = 0; e < edits && !mutated.empty(); ++e) {
             const std::size_t at = random() % mutated.size();
-            switch (random() % 4) {
+            switch (random() % 5) {
+            case 4: {
+                // Extreme numbers where counts, kinds and widths stand.
+                static const std::uint8_t extremes[] = {0x00, 0x7F, 0x80, 0xFF};
+                const std::uint8_t value = extremes[random() % 4];
+                for (std::size_t i = at; i < std::min(mutated.size(), at + 4); ++i)
+                    mutated[i] = value;
+                break;
+            }
             case 0: mutated[at] = static_cast<std::uint8_t>(random()); break;
             case 1: mutated[at] ^= static_cast<std::uint8_t>(1u << (random() % 8)); break;
             case 2: mutated.erase(mutated.begin() + long(at), mutated.begin() + long(std::min(mutated.size(), at + 1 + random() % 16))); break;

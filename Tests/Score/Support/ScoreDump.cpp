@@ -1,6 +1,5 @@
 #include "Support/ScoreDump.h"
 
-#include "Core/CScoreDocumentCore.h"
 #include "Items/CJumpChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
