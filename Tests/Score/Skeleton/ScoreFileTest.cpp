@@ -160,6 +160,22 @@ TEST_F(ScoreFile, WritesVersion586AndReadsBackFieldByFieldWithIdsInFileOrder)
     EXPECT_EQ(test::DumpScoreModel(again.score), test::DumpScoreModel(score));
 }
 
+TEST_F(ScoreFile, TheDrumTrackPartIsForgottenWithItsPartAndAHeaderIdTwiceIsDamage)
+{
+    score.RemovePartAt(1);
+    EXPECT_EQ(score.GetDrumTrackPart(), nullptr);
+    Bytes bytes = WriteScoreBytes(score);
+    EXPECT_TRUE(LoadedScore(bytes).ok);
+    // A header naming its one part twice would give that part two owners.
+    bytes.insert(bytes.begin() + 22, bytes.begin() + 18, bytes.begin() + 22);
+    bytes[17] = 2;
+    bytes[10] = static_cast<std::uint8_t>(bytes[10] + (bytes[11] > 0xFB ? 1 : 0));
+    bytes[11] = static_cast<std::uint8_t>(bytes[11] + 4);
+    LoadedScore twice(bytes);
+    EXPECT_FALSE(twice.ok);
+    EXPECT_EQ(twice.message, "File corrupted");
+}
+
 TEST_F(ScoreFile, PartOrderFollowsTheHeaderIdsNotTheChunks)
 {
     Bytes bytes = WriteScoreBytes(score);
