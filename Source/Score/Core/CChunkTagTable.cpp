@@ -1,5 +1,12 @@
 #include "Core/CChunkTagTable.h"
 
+#include "Items/CBarlineChunk.h"
+#include "Items/CJumpChunk.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CStaff.h"
+#include "Skeleton/CSystem.h"
+
 namespace jx {
 
 void CChunkTagTable::SetRank(std::uint32_t tag, int rank, std::uint32_t flags)
@@ -35,10 +42,43 @@ ScoreObjectFactory CChunkTagTable::GetFactory(std::uint32_t tag) const
     return entry ? entry->factory : nullptr;
 }
 
-const CChunkTagTable& CChunkTagTable::GetScoreTable()
+namespace {
+
+template <typename T>
+std::unique_ptr<CScoreObject> CreateTaggedScoreObject(std::uint32_t, ScoreId id)
+{
+    return std::make_unique<T>(id);
+}
+
+// A system read from a stream has no slots, no manager and no index yet.
+std::unique_ptr<CScoreObject> CreateSystemScoreObject(std::uint32_t, ScoreId id)
+{
+    return std::make_unique<CSystem>(id, 0, nullptr, -1);
+}
+
+std::unique_ptr<CScoreObject> CreateJumpScoreObject(std::uint32_t, ScoreId id)
+{
+    return std::make_unique<CJumpChunk>(id, 0);
+}
+
+CChunkTagTable BuildScoreTagTable()
 {
     // Classes with a record in the score stream add their Register calls here.
-    static const CChunkTagTable table = WithKindOrder();
+    CChunkTagTable table = CChunkTagTable::WithKindOrder();
+    table.Register(CPart::kTag, &CreateTaggedScoreObject<CPart>);
+    table.Register(CStaff::kTag, &CreateTaggedScoreObject<CStaff>);
+    table.Register(CSystem::kTag, &CreateSystemScoreObject);
+    table.Register(CMeasure::kTag, &CreateTaggedScoreObject<CMeasure>);
+    table.Register(CBarlineChunk::kTag, &CreateTaggedScoreObject<CBarlineChunk>);
+    table.Register(CJumpChunk::kTag, &CreateJumpScoreObject);
+    return table;
+}
+
+} // namespace
+
+const CChunkTagTable& CChunkTagTable::GetScoreTable()
+{
+    static const CChunkTagTable table = BuildScoreTagTable();
     return table;
 }
 

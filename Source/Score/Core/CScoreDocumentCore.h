@@ -40,6 +40,8 @@ public:
     // measure number and the like); an option never set reads as 0.
     int GetNumberedOption(UINT id) const;
     void SetNumberedOption(UINT id, int value) { m_options[id] = value; }
+    const std::map<UINT, int>& GetNumberedOptions() const { return m_options; }
+    void SetNumberedOptions(std::map<UINT, int> options) { m_options = std::move(options); }
 
     // A recorded edit step changed the document.
     virtual void MarkModified() { m_bModified = true; }

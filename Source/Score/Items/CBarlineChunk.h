@@ -75,6 +75,8 @@ public:
     // indexes read 0 and set nothing.
     std::int32_t GetParam(int index) const;
     void SetParamRaw(int index, std::int32_t value);
+    // As an undo step of the transaction.
+    bool SetParam(CEditTransaction& transaction, int index, std::int32_t value);
 
     // Makes the barline the column's start (atStart) or end barline; the
     // barline that held that place before is let go by the column.
@@ -104,6 +106,14 @@ public:
     void MarkJumpKinds(std::uint8_t* table, std::size_t size) const;
     // Appends the identities of the signs and then of the barline.
     void AppendIdentities(CScoreRemovedList& removed) const;
+
+    // ---- Record ---------------------------------------------------------------
+    // Row 0 the left and right column ids, row 1 the part id, row 2 the jump
+    // ids; the jump signs follow as chunks of their own.
+    void Read(CLnfReader& reader) override;
+    void WriteBody(CLnfWriter& writer, bool selectedOnly) override;
+    void WriteChildren(CLnfWriter& writer, bool selectedOnly) override;
+    void InitReferenceRows() override;
 
     // ---- Score item ---------------------------------------------------------
     void Collect(std::vector<CScoreObject*>& objects) override;

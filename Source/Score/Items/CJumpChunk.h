@@ -32,6 +32,10 @@ public:
     CJumpChunk(ScoreId id, std::int32_t kind);
 
     CBarlineChunk* GetBarline() const { return m_pBarline; }
+    // Kind, barline id (row 0), offset, pitch and the hidden flag.
+    void Read(CLnfReader& reader) override;
+    void WriteBody(CLnfWriter& writer, bool selectedOnly) override;
+    void InitReferenceRows() override;
     std::int32_t GetKind() const { return m_nKind; }
     std::int32_t GetPitch() const { return m_nPitch; }
     void SetPitch(std::int32_t pitch) { m_nPitch = pitch; }

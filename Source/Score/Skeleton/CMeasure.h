@@ -5,6 +5,7 @@
 
 #include "Core/CScoreObject.h"
 #include "Items/CBarlineChunk.h"
+#include "Tables/CImageArea.h"
 
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 namespace jx {
 
 class CChunk;
+class CLnfWriter;
 class CStaff;
 class CSystem;
 
@@ -66,6 +68,16 @@ public:
     void SetStaffLineCount(int lines);
     int GetVisibleLineCount() const;
 
+    const CImageArea& GetImageArea() const { return m_imageArea; }
+    void SetImageArea(const CImageArea& area) { m_imageArea = area; }
+
+    // ---- Record ----------------------------------------------------------------
+    // Row 0 the system id, row 1 the staff id, row 2 the item ids, row 3 the
+    // key signature id.
+    void Read(CLnfReader& reader) override;
+    // The record, then every item's chunks; the system and staff must be set.
+    void Write(CLnfWriter& writer, bool selectedOnly);
+
     // ---- Items ----------------------------------------------------------------
     std::size_t GetChunkCount() const { return m_chunks.size(); }
     CChunk* GetChunk(std::size_t index) const;
@@ -101,6 +113,7 @@ private:
     bool m_bRepeatLast = false;
     bool m_bMeasureSelected = false;
     bool m_bMeasureHighlighted = false;
+    CImageArea m_imageArea;
     std::vector<std::unique_ptr<CChunk>> m_chunks;
 };
 

@@ -1,6 +1,7 @@
 #include "Skeleton/CPart.h"
 
 #include "Skeleton/CScore.h"
+#include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
 
 namespace jx {
@@ -26,6 +27,19 @@ void CPart::CreateWithIds(CScore* score, ScoreId staffId, ScoreId systemId, Scor
 {
     MakeSystemManager(score);
     m_pManager->InitWithIds(this, staffId, systemId, measureId, startBarlineId, endBarlineId);
+}
+
+CBarlineChunk* CPart::FindBarline(ScoreId id) const
+{
+    if (!m_pManager)
+        return nullptr;
+    for (std::size_t k = 0; k < m_pManager->GetSystemCount(); ++k) {
+        const CSystem* system = m_pManager->GetSystem(k);
+        for (CBarlineChunk* barline : {system->GetStartBarline(), system->GetEndBarline()})
+            if (barline && barline->GetObjectId() == id)
+                return barline;
+    }
+    return nullptr;
 }
 
 std::int32_t CPart::GetParam(int kind) const

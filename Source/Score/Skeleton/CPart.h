@@ -4,11 +4,15 @@
 
 #include "CString.h"
 #include "Core/CScoreObject.h"
+#include "Tables/CPageFormat.h"
+#include "Tables/CPageImageList.h"
 
 #include <memory>
 
 namespace jx {
 
+class CBarlineChunk;
+class CLnfWriter;
 class CScore;
 class CSystemManager;
 
@@ -42,6 +46,24 @@ public:
     const CString& GetName() const { return m_strName; }
     void SetName(const CString& name) { m_strName = name; }
 
+    CPageFormatList& PageFormats() { return m_pageFormats; }
+    const CPageFormatList& PageFormats() const { return m_pageFormats; }
+    CPageImageList& PageImages() { return m_pageImages; }
+    const CPageImageList& PageImages() const { return m_pageImages; }
+
+    // ---- Record ----------------------------------------------------------------
+    // Row 0 the staff ids, row 1 the system ids.
+    void Read(CLnfReader& reader) override;
+    // The record, then every staff's, then the systems with their measures
+    // and barlines.
+    void Write(CLnfWriter& writer, bool selectedOnly);
+    // A loaded part's system manager with empty places for the staves and
+    // systems its rows name; nothing when it has one.
+    void CreateSystemManager(CScore* score);
+
+    // The barline of that id at a side of one of the part's systems, or null.
+    CBarlineChunk* FindBarline(ScoreId id) const;
+
     // Kinds 0 and 1 as 0 or 1; other kinds give 0 and set nothing.
     std::int32_t GetParam(int kind) const;
     void SetParam(int kind, std::int32_t value);
@@ -67,6 +89,8 @@ private:
     bool m_bComposerShown = false;
     std::int32_t m_nTitleOffset = 0;
     std::int32_t m_nComposerOffset = 0;
+    CPageFormatList m_pageFormats;
+    CPageImageList m_pageImages;
 };
 
 } // namespace jx

@@ -67,6 +67,8 @@ void CScore::RemovePartAt(std::size_t index)
         return;
     if (m_pDocument)
         m_pDocument->GetMidiLink().RemovePartner(*m_parts[index]);
+    if (m_pDrumTrackPart == m_parts[index].get())
+        m_pDrumTrackPart = nullptr;
     m_parts.erase(m_parts.begin() + static_cast<std::ptrdiff_t>(index));
     RenumberParts();
 }

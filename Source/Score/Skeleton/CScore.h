@@ -12,13 +12,25 @@
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
+#include "Tables/CDrumTrackArrangement.h"
+#include "Tables/CScoreVoiceTable.h"
+#include "Tables/ETextStyle.h"
+
+#include <array>
 
 #include <memory>
 #include <vector>
 
 namespace jx {
 
+class CEditTransaction;
+class CLnfReader;
+class CLnfWriter;
 class CScoreDocumentCore;
+
+// Two values for each output-device slot of the MIDI console.
+constexpr int kScoreOutputSlots = 32;
+using ScoreOutputPairs = std::array<std::array<std::uint16_t, 2>, kScoreOutputSlots>;
 
 class CScore : public CScoreObject, public IScorePathModel {
 public:
@@ -48,6 +60,11 @@ public:
     // rendition; nothing past the end.
     void RemovePartAt(std::size_t index);
     int IndexOfPart(const CPart* part) const;
+    // Recorded forms: a new part (ids from the transaction's counter) at the
+    // position; the part at the index cleared down to one staff and one
+    // system, then deleted.
+    CPart* InsertPart(CEditTransaction& transaction, std::size_t position);
+    bool DeletePart(CEditTransaction& transaction, std::size_t index);
     // The first part with the copy mark, or null.
     CPart* FirstMarkedPart() const;
     // Every part marks itself from the selection; returns how many are marked.
@@ -68,6 +85,29 @@ public:
     // Parameter 0 is the spacing flag; others read 0 and set nothing.
     std::int32_t GetParam(int parameter) const;
     void ApplyParam(int parameter, std::int32_t value);
+
+    CScoreVoiceTable& GetVoiceTable() { return m_voiceTable; }
+    CETextStyleMgr& GetTextStyles() { return m_textStyles; }
+    CDrumTrackArrangement& GetDrumTrackArrangement() { return m_drumTracks; }
+    // The part whose MIDI track plays the drum-track arrangement, or null.
+    CPart* GetDrumTrackPart() const { return m_pDrumTrackPart; }
+    void SetDrumTrackPart(CPart* part) { m_pDrumTrackPart = part; }
+    // Kept for the MIDI console: 0xFFFF pairs when none were read.
+    ScoreOutputPairs& GetOutputPairs() { return m_outputPairs; }
+    std::int32_t GetDrumPan() const { return m_nDrumPan; }
+    std::int32_t GetDrumVolume() const { return m_nDrumVolume; }
+    void SetDrumMix(std::int32_t pan, std::int32_t volume);
+
+    // ---- Score file --------------------------------------------------------------
+    // Loads the file the reader holds into this empty score of the document.
+    // FALSE, the score left empty and the document's id counter and options
+    // as they were, with the message to show: none for a wrong magic,
+    // "Incorrect file version", "File corrupted", or the old-format notice.
+    BOOL LoadFile(CScoreDocumentCore& document, CLnfReader& reader, CString* message);
+    // The load task past the file header.
+    BOOL ReadBody(CLnfReader& reader);
+    // The whole file, or only the marked parts; the caller saves the writer.
+    void Write(CLnfWriter& writer, bool markedOnly);
 
     // Every part and what it owns; not the score itself.
     void Collect(std::vector<CScoreObject*>& objects) override;
@@ -96,6 +136,15 @@ private:
     CString m_strTitle;
     CString m_strComposer;
     bool m_bSpacingFlag = false;
+    CScoreVoiceTable m_voiceTable;
+    CETextStyleMgr m_textStyles;
+    CDrumTrackArrangement m_drumTracks;
+    CPart* m_pDrumTrackPart = nullptr;
+    ScoreOutputPairs m_outputPairs = MakeEmptyOutputPairs();
+    std::int32_t m_nDrumPan = 64;
+    std::int32_t m_nDrumVolume = 100;
+
+    static ScoreOutputPairs MakeEmptyOutputPairs();
 };
 
 } // namespace jx

@@ -5,11 +5,15 @@
 
 #include "CString.h"
 #include "Core/CScoreObject.h"
+#include "Tables/CMidiInstrument.h"
+#include "Tables/CPercussionMap.h"
 
 #include <vector>
 
 namespace jx {
 
+class CEditTransaction;
+class CLnfWriter;
 class CMeasure;
 class CPart;
 class CSystemManager;
@@ -50,6 +54,24 @@ public:
     void SetBracketingDirect(std::uint32_t flags) { m_nBracketing = flags; }
     const CString& GetOwnName() const { return m_strName; }
     void SetName(const CString& name) { m_strName = name; }
+    const CString& GetOwnShortName() const { return m_strShortName; }
+    void SetShortName(const CString& name) { m_strShortName = name; }
+    std::int32_t GetVoiceTableIndex() const { return m_nVoiceTableIndex; }
+    void SetVoiceTableIndexDirect(std::int32_t index) { m_nVoiceTableIndex = index; }
+    static constexpr int kVoiceCount = 4;
+    CMidiInstrument& VoiceInstrument(int voice) { return m_instruments[voice]; }
+    const CMidiInstrument& VoiceInstrument(int voice) const { return m_instruments[voice]; }
+    CPercussionMap& PercussionMap() { return m_percussionMap; }
+    const CPercussionMap& PercussionMap() const { return m_percussionMap; }
+
+    // Recorded deletion: every measure of the staff, then the staff.
+    bool Delete(CEditTransaction& transaction);
+
+    // ---- Record ----------------------------------------------------------------
+    // Row 0 the part id, row 1 the measure ids by system index, row 2 the
+    // ids of the spanning items' data.
+    void Read(CLnfReader& reader) override;
+    void Write(CLnfWriter& writer, bool selectedOnly);
 
     // ---- Measures by system index --------------------------------------------
     std::size_t GetMeasureCount() const { return m_measures.size(); }
@@ -78,6 +100,10 @@ private:
     std::vector<CMeasure*> m_measures;
     std::int32_t m_nOssiaKind = ossiaNone;
     CString m_strName;
+    CString m_strShortName;
+    std::int32_t m_nVoiceTableIndex = 0;
+    CMidiInstrument m_instruments[kVoiceCount];
+    CPercussionMap m_percussionMap;
     // Every new staff is a barline group of its own.
     std::uint32_t m_nBracketing = 7;
 };

@@ -14,6 +14,8 @@
 
 namespace jx {
 
+class CEditTransaction;
+class CLnfWriter;
 class CMeasure;
 class CPart;
 class CStaff;
@@ -78,6 +80,19 @@ public:
     std::int32_t GetChainWidth() const;
     bool StartsNewPage() const;
     bool KeepsWithPrevious() const;
+
+    // ---- Record ----------------------------------------------------------------
+    // Row 0 the measure ids by staff, row 1 the part id, row 2 the start and
+    // end barline ids, row 3 the time signature id.
+    void Read(CLnfReader& reader) override;
+    // The record and then the measures' in staff order (not the barlines):
+    // both barlines and every slot must be present.
+    void Write(CLnfWriter& writer, bool selectedOnly);
+
+    // Recorded deletion: every measure, the width and both barline kinds are
+    // recorded, then the system goes with its start barline. False when
+    // the system is not in a part of a score.
+    bool DeleteWithContents(CEditTransaction& transaction);
 
     // ---- Barlines -----------------------------------------------------------
     CBarlineChunk* GetStartBarline() const { return m_pStartBarline; }

@@ -20,6 +20,8 @@
 
 namespace jx {
 
+class CEditTransaction;
+class CLnfWriter;
 class CMeasure;
 class CPart;
 class CScoreDocumentCore;
@@ -111,6 +113,10 @@ public:
     // identities (items, measures, system) appended to the list.
     void DeleteSystem(CSystem& system, bool dropStartBarline, CScoreRemovedList* removed);
 
+    // Recorded forms: a new system (a system id, then a barline id, from the
+    // transaction's counter) with a new measure for every staff.
+    CSystem* CreateSystem(CEditTransaction& transaction, std::size_t index, bool barlineBefore);
+
     // ---- Staves ------------------------------------------------------------------------
     // Inserts a staff (a new id for 0) at the index (appended past the end);
     // every system gets an empty slot for it. It creates no measures.
@@ -119,6 +125,17 @@ public:
     // system's slots follow the remaining staves. A measure of the staff
     // still in a system goes with it.
     void RemoveStaff(CStaff& staff);
+    // Recorded form: a new staff at the index (clamped to the staff count)
+    // with a new measure in every system.
+    CStaff* CreateStaff(CEditTransaction& transaction, std::int32_t ossiaKind, std::size_t index);
+
+    // ---- Writing ---------------------------------------------------------------------
+    std::vector<ScoreId> GetStaffIds() const;
+    std::vector<ScoreId> GetSystemIds() const;
+    void WriteStaves(CLnfWriter& writer, bool selectedOnly);
+    // The first system's start barline, then every system with its measures
+    // followed by its end barline.
+    void WriteSystems(CLnfWriter& writer, bool selectedOnly);
 
     // Every system, then every staff.
     virtual void SetMarked(bool marked);

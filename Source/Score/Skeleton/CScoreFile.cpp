@@ -1,0 +1,251 @@
+// The score file as a whole: the file header, the score chunk with the part
+// ids and the header record, then every part's chunks.
+#include "Core/CLnfFormatException.h"
+#include "Core/CLnfReader.h"
+#include "Core/CLnfWriter.h"
+#include "Core/CScoreDocumentCore.h"
+#include "Core/ChunkFactory.h"
+#include "Core/DocumentOptionBlock.h"
+#include "Core/LnfTextEncoding.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CScoreLinker.h"
+#include "Skeleton/CSystemManager.h"
+#include "base/Logging.h"
+
+namespace jx {
+
+namespace {
+
+constexpr std::uint16_t kScoreFileFirstVersion = 512;
+constexpr std::uint16_t kScoreFileExtensionVersion = 581;
+constexpr std::uint16_t kScoreFileDrumPartVersion = 513;
+constexpr std::uint16_t kScoreFileMapInHeaderBefore = 576;
+constexpr std::uint16_t kScoreFileOutputPairsVersion = 528;
+constexpr std::uint16_t kScoreFileDrumMixVersion = 525;
+constexpr std::uint16_t kScoreFileSpacingVersion = 516;
+
+// The header record as read, applied to the score only once the whole file
+// has been read and linked.
+struct ScoreFileHeader {
+    CString title;
+    CString composer;
+    std::int32_t beatUnit = 4;
+    std::int32_t dots = 0;
+    std::int32_t rate = 100;
+    CScoreVoiceTable voices;
+    CETextStyleMgr styles;
+    std::map<UINT, int> options;
+    CDrumTrackArrangement drumTracks;
+    ScoreId drumPartId = kNoScoreId;
+    ScoreOutputPairs outputPairs{};
+    std::int32_t drumPan = 64;
+    std::int32_t drumVolume = 100;
+    bool spacing = false;
+    // Files before staves kept maps of their own hold one for all staves.
+    bool sharedPercussionMap = false;
+    CPercussionMap percussionMap;
+};
+
+// Header field 9: written empty; other writers' content is passed by its counts.
+void SkipScoreExtensionBlock(CLnfReader& reader)
+{
+    if (reader.ReadU8() == 0)
+        return;
+    reader.Skip(4);
+    reader.Skip(static_cast<int>(reader.ReadU32() & 0x7FFFFFFF));
+    const std::uint32_t wide = reader.ReadU32();
+    reader.CheckValue(wide, 0, 0x3FFFFFFF, "extension count");
+    reader.Skip(static_cast<int>(wide) * 2);
+    for (int table = 0; table < 2; ++table) {
+        const std::uint32_t count = reader.ReadU32();
+        reader.CheckValue(count, 0, reader.GetLength(), "extension count");
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (reader.ReadU8() != 0)
+                reader.Skip(8);
+    }
+}
+
+void ReadScoreFileHeader(CLnfReader& reader, ScoreFileHeader& header)
+{
+    const std::uint16_t version = reader.GetVersion();
+    reader.ReadString(header.title, kLnfEncodingUtf8);
+    reader.ReadString(header.composer, kLnfEncodingUtf8);
+    header.beatUnit = reader.ReadU16();
+    header.dots = reader.ReadU8();
+    header.rate = reader.ReadU16();
+    header.voices.Read(reader);
+    header.styles.Read(reader);
+    ReadDocumentOptionBlock(reader, header.options);
+    if (version >= kScoreFileExtensionVersion)
+        SkipScoreExtensionBlock(reader);
+    header.drumTracks.Read(reader);
+    if (version >= kScoreFileDrumPartVersion)
+        header.drumPartId = reader.ReadU32();
+    if (version < kScoreFileMapInHeaderBefore) {
+        header.percussionMap.Read(reader);
+        header.sharedPercussionMap = true;
+    }
+    for (auto& pair : header.outputPairs)
+        pair = {0xFFFF, 0xFFFF};
+    if (version >= kScoreFileOutputPairsVersion)
+        for (auto& pair : header.outputPairs)
+            pair = {reader.ReadU16(), reader.ReadU16()};
+    if (version >= kScoreFileDrumMixVersion) {
+        header.drumPan = reader.ReadI32();
+        header.drumVolume = reader.ReadI32();
+    }
+    if (version >= kScoreFileSpacingVersion)
+        header.spacing = reader.ReadU8() != 0;
+}
+
+} // namespace
+
+ScoreOutputPairs CScore::MakeEmptyOutputPairs()
+{
+    ScoreOutputPairs pairs{};
+    for (auto& pair : pairs)
+        pair = {0xFFFF, 0xFFFF};
+    return pairs;
+}
+
+void CScore::SetDrumMix(std::int32_t pan, std::int32_t volume)
+{
+    m_nDrumPan = pan;
+    m_nDrumVolume = volume;
+}
+
+void CScore::Write(CLnfWriter& writer, bool markedOnly)
+{
+    writer.WriteHeader();
+    writer.BeginChunk(kTag, m_nId);
+    std::vector<CPart*> parts;
+    for (const auto& part : m_parts)
+        if (!markedOnly || part->IsCopyMarked())
+            parts.push_back(part.get());
+    writer.WriteU16(static_cast<std::uint16_t>(parts.size()));
+    for (CPart* part : parts)
+        writer.WriteU32(part->GetObjectId());
+    writer.WriteString(m_strTitle, kLnfEncodingUtf8);
+    writer.WriteString(m_strComposer, kLnfEncodingUtf8);
+    writer.WriteU16(static_cast<std::uint16_t>(m_nBeatUnit));
+    writer.WriteU8(static_cast<std::uint8_t>(m_nBeatDots));
+    writer.WriteU16(static_cast<std::uint16_t>(m_nTempoRate));
+    m_voiceTable.Write(writer);
+    m_textStyles.Write(writer);
+    WriteDocumentOptionBlock(writer, m_pDocument ? m_pDocument->GetNumberedOptions() : std::map<UINT, int>());
+    writer.WriteU8(0);
+    m_drumTracks.Write(writer);
+    writer.WriteU32(m_pDrumTrackPart ? m_pDrumTrackPart->GetObjectId() : kNoScoreId);
+    for (const auto& pair : m_outputPairs) {
+        writer.WriteU16(pair[0]);
+        writer.WriteU16(pair[1]);
+    }
+    writer.WriteI32(m_nDrumPan);
+    writer.WriteI32(m_nDrumVolume);
+    writer.WriteU8(m_bSpacingFlag ? 1 : 0);
+    writer.EndChunk();
+    for (CPart* part : parts)
+        part->Write(writer, markedOnly);
+}
+
+BOOL CScore::ReadBody(CLnfReader& reader)
+{
+    if (!m_pDocument || !m_parts.empty() || reader.GetVersion() < kScoreFileFirstVersion
+        || reader.GetVersion() > kLnfCurrentVersion)
+        return FALSE;
+    ScoreFileHeader header;
+    std::vector<ScoreId> partIds;
+    try {
+        const int start = reader.GetPosition();
+        reader.ReadU32();
+        const int length = reader.ReadU16();
+        reader.ReadU32();
+        if (length < kLnfChunkHeadSize || length > reader.GetLength() - start)
+            ThrowLnfFormatException(CLnfFormatException::badChunkHead, "score chunk length");
+        // The header record may not read into the parts' chunks.
+        reader.SetChunkEnd(start + length);
+        const int count = reader.ReadU16();
+        for (int p = 0; p < count; ++p)
+            partIds.push_back(reader.ReadU32());
+        ReadScoreFileHeader(reader, header);
+        reader.ClearChunkEnd();
+        reader.SetPosition(start + length);
+    } catch (CLnfFormatException* e) {
+        LOG(ERROR) << "score header damaged: " << static_cast<const char*>(e->m_strDetail);
+        e->Delete();
+        reader.ClearChunkEnd();
+        return FALSE;
+    }
+
+    CScoreObjectList objects;
+    if (!CreateChunkFromStream(objects, reader))
+        return FALSE;
+    // Every object, in file order, whether or not it finds its place.
+    std::vector<CScoreObject*> fileOrder;
+    for (const auto& object : objects)
+        fileOrder.push_back(object.get());
+
+    CScoreLinker linker(objects);
+    std::vector<std::unique_ptr<CPart>> parts;
+    if (!linker.Link(partIds, *this, parts)) {
+        LOG(ERROR) << "score file damaged: " << static_cast<const char*>(linker.GetFailure());
+        return FALSE;
+    }
+    for (const auto& part : parts)
+        if (header.drumPartId != kNoScoreId && part->GetObjectId() == header.drumPartId)
+            m_pDrumTrackPart = part.get();
+    for (CScoreObject* object : fileOrder)
+        object->SetObjectId(m_pDocument->NextObjectId());
+
+    m_strTitle = header.title;
+    m_strComposer = header.composer;
+    ApplyDefaultTempo(header.beatUnit, header.dots, header.rate);
+    m_voiceTable = header.voices;
+    m_textStyles = header.styles;
+    m_pDocument->SetNumberedOptions(std::move(header.options));
+    m_drumTracks = header.drumTracks;
+    m_outputPairs = header.outputPairs;
+    m_nDrumPan = header.drumPan;
+    m_nDrumVolume = header.drumVolume;
+    m_bSpacingFlag = header.spacing;
+    for (auto& part : parts) {
+        CSystemManager& manager = *part->GetSystemManager();
+        if (header.sharedPercussionMap)
+            for (std::size_t s = 0; s < manager.GetStaffCount(); ++s)
+                manager.GetStaff(static_cast<int>(s))->PercussionMap() = header.percussionMap;
+        manager.Renumber();
+        m_parts.push_back(std::move(part));
+    }
+    RenumberParts();
+    return TRUE;
+}
+
+BOOL CScore::LoadFile(CScoreDocumentCore& document, CLnfReader& reader, CString* message)
+{
+    SetDocument(&document);
+    reader.SetPosition(0);
+    if (!reader.ReadHeader())
+        return FALSE;
+    if (reader.GetMagic() != kLnfMagic && reader.GetMagic() != kLnfMagicAlternative)
+        return FALSE;
+    const std::uint16_t version = reader.GetVersion();
+    if (version > kLnfCurrentVersion) {
+        if (message)
+            *message = "Incorrect file version";
+        return FALSE;
+    }
+    if (version < kScoreFileFirstVersion) {
+        if (message)
+            *message = "This file was saved in an older format, which cannot be read yet";
+        return FALSE;
+    }
+    // The body changes neither the score nor the document unless it succeeds.
+    if (!ReadBody(reader)) {
+        if (message)
+            *message = "File corrupted";
+        return FALSE;
+    }
+    return TRUE;
+}
+
+} // namespace jx

@@ -1,0 +1,197 @@
+#include "Skeleton/CScoreLinker.h"
+
+#include "Items/CBarlineChunk.h"
+#include "Items/CJumpChunk.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CStaff.h"
+#include "Skeleton/CSystem.h"
+#include "Skeleton/CSystemManager.h"
+
+namespace jx {
+
+// What one part is made of, as list indexes; cells are [system][staff].
+struct CScoreLinker::PartPlan {
+    int part = -1;
+    std::vector<int> staves;
+    std::vector<int> systems;
+    std::vector<std::vector<int>> cells;
+    std::vector<int> barlines;   // systems + 1 of them, left to right
+    std::vector<std::vector<int>> jumps;
+    std::vector<std::vector<std::vector<int>>> items;   // [system][staff]
+};
+
+CScoreLinker::CScoreLinker(CScoreObjectList& objects) : m_objects(objects)
+{
+    m_claimed.assign(objects.size(), false);
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (objects[i])
+            m_index[objects[i]->GetObjectId()] = static_cast<int>(i);
+}
+
+int CScoreLinker::Claim(ScoreId id, std::uint32_t tag)
+{
+    const auto found = m_index.find(id);
+    if (id == kNoScoreId || found == m_index.end())
+        return -1;
+    const int index = found->second;
+    if (m_claimed[static_cast<std::size_t>(index)] || m_objects[static_cast<std::size_t>(index)]->GetTag() != tag)
+        return -1;
+    m_claimed[static_cast<std::size_t>(index)] = true;
+    return index;
+}
+
+BOOL CScoreLinker::Fail(const char* what, ScoreId id)
+{
+    m_strFailure.Format("%s %u is missing or claimed twice", what, static_cast<unsigned>(id));
+    return FALSE;
+}
+
+BOOL CScoreLinker::PlanPart(ScoreId partId, PartPlan& plan)
+{
+    plan.part = Claim(partId, CPart::kTag);
+    if (plan.part < 0)
+        return Fail("part", partId);
+    const auto& partRows = m_objects[static_cast<std::size_t>(plan.part)]->GetReferenceRows();
+    if (partRows.size() < 2)
+        return Fail("rows of part", partId);
+    for (ScoreId id : partRows[0]) {
+        plan.staves.push_back(Claim(id, CStaff::kTag));
+        if (plan.staves.back() < 0)
+            return Fail("staff", id);
+    }
+    for (ScoreId id : partRows[1]) {
+        plan.systems.push_back(Claim(id, CSystem::kTag));
+        if (plan.systems.back() < 0)
+            return Fail("system", id);
+    }
+    const std::size_t staffCount = plan.staves.size();
+    const std::size_t systemCount = plan.systems.size();
+    if (staffCount == 0 || systemCount == 0)
+        return Fail("staff or system of part", partId);
+    for (int staff : plan.staves) {
+        const auto& rows = m_objects[static_cast<std::size_t>(staff)]->GetReferenceRows();
+        if (rows.size() < 2 || rows[1].size() != systemCount)
+            return Fail("measure row of staff", m_objects[static_cast<std::size_t>(staff)]->GetObjectId());
+    }
+    ScoreId previousEnd = kNoScoreId;
+    for (std::size_t k = 0; k < systemCount; ++k) {
+        const CScoreObject& system = *m_objects[static_cast<std::size_t>(plan.systems[k])];
+        const auto& rows = system.GetReferenceRows();
+        if (rows.size() < 4 || rows[0].size() != staffCount || rows[2].size() != 2)
+            return Fail("slots of system", system.GetObjectId());
+        std::vector<int> cells;
+        for (std::size_t s = 0; s < staffCount; ++s) {
+            const ScoreId measureId = rows[0][s];
+            // Both sides of a cell must name the same measure.
+            const auto& staffRows = m_objects[static_cast<std::size_t>(plan.staves[s])]->GetReferenceRows();
+            if (staffRows[1][k] != measureId)
+                return Fail("measure of both staff and system", measureId);
+            cells.push_back(Claim(measureId, CMeasure::kTag));
+            if (cells.back() < 0)
+                return Fail("measure", measureId);
+        }
+        plan.cells.push_back(std::move(cells));
+        const ScoreId startId = rows[2][0];
+        if (k == 0) {
+            plan.barlines.push_back(Claim(startId, CBarlineChunk::kTag));
+            if (plan.barlines.back() < 0)
+                return Fail("barline", startId);
+        } else if (startId != previousEnd) {
+            return Fail("shared barline", startId);
+        }
+        previousEnd = rows[2][1];
+        plan.barlines.push_back(Claim(previousEnd, CBarlineChunk::kTag));
+        if (plan.barlines.back() < 0)
+            return Fail("barline", previousEnd);
+    }
+    // Jump signs and items whose objects are not there are left out.
+    for (int barline : plan.barlines) {
+        std::vector<int> jumps;
+        for (ScoreId id : m_objects[static_cast<std::size_t>(barline)]->GetReferenceRows()[2])
+            if (const int jump = Claim(id, CJumpChunk::kTag); jump >= 0)
+                jumps.push_back(jump);
+        plan.jumps.push_back(std::move(jumps));
+    }
+    for (const auto& cells : plan.cells) {
+        std::vector<std::vector<int>> systemItems;
+        for (int measure : cells) {
+            std::vector<int> items;
+            for (ScoreId id : m_objects[static_cast<std::size_t>(measure)]->GetReferenceRows()[2]) {
+                const auto found = m_index.find(id);
+                if (found == m_index.end())
+                    continue;
+                const CScoreObject* object = m_objects[static_cast<std::size_t>(found->second)].get();
+                const std::uint32_t tag = object->GetTag();
+                if (!dynamic_cast<const CChunk*>(object) || tag == CBarlineChunk::kTag || tag == CJumpChunk::kTag)
+                    continue;
+                if (const int item = Claim(id, tag); item >= 0)
+                    items.push_back(item);
+            }
+            systemItems.push_back(std::move(items));
+        }
+        plan.items.push_back(std::move(systemItems));
+    }
+    return TRUE;
+}
+
+template <typename T>
+T* CScoreLinker::Release(int index)
+{
+    return static_cast<T*>(m_objects[static_cast<std::size_t>(index)].release());
+}
+
+std::unique_ptr<CPart> CScoreLinker::BuildPart(const PartPlan& plan, CScore& score)
+{
+    std::unique_ptr<CPart> part(Release<CPart>(plan.part));
+    part->SetScore(&score);
+    part->CreateSystemManager(&score);
+    CSystemManager& manager = *part->GetSystemManager();
+    const std::size_t systemCount = plan.systems.size();
+    for (std::size_t s = 0; s < plan.staves.size(); ++s) {
+        std::unique_ptr<CStaff> staff(Release<CStaff>(plan.staves[s]));
+        staff->Init(&manager, static_cast<int>(s), systemCount);
+        manager.SetStaffAt(s, std::move(staff));
+    }
+    for (std::size_t k = 0; k < systemCount; ++k) {
+        std::unique_ptr<CSystem> system(Release<CSystem>(plan.systems[k]));
+        system->SetSystemManager(&manager);
+        CSystem& column = *system;
+        manager.SetSystemAt(k, std::move(system));
+        for (std::size_t s = 0; s < plan.staves.size(); ++s) {
+            std::unique_ptr<CMeasure> measure(Release<CMeasure>(plan.cells[k][s]));
+            CStaff& staff = *manager.GetStaff(static_cast<int>(s));
+            measure->SetStaff(&staff);
+            staff.PutMeasure(k, measure.get());
+            for (int item : plan.items[k][s])
+                measure->AppendChunk(std::unique_ptr<CChunk>(Release<CChunk>(item)));
+            column.PutMeasure(s, std::move(measure));
+        }
+    }
+    for (std::size_t b = 0; b < plan.barlines.size(); ++b) {
+        // Held by the columns from here on, never by a list again.
+        CBarlineChunk* barline = Release<CBarlineChunk>(plan.barlines[b]);
+        barline->SetPart(part.get());
+        for (int jump : plan.jumps[b])
+            barline->AddJump(std::unique_ptr<CJumpChunk>(Release<CJumpChunk>(jump)));
+        if (b < systemCount)
+            manager.GetSystem(b)->SetBarline(true, barline, nullptr);
+        if (b > 0)
+            manager.GetSystem(b - 1)->SetBarline(false, barline, nullptr);
+    }
+    return part;
+}
+
+BOOL CScoreLinker::Link(const std::vector<ScoreId>& partIds, CScore& score, std::vector<std::unique_ptr<CPart>>& parts)
+{
+    std::vector<PartPlan> plans(partIds.size());
+    for (std::size_t p = 0; p < partIds.size(); ++p)
+        if (!PlanPart(partIds[p], plans[p]))
+            return FALSE;
+    for (const PartPlan& plan : plans)
+        parts.push_back(BuildPart(plan, score));
+    return TRUE;
+}
+
+} // namespace jx

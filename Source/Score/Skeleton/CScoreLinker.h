@@ -1,0 +1,48 @@
+// Turns the flat object list of a loaded score stream into linked parts.
+// Everything is checked before anything is linked: a part, staff, system,
+// measure or barline place that the list cannot fill, or an object that
+// two places claim, makes the stream damaged and the list stays as it was.
+// Only then do the objects leave the list for their owners; objects that
+// nothing claims stay in the list.
+#pragma once
+
+#include "CString.h"
+#include "Core/ChunkFactory.h"
+
+#include <memory>
+#include <vector>
+
+namespace jx {
+
+class CPart;
+class CScore;
+
+class CScoreLinker {
+public:
+    explicit CScoreLinker(CScoreObjectList& objects);
+
+    // The parts of the ids, in that order, with everything they own; the
+    // parts know the score but are not added to it. FALSE with a reason
+    // for a damaged stream.
+    BOOL Link(const std::vector<ScoreId>& partIds, CScore& score, std::vector<std::unique_ptr<CPart>>& parts);
+    const CString& GetFailure() const { return m_strFailure; }
+
+private:
+    struct PartPlan;
+
+    // The index in the list of the object of that id and tag that no place
+    // has claimed yet, which it claims; -1 when there is none.
+    int Claim(ScoreId id, std::uint32_t tag);
+    BOOL Fail(const char* what, ScoreId id);
+    BOOL PlanPart(ScoreId partId, PartPlan& plan);
+    std::unique_ptr<CPart> BuildPart(const PartPlan& plan, CScore& score);
+    template <typename T>
+    T* Release(int index);
+
+    CScoreObjectList& m_objects;
+    std::unordered_map<ScoreId, int> m_index;
+    std::vector<bool> m_claimed;
+    CString m_strFailure;
+};
+
+} // namespace jx

@@ -1,0 +1,61 @@
+#include "Tables/CMidiInstrument.h"
+
+#include "Core/CLnfReader.h"
+#include "Core/CLnfWriter.h"
+
+namespace jx {
+
+namespace {
+
+constexpr std::uint16_t kMidiInstrumentFirstVersion = 521;
+constexpr std::uint16_t kMidiInstrumentMixVersion = 527;
+constexpr std::uint16_t kMidiInstrumentFlagsVersion = 530;
+
+} // namespace
+
+void CMidiInstrument::Read(CLnfReader& reader)
+{
+    const std::uint16_t version = reader.GetVersion();
+    if (version < kMidiInstrumentFirstVersion)
+        return;
+    m_nPort = reader.ReadU32();
+    m_nChannel = reader.ReadU8();
+    m_bLocked = reader.ReadU8() != 0;
+    const std::int32_t transposition = reader.ReadI32();
+    if (transposition != kTranspositionAsStaff)
+        m_nTransposition = transposition;
+    const std::uint8_t program = reader.ReadU8();
+    if (program != kProgramAsStaff)
+        m_nProgram = program;
+    if (version < kMidiInstrumentMixVersion)
+        return;
+    const std::uint8_t present = version >= kMidiInstrumentFlagsVersion ? reader.ReadU8() : 3;
+    if (present & 1) {
+        m_nVolume = reader.ReadU8();
+        m_bVolumeSet = true;
+    }
+    if (present & 2) {
+        m_nBalance = reader.ReadU8();
+        m_bBalanceSet = true;
+    }
+    m_bMuted = reader.ReadU8() != 0;
+    m_bSolo = reader.ReadU8() != 0;
+}
+
+void CMidiInstrument::Write(CLnfWriter& writer) const
+{
+    writer.WriteU32(m_nPort);
+    writer.WriteU8(m_nChannel);
+    writer.WriteU8(m_bLocked ? 1 : 0);
+    writer.WriteI32(m_nTransposition);
+    writer.WriteU8(m_nProgram);
+    writer.WriteU8(static_cast<std::uint8_t>((m_bVolumeSet ? 1 : 0) | (m_bBalanceSet ? 2 : 0)));
+    if (m_bVolumeSet)
+        writer.WriteU8(m_nVolume);
+    if (m_bBalanceSet)
+        writer.WriteU8(m_nBalance);
+    writer.WriteU8(m_bMuted ? 1 : 0);
+    writer.WriteU8(m_bSolo ? 1 : 0);
+}
+
+} // namespace jx

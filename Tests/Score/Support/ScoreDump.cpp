@@ -1,0 +1,81 @@
+#include "Support/ScoreDump.h"
+
+#include "Items/CJumpChunk.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CSystemManager.h"
+
+#include <map>
+#include <sstream>
+
+namespace jx::test {
+
+std::string DumpScoreModel(CScore& score, bool realIds)
+{
+    std::vector<CScoreObject*> objects;
+    score.Collect(objects);
+    std::map<const CScoreObject*, std::size_t> place;
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        place[objects[i]] = i + 1;
+    auto at = [&place, realIds](const CScoreObject* object) -> std::size_t {
+        if (!object)
+            return 0;
+        return realIds ? object->GetObjectId() : place[object];
+    };
+    std::ostringstream out;
+    std::int32_t unit = 0, dots = 0, rate = 0;
+    score.GetDefaultTempo(unit, dots, rate);
+    out << "score " << score.GetTitle() << "|" << score.GetComposer() << " tempo " << unit << "/" << dots << "/"
+        << rate << " spacing " << score.GetParam(0) << " drum part " << at(score.GetDrumTrackPart()) << " mix "
+        << score.GetDrumPan() << "/" << score.GetDrumVolume() << " pair0 " << score.GetOutputPairs()[0][0] << "/"
+        << score.GetOutputPairs()[0][1] << " voices " << score.GetVoiceTable().GetCount() << " styles "
+        << score.GetTextStyles().GetSize() << " drums " << score.GetDrumTrackArrangement().GetCount() << "\n";
+    for (std::size_t p = 0; p < score.GetPartCount(); ++p) {
+        CPart& part = *score.GetPart(p);
+        const CSystemManager& manager = *part.GetSystemManager();
+        out << "part " << at(&part) << " " << part.GetName() << " n" << part.GetNumber();
+        for (int k = 0; k < 4; ++k)
+            out << " " << part.GetParam(k);
+        out << " formats " << part.PageFormats().GetMode() << "/" << part.PageFormats().GetPageFormatCount() << "/"
+            << part.PageFormats().DefaultFormat(2).m_nWidth << " images " << part.PageImages().GetSize() << "\n";
+        for (std::size_t s = 0; s < manager.GetStaffCount(); ++s) {
+            const CStaff& staff = *manager.GetStaff(static_cast<int>(s));
+            out << " staff " << at(&staff) << " " << staff.GetOwnName() << "|" << staff.GetOwnShortName() << " "
+                << staff.GetBracketing() << " " << staff.GetVoiceTableIndex() << " " << staff.GetOssiaKind() << " "
+                << int(staff.VoiceInstrument(2).m_nProgram) << " " << int(staff.VoiceInstrument(2).m_nVolume)
+                << staff.VoiceInstrument(2).m_bVolumeSet << staff.VoiceInstrument(2).m_bSolo << " "
+                << staff.PercussionMap().GetColumnKey(0, 3) << "\n";
+        }
+        for (std::size_t k = 0; k < manager.GetSystemCount(); ++k) {
+            const CSystem& system = *manager.GetSystem(k);
+            const CBarlineChunk& start = *system.GetStartBarline();
+            const CBarlineChunk& end = *system.GetEndBarline();
+            out << " system " << at(&system) << " width " << system.GetWidth() << " rest "
+                << system.GetMultiRestCount() << " params";
+            for (int q = 0; q < 6; ++q)
+                out << " " << system.GetParam(q);
+            for (const CBarlineChunk* barline : {&start, &end}) {
+                out << " | barline " << at(barline) << " no " << barline->GetMeasureNumber();
+                for (int q = 0; q < 4; ++q)
+                    out << " " << barline->GetParam(q);
+                out << " endings " << barline->GetEndingNumbers() << barline->EndsEnding();
+                for (std::size_t j = 0; j < barline->GetJumpCount(); ++j) {
+                    const CJumpChunk& jump = *barline->GetJump(j);
+                    out << " jump " << at(&jump) << " " << jump.GetKind() << " " << jump.GetPitch() << " "
+                        << jump.GetOffsetX() << jump.IsHidden();
+                }
+            }
+            out << "\n";
+            for (std::size_t s = 0; s < system.GetSlotCount(); ++s) {
+                const CMeasure& measure = *system.GetMeasure(s);
+                out << "  measure " << at(&measure) << " shown " << measure.IsShown() << measure.IsRepeatLast();
+                for (int q = 0; q < 7; ++q)
+                    out << " " << measure.GetParam(q);
+                out << " area " << measure.GetImageArea().GetPage() << "\n";
+            }
+        }
+    }
+    return out.str();
+}
+
+} // namespace jx::test

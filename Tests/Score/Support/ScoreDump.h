@@ -1,0 +1,18 @@
+// A canonical text of a score model: every field the score file carries,
+// part by part, staff by staff, system by system with its barlines and
+// measures. Two scores that hold the same dump alike.
+#pragma once
+
+#include <string>
+
+namespace jx {
+class CScore;
+}
+
+namespace jx::test {
+
+// With realIds the objects' ids are shown; otherwise each object's place
+// in tree order, so that a score and its reloaded copy compare equal.
+std::string DumpScoreModel(CScore& score, bool realIds = false);
+
+} // namespace jx::test
