@@ -10,6 +10,9 @@
 
 namespace jx {
 
+struct TLongRun;
+struct TLongRunList;
+
 class CPageRecognizer {
 public:
     CPageRecognizer();
@@ -35,6 +38,26 @@ public:
     // The rectangle clipped to the page; false (nothing written) for an
     // empty input, else whether the result is not empty.
     bool ClipShortRectToPage(TShortRect& out, const TShortRect& rect) const;
+
+    // ---- Line candidates of stave detection --------------------------------
+    // The candidates of the built page, cleaned and with the line spacing
+    // voted: 1, or 0 when no row qualifies or there are too many candidates.
+    int FindLineCandidates(TLongRunList& list) const;
+    // The row scan: the list's count, -1 past its capacity.
+    int FindLongRuns(TLongRunList& list) const;
+    // Rows beyond y that a candidate starting at y took; -1 when the list is
+    // full. The centre window is [b, b + 2a), the side windows a wide.
+    int ScanLongRunRow(int y, TLongRunList& list, int a, int b) const;
+    // Length of the black run through x with small gaps bridged, 0 for none.
+    int RunLengthAt(const std::int16_t* rowRecord, int x, int& endX) const;
+    // Mode bit 1 extends the right ends, bit 2 the left ends; 1 when any moved.
+    int ExtendLongRuns(TLongRunList& list, int mode) const;
+    // Side 0 left, 2 right; 1 when the end moved outwards.
+    int ExtendLongRunEnd(TLongRun& entry, int side) const;
+    static int DropShortRuns(TLongRunList& list, int minimum);
+    int EstimateRunDistance(const TLongRunList& list) const;
+    int MergeCloseRuns(TLongRunList& list) const;
+    void VoteLineSpacing(TLongRunList& list) const;
 
 private:
     TPageImageHeader m_header;
