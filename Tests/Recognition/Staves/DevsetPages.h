@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GDI/ImageBuffer.h"
+#include "GDI/ImageOperations.h"
 #include "GDI/TiffFile.h"
 #include "Locator/PageRecognizer.h"
 
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <random>
 
 namespace jx {
 
@@ -49,6 +51,71 @@ struct DevsetPage {
         TiffClose(handle);
         return loaded;
     }
+
+    // The page at another resolution, with the truth's lengths scaled alike:
+    // halved with the image library's reduction, doubled pixel for pixel.
+    bool Rescale(int dpi)
+    {
+        const int from = ImageGetXDpi(image);
+        const int width = ImageGetWidth(image) * dpi / from;
+        const int rows = ImageGetHeight(image) * dpi / from;
+        ImageBuffer* scaled = nullptr;
+        if (dpi < from) {
+            scaled = ImageScaleBilevel(image, width, rows, 200);
+        } else {
+            scaled = ImageNew(rows, width);
+            if (scaled) {
+                for (int y = 0; y < rows; ++y) {
+                    const BYTE* in = ImageGetRow(image, y * from / dpi);
+                    BYTE* out = ImageGetRow(scaled, y);
+                    std::fill(out, out + ImageGetStride(scaled), BYTE{0});
+                    for (int x = 0; x < width; ++x) {
+                        const int source = x * from / dpi;
+                        if (in[source / 8] >> (7 - source % 8) & 1)
+                            out[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+                    }
+                }
+            }
+        }
+        if (!scaled)
+            return false;
+        ImageSetXDpi(scaled, dpi);
+        ImageSetYDpi(scaled, dpi);
+        ImageFree(image);
+        image = scaled;
+        scale = scale * dpi / from;
+        return true;
+    }
+
+    // A scanned-looking copy from a seed: skewed within half a degree,
+    // strokes thickened by a row, and specks of ink strewn over the page.
+    bool Degrade(unsigned seed)
+    {
+        std::mt19937 random(seed);
+        const double degrees = std::uniform_real_distribution<double>(-0.5, 0.5)(random);
+        ImageBuffer* rotated = ImageAlloc();
+        if (!rotated || ImageRotate(rotated, image, degrees, true) != 0) {
+            ImageFree(rotated);
+            return false;
+        }
+        ImageFree(image);
+        image = rotated;
+        const int stride = ImageGetStride(image);
+        for (int y = ImageGetHeight(image) - 1; y > 0; --y) {
+            BYTE* row = ImageGetRow(image, y);
+            const BYTE* above = ImageGetRow(image, y - 1);
+            for (int i = 0; i < stride; ++i)
+                row[i] |= above[i];
+        }
+        const int specks = ImageGetWidth(image) * ImageGetHeight(image) / 4000;
+        for (int i = 0; i < specks; ++i)
+            ImageFillRect(image, static_cast<int>(random() % ImageGetWidth(image)),
+                          static_cast<int>(random() % ImageGetHeight(image)), 1 + random() % 3, 1 + random() % 3, true);
+        return true;
+    }
+
+    // Truth lengths times this give pixels of the current image.
+    double scale = 1.0;
 
     // Builds the run-length image in the recognizer (a set bit is ink).
     bool Build(CPageRecognizer& recognizer) const

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace jx {
 namespace {
@@ -39,6 +40,44 @@ TEST(LineCandidatesTest, SpacingIsVotedOnEveryDevsetPage)
         }
         EXPECT_EQ(list.count - 1, 5 * crossing);
     }
+}
+
+TEST(LineCandidatesTest, SpacingIsVotedAtOtherResolutionsAndOnDegradedCopies)
+{
+    const QStringList names = DevsetPage::Names();
+    ASSERT_GE(names.size(), 15);
+    struct Variant {
+        const char* what;
+        int dpi;
+        bool degraded;
+    } variants[] = {{"150 dpi", 150, false}, {"600 dpi", 600, false}, {"degraded", 300, true},
+                    {"degraded at 150 dpi", 150, true}};
+    double worst[4] = {};
+    unsigned seed = 1;
+    for (const QString& name : names) {
+        for (const Variant& variant : variants) {
+            SCOPED_TRACE(name.toStdString() + " " + variant.what);
+            DevsetPage page;
+            ASSERT_TRUE(page.Load(name));
+            if (variant.dpi != 300)
+                ASSERT_TRUE(page.Rescale(variant.dpi));
+            if (variant.degraded)
+                ASSERT_TRUE(page.Degrade(seed++));
+            auto recognizer = std::make_unique<CPageRecognizer>();
+            ASSERT_TRUE(page.Build(*recognizer));
+            TLongRunList list;
+            ASSERT_EQ(recognizer->FindLineCandidates(list), 1);
+            const double spacing
+                = page.truth[QStringLiteral("staves")].toArray()[0].toObject()[QStringLiteral("spacing")].toDouble()
+                  * page.scale;
+            // The vote averages whole row differences with truncation, so it
+            // may lie up to a pixel more below the truth than the page itself.
+            EXPECT_LE(std::abs(list.spacing - spacing), 2.0) << list.spacing << " against " << spacing;
+            worst[&variant - variants] = std::max(worst[&variant - variants], std::abs(list.spacing - spacing));
+        }
+    }
+    for (const Variant& variant : variants)
+        RecordProperty(variant.what, std::to_string(worst[&variant - variants]));
 }
 
 // Synthetic 300 dpi pages of 1200 x 1600 pixels: blank, all black, or with
