@@ -4,6 +4,7 @@
 #include "GDI/ImageBuffer.h"
 #include "GDI/TiffFile.h"
 #include "Locator/PageRecognizer.h"
+#include "Staves/LongRuns.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,8 @@ namespace {
 
 using namespace jx;
 
-void BM_BuildRunLengthImage(benchmark::State& state)
+// The page loaded into a recognizer; null when the page did not open.
+ImageBuffer* RleBenchmarkPage(benchmark::State& state, CPageRecognizer& recognizer)
 {
     TiffHandle* handle
         = TiffOpenRead(MELVANE_SOURCE_DIR "/tools/devset/subset/s00000-verovio-leipzig-p1-300-bw.tif");
@@ -21,13 +23,21 @@ void BM_BuildRunLengthImage(benchmark::State& state)
         if (handle)
             TiffClose(handle);
         ImageFree(page);
-        return;
+        return nullptr;
     }
     TiffClose(handle);
-    CPageRecognizer recognizer;
     recognizer.SetResolution(300);
     // The page loads with a set bit for ink.
     recognizer.SetPageSize(ImageGetWidth(page), ImageGetHeight(page), false);
+    return page;
+}
+
+void BM_BuildRunLengthImage(benchmark::State& state)
+{
+    CPageRecognizer recognizer;
+    ImageBuffer* page = RleBenchmarkPage(state, recognizer);
+    if (!page)
+        return;
     for (auto _ : state) {
         const int built = recognizer.Image().Build(recognizer.Header(), ImageGetBits(page));
         benchmark::DoNotOptimize(built);
@@ -35,5 +45,23 @@ void BM_BuildRunLengthImage(benchmark::State& state)
     ImageFree(page);
 }
 BENCHMARK(BM_BuildRunLengthImage)->Unit(benchmark::kMillisecond);
+
+// The line candidates of stave detection with the spacing vote, on the
+// page's run-length image.
+void BM_FindLineCandidates(benchmark::State& state)
+{
+    CPageRecognizer recognizer;
+    ImageBuffer* page = RleBenchmarkPage(state, recognizer);
+    if (!page)
+        return;
+    recognizer.Image().Build(recognizer.Header(), ImageGetBits(page));
+    TLongRunList list;
+    for (auto _ : state) {
+        const int found = recognizer.FindLineCandidates(list);
+        benchmark::DoNotOptimize(found);
+    }
+    ImageFree(page);
+}
+BENCHMARK(BM_FindLineCandidates)->Unit(benchmark::kMillisecond);
 
 } // namespace
