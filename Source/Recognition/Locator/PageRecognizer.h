@@ -3,15 +3,21 @@
 // recognition thread has its own; nothing here is shared.
 #pragma once
 
+#include "CString.h"
 #include "Locator/PageImageHeader.h"
 #include "Locator/RleImage.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace jx {
 
 struct TLongRun;
 struct TLongRunList;
+struct TStaveCandidate;
+struct TStaveList;
+struct TStaveInfo;
+struct TStaveLines;
 
 class CPageRecognizer {
 public:
@@ -59,12 +65,50 @@ public:
     int MergeCloseRuns(TLongRunList& list) const;
     void VoteLineSpacing(TLongRunList& list) const;
 
+    // ---- Stave detection --------------------------------------------------
+    // Builds the page's run-length image from its bitmap and finds its
+    // staves into the list: 1, or 0 when the page fails.
+    int DetectStaves(const std::uint8_t* bits, TStaveList& staves);
+    // Staves of the built image: 1, or 0 when no line candidate was found
+    // (or too many). A page with candidates but no stave gives 1 and none.
+    int FindStaves(TStaveList& staves);
+    // Walks the candidates top to bottom and writes the staves it accepts;
+    // the number of staves.
+    int AssembleStaves(TLongRunList& list, TStaveList& staves);
+    // Equally spaced candidates from entry i into the work record: the
+    // entries it took (at least 3), or 0.
+    int CollectStaveLines(int i, TStaveCandidate& candidate, TLongRunList& list) const;
+    void ClusterLineEnds(TStaveCandidate& candidate, int side) const;
+    int FitLineCount(TStaveCandidate& candidate, bool pad) const;
+    void ExtendStaveLines(TStaveCandidate& candidate, int side) const;
+    // Segment: the inner point and the end point, x and y; side 0 left, 2
+    // right. 1 when the end moved to a continuation of the line.
+    int ExtendLineSegment(std::int16_t segment[4], int side) const;
+    int AcceptStave(const TStaveCandidate& candidate, TStaveList& staves) const;
+    int ReachStaveEnds(TStaveCandidate& candidate, int mode, int side) const;
+    int ImproveEnds(TStaveCandidate& candidate, int& endX, TShortRect& window, int mode, int side) const;
+    int FindLineRow(int& offset, int& peak, int s, int maximum, int level,
+                    const std::vector<std::int16_t>& profile) const;
+    // The ends of all assembled staves measured again (once per page).
+    void RefineStaveEnds(TStaveList& staves) const;
+    int FindStaveRightEnd(TStaveInfo& stave, std::vector<std::int16_t>& buffer, int extra) const;
+    int CutRightEndAtStroke(const TShortRect& window, int maximum, TStaveInfo& stave,
+                            const std::vector<std::int16_t>& profile) const;
+    void AdjustColumnLines(const TShortRect& window, int maximum, int spacing, TStaveLines& column,
+                           const std::vector<std::int16_t>& profile) const;
+    // Reports of the last page for the user ("up to 36 staves"), each once.
+    const std::vector<CString>& Reports() const { return m_reports; }
+
 private:
+    // The first candidate line found by row scans over a few rows.
+    bool SearchLineRows(int fromRow, int rows, TLongRun& found) const;
+
     TPageImageHeader m_header;
     int m_resolution = 300;
     std::int16_t m_sixth = 50;
     std::int16_t m_tolerance = 4;
     CRleImage m_image;
+    std::vector<CString> m_reports;
 };
 
 } // namespace jx

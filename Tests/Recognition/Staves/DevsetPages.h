@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <cmath>
 #include <memory>
 #include <random>
 
@@ -87,32 +88,63 @@ struct DevsetPage {
         return true;
     }
 
-    // A scanned-looking copy from a seed: skewed within half a degree,
-    // strokes thickened by a row, and specks of ink strewn over the page.
+    // A scanned-looking copy from a seed: turned about the page centre by
+    // up to half a degree, strokes thickened by a row, and specks of ink
+    // strewn over the page.
     bool Degrade(unsigned seed)
     {
         std::mt19937 random(seed);
         const double degrees = std::uniform_real_distribution<double>(-0.5, 0.5)(random);
-        ImageBuffer* rotated = ImageAlloc();
-        if (!rotated || ImageRotate(rotated, image, degrees, true) != 0) {
-            ImageFree(rotated);
+        const int width = ImageGetWidth(image), rows = ImageGetHeight(image);
+        ImageBuffer* turned = ImageNew(rows, width);
+        if (!turned)
             return false;
+        ImageSetXDpi(turned, ImageGetXDpi(image));
+        ImageSetYDpi(turned, ImageGetYDpi(image));
+        centreX = width / 2.0;
+        centreY = rows / 2.0;
+        cosine = std::cos(degrees * 3.14159265358979 / 180);
+        sine = std::sin(degrees * 3.14159265358979 / 180);
+        const auto ink = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < width && y < rows && (ImageGetRow(image, y)[x / 8] >> (7 - x % 8) & 1);
+        };
+        for (int y = 0; y < rows; ++y) {
+            BYTE* out = ImageGetRow(turned, y);
+            std::fill(out, out + ImageGetStride(turned), BYTE{0});
+            for (int x = 0; x < width; ++x) {
+                // The source of each pixel: the inverse of Map.
+                const double dx = x - centreX, dy = y - centreY;
+                const int sx = static_cast<int>(std::lround(centreX + dx * cosine + dy * sine));
+                const int sy = static_cast<int>(std::lround(centreY - dx * sine + dy * cosine));
+                if (ink(sx, sy))
+                    out[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+            }
         }
         ImageFree(image);
-        image = rotated;
+        image = turned;
         const int stride = ImageGetStride(image);
-        for (int y = ImageGetHeight(image) - 1; y > 0; --y) {
+        for (int y = rows - 1; y > 0; --y) {
             BYTE* row = ImageGetRow(image, y);
             const BYTE* above = ImageGetRow(image, y - 1);
             for (int i = 0; i < stride; ++i)
                 row[i] |= above[i];
         }
-        const int specks = ImageGetWidth(image) * ImageGetHeight(image) / 4000;
+        const int specks = width * rows / 4000;
         for (int i = 0; i < specks; ++i)
-            ImageFillRect(image, static_cast<int>(random() % ImageGetWidth(image)),
-                          static_cast<int>(random() % ImageGetHeight(image)), 1 + random() % 3, 1 + random() % 3, true);
+            ImageFillRect(image, static_cast<int>(random() % width), static_cast<int>(random() % rows),
+                          1 + random() % 3, 1 + random() % 3, true);
         return true;
     }
+
+    // Where a point of the (scaled) truth lies on the current image.
+    void Map(double& x, double& y) const
+    {
+        const double dx = x - centreX, dy = y - centreY;
+        x = centreX + dx * cosine - dy * sine;
+        y = centreY + dx * sine + dy * cosine;
+    }
+
+    double centreX = 0, centreY = 0, cosine = 1, sine = 0;
 
     // Truth lengths times this give pixels of the current image.
     double scale = 1.0;
