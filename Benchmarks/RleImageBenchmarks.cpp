@@ -1,10 +1,13 @@
 // Building the run-length image of a page of the development set (A4 at 300
 // dots per inch, 2480 x 3508 pixels), rows and columns, as every recognized
-// page does first.
+// page does first, and finding the page's staves on it.
 #include "GDI/ImageBuffer.h"
 #include "GDI/TiffFile.h"
 #include "Locator/PageRecognizer.h"
 #include "Staves/LongRuns.h"
+#include "Staves/StaveRecords.h"
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +19,7 @@ using namespace jx;
 ImageBuffer* RleBenchmarkPage(benchmark::State& state, CPageRecognizer& recognizer)
 {
     TiffHandle* handle
-        = TiffOpenRead(MELVANE_SOURCE_DIR "/tools/devset/subset/s00000-verovio-leipzig-p1-300-bw.tif");
+        = TiffOpenRead(MELVANE_SOURCE_DIR "/tools/devset/subset/s00009-verovio-leland-p1-300-bw.tif");
     ImageBuffer* page = ImageAlloc();
     if (!handle || LoadTiff(handle, page) != 0) {
         state.SkipWithError("the development set page did not open");
@@ -63,5 +66,22 @@ void BM_FindLineCandidates(benchmark::State& state)
     ImageFree(page);
 }
 BENCHMARK(BM_FindLineCandidates)->Unit(benchmark::kMillisecond);
+
+// Stave detection as a page runs it: the run-length image, then the staves.
+void BM_DetectStaves(benchmark::State& state)
+{
+    CPageRecognizer recognizer;
+    ImageBuffer* page = RleBenchmarkPage(state, recognizer);
+    if (!page)
+        return;
+    auto staves = std::make_unique<TStaveList>();
+    for (auto _ : state) {
+        const int found = recognizer.DetectStaves(ImageGetBits(page), *staves);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["staves"] = staves->count;
+    ImageFree(page);
+}
+BENCHMARK(BM_DetectStaves)->Unit(benchmark::kMillisecond);
 
 } // namespace
