@@ -1,0 +1,114 @@
+// The per-thread page recognizer: it owns one page's header, units and
+// run-length image, and the page analysis runs as its operations. Each
+// recognition thread has its own; nothing here is shared.
+#pragma once
+
+#include "CString.h"
+#include "Locator/PageImageHeader.h"
+#include "Locator/RleImage.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace jx {
+
+struct TLongRun;
+struct TLongRunList;
+struct TStaveCandidate;
+struct TStaveList;
+struct TStaveInfo;
+struct TStaveLines;
+
+class CPageRecognizer {
+public:
+    CPageRecognizer();
+    CPageRecognizer(const CPageRecognizer&) = delete;
+    CPageRecognizer& operator=(const CPageRecognizer&) = delete;
+
+    // Sets the units of a page at this resolution (300 when none is known):
+    // the sixth r / 6 and the tolerance unit r / 64, at least 1.
+    void SetResolution(int dotsPerInch);
+    // Fills the header for a page; a 1 bit is paper once the page is loaded.
+    void SetPageSize(int width, int height, bool oneIsWhite = true);
+
+    const TPageImageHeader& Header() const { return m_header; }
+    CRleImage& Image() { return m_image; }
+    const CRleImage& Image() const { return m_image; }
+    int Resolution() const { return m_resolution; }
+    std::int16_t Sixth() const { return m_sixth; }
+    std::int16_t Tolerance() const { return m_tolerance; }
+
+    // Grows the rectangle by dx, dy and clips a non-empty result to the page;
+    // true when nothing had to be clipped.
+    bool InflateRectInPage(TShortRect& rect, int dx, int dy) const;
+    // The rectangle clipped to the page; false (nothing written) for an
+    // empty input, else whether the result is not empty.
+    bool ClipShortRectToPage(TShortRect& out, const TShortRect& rect) const;
+
+    // ---- Line candidates of stave detection --------------------------------
+    // The candidates of the built page, cleaned and with the line spacing
+    // voted: 1, or 0 when no row qualifies or there are too many candidates.
+    int FindLineCandidates(TLongRunList& list) const;
+    // The row scan: the list's count, -1 past its capacity.
+    int FindLongRuns(TLongRunList& list) const;
+    // Rows beyond y that a candidate starting at y took; -1 when the list is
+    // full. The centre window is [b, b + 2a), the side windows a wide.
+    int ScanLongRunRow(int y, TLongRunList& list, int a, int b) const;
+    // Length of the black run through x with small gaps bridged, 0 for none.
+    int RunLengthAt(const std::int16_t* rowRecord, int x, int& endX) const;
+    // Mode bit 1 extends the right ends, bit 2 the left ends; 1 when any moved.
+    int ExtendLongRuns(TLongRunList& list, int mode) const;
+    // Side 0 left, 2 right; 1 when the end moved outwards.
+    int ExtendLongRunEnd(TLongRun& entry, int side) const;
+    static int DropShortRuns(TLongRunList& list, int minimum);
+    int EstimateRunDistance(const TLongRunList& list) const;
+    int MergeCloseRuns(TLongRunList& list) const;
+    void VoteLineSpacing(TLongRunList& list) const;
+
+    // ---- Stave detection --------------------------------------------------
+    // Builds the page's run-length image from its bitmap and finds its
+    // staves into the list: 1, or 0 when the page fails.
+    int DetectStaves(const std::uint8_t* bits, TStaveList& staves);
+    // Staves of the built image: 1, or 0 when no line candidate was found
+    // (or too many). A page with candidates but no stave gives 1 and none.
+    int FindStaves(TStaveList& staves);
+    // Walks the candidates top to bottom and writes the staves it accepts;
+    // the number of staves.
+    int AssembleStaves(TLongRunList& list, TStaveList& staves);
+    // Equally spaced candidates from entry i into the work record: the
+    // entries it took (at least 3), or 0.
+    int CollectStaveLines(int i, TStaveCandidate& candidate, TLongRunList& list) const;
+    void ClusterLineEnds(TStaveCandidate& candidate, int side) const;
+    int FitLineCount(TStaveCandidate& candidate, bool pad) const;
+    void ExtendStaveLines(TStaveCandidate& candidate, int side) const;
+    // Segment: the inner point and the end point, x and y; side 0 left, 2
+    // right. 1 when the end moved to a continuation of the line.
+    int ExtendLineSegment(std::int16_t segment[4], int side) const;
+    int AcceptStave(const TStaveCandidate& candidate, TStaveList& staves) const;
+    int ReachStaveEnds(TStaveCandidate& candidate, int mode, int side) const;
+    int ImproveEnds(TStaveCandidate& candidate, int& endX, TShortRect& window, int mode, int side) const;
+    int FindLineRow(int& offset, int& peak, int s, int maximum, int level,
+                    const std::vector<std::int16_t>& profile) const;
+    // The ends of all assembled staves measured again (once per page).
+    void RefineStaveEnds(TStaveList& staves) const;
+    int FindStaveRightEnd(TStaveInfo& stave, std::vector<std::int16_t>& buffer, int extra) const;
+    int CutRightEndAtStroke(const TShortRect& window, int maximum, TStaveInfo& stave,
+                            const std::vector<std::int16_t>& profile) const;
+    void AdjustColumnLines(const TShortRect& window, int maximum, int spacing, TStaveLines& column,
+                           const std::vector<std::int16_t>& profile) const;
+    // Reports of the last page for the user ("up to 36 staves"), each once.
+    const std::vector<CString>& Reports() const { return m_reports; }
+
+private:
+    // The first candidate line found by row scans over a few rows.
+    bool SearchLineRows(int fromRow, int rows, TLongRun& found) const;
+
+    TPageImageHeader m_header;
+    int m_resolution = 300;
+    std::int16_t m_sixth = 50;
+    std::int16_t m_tolerance = 4;
+    CRleImage m_image;
+    std::vector<CString> m_reports;
+};
+
+} // namespace jx

@@ -1,0 +1,194 @@
+// Building the two run-length encodings of a page.
+#include "Locator/RleImage.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <new>
+
+namespace jx {
+
+namespace {
+
+// Room kept free before each row and each 16-column group, and the steps
+// the buffers grow by (in 16-bit units).
+constexpr std::size_t kRleRowHeadroom = 40000;
+constexpr std::size_t kRleRowGrowth = 320000;
+constexpr std::size_t kRleColumnGrowth = 1280000;
+constexpr int kRleRecordHeader = 8;
+
+void RleWriteIndex(std::vector<std::int16_t>& buffer, int entry, std::size_t offset)
+{
+    const std::int32_t value = static_cast<std::int32_t>(offset);
+    std::memcpy(buffer.data() + 2 * entry, &value, sizeof value);
+}
+
+// Makes room for `needed` units from `position`; false when memory runs out.
+bool RleEnsureRoom(std::vector<std::int16_t>& buffer, std::size_t needed, std::size_t growth)
+{
+    if (buffer.size() >= needed)
+        return true;
+    try {
+        buffer.resize(std::max(needed, buffer.size() + growth));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+// Closes a record whose colour changes were appended from its header on:
+// the line's end, the empty pair when it ended white, and the header.
+std::size_t RleCloseRecord(std::int16_t* record, std::size_t length, int lineLength, bool endsBlack,
+                           int previousLength)
+{
+    record[length++] = static_cast<std::int16_t>(lineLength);
+    if (!endsBlack)
+        record[length++] = static_cast<std::int16_t>(lineLength);
+    int black = 0;
+    for (std::size_t i = kRleRecordHeader; i + 1 < length; i += 2)
+        black += record[i + 1] - record[i];
+    std::fill(record, record + kRleRecordHeader, std::int16_t{0});
+    record[0] = static_cast<std::int16_t>(length);
+    record[1] = static_cast<std::int16_t>(previousLength);
+    record[2] = static_cast<std::int16_t>(std::min(black, 32767));
+    return length;
+}
+
+} // namespace
+
+CRleImage::CRleImage(const TPageImageHeader* header, const std::int16_t* sixth, const std::int16_t* tolerance)
+    : m_header(header), m_sixth(sixth), m_tolerance(tolerance)
+{
+}
+
+bool CRleImage::IsBuildable(const TPageImageHeader& header, const std::uint8_t* bits) const
+{
+    return bits && header.width >= 1 && header.height >= 1 && header.width <= kMaxWidth
+           && header.height <= kMaxHeight && header.bytesPerRow == (((header.width + 31) >> 3) & ~3)
+           && header.imageSize == static_cast<std::uint32_t>(header.bytesPerRow) * header.height;
+}
+
+int CRleImage::BuildRows(const std::uint8_t* bits)
+{
+    const TPageImageHeader& header = *m_header;
+    m_rows.clear();
+    if (!IsBuildable(header, bits))
+        return 0;
+    const int height = header.height;
+    const int bytesPerRow = header.bytesPerRow;
+    const int lineLength = bytesPerRow * 8;
+    const std::uint8_t blackMask = header.whiteIsOne ? 0xFF : 0x00;
+    std::size_t position = 2 * static_cast<std::size_t>(height / 16) + 4;
+    if (!RleEnsureRoom(m_rows, std::max<std::size_t>(header.imageSize / 4, position + kRleRowHeadroom),
+                       kRleRowGrowth))
+        return 0;
+    int previousLength = 0;
+    for (int y = 0; y < height; ++y) {
+        // One row holds at most lineLength + 2 values, far below the headroom.
+        if (!RleEnsureRoom(m_rows, position + kRleRowHeadroom, kRleRowGrowth)) {
+            m_rows.clear();
+            return 0;
+        }
+        if (y % 16 == 0)
+            RleWriteIndex(m_rows, y / 16, position);
+        const std::uint8_t* row = bits + static_cast<std::size_t>(height - 1 - y) * bytesPerRow;
+        std::int16_t* record = m_rows.data() + position;
+        std::size_t length = kRleRecordHeader;
+        bool black = false;
+        for (int i = 0; i < bytesPerRow; ++i) {
+            const std::uint8_t ink = row[i] ^ blackMask;   // a set bit is black
+            if (ink == (black ? 0xFF : 0x00))
+                continue;   // the run goes on through the whole byte
+            for (int bit = 7; bit >= 0; --bit) {
+                const bool pixel = (ink >> bit) & 1;
+                if (pixel != black) {
+                    record[length++] = static_cast<std::int16_t>(i * 8 + 7 - bit);
+                    black = pixel;
+                }
+            }
+        }
+        length = RleCloseRecord(record, length, lineLength, black, previousLength);
+        previousLength = static_cast<int>(length);
+        position += length;
+    }
+    m_rows.resize(position);
+    return static_cast<int>(position);
+}
+
+int CRleImage::BuildColumns(const TPageImageHeader& header, const std::uint8_t* bits)
+{
+    m_columns.clear();
+    if (!IsBuildable(header, bits))
+        return 0;
+    const int height = header.height;
+    const int bytesPerRow = header.bytesPerRow;
+    const std::uint16_t blackMask = header.whiteIsOne ? 0xFFFF : 0x0000;
+    const std::size_t laneCapacity = static_cast<std::size_t>(height) + kRleRecordHeader + 2;
+    std::vector<std::int16_t> lanes;
+    try {
+        lanes.resize(16 * laneCapacity);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    std::size_t position = 2 * static_cast<std::size_t>(header.width / 16) + 8;
+    if (!RleEnsureRoom(m_columns, std::max<std::size_t>(header.imageSize / 4, position), kRleColumnGrowth))
+        return 0;
+    int previousLength = 0;
+    for (int group = 0; 2 * group < bytesPerRow; ++group) {
+        RleWriteIndex(m_columns, group, position);
+        std::array<std::size_t, 16> lengths;
+        lengths.fill(kRleRecordHeader);
+        // Feed 16 columns at once: a lane records the row of each change of
+        // colour, found from the bits that differ from the row above.
+        std::uint16_t previous = 0;
+        const std::uint8_t* word = bits + static_cast<std::size_t>(height - 1) * bytesPerRow + 2 * group;
+        for (int y = 0; y < height; ++y, word -= bytesPerRow) {
+            const std::uint16_t ink = static_cast<std::uint16_t>(((word[0] << 8) | word[1]) ^ blackMask);
+            std::uint16_t changed = ink ^ previous;
+            while (changed) {
+                const int lane = std::countl_zero(changed);
+                lanes[lane * laneCapacity + lengths[lane]++] = static_cast<std::int16_t>(y);
+                changed = static_cast<std::uint16_t>(changed & ~(0x8000u >> lane));
+            }
+            previous = ink;
+        }
+        std::size_t groupLength = 0;
+        for (int lane = 0; lane < 16; ++lane) {
+            const bool endsBlack = (previous >> (15 - lane)) & 1;
+            lengths[lane] = RleCloseRecord(lanes.data() + lane * laneCapacity, lengths[lane], height, endsBlack,
+                                           previousLength);
+            previousLength = static_cast<int>(lengths[lane]);
+            groupLength += lengths[lane];
+        }
+        // A group of tall busy columns can need far more than a fixed
+        // headroom, so the room is made for what the group holds.
+        if (!RleEnsureRoom(m_columns, position + groupLength, kRleColumnGrowth)) {
+            m_columns.clear();
+            return 0;
+        }
+        for (int lane = 0; lane < 16; ++lane) {
+            std::copy_n(lanes.data() + lane * laneCapacity, lengths[lane], m_columns.data() + position);
+            position += lengths[lane];
+        }
+    }
+    m_columns.resize(position);
+    return static_cast<int>(position);
+}
+
+int CRleImage::Build(const TPageImageHeader& header, const std::uint8_t* bits)
+{
+    if (BuildRows(bits) == 0 || BuildColumns(header, bits) == 0) {
+        Release();
+        return 0;
+    }
+    return 1;
+}
+
+void CRleImage::Release()
+{
+    std::vector<std::int16_t>().swap(m_rows);
+    std::vector<std::int16_t>().swap(m_columns);
+}
+
+} // namespace jx

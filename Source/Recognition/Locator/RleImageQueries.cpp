@@ -1,0 +1,228 @@
+// Reading the run-length image: records, runs, counts and profiles.
+#include "Locator/RleImage.h"
+
+#include "Geometry.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace jx {
+
+namespace {
+
+// Pairs of a record: first start at 8, count (length - 8) / 2.
+int RlePairCount(const std::int16_t* record)
+{
+    return (record[0] - 8) / 2;
+}
+
+// The first pair whose end lies above p (pair count when none).
+int RleFirstPairEndingAfter(const std::int16_t* record, int p)
+{
+    int low = 0;
+    int high = RlePairCount(record);
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (record[9 + 2 * middle] > p)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+bool RleProfileRectValid(const TShortRect& rect, int width, int height)
+{
+    return rect.top >= 0 && rect.left >= 0 && rect.bottom <= height && rect.right <= width
+           && rect.bottom > rect.top && rect.left < rect.right;
+}
+
+} // namespace
+
+const std::int16_t* CRleImage::GetRecord(int line, const std::int16_t* data, int lineCount) const
+{
+    if (!data || line < 0 || line >= lineCount)
+        return nullptr;
+    std::int32_t offset;
+    std::memcpy(&offset, data + 2 * (line / 16), sizeof offset);
+    const std::int16_t* record = data + offset;
+    for (int skip = line % 16; skip > 0; --skip)
+        record += record[0];
+    return record;
+}
+
+const std::int16_t* CRleImage::GetRowRecord(int y, const std::int16_t* rowData) const
+{
+    return rowData == RowData() ? GetRecord(y, rowData, GetHeight()) : nullptr;
+}
+
+const std::int16_t* CRleImage::GetColumnRecord(int x, const std::int16_t* columnData) const
+{
+    return columnData == ColumnData() ? GetRecord(x, columnData, ColumnCount()) : nullptr;
+}
+
+int CRleImage::FindRunInRecord(int& position, int& end, const std::int16_t* record, int limit)
+{
+    const int p = position;
+    const std::int16_t* pairs = record + 8;
+    if (p < pairs[1]) {
+        if (p < pairs[0]) {
+            position = 0;
+            end = std::min<int>(pairs[0], limit);
+            return 1;
+        }
+        position = pairs[0];
+        end = std::min<int>(pairs[1], limit);
+        return 0;
+    }
+    const int count = RlePairCount(record);
+    const int i = RleFirstPairEndingAfter(record, p);
+    if (i >= count) {
+        position = end = std::min<int>(record[record[0] - 1], limit);
+        return 0;
+    }
+    if (p >= pairs[2 * i]) {
+        position = std::min<int>(pairs[2 * i], limit);
+        end = std::min<int>(pairs[2 * i + 1], limit);
+        return 0;
+    }
+    position = std::min<int>(pairs[2 * i - 1], limit);
+    end = std::min<int>(pairs[2 * i], limit);
+    return 1;
+}
+
+int CRleImage::GetRowRun(int& x, int& to, int y) const
+{
+    const std::int16_t* record = GetRowRecord(y, RowData());
+    if (!record || x < 0) {
+        x = to = 0;
+        return 1;
+    }
+    if (x >= GetWidth()) {
+        x = to = GetWidth();
+        return 1;
+    }
+    return FindRunInRecord(x, to, record, GetWidth());
+}
+
+int CRleImage::GetColumnRun(int x, int& y, int& to) const
+{
+    const std::int16_t* record = x < GetWidth() ? GetColumnRecord(x, ColumnData()) : nullptr;
+    if (!record || y < 0) {
+        y = to = 0;
+        return 1;
+    }
+    if (y >= GetHeight()) {
+        y = to = GetHeight();
+        return 1;
+    }
+    return FindRunInRecord(y, to, record, GetHeight());
+}
+
+int CRleImage::CountRecordBlack(int from, int to, const std::int16_t* record)
+{
+    const std::int16_t* pairs = record + 8;
+    if (from >= to || to < pairs[0] || from >= record[record[0] - 1])
+        return 0;
+    const int count = RlePairCount(record);
+    int black = 0;
+    for (int i = RleFirstPairEndingAfter(record, from); i < count && pairs[2 * i] < to; ++i)
+        black += std::min<int>(pairs[2 * i + 1], to) - std::max<int>(pairs[2 * i], from);
+    return black;
+}
+
+int CRleImage::GetRowProfile(const TShortRect& rect, int& minimum, int& maximum, int& average,
+                             std::int16_t* buffer, const std::int16_t* rowData) const
+{
+    minimum = maximum = average = 0;
+    if (!RleProfileRectValid(rect, GetWidth(), GetHeight()) || !GetRowRecord(rect.top, rowData))
+        return 0;
+    const int rows = rect.bottom - rect.top;
+    minimum = rect.right - rect.left;
+    int sum = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        const int black = CountRecordBlack(rect.left, rect.right, GetRowRecord(y, rowData));
+        if (buffer)
+            buffer[y - rect.top] = static_cast<std::int16_t>(black);
+        minimum = std::min(minimum, black);
+        maximum = std::max(maximum, black);
+        sum += black;
+    }
+    average = (sum + rows / 2) / rows;
+    return maximum - minimum;
+}
+
+int CRleImage::GetColumnProfile(const TShortRect& rect, int& minimum, int& maximum, int& average,
+                                std::int16_t* buffer, const std::int16_t* columnData, int* sum) const
+{
+    minimum = maximum = average = 0;
+    if (sum)
+        *sum = 0;
+    if (!RleProfileRectValid(rect, GetWidth(), GetHeight()) || !GetColumnRecord(rect.left, columnData))
+        return 0;
+    const int columns = rect.right - rect.left;
+    minimum = rect.bottom - rect.top;
+    long long total = 0;
+    // Consecutive records follow each other, so walk rather than look up.
+    const std::int16_t* record = GetColumnRecord(rect.left, columnData);
+    for (int x = rect.left; x < rect.right; ++x, record += record[0]) {
+        const int black = CountRecordBlack(rect.top, rect.bottom, record);
+        if (buffer)
+            buffer[x - rect.left] = static_cast<std::int16_t>(black);
+        minimum = std::min(minimum, black);
+        maximum = std::max(maximum, black);
+        total += black;
+    }
+    average = static_cast<int>((total + columns / 2) / columns);
+    if (sum)
+        *sum = static_cast<int>(total);
+    return maximum - minimum;
+}
+
+int CRleImage::CountColumnsBlack(int x, int y, int width, int height, std::int16_t* buffer) const
+{
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + static_cast<long long>(width) > GetWidth()
+        || y + static_cast<long long>(height) > GetHeight())
+        return 0;
+    const TShortRect rect{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                          static_cast<std::int16_t>(x + width), static_cast<std::int16_t>(y + height)};
+    int minimum, maximum, average, sum;
+    GetColumnProfile(rect, minimum, maximum, average, buffer, ColumnData(), &sum);
+    return sum;
+}
+
+int CRleImage::CountBlack(int x, int y, int width, int height, std::int16_t* buffer) const
+{
+    if (!buffer || x < 0 || y < 0 || width <= 0 || height <= 0 || x + static_cast<long long>(width) > GetWidth()
+        || y + static_cast<long long>(height) > GetHeight())
+        return 0;
+    const TShortRect rect{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                          static_cast<std::int16_t>(x + width), static_cast<std::int16_t>(y + height)};
+    int minimum, maximum, average, sum = 0;
+    if (width < height) {
+        GetColumnProfile(rect, minimum, maximum, average, buffer, ColumnData(), &sum);
+        return sum;
+    }
+    GetRowProfile(rect, minimum, maximum, average, buffer, RowData());
+    for (int i = 0; i < height; ++i)
+        sum += buffer[i];
+    return sum;
+}
+
+void CRleImage::ClampRect(CRect& rect) const
+{
+    rect.left = std::max<LONG>(rect.left, 0);
+    rect.top = std::max<LONG>(rect.top, 0);
+    rect.right = std::clamp<LONG>(rect.right, 0, GetWidth());
+    rect.bottom = std::clamp<LONG>(rect.bottom, 0, GetHeight());
+}
+
+void CRleImage::ClampShortRect(TShortRect& rect) const
+{
+    rect.left = std::max<std::int16_t>(rect.left, 0);
+    rect.top = std::max<std::int16_t>(rect.top, 0);
+    rect.right = static_cast<std::int16_t>(std::clamp<int>(rect.right, 0, GetWidth()));
+    rect.bottom = static_cast<std::int16_t>(std::clamp<int>(rect.bottom, 0, GetHeight()));
+}
+
+} // namespace jx

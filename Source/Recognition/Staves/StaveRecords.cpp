@@ -1,0 +1,98 @@
+#include "Staves/StaveRecords.h"
+
+#include <cstdlib>
+
+namespace jx {
+
+std::int32_t TStaveLines::GetLineY(int i) const
+{
+    const int n = lineCount;
+    if (n < 1 || n > kMaxLines)
+        return n < 1 ? 0 : y[0];
+    const std::int32_t top = y[0];
+    if (n == 1)
+        return top;
+    if (i >= 0 && i < n)
+        return y[i];
+    const std::int32_t bottom = y[n - 1];
+    const std::int32_t height = bottom - top;
+    const int m = n - 1;
+    if (i < 0) {
+        const int r = (-i) % m;
+        const int q = i / m;
+        return y[n - 1 - r] + q * height - bottom + top;
+    }
+    const int j = i - m;
+    return y[j % m] + bottom + (j / m) * height - top;
+}
+
+std::int32_t TStaveLines::GetPositionY(int position) const
+{
+    if (position % 2 == 0)
+        return GetLineY(position / 2);
+    return (GetLineY((position - 1) / 2) + GetLineY((position + 1) / 2)) / 2;
+}
+
+int TStaveLines::FindPosition(int yWanted) const
+{
+    const std::int32_t top = GetLineY(0);
+    const std::int32_t a = GetLineY(1) - top;
+    if (a == 0)
+        return 0;
+    int h = (std::abs(yWanted - top) / a) * 2;
+    if (yWanted < top)
+        h = -h - 2;
+    int best = h;
+    for (int p = h + 1; p <= h + 2; ++p) {
+        if (std::abs(GetPositionY(p) - yWanted) < std::abs(GetPositionY(best) - yWanted))
+            best = p;
+    }
+    return best;
+}
+
+int GetStaveLinesAt(TStaveLines& lines, const TStaveInfo& stave)
+{
+    // A record with no columns (or more than it holds) answers with its
+    // first column rather than reading past the table.
+    const int n = stave.columnCount >= 1 && stave.columnCount <= TStaveInfo::kMaxColumns ? stave.columnCount : 1;
+    const std::int32_t x = lines.x;
+    if (x <= stave.leftX) {
+        lines = stave.columns[0];
+        return 0;
+    }
+    if (x >= stave.rightX) {
+        lines = stave.columns[n - 1];
+        return 0;
+    }
+    int c = 1;
+    while (c <= n - 2 && stave.columns[c].x < x)
+        ++c;
+    if (c > n - 1)
+        c = n - 1;
+    if (n == 1) {
+        lines = stave.columns[0];
+        lines.x = x;
+        return 1;
+    }
+    const TStaveLines& a = stave.columns[c - 1];
+    const TStaveLines& b = stave.columns[c];
+    lines.lineCount = a.lineCount;
+    lines.reserved = a.reserved;
+    const int count = a.lineCount >= 0 && a.lineCount <= TStaveLines::kMaxLines ? a.lineCount : 0;
+    for (int i = 0; i < count; ++i) {
+        std::int32_t y = a.y[i];
+        if (b.x != a.x)
+            y = a.y[i] + (x - a.x) * (b.y[i] - a.y[i]) / (b.x - a.x);
+        lines.y[i] = y;
+    }
+    return 1;
+}
+
+int TStaveList::GetLinesAt(TStaveList* const& list, TStaveLines& lines)
+{
+    if (!list || list->current < 0 || list->current >= kMaxStaves)
+        return 0;
+    return GetStaveLinesAt(lines, list->staves[list->current]);
+}
+
+} // namespace jx

@@ -1,0 +1,56 @@
+// Test pages for the run-length image: a grid of pixels (true = black)
+// packed into a bottom-up 1-bit bitmap, and a page recognizer built on it.
+#pragma once
+
+#include "Locator/PageRecognizer.h"
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace jx {
+
+struct TestRlePage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::vector<bool>> black;   // [y][x], y from the top
+    std::vector<std::uint8_t> bits;
+    CPageRecognizer recognizer;
+
+    TestRlePage(int pageWidth, int pageHeight) : width(pageWidth), height(pageHeight)
+    {
+        black.assign(height, std::vector<bool>(width, false));
+    }
+
+    // Rows as strings, '#' black, anything else white.
+    static void FromRows(TestRlePage& page, const std::vector<std::string>& rows)
+    {
+        for (int y = 0; y < page.height; ++y)
+            for (int x = 0; x < page.width; ++x)
+                page.black[y][x] = rows[y][x] == '#';
+    }
+
+    bool At(int x, int y) const { return black[y][x]; }
+
+    // Packs the grid; the padding pixels get the given noise generator's
+    // bits so that they cannot leak into answers about the page.
+    bool Build(bool oneIsWhite = true, std::mt19937* paddingNoise = nullptr)
+    {
+        recognizer.SetResolution(300);
+        recognizer.SetPageSize(width, height, oneIsWhite);
+        const TPageImageHeader& header = recognizer.Header();
+        bits.assign(header.imageSize, 0);
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* row = bits.data() + static_cast<std::size_t>(height - 1 - y) * header.bytesPerRow;
+            for (int x = 0; x < header.bytesPerRow * 8; ++x) {
+                bool ink = x < width ? black[y][x] : (paddingNoise ? ((*paddingNoise)() & 1) != 0 : false);
+                if (ink != oneIsWhite)
+                    row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            }
+        }
+        return recognizer.Image().Build(header, bits.data()) == 1;
+    }
+};
+
+} // namespace jx

@@ -1,0 +1,161 @@
+// The committed pages of the development set with their truth, loaded into
+// a page recognizer.
+#pragma once
+
+#include "GDI/ImageBuffer.h"
+#include "GDI/ImageOperations.h"
+#include "GDI/TiffFile.h"
+#include "Locator/PageRecognizer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace jx {
+
+struct DevsetPage {
+    QString name;
+    QJsonObject truth;
+    ImageBuffer* image = nullptr;
+
+    DevsetPage() = default;
+    DevsetPage(const DevsetPage&) = delete;
+    DevsetPage& operator=(const DevsetPage&) = delete;
+    ~DevsetPage() { ImageFree(image); }
+
+    static QDir Folder() { return QDir(QStringLiteral(MELVANE_SOURCE_DIR "/tools/devset/subset")); }
+    static QStringList Names()
+    {
+        return Folder().entryList({QStringLiteral("*-bw.tif")}, QDir::Files, QDir::Name);
+    }
+
+    // False when the page or its truth does not open.
+    bool Load(const QString& pageName)
+    {
+        name = pageName;
+        QFile truthFile(Folder().filePath(QString(pageName).replace(QStringLiteral("-bw.tif"), QStringLiteral(".json"))));
+        if (!truthFile.open(QIODevice::ReadOnly))
+            return false;
+        truth = QJsonDocument::fromJson(truthFile.readAll()).object();
+        TiffHandle* handle = TiffOpenRead(Folder().filePath(pageName).toUtf8().constData());
+        if (!handle)
+            return false;
+        image = ImageAlloc();
+        const bool loaded = LoadTiff(handle, image) == 0;
+        TiffClose(handle);
+        return loaded;
+    }
+
+    // The page at another resolution, with the truth's lengths scaled alike:
+    // halved with the image library's reduction, doubled pixel for pixel.
+    bool Rescale(int dpi)
+    {
+        const int from = ImageGetXDpi(image);
+        const int width = ImageGetWidth(image) * dpi / from;
+        const int rows = ImageGetHeight(image) * dpi / from;
+        ImageBuffer* scaled = nullptr;
+        if (dpi < from) {
+            scaled = ImageScaleBilevel(image, width, rows, 200);
+        } else {
+            scaled = ImageNew(rows, width);
+            if (scaled) {
+                for (int y = 0; y < rows; ++y) {
+                    const BYTE* in = ImageGetRow(image, y * from / dpi);
+                    BYTE* out = ImageGetRow(scaled, y);
+                    std::fill(out, out + ImageGetStride(scaled), BYTE{0});
+                    for (int x = 0; x < width; ++x) {
+                        const int source = x * from / dpi;
+                        if (in[source / 8] >> (7 - source % 8) & 1)
+                            out[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+                    }
+                }
+            }
+        }
+        if (!scaled)
+            return false;
+        ImageSetXDpi(scaled, dpi);
+        ImageSetYDpi(scaled, dpi);
+        ImageFree(image);
+        image = scaled;
+        scale = scale * dpi / from;
+        return true;
+    }
+
+    // A scanned-looking copy from a seed: turned about the page centre by
+    // up to half a degree, strokes thickened by a row, and specks of ink
+    // strewn over the page.
+    bool Degrade(unsigned seed)
+    {
+        std::mt19937 random(seed);
+        const double degrees = std::uniform_real_distribution<double>(-0.5, 0.5)(random);
+        const int width = ImageGetWidth(image), rows = ImageGetHeight(image);
+        ImageBuffer* turned = ImageNew(rows, width);
+        if (!turned)
+            return false;
+        ImageSetXDpi(turned, ImageGetXDpi(image));
+        ImageSetYDpi(turned, ImageGetYDpi(image));
+        centreX = width / 2.0;
+        centreY = rows / 2.0;
+        cosine = std::cos(degrees * 3.14159265358979 / 180);
+        sine = std::sin(degrees * 3.14159265358979 / 180);
+        const auto ink = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < width && y < rows && (ImageGetRow(image, y)[x / 8] >> (7 - x % 8) & 1);
+        };
+        for (int y = 0; y < rows; ++y) {
+            BYTE* out = ImageGetRow(turned, y);
+            std::fill(out, out + ImageGetStride(turned), BYTE{0});
+            for (int x = 0; x < width; ++x) {
+                // The source of each pixel: the inverse of Map.
+                const double dx = x - centreX, dy = y - centreY;
+                const int sx = static_cast<int>(std::lround(centreX + dx * cosine + dy * sine));
+                const int sy = static_cast<int>(std::lround(centreY - dx * sine + dy * cosine));
+                if (ink(sx, sy))
+                    out[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+            }
+        }
+        ImageFree(image);
+        image = turned;
+        const int stride = ImageGetStride(image);
+        for (int y = rows - 1; y > 0; --y) {
+            BYTE* row = ImageGetRow(image, y);
+            const BYTE* above = ImageGetRow(image, y - 1);
+            for (int i = 0; i < stride; ++i)
+                row[i] |= above[i];
+        }
+        const int specks = width * rows / 4000;
+        for (int i = 0; i < specks; ++i)
+            ImageFillRect(image, static_cast<int>(random() % width), static_cast<int>(random() % rows),
+                          1 + random() % 3, 1 + random() % 3, true);
+        return true;
+    }
+
+    // Where a point of the (scaled) truth lies on the current image.
+    void Map(double& x, double& y) const
+    {
+        const double dx = x - centreX, dy = y - centreY;
+        x = centreX + dx * cosine - dy * sine;
+        y = centreY + dx * sine + dy * cosine;
+    }
+
+    double centreX = 0, centreY = 0, cosine = 1, sine = 0;
+
+    // Truth lengths times this give pixels of the current image.
+    double scale = 1.0;
+
+    // Builds the run-length image in the recognizer (a set bit is ink).
+    bool Build(CPageRecognizer& recognizer) const
+    {
+        recognizer.SetResolution(ImageGetXDpi(image));
+        recognizer.SetPageSize(ImageGetWidth(image), ImageGetHeight(image), false);
+        return recognizer.Image().Build(recognizer.Header(), ImageGetBits(image)) == 1;
+    }
+};
+
+} // namespace jx

@@ -1,0 +1,137 @@
+// Line candidates and the voted line spacing on the development set's pages.
+#include "DevsetPages.h"
+
+#include "Staves/LongRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace jx {
+namespace {
+
+TEST(LineCandidatesTest, SpacingIsVotedOnEveryDevsetPage)
+{
+    const QStringList names = DevsetPage::Names();
+    ASSERT_GE(names.size(), 15);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        DevsetPage page;
+        ASSERT_TRUE(page.Load(name));
+        auto recognizer = std::make_unique<CPageRecognizer>();
+        ASSERT_TRUE(page.Build(*recognizer));
+        TLongRunList list;
+        ASSERT_EQ(recognizer->FindLineCandidates(list), 1);
+        const QJsonArray staves = page.truth[QStringLiteral("staves")].toArray();
+        const double spacing = staves[0].toObject()[QStringLiteral("spacing")].toDouble();
+        EXPECT_LE(std::abs(list.spacing - spacing), 1.0) << list.spacing << " against " << spacing;
+        // Every line of every stave that puts more than 2D of ink into the
+        // middle 8D of the page is a candidate, and nothing else is: the scan
+        // looks only there, so a short last stave left of it is not found.
+        const int sixth = recognizer->Sixth();
+        const double bandLeft = recognizer->Header().width / 2 - 4 * sixth;
+        int crossing = 0;
+        for (const auto& stave : staves) {
+            const double left = std::max(bandLeft, stave.toObject()[QStringLiteral("left")].toDouble());
+            const double right = std::min(bandLeft + 8 * sixth, stave.toObject()[QStringLiteral("right")].toDouble());
+            crossing += right - left > 2 * sixth;
+        }
+        EXPECT_EQ(list.count - 1, 5 * crossing);
+    }
+}
+
+TEST(LineCandidatesTest, SpacingIsVotedAtOtherResolutionsAndOnDegradedCopies)
+{
+    const QStringList names = DevsetPage::Names();
+    ASSERT_GE(names.size(), 15);
+    struct Variant {
+        const char* what;
+        int dpi;
+        bool degraded;
+    } variants[] = {{"150 dpi", 150, false}, {"600 dpi", 600, false}, {"degraded", 300, true},
+                    {"degraded at 150 dpi", 150, true}};
+    double worst[4] = {};
+    unsigned seed = 1;
+    for (const QString& name : names) {
+        for (const Variant& variant : variants) {
+            SCOPED_TRACE(name.toStdString() + " " + variant.what);
+            DevsetPage page;
+            ASSERT_TRUE(page.Load(name));
+            if (variant.dpi != 300)
+                ASSERT_TRUE(page.Rescale(variant.dpi));
+            if (variant.degraded)
+                ASSERT_TRUE(page.Degrade(seed++));
+            auto recognizer = std::make_unique<CPageRecognizer>();
+            ASSERT_TRUE(page.Build(*recognizer));
+            TLongRunList list;
+            ASSERT_EQ(recognizer->FindLineCandidates(list), 1);
+            const double spacing
+                = page.truth[QStringLiteral("staves")].toArray()[0].toObject()[QStringLiteral("spacing")].toDouble()
+                  * page.scale;
+            // The vote averages whole row differences with truncation, so it
+            // may lie up to a pixel more below the truth than the page itself.
+            EXPECT_LE(std::abs(list.spacing - spacing), 2.0) << list.spacing << " against " << spacing;
+            worst[&variant - variants] = std::max(worst[&variant - variants], std::abs(list.spacing - spacing));
+        }
+    }
+    for (const Variant& variant : variants)
+        RecordProperty(variant.what, std::to_string(worst[&variant - variants]));
+}
+
+// Synthetic 300 dpi pages of 1200 x 1600 pixels: blank, all black, or with
+// horizontal lines drawn at the given rows across the middle.
+struct LineCandidatesPage {
+    std::vector<std::uint8_t> bits;
+    CPageRecognizer recognizer;
+
+    LineCandidatesPage(bool allBlack, std::initializer_list<int> lineRows = {})
+    {
+        recognizer.SetResolution(300);
+        recognizer.SetPageSize(1200, 1600, false);
+        const int stride = recognizer.Header().bytesPerRow;
+        bits.assign(recognizer.Header().imageSize, allBlack ? 0xFF : 0x00);
+        for (int row : lineRows) {
+            for (int thickness = 0; thickness < 3; ++thickness) {
+                std::uint8_t* line = bits.data() + static_cast<std::size_t>(1600 - 1 - row - thickness) * stride;
+                std::fill(line + 20, line + 130, std::uint8_t{0xFF});
+            }
+        }
+    }
+
+    int Find(TLongRunList& list)
+    {
+        if (recognizer.Image().Build(recognizer.Header(), bits.data()) != 1)
+            return -1;
+        return recognizer.FindLineCandidates(list);
+    }
+};
+
+TEST(LineCandidatesTest, PagesWithoutLinesOrWithTooManyFail)
+{
+    TLongRunList list;
+    EXPECT_EQ(LineCandidatesPage(false).Find(list), 0);
+    // Solid black gives a candidate every D/8 rows, far more than the list holds.
+    EXPECT_EQ(LineCandidatesPage(true).Find(list), 0);
+    EXPECT_EQ(list.count, 0);
+}
+
+TEST(LineCandidatesTest, FiveEvenLinesGiveTheirSpacingAndALoneLineIsDropped)
+{
+    TLongRunList list;
+    LineCandidatesPage stave(false, {400, 420, 440, 460, 480, 500, 520, 1300});
+    ASSERT_EQ(stave.Find(list), 1);
+    EXPECT_EQ(list.spacing, 20);
+    ASSERT_EQ(list.count, 8);   // the line at 1300 stands alone
+    EXPECT_EQ(list.runs[1].centreRow, 400);   // the first of equally wide rows
+    EXPECT_EQ(list.runs[1].leftX, 160);
+    EXPECT_EQ(list.runs[1].rightX, 1040);
+
+    LineCandidatesPage single(false, {700});
+    ASSERT_EQ(single.Find(list), 1);
+    EXPECT_EQ(list.count, 0);
+}
+
+} // namespace
+} // namespace jx
