@@ -42,3 +42,12 @@ function(melvane_collect_sources out_var)
     endforeach()
     set(${out_var} ${files} PARENT_SCOPE)
 endfunction()
+
+# For code that walks whole pages pixel by pixel: unoptimised under the
+# sanitizers its tests would take minutes, so the sanitizer build optimises it
+# lightly. The checks stay on.
+function(melvane_optimise_under_sanitizers target)
+    if(MELVANE_SANITIZE)
+        target_compile_options(${target} PRIVATE -O1)
+    endif()
+endfunction()

@@ -13,21 +13,6 @@ struct LongRunPair {
     int start, end;
 };
 
-// The real runs of a record (the empty closing pair left out), ends clipped
-// to the width.
-int LongRunPairs(const std::int16_t* record, int width, LongRunPair* out, int capacity)
-{
-    const int pairs = (record[0] - 8) / 2;
-    int n = 0;
-    for (int i = 0; i < pairs && n < capacity; ++i) {
-        const int start = record[8 + 2 * i];
-        const int end = std::min<int>(record[9 + 2 * i], width);
-        if (start < end)
-            out[n++] = {start, end};
-    }
-    return n;
-}
-
 } // namespace
 
 void TLongRunList::RecomputeMeanLength()

@@ -12,7 +12,7 @@ namespace vantor::nettest {
 
 class HandSetTable {
 public:
-    explicit HandSetTable(int classes) : m_classes(classes), m_floats(shape::TableLength(classes), 0.0f)
+    explicit HandSetTable(int classes) : m_floats(shape::TableLength(classes), 0.0f)
     {
         const float conv1[] = {6, 13, 13, 5, 5, 1, 29, 29, 0};
         const float conv2[] = {50, 5, 5, 5, 5, 6, 13, 13, 0};
@@ -45,7 +45,6 @@ public:
     float& Bias4(int unit) { return Weight4(unit, 100); }
 
 private:
-    int m_classes;
     std::vector<float> m_floats;
 };
 
