@@ -124,7 +124,7 @@ BOOL CScoreLinker::PlanPart(ScoreId partId, PartPlan& plan)
                     continue;
                 const CScoreObject* object = m_objects[static_cast<std::size_t>(found->second)].get();
                 const std::uint32_t tag = object->GetTag();
-                if (!dynamic_cast<const CChunk*>(object) || tag == CBarlineChunk::kTag || tag == CJumpChunk::kTag)
+                if (!dynamic_cast<const CMeasureChunk*>(object))
                     continue;
                 if (const int item = Claim(id, tag); item >= 0)
                     items.push_back(item);
@@ -165,7 +165,7 @@ std::unique_ptr<CPart> CScoreLinker::BuildPart(const PartPlan& plan, CScore& sco
             measure->SetStaff(&staff);
             staff.PutMeasure(k, measure.get());
             for (int item : plan.items[k][s])
-                measure->AppendChunk(std::unique_ptr<CChunk>(Release<CChunk>(item)));
+                measure->InsertChunk(std::unique_ptr<CMeasureChunk>(Release<CMeasureChunk>(item)));
             column.PutMeasure(s, std::move(measure));
         }
     }

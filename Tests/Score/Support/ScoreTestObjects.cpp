@@ -75,6 +75,7 @@ CChunkTagTable MakeTestTagTable()
     table.Register(kTestChunkTag, CreateTestObject<CTestChunk>);
     table.Register(kShortReadTag, CreateTestObject<CShortReadChunk>);
     table.Register(kLongReadTag, CreateTestObject<CLongReadChunk>);
+    table.Register(kTestSymbolTag, CreateTestObject<CTestSymbol>);
     return table;
 }
 
