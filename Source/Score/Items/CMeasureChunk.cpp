@@ -2,7 +2,10 @@
 
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
+#include "Operations/CEditTransaction.h"
+#include "Operations/COpMeasureChunk.h"
 #include "Skeleton/CMeasure.h"
+#include "Skeleton/CScore.h"
 #include "Skeleton/CSystem.h"
 
 #include <array>
@@ -84,6 +87,59 @@ std::int32_t CMeasureChunk::GetTime() const
         return 0;
     const std::int64_t p = m_nPosition < 0 ? 0 : m_nPosition;
     return static_cast<std::int32_t>(b + (c - b) * (p - a) / (d - a));
+}
+
+IScorePathModel* CMeasureChunk::GetPathModel(const CEditTransaction& transaction) const
+{
+    if (IScorePathModel* score = transaction.GetScoreOverride())
+        return score;
+    return m_pMeasure ? m_pMeasure->GetScore() : nullptr;
+}
+
+bool CMeasureChunk::RecordsHistory(const CEditTransaction* transaction)
+{
+    return transaction && transaction->IsStepOpen();
+}
+
+bool CMeasureChunk::SetPosition(CEditTransaction* transaction, std::int32_t position)
+{
+    IScorePathModel* score = RecordsHistory(transaction) ? GetPathModel(*transaction) : nullptr;
+    if (!score) {
+        COpMeasureChunkMove::Apply(*this, position);
+        return true;
+    }
+    return transaction->Execute(std::make_unique<COpMeasureChunkMove>(*score, *this, position));
+}
+
+void CMeasureChunk::SetMeasure(CEditTransaction* transaction, CMeasure& measure)
+{
+    if (&measure == m_pMeasure || !m_pMeasure)
+        return;
+    IScorePathModel* score = RecordsHistory(transaction) ? GetPathModel(*transaction) : nullptr;
+    if (score) {
+        transaction->Execute(std::make_unique<COpMeasureChunkChangeMeasure>(*score, *this, measure));
+        return;
+    }
+    CMeasure& from = *m_pMeasure;
+    measure.InsertChunk(from.RemoveChunk(*this, false, nullptr));
+}
+
+void CMeasureChunk::MoveTo(CEditTransaction* transaction, CMeasure& measure, std::int32_t position)
+{
+    SetMeasure(transaction, measure);
+    SetPosition(transaction, position);
+}
+
+void CMeasureChunk::SetHidden(CEditTransaction& transaction, bool hide)
+{
+    IScorePathModel* score = GetPathModel(transaction);
+    if (!score) {
+        SetHiddenFlag(hide);
+        return;
+    }
+    transaction.Begin(kIdsChangeChunkVisibility);
+    transaction.Execute(std::make_unique<COpHideChunk>(*score, *this, hide));
+    transaction.End();
 }
 
 bool CMeasureChunk::IsLongChunk() const

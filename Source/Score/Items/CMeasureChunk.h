@@ -18,6 +18,7 @@ namespace jx {
 
 class CMeasure;
 class CStaff;
+class IScorePathModel;
 
 // Time positions count a quarter note as 43008.
 constexpr std::int32_t kQuarterNoteTime = 43008;
@@ -62,6 +63,16 @@ public:
     // around the item; 0 when detached or when there is no interval.
     virtual std::int32_t GetTime() const;
 
+    // ---- Editing ---------------------------------------------------------------
+    // Inside an open step of the transaction each is an undoable atom; a
+    // null transaction or one without a step changes the item directly.
+    bool SetPosition(CEditTransaction* transaction, std::int32_t position);
+    // Into the other measure, keeping the position; nothing when it is the own.
+    void SetMeasure(CEditTransaction* transaction, CMeasure& measure);
+    void MoveTo(CEditTransaction* transaction, CMeasure& measure, std::int32_t position);
+    // A step of its own, "Change chunk visibility".
+    void SetHidden(CEditTransaction& transaction, bool hide);
+
     // ---- Kind questions ---------------------------------------------------------
     virtual bool IsLongChunk() const;
     // The drawn line of one of the line-spanning kinds.
@@ -73,6 +84,12 @@ public:
     virtual CString GetUncommonName() const;
     virtual void UnhighlightAll();
     virtual bool IsSelectedPart(std::uint32_t tag) const;
+
+protected:
+    // The score the item's atoms find it in: the transaction's stand-in or
+    // the score of the item's measure.
+    IScorePathModel* GetPathModel(const CEditTransaction& transaction) const;
+    static bool RecordsHistory(const CEditTransaction* transaction);
 
 private:
     CMeasure* m_pMeasure = nullptr;

@@ -3,6 +3,8 @@
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 #include "Items/PitchWord.h"
+#include "Operations/CEditTransaction.h"
+#include "Operations/COpMeasureChunk.h"
 
 namespace jx {
 
@@ -24,6 +26,16 @@ void CMeasureSimplePosChunk::WriteBody(CLnfWriter& writer, bool selectedOnly)
     CMeasureChunk::WriteBody(writer, selectedOnly);
     writer.WriteU32(static_cast<std::uint32_t>(m_nPitch));
     writer.WriteU8(IsHidden() ? 1 : 0);
+}
+
+void CMeasureSimplePosChunk::SetPitch(CEditTransaction* transaction, std::int32_t pitch)
+{
+    IScorePathModel* score = RecordsHistory(transaction) ? GetPathModel(*transaction) : nullptr;
+    if (!score) {
+        m_nPitch = pitch;
+        return;
+    }
+    transaction->Execute(std::make_unique<COpMeasureChunkSimplePosPitch>(*score, *this, pitch));
 }
 
 } // namespace jx

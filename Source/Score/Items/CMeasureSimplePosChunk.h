@@ -18,6 +18,8 @@ public:
     void WriteBody(CLnfWriter& writer, bool selectedOnly) override;
 
     std::int32_t GetPitch() const override { return m_nPitch; }
+    // An atom in the transaction's open step; directly without one.
+    void SetPitch(CEditTransaction* transaction, std::int32_t pitch);
     // Without undo.
     void SetPitchRaw(std::int32_t pitch) { m_nPitch = pitch; }
 

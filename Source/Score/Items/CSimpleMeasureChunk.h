@@ -19,6 +19,14 @@ public:
     void WriteBody(CLnfWriter& writer, bool selectedOnly) override;
     void AfterLoad() override;
     bool IsSimpleMeasureChunk() const override;
+    // One step "Delete symbol": the pitch and the hidden flag are recorded
+    // (so that undo gives them back), then the symbol goes.
+    bool Delete(CEditTransaction& transaction, CChunkBox* box) override;
+
+    // A new symbol of the tag's class with a new id; an atom in the open
+    // step, directly without one. Null when the tag has no symbol class.
+    static CSimpleMeasureChunk* Insert(CEditTransaction& transaction, CMeasure& measure, std::uint32_t tag,
+                                       std::uint16_t kind, std::int32_t position);
 
     std::uint16_t GetKind() const { return m_nKind; }
     void SetKind(std::uint16_t kind) { m_nKind = kind; }

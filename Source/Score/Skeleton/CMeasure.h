@@ -16,6 +16,7 @@ namespace jx {
 
 class CChunk;
 class CLnfWriter;
+class CScore;
 class CStaff;
 class CSystem;
 
@@ -130,6 +131,8 @@ public:
     CMeasure* GetNextSystemMeasure() const;
     CMeasure* GetPrevSystemMeasure() const;
     bool IsOssia() const;
+    // The score of the measure's system; null while it stands in none.
+    CScore* GetScore() const;
 
     // The mark reaches every item; MIDI meta items are never copied.
     void SetCopyMark(bool marked) override;

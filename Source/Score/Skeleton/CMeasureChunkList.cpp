@@ -2,6 +2,7 @@
 // and the lookups by id, tag, neighbour, position and time.
 #include "Skeleton/CMeasure.h"
 
+#include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
 
@@ -231,6 +232,12 @@ CMeasure* CMeasure::GetNextSystemMeasure() const
 CMeasure* CMeasure::GetPrevSystemMeasure() const
 {
     return m_pSystem ? MeasureInSystem(m_pSystem->GetPreviousSystem(), MeasureWalkStaffIndex(*this)) : nullptr;
+}
+
+CScore* CMeasure::GetScore() const
+{
+    CPart* part = m_pSystem ? m_pSystem->GetPart() : nullptr;
+    return part ? part->GetScore() : nullptr;
 }
 
 bool CMeasure::IsOssia() const

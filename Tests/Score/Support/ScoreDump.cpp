@@ -1,6 +1,7 @@
 #include "Support/ScoreDump.h"
 
 #include "Items/CJumpChunk.h"
+#include "Items/CSimpleMeasureChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystemManager.h"
@@ -72,6 +73,15 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                 for (int q = 0; q < 7; ++q)
                     out << " " << measure.GetParam(q);
                 out << " area " << measure.GetImageArea().GetPage() << "\n";
+                for (std::size_t i = 0; i < measure.GetChunkCount(); ++i) {
+                    const CMeasureChunk& item = *measure.GetChunk(i);
+                    out << "   item " << at(&item) << " " << ScoreTagText(item.GetTag()) << " at "
+                        << item.GetPosition() << " pitch " << item.GetPitch() << " hidden " << item.IsHidden()
+                        << " measure " << at(item.GetMeasure());
+                    if (const auto* symbol = dynamic_cast<const CSimpleMeasureChunk*>(&item))
+                        out << " kind " << symbol->GetKind() << " width " << symbol->GetWidth();
+                    out << "\n";
+                }
             }
         }
     }

@@ -1,0 +1,127 @@
+// Undo steps on the items of a measure: moving one to another position or
+// measure, hiding it, changing its pitch word, and putting a simply placed
+// symbol in or taking it out. Each atom names its item by the measure's path
+// and the item's id, never by pointer.
+#pragma once
+
+#include "Operations/CScoreAtomOperation.h"
+
+namespace jx {
+
+// Names of the undo steps.
+constexpr UINT kIdsDeleteSymbol = 44040;
+constexpr UINT kIdsChangeChunkVisibility = 44115;
+
+class CChunkTagTable;
+class CMeasure;
+class CMeasureChunk;
+
+// Base of the atoms that work on one item of a measure.
+class COpMeasureChunkAtom : public CScoreAtomOperation {
+protected:
+    COpMeasureChunkAtom() = default;
+    COpMeasureChunkAtom(IScorePathModel& score, CMeasureChunk& chunk);
+    // The item as the path finds it now; null when it is gone.
+    CMeasureChunk* ResolveChunk();
+};
+
+// A new position; the measure keeps its list in order. Moves of one drag
+// merge into one atom.
+class COpMeasureChunkMove : public COpMeasureChunkAtom {
+public:
+    COpMeasureChunkMove(IScorePathModel& score, CMeasureChunk& chunk, std::int32_t position);
+    // Without undo: the position, then the measure re-sorts its list.
+    static void Apply(CMeasureChunk& chunk, std::int32_t position);
+    bool Do() override;
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+    bool CanMerge(const COperation& next) const override;
+    bool Merge(std::unique_ptr<COperation> next) override;
+
+private:
+    COpMeasureChunkMove() = default;
+    std::int32_t m_nOldPosition = 0;
+    std::int32_t m_nNewPosition = 0;
+};
+
+class COpHideChunk : public COpMeasureChunkAtom {
+public:
+    COpHideChunk(IScorePathModel& score, CMeasureChunk& chunk, bool hide);
+    bool Do() override;
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+
+private:
+    COpHideChunk() = default;
+    bool m_bOldHidden = false;
+    bool m_bNewHidden = false;
+};
+
+// The pitch word of a pitch-placed item.
+class COpMeasureChunkSimplePosPitch : public COpMeasureChunkAtom {
+public:
+    COpMeasureChunkSimplePosPitch(IScorePathModel& score, CMeasureChunk& chunk, std::int32_t pitch);
+    bool Do() override;
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+
+private:
+    COpMeasureChunkSimplePosPitch() = default;
+    std::int32_t m_nOldPitch = 0;
+    std::int32_t m_nNewPitch = 0;
+};
+
+// The item leaves its measure for another one, keeping its position.
+class COpMeasureChunkChangeMeasure : public COpMeasureChunkAtom {
+public:
+    COpMeasureChunkChangeMeasure(IScorePathModel& score, CMeasureChunk& chunk, CMeasure& measure);
+    bool Do() override;
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+
+private:
+    COpMeasureChunkChangeMeasure() = default;
+    ScorePathIds m_targetIds{};
+};
+
+// A new simply placed symbol of the tag's class, made through the tag
+// table, with the given id, kind and position and the class's own pitch.
+class COpSimpleMeasureChunkIns : public CScoreAtomOperation {
+public:
+    COpSimpleMeasureChunkIns(IScorePathModel& score, CMeasure& measure, std::uint32_t tag, std::uint16_t kind,
+                             ScoreId id, std::int32_t position);
+    // Without undo; null when the tag has no simple symbol class.
+    static CMeasureChunk* Apply(CMeasure& measure, std::uint32_t tag, std::uint16_t kind, ScoreId id,
+                                std::int32_t position, const CChunkTagTable& table);
+    // Also the document's tag table.
+    void SetContext(CScoreDocumentCore* document) override;
+    bool Do() override;
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+
+private:
+    friend class COpSimpleMeasureChunkDel;   // builds it as its inverse
+    COpSimpleMeasureChunkIns() = default;
+    const CChunkTagTable* m_pTable = nullptr;
+    std::uint32_t m_nTag = 0;
+    std::uint16_t m_nKind = 0;
+    ScoreId m_nChunkId = kNoScoreId;
+    std::int32_t m_nPosition = 0;
+};
+
+// The symbol leaves its measure and is deleted. Its pitch and hidden flag
+// are for the caller to record first; the inverse makes it again from tag,
+// kind, id and position.
+class COpSimpleMeasureChunkDel : public COpMeasureChunkAtom {
+public:
+    COpSimpleMeasureChunkDel(IScorePathModel& score, CMeasureChunk& chunk);
+    // Also the document's tag table, which the inverse makes the item again through.
+    void SetContext(CScoreDocumentCore* document) override;
+    bool Do() override;
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+
+private:
+    friend class COpSimpleMeasureChunkIns;   // builds it as its inverse
+    COpSimpleMeasureChunkDel() = default;
+    const CChunkTagTable* m_pTable = nullptr;
+    std::uint32_t m_nTag = 0;
+    std::uint16_t m_nKind = 0;
+    std::int32_t m_nPosition = 0;
+};
+
+} // namespace jx
