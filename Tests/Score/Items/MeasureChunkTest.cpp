@@ -6,6 +6,7 @@
 #include "Items/PitchWord.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
+#include "Support/ScoreDump.h"
 #include "Support/ScoreTestObjects.h"
 
 namespace jx {
@@ -19,6 +20,7 @@ protected:
     {
         auto symbol = std::make_unique<test::CTestSymbol>(document.NextObjectId(), tag);
         symbol->SetPositionRaw(position);
+        symbol->UpdateWidth();
         return static_cast<test::CTestSymbol&>(measure.InsertChunk(std::move(symbol)));
     }
 
@@ -248,6 +250,37 @@ TEST_F(MeasureChunks, OldSymbolRecordHasNoHiddenByteAndUnanchoredPitchGetsTheOwn
 
     static_assert(AnchorPitchWord(0x01800000u) == 0x01800000u);
     static_assert(AnchorPitchWord(0x10800000u) == 0x18800000u);
+}
+
+TEST_F(MeasureChunks, MeasureOfSymbolsWritesAndReadsBackIdentical)
+{
+    const CChunkTagTable table = test::MakeScoreTableWithTestSymbols();
+    document.SetTagTable(&table);
+    GrowTo(2);
+    AddStaff(1);
+    test::CTestSymbol& hidden = AddSymbol(Measure(1, 1), 0x4000);
+    hidden.SetHiddenFlag(true);
+    hidden.SetKind(4);
+    hidden.UpdateWidth();
+    test::CTestSymbol& below = AddSymbol(Measure(1, 1), 0x4000);
+    below.SetPitchRaw(0x017FF000);
+    AddSymbol(Measure(1, 1), -300).SetPitchRaw(0x20800000);
+    AddSymbol(Measure(0, 0), 0x8000 + 12);
+
+    CLnfWriter writer;
+    score.Write(writer, false);
+    ASSERT_FALSE(writer.HasFailed());
+    CScoreDocumentCore loadedDocument;
+    loadedDocument.SetTagTable(&table);
+    CScore loaded;
+    CLnfReader reader(writer, &loadedDocument);
+    CString message;
+    ASSERT_TRUE(loaded.LoadFile(loadedDocument, reader, &message)) << static_cast<const char*>(message);
+    EXPECT_EQ(test::DumpScoreModel(loaded), test::DumpScoreModel(score));
+    const CMeasure& measure = *loaded.GetPart(0)->GetSystemManager()->GetSystem(1)->GetMeasure(1);
+    ASSERT_EQ(measure.GetChunkCount(), 3u);
+    EXPECT_EQ(measure.GetChunk(1)->GetMeasure(), &measure);
+    EXPECT_EQ(static_cast<const test::CTestSymbol*>(measure.GetChunk(1))->GetWidth(), 5);
 }
 
 } // namespace

@@ -63,7 +63,7 @@ protected:
         EXPECT_TRUE(test::CheckPartInvariants(*score.GetPart(0)));
     }
 
-    CChunkTagTable table = test::MakeTestTagTable();
+    CChunkTagTable table = test::MakeScoreTableWithTestSymbols();
     CScoreDocumentCore document;
     CScore score;
     COperationHistory history;

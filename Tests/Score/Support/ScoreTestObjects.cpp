@@ -79,6 +79,13 @@ CChunkTagTable MakeTestTagTable()
     return table;
 }
 
+CChunkTagTable MakeScoreTableWithTestSymbols()
+{
+    CChunkTagTable table = CChunkTagTable::GetScoreTable();
+    table.Register(kTestSymbolTag, CreateTestObject<CTestSymbol>);
+    return table;
+}
+
 std::string CRecordingMidiLink::Id(const CScoreObject& object)
 {
     return std::to_string(object.GetObjectId());

@@ -79,6 +79,8 @@ public:
 
 // The kind order plus the test classes.
 CChunkTagTable MakeTestTagTable();
+// The program's table plus the test symbol class, for whole score files.
+CChunkTagTable MakeScoreTableWithTestSymbols();
 
 class CRecordingMidiLink : public IScoreMidiLink {
 public:
