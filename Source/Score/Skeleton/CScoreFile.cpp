@@ -203,6 +203,13 @@ BOOL CScore::ReadBody(CLnfReader& reader)
         for (CScoreObject* object : linked)
             object->AfterLoad();
     }
+    // Leftovers such as events without any voice go; each takes itself out.
+    for (const auto& part : parts) {
+        std::vector<CScoreObject*> linked;
+        part->Collect(linked);
+        for (CScoreObject* object : linked)
+            object->DropIfEmpty(nullptr);
+    }
 
     m_strTitle = header.title;
     m_strComposer = header.composer;

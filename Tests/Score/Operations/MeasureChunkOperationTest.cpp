@@ -3,8 +3,10 @@
 #include "Support/ScoreTestObjects.h"
 
 #include "Core/CScoreDocumentCore.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpMeasureChunk.h"
+#include "Operations/COpVerticalEvent.h"
 #include "Operations/COperationHistory.h"
 #include "Operations/CMultiOperation.h"
 #include "Skeleton/CMeasure.h"
@@ -144,6 +146,87 @@ TEST_F(MeasureChunkOperations, ManySmallMovesOfOneDragAreOneAtom)
     EXPECT_EQ(Measure(0).GetChunk(0), first);
     ASSERT_TRUE(history.Redo());
     EXPECT_EQ(test::DumpScoreModel(score, true), after);
+}
+
+// An event with the syllables A and B in lines 0 and 1 and two voices,
+// put into the first measure without a step.
+class VerticalEventOperations : public MeasureChunkOperations {
+protected:
+    VerticalEventOperations()
+    {
+        auto made = std::make_unique<CVerticalEventChunk>(document.NextObjectId());
+        made->SetPositionRaw(0x4000);
+        made->SetLyric(CLyricLine("A", ' ', 0), 0);
+        made->SetLyric(CLyricLine("B", '-', 1), 1);
+        for (int slot : {0, 2})
+            made->RegisterVoice(std::make_unique<test::CTestChunk>(document.NextObjectId()), slot);
+        event = static_cast<CVerticalEventChunk*>(&Measure(0).InsertChunk(std::move(made)));
+    }
+
+    std::vector<std::string> Lyrics() const
+    {
+        std::vector<std::string> lines;
+        for (std::size_t k = 0; k < event->GetLyricLineCount(); ++k) {
+            const CLyricLine line = event->GetLyric(k);
+            lines.push_back(std::string(static_cast<const char*>(line.m_strText)) + "/" + std::to_string(line.m_nVerse));
+        }
+        return lines;
+    }
+
+    IScorePathModel& Paths() { return score; }
+
+    CVerticalEventChunk* event = nullptr;
+};
+
+TEST_F(VerticalEventOperations, InsertingAndDeletingALyricLineShiftsTheVerses)
+{
+    const std::string before = test::DumpScoreModel(score, true);
+    Step([this] { event->InsertLyricLine(transaction, 0); });
+    EXPECT_EQ(Lyrics(), (std::vector<std::string>{"/0", "A/1", "B/2"}));
+    EXPECT_TRUE(event->GetLyric(0).m_bEmpty);
+    Step([this] { event->DeleteLyricLine(transaction, 0); });
+    EXPECT_EQ(Lyrics(), (std::vector<std::string>{"A/0", "B/1"}));
+    EXPECT_EQ(test::DumpScoreModel(score, true), before);
+    Step([this] { event->DeleteLyricLine(transaction, 5); });   // past the end: nothing
+    EXPECT_EQ(test::DumpScoreModel(score, true), before);
+
+    // The step that changed nothing left no trace in the history.
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(Lyrics(), (std::vector<std::string>{"/0", "A/1", "B/2"}));
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(test::DumpScoreModel(score, true), before);
+}
+
+TEST_F(VerticalEventOperations, EventAtomsUndoAndRedoExactly)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"lyric", [this] { event->SetLyricStep(transaction, 3, CLyricLine("C", '_', 3)); }},
+        {"delete lyric", [this] { event->DeleteLyricLine(transaction, 1); }},
+        {"grace", [this] { transaction.Execute(std::make_unique<COpVeGrace>(Paths(), *event, graceAcciaccatura)); }},
+        {"reorder", [this] {
+             transaction.Execute(std::make_unique<COpVeReorderVoices>(Paths(), *event, std::array<int, 4>{2, 3, 0, 1}));
+         }},
+    };
+    for (const auto& [name, change] : cases) {
+        SCOPED_TRACE(name);
+        ExpectExactUndoRedo(change);
+        ASSERT_TRUE(history.Undo());
+    }
+}
+
+TEST_F(VerticalEventOperations, AnEventWithLyricsDraggedInSmallMovesUndoesToTheEarlierDump)
+{
+    const std::string before = test::DumpScoreModel(score, true);
+    Step([this] {
+        for (std::int32_t x = 0x4040; x <= 0x7000; x += 0x40)
+            event->SetPosition(&transaction, x);
+    });
+    EXPECT_EQ(history.GetCurrentStep()->GetCount(), 1);
+    EXPECT_EQ(event->GetPosition(), 0x7000);
+    EXPECT_EQ(Measure(0).GetChunk(2), event);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(test::DumpScoreModel(score, true), before);
+    EXPECT_EQ(event->GetLyricLineCount(), 2u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Items/CJumpChunk.h"
 #include "Items/CSimpleMeasureChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystemManager.h"
@@ -80,6 +81,16 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                         << " measure " << at(item.GetMeasure());
                     if (const auto* symbol = dynamic_cast<const CSimpleMeasureChunk*>(&item))
                         out << " kind " << symbol->GetKind() << " width " << symbol->GetWidth();
+                    if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(&item)) {
+                        out << " grace " << int(event->GetGrace()) << " time " << event->GetTime() << " voices";
+                        for (int v = 0; v < kEventVoiceSlots; ++v)
+                            out << " " << at(event->GetVoice(v));
+                        for (std::size_t k = 0; k < event->GetLyricLineCount(); ++k) {
+                            const CLyricLine line = event->GetLyric(k);
+                            out << " | " << line.m_nVerse << " " << line.m_nSeparator << " " << line.m_bEmpty << " "
+                                << line.m_strText;
+                        }
+                    }
                     out << "\n";
                 }
             }
