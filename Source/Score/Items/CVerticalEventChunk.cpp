@@ -1,8 +1,11 @@
 #include "Items/CVerticalEventChunk.h"
 
+#include "Core/CChunkTagTable.h"
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
+#include "Core/CScoreDocumentCore.h"
 #include "Operations/CEditTransaction.h"
+#include "Operations/COpMeasureChunk.h"
 #include "Operations/COpVerticalEvent.h"
 #include "Skeleton/CMeasure.h"
 
@@ -204,6 +207,27 @@ int CVerticalEventChunk::CountVoices() const
     return count;
 }
 
+void CVerticalEventChunk::AdoptVoices(std::vector<std::unique_ptr<CScoreObject>>& objects)
+{
+    if (m_referenceRows.size() != 3 || m_referenceRows[2].size() < kEventVoiceSlots)
+        return;
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot) {
+        const ScoreId id = m_referenceRows[2][static_cast<std::size_t>(slot)];
+        if (id == kNoScoreId || !IsVoiceFree(slot))
+            continue;
+        for (auto& object : objects) {
+            // Voice items are never measure items (nor this event itself).
+            auto* chunk = dynamic_cast<CChunk*>(object.get());
+            if (!chunk || chunk->GetObjectId() != id || dynamic_cast<CMeasureChunk*>(chunk))
+                continue;
+            object.release();
+            int wanted = slot;
+            RegisterVoice(std::unique_ptr<CChunk>(chunk), wanted);
+            break;
+        }
+    }
+}
+
 void CVerticalEventChunk::ReorderVoices(const std::array<int, kEventVoiceSlots>& order)
 {
     // Only a permutation of the four slots keeps every item exactly once.
@@ -216,6 +240,39 @@ void CVerticalEventChunk::ReorderVoices(const std::array<int, kEventVoiceSlots>&
     std::array<std::unique_ptr<CChunk>, kEventVoiceSlots> old = std::move(m_voices);
     for (std::size_t i = 0; i < old.size(); ++i)
         m_voices[i] = std::move(old[static_cast<std::size_t>(order[i])]);
+}
+
+// ---- Inserting and deleting -------------------------------------------------------------------
+
+CVerticalEventChunk* CVerticalEventChunk::Insert(CEditTransaction& transaction, CMeasure& measure,
+                                                 std::int32_t position)
+{
+    const ScoreId id = transaction.NextId();
+    IScorePathModel* score = transaction.GetScoreOverride() ? transaction.GetScoreOverride() : measure.GetScore();
+    if (transaction.IsStepOpen() && score) {
+        transaction.Execute(std::make_unique<COpMeasureChunkIns>(*score, measure, kTag, position, id, 0));
+    } else {
+        const CScoreDocumentCore* document = transaction.GetDocument();
+        COpMeasureChunkIns::Apply(measure, kTag, position, id,
+                                  document ? document->GetTagTable() : CChunkTagTable::GetScoreTable());
+    }
+    return dynamic_cast<CVerticalEventChunk*>(measure.FindChunkById(id));
+}
+
+bool CVerticalEventChunk::Delete(CEditTransaction& transaction, CChunkBox*)
+{
+    CMeasure* measure = GetMeasure();
+    if (!measure)
+        return false;
+    IScorePathModel* score = RecordsHistory(&transaction) ? GetPathModel(transaction) : nullptr;
+    if (!score) {
+        measure->RemoveChunk(*this, true, nullptr);   // deletes the event
+        return true;
+    }
+    transaction.Begin(kIdsChangeChunkVisibility);
+    transaction.Execute(std::make_unique<COpHideChunk>(*score, *this, false));
+    transaction.End();
+    return transaction.Execute(std::make_unique<COpMeasureChunkDel>(*score, *this));
 }
 
 // ---- Lyrics ---------------------------------------------------------------------------------

@@ -46,6 +46,9 @@ public:
 
     // ---- State -----------------------------------------------------------------------
     bool HasContent() const override;
+    // Inside an open step: visibility back on in a nested step, then the
+    // event goes (an atom); without one it only leaves its measure.
+    bool Delete(CEditTransaction& transaction, CChunkBox* box) override;
     CChunk* FindChild(ScoreId id) override;
     void Deselect() override;
     void SetCopyMark(bool marked) override;
@@ -75,6 +78,9 @@ public:
     int FindFreeVoice() const;
     bool IsVoiceFree(int slot) const;
     int CountVoices() const;
+    // Takes from read objects the items that the voice ids of the record
+    // name into their slots; measure items are never taken.
+    void AdoptVoices(std::vector<std::unique_ptr<CScoreObject>>& objects);
     // Slot i receives the item of old slot order[i].
     void ReorderVoices(const std::array<int, kEventVoiceSlots>& order);
 
@@ -88,6 +94,8 @@ public:
     void SetLyric(const CLyricLine& line, std::size_t k);
     // Cuts the vector after its last non-empty line.
     void TrimLyrics();
+    // A new event with a new id: an atom in the open step, directly without one.
+    static CVerticalEventChunk* Insert(CEditTransaction& transaction, CMeasure& measure, std::int32_t position);
     // Steps "Set lyric", joining the caller's open step.
     void SetLyricStep(CEditTransaction& transaction, std::size_t k, const CLyricLine& line);
     // Lines k and on move one down (verse + 1); line k becomes empty.

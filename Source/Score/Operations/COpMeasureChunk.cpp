@@ -1,7 +1,11 @@
 #include "Operations/COpMeasureChunk.h"
 
 #include "Core/CChunkTagTable.h"
+#include "Core/CLnfReader.h"
+#include "Core/CLnfWriter.h"
 #include "Core/CScoreDocumentCore.h"
+#include "Core/ChunkFactory.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Core/IScorePathModel.h"
 #include "Items/CSimpleMeasureChunk.h"
 #include "Skeleton/CMeasure.h"
@@ -258,6 +262,123 @@ std::unique_ptr<CAtomOperation> COpSimpleMeasureChunkDel::CreateAtomInverse() co
     inverse->m_nTag = m_nTag;
     inverse->m_nKind = m_nKind;
     inverse->m_nPosition = m_nPosition;
+    return inverse;
+}
+
+// ---- Any measure item in and out ------------------------------------------------------------
+
+COpMeasureChunkIns::COpMeasureChunkIns(IScorePathModel& score, CMeasure& measure, std::uint32_t tag,
+                                       std::int32_t position, ScoreId id, std::int32_t param)
+    : m_nTag(tag), m_nPosition(position), m_nChunkId(id), m_nParam(param)
+{
+    SetScore(&score);
+    CaptureMeasure(score, measure, m_ids, m_objects);
+}
+
+CMeasureChunk* COpMeasureChunkIns::Apply(CMeasure& measure, std::uint32_t tag, std::int32_t position, ScoreId id,
+                                         const CChunkTagTable& table)
+{
+    const ScoreObjectFactory factory = table.GetFactory(tag);
+    if (!factory || id == kNoScoreId || measure.FindChunkById(id))
+        return nullptr;
+    std::unique_ptr<CScoreObject> object = factory(tag, id);
+    auto* item = dynamic_cast<CMeasureChunk*>(object.get());
+    if (!item)
+        return nullptr;
+    object.release();
+    std::unique_ptr<CMeasureChunk> owned(item);
+    owned->SetPositionRaw(position);
+    return &measure.InsertChunk(std::move(owned));
+}
+
+void COpMeasureChunkIns::SetContext(CScoreDocumentCore* document)
+{
+    CScoreAtomOperation::SetContext(document);
+    m_pTable = document ? &document->GetTagTable() : nullptr;
+}
+
+CMeasureChunk* COpMeasureChunkIns::ReadBack(CMeasure& measure, const CChunkTagTable& table) const
+{
+    if (measure.FindChunkById(m_nChunkId))
+        return nullptr;
+    CLnfWriter bytes;
+    bytes.WriteRaw(m_record.data(), static_cast<int>(m_record.size()));
+    CLnfReader reader(bytes, nullptr);
+    CScoreObjectList objects;
+    if (!CreateChunkFromStream(objects, reader, table) || objects.empty() || objects[0]->GetObjectId() != m_nChunkId)
+        return nullptr;
+    auto* item = dynamic_cast<CMeasureChunk*>(objects[0].get());
+    if (!item)
+        return nullptr;
+    std::unique_ptr<CMeasureChunk> owned(item);
+    objects[0].release();
+    if (auto* event = dynamic_cast<CVerticalEventChunk*>(item))
+        event->AdoptVoices(objects);
+    return &measure.InsertChunk(std::move(owned));
+}
+
+bool COpMeasureChunkIns::Do()
+{
+    if (!EnsureResolved())
+        return false;
+    auto* measure = dynamic_cast<CMeasure*>(m_objects[pathMeasure]);
+    if (!measure)
+        return false;
+    const CChunkTagTable& table = SimpleSymbolTagTable(m_pTable);
+    if (!m_record.empty())
+        return ReadBack(*measure, table) != nullptr;
+    return Apply(*measure, m_nTag, m_nPosition, m_nChunkId, table) != nullptr;
+}
+
+std::unique_ptr<CAtomOperation> COpMeasureChunkIns::CreateAtomInverse() const
+{
+    std::unique_ptr<COpMeasureChunkDel> inverse(new COpMeasureChunkDel());
+    CopyPathTo(*inverse);
+    inverse->m_ids[pathChunk] = m_nChunkId;
+    inverse->m_nDepth = 1;
+    inverse->m_pTable = m_pTable;
+    inverse->m_nTag = m_nTag;
+    inverse->m_nPosition = m_nPosition;
+    return inverse;
+}
+
+COpMeasureChunkDel::COpMeasureChunkDel(IScorePathModel& score, CMeasureChunk& chunk)
+    : COpMeasureChunkAtom(score, chunk), m_nTag(chunk.GetTag()), m_nPosition(chunk.GetPosition())
+{
+}
+
+void COpMeasureChunkDel::SetContext(CScoreDocumentCore* document)
+{
+    COpMeasureChunkAtom::SetContext(document);
+    m_pTable = document ? &document->GetTagTable() : nullptr;
+}
+
+bool COpMeasureChunkDel::Do()
+{
+    CMeasureChunk* chunk = ResolveChunk();
+    CMeasure* measure = chunk ? chunk->GetMeasure() : nullptr;
+    if (!measure)
+        return false;
+    CLnfWriter writer;
+    chunk->Write(writer, false);
+    if (writer.HasFailed())
+        return false;
+    m_record.assign(writer.GetData(), writer.GetData() + writer.GetLength());
+    measure->RemoveChunk(*chunk, true, nullptr);
+    return true;
+}
+
+std::unique_ptr<CAtomOperation> COpMeasureChunkDel::CreateAtomInverse() const
+{
+    std::unique_ptr<COpMeasureChunkIns> inverse(new COpMeasureChunkIns());
+    CopyPathTo(*inverse);
+    inverse->m_nChunkId = m_ids[pathChunk];
+    inverse->m_ids[pathChunk] = kNoScoreId;
+    inverse->m_nDepth = 0;
+    inverse->m_pTable = m_pTable;
+    inverse->m_nTag = m_nTag;
+    inverse->m_nPosition = m_nPosition;
+    inverse->m_record = m_record;
     return inverse;
 }
 

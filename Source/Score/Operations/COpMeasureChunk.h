@@ -6,6 +6,8 @@
 
 #include "Operations/CScoreAtomOperation.h"
 
+#include <vector>
+
 namespace jx {
 
 // Names of the undo steps.
@@ -122,6 +124,50 @@ private:
     std::uint32_t m_nTag = 0;
     std::uint16_t m_nKind = 0;
     std::int32_t m_nPosition = 0;
+};
+
+// A new item of the tag's class with the given id at the position, made
+// through the document's tag table; as the inverse of a deletion the item is
+// read back from its record, with everything it owned.
+class COpMeasureChunkIns : public CScoreAtomOperation {
+public:
+    COpMeasureChunkIns(IScorePathModel& score, CMeasure& measure, std::uint32_t tag, std::int32_t position,
+                       ScoreId id, std::int32_t param);
+    // Without undo; null when the tag has no measure item class or the id is taken.
+    static CMeasureChunk* Apply(CMeasure& measure, std::uint32_t tag, std::int32_t position, ScoreId id,
+                                const CChunkTagTable& table);
+    void SetContext(CScoreDocumentCore* document) override;
+    bool Do() override;
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+
+private:
+    friend class COpMeasureChunkDel;   // builds it as its inverse
+    COpMeasureChunkIns() = default;
+    CMeasureChunk* ReadBack(CMeasure& measure, const CChunkTagTable& table) const;
+    const CChunkTagTable* m_pTable = nullptr;
+    std::uint32_t m_nTag = 0;
+    std::int32_t m_nPosition = 0;
+    ScoreId m_nChunkId = kNoScoreId;
+    std::int32_t m_nParam = 0;
+    std::vector<std::uint8_t> m_record;
+};
+
+// The item leaves its measure and is deleted; its record (with what it
+// owns) is kept for the inverse.
+class COpMeasureChunkDel : public COpMeasureChunkAtom {
+public:
+    COpMeasureChunkDel(IScorePathModel& score, CMeasureChunk& chunk);
+    void SetContext(CScoreDocumentCore* document) override;
+    bool Do() override;
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+
+private:
+    friend class COpMeasureChunkIns;   // builds it as its inverse
+    COpMeasureChunkDel() = default;
+    const CChunkTagTable* m_pTable = nullptr;
+    std::uint32_t m_nTag = 0;
+    std::int32_t m_nPosition = 0;
+    std::vector<std::uint8_t> m_record;
 };
 
 } // namespace jx

@@ -2,6 +2,7 @@
 
 #include "Items/CBarlineChunk.h"
 #include "Items/CJumpChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
@@ -191,6 +192,15 @@ BOOL CScoreLinker::Link(const std::vector<ScoreId>& partIds, CScore& score, std:
             return FALSE;
     for (const PartPlan& plan : plans)
         parts.push_back(BuildPart(plan, score));
+    // Voice items belong to no list of their own: once every claimed object
+    // has its place, each event takes the ones its record names.
+    for (const auto& part : parts) {
+        std::vector<CScoreObject*> linked;
+        part->Collect(linked);
+        for (CScoreObject* object : linked)
+            if (auto* event = dynamic_cast<CVerticalEventChunk*>(object))
+                event->AdoptVoices(m_objects);
+    }
     return TRUE;
 }
 

@@ -112,8 +112,8 @@ TEST_F(VerticalEvents, RecordKeepsGraceVoiceIdsAndLyricsAndSelectedOnlyLeavesUnm
         const CChunkTagTable table = test::MakeScoreTableWithTestSymbols();
         CScoreObjectList objects;
         ASSERT_TRUE(CreateChunkFromStream(objects, reader, table));
-        // The voice's own chunk follows, but is no class of this table.
-        ASSERT_EQ(objects.size(), 1u);
+        // The voice's own chunk follows, unless selected-only mode left it out.
+        ASSERT_EQ(objects.size(), selectedOnly ? 1u : 2u);
         auto* read = dynamic_cast<CVerticalEventChunk*>(objects[0].get());
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->GetGrace(), graceAppoggiatura);
@@ -161,6 +161,41 @@ TEST_F(VerticalEvents, AnEventWithoutVoicesIsDroppedAfterLoading)
     const CMeasure& measure = *loaded.GetPart(0)->GetSystemManager()->GetSystem(0)->GetMeasure(0);
     ASSERT_EQ(measure.GetChunkCount(), 1u);
     EXPECT_EQ(measure.GetChunk(0)->GetTag(), test::kTestSymbolTag);
+}
+
+TEST_F(VerticalEvents, AMeasureOfEventsSymbolsAndLyricsWritesAndReadsBackIdentical)
+{
+    const CChunkTagTable table = test::MakeScoreTableWithTestSymbols();
+    document.SetTagTable(&table);
+    CVerticalEventChunk& event = AddEvent(0x2000);
+    event.SetGraceRaw(graceAcciaccatura);
+    event.SetLyric(CLyricLine("Glo", '-', 0), 0);
+    event.SetLyric(CLyricLine("ri", '-', 1), 1);
+    for (int slot : {3, 1}) {
+        auto voice = std::make_unique<test::CTestChunk>(document.NextObjectId());
+        voice->value = static_cast<std::uint16_t>(slot * 10);
+        event.RegisterVoice(std::move(voice), slot);
+    }
+    auto symbol = std::make_unique<test::CTestSymbol>(document.NextObjectId());
+    symbol->UpdateWidth();
+    Measure().InsertChunk(std::move(symbol));
+    int other = -1;
+    AddEvent(0x5000).RegisterVoice(std::make_unique<test::CTestChunk>(document.NextObjectId()), other);
+
+    CLnfWriter writer;
+    score.Write(writer, false);
+    CScoreDocumentCore loadedDocument;
+    loadedDocument.SetTagTable(&table);
+    CScore loaded;
+    CLnfReader reader(writer, &loadedDocument);
+    CString message;
+    ASSERT_TRUE(loaded.LoadFile(loadedDocument, reader, &message)) << static_cast<const char*>(message);
+    EXPECT_EQ(test::DumpScoreModel(loaded), test::DumpScoreModel(score));
+    const CMeasure& measure = *loaded.GetPart(0)->GetSystemManager()->GetSystem(0)->GetMeasure(0);
+    ASSERT_EQ(measure.CountEvents(), 2);
+    const auto& read = static_cast<const CVerticalEventChunk&>(*measure.FindNextEvent(nullptr));
+    ASSERT_NE(read.GetVoice(3), nullptr);
+    EXPECT_EQ(static_cast<const test::CTestChunk*>(read.GetVoice(3))->value, 30);
 }
 
 } // namespace

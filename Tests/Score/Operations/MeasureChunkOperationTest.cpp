@@ -214,6 +214,26 @@ TEST_F(VerticalEventOperations, EventAtomsUndoAndRedoExactly)
     }
 }
 
+TEST_F(VerticalEventOperations, EventsInsertedAndDeletedComeBackWithTheirVoicesAndLyrics)
+{
+    ExpectExactUndoRedo([this] { EXPECT_NE(CVerticalEventChunk::Insert(transaction, Measure(1), 0x2000), nullptr); });
+    auto* inserted = dynamic_cast<CVerticalEventChunk*>(Measure(1).GetChunk(0));
+    ASSERT_NE(inserted, nullptr);
+    EXPECT_EQ(inserted->GetPosition(), 0x2000);
+    ASSERT_TRUE(history.Undo());
+
+    event->SetHiddenFlag(true);
+    ExpectExactUndoRedo([this] { EXPECT_TRUE(event->Delete(transaction, nullptr)); });
+    EXPECT_EQ(Measure(0).CountEvents(), 0);
+    ASSERT_TRUE(history.Undo());
+    auto* back = dynamic_cast<CVerticalEventChunk*>(Measure(0).GetChunk(1));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->CountVoices(), 2);
+    event = back;   // the deleted event came back as a new object
+    EXPECT_EQ(Lyrics(), (std::vector<std::string>{"A/0", "B/1"}));
+    EXPECT_TRUE(back->IsHidden());
+}
+
 TEST_F(VerticalEventOperations, AnEventWithLyricsDraggedInSmallMovesUndoesToTheEarlierDump)
 {
     const std::string before = test::DumpScoreModel(score, true);

@@ -83,6 +83,7 @@ CChunkTagTable MakeScoreTableWithTestSymbols()
 {
     CChunkTagTable table = CChunkTagTable::GetScoreTable();
     table.Register(kTestSymbolTag, CreateTestObject<CTestSymbol>);
+    table.Register(kTestChunkTag, CreateTestObject<CTestChunk>);
     return table;
 }
 

@@ -79,7 +79,8 @@ public:
 
 // The kind order plus the test classes.
 CChunkTagTable MakeTestTagTable();
-// The program's table plus the test symbol class, for whole score files.
+// The program's table plus the test symbol and test chunk classes (the
+// latter stand in for voice items), for whole score files and edits.
 CChunkTagTable MakeScoreTableWithTestSymbols();
 
 class CRecordingMidiLink : public IScoreMidiLink {
