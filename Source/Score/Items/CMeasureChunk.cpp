@@ -142,6 +142,32 @@ void CMeasureChunk::SetHidden(CEditTransaction& transaction, bool hide)
     transaction.End();
 }
 
+void CMeasureChunk::SetUncommonName(CEditTransaction& transaction, const CString& name)
+{
+    IScorePathModel* score = RecordsHistory(&transaction) ? GetPathModel(transaction) : nullptr;
+    if (!score) {
+        SetUncommonNameRaw(name);
+        return;
+    }
+    transaction.Execute(std::make_unique<COpMeasureChunkSetUncommonName>(*score, *this, name));
+}
+
+bool CMeasureChunk::Delete(CEditTransaction& transaction, CChunkBox*)
+{
+    CMeasure* measure = m_pMeasure;
+    if (!measure)
+        return false;
+    IScorePathModel* score = RecordsHistory(&transaction) ? GetPathModel(transaction) : nullptr;
+    if (!score) {
+        measure->RemoveChunk(*this, true, nullptr);   // deletes the item
+        return true;
+    }
+    transaction.Begin(kIdsChangeChunkVisibility);
+    transaction.Execute(std::make_unique<COpHideChunk>(*score, *this, false));
+    transaction.End();
+    return transaction.Execute(std::make_unique<COpMeasureChunkDel>(*score, *this));
+}
+
 bool CMeasureChunk::IsLongChunk() const
 {
     return false;

@@ -72,6 +72,11 @@ public:
     void MoveTo(CEditTransaction* transaction, CMeasure& measure, std::int32_t position);
     // A step of its own, "Change chunk visibility".
     void SetHidden(CEditTransaction& transaction, bool hide);
+    // An atom in the open step.
+    void SetUncommonName(CEditTransaction& transaction, const CString& name);
+    // Inside an open step: visibility back on in a nested step, then the
+    // item goes (an atom); without one it only leaves its measure.
+    bool Delete(CEditTransaction& transaction, CChunkBox* box) override;
 
     // ---- Kind questions ---------------------------------------------------------
     virtual bool IsLongChunk() const;

@@ -259,22 +259,6 @@ CVerticalEventChunk* CVerticalEventChunk::Insert(CEditTransaction& transaction, 
     return dynamic_cast<CVerticalEventChunk*>(measure.FindChunkById(id));
 }
 
-bool CVerticalEventChunk::Delete(CEditTransaction& transaction, CChunkBox*)
-{
-    CMeasure* measure = GetMeasure();
-    if (!measure)
-        return false;
-    IScorePathModel* score = RecordsHistory(&transaction) ? GetPathModel(transaction) : nullptr;
-    if (!score) {
-        measure->RemoveChunk(*this, true, nullptr);   // deletes the event
-        return true;
-    }
-    transaction.Begin(kIdsChangeChunkVisibility);
-    transaction.Execute(std::make_unique<COpHideChunk>(*score, *this, false));
-    transaction.End();
-    return transaction.Execute(std::make_unique<COpMeasureChunkDel>(*score, *this));
-}
-
 // ---- Lyrics ---------------------------------------------------------------------------------
 
 CLyricLine CVerticalEventChunk::GetLyric(std::size_t k) const

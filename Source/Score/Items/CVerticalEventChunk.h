@@ -46,9 +46,6 @@ public:
 
     // ---- State -----------------------------------------------------------------------
     bool HasContent() const override;
-    // Inside an open step: visibility back on in a nested step, then the
-    // event goes (an atom); without one it only leaves its measure.
-    bool Delete(CEditTransaction& transaction, CChunkBox* box) override;
     CChunk* FindChild(ScoreId id) override;
     void Deselect() override;
     void SetCopyMark(bool marked) override;

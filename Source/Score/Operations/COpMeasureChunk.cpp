@@ -128,6 +128,32 @@ std::unique_ptr<CAtomOperation> COpMeasureChunkSimplePosPitch::CreateAtomInverse
     return inverse;
 }
 
+// ---- Custom text ----------------------------------------------------------------------------
+
+COpMeasureChunkSetUncommonName::COpMeasureChunkSetUncommonName(IScorePathModel& score, CMeasureChunk& chunk,
+                                                               const CString& name)
+    : COpMeasureChunkAtom(score, chunk), m_strOldName(chunk.GetUncommonName()), m_strNewName(name)
+{
+}
+
+bool COpMeasureChunkSetUncommonName::Do()
+{
+    CMeasureChunk* chunk = ResolveChunk();
+    if (!chunk)
+        return false;
+    chunk->SetUncommonNameRaw(m_strNewName);
+    return true;
+}
+
+std::unique_ptr<CAtomOperation> COpMeasureChunkSetUncommonName::CreateAtomInverse() const
+{
+    std::unique_ptr<COpMeasureChunkSetUncommonName> inverse(new COpMeasureChunkSetUncommonName());
+    CopyPathTo(*inverse);
+    inverse->m_strOldName = m_strNewName;
+    inverse->m_strNewName = m_strOldName;
+    return inverse;
+}
+
 // ---- Change of measure ------------------------------------------------------------------
 
 COpMeasureChunkChangeMeasure::COpMeasureChunkChangeMeasure(IScorePathModel& score, CMeasureChunk& chunk,

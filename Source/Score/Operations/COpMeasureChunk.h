@@ -70,6 +70,19 @@ private:
     std::int32_t m_nNewPitch = 0;
 };
 
+// The custom text of a symbol.
+class COpMeasureChunkSetUncommonName : public COpMeasureChunkAtom {
+public:
+    COpMeasureChunkSetUncommonName(IScorePathModel& score, CMeasureChunk& chunk, const CString& name);
+    bool Do() override;
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+
+private:
+    COpMeasureChunkSetUncommonName() = default;
+    CString m_strOldName;
+    CString m_strNewName;
+};
+
 // The item leaves its measure for another one, keeping its position.
 class COpMeasureChunkChangeMeasure : public COpMeasureChunkAtom {
 public:

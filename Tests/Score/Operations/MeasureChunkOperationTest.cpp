@@ -100,6 +100,7 @@ TEST_F(MeasureChunkOperations, EveryAtomUndoesAndRedoesExactly)
         {"move", [this] { first->SetPosition(&transaction, 0x7000); }},
         {"hide", [this] { first->SetHidden(transaction, true); }},
         {"pitch", [this] { first->SetPitch(&transaction, 0x20801000); }},
+        {"name", [this] { first->SetUncommonName(transaction, "rit."); }},
         {"change measure", [this] { first->MoveTo(&transaction, Measure(1), 0x10); }},
         {"delete", [this] { second->Delete(transaction, nullptr); }},
     };
@@ -222,8 +223,9 @@ TEST_F(VerticalEventOperations, EventsInsertedAndDeletedComeBackWithTheirVoicesA
     EXPECT_EQ(inserted->GetPosition(), 0x2000);
     ASSERT_TRUE(history.Undo());
 
+    // The plain item deletion; the event's own comes with its layout.
     event->SetHiddenFlag(true);
-    ExpectExactUndoRedo([this] { EXPECT_TRUE(event->Delete(transaction, nullptr)); });
+    ExpectExactUndoRedo([this] { EXPECT_TRUE(event->CMeasureChunk::Delete(transaction, nullptr)); });
     EXPECT_EQ(Measure(0).CountEvents(), 0);
     ASSERT_TRUE(history.Undo());
     auto* back = dynamic_cast<CVerticalEventChunk*>(Measure(0).GetChunk(1));

@@ -78,7 +78,7 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                     const CMeasureChunk& item = *measure.GetChunk(i);
                     out << "   item " << at(&item) << " " << ScoreTagText(item.GetTag()) << " at "
                         << item.GetPosition() << " pitch " << item.GetPitch() << " hidden " << item.IsHidden()
-                        << " measure " << at(item.GetMeasure());
+                        << " measure " << at(item.GetMeasure()) << " name " << item.GetUncommonName();
                     if (const auto* symbol = dynamic_cast<const CSimpleMeasureChunk*>(&item))
                         out << " kind " << symbol->GetKind() << " width " << symbol->GetWidth();
                     if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(&item)) {

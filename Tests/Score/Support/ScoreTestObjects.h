@@ -62,6 +62,9 @@ public:
     explicit CTestSymbol(ScoreId id, std::uint32_t tag = kTestSymbolTag, std::int32_t pitch = 0x08800000)
         : CSimpleMeasureChunk(id, tag, pitch) {}
     void UpdateWidth() override { m_nWidth = m_nKind + 1; }
+    void SetUncommonNameRaw(const CString& text) override { name = text; }
+    CString GetUncommonName() const override { return name; }
+    CString name;   // kept in memory only
     void Draw(IScoreDrawContext&, CChunkBox&, unsigned, int) override {}
     int GetToolId(CChunkBox*) override { return 0; }
 };
