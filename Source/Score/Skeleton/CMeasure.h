@@ -19,6 +19,7 @@ class CLnfWriter;
 class CScore;
 class CStaff;
 class CSystem;
+class CVerticalEventChunk;
 
 // The numbered geometry parameters of GetParam and SetParamDirect.
 enum MeasureParam {
@@ -108,6 +109,15 @@ public:
     CMeasureChunk* FindNextChunk(const CMeasureChunk* after, std::uint32_t tag) const;
     CMeasureChunk* FindPrevChunk(const CMeasureChunk* before, std::uint32_t tag) const;
     CMeasureChunk* FindNextEvent(const CMeasureChunk* after) const;
+    // Events of grace kind 0 only.
+    CVerticalEventChunk* FindNextMainEvent(const CMeasureChunk* after) const;
+    CVerticalEventChunk* FindPrevMainEvent(const CMeasureChunk* before) const;
+    // The first (last) event at exactly the position; with skipGrace grace
+    // events do not match.
+    CVerticalEventChunk* FindEventAtPosition(std::int32_t position, bool skipGrace, bool fromEnd) const;
+    // 1 when some event fills the slot.
+    int VoiceUsed(int slot) const;
+    int CountUsedVoices() const;
     // Exactly this tag: tag 0 matches nothing.
     bool HasChunkWithTag(std::uint32_t tag) const;
     // The smallest pitch word among the items of exactly this tag;
@@ -128,6 +138,10 @@ public:
     // The index of the measure's system along its staff; without staff its
     // slot in the system; -1 when found in neither.
     int GetSystemIndex() const;
+    // The measure of the next (previous) slot of the system; with laidOutOnly
+    // the first one whose laid-out flag is set.
+    CMeasure* GetNextInSystem(bool laidOutOnly) const;
+    CMeasure* GetPrevInSystem(bool laidOutOnly) const;
     CMeasure* GetNextSystemMeasure() const;
     CMeasure* GetPrevSystemMeasure() const;
     bool IsOssia() const;

@@ -2,6 +2,7 @@
 // and the lookups by id, tag, neighbour, position and time.
 #include "Skeleton/CMeasure.h"
 
+#include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
@@ -129,6 +130,53 @@ CMeasureChunk* CMeasure::FindNextEvent(const CMeasureChunk* after) const
     return FindNextChunk(after, CMeasureChunk::kVerticalEventTag);
 }
 
+CVerticalEventChunk* CMeasure::FindNextMainEvent(const CMeasureChunk* after) const
+{
+    for (CMeasureChunk* at = FindNextEvent(after); at; at = FindNextEvent(at))
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(at); event && event->GetGrace() == graceNone)
+            return event;
+    return nullptr;
+}
+
+CVerticalEventChunk* CMeasure::FindPrevMainEvent(const CMeasureChunk* before) const
+{
+    for (CMeasureChunk* at = FindPrevChunk(before, CMeasureChunk::kVerticalEventTag); at;
+         at = FindPrevChunk(at, CMeasureChunk::kVerticalEventTag))
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(at); event && event->GetGrace() == graceNone)
+            return event;
+    return nullptr;
+}
+
+CVerticalEventChunk* CMeasure::FindEventAtPosition(std::int32_t position, bool skipGrace, bool fromEnd) const
+{
+    CVerticalEventChunk* found = nullptr;
+    for (const auto& chunk : m_chunks) {
+        auto* event = dynamic_cast<CVerticalEventChunk*>(chunk.get());
+        if (!event || event->GetPosition() != position || (skipGrace && event->GetGrace() != graceNone))
+            continue;
+        found = event;
+        if (!fromEnd)
+            break;
+    }
+    return found;
+}
+
+int CMeasure::VoiceUsed(int slot) const
+{
+    for (const auto& chunk : m_chunks)
+        if (auto* event = dynamic_cast<const CVerticalEventChunk*>(chunk.get()); event && event->GetVoice(slot))
+            return 1;
+    return 0;
+}
+
+int CMeasure::CountUsedVoices() const
+{
+    int count = 0;
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+        count += VoiceUsed(slot);
+    return count;
+}
+
 bool CMeasure::HasChunkWithTag(std::uint32_t tag) const
 {
     return tag != 0 && FindChunkByTag(tag) != nullptr;
@@ -223,6 +271,33 @@ CMeasure* MeasureInSystem(const CSystem* system, int staffIndex)
     return system->GetMeasure(static_cast<std::size_t>(staffIndex));
 }
 } // namespace
+
+CMeasure* CMeasure::GetNextInSystem(bool laidOutOnly) const
+{
+    if (!m_pSystem)
+        return nullptr;
+    const int slot = m_pSystem->GetSlotOf(*this);
+    if (slot < 0)
+        return nullptr;
+    for (std::size_t s = static_cast<std::size_t>(slot) + 1; s < m_pSystem->GetSlotCount(); ++s) {
+        CMeasure* measure = m_pSystem->GetMeasure(s);
+        if (!laidOutOnly || (measure && measure->IsLaidOut()))
+            return measure;
+    }
+    return nullptr;
+}
+
+CMeasure* CMeasure::GetPrevInSystem(bool laidOutOnly) const
+{
+    if (!m_pSystem)
+        return nullptr;
+    for (int s = m_pSystem->GetSlotOf(*this) - 1; s >= 0; --s) {
+        CMeasure* measure = m_pSystem->GetMeasure(static_cast<std::size_t>(s));
+        if (!laidOutOnly || (measure && measure->IsLaidOut()))
+            return measure;
+    }
+    return nullptr;
+}
 
 CMeasure* CMeasure::GetNextSystemMeasure() const
 {

@@ -92,6 +92,35 @@ TEST_F(VerticalEvents, VoiceSlotsTakeEachItemOnceAndRefuseWhenTaken)
     EXPECT_EQ(event.CountVoices(), 1);
 }
 
+TEST_F(VerticalEvents, MeasureFindsMainEventsPositionsAndUsedVoices)
+{
+    CVerticalEventChunk& grace = AddEvent(0x1000);
+    grace.SetGraceRaw(graceAcciaccatura);
+    CVerticalEventChunk& main = AddEvent(0x1000);
+    CVerticalEventChunk& late = AddEvent(0x3000);
+    late.SetGraceRaw(graceAppoggiatura);
+    EXPECT_EQ(Measure().FindNextMainEvent(nullptr), &main);
+    EXPECT_EQ(Measure().FindNextMainEvent(&main), nullptr);
+    EXPECT_EQ(Measure().FindPrevMainEvent(nullptr), &main);
+    EXPECT_EQ(Measure().FindEventAtPosition(0x1000, false, false), &grace);
+    EXPECT_EQ(Measure().FindEventAtPosition(0x1000, true, false), &main);
+    EXPECT_EQ(Measure().FindEventAtPosition(0x1000, false, true), &main);
+    EXPECT_EQ(Measure().FindEventAtPosition(0x2000, false, false), nullptr);
+    int slot = 3;
+    late.RegisterVoice(std::make_unique<test::CTestChunk>(document.NextObjectId()), slot);
+    EXPECT_EQ(Measure().VoiceUsed(3), 1);
+    EXPECT_EQ(Measure().VoiceUsed(0), 0);
+    EXPECT_EQ(Measure().CountUsedVoices(), 1);
+
+    AddStaff(1);
+    AddStaff(2);
+    System(0).GetMeasure(1)->SetLaidOut(false);
+    EXPECT_EQ(Measure().GetNextInSystem(false), System(0).GetMeasure(1));
+    EXPECT_EQ(Measure().GetNextInSystem(true), System(0).GetMeasure(2));
+    EXPECT_EQ(System(0).GetMeasure(2)->GetPrevInSystem(true), &Measure());
+    EXPECT_EQ(Measure().GetPrevInSystem(false), nullptr);
+}
+
 TEST_F(VerticalEvents, RecordKeepsGraceVoiceIdsAndLyricsAndSelectedOnlyLeavesUnmarkedVoicesOut)
 {
     CVerticalEventChunk& event = AddEvent(0x3000);
