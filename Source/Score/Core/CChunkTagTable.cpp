@@ -2,6 +2,7 @@
 
 #include "Items/CBarlineChunk.h"
 #include "Items/CJumpChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
@@ -71,6 +72,7 @@ CChunkTagTable BuildScoreTagTable()
     table.Register(CMeasure::kTag, &CreateTaggedScoreObject<CMeasure>);
     table.Register(CBarlineChunk::kTag, &CreateTaggedScoreObject<CBarlineChunk>);
     table.Register(CJumpChunk::kTag, &CreateJumpScoreObject);
+    table.Register(CVerticalEventChunk::kTag, &CreateTaggedScoreObject<CVerticalEventChunk>);
     return table;
 }
 

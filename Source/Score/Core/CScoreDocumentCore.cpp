@@ -1,5 +1,7 @@
 #include "Core/CScoreDocumentCore.h"
 
+#include "Core/CChunkTagTable.h"
+
 #include "base/Logging.h"
 
 namespace jx {
@@ -25,6 +27,11 @@ int CScoreDocumentCore::GetNumberedOption(UINT id) const
 void CScoreDocumentCore::SetMidiLink(std::unique_ptr<IScoreMidiLink> link)
 {
     m_pMidiLink = link ? std::move(link) : std::make_unique<CNoScoreMidiLink>();
+}
+
+const CChunkTagTable& CScoreDocumentCore::GetTagTable() const
+{
+    return m_pTagTable ? *m_pTagTable : CChunkTagTable::GetScoreTable();
 }
 
 } // namespace jx

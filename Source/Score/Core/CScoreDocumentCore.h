@@ -13,6 +13,7 @@
 
 namespace jx {
 
+class CChunkTagTable;
 class IScorePathModel;
 
 class CScoreDocumentCore {
@@ -34,6 +35,10 @@ public:
 
     // The document's score; null while it has none. Not owned here.
     IScorePathModel* GetScorePathModel() const { return m_pScore; }
+    // The table edits make new items through: the program's, unless a test
+    // document brings classes of its own.
+    const CChunkTagTable& GetTagTable() const;
+    void SetTagTable(const CChunkTagTable* table) { m_pTagTable = table; }
     void SetScorePathModel(IScorePathModel* score) { m_pScore = score; }
 
     // The document's numbered options that the score model reads (the first
@@ -53,6 +58,7 @@ public:
 private:
     ScoreId m_nLastObjectId = kNoScoreId;
     IScorePathModel* m_pScore = nullptr;
+    const CChunkTagTable* m_pTagTable = nullptr;
     bool m_bModified = false;
     int m_nAutosaveEdits = 0;
     std::unique_ptr<IScoreMidiLink> m_pMidiLink;

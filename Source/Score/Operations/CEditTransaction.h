@@ -52,6 +52,7 @@ public:
     int GetNesting() const { return m_nNesting; }
     bool IsStepOpen() const { return m_pStep != nullptr; }
     COperationHistory* GetHistory() const { return m_pHistory; }
+    CScoreDocumentCore* GetDocument() const { return m_pDocument; }
     void SetHistory(COperationHistory* history) { m_pHistory = history; }
     // When set, score atoms work on this score instead of the document's.
     IScorePathModel* GetScoreOverride() const { return m_pScoreOverride; }

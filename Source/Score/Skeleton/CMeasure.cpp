@@ -77,25 +77,6 @@ int CMeasure::GetVisibleLineCount() const
     return visible;
 }
 
-CChunk* CMeasure::GetChunk(std::size_t index) const
-{
-    return index < m_chunks.size() ? m_chunks[index].get() : nullptr;
-}
-
-CChunk* CMeasure::FindChunkById(ScoreId id) const
-{
-    for (const auto& chunk : m_chunks)
-        if (chunk->GetObjectId() == id)
-            return chunk.get();
-    return nullptr;
-}
-
-CChunk& CMeasure::AppendChunk(std::unique_ptr<CChunk> chunk)
-{
-    m_chunks.push_back(std::move(chunk));
-    return *m_chunks.back();
-}
-
 namespace {
 constexpr std::uint32_t kMeasureMetaItemTag = MakeScoreTag("meta");
 } // namespace

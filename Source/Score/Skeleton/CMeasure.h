@@ -5,8 +5,10 @@
 
 #include "Core/CScoreObject.h"
 #include "Items/CBarlineChunk.h"
+#include "Items/CMeasureChunk.h"
 #include "Tables/CImageArea.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -14,8 +16,10 @@ namespace jx {
 
 class CChunk;
 class CLnfWriter;
+class CScore;
 class CStaff;
 class CSystem;
+class CVerticalEventChunk;
 
 // The numbered geometry parameters of GetParam and SetParamDirect.
 enum MeasureParam {
@@ -79,10 +83,70 @@ public:
     void Write(CLnfWriter& writer, bool selectedOnly);
 
     // ---- Items ----------------------------------------------------------------
+    // The list is kept in ascending position; items of equal position keep
+    // the order in which they came.
     std::size_t GetChunkCount() const { return m_chunks.size(); }
-    CChunk* GetChunk(std::size_t index) const;
-    CChunk* FindChunkById(ScoreId id) const;
-    CChunk& AppendChunk(std::unique_ptr<CChunk> chunk);
+    CMeasureChunk* GetChunk(std::size_t index) const;
+    // Takes the item into the list, links it to this measure and sorts the
+    // list; the list being its only owner, no item stands in it twice.
+    CMeasureChunk& InsertChunk(std::unique_ptr<CMeasureChunk> chunk);
+    // Takes every entry of the item out of the list and unlinks it. The item
+    // goes to the caller, or is deleted with dispose (then null comes back);
+    // removed, when given, receives its identity. Null for an item not here.
+    std::unique_ptr<CMeasureChunk> RemoveChunk(CMeasureChunk& chunk, bool dispose, CScoreRemovedList* removed);
+    // Stable, ascending by position.
+    void SortChunks();
+    // Every item moves to the other measure's list, in list order.
+    void HandOverChunks(CMeasure& measure);
+
+    // ---- Lookups: null when nothing matches; tag 0 means any tag ----------------
+    CMeasureChunk* FindChunkById(ScoreId id) const;
+    CMeasureChunk* FindChunkByTag(std::uint32_t tag) const;
+    CMeasureChunk* FindFirstSelectedChunk(std::uint32_t tag) const;
+    CMeasureChunk* FindLastChunk(std::uint32_t tag) const;
+    // With null as FindChunkByTag (FindLastChunk); null when the given item
+    // is not in the list.
+    CMeasureChunk* FindNextChunk(const CMeasureChunk* after, std::uint32_t tag) const;
+    CMeasureChunk* FindPrevChunk(const CMeasureChunk* before, std::uint32_t tag) const;
+    CMeasureChunk* FindNextEvent(const CMeasureChunk* after) const;
+    // Events of grace kind 0 only.
+    CVerticalEventChunk* FindNextMainEvent(const CMeasureChunk* after) const;
+    CVerticalEventChunk* FindPrevMainEvent(const CMeasureChunk* before) const;
+    // The first (last) event at exactly the position; with skipGrace grace
+    // events do not match.
+    CVerticalEventChunk* FindEventAtPosition(std::int32_t position, bool skipGrace, bool fromEnd) const;
+    // 1 when some event fills the slot.
+    int VoiceUsed(int slot) const;
+    int CountUsedVoices() const;
+    // Exactly this tag: tag 0 matches nothing.
+    bool HasChunkWithTag(std::uint32_t tag) const;
+    // The smallest pitch word among the items of exactly this tag;
+    // 2147483647 when there is none.
+    std::int32_t MinPitchOfTag(std::uint32_t tag, bool selectedOnly) const;
+    int CountEvents() const;
+    // Adds one to the count of every item's tag.
+    void CountTags(std::map<std::uint32_t, int>& counts) const;
+    // The vertical event nearest to x; direction < 0 only those at or before
+    // x, > 0 only those at or after, 0 all. The first of equally near wins.
+    CMeasureChunk* FindVerticalEventNear(std::int32_t x, int direction) const;
+    CMeasureChunk* FindEventByTime(std::int32_t time, bool fromEnd) const;
+    // The length of the measure in time units; a whole note until the
+    // measure knows its time signature.
+    std::int32_t GetMeasureLength() const;
+
+    // ---- Navigation ---------------------------------------------------------------
+    // The index of the measure's system along its staff; without staff its
+    // slot in the system; -1 when found in neither.
+    int GetSystemIndex() const;
+    // The measure of the next (previous) slot of the system; with laidOutOnly
+    // the first one whose laid-out flag is set.
+    CMeasure* GetNextInSystem(bool laidOutOnly) const;
+    CMeasure* GetPrevInSystem(bool laidOutOnly) const;
+    CMeasure* GetNextSystemMeasure() const;
+    CMeasure* GetPrevSystemMeasure() const;
+    bool IsOssia() const;
+    // The score of the measure's system; null while it stands in none.
+    CScore* GetScore() const;
 
     // The mark reaches every item; MIDI meta items are never copied.
     void SetCopyMark(bool marked) override;
@@ -114,7 +178,7 @@ private:
     bool m_bMeasureSelected = false;
     bool m_bMeasureHighlighted = false;
     CImageArea m_imageArea;
-    std::vector<std::unique_ptr<CChunk>> m_chunks;
+    std::vector<std::unique_ptr<CMeasureChunk>> m_chunks;
 };
 
 } // namespace jx

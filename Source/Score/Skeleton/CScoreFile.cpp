@@ -178,7 +178,7 @@ BOOL CScore::ReadBody(CLnfReader& reader)
     }
 
     CScoreObjectList objects;
-    if (!CreateChunkFromStream(objects, reader))
+    if (!CreateChunkFromStream(objects, reader, m_pDocument->GetTagTable()))
         return FALSE;
     // Every object, in file order, whether or not it finds its place.
     std::vector<CScoreObject*> fileOrder;
@@ -196,6 +196,20 @@ BOOL CScore::ReadBody(CLnfReader& reader)
             m_pDrumTrackPart = part.get();
     for (CScoreObject* object : fileOrder)
         object->SetObjectId(m_pDocument->NextObjectId());
+    // Derived data of the items that found their place (a symbol's width).
+    for (const auto& part : parts) {
+        std::vector<CScoreObject*> linked;
+        part->Collect(linked);
+        for (CScoreObject* object : linked)
+            object->AfterLoad();
+    }
+    // Leftovers such as events without any voice go; each takes itself out.
+    for (const auto& part : parts) {
+        std::vector<CScoreObject*> linked;
+        part->Collect(linked);
+        for (CScoreObject* object : linked)
+            object->DropIfEmpty(nullptr);
+    }
 
     m_strTitle = header.title;
     m_strComposer = header.composer;

@@ -2,6 +2,7 @@
 
 #include "Items/CBarlineChunk.h"
 #include "Items/CJumpChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
@@ -124,7 +125,7 @@ BOOL CScoreLinker::PlanPart(ScoreId partId, PartPlan& plan)
                     continue;
                 const CScoreObject* object = m_objects[static_cast<std::size_t>(found->second)].get();
                 const std::uint32_t tag = object->GetTag();
-                if (!dynamic_cast<const CChunk*>(object) || tag == CBarlineChunk::kTag || tag == CJumpChunk::kTag)
+                if (!dynamic_cast<const CMeasureChunk*>(object))
                     continue;
                 if (const int item = Claim(id, tag); item >= 0)
                     items.push_back(item);
@@ -165,7 +166,7 @@ std::unique_ptr<CPart> CScoreLinker::BuildPart(const PartPlan& plan, CScore& sco
             measure->SetStaff(&staff);
             staff.PutMeasure(k, measure.get());
             for (int item : plan.items[k][s])
-                measure->AppendChunk(std::unique_ptr<CChunk>(Release<CChunk>(item)));
+                measure->InsertChunk(std::unique_ptr<CMeasureChunk>(Release<CMeasureChunk>(item)));
             column.PutMeasure(s, std::move(measure));
         }
     }
@@ -191,6 +192,15 @@ BOOL CScoreLinker::Link(const std::vector<ScoreId>& partIds, CScore& score, std:
             return FALSE;
     for (const PartPlan& plan : plans)
         parts.push_back(BuildPart(plan, score));
+    // Voice items belong to no list of their own: once every claimed object
+    // has its place, each event takes the ones its record names.
+    for (const auto& part : parts) {
+        std::vector<CScoreObject*> linked;
+        part->Collect(linked);
+        for (CScoreObject* object : linked)
+            if (auto* event = dynamic_cast<CVerticalEventChunk*>(object))
+                event->AdoptVoices(m_objects);
+    }
     return TRUE;
 }
 

@@ -16,7 +16,7 @@ protected:
 
     CChunk& AddItem(CMeasure& measure, std::uint32_t tag = test::kTestChunkTag)
     {
-        return measure.AppendChunk(std::make_unique<test::CTestChunk>(document.NextObjectId(), tag));
+        return measure.InsertChunk(std::make_unique<test::CTestSymbol>(document.NextObjectId(), tag));
     }
 };
 

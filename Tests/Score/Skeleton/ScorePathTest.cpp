@@ -94,7 +94,7 @@ TEST_F(ScorePaths, EveryPartSystemStaffAndMeasureIsFoundByItsIds)
 TEST_F(ScorePaths, ItemsOfAMeasureAreFoundThroughIt)
 {
     CMeasure& measure = *System(1).GetMeasure(1);
-    CChunk& chunk = measure.AppendChunk(std::make_unique<test::CTestChunk>(document.NextObjectId()));
+    CChunk& chunk = measure.InsertChunk(std::make_unique<test::CTestSymbol>(document.NextObjectId()));
     EXPECT_EQ(score.FindChunk(measure, chunk.GetObjectId()), &chunk);
     EXPECT_EQ(score.FindChunk(System(1), chunk.GetObjectId()), nullptr);
     std::vector<CScoreObject*> objects;

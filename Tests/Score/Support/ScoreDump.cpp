@@ -1,6 +1,8 @@
 #include "Support/ScoreDump.h"
 
 #include "Items/CJumpChunk.h"
+#include "Items/CSimpleMeasureChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystemManager.h"
@@ -72,6 +74,25 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                 for (int q = 0; q < 7; ++q)
                     out << " " << measure.GetParam(q);
                 out << " area " << measure.GetImageArea().GetPage() << "\n";
+                for (std::size_t i = 0; i < measure.GetChunkCount(); ++i) {
+                    const CMeasureChunk& item = *measure.GetChunk(i);
+                    out << "   item " << at(&item) << " " << ScoreTagText(item.GetTag()) << " at "
+                        << item.GetPosition() << " pitch " << item.GetPitch() << " hidden " << item.IsHidden()
+                        << " measure " << at(item.GetMeasure()) << " name " << item.GetUncommonName();
+                    if (const auto* symbol = dynamic_cast<const CSimpleMeasureChunk*>(&item))
+                        out << " kind " << symbol->GetKind() << " width " << symbol->GetWidth();
+                    if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(&item)) {
+                        out << " grace " << int(event->GetGrace()) << " time " << event->GetTime() << " voices";
+                        for (int v = 0; v < kEventVoiceSlots; ++v)
+                            out << " " << at(event->GetVoice(v));
+                        for (std::size_t k = 0; k < event->GetLyricLineCount(); ++k) {
+                            const CLyricLine line = event->GetLyric(k);
+                            out << " | " << line.m_nVerse << " " << line.m_nSeparator << " " << line.m_bEmpty << " "
+                                << line.m_strText;
+                        }
+                    }
+                    out << "\n";
+                }
             }
         }
     }

@@ -75,6 +75,15 @@ CChunkTagTable MakeTestTagTable()
     table.Register(kTestChunkTag, CreateTestObject<CTestChunk>);
     table.Register(kShortReadTag, CreateTestObject<CShortReadChunk>);
     table.Register(kLongReadTag, CreateTestObject<CLongReadChunk>);
+    table.Register(kTestSymbolTag, CreateTestObject<CTestSymbol>);
+    return table;
+}
+
+CChunkTagTable MakeScoreTableWithTestSymbols()
+{
+    CChunkTagTable table = CChunkTagTable::GetScoreTable();
+    table.Register(kTestSymbolTag, CreateTestObject<CTestSymbol>);
+    table.Register(kTestChunkTag, CreateTestObject<CTestChunk>);
     return table;
 }
 

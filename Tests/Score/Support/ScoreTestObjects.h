@@ -6,6 +6,7 @@
 #include "Core/CChunkTagTable.h"
 #include "Core/IScoreMidiLink.h"
 #include "Items/CChunk.h"
+#include "Items/CSimpleMeasureChunk.h"
 #include "Items/IScoreDrawContext.h"
 
 #include <memory>
@@ -53,8 +54,37 @@ public:
     void Read(CLnfReader& reader) override;
 };
 
-// The kind order plus the three test classes.
+constexpr std::uint32_t kTestSymbolTag = MakeScoreTag("tsym");
+
+// A simply placed symbol whose width follows its kind (kind + 1).
+class CTestSymbol : public CSimpleMeasureChunk {
+public:
+    explicit CTestSymbol(ScoreId id, std::uint32_t tag = kTestSymbolTag, std::int32_t pitch = 0x08800000)
+        : CSimpleMeasureChunk(id, tag, pitch) {}
+    void UpdateWidth() override { m_nWidth = m_nKind + 1; }
+    void SetUncommonNameRaw(const CString& text) override { name = text; }
+    CString GetUncommonName() const override { return name; }
+    CString name;   // kept in memory only
+    void Draw(IScoreDrawContext&, CChunkBox&, unsigned, int) override {}
+    int GetToolId(CChunkBox*) override { return 0; }
+};
+
+// A stand-in for a vertical event: a measure item with the event tag and a
+// time of its own.
+class CTestEvent : public CMeasureChunk {
+public:
+    CTestEvent(ScoreId id, std::int32_t time) : CMeasureChunk(id, kVerticalEventTag), time(time) {}
+    std::int32_t GetTime() const override { return time; }
+    void Draw(IScoreDrawContext&, CChunkBox&, unsigned, int) override {}
+    int GetToolId(CChunkBox*) override { return 0; }
+    std::int32_t time;
+};
+
+// The kind order plus the test classes.
 CChunkTagTable MakeTestTagTable();
+// The program's table plus the test symbol and test chunk classes (the
+// latter stand in for voice items), for whole score files and edits.
+CChunkTagTable MakeScoreTableWithTestSymbols();
 
 class CRecordingMidiLink : public IScoreMidiLink {
 public:

@@ -1,0 +1,333 @@
+#include "Items/CVerticalEventChunk.h"
+
+#include "Core/CChunkTagTable.h"
+#include "Core/CLnfReader.h"
+#include "Core/CLnfWriter.h"
+#include "Core/CScoreDocumentCore.h"
+#include "Operations/CEditTransaction.h"
+#include "Operations/COpMeasureChunk.h"
+#include "Operations/COpVerticalEvent.h"
+#include "Skeleton/CMeasure.h"
+
+namespace jx {
+
+namespace {
+// Row 2: the four voice ids, then the arpeggio's.
+constexpr std::size_t kEventArpeggioEntry = 4;
+} // namespace
+
+CVerticalEventChunk::CVerticalEventChunk(ScoreId id) : CMeasureChunk(id, kTag) {}
+
+CVerticalEventChunk::~CVerticalEventChunk() = default;
+
+void CVerticalEventChunk::InitReferenceRows()
+{
+    CMeasureChunk::InitReferenceRows();
+    m_referenceRows[2].assign(kEventArpeggioEntry + 1, kNoScoreId);
+}
+
+void CVerticalEventChunk::Read(CLnfReader& reader)
+{
+    CMeasureChunk::Read(reader);
+    m_nGrace = reader.ReadU8();
+    for (std::size_t slot = 0; slot <= kEventArpeggioEntry; ++slot)
+        m_referenceRows[2][slot] = reader.ReadU32();
+    const int count = reader.ReadU8();
+    m_lyrics.assign(static_cast<std::size_t>(count), CLyricLine());
+    for (CLyricLine& line : m_lyrics)
+        line.Read(reader);
+}
+
+void CVerticalEventChunk::WriteBody(CLnfWriter& writer, bool selectedOnly)
+{
+    CMeasureChunk::WriteBody(writer, selectedOnly);
+    writer.WriteU8(m_nGrace);
+    for (const auto& voice : m_voices) {
+        const bool written = voice && (!selectedOnly || voice->IsCopyMarked());
+        writer.WriteU32(written ? voice->GetId() : kNoScoreId);
+    }
+    writer.WriteU32(kNoScoreId);   // no arpeggio
+    writer.WriteU8(static_cast<std::uint8_t>(m_lyrics.size()));
+    for (const CLyricLine& line : m_lyrics)
+        line.Write(writer);
+}
+
+void CVerticalEventChunk::WriteChildren(CLnfWriter& writer, bool selectedOnly)
+{
+    for (const auto& voice : m_voices)
+        if (voice)
+            WriteChild(writer, *voice, selectedOnly);
+}
+
+bool CVerticalEventChunk::DropIfEmpty(CEditTransaction*)
+{
+    CMeasure* measure = GetMeasure();
+    if (HasContent() || !measure)
+        return false;
+    measure->RemoveChunk(*this, true, nullptr);   // deletes the event
+    return true;
+}
+
+void CVerticalEventChunk::Collect(std::vector<CScoreObject*>& objects)
+{
+    for (const auto& voice : m_voices)
+        if (voice)
+            voice->Collect(objects);
+    CMeasureChunk::Collect(objects);
+}
+
+bool CVerticalEventChunk::HasContent() const
+{
+    for (const auto& voice : m_voices)
+        if (voice)
+            return true;
+    return false;
+}
+
+CChunk* CVerticalEventChunk::FindChild(ScoreId id)
+{
+    for (const auto& voice : m_voices)
+        if (voice && voice->GetId() == id)
+            return voice.get();
+    return nullptr;
+}
+
+void CVerticalEventChunk::Deselect()
+{
+    for (const auto& voice : m_voices)
+        if (voice)
+            voice->Deselect();
+    CMeasureChunk::Deselect();
+}
+
+void CVerticalEventChunk::SetCopyMark(bool marked)
+{
+    CMeasureChunk::SetCopyMark(marked);
+    for (const auto& voice : m_voices)
+        if (voice)
+            voice->SetCopyMark(marked);
+}
+
+bool CVerticalEventChunk::MarkCopyFromSelection()
+{
+    bool marked = false;
+    for (const auto& voice : m_voices)
+        if (voice && voice->MarkCopyFromSelection())
+            marked = true;
+    CMeasureChunk::SetCopyMark(marked);
+    return marked;
+}
+
+bool CVerticalEventChunk::IsSelectedPart(std::uint32_t tag) const
+{
+    for (const auto& voice : m_voices)
+        if (voice && (tag == 0 || voice->GetTag() == tag) && voice->IsSelected())
+            return true;
+    return false;
+}
+
+bool CVerticalEventChunk::IsSelectedOrChild() const
+{
+    return IsSelectedPart(0);
+}
+
+void CVerticalEventChunk::UnhighlightAll()
+{
+    CMeasureChunk::UnhighlightAll();
+    for (const auto& voice : m_voices)
+        if (voice)
+            voice->Unhighlight();
+}
+
+void CVerticalEventChunk::Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int parameter)
+{
+    if ((parameter & 0xFF) == 0)
+        return;
+    const unsigned voiceFlags = (flags & 2u) ? flags | 4u : flags;
+    for (const auto& voice : m_voices)
+        if (voice)
+            voice->Draw(context, box, voiceFlags, parameter);
+}
+
+int CVerticalEventChunk::GetToolId(CChunkBox*)
+{
+    return 0;
+}
+
+// ---- Voices ---------------------------------------------------------------------------------
+
+CChunk* CVerticalEventChunk::GetVoice(int slot) const
+{
+    return slot >= 0 && slot < kEventVoiceSlots ? m_voices[static_cast<std::size_t>(slot)].get() : nullptr;
+}
+
+std::unique_ptr<CChunk> CVerticalEventChunk::RegisterVoice(std::unique_ptr<CChunk> chunk, int& slot)
+{
+    if (!chunk)
+        return nullptr;
+    if (slot == -1) {
+        const int free = FindFreeVoice();
+        if (free < 0)
+            return chunk;
+        slot = free;
+    }
+    if (!IsVoiceFree(slot))
+        return chunk;
+    m_voices[static_cast<std::size_t>(slot)] = std::move(chunk);
+    return nullptr;
+}
+
+std::unique_ptr<CChunk> CVerticalEventChunk::UnregisterVoice(CChunk& chunk)
+{
+    for (auto& voice : m_voices)
+        if (voice.get() == &chunk)
+            return std::move(voice);
+    return nullptr;
+}
+
+int CVerticalEventChunk::FindFreeVoice() const
+{
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+        if (!m_voices[static_cast<std::size_t>(slot)])
+            return slot;
+    return -1;
+}
+
+bool CVerticalEventChunk::IsVoiceFree(int slot) const
+{
+    return slot >= 0 && slot < kEventVoiceSlots && !m_voices[static_cast<std::size_t>(slot)];
+}
+
+int CVerticalEventChunk::CountVoices() const
+{
+    int count = 0;
+    for (const auto& voice : m_voices)
+        if (voice)
+            ++count;
+    return count;
+}
+
+void CVerticalEventChunk::AdoptVoices(std::vector<std::unique_ptr<CScoreObject>>& objects)
+{
+    if (m_referenceRows.size() != 3 || m_referenceRows[2].size() < kEventVoiceSlots)
+        return;
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot) {
+        const ScoreId id = m_referenceRows[2][static_cast<std::size_t>(slot)];
+        if (id == kNoScoreId || !IsVoiceFree(slot))
+            continue;
+        for (auto& object : objects) {
+            // Voice items are never measure items (nor this event itself).
+            auto* chunk = dynamic_cast<CChunk*>(object.get());
+            if (!chunk || chunk->GetObjectId() != id || dynamic_cast<CMeasureChunk*>(chunk))
+                continue;
+            object.release();
+            int wanted = slot;
+            RegisterVoice(std::unique_ptr<CChunk>(chunk), wanted);
+            break;
+        }
+    }
+}
+
+void CVerticalEventChunk::ReorderVoices(const std::array<int, kEventVoiceSlots>& order)
+{
+    // Only a permutation of the four slots keeps every item exactly once.
+    std::array<bool, kEventVoiceSlots> seen{};
+    for (int from : order) {
+        if (from < 0 || from >= kEventVoiceSlots || seen[static_cast<std::size_t>(from)])
+            return;
+        seen[static_cast<std::size_t>(from)] = true;
+    }
+    std::array<std::unique_ptr<CChunk>, kEventVoiceSlots> old = std::move(m_voices);
+    for (std::size_t i = 0; i < old.size(); ++i)
+        m_voices[i] = std::move(old[static_cast<std::size_t>(order[i])]);
+}
+
+// ---- Inserting and deleting -------------------------------------------------------------------
+
+CVerticalEventChunk* CVerticalEventChunk::Insert(CEditTransaction& transaction, CMeasure& measure,
+                                                 std::int32_t position)
+{
+    const ScoreId id = transaction.NextId();
+    IScorePathModel* score = transaction.GetScoreOverride() ? transaction.GetScoreOverride() : measure.GetScore();
+    if (transaction.IsStepOpen() && score) {
+        transaction.Execute(std::make_unique<COpMeasureChunkIns>(*score, measure, kTag, position, id, 0));
+    } else {
+        const CScoreDocumentCore* document = transaction.GetDocument();
+        COpMeasureChunkIns::Apply(measure, kTag, position, id,
+                                  document ? document->GetTagTable() : CChunkTagTable::GetScoreTable());
+    }
+    return dynamic_cast<CVerticalEventChunk*>(measure.FindChunkById(id));
+}
+
+// ---- Lyrics ---------------------------------------------------------------------------------
+
+CLyricLine CVerticalEventChunk::GetLyric(std::size_t k) const
+{
+    return k < m_lyrics.size() ? m_lyrics[k] : CLyricLine();
+}
+
+int CVerticalEventChunk::CountLyrics() const
+{
+    int count = 0;
+    for (const CLyricLine& line : m_lyrics)
+        if (!line.m_bEmpty)
+            ++count;
+    return count;
+}
+
+void CVerticalEventChunk::SetLyric(const CLyricLine& line, std::size_t k)
+{
+    if (k >= m_lyrics.size()) {
+        if (line.m_bEmpty)
+            return;
+        m_lyrics.resize(k + 1);
+    }
+    m_lyrics[k] = line;
+    if (line.m_bEmpty)
+        TrimLyrics();
+}
+
+void CVerticalEventChunk::TrimLyrics()
+{
+    while (!m_lyrics.empty() && m_lyrics.back().m_bEmpty)
+        m_lyrics.pop_back();
+}
+
+void CVerticalEventChunk::SetLyricStep(CEditTransaction& transaction, std::size_t k, const CLyricLine& line)
+{
+    IScorePathModel* score = GetPathModel(transaction);
+    if (!score) {
+        SetLyric(line, k);
+        return;
+    }
+    transaction.Begin(kIdsSetLyric);
+    transaction.Execute(std::make_unique<COpVeLyric>(*score, *this, k, line));
+    transaction.End();
+}
+
+void CVerticalEventChunk::InsertLyricLine(CEditTransaction& transaction, std::size_t k)
+{
+    for (std::size_t j = m_lyrics.size(); j-- > k;) {
+        CLyricLine moved = m_lyrics[j];
+        moved.m_nVerse = static_cast<std::int32_t>(j + 1);
+        SetLyricStep(transaction, j + 1, moved);
+    }
+    SetLyricStep(transaction, k, CLyricLine());
+}
+
+void CVerticalEventChunk::DeleteLyricLine(CEditTransaction& transaction, std::size_t k)
+{
+    // The old lines: setting an empty line may trim the vector on the way.
+    const std::vector<CLyricLine> old = m_lyrics;
+    const std::size_t count = old.size();
+    if (k >= count)
+        return;
+    for (std::size_t j = count; j-- > k;) {
+        CLyricLine moved = j + 1 < count ? old[j + 1] : CLyricLine();
+        if (!moved.m_bEmpty)
+            moved.m_nVerse = static_cast<std::int32_t>(j);
+        SetLyricStep(transaction, j, moved);
+    }
+}
+
+} // namespace jx

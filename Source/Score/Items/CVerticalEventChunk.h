@@ -1,0 +1,112 @@
+// One time position of one measure's staff: up to four voice slots, each
+// holding the duration item (chord, rest) of that voice, the event's time
+// inside the measure, its grace kind and the lyric lines sung there. The
+// event owns its voice items; they are written right after it.
+#pragma once
+
+#include "Items/CLyricLine.h"
+#include "Items/CMeasureChunk.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace jx {
+
+constexpr int kEventVoiceSlots = 4;
+
+enum EventGraceKind : std::uint8_t {
+    graceNone = 0,
+    graceAcciaccatura = 1,
+    graceAppoggiatura = 2,
+};
+
+// Name of the lyric undo step.
+constexpr UINT kIdsSetLyric = 44129;
+
+class CVerticalEventChunk : public CMeasureChunk {
+public:
+    static constexpr std::uint32_t kTag = kVerticalEventTag;
+
+    explicit CVerticalEventChunk(ScoreId id);
+    ~CVerticalEventChunk() override;
+
+    // ---- Record ------------------------------------------------------------------
+    // After the measure item's fields: grace, the four voice ids (row 2,
+    // entries 0-3), the arpeggio id (entry 4), the lyric count and lines.
+    void Read(CLnfReader& reader) override;
+    // In selected-only mode voice items without a copy mark are written as 0.
+    void WriteBody(CLnfWriter& writer, bool selectedOnly) override;
+    void WriteChildren(CLnfWriter& writer, bool selectedOnly) override;
+    void InitReferenceRows() override;
+    // An event with no voice left leaves its measure and is deleted.
+    bool DropIfEmpty(CEditTransaction* transaction) override;
+    // The voice items first, then the event.
+    void Collect(std::vector<CScoreObject*>& objects) override;
+
+    // ---- State -----------------------------------------------------------------------
+    bool HasContent() const override;
+    CChunk* FindChild(ScoreId id) override;
+    void Deselect() override;
+    void SetCopyMark(bool marked) override;
+    // Marked when a voice item is; the event's own selection does not count.
+    bool MarkCopyFromSelection() override;
+    bool IsSelectedPart(std::uint32_t tag) const override;
+    bool IsSelectedOrChild() const override;
+    void UnhighlightAll() override;
+    void Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int parameter) override;
+    // The event is no palette item of its own.
+    int GetToolId(CChunkBox* box) override;
+
+    // ---- Time and grace ------------------------------------------------------------------
+    std::int32_t GetTime() const override { return m_nTime; }
+    void SetTimeRaw(std::int32_t time) { m_nTime = time; }
+    std::int32_t GetTimeOffset() const { return m_nTimeOffset; }
+    std::uint8_t GetGrace() const { return m_nGrace; }
+    void SetGraceRaw(std::uint8_t grace) { m_nGrace = grace; }
+
+    // ---- Voices ------------------------------------------------------------------------------
+    CChunk* GetVoice(int slot) const;
+    // Takes the item into the slot (-1: the lowest free one, written back).
+    // A taken slot or a full event refuses it and gives it back.
+    std::unique_ptr<CChunk> RegisterVoice(std::unique_ptr<CChunk> chunk, int& slot);
+    // Takes the item out of its slot; null when it is none of the event's.
+    std::unique_ptr<CChunk> UnregisterVoice(CChunk& chunk);
+    int FindFreeVoice() const;
+    bool IsVoiceFree(int slot) const;
+    int CountVoices() const;
+    // Takes from read objects the items that the voice ids of the record
+    // name into their slots; measure items are never taken.
+    void AdoptVoices(std::vector<std::unique_ptr<CScoreObject>>& objects);
+    // Slot i receives the item of old slot order[i].
+    void ReorderVoices(const std::array<int, kEventVoiceSlots>& order);
+
+    // ---- Lyrics --------------------------------------------------------------------------------
+    std::size_t GetLyricLineCount() const { return m_lyrics.size(); }
+    // A copy of line k; the default line past the end.
+    CLyricLine GetLyric(std::size_t k) const;
+    int CountLyrics() const;
+    // Without undo: line k becomes the line (the vector grows for a
+    // non-empty one); an empty line trims the empty lines at the end.
+    void SetLyric(const CLyricLine& line, std::size_t k);
+    // Cuts the vector after its last non-empty line.
+    void TrimLyrics();
+    // A new event with a new id: an atom in the open step, directly without one.
+    static CVerticalEventChunk* Insert(CEditTransaction& transaction, CMeasure& measure, std::int32_t position);
+    // Steps "Set lyric", joining the caller's open step.
+    void SetLyricStep(CEditTransaction& transaction, std::size_t k, const CLyricLine& line);
+    // Lines k and on move one down (verse + 1); line k becomes empty.
+    void InsertLyricLine(CEditTransaction& transaction, std::size_t k);
+    // Lines after k move one up (verse - 1); nothing for k past the end.
+    void DeleteLyricLine(CEditTransaction& transaction, std::size_t k);
+
+private:
+    std::array<std::unique_ptr<CChunk>, kEventVoiceSlots> m_voices;
+    std::int32_t m_nTime = 0;
+    std::int32_t m_nTimeOffset = 0;
+    std::uint8_t m_nGrace = graceNone;
+    std::int32_t m_nEditedLyric = -1;
+    std::vector<CLyricLine> m_lyrics;
+};
+
+} // namespace jx

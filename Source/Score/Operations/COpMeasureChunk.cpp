@@ -1,0 +1,411 @@
+#include "Operations/COpMeasureChunk.h"
+
+#include "Core/CChunkTagTable.h"
+#include "Core/CLnfReader.h"
+#include "Core/CLnfWriter.h"
+#include "Core/CScoreDocumentCore.h"
+#include "Core/ChunkFactory.h"
+#include "Items/CVerticalEventChunk.h"
+#include "Core/IScorePathModel.h"
+#include "Items/CSimpleMeasureChunk.h"
+#include "Skeleton/CMeasure.h"
+
+namespace jx {
+
+// ---- Base -----------------------------------------------------------------------------
+
+COpMeasureChunkAtom::COpMeasureChunkAtom(IScorePathModel& score, CMeasureChunk& chunk)
+{
+    SetScore(&score);
+    if (CMeasure* measure = chunk.GetMeasure())
+        CaptureMeasure(score, *measure, m_ids, m_objects);
+    m_ids[pathChunk] = chunk.GetObjectId();
+    m_objects[pathChunk] = &chunk;
+    m_nDepth = 1;
+}
+
+CMeasureChunk* COpMeasureChunkAtom::ResolveChunk()
+{
+    if (!EnsureResolved())
+        return nullptr;
+    return dynamic_cast<CMeasureChunk*>(m_objects[pathChunk]);
+}
+
+// ---- Move -----------------------------------------------------------------------------
+
+COpMeasureChunkMove::COpMeasureChunkMove(IScorePathModel& score, CMeasureChunk& chunk, std::int32_t position)
+    : COpMeasureChunkAtom(score, chunk), m_nOldPosition(chunk.GetPosition()), m_nNewPosition(position)
+{
+    m_nMergeKind = mergeMeasureChunkMove;
+}
+
+void COpMeasureChunkMove::Apply(CMeasureChunk& chunk, std::int32_t position)
+{
+    chunk.SetPositionRaw(position);
+    if (CMeasure* measure = chunk.GetMeasure())
+        measure->SortChunks();
+}
+
+bool COpMeasureChunkMove::Do()
+{
+    CMeasureChunk* chunk = ResolveChunk();
+    if (!chunk)
+        return false;
+    Apply(*chunk, m_nNewPosition);
+    return true;
+}
+
+std::unique_ptr<CAtomOperation> COpMeasureChunkMove::CreateAtomInverse() const
+{
+    std::unique_ptr<COpMeasureChunkMove> inverse(new COpMeasureChunkMove());
+    CopyPathTo(*inverse);
+    inverse->m_nMergeKind = m_nMergeKind;
+    inverse->m_nOldPosition = m_nNewPosition;
+    inverse->m_nNewPosition = m_nOldPosition;
+    return inverse;
+}
+
+bool COpMeasureChunkMove::CanMerge(const COperation& next) const
+{
+    const auto* other = dynamic_cast<const COpMeasureChunkMove*>(&next);
+    return other && SameTarget(*other) && other->m_nOldPosition == m_nNewPosition;
+}
+
+bool COpMeasureChunkMove::Merge(std::unique_ptr<COperation> next)
+{
+    m_nNewPosition = static_cast<const COpMeasureChunkMove&>(*next).m_nNewPosition;
+    return true;
+}
+
+// ---- Hide -----------------------------------------------------------------------------
+
+COpHideChunk::COpHideChunk(IScorePathModel& score, CMeasureChunk& chunk, bool hide)
+    : COpMeasureChunkAtom(score, chunk), m_bOldHidden(chunk.IsHidden()), m_bNewHidden(hide)
+{
+}
+
+bool COpHideChunk::Do()
+{
+    CMeasureChunk* chunk = ResolveChunk();
+    if (!chunk)
+        return false;
+    chunk->SetHiddenFlag(m_bNewHidden);
+    return true;
+}
+
+std::unique_ptr<CAtomOperation> COpHideChunk::CreateAtomInverse() const
+{
+    std::unique_ptr<COpHideChunk> inverse(new COpHideChunk());
+    CopyPathTo(*inverse);
+    inverse->m_bOldHidden = m_bNewHidden;
+    inverse->m_bNewHidden = m_bOldHidden;
+    return inverse;
+}
+
+// ---- Pitch ----------------------------------------------------------------------------
+
+COpMeasureChunkSimplePosPitch::COpMeasureChunkSimplePosPitch(IScorePathModel& score, CMeasureChunk& chunk,
+                                                             std::int32_t pitch)
+    : COpMeasureChunkAtom(score, chunk), m_nOldPitch(chunk.GetPitch()), m_nNewPitch(pitch)
+{
+}
+
+bool COpMeasureChunkSimplePosPitch::Do()
+{
+    auto* chunk = dynamic_cast<CMeasureSimplePosChunk*>(ResolveChunk());
+    if (!chunk)
+        return false;
+    chunk->SetPitchRaw(m_nNewPitch);
+    return true;
+}
+
+std::unique_ptr<CAtomOperation> COpMeasureChunkSimplePosPitch::CreateAtomInverse() const
+{
+    std::unique_ptr<COpMeasureChunkSimplePosPitch> inverse(new COpMeasureChunkSimplePosPitch());
+    CopyPathTo(*inverse);
+    inverse->m_nOldPitch = m_nNewPitch;
+    inverse->m_nNewPitch = m_nOldPitch;
+    return inverse;
+}
+
+// ---- Custom text ----------------------------------------------------------------------------
+
+COpMeasureChunkSetUncommonName::COpMeasureChunkSetUncommonName(IScorePathModel& score, CMeasureChunk& chunk,
+                                                               const CString& name)
+    : COpMeasureChunkAtom(score, chunk), m_strOldName(chunk.GetUncommonName()), m_strNewName(name)
+{
+}
+
+bool COpMeasureChunkSetUncommonName::Do()
+{
+    CMeasureChunk* chunk = ResolveChunk();
+    if (!chunk)
+        return false;
+    chunk->SetUncommonNameRaw(m_strNewName);
+    return true;
+}
+
+std::unique_ptr<CAtomOperation> COpMeasureChunkSetUncommonName::CreateAtomInverse() const
+{
+    std::unique_ptr<COpMeasureChunkSetUncommonName> inverse(new COpMeasureChunkSetUncommonName());
+    CopyPathTo(*inverse);
+    inverse->m_strOldName = m_strNewName;
+    inverse->m_strNewName = m_strOldName;
+    return inverse;
+}
+
+// ---- Change of measure ------------------------------------------------------------------
+
+COpMeasureChunkChangeMeasure::COpMeasureChunkChangeMeasure(IScorePathModel& score, CMeasureChunk& chunk,
+                                                           CMeasure& measure)
+    : COpMeasureChunkAtom(score, chunk)
+{
+    ScorePathObjects objects{};
+    CaptureMeasure(score, measure, m_targetIds, objects);
+}
+
+bool COpMeasureChunkChangeMeasure::Do()
+{
+    CMeasureChunk* chunk = ResolveChunk();
+    ScorePathObjects objects{};
+    if (!chunk || !ResolvePath(m_pScore, m_targetIds, objects))
+        return false;
+    auto* target = dynamic_cast<CMeasure*>(objects[pathMeasure]);
+    CMeasure* source = chunk->GetMeasure();
+    if (!target || !source)
+        return false;
+    if (target == source)
+        return true;
+    target->InsertChunk(source->RemoveChunk(*chunk, false, nullptr));
+    return true;
+}
+
+std::unique_ptr<CAtomOperation> COpMeasureChunkChangeMeasure::CreateAtomInverse() const
+{
+    std::unique_ptr<COpMeasureChunkChangeMeasure> inverse(new COpMeasureChunkChangeMeasure());
+    CopyPathTo(*inverse);
+    const ScoreId chunkId = m_ids[pathChunk];
+    inverse->m_ids = m_targetIds;
+    inverse->m_ids[pathChunk] = chunkId;
+    inverse->m_targetIds = m_ids;
+    inverse->m_targetIds[pathChunk] = kNoScoreId;
+    return inverse;
+}
+
+// ---- Simple symbols in and out ------------------------------------------------------------
+
+namespace {
+const CChunkTagTable& SimpleSymbolTagTable(const CChunkTagTable* table)
+{
+    return table ? *table : CChunkTagTable::GetScoreTable();
+}
+} // namespace
+
+COpSimpleMeasureChunkIns::COpSimpleMeasureChunkIns(IScorePathModel& score, CMeasure& measure, std::uint32_t tag,
+                                                   std::uint16_t kind, ScoreId id, std::int32_t position)
+    : m_nTag(tag), m_nKind(kind), m_nChunkId(id), m_nPosition(position)
+{
+    SetScore(&score);
+    CaptureMeasure(score, measure, m_ids, m_objects);
+}
+
+CMeasureChunk* COpSimpleMeasureChunkIns::Apply(CMeasure& measure, std::uint32_t tag, std::uint16_t kind, ScoreId id,
+                                               std::int32_t position, const CChunkTagTable& table)
+{
+    const ScoreObjectFactory factory = table.GetFactory(tag);
+    if (!factory || id == kNoScoreId || measure.FindChunkById(id))
+        return nullptr;
+    std::unique_ptr<CScoreObject> object = factory(tag, id);
+    auto* symbol = dynamic_cast<CSimpleMeasureChunk*>(object.get());
+    if (!symbol)
+        return nullptr;
+    object.release();
+    std::unique_ptr<CSimpleMeasureChunk> owned(symbol);
+    owned->SetKind(kind);
+    owned->SetPositionRaw(position);
+    owned->UpdateWidth();
+    return &measure.InsertChunk(std::move(owned));
+}
+
+void COpSimpleMeasureChunkIns::SetContext(CScoreDocumentCore* document)
+{
+    CScoreAtomOperation::SetContext(document);
+    m_pTable = document ? &document->GetTagTable() : nullptr;
+}
+
+bool COpSimpleMeasureChunkIns::Do()
+{
+    if (!EnsureResolved())
+        return false;
+    auto* measure = dynamic_cast<CMeasure*>(m_objects[pathMeasure]);
+    return measure && Apply(*measure, m_nTag, m_nKind, m_nChunkId, m_nPosition, SimpleSymbolTagTable(m_pTable));
+}
+
+std::unique_ptr<CAtomOperation> COpSimpleMeasureChunkIns::CreateAtomInverse() const
+{
+    std::unique_ptr<COpSimpleMeasureChunkDel> inverse(new COpSimpleMeasureChunkDel());
+    CopyPathTo(*inverse);
+    inverse->m_ids[pathChunk] = m_nChunkId;
+    inverse->m_nDepth = 1;
+    inverse->m_pTable = m_pTable;
+    inverse->m_nTag = m_nTag;
+    inverse->m_nKind = m_nKind;
+    inverse->m_nPosition = m_nPosition;
+    return inverse;
+}
+
+COpSimpleMeasureChunkDel::COpSimpleMeasureChunkDel(IScorePathModel& score, CMeasureChunk& chunk)
+    : COpMeasureChunkAtom(score, chunk), m_nTag(chunk.GetTag()), m_nPosition(chunk.GetPosition())
+{
+    if (const auto* symbol = dynamic_cast<const CSimpleMeasureChunk*>(&chunk))
+        m_nKind = symbol->GetKind();
+}
+
+void COpSimpleMeasureChunkDel::SetContext(CScoreDocumentCore* document)
+{
+    COpMeasureChunkAtom::SetContext(document);
+    m_pTable = document ? &document->GetTagTable() : nullptr;
+}
+
+bool COpSimpleMeasureChunkDel::Do()
+{
+    CMeasureChunk* chunk = ResolveChunk();
+    CMeasure* measure = chunk ? chunk->GetMeasure() : nullptr;
+    if (!measure)
+        return false;
+    measure->RemoveChunk(*chunk, true, nullptr);
+    return true;
+}
+
+std::unique_ptr<CAtomOperation> COpSimpleMeasureChunkDel::CreateAtomInverse() const
+{
+    std::unique_ptr<COpSimpleMeasureChunkIns> inverse(new COpSimpleMeasureChunkIns());
+    CopyPathTo(*inverse);
+    inverse->m_nChunkId = m_ids[pathChunk];
+    inverse->m_ids[pathChunk] = kNoScoreId;
+    inverse->m_nDepth = 0;
+    inverse->m_pTable = m_pTable;
+    inverse->m_nTag = m_nTag;
+    inverse->m_nKind = m_nKind;
+    inverse->m_nPosition = m_nPosition;
+    return inverse;
+}
+
+// ---- Any measure item in and out ------------------------------------------------------------
+
+COpMeasureChunkIns::COpMeasureChunkIns(IScorePathModel& score, CMeasure& measure, std::uint32_t tag,
+                                       std::int32_t position, ScoreId id, std::int32_t param)
+    : m_nTag(tag), m_nPosition(position), m_nChunkId(id), m_nParam(param)
+{
+    SetScore(&score);
+    CaptureMeasure(score, measure, m_ids, m_objects);
+}
+
+CMeasureChunk* COpMeasureChunkIns::Apply(CMeasure& measure, std::uint32_t tag, std::int32_t position, ScoreId id,
+                                         const CChunkTagTable& table)
+{
+    const ScoreObjectFactory factory = table.GetFactory(tag);
+    if (!factory || id == kNoScoreId || measure.FindChunkById(id))
+        return nullptr;
+    std::unique_ptr<CScoreObject> object = factory(tag, id);
+    auto* item = dynamic_cast<CMeasureChunk*>(object.get());
+    if (!item)
+        return nullptr;
+    object.release();
+    std::unique_ptr<CMeasureChunk> owned(item);
+    owned->SetPositionRaw(position);
+    return &measure.InsertChunk(std::move(owned));
+}
+
+void COpMeasureChunkIns::SetContext(CScoreDocumentCore* document)
+{
+    CScoreAtomOperation::SetContext(document);
+    m_pTable = document ? &document->GetTagTable() : nullptr;
+}
+
+CMeasureChunk* COpMeasureChunkIns::ReadBack(CMeasure& measure, const CChunkTagTable& table) const
+{
+    if (measure.FindChunkById(m_nChunkId))
+        return nullptr;
+    CLnfWriter bytes;
+    bytes.WriteRaw(m_record.data(), static_cast<int>(m_record.size()));
+    CLnfReader reader(bytes, nullptr);
+    CScoreObjectList objects;
+    if (!CreateChunkFromStream(objects, reader, table) || objects.empty() || objects[0]->GetObjectId() != m_nChunkId)
+        return nullptr;
+    auto* item = dynamic_cast<CMeasureChunk*>(objects[0].get());
+    if (!item)
+        return nullptr;
+    std::unique_ptr<CMeasureChunk> owned(item);
+    objects[0].release();
+    if (auto* event = dynamic_cast<CVerticalEventChunk*>(item))
+        event->AdoptVoices(objects);
+    return &measure.InsertChunk(std::move(owned));
+}
+
+bool COpMeasureChunkIns::Do()
+{
+    if (!EnsureResolved())
+        return false;
+    auto* measure = dynamic_cast<CMeasure*>(m_objects[pathMeasure]);
+    if (!measure)
+        return false;
+    const CChunkTagTable& table = SimpleSymbolTagTable(m_pTable);
+    if (!m_record.empty())
+        return ReadBack(*measure, table) != nullptr;
+    return Apply(*measure, m_nTag, m_nPosition, m_nChunkId, table) != nullptr;
+}
+
+std::unique_ptr<CAtomOperation> COpMeasureChunkIns::CreateAtomInverse() const
+{
+    std::unique_ptr<COpMeasureChunkDel> inverse(new COpMeasureChunkDel());
+    CopyPathTo(*inverse);
+    inverse->m_ids[pathChunk] = m_nChunkId;
+    inverse->m_nDepth = 1;
+    inverse->m_pTable = m_pTable;
+    inverse->m_nTag = m_nTag;
+    inverse->m_nPosition = m_nPosition;
+    return inverse;
+}
+
+COpMeasureChunkDel::COpMeasureChunkDel(IScorePathModel& score, CMeasureChunk& chunk)
+    : COpMeasureChunkAtom(score, chunk), m_nTag(chunk.GetTag()), m_nPosition(chunk.GetPosition())
+{
+}
+
+void COpMeasureChunkDel::SetContext(CScoreDocumentCore* document)
+{
+    COpMeasureChunkAtom::SetContext(document);
+    m_pTable = document ? &document->GetTagTable() : nullptr;
+}
+
+bool COpMeasureChunkDel::Do()
+{
+    CMeasureChunk* chunk = ResolveChunk();
+    CMeasure* measure = chunk ? chunk->GetMeasure() : nullptr;
+    if (!measure)
+        return false;
+    CLnfWriter writer;
+    chunk->Write(writer, false);
+    if (writer.HasFailed())
+        return false;
+    m_record.assign(writer.GetData(), writer.GetData() + writer.GetLength());
+    measure->RemoveChunk(*chunk, true, nullptr);
+    return true;
+}
+
+std::unique_ptr<CAtomOperation> COpMeasureChunkDel::CreateAtomInverse() const
+{
+    std::unique_ptr<COpMeasureChunkIns> inverse(new COpMeasureChunkIns());
+    CopyPathTo(*inverse);
+    inverse->m_nChunkId = m_ids[pathChunk];
+    inverse->m_ids[pathChunk] = kNoScoreId;
+    inverse->m_nDepth = 0;
+    inverse->m_pTable = m_pTable;
+    inverse->m_nTag = m_nTag;
+    inverse->m_nPosition = m_nPosition;
+    inverse->m_record = m_record;
+    return inverse;
+}
+
+} // namespace jx

@@ -1,0 +1,186 @@
+// Undo steps on the items of a measure: moving one to another position or
+// measure, hiding it, changing its pitch word, and putting a simply placed
+// symbol in or taking it out. Each atom names its item by the measure's path
+// and the item's id, never by pointer.
+#pragma once
+
+#include "Operations/CScoreAtomOperation.h"
+
+#include <vector>
+
+namespace jx {
+
+// Names of the undo steps.
+constexpr UINT kIdsDeleteSymbol = 44040;
+constexpr UINT kIdsChangeChunkVisibility = 44115;
+
+class CChunkTagTable;
+class CMeasure;
+class CMeasureChunk;
+
+// Base of the atoms that work on one item of a measure.
+class COpMeasureChunkAtom : public CScoreAtomOperation {
+protected:
+    COpMeasureChunkAtom() = default;
+    COpMeasureChunkAtom(IScorePathModel& score, CMeasureChunk& chunk);
+    // The item as the path finds it now; null when it is gone.
+    CMeasureChunk* ResolveChunk();
+};
+
+// A new position; the measure keeps its list in order. Moves of one drag
+// merge into one atom.
+class COpMeasureChunkMove : public COpMeasureChunkAtom {
+public:
+    COpMeasureChunkMove(IScorePathModel& score, CMeasureChunk& chunk, std::int32_t position);
+    // Without undo: the position, then the measure re-sorts its list.
+    static void Apply(CMeasureChunk& chunk, std::int32_t position);
+    bool Do() override;
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+    bool CanMerge(const COperation& next) const override;
+    bool Merge(std::unique_ptr<COperation> next) override;
+
+private:
+    COpMeasureChunkMove() = default;
+    std::int32_t m_nOldPosition = 0;
+    std::int32_t m_nNewPosition = 0;
+};
+
+class COpHideChunk : public COpMeasureChunkAtom {
+public:
+    COpHideChunk(IScorePathModel& score, CMeasureChunk& chunk, bool hide);
+    bool Do() override;
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+
+private:
+    COpHideChunk() = default;
+    bool m_bOldHidden = false;
+    bool m_bNewHidden = false;
+};
+
+// The pitch word of a pitch-placed item.
+class COpMeasureChunkSimplePosPitch : public COpMeasureChunkAtom {
+public:
+    COpMeasureChunkSimplePosPitch(IScorePathModel& score, CMeasureChunk& chunk, std::int32_t pitch);
+    bool Do() override;
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+
+private:
+    COpMeasureChunkSimplePosPitch() = default;
+    std::int32_t m_nOldPitch = 0;
+    std::int32_t m_nNewPitch = 0;
+};
+
+// The custom text of a symbol.
+class COpMeasureChunkSetUncommonName : public COpMeasureChunkAtom {
+public:
+    COpMeasureChunkSetUncommonName(IScorePathModel& score, CMeasureChunk& chunk, const CString& name);
+    bool Do() override;
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+
+private:
+    COpMeasureChunkSetUncommonName() = default;
+    CString m_strOldName;
+    CString m_strNewName;
+};
+
+// The item leaves its measure for another one, keeping its position.
+class COpMeasureChunkChangeMeasure : public COpMeasureChunkAtom {
+public:
+    COpMeasureChunkChangeMeasure(IScorePathModel& score, CMeasureChunk& chunk, CMeasure& measure);
+    bool Do() override;
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+
+private:
+    COpMeasureChunkChangeMeasure() = default;
+    ScorePathIds m_targetIds{};
+};
+
+// A new simply placed symbol of the tag's class, made through the tag
+// table, with the given id, kind and position and the class's own pitch.
+class COpSimpleMeasureChunkIns : public CScoreAtomOperation {
+public:
+    COpSimpleMeasureChunkIns(IScorePathModel& score, CMeasure& measure, std::uint32_t tag, std::uint16_t kind,
+                             ScoreId id, std::int32_t position);
+    // Without undo; null when the tag has no simple symbol class.
+    static CMeasureChunk* Apply(CMeasure& measure, std::uint32_t tag, std::uint16_t kind, ScoreId id,
+                                std::int32_t position, const CChunkTagTable& table);
+    // Also the document's tag table.
+    void SetContext(CScoreDocumentCore* document) override;
+    bool Do() override;
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+
+private:
+    friend class COpSimpleMeasureChunkDel;   // builds it as its inverse
+    COpSimpleMeasureChunkIns() = default;
+    const CChunkTagTable* m_pTable = nullptr;
+    std::uint32_t m_nTag = 0;
+    std::uint16_t m_nKind = 0;
+    ScoreId m_nChunkId = kNoScoreId;
+    std::int32_t m_nPosition = 0;
+};
+
+// The symbol leaves its measure and is deleted. Its pitch and hidden flag
+// are for the caller to record first; the inverse makes it again from tag,
+// kind, id and position.
+class COpSimpleMeasureChunkDel : public COpMeasureChunkAtom {
+public:
+    COpSimpleMeasureChunkDel(IScorePathModel& score, CMeasureChunk& chunk);
+    // Also the document's tag table, which the inverse makes the item again through.
+    void SetContext(CScoreDocumentCore* document) override;
+    bool Do() override;
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+
+private:
+    friend class COpSimpleMeasureChunkIns;   // builds it as its inverse
+    COpSimpleMeasureChunkDel() = default;
+    const CChunkTagTable* m_pTable = nullptr;
+    std::uint32_t m_nTag = 0;
+    std::uint16_t m_nKind = 0;
+    std::int32_t m_nPosition = 0;
+};
+
+// A new item of the tag's class with the given id at the position, made
+// through the document's tag table; as the inverse of a deletion the item is
+// read back from its record, with everything it owned.
+class COpMeasureChunkIns : public CScoreAtomOperation {
+public:
+    COpMeasureChunkIns(IScorePathModel& score, CMeasure& measure, std::uint32_t tag, std::int32_t position,
+                       ScoreId id, std::int32_t param);
+    // Without undo; null when the tag has no measure item class or the id is taken.
+    static CMeasureChunk* Apply(CMeasure& measure, std::uint32_t tag, std::int32_t position, ScoreId id,
+                                const CChunkTagTable& table);
+    void SetContext(CScoreDocumentCore* document) override;
+    bool Do() override;
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+
+private:
+    friend class COpMeasureChunkDel;   // builds it as its inverse
+    COpMeasureChunkIns() = default;
+    CMeasureChunk* ReadBack(CMeasure& measure, const CChunkTagTable& table) const;
+    const CChunkTagTable* m_pTable = nullptr;
+    std::uint32_t m_nTag = 0;
+    std::int32_t m_nPosition = 0;
+    ScoreId m_nChunkId = kNoScoreId;
+    std::int32_t m_nParam = 0;
+    std::vector<std::uint8_t> m_record;
+};
+
+// The item leaves its measure and is deleted; its record (with what it
+// owns) is kept for the inverse.
+class COpMeasureChunkDel : public COpMeasureChunkAtom {
+public:
+    COpMeasureChunkDel(IScorePathModel& score, CMeasureChunk& chunk);
+    void SetContext(CScoreDocumentCore* document) override;
+    bool Do() override;
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+
+private:
+    friend class COpMeasureChunkIns;   // builds it as its inverse
+    COpMeasureChunkDel() = default;
+    const CChunkTagTable* m_pTable = nullptr;
+    std::uint32_t m_nTag = 0;
+    std::int32_t m_nPosition = 0;
+    std::vector<std::uint8_t> m_record;
+};
+
+} // namespace jx

@@ -1,0 +1,323 @@
+// The measure's chunk list: putting items in and taking them out, its order
+// and the lookups by id, tag, neighbour, position and time.
+#include "Skeleton/CMeasure.h"
+
+#include "Items/CVerticalEventChunk.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CStaff.h"
+#include "Skeleton/CSystem.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace jx {
+
+CMeasureChunk* CMeasure::GetChunk(std::size_t index) const
+{
+    return index < m_chunks.size() ? m_chunks[index].get() : nullptr;
+}
+
+CMeasureChunk& CMeasure::InsertChunk(std::unique_ptr<CMeasureChunk> chunk)
+{
+    CMeasureChunk& item = *chunk;
+    item.AttachToMeasure(this);
+    m_chunks.push_back(std::move(chunk));
+    SortChunks();
+    return item;
+}
+
+std::unique_ptr<CMeasureChunk> CMeasure::RemoveChunk(CMeasureChunk& chunk, bool dispose, CScoreRemovedList* removed)
+{
+    std::unique_ptr<CMeasureChunk> owned;
+    for (auto& entry : m_chunks)
+        if (entry.get() == &chunk)
+            owned = std::move(entry);
+    if (!owned)
+        return nullptr;
+    m_chunks.erase(std::remove(m_chunks.begin(), m_chunks.end(), nullptr), m_chunks.end());
+    owned->DetachFromMeasure(this);
+    if (removed)
+        removed->push_back(owned.get());
+    if (dispose)
+        owned.reset();
+    return owned;
+}
+
+void CMeasure::SortChunks()
+{
+    std::stable_sort(m_chunks.begin(), m_chunks.end(),
+                     [](const auto& a, const auto& b) { return a->GetPosition() < b->GetPosition(); });
+}
+
+void CMeasure::HandOverChunks(CMeasure& measure)
+{
+    if (&measure == this)
+        return;
+    std::vector<std::unique_ptr<CMeasureChunk>> chunks = std::move(m_chunks);
+    m_chunks.clear();
+    for (auto& chunk : chunks) {
+        chunk->DetachFromMeasure(this);
+        measure.InsertChunk(std::move(chunk));
+    }
+}
+
+namespace {
+bool MeasureChunkTagMatches(const CMeasureChunk& chunk, std::uint32_t tag)
+{
+    return tag == 0 || chunk.GetTag() == tag;
+}
+} // namespace
+
+CMeasureChunk* CMeasure::FindChunkById(ScoreId id) const
+{
+    for (const auto& chunk : m_chunks)
+        if (chunk->GetObjectId() == id)
+            return chunk.get();
+    return nullptr;
+}
+
+CMeasureChunk* CMeasure::FindChunkByTag(std::uint32_t tag) const
+{
+    return FindNextChunk(nullptr, tag);
+}
+
+CMeasureChunk* CMeasure::FindFirstSelectedChunk(std::uint32_t tag) const
+{
+    for (const auto& chunk : m_chunks)
+        if (MeasureChunkTagMatches(*chunk, tag) && chunk->IsSelected())
+            return chunk.get();
+    return nullptr;
+}
+
+CMeasureChunk* CMeasure::FindLastChunk(std::uint32_t tag) const
+{
+    return FindPrevChunk(nullptr, tag);
+}
+
+CMeasureChunk* CMeasure::FindNextChunk(const CMeasureChunk* after, std::uint32_t tag) const
+{
+    auto at = m_chunks.begin();
+    if (after) {
+        at = std::find_if(m_chunks.begin(), m_chunks.end(), [after](const auto& c) { return c.get() == after; });
+        if (at == m_chunks.end())
+            return nullptr;
+        ++at;
+    }
+    for (; at != m_chunks.end(); ++at)
+        if (MeasureChunkTagMatches(**at, tag))
+            return at->get();
+    return nullptr;
+}
+
+CMeasureChunk* CMeasure::FindPrevChunk(const CMeasureChunk* before, std::uint32_t tag) const
+{
+    auto at = m_chunks.rbegin();
+    if (before) {
+        at = std::find_if(m_chunks.rbegin(), m_chunks.rend(), [before](const auto& c) { return c.get() == before; });
+        if (at == m_chunks.rend())
+            return nullptr;
+        ++at;
+    }
+    for (; at != m_chunks.rend(); ++at)
+        if (MeasureChunkTagMatches(**at, tag))
+            return at->get();
+    return nullptr;
+}
+
+CMeasureChunk* CMeasure::FindNextEvent(const CMeasureChunk* after) const
+{
+    return FindNextChunk(after, CMeasureChunk::kVerticalEventTag);
+}
+
+CVerticalEventChunk* CMeasure::FindNextMainEvent(const CMeasureChunk* after) const
+{
+    for (CMeasureChunk* at = FindNextEvent(after); at; at = FindNextEvent(at))
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(at); event && event->GetGrace() == graceNone)
+            return event;
+    return nullptr;
+}
+
+CVerticalEventChunk* CMeasure::FindPrevMainEvent(const CMeasureChunk* before) const
+{
+    for (CMeasureChunk* at = FindPrevChunk(before, CMeasureChunk::kVerticalEventTag); at;
+         at = FindPrevChunk(at, CMeasureChunk::kVerticalEventTag))
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(at); event && event->GetGrace() == graceNone)
+            return event;
+    return nullptr;
+}
+
+CVerticalEventChunk* CMeasure::FindEventAtPosition(std::int32_t position, bool skipGrace, bool fromEnd) const
+{
+    CVerticalEventChunk* found = nullptr;
+    for (const auto& chunk : m_chunks) {
+        auto* event = dynamic_cast<CVerticalEventChunk*>(chunk.get());
+        if (!event || event->GetPosition() != position || (skipGrace && event->GetGrace() != graceNone))
+            continue;
+        found = event;
+        if (!fromEnd)
+            break;
+    }
+    return found;
+}
+
+int CMeasure::VoiceUsed(int slot) const
+{
+    for (const auto& chunk : m_chunks)
+        if (auto* event = dynamic_cast<const CVerticalEventChunk*>(chunk.get()); event && event->GetVoice(slot))
+            return 1;
+    return 0;
+}
+
+int CMeasure::CountUsedVoices() const
+{
+    int count = 0;
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+        count += VoiceUsed(slot);
+    return count;
+}
+
+bool CMeasure::HasChunkWithTag(std::uint32_t tag) const
+{
+    return tag != 0 && FindChunkByTag(tag) != nullptr;
+}
+
+std::int32_t CMeasure::MinPitchOfTag(std::uint32_t tag, bool selectedOnly) const
+{
+    std::int32_t lowest = std::numeric_limits<std::int32_t>::max();
+    for (const auto& chunk : m_chunks)
+        if (chunk->GetTag() == tag && (!selectedOnly || chunk->IsSelected()))
+            lowest = std::min(lowest, chunk->GetPitch());
+    return lowest;
+}
+
+int CMeasure::CountEvents() const
+{
+    return static_cast<int>(std::count_if(m_chunks.begin(), m_chunks.end(), [](const auto& chunk) {
+        return chunk->GetTag() == CMeasureChunk::kVerticalEventTag;
+    }));
+}
+
+void CMeasure::CountTags(std::map<std::uint32_t, int>& counts) const
+{
+    for (const auto& chunk : m_chunks)
+        ++counts[chunk->GetTag()];
+}
+
+CMeasureChunk* CMeasure::FindVerticalEventNear(std::int32_t x, int direction) const
+{
+    CMeasureChunk* best = nullptr;
+    std::int64_t distance = std::numeric_limits<std::int32_t>::max();
+    for (const auto& chunk : m_chunks) {
+        if (chunk->GetTag() != CMeasureChunk::kVerticalEventTag)
+            continue;
+        const std::int32_t position = chunk->GetPosition();
+        if ((direction < 0 && position > x) || (direction > 0 && position < x))
+            continue;
+        const std::int64_t delta = std::llabs(static_cast<std::int64_t>(position) - x);
+        if (delta < distance) {
+            best = chunk.get();
+            distance = delta;
+        } else if (delta > distance) {
+            break;
+        }
+    }
+    return best;
+}
+
+CMeasureChunk* CMeasure::FindEventByTime(std::int32_t time, bool fromEnd) const
+{
+    CMeasureChunk* found = nullptr;
+    for (const auto& chunk : m_chunks) {
+        if (chunk->GetTag() != CMeasureChunk::kVerticalEventTag || chunk->GetTime() != time)
+            continue;
+        found = chunk.get();
+        if (!fromEnd)
+            break;
+    }
+    return found;
+}
+
+std::int32_t CMeasure::GetMeasureLength() const
+{
+    return kWholeNoteTime;
+}
+
+int CMeasure::GetSystemIndex() const
+{
+    if (m_pStaff) {
+        for (std::size_t k = 0; k < m_pStaff->GetMeasureCount(); ++k)
+            if (m_pStaff->GetMeasure(k) == this)
+                return static_cast<int>(k);
+        return -1;
+    }
+    return m_pSystem ? m_pSystem->GetSlotOf(*this) : -1;
+}
+
+namespace {
+// The staff index a walk along the staff uses: the staff's own, or the slot
+// in the system for a measure without staff.
+int MeasureWalkStaffIndex(const CMeasure& measure)
+{
+    if (const CStaff* staff = measure.GetStaff())
+        return staff->GetIndex();
+    return measure.GetSystem() ? measure.GetSystem()->GetSlotOf(measure) : -1;
+}
+
+CMeasure* MeasureInSystem(const CSystem* system, int staffIndex)
+{
+    if (!system || staffIndex < 0)
+        return nullptr;
+    return system->GetMeasure(static_cast<std::size_t>(staffIndex));
+}
+} // namespace
+
+CMeasure* CMeasure::GetNextInSystem(bool laidOutOnly) const
+{
+    if (!m_pSystem)
+        return nullptr;
+    const int slot = m_pSystem->GetSlotOf(*this);
+    if (slot < 0)
+        return nullptr;
+    for (std::size_t s = static_cast<std::size_t>(slot) + 1; s < m_pSystem->GetSlotCount(); ++s) {
+        CMeasure* measure = m_pSystem->GetMeasure(s);
+        if (!laidOutOnly || (measure && measure->IsLaidOut()))
+            return measure;
+    }
+    return nullptr;
+}
+
+CMeasure* CMeasure::GetPrevInSystem(bool laidOutOnly) const
+{
+    if (!m_pSystem)
+        return nullptr;
+    for (int s = m_pSystem->GetSlotOf(*this) - 1; s >= 0; --s) {
+        CMeasure* measure = m_pSystem->GetMeasure(static_cast<std::size_t>(s));
+        if (!laidOutOnly || (measure && measure->IsLaidOut()))
+            return measure;
+    }
+    return nullptr;
+}
+
+CMeasure* CMeasure::GetNextSystemMeasure() const
+{
+    return m_pSystem ? MeasureInSystem(m_pSystem->GetNextSystem(), MeasureWalkStaffIndex(*this)) : nullptr;
+}
+
+CMeasure* CMeasure::GetPrevSystemMeasure() const
+{
+    return m_pSystem ? MeasureInSystem(m_pSystem->GetPreviousSystem(), MeasureWalkStaffIndex(*this)) : nullptr;
+}
+
+CScore* CMeasure::GetScore() const
+{
+    CPart* part = m_pSystem ? m_pSystem->GetPart() : nullptr;
+    return part ? part->GetScore() : nullptr;
+}
+
+bool CMeasure::IsOssia() const
+{
+    return m_pStaff && m_pStaff->GetOssiaKind() != 0;
+}
+
+} // namespace jx
