@@ -80,78 +80,45 @@ bool COpMeasureChunkMove::Merge(std::unique_ptr<COperation> next)
 // ---- Hide -----------------------------------------------------------------------------
 
 COpHideChunk::COpHideChunk(IScorePathModel& score, CMeasureChunk& chunk, bool hide)
-    : COpMeasureChunkAtom(score, chunk), m_bOldHidden(chunk.IsHidden()), m_bNewHidden(hide)
+    : COpMeasureChunkValue(score, chunk, chunk.IsHidden(), hide)
 {
 }
 
-bool COpHideChunk::Do()
+bool COpHideChunk::Set(CMeasureChunk& chunk, const bool& hidden)
 {
-    CMeasureChunk* chunk = ResolveChunk();
-    if (!chunk)
-        return false;
-    chunk->SetHiddenFlag(m_bNewHidden);
+    chunk.SetHiddenFlag(hidden);
     return true;
-}
-
-std::unique_ptr<CAtomOperation> COpHideChunk::CreateAtomInverse() const
-{
-    std::unique_ptr<COpHideChunk> inverse(new COpHideChunk());
-    CopyPathTo(*inverse);
-    inverse->m_bOldHidden = m_bNewHidden;
-    inverse->m_bNewHidden = m_bOldHidden;
-    return inverse;
 }
 
 // ---- Pitch ----------------------------------------------------------------------------
 
 COpMeasureChunkSimplePosPitch::COpMeasureChunkSimplePosPitch(IScorePathModel& score, CMeasureChunk& chunk,
                                                              std::int32_t pitch)
-    : COpMeasureChunkAtom(score, chunk), m_nOldPitch(chunk.GetPitch()), m_nNewPitch(pitch)
+    : COpMeasureChunkValue(score, chunk, chunk.GetPitch(), pitch)
 {
 }
 
-bool COpMeasureChunkSimplePosPitch::Do()
+bool COpMeasureChunkSimplePosPitch::Set(CMeasureChunk& chunk, const std::int32_t& pitch)
 {
-    auto* chunk = dynamic_cast<CMeasureSimplePosChunk*>(ResolveChunk());
-    if (!chunk)
+    auto* placed = dynamic_cast<CMeasureSimplePosChunk*>(&chunk);
+    if (!placed)
         return false;
-    chunk->SetPitchRaw(m_nNewPitch);
+    placed->SetPitchRaw(pitch);
     return true;
-}
-
-std::unique_ptr<CAtomOperation> COpMeasureChunkSimplePosPitch::CreateAtomInverse() const
-{
-    std::unique_ptr<COpMeasureChunkSimplePosPitch> inverse(new COpMeasureChunkSimplePosPitch());
-    CopyPathTo(*inverse);
-    inverse->m_nOldPitch = m_nNewPitch;
-    inverse->m_nNewPitch = m_nOldPitch;
-    return inverse;
 }
 
 // ---- Custom text ----------------------------------------------------------------------------
 
 COpMeasureChunkSetUncommonName::COpMeasureChunkSetUncommonName(IScorePathModel& score, CMeasureChunk& chunk,
                                                                const CString& name)
-    : COpMeasureChunkAtom(score, chunk), m_strOldName(chunk.GetUncommonName()), m_strNewName(name)
+    : COpMeasureChunkValue(score, chunk, chunk.GetUncommonName(), name)
 {
 }
 
-bool COpMeasureChunkSetUncommonName::Do()
+bool COpMeasureChunkSetUncommonName::Set(CMeasureChunk& chunk, const CString& name)
 {
-    CMeasureChunk* chunk = ResolveChunk();
-    if (!chunk)
-        return false;
-    chunk->SetUncommonNameRaw(m_strNewName);
+    chunk.SetUncommonNameRaw(name);
     return true;
-}
-
-std::unique_ptr<CAtomOperation> COpMeasureChunkSetUncommonName::CreateAtomInverse() const
-{
-    std::unique_ptr<COpMeasureChunkSetUncommonName> inverse(new COpMeasureChunkSetUncommonName());
-    CopyPathTo(*inverse);
-    inverse->m_strOldName = m_strNewName;
-    inverse->m_strNewName = m_strOldName;
-    return inverse;
 }
 
 // ---- Change of measure ------------------------------------------------------------------

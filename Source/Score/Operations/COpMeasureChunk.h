@@ -6,6 +6,7 @@
 
 #include "Operations/CScoreAtomOperation.h"
 
+#include <utility>
 #include <vector>
 
 namespace jx {
@@ -45,42 +46,68 @@ private:
     std::int32_t m_nNewPosition = 0;
 };
 
-class COpHideChunk : public COpMeasureChunkAtom {
+// One value of an item changed from an old to a new one; the inverse swaps
+// the two. `Derived` supplies `static bool Set(CMeasureChunk&, const Value&)`,
+// which answers false when the item cannot take the value.
+template <class Derived, class Value>
+class COpMeasureChunkValue : public COpMeasureChunkAtom {
+public:
+    bool Do() override
+    {
+        CMeasureChunk* chunk = ResolveChunk();
+        return chunk && Derived::Set(*chunk, m_newValue);
+    }
+
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override
+    {
+        std::unique_ptr<Derived> inverse(new Derived());
+        CopyPathTo(*inverse);
+        inverse->m_oldValue = m_newValue;
+        inverse->m_newValue = m_oldValue;
+        return inverse;
+    }
+
+protected:
+    COpMeasureChunkValue() = default;
+    COpMeasureChunkValue(IScorePathModel& score, CMeasureChunk& chunk, Value oldValue, Value newValue)
+        : COpMeasureChunkAtom(score, chunk), m_oldValue(std::move(oldValue)), m_newValue(std::move(newValue))
+    {
+    }
+
+    Value m_oldValue{};
+    Value m_newValue{};
+};
+
+class COpHideChunk : public COpMeasureChunkValue<COpHideChunk, bool> {
 public:
     COpHideChunk(IScorePathModel& score, CMeasureChunk& chunk, bool hide);
-    bool Do() override;
-    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+    static bool Set(CMeasureChunk& chunk, const bool& hidden);
 
 private:
+    friend class COpMeasureChunkValue<COpHideChunk, bool>;
     COpHideChunk() = default;
-    bool m_bOldHidden = false;
-    bool m_bNewHidden = false;
 };
 
 // The pitch word of a pitch-placed item.
-class COpMeasureChunkSimplePosPitch : public COpMeasureChunkAtom {
+class COpMeasureChunkSimplePosPitch : public COpMeasureChunkValue<COpMeasureChunkSimplePosPitch, std::int32_t> {
 public:
     COpMeasureChunkSimplePosPitch(IScorePathModel& score, CMeasureChunk& chunk, std::int32_t pitch);
-    bool Do() override;
-    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+    static bool Set(CMeasureChunk& chunk, const std::int32_t& pitch);
 
 private:
+    friend class COpMeasureChunkValue<COpMeasureChunkSimplePosPitch, std::int32_t>;
     COpMeasureChunkSimplePosPitch() = default;
-    std::int32_t m_nOldPitch = 0;
-    std::int32_t m_nNewPitch = 0;
 };
 
 // The custom text of a symbol.
-class COpMeasureChunkSetUncommonName : public COpMeasureChunkAtom {
+class COpMeasureChunkSetUncommonName : public COpMeasureChunkValue<COpMeasureChunkSetUncommonName, CString> {
 public:
     COpMeasureChunkSetUncommonName(IScorePathModel& score, CMeasureChunk& chunk, const CString& name);
-    bool Do() override;
-    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+    static bool Set(CMeasureChunk& chunk, const CString& name);
 
 private:
+    friend class COpMeasureChunkValue<COpMeasureChunkSetUncommonName, CString>;
     COpMeasureChunkSetUncommonName() = default;
-    CString m_strOldName;
-    CString m_strNewName;
 };
 
 // The item leaves its measure for another one, keeping its position.
