@@ -400,6 +400,9 @@ public:
     virtual void OnDraw(CDC* dc);
 
     virtual void DoDataExchange(CDataExchange* dx);
+    // Runs DoDataExchange in the given direction (TRUE: controls to
+    // members); FALSE when a routine failed, after it told the user.
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
     virtual BOOL PreTranslateMessage(MSG* msg);
     virtual void PostNcDestroy();
     virtual BOOL IsFrameWnd() const;
