@@ -1,7 +1,10 @@
 #include "Commands/JXQtAction.h"
 
+#include "CMenu.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/CommandText.h"
+
+#include <QMenuBar>
 
 namespace jx {
 
@@ -58,13 +61,42 @@ void JXQtAction::UpdateState()
     cmdUI.Enable(FALSE);
 }
 
-// Menus built from the menu tables address their items through the update
-// object; until then every action is updated directly.
+namespace {
+
+// The menu (when any) and menu bar an action is shown in.
+struct JXQtActionMenuHost {
+    QMenu* menu = nullptr;
+    QMenuBar* menuBar = nullptr;
+};
+
+JXQtActionMenuHost FindActionMenuHost(const QAction* action)
+{
+    for (QObject* object : action->associatedObjects()) {
+        if (auto* bar = qobject_cast<QMenuBar*>(object))
+            return {nullptr, bar};
+        if (auto* menu = qobject_cast<QMenu*>(object)) {
+            const JXQtActionMenuHost outer = FindActionMenuHost(menu->menuAction());
+            if (outer.menuBar != nullptr)
+                return {menu, outer.menuBar};
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+// An action shown in a menu of the menu bar is addressed as that menu's item.
 CCmdUI JXQtAction::MakeCmdUI()
 {
     CCmdUI cmdUI;
     cmdUI.m_nID = static_cast<UINT>(m_commandId);
     cmdUI.m_pAction = this;
+    if (auto* menu = dynamic_cast<CMenu*>(FindActionMenuHost(this).menu)) {
+        const QList<QAction*> actions = menu->actions();
+        cmdUI.m_pMenu = menu;
+        cmdUI.m_nIndex = static_cast<UINT>(actions.indexOf(this));
+        cmdUI.m_nIndexMax = static_cast<UINT>(actions.size());
+    }
     return cmdUI;
 }
 
