@@ -4,8 +4,10 @@
 #include "CCmdUI.h"
 #include "CWnd.h"
 #include "Commands/JXQtActionManager.h"
+#include "MenuItems.h"
 #include "MenuTables.h"
 
+#include <QCoreApplication>
 #include <QMenuBar>
 #include <QWidget>
 
@@ -155,6 +157,48 @@ TEST_F(CMenuTest, TheUpdatePassAddressesAMenuBarItemByPosition)
     target.enabled = TRUE;
     shared->UpdateState();
     EXPECT_TRUE(shared->isEnabled());
+}
+
+TEST_F(CMenuTest, ItemFunctionsFindItemsByCommandOrPosition)
+{
+    CMenu edit;
+    ASSERT_TRUE(edit.LoadMenu(kMenuTestEdit));
+
+    struct Case {
+        UINT item;
+        UINT flags;
+        bool found;
+    };
+    for (const Case& c : {Case{kMenuTestCommand, MF_BYCOMMAND, true}, Case{0, MF_BYPOSITION, true},
+                          Case{1, MF_BYPOSITION, true},    // the separator is a JXQtAction too
+                          Case{3, MF_BYPOSITION, false},   // "NotImpl" is a plain action
+                          Case{5, MF_BYPOSITION, false}, Case{kMenuTestUnregistered, MF_BYCOMMAND, false}})
+        EXPECT_EQ(FindMenuItem(&edit, c.item, c.flags) != nullptr, c.found) << c.item << " " << c.flags;
+
+    EXPECT_EQ(CheckMenuItem(&edit, kMenuTestCommand, MF_CHECKED), 0);
+    EXPECT_EQ(CheckMenuItem(&edit, kMenuTestCommand, MF_UNCHECKED), static_cast<int>(MF_CHECKED));
+    EXPECT_EQ(EnableMenuItem(&edit, 0, MF_BYPOSITION | MF_GRAYED), 0);
+    EXPECT_EQ(EnableMenuItem(&edit, 0, MF_BYPOSITION), static_cast<int>(MF_GRAYED | MF_DISABLED));
+    EXPECT_EQ(EnableMenuItem(&edit, kMenuTestUnregistered, MF_BYCOMMAND), -1);
+    EXPECT_EQ(GetMenuItemID(&edit, 0), -1);   // no item carries data
+    EXPECT_EQ(GetMenuItemID(&edit, 1), 0);
+
+    CString text;
+    EXPECT_EQ(GetMenuString(&edit, kMenuTestCommand, text, MF_BYCOMMAND), 9);
+    EXPECT_STREQ(text, "Run again");
+
+    // Past the last item there is nothing to insert before.
+    EXPECT_FALSE(InsertMenu(&edit, 5, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr));
+    EXPECT_TRUE(InsertMenu(&edit, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr));
+    EXPECT_EQ(GetMenuItemCount(&edit), 6);
+    EXPECT_TRUE(RemoveMenu(&edit, kMenuTestCommand, MF_BYCOMMAND));
+    EXPECT_EQ(GetMenuItemCount(&edit), 5);
+    EXPECT_NE(Registry()->FindAction(kMenuTestCommand), nullptr);
+
+    auto* owned = new CMenu;
+    EXPECT_TRUE(DestroyMenu(owned));
+    EXPECT_FALSE(DestroyMenu(owned));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
