@@ -1,4 +1,5 @@
 #include "Controls/CColorDialog.h"
+#include "Controls/CFontDialog.h"
 #include "Controls/CPrintDialog.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace jx {
@@ -38,6 +40,40 @@ TEST(CColorDialogTest, AcceptedUnchangedGivesTheInitialColourBack)
         EXPECT_EQ(dialog.DoModal(), accept ? IDOK : IDCANCEL);
         EXPECT_EQ(dialog.GetColor(), 0x0000FFu);
     }
+}
+
+TEST(CFontDialogTest, AcceptedWritesTheChosenFontBackAndCancelLeavesTheRecord)
+{
+    LOGFONT record;
+    std::memset(&record, 0, sizeof(record));
+    record.lfHeight = 12;
+    record.lfWeight = 450;
+    std::strcpy(record.lfFaceName, "Sans Serif");
+
+    CFontDialog cancelled(&record);
+    EXPECT_EQ(cancelled.m_cf.Flags, CF_EFFECTS | CF_SCREENFONTS | CF_ENABLEHOOK | CF_INITTOLOGFONTSTRUCT);
+    QTimer::singleShot(0, [&cancelled] { cancelled.reject(); });
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_EQ(record.lfHeight, 12);
+    EXPECT_EQ(record.lfWeight, 450);
+
+    CFontDialog accepted(&record);
+    QTimer::singleShot(0, [&accepted] { accepted.accept(); });
+    EXPECT_EQ(accepted.DoModal(), IDOK);
+    EXPECT_EQ(record.lfHeight, -12);
+    // The weight comes back as the Qt weight of the style the dialog found,
+    // which depends on the installed fonts.
+    EXPECT_EQ(record.lfWeight % 100, 0);
+    EXPECT_EQ(accepted.m_cf.lpLogFont, &record);
+}
+
+TEST(CFontDialogTest, ClosingWithoutARunningDialogDoesNothing)
+{
+    EXPECT_TRUE(CFontDialog::CloseFontDialog());
+    CFontDialog own;
+    EXPECT_EQ(own.m_cf.lpLogFont, &own.m_lf);
+    QTimer::singleShot(0, [] { CFontDialog::CloseFontDialog(); });
+    EXPECT_EQ(own.DoModal(), IDCANCEL);
 }
 
 } // namespace
