@@ -3,6 +3,7 @@
 #include "CException.h"
 #include "CWnd.h"
 #include "ControlID.h"
+#include "WinApi/WinApiWindows.h"
 
 #include <QWidget>
 
@@ -26,6 +27,26 @@ void CDataExchange::Fail()
         }
     }
     AfxThrowUserException();
+}
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
+{
+    if (pDX == nullptr || pDX->m_pDlgWnd == nullptr)
+        return;
+    CWnd* dialog = pDX->m_pDlgWnd;
+    QWidget* dialogWidget = dialog->m_pWindowWidget;
+    if (dialogWidget == nullptr || !IsWindowHandle(dialogWidget))
+        return;
+    pDX->m_idLastControl = nIDC;
+    QWidget* found = nullptr;
+    if (FindChildByControlID(dialogWidget, ControlID{nIDC, rControl.m_nKindTag}, found) != 0)
+        return;
+    rControl.Attach(found);
+    rControl.m_pParentWnd = dialog;
+    rControl.m_pWindowWidget = dialogWidget;
+    rControl.PreSubclassWindow();
+    rControl.ConnectSignals();
+    dialog->AddChild(nIDC, &rControl);
 }
 
 } // namespace jx

@@ -5,10 +5,13 @@
 #include "CString.h"
 #include "CWnd.h"
 #include "ControlID.h"
+#include "Controls/CButton.h"
+#include "Controls/CEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QWidget>
@@ -137,6 +140,23 @@ TEST_F(DataExchangeChoicesTest, TextsLongerThanTheLimitFailWithTheLengthMessage)
     load.m_bEditLastControl = TRUE;
     DDV_MaxChars(&load, text, 3);
     EXPECT_EQ(edit->maxLength(), 3);
+}
+
+TEST_F(DataExchangeChoicesTest, ControlObjectsAreBoundToTheWidgetOfTheirIdAndKind)
+{
+    auto* push = new QPushButton(&widget);
+    SetControlID(push, 20, 0);
+    CButton button;
+    CEdit wrongKind;
+    CDataExchange load(&window, FALSE);
+    DDX_Control(&load, 20, button);
+    DDX_Control(&load, 20, wrongKind);
+    EXPECT_EQ(button.m_hWnd, push);
+    EXPECT_EQ(button.m_pParentWnd, &window);
+    EXPECT_EQ(window.FindDlgItem(20), &button);
+    EXPECT_EQ(wrongKind.m_hWnd, nullptr);
+    window.Detach();
+    button.Detach();
 }
 
 } // namespace
