@@ -8,6 +8,8 @@
 
 namespace jx {
 
+struct MenuDescription;
+
 class CMenu : public QMenu {
 public:
     explicit CMenu(QWidget* parent = nullptr);
@@ -20,6 +22,11 @@ public:
     // Fills the menu from the table entry of the resource id; FALSE, menu
     // unchanged, when there is no valid entry.
     BOOL LoadMenu(UINT nIDResource);
+
+    // Adds the description's items to the menu: commands as the registry's
+    // shared actions, separators, sub-menus and items that run a callable.
+    // FALSE unless the description is a sub-menu.
+    static BOOL BuildMenu(QMenu* menu, const MenuDescription& description);
 
     HMENU m_hMenu = nullptr;
     BOOL m_bAutoDestroy = FALSE;

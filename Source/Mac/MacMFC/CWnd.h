@@ -300,6 +300,9 @@ public:
     // message through the message maps (with a process-wide lookup cache).
     // TRUE when handled; the result is stored through `result` when given.
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    // Only runs the command of wParam's low 32 bits, later, from the event
+    // loop; the message number and lParam play no part. Always TRUE.
+    LRESULT SendMessage(UINT message, WPARAM wParam, LPARAM lParam = 0);
     // WindowProc of every child in ascending id order; with `deep` each
     // child's own children first.
     void SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep = TRUE,
@@ -397,6 +400,9 @@ public:
     virtual void OnDraw(CDC* dc);
 
     virtual void DoDataExchange(CDataExchange* dx);
+    // Runs DoDataExchange in the given direction (TRUE: controls to
+    // members); FALSE when a routine failed, after it told the user.
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
     virtual BOOL PreTranslateMessage(MSG* msg);
     virtual void PostNcDestroy();
     virtual BOOL IsFrameWnd() const;

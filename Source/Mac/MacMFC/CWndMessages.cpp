@@ -2,6 +2,7 @@
 // OnNotify, every other message through the message maps of the window's
 // class chain, with a lookup cache shared by all windows.
 #include "CWnd.h"
+#include "Commands/PostMessageAsCommand.h"
 
 #include "Controls/CListBox.h"
 #include "Controls/CScrollBar.h"
@@ -126,6 +127,11 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     if (entry == nullptr)
         return FALSE;
     return AfxCallWndMsg(entry, this, wParam, lParam, result);
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return PostMessageAsCommand(m_hWnd, message, wParam, lParam);
 }
 
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep, BOOL onlyPermanent)

@@ -1,6 +1,8 @@
 #include "Qt2MfcEventFilter.h"
 
+#include "AfxState.h"
 #include "CFrameWnd.h"
+#include "Commands/JXQtActionManager.h"
 #include "CWnd.h"
 #include "JXQtBridgeEvents.h"
 #include "KeyTranslation.h"
@@ -172,6 +174,12 @@ bool Qt2MfcEventFilter::eventFilter(QObject* watched, QEvent* event)
     default:
         return QObject::eventFilter(watched, event);
     }
+    // Input can change what the commands apply to; pointer motion, geometry
+    // and cursor requests cannot.
+    const bool updatesActions = type != QEvent::MouseMove && type != QEvent::Leave && type != QEvent::Move
+                                && type != QEvent::Resize && type != kSetCursorEventType;
+    if (updatesActions && AfxGetMainWnd() != nullptr)
+        JXQtActionManager::Instance()->UpdateAllActions();
     return m_bHandled;
 }
 

@@ -72,7 +72,7 @@ void CStatic::OnLButtonDown(UINT /*flags*/, CPoint /*point*/)
         return;
     }
     if (m_pParentWnd != nullptr)
-        SendMessage(m_pParentWnd->m_hWnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID()), static_cast<WORD>(STN_CLICKED)),
+        ::jx::SendMessage(m_pParentWnd->m_hWnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID()), static_cast<WORD>(STN_CLICKED)),
                     reinterpret_cast<LPARAM>(m_hWnd));
 }
 
