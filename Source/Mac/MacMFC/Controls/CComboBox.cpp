@@ -4,14 +4,13 @@
 #include "ControlID.h"
 #include "Controls/ControlStyles.h"
 #include "Controls/JXQtSignalBlocker.h"
+#include "WinApi/BufferCopy.h"
 #include "WinApi/WinApiWindows.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStandardItemModel>
-
-#include <cstring>
 
 namespace jx {
 
@@ -151,16 +150,8 @@ int CComboBox::GetLBText(int index, LPTSTR buffer, int size) const
     if (combo == nullptr || index < 0 || index >= combo->count() || buffer == nullptr || size <= 0)
         return CB_ERR;
     const QByteArray bytes = combo->itemText(index).toUtf8();
-    int length = static_cast<int>(bytes.size());
-    if (length > size - 1) {
-        length = size - 1;
-        // Never leave half a character behind.
-        while (length > 0 && (static_cast<unsigned char>(bytes[length]) & 0xC0) == 0x80)
-            --length;
-    }
-    std::memcpy(buffer, bytes.constData(), static_cast<size_t>(length));
-    buffer[length] = '\0';
-    return length;
+    return CopyWholeCharactersWithZero(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                       buffer, size);
 }
 
 int CComboBox::GetLBTextLen(int index) const

@@ -4,10 +4,9 @@
 #include "ControlID.h"
 #include "Controls/ControlCreation.h"
 #include "Controls/ControlStyles.h"
+#include "WinApi/BufferCopy.h"
 
 #include <QTableWidget>
-
-#include <cstring>
 
 namespace jx {
 
@@ -119,15 +118,8 @@ int CListCtrl::GetItemText(int row, int column, LPTSTR buffer, int size) const
         return length;
     if (size <= 0)
         return 0;
-    if (length > size - 1) {
-        length = size - 1;
-        // Never leave half a character behind.
-        while (length > 0 && (static_cast<unsigned char>(bytes[length]) & 0xC0) == 0x80)
-            --length;
-    }
-    std::memcpy(buffer, bytes.constData(), static_cast<size_t>(length));
-    buffer[length] = '\0';
-    return length;
+    return CopyWholeCharactersWithZero(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                       buffer, size);
 }
 
 BOOL CListCtrl::SetItemData(int row, DWORD_PTR value)
