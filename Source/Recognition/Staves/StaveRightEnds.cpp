@@ -222,6 +222,21 @@ void CPageRecognizer::RefineStaveEnds(TStaveList& staves) const
         }
         // 4 and 5. The last column's rows, then its x against a closing stroke.
         TStaveLines& last = stave.columns[n - 1];
+        // A short stave whose right end was only guessed can reach well past
+        // where its lines stop: bring the last column back to the end of the
+        // ink first, so that the searches below see the stave's close.
+        if (n >= 2) {
+            window = rowWindow(last, stave.columns[n - 2].x, last.x);
+            if (window.right > window.left
+                && (m_image.GetColumnProfile(window, minimum, maximum, average, buffer.data(), m_image.ColumnData())
+                    || maximum)) {
+                int x = window.right - 1;
+                while (x >= window.left && buffer[x - window.left] < lines)
+                    --x;
+                if (x >= window.left && window.right - 1 - x > stave.spacing)
+                    last.x = stave.rightX = x + 1;
+            }
+        }
         window = rowWindow(last, last.x - 2 * sixth, last.x);
         if (m_image.GetRowProfile(window, minimum, maximum, average, buffer.data(), m_image.RowData()) || maximum)
             AdjustColumnLines(window, maximum, stave.spacing, last, buffer);

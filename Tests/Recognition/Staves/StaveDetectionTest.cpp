@@ -96,11 +96,11 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
     }
     // Staves whose spacing is off by more than a pixel or whose ends are
     // off by more than two line thicknesses, as measured when this was
-    // written (each is printed above): a short last stave that ends inside
-    // the middle 8D keeps the scan's guess of its right end, and at 150 dpi
-    // the LilyPond pages' left ends take in the system's opening stroke.
-    // The fence catches any stave that gets worse.
-    const int allowedMisses[5] = {1, 19, 1, 2, 2};
+    // written (each is printed above): at 150 dpi the LilyPond pages' left
+    // ends take in the system's opening stroke, and one degraded page votes
+    // a spacing a pixel too small. The fence catches any stave that gets
+    // worse.
+    const int allowedMisses[5] = {0, 18, 0, 1, 1};
     for (const Variant& variant : variants) {
         const Worst& figures = worst[&variant - variants];
         EXPECT_LE(figures.misses, allowedMisses[&variant - variants]) << variant.what;
