@@ -202,8 +202,10 @@ void CPageRecognizer::RefineStaveEnds(TStaveList& staves) const
             int x = left;
             while (x < right && at(x) < level)
                 ++x;
+            const int strokeStart = x;
             while (x < right && !(at(x) < level && at(x + 1) < level && at(x + 2) < level))
                 ++x;
+            const int strokeEnd = x;
             while (x < right && at(x) > 0)
                 ++x;
             int ink = x;
@@ -211,6 +213,12 @@ void CPageRecognizer::RefineStaveEnds(TStaveList& staves) const
                 ++ink;
             if (x < right && ink < right - 1 && x > left)
                 first.x = stave.leftX = ink;
+            // A stroke across the whole stave right at its left end with the
+            // lines running on out of it (a system's opening barline): the
+            // lines begin after the stroke.
+            else if (x >= right && std::abs(strokeStart - first.x) <= t && strokeEnd < right
+                     && maximum >= (window.bottom - window.top) * 3 / 4)
+                first.x = stave.leftX = strokeEnd;
         }
         // 3. Interior columns.
         for (int c = 1; c + 1 < n; ++c) {
