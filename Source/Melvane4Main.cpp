@@ -21,8 +21,10 @@ int main(int argc, char** argv)
     QString text = QObject::tr(
         "Melvane is being built from its foundation up.\n\n"
         "This build has the class library underneath the program (strings, "
-        "collections, texts, files, threads, logging, page images) but not yet "
-        "the windows for recognizing, editing or playing scores.");
+        "collections, texts, files, threads, logging, page images, windows, "
+        "controls and dialogs), the first layers of the score model and of the "
+        "recognizer, but not yet the windows for recognizing, editing or "
+        "playing scores.");
     if (argc > 1 && argv[1][0] != '-')
         text += QObject::tr("\n\nThe file \"%1\" cannot be opened by this build.").arg(QString::fromLocal8Bit(argv[1]));
 
