@@ -9,6 +9,7 @@
 #include "Operations/COpVerticalEvent.h"
 #include "Operations/COperationHistory.h"
 #include "Operations/CMultiOperation.h"
+#include "Operations/CPasteAssociationsMap.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystemManager.h"
@@ -102,6 +103,16 @@ TEST_F(MeasureChunkOperations, EveryAtomUndoesAndRedoesExactly)
         {"pitch", [this] { first->SetPitch(&transaction, 0x20801000); }},
         {"name", [this] { first->SetUncommonName(transaction, "rit."); }},
         {"change measure", [this] { first->MoveTo(&transaction, Measure(1), 0x10); }},
+        {"drag past the end", [this] {
+             CChunkHandle handle;
+             handle.role = CMeasureChunk::kHandleRolePitch;
+             first->OnHandleMoved(handle, CSystem::kDefaultWidth + 300, 0x08801000, transaction);
+             EXPECT_EQ(first->GetMeasure(), &Measure(1));
+         }},
+        {"paste", [this] {
+             CPasteAssociationsMap associations;
+             first->PasteInto(Measure(1), transaction, associations, nullptr, 0x100);
+         }},
         {"delete", [this] { second->Delete(transaction, nullptr); }},
     };
     for (const auto& [name, change] : cases) {
@@ -207,11 +218,32 @@ TEST_F(VerticalEventOperations, EventAtomsUndoAndRedoExactly)
         {"reorder", [this] {
              transaction.Execute(std::make_unique<COpVeReorderVoices>(Paths(), *event, std::array<int, 4>{2, 3, 0, 1}));
          }},
+        {"delete event", [this] {
+             event->SetGrace(transaction, graceAppoggiatura);
+             EXPECT_TRUE(event->Delete(transaction, nullptr));
+             EXPECT_EQ(Measure(0).CountEvents(), 0);
+         }},
+        {"paste event", [this] {
+             CPasteAssociationsMap associations;
+             event->PasteInto(Measure(0), transaction, associations, nullptr, 0x9000);
+             auto* pasted = dynamic_cast<CVerticalEventChunk*>(associations.Find(event->GetObjectId()));
+             ASSERT_NE(pasted, nullptr);
+             EXPECT_EQ(pasted->GetMeasure(), &Measure(1));
+             EXPECT_EQ(pasted->GetPosition(), 0x4000 + 0x9000 - 0x8000);
+             EXPECT_EQ(pasted->GetLyricLineCount(), 2u);
+         }},
+        {"drag", [this] {
+             CChunkHandle handle;
+             handle.role = CMeasureChunk::kHandleRolePosition;
+             for (std::int32_t x = 5400; x <= 6000; x += 100)
+                 event->OnHandleMoved(handle, x, 0, transaction);
+         }},
     };
     for (const auto& [name, change] : cases) {
         SCOPED_TRACE(name);
         ExpectExactUndoRedo(change);
         ASSERT_TRUE(history.Undo());
+        event = static_cast<CVerticalEventChunk*>(Measure(0).FindChunkByTag(CVerticalEventChunk::kTag));
     }
 }
 
