@@ -186,10 +186,10 @@ bool CMeasureChunk::Delete(CEditTransaction& transaction, CChunkBox*)
 
 // ---- Page geometry ------------------------------------------------------------------------
 
-std::int32_t CMeasureChunk::GetMeasureIndent(const CMeasure& measure)
+std::int32_t CMeasureChunk::GetMeasureIndent(const CMeasure&)
 {
-    // The layout's start inset of a column; none before the line layout sets one.
-    (void)measure;
+    // Columns carry no start inset until a line layout gives them one, so
+    // position 0 lies at the system's left edge.
     return 0;
 }
 

@@ -433,16 +433,22 @@ bool CVerticalEventChunk::AdjustPosition(std::int32_t position, std::int32_t* ou
 
 bool CVerticalEventChunk::SetPosition(CEditTransaction* transaction, std::int32_t position)
 {
-    SetPositionAll(transaction, position);
-    return true;
+    return SetPositionAll(transaction, position);
 }
 
-void CVerticalEventChunk::SetPositionAll(CEditTransaction* transaction, std::int32_t position)
+bool CVerticalEventChunk::SetPositionAll(CEditTransaction* transaction, std::int32_t position)
 {
-    CMeasureChunk::SetPosition(transaction, position);
+    // The visiting events follow every stored position (SetPositionRaw),
+    // so undo and redo of the move carry them too.
+    return CMeasureChunk::SetPosition(transaction, position);
+}
+
+void CVerticalEventChunk::SetPositionRaw(std::int32_t position)
+{
+    CMeasureChunk::SetPositionRaw(position);
     for (CVisitingVe* visiting : {m_pVisitingBelow, m_pVisitingAbove})
         if (visiting)
-            visiting->SetPosition(transaction, position);
+            visiting->SetPosition(nullptr, position);
 }
 
 bool CVerticalEventChunk::Delete(CEditTransaction& transaction, CChunkBox*)

@@ -127,7 +127,9 @@ public:
     bool AdjustPosition(std::int32_t position, std::int32_t* out, std::int32_t flags) override;
     // The event and its visiting events move together.
     bool SetPosition(CEditTransaction* transaction, std::int32_t position) override;
-    void SetPositionAll(CEditTransaction* transaction, std::int32_t position);
+    bool SetPositionAll(CEditTransaction* transaction, std::int32_t position);
+    // The visiting events take the position too.
+    void SetPositionRaw(std::int32_t position) override;
     // One step "Delete vertical event": the voice items, then (with
     // history) the grace kind and lyric lines recorded, then the event.
     bool Delete(CEditTransaction& transaction, CChunkBox* box) override;

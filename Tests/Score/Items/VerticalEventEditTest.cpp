@@ -4,6 +4,7 @@
 #include "Items/CVerticalEventChunk.h"
 #include "Items/CVisitingVe.h"
 #include "Operations/CEditTransaction.h"
+#include "Operations/COpMeasureChunk.h"
 #include "Operations/CPasteAssociationsMap.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
@@ -292,6 +293,8 @@ TEST_F(EventEditing, VisitingEventsStandOnTheNeighbouringStavesAndAreNeverStored
 
     event.SetPosition(nullptr, 0x5000);
     EXPECT_EQ(below->GetPosition(), 0x5000);
+    COpMeasureChunkMove::Apply(event, 0x4000);   // as undo moves it back
+    EXPECT_EQ(below->GetPosition(), 0x4000);
 
     // The measure of the staff below writes no item for it, and is as empty
     // as a measure can be for the rest.

@@ -283,5 +283,30 @@ TEST_F(VerticalEventOperations, AnEventWithLyricsDraggedInSmallMovesUndoesToTheE
     EXPECT_EQ(event->GetLyricLineCount(), 2u);
 }
 
+TEST_F(VerticalEventOperations, AnEventInsertedWithTwoLinesAndDraggedUndoesStepByStep)
+{
+    const std::string empty = test::DumpScoreModel(score, true);
+    CVerticalEventChunk* made = nullptr;
+    Step([&] {
+        made = CVerticalEventChunk::Insert(transaction, Measure(1), 0x1000);
+        ASSERT_NE(made, nullptr);
+        made->SetLyricStep(transaction, 0, CLyricLine("Al", '-', 0));
+        made->SetLyricStep(transaction, 1, CLyricLine("Lu", ' ', 1));
+    });
+    const std::string inserted = test::DumpScoreModel(score, true);
+    Step([&] {
+        for (std::int32_t x = 0x1010; x <= 0x3000; x += 0x10)
+            made->SetPosition(&transaction, x);
+    });
+    ASSERT_NE(history.GetCurrentStep(), nullptr);
+    EXPECT_EQ(history.GetCurrentStep()->GetCount(), 1);
+    EXPECT_EQ(made->GetPosition(), 0x3000);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(test::DumpScoreModel(score, true), inserted);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(test::DumpScoreModel(score, true), empty);
+    EXPECT_EQ(Measure(1).CountEvents(), 0);
+}
+
 } // namespace
 } // namespace jx
