@@ -25,8 +25,6 @@ public:
     void Add(ScoreId oldId, CScoreObject* object);
     // The new object of the id, or null.
     CScoreObject* Find(ScoreId oldId) const;
-    // Forgets the id's entry (an object made and then merged away).
-    void Remove(ScoreId oldId);
 
     // The first entry for a start position wins.
     void AddMeasure(ScoreId sourceMeasureId, std::int32_t start, CMeasure* target);

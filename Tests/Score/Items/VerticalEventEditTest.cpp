@@ -361,6 +361,28 @@ TEST_F(EventEditing, ItemsReachTheMidiRenditionThroughTheDocumentsLink)
               (std::vector<std::string>{"remove " + voiceId, "remove " + id, "invalidate " + measure}));
 }
 
+TEST(PasteAssociations, FirstEntryWinsAndMeasuresAreFoundByTheirStart)
+{
+    CPasteAssociationsMap associations;
+    CMeasure first(1), second(2);
+    associations.Add(7, &first);
+    associations.Add(7, &second);
+    EXPECT_EQ(associations.Find(7), &first);
+    EXPECT_EQ(associations.Find(8), nullptr);
+
+    // A measure pasted with offset 0x3000 lands in two target measures.
+    associations.AddMeasure(5, 0, &first);
+    associations.AddMeasure(5, 0x8000 - 0x3000, &second);
+    EXPECT_EQ(associations.FindMeasure(5, 0), &first);
+    EXPECT_EQ(associations.FindMeasure(5, 0x4FFF), &first);
+    EXPECT_EQ(associations.FindMeasure(5, 0x5000), &second);
+    EXPECT_EQ(associations.FindMeasure(5, -1), nullptr);
+    EXPECT_EQ(associations.FindMeasure(6, 0), nullptr);
+    associations.Clear();
+    EXPECT_EQ(associations.Find(7), nullptr);
+    EXPECT_EQ(associations.FindMeasure(5, 0), nullptr);
+}
+
 TEST(AccidentalTables, DiatonicIndexesFindTheirOctaveAndStep)
 {
     AccidentalTable table{};

@@ -114,6 +114,10 @@ TEST_F(MeasureChunkOperations, EveryAtomUndoesAndRedoesExactly)
              first->PasteInto(Measure(1), transaction, associations, nullptr, 0x100);
          }},
         {"delete", [this] { second->Delete(transaction, nullptr); }},
+        {"delete as a placed item", [this] {
+             second->SetHidden(transaction, true);
+             EXPECT_TRUE(second->CMeasureSimplePosChunk::Delete(transaction, nullptr));
+         }},
     };
     for (const auto& [name, change] : cases) {
         SCOPED_TRACE(name);
