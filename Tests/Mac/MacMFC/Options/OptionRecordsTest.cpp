@@ -188,6 +188,21 @@ TEST(OptionRecords, FontRecordsInBothForms)
     const LOGFONT palatino = OptionTestFont("Palatino");
     EXPECT_EQ(std::memcmp(&font->m_value, &palatino, sizeof(LOGFONT)), 0);
 
+    // From 526 the fields; before 583 the face name has no code byte and is Latin-1.
+    OptionBytes fields526;
+    AppendOptionU32(fields526, 7);
+    fields526.push_back('f');
+    AppendOptionU32(fields526, static_cast<std::uint32_t>(-11));
+    fields526.insert(fields526.end(), 4 * 4, 0);
+    fields526.insert(fields526.end(), {0, 1, 0, 0, 0, 0, 0, 0});
+    fields526.insert(fields526.end(), {0, 4, 'C', 'a', 'f', 0xE9});
+    AppendOptionU32(fields526, 0);
+    CMemoryScoreStream stream526(fields526, 526);
+    set.Read(stream526);
+    EXPECT_EQ(font->m_value.lfHeight, -11);
+    EXPECT_EQ(font->m_value.lfUnderline, 1);
+    EXPECT_STREQ(font->m_value.lfFaceName, "Caf\xC3\xA9");
+
     // Before 526: a 16-bit length and the record's bytes as they lay in memory.
     const LOGFONT raw = OptionTestFont("Courier");
     OptionBytes old;
