@@ -80,7 +80,13 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
                 ASSERT_NE(found, nullptr) << "no stave at " << top;
                 EXPECT_EQ(found->columns[0].lineCount, 5);
                 const double spacingError = std::abs(found->spacing - spacing);
-                const double endError = std::max(std::abs(found->leftX - left), std::abs(found->rightX - right));
+                // A stave joined to its neighbours at its start begins at
+                // the left side of the system's start line, up to t before
+                // the lines.
+                const bool joined = (found->joinFlags & 12) != 0;
+                const double leftError
+                    = std::max(0.0, std::abs(found->leftX - left) - (joined ? recognizer->Tolerance() : 0));
+                const double endError = std::max(leftError, std::abs(found->rightX - right));
                 if (spacingError > 1.0 || endError > 2 * thickness) {
                     ++figures.misses;
                     std::printf("miss: %s %s: spacing %d against %.2f, ends %d, %d against %.1f, %.1f\n",
