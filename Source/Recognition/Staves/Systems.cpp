@@ -208,8 +208,10 @@ int CPageRecognizer::GetSystems(TStaveList& staves)
         const int left = std::max(0, std::min(upper.rightX, lower.rightX) - 4 * s);
         const int sk = lower.spacing;
         const bool joinedAtLeft = (upper.joinFlags & 4) != 0 && (lower.joinFlags & 8) != 0;
-        // The stroke across the gap in a window from `from`: its columns
-        // [l, i] at b, or false.
+        // The stroke across the gap in a window from `from`: 1 with its
+        // columns [l, i] at b, 2 when the gap holds ink but no stroke is
+        // taken, 0 when the window shows none (the wider window is tried).
+        constexpr int kNoStroke = 2;
         int strokeLeft = 0, strokeRight = 0, strokeAt = 0;
         const auto findStroke = [&](int from, bool wide) {
             for (int band = 0; band < 2; ++band) {
@@ -231,11 +233,11 @@ int CPageRecognizer::GetSystems(TStaveList& staves)
             int level = hc / 2 + (m_resolution > 192 ? hc / 16 : 0);
             if (wide)
                 level = m_resolution > 192 ? hc - hc / 4 : hc - hc / 2;
-            if (maximum <= level || !joinedAtLeft)
+            if (maximum <= level)
                 return 0;
             const int b = FindLastAtLeast(level / 4 + level / 2, gap, profile.data());
-            if (b < gap.left)
-                return 0;
+            if (!joinedAtLeft || b < gap.left)
+                return kNoStroke;
             const auto at = [&](int x) { return x >= gap.left && x < gap.right ? profile[x - gap.left] : 0; };
             int i = b;
             while (i + 1 < gap.right && at(i + 1) >= sk)
@@ -245,7 +247,7 @@ int CPageRecognizer::GetSystems(TStaveList& staves)
             while (l - 1 >= gap.left && (at(l - 1) >= leftLevel || at(l - 2) >= leftLevel))
                 --l;
             if (i - l >= sk + t)
-                return 0;
+                return kNoStroke;
             if (t < lower.rightX - i && lower.rightX - i < sk + t)
                 lower.rightX = lower.columns[lower.columnCount - 1].x = i;
             strokeLeft = l;
@@ -258,7 +260,7 @@ int CPageRecognizer::GetSystems(TStaveList& staves)
             found = findStroke(std::max(0, left - 8 * s), true);
         if (found < 0)
             return outOfMemory();
-        if (found == 0)
+        if (found != 1)
             continue;
         int confirmed = 1;
         for (const int index : {k - 1, k}) {

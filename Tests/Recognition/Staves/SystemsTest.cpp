@@ -83,10 +83,14 @@ TEST(SystemsTest, StrokesAtTheStaveStartsJoinStavesIntoSystems)
     joined.Stave(200, 2200, 200);
     joined.Stave(200, 2200, 400);
     joined.Ink(200, 200, 204, 482);
+    // A barline through both staves and their gap at the right end.
+    joined.Ink(2196, 200, 2200, 482);
     ASSERT_EQ(joined.Detect(), 1);
     ASSERT_EQ(joined.staves->count, 2);
     EXPECT_EQ(joined.staves->staves[0].joinFlags & 12, 4);
     EXPECT_EQ(joined.staves->staves[1].joinFlags & 12, 8);
+    EXPECT_EQ(joined.staves->staves[0].endJoinFlags, 2 | 4);
+    EXPECT_EQ(joined.staves->staves[1].endJoinFlags, 2 | 8);
 
     // A brace standing apart to the left crosses no gap window.
     SystemsPage braced;
@@ -107,6 +111,29 @@ TEST(SystemsTest, StrokesAtTheStaveStartsJoinStavesIntoSystems)
         ASSERT_EQ(lone.Detect(), 1);
         ASSERT_EQ(lone.staves->count, 1);
         EXPECT_EQ(lone.staves->staves[0].joinFlags, startLine ? 2 : 0);
+    }
+}
+
+TEST(SystemsTest, StavesJoinedInPairsMostlyAtTheirEndsBecomeGrandStaves)
+{
+    struct Case {
+        const char* what;
+        int joinFlags[4];
+        int endJoinFlags[4];
+        bool paired;
+    } cases[] = {
+        {"three of four ends joined", {4, 8, 4, 8}, {4, 8, 4, 0}, true},
+        {"half the ends joined", {4, 8, 4, 8}, {4, 8, 0, 0}, false},
+        {"a pair not joined", {4, 8, 0, 0}, {4, 8, 4, 8}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SystemsPage page;
+        for (int k = 0; k < 4; ++k)
+            page.Record(k, {100, 2100}, 100 + 150 * k, c.joinFlags[k]).endJoinFlags = c.endJoinFlags[k];
+        page.recognizer->PairGrandStaves(*page.staves);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(page.staves->staves[k].endJoinFlags, c.paired ? (k % 2 == 0 ? 4 : 8) : c.endJoinFlags[k]) << k;
     }
 }
 
