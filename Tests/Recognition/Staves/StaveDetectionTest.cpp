@@ -102,10 +102,10 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
     }
     // Staves whose spacing is off by more than a pixel or whose ends are
     // off by more than two line thicknesses, as measured when this was
-    // written (each is printed above): one degraded page votes a spacing a
-    // pixel too small, and one degraded 150 dpi stave's left end lands six
-    // pixels short. The fence catches any stave that gets worse.
-    const int allowedMisses[5] = {0, 0, 0, 1, 1};
+    // written (each is printed above): on one degraded page the running
+    // mean of the line distances (21, 22, 21, 20) truncates to a spacing of
+    // 20 against 21.25. The fence catches any stave that gets worse.
+    const int allowedMisses[5] = {0, 0, 0, 1, 0};
     for (const Variant& variant : variants) {
         const Worst& figures = worst[&variant - variants];
         EXPECT_LE(figures.misses, allowedMisses[&variant - variants]) << variant.what;
