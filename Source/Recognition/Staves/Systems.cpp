@@ -108,7 +108,7 @@ int CPageRecognizer::GetSystems(TStaveList& staves)
         TShortRect w2 = SystemsRect(stave.leftX - s, first.GetLineY(1), stave.leftX + s,
                                     SystemsBottomLine(first) + 2 * s);
         if (StaveColumnProfile(w2, profile, minimum, maximum, average) && maximum > 4 * s
-            && SystemsStartStroke(w2, profile.data(), 4 * s + 1, stave.leftX, t, last, tallest)) {
+            && SystemsStartStroke(w2, profile.data(), 4 * s, stave.leftX, t, last, tallest)) {
             if (stave.joinFlags == 0)
                 SystemsSetStart(stave, last - t);
             stave.joinFlags |= 4;
