@@ -146,6 +146,7 @@ std::unique_ptr<CAtomOperation> COpSystemDel::CreateAtomInverse() const
 COpSystemResize::COpSystemResize(IScorePathModel& score, CSystem& system, std::int32_t width)
     : m_nOldWidth(system.GetWidth()), m_nNewWidth(width)
 {
+    m_nMergeKind = mergeSystemResize;
     SetScore(&score);
     CaptureSystem(score, system, m_ids, m_objects, true);
 }
@@ -162,9 +163,22 @@ std::unique_ptr<CAtomOperation> COpSystemResize::CreateAtomInverse() const
 {
     std::unique_ptr<COpSystemResize> inverse(new COpSystemResize());
     CopyPathTo(*inverse);
+    inverse->m_nMergeKind = m_nMergeKind;
     inverse->m_nOldWidth = m_nNewWidth;
     inverse->m_nNewWidth = m_nOldWidth;
     return inverse;
+}
+
+bool COpSystemResize::CanMerge(const COperation& next) const
+{
+    const auto* other = dynamic_cast<const COpSystemResize*>(&next);
+    return other && SameTarget(*other) && other->m_nOldWidth == m_nNewWidth;
+}
+
+bool COpSystemResize::Merge(std::unique_ptr<COperation> next)
+{
+    m_nNewWidth = static_cast<const COpSystemResize&>(*next).m_nNewWidth;
+    return true;
 }
 
 // ---- Staves -----------------------------------------------------------------------
@@ -186,7 +200,11 @@ bool COpStaffIns::Do()
     CSystemManager* manager = part ? part->GetSystemManager() : nullptr;
     if (!manager || m_ids[pathStaff] == kNoScoreId || manager->FindStaffById(m_ids[pathStaff]) || m_nIndex < 0)
         return false;
-    return manager->InsertStaff(m_ids[pathStaff], m_nOssiaKind, static_cast<std::size_t>(m_nIndex)) != nullptr;
+    CStaff* staff = manager->InsertStaff(m_ids[pathStaff], m_nOssiaKind, static_cast<std::size_t>(m_nIndex));
+    if (staff && m_bInstruments)
+        for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
+            staff->VoiceInstrument(voice) = m_instruments[static_cast<std::size_t>(voice)];
+    return staff != nullptr;
 }
 
 std::unique_ptr<CAtomOperation> COpStaffIns::CreateAtomInverse() const
@@ -203,6 +221,8 @@ COpStaffDel::COpStaffDel(IScorePathModel& score, CStaff& staff)
 {
     SetScore(&score);
     CaptureStaff(score, staff, m_ids, m_objects);
+    for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
+        m_instruments[static_cast<std::size_t>(voice)] = staff.VoiceInstrument(voice);
 }
 
 bool COpStaffDel::Do()
@@ -226,6 +246,8 @@ std::unique_ptr<CAtomOperation> COpStaffDel::CreateAtomInverse() const
     CopyPathTo(*inverse);
     inverse->m_nIndex = m_nIndex;
     inverse->m_nOssiaKind = m_nOssiaKind;
+    inverse->m_bInstruments = true;
+    inverse->m_instruments = m_instruments;
     return inverse;
 }
 
@@ -237,6 +259,15 @@ COpPartIns::COpPartIns(CScore& score, std::size_t index, const ScorePathIds& ids
     SetScore(&score);
     // The levels hold the part's ids, not a path to resolve.
     m_ids = ids;
+    if (insert)
+        return;
+    CPart* part = score.FindPart(ids[0]);
+    CSystemManager* manager = part ? part->GetSystemManager() : nullptr;
+    if (CStaff* staff = manager ? manager->GetStaff(0) : nullptr) {
+        m_bInstruments = true;
+        for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
+            m_instruments[static_cast<std::size_t>(voice)] = staff->VoiceInstrument(voice);
+    }
 }
 
 bool COpPartIns::Do()
@@ -254,7 +285,10 @@ bool COpPartIns::Do()
     }
     if (m_ids[0] == kNoScoreId || score->FindPart(m_ids[0]))
         return false;
-    score->InsertPartAt(index, m_ids[0], m_ids[1], m_ids[2], m_ids[3], m_ids[4], m_ids[5]);
+    CPart& part = score->InsertPartAt(index, m_ids[0], m_ids[1], m_ids[2], m_ids[3], m_ids[4], m_ids[5]);
+    if (CStaff* staff = m_bInstruments ? part.GetSystemManager()->GetStaff(0) : nullptr)
+        for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
+            staff->VoiceInstrument(voice) = m_instruments[static_cast<std::size_t>(voice)];
     return true;
 }
 
@@ -264,6 +298,8 @@ std::unique_ptr<CAtomOperation> COpPartIns::CreateAtomInverse() const
     CopyPathTo(*inverse);
     inverse->m_nIndex = m_nIndex;
     inverse->m_bInsert = !m_bInsert;
+    inverse->m_bInstruments = m_bInstruments;
+    inverse->m_instruments = m_instruments;
     return inverse;
 }
 
