@@ -80,7 +80,7 @@ protected:
 
 class COpJumpSymbolDel : public COpJumpSymbolIns {
 public:
-    explicit COpJumpSymbolDel(IScorePathModel& score, CJumpChunk& jump);
+    COpJumpSymbolDel(IScorePathModel& score, CJumpChunk& jump);
 };
 
 } // namespace jx

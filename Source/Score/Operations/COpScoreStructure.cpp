@@ -221,8 +221,6 @@ COpStaffDel::COpStaffDel(IScorePathModel& score, CStaff& staff)
 {
     SetScore(&score);
     CaptureStaff(score, staff, m_ids, m_objects);
-    for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
-        m_instruments[static_cast<std::size_t>(voice)] = staff.VoiceInstrument(voice);
 }
 
 bool COpStaffDel::Do()
@@ -236,6 +234,9 @@ bool COpStaffDel::Do()
     for (std::size_t k = 0; k < staff->GetMeasureCount(); ++k)
         if (staff->GetMeasure(k))
             return false;
+    // Taken as they are when the staff goes, whichever redo this is.
+    for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
+        m_instruments[static_cast<std::size_t>(voice)] = staff->VoiceInstrument(voice);
     manager->RemoveStaff(*staff);
     return true;
 }
@@ -259,15 +260,6 @@ COpPartIns::COpPartIns(CScore& score, std::size_t index, const ScorePathIds& ids
     SetScore(&score);
     // The levels hold the part's ids, not a path to resolve.
     m_ids = ids;
-    if (insert)
-        return;
-    CPart* part = score.FindPart(ids[0]);
-    CSystemManager* manager = part ? part->GetSystemManager() : nullptr;
-    if (CStaff* staff = manager ? manager->GetStaff(0) : nullptr) {
-        m_bInstruments = true;
-        for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
-            m_instruments[static_cast<std::size_t>(voice)] = staff->VoiceInstrument(voice);
-    }
 }
 
 bool COpPartIns::Do()
@@ -280,6 +272,12 @@ bool COpPartIns::Do()
         CPart* part = score->GetPart(index);
         if (!part || part->GetObjectId() != m_ids[0])
             return false;
+        // Taken as they are when the part goes, whichever redo this is.
+        if (CStaff* staff = part->GetSystemManager() ? part->GetSystemManager()->GetStaff(0) : nullptr) {
+            m_bInstruments = true;
+            for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
+                m_instruments[static_cast<std::size_t>(voice)] = staff->VoiceInstrument(voice);
+        }
         score->RemovePartAt(index);
         return true;
     }

@@ -36,6 +36,10 @@ void CMeasure::DeleteContents(CEditTransaction& transaction, bool hide)
     CScore* score = GetScore();
     if (!score)
         return;
+    // Without a step nothing is recorded: the items simply go.
+    if (!transaction.IsStepOpen())
+        while (!m_chunks.empty())
+            RemoveChunk(*m_chunks.back(), true, nullptr);
     // Last first: undo puts them back first to last, so items of one
     // position keep their order.
     while (!m_chunks.empty()) {

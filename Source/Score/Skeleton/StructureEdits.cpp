@@ -1,6 +1,7 @@
 // The recorded forms of creating and deleting systems, staves and parts:
 // every change is an undo step of the transaction, and deletions record
-// what undo needs to give the same objects back under their ids.
+// what undo needs to give the same objects back under their ids. Without
+// an open step the same changes are made directly.
 #include "Core/CScoreDocumentCore.h"
 #include "Items/CJumpChunk.h"
 #include "Operations/CEditTransaction.h"
@@ -28,13 +29,13 @@ void StructureRecordGoingBarline(CEditTransaction& transaction, CScore& score, C
 {
     for (int index = barlineParamKind; index <= barlineParamRepeatCount; ++index)
         barline.SetParam(transaction, index, barline.GetParam(index));
-    transaction.Execute(std::make_unique<COpBarlineAltRepeatNum>(score, barline, barline.GetEndingNumbers()));
-    transaction.Execute(std::make_unique<COpBarlineAltRepeatEnd>(score, barline, barline.EndsEnding()));
+    transaction.ExecuteOrApply(std::make_unique<COpBarlineAltRepeatNum>(score, barline, barline.GetEndingNumbers()));
+    transaction.ExecuteOrApply(std::make_unique<COpBarlineAltRepeatEnd>(score, barline, barline.EndsEnding()));
     for (std::size_t j = barline.GetJumpCount(); j-- > 0;) {
         CJumpChunk& jump = *barline.GetJump(j);
-        transaction.Execute(std::make_unique<COpJumpSymbolPos>(score, jump, jump.GetPitch(), jump.GetOffsetX()));
-        transaction.Execute(std::make_unique<COpHideJumpSymbol>(score, jump, jump.IsHidden()));
-        transaction.Execute(std::make_unique<COpJumpSymbolDel>(score, jump));
+        transaction.ExecuteOrApply(std::make_unique<COpJumpSymbolPos>(score, jump, jump.GetPitch(), jump.GetOffsetX()));
+        transaction.ExecuteOrApply(std::make_unique<COpHideJumpSymbol>(score, jump, jump.IsHidden()));
+        transaction.ExecuteOrApply(std::make_unique<COpJumpSymbolDel>(score, jump));
     }
 }
 
@@ -42,25 +43,29 @@ void StructureRecordGoingBarline(CEditTransaction& transaction, CScore& score, C
 // the staff's deletion itself.
 void StructureRecordStaffSettings(CEditTransaction& transaction, CScore& score, CStaff& staff)
 {
-    transaction.Execute(std::make_unique<COpStaffBracketing>(score, staff, staff.GetBracketing()));
-    transaction.Execute(std::make_unique<COpStaffDrumSet>(score, staff, staff.PercussionMap()));
-    transaction.Execute(
+    transaction.ExecuteOrApply(std::make_unique<COpStaffBracketing>(score, staff, staff.GetBracketing()));
+    transaction.ExecuteOrApply(std::make_unique<COpStaffDrumSet>(score, staff, staff.PercussionMap()));
+    transaction.ExecuteOrApply(
         std::make_unique<COpStaffNameAbbr>(score, staff, staff.GetOwnName(), staff.GetOwnShortName()));
-    transaction.Execute(std::make_unique<COpStaffTemplate>(score, staff, staff.GetVoiceTableIndex()));
+    transaction.ExecuteOrApply(std::make_unique<COpStaffTemplate>(score, staff, staff.GetVoiceTableIndex()));
 }
 
 // The system's values beyond its width, which ClearForDeletion records.
 void StructureRecordSystemValues(CEditTransaction& transaction, CScore& score, CSystem& system)
 {
-    transaction.Execute(std::make_unique<COpSystemFavSysParam>(score, system, systemParamMeterPlayback,
+    transaction.ExecuteOrApply(std::make_unique<COpSystemFavSysParam>(score, system, systemParamMeterPlayback,
                                                                system.GetParam(systemParamMeterPlayback)));
-    transaction.Execute(std::make_unique<COpSystemSetMultiRest>(score, system, system.GetMultiRestCount()));
+    transaction.ExecuteOrApply(std::make_unique<COpSystemSetMultiRest>(score, system, system.GetMultiRestCount()));
 }
 
 } // namespace
 
 bool CBarlineChunk::SetParam(CEditTransaction& transaction, int index, std::int32_t value)
 {
+    if (!transaction.IsStepOpen()) {
+        SetParamRaw(index, value);
+        return true;
+    }
     return transaction.Execute(std::make_unique<COpBarlineParam>(*this, index, value));
 }
 
@@ -73,12 +78,12 @@ CSystem* CSystemManager::CreateSystem(CEditTransaction& transaction, std::size_t
         return nullptr;
     const ScoreId systemId = transaction.NextId();
     const ScoreId barlineId = transaction.NextId();
-    if (!transaction.Execute(
+    if (!transaction.ExecuteOrApply(
             std::make_unique<COpSystemIns>(*score, *m_pPart, systemId, barlineId, index, barlineBefore)))
         return nullptr;
     CSystem* system = FindSystemById(systemId);
     for (auto& staff : m_staves)
-        transaction.Execute(std::make_unique<COpMeasureCreate>(*score, *staff, *system, transaction.NextId(), true));
+        transaction.ExecuteOrApply(std::make_unique<COpMeasureCreate>(*score, *staff, *system, transaction.NextId(), true));
     return system;
 }
 
@@ -88,7 +93,7 @@ void CSystem::ClearForDeletion(CEditTransaction& transaction)
     CScore* score = part ? part->GetScore() : nullptr;
     if (!score)
         return;
-    transaction.Execute(std::make_unique<COpSystemResize>(*score, *this, m_nWidth));
+    transaction.ExecuteOrApply(std::make_unique<COpSystemResize>(*score, *this, m_nWidth));
     for (CBarlineChunk* barline : {m_pStartBarline, m_pEndBarline})
         if (barline)
             barline->SetParam(transaction, barlineParamKind, barline->GetKind());
@@ -104,17 +109,17 @@ bool CSystem::DeleteWithContents(CEditTransaction& transaction)
     if (!score)
         return false;
     for (int index = systemParamLineSpacing; index <= systemParamTopOffset; ++index)
-        transaction.Execute(std::make_unique<COpSystemFavSysParam>(*score, *this, index, 0));
+        transaction.ExecuteOrApply(std::make_unique<COpSystemFavSysParam>(*score, *this, index, 0));
     StructureRecordSystemValues(transaction, *score, *this);
     for (auto& measure : m_measures)
         if (measure)
             measure->DeleteWithContents(transaction);
-    transaction.Execute(std::make_unique<COpSystemResize>(*score, *this, m_nWidth));
+    transaction.ExecuteOrApply(std::make_unique<COpSystemResize>(*score, *this, m_nWidth));
     if (m_pEndBarline)
         m_pEndBarline->SetParam(transaction, barlineParamKind, m_pEndBarline->GetKind());
     if (m_pStartBarline)
         StructureRecordGoingBarline(transaction, *score, *m_pStartBarline);
-    return transaction.Execute(std::make_unique<COpSystemDel>(*score, *this, true));
+    return transaction.ExecuteOrApply(std::make_unique<COpSystemDel>(*score, *this, true));
 }
 
 // ---- Measures ---------------------------------------------------------------------------
@@ -176,12 +181,12 @@ CStaff* CSystemManager::CreateStaff(CEditTransaction& transaction, std::int32_t 
         return nullptr;
     const ScoreId staffId = transaction.NextId();
     const std::size_t at = index < m_staves.size() ? index : m_staves.size();
-    if (!transaction.Execute(std::make_unique<COpStaffIns>(*score, *m_pPart, at, staffId, ossiaKind)))
+    if (!transaction.ExecuteOrApply(std::make_unique<COpStaffIns>(*score, *m_pPart, at, staffId, ossiaKind)))
         return nullptr;
     CStaff* staff = FindStaffById(staffId);
     for (auto& system : m_systems)
         if (!system->GetMeasure(at))
-            transaction.Execute(
+            transaction.ExecuteOrApply(
                 std::make_unique<COpMeasureCreate>(*score, *staff, *system, transaction.NextId(), true));
     return staff;
 }
@@ -196,7 +201,7 @@ bool CStaff::Delete(CEditTransaction& transaction)
         if (measure)
             measure->DeleteWithContents(transaction);
     StructureRecordStaffSettings(transaction, *score, *this);
-    return transaction.Execute(std::make_unique<COpStaffDel>(*score, *this));
+    return transaction.ExecuteOrApply(std::make_unique<COpStaffDel>(*score, *this));
 }
 
 void CSystemManager::Clear(CEditTransaction& transaction)
@@ -225,7 +230,7 @@ CPart* CScore::InsertPart(CEditTransaction& transaction, std::size_t position)
     for (std::size_t level = 0; level < 6; ++level)
         ids[level] = transaction.NextId();
     const std::size_t at = position < m_parts.size() ? position : m_parts.size();
-    if (!transaction.Execute(std::make_unique<COpPartIns>(*this, at, ids, true)))
+    if (!transaction.ExecuteOrApply(std::make_unique<COpPartIns>(*this, at, ids, true)))
         return nullptr;
     return FindPart(ids[0]);
 }
@@ -249,18 +254,18 @@ bool CScore::DeletePart(CEditTransaction& transaction, std::size_t index)
         return false;
     measure->RecordSettings(transaction);
     for (int q = systemParamLineSpacing; q <= systemParamTopOffset; ++q)
-        transaction.Execute(std::make_unique<COpSystemFavSysParam>(*this, system, q, system.GetParam(q)));
+        transaction.ExecuteOrApply(std::make_unique<COpSystemFavSysParam>(*this, system, q, system.GetParam(q)));
     StructureRecordSystemValues(transaction, *this, system);
     StructureRecordGoingBarline(transaction, *this, *start);
     StructureRecordGoingBarline(transaction, *this, *end);
     StructureRecordStaffSettings(transaction, *this, staff);
-    transaction.Execute(std::make_unique<COpPartName>(*this, *part, part->GetName()));
+    transaction.ExecuteOrApply(std::make_unique<COpPartName>(*this, *part, part->GetName()));
     for (int q = partParamTitleShown; q <= partParamComposerOffset; ++q)
-        transaction.Execute(std::make_unique<COpPartParam>(*this, *part, q, part->GetParam(q)));
-    transaction.Execute(std::make_unique<COpPartPageTemplates>(*this, *part, part->PageFormats()));
+        transaction.ExecuteOrApply(std::make_unique<COpPartParam>(*this, *part, q, part->GetParam(q)));
+    transaction.ExecuteOrApply(std::make_unique<COpPartPageTemplates>(*this, *part, part->PageFormats()));
     const ScorePathIds ids{part->GetObjectId(),  staff.GetObjectId(), system.GetObjectId(), measure->GetObjectId(),
                            start->GetObjectId(), end->GetObjectId(),  kNoScoreId};
-    return transaction.Execute(std::make_unique<COpPartDel>(*this, index, ids));
+    return transaction.ExecuteOrApply(std::make_unique<COpPartDel>(*this, index, ids));
 }
 
 } // namespace jx

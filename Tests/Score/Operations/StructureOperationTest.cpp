@@ -363,10 +363,16 @@ TEST_F(StructureOperations, DeletedStavesAndPartsGetTheirVoiceInstrumentsBack)
     const CMidiInstrument expected = Manager(0).GetStaff(1)->VoiceInstrument(3);
     Step([this] { Manager(0).GetStaff(1)->Delete(transaction); });
     Step([this] { score.DeletePart(transaction, 1); });
-    ASSERT_TRUE(history.Undo());
-    ASSERT_TRUE(history.Undo());
-    EXPECT_EQ(Manager(0).GetStaff(1)->VoiceInstrument(3), expected);
-    EXPECT_EQ(Manager(1).GetStaff(0)->VoiceInstrument(3), expected);
+    // And again after a redo.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(history.Undo());
+        ASSERT_TRUE(history.Undo());
+        EXPECT_EQ(Manager(0).GetStaff(1)->VoiceInstrument(3), expected);
+        EXPECT_EQ(Manager(1).GetStaff(0)->VoiceInstrument(3), expected);
+        ASSERT_TRUE(history.Redo());
+        ASSERT_TRUE(history.Redo());
+    }
 }
 
 TEST_F(StructureOperations, ClearingAPartLeavesOneStaffAndOneEmptySystem)
@@ -431,6 +437,23 @@ TEST_F(StructureOperations, EmptyCellsOfAStaffAreFilledWithMeasuresOfTheGivenCou
     });
     EXPECT_EQ(counter, 5002u);
     EXPECT_EQ(manager.GetStaff(1)->GetMeasure(0)->GetObjectId(), 5002u);
+}
+
+TEST_F(StructureOperations, WithoutAnOpenStepTheSameChangesAreMadeDirectly)
+{
+    const int steps = history.GetUndoCount();
+    CSystemManager& manager = Manager(0);
+    ASSERT_TRUE(manager.GetSystem(1)->DeleteWithContents(transaction));
+    ASSERT_NE(manager.CreateStaff(transaction, ossiaBelow, 1), nullptr);
+    ASSERT_TRUE(manager.GetStaff(0)->Delete(transaction));
+    ASSERT_NE(manager.CreateSystem(transaction, 0, false), nullptr);
+    ASSERT_TRUE(score.DeletePart(transaction, 1));
+    EXPECT_EQ(manager.GetSystemCount(), 3u);
+    EXPECT_EQ(manager.GetStaffCount(), 2u);
+    EXPECT_EQ(manager.GetStaff(0)->GetOssiaKind(), ossiaBelow);
+    EXPECT_EQ(score.GetPartCount(), 1u);
+    EXPECT_TRUE(Consistent());
+    EXPECT_EQ(history.GetUndoCount(), steps);
 }
 
 } // namespace
