@@ -6,6 +6,7 @@
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
+#include "Tables/CPageImageList.h"
 
 namespace jx {
 
@@ -278,6 +279,10 @@ bool COpPartIns::Do()
             for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
                 m_instruments[static_cast<std::size_t>(voice)] = staff->VoiceInstrument(voice);
         }
+        if (!m_pImages)
+            m_pImages = std::make_shared<CPageImageList>();
+        m_pImages->Clear();
+        m_pImages->TakeFrom(part->PageImages());
         score->RemovePartAt(index);
         return true;
     }
@@ -287,6 +292,11 @@ bool COpPartIns::Do()
     if (CStaff* staff = m_bInstruments ? part.GetSystemManager()->GetStaff(0) : nullptr)
         for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
             staff->VoiceInstrument(voice) = m_instruments[static_cast<std::size_t>(voice)];
+    if (m_pImages) {
+        part.PageImages().Clear();
+        part.PageImages().TakeFrom(*m_pImages);
+        m_pImages->Clear();
+    }
     return true;
 }
 
@@ -298,6 +308,7 @@ std::unique_ptr<CAtomOperation> COpPartIns::CreateAtomInverse() const
     inverse->m_bInsert = !m_bInsert;
     inverse->m_bInstruments = m_bInstruments;
     inverse->m_instruments = m_instruments;
+    inverse->m_pImages = m_pImages;
     return inverse;
 }
 

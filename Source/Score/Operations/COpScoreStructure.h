@@ -8,10 +8,12 @@
 #include "Tables/CMidiInstrument.h"
 
 #include <array>
+#include <memory>
 
 namespace jx {
 
 class CMeasure;
+class CPageImageList;
 class CPart;
 class CScore;
 class CStaff;
@@ -134,7 +136,8 @@ private:
 // ids the path levels hold (part, staff, system, measure, start barline,
 // end barline), at the index of the part order; or that part deleted. The
 // deletion keeps the voice instruments of the part's one staff for the
-// re-creation.
+// re-creation, and its page images, which the deletion and the
+// re-creation hand to each other.
 class COpPartIns : public CScoreAtomOperation {
 public:
     COpPartIns(CScore& score, std::size_t index, const ScorePathIds& ids, bool insert);
@@ -147,6 +150,7 @@ private:
     bool m_bInsert = true;
     bool m_bInstruments = false;
     StaffVoiceInstruments m_instruments{};
+    std::shared_ptr<CPageImageList> m_pImages;
 };
 
 // The deleting form of COpPartIns.

@@ -351,8 +351,9 @@ TEST_F(StructureOperations, ATemplateOutsideTheTableAndAGoneTargetChangeNothing)
     EXPECT_FALSE(atom.Do());
 }
 
-TEST_F(StructureOperations, DeletedStavesAndPartsGetTheirVoiceInstrumentsBack)
+TEST_F(StructureOperations, DeletedStavesAndPartsGetTheirVoiceInstrumentsAndPageImagesBack)
 {
+    score.GetPart(1)->PageImages().Set(1, "no-such-page.tif", 2, CString(), CString());
     for (CStaff* staff : {Manager(0).GetStaff(1), Manager(1).GetStaff(0)}) {
         CMidiInstrument& instrument = staff->VoiceInstrument(3);
         instrument.m_nVolume = 77;
@@ -370,6 +371,14 @@ TEST_F(StructureOperations, DeletedStavesAndPartsGetTheirVoiceInstrumentsBack)
         ASSERT_TRUE(history.Undo());
         EXPECT_EQ(Manager(0).GetStaff(1)->VoiceInstrument(3), expected);
         EXPECT_EQ(Manager(1).GetStaff(0)->VoiceInstrument(3), expected);
+        const CPageImageList& images = score.GetPart(1)->PageImages();
+        std::string name;
+        int page = 0;
+        EXPECT_EQ(images.GetSize(), 2);
+        EXPECT_EQ(images.GetAt(0), nullptr);
+        ASSERT_TRUE(images.GetInfo(1, name, page));
+        EXPECT_EQ(name, "no-such-page.tif");
+        EXPECT_EQ(page, 2);
         ASSERT_TRUE(history.Redo());
         ASSERT_TRUE(history.Redo());
     }

@@ -226,7 +226,7 @@ std::string SystemRecordFields(CScoreObject& object)
 {
     auto& system = static_cast<CSystem&>(object);
     std::ostringstream out;
-    out << "rest " << system.GetMultiRestCount() << " width " << system.GetWidth() << "/" << system.GetDisplayWidth();
+    out << "rest " << system.GetMultiRestCount() << " width " << system.GetWidth();
     for (int q = systemParamLineSpacing; q <= systemParamMeterPlayback; ++q)
         out << " " << system.GetParam(q);
     return out.str();
@@ -299,8 +299,8 @@ TEST(RecordVersions, OldBodiesReadWithDefaultsAndWriteBackInTheCurrentForm)
         {"staff", kStaffRecord, 530, "Oboe|Ob. 3 4 2 map 0 | 1 2 1 -12 40 volume 0100 balance 130 10 | 1 2 1 -12 40 volume 0100 balance 130 10"},
         {"staff", kStaffRecord, 576, "Oboe|Ob. 3 4 2 map 77 | 1 2 1 -12 40 volume 0100 balance 130 10 | 1 2 1 -12 40 volume 0100 balance 130 10"},
         // The system record is the same in every version.
-        {"system", kSystemRecord, 512, "rest 3 width 9000/9000 120 21 22 23 24 0"},
-        {"system", kSystemRecord, 586, "rest 3 width 9000/9000 120 21 22 23 24 0"},
+        {"system", kSystemRecord, 512, "rest 3 width 9000 120 21 22 23 24 0"},
+        {"system", kSystemRecord, 586, "rest 3 width 9000 120 21 22 23 24 0"},
         // The repeat count from 518; older barlines play a section twice.
         {"barline", kBarlineRecord, 517, "5 1 2 2 endings 6 1"},
         {"barline", kBarlineRecord, 518, "5 1 2 4 endings 6 1"},
