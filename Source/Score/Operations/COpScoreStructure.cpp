@@ -1,5 +1,6 @@
 #include "Operations/COpScoreStructure.h"
 
+#include "Core/CScoreDocumentCore.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
@@ -59,6 +60,8 @@ bool COpMeasureDel::Do()
     CSystem* system = measure ? measure->GetSystem() : nullptr;
     if (!system)
         return false;
+    if (CScore* score = measure->GetScore(); score && score->GetDocument())
+        score->GetDocument()->GetMidiLink().RemovePartner(*measure);
     system->RemoveMeasure(*measure, nullptr);
     return true;
 }

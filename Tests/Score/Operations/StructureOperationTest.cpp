@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace jx {
@@ -463,6 +464,19 @@ TEST_F(StructureOperations, WithoutAnOpenStepTheSameChangesAreMadeDirectly)
     EXPECT_EQ(score.GetPartCount(), 1u);
     EXPECT_TRUE(Consistent());
     EXPECT_EQ(history.GetUndoCount(), steps);
+}
+
+TEST_F(StructureOperations, ADeletedMeasureLeavesTheMidiRenditionAndARepeatFlagReachesIt)
+{
+    auto link = std::make_unique<test::CRecordingMidiLink>();
+    test::CRecordingMidiLink& calls = *link;
+    document.SetMidiLink(std::move(link));
+    CMeasure& measure = *Manager(1).GetSystem(0)->GetMeasure(0);
+    const std::string id = std::to_string(measure.GetObjectId());
+    Step([&] { Run<COpMeasureMakeRepeatLast>(score, measure, true); });
+    Step([&] { measure.DeleteWithContents(transaction); });
+    EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "invalidate " + id), calls.calls.end());
+    EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "remove " + id), calls.calls.end());
 }
 
 } // namespace
