@@ -127,6 +127,31 @@ void CSystemManager::DeleteSystem(CSystem& system, bool dropStartBarline, CScore
         taken->AppendWithMeasures(*removed);
 }
 
+bool CSystemManager::SwapMeasures(CStaff& staff, int systemIndex, CStaff& otherStaff, int otherSystemIndex)
+{
+    const int staffIndex = GetStaffIndex(&staff);
+    const int otherStaffIndex = GetStaffIndex(&otherStaff);
+    CSystem* system = systemIndex >= 0 ? GetSystem(static_cast<std::size_t>(systemIndex)) : nullptr;
+    CSystem* other = otherSystemIndex >= 0 ? GetSystem(static_cast<std::size_t>(otherSystemIndex)) : nullptr;
+    if (staffIndex == kNotFound || otherStaffIndex == kNotFound || !system || !other)
+        return false;
+    const auto slot = static_cast<std::size_t>(staffIndex);
+    const auto otherSlot = static_cast<std::size_t>(otherStaffIndex);
+    if (!system->GetMeasure(slot) || !other->GetMeasure(otherSlot))
+        return false;
+    if (system == other && slot == otherSlot)
+        return true;
+    std::unique_ptr<CMeasure> first = system->TakeMeasure(slot);
+    std::unique_ptr<CMeasure> second = other->TakeMeasure(otherSlot);
+    first->SetStaff(&otherStaff);
+    second->SetStaff(&staff);
+    staff.PutMeasure(static_cast<std::size_t>(systemIndex), second.get());
+    otherStaff.PutMeasure(static_cast<std::size_t>(otherSystemIndex), first.get());
+    system->PutMeasure(slot, std::move(second));
+    other->PutMeasure(otherSlot, std::move(first));
+    return true;
+}
+
 CStaff* CSystemManager::InsertStaff(ScoreId id, std::int32_t ossiaKind, std::size_t index)
 {
     if (id == kNoScoreId)
