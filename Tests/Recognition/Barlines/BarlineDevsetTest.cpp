@@ -97,6 +97,22 @@ void MeasurePage(DevsetPage& page, BarlineTally& tally, bool print)
         staves->staves[static_cast<std::size_t>(i + 1)].endJoinFlags |= 0x18;
     }
     ASSERT_EQ(recognizer->RefineStaves(*staves), 1);
+    if (print && qEnvironmentVariable("BARLINE_DEBUG") == page.name) {
+        for (int i = 0; i < staves->count; ++i) {
+            const TStaveInfo& s = staves->staves[static_cast<std::size_t>(i)];
+            std::printf("stave %d left %d right %d join %x end %x bar %x ink %d sp %d mode %d\n", i + 1, s.leftX, s.rightX,
+                        s.joinFlags, s.endJoinFlags, s.barlineJoinFlags, s.lineInk, s.spacing, s.alignMode);
+            const TBarlineEntry* gap = recognizer->SpaceBarLines().Slot(i);
+            std::printf("  gap:");
+            for (int k = 1; k < recognizer->SpaceBarLines().Count(i); ++k)
+                std::printf(" %d-%d/%d", gap[k].left, gap[k].right, gap[k].kind);
+            std::printf("\n  bars:");
+            const TBarlineEntry* bar = recognizer->BarLines().Slot(i);
+            for (int k = 1; k < recognizer->BarLines().Count(i); ++k)
+                std::printf(" %d-%d/%x", bar[k].left, bar[k].right, bar[k].kind);
+            std::printf("\n");
+        }
+    }
 
     std::map<int, std::vector<std::pair<double, std::string>>> truthBarlines;
     for (const auto& value : page.truth[QStringLiteral("tokens")].toArray()) {
@@ -163,6 +179,8 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
     unsigned seed = 300;
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
+        if (!qEnvironmentVariable("BARLINE_DEBUG").isEmpty() && qEnvironmentVariable("BARLINE_DEBUG") != name)
+            continue;
         DevsetPage page;
         ASSERT_TRUE(page.Load(name));
         MeasurePage(page, clean, true);
