@@ -224,11 +224,13 @@ void CPageRecognizer::TraceSystemBarlines(int first, int end, bool mark)
                 }
                 break;
             }
+            // The evidence speaks for the joins inside this system only: the
+            // first stave has no ink above and the last none below by nature.
             const TBarlineEntry& header = m_barLines.Slot(j)[0];
             if (header.top > n / 2) {
                 stave.barlineJoinFlags &= ~8;
                 stave.endJoinFlags &= ~8;
-                if (j > 0) {
+                if (j > first) {
                     SystemBarStave(staves, j - 1).barlineJoinFlags &= ~4;
                     SystemBarStave(staves, j - 1).endJoinFlags &= ~8;
                 }
@@ -236,7 +238,7 @@ void CPageRecognizer::TraceSystemBarlines(int first, int end, bool mark)
             if (header.right > n / 2) {
                 stave.barlineJoinFlags &= ~4;
                 stave.endJoinFlags &= ~4;
-                if (j + 1 < staves.count) {
+                if (j + 1 < end) {
                     SystemBarStave(staves, j + 1).barlineJoinFlags &= ~8;
                     SystemBarStave(staves, j + 1).endJoinFlags &= ~4;
                 }

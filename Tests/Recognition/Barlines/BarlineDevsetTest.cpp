@@ -59,7 +59,8 @@ std::vector<ReadBarline> GroupBarlines(const TBarlineEntry* slot, int count, int
     return out;
 }
 
-void MeasurePage(DevsetPage& page, BarlineTally& tally, bool print)
+// tallies[0] counts the staves that stand alone, tallies[1] those of systems.
+void MeasurePage(DevsetPage& page, BarlineTally* tallies)
 {
     auto recognizer = std::make_unique<CPageRecognizer>();
     recognizer->SetResolution(ImageGetXDpi(page.image));
@@ -97,23 +98,6 @@ void MeasurePage(DevsetPage& page, BarlineTally& tally, bool print)
         staves->staves[static_cast<std::size_t>(i + 1)].endJoinFlags |= 0x18;
     }
     ASSERT_EQ(recognizer->RefineStaves(*staves), 1);
-    if (print && qEnvironmentVariable("BARLINE_DEBUG") == page.name) {
-        for (int i = 0; i < staves->count; ++i) {
-            const TStaveInfo& s = staves->staves[static_cast<std::size_t>(i)];
-            std::printf("stave %d left %d right %d join %x end %x bar %x ink %d sp %d mode %d\n", i + 1, s.leftX, s.rightX,
-                        s.joinFlags, s.endJoinFlags, s.barlineJoinFlags, s.lineInk, s.spacing, s.alignMode);
-            const TBarlineEntry* gap = recognizer->SpaceBarLines().Slot(i);
-            std::printf("  gap:");
-            for (int k = 1; k < recognizer->SpaceBarLines().Count(i); ++k)
-                std::printf(" %d-%d/%d", gap[k].left, gap[k].right, gap[k].kind);
-            std::printf("\n  bars:");
-            const TBarlineEntry* bar = recognizer->BarLines().Slot(i);
-            for (int k = 1; k < recognizer->BarLines().Count(i); ++k)
-                std::printf(" %d-%d/%x", bar[k].left, bar[k].right, bar[k].kind);
-            std::printf("\n");
-        }
-    }
-
     std::map<int, std::vector<std::pair<double, std::string>>> truthBarlines;
     for (const auto& value : page.truth[QStringLiteral("tokens")].toArray()) {
         const QJsonObject token = value.toObject();
@@ -131,6 +115,7 @@ void MeasurePage(DevsetPage& page, BarlineTally& tally, bool print)
         if (k < 0)
             continue;
         const TStaveInfo& stave = staves->staves[static_cast<std::size_t>(i)];
+        BarlineTally& tally = tallies[(stave.joinFlags & 12) != 0 ? 1 : 0];
         const std::vector<ReadBarline> read = GroupBarlines(recognizer->BarLines().Slot(i),
                                                             recognizer->BarLines().Count(i), t, stave.leftX);
         const auto& truth = truthBarlines[k];
@@ -147,17 +132,7 @@ void MeasurePage(DevsetPage& page, BarlineTally& tally, bool print)
                 auto& [right, of] = tally.perKind[kind];
                 ++of;
                 right += read[r].kind == kind;
-                if (print && read[r].kind != kind)
-                    std::printf("  %s stave %d x %.0f %s read as %s\n", page.name.toUtf8().constData(), i + 1, x,
-                                kind.c_str(), read[r].kind.c_str());
             }
-            if (!hit && print)
-                std::printf("  %s stave %d missing %s at %.0f\n", page.name.toUtf8().constData(), i + 1, kind.c_str(), x);
-        }
-        for (std::size_t r = 0; r < read.size(); ++r) {
-            if (!used[r] && print)
-                std::printf("  %s stave %d extra %s at %d..%d\n", page.name.toUtf8().constData(), i + 1,
-                            read[r].kind.c_str(), read[r].left, read[r].right);
         }
     }
 }
@@ -175,20 +150,28 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
 {
     const QStringList names = DevsetPage::Names();
     ASSERT_GE(names.size(), 15);
-    BarlineTally clean, degraded;
+    BarlineTally clean[2], degraded[2];
     unsigned seed = 300;
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
-        if (!qEnvironmentVariable("BARLINE_DEBUG").isEmpty() && qEnvironmentVariable("BARLINE_DEBUG") != name)
-            continue;
         DevsetPage page;
         ASSERT_TRUE(page.Load(name));
-        MeasurePage(page, clean, true);
+        MeasurePage(page, clean);
         ASSERT_TRUE(page.Degrade(seed++));
-        MeasurePage(page, degraded, false);
+        MeasurePage(page, degraded);
     }
-    PrintTally("clean", clean);
-    PrintTally("degraded", degraded);
+    PrintTally("clean, single staves", clean[0]);
+    PrintTally("clean, staves of systems", clean[1]);
+    PrintTally("degraded, single staves", degraded[0]);
+    PrintTally("degraded, staves of systems", degraded[1]);
+    // Floors a little under the figures measured when the searches were
+    // written: a fall shows here before it shows in a score.
+    EXPECT_GE(clean[0].Precision(), 0.98);
+    EXPECT_GE(clean[0].Recall(), 0.98);
+    EXPECT_GE(clean[1].Precision(), 0.95);
+    EXPECT_GE(clean[1].Recall(), 0.80);
+    EXPECT_GE(degraded[0].Recall(), 0.95);
+    EXPECT_GE(degraded[1].Recall(), 0.65);
 }
 
 } // namespace

@@ -148,5 +148,60 @@ TEST(SystemBarlinesTest, BarlineEndsFailWithInkAboveAndBelow)
               1);
 }
 
+TEST(SystemBarlinesTest, JoinEvidenceStaysInsideItsSystem)
+{
+    // Two systems of two staves: the first system's lower stave shows no
+    // ink below its barlines, which says nothing of the next system's joins.
+    BarlinePage p(1100, 800);
+    for (int i = 0; i < 4; ++i)
+        p.AddStave(100, 1050, SystemStaveTop(i));
+    p.JoinSystem(0, 1);
+    p.JoinSystem(2, 3);
+    for (const int x : {100, 400, 700, 1047}) {
+        SystemStroke(p, x, 3, 0, 1);
+        SystemStroke(p, x, 3, 2, 3);
+    }
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    EXPECT_NE(p.Stave(2).endJoinFlags & 4, 0);
+    EXPECT_NE(p.Stave(2).barlineJoinFlags & 4, 0);
+    EXPECT_NE(p.Stave(1).barlineJoinFlags & 8, 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(HasBarlineNear(p, i, 400)) << i;
+}
+
+TEST(SystemBarlinesTest, AlignmentDropsLoneStrokesAndFillsGapsOfTheSystem)
+{
+    // Three staves: a stroke on one of them is no barline of the system; one
+    // on two of them is added to the third at the common x.
+    BarlinePage p(1100, 700);
+    for (int i = 0; i < 3; ++i)
+        p.AddStave(100, 1050, SystemStaveTop(i));
+    p.JoinSystem(0, 2);
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    TBarlineLists& lists = p.Recognizer().BarLines();
+    const auto entry = [](int left) { return TBarlineEntry{static_cast<std::int16_t>(left), 0,
+                                                           static_cast<std::int16_t>(left + 3), 90, kBarlineThin}; };
+    for (int i = 0; i < 3; ++i) {
+        TBarlineEntry* slot = lists.Slot(i);
+        slot[1] = entry(300);
+        lists.SetCount(i, 2);
+    }
+    lists.Slot(0)[2] = entry(500);   // stave 0 alone
+    lists.Slot(0)[3] = entry(700);
+    lists.Slot(1)[2] = entry(701);
+    lists.SetCount(0, 4);
+    lists.SetCount(1, 3);
+    lists.Slot(2)[2] = TBarlineEntry{};   // never written
+    EXPECT_EQ(p.Recognizer().AlignSystemBarlines(*p.staves, lists), 1);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(lists.Count(i), 3);
+        EXPECT_EQ(lists.Slot(i)[1].left, 300);
+        EXPECT_NEAR(lists.Slot(i)[2].left, 700, 1);
+    }
+}
+
 } // namespace
 } // namespace jx
