@@ -111,6 +111,10 @@ int CPageRecognizer::CheckGapStroke(const TStaveInfo& stave, const TShortRect& w
     // The reference length stands in for the spacing: the two staves' mean
     // spacing, or the spacing plus an eighth of the line ink.
     const int s = reference, ink = stave.lineInk;
+    // Stave detection asks too, before refinement has set its tables up.
+    const std::size_t columns = static_cast<std::size_t>(std::max(0, window.right - window.left));
+    if (m_barProfile.size() < columns)
+        m_barProfile.resize(std::max<std::size_t>(columns, 2000));
     std::int16_t* profile = m_barProfile.data();
     const TBarProfile p = BarColumnProfile(window.left, window.top, window.right, window.bottom, profile);
     if (p.IsEmpty())

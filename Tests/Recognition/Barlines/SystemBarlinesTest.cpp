@@ -203,5 +203,24 @@ TEST(SystemBarlinesTest, AlignmentDropsLoneStrokesAndFillsGapsOfTheSystem)
     }
 }
 
+TEST(SystemBarlinesTest, GapStrokeCheckWorksBeforeRefinement)
+{
+    // Stave detection asks at the staves' right ends, with the line ink
+    // still 0 and the reference length the spacing.
+    BarlinePage p(1100, 400);
+    p.AddStave(100, 1050, SystemStaveTop(0));
+    p.AddStave(100, 1050, SystemStaveTop(1));
+    SystemStroke(p, 600, 3, 0, 1);
+    ASSERT_TRUE(p.Build());
+    const int gapTop = BarlinePage::LineY(SystemStaveTop(0), 4) + 3, gapBottom = SystemStaveTop(1);
+    const auto window = [&](int x) {
+        return TShortRect{static_cast<std::int16_t>(x - 10), static_cast<std::int16_t>(gapTop),
+                          static_cast<std::int16_t>(x + 13), static_cast<std::int16_t>(gapBottom)};
+    };
+    const TStaveInfo& stave = p.Stave(0);
+    EXPECT_EQ(p.Recognizer().CheckGapStroke(stave, window(600), stave.spacing), 1);
+    EXPECT_EQ(p.Recognizer().CheckGapStroke(stave, window(800), stave.spacing), 0);
+}
+
 } // namespace
 } // namespace jx
