@@ -18,8 +18,9 @@ using namespace jx;
 // systems (their staves joined in pairs, as system detection marks them).
 void BM_RefineStaves(benchmark::State& state)
 {
-    const char* file = state.range(0) == 0 ? MELVANE_SOURCE_DIR "/tools/devset/subset/s00009-verovio-leland-p1-300-bw.tif"
-                                           : MELVANE_SOURCE_DIR "/tools/devset/subset/s00011-lilypond-emmentaler-p1-300-bw.tif";
+    const char* file = state.range(0) == 0
+        ? MELVANE_SOURCE_DIR "/tools/devset/subset/s00009-verovio-leland-p1-300-bw.tif"
+        : MELVANE_SOURCE_DIR "/tools/devset/subset/s00011-lilypond-emmentaler-p1-300-bw.tif";
     TiffHandle* handle = TiffOpenRead(file);
     ImageBuffer* page = ImageAlloc();
     if (!handle || LoadTiff(handle, page) != 0) {

@@ -57,7 +57,9 @@ int CPageRecognizer::CheckBarlineSides(const TStaveInfo& stave, const TShortRect
     }
     if (D >= t) {
         if (std::abs(right - stave.rightX) <= 2 * t)
-            return 2 * BarColumnProfile(left - t / 2, top, right + t / 2, bottom, nullptr).maximum > 2 * s + 3 * ink ? 1 : 0;
+            return 2 * BarColumnProfile(left - t / 2, top, right + t / 2, bottom, nullptr).maximum > 2 * s + 3 * ink
+                ? 1
+                : 0;
         if (2 * D > 3 * t && S > ink - D / 4 - t)
             return 0;
     }

@@ -25,7 +25,9 @@ int WidthMergeInto(std::vector<WidthCluster>& clusters, int into, int m)
     for (bool merged = true; merged;) {
         merged = false;
         for (int i = 0; i < static_cast<int>(clusters.size()); ++i) {
-            if (i == into || std::abs(clusters[static_cast<std::size_t>(i)].mean - clusters[static_cast<std::size_t>(into)].mean) > m)
+            if (i == into
+                || std::abs(clusters[static_cast<std::size_t>(i)].mean - clusters[static_cast<std::size_t>(into)].mean)
+                    > m)
                 continue;
             clusters[static_cast<std::size_t>(into)].count += clusters[static_cast<std::size_t>(i)].count;
             clusters.erase(clusters.begin() + i);

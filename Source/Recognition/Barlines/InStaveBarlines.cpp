@@ -303,7 +303,8 @@ int CPageRecognizer::ClassifyBarlineRun(int k, int index, int a, TBarlineEntry& 
     } else {
         const int closeGap = t + (t + 1) / 2;
         const bool closeBefore = k > 2 && x0 - m_barlineRuns.Right(k - 2) < closeGap;
-        const bool closeAfter = k + 2 <= m_barlineRuns.End() && m_barlineRuns.Start(k + 2) - m_barlineRuns.Right(k) < closeGap;
+        const bool closeAfter
+            = k + 2 <= m_barlineRuns.End() && m_barlineRuns.Start(k + 2) - m_barlineRuns.Right(k) < closeGap;
         const int loose = std::max(s, ink);
         if (mL > (closeBefore ? loose : std::max((4 * s + 3) / 5, (6 * ink + 3) / 5)))
             return reject();

@@ -105,7 +105,8 @@ TShortRect CPageRecognizer::GetStaveBand(const TStaveInfo& stave) const
     band.left = static_cast<std::int16_t>(std::max(0, first.x - 4 * s));
     band.right = static_cast<std::int16_t>(std::min<int>(m_header.width, stave.rightX + 2 * s));
     band.top = static_cast<std::int16_t>(std::max(0, std::min(topOf(first), topOf(last)) - t));
-    band.bottom = static_cast<std::int16_t>(std::min<int>(m_header.height, std::max(bottomOf(first), bottomOf(last)) + t));
+    band.bottom
+        = static_cast<std::int16_t>(std::min<int>(m_header.height, std::max(bottomOf(first), bottomOf(last)) + t));
     return band;
 }
 

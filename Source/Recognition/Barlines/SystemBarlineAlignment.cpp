@@ -111,7 +111,8 @@ int CPageRecognizer::AlignSystemBarlines(TStaveList& staves, TBarlineLists& barL
             std::array<int, 256> histogram{};
             for (int j = l; j < b; ++j)
                 ++histogram[static_cast<std::size_t>(barLines.Slot(j)[w].kind & ~12 & 0xFF)];
-            const int common = static_cast<int>(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
+            const int common
+                = static_cast<int>(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
             for (int j = l; j < b; ++j) {
                 TBarlineEntry& entry = barLines.Slot(j)[w];
                 entry.kind = static_cast<std::int16_t>((entry.kind & 0xCC) | common);

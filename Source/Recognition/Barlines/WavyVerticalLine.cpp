@@ -143,7 +143,8 @@ bool CPageRecognizer::IsWavyVerticalLine(CRect& rect, std::int16_t* edges, int l
                 std::fill(edge, edge + i, edge[i]);
             } else if (i - known > 1) {
                 for (int k = known + 1; k < i; ++k)
-                    edge[k] = static_cast<std::int16_t>(edge[known] + (edge[i] - edge[known]) * (k - known) / (i - known));
+                    edge[k]
+                        = static_cast<std::int16_t>(edge[known] + (edge[i] - edge[known]) * (k - known) / (i - known));
             }
             known = i;
         }

@@ -90,7 +90,8 @@ void MeasurePage(DevsetPage& page, BarlineTally* tallies)
     }
     // Systems as the truth has them, marked as stave detection marks them.
     for (int i = 0; i + 1 < staves->count; ++i) {
-        if (systemOf[static_cast<std::size_t>(i)] < 0 || systemOf[static_cast<std::size_t>(i)] != systemOf[static_cast<std::size_t>(i + 1)])
+        if (systemOf[static_cast<std::size_t>(i)] < 0
+            || systemOf[static_cast<std::size_t>(i)] != systemOf[static_cast<std::size_t>(i + 1)])
             continue;
         staves->staves[static_cast<std::size_t>(i)].joinFlags |= 4;
         staves->staves[static_cast<std::size_t>(i)].endJoinFlags |= 0x14;
