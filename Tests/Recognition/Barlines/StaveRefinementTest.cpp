@@ -84,7 +84,8 @@ TEST(StaveRefinementTest, GapRunAtTheStaveStartIsCutRoundTheLeftEdge)
             ASSERT_GE(page.Recognizer().SpaceBarLines().Count(1), 2);
             EXPECT_EQ(gap[1].left, u - t);
             EXPECT_NE(gap[1].kind, 0);
-        } else if (page.Recognizer().SpaceBarLines().Count(1) > 1) {
+        } else {
+            ASSERT_GE(page.Recognizer().SpaceBarLines().Count(1), 2);
             EXPECT_EQ(gap[1].left, start);
         }
     }
@@ -120,6 +121,29 @@ TEST(StaveRefinementTest, InStaveThresholdIsAtLeastTwoSpacingsAbove192Dpi)
         for (int k = 2; k <= runs.End(); k += 2)
             found = found || (runs.Start(k) <= 600 && runs.Right(k) >= 602);
         EXPECT_EQ(found, dpi == 192);
+    }
+}
+
+TEST(StaveRefinementTest, StrokeWithinTOfThePreviousEntryIsADuplicate)
+{
+    BarlinePage p(1100, 300);
+    p.AddStave(50, 1050, kRefineTop);
+    p.StaveStroke(600, 3, kRefineTop);
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    CPageRecognizer& recognizer = p.Recognizer();
+    TBarlineRunTable& runs = recognizer.BarlineRuns();
+    runs.values[0] = 2;
+    runs.Set(2, 600, 3);
+    TBarlineEntry* slot = recognizer.BarLines().Slot(0);
+    const int a = p.Stave(0).lineInk / 8 + p.Stave(0).spacing;
+    for (const int previous : {600 - 4, 600 - 5}) {
+        SCOPED_TRACE(previous);
+        slot[1] = TBarlineEntry{static_cast<std::int16_t>(previous), 95, static_cast<std::int16_t>(previous + 3), 187,
+                                kBarlineThin};
+        p.staves->current = 0;
+        TBarlineEntry entry;
+        EXPECT_EQ(recognizer.ClassifyBarlineSingle(2, 2, a, entry), previous == 596 ? 0 : kBarlineThin);
     }
 }
 
