@@ -3,7 +3,9 @@
 // recognition thread has its own; nothing here is shared.
 #pragma once
 
+#include "Barlines/BarlineLists.h"
 #include "CString.h"
+#include "Geometry.h"
 #include "Locator/PageImageHeader.h"
 #include "Locator/RleImage.h"
 
@@ -112,10 +114,6 @@ public:
     // Systems standing side by side become two systems each, the left piece
     // first. 1 when the pass ran.
     int SplitSystems(TStaveList& staves) const;
-    // Whether a vertical stroke crosses the window (left, top, right,
-    // bottom): 1 when one does or it stands at the stave's end, 0 for no
-    // clean stroke, -1 or -2 for tall ink beside it.
-    int CheckGapStroke(const TStaveInfo& stave, const TShortRect& window, int reference) const;
     // The bracket and brace joins at the starts of the staves.
     void FindBracesAndBrackets(TStaveList& staves) const;
     // Up to four strokes of the profile (region-relative columns) whose
@@ -129,6 +127,63 @@ public:
     bool IsJoinShapeOnStave(const TShortRect& region, const std::int16_t* histogram) const;
     bool IsJoinShapeInGap(const TShortRect& region, const std::int16_t* histogram) const;
 
+
+    // ---- Stave refinement: line ink, barlines and their kinds -------------
+    // Measures every stave's line ink and finds the page's barlines into
+    // BarLines (per stave) and SpaceBarLines (the gap above each stave), with
+    // the join flags they prove: 1, or 0 when its work memory cannot be had
+    // (the page fails; a log line says why).
+    int RefineStaves(TStaveList& staves);
+    TBarlineLists& BarLines() { return m_barLines; }
+    TBarlineLists& SpaceBarLines() { return m_spaceBarLines; }
+    TBarlineRunTable& BarlineRuns() { return m_barlineRuns; }
+    // The rectangle around a stave's lines the in-stave search looks at.
+    TShortRect GetStaveBand(const TStaveInfo& stave) const;
+    void MeasureLineInk(TStaveInfo& stave);
+    void SearchGapBarlines(int stave);
+    // 1 when the stave produced runs (or was skipped as traced), else 0.
+    int SearchStaveBarlines(int stave);
+    // Gap barlines: 0 or a code 1 .. 6; the current stave is the lower one.
+    int ClassifyGapBarline(int k, int spacing, TBarlineEntry& entry);
+    // 1 a stroke crosses (or lies at a stave end), 0 none, -1 or -2 ink
+    // beside it too tall.
+    int CheckGapStroke(const TStaveInfo& stave, const TShortRect& window, int reference);
+    // In-stave barlines: 0, 1 weak, 2 thin, 4 thick (also the entry's kind).
+    int ClassifyBarlineSingle(int k, int index, int a, TBarlineEntry& entry);
+    int ClassifyBarlineJoined(int k, int index, int a, TBarlineEntry& entry, bool relaxAbove, bool relaxBelow);
+    // 2 thin, 4 thick or 0, with the stroke's start x and width; the joined
+    // variant gives -1 when no column reaches the threshold.
+    int FindStroke(const TBarProfile& window, int threshold, int bandHeight, int& start, int& width,
+                   const std::int16_t* profile) const;
+    int FindStrokeJoined(const TBarProfile& window, int threshold, int bandHeight, int& start, int& width,
+                         const std::int16_t* profile) const;
+    // System barlines traced from the gap candidates.
+    void MergeGapBarlines();
+    void FindSystemBarlines();
+    void TraceSystemBarlines(int first, int end, bool mark);
+    void TraceSystemBarline(int candidate, int first, int end, int referenceY, bool mark);
+    int MeasureStrokeWidth(const TBarProfile& window, int extension, const std::int16_t* profile) const;
+    // End and side checks of a traced stroke on one stave.
+    int CheckBarlineEnds(const TStaveInfo& stave, const TShortRect& stroke);
+    int CheckBarlineSides(const TStaveInfo& stave, const TShortRect& stroke, int spacing);
+    int CheckBarlineTop(const TStaveInfo& stave, const TShortRect& stroke);
+    int CheckBarlineBottom(const TStaveInfo& stave, const TShortRect& stroke);
+    // Lines the barlines of each system up into common columns (walking the
+    // stave list's systems by joinFlags bit 4): 1.
+    int AlignSystemBarlines(TStaveList& staves, TBarlineLists& barLines);
+    // Thin or thick by the widths most common in the system first .. end - 1.
+    void ClassifyBarlineWidths(int first, int end);
+    void PairBarlines();
+    // Side +1 looks right of the entry, -1 left; mode 2, 4 or 6. True (and
+    // kind bit 0x10) when repeat dots stand there.
+    bool CheckRepeatDots(int stave, TBarlineEntry& entry, int side, int mode, int otherGap);
+    // Whether the rectangle holds a wavy vertical line (an arpeggio); it is
+    // then tightened around the line. edges holds length 16-bit values.
+    bool IsWavyVerticalLine(CRect& rect, std::int16_t* edges, int length, int minimumPeriod) const;
+    bool IsWavyLineInGap(const TShortRect& window);
+    // Largest minus smallest of values[from .. to - 1]; 0x80000001 for none.
+    static int RangeOfValues(const std::int16_t* values, int from, int to);
+
 private:
     // Column profile of the rectangle clipped to the page into the buffer
     // (grown to fit); false when nothing of it lies on the page.
@@ -140,7 +195,30 @@ private:
                        std::vector<std::int16_t>& profile, std::vector<std::int16_t>& histogram) const;
     bool IsJoinShape(const TShortRect& region, const std::int16_t* histogram, bool gap) const;
 
-private:
+    // Column or row profile of a rectangle clipped to the page.
+    TBarProfile BarColumnProfile(int left, int top, int right, int bottom, std::int16_t* buffer) const;
+    TBarProfile BarRowProfile(int left, int top, int right, int bottom, std::int16_t* buffer) const;
+    // Profile columns of the window around run k, as the classifiers take it.
+    void BarRunWindow(int k, int half, int& left, int& right) const;
+    // Line set of the stave at x (the list's current stave moved to it).
+    TStaveLines BarLinesAt(int stave, int x) const;
+    // The quarter test of a stroke over the lines top .. bottom: true when
+    // the quarters that ink fills still show the stroke's edges.
+    bool BarQuarterTest(int left, int right, int top, int bottom) const;
+    // What the two in-stave classifiers share.
+    int ClassifyBarlineRun(int k, int index, int a, TBarlineEntry& entry, bool joined, bool relaxAbove,
+                           bool relaxBelow);
+    int ClassifyBarlineFast(int k, int index, int a, TBarlineEntry& entry, bool joined, int left, int right);
+
+    TStaveList* m_barStaves = nullptr;
+    TBarlineLists m_barLines;
+    TBarlineLists m_spaceBarLines;
+    TBarlineRunTable m_barlineRuns;
+    std::vector<std::int16_t> m_barColumns;    // one counter per page column
+    std::vector<std::int16_t> m_barProfile;    // windows of the classifiers
+    std::vector<std::int16_t> m_barHistogram;  // line-ink histogram
+    std::vector<std::int16_t> m_wavyEdges;     // edges of the wavy-line test
+
     // The first candidate line found by row scans over a few rows.
     bool SearchLineRows(int fromRow, int rows, TLongRun& found) const;
 

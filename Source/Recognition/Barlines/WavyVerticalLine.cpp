@@ -1,0 +1,179 @@
+// Whether the ink of a tall narrow rectangle is a wavy vertical line (an
+// arpeggio) rather than a straight stroke: both edges of the line must swing
+// to and fro in step, several times over its height.
+#include "Locator/PageRecognizer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace jx {
+
+namespace {
+
+struct WavyMeans {
+    int peakSum = 0, peakCount = 0, troughSum = 0, troughCount = 0;
+    int PeakMean() const { return peakSum / peakCount; }
+    int TroughMean() const { return troughSum / troughCount; }
+};
+
+// Peaks and troughs of an edge with hysteresis g: the distances between
+// successive peaks and between successive troughs.
+WavyMeans WavyMeasure(const std::int16_t* edge, int count, int g)
+{
+    WavyMeans result;
+    int mode = 0;   // 0 undecided, 1 after a peak (looking for a trough), 2 after a trough
+    int high = edge[0], highAt = 0, low = edge[0], lowAt = 0;
+    int lastPeak = -1, lastTrough = -1;
+    for (int i = 1; i < count; ++i) {
+        const int v = edge[i];
+        if (v > high) {
+            high = v;
+            highAt = i;
+        }
+        if (v < low) {
+            low = v;
+            lowAt = i;
+        }
+        if (mode != 1 && v <= high - g) {
+            if (lastPeak >= 0) {
+                result.peakSum += highAt - lastPeak;
+                ++result.peakCount;
+            }
+            lastPeak = highAt;
+            mode = 1;
+            low = v;
+            lowAt = i;
+        } else if (mode != 2 && v >= low + g) {
+            if (lastTrough >= 0) {
+                result.troughSum += lowAt - lastTrough;
+                ++result.troughCount;
+            }
+            lastTrough = lowAt;
+            mode = 2;
+            high = v;
+            highAt = i;
+        }
+    }
+    return result;
+}
+
+bool WavyWithinTwice(int a, int b)
+{
+    return a <= 2 * b && b <= 2 * a;
+}
+
+} // namespace
+
+int CPageRecognizer::RangeOfValues(const std::int16_t* values, int from, int to)
+{
+    if (to <= from)
+        return static_cast<int>(0x80000001u);
+    const auto [low, high] = std::minmax_element(values + from, values + to);
+    return *high - *low;
+}
+
+bool CPageRecognizer::IsWavyLineInGap(const TShortRect& window)
+{
+    CRect rect(window.left, window.top, window.right, window.bottom);
+    const int h = window.bottom - window.top;
+    if (m_wavyEdges.empty())
+        return false;
+    return IsWavyVerticalLine(rect, m_wavyEdges.data(), static_cast<int>(m_wavyEdges.size()), h / 5);
+}
+
+bool CPageRecognizer::IsWavyVerticalLine(CRect& rect, std::int16_t* edges, int length, int minimumPeriod) const
+{
+    int left = std::max<int>(0, rect.left), right = std::min<int>(m_header.width, rect.right);
+    int top = std::max<int>(0, rect.top), bottom = std::min<int>(m_header.height, rect.bottom);
+    int w = right - left, h = bottom - top;
+    if (w <= 0 || h < 2 * w)
+        return false;
+    if (h - 2 * (w / 2) > length)
+        return false;
+    if (BarRowProfile(left, top + w / 2, right, bottom - w / 2, nullptr).minimum == 0)
+        return false;
+
+    // The line's core and a margin of half its width on each side.
+    std::vector<std::int16_t> profile(static_cast<std::size_t>(w));
+    const TBarProfile p = BarColumnProfile(left, top, right, bottom, profile.data());
+    const int peak = static_cast<int>(std::find(profile.begin(), profile.end(), p.maximum) - profile.begin());
+    int from = peak, to = peak + 1;
+    while (from > 0 && profile[static_cast<std::size_t>(from - 1)] > h / 3)
+        --from;
+    while (to < w && profile[static_cast<std::size_t>(to)] > h / 3)
+        ++to;
+    const int core = to - from;
+    left = std::max(0, left + from - core / 2);
+    right = std::min<int>(m_header.width, p.left + to + core / 2);
+    w = right - left;
+    if (w <= 0)
+        return false;
+
+    const int probe = left + w / 4;
+    const auto runAt = [&](int y, int& a, int& b) {
+        a = probe;
+        return m_image.GetRowRun(a, b, y) == 0 && a > left && b < right;
+    };
+    if (h >= 3 * w) {
+        int a = 0, b = 0;
+        while (top < bottom && !runAt(top, a, b))
+            ++top;
+        while (bottom > top && !runAt(bottom - 1, a, b))
+            --bottom;
+        h = bottom - top;
+    }
+    if (h < w || h < 1 || length < 2 * h)
+        return false;
+    std::int16_t* leftEdge = edges;
+    std::int16_t* rightEdge = edges + h;
+    for (int i = 0; i < h; ++i) {
+        int a = 0, b = 0;
+        const bool inside = runAt(top + i, a, b);
+        leftEdge[i] = static_cast<std::int16_t>(inside ? a : -1);
+        rightEdge[i] = static_cast<std::int16_t>(inside ? b : -1);
+    }
+    // Rows without an edge take the straight line between their neighbours;
+    // before the first and after the last known edge the nearest one.
+    for (std::int16_t* edge : {leftEdge, rightEdge}) {
+        int known = -1;
+        for (int i = 0; i < h; ++i) {
+            if (edge[i] < 0)
+                continue;
+            if (known < 0) {
+                std::fill(edge, edge + i, edge[i]);
+            } else if (i - known > 1) {
+                for (int k = known + 1; k < i; ++k)
+                    edge[k]
+                        = static_cast<std::int16_t>(edge[known] + (edge[i] - edge[known]) * (k - known) / (i - known));
+            }
+            known = i;
+        }
+        if (known < 0)
+            return false;
+        std::fill(edge + known + 1, edge + h, edge[known]);
+    }
+
+    const int c = h / 10;
+    const int leftRange = RangeOfValues(leftEdge, c, h - c);
+    const int rightRange = RangeOfValues(rightEdge, c, h - c);
+    if (leftRange < 0 || rightRange < 0 || !WavyWithinTwice(leftRange, rightRange))
+        return false;
+    if (leftRange < 4 || rightRange < 4)
+        return false;
+    const WavyMeans l = WavyMeasure(leftEdge, h, std::max(2, leftRange / 4));
+    const WavyMeans r = WavyMeasure(rightEdge, h, std::max(2, rightRange / 4));
+    if (l.peakCount <= 1 || l.troughCount <= 1 || r.peakCount <= 1 || r.troughCount <= 1)
+        return false;
+    if (!WavyWithinTwice(l.PeakMean(), r.TroughMean()) || !WavyWithinTwice(l.TroughMean(), r.PeakMean()))
+        return false;
+    const int limit = (3 * minimumPeriod) / 2;
+    for (const auto& [mean, count] : {std::pair{l.PeakMean(), l.peakCount}, std::pair{l.TroughMean(), l.troughCount},
+                                      std::pair{r.PeakMean(), r.peakCount}, std::pair{r.TroughMean(), r.troughCount}}) {
+        if (mean > limit || 5 * mean * (count + 2) < 4 * h)
+            return false;
+    }
+    rect = CRect(left, top, right, bottom);
+    return true;
+}
+
+} // namespace jx

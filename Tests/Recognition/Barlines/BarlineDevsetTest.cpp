@@ -1,0 +1,179 @@
+// Barlines of the development set's pages against their truth: every stave's
+// barlines found where the engraver drew them, with their kinds.
+#include "../Staves/DevsetPages.h"
+
+#include "Barlines/BarlineLists.h"
+#include "Staves/StaveRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace jx {
+namespace {
+
+struct BarlineTally {
+    int truth = 0, found = 0, matched = 0, kinds = 0, kindsRight = 0;
+    std::map<std::string, std::pair<int, int>> perKind;   // kind: right, of
+
+    double Precision() const { return found ? double(matched) / found : 1.0; }
+    double Recall() const { return truth ? double(matched) / truth : 1.0; }
+};
+
+// One barline as read: the strokes within 8t of each other, and the kind
+// their widths and dots make.
+struct ReadBarline {
+    int left = 0, right = 0;
+    std::string kind;
+};
+
+std::vector<ReadBarline> GroupBarlines(const TBarlineEntry* slot, int count, int t, int leftX)
+{
+    std::vector<std::vector<TBarlineEntry>> groups;
+    for (int i = 1; i < count; ++i) {
+        if (!groups.empty() && slot[i].left - groups.back().back().left < 8 * t)
+            groups.back().push_back(slot[i]);
+        else
+            groups.push_back({slot[i]});
+    }
+    std::vector<ReadBarline> out;
+    for (const auto& group : groups) {
+        ReadBarline read{group.front().left, group.back().right, "single"};
+        if (read.right < leftX + 4 * t)
+            continue;   // the system's start line: not a barline of the truth
+        if (group.size() >= 2) {
+            const int a = group[group.size() - 2].kind, b = group.back().kind;
+            if ((a & 6) == kBarlineThin && (b & 6) == kBarlineThick)
+                read.kind = (a & kBarlineRepeatDots) ? "rptend" : "end";
+            else if ((a & 6) == kBarlineThick && (b & 6) == kBarlineThin)
+                read.kind = (b & kBarlineRepeatDots) ? "rptstart" : "double";
+            else
+                read.kind = "double";
+        }
+        out.push_back(read);
+    }
+    return out;
+}
+
+// tallies[0] counts the staves that stand alone, tallies[1] those of systems.
+void MeasurePage(DevsetPage& page, BarlineTally* tallies)
+{
+    auto recognizer = std::make_unique<CPageRecognizer>();
+    recognizer->SetResolution(ImageGetXDpi(page.image));
+    recognizer->SetPageSize(ImageGetWidth(page.image), ImageGetHeight(page.image), false);
+    auto staves = std::make_unique<TStaveList>();
+    ASSERT_EQ(recognizer->DetectStaves(ImageGetBits(page.image), *staves), 1);
+    const int t = recognizer->Tolerance();
+
+    // Truth staves matched to the detected ones by their middle line.
+    const QJsonArray truthStaves = page.truth[QStringLiteral("staves")].toArray();
+    std::vector<int> truthOf(static_cast<std::size_t>(staves->count), -1);
+    std::vector<int> systemOf(static_cast<std::size_t>(staves->count), -1);
+    for (int i = 0; i < staves->count; ++i) {
+        const TStaveInfo& stave = staves->staves[static_cast<std::size_t>(i)];
+        const TStaveLines& column = stave.columns[0];
+        const double middle = column.y[2];
+        for (int k = 0; k < truthStaves.size(); ++k) {
+            const QJsonObject truth = truthStaves[k].toObject();
+            double x = truth[QStringLiteral("left")].toDouble() * page.scale;
+            double y = truth[QStringLiteral("lines")].toArray()[2].toDouble() * page.scale;
+            page.Map(x, y);
+            if (std::abs(y - middle) < stave.spacing) {
+                truthOf[static_cast<std::size_t>(i)] = k;
+                systemOf[static_cast<std::size_t>(i)] = truth[QStringLiteral("system")].toInt();
+            }
+        }
+    }
+    // Systems as the truth has them, marked as stave detection marks them.
+    for (int i = 0; i + 1 < staves->count; ++i) {
+        if (systemOf[static_cast<std::size_t>(i)] < 0
+            || systemOf[static_cast<std::size_t>(i)] != systemOf[static_cast<std::size_t>(i + 1)])
+            continue;
+        staves->staves[static_cast<std::size_t>(i)].joinFlags |= 4;
+        staves->staves[static_cast<std::size_t>(i)].endJoinFlags |= 0x14;
+        staves->staves[static_cast<std::size_t>(i + 1)].joinFlags |= 8;
+        staves->staves[static_cast<std::size_t>(i + 1)].endJoinFlags |= 0x18;
+    }
+    ASSERT_EQ(recognizer->RefineStaves(*staves), 1);
+    std::map<int, std::vector<std::pair<double, std::string>>> truthBarlines;
+    for (const auto& value : page.truth[QStringLiteral("tokens")].toArray()) {
+        const QJsonObject token = value.toObject();
+        if (token[QStringLiteral("kind")].toString() != QStringLiteral("barline"))
+            continue;
+        const int stave = token[QStringLiteral("stave")].toInt() - 1;
+        const QJsonArray lines = truthStaves[stave].toObject()[QStringLiteral("lines")].toArray();
+        double x = token[QStringLiteral("x")].toDouble() * page.scale;
+        double y = lines[2].toDouble() * page.scale;
+        page.Map(x, y);
+        truthBarlines[stave].emplace_back(x, token[QStringLiteral("value")].toString().toStdString());
+    }
+    for (int i = 0; i < staves->count; ++i) {
+        const int k = truthOf[static_cast<std::size_t>(i)];
+        if (k < 0)
+            continue;
+        const TStaveInfo& stave = staves->staves[static_cast<std::size_t>(i)];
+        BarlineTally& tally = tallies[(stave.joinFlags & 12) != 0 ? 1 : 0];
+        const std::vector<ReadBarline> read = GroupBarlines(recognizer->BarLines().Slot(i),
+                                                            recognizer->BarLines().Count(i), t, stave.leftX);
+        const auto& truth = truthBarlines[k];
+        tally.truth += static_cast<int>(truth.size());
+        tally.found += static_cast<int>(read.size());
+        std::vector<bool> used(read.size(), false);
+        for (const auto& [x, kind] : truth) {
+            bool hit = false;
+            for (std::size_t r = 0; r < read.size() && !hit; ++r) {
+                if (used[r] || x < read[r].left - 3 * t || x > read[r].right + 3 * t)
+                    continue;
+                used[r] = hit = true;
+                ++tally.matched;
+                auto& [right, of] = tally.perKind[kind];
+                ++of;
+                right += read[r].kind == kind;
+            }
+        }
+    }
+}
+
+void PrintTally(const char* what, const BarlineTally& tally)
+{
+    std::printf("%s: barlines per stave precision %.3f recall %.3f (truth %d, read %d, matched %d); kinds",
+                what, tally.Precision(), tally.Recall(), tally.truth, tally.found, tally.matched);
+    for (const auto& [kind, counts] : tally.perKind)
+        std::printf(" %s %d/%d", kind.c_str(), counts.first, counts.second);
+    std::printf("\n");
+}
+
+TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
+{
+    const QStringList names = DevsetPage::Names();
+    ASSERT_GE(names.size(), 15);
+    BarlineTally clean[2], degraded[2];
+    unsigned seed = 300;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        DevsetPage page;
+        ASSERT_TRUE(page.Load(name));
+        MeasurePage(page, clean);
+        ASSERT_TRUE(page.Degrade(seed++));
+        MeasurePage(page, degraded);
+    }
+    PrintTally("clean, single staves", clean[0]);
+    PrintTally("clean, staves of systems", clean[1]);
+    PrintTally("degraded, single staves", degraded[0]);
+    PrintTally("degraded, staves of systems", degraded[1]);
+    // Floors a little under the figures measured when the searches were
+    // written: a fall shows here before it shows in a score.
+    EXPECT_GE(clean[0].Precision(), 0.98);
+    EXPECT_GE(clean[0].Recall(), 0.98);
+    EXPECT_GE(clean[1].Precision(), 0.95);
+    EXPECT_GE(clean[1].Recall(), 0.80);
+    EXPECT_GE(degraded[0].Recall(), 0.95);
+    EXPECT_GE(degraded[1].Recall(), 0.65);
+}
+
+} // namespace
+} // namespace jx

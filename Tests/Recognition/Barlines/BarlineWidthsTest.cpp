@@ -1,0 +1,119 @@
+// Thin and thick by the system's widths, close pairs and repeat dots
+// (300 dpi: t = 4).
+#include "BarlinePageFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace jx {
+namespace {
+
+constexpr int kWidthsTop = 100;
+
+int WidthsKindAt(BarlinePage& p, int x)
+{
+    for (const auto& [left, kind] : p.Barlines(0)) {
+        if (std::abs(left - x) <= 2)
+            return kind;
+    }
+    return -1;
+}
+
+// One stave with ordinary thin barlines and the final barline.
+void DrawWidthsStave(BarlinePage& p)
+{
+    p.AddStave(50, 1050, kWidthsTop);
+    p.StaveStroke(300, 3, kWidthsTop);
+    p.StaveStroke(450, 3, kWidthsTop);
+    p.StaveStroke(1020, 3, kWidthsTop);
+    p.StaveStroke(1032, 12, kWidthsTop);
+}
+
+TEST(BarlineWidthsTest, ThickThenThinIsAPairOnlyCloserThanEightT)
+{
+    // Left to left 8t - 1 apart the pair is looked at and the dots right of
+    // the thin stroke found; 8t apart it is no pair.
+    for (const int distance : {31, 32}) {
+        SCOPED_TRACE(distance);
+        BarlinePage p(1100, 300);
+        DrawWidthsStave(p);
+        p.StaveStroke(600, 12, kWidthsTop);
+        p.StaveStroke(600 + distance, 3, kWidthsTop);
+        p.RepeatDots(600 + distance + 9, kWidthsTop);
+        ASSERT_TRUE(p.Build());
+        ASSERT_EQ(p.Refine(), 1);
+        EXPECT_EQ(WidthsKindAt(p, 600), kBarlineThick);
+        EXPECT_EQ(WidthsKindAt(p, 600 + distance), distance < 32 ? kBarlineThin | kBarlineRepeatDots : kBarlineThin);
+    }
+}
+
+TEST(BarlineWidthsTest, RepeatSignBetweenTwoSectionsHasDotsOnBothSides)
+{
+    BarlinePage p(1100, 300);
+    DrawWidthsStave(p);
+    p.RepeatDots(582, kWidthsTop);
+    p.StaveStroke(600, 3, kWidthsTop);    // thin
+    p.StaveStroke(612, 12, kWidthsTop);   // thick
+    p.StaveStroke(633, 3, kWidthsTop);    // thin
+    p.RepeatDots(645, kWidthsTop);
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    EXPECT_EQ(WidthsKindAt(p, 600), kBarlineThin | kBarlineRepeatDots);
+    EXPECT_EQ(WidthsKindAt(p, 612), kBarlineThick);
+    EXPECT_EQ(WidthsKindAt(p, 633), kBarlineThin | kBarlineRepeatDots);
+}
+
+TEST(BarlineWidthsTest, DotsInTheOuterSpacesAreNoRepeat)
+{
+    BarlinePage p(1100, 300);
+    DrawWidthsStave(p);
+    p.StaveStroke(600, 12, kWidthsTop);
+    p.StaveStroke(621, 3, kWidthsTop);
+    for (int space = 0; space < 4; ++space) {
+        const int centre = BarlinePage::LineY(kWidthsTop, space) + BarlinePage::kSpacing / 2 + 1;
+        p.Fill(633, centre - 4, 641, centre + 4);
+    }
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    EXPECT_EQ(WidthsKindAt(p, 621), kBarlineThin);
+}
+
+TEST(BarlineWidthsTest, EqualWidthsStayThin)
+{
+    BarlinePage p(1100, 300);
+    p.AddStave(50, 1050, kWidthsTop);
+    for (const int x : {300, 500, 700, 1040})
+        p.StaveStroke(x, 10, kWidthsTop);   // each alone would be thick
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    ASSERT_EQ(p.Barlines(0).size(), 4u);
+    for (const auto& [left, kind] : p.Barlines(0))
+        EXPECT_EQ(kind, kBarlineThin) << left;
+}
+
+TEST(BarlineWidthsTest, EntryMissingOnOneStaveTakesTheKindOfTheOthers)
+{
+    BarlinePage p(1100, 700);
+    for (int i = 0; i < 3; ++i)
+        p.AddStave(50, 1050, kWidthsTop + 160 * i);
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    TBarlineLists& lists = p.Recognizer().BarLines();
+    for (int i = 0; i < 3; ++i) {
+        TBarlineEntry* slot = lists.Slot(i);
+        slot[1] = {300, 0, 303, 90, kBarlineThin};
+        slot[2] = {500, 0, 512, 90, kBarlineThick};
+        slot[3] = {700, 0, 703, 90, kBarlineThin};
+        slot[4] = {900, 0, 903, 90, kBarlineThin};
+        lists.SetCount(i, 5);
+    }
+    lists.Slot(1)[2].kind = 0;
+    p.Recognizer().ClassifyBarlineWidths(0, 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lists.Slot(i)[1].kind, kBarlineThin);
+        EXPECT_EQ(lists.Slot(i)[2].kind, kBarlineThick);
+    }
+}
+
+} // namespace
+} // namespace jx
