@@ -6,7 +6,7 @@ MELVANE_PACKAGES=(
     cmake ninja-build clang libclang-rt-14-dev lld ccache pkg-config python3
     qt6-base-dev libtiff-dev cimg-dev
     libgtest-dev libgmock-dev
-    qt6-svg-dev lilypond-fonts fonts-dejavu-core python3-fonttools
+    qt6-svg-dev lilypond-fonts fonts-dejavu-core python3-fonttools fonts-liberation2
 )
 
 melvane_ensure_deps() {
