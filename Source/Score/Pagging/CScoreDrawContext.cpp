@@ -219,8 +219,9 @@ CPoint CScoreDrawContext::SelectedStaffCorner() const
 
 void CScoreDrawContext::SetStaffRanges(const StaffRanges& ranges)
 {
-    if (const TStaffGeometry* staff = CurrentStaff())
-        const_cast<TStaffGeometry*>(staff)->ranges = ranges;
+    if (CurrentStaff() != nullptr)
+        m_pages[static_cast<std::size_t>(m_nCurrentPage)].staves[static_cast<std::size_t>(m_nCurrentStaff)].ranges =
+            ranges;
 }
 
 void CScoreDrawContext::UseStaffOrigin()

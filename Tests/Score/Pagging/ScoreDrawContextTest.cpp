@@ -1,6 +1,9 @@
 #include "CScoreDrawContext.h"
 
+#include "CTextData.h"
+#include "CTextDataDrawer.h"
 #include "GDI/CPen.h"
+#include "Items/CChunkBox.h"
 #include "Options/IPropertiesOwner.h"
 #include "PaggingTestCanvas.h"
 #include "Tables/ETextStyle.h"
@@ -14,8 +17,9 @@ namespace {
 
 using test::PaggingCanvas;
 
-const int kDrawPageA = 0, kDrawPageB = 0, kDrawPageC = 0;
-const int kDrawStrips[3] = {0, 0, 0};
+// Distinct objects whose addresses stand for pages and strips.
+int kDrawPageA = 0, kDrawPageB = 0, kDrawPageC = 0;
+int kDrawStrips[3] = {0, 0, 0};
 
 // One A4 page at zoom 100 with three stacked five-line staves of space 180,
 // 360 above and below each.
@@ -67,6 +71,40 @@ TEST_F(ScoreDrawContextTest, YToPitchWordAndBackStayWithinOneUnit)
         }
         EXPECT_TRUE(anchoredElsewhere) << staff;
     }
+}
+
+TEST_F(ScoreDrawContextTest, LyricLinesStepByTheLyricStyleHeight)
+{
+    PlaceThreeStaves();
+    context.SelectStaff(&kDrawStrips[1]);
+    PaggingCanvas canvas(10, 10);
+    context.BeginDraw(&canvas.dc, false, false);
+    CTextData empty(CString(), 1);
+    const int h = CTextDataDrawer(&canvas.dc, &empty, &styles, 100.0, 0).Height();
+    ASSERT_GT(h, 0);
+    const double y = context.PitchToYExact(0x08800000);
+    EXPECT_EQ(context.LyricLineY(0x08800000, 0, 0), static_cast<int>(y));
+    EXPECT_EQ(context.LyricLineY(0x08800000, 2, 0), static_cast<int>(y + 2 * h));
+    EXPECT_EQ(context.LyricLineY(0x08800000, 1, 4), static_cast<int>(y - 4 * h / 8 + h));
+    context.EndDraw();
+}
+
+TEST_F(ScoreDrawContextTest, ItemsSeeTheirStripAndTheVisibleSpan)
+{
+    PlaceThreeStaves();
+    CMeasureStrip* strip = reinterpret_cast<CMeasureStrip*>(&kDrawStrips[2]);
+    IScoreDrawContext& items = context;
+    items.SetCurrentStrip(strip);
+    EXPECT_EQ(items.GetCurrentStrip(), strip);
+    EXPECT_EQ(context.CurrentStaff(), &Staff(2));
+    CChunkBox box;
+    box.left = 1000;
+    box.right = 1100;   // device 4600 to 4700 with the page's origin
+    EXPECT_TRUE(items.IsBoxVisible(box));
+    context.SetVisibleRect(CRect(4750, 0, 5000, 100));
+    EXPECT_TRUE(items.IsBoxVisible(box));   // within its own width
+    context.SetVisibleRect(CRect(4900, 0, 5000, 100));
+    EXPECT_FALSE(items.IsBoxVisible(box));
 }
 
 TEST_F(ScoreDrawContextTest, YToLineStepFindsTheNearestLine)
