@@ -7,7 +7,7 @@ MELVANE_PACKAGES=(
     qt6-base-dev libtiff-dev cimg-dev
     libexpat1-dev
     libgtest-dev libgmock-dev
-    qt6-svg-dev lilypond-fonts fonts-dejavu-core python3-fonttools
+    qt6-svg-dev lilypond-fonts fonts-dejavu-core python3-fonttools fonts-liberation2
 )
 
 melvane_ensure_deps() {

@@ -6,8 +6,11 @@
 Each of the 152 codes of the score's glyph table lies at U+F000 + code.
 The outlines are scaled so that one staff space (250 source units) is
 75/440 of the em: the score sizes its music font at space x 440 / 75.
-Glyph origins stay where the source has them (a note head's centre, a
-clef's reference line) on the baseline."""
+Glyph origins stay where the source has them (a clef's reference line,
+an accidental's centre) on the baseline, except where the score draws a
+glyph at a baseline of its own: note heads and the common and cut time
+signs stand on it, the quarter rest stands one and a half spaces below
+its middle, and grace heads a quarter space below theirs."""
 
 import math
 import sys
@@ -24,6 +27,12 @@ SCALE = UNITS * 75.0 / 440.0 / 250.0
 GRACE = 0.65
 FAMILY = "Lirato12"
 FIXED_DATE = 3786912000   # 2024-01-01, in seconds since 1904
+
+# Heads are drawn half a space above their step's line plus a pixel, so
+# they stand on the baseline; the quarter rest's ink is centred 1.5 spaces
+# above it.
+HEAD = 125
+QUARTER_REST = 339
 
 DIGITS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
 
@@ -67,7 +76,8 @@ TABLE = {}
 for i, d in enumerate(DIGITS):
     TABLE[0x30 + i] = [g(d)]
 TABLE.update({
-    0x45: [g("noteheads.sM1")], 0x44: [g("noteheads.s0")], 0x4F: [g("noteheads.s1")], 0x4D: [g("noteheads.s2")],
+    0x45: [g("noteheads.sM1", 0, HEAD)], 0x44: [g("noteheads.s0", 0, HEAD)], 0x4F: [g("noteheads.s1", 0, HEAD)],
+    0x4D: [g("noteheads.s2", 0, HEAD)],
     0x46: [g("flags.u3")], 0x47: [g("flags.u4")], 0x48: [g("flags.u5")], 0x49: [g("flags.u6")], 0x4A: [g("flags.u7")],
     0x54: [g("flags.d3")], 0x55: [g("flags.d4")], 0x56: [g("flags.d5")], 0x57: [g("flags.d6")], 0x58: [g("flags.d7")],
     0x6F: [g("clefs.G")], 0x70: [g("clefs.F")], 0x71: [g("clefs.C")],
@@ -78,8 +88,8 @@ TABLE.update({
     0x74: [g("accidentals.flat")], 0xA2: paren("accidentals.flat"),
     0x75: [g("accidentals.flatflat")], 0xA3: paren("accidentals.flatflat"),
     0x76: [g("accidentals.natural")], 0xA4: paren("accidentals.natural"),
-    0x6A: [g("timesig.C44")], 0x6B: [g("timesig.C22")],
-    0x62: [g("rests.M1")], 0x61: [g("rests.0")], 0x63: [g("rests.1")], 0x64: [g("rests.2")], 0x65: [g("rests.3")],
+    0x6A: [g("timesig.C44", 0, 250)], 0x6B: [g("timesig.C22", 0, 250)],
+    0x62: [g("rests.M1")], 0x61: [g("rests.0")], 0x63: [g("rests.1")], 0x64: [g("rests.2", 0, QUARTER_REST)], 0x65: [g("rests.3")],
     0x66: [g("rests.4")], 0x67: [g("rests.5")], 0x68: [g("rests.6")], 0x69: [g("rests.7")],
     0x42: [g("dots.dot")],
     0x50: [g("scripts.tenuto")], 0x51: [g("scripts.uportato")], 0x52: [g("scripts.dportato")],
@@ -94,7 +104,7 @@ TABLE.update({
     0x29: [g("scripts.dstaccatissimo")], 0x2A: [g("scripts.dmarcato")], 0x2B: [g("scripts.open")],
     0x2C: [g("scripts.stopped")], 0x2D: [g("scripts.flageolet")], 0x2E: [g("scripts.thumb")],
     0x2F: [g("scripts.espr")],
-    0x5B: [g("noteheads.s2", 0, 0, GRACE)],
+    0x5B: [g("noteheads.s2", 0, 62, GRACE)],
     0x3A: [g("flags.u3", 0, 0, GRACE)], 0x3B: [g("flags.d3", 0, 0, GRACE)],
     0xB4: [g("flags.u4", 0, 0, GRACE)], 0xB5: [g("flags.d4", 0, 0, GRACE)],
     0xB6: [g("flags.u5", 0, 0, GRACE)], 0xB7: [g("flags.d5", 0, 0, GRACE)],
@@ -113,11 +123,12 @@ TABLE.update({
     0x59: [g("scripts.varsegno")], 0x7D: [g("scripts.coda")],
     0x8B: [stroke(-300, -400, 300, 400, 120), g("dots.dot", -320, 200, 1.3), g("dots.dot", 170, -270, 1.3)],
     0xB3: [g("clefs.percussion")], 0x79: [g("scripts.turn")], 0xB1: [g("scripts.upbow")],
-    0xB2: [g("clefs.percussion_change")],
+    0xB2: [g("scripts.downbow")], 0xBA: [g("clefs.percussion_change")],
     0x21: [g("scripts.rcomma")],
     0x60: [g("scripts.arpeggio")],
-    0xC5: [g("noteheads.s2cross")], 0xC6: [g("noteheads.s2diamond")], 0xC7: [g("noteheads.s2triangle")],
-    0xC8: [g("noteheads.s2slash")], 0xC9: [g("noteheads.s2xcircle")],
+    0xC5: [g("noteheads.s2cross", 0, HEAD)], 0xC6: [g("noteheads.s2diamond", 0, HEAD)],
+    0xC7: [g("noteheads.s2triangle", 0, HEAD)], 0xC8: [g("noteheads.s2slash", 0, HEAD)],
+    0xC9: [g("noteheads.s2xcircle", 0, HEAD)],
     0xCA: [g("flags.ugrace", 0, 0, GRACE)], 0xCB: [g("flags.dgrace", 0, 0, GRACE)],
     0xCC: [g("flags.u4", 0, 0, GRACE), stroke(-60, -420, 300, -80, 30)],
     0xCD: [g("flags.d4", 0, 0, GRACE), stroke(-60, 420, 300, 80, 30)],
@@ -126,9 +137,10 @@ TABLE.update({
     0xD0: [rect(0, 0, 500, 60), rect(0, 440, 500, 500), rect(0, 0, 60, 500), rect(440, 0, 500, 500)],
     0xC4: [rect(0, 0, 500, 500)],
 })
-# Codes the score reaches only through runs of the table: fixed-width digits.
-for i, code in enumerate(range(0xBA, 0xC4)):
-    TABLE[code] = [g("fixedwidth." + DIGITS[i])]
+# Codes the score reaches only through runs of the table: fixed-width digits
+# one to nine (0xBA is the small percussion clef).
+for i, code in enumerate(range(0xBB, 0xC4)):
+    TABLE[code] = [g("fixedwidth." + DIGITS[i + 1])]
 
 
 def signed_area(points):

@@ -5,6 +5,7 @@
 // transactions and system managers; there is no global id state.
 #pragma once
 
+#include "CString.h"
 #include "Core/IScoreMidiLink.h"
 #include "Core/ScoreIds.h"
 
@@ -47,6 +48,10 @@ public:
     void SetNumberedOption(UINT id, int value) { m_options[id] = value; }
     const std::map<UINT, int>& GetNumberedOptions() const { return m_options; }
     void SetNumberedOptions(std::map<UINT, int> options) { m_options = std::move(options); }
+    // The document's text options (face names and the like) as the score
+    // file carries them.
+    const std::map<UINT, CString>& GetTextOptions() const { return m_textOptions; }
+    void SetTextOptions(std::map<UINT, CString> texts) { m_textOptions = std::move(texts); }
 
     // A recorded edit step changed the document.
     virtual void MarkModified() { m_bModified = true; }
@@ -63,6 +68,7 @@ private:
     int m_nAutosaveEdits = 0;
     std::unique_ptr<IScoreMidiLink> m_pMidiLink;
     std::map<UINT, int> m_options;
+    std::map<UINT, CString> m_textOptions;
 };
 
 // Numbered options of the document read by the score model.

@@ -35,6 +35,7 @@ struct ScoreFileHeader {
     CScoreVoiceTable voices;
     CETextStyleMgr styles;
     std::map<UINT, int> options;
+    std::map<UINT, CString> textOptions;
     CDrumTrackArrangement drumTracks;
     ScoreId drumPartId = kNoScoreId;
     ScoreOutputPairs outputPairs{};
@@ -75,7 +76,7 @@ void ReadScoreFileHeader(CLnfReader& reader, ScoreFileHeader& header)
     header.rate = reader.ReadU16();
     header.voices.Read(reader);
     header.styles.Read(reader);
-    ReadDocumentOptionBlock(reader, header.options);
+    ReadDocumentOptionBlock(reader, header.options, &header.textOptions);
     if (version >= kScoreFileExtensionVersion)
         SkipScoreExtensionBlock(reader);
     header.drumTracks.Read(reader);
@@ -132,7 +133,10 @@ void CScore::Write(CLnfWriter& writer, bool markedOnly)
     writer.WriteU16(static_cast<std::uint16_t>(m_nTempoRate));
     m_voiceTable.Write(writer);
     m_textStyles.Write(writer);
-    WriteDocumentOptionBlock(writer, m_pDocument ? m_pDocument->GetNumberedOptions() : std::map<UINT, int>());
+    if (m_pDocument != nullptr)
+        WriteDocumentOptionBlock(writer, m_pDocument->GetNumberedOptions(), m_pDocument->GetTextOptions());
+    else
+        WriteDocumentOptionBlock(writer, {});
     writer.WriteU8(0);
     m_drumTracks.Write(writer);
     writer.WriteU32(m_pDrumTrackPart ? m_pDrumTrackPart->GetObjectId() : kNoScoreId);
@@ -217,6 +221,7 @@ BOOL CScore::ReadBody(CLnfReader& reader)
     m_voiceTable = header.voices;
     m_textStyles = header.styles;
     m_pDocument->SetNumberedOptions(std::move(header.options));
+    m_pDocument->SetTextOptions(std::move(header.textOptions));
     m_drumTracks = header.drumTracks;
     m_outputPairs = header.outputPairs;
     m_nDrumPan = header.drumPan;

@@ -97,9 +97,10 @@ TEST(MusicFontTest, GlyphsSitOnTheirStaffLines)
     painter.setFont(font);
     painter.setPen(Qt::black);
     const auto line = [&](int index) { return kTopLine + index * kSpace; };   // 0 top .. 4 bottom
-    // Each glyph's origin is on the line it refers to: the G clef on the
-    // second line from the bottom, a sharp on the top line, a quarter head
-    // and a quarter rest on the middle line.
+    // The G clef's origin is on the second line from the bottom and a
+    // sharp's on the top line; a quarter head stands on its baseline (the
+    // score draws it half a space below its line) and a quarter rest's ink
+    // is centred 1.5 spaces above its baseline.
     struct Placed {
         unsigned char code;
         int x;
@@ -110,8 +111,8 @@ TEST(MusicFontTest, GlyphsSitOnTheirStaffLines)
     const Placed placed[] = {
         {0x6F, 10, line(3), 4.78, 2.54},   // G clef
         {0x72, 90, line(0), 1.5, 1.5},     // sharp
-        {0x4D, 150, line(2), 0.544, 0.544},   // quarter note head
-        {0x64, 230, line(2), 1.584, 1.283},   // quarter rest
+        {0x4D, 150, line(2), 1.044, -0.044},  // quarter note head
+        {0x64, 230, line(2), 2.94, -0.073},   // quarter rest
     };
     for (const Placed& p : placed)
         painter.drawText(QPointF(p.x, p.baseline), QString(QChar(0xF000 + p.code)));

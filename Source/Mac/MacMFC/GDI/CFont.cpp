@@ -172,12 +172,16 @@ QString CFont::DecodeText(LPCTSTR lpszText, int nCount) const
         return QString();
     if (m_logFont.lfCharSet != SYMBOL_CHARSET)
         return QString::fromUtf8(lpszText, nCount);
-    // Symbol fonts keep their glyphs in the private-use range.
     QString text;
     text.reserve(nCount);
     for (int i = 0; i < nCount; ++i)
-        text.append(QChar(0xF000 + static_cast<unsigned char>(lpszText[i])));
+        text.append(SymbolCharToQChar(static_cast<std::uint8_t>(lpszText[i])));
     return text;
+}
+
+QChar SymbolCharToQChar(std::uint8_t c)
+{
+    return QChar(0xF000 + c);
 }
 
 int CFont::GetTextAdvance(QPainter* pPainter, LPCTSTR lpszText, int nCount) const

@@ -6,12 +6,20 @@
 
 #include "GDI/CGdiObject.h"
 
+#include <QChar>
+
+#include <cstdint>
+
 class QFont;
 class QPaintDevice;
 class QPainter;
 class QString;
 
 namespace jx {
+
+// The character a byte of text in a symbol font stands for: symbol fonts
+// keep their glyphs at U+F000 + byte.
+QChar SymbolCharToQChar(std::uint8_t c);
 
 class CFont : public CGdiObject {
     DECLARE_DYNAMIC(CFont)

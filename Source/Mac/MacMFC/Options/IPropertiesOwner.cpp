@@ -224,6 +224,11 @@ void IPropertiesOwner::SetPrefInt(UINT id, int value)
     OwnerSet(m_pPrefSet, id, 'i', &CPropertyItem_int::m_value, value);
 }
 
+void IPropertiesOwner::SetPrefString(UINT id, const CString& value)
+{
+    OwnerSet(m_pPrefSet, id, 's', &CPropertyItem_string::m_value, value);
+}
+
 void IPropertiesOwner::SetPrefTitle(const CString& title)
 {
     if (m_pPrefSet != nullptr)

@@ -84,6 +84,8 @@ public:
     void SetPrefBool(UINT id, bool value);
     void SetPrefDWord(UINT id, DWORD value);
     void SetPrefInt(UINT id, int value);
+    // A document's face names are text items of its preferences set.
+    void SetPrefString(UINT id, const CString& value);
     void SetPrefTitle(const CString& title);
 
     // ---- The whole owner --------------------------------------------------------

@@ -1,0 +1,216 @@
+// The one object a score is drawn through: the device context of the current
+// paint or print pass, the zoom, the colour table of the program options,
+// the font set, stacks of pens, brushes, text colours and raster operations,
+// and the geometry of every page and staff placed in the pass. Drawing
+// routines make a staff current, turn pitch words into device y and page x
+// into device x, and ask for the colour of an item's drawing state; hit
+// tests run the conversions backwards. Every service returns at once while
+// no pass is running (no DC).
+#pragma once
+
+#include "CMusicFontSet.h"
+#include "Geometry.h"
+#include "Items/IScoreDrawContext.h"
+
+#include <array>
+#include <climits>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QPainter;
+
+namespace jx {
+
+class CBrush;
+class CETextStyleMgr;
+class CPen;
+
+using StaffRanges = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+struct TStaffGeometry {
+    std::int32_t y = 0;              // device units: the top line's step
+    std::int32_t space = 2;          // device units, at least 2
+    double spaceExact = 0.0;
+    std::int32_t x = 0;              // page units: the staff's horizontal origin
+    std::int32_t gapAbove = 0, gapBelow = 0;   // device units
+    std::int32_t staffCount = 0;
+    std::int32_t topStep = 0x8008, bottomStep = 0x8000;
+    bool isOssia = false;
+    StaffRanges ranges;              // page units relative to the origin
+    std::int32_t flags = 0;
+    std::int32_t staffNumber = 0;
+};
+
+struct TPagePlacement {
+    std::vector<TStaffGeometry> staves;
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    std::int32_t topMargin = 0, leftMargin = 0, bottomMargin = 0, rightMargin = 0;
+};
+
+// Staff flags of the geometry.
+enum StaffGeometryFlags : std::int32_t {
+    staffFirstOfLine = 0x01,
+    staffLastOfLine = 0x02,
+    staffJoinedAbove = 0x04,
+    staffRunsOnUp = 0x08,
+};
+
+// Drawing state bits handed to the routines.
+enum DrawState : int {
+    drawSelected = 0x01,
+    drawHighlighted = 0x02,
+    drawInHighlightedEvent = 0x04,
+    drawActive = 0x08,
+    drawHidden = 0x10,
+    drawBackground = 0x20,
+    drawGivenColour = 0x40,
+    drawBlack = 0x80,
+    drawSlur = 0x100,
+};
+
+// The colour table, indexed as ColourForState reads it.
+enum ScoreColour : int {
+    colourVoice1 = 0,
+    colourHidden = 4,
+    colourHiddenVoice1 = 5,
+    colourSelected = 9,
+    colourHighlighted = 10,
+    colourHighlightedEvent = 11,
+    colourPageBackground = 12,
+    colourImagePageBackground = 13,
+    colourError = 14,
+    colourSelectedMeasure = 15,
+    colourMargins = 16,
+    colourSlurs = 17,
+    kScoreColourCount = 18,
+};
+
+class CScoreDrawContext : public CMusicFontSet, public IScoreDrawContext {
+public:
+    explicit CScoreDrawContext(CETextStyleMgr* styles);
+    ~CScoreDrawContext() override;
+
+    // ---- Passes ------------------------------------------------------------
+
+    void SetDocument(const IPropertiesOwner* document) { SetFontDocument(document); }
+    void Reset(int arrangement);
+    void BeginDraw(CDC* dc, bool monochrome, bool forOutput);
+    void EndDraw();
+    CDC* GetDC() const { return m_pDC; }
+
+    // ---- Pages and staves ------------------------------------------------
+
+    void AddPage(const void* page, int width, int height, int leftMargin, int topMargin, int rightMargin,
+                 int bottomMargin, int reserveA, int reserveB, bool newRow);
+    void AddStaff(int staffNumber, const void* strip, int x, int gapAbove, int space, int gapBelow, int staffCount,
+                  bool flag4, bool flag8, bool first, bool last, bool isOssia, const StaffRanges& ranges,
+                  int topStep, int bottomStep);
+    int ComputeTypicalSpace();
+    void SelectStaff(const void* object);
+    int SelectedStaffHeight() const;
+    CPoint SelectedStaffCorner() const;
+    const void* CurrentObject() const { return m_pCurrentObject; }
+    void SetStaffRanges(const StaffRanges& ranges);
+    void UseStaffOrigin();
+    void PushOrigin() { m_xOriginStack.push_back(xOrigin); }
+    void PopOrigin();
+    const TStaffGeometry* CurrentStaff() const;
+
+    int PageAtPoint(CPoint point) const;
+    CPoint PageOrigin(int index) const;
+    CPoint PageOriginDevice(int index) const;
+    CRect PageRectDevice(int index) const;
+    CRect PageRectWithShadow(int index) const;
+
+    // ---- Conversions -------------------------------------------------------
+
+    int XToDevice(int x) const;
+    int StepToY(int stepWord) const;
+    int PitchToY(int pitchWord) const;
+    double PitchToYExact(int pitchWord) const;
+    int YToStep(int y, int page, int staff) const;
+    int YToStepWord(int y, bool anchor, int preferredAnchor) const;
+    int YToPitchWord(int y, bool anchor, int preferredPitch) const;
+    int YToLineStep(int y) const;
+    int LyricLineY(int pitchWord, int line, int eighths) const;
+    bool IsInHorizontalRange(const CChunkBox* box, const CRect* clip) const;
+
+    // ---- Colours and stacks ----------------------------------------------------
+
+    COLORREF ColourForState(int voice, int state, COLORREF given) const;
+    COLORREF GetColour(int index) const { return m_colours[static_cast<std::size_t>(index)]; }
+    void PushPen(COLORREF colour, int width, int style);
+    void PushBrush(COLORREF colour);
+    void PushTextColour(COLORREF colour);
+    void PushRop2(int rop);
+    void PopPens(int count);
+    void PopBrushes(int count);
+    void PopTextColours(int count);
+    void PopRop2(int count);
+    void PushColour(COLORREF colour);
+    void PushStateColour(int state, int voice, COLORREF given);
+    void PopColours(int count);
+
+    void ClipToRanges(const StaffRanges& ranges);
+    void ResetClip();
+    void DrawPageFrame(const void* page, bool imagePage);
+
+    // ---- The items' drawing interface ------------------------------------
+
+    CMeasureStrip* GetCurrentStrip() const override;
+    void SetCurrentStrip(CMeasureStrip* strip) override;
+    bool IsBoxVisible(const CChunkBox& box) const override;
+    // The device rectangle being drawn; none draws everything.
+    void SetVisibleRect(const std::optional<CRect>& rect) { m_visibleRect = rect; }
+
+    double zoom = 100.0;
+    bool voiceColours = true;
+    std::int32_t extentHeight = 0, extentWidth = 0;
+    std::int32_t lineUnit = 1;
+    std::int32_t typicalSpace = INT32_MAX;
+    static constexpr std::int32_t pageGap = 457;
+    std::int32_t xOrigin = 0;
+
+    const std::vector<TPagePlacement>& Pages() const { return m_pages; }
+
+private:
+    // The staff an anchor picks on the current page, and the offset a
+    // clamped pick adds.
+    const TStaffGeometry* AnchoredStaff(int anchor, int& offset) const;
+    void ReadColours();
+
+    CETextStyleMgr* m_pTextStyles;
+    CDC* m_pDC = nullptr;
+    QPainter* m_pPainter = nullptr;
+    bool m_bMonochrome = false;
+    bool m_bForOutput = false;
+    std::vector<CPen*> m_penStack;
+    std::vector<CBrush*> m_brushStack;
+    std::vector<COLORREF> m_textColourStack;
+    std::vector<int> m_rop2Stack;
+    COLORREF m_defaultColour = 0;
+    std::array<COLORREF, kScoreColourCount> m_colours{};
+    int m_nCurrentPage = -1;
+    int m_nCurrentStaff = -1;
+    const void* m_pCurrentObject = nullptr;
+    std::map<const void*, std::pair<int, int>> m_staffIndex;
+    std::map<const void*, int> m_pageIndex;
+    std::vector<TPagePlacement> m_pages;
+    std::vector<std::int32_t> m_xOriginStack;
+    std::int32_t m_yCursor = 0;
+    std::int32_t m_nextPageX = 3600, m_nextPageY = 3600;
+    std::int32_t m_rowHeight = 0, m_rowCount = 0;
+    int m_arrangement = 0;
+    std::optional<CRect> m_visibleRect;
+};
+
+// The colour options and their defaults, the default colour first.
+struct ScoreColourOption {
+    UINT id;
+    COLORREF defaultValue;
+};
+extern const std::array<ScoreColourOption, kScoreColourCount + 1> kScoreColourOptions;
+
+} // namespace jx
