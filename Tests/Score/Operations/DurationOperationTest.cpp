@@ -1,6 +1,7 @@
 #include "Support/TimingFixture.h"
 
 #include "Operations/COpDurationChunk.h"
+#include "Operations/COpMeasureChunk.h"
 #include "Operations/COpTimeSignature.h"
 
 namespace jx {
@@ -88,6 +89,19 @@ TEST_F(DurationOperations, ABasePitchDragIsOneAtom)
     ASSERT_EQ(history.GetCurrentStep()->GetCount(), 1);
     ASSERT_TRUE(history.Undo());
     EXPECT_EQ(rest->GetBasePitch(), kRestDefaultBasePitch);
+}
+
+TEST_F(DurationOperations, EventsWithRestsMovedOrDeletedAreTimedAgain)
+{
+    Rest(*second, 4);
+    ExpectExactUndoRedo([this] {
+        transaction.Execute(std::make_unique<COpMeasureChunkMove>(Paths(), *first, 0x5000));
+    });
+    EXPECT_EQ(second->GetTime(), 0);
+    EXPECT_EQ(first->GetTime(), 43008);
+    ASSERT_TRUE(history.Undo());
+    ExpectExactUndoRedo([this] { transaction.Execute(std::make_unique<COpMeasureChunkDel>(Paths(), *first)); });
+    EXPECT_EQ(second->GetTime(), 0);
 }
 
 } // namespace
