@@ -77,7 +77,45 @@ TEST(DurationChunk, BeamCountsGiveExtraBeamsToThePartialSide)
     EXPECT_EQ(right, 0);
 }
 
-class DurationChunks : public test::TimingFixture {};
+// A rest standing in for a chord tied to the chunks it is given.
+class CTiedTestRest : public CRestChunk {
+public:
+    CTiedTestRest(ScoreId id) : CRestChunk(id, 4, 0) {}
+    CDurationChunk* GetTiedChord(int side) const override { return side == 0 ? before : after; }
+    CDurationChunk* before = nullptr;
+    CDurationChunk* after = nullptr;
+};
+
+class DurationChunks : public test::TimingFixture {
+protected:
+    CTiedTestRest& TiedRest(CVerticalEventChunk& event)
+    {
+        std::unique_ptr<CDurationChunk> chunk = std::make_unique<CTiedTestRest>(document.NextObjectId());
+        auto& rest = static_cast<CTiedTestRest&>(*chunk);
+        EXPECT_TRUE(CDurationChunk::SetVerticalEvent(chunk, event));
+        return rest;
+    }
+};
+
+TEST_F(DurationChunks, ATieChainChangesVoiceTogether)
+{
+    CTiedTestRest& a = TiedRest(Event(0));
+    CTiedTestRest& b = TiedRest(Event(0x3000));
+    CTiedTestRest& c = TiedRest(Event(0x6000));
+    a.after = &b;
+    b.before = &a;
+    b.after = &c;
+    c.before = &b;
+    Step([&] { b.SetVoice(transaction, 3); });
+    for (const CTiedTestRest* rest : {&a, &b, &c}) {
+        EXPECT_EQ(rest->GetVoice(), 3);
+        EXPECT_EQ(rest->GetPermanentVoice(), 3);
+        EXPECT_EQ(rest->GetVerticalEvent()->GetVoice(3), rest);
+    }
+    ASSERT_TRUE(history.Undo());
+    for (const CTiedTestRest* rest : {&a, &b, &c})
+        EXPECT_EQ(rest->GetVoice(), 0);
+}
 
 TEST_F(DurationChunks, DotsStayWithinZeroToSixAndMakeOneStep)
 {
