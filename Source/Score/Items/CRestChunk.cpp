@@ -42,6 +42,18 @@ RestGlyphGeometry RestGlyphOf(int code)
 constexpr std::int32_t kRestAnchorMask = 0x2F0000;
 constexpr std::int32_t kRestStepWord = 256;
 
+// Steps added to a pitch, and pitch words, in 64 bits: a base pitch read
+// from a damaged file must not overflow (the result wraps as an int does).
+std::int32_t RestPitchPlus(std::int32_t pitch, std::int64_t steps)
+{
+    return static_cast<std::int32_t>(pitch + steps);
+}
+
+std::int32_t RestPitchWord(std::int64_t pitch)
+{
+    return static_cast<std::int32_t>(pitch * kRestStepWord);
+}
+
 bool IsRestTool(int tool)
 {
     return tool >= restToolBreve && tool <= restToolLast;
@@ -100,17 +112,17 @@ void CRestChunk::ChangeBasePitch(CEditTransaction& transaction, std::int32_t pit
 
 void CRestChunk::ShiftPitch(CEditTransaction& transaction, std::int32_t steps)
 {
-    ChangeBasePitch(transaction, m_nBasePitch + steps);
+    ChangeBasePitch(transaction, RestPitchPlus(m_nBasePitch, steps));
 }
 
 std::int32_t CRestChunk::GetTopPitchWord() const
 {
-    return (m_nBasePitch + RestGlyphOf(m_nCode).top) * kRestStepWord;
+    return RestPitchWord(static_cast<std::int64_t>(m_nBasePitch) + RestGlyphOf(m_nCode).top);
 }
 
 std::int32_t CRestChunk::GetBottomPitchWord() const
 {
-    return m_nBasePitch * kRestStepWord - RestGlyphOf(m_nCode).bottom * kRestStepWord;
+    return RestPitchWord(static_cast<std::int64_t>(m_nBasePitch) - RestGlyphOf(m_nCode).bottom);
 }
 
 bool CRestChunk::IsOnStaffAbove() const
@@ -148,6 +160,8 @@ void CRestChunk::Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::v
     const std::int32_t right = left + u * RestGlyphOf(m_nCode).width / 4;
     const std::int32_t top = GetTopPitchWord();
     const std::int32_t bottom = GetBottomPitchWord();
+    const std::int64_t topStep = std::int64_t{m_nBasePitch} + RestGlyphOf(m_nCode).top;
+    const std::int64_t bottomStep = std::int64_t{m_nBasePitch} - RestGlyphOf(m_nCode).bottom;
 
     const int index = pool.Allocate();
     pool.GetAt(index).SetGeometry(this, left, bottom, right, top, left);
@@ -165,9 +179,9 @@ void CRestChunk::Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::v
     const int fermata = pool.Allocate();
     CChunkBox& box = pool.GetAt(fermata);
     if (m_nFermata < 0)
-        box.SetGeometry(this, left, top + 2 * kRestStepWord, right, top + 6 * kRestStepWord, left);
+        box.SetGeometry(this, left, RestPitchWord(topStep + 2), right, RestPitchWord(topStep + 6), left);
     else
-        box.SetGeometry(this, left, bottom - 6 * kRestStepWord, right, bottom - 2 * kRestStepWord, left);
+        box.SetGeometry(this, left, RestPitchWord(bottomStep - 6), right, RestPitchWord(bottomStep - 2), left);
     box.partFlags = m_nFermata < 0 ? kFermataAboveBox : kFermataBelowBox;
     boxes.push_back(fermata);
 }
@@ -198,17 +212,17 @@ void CRestChunk::Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags
     context.DrawRestGlyph(own->left, m_nCode, m_nBasePitch);
     if (m_nDots > 0)
         context.DrawDots(own->right + glyph.dotGap * context.GetStaffSpace() / 4, m_nDots,
-                         m_nBasePitch + glyph.dotRow);
+                         RestPitchPlus(m_nBasePitch, glyph.dotRow));
     if (m_nFermata != 0)
-        context.DrawFermata((own->left + own->right) / 2, m_nBasePitch + glyph.top + 2,
-                            m_nBasePitch - glyph.bottom - 4, m_nFermata);
+        context.DrawFermata((own->left + own->right) / 2, RestPitchPlus(m_nBasePitch, glyph.top + 2),
+                            RestPitchPlus(m_nBasePitch, -glyph.bottom - 4), m_nFermata);
     context.EndItemDraw();
 }
 
 void CRestChunk::BuildHandles(CChunkHandlePool& pool, std::vector<int>& handles, CChunkBox& box)
 {
     const int index = pool.Allocate();
-    pool.GetAt(index).Set((box.left + box.right) / 2, m_nBasePitch * kRestStepWord, 1, this,
+    pool.GetAt(index).Set((box.left + box.right) / 2, RestPitchWord(m_nBasePitch), 1, this,
                           kRestPitchHandleRole);
     handles.push_back(index);
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace jx {
 
@@ -168,18 +169,28 @@ void CTimeSignatureChunk::RetimeSystem(CSystem& system)
 
 void CTimeSignatureChunk::SortSystems()
 {
-    std::stable_sort(m_systems.begin(), m_systems.end(),
-                     [](const CSystem* a, const CSystem* b) { return a->GetIndex() < b->GetIndex(); });
+    // Each index is a search in the system manager: look each up once.
+    std::vector<std::pair<int, CSystem*>> ordered;
+    ordered.reserve(m_systems.size());
+    for (CSystem* system : m_systems)
+        ordered.emplace_back(system->GetIndex(), system);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < ordered.size(); ++i)
+        m_systems[i] = ordered[i].second;
 }
 
 void CTimeSignatureChunk::AddSystem(CSystem& system, bool sort)
 {
     if (system.GetTimeSignature() != this)
         system.SetTimeSignature(this);
-    if (std::find(m_systems.begin(), m_systems.end(), &system) == m_systems.end())
+    if (std::find(m_systems.begin(), m_systems.end(), &system) == m_systems.end()) {
+        // A run grows at its end, mostly: then it stays in order as it is.
+        const bool inOrder = m_systems.empty() || !sort || m_systems.back()->GetIndex() < system.GetIndex();
         m_systems.push_back(&system);
-    if (sort)
-        SortSystems();
+        if (!inOrder)
+            SortSystems();
+    }
     RetimeSystem(system);
 }
 
@@ -187,8 +198,8 @@ void CTimeSignatureChunk::RemoveSystem(CSystem& system, bool deleteWhenEmpty)
 {
     if (system.GetTimeSignature() == this)
         system.SetTimeSignature(nullptr);
+    // Taking systems out keeps the others in order.
     m_systems.erase(std::remove(m_systems.begin(), m_systems.end(), &system), m_systems.end());
-    SortSystems();
     RetimeSystem(system);
     if (deleteWhenEmpty && m_systems.empty())
         delete this;

@@ -42,6 +42,15 @@ TEST_F(Rests, GlyphExtentsFollowTheCodeFromTheBasePitch)
     EXPECT_TRUE(whole.IsOnStaffAbove());
     EXPECT_FALSE(whole.IsOnOwnStaff());
     EXPECT_EQ(CRestChunk(1, 9, 0).GetRightExtent(), 6);
+    // A base pitch read from a damaged file lays out without overflowing.
+    whole.SetBasePitch(INT32_MAX);
+    whole.SetParamRaw(durationParamFermata, -1);
+    CChunkBoxPool pool;
+    std::vector<int> boxes;
+    whole.Layout(pool, ChunkLayoutArgs(), boxes);
+    EXPECT_EQ(boxes.size(), 2u);
+    for (int box : boxes)
+        whole.DetachBox(box, true);
 }
 
 TEST_F(Rests, ALoneWholeRestStandsLeftOfItsEvent)
