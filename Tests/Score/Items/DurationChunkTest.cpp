@@ -39,6 +39,24 @@ TEST(DurationChunk, DurationsFollowCodeAndDots)
     EXPECT_EQ(CRestChunk(1, 6, 2).GetResolution(), 16);
 }
 
+// A rest that answers as a grace chord or a tremolo member would.
+class CGraceTestRest : public CRestChunk {
+public:
+    CGraceTestRest(int code, int grace, bool tremolo) : CRestChunk(1, code, 0), grace(grace), tremolo(tremolo) {}
+    int GetGraceKind() const override { return grace; }
+    bool IsInTremolo() const override { return tremolo; }
+    int grace;
+    bool tremolo;
+};
+
+TEST(DurationChunk, GraceChordsAndTremolosScaleTheirValue)
+{
+    EXPECT_EQ(CGraceTestRest(5, durationGraceAcciaccatura, false).GetDuration(false), 8601);
+    EXPECT_EQ(CGraceTestRest(5, durationGraceAppoggiatura, false).GetDuration(false), 7168);
+    EXPECT_EQ(CGraceTestRest(3, durationGraceNone, true).GetDuration(true), 43008);
+    EXPECT_EQ(CGraceTestRest(3, durationGraceNone, true).GetDurationIn(96), 96);
+}
+
 TEST(DurationChunk, CodesThatWouldLastNothingAreRefused)
 {
     EXPECT_EQ(CDurationChunk::CodeLength(0), 0);

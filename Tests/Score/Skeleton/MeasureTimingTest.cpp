@@ -75,6 +75,19 @@ TEST_F(MeasureTiming, AWholeRestAloneFitsAnyTimeSignatureAndLongRestsLastAtMostA
     EXPECT_EQ(Measure().GetContentLength(), 86016 + 86016);
 }
 
+TEST_F(MeasureTiming, ALaterVoiceWaitsForTheAnchorAndLongRestsFollowTheirOwnVoice)
+{
+    Rest(Event(0), 4, 0, 0);
+    CVerticalEventChunk& later = Event(0x1000);
+    Rest(later, 4, 0, 1);
+    // Voice 1 has nothing before, so it starts when the anchor's quarter ends.
+    EXPECT_EQ(later.GetTime(), 43008);
+    CVerticalEventChunk& longRests = Event(0x2000);
+    Rest(longRests, 3, 0, 2);
+    EXPECT_EQ(longRests.GetTime(), 0);   // the running end of its own voice
+    EXPECT_EQ(Measure().GetContentLength(), 86016);
+}
+
 TEST_F(MeasureTiming, AGapInsideAVoiceMismatchesEvenWithTheRightLength)
 {
     Meter(0, 2, 4);
