@@ -20,7 +20,12 @@ AfxMessageBoxHandler g_handler = nullptr;
 
 } // namespace
 
-void AfxSetMessageBoxHandler(AfxMessageBoxHandler handler) { g_handler = handler; }
+AfxMessageBoxHandler AfxSetMessageBoxHandler(AfxMessageBoxHandler handler)
+{
+    AfxMessageBoxHandler previous = g_handler;
+    g_handler = handler;
+    return previous;
+}
 
 UINT AfxDefaultMessageBoxType(UINT type)
 {

@@ -7,9 +7,9 @@ namespace jx {
 
 // Shows a box and answers the code of the button that closed it. The
 // application installs its own (its DoMessageBox); a null handler brings
-// back the built-in one.
+// back the built-in one. Answers the handler it replaces.
 using AfxMessageBoxHandler = int (*)(const char* text, UINT type, UINT helpId);
-void AfxSetMessageBoxHandler(AfxMessageBoxHandler handler);
+AfxMessageBoxHandler AfxSetMessageBoxHandler(AfxMessageBoxHandler handler);
 
 int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);
 // Shows the text with id `textId` (empty when the table has none); a help id

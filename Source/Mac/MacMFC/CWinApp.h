@@ -24,6 +24,8 @@ class CWinApp : public QApplication, public CWinThread {
 
 public:
     // argc and argv are the process arguments and must outlive the object.
+    // Becomes the current application, runs posted tasks from now on and
+    // shows every message box of the class library.
     CWinApp(int& argc, char** argv, LPCTSTR lpszAppName);
     ~CWinApp() override;
 
@@ -32,8 +34,7 @@ public:
     // The document manager's OpenDocumentFile; null without a manager.
     virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
     virtual void AddToRecentFileList(LPCTSTR lpszPathName);
-    // Adopts the document manager and templates registered during static
-    // initialisation.
+    // Moves the templates registered before the manager existed into it.
     virtual BOOL InitApplication();
     virtual BOOL SaveAllModified();
     // Adds the exclamation icon to OK, OK/Cancel, Yes/No/Cancel and Yes/No
@@ -48,16 +49,23 @@ public:
     virtual void OnFileOpen() {}
     virtual void OnAppExit();
     virtual void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+    // Opens the entry of the command (57616 is the first); an entry that
+    // does not open leaves the list. Commands beyond the list do nothing.
     virtual BOOL OnOpenRecentFile(UINT nID);
     virtual BOOL LoadSysPolicies() { return TRUE; }
 
     // ---- Thread part --------------------------------------------------------
 
+    // Turns desktop file-open events into posted OpenDocumentFile calls.
     void InstallEventHooks() override;
     BOOL InitInstance() override;
+    // The Qt event loop, entered only when there is a main window (then 1).
     int Run() override;
     BOOL OnIdle(LONG lCount) override;
     int ExitInstance() override;
+    // Tells the user of an exception that left a window's handler or a
+    // posted task (a refused input has been shown already) and deletes it.
+    LRESULT ProcessWndProcException(CException* e, const MSG* pMsg) override;
 
     // ---- Profile -----------------------------------------------------------
 
@@ -75,6 +83,7 @@ public:
 
     // ---- Documents and templates -------------------------------------------
 
+    // Made by the document layer, which owns the document manager.
     void AddDocTemplate(CDocTemplate* pTemplate);
     POSITION GetFirstDocTemplatePosition() const;
     CDocTemplate* GetNextDocTemplate(POSITION& pos) const;

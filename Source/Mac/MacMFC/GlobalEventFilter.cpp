@@ -1,5 +1,6 @@
 #include "GlobalEventFilter.h"
 
+#include "EventExceptions.h"
 #include "JXQtTaskEvent.h"
 
 namespace jx {
@@ -9,7 +10,11 @@ bool GlobalEventFilter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == kTaskEventType) {
         // A plain QEvent of the same type is not ours to consume.
         if (auto* task = dynamic_cast<JXQtTaskEvent*>(event)) {
-            task->run();
+            try {
+                task->run();
+            } catch (...) {
+                AfxProcessEventException();
+            }
             return true;
         }
     }

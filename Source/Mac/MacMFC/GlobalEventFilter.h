@@ -10,7 +10,8 @@ class GlobalEventFilter : public QObject {
 public:
     using QObject::QObject;
 
-    // Runs a task event and consumes it; every other event goes on.
+    // Runs a task event and consumes it, also when the task throws; every
+    // other event goes on.
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

@@ -4,6 +4,7 @@
 #include "CFrameWnd.h"
 #include "Commands/JXQtActionManager.h"
 #include "CWnd.h"
+#include "EventExceptions.h"
 #include "JXQtBridgeEvents.h"
 #include "KeyTranslation.h"
 
@@ -50,9 +51,19 @@ CPoint PointOf(const QPointF& position) { return CPoint(position.toPoint().x(), 
 
 } // namespace
 
+bool Qt2MfcEventFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    try {
+        return Deliver(watched, event);
+    } catch (...) {
+        AfxProcessEventException();
+        return true;
+    }
+}
+
 // Each handler may destroy the window, which disowns this filter: the owner
 // is read again before every call.
-bool Qt2MfcEventFilter::eventFilter(QObject* watched, QEvent* event)
+bool Qt2MfcEventFilter::Deliver(QObject* watched, QEvent* event)
 {
     const int type = event->type();
     if (m_pOwner == nullptr || !IsWatched(type))

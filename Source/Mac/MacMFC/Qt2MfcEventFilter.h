@@ -25,9 +25,13 @@ public:
 
     void SetHandled(bool handled) { m_bHandled = handled; }
 
+    // An exception out of a handler ends the event's delivery here: the
+    // event counts as handled.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool Deliver(QObject* watched, QEvent* event);
+
     std::set<int> m_types;
     bool m_bHandled = true;
     CWnd* m_pOwner;

@@ -29,6 +29,7 @@ struct ChunkLayoutArgs {
     std::int32_t staffSpace = 0;   // page units
     int eventBox = -1;             // the vertical event's box, for its voice chunks
     int parameter = 0;
+    bool showHidden = false;       // the editor shows hidden items too
 };
 
 class CChunk : public CScoreObject {

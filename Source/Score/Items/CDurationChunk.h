@@ -6,7 +6,6 @@
 #pragma once
 
 #include "Items/CMeasureChunk.h"
-#include "Items/CPasteAssociations.h"
 #include "Tables/CImageArea.h"
 
 #include <memory>
@@ -15,6 +14,7 @@
 namespace jx {
 
 class CMeasure;
+class CPasteAssociationsMap;
 class CVerticalEventChunk;
 class IScorePathModel;
 
@@ -154,7 +154,7 @@ public:
     // A copy of the chunk goes into the slot of the target event with a new
     // id; the pair (own id, copy) is appended to the associations.
     virtual CDurationChunk* PasteInto(CVerticalEventChunk& target, int voice, CEditTransaction& transaction,
-                                      CPasteAssociations& associations) = 0;
+                                      CPasteAssociationsMap& associations) = 0;
 
 protected:
     // Runs one numbered-parameter atom in the open step, or applies it

@@ -2,12 +2,14 @@
 
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
+#include "Core/CScoreDocumentCore.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpMeasureChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystem.h"
 
+#include <algorithm>
 #include <array>
 
 namespace jx {
@@ -41,11 +43,21 @@ CStaff* CMeasureChunk::GetStaff() const
     return m_pMeasure ? m_pMeasure->GetStaff() : nullptr;
 }
 
+IScoreMidiLink* CMeasureChunk::GetMidiLink(const CMeasure& measure)
+{
+    const CScore* score = measure.GetScore();
+    CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
+    return document ? &document->GetMidiLink() : nullptr;
+}
+
 bool CMeasureChunk::AttachToMeasure(CMeasure* measure)
 {
     if (!measure || measure == m_pMeasure)
         return false;
     m_pMeasure = measure;
+    // The measure's rendition is made again, now with the item in it.
+    if (IScoreMidiLink* link = GetMidiLink(*measure))
+        link->InvalidateMeasure(*measure);
     return true;
 }
 
@@ -53,6 +65,10 @@ bool CMeasureChunk::DetachFromMeasure(CMeasure* measure)
 {
     if (!measure || measure != m_pMeasure)
         return false;
+    if (IScoreMidiLink* link = GetMidiLink(*measure)) {
+        link->RemovePartner(*this);
+        link->InvalidateMeasure(*measure);
+    }
     m_pMeasure = nullptr;
     return true;
 }
@@ -166,6 +182,90 @@ bool CMeasureChunk::Delete(CEditTransaction& transaction, CChunkBox*)
     transaction.Execute(std::make_unique<COpHideChunk>(*score, *this, false));
     transaction.End();
     return transaction.Execute(std::make_unique<COpMeasureChunkDel>(*score, *this));
+}
+
+// ---- Page geometry ------------------------------------------------------------------------
+
+std::int32_t CMeasureChunk::GetMeasureIndent(const CMeasure&)
+{
+    // Columns carry no start inset until a line layout gives them one, so
+    // position 0 lies at the system's left edge.
+    return 0;
+}
+
+std::int32_t CMeasureChunk::GetMeasureInnerWidth(const CMeasure& measure)
+{
+    const CSystem* system = measure.GetSystem();
+    return system ? std::max<std::int32_t>(1, system->GetDisplayWidth()) : CSystem::kDefaultWidth;
+}
+
+std::int32_t CMeasureChunk::PageXToPosition(const CMeasure& measure, std::int32_t x)
+{
+    const double relative = static_cast<double>(x - GetMeasureIndent(measure)) / GetMeasureInnerWidth(measure);
+    return static_cast<std::int32_t>(relative * kMeasureRightEdge);
+}
+
+std::int32_t CMeasureChunk::GetPageX() const
+{
+    if (!m_pMeasure)
+        return 0;
+    const double usable = GetMeasureInnerWidth(*m_pMeasure);
+    return GetMeasureIndent(*m_pMeasure) + static_cast<std::int32_t>(usable * m_nPosition / kMeasureRightEdge);
+}
+
+void CMeasureChunk::OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int32_t y, CEditTransaction& transaction)
+{
+    if (!m_pMeasure)
+        return;
+    if (handle.role == kHandleRolePosition) {
+        std::int32_t position = std::clamp(PageXToPosition(*m_pMeasure, x), 0, kMeasureRightEdge);
+        std::int32_t corrected = position;
+        if (!AdjustPosition(position, &corrected, y))
+            position = corrected;
+        SetPosition(&transaction, position);
+    } else if (handle.role == kHandleRoleLyrics) {
+        // The lyric handle belongs to the first event of its strip, so the
+        // item's measure is the strip's first.
+        m_pMeasure->SetParamDirect(measureParamLyricsPosition, y);
+    }
+}
+
+bool CMeasureChunk::AlignWith(CEditTransaction& transaction, CMeasureChunk& other, std::int32_t flags)
+{
+    const std::int32_t p = other.GetPosition();
+    std::int32_t q = p;
+    if (AdjustPosition(p, &q, flags)) {
+        SetPosition(&transaction, p);
+        return true;
+    }
+    std::int32_t r = q;
+    if (other.AdjustPosition(q, &r, flags)) {
+        other.SetPosition(&transaction, q);
+        SetPosition(&transaction, q);
+        return true;
+    }
+    if (AdjustPosition(r, nullptr, flags)) {
+        SetPosition(&transaction, r);
+        other.SetPosition(&transaction, r);
+        return true;
+    }
+    return false;
+}
+
+void CMeasureChunk::PasteInto(CMeasure&, CEditTransaction&, CPasteAssociationsMap&, const PasteOptions*, std::int32_t)
+{
+}
+
+bool CMeasureChunk::IsSpanEnd() const
+{
+    const std::uint32_t tag = GetTag();
+    const char last = static_cast<char>(tag & 0xFF);
+    return last == '[' || last == ']' || tag == MakeScoreTag("ped^");
+}
+
+bool CMeasureChunk::IsVisitingPiece() const
+{
+    return static_cast<char>(GetTag() & 0xFF) == '~';
 }
 
 bool CMeasureChunk::IsLongChunk() const

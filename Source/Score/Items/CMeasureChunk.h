@@ -17,8 +17,11 @@
 namespace jx {
 
 class CMeasure;
+class CPasteAssociationsMap;
 class CStaff;
+class IScoreMidiLink;
 class IScorePathModel;
+struct PasteOptions;
 
 // Time positions count a quarter note as 43008.
 constexpr std::int32_t kQuarterNoteTime = 43008;
@@ -66,7 +69,7 @@ public:
     // ---- Editing ---------------------------------------------------------------
     // Inside an open step of the transaction each is an undoable atom; a
     // null transaction or one without a step changes the item directly.
-    bool SetPosition(CEditTransaction* transaction, std::int32_t position);
+    virtual bool SetPosition(CEditTransaction* transaction, std::int32_t position);
     // Into the other measure, keeping the position; nothing when it is the own.
     void SetMeasure(CEditTransaction* transaction, CMeasure& measure);
     void MoveTo(CEditTransaction* transaction, CMeasure& measure, std::int32_t position);
@@ -90,7 +93,40 @@ public:
     virtual void UnhighlightAll();
     virtual bool IsSelectedPart(std::uint32_t tag) const;
 
+    // ---- Page geometry, handles, aligning and pasting ---------------------------------
+    // Page x of the position, from the left edge of the measure's system
+    // (the usable width starts there); the item must be attached.
+    std::int32_t GetPageX() const;
+    // Role 1 moves the item to the handle's x (clamped to the measure, and
+    // corrected by AdjustPosition); role 8 moves the strip's lyric lines.
+    void OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int32_t y, CEditTransaction& transaction) override;
+    // Brings both items to one position that both accept; false, nothing
+    // moved, when they accept no common position.
+    bool AlignWith(CEditTransaction& transaction, CMeasureChunk& other, std::int32_t flags);
+    // Inserts a copy of the item into the measure at its position plus the
+    // offset, recording it under the item's id. The base copies nothing.
+    virtual void PasteInto(CMeasure& target, CEditTransaction& transaction, CPasteAssociationsMap& associations,
+                           const PasteOptions* options, std::int32_t offset);
+    // A begin or end marker of a spanning item, or a pedal step.
+    virtual bool IsSpanEnd() const;
+    // A run-time piece another item places here ("vis~", "slu~" ...): never
+    // stored with the measure.
+    bool IsVisitingPiece() const;
+
+    // Handle roles the measure items answer.
+    static constexpr std::int32_t kHandleRolePosition = 1;
+    static constexpr std::int32_t kHandleRolePitch = 7;
+    static constexpr std::int32_t kHandleRoleLyrics = 8;
+    // Geometry of the measure's usable width, in page units from the left
+    // edge of its system.
+    static std::int32_t GetMeasureIndent(const CMeasure& measure);
+    static std::int32_t GetMeasureInnerWidth(const CMeasure& measure);
+    // (x - indent) / usable width in position units, truncated, not clamped.
+    static std::int32_t PageXToPosition(const CMeasure& measure, std::int32_t x);
+
 protected:
+    // The document's MIDI link of the measure's score; null outside a document.
+    static IScoreMidiLink* GetMidiLink(const CMeasure& measure);
     // The score the item's atoms find it in: the transaction's stand-in or
     // the score of the item's measure.
     IScorePathModel* GetPathModel(const CEditTransaction& transaction) const;

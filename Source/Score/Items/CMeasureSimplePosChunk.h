@@ -23,6 +23,16 @@ public:
     // Without undo.
     void SetPitchRaw(std::int32_t pitch) { m_nPitch = pitch; }
 
+    // One handle at the box's anchor and the pitch word.
+    void BuildHandles(CChunkHandlePool& pool, std::vector<int>& handles, CChunkBox& box) override;
+    // The pitch handle: the item takes the handle's pitch, and a drag past
+    // either end of the measure carries it into the staff's measure of the
+    // previous or next system. A transaction step must be open.
+    void OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int32_t y, CEditTransaction& transaction) override;
+    // With history the pitch and visibility are recorded first, so that
+    // undo gives the item back as it was.
+    bool Delete(CEditTransaction& transaction, CChunkBox* box) override;
+
 protected:
     std::int32_t m_nPitch;
 };

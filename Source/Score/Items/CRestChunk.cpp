@@ -8,6 +8,7 @@
 #include "Items/IScoreDrawContext.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpDurationChunk.h"
+#include "Operations/CPasteAssociationsMap.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 
@@ -151,7 +152,8 @@ void CRestChunk::Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::v
 {
     CChunkBox* eventBox = args.eventBox >= 0 && pool.IsLive(args.eventBox) ? &pool.GetAt(args.eventBox) : nullptr;
     const std::int32_t u = args.staffSpace * 9 / 8;
-    const std::int32_t x0 = (eventBox ? eventBox->anchorX : 0) + args.xOffset;
+    // The event's box is anchored at the event's page x.
+    const std::int32_t x0 = eventBox ? eventBox->anchorX : args.xOffset;
     std::int32_t left = x0 + u * m_nOffset / 4;
     // A whole rest alone in its event stands a little left, centred in the bar.
     CVerticalEventChunk* event = GetVerticalEvent();
@@ -312,12 +314,12 @@ bool CRestChunk::Delete(CEditTransaction& transaction, CChunkBox* box)
 }
 
 CDurationChunk* CRestChunk::PasteInto(CVerticalEventChunk& target, int voice, CEditTransaction& transaction,
-                                      CPasteAssociations& associations)
+                                      CPasteAssociationsMap& associations)
 {
     CRestChunk* rest = Insert(transaction, target, voice, m_nCode);
     if (!rest)
         return nullptr;
-    associations.emplace_back(GetObjectId(), rest);
+    associations.Add(GetObjectId(), rest);
     rest->SetDots(transaction, m_nDots, false);
     rest->SetDisplayVoice(transaction, m_nDisplayVoice);
     rest->SetFermata(transaction, m_nFermata);

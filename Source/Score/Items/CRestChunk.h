@@ -65,8 +65,8 @@ public:
     std::int32_t GetRightExtent() const;
 
     // ---- Layout, drawing, handles ---------------------------------------------------------------
-    // The glyph's box from the event's x (the event box's anchor) plus the
-    // x offset; a fermata adds a box of its own above or below.
+    // The glyph's box from the event's x (the event box's anchor); a
+    // fermata adds a box of its own above or below.
     void Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes) override;
     void Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int parameter) override;
     void BuildHandles(CChunkHandlePool& pool, std::vector<int>& handles, CChunkBox& box) override;
@@ -83,7 +83,7 @@ public:
     // one step, its values first brought back to a new rest's.
     bool Delete(CEditTransaction& transaction, CChunkBox* box) override;
     CDurationChunk* PasteInto(CVerticalEventChunk& target, int voice, CEditTransaction& transaction,
-                              CPasteAssociations& associations) override;
+                              CPasteAssociationsMap& associations) override;
 
 private:
     std::int32_t m_nBasePitch = kRestDefaultBasePitch;

@@ -6,6 +6,7 @@
 #include "Core/CScoreDocumentCore.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpMeasureChunk.h"
+#include "Operations/CPasteAssociationsMap.h"
 #include "Skeleton/CMeasure.h"
 
 namespace jx {
@@ -66,6 +67,38 @@ CSimpleMeasureChunk* CSimpleMeasureChunk::Insert(CEditTransaction& transaction, 
                                         document ? document->GetTagTable() : CChunkTagTable::GetScoreTable());
     }
     return dynamic_cast<CSimpleMeasureChunk*>(measure.FindChunkById(id));
+}
+
+void CSimpleMeasureChunk::Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes)
+{
+    const int index = pool.Allocate();
+    if (index < 0)
+        return;
+    const std::int32_t x = args.xOffset + GetPageX();
+    const std::int32_t s = args.staffSpace;
+    pool.GetAt(index).SetGeometry(this, x - s / 2, m_nPitch - 256 * GetBottomSteps(), x + s * m_nWidth,
+                                  m_nPitch + 256 * GetTopSteps(), x);
+    boxes.push_back(index);
+}
+
+std::int32_t CSimpleMeasureChunk::GetTopSteps() const
+{
+    return 1;
+}
+
+std::int32_t CSimpleMeasureChunk::GetBottomSteps() const
+{
+    return 1;
+}
+
+void CSimpleMeasureChunk::PasteInto(CMeasure& target, CEditTransaction& transaction,
+                                    CPasteAssociationsMap& associations, const PasteOptions*, std::int32_t offset)
+{
+    CSimpleMeasureChunk* pasted = Insert(transaction, target, GetTag(), m_nKind, GetPosition() + offset);
+    if (!pasted)
+        return;
+    associations.Add(GetObjectId(), pasted);
+    pasted->SetPitch(&transaction, m_nPitch);
 }
 
 } // namespace jx

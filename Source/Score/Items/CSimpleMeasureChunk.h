@@ -28,6 +28,17 @@ public:
     static CSimpleMeasureChunk* Insert(CEditTransaction& transaction, CMeasure& measure, std::uint32_t tag,
                                        std::uint16_t kind, std::int32_t position);
 
+    // One box from half a staff space left of the position to the width's
+    // end, from the bottom steps below the pitch to the top steps above it.
+    void Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes) override;
+    // Box height above and depth below the pitch, in steps.
+    virtual std::int32_t GetTopSteps() const;
+    virtual std::int32_t GetBottomSteps() const;
+    // A new symbol of the same tag, kind and pitch at the position plus the
+    // offset in the target measure (a sum past its end stays there).
+    void PasteInto(CMeasure& target, CEditTransaction& transaction, CPasteAssociationsMap& associations,
+                   const PasteOptions* options, std::int32_t offset) override;
+
     std::uint16_t GetKind() const { return m_nKind; }
     void SetKind(std::uint16_t kind) { m_nKind = kind; }
     // In staff spaces.

@@ -8,6 +8,7 @@
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpMeasureChunk.h"
 #include "Operations/COpTimeSignature.h"
+#include "Operations/CPasteAssociationsMap.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystem.h"
@@ -299,7 +300,7 @@ bool CTimeSignatureChunk::Delete(CEditTransaction& transaction, CChunkBox*)
 }
 
 bool CTimeSignatureChunk::PasteInto(CSystem& target, CEditTransaction& transaction,
-                                    CPasteAssociations& associations)
+                                    CPasteAssociationsMap& associations)
 {
     CTimeSignatureChunk* existing = target.GetTimeSignature();
     if (!existing || existing->GetSystems().empty() || !existing->StartsAt(target))
@@ -307,7 +308,7 @@ bool CTimeSignatureChunk::PasteInto(CSystem& target, CEditTransaction& transacti
     CTimeSignatureChunk* pasted = target.GetTimeSignature();
     if (!pasted)
         return false;
-    associations.emplace_back(GetObjectId(), pasted);
+    associations.Add(GetObjectId(), pasted);
     return pasted->ChangeValues(transaction, m_nNumerator, m_nDenominator, m_bShowCourtesy);
 }
 

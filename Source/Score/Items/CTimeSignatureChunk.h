@@ -6,12 +6,12 @@
 #pragma once
 
 #include "Items/CChunk.h"
-#include "Items/CPasteAssociations.h"
 
 #include <vector>
 
 namespace jx {
 
+class CPasteAssociationsMap;
 class CSystem;
 
 // Names of the undo steps.
@@ -96,7 +96,7 @@ public:
     // One step that records the values and the visibility, then deletes it.
     bool Delete(CEditTransaction& transaction, CChunkBox* box) override;
     // Gives the target system a time signature starting there with these values.
-    bool PasteInto(CSystem& target, CEditTransaction& transaction, CPasteAssociations& associations);
+    bool PasteInto(CSystem& target, CEditTransaction& transaction, CPasteAssociationsMap& associations);
 
 private:
     // The systems' meters in the MIDI rendition and their measures' times.

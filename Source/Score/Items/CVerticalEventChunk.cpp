@@ -8,7 +8,11 @@
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpMeasureChunk.h"
 #include "Operations/COpVerticalEvent.h"
+#include "Operations/CPasteAssociationsMap.h"
+#include "Items/CVisitingVe.h"
 #include "Skeleton/CMeasure.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
 
 #include <algorithm>
@@ -20,9 +24,14 @@ namespace {
 constexpr std::size_t kEventArpeggioEntry = 4;
 } // namespace
 
-CVerticalEventChunk::CVerticalEventChunk(ScoreId id) : CMeasureChunk(id, kTag) {}
+CVerticalEventChunk::CVerticalEventChunk(ScoreId id) : CVeBaseChunk(id, kTag) {}
 
-CVerticalEventChunk::~CVerticalEventChunk() = default;
+CVerticalEventChunk::~CVerticalEventChunk()
+{
+    for (CVisitingVe* visiting : {m_pVisitingAbove, m_pVisitingBelow})
+        if (visiting)
+            visiting->ForgetVisitedEvent();
+}
 
 void CVerticalEventChunk::InitReferenceRows()
 {
@@ -50,7 +59,7 @@ void CVerticalEventChunk::WriteBody(CLnfWriter& writer, bool selectedOnly)
         const bool written = voice && (!selectedOnly || voice->IsCopyMarked());
         writer.WriteU32(written ? voice->GetId() : kNoScoreId);
     }
-    writer.WriteU32(kNoScoreId);   // no arpeggio
+    writer.WriteU32(kNoScoreId);   // the model has no arpeggios yet
     writer.WriteU8(static_cast<std::uint8_t>(m_lyrics.size()));
     for (const CLyricLine& line : m_lyrics)
         line.Write(writer);
@@ -294,6 +303,10 @@ void CVerticalEventChunk::SetLyric(const CLyricLine& line, std::size_t k)
     m_lyrics[k] = line;
     if (line.m_bEmpty)
         TrimLyrics();
+    // Only the first verse is played as MIDI lyrics.
+    if (k == 0 && GetMeasure())
+        if (IScoreMidiLink* link = GetMidiLink(*GetMeasure()))
+            link->InvalidateMeasure(*GetMeasure());
 }
 
 void CVerticalEventChunk::TrimLyrics()
@@ -337,6 +350,265 @@ void CVerticalEventChunk::DeleteLyricLine(CEditTransaction& transaction, std::si
             moved.m_nVerse = static_cast<std::int32_t>(j);
         SetLyricStep(transaction, j, moved);
     }
+}
+
+// ---- Layout and editing -------------------------------------------------------------------
+
+void CVerticalEventChunk::Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes)
+{
+    const int index = pool.Allocate();
+    if (index < 0)
+        return;
+    const std::int32_t x = args.xOffset + GetPageX();
+    // The height of the own staff and the staves above and below.
+    pool.GetAt(index).SetGeometry(this, x, 0x01000000, x + 1, 0x20FFFF00, x);
+    ChunkLayoutArgs voiceArgs = args;
+    voiceArgs.eventBox = index;
+    for (const auto& voice : m_voices)
+        if (voice && (args.showHidden || !voice->IsHidden()))
+            voice->Layout(pool, voiceArgs, boxes);
+    CChunkBox& box = pool.GetAt(index);
+    box.left -= 1;
+    box.right += 1;
+    const std::int32_t least = m_nGrace != graceNone ? args.staffSpace * 9 / 16 : args.staffSpace * 9 / 8;
+    if (box.right - box.left < least)
+        box.right = box.left + least;
+    boxes.push_back(index);
+}
+
+void CVerticalEventChunk::BuildHandles(CChunkHandlePool& pool, std::vector<int>& handles, CChunkBox& box)
+{
+    const int upper = pool.Allocate();
+    const int lower = pool.Allocate();
+    if (upper < 0 || lower < 0) {
+        pool.Release(upper);
+        pool.Release(lower);
+        return;
+    }
+    pool.GetAt(upper).Set(box.anchorX, 0x00801200, 2, this, kHandleRolePosition);
+    pool.GetAt(lower).Set(box.anchorX, 0x007FF600, 2, this, kHandleRolePosition);
+    pool.GetAt(upper).LinkPartner(pool.GetAt(lower));
+    handles.push_back(upper);
+    handles.push_back(lower);
+}
+
+bool CVerticalEventChunk::AdjustPosition(std::int32_t position, std::int32_t* out, std::int32_t)
+{
+    CMeasure* measure = GetMeasure();
+    std::int32_t q = std::max(position, 1);
+    bool accepted = position >= 1;
+    if (out)
+        *out = q;
+    if (!measure)
+        return accepted;
+    // The voice items' left extents join the distance with the duration
+    // items; until then every event keeps the plain gap.
+    const std::int32_t gap = std::max(1, measure->GetClefGap() + measure->GetClefGap() / 4);
+    const std::int32_t current = GetPosition();
+    const CMeasureChunk* previous = measure->FindPrevChunk(this, kTag);
+    const CMeasureChunk* next = measure->FindNextChunk(this, kTag);
+    static constexpr std::uint32_t kClefTag = MakeScoreTag("clef");
+    std::int32_t lo = previous ? previous->GetPosition() + gap : 0;
+    std::int32_t hi = next ? next->GetPosition() - gap : kMeasureRightEdge;
+    if (hi < lo)
+        lo = hi = current;
+    if (q > current) {
+        if (next && next->GetPosition() - gap < q) {
+            q = std::max(lo, next->GetPosition() - gap);
+            accepted = false;
+        }
+        const CMeasureChunk* clef = measure->FindNextChunk(this, kClefTag);
+        if (clef && clef->GetPosition() != 0 && clef->GetPosition() - gap < q) {
+            q = std::max(current, clef->GetPosition() - gap);
+            accepted = false;
+        }
+    } else if (q < current) {
+        if (previous && previous->GetPosition() + gap > q) {
+            q = std::min(hi, previous->GetPosition() + gap);
+            accepted = false;
+        }
+        const CMeasureChunk* clef = measure->FindPrevChunk(this, kClefTag);
+        if (clef && clef->GetPosition() != 0 && clef->GetPosition() + gap > q) {
+            q = std::min(current, clef->GetPosition() + gap);
+            accepted = false;
+        }
+    }
+    if (out)
+        *out = q;
+    return accepted;
+}
+
+bool CVerticalEventChunk::SetPosition(CEditTransaction* transaction, std::int32_t position)
+{
+    return SetPositionAll(transaction, position);
+}
+
+bool CVerticalEventChunk::SetPositionAll(CEditTransaction* transaction, std::int32_t position)
+{
+    // The visiting events follow every stored position (SetPositionRaw),
+    // so undo and redo of the move carry them too.
+    return CMeasureChunk::SetPosition(transaction, position);
+}
+
+void CVerticalEventChunk::SetPositionRaw(std::int32_t position)
+{
+    CMeasureChunk::SetPositionRaw(position);
+    for (CVisitingVe* visiting : {m_pVisitingBelow, m_pVisitingAbove})
+        if (visiting)
+            visiting->SetPosition(nullptr, position);
+}
+
+bool CVerticalEventChunk::Delete(CEditTransaction& transaction, CChunkBox*)
+{
+    CMeasure* measure = GetMeasure();
+    IScorePathModel* score = GetPathModel(transaction);
+    if (!measure)
+        return false;
+    transaction.Begin(kIdsDeleteVerticalEvent);
+    for (const auto& voice : m_voices)
+        if (voice)
+            voice->Delete(transaction, nullptr);
+    if (transaction.GetHistory() && score) {
+        // Undo then gives back the grace kind and every line.
+        transaction.Execute(std::make_unique<COpVeGrace>(*score, *this, graceNone));
+        for (std::size_t line = 0; line < m_lyrics.size(); ++line) {
+            transaction.Begin(kIdsSetLyric);
+            transaction.Execute(std::make_unique<COpVeLyric>(*score, *this, line, m_lyrics[line]));
+            transaction.End();
+        }
+    }
+    CMeasureChunk::Delete(transaction, nullptr);   // the event is gone after this
+    transaction.End();
+    return true;
+}
+
+bool CVerticalEventChunk::AcceptsTool(CChunkBox*, unsigned mode, int tool, unsigned extra)
+{
+    if (extra & 1u)
+        return false;
+    const bool grace = m_nGrace != graceNone;
+    if (mode & 0x10u) {
+        switch (tool) {
+        case toolRitenuto:
+        case toolAccelerando:
+        case toolDecelerando:
+            return true;
+        case toolLyric: {
+            const CMeasure* measure = GetMeasure();
+            return !grace && !(measure && measure->IsOssia());
+        }
+        default:
+            break;
+        }
+        if (tool >= toolFirstNote && tool <= toolLastNote) {
+            if (grace && (tool < toolFirstGraceNote || tool > toolLastGraceNote))
+                return false;
+            return CountVoices() < kEventVoiceSlots;
+        }
+        if (tool >= toolFirstRest && tool <= toolLastRest)
+            return !grace && CountVoices() < kEventVoiceSlots;
+    }
+    return (mode & 0x3000u) != 0;
+}
+
+void CVerticalEventChunk::PasteInto(CMeasure& target, CEditTransaction& transaction,
+                                    CPasteAssociationsMap& associations, const PasteOptions*, std::int32_t offset)
+{
+    CMeasure* measure = &target;
+    std::int64_t position = static_cast<std::int64_t>(offset) + GetPosition();
+    while (position > kMeasureRightEdge) {
+        measure = measure->GetNextSystemMeasure();
+        if (!measure)
+            return;   // past the last system
+        position -= kMeasureRightEdge;
+    }
+    CVerticalEventChunk* pasted = Insert(transaction, *measure, static_cast<std::int32_t>(position));
+    if (!pasted)
+        return;
+    associations.Add(GetObjectId(), pasted);
+    pasted->SetGrace(transaction, m_nGrace);
+    for (std::size_t line = 0; line < m_lyrics.size(); ++line)
+        pasted->SetLyricStep(transaction, line, m_lyrics[line]);
+}
+
+void CVerticalEventChunk::SetGrace(CEditTransaction& transaction, std::uint8_t grace)
+{
+    IScorePathModel* score = RecordsHistory(&transaction) ? GetPathModel(transaction) : nullptr;
+    if (!score) {
+        if (grace <= graceAppoggiatura)
+            m_nGrace = grace;
+        return;
+    }
+    transaction.Execute(std::make_unique<COpVeGrace>(*score, *this, grace));
+}
+
+bool CVerticalEventChunk::DetachFromMeasure(CMeasure* measure)
+{
+    if (!measure || measure != GetMeasure())
+        return false;
+    if (IScoreMidiLink* link = GetMidiLink(*measure))
+        for (const auto& voice : m_voices)
+            if (voice)
+                link->RemovePartner(*voice);
+    for (CVisitingVe** slot : {&m_pVisitingAbove, &m_pVisitingBelow}) {
+        CVisitingVe* visiting = *slot;
+        *slot = nullptr;
+        if (!visiting)
+            continue;
+        visiting->ForgetVisitedEvent();
+        if (CMeasure* visited = visiting->GetMeasure())
+            visited->RemoveChunk(*visiting, true, nullptr);
+    }
+    return CMeasureChunk::DetachFromMeasure(measure);
+}
+
+// ---- Visiting events ------------------------------------------------------------------------
+
+CVisitingVe* CVerticalEventChunk::FindVisitingEvent(std::int32_t anchor) const
+{
+    if (anchor == kVisitingAnchorAbove)
+        return m_pVisitingAbove;
+    if (anchor == kVisitingAnchorBelow)
+        return m_pVisitingBelow;
+    return nullptr;
+}
+
+CVisitingVe* CVerticalEventChunk::GetVisitingEvent(std::int32_t anchor)
+{
+    if (anchor != kVisitingAnchorAbove && anchor != kVisitingAnchorBelow)
+        return nullptr;
+    if (CVisitingVe* existing = FindVisitingEvent(anchor))
+        return existing;
+    CMeasure* measure = GetMeasure();
+    if (!measure)
+        return nullptr;
+    CMeasure* staffMeasure =
+        anchor == kVisitingAnchorAbove ? measure->GetPrevInSystem(false) : measure->GetNextInSystem(false);
+    if (!staffMeasure)
+        return nullptr;
+    const CScore* score = measure->GetScore();
+    ScoreId* counter = score ? score->GetIdCounter() : nullptr;
+    const ScoreId id = counter ? ++*counter : kNoScoreId;
+    auto made = std::make_unique<CVisitingVe>(id, this, anchor);
+    made->SetPositionRaw(GetPosition());
+    auto* visiting = static_cast<CVisitingVe*>(&staffMeasure->InsertChunk(std::move(made)));
+    (anchor == kVisitingAnchorAbove ? m_pVisitingAbove : m_pVisitingBelow) = visiting;
+    return visiting;
+}
+
+void CVerticalEventChunk::ForgetVisitingEvent(const CVisitingVe& visiting)
+{
+    if (m_pVisitingAbove == &visiting)
+        m_pVisitingAbove = nullptr;
+    if (m_pVisitingBelow == &visiting)
+        m_pVisitingBelow = nullptr;
+}
+
+const AccidentalTable& CVerticalEventChunk::GetAccidentalsAfter(std::int32_t anchor) const
+{
+    if (const CVisitingVe* visiting = FindVisitingEvent(anchor))
+        return visiting->GetAccidentalsAfter();
+    return GetAccidentalsAfter();
 }
 
 // ---- Timing and voice moves ------------------------------------------------------------------

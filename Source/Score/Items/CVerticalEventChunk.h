@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Items/CLyricLine.h"
-#include "Items/CMeasureChunk.h"
+#include "Items/CVeBaseChunk.h"
 
 #include <array>
 #include <memory>
@@ -14,6 +14,7 @@
 namespace jx {
 
 class CDurationChunk;
+class CVisitingVe;
 
 constexpr int kEventVoiceSlots = 4;
 
@@ -25,8 +26,23 @@ enum EventGraceKind : std::uint8_t {
 
 // Name of the lyric undo step.
 constexpr UINT kIdsSetLyric = 44129;
+constexpr UINT kIdsDeleteVerticalEvent = 44044;
 
-class CVerticalEventChunk : public CMeasureChunk {
+// Palette tools a vertical event is asked about.
+enum VerticalEventTool : int {
+    toolFirstNote = 16400,
+    toolFirstGraceNote = 16404,   // the eighth to thirty-second grace notes
+    toolLastGraceNote = 16406,
+    toolLastNote = 16408,
+    toolFirstRest = 16422,
+    toolLastRest = 16430,
+    toolRitenuto = 16526,
+    toolAccelerando = 16527,
+    toolLyric = 16530,
+    toolDecelerando = 16552,
+};
+
+class CVerticalEventChunk : public CVeBaseChunk {
 public:
     static constexpr std::uint32_t kTag = kVerticalEventTag;
 
@@ -102,6 +118,44 @@ public:
     // Lines after k move one up (verse - 1); nothing for k past the end.
     void DeleteLyricLine(CEditTransaction& transaction, std::size_t k);
 
+    // ---- Layout and editing -------------------------------------------------------------------
+    // One box over the three staves' height, at least 9/8 staff space wide
+    // (9/16 for a grace event), then the boxes of the voice items.
+    void Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes) override;
+    // Two linked position handles above and below the staff.
+    void BuildHandles(CChunkHandlePool& pool, std::vector<int>& handles, CChunkBox& box) override;
+    // Keeps the event a gap away from the events and clefs around it.
+    bool AdjustPosition(std::int32_t position, std::int32_t* out, std::int32_t flags) override;
+    // The event and its visiting events move together.
+    bool SetPosition(CEditTransaction* transaction, std::int32_t position) override;
+    bool SetPositionAll(CEditTransaction* transaction, std::int32_t position);
+    // The visiting events take the position too.
+    void SetPositionRaw(std::int32_t position) override;
+    // One step "Delete vertical event": the voice items, then (with
+    // history) the grace kind and lyric lines recorded, then the event.
+    bool Delete(CEditTransaction& transaction, CChunkBox* box) override;
+    bool AcceptsTool(CChunkBox* box, unsigned mode, int tool, unsigned extra) override;
+    // A new event at the position plus the offset, carried on into the
+    // next systems' measures for every 0x8000; dropped past the last system.
+    void PasteInto(CMeasure& target, CEditTransaction& transaction, CPasteAssociationsMap& associations,
+                   const PasteOptions* options, std::int32_t offset) override;
+    // An atom in the open step, directly without one.
+    void SetGrace(CEditTransaction& transaction, std::uint8_t grace);
+    // The visiting events leave their measures with the event.
+    bool DetachFromMeasure(CMeasure* measure) override;
+
+    // ---- Visiting events ------------------------------------------------------------------------
+    // The event's stand-in on the staff above or below, made on demand;
+    // null for other anchors or without such a staff in the system.
+    CVisitingVe* GetVisitingEvent(std::int32_t anchor);
+    // The existing one only.
+    CVisitingVe* FindVisitingEvent(std::int32_t anchor) const;
+    void ForgetVisitingEvent(const CVisitingVe& visiting);
+    // The after-table of the event itself or of its visiting event for the
+    // anchor (the event's own when it has none).
+    using CVeBaseChunk::GetAccidentalsAfter;
+    const AccidentalTable& GetAccidentalsAfter(std::int32_t anchor) const;
+
     // ---- Timing and voice moves -------------------------------------------------------------
     // Time shift 0 on the event and on its duration chunks.
     void ResetTimes();
@@ -122,6 +176,8 @@ public:
 
 private:
     std::array<std::unique_ptr<CChunk>, kEventVoiceSlots> m_voices;
+    CVisitingVe* m_pVisitingAbove = nullptr;
+    CVisitingVe* m_pVisitingBelow = nullptr;
     std::int32_t m_nTime = 0;
     std::int32_t m_nTimeOffset = 0;
     std::uint8_t m_nGrace = graceNone;

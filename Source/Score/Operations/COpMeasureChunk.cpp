@@ -320,7 +320,14 @@ CMeasureChunk* COpMeasureChunkIns::ReadBack(CMeasure& measure, const CChunkTagTa
     objects[0].release();
     if (auto* event = dynamic_cast<CVerticalEventChunk*>(item))
         event->AdoptVoices(objects);
-    return &measure.InsertChunk(std::move(owned));
+    CMeasureChunk& inserted = measure.InsertChunk(std::move(owned));
+    // As after loading a file: what is not stored (a symbol's width) is
+    // derived again.
+    std::vector<CScoreObject*> restored;
+    inserted.Collect(restored);
+    for (CScoreObject* object : restored)
+        object->AfterLoad();
+    return &inserted;
 }
 
 bool COpMeasureChunkIns::Do()

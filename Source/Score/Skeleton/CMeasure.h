@@ -149,6 +149,14 @@ public:
     // The score of the measure's system; null while it stands in none.
     CScore* GetScore() const;
 
+    // ---- Content and spacing of vertical events ----------------------------------------
+    // True when the list holds nothing but clefs, MIDI meta items, span
+    // markers and pedal steps, and run-time pieces of spanning items.
+    bool IsEmpty() const;
+    // 9/8 of the staff space in position units, truncated: the least
+    // distance kept between neighbouring events and clefs.
+    std::int32_t GetClefGap() const;
+
     // The mark reaches every item; MIDI meta items are never copied.
     void SetCopyMark(bool marked) override;
     // Marked when selected as a whole (every item then marked too) or when

@@ -322,4 +322,22 @@ bool CMeasure::IsOssia() const
     return m_pStaff && m_pStaff->GetOssiaKind() != 0;
 }
 
+bool CMeasure::IsEmpty() const
+{
+    static constexpr std::uint32_t kClefTag = MakeScoreTag("clef");
+    static constexpr std::uint32_t kMetaTag = MakeScoreTag("meta");
+    for (const auto& chunk : m_chunks) {
+        const std::uint32_t tag = chunk->GetTag();
+        if (tag != kClefTag && tag != kMetaTag && !chunk->IsSpanEnd() && !chunk->IsLongChunk())
+            return false;
+    }
+    return true;
+}
+
+std::int32_t CMeasure::GetClefGap() const
+{
+    const double gap = m_nLineSpacing * 9 / 8;
+    return static_cast<std::int32_t>(gap / CMeasureChunk::GetMeasureInnerWidth(*this) * kMeasureRightEdge);
+}
+
 } // namespace jx

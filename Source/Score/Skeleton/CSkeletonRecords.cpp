@@ -210,13 +210,17 @@ void CMeasure::Write(CLnfWriter& writer, bool selectedOnly)
     writer.WriteU8(m_bShown ? 1 : 0);
     writer.WriteU8(m_bRepeatLast ? 1 : 0);
     std::vector<ScoreId> items;
+    // Run-time pieces that other items place here are made again, not stored.
+    const auto stored = [selectedOnly](const CMeasureChunk& chunk) {
+        return !chunk.IsVisitingPiece() && (!selectedOnly || chunk.IsCopyMarked());
+    };
     for (const auto& chunk : m_chunks)
-        if (!selectedOnly || chunk->IsCopyMarked())
+        if (stored(*chunk))
             items.push_back(chunk->GetId());
     writer.WriteIdList(items);
     writer.EndChunk();
     for (auto& chunk : m_chunks)
-        if (!selectedOnly || chunk->IsCopyMarked())
+        if (stored(*chunk))
             chunk->Write(writer, selectedOnly);
 }
 

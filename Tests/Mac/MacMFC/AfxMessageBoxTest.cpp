@@ -26,9 +26,11 @@ protected:
     void SetUp() override
     {
         g_shown = {};
-        AfxSetMessageBoxHandler(RecordingHandler);
+        previous = AfxSetMessageBoxHandler(RecordingHandler);
     }
-    void TearDown() override { AfxSetMessageBoxHandler(nullptr); }
+    void TearDown() override { AfxSetMessageBoxHandler(previous); }
+
+    AfxMessageBoxHandler previous = nullptr;
 };
 
 TEST_F(AfxMessageBoxTest, TextGoesToTheHandlerUnchanged)

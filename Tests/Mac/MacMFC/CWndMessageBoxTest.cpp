@@ -29,6 +29,7 @@ struct BoxSpy {
     }
 };
 
+// The name the application object was made with, not Qt's application name.
 TEST(CWndMessageBox, NullCaptionIsTheApplicationsName)
 {
     const QString savedName = QCoreApplication::applicationName();
@@ -39,7 +40,7 @@ TEST(CWndMessageBox, NullCaptionIsTheApplicationsName)
     spy.Arm();
     EXPECT_EQ(window.MessageBox("Sure?", nullptr, MB_YESNO), IDYES);
     QCoreApplication::setApplicationName(savedName);
-    EXPECT_EQ(spy.title, "Scorewright");
+    EXPECT_EQ(spy.title, "MacMFCTests");
     EXPECT_EQ(spy.parent, &widget);
 
     CWnd unbound;

@@ -1,7 +1,6 @@
 #include "CWnd.h"
 
 #include "CWndTimer.h"
-#include "GlobalEventFilter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -55,21 +54,16 @@ void RunFor(int ms)
     RunUntil([] { return false; }, ms);
 }
 
+// Ticks travel as tasks, which the application runs.
 class CWndTimers : public ::testing::Test {
 protected:
-    void SetUp() override { qApp->installEventFilter(&m_filter); }
-    void TearDown() override
-    {
-        QCoreApplication::sendPostedEvents();
-        qApp->removeEventFilter(&m_filter);
-    }
+    void TearDown() override { QCoreApplication::sendPostedEvents(); }
 
     static CWndTimer* TimerOf(CWnd& window, UINT_PTR id)
     {
         return window.m_pTimers != nullptr && window.m_pTimers->count(id) != 0 ? window.m_pTimers->at(id) : nullptr;
     }
 
-    GlobalEventFilter m_filter;
     TickLog m_log;
 };
 

@@ -51,12 +51,12 @@ protected:
         SetControlID(slider, 13, 0);
         SetControlID(edit, 14, 0);
         window.Attach(&widget);
-        AfxSetMessageBoxHandler(ChoiceTestMessageBox);
+        previousBox = AfxSetMessageBoxHandler(ChoiceTestMessageBox);
         g_choiceBoxes.clear();
     }
     void TearDown() override
     {
-        AfxSetMessageBoxHandler(nullptr);
+        AfxSetMessageBoxHandler(previousBox);
         window.Detach();
     }
 
@@ -67,6 +67,7 @@ protected:
     QRadioButton* radio = nullptr;
     QSlider* slider = nullptr;
     QLineEdit* edit = nullptr;
+    AfxMessageBoxHandler previousBox = nullptr;
 };
 
 TEST_F(DataExchangeChoicesTest, ValuesGoIntoTheControlsAndComeBack)

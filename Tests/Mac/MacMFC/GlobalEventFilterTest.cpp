@@ -76,15 +76,15 @@ TEST_F(GlobalEventFilterTest, ConsumesTaskEventsOnly)
     EXPECT_FALSE(m_filter.eventFilter(&receiver, &other));
 }
 
-// Without the filter the application ignores the task; Qt still deletes the
-// event and with it the task.
-TEST(GlobalEventFilter, TaskWithoutFilterIsDroppedAndFreed)
+// The application's own filter runs the task; Qt deletes the event and with
+// it the task.
+TEST(GlobalEventFilter, ApplicationRunsTasksAndFreesThem)
 {
     auto witness = std::make_shared<int>(0);
     PostTask([witness] { ++*witness; });
     EXPECT_EQ(witness.use_count(), 2);
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(*witness, 0);
+    EXPECT_EQ(*witness, 1);
     EXPECT_EQ(witness.use_count(), 1);
 }
 

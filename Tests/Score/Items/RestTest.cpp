@@ -3,6 +3,7 @@
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 #include "Core/ChunkFactory.h"
+#include "Operations/CPasteAssociationsMap.h"
 #include "Operations/CMultiOperation.h"
 
 namespace jx {
@@ -188,7 +189,7 @@ TEST_F(Rests, PastingCopiesTheValuesIntoANewRest)
     source.SetParamRaw(durationParamFermata, 1);
     source.SetBasePitch(0x88002);
     CVerticalEventChunk& target = Event(0x4000);
-    CPasteAssociations associations;
+    CPasteAssociationsMap associations;
     CDurationChunk* pasted = nullptr;
     Step([&] { pasted = source.PasteInto(target, 2, transaction, associations); });
     auto* rest = dynamic_cast<CRestChunk*>(pasted);
@@ -199,9 +200,7 @@ TEST_F(Rests, PastingCopiesTheValuesIntoANewRest)
     EXPECT_EQ(rest->GetDots(), 1);
     EXPECT_EQ(rest->GetFermata(), 1);
     EXPECT_EQ(rest->GetBasePitch(), 0x88002);
-    ASSERT_EQ(associations.size(), 1u);
-    EXPECT_EQ(associations[0].first, source.GetObjectId());
-    EXPECT_EQ(associations[0].second, rest);
+    EXPECT_EQ(associations.Find(source.GetObjectId()), rest);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 #include "Core/ChunkFactory.h"
+#include "Operations/CPasteAssociationsMap.h"
 
 #include <algorithm>
 
@@ -190,15 +191,14 @@ TEST_F(TimeSignatures, PastingGivesTheTargetSystemASignatureStartingThere)
     GrowTo(3);
     CTimeSignatureChunk& source = Meter(0, 3, 4);
     source.SetValues(5, 8, false);
-    CPasteAssociations associations;
+    CPasteAssociationsMap associations;
     Step([&] { EXPECT_TRUE(source.PasteInto(System(2), transaction, associations)); });
     CTimeSignatureChunk* pasted = System(2).GetTimeSignature();
     ASSERT_NE(pasted, &source);
     EXPECT_TRUE(pasted->StartsAt(System(2)));
     EXPECT_EQ(pasted->GetNumerator(), 5);
     EXPECT_FALSE(pasted->GetShowCourtesy());
-    ASSERT_EQ(associations.size(), 1u);
-    EXPECT_EQ(associations[0].second, pasted);
+    EXPECT_EQ(associations.Find(source.GetObjectId()), pasted);
     // Where one starts already, it takes the values.
     Step([&] { EXPECT_TRUE(Meter(1, 2, 2).PasteInto(System(2), transaction, associations)); });
     EXPECT_EQ(System(2).GetTimeSignature(), pasted);

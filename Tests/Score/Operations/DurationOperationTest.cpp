@@ -93,6 +93,7 @@ TEST_F(DurationOperations, ABasePitchDragIsOneAtom)
 
 TEST_F(DurationOperations, EventsWithRestsMovedOrDeletedAreTimedAgain)
 {
+    const ScoreId firstId = first->GetObjectId();
     Rest(*second, 4);
     ExpectExactUndoRedo([this] {
         transaction.Execute(std::make_unique<COpMeasureChunkMove>(Paths(), *first, 0x5000));
@@ -102,6 +103,17 @@ TEST_F(DurationOperations, EventsWithRestsMovedOrDeletedAreTimedAgain)
     ASSERT_TRUE(history.Undo());
     ExpectExactUndoRedo([this] { transaction.Execute(std::make_unique<COpMeasureChunkDel>(Paths(), *first)); });
     EXPECT_EQ(second->GetTime(), 0);
+    ASSERT_TRUE(history.Undo());
+    // The undone deletion made the event and its rests anew under their ids.
+    first = dynamic_cast<CVerticalEventChunk*>(Measure().FindChunkById(firstId));
+    ASSERT_NE(first, nullptr);
+    rest = dynamic_cast<CRestChunk*>(first->GetVoice(0));
+    ASSERT_NE(rest, nullptr);
+    EXPECT_EQ(rest->GetDots(), 1);
+    // Deleting the event deletes its rests with it, in one step.
+    rest->SetParamRaw(durationParamFermata, 1);
+    ExpectExactUndoRedo([this] { first->Delete(transaction, nullptr); });
+    EXPECT_EQ(Measure().FindChunkById(firstId), nullptr);
 }
 
 } // namespace

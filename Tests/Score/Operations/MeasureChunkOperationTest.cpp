@@ -9,6 +9,7 @@
 #include "Operations/COpVerticalEvent.h"
 #include "Operations/COperationHistory.h"
 #include "Operations/CMultiOperation.h"
+#include "Operations/CPasteAssociationsMap.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystemManager.h"
@@ -102,7 +103,21 @@ TEST_F(MeasureChunkOperations, EveryAtomUndoesAndRedoesExactly)
         {"pitch", [this] { first->SetPitch(&transaction, 0x20801000); }},
         {"name", [this] { first->SetUncommonName(transaction, "rit."); }},
         {"change measure", [this] { first->MoveTo(&transaction, Measure(1), 0x10); }},
+        {"drag past the end", [this] {
+             CChunkHandle handle;
+             handle.role = CMeasureChunk::kHandleRolePitch;
+             first->OnHandleMoved(handle, CSystem::kDefaultWidth + 300, 0x08801000, transaction);
+             EXPECT_EQ(first->GetMeasure(), &Measure(1));
+         }},
+        {"paste", [this] {
+             CPasteAssociationsMap associations;
+             first->PasteInto(Measure(1), transaction, associations, nullptr, 0x100);
+         }},
         {"delete", [this] { second->Delete(transaction, nullptr); }},
+        {"delete as a placed item", [this] {
+             second->SetHidden(transaction, true);
+             EXPECT_TRUE(second->CMeasureSimplePosChunk::Delete(transaction, nullptr));
+         }},
     };
     for (const auto& [name, change] : cases) {
         SCOPED_TRACE(name);
@@ -207,11 +222,32 @@ TEST_F(VerticalEventOperations, EventAtomsUndoAndRedoExactly)
         {"reorder", [this] {
              transaction.Execute(std::make_unique<COpVeReorderVoices>(Paths(), *event, std::array<int, 4>{2, 3, 0, 1}));
          }},
+        {"delete event", [this] {
+             event->SetGrace(transaction, graceAppoggiatura);
+             EXPECT_TRUE(event->Delete(transaction, nullptr));
+             EXPECT_EQ(Measure(0).CountEvents(), 0);
+         }},
+        {"paste event", [this] {
+             CPasteAssociationsMap associations;
+             event->PasteInto(Measure(0), transaction, associations, nullptr, 0x9000);
+             auto* pasted = dynamic_cast<CVerticalEventChunk*>(associations.Find(event->GetObjectId()));
+             ASSERT_NE(pasted, nullptr);
+             EXPECT_EQ(pasted->GetMeasure(), &Measure(1));
+             EXPECT_EQ(pasted->GetPosition(), 0x4000 + 0x9000 - 0x8000);
+             EXPECT_EQ(pasted->GetLyricLineCount(), 2u);
+         }},
+        {"drag", [this] {
+             CChunkHandle handle;
+             handle.role = CMeasureChunk::kHandleRolePosition;
+             for (std::int32_t x = 5400; x <= 6000; x += 100)
+                 event->OnHandleMoved(handle, x, 0, transaction);
+         }},
     };
     for (const auto& [name, change] : cases) {
         SCOPED_TRACE(name);
         ExpectExactUndoRedo(change);
         ASSERT_TRUE(history.Undo());
+        event = static_cast<CVerticalEventChunk*>(Measure(0).FindChunkByTag(CVerticalEventChunk::kTag));
     }
 }
 
@@ -249,6 +285,31 @@ TEST_F(VerticalEventOperations, AnEventWithLyricsDraggedInSmallMovesUndoesToTheE
     ASSERT_TRUE(history.Undo());
     EXPECT_EQ(test::DumpScoreModel(score, true), before);
     EXPECT_EQ(event->GetLyricLineCount(), 2u);
+}
+
+TEST_F(VerticalEventOperations, AnEventInsertedWithTwoLinesAndDraggedUndoesStepByStep)
+{
+    const std::string empty = test::DumpScoreModel(score, true);
+    CVerticalEventChunk* made = nullptr;
+    Step([&] {
+        made = CVerticalEventChunk::Insert(transaction, Measure(1), 0x1000);
+        ASSERT_NE(made, nullptr);
+        made->SetLyricStep(transaction, 0, CLyricLine("Al", '-', 0));
+        made->SetLyricStep(transaction, 1, CLyricLine("Lu", ' ', 1));
+    });
+    const std::string inserted = test::DumpScoreModel(score, true);
+    Step([&] {
+        for (std::int32_t x = 0x1010; x <= 0x3000; x += 0x10)
+            made->SetPosition(&transaction, x);
+    });
+    ASSERT_NE(history.GetCurrentStep(), nullptr);
+    EXPECT_EQ(history.GetCurrentStep()->GetCount(), 1);
+    EXPECT_EQ(made->GetPosition(), 0x3000);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(test::DumpScoreModel(score, true), inserted);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(test::DumpScoreModel(score, true), empty);
+    EXPECT_EQ(Measure(1).CountEvents(), 0);
 }
 
 } // namespace

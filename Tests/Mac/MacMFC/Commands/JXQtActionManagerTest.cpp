@@ -4,7 +4,6 @@
 #include "CCmdUI.h"
 #include "CWnd.h"
 #include "Commands/PostMessageAsCommand.h"
-#include "GlobalEventFilter.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -226,8 +225,6 @@ TEST_F(JXQtActionManagerTest, SentCommandsRunAfterTheSenderReturns)
     activeView = &view;
     shared->FindAction(kSent)->setChecked(false);
 
-    GlobalEventFilter taskRunner;
-    qApp->installEventFilter(&taskRunner);
     EXPECT_EQ(main.SendMessage(WM_COMMAND, kSent, 0), TRUE);
     EXPECT_EQ(PostMessageAsCommand(nullptr, 5, (WPARAM{1} << 32) | kSent, 0), 1);
     EXPECT_EQ(main.SendMessage(WM_COMMAND, 33011, 0), TRUE);   // no action: nothing
@@ -235,7 +232,6 @@ TEST_F(JXQtActionManagerTest, SentCommandsRunAfterTheSenderReturns)
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(g_actionCalls, (std::vector<std::string>{"view", "view"}));
     EXPECT_TRUE(shared->FindAction(kSent)->isChecked());
-    qApp->removeEventFilter(&taskRunner);
 }
 
 // Input reaching a window updates every action; pointer motion does not.

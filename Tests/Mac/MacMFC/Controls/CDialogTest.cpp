@@ -93,9 +93,11 @@ protected:
     void SetUp() override
     {
         g_dialogBoxes.clear();
-        AfxSetMessageBoxHandler(DialogTestMessageBox);
+        previousBox = AfxSetMessageBoxHandler(DialogTestMessageBox);
     }
-    void TearDown() override { AfxSetMessageBoxHandler(nullptr); }
+    void TearDown() override { AfxSetMessageBoxHandler(previousBox); }
+
+    AfxMessageBoxHandler previousBox = nullptr;
 
     // Runs the dialog modally; `act` runs inside its loop.
     static INT_PTR Run(TestDialog& dialog, std::function<void(TestDialog&)> act)

@@ -1,0 +1,92 @@
+#include "Threads/CWinThread.h"
+
+#include "CWnd.h"
+#include "MessageMap.h"
+#include "WinApi/NotImplemented.h"
+
+#include <QApplication>
+
+namespace jx {
+
+namespace {
+
+// The place the thread layer's notices name: it has no message loop of its
+// own, the Qt event loop stands in for it.
+constexpr const char* kWinThreadSource = "Source/Mac/MacMFC/Threads/WinThread";
+constexpr UINT kIdleUpdateCmdUIMessage = 0x363;
+
+} // namespace
+
+IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
+
+CWinThread::CWinThread()
+{
+    WarnNotImplemented(kWinThreadSource, 57);
+}
+
+CWinThread::~CWinThread()
+{
+    WarnNotImplemented("tags: event loop message timer", kWinThreadSource, 82);
+}
+
+void CWinThread::InstallEventHooks() {}
+
+int CWinThread::Run()
+{
+    QApplication::exec();
+    return TRUE;
+}
+
+BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg == nullptr)
+        return FALSE;
+    if (pMsg->hwnd == nullptr && DispatchThreadMessageEx(pMsg) != 0)
+        return TRUE;
+    CWnd* main = GetMainWnd();
+    return CWnd::WalkPreTranslateTree(main != nullptr ? main->GetSafeHwnd() : nullptr, pMsg);
+}
+
+LRESULT CWinThread::DispatchThreadMessageEx(MSG* pMsg)
+{
+    for (const AFX_MSGMAP* map = GetMessageMap(); map != nullptr;
+         map = map->pfnGetBaseMap != nullptr ? map->pfnGetBaseMap() : nullptr) {
+        const AFX_MSGMAP_ENTRY* entry = pMsg->message < WM_REGISTERED_MESSAGE
+                                            ? AfxFindMessageEntry(map->lpEntries, pMsg->message, 0, 0)
+                                            : AfxFindRegisteredMessageEntry(map->lpEntries, pMsg->message);
+        if (entry != nullptr) {
+            LRESULT result = 0;
+            AfxCallWndMsg(entry, this, pMsg->wParam, pMsg->lParam, &result);
+            return result;
+        }
+    }
+    return 0;
+}
+
+BOOL CWinThread::OnIdle(LONG lCount)
+{
+    if (lCount > 0)
+        return FALSE;
+    if (m_pMainWnd != nullptr && m_pMainWnd->GetSafeHwnd() != nullptr) {
+        m_pMainWnd->WindowProc(kIdleUpdateCmdUIMessage, TRUE, 0);
+        m_pMainWnd->SendMessageToDescendants(kIdleUpdateCmdUIMessage, TRUE, 0);
+    }
+    return lCount < 0;
+}
+
+CWnd* CWinThread::GetMainWnd()
+{
+    if (m_pActiveWnd != nullptr)
+        return m_pActiveWnd;
+    if (m_pMainWnd != nullptr)
+        return m_pMainWnd;
+    return CWnd::GetActiveWindow();
+}
+
+void CWinThread::Delete()
+{
+    if (m_bAutoDelete)
+        delete this;
+}
+
+} // namespace jx

@@ -1,0 +1,34 @@
+#include "MacMFCTestApp.h"
+
+#include "AfxState.h"
+
+#include <TestEnvironment.h>
+
+#include <memory>
+
+namespace jx::test {
+
+MacMFCTestApp::MacMFCTestApp(int& argc, char** argv) : CWinApp(argc, argv, "MacMFCTests") {}
+
+CDocument* MacMFCTestApp::OpenDocumentFile(LPCTSTR lpszFileName)
+{
+    m_openedFiles.emplace_back(lpszFileName != nullptr ? lpszFileName : "");
+    return m_pOpenResult;
+}
+
+MacMFCTestApp* TestApp() { return dynamic_cast<MacMFCTestApp*>(AfxGetApp()); }
+
+namespace {
+
+// The profile lives in the test sandbox's configuration folder.
+const ApplicationFactoryRegistration g_macMFCTestAppFactory([](int& argc, char** argv) {
+    QCoreApplication::setOrganizationName("MelvaneTests");
+    auto app = std::make_unique<MacMFCTestApp>(argc, argv);
+    if (app->InitApplication())
+        app->InitInstance();
+    return std::unique_ptr<QCoreApplication>(std::move(app));
+});
+
+} // namespace
+
+} // namespace jx::test
