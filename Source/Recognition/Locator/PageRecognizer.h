@@ -99,6 +99,47 @@ public:
     // Reports of the last page for the user ("up to 36 staves"), each once.
     const std::vector<CString>& Reports() const { return m_reports; }
 
+    // ---- Systems, page skew, braces and brackets ---------------------------
+    // Which staves form one system, joined at their left and right ends:
+    // 1, or 0 when a window does not fit the profile buffer (reported).
+    int GetSystems(TStaveList& staves);
+    // An even number of staves all joined in pairs, most of them also at
+    // their right ends, become grand staves in the right-end flags.
+    void PairGrandStaves(TStaveList& staves) const;
+    // Run per pixel of drift of the staves' top lines, 0 for a level page;
+    // also kept in the list.
+    int MeasureSkew(TStaveList& staves) const;
+    // Systems standing side by side become two systems each, the left piece
+    // first. 1 when the pass ran.
+    int SplitSystems(TStaveList& staves) const;
+    // Whether a vertical stroke crosses the window (left, top, right,
+    // bottom): 1 when one does or it stands at the stave's end, 0 for no
+    // clean stroke, -1 or -2 for tall ink beside it.
+    int CheckGapStroke(const TStaveInfo& stave, const TShortRect& window, int reference) const;
+    // The bracket and brace joins at the starts of the staves.
+    void FindBracesAndBrackets(TStaveList& staves) const;
+    // Up to four strokes of the profile (region-relative columns) whose
+    // counts reach the threshold, scanned leftwards from the column
+    // firstColumn; pairs of region x written from the table's end back.
+    // The number found.
+    static int FindFullHeightStrokes(std::int16_t strokes[10], const std::int16_t* profile, const TShortRect& region,
+                                     int firstColumn, int threshold);
+    // Whether a height histogram (h entries) has the outline of a brace
+    // on a stave, respectively in the gap between two staves.
+    bool IsJoinShapeOnStave(const TShortRect& region, const std::int16_t* histogram) const;
+    bool IsJoinShapeInGap(const TShortRect& region, const std::int16_t* histogram) const;
+
+private:
+    // Column profile of the rectangle clipped to the page into the buffer
+    // (grown to fit); false when nothing of it lies on the page.
+    bool StaveColumnProfile(TShortRect& rect, std::vector<std::int16_t>& buffer, int& minimum, int& maximum,
+                            int& average) const;
+    // The stave's start or the gap above it: strokes into the table and
+    // whether the brace outline test passed.
+    bool FindJoinShape(TShortRect region, std::int16_t strokes[10], int& strokeCount, bool gap,
+                       std::vector<std::int16_t>& profile, std::vector<std::int16_t>& histogram) const;
+    bool IsJoinShape(const TShortRect& region, const std::int16_t* histogram, bool gap) const;
+
 private:
     // The first candidate line found by row scans over a few rows.
     bool SearchLineRows(int fromRow, int rows, TLongRun& found) const;

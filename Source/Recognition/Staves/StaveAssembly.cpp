@@ -588,6 +588,7 @@ int CPageRecognizer::AssembleStaves(TLongRunList& list, TStaveList& staves)
         reference = list.runs[c].centreRow;
     }
     RefineStaveEnds(staves);
+    const int systems = GetSystems(staves);
     // Columns must run strictly left to right.
     for (int k = 0; k < staves.count; ++k) {
         TStaveInfo& stave = staves.staves[k];
@@ -601,8 +602,10 @@ int CPageRecognizer::AssembleStaves(TLongRunList& list, TStaveList& staves)
         stave.columnCount = kept;
         stave.rightX = stave.columns[kept - 1].x;
     }
+    MeasureSkew(staves);
+    SplitSystems(staves);
     staves.current = 0;
-    return staves.count;
+    return systems != 0 ? staves.count : 0;
 }
 
 } // namespace jx

@@ -44,6 +44,16 @@ bool CEditTransaction::Execute(std::unique_ptr<CAtomOperation> atom)
     return true;
 }
 
+bool CEditTransaction::ExecuteOrApply(std::unique_ptr<CAtomOperation> atom)
+{
+    if (m_pStep)
+        return Execute(std::move(atom));
+    if (m_pScoreOverride)
+        if (auto* score = dynamic_cast<CScoreAtomOperation*>(atom.get()))
+            score->SetScore(m_pScoreOverride);
+    return atom->Do();
+}
+
 void CEditTransaction::End()
 {
     if (m_nNesting <= 0 || --m_nNesting != 0)

@@ -39,6 +39,9 @@ public:
     // open (a caller's fault: asserted in debug builds) or the atom's
     // target cannot be found; the atom is then discarded and nothing changed.
     bool Execute(std::unique_ptr<CAtomOperation> atom);
+    // Execute while a step is open; otherwise the atom is performed at once
+    // and dropped, for editing methods that also work without a step.
+    bool ExecuteOrApply(std::unique_ptr<CAtomOperation> atom);
     // At the outermost level: a step with atoms goes to the history and
     // marks the document modified; an empty step, or any step without a
     // history, leaves no trace.

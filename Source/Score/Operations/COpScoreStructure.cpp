@@ -1,11 +1,13 @@
 #include "Operations/COpScoreStructure.h"
 
+#include "Core/CScoreDocumentCore.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
+#include "Tables/CPageImageList.h"
 
 namespace jx {
 
@@ -58,6 +60,8 @@ bool COpMeasureDel::Do()
     CSystem* system = measure ? measure->GetSystem() : nullptr;
     if (!system)
         return false;
+    if (CScore* score = measure->GetScore(); score && score->GetDocument())
+        score->GetDocument()->GetMidiLink().RemovePartner(*measure);
     system->RemoveMeasure(*measure, nullptr);
     return true;
 }
@@ -146,6 +150,7 @@ std::unique_ptr<CAtomOperation> COpSystemDel::CreateAtomInverse() const
 COpSystemResize::COpSystemResize(IScorePathModel& score, CSystem& system, std::int32_t width)
     : m_nOldWidth(system.GetWidth()), m_nNewWidth(width)
 {
+    m_nMergeKind = mergeSystemResize;
     SetScore(&score);
     CaptureSystem(score, system, m_ids, m_objects, true);
 }
@@ -162,9 +167,22 @@ std::unique_ptr<CAtomOperation> COpSystemResize::CreateAtomInverse() const
 {
     std::unique_ptr<COpSystemResize> inverse(new COpSystemResize());
     CopyPathTo(*inverse);
+    inverse->m_nMergeKind = m_nMergeKind;
     inverse->m_nOldWidth = m_nNewWidth;
     inverse->m_nNewWidth = m_nOldWidth;
     return inverse;
+}
+
+bool COpSystemResize::CanMerge(const COperation& next) const
+{
+    const auto* other = dynamic_cast<const COpSystemResize*>(&next);
+    return other && SameTarget(*other) && other->m_nOldWidth == m_nNewWidth;
+}
+
+bool COpSystemResize::Merge(std::unique_ptr<COperation> next)
+{
+    m_nNewWidth = static_cast<const COpSystemResize&>(*next).m_nNewWidth;
+    return true;
 }
 
 // ---- Staves -----------------------------------------------------------------------
@@ -186,7 +204,11 @@ bool COpStaffIns::Do()
     CSystemManager* manager = part ? part->GetSystemManager() : nullptr;
     if (!manager || m_ids[pathStaff] == kNoScoreId || manager->FindStaffById(m_ids[pathStaff]) || m_nIndex < 0)
         return false;
-    return manager->InsertStaff(m_ids[pathStaff], m_nOssiaKind, static_cast<std::size_t>(m_nIndex)) != nullptr;
+    CStaff* staff = manager->InsertStaff(m_ids[pathStaff], m_nOssiaKind, static_cast<std::size_t>(m_nIndex));
+    if (staff && m_bInstruments)
+        for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
+            staff->VoiceInstrument(voice) = m_instruments[static_cast<std::size_t>(voice)];
+    return staff != nullptr;
 }
 
 std::unique_ptr<CAtomOperation> COpStaffIns::CreateAtomInverse() const
@@ -216,6 +238,9 @@ bool COpStaffDel::Do()
     for (std::size_t k = 0; k < staff->GetMeasureCount(); ++k)
         if (staff->GetMeasure(k))
             return false;
+    // Taken as they are when the staff goes, whichever redo this is.
+    for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
+        m_instruments[static_cast<std::size_t>(voice)] = staff->VoiceInstrument(voice);
     manager->RemoveStaff(*staff);
     return true;
 }
@@ -226,6 +251,8 @@ std::unique_ptr<CAtomOperation> COpStaffDel::CreateAtomInverse() const
     CopyPathTo(*inverse);
     inverse->m_nIndex = m_nIndex;
     inverse->m_nOssiaKind = m_nOssiaKind;
+    inverse->m_bInstruments = true;
+    inverse->m_instruments = m_instruments;
     return inverse;
 }
 
@@ -249,12 +276,30 @@ bool COpPartIns::Do()
         CPart* part = score->GetPart(index);
         if (!part || part->GetObjectId() != m_ids[0])
             return false;
+        // Taken as they are when the part goes, whichever redo this is.
+        if (CStaff* staff = part->GetSystemManager() ? part->GetSystemManager()->GetStaff(0) : nullptr) {
+            m_bInstruments = true;
+            for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
+                m_instruments[static_cast<std::size_t>(voice)] = staff->VoiceInstrument(voice);
+        }
+        if (!m_pImages)
+            m_pImages = std::make_shared<CPageImageList>();
+        m_pImages->Clear();
+        m_pImages->TakeFrom(part->PageImages());
         score->RemovePartAt(index);
         return true;
     }
     if (m_ids[0] == kNoScoreId || score->FindPart(m_ids[0]))
         return false;
-    score->InsertPartAt(index, m_ids[0], m_ids[1], m_ids[2], m_ids[3], m_ids[4], m_ids[5]);
+    CPart& part = score->InsertPartAt(index, m_ids[0], m_ids[1], m_ids[2], m_ids[3], m_ids[4], m_ids[5]);
+    if (CStaff* staff = m_bInstruments ? part.GetSystemManager()->GetStaff(0) : nullptr)
+        for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
+            staff->VoiceInstrument(voice) = m_instruments[static_cast<std::size_t>(voice)];
+    if (m_pImages) {
+        part.PageImages().Clear();
+        part.PageImages().TakeFrom(*m_pImages);
+        m_pImages->Clear();
+    }
     return true;
 }
 
@@ -264,6 +309,9 @@ std::unique_ptr<CAtomOperation> COpPartIns::CreateAtomInverse() const
     CopyPathTo(*inverse);
     inverse->m_nIndex = m_nIndex;
     inverse->m_bInsert = !m_bInsert;
+    inverse->m_bInstruments = m_bInstruments;
+    inverse->m_instruments = m_instruments;
+    inverse->m_pImages = m_pImages;
     return inverse;
 }
 

@@ -5,10 +5,15 @@
 #pragma once
 
 #include "Operations/CScoreAtomOperation.h"
+#include "Tables/CMidiInstrument.h"
+
+#include <array>
+#include <memory>
 
 namespace jx {
 
 class CMeasure;
+class CPageImageList;
 class CPart;
 class CScore;
 class CStaff;
@@ -75,11 +80,14 @@ private:
     bool m_bDropStartBarline = true;
 };
 
+// The system's width (at least 1); the resizes of one drag merge.
 class COpSystemResize : public CScoreAtomOperation {
 public:
     COpSystemResize(IScorePathModel& score, CSystem& system, std::int32_t width);
     bool Do() override;
     std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+    bool CanMerge(const COperation& next) const override;
+    bool Merge(std::unique_ptr<COperation> next) override;
 
 private:
     COpSystemResize() = default;
@@ -87,8 +95,13 @@ private:
     std::int32_t m_nNewWidth = 0;
 };
 
+// The instruments of a staff's four voices, which a deleted staff's
+// re-creation gives back.
+using StaffVoiceInstruments = std::array<CMidiInstrument, 4>;
+
 // A staff of the given id and ossia kind at the index; every system gets an
-// empty slot for it.
+// empty slot for it. As the inverse of a deletion it also takes back the
+// deleted staff's voice instruments.
 class COpStaffIns : public CScoreAtomOperation {
 public:
     COpStaffIns(IScorePathModel& score, CPart& part, std::size_t index, ScoreId staffId, std::int32_t ossiaKind);
@@ -100,6 +113,8 @@ private:
     COpStaffIns() = default;
     std::int32_t m_nIndex = 0;
     std::int32_t m_nOssiaKind = 0;
+    bool m_bInstruments = false;
+    StaffVoiceInstruments m_instruments{};
 };
 
 // The staff leaves the part; its measures must have been deleted before.
@@ -114,11 +129,15 @@ private:
     COpStaffDel() = default;
     std::int32_t m_nIndex = 0;
     std::int32_t m_nOssiaKind = 0;
+    StaffVoiceInstruments m_instruments{};
 };
 
 // A part of one staff, one system, one measure and two barlines, all of the
 // ids the path levels hold (part, staff, system, measure, start barline,
-// end barline), at the index of the part order; or that part deleted.
+// end barline), at the index of the part order; or that part deleted. The
+// deletion keeps the voice instruments of the part's one staff for the
+// re-creation, and its page images, which the deletion and the
+// re-creation hand to each other.
 class COpPartIns : public CScoreAtomOperation {
 public:
     COpPartIns(CScore& score, std::size_t index, const ScorePathIds& ids, bool insert);
@@ -129,6 +148,9 @@ private:
     COpPartIns() = default;
     std::int32_t m_nIndex = 0;
     bool m_bInsert = true;
+    bool m_bInstruments = false;
+    StaffVoiceInstruments m_instruments{};
+    std::shared_ptr<CPageImageList> m_pImages;
 };
 
 // The deleting form of COpPartIns.

@@ -15,6 +15,7 @@
 namespace jx {
 
 class CChunk;
+class CEditTransaction;
 class CLnfWriter;
 class CScore;
 class CStaff;
@@ -75,6 +76,24 @@ public:
 
     const CImageArea& GetImageArea() const { return m_imageArea; }
     void SetImageArea(const CImageArea& area) { m_imageArea = area; }
+
+    // ---- Recorded edits ----------------------------------------------------------
+    // Each as undo steps of the transaction, whose step must be open.
+    // The region, the seven parameters and the repeat flag recorded with
+    // their current values, so that undo of what follows gives them back.
+    void RecordSettings(CEditTransaction& transaction);
+    // Every item deleted (each through its own delete), the repeat flag
+    // cleared and, with hide, the measure hidden.
+    void DeleteContents(CEditTransaction& transaction, bool hide);
+    // The contents and then the measure itself; undo re-creates the measure
+    // under its id with its settings and items. False when the measure is
+    // in no score.
+    bool DeleteWithContents(CEditTransaction& transaction);
+    // The target takes this measure's spaces and line spacing (scaled
+    // between a regular and an ossia staff) and lyrics position; unless
+    // geometryOnly also its line count and top line step and, with
+    // withVisibility, its shown flag and a set repeat flag.
+    void CopySettingsTo(CMeasure& target, CEditTransaction& transaction, bool withVisibility, bool geometryOnly);
 
     // ---- Record ----------------------------------------------------------------
     // Row 0 the system id, row 1 the staff id, row 2 the item ids, row 3 the

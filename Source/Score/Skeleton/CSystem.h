@@ -93,10 +93,15 @@ public:
     // both barlines and every slot must be present.
     void Write(CLnfWriter& writer, bool selectedOnly);
 
-    // Recorded deletion: every measure, the width and both barline kinds are
-    // recorded, then the system goes with its start barline. False when
-    // the system is not in a part of a score.
+    // Recorded deletion: the layout parameters, every measure with its
+    // contents, the width and both barlines (the start barline, which goes,
+    // with its endings and jump signs) are recorded, then the system goes
+    // with its start barline. False when the system is not in a part of a
+    // score.
     bool DeleteWithContents(CEditTransaction& transaction);
+    // Recorded: the width and both barline kinds recorded, every measure
+    // emptied (not hidden); the system stays.
+    void ClearForDeletion(CEditTransaction& transaction);
 
     // ---- Barlines -----------------------------------------------------------
     CBarlineChunk* GetStartBarline() const { return m_pStartBarline; }
@@ -175,6 +180,10 @@ public:
                                                 std::int32_t denominator);
     // The time signature starting here is set again to its own values.
     void ReapplyTimeSignature(CEditTransaction& transaction);
+    // Before the column is deleted: a time signature starting here moves on
+    // to the next column unless one starts there, else it is deleted; each
+    // change an atom.
+    void PassOnTimeSignature(CEditTransaction& transaction);
 
 private:
     std::int32_t m_nMultiRestCount = 0;

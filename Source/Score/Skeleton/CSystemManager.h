@@ -129,6 +129,25 @@ public:
     // with a new measure in every system.
     CStaff* CreateStaff(CEditTransaction& transaction, std::int32_t ossiaKind, std::size_t index);
 
+    // ---- Measures, recorded ------------------------------------------------------------
+    // The measures of two cells exchange places (cells of one system or of
+    // two). False, changing nothing, when a cell is outside the part or empty.
+    bool SwapMeasures(CStaff& staff, int systemIndex, CStaff& otherStaff, int otherSystemIndex);
+    // A new measure (id: the given counter incremented) in the cell, as an
+    // undo step; the measure of that id, or null.
+    CMeasure* CreateMeasure(std::size_t systemIndex, std::size_t staffIndex, CEditTransaction& transaction,
+                            ScoreId& idCounter);
+    // A new measure (ids from the given counter) in every empty cell of the
+    // staff; directly when the transaction records no history.
+    void FillStaffMeasures(std::size_t staffIndex, CEditTransaction& transaction, ScoreId& idCounter);
+    // A new measure (ids from the transaction) for the staff of that id in
+    // every system; with a model staff, each takes the settings of the model's
+    // measure in its system. Null when no staff has the id.
+    CStaff* CreateStaffMeasures(CEditTransaction& transaction, ScoreId staffId, const CStaff* model);
+    // Recorded: every system emptied, every staff but the first and every
+    // system but the first deleted; the part keeps one staff and one system.
+    void Clear(CEditTransaction& transaction);
+
     // ---- Writing ---------------------------------------------------------------------
     std::vector<ScoreId> GetStaffIds() const;
     std::vector<ScoreId> GetSystemIds() const;

@@ -3,6 +3,7 @@
 #include "Skeleton/CSystemManager.h"
 
 #include "Core/CScoreDocumentCore.h"
+#include "Items/CTimeSignatureChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
@@ -13,6 +14,16 @@ std::size_t CSystemManager::InsertionPoint(std::size_t index) const
 {
     return index < m_systems.size() ? index : m_systems.size();
 }
+
+namespace {
+// A column put in after others comes under the time signature in force there.
+void JoinPreviousTimeSignature(CSystem& system)
+{
+    CSystem* previous = system.GetPreviousSystem();
+    if (CTimeSignatureChunk* meter = previous ? previous->GetTimeSignature() : nullptr)
+        meter->AddSystem(system, true);
+}
+} // namespace
 
 CSystem* CSystemManager::InsertSystem(ScoreId systemId, ScoreId barlineId, std::size_t index, bool barlineBefore)
 {
@@ -52,6 +63,7 @@ CSystem* CSystemManager::InsertSystem(ScoreId systemId, ScoreId barlineId, std::
             barline->AttachColumn(*next, true);
     }
     Renumber();
+    JoinPreviousTimeSignature(*system);
     return system;
 }
 
@@ -74,6 +86,7 @@ CSystem* CSystemManager::InsertNewSystem(std::size_t index, std::int32_t width, 
     if (next)
         end->AttachColumn(*next, true);
     Renumber();
+    JoinPreviousTimeSignature(*system);
     return system;
 }
 
@@ -125,6 +138,31 @@ void CSystemManager::DeleteSystem(CSystem& system, bool dropStartBarline, CScore
     std::unique_ptr<CSystem> taken = RemoveSystem(system, dropStartBarline, removed);
     if (taken && removed)
         taken->AppendWithMeasures(*removed);
+}
+
+bool CSystemManager::SwapMeasures(CStaff& staff, int systemIndex, CStaff& otherStaff, int otherSystemIndex)
+{
+    const int staffIndex = GetStaffIndex(&staff);
+    const int otherStaffIndex = GetStaffIndex(&otherStaff);
+    CSystem* system = systemIndex >= 0 ? GetSystem(static_cast<std::size_t>(systemIndex)) : nullptr;
+    CSystem* other = otherSystemIndex >= 0 ? GetSystem(static_cast<std::size_t>(otherSystemIndex)) : nullptr;
+    if (staffIndex == kNotFound || otherStaffIndex == kNotFound || !system || !other)
+        return false;
+    const auto slot = static_cast<std::size_t>(staffIndex);
+    const auto otherSlot = static_cast<std::size_t>(otherStaffIndex);
+    if (!system->GetMeasure(slot) || !other->GetMeasure(otherSlot))
+        return false;
+    if (system == other && slot == otherSlot)
+        return true;
+    std::unique_ptr<CMeasure> first = system->TakeMeasure(slot);
+    std::unique_ptr<CMeasure> second = other->TakeMeasure(otherSlot);
+    first->SetStaff(&otherStaff);
+    second->SetStaff(&staff);
+    staff.PutMeasure(static_cast<std::size_t>(systemIndex), second.get());
+    otherStaff.PutMeasure(static_cast<std::size_t>(otherSystemIndex), first.get());
+    system->PutMeasure(slot, std::move(second));
+    other->PutMeasure(otherSlot, std::move(first));
+    return true;
 }
 
 CStaff* CSystemManager::InsertStaff(ScoreId id, std::int32_t ossiaKind, std::size_t index)

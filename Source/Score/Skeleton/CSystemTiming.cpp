@@ -6,10 +6,7 @@
 #include "Core/CScoreDocumentCore.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Operations/CEditTransaction.h"
-#include "Operations/COpTimeSignature.h"
 #include "Skeleton/CMeasure.h"
-#include "Skeleton/CPart.h"
-#include "Skeleton/CScore.h"
 #include "Skeleton/CSystemManager.h"
 
 namespace jx {
@@ -87,22 +84,30 @@ void CSystem::ReapplyTimeSignature(CEditTransaction& transaction)
                                        m_pTimeSignature->GetDenominator(), true);
 }
 
+void CSystem::PassOnTimeSignature(CEditTransaction& transaction)
+{
+    if (!TimeSignatureStartsHere())
+        return;
+    CTimeSignatureChunk& going = *m_pTimeSignature;
+    const std::int32_t numerator = going.GetNumerator();
+    const std::int32_t denominator = going.GetDenominator();
+    const bool courtesy = going.GetShowCourtesy();
+    CSystem* next = GetNextSystem();
+    // Its values and visibility recorded, so that undo gives it back as it was.
+    going.Delete(transaction, nullptr);
+    if (next && !next->TimeSignatureStartsHere())
+        if (CTimeSignatureChunk* moved = CTimeSignatureChunk::Insert(transaction, *next, transaction.NextId()))
+            moved->ChangeValues(transaction, numerator, denominator, courtesy);
+}
+
 void CSystemManager::ResetTimeSignatures(CEditTransaction& transaction)
 {
-    CPart* part = GetPart();
-    IScorePathModel* score = transaction.GetScoreOverride();
-    if (!score && part)
-        score = part->GetScore();
-    const bool recording = transaction.IsStepOpen() && score;
     for (std::size_t k = 1; k < m_systems.size(); ++k) {
         CSystem& system = *m_systems[k];
         if (CTimeSignatureChunk* timeSignature = system.GetTimeSignature()) {
-            if (!timeSignature->StartsAt(system))
-                continue;
-            if (recording)
-                transaction.Execute(std::make_unique<COpTimeSignatureDel>(*score, *timeSignature));
-            else
-                COpTimeSignatureDel::Apply(system);
+            // Its values and visibility recorded, so that undo gives it back.
+            if (timeSignature->StartsAt(system))
+                timeSignature->Delete(transaction, nullptr);
         } else {
             CTimeSignatureChunk* common = CTimeSignatureChunk::Insert(transaction, *m_systems.front(),
                                                                       transaction.NextId());

@@ -1,10 +1,16 @@
 // The recorded forms of creating and deleting systems, staves and parts:
 // every change is an undo step of the transaction, and deletions record
-// what undo needs to give the same objects back under their ids.
+// what undo needs to give the same objects back under their ids. Without
+// an open step the same changes are made directly.
 #include "Core/CScoreDocumentCore.h"
+#include "Items/CJumpChunk.h"
 #include "Operations/CEditTransaction.h"
+#include "Operations/COpBarlineJump.h"
 #include "Operations/COpBarlineParam.h"
+#include "Operations/COpMeasureSystemValue.h"
+#include "Operations/COpPartScoreValue.h"
 #include "Operations/COpScoreStructure.h"
+#include "Operations/COpStaffValue.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
@@ -14,10 +20,56 @@
 
 namespace jx {
 
+namespace {
+
+// A barline about to be deleted: what a new barline of its id lacks is
+// recorded, and its jump signs are deleted one by one (last first, so that
+// undo puts them back in their order).
+void StructureRecordGoingBarline(CEditTransaction& transaction, CScore& score, CBarlineChunk& barline)
+{
+    for (int index = barlineParamKind; index <= barlineParamRepeatCount; ++index)
+        barline.SetParam(transaction, index, barline.GetParam(index));
+    transaction.ExecuteOrApply(std::make_unique<COpBarlineAltRepeatNum>(score, barline, barline.GetEndingNumbers()));
+    transaction.ExecuteOrApply(std::make_unique<COpBarlineAltRepeatEnd>(score, barline, barline.EndsEnding()));
+    for (std::size_t j = barline.GetJumpCount(); j-- > 0;) {
+        CJumpChunk& jump = *barline.GetJump(j);
+        transaction.ExecuteOrApply(std::make_unique<COpJumpSymbolPos>(score, jump, jump.GetPitch(), jump.GetOffsetX()));
+        transaction.ExecuteOrApply(std::make_unique<COpHideJumpSymbol>(score, jump, jump.IsHidden()));
+        transaction.ExecuteOrApply(std::make_unique<COpJumpSymbolDel>(score, jump));
+    }
+}
+
+// What a new staff of the staff's id lacks; its voice instruments go with
+// the staff's deletion itself.
+void StructureRecordStaffSettings(CEditTransaction& transaction, CScore& score, CStaff& staff)
+{
+    transaction.ExecuteOrApply(std::make_unique<COpStaffBracketing>(score, staff, staff.GetBracketing()));
+    transaction.ExecuteOrApply(std::make_unique<COpStaffDrumSet>(score, staff, staff.PercussionMap()));
+    transaction.ExecuteOrApply(
+        std::make_unique<COpStaffNameAbbr>(score, staff, staff.GetOwnName(), staff.GetOwnShortName()));
+    transaction.ExecuteOrApply(std::make_unique<COpStaffTemplate>(score, staff, staff.GetVoiceTableIndex()));
+}
+
+// The system's values beyond its width, which ClearForDeletion records.
+void StructureRecordSystemValues(CEditTransaction& transaction, CScore& score, CSystem& system)
+{
+    transaction.ExecuteOrApply(std::make_unique<COpSystemFavSysParam>(score, system, systemParamMeterPlayback,
+                                                               system.GetParam(systemParamMeterPlayback)));
+    transaction.ExecuteOrApply(std::make_unique<COpSystemSetMultiRest>(score, system, system.GetMultiRestCount()));
+}
+
+} // namespace
+
 bool CBarlineChunk::SetParam(CEditTransaction& transaction, int index, std::int32_t value)
 {
+    if (!transaction.IsStepOpen()) {
+        SetParamRaw(index, value);
+        return true;
+    }
     return transaction.Execute(std::make_unique<COpBarlineParam>(*this, index, value));
 }
+
+// ---- Systems ----------------------------------------------------------------------------
 
 CSystem* CSystemManager::CreateSystem(CEditTransaction& transaction, std::size_t index, bool barlineBefore)
 {
@@ -26,30 +78,28 @@ CSystem* CSystemManager::CreateSystem(CEditTransaction& transaction, std::size_t
         return nullptr;
     const ScoreId systemId = transaction.NextId();
     const ScoreId barlineId = transaction.NextId();
-    if (!transaction.Execute(
+    if (!transaction.ExecuteOrApply(
             std::make_unique<COpSystemIns>(*score, *m_pPart, systemId, barlineId, index, barlineBefore)))
         return nullptr;
     CSystem* system = FindSystemById(systemId);
     for (auto& staff : m_staves)
-        transaction.Execute(std::make_unique<COpMeasureCreate>(*score, *staff, *system, transaction.NextId(), true));
+        transaction.ExecuteOrApply(std::make_unique<COpMeasureCreate>(*score, *staff, *system, transaction.NextId(), true));
     return system;
 }
 
-CStaff* CSystemManager::CreateStaff(CEditTransaction& transaction, std::int32_t ossiaKind, std::size_t index)
+void CSystem::ClearForDeletion(CEditTransaction& transaction)
 {
-    CScore* score = m_pPart ? m_pPart->GetScore() : nullptr;
+    CPart* part = GetPart();
+    CScore* score = part ? part->GetScore() : nullptr;
     if (!score)
-        return nullptr;
-    const ScoreId staffId = transaction.NextId();
-    const std::size_t at = index < m_staves.size() ? index : m_staves.size();
-    if (!transaction.Execute(std::make_unique<COpStaffIns>(*score, *m_pPart, at, staffId, ossiaKind)))
-        return nullptr;
-    CStaff* staff = FindStaffById(staffId);
-    for (auto& system : m_systems)
-        if (!system->GetMeasure(at))
-            transaction.Execute(
-                std::make_unique<COpMeasureCreate>(*score, *staff, *system, transaction.NextId(), true));
-    return staff;
+        return;
+    transaction.ExecuteOrApply(std::make_unique<COpSystemResize>(*score, *this, m_nWidth));
+    for (CBarlineChunk* barline : {m_pStartBarline, m_pEndBarline})
+        if (barline)
+            barline->SetParam(transaction, barlineParamKind, barline->GetKind());
+    for (auto& measure : m_measures)
+        if (measure)
+            measure->DeleteContents(transaction, false);
 }
 
 bool CSystem::DeleteWithContents(CEditTransaction& transaction)
@@ -58,14 +108,88 @@ bool CSystem::DeleteWithContents(CEditTransaction& transaction)
     CScore* score = part ? part->GetScore() : nullptr;
     if (!score)
         return false;
+    PassOnTimeSignature(transaction);
+    for (int index = systemParamLineSpacing; index <= systemParamTopOffset; ++index)
+        transaction.ExecuteOrApply(std::make_unique<COpSystemFavSysParam>(*score, *this, index, 0));
+    StructureRecordSystemValues(transaction, *score, *this);
     for (auto& measure : m_measures)
         if (measure)
-            transaction.Execute(std::make_unique<COpMeasureDel>(*score, *measure));
-    transaction.Execute(std::make_unique<COpSystemResize>(*score, *this, m_nWidth));
-    for (CBarlineChunk* barline : {m_pStartBarline, m_pEndBarline})
-        if (barline)
-            barline->SetParam(transaction, barlineParamKind, barline->GetKind());
-    return transaction.Execute(std::make_unique<COpSystemDel>(*score, *this, true));
+            measure->DeleteWithContents(transaction);
+    transaction.ExecuteOrApply(std::make_unique<COpSystemResize>(*score, *this, m_nWidth));
+    if (m_pEndBarline)
+        m_pEndBarline->SetParam(transaction, barlineParamKind, m_pEndBarline->GetKind());
+    if (m_pStartBarline)
+        StructureRecordGoingBarline(transaction, *score, *m_pStartBarline);
+    return transaction.ExecuteOrApply(std::make_unique<COpSystemDel>(*score, *this, true));
+}
+
+// ---- Measures ---------------------------------------------------------------------------
+
+CMeasure* CSystemManager::CreateMeasure(std::size_t systemIndex, std::size_t staffIndex,
+                                        CEditTransaction& transaction, ScoreId& idCounter)
+{
+    CScore* score = m_pPart ? m_pPart->GetScore() : nullptr;
+    CSystem* system = GetSystem(systemIndex);
+    CStaff* staff = staffIndex < m_staves.size() ? m_staves[staffIndex].get() : nullptr;
+    if (!score || !system || !staff)
+        return nullptr;
+    const ScoreId id = ++idCounter;
+    transaction.ExecuteOrApply(std::make_unique<COpMeasureCreate>(*score, *staff, *system, id, true));
+    for (auto& each : m_systems)
+        if (CMeasure* measure = each->FindMeasureById(id))
+            return measure;
+    return nullptr;
+}
+
+void CSystemManager::FillStaffMeasures(std::size_t staffIndex, CEditTransaction& transaction, ScoreId& idCounter)
+{
+    CScore* score = m_pPart ? m_pPart->GetScore() : nullptr;
+    CStaff* staff = staffIndex < m_staves.size() ? m_staves[staffIndex].get() : nullptr;
+    if (!score || !staff)
+        return;
+    for (auto& system : m_systems)
+        if (!system->GetMeasure(staffIndex))
+            transaction.ExecuteOrApply(
+                std::make_unique<COpMeasureCreate>(*score, *staff, *system, ++idCounter, true));
+}
+
+CStaff* CSystemManager::CreateStaffMeasures(CEditTransaction& transaction, ScoreId staffId, const CStaff* model)
+{
+    CScore* score = m_pPart ? m_pPart->GetScore() : nullptr;
+    CStaff* staff = FindStaffById(staffId);
+    if (!score || !staff)
+        return nullptr;
+    for (std::size_t k = 0; k < m_systems.size(); ++k) {
+        CSystem& system = *m_systems[k];
+        if (staff->GetMeasure(k))
+            continue;   // a cell holds one measure
+        const ScoreId id = transaction.NextId();
+        transaction.ExecuteOrApply(std::make_unique<COpMeasureCreate>(*score, *staff, system, id, true));
+        CMeasure* measure = system.FindMeasureById(id);
+        CMeasure* pattern = model ? model->GetMeasure(k) : nullptr;
+        if (measure && pattern)
+            pattern->CopySettingsTo(*measure, transaction, true, false);
+    }
+    return staff;
+}
+
+// ---- Staves -----------------------------------------------------------------------------
+
+CStaff* CSystemManager::CreateStaff(CEditTransaction& transaction, std::int32_t ossiaKind, std::size_t index)
+{
+    CScore* score = m_pPart ? m_pPart->GetScore() : nullptr;
+    if (!score)
+        return nullptr;
+    const ScoreId staffId = transaction.NextId();
+    const std::size_t at = index < m_staves.size() ? index : m_staves.size();
+    if (!transaction.ExecuteOrApply(std::make_unique<COpStaffIns>(*score, *m_pPart, at, staffId, ossiaKind)))
+        return nullptr;
+    CStaff* staff = FindStaffById(staffId);
+    for (auto& system : m_systems)
+        if (!system->GetMeasure(at))
+            transaction.ExecuteOrApply(
+                std::make_unique<COpMeasureCreate>(*score, *staff, *system, transaction.NextId(), true));
+    return staff;
 }
 
 bool CStaff::Delete(CEditTransaction& transaction)
@@ -74,11 +198,30 @@ bool CStaff::Delete(CEditTransaction& transaction)
     CScore* score = part ? part->GetScore() : nullptr;
     if (!score)
         return false;
-    for (CMeasure* measure : m_measures)
+    for (CMeasure* measure : std::vector<CMeasure*>(m_measures))
         if (measure)
-            transaction.Execute(std::make_unique<COpMeasureDel>(*score, *measure));
-    return transaction.Execute(std::make_unique<COpStaffDel>(*score, *this));
+            measure->DeleteWithContents(transaction);
+    StructureRecordStaffSettings(transaction, *score, *this);
+    return transaction.ExecuteOrApply(std::make_unique<COpStaffDel>(*score, *this));
 }
+
+void CSystemManager::Clear(CEditTransaction& transaction)
+{
+    for (auto& system : m_systems)
+        system->ClearForDeletion(transaction);
+    while (m_staves.size() >= 2)
+        if (!m_staves.back()->Delete(transaction))
+            break;
+    while (m_systems.size() >= 2)
+        if (!m_systems.back()->DeleteWithContents(transaction))
+            break;
+    if (CSystem* first = GetFirstSystem())
+        for (std::size_t s = 0; s < first->GetSlotCount(); ++s)
+            if (CMeasure* measure = first->GetMeasure(s))
+                measure->DeselectMeasure();
+}
+
+// ---- Parts ------------------------------------------------------------------------------
 
 CPart* CScore::InsertPart(CEditTransaction& transaction, std::size_t position)
 {
@@ -88,7 +231,7 @@ CPart* CScore::InsertPart(CEditTransaction& transaction, std::size_t position)
     for (std::size_t level = 0; level < 6; ++level)
         ids[level] = transaction.NextId();
     const std::size_t at = position < m_parts.size() ? position : m_parts.size();
-    if (!transaction.Execute(std::make_unique<COpPartIns>(*this, at, ids, true)))
+    if (!transaction.ExecuteOrApply(std::make_unique<COpPartIns>(*this, at, ids, true)))
         return nullptr;
     return FindPart(ids[0]);
 }
@@ -99,27 +242,31 @@ bool CScore::DeletePart(CEditTransaction& transaction, std::size_t index)
     CSystemManager* manager = part ? part->GetSystemManager() : nullptr;
     if (!manager || manager->GetSystemCount() == 0 || manager->GetStaffCount() == 0)
         return false;
-    while (manager->GetStaffCount() > 1)
-        if (!manager->GetStaff(static_cast<int>(manager->GetStaffCount()) - 1)->Delete(transaction))
-            return false;
-    while (manager->GetSystemCount() > 1)
-        if (!manager->GetLastSystem()->DeleteWithContents(transaction))
-            return false;
+    manager->Clear(transaction);
+    if (manager->GetStaffCount() != 1 || manager->GetSystemCount() != 1)
+        return false;
     // What a re-created part does not have by itself is recorded first.
     CSystem& system = *manager->GetFirstSystem();
+    CStaff& staff = *manager->GetStaff(0);
     CMeasure* measure = system.GetMeasure(0);
     CBarlineChunk* start = system.GetStartBarline();
     CBarlineChunk* end = system.GetEndBarline();
     if (!measure || !start || !end)
         return false;
-    transaction.Execute(std::make_unique<COpSystemResize>(*this, system, system.GetWidth()));
-    start->SetParam(transaction, barlineParamKind, start->GetKind());
-    end->SetParam(transaction, barlineParamKind, end->GetKind());
-    const ScorePathIds ids{part->GetObjectId(),  manager->GetStaff(0)->GetObjectId(),
-                           system.GetObjectId(), measure->GetObjectId(),
-                           start->GetObjectId(), end->GetObjectId(),
-                           kNoScoreId};
-    return transaction.Execute(std::make_unique<COpPartDel>(*this, index, ids));
+    measure->RecordSettings(transaction);
+    for (int q = systemParamLineSpacing; q <= systemParamTopOffset; ++q)
+        transaction.ExecuteOrApply(std::make_unique<COpSystemFavSysParam>(*this, system, q, system.GetParam(q)));
+    StructureRecordSystemValues(transaction, *this, system);
+    StructureRecordGoingBarline(transaction, *this, *start);
+    StructureRecordGoingBarline(transaction, *this, *end);
+    StructureRecordStaffSettings(transaction, *this, staff);
+    transaction.ExecuteOrApply(std::make_unique<COpPartName>(*this, *part, part->GetName()));
+    for (int q = partParamTitleShown; q <= partParamComposerOffset; ++q)
+        transaction.ExecuteOrApply(std::make_unique<COpPartParam>(*this, *part, q, part->GetParam(q)));
+    transaction.ExecuteOrApply(std::make_unique<COpPartPageTemplates>(*this, *part, part->PageFormats()));
+    const ScorePathIds ids{part->GetObjectId(),  staff.GetObjectId(), system.GetObjectId(), measure->GetObjectId(),
+                           start->GetObjectId(), end->GetObjectId(),  kNoScoreId};
+    return transaction.ExecuteOrApply(std::make_unique<COpPartDel>(*this, index, ids));
 }
 
 } // namespace jx

@@ -109,7 +109,27 @@ struct DevsetPage {
     bool Degrade(unsigned seed)
     {
         std::mt19937 random(seed);
-        const double degrees = std::uniform_real_distribution<double>(-0.5, 0.5)(random);
+        if (!Turn(std::uniform_real_distribution<double>(-0.5, 0.5)(random)))
+            return false;
+        const int width = ImageGetWidth(image), rows = ImageGetHeight(image);
+        const int stride = ImageGetStride(image);
+        for (int y = rows - 1; y > 0; --y) {
+            BYTE* row = ImageGetRow(image, y);
+            const BYTE* above = ImageGetRow(image, y - 1);
+            for (int i = 0; i < stride; ++i)
+                row[i] |= above[i];
+        }
+        const int specks = width * rows / 4000;
+        for (int i = 0; i < specks; ++i)
+            ImageFillRect(image, static_cast<int>(random() % width), static_cast<int>(random() % rows),
+                          1 + random() % 3, 1 + random() % 3, true);
+        return true;
+    }
+
+    // The page turned about its centre; positive degrees turn the right
+    // side down.
+    bool Turn(double degrees)
+    {
         const int width = ImageGetWidth(image), rows = ImageGetHeight(image);
         ImageBuffer* turned = ImageNew(rows, width);
         if (!turned)
@@ -143,17 +163,6 @@ struct DevsetPage {
         }
         ImageFree(image);
         image = turned;
-        const int stride = ImageGetStride(image);
-        for (int y = rows - 1; y > 0; --y) {
-            BYTE* row = ImageGetRow(image, y);
-            const BYTE* above = ImageGetRow(image, y - 1);
-            for (int i = 0; i < stride; ++i)
-                row[i] |= above[i];
-        }
-        const int specks = width * rows / 4000;
-        for (int i = 0; i < specks; ++i)
-            ImageFillRect(image, static_cast<int>(random() % width), static_cast<int>(random() % rows),
-                          1 + random() % 3, 1 + random() % 3, true);
         return true;
     }
 

@@ -80,7 +80,13 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
                 ASSERT_NE(found, nullptr) << "no stave at " << top;
                 EXPECT_EQ(found->columns[0].lineCount, 5);
                 const double spacingError = std::abs(found->spacing - spacing);
-                const double endError = std::max(std::abs(found->leftX - left), std::abs(found->rightX - right));
+                // A stave joined to its neighbours at its start begins at
+                // the left side of the system's start line, up to t before
+                // the lines.
+                const bool joined = (found->joinFlags & 12) != 0;
+                const double leftError
+                    = std::max(0.0, std::abs(found->leftX - left) - (joined ? recognizer->Tolerance() : 0));
+                const double endError = std::max(leftError, std::abs(found->rightX - right));
                 if (spacingError > 1.0 || endError > 2 * thickness) {
                     ++figures.misses;
                     std::printf("miss: %s %s: spacing %d against %.2f, ends %d, %d against %.1f, %.1f\n",
@@ -96,10 +102,10 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
     }
     // Staves whose spacing is off by more than a pixel or whose ends are
     // off by more than two line thicknesses, as measured when this was
-    // written (each is printed above): one degraded page votes a spacing a
-    // pixel too small, and one degraded 150 dpi stave's left end lands six
-    // pixels short. The fence catches any stave that gets worse.
-    const int allowedMisses[5] = {0, 0, 0, 1, 1};
+    // written (each is printed above): on one degraded page the running
+    // mean of the line distances (21, 22, 21, 20) truncates to a spacing of
+    // 20 against 21.25. The fence catches any stave that gets worse.
+    const int allowedMisses[5] = {0, 0, 0, 1, 0};
     for (const Variant& variant : variants) {
         const Worst& figures = worst[&variant - variants];
         EXPECT_LE(figures.misses, allowedMisses[&variant - variants]) << variant.what;

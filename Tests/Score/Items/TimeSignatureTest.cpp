@@ -176,6 +176,30 @@ TEST_F(TimeSignatures, SystemValuesReapplyAndReset)
     EXPECT_EQ(System(0).GetTimeSignature()->GetMeasureDuration(), 129024);
 }
 
+TEST_F(TimeSignatures, ResettingGivesTheDeletedSignaturesBackOnUndo)
+{
+    GrowTo(3);
+    Meter(0, 3, 4);
+    Meter(1, 6, 8).SetHiddenFlag(true);
+    ExpectExactUndoRedo([this] { Manager().ResetTimeSignatures(transaction); });
+}
+
+TEST_F(TimeSignatures, SystemsPutInJoinTheRunBeforeThemAndDeletedOnesPassTheirsOn)
+{
+    GrowTo(3);
+    Meter(0, 2, 4);
+    CTimeSignatureChunk& second = Meter(1, 3, 4);
+    GrowTo(4);
+    EXPECT_EQ(System(3).GetTimeSignature(), &second);
+    EXPECT_EQ(second.GetSystems().size(), 3u);
+    // The system where 3/4 starts goes; the next one starts a new 3/4.
+    ExpectExactUndoRedo([this] { System(1).DeleteWithContents(transaction); });
+    ASSERT_TRUE(System(1).TimeSignatureStartsHere());
+    EXPECT_EQ(System(1).GetTimeSignature()->GetMeasureDuration(), 129024);
+    EXPECT_EQ(System(2).GetTimeSignature(), System(1).GetTimeSignature());
+    EXPECT_EQ(System(0).GetTimeSignature()->GetMeasureDuration(), 86016);
+}
+
 TEST_F(TimeSignatures, ResetPutsCommonTimeWhereNoneIsInForce)
 {
     GrowTo(3);

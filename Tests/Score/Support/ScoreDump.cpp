@@ -14,6 +14,20 @@
 
 namespace jx::test {
 
+namespace {
+
+// Every cell of the map, weighted by its place.
+long PercussionMapChecksum(const CPercussionMap& map)
+{
+    long sum = 0;
+    for (int row = 0; row < kPercussionMapRows; ++row)
+        for (int column = 0; column < kPercussionMapColumns; ++column)
+            sum += static_cast<long>(map.GetColumnKey(row, column)) * (row * kPercussionMapColumns + column + 1);
+    return sum;
+}
+
+} // namespace
+
 std::string DumpScoreModel(CScore& score, bool realIds)
 {
     std::vector<CScoreObject*> objects;
@@ -48,7 +62,10 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                 << staff.GetBracketing() << " " << staff.GetVoiceTableIndex() << " " << staff.GetOssiaKind() << " "
                 << int(staff.VoiceInstrument(2).m_nProgram) << " " << int(staff.VoiceInstrument(2).m_nVolume)
                 << staff.VoiceInstrument(2).m_bVolumeSet << staff.VoiceInstrument(2).m_bSolo << " "
-                << staff.PercussionMap().GetColumnKey(0, 3) << "\n";
+                << PercussionMapChecksum(staff.PercussionMap()) << " programs";
+            for (int v = 0; v < CStaff::kVoiceCount; ++v)
+                out << " " << int(staff.VoiceInstrument(v).m_nProgram);
+            out << "\n";
         }
         for (std::size_t k = 0; k < manager.GetSystemCount(); ++k) {
             const CSystem& system = *manager.GetSystem(k);
@@ -79,8 +96,10 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                 out << "  measure " << at(&measure) << " shown " << measure.IsShown() << measure.IsRepeatLast();
                 for (int q = 0; q < 7; ++q)
                     out << " " << measure.GetParam(q);
-                out << " area " << measure.GetImageArea().GetPage() << " length " << measure.GetContentLength()
-                    << " mismatch " << measure.HasDurationMismatch() << "\n";
+                const CImageArea& area = measure.GetImageArea();
+                out << " area " << area.GetPage() << " " << area.GetRect().left << "," << area.GetRect().top << ","
+                    << area.GetRect().right << "," << area.GetRect().bottom << " length "
+                    << measure.GetContentLength() << " mismatch " << measure.HasDurationMismatch() << "\n";
                 for (std::size_t i = 0; i < measure.GetChunkCount(); ++i) {
                     const CMeasureChunk& item = *measure.GetChunk(i);
                     out << "   item " << at(&item) << " " << ScoreTagText(item.GetTag()) << " at "
