@@ -2,6 +2,8 @@
 
 #include "Items/CBarlineChunk.h"
 #include "Items/CJumpChunk.h"
+#include "Items/CRestChunk.h"
+#include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
@@ -73,6 +75,8 @@ CChunkTagTable BuildScoreTagTable()
     table.Register(CBarlineChunk::kTag, &CreateTaggedScoreObject<CBarlineChunk>);
     table.Register(CJumpChunk::kTag, &CreateJumpScoreObject);
     table.Register(CVerticalEventChunk::kTag, &CreateTaggedScoreObject<CVerticalEventChunk>);
+    table.Register(CRestChunk::kTag, &CreateTaggedScoreObject<CRestChunk>);
+    table.Register(CTimeSignatureChunk::kTag, &CreateTaggedScoreObject<CTimeSignatureChunk>);
     return table;
 }
 

@@ -16,12 +16,22 @@ public:
     virtual void InvalidateMeasure(CScoreObject& measure) = 0;
     // The object leaves the score: its MIDI partner leaves the rendition.
     virtual void RemovePartner(CScoreObject& object) = 0;
+    // The duration chunk's fermata plays with this hold value: its fermata
+    // event is made when it has none and its measure is rendered.
+    virtual void ApplyFermata(CScoreObject& chunk, int hold) = 0;
+    // The chunk's fermata event leaves the rendition.
+    virtual void RemoveFermata(CScoreObject& chunk) = 0;
+    // The system's meter is set again and its measures re-timed.
+    virtual void SyncMeter(CScoreObject& system, int numerator, int denominator) = 0;
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
 public:
     void InvalidateMeasure(CScoreObject&) override {}
     void RemovePartner(CScoreObject&) override {}
+    void ApplyFermata(CScoreObject&, int) override {}
+    void RemoveFermata(CScoreObject&) override {}
+    void SyncMeter(CScoreObject&, int, int) override {}
 };
 
 } // namespace jx

@@ -4,6 +4,7 @@
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 #include "Core/CScoreDocumentCore.h"
+#include "Items/CDurationChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpMeasureChunk.h"
 #include "Operations/COpVerticalEvent.h"
@@ -12,6 +13,7 @@
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
+#include "Skeleton/CSystem.h"
 
 #include <algorithm>
 
@@ -185,6 +187,7 @@ std::unique_ptr<CChunk> CVerticalEventChunk::RegisterVoice(std::unique_ptr<CChun
     if (!IsVoiceFree(slot))
         return chunk;
     m_voices[static_cast<std::size_t>(slot)] = std::move(chunk);
+    VoicePlaced(slot);
     return nullptr;
 }
 
@@ -251,6 +254,10 @@ void CVerticalEventChunk::ReorderVoices(const std::array<int, kEventVoiceSlots>&
     std::array<std::unique_ptr<CChunk>, kEventVoiceSlots> old = std::move(m_voices);
     for (std::size_t i = 0; i < old.size(); ++i)
         m_voices[i] = std::move(old[static_cast<std::size_t>(order[i])]);
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+        VoicePlaced(slot);
+    if (CMeasure* measure = GetMeasure(); measure && measure->GetSystem())
+        measure->GetSystem()->RecalcTimes();
 }
 
 // ---- Inserting and deleting -------------------------------------------------------------------
@@ -602,6 +609,61 @@ const AccidentalTable& CVerticalEventChunk::GetAccidentalsAfter(std::int32_t anc
     if (const CVisitingVe* visiting = FindVisitingEvent(anchor))
         return visiting->GetAccidentalsAfter();
     return GetAccidentalsAfter();
+}
+
+// ---- Timing and voice moves ------------------------------------------------------------------
+
+void CVerticalEventChunk::ResetTimes()
+{
+    m_nTimeOffset = 0;
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+        if (CDurationChunk* chunk = GetDurationVoice(slot))
+            chunk->SetTimeOffsetRaw(0);
+}
+
+CDurationChunk* CVerticalEventChunk::GetDurationVoice(int slot) const
+{
+    return AsDurationChunk(GetVoice(slot));
+}
+
+std::int32_t CVerticalEventChunk::GetDuration(bool withoutOffsets) const
+{
+    std::int32_t longest = 0;
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+        if (const CDurationChunk* chunk = GetDurationVoice(slot))
+            longest = std::max(longest, chunk->GetDuration(withoutOffsets));
+    return longest;
+}
+
+void CVerticalEventChunk::PutInVoice(CChunk& chunk, int slot, int fromSlot)
+{
+    if (slot < 0 || slot >= kEventVoiceSlots || fromSlot < 0 || fromSlot >= kEventVoiceSlots ||
+        m_voices[static_cast<std::size_t>(fromSlot)].get() != &chunk)
+        return;
+    std::swap(m_voices[static_cast<std::size_t>(slot)], m_voices[static_cast<std::size_t>(fromSlot)]);
+    VoicePlaced(slot);
+    VoicePlaced(fromSlot);
+    if (CMeasure* measure = GetMeasure(); measure && measure->GetSystem())
+        measure->GetSystem()->RecalcTimes();
+}
+
+void CVerticalEventChunk::SetPermanentVoices(CEditTransaction& transaction, int voice)
+{
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot) {
+        CDurationChunk* chunk = GetDurationVoice(slot);
+        if (!chunk)
+            continue;
+        if (slot == voice)
+            chunk->SetPermanentVoice(transaction, voice);
+        else if (chunk->GetPermanentVoice() != -1 && chunk->GetPermanentVoice() != slot)
+            chunk->SetPermanentVoice(transaction, -1);
+    }
+}
+
+void CVerticalEventChunk::VoicePlaced(int slot)
+{
+    if (CDurationChunk* chunk = GetDurationVoice(slot))
+        chunk->OnRegistered(this, slot);
 }
 
 } // namespace jx

@@ -13,6 +13,7 @@
 
 namespace jx {
 
+class CDurationChunk;
 class CVisitingVe;
 
 constexpr int kEventVoiceSlots = 4;
@@ -154,6 +155,24 @@ public:
     // anchor (the event's own when it has none).
     using CVeBaseChunk::GetAccidentalsAfter;
     const AccidentalTable& GetAccidentalsAfter(std::int32_t anchor) const;
+
+    // ---- Timing and voice moves -------------------------------------------------------------
+    // Time shift 0 on the event and on its duration chunks.
+    void ResetTimes();
+    void SetTimeOffsetRaw(std::int32_t offset) { m_nTimeOffset = offset; }
+    // The duration chunk in the slot; null for an empty slot or another item.
+    CDurationChunk* GetDurationVoice(int slot) const;
+    // The largest duration of the voice chunks (less their offsets unless
+    // withoutOffsets); 0 when none.
+    std::int32_t GetDuration(bool withoutOffsets) const;
+    // The item goes from fromSlot to slot; an item in slot moves to fromSlot.
+    // Both learn their voice and the system recomputes its times.
+    void PutInVoice(CChunk& chunk, int slot, int fromSlot);
+    // The chunk in the slot keeps that voice permanently; every other chunk
+    // whose permanent voice differs from its slot loses it.
+    void SetPermanentVoices(CEditTransaction& transaction, int voice);
+    // Tells the duration chunk in the slot that it stands there.
+    void VoicePlaced(int slot);
 
 private:
     std::array<std::unique_ptr<CChunk>, kEventVoiceSlots> m_voices;

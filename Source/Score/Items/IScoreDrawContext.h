@@ -2,6 +2,8 @@
 // rendering implement it over a device context; tests record through it.
 #pragma once
 
+#include <cstdint>
+
 namespace jx {
 
 class CChunkBox;
@@ -16,6 +18,26 @@ public:
     virtual void SetCurrentStrip(CMeasureStrip* strip) = 0;
     // Whether any of the box lies inside the area being drawn.
     virtual bool IsBoxVisible(const CChunkBox& box) const = 0;
+
+    // ---- Drawing one item ----------------------------------------------------------------
+    // Pen and brush for one item: the selected, highlighted and hidden
+    // (greyed) colours by the flags, otherwise the voice's (-1: default).
+    virtual void BeginItemDraw(unsigned flags, int voice) = 0;
+    virtual void EndItemDraw() = 0;
+    // The staff space of the current strip, page units.
+    virtual std::int32_t GetStaffSpace() const = 0;
+    // Whether the strip is one of a tablature staff; whether this drawing is
+    // for output, which leaves such staves' rests and signatures out.
+    virtual bool IsCompressedStaff(CMeasureStrip* strip) const = 0;
+    virtual bool SkipsCompressedStaves() const = 0;
+    // Steps and pitches are pitch words shifted right by 8.
+    virtual void DrawRestGlyph(std::int32_t x, int code, std::int32_t basePitch) = 0;
+    virtual void DrawDots(std::int32_t x, int count, std::int32_t step) = 0;
+    // The fermata above (value < 0) at stepAbove or below at stepBelow.
+    virtual void DrawFermata(std::int32_t x, std::int32_t stepAbove, std::int32_t stepBelow, int fermata) = 0;
+    virtual void DrawTabRest(std::int32_t x, int code, int dots, bool voiceZero) = 0;
+    // The two numbers, or the common or cut symbol for denominator 0.
+    virtual void DrawTimeSignature(std::int32_t centreX, int numerator, int denominator, bool tablature) = 0;
 };
 
 // Draw flags handed to CChunk::Draw.

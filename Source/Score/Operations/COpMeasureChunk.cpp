@@ -9,8 +9,19 @@
 #include "Core/IScorePathModel.h"
 #include "Items/CSimpleMeasureChunk.h"
 #include "Skeleton/CMeasure.h"
+#include "Skeleton/CSystem.h"
 
 namespace jx {
+
+namespace {
+// Events that come, go or change their order change the times of the
+// measures of their column.
+void RetimeAfterEventChange(const CMeasureChunk& chunk, CMeasure* measure)
+{
+    if (chunk.GetTag() == CMeasureChunk::kVerticalEventTag && measure && measure->GetSystem())
+        measure->GetSystem()->RecalcTimes();
+}
+} // namespace
 
 // ---- Base -----------------------------------------------------------------------------
 
@@ -42,8 +53,10 @@ COpMeasureChunkMove::COpMeasureChunkMove(IScorePathModel& score, CMeasureChunk& 
 void COpMeasureChunkMove::Apply(CMeasureChunk& chunk, std::int32_t position)
 {
     chunk.SetPositionRaw(position);
-    if (CMeasure* measure = chunk.GetMeasure())
+    if (CMeasure* measure = chunk.GetMeasure()) {
         measure->SortChunks();
+        RetimeAfterEventChange(chunk, measure);
+    }
 }
 
 bool COpMeasureChunkMove::Do()
@@ -325,9 +338,11 @@ bool COpMeasureChunkIns::Do()
     if (!measure)
         return false;
     const CChunkTagTable& table = SimpleSymbolTagTable(m_pTable);
-    if (!m_record.empty())
-        return ReadBack(*measure, table) != nullptr;
-    return Apply(*measure, m_nTag, m_nPosition, m_nChunkId, table) != nullptr;
+    CMeasureChunk* item = !m_record.empty() ? ReadBack(*measure, table)
+                                            : Apply(*measure, m_nTag, m_nPosition, m_nChunkId, table);
+    if (item)
+        RetimeAfterEventChange(*item, measure);
+    return item != nullptr;
 }
 
 std::unique_ptr<CAtomOperation> COpMeasureChunkIns::CreateAtomInverse() const
@@ -364,7 +379,10 @@ bool COpMeasureChunkDel::Do()
     if (writer.HasFailed())
         return false;
     m_record.assign(writer.GetData(), writer.GetData() + writer.GetLength());
+    const bool event = chunk->GetTag() == CMeasureChunk::kVerticalEventTag;
     measure->RemoveChunk(*chunk, true, nullptr);
+    if (event && measure->GetSystem())
+        measure->GetSystem()->RecalcTimes();
     return true;
 }
 

@@ -20,6 +20,7 @@ class CLnfWriter;
 class CScore;
 class CStaff;
 class CSystem;
+class CTimeSignatureChunk;
 class CVerticalEventChunk;
 
 // The numbered geometry parameters of GetParam and SetParamDirect.
@@ -149,8 +150,8 @@ public:
     // x, > 0 only those at or after, 0 all. The first of equally near wins.
     CMeasureChunk* FindVerticalEventNear(std::int32_t x, int direction) const;
     CMeasureChunk* FindEventByTime(std::int32_t time, bool fromEnd) const;
-    // The length of the measure in time units; a whole note until the
-    // measure knows its time signature.
+    // The length of the measure in time units: that of the time signature
+    // in force, a whole note without one.
     std::int32_t GetMeasureLength() const;
 
     // ---- Navigation ---------------------------------------------------------------
@@ -187,6 +188,31 @@ public:
     // Every item's identity, then the measure's, without asking the items.
     void AppendWithChunks(CScoreRemovedList& removed) const;
 
+    // ---- Timing: 43008 a quarter; positions 0 to 32768 across the measure -------------------------
+    std::int32_t GetContentLength() const { return m_nContentLength; }
+    bool HasDurationMismatch() const { return m_bDurationMismatch; }
+    void SetDurationMismatch(bool mismatch) { m_bDurationMismatch = mismatch; }
+    // The times of the vertical events from the durations of their voices
+    // (long rests capped at the measure length, grace events placed unless
+    // skipGrace), the content length and the mismatch flag.
+    void RecalcTimes(bool skipGrace);
+    // True when the content does not fit the expected length (50 units of
+    // tolerance); allAffected comes back set when every measure of the
+    // system is to be flagged.
+    bool CheckDuration(bool& allAffected) const;
+    // Places the grace event (with the other events of its beam) at the
+    // next main event's time and moves that event on by their durations.
+    void SpreadGraceEvents(CVerticalEventChunk& grace);
+    CTimeSignatureChunk* GetSystemTimeSignature() const;
+    std::int32_t PositionToLinearTime(std::int32_t position) const;
+    std::int32_t TimeToLinearPosition(std::int32_t time) const;
+    // Interpolated between the events around the time.
+    std::int32_t TimeToEventPosition(std::int32_t time) const;
+    // Where an item of that time is put between the events around it.
+    std::int32_t TimeToInsertPosition(std::int32_t time) const;
+    // The least common multiple of the voice chunks' resolutions.
+    std::int32_t GetRhythmResolution() const;
+
 private:
     CSystem* m_pSystem = nullptr;
     CStaff* m_pStaff = nullptr;
@@ -206,6 +232,8 @@ private:
     bool m_bMeasureHighlighted = false;
     CImageArea m_imageArea;
     std::vector<std::unique_ptr<CMeasureChunk>> m_chunks;
+    std::int32_t m_nContentLength = 0;
+    bool m_bDurationMismatch = false;
 };
 
 } // namespace jx

@@ -2,6 +2,7 @@
 // and the lookups by id, tag, neighbour, position and time.
 #include "Skeleton/CMeasure.h"
 
+#include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
@@ -240,7 +241,8 @@ CMeasureChunk* CMeasure::FindEventByTime(std::int32_t time, bool fromEnd) const
 
 std::int32_t CMeasure::GetMeasureLength() const
 {
-    return kWholeNoteTime;
+    const CTimeSignatureChunk* timeSignature = GetSystemTimeSignature();
+    return timeSignature ? timeSignature->GetMeasureDuration() : kWholeNoteTime;
 }
 
 int CMeasure::GetSystemIndex() const

@@ -2,6 +2,7 @@
 
 #include "Items/CBarlineChunk.h"
 #include "Items/CJumpChunk.h"
+#include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
@@ -201,7 +202,35 @@ BOOL CScoreLinker::Link(const std::vector<ScoreId>& partIds, CScore& score, std:
             if (auto* event = dynamic_cast<CVerticalEventChunk*>(object))
                 event->AdoptVoices(m_objects);
     }
+    LinkTimeSignatures(parts);
     return TRUE;
+}
+
+void CScoreLinker::LinkTimeSignatures(const std::vector<std::unique_ptr<CPart>>& parts)
+{
+    // A time signature serves a run of systems: the first that names it
+    // takes it out of the list, the others find it here.
+    std::unordered_map<ScoreId, CTimeSignatureChunk*> taken;
+    for (const auto& part : parts) {
+        CSystemManager& manager = *part->GetSystemManager();
+        for (std::size_t k = 0; k < manager.GetSystemCount(); ++k) {
+            CSystem& system = *manager.GetSystem(k);
+            const auto& rows = system.GetReferenceRows();
+            const ScoreId id = rows.size() > 3 && !rows[3].empty() ? rows[3][0] : kNoScoreId;
+            CTimeSignatureChunk* timeSignature = nullptr;
+            if (const auto found = taken.find(id); found != taken.end()) {
+                timeSignature = found->second;
+            } else if (const int index = Claim(id, CTimeSignatureChunk::kTag); index >= 0) {
+                timeSignature = Release<CTimeSignatureChunk>(index);
+                taken[id] = timeSignature;
+            }
+            if (timeSignature)
+                timeSignature->AddSystem(system, false);
+        }
+        // The events' times follow from their voices and the meters.
+        for (std::size_t k = 0; k < manager.GetSystemCount(); ++k)
+            manager.GetSystem(k)->RecalcTimes();
+    }
 }
 
 } // namespace jx

@@ -38,6 +38,8 @@ private:
     std::unique_ptr<CPart> BuildPart(const PartPlan& plan, CScore& score);
     template <typename T>
     T* Release(int index);
+    // Every system takes the time signature its record names.
+    void LinkTimeSignatures(const std::vector<std::unique_ptr<CPart>>& parts);
 
     CScoreObjectList& m_objects;
     std::unordered_map<ScoreId, int> m_index;

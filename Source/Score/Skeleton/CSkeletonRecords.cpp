@@ -4,6 +4,7 @@
 #include "Core/CLnfWriter.h"
 #include "Core/LnfTextEncoding.h"
 #include "Items/CChunk.h"
+#include "Items/CTimeSignatureChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
@@ -145,8 +146,7 @@ void CSystem::Write(CLnfWriter& writer, bool selectedOnly)
     writer.WriteU32(SkeletonRecordId(GetPart()));
     writer.WriteU32(SkeletonRecordId(m_pStartBarline));
     writer.WriteU32(SkeletonRecordId(m_pEndBarline));
-    // Time signatures are an item kind that comes later.
-    writer.WriteU32(kNoScoreId);
+    writer.WriteU32(SkeletonRecordId(m_pTimeSignature));
     writer.WriteU32(static_cast<std::uint32_t>(m_nMultiRestCount));
     std::vector<ScoreId> measures;
     measures.reserve(m_measures.size());
@@ -162,6 +162,8 @@ void CSystem::Write(CLnfWriter& writer, bool selectedOnly)
     for (auto& measure : m_measures)
         if (measure)
             measure->Write(writer, selectedOnly);
+    if (TimeSignatureStartsHere() && (!selectedOnly || m_pTimeSignature->IsCopyMarked()))
+        m_pTimeSignature->Write(writer, selectedOnly);
 }
 
 // ---- Measure ---------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 #include "Skeleton/CSystem.h"
 
+#include "Items/CTimeSignatureChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystemManager.h"
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace jx {
 
@@ -17,6 +19,9 @@ CSystem::CSystem(ScoreId id, std::size_t staffCount, CSystemManager* manager, in
 
 CSystem::~CSystem()
 {
+    // The time signature deletes itself when this was its last system.
+    if (CTimeSignatureChunk* timeSignature = std::exchange(m_pTimeSignature, nullptr))
+        timeSignature->ForgetSystem(*this);
     ClearBarline(true, nullptr);
     ClearBarline(false, nullptr);
     // Measures go first to last; each takes itself out of its staff.
@@ -319,6 +324,8 @@ void CSystem::SetCopyMark(bool marked)
     for (auto& measure : m_measures)
         if (measure)
             measure->SetCopyMark(marked);
+    if (m_pTimeSignature)
+        m_pTimeSignature->SetCopyMark(marked);
 }
 
 bool CSystem::MarkCopyFromSelection()
@@ -327,6 +334,8 @@ bool CSystem::MarkCopyFromSelection()
     for (auto& measure : m_measures)
         if (measure && measure->MarkCopyFromSelection())
             marked = true;
+    if (m_pTimeSignature && m_pTimeSignature->MarkCopyFromSelection())
+        marked = true;
     CScoreObject::SetCopyMark(marked);
     return marked;
 }
@@ -339,6 +348,8 @@ void CSystem::Collect(std::vector<CScoreObject*>& objects)
         measure->Collect(objects);
         objects.push_back(measure.get());
     }
+    if (TimeSignatureStartsHere())
+        objects.push_back(m_pTimeSignature);
     objects.push_back(this);
 }
 

@@ -20,6 +20,10 @@ class CMeasure;
 class CPart;
 class CStaff;
 class CSystemManager;
+class CTimeSignatureChunk;
+
+// The document option that makes every system play as written.
+constexpr UINT kOptionPlayAsWritten = 8321;
 
 // The numbered layout parameters of GetParam and SetParam.
 enum SystemParam {
@@ -153,6 +157,34 @@ public:
     // The column's identity after its measures' and their items'.
     void AppendWithMeasures(CScoreRemovedList& removed) const;
 
+    // ---- Timing and the time signature in force -------------------------------------------------
+    CTimeSignatureChunk* GetTimeSignature() const { return m_pTimeSignature; }
+    // Called by the time signature that gains or loses the column: the
+    // column leaves its former run, then its measures are timed anew.
+    void SetTimeSignature(CTimeSignatureChunk* timeSignature);
+    bool TimeSignatureStartsHere() const;
+    // Parameter 5, unless the document makes every system play as written.
+    bool UsesMeterForPlayback() const;
+    // The largest content length of the measures; 0 without measures.
+    std::int32_t GetWrittenLength() const { return m_nWrittenLength; }
+    void UpdateWrittenLength();
+    // Every measure recomputes its times.
+    void RecalcTimes();
+    void SetMismatchOnAll();
+    // Whether one of the first count slots holds a measure that does not fit.
+    bool AnyMismatchAbove(std::size_t count) const;
+    // The time signature in force with exactly these values: unchanged when
+    // it has them, otherwise one starting here (inserted when none starts
+    // here) set to them, each as an atom.
+    CTimeSignatureChunk* SetTimeSignatureValues(CEditTransaction& transaction, std::int32_t numerator,
+                                                std::int32_t denominator);
+    // The time signature starting here is set again to its own values.
+    void ReapplyTimeSignature(CEditTransaction& transaction);
+    // Before the column is deleted: a time signature starting here moves on
+    // to the next column unless one starts there, else it is deleted; each
+    // change an atom.
+    void PassOnTimeSignature(CEditTransaction& transaction);
+
 private:
     std::int32_t m_nMultiRestCount = 0;
     int m_nIndex = -1;
@@ -165,6 +197,8 @@ private:
     bool m_bMeterPlayback = true;
     CBarlineChunk* m_pStartBarline = nullptr;
     CBarlineChunk* m_pEndBarline = nullptr;
+    CTimeSignatureChunk* m_pTimeSignature = nullptr;
+    std::int32_t m_nWrittenLength = 0;
 };
 
 } // namespace jx

@@ -156,6 +156,11 @@ public:
     // followed by its end barline.
     void WriteSystems(CLnfWriter& writer, bool selectedOnly);
 
+    // Every system after the first comes under one time signature: those
+    // starting there are deleted, and where none is in force 4/4 starts at
+    // the first system. Each change an atom.
+    void ResetTimeSignatures(CEditTransaction& transaction);
+
     // Every system, then every staff.
     virtual void SetMarked(bool marked);
     // Every system, then every staff, each asked; true when any is marked.

@@ -3,6 +3,7 @@
 #include "Skeleton/CSystemManager.h"
 
 #include "Core/CScoreDocumentCore.h"
+#include "Items/CTimeSignatureChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
@@ -13,6 +14,16 @@ std::size_t CSystemManager::InsertionPoint(std::size_t index) const
 {
     return index < m_systems.size() ? index : m_systems.size();
 }
+
+namespace {
+// A column put in after others comes under the time signature in force there.
+void JoinPreviousTimeSignature(CSystem& system)
+{
+    CSystem* previous = system.GetPreviousSystem();
+    if (CTimeSignatureChunk* meter = previous ? previous->GetTimeSignature() : nullptr)
+        meter->AddSystem(system, true);
+}
+} // namespace
 
 CSystem* CSystemManager::InsertSystem(ScoreId systemId, ScoreId barlineId, std::size_t index, bool barlineBefore)
 {
@@ -52,6 +63,7 @@ CSystem* CSystemManager::InsertSystem(ScoreId systemId, ScoreId barlineId, std::
             barline->AttachColumn(*next, true);
     }
     Renumber();
+    JoinPreviousTimeSignature(*system);
     return system;
 }
 
@@ -74,6 +86,7 @@ CSystem* CSystemManager::InsertNewSystem(std::size_t index, std::int32_t width, 
     if (next)
         end->AttachColumn(*next, true);
     Renumber();
+    JoinPreviousTimeSignature(*system);
     return system;
 }
 

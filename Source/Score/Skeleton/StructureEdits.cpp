@@ -108,6 +108,7 @@ bool CSystem::DeleteWithContents(CEditTransaction& transaction)
     CScore* score = part ? part->GetScore() : nullptr;
     if (!score)
         return false;
+    PassOnTimeSignature(transaction);
     for (int index = systemParamLineSpacing; index <= systemParamTopOffset; ++index)
         transaction.ExecuteOrApply(std::make_unique<COpSystemFavSysParam>(*score, *this, index, 0));
     StructureRecordSystemValues(transaction, *score, *this);

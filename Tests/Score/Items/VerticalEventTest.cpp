@@ -210,6 +210,8 @@ TEST_F(VerticalEvents, AMeasureOfEventsSymbolsAndLyricsWritesAndReadsBackIdentic
     Measure().InsertChunk(std::move(symbol));
     int other = -1;
     AddEvent(0x5000).RegisterVoice(std::make_unique<test::CTestChunk>(document.NextObjectId()), other);
+    // A load times the events anew; the built measure is timed alike.
+    System(0).RecalcTimes();
 
     CLnfWriter writer;
     score.Write(writer, false);

@@ -1,6 +1,8 @@
 #include "Support/ScoreDump.h"
 
 #include "Items/CJumpChunk.h"
+#include "Items/CRestChunk.h"
+#include "Items/CTimeSignatureChunk.h"
 #include "Items/CSimpleMeasureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
@@ -73,6 +75,10 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                 << system.GetMultiRestCount() << " params";
             for (int q = 0; q < 6; ++q)
                 out << " " << system.GetParam(q);
+            if (const CTimeSignatureChunk* meter = system.GetTimeSignature())
+                out << " tmsg " << at(meter) << " " << meter->GetNumerator() << "/" << meter->GetDenominator()
+                    << " " << meter->GetShowCourtesy() << meter->IsHidden() << " from " << at(meter->GetFirstSystem());
+            out << " written " << system.GetWrittenLength();
             for (const CBarlineChunk* barline : {&start, &end}) {
                 out << " | barline " << at(barline) << " no " << barline->GetMeasureNumber();
                 for (int q = 0; q < 4; ++q)
@@ -92,7 +98,8 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                     out << " " << measure.GetParam(q);
                 const CImageArea& area = measure.GetImageArea();
                 out << " area " << area.GetPage() << " " << area.GetRect().left << "," << area.GetRect().top << ","
-                    << area.GetRect().right << "," << area.GetRect().bottom << "\n";
+                    << area.GetRect().right << "," << area.GetRect().bottom << " length "
+                    << measure.GetContentLength() << " mismatch " << measure.HasDurationMismatch() << "\n";
                 for (std::size_t i = 0; i < measure.GetChunkCount(); ++i) {
                     const CMeasureChunk& item = *measure.GetChunk(i);
                     out << "   item " << at(&item) << " " << ScoreTagText(item.GetTag()) << " at "
@@ -104,6 +111,20 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                         out << " grace " << int(event->GetGrace()) << " time " << event->GetTime() << " voices";
                         for (int v = 0; v < kEventVoiceSlots; ++v)
                             out << " " << at(event->GetVoice(v));
+                        out << " offset " << event->GetTimeOffset();
+                        for (int v = 0; v < kEventVoiceSlots; ++v) {
+                            const CDurationChunk* chunk = event->GetDurationVoice(v);
+                            if (!chunk)
+                                continue;
+                            out << " [" << ScoreTagText(chunk->GetTag()) << " voice " << chunk->GetVoice() << "/"
+                                << chunk->GetPermanentVoice() << "/" << int(chunk->GetDisplayVoice()) << " code "
+                                << chunk->GetCode() << " dots " << chunk->GetDots() << " fermata "
+                                << int(chunk->GetFermata()) << "/" << int(chunk->GetFermataHold()) << " hidden "
+                                << chunk->IsHidden() << " page " << chunk->GetRecogRect().GetPage();
+                            if (const auto* rest = dynamic_cast<const CRestChunk*>(chunk))
+                                out << " base " << rest->GetBasePitch();
+                            out << "]";
+                        }
                         for (std::size_t k = 0; k < event->GetLyricLineCount(); ++k) {
                             const CLyricLine line = event->GetLyric(k);
                             out << " | " << line.m_nVerse << " " << line.m_nSeparator << " " << line.m_bEmpty << " "

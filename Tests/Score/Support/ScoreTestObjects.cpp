@@ -98,4 +98,37 @@ CMeasureStrip* TestStrip(int n)
     return reinterpret_cast<CMeasureStrip*>(&strips[n]);
 }
 
+void CRecordingDrawContext::BeginItemDraw(unsigned flags, int voice)
+{
+    items.push_back("begin " + std::to_string(flags) + " " + std::to_string(voice));
+}
+
+void CRecordingDrawContext::DrawRestGlyph(std::int32_t x, int code, std::int32_t basePitch)
+{
+    items.push_back("rest " + std::to_string(x) + " " + std::to_string(code) + " " + std::to_string(basePitch));
+}
+
+void CRecordingDrawContext::DrawDots(std::int32_t x, int count, std::int32_t step)
+{
+    items.push_back("dots " + std::to_string(x) + " " + std::to_string(count) + " " + std::to_string(step));
+}
+
+void CRecordingDrawContext::DrawFermata(std::int32_t x, std::int32_t stepAbove, std::int32_t stepBelow, int fermata)
+{
+    items.push_back("fermata " + std::to_string(x) + " " + std::to_string(stepAbove) + " " +
+                    std::to_string(stepBelow) + " " + std::to_string(fermata));
+}
+
+void CRecordingDrawContext::DrawTabRest(std::int32_t x, int code, int dots, bool voiceZero)
+{
+    items.push_back("tab rest " + std::to_string(x) + " " + std::to_string(code) + " " + std::to_string(dots) +
+                    " " + std::to_string(voiceZero));
+}
+
+void CRecordingDrawContext::DrawTimeSignature(std::int32_t centreX, int numerator, int denominator, bool tablature)
+{
+    items.push_back("time " + std::to_string(centreX) + " " + std::to_string(numerator) + "/" +
+                    std::to_string(denominator) + " " + std::to_string(tablature));
+}
+
 } // namespace jx::test

@@ -90,6 +90,15 @@ class CRecordingMidiLink : public IScoreMidiLink {
 public:
     void InvalidateMeasure(CScoreObject& measure) override { calls.push_back("invalidate " + Id(measure)); }
     void RemovePartner(CScoreObject& object) override { calls.push_back("remove " + Id(object)); }
+    void ApplyFermata(CScoreObject& chunk, int hold) override
+    {
+        calls.push_back("fermata " + Id(chunk) + " " + std::to_string(hold));
+    }
+    void RemoveFermata(CScoreObject& chunk) override { calls.push_back("no fermata " + Id(chunk)); }
+    void SyncMeter(CScoreObject& system, int numerator, int denominator) override
+    {
+        calls.push_back("meter " + Id(system) + " " + std::to_string(numerator) + "/" + std::to_string(denominator));
+    }
 
     std::vector<std::string> calls;
 
@@ -108,9 +117,24 @@ public:
     CMeasureStrip* GetCurrentStrip() const override { return m_pStrip; }
     void SetCurrentStrip(CMeasureStrip* strip) override { m_pStrip = strip; }
     bool IsBoxVisible(const CChunkBox& box) const override { return box.right >= visibleFromX; }
+    void BeginItemDraw(unsigned flags, int voice) override;
+    void EndItemDraw() override { items.push_back("end"); }
+    std::int32_t GetStaffSpace() const override { return staffSpace; }
+    bool IsCompressedStaff(CMeasureStrip* strip) const override { return strip && strip == tablatureStrip; }
+    bool SkipsCompressedStaves() const override { return forOutput; }
+    void DrawRestGlyph(std::int32_t x, int code, std::int32_t basePitch) override;
+    void DrawDots(std::int32_t x, int count, std::int32_t step) override;
+    void DrawFermata(std::int32_t x, std::int32_t stepAbove, std::int32_t stepBelow, int fermata) override;
+    void DrawTabRest(std::int32_t x, int code, int dots, bool voiceZero) override;
+    void DrawTimeSignature(std::int32_t centreX, int numerator, int denominator, bool tablature) override;
 
     std::int32_t visibleFromX = INT32_MIN;
     std::vector<Drawn> drawn;
+    // What item drawing asked for, one text per call.
+    std::vector<std::string> items;
+    std::int32_t staffSpace = 400;
+    CMeasureStrip* tablatureStrip = nullptr;
+    bool forOutput = false;
 
 private:
     CMeasureStrip* m_pStrip = nullptr;

@@ -1,0 +1,120 @@
+// The timing of a measure column: the time signature in force, the written
+// length of its measures and their duration-mismatch flags, and the edits of
+// the time signatures of a part's columns.
+#include "Skeleton/CSystem.h"
+
+#include "Core/CScoreDocumentCore.h"
+#include "Items/CTimeSignatureChunk.h"
+#include "Operations/CEditTransaction.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CSystemManager.h"
+
+namespace jx {
+
+void CSystem::SetTimeSignature(CTimeSignatureChunk* timeSignature)
+{
+    if (m_pTimeSignature && timeSignature && m_pTimeSignature != timeSignature)
+        m_pTimeSignature->RemoveSystem(*this, true);
+    m_pTimeSignature = timeSignature;
+    // The measures are timed and checked against the new meter.
+    RecalcTimes();
+}
+
+bool CSystem::TimeSignatureStartsHere() const
+{
+    return m_pTimeSignature && m_pTimeSignature->StartsAt(*this);
+}
+
+bool CSystem::UsesMeterForPlayback() const
+{
+    const CScoreDocumentCore* document = m_pManager ? m_pManager->GetDocument() : nullptr;
+    if (document && document->GetNumberedOption(kOptionPlayAsWritten) == 1)
+        return false;
+    return m_bMeterPlayback;
+}
+
+void CSystem::UpdateWrittenLength()
+{
+    std::uint32_t longest = 0;
+    for (const auto& measure : m_measures)
+        if (measure)
+            longest = std::max(longest, static_cast<std::uint32_t>(measure->GetContentLength()));
+    m_nWrittenLength = static_cast<std::int32_t>(longest);
+}
+
+void CSystem::RecalcTimes()
+{
+    for (const auto& measure : m_measures)
+        if (measure)
+            measure->RecalcTimes(false);
+}
+
+void CSystem::SetMismatchOnAll()
+{
+    for (const auto& measure : m_measures)
+        if (measure)
+            measure->SetDurationMismatch(true);
+}
+
+bool CSystem::AnyMismatchAbove(std::size_t count) const
+{
+    for (std::size_t s = 0; s < count && s < m_measures.size(); ++s)
+        if (m_measures[s] && m_measures[s]->HasDurationMismatch())
+            return true;
+    return false;
+}
+
+CTimeSignatureChunk* CSystem::SetTimeSignatureValues(CEditTransaction& transaction, std::int32_t numerator,
+                                                     std::int32_t denominator)
+{
+    if (m_pTimeSignature && m_pTimeSignature->GetNumerator() == numerator &&
+        m_pTimeSignature->GetDenominator() == denominator)
+        return m_pTimeSignature;
+    if (!TimeSignatureStartsHere())
+        CTimeSignatureChunk::Insert(transaction, *this, transaction.NextId());
+    if (m_pTimeSignature)
+        m_pTimeSignature->ChangeValues(transaction, numerator, denominator, true);
+    return m_pTimeSignature;
+}
+
+void CSystem::ReapplyTimeSignature(CEditTransaction& transaction)
+{
+    if (TimeSignatureStartsHere())
+        m_pTimeSignature->ChangeValues(transaction, m_pTimeSignature->GetNumerator(),
+                                       m_pTimeSignature->GetDenominator(), true);
+}
+
+void CSystem::PassOnTimeSignature(CEditTransaction& transaction)
+{
+    if (!TimeSignatureStartsHere())
+        return;
+    CTimeSignatureChunk& going = *m_pTimeSignature;
+    const std::int32_t numerator = going.GetNumerator();
+    const std::int32_t denominator = going.GetDenominator();
+    const bool courtesy = going.GetShowCourtesy();
+    CSystem* next = GetNextSystem();
+    // Its values and visibility recorded, so that undo gives it back as it was.
+    going.Delete(transaction, nullptr);
+    if (next && !next->TimeSignatureStartsHere())
+        if (CTimeSignatureChunk* moved = CTimeSignatureChunk::Insert(transaction, *next, transaction.NextId()))
+            moved->ChangeValues(transaction, numerator, denominator, courtesy);
+}
+
+void CSystemManager::ResetTimeSignatures(CEditTransaction& transaction)
+{
+    for (std::size_t k = 1; k < m_systems.size(); ++k) {
+        CSystem& system = *m_systems[k];
+        if (CTimeSignatureChunk* timeSignature = system.GetTimeSignature()) {
+            // Its values and visibility recorded, so that undo gives it back.
+            if (timeSignature->StartsAt(system))
+                timeSignature->Delete(transaction, nullptr);
+        } else {
+            CTimeSignatureChunk* common = CTimeSignatureChunk::Insert(transaction, *m_systems.front(),
+                                                                      transaction.NextId());
+            if (common)
+                common->ChangeValues(transaction, 4, 0, true);
+        }
+    }
+}
+
+} // namespace jx
