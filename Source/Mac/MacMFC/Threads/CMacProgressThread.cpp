@@ -7,7 +7,7 @@ namespace jx {
 bool g_bProgressInline = false;
 
 CMacProgressThread::CMacProgressThread(Task task, BYTE flag)
-    : CProgressDlg(nullptr), m_task(std::move(task)), m_flag(flag)
+    : CProgressDlg(nullptr), m_task(std::move(task)), m_bFlag(flag)
 {
     Reset();
 }

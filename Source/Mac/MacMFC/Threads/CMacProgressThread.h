@@ -96,7 +96,9 @@ private:
     std::vector<Range> m_ranges;
     std::atomic<int> m_nTaskResult{0};
     Task m_task;
-    BYTE m_flag;
+
+public:
+    BYTE m_bFlag;   // given by the caller (1 almost always); not consulted
 };
 
 } // namespace jx
