@@ -9,6 +9,9 @@
 // of column c, 301 + r * 15 + c their crossing.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 #include "CWnd.h"
 
 namespace jx {
@@ -74,7 +77,8 @@ public:
     virtual void DrawAllSplitBars(CDC* pDC, int cxInside, int cyInside) {}
     virtual void SetSplitCursor(int ht) {}
     virtual void StartTracking(int ht);
-    virtual void StopTracking(BOOL bAccept) {}
+    // Ends the tracking state; the Qt splitter has moved its divider itself.
+    virtual void StopTracking(BOOL bAccept);
     virtual void OnSysCommand(UINT nID, LPARAM lParam) {}
     // Also the handler of the settings-change messages.
     virtual void OnDisplayChange();
@@ -146,6 +150,17 @@ public:
     int m_htTrack = 0;
 
 protected:
+    // The window as a pane of this splitter: its row and column, or FALSE.
+    BOOL IsChildPane(const CWnd* pWnd, int* pRow, int* pCol) const;
+    // Gives the pane a new id, in its widget and in the splitter's child map.
+    void RenamePane(CWnd* pane, int id);
+    // Row and column records allocated (at least as many as exist).
+    int m_nRowRecords = 0;
+    int m_nColRecords = 0;
+    // The pane made active last; the frame's active view and the focus come
+    // first, but without them the splitter still knows its active pane.
+    QPointer<QWidget> m_pActivePaneWidget;
+
     // What both creations share: the Qt splitter in the frame's sub-window,
     // the binding, and the row and column records of the minimum size.
     BOOL CreateCommon(CWnd* pParentWnd, SIZE sizeMin, DWORD dwStyle, UINT nID);

@@ -7,14 +7,18 @@
 #pragma once
 
 #include "CString.h"
+#include "Options/CPropertyLayout.h"
 #include "WinTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace jx {
 
+class CDataExchange;
 class CScoreStreamReader;
+class CWnd;
 class CScoreStreamWriter;
 
 // Files before this version store int and double values in one byte.
@@ -48,9 +52,34 @@ public:
     // The profile entry name of the id: "%x".
     CString GetEntryName() const;
 
+    // ---- Controls of the preferences dialog ---------------------------------
+
+    // Finds the child of the dialog for every description, configures it by
+    // kind (ranges, combo-box entries, an edit box's spin buddy) and keeps
+    // every child found.
+    void BindControls(CWnd* dialog);
+    // Checks the n-th of the bound radio buttons and unchecks the others.
+    void SetRadioIndex(int n);
+    // The place of the first checked bound radio button; the number of radio
+    // buttons when none is checked.
+    int GetRadioIndex() const;
+    // Moves the edit copy to (load) or from (save) the item's own control, by
+    // its main control kind; nothing when the dialog has no such control.
+    void ExchangeControl(CDataExchange* pDX);
+
+    CPropertyFrame* m_pOwnerFrame = nullptr;   // current when the item was registered
+    int m_nMainKind = 0;                       // kind of the control registered with binding own
+    std::vector<std::unique_ptr<CPropertyControl>> m_controls;
+    std::vector<CWnd*> m_boundControls;        // found in the open dialog; not owned
+
 protected:
     UINT m_nID;
     int m_nType;
+
+private:
+    // A slider's value text in the static after it, when its own description
+    // asks for one.
+    void UpdateSliderText(CWnd* dialog, int position) const;
 };
 
 class CPropertyItem_binary : public CPropertyItem {

@@ -49,6 +49,8 @@ CPropertyItem* CPropertySet::Find(UINT id, int type) const
 
 void CPropertySet::SaveAll()
 {
+    if (!m_bSaveImmediately)
+        return;
     for (auto& [id, item] : m_items)
         item->Save();
 }
@@ -59,10 +61,10 @@ void CPropertySet::ResetEditCopies()
         item->ResetEdit();
 }
 
-void CPropertySet::LoadEditCopies()
+void CPropertySet::LoadEditCopies(bool toEdit)
 {
     for (auto& [id, item] : m_items)
-        item->Load(true);
+        item->Load(toEdit);
 }
 
 void CPropertySet::ExchangeAll(bool toValue)

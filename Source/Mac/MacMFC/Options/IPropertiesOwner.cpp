@@ -48,13 +48,13 @@ IPropertiesOwner::~IPropertiesOwner()
 void IPropertiesOwner::CreateMainSet(bool saveImmediately)
 {
     m_pMainSet = std::make_unique<CPropertySet>(saveImmediately);
-    *m_pFactory = {m_pMainSet.get(), nullptr};
+    *m_pFactory = {m_pMainSet.get()};
 }
 
 void IPropertiesOwner::CreatePrefSet(bool saveImmediately)
 {
     m_pPrefSet = std::make_unique<CPropertySet>(saveImmediately);
-    *m_pFactory = {m_pPrefSet.get(), nullptr};
+    *m_pFactory = {m_pPrefSet.get()};
 }
 
 // ---- Registration ---------------------------------------------------------------
@@ -63,9 +63,200 @@ void IPropertiesOwner::Register(std::unique_ptr<CPropertyItem> item, bool load)
 {
     if (load)
         item->Load(false);
+    CPropertyFrame* frame = m_pFactory->m_pCurrentFrame;
+    item->m_pOwnerFrame = frame;
     // Without a set there is nowhere to keep the item.
-    m_pFactory->m_pCurrentItem = m_pFactory->m_pCurrentSet != nullptr ? m_pFactory->m_pCurrentSet->Add(std::move(item))
-                                                                       : nullptr;
+    CPropertyItem* kept = m_pFactory->m_pCurrentSet != nullptr ? m_pFactory->m_pCurrentSet->Add(std::move(item))
+                                                               : nullptr;
+    // An id already present keeps its first item, in the frame as in the set.
+    if (frame != nullptr && kept != nullptr)
+        frame->m_items.try_emplace(kept->GetID(), kept);
+    m_pFactory->m_pCurrentItem = kept;
+}
+
+// ---- Pages, frames and controls ---------------------------------------------------
+
+void IPropertiesOwner::AddGroup(int titleTextId)
+{
+    CPropertySet* set = m_pFactory->m_pCurrentSet;
+    if (set == nullptr)
+        return;
+    auto page = std::make_unique<CPropertyGroup>();
+    page->m_pSet = set;
+    page->m_nTitleId = titleTextId;
+    m_pFactory->m_pCurrentPage = page.get();
+    set->m_pages.emplace(m_pFactory->m_nCounter++, std::move(page));
+}
+
+void IPropertiesOwner::AddFrame(int titleTextId, const CRect& rect)
+{
+    AddFrame(CString(), rect);
+    if (m_pFactory->m_pCurrentFrame != nullptr)
+        m_pFactory->m_pCurrentFrame->m_nTitleId = titleTextId;
+}
+
+void IPropertiesOwner::AddFrame(const CString& title, const CRect& rect)
+{
+    CPropertySet* set = m_pFactory->m_pCurrentSet;
+    if (set == nullptr)
+        return;
+    auto frame = std::make_unique<CPropertyFrame>();
+    frame->m_pPage = m_pFactory->m_pCurrentPage;
+    frame->m_strTitle = title;
+    frame->m_rect = rect;
+    m_pFactory->m_pCurrentFrame = frame.get();
+    const int ordinal = m_pFactory->m_nCounter++;
+    if (CPropertyGroup* page = m_pFactory->m_pCurrentPage)
+        page->m_frames.emplace(ordinal, std::move(frame));
+    else
+        set->m_looseFrames.push_back(std::move(frame));
+}
+
+CPropertyControl* IPropertiesOwner::AddControl(int kind, const CRect& rect, int binding, int index)
+{
+    CPropertyItem* item = m_pFactory->m_pCurrentItem;
+    if (item == nullptr)
+        return nullptr;
+    auto control = std::make_unique<CPropertyControl>();
+    control->m_nKind = kind;
+    control->m_nIndex = index;
+    control->m_rect = rect;
+    control->m_nContainer = m_pFactory->m_nCounter - 1;
+    const int id = static_cast<int>(item->GetID());
+    if (binding == kBindOwn) {
+        control->m_nControlID = kind == kPropRadioButton ? id + index : id;
+        item->m_nMainKind = kind;
+    } else if (binding == kBindLinked && kind != kPropRadioButton) {
+        control->m_nControlID = id + kPropLinkedFlag;
+    } else {
+        control->m_nControlID = kind == kPropLabel ? 0 : kPropUnboundId;
+    }
+    item->m_controls.push_back(std::move(control));
+    return item->m_controls.back().get();
+}
+
+namespace {
+
+CString OwnerText(UINT textId)
+{
+    CString text;
+    if (textId != 0)
+        text.LoadString(textId);
+    return text;
+}
+
+} // namespace
+
+void IPropertiesOwner::AddLabel(UINT textId, const CRect& rect, int binding, int value1, int value2)
+{
+    AddLabel(OwnerText(textId), rect, binding, value1, value2);
+}
+
+void IPropertiesOwner::AddLabel(const CString& text, const CRect& rect, int binding, int value1, int value2)
+{
+    if (CPropertyControl* control = AddControl(kPropLabel, rect, binding)) {
+        control->m_texts.push_back(text);
+        control->m_nLabelValue1 = value1;
+        control->m_nLabelValue2 = value2;
+    }
+}
+
+void IPropertiesOwner::AddButton(UINT textId, const CRect& rect, int binding)
+{
+    if (CPropertyControl* control = AddControl(kPropButton, rect, binding))
+        control->m_texts.push_back(OwnerText(textId));
+}
+
+void IPropertiesOwner::AddCheckBox(UINT textId, const CRect& rect, int binding)
+{
+    AddCheckBox(OwnerText(textId), rect, binding);
+}
+
+void IPropertiesOwner::AddCheckBox(const CString& text, const CRect& rect, int binding)
+{
+    if (CPropertyControl* control = AddControl(kPropCheckBox, rect, binding))
+        control->m_texts.push_back(text);
+}
+
+void IPropertiesOwner::AddRadioButton(UINT textId, const CRect& rect, int binding, int index)
+{
+    if (CPropertyControl* control = AddControl(kPropRadioButton, rect, binding, index))
+        control->m_texts.push_back(OwnerText(textId));
+}
+
+void IPropertiesOwner::AddEdit(const CRect& rect, int binding, int style, int minimum, int maximum)
+{
+    if (CPropertyControl* control = AddControl(kPropEdit, rect, binding)) {
+        control->m_nStyle = style;
+        control->m_nMin = minimum;
+        control->m_nMax = maximum;
+    }
+}
+
+void IPropertiesOwner::AddEdit(const CRect& rect, int binding, int style, int minimum, int maximum,
+                               const CRect& second, UINT labelTextId)
+{
+    AddEdit(rect, binding, style, minimum, maximum);
+    if (CPropertyItem* item = m_pFactory->m_pCurrentItem) {
+        item->m_controls.back()->m_rectSecond = second;
+        item->m_controls.back()->m_texts.push_back(OwnerText(labelTextId));
+    }
+}
+
+void IPropertiesOwner::AddSpin(const CRect& rect, int binding, int minimum, int maximum)
+{
+    if (CPropertyControl* control = AddControl(kPropSpin, rect, binding)) {
+        control->m_nMin = minimum;
+        control->m_nMax = maximum;
+    }
+}
+
+void IPropertiesOwner::AddDoubleSpin(const CRect& rect, int binding, double minimum, double maximum)
+{
+    if (CPropertyControl* control = AddControl(kPropDoubleSpin, rect, binding)) {
+        control->m_dMin = minimum;
+        control->m_dMax = maximum;
+    }
+}
+
+void IPropertiesOwner::AddComboBox(const std::vector<UINT>& textIds, const CRect& rect, int binding)
+{
+    if (CPropertyControl* control = AddControl(kPropComboBox, rect, binding))
+        for (UINT textId : textIds)
+            control->m_texts.push_back(OwnerText(textId));
+}
+
+void IPropertiesOwner::AddComboBox(const std::vector<CString>& texts, const CRect& rect, int binding, BYTE flag)
+{
+    if (CPropertyControl* control = AddControl(kPropComboBox, rect, binding)) {
+        control->m_texts = texts;
+        control->m_bFlag = flag;
+    }
+}
+
+void IPropertiesOwner::AddSlider(const CRect& rect, int minimum, int maximum, int binding, int style)
+{
+    if (CPropertyControl* control = AddControl(kPropSlider, rect, binding)) {
+        control->m_nMin = minimum;
+        control->m_nMax = maximum;
+        control->m_nStyle = style;
+    }
+}
+
+void IPropertiesOwner::AddSlider(const CRect& rect, int minimum, int maximum, int binding, int style,
+                                 const CRect& second)
+{
+    AddSlider(rect, minimum, maximum, binding, style);
+    if (CPropertyItem* item = m_pFactory->m_pCurrentItem)
+        item->m_controls.back()->m_rectSecond = second;
+}
+
+void IPropertiesOwner::AddSlider(const CRect& rect, int minimum, int maximum, int binding, int style,
+                                 const CRect& second, const CString& format)
+{
+    AddSlider(rect, minimum, maximum, binding, style, second);
+    if (CPropertyItem* item = m_pFactory->m_pCurrentItem)
+        item->m_controls.back()->m_texts.push_back(format);
 }
 
 void IPropertiesOwner::AddBinary(UINT id, bool load, const std::vector<BYTE>& defaultValue)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "CString.h"
+#include "Geometry.h"
 #include "WinTypes.h"
 
 #include <memory>
@@ -15,14 +16,22 @@
 
 namespace jx {
 
+struct CPropertyControl;
+class CPropertyFrame;
+class CPropertyGroup;
 class CPropertyItem;
 class CPropertySet;
 class CScoreStreamReader;
 class CScoreStreamWriter;
 
-// Where registrations go: the set made last and the item registered last.
+// Where registrations go: the set made last, its page and frame registered
+// last, and the item registered last. One counter numbers pages and frames
+// together in registration order.
 struct CPropertyItemFactory {
     CPropertySet* m_pCurrentSet = nullptr;
+    CPropertyGroup* m_pCurrentPage = nullptr;
+    int m_nCounter = 0;
+    CPropertyFrame* m_pCurrentFrame = nullptr;
     CPropertyItem* m_pCurrentItem = nullptr;
 };
 
@@ -54,6 +63,37 @@ public:
     void AddInt(UINT id, bool load, int defaultValue);
     // With emptyMeansDefault an empty text from the profile gives the default.
     void AddString(UINT id, bool load, const CString& defaultValue, bool emptyMeansDefault);
+
+    // ---- Pages, frames and controls of the preferences dialog ----------------
+    // Pages and frames become current; a control is added to the current
+    // item (nothing without one). A text id of 0 gives an empty text. The
+    // binding is one of PropertyBinding.
+
+    // Items registered after a page and before the next frame stay in the
+    // previous frame.
+    void AddGroup(int titleTextId);
+    void AddFrame(int titleTextId, const CRect& rect);
+    void AddFrame(const CString& title, const CRect& rect);
+    void AddLabel(UINT textId, const CRect& rect, int binding, int value1, int value2);
+    void AddLabel(const CString& text, const CRect& rect, int binding, int value1, int value2);
+    void AddButton(UINT textId, const CRect& rect, int binding);
+    void AddCheckBox(UINT textId, const CRect& rect, int binding);
+    void AddCheckBox(const CString& text, const CRect& rect, int binding);
+    // Radio buttons of one item have the ids item id + index.
+    void AddRadioButton(UINT textId, const CRect& rect, int binding, int index);
+    // The second rectangle and the label text are kept when a second
+    // rectangle is given.
+    void AddEdit(const CRect& rect, int binding, int style, int minimum, int maximum);
+    void AddEdit(const CRect& rect, int binding, int style, int minimum, int maximum, const CRect& second,
+                 UINT labelTextId);
+    void AddSpin(const CRect& rect, int binding, int minimum, int maximum);
+    void AddDoubleSpin(const CRect& rect, int binding, double minimum, double maximum);
+    void AddComboBox(const std::vector<UINT>& textIds, const CRect& rect, int binding);
+    void AddComboBox(const std::vector<CString>& texts, const CRect& rect, int binding, BYTE flag);
+    void AddSlider(const CRect& rect, int minimum, int maximum, int binding, int style);
+    void AddSlider(const CRect& rect, int minimum, int maximum, int binding, int style, const CRect& second);
+    void AddSlider(const CRect& rect, int minimum, int maximum, int binding, int style, const CRect& second,
+                   const CString& format);
 
     // ---- Reading (main set) -------------------------------------------------
 
@@ -107,6 +147,9 @@ public:
 
 private:
     void Register(std::unique_ptr<CPropertyItem> item, bool load);
+    // A description of the kind for the current item, its id and container
+    // set from the binding; null without a current item.
+    CPropertyControl* AddControl(int kind, const CRect& rect, int binding, int index = 0);
 
     std::unique_ptr<CPropertySet> m_pPrefSet;
     std::unique_ptr<CPropertySet> m_pMainSet;
