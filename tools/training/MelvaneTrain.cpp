@@ -23,9 +23,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace training {
 namespace {
-
-using namespace training;
 
 constexpr char kTrainUsage[] =
     "usage:\n"
@@ -261,6 +260,7 @@ int TrainNet(const std::string& cropsPath, const std::string& net, std::uint32_t
 }
 
 } // namespace
+} // namespace training
 
 int main(int argc, char** argv)
 {
@@ -268,18 +268,18 @@ int main(int argc, char** argv)
     try {
         const std::string command = argc > 1 ? argv[1] : "";
         if (command == "nets" && argc == 2) {
-            for (const std::string& name : TrainableNetNames())
+            for (const std::string& name : training::TrainableNetNames())
                 std::printf("%s\n", name.c_str());
             return 0;
         }
         if (command == "crops" && argc == 7)
-            return TrainCutCrops(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), argv[4],
+            return training::TrainCutCrops(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), argv[4],
                                  static_cast<std::uint32_t>(std::stoul(argv[5])), argv[6]);
         if (command == "train" && argc == 8)
-            return TrainNet(argv[2], argv[3], static_cast<std::uint32_t>(std::stoul(argv[4])), argv[5], argv[6], argv[7]);
+            return training::TrainNet(argv[2], argv[3], static_cast<std::uint32_t>(std::stoul(argv[4])), argv[5], argv[6], argv[7]);
         if (command == "label-dump" && argc == 7)
-            return TrainLabelDump(argv[2], QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), argv[5], argv[6]);
-        std::fputs(kTrainUsage, stderr);
+            return training::TrainLabelDump(argv[2], QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), argv[5], argv[6]);
+        std::fputs(training::kTrainUsage, stderr);
         return 2;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "melvane-train: %s\n", error.what());
