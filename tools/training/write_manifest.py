@@ -18,7 +18,15 @@ import shutil
 import sys
 
 FLOOR = 0.80
-NOT_TRAINED = 'not trained yet: the development set does not place its crops'
+# Why a net is not trained yet.
+NOT_TRAINED = {
+    'dotNet': 'the truth gives dots no box of their own; their windows need the note found on the page',
+    'flagNet': 'the truth gives flags no box of their own; their windows need the stem found on the page',
+    'stemMiddlesNet': 'the truth gives stems no box of their own; their windows need the stem found on the page',
+    'shortTieNet': 'the truth does not say which way a short arc bends',
+    'SimileMarkNet': 'the development set writes no measure-repeat marks',
+}
+LATER_PHASE = 'catch-all classes, all -1 "none" crops and text lines come in a later phase'
 
 
 def main(argv):
@@ -44,7 +52,7 @@ def main(argv):
         stats_path = os.path.join(out_dir, name + '.json')
         if not os.path.exists(stats_path):
             if entry['made'].startswith('placeholder'):
-                entry['training'] = NOT_TRAINED
+                entry['training'] = 'not trained yet: ' + NOT_TRAINED.get(name, LATER_PHASE)
             continue
         with open(stats_path, encoding='utf-8') as f:
             stats = json.load(f)
