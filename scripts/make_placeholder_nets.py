@@ -3,8 +3,10 @@
 
 Usage:
   make_placeholder_nets.py MANIFEST.json OUTPUT_FOLDER
-      writes every table the manifest marks as a placeholder into the folder
-      and stops with an error when one does not hash to its manifest entry;
+      writes every table the manifest marks as a placeholder into the folder,
+      checks every trained table committed next to the manifest, and stops
+      with an error when a table does not hash to its manifest entry; then
+      writes OUTPUT_FOLDER/checked;
   make_placeholder_nets.py --update MANIFEST.json OUTPUT_FOLDER
       the same, but writes the hashes it finds into the manifest instead.
 
@@ -55,6 +57,17 @@ def table_bytes(classes, seed):
     return data.tobytes()
 
 
+def check_committed(path, entry):
+    try:
+        with open(path, 'rb') as f:
+            data = f.read()
+    except OSError as error:
+        sys.exit(f"{entry['file']}: trained table not readable: {error}")
+    digest = hashlib.sha256(data).hexdigest()
+    if digest != entry['sha256'] or len(data) != 4 * entry['floats']:
+        sys.exit(f"{entry['file']}: committed table hashes to {digest}, manifest says {entry['sha256']}")
+
+
 def main(argv):
     update = len(argv) > 0 and argv[0] == '--update'
     if update:
@@ -65,8 +78,11 @@ def main(argv):
     with open(manifest_path, encoding='utf-8') as f:
         manifest = json.load(f)
     os.makedirs(out_dir, exist_ok=True)
+    resources = os.path.dirname(os.path.abspath(manifest_path))
     for entry in manifest['tables']:
         if not entry['made'].startswith(PLACEHOLDER):
+            if not update:
+                check_committed(os.path.join(resources, entry['file']), entry)
             continue
         data = table_bytes(entry['classes'], entry['seed'])
         digest = hashlib.sha256(data).hexdigest()
@@ -80,6 +96,9 @@ def main(argv):
         with open(tmp, 'wb') as f:
             f.write(data)
         os.replace(tmp, path)
+    if not update:
+        with open(os.path.join(out_dir, 'checked'), 'w', encoding='utf-8') as f:
+            f.write('tables match the manifest\n')
     if update:
         with open(manifest_path, 'w', encoding='utf-8') as f:
             json.dump(manifest, f, indent=2)

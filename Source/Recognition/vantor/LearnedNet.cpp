@@ -48,12 +48,17 @@ void LearnedNet::Compute(const Image& picture)
     m_model->Compute(picture.Data(), m_outputs.data());
 }
 
-void LearnedNet::RankClasses(const Image& page, const Rect& rect)
+Image LearnedNet::PrepareInput(const Image& page, const Rect& rect)
 {
     Image input = page.Crop(rect.x, rect.y, rect.width, rect.height);
     if (input.Width() != shape::kInputSize || input.Height() != shape::kInputSize)
         input = input.FitInto(shape::kInputSize, shape::kInputSize, false);
-    Compute(input);
+    return input;
+}
+
+void LearnedNet::RankClasses(const Image& page, const Rect& rect)
+{
+    Compute(PrepareInput(page, rect));
     m_ranking.clear();
     for (int i = 0; i < m_classes; ++i)
         m_ranking.push_back({GetClassCode(static_cast<unsigned>(i)), m_outputs[static_cast<std::size_t>(i)]});

@@ -45,6 +45,10 @@ public:
     void Compute(const Image& picture);
     float Output(int index) const;
 
+    // The picture a net is given for a rectangle of the page: the cut,
+    // stretched to the input size when it is not already that size.
+    static Image PrepareInput(const Image& page, const Rect& rect);
+
 protected:
     // Loading starts from scratch: a net whose table fails stays unloaded.
     void Unload();

@@ -52,11 +52,14 @@ void Vantor::LoadAll()
     }
 }
 
-SymbolData Vantor::ClassifyWith(LearnedNet& net, const Rect& rect)
+SymbolData Vantor::ClassifyWith(CatalogueNet& net, const Rect& rect)
 {
     SymbolData symbol;
-    if (net.IsLoaded() && m_page)
+    if (net.IsLoaded() && m_page) {
+        if (m_cropDump)
+            m_cropDump->Record(DescribeNet(net.Kind()).name, rect, LearnedNet::PrepareInput(*m_page, rect));
         net.ClassifyBest(*m_page, rect, symbol);
+    }
     return symbol;
 }
 

@@ -3,6 +3,7 @@
 // A front belongs to the recognition thread of its page.
 #pragma once
 
+#include "vantor/CropDump.h"
 #include "vantor/Image.h"
 #include "vantor/NetCatalogue.h"
 #include "vantor/SymbolData.h"
@@ -51,10 +52,15 @@ public:
     // The net of a kind, for the passes that rank several classes.
     CatalogueNet& Net(NetKind kind);
 
+    // While a dump is attached (it is not owned; null detaches), every
+    // single-net classification also records its crop there.
+    void SetCropDump(CropDump* dump) { m_cropDump = dump; }
+
 private:
-    SymbolData ClassifyWith(LearnedNet& net, const Rect& rect);
+    SymbolData ClassifyWith(CatalogueNet& net, const Rect& rect);
 
     std::shared_ptr<Image> m_page;
+    CropDump* m_cropDump = nullptr;
     // Constructed in this order, destroyed in reverse.
     AllNet m_allNet;
     DotNet m_dotNet;

@@ -1,0 +1,327 @@
+#include "CropWindows.h"
+
+#include "CropSet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace training {
+
+namespace {
+
+// The nets whose consumers' windows can be placed from the truth alone.
+const char* const kTrainableNets[] = {
+    "noteheadsNet", "solidNoteheadsNet", "stemNotesLinesNet", "stemNotesSpacesNet",
+    "restsNet", "timeSignNumbersNet", "semicircleTimeSignNet", "pedalsNet",
+    "TrillNet", "SingleDigitsNet", "wholeNotesNet", "wholeNotesOnLinesNet", "wholeNotesOnSpacesNet",
+};
+
+int WindowsSpacing(const TruthStave& stave)
+{
+    return std::max(1, static_cast<int>(std::lround(stave.spacing)));
+}
+
+vantor::Rect WindowsSquare(double cx, double cy, int side)
+{
+    return {static_cast<int>(std::lround(cx - side / 2.0)), static_cast<int>(std::lround(cy - side / 2.0)), side, side};
+}
+
+vantor::Rect WindowsGrown(const TruthBox& box, double factorX, double factorY)
+{
+    const int w = std::max(1, static_cast<int>(std::lround(box.Width() * factorX)));
+    const int h = std::max(1, static_cast<int>(std::lround(box.Height() * factorY)));
+    return {static_cast<int>(std::lround(box.CentreX() - w / 2.0)), static_cast<int>(std::lround(box.CentreY() - h / 2.0)), w, h};
+}
+
+// Staff position counted in half spacings down from the top line: even on a
+// line (ledger lines included), odd in a space.
+int WindowsStaffStep(const TruthStave& stave, double y)
+{
+    return static_cast<int>(std::lround((y - stave.Top()) / (stave.spacing / 2)));
+}
+
+double WindowsStepY(const TruthStave& stave, int step)
+{
+    return stave.Top() + step * stave.spacing / 2;
+}
+
+// The number of the written value: 8 for "8" and "8.".
+int WindowsNoteValue(const std::string& value)
+{
+    return std::atoi(value.c_str());
+}
+
+// How a net reads a page: its geometry and labels.
+struct WindowsRule {
+    enum class Geometry { HeadSquare, SolidHeadSquare, StaveSquare, PedalSquare, TrillSquare, DigitBox, TimeHalves };
+    Geometry geometry;
+    int reject;                 // label of "none"
+    int parity = -1;            // 0: only line positions, 1: only space positions
+    bool headShifts = false;    // windows one and two steps off every head are negatives
+};
+
+WindowsRule WindowsRuleFor(const std::string& net)
+{
+    using G = WindowsRule::Geometry;
+    if (net == "noteheadsNet") return {G::HeadSquare, 2, -1, true};
+    if (net == "solidNoteheadsNet") return {G::SolidHeadSquare, 2, -1, true};
+    if (net == "stemNotesLinesNet") return {G::HeadSquare, 1, 0, true};
+    if (net == "stemNotesSpacesNet") return {G::HeadSquare, 1, 1, true};
+    if (net == "wholeNotesNet") return {G::HeadSquare, 1, -1, true};
+    if (net == "wholeNotesOnLinesNet") return {G::HeadSquare, 1, 0, true};
+    if (net == "wholeNotesOnSpacesNet") return {G::HeadSquare, 1, 1, true};
+    if (net == "restsNet") return {G::StaveSquare, 10};
+    if (net == "semicircleTimeSignNet") return {G::StaveSquare, 2};
+    if (net == "timeSignNumbersNet") return {G::TimeHalves, 9};
+    if (net == "pedalsNet") return {G::PedalSquare, 2};
+    if (net == "TrillNet") return {G::TrillSquare, 1};
+    if (net == "SingleDigitsNet") return {G::DigitBox, 5};
+    throw std::invalid_argument("no crop rule for net " + net);
+}
+
+bool WindowsIsHead(const TruthToken& token)
+{
+    return token.kind == "note" && !token.grace && !token.boxes.empty();
+}
+
+// The output index a token shows for the net, or -1. Head nets look at the
+// head only; `step` is the head's staff position.
+int WindowsLabel(const std::string& net, const TruthToken& token, int step)
+{
+    const bool line = step % 2 == 0;
+    if (WindowsIsHead(token)) {
+        const int value = WindowsNoteValue(token.value);
+        const bool whole = value == 1;
+        const bool hollow = value == 1 || value == 2;
+        // The note passes read 170 as a filled head and 169 as an open one.
+        if (net == "noteheadsNet" || net == "solidNoteheadsNet")
+            return value >= 1 ? (hollow ? 0 : 1) : -1;
+        if (net == "stemNotesLinesNet") return value >= 2 && line ? 0 : -1;
+        if (net == "stemNotesSpacesNet") return value >= 2 && !line ? 0 : -1;
+        if (net == "wholeNotesNet") return whole ? 0 : -1;
+        if (net == "wholeNotesOnLinesNet") return whole && line ? 0 : -1;
+        if (net == "wholeNotesOnSpacesNet") return whole && !line ? 0 : -1;
+        return -1;
+    }
+    if (net == "restsNet" && (token.kind == "rest" || token.kind == "mrest")) {
+        if (token.kind == "mrest")
+            return 4;                                   // 194, a block rest
+        switch (WindowsNoteValue(token.value)) {
+        case 1: case 2: return 4;                       // 194
+        case 4: return 0;                               // 114
+        case 8: return 1;                               // 115
+        case 16: return 2;                              // 116
+        case 32: return 3;                              // 117
+        default: return -1;
+        }
+    }
+    if (net == "semicircleTimeSignNet" && token.kind == "time") {
+        if (token.value == "C") return 0;
+        if (token.value == "C|") return 1;
+    }
+    if (net == "pedalsNet" && token.kind == "pedal")
+        return token.value == "down" ? 0 : (token.value == "up" ? 1 : -1);
+    if (net == "TrillNet" && token.kind == "trill")
+        return 0;
+    if (net == "SingleDigitsNet" && token.kind == "tuplet") {
+        const int digit = std::atoi(token.value.c_str());
+        return digit >= 1 && digit <= 5 ? digit - 1 : -1;
+    }
+    return -1;
+}
+
+// TimeSignNumbersNet's output index of a number (2 .. 9 and 12), or -1.
+int WindowsNumberLabel(int number)
+{
+    if (number >= 2 && number <= 9) return number - 2;
+    if (number == 12) return 8;
+    return -1;
+}
+
+// The upper and lower number boxes of a signature, as the time-signature
+// pass cuts them around the box it found.
+std::pair<vantor::Rect, vantor::Rect> WindowsTimeHalves(const TruthBox& box, const TruthStave& stave)
+{
+    const int s = WindowsSpacing(stave);
+    const int u = (s + 1) / 4;
+    const int x = static_cast<int>(std::lround(box.x0));
+    const int y = static_cast<int>(std::lround(box.y0));
+    const int w = std::max(1, static_cast<int>(std::lround(box.Width())));
+    const int h = std::max(1, static_cast<int>(std::lround(box.Height())));
+    const int mid = static_cast<int>(std::lround(stave.lines[2]));
+    const vantor::Rect upper{x - u, y - u, w + 2 * u, std::max(1, mid - y + 2 * u + 1)};
+    const vantor::Rect lower{x - u, mid - u, w + 2 * u, std::max(1, y + h - mid + 2 * u)};
+    return {upper, lower};
+}
+
+// The net's window around a box.
+vantor::Rect WindowsAround(const WindowsRule& rule, const TruthBox& box, const TruthStave& stave)
+{
+    const int s = WindowsSpacing(stave);
+    using G = WindowsRule::Geometry;
+    switch (rule.geometry) {
+    case G::HeadSquare: return WindowsSquare(box.CentreX(), box.CentreY(), 2 * (3 * s / 2));
+    case G::SolidHeadSquare: return WindowsSquare(box.CentreX(), box.CentreY(), 3 * s + 1);
+    case G::StaveSquare:
+        return WindowsSquare(box.CentreX(), box.CentreY(),
+                             static_cast<int>(std::lround(stave.Bottom() - stave.Top())) + 1);
+    case G::PedalSquare:
+        return WindowsSquare(box.CentreX(), box.CentreY(),
+                             std::max(1, static_cast<int>(std::lround(std::max(box.Width(), box.Height()) * 9 / 8))));
+    case G::TrillSquare:
+        return WindowsSquare(box.CentreX(), box.CentreY(),
+                             std::max(1, static_cast<int>(std::lround(2 * std::max(box.Width(), box.Height())))));
+    case G::DigitBox: return WindowsGrown(box, 1.5, 1.5);
+    case G::TimeHalves: return WindowsTimeHalves(box, stave).first;
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<std::string> TrainableNetNames()
+{
+    return {std::begin(kTrainableNets), std::end(kTrainableNets)};
+}
+
+bool IsTrainableNet(const std::string& name)
+{
+    return std::find(std::begin(kTrainableNets), std::end(kTrainableNets), name) != std::end(kTrainableNets);
+}
+
+vantor::NetKind NetKindNamed(const std::string& name)
+{
+    for (int i = 0; i < vantor::kNetKindCount; ++i)
+        if (name == vantor::DescribeNet(static_cast<vantor::NetKind>(i)).name)
+            return static_cast<vantor::NetKind>(i);
+    throw std::invalid_argument("no net named " + name);
+}
+
+vantor::Rect JitterWindow(const vantor::Rect& rect, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> tenth(-0.1, 0.1);
+    const double scale = 1.0 + tenth(rng);
+    const double cx = rect.x + rect.width / 2.0 + tenth(rng) * rect.width;
+    const double cy = rect.y + rect.height / 2.0 + tenth(rng) * rect.height;
+    const int w = std::max(1, static_cast<int>(std::lround(rect.width * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(rect.height * scale)));
+    return {static_cast<int>(std::lround(cx - w / 2.0)), static_cast<int>(std::lround(cy - h / 2.0)), w, h};
+}
+
+std::vector<CropWindow> PageWindows(const std::string& net, const TrainingPage& page, std::mt19937& rng)
+{
+    const WindowsRule rule = WindowsRuleFor(net);
+    std::vector<CropWindow> windows;
+    struct Centre {
+        double x, y;
+    };
+    std::vector<Centre> positives;     // every shape the net names, to keep negatives off them
+    std::vector<Centre> heads;         // every head, for the shifted windows
+
+    // Positives.
+    for (const TruthToken& token : page.tokens) {
+        for (const TruthBox& box : token.boxes) {
+            const TruthStave* stave = page.StaveAt(box.CentreY());
+            if (!stave)
+                continue;
+            const int step = WindowsStaffStep(*stave, box.CentreY());
+            if (WindowsIsHead(token))
+                heads.push_back({box.CentreX(), box.CentreY()});
+            if (rule.geometry == WindowsRule::Geometry::TimeHalves) {
+                const auto slash = token.value.find('/');
+                if (token.kind != "time" || slash == std::string::npos)
+                    continue;
+                const int upper = WindowsNumberLabel(std::atoi(token.value.c_str()));
+                const int lower = WindowsNumberLabel(std::atoi(token.value.c_str() + slash + 1));
+                const auto halves = WindowsTimeHalves(box, *stave);
+                positives.push_back({box.CentreX(), box.CentreY()});
+                windows.push_back({halves.first, upper >= 0 ? upper : rule.reject, upper >= 0});
+                windows.push_back({halves.second, lower >= 0 ? lower : rule.reject, lower >= 0});
+                continue;
+            }
+            const int label = WindowsLabel(net, token, step);
+            if (label < 0)
+                continue;
+            positives.push_back({box.CentreX(), box.CentreY()});
+            TruthBox placed = box;
+            if (rule.parity >= 0) {
+                // Stem-note passes try positions on the stave's grid.
+                const double snapped = WindowsStepY(*stave, step);
+                placed.y0 += snapped - box.CentreY();
+                placed.y1 += snapped - box.CentreY();
+            }
+            windows.push_back({WindowsAround(rule, placed, *stave), label, true});
+        }
+    }
+
+    // Negatives keep clear of every positive (and of every head for the
+    // head nets, whose shifted windows must not land on a neighbour).
+    auto clear = [&](double x, double y, const TruthStave& stave) {
+        const double s = stave.spacing;
+        for (const Centre& c : positives)
+            if (std::abs(c.x - x) < 0.6 * s && std::abs(c.y - y) < 0.4 * s)
+                return false;
+        if (rule.headShifts)
+            for (const Centre& c : heads)
+                if (std::abs(c.x - x) < 0.6 * s && std::abs(c.y - y) < 0.4 * s)
+                    return false;
+        return true;
+    };
+    auto addNegative = [&](const TruthBox& box, const TruthStave& stave) {
+        TruthBox placed = box;
+        if (rule.parity >= 0) {
+            int step = WindowsStaffStep(stave, box.CentreY());
+            if ((step % 2 + 2) % 2 != rule.parity)
+                ++step;
+            const double dy = WindowsStepY(stave, step) - box.CentreY();
+            placed.y0 += dy;
+            placed.y1 += dy;
+        }
+        if (!clear(placed.CentreX(), placed.CentreY(), stave))
+            return;
+        if (rule.geometry == WindowsRule::Geometry::TimeHalves) {
+            // The pass cuts its halves from a box as high as the stave.
+            TruthBox tall{placed.x0, stave.Top(), std::max(placed.x1, placed.x0 + stave.spacing * 1.5), stave.Bottom()};
+            const auto halves = WindowsTimeHalves(tall, stave);
+            windows.push_back({halves.first, rule.reject, false});
+            windows.push_back({halves.second, rule.reject, false});
+            return;
+        }
+        windows.push_back({WindowsAround(rule, placed, stave), rule.reject, false});
+    };
+
+    for (const TruthToken& token : page.tokens) {
+        for (const TruthBox& box : token.boxes) {
+            const TruthStave* stave = page.StaveAt(box.CentreY());
+            if (!stave || box.Width() <= 0 || box.Height() <= 0)
+                continue;
+            // Long spanners and text lines: their start, as a window sees it.
+            TruthBox part = box;
+            if (part.Width() > 4 * stave->spacing)
+                part.x1 = part.x0 + 2 * stave->spacing;
+            addNegative(part, *stave);
+            if (rule.headShifts && WindowsIsHead(token))
+                for (const double shift : {-2.0, -1.0, 1.0, 2.0}) {
+                    TruthBox moved = box;
+                    moved.y0 += shift * stave->spacing;
+                    moved.y1 += shift * stave->spacing;
+                    addNegative(moved, *stave);
+                }
+        }
+    }
+    // Bare stave lines, stems and beams between the symbols.
+    for (const TruthStave& stave : page.staves) {
+        const double s = stave.spacing;
+        std::uniform_real_distribution<double> xs(stave.left, stave.right);
+        std::uniform_real_distribution<double> ys(stave.Top() - 2 * s, stave.Bottom() + 2 * s);
+        for (int i = 0; i < 16; ++i) {
+            const double x = xs(rng), y = ys(rng);
+            addNegative({x - 0.65 * s, y - 0.55 * s, x + 0.65 * s, y + 0.55 * s}, stave);
+        }
+    }
+    return windows;
+}
+
+} // namespace training

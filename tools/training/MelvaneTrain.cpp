@@ -1,0 +1,288 @@
+// melvane-train: cuts the nets' crops from development-set pages and trains
+// their weight tables. See README.md.
+#include "CropSet.h"
+#include "CropWindows.h"
+#include "NetTrainer.h"
+#include "TableCheck.h"
+#include "TrainingPage.h"
+#include "vantor/CropDump.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+namespace training {
+namespace {
+
+constexpr char kTrainUsage[] =
+    "usage:\n"
+    "  melvane-train nets\n"
+    "      lists the nets it can cut crops for\n"
+    "  melvane-train crops PAGES SPLIT.json NET SEED OUT.crops\n"
+    "      cuts NET's crops from the pages listed in PAGES/manifest.json\n"
+    "  melvane-train train IN.crops NET SEED OUT.net STATS.json SAMPLE.crops\n"
+    "      trains NET, writes its table, its figures and a small held-out sample\n"
+    "  melvane-train label-dump DUMP PAGES SPLIT.json NET OUT.crops\n"
+    "      labels the crops a recognizer dump holds for NET by the truth of PAGES\n";
+
+QJsonObject TrainReadJson(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject())
+        throw std::runtime_error("not a JSON object: " + path.toStdString());
+    return document.object();
+}
+
+bool TrainPairIn(const QJsonArray& pairs, const QString& engraver, const QString& font)
+{
+    for (const auto& pair : pairs) {
+        const QJsonArray p = pair.toArray();
+        if (p.at(0).toString() == engraver && p.at(1).toString() == font)
+            return true;
+    }
+    return false;
+}
+
+// The split of an engraver-font pair.
+CropSplit TrainSplitOf(const QJsonObject& split, const QString& engraver, const QString& font)
+{
+    const QJsonArray heldOut = split.value(QStringLiteral("held_out")).toArray();
+    if (TrainPairIn(split.value(QStringLiteral("train")).toArray(), engraver, font))
+        return CropSplit::Train;
+    if (heldOut.at(0).toString() == engraver && heldOut.at(1).toString() == font)
+        return CropSplit::HeldOut;
+    return CropSplit::Validation;
+}
+
+void TrainWriteFile(const std::string& path, const std::string& bytes)
+{
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            throw std::runtime_error("cannot write " + temporary);
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+        throw std::runtime_error("cannot replace " + path);
+}
+
+int TrainCutCrops(const QString& pagesFolder, const QString& splitPath, const std::string& net,
+                  std::uint32_t seed, const std::string& out)
+{
+    const QJsonObject split = TrainReadJson(splitPath);
+    const QJsonObject manifest = TrainReadJson(pagesFolder + QStringLiteral("/manifest.json"));
+    std::mt19937 rng(seed);
+    std::vector<Crop> crops;
+    std::map<std::string, int> pages;
+    for (const auto& entry : manifest.value(QStringLiteral("pages")).toArray()) {
+        const QJsonObject p = entry.toObject();
+        const QString engraver = p.value(QStringLiteral("engraver")).toString();
+        const QString font = p.value(QStringLiteral("font")).toString();
+        QString truthName;
+        for (const auto& f : p.value(QStringLiteral("files")).toArray())
+            if (f.toString().endsWith(QStringLiteral(".json")))
+                truthName = f.toString();
+        if (truthName.isEmpty())
+            continue;
+        const CropSplit which = TrainSplitOf(split, engraver, font);
+        const TrainingPage page = LoadTrainingPage(pagesFolder, truthName, engraver.toStdString(), font.toStdString());
+        ++pages[page.engraver + "/" + page.font];
+        for (const CropWindow& window : PageWindows(net, page, rng)) {
+            // Training sees each positive a few times more, shifted and scaled.
+            const int copies = which == CropSplit::Train && window.jitter ? 4 : 1;
+            for (int copy = 0; copy < copies; ++copy) {
+                const vantor::Rect r = copy == 0 ? window.rect : JitterWindow(window.rect, rng);
+                // Cut as the nets cut: the rectangle, stretched to 29 x 29.
+                vantor::Image cut = page.image.Crop(r.x, r.y, r.width, r.height);
+                if (cut.Width() != kCropSide || cut.Height() != kCropSide)
+                    cut = cut.FitInto(kCropSide, kCropSide, false);
+                Crop crop;
+                crop.label = window.label;
+                crop.split = which;
+                std::memcpy(crop.pixels.data(), cut.Data(), kCropBytes);
+                crops.push_back(crop);
+            }
+        }
+    }
+    WriteCrops(out, crops);
+    std::map<std::pair<int, int>, int> counts;
+    for (const Crop& crop : crops)
+        ++counts[{static_cast<int>(crop.split), crop.label}];
+    std::fprintf(stderr, "%s: %zu crops from", net.c_str(), crops.size());
+    for (const auto& [pair, n] : pages)
+        std::fprintf(stderr, " %s (%d pages)", pair.c_str(), n);
+    std::fprintf(stderr, "\n");
+    for (const auto& [key, n] : counts)
+        std::fprintf(stderr, "  split %d label %d: %d\n", key.first, key.second, n);
+    return 0;
+}
+
+// A dumped crop shows a class when a window of that class lies where it was
+// cut: centres within a sixth of the side, sides within a quarter.
+int TrainDumpLabel(const vantor::Rect& rect, const std::vector<CropWindow>& windows, int reject)
+{
+    for (const CropWindow& w : windows) {
+        if (!w.jitter)
+            continue;
+        const double dx = (rect.x + rect.width / 2.0) - (w.rect.x + w.rect.width / 2.0);
+        const double dy = (rect.y + rect.height / 2.0) - (w.rect.y + w.rect.height / 2.0);
+        if (std::abs(dx) * 6 <= w.rect.width && std::abs(dy) * 6 <= w.rect.height
+            && std::abs(rect.width - w.rect.width) * 4 <= w.rect.width
+            && std::abs(rect.height - w.rect.height) * 4 <= w.rect.height)
+            return w.label;
+    }
+    return reject;
+}
+
+int TrainLabelDump(const std::string& dumpPath, const QString& pagesFolder, const QString& splitPath,
+                   const std::string& net, const std::string& out)
+{
+    const QJsonObject split = TrainReadJson(splitPath);
+    const QJsonObject manifest = TrainReadJson(pagesFolder + QStringLiteral("/manifest.json"));
+    const auto& codes = vantor::DescribeNet(NetKindNamed(net)).codes;
+    const int reject = codes.back() == vantor::kRejectSymbol ? static_cast<int>(codes.size()) - 1 : kNoClass;
+    // The pairs of the truth files, and each page read once.
+    std::map<std::string, std::pair<QString, QString>> pairs;
+    for (const auto& entry : manifest.value(QStringLiteral("pages")).toArray()) {
+        const QJsonObject p = entry.toObject();
+        for (const auto& f : p.value(QStringLiteral("files")).toArray())
+            if (f.toString().endsWith(QStringLiteral(".json")))
+                pairs[f.toString().toStdString()] = {p.value(QStringLiteral("engraver")).toString(),
+                                                     p.value(QStringLiteral("font")).toString()};
+    }
+    std::map<std::string, std::vector<CropWindow>> windows;
+    std::mt19937 rng(0);
+    std::vector<Crop> crops;
+    for (const vantor::DumpedCrop& dumped : vantor::CropDump::Load(dumpPath)) {
+        const auto pair = pairs.find(dumped.page);
+        if (dumped.consumer != net || pair == pairs.end())
+            continue;
+        auto known = windows.find(dumped.page);
+        if (known == windows.end()) {
+            const TrainingPage page = LoadTrainingPage(pagesFolder, QString::fromStdString(dumped.page),
+                                                       pair->second.first.toStdString(), pair->second.second.toStdString());
+            known = windows.emplace(dumped.page, PageWindows(net, page, rng)).first;
+        }
+        Crop crop;
+        crop.label = TrainDumpLabel(dumped.rect, known->second, reject);
+        crop.split = TrainSplitOf(split, pair->second.first, pair->second.second);
+        std::memcpy(crop.pixels.data(), dumped.picture.Data(), kCropBytes);
+        crops.push_back(crop);
+    }
+    WriteCrops(out, crops);
+    std::fprintf(stderr, "%s: %zu dumped crops labelled\n", net.c_str(), crops.size());
+    return 0;
+}
+
+QJsonArray TrainConfusionJson(const Evaluation& evaluation)
+{
+    QJsonArray rows;
+    for (const auto& row : evaluation.confusion) {
+        QJsonArray r;
+        for (int n : row)
+            r.append(n);
+        rows.append(r);
+    }
+    return rows;
+}
+
+int TrainNet(const std::string& cropsPath, const std::string& net, std::uint32_t seed, const std::string& tablePath,
+             const std::string& statsPath, const std::string& samplePath)
+{
+    const vantor::NetKind kind = NetKindNamed(net);
+    const auto& codes = vantor::DescribeNet(kind).codes;
+    const std::vector<Crop> crops = ReadCrops(cropsPath);
+    NetTrainer trainer(static_cast<int>(codes.size()), seed);
+    trainer.SetHasReject(codes.back() == vantor::kRejectSymbol);
+    TrainerSettings settings;
+    settings.seed = seed;
+    const auto start = std::chrono::steady_clock::now();
+    trainer.Train(crops, settings);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    const Evaluation validation = trainer.Evaluate(crops, CropSplit::Validation);
+    const Evaluation heldOut = trainer.Evaluate(crops, CropSplit::HeldOut);
+
+    // A small held-out sample for the quick test: up to 20 of every class.
+    std::vector<Crop> sample;
+    std::map<int, int> taken;
+    for (const Crop& crop : crops)
+        if (crop.split == CropSplit::HeldOut && taken[crop.label]++ < 20)
+            sample.push_back(crop);
+    const float difference = CompareWithLoadedNet(trainer, kind, sample);
+    if (!(difference <= 1e-5f))
+        throw std::runtime_error("the loaded table differs from the trainer by " + std::to_string(difference));
+
+    std::string bytes(trainer.Table().size() * sizeof(float), '\0');
+    std::memcpy(bytes.data(), trainer.Table().data(), bytes.size());
+    TrainWriteFile(tablePath, bytes);
+    WriteCrops(samplePath, sample);
+
+    QJsonObject stats;
+    stats.insert(QStringLiteral("net"), QString::fromStdString(net));
+    stats.insert(QStringLiteral("seed"), static_cast<qint64>(seed));
+    stats.insert(QStringLiteral("epochs"), trainer.EpochsRun());
+    stats.insert(QStringLiteral("seconds"), seconds);
+    QJsonObject counts;
+    for (CropSplit split : {CropSplit::Train, CropSplit::Validation, CropSplit::HeldOut}) {
+        int n = 0;
+        for (const Crop& crop : crops)
+            n += crop.split == split;
+        counts.insert(split == CropSplit::Train ? QStringLiteral("train")
+                      : split == CropSplit::Validation ? QStringLiteral("validation") : QStringLiteral("held_out"), n);
+    }
+    stats.insert(QStringLiteral("counts"), counts);
+    stats.insert(QStringLiteral("validation_accuracy"), validation.Accuracy());
+    stats.insert(QStringLiteral("held_out_accuracy"), heldOut.Accuracy());
+    stats.insert(QStringLiteral("held_out_balanced_accuracy"), heldOut.balanced);
+    stats.insert(QStringLiteral("held_out_confusion"), TrainConfusionJson(heldOut));
+    stats.insert(QStringLiteral("loader_difference"), static_cast<double>(difference));
+    TrainWriteFile(statsPath, QJsonDocument(stats).toJson().toStdString());
+    std::fprintf(stderr, "%s: held-out accuracy %.4f (balanced %.4f) on %d crops, %d epochs, %.0f s\n", net.c_str(),
+                 heldOut.Accuracy(), heldOut.balanced, heldOut.count, trainer.EpochsRun(), seconds);
+    return 0;
+}
+
+} // namespace
+} // namespace training
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        const std::string command = argc > 1 ? argv[1] : "";
+        if (command == "nets" && argc == 2) {
+            for (const std::string& name : training::TrainableNetNames())
+                std::printf("%s\n", name.c_str());
+            return 0;
+        }
+        if (command == "crops" && argc == 7)
+            return training::TrainCutCrops(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), argv[4],
+                                 static_cast<std::uint32_t>(std::stoul(argv[5])), argv[6]);
+        if (command == "train" && argc == 8)
+            return training::TrainNet(argv[2], argv[3], static_cast<std::uint32_t>(std::stoul(argv[4])), argv[5], argv[6], argv[7]);
+        if (command == "label-dump" && argc == 7)
+            return training::TrainLabelDump(argv[2], QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), argv[5], argv[6]);
+        std::fputs(training::kTrainUsage, stderr);
+        return 2;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "melvane-train: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""Puts trained weight tables into the program's resources and the manifest.
+
+Usage:
+  write_manifest.py MANIFEST.json OUT_DIR SPLIT.json DEVSET_SEED DEVSET_PAGES TOOL_COMMIT
+
+For every NET.json (the trainer's figures) in OUT_DIR whose held-out accuracy
+and held-out balanced accuracy both reach FLOOR, NET.net is copied next to the
+manifest and its entry records the SHA-256, the tool commit, the seeds, the
+engraver-font pairs, the crop counts and the held-out figures. A net below the
+floor, or not trained, keeps its placeholder and the entry says why. The
+quick test's crop sample (NET.sample) goes to Tests/Recognition/vantor/crops.
+"""
+import hashlib
+import json
+import os
+import shutil
+import sys
+
+FLOOR = 0.80
+# Why a net is not trained yet.
+NOT_TRAINED = {
+    'dotNet': 'the truth gives dots no box of their own; their windows need the note found on the page',
+    'flagNet': 'the truth gives flags no box of their own; their windows need the stem found on the page',
+    'stemMiddlesNet': 'the truth gives stems no box of their own; their windows need the stem found on the page',
+    'shortTieNet': 'the truth does not say which way a short arc bends',
+    'SimileMarkNet': 'the development set writes no measure-repeat marks',
+}
+LATER_PHASE = 'catch-all classes, all -1 "none" crops and text lines come in a later phase'
+
+
+def main(argv):
+    if len(argv) != 6:
+        sys.exit(__doc__)
+    manifest_path, out_dir, split_path, devset_seed, devset_pages, tool_commit = argv
+    resources = os.path.dirname(os.path.abspath(manifest_path))
+    repo = os.path.abspath(os.path.join(resources, '..', '..', '..', '..'))
+    samples = os.path.join(repo, 'Tests', 'Recognition', 'vantor', 'crops')
+    os.makedirs(samples, exist_ok=True)
+    with open(manifest_path, encoding='utf-8') as f:
+        manifest = json.load(f)
+    with open(split_path, encoding='utf-8') as f:
+        split = json.load(f)
+    held_out = split['held_out']
+    pairs = {
+        'train': split['train'],
+        'validation': [p for p in split['eval'] if p != held_out],
+        'held_out': [held_out],
+    }
+    for entry in manifest['tables']:
+        name = entry['name']
+        stats_path = os.path.join(out_dir, name + '.json')
+        if not os.path.exists(stats_path):
+            if entry['made'].startswith('placeholder'):
+                entry['training'] = 'not trained yet: ' + NOT_TRAINED.get(name, LATER_PHASE)
+            continue
+        with open(stats_path, encoding='utf-8') as f:
+            stats = json.load(f)
+        accuracy = stats['held_out_accuracy']
+        balanced = stats['held_out_balanced_accuracy']
+        if min(accuracy, balanced) < FLOOR:
+            print(f'{name}: held-out accuracy {accuracy:.4f} (balanced {balanced:.4f}) '
+                  f'is below {FLOOR}; keeping the table it has')
+            if entry['made'].startswith('placeholder'):
+                entry['training'] = (f'trained to held-out accuracy {accuracy:.4f} (balanced {balanced:.4f}), '
+                                     f'below the floor of {FLOOR}; placeholder kept')
+            continue
+        table = os.path.join(out_dir, name + '.net')
+        with open(table, 'rb') as f:
+            data = f.read()
+        if len(data) != 4 * entry['floats']:
+            sys.exit(f'{table}: {len(data) // 4} floats, the net declares {entry["floats"]}')
+        shutil.copyfile(table, os.path.join(resources, entry['file']))
+        shutil.copyfile(os.path.join(out_dir, name + '.sample'), os.path.join(samples, name + '.crops'))
+        for key in ('seed', 'training'):
+            entry.pop(key, None)
+        entry.update({
+            'made': 'trained: tools/training (melvane-train) on the development set',
+            'sha256': hashlib.sha256(data).hexdigest(),
+            'tool_commit': tool_commit,
+            'devset_seed': int(devset_seed),
+            'devset_pages': int(devset_pages),
+            'train_seed': stats['seed'],
+            'pairs': pairs,
+            'counts': stats['counts'],
+            'epochs': stats['epochs'],
+            'held_out_accuracy': round(accuracy, 4),
+            'held_out_balanced_accuracy': round(balanced, 4),
+            'held_out_confusion': stats['held_out_confusion'],
+        })
+        print(f'{name}: trained table taken, held-out accuracy {accuracy:.4f}')
+    tmp = manifest_path + '.tmp'
+    with open(tmp, 'w', encoding='utf-8') as f:
+        json.dump(manifest, f, indent=2)
+        f.write('\n')
+    os.replace(tmp, manifest_path)
+
+
+if __name__ == '__main__':
+    main(sys.argv[1:])
