@@ -98,8 +98,9 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
     m_nIDHelp = nIDResource;
+    // The text table answers an empty text for an id it does not hold.
     CString text;
-    if (text.LoadString(nIDResource)) {
+    if (text.LoadString(nIDResource) && !text.IsEmpty()) {
         const int newline = text.Find('\n');
         m_strTitle = newline >= 0 ? text.Left(newline) : text;
     }

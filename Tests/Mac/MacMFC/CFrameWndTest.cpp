@@ -83,6 +83,18 @@ TEST(CFrameWnd, CreatePlacesTheHandleAndNeedsOne)
     EXPECT_EQ(CFrameWnd::rectDefault, CRect(400, 400, 800, 800));
 }
 
+TEST(CFrameWnd, LoadFrameTitlesTheFrameFromItsResourceText)
+{
+    WidgetFrame frame;
+    frame.m_strTitle = "Kept";
+    EXPECT_TRUE(frame.LoadFrame(1, 0));
+    EXPECT_EQ(frame.m_nIDHelp, 1u);
+    EXPECT_EQ(frame.GetTitle(), CString("Kept")) << "an id without text keeps the title";
+    EXPECT_TRUE(frame.LoadFrame(32818, 0));
+    EXPECT_EQ(frame.GetTitle(), CString("Modify Page structures"));
+    EXPECT_EQ(frame.m_widget.geometry(), QRect(400, 400, 400, 400));
+}
+
 TEST(CFrameWnd, ActivateFrameShowsAHiddenFrame)
 {
     WidgetFrame frame;

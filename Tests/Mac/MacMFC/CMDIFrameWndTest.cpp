@@ -3,6 +3,8 @@
 #include "AfxMessageBox.h"
 #include "AfxState.h"
 #include "CCmdUI.h"
+#include "CMenu.h"
+#include "Commands/JXQtAction.h"
 #include "CMDIChildWnd.h"
 #include "FrameTestSupport.h"
 
@@ -280,6 +282,71 @@ TEST_F(CMDIFrameWndTest, ClosingTheMainWindowAsksToSaveThroughTheMessageBox)
     EXPECT_EQ(g_mdiBoxes.size(), 2u);
     EXPECT_FALSE(window->isVisible());
     g_mdiBoxAnswer = IDOK;
+}
+
+TEST_F(CMDIFrameWndTest, HidingTheActiveChildLeavesItPseudoInactive)
+{
+    TestChildFrame* child = frames.AddChild();
+    ASSERT_EQ(frames.m_main->MDIGetActive(), child);
+    child->ActivateFrame(SW_HIDE);
+    EXPECT_FALSE(child->HandleWidget()->isVisible());
+    EXPECT_TRUE(child->m_bPseudoInactive);
+    child->ActivateFrame(-1);
+    EXPECT_TRUE(child->HandleWidget()->isVisible());
+    EXPECT_FALSE(child->m_bPseudoInactive) << "showing it activates it again";
+}
+
+TEST_F(CMDIFrameWndTest, MenuPopupEnablesItemsWithHandlers)
+{
+    CMenu menu;
+    auto* handled = new JXQtAction(&menu, kRoutedToMain);
+    menu.addAction(handled);
+    menu.addSeparator();
+    auto* unhandled = new JXQtAction(&menu, 33099);
+    menu.addAction(unhandled);
+    handled->setEnabled(false);
+    frames.m_main->OnInitMenuPopup(&menu, 0, FALSE);
+    EXPECT_TRUE(handled->isEnabled());
+    EXPECT_FALSE(unhandled->isEnabled());
+
+    handled->setEnabled(false);
+    frames.m_main->OnInitMenuPopup(&menu, 0, TRUE);
+    EXPECT_FALSE(handled->isEnabled()) << "the system menu is left alone";
+}
+
+TEST_F(CMDIFrameWndTest, ClientRectIsTheAreasViewport)
+{
+    const QSize viewport = frames.m_main->m_area->viewport()->size();
+    EXPECT_EQ(frames.m_main->GetMdiClientRect(), CRect(0, 0, viewport.width(), viewport.height()));
+    CMDIFrameWnd bare;
+    EXPECT_EQ(bare.GetMdiClientRect(), CRect());
+}
+
+TEST_F(CMDIFrameWndTest, MdiWidgetAsksForItsShareOfTheArea)
+{
+    TestChildFrame* child = frames.AddChild();
+    auto* subWindow = static_cast<QMdiSubWindow*>(child->HandleWidget());
+    QWidget* content = subWindow->widget();
+    EXPECT_EQ(content->sizeHint(), QSize(720, 480)) << "0.8 of 900 by 600";
+    JXQtMdiWidget loose;
+    loose.m_dWidthFraction = 0.8;
+    loose.m_dHeightFraction = 0.8;
+    EXPECT_EQ(loose.sizeHint(), QWidget().sizeHint()) << "outside an MDI area";
+}
+
+TEST_F(CMDIFrameWndTest, StoredArrangementIsAppliedAgain)
+{
+    frames.AddChild();
+    frames.AddChild();
+    frames.m_options.SetInt(kOptionMdiArrangement, 1);
+    frames.m_main->ArrangeSubWindows();
+    EXPECT_EQ(SubWindowGeometries(), (std::vector<QRect>{QRect(0, 0, 900, 300), QRect(0, 300, 900, 300)}));
+    MdiSetTabbed(frames.m_main->m_area, true);
+    EXPECT_TRUE(frames.m_options.GetBool(kOptionMdiTabbed));
+    EXPECT_TRUE(frames.m_main->m_area->tabsClosable());
+    frames.m_options.SetInt(kOptionMdiArrangement, 0);
+    frames.m_main->ArrangeSubWindows();
+    EXPECT_EQ(SubWindowGeometries()[0].height(), 300) << "tabs are not arranged";
 }
 
 } // namespace
