@@ -13,7 +13,6 @@
 #include "DocumentLayerCalls.h"
 #include "FrameLayout.h"
 #include "WinApi/MainMenuBar.h"
-#include "WinApi/WinApiWindows.h"
 
 #include <base/Logging.h>
 

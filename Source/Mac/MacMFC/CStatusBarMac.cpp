@@ -2,7 +2,6 @@
 
 #include "CFrameWnd.h"
 #include "CMenu.h"
-#include "CWinApp.h"
 #include "Commands/JXQtAction.h"
 #include "Commands/JXQtActionManager.h"
 #include "ControlID.h"
