@@ -21,6 +21,8 @@ struct AFX_MODULE_STATE {
     // thread part.
     CWinApp* m_pCurrentWinApp = nullptr;
     CWinThread* m_pCurrentWinThread = nullptr;
+    // Head of the list of live frames, linked through m_pNextFrameWnd.
+    CFrameWnd* m_pFirstFrameWnd = nullptr;
 };
 
 // What the window layer keeps between messages: the frame and view that

@@ -12,7 +12,6 @@
 namespace jx {
 
 class CCmdUI;
-class CControlBar;
 class CDC;
 class CDocument;
 class CMenu;
@@ -111,7 +110,9 @@ public:
     CScrollBar* EnsureScrollBar(DWORD dwStyleBit);
     // The status bar, created with nPanes panes on first use.
     CStatusBarMac* GetStatusBar(int nPanes);
-    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    // Shows or hides a bar of m_listControlBars and lays the frame out again
+    // (later, at idle time, with bDelay).
+    void ShowControlBar(CWnd* pBar, BOOL bShow, BOOL bDelay);
 
     // The frame of the frame list whose handle is the widget, or null.
     static CFrameWnd* FromWidget(QWidget* pWidget);
@@ -123,6 +124,9 @@ public:
     CScrollBar* m_pVertScrollBar = nullptr;     // owned
     CScrollBar* m_pHorzScrollBar = nullptr;     // owned
     CStatusBarMac* m_pStatusBar = nullptr;      // owned
+    // The status bar's widget while it lives: a parent widget it was placed
+    // in may delete it first.
+    QPointer<QObject> m_statusBarGuard;
     BOOL m_bAutoMenuEnable = TRUE;
     int m_nWindow = -1;                         // number in the title; shown above 0
     HMENU m_hMenuDefault = nullptr;
@@ -130,7 +134,7 @@ public:
     DWORD m_dwPromptContext = 0;
     CFrameWnd* m_pNextFrameWnd = nullptr;       // link of the module-wide frame list
     CRect m_rectBorder;
-    CPtrList m_listControlBars{10};             // CControlBar objects
+    CPtrList m_listControlBars{10};             // the frame's bars (windows); not owned
     int m_nShowDelay = -1;                      // pending show command
     UINT m_nIDHelp = 0;                         // the resource id given to LoadFrame
     UINT m_nIDTracking = 0;

@@ -9,6 +9,20 @@ namespace jx {
 
 class CMDIFrameWnd;
 
+// The MDI part of a child frame's creation record: what the sub-window is
+// made with; lParam is the creation context.
+struct MDICREATESTRUCT {
+    LPCSTR szClass = nullptr;
+    LPCSTR szTitle = nullptr;
+    HANDLE hOwner = nullptr;
+    int x = 0;
+    int y = 0;
+    int cx = 0;
+    int cy = 0;
+    DWORD style = 0;
+    LPARAM lParam = 0;
+};
+
 class CMDIChildWnd : public CFrameWnd {
     DECLARE_DYNCREATE(CMDIChildWnd)
     DECLARE_MESSAGE_MAP()
@@ -25,8 +39,7 @@ public:
     int OnMouseActivate(CWnd* topParent, UINT hitTest, UINT message) override;
     void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd) override;
     BOOL PreTranslateMessage(MSG* msg) override;
-    // Adds the child style and takes the template's shared menu and
-    // accelerators.
+    // Adds the child style; the title is the resource text's first field.
     BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd = nullptr,
                    CCreateContext* pContext = nullptr) override;
     void ActivateFrame(int nCmdShow = -1) override;

@@ -153,8 +153,7 @@ void CWnd::SetCursor(CCursor* cursor)
         cursor->Apply(widget);
 }
 
-// IsFrameWnd already tells the class, so the cast is not checked again.
-__attribute__((no_sanitize("vptr"))) CFrameWnd* CWnd::GetParentFrame() const
+CFrameWnd* CWnd::GetParentFrame() const
 {
     if (m_hWnd == nullptr)
         return nullptr;

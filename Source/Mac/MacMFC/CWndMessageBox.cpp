@@ -14,9 +14,8 @@ namespace jx {
 namespace {
 
 // The application's title: the name the application object was made with,
-// else Qt's application name. Reading one field needs no run-time type check
-// (which would tie this file to the application class's type record).
-__attribute__((no_sanitize("vptr"))) CString ApplicationTitle()
+// else Qt's application name.
+CString ApplicationTitle()
 {
     const CWinApp* app = AfxGetApp();
     if (app != nullptr && app->m_pszAppName != nullptr)

@@ -9,8 +9,7 @@
 
 namespace jx {
 
-// IsFrameWnd already tells the class, so the cast is not checked again.
-__attribute__((no_sanitize("vptr"))) CFrameWnd* CWnd::GetTopLevelFrame() const
+CFrameWnd* CWnd::GetTopLevelFrame() const
 {
     CFrameWnd* frame =
         IsFrameWnd() ? static_cast<CFrameWnd*>(const_cast<CWnd*>(this)) : GetParentFrame();

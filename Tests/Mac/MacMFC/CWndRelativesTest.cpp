@@ -1,5 +1,7 @@
 #include "CWnd.h"
 
+#include "CFrameWnd.h"
+
 #include "WinApi/WinApiWindows.h"
 
 #include <QApplication>
@@ -10,11 +12,15 @@
 namespace jx {
 namespace {
 
-// Answers as a frame does; GetTopLevelFrame only asks IsFrameWnd.
-class FakeFrame : public CWnd {
+// A frame bound to a widget of the test.
+class RelativesFrame : public CFrameWnd {
 public:
-    using CWnd::CWnd;
-    BOOL IsFrameWnd() const override { return TRUE; }
+    explicit RelativesFrame(QWidget* widget)
+    {
+        m_hWnd = widget;
+        m_pWindowWidget = widget;
+        BindHandle();
+    }
 };
 
 bool Same(const void* a, const void* b) { return a == b; }
@@ -22,9 +28,9 @@ bool Same(const void* a, const void* b) { return a == b; }
 TEST(CWndRelatives, TopLevelFrameIsTheOutermostFrame)
 {
     QWidget w1, w2, w3, w4, w5;
-    FakeFrame outer(&w1);
+    RelativesFrame outer(&w1);
     CWnd middle(&w2);
-    FakeFrame inner(&w3);
+    RelativesFrame inner(&w3);
     CWnd leaf(&w4);
     middle.m_pParentWnd = &outer;
     inner.m_pParentWnd = &middle;

@@ -16,6 +16,17 @@ CDocument* MacMFCTestApp::OpenDocumentFile(LPCTSTR lpszFileName)
     return m_pOpenResult;
 }
 
+BOOL MacMFCTestApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (nCode == 0 && pHandlerInfo == nullptr && m_handledCommands.count(nID) != 0) {
+        m_receivedCommands.push_back(nID);
+        return TRUE;
+    }
+    return CWinApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL MacMFCTestApp::SaveAllModified() { return m_saveAllModified ? m_saveAllModified() : CWinApp::SaveAllModified(); }
+
 MacMFCTestApp* TestApp() { return dynamic_cast<MacMFCTestApp*>(AfxGetApp()); }
 
 namespace {
