@@ -10,7 +10,8 @@ Glyph origins stay where the source has them (a clef's reference line,
 an accidental's centre) on the baseline, except where the score draws a
 glyph at a baseline of its own: note heads and the common and cut time
 signs stand on it, the quarter rest stands one and a half spaces below
-its middle, and grace heads a quarter space below theirs."""
+its middle, the dot a third of a space below its centre, and grace heads
+a quarter space below theirs."""
 
 import math
 import sys
@@ -33,6 +34,13 @@ FIXED_DATE = 3786912000   # 2024-01-01, in seconds since 1904
 # above it.
 HEAD = 125
 QUARTER_REST = 339
+# Dots (augmentation, repeat, staccato) are drawn a third of a space below
+# the place they mark.
+DOT = 83
+# Marks drawn centred on their place (the fermatas) are centred on their
+# origin in the source: they are moved right to start at it, so that their
+# advance is their ink.
+CENTRED = {0x7C, 0x7A}
 
 DIGITS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
 
@@ -91,7 +99,7 @@ TABLE.update({
     0x6A: [g("timesig.C44", 0, 250)], 0x6B: [g("timesig.C22", 0, 250)],
     0x62: [g("rests.M1")], 0x61: [g("rests.0")], 0x63: [g("rests.1")], 0x64: [g("rests.2", 0, QUARTER_REST)], 0x65: [g("rests.3")],
     0x66: [g("rests.4")], 0x67: [g("rests.5")], 0x68: [g("rests.6")], 0x69: [g("rests.7")],
-    0x42: [g("dots.dot")],
+    0x42: [g("dots.dot", 0, DOT)],
     0x50: [g("scripts.tenuto")], 0x51: [g("scripts.uportato")], 0x52: [g("scripts.dportato")],
     0x53: [g("scripts.sforzato")], 0x77: [g("scripts.mordent")], 0x78: [g("scripts.prall")],
     0x93: [g("p")], 0x94: [g("m")], 0x95: [g("f")], 0x96: [g("s")], 0x97: [g("z")], 0x98: [g("r")],
@@ -176,6 +184,10 @@ def main():
     for code in sorted(TABLE):
         name = f"u{0xF000 + code:04X}"
         parts = TABLE[code]
+        if code in CENTRED:
+            ink = BoundsPen(source)
+            draw_parts(parts, source, ink)
+            parts = [(p[0], p[1], p[2] - ink.bounds[0], p[3], p[4]) for p in parts]
         pen = TTGlyphPen(None)
         draw_parts(parts, source, TransformPen(Cu2QuPen(pen, 1.0, reverse_direction=True),
                                                (SCALE, 0, 0, SCALE, 0, 0)))

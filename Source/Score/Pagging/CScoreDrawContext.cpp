@@ -151,6 +151,7 @@ void CScoreDrawContext::AddStaff(int staffNumber, const void* strip, int x, int 
     staff.y = static_cast<int>(m_yCursor * zoom / 100);
     staff.space = std::max(2, static_cast<int>(space * zoom / 100));
     staff.spaceExact = space * zoom / 100;
+    staff.pageSpace = space;
     staff.staffCount = staffCount;
     staff.gapAbove = static_cast<int>(gapAbove * zoom / 100);
     staff.gapBelow = static_cast<int>(gapBelow * zoom / 100);
@@ -222,6 +223,13 @@ void CScoreDrawContext::SetStaffRanges(const StaffRanges& ranges)
     if (CurrentStaff() != nullptr)
         m_pages[static_cast<std::size_t>(m_nCurrentPage)].staves[static_cast<std::size_t>(m_nCurrentStaff)].ranges =
             ranges;
+}
+
+void CScoreDrawContext::SetStaffCompressed(bool compressed)
+{
+    if (CurrentStaff() != nullptr)
+        m_pages[static_cast<std::size_t>(m_nCurrentPage)].staves[static_cast<std::size_t>(m_nCurrentStaff)]
+            .compressed = compressed;
 }
 
 void CScoreDrawContext::UseStaffOrigin()
@@ -296,6 +304,44 @@ void CScoreDrawContext::SetCurrentStrip(CMeasureStrip* strip)
 bool CScoreDrawContext::IsBoxVisible(const CChunkBox& box) const
 {
     return IsInHorizontalRange(&box, m_visibleRect ? &*m_visibleRect : nullptr);
+}
+
+void CScoreDrawContext::BeginItemDraw(unsigned flags, int voice)
+{
+    // A box on the strip being drawn belongs to the active staff: full strength.
+    int state = 0;
+    if (flags & chunkDrawSelected)
+        state |= drawSelected;
+    if (flags & chunkDrawHighlighted)
+        state |= drawHighlighted;
+    if (flags & chunkDrawOnStrip)
+        state |= drawActive;
+    if (flags & chunkDrawHidden)
+        state |= drawHidden;
+    PushStateColour(state, voice, 0);
+}
+
+void CScoreDrawContext::EndItemDraw()
+{
+    PopColours(1);
+}
+
+std::int32_t CScoreDrawContext::GetStaffSpace() const
+{
+    const TStaffGeometry* staff = CurrentStaff();
+    return staff ? staff->pageSpace : 0;
+}
+
+bool CScoreDrawContext::IsCompressedStaff(CMeasureStrip* strip) const
+{
+    const auto found = m_staffIndex.find(strip);
+    if (found == m_staffIndex.end())
+        return false;
+    const auto [page, staff] = found->second;
+    if (page < 0 || page >= static_cast<int>(m_pages.size()))
+        return false;
+    const std::vector<TStaffGeometry>& staves = m_pages[static_cast<std::size_t>(page)].staves;
+    return staff >= 0 && staff < static_cast<int>(staves.size()) && staves[static_cast<std::size_t>(staff)].compressed;
 }
 
 bool CScoreDrawContext::IsInHorizontalRange(const CChunkBox* box, const CRect* clip) const

@@ -33,6 +33,7 @@ struct TStaffGeometry {
     std::int32_t y = 0;              // device units: the top line's step
     std::int32_t space = 2;          // device units, at least 2
     double spaceExact = 0.0;
+    std::int32_t pageSpace = 0;      // page units, as placed
     std::int32_t x = 0;              // page units: the staff's horizontal origin
     std::int32_t gapAbove = 0, gapBelow = 0;   // device units
     std::int32_t staffCount = 0;
@@ -41,6 +42,7 @@ struct TStaffGeometry {
     StaffRanges ranges;              // page units relative to the origin
     std::int32_t flags = 0;
     std::int32_t staffNumber = 0;
+    bool compressed = false;         // a tablature staff: rests and signatures drawn small, off the lines
 };
 
 struct TPagePlacement {
@@ -113,6 +115,7 @@ public:
     CPoint SelectedStaffCorner() const;
     const void* CurrentObject() const { return m_pCurrentObject; }
     void SetStaffRanges(const StaffRanges& ranges);
+    void SetStaffCompressed(bool compressed);
     void UseStaffOrigin();
     void PushOrigin() { m_xOriginStack.push_back(xOrigin); }
     void PopOrigin();
@@ -164,6 +167,18 @@ public:
     bool IsBoxVisible(const CChunkBox& box) const override;
     // The device rectangle being drawn; none draws everything.
     void SetVisibleRect(const std::optional<CRect>& rect) { m_visibleRect = rect; }
+    void BeginItemDraw(unsigned flags, int voice) override;
+    void EndItemDraw() override;
+    std::int32_t GetStaffSpace() const override;
+    bool IsCompressedStaff(CMeasureStrip* strip) const override;
+    bool SkipsCompressedStaves() const override { return m_bForOutput; }
+
+    // Rests and time signatures; x in page units, steps as step words.
+    void DrawRestGlyph(std::int32_t x, int code, std::int32_t basePitch) override;
+    void DrawDots(std::int32_t x, int count, std::int32_t step) override;
+    void DrawFermata(std::int32_t x, std::int32_t stepAbove, std::int32_t stepBelow, int fermata) override;
+    void DrawTabRest(std::int32_t x, int code, int dots, bool voiceZero) override;
+    void DrawTimeSignature(std::int32_t centreX, int numerator, int denominator, bool tablature) override;
 
     double zoom = 100.0;
     bool voiceColours = true;
@@ -180,6 +195,11 @@ private:
     // clamped pick adds.
     const TStaffGeometry* AnchoredStaff(int anchor, int& offset) const;
     void ReadColours();
+    // Sets the fonts up for the current staff at its space (half of it for
+    // the small forms); null when there is no DC or no staff to draw on.
+    const TStaffGeometry* SetupForCurrentStaff(bool halfSpace);
+    // One glyph-table entry, centred on x at baseline y, in kind 0.
+    void DrawGlyphCentred(int x, int y, int entry);
 
     CETextStyleMgr* m_pTextStyles;
     CDC* m_pDC = nullptr;

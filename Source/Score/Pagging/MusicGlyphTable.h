@@ -24,6 +24,8 @@ enum MusicGlyphEntry : int {
     glyphCutTime = 42,
     glyphRestBase = 42,          // + duration code 1 to 9
     glyphDot = 52,
+    glyphFermataAbove = 68,
+    glyphFermataBelow = 69,
     glyphUpBow = 121,
     glyphDownBow = 122,
     glyphPercussionClef = 119,
