@@ -31,8 +31,12 @@ int CPageRecognizer::ClassifyGapBarline(int k, int spacing, TBarlineEntry& entry
     if (h <= 0 || right <= left)
         return 0;
 
-    const bool touchesLeft = k > 2 && x0 - m_barlineRuns.Right(k - 2) < 3;
-    const bool touchesRight = k + 2 <= m_barlineRuns.End() && m_barlineRuns.Start(k + 2) - (x0 + w0) < 3;
+    // A partner stroke this close (a double, final or repeat barline) stands
+    // in the stroke test's side strips and would spoil it. Three pixels at
+    // the lowest resolutions, growing with the tolerance unit above them.
+    const int partnerGap = std::max(3, 3 * t);
+    const bool touchesLeft = k > 2 && x0 - m_barlineRuns.Right(k - 2) < partnerGap;
+    const bool touchesRight = k + 2 <= m_barlineRuns.End() && m_barlineRuns.Start(k + 2) - (x0 + w0) < partnerGap;
     if (!touchesLeft && !touchesRight) {
         const TStaveInfo& upperStave = staves.staves[static_cast<std::size_t>(upper)];
         const int mean = (upperStave.spacing + staves.staves[static_cast<std::size_t>(lower)].spacing) / 2;

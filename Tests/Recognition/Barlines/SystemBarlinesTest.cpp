@@ -97,6 +97,52 @@ TEST(SystemBarlinesTest, FewerThanThreeBarlinesGoBackToTheInStaveSearch)
     }
 }
 
+TEST(SystemBarlinesTest, InStaveSearchKeepsBarlinesThatCrossTheGap)
+{
+    // Two barlines: the trace keeps too few, and the search inside each
+    // stave must not reject them for running on into the gap that the gap
+    // search saw them cross.
+    BarlinePage p(1100, 400);
+    p.AddStave(100, 1050, SystemStaveTop(0));
+    p.AddStave(100, 1050, SystemStaveTop(1));
+    p.JoinSystem(0, 1);
+    SystemStroke(p, 500, 3, 0, 1);
+    SystemStroke(p, 800, 3, 0, 1);
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(p.Stave(i).barlineJoinFlags & 2, 0);
+        EXPECT_TRUE(HasBarlineNear(p, i, 500));
+        EXPECT_TRUE(HasBarlineNear(p, i, 800));
+    }
+}
+
+TEST(SystemBarlinesTest, DoubleBarlineStrokesCrossTheGapAsPartners)
+{
+    // Two thin strokes 7 pixels apart at 300 dpi: each stands in the
+    // other's side strips, yet both are gap candidates and both are traced.
+    BarlinePage p(1100, 400);
+    p.AddStave(100, 1050, SystemStaveTop(0));
+    p.AddStave(100, 1050, SystemStaveTop(1));
+    p.JoinSystem(0, 1);
+    for (const int x : {100, 400, 700, 710, 1047})
+        SystemStroke(p, x, 3, 0, 1);
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(p.Stave(i).barlineJoinFlags & 2, 0);
+        EXPECT_TRUE(HasBarlineNear(p, i, 700));
+        EXPECT_TRUE(HasBarlineNear(p, i, 710));
+    }
+    const TBarlineEntry* gap = p.Recognizer().SpaceBarLines().Slot(1);
+    int partners = 0;
+    for (int k = 1; k < p.Recognizer().SpaceBarLines().Count(1); ++k)
+        partners += gap[k].kind != 0 && (std::abs(gap[k].left - 700) <= 2 || std::abs(gap[k].left - 710) <= 2);
+    EXPECT_EQ(partners, 2);
+}
+
 TEST(SystemBarlinesTest, MergedCandidatesCloserThanEightTArePushedApart)
 {
     // The lower stave ends 7 pixels further right: its x map into the upper
