@@ -78,6 +78,25 @@ TEST(SystemBarlinesTest, OneMissOfFiveStavesIsAccepted)
     }
 }
 
+TEST(SystemBarlinesTest, TwoMissesOfFiveStavesAreAcceptedWhenTheOthersAgree)
+{
+    BarlinePage p(1100, 900);
+    for (int i = 0; i < 5; ++i)
+        p.AddStave(100, 1050, SystemStaveTop(i));
+    p.JoinSystem(0, 4);
+    for (int i = 0; i < 5; ++i)
+        p.staves->staves[static_cast<std::size_t>(i)].endJoinFlags &= ~0x10;   // one miss allowed
+    for (const int x : {100, 400, 800, 1047})
+        SystemStroke(p, x, 3, 0, 4);
+    SystemStroke(p, 600, 3, 0, 4, {1, 3});
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    for (const int i : {0, 2, 4}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(HasBarlineNear(p, i, 600));
+    }
+}
+
 TEST(SystemBarlinesTest, FewerThanThreeBarlinesGoBackToTheInStaveSearch)
 {
     for (const bool many : {false, true}) {
