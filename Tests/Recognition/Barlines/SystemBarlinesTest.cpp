@@ -162,6 +162,28 @@ TEST(SystemBarlinesTest, DoubleBarlineStrokesCrossTheGapAsPartners)
     EXPECT_EQ(partners, 2);
 }
 
+TEST(SystemBarlinesTest, StemBesideABarlineInATallGapKeepsItACandidate)
+{
+    // A gap of about nine spacings; a stem of 18 rows hangs from the upper
+    // stave 12 pixels left of the barline at 600.
+    constexpr int lowerTop = 360;
+    BarlinePage p(1100, 500);
+    p.AddStave(100, 1050, 100);
+    p.AddStave(100, 1050, lowerTop);
+    p.JoinSystem(0, 1);
+    for (const int x : {100, 400, 600, 800, 1047})
+        p.Fill(x, 100, x + 3, BarlinePage::LineY(lowerTop, 4) + BarlinePage::kThickness);
+    const int upperBottom = BarlinePage::LineY(100, 4) + BarlinePage::kThickness;
+    p.Fill(588, upperBottom, 590, upperBottom + 18);
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(p.Stave(i).barlineJoinFlags & 2, 0);
+        EXPECT_TRUE(HasBarlineNear(p, i, 600));
+    }
+}
+
 TEST(SystemBarlinesTest, MergedCandidatesCloserThanEightTArePushedApart)
 {
     // The lower stave ends 7 pixels further right: its x map into the upper
