@@ -256,6 +256,11 @@ int CPageRecognizer::SearchStaveBarlines(int i)
         ++index;
     }
     const bool joined = (stave.joinFlags & 12) != 0;
+    // A stave that comes here with barlines crossing a gap (the system trace
+    // kept too few of them) must not lose those very barlines for running
+    // on past its lines into that gap.
+    const bool crossesAbove = (stave.barlineJoinFlags & 8) != 0;
+    const bool crossesBelow = (stave.barlineJoinFlags & 4) != 0;
     for (; k <= end && index < last; k += 2) {
         if (m_barlineRuns.Width(k) >= 4 * t)
             continue;
@@ -265,8 +270,9 @@ int CPageRecognizer::SearchStaveBarlines(int i)
             result = ClassifyBarlineSingle(k, index, a, e);
         } else {
             const bool lastRun = k == end;
-            result = ClassifyBarlineJoined(k, index, a, e, lastRun && (stave.endJoinFlags & 2) != 0,
-                                           lastRun && (stave.endJoinFlags & 4) != 0);
+            const bool relaxAbove = crossesAbove || (lastRun && (stave.endJoinFlags & 2) != 0);
+            const bool relaxBelow = crossesBelow || (lastRun && (stave.endJoinFlags & 4) != 0);
+            result = ClassifyBarlineJoined(k, index, a, e, relaxAbove, relaxBelow);
         }
         staves.current = i;
         if (result != 0)
