@@ -34,6 +34,7 @@ FIXED_DATE = 3786912000   # 2024-01-01, in seconds since 1904
 # above it.
 HEAD = 125
 QUARTER_REST = 339
+UP_FLAG = 750
 # Dots (augmentation, repeat, staccato) are drawn a third of a space below
 # the place they mark.
 DOT = 83
@@ -86,7 +87,9 @@ for i, d in enumerate(DIGITS):
 TABLE.update({
     0x45: [g("noteheads.sM1", 0, HEAD)], 0x44: [g("noteheads.s0", 0, HEAD)], 0x4F: [g("noteheads.s1", 0, HEAD)],
     0x4D: [g("noteheads.s2", 0, HEAD)],
-    0x46: [g("flags.u3")], 0x47: [g("flags.u4")], 0x48: [g("flags.u5")], 0x49: [g("flags.u6")], 0x4A: [g("flags.u7")],
+    # Up flags are drawn three spaces below the stem's end: they hang from it.
+    0x46: [g("flags.u3", 0, UP_FLAG)], 0x47: [g("flags.u4", 0, UP_FLAG)], 0x48: [g("flags.u5", 0, UP_FLAG)],
+    0x49: [g("flags.u6", 0, UP_FLAG)], 0x4A: [g("flags.u7", 0, UP_FLAG)],
     0x54: [g("flags.d3")], 0x55: [g("flags.d4")], 0x56: [g("flags.d5")], 0x57: [g("flags.d6")], 0x58: [g("flags.d7")],
     0x6F: [g("clefs.G")], 0x70: [g("clefs.F")], 0x71: [g("clefs.C")],
     0x6C: [g("clefs.G_change")], 0x6D: [g("clefs.F_change")], 0x6E: [g("clefs.C_change")],
@@ -136,12 +139,14 @@ TABLE.update({
     0x60: [g("scripts.arpeggio")],
     0xC5: [g("noteheads.s2cross", 0, HEAD)], 0xC6: [g("noteheads.s2diamond", 0, HEAD)],
     0xC7: [g("noteheads.s2triangle", 0, HEAD)], 0xC8: [g("noteheads.s2slash", 0, HEAD)],
-    0xC9: [g("noteheads.s2xcircle", 0, HEAD)],
-    0xCA: [g("flags.ugrace", 0, 0, GRACE)], 0xCB: [g("flags.dgrace", 0, 0, GRACE)],
-    0xCC: [g("flags.u4", 0, 0, GRACE), stroke(-60, -420, 300, -80, 30)],
-    0xCD: [g("flags.d4", 0, 0, GRACE), stroke(-60, 420, 300, 80, 30)],
-    0xCE: [g("flags.u5", 0, 0, GRACE), stroke(-60, -470, 300, -130, 30)],
-    0xCF: [g("flags.d5", 0, 0, GRACE), stroke(-60, 470, 300, 130, 30)],
+    # Flags of the second grace kind, up and down, one, two and three flags.
+    0xC9: [g("flags.ugrace", 0, 0, GRACE)], 0xCA: [g("flags.dgrace", 0, 0, GRACE)],
+    0xCB: [g("flags.u4", 0, 0, GRACE), stroke(-60, -420, 300, -80, 30)],
+    0xCC: [g("flags.d4", 0, 0, GRACE), stroke(-60, 420, 300, 80, 30)],
+    0xCD: [g("flags.u5", 0, 0, GRACE), stroke(-60, -470, 300, -130, 30)],
+    0xCE: [g("flags.d5", 0, 0, GRACE), stroke(-60, 470, 300, 130, 30)],
+    # The two forms of the program-change mark.
+    0xCF: [rect(0, 0, 500, 500)],
     0xD0: [rect(0, 0, 500, 60), rect(0, 440, 500, 500), rect(0, 0, 60, 500), rect(440, 0, 500, 500)],
     0xC4: [rect(0, 0, 500, 500)],
 })

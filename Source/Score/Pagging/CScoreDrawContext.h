@@ -180,6 +180,73 @@ public:
     void DrawTabRest(std::int32_t x, int code, int dots, bool voiceZero) override;
     void DrawTimeSignature(std::int32_t centreX, int numerator, int denominator, bool tablature) override;
 
+    // ---- Chords, rests, beams, tuplets and tablature --------------------------
+    // x in page units; steps are step words, pitches pitch words, heights,
+    // rises and thicknesses pitch-word differences. Glyphs are entries of
+    // the music glyph table.
+
+    // Bytes of a chord's articulation set, indexed by ArticulationByte.
+    using ArticulationSet = std::array<std::uint8_t, 16>;
+    enum ArticulationByte : int {
+        articStaccato = 0,
+        articAccent = 1,
+        articSoftAccent = 2,
+        articTurn = 3,
+        articTenuto = 4,
+        articMordent = 5,
+        articInvertedMordent = 6,
+        articBowMark = 8,
+        articForcedAccent = 9,
+        articUpperAccidental = 13,
+        articLowerAccidental = 14,
+    };
+
+    void DrawNoteHead(std::int32_t x, int duration, std::int32_t step, bool rightSide, int headType);
+    void DrawGraceHead(std::int32_t x, std::int32_t step, bool rightSide);
+    void DrawAccidental(std::int32_t x, std::int32_t step, int code);
+    void DrawGraceAccidental(std::int32_t x, std::int32_t step, int code);
+    // height > 0 a stem up, < 0 down, 0 none; 1792 is seven steps.
+    void DrawStem(std::int32_t x, int duration, std::int32_t lowStep, std::int32_t highStep, std::int32_t height,
+                  int graceKind, int tremolo);
+    // above and below are the next free steps over and under the chord; a
+    // rest passes no set, only its fermata.
+    void DrawArticulations(std::int32_t x, std::int32_t above, std::int32_t below, const ArticulationSet* set,
+                           int fermata);
+    void DrawArticulation(std::int32_t x, std::int32_t step, int type, bool above);
+    // count dots after each of the steps.
+    void DrawDots(std::int32_t x, int count, const std::vector<std::int32_t>& steps);
+    void DrawLedgerLines(std::int32_t x, std::int32_t lowLeft, std::int32_t highLeft, std::int32_t lowRight,
+                         std::int32_t highRight, int headSize, std::int32_t bottomStep, std::int32_t topStep);
+
+    void DrawMultimeasureRest(std::int32_t x, int count);
+    void DrawBeamSegment(std::int32_t length, std::int32_t rise, std::int32_t x, std::int32_t clipLeft,
+                         std::int32_t clipRight, std::int32_t pitch, bool grace, bool shortened);
+    void DrawBeams(int count, std::int32_t length, std::int32_t rise, std::int32_t x, std::int32_t clipLeft,
+                   std::int32_t clipRight, std::int32_t pitch, bool stackUp, bool grace);
+    void DrawTremoloStrokes(int count, std::int32_t length, std::int32_t rise, std::int32_t x, std::int32_t clipLeft,
+                            std::int32_t clipRight, std::int32_t pitch, bool stackUp);
+    void DrawTuplet(std::int32_t x0, std::int32_t pitch0, std::int32_t clipLeft, std::int32_t clipRight,
+                    std::int32_t x1, std::int32_t pitch1, const CString& text, int bracket, bool small,
+                    bool altPlacement);
+    void DrawTabFret(std::int32_t x, std::int32_t step, int fret);
+    void DrawTabEditBox(std::int32_t x0, std::int32_t pitch0, std::int32_t x1, std::int32_t pitch1);
+    void DrawTabStem(std::int32_t x, int duration, int dots, bool above);
+
+private:
+    // One entry with a text alignment, device units, kind 0.
+    void DrawGlyphAligned(int x, int y, int entry, UINT align);
+    // A filled bar between two device corners, in the item's colour.
+    void FillBar(int left, int top, int right, int bottom);
+    // The flags of a stem of count flags whose end is at (x, endY).
+    void DrawFlags(int x, int endY, int count, bool down, int graceKind);
+    // A beam's four-point polygon between device x0 and x1, upper edge from
+    // pitch to pitch + rise, thickness pitch-word units, clipped to the
+    // device stretch from clipLeft to clipRight.
+    void FillBeam(int x0, int x1, std::int32_t pitch, std::int32_t rise, std::int32_t thickness, int clipLeft,
+                  int clipRight);
+
+public:
+
     double zoom = 100.0;
     bool voiceColours = true;
     std::int32_t extentHeight = 0, extentWidth = 0;
