@@ -42,8 +42,16 @@ DOT = 83
 # origin in the source: they are moved right to start at it, so that their
 # advance is their ink.
 CENTRED = {0x7C, 0x7A}
+CENTRED |= {0x8B}   # the repeat-last-measure sign, centred in its measure
 
 DIGITS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
+
+
+def shift_part(part, dx):
+    """The part moved right by dx source units."""
+    if part[0] == "glyph":
+        return (part[0], part[1], part[2] + dx, part[3], part[4])
+    return (part[0], [(x + dx, y) for x, y in part[1]])
 
 
 def g(name, dx=0, dy=0, scale=1.0):
@@ -192,7 +200,7 @@ def main():
         if code in CENTRED:
             ink = BoundsPen(source)
             draw_parts(parts, source, ink)
-            parts = [(p[0], p[1], p[2] - ink.bounds[0], p[3], p[4]) for p in parts]
+            parts = [shift_part(p, -ink.bounds[0]) for p in parts]
         pen = TTGlyphPen(None)
         draw_parts(parts, source, TransformPen(Cu2QuPen(pen, 1.0, reverse_direction=True),
                                                (SCALE, 0, 0, SCALE, 0, 0)))

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "CMusicFontSet.h"
+#include "Items/CChunkHandle.h"
 #include "Geometry.h"
 #include "Items/IScoreDrawContext.h"
 
@@ -23,6 +24,7 @@ class QPainter;
 
 namespace jx {
 
+class CBitmap;
 class CBrush;
 class CETextStyleMgr;
 class CPen;
@@ -246,6 +248,60 @@ private:
                   int clipRight);
 
 public:
+    // ---- Barlines, brackets, staff lines, page furniture and editing marks ----
+    // x in page units relative to the horizontal origin unless said otherwise.
+
+    // A barline of a type 0 to 8 through the staves of the current line, at
+    // the origin; `plain` opens a line, `atLineEnd` closes one.
+    void DrawBarline(int type, bool plain, bool atLineEnd);
+    // One bar of a barline, x in device units, joining staves as their flags
+    // say (all of them with `joinAll`) and broken where an ossia is absent.
+    void DrawBarSegment(int x, int width, bool joinAll);
+    // The two dots of a repeat on every staff present at x (device units).
+    void DrawRepeatDots(int x);
+    // The bracket and numbers of endings (bit i: ending i + 1); x in device units.
+    void DrawEnding(int x, int endings, int thickness);
+    void DrawBarlineExtras(bool plain, bool noEndingStart, int endings, bool closeEnding);
+    void DrawMeasureNumber(int number);
+    void DrawBreathMark(std::int32_t x, int pitch);
+    void DrawSystemBracket(const void* firstStaffObject, const void* lastStaffObject);
+    void DrawSystemBrace(const void* firstStaffObject, const void* lastStaffObject, bool withBracket);
+
+    // A measure's background and staff lines; width in page units.
+    void DrawMeasure(int lineCount, int bottomStep, int hiddenLines, int width, bool repeatSign, bool selected,
+                     bool error, bool fill);
+    void DrawMeasureNumberText(std::int32_t x, int pitch, const CString& text);
+
+    // Pages are named by the object they were added under.
+    void DrawPageMargins(const void* page, int topMargin, int bottomMargin, int leftMargin, int rightMargin);
+    void DrawPageImage(const void* page, CBitmap* image);
+    // The text in place of a missing page image; clip in device units.
+    void DrawPageMessage(const void* page, const CString& text, const CRect& clip);
+    // alignment 0 centres between the margins, below 0 left, above 0 right.
+    void DrawPageNumber(const void* page, bool atTop, int offset, int leftMargin, int rightMargin, int alignment,
+                        int number);
+    // Header texts of the current page.
+    void DrawPageHeaderRight(int offset, const CString& text);
+    void DrawPageHeaderCentred(int offset, const CString& text);
+    // x in page units from the page's left edge.
+    void DrawStaffName(const void* staffObject, const CString& text, int x, bool reduced);
+    void DrawLyric(std::int32_t x, int pitch, int line, int eighths, const CString& text);
+    void DrawLyricExtension(std::int32_t x0, std::int32_t x1, int pitch, int line, int eighths, const CString& text,
+                            bool snap);
+
+    // Marks of the editing screen.
+    void DrawActiveStaffBand(const void* firstStaffObject, const void* lastStaffObject);
+    void DrawActiveStaffLines(const void* firstStaffObject, const void* lastStaffObject);
+    // The triangle's device rectangle, for hit-testing; empty without a DC.
+    CRect DrawStaffMarker(std::int32_t x, int offset);
+    // Stores where the handle was drawn into it.
+    void DrawHandle(CChunkHandle& handle);
+    void DrawHandleLink(const CChunkHandlePool& pool, const CChunkHandle& handle);
+    void DrawHorizontalMarker(std::int32_t x0, std::int32_t x1, int pitch);
+    void DrawVerticalMarker(std::int32_t x, int pitch0, int pitch1, COLORREF colour);
+    void DrawVerticalCursor(std::int32_t x, int pitch);
+    void DrawInsertionNote(std::int32_t x, int step);
+    void DrawSelectionRect(const CRect& rect);
 
     double zoom = 100.0;
     bool voiceColours = true;
