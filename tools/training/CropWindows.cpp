@@ -173,7 +173,7 @@ vantor::Rect WindowsAround(const WindowsRule& rule, const TruthBox& box, const T
     case G::TrillSquare:
         return WindowsSquare(box.CentreX(), box.CentreY(),
                              std::max(1, static_cast<int>(std::lround(2 * std::max(box.Width(), box.Height())))));
-    case G::DigitBox: return WindowsGrown(box, 1.5, 1.5);
+    case G::DigitBox: return WindowsGrown(box, kDigitWindowGrowth, kDigitWindowGrowth);
     case G::TimeHalves: return WindowsTimeHalves(box, stave).first;
     }
     return {};

@@ -14,6 +14,9 @@
 
 namespace training {
 
+// SingleDigitsNet's window is the digit box grown by this much each way.
+constexpr double kDigitWindowGrowth = 1.5;
+
 struct CropWindow {
     vantor::Rect rect;
     int label = 0;              // output index; the reject class or kNoClass for none

@@ -2,12 +2,13 @@
 // their weight tables. See README.md.
 #include "CropSet.h"
 #include "CropWindows.h"
+#include "DigitSynth.h"
 #include "NetTrainer.h"
 #include "TableCheck.h"
 #include "TrainingPage.h"
 #include "vantor/CropDump.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,6 +26,9 @@
 
 namespace training {
 namespace {
+
+// How often each training tuplet number is redrawn (each digit twice).
+constexpr int kTrainDigitRedraws = 10;
 
 constexpr char kTrainUsage[] =
     "usage:\n"
@@ -103,21 +107,30 @@ int TrainCutCrops(const QString& pagesFolder, const QString& splitPath, const st
         const CropSplit which = TrainSplitOf(split, engraver, font);
         const TrainingPage page = LoadTrainingPage(pagesFolder, truthName, engraver.toStdString(), font.toStdString());
         ++pages[page.engraver + "/" + page.font];
+        auto keep = [&](vantor::Image cut, int label) {
+            // Cut as the nets cut: the rectangle, stretched to 29 x 29.
+            if (cut.Width() != kCropSide || cut.Height() != kCropSide)
+                cut = cut.FitInto(kCropSide, kCropSide, false);
+            Crop crop;
+            crop.label = label;
+            crop.split = which;
+            std::memcpy(crop.pixels.data(), cut.Data(), kCropBytes);
+            crops.push_back(crop);
+        };
         for (const CropWindow& window : PageWindows(net, page, rng)) {
             // Training sees each positive a few times more, shifted and scaled.
             const int copies = which == CropSplit::Train && window.jitter ? 4 : 1;
             for (int copy = 0; copy < copies; ++copy) {
                 const vantor::Rect r = copy == 0 ? window.rect : JitterWindow(window.rect, rng);
-                // Cut as the nets cut: the rectangle, stretched to 29 x 29.
-                vantor::Image cut = page.image.Crop(r.x, r.y, r.width, r.height);
-                if (cut.Width() != kCropSide || cut.Height() != kCropSide)
-                    cut = cut.FitInto(kCropSide, kCropSide, false);
-                Crop crop;
-                crop.label = window.label;
-                crop.split = which;
-                std::memcpy(crop.pixels.data(), cut.Data(), kCropBytes);
-                crops.push_back(crop);
+                keep(page.image.Crop(r.x, r.y, r.width, r.height), window.label);
             }
+            // Tuplet numbers are also redrawn as every digit in text faces.
+            if (net == "SingleDigitsNet" && which == CropSplit::Train && window.jitter)
+                for (int copy = 0; copy < kTrainDigitRedraws; ++copy) {
+                    const int digit = 1 + copy % 5;
+                    const vantor::Rect r = JitterWindow(window.rect, rng);
+                    keep(DigitSynthCut(page.image, window.rect, kDigitWindowGrowth, r, digit, rng), digit - 1);
+                }
         }
     }
     WriteCrops(out, crops);
@@ -264,7 +277,10 @@ int TrainNet(const std::string& cropsPath, const std::string& net, std::uint32_t
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The digit redraws paint text; no display is needed for that.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     try {
         const std::string command = argc > 1 ? argv[1] : "";
         if (command == "nets" && argc == 2) {

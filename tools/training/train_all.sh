@@ -28,10 +28,8 @@ tool=build/training-bin/tools/training/melvane-train
 
 pages=$work/pages-$devset_seed-$devset_pages
 if [ ! -f "$pages/manifest.json" ]; then
-    # LilyPond engraves only the first score of each batch it is handed, so
-    # many workers (one score each) keep the held-out engraver's pages.
     taskset -c "$cores" /usr/bin/python3 tools/devset/devset.py generate --out "$pages" \
-        --seed "$devset_seed" --pages "$devset_pages" --dpi 300 --modes bw --jobs 48
+        --seed "$devset_seed" --pages "$devset_pages" --dpi 300 --modes bw --jobs "$jobs"
 fi
 
 if [ $# -gt 0 ]; then nets=("$@"); else mapfile -t nets < <("$tool" nets); fi

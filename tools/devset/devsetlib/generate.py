@@ -2,8 +2,8 @@
 from concurrent.futures import ProcessPoolExecutor
 import json
 import os
-import subprocess
 
+from .engrave import render_batch
 from .lily_pages import read_lily_page
 from .lily_writer import LilyWriter
 from .mei_writer import MeiWriter
@@ -27,34 +27,6 @@ def score_level(level, index):
     if level == "mixed":
         return "basic" if index % 3 == 0 else "full"
     return level
-
-
-def _run(args, what):
-    done = subprocess.run(args, capture_output=True, text=True)
-    if done.returncode != 0:
-        raise RuntimeError("%s failed:\n%s" % (what, done.stderr[-4000:]))
-    return done.stdout
-
-
-def _render_batch(work, engraver, font, jobs):
-    """Engraves sources into PREFIX-N.svg pages; returns PREFIX -> page count."""
-    if engraver == "verovio":
-        args = ["node", os.path.join(HERE, "render_verovio.js"), font]
-        for source, prefix in jobs:
-            args += [source, prefix]
-        out = _run(args, "Verovio")
-        return {line.rsplit(" ", 1)[0]: int(line.rsplit(" ", 1)[1]) for line in out.splitlines() if line.strip()}
-    _run(["lilypond", "-dbackend=svg", "-dno-point-and-click", "-o", work] + [s for s, _ in jobs], "LilyPond")
-    counts = {}
-    for _, prefix in jobs:
-        # A one-page score is written without a page number.
-        if os.path.exists(prefix + ".svg"):
-            os.replace(prefix + ".svg", prefix + "-1.svg")
-        pages = 0
-        while os.path.exists("%s-%d.svg" % (prefix, pages + 1)):
-            pages += 1
-        counts[prefix] = pages
-    return counts
 
 
 def _page_job(task):
@@ -89,6 +61,8 @@ def _page_job(task):
 def generate(out, seed, pages, level="mixed", dpis=(150, 300, 600), modes=("bw", "grey"), jobs=4,
              split_path=None, keep_sources=False):
     pairs = load_split(split_path)
+    # Absolute from here on: the engravers run in other working folders.
+    out = os.path.abspath(out)
     os.makedirs(out, exist_ok=True)
     work = os.path.join(out, "engraved")
     os.makedirs(work, exist_ok=True)
@@ -116,7 +90,7 @@ def generate(out, seed, pages, level="mixed", dpis=(150, 300, 600), modes=("bw",
             groups += [(pair, members[k::ways]) for k in range(ways) if members[k::ways]]
         counts = {}
         with ProcessPoolExecutor(max_workers=jobs) as pool:
-            for r in pool.map(_render_batch, [work] * len(groups), [g[0][0] for g in groups],
+            for r in pool.map(render_batch, [work] * len(groups), [g[0][0] for g in groups],
                               [g[0][1] for g in groups], [g[1] for g in groups]):
                 counts.update(r)
         for name, score_seed, lvl, engraver, font, part, mei in batch:

@@ -8,6 +8,7 @@ import re
 import xml.etree.ElementTree as ET
 
 from .svg_geometry import Affine, local_name, parse_transform
+from .text_ink import text_ink
 from .verovio_pages import PageGeometry, _union
 
 _NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
@@ -83,10 +84,16 @@ def _shape_box(el, t):
         size = float(el.get("font-size", "0") or 0)
         if not words or not size:
             return None
-        width = 0.5 * size * len(words)
         anchor = el.get("text-anchor", "start")
-        left = -width / 2 if anchor == "middle" else -width if anchor == "end" else 0
-        pts = [(left, -0.72 * size), (left + width, 0.22 * size)]
+        ink = text_ink(words, size, el.get("font-family"), el.get("font-style"), el.get("font-weight"))
+        if ink:
+            shift = -ink[4] / 2 if anchor == "middle" else -ink[4] if anchor == "end" else 0
+            pts = [(ink[0] + shift, ink[1]), (ink[2] + shift, ink[3])]
+        else:
+            # No font to measure: about half an em a character, ascender and descender.
+            width = 0.5 * size * len(words)
+            left = -width / 2 if anchor == "middle" else -width if anchor == "end" else 0
+            pts = [(left, -0.72 * size), (left + width, 0.22 * size)]
     else:
         return None
     if not pts:
