@@ -8,7 +8,6 @@
 #include "Document/CCreateContext.h"
 #include "Document/CDocument.h"
 #include "Document/CView.h"
-#include "DocumentLayerCalls.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,14 +21,7 @@ namespace {
 // Window titles are kept within the size of the original title buffer.
 constexpr int kMdiChildTitleLimit = 515;
 
-JX_DOCUMENT_VIEW_CALL CString MdiChildDocumentTitle(CDocument* document) { return document->m_strTitle; }
-
-JX_DOCUMENT_VIEW_CALL void MdiChildActivateView(CView* view, BOOL activate)
-{
-    view->OnActivateView(activate, view, view);
-}
-
-JX_DOCUMENT_VIEW_CALL void MdiChildDestroyView(CView* view)
+void MdiChildDestroyView(CView* view)
 {
     view->OnDestroy();
     view->DestroyWindow();
@@ -177,11 +169,11 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* /*pDe
     m_bPseudoInactive = FALSE;
     CView* view = GetActiveView();
     if (!bActivate && view != nullptr)
-        MdiChildActivateView(view, FALSE);
+        view->OnActivateView(FALSE, view, view);
     OnUpdateFrameTitle(bActivate || pActivateWnd != nullptr);
     CWnd* main = AfxGetMainWnd();
     if (bActivate && view != nullptr && main != nullptr && CWnd::GetActiveWindow() == main)
-        MdiChildActivateView(view, TRUE);
+        view->OnActivateView(TRUE, view, view);
     OnUpdateFrameMenu(bActivate, pActivateWnd, nullptr);
 }
 
@@ -218,7 +210,7 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
     if (!bAddToTitle)
         return;
     CDocument* document = GetActiveDocument();
-    CString text = document != nullptr ? MdiChildDocumentTitle(document) : m_strTitle;
+    CString text = document != nullptr ? document->GetTitle() : m_strTitle;
     if (text.GetLength() > kMdiChildTitleLimit)
         text = text.Left(kMdiChildTitleLimit);
     if (m_nWindow > 0) {

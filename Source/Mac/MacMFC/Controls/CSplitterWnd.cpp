@@ -386,7 +386,7 @@ BOOL CSplitterWnd::IsChildPane(const CWnd* pWnd, int* pRow, int* pCol) const
 // Frames and views are reached through their members and virtual operations
 // only; the sanitizer's type check would tie this file to their type
 // records, which the frame and document layers define.
-__attribute__((no_sanitize("vptr"))) CWnd* CSplitterWnd::GetActivePane(int* pRow, int* pCol)
+CWnd* CSplitterWnd::GetActivePane(int* pRow, int* pCol)
 {
     CFrameWnd* frame = GetParentFrame();
     CWnd* candidates[] = {frame != nullptr ? static_cast<CWnd*>(frame->m_pViewActive) : nullptr, GetFocus(),
@@ -478,7 +478,7 @@ BOOL CSplitterWnd::DoKeyboardSplit()
 
 // ---- Scrolling --------------------------------------------------------------------------
 
-__attribute__((no_sanitize("vptr"))) BOOL CSplitterWnd::DoScroll(CView* pViewFrom, UINT nScrollCode, BOOL bDoScroll)
+BOOL CSplitterWnd::DoScroll(CView* pViewFrom, UINT nScrollCode, BOOL bDoScroll)
 {
     int rowFrom = 0;
     int colFrom = 0;
@@ -512,7 +512,7 @@ __attribute__((no_sanitize("vptr"))) BOOL CSplitterWnd::DoScroll(CView* pViewFro
     return result;
 }
 
-__attribute__((no_sanitize("vptr"))) BOOL CSplitterWnd::DoScrollBy(CView* pViewFrom, CSize sizeScroll, BOOL bDoScroll)
+BOOL CSplitterWnd::DoScrollBy(CView* pViewFrom, CSize sizeScroll, BOOL bDoScroll)
 {
     int rowFrom = 0;
     int colFrom = 0;
@@ -899,7 +899,7 @@ BOOL CSplitterWnd::OnNcCreate(LPCREATESTRUCT lpcs)
     return FALSE;
 }
 
-__attribute__((no_sanitize("vptr"))) BOOL CSplitterWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+BOOL CSplitterWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (CWnd::OnCommand(wParam, lParam))
         return TRUE;
@@ -909,7 +909,7 @@ __attribute__((no_sanitize("vptr"))) BOOL CSplitterWnd::OnCommand(WPARAM wParam,
     return TRUE;
 }
 
-__attribute__((no_sanitize("vptr"))) BOOL CSplitterWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+BOOL CSplitterWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     if (CWnd::OnNotify(wParam, lParam, pResult))
         return TRUE;
