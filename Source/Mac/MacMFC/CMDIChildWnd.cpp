@@ -6,6 +6,7 @@
 #include "CMDIFrameWnd.h"
 #include "Controls/JXQtMdiArea.h"
 #include "Document/CCreateContext.h"
+#include "Document/CDocTemplate.h"
 #include "Document/CDocument.h"
 #include "Document/CView.h"
 
@@ -55,8 +56,12 @@ BOOL CMDIChildWnd::PreCreateWindow(CREATESTRUCT& cs) { return CFrameWnd::PreCrea
 BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
     m_nIDHelp = nIDResource;
-    // The templates' shared menu and accelerator table are never set, so the
-    // frame keeps its own (none).
+    // The frame shares its template's menu and accelerator table.
+    if (auto* docTemplate =
+            dynamic_cast<CMultiDocTemplate*>(pContext != nullptr ? pContext->m_pNewDocTemplate : nullptr)) {
+        m_hMenuShared = docTemplate->m_hMenuShared;
+        m_hAccelTable = docTemplate->m_hAccelTable;
+    }
     CString title;
     title.LoadString(nIDResource);
     const int newline = title.Find('\n');

@@ -11,13 +11,16 @@
 #include "CPrintInfo.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/CScrollBar.h"
+#include "Controls/CSplitterWnd.h"
 #include "Controls/JXQtFileDialog.h"
+#include "Document/CCreateContext.h"
 #include "Document/CDocManager.h"
 #include "Document/CDocTemplate.h"
 #include "Document/CDocument.h"
 #include "Document/CMultiExtDocTemplate.h"
 #include "Document/CScrollView.h"
 #include "../FrameTestSupport.h"
+#include "FrameLayout.h"
 #include "GDI/CDC.h"
 #include "IO/CArchive.h"
 #include "IO/CFile.h"
@@ -647,6 +650,107 @@ TEST_F(DocumentViewTest, PrintingToAPdfRunsThePageLoop)
     view->m_printFile.Empty();
     view->OnFilePrint();
     EXPECT_TRUE(view->m_events.empty()) << "no file name, no printing";
+}
+
+TEST_F(DocumentViewTest, FrameLayoutPlacesTheViewBesideTheFramesScrollBars)
+{
+    DvDocument* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    CFrameWnd* frame = FrameOf(document);
+    DvView* view = FirstView(document);
+    frame->HandleWidget()->resize(500, 400);
+    QCoreApplication::processEvents();
+    frame->RecalcLayout(TRUE);
+    QCoreApplication::processEvents();
+    CRect client;
+    frame->GetClientRect(&client);
+    ASSERT_EQ(client, CRect(0, 0, 500, 400));
+    const FrameLayout expected = ComputeFrameLayout(client, false, true, true);
+    EXPECT_EQ(expected.view, CRect(0, 0, 485, 385));
+    EXPECT_EQ(view->HandleWidget()->geometry(), QRect(0, 0, 485, 385));
+    EXPECT_EQ(frame->m_pVertScrollBar->HandleWidget()->geometry(), QRect(485, 0, 15, 385));
+    EXPECT_EQ(frame->m_pHorzScrollBar->HandleWidget()->geometry(), QRect(0, 385, 485, 15));
+}
+
+TEST_F(DocumentViewTest, ChildFrameTakesItsTemplatesMenuAndAccelerators)
+{
+    int menu = 0;
+    int accelerators = 0;
+    docTemplate->m_hMenuShared = &menu;
+    docTemplate->m_hAccelTable = &accelerators;
+    DvDocument* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    auto* frame = dynamic_cast<CMDIChildWnd*>(FrameOf(document));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->m_hMenuShared, &menu);
+    EXPECT_EQ(frame->GetDefaultAccelerator(), &accelerators) << "the document has no table of its own";
+    document->OnCloseDocument();
+    docTemplate->m_hMenuShared = nullptr;
+    docTemplate->m_hAccelTable = nullptr;
+}
+
+// ---- Views in a splitter ------------------------------------------------------------------
+
+namespace {
+
+class DvSplitter : public CSplitterWnd {
+public:
+    void SetScrollStyle(DWORD /*dwStyle*/) override {}
+};
+
+} // namespace
+
+TEST_F(DocumentViewTest, SplitterPanesShowTheActiveViewsDocumentAndBecomeTheActiveView)
+{
+    DvDocument* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    CFrameWnd* frame = FrameOf(document);
+    DvView* original = FirstView(document);
+    DvSplitter splitter;
+    ASSERT_TRUE(splitter.CreateStatic(frame, 1, 2));
+    CCreateContext context;
+    context.m_pCurrentDoc = document;
+    ASSERT_TRUE(splitter.CreateView(0, 0, RUNTIME_CLASS(DvView), CSize(100, 100), &context));
+    auto* left = dynamic_cast<DvView*>(splitter.GetPane(0, 0));
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->m_initialUpdates, 0) << "the frame's initial update reaches panes made with its context";
+    splitter.SetActivePane(0, 0);
+    EXPECT_EQ(frame->GetActiveView(), left);
+
+    // A pane made later shows the active pane's document and is initialised
+    // at once.
+    ASSERT_TRUE(splitter.CreateView(0, 1, RUNTIME_CLASS(DvView), CSize(100, 100), nullptr));
+    auto* right = dynamic_cast<DvView*>(splitter.GetPane(0, 1));
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->GetDocument(), document);
+    EXPECT_EQ(right->m_initialUpdates, 1);
+
+    splitter.SetActivePane(0, 1);
+    EXPECT_EQ(frame->GetActiveView(), right);
+    int row = -1;
+    int col = -1;
+    EXPECT_EQ(splitter.GetActivePane(&row, &col), right);
+    EXPECT_EQ(col, 1);
+
+    // Both panes share the bar of their row: the wheel moves it once.
+    CScrollBar* bar = new CScrollBar;
+    ASSERT_TRUE(bar->Create(SBS_VERT, CRect(0, 0, 15, 100), &splitter, 0xEA10));
+    for (DvView* pane : {left, right}) {
+        pane->SetScrollSizes(1, CSize(100, 3000));
+        EXPECT_EQ(pane->GetScrollBarCtrl(SB_VERT), bar);
+        EXPECT_FALSE(pane->OnMouseWheel(0, -120, CPoint())) << "a splitter's pane leaves the wheel to the splitter";
+    }
+    EXPECT_TRUE(splitter.OnMouseWheel(0, -120, CPoint()));
+    EXPECT_EQ(bar->GetScrollPos(), 2 * left->m_lineDev.cy);
+    EXPECT_TRUE(splitter.DoScroll(left, MAKEWORD(0xFF, SB_LINEDOWN)));
+    EXPECT_EQ(bar->GetScrollPos(), 3 * left->m_lineDev.cy);
+
+    frame->SetActiveView(original, FALSE);
+    splitter.DestroyPanes();
+    splitter.DestroyWindow();
+    bar->DestroyWindow();
+    delete bar;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace jx::test
