@@ -338,6 +338,7 @@ void CScrollView::OnSize(UINT type, int cx, int cy)
 
 void CScrollView::OnHScroll(UINT code, UINT position, CScrollBar* bar)
 {
+    WarnNotImplemented("Source/Mac/MacMFC/Document/ScrollView", 889);
     if (bar != nullptr && bar == GetScrollBarCtrl(SB_HORZ))
         OnScroll(code | 0xFF00, position, TRUE);
 }

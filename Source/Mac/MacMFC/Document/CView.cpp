@@ -82,7 +82,8 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHan
 BOOL CView::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
                    CCreateContext* context)
 {
-    NOT_IMPLEMENTED_WARN_LABEL("JXMacView HIView API");
+    // Views are not placed by the native view layer of the original platform.
+    WarnNotImplemented("JXMacView HIView API", "Source/Mac/MacMFC/Document/View", 1328);
     AttachToParent(parent, id);
     CREATESTRUCT cs{context,
                     nullptr,

@@ -17,6 +17,7 @@
 #include "Document/CDocManager.h"
 #include "Document/CDocTemplate.h"
 #include "Document/CDocument.h"
+#include "Document/CFormView.h"
 #include "Document/CMultiExtDocTemplate.h"
 #include "Document/CScrollView.h"
 #include "../FrameTestSupport.h"
@@ -136,6 +137,18 @@ IMPLEMENT_DYNCREATE(DvView, CScrollView)
 BEGIN_MESSAGE_MAP(DvView, CScrollView)
     ON_COMMAND(kDvAllLevels, OnLevelCommand)
 END_MESSAGE_MAP()
+
+class DvForm : public CFormView {
+    DECLARE_DYNCREATE(DvForm)
+
+public:
+    DvForm() : CFormView(0) {}
+    void DoDataExchange(CDataExchange* /*pDX*/) override { ++m_exchanges; }
+
+    int m_exchanges = 0;
+};
+
+IMPLEMENT_DYNCREATE(DvForm, CFormView)
 
 class DvFrame : public CChildFrame {
     DECLARE_DYNCREATE(DvFrame)
@@ -689,6 +702,36 @@ TEST_F(DocumentViewTest, ChildFrameTakesItsTemplatesMenuAndAccelerators)
     docTemplate->m_hAccelTable = nullptr;
 }
 
+TEST_F(DocumentViewTest, ChildFrameCaptionLeavesOutANumberThatWouldNotFit)
+{
+    DvDocument* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    Activate(FrameOf(document));
+    frames.m_main->OnWindowNew();
+    document->SetTitle(CString('T', 513));
+    POSITION pos = document->GetFirstViewPosition();
+    CFrameWnd* first = document->GetNextView(pos)->GetViewFrame();
+    CFrameWnd* second = document->GetNextView(pos)->GetViewFrame();
+    EXPECT_EQ(DvCaption(first), QString(513, 'T') + ":1");
+    document->SetTitle(CString('T', 515));
+    EXPECT_EQ(DvCaption(second), QString(515, 'T')) << "the number would pass the caption's size";
+}
+
+TEST_F(DocumentViewTest, FormViewFillsItsControlsOnTheInitialUpdate)
+{
+    CMultiDocTemplate forms(0, RUNTIME_CLASS(DvDocument), RUNTIME_CLASS(DvFrame), RUNTIME_CLASS(DvForm));
+    forms.m_strDocStrings = kDvDocStrings;
+    CDocument* document = forms.OpenDocumentFile(nullptr);
+    ASSERT_NE(document, nullptr);
+    POSITION pos = document->GetFirstViewPosition();
+    auto* form = dynamic_cast<DvForm*>(document->GetNextView(pos));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->m_exchanges, 1);
+    EXPECT_EQ(form->GetViewFrame()->GetActiveView(), form);
+    forms.CloseAllDocuments(FALSE);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // ---- Views in a splitter ------------------------------------------------------------------
 
 namespace {
@@ -744,6 +787,9 @@ TEST_F(DocumentViewTest, SplitterPanesShowTheActiveViewsDocumentAndBecomeTheActi
     EXPECT_EQ(bar->GetScrollPos(), 2 * left->m_lineDev.cy);
     EXPECT_TRUE(splitter.DoScroll(left, MAKEWORD(0xFF, SB_LINEDOWN)));
     EXPECT_EQ(bar->GetScrollPos(), 3 * left->m_lineDev.cy);
+    EXPECT_TRUE(splitter.DoScrollBy(left, CSize(0, 7)));
+    EXPECT_EQ(bar->GetScrollPos(), 3 * left->m_lineDev.cy + 7);
+    EXPECT_FALSE(splitter.DoScrollBy(left, CSize(5, 0))) << "no horizontal bar to move";
 
     frame->SetActiveView(original, FALSE);
     splitter.DestroyPanes();
