@@ -10,7 +10,6 @@
 #include "Document/CCreateContext.h"
 #include "Document/CDocument.h"
 #include "Document/CView.h"
-#include "DocumentLayerCalls.h"
 #include "FrameLayout.h"
 #include "WinApi/MainMenuBar.h"
 
@@ -33,8 +32,6 @@ constexpr UINT kFrameStatusBarId = 59393;
 constexpr UINT kFrameActive = 1;
 constexpr UINT kFrameClickActive = 2;
 constexpr UINT kFrameInactive = 0;
-
-JX_DOCUMENT_VIEW_CALL LPCTSTR FrameDocumentTitle(CDocument* pDocument) { return pDocument->m_strTitle; }
 
 } // namespace
 
@@ -156,7 +153,7 @@ int CFrameWnd::OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext)
     return 0;
 }
 
-JX_DOCUMENT_VIEW_CALL BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT /*lpcs*/, CCreateContext* pContext)
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT /*lpcs*/, CCreateContext* pContext)
 {
     if (pContext == nullptr || pContext->m_pNewViewClass == nullptr)
         return TRUE;
@@ -262,7 +259,7 @@ void CFrameWnd::OnSize(UINT type, int cx, int cy)
 
 // ---- Active objects and activation ---------------------------------------------------------
 
-JX_DOCUMENT_VIEW_CALL void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify)
+void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify)
 {
     CView* pViewOld = m_pViewActive;
     if (pViewNew == pViewOld)
@@ -278,7 +275,7 @@ JX_DOCUMENT_VIEW_CALL void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotif
         pViewNew->OnActivateView(TRUE, pViewNew, pViewOld);
 }
 
-JX_DOCUMENT_VIEW_CALL CDocument* CFrameWnd::GetActiveDocument()
+CDocument* CFrameWnd::GetActiveDocument()
 {
     return m_pViewActive != nullptr ? m_pViewActive->m_pDocument : nullptr;
 }
@@ -304,7 +301,7 @@ void CFrameWnd::ActivateFrame(int nCmdShow)
         HandleWidget()->raise();
 }
 
-JX_DOCUMENT_VIEW_CALL void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
+void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
 {
     if (GetActiveView() == nullptr && m_pClientView != nullptr)
         SetActiveView(m_pClientView, FALSE);
@@ -323,7 +320,7 @@ JX_DOCUMENT_VIEW_CALL void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL b
     OnUpdateFrameTitle(TRUE);
 }
 
-JX_DOCUMENT_VIEW_CALL void CFrameWnd::OnActivate(UINT state, CWnd* other, BOOL minimized)
+void CFrameWnd::OnActivate(UINT state, CWnd* other, BOOL minimized)
 {
     CWnd::OnActivate(state, other, minimized);
     if (state == kFrameActive || state == kFrameClickActive) {
@@ -366,14 +363,14 @@ BOOL CFrameWnd::OnNcActivate(BOOL bActive)
     return static_cast<BOOL>(DefWindowProc(WM_NCACTIVATE, bActive, 0));
 }
 
-JX_DOCUMENT_VIEW_CALL BOOL CFrameWnd::OnEraseBkgnd(CDC* pDC)
+BOOL CFrameWnd::OnEraseBkgnd(CDC* pDC)
 {
     if (m_pViewActive != nullptr)
         return TRUE;
     return CWnd::OnEraseBkgnd(pDC);
 }
 
-JX_DOCUMENT_VIEW_CALL void CFrameWnd::OnSetFocus(CWnd* oldWindow)
+void CFrameWnd::OnSetFocus(CWnd* oldWindow)
 {
     if (m_pViewActive != nullptr)
         static_cast<CWnd*>(m_pViewActive)->SetFocus();
@@ -410,7 +407,7 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
     if ((GetStyle() & kFrameAddToTitle) == 0)
         return;
     CDocument* document = bAddToTitle ? GetActiveDocument() : nullptr;
-    UpdateFrameTitleForDocument(document != nullptr ? FrameDocumentTitle(document) : nullptr);
+    UpdateFrameTitleForDocument(document != nullptr ? static_cast<LPCTSTR>(document->GetTitle()) : nullptr);
 }
 
 void CFrameWnd::UpdateFrameTitleForDocument(LPCTSTR lpszDocName)
@@ -434,7 +431,7 @@ void CFrameWnd::UpdateFrameTitleForDocument(LPCTSTR lpszDocName)
 
 // ---- Closing -----------------------------------------------------------------------------
 
-JX_DOCUMENT_VIEW_CALL void CFrameWnd::OnClose()
+void CFrameWnd::OnClose()
 {
     if (m_lpfnCloseProc != nullptr)
         m_lpfnCloseProc(this);

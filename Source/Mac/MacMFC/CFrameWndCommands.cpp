@@ -11,7 +11,6 @@
 #include "Commands/JXQtActionManager.h"
 #include "Document/CDocument.h"
 #include "Document/CView.h"
-#include "DocumentLayerCalls.h"
 #include "WinApi/WinApiWindows.h"
 
 #include <QMenu>
@@ -46,7 +45,7 @@ int FrameMenuItemId(const QAction* action)
 
 // ---- Routing --------------------------------------------------------------------------
 
-JX_DOCUMENT_VIEW_CALL BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     CPushRoutingFrame push(this);
     // The view routes on to its document and the document to its template.
@@ -255,7 +254,7 @@ void CFrameWnd::OnIdleUpdateCmdUI()
     m_nIdleFlags = 0;
 }
 
-JX_DOCUMENT_VIEW_CALL HACCEL CFrameWnd::GetDefaultAccelerator()
+HACCEL CFrameWnd::GetDefaultAccelerator()
 {
     CDocument* document = GetActiveDocument();
     if (document != nullptr) {

@@ -6,9 +6,9 @@
 #include "CMDIFrameWnd.h"
 #include "Controls/JXQtMdiArea.h"
 #include "Document/CCreateContext.h"
+#include "Document/CDocTemplate.h"
 #include "Document/CDocument.h"
 #include "Document/CView.h"
-#include "DocumentLayerCalls.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,14 +22,7 @@ namespace {
 // Window titles are kept within the size of the original title buffer.
 constexpr int kMdiChildTitleLimit = 515;
 
-JX_DOCUMENT_VIEW_CALL CString MdiChildDocumentTitle(CDocument* document) { return document->m_strTitle; }
-
-JX_DOCUMENT_VIEW_CALL void MdiChildActivateView(CView* view, BOOL activate)
-{
-    view->OnActivateView(activate, view, view);
-}
-
-JX_DOCUMENT_VIEW_CALL void MdiChildDestroyView(CView* view)
+void MdiChildDestroyView(CView* view)
 {
     view->OnDestroy();
     view->DestroyWindow();
@@ -63,8 +56,12 @@ BOOL CMDIChildWnd::PreCreateWindow(CREATESTRUCT& cs) { return CFrameWnd::PreCrea
 BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
     m_nIDHelp = nIDResource;
-    // The templates' shared menu and accelerator table are never set, so the
-    // frame keeps its own (none).
+    // The frame shares its template's menu and accelerator table.
+    if (auto* docTemplate =
+            dynamic_cast<CMultiDocTemplate*>(pContext != nullptr ? pContext->m_pNewDocTemplate : nullptr)) {
+        m_hMenuShared = docTemplate->m_hMenuShared;
+        m_hAccelTable = docTemplate->m_hAccelTable;
+    }
     CString title;
     title.LoadString(nIDResource);
     const int newline = title.Find('\n');
@@ -177,11 +174,11 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* /*pDe
     m_bPseudoInactive = FALSE;
     CView* view = GetActiveView();
     if (!bActivate && view != nullptr)
-        MdiChildActivateView(view, FALSE);
+        view->OnActivateView(FALSE, view, view);
     OnUpdateFrameTitle(bActivate || pActivateWnd != nullptr);
     CWnd* main = AfxGetMainWnd();
     if (bActivate && view != nullptr && main != nullptr && CWnd::GetActiveWindow() == main)
-        MdiChildActivateView(view, TRUE);
+        view->OnActivateView(TRUE, view, view);
     OnUpdateFrameMenu(bActivate, pActivateWnd, nullptr);
 }
 
@@ -218,7 +215,7 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
     if (!bAddToTitle)
         return;
     CDocument* document = GetActiveDocument();
-    CString text = document != nullptr ? MdiChildDocumentTitle(document) : m_strTitle;
+    CString text = document != nullptr ? document->GetTitle() : m_strTitle;
     if (text.GetLength() > kMdiChildTitleLimit)
         text = text.Left(kMdiChildTitleLimit);
     if (m_nWindow > 0) {

@@ -14,7 +14,6 @@
 #include "Document/CDocTemplate.h"
 #include "Document/CDocument.h"
 #include "Document/CView.h"
-#include "DocumentLayerCalls.h"
 #include "Options/IPropertiesOwner.h"
 #include "WinApi/MainMenuBar.h"
 
@@ -54,7 +53,7 @@ IPropertiesOwner* MdiFrameOptions() { return *GetSettingsApp(); }
 
 // What commands address: the main frame, its active frame, that frame's view
 // and the view's document, and the application.
-JX_DOCUMENT_VIEW_CALL JXQtCommandTargets MdiFrameCommandTargets()
+JXQtCommandTargets MdiFrameCommandTargets()
 {
     JXQtCommandTargets targets{};
     CWnd* main = AfxGetMainWnd();
@@ -221,7 +220,7 @@ void CMDIFrameWnd::OnIdleUpdateCmdUI()
     CFrameWnd::OnIdleUpdateCmdUI();
 }
 
-JX_DOCUMENT_VIEW_CALL void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
     CMDIChildWnd* child = MDIGetActive();
     const bool normalChild = child != nullptr && (child->GetStyle() & WS_MAXIMIZE) == 0;
@@ -289,7 +288,7 @@ void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI)
     pCmdUI->Enable(MDIGetActive() != nullptr);
 }
 
-JX_DOCUMENT_VIEW_CALL void CMDIFrameWnd::OnWindowNew()
+void CMDIFrameWnd::OnWindowNew()
 {
     CMDIChildWnd* child = MDIGetActive();
     CDocument* document = child != nullptr ? child->GetActiveDocument() : nullptr;

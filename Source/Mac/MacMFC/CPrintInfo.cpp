@@ -18,4 +18,10 @@ CPrintInfo::~CPrintInfo()
     delete m_pPrinter;
 }
 
+UINT CPrintInfo::GetMinPage() const { return static_cast<UINT>(m_pPD->minPage()); }
+
+UINT CPrintInfo::GetMaxPage() const { return static_cast<UINT>(m_pPD->maxPage()); }
+
+void CPrintInfo::SetMaxPage(UINT nMaxPage) { m_pPD->setMinMax(m_pPD->minPage(), static_cast<int>(nMaxPage)); }
+
 } // namespace jx

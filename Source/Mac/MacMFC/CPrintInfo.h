@@ -19,6 +19,11 @@ struct CPrintInfo {
     CPrintInfo(const CPrintInfo&) = delete;
     CPrintInfo& operator=(const CPrintInfo&) = delete;
 
+    // The page range of the print dialog.
+    UINT GetMinPage() const;
+    UINT GetMaxPage() const;
+    void SetMaxPage(UINT nMaxPage);
+
     BOOL m_bDocObject = FALSE;
     BOOL m_bPreview = FALSE;
     BOOL m_bDirect = FALSE;

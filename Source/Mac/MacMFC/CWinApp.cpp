@@ -56,11 +56,6 @@ void WinAppKeepSerializableClasses()
 
 } // namespace
 
-// The document manager and its templates are reached through their virtual
-// operations only; the sanitizer's type check would tie this file to their
-// type records, which the document layer defines.
-#define JX_DOCUMENT_LAYER_CALL __attribute__((no_sanitize("vptr")))
-
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 CWinApp::CWinApp(int& argc, char** argv, LPCTSTR lpszAppName) : QApplication(argc, argv)
@@ -80,9 +75,14 @@ CWinApp::CWinApp(int& argc, char** argv, LPCTSTR lpszAppName) : QApplication(arg
     JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::WinApp, &CWinApp::RegisterCommands);
 }
 
-JX_DOCUMENT_LAYER_CALL CWinApp::~CWinApp()
+CWinApp::~CWinApp()
 {
     delete m_pDocManager;
+    // Templates registered statically but never adopted are the program's.
+    delete CDocManager::pStaticList;
+    CDocManager::pStaticList = nullptr;
+    delete CDocManager::pStaticDocManager;
+    CDocManager::pStaticDocManager = nullptr;
     delete m_pRecentFileList;
     AFX_MODULE_STATE* state = AfxGetModuleState();
     if (state->m_pCurrentWinApp == this) {
@@ -98,7 +98,7 @@ JX_DOCUMENT_LAYER_CALL CWinApp::~CWinApp()
 
 // ---- Framework operations -------------------------------------------------------
 
-JX_DOCUMENT_LAYER_CALL CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName)
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName)
 {
     return m_pDocManager != nullptr ? m_pDocManager->OpenDocumentFile(lpszFileName) : nullptr;
 }
@@ -109,16 +109,22 @@ void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName)
         m_pRecentFileList->Add(lpszPathName);
 }
 
-JX_DOCUMENT_LAYER_CALL BOOL CWinApp::InitApplication()
+BOOL CWinApp::InitApplication()
 {
-    // Templates registered before the manager existed move into it.
+    // Templates registered before the application existed move into the
+    // manager made for them, which this application adopts.
+    if (CDocManager::pStaticDocManager != nullptr && m_pDocManager == nullptr)
+        m_pDocManager = CDocManager::pStaticDocManager;
+    CDocManager::pStaticDocManager = nullptr;
     if (m_pDocManager != nullptr)
         m_pDocManager->AddDocTemplate(nullptr);
+    else
+        CDocManager::bStaticInit = FALSE;
     LoadSysPolicies();
     return TRUE;
 }
 
-JX_DOCUMENT_LAYER_CALL BOOL CWinApp::SaveAllModified()
+BOOL CWinApp::SaveAllModified()
 {
     return m_pDocManager != nullptr ? m_pDocManager->SaveAllModified() : TRUE;
 }
@@ -131,7 +137,7 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT /*nIDPrompt*/)
     return MessageBoxA(parent, lpszPrompt, m_pszAppName, AfxDefaultMessageBoxType(nType));
 }
 
-JX_DOCUMENT_LAYER_CALL BOOL CWinApp::OnDDECommand(LPTSTR lpszCommand)
+BOOL CWinApp::OnDDECommand(LPTSTR lpszCommand)
 {
     return m_pDocManager != nullptr ? m_pDocManager->OnDDECommand(lpszCommand) : FALSE;
 }
@@ -201,7 +207,7 @@ int CWinApp::Run()
     return 1;
 }
 
-JX_DOCUMENT_LAYER_CALL BOOL CWinApp::OnIdle(LONG lCount)
+BOOL CWinApp::OnIdle(LONG lCount)
 {
     CWinThread::OnIdle(lCount);
     if (lCount <= 0 && m_pDocManager != nullptr) {
@@ -223,23 +229,30 @@ int CWinApp::ExitInstance()
 
 // ---- Documents and templates --------------------------------------------------------
 
-JX_DOCUMENT_LAYER_CALL POSITION CWinApp::GetFirstDocTemplatePosition() const
+void CWinApp::AddDocTemplate(CDocTemplate* pTemplate)
+{
+    if (m_pDocManager == nullptr)
+        m_pDocManager = new CDocManager;
+    m_pDocManager->AddDocTemplate(pTemplate);
+}
+
+POSITION CWinApp::GetFirstDocTemplatePosition() const
 {
     return m_pDocManager != nullptr ? m_pDocManager->GetFirstDocTemplatePosition() : nullptr;
 }
 
-JX_DOCUMENT_LAYER_CALL CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const
+CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const
 {
     return m_pDocManager->GetNextDocTemplate(pos);
 }
 
-JX_DOCUMENT_LAYER_CALL void CWinApp::CloseAllDocuments(BOOL bEndSession)
+void CWinApp::CloseAllDocuments(BOOL bEndSession)
 {
     if (m_pDocManager != nullptr)
         m_pDocManager->CloseAllDocuments(bEndSession);
 }
 
-JX_DOCUMENT_LAYER_CALL BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                                CDocTemplate* pTemplate)
 {
     return m_pDocManager != nullptr
@@ -272,7 +285,5 @@ void CWinApp::WinHelp(DWORD_PTR /*dwData*/, UINT /*nCmd*/)
     // The program has no help viewer.
     NOT_IMPLEMENTED_WARN();
 }
-
-#undef JX_DOCUMENT_LAYER_CALL
 
 } // namespace jx

@@ -6,6 +6,8 @@
 #include "Controls/JXQtSplitter.h"
 #include "Controls/SplitterOperations.h"
 #include "Document/CCreateContext.h"
+#include "Document/CDocument.h"
+#include "Document/CScrollView.h"
 #include "Document/CView.h"
 #include "GDI/CDC.h"
 #include "MessageMap.h"
@@ -142,9 +144,16 @@ BOOL CSplitterWnd::CreateView(int row, int col, const CRuntimeClass* pViewClass,
         return FALSE;
     m_pColInfo[col].nIdealSize = sizeInit.cx;
     m_pRowInfo[row].nIdealSize = sizeInit.cy;
-    // Without a context the new pane starts empty; taking the document of the
-    // active view waits for the views.
+    // Without a context the new pane shows the document of the active view.
     CCreateContext context;
+    if (pContext == nullptr) {
+        if (auto* activeView = dynamic_cast<CView*>(GetActivePane())) {
+            context.m_pLastView = activeView;
+            context.m_pCurrentDoc = activeView->GetDocument();
+            if (context.m_pCurrentDoc != nullptr)
+                context.m_pNewDocTemplate = context.m_pCurrentDoc->GetDocTemplate();
+        }
+    }
     CCreateContext* used = pContext != nullptr ? pContext : &context;
 
     CObject* object = nullptr;
@@ -174,6 +183,11 @@ BOOL CSplitterWnd::CreateView(int row, int col, const CRuntimeClass* pViewClass,
     }
     // Views are not placed by the native view layer of the original platform.
     WarnNotImplemented("HIView API", "Source/Mac/MacMFC/Controls/SplitterWnd", 400);
+    // A pane made from the active view is initialised here; panes made with
+    // the frame's context get the frame's initial update.
+    if (pContext == nullptr)
+        if (auto* view = dynamic_cast<CView*>(pane))
+            view->OnInitialUpdate();
     return TRUE;
 }
 
@@ -383,10 +397,7 @@ BOOL CSplitterWnd::IsChildPane(const CWnd* pWnd, int* pRow, int* pCol) const
     return FALSE;
 }
 
-// Frames and views are reached through their members and virtual operations
-// only; the sanitizer's type check would tie this file to their type
-// records, which the frame and document layers define.
-__attribute__((no_sanitize("vptr"))) CWnd* CSplitterWnd::GetActivePane(int* pRow, int* pCol)
+CWnd* CSplitterWnd::GetActivePane(int* pRow, int* pCol)
 {
     CFrameWnd* frame = GetParentFrame();
     CWnd* candidates[] = {frame != nullptr ? static_cast<CWnd*>(frame->m_pViewActive) : nullptr, GetFocus(),
@@ -411,9 +422,12 @@ void CSplitterWnd::SetActivePane(int row, int col, CWnd* pWnd)
     if (pane == nullptr)
         return;
     m_pActivePaneWidget = pane->HandleWidget();
-    // Making a view the frame's active view waits for the views; any pane
-    // gets the focus.
-    pane->SetFocus();
+    auto* view = dynamic_cast<CView*>(pane);
+    CFrameWnd* frame = view != nullptr ? GetParentFrame() : nullptr;
+    if (frame != nullptr)
+        frame->SetActiveView(view, TRUE);
+    else
+        pane->SetFocus();
 }
 
 BOOL CSplitterWnd::CanActivateNext(BOOL)
@@ -478,7 +492,7 @@ BOOL CSplitterWnd::DoKeyboardSplit()
 
 // ---- Scrolling --------------------------------------------------------------------------
 
-__attribute__((no_sanitize("vptr"))) BOOL CSplitterWnd::DoScroll(CView* pViewFrom, UINT nScrollCode, BOOL bDoScroll)
+BOOL CSplitterWnd::DoScroll(CView* pViewFrom, UINT nScrollCode, BOOL bDoScroll)
 {
     int rowFrom = 0;
     int colFrom = 0;
@@ -512,7 +526,7 @@ __attribute__((no_sanitize("vptr"))) BOOL CSplitterWnd::DoScroll(CView* pViewFro
     return result;
 }
 
-__attribute__((no_sanitize("vptr"))) BOOL CSplitterWnd::DoScrollBy(CView* pViewFrom, CSize sizeScroll, BOOL bDoScroll)
+BOOL CSplitterWnd::DoScrollBy(CView* pViewFrom, CSize sizeScroll, BOOL bDoScroll)
 {
     int rowFrom = 0;
     int colFrom = 0;
@@ -564,10 +578,26 @@ void CSplitterWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
     }
 }
 
-BOOL CSplitterWnd::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
+BOOL CSplitterWnd::OnMouseWheel(UINT nFlags, short zDelta, CPoint /*pt*/)
 {
-    // Every scroll-view pane scrolls by its own bar; scroll views come with
-    // the views.
+    // Every scroll-view pane scrolls; the bar shared along a row or column
+    // moves once, by its last pane.
+    const bool horizontal = (nFlags & 0x8000) != 0;
+    for (int row = 0; row < m_nRows; ++row) {
+        for (int col = 0; col < m_nCols; ++col) {
+            auto* view = dynamic_cast<CScrollView*>(GetPane(row, col));
+            if (view == nullptr)
+                continue;
+            CScrollBar* bar = view->GetScrollBarCtrl(horizontal ? SB_HORZ : SB_VERT);
+            if (bar == nullptr || !bar->IsWindowEnabled())
+                continue;
+            const int oldPos = bar->GetScrollPos();
+            view->DoMouseWheel(nFlags, zDelta);
+            const bool last = horizontal ? row == m_nRows - 1 : col == m_nCols - 1;
+            if (!last)
+                bar->SetScrollPos(oldPos, FALSE);
+        }
+    }
     return TRUE;
 }
 
@@ -899,7 +929,7 @@ BOOL CSplitterWnd::OnNcCreate(LPCREATESTRUCT lpcs)
     return FALSE;
 }
 
-__attribute__((no_sanitize("vptr"))) BOOL CSplitterWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+BOOL CSplitterWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (CWnd::OnCommand(wParam, lParam))
         return TRUE;
@@ -909,7 +939,7 @@ __attribute__((no_sanitize("vptr"))) BOOL CSplitterWnd::OnCommand(WPARAM wParam,
     return TRUE;
 }
 
-__attribute__((no_sanitize("vptr"))) BOOL CSplitterWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+BOOL CSplitterWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     if (CWnd::OnNotify(wParam, lParam, pResult))
         return TRUE;

@@ -89,6 +89,12 @@ JXQtFileDialog::Answerer JXQtFileDialog::SetAnswerer(Answerer answerer)
     return std::exchange(FileDialogAnswerer(), std::move(answerer));
 }
 
+QStringList JXQtFileDialog::Ask(const Request& request)
+{
+    QString chosenFilter;
+    return FileDialogAsk(request, chosenFilter);
+}
+
 QString JXQtFileDialog::BuildFilter(unsigned mask)
 {
     QStringList texts;

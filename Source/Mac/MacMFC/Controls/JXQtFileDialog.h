@@ -53,6 +53,9 @@ public:
     // Installs an answerer in place of the Qt dialogs; null restores them.
     // Answers the one installed before.
     static Answerer SetAnswerer(Answerer answerer);
+    // Shows the dialog a caller prepared itself (or asks the answerer); the
+    // chosen files, empty when cancelled.
+    static QStringList Ask(const Request& request);
 
     // The filter texts whose bit is in the mask, in table order, joined by
     // ";;"; empty when none is.

@@ -6,6 +6,8 @@
 #include "CPtrList.h"
 #include "CString.h"
 
+#include <QString>
+
 namespace jx {
 
 class CDocTemplate;
@@ -35,6 +37,8 @@ public:
     // Always a save dialog; FALSE with an empty name when cancelled.
     virtual BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                                   CDocTemplate* pTemplate);
+    // The Qt filter string of one template, or of all when it is null.
+    static QString BuildFilterString(const CPtrList& templates, const CDocTemplate* pTemplate);
     virtual BOOL OnDDECommand(LPTSTR lpszCommand) { return FALSE; }
     virtual void OnFileNew() {}
     virtual void OnFileOpen() {}

@@ -42,6 +42,9 @@ public:
     // One line scroll at double line size; also called by the splitter.
     BOOL DoMouseWheel(UINT fFlags, short zDelta);
 
+    // The middle-button message goes to HandleMButtonDown.
+    void OnMiddleButtonDown(UINT flags, CPoint point);
+
     CWnd* m_pAnchorWindow = nullptr;    // owned; never set by the framework
     int m_nMapMode = 0;                 // 0 none, -1 scale to fit
     CSize m_totalLog;

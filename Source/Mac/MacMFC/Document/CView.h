@@ -77,7 +77,15 @@ public:
     // when an ancestor is minimised.
     static CSplitterWnd* GetParentSplitter(const CWnd* pWnd, BOOL bAnyState);
 
+    // The frame the view sits in, also for a view without a widget of its
+    // own.
+    CFrameWnd* GetViewFrame() const;
+
     CDocument* m_pDocument = nullptr;   // not owned; set by the document's AddView
+
+protected:
+    // Lives in the parent's widget and is the parent's child under the id.
+    void AttachToParent(CWnd* parent, UINT id);
 };
 
 } // namespace jx
