@@ -86,6 +86,21 @@ public:
     // Empties every entry that holds the measure.
     void ForgetMeasure(const CMeasure& measure);
 
+    // ---- Walking the measures and chaining clefs --------------------------------
+    // The measure of the next system; the first for null and for a measure
+    // not in the list; null after the last.
+    CMeasure* GetNextMeasure(const CMeasure* measure) const;
+    // While clef chaining is enabled: every measure's clef links rebuilt,
+    // each measure taking the clef the one before hands on.
+    void UpdateClefChain();
+    // The chaining pass alone, without clearing the links first.
+    void ChainClefs();
+    // What every clef change calls: the whole chain anew.
+    void PropagateClefs() { UpdateClefChain(); }
+    // Each measure that owns its key signature links it after the one
+    // before; every other measure joins the run of the key before it.
+    void PropagateKeySignatures();
+
     // The staff and the measures it refers to.
     void SetCopyMark(bool marked) override;
     // Marked when any of its measures is (their systems mark them first).
