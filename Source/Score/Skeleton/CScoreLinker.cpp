@@ -260,8 +260,15 @@ void CScoreLinker::LinkKeySignaturesAndClefs(const std::vector<std::unique_ptr<C
                 if (keySignature)
                     keySignature->AddMeasure(*measure);
             }
-            staff.PropagateKeySignatures();
-            staff.UpdateClefChain();
+        }
+    }
+    // Chained once every measure has its key signature: a damaged file may
+    // let staves share one, which a chain may delete.
+    for (const auto& part : parts) {
+        CSystemManager& manager = *part->GetSystemManager();
+        for (std::size_t s = 0; s < manager.GetStaffCount(); ++s) {
+            manager.GetStaff(static_cast<int>(s))->PropagateKeySignatures();
+            manager.GetStaff(static_cast<int>(s))->UpdateClefChain();
         }
     }
 }

@@ -1,25 +1,12 @@
-// Walking a staff's measures, and carrying the clef and the key signature
-// in force from measure to measure.
+// Carrying the clef and the key signature in force from measure to measure
+// along a staff.
 #include "Items/CClefChunk.h"
 #include "Items/CKeySignatureChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystemManager.h"
 
-#include <algorithm>
-
 namespace jx {
-
-CMeasure* CStaff::GetNextMeasure(const CMeasure* measure) const
-{
-    if (m_measures.empty())
-        return nullptr;
-    const auto found = std::find(m_measures.begin(), m_measures.end(), measure);
-    if (!measure || found == m_measures.end())
-        return m_measures.front();
-    const auto next = found + 1;
-    return next == m_measures.end() ? nullptr : *next;
-}
 
 void CStaff::UpdateClefChain()
 {
@@ -45,6 +32,13 @@ void CStaff::ChainClefs()
 
 void CStaff::PropagateKeySignatures()
 {
+    // Only the chain built here links key signatures: no link to one that
+    // has left the staff's run may outlive it.
+    for (CMeasure* measure : m_measures)
+        if (CKeySignatureChunk* inForce = measure ? measure->GetKeySignature() : nullptr) {
+            inForce->SetNext(nullptr);
+            inForce->SetPrevious(nullptr);
+        }
     CKeySignatureChunk* current = nullptr;
     for (CMeasure* measure : m_measures) {
         if (!measure)
