@@ -191,6 +191,9 @@ public:
     // Links the clef handed on from the measure before (clefs of its own at
     // 0 take over) and returns the clef it hands on.
     CClefChunk* SetStartClefAndRecompute(CClefChunk* clef);
+    // Without undo: a clef of the given clef's kind with the id at the
+    // start, which becomes the start clef; the new clef.
+    CClefChunk* InsertStartClefLike(const CClefChunk& clef, ScoreId id);
     // Gives the range (-1: from 0, to the end) the clef kind, putting back
     // the kind in force after it; the clef inserted at the range's start,
     // or null when none was needed.

@@ -5,6 +5,7 @@
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 
+#include <memory>
 #include <vector>
 
 namespace jx {
@@ -66,6 +67,24 @@ CClefChunk* CMeasure::SetStartClefAndRecompute(CClefChunk* clef)
     }
     SetEndClefLink(end);
     return end;
+}
+
+CClefChunk* CMeasure::InsertStartClefLike(const CClefChunk& clef, ScoreId id)
+{
+    auto created = std::make_unique<CClefChunk>(id);
+    created->SetKindRaw(clef.GetKind());
+    auto& inserted = static_cast<CClefChunk&>(InsertChunk(std::move(created)));
+    SetStartClefLink(&inserted);
+    CClefChunk* end = &inserted;
+    for (const auto& chunk : m_chunks) {
+        if (chunk->GetTag() != CClefChunk::kTag)
+            continue;
+        end = static_cast<CClefChunk*>(chunk.get());
+        if (end->GetPosition() == 0)
+            SetStartClefLink(end);
+    }
+    SetEndClefLink(end);
+    return &inserted;
 }
 
 CClefChunk* CMeasure::SetClef(CEditTransaction& transaction, int kind, std::int32_t from, std::int32_t to)

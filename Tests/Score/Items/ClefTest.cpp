@@ -143,6 +143,15 @@ TEST_F(Clefs, ChainCarriesClefsAlongTheStaffAndChangesReachEveryMeasure)
     ASSERT_TRUE(history.Undo());
     EXPECT_EQ(Measure(2).GetStartClef()->GetKind(), clefBass);
 
+    // A clef like another put at a measure's start starts it.
+    CClefChunk* like = Measure(2).InsertStartClefLike(change, transaction.NextId());
+    EXPECT_EQ(like->GetKind(), clefBass);
+    EXPECT_EQ(Measure(2).GetStartClef(), like);
+    EXPECT_EQ(Measure(2).GetEndClef(), like);
+    Measure(2).RemoveChunk(*like, true, nullptr);
+    EXPECT_EQ(Measure(2).GetStartClef(), nullptr);
+    Staff().PropagateClefs();
+
     // While chaining is off nothing is linked anew.
     Manager().EnableClefChaining(false);
     Staff().UpdateClefChain();
