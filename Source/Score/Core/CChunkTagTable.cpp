@@ -2,6 +2,8 @@
 
 #include "Items/CBarlineChunk.h"
 #include "Items/CJumpChunk.h"
+#include "Items/CClefChunk.h"
+#include "Items/CKeySignatureChunk.h"
 #include "Items/CRestChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
@@ -77,6 +79,8 @@ CChunkTagTable BuildScoreTagTable()
     table.Register(CVerticalEventChunk::kTag, &CreateTaggedScoreObject<CVerticalEventChunk>);
     table.Register(CRestChunk::kTag, &CreateTaggedScoreObject<CRestChunk>);
     table.Register(CTimeSignatureChunk::kTag, &CreateTaggedScoreObject<CTimeSignatureChunk>);
+    table.Register(CClefChunk::kTag, &CreateTaggedScoreObject<CClefChunk>);
+    table.Register(CKeySignatureChunk::kTag, &CreateTaggedScoreObject<CKeySignatureChunk>);
     return table;
 }
 

@@ -23,6 +23,10 @@ public:
     virtual void RemoveFermata(CScoreObject& chunk) = 0;
     // The system's meter is set again and its measures re-timed.
     virtual void SyncMeter(CScoreObject& system, int numerator, int denominator) = 0;
+    // The key of the measure's MIDI partner (sharps positive, flats
+    // negative), or its key cleared.
+    virtual void SetMeasureKey(CScoreObject& measure, int key, int mode) = 0;
+    virtual void ClearMeasureKey(CScoreObject& measure) = 0;
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
@@ -32,6 +36,8 @@ public:
     void ApplyFermata(CScoreObject&, int) override {}
     void RemoveFermata(CScoreObject&) override {}
     void SyncMeter(CScoreObject&, int, int) override {}
+    void SetMeasureKey(CScoreObject&, int, int) override {}
+    void ClearMeasureKey(CScoreObject&) override {}
 };
 
 } // namespace jx

@@ -8,6 +8,7 @@
 #include "Operations/COpMeasureChunk.h"
 #include "Operations/CPasteAssociationsMap.h"
 #include "Skeleton/CMeasure.h"
+#include "Skeleton/CScore.h"
 
 namespace jx {
 

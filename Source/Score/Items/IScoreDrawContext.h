@@ -38,6 +38,16 @@ public:
     virtual void DrawTabRest(std::int32_t x, int code, int dots, bool voiceZero) = 0;
     // The two numbers, or the common or cut symbol for denominator 0.
     virtual void DrawTimeSignature(std::int32_t centreX, int numerator, int denominator, bool tablature) = 0;
+    // ---- Clefs and key signatures ----------------------------------------------------------------
+    // The clef glyph of the type (1, 2, 4, 10, 11; 6 to 9 add an octave
+    // mark) with its reference line at the step.
+    virtual void DrawClef(int type, std::int32_t x, std::int32_t step, bool small) = 0;
+    // A string name of a tablature clef, cleared behind.
+    virtual void DrawClefText(std::int32_t x, std::int32_t step, const char* text) = 0;
+    // The cancelling naturals at their steps, then the key's accidentals
+    // (kind 0x80 sharps, 0x20 flats), a staff space apart from x on.
+    virtual void DrawKeySignature(std::int32_t x, int kind, int naturalCount, const std::int32_t* naturalSteps,
+                                  int count, const std::int32_t* accidentalSteps) = 0;
 };
 
 // Draw flags handed to CChunk::Draw.

@@ -181,6 +181,12 @@ public:
     void DrawFermata(std::int32_t x, std::int32_t stepAbove, std::int32_t stepBelow, int fermata) override;
     void DrawTabRest(std::int32_t x, int code, int dots, bool voiceZero) override;
     void DrawTimeSignature(std::int32_t centreX, int numerator, int denominator, bool tablature) override;
+    void DrawClef(int type, std::int32_t x, std::int32_t step, bool small) override;
+    void DrawClefText(std::int32_t x, std::int32_t step, const char* text) override;
+    void DrawKeySignature(std::int32_t x, int kind, int naturalCount, const std::int32_t* naturalSteps, int count,
+                          const std::int32_t* accidentalSteps) override;
+    // The bare glyph of a clef type in device units (the tablature clef's letters).
+    void DrawClefGlyph(int type, bool small, int x, int y);
 
     // ---- Chords, rests, beams, tuplets and tablature --------------------------
     // x in page units; steps are step words, pitches pitch words, heights,

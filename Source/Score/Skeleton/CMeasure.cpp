@@ -10,6 +10,8 @@ CMeasure::CMeasure(ScoreId id) : CScoreObject(kTag, id) {}
 
 CMeasure::~CMeasure()
 {
+    // Clefs and key signatures of other measures must not keep this one.
+    LeaveClefAndKeyChains();
     if (m_pStaff)
         m_pStaff->ForgetMeasure(*this);
 }

@@ -15,6 +15,8 @@
 namespace jx {
 
 class CChunk;
+class CClefChunk;
+class CKeySignatureChunk;
 class CEditTransaction;
 class CLnfWriter;
 class CScore;
@@ -176,6 +178,52 @@ public:
     // distance kept between neighbouring events and clefs.
     std::int32_t GetClefGap() const;
 
+    // ---- Clefs in force ------------------------------------------------------------------
+    // The clef in force at the start and at the end of the measure, set by
+    // the staff's clef chain; each link keeps the clef's back list in step.
+    CClefChunk* GetStartClef() const { return m_pStartClef; }
+    CClefChunk* GetEndClef() const { return m_pEndClef; }
+    void SetStartClefLink(CClefChunk* clef);
+    void SetEndClefLink(CClefChunk* clef);
+    // The start clef, replaced by each clef met walking the list; the walk
+    // ends after the first item past the position.
+    CClefChunk* ClefAt(std::int32_t position) const;
+    // Links the clef handed on from the measure before (clefs of its own at
+    // 0 take over) and returns the clef it hands on.
+    CClefChunk* SetStartClefAndRecompute(CClefChunk* clef);
+    // Without undo: a clef of the given clef's kind with the id at the
+    // start, which becomes the start clef; the new clef.
+    CClefChunk* InsertStartClefLike(const CClefChunk& clef, ScoreId id);
+    // Gives the range (-1: from 0, to the end) the clef kind, putting back
+    // the kind in force after it; the clef inserted at the range's start,
+    // or null when none was needed.
+    CClefChunk* SetClef(CEditTransaction& transaction, int kind, std::int32_t from, std::int32_t to);
+    // The clef that now starts the measure with that kind.
+    CClefChunk* SetStartClefKind(CEditTransaction& transaction, int kind);
+    // Deletes the clefs at the start that repeat the clef in force there.
+    void RemoveRedundantClefs(CEditTransaction& transaction);
+    // The room of the start clef; 0 when it is not shown there.
+    std::int32_t GetStartClefWidth(std::int32_t staffSpace) const;
+    // The open-string pitch of the string plus the offset.
+    std::int32_t GetStringPitch(int string, std::int32_t offset) const;
+
+    // ---- Key signature in force ------------------------------------------------------------
+    CKeySignatureChunk* GetKeySignature() const { return m_pKeySignature; }
+    // The link only: the key signature keeps its list of measures.
+    void SetKeySignatureLink(CKeySignatureChunk* keySignature) { m_pKeySignature = keySignature; }
+    // True when the key signature in force starts in this measure.
+    bool OwnsKeySignature() const;
+    // Gives the measure the key; with keepFollowing the next measure keeps
+    // the key it had.
+    CKeySignatureChunk* SetKeySignature(CEditTransaction& transaction, int count, int kind, bool keepFollowing);
+    // The own key signature and starting clef move to the target.
+    void MoveKeyAndClefTo(CEditTransaction& transaction, CMeasure& target);
+    // The room of the key signature at the measure's start.
+    std::int32_t GetKeySignatureWidth(std::int32_t staffSpace, bool lineStart) const;
+    // The measure is going away: it leaves every clef list and its key
+    // signature's run (which goes when left without measures).
+    void LeaveClefAndKeyChains();
+
     // The mark reaches every item; MIDI meta items are never copied.
     void SetCopyMark(bool marked) override;
     // Marked when selected as a whole (every item then marked too) or when
@@ -234,6 +282,9 @@ private:
     std::vector<std::unique_ptr<CMeasureChunk>> m_chunks;
     std::int32_t m_nContentLength = 0;
     bool m_bDurationMismatch = false;
+    CClefChunk* m_pStartClef = nullptr;
+    CClefChunk* m_pEndClef = nullptr;
+    CKeySignatureChunk* m_pKeySignature = nullptr;
 };
 
 } // namespace jx

@@ -2,6 +2,7 @@
 
 #include "Items/CBarlineChunk.h"
 #include "Items/CJumpChunk.h"
+#include "Items/CKeySignatureChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
@@ -203,6 +204,7 @@ BOOL CScoreLinker::Link(const std::vector<ScoreId>& partIds, CScore& score, std:
                 event->AdoptVoices(m_objects);
     }
     LinkTimeSignatures(parts);
+    LinkKeySignaturesAndClefs(parts);
     return TRUE;
 }
 
@@ -230,6 +232,44 @@ void CScoreLinker::LinkTimeSignatures(const std::vector<std::unique_ptr<CPart>>&
         // The events' times follow from their voices and the meters.
         for (std::size_t k = 0; k < manager.GetSystemCount(); ++k)
             manager.GetSystem(k)->RecalcTimes();
+    }
+}
+
+void CScoreLinker::LinkKeySignaturesAndClefs(const std::vector<std::unique_ptr<CPart>>& parts)
+{
+    // As time signatures: the first measure that names one takes it out of
+    // the list, the others find it here.
+    std::unordered_map<ScoreId, CKeySignatureChunk*> taken;
+    for (const auto& part : parts) {
+        CSystemManager& manager = *part->GetSystemManager();
+        for (std::size_t s = 0; s < manager.GetStaffCount(); ++s) {
+            CStaff& staff = *manager.GetStaff(static_cast<int>(s));
+            for (std::size_t k = 0; k < staff.GetMeasureCount(); ++k) {
+                CMeasure* measure = staff.GetMeasure(k);
+                if (!measure)
+                    continue;
+                const auto& rows = measure->GetReferenceRows();
+                const ScoreId id = rows.size() > 3 && !rows[3].empty() ? rows[3][0] : kNoScoreId;
+                CKeySignatureChunk* keySignature = nullptr;
+                if (const auto found = taken.find(id); found != taken.end()) {
+                    keySignature = found->second;
+                } else if (const int index = Claim(id, CKeySignatureChunk::kTag); index >= 0) {
+                    keySignature = Release<CKeySignatureChunk>(index);
+                    taken[id] = keySignature;
+                }
+                if (keySignature)
+                    keySignature->AddMeasure(*measure);
+            }
+        }
+    }
+    // Chained once every measure has its key signature: a damaged file may
+    // let staves share one, which a chain may delete.
+    for (const auto& part : parts) {
+        CSystemManager& manager = *part->GetSystemManager();
+        for (std::size_t s = 0; s < manager.GetStaffCount(); ++s) {
+            manager.GetStaff(static_cast<int>(s))->PropagateKeySignatures();
+            manager.GetStaff(static_cast<int>(s))->UpdateClefChain();
+        }
     }
 }
 

@@ -40,6 +40,9 @@ private:
     T* Release(int index);
     // Every system takes the time signature its record names.
     void LinkTimeSignatures(const std::vector<std::unique_ptr<CPart>>& parts);
+    // Each measure joins the key signature its record names; then every
+    // staff chains its key signatures and clefs.
+    void LinkKeySignaturesAndClefs(const std::vector<std::unique_ptr<CPart>>& parts);
 
     CScoreObjectList& m_objects;
     std::unordered_map<ScoreId, int> m_index;

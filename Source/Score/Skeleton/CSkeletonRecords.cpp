@@ -5,6 +5,7 @@
 #include "Core/LnfTextEncoding.h"
 #include "Items/CChunk.h"
 #include "Items/CTimeSignatureChunk.h"
+#include "Items/CKeySignatureChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
@@ -197,8 +198,7 @@ void CMeasure::Write(CLnfWriter& writer, bool selectedOnly)
     writer.BeginChunk(kTag, m_nId);
     writer.WriteU32(SkeletonRecordId(m_pSystem));
     writer.WriteU32(SkeletonRecordId(m_pStaff));
-    // Key signatures are an item kind that comes later.
-    writer.WriteU32(kNoScoreId);
+    writer.WriteU32(SkeletonRecordId(m_pKeySignature));
     writer.WriteI32(m_nSpaceAbove);
     writer.WriteI32(m_nSpaceBelow);
     writer.WriteU16(static_cast<std::uint16_t>(m_nLineSpacing));
@@ -222,6 +222,9 @@ void CMeasure::Write(CLnfWriter& writer, bool selectedOnly)
     for (auto& chunk : m_chunks)
         if (stored(*chunk))
             chunk->Write(writer, selectedOnly);
+    // The measure that owns its key signature writes it.
+    if (OwnsKeySignature() && (!selectedOnly || m_pKeySignature->IsCopyMarked()))
+        m_pKeySignature->Write(writer, selectedOnly);
 }
 
 // ---- System manager -----------------------------------------------------------------

@@ -15,6 +15,7 @@ namespace jx {
 class CEditTransaction;
 class CLnfWriter;
 class CMeasure;
+class CMeasureChunk;
 class CPart;
 class CSystemManager;
 
@@ -85,6 +86,40 @@ public:
     CMeasure* TakeMeasure(std::size_t systemIndex, bool keepSlot);
     // Empties every entry that holds the measure.
     void ForgetMeasure(const CMeasure& measure);
+
+    // ---- Walking the measures and chaining clefs --------------------------------
+    // The measure's entry: its system index when the entry there holds it,
+    // else found by search; -1 when absent or null.
+    int IndexOfMeasure(const CMeasure* measure) const;
+    // The measure of the next system; the first for null and for a measure
+    // not in the list; null after the last.
+    CMeasure* GetNextMeasure(const CMeasure* measure) const;
+    // The measure of the previous system; the first for null; null for the
+    // first and for a measure not in the list.
+    CMeasure* GetPreviousMeasure(const CMeasure* measure) const;
+    CMeasure* GetFirstShownMeasure() const;
+    // The neighbouring staff of the manager's list, ossia staves included.
+    CStaff* GetNextStaff() const;
+    CStaff* GetPreviousStaff() const;
+    // Searches from the item (the first measure without one) on through the
+    // following (preceding) measures; null at the staff's end or at a
+    // missing measure. Tag 0 matches any item.
+    CMeasureChunk* FindNextChunk(const CMeasureChunk* item, std::uint32_t tag) const;
+    CMeasureChunk* FindPrevChunk(const CMeasureChunk* item, std::uint32_t tag) const;
+    CMeasureChunk* FindNextEvent(const CMeasureChunk* item) const;
+    CMeasureChunk* FindPrevEvent(const CMeasureChunk* item) const;
+    CMeasureChunk* FindNextMainEvent(const CMeasureChunk* item) const;
+    CMeasureChunk* FindPrevMainEvent(const CMeasureChunk* item) const;
+    // While clef chaining is enabled: every measure's clef links rebuilt,
+    // each measure taking the clef the one before hands on.
+    void UpdateClefChain();
+    // The chaining pass alone, without clearing the links first.
+    void ChainClefs();
+    // What every clef change calls: the whole chain anew.
+    void PropagateClefs() { UpdateClefChain(); }
+    // Each measure that owns its key signature links it after the one
+    // before; every other measure joins the run of the key before it.
+    void PropagateKeySignatures();
 
     // The staff and the measures it refers to.
     void SetCopyMark(bool marked) override;

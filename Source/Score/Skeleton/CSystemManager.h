@@ -61,6 +61,11 @@ public:
     // For a manager of one staff and no system; null otherwise.
     CSystem* AddFirstSystem(ScoreId systemId, ScoreId measureId, ScoreId startBarlineId, ScoreId endBarlineId);
 
+    // ---- Clef chaining --------------------------------------------------------------
+    // While off, the staves' clef chains are left as they are (around batch edits).
+    bool IsClefChainingEnabled() const { return m_bClefChaining; }
+    void EnableClefChaining(bool enable) { m_bClefChaining = enable; }
+
     // ---- Lookups ------------------------------------------------------------------
     std::size_t GetStaffCount() const { return m_staves.size(); }
     std::size_t GetSystemCount() const { return m_systems.size(); }
@@ -180,6 +185,7 @@ private:
     std::vector<std::unique_ptr<CStaff>> m_staves;
     ScoreId* m_pIdCounter;
     ScoreId m_nOwnCounter = kNoScoreId;
+    bool m_bClefChaining = true;
 };
 
 } // namespace jx

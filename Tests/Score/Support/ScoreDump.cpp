@@ -1,6 +1,8 @@
 #include "Support/ScoreDump.h"
 
+#include "Items/CClefChunk.h"
 #include "Items/CJumpChunk.h"
+#include "Items/CKeySignatureChunk.h"
 #include "Items/CRestChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CSimpleMeasureChunk.h"
@@ -99,12 +101,24 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                 const CImageArea& area = measure.GetImageArea();
                 out << " area " << area.GetPage() << " " << area.GetRect().left << "," << area.GetRect().top << ","
                     << area.GetRect().right << "," << area.GetRect().bottom << " length "
-                    << measure.GetContentLength() << " mismatch " << measure.HasDurationMismatch() << "\n";
+                    << measure.GetContentLength() << " mismatch " << measure.HasDurationMismatch() << " clefs "
+                    << at(measure.GetStartClef()) << " " << at(measure.GetEndClef()) << " key "
+                    << at(measure.GetKeySignature());
+                if (const CKeySignatureChunk* key = measure.GetKeySignature(); key && measure.OwnsKeySignature())
+                    out << " [" << key->GetCount() << " " << key->GetAccidentalKind() << " " << key->GetShowCourtesy()
+                        << " hidden " << key->IsHidden() << " runs " << key->GetMeasures().size() << " previous "
+                        << at(key->GetPrevious()) << " next " << at(key->GetNext()) << "]";
+                out << "\n";
                 for (std::size_t i = 0; i < measure.GetChunkCount(); ++i) {
                     const CMeasureChunk& item = *measure.GetChunk(i);
                     out << "   item " << at(&item) << " " << ScoreTagText(item.GetTag()) << " at "
                         << item.GetPosition() << " pitch " << item.GetPitch() << " hidden " << item.IsHidden()
                         << " measure " << at(item.GetMeasure()) << " name " << item.GetUncommonName();
+                    if (const auto* clef = dynamic_cast<const CClefChunk*>(&item)) {
+                        out << " clef " << clef->GetKind() << " strings";
+                        for (std::int32_t pitch : clef->GetStringPitches())
+                            out << " " << pitch;
+                    }
                     if (const auto* symbol = dynamic_cast<const CSimpleMeasureChunk*>(&item))
                         out << " kind " << symbol->GetKind() << " width " << symbol->GetWidth();
                     if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(&item)) {

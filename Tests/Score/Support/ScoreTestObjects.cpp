@@ -131,4 +131,28 @@ void CRecordingDrawContext::DrawTimeSignature(std::int32_t centreX, int numerato
                     std::to_string(denominator) + " " + std::to_string(tablature));
 }
 
+void CRecordingDrawContext::DrawClef(int type, std::int32_t x, std::int32_t step, bool small)
+{
+    items.push_back("clef " + std::to_string(type) + " " + std::to_string(x) + " " + std::to_string(step) + " " +
+                    std::to_string(small));
+}
+
+void CRecordingDrawContext::DrawClefText(std::int32_t x, std::int32_t step, const char* text)
+{
+    items.push_back("clef text " + std::to_string(x) + " " + std::to_string(step) + " " + text);
+}
+
+void CRecordingDrawContext::DrawKeySignature(std::int32_t x, int kind, int naturalCount,
+                                             const std::int32_t* naturalSteps, int count,
+                                             const std::int32_t* accidentalSteps)
+{
+    std::string text = "key " + std::to_string(x) + " " + std::to_string(kind) + " naturals";
+    for (int i = 0; i < naturalCount; ++i)
+        text += " " + std::to_string(naturalSteps[i]);
+    text += " accidentals";
+    for (int i = 0; i < count; ++i)
+        text += " " + std::to_string(accidentalSteps[i]);
+    items.push_back(text);
+}
+
 } // namespace jx::test

@@ -99,6 +99,11 @@ public:
     {
         calls.push_back("meter " + Id(system) + " " + std::to_string(numerator) + "/" + std::to_string(denominator));
     }
+    void SetMeasureKey(CScoreObject& measure, int key, int mode) override
+    {
+        calls.push_back("key " + Id(measure) + " " + std::to_string(key) + " " + std::to_string(mode));
+    }
+    void ClearMeasureKey(CScoreObject& measure) override { calls.push_back("no key " + Id(measure)); }
 
     std::vector<std::string> calls;
 
@@ -127,6 +132,10 @@ public:
     void DrawFermata(std::int32_t x, std::int32_t stepAbove, std::int32_t stepBelow, int fermata) override;
     void DrawTabRest(std::int32_t x, int code, int dots, bool voiceZero) override;
     void DrawTimeSignature(std::int32_t centreX, int numerator, int denominator, bool tablature) override;
+    void DrawClef(int type, std::int32_t x, std::int32_t step, bool small) override;
+    void DrawClefText(std::int32_t x, std::int32_t step, const char* text) override;
+    void DrawKeySignature(std::int32_t x, int kind, int naturalCount, const std::int32_t* naturalSteps, int count,
+                          const std::int32_t* accidentalSteps) override;
 
     std::int32_t visibleFromX = INT32_MIN;
     std::vector<Drawn> drawn;

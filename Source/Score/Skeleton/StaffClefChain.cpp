@@ -1,0 +1,62 @@
+// Carrying the clef and the key signature in force from measure to measure
+// along a staff.
+#include "Items/CClefChunk.h"
+#include "Items/CKeySignatureChunk.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CStaff.h"
+#include "Skeleton/CSystemManager.h"
+
+namespace jx {
+
+void CStaff::UpdateClefChain()
+{
+    if (m_pManager && !m_pManager->IsClefChainingEnabled())
+        return;
+    for (CMeasure* measure : m_measures)
+        if (measure) {
+            measure->SetStartClefLink(nullptr);
+            measure->SetEndClefLink(nullptr);
+        }
+    ChainClefs();
+}
+
+void CStaff::ChainClefs()
+{
+    if (m_pManager && !m_pManager->IsClefChainingEnabled())
+        return;
+    CClefChunk* handedOn = nullptr;
+    for (CMeasure* measure : m_measures)
+        if (measure)
+            handedOn = measure->SetStartClefAndRecompute(handedOn);
+}
+
+void CStaff::PropagateKeySignatures()
+{
+    // Only the chain built here links key signatures: no link to one that
+    // has left the staff's run may outlive it.
+    for (CMeasure* measure : m_measures)
+        if (CKeySignatureChunk* inForce = measure ? measure->GetKeySignature() : nullptr) {
+            inForce->SetNext(nullptr);
+            inForce->SetPrevious(nullptr);
+        }
+    CKeySignatureChunk* current = nullptr;
+    for (CMeasure* measure : m_measures) {
+        if (!measure)
+            continue;
+        CKeySignatureChunk* inForce = measure->GetKeySignature();
+        if (inForce && inForce->GetFirstMeasure() == measure) {
+            inForce->SetPrevious(current);
+            if (current)
+                current->SetNext(inForce);
+            current = inForce;
+        } else if (current && inForce != current) {
+            if (inForce)
+                inForce->RemoveMeasure(*measure, true, nullptr);
+            current->AddMeasure(*measure);
+        }
+    }
+    if (current)
+        current->SetNext(nullptr);
+}
+
+} // namespace jx
