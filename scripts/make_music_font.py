@@ -145,6 +145,19 @@ TABLE.update({
     0xD0: [rect(0, 0, 500, 60), rect(0, 440, 500, 500), rect(0, 0, 60, 500), rect(440, 0, 500, 500)],
     0xC4: [rect(0, 0, 500, 500)],
 })
+# The notes of metronome marks, outside the glyph table: a stemmed half note
+# (0x40) and black note (0x3E) whose stem ends one space above the baseline,
+# where the mark draws its flag, and whose advance ends at the stem.
+STEM = 30
+HEAD_WIDTH = 295
+
+
+def metronome_note(head):
+    return [g(head, 0, -625), rect(HEAD_WIDTH - STEM, -600, HEAD_WIDTH, 250)]
+
+
+METRONOME = {0x40: metronome_note("noteheads.s1"), 0x3E: metronome_note("noteheads.s2")}
+
 # Codes the score reaches only through runs of the table: fixed-width digits
 # one to nine (0xBA is the small percussion clef).
 for i, code in enumerate(range(0xBB, 0xC4)):
@@ -176,6 +189,7 @@ def main():
     source = source_font.getGlyphSet()
     if len(TABLE) != 152:
         raise SystemExit(f"the glyph table has {len(TABLE)} codes, not 152")
+    TABLE.update(METRONOME)
     order = [".notdef"] + [f"u{0xF000 + code:04X}" for code in sorted(TABLE)]
     glyphs, metrics, cmap = {}, {}, {}
     empty = TTGlyphPen(None)
