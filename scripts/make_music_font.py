@@ -42,11 +42,13 @@ DOT = 83
 # advance is their ink.
 CENTRED = {0x7C, 0x7A}
 
+ARPEGGIO_STRETCH = 2.35 * 250 / 500
+
 DIGITS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
 
 
-def g(name, dx=0, dy=0, scale=1.0):
-    return ("glyph", name, dx, dy, scale)
+def g(name, dx=0, dy=0, scale=1.0, yscale=None):
+    return ("glyph", name, dx, dy, scale, scale if yscale is None else yscale)
 
 
 def rect(x0, y0, x1, y1):
@@ -133,7 +135,11 @@ TABLE.update({
     0xB3: [g("clefs.percussion")], 0x79: [g("scripts.turn")], 0xB1: [g("scripts.upbow")],
     0xB2: [g("scripts.downbow")], 0xBA: [g("clefs.percussion_change")],
     0x21: [g("scripts.rcomma")],
-    0x60: [g("scripts.arpeggio")],
+    # One segment of an arpeggio line, 2.35 spaces from the baseline up, so
+    # that segments drawn that far apart join: two periods of the source's
+    # element stretched to that length.
+    0x60: [g("scripts.arpeggio", 0, 0, 1.0, ARPEGGIO_STRETCH),
+           g("scripts.arpeggio", 0, 250 * ARPEGGIO_STRETCH, 1.0, ARPEGGIO_STRETCH)],
     0xC5: [g("noteheads.s2cross", 0, HEAD)], 0xC6: [g("noteheads.s2diamond", 0, HEAD)],
     0xC7: [g("noteheads.s2triangle", 0, HEAD)], 0xC8: [g("noteheads.s2slash", 0, HEAD)],
     0xC9: [g("noteheads.s2xcircle", 0, HEAD)],
@@ -171,8 +177,8 @@ def signed_area(points):
 def draw_parts(parts, source, pen):
     for part in parts:
         if part[0] == "glyph":
-            _, name, dx, dy, scale = part
-            source[name].draw(TransformPen(pen, (scale, 0, 0, scale, dx, dy)))
+            _, name, dx, dy, scale, yscale = part
+            source[name].draw(TransformPen(pen, (scale, 0, 0, yscale, dx, dy)))
         else:
             points = part[1]
             if signed_area(points) < 0:        # same turning as the source's outlines
@@ -201,7 +207,7 @@ def main():
         if code in CENTRED:
             ink = BoundsPen(source)
             draw_parts(parts, source, ink)
-            parts = [(p[0], p[1], p[2] - ink.bounds[0], p[3], p[4]) for p in parts]
+            parts = [(p[0], p[1], p[2] - ink.bounds[0], p[3], p[4], p[5]) for p in parts]
         pen = TTGlyphPen(None)
         draw_parts(parts, source, TransformPen(Cu2QuPen(pen, 1.0, reverse_direction=True),
                                                (SCALE, 0, 0, SCALE, 0, 0)))

@@ -21,20 +21,12 @@ void CurvesLine(CDC* dc, POINT a, POINT b)
     dc->LineTo(b.x, b.y);
 }
 
-// Covers the quadrilateral between two pairs of edge points with lines
-// running from one pair to the other, one unit apart across the band.
+// Covers the quadrilateral between two pairs of edge points (filled with
+// the item's brush, outlined with its pen) and joins the pairs' centres.
 void CurvesFillPiece(CDC* dc, const TaperedBezierPiece& piece)
 {
-    const int across = std::max({std::abs(piece.left.x - piece.right.x), std::abs(piece.left.y - piece.right.y),
-                                 std::abs(piece.previousLeft.x - piece.previousRight.x),
-                                 std::abs(piece.previousLeft.y - piece.previousRight.y), 1});
-    for (int k = 0; k <= across; ++k) {
-        auto lerp = [&](POINT a, POINT b) {
-            return POINT{static_cast<LONG>(std::lround(a.x + (b.x - a.x) * double(k) / across)),
-                         static_cast<LONG>(std::lround(a.y + (b.y - a.y) * double(k) / across))};
-        };
-        CurvesLine(dc, lerp(piece.previousLeft, piece.previousRight), lerp(piece.left, piece.right));
-    }
+    const POINT quad[4] = {piece.previousLeft, piece.left, piece.right, piece.previousRight};
+    dc->Polygon(quad, 4);
     CurvesLine(dc, piece.previousCentre, piece.centre);
 }
 
