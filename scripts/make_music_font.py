@@ -34,6 +34,7 @@ FIXED_DATE = 3786912000   # 2024-01-01, in seconds since 1904
 # above it.
 HEAD = 125
 QUARTER_REST = 339
+UP_FLAG = 750
 # Dots (augmentation, repeat, staccato) are drawn a third of a space below
 # the place they mark.
 DOT = 83
@@ -41,10 +42,18 @@ DOT = 83
 # origin in the source: they are moved right to start at it, so that their
 # advance is their ink.
 CENTRED = {0x7C, 0x7A}
+CENTRED |= {0x8B}   # the repeat-last-measure sign, centred in its measure
 
 ARPEGGIO_STRETCH = 2.35 * 250 / 500
 
 DIGITS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
+
+
+def shift_part(part, dx):
+    """The part moved right by dx source units."""
+    if part[0] == "glyph":
+        return (part[0], part[1], part[2] + dx, part[3], part[4], part[5])
+    return (part[0], [(x + dx, y) for x, y in part[1]])
 
 
 def g(name, dx=0, dy=0, scale=1.0, yscale=None):
@@ -88,7 +97,9 @@ for i, d in enumerate(DIGITS):
 TABLE.update({
     0x45: [g("noteheads.sM1", 0, HEAD)], 0x44: [g("noteheads.s0", 0, HEAD)], 0x4F: [g("noteheads.s1", 0, HEAD)],
     0x4D: [g("noteheads.s2", 0, HEAD)],
-    0x46: [g("flags.u3")], 0x47: [g("flags.u4")], 0x48: [g("flags.u5")], 0x49: [g("flags.u6")], 0x4A: [g("flags.u7")],
+    # Up flags are drawn three spaces below the stem's end: they hang from it.
+    0x46: [g("flags.u3", 0, UP_FLAG)], 0x47: [g("flags.u4", 0, UP_FLAG)], 0x48: [g("flags.u5", 0, UP_FLAG)],
+    0x49: [g("flags.u6", 0, UP_FLAG)], 0x4A: [g("flags.u7", 0, UP_FLAG)],
     0x54: [g("flags.d3")], 0x55: [g("flags.d4")], 0x56: [g("flags.d5")], 0x57: [g("flags.d6")], 0x58: [g("flags.d7")],
     0x6F: [g("clefs.G")], 0x70: [g("clefs.F")], 0x71: [g("clefs.C")],
     0x6C: [g("clefs.G_change")], 0x6D: [g("clefs.F_change")], 0x6E: [g("clefs.C_change")],
@@ -142,12 +153,14 @@ TABLE.update({
            g("scripts.arpeggio", 0, 250 * ARPEGGIO_STRETCH, 1.0, ARPEGGIO_STRETCH)],
     0xC5: [g("noteheads.s2cross", 0, HEAD)], 0xC6: [g("noteheads.s2diamond", 0, HEAD)],
     0xC7: [g("noteheads.s2triangle", 0, HEAD)], 0xC8: [g("noteheads.s2slash", 0, HEAD)],
-    0xC9: [g("noteheads.s2xcircle", 0, HEAD)],
-    0xCA: [g("flags.ugrace", 0, 0, GRACE)], 0xCB: [g("flags.dgrace", 0, 0, GRACE)],
-    0xCC: [g("flags.u4", 0, 0, GRACE), stroke(-60, -420, 300, -80, 30)],
-    0xCD: [g("flags.d4", 0, 0, GRACE), stroke(-60, 420, 300, 80, 30)],
-    0xCE: [g("flags.u5", 0, 0, GRACE), stroke(-60, -470, 300, -130, 30)],
-    0xCF: [g("flags.d5", 0, 0, GRACE), stroke(-60, 470, 300, 130, 30)],
+    # Flags of the second grace kind, up and down, one, two and three flags.
+    0xC9: [g("flags.ugrace", 0, 0, GRACE)], 0xCA: [g("flags.dgrace", 0, 0, GRACE)],
+    0xCB: [g("flags.u4", 0, 0, GRACE), stroke(-60, -420, 300, -80, 30)],
+    0xCC: [g("flags.d4", 0, 0, GRACE), stroke(-60, 420, 300, 80, 30)],
+    0xCD: [g("flags.u5", 0, 0, GRACE), stroke(-60, -470, 300, -130, 30)],
+    0xCE: [g("flags.d5", 0, 0, GRACE), stroke(-60, 470, 300, 130, 30)],
+    # The two forms of the program-change mark.
+    0xCF: [rect(0, 0, 500, 500)],
     0xD0: [rect(0, 0, 500, 60), rect(0, 440, 500, 500), rect(0, 0, 60, 500), rect(440, 0, 500, 500)],
     0xC4: [rect(0, 0, 500, 500)],
 })
@@ -207,7 +220,7 @@ def main():
         if code in CENTRED:
             ink = BoundsPen(source)
             draw_parts(parts, source, ink)
-            parts = [(p[0], p[1], p[2] - ink.bounds[0], p[3], p[4], p[5]) for p in parts]
+            parts = [shift_part(p, -ink.bounds[0]) for p in parts]
         pen = TTGlyphPen(None)
         draw_parts(parts, source, TransformPen(Cu2QuPen(pen, 1.0, reverse_direction=True),
                                                (SCALE, 0, 0, SCALE, 0, 0)))

@@ -31,8 +31,12 @@ int CPageRecognizer::ClassifyGapBarline(int k, int spacing, TBarlineEntry& entry
     if (h <= 0 || right <= left)
         return 0;
 
-    const bool touchesLeft = k > 2 && x0 - m_barlineRuns.Right(k - 2) < 3;
-    const bool touchesRight = k + 2 <= m_barlineRuns.End() && m_barlineRuns.Start(k + 2) - (x0 + w0) < 3;
+    // A partner stroke this close (a double, final or repeat barline) stands
+    // in the stroke test's side strips and would spoil it. Three pixels at
+    // the lowest resolutions, growing with the tolerance unit above them.
+    const int partnerGap = std::max(3, 3 * t);
+    const bool touchesLeft = k > 2 && x0 - m_barlineRuns.Right(k - 2) < partnerGap;
+    const bool touchesRight = k + 2 <= m_barlineRuns.End() && m_barlineRuns.Start(k + 2) - (x0 + w0) < partnerGap;
     if (!touchesLeft && !touchesRight) {
         const TStaveInfo& upperStave = staves.staves[static_cast<std::size_t>(upper)];
         const int mean = (upperStave.spacing + staves.staves[static_cast<std::size_t>(lower)].spacing) / 2;
@@ -157,11 +161,15 @@ int CPageRecognizer::CheckGapStroke(const TStaveInfo& stave, const TShortRect& w
         return 0;
 
     const int half = (top + bottom) / 2;
+    // The sides may differ by half a spacing, or by a quarter of the half in
+    // a gap more than four spacings high: there a stem hanging from a note
+    // beside the barline is shorter than the stroke by far.
     const auto halfHolds = [&](int y0, int y1) {
         const int leftSide = BarColumnProfile(a - 4 * t, y0, a, y1, nullptr).maximum;
         const int stroke = BarColumnProfile(a, y0, b, y1, nullptr).maximum;
         const int rightSide = BarColumnProfile(b, y0, b + 4 * t, y1, nullptr).maximum;
-        return std::abs(leftSide - rightSide) <= s / 2 && stroke - std::max(leftSide, rightSide) > s / 2;
+        const int unequal = std::max(s / 2, (y1 - y0) / 4);
+        return std::abs(leftSide - rightSide) <= unequal && stroke - std::max(leftSide, rightSide) > s / 2;
     };
     return halfHolds(top, half) && halfHolds(half, bottom) ? 1 : 0;
 }

@@ -287,9 +287,8 @@ int CPageRecognizer::ClassifyBarlineRun(int k, int index, int a, TBarlineEntry& 
         return BarColumnProfile(u - t / 2, y1, r + t / 2, yn, nullptr).maximum > s + (3 * ink) / 2;
     };
     const bool lowSides = 2 * leftSide.maximum < staveHeight && 2 * rightSide.maximum < staveHeight;
-    if (!joined) {
-        if (2 * mL > 3 * ink || 2 * mR > 3 * ink)
-            return reject();
+    // The side rules of both kinds of stave: the answer, or -1 to go on.
+    const auto sideRules = [&]() -> int {
         if (D >= t && endsAtRight) {
             if (!rightEndRule())
                 return reject();
@@ -300,6 +299,13 @@ int CPageRecognizer::ClassifyBarlineRun(int k, int index, int a, TBarlineEntry& 
             return reject();
         if (D >= t && 2 * D <= 3 * t && lowSides)
             kind = kBarlineWeak;
+        return -1;
+    };
+    if (!joined) {
+        if (2 * mL > 3 * ink || 2 * mR > 3 * ink)
+            return reject();
+        if (const int answer = sideRules(); answer >= 0)
+            return answer;
     } else {
         const int closeGap = t + (t + 1) / 2;
         const bool closeBefore = k > 2 && x0 - m_barlineRuns.Right(k - 2) < closeGap;
@@ -314,16 +320,8 @@ int CPageRecognizer::ClassifyBarlineRun(int k, int index, int a, TBarlineEntry& 
             const int Q = ink < 1 || ink > (s + 1) / 2 ? 2 * t : (ink + 3) / 5;
             if (D >= std::max(Q, (3 * t) / 2) && std::abs(x0 - stave.rightX) > t && std::abs(r - stave.rightX) > t)
                 return reject();
-            if (D >= t && endsAtRight) {
-                if (!rightEndRule())
-                    return reject();
-                entry.kind = static_cast<std::int16_t>(kind);
-                return kind;
-            }
-            if (2 * D > 3 * t && std::max(mL, mR) > ink - D / 4 - t)
-                return reject();
-            if (D >= t && 2 * D <= 3 * t && lowSides)
-                kind = kBarlineWeak;
+            if (const int answer = sideRules(); answer >= 0)
+                return answer;
         } else if (closeBefore != closeAfter) {
             const int near = closeBefore ? mL : mR, far = closeBefore ? mR : mL;
             if (far - near >= t && far - near < s)

@@ -30,37 +30,22 @@ int TBarlineRunTable::Collect(const std::int16_t* profile, int columns, int firs
     return k / 2;
 }
 
-TBarProfile CPageRecognizer::BarColumnProfile(int left, int top, int right, int bottom, std::int16_t* buffer) const
+TBarProfile CPageRecognizer::BarProfile(int left, int top, int right, int bottom, std::int16_t* buffer,
+                                        bool columns) const
 {
     TBarProfile p;
     p.left = std::max(0, left);
     p.top = std::max(0, top);
     p.right = std::min<int>(m_header.width, right);
     p.bottom = std::min<int>(m_header.height, bottom);
-    if (p.IsEmpty()) {
-        p = TBarProfile{};
-        return p;
-    }
+    if (p.IsEmpty())
+        return TBarProfile{};
     const TShortRect rect{static_cast<std::int16_t>(p.left), static_cast<std::int16_t>(p.top),
                           static_cast<std::int16_t>(p.right), static_cast<std::int16_t>(p.bottom)};
-    m_image.GetColumnProfile(rect, p.minimum, p.maximum, p.average, buffer, m_image.ColumnData());
-    return p;
-}
-
-TBarProfile CPageRecognizer::BarRowProfile(int left, int top, int right, int bottom, std::int16_t* buffer) const
-{
-    TBarProfile p;
-    p.left = std::max(0, left);
-    p.top = std::max(0, top);
-    p.right = std::min<int>(m_header.width, right);
-    p.bottom = std::min<int>(m_header.height, bottom);
-    if (p.IsEmpty()) {
-        p = TBarProfile{};
-        return p;
-    }
-    const TShortRect rect{static_cast<std::int16_t>(p.left), static_cast<std::int16_t>(p.top),
-                          static_cast<std::int16_t>(p.right), static_cast<std::int16_t>(p.bottom)};
-    m_image.GetRowProfile(rect, p.minimum, p.maximum, p.average, buffer, m_image.RowData());
+    if (columns)
+        m_image.GetColumnProfile(rect, p.minimum, p.maximum, p.average, buffer, m_image.ColumnData());
+    else
+        m_image.GetRowProfile(rect, p.minimum, p.maximum, p.average, buffer, m_image.RowData());
     return p;
 }
 
@@ -256,6 +241,11 @@ int CPageRecognizer::SearchStaveBarlines(int i)
         ++index;
     }
     const bool joined = (stave.joinFlags & 12) != 0;
+    // A stave that comes here with barlines crossing a gap (the system trace
+    // kept too few of them) must not lose those very barlines for running
+    // on past its lines into that gap.
+    const bool crossesAbove = (stave.barlineJoinFlags & 8) != 0;
+    const bool crossesBelow = (stave.barlineJoinFlags & 4) != 0;
     for (; k <= end && index < last; k += 2) {
         if (m_barlineRuns.Width(k) >= 4 * t)
             continue;
@@ -265,8 +255,9 @@ int CPageRecognizer::SearchStaveBarlines(int i)
             result = ClassifyBarlineSingle(k, index, a, e);
         } else {
             const bool lastRun = k == end;
-            result = ClassifyBarlineJoined(k, index, a, e, lastRun && (stave.endJoinFlags & 2) != 0,
-                                           lastRun && (stave.endJoinFlags & 4) != 0);
+            const bool relaxAbove = crossesAbove || (lastRun && (stave.endJoinFlags & 2) != 0);
+            const bool relaxBelow = crossesBelow || (lastRun && (stave.endJoinFlags & 4) != 0);
+            result = ClassifyBarlineJoined(k, index, a, e, relaxAbove, relaxBelow);
         }
         staves.current = i;
         if (result != 0)

@@ -469,8 +469,9 @@ void CPageRecognizer::TraceSystemBarline(int candidate, int first, int end, int 
                 --misses;
         }
         if (entry.kind == 0) {
+            // A stave without the stroke is a miss; the staves that have it
+            // may still all agree.
             --misses;
-            allAgree = false;
             continue;
         }
         if (left - stave.leftX < 2 * s)

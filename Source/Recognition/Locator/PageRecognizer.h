@@ -196,8 +196,15 @@ private:
     bool IsJoinShape(const TShortRect& region, const std::int16_t* histogram, bool gap) const;
 
     // Column or row profile of a rectangle clipped to the page.
-    TBarProfile BarColumnProfile(int left, int top, int right, int bottom, std::int16_t* buffer) const;
-    TBarProfile BarRowProfile(int left, int top, int right, int bottom, std::int16_t* buffer) const;
+    TBarProfile BarColumnProfile(int left, int top, int right, int bottom, std::int16_t* buffer) const
+    {
+        return BarProfile(left, top, right, bottom, buffer, true);
+    }
+    TBarProfile BarRowProfile(int left, int top, int right, int bottom, std::int16_t* buffer) const
+    {
+        return BarProfile(left, top, right, bottom, buffer, false);
+    }
+    TBarProfile BarProfile(int left, int top, int right, int bottom, std::int16_t* buffer, bool columns) const;
     // Profile columns of the window around run k, as the classifiers take it.
     void BarRunWindow(int k, int half, int& left, int& right) const;
     // Line set of the stave at x (the list's current stave moved to it).

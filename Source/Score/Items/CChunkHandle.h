@@ -22,6 +22,8 @@ public:
     std::int32_t y = 0;
     std::int32_t kind = 0;
     std::int32_t role = 0;
+    // Where the handle was last drawn, device units: its link is drawn to it.
+    std::int32_t deviceX = 0, deviceY = 0;
 
     CChunk* GetOwner() const { return m_pOwner; }
     int GetPartner() const { return m_nPartner; }

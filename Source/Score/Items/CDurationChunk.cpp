@@ -234,6 +234,21 @@ bool CDurationChunk::GetBeamEvents(std::vector<CVerticalEventChunk*>&) const
     return false;
 }
 
+bool CDurationChunk::SharesBeamWith(const CVerticalEventChunk& event) const
+{
+    std::vector<CVerticalEventChunk*> events;
+    if (!GetBeamEvents(events))
+        return false;
+    return std::find(events.begin(), events.end(), &event) != events.end();
+}
+
+bool CDurationChunk::IsBeamedOrTied() const
+{
+    const CDurationChunk* previous = nullptr;
+    const CDurationChunk* next = nullptr;
+    return GetBeamNeighbours(previous, next) || GetTiedChord(0) || GetTiedChord(1);
+}
+
 // ---- The event ------------------------------------------------------------------------------------
 
 CMeasure* CDurationChunk::GetMeasure() const

@@ -150,6 +150,16 @@ public:
     // Step "Change chunk visibility".
     virtual void SetHidden(CEditTransaction& transaction, bool hide);
 
+    // ---- Room, recognition, beams and ties -------------------------------------------------------------
+    // Room the chunk needs left of its event, in quarter units of 9/8 staff space.
+    virtual std::int32_t GetLeftExtent() const = 0;
+    // The left side of the area it was recognized from.
+    virtual std::int32_t GetRecogLeft() const { return m_recogRect.GetRect().left; }
+    // In a beam together with a chunk of the event.
+    bool SharesBeamWith(const CVerticalEventChunk& event) const;
+    // Beamed, or tied to a chord on either side.
+    bool IsBeamedOrTied() const;
+
     // ---- Pasting -----------------------------------------------------------------------------------
     // A copy of the chunk goes into the slot of the target event with a new
     // id; the pair (own id, copy) is appended to the associations.

@@ -63,6 +63,8 @@ public:
     bool IsOnOwnStaff() const;
     // Room right of the event, quarter units of 9/8 staff space.
     std::int32_t GetRightExtent() const;
+    // A rest needs no room left of its event.
+    std::int32_t GetLeftExtent() const override { return 0; }
 
     // ---- Layout, drawing, handles ---------------------------------------------------------------
     // The glyph's box from the event's x (the event box's anchor); a

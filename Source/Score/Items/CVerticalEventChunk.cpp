@@ -16,6 +16,7 @@
 #include "Skeleton/CSystem.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace jx {
 
@@ -401,35 +402,40 @@ bool CVerticalEventChunk::AdjustPosition(std::int32_t position, std::int32_t* ou
         *out = q;
     if (!measure)
         return accepted;
-    // The voice items' left extents join the distance with the duration
-    // items; until then every event keeps the plain gap.
-    const std::int32_t gap = std::max(1, measure->GetClefGap() + measure->GetClefGap() / 4);
+    // The room the voice chunks need left of their event comes in quarters
+    // of 9/8 staff space (s in position units).
+    const std::int32_t s = measure->GetClefGap();
+    const std::int32_t gap = std::max(1, s + s / 4);
     const std::int32_t current = GetPosition();
-    const CMeasureChunk* previous = measure->FindPrevChunk(this, kTag);
-    const CMeasureChunk* next = measure->FindNextChunk(this, kTag);
+    const auto* previous = dynamic_cast<const CVerticalEventChunk*>(measure->FindPrevChunk(this, kTag));
+    const auto* next = dynamic_cast<const CVerticalEventChunk*>(measure->FindNextChunk(this, kTag));
+    // Distances from the preceding event (this event's room) and to the
+    // following one (that event's room).
+    const std::int32_t before = gap + GetMaxLeftExtent() * s / 4;
+    const std::int32_t after = gap + (next ? next->GetMaxLeftExtent() * s / 4 : 0);
     static constexpr std::uint32_t kClefTag = MakeScoreTag("clef");
-    std::int32_t lo = previous ? previous->GetPosition() + gap : 0;
-    std::int32_t hi = next ? next->GetPosition() - gap : kMeasureRightEdge;
+    std::int32_t lo = previous ? previous->GetPosition() + before : 0;
+    std::int32_t hi = next ? next->GetPosition() - after : kMeasureRightEdge;
     if (hi < lo)
         lo = hi = current;
     if (q > current) {
-        if (next && next->GetPosition() - gap < q) {
-            q = std::max(lo, next->GetPosition() - gap);
+        if (next && next->GetPosition() - after < q) {
+            q = std::max(lo, next->GetPosition() - after);
             accepted = false;
         }
         const CMeasureChunk* clef = measure->FindNextChunk(this, kClefTag);
-        if (clef && clef->GetPosition() != 0 && clef->GetPosition() - gap < q) {
-            q = std::max(current, clef->GetPosition() - gap);
+        if (clef && clef->GetPosition() != 0 && clef->GetPosition() - after < q) {
+            q = std::max(current, clef->GetPosition() - after);
             accepted = false;
         }
     } else if (q < current) {
-        if (previous && previous->GetPosition() + gap > q) {
-            q = std::min(hi, previous->GetPosition() + gap);
+        if (previous && previous->GetPosition() + before > q) {
+            q = std::min(hi, previous->GetPosition() + before);
             accepted = false;
         }
         const CMeasureChunk* clef = measure->FindPrevChunk(this, kClefTag);
-        if (clef && clef->GetPosition() != 0 && clef->GetPosition() + gap > q) {
-            q = std::min(current, clef->GetPosition() + gap);
+        if (clef && clef->GetPosition() != 0 && clef->GetPosition() + before > q) {
+            q = std::min(current, clef->GetPosition() + before);
             accepted = false;
         }
     }
@@ -522,13 +528,30 @@ void CVerticalEventChunk::PasteInto(CMeasure& target, CEditTransaction& transact
             return;   // past the last system
         position -= kMeasureRightEdge;
     }
+    auto* nearest = dynamic_cast<CVerticalEventChunk*>(
+        measure->FindVerticalEventNear(static_cast<std::int32_t>(position), 0));
     CVerticalEventChunk* pasted = Insert(transaction, *measure, static_cast<std::int32_t>(position));
     if (!pasted)
         return;
     associations.Add(GetObjectId(), pasted);
     pasted->SetGrace(transaction, m_nGrace);
+    bool bound = false;   // a beam or tie ties the pasted voices to their own event
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+        if (CDurationChunk* chunk = GetDurationVoice(slot)) {
+            chunk->PasteInto(*pasted, slot, transaction, associations);
+            bound = bound || chunk->IsBeamedOrTied();
+        }
     for (std::size_t line = 0; line < m_lyrics.size(); ++line)
         pasted->SetLyricStep(transaction, line, m_lyrics[line]);
+    // Voices pasted right onto an event standing there join it.
+    if (!nearest || bound || (nearest->m_nGrace != graceNone) != (m_nGrace != graceNone) ||
+        std::abs(nearest->GetPosition() - pasted->GetPosition()) >= measure->GetClefGap())
+        return;
+    pasted->MergeVoicesInto(transaction, *nearest);
+    if (!pasted->HasContent()) {
+        associations.Remove(GetObjectId());
+        pasted->Delete(transaction, nullptr);
+    }
 }
 
 void CVerticalEventChunk::SetGrace(CEditTransaction& transaction, std::uint8_t grace)

@@ -174,6 +174,31 @@ public:
     // Tells the duration chunk in the slot that it stands there.
     void VoicePlaced(int slot);
 
+    // ---- Merging, selection and display voices ---------------------------------------------------
+    // The largest room left of the event that its voice chunks need; 0 without any.
+    std::int32_t GetMaxLeftExtent() const;
+    // Both events' voices fit in four slots and no chunk of this one shares
+    // a beam with the other.
+    bool CanMergeWith(const CVerticalEventChunk& other) const;
+    // The voice chunks move, in slot order, into the target's free slots; a
+    // target chunk showing the same display voice shows it 4 higher. A chunk
+    // beamed with the target stays.
+    void MergeVoicesInto(CEditTransaction& transaction, CVerticalEventChunk& target);
+    // The same for the selected chunks, each deselected and shown 4 higher.
+    void MergeSelectedVoicesInto(CEditTransaction& transaction, CVerticalEventChunk& target);
+    // Deletes the selected voice chunks; the first slot still used, or -1
+    // with the event deleted when none is left.
+    int DeleteSelected(CEditTransaction& transaction);
+    // Without undo: the voice chunks show 10, 11, 12, 13 from the leftmost
+    // recognized one on.
+    void AssignDisplayVoicesByRecognition();
+    // Two selected chunks exchange their display voices; with equal ones the
+    // chunk with the smaller offset keeps it and the other shows it 4 higher.
+    void SwapDisplayVoices(CEditTransaction& transaction);
+    // The selected chunks leave for new events spread between the
+    // neighbouring events, in the order of their display voices.
+    void SpreadSelectedVoices(CEditTransaction& transaction);
+
 private:
     std::array<std::unique_ptr<CChunk>, kEventVoiceSlots> m_voices;
     CVisitingVe* m_pVisitingAbove = nullptr;

@@ -17,6 +17,11 @@ CScoreObject* CPasteAssociationsMap::Find(ScoreId oldId) const
     return found == m_objects.end() ? nullptr : found->second;
 }
 
+void CPasteAssociationsMap::Remove(ScoreId oldId)
+{
+    m_objects.erase(oldId);
+}
+
 void CPasteAssociationsMap::AddMeasure(ScoreId sourceMeasureId, std::int32_t start, CMeasure* target)
 {
     m_measures[sourceMeasureId].emplace(start, target);

@@ -25,6 +25,8 @@ public:
     void Add(ScoreId oldId, CScoreObject* object);
     // The new object of the id, or null.
     CScoreObject* Find(ScoreId oldId) const;
+    // Forgets the new object of the id (it was merged away).
+    void Remove(ScoreId oldId);
 
     // The first entry for a start position wins.
     void AddMeasure(ScoreId sourceMeasureId, std::int32_t start, CMeasure* target);

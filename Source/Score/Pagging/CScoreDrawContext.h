@@ -9,6 +9,7 @@
 #pragma once
 
 #include "CMusicFontSet.h"
+#include "Items/CChunkHandle.h"
 #include "Geometry.h"
 #include "Items/IScoreDrawContext.h"
 
@@ -23,6 +24,7 @@ class QPainter;
 
 namespace jx {
 
+class CBitmap;
 class CBrush;
 class CETextStyleMgr;
 class CGuitarChordChunkDrawer;
@@ -247,6 +249,127 @@ public:
     void DrawArpeggio(std::int32_t x, const void* topObject, int topPitch, const void* bottomObject, int bottomPitch,
                       bool arrow);
     void DrawProgramChange(std::int32_t x, int pitch);
+
+    // ---- Chords, rests, beams, tuplets and tablature --------------------------
+    // x in page units; steps are step words, pitches pitch words, heights,
+    // rises and thicknesses pitch-word differences. Glyphs are entries of
+    // the music glyph table.
+
+    // Bytes of a chord's articulation set, indexed by ArticulationByte.
+    using ArticulationSet = std::array<std::uint8_t, 16>;
+    enum ArticulationByte : int {
+        articStaccato = 0,
+        articAccent = 1,
+        articSoftAccent = 2,
+        articTurn = 3,
+        articTenuto = 4,
+        articMordent = 5,
+        articInvertedMordent = 6,
+        articBowMark = 8,
+        articForcedAccent = 9,
+        articUpperAccidental = 13,
+        articLowerAccidental = 14,
+    };
+
+    void DrawNoteHead(std::int32_t x, int duration, std::int32_t step, bool rightSide, int headType);
+    void DrawGraceHead(std::int32_t x, std::int32_t step, bool rightSide);
+    void DrawAccidental(std::int32_t x, std::int32_t step, int code);
+    void DrawGraceAccidental(std::int32_t x, std::int32_t step, int code);
+    // height > 0 a stem up, < 0 down, 0 none; 1792 is seven steps.
+    void DrawStem(std::int32_t x, int duration, std::int32_t lowStep, std::int32_t highStep, std::int32_t height,
+                  int graceKind, int tremolo);
+    // above and below are the next free steps over and under the chord; a
+    // rest passes no set, only its fermata.
+    void DrawArticulations(std::int32_t x, std::int32_t above, std::int32_t below, const ArticulationSet* set,
+                           int fermata);
+    void DrawArticulation(std::int32_t x, std::int32_t step, int type, bool above);
+    // count dots after each of the steps.
+    void DrawDots(std::int32_t x, int count, const std::vector<std::int32_t>& steps);
+    void DrawLedgerLines(std::int32_t x, std::int32_t lowLeft, std::int32_t highLeft, std::int32_t lowRight,
+                         std::int32_t highRight, int headSize, std::int32_t bottomStep, std::int32_t topStep);
+
+    void DrawMultimeasureRest(std::int32_t x, int count);
+    void DrawBeamSegment(std::int32_t length, std::int32_t rise, std::int32_t x, std::int32_t clipLeft,
+                         std::int32_t clipRight, std::int32_t pitch, bool grace, bool shortened);
+    void DrawBeams(int count, std::int32_t length, std::int32_t rise, std::int32_t x, std::int32_t clipLeft,
+                   std::int32_t clipRight, std::int32_t pitch, bool stackUp, bool grace);
+    void DrawTremoloStrokes(int count, std::int32_t length, std::int32_t rise, std::int32_t x, std::int32_t clipLeft,
+                            std::int32_t clipRight, std::int32_t pitch, bool stackUp);
+    void DrawTuplet(std::int32_t x0, std::int32_t pitch0, std::int32_t clipLeft, std::int32_t clipRight,
+                    std::int32_t x1, std::int32_t pitch1, const CString& text, int bracket, bool small,
+                    bool altPlacement);
+    void DrawTabFret(std::int32_t x, std::int32_t step, int fret);
+    void DrawTabEditBox(std::int32_t x0, std::int32_t pitch0, std::int32_t x1, std::int32_t pitch1);
+    void DrawTabStem(std::int32_t x, int duration, int dots, bool above);
+
+private:
+    // One entry with a text alignment, device units, kind 0.
+    void DrawGlyphAligned(int x, int y, int entry, UINT align);
+    // A filled bar between two device corners, in the item's colour.
+    void FillBar(int left, int top, int right, int bottom);
+    // The flags of a stem of count flags whose end is at (x, endY).
+    void DrawFlags(int x, int endY, int count, bool down, int graceKind);
+    // A beam's four-point polygon between device x0 and x1, upper edge from
+    // pitch to pitch + rise, thickness pitch-word units, clipped to the
+    // device stretch from clipLeft to clipRight.
+    void FillBeam(int x0, int x1, std::int32_t pitch, std::int32_t rise, std::int32_t thickness, int clipLeft,
+                  int clipRight);
+
+public:
+    // ---- Barlines, brackets, staff lines, page furniture and editing marks ----
+    // x in page units relative to the horizontal origin unless said otherwise.
+
+    // A barline of a type 0 to 8 through the staves of the current line, at
+    // the origin; `plain` opens a line, `atLineEnd` closes one.
+    void DrawBarline(int type, bool plain, bool atLineEnd);
+    // One bar of a barline, x in device units, joining staves as their flags
+    // say (all of them with `joinAll`) and broken where an ossia is absent.
+    void DrawBarSegment(int x, int width, bool joinAll);
+    // The two dots of a repeat on every staff present at x (device units).
+    void DrawRepeatDots(int x);
+    // The bracket and numbers of endings (bit i: ending i + 1); x in device units.
+    void DrawEnding(int x, int endings, int thickness);
+    void DrawBarlineExtras(bool plain, bool noEndingStart, int endings, bool closeEnding);
+    void DrawMeasureNumber(int number);
+    void DrawBreathMark(std::int32_t x, int pitch);
+    void DrawSystemBracket(const void* firstStaffObject, const void* lastStaffObject);
+    void DrawSystemBrace(const void* firstStaffObject, const void* lastStaffObject, bool withBracket);
+
+    // A measure's background and staff lines; width in page units.
+    void DrawMeasure(int lineCount, int bottomStep, int hiddenLines, int width, bool repeatSign, bool selected,
+                     bool error, bool fill);
+    void DrawMeasureNumberText(std::int32_t x, int pitch, const CString& text);
+
+    // Pages are named by the object they were added under.
+    void DrawPageMargins(const void* page, int topMargin, int bottomMargin, int leftMargin, int rightMargin);
+    void DrawPageImage(const void* page, CBitmap* image);
+    // The text in place of a missing page image; clip in device units.
+    void DrawPageMessage(const void* page, const CString& text, const CRect& clip);
+    // alignment 0 centres between the margins, below 0 left, above 0 right.
+    void DrawPageNumber(const void* page, bool atTop, int offset, int leftMargin, int rightMargin, int alignment,
+                        int number);
+    // Header texts of the current page.
+    void DrawPageHeaderRight(int offset, const CString& text);
+    void DrawPageHeaderCentred(int offset, const CString& text);
+    // x in page units from the page's left edge.
+    void DrawStaffName(const void* staffObject, const CString& text, int x, bool reduced);
+    void DrawLyric(std::int32_t x, int pitch, int line, int eighths, const CString& text);
+    void DrawLyricExtension(std::int32_t x0, std::int32_t x1, int pitch, int line, int eighths, const CString& text,
+                            bool snap);
+
+    // Marks of the editing screen.
+    void DrawActiveStaffBand(const void* firstStaffObject, const void* lastStaffObject);
+    void DrawActiveStaffLines(const void* firstStaffObject, const void* lastStaffObject);
+    // The triangle's device rectangle, for hit-testing; empty without a DC.
+    CRect DrawStaffMarker(std::int32_t x, int offset);
+    // Stores where the handle was drawn into it.
+    void DrawHandle(CChunkHandle& handle);
+    void DrawHandleLink(const CChunkHandlePool& pool, const CChunkHandle& handle);
+    void DrawHorizontalMarker(std::int32_t x0, std::int32_t x1, int pitch);
+    void DrawVerticalMarker(std::int32_t x, int pitch0, int pitch1, COLORREF colour);
+    void DrawVerticalCursor(std::int32_t x, int pitch);
+    void DrawInsertionNote(std::int32_t x, int step);
+    void DrawSelectionRect(const CRect& rect);
 
     double zoom = 100.0;
     bool voiceColours = true;

@@ -1,4 +1,4 @@
-// Rests with their dots and fermatas, and time signatures: on a normal staff
+// Rests and time signatures: on a normal staff
 // at the lines their step words name, on a tablature staff in small forms
 // above or below it, clear of the fret numbers.
 #include "CScoreDrawContext.h"
@@ -53,31 +53,10 @@ void CScoreDrawContext::DrawRestGlyph(std::int32_t x, int code, std::int32_t bas
     DrawGlyph(XToDevice(x), StepToY(basePitch) + RestDrawBaselineOffset(type, GetSpace()), glyphRestBase + type);
 }
 
-void CScoreDrawContext::DrawDots(std::int32_t x, int count, std::int32_t step)
-{
-    if (SetupForCurrentStaff(false) == nullptr)
-        return;
-    const int space = GetSpace();
-    const int left = XToDevice(x);
-    const int y = StepToY(step) + space / 3;
-    for (int j = 0; j < count; ++j)
-        DrawGlyphCentred(left + j * space * 3 / 4, y, glyphDot);
-}
-
-void CScoreDrawContext::DrawFermata(std::int32_t x, std::int32_t stepAbove, std::int32_t stepBelow, int fermata)
-{
-    if (fermata == 0 || SetupForCurrentStaff(false) == nullptr)
-        return;
-    // Below, the mark keeps two steps clear of the place it is given.
-    if (fermata < 0)
-        DrawGlyphCentred(XToDevice(x), StepToY(stepAbove), glyphFermataAbove);
-    else
-        DrawGlyphCentred(XToDevice(x), StepToY(stepBelow - 2), glyphFermataBelow);
-}
-
 void CScoreDrawContext::DrawTabRest(std::int32_t x, int code, int dots, bool voiceZero)
 {
-    const TStaffGeometry* staff = SetupForCurrentStaff(true);
+    // These rests are an editing aid: never printed or exported.
+    const TStaffGeometry* staff = m_bForOutput ? nullptr : SetupForCurrentStaff(true);
     if (staff == nullptr)
         return;
     // Placed by the staff's space, drawn at half of it: the first voice's

@@ -22,6 +22,16 @@ struct BarlineTally {
 
     double Precision() const { return found ? double(matched) / found : 1.0; }
     double Recall() const { return truth ? double(matched) / truth : 1.0; }
+    // Of the matched barlines, the share read with the truth's kind.
+    double KindsRight() const
+    {
+        int right = 0, of = 0;
+        for (const auto& [kind, counts] : perKind) {
+            right += counts.first;
+            of += counts.second;
+        }
+        return of ? double(right) / of : 1.0;
+    }
 };
 
 // One barline as read: the strokes within 8t of each other, and the kind
@@ -59,8 +69,9 @@ std::vector<ReadBarline> GroupBarlines(const TBarlineEntry* slot, int count, int
     return out;
 }
 
-// tallies[0] counts the staves that stand alone, tallies[1] those of systems.
-void MeasurePage(DevsetPage& page, BarlineTally* tallies)
+// Staves and systems as stave detection finds them; tallies[0] counts the
+// staves that stand alone in the truth, tallies[1] those of its systems.
+void MeasurePage(const DevsetPage& page, BarlineTally* tallies)
 {
     auto recognizer = std::make_unique<CPageRecognizer>();
     recognizer->SetResolution(ImageGetXDpi(page.image));
@@ -88,16 +99,11 @@ void MeasurePage(DevsetPage& page, BarlineTally* tallies)
             }
         }
     }
-    // Systems as the truth has them, marked as stave detection marks them.
-    for (int i = 0; i + 1 < staves->count; ++i) {
-        if (systemOf[static_cast<std::size_t>(i)] < 0
-            || systemOf[static_cast<std::size_t>(i)] != systemOf[static_cast<std::size_t>(i + 1)])
-            continue;
-        staves->staves[static_cast<std::size_t>(i)].joinFlags |= 4;
-        staves->staves[static_cast<std::size_t>(i)].endJoinFlags |= 0x14;
-        staves->staves[static_cast<std::size_t>(i + 1)].joinFlags |= 8;
-        staves->staves[static_cast<std::size_t>(i + 1)].endJoinFlags |= 0x18;
-    }
+    // The truth's stave count per system: a stave counts as one of a system
+    // by the truth, whatever detection made of it.
+    std::map<int, int> truthSystemSize;
+    for (const auto& value : truthStaves)
+        ++truthSystemSize[value.toObject()[QStringLiteral("system")].toInt()];
     ASSERT_EQ(recognizer->RefineStaves(*staves), 1);
     std::map<int, std::vector<std::pair<double, std::string>>> truthBarlines;
     for (const auto& value : page.truth[QStringLiteral("tokens")].toArray()) {
@@ -116,7 +122,7 @@ void MeasurePage(DevsetPage& page, BarlineTally* tallies)
         if (k < 0)
             continue;
         const TStaveInfo& stave = staves->staves[static_cast<std::size_t>(i)];
-        BarlineTally& tally = tallies[(stave.joinFlags & 12) != 0 ? 1 : 0];
+        BarlineTally& tally = tallies[truthSystemSize[systemOf[static_cast<std::size_t>(i)]] > 1 ? 1 : 0];
         const std::vector<ReadBarline> read = GroupBarlines(recognizer->BarLines().Slot(i),
                                                             recognizer->BarLines().Count(i), t, stave.leftX);
         const auto& truth = truthBarlines[k];
@@ -152,27 +158,30 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
     const QStringList names = DevsetPage::Names();
     ASSERT_GE(names.size(), 15);
     BarlineTally clean[2], degraded[2];
-    unsigned seed = 300;
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
-        DevsetPage page;
-        ASSERT_TRUE(page.Load(name));
-        MeasurePage(page, clean);
-        ASSERT_TRUE(page.Degrade(seed++));
-        MeasurePage(page, degraded);
+        const DevsetPage* page = DevsetPage::Shared(name, 300, false);
+        ASSERT_NE(page, nullptr);
+        MeasurePage(*page, clean);
+        page = DevsetPage::Shared(name, 300, true);
+        ASSERT_NE(page, nullptr);
+        MeasurePage(*page, degraded);
     }
     PrintTally("clean, single staves", clean[0]);
     PrintTally("clean, staves of systems", clean[1]);
     PrintTally("degraded, single staves", degraded[0]);
     PrintTally("degraded, staves of systems", degraded[1]);
-    // Floors a little under the figures measured when the searches were
-    // written: a fall shows here before it shows in a score.
+    // Floors a little under the figures measured with the systems that stave
+    // detection finds: a fall shows here before it shows in a score.
     EXPECT_GE(clean[0].Precision(), 0.98);
     EXPECT_GE(clean[0].Recall(), 0.98);
-    EXPECT_GE(clean[1].Precision(), 0.95);
-    EXPECT_GE(clean[1].Recall(), 0.80);
-    EXPECT_GE(degraded[0].Recall(), 0.95);
-    EXPECT_GE(degraded[1].Recall(), 0.65);
+    EXPECT_GE(clean[0].KindsRight(), 0.97);
+    EXPECT_GE(clean[1].Precision(), 0.96);
+    EXPECT_GE(clean[1].Recall(), 0.95);
+    EXPECT_GE(clean[1].KindsRight(), 0.97);
+    EXPECT_GE(degraded[0].Recall(), 0.98);
+    EXPECT_GE(degraded[1].Precision(), 0.96);
+    EXPECT_GE(degraded[1].Recall(), 0.85);
 }
 
 } // namespace

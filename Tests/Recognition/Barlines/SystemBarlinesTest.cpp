@@ -78,6 +78,25 @@ TEST(SystemBarlinesTest, OneMissOfFiveStavesIsAccepted)
     }
 }
 
+TEST(SystemBarlinesTest, TwoMissesOfFiveStavesAreAcceptedWhenTheOthersAgree)
+{
+    BarlinePage p(1100, 900);
+    for (int i = 0; i < 5; ++i)
+        p.AddStave(100, 1050, SystemStaveTop(i));
+    p.JoinSystem(0, 4);
+    for (int i = 0; i < 5; ++i)
+        p.staves->staves[static_cast<std::size_t>(i)].endJoinFlags &= ~0x10;   // one miss allowed
+    for (const int x : {100, 400, 800, 1047})
+        SystemStroke(p, x, 3, 0, 4);
+    SystemStroke(p, 600, 3, 0, 4, {1, 3});
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    for (const int i : {0, 2, 4}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(HasBarlineNear(p, i, 600));
+    }
+}
+
 TEST(SystemBarlinesTest, FewerThanThreeBarlinesGoBackToTheInStaveSearch)
 {
     for (const bool many : {false, true}) {
@@ -94,6 +113,74 @@ TEST(SystemBarlinesTest, FewerThanThreeBarlinesGoBackToTheInStaveSearch)
         ASSERT_EQ(p.Refine(), 1);
         EXPECT_EQ((p.Stave(0).barlineJoinFlags & 2) != 0, many);
         EXPECT_EQ((p.Stave(1).barlineJoinFlags & 2) != 0, many);
+    }
+}
+
+TEST(SystemBarlinesTest, InStaveSearchKeepsBarlinesThatCrossTheGap)
+{
+    // Two barlines: the trace keeps too few, and the search inside each
+    // stave must not reject them for running on into the gap that the gap
+    // search saw them cross.
+    BarlinePage p(1100, 400);
+    p.AddStave(100, 1050, SystemStaveTop(0));
+    p.AddStave(100, 1050, SystemStaveTop(1));
+    p.JoinSystem(0, 1);
+    SystemStroke(p, 500, 3, 0, 1);
+    SystemStroke(p, 800, 3, 0, 1);
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(p.Stave(i).barlineJoinFlags & 2, 0);
+        EXPECT_TRUE(HasBarlineNear(p, i, 500));
+        EXPECT_TRUE(HasBarlineNear(p, i, 800));
+    }
+}
+
+TEST(SystemBarlinesTest, DoubleBarlineStrokesCrossTheGapAsPartners)
+{
+    // Two thin strokes 7 pixels apart at 300 dpi: each stands in the
+    // other's side strips, yet both are gap candidates and both are traced.
+    BarlinePage p(1100, 400);
+    p.AddStave(100, 1050, SystemStaveTop(0));
+    p.AddStave(100, 1050, SystemStaveTop(1));
+    p.JoinSystem(0, 1);
+    for (const int x : {100, 400, 700, 710, 1047})
+        SystemStroke(p, x, 3, 0, 1);
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(p.Stave(i).barlineJoinFlags & 2, 0);
+        EXPECT_TRUE(HasBarlineNear(p, i, 700));
+        EXPECT_TRUE(HasBarlineNear(p, i, 710));
+    }
+    const TBarlineEntry* gap = p.Recognizer().SpaceBarLines().Slot(1);
+    int partners = 0;
+    for (int k = 1; k < p.Recognizer().SpaceBarLines().Count(1); ++k)
+        partners += gap[k].kind != 0 && (std::abs(gap[k].left - 700) <= 2 || std::abs(gap[k].left - 710) <= 2);
+    EXPECT_EQ(partners, 2);
+}
+
+TEST(SystemBarlinesTest, StemBesideABarlineInATallGapKeepsItACandidate)
+{
+    // A gap of about nine spacings; a stem of 18 rows hangs from the upper
+    // stave 12 pixels left of the barline at 600.
+    constexpr int lowerTop = 360;
+    BarlinePage p(1100, 500);
+    p.AddStave(100, 1050, 100);
+    p.AddStave(100, 1050, lowerTop);
+    p.JoinSystem(0, 1);
+    for (const int x : {100, 400, 600, 800, 1047})
+        p.Fill(x, 100, x + 3, BarlinePage::LineY(lowerTop, 4) + BarlinePage::kThickness);
+    const int upperBottom = BarlinePage::LineY(100, 4) + BarlinePage::kThickness;
+    p.Fill(588, upperBottom, 590, upperBottom + 18);
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(p.Stave(i).barlineJoinFlags & 2, 0);
+        EXPECT_TRUE(HasBarlineNear(p, i, 600));
     }
 }
 

@@ -17,8 +17,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace jx {
@@ -37,6 +39,26 @@ struct DevsetPage {
     static QStringList Names()
     {
         return Folder().entryList({QStringLiteral("*-bw.tif")}, QDir::Files, QDir::Name);
+    }
+
+    // The page as the tests share it, prepared once per process: at dpi
+    // (rescaled from the stored resolution when that differs) and, when
+    // asked, degraded with a seed of its own for that page and resolution.
+    // Null when the page cannot be opened or prepared. Callers only read it.
+    static const DevsetPage* Shared(const QString& pageName, int dpi, bool degraded)
+    {
+        static std::map<std::tuple<QString, int, bool>, std::unique_ptr<DevsetPage>> prepared;
+        const auto key = std::make_tuple(pageName, dpi, degraded);
+        const auto found = prepared.find(key);
+        if (found != prepared.end())
+            return found->second.get();
+        auto page = std::make_unique<DevsetPage>();
+        const unsigned seed = static_cast<unsigned>(Names().indexOf(pageName)) * 16 + static_cast<unsigned>(dpi / 50);
+        const bool ready = page->Load(pageName) && (ImageGetXDpi(page->image) == dpi || page->Rescale(dpi))
+                           && (!degraded || page->Degrade(seed));
+        if (!ready)
+            page.reset();
+        return (prepared[key] = std::move(page)).get();
     }
 
     // False when the page or its truth does not open.

@@ -18,8 +18,9 @@ TEST(LineCandidatesTest, SpacingIsVotedOnEveryDevsetPage)
     ASSERT_GE(names.size(), 15);
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
-        DevsetPage page;
-        ASSERT_TRUE(page.Load(name));
+        const DevsetPage* shared = DevsetPage::Shared(name, 300, false);
+        ASSERT_NE(shared, nullptr);
+        const DevsetPage& page = *shared;
         auto recognizer = std::make_unique<CPageRecognizer>();
         ASSERT_TRUE(page.Build(*recognizer));
         TLongRunList list;
@@ -53,16 +54,12 @@ TEST(LineCandidatesTest, SpacingIsVotedAtOtherResolutionsAndOnDegradedCopies)
     } variants[] = {{"150 dpi", 150, false}, {"600 dpi", 600, false}, {"degraded", 300, true},
                     {"degraded at 150 dpi", 150, true}};
     double worst[4] = {};
-    unsigned seed = 1;
     for (const QString& name : names) {
         for (const Variant& variant : variants) {
             SCOPED_TRACE(name.toStdString() + " " + variant.what);
-            DevsetPage page;
-            ASSERT_TRUE(page.Load(name));
-            if (variant.dpi != 300)
-                ASSERT_TRUE(page.Rescale(variant.dpi));
-            if (variant.degraded)
-                ASSERT_TRUE(page.Degrade(seed++));
+            const DevsetPage* shared = DevsetPage::Shared(name, variant.dpi, variant.degraded);
+            ASSERT_NE(shared, nullptr);
+            const DevsetPage& page = *shared;
             auto recognizer = std::make_unique<CPageRecognizer>();
             ASSERT_TRUE(page.Build(*recognizer));
             TLongRunList list;

@@ -28,16 +28,12 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
         int staves = 0, misses = 0;
         double spacing = 0, ends = 0;
     } worst[5];
-    unsigned seed = 100;
     for (const QString& name : names) {
         for (const Variant& variant : variants) {
             SCOPED_TRACE(name.toStdString() + " " + variant.what);
-            DevsetPage page;
-            ASSERT_TRUE(page.Load(name));
-            if (variant.dpi != 300)
-                ASSERT_TRUE(page.Rescale(variant.dpi));
-            if (variant.degraded)
-                ASSERT_TRUE(page.Degrade(seed++));
+            const DevsetPage* shared = DevsetPage::Shared(name, variant.dpi, variant.degraded);
+            ASSERT_NE(shared, nullptr);
+            const DevsetPage& page = *shared;
             auto recognizer = std::make_unique<CPageRecognizer>();
             recognizer->SetResolution(ImageGetXDpi(page.image));
             recognizer->SetPageSize(ImageGetWidth(page.image), ImageGetHeight(page.image), false);

@@ -290,17 +290,16 @@ protected:
     static void SetUpTestSuite()
     {
         for (const QString& name : DevsetPage::Names()) {
-            auto page = std::make_unique<DevsetPage>();
-            if (page->Load(name))
-                pages.push_back(std::move(page));
+            if (const DevsetPage* page = DevsetPage::Shared(name, 300, false))
+                pages.push_back(page);
         }
     }
     static void TearDownTestSuite() { pages.clear(); }
 
-    static std::vector<std::unique_ptr<DevsetPage>> pages;
+    static std::vector<const DevsetPage*> pages;
 };
 
-std::vector<std::unique_ptr<DevsetPage>> SystemsDevsetTest::pages;
+std::vector<const DevsetPage*> SystemsDevsetTest::pages;
 
 TEST_F(SystemsDevsetTest, SystemsOfTheCleanPagesAsInTheTruth)
 {
