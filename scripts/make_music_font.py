@@ -44,18 +44,20 @@ DOT = 83
 CENTRED = {0x7C, 0x7A}
 CENTRED |= {0x8B}   # the repeat-last-measure sign, centred in its measure
 
+ARPEGGIO_STRETCH = 2.35 * 250 / 500
+
 DIGITS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
 
 
 def shift_part(part, dx):
     """The part moved right by dx source units."""
     if part[0] == "glyph":
-        return (part[0], part[1], part[2] + dx, part[3], part[4])
+        return (part[0], part[1], part[2] + dx, part[3], part[4], part[5])
     return (part[0], [(x + dx, y) for x, y in part[1]])
 
 
-def g(name, dx=0, dy=0, scale=1.0):
-    return ("glyph", name, dx, dy, scale)
+def g(name, dx=0, dy=0, scale=1.0, yscale=None):
+    return ("glyph", name, dx, dy, scale, scale if yscale is None else yscale)
 
 
 def rect(x0, y0, x1, y1):
@@ -144,7 +146,11 @@ TABLE.update({
     0xB3: [g("clefs.percussion")], 0x79: [g("scripts.turn")], 0xB1: [g("scripts.upbow")],
     0xB2: [g("scripts.downbow")], 0xBA: [g("clefs.percussion_change")],
     0x21: [g("scripts.rcomma")],
-    0x60: [g("scripts.arpeggio")],
+    # One segment of an arpeggio line, 2.35 spaces from the baseline up, so
+    # that segments drawn that far apart join: two periods of the source's
+    # element stretched to that length.
+    0x60: [g("scripts.arpeggio", 0, 0, 1.0, ARPEGGIO_STRETCH),
+           g("scripts.arpeggio", 0, 250 * ARPEGGIO_STRETCH, 1.0, ARPEGGIO_STRETCH)],
     0xC5: [g("noteheads.s2cross", 0, HEAD)], 0xC6: [g("noteheads.s2diamond", 0, HEAD)],
     0xC7: [g("noteheads.s2triangle", 0, HEAD)], 0xC8: [g("noteheads.s2slash", 0, HEAD)],
     # Flags of the second grace kind, up and down, one, two and three flags.
@@ -158,6 +164,19 @@ TABLE.update({
     0xD0: [rect(0, 0, 500, 60), rect(0, 440, 500, 500), rect(0, 0, 60, 500), rect(440, 0, 500, 500)],
     0xC4: [rect(0, 0, 500, 500)],
 })
+# The notes of metronome marks, outside the glyph table: a stemmed half note
+# (0x40) and black note (0x3E) whose stem ends one space above the baseline,
+# where the mark draws its flag, and whose advance ends at the stem.
+STEM = 30
+HEAD_WIDTH = 295
+
+
+def metronome_note(head):
+    return [g(head, 0, -625), rect(HEAD_WIDTH - STEM, -600, HEAD_WIDTH, 250)]
+
+
+METRONOME = {0x40: metronome_note("noteheads.s1"), 0x3E: metronome_note("noteheads.s2")}
+
 # Codes the score reaches only through runs of the table: fixed-width digits
 # one to nine (0xBA is the small percussion clef).
 for i, code in enumerate(range(0xBB, 0xC4)):
@@ -171,8 +190,8 @@ def signed_area(points):
 def draw_parts(parts, source, pen):
     for part in parts:
         if part[0] == "glyph":
-            _, name, dx, dy, scale = part
-            source[name].draw(TransformPen(pen, (scale, 0, 0, scale, dx, dy)))
+            _, name, dx, dy, scale, yscale = part
+            source[name].draw(TransformPen(pen, (scale, 0, 0, yscale, dx, dy)))
         else:
             points = part[1]
             if signed_area(points) < 0:        # same turning as the source's outlines
@@ -189,6 +208,7 @@ def main():
     source = source_font.getGlyphSet()
     if len(TABLE) != 152:
         raise SystemExit(f"the glyph table has {len(TABLE)} codes, not 152")
+    TABLE.update(METRONOME)
     order = [".notdef"] + [f"u{0xF000 + code:04X}" for code in sorted(TABLE)]
     glyphs, metrics, cmap = {}, {}, {}
     empty = TTGlyphPen(None)

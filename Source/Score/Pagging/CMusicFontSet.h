@@ -66,6 +66,9 @@ public:
     void DrawGlyphFromList(int x, int y, int index, const std::vector<int>& list);
     // One glyph-table entry, baseline-left in kind 0.
     void DrawGlyph(int x, int y, int entry);
+    // A chord symbol centred on x at baseline y, its flats and sharps as
+    // music-font glyphs; the small kinds when small.
+    void DrawChordText(int x, int y, const CString& text, bool small);
 
     bool IsFontMade(int kind) const { return m_made[static_cast<std::size_t>(kind)]; }
     int GetFontHeight(int kind) const { return m_heights[static_cast<std::size_t>(kind)]; }

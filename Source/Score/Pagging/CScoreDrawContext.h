@@ -27,7 +27,9 @@ namespace jx {
 class CBitmap;
 class CBrush;
 class CETextStyleMgr;
+class CGuitarChordChunkDrawer;
 class CPen;
+class CTextData;
 
 using StaffRanges = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
@@ -45,6 +47,18 @@ struct TStaffGeometry {
     std::int32_t flags = 0;
     std::int32_t staffNumber = 0;
     bool compressed = false;         // a tablature staff: rests and signatures drawn small, off the lines
+};
+
+// A control point of a curve: x in page units, y as a pitch word.
+struct ScoreCurvePoint {
+    std::int32_t x = 0;
+    std::int32_t pitch = 0;
+};
+
+// The piece of a span drawn on one line: the span's start and end (page
+// units) and the stretch of the line it may occupy.
+struct ScoreSpanPiece {
+    int lineStart = 0, clipLeft = 0, clipRight = 0, lineEnd = 0;
 };
 
 struct TPagePlacement {
@@ -188,6 +202,60 @@ public:
     // The bare glyph of a clef type in device units (the tablature clef's letters).
     void DrawClefGlyph(int type, bool small, int x, int y);
 
+    // ---- Curves, lines, word marks, chord diagrams and spanners -----------
+    // x in page units relative to the origin, y as pitch words, unless said.
+
+    // A tapered band along the curve (device units); the device's own Bezier
+    // when printing or for a width of 1 or less.
+    static void DrawTaperedBezier(CDC* dc, const POINT points[4], int width, bool fill);
+    void DrawArc(const ScoreCurvePoint points[4], int clipLeft, int clipRight);
+    // Dashed from startX + textGap (device units) to endX, then a solid hook.
+    void DrawContinuationLine(int startX, int clipLeft, int clipRight, int endX, int pitch, int hookPitch,
+                              int textGap);
+    // The hook of a continuation line: one step towards the staff.
+    static int HookPitch(int pitch);
+    void DrawDashPattern(int x0, int y0, int x1, int y1, int dash);   // device units
+    void DrawSlantedLine(int x0, int pitch0, int x1, int pitch1, bool dashed, int voice, int state);
+    void DrawGlissandoLine(int x0, int pitch0, int x1, int pitch1, int clipLeft, int clipRight);
+
+    void DrawDynamic(std::int32_t x, std::int32_t pitch, int type);
+    void DrawDynamicText(std::int32_t x, std::int32_t pitch, const CString& text);
+    void DrawExpression(std::int32_t x, std::int32_t pitch, const CString& text);
+    void DrawCrescendoWord(std::int32_t x, std::int32_t pitch, bool crescendo, int state, bool showGuides,
+                           const ScoreSpanPiece& piece);
+    void DrawCrescendoText(std::int32_t x, std::int32_t pitch, const CString& text, int state, bool showGuides,
+                           const ScoreSpanPiece& piece);
+    void DrawTempoWord(std::int32_t x, std::int32_t pitch, int type);
+    void DrawTempoText(std::int32_t x, std::int32_t pitch, const CString& text);
+    void DrawAccelerandoWord(std::int32_t x, std::int32_t pitch, int type, int state, bool showGuides,
+                             const ScoreSpanPiece& piece);
+    void DrawAccelerandoText(std::int32_t x, std::int32_t pitch, const CString& text, int state, bool showGuides,
+                             const ScoreSpanPiece& piece);
+    void DrawMetronomeMark(std::int32_t x, std::int32_t pitch, int noteType, int dots, int tempo);
+    void DrawRubato(std::int32_t x, std::int32_t pitch, int perMille);
+    void DrawJump(std::int32_t x, std::int32_t pitch, int type);
+    void DrawTextBlock(std::int32_t x, std::int32_t pitch, const CTextData& text);
+
+    void DrawGuitarChord(std::int32_t x, std::int32_t pitch, int size, CGuitarChordChunkDrawer& drawer, int state,
+                         int mode);
+
+    void DrawOttava(bool showText, int startX, int clipLeft, int clipRight, int endX, bool above, int pitch);
+    // opening: the crescendo form, open towards its end.
+    void DrawHairpin(int startX, int clipLeft, int clipRight, int endX, bool opening, int pitchA, int pitchB);
+    // changes: page units relative to clipLeft.
+    void DrawPedalLine(int hookX, int clipLeft, int clipRight, int endX, int linePitch, int hookPitch,
+                       const std::vector<int>& changes);
+    void DrawPedalSlope(int startX, int clipLeft, int clipRight, int endX, int linePitch, int hookPitch);
+    void DrawPedalMark(std::int32_t x, int pitch, int code);
+    void DrawTrill(bool first, int startX, int clipLeft, int clipRight, int endX, int pitch, int accidental);
+    // Copies of the wavy segment that fill a length, rounded; none for a
+    // segment without width.
+    static int WavyLineCopies(int length, int glyphWidth);
+    // The pitches on the staves registered for the two objects.
+    void DrawArpeggio(std::int32_t x, const void* topObject, int topPitch, const void* bottomObject, int bottomPitch,
+                      bool arrow);
+    void DrawProgramChange(std::int32_t x, int pitch);
+
     // ---- Chords, rests, beams, tuplets and tablature --------------------------
     // x in page units; steps are step words, pitches pitch words, heights,
     // rises and thicknesses pitch-word differences. Glyphs are entries of
@@ -329,6 +397,13 @@ private:
     const TStaffGeometry* SetupForCurrentStaff(bool halfSpace);
     // One glyph-table entry, centred on x at baseline y, in kind 0.
     void DrawGlyphCentred(int x, int y, int entry);
+
+    // Clips the DC to a device rectangle given without the viewport origin.
+    void SelectClipBox(int left, int top, int right, int bottom);
+    // Fonts for the current staff and the mark's device position.
+    const TStaffGeometry* BeginMark(std::int32_t x, std::int32_t pitch, int& deviceX, int& deviceY);
+    void DrawSpanWord(std::int32_t x, std::int32_t pitch, const CString& word, int kind, int gap, int state,
+                      bool showGuides, const ScoreSpanPiece& piece);
 
     CETextStyleMgr* m_pTextStyles;
     CDC* m_pDC = nullptr;
