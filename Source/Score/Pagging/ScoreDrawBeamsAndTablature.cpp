@@ -135,6 +135,11 @@ void CScoreDrawContext::DrawTuplet(std::int32_t x0, std::int32_t pitch0, std::in
         const POINT outline[8] = {{xa, t + h}, {xa, t},         {xb, u},         {xb, u + h},
                                   {xb - k, u + h}, {xb - k, u + k}, {xa + k, t + k}, {xa + k, t + h}};
         m_pDC->Polygon(outline, 8);
+    } else if (bracket == 2) {
+        // A curved bracket bulges away from the notes by one space.
+        const int e = hooksUp ? space : -space;
+        const POINT curve[4] = {{xa, t}, {xa + (xb - xa) / 4, t + e}, {xb - (xb - xa) / 4, u + e}, {xb, u}};
+        DrawTaperedBezier(m_pDC, curve, space < 10 ? 1 : space / 5, true);
     }
 
     const bool curved = bracket == 2;

@@ -303,6 +303,9 @@ void CScoreDrawContext::DrawArticulations(std::int32_t x, std::int32_t above, st
         mark(below - 2, kNoteDrawFermataType, false);
         below -= 4;
     }
+    // Forced accents are the dynamic words "sf" and "sfz", under everything.
+    if (set != nullptr && ((*set)[articForcedAccent] == 1 || (*set)[articForcedAccent] == 2))
+        DrawDynamic(x, (below - 2) * 256, 10 + (*set)[articForcedAccent]);
 }
 
 void CScoreDrawContext::DrawFermata(std::int32_t x, std::int32_t stepAbove, std::int32_t stepBelow, int fermata)

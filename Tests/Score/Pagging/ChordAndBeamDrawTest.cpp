@@ -250,6 +250,15 @@ TEST_P(ChordAndBeamDrawTest, ArticulationsStackInOrder)
     set[A::articLowerAccidental] = 0x08;
     set[A::articBowMark] = 2;
     check(set, 0x8800A, 0x87FFE, 1, {{58, 0x87FFC}, {99, 0x87FFA}, {122, 0x87FF8}, {69, 0x87FF4}});
+    // A forced accent writes its word under the other marks.
+    set = {};
+    set[A::articStaccato] = 1;
+    set[A::articForcedAccent] = 2;
+    const auto forced = Calls([&] { context.DrawArticulations(px, 0x8800A, 0x87FFE, &set, 0); });
+    ASSERT_EQ(forced.size(), 2u);
+    EXPECT_EQ(forced[0].text, ChordDrawGlyph(52));
+    EXPECT_EQ(forced[1].text, "sfz");
+    EXPECT_GT(forced[1].y, forced[0].y);
     // A rest passes only its fermata.
     const auto rest = Calls([&] { context.DrawFermata(px, 0x8800A, 0x87FFE, 1); });
     ASSERT_EQ(rest.size(), 1u);
@@ -357,6 +366,17 @@ TEST_P(ChordAndBeamDrawTest, TupletHooksPointAwayFromTheNumber)
     EXPECT_FALSE(up);
     EXPECT_TRUE(downHook);
     EXPECT_LT(number, over);
+
+    // A curved bracket bows a space away from the notes, its ends on them.
+    for (const std::int32_t pitch : {std::int32_t{0x87FFC00}, std::int32_t{0x8800C00}}) {
+        const QImage curved =
+            Draw([&] { context.DrawTuplet(px, pitch, 0, 20 * ps, px + 8 * ps, pitch, CString("3"), 2, false, false); });
+        const int t = context.PitchToY(pitch);
+        const int away = pitch < 0x8800400 ? 1 : -1;
+        EXPECT_TRUE(ChordDrawAnyInk(curved, QRect(x, t - 1, 2, 3))) << pitch;
+        EXPECT_TRUE(ChordDrawAnyInk(curved, QRect(x + 2 * s, std::min(t, t + away * s) , 2, s))) << pitch;
+        EXPECT_FALSE(ChordDrawAnyInk(curved, QRect(x + 2 * s, away > 0 ? t - s : t + 2, 2, s - 2))) << pitch;
+    }
 }
 
 TEST_P(ChordAndBeamDrawTest, TablatureFretsEditBoxAndRhythm)
