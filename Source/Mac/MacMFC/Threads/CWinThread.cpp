@@ -1,5 +1,7 @@
 #include "Threads/CWinThread.h"
 
+#include "AfxState.h"
+#include "CFrameWnd.h"
 #include "CWnd.h"
 #include "MessageMap.h"
 #include "WinApi/NotImplemented.h"
@@ -67,9 +69,17 @@ BOOL CWinThread::OnIdle(LONG lCount)
 {
     if (lCount > 0)
         return FALSE;
-    if (m_pMainWnd != nullptr && m_pMainWnd->GetSafeHwnd() != nullptr) {
-        m_pMainWnd->WindowProc(kIdleUpdateCmdUIMessage, TRUE, 0);
-        m_pMainWnd->SendMessageToDescendants(kIdleUpdateCmdUIMessage, TRUE, 0);
+    const auto update = [](CWnd* window) {
+        window->WindowProc(kIdleUpdateCmdUIMessage, TRUE, 0);
+        window->SendMessageToDescendants(kIdleUpdateCmdUIMessage, TRUE, 0);
+    };
+    if (m_pMainWnd != nullptr && m_pMainWnd->GetSafeHwnd() != nullptr)
+        update(m_pMainWnd);
+    // The other frames that are showing or about to show.
+    for (CFrameWnd* frame = AfxGetModuleState()->m_pFirstFrameWnd; frame != nullptr; frame = frame->m_pNextFrameWnd) {
+        if (frame != m_pMainWnd && frame->GetSafeHwnd() != nullptr
+            && (frame->IsWindowVisible() || frame->m_nShowDelay >= 0))
+            update(frame);
     }
     return lCount < 0;
 }

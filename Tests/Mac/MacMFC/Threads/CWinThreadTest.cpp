@@ -1,5 +1,6 @@
 #include "Threads/CWinThread.h"
 
+#include "CFrameWnd.h"
 #include "CPrintInfo.h"
 #include "CWnd.h"
 #include "MessageMap.h"
@@ -50,6 +51,39 @@ TEST(CWinThread, IdleUpdatesTheMainWindowOnlyForCountsUpToZero)
     EXPECT_FALSE(thread.OnIdle(0));
     EXPECT_TRUE(thread.OnIdle(-1));
     EXPECT_EQ(main.messages, (std::vector<UINT>{0x363, 0x363}));
+}
+
+// A frame over a plain widget that notes the messages it receives.
+class IdleRecordingFrame : public CFrameWnd {
+public:
+    IdleRecordingFrame()
+    {
+        m_hWnd = &widget;
+        BindHandle();
+    }
+    ~IdleRecordingFrame() override { Detach(); }
+    void PostNcDestroy() override {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        messages.push_back(message);
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    QWidget widget;
+    std::vector<UINT> messages;
+};
+
+TEST(CWinThread, IdleUpdatesTheOtherFramesThatShowOrAreAboutTo)
+{
+    CWinThread thread;
+    IdleRecordingFrame main, shown, pending, hidden;
+    thread.m_pMainWnd = &main;
+    shown.widget.show();
+    pending.m_nShowDelay = SW_SHOW;
+    EXPECT_FALSE(thread.OnIdle(0));
+    EXPECT_EQ(main.messages, std::vector<UINT>{0x363});
+    EXPECT_EQ(shown.messages, std::vector<UINT>{0x363});
+    EXPECT_EQ(pending.messages, std::vector<UINT>{0x363});
+    EXPECT_TRUE(hidden.messages.empty());
 }
 
 TEST(CWinThread, MainWindowIsTheActiveOneFirst)
