@@ -244,6 +244,9 @@ public:
     virtual void SetMessageHandled(BOOL handled);
     // Controls connect their Qt signals here and then call the base.
     virtual void ConnectSignals();
+    // A window's own set-up, run by a dialog's start-up before the data
+    // exchange fills the controls; nothing here.
+    virtual void OnNoOp6() {}
     // Shows the cursor over this window's widget.
     virtual void SetCursor(CCursor* cursor);
 

@@ -1,5 +1,5 @@
-// Exchange with choice controls: combo boxes, check boxes, radio buttons
-// and sliders, and the length limit of texts.
+// Exchange with choice controls: combo boxes, check boxes, radio buttons,
+// sliders and scroll bars, and the length limit of texts.
 #include "CDataExchange.h"
 
 #include "AfxFormat.h"
@@ -8,6 +8,7 @@
 #include "CWnd.h"
 #include "ControlID.h"
 #include "Controls/JXQtRadioButtonG.h"
+#include "WinApi/WinApiWindows.h"
 
 #include <QAbstractSlider>
 #include <QCheckBox>
@@ -130,6 +131,23 @@ void DDX_Slider(CDataExchange* pDX, int nIDC, int& value)
     }
     const QSignalBlocker quiet(slider);
     slider->setValue(value);
+}
+
+// The scroll position of the dialog's child window of that id; any kind of
+// window counts, and the id is not recorded as the last control.
+void DDX_Scroll(CDataExchange* pDX, int nIDC, int& value)
+{
+    if (pDX->m_pDlgWnd == nullptr || pDX->m_pDlgWnd->m_hWnd == nullptr)
+        return;
+    HWND control = GetDlgItem(pDX->m_pDlgWnd->m_hWnd, nIDC);
+    if (control == nullptr)
+        return;
+    if (pDX->m_bSaveAndValidate) {
+        value = GetScrollPos(control, SB_CTL);
+        return;
+    }
+    const QSignalBlocker quiet(control);
+    SetScrollPos(control, SB_CTL, value, TRUE);
 }
 
 // Only an edit marked as the last exchanged control gets the limit as its

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QWidget>
 
@@ -113,6 +114,31 @@ TEST_F(DataExchangeChoicesTest, ValuesGoIntoTheControlsAndComeBack)
     // A missing control leaves the member alone.
     int untouched = 5;
     DDX_Slider(&save, 99, untouched);
+    EXPECT_EQ(untouched, 5);
+}
+
+TEST_F(DataExchangeChoicesTest, ScrollPositionsGoThroughTheChildWindowOfTheirId)
+{
+    auto* bar = new QScrollBar(Qt::Horizontal, &widget);
+    bar->setRange(0, 100);
+    SetControlID(bar, 15, 0);
+    int moves = 0;
+    QObject::connect(bar, &QScrollBar::valueChanged, [&moves] { ++moves; });
+
+    int position = 30;
+    CDataExchange load(&window, FALSE);
+    load.m_idLastControl = 14;
+    DDX_Scroll(&load, 15, position);
+    EXPECT_EQ(bar->value(), 30);
+    EXPECT_EQ(moves, 0) << "loading does not notify";
+    EXPECT_EQ(load.m_idLastControl, 14) << "the scroll bar is not recorded";
+
+    bar->setValue(12);
+    CDataExchange save(&window, TRUE);
+    DDX_Scroll(&save, 15, position);
+    EXPECT_EQ(position, 12);
+    int untouched = 5;
+    DDX_Scroll(&save, 98, untouched);
     EXPECT_EQ(untouched, 5);
 }
 

@@ -1,6 +1,7 @@
 #include "Commands/JXQtAction.h"
 
 #include "CMenu.h"
+#include "Commands/CommandPrompt.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/CommandText.h"
 
@@ -13,6 +14,7 @@ void NoUpdateHandler(CObject* /*target*/, CCmdUI* cmdUI) { cmdUI->Enable(TRUE); 
 JXQtAction::JXQtAction(QObject* parent, int commandId) : QAction(parent), m_commandId(commandId)
 {
     connect(this, &QAction::triggered, this, [this](bool /*checked*/) { Dispatch(); }, Qt::DirectConnection);
+    connect(this, &QAction::hovered, this, [this] { ShowCommandPrompt(static_cast<UINT>(m_commandId)); });
     setToolTip(QString::fromUtf8(static_cast<const char*>(SplitCommandText(static_cast<UINT>(commandId)).second)));
 }
 

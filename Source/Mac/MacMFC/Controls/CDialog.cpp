@@ -129,11 +129,11 @@ INT_PTR CDialog::DoModal()
 
 BOOL CDialog::OnInitDialog()
 {
+    // Command-update handlers run before the dialog shows.
+    if (CWinApp* app = AfxGetApp())
+        app->OnIdle(0);
     QWidget* widget = m_pWindowWidget;
-    ControlID identity;
-    GetControlID(widget, identity);
-    identity.id = static_cast<int>(reinterpret_cast<std::uintptr_t>(m_lpszTemplateName));
-    StoreControlID(widget, identity);
+    SetTemplateControlID(widget);
     FilterQtEvents({QEvent::Close});
 
     if (auto* box = widget->findChild<QDialogButtonBox*>()) {
@@ -162,12 +162,28 @@ BOOL CDialog::OnInitDialog()
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(escape, &QShortcut::activated, widget, &QWidget::close);
 
+    OnNoOp6();
     if (UpdateData(FALSE))
         return TRUE;
     ShowWindow(SW_HIDE);
     m_nResult = -1;
     static_cast<QDialog*>(widget)->done(-1);
     return FALSE;
+}
+
+// The template id becomes the window's control id. A widget that is a real
+// window keeps it as a plain number: a ControlID would turn it into a
+// control, and the data exchange binds controls only inside windows.
+void CDialog::SetTemplateControlID(QWidget* widget)
+{
+    const int id = static_cast<int>(reinterpret_cast<std::uintptr_t>(m_lpszTemplateName));
+    ControlID identity;
+    if (GetControlID(widget, identity) == 0) {
+        identity.id = id;
+        StoreControlID(widget, identity);
+    } else {
+        widget->setProperty(kIdentityProperty, id);
+    }
 }
 
 void CDialog::EndDialog(int nResult)

@@ -94,6 +94,7 @@ private:
     // no factory or it made nothing.
     BOOL AdoptFormWidget();
     void ApplySizing();
+    void SetTemplateControlID(QWidget* widget);
 };
 
 } // namespace jx

@@ -90,12 +90,7 @@ CProgressDlg::CProgressDlg(CWnd* pParentWnd) : CDialog(kTemplateId, pParentWnd),
     // which wires the button box's standard buttons.
     SetUIFactory([this](UINT) {
         CWnd* owner = CWnd::GetSafeOwner(m_pParentWnd);
-        auto* dialog = new JXQtDialog(new ProgressDlgForm, owner != nullptr ? owner->HandleWidget() : nullptr, this);
-        // Marked as a real window: the dialog layer then keeps the kind when
-        // it gives the window its template id, and the data exchange binds
-        // the bar and the Cancel button.
-        SetControlID(dialog, 0, kKindView);
-        return dialog;
+        return new JXQtDialog(new ProgressDlgForm, owner != nullptr ? owner->HandleWidget() : nullptr, this);
     });
 }
 

@@ -1,11 +1,15 @@
 #include "Controls/CDialog.h"
 
 #include "AfxMessageBox.h"
+#include "AfxState.h"
+#include "CWinApp.h"
 #include "CDataExchange.h"
 #include "CString.h"
 #include "ControlID.h"
+#include "Controls/CEdit.h"
 #include "Controls/JXQtDialog.h"
 #include "Controls/JXQtUI.h"
+#include "WinApi/WinApiWindows.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -206,6 +210,71 @@ TEST_F(CDialogTest, DialogsGetConsecutiveFormKeysAndEndDialogGivesItsResult)
     CDialog bare;
     EXPECT_EQ(bare.DoModal(), IDCANCEL);
     EXPECT_EQ(said, "Not implemented yet. ");
+}
+
+// Counts the command-update requests the application's idle pass sends.
+class DialogIdleProbeWindow : public CWnd {
+public:
+    using CWnd::CWnd;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kIdleUpdateMessage)
+            ++idleUpdates;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    static constexpr UINT kIdleUpdateMessage = 0x363;
+    int idleUpdates = 0;
+};
+
+// Binds the count edit as a control object and looks at the form from its
+// set-up hook.
+class ControlBindingDialog : public TestDialog {
+public:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Control(pDX, kCountEdit, countEdit);
+        TestDialog::DoDataExchange(pDX);
+    }
+    void OnNoOp6() override
+    {
+        setUpText = Edit(kCountEdit)->text().toStdString();
+        setUpIdleUpdates = probe != nullptr ? probe->idleUpdates : -1;
+    }
+
+    CEdit countEdit;
+    DialogIdleProbeWindow* probe = nullptr;
+    std::string setUpText = "not run";
+    int setUpIdleUpdates = -1;
+};
+
+TEST_F(CDialogTest, StartUpRunsTheIdlePassAndTheSetUpHookAndBindsControlObjects)
+{
+    QWidget mainWidget;
+    DialogIdleProbeWindow mainWindow(&mainWidget);
+    CWnd* const previousMain = AfxGetApp()->m_pMainWnd;
+    AfxGetApp()->m_pMainWnd = &mainWindow;
+
+    ControlBindingDialog dialog;
+    dialog.probe = &mainWindow;
+    bool bound = false;
+    bool isWindow = false;
+    int controlId = 0;
+    const INT_PTR result = Run(dialog, [&](TestDialog& d) {
+        auto& binding = static_cast<ControlBindingDialog&>(d);
+        bound = binding.countEdit.m_hWnd == d.Edit(kCountEdit) && d.GetDlgItem(kCountEdit) == &binding.countEdit;
+        isWindow = IsWindowHandle(d.m_hWnd);
+        controlId = d.GetDlgCtrlID();
+        d.OnCancel();
+    });
+    AfxGetApp()->m_pMainWnd = previousMain;
+
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(bound) << "an ordinary dialog binds its control objects";
+    EXPECT_TRUE(isWindow) << "the template id does not turn the dialog into a control";
+    EXPECT_EQ(controlId, 7000);
+    EXPECT_EQ(dialog.setUpIdleUpdates, 1) << "the idle pass runs once, before the set-up hook";
+    EXPECT_EQ(dialog.setUpText, "") << "the set-up hook runs before the controls are filled";
+    EXPECT_EQ(mainWindow.idleUpdates, 1);
 }
 
 TEST_F(CDialogTest, SizingFixesTheWidthAndBoundsTheHeight)

@@ -1,0 +1,14 @@
+// The status-bar prompt of a hovered command.
+#pragma once
+
+#include "WinTypes.h"
+
+namespace jx {
+
+// Writes the command's prompt (the first line of its text) into pane 0 of the
+// status bar of the main frame's active frame and repaints it. Nothing
+// happens when that frame has no status bar of its own (the main window,
+// which stands in when no child frame is active, has none).
+void ShowCommandPrompt(UINT nCommandId);
+
+} // namespace jx
