@@ -8,6 +8,21 @@ namespace jx {
 
 class CScoreObject;
 
+// One MIDI articulation group a chord derives from its marks.
+enum class MidiArticulationKind : int {
+    accent,           // value: accent kind (7 accent, 6 soft, 4 sforzato, 5 sforzando)
+    staccatoTenuto,   // value: 1 staccato, 0 tenuto
+    mordent,          // value: 0 normal, 1 inverted
+    tremolo,
+    turn,
+};
+
+struct MidiArticulationGroup {
+    MidiArticulationKind kind;
+    int value = 0;
+    bool operator==(const MidiArticulationGroup&) const = default;
+};
+
 class IScoreMidiLink {
 public:
     virtual ~IScoreMidiLink() = default;
@@ -27,6 +42,10 @@ public:
     // negative), or its key cleared.
     virtual void SetMeasureKey(CScoreObject& measure, int key, int mode) = 0;
     virtual void ClearMeasureKey(CScoreObject& measure) = 0;
+    // The chord's articulation groups are removed and deleted.
+    virtual void RemoveArticulationGroups(CScoreObject& chord) = 0;
+    // A new group, made for channel -1, is attached to the chord.
+    virtual void AddArticulationGroup(CScoreObject& chord, const MidiArticulationGroup& group) = 0;
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
@@ -38,6 +57,8 @@ public:
     void SyncMeter(CScoreObject&, int, int) override {}
     void SetMeasureKey(CScoreObject&, int, int) override {}
     void ClearMeasureKey(CScoreObject&) override {}
+    void RemoveArticulationGroups(CScoreObject&) override {}
+    void AddArticulationGroup(CScoreObject&, const MidiArticulationGroup&) override {}
 };
 
 } // namespace jx

@@ -104,6 +104,13 @@ public:
         calls.push_back("key " + Id(measure) + " " + std::to_string(key) + " " + std::to_string(mode));
     }
     void ClearMeasureKey(CScoreObject& measure) override { calls.push_back("no key " + Id(measure)); }
+    void RemoveArticulationGroups(CScoreObject& chord) override { calls.push_back("no groups " + Id(chord)); }
+    // "group <chord> <kind> <value>", the kind as its number.
+    void AddArticulationGroup(CScoreObject& chord, const MidiArticulationGroup& group) override
+    {
+        calls.push_back("group " + Id(chord) + " " + std::to_string(static_cast<int>(group.kind)) + " " +
+                        std::to_string(group.value));
+    }
 
     std::vector<std::string> calls;
 
