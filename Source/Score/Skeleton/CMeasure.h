@@ -16,6 +16,7 @@ namespace jx {
 
 class CChunk;
 class CClefChunk;
+class CDurationChunk;
 class CKeySignatureChunk;
 class CEditTransaction;
 class CLnfWriter;
@@ -134,6 +135,11 @@ public:
     // Events of grace kind 0 only.
     CVerticalEventChunk* FindNextMainEvent(const CMeasureChunk* after) const;
     CVerticalEventChunk* FindPrevMainEvent(const CMeasureChunk* before) const;
+    // The slot's chord or rest in the first event after (before) that of
+    // the given chord or rest that fills the slot; with null from the first
+    // (last) event; null when the given one's event is not in the list.
+    CDurationChunk* FindNextInVoice(const CDurationChunk* from, int slot) const;
+    CDurationChunk* FindPrevInVoice(const CDurationChunk* from, int slot) const;
     // The first (last) event at exactly the position; with skipGrace grace
     // events do not match.
     CVerticalEventChunk* FindEventAtPosition(std::int32_t position, bool skipGrace, bool fromEnd) const;

@@ -2,6 +2,7 @@
 // and the lookups by id, tag, neighbour, position and time.
 #include "Skeleton/CMeasure.h"
 
+#include "Items/CDurationChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CPart.h"
@@ -145,6 +146,32 @@ CVerticalEventChunk* CMeasure::FindPrevMainEvent(const CMeasureChunk* before) co
          at = FindPrevChunk(at, CMeasureChunk::kVerticalEventTag))
         if (auto* event = dynamic_cast<CVerticalEventChunk*>(at); event && event->GetGrace() == graceNone)
             return event;
+    return nullptr;
+}
+
+CDurationChunk* CMeasure::FindNextInVoice(const CDurationChunk* from, int slot) const
+{
+    const CVerticalEventChunk* start = from ? from->GetVerticalEvent() : nullptr;
+    // A chord or rest outside any event has no place to search from.
+    if (from && !start)
+        return nullptr;
+    for (CMeasureChunk* at = FindNextEvent(start); at; at = FindNextEvent(at))
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(at))
+            if (auto* found = dynamic_cast<CDurationChunk*>(event->GetVoice(slot)))
+                return found;
+    return nullptr;
+}
+
+CDurationChunk* CMeasure::FindPrevInVoice(const CDurationChunk* from, int slot) const
+{
+    const CVerticalEventChunk* start = from ? from->GetVerticalEvent() : nullptr;
+    if (from && !start)
+        return nullptr;
+    for (CMeasureChunk* at = FindPrevChunk(start, CMeasureChunk::kVerticalEventTag); at;
+         at = FindPrevChunk(at, CMeasureChunk::kVerticalEventTag))
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(at))
+            if (auto* found = dynamic_cast<CDurationChunk*>(event->GetVoice(slot)))
+                return found;
     return nullptr;
 }
 

@@ -91,6 +91,12 @@ BOOL CScoreLinker::PlanPart(ScoreId partId, PartPlan& plan)
             const auto& staffRows = m_objects[static_cast<std::size_t>(plan.staves[s])]->GetReferenceRows();
             if (staffRows[1][k] != measureId)
                 return Fail("measure of both staff and system", measureId);
+            // A measure whose record is gone leaves its cell empty for the
+            // staff to fill; one claimed twice or of another kind is damage.
+            if (m_index.find(measureId) == m_index.end()) {
+                cells.push_back(-1);
+                continue;
+            }
             cells.push_back(Claim(measureId, CMeasure::kTag));
             if (cells.back() < 0)
                 return Fail("measure", measureId);
@@ -121,6 +127,10 @@ BOOL CScoreLinker::PlanPart(ScoreId partId, PartPlan& plan)
         std::vector<std::vector<int>> systemItems;
         for (int measure : cells) {
             std::vector<int> items;
+            if (measure < 0) {
+                systemItems.push_back(std::move(items));
+                continue;
+            }
             for (ScoreId id : m_objects[static_cast<std::size_t>(measure)]->GetReferenceRows()[2]) {
                 const auto found = m_index.find(id);
                 if (found == m_index.end())
@@ -163,6 +173,8 @@ std::unique_ptr<CPart> CScoreLinker::BuildPart(const PartPlan& plan, CScore& sco
         CSystem& column = *system;
         manager.SetSystemAt(k, std::move(system));
         for (std::size_t s = 0; s < plan.staves.size(); ++s) {
+            if (plan.cells[k][s] < 0)
+                continue;
             std::unique_ptr<CMeasure> measure(Release<CMeasure>(plan.cells[k][s]));
             CStaff& staff = *manager.GetStaff(static_cast<int>(s));
             measure->SetStaff(&staff);
@@ -172,6 +184,8 @@ std::unique_ptr<CPart> CScoreLinker::BuildPart(const PartPlan& plan, CScore& sco
             column.PutMeasure(s, std::move(measure));
         }
     }
+    for (std::size_t s = 0; s < plan.staves.size(); ++s)
+        manager.GetStaff(static_cast<int>(s))->FillMissingMeasures();
     for (std::size_t b = 0; b < plan.barlines.size(); ++b) {
         // Held by the columns from here on, never by a list again.
         CBarlineChunk* barline = Release<CBarlineChunk>(plan.barlines[b]);

@@ -12,6 +12,7 @@
 
 namespace jx {
 
+class CDurationChunk;
 class CEditTransaction;
 class CLnfWriter;
 class CMeasure;
@@ -86,6 +87,12 @@ public:
     CMeasure* TakeMeasure(std::size_t systemIndex, bool keepSlot);
     // Empties every entry that holds the measure.
     void ForgetMeasure(const CMeasure& measure);
+    // After loading: an empty entry takes its system's measure of this
+    // staff, or a new hidden one when the system has none; an empty entry
+    // past the last system goes.
+    void FillMissingMeasures();
+    // One entry per system, each empty one given a new hidden measure.
+    void CreateMissingMeasures();
 
     // ---- Walking the measures and chaining clefs --------------------------------
     // The measure's entry: its system index when the entry there holds it,
@@ -110,6 +117,10 @@ public:
     CMeasureChunk* FindPrevEvent(const CMeasureChunk* item) const;
     CMeasureChunk* FindNextMainEvent(const CMeasureChunk* item) const;
     CMeasureChunk* FindPrevMainEvent(const CMeasureChunk* item) const;
+    // The next (previous) chord or rest in the voice slot, from the given
+    // one's event on (the first measure without one).
+    CDurationChunk* FindNextInVoice(const CDurationChunk* from, int slot) const;
+    CDurationChunk* FindPrevInVoice(const CDurationChunk* from, int slot) const;
     // While clef chaining is enabled: every measure's clef links rebuilt,
     // each measure taking the clef the one before hands on.
     void UpdateClefChain();

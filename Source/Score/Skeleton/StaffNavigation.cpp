@@ -1,5 +1,6 @@
 // Stepping along a staff from measure to measure and from staff to staff,
 // and the searches for items across measure boundaries.
+#include "Items/CDurationChunk.h"
 #include "Items/CMeasureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
@@ -79,7 +80,36 @@ CMeasureChunk* StaffNavigationSearch(const CStaff& staff, const CMeasureChunk* i
     return nullptr;
 }
 
+// The same walk for a chord or rest, whose measure is that of its event.
+template <class Query>
+CDurationChunk* StaffNavigationVoiceSearch(const CStaff& staff, const CDurationChunk* item, bool forward, Query query)
+{
+    CMeasure* measure = item ? item->GetMeasure() : staff.GetNextMeasure(nullptr);
+    const CDurationChunk* from = item;
+    while (measure) {
+        if (CDurationChunk* found = query(*measure, from))
+            return found;
+        measure = forward ? staff.GetNextMeasure(measure) : staff.GetPreviousMeasure(measure);
+        from = nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+CDurationChunk* CStaff::FindNextInVoice(const CDurationChunk* from, int slot) const
+{
+    return StaffNavigationVoiceSearch(*this, from, true, [slot](const CMeasure& measure, const CDurationChunk* at) {
+        return measure.FindNextInVoice(at, slot);
+    });
+}
+
+CDurationChunk* CStaff::FindPrevInVoice(const CDurationChunk* from, int slot) const
+{
+    return StaffNavigationVoiceSearch(*this, from, false, [slot](const CMeasure& measure, const CDurationChunk* at) {
+        return measure.FindPrevInVoice(at, slot);
+    });
+}
 
 CMeasureChunk* CStaff::FindNextChunk(const CMeasureChunk* item, std::uint32_t tag) const
 {

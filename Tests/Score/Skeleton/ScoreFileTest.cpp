@@ -340,7 +340,7 @@ TEST_F(ScoreFile, AnUnfilledPlaceFailsTheLoadAndChangesNothing)
 {
     const Bytes bytes = WriteScoreBytes(score);
     const auto chunks = ScoreFileChunks(bytes);
-    for (const char* tag : {"staf", "syst", "meas", "brln", "part"}) {
+    for (const char* tag : {"staf", "syst", "brln", "part"}) {
         SCOPED_TRACE(tag);
         std::size_t index = 0;
         while (chunks[index].second != tag)
@@ -355,6 +355,35 @@ TEST_F(ScoreFile, AnUnfilledPlaceFailsTheLoadAndChangesNothing)
         EXPECT_EQ(loaded.document.GetLastObjectId(), 0u);
         EXPECT_EQ(loaded.document.GetNumberedOption(8321), 0);
     }
+}
+
+TEST_F(ScoreFile, AMissingMeasureIsReplacedAndTheStaffLoadsWhole)
+{
+    const Bytes bytes = WriteScoreBytes(score);
+    const auto chunks = ScoreFileChunks(bytes);
+    std::size_t index = 0;
+    while (chunks[index].second != "meas")
+        ++index;
+    Bytes damaged = bytes;
+    damaged.erase(damaged.begin() + long(chunks[index].first), damaged.begin() + long(chunks[index + 1].first));
+    auto countHidden = [](const CScore& loaded) {
+        int hidden = 0;
+        for (std::size_t p = 0; p < loaded.GetPartCount(); ++p) {
+            EXPECT_TRUE(test::CheckPartInvariants(*loaded.GetPart(p)));
+            const CSystemManager& manager = *loaded.GetPart(p)->GetSystemManager();
+            for (std::size_t k = 0; k < manager.GetSystemCount(); ++k)
+                for (std::size_t s = 0; s < manager.GetStaffCount(); ++s)
+                    hidden += manager.GetSystem(k)->GetMeasure(s)->IsShown() ? 0 : 1;
+        }
+        return hidden;
+    };
+    LoadedScore whole(bytes);
+    LoadedScore loaded(damaged);
+    ASSERT_TRUE(loaded.ok);
+    // The stand-in is a new hidden measure.
+    EXPECT_EQ(countHidden(loaded.score), countHidden(whole.score) + 1);
+    // The mended score saves again.
+    WriteScoreBytes(loaded.score);
 }
 
 TEST_F(ScoreFile, TruncationsFailCleanly)
