@@ -68,8 +68,8 @@ protected:
             Run<COpPartParam>(score, part, partParamComposerOffset, 150 * n);
             CPageFormatList formats = part.PageFormats();
             formats.SetMode(2);
-            formats.DefaultFormat(2).m_nWidth = 700 + n;
-            formats.AddFormat(formats.DefaultFormat(1));
+            formats.GetDefaultFormat(2).m_nWidth = 700 + n;
+            formats.AddRecognizedPage(formats.GetDefaultFormat(1));
             Run<COpPartPageTemplates>(score, part, formats);
             CSystemManager& manager = *part.GetSystemManager();
             for (std::size_t s = 0; s < manager.GetStaffCount(); ++s) {

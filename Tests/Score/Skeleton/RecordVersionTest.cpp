@@ -199,10 +199,10 @@ std::string PartRecordFields(CScoreObject& object)
         out << " " << part.GetParam(q);
     const CPageFormatList& formats = part.PageFormats();
     out << " mode " << formats.GetMode() << " pages " << formats.GetPageFormatCount();
-    for (const CPageFormat* format : {&formats.DefaultFormat(kDefaultPageFormatCount - 1), &formats.GetPageFormat(0)})
-        out << " | " << format->m_strName << " " << format->m_nWidth << " " << format->m_nMarginTop << " "
-            << format->m_nMarginRight << " " << format->m_nExtra[0] << " " << format->m_nExtra[1] << " "
-            << format->m_nExtra[2] << " " << format->m_nExtra[3];
+    for (const CPageFormat* format : {&formats.GetDefaultFormat(kDefaultPageFormatCount - 1), &formats.GetPageFormat(0)})
+        out << " | " << format->m_strName << " " << format->m_nWidth << " " << format->m_nTopMargin << " "
+            << format->m_nRightMargin << " " << format->m_nTopAdjust << " " << format->m_nBottomAdjust << " "
+            << format->m_nLeftAdjust << " " << format->m_nRightAdjust;
     return out.str();
 }
 

@@ -83,8 +83,8 @@ protected:
             part.SetParam(partParamComposerOffset, -250 - int(p));
             CPageFormat format;
             format.m_nWidth = 70000 + int(p);
-            part.PageFormats().AddFormat(format);
-            part.PageFormats().DefaultFormat(2).m_nWidth = 60000;
+            part.PageFormats().AddRecognizedPage(format);
+            part.PageFormats().GetDefaultFormat(2).m_nWidth = 60000;
             part.PageImages().Set(1, "", 0, CString(), CString());
         }
         CPart& first = *score.GetPart(0);

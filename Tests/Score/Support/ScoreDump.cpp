@@ -57,7 +57,7 @@ std::string DumpScoreModel(CScore& score, bool realIds)
         for (int k = 0; k < 4; ++k)
             out << " " << part.GetParam(k);
         out << " formats " << part.PageFormats().GetMode() << "/" << part.PageFormats().GetPageFormatCount() << "/"
-            << part.PageFormats().DefaultFormat(2).m_nWidth << " images " << part.PageImages().GetSize() << "\n";
+            << part.PageFormats().GetDefaultFormat(2).m_nWidth << " images " << part.PageImages().GetSize() << "\n";
         for (std::size_t s = 0; s < manager.GetStaffCount(); ++s) {
             const CStaff& staff = *manager.GetStaff(static_cast<int>(s));
             out << " staff " << at(&staff) << " " << staff.GetOwnName() << "|" << staff.GetOwnShortName() << " "
