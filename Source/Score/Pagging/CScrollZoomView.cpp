@@ -30,16 +30,22 @@ constexpr std::array<int, 14> kZoomPercentages = {8, 10, 12, 14, 16, 20, 25, 33,
 constexpr std::array<double, 9> kZoomLowThresholds = {8, 10, 12, 14, 16, 20, 25, 33, 50};
 constexpr std::array<double, 4> kZoomHighThresholds = {1600, 800, 400, 200};
 
-void ZoomRegisterCommandsOnce() { CScrollZoomView::RegisterZoomCommands(); }
+// Set before the registry's first use, which may come before any view is
+// made.
+struct ZoomCommandsRegistration {
+    ZoomCommandsRegistration()
+    {
+        JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::ScrollZoomView,
+                                                   &CScrollZoomView::RegisterZoomCommands);
+    }
+};
+const ZoomCommandsRegistration g_zoomCommandsRegistration;
 
 } // namespace
 
 IMPLEMENT_DYNCREATE(CScrollZoomView, CScrView)
 
-CScrollZoomView::CScrollZoomView()
-{
-    JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::ScrollZoomView, &ZoomRegisterCommandsOnce);
-}
+CScrollZoomView::CScrollZoomView() = default;
 
 double CScrollZoomView::GetCalibration()
 {

@@ -6,6 +6,7 @@
 #include "CCmdUI.h"
 #include "CScrView.h"
 #include "CScrollZoomView.h"
+#include "Commands/JXQtAction.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/CScrollBar.h"
 #include "Controls/CSplitterWnd.h"
@@ -271,6 +272,17 @@ TEST_F(ScrollZoomViewTest, ZoomFactorStaysWithinItsLimitsAndCommandsFollowTheCal
     // Not a percentage of the table: the marks stay.
     view->SetZoomFactor(1.0);
     EXPECT_EQ(update(40279).m_check, -1);
+
+    // Registered with the registry for zooming views only.
+    JXQtAction* action = JXQtActionManager::Instance()->FindAction(40279);
+    ASSERT_NE(action, nullptr);
+    ASSERT_EQ(action->m_bindings.size(), 1u);
+    CScrView plain;
+    EXPECT_TRUE(action->m_bindings[0].m_test(view.get()));
+    EXPECT_FALSE(action->m_bindings[0].m_test(&plain));
+    EXPECT_EQ(action->m_bindings[0].m_targetKind, TargetView);
+    action->m_bindings[0].m_handler(view.get());
+    EXPECT_EQ(static_cast<int>(std::ceil(view->GetZoomPercent())), 100);
 
     view->OnZoomCommand(40286);
     EXPECT_DOUBLE_EQ(view->GetZoom(), 127.0 / 9.0) << "100 is beyond the largest zoom";
