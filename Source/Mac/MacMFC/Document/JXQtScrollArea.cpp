@@ -1,6 +1,6 @@
 #include "Document/JXQtScrollArea.h"
 
-#include "Document/CScrollView.h"
+#include "Document/CView.h"
 #include "GDI/CDC.h"
 
 #include <QPainter>
@@ -8,7 +8,7 @@
 
 namespace jx {
 
-JXQtScrollArea::JXQtScrollArea(CScrollView* owner, QWidget* parent) : QAbstractScrollArea(parent), m_pOwner(owner)
+JXQtScrollArea::JXQtScrollArea(CView* owner, QWidget* parent) : QAbstractScrollArea(parent), m_pOwner(owner)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

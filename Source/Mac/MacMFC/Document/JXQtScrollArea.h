@@ -7,13 +7,13 @@
 
 namespace jx {
 
-class CScrollView;
+class CView;
 
 class JXQtScrollArea : public QAbstractScrollArea {
 public:
-    JXQtScrollArea(CScrollView* owner, QWidget* parent);
+    JXQtScrollArea(CView* owner, QWidget* parent);
 
-    CScrollView* m_pOwner;   // cleared when the view goes
+    CView* m_pOwner;     // cleared when the view goes
 
 protected:
     void paintEvent(QPaintEvent* event) override;
