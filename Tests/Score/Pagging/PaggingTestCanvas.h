@@ -1,4 +1,5 @@
-// A device context over an offscreen image, for drawing tests.
+// A device context over an offscreen image, for drawing tests; the DC type
+// may be a recording one.
 #pragma once
 
 #include "GDI/CDC.h"
@@ -8,22 +9,23 @@
 
 namespace jx::test {
 
-class PaggingCanvas {
+template <class DeviceContext>
+class PaggingCanvasOf {
 public:
-    PaggingCanvas(int width, int height) : image(width, height, QImage::Format_ARGB32)
+    PaggingCanvasOf(int width, int height) : image(width, height, QImage::Format_ARGB32)
     {
         image.fill(Qt::white);
         painter.begin(&image);
         dc.Attach(&painter);
     }
-    ~PaggingCanvas()
+    ~PaggingCanvasOf()
     {
         dc.Detach();
         if (painter.isActive())
             painter.end();
     }
-    PaggingCanvas(const PaggingCanvas&) = delete;
-    PaggingCanvas& operator=(const PaggingCanvas&) = delete;
+    PaggingCanvasOf(const PaggingCanvasOf&) = delete;
+    PaggingCanvasOf& operator=(const PaggingCanvasOf&) = delete;
 
     // Ends painting so that the image can be read.
     const QImage& Finish()
@@ -35,7 +37,9 @@ public:
 
     QImage image;
     QPainter painter;
-    CDC dc;
+    DeviceContext dc;
 };
+
+using PaggingCanvas = PaggingCanvasOf<CDC>;
 
 } // namespace jx::test

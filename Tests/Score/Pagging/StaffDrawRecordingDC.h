@@ -3,9 +3,7 @@
 #pragma once
 
 #include "GDI/CDC.h"
-
-#include <QImage>
-#include <QPainter>
+#include "PaggingTestCanvas.h"
 
 #include <string>
 #include <vector>
@@ -42,33 +40,6 @@ public:
 };
 
 // The recording DC painting on an image of its own.
-class StaffDrawCanvas {
-public:
-    StaffDrawCanvas(int width, int height) : image(width, height, QImage::Format_ARGB32)
-    {
-        image.fill(Qt::white);
-        painter.begin(&image);
-        dc.Attach(&painter);
-    }
-    ~StaffDrawCanvas()
-    {
-        dc.Detach();
-        if (painter.isActive())
-            painter.end();
-    }
-    StaffDrawCanvas(const StaffDrawCanvas&) = delete;
-    StaffDrawCanvas& operator=(const StaffDrawCanvas&) = delete;
-
-    const QImage& Finish()
-    {
-        dc.Detach();
-        painter.end();
-        return image;
-    }
-
-    QImage image;
-    QPainter painter;
-    StaffDrawRecordingDC dc;
-};
+using StaffDrawCanvas = PaggingCanvasOf<StaffDrawRecordingDC>;
 
 } // namespace jx::test
