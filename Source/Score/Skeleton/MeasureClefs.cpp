@@ -18,28 +18,29 @@ int MeasureClefKindOr1(const CClefChunk* clef)
 {
     return clef ? clef->GetKind() : clefTreble;
 }
+
+// Moves one of the measure's clef links, keeping the clefs' measure lists
+// in step.
+void MeasureClefRelink(CMeasure& measure, CClefChunk*& link, CClefChunk* clef, int list)
+{
+    if (link == clef)
+        return;
+    if (link)
+        link->RemoveMeasure(measure, list);
+    link = clef;
+    if (clef)
+        clef->AddMeasure(measure, list);
+}
 } // namespace
 
 void CMeasure::SetStartClefLink(CClefChunk* clef)
 {
-    if (m_pStartClef == clef)
-        return;
-    if (m_pStartClef)
-        m_pStartClef->RemoveMeasure(*this, CClefChunk::kStartMeasures);
-    m_pStartClef = clef;
-    if (clef)
-        clef->AddMeasure(*this, CClefChunk::kStartMeasures);
+    MeasureClefRelink(*this, m_pStartClef, clef, CClefChunk::kStartMeasures);
 }
 
 void CMeasure::SetEndClefLink(CClefChunk* clef)
 {
-    if (m_pEndClef == clef)
-        return;
-    if (m_pEndClef)
-        m_pEndClef->RemoveMeasure(*this, CClefChunk::kEndMeasures);
-    m_pEndClef = clef;
-    if (clef)
-        clef->AddMeasure(*this, CClefChunk::kEndMeasures);
+    MeasureClefRelink(*this, m_pEndClef, clef, CClefChunk::kEndMeasures);
 }
 
 CClefChunk* CMeasure::ClefAt(std::int32_t position) const

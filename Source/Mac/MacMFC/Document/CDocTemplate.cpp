@@ -72,17 +72,22 @@ BOOL CDocTemplate::GetDocString(CString& rString, DocStringIndex index) const
     return AfxExtractSubString(rString, m_strDocStrings, index, '\n');
 }
 
-CDocTemplate::Confidence CDocTemplate::MatchDocType(LPCTSTR lpszPathName, CDocument*& rpDocMatch)
+CDocument* CDocTemplate::FindOpenDocument(LPCTSTR lpszPathName)
 {
-    rpDocMatch = nullptr;
     POSITION pos = GetFirstDocPosition();
     while (pos != nullptr) {
         CDocument* document = GetNextDoc(pos);
-        if (AfxComparePath(document->GetPathName(), lpszPathName)) {
-            rpDocMatch = document;
-            return yesAlreadyOpen;
-        }
+        if (AfxComparePath(document->GetPathName(), lpszPathName))
+            return document;
     }
+    return nullptr;
+}
+
+CDocTemplate::Confidence CDocTemplate::MatchDocType(LPCTSTR lpszPathName, CDocument*& rpDocMatch)
+{
+    rpDocMatch = FindOpenDocument(lpszPathName);
+    if (rpDocMatch != nullptr)
+        return yesAlreadyOpen;
     CString extensions;
     if (GetDocString(extensions, filterExt) && !extensions.IsEmpty()) {
         const CString path(lpszPathName);

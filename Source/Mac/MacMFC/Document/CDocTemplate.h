@@ -76,6 +76,8 @@ protected:
     // afterwards it loads its strings at once.
     CDocTemplate(UINT nIDResource, const CRuntimeClass* pDocClass, const CRuntimeClass* pFrameClass,
                  const CRuntimeClass* pViewClass);
+    // The template's document open under this path, or null.
+    CDocument* FindOpenDocument(LPCTSTR lpszPathName);
 };
 
 class CMultiDocTemplate : public CDocTemplate {

@@ -18,15 +18,9 @@ CMultiExtDocTemplate::~CMultiExtDocTemplate() = default;
 
 CDocTemplate::Confidence CMultiExtDocTemplate::MatchDocType(LPCTSTR lpszPathName, CDocument*& rpDocMatch)
 {
-    rpDocMatch = nullptr;
-    POSITION pos = GetFirstDocPosition();
-    while (pos != nullptr) {
-        CDocument* document = GetNextDoc(pos);
-        if (AfxComparePath(document->GetPathName(), lpszPathName)) {
-            rpDocMatch = document;
-            return yesAlreadyOpen;
-        }
-    }
+    rpDocMatch = FindOpenDocument(lpszPathName);
+    if (rpDocMatch != nullptr)
+        return yesAlreadyOpen;
     const CString path(lpszPathName);
     const int dot = path.ReverseFind('.');
     const CString extension = dot >= 0 ? path.Mid(dot) : CString();
