@@ -658,8 +658,8 @@ TEST(ChordDrawSpecimenTest, RestsBeamsTupletsAndTablatureSheet)
     group(2, 128, false, true, 0);
     group(0, 0, false, false, 3);
     group(0, 0, true, false, 2);
-    // Rows 2 and 3: tuplets over and under the staff, straight and small,
-    // with the alternative number placement.
+    // Rows 2 and 3: tuplets over and under the staff, straight, small,
+    // with the alternative number placement, curved and without a bracket.
     for (int row = 2; row <= 3; ++row) {
         sheet.Row(row);
         x = 3 * s;
@@ -668,10 +668,11 @@ TEST(ChordDrawSpecimenTest, RestsBeamsTupletsAndTablatureSheet)
             int bracket;
             bool small, alt;
         };
-        for (const Kind k : {Kind{0, false, false}, Kind{1, true, false}, Kind{0, false, true}, Kind{3, false, false}}) {
-            c.DrawTuplet(P(x), pitch, 0, P(sheet.image.width()), P(x + 10 * s), pitch + 256, CString("3"), k.bracket,
+        for (const Kind k : {Kind{0, false, false}, Kind{1, true, false}, Kind{0, false, true}, Kind{2, false, false},
+                             Kind{3, false, false}}) {
+            c.DrawTuplet(P(x), pitch, 0, P(sheet.image.width()), P(x + 9 * s), pitch + 256, CString("3"), k.bracket,
                          k.small, k.alt);
-            x += 14 * s;
+            x += 12 * s;
         }
     }
     // Row 4: a tablature staff: frets on every string, the edit box, the
