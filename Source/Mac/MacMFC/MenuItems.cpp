@@ -2,6 +2,7 @@
 
 #include "CMenu.h"
 #include "Commands/JXQtActionManager.h"
+#include "JXQtContextMenuTitleAction.h"
 
 #include <QMenu>
 
@@ -117,6 +118,15 @@ BOOL TrackPopupMenu(QWidget* menu, UINT /*flags*/, int x, int y)
     if (auto* popup = qobject_cast<QMenu*>(menu))
         popup->exec(QPoint(x, y));
     return TRUE;
+}
+
+void AddContextMenuTitle(QWidget* menu, LPCTSTR title)
+{
+    if (menu == nullptr)
+        return;
+    auto* action = new JXQtContextMenuTitleAction(QString::fromUtf8(title != nullptr ? title : ""), menu);
+    const QList<QAction*> actions = menu->actions();
+    menu->insertAction(actions.isEmpty() ? nullptr : actions.first(), action);
 }
 
 } // namespace jx

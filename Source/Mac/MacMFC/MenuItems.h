@@ -42,5 +42,7 @@ int GetMenuString(QWidget* menu, UINT item, CString& text, UINT flags);
 BOOL InsertMenu(QWidget* menu, UINT position, UINT flags, UINT_PTR newId, LPCTSTR text);
 // Shows the menu at the global point until it closes.
 BOOL TrackPopupMenu(QWidget* menu, UINT flags, int x, int y);
+// Puts a title row (UTF-8 text) above the first item of a context menu.
+void AddContextMenuTitle(QWidget* menu, LPCTSTR title);
 
 } // namespace jx

@@ -5,6 +5,7 @@
 #include "AfxFormat.h"
 #include "AfxMessageBox.h"
 #include "AfxPath.h"
+#include "AfxState.h"
 #include "CArchiveException.h"
 #include "CException.h"
 #include "CFileException.h"
