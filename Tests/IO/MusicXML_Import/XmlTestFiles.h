@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -39,5 +43,28 @@ inline void WriteXmlTestFile(const std::string& path, const std::string& content
 {
     std::ofstream(path, std::ios::binary) << content;
 }
+
+// While it lives, a file cannot grow past the given size: writes beyond it
+// fail as on a full disk.
+class XmlWriterFileSizeLimit {
+public:
+    explicit XmlWriterFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~XmlWriterFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
 
 } // namespace jx::test

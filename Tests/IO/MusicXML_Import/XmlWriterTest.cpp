@@ -21,6 +21,7 @@ namespace {
 using test::ReadXmlTestFile;
 using test::WriteXmlTestFile;
 using test::XmlTestFolder;
+using test::XmlWriterFileSizeLimit;
 
 std::string XmlWriterOutput(const CXmlWriter& writer)
 {
@@ -258,29 +259,6 @@ TEST(CXmlWriter, GrowsBeyondItsFirstBufferAndSavesEveryByte)
     ASSERT_TRUE(writer.SaveToFile(path.c_str()));
     EXPECT_EQ(ReadXmlTestFile(path), text);
 }
-
-// While it lives, no file of this process may grow beyond a few bytes, as on
-// a full disk.
-class XmlWriterFileSizeLimit {
-public:
-    explicit XmlWriterFileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~XmlWriterFileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 TEST(CXmlWriter, SavingReplacesAFileOnlyWhenEveryByteWasWritten)
 {

@@ -1,0 +1,343 @@
+// The measures of a MusicXML part: one "measure" per measure of a system
+// (a multi-measure rest stands for several), its barlines with endings,
+// repeats and jump marks, and the staves' items one staff after the other.
+#include "MusicXmlExporter.h"
+
+#include "Items/CBarlineChunk.h"
+#include "Items/CClefChunk.h"
+#include "Items/CJumpChunk.h"
+#include "Items/CRestChunk.h"
+#include "Items/CTimeSignatureChunk.h"
+#include "Items/CVerticalEventChunk.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CStaff.h"
+#include "Skeleton/CSystem.h"
+#include "XmlWriter.h"
+
+#include <algorithm>
+
+namespace jx {
+
+namespace {
+
+// The jump marks written before a right barline, in their order, with their
+// words.
+struct TMeasureJumpWords {
+    std::int32_t kind;
+    const char* words;
+};
+constexpr TMeasureJumpWords kMeasureJumpsBeforeRight[] = {
+    {jumpDaCapoAlCoda, "D.C. al Coda"}, {jumpDalSegnoAlCoda, "D.S. al Coda"}, {jumpDaCapoAlFine, "D.C. al Fine"},
+    {jumpDaCapoAlSegno, "D.C. al Segno"}, {jumpFine, "Fine"}, {jumpDalSegnoAlFine, "D.S. al Fine"},
+    {jumpToCoda, "To Coda"}, {jumpDaCapo, "D.C."}, {jumpDalSegno, "D.S."},
+};
+
+// What each side of a barline of a kind shows: its bar style and repeat.
+struct TMeasureBarSide {
+    const char* style;   // null: nothing
+    bool repeat;
+};
+
+TMeasureBarSide MeasureBarSide(std::int32_t kind, bool left)
+{
+    switch (kind) {
+    case barlineDouble:
+        return left ? TMeasureBarSide{nullptr, false} : TMeasureBarSide{"light-light", false};
+    case barlineFinal:
+        return left ? TMeasureBarSide{nullptr, false} : TMeasureBarSide{"light-heavy", false};
+    case barlineStartRepeat:
+        return left ? TMeasureBarSide{"heavy-light", true} : TMeasureBarSide{nullptr, false};
+    case barlineEndRepeat:
+        return left ? TMeasureBarSide{nullptr, false} : TMeasureBarSide{"light-heavy", true};
+    case barlineEndAndStartRepeat:
+        return left ? TMeasureBarSide{"heavy-light", true} : TMeasureBarSide{"light-heavy", true};
+    case barlineDoubleThenStartRepeat:
+        return left ? TMeasureBarSide{"heavy-light", true} : TMeasureBarSide{"light-light", false};
+    case barlineFinalThenStartRepeat:
+        return left ? TMeasureBarSide{"heavy-light", true} : TMeasureBarSide{"light-heavy", false};
+    default:
+        return {nullptr, false};
+    }
+}
+
+void MeasureJumpDirection(CXmlWriter& writer, const char* words, const char* symbol)
+{
+    writer.StartElement("direction", false, true);
+    writer.AddAttribute("placement", "above");
+    writer.CloseStartTag();
+    writer.StartElement("direction-type", false, false);
+    if (words)
+        writer.TextElement("words", words);
+    else
+        writer.StartElement(symbol, true, false);
+    writer.EndElement();
+    writer.EndElement();
+}
+
+// The endings that stop at a barline are those that started at the nearest
+// barline before it with endings, unless an ending stopped in between.
+std::uint32_t MeasureStoppingEndings(const CBarlineChunk& barline)
+{
+    for (const CSystem* system = barline.GetLeft(); system;) {
+        const CBarlineChunk* start = system->GetStartBarline();
+        if (!start)
+            return 0;
+        if (start->GetEndingNumbers() != 0)
+            return start->GetEndingNumbers();
+        if (start->EndsEnding())
+            return 0;
+        system = start->GetLeft();
+    }
+    return 0;
+}
+
+// A measure whose only event holds one undotted whole rest and no note is
+// a whole-measure rest: the measure's "forward" says it.
+bool MeasureIsWholeRest(const CMeasure& measure)
+{
+    if (measure.CountEvents() != 1)
+        return false;
+    for (std::size_t i = 0; i < measure.GetChunkCount(); ++i)
+        if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(measure.GetChunk(i))) {
+            for (int v = 0; v < kEventVoiceSlots; ++v)
+                if (event->GetVoice(v) && !dynamic_cast<const CRestChunk*>(event->GetVoice(v)))
+                    return false;
+            for (int v = 0; v < kEventVoiceSlots; ++v)
+                if (const CDurationChunk* first = event->GetDurationVoice(v))
+                    return first->GetCode() == 2 && first->GetDots() == 0;
+            return false;
+        }
+    return false;
+}
+
+} // namespace
+
+CString CMusicXmlExporter::EndingNumbers(std::uint32_t mask)
+{
+    CString numbers;
+    for (int bit = 0; bit < 32; ++bit)
+        if (mask & (std::uint32_t(1) << bit)) {
+            if (!numbers.IsEmpty())
+                numbers += ", ";
+            CString number;
+            number.Format("%i", bit + 1);
+            numbers += number;
+        }
+    return numbers;
+}
+
+void CMusicXmlExporter::WriteMeasure(CXmlWriter& writer, TPartGroup& group, int systemIndex)
+{
+    const CMeasure* firstMeasure = group.staves.front()->GetMeasure(static_cast<std::size_t>(systemIndex));
+    const CSystem* system = firstMeasure ? firstMeasure->GetSystem() : nullptr;
+    if (!system)
+        return;
+    if (systemIndex != 0)
+        writer.WriteSeparatorComment();
+
+    const int count = std::max(1, system->GetMultiRestCount());
+    const CBarlineChunk* left = system->GetStartBarline();
+    const CBarlineChunk* right = system->GetEndBarline();
+    const int firstNumber = left ? left->GetMeasureNumber() : systemIndex + 1;
+    const CTimeSignatureChunk* time = system->GetTimeSignature();
+    int length = 4 * m_nDivisions;
+    if (time) {
+        const int beats = time->GetNumerator();
+        const int beatType = time->GetDenominator() == 0 ? beats : time->GetDenominator();
+        length = m_nDivisions * beats * 4 / beatType;
+    }
+
+    for (int i = 0; i < count; ++i) {
+        writer.StartElement("measure", false, true);
+        writer.AddIntAttribute("number", firstNumber + i);
+        if (i == 0)
+            writer.AddIntAttribute("width", system->GetWidth() / 54);
+        writer.CloseStartTag();
+        if (i == 0) {
+            // Systems are not laid out into lines here: every measure
+            // continues the line before it.
+            writer.StartElement("print", false, true);
+            writer.AddAttribute("new-system", "no");
+            writer.CloseStartTag();
+            writer.EndElement();
+            if (system->IsFirst())
+                WriteOpeningAttributes(writer, group);
+            WriteSystemAttributes(writer, group, systemIndex);
+            if (left)
+                WriteBarline(writer, *left, true);
+        }
+
+        int cursor = 0;
+        for (std::size_t j = 0; j < group.staves.size(); ++j) {
+            MoveTime(writer, -cursor);
+            cursor = 0;
+            WriteStaffItems(writer, group, static_cast<int>(j), systemIndex, cursor);
+        }
+        MoveTime(writer, length - cursor);
+
+        bool repeatFlag = false;
+        for (const CStaff* staff : group.staves) {
+            const CMeasure* measure = staff->GetMeasure(static_cast<std::size_t>(systemIndex));
+            repeatFlag = repeatFlag || (measure && measure->IsRepeatLast());
+        }
+        if (repeatFlag) {
+            writer.StartElement("attributes", false, false);
+            for (std::size_t l = 0; l < group.staves.size(); ++l)
+                if (const CMeasure* measure = group.staves[l]->GetMeasure(static_cast<std::size_t>(systemIndex)))
+                    WriteMeasureStyle(writer, *measure, static_cast<int>(l), false);
+            writer.EndElement();
+        }
+        if (i == count - 1 && right)
+            WriteBarline(writer, *right, false);
+        writer.EndElement();
+    }
+}
+
+void CMusicXmlExporter::WriteStaffItems(CXmlWriter& writer, const TPartGroup& group, int staffIndex,
+                                        int systemIndex, int& cursor)
+{
+    const CMeasure* measure = group.staves[static_cast<std::size_t>(staffIndex)]->GetMeasure(
+        static_cast<std::size_t>(systemIndex));
+    if (!measure)
+        return;
+    const bool wholeRest = MeasureIsWholeRest(*measure);
+    const int staffCount = static_cast<int>(group.staves.size());
+    int currentTime = 0;
+    std::array<int, 4> voiceEnd{};
+    for (std::size_t i = 0; i < measure->GetChunkCount(); ++i) {
+        const CMeasureChunk* item = measure->GetChunk(i);
+        if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(item)) {
+            if (wholeRest)
+                continue;
+            WriteVerticalEvent(writer, *event, currentTime, voiceEnd, staffIndex, staffCount);
+            cursor = currentTime;
+        } else if (const auto* clef = dynamic_cast<const CClefChunk*>(item)) {
+            if (clef->GetPosition() != 0 || systemIndex != 0) {
+                writer.StartElement("attributes", false, false);
+                WriteClef(writer, clef, staffCount >= 2 ? staffIndex + 1 : 0);
+                writer.EndElement();
+            }
+        }
+    }
+}
+
+void CMusicXmlExporter::WriteBarline(CXmlWriter& writer, const CBarlineChunk& barline, bool left)
+{
+    if (!left)
+        for (const TMeasureJumpWords& jump : kMeasureJumpsBeforeRight)
+            if (barline.HasJumpOfKind(jump.kind))
+                MeasureJumpDirection(writer, jump.words, nullptr);
+
+    const TMeasureBarSide side = MeasureBarSide(barline.GetKind(), left);
+    const bool endingHere = left ? barline.GetEndingNumbers() != 0 : barline.EndsEnding();
+    if (endingHere || side.style) {
+        writer.StartElement("barline", false, true);
+        writer.AddAttribute("location", left ? "left" : "right");
+        writer.CloseStartTag();
+        if (side.style)
+            writer.TextElement("bar-style", side.style);
+        const std::uint32_t endings = !left ? (barline.EndsEnding() ? MeasureStoppingEndings(barline) : 0)
+                                            : barline.GetEndingNumbers();
+        if (endings != 0) {
+            writer.StartElement("ending", false, true);
+            writer.AddAttribute("number", EndingNumbers(endings));
+            writer.AddAttribute("type", left ? "start" : "stop");
+            writer.CloseStartTag();
+            writer.EndElement();
+        }
+        if (side.repeat) {
+            writer.StartElement("repeat", true, true);
+            writer.AddAttribute("direction", left ? "forward" : "backward");
+            writer.CloseStartTag();
+        }
+        writer.EndElement();
+    }
+
+    if (left) {
+        if (barline.HasJumpOfKind(jumpCoda))
+            MeasureJumpDirection(writer, nullptr, "coda");
+        if (barline.HasJumpOfKind(jumpSegno))
+            MeasureJumpDirection(writer, nullptr, "segno");
+    }
+}
+
+// ---- Vertical events and the time cursor ----------------------------------------------
+
+void CMusicXmlExporter::MoveTime(CXmlWriter& writer, int delta)
+{
+    if (delta == 0)
+        return;
+    writer.StartElement(delta < 0 ? "backup" : "forward", false, false);
+    writer.IntElement("duration", delta < 0 ? -delta : delta);
+    writer.EndElement();
+}
+
+void CMusicXmlExporter::WriteVerticalEvent(CXmlWriter& writer, const CVerticalEventChunk& event, int& currentTime,
+                                           std::array<int, 4>& voiceEnd, int staffIndex, int staffCount)
+{
+    // MusicXML writes one voice after the other: each voice starts at the
+    // latest end among the event's voices, and after the event the cursor
+    // stands at the earliest end, where the next voice goes on.
+    const bool grace = event.GetGrace() != graceNone;
+    int t = 0;
+    int occupied = 0;
+    for (int v = 0; v < kEventVoiceSlots; ++v)
+        if (event.GetVoice(v)) {
+            t = std::max(t, voiceEnd[static_cast<std::size_t>(v)]);
+            ++occupied;
+        }
+    const int staffArgument = staffCount == 1 ? -1 : staffIndex;
+    MoveTime(writer, t - currentTime);
+    currentTime = t;
+
+    int written = 0;
+    for (int v = 0; v < kEventVoiceSlots; ++v) {
+        int& end = voiceEnd[static_cast<std::size_t>(v)];
+        const CDurationChunk* chunk = event.GetDurationVoice(v);
+        if (!chunk) {
+            if (!grace)
+                end = std::max(end, t);
+            continue;
+        }
+        if (const auto* rest = dynamic_cast<const CRestChunk*>(chunk))
+            WriteRestNote(writer, *rest, staffArgument);
+        if (grace)
+            continue;
+        const int duration = chunk->GetDurationIn(m_nDivisions);
+        end = t + duration;
+        if (++written == occupied)
+            currentTime += duration;
+        else
+            MoveTime(writer, -duration);
+    }
+
+    int earliest = currentTime;
+    for (int v = 0; v < kEventVoiceSlots; ++v)
+        if (event.GetDurationVoice(v))
+            earliest = std::min(earliest, voiceEnd[static_cast<std::size_t>(v)]);
+    if (earliest < currentTime) {
+        MoveTime(writer, earliest - currentTime);
+        currentTime = earliest;
+    }
+}
+
+void CMusicXmlExporter::WriteRestNote(CXmlWriter& writer, const CRestChunk& rest, int staffArgument)
+{
+    static const char* const kRestTypes[] = {"breve", "whole", "half", "quarter", "eighth",
+                                             "16th", "32nd", "64th", "128th"};
+    writer.StartElement("note", false, false);
+    writer.StartElement("rest", true, false);
+    if (rest.GetVerticalEvent()->GetGrace() == graceNone)
+        writer.IntElement("duration", rest.GetDurationIn(m_nDivisions));
+    const int voiceStaff = std::max(staffArgument, 0) + 1;
+    writer.IntElement("voice", rest.GetVoice() + 4 * voiceStaff - 3);
+    if (rest.GetCode() >= 1 && rest.GetCode() <= 9)
+        writer.TextElement("type", kRestTypes[rest.GetCode() - 1]);
+    for (int d = 0; d < rest.GetDots(); ++d)
+        writer.StartElement("dot", true, false);
+    if (staffArgument >= 0)
+        writer.IntElement("staff", staffArgument + 1);
+    writer.EndElement();
+}
+
+} // namespace jx
