@@ -69,6 +69,35 @@ TEST(TempoItem, AMetronomeRecordWithAnUnusableUnitOrRateIsDamaged)
     }
 }
 
+TEST(TempoItem, OlderMetronomeRecordsHaveNoShownFlagAndAreShown)
+{
+    CTempoMarkChunk mark(7);
+    ASSERT_TRUE(mark.SetTempo(5, 1, 0x1234, false));
+    CLnfWriter writer;
+    mark.Write(writer, false);
+    std::vector<std::uint8_t> bytes(writer.GetData(), writer.GetData() + writer.GetLength());
+    const auto readBack = [](const std::vector<std::uint8_t>& record, std::uint16_t version) {
+        CLnfWriter raw;
+        raw.WriteRaw(record.data(), static_cast<int>(record.size()));
+        CLnfReader reader(raw, nullptr);
+        reader.SetVersion(version);
+        CScoreObjectList objects;
+        EXPECT_TRUE(CreateChunkFromStream(objects, reader));
+        auto* read = objects.empty() ? nullptr : dynamic_cast<CTempoMarkChunk*>(objects[0].get());
+        return read ? read->GetValues() : TempoMarkValues{};
+    };
+    EXPECT_EQ(readBack(bytes, 586), (TempoMarkValues{5, 1, 0x1234, false}));
+    // Before 522 the record ends after the second hidden flag, and before 582
+    // the pitch word is not followed by the hidden flag.
+    const std::uint8_t values[] = {0x05, 0x01, 0x12, 0x34};
+    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(values), std::end(values));
+    ASSERT_NE(at, bytes.end());
+    bytes.pop_back();
+    bytes.erase(bytes.begin() + (at - bytes.begin()) - 1);
+    bytes[5] = static_cast<std::uint8_t>(bytes[5] - 2);
+    EXPECT_EQ(readBack(bytes, 521), (TempoMarkValues{5, 1, 0x1234, true}));
+}
+
 TEST_F(DynamicsTempoMidiFixture, RubatoDeviatesFromTheTempoBeforeIt)
 {
     CTempoSymbolChunk* word = nullptr;
