@@ -3,6 +3,11 @@
 #include "Items/CBarlineChunk.h"
 #include "Items/CJumpChunk.h"
 #include "Items/CClefChunk.h"
+#include "Items/CDynaSymbolChunk.h"
+#include "Items/CMidiChunk.h"
+#include "Items/CTempoMarkChunk.h"
+#include "Items/CTempoRubatoChunk.h"
+#include "Items/CTempoSymbolChunk.h"
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CRestChunk.h"
 #include "Items/CTimeSignatureChunk.h"
@@ -66,6 +71,17 @@ std::unique_ptr<CScoreObject> CreateJumpScoreObject(std::uint32_t, ScoreId id)
     return std::make_unique<CJumpChunk>(id, 0);
 }
 
+// The body gives the meta type and the exclusive status.
+std::unique_ptr<CScoreObject> CreateMetaEventScoreObject(std::uint32_t, ScoreId id)
+{
+    return std::make_unique<CMetaEvChunk>(id, 0);
+}
+
+std::unique_ptr<CScoreObject> CreateSysExScoreObject(std::uint32_t, ScoreId id)
+{
+    return std::make_unique<CSysExEvChunk>(id, 0xF0);
+}
+
 CChunkTagTable BuildScoreTagTable()
 {
     // Classes with a record in the score stream add their Register calls here.
@@ -81,6 +97,18 @@ CChunkTagTable BuildScoreTagTable()
     table.Register(CTimeSignatureChunk::kTag, &CreateTaggedScoreObject<CTimeSignatureChunk>);
     table.Register(CClefChunk::kTag, &CreateTaggedScoreObject<CClefChunk>);
     table.Register(CKeySignatureChunk::kTag, &CreateTaggedScoreObject<CKeySignatureChunk>);
+    // Dynamic marks, tempo items and MIDI event items.
+    table.Register(CDynaSymbolChunk::kTag, &CreateTaggedScoreObject<CDynaSymbolChunk>);
+    table.Register(CTempoMarkChunk::kTag, &CreateTaggedScoreObject<CTempoMarkChunk>);
+    table.Register(CTempoRubatoChunk::kTag, &CreateTaggedScoreObject<CTempoRubatoChunk>);
+    table.Register(CTempoSymbolChunk::kTag, &CreateTaggedScoreObject<CTempoSymbolChunk>);
+    table.Register(CChanPressureChunk::kTag, &CreateTaggedScoreObject<CChanPressureChunk>);
+    table.Register(CKeyPressureChunk::kTag, &CreateTaggedScoreObject<CKeyPressureChunk>);
+    table.Register(CControlEvChunk::kTag, &CreateTaggedScoreObject<CControlEvChunk>);
+    table.Register(CPitchBendChunk::kTag, &CreateTaggedScoreObject<CPitchBendChunk>);
+    table.Register(CProgramChangeChunk::kTag, &CreateTaggedScoreObject<CProgramChangeChunk>);
+    table.Register(CMetaEvChunk::kTag, &CreateMetaEventScoreObject);
+    table.Register(CSysExEvChunk::kTag, &CreateSysExScoreObject);
     return table;
 }
 

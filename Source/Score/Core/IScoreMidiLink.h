@@ -46,6 +46,13 @@ public:
     virtual void RemoveArticulationGroups(CScoreObject& chord) = 0;
     // A new group, made for channel -1, is attached to the chord.
     virtual void AddArticulationGroup(CScoreObject& chord, const MidiArticulationGroup& group) = 0;
+    // ---- Tempo items and MIDI event items ------------------------------------------------
+    // The tempo item's MIDI tempo event stands at the item's time (in its
+    // measure) with the item's quarter tempo; it is made when missing.
+    virtual void SyncTempoEvent(CScoreObject& item, int time, int quarterTempo) = 0;
+    // The MIDI event item's event is made again from the item's record
+    // (CMidiChunk::GetMidiData): time, voice, values and payload.
+    virtual void SyncMidiEvent(CScoreObject& chunk) = 0;
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
@@ -59,6 +66,8 @@ public:
     void ClearMeasureKey(CScoreObject&) override {}
     void RemoveArticulationGroups(CScoreObject&) override {}
     void AddArticulationGroup(CScoreObject&, const MidiArticulationGroup&) override {}
+    void SyncTempoEvent(CScoreObject&, int, int) override {}
+    void SyncMidiEvent(CScoreObject&) override {}
 };
 
 } // namespace jx

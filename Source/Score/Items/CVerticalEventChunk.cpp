@@ -32,6 +32,7 @@ CVerticalEventChunk::~CVerticalEventChunk()
     for (CVisitingVe* visiting : {m_pVisitingAbove, m_pVisitingBelow})
         if (visiting)
             visiting->ForgetVisitedEvent();
+    SetDynamics(nullptr);
 }
 
 void CVerticalEventChunk::InitReferenceRows()

@@ -14,6 +14,7 @@
 namespace jx {
 
 class CDurationChunk;
+class CDynaSymbolChunk;
 class CVisitingVe;
 
 constexpr int kEventVoiceSlots = 4;
@@ -198,6 +199,18 @@ public:
     // The selected chunks leave for new events spread between the
     // neighbouring events, in the order of their display voices.
     void SpreadSelectedVoices(CEditTransaction& transaction);
+
+    // ---- Dynamics in force ---------------------------------------------------------------
+    // The dynamic mark whose volume the event's notes take; the link keeps
+    // the mark's event list in step.
+    CDynaSymbolChunk* GetDynamics() const { return m_pDynamics; }
+    void SetDynamics(CDynaSymbolChunk* mark);
+    // The velocity a note of the event plays with under the mark in force.
+    // Chords scale each note's stored velocity through it.
+    int ScaleVelocityByDynamics(int velocity) const;
+
+private:
+    CDynaSymbolChunk* m_pDynamics = nullptr;
 
 private:
     std::array<std::unique_ptr<CChunk>, kEventVoiceSlots> m_voices;

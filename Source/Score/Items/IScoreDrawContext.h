@@ -2,6 +2,8 @@
 // rendering implement it over a device context; tests record through it.
 #pragma once
 
+#include "CString.h"
+
 #include <cstdint>
 
 namespace jx {
@@ -48,6 +50,17 @@ public:
     // (kind 0x80 sharps, 0x20 flats), a staff space apart from x on.
     virtual void DrawKeySignature(std::int32_t x, int kind, int naturalCount, const std::int32_t* naturalSteps,
                                   int count, const std::int32_t* accidentalSteps) = 0;
+    // ---- Dynamics, tempo items and program changes ------------------------------------
+    // The letters of a dynamic mark's kind (nothing for kinds 0-2).
+    virtual void DrawDynamicLetters(std::int32_t x, std::int32_t pitch, int kind) = 0;
+    // A symbol's custom text in place of its own glyphs.
+    virtual void DrawSymbolText(std::int32_t x, std::int32_t pitch, const CString& text) = 0;
+    // The word of a tempo word's kind (1-9).
+    virtual void DrawTempoWordSymbol(std::int32_t x, std::int32_t pitch, int kind) = 0;
+    // A note of the beat unit with its dots, "=" and the rate.
+    virtual void DrawMetronome(std::int32_t x, std::int32_t pitch, int beatUnit, int dots, int rate) = 0;
+    virtual void DrawRubatoMark(std::int32_t x, std::int32_t pitch, int perMille) = 0;
+    virtual void DrawInstrumentChange(std::int32_t x, std::int32_t pitch) = 0;
 };
 
 // Draw flags handed to CChunk::Draw.

@@ -5,6 +5,7 @@
 #include "Core/CLnfWriter.h"
 #include "Core/CScoreDocumentCore.h"
 #include "Core/ChunkFactory.h"
+#include "Items/CMidiChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Core/IScorePathModel.h"
 #include "Items/CSimpleMeasureChunk.h"
@@ -340,6 +341,10 @@ bool COpMeasureChunkIns::Do()
     const CChunkTagTable& table = SimpleSymbolTagTable(m_pTable);
     CMeasureChunk* item = !m_record.empty() ? ReadBack(*measure, table)
                                             : Apply(*measure, m_nTag, m_nPosition, m_nChunkId, table);
+    // A MIDI event item is made with its construction value (meta type,
+    // exclusive status); one read back brings its own.
+    if (auto* midi = dynamic_cast<CMidiChunk*>(item); midi && m_record.empty())
+        midi->SetTypeRaw(m_nParam);
     if (item)
         RetimeAfterEventChange(*item, measure);
     return item != nullptr;

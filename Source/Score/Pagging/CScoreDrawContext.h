@@ -387,6 +387,20 @@ public:
 
     const std::vector<TPagePlacement>& Pages() const { return m_pages; }
 
+    // ---- Dynamics, tempo items and program changes of the score items -----------------
+    void DrawDynamicLetters(std::int32_t x, std::int32_t pitch, int kind) override { DrawDynamic(x, pitch, kind); }
+    void DrawSymbolText(std::int32_t x, std::int32_t pitch, const CString& text) override
+    {
+        DrawDynamicText(x, pitch, text);
+    }
+    void DrawTempoWordSymbol(std::int32_t x, std::int32_t pitch, int kind) override { DrawTempoWord(x, pitch, kind); }
+    void DrawMetronome(std::int32_t x, std::int32_t pitch, int beatUnit, int dots, int rate) override
+    {
+        DrawMetronomeMark(x, pitch, beatUnit, dots, rate);
+    }
+    void DrawRubatoMark(std::int32_t x, std::int32_t pitch, int perMille) override { DrawRubato(x, pitch, perMille); }
+    void DrawInstrumentChange(std::int32_t x, std::int32_t pitch) override { DrawProgramChange(x, pitch); }
+
 private:
     // The staff an anchor picks on the current page, and the offset a
     // clamped pick adds.

@@ -12,6 +12,8 @@ CMeasure::~CMeasure()
 {
     // Clefs and key signatures of other measures must not keep this one.
     LeaveClefAndKeyChains();
+    SetStartDynamicsLink(nullptr);
+    SetEndDynamicsLink(nullptr);
     if (m_pStaff)
         m_pStaff->ForgetMeasure(*this);
 }

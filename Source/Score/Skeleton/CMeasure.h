@@ -17,6 +17,7 @@ namespace jx {
 class CChunk;
 class CClefChunk;
 class CDurationChunk;
+class CDynaSymbolChunk;
 class CKeySignatureChunk;
 class CEditTransaction;
 class CLnfWriter;
@@ -266,6 +267,33 @@ public:
     std::int32_t TimeToInsertPosition(std::int32_t time) const;
     // The least common multiple of the voice chunks' resolutions.
     std::int32_t GetRhythmResolution() const;
+
+    // ---- Dynamics in force -------------------------------------------------------------------
+    // The dynamic mark in force at the start and at the end of the measure,
+    // set by the staff's dynamics chain; each link keeps the mark's entering
+    // (leaving) list in step.
+    CDynaSymbolChunk* GetStartDynamics() const { return m_pStartDynamics; }
+    CDynaSymbolChunk* GetEndDynamics() const { return m_pEndDynamics; }
+    void SetStartDynamicsLink(CDynaSymbolChunk* mark);
+    void SetEndDynamicsLink(CDynaSymbolChunk* mark);
+    // Takes the mark handed on from the measure before, gives every
+    // vertical event the mark in force at it and returns the mark it hands
+    // on (its last own mark, or the given one).
+    CDynaSymbolChunk* SetStartDynamicsAndRecompute(CDynaSymbolChunk* mark);
+    // Each vertical event takes the mark in force at it; the MIDI measure is
+    // rendered again.
+    void ApplyDynamics();
+    // A dynamic mark came or went or moved: the staff chains its dynamics
+    // again (not while the measure is still being linked after reading).
+    void OnDynamicsChanged();
+    // Every mark of the kind takes the volume (an undo step each).
+    void SetDynamicSymbolVolume(CEditTransaction& transaction, int volume, int kind);
+    // Every tempo word of the kind takes the tempo.
+    void SetTempoMarkValue(CEditTransaction& transaction, int tempo, int kind);
+
+private:
+    CDynaSymbolChunk* m_pStartDynamics = nullptr;
+    CDynaSymbolChunk* m_pEndDynamics = nullptr;
 
 private:
     CSystem* m_pSystem = nullptr;

@@ -3,6 +3,7 @@
 #include "Skeleton/CMeasure.h"
 
 #include "Items/CDurationChunk.h"
+#include "Items/CDynaSymbolChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CPart.h"
@@ -26,6 +27,8 @@ CMeasureChunk& CMeasure::InsertChunk(std::unique_ptr<CMeasureChunk> chunk)
     item.AttachToMeasure(this);
     m_chunks.push_back(std::move(chunk));
     SortChunks();
+    if (item.GetTag() == CDynaSymbolChunk::kTag)
+        OnDynamicsChanged();
     return item;
 }
 

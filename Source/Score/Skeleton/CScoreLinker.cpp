@@ -283,6 +283,7 @@ void CScoreLinker::LinkKeySignaturesAndClefs(const std::vector<std::unique_ptr<C
         for (std::size_t s = 0; s < manager.GetStaffCount(); ++s) {
             manager.GetStaff(static_cast<int>(s))->PropagateKeySignatures();
             manager.GetStaff(static_cast<int>(s))->UpdateClefChain();
+            manager.GetStaff(static_cast<int>(s))->UpdateDynamicsChain();
         }
     }
 }

@@ -13,6 +13,7 @@
 namespace jx {
 
 class CDurationChunk;
+class CDynaSymbolChunk;
 class CEditTransaction;
 class CLnfWriter;
 class CMeasure;
@@ -139,6 +140,20 @@ public:
 
     // The staff itself: its measures belong to the systems.
     void Collect(std::vector<CScoreObject*>& objects) override;
+
+    // ---- Dynamics along the staff ---------------------------------------------------------
+    // Every measure's dynamics links rebuilt, each measure taking the mark
+    // the one before hands on.
+    void UpdateDynamicsChain();
+    void PropagateDynamics() { UpdateDynamicsChain(); }
+    // A mark on a staff of a staff group gets a hidden copy in the group's
+    // neighbouring staff (below for a mark under the middle line, else
+    // above), so that both staves play at its volume; the copy or null.
+    CDynaSymbolChunk* CopyDynamicToGroup(CEditTransaction& transaction, CDynaSymbolChunk& mark);
+    // Every dynamic mark of the kind takes the volume.
+    void SetDynamicSymbolVolume(CEditTransaction& transaction, int volume, int kind);
+    // Every tempo word of the kind takes the tempo.
+    void SetTempoMarkValue(CEditTransaction& transaction, int tempo, int kind);
 
 private:
     CSystemManager* m_pManager = nullptr;

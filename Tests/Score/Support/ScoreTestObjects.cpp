@@ -3,6 +3,7 @@
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 #include "Core/LnfTextEncoding.h"
+#include "Items/CMidiChunk.h"
 
 namespace jx::test {
 
@@ -92,10 +93,56 @@ std::string CRecordingMidiLink::Id(const CScoreObject& object)
     return std::to_string(object.GetObjectId());
 }
 
+void CRecordingMidiLink::SyncMidiEvent(CScoreObject& chunk)
+{
+    const auto* item = dynamic_cast<const CMidiChunk*>(&chunk);
+    if (!item) {
+        calls.push_back("midi " + Id(chunk) + " ?");
+        return;
+    }
+    const MidiChunkData data = item->GetMidiData();
+    calls.push_back("midi " + Id(chunk) + " " + static_cast<const char*>(ScoreTagText(data.kind)) + " " +
+                    std::to_string(data.time) + " " + std::to_string(data.voice) + " " + std::to_string(data.type) +
+                    " " + std::to_string(data.param1) + " " + std::to_string(data.param2) + " " +
+                    std::to_string(data.data.size()));
+}
+
 CMeasureStrip* TestStrip(int n)
 {
     static char strips[4];
     return reinterpret_cast<CMeasureStrip*>(&strips[n]);
+}
+
+void CRecordingDrawContext::DrawDynamicLetters(std::int32_t x, std::int32_t pitch, int kind)
+{
+    items.push_back("dynamic " + std::to_string(x) + " " + std::to_string(pitch) + " " + std::to_string(kind));
+}
+
+void CRecordingDrawContext::DrawSymbolText(std::int32_t x, std::int32_t pitch, const CString& text)
+{
+    items.push_back("text " + std::to_string(x) + " " + std::to_string(pitch) + " " +
+                    static_cast<const char*>(text));
+}
+
+void CRecordingDrawContext::DrawTempoWordSymbol(std::int32_t x, std::int32_t pitch, int kind)
+{
+    items.push_back("tempo word " + std::to_string(x) + " " + std::to_string(pitch) + " " + std::to_string(kind));
+}
+
+void CRecordingDrawContext::DrawMetronome(std::int32_t x, std::int32_t pitch, int beatUnit, int dots, int rate)
+{
+    items.push_back("metronome " + std::to_string(x) + " " + std::to_string(pitch) + " " +
+                    std::to_string(beatUnit) + " " + std::to_string(dots) + " " + std::to_string(rate));
+}
+
+void CRecordingDrawContext::DrawRubatoMark(std::int32_t x, std::int32_t pitch, int perMille)
+{
+    items.push_back("rubato " + std::to_string(x) + " " + std::to_string(pitch) + " " + std::to_string(perMille));
+}
+
+void CRecordingDrawContext::DrawInstrumentChange(std::int32_t x, std::int32_t pitch)
+{
+    items.push_back("instrument change " + std::to_string(x) + " " + std::to_string(pitch));
 }
 
 void CRecordingDrawContext::BeginItemDraw(unsigned flags, int voice)

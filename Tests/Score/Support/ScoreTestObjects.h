@@ -111,6 +111,13 @@ public:
         calls.push_back("group " + Id(chord) + " " + std::to_string(static_cast<int>(group.kind)) + " " +
                         std::to_string(group.value));
     }
+    // "tempo <item> <time> <quarters per minute>"
+    void SyncTempoEvent(CScoreObject& item, int time, int quarterTempo) override
+    {
+        calls.push_back("tempo " + Id(item) + " " + std::to_string(time) + " " + std::to_string(quarterTempo));
+    }
+    // "midi <chunk> <kind> <time> <voice> <type> <param1> <param2> <payload length>"
+    void SyncMidiEvent(CScoreObject& chunk) override;
 
     std::vector<std::string> calls;
 
@@ -143,6 +150,12 @@ public:
     void DrawClefText(std::int32_t x, std::int32_t step, const char* text) override;
     void DrawKeySignature(std::int32_t x, int kind, int naturalCount, const std::int32_t* naturalSteps, int count,
                           const std::int32_t* accidentalSteps) override;
+    void DrawDynamicLetters(std::int32_t x, std::int32_t pitch, int kind) override;
+    void DrawSymbolText(std::int32_t x, std::int32_t pitch, const CString& text) override;
+    void DrawTempoWordSymbol(std::int32_t x, std::int32_t pitch, int kind) override;
+    void DrawMetronome(std::int32_t x, std::int32_t pitch, int beatUnit, int dots, int rate) override;
+    void DrawRubatoMark(std::int32_t x, std::int32_t pitch, int perMille) override;
+    void DrawInstrumentChange(std::int32_t x, std::int32_t pitch) override;
 
     std::int32_t visibleFromX = INT32_MIN;
     std::vector<Drawn> drawn;
