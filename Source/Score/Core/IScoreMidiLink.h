@@ -6,6 +6,7 @@
 
 namespace jx {
 
+class CEditTransaction;
 class CScoreObject;
 
 // One MIDI articulation group a chord derives from its marks.
@@ -46,6 +47,17 @@ public:
     virtual void RemoveArticulationGroups(CScoreObject& chord) = 0;
     // A new group, made for channel -1, is attached to the chord.
     virtual void AddArticulationGroup(CScoreObject& chord, const MidiArticulationGroup& group) = 0;
+    // The measure's MIDI measure is emptied (an undo step of the transaction).
+    virtual void ClearMeasure(CScoreObject& measure, CEditTransaction& transaction) = 0;
+    // The repeat-last flag of the measure's MIDI measure.
+    virtual void SetMeasureRepeat(CScoreObject& measure, bool repeat) = 0;
+    // Two regular staves' measures changed places: each is linked to the
+    // MIDI measure of its new place, and both are rendered again.
+    virtual void ExchangeMeasures(CScoreObject& first, CScoreObject& second) = 0;
+    // The system's MIDI system plays this many measures.
+    virtual void SetSystemMeasureCount(CScoreObject& system, int count) = 0;
+    // The target system's MIDI system takes over the source's.
+    virtual void TakeOverSystem(CScoreObject& target, CScoreObject& source) = 0;
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
@@ -59,6 +71,11 @@ public:
     void ClearMeasureKey(CScoreObject&) override {}
     void RemoveArticulationGroups(CScoreObject&) override {}
     void AddArticulationGroup(CScoreObject&, const MidiArticulationGroup&) override {}
+    void ClearMeasure(CScoreObject&, CEditTransaction&) override {}
+    void SetMeasureRepeat(CScoreObject&, bool) override {}
+    void ExchangeMeasures(CScoreObject&, CScoreObject&) override {}
+    void SetSystemMeasureCount(CScoreObject&, int) override {}
+    void TakeOverSystem(CScoreObject&, CScoreObject&) override {}
 };
 
 } // namespace jx
