@@ -60,7 +60,17 @@ protected:
         return *CSimpleMeasureChunk::Insert(transaction, measure, kTestSymbolTag, kind, position);
     }
 
-    std::string Dump() { return DumpScoreModel(score, true); }
+    // With gaps, only the measures present: the full dump needs every slot.
+    std::string Dump(bool gaps = false)
+    {
+        if (!gaps)
+            return DumpScoreModel(score, true);
+        std::string text;
+        for (std::size_t k = 0; k < Manager().GetSystemCount(); ++k)
+            for (std::size_t s = 0; s < System(k).GetSlotCount(); ++s)
+                text += System(k).GetMeasure(s) ? std::to_string(System(k).GetMeasure(s)->GetObjectId()) + " " : "- ";
+        return text;
+    }
 
     // The step changes the dump; undo gives back the dump before it and redo
     // the dump after it.

@@ -99,6 +99,24 @@ TEST_F(MeasureEdits, DeletingAMeasureHandsItsKeyAndClefChangeOn)
     EXPECT_EQ(Dump(), before);
 }
 
+TEST_F(MeasureEdits, AStaffFillsItsEmptyCellsAsAnUndoStep)
+{
+    Step([&] { Measure(1).DeleteWithContents(transaction); });
+    ASSERT_EQ(System(1).GetMeasure(0), nullptr);
+    const std::string gap = Dump(true);
+    ScoreId counter = 1000;
+    Step([&] { Staff(0).FillMeasures(transaction, counter); });
+    ASSERT_NE(System(1).GetMeasure(0), nullptr);
+    EXPECT_EQ(System(1).GetMeasure(0)->GetObjectId(), 1001u);
+    EXPECT_TRUE(test::CheckPartInvariants(*score.GetPart(0)));
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(Dump(true), gap);
+    ASSERT_TRUE(history.Redo());
+    Step([&] { Measure(2).DeleteWithContents(transaction); });
+    Step([&] { EXPECT_EQ(Staff(0).CreateMeasure(2, transaction, counter), System(2).GetMeasure(0)); });
+    EXPECT_EQ(counter, 1002u);
+}
+
 TEST_F(MeasureEdits, SettingsScaleBetweenRegularAndOssiaStaves)
 {
     Step([&] { Manager().CreateStaff(transaction, ossiaBelow, 1); });

@@ -152,6 +152,9 @@ TEST_F(SystemEdits, LayoutValuesAndRests)
     ExpectExactUndoRedo([&] { System(0).CopyLayoutTo(System(1), transaction, false, false); });
     EXPECT_EQ(System(1).GetParam(systemParamLeftIndent), 1);
     ExpectExactUndoRedo([&] { System(0).MergeContentFrom(System(1), transaction, false); });
+    Step([&] { Measure(1).SetVisible(transaction, false); });
+    ExpectExactUndoRedo([&] { System(1).ShowRegularMeasures(transaction); });
+    EXPECT_TRUE(Measure(1).IsShown());
 }
 
 TEST_F(SystemEdits, TimeSignaturesGoOnWhenTheirColumnGoes)
