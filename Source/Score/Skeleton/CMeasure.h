@@ -312,6 +312,10 @@ public:
     bool SetImageRegion(CEditTransaction& transaction, const CImageArea& area);
     // Tempo marks and texts move to the target, keeping their positions.
     void MoveTempoAndTextTo(CEditTransaction& transaction, CMeasure& target);
+    // When the clef changes inside this measure and the change runs on into
+    // the next system's measure, that measure gets a clef of the end clef's
+    // kind at its start (before this measure goes).
+    void HandOnClefChange(CEditTransaction& transaction);
 
 private:
     CSystem* m_pSystem = nullptr;

@@ -134,6 +134,16 @@ void CMeasure::MoveTempoAndTextTo(CEditTransaction& transaction, CMeasure& targe
                 chunk->SetMeasure(&transaction, target);
 }
 
+void CMeasure::HandOnClefChange(CEditTransaction& transaction)
+{
+    CMeasure* next = GetNextSystemMeasure();
+    if (!next || !m_pEndClef || m_pEndClef == m_pStartClef || next->GetStartClef() != m_pEndClef)
+        return;
+    const int kind = m_pEndClef->GetKind();
+    if (CClefChunk* clef = CClefChunk::Insert(transaction, *next, 0, transaction.NextId()))
+        clef->SetKind(transaction, kind);
+}
+
 bool CMeasure::DeleteWithContents(CEditTransaction& transaction)
 {
     CScore* score = GetScore();
@@ -152,12 +162,7 @@ bool CMeasure::DeleteWithContents(CEditTransaction& transaction)
             if (CKeySignatureChunk* key = CKeySignatureChunk::Insert(transaction, transaction.NextId(), *next))
                 key->ChangeKey(transaction, count, kind, courtesy);
     }
-    // A clef change inside the measure goes on in force after it.
-    if (next && m_pEndClef && m_pEndClef != m_pStartClef && next->GetStartClef() == m_pEndClef) {
-        const int kind = m_pEndClef->GetKind();
-        if (CClefChunk* clef = CClefChunk::Insert(transaction, *next, 0, transaction.NextId()))
-            clef->SetKind(transaction, kind);
-    }
+    HandOnClefChange(transaction);
     SetImageRegion(transaction, m_imageArea);
     DeleteContents(transaction, true);
     // These change nothing now; undo of the deletion re-creates the measure

@@ -112,9 +112,15 @@ bool CSystem::DeleteWithContents(CEditTransaction& transaction)
     if (!score)
         return false;
     // The time signature, key signatures and clefs starting here go on in
-    // the next column.
-    if (CSystem* next = GetNextSystem())
+    // the next column. A clef change inside a measure is handed on first:
+    // the clef in force at the column's end is the one the music after it
+    // was written in, and a starting clef handed over must not replace it.
+    if (CSystem* next = GetNextSystem()) {
+        for (auto& measure : m_measures)
+            if (measure)
+                measure->HandOnClefChange(transaction);
         HandOverTo(transaction, *next);
+    }
     for (int index = systemParamLineSpacing; index <= systemParamTopOffset; ++index)
         SetFavSysParam(transaction, index, 0);
     StructureRecordSystemValues(transaction, *score, *this);

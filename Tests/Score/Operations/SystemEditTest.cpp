@@ -1,5 +1,6 @@
 #include "Operations/ColumnEditFixture.h"
 
+#include "Items/CClefChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Operations/COpMeasureSystemValue.h"
 #include "Skeleton/CStaffBracketEditor.h"
@@ -174,6 +175,21 @@ TEST_F(SystemEdits, TimeSignaturesGoOnWhenTheirColumnGoes)
     std::map<std::uint32_t, int> counts;
     last->CountItemKinds(counts);
     EXPECT_EQ(counts[CTimeSignatureChunk::kTag], 1);
+}
+
+TEST_F(SystemEdits, DeletingAColumnKeepsTheClefInForceAfterIt)
+{
+    Build(1, 2);
+    Step([&] {
+        CClefChunk::Insert(transaction, Measure(0), 0, transaction.NextId())->SetKind(transaction, clefTreble);
+        CClefChunk::Insert(transaction, Measure(0), 0x4000, transaction.NextId())->SetKind(transaction, clefBass);
+    });
+    CMeasure& after = Measure(1);
+    ASSERT_EQ(after.GetStartClef()->GetKind(), clefBass);
+    ExpectExactUndoRedo([&] { System(0).DeleteWithContents(transaction); });
+    ASSERT_NE(after.GetStartClef(), nullptr);
+    EXPECT_EQ(after.GetStartClef()->GetKind(), clefBass);
+    EXPECT_EQ(after.GetStartClef()->GetMeasure(), &after);
 }
 
 TEST_F(SystemEdits, BracketGroupsNormalise)
