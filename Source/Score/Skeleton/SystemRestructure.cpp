@@ -137,6 +137,9 @@ bool CSystem::MergeInto(CSystem& target, CEditTransaction& transaction)
     for (std::size_t a = lastVisible(target); a < lastVisible(target) + std::min(moving, free); ++a)
         if (!target.GetStaffOfSlot(a))
             return false;
+    for (std::size_t i = 0; i < moving; ++i)
+        if (!GetStaffOfSlot(i))
+            return false;
     for (std::size_t i = 0; i < slotCount && i < moving; ++i) {
         CStaff* source = GetStaffOfSlot(i);
         if (!source)
