@@ -6,6 +6,7 @@
 
 namespace jx {
 
+class CEditTransaction;
 class CScoreObject;
 
 // One MIDI articulation group a chord derives from its marks.
@@ -53,6 +54,17 @@ public:
     // The MIDI event item's event is made again from the item's record
     // (CMidiChunk::GetMidiData): time, voice, values and payload.
     virtual void SyncMidiEvent(CScoreObject& chunk) = 0;
+    // The measure's MIDI measure is emptied (an undo step of the transaction).
+    virtual void ClearMeasure(CScoreObject& measure, CEditTransaction& transaction) = 0;
+    // The repeat-last flag of the measure's MIDI measure.
+    virtual void SetMeasureRepeat(CScoreObject& measure, bool repeat) = 0;
+    // Two regular staves' measures changed places: each is linked to the
+    // MIDI measure of its new place, and both are rendered again.
+    virtual void ExchangeMeasures(CScoreObject& first, CScoreObject& second) = 0;
+    // The system's MIDI system plays this many measures.
+    virtual void SetSystemMeasureCount(CScoreObject& system, int count) = 0;
+    // The target system's MIDI system takes over the source's.
+    virtual void TakeOverSystem(CScoreObject& target, CScoreObject& source) = 0;
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
@@ -68,6 +80,11 @@ public:
     void AddArticulationGroup(CScoreObject&, const MidiArticulationGroup&) override {}
     void SyncTempoEvent(CScoreObject&, int, int) override {}
     void SyncMidiEvent(CScoreObject&) override {}
+    void ClearMeasure(CScoreObject&, CEditTransaction&) override {}
+    void SetMeasureRepeat(CScoreObject&, bool) override {}
+    void ExchangeMeasures(CScoreObject&, CScoreObject&) override {}
+    void SetSystemMeasureCount(CScoreObject&, int) override {}
+    void TakeOverSystem(CScoreObject&, CScoreObject&) override {}
 };
 
 } // namespace jx

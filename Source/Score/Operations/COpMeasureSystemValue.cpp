@@ -9,6 +9,8 @@
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
 
+#include <algorithm>
+
 namespace jx {
 
 // ---- Measure values ----------------------------------------------------------------
@@ -31,9 +33,7 @@ COpMeasureMakeRepeatLast::COpMeasureMakeRepeatLast(IScorePathModel& score, CMeas
 
 bool COpMeasureMakeRepeatLast::Set(CMeasure& measure, const bool& repeat, std::int32_t)
 {
-    measure.SetRepeatLast(repeat);
-    if (CScore* score = measure.GetScore(); score && score->GetDocument())
-        score->GetDocument()->GetMidiLink().InvalidateMeasure(measure);
+    measure.SetRepeatLastDirect(repeat);
     return true;
 }
 
@@ -126,6 +126,10 @@ bool COpSystemSetMultiRest::Set(CSystem& system, const std::int32_t& count, std:
     system.SetMultiRestCount(count);
     if (CSystemManager* manager = system.GetSystemManager())
         manager->Renumber();
+    // The MIDI system plays the rest's measures, at least one.
+    if (CPart* part = system.GetPart())
+        if (CScore* score = part->GetScore(); score && score->GetDocument())
+            score->GetDocument()->GetMidiLink().SetSystemMeasureCount(system, std::max<std::int32_t>(1, count));
     return true;
 }
 

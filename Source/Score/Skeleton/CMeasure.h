@@ -268,6 +268,56 @@ public:
     // The least common multiple of the voice chunks' resolutions.
     std::int32_t GetRhythmResolution() const;
 
+    // ---- Measure edits ----------------------------------------------------------------
+    // Each is made of undo steps of the transaction; a transaction without an
+    // open step (loading, import, recognition) makes the same change directly.
+    // The step "Show / hide measure".
+    void SetVisible(CEditTransaction& transaction, bool show);
+    // The step "Insert 'Repeat last measure' symbol": emptied, shown, flagged.
+    void MakeRepeatLast(CEditTransaction& transaction);
+    void SetRepeatLast(CEditTransaction& transaction, bool repeat);
+    // The flag here and on the MIDI measure.
+    void SetRepeatLastDirect(bool repeat);
+    // Without undo: every item goes (removed, when given, receives their
+    // identities), the repeat flag is cleared and, with hide, the measure hidden.
+    void DeleteContentsDirect(CScoreRemovedList* removed, bool hide);
+    // The items of the tag (0: any) between from and to (clamped to the
+    // measure); with onlyAtStart only those at 0. Without withSpans the
+    // markers of spanning items and line spanners stay.
+    void DeleteChunks(CEditTransaction& transaction, std::uint32_t tag, std::int32_t from, std::int32_t to,
+                      bool withSpans, bool onlyAtStart);
+    void DeleteChunksByTag(CEditTransaction& transaction, std::uint32_t tag, bool withSpans);
+    // Every item whose tag is not listed, then the repeat flag.
+    void DeleteChunksExcept(CEditTransaction& transaction, const std::vector<std::uint32_t>& keptTags);
+    void DeleteAllEvents(CEditTransaction& transaction);
+    // A measure selected as a whole is emptied and hidden; otherwise the
+    // selected time signature and items go.
+    void DeleteSelection(CEditTransaction& transaction);
+    // With a null transaction (or none open) directly.
+    void SetParam(CEditTransaction* transaction, int number, std::int32_t value);
+    void SetGeometry(CEditTransaction* transaction, std::int32_t spaceAbove, std::int32_t spaceBelow,
+                     std::int32_t lineSpacing);
+    // Spaces and line spacing times percent / 100.
+    void ScaleGeometry(CEditTransaction& transaction, int percent);
+    // A multi-measure rest of the measure's system is cleared.
+    void ClearSystemMultiRest(CEditTransaction& transaction);
+
+    // ---- Splitting and merging -----------------------------------------------------------
+    // The items at and after x (system coordinates) move into the target;
+    // both parts are spread over the full width and the image region is cut.
+    void SplitAt(std::int32_t x, CMeasure& target, CEditTransaction& transaction);
+    // This measure takes over every item of the other, which is left empty.
+    void MergeContentFrom(CMeasure& other, CEditTransaction& transaction, bool keepPositions);
+    // Positions 0..32768 mapped onto from..to; span markers follow their events.
+    void RescalePositions(std::int32_t from, std::int32_t to, CEditTransaction& transaction);
+    bool SetImageRegion(CEditTransaction& transaction, const CImageArea& area);
+    // Tempo marks and texts move to the target, keeping their positions.
+    void MoveTempoAndTextTo(CEditTransaction& transaction, CMeasure& target);
+    // When the clef changes inside this measure and the change runs on into
+    // the next system's measure, that measure gets a clef of the end clef's
+    // kind at its start (before this measure goes).
+    void HandOnClefChange(CEditTransaction& transaction);
+
     // ---- Dynamics in force -------------------------------------------------------------------
     // The dynamic mark in force at the start and at the end of the measure,
     // set by the staff's dynamics chain; each link keeps the mark's entering
@@ -294,8 +344,6 @@ public:
 private:
     CDynaSymbolChunk* m_pStartDynamics = nullptr;
     CDynaSymbolChunk* m_pEndDynamics = nullptr;
-
-private:
     CSystem* m_pSystem = nullptr;
     CStaff* m_pStaff = nullptr;
     std::int32_t m_nSpaceAbove = 2286;

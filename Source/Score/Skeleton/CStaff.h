@@ -138,6 +138,14 @@ public:
     // Marked when any of its measures is (their systems mark them first).
     bool MarkCopyFromSelection() override;
 
+    // ---- Recorded measures and bracketing -----------------------------------------------
+    // The system manager's recorded forms for this staff: a new measure in
+    // every empty cell, or in the cell of the system index.
+    void FillMeasures(CEditTransaction& transaction, ScoreId& idCounter);
+    CMeasure* CreateMeasure(std::size_t systemIndex, CEditTransaction& transaction, ScoreId& idCounter);
+    // An atom in the open step, or directly without one.
+    void SetBracketing(CEditTransaction& transaction, std::uint32_t flags);
+
     // The staff itself: its measures belong to the systems.
     void Collect(std::vector<CScoreObject*>& objects) override;
 

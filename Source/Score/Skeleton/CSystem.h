@@ -9,6 +9,7 @@
 #include "Core/CScoreObject.h"
 #include "Items/CBarlineChunk.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -180,10 +181,59 @@ public:
                                                 std::int32_t denominator);
     // The time signature starting here is set again to its own values.
     void ReapplyTimeSignature(CEditTransaction& transaction);
-    // Before the column is deleted: a time signature starting here moves on
-    // to the next column unless one starts there, else it is deleted; each
-    // change an atom.
-    void PassOnTimeSignature(CEditTransaction& transaction);
+
+    // ---- Layout values and multi-measure rests, recorded ------------------------------
+    // Each is one undo step per value while the transaction's step is open,
+    // else the same change made directly. Resize also takes no transaction.
+    void Resize(CEditTransaction* transaction, std::int32_t width);
+    void SetFavSysParam(CEditTransaction& transaction, int number, std::int32_t value);
+    void SetLineSpacing(CEditTransaction& transaction, std::int32_t value);
+    void SetLeftIndent(CEditTransaction& transaction, std::int32_t value);
+    void SetRightIndent(CEditTransaction& transaction, std::int32_t value);
+    void SetLabelPosition(CEditTransaction& transaction, std::int32_t value);
+    void SetTopOffset(CEditTransaction& transaction, std::int32_t value);
+    // Parameters 0 to 4, the width and every measure's geometry times percent / 100.
+    void ScaleLayout(CEditTransaction& transaction, int percent);
+    // Every measure's settings go to the target's measure of the same slot,
+    // then parameters 0 to 3 (and 4 unless withoutTopOffset).
+    void CopyLayoutTo(CSystem& target, CEditTransaction& transaction, bool withoutTopOffset, bool geometryOnly);
+    // The step "Insert multi-measure rest symbol"; a count other than 0
+    // first deletes every vertical event.
+    void SetMultiRest(CEditTransaction& transaction, std::int32_t count);
+    // As SetMultiRest inside the caller's open step; without one, the change
+    // is made directly and leaves no step.
+    void SetMultiRestWithin(CEditTransaction& transaction, std::int32_t count);
+    // Every measure takes over the content of the other's measure of its
+    // slot; the larger rest count stays when no event is left.
+    void MergeContentFrom(CSystem& other, CEditTransaction& transaction, bool keepPositions);
+    // The time signature starting here moves to the target unless one starts
+    // there; every measure hands its key signature and clef on.
+    void HandOverTo(CEditTransaction& transaction, CSystem& target);
+    // Every key signature starting here is set again to its own values.
+    void ReapplyKeySignatures(CEditTransaction& transaction);
+    // The items of every visible measure by tag, and a time signature
+    // starting here.
+    void CountItemKinds(std::map<std::uint32_t, int>& counts) const;
+    // Every measure of a regular staff shown.
+    void ShowRegularMeasures(CEditTransaction& transaction);
+
+    // ---- Splitting, merging and reordering columns ----------------------------------------
+    // A new column after this one takes everything from x on; the new column.
+    CSystem* Split(std::int32_t x, CEditTransaction& transaction);
+    // The visible measures of this column go under the target's visible
+    // ones and this column is deleted. False, changing nothing, when they
+    // do not fit.
+    bool MergeInto(CSystem& target, CEditTransaction& transaction);
+    static bool MergeFrom(CSystem& target, CSystem& source, CEditTransaction& transaction);
+    // After the two cells' measures changed places: their ossia staves'
+    // measures change places level by level (missing ossia staves created).
+    static void SwapOssiaMeasures(CEditTransaction& transaction, CStaff& first, CSystem& firstSystem,
+                                  CStaff& second, CSystem& secondSystem);
+    // The visible regular staves' measures reordered by the permutation
+    // (entry i: the regular staff the i-th visible one goes to); with mode
+    // kReorderRestOfPart every later column follows.
+    static constexpr int kReorderRestOfPart = 8;
+    void ReorderStaves(const std::vector<int>& permutation, CEditTransaction& transaction, int mode);
 
 private:
     std::int32_t m_nMultiRestCount = 0;

@@ -166,6 +166,15 @@ public:
     // the first system. Each change an atom.
     void ResetTimeSignatures(CEditTransaction& transaction);
 
+    // ---- Part-wide layout ------------------------------------------------------------
+    // Every width times percent / 100, directly.
+    void ScaleWidths(int percent);
+    void SetLineSpacingForAll(CEditTransaction& transaction, std::int32_t value);
+    // Every other column takes the model's line spacing, and the measures
+    // beside the model's laid-out ones its spaces, line spacing and lyrics
+    // position.
+    void ApplySpacingToAll(CEditTransaction& transaction, const CSystem& model);
+
     // Every system, then every staff.
     virtual void SetMarked(bool marked);
     // Every system, then every staff, each asked; true when any is marked.

@@ -160,8 +160,15 @@ bool CSystemManager::SwapMeasures(CStaff& staff, int systemIndex, CStaff& otherS
     second->SetStaff(&staff);
     staff.PutMeasure(static_cast<std::size_t>(systemIndex), second.get());
     otherStaff.PutMeasure(static_cast<std::size_t>(otherSystemIndex), first.get());
+    CMeasure& movedDown = *first;
+    CMeasure& movedUp = *second;
     system->PutMeasure(slot, std::move(second));
     other->PutMeasure(otherSlot, std::move(first));
+    // The MIDI tracks follow only between regular staves: an ossia staff
+    // plays nothing.
+    if (staff.IsRegular() && otherStaff.IsRegular())
+        if (CScoreDocumentCore* document = GetDocument())
+            document->GetMidiLink().ExchangeMeasures(movedDown, movedUp);
     return true;
 }
 

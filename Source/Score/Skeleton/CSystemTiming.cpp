@@ -84,22 +84,6 @@ void CSystem::ReapplyTimeSignature(CEditTransaction& transaction)
                                        m_pTimeSignature->GetDenominator(), true);
 }
 
-void CSystem::PassOnTimeSignature(CEditTransaction& transaction)
-{
-    if (!TimeSignatureStartsHere())
-        return;
-    CTimeSignatureChunk& going = *m_pTimeSignature;
-    const std::int32_t numerator = going.GetNumerator();
-    const std::int32_t denominator = going.GetDenominator();
-    const bool courtesy = going.GetShowCourtesy();
-    CSystem* next = GetNextSystem();
-    // Its values and visibility recorded, so that undo gives it back as it was.
-    going.Delete(transaction, nullptr);
-    if (next && !next->TimeSignatureStartsHere())
-        if (CTimeSignatureChunk* moved = CTimeSignatureChunk::Insert(transaction, *next, transaction.NextId()))
-            moved->ChangeValues(transaction, numerator, denominator, courtesy);
-}
-
 void CSystemManager::ResetTimeSignatures(CEditTransaction& transaction)
 {
     for (std::size_t k = 1; k < m_systems.size(); ++k) {

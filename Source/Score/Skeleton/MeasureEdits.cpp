@@ -1,23 +1,103 @@
-// The recorded edits of one measure: emptying it, deleting it so that undo
-// gives it back whole, and handing its settings to another measure.
+// The recorded edits of one measure as a whole: showing and hiding it, the
+// repeat sign, emptying it in whole or in part, deleting its selection and
+// changing its geometry parameters.
+#include "Core/CScoreDocumentCore.h"
+#include "Items/CTimeSignatureChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpMeasureSystemValue.h"
 #include "Operations/COpScoreStructure.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
+#include "Skeleton/CSystem.h"
+
+#include <algorithm>
 
 namespace jx {
 
 namespace {
 
-// The parameters a deleted measure records, geometry first.
+constexpr UINT kIdsShowHideMeasure = 44000;
+constexpr UINT kIdsInsertRepeatLast = 44086;
+
+// The parameters a measure records before it goes, geometry first.
 constexpr int kRecordedMeasureParams[] = {
     measureParamSpaceAbove, measureParamSpaceBelow,  measureParamLineSpacing, measureParamLyricsPosition,
     measureParamFirstLineStep, measureParamLineCount, measureParamHiddenLines,
 };
 
+// Whether the item is still in the list, asked without touching it: an
+// earlier deletion of a walk may have taken it with it.
+bool MeasureEditHolds(const CMeasure& measure, const CMeasureChunk* chunk)
+{
+    for (std::size_t i = 0; i < measure.GetChunkCount(); ++i)
+        if (measure.GetChunk(i) == chunk)
+            return true;
+    return false;
+}
+
+std::vector<CMeasureChunk*> MeasureEditListCopy(const CMeasure& measure)
+{
+    std::vector<CMeasureChunk*> copy;
+    copy.reserve(measure.GetChunkCount());
+    for (std::size_t i = 0; i < measure.GetChunkCount(); ++i)
+        copy.push_back(measure.GetChunk(i));
+    return copy;
+}
+
+// Inside a caller's step the shown flag changes through the step "Show /
+// hide measure" (which then nests); a caller working without a step gets
+// the change made directly, with no step of its own.
+void MeasureEditShow(CMeasure& measure, CEditTransaction& transaction, bool show)
+{
+    if (transaction.IsStepOpen())
+        measure.SetVisible(transaction, show);
+    else
+        measure.SetShown(show);
+}
+
 } // namespace
+
+// ---- Visibility and the repeat sign -------------------------------------------------------
+
+void CMeasure::SetVisible(CEditTransaction& transaction, bool show)
+{
+    CScore* score = GetScore();
+    if (!score) {
+        m_bShown = show;
+        return;
+    }
+    transaction.Begin(kIdsShowHideMeasure);
+    transaction.ExecuteOrApply(std::make_unique<COpHideMeasure>(*score, *this, !show));
+    transaction.End();
+}
+
+void CMeasure::MakeRepeatLast(CEditTransaction& transaction)
+{
+    transaction.Begin(kIdsInsertRepeatLast);
+    DeleteContents(transaction, false);
+    SetVisible(transaction, true);
+    SetRepeatLast(transaction, true);
+    transaction.End();
+}
+
+void CMeasure::SetRepeatLast(CEditTransaction& transaction, bool repeat)
+{
+    if (CScore* score = GetScore())
+        transaction.ExecuteOrApply(std::make_unique<COpMeasureMakeRepeatLast>(*score, *this, repeat));
+    else
+        SetRepeatLastDirect(repeat);
+}
+
+void CMeasure::SetRepeatLastDirect(bool repeat)
+{
+    m_bRepeatLast = repeat;
+    if (CScore* score = GetScore(); score && score->GetDocument())
+        score->GetDocument()->GetMidiLink().SetMeasureRepeat(*this, repeat);
+}
+
+// ---- Emptying ---------------------------------------------------------------------------------
 
 void CMeasure::RecordSettings(CEditTransaction& transaction)
 {
@@ -49,31 +129,111 @@ void CMeasure::DeleteContents(CEditTransaction& transaction, bool hide)
             break;   // an item that refuses to go must not hold the loop
     }
     if (m_bRepeatLast)
-        transaction.ExecuteOrApply(std::make_unique<COpMeasureMakeRepeatLast>(*score, *this, false));
+        SetRepeatLast(transaction, false);
+    if (score->GetDocument())
+        score->GetDocument()->GetMidiLink().ClearMeasure(*this, transaction);
     if (hide && m_bShown)
-        transaction.ExecuteOrApply(std::make_unique<COpHideMeasure>(*score, *this, true));
+        MeasureEditShow(*this, transaction, false);
 }
 
-bool CMeasure::DeleteWithContents(CEditTransaction& transaction)
+void CMeasure::DeleteContentsDirect(CScoreRemovedList* removed, bool hide)
+{
+    while (!m_chunks.empty())
+        RemoveChunk(*m_chunks.front(), true, removed);
+    SetRepeatLastDirect(false);
+    if (hide)
+        m_bShown = false;
+}
+
+void CMeasure::DeleteChunks(CEditTransaction& transaction, std::uint32_t tag, std::int32_t from, std::int32_t to,
+                            bool withSpans, bool onlyAtStart)
+{
+    const std::int32_t first = std::max<std::int32_t>(from, 0);
+    const std::int32_t last = std::min<std::int32_t>(to, kMeasureRightEdge);
+    for (CMeasureChunk* chunk : MeasureEditListCopy(*this)) {
+        if (!MeasureEditHolds(*this, chunk))
+            continue;
+        if (tag != 0 && chunk->GetTag() != tag)
+            continue;
+        const std::int32_t position = chunk->GetPosition();
+        if (onlyAtStart && position != 0)
+            continue;
+        if (position < first || position > last)
+            continue;
+        if (!withSpans && (chunk->IsSpanEnd() || chunk->IsLineSpanner()))
+            continue;
+        chunk->Delete(transaction, nullptr);
+    }
+}
+
+void CMeasure::DeleteChunksByTag(CEditTransaction& transaction, std::uint32_t tag, bool withSpans)
+{
+    DeleteChunks(transaction, tag, 0, kMeasureRightEdge, withSpans, false);
+}
+
+void CMeasure::DeleteChunksExcept(CEditTransaction& transaction, const std::vector<std::uint32_t>& keptTags)
+{
+    for (CMeasureChunk* chunk : MeasureEditListCopy(*this))
+        if (MeasureEditHolds(*this, chunk) &&
+            std::find(keptTags.begin(), keptTags.end(), chunk->GetTag()) == keptTags.end())
+            chunk->Delete(transaction, nullptr);
+    if (m_bRepeatLast)
+        SetRepeatLast(transaction, false);
+}
+
+void CMeasure::DeleteAllEvents(CEditTransaction& transaction)
+{
+    for (CMeasureChunk* chunk : MeasureEditListCopy(*this))
+        if (MeasureEditHolds(*this, chunk) && chunk->GetTag() == CMeasureChunk::kVerticalEventTag)
+            chunk->Delete(transaction, nullptr);
+}
+
+void CMeasure::DeleteSelection(CEditTransaction& transaction)
+{
+    if (m_bMeasureSelected) {
+        DeleteContents(transaction, true);
+        return;
+    }
+    if (CTimeSignatureChunk* timeSignature = GetSystemTimeSignature(); timeSignature && timeSignature->IsSelected())
+        timeSignature->Delete(transaction, nullptr);
+    for (CMeasureChunk* chunk : MeasureEditListCopy(*this)) {
+        if (!MeasureEditHolds(*this, chunk))
+            continue;
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(chunk))
+            event->DeleteSelected(transaction);
+        else if (chunk->IsSelected())
+            chunk->Delete(transaction, nullptr);
+    }
+}
+
+// ---- Geometry parameters ------------------------------------------------------------------------
+
+void CMeasure::SetParam(CEditTransaction* transaction, int number, std::int32_t value)
 {
     CScore* score = GetScore();
-    if (!score)
-        return false;
-    transaction.ExecuteOrApply(std::make_unique<COpMeasureRecogRect>(*score, *this, m_imageArea));
-    DeleteContents(transaction, true);
-    // These change nothing now; undo of the deletion re-creates the measure
-    // with its defaults, and their inverses then give its values back.
-    for (int index : kRecordedMeasureParams)
-        transaction.ExecuteOrApply(std::make_unique<COpMeasureParam>(*score, *this, index, GetParam(index)));
-    return transaction.ExecuteOrApply(std::make_unique<COpMeasureDel>(*score, *this));
+    if (transaction && score)
+        transaction->ExecuteOrApply(std::make_unique<COpMeasureParam>(*score, *this, number, value));
+    else
+        SetParamDirect(number, value);
+}
+
+void CMeasure::SetGeometry(CEditTransaction* transaction, std::int32_t spaceAbove, std::int32_t spaceBelow,
+                           std::int32_t lineSpacing)
+{
+    SetParam(transaction, measureParamSpaceAbove, spaceAbove);
+    SetParam(transaction, measureParamSpaceBelow, spaceBelow);
+    SetParam(transaction, measureParamLineSpacing, lineSpacing);
+}
+
+void CMeasure::ScaleGeometry(CEditTransaction& transaction, int percent)
+{
+    SetGeometry(&transaction, percent * m_nSpaceAbove / 100, percent * m_nSpaceBelow / 100,
+                percent * m_nLineSpacing / 100);
 }
 
 void CMeasure::CopySettingsTo(CMeasure& target, CEditTransaction& transaction, bool withVisibility,
                               bool geometryOnly)
 {
-    CScore* score = target.GetScore();
-    if (!score)
-        return;
     std::int32_t spacing = m_nLineSpacing;
     std::int32_t above = m_nSpaceAbove;
     std::int32_t below = m_nSpaceBelow;
@@ -88,22 +248,23 @@ void CMeasure::CopySettingsTo(CMeasure& target, CEditTransaction& transaction, b
         above *= 4;
         below *= 4;
     }
-    auto set = [&](int index, std::int32_t value) {
-        transaction.ExecuteOrApply(std::make_unique<COpMeasureParam>(*score, target, index, value));
-    };
-    set(measureParamSpaceAbove, above);
-    set(measureParamSpaceBelow, below);
-    set(measureParamLineSpacing, spacing);
-    set(measureParamLyricsPosition, m_nLyricsPosition);
+    target.SetGeometry(&transaction, above, below, spacing);
+    target.SetParam(&transaction, measureParamLyricsPosition, m_nLyricsPosition);
     if (geometryOnly)
         return;
-    set(measureParamLineCount, m_nLineCount);
-    set(measureParamFirstLineStep, m_nFirstLineStep);
+    target.SetParam(&transaction, measureParamLineCount, m_nLineCount);
+    target.SetParam(&transaction, measureParamFirstLineStep, m_nFirstLineStep);
     if (!withVisibility)
         return;
-    transaction.ExecuteOrApply(std::make_unique<COpHideMeasure>(*score, target, !m_bShown));
+    MeasureEditShow(target, transaction, m_bShown);
     if (m_bRepeatLast)
-        transaction.ExecuteOrApply(std::make_unique<COpMeasureMakeRepeatLast>(*score, target, true));
+        target.SetRepeatLast(transaction, true);
+}
+
+void CMeasure::ClearSystemMultiRest(CEditTransaction& transaction)
+{
+    if (m_pSystem && m_pSystem->GetMultiRestCount() != 0)
+        m_pSystem->SetMultiRest(transaction, 0);
 }
 
 } // namespace jx

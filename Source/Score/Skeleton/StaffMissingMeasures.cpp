@@ -49,3 +49,20 @@ void CStaff::CreateMissingMeasures()
 }
 
 } // namespace jx
+
+namespace jx {
+
+void CStaff::FillMeasures(CEditTransaction& transaction, ScoreId& idCounter)
+{
+    if (m_pManager && GetIndex() != kNotFound)
+        m_pManager->FillStaffMeasures(static_cast<std::size_t>(GetIndex()), transaction, idCounter);
+}
+
+CMeasure* CStaff::CreateMeasure(std::size_t systemIndex, CEditTransaction& transaction, ScoreId& idCounter)
+{
+    if (!m_pManager || GetIndex() == kNotFound)
+        return nullptr;
+    return m_pManager->CreateMeasure(systemIndex, static_cast<std::size_t>(GetIndex()), transaction, idCounter);
+}
+
+} // namespace jx

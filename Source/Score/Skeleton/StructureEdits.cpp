@@ -4,6 +4,7 @@
 // an open step the same changes are made directly.
 #include "Core/CScoreDocumentCore.h"
 #include "Items/CJumpChunk.h"
+#include "Items/CTimeSignatureChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpBarlineJump.h"
 #include "Operations/COpBarlineParam.h"
@@ -97,6 +98,8 @@ void CSystem::ClearForDeletion(CEditTransaction& transaction)
     for (CBarlineChunk* barline : {m_pStartBarline, m_pEndBarline})
         if (barline)
             barline->SetParam(transaction, barlineParamKind, barline->GetKind());
+    if (TimeSignatureStartsHere())
+        m_pTimeSignature->Delete(transaction, nullptr);
     for (auto& measure : m_measures)
         if (measure)
             measure->DeleteContents(transaction, false);
@@ -108,9 +111,18 @@ bool CSystem::DeleteWithContents(CEditTransaction& transaction)
     CScore* score = part ? part->GetScore() : nullptr;
     if (!score)
         return false;
-    PassOnTimeSignature(transaction);
+    // The time signature, key signatures and clefs starting here go on in
+    // the next column. A clef change inside a measure is handed on first:
+    // the clef in force at the column's end is the one the music after it
+    // was written in, and a starting clef handed over must not replace it.
+    if (CSystem* next = GetNextSystem()) {
+        for (auto& measure : m_measures)
+            if (measure)
+                measure->HandOnClefChange(transaction);
+        HandOverTo(transaction, *next);
+    }
     for (int index = systemParamLineSpacing; index <= systemParamTopOffset; ++index)
-        transaction.ExecuteOrApply(std::make_unique<COpSystemFavSysParam>(*score, *this, index, 0));
+        SetFavSysParam(transaction, index, 0);
     StructureRecordSystemValues(transaction, *score, *this);
     for (auto& measure : m_measures)
         if (measure)
@@ -120,6 +132,8 @@ bool CSystem::DeleteWithContents(CEditTransaction& transaction)
         m_pEndBarline->SetParam(transaction, barlineParamKind, m_pEndBarline->GetKind());
     if (m_pStartBarline)
         StructureRecordGoingBarline(transaction, *score, *m_pStartBarline);
+    if (TimeSignatureStartsHere())
+        m_pTimeSignature->Delete(transaction, nullptr);
     return transaction.ExecuteOrApply(std::make_unique<COpSystemDel>(*score, *this, true));
 }
 

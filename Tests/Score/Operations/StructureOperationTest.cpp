@@ -475,7 +475,7 @@ TEST_F(StructureOperations, ADeletedMeasureLeavesTheMidiRenditionAndARepeatFlagR
     const std::string id = std::to_string(measure.GetObjectId());
     Step([&] { Run<COpMeasureMakeRepeatLast>(score, measure, true); });
     Step([&] { measure.DeleteWithContents(transaction); });
-    EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "invalidate " + id), calls.calls.end());
+    EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "repeat " + id + " on"), calls.calls.end());
     EXPECT_NE(std::find(calls.calls.begin(), calls.calls.end(), "remove " + id), calls.calls.end());
 }
 

@@ -118,6 +118,23 @@ public:
     }
     // "midi <chunk> <kind> <time> <voice> <type> <param1> <param2> <payload length>"
     void SyncMidiEvent(CScoreObject& chunk) override;
+    void ClearMeasure(CScoreObject& measure, CEditTransaction&) override { calls.push_back("clear " + Id(measure)); }
+    void SetMeasureRepeat(CScoreObject& measure, bool repeat) override
+    {
+        calls.push_back("repeat " + Id(measure) + (repeat ? " on" : " off"));
+    }
+    void ExchangeMeasures(CScoreObject& first, CScoreObject& second) override
+    {
+        calls.push_back("exchange " + Id(first) + " " + Id(second));
+    }
+    void SetSystemMeasureCount(CScoreObject& system, int count) override
+    {
+        calls.push_back("measures " + Id(system) + " " + std::to_string(count));
+    }
+    void TakeOverSystem(CScoreObject& target, CScoreObject& source) override
+    {
+        calls.push_back("take over " + Id(target) + " " + Id(source));
+    }
 
     std::vector<std::string> calls;
 
