@@ -109,6 +109,22 @@ int CPageRecognizer::ClassifyGapBarline(int k, int spacing, TBarlineEntry& entry
     return w0 > 4 * t ? 3 : result;
 }
 
+namespace {
+
+// How many columns a vertical stroke of the given height drifts sideways
+// when the page is turned as far as the stave's top line falls, rounded up.
+int CheckGapStrokeLean(const TStaveInfo& stave, int height)
+{
+    const TStaveLines& first = stave.columns[0];
+    const TStaveLines& last = stave.columns[static_cast<std::size_t>(std::max(1, stave.columnCount) - 1)];
+    const int run = last.x - first.x;
+    if (run <= 0 || height <= 0)
+        return 0;
+    return (std::abs(last.y[0] - first.y[0]) * height + run - 1) / run;
+}
+
+} // namespace
+
 int CPageRecognizer::CheckGapStroke(const TStaveInfo& stave, const TShortRect& window, int reference)
 {
     const int t = m_tolerance;
@@ -152,6 +168,11 @@ int CPageRecognizer::CheckGapStroke(const TStaveInfo& stave, const TShortRect& w
         return 1;
 
     const int top = p.top, bottom = p.bottom;
+    // On a turned page the stroke leans as far as the stave lines fall: its
+    // flank columns belong to it, not to its sides.
+    const int lean = CheckGapStrokeLean(stave, bottom - top);
+    a -= lean;
+    b += lean;
     const int L = BarColumnProfile(a - 2 * t, top + t, a, bottom - t, nullptr).maximum;
     const int Rt = BarColumnProfile(b, top + t, b + 2 * t, bottom - t, nullptr).maximum;
     const int S = std::max(L, Rt), D = std::abs(L - Rt);
@@ -161,13 +182,28 @@ int CPageRecognizer::CheckGapStroke(const TStaveInfo& stave, const TShortRect& w
         return 0;
 
     const int half = (top + bottom) / 2;
+    // Ink beside the stroke counts only as far as it touches it: a stem or
+    // an accidental standing apart, past an empty column, is a neighbour
+    // and not part of the stroke's shape.
+    const auto touchingSide = [&](int from, int step, int y0, int y1) {
+        const int x0 = step > 0 ? from : from - 4 * t;
+        const TBarProfile side = BarColumnProfile(x0, y0, x0 + 4 * t, y1, profile);
+        int reach = 0;
+        for (int x = from - (step > 0 ? 0 : 1); x >= side.left && x < side.right; x += step) {
+            const int count = profile[x - side.left];
+            if (count == 0)
+                break;
+            reach = std::max(reach, count);
+        }
+        return reach;
+    };
     // The sides may differ by half a spacing, or by a quarter of the half in
     // a gap more than four spacings high: there a stem hanging from a note
     // beside the barline is shorter than the stroke by far.
     const auto halfHolds = [&](int y0, int y1) {
-        const int leftSide = BarColumnProfile(a - 4 * t, y0, a, y1, nullptr).maximum;
+        const int leftSide = touchingSide(a, -1, y0, y1);
         const int stroke = BarColumnProfile(a, y0, b, y1, nullptr).maximum;
-        const int rightSide = BarColumnProfile(b, y0, b + 4 * t, y1, nullptr).maximum;
+        const int rightSide = touchingSide(b, 1, y0, y1);
         const int unequal = std::max(s / 2, (y1 - y0) / 4);
         return std::abs(leftSide - rightSide) <= unequal && stroke - std::max(leftSide, rightSide) > s / 2;
     };

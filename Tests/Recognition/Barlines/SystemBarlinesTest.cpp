@@ -309,5 +309,70 @@ TEST(SystemBarlinesTest, GapStrokeCheckWorksBeforeRefinement)
     EXPECT_EQ(p.Recognizer().CheckGapStroke(stave, window(800), stave.spacing), 0);
 }
 
+
+// A gap of about nine spacings between two staves of 950 columns, and the
+// gap window of CheckGapStroke round a stroke at x.
+struct TallGapPage {
+    static constexpr int kLowerTop = 360;
+    static constexpr int kGapTop = 100 + 4 * BarlinePage::kSpacing + BarlinePage::kThickness;
+    BarlinePage p{1100, 500};
+
+    TallGapPage()
+    {
+        p.AddStave(100, 1050, 100);
+        p.AddStave(100, 1050, kLowerTop);
+    }
+    TShortRect Window(int x) const
+    {
+        return TShortRect{static_cast<std::int16_t>(x - 10), static_cast<std::int16_t>(kGapTop),
+                          static_cast<std::int16_t>(x + 13), static_cast<std::int16_t>(kLowerTop)};
+    }
+    int Check(int x) { return p.Recognizer().CheckGapStroke(p.Stave(0), Window(x), p.Stave(0).spacing); }
+};
+
+TEST(SystemBarlinesTest, GapStrokeSidesCountOnlyInkTouchingTheStroke)
+{
+    // A stem over the whole lower half of the gap stands 11 columns left of
+    // the barline, past empty columns: a neighbour, not part of the stroke.
+    TallGapPage apart;
+    apart.p.Fill(600, TallGapPage::kGapTop, 603, TallGapPage::kLowerTop);
+    apart.p.Fill(586, 280, 589, TallGapPage::kLowerTop);
+    ASSERT_TRUE(apart.p.Build());
+    EXPECT_EQ(apart.Check(600), 1);
+
+    // The same stem tied to the stroke by a hairline is part of its shape.
+    TallGapPage tied;
+    tied.p.Fill(600, TallGapPage::kGapTop, 603, TallGapPage::kLowerTop);
+    tied.p.Fill(586, 280, 589, TallGapPage::kLowerTop);
+    tied.p.Fill(589, 300, 600, 301);
+    ASSERT_TRUE(tied.p.Build());
+    EXPECT_EQ(tied.Check(600), 0);
+}
+
+TEST(SystemBarlinesTest, GapStrokeLeansAsFarAsTheStaveLinesFall)
+{
+    // A barline three columns wide drifting three columns to the right down
+    // the gap, as on a page turned by about a degree.
+    for (const bool staveFalls : {true, false}) {
+        SCOPED_TRACE(staveFalls);
+        TallGapPage page;
+        for (int y = TallGapPage::kGapTop; y < TallGapPage::kLowerTop; ++y) {
+            const int x = 600 + 3 * (y - TallGapPage::kGapTop) / (TallGapPage::kLowerTop - TallGapPage::kGapTop);
+            page.p.Fill(x, y, x + 3, y + 1);
+        }
+        if (staveFalls) {
+            // The stave record falls 15 rows over its 950 columns.
+            TStaveInfo& stave = page.p.staves->staves[0];
+            TStaveLines& last = stave.columns[static_cast<std::size_t>(stave.columnCount - 1)];
+            for (int i = 0; i < 5; ++i)
+                last.y[static_cast<std::size_t>(i)] += 15;
+        }
+        ASSERT_TRUE(page.p.Build());
+        // Level stave lines leave the flank of the leaning stroke in its
+        // side strip, where it looks like ink beside the stroke.
+        EXPECT_EQ(page.Check(601), staveFalls ? 1 : -1);
+    }
+}
+
 } // namespace
 } // namespace jx
