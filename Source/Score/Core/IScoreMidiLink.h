@@ -46,6 +46,8 @@ public:
     virtual void RemoveArticulationGroups(CScoreObject& chord) = 0;
     // A new group, made for channel -1, is attached to the chord.
     virtual void AddArticulationGroup(CScoreObject& chord, const MidiArticulationGroup& group) = 0;
+    // The length of a MIDI measure column, in score time units.
+    virtual int GetMidiSystemLength(class CMidiSyncObject& midiSystem) = 0;
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
@@ -59,6 +61,7 @@ public:
     void ClearMeasureKey(CScoreObject&) override {}
     void RemoveArticulationGroups(CScoreObject&) override {}
     void AddArticulationGroup(CScoreObject&, const MidiArticulationGroup&) override {}
+    int GetMidiSystemLength(CMidiSyncObject&) override { return 0; }
 };
 
 } // namespace jx

@@ -76,6 +76,10 @@ public:
     // The staves, systems and their contents, then the part.
     void Collect(std::vector<CScoreObject*>& objects) override;
 
+    // ---- Playback order and layout ---------------------------------------------
+    // The systems in the order in which they sound, into the sequence.
+    void BuildPlaybackOrder(class CSystemSequence& sequence);
+
 private:
     // A system manager over the score's id counter (the part keeps its
     // score for later lookups).

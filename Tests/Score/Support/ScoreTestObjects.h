@@ -9,6 +9,7 @@
 #include "Items/CSimpleMeasureChunk.h"
 #include "Items/IScoreDrawContext.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,14 @@ public:
     }
 
     std::vector<std::string> calls;
+
+    // Lengths of MIDI columns by partner; 0 for one not listed.
+    int GetMidiSystemLength(CMidiSyncObject& midiSystem) override
+    {
+        const auto found = systemLengths.find(&midiSystem);
+        return found == systemLengths.end() ? 0 : found->second;
+    }
+    std::map<const CMidiSyncObject*, int> systemLengths;
 
 private:
     static std::string Id(const CScoreObject& object);
