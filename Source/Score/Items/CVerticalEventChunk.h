@@ -199,6 +199,10 @@ public:
     // neighbouring events, in the order of their display voices.
     void SpreadSelectedVoices(CEditTransaction& transaction);
 
+    // ---- Spacing ------------------------------------------------------------------------------------
+    // The largest room right of the event that its voice chunks need; 0 without any.
+    std::int32_t GetMaxRightExtent() const;
+
 private:
     std::array<std::unique_ptr<CChunk>, kEventVoiceSlots> m_voices;
     CVisitingVe* m_pVisitingAbove = nullptr;

@@ -185,6 +185,14 @@ public:
     // change an atom.
     void PassOnTimeSignature(CEditTransaction& transaction);
 
+    // ---- Spacing and line layout -----------------------------------------------
+    // The document option that keeps spacing from widening a column.
+    static constexpr UINT kOptionConstrainMeasureWidths = 8352;
+    // Every measure recomputes its times, then the column is spaced
+    // horizontally (widened when the room does not suffice, unless the
+    // document constrains measure widths).
+    void RetimeAndLayout(CEditTransaction* transaction);
+
 private:
     std::int32_t m_nMultiRestCount = 0;
     int m_nIndex = -1;
