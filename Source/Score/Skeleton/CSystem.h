@@ -192,6 +192,12 @@ public:
     // horizontally (widened when the room does not suffice, unless the
     // document constrains measure widths).
     void RetimeAndLayout(CEditTransaction* transaction);
+    // Display width := width × factor, truncated (a line scales its systems
+    // to fill its width).
+    void ApplyLineScale(double factor);
+    // Sets bit i (bit i % 32 of word i / 32, the mask growing as needed) for
+    // every slot i whose measure is shown; set bits stay set.
+    void AddToLineMask(std::vector<std::uint32_t>& mask) const;
 
 private:
     std::int32_t m_nMultiRestCount = 0;
