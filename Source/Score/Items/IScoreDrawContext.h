@@ -48,6 +48,15 @@ public:
     // (kind 0x80 sharps, 0x20 flats), a staff space apart from x on.
     virtual void DrawKeySignature(std::int32_t x, int kind, int naturalCount, const std::int32_t* naturalSteps,
                                   int count, const std::int32_t* accidentalSteps) = 0;
+
+    // ---- Measures ------------------------------------------------------------------------------
+    // One measure's staff across the width: its lines from the first line's
+    // step up (lines set in the hidden mask left out), the repeat-last sign,
+    // the highlight and the rhythm-error mark; the value is passed through.
+    virtual void DrawStaffLines(int lineCount, std::int32_t firstLineStep, std::int32_t hiddenLines,
+                                std::int32_t width, bool repeatSign, bool highlight, bool rhythmError, int value) = 0;
+    // The count of a multi-measure rest, centred on x.
+    virtual void DrawMultiRestNumber(std::int32_t x, int count) = 0;
 };
 
 // Draw flags handed to CChunk::Draw.

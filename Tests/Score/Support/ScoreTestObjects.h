@@ -152,6 +152,19 @@ public:
     void DrawClefText(std::int32_t x, std::int32_t step, const char* text) override;
     void DrawKeySignature(std::int32_t x, int kind, int naturalCount, const std::int32_t* naturalSteps, int count,
                           const std::int32_t* accidentalSteps) override;
+    // "staff <lines> <first step> <hidden> <width> <repeat> <highlight> <error> <value>"
+    void DrawStaffLines(int lineCount, std::int32_t firstLineStep, std::int32_t hiddenLines, std::int32_t width,
+                        bool repeatSign, bool highlight, bool rhythmError, int value) override
+    {
+        items.push_back("staff " + std::to_string(lineCount) + " " + std::to_string(firstLineStep) + " " +
+                        std::to_string(hiddenLines) + " " + std::to_string(width) + " " + std::to_string(repeatSign) +
+                        " " + std::to_string(highlight) + " " + std::to_string(rhythmError) + " " +
+                        std::to_string(value));
+    }
+    void DrawMultiRestNumber(std::int32_t x, int count) override
+    {
+        items.push_back("multirest " + std::to_string(x) + " " + std::to_string(count));
+    }
 
     std::int32_t visibleFromX = INT32_MIN;
     std::vector<Drawn> drawn;
