@@ -65,6 +65,8 @@ public:
     virtual void SetSystemMeasureCount(CScoreObject& system, int count) = 0;
     // The target system's MIDI system takes over the source's.
     virtual void TakeOverSystem(CScoreObject& target, CScoreObject& source) = 0;
+    // The length of a MIDI measure column, in score time units.
+    virtual int GetMidiSystemLength(class CMidiSyncObject& midiSystem) = 0;
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
@@ -85,6 +87,7 @@ public:
     void ExchangeMeasures(CScoreObject&, CScoreObject&) override {}
     void SetSystemMeasureCount(CScoreObject&, int) override {}
     void TakeOverSystem(CScoreObject&, CScoreObject&) override {}
+    int GetMidiSystemLength(CMidiSyncObject&) override { return 0; }
 };
 
 } // namespace jx

@@ -153,6 +153,8 @@ public:
     // ---- Room, recognition, beams and ties -------------------------------------------------------------
     // Room the chunk needs left of its event, in quarter units of 9/8 staff space.
     virtual std::int32_t GetLeftExtent() const = 0;
+    // Room the chunk needs right of its event, in the same units.
+    virtual std::int32_t GetRightExtent() const { return 0; }
     // The left side of the area it was recognized from.
     virtual std::int32_t GetRecogLeft() const { return m_recogRect.GetRect().left; }
     // In a beam together with a chunk of the event.

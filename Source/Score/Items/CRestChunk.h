@@ -62,7 +62,7 @@ public:
     bool IsOnStaffBelow() const;
     bool IsOnOwnStaff() const;
     // Room right of the event, quarter units of 9/8 staff space.
-    std::int32_t GetRightExtent() const;
+    std::int32_t GetRightExtent() const override;
     // A rest needs no room left of its event.
     std::int32_t GetLeftExtent() const override { return 0; }
 

@@ -200,6 +200,10 @@ public:
     // neighbouring events, in the order of their display voices.
     void SpreadSelectedVoices(CEditTransaction& transaction);
 
+    // ---- Spacing ------------------------------------------------------------------------------------
+    // The largest room right of the event that its voice chunks need; 0 without any.
+    std::int32_t GetMaxRightExtent() const;
+
     // ---- Dynamics in force ---------------------------------------------------------------
     // The dynamic mark whose volume the event's notes take; the link keeps
     // the mark's event list in step.
@@ -211,8 +215,6 @@ public:
 
 private:
     CDynaSymbolChunk* m_pDynamics = nullptr;
-
-private:
     std::array<std::unique_ptr<CChunk>, kEventVoiceSlots> m_voices;
     CVisitingVe* m_pVisitingAbove = nullptr;
     CVisitingVe* m_pVisitingBelow = nullptr;

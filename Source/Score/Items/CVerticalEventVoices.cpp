@@ -21,6 +21,15 @@ std::int32_t CVerticalEventChunk::GetMaxLeftExtent() const
     return largest;
 }
 
+std::int32_t CVerticalEventChunk::GetMaxRightExtent() const
+{
+    std::int32_t largest = 0;
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+        if (const CDurationChunk* chunk = GetDurationVoice(slot))
+            largest = std::max(largest, chunk->GetRightExtent());
+    return largest;
+}
+
 bool CVerticalEventChunk::CanMergeWith(const CVerticalEventChunk& other) const
 {
     if (CountVoices() + other.CountVoices() > kEventVoiceSlots)

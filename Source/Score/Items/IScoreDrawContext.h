@@ -61,6 +61,15 @@ public:
     virtual void DrawMetronome(std::int32_t x, std::int32_t pitch, int beatUnit, int dots, int rate) = 0;
     virtual void DrawRubatoMark(std::int32_t x, std::int32_t pitch, int perMille) = 0;
     virtual void DrawInstrumentChange(std::int32_t x, std::int32_t pitch) = 0;
+
+    // ---- Measures ------------------------------------------------------------------------------
+    // One measure's staff across the width: its lines from the first line's
+    // step up (lines set in the hidden mask left out), the repeat-last sign,
+    // the highlight and the rhythm-error mark; the value is passed through.
+    virtual void DrawStaffLines(int lineCount, std::int32_t firstLineStep, std::int32_t hiddenLines,
+                                std::int32_t width, bool repeatSign, bool highlight, bool rhythmError, int value) = 0;
+    // The count of a multi-measure rest, centred on x.
+    virtual void DrawMultiRestNumber(std::int32_t x, int count) = 0;
 };
 
 // Draw flags handed to CChunk::Draw.

@@ -295,6 +295,9 @@ public:
                          std::int32_t highRight, int headSize, std::int32_t bottomStep, std::int32_t topStep);
 
     void DrawMultimeasureRest(std::int32_t x, int count);
+    void DrawStaffLines(int lineCount, std::int32_t firstLineStep, std::int32_t hiddenLines, std::int32_t width,
+                        bool repeatSign, bool highlight, bool rhythmError, int value) override;
+    void DrawMultiRestNumber(std::int32_t x, int count) override;
     void DrawBeamSegment(std::int32_t length, std::int32_t rise, std::int32_t x, std::int32_t clipLeft,
                          std::int32_t clipRight, std::int32_t pitch, bool grace, bool shortened);
     void DrawBeams(int count, std::int32_t length, std::int32_t rise, std::int32_t x, std::int32_t clipLeft,

@@ -44,6 +44,18 @@ void CScoreDrawContext::DrawMeasure(int lineCount, int bottomStep, int hiddenLin
         DrawGlyphCentred(x + w / 2, StepToY(0x8004), kMeasureRepeatSign);
 }
 
+void CScoreDrawContext::DrawStaffLines(int lineCount, std::int32_t firstLineStep, std::int32_t hiddenLines,
+                                       std::int32_t width, bool repeatSign, bool highlight, bool rhythmError,
+                                       int value)
+{
+    DrawMeasure(lineCount, firstLineStep, hiddenLines, width, repeatSign, highlight, rhythmError, value != 0);
+}
+
+void CScoreDrawContext::DrawMultiRestNumber(std::int32_t x, int count)
+{
+    DrawMultimeasureRest(x, count);
+}
+
 void CScoreDrawContext::DrawMeasureNumberText(std::int32_t x, int pitch, const CString& text)
 {
     if (SetupForCurrentStaff(false) == nullptr)

@@ -367,6 +367,33 @@ private:
     CClefChunk* m_pStartClef = nullptr;
     CClefChunk* m_pEndClef = nullptr;
     CKeySignatureChunk* m_pKeySignature = nullptr;
+
+    // ---- Layout steps of a strip ------------------------------------------------------------
+public:
+    // Flag words of barline boxes.
+    static constexpr std::int32_t kBarlineBoxAtLineStart = 0x04;
+    static constexpr std::int32_t kBarlineBoxAtLineEnd = 0x08;
+    static constexpr std::int32_t kBarlineBox = 0x20;
+    static constexpr std::int32_t kBarlineBoxRepeatSign = 0x40;
+    // The box of the system's start (or end) barline at x, and at a line
+    // start the box of a start repeat's sign, appended to the barline
+    // boxes; with place, the barline lays itself out into the item boxes.
+    // Nothing for a hidden barline unless hidden items are shown.
+    void LayoutBarline(CChunkBoxPool& pool, bool start, std::int32_t x, std::int32_t space, std::vector<int>& items,
+                       std::vector<int>& barlineBoxes, bool place, bool atLineStart, bool atLineEnd,
+                       const struct CMeasurePrefixOffsets& offsets, bool showHidden);
+    // Printing: no highlight and no rhythm-error mark.
+    static constexpr unsigned kDrawForPrinting = 0x80;
+    static constexpr UINT kOptionDisplayRhythmicErrors = 8252;
+    // The staff lines across the system's display width, and a
+    // multi-measure rest's count in the middle of the inner width.
+    void DrawStaff(IScoreDrawContext& context, unsigned flags, int value);
+    // The largest lyric line count of the measure's events (0 without any).
+    void CountLyricLines();
+    std::size_t GetLyricLineCount() const { return m_nLyricLineCount; }
+
+private:
+    std::size_t m_nLyricLineCount = 0;
 };
 
 } // namespace jx

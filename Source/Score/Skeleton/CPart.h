@@ -76,6 +76,13 @@ public:
     // The staves, systems and their contents, then the part.
     void Collect(std::vector<CScoreObject*>& objects) override;
 
+    // ---- Playback order and layout ---------------------------------------------
+    // The systems in the order in which they sound, into the sequence.
+    void BuildPlaybackOrder(class CSystemSequence& sequence);
+    // Lays the systems out on lines and pages anew with the part's page
+    // formats; in the long view all go on one line of one page.
+    void Paginate(class IScorePageLayout& layout, bool longView);
+
 private:
     // A system manager over the score's id counter (the part keeps its
     // score for later lookups).

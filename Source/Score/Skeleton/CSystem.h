@@ -249,6 +249,34 @@ private:
     CBarlineChunk* m_pEndBarline = nullptr;
     CTimeSignatureChunk* m_pTimeSignature = nullptr;
     std::int32_t m_nWrittenLength = 0;
+
+public:
+    // ---- Spacing and line layout -----------------------------------------------
+    // The document option that keeps spacing from widening a column.
+    static constexpr UINT kOptionConstrainMeasureWidths = 8352;
+    // Every measure recomputes its times, then the column is spaced
+    // horizontally (widened when the room does not suffice, unless the
+    // document constrains measure widths).
+    void RetimeAndLayout(CEditTransaction* transaction);
+    // Display width := width × factor, truncated (a line scales its systems
+    // to fill its width).
+    void ApplyLineScale(double factor);
+    // Sets bit i (bit i % 32 of word i / 32, the mask growing as needed) for
+    // every slot i whose measure is shown; set bits stay set.
+    void AddToLineMask(std::vector<std::uint32_t>& mask) const;
+    // Where the line layout starts and ends the column's inner width, from
+    // its left and right edges.
+    std::int32_t GetStartInset() const { return m_nStartInset; }
+    std::int32_t GetEndInset() const { return m_nEndInset; }
+    void SetInsets(std::int32_t start, std::int32_t end)
+    {
+        m_nStartInset = start;
+        m_nEndInset = end;
+    }
+
+private:
+    std::int32_t m_nStartInset = 0;
+    std::int32_t m_nEndInset = 0;
 };
 
 } // namespace jx

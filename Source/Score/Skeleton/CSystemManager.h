@@ -184,6 +184,17 @@ public:
     // end barline, then every staff, then the first start barline.
     virtual void Collect(std::vector<CScoreObject*>& objects);
 
+    // ---- Pagination --------------------------------------------------------------
+    // Title and composer header space on a part's first page.
+    static constexpr std::int32_t kTitleReserve = 4572;
+    static constexpr std::int32_t kComposerReserve = 3048;
+    // Rebuilds the layout's pages: systems side by side on lines while they
+    // fit the usable width (a start barline in mode 2 keeps its system on
+    // the line, one in mode 1 starts a new page outside the long view),
+    // lines on pages while the page takes them, each new page with the next
+    // format of the list.
+    void Paginate(class IScorePageLayout& layout, class CPageFormatList& formats, bool longView);
+
 private:
     void ReindexStaves();
     void RemapAllSystems();

@@ -9,6 +9,7 @@
 #include "Items/CSimpleMeasureChunk.h"
 #include "Items/IScoreDrawContext.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,6 +139,14 @@ public:
 
     std::vector<std::string> calls;
 
+    // Lengths of MIDI columns by partner; 0 for one not listed.
+    int GetMidiSystemLength(CMidiSyncObject& midiSystem) override
+    {
+        const auto found = systemLengths.find(&midiSystem);
+        return found == systemLengths.end() ? 0 : found->second;
+    }
+    std::map<const CMidiSyncObject*, int> systemLengths;
+
 private:
     static std::string Id(const CScoreObject& object);
 };
@@ -173,6 +182,19 @@ public:
     void DrawMetronome(std::int32_t x, std::int32_t pitch, int beatUnit, int dots, int rate) override;
     void DrawRubatoMark(std::int32_t x, std::int32_t pitch, int perMille) override;
     void DrawInstrumentChange(std::int32_t x, std::int32_t pitch) override;
+    // "staff <lines> <first step> <hidden> <width> <repeat> <highlight> <error> <value>"
+    void DrawStaffLines(int lineCount, std::int32_t firstLineStep, std::int32_t hiddenLines, std::int32_t width,
+                        bool repeatSign, bool highlight, bool rhythmError, int value) override
+    {
+        items.push_back("staff " + std::to_string(lineCount) + " " + std::to_string(firstLineStep) + " " +
+                        std::to_string(hiddenLines) + " " + std::to_string(width) + " " + std::to_string(repeatSign) +
+                        " " + std::to_string(highlight) + " " + std::to_string(rhythmError) + " " +
+                        std::to_string(value));
+    }
+    void DrawMultiRestNumber(std::int32_t x, int count) override
+    {
+        items.push_back("multirest " + std::to_string(x) + " " + std::to_string(count));
+    }
 
     std::int32_t visibleFromX = INT32_MIN;
     std::vector<Drawn> drawn;

@@ -1,0 +1,94 @@
+// The steps of a strip's layout that concern one measure.
+#include "Core/CScoreDocumentCore.h"
+#include "Items/CChunkBox.h"
+#include "Items/IScoreDrawContext.h"
+#include "Items/CVerticalEventChunk.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CMeasurePrefixOffsets.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CSystem.h"
+
+#include <algorithm>
+
+namespace jx {
+
+namespace {
+
+// One step above the top line and one below the bottom line of the staff.
+constexpr std::int32_t kMeasureBarlineTop = 0x08800900;
+constexpr std::int32_t kMeasureBarlineBottom = 0x087FFF00;
+
+bool MeasureLayoutIsStartRepeat(std::int32_t kind)
+{
+    return kind == barlineStartRepeat || kind == barlineEndAndStartRepeat || kind == barlineDoubleThenStartRepeat ||
+           kind == barlineFinalThenStartRepeat;
+}
+
+} // namespace
+
+void CMeasure::LayoutBarline(CChunkBoxPool& pool, bool start, std::int32_t x, std::int32_t space,
+                             std::vector<int>& items, std::vector<int>& barlineBoxes, bool place, bool atLineStart,
+                             bool atLineEnd, const CMeasurePrefixOffsets& offsets, bool showHidden)
+{
+    CBarlineChunk* barline = GetBarline(start);
+    if (!barline || (barline->IsHidden() && !showHidden))
+        return;
+    const int index = pool.Allocate();
+    if (index < 0)
+        return;
+    CChunkBox& box = pool.GetAt(index);
+    // The start barline's box spans the barline and its extension from the
+    // strip's start; an end barline's box straddles x.
+    box.SetGeometry(barline, atLineStart ? x : x - space, kMeasureBarlineTop,
+                    start ? space + offsets.barlineExtension : x + space, kMeasureBarlineBottom, x);
+    box.partFlags = kBarlineBox | (atLineStart ? kBarlineBoxAtLineStart : 0) | (atLineEnd ? kBarlineBoxAtLineEnd : 0);
+    barlineBoxes.push_back(index);
+
+    if (place) {
+        ChunkLayoutArgs args;
+        args.xOffset = x;
+        args.staffSpace = space;
+        args.parameter = (atLineStart ? 1 : 0) | (atLineEnd ? 2 : 0);
+        args.showHidden = showHidden;
+        barline->Layout(pool, args, items);
+    }
+
+    if (atLineStart && MeasureLayoutIsStartRepeat(barline->GetKind())) {
+        const int repeatIndex = pool.Allocate();
+        if (repeatIndex < 0)
+            return;
+        const std::int32_t sign = x + offsets.repeatOffset;
+        CChunkBox& repeat = pool.GetAt(repeatIndex);
+        repeat.SetGeometry(barline, sign - space, kMeasureBarlineTop, x + space + offsets.repeatOffset,
+                           kMeasureBarlineBottom, sign);
+        repeat.partFlags = kBarlineBoxRepeatSign | kBarlineBox;
+        barlineBoxes.push_back(repeatIndex);
+    }
+}
+
+void CMeasure::DrawStaff(IScoreDrawContext& context, unsigned flags, int value)
+{
+    const bool printing = (flags & kDrawForPrinting) != 0;
+    const CScore* score = GetScore();
+    const CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
+    const bool showErrors = document && document->GetNumberedOption(kOptionDisplayRhythmicErrors) != 0;
+    const std::int32_t width = m_pSystem ? m_pSystem->GetDisplayWidth() : 0;
+    context.DrawStaffLines(m_nLineCount, m_nFirstLineStep, m_nHiddenLines, width, m_bRepeatLast,
+                           !printing && (m_bMeasureSelected || m_bMeasureHighlighted),
+                           !printing && showErrors && m_bDurationMismatch, value);
+    if (m_pSystem && m_pSystem->GetMultiRestCount() != 0) {
+        const std::int32_t start = m_pSystem->GetStartInset();
+        const std::int32_t x = start + (width - m_pSystem->GetEndInset() - start) / 2;
+        context.DrawMultiRestNumber(x, m_pSystem->GetMultiRestCount());
+    }
+}
+
+void CMeasure::CountLyricLines()
+{
+    m_nLyricLineCount = 0;
+    for (const auto& chunk : m_chunks)
+        if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(chunk.get()))
+            m_nLyricLineCount = std::max(m_nLyricLineCount, event->GetLyricLineCount());
+}
+
+} // namespace jx
