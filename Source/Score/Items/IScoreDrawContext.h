@@ -7,6 +7,7 @@
 namespace jx {
 
 class CChunkBox;
+class CMeasure;
 class CMeasureStrip;
 
 class IScoreDrawContext {
@@ -48,6 +49,15 @@ public:
     // (kind 0x80 sharps, 0x20 flats), a staff space apart from x on.
     virtual void DrawKeySignature(std::int32_t x, int kind, int naturalCount, const std::int32_t* naturalSteps,
                                   int count, const std::int32_t* accidentalSteps) = 0;
+
+    // ---- Measure strips: a staff's measures laid side by side on one line ----------------
+    // x from the strip's left edge as x from the measure's left edge (the
+    // widths of the strip's measures before it subtracted); false when the
+    // measure is not on the strip.
+    virtual bool ToMeasureX(CMeasureStrip* strip, const CMeasure& measure, std::int32_t x,
+                            std::int32_t& measureX) const = 0;
+    // Whether the measure is the strip's first (last) one.
+    virtual bool IsStripEdge(CMeasureStrip* strip, const CMeasure& measure, bool last) const = 0;
 };
 
 // Draw flags handed to CChunk::Draw.

@@ -13,6 +13,7 @@ namespace jx {
 
 class CBarlineChunk;
 class CLnfWriter;
+class CLongChunkData;
 class CScore;
 class CSystemManager;
 
@@ -75,6 +76,9 @@ public:
 
     // The staves, systems and their contents, then the part.
     void Collect(std::vector<CScoreObject*>& objects) override;
+
+    // The span data of that id on any staff of the part, or null.
+    CLongChunkData* FindLongChunkData(ScoreId id) const;
 
 private:
     // A system manager over the score's id counter (the part keeps its

@@ -8,7 +8,9 @@
 #include "Items/CChunk.h"
 #include "Items/CSimpleMeasureChunk.h"
 #include "Items/IScoreDrawContext.h"
+#include "Items/MeasureStripGeometry.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +145,9 @@ public:
     void DrawClefText(std::int32_t x, std::int32_t step, const char* text) override;
     void DrawKeySignature(std::int32_t x, int kind, int naturalCount, const std::int32_t* naturalSteps, int count,
                           const std::int32_t* accidentalSteps) override;
+    bool ToMeasureX(CMeasureStrip* strip, const CMeasure& measure, std::int32_t x,
+                    std::int32_t& measureX) const override;
+    bool IsStripEdge(CMeasureStrip* strip, const CMeasure& measure, bool last) const override;
 
     std::int32_t visibleFromX = INT32_MIN;
     std::vector<Drawn> drawn;
@@ -151,6 +156,8 @@ public:
     std::int32_t staffSpace = 400;
     CMeasureStrip* tablatureStrip = nullptr;
     bool forOutput = false;
+    // The measures laid on each strip, left to right.
+    std::map<CMeasureStrip*, MeasureStripMeasures> stripMeasures;
 
 private:
     CMeasureStrip* m_pStrip = nullptr;
