@@ -9,6 +9,7 @@
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpLongChunk.h"
 #include "Operations/COpMeasureChunk.h"
+#include "Operations/CPasteAssociationsMap.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
@@ -590,6 +591,45 @@ bool CLongChunkData::RemoveThroughOperations(CEditTransaction& transaction)
     const bool done = transaction.Execute(std::make_unique<COpLongChunkDel>(*score, *this));
     transaction.End();
     return done;
+}
+
+CLongChunkData* CLongChunkData::PasteByMarkers(CStaff& target, CEditTransaction& transaction,
+                                               CPasteAssociationsMap& associations, std::int32_t offset)
+{
+    if (!m_pBegin || !m_pEnd || !m_pBegin->GetMeasure() || !m_pEnd->GetMeasure())
+        return nullptr;
+    // A measure pasted with an offset lands in two measures: positions from 0
+    // in the first (moved on by the offset), the rest in the next one.
+    struct Place {
+        CMeasure* measure;
+        std::int32_t position;
+    };
+    const auto place = [&associations, offset](const CLongChunkEnd& marker) {
+        const ScoreId source = marker.GetMeasure()->GetObjectId();
+        const std::int32_t position = std::max<std::int32_t>(0, marker.GetPosition());
+        CMeasure* measure = associations.FindMeasure(source, position);
+        const bool first = measure && measure == associations.FindMeasure(source, 0);
+        return Place{measure, first ? position + offset : position + offset - kMeasureRightEdge};
+    };
+    const Place begin = place(*m_pBegin);
+    const Place end = place(*m_pEnd);
+    IScorePathModel* score = LongChunkPathModel(transaction, &target);
+    if (!begin.measure || !end.measure || !score)
+        return nullptr;
+    const ScoreId id = transaction.NextId();
+    transaction.ExecuteOrApply(std::make_unique<COpLongChunkCreate>(*score, target, m_nTag, id, GetSubtype()));
+    CLongChunkData* copy = target.FindLongChunkData(id);
+    if (!copy)
+        return nullptr;
+    const ScoreId beginId = transaction.NextId();
+    transaction.ExecuteOrApply(std::make_unique<COpLongChunkEndCreate>(*score, *copy, *begin.measure,
+                                                                        m_pBegin->GetTag(), beginId, begin.position));
+    const ScoreId endId = transaction.NextId();
+    transaction.ExecuteOrApply(
+        std::make_unique<COpLongChunkEndCreate>(*score, *copy, *end.measure, m_pEnd->GetTag(), endId, end.position));
+    copy->CopyPropertiesFrom(transaction, *this);
+    associations.Add(m_nId, copy);
+    return copy;
 }
 
 void CLongChunkData::CopyBasePropertiesFrom(CEditTransaction& transaction, CLongChunkData& source)

@@ -162,6 +162,11 @@ protected:
     // The common removal: properties back to their defaults, the members'
     // links and the markers removed, the data last; without history at once.
     bool RemoveThroughOperations(CEditTransaction& transaction);
+    // The paste of kinds with markers: a new span on the target staff with
+    // both markers in the measures their source measures were pasted to,
+    // and this span's properties; nothing unless both measures are there.
+    CLongChunkData* PasteByMarkers(CStaff& target, CEditTransaction& transaction,
+                                   CPasteAssociationsMap& associations, std::int32_t offset);
     // Hidden flag, voice, base pitch, parameter 0 and own name, each an
     // undoable step when it differs.
     void CopyBasePropertiesFrom(CEditTransaction& transaction, CLongChunkData& source);

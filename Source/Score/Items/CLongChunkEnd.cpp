@@ -4,9 +4,16 @@
 #include "Core/CLnfWriter.h"
 #include "Items/CLongChunkData.h"
 #include "Items/IScoreDrawContext.h"
+#include "Operations/CEditTransaction.h"
+#include "Operations/COpMeasureSystemValue.h"
 #include "Skeleton/CMeasure.h"
 
 namespace jx {
+
+namespace {
+// Name of the step that shows or hides a measure.
+constexpr UINT kIdsShowHideMeasureForMarker = 44000;
+} // namespace
 
 CLongChunkEnd::CLongChunkEnd(ScoreId id, std::uint32_t tag) : CMeasureChunk(id, tag) {}
 
@@ -118,6 +125,22 @@ void CLongChunkEnd::MoveToX(const IScoreDrawContext& layout, std::int32_t x, CMe
     }
 }
 
+void CLongChunkEnd::EnterMeasure(CMeasure& measure, CEditTransaction& transaction)
+{
+    SetMeasure(&transaction, measure);
+    // A marker dragged into a hidden measure shows it.
+    IScorePathModel* score = RecordsHistory(&transaction) ? GetPathModel(transaction) : nullptr;
+    if (measure.IsShown())
+        return;
+    if (!score) {
+        measure.SetShown(true);
+        return;
+    }
+    transaction.Begin(kIdsShowHideMeasureForMarker);
+    transaction.Execute(std::make_unique<COpHideMeasure>(*score, measure, false));
+    transaction.End();
+}
+
 void CLongChunkEnd::MoveToPosition(const IScoreDrawContext& layout, CMeasureStrip* strip, std::int32_t position,
                                    CEditTransaction& transaction)
 {
@@ -129,7 +152,7 @@ void CLongChunkEnd::MoveToPosition(const IScoreDrawContext& layout, CMeasureStri
         if (!previous) {
             position = 0;
         } else {
-            SetMeasure(&transaction, *previous);
+            EnterMeasure(*previous, transaction);
             measure = previous;
             const std::int64_t wraps = (-static_cast<std::int64_t>(position) + kMeasureRightEdge - 1) / kMeasureRightEdge;
             position = static_cast<std::int32_t>(position + wraps * kMeasureRightEdge);
@@ -139,7 +162,7 @@ void CLongChunkEnd::MoveToPosition(const IScoreDrawContext& layout, CMeasureStri
         if (!next) {
             position = kMeasureRightEdge;
         } else {
-            SetMeasure(&transaction, *next);
+            EnterMeasure(*next, transaction);
             measure = next;
             const std::int32_t wraps = (position - 1) / kMeasureRightEdge;
             position -= wraps * kMeasureRightEdge;

@@ -55,6 +55,9 @@ public:
                         CEditTransaction& transaction);
 
 private:
+    // Into the neighbouring measure, which is shown when it was hidden.
+    void EnterMeasure(CMeasure& measure, CEditTransaction& transaction);
+
     CLongChunkData* m_pData = nullptr;
 };
 

@@ -3,6 +3,8 @@
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 #include "Items/CLongChunk.h"
+#include "Operations/COpMeasureSystemValue.h"
+#include "Operations/CPasteAssociationsMap.h"
 
 #include <vector>
 
@@ -143,6 +145,8 @@ TEST_F(LongChunk, MarkerDragsAcrossMeasuresStopAtTheStripAndAtTheOtherMarker)
         {0, first, -0x1000, 0, -0x1000},   // so does the staff's first
         {2, second, 0x7000, 2, 0x5FFF},    // one unit before the end marker
     };
+    // A hidden measure the marker enters is shown.
+    Step([&] { transaction.Execute(std::make_unique<COpHideMeasure>(score, Measure(0), true)); });
     for (const Case& c : cases) {
         CTestSpanData* span = MakeSpan(0, c.beginMeasure, 0x1000, 3 > c.beginMeasure ? 2 : 3, 0x6000);
         ASSERT_NE(span, nullptr);
@@ -150,6 +154,7 @@ TEST_F(LongChunk, MarkerDragsAcrossMeasuresStopAtTheStripAndAtTheOtherMarker)
         Step([&] { begin.MoveToPosition(layout, c.strip, c.to, transaction); });
         EXPECT_EQ(begin.GetMeasure(), &Measure(c.wantMeasure)) << c.to;
         EXPECT_EQ(begin.GetPosition(), c.wantPosition) << c.to;
+        EXPECT_TRUE(begin.GetMeasure()->IsShown()) << c.to;
         Step([&] { span->Remove(transaction); });
     }
 }
@@ -275,6 +280,38 @@ TEST_F(LongChunk, ASelectedWriteTakesTheSpanOnlyWhenAMarkerOrItsMeasureIsSelecte
     span->GetEndMarker()->Deselect();
     Measure(1).SelectMeasure();
     EXPECT_EQ(spanChunks(), 1);
+}
+
+TEST_F(LongChunk, APastedSpanLandsWithBothEndsInThePastedMeasures)
+{
+    CTestSpanData* span = MakeSpan(0, 1, 0x1000, 2, 0x6000, 5);
+    ASSERT_NE(span, nullptr);
+    Step([&] { span->SetParamEx(transaction, 0, 11); });
+    // Measures 1 and 2 of the upper staff pasted a quarter measure on into
+    // measures 2 to 4 of the lower one.
+    CPasteAssociationsMap associations;
+    for (std::size_t k : {1u, 2u}) {
+        associations.AddMeasure(Measure(k).GetObjectId(), 0, &Measure(k + 1, 1));
+        associations.AddMeasure(Measure(k).GetObjectId(), 0x6000, &Measure(k + 2, 1));
+    }
+    Step([&] { span->Paste(Staff(1), transaction, associations, nullptr, 0x2000); });
+    ASSERT_EQ(Staff(1).GetLongChunkData().size(), 1u);
+    auto* copy = dynamic_cast<CTestSpanData*>(Staff(1).GetLongChunkData().front());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(associations.Find(span->GetObjectId()), copy);
+    EXPECT_EQ(copy->GetBeginMarker()->GetMeasure(), &Measure(2, 1));
+    EXPECT_EQ(copy->GetBeginMarker()->GetPosition(), 0x3000);
+    EXPECT_EQ(copy->GetEndMarker()->GetMeasure(), &Measure(4, 1));
+    EXPECT_EQ(copy->GetEndMarker()->GetPosition(), 0x0000);
+    EXPECT_EQ(copy->GetSubtype(), 5);
+    EXPECT_EQ(copy->param0, 11);
+    EXPECT_EQ(copy->GetPieces().size(), 3u);
+
+    // Without the end's measure nothing is pasted.
+    CPasteAssociationsMap partial;
+    partial.AddMeasure(Measure(1).GetObjectId(), 0, &Measure(1, 1));
+    Step([&] { span->Paste(Staff(1), transaction, partial, nullptr, 0); });
+    EXPECT_EQ(Staff(1).GetLongChunkData().size(), 1u);
 }
 
 } // namespace

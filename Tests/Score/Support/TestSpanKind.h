@@ -52,6 +52,11 @@ public:
     {
         CopyBasePropertiesFrom(transaction, source);
     }
+    void Paste(CStaff& target, CEditTransaction& transaction, CPasteAssociationsMap& associations,
+               const PasteOptions*, std::int32_t offset) override
+    {
+        PasteByMarkers(target, transaction, associations, offset);
+    }
     bool AttachMember(CChunk& member) override;
     bool DetachMember(CChunk& member) override;
     std::unique_ptr<CLongChunk> CreatePiece(ScoreId id) override { return std::make_unique<CTestSpanPiece>(id); }
