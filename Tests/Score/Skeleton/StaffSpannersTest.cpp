@@ -98,6 +98,30 @@ TEST_F(StaffSpanners, DeleteSpannersEmptiesTheListAndUndoBringsEverySpanBack)
     }
 }
 
+TEST_F(StaffSpanners, DeletingAStaffRecordsItsSpansSoThatUndoBringsThemBack)
+{
+    CTestSpanData* marked = MakeSpan(1, 0, 0x1000, 2, 0x2000);
+    ASSERT_NE(marked, nullptr);
+    const ScoreId bareId = transaction.NextId();
+    Step([&] {
+        transaction.Execute(std::make_unique<COpLongChunkCreate>(score, Staff(1), test::kTestSpanTag, bareId, 3));
+    });
+    const ScoreId markedId = marked->GetObjectId();
+    Step([&] { EXPECT_TRUE(Staff(1).Delete(transaction)); });
+    EXPECT_EQ(Manager().GetStaffCount(), 1u);
+    ASSERT_TRUE(history.Undo());
+    ASSERT_EQ(Manager().GetStaffCount(), 2u);
+    // Made again last first, so the list comes back in reverse order.
+    ASSERT_EQ(Staff(1).GetLongChunkData().size(), 2u);
+    const CLongChunkData* bare = Staff(1).FindLongChunkData(bareId);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->GetSubtype(), 3);
+    const CLongChunkData* back = Staff(1).FindLongChunkData(markedId);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetPieces().size(), 3u);
+    EXPECT_TRUE(CheckPartInvariants(Part()));
+}
+
 TEST_F(StaffSpanners, LoadingRebuildsThePiecesOfEverySpan)
 {
     CTestSpanData* span = MakeSpan(0, 0, 0x1000, 2, 0x2000);
