@@ -6,6 +6,7 @@
 #include "Operations/COpMeasureSystemValue.h"
 #include "Operations/CPasteAssociationsMap.h"
 
+#include <random>
 #include <vector>
 
 namespace jx {
@@ -247,6 +248,24 @@ TEST_F(LongChunk, SpansRoundTripThroughTheScoreFile)
     const CStaff& staff = *loaded.score.GetPart(0)->GetSystemManager()->GetStaff(0);
     ASSERT_EQ(staff.GetLongChunkData().size(), 1u);
     EXPECT_EQ(staff.GetLongChunkData().front()->GetPieces().size(), 4u);
+}
+
+TEST_F(LongChunk, DamagedFilesWithSpansNeverCrashTheLoader)
+{
+    ASSERT_NE(MakeSpan(0, 1, 0x1000, 4, 0x6000), nullptr);
+    ASSERT_NE(MakeSpan(1, 2, 0x2000, 2, 0x3000), nullptr);
+    const Bytes bytes = Write(false);
+    for (std::size_t cut = 0; cut < bytes.size(); cut += 7)
+        test::LoadedScoreWithTable(Bytes(bytes.begin(), bytes.begin() + long(cut)), table);
+    std::mt19937 random(30);
+    for (int round = 0; round < 300; ++round) {
+        Bytes damaged = bytes;
+        for (int k = 0; k < 3; ++k)
+            damaged[6 + random() % (damaged.size() - 6)] = static_cast<std::uint8_t>(random());
+        test::LoadedScoreWithTable loaded(damaged, table);
+        if (loaded.ok)
+            test::DumpScoreModel(loaded.score);
+    }
 }
 
 TEST_F(LongChunk, ASpanWhoseMarkersAreMissingFromTheFileHasNoPieces)
