@@ -9,6 +9,7 @@
 namespace jx {
 
 class CChunkBox;
+class CMeasure;
 class CMeasureStrip;
 
 class IScoreDrawContext {
@@ -70,6 +71,15 @@ public:
                                 std::int32_t width, bool repeatSign, bool highlight, bool rhythmError, int value) = 0;
     // The count of a multi-measure rest, centred on x.
     virtual void DrawMultiRestNumber(std::int32_t x, int count) = 0;
+
+    // ---- Measure strips: a staff's measures laid side by side on one line ----------------
+    // x from the strip's left edge as x from the measure's left edge (the
+    // widths of the strip's measures before it subtracted); false when the
+    // measure is not on the strip.
+    virtual bool ToMeasureX(CMeasureStrip* strip, const CMeasure& measure, std::int32_t x,
+                            std::int32_t& measureX) const = 0;
+    // Whether the measure is the strip's first (last) one.
+    virtual bool IsStripEdge(CMeasureStrip* strip, const CMeasure& measure, bool last) const = 0;
 };
 
 // Draw flags handed to CChunk::Draw.

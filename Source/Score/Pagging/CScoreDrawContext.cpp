@@ -355,3 +355,25 @@ bool CScoreDrawContext::IsInHorizontalRange(const CChunkBox* box, const CRect* c
 }
 
 } // namespace jx
+
+namespace jx {
+
+bool CScoreDrawContext::ToMeasureX(CMeasureStrip* strip, const CMeasure& measure, std::int32_t x,
+                                   std::int32_t& measureX) const
+{
+    const auto found = m_stripMeasures.find(strip);
+    return found != m_stripMeasures.end() && StripXToMeasureX(found->second, measure, x, measureX);
+}
+
+bool CScoreDrawContext::IsStripEdge(CMeasureStrip* strip, const CMeasure& measure, bool last) const
+{
+    const auto found = m_stripMeasures.find(strip);
+    return found != m_stripMeasures.end() && IsStripEdgeMeasure(found->second, measure, last);
+}
+
+void CScoreDrawContext::SetStripMeasures(CMeasureStrip* strip, MeasureStripMeasures measures)
+{
+    m_stripMeasures[strip] = std::move(measures);
+}
+
+} // namespace jx

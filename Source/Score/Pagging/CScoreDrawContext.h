@@ -12,6 +12,7 @@
 #include "Items/CChunkHandle.h"
 #include "Geometry.h"
 #include "Items/IScoreDrawContext.h"
+#include "Items/MeasureStripGeometry.h"
 
 #include <array>
 #include <climits>
@@ -199,6 +200,11 @@ public:
     void DrawClefText(std::int32_t x, std::int32_t step, const char* text) override;
     void DrawKeySignature(std::int32_t x, int kind, int naturalCount, const std::int32_t* naturalSteps, int count,
                           const std::int32_t* accidentalSteps) override;
+    bool ToMeasureX(CMeasureStrip* strip, const CMeasure& measure, std::int32_t x,
+                    std::int32_t& measureX) const override;
+    bool IsStripEdge(CMeasureStrip* strip, const CMeasure& measure, bool last) const override;
+    // The measures the layout laid on the strip, left to right.
+    void SetStripMeasures(CMeasureStrip* strip, MeasureStripMeasures measures);
     // The bare glyph of a clef type in device units (the tablature clef's letters).
     void DrawClefGlyph(int type, bool small, int x, int y);
 
@@ -445,6 +451,7 @@ private:
     std::int32_t m_rowHeight = 0, m_rowCount = 0;
     int m_arrangement = 0;
     std::optional<CRect> m_visibleRect;
+    std::map<const CMeasureStrip*, MeasureStripMeasures> m_stripMeasures;
 };
 
 // The colour options and their defaults, the default colour first.

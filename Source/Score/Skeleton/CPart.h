@@ -13,6 +13,7 @@ namespace jx {
 
 class CBarlineChunk;
 class CLnfWriter;
+class CLongChunkData;
 class CScore;
 class CSystemManager;
 
@@ -82,6 +83,8 @@ public:
     // Lays the systems out on lines and pages anew with the part's page
     // formats; in the long view all go on one line of one page.
     void Paginate(class IScorePageLayout& layout, bool longView);
+    // The span data of that id on any staff of the part, or null.
+    CLongChunkData* FindLongChunkData(ScoreId id) const;
 
 private:
     // A system manager over the score's id counter (the part keeps its

@@ -3,6 +3,8 @@
 #include "Items/CBarlineChunk.h"
 #include "Items/CJumpChunk.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CLongChunkData.h"
+#include "Items/CLongChunkEnd.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
@@ -186,6 +188,7 @@ std::unique_ptr<CPart> CScoreLinker::BuildPart(const PartPlan& plan, CScore& sco
     }
     for (std::size_t s = 0; s < plan.staves.size(); ++s)
         manager.GetStaff(static_cast<int>(s))->FillMissingMeasures();
+    LinkSpans(*part);
     for (std::size_t b = 0; b < plan.barlines.size(); ++b) {
         // Held by the columns from here on, never by a list again.
         CBarlineChunk* barline = Release<CBarlineChunk>(plan.barlines[b]);
@@ -198,6 +201,42 @@ std::unique_ptr<CPart> CScoreLinker::BuildPart(const PartPlan& plan, CScore& sco
             manager.GetSystem(b - 1)->SetBarline(false, barline, nullptr);
     }
     return part;
+}
+
+void CScoreLinker::LinkSpans(CPart& part)
+{
+    // Each staff takes the span data its record lists, in that order; data
+    // no staff lists, or of another kind, stays behind.
+    CSystemManager& manager = *part.GetSystemManager();
+    for (std::size_t s = 0; s < manager.GetStaffCount(); ++s) {
+        CStaff& staff = *manager.GetStaff(static_cast<int>(s));
+        const auto& rows = staff.GetReferenceRows();
+        if (rows.size() < 3)
+            continue;
+        for (ScoreId id : rows[2]) {
+            const auto found = m_index.find(id);
+            if (found == m_index.end())
+                continue;
+            CScoreObject* object = m_objects[static_cast<std::size_t>(found->second)].get();
+            if (!dynamic_cast<CLongChunkData*>(object))
+                continue;
+            if (const int index = Claim(id, object->GetTag()); index >= 0)
+                Release<CLongChunkData>(index)->SetOwner(&staff);
+        }
+    }
+    // Spans and markers find each other by id; a marker whose span is not
+    // there, or a span whose markers are not, stays unlinked.
+    std::vector<CScoreObject*> linked;
+    part.Collect(linked);
+    CScoreIdMap map;
+    for (CScoreObject* object : linked)
+        map[object->GetObjectId()] = object;
+    for (CScoreObject* object : linked)
+        if (dynamic_cast<CLongChunkData*>(object))
+            object->ResolveReferences(map);
+    for (CScoreObject* object : linked)
+        if (dynamic_cast<CLongChunkEnd*>(object))
+            object->ResolveReferences(map);
 }
 
 BOOL CScoreLinker::Link(const std::vector<ScoreId>& partIds, CScore& score, std::vector<std::unique_ptr<CPart>>& parts)

@@ -36,6 +36,8 @@ private:
     BOOL Fail(const char* what, ScoreId id);
     BOOL PlanPart(ScoreId partId, PartPlan& plan);
     std::unique_ptr<CPart> BuildPart(const PartPlan& plan, CScore& score);
+    // The staves take their span data; spans and markers link up.
+    void LinkSpans(CPart& part);
     template <typename T>
     T* Release(int index);
     // Every system takes the time signature its record names.

@@ -9,6 +9,7 @@
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
+#include "Items/CLongChunkData.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
@@ -98,7 +99,7 @@ void CStaff::Read(CLnfReader& reader)
     reader.ReadIdList(m_referenceRows[2]);
 }
 
-void CStaff::Write(CLnfWriter& writer, bool)
+void CStaff::Write(CLnfWriter& writer, bool selectedOnly)
 {
     writer.BeginChunk(kTag, m_nId);
     writer.WriteU32(SkeletonRecordId(GetPart()));
@@ -116,9 +117,18 @@ void CStaff::Write(CLnfWriter& writer, bool)
     for (const CMeasure* measure : m_measures)
         measures.push_back(SkeletonRecordId(measure));
     writer.WriteIdList(measures);
-    // The spanning items' data belongs to item kinds that come later.
-    writer.WriteIdList({});
+    // The spans' data follows the staff's record, selected-only the marked ones.
+    std::vector<CLongChunkData*> spans;
+    std::vector<ScoreId> spanIds;
+    for (CLongChunkData* data : m_spanData)
+        if (!selectedOnly || data->IsCopyMarked()) {
+            spans.push_back(data);
+            spanIds.push_back(data->GetObjectId());
+        }
+    writer.WriteIdList(spanIds);
     writer.EndChunk();
+    for (CLongChunkData* data : spans)
+        data->Write(writer);
 }
 
 // ---- System ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "Skeleton/CStaff.h"
 
+#include "Items/CLongChunkData.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CSystemManager.h"
 
@@ -11,6 +12,12 @@ CStaff::CStaff(ScoreId id) : CScoreObject(kTag, id) {}
 
 CStaff::~CStaff()
 {
+    // Each span deletes its pieces from the measures, which are still there.
+    while (!m_spanData.empty()) {
+        CLongChunkData* data = m_spanData.front();
+        m_spanData.pop_front();
+        delete data;
+    }
     for (CMeasure* measure : m_measures)
         if (measure && measure->GetStaff() == this)
             measure->SetStaff(nullptr);
@@ -84,12 +91,17 @@ void CStaff::SetCopyMark(bool marked)
     for (CMeasure* measure : m_measures)
         if (measure)
             measure->SetCopyMark(marked);
+    for (CLongChunkData* data : m_spanData)
+        data->SetCopyMark(marked);
 }
 
 bool CStaff::MarkCopyFromSelection()
 {
     const bool marked = std::any_of(m_measures.begin(), m_measures.end(),
                                     [](const CMeasure* measure) { return measure && measure->IsCopyMarked(); });
+    // After the measures: a span is marked through its markers' measures.
+    for (CLongChunkData* data : m_spanData)
+        data->MarkCopyFromSelection();
     CScoreObject::SetCopyMark(marked);
     return marked;
 }
@@ -97,6 +109,7 @@ bool CStaff::MarkCopyFromSelection()
 void CStaff::Collect(std::vector<CScoreObject*>& objects)
 {
     objects.push_back(this);
+    objects.insert(objects.end(), m_spanData.begin(), m_spanData.end());
 }
 
 } // namespace jx

@@ -8,6 +8,7 @@
 #include "Tables/CMidiInstrument.h"
 #include "Tables/CPercussionMap.h"
 
+#include <list>
 #include <vector>
 
 namespace jx {
@@ -15,6 +16,7 @@ namespace jx {
 class CDurationChunk;
 class CDynaSymbolChunk;
 class CEditTransaction;
+class CLongChunkData;
 class CLnfWriter;
 class CMeasure;
 class CMeasureChunk;
@@ -162,6 +164,34 @@ public:
     void SetDynamicSymbolVolume(CEditTransaction& transaction, int volume, int kind);
     // Every tempo word of the kind takes the tempo.
     void SetTempoMarkValue(CEditTransaction& transaction, int tempo, int kind);
+    // ---- Spanning items' data: owned here, in insertion order ----------------------
+    // Appends the data, or hands it to SetOwner when another staff owns it.
+    bool AddLongChunkData(CLongChunkData* data);
+    // Every entry of the data goes; the data itself is left as it is.
+    void RemoveLongChunkData(CLongChunkData* data);
+    CLongChunkData* FindLongChunkData(ScoreId id) const;
+    const std::list<CLongChunkData*>& GetLongChunkData() const { return m_spanData; }
+    // The other staff's measures follow this staff's and its spans join this
+    // staff's list in their order; the other keeps empty entries and no span.
+    void TakeOver(CStaff& other);
+    // Every span goes to the target, then each measure hands its items to
+    // the target's measure of the same system.
+    void MoveContentTo(CStaff& target);
+    // Every span makes its pieces again (and lays them out).
+    void UpdateLongChunks();
+    // Every span lays its pieces out again.
+    void UpdateSpans();
+    // Every span removes itself (the first of the list until none is left).
+    void DeleteSpanners(CEditTransaction& transaction);
+    // The spans that lost what they hang on remove themselves.
+    void DeleteIncompleteSpanners(CEditTransaction& transaction);
+    // The spans that answer they may not stay remove themselves.
+    void RemoveInvalidSpans(CEditTransaction& transaction);
+    // Every span moves to the staff of its markers.
+    void RehomeSpanners(CEditTransaction& transaction);
+    void UnhighlightSpanners();
+    // The spans' pieces once every reference is resolved.
+    void AfterLoad() override;
 
 private:
     CSystemManager* m_pManager = nullptr;
@@ -175,6 +205,7 @@ private:
     CPercussionMap m_percussionMap;
     // Every new staff is a barline group of its own.
     std::uint32_t m_nBracketing = 7;
+    std::list<CLongChunkData*> m_spanData;
 };
 
 } // namespace jx

@@ -212,6 +212,8 @@ bool CStaff::Delete(CEditTransaction& transaction)
     CScore* score = part ? part->GetScore() : nullptr;
     if (!score)
         return false;
+    // The spans first, each recorded, so that undo makes them again too.
+    DeleteSpanners(transaction);
     for (CMeasure* measure : std::vector<CMeasure*>(m_measures))
         if (measure)
             measure->DeleteWithContents(transaction);

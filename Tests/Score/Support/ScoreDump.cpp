@@ -3,6 +3,9 @@
 #include "Items/CClefChunk.h"
 #include "Items/CJumpChunk.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CLongChunk.h"
+#include "Items/CLongChunkData.h"
+#include "Items/CLongChunkEnd.h"
 #include "Items/CRestChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CSimpleMeasureChunk.h"
@@ -68,6 +71,22 @@ std::string DumpScoreModel(CScore& score, bool realIds)
             for (int v = 0; v < CStaff::kVoiceCount; ++v)
                 out << " " << int(staff.VoiceInstrument(v).m_nProgram);
             out << "\n";
+            for (CLongChunkData* data : staff.GetLongChunkData()) {
+                out << "  span " << at(data) << " " << ScoreTagText(data->GetTag()) << " sub " << data->GetSubtype()
+                    << " hidden " << data->IsHidden() << " voice " << data->GetVoice() << " pitch "
+                    << data->GetBasePitch() << " p0 " << data->GetParam(0) << " name " << data->GetUncommonName()
+                    << " owner " << at(data->GetOwner()) << " begin " << at(data->GetBeginMarker()) << " end "
+                    << at(data->GetEndMarker()) << " members";
+                std::vector<CScoreObject*> members;
+                data->CollectMembers(members);
+                for (const CScoreObject* member : members)
+                    out << " " << at(member);
+                out << " pieces";
+                for (const CLongChunk* piece : data->GetPieces())
+                    out << " [" << at(piece->GetMeasure()) << " " << piece->GetStartX() << "-" << piece->GetEndX()
+                        << " " << piece->GetLengthBefore() << "/" << piece->GetLengthAfter() << "]";
+                out << "\n";
+            }
         }
         for (std::size_t k = 0; k < manager.GetSystemCount(); ++k) {
             const CSystem& system = *manager.GetSystem(k);
@@ -111,9 +130,13 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                 out << "\n";
                 for (std::size_t i = 0; i < measure.GetChunkCount(); ++i) {
                     const CMeasureChunk& item = *measure.GetChunk(i);
-                    out << "   item " << at(&item) << " " << ScoreTagText(item.GetTag()) << " at "
+                    // A piece's own id changes whenever its span makes it anew.
+                    const auto* piece = dynamic_cast<const CLongChunk*>(&item);
+                    out << "   item " << (piece ? at(piece->GetData()) : at(&item)) << " " << ScoreTagText(item.GetTag()) << " at "
                         << item.GetPosition() << " pitch " << item.GetPitch() << " hidden " << item.IsHidden()
                         << " measure " << at(item.GetMeasure()) << " name " << item.GetUncommonName();
+                    if (const auto* marker = dynamic_cast<const CLongChunkEnd*>(&item))
+                        out << " span " << at(marker->GetData());
                     if (const auto* clef = dynamic_cast<const CClefChunk*>(&item)) {
                         out << " clef " << clef->GetKind() << " strings";
                         for (std::int32_t pitch : clef->GetStringPitches())

@@ -203,3 +203,20 @@ void CRecordingDrawContext::DrawKeySignature(std::int32_t x, int kind, int natur
 }
 
 } // namespace jx::test
+
+namespace jx::test {
+
+bool CRecordingDrawContext::ToMeasureX(CMeasureStrip* strip, const CMeasure& measure, std::int32_t x,
+                                       std::int32_t& measureX) const
+{
+    const auto found = stripMeasures.find(strip);
+    return found != stripMeasures.end() && StripXToMeasureX(found->second, measure, x, measureX);
+}
+
+bool CRecordingDrawContext::IsStripEdge(CMeasureStrip* strip, const CMeasure& measure, bool last) const
+{
+    const auto found = stripMeasures.find(strip);
+    return found != stripMeasures.end() && IsStripEdgeMeasure(found->second, measure, last);
+}
+
+} // namespace jx::test

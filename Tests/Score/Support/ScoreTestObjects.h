@@ -8,6 +8,7 @@
 #include "Items/CChunk.h"
 #include "Items/CSimpleMeasureChunk.h"
 #include "Items/IScoreDrawContext.h"
+#include "Items/MeasureStripGeometry.h"
 
 #include <map>
 #include <memory>
@@ -195,6 +196,9 @@ public:
     {
         items.push_back("multirest " + std::to_string(x) + " " + std::to_string(count));
     }
+    bool ToMeasureX(CMeasureStrip* strip, const CMeasure& measure, std::int32_t x,
+                    std::int32_t& measureX) const override;
+    bool IsStripEdge(CMeasureStrip* strip, const CMeasure& measure, bool last) const override;
 
     std::int32_t visibleFromX = INT32_MIN;
     std::vector<Drawn> drawn;
@@ -203,6 +207,8 @@ public:
     std::int32_t staffSpace = 400;
     CMeasureStrip* tablatureStrip = nullptr;
     bool forOutput = false;
+    // The measures laid on each strip, left to right.
+    std::map<CMeasureStrip*, MeasureStripMeasures> stripMeasures;
 
 private:
     CMeasureStrip* m_pStrip = nullptr;

@@ -1,0 +1,138 @@
+#include "Skeleton/CStaff.h"
+
+#include "Items/CLongChunkData.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CSystemManager.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace jx {
+
+namespace {
+// A pass over a copy of the list asks this before touching a span: an
+// earlier removal may have deleted it.
+bool StaffSpannersListed(const std::list<CLongChunkData*>& spans, const CLongChunkData* data)
+{
+    return std::find(spans.begin(), spans.end(), data) != spans.end();
+}
+} // namespace
+
+bool CStaff::AddLongChunkData(CLongChunkData* data)
+{
+    if (data->GetOwner() != this)
+        return data->SetOwner(this);
+    m_spanData.push_back(data);
+    return true;
+}
+
+void CStaff::RemoveLongChunkData(CLongChunkData* data)
+{
+    m_spanData.remove(data);
+}
+
+CLongChunkData* CStaff::FindLongChunkData(ScoreId id) const
+{
+    for (CLongChunkData* data : m_spanData)
+        if (data->GetObjectId() == id)
+            return data;
+    return nullptr;
+}
+
+void CStaff::TakeOver(CStaff& other)
+{
+    for (CMeasure*& measure : other.m_measures) {
+        if (measure)
+            measure->SetStaff(this);
+        m_measures.push_back(measure);
+        measure = nullptr;
+    }
+    std::list<CLongChunkData*> spans;
+    spans.swap(other.m_spanData);
+    for (CLongChunkData* data : spans)
+        data->SetOwner(this);
+}
+
+void CStaff::MoveContentTo(CStaff& target)
+{
+    std::list<CLongChunkData*> spans;
+    spans.swap(m_spanData);
+    for (CLongChunkData* data : spans)
+        data->SetOwner(&target);
+    const std::size_t count = std::min(m_measures.size(), target.m_measures.size());
+    for (std::size_t i = 0; i < count; ++i)
+        if (m_measures[i] && target.m_measures[i])
+            m_measures[i]->HandOverChunks(*target.m_measures[i]);
+}
+
+void CStaff::UpdateLongChunks()
+{
+    for (CLongChunkData* data : m_spanData)
+        data->RebuildChunks();
+}
+
+void CStaff::UpdateSpans()
+{
+    for (CLongChunkData* data : m_spanData)
+        data->UpdateGeometry();
+}
+
+void CStaff::DeleteSpanners(CEditTransaction& transaction)
+{
+    while (!m_spanData.empty()) {
+        CLongChunkData* first = m_spanData.front();
+        // A removal that fails must not hold the loop: the span leaves the
+        // list without undo then.
+        if (!first->Remove(transaction) && !m_spanData.empty() && m_spanData.front() == first)
+            CLongChunkData::DetachLongChunkData(first);
+    }
+}
+
+void CStaff::DeleteIncompleteSpanners(CEditTransaction& transaction)
+{
+    const std::vector<CLongChunkData*> spans(m_spanData.begin(), m_spanData.end());
+    for (CLongChunkData* data : spans)
+        if (StaffSpannersListed(m_spanData, data) && !data->IsComplete())
+            data->Remove(transaction);
+}
+
+void CStaff::RemoveInvalidSpans(CEditTransaction& transaction)
+{
+    const std::vector<CLongChunkData*> spans(m_spanData.begin(), m_spanData.end());
+    for (CLongChunkData* data : spans)
+        if (StaffSpannersListed(m_spanData, data) && !data->IsValid())
+            data->Remove(transaction);
+}
+
+void CStaff::RehomeSpanners(CEditTransaction& transaction)
+{
+    const std::vector<CLongChunkData*> spans(m_spanData.begin(), m_spanData.end());
+    for (CLongChunkData* data : spans)
+        if (StaffSpannersListed(m_spanData, data))
+            data->UpdateStaff(transaction);
+}
+
+void CStaff::UnhighlightSpanners()
+{
+    for (CLongChunkData* data : m_spanData)
+        data->Unhighlight();
+}
+
+void CStaff::AfterLoad()
+{
+    UpdateLongChunks();
+}
+
+CLongChunkData* CPart::FindLongChunkData(ScoreId id) const
+{
+    const CSystemManager* manager = GetSystemManager();
+    if (!manager)
+        return nullptr;
+    for (std::size_t s = 0; s < manager->GetStaffCount(); ++s)
+        if (CLongChunkData* data = manager->GetStaff(static_cast<int>(s))->FindLongChunkData(id))
+            return data;
+    return nullptr;
+}
+
+} // namespace jx
