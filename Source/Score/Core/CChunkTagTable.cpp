@@ -4,7 +4,9 @@
 #include "Items/CJumpChunk.h"
 #include "Items/CClefChunk.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CNoteChunk.h"
 #include "Items/CRestChunk.h"
+#include "Items/CStemChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
@@ -81,6 +83,8 @@ CChunkTagTable BuildScoreTagTable()
     table.Register(CTimeSignatureChunk::kTag, &CreateTaggedScoreObject<CTimeSignatureChunk>);
     table.Register(CClefChunk::kTag, &CreateTaggedScoreObject<CClefChunk>);
     table.Register(CKeySignatureChunk::kTag, &CreateTaggedScoreObject<CKeySignatureChunk>);
+    table.Register(CStemChunk::kTag, &CreateTaggedScoreObject<CStemChunk>);
+    table.Register(CNoteChunk::kTag, &CreateTaggedScoreObject<CNoteChunk>);
     return table;
 }
 

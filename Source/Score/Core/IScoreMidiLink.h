@@ -46,6 +46,22 @@ public:
     virtual void RemoveArticulationGroups(CScoreObject& chord) = 0;
     // A new group, made for channel -1, is attached to the chord.
     virtual void AddArticulationGroup(CScoreObject& chord, const MidiArticulationGroup& group) = 0;
+
+    // ---- Note heads ----------------------------------------------------------------
+    // A new note of a chord whose measure has a MIDI partner gets its partner.
+    virtual void AddNotePartner(CScoreObject& note) = 0;
+    // The note's partner reads the note again (key, sounding velocity).
+    virtual void RefreshNotePartner(CScoreObject& note) = 0;
+    // The note's partner sounds as a preview (its key, half its length, its
+    // instrument, velocity 85); nothing without a partner.
+    virtual void PlayNotePreview(CScoreObject& note) = 0;
+    // When the MIDI side marks instruments for new notes: the first free
+    // instrument of the note partner's track is marked as fixed; answers that
+    // instrument's identity, 0 when nothing was marked.
+    virtual int MarkNoteInstrument(CScoreObject& note) = 0;
+    // Clears the fixed mark of the instrument with that identity while it
+    // still exists; an identity whose instrument is gone does nothing.
+    virtual void UnmarkInstrument(int instrument) = 0;
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
@@ -59,6 +75,11 @@ public:
     void ClearMeasureKey(CScoreObject&) override {}
     void RemoveArticulationGroups(CScoreObject&) override {}
     void AddArticulationGroup(CScoreObject&, const MidiArticulationGroup&) override {}
+    void AddNotePartner(CScoreObject&) override {}
+    void RefreshNotePartner(CScoreObject&) override {}
+    void PlayNotePreview(CScoreObject&) override {}
+    int MarkNoteInstrument(CScoreObject&) override { return 0; }
+    void UnmarkInstrument(int) override {}
 };
 
 } // namespace jx

@@ -10,6 +10,7 @@
 #include "Items/IScoreDrawContext.h"
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -111,8 +112,33 @@ public:
         calls.push_back("group " + Id(chord) + " " + std::to_string(static_cast<int>(group.kind)) + " " +
                         std::to_string(group.value));
     }
+    void AddNotePartner(CScoreObject& note) override { calls.push_back("note partner " + Id(note)); }
+    void RefreshNotePartner(CScoreObject& note) override { calls.push_back("refresh note " + Id(note)); }
+    void PlayNotePreview(CScoreObject& note) override { calls.push_back("preview " + Id(note)); }
+    // Marks the next instrument of `instruments` that is not yet marked;
+    // "mark <note> <instrument>".
+    int MarkNoteInstrument(CScoreObject& note) override
+    {
+        for (auto& [instrument, marked] : instruments)
+            if (!marked) {
+                marked = true;
+                calls.push_back("mark " + Id(note) + " " + std::to_string(instrument));
+                return instrument;
+            }
+        return 0;
+    }
+    // Instruments removed from `instruments` are gone: nothing is cleared.
+    void UnmarkInstrument(int instrument) override
+    {
+        calls.push_back("unmark " + std::to_string(instrument));
+        for (auto& [id, marked] : instruments)
+            if (id == instrument)
+                marked = false;
+    }
 
     std::vector<std::string> calls;
+    // Instrument identity and its fixed mark, for the note insertions.
+    std::vector<std::pair<int, bool>> instruments;
 
 private:
     static std::string Id(const CScoreObject& object);
