@@ -261,6 +261,8 @@ void CStemChunk::OnNoteListChanged()
 {
     if (m_pBeam)
         m_pBeam->UpdateGeometry();
+    if (CMeasure* measure = GetMeasure())
+        measure->UpdatePitches();
     RefreshArticulationGroups();
 }
 
@@ -316,6 +318,8 @@ void CStemChunk::OnNotesChanged()
     UpdateNoteRange();
     if (m_pBeam)
         m_pBeam->UpdateGeometry();
+    if (CMeasure* measure = GetMeasure())
+        measure->UpdatePitches();
 }
 
 CNoteChunk* CStemChunk::FindNearestNote(const ArcEndPoints& arc, int end, std::int64_t& distance) const

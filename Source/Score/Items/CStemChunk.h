@@ -7,6 +7,7 @@
 
 #include "Items/CDurationChunk.h"
 #include "Items/CStemArticulations.h"
+#include "Items/CVeBaseChunk.h"
 
 #include <array>
 #include <memory>
@@ -14,6 +15,7 @@
 
 namespace jx {
 
+class CClefChunk;
 class CNoteChunk;
 class IMemberSpanData;
 struct ArcEndPoints;
@@ -110,6 +112,15 @@ public:
     void OnNotesChanged();
     // The head the recognized arc's end matches best, or null.
     CNoteChunk* FindNearestNote(const ArcEndPoints& arc, int end, std::int64_t& distance) const;
+
+    // ---- Spelling ----------------------------------------------------------------------------
+    // The written accidentals of the notes on the anchor's staff set their
+    // cells of the state; nothing without a clef or under a percussion or
+    // tablature clef. Accidentals in parentheses change nothing.
+    void ApplyAccidentals(AccidentalTable& state, std::int32_t anchor, const CClefChunk* clef) const;
+    // The notes on the anchor's staff take their diatonic index from the
+    // clef and their alteration from the state.
+    void UpdateSpelling(const AccidentalTable& state, std::int32_t anchor, const CClefChunk* clef);
 
     // ---- Head placement -------------------------------------------------------------------------
     // Which heads stand left and right of the stem, the displaced heads of

@@ -199,6 +199,11 @@ public:
     // neighbouring events, in the order of their display voices.
     void SpreadSelectedVoices(CEditTransaction& transaction);
 
+    // ---- Accidentals of the chords ----------------------------------------------------------
+    // The chords' written accidentals enter the running state under the
+    // clef in force at the event; then the chords spell their notes from it.
+    void UpdateAccidentals(AccidentalTable& running) override;
+
 private:
     std::array<std::unique_ptr<CChunk>, kEventVoiceSlots> m_voices;
     CVisitingVe* m_pVisitingAbove = nullptr;

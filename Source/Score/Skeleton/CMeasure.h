@@ -267,6 +267,12 @@ public:
     // The least common multiple of the voice chunks' resolutions.
     std::int32_t GetRhythmResolution() const;
 
+    // ---- Pitches of the notes -----------------------------------------------------------
+    // The accidental state starts from the key signature and passes through
+    // the events in list order, each spelling its notes with the clef in
+    // force there; the MIDI measure is rendered again.
+    void UpdatePitches();
+
 private:
     CSystem* m_pSystem = nullptr;
     CStaff* m_pStaff = nullptr;

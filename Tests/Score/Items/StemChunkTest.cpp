@@ -4,8 +4,10 @@
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 #include "Items/CChunkBox.h"
+#include "Items/CClefChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
+#include "Skeleton/CStaff.h"
 
 #include <initializer_list>
 
@@ -406,6 +408,35 @@ TEST_F(ChordsInScore, ArticulationToolsAndTheirMidiGroups)
     EXPECT_EQ(std::count_if(midi->calls.begin(), midi->calls.end(),
                             [](const std::string& call) { return call.rfind("group", 0) == 0; }),
               1);
+}
+
+TEST_F(ChordsInScore, AccidentalsHoldForTheRestOfTheMeasureAtTheirOctave)
+{
+    CClefChunk* clef = CClefChunk::Insert(transaction, Measure(0), 0, transaction.NextId());
+    clef->SetKind(transaction, clefTreble);
+    Manager().GetStaff(0)->PropagateClefs();
+    CStemChunk& sharp = Chord(*event, 4, {0});
+    CStemChunk& later = Chord(Event(0x2000), 4, {0, 7});
+    CStemChunk& natural = Chord(Event(0x4000), 4, {0});
+    CStemChunk& last = Chord(Event(0x6000), 4, {0});
+    const auto spelling = [](const CStemChunk& chord, std::size_t k) {
+        const CNoteChunk& note = *chord.GetNotes().at(k);
+        return std::make_pair(note.GetDiatonicIndex(), note.GetAlteration());
+    };
+    Step([&] {
+        sharp.GetFirstNote()->SetAccidental(transaction, kAccidentalSharp);
+        natural.GetFirstNote()->SetAccidental(transaction, kAccidentalNatural | kAccidentalBracketed);
+    });
+    // The bottom line of the treble staff is E above middle C (35).
+    EXPECT_EQ(spelling(sharp, 0), std::make_pair(37, 1));
+    EXPECT_EQ(spelling(later, 0), std::make_pair(37, 1));
+    EXPECT_EQ(spelling(later, 1), std::make_pair(44, 0)) << "another octave";
+    EXPECT_EQ(spelling(natural, 0), std::make_pair(37, 1)) << "a cautionary natural changes nothing";
+    Step([&] { natural.GetFirstNote()->SetAccidental(transaction, kAccidentalNatural); });
+    EXPECT_EQ(spelling(natural, 0), std::make_pair(37, 0));
+    EXPECT_EQ(spelling(last, 0), std::make_pair(37, 0));
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(spelling(last, 0), std::make_pair(37, 1));
 }
 
 TEST_F(ChordsInScore, ChordsAndNotesRoundTripThroughAFile)
