@@ -272,6 +272,13 @@ void CStemChunk::InvalidateMidiMeasure()
         link->InvalidateMeasure(*GetMeasure());
 }
 
+void CStemChunk::LeaveRendition(IScoreMidiLink& link)
+{
+    link.RemoveArticulationGroups(*this);
+    for (const auto& note : m_notes)
+        link.RemovePartner(*note);
+}
+
 CNoteChunk* CStemChunk::GetFirstNote() const
 {
     return m_notes.empty() ? nullptr : m_notes.front().get();

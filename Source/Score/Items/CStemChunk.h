@@ -207,6 +207,8 @@ private:
     // After a change of the notes: beam, MIDI groups and the measure's rendition.
     void OnNoteListChanged();
     void InvalidateMidiMeasure();
+    // The articulation groups and the notes' partners leave the rendition.
+    void LeaveRendition(IScoreMidiLink& link) override;
 
     std::vector<std::unique_ptr<CNoteChunk>> m_notes;
     std::int32_t m_nTopNotePitch = 0;

@@ -200,6 +200,19 @@ TEST_F(ChordOperations, NotesMoveBetweenChordsAndBack)
     EXPECT_EQ(other->GetNoteCount(), 1u);
 }
 
+TEST_F(ChordOperations, ADeletedChordTakesItsGroupsAndNotesOutOfTheRendition)
+{
+    // Taken out of its event and deleted, as a delete atom does, the chord
+    // leaves nothing of itself in the MIDI rendition.
+    const std::string id = std::to_string(other->GetObjectId());
+    const std::string note = std::to_string(other->GetFirstNote()->GetObjectId());
+    midi->calls.clear();
+    EXPECT_EQ(other->DetachFromEvent(true), nullptr);
+    EXPECT_EQ(second->GetVoice(0), nullptr);
+    EXPECT_NE(std::find(midi->calls.begin(), midi->calls.end(), "no groups " + id), midi->calls.end());
+    EXPECT_NE(std::find(midi->calls.begin(), midi->calls.end(), "remove " + note), midi->calls.end());
+}
+
 TEST_F(ChordOperations, StemHandleAndArticulationBoxes)
 {
     // Dragged above the top note the stem goes up from it; inside the chord nothing changes.
