@@ -9,7 +9,9 @@
 #include "Items/CTempoRubatoChunk.h"
 #include "Items/CTempoSymbolChunk.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CNoteChunk.h"
 #include "Items/CRestChunk.h"
+#include "Items/CStemChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
@@ -109,6 +111,8 @@ CChunkTagTable BuildScoreTagTable()
     table.Register(CProgramChangeChunk::kTag, &CreateTaggedScoreObject<CProgramChangeChunk>);
     table.Register(CMetaEvChunk::kTag, &CreateMetaEventScoreObject);
     table.Register(CSysExEvChunk::kTag, &CreateSysExScoreObject);
+    table.Register(CStemChunk::kTag, &CreateTaggedScoreObject<CStemChunk>);
+    table.Register(CNoteChunk::kTag, &CreateTaggedScoreObject<CNoteChunk>);
     return table;
 }
 

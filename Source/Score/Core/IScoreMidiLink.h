@@ -67,6 +67,22 @@ public:
     virtual void TakeOverSystem(CScoreObject& target, CScoreObject& source) = 0;
     // The length of a MIDI measure column, in score time units.
     virtual int GetMidiSystemLength(class CMidiSyncObject& midiSystem) = 0;
+
+    // ---- Note heads ----------------------------------------------------------------
+    // A new note of a chord whose measure has a MIDI partner gets its partner.
+    virtual void AddNotePartner(CScoreObject& note) = 0;
+    // The note's partner reads the note again (key, sounding velocity).
+    virtual void RefreshNotePartner(CScoreObject& note) = 0;
+    // The note's partner sounds as a preview (its key, half its length, its
+    // instrument, velocity 85); nothing without a partner.
+    virtual void PlayNotePreview(CScoreObject& note) = 0;
+    // When the MIDI side marks instruments for new notes: the first free
+    // instrument of the note partner's track is marked as fixed; answers that
+    // instrument's identity, 0 when nothing was marked.
+    virtual int MarkNoteInstrument(CScoreObject& note) = 0;
+    // Clears the fixed mark of the instrument with that identity while it
+    // still exists; an identity whose instrument is gone does nothing.
+    virtual void UnmarkInstrument(int instrument) = 0;
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
@@ -88,6 +104,11 @@ public:
     void SetSystemMeasureCount(CScoreObject&, int) override {}
     void TakeOverSystem(CScoreObject&, CScoreObject&) override {}
     int GetMidiSystemLength(CMidiSyncObject&) override { return 0; }
+    void AddNotePartner(CScoreObject&) override {}
+    void RefreshNotePartner(CScoreObject&) override {}
+    void PlayNotePreview(CScoreObject&) override {}
+    int MarkNoteInstrument(CScoreObject&) override { return 0; }
+    void UnmarkInstrument(int) override {}
 };
 
 } // namespace jx

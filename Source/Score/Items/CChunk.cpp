@@ -50,6 +50,8 @@ void CChunk::WriteChildren(CLnfWriter&, bool) {}
 
 void CChunk::WriteBody(CLnfWriter&, bool) {}
 
+void CChunk::AdoptChildren(std::vector<std::unique_ptr<CScoreObject>>&) {}
+
 void CChunk::WriteChild(CLnfWriter& writer, CChunk& child, bool selectedOnly)
 {
     if (!selectedOnly || child.IsCopyMarked())

@@ -14,6 +14,7 @@
 #include "Items/CChunkHandle.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace jx {
@@ -112,6 +113,11 @@ public:
                           unsigned flags, int parameter);
     // The first id of row 0 (the owner's), for the converter of old files.
     void SetOwnerReferenceId(ScoreId id);
+
+    // ---- Loading owned children -------------------------------------------------
+    // Once the item has its place after reading, it takes the children its
+    // record names out of the read objects. The base owns none.
+    virtual void AdoptChildren(std::vector<std::unique_ptr<CScoreObject>>& objects);
 
 protected:
     // Writes a child chunk unless selected-only mode leaves it out.

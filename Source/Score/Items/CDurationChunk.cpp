@@ -285,9 +285,12 @@ std::unique_ptr<CDurationChunk> CDurationChunk::DetachFromEvent(bool deleteAfter
     CVerticalEventChunk* event = m_pEvent;
     if (!event)
         return nullptr;
-    if (deleteAfter && m_nFermata != 0)
-        if (IScoreMidiLink* link = DurationChunkMidiLink(*this))
-            link->RemoveFermata(*this);
+    if (deleteAfter)
+        if (IScoreMidiLink* link = DurationChunkMidiLink(*this)) {
+            if (m_nFermata != 0)
+                link->RemoveFermata(*this);
+            LeaveRendition(*link);
+        }
     CMeasure* measure = event->GetMeasure();
     std::unique_ptr<CChunk> owned = event->UnregisterVoice(*this);
     m_pEvent = nullptr;
@@ -362,6 +365,8 @@ CDurationChunk* CDurationChunk::GetTiedChord(int) const
 {
     return nullptr;
 }
+
+void CDurationChunk::LeaveRendition(IScoreMidiLink&) {}
 
 // ---- Edits -----------------------------------------------------------------------------------------
 

@@ -179,6 +179,9 @@ protected:
     IScorePathModel* HistoryScore(const CEditTransaction& transaction) const;
     // The measure's times after a change of the chunk's length.
     void RecalcMeasureTimes();
+    // The chunk is about to be deleted: what it put into the MIDI rendition
+    // besides its fermata leaves it. The base put nothing else there.
+    virtual void LeaveRendition(IScoreMidiLink& link);
 
     int m_nCode;
     std::int32_t m_nPartialBeamSide = 1;

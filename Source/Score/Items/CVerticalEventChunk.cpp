@@ -239,6 +239,8 @@ void CVerticalEventChunk::AdoptVoices(std::vector<std::unique_ptr<CScoreObject>>
             object.release();
             int wanted = slot;
             RegisterVoice(std::unique_ptr<CChunk>(chunk), wanted);
+            if (GetVoice(slot) == chunk)
+                chunk->AdoptChildren(objects);
             break;
         }
     }

@@ -212,6 +212,10 @@ public:
     // The velocity a note of the event plays with under the mark in force.
     // Chords scale each note's stored velocity through it.
     int ScaleVelocityByDynamics(int velocity) const;
+    // ---- Accidentals of the chords ----------------------------------------------------------
+    // The chords' written accidentals enter the running state under the
+    // clef in force at the event; then the chords spell their notes from it.
+    void UpdateAccidentals(AccidentalTable& running) override;
 
 private:
     CDynaSymbolChunk* m_pDynamics = nullptr;

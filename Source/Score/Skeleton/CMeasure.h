@@ -340,6 +340,11 @@ public:
     void SetDynamicSymbolVolume(CEditTransaction& transaction, int volume, int kind);
     // Every tempo word of the kind takes the tempo.
     void SetTempoMarkValue(CEditTransaction& transaction, int tempo, int kind);
+    // ---- Pitches of the notes -----------------------------------------------------------
+    // The accidental state starts from the key signature and passes through
+    // the events in list order, each spelling its notes with the clef in
+    // force there; the MIDI measure is rendered again.
+    void UpdatePitches();
 
 private:
     CDynaSymbolChunk* m_pStartDynamics = nullptr;

@@ -67,6 +67,8 @@ CClefChunk* CMeasure::SetStartClefAndRecompute(CClefChunk* clef)
             SetStartClefLink(end);
     }
     SetEndClefLink(end);
+    // The notes are spelled again under the clefs now in force.
+    UpdatePitches();
     return end;
 }
 

@@ -6,7 +6,9 @@
 #include "Items/CLongChunk.h"
 #include "Items/CLongChunkData.h"
 #include "Items/CLongChunkEnd.h"
+#include "Items/CNoteChunk.h"
 #include "Items/CRestChunk.h"
+#include "Items/CStemChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CSimpleMeasureChunk.h"
 #include "Items/CVerticalEventChunk.h"
@@ -160,6 +162,19 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                                 << chunk->IsHidden() << " page " << chunk->GetRecogRect().GetPage();
                             if (const auto* rest = dynamic_cast<const CRestChunk*>(chunk))
                                 out << " base " << rest->GetBasePitch();
+                            if (const auto* chord = dynamic_cast<const CStemChunk*>(chunk)) {
+                                out << " stem " << chord->GetOwnStemHeight() << " half-beam "
+                                    << chord->GetParam(stemParamHalfBeamSide) << " marks";
+                                for (int b = 0; b < kArticulationBytes; ++b)
+                                    out << " " << int(chord->GetArticulations().Get(b));
+                                for (const auto& note : chord->GetNotes())
+                                    out << " {note " << at(note.get()) << " pitch " << note->GetPitch() << " acc "
+                                        << int(note->GetAccidental()) << " velocity " << note->GetVelocity()
+                                        << " head " << note->GetHeadKind() << " left " << note->IsHeadLeftOfStem()
+                                        << " spelling " << note->GetDiatonicIndex() << "/" << note->GetAlteration()
+                                        << " key " << note->GetCachedMidiKey() << " page "
+                                        << note->GetRecogRect().GetPage() << "}";
+                            }
                             out << "]";
                         }
                         for (std::size_t k = 0; k < event->GetLyricLineCount(); ++k) {

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -136,9 +137,33 @@ public:
     void TakeOverSystem(CScoreObject& target, CScoreObject& source) override
     {
         calls.push_back("take over " + Id(target) + " " + Id(source));
+    void AddNotePartner(CScoreObject& note) override { calls.push_back("note partner " + Id(note)); }
+    void RefreshNotePartner(CScoreObject& note) override { calls.push_back("refresh note " + Id(note)); }
+    void PlayNotePreview(CScoreObject& note) override { calls.push_back("preview " + Id(note)); }
+    // Marks the next instrument of `instruments` that is not yet marked;
+    // "mark <note> <instrument>".
+    int MarkNoteInstrument(CScoreObject& note) override
+    {
+        for (auto& [instrument, marked] : instruments)
+            if (!marked) {
+                marked = true;
+                calls.push_back("mark " + Id(note) + " " + std::to_string(instrument));
+                return instrument;
+            }
+        return 0;
+    }
+    // Instruments removed from `instruments` are gone: nothing is cleared.
+    void UnmarkInstrument(int instrument) override
+    {
+        calls.push_back("unmark " + std::to_string(instrument));
+        for (auto& [id, marked] : instruments)
+            if (id == instrument)
+                marked = false;
     }
 
     std::vector<std::string> calls;
+    // Instrument identity and its fixed mark, for the note insertions.
+    std::vector<std::pair<int, bool>> instruments;
 
     // Lengths of MIDI columns by partner; 0 for one not listed.
     int GetMidiSystemLength(CMidiSyncObject& midiSystem) override

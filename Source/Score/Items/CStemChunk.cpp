@@ -1,0 +1,589 @@
+#include "Items/CStemChunk.h"
+
+#include "Core/CChunkTagTable.h"
+#include "Core/CLnfReader.h"
+#include "Core/CLnfWriter.h"
+#include "Core/CScoreDocumentCore.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CRestChunk.h"
+#include "Items/CVerticalEventChunk.h"
+#include "Items/IMemberSpanData.h"
+#include "Operations/CEditTransaction.h"
+#include "Operations/COpDurationChunk.h"
+#include "Operations/COpNote.h"
+#include "Operations/COpStem.h"
+#include "Operations/CPasteAssociationsMap.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CScore.h"
+
+#include <algorithm>
+
+namespace jx {
+
+namespace {
+constexpr std::uint32_t kStemBeamTag = MakeScoreTag("bea-");
+constexpr std::uint32_t kStemTremoloTag = MakeScoreTag("tre-");
+constexpr int kStemFirstNoteTool = 16400;
+constexpr int kStemQuarterNoteTool = 16403;
+
+IScoreMidiLink* StemMidiLink(const CStemChunk& chord)
+{
+    CMeasure* measure = chord.GetMeasure();
+    CScore* score = measure ? measure->GetScore() : nullptr;
+    CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
+    return document ? &document->GetMidiLink() : nullptr;
+}
+
+IScorePathModel* StemInsertScore(const CEditTransaction& transaction, CVerticalEventChunk& event)
+{
+    if (!transaction.IsStepOpen())
+        return nullptr;
+    if (IScorePathModel* score = transaction.GetScoreOverride())
+        return score;
+    CMeasure* measure = event.GetMeasure();
+    return measure ? measure->GetScore() : nullptr;
+}
+} // namespace
+
+CStemChunk::CStemChunk(ScoreId id, int code, int dots)
+    : CDurationChunk(kTag, id, code, dots), m_nStemHeight(m_nCode < 3 ? 0 : kDefaultStemHeight)
+{
+    m_leftLow.fill(kNoLowStep);
+    m_rightLow.fill(kNoLowStep);
+}
+
+CStemChunk::~CStemChunk()
+{
+    // The span data may edit the chord's lists while it lets go: each list
+    // is copied first.
+    if (m_pBeam)
+        m_pBeam->DropMember(*this);
+    if (m_pTremolo)
+        m_pTremolo->DropMember(*this);
+    for (std::vector<IMemberSpanData*>* list : {&m_slurs, &m_dynamicLines, &m_ottavas, &m_trills}) {
+        const std::vector<IMemberSpanData*> spans = *list;
+        for (IMemberSpanData* data : spans)
+            data->DropMember(*this);
+    }
+    // Notes forget their chord before they go, so none reaches back into it.
+    for (auto& note : m_notes)
+        note->SetStem(nullptr);
+    m_notes.clear();
+}
+
+CDurationChunk* CStemChunk::Insert(CEditTransaction& transaction, CVerticalEventChunk& event, int voice, int code)
+{
+    if (voice >= 0 && voice < kEventVoiceSlots) {
+        if (CDurationChunk* occupant = event.GetDurationVoice(voice)) {
+            if (occupant->GetTag() != CRestChunk::kTag)
+                return occupant;
+            occupant->Delete(transaction, nullptr);
+        }
+    }
+    const ScoreId id = transaction.NextId();
+    if (IScorePathModel* score = StemInsertScore(transaction, event)) {
+        transaction.Execute(std::make_unique<COpStemIns>(*score, event, voice, kTag, code, id));
+    } else {
+        const CScoreDocumentCore* document = transaction.GetDocument();
+        COpStemIns::Apply(event, voice, kTag, code, id,
+                          document ? document->GetTagTable() : CChunkTagTable::GetScoreTable());
+    }
+    return AsDurationChunk(event.FindChild(id));
+}
+
+// ---- Record ---------------------------------------------------------------------------------
+
+void CStemChunk::Read(CLnfReader& reader)
+{
+    CDurationChunk::Read(reader);
+    m_articulations.Read(reader);
+    m_nStemHeight = reader.ReadI32();
+    if (reader.GetVersion() >= kLnfVersionHalfBeamSide)
+        m_nPartialBeamSide = reader.ReadU8();
+    reader.ReadIdList(m_referenceRows[2]);
+    reader.ReadIdList(m_referenceRows[1]);
+}
+
+void CStemChunk::WriteBody(CLnfWriter& writer, bool selectedOnly)
+{
+    CDurationChunk::WriteBody(writer, selectedOnly);
+    m_articulations.Write(writer);
+    writer.WriteU32(static_cast<std::uint32_t>(m_nStemHeight));
+    writer.WriteU8(static_cast<std::uint8_t>(m_nPartialBeamSide));
+    std::vector<ScoreId> notes;
+    for (const auto& note : m_notes)
+        if (!selectedOnly || note->IsCopyMarked())
+            notes.push_back(note->GetId());
+    writer.WriteIdList(notes);
+    std::vector<ScoreId> links;
+    if (m_pBeam)
+        links.push_back(m_pBeam->GetSpanObject().GetObjectId());
+    if (m_pTremolo)
+        links.push_back(m_pTremolo->GetSpanObject().GetObjectId());
+    writer.WriteIdList(links);
+}
+
+void CStemChunk::WriteChildren(CLnfWriter& writer, bool selectedOnly)
+{
+    for (const auto& note : m_notes)
+        WriteChild(writer, *note, selectedOnly);
+}
+
+void CStemChunk::AdoptChildren(std::vector<std::unique_ptr<CScoreObject>>& objects)
+{
+    if (m_referenceRows.size() < 3)
+        return;
+    for (ScoreId id : m_referenceRows[2]) {
+        if (id == kNoScoreId || FindChild(id))
+            continue;
+        for (auto& object : objects) {
+            auto* note = dynamic_cast<CNoteChunk*>(object.get());
+            if (!note || note->GetObjectId() != id)
+                continue;
+            object.release();
+            note->SetStem(this);
+            m_notes.emplace_back(note);
+            break;
+        }
+    }
+    for (ScoreId id : m_referenceRows[1]) {
+        for (const auto& object : objects) {
+            if (!object || object->GetObjectId() != id)
+                continue;
+            auto* data = dynamic_cast<IMemberSpanData*>(object.get());
+            if (data && object->GetTag() == kStemBeamTag)
+                m_pBeam = data;
+            else if (data && object->GetTag() == kStemTremoloTag)
+                m_pTremolo = data;
+        }
+    }
+    UpdateNoteRange();
+}
+
+void CStemChunk::AfterLoad()
+{
+    UpdateNoteRange();
+}
+
+// ---- State ----------------------------------------------------------------------------------
+
+CChunk* CStemChunk::FindChild(ScoreId id)
+{
+    for (const auto& note : m_notes)
+        if (note->GetId() == id)
+            return note.get();
+    return nullptr;
+}
+
+void CStemChunk::Collect(std::vector<CScoreObject*>& objects)
+{
+    for (const auto& note : m_notes)
+        note->Collect(objects);
+    CDurationChunk::Collect(objects);
+}
+
+void CStemChunk::Select()
+{
+    CDurationChunk::Select();
+    for (const auto& note : m_notes)
+        note->Select();
+}
+
+void CStemChunk::Deselect()
+{
+    CDurationChunk::Deselect();
+    for (const auto& note : m_notes)
+        note->Deselect();
+}
+
+void CStemChunk::SetCopyMark(bool marked)
+{
+    CDurationChunk::SetCopyMark(marked);
+    for (const auto& note : m_notes)
+        note->SetCopyMark(marked);
+}
+
+bool CStemChunk::MarkCopyFromSelection()
+{
+    // A copied chord takes all its notes along.
+    bool marked = IsSelected();
+    for (const auto& note : m_notes)
+        marked = marked || note->IsSelected();
+    SetCopyMark(marked);
+    return marked;
+}
+
+int CStemChunk::GetGraceKind() const
+{
+    const CVerticalEventChunk* event = GetVerticalEvent();
+    return event ? event->GetGrace() : durationGraceNone;
+}
+
+// ---- Notes ------------------------------------------------------------------------------------
+
+CNoteChunk* CStemChunk::CreateNote(ScoreId id)
+{
+    if (id == kNoScoreId || FindChild(id))
+        return nullptr;
+    CNoteChunk* note = AddNote(std::make_unique<CNoteChunk>(id, 0, 0));
+    if (IScoreMidiLink* link = StemMidiLink(*this))
+        link->AddNotePartner(*note);
+    return note;
+}
+
+CNoteChunk* CStemChunk::AddNote(std::unique_ptr<CNoteChunk> note)
+{
+    if (!note)
+        return nullptr;
+    CNoteChunk* raw = note.get();
+    raw->SetStem(this);
+    m_notes.push_back(std::move(note));
+    UpdateNoteRange();
+    OnNoteListChanged();
+    return raw;
+}
+
+std::unique_ptr<CNoteChunk> CStemChunk::RemoveNote(CNoteChunk& note)
+{
+    const auto found = std::find_if(m_notes.begin(), m_notes.end(),
+                                    [&note](const std::unique_ptr<CNoteChunk>& held) { return held.get() == &note; });
+    if (found == m_notes.end())
+        return nullptr;
+    std::unique_ptr<CNoteChunk> owned = std::move(*found);
+    m_notes.erase(found);
+    owned->SetStem(nullptr);
+    UpdateNoteRange();
+    OnNoteListChanged();
+    return owned;
+}
+
+void CStemChunk::OnNoteListChanged()
+{
+    if (m_pBeam)
+        m_pBeam->UpdateGeometry();
+    if (CMeasure* measure = GetMeasure())
+        measure->UpdatePitches();
+    RefreshArticulationGroups();
+}
+
+void CStemChunk::InvalidateMidiMeasure()
+{
+    if (IScoreMidiLink* link = StemMidiLink(*this))
+        link->InvalidateMeasure(*GetMeasure());
+}
+
+void CStemChunk::LeaveRendition(IScoreMidiLink& link)
+{
+    link.RemoveArticulationGroups(*this);
+    for (const auto& note : m_notes)
+        link.RemovePartner(*note);
+}
+
+CNoteChunk* CStemChunk::GetFirstNote() const
+{
+    return m_notes.empty() ? nullptr : m_notes.front().get();
+}
+
+CNoteChunk* CStemChunk::GetLastNote() const
+{
+    return m_notes.empty() ? nullptr : m_notes.back().get();
+}
+
+CNoteChunk* CStemChunk::GetNextNote(const CNoteChunk* note) const
+{
+    if (!note)
+        return GetFirstNote();
+    for (std::size_t i = 0; i + 1 < m_notes.size(); ++i)
+        if (m_notes[i].get() == note)
+            return m_notes[i + 1].get();
+    return nullptr;
+}
+
+CNoteChunk* CStemChunk::FindNoteByPitch(std::int32_t pitch) const
+{
+    for (const auto& note : m_notes)
+        if (note->GetPitch() == pitch)
+            return note.get();
+    return nullptr;
+}
+
+void CStemChunk::UpdateNoteRange()
+{
+    std::stable_sort(m_notes.begin(), m_notes.end(),
+                     [](const std::unique_ptr<CNoteChunk>& a, const std::unique_ptr<CNoteChunk>& b) {
+                         return a->GetPitch() < b->GetPitch();
+                     });
+    if (!m_notes.empty()) {
+        m_nBottomNotePitch = m_notes.front()->GetPitch();
+        m_nTopNotePitch = m_notes.back()->GetPitch();
+    }
+    LayoutNoteHeads();
+}
+
+void CStemChunk::OnNotesChanged()
+{
+    UpdateNoteRange();
+    if (m_pBeam)
+        m_pBeam->UpdateGeometry();
+    if (CMeasure* measure = GetMeasure())
+        measure->UpdatePitches();
+}
+
+CNoteChunk* CStemChunk::FindNearestNote(const ArcEndPoints& arc, int end, std::int64_t& distance) const
+{
+    CNoteChunk* best = nullptr;
+    distance = 0x7FFFFFFF;
+    for (const auto& note : m_notes) {
+        std::int64_t d = 0;
+        if (note->MatchArcEnd(arc, end, d) && d < distance) {
+            distance = d;
+            best = note.get();
+        }
+    }
+    return best;
+}
+
+// ---- Stem ------------------------------------------------------------------------------------------
+
+std::int32_t CStemChunk::GetEffectiveStemHeight() const
+{
+    if (m_nCode <= 2)
+        return 0;
+    if (m_pBeam && m_nBeamStemHeight != kNoBeamStemHeight)
+        return m_nBeamStemHeight;
+    return m_nStemHeight;
+}
+
+bool CStemChunk::IsStemDown() const
+{
+    return m_nCode <= 2 || GetEffectiveStemHeight() <= 0;
+}
+
+std::int32_t CStemChunk::GetStemHeight() const
+{
+    return m_nCode < 3 ? 0 : m_nStemHeight;
+}
+
+void CStemChunk::SetStemHeightRaw(std::int32_t height)
+{
+    m_nStemHeight = height;
+    LayoutNoteHeads();
+}
+
+void CStemChunk::SetStemHeight(CStemChunk& chord, CEditTransaction& transaction, std::int32_t height)
+{
+    if (IScorePathModel* score = chord.RecordingScore(transaction))
+        transaction.Execute(std::make_unique<COpStemHeight>(*score, chord, height));
+    else
+        chord.SetStemHeightRaw(height);
+}
+
+void CStemChunk::FlipStem(CEditTransaction& transaction, bool force)
+{
+    // A beam turns all its chords together, from its first chord; flipping
+    // the beam itself comes with the beams.
+    if (force || !m_pBeam)
+        SetStemHeight(*this, transaction, -m_nStemHeight);
+}
+
+void CStemChunk::SetStemEnd(std::int32_t pitchWord)
+{
+    const bool down = IsStemDown();
+    m_nBeamStemHeight = pitchWord - (down ? m_nBottomNotePitch : m_nTopNotePitch) * 256;
+    LayoutNoteHeads();
+    if (!m_pBeam)
+        return;
+    const auto* first = dynamic_cast<const CStemChunk*>(m_pBeam->GetFirstMember());
+    const bool firstDown = first ? first->IsStemDown() : false;
+    if (firstDown == IsStemDown())
+        return;
+    // A stem on the other side of the beam reaches past it by the beams it carries.
+    std::int32_t gap = m_nCode < 5 ? -188 : 375 * m_nCode - 1688;
+    if (GetGraceKind() != durationGraceNone)
+        gap /= 2;
+    m_nBeamStemHeight += IsStemDown() ? -gap : gap;
+}
+
+void CStemChunk::OnHandleMoved(CChunkHandle& handle, std::int32_t, std::int32_t y, CEditTransaction& transaction)
+{
+    if (handle.role != kStemEndHandleRole)
+        return;
+    const std::int64_t bottom = std::int64_t{m_nBottomNotePitch} * 256;
+    const std::int64_t top = std::int64_t{m_nTopNotePitch} * 256;
+    if (y >= bottom && y <= top)
+        return;   // inside the chord: the stem stays as it is
+    const std::int64_t height = y < top ? y - bottom : y - top;
+    SetStemHeight(*this, transaction, static_cast<std::int32_t>(height));
+}
+
+// ---- Numbered parameters -------------------------------------------------------------------------------
+
+std::int32_t CStemChunk::GetParam(int index) const
+{
+    switch (index) {
+    case stemParamHalfBeamSide: return m_nPartialBeamSide;
+    case stemParamStaccatoLength: return static_cast<std::uint8_t>(m_articulations.Get(articulationStaccatoLength));
+    case stemParamTenutoLength: return static_cast<std::uint8_t>(m_articulations.Get(articulationTenutoLength));
+    case stemParamAccentVelocity: return static_cast<std::uint8_t>(m_articulations.Get(articulationAccentVelocity));
+    default: return CDurationChunk::GetParam(index);
+    }
+}
+
+bool CStemChunk::SetParamRaw(int index, std::int32_t value)
+{
+    bool changed = true;
+    switch (index) {
+    case stemParamHalfBeamSide: m_nPartialBeamSide = value; break;
+    case stemParamStaccatoLength: m_articulations.Set(articulationStaccatoLength, value); break;
+    case stemParamTenutoLength: m_articulations.Set(articulationTenutoLength, value); break;
+    case stemParamAccentVelocity: m_articulations.Set(articulationAccentVelocity, value); break;
+    default: changed = CDurationChunk::SetParamRaw(index, value); break;
+    }
+    InvalidateMidiMeasure();
+    return changed;
+}
+
+// ---- Articulations --------------------------------------------------------------------------------------
+
+void CStemChunk::SetArticulations(const CStemArticulations& articulations)
+{
+    m_articulations = articulations;
+    RefreshArticulationGroups();
+}
+
+void CStemChunk::ChangeArticulations(CStemChunk& chord, CEditTransaction& transaction,
+                                     const CStemArticulations& articulations)
+{
+    if (IScorePathModel* score = chord.RecordingScore(transaction))
+        transaction.Execute(std::make_unique<COpStemArticulationChg>(*score, chord, articulations));
+    else
+        chord.SetArticulations(articulations);
+}
+
+void CStemChunk::ApplyArticulationTool(CEditTransaction& transaction, int type, bool above)
+{
+    CStemArticulations changed = m_articulations;
+    changed.ApplyArticulationTool(type, above);
+    transaction.Begin(kIdsChangeArticulation);
+    ChangeArticulations(*this, transaction, changed);
+    transaction.End();
+}
+
+void CStemChunk::RefreshArticulationGroups()
+{
+    if (IScoreMidiLink* link = StemMidiLink(*this))
+        m_articulations.RefreshArticulationGroups(*link, *this, GetMeasure());
+}
+
+// ---- Spans ----------------------------------------------------------------------------------------------
+
+bool CStemChunk::IsFirstInBeam() const
+{
+    return m_pBeam && m_pBeam->GetFirstMember() == this;
+}
+
+bool CStemChunk::SetBeamData(IMemberSpanData* beam)
+{
+    if (beam == m_pBeam)
+        return false;
+    m_pBeam = beam;
+    if (beam)
+        beam->OnMemberAdded(*this);
+    LayoutNoteHeads();
+    return true;
+}
+
+bool CStemChunk::IsTremoloStart() const
+{
+    return m_pTremolo && m_pTremolo->GetFirstMember() == this;
+}
+
+void CStemChunk::AddSpan(std::vector<IMemberSpanData*>& list, IMemberSpanData& data)
+{
+    list.push_back(&data);
+    data.OnMemberAdded(*this);
+}
+
+void CStemChunk::RemoveSpan(std::vector<IMemberSpanData*>& list, IMemberSpanData& data)
+{
+    list.erase(std::remove(list.begin(), list.end(), &data), list.end());
+    data.OnMemberRemoved(*this);
+}
+
+// ---- Editing, drawing and tools -------------------------------------------------------------------------
+
+bool CStemChunk::Delete(CEditTransaction& transaction, CChunkBox* box)
+{
+    if (box && (box->partFlags & (kMarksAboveBox | kMarksBelowBox))) {
+        const bool above = (box->partFlags & kMarksAboveBox) != 0;
+        CStemArticulations cleared = m_articulations;
+        if (above)
+            cleared.ClearAbove();
+        else
+            cleared.ClearBelow();
+        transaction.Begin(kIdsDeleteArticulation);
+        if (above ? m_nFermata < 0 : m_nFermata > 0)
+            SetFermata(transaction, 0);
+        ChangeArticulations(*this, transaction, cleared);
+        transaction.End();
+        return true;
+    }
+    IScorePathModel* score = HistoryScore(transaction);
+    transaction.Begin(kIdsDeleteNote);
+    bool deleted = false;
+    if (score) {
+        // Undo makes a new chord and then gives it these values back.
+        ChangeArticulations(*this, transaction, CStemArticulations());
+        SetStemHeight(*this, transaction, m_nStemHeight);
+        SetDots(transaction, 0, false);
+        SetDisplayVoice(transaction, 0);
+        SetFermata(transaction, 0);
+        SetStemParam(transaction, durationParamFermataHold, kDefaultFermataHold);
+        SetHidden(transaction, false);
+    }
+    while (CNoteChunk* note = GetFirstNote()) {
+        if (!note->Delete(transaction, nullptr) && GetFirstNote() == note)
+            break;   // a note that cannot go would keep the loop running
+    }
+    if (score) {
+        deleted = transaction.Execute(std::make_unique<COpStemDel>(*score, *this));
+    } else if (GetVerticalEvent()) {
+        DetachFromEvent(true);   // the chord is gone from here on
+        deleted = true;
+    }
+    transaction.End();
+    return deleted;
+}
+
+CDurationChunk* CStemChunk::PasteInto(CVerticalEventChunk& target, int voice, CEditTransaction& transaction,
+                                      CPasteAssociationsMap& associations)
+{
+    auto* chord = dynamic_cast<CStemChunk*>(Insert(transaction, target, voice, m_nCode));
+    if (!chord)
+        return nullptr;
+    associations.Add(GetObjectId(), chord);
+    SetStemHeight(*chord, transaction, GetStemHeight());
+    chord->SetDisplayVoice(transaction, m_nDisplayVoice);
+    chord->SetFermata(transaction, m_nFermata);
+    chord->SetStemParam(transaction, durationParamFermataHold, m_nFermataHold);
+    chord->SetDots(transaction, m_nDots, false);
+    ChangeArticulations(*chord, transaction, m_articulations);
+    for (const auto& note : m_notes)
+        note->PasteInto(*chord, transaction, associations);
+    return chord;
+}
+
+void CStemChunk::Draw(IScoreDrawContext&, CChunkBox&, unsigned, int) {}
+
+int CStemChunk::GetToolId(CChunkBox* box)
+{
+    if (box && (box->partFlags & kMarksAboveBox))
+        return m_articulations.GetToolIdAbove(m_nFermata);
+    if (box && (box->partFlags & kMarksBelowBox))
+        return m_articulations.GetToolIdBelow(m_nFermata);
+    if (m_nCode >= 1 && m_nCode <= 9 && m_nCode != 4)
+        return kStemFirstNoteTool + m_nCode - 1;
+    return kStemQuarterNoteTool;
+}
+
+} // namespace jx

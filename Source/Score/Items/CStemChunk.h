@@ -1,0 +1,232 @@
+// The chord of the score: one stem in one voice of a vertical event with its
+// duration, the note heads that hang on it (kept sorted by pitch, lowest
+// first), its articulation marks, its stem height, and its links to the
+// spanning items it belongs to (beam, two-chord tremolo, slurs, crescendo
+// lines, ottavas, trills). Its vertical event owns it; it owns its notes.
+#pragma once
+
+#include "Items/CDurationChunk.h"
+#include "Items/CStemArticulations.h"
+#include "Items/CVeBaseChunk.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace jx {
+
+class CClefChunk;
+class CNoteChunk;
+class IMemberSpanData;
+struct ArcEndPoints;
+
+// Stem heights in pitch-word units (256 a step): positive up from the top
+// note, zero or negative down from the bottom note.
+constexpr std::int32_t kDefaultStemHeight = 1792;
+constexpr std::int32_t kNoBeamStemHeight = 0x7FFFFFFF;
+// Extents of the heads on each side: "none".
+constexpr std::int32_t kNoHighStep = 0;
+constexpr std::int32_t kNoLowStep = 0x7FFFFFFF;
+// The stem-end handle.
+constexpr std::int32_t kStemEndHandleRole = 5;
+// Boxes of the marks above and below the chord.
+constexpr std::int32_t kMarksAboveBox = 0x200;
+constexpr std::int32_t kMarksBelowBox = 0x400;
+
+constexpr UINT kIdsChangeArticulation = 44041;
+constexpr UINT kIdsDeleteNote = 44048;
+
+enum StemParam {
+    stemParamHalfBeamSide = 5,
+    stemParamStaccatoLength = 6,
+    stemParamTenutoLength = 7,
+    stemParamAccentVelocity = 8,
+};
+
+// The staves a head extent is kept for.
+enum HeadStaff {
+    headStaffAbove = 0,
+    headStaffOwn = 1,
+    headStaffBelow = 2,
+    kHeadStaves = 3,
+};
+
+// Format version from which a chord's record holds its half-beam side.
+constexpr std::uint16_t kLnfVersionHalfBeamSide = 519;
+
+class CStemChunk : public CDurationChunk {
+public:
+    static constexpr std::uint32_t kTag = MakeScoreTag("stem");
+
+    CStemChunk(ScoreId id, int code, int dots);
+    // For the chunk factory: a quarter chord to be read.
+    explicit CStemChunk(ScoreId id) : CStemChunk(id, 4, 0) {}
+    // Leaves every span that lists it, then deletes its notes.
+    ~CStemChunk() override;
+
+    // The chunk that stands in the voice afterwards: an occupant that is not
+    // a rest stays and comes back; a rest is deleted first. Voice -1 lets
+    // the event choose.
+    static CDurationChunk* Insert(CEditTransaction& transaction, CVerticalEventChunk& event, int voice, int code);
+
+    // ---- Record --------------------------------------------------------------------------
+    void Read(CLnfReader& reader) override;
+    void WriteBody(CLnfWriter& writer, bool selectedOnly) override;
+    void WriteChildren(CLnfWriter& writer, bool selectedOnly) override;
+    // Takes from read objects the notes its record names.
+    void AdoptChildren(std::vector<std::unique_ptr<CScoreObject>>& objects) override;
+    void AfterLoad() override;
+
+    // ---- State -----------------------------------------------------------------------------
+    bool HasContent() const override { return !m_notes.empty(); }
+    CChunk* FindChild(ScoreId id) override;
+    void Collect(std::vector<CScoreObject*>& objects) override;
+    void Select() override;
+    void Deselect() override;
+    void SetCopyMark(bool marked) override;
+    bool MarkCopyFromSelection() override;
+    int GetGraceKind() const override;
+    bool IsInTremolo() const override { return m_pTremolo != nullptr; }
+
+    // ---- Notes ------------------------------------------------------------------------------
+    const std::vector<std::unique_ptr<CNoteChunk>>& GetNotes() const { return m_notes; }
+    std::size_t GetNoteCount() const { return m_notes.size(); }
+    // A new note with the id, pitch 0 and no accidental, with its MIDI
+    // partner; null when the id is taken.
+    CNoteChunk* CreateNote(ScoreId id);
+    // Takes the note in (it learns its chord) and re-sorts.
+    CNoteChunk* AddNote(std::unique_ptr<CNoteChunk> note);
+    // Lets the note go to the caller; null when it is not one of the chord's.
+    std::unique_ptr<CNoteChunk> RemoveNote(CNoteChunk& note);
+    CNoteChunk* GetFirstNote() const;
+    CNoteChunk* GetLastNote() const;
+    // The first note for null; null after the last or for a stranger.
+    CNoteChunk* GetNextNote(const CNoteChunk* note) const;
+    CNoteChunk* FindNoteByPitch(std::int32_t pitch) const;
+    std::int32_t GetTopNotePitch() const { return m_nTopNotePitch; }
+    std::int32_t GetBottomNotePitch() const { return m_nBottomNotePitch; }
+    // Re-sorts (equal pitches keep their order), refreshes the range while
+    // notes remain and places the heads again.
+    void UpdateNoteRange();
+    // A note's pitch or accidental changed.
+    void OnNotesChanged();
+    // The head the recognized arc's end matches best, or null.
+    CNoteChunk* FindNearestNote(const ArcEndPoints& arc, int end, std::int64_t& distance) const;
+
+    // ---- Spelling ----------------------------------------------------------------------------
+    // The written accidentals of the notes on the anchor's staff set their
+    // cells of the state; nothing without a clef or under a percussion or
+    // tablature clef. Accidentals in parentheses change nothing.
+    void ApplyAccidentals(AccidentalTable& state, std::int32_t anchor, const CClefChunk* clef) const;
+    // The notes on the anchor's staff take their diatonic index from the
+    // clef and their alteration from the state.
+    void UpdateSpelling(const AccidentalTable& state, std::int32_t anchor, const CClefChunk* clef);
+
+    // ---- Head placement -------------------------------------------------------------------------
+    // Which heads stand left and right of the stem, the displaced heads of
+    // seconds, and the extents of each side per staff.
+    void LayoutNoteHeads();
+    bool HasDisplacedHead() const { return m_bHasDisplacedHead != 0; }
+    std::int32_t GetLeftHigh(int staff) const { return m_leftHigh.at(static_cast<std::size_t>(staff)); }
+    std::int32_t GetLeftLow(int staff) const { return m_leftLow.at(static_cast<std::size_t>(staff)); }
+    std::int32_t GetRightHigh(int staff) const { return m_rightHigh.at(static_cast<std::size_t>(staff)); }
+    std::int32_t GetRightLow(int staff) const { return m_rightLow.at(static_cast<std::size_t>(staff)); }
+    // Room left of the event for the accidentals, quarter head widths.
+    std::int32_t GetLeftExtent() const override;
+
+    // ---- Stem ---------------------------------------------------------------------------------------
+    // 0 without a stem; the beam's height while beamed; else the own one.
+    std::int32_t GetEffectiveStemHeight() const;
+    bool IsStemDown() const;
+    // The own height, 0 without a stem.
+    std::int32_t GetStemHeight() const;
+    std::int32_t GetOwnStemHeight() const { return m_nStemHeight; }
+    std::int32_t GetBeamStemHeight() const { return m_nBeamStemHeight; }
+    // Without undo: the own height, heads placed again.
+    void SetStemHeightRaw(std::int32_t height);
+    // An atom in the open step, directly without one.
+    static void SetStemHeight(CStemChunk& chord, CEditTransaction& transaction, std::int32_t height);
+    void FlipStem(CEditTransaction& transaction, bool force);
+    // The beam asks for the stem to end at the pitch word.
+    void SetStemEnd(std::int32_t pitchWord);
+    // The stem-end handle dragged to pitch word y.
+    void OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int32_t y, CEditTransaction& transaction) override;
+
+    // ---- Numbered parameters ------------------------------------------------------------------------
+    // 5 half-beam side, 6 to 8 the articulation percentages.
+    std::int32_t GetParam(int index) const override;
+    bool SetParamRaw(int index, std::int32_t value) override;
+
+    // ---- Articulations ------------------------------------------------------------------------------
+    const CStemArticulations& GetArticulations() const { return m_articulations; }
+    // Without undo: the record, and the MIDI groups made anew.
+    void SetArticulations(const CStemArticulations& articulations);
+    // An atom in the open step, directly without one.
+    static void ChangeArticulations(CStemChunk& chord, CEditTransaction& transaction,
+                                    const CStemArticulations& articulations);
+    // Step "Change articulation".
+    void ApplyArticulationTool(CEditTransaction& transaction, int type, bool above);
+    void RefreshArticulationGroups();
+
+    // ---- Spans ------------------------------------------------------------------------------------------
+    IMemberSpanData* GetBeamData() const { return m_pBeam; }
+    bool IsBeamed() const { return m_pBeam != nullptr; }
+    bool IsFirstInBeam() const;
+    // False when it is the beam already; heads placed again otherwise.
+    bool SetBeamData(IMemberSpanData* beam);
+    IMemberSpanData* GetTremoloData() const { return m_pTremolo; }
+    void SetTremoloData(IMemberSpanData* tremolo) { m_pTremolo = tremolo; }
+    bool IsTremoloStart() const;
+    void AddSlur(IMemberSpanData& data) { AddSpan(m_slurs, data); }
+    void RemoveSlur(IMemberSpanData& data) { RemoveSpan(m_slurs, data); }
+    void AddDynamicLine(IMemberSpanData& data) { AddSpan(m_dynamicLines, data); }
+    void RemoveDynamicLine(IMemberSpanData& data) { RemoveSpan(m_dynamicLines, data); }
+    void AddOttava(IMemberSpanData& data) { AddSpan(m_ottavas, data); }
+    void RemoveOttava(IMemberSpanData& data) { RemoveSpan(m_ottavas, data); }
+    void AddTrill(IMemberSpanData& data) { AddSpan(m_trills, data); }
+    void RemoveTrill(IMemberSpanData& data) { RemoveSpan(m_trills, data); }
+    const std::vector<IMemberSpanData*>& GetSlurs() const { return m_slurs; }
+    const std::vector<IMemberSpanData*>& GetDynamicLines() const { return m_dynamicLines; }
+    const std::vector<IMemberSpanData*>& GetOttavas() const { return m_ottavas; }
+    const std::vector<IMemberSpanData*>& GetTrills() const { return m_trills; }
+
+    // ---- Editing, drawing and tools -------------------------------------------------------------------
+    // A box of the marks above or below takes those marks away; otherwise
+    // the chord and its notes go in one step, their values first brought
+    // back to a new chord's.
+    bool Delete(CEditTransaction& transaction, CChunkBox* box) override;
+    CDurationChunk* PasteInto(CVerticalEventChunk& target, int voice, CEditTransaction& transaction,
+                              CPasteAssociationsMap& associations) override;
+    // The chord is drawn by the layout of chords.
+    void Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int parameter) override;
+    int GetToolId(CChunkBox* box) override;
+
+private:
+    void AddSpan(std::vector<IMemberSpanData*>& list, IMemberSpanData& data);
+    void RemoveSpan(std::vector<IMemberSpanData*>& list, IMemberSpanData& data);
+    // After a change of the notes: beam, MIDI groups and the measure's rendition.
+    void OnNoteListChanged();
+    void InvalidateMidiMeasure();
+    // The articulation groups and the notes' partners leave the rendition.
+    void LeaveRendition(IScoreMidiLink& link) override;
+
+    std::vector<std::unique_ptr<CNoteChunk>> m_notes;
+    std::int32_t m_nTopNotePitch = 0;
+    std::int32_t m_nBottomNotePitch = 0;
+    std::array<std::int32_t, kHeadStaves> m_leftHigh{};
+    std::array<std::int32_t, kHeadStaves> m_leftLow{};
+    std::array<std::int32_t, kHeadStaves> m_rightHigh{};
+    std::array<std::int32_t, kHeadStaves> m_rightLow{};
+    CStemArticulations m_articulations;
+    std::uint8_t m_bHasDisplacedHead = 0;
+    std::int32_t m_nStemHeight;
+    std::int32_t m_nBeamStemHeight = kNoBeamStemHeight;
+    IMemberSpanData* m_pBeam = nullptr;
+    IMemberSpanData* m_pTremolo = nullptr;
+    std::vector<IMemberSpanData*> m_slurs;
+    std::vector<IMemberSpanData*> m_dynamicLines;
+    std::vector<IMemberSpanData*> m_ottavas;
+    std::vector<IMemberSpanData*> m_trills;
+};
+
+} // namespace jx
