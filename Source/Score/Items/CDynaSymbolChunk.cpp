@@ -5,6 +5,7 @@
 #include "Core/IScoreMidiLink.h"
 #include "Core/LnfTextEncoding.h"
 #include "Items/CChunkBox.h"
+#include "Items/CNoteBaseChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Items/IScoreDrawContext.h"
 #include "Items/ScoreItemTools.h"
@@ -120,9 +121,8 @@ int CDynaSymbolChunk::ScaleVelocity(const CDynaSymbolChunk* mark, int velocity)
 {
     // Kinds 0-2 have no volume of their own: scaling by it would silence
     // every note after the mark.
-    if (!mark || mark->m_nVolume <= 0)
-        return velocity;
-    return std::clamp(velocity * mark->m_nVolume / kNeutralDynamicsVolume, 0, 127);
+    const int volume = mark && mark->m_nVolume > 0 ? mark->m_nVolume : kNoDynamicsVolume;
+    return CNoteBaseChunk::SoundingVelocity(velocity, volume, false);
 }
 
 // ---- Text and width ------------------------------------------------------------------------------

@@ -17,8 +17,6 @@ class CVerticalEventChunk;
 constexpr UINT kIdsDynamicSymbolProperties = 44109;
 // The option of kind 0; kinds 0-15 follow it.
 constexpr UINT kOptionDynamicVolumeFirst = 1031;
-// The velocity a note of volume-neutral dynamics keeps.
-constexpr int kNeutralDynamicsVolume = 85;
 
 class CDynaSymbolChunk : public CSimpleMeasureChunk {
 public:

@@ -2,6 +2,7 @@
 
 #include "Core/CScoreDocumentCore.h"
 #include "Items/CDurationChunk.h"
+#include "Items/CDynaSymbolChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpNote.h"
@@ -80,7 +81,8 @@ std::int32_t CNoteBaseChunk::SoundingVelocity(std::int32_t velocity, std::int32_
         v = v * volume / kNeutralDynamicsVolume;
     if (grace)
         v = v * 5 / 4;
-    return static_cast<std::int32_t>(v);
+    // A loud mark or a grace accent must not leave the MIDI range.
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, 127));
 }
 
 std::int32_t CNoteBaseChunk::VelocityFromMidi(std::int32_t midiVelocity, std::int32_t volume)
@@ -95,9 +97,11 @@ std::int32_t CNoteBaseChunk::VelocityFromMidi(std::int32_t midiVelocity, std::in
 
 std::int32_t CNoteBaseChunk::GetDynamicsVolume() const
 {
-    // The dynamics marks of the staff are not in the model yet; until they
-    // are, every note plays as written.
-    return kNoDynamicsVolume;
+    // The mark the staff's dynamics chain put in force at the chord's event;
+    // marks without a volume of their own leave the note as written.
+    const CVerticalEventChunk* event = m_pStem ? m_pStem->GetVerticalEvent() : nullptr;
+    const CDynaSymbolChunk* mark = event ? event->GetDynamics() : nullptr;
+    return mark && mark->GetVolume() > 0 ? mark->GetVolume() : kNoDynamicsVolume;
 }
 
 std::int32_t CNoteBaseChunk::GetSoundingVelocity() const

@@ -1,6 +1,8 @@
 #include "Items/DynamicsTempoMidiFixture.h"
 
 #include "Core/CLnfWriter.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CPasteAssociationsMap.h"
 
@@ -106,6 +108,34 @@ TEST_F(DynamicsTempoMidiFixture, TheChainCarriesMarksToEventsAndLaterMeasuresAnd
     EXPECT_EQ(back->GetVolume(), 64);
     EXPECT_EQ(after->GetDynamics(), back);
     EXPECT_EQ(next->ScaleVelocityByDynamics(85), 64);
+}
+
+TEST_F(DynamicsTempoMidiFixture, NotesOfChordsSoundAtTheMarkInForceAtTheirEvent)
+{
+    CNoteChunk* before = nullptr;
+    CNoteChunk* after = nullptr;
+    CDynaSymbolChunk* mark = nullptr;
+    Step([&] {
+        auto AddNote = [&](std::int32_t position) {
+            CVerticalEventChunk* event = CVerticalEventChunk::Insert(transaction, Measure(0), position);
+            auto* chord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, *event, -1, 5));
+            return CNoteChunk::Insert(transaction, *chord, 0x88004);
+        };
+        before = AddNote(0x2000);
+        after = AddNote(0x6000);
+        mark = CDynaSymbolChunk::Insert(transaction, Measure(0), 7, 0x4000);
+    });
+    ASSERT_TRUE(before && after && mark);
+    EXPECT_EQ(before->GetSoundingVelocity(), 85);
+    EXPECT_EQ(after->GetSoundingVelocity(), 80);
+    // A velocity typed in the MIDI editor under the mark sounds as typed.
+    Step([&] { after->SetVelocityFromMidi(transaction, 80); });
+    EXPECT_EQ(after->GetVelocity(), 85);
+    // The loudest mark and a grace accent stay within the MIDI range.
+    Step([&] { mark->ChangeVolume(transaction, 127); });
+    after->GetStem()->GetVerticalEvent()->SetGraceRaw(graceAcciaccatura);
+    Step([&] { after->SetVelocity(transaction, 127); });
+    EXPECT_EQ(after->GetSoundingVelocity(), 127);
 }
 
 TEST_F(DynamicsTempoMidiFixture, DynamicMarkEditsUndoAndRedoExactly)

@@ -1,4 +1,4 @@
-#include "Support/TestSpanData.h"
+#include "Support/TestMemberSpan.h"
 #include "Support/TimingFixture.h"
 
 #include "Core/CLnfReader.h"
@@ -53,7 +53,7 @@ TEST(StemChunk, StemHeightFollowsTheDurationCodeAndTheBeam)
         EXPECT_EQ(chord.GetOwnStemHeight(), c.height);
         EXPECT_EQ(chord.IsStemDown(), c.down);
     }
-    test::CTestSpanData beam("bea-", 7);   // outlives the chord that lists it
+    test::CTestMemberSpan beam("bea-", 7);   // outlives the chord that lists it
     CStemChunk chord(1, 5, 0);
     EXPECT_TRUE(chord.SetBeamData(&beam));
     EXPECT_FALSE(chord.SetBeamData(&beam));
@@ -75,7 +75,7 @@ TEST(StemChunk, StemsOnTheFarSideOfTheBeamReachPastIt)
     } cases[] = {{5, false, 187}, {6, false, 562}, {4, false, -188}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        test::CTestSpanData beam("bea-", 7);
+        test::CTestMemberSpan beam("bea-", 7);
         CStemChunk first(1, c.code, 0);
         first.SetBeamData(&beam);
         auto chord = LooseStemTestChord(c.code, true, {kStemTestStep0 + 4});
@@ -288,7 +288,7 @@ TEST(StemChunk, OldChordBodiesKeepTheDefaultsAndWriteBackInTheCurrentForm)
 
 TEST(StemChunk, ChordLinksAreTheBeamThenTheTremolo)
 {
-    test::CTestSpanData beam("bea-", 70), tremolo("tre-", 80);
+    test::CTestMemberSpan beam("bea-", 70), tremolo("tre-", 80);
     CStemChunk chord(1, 5, 0);
     const auto links = [&chord] {
         CLnfWriter body;
@@ -333,7 +333,7 @@ TEST(StemChunk, NoteBodiesReadTheMidiKeyFrom579AndAlwaysWriteFourLinks)
         EXPECT_EQ(note.GetVelocity(), 100);
         EXPECT_EQ(note.GetHeadKind(), 2);
     }
-    test::CTestSpanData tie("tie-", 44);
+    test::CTestMemberSpan tie("tie-", 44);
     CStemChunk chord(5, 4, 0);
     CNoteChunk& note = AddStemTestNote(chord, 6, kStemTestStep0);
     note.SetTieLink(&tie, false);

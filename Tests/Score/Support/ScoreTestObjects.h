@@ -137,6 +137,7 @@ public:
     void TakeOverSystem(CScoreObject& target, CScoreObject& source) override
     {
         calls.push_back("take over " + Id(target) + " " + Id(source));
+    }
     void AddNotePartner(CScoreObject& note) override { calls.push_back("note partner " + Id(note)); }
     void RefreshNotePartner(CScoreObject& note) override { calls.push_back("refresh note " + Id(note)); }
     void PlayNotePreview(CScoreObject& note) override { calls.push_back("preview " + Id(note)); }

@@ -10,9 +10,9 @@
 
 namespace jx::test {
 
-class CTestSpanData : public CScoreObject, public IMemberSpanData {
+class CTestMemberSpan : public CScoreObject, public IMemberSpanData {
 public:
-    CTestSpanData(const char (&tag)[5], ScoreId id) : CScoreObject(MakeScoreTag(tag), id) {}
+    CTestMemberSpan(const char (&tag)[5], ScoreId id) : CScoreObject(MakeScoreTag(tag), id) {}
 
     CScoreObject& GetSpanObject() override { return *this; }
     void OnMemberAdded(CChunk& member) override { members.push_back(&member); }
