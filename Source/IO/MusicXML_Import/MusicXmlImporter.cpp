@@ -3,6 +3,7 @@
 // the units of a measure and the final pass.
 #include "MusicXmlImporter.h"
 
+#include "Core/CLnfWriter.h"
 #include "Items/CBarlineChunk.h"
 #include "LoadXmlTree.h"
 #include "base/Logging.h"
@@ -306,6 +307,16 @@ void CMusicXmlImporter::ReadPart(const CJXXmlElement& element)
     m_nCurrentPart = index;
     if (element.GetChildCount() == 0)
         return;
+    // Every measure becomes a system; a score file holds no more of them.
+    int measures = 0;
+    for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling())
+        measures += child->GetName() == "measure" ? 1 : 0;
+    if (measures > kLnfMaxCount) {
+        CString reason;
+        reason.Format("a part of %d measures is more than a score holds (%d)", measures, kLnfMaxCount);
+        Fail(reason);
+        return;
+    }
     m_bPrintObject = true;
     m_nStaffLines = 5;
 

@@ -195,6 +195,7 @@ TEST_F(MusicXmlImportTest, DamagedAndHostileFilesFailWithAReasonAndLeaveTheScore
     for (char& c : noise)
         c = static_cast<char>(random());
     const std::string tooManyStaves = ImpSinglePart({"<attributes><staves>65</staves></attributes>"});
+    const std::string tooManyMeasures = ImpSinglePart(std::vector<std::string>(65536, ""));
 
     struct Case {
         const char* what;
@@ -212,6 +213,7 @@ TEST_F(MusicXmlImportTest, DamagedAndHostileFilesFailWithAReasonAndLeaveTheScore
         {"staves 65 in a later measure", tooManyStaves, "staff number 65 is above 64"},
         {"a clef of staff 65", ImpSinglePart({"<attributes><clef number=\"65\"><sign>G</sign></clef></attributes>"}),
          "above 64"},
+        {"65536 measures", tooManyMeasures, "a part of 65536 measures is more than a score holds (65535)"},
         {"a forward on staff 70", ImpSinglePart({"<forward><duration>1</duration><staff>70</staff></forward>"}),
          "above 64"},
     };
@@ -228,6 +230,17 @@ TEST_F(MusicXmlImportTest, DamagedAndHostileFilesFailWithAReasonAndLeaveTheScore
     EXPECT_GE(document.GetLastObjectId(), idsBefore);
     EXPECT_FALSE(Import("", "missing/in.xml"));
     EXPECT_NE(error.find("cannot be opened"), std::string::npos) << error;
+}
+
+TEST_F(MusicXmlImportTest, AnExternalEntityIsNeverRead)
+{
+    const std::string secret = folder.Path("secret.txt");
+    WriteXmlTestFile(secret, "Secret");
+    ASSERT_TRUE(Import("<?xml version=\"1.0\"?>\n<!DOCTYPE score-partwise [<!ENTITY name SYSTEM \"file://" + secret +
+                       "\">]>\n<score-partwise><part-list><score-part id=\"P1\"><part-name>&name;</part-name>"
+                       "</score-part></part-list><part id=\"P1\"><measure/></part></score-partwise>"))
+        << error;
+    EXPECT_EQ(std::string(Staff(0).GetOwnName()), "");
 }
 
 // ---- Document, parts and measures ----
