@@ -58,6 +58,17 @@ void CMusicXmlImporter::Fail(const CString& reason)
     m_bFailed = true;
 }
 
+bool CMusicXmlImporter::FitsMeasures(std::int64_t staves, std::int64_t systems)
+{
+    if (staves * systems <= kMaxMeasures)
+        return true;
+    CString reason;
+    reason.Format("%lld staves over %lld measures are more than %lld measures", static_cast<long long>(staves),
+                  static_cast<long long>(systems), static_cast<long long>(kMaxMeasures));
+    Fail(reason);
+    return false;
+}
+
 // ---- Numbers and note values ----
 
 int CMusicXmlImporter::ReadNumber(const CString& text)
@@ -135,7 +146,7 @@ std::int32_t CMusicXmlImporter::PositionOf(std::int64_t sum) const
     std::int64_t position;
     if (m_nMeasureDivisions > kMeasureUnits)
         // Fewer than one unit per division: spread the moments over the
-        // measure so that distinct moments keep distinct positions.
+        // measure rather than pile them all on one position.
         position = (sum + 1) * kMeasureUnits / m_nMeasureDivisions - 1;
     else
         position = (sum + 1) * m_nUnits - 1;
@@ -151,27 +162,24 @@ bool CMusicXmlImporter::Import(CEditTransaction& transaction, const CString& pat
     transaction.Begin(0);
     ImportBeginRange(m_pProgress, 2);
 
+    // Before the part is made, a failure has nothing to take back.
+    const auto failEarly = [&](const CString& reason) {
+        Fail(reason);
+        ImportEndRange(m_pProgress);
+        transaction.End();
+        return false;
+    };
     CString error;
-    if (!LoadXmlTree(tree, path, &error) || !tree.GetRoot()) {
-        Fail(error.IsEmpty() ? CString("the file holds no XML element") : error);
-        transaction.End();
-        return false;
-    }
+    if (!LoadXmlTree(tree, path, &error) || !tree.GetRoot())
+        return failEarly(error.IsEmpty() ? CString("the file holds no XML element") : error);
     const CJXXmlElement& root = *tree.GetRoot();
-    if (root.GetName() != "score-partwise" || root.GetChildCount() == 0) {
-        Fail("not a partwise MusicXML file");
-        transaction.End();
-        return false;
-    }
+    if (root.GetName() != "score-partwise" || root.GetChildCount() == 0)
+        return failEarly("not a partwise MusicXML file");
 
     // The new part: one staff and one system to start with.
-    const std::size_t partIndex = m_score.GetPartCount();
-    m_pPart = m_score.InsertPart(transaction, partIndex);
-    if (!m_pPart) {
-        Fail("the score takes no new part");
-        transaction.End();
-        return false;
-    }
+    m_pPart = m_score.InsertPart(transaction, m_score.GetPartCount());
+    if (!m_pPart)
+        return failEarly("the score takes no new part");
     m_pPart->PageFormats().SetMode(1);
     if (CSystem* first = m_pPart->GetSystemManager()->GetFirstSystem()) {
         first->SetParam(systemParamLeftIndent, 9144);
@@ -317,6 +325,10 @@ void CMusicXmlImporter::ReadPart(const CJXXmlElement& element)
         Fail(reason);
         return;
     }
+    CSystemManager& manager = *m_pPart->GetSystemManager();
+    m_nPlannedSystems = std::max<std::int64_t>(static_cast<std::int64_t>(manager.GetSystemCount()), measures);
+    if (!FitsMeasures(static_cast<std::int64_t>(manager.GetStaffCount()), m_nPlannedSystems))
+        return;
     m_bPrintObject = true;
     m_nStaffLines = 5;
 
@@ -419,6 +431,8 @@ bool CMusicXmlImporter::EnsureStaffSlot(TXmlPart& part, int index)
         part.staffSlots.resize(static_cast<std::size_t>(index) + 1);
 
     CSystemManager& manager = *m_pPart->GetSystemManager();
+    if (!m_bFirstSlot && !FitsMeasures(static_cast<std::int64_t>(manager.GetStaffCount()) + 1, m_nPlannedSystems))
+        return false;
     CStaff* staff = nullptr;
     if (m_bFirstSlot) {
         staff = manager.GetStaff(0);

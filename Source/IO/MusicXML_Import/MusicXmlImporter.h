@@ -62,6 +62,10 @@ public:
     // More staves than this in one MusicXML part make the file unreadable:
     // a staff number is a count of staves to create, not a mere index.
     static constexpr int kMaxStaffNumber = 64;
+    // Every system holds a measure for every staff, so a small file of many
+    // parts and many measures could ask for more measures than memory holds.
+    // Scores that are played have far fewer.
+    static constexpr std::int64_t kMaxMeasures = 1000000;
     // The length of a whole measure in positions.
     static constexpr std::int32_t kMeasureUnits = 32768;
 
@@ -104,6 +108,9 @@ private:
     void FinalPass();
     // The import cannot go on; the first reason is kept.
     void Fail(const CString& reason);
+    // False, failing the import, when that many staves and systems would
+    // hold more measures than an import may make.
+    bool FitsMeasures(std::int64_t staves, std::int64_t systems);
 
     // ---- Staff slots and units ----
     bool EnsureStaffSlot(TXmlPart& part, int index);
@@ -150,6 +157,9 @@ private:
     int m_nBeatType = 0;
     bool m_bPrintObject = true;
     bool m_bFirstSlot = false;
+    // The systems the part will have once the MusicXML part being read has
+    // all its measures.
+    std::int64_t m_nPlannedSystems = 1;
     bool m_bFailed = false;
     CString m_strError;
 };

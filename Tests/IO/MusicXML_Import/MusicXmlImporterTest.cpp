@@ -196,6 +196,13 @@ TEST_F(MusicXmlImportTest, DamagedAndHostileFilesFailWithAReasonAndLeaveTheScore
         c = static_cast<char>(random());
     const std::string tooManyStaves = ImpSinglePart({"<attributes><staves>65</staves></attributes>"});
     const std::string tooManyMeasures = ImpSinglePart(std::vector<std::string>(65536, ""));
+    std::vector<std::string> manyMeasures(20000, "");
+    manyMeasures[0] = "<attributes><staves>64</staves></attributes>";
+    const std::string tooManyCells = ImpSinglePart(manyMeasures);
+    std::string manyParts;
+    for (int p = 0; p < 20; ++p)
+        manyParts += ImpScorePart("P" + std::to_string(p), "x");
+    const std::string tooManyCellsByParts = ImpDocument(manyParts, ImpPart("P1", std::vector<std::string>(60000, "")));
 
     struct Case {
         const char* what;
@@ -214,6 +221,8 @@ TEST_F(MusicXmlImportTest, DamagedAndHostileFilesFailWithAReasonAndLeaveTheScore
         {"a clef of staff 65", ImpSinglePart({"<attributes><clef number=\"65\"><sign>G</sign></clef></attributes>"}),
          "above 64"},
         {"65536 measures", tooManyMeasures, "a part of 65536 measures is more than a score holds (65535)"},
+        {"64 staves over 20000 measures", tooManyCells, "51 staves over 20000 measures are more than 1000000"},
+        {"20 parts over 60000 measures", tooManyCellsByParts, "20 staves over 60000 measures are more than 1000000"},
         {"a forward on staff 70", ImpSinglePart({"<forward><duration>1</duration><staff>70</staff></forward>"}),
          "above 64"},
     };
