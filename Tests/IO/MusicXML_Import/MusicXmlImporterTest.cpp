@@ -79,6 +79,19 @@ std::string ImpNote(int duration)
            "</duration><type>quarter</type></note>";
 }
 
+std::string ImpBarline(const char* location, const char* style, const char* repeat = nullptr,
+                       const char* times = nullptr)
+{
+    std::string text = std::string("<barline location=\"") + location + "\"><bar-style>" + style + "</bar-style>";
+    if (repeat) {
+        text += std::string("<repeat direction=\"") + repeat + "\"";
+        if (times)
+            text += std::string(" times=\"") + times + "\"";
+        text += "/>";
+    }
+    return text + "</barline>";
+}
+
 // ---- Reading the imported part ----
 
 struct TImpRest {
@@ -239,6 +252,25 @@ TEST_F(MusicXmlImportTest, DamagedAndHostileFilesFailWithAReasonAndLeaveTheScore
     EXPECT_GE(document.GetLastObjectId(), idsBefore);
     EXPECT_FALSE(Import("", "missing/in.xml"));
     EXPECT_NE(error.find("cannot be opened"), std::string::npos) << error;
+}
+
+TEST_F(MusicXmlImportTest, AFailureUnderAnUndoHistoryTakesItsStepBack)
+{
+    COperationHistory history;
+    history.SetDocument(&document);
+    transaction.SetHistory(&history);
+    const std::string content = ImpDocument(
+        ImpScorePart("P1", "A") + ImpScorePart("P2", "B"),
+        ImpPart("P1", {"<attributes><divisions>2</divisions><key><fifths>2</fifths></key><time><beats>3</beats>"
+                       "<beat-type>4</beat-type></time><clef><sign>F</sign><line>4</line></clef></attributes>" +
+                           ImpRest(6) + ImpBarline("right", "light-heavy", "backward"),
+                       ImpRest(6, "<staff>99</staff>")}) +
+            ImpPart("P2", {ImpRest(6)}));
+    EXPECT_FALSE(Import(content));
+    EXPECT_NE(error.find("staff number 99 is above 64"), std::string::npos) << error;
+    EXPECT_EQ(score.GetPartCount(), 1u);
+    EXPECT_FALSE(transaction.IsStepOpen());
+    transaction.SetHistory(nullptr);
 }
 
 TEST_F(MusicXmlImportTest, AnExternalEntityIsNeverRead)
@@ -485,19 +517,6 @@ TEST_F(MusicXmlImportTest, DivisionsBelowOneStopTheAttributes)
 }
 
 // ---- Barlines ----
-
-std::string ImpBarline(const char* location, const char* style, const char* repeat = nullptr,
-                       const char* times = nullptr)
-{
-    std::string text = std::string("<barline location=\"") + location + "\"><bar-style>" + style + "</bar-style>";
-    if (repeat) {
-        text += std::string("<repeat direction=\"") + repeat + "\"";
-        if (times)
-            text += std::string(" times=\"") + times + "\"";
-        text += "/>";
-    }
-    return text + "</barline>";
-}
 
 TEST_F(MusicXmlImportTest, BarlinesChangeTheirKindAsTheirStyleAndRepeatSay)
 {
