@@ -1,0 +1,282 @@
+// The attributes and barlines of an imported measure: divisions and time
+// signature (and with them the units of the measure), keys, staves, clefs,
+// staff details and transposition, and the kinds of the barlines.
+#include "MusicXmlImporter.h"
+
+#include "Items/CBarlineChunk.h"
+#include "Items/CClefChunk.h"
+#include "Items/CKeySignatureChunk.h"
+#include "Items/CTimeSignatureChunk.h"
+#include "Operations/CEditTransaction.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CStaff.h"
+#include "Skeleton/CSystem.h"
+#include "Skeleton/CSystemManager.h"
+#include "XmlTree.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace jx {
+
+namespace {
+
+// The first child of the name, or null.
+const CJXXmlElement* AttributesChild(const CJXXmlElement& element, const char* name)
+{
+    for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling())
+        if (child->GetName() == name)
+            return child;
+    return nullptr;
+}
+
+// The clef kind of a sign on a line; 0 for a combination the score has not.
+int AttributesClefKind(const CString& sign, int line)
+{
+    if (sign == "G")
+        return line == 2 ? clefTreble : 0;
+    if (sign == "F")
+        return line == 4 ? clefBass : 0;
+    if (sign == "C") {
+        switch (line) {
+        case 1: return clefSoprano;
+        case 2: return clefMezzoSoprano;
+        case 3: return clefAlto;
+        case 4: return clefTenor;
+        default: return 0;
+        }
+    }
+    if (sign == "TAB")
+        return clefTablature;
+    if (sign == "percussion")
+        return clefPercussion;
+    return 0;
+}
+
+int BarStyleCode(const CString& text)
+{
+    static const char* const kStyles[] = {"regular",     "dotted",      "dashed",      "heavy", "light-light",
+                                          "light-heavy", "heavy-light", "heavy-heavy", "none"};
+    for (int code = 0; code < static_cast<int>(std::size(kStyles)); ++code)
+        if (text == kStyles[code])
+            return code;
+    return 0;
+}
+
+enum BarStyle { barStyleLightLight = 4, barStyleLightHeavy = 5, barStyleHeavyLight = 6, barStyleHeavyHeavy = 7 };
+enum BarRepeat { barRepeatNone = 0, barRepeatBackward = 1, barRepeatForward = 2 };
+
+// The kind a barline takes from a bar style and repeat; the kind it had
+// when the combination changes nothing.
+std::int32_t BarlineKindAfter(int style, int repeat, std::int32_t kind)
+{
+    if (style == barStyleLightLight || style == barStyleHeavyHeavy)
+        return kind == barlineSingle ? barlineDouble : kind;
+    if (style == barStyleLightHeavy) {
+        if (repeat == barRepeatBackward) {
+            if (kind == barlineSingle)
+                return barlineEndRepeat;
+            if (kind == barlineStartRepeat)
+                return barlineEndAndStartRepeat;
+            return kind;
+        }
+        return kind == barlineSingle ? barlineFinal : kind;
+    }
+    if (style == barStyleHeavyLight && repeat == barRepeatForward) {
+        switch (kind) {
+        case barlineSingle: return barlineStartRepeat;
+        case barlineDouble: return barlineDoubleThenStartRepeat;
+        case barlineFinal: return barlineFinalThenStartRepeat;
+        case barlineEndRepeat: return barlineEndAndStartRepeat;
+        default: return kind;
+        }
+    }
+    return kind;
+}
+
+} // namespace
+
+bool CMusicXmlImporter::ReadAttributes(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum)
+{
+    if (element.GetChildCount() == 0)
+        return false;
+    for (const CJXXmlElement* child = element.GetFirstChild(); child && !m_bFailed; child = child->GetNextSibling()) {
+        const CString& name = child->GetName();
+        if (name == "divisions") {
+            const int divisions = ReadNumber(child->GetText());
+            if (divisions < 1)
+                return false;
+            m_nDivisions = divisions;
+            ComputeUnits();
+        } else if (name == "key") {
+            ReadKey(*child, partIndex, m);
+        } else if (name == "time") {
+            ReadTime(*child, partIndex, m);
+        } else if (name == "staves") {
+            ReadStaves(*child, partIndex, m);
+        } else if (name == "clef") {
+            ReadClef(*child, partIndex, m, sum);
+        } else if (name == "staff-details") {
+            ReadStaffDetails(*child);
+        } else if (name == "transpose") {
+            ReadTranspose(*child, partIndex);
+        }
+    }
+    return !m_bFailed;
+}
+
+void CMusicXmlImporter::InsertKey(CMeasure& measure, int count, int kind)
+{
+    if (CKeySignatureChunk* key = CKeySignatureChunk::Insert(*m_pTransaction, m_pTransaction->NextId(), measure))
+        key->SetKey(count, kind, true);
+}
+
+void CMusicXmlImporter::ReadKey(const CJXXmlElement& element, int partIndex, int m)
+{
+    const CJXXmlElement* fifthsElement = AttributesChild(element, "fifths");
+    const int fifths = fifthsElement ? ReadNumber(fifthsElement->GetText()) : 0;
+    // The score's key signatures hold at most seven accidentals.
+    const int count = static_cast<int>(std::min<std::int64_t>(std::abs(std::int64_t(fifths)),
+                                                              CKeySignatureChunk::kMaxCount));
+    const int kind = fifths >= 1 ? keySharps : keyFlats;
+    const auto& staffSlots = m_parts[static_cast<std::size_t>(partIndex)]->staffSlots;
+    for (std::size_t s = 0; s < staffSlots.size(); ++s)
+        if (CMeasure* measure = GetStaffMeasure(partIndex, static_cast<int>(s), m))
+            InsertKey(*measure, count, kind);
+}
+
+bool CMusicXmlImporter::ReadTime(const CJXXmlElement& element, int partIndex, int m)
+{
+    const CJXXmlElement* beatsElement = AttributesChild(element, "beats");
+    const CJXXmlElement* typeElement = AttributesChild(element, "beat-type");
+    // A measure of no beats would have no length.
+    const int beats = std::max(beatsElement ? ReadNumber(beatsElement->GetText()) : 4, 1);
+    const int beatType = typeElement ? ReadNumber(typeElement->GetText()) : 4;
+
+    // The first part that states a time in a measure sets it for the system.
+    CMeasure* measure = GetStaffMeasure(partIndex, 0, m);
+    CSystem* system = measure ? measure->GetSystem() : nullptr;
+    if (system && !system->TimeSignatureStartsHere() && CTimeSignatureChunk::AreValidValues(beats, beatType))
+        if (CTimeSignatureChunk* time = CTimeSignatureChunk::Insert(*m_pTransaction, *system, m_pTransaction->NextId()))
+            time->SetValues(beats, beatType, true);
+
+    m_nBeats = beats;
+    m_nBeatType = std::max(beatType, 0);
+    ComputeUnits();
+    return true;
+}
+
+bool CMusicXmlImporter::ReadStaves(const CJXXmlElement& element, int partIndex, int m)
+{
+    TXmlPart& part = *m_parts[static_cast<std::size_t>(partIndex)];
+    const int count = std::max(ReadNumber(element.GetText()), 1);
+    if (!EnsureStaffSlot(part, count - 1))
+        return false;
+    // "staves" follows "key": the staves it has just made take the key that
+    // starts in the first staff.
+    CMeasure* first = GetStaffMeasure(partIndex, 0, m);
+    if (!first || !first->OwnsKeySignature())
+        return true;
+    const CKeySignatureChunk& key = *first->GetKeySignature();
+    for (std::size_t s = 1; s < part.staffSlots.size(); ++s)
+        if (CMeasure* measure = GetStaffMeasure(partIndex, static_cast<int>(s), m))
+            InsertKey(*measure, key.GetCount(), key.GetAccidentalKind());
+    return true;
+}
+
+bool CMusicXmlImporter::ReadClef(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum)
+{
+    CString numberText;
+    const int number = element.GetAttribute("number", numberText) ? ReadNumber(numberText) : 1;
+    const int slotIndex = number < 1 ? 0 : number - 1;
+    if (!GetStaffSlot(*m_parts[static_cast<std::size_t>(partIndex)], slotIndex))
+        return false;
+
+    const CJXXmlElement* signElement = AttributesChild(element, "sign");
+    const CJXXmlElement* lineElement = AttributesChild(element, "line");
+    const int kind = AttributesClefKind(signElement ? signElement->GetText() : CString("G"),
+                                        lineElement ? ReadNumber(lineElement->GetText()) : 2);
+    if (kind == 0)
+        return false;
+
+    // Half a division early, so that a clef change stands before the note
+    // of the same moment.
+    std::int64_t position;
+    if (m_nMeasureDivisions > kMeasureUnits)
+        position = sum * kMeasureUnits / m_nMeasureDivisions;
+    else
+        position = sum * m_nUnits - m_nUnits / 2;
+    position = std::clamp<std::int64_t>(position, 0, INT_MAX);
+
+    CMeasure* measure = GetStaffMeasure(partIndex, slotIndex, m);
+    if (!measure)
+        return false;
+    CClefChunk* clef = CClefChunk::Insert(*m_pTransaction, *measure, static_cast<std::int32_t>(position),
+                                          m_pTransaction->NextId());
+    if (!clef)
+        return false;
+    clef->SetKindRaw(kind);
+    return true;
+}
+
+void CMusicXmlImporter::ReadStaffDetails(const CJXXmlElement& element)
+{
+    CString printObject;
+    if (element.GetAttribute("print-object", printObject)) {
+        if (printObject == "no")
+            m_bPrintObject = false;
+        else if (printObject == "yes")
+            m_bPrintObject = true;
+    }
+    if (const CJXXmlElement* lines = AttributesChild(element, "staff-lines"))
+        m_nStaffLines = ReadNumber(lines->GetText());
+}
+
+void CMusicXmlImporter::ReadTranspose(const CJXXmlElement& element, int partIndex)
+{
+    const CJXXmlElement* chromatic = AttributesChild(element, "chromatic");
+    if (!chromatic || chromatic->GetText().IsEmpty())
+        return;
+    TXmlStaffSlot* slot = GetStaffSlot(*m_parts[static_cast<std::size_t>(partIndex)], 0);
+    if (!slot)
+        return;
+    const int semitones = ReadNumber(chromatic->GetText());
+    for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
+        slot->staff->VoiceInstrument(voice).m_nTransposition = semitones;
+}
+
+bool CMusicXmlImporter::ReadBarline(const CJXXmlElement& element, int m)
+{
+    CString location = "right";
+    element.GetAttribute("location", location);
+    if (location != "right" && location != "left")
+        return false;
+    CSystem* system = m_pPart->GetSystemManager()->GetSystem(static_cast<std::size_t>(m));
+    CBarlineChunk* barline = system ? (location == "left" ? system->GetStartBarline() : system->GetEndBarline())
+                                    : nullptr;
+    if (!barline)
+        return false;
+
+    int style = 0;
+    int repeat = barRepeatNone;
+    int times = 2;
+    for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (child->GetName() == "bar-style") {
+            style = BarStyleCode(child->GetText());
+        } else if (child->GetName() == "repeat") {
+            CString value;
+            if (child->GetAttribute("direction", value))
+                repeat = value == "backward" ? barRepeatBackward : value == "forward" ? barRepeatForward : barRepeatNone;
+            if (child->GetAttribute("times", value) && ReadNumber(value) >= 1)
+                times = ReadNumber(value);
+        }
+    }
+    barline->SetParamRaw(barlineParamKind, BarlineKindAfter(style, repeat, barline->GetKind()));
+    if (style == barStyleHeavyLight && repeat == barRepeatForward)
+        barline->SetParam(*m_pTransaction, barlineParamRepeatCount, times);
+    return true;
+}
+
+} // namespace jx

@@ -1,0 +1,167 @@
+// Reads a MusicXML partwise file into a score as one new score part. Every
+// MusicXML part becomes one or more staves of that part (one per MusicXML
+// staff), in part-list order, and the n-th measure of every MusicXML part
+// lands in the n-th system, so all MusicXML parts share the systems.
+//
+// Everything is created through the edit transaction the caller hands in
+// (the loader's, without undo history). An import that fails takes its part
+// out again: the score is left as it was, and GetError tells why.
+//
+// Positions inside a measure run from 0 to 32768 across the measure; the
+// running time of a measure, sum, is counted in MusicXML divisions.
+#pragma once
+
+#include "CString.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace jx {
+
+class CEditTransaction;
+class CJXXmlElement;
+class CMeasure;
+class CPart;
+class CProgressInterface;
+class CScore;
+class CStaff;
+class CVerticalEventChunk;
+
+// The MIDI settings a part list gives a score instrument.
+struct TXmlInstrument {
+    CString name;
+    int channel = 0;   // 0-based
+    int program = 0;   // 0-based
+    int volume = 100;
+    int pan = 64;
+};
+
+// A staff of a MusicXML part and which of its voices have their instrument.
+struct TXmlStaffSlot {
+    CStaff* staff = nullptr;
+    std::array<bool, 4> voiceAssigned{};
+};
+
+// One score-part of the part list.
+struct TXmlPart {
+    CString id;
+    CString name;
+    // Score-instrument ids that stand for a percussion key, with the key.
+    std::map<CString, int> unpitchedKeys;
+    // Ordered by byte comparison of the ids.
+    std::map<CString, TXmlInstrument> instruments;
+    // Entry n is staff number n + 1 of this MusicXML part.
+    std::vector<std::unique_ptr<TXmlStaffSlot>> staffSlots;
+};
+
+class CMusicXmlImporter {
+public:
+    // More staves than this in one MusicXML part make the file unreadable:
+    // a staff number is a count of staves to create, not a mere index.
+    static constexpr int kMaxStaffNumber = 64;
+    // Every system holds a measure for every staff, so a small file of many
+    // parts and many measures could ask for more measures than memory holds.
+    // Scores that are played have far fewer.
+    static constexpr std::int64_t kMaxMeasures = 1000000;
+    // The length of a whole measure in positions.
+    static constexpr std::int32_t kMeasureUnits = 32768;
+
+    CMusicXmlImporter(CScore& score, CProgressInterface* progress);
+    ~CMusicXmlImporter();
+    CMusicXmlImporter(const CMusicXmlImporter&) = delete;
+    CMusicXmlImporter& operator=(const CMusicXmlImporter&) = delete;
+
+    // Reads the file into one new part of the score; true when a
+    // "score-partwise" root with at least one child was read. On false the
+    // score keeps no trace of the import and GetError holds the reason.
+    bool Import(CEditTransaction& transaction, const CString& path);
+    const CString& GetError() const { return m_strError; }
+
+    // The new part; null before and after a failed import.
+    CPart* GetPart() const { return m_pPart; }
+    int GetDivisions() const { return m_nDivisions; }
+    int GetUnitsPerDivision() const { return m_nUnits; }
+
+    // Duration type codes (1 breve to 9 128th; 0 for anything else).
+    static int NoteTypeFromText(const CString& text);
+    // The leading decimal integer of a text (0 without digits), saturated
+    // to the range of an int.
+    static int ReadNumber(const CString& text);
+
+    // Type code and dots of a duration in divisions.
+    void DurationToType(int duration, int& type, int& dots) const;
+    // The position of a moment sum (in divisions) of the measure.
+    std::int32_t PositionOf(std::int64_t sum) const;
+
+private:
+    // ---- Document, parts and measures ----
+    bool ReadDocument(const CJXXmlElement& root);
+    bool ReadScorePart(const CJXXmlElement& element);
+    void ReadScoreInstrument(const CJXXmlElement& element, TXmlPart& part);
+    void ReadMidiInstrument(const CJXXmlElement& element, TXmlPart& part);
+    void ReadPart(const CJXXmlElement& element);
+    void ReadMeasure(const CJXXmlElement& element, int m);
+    void ReadPrint(const CJXXmlElement& element, int m);
+    void FinalPass();
+    // The import cannot go on; the first reason is kept.
+    void Fail(const CString& reason);
+    // False, failing the import, when that many staves and systems would
+    // hold more measures than an import may make.
+    bool FitsMeasures(std::int64_t staves, std::int64_t systems);
+
+    // ---- Staff slots and units ----
+    bool EnsureStaffSlot(TXmlPart& part, int index);
+    TXmlStaffSlot* GetStaffSlot(TXmlPart& part, int index);
+    CMeasure* GetStaffMeasure(int partIndex, int slotIndex, int m) const;
+    void SetStaffLines(int m);
+    void ComputeUnits();
+    void AssignMidiInstrument(CStaff& staff, int voice, const TXmlInstrument& instrument);
+
+    // ---- Attributes and barlines ----
+    bool ReadAttributes(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum);
+    void ReadKey(const CJXXmlElement& element, int partIndex, int m);
+    bool ReadTime(const CJXXmlElement& element, int partIndex, int m);
+    bool ReadStaves(const CJXXmlElement& element, int partIndex, int m);
+    bool ReadClef(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum);
+    void ReadStaffDetails(const CJXXmlElement& element);
+    void ReadTranspose(const CJXXmlElement& element, int partIndex);
+    bool ReadBarline(const CJXXmlElement& element, int m);
+    void InsertKey(CMeasure& measure, int count, int kind);
+
+    // ---- Rests and forward ----
+    bool ReadNote(const CJXXmlElement& element, int partIndex, int m, std::int64_t& sum);
+    bool ReadForward(const CJXXmlElement& element, int partIndex, int m, std::int64_t& sum);
+    // The event of the moment sum in the measure: the last one there that is
+    // not a grace event, else a new one.
+    CVerticalEventChunk* EventAt(CMeasure& measure, std::int64_t sum);
+    // A rest in the voice (0 to 3) when free, else in the first free one.
+    void InsertRest(CVerticalEventChunk& event, int voice, int type, int dots);
+
+    CScore& m_score;
+    CPart* m_pPart = nullptr;
+    CEditTransaction* m_pTransaction = nullptr;
+    CProgressInterface* m_pProgress;
+
+    std::vector<std::unique_ptr<TXmlPart>> m_parts;
+    int m_nCurrentPart = -1;
+    int m_nStaffLines = 5;
+    int m_nDivisions = 4;
+    int m_nUnits = 8;
+    // Divisions per measure once a time signature and divisions are known;
+    // 0 while the units per division keep their default.
+    std::int64_t m_nMeasureDivisions = 0;
+    int m_nBeats = 0;
+    int m_nBeatType = 0;
+    bool m_bPrintObject = true;
+    bool m_bFirstSlot = false;
+    // The systems the part will have once the MusicXML part being read has
+    // all its measures.
+    std::int64_t m_nPlannedSystems = 1;
+    bool m_bFailed = false;
+    CString m_strError;
+};
+
+} // namespace jx

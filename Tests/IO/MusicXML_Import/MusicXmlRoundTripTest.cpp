@@ -1,0 +1,207 @@
+// A score goes out as MusicXML, comes back in through the importer and goes
+// out again: both files are valid, and the score read back has the
+// structure of the one written.
+#include "LoadXmlTree.h"
+#include "MusicXmlExporter.h"
+#include "MusicXmlImporter.h"
+#include "MusicXmlSchemaCheck.h"
+#include "XmlTestFiles.h"
+#include "XmlTree.h"
+
+#include "Core/CScoreDocumentCore.h"
+#include "Items/CBarlineChunk.h"
+#include "Items/CClefChunk.h"
+#include "Items/CKeySignatureChunk.h"
+#include "Items/CRestChunk.h"
+#include "Items/CTimeSignatureChunk.h"
+#include "Items/CVerticalEventChunk.h"
+#include "Operations/CEditTransaction.h"
+#include "Operations/COperationHistory.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CStaff.h"
+#include "Skeleton/CSystem.h"
+#include "Skeleton/CSystemManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace jx {
+namespace {
+
+using test::CheckMusicXmlFile;
+using test::XmlTestFolder;
+
+// The structure of a score part as text, one line per staff and per system:
+// names and staff group, then per system the time signature, the barline
+// kinds and per staff the key, the clef kinds and the rests in order
+// (type, dots, voice).
+std::string RoundTripStructure(const CPart& part)
+{
+    const CSystemManager& manager = *part.GetSystemManager();
+    std::string text;
+    for (std::size_t s = 0; s < manager.GetStaffCount(); ++s) {
+        const CStaff& staff = *manager.GetStaff(static_cast<int>(s));
+        text += "staff " + std::string(staff.GetOwnName()) + " group " +
+                std::to_string((staff.GetBracketing() >> 8) & 7) + "\n";
+    }
+    for (std::size_t k = 0; k < manager.GetSystemCount(); ++k) {
+        const CSystem& system = *manager.GetSystem(k);
+        text += "system " + std::to_string(k) + " time ";
+        text += system.TimeSignatureStartsHere() ? std::to_string(system.GetTimeSignature()->GetNumerator()) + "/" +
+                                                       std::to_string(system.GetTimeSignature()->GetDenominator())
+                                                 : "-";
+        text += " bars " + std::to_string(system.GetStartBarline()->GetKind()) + "-" +
+                std::to_string(system.GetEndBarline()->GetKind()) + "\n";
+        for (std::size_t s = 0; s < manager.GetStaffCount(); ++s) {
+            const CMeasure& measure = *manager.GetStaff(static_cast<int>(s))->GetMeasure(k);
+            text += "  key ";
+            text += measure.OwnsKeySignature() ? std::to_string(measure.GetKeySignature()->GetCount()) + "/" +
+                                                     std::to_string(measure.GetKeySignature()->GetAccidentalKind())
+                                               : "-";
+            text += " clef " + std::to_string(measure.ClefAt(0) ? measure.ClefAt(0)->GetKind() : 0) + " rests";
+            for (std::size_t i = 0; i < measure.GetChunkCount(); ++i)
+                if (auto* event = dynamic_cast<CVerticalEventChunk*>(measure.GetChunk(i)))
+                    for (int slot = 0; slot < 4; ++slot)
+                        if (auto* rest = dynamic_cast<CRestChunk*>(event->GetVoice(slot)))
+                            text += " " + std::to_string(rest->GetCode()) + "." + std::to_string(rest->GetDots()) +
+                                    "v" + std::to_string(slot);
+            text += "\n";
+        }
+    }
+    return text;
+}
+
+// The parts of an exported file, without the frame, whose date changes from
+// run to run, and the part list, whose MIDI volumes lose a step to rounding
+// each way.
+std::string RoundTripParts(const std::string& path)
+{
+    const std::string text = test::ReadXmlTestFile(path);
+    const std::size_t from = text.find("<part id=");
+    return from == std::string::npos ? text : text.substr(from);
+}
+
+class MusicXmlRoundTripTest : public ::testing::Test {
+protected:
+    MusicXmlRoundTripTest()
+        : transaction(&document, &history, document.GetIdCounter()),
+          importTransaction(&importDocument, nullptr, importDocument.GetIdCounter())
+    {
+        document.SetNumberedOption(optionFirstMeasureNumber, 1);
+        importDocument.SetNumberedOption(optionFirstMeasureNumber, 1);
+        score.SetDocument(&document);
+        imported.SetDocument(&importDocument);
+        history.SetDocument(&document);
+        Step([this] { score.InsertPart(transaction, 0); });
+    }
+
+    void Step(const std::function<void()>& change)
+    {
+        transaction.Begin(1);
+        change();
+        transaction.End();
+    }
+    CSystemManager& Manager() { return *score.GetPart(0)->GetSystemManager(); }
+    CMeasure& Measure(std::size_t system, int staff) { return *Manager().GetStaff(staff)->GetMeasure(system); }
+    void Rest(std::size_t system, int staff, std::int32_t position, int code, int dots = 0, int voice = -1)
+    {
+        Step([&] {
+            CMeasure& measure = Measure(system, staff);
+            CVerticalEventChunk* event = measure.FindEventAtPosition(position, true, false);
+            if (!event)
+                event = CVerticalEventChunk::Insert(transaction, measure, position);
+            CRestChunk* rest = CRestChunk::Insert(transaction, *event, voice, code);
+            if (dots != 0)
+                rest->SetParamRaw(durationParamDots, dots);
+        });
+    }
+
+    // Exports the score's part, checks the file and answers its path.
+    std::string Export(CScore& from, const char* name)
+    {
+        const std::string path = folder.Path(name);
+        CMusicXmlExporter exporter(from, path.c_str());
+        EXPECT_TRUE(exporter.Prepare(0));
+        EXPECT_TRUE(exporter.ExportPart(nullptr, 0));
+        EXPECT_EQ(CheckMusicXmlFile(path), "") << name;
+        return path;
+    }
+
+    XmlTestFolder folder;
+    CScoreDocumentCore document;
+    CScore score;
+    COperationHistory history;
+    CEditTransaction transaction;
+    CScoreDocumentCore importDocument;
+    CScore imported;
+    CEditTransaction importTransaction;
+};
+
+TEST_F(MusicXmlRoundTripTest, PartsStavesSignaturesBarlinesAndRestsComeBackAsTheyWent)
+{
+    // Three staves, the first two a piano's, over four systems.
+    Step([this] {
+        while (Manager().GetSystemCount() < 4)
+            Manager().CreateSystem(transaction, Manager().GetSystemCount(), true);
+        Manager().CreateStaff(transaction, ossiaNone, 1);
+        Manager().CreateStaff(transaction, ossiaNone, 2);
+    });
+    Manager().GetStaff(0)->SetName("Piano");
+    Manager().GetStaff(1)->SetName("Piano");
+    Manager().GetStaff(2)->SetName("Cello");
+    Manager().GetStaff(0)->SetBracketingDirect(0x307);
+    Manager().GetStaff(1)->SetBracketingDirect(0x507);
+    Step([this] {
+        CTimeSignatureChunk::Insert(transaction, *Manager().GetSystem(0), transaction.NextId())->SetValues(3, 4, true);
+        CTimeSignatureChunk::Insert(transaction, *Manager().GetSystem(2), transaction.NextId())->SetValues(6, 8, true);
+        Measure(0, 0).SetStartClefKind(transaction, clefTreble);
+        Measure(0, 1).SetStartClefKind(transaction, clefBass);
+        Measure(0, 2).SetStartClefKind(transaction, clefAlto);
+        Measure(0, 0).SetKeySignature(transaction, 3, keyFlats, false);
+        Measure(0, 1).SetKeySignature(transaction, 3, keyFlats, false);
+        Measure(0, 2).SetKeySignature(transaction, 3, keyFlats, false);
+        Measure(2, 0).SetKeySignature(transaction, 2, keySharps, false);
+        Measure(2, 1).SetKeySignature(transaction, 2, keySharps, false);
+        Measure(2, 2).SetKeySignature(transaction, 2, keySharps, false);
+    });
+    Manager().GetSystem(0)->GetEndBarline()->SetParamRaw(barlineParamKind, barlineStartRepeat);
+    Manager().GetSystem(1)->GetEndBarline()->SetParamRaw(barlineParamKind, barlineEndAndStartRepeat);
+    Manager().GetSystem(2)->GetEndBarline()->SetParamRaw(barlineParamKind, barlineDouble);
+    Manager().GetSystem(3)->GetEndBarline()->SetParamRaw(barlineParamKind, barlineFinal);
+    for (std::size_t k = 0; k < 2; ++k) {
+        // 3/4: a half and a quarter; the second voice a dotted half.
+        Rest(k, 0, 100, 3);
+        Rest(k, 0, 22000, 4);
+        Rest(k, 0, 100, 3, 1, 1);
+        Rest(k, 1, 100, 3, 1);
+        Rest(k, 2, 100, 4);
+        Rest(k, 2, 11000, 4);
+        Rest(k, 2, 22000, 4);
+    }
+    for (std::size_t k = 2; k < 4; ++k) {
+        // 6/8: two dotted quarters, the cello three quarters.
+        Rest(k, 0, 100, 4, 1);
+        Rest(k, 0, 16500, 4, 1);
+        Rest(k, 1, 100, 3, 1);
+        Rest(k, 2, 100, 5);
+        Rest(k, 2, 8000, 4);
+        Rest(k, 2, 22000, 3);
+    }
+
+    const std::string first = Export(score, "first.xml");
+    CMusicXmlImporter importer(imported, nullptr);
+    ASSERT_TRUE(importer.Import(importTransaction, first.c_str())) << static_cast<const char*>(importer.GetError());
+    ASSERT_EQ(imported.GetPartCount(), 1u);
+    EXPECT_EQ(RoundTripStructure(*imported.GetPart(0)), RoundTripStructure(*score.GetPart(0)));
+
+    const std::string second = Export(imported, "second.xml");
+    EXPECT_EQ(RoundTripParts(second), RoundTripParts(first));
+}
+
+} // namespace
+} // namespace jx
