@@ -7,11 +7,13 @@
 // Each kind derives from it, registers its data tag ("xxx-") and its marker
 // tags ("xxx[" "xxx]") in the tag table (RegisterLongChunkKind) and supplies
 // its piece class; the generic undo steps reach a kind only through the tag
-// table and the virtual operations below.
+// table and the virtual operations below. Its members (chords, notes) see it
+// through IMemberSpanData.
 #pragma once
 
 #include "CString.h"
 #include "Core/CScoreObject.h"
+#include "Items/IMemberSpanData.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,7 +31,7 @@ class CPasteAssociationsMap;
 class CStaff;
 struct PasteOptions;
 
-class CLongChunkData : public CScoreObject {
+class CLongChunkData : public CScoreObject, public IMemberSpanData {
 public:
     CLongChunkData(std::uint32_t tag, ScoreId id, std::int32_t subtype = 0);
     // Deletes the pieces (out of their measures) and unlinks the markers,
@@ -52,7 +54,7 @@ public:
     virtual bool IsHidden() const;
     virtual void SetHidden(bool hidden);
     virtual void RebuildChunks() = 0;
-    virtual void UpdateGeometry() = 0;
+    void UpdateGeometry() override = 0;
     // Whether the span has what it hangs on.
     virtual bool IsComplete() const = 0;
     // Links a begin or end marker by its tag, and the marker back.
@@ -64,8 +66,13 @@ public:
     // Deletes the whole span as one undoable step.
     virtual bool Remove(CEditTransaction& transaction) = 0;
     virtual void CollectMembers(std::vector<CScoreObject*>& members) = 0;
-    virtual CChunk* GetFirstMember() = 0;
-    virtual CChunk* GetLastMember() = 0;
+    CChunk* GetFirstMember() const override = 0;
+    CChunk* GetLastMember() const override = 0;
+    // What the members see: the kinds that keep member lists override these.
+    CScoreObject& GetSpanObject() override { return *this; }
+    void OnMemberAdded(CChunk&) override {}
+    void OnMemberRemoved(CChunk&) override {}
+    void DropMember(CChunk&) override {}
     // Three rows: row 0 the owning staff, row 1 begin and end marker, row 2
     // the members of kinds that store them.
     virtual void PrepareLinkIds();

@@ -34,8 +34,8 @@ public:
     bool AttachEnd(CLongChunkEnd& marker) override { return LinkEnd(marker); }
     bool Remove(CEditTransaction& transaction) override { return RemoveThroughOperations(transaction); }
     void CollectMembers(std::vector<CScoreObject*>& members) override;
-    CChunk* GetFirstMember() override { return members.empty() ? nullptr : members.front(); }
-    CChunk* GetLastMember() override { return members.empty() ? nullptr : members.back(); }
+    CChunk* GetFirstMember() const override { return members.empty() ? nullptr : members.front(); }
+    CChunk* GetLastMember() const override { return members.empty() ? nullptr : members.back(); }
     void WriteBody(CLnfWriter& writer) override;
     void Read(CLnfReader& reader) override;
     void ResolveReference(CScoreObject& object) override;
