@@ -46,8 +46,10 @@ protected:
     {
         const CMultiOperation* step = history.GetCurrentStep();
         int count = 0;
-        for (int i = 0; step && i < step->GetCount(); ++i)
-            count += typeid(step->GetAt(i)) == type ? 1 : 0;
+        for (int i = 0; step && i < step->GetCount(); ++i) {
+            const CAtomOperation& atom = step->GetAt(i);
+            count += typeid(atom) == type ? 1 : 0;
+        }
         return count;
     }
 
