@@ -3,18 +3,13 @@
 // dynamic marks, tempo items and MIDI event items besides the score model.
 #pragma once
 
-#include "Skeleton/PartInvariants.h"
-#include "Support/ScoreDump.h"
-#include "Support/ScoreTestObjects.h"
+#include "Support/ScoreEditSetup.h"
 
-#include "Core/CScoreDocumentCore.h"
 #include "Items/CDynaSymbolChunk.h"
 #include "Items/CMidiChunk.h"
 #include "Items/CTempoMarkChunk.h"
 #include "Items/CTempoRubatoChunk.h"
 #include "Items/CTempoSymbolChunk.h"
-#include "Operations/CEditTransaction.h"
-#include "Operations/COperationHistory.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
@@ -75,58 +70,15 @@ inline std::string DumpItemValues(CScore& score)
     return out.str();
 }
 
-class DynamicsTempoMidiFixture : public ::testing::Test {
+class DynamicsTempoMidiFixture : public ::testing::Test, public ScoreEditSetup {
 protected:
-    explicit DynamicsTempoMidiFixture(int staves = 1, int systems = 3)
-        : transaction(&document, &history, document.GetIdCounter())
-    {
-        document.SetNumberedOption(optionFirstMeasureNumber, 1);
-        auto link = std::make_unique<CRecordingMidiLink>();
-        midi = link.get();
-        document.SetMidiLink(std::move(link));
-        score.SetDocument(&document);
-        history.SetDocument(&document);
-        Step([this] { score.InsertPart(transaction, 0); });
-        for (int s = 1; s < staves; ++s)
-            Step([this, s] { Manager().CreateStaff(transaction, ossiaNone, static_cast<std::size_t>(s)); });
-        for (int k = 1; k < systems; ++k)
-            Step([this, k] { Manager().CreateSystem(transaction, static_cast<std::size_t>(k), true); });
-    }
+    explicit DynamicsTempoMidiFixture(int staves = 1, int systems = 3) { BuildPart(staves, systems); }
 
-    void Step(const std::function<void()>& change)
-    {
-        transaction.Begin(1);
-        change();
-        transaction.End();
-    }
-
-    CSystemManager& Manager() { return *score.GetPart(0)->GetSystemManager(); }
     CMeasure& Measure(std::size_t system, std::size_t staff = 0)
     {
         return *Manager().GetSystem(system)->GetMeasure(staff);
     }
-    std::string Dump() { return DumpScoreModel(score, true) + DumpItemValues(score); }
-
-    // The step changes the dump; undo gives back the dump before it and
-    // redo the dump after it.
-    void ExpectExactUndoRedo(const std::function<void()>& change)
-    {
-        const std::string before = Dump();
-        Step(change);
-        const std::string after = Dump();
-        ASSERT_NE(after, before);
-        ASSERT_TRUE(history.Undo());
-        EXPECT_EQ(Dump(), before);
-        ASSERT_TRUE(history.Redo());
-        EXPECT_EQ(Dump(), after);
-        EXPECT_TRUE(CheckPartInvariants(*score.GetPart(0)));
-    }
-
-    CScoreDocumentCore document;
-    CScore score;
-    COperationHistory history;
-    CEditTransaction transaction;
-    CRecordingMidiLink* midi = nullptr;
+    std::string Dump() override { return DumpScoreModel(score, true) + DumpItemValues(score); }
 };
 
 } // namespace jx::test

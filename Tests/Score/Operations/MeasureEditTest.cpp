@@ -103,14 +103,14 @@ TEST_F(MeasureEdits, AStaffFillsItsEmptyCellsAsAnUndoStep)
 {
     Step([&] { Measure(1).DeleteWithContents(transaction); });
     ASSERT_EQ(System(1).GetMeasure(0), nullptr);
-    const std::string gap = Dump(true);
+    const std::string gap = SlotDump();
     ScoreId counter = 1000;
     Step([&] { Staff(0).FillMeasures(transaction, counter); });
     ASSERT_NE(System(1).GetMeasure(0), nullptr);
     EXPECT_EQ(System(1).GetMeasure(0)->GetObjectId(), 1001u);
     EXPECT_TRUE(test::CheckPartInvariants(*score.GetPart(0)));
     ASSERT_TRUE(history.Undo());
-    EXPECT_EQ(Dump(true), gap);
+    EXPECT_EQ(SlotDump(), gap);
     ASSERT_TRUE(history.Redo());
     Step([&] { Measure(2).DeleteWithContents(transaction); });
     Step([&] { EXPECT_EQ(Staff(0).CreateMeasure(2, transaction, counter), System(2).GetMeasure(0)); });
