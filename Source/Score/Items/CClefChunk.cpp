@@ -286,9 +286,7 @@ bool CClefChunk::AdjustPosition(std::int32_t position, std::int32_t* out, std::i
 
 CClefChunk* CClefChunk::Insert(CEditTransaction& transaction, CMeasure& measure, std::int32_t position, ScoreId id)
 {
-    IScorePathModel* score = transaction.GetScoreOverride();
-    if (!score)
-        score = measure.GetScore();
+    IScorePathModel* score = transaction.PathScore(measure.GetScore());
     if (RecordsHistory(&transaction) && score)
         transaction.Execute(std::make_unique<COpClefIns>(*score, measure, position, id));
     else

@@ -372,10 +372,8 @@ void CDurationChunk::LeaveRendition(IScoreMidiLink&) {}
 
 IScorePathModel* CDurationChunk::PathScore(const CEditTransaction& transaction) const
 {
-    if (IScorePathModel* score = transaction.GetScoreOverride())
-        return score;
     CMeasure* measure = GetMeasure();
-    return measure ? measure->GetScore() : nullptr;
+    return transaction.PathScore(measure ? measure->GetScore() : nullptr);
 }
 
 IScorePathModel* CDurationChunk::RecordingScore(const CEditTransaction& transaction) const

@@ -40,9 +40,7 @@ IScorePathModel* KeySignatureRecordingScore(const CEditTransaction& transaction,
 {
     if (ownStep ? !transaction.GetHistory() : !transaction.IsStepOpen())
         return nullptr;
-    if (IScorePathModel* score = transaction.GetScoreOverride())
-        return score;
-    return measure.GetScore();
+    return transaction.PathScore(measure.GetScore());
 }
 
 bool IsKeySignatureTool(int tool)

@@ -30,10 +30,8 @@ std::unique_ptr<CScoreObject> CreateLongChunkMarker(std::uint32_t tag, ScoreId i
 // The score that the span's undo steps find it in.
 IScorePathModel* LongChunkPathModel(const CEditTransaction& transaction, const CStaff* staff)
 {
-    if (IScorePathModel* score = transaction.GetScoreOverride())
-        return score;
     const CPart* part = staff ? staff->GetPart() : nullptr;
-    return part ? part->GetScore() : nullptr;
+    return transaction.PathScore(part ? part->GetScore() : nullptr);
 }
 
 // The x of a marker in its measure, page units from the measure's left edge.

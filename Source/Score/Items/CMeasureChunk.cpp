@@ -107,9 +107,7 @@ std::int32_t CMeasureChunk::GetTime() const
 
 IScorePathModel* CMeasureChunk::GetPathModel(const CEditTransaction& transaction) const
 {
-    if (IScorePathModel* score = transaction.GetScoreOverride())
-        return score;
-    return m_pMeasure ? m_pMeasure->GetScore() : nullptr;
+    return transaction.PathScore(m_pMeasure ? m_pMeasure->GetScore() : nullptr);
 }
 
 bool CMeasureChunk::RecordsHistory(const CEditTransaction* transaction)

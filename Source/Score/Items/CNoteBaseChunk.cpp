@@ -16,12 +16,8 @@ namespace jx {
 namespace {
 IScorePathModel* NoteBaseRecordingScore(const CEditTransaction& transaction, const CNoteBaseChunk& note)
 {
-    if (!transaction.IsStepOpen())
-        return nullptr;
-    if (IScorePathModel* score = transaction.GetScoreOverride())
-        return score;
     CMeasure* measure = note.GetStem() ? note.GetStem()->GetMeasure() : nullptr;
-    return measure ? measure->GetScore() : nullptr;
+    return transaction.RecordingScore(measure ? measure->GetScore() : nullptr);
 }
 } // namespace
 

@@ -28,12 +28,8 @@ constexpr int kNoteHeadKinds = 6;
 
 IScorePathModel* NoteRecordingScore(const CEditTransaction& transaction, const CStemChunk& chord)
 {
-    if (!transaction.IsStepOpen())
-        return nullptr;
-    if (IScorePathModel* score = transaction.GetScoreOverride())
-        return score;
     CMeasure* measure = chord.GetMeasure();
-    return measure ? measure->GetScore() : nullptr;
+    return transaction.RecordingScore(measure ? measure->GetScore() : nullptr);
 }
 
 bool IsAccidentalBox(const CChunkBox* box)

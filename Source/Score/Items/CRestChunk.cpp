@@ -62,12 +62,8 @@ bool IsRestTool(int tool)
 
 IScorePathModel* RestRecordingScore(const CEditTransaction& transaction, CVerticalEventChunk& event)
 {
-    if (!transaction.IsStepOpen())
-        return nullptr;
-    if (IScorePathModel* score = transaction.GetScoreOverride())
-        return score;
     CMeasure* measure = event.GetMeasure();
-    return measure ? measure->GetScore() : nullptr;
+    return transaction.RecordingScore(measure ? measure->GetScore() : nullptr);
 }
 
 } // namespace

@@ -59,7 +59,7 @@ CSimpleMeasureChunk* CSimpleMeasureChunk::Insert(CEditTransaction& transaction, 
                                                  std::uint16_t kind, std::int32_t position)
 {
     const ScoreId id = transaction.NextId();
-    IScorePathModel* score = transaction.GetScoreOverride() ? transaction.GetScoreOverride() : measure.GetScore();
+    IScorePathModel* score = transaction.PathScore(measure.GetScore());
     if (transaction.IsStepOpen() && score) {
         transaction.Execute(std::make_unique<COpSimpleMeasureChunkIns>(*score, measure, tag, kind, id, position));
     } else {

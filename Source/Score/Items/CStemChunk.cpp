@@ -36,12 +36,8 @@ IScoreMidiLink* StemMidiLink(const CStemChunk& chord)
 
 IScorePathModel* StemInsertScore(const CEditTransaction& transaction, CVerticalEventChunk& event)
 {
-    if (!transaction.IsStepOpen())
-        return nullptr;
-    if (IScorePathModel* score = transaction.GetScoreOverride())
-        return score;
     CMeasure* measure = event.GetMeasure();
-    return measure ? measure->GetScore() : nullptr;
+    return transaction.RecordingScore(measure ? measure->GetScore() : nullptr);
 }
 } // namespace
 

@@ -44,9 +44,7 @@ IScorePathModel* TimeSignatureRecordingScore(const CEditTransaction& transaction
 {
     if (ownStep ? !transaction.GetHistory() : !transaction.IsStepOpen())
         return nullptr;
-    if (IScorePathModel* score = transaction.GetScoreOverride())
-        return score;
-    return TimeSignatureScoreOf(system);
+    return transaction.PathScore(TimeSignatureScoreOf(system));
 }
 
 bool IsTimeSignatureTool(int tool)

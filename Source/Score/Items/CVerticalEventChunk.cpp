@@ -270,7 +270,7 @@ CVerticalEventChunk* CVerticalEventChunk::Insert(CEditTransaction& transaction, 
                                                  std::int32_t position)
 {
     const ScoreId id = transaction.NextId();
-    IScorePathModel* score = transaction.GetScoreOverride() ? transaction.GetScoreOverride() : measure.GetScore();
+    IScorePathModel* score = transaction.PathScore(measure.GetScore());
     if (transaction.IsStepOpen() && score) {
         transaction.Execute(std::make_unique<COpMeasureChunkIns>(*score, measure, kTag, position, id, 0));
     } else {

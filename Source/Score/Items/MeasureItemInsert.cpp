@@ -13,7 +13,7 @@ namespace jx {
 CMeasureChunk* InsertMeasureItem(CEditTransaction& transaction, CMeasure& measure, std::uint32_t tag,
                                  std::int32_t position, ScoreId id, std::int32_t param)
 {
-    IScorePathModel* score = transaction.GetScoreOverride() ? transaction.GetScoreOverride() : measure.GetScore();
+    IScorePathModel* score = transaction.PathScore(measure.GetScore());
     if (transaction.IsStepOpen() && score) {
         transaction.Execute(std::make_unique<COpMeasureChunkIns>(*score, measure, tag, position, id, param));
         return measure.FindChunkById(id);

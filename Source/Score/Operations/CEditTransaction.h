@@ -60,6 +60,11 @@ public:
     // When set, score atoms work on this score instead of the document's.
     IScorePathModel* GetScoreOverride() const { return m_pScoreOverride; }
     void SetScoreOverride(IScorePathModel* score) { m_pScoreOverride = score; }
+    // The score a step's atoms find their objects in: the override when set,
+    // else the item's own score.
+    IScorePathModel* PathScore(IScorePathModel* own) const { return m_pScoreOverride ? m_pScoreOverride : own; }
+    // The same while a step is open; null means the edit is made directly.
+    IScorePathModel* RecordingScore(IScorePathModel* own) const { return IsStepOpen() ? PathScore(own) : nullptr; }
 
 private:
     int m_nNesting = 0;
