@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <future>
 #include <system_error>
 
 namespace jx {
@@ -37,7 +38,15 @@ bool CMacThread::Start()
 {
     if (m_thread.joinable())
         qFatal("CMacThread: Start called while the object still holds a thread");
-    m_thread = std::thread([this] { Run(); });
+    // A thread may finish at once and delete its own object: it waits until
+    // its handle is stored, so that the destructor finds and detaches it
+    // instead of the handle being written into freed memory.
+    std::promise<void> stored;
+    m_thread = std::thread([this, ready = stored.get_future()] {
+        ready.wait();
+        Run();
+    });
+    stored.set_value();
     return true;
 }
 
