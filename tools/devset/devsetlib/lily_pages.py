@@ -9,7 +9,7 @@ import xml.etree.ElementTree as ET
 
 from .svg_geometry import Affine, local_name, parse_transform
 from .text_ink import text_ink
-from .verovio_pages import PageGeometry, _union
+from .verovio_pages import PageGeometry, _union, arc_curve
 
 _NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
 _PATH_TOKEN = re.compile(r"[MmLlHhVvCcSsQqTtAaZz]|[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
@@ -152,6 +152,9 @@ def read_lily_page(svg_text, page_px, staves_per_system, measure_ids, repeat_sta
         if eid:
             geo.boxes.setdefault(eid, []).append(box)
             geo.classes[eid] = [cls] if cls else []
+            curve = _arc_curve(el, t)
+            if curve:
+                geo.curves.setdefault(eid, []).append(curve)
         elif cls in ("clef", "keySig", "meterSig"):
             starts.append((cls, box))
     # Title: the text drawn above the first stave outside any group of ours.
@@ -170,6 +173,21 @@ def read_lily_page(svg_text, page_px, staves_per_system, measure_ids, repeat_sta
     _measures(geo, sorted(staves, key=lambda st: st[0][2]), staves_per_system, starts, measure_ids,
               set(repeat_starts))
     return geo
+
+
+def _arc_curve(el, t):
+    """Which way the group's first drawn curve bends, when it draws one."""
+    for child in el:
+        ct = t.then(parse_transform(child.get("transform")))
+        if local_name(child.tag) == "path" and "C" in child.get("d", "").upper():
+            points = path_points(child.get("d"))
+            if len(points) >= 4:
+                return arc_curve([ct.point(*p) for p in points[:4]])
+        elif local_name(child.tag) == "g":
+            curve = _arc_curve(child, ct)
+            if curve:
+                return curve
+    return None
 
 
 def _accumulated(root, target, base):

@@ -17,6 +17,21 @@ class PageGeometry:
         self.systems = []       # list of systems: list of staves, staff = dict
         self.measures = []      # (measure id, system index, [staff entries], [barline boxes])
         self.title_box = None
+        self.curves = {}        # id of a tie or slur -> "above" or "below" per box
+
+
+# Parts drawn inside a note, chord or rest group, stored under the owner's id
+# with these suffixes (the LilyPond writer gives its grobs the same ids).
+PART_SUFFIX = {"stem": "st", "flag": "fl", "dots": "dt"}
+
+
+def arc_curve(points):
+    """"above" when the first curve of an arc path bends above its ends
+    (control points higher on the page than the end points), else "below".
+    points: the path's first four points (start, two controls, end) in page
+    pixels, y down."""
+    start, c1, c2, end = points[:4]
+    return "above" if (c1[1] + c2[1]) / 2 < (start[1] + end[1]) / 2 else "below"
 
 
 def read_verovio_page(svg_text, page_px):
@@ -46,7 +61,7 @@ def _bbox_rect(el, t):
     return None
 
 
-def _walk(el, t, geo, measure):
+def _walk(el, t, geo, measure, owner=None):
     cls = _classes(el)
     if "bounding-box" in cls:
         return
@@ -57,6 +72,13 @@ def _walk(el, t, geo, measure):
         if box and box[2] > box[0] and box[3] > box[1]:
             geo.boxes.setdefault(eid, []).append(box)
             geo.classes[eid] = cls
+            if set(cls) & {"tie", "slur"}:
+                _arc_curve(el, t, eid, geo)
+        if set(cls) & {"note", "chord", "rest"}:
+            owner = eid
+        part = next((PART_SUFFIX[c] for c in cls if c in PART_SUFFIX), None)
+        if part and owner:
+            _part_boxes(el, t, owner + part, part, box, geo)
     if "system" in cls:
         geo.systems.append([])
     if "pgHead" in cls:
@@ -74,7 +96,7 @@ def _walk(el, t, geo, measure):
         measure["barlines"].append(geo.boxes[eid][0])
     for child in el:
         if local_name(child.tag) in ("g", "svg", "text", "tspan"):
-            _walk(child, t, geo, measure)
+            _walk(child, t, geo, measure, owner)
     if eid and eid not in geo.boxes:
         if "tuplet" in cls:
             # The tuplet's own box is empty: its number and bracket are its marks.
@@ -86,6 +108,29 @@ def _walk(el, t, geo, measure):
             box = _text_box(el, t)
             if box:
                 geo.boxes[eid] = [box]
+
+
+def _part_boxes(el, t, key, part, box, geo):
+    """A stem or flag by its box; dots one box each (a chord's dots share a group)."""
+    if part != "dt":
+        if box and box[2] > box[0] and box[3] > box[1]:
+            geo.boxes.setdefault(key, []).append(box)
+        return
+    for dot in el:
+        if local_name(dot.tag) == "ellipse":
+            cx, cy = float(dot.get("cx")), float(dot.get("cy"))
+            rx, ry = float(dot.get("rx")), float(dot.get("ry"))
+            geo.boxes.setdefault(key, []).append(t.box(cx - rx, cy - ry, cx + rx, cy + ry))
+
+
+def _arc_curve(el, t, eid, geo):
+    for child in el:
+        if local_name(child.tag) == "path":
+            numbers = [float(v) for v in re.findall(r"-?[\d.]+", child.get("d", ""))]
+            if len(numbers) >= 8:
+                points = [t.point(numbers[k], numbers[k + 1]) for k in range(0, 8, 2)]
+                geo.curves.setdefault(eid, []).append(arc_curve(points))
+            return
 
 
 def _text_box(el, t):
