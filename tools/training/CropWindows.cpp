@@ -1,6 +1,7 @@
 #include "CropWindows.h"
 
 #include "CropSet.h"
+#include "MusicWindows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,7 @@ const char* const kTrainableNets[] = {
     "noteheadsNet", "solidNoteheadsNet", "stemNotesLinesNet", "stemNotesSpacesNet",
     "restsNet", "timeSignNumbersNet", "semicircleTimeSignNet", "pedalsNet",
     "TrillNet", "SingleDigitsNet", "wholeNotesNet", "wholeNotesOnLinesNet", "wholeNotesOnSpacesNet",
-    "dotNet", "flagNet", "stemMiddlesNet", "shortTieNet",
+    "dotNet", "flagNet", "stemMiddlesNet", "shortTieNet", "musicalSymbolsNet",
 };
 
 // ShortTieNet's consumer only meets arcs between neighbouring heads: ties and
@@ -294,6 +295,8 @@ vantor::Rect JitterWindow(const vantor::Rect& rect, std::mt19937& rng)
 
 std::vector<CropWindow> PageWindows(const std::string& net, const TrainingPage& page, std::mt19937& rng)
 {
+    if (net == "musicalSymbolsNet")
+        return MusicSymbolWindows(page, rng);
     const WindowsRule rule = WindowsRuleFor(net);
     std::vector<CropWindow> windows;
     struct Centre {
@@ -305,6 +308,7 @@ std::vector<CropWindow> PageWindows(const std::string& net, const TrainingPage& 
     std::vector<Centre> positives;     // every shape the net names, to keep negatives off them
     std::vector<Centre> heads;         // every head, for the shifted windows
     std::vector<TruthBox> stems;       // StemMiddlesNet: whole stems stay clear of negatives
+    std::vector<TruthBox> arcs;        // ShortTieNet: so do ties and slurs, short or long
 
     // Positives.
     for (const TruthToken& token : page.tokens) {
@@ -317,6 +321,8 @@ std::vector<CropWindow> PageWindows(const std::string& net, const TrainingPage& 
             }
             if (net == "stemMiddlesNet" && !token.grace)
                 stems.insert(stems.end(), token.stems.begin(), token.stems.end());
+            if (net == "shortTieNet" && WindowsPartNetSkips(net, token))
+                arcs.insert(arcs.end(), token.boxes.begin(), token.boxes.end());
             continue;
         }
         for (const TruthBox& box : token.boxes) {
@@ -366,6 +372,10 @@ std::vector<CropWindow> PageWindows(const std::string& net, const TrainingPage& 
                     return false;
         for (const TruthBox& stem : stems)
             if (std::abs(stem.CentreX() - x) < 0.6 * s && y >= stem.y0 && y <= stem.y1)
+                return false;
+        // A window centred on an arc shows that arc, whatever else it is on.
+        for (const TruthBox& arc : arcs)
+            if (x > arc.x0 - 0.5 * s && x < arc.x1 + 0.5 * s && y > arc.y0 - 0.5 * s && y < arc.y1 + 0.5 * s)
                 return false;
         return true;
     };
