@@ -3,7 +3,7 @@ id, the stave lines of every system and the barlines of every measure."""
 import re
 import xml.etree.ElementTree as ET
 
-from .svg_geometry import Affine, local_name, parse_transform
+from .svg_geometry import Affine, arc_curve, local_name, parse_transform
 
 _LINE_PATH = re.compile(r"M\s*(-?[\d.]+)\s+(-?[\d.]+)\s*L\s*(-?[\d.]+)\s+(-?[\d.]+)")
 
@@ -23,15 +23,6 @@ class PageGeometry:
 # Parts drawn inside a note, chord or rest group, stored under the owner's id
 # with these suffixes (the LilyPond writer gives its grobs the same ids).
 PART_SUFFIX = {"stem": "st", "flag": "fl", "dots": "dt"}
-
-
-def arc_curve(points):
-    """"above" when the first curve of an arc path bends above its ends
-    (control points higher on the page than the end points), else "below".
-    points: the path's first four points (start, two controls, end) in page
-    pixels, y down."""
-    start, c1, c2, end = points[:4]
-    return "above" if (c1[1] + c2[1]) / 2 < (start[1] + end[1]) / 2 else "below"
 
 
 def read_verovio_page(svg_text, page_px):

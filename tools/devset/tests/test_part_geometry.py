@@ -6,8 +6,7 @@ import unittest
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from devsetlib.lily_pages import _arc_curve as lily_arc_curve  # noqa: E402
-from devsetlib.svg_geometry import Affine  # noqa: E402
+from devsetlib.svg_geometry import Affine, group_arc_curve  # noqa: E402
 from devsetlib.verovio_pages import read_verovio_page  # noqa: E402
 
 
@@ -55,11 +54,11 @@ class LilyArcTest(unittest.TestCase):
         for d, expected in self.CASES:
             group = ET.fromstring('<g xmlns="http://www.w3.org/2000/svg" id="ti1"><g transform="translate(109, 54)">'
                                   '<path d="%s"/></g></g>' % d)
-            self.assertEqual(lily_arc_curve(group, Affine(a=7, d=7)), expected)
+            self.assertEqual(group_arc_curve(group, Affine(a=7, d=7)), expected)
 
     def test_group_without_curves_has_no_bend(self):
         group = ET.fromstring('<g xmlns="http://www.w3.org/2000/svg"><path d="M0 0 L1 1"/></g>')
-        self.assertIsNone(lily_arc_curve(group, Affine()))
+        self.assertIsNone(group_arc_curve(group, Affine()))
 
 
 if __name__ == "__main__":
