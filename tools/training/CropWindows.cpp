@@ -1,6 +1,7 @@
 #include "CropWindows.h"
 
 #include "CropSet.h"
+#include "MusicWindows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,12 @@ const char* const kTrainableNets[] = {
     "noteheadsNet", "solidNoteheadsNet", "stemNotesLinesNet", "stemNotesSpacesNet",
     "restsNet", "timeSignNumbersNet", "semicircleTimeSignNet", "pedalsNet",
     "TrillNet", "SingleDigitsNet", "wholeNotesNet", "wholeNotesOnLinesNet", "wholeNotesOnSpacesNet",
+    "dotNet", "flagNet", "stemMiddlesNet", "shortTieNet", "musicalSymbolsNet",
 };
+
+// ShortTieNet's consumer only meets arcs between neighbouring heads: ties and
+// slurs up to this many stave heights wide are its positives.
+constexpr double kWindowsShortArcHeights = 2.0;
 
 int WindowsSpacing(const TruthStave& stave)
 {
@@ -55,11 +61,12 @@ int WindowsNoteValue(const std::string& value)
 
 // How a net reads a page: its geometry and labels.
 struct WindowsRule {
-    enum class Geometry { HeadSquare, SolidHeadSquare, StaveSquare, PedalSquare, TrillSquare, DigitBox, TimeHalves };
+    enum class Geometry { HeadSquare, SolidHeadSquare, StaveSquare, StemSquare, PedalSquare, TrillSquare, DigitBox, TimeHalves };
     Geometry geometry;
     int reject;                 // label of "none"
     int parity = -1;            // 0: only line positions, 1: only space positions
     bool headShifts = false;    // windows one and two steps off every head are negatives
+    bool parts = false;         // positives are drawn parts (stems, flags, dots) or short arcs, not symbols
 };
 
 WindowsRule WindowsRuleFor(const std::string& net)
@@ -78,6 +85,10 @@ WindowsRule WindowsRuleFor(const std::string& net)
     if (net == "pedalsNet") return {G::PedalSquare, 2};
     if (net == "TrillNet") return {G::TrillSquare, 1};
     if (net == "SingleDigitsNet") return {G::DigitBox, 5};
+    if (net == "dotNet") return {G::StaveSquare, 1, -1, false, true};
+    if (net == "flagNet") return {G::StaveSquare, 5, -1, false, true};
+    if (net == "stemMiddlesNet") return {G::StemSquare, 1, -1, false, true};
+    if (net == "shortTieNet") return {G::StaveSquare, 2, -1, false, true};
     throw std::invalid_argument("no crop rule for net " + net);
 }
 
@@ -164,6 +175,7 @@ vantor::Rect WindowsAround(const WindowsRule& rule, const TruthBox& box, const T
     switch (rule.geometry) {
     case G::HeadSquare: return WindowsSquare(box.CentreX(), box.CentreY(), 2 * (3 * s / 2));
     case G::SolidHeadSquare: return WindowsSquare(box.CentreX(), box.CentreY(), 3 * s + 1);
+    case G::StemSquare: return WindowsSquare(box.CentreX(), box.CentreY(), 3 * s);
     case G::StaveSquare:
         return WindowsSquare(box.CentreX(), box.CentreY(),
                              static_cast<int>(std::lround(stave.Bottom() - stave.Top())) + 1);
@@ -177,6 +189,77 @@ vantor::Rect WindowsAround(const WindowsRule& rule, const TruthBox& box, const T
     case G::TimeHalves: return WindowsTimeHalves(box, stave).first;
     }
     return {};
+}
+
+int WindowsStaveHeight(const TruthStave& stave)
+{
+    return static_cast<int>(std::lround(stave.Bottom() - stave.Top())) + 1;
+}
+
+TruthBox WindowsPoint(double x, double y)
+{
+    return {x, y, x, y};
+}
+
+struct WindowsShape {
+    TruthBox box;
+    int label;
+};
+
+// The parts of a token the part nets name: augmentation dots (DotNet),
+// flags by their count (FlagNet), stem middles (StemMiddlesNet) and short
+// arcs by the way they bend (ShortTieNet, 207 below its ends, 208 above).
+std::vector<WindowsShape> WindowsPartShapes(const std::string& net, const TruthToken& token, const TrainingPage& page)
+{
+    std::vector<WindowsShape> shapes;
+    if (token.grace || token.boxes.empty())
+        return shapes;
+    const TruthStave& stave = *page.StaveAt(token.boxes.front().CentreY());
+    if (net == "dotNet")
+        for (const TruthBox& dot : token.dots)
+            shapes.push_back({dot, 0});
+    if (net == "flagNet" && !token.flags.empty()) {
+        const int value = WindowsNoteValue(token.value);
+        const int count = value == 8 ? 1 : value == 16 ? 2 : value == 32 ? 3 : value == 64 ? 4 : value == 128 ? 5 : 0;
+        if (count > 0)
+            shapes.push_back({token.flags.front(), count - 1});
+    }
+    if (net == "stemMiddlesNet")
+        for (const TruthBox& stem : token.stems) {
+            if (stem.Height() < 2 * stave.spacing)
+                continue;
+            shapes.push_back({WindowsPoint(stem.CentreX(), stem.CentreY()), 0});
+            if (stem.Height() >= 3.5 * stave.spacing)
+                for (const double f : {0.25, 0.75})
+                    shapes.push_back({WindowsPoint(stem.CentreX(), stem.y0 + f * stem.Height()), 0});
+        }
+    if (net == "shortTieNet" && (token.kind == "tie" || token.kind == "slur"))
+        for (std::size_t i = 0; i < token.boxes.size() && i < token.curves.size(); ++i)
+            if (token.boxes[i].Width() <= kWindowsShortArcHeights * WindowsStaveHeight(*page.StaveAt(token.boxes[i].CentreY())))
+                shapes.push_back({token.boxes[i], token.curves[i] == "above" ? 1 : 0});
+    return shapes;
+}
+
+// Symbols a part net must neither learn as a positive nor as a "none": the
+// arcs for ShortTieNet (a long one's middle looks like a short one), staccato
+// dots for DotNet (a dot in the window's middle all the same).
+bool WindowsPartNetSkips(const std::string& net, const TruthToken& token)
+{
+    if (net == "shortTieNet")
+        return token.kind == "tie" || token.kind == "slur";
+    if (net == "dotNet")
+        return token.kind == "articulation" && token.value.rfind("stacc", 0) == 0;
+    return false;
+}
+
+// The tip of a stem: its end away from the note's head.
+TruthBox WindowsStemTip(const TruthToken& token, const TruthBox& stem, const TruthStave& stave)
+{
+    const bool headBelow = !token.boxes.empty() && token.boxes.front().CentreY() > stem.CentreY();
+    const double s = stave.spacing;
+    // Where a flag would stand: beside the stem, reaching from the tip toward the head.
+    const double y = headBelow ? stem.y0 + 1.5 * s : stem.y1 - 1.5 * s;
+    return WindowsPoint(stem.x1 + 0.5 * s, y);
 }
 
 } // namespace
@@ -212,16 +295,36 @@ vantor::Rect JitterWindow(const vantor::Rect& rect, std::mt19937& rng)
 
 std::vector<CropWindow> PageWindows(const std::string& net, const TrainingPage& page, std::mt19937& rng)
 {
+    if (net == "musicalSymbolsNet")
+        return MusicSymbolWindows(page, rng);
     const WindowsRule rule = WindowsRuleFor(net);
     std::vector<CropWindow> windows;
     struct Centre {
         double x, y;
     };
+    // DotNet's "none" windows beside each dot, in spacings: up and down a
+    // line or two, and one to the right.
+    static constexpr Centre kWindowsDotShifts[] = {{0, -2}, {0, -1}, {0, 1}, {0, 2}, {1, 0}};
     std::vector<Centre> positives;     // every shape the net names, to keep negatives off them
     std::vector<Centre> heads;         // every head, for the shifted windows
+    std::vector<TruthBox> stems;       // StemMiddlesNet: whole stems stay clear of negatives
+    std::vector<TruthBox> arcs;        // ShortTieNet: so do ties and slurs, short or long
 
     // Positives.
     for (const TruthToken& token : page.tokens) {
+        if (rule.parts) {
+            if (page.staves.empty())
+                continue;
+            for (const WindowsShape& shape : WindowsPartShapes(net, token, page)) {
+                positives.push_back({shape.box.CentreX(), shape.box.CentreY()});
+                windows.push_back({WindowsAround(rule, shape.box, *page.StaveAt(shape.box.CentreY())), shape.label, true});
+            }
+            if (net == "stemMiddlesNet" && !token.grace)
+                stems.insert(stems.end(), token.stems.begin(), token.stems.end());
+            if (net == "shortTieNet" && WindowsPartNetSkips(net, token))
+                arcs.insert(arcs.end(), token.boxes.begin(), token.boxes.end());
+            continue;
+        }
         for (const TruthBox& box : token.boxes) {
             const TruthStave* stave = page.StaveAt(box.CentreY());
             if (!stave)
@@ -267,6 +370,13 @@ std::vector<CropWindow> PageWindows(const std::string& net, const TrainingPage& 
             for (const Centre& c : heads)
                 if (std::abs(c.x - x) < 0.6 * s && std::abs(c.y - y) < 0.4 * s)
                     return false;
+        for (const TruthBox& stem : stems)
+            if (std::abs(stem.CentreX() - x) < 0.6 * s && y >= stem.y0 && y <= stem.y1)
+                return false;
+        // A window centred on an arc shows that arc, whatever else it is on.
+        for (const TruthBox& arc : arcs)
+            if (x > arc.x0 - 0.5 * s && x < arc.x1 + 0.5 * s && y > arc.y0 - 0.5 * s && y < arc.y1 + 0.5 * s)
+                return false;
         return true;
     };
     auto addNegative = [&](const TruthBox& box, const TruthStave& stave) {
@@ -293,7 +403,30 @@ std::vector<CropWindow> PageWindows(const std::string& net, const TrainingPage& 
     };
 
     for (const TruthToken& token : page.tokens) {
-        for (const TruthBox& box : token.boxes) {
+        if (rule.parts && WindowsPartNetSkips(net, token))
+            continue;
+        std::vector<TruthBox> shown = token.boxes;
+        if (rule.parts && !token.grace) {
+            // The other parts are negatives too (their own net's positives
+            // are dropped by the distance test).
+            shown.insert(shown.end(), token.stems.begin(), token.stems.end());
+            shown.insert(shown.end(), token.flags.begin(), token.flags.end());
+            shown.insert(shown.end(), token.dots.begin(), token.dots.end());
+            const TruthStave* stave = token.boxes.empty() ? nullptr : page.StaveAt(token.boxes.front().CentreY());
+            if (stave) {
+                const double s = stave->spacing;
+                if (net == "flagNet" && token.flags.empty())
+                    for (const TruthBox& stem : token.stems)
+                        addNegative(WindowsStemTip(token, stem, *stave), *stave);
+                if (net == "dotNet")
+                    for (const TruthBox& dot : token.dots)
+                        for (const Centre& shift : kWindowsDotShifts) {
+                            const TruthBox moved{dot.x0 + shift.x * s, dot.y0 + shift.y * s, dot.x1 + shift.x * s, dot.y1 + shift.y * s};
+                            addNegative(moved, *stave);
+                        }
+            }
+        }
+        for (const TruthBox& box : shown) {
             const TruthStave* stave = page.StaveAt(box.CentreY());
             if (!stave || box.Width() <= 0 || box.Height() <= 0)
                 continue;

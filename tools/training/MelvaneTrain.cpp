@@ -29,6 +29,8 @@ namespace {
 
 // How often each training tuplet number is redrawn (each digit twice).
 constexpr int kTrainDigitRedraws = 10;
+// How often each training short arc is cut in each of its three flips.
+constexpr int kTrainArcFlipCopies = 4;
 
 constexpr char kTrainUsage[] =
     "usage:\n"
@@ -71,6 +73,16 @@ CropSplit TrainSplitOf(const QJsonObject& split, const QString& engraver, const 
     if (heldOut.at(0).toString() == engraver && heldOut.at(1).toString() == font)
         return CropSplit::HeldOut;
     return CropSplit::Validation;
+}
+
+// Mirrors a crop left to right and/or turns it upside down.
+void TrainFlipCrop(Crop& crop, bool mirror, bool upsideDown)
+{
+    const auto source = crop.pixels;
+    for (int y = 0; y < kCropSide; ++y)
+        for (int x = 0; x < kCropSide; ++x)
+            crop.pixels[y * kCropSide + x] =
+                source[(upsideDown ? kCropSide - 1 - y : y) * kCropSide + (mirror ? kCropSide - 1 - x : x)];
 }
 
 void TrainWriteFile(const std::string& path, const std::string& bytes)
@@ -124,6 +136,15 @@ int TrainCutCrops(const QString& pagesFolder, const QString& splitPath, const st
                 const vantor::Rect r = copy == 0 ? window.rect : JitterWindow(window.rect, rng);
                 keep(page.image.Crop(r.x, r.y, r.width, r.height), window.label);
             }
+            // Short arcs are few: each is also seen mirrored (the same bend)
+            // and upside down (the other bend, 207 and 208 trading places).
+            if (net == "shortTieNet" && which == CropSplit::Train && window.jitter)
+                for (int copy = 0; copy < 3 * kTrainArcFlipCopies; ++copy) {
+                    const vantor::Rect r = JitterWindow(window.rect, rng);
+                    const bool upsideDown = copy % 3 != 0;
+                    keep(page.image.Crop(r.x, r.y, r.width, r.height), upsideDown ? 1 - window.label : window.label);
+                    TrainFlipCrop(crops.back(), copy % 3 != 1, upsideDown);
+                }
             // Tuplet numbers are also redrawn as every digit in text faces.
             if (net == "SingleDigitsNet" && which == CropSplit::Train && window.jitter)
                 for (int copy = 0; copy < kTrainDigitRedraws; ++copy) {
@@ -225,6 +246,14 @@ int TrainNet(const std::string& cropsPath, const std::string& net, std::uint32_t
     trainer.SetHasReject(codes.back() == vantor::kRejectSymbol);
     TrainerSettings settings;
     settings.seed = seed;
+    if (codes.back() != vantor::kRejectSymbol) {
+        // The many-class nets see few crops of each class in an epoch of the
+        // usual size; they get three times as many, a slower fall, and more
+        // patience with their noisy validation figures.
+        settings.epochSamples *= 3;
+        settings.rateDecay = 0.95f;
+        settings.patience = 6;
+    }
     const auto start = std::chrono::steady_clock::now();
     trainer.Train(crops, settings);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -92,6 +92,14 @@ TrainingPage LoadTrainingPage(const QString& folder, const QString& truthName,
         token.grace = t.value(QStringLiteral("grace")).toBool();
         for (const auto& box : t.value(QStringLiteral("boxes")).toArray())
             token.boxes.push_back(TrainingBoxFrom(box.toArray()));
+        for (const auto& box : t.value(QStringLiteral("stem")).toArray())
+            token.stems.push_back(TrainingBoxFrom(box.toArray()));
+        for (const auto& box : t.value(QStringLiteral("flag")).toArray())
+            token.flags.push_back(TrainingBoxFrom(box.toArray()));
+        for (const auto& box : t.value(QStringLiteral("dots")).toArray())
+            token.dots.push_back(TrainingBoxFrom(box.toArray()));
+        for (const auto& curve : t.value(QStringLiteral("curves")).toArray())
+            token.curves.push_back(curve.toString().toStdString());
         page.tokens.push_back(std::move(token));
     }
 

@@ -33,6 +33,10 @@ struct TruthToken {
     std::string value;           // written value, clef, signature, pedal kind ...
     bool grace = false;
     std::vector<TruthBox> boxes;
+    // Drawn parts of a note or rest (a chord's go with its first note).
+    std::vector<TruthBox> stems, flags, dots;
+    // Ties and slurs: per box, "above" when the arc bends above its ends.
+    std::vector<std::string> curves;
 };
 
 struct TrainingPage {

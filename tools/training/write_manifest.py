@@ -20,13 +20,19 @@ import sys
 FLOOR = 0.80
 # Why a net is not trained yet.
 NOT_TRAINED = {
-    'dotNet': 'the truth gives dots no box of their own; their windows need the note found on the page',
-    'flagNet': 'the truth gives flags no box of their own; their windows need the stem found on the page',
-    'stemMiddlesNet': 'the truth gives stems no box of their own; their windows need the stem found on the page',
-    'shortTieNet': 'the truth does not say which way a short arc bends',
     'SimileMarkNet': 'the development set writes no measure-repeat marks',
 }
 LATER_PHASE = 'catch-all classes, all -1 "none" crops and text lines come in a later phase'
+# Codes without a meaning of their own that a net learns as catch-all
+# classes, and what each gathers (tools/training/MusicWindows.cpp).
+CATCH_ALL = {
+    'musicalSymbolsNet': {
+        '98': 'G clef', '99': 'F clef', '100': 'C clef', '101': 'percussion clef', '102': 'segno',
+        '103': 'coda', '104': 'accent', '105': 'marcato', '106': 'tenuto', '107': 'staccatissimo',
+        '108': 'dynamic letters', '109': 'trill sign', '110': 'multi-measure rest', '111': 'arpeggio',
+        '133': 'tuplet number',
+    },
+}
 
 
 def main(argv):
@@ -88,6 +94,8 @@ def main(argv):
             'held_out_balanced_accuracy': round(balanced, 4),
             'held_out_confusion': stats['held_out_confusion'],
         })
+        if name in CATCH_ALL:
+            entry['catch_all'] = CATCH_ALL[name]
         print(f'{name}: trained table taken, held-out accuracy {accuracy:.4f}')
     tmp = manifest_path + '.tmp'
     with open(tmp, 'w', encoding='utf-8') as f:

@@ -7,54 +7,11 @@ polygons and (estimated) text."""
 import re
 import xml.etree.ElementTree as ET
 
-from .svg_geometry import Affine, local_name, parse_transform
+from .svg_geometry import Affine, group_arc_curve, local_name, parse_transform, path_points
 from .text_ink import text_ink
 from .verovio_pages import PageGeometry, _union
 
 _NUMBER = re.compile(r"[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
-_PATH_TOKEN = re.compile(r"[MmLlHhVvCcSsQqTtAaZz]|[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
-_ARGS = {"M": 2, "L": 2, "H": 1, "V": 1, "C": 6, "S": 4, "Q": 4, "T": 2, "A": 7, "Z": 0}
-
-
-def path_points(d):
-    """Every end and control point of a path, absolute."""
-    tokens = _PATH_TOKEN.findall(d)
-    points = []
-    x = y = sx = sy = 0.0
-    i, cmd = 0, None
-    while i < len(tokens):
-        if tokens[i].isalpha():
-            cmd = tokens[i]
-            i += 1
-            if cmd in "Zz":
-                x, y = sx, sy
-                continue
-        n = _ARGS[cmd.upper()]
-        args = [float(v) for v in tokens[i:i + n]]
-        i += n
-        rel = cmd.islower()
-        up = cmd.upper()
-        if up == "H":
-            x = args[0] + (x if rel else 0)
-            points.append((x, y))
-        elif up == "V":
-            y = args[0] + (y if rel else 0)
-            points.append((x, y))
-        elif up == "A":
-            # The arc stays within its radii of the end points.
-            nx, ny = args[5] + (x if rel else 0), args[6] + (y if rel else 0)
-            for px, py in ((x, y), (nx, ny)):
-                points += [(px - args[0], py - args[1]), (px + args[0], py + args[1])]
-            x, y = nx, ny
-        else:
-            for k in range(0, n, 2):
-                px, py = args[k] + (x if rel else 0), args[k + 1] + (y if rel else 0)
-                points.append((px, py))
-            x, y = points[-1]
-            if up == "M":
-                sx, sy = x, y
-                cmd = "l" if rel else "L"
-    return points
 
 
 def _numbers(text):
@@ -152,6 +109,9 @@ def read_lily_page(svg_text, page_px, staves_per_system, measure_ids, repeat_sta
         if eid:
             geo.boxes.setdefault(eid, []).append(box)
             geo.classes[eid] = [cls] if cls else []
+            curve = group_arc_curve(el, t)
+            if curve:
+                geo.curves.setdefault(eid, []).append(curve)
         elif cls in ("clef", "keySig", "meterSig"):
             starts.append((cls, box))
     # Title: the text drawn above the first stave outside any group of ours.

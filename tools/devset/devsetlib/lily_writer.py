@@ -203,6 +203,10 @@ class LilyWriter:
                 post.append("-%s[" % tweak(e.beam))
             if e.beam and (i + 1 == len(events) or events[i + 1].beam != e.beam):
                 post.append("]")
+            if e.kind != "grace":
+                # The same part ids as the Verovio reader gives stems, flags and dots.
+                for grob, suffix in (("Stem", "st"), ("Flag", "fl"), ("Dots", "dt")):
+                    pre.append("\\once \\override %s.output-attributes = %s" % (grob, _attr(e.id + suffix)))
             out.extend(pre)
             if e.cross_staff:
                 out.append('\\change Staff = "s%d"' % e.cross_staff)

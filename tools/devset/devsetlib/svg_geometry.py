@@ -2,6 +2,8 @@
 import re
 
 _TRANSFORM = re.compile(r"(matrix|translate|scale)\s*\(([^)]*)\)")
+_PATH_TOKEN = re.compile(r"[MmLlHhVvCcSsQqTtAaZz]|[-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?")
+_ARGS = {"M": 2, "L": 2, "H": 1, "V": 1, "C": 6, "S": 4, "Q": 4, "T": 2, "A": 7, "Z": 0}
 
 
 class Affine:
@@ -47,3 +49,68 @@ def parse_transform(text):
 
 def local_name(tag):
     return tag.rsplit("}", 1)[-1]
+
+
+def path_points(d):
+    """Every end and control point of a path, absolute."""
+    tokens = _PATH_TOKEN.findall(d)
+    points = []
+    x = y = sx = sy = 0.0
+    i, cmd = 0, None
+    while i < len(tokens):
+        if tokens[i].isalpha():
+            cmd = tokens[i]
+            i += 1
+            if cmd in "Zz":
+                x, y = sx, sy
+                continue
+        n = _ARGS[cmd.upper()]
+        args = [float(v) for v in tokens[i:i + n]]
+        i += n
+        rel = cmd.islower()
+        up = cmd.upper()
+        if up == "H":
+            x = args[0] + (x if rel else 0)
+            points.append((x, y))
+        elif up == "V":
+            y = args[0] + (y if rel else 0)
+            points.append((x, y))
+        elif up == "A":
+            # The arc stays within its radii of the end points.
+            nx, ny = args[5] + (x if rel else 0), args[6] + (y if rel else 0)
+            for px, py in ((x, y), (nx, ny)):
+                points += [(px - args[0], py - args[1]), (px + args[0], py + args[1])]
+            x, y = nx, ny
+        else:
+            for k in range(0, n, 2):
+                px, py = args[k] + (x if rel else 0), args[k + 1] + (y if rel else 0)
+                points.append((px, py))
+            x, y = points[-1]
+            if up == "M":
+                sx, sy = x, y
+                cmd = "l" if rel else "L"
+    return points
+
+
+def arc_curve(points):
+    """"above" when the first curve of an arc path bends above its ends
+    (control points higher on the page than the end points), else "below".
+    points: the path's first four points (start, two controls, end) in page
+    pixels, y down."""
+    start, c1, c2, end = points[:4]
+    return "above" if (c1[1] + c2[1]) / 2 < (start[1] + end[1]) / 2 else "below"
+
+
+def group_arc_curve(el, t):
+    """Which way the group's first drawn curve bends, when it draws one."""
+    for child in el:
+        ct = t.then(parse_transform(child.get("transform")))
+        if local_name(child.tag) == "path" and "C" in child.get("d", "").upper():
+            points = path_points(child.get("d"))
+            if len(points) >= 4:
+                return arc_curve([ct.point(*p) for p in points[:4]])
+        elif local_name(child.tag) == "g":
+            curve = group_arc_curve(child, ct)
+            if curve:
+                return curve
+    return None

@@ -52,6 +52,7 @@ class TruthBuilder:
     def page(self, geo, page_number, dpi, page_px):
         tokens = []
         boxes = geo.boxes
+        self.curves = geo.curves
 
         def add(token, ids, drawn=()):
             found = [b for i in ids for b in boxes.get(i, [])] + list(drawn)
@@ -96,7 +97,7 @@ class TruthBuilder:
             for e in events:
                 if e.id not in boxes and not any("%s-%d" % (e.id, k) in boxes for k in range(len(e.pitches))):
                     continue
-                self._event(m, n, e, add)
+                self._event(m, n, e, add, boxes)
                 if e.beam and e.beam not in beams:
                     beams.add(e.beam)
                     add({"kind": "beam", "measure": m.index, "staff": n, "onset": frac(e.onset), "value": ""}, [e.beam])
@@ -116,8 +117,11 @@ class TruthBuilder:
                          "onset": frac(end_onset), "value": "up"}, [sp.id + "u"])
                 continue
             if sp.id in boxes:
-                add({"kind": sp.kind, "measure": m.index, "staff": staff, "onset": frac(onset),
-                     "value": sp.value}, [sp.id])
+                token = {"kind": sp.kind, "measure": m.index, "staff": staff, "onset": frac(onset), "value": sp.value}
+                curves = self.curves.get(sp.id, [])
+                if sp.kind in ("tie", "slur") and len(curves) == len(boxes[sp.id]):
+                    token["curves"] = curves   # per box, which way the arc bends
+                add(token, [sp.id])
         for mk in m.marks:
             if mk.id in boxes:
                 staff, onset = onset_of[mk.event]
@@ -125,14 +129,24 @@ class TruthBuilder:
         if m.ending and m.ending_id in boxes:
             add({"kind": "ending", "measure": m.index, "staff": 1, "onset": "0", "value": str(m.ending)}, [m.ending_id])
 
-    def _event(self, m, n, e, add):
+    @staticmethod
+    def _parts(token, owners, boxes):
+        """Stem, flag and dots drawn for the event, each dot its own box."""
+        for name, suffix in (("stem", "st"), ("flag", "fl"), ("dots", "dt")):
+            found = [_box(b) for o in owners for b in boxes.get(o + suffix, [])]
+            if found:
+                token[name] = found
+
+    def _event(self, m, n, e, add, boxes):
         staff = e.cross_staff or n
         onset = frac(e.onset)
         if e.clef_before:
             add({"kind": "clef", "measure": m.index, "staff": n, "onset": onset, "value": e.clef_before}, [e.clef_id])
         if e.kind == "rest":
-            add({"kind": "rest", "measure": m.index, "staff": staff, "onset": onset,
-                 "duration": frac(e.duration), "value": "%d%s" % (e.base, "." * e.dots)}, [e.id])
+            rest = {"kind": "rest", "measure": m.index, "staff": staff, "onset": onset,
+                    "duration": frac(e.duration), "value": "%d%s" % (e.base, "." * e.dots)}
+            self._parts(rest, [e.id], boxes)
+            add(rest, [e.id])
             return
         shift = self.shift.get(e.id, 0)
         for k, p in enumerate(e.pitches):
@@ -142,6 +156,9 @@ class TruthBuilder:
                      "value": "%d%s" % (e.base, "." * e.dots)}
             if e.kind == "grace":
                 token["grace"] = True
+            elif k == 0:
+                # A chord's stem, flag and dots go with its first note.
+                self._parts(token, [e.id] + ["%s-%d" % (e.id, j) for j in range(len(e.pitches))], boxes)
             add(token, [nid])
             if p.shown:
                 add({"kind": "accidental", "measure": m.index, "staff": staff, "onset": onset,

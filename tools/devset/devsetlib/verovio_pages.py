@@ -3,7 +3,7 @@ id, the stave lines of every system and the barlines of every measure."""
 import re
 import xml.etree.ElementTree as ET
 
-from .svg_geometry import Affine, local_name, parse_transform
+from .svg_geometry import Affine, arc_curve, local_name, parse_transform
 
 _LINE_PATH = re.compile(r"M\s*(-?[\d.]+)\s+(-?[\d.]+)\s*L\s*(-?[\d.]+)\s+(-?[\d.]+)")
 
@@ -17,6 +17,12 @@ class PageGeometry:
         self.systems = []       # list of systems: list of staves, staff = dict
         self.measures = []      # (measure id, system index, [staff entries], [barline boxes])
         self.title_box = None
+        self.curves = {}        # id of a tie or slur -> "above" or "below" per box
+
+
+# Parts drawn inside a note, chord or rest group, stored under the owner's id
+# with these suffixes (the LilyPond writer gives its grobs the same ids).
+PART_SUFFIX = {"stem": "st", "flag": "fl", "dots": "dt"}
 
 
 def read_verovio_page(svg_text, page_px):
@@ -46,7 +52,7 @@ def _bbox_rect(el, t):
     return None
 
 
-def _walk(el, t, geo, measure):
+def _walk(el, t, geo, measure, owner=None):
     cls = _classes(el)
     if "bounding-box" in cls:
         return
@@ -57,6 +63,13 @@ def _walk(el, t, geo, measure):
         if box and box[2] > box[0] and box[3] > box[1]:
             geo.boxes.setdefault(eid, []).append(box)
             geo.classes[eid] = cls
+            if set(cls) & {"tie", "slur"}:
+                _arc_curve(el, t, eid, geo)
+        if set(cls) & {"note", "chord", "rest"}:
+            owner = eid
+        part = next((PART_SUFFIX[c] for c in cls if c in PART_SUFFIX), None)
+        if part and owner:
+            _part_boxes(el, t, owner + part, part, box, geo)
     if "system" in cls:
         geo.systems.append([])
     if "pgHead" in cls:
@@ -74,7 +87,7 @@ def _walk(el, t, geo, measure):
         measure["barlines"].append(geo.boxes[eid][0])
     for child in el:
         if local_name(child.tag) in ("g", "svg", "text", "tspan"):
-            _walk(child, t, geo, measure)
+            _walk(child, t, geo, measure, owner)
     if eid and eid not in geo.boxes:
         if "tuplet" in cls:
             # The tuplet's own box is empty: its number and bracket are its marks.
@@ -86,6 +99,29 @@ def _walk(el, t, geo, measure):
             box = _text_box(el, t)
             if box:
                 geo.boxes[eid] = [box]
+
+
+def _part_boxes(el, t, key, part, box, geo):
+    """A stem or flag by its box; dots one box each (a chord's dots share a group)."""
+    if part != "dt":
+        if box and box[2] > box[0] and box[3] > box[1]:
+            geo.boxes.setdefault(key, []).append(box)
+        return
+    for dot in el:
+        if local_name(dot.tag) == "ellipse":
+            cx, cy = float(dot.get("cx")), float(dot.get("cy"))
+            rx, ry = float(dot.get("rx")), float(dot.get("ry"))
+            geo.boxes.setdefault(key, []).append(t.box(cx - rx, cy - ry, cx + rx, cy + ry))
+
+
+def _arc_curve(el, t, eid, geo):
+    for child in el:
+        if local_name(child.tag) == "path":
+            numbers = [float(v) for v in re.findall(r"-?[\d.]+", child.get("d", ""))]
+            if len(numbers) >= 8:
+                points = [t.point(numbers[k], numbers[k + 1]) for k in range(0, 8, 2)]
+                geo.curves.setdefault(eid, []).append(arc_curve(points))
+            return
 
 
 def _text_box(el, t):

@@ -1,0 +1,216 @@
+#include "MusicWindows.h"
+
+#include "CropSet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace training {
+
+namespace {
+
+// The net's outputs are the codes 96 .. 166 without 113.
+int MusicIndex(int code)
+{
+    return code < 113 ? code - 96 : code - 97;
+}
+
+// Codes the recognizer reads and the truth names.
+int MusicCodeOf(const TruthToken& token)
+{
+    const std::string& k = token.kind;
+    const std::string& v = token.value;
+    if (k == "note" && !token.grace && std::atoi(v.c_str()) == 1)
+        return 97;                                              // whole note
+    if (k == "rest") {
+        switch (std::atoi(v.c_str())) {
+        case 1: case 2: return 112;     // block rests: the passes tell whole and half apart by position
+        case 4: return 114;
+        case 8: return 115;
+        case 16: return 116;
+        case 32: return 117;
+        case 64: return 118;
+        case 128: return 119;
+        default: return 0;
+        }
+    }
+    if (k == "mrest")
+        return 112;
+    if (k == "accidental") {
+        static const std::map<std::string, int> accidentals = {
+            {"sharp", 120}, {"flat", 121}, {"natural", 122}, {"double-flat", 123}, {"double-sharp", 124}};
+        const auto it = accidentals.find(v);
+        return it == accidentals.end() ? 0 : it->second;
+    }
+    if (k == "key")
+        return v == "1" ? 120 : (v == "-1" ? 121 : 0);          // one accidental alone
+    if (k == "time") {
+        static const std::map<std::string, int> times = {
+            {"C", 125}, {"C|", 126}, {"2/2", 127}, {"2/4", 128}, {"3/4", 129}, {"4/4", 130}, {"3/8", 131},
+            {"6/8", 132}, {"1/2", 152}, {"5/8", 153}, {"7/8", 154}, {"9/8", 155}, {"12/8", 156},
+            {"5/4", 160}, {"6/4", 161}, {"7/4", 162}, {"2/1", 163}, {"4/1", 164}, {"3/2", 165}, {"4/2", 166}};
+        const auto it = times.find(v);
+        return it == times.end() ? 0 : it->second;
+    }
+    if (k == "pedal")
+        return v == "down" ? 158 : (v == "up" ? 159 : 0);
+    return 0;
+}
+
+// Symbols without a code of their own, gathered into the catch-all classes
+// (the manifest lists them).
+int MusicCatchAllOf(const TruthToken& token)
+{
+    const std::string& k = token.kind;
+    const std::string& v = token.value;
+    if (k == "clef") {
+        if (v == "G2") return 98;
+        if (v == "F4") return 99;
+        if (v == "C3" || v == "C4") return 100;
+        if (v == "perc") return 101;
+        return 0;
+    }
+    if (k == "segno") return 102;
+    if (k == "coda") return 103;
+    if (k == "articulation") {
+        if (v == "acc") return 104;
+        if (v == "marc") return 105;
+        if (v == "ten") return 106;
+        if (v == "stacciss") return 107;
+        return 0;                      // a staccato dot: too small to be a candidate
+    }
+    if (k == "dynamics") return 108;
+    if (k == "trill") return 109;
+    if (k == "multirest") return 110;
+    if (k == "arpeggio") return 111;
+    if (k == "tuplet") return 133;
+    return 0;
+}
+
+// Shapes that are none of the net's classes. Text is neither: the candidate
+// pass hands boxes on recognized text to the text reader, and the truth's
+// text boxes are estimates on the training engraver. Nor are ottava signs
+// and hairpins: a box over their long thin lines, squeezed to 29 x 29,
+// looks like a bare stave.
+bool MusicIsNone(const TruthToken& token)
+{
+    const std::string& k = token.kind;
+    if (k == "note")
+        return token.grace || std::atoi(token.value.c_str()) != 1;
+    if (k == "key")
+        return std::abs(std::atoi(token.value.c_str())) >= 2;   // several accidentals together
+    return k == "beam" || k == "tie" || k == "slur" || k == "barline" || k == "ending";
+}
+
+vantor::Rect MusicRect(double x0, double y0, double x1, double y1)
+{
+    const int x = static_cast<int>(std::floor(x0));
+    const int y = static_cast<int>(std::floor(y0));
+    return {x, y, std::max(1, static_cast<int>(std::ceil(x1)) - x), std::max(1, static_cast<int>(std::ceil(y1)) - y)};
+}
+
+// The candidate pass classifies only boxes of plausible size for the stave.
+bool MusicPlausible(const vantor::Rect& r, double spacing)
+{
+    const auto a = static_cast<float>(spacing);
+    return r.height > static_cast<int>(0.5f * a) && r.width > static_cast<int>(0.5f * a)
+        && r.width < static_cast<int>(5.5f * a) && r.height < static_cast<int>(10.0f * a);
+}
+
+TruthBox MusicUnion(const TruthBox& a, const TruthBox& b)
+{
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// The boxes the key-signature recognizers cut around an accidental: as high
+// as the staff positions they check, a third of a spacing wider each side
+// (sharp, natural) or a spacing wide from the stem (flat).
+std::vector<vantor::Rect> MusicKeyBoxes(int code, const TruthBox& box, double s)
+{
+    const double d = std::floor((s + 1) / 3);
+    const double cy = box.CentreY();
+    if (code == 120)
+        return {MusicRect(box.x0 - d, cy - 1.5 * s, box.x1 + d, cy + 1.5 * s + 1)};
+    if (code == 122)
+        return {MusicRect(box.x0 - d, cy - 1.75 * s, box.x1 + d, cy + 1.75 * s + 1)};
+    if (code == 121) {
+        const double belly = box.y1 - 0.5 * s;
+        return {MusicRect(box.x0, belly - 2 * s, box.x0 + s + 1, belly + s - 4)};
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<CropWindow> MusicSymbolWindows(const TrainingPage& page, std::mt19937& rng)
+{
+    std::vector<CropWindow> windows;
+    if (page.staves.empty())
+        return windows;
+    auto add = [&](const vantor::Rect& r, double spacing, int label, bool jitter) {
+        if (MusicPlausible(r, spacing))
+            windows.push_back({r, label, jitter});
+    };
+    struct Placed {
+        TruthBox box;
+        const TruthStave* stave;
+    };
+    std::vector<Placed> symbols;       // every symbol box, for the unions
+    for (const TruthToken& token : page.tokens) {
+        const int code = MusicCodeOf(token);
+        const int catchAll = code ? 0 : MusicCatchAllOf(token);
+        const bool none = !code && !catchAll && MusicIsNone(token);
+        for (std::size_t i = 0; i < token.boxes.size(); ++i) {
+            TruthBox box = token.boxes[i];
+            const TruthStave& stave = *page.StaveAt(box.CentreY());
+            const double s = stave.spacing;
+            if (code || catchAll) {
+                const int label = MusicIndex(code ? code : catchAll);
+                add(MusicRect(box.x0, box.y0, box.x1, box.y1), s, label, true);
+                for (const vantor::Rect& r : MusicKeyBoxes(code, box, s))
+                    add(r, s, label, true);
+            } else if (none) {
+                // A note is seen with its stem and flag, as one piece of ink.
+                if (i == 0)
+                    for (const auto* parts : {&token.stems, &token.flags})
+                        for (const TruthBox& part : *parts)
+                            box = MusicUnion(box, part);
+                add(MusicRect(box.x0, box.y0, box.x1, box.y1), s, kNoClass, false);
+            } else {
+                continue;
+            }
+            if (token.kind != "beam" && token.kind != "tie" && token.kind != "slur")
+                symbols.push_back({box, &stave});
+        }
+    }
+    // Neighbours taken together are none of the symbols.
+    std::sort(symbols.begin(), symbols.end(), [](const Placed& a, const Placed& b) { return a.box.x0 < b.box.x0; });
+    for (std::size_t i = 0; i + 1 < symbols.size(); ++i) {
+        const Placed& a = symbols[i];
+        for (std::size_t j = i + 1; j < symbols.size() && symbols[j].box.x0 < a.box.x1 + 0.5 * a.stave->spacing; ++j) {
+            const Placed& b = symbols[j];
+            if (b.stave != a.stave || b.box.y0 > a.box.y1 + a.stave->spacing || a.box.y0 > b.box.y1 + a.stave->spacing)
+                continue;
+            const TruthBox u = MusicUnion(a.box, b.box);
+            add(MusicRect(u.x0, u.y0, u.x1, u.y1), a.stave->spacing, kNoClass, false);
+            break;
+        }
+    }
+    // Bare stave lines and pieces of whatever stands there.
+    for (const TruthStave& stave : page.staves) {
+        const double s = stave.spacing;
+        std::uniform_real_distribution<double> xs(stave.left, stave.right);
+        std::uniform_real_distribution<double> ys(stave.Top() - 2 * s, stave.Bottom() + 2 * s);
+        std::uniform_real_distribution<double> sides(0.6 * s, 3 * s);
+        for (int i = 0; i < 12; ++i) {
+            const double x = xs(rng), y = ys(rng), w = sides(rng), h = sides(rng);
+            add(MusicRect(x - w / 2, y - h / 2, x + w / 2, y + h / 2), s, kNoClass, false);
+        }
+    }
+    return windows;
+}
+
+} // namespace training
