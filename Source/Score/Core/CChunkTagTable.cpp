@@ -14,6 +14,8 @@
 #include "Items/CStemChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
+#include "Items/CSlurChunkData.h"
+#include "Items/CTieChunkData.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
@@ -113,6 +115,9 @@ CChunkTagTable BuildScoreTagTable()
     table.Register(CSysExEvChunk::kTag, &CreateSysExScoreObject);
     table.Register(CStemChunk::kTag, &CreateTaggedScoreObject<CStemChunk>);
     table.Register(CNoteChunk::kTag, &CreateTaggedScoreObject<CNoteChunk>);
+    // Slurs and ties.
+    RegisterLongChunkKind(table, CSlurChunkData::kTag, &CreateTaggedScoreObject<CSlurChunkData>, true);
+    RegisterLongChunkKind(table, CTieChunkData::kTag, &CreateTaggedScoreObject<CTieChunkData>, false);
     return table;
 }
 

@@ -4,6 +4,8 @@
 // which does nothing.
 #pragma once
 
+#include <vector>
+
 namespace jx {
 
 class CEditTransaction;
@@ -83,6 +85,12 @@ public:
     // Clears the fixed mark of the instrument with that identity while it
     // still exists; an identity whose instrument is gone does nothing.
     virtual void UnmarkInstrument(int instrument) = 0;
+    // ---- Slurs and ties ----------------------------------------------------------------
+    // The slur's MIDI group holds exactly these notes, lengthened by the
+    // percentage (0: lengthening off).
+    virtual void SyncSlur(CScoreObject& slur, const std::vector<CScoreObject*>& notes, int extendPercent) = 0;
+    // The two notes' partners sound as one (tied) or apart again.
+    virtual void LinkTiedNotes(CScoreObject& start, CScoreObject& end, bool tied) = 0;
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
@@ -109,6 +117,8 @@ public:
     void PlayNotePreview(CScoreObject&) override {}
     int MarkNoteInstrument(CScoreObject&) override { return 0; }
     void UnmarkInstrument(int) override {}
+    void SyncSlur(CScoreObject&, const std::vector<CScoreObject*>&, int) override {}
+    void LinkTiedNotes(CScoreObject&, CScoreObject&, bool) override {}
 };
 
 } // namespace jx

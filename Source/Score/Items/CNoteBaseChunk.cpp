@@ -153,4 +153,6 @@ std::int32_t CNoteBaseChunk::GetTime() const
     return m_pStem ? m_pStem->GetTime() : 0;
 }
 
+void CNoteBaseChunk::SetTieLink(IMemberSpanData*, bool) {}
+
 } // namespace jx

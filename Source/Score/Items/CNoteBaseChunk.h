@@ -11,6 +11,7 @@ namespace jx {
 
 class CDurationChunk;
 class IScoreMidiLink;
+class IMemberSpanData;
 
 // Numbered note parameters.
 enum NoteParam {
@@ -84,6 +85,11 @@ public:
     int GetDurationCode() const;
     int GetDots() const;
     std::int32_t GetTime() const;
+
+    // ---- Ties --------------------------------------------------------------------------
+    // A tie gains or loses the note (incoming: the tie ends here). Every
+    // kind of note head that can be tied keeps the link; the base keeps none.
+    virtual void SetTieLink(IMemberSpanData* tie, bool incoming);
 
 protected:
     std::int32_t m_nVelocity = kDefaultNoteVelocity;

@@ -98,7 +98,7 @@ public:
     // ---- Ties and glissandi -----------------------------------------------------------------
     IMemberSpanData* GetSpanLink(int index) const;
     // The tie and glissando data call these when they gain or lose the note.
-    void SetTieLink(IMemberSpanData* tie, bool incoming);
+    void SetTieLink(IMemberSpanData* tie, bool incoming) override;
     void SetGlissLink(IMemberSpanData* glissando, bool incoming);
     CNoteChunk* GetNextTiedNote() const;
     CNoteChunk* GetPrevTiedNote() const;

@@ -80,6 +80,11 @@ public:
                             std::int32_t& measureX) const = 0;
     // Whether the measure is the strip's first (last) one.
     virtual bool IsStripEdge(CMeasureStrip* strip, const CMeasure& measure, bool last) const = 0;
+    // ---- Slurs and ties ----------------------------------------------------------------------
+    // The cubic curve through four points (x in page units, y pitch words),
+    // clipped to clipLeft..clipRight.
+    virtual void DrawArcCurve(const std::int32_t x[4], const std::int32_t pitch[4], std::int32_t clipLeft,
+                              std::int32_t clipRight) = 0;
 };
 
 // Draw flags handed to CChunk::Draw.

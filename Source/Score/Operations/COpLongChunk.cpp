@@ -4,6 +4,7 @@
 #include "Core/CScoreDocumentCore.h"
 #include "Core/IScorePathModel.h"
 #include "Items/CDurationChunk.h"
+#include "Items/CNoteBaseChunk.h"
 #include "Items/CLongChunkData.h"
 #include "Items/CLongChunkEnd.h"
 #include "Items/CVerticalEventChunk.h"
@@ -138,12 +139,19 @@ COpLongChunkMemberLink::COpLongChunkMemberLink(IScorePathModel& score, CLongChun
 {
     SetScore(&score);
     CMeasureChunk* item = dynamic_cast<CMeasureChunk*>(&member);
-    if (auto* voice = dynamic_cast<CDurationChunk*>(&member)) {
+    CChunk* chordLevel = &member;
+    if (auto* note = dynamic_cast<CNoteBaseChunk*>(&member)) {
+        // A note (of a tie) stands below its chord.
+        m_ids[pathGrandchild] = member.GetObjectId();
+        m_objects[pathGrandchild] = &member;
+        chordLevel = note->GetStem();
+    }
+    if (auto* voice = dynamic_cast<CDurationChunk*>(chordLevel)) {
         // A chord or rest stands below its vertical event.
         item = voice->GetVerticalEvent();
-        m_ids[pathChild] = member.GetObjectId();
-        m_objects[pathChild] = &member;
-        m_nDepth = 2;
+        m_ids[pathChild] = voice->GetObjectId();
+        m_objects[pathChild] = voice;
+        m_nDepth = chordLevel == &member ? 2 : 3;
     } else {
         m_nDepth = 1;
     }

@@ -317,6 +317,10 @@ public:
     void DrawTabEditBox(std::int32_t x0, std::int32_t pitch0, std::int32_t x1, std::int32_t pitch1);
     void DrawTabStem(std::int32_t x, int duration, int dots, bool above);
 
+    // ---- Slurs and ties ----------------------------------------------------------------------
+    void DrawArcCurve(const std::int32_t x[4], const std::int32_t pitch[4], std::int32_t clipLeft,
+                      std::int32_t clipRight) override;
+
 private:
     // One entry with a text alignment, device units, kind 0.
     void DrawGlyphAligned(int x, int y, int entry, UINT align);

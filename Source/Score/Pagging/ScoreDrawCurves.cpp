@@ -188,4 +188,14 @@ void CScoreDrawContext::DrawGlissandoLine(int x0, int pitch0, int x1, int pitch1
     ResetClip();
 }
 
+// The curve of a slur or tie piece.
+void CScoreDrawContext::DrawArcCurve(const std::int32_t x[4], const std::int32_t pitch[4], std::int32_t clipLeft,
+                                     std::int32_t clipRight)
+{
+    ScoreCurvePoint points[4];
+    for (int i = 0; i < 4; ++i)
+        points[i] = {x[i], pitch[i]};
+    DrawArc(points, clipLeft, clipRight);
+}
+
 } // namespace jx

@@ -224,6 +224,10 @@ void CScoreLinker::LinkSpans(CPart& part)
                 Release<CLongChunkData>(index)->SetOwner(&staff);
         }
     }
+}
+
+void CScoreLinker::ResolveSpans(CPart& part)
+{
     // Spans and markers find each other by id; a marker whose span is not
     // there, or a span whose markers are not, stays unlinked.
     std::vector<CScoreObject*> linked;
@@ -256,6 +260,8 @@ BOOL CScoreLinker::Link(const std::vector<ScoreId>& partIds, CScore& score, std:
             if (auto* event = dynamic_cast<CVerticalEventChunk*>(object))
                 event->AdoptVoices(m_objects);
     }
+    for (const auto& part : parts)
+        ResolveSpans(*part);
     LinkTimeSignatures(parts);
     LinkKeySignaturesAndClefs(parts);
     return TRUE;

@@ -36,8 +36,11 @@ private:
     BOOL Fail(const char* what, ScoreId id);
     BOOL PlanPart(ScoreId partId, PartPlan& plan);
     std::unique_ptr<CPart> BuildPart(const PartPlan& plan, CScore& score);
-    // The staves take their span data; spans and markers link up.
+    // The staves take their span data.
     void LinkSpans(CPart& part);
+    // Spans link up with their markers and with the chords and notes they
+    // hang on, once the events have adopted their voices.
+    static void ResolveSpans(CPart& part);
     template <typename T>
     T* Release(int index);
     // Every system takes the time signature its record names.

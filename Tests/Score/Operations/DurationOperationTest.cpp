@@ -1,6 +1,7 @@
 #include "Support/TimingFixture.h"
 
 #include "Operations/COpDurationChunk.h"
+#include "Operations/CMultiOperation.h"
 #include "Operations/COpMeasureChunk.h"
 #include "Operations/COpTimeSignature.h"
 

@@ -6,6 +6,9 @@
 #include "Items/CLongChunk.h"
 #include "Items/CLongChunkData.h"
 #include "Items/CLongChunkEnd.h"
+#include "Items/CSlurChunkData.h"
+#include "Items/CStemChunk.h"
+#include "Items/CTieChunkData.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CRestChunk.h"
 #include "Items/CStemChunk.h"
@@ -88,6 +91,21 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                     out << " [" << at(piece->GetMeasure()) << " " << piece->GetStartX() << "-" << piece->GetEndX()
                         << " " << piece->GetLengthBefore() << "/" << piece->GetLengthAfter() << "]";
                 out << "\n";
+                // Slurs and ties: the curve, the lengthening and the tied notes.
+                if (const auto* arc = dynamic_cast<const CArcChunkData*>(data)) {
+                    out << "   arc";
+                    for (int q = 0; q < 4; ++q)
+                        out << " " << arc->GetPoint(q).x << "," << arc->GetPoint(q).y;
+                    if (const auto* slur = dynamic_cast<const CSlurChunkData*>(arc)) {
+                        out << " extend " << slur->GetExtendDuration() << slur->IsExtendDurationMarked() << " chords";
+                        for (const CStemChunk* chord : slur->GetChords())
+                            out << " " << at(chord);
+                    }
+                    if (const auto* tie = dynamic_cast<const CTieChunkData*>(arc))
+                        out << " notes " << at(tie->GetStartNote()) << " " << at(tie->GetEndNote()) << " below "
+                            << tie->IsBelow();
+                    out << "\n";
+                }
             }
         }
         for (std::size_t k = 0; k < manager.GetSystemCount(); ++k) {

@@ -174,6 +174,20 @@ public:
     }
     std::map<const CMidiSyncObject*, int> systemLengths;
 
+    // "slur <slur> <notes...> ext <percent>"
+    void SyncSlur(CScoreObject& slur, const std::vector<CScoreObject*>& notes, int extendPercent) override
+    {
+        std::string text = "slur " + Id(slur);
+        for (const CScoreObject* note : notes)
+            text += " " + Id(*note);
+        calls.push_back(text + " ext " + std::to_string(extendPercent));
+    }
+    // "tie <start> <end>" or "untie <start> <end>"
+    void LinkTiedNotes(CScoreObject& start, CScoreObject& end, bool tied) override
+    {
+        calls.push_back((tied ? "tie " : "untie ") + Id(start) + " " + Id(end));
+    }
+
 private:
     static std::string Id(const CScoreObject& object);
 };
@@ -235,6 +249,16 @@ public:
     bool forOutput = false;
     // The measures laid on each strip, left to right.
     std::map<CMeasureStrip*, MeasureStripMeasures> stripMeasures;
+
+    // "arc x0,p0 x1,p1 x2,p2 x3,p3 clip l r"
+    void DrawArcCurve(const std::int32_t x[4], const std::int32_t pitch[4], std::int32_t clipLeft,
+                      std::int32_t clipRight) override
+    {
+        std::string text = "arc";
+        for (int i = 0; i < 4; ++i)
+            text += " " + std::to_string(x[i]) + "," + std::to_string(pitch[i]);
+        items.push_back(text + " clip " + std::to_string(clipLeft) + " " + std::to_string(clipRight));
+    }
 
 private:
     CMeasureStrip* m_pStrip = nullptr;
