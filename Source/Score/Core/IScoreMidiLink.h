@@ -83,6 +83,9 @@ public:
     // Clears the fixed mark of the instrument with that identity while it
     // still exists; an identity whose instrument is gone does nothing.
     virtual void UnmarkInstrument(int instrument) = 0;
+    // ---- Note keys ---------------------------------------------------------------------
+    // The key of the note's partner; false when the note has none.
+    virtual bool GetNotePartnerKey(CScoreObject& note, int& key) = 0;
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
@@ -109,6 +112,7 @@ public:
     void PlayNotePreview(CScoreObject&) override {}
     int MarkNoteInstrument(CScoreObject&) override { return 0; }
     void UnmarkInstrument(int) override {}
+    bool GetNotePartnerKey(CScoreObject&, int&) override { return false; }
 };
 
 } // namespace jx

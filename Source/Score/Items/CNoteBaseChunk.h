@@ -85,6 +85,17 @@ public:
     int GetDots() const;
     std::int32_t GetTime() const;
 
+    // ---- Sounding key -------------------------------------------------------------------------
+    // The key the note sounds; own false gives a tied note its chain's
+    // first key. The base answers the cached key.
+    virtual std::int32_t GetMidiKey(bool own) const;
+    // The cached key becomes the MIDI partner's key, or without a partner
+    // the key the note sounds; returns it.
+    std::int32_t UpdateMidiKey();
+    // The note is to sound the key (the MIDI editor, MIDI conversion); the
+    // base ignores it.
+    virtual void SetMidiKey(std::int32_t key, CEditTransaction& transaction);
+
 protected:
     std::int32_t m_nVelocity = kDefaultNoteVelocity;
     std::int32_t m_nMidiKey = 0;
