@@ -146,9 +146,9 @@ public:
     // Under the clef in force for the pitch's staff, with the ottavas over
     // the chord; a percussion staff plays its map, a tablature staff 0.
     std::int32_t ComputeMidiKey(std::int32_t pitch, int kind) const;
-    // The caches of the spelling from the clef and the accidentals in force;
-    // both stay as they are where no clef maps pitches (no event, percussion
-    // or tablature), except that the alteration is 0 there.
+    // The spelling caches from the clef and the accidentals in force. Where
+    // no clef maps pitches (no event, a percussion or tablature staff) the
+    // index stays as it is and the alteration becomes 0.
     void UpdateDiatonicIndex();
     void UpdateAlteration();
     // Without undo: the pitch; with propagation the notes tied to it on

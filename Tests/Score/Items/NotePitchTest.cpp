@@ -417,5 +417,19 @@ TEST_F(NotePitches, ABeamFollowsTheStemEndNoteWithinItsStaff)
     chord.SetBeamData(nullptr);
 }
 
+TEST_F(NotePitches, ADamagedTieChainThatClosesOnItselfIsWalkedOnce)
+{
+    CNoteChunk& a = Note(0x1000, kPitchTestMiddleC, kAccidentalSharp);
+    CNoteChunk& b = Note(0x3000, kPitchTestMiddleC);
+    Tie(a, b);
+    Tie(b, a);
+    EXPECT_EQ(b.GetMidiKey(false), 61);
+    Step([&] { a.SetAccidental(transaction, kAccidentalFlat); });
+    Step([&] { b.SetMidiKey(62, transaction); });
+    EXPECT_EQ(a.GetPitch(), kPitchTestD);
+    EXPECT_EQ(b.GetPitch(), kPitchTestD);
+    EXPECT_EQ(a.GetMidiKey(true), 62);
+}
+
 } // namespace
 } // namespace jx
