@@ -91,6 +91,9 @@ public:
     virtual void SyncSlur(CScoreObject& slur, const std::vector<CScoreObject*>& notes, int extendPercent) = 0;
     // The two notes' partners sound as one (tied) or apart again.
     virtual void LinkTiedNotes(CScoreObject& start, CScoreObject& end, bool tied) = 0;
+    // ---- Note keys ---------------------------------------------------------------------
+    // The key of the note's partner; false when the note has none.
+    virtual bool GetNotePartnerKey(CScoreObject& note, int& key) = 0;
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
@@ -119,6 +122,7 @@ public:
     void UnmarkInstrument(int) override {}
     void SyncSlur(CScoreObject&, const std::vector<CScoreObject*>&, int) override {}
     void LinkTiedNotes(CScoreObject&, CScoreObject&, bool) override {}
+    bool GetNotePartnerKey(CScoreObject&, int&) override { return false; }
 };
 
 } // namespace jx

@@ -5,6 +5,7 @@
 #include "Items/CChunkBox.h"
 #include "Items/CChunkHandle.h"
 #include "Items/CLayoutRecordPool.h"
+#include "Items/CVeBaseChunk.h"
 #include "Items/IScoreDrawContext.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpClef.h"
@@ -68,6 +69,7 @@ CClefChunk::CClefChunk(ScoreId id) : CMeasureChunk(id, kTag) {}
 CClefChunk::~CClefChunk()
 {
     ForgetMeasures();
+    ForgetEvents();
 }
 
 void CClefChunk::ForgetMeasures()
@@ -81,6 +83,15 @@ void CClefChunk::ForgetMeasures()
             measure->SetEndClefLink(nullptr);
     m_startMeasures.clear();
     m_endMeasures.clear();
+}
+
+void CClefChunk::ForgetEvents()
+{
+    // Each event takes itself out of the list as it lets go.
+    for (CVeBaseChunk* event : std::vector<CVeBaseChunk*>(m_events))
+        if (event->GetClefLink() == this)
+            event->SetClef(nullptr);
+    m_events.clear();
 }
 
 // ---- Record ------------------------------------------------------------------------------
@@ -237,13 +248,33 @@ void CClefChunk::RemoveMeasure(CMeasure& measure, int which)
     EraseClefMeasure(which == kStartMeasures ? m_startMeasures : m_endMeasures, measure);
 }
 
+// ---- Events read under it ------------------------------------------------------------------------
+
+void CClefChunk::AddEvent(CVeBaseChunk& event)
+{
+    if (std::find(m_events.begin(), m_events.end(), &event) == m_events.end())
+        m_events.push_back(&event);
+}
+
+void CClefChunk::RemoveEvent(CVeBaseChunk& event)
+{
+    m_events.erase(std::remove(m_events.begin(), m_events.end(), &event), m_events.end());
+}
+
+CClefChunk& CClefChunk::GetDefaultClef()
+{
+    static CClefChunk defaultClef(kNoScoreId);
+    return defaultClef;
+}
+
 // ---- In the measure --------------------------------------------------------------------------------
 
 bool CClefChunk::AttachToMeasure(CMeasure* measure)
 {
-    // The measures that named it forget it too, so that none keeps a link
-    // the clef no longer knows of.
+    // The measures and events that named it forget it too, so that none
+    // keeps a link the clef no longer knows of.
     ForgetMeasures();
+    ForgetEvents();
     return CMeasureChunk::AttachToMeasure(measure);
 }
 

@@ -17,6 +17,7 @@
 namespace jx {
 
 class CPasteAssociationsMap;
+class CVeBaseChunk;
 
 // Names of the undo steps.
 constexpr UINT kIdsDeleteClef = 44071;
@@ -96,6 +97,16 @@ public:
     void AddMeasure(CMeasure& measure, int which);
     void RemoveMeasure(CMeasure& measure, int which);
 
+    // ---- Events read under it --------------------------------------------------------------------------
+    // The vertical events (and visiting events) whose clef link names it.
+    const std::vector<CVeBaseChunk*>& GetEvents() const { return m_events; }
+    // Only the events' clef links call these.
+    void AddEvent(CVeBaseChunk& event);
+    void RemoveEvent(CVeBaseChunk& event);
+    // The treble clef (id 0) that events are read under when their measure
+    // has no clef in force. It stands in no measure and no event links it.
+    static CClefChunk& GetDefaultClef();
+
     // ---- In the measure ------------------------------------------------------------------------------
     // The back lists are dropped: the next chaining fills them again.
     bool AttachToMeasure(CMeasure* measure) override;
@@ -124,9 +135,11 @@ public:
 
 private:
     void ForgetMeasures();
+    void ForgetEvents();
 
     std::vector<CMeasure*> m_startMeasures;
     std::vector<CMeasure*> m_endMeasures;
+    std::vector<CVeBaseChunk*> m_events;
     std::int32_t m_nKind = clefTreble;
     std::vector<std::int32_t> m_stringPitches;
 };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Items/CMeasureChunk.h"
+#include "Items/NoteKeyList.h"
 #include "Tables/CImageArea.h"
 
 #include <memory>
@@ -167,6 +168,10 @@ public:
     // id; the pair (own id, copy) is appended to the associations.
     virtual CDurationChunk* PasteInto(CVerticalEventChunk& target, int voice, CEditTransaction& transaction,
                                       CPasteAssociationsMap& associations) = 0;
+
+    // ---- Notes and their keys ----------------------------------------------------------------------
+    // Appends each of its notes with the key it sounds; a rest has none.
+    virtual void CollectNotesWithKeys(NoteKeyList&) const {}
 
 protected:
     // Runs one numbered-parameter atom in the open step, or applies it

@@ -154,5 +154,21 @@ std::int32_t CNoteBaseChunk::GetTime() const
 }
 
 void CNoteBaseChunk::SetTieLink(IMemberSpanData*, bool) {}
+// ---- Sounding key ----------------------------------------------------------------------------
+
+std::int32_t CNoteBaseChunk::GetMidiKey(bool) const
+{
+    return GetMidiKey();
+}
+
+std::int32_t CNoteBaseChunk::UpdateMidiKey()
+{
+    int partnerKey = 0;
+    IScoreMidiLink* link = GetMidiLink();
+    m_nMidiKey = link && link->GetNotePartnerKey(*this, partnerKey) ? partnerKey : GetMidiKey(false);
+    return m_nMidiKey;
+}
+
+void CNoteBaseChunk::SetMidiKey(std::int32_t, CEditTransaction&) {}
 
 } // namespace jx

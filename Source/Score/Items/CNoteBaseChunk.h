@@ -90,6 +90,16 @@ public:
     // A tie gains or loses the note (incoming: the tie ends here). Every
     // kind of note head that can be tied keeps the link; the base keeps none.
     virtual void SetTieLink(IMemberSpanData* tie, bool incoming);
+    // ---- Sounding key -------------------------------------------------------------------------
+    // The key the note sounds; own false gives a tied note its chain's
+    // first key. The base answers the cached key.
+    virtual std::int32_t GetMidiKey(bool own) const;
+    // The cached key becomes the MIDI partner's key, or without a partner
+    // the key the note sounds; returns it.
+    std::int32_t UpdateMidiKey();
+    // The note is to sound the key (the MIDI editor, MIDI conversion); the
+    // base ignores it.
+    virtual void SetMidiKey(std::int32_t key, CEditTransaction& transaction);
 
 protected:
     std::int32_t m_nVelocity = kDefaultNoteVelocity;

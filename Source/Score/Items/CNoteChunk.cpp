@@ -11,7 +11,6 @@
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 
-#include <algorithm>
 
 namespace jx {
 
@@ -100,9 +99,15 @@ void CNoteChunk::WriteBody(CLnfWriter& writer, bool selectedOnly)
     writer.WriteU32(GetStem() ? GetStem()->GetObjectId() : kNoScoreId);
     writer.WriteU32(static_cast<std::uint32_t>(m_nPitch));
     writer.WriteU8(m_nAccidental);
+    // The clipboard's copy carries the spelling in force here, for a paste
+    // under another clef or key; readers without the score read the key.
+    if (selectedOnly) {
+        UpdateDiatonicIndex();
+        UpdateAlteration();
+    }
     writer.WriteU8(static_cast<std::uint8_t>(m_nDiatonicIndex));
     writer.WriteU8(static_cast<std::uint8_t>(m_nAlteration));
-    writer.WriteU8(static_cast<std::uint8_t>(m_nMidiKey));
+    writer.WriteU8(static_cast<std::uint8_t>(UpdateMidiKey()));
     writer.WriteU16(kNoteSpanLinks);
     for (IMemberSpanData* link : m_spanLinks)
         writer.WriteU32(link ? link->GetSpanObject().GetObjectId() : kNoScoreId);
@@ -145,11 +150,10 @@ void CNoteChunk::SetNoteParam(int index, std::int32_t value)
         OnNoteChanged();
         return;
     case noteParamPitchWithTies:
-        SetPitchAlongTies(value);
+        SetPitchRaw(value, false);
         return;
     case noteParamPitch:
-        m_nPitch = value;
-        OnNoteChanged();
+        SetPitchRaw(value, true);
         return;
     case noteParamHeadKind:
         m_nHeadKind = value;
@@ -165,28 +169,6 @@ void CNoteChunk::OnNoteChanged()
         chord->OnNotesChanged();
     if (IScoreMidiLink* link = GetMidiLink())
         link->RefreshNotePartner(*this);
-}
-
-void CNoteChunk::SetPitchAlongTies(std::int32_t pitch)
-{
-    // A damaged chain may close on itself: each note changes once.
-    std::vector<CNoteChunk*> done;
-    for (CNoteChunk* note = this; note && std::find(done.begin(), done.end(), note) == done.end();
-         note = note->GetNextTiedNote()) {
-        done.push_back(note);
-        note->m_nPitch = pitch;
-        note->OnNoteChanged();
-    }
-}
-
-void CNoteChunk::SetAccidental(CEditTransaction& transaction, std::uint8_t accidental)
-{
-    SetNoteParamEx(*this, transaction, noteParamAccidental, accidental);
-}
-
-void CNoteChunk::SetPitch(CEditTransaction& transaction, std::int32_t pitch, bool alongTies)
-{
-    SetNoteParamEx(*this, transaction, alongTies ? noteParamPitchWithTies : noteParamPitch, pitch);
 }
 
 // ---- Ties and glissandi ----------------------------------------------------------------------------

@@ -135,9 +135,37 @@ public:
     int GetExtraToolId3(CChunkBox* box) override;
     int GetExtraToolId4(CChunkBox* box) override;
 
+    // ---- Sounding pitch and spelling ----------------------------------------------------------
+    // The key it sounds: its chain's first key when tied from another note.
+    std::int32_t GetMidiKey() const override;
+    // With own, the key of its own spelling even when tied.
+    std::int32_t GetMidiKey(bool own) const override;
+    // The key a note of this chord at the pitch sounds with the accidental
+    // kind: 0 reads the accidentals in force, a flat, double flat, sharp or
+    // double sharp byte alters by itself, any other value (a natural) not.
+    // Under the clef in force for the pitch's staff, with the ottavas over
+    // the chord; a percussion staff plays its map, a tablature staff 0.
+    std::int32_t ComputeMidiKey(std::int32_t pitch, int kind) const;
+    // The spelling caches from the clef and the accidentals in force. Where
+    // no clef maps pitches (no event, a percussion or tablature staff) the
+    // index stays as it is and the alteration becomes 0.
+    void UpdateDiatonicIndex();
+    void UpdateAlteration();
+    // Without undo: the pitch; with propagation the notes tied to it on
+    // both sides take it too.
+    void SetPitchRaw(std::int32_t pitch, bool withoutPropagation);
+    // Without undo: the accidental, and the chord places its heads again.
+    void SetAccidentalRaw(std::uint8_t accidental);
+    // The note and its tie chain sound the key; every other note of the
+    // measures the ties join is spelled anew where that is needed to keep
+    // sounding as before.
+    void SetMidiKey(std::int32_t key, CEditTransaction& transaction) override;
+    // Writes the key on the staff: by the spelling table in the measure's
+    // key signature, with the accidental the accidentals in force call for;
+    // on a percussion staff the first place of the map that plays the key.
+    void SpellMidiKey(std::int32_t key, CEditTransaction& transaction);
+
 private:
-    // The pitch on this note and along its outgoing ties.
-    void SetPitchAlongTies(std::int32_t pitch);
     void OnNoteChanged();
 
     std::int32_t m_nPitch;

@@ -7,6 +7,7 @@
 #include "Items/CNoteChunk.h"
 #include "Items/CRestChunk.h"
 #include "Items/CVerticalEventChunk.h"
+#include "Items/CVisitingVe.h"
 #include "Items/IMemberSpanData.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpDurationChunk.h"
@@ -38,6 +39,20 @@ IScorePathModel* StemInsertScore(const CEditTransaction& transaction, CVerticalE
 {
     CMeasure* measure = event.GetMeasure();
     return transaction.RecordingScore(measure ? measure->GetScore() : nullptr);
+}
+
+// The chord's notes changed: its measure spells its notes again, and so do
+// the measures of the staves above and below where some of them stand.
+void StemUpdateEventPitches(const CStemChunk& chord)
+{
+    if (CMeasure* measure = chord.GetMeasure())
+        measure->UpdatePitches();
+    const CVerticalEventChunk* event = chord.GetVerticalEvent();
+    for (std::int32_t anchor : {kVisitingAnchorAbove, kVisitingAnchorBelow}) {
+        const CVisitingVe* visiting = event ? event->FindVisitingEvent(anchor) : nullptr;
+        if (CMeasure* measure = visiting ? visiting->GetMeasure() : nullptr)
+            measure->UpdatePitches();
+    }
 }
 } // namespace
 
@@ -257,8 +272,7 @@ void CStemChunk::OnNoteListChanged()
 {
     if (m_pBeam)
         m_pBeam->UpdateGeometry();
-    if (CMeasure* measure = GetMeasure())
-        measure->UpdatePitches();
+    StemUpdateEventPitches(*this);
     RefreshArticulationGroups();
 }
 
@@ -321,8 +335,7 @@ void CStemChunk::OnNotesChanged()
     UpdateNoteRange();
     if (m_pBeam)
         m_pBeam->UpdateGeometry();
-    if (CMeasure* measure = GetMeasure())
-        measure->UpdatePitches();
+    StemUpdateEventPitches(*this);
 }
 
 CNoteChunk* CStemChunk::FindNearestNote(const ArcEndPoints& arc, int end, std::int64_t& distance) const

@@ -201,6 +201,12 @@ public:
     void Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int parameter) override;
     int GetToolId(CChunkBox* box) override;
 
+    // ---- Sounding pitch ------------------------------------------------------------------------------
+    // Octaves its ottavas move it by: +1 for each ottava alta, -1 for each other.
+    int GetOttavaShift() const;
+    // Each note with the key it sounds (a tied note its chain's first key).
+    void CollectNotesWithKeys(NoteKeyList& list) const override;
+
 private:
     void AddSpan(std::vector<IMemberSpanData*>& list, IMemberSpanData& data);
     void RemoveSpan(std::vector<IMemberSpanData*>& list, IMemberSpanData& data);

@@ -619,6 +619,8 @@ CVisitingVe* CVerticalEventChunk::GetVisitingEvent(std::int32_t anchor)
     made->SetPositionRaw(GetPosition());
     auto* visiting = static_cast<CVisitingVe*>(&staffMeasure->InsertChunk(std::move(made)));
     (anchor == kVisitingAnchorAbove ? m_pVisitingAbove : m_pVisitingBelow) = visiting;
+    // The notes drawn there are read under that staff's clef and accidentals.
+    staffMeasure->UpdatePitches();
     return visiting;
 }
 

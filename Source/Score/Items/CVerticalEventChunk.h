@@ -216,6 +216,9 @@ public:
     // The chords' written accidentals enter the running state under the
     // clef in force at the event; then the chords spell their notes from it.
     void UpdateAccidentals(AccidentalTable& running) override;
+    // ---- Notes and their keys --------------------------------------------------------------
+    // The notes of every voice chunk with the keys they sound.
+    void CollectNotes(NoteKeyList& list) const override;
 
 private:
     CDynaSymbolChunk* m_pDynamics = nullptr;

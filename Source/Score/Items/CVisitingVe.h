@@ -36,6 +36,11 @@ public:
     // Drawn by its event.
     void Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int parameter) override;
     int GetToolId(CChunkBox* box) override;
+    // The visited event's notes on this staff enter the running state here,
+    // under the clef in force on this staff.
+    void UpdateAccidentals(AccidentalTable& running) override;
+    // The visited event's notes.
+    void CollectNotes(NoteKeyList& list) const override;
 
 private:
     CVerticalEventChunk* m_pVisited;

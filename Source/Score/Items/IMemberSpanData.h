@@ -5,9 +5,12 @@
 // need these few answers of it; each kind of span implements them.
 #pragma once
 
+#include <cstdint>
+
 namespace jx {
 
 class CChunk;
+class CEditTransaction;
 class CScoreObject;
 
 class IMemberSpanData {
@@ -28,6 +31,15 @@ public:
     virtual CChunk* GetLastMember() const = 0;
     // A member's notes changed: a beam fits its slope to them again.
     virtual void UpdateGeometry() = 0;
+
+    // ---- What spans do to the pitch of their members ---------------------------
+    // Octaves an ottava moves its chords' sound by: +1 for an ottava alta,
+    // -1 for any other ottava; a span that is no ottava moves nothing.
+    virtual int GetOttavaShift() const { return 0; }
+    // A member chord's stem-end note moved by delta pitch words: a beam
+    // moves its start (end) by as much when the chord is its first (last)
+    // member, so that the stem keeps its length. Other spans ignore it.
+    virtual void OnMemberStemEndMoved(CEditTransaction&, CChunk&, std::int32_t) {}
 };
 
 } // namespace jx

@@ -1,9 +1,11 @@
 // How a chord's notes take part in the accidental state of their measure:
 // the accidentals they show set the state for the notes after them, and
-// each note reads its spelling from the state.
+// each note reads its spelling from the state. The chord's ottavas move
+// what its notes sound.
 #include "Items/CClefChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
+#include "Items/IMemberSpanData.h"
 
 namespace jx {
 
@@ -71,6 +73,20 @@ void CStemChunk::UpdateSpelling(const AccidentalTable& state, std::int32_t ancho
                 alteration = from->GetAlteration();
         note->SetSpelling(diatonic, alteration);
     }
+}
+
+int CStemChunk::GetOttavaShift() const
+{
+    int shift = 0;
+    for (const IMemberSpanData* ottava : m_ottavas)
+        shift += ottava->GetOttavaShift();
+    return shift;
+}
+
+void CStemChunk::CollectNotesWithKeys(NoteKeyList& list) const
+{
+    for (const auto& note : m_notes)
+        list.push_back({note.get(), note->GetMidiKey(false)});
 }
 
 } // namespace jx

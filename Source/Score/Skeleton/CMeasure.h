@@ -6,6 +6,7 @@
 #include "Core/CScoreObject.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CMeasureChunk.h"
+#include "Items/NoteKeyList.h"
 #include "Tables/CImageArea.h"
 
 #include <map>
@@ -345,6 +346,14 @@ public:
     // the events in list order, each spelling its notes with the clef in
     // force there; the MIDI measure is rendered again.
     void UpdatePitches();
+    // ---- Notes joined by ties across systems ----------------------------------------------
+    // The first and last measure of the staff that ties reach from this one:
+    // back while a tie arrives from an earlier system, on while one leaves
+    // for a later system; both this measure when no tie crosses a system.
+    void GetTieRange(CMeasure*& first, CMeasure*& last);
+    // Every note of its events and visiting events with the key it sounds,
+    // in list order.
+    void CollectNotes(NoteKeyList& list) const;
 
 private:
     CDynaSymbolChunk* m_pStartDynamics = nullptr;

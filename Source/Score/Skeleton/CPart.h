@@ -86,6 +86,10 @@ public:
     // The span data of that id on any staff of the part, or null.
     CLongChunkData* FindLongChunkData(ScoreId id) const;
 
+    // ---- Spans -----------------------------------------------------------------------
+    // Every staff lays the pieces of its spans out again.
+    void UpdateSpanGeometry();
+
 private:
     // A system manager over the score's id counter (the part keeps its
     // score for later lookups).

@@ -193,6 +193,10 @@ public:
     // The spans' pieces once every reference is resolved.
     void AfterLoad() override;
 
+    // ---- Kind of staff -----------------------------------------------------------------
+    // The first measure starts with a percussion clef.
+    bool IsPercussion() const;
+
 private:
     CSystemManager* m_pManager = nullptr;
     int m_nIndex = 0;

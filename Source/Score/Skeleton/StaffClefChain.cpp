@@ -57,6 +57,17 @@ void CStaff::PropagateKeySignatures()
     }
     if (current)
         current->SetNext(nullptr);
+    // The notes read the new keys.
+    for (CMeasure* measure : m_measures)
+        if (measure)
+            measure->UpdatePitches();
+}
+
+bool CStaff::IsPercussion() const
+{
+    const CMeasure* first = m_measures.empty() ? nullptr : m_measures.front();
+    const CClefChunk* clef = first ? first->GetStartClef() : nullptr;
+    return clef && clef->GetKind() == clefPercussion;
 }
 
 } // namespace jx

@@ -135,4 +135,11 @@ CLongChunkData* CPart::FindLongChunkData(ScoreId id) const
     return nullptr;
 }
 
+void CPart::UpdateSpanGeometry()
+{
+    CSystemManager* manager = GetSystemManager();
+    for (std::size_t s = 0; manager && s < manager->GetStaffCount(); ++s)
+        manager->GetStaff(static_cast<int>(s))->UpdateSpans();
+}
+
 } // namespace jx

@@ -93,12 +93,16 @@ TEST_F(KeySignatures, ToolsAlterationsAndTheMidiKey)
     EXPECT_EQ(table[10][2], -1);  // E flat
     EXPECT_EQ(table[4][5], 0);
 
+    // The measure's notes are rendered again after the key too.
+    const auto called = [this](const std::string& call) {
+        return std::find(midi->calls.begin(), midi->calls.end(), call) != midi->calls.end();
+    };
     midi->calls.clear();
     CKeySignatureChunk& four = Key(0, 4, keyFlats);
-    const std::string expected = "key " + std::to_string(Measure().GetObjectId()) + " -4 0";
-    EXPECT_EQ(midi->calls.back(), expected);
+    EXPECT_TRUE(called("key " + std::to_string(Measure().GetObjectId()) + " -4 0"));
+    midi->calls.clear();
     Step([&] { four.Delete(transaction, nullptr); });
-    EXPECT_EQ(midi->calls.back(), "no key " + std::to_string(Measure().GetObjectId()));
+    EXPECT_TRUE(called("no key " + std::to_string(Measure().GetObjectId())));
 }
 
 TEST_F(KeySignatures, KeepFollowingGivesTheNextMeasureTheOldKey)

@@ -187,6 +187,16 @@ public:
     {
         calls.push_back((tied ? "tie " : "untie ") + Id(start) + " " + Id(end));
     }
+    // Keys of note partners by note; a note not listed has no partner.
+    bool GetNotePartnerKey(CScoreObject& note, int& key) override
+    {
+        const auto found = partnerKeys.find(&note);
+        if (found == partnerKeys.end())
+            return false;
+        key = found->second;
+        return true;
+    }
+    std::map<const CScoreObject*, int> partnerKeys;
 
 private:
     static std::string Id(const CScoreObject& object);
