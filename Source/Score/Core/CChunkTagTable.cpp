@@ -18,6 +18,7 @@
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
+#include "Items/CBeamChunkData.h"
 
 namespace jx {
 
@@ -113,6 +114,7 @@ CChunkTagTable BuildScoreTagTable()
     table.Register(CSysExEvChunk::kTag, &CreateSysExScoreObject);
     table.Register(CStemChunk::kTag, &CreateTaggedScoreObject<CStemChunk>);
     table.Register(CNoteChunk::kTag, &CreateTaggedScoreObject<CNoteChunk>);
+    CBeamChunkData::Register(table);
     return table;
 }
 

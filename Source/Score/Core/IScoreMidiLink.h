@@ -83,6 +83,10 @@ public:
     // Clears the fixed mark of the instrument with that identity while it
     // still exists; an identity whose instrument is gone does nothing.
     virtual void UnmarkInstrument(int instrument) = 0;
+
+    // ---- Beaming -------------------------------------------------------------------------
+    // How many 1/denominator beats form one beam group in the meter.
+    virtual int GetBeamGroupBeats(int numerator, int denominator) = 0;
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
@@ -109,6 +113,10 @@ public:
     void PlayNotePreview(CScoreObject&) override {}
     int MarkNoteInstrument(CScoreObject&) override { return 0; }
     void UnmarkInstrument(int) override {}
+    int GetBeamGroupBeats(int numerator, int denominator) override;
 };
+
+// The beam groups of the common meters, for a score without MIDI side.
+int DefaultBeamGroupBeats(int numerator, int denominator);
 
 } // namespace jx

@@ -201,6 +201,11 @@ public:
     void Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int parameter) override;
     int GetToolId(CChunkBox* box) override;
 
+    // ---- Beam neighbours -----------------------------------------------------------------------------
+    // The chords before and after it in its beam.
+    bool GetBeamNeighbours(const CDurationChunk*& previous, const CDurationChunk*& next) const override;
+    bool GetBeamEvents(std::vector<CVerticalEventChunk*>& events) const override;
+
 private:
     void AddSpan(std::vector<IMemberSpanData*>& list, IMemberSpanData& data);
     void RemoveSpan(std::vector<IMemberSpanData*>& list, IMemberSpanData& data);

@@ -80,6 +80,14 @@ public:
                             std::int32_t& measureX) const = 0;
     // Whether the measure is the strip's first (last) one.
     virtual bool IsStripEdge(CMeasureStrip* strip, const CMeasure& measure, bool last) const = 0;
+
+    // ---- Beams ----------------------------------------------------------------------------
+    // count beams on the beam line that rises by rise from pitch at x over
+    // length page units, drawn only between clipLeft and clipRight; stacked
+    // up from the line for stems down, else down; small for grace beams.
+    virtual void DrawBeamLevels(int count, std::int32_t length, std::int32_t rise, std::int32_t x,
+                                std::int32_t clipLeft, std::int32_t clipRight, std::int32_t pitch, bool stackUp,
+                                bool small) = 0;
 };
 
 // Draw flags handed to CChunk::Draw.

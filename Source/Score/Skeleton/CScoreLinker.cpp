@@ -256,6 +256,18 @@ BOOL CScoreLinker::Link(const std::vector<ScoreId>& partIds, CScore& score, std:
             if (auto* event = dynamic_cast<CVerticalEventChunk*>(object))
                 event->AdoptVoices(m_objects);
     }
+    // Spans whose members are voice items (a beam's chords) find them once
+    // the events hold their voices; links made before are not made twice.
+    for (const auto& part : parts) {
+        std::vector<CScoreObject*> linked;
+        part->Collect(linked);
+        CScoreIdMap map;
+        for (CScoreObject* object : linked)
+            map[object->GetObjectId()] = object;
+        for (CScoreObject* object : linked)
+            if (dynamic_cast<CLongChunkData*>(object))
+                object->ResolveReferences(map);
+    }
     LinkTimeSignatures(parts);
     LinkKeySignaturesAndClefs(parts);
     return TRUE;
