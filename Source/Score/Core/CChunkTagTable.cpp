@@ -20,6 +20,7 @@
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
+#include "Items/CBeamChunkData.h"
 
 namespace jx {
 
@@ -118,6 +119,7 @@ CChunkTagTable BuildScoreTagTable()
     // Slurs and ties.
     RegisterLongChunkKind(table, CSlurChunkData::kTag, &CreateTaggedScoreObject<CSlurChunkData>, true);
     RegisterLongChunkKind(table, CTieChunkData::kTag, &CreateTaggedScoreObject<CTieChunkData>, false);
+    CBeamChunkData::Register(table);
     return table;
 }
 

@@ -94,6 +94,10 @@ public:
     // ---- Note keys ---------------------------------------------------------------------
     // The key of the note's partner; false when the note has none.
     virtual bool GetNotePartnerKey(CScoreObject& note, int& key) = 0;
+
+    // ---- Beaming -------------------------------------------------------------------------
+    // How many 1/denominator beats form one beam group in the meter.
+    virtual int GetBeamGroupBeats(int numerator, int denominator) = 0;
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
@@ -123,6 +127,10 @@ public:
     void SyncSlur(CScoreObject&, const std::vector<CScoreObject*>&, int) override {}
     void LinkTiedNotes(CScoreObject&, CScoreObject&, bool) override {}
     bool GetNotePartnerKey(CScoreObject&, int&) override { return false; }
+    int GetBeamGroupBeats(int numerator, int denominator) override;
 };
+
+// The beam groups of the common meters, for a score without MIDI side.
+int DefaultBeamGroupBeats(int numerator, int denominator);
 
 } // namespace jx

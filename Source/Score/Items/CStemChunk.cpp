@@ -4,6 +4,7 @@
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 #include "Core/CScoreDocumentCore.h"
+#include "Items/CBeamChunkData.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CRestChunk.h"
 #include "Items/CVerticalEventChunk.h"
@@ -393,6 +394,8 @@ void CStemChunk::FlipStem(CEditTransaction& transaction, bool force)
     // the beam itself comes with the beams.
     if (force || !m_pBeam)
         SetStemHeight(*this, transaction, -m_nStemHeight);
+    else if (auto* beam = dynamic_cast<CBeamChunkData*>(m_pBeam); beam && IsFirstInBeam())
+        beam->Flip(&transaction);
 }
 
 void CStemChunk::SetStemEnd(std::int32_t pitchWord)

@@ -206,6 +206,10 @@ public:
     int GetOttavaShift() const;
     // Each note with the key it sounds (a tied note its chain's first key).
     void CollectNotesWithKeys(NoteKeyList& list) const override;
+    // ---- Beam neighbours -----------------------------------------------------------------------------
+    // The chords before and after it in its beam.
+    bool GetBeamNeighbours(const CDurationChunk*& previous, const CDurationChunk*& next) const override;
+    bool GetBeamEvents(std::vector<CVerticalEventChunk*>& events) const override;
 
 private:
     void AddSpan(std::vector<IMemberSpanData*>& list, IMemberSpanData& data);

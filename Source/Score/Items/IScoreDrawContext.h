@@ -85,6 +85,14 @@ public:
     // clipped to clipLeft..clipRight.
     virtual void DrawArcCurve(const std::int32_t x[4], const std::int32_t pitch[4], std::int32_t clipLeft,
                               std::int32_t clipRight) = 0;
+
+    // ---- Beams ----------------------------------------------------------------------------
+    // count beams on the beam line that rises by rise from pitch at x over
+    // length page units, drawn only between clipLeft and clipRight; stacked
+    // up from the line for stems down, else down; small for grace beams.
+    virtual void DrawBeamLevels(int count, std::int32_t length, std::int32_t rise, std::int32_t x,
+                                std::int32_t clipLeft, std::int32_t clipRight, std::int32_t pitch, bool stackUp,
+                                bool small) = 0;
 };
 
 // Draw flags handed to CChunk::Draw.

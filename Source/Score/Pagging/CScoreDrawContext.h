@@ -413,6 +413,12 @@ public:
     }
     void DrawRubatoMark(std::int32_t x, std::int32_t pitch, int perMille) override { DrawRubato(x, pitch, perMille); }
     void DrawInstrumentChange(std::int32_t x, std::int32_t pitch) override { DrawProgramChange(x, pitch); }
+    // ---- Beams of the score items ----------------------------------------------------------
+    void DrawBeamLevels(int count, std::int32_t length, std::int32_t rise, std::int32_t x, std::int32_t clipLeft,
+                        std::int32_t clipRight, std::int32_t pitch, bool stackUp, bool small) override
+    {
+        DrawBeams(count, length, rise, x, clipLeft, clipRight, pitch, stackUp, small);
+    }
 
 private:
     // The staff an anchor picks on the current page, and the offset a

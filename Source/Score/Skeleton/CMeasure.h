@@ -355,6 +355,28 @@ public:
     // in list order.
     void CollectNotes(NoteKeyList& list) const;
 
+    // ---- Beaming and voices ------------------------------------------------------------------
+    // The measure's own beams (not grace beams, not beams running on into
+    // another measure) go, and every voice is beamed anew by beat groups.
+    void AutoBeam(CEditTransaction& transaction);
+    // Beams by beat groups only the chords that belong to no beam.
+    void BeamUnbeamedChords(CEditTransaction& transaction);
+    // The chords of one voice, in time order, beamed by beat groups: runs of
+    // chords shorter than a quarter in one group, grace and ordinary chords apart.
+    void BeamVoice(CEditTransaction& transaction, const std::vector<CDurationChunk*>& chords);
+    // Beams the chords of this measure over the times the source's beams cover.
+    void CopyBeamingFrom(CEditTransaction& transaction, CMeasure& source);
+    // The length of one beam group, time units; never 0.
+    std::int32_t GetBeamGroupLength() const;
+    // Flips the stems of voices 2 and 4.
+    void FlipSecondaryStems(CEditTransaction& transaction);
+    // Deletes what stands in the voice slot; events left empty go too.
+    void DeleteVoice(CEditTransaction& transaction, int slot);
+    void SetStemParamOfAll(CEditTransaction& transaction, int number, std::int32_t value, bool chords, bool rests);
+    // Copy-marks the content of the listed voices (kinds: bit 0 events, bit 1
+    // and 2 span markers).
+    void MarkVoices(const int* voices, int count, bool clearOthers, unsigned kinds);
+
 private:
     CDynaSymbolChunk* m_pStartDynamics = nullptr;
     CDynaSymbolChunk* m_pEndDynamics = nullptr;

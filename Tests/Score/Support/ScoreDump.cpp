@@ -3,6 +3,7 @@
 #include "Items/CClefChunk.h"
 #include "Items/CJumpChunk.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CBeamChunkData.h"
 #include "Items/CLongChunk.h"
 #include "Items/CLongChunkData.h"
 #include "Items/CLongChunkEnd.h"
@@ -90,6 +91,11 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                 for (const CLongChunk* piece : data->GetPieces())
                     out << " [" << at(piece->GetMeasure()) << " " << piece->GetStartX() << "-" << piece->GetEndX()
                         << " " << piece->GetLengthBefore() << "/" << piece->GetLengthAfter() << "]";
+                if (const auto* beam = dynamic_cast<const CBeamChunkData*>(data)) {
+                    out << " beam " << beam->GetStartPitch() << " " << beam->GetEndPitch() << " chords";
+                    for (const CDurationChunk* chord : beam->GetStems())
+                        out << " " << at(chord);
+                }
                 out << "\n";
                 // Slurs and ties: the curve, the lengthening and the tied notes.
                 if (const auto* arc = dynamic_cast<const CArcChunkData*>(data)) {

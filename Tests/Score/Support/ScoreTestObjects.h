@@ -173,6 +173,14 @@ public:
         return found == systemLengths.end() ? 0 : found->second;
     }
     std::map<const CMidiSyncObject*, int> systemLengths;
+    // The meters asked for beam groups; the answer is the fixed one when set.
+    int GetBeamGroupBeats(int numerator, int denominator) override
+    {
+        beamGroupMeters.push_back(std::to_string(numerator) + "/" + std::to_string(denominator));
+        return beamGroupBeats != 0 ? beamGroupBeats : DefaultBeamGroupBeats(numerator, denominator);
+    }
+    int beamGroupBeats = 0;
+    std::vector<std::string> beamGroupMeters;
 
     // "slur <slur> <notes...> ext <percent>"
     void SyncSlur(CScoreObject& slur, const std::vector<CScoreObject*>& notes, int extendPercent) override
@@ -249,6 +257,15 @@ public:
     bool ToMeasureX(CMeasureStrip* strip, const CMeasure& measure, std::int32_t x,
                     std::int32_t& measureX) const override;
     bool IsStripEdge(CMeasureStrip* strip, const CMeasure& measure, bool last) const override;
+    // "beams <count> <from>-<to> line <x> <length> <pitch> <rise> <stack up> <small>"
+    void DrawBeamLevels(int count, std::int32_t length, std::int32_t rise, std::int32_t x, std::int32_t clipLeft,
+                        std::int32_t clipRight, std::int32_t pitch, bool stackUp, bool small) override
+    {
+        items.push_back("beams " + std::to_string(count) + " " + std::to_string(clipLeft) + "-" +
+                        std::to_string(clipRight) + " line " + std::to_string(x) + " " + std::to_string(length) +
+                        " " + std::to_string(pitch) + " " + std::to_string(rise) + " " + std::to_string(stackUp) +
+                        " " + std::to_string(small));
+    }
 
     std::int32_t visibleFromX = INT32_MIN;
     std::vector<Drawn> drawn;
