@@ -13,6 +13,7 @@
 #include "Operations/COpDynamicsTempo.h"
 #include "Operations/COpMeasureChunk.h"
 #include "Operations/CPasteAssociationsMap.h"
+#include "Options/CPropertySet.h"
 #include "Options/IPropertiesOwner.h"
 #include "Skeleton/CMeasure.h"
 
