@@ -14,6 +14,11 @@
 #include "Items/CStemChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
+#include "Items/CAll8Chunk.h"
+#include "Items/CLongPedalChunk.h"
+#include "Items/COssiaChunk.h"
+#include "Items/CPedalChunk.h"
+#include "Items/CTrillChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
@@ -113,6 +118,12 @@ CChunkTagTable BuildScoreTagTable()
     table.Register(CSysExEvChunk::kTag, &CreateSysExScoreObject);
     table.Register(CStemChunk::kTag, &CreateTaggedScoreObject<CStemChunk>);
     table.Register(CNoteChunk::kTag, &CreateTaggedScoreObject<CNoteChunk>);
+    // Pedal lines and marks, ottava and trill lines, ossia ranges.
+    RegisterPedalLineKind(table);
+    table.Register(CPedalChunk::kTag, &CreateTaggedScoreObject<CPedalChunk>);
+    RegisterOttavaKind(table);
+    RegisterTrillKind(table);
+    RegisterOssiaKind(table);
     return table;
 }
 

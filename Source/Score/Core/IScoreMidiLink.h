@@ -4,10 +4,13 @@
 // which does nothing.
 #pragma once
 
+#include <vector>
+
 namespace jx {
 
 class CEditTransaction;
 class CScoreObject;
+class IControlChange;
 
 // One MIDI articulation group a chord derives from its marks.
 enum class MidiArticulationKind : int {
@@ -83,6 +86,13 @@ public:
     // Clears the fixed mark of the instrument with that identity while it
     // still exists; an identity whose instrument is gone does nothing.
     virtual void UnmarkInstrument(int instrument) = 0;
+    // ---- Pedal controller changes and trills -----------------------------------------------
+    // The item's controller events are made again from its changes (none
+    // when it answers a count of 0); events it had before leave the rendition.
+    virtual void SyncControlChanges(CScoreObject& item, IControlChange& changes) = 0;
+    // The trill's MIDI group holds these notes and plays them split by the
+    // value, the upper note with the accidental code; no notes empties it.
+    virtual void SyncTrill(CScoreObject& trill, int value, int accidental, const std::vector<CScoreObject*>& notes) = 0;
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
@@ -109,6 +119,8 @@ public:
     void PlayNotePreview(CScoreObject&) override {}
     int MarkNoteInstrument(CScoreObject&) override { return 0; }
     void UnmarkInstrument(int) override {}
+    void SyncControlChanges(CScoreObject&, IControlChange&) override {}
+    void SyncTrill(CScoreObject&, int, int, const std::vector<CScoreObject*>&) override {}
 };
 
 } // namespace jx

@@ -346,6 +346,11 @@ public:
     // force there; the MIDI measure is rendered again.
     void UpdatePitches();
 
+    // ---- Pedals ---------------------------------------------------------------------------
+    // Every pedal step and pedal mark of the measure brings its visiting
+    // copies up to date and makes its controller events again.
+    void RefreshPedals();
+
 private:
     CDynaSymbolChunk* m_pStartDynamics = nullptr;
     CDynaSymbolChunk* m_pEndDynamics = nullptr;
