@@ -4,6 +4,7 @@
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 #include "Items/CChunkBox.h"
+#include "Items/CChunkHandle.h"
 #include "Items/IScoreDrawContext.h"
 #include "Items/MarkedLineRemoval.h"
 #include "Items/PedalGroupCopies.h"
@@ -355,6 +356,13 @@ void CLongPedalChunk::Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, s
     boxes.push_back(index);
 }
 
+void CLongPedalChunk::BuildHandles(CChunkHandlePool& pool, std::vector<int>& handles, CChunkBox& box)
+{
+    if (auto* line = dynamic_cast<CLongPedalChunkData*>(m_pSpanData))
+        for (CLongPedalStepChunk* step : line->GetStepsOfPiece(*this))
+            step->BuildHandles(pool, handles, box);
+}
+
 void CLongPedalChunk::Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int)
 {
     auto* line = dynamic_cast<CLongPedalChunkData*>(m_pSpanData);
@@ -443,6 +451,52 @@ void CLongPedalStepChunk::ForgetVisitingCopy(const CMeasureChunk& copy)
 void CLongPedalStepChunk::SetControlTime(CEditTransaction& transaction, CSystem* scoreSystem, int, int time)
 {
     MovePedalItemToTime(*this, transaction, scoreSystem, time);
+}
+
+void CLongPedalStepChunk::BuildHandles(CChunkHandlePool& pool, std::vector<int>& handles, CChunkBox& box)
+{
+    const auto* piece = dynamic_cast<const CLongChunk*>(box.GetOwner());
+    const CLongPedalChunkData* line = GetLine();
+    if (!piece || !line || !GetMeasure())
+        return;
+    const std::int32_t x = box.left - piece->GetStartX() + PedalStepX(*this);
+    const std::int32_t base = line->GetBasePitch();
+    const std::int32_t height = line->GetParam0();
+    const auto add = [&](std::int32_t y, std::int32_t kind, std::int32_t role) {
+        const int index = pool.Allocate();
+        if (index < 0)
+            return;
+        pool.GetAt(index).Set(x, y, kind, this, role);
+        handles.push_back(index);
+    };
+    if (GetRole() == PedalRole::change) {
+        add(base + height / 2, 2, kHandleMoves);
+        return;
+    }
+    add(base, 3, kHandleMoves | kHandleBase);
+    add(base + height, 3, kHandleMoves | kHandleTop);
+}
+
+void CLongPedalStepChunk::OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int32_t y,
+                                        CEditTransaction& transaction)
+{
+    CLongPedalChunkData* line = GetLine();
+    CMeasure* measure = GetMeasure();
+    if (!line || !measure)
+        return;
+    if (handle.role & kHandleBase)
+        line->SetBasePitchEx(transaction, y);
+    if (handle.role & kHandleTop)
+        line->SetParam0Ex(transaction, y - line->GetBasePitch());
+    if (handle.role & kHandleMoves) {
+        std::int32_t position = std::clamp(PageXToPosition(*measure, x), 0, kMeasureRightEdge);
+        std::int32_t corrected = position;
+        if (!AdjustPosition(position, &corrected, 0))
+            position = corrected;
+        if (position != GetPosition())
+            SetPosition(&transaction, position);
+        line->RebuildChunks();
+    }
 }
 
 bool CLongPedalStepChunk::Delete(CEditTransaction& transaction, CChunkBox* box)

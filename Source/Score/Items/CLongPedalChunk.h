@@ -99,6 +99,8 @@ public:
 
     std::int32_t GetHandlePitch() const override;
     void Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes) override;
+    // Every step of the piece builds its own handles.
+    void BuildHandles(CChunkHandlePool& pool, std::vector<int>& handles, CChunkBox& box) override;
     void Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int parameter) override;
     bool AcceptsTool(CChunkBox* box, unsigned mode, int tool, unsigned extra) override;
     int GetToolId(CChunkBox* box) override;
@@ -133,6 +135,15 @@ public:
     void SetControlTime(CEditTransaction& transaction, CSystem* scoreSystem, int index, int time) override;
 
     // ---- Measure item --------------------------------------------------------------
+    // Handle role bits: the step's x, the line's base pitch, its top.
+    static constexpr std::int32_t kHandleMoves = 1;
+    static constexpr std::int32_t kHandleBase = 2;
+    static constexpr std::int32_t kHandleTop = 4;
+    // box is the box of the line's piece in the step's measure. The first
+    // and the last step have a handle at the bracket's base and one at its
+    // top; a change step one in the middle.
+    void BuildHandles(CChunkHandlePool& pool, std::vector<int>& handles, CChunkBox& box) override;
+    void OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int32_t y, CEditTransaction& transaction) override;
     // Leaves the line (an undoable step), then the measure.
     bool Delete(CEditTransaction& transaction, CChunkBox* box) override;
     bool AttachToMeasure(CMeasure* measure) override;

@@ -1,6 +1,8 @@
 #include "Support/LineKindFixture.h"
 
 #include "Items/CAll8Chunk.h"
+#include "Items/CChunkBox.h"
+#include "Items/CChunkHandle.h"
 #include "Items/CLongPedalChunk.h"
 #include "Items/COssiaChunk.h"
 #include "Items/CPedalChunk.h"
@@ -90,6 +92,62 @@ TEST_F(Pedal, LineOfThreeStepsSendsDownChangeAndUp)
     EXPECT_EQ(middle->GetRole(), PedalRole::up);
     EXPECT_EQ(middle->GetControlCount(), 4);
     EXPECT_EQ(last->GetControlCount(), 12);
+}
+
+TEST_F(Pedal, StepHandlesSetBasePitchHeightAndPosition)
+{
+    CLongPedalChunkData* line = MakePedalLine(8, 1, 0x1000, 1, 0x6000);
+    CLongPedalStepChunk* change = nullptr;
+    Step([&] { change = InsertPedalStep(transaction, Measure(1), 0x3000, *line); });
+    CLongChunk& piece = *line->GetPieces().front();
+    CChunkBoxPool boxes;
+    std::vector<int> laid;
+    piece.Layout(boxes, ChunkLayoutArgs{}, laid);
+    ASSERT_EQ(laid.size(), 1u);
+    EXPECT_EQ(boxes.GetAt(laid[0]).top, 0x87ff000);
+    EXPECT_EQ(boxes.GetAt(laid[0]).bottom, 0x87ff000 + 2304);
+    CChunkHandlePool pool;
+    std::vector<int> made;
+    piece.BuildHandles(pool, made, boxes.GetAt(laid[0]));
+    // Two at each end, one in the middle of the change.
+    ASSERT_EQ(made.size(), 5u);
+    std::vector<std::int32_t> roles;
+    for (int index : made)
+        roles.push_back(pool.GetAt(index).role);
+    EXPECT_EQ(roles, (std::vector<std::int32_t>{3, 5, 1, 3, 5}));
+    EXPECT_EQ(pool.GetAt(made[2]).y, 0x87ff000 + 2304 / 2);
+
+    CChunkHandle& top = pool.GetAt(made[4]);
+    Step([&] { line->GetSteps().back()->OnHandleMoved(top, top.x, 0x87ff000 + 1024, transaction); });
+    EXPECT_EQ(line->GetParam0(), 1024);
+    CChunkHandle& base = pool.GetAt(made[0]);
+    Step([&] { line->GetSteps().front()->OnHandleMoved(base, base.x, 0x87fe000, transaction); });
+    EXPECT_EQ(line->GetBasePitch(), 0x87fe000);
+    // Dragged past the last step, the change becomes the pedal-up.
+    CChunkHandle& middle = pool.GetAt(made[2]);
+    Step([&] { change->OnHandleMoved(middle, MarkerX(Measure(1), 0x7000), middle.y, transaction); });
+    EXPECT_EQ(change->GetRole(), PedalRole::up);
+    ASSERT_TRUE(history.Undo());
+    line->RebuildChunks();
+    EXPECT_EQ(change->GetRole(), PedalRole::change);
+}
+
+TEST_F(Pedal, LineWithChangesDrawsANotchAtEveryChangeStep)
+{
+    for (std::int32_t kind : {7, 8}) {
+        CLongPedalChunkData* line = MakePedalLine(kind, kind == 7 ? 1 : 3, 0x1000, kind == 7 ? 1 : 3, 0x6000);
+        Step([&] { InsertPedalStep(transaction, *line->GetSteps().front()->GetMeasure(), 0x3000, *line); });
+        CLongChunk& piece = *line->GetPieces().front();
+        CChunkBoxPool boxes;
+        std::vector<int> laid;
+        piece.Layout(boxes, ChunkLayoutArgs{}, laid);
+        ASSERT_EQ(laid.size(), 1u);
+        test::CRecordingDrawContext context;
+        piece.Draw(context, boxes.GetAt(laid[0]), 0, 0);
+        ASSERT_EQ(context.items.size(), 3u);
+        const std::string drawn = context.items[1];
+        EXPECT_EQ(drawn.substr(drawn.size() - 2), kind == 7 ? " 0" : " 1") << drawn;
+    }
 }
 
 TEST_F(Pedal, MarkKindGivesWidthToolAndChanges)
