@@ -233,6 +233,17 @@ public:
     bool ToMeasureX(CMeasureStrip* strip, const CMeasure& measure, std::int32_t x,
                     std::int32_t& measureX) const override;
     bool IsStripEdge(CMeasureStrip* strip, const CMeasure& measure, bool last) const override;
+
+    std::int32_t visibleFromX = INT32_MIN;
+    std::vector<Drawn> drawn;
+    // What item drawing asked for, one text per call.
+    std::vector<std::string> items;
+    std::int32_t staffSpace = 400;
+    CMeasureStrip* tablatureStrip = nullptr;
+    bool forOutput = false;
+    // The measures laid on each strip, left to right.
+    std::map<CMeasureStrip*, MeasureStripMeasures> stripMeasures;
+
     void DrawPedalBracket(std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight, std::int32_t endX,
                           std::int32_t basePitch, std::int32_t topPitch, const std::vector<int>& changes) override
     {
@@ -258,16 +269,6 @@ public:
                         std::to_string(clipLeft) + " " + std::to_string(clipRight) + " " + std::to_string(endX) + " " +
                         std::to_string(basePitch) + " " + std::to_string(accidental));
     }
-
-    std::int32_t visibleFromX = INT32_MIN;
-    std::vector<Drawn> drawn;
-    // What item drawing asked for, one text per call.
-    std::vector<std::string> items;
-    std::int32_t staffSpace = 400;
-    CMeasureStrip* tablatureStrip = nullptr;
-    bool forOutput = false;
-    // The measures laid on each strip, left to right.
-    std::map<CMeasureStrip*, MeasureStripMeasures> stripMeasures;
 
 private:
     CMeasureStrip* m_pStrip = nullptr;
