@@ -16,6 +16,11 @@
 #include "Items/CVerticalEventChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CTieChunkData.h"
+#include "Items/CAll8Chunk.h"
+#include "Items/CLongPedalChunk.h"
+#include "Items/COssiaChunk.h"
+#include "Items/CPedalChunk.h"
+#include "Items/CTrillChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
@@ -120,6 +125,12 @@ CChunkTagTable BuildScoreTagTable()
     RegisterLongChunkKind(table, CSlurChunkData::kTag, &CreateTaggedScoreObject<CSlurChunkData>, true);
     RegisterLongChunkKind(table, CTieChunkData::kTag, &CreateTaggedScoreObject<CTieChunkData>, false);
     CBeamChunkData::Register(table);
+    // Pedal lines and marks, ottava and trill lines, ossia ranges.
+    RegisterPedalLineKind(table);
+    table.Register(CPedalChunk::kTag, &CreateTaggedScoreObject<CPedalChunk>);
+    RegisterOttavaKind(table);
+    RegisterTrillKind(table);
+    RegisterOssiaKind(table);
     return table;
 }
 

@@ -10,6 +10,7 @@ namespace jx {
 
 class CEditTransaction;
 class CScoreObject;
+class IControlChange;
 
 // One MIDI articulation group a chord derives from its marks.
 enum class MidiArticulationKind : int {
@@ -98,6 +99,13 @@ public:
     // ---- Beaming -------------------------------------------------------------------------
     // How many 1/denominator beats form one beam group in the meter.
     virtual int GetBeamGroupBeats(int numerator, int denominator) = 0;
+    // ---- Pedal controller changes and trills -----------------------------------------------
+    // The item's controller events are made again from its changes (none
+    // when it answers a count of 0); events it had before leave the rendition.
+    virtual void SyncControlChanges(CScoreObject& item, IControlChange& changes) = 0;
+    // The trill's MIDI group holds these notes and plays them split by the
+    // value, the upper note with the accidental code; no notes empties it.
+    virtual void SyncTrill(CScoreObject& trill, int value, int accidental, const std::vector<CScoreObject*>& notes) = 0;
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
@@ -128,6 +136,8 @@ public:
     void LinkTiedNotes(CScoreObject&, CScoreObject&, bool) override {}
     bool GetNotePartnerKey(CScoreObject&, int&) override { return false; }
     int GetBeamGroupBeats(int numerator, int denominator) override;
+    void SyncControlChanges(CScoreObject&, IControlChange&) override {}
+    void SyncTrill(CScoreObject&, int, int, const std::vector<CScoreObject*>&) override {}
 };
 
 // The beam groups of the common meters, for a score without MIDI side.

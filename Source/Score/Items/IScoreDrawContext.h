@@ -5,6 +5,7 @@
 #include "CString.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace jx {
 
@@ -93,6 +94,17 @@ public:
     virtual void DrawBeamLevels(int count, std::int32_t length, std::int32_t rise, std::int32_t x,
                                 std::int32_t clipLeft, std::int32_t clipRight, std::int32_t pitch, bool stackUp,
                                 bool small) = 0;
+    // ---- Pedal, ottava and trill lines -------------------------------------------------------
+    // startX and endX are the whole line's ends, clipLeft and clipRight this
+    // piece's; changes are the x of the change notches relative to clipLeft.
+    virtual void DrawPedalBracket(std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight, std::int32_t endX,
+                                  std::int32_t basePitch, std::int32_t topPitch, const std::vector<int>& changes) = 0;
+    // Pedal down (kind 1) or pedal up (any other kind).
+    virtual void DrawPedalSign(std::int32_t x, std::int32_t pitch, int kind) = 0;
+    virtual void DrawOttavaLine(bool first, std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight,
+                                std::int32_t endX, bool alta, std::int32_t basePitch) = 0;
+    virtual void DrawTrillLine(bool first, std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight,
+                               std::int32_t endX, std::int32_t basePitch, int accidental) = 0;
 };
 
 // Draw flags handed to CChunk::Draw.

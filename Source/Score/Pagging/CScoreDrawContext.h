@@ -203,6 +203,13 @@ public:
     bool ToMeasureX(CMeasureStrip* strip, const CMeasure& measure, std::int32_t x,
                     std::int32_t& measureX) const override;
     bool IsStripEdge(CMeasureStrip* strip, const CMeasure& measure, bool last) const override;
+    void DrawPedalBracket(std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight, std::int32_t endX,
+                          std::int32_t basePitch, std::int32_t topPitch, const std::vector<int>& changes) override;
+    void DrawPedalSign(std::int32_t x, std::int32_t pitch, int kind) override;
+    void DrawOttavaLine(bool first, std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight,
+                        std::int32_t endX, bool alta, std::int32_t basePitch) override;
+    void DrawTrillLine(bool first, std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight,
+                       std::int32_t endX, std::int32_t basePitch, int accidental) override;
     // The measures the layout laid on the strip, left to right.
     void SetStripMeasures(CMeasureStrip* strip, MeasureStripMeasures measures);
     // The bare glyph of a clef type in device units (the tablature clef's letters).

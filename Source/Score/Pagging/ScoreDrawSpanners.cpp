@@ -193,4 +193,30 @@ void CScoreDrawContext::DrawProgramChange(std::int32_t x, int pitch)
     }
 }
 
+// The score items' entry points: the bracket hangs from the base pitch up
+// to the top pitch; a pedal mark's glyph follows its kind.
+void CScoreDrawContext::DrawPedalBracket(std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight,
+                                         std::int32_t endX, std::int32_t basePitch, std::int32_t topPitch,
+                                         const std::vector<int>& changes)
+{
+    DrawPedalLine(startX, clipLeft, clipRight, endX, basePitch, topPitch, changes);
+}
+
+void CScoreDrawContext::DrawPedalSign(std::int32_t x, std::int32_t pitch, int kind)
+{
+    DrawPedalMark(x, pitch, kind);
+}
+
+void CScoreDrawContext::DrawOttavaLine(bool first, std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight,
+                                       std::int32_t endX, bool alta, std::int32_t basePitch)
+{
+    DrawOttava(first, startX, clipLeft, clipRight, endX, alta, basePitch);
+}
+
+void CScoreDrawContext::DrawTrillLine(bool first, std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight,
+                                      std::int32_t endX, std::int32_t basePitch, int accidental)
+{
+    DrawTrill(first, startX, clipLeft, clipRight, endX, basePitch, accidental);
+}
+
 } // namespace jx

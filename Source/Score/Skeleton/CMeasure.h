@@ -377,6 +377,11 @@ public:
     // and 2 span markers).
     void MarkVoices(const int* voices, int count, bool clearOthers, unsigned kinds);
 
+    // ---- Pedals ---------------------------------------------------------------------------
+    // Every pedal step and pedal mark of the measure brings its visiting
+    // copies up to date and makes its controller events again.
+    void RefreshPedals();
+
 private:
     CDynaSymbolChunk* m_pStartDynamics = nullptr;
     CDynaSymbolChunk* m_pEndDynamics = nullptr;

@@ -93,6 +93,14 @@ std::string CRecordingMidiLink::Id(const CScoreObject& object)
     return std::to_string(object.GetObjectId());
 }
 
+void CRecordingMidiLink::SyncControlChanges(CScoreObject& item, IControlChange& changes)
+{
+    for (int i = 0; i < changes.GetControlCount(); ++i)
+        calls.push_back("control " + Id(item) + " " + std::to_string(changes.GetControlVoice(i)) + " " +
+                        std::to_string(changes.GetControlNumber(i)) + " " + std::to_string(changes.GetControlValue(i)) +
+                        " " + std::to_string(changes.GetControlTime(i)));
+}
+
 void CRecordingMidiLink::SyncMidiEvent(CScoreObject& chunk)
 {
     const auto* item = dynamic_cast<const CMidiChunk*>(&chunk);

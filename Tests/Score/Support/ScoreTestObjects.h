@@ -205,6 +205,14 @@ public:
         return true;
     }
     std::map<const CScoreObject*, int> partnerKeys;
+    // "control <item> <voice> <number> <value> <time>", one call per change.
+    void SyncControlChanges(CScoreObject& item, IControlChange& changes) override;
+    // "trill <data> <value> <accidental> <note count>"
+    void SyncTrill(CScoreObject& trill, int value, int accidental, const std::vector<CScoreObject*>& notes) override
+    {
+        calls.push_back("trill " + Id(trill) + " " + std::to_string(value) + " " + std::to_string(accidental) + " " +
+                        std::to_string(notes.size()));
+    }
 
 private:
     static std::string Id(const CScoreObject& object);
@@ -285,6 +293,31 @@ public:
         for (int i = 0; i < 4; ++i)
             text += " " + std::to_string(x[i]) + "," + std::to_string(pitch[i]);
         items.push_back(text + " clip " + std::to_string(clipLeft) + " " + std::to_string(clipRight));
+    }
+    void DrawPedalBracket(std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight, std::int32_t endX,
+                          std::int32_t basePitch, std::int32_t topPitch, const std::vector<int>& changes) override
+    {
+        items.push_back("pedal line " + std::to_string(startX) + " " + std::to_string(clipLeft) + " " +
+                        std::to_string(clipRight) + " " + std::to_string(endX) + " " + std::to_string(basePitch) +
+                        " " + std::to_string(topPitch) + " " + std::to_string(changes.size()));
+    }
+    void DrawPedalSign(std::int32_t x, std::int32_t pitch, int kind) override
+    {
+        items.push_back("pedal mark " + std::to_string(x) + " " + std::to_string(pitch) + " " + std::to_string(kind));
+    }
+    void DrawOttavaLine(bool first, std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight,
+                        std::int32_t endX, bool alta, std::int32_t basePitch) override
+    {
+        items.push_back(std::string("ottava ") + (first ? "first " : "") + std::to_string(startX) + " " +
+                        std::to_string(clipLeft) + " " + std::to_string(clipRight) + " " + std::to_string(endX) +
+                        (alta ? " alta " : " bassa ") + std::to_string(basePitch));
+    }
+    void DrawTrillLine(bool first, std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight,
+                       std::int32_t endX, std::int32_t basePitch, int accidental) override
+    {
+        items.push_back(std::string("trill ") + (first ? "first " : "") + std::to_string(startX) + " " +
+                        std::to_string(clipLeft) + " " + std::to_string(clipRight) + " " + std::to_string(endX) + " " +
+                        std::to_string(basePitch) + " " + std::to_string(accidental));
     }
 
 private:
