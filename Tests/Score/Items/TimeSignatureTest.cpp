@@ -3,6 +3,7 @@
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 #include "Core/ChunkFactory.h"
+#include "Operations/CMultiOperation.h"
 #include "Operations/CPasteAssociationsMap.h"
 
 #include <algorithm>

@@ -119,7 +119,7 @@ TEST_F(StaffSpanners, DeletingAStaffRecordsItsSpansSoThatUndoBringsThemBack)
     const CLongChunkData* back = Staff(1).FindLongChunkData(markedId);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetPieces().size(), 3u);
-    EXPECT_TRUE(CheckPartInvariants(Part()));
+    EXPECT_TRUE(test::CheckPartInvariants(Part()));
 }
 
 TEST_F(StaffSpanners, LoadingRebuildsThePiecesOfEverySpan)
