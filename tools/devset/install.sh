@@ -6,7 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-packages=(lilypond python3 python3-numpy python3-pil librsvg2-bin nodejs npm libtiff-tools)
+packages=(lilypond python3 python3-numpy python3-pil python3-fonttools librsvg2-bin nodejs npm libtiff-tools)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

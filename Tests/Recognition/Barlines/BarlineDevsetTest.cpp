@@ -176,7 +176,7 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
     EXPECT_GE(clean[0].Precision(), 0.98);
     EXPECT_GE(clean[0].Recall(), 0.98);
     EXPECT_GE(clean[0].KindsRight(), 0.97);
-    EXPECT_GE(clean[1].Precision(), 0.96);
+    EXPECT_GE(clean[1].Precision(), 0.98);
     EXPECT_GE(clean[1].Recall(), 0.98);
     EXPECT_GE(clean[1].KindsRight(), 0.97);
     EXPECT_GE(degraded[0].Recall(), 0.98);

@@ -170,18 +170,30 @@ def _measures(geo, staves, per_system, starts, measure_ids, repeat_starts):
                     best = (gap, si, n)
         return best[1], best[2]
 
+    def barline(index, si, last):
+        """The drawn barline closing measure index in system si, as one box
+        (the first or the last of the system's, by last), or none. Each staff
+        names its own barline, and LilyPond drops a staff's name when a grace
+        note in another staff makes the barline before the staff's own
+        moment: the first staff that kept its name gives the box."""
+        for n in range(1, per_system + 1):
+            found = [b for b in geo.boxes.get("b%ds%d" % (index, n), []) if locate(b)[0] == si]
+            if found:
+                return found[-1:] if last else found[:1]
+        return []
+
     measures = {}
     for index, ids in sorted(measure_ids.items()):
         drawn = [b for i in ids for b in geo.boxes.get(i, [])]
         if not drawn:
             continue
         si = locate(drawn[0])[0]
-        bars = [b for b in geo.boxes.get("b%ds1" % index, []) if locate(b)[0] == si][:1]
+        bars = barline(index, si, False)
         if index in repeat_starts:
             # The repeat sign before the measure is its own left barline, as
             # Verovio has it; in the same system the previous measure then
             # shows no closing barline of its own.
-            left = [b for b in geo.boxes.get("b%ds1" % (index - 1), []) if locate(b)[0] == si][-1:]
+            left = barline(index - 1, si, True)
             if left and index - 1 in measures and measures[index - 1]["system"] == si:
                 measures[index - 1]["barlines"] = []
             bars = left + bars

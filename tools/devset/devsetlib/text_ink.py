@@ -3,13 +3,13 @@ that text boxes (tuplet numbers above all) hold what the page shows."""
 import functools
 import subprocess
 
-from fontTools.pens.boundsPen import BoundsPen
-from fontTools.ttLib import TTFont
-
 
 @functools.lru_cache(maxsize=None)
 def _font(family, style, weight):
     """The font file fontconfig matches for the text, as the rasteriser does."""
+    # Imported here, so that the page readers load (and their tests run)
+    # without the font package where no text is measured.
+    from fontTools.ttLib import TTFont
     pattern = family or "serif"
     if style and style != "normal":
         pattern += ":style=" + style
@@ -26,6 +26,7 @@ def _font(family, style, weight):
 @functools.lru_cache(maxsize=None)
 def _glyph(family, style, weight, char):
     """(advance, ink box or None) of one character in ems."""
+    from fontTools.pens.boundsPen import BoundsPen
     font = _font(family, style, weight)
     name = font.getBestCmap().get(ord(char)) if font else None
     if name is None:
