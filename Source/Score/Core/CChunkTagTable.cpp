@@ -14,6 +14,7 @@
 #include "Items/CStemChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
+#include "Items/SpanLineKinds.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
@@ -113,6 +114,8 @@ CChunkTagTable BuildScoreTagTable()
     table.Register(CSysExEvChunk::kTag, &CreateSysExScoreObject);
     table.Register(CStemChunk::kTag, &CreateTaggedScoreObject<CStemChunk>);
     table.Register(CNoteChunk::kTag, &CreateTaggedScoreObject<CNoteChunk>);
+    // Crescendo, hairpin and tempo lines.
+    RegisterSpanLineKinds(table);
     return table;
 }
 

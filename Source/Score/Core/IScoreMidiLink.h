@@ -4,6 +4,8 @@
 // which does nothing.
 #pragma once
 
+#include <vector>
+
 namespace jx {
 
 class CEditTransaction;
@@ -83,6 +85,15 @@ public:
     // Clears the fixed mark of the instrument with that identity while it
     // still exists; an identity whose instrument is gone does nothing.
     virtual void UnmarkInstrument(int instrument) = 0;
+    // ---- Crescendo, hairpin and tempo lines ---------------------------------------------
+    // The dynamic line's group is these notes; the MIDI partner plays them
+    // from the begin to the end velocity (equal velocities leave them alone).
+    virtual void SyncDynamicLine(CScoreObject& line, const std::vector<CScoreObject*>& notes, int beginVelocity,
+                                 int endVelocity) = 0;
+    // The tempo line covers these vertical events; its partner ramps the
+    // tempo in force at the first of them from begin to end percent.
+    virtual void SyncTempoLine(CScoreObject& line, const std::vector<CScoreObject*>& events, int beginPercent,
+                               int endPercent) = 0;
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
@@ -109,6 +120,8 @@ public:
     void PlayNotePreview(CScoreObject&) override {}
     int MarkNoteInstrument(CScoreObject&) override { return 0; }
     void UnmarkInstrument(int) override {}
+    void SyncDynamicLine(CScoreObject&, const std::vector<CScoreObject*>&, int, int) override {}
+    void SyncTempoLine(CScoreObject&, const std::vector<CScoreObject*>&, int, int) override {}
 };
 
 } // namespace jx

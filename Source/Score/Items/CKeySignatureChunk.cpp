@@ -2,6 +2,8 @@
 
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
+#include "Core/CScoreDocumentCore.h"
+#include "Core/IScoreMidiLink.h"
 #include "Items/CChunkBox.h"
 #include "Items/CClefChunk.h"
 #include "Items/CLayoutRecordPool.h"

@@ -6,6 +6,7 @@
 
 #include "Items/CLyricLine.h"
 #include "Items/CVeBaseChunk.h"
+#include "Items/IMemberSpanData.h"
 
 #include <array>
 #include <memory>
@@ -216,6 +217,14 @@ public:
     // The chords' written accidentals enter the running state under the
     // clef in force at the event; then the chords spell their notes from it.
     void UpdateAccidentals(AccidentalTable& running) override;
+    // ---- Tempo lines covering the event ------------------------------------------------------
+    // The event lists the line and tells it (OnMemberAdded / OnMemberRemoved);
+    // a destroyed event makes its lines forget it.
+    void AddTempoLine(IMemberSpanData& line);
+    void RemoveTempoLine(IMemberSpanData& line);
+    const std::vector<IMemberSpanData*>& GetTempoLines() const { return m_tempoLines; }
+    // Only the two calls above change it.
+    std::vector<IMemberSpanData*> m_tempoLines;
 
 private:
     CDynaSymbolChunk* m_pDynamics = nullptr;

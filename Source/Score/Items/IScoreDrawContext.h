@@ -80,6 +80,12 @@ public:
                             std::int32_t& measureX) const = 0;
     // Whether the measure is the strip's first (last) one.
     virtual bool IsStripEdge(CMeasureStrip* strip, const CMeasure& measure, bool last) const = 0;
+    // ---- Hairpins ----------------------------------------------------------------------------
+    // The part between clipLeft and clipRight of one wedge from startX to
+    // endX (opening towards endX or towards startX), its open end spanning
+    // the two pitch words.
+    virtual void DrawHairpinWedge(std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight,
+                                  std::int32_t endX, bool opening, std::int32_t pitchA, std::int32_t pitchB) = 0;
 };
 
 // Draw flags handed to CChunk::Draw.

@@ -409,6 +409,11 @@ public:
     }
     void DrawRubatoMark(std::int32_t x, std::int32_t pitch, int perMille) override { DrawRubato(x, pitch, perMille); }
     void DrawInstrumentChange(std::int32_t x, std::int32_t pitch) override { DrawProgramChange(x, pitch); }
+    void DrawHairpinWedge(std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight, std::int32_t endX,
+                          bool opening, std::int32_t pitchA, std::int32_t pitchB) override
+    {
+        DrawHairpin(startX, clipLeft, clipRight, endX, opening, pitchA, pitchB);
+    }
 
 private:
     // The staff an anchor picks on the current page, and the offset a

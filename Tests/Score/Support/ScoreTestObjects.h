@@ -173,6 +173,20 @@ public:
         return found == systemLengths.end() ? 0 : found->second;
     }
     std::map<const CMidiSyncObject*, int> systemLengths;
+    // "dynamic line <line> <notes> <begin velocity> <end velocity>"
+    void SyncDynamicLine(CScoreObject& line, const std::vector<CScoreObject*>& notes, int beginVelocity,
+                         int endVelocity) override
+    {
+        calls.push_back("dynamic line " + Id(line) + " " + std::to_string(notes.size()) + " " +
+                        std::to_string(beginVelocity) + " " + std::to_string(endVelocity));
+    }
+    // "tempo line <line> <events> <begin percent> <end percent>"
+    void SyncTempoLine(CScoreObject& line, const std::vector<CScoreObject*>& events, int beginPercent,
+                       int endPercent) override
+    {
+        calls.push_back("tempo line " + Id(line) + " " + std::to_string(events.size()) + " " +
+                        std::to_string(beginPercent) + " " + std::to_string(endPercent));
+    }
 
 private:
     static std::string Id(const CScoreObject& object);
@@ -225,6 +239,14 @@ public:
     bool ToMeasureX(CMeasureStrip* strip, const CMeasure& measure, std::int32_t x,
                     std::int32_t& measureX) const override;
     bool IsStripEdge(CMeasureStrip* strip, const CMeasure& measure, bool last) const override;
+    // "hairpin <start> <clip left> <clip right> <end> <opening> <pitch a> <pitch b>"
+    void DrawHairpinWedge(std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight, std::int32_t endX,
+                          bool opening, std::int32_t pitchA, std::int32_t pitchB) override
+    {
+        items.push_back("hairpin " + std::to_string(startX) + " " + std::to_string(clipLeft) + " " +
+                        std::to_string(clipRight) + " " + std::to_string(endX) + " " + std::to_string(opening) + " " +
+                        std::to_string(pitchA) + " " + std::to_string(pitchB));
+    }
 
     std::int32_t visibleFromX = INT32_MIN;
     std::vector<Drawn> drawn;
