@@ -6,6 +6,7 @@
 #include "Core/CLnfWriter.h"
 #include "Core/LnfTextEncoding.h"
 #include "Items/CAccelerandoChunkData.h"
+#include "Items/CChunkBox.h"
 #include "Items/CChunkHandle.h"
 #include "Items/CCrescendoChunkData.h"
 #include "Items/CHairpinChunkData.h"
@@ -227,6 +228,74 @@ TEST_F(SpanLines, OlderBodiesStoreVelocitiesOnTheScaleOf85)
     EXPECT_EQ(hairpin.GetBeginPermill(), 1000);
     EXPECT_EQ(hairpin.GetEndPermill(), 2000);
     EXPECT_EQ(hairpin.GetParam0(), 300);
+}
+
+TEST_F(SpanLines, TempoLineBodiesHaveTextFromVersion577)
+{
+    for (const std::uint16_t version : {std::uint16_t(576), std::uint16_t(577)}) {
+        CLnfWriter body;
+        for (ScoreId id : {ScoreId(7), ScoreId(8), ScoreId(9)})
+            body.WriteU32(id);
+        body.WriteU8(1);
+        body.WriteU32(0x8801200);
+        body.WriteU16(4);
+        body.WriteU16(100);
+        body.WriteU16(40);
+        if (version >= 577) {
+            // Files before the encoding byte count the text's bytes only.
+            body.WriteU16(7);
+            body.WriteRaw("morendo", 7);
+        }
+        CLnfReader reader(body, &document);
+        reader.SetVersion(version);
+        CAccelerandoChunkData line(1, 0);
+        line.Read(reader);
+        EXPECT_EQ(line.GetSubtype(), 4) << version;
+        EXPECT_EQ(line.GetBasePitch(), 0x8801200) << version;
+        EXPECT_EQ(line.GetEndTempo(), 40) << version;
+        EXPECT_TRUE(line.IsHidden()) << version;
+        EXPECT_EQ(line.GetUncommonName(), version >= 577 ? "morendo" : "") << version;
+    }
+}
+
+TEST_F(SpanLines, TheFirstPieceWritesTheWordsAndEveryPieceItsStretchOfTheWedge)
+{
+    CCrescendoChunkData* crescendo = MakeLine<CCrescendoChunkData>(1, 0x1000, 2, 0x6000, 2);
+    CHairpinChunkData* hairpin = MakeLine<CHairpinChunkData>(1, 0x1000, 2, 0x6000, 1);
+    CAccelerandoChunkData* accelerando = MakeLine<CAccelerandoChunkData>(1, 0x1000, 2, 0x6000, 9);
+    ASSERT_TRUE(crescendo && hairpin && accelerando);
+    test::CRecordingDrawContext context;
+    CChunkBox box;
+    box.anchorX = 1000;
+    const auto draw = [&](CLongChunk& piece) {
+        context.items.clear();
+        piece.Draw(context, box, 0, 0);
+        std::string drawn;
+        for (const std::string& item : context.items)
+            if (item.rfind("text", 0) == 0 || item.rfind("hairpin", 0) == 0)
+                drawn += item + ";";
+        return drawn;
+    };
+    const std::string pitch = std::to_string(CCrescendoChunkData::kBasePitch);
+    EXPECT_EQ(draw(*crescendo->GetPieces().front()), "text 1000 " + pitch + " decrescendo;");
+    EXPECT_EQ(draw(*crescendo->GetPieces().back()), "");
+    EXPECT_EQ(draw(*accelerando->GetPieces().front()), "text 1000 " + pitch + " rit.;");
+
+    const CLongChunk& first = *hairpin->GetPieces().front();
+    const CLongChunk& last = *hairpin->GetPieces().back();
+    const std::int32_t firstLength = first.GetEndX() - first.GetStartX();
+    const std::int32_t lastLength = last.GetEndX() - last.GetStartX();
+    const std::int32_t upper = CHairpinChunkData::kBasePitch + 512;
+    const std::int32_t lower = CHairpinChunkData::kBasePitch - 512;
+    const std::string edges = " 1 " + std::to_string(upper) + " " + std::to_string(lower) + ";";
+    // The first piece reaches on past its measure's end; the last one starts
+    // where the first one's length left off.
+    EXPECT_EQ(draw(*hairpin->GetPieces().front()),
+              "hairpin 1000 1000 " + std::to_string(1000 + firstLength + hairpin->GetEndOffset(400)) + " " +
+                  std::to_string(1000 + firstLength + lastLength) + edges);
+    EXPECT_EQ(draw(*hairpin->GetPieces().back()), "hairpin " + std::to_string(1000 - firstLength) + " 1000 " +
+                                                       std::to_string(1000 + lastLength) + " " +
+                                                       std::to_string(1000 + lastLength) + edges);
 }
 
 TEST_F(SpanLines, TempoLinesTakeTheirKindsPreferencesAndCoverEvents)
