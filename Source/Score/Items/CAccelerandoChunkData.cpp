@@ -7,6 +7,7 @@
 #include "Items/CLongChunkEnd.h"
 #include "Items/IScoreDrawContext.h"
 #include "Items/ScoreItemTools.h"
+#include "Items/SpanLinePitch.h"
 #include "Items/SpanLinePreferences.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpLongChunk.h"
@@ -97,6 +98,8 @@ CAccelerandoChunkData* CAccelerandoChunkData::Insert(CEditTransaction& transacti
     auto* data = dynamic_cast<CAccelerandoChunkData*>(staff->FindLongChunkData(id));
     if (!data)
         return nullptr;
+    // The preferences' values become the line's own.
+    data->SetTempoRangeEx(transaction, data->GetBeginTempo(), data->GetEndTempo());
     transaction.ExecuteOrApply(std::make_unique<COpLongChunkEndCreate>(*score, *data, beginMeasure, kBeginTag,
                                                                         transaction.NextId(), beginPosition));
     transaction.ExecuteOrApply(
@@ -224,7 +227,8 @@ void CAccelerandoChunkData::Read(CLnfReader& reader)
 
 // ---- CAccelerandoChunk --------------------------------------------------------------------
 
-CAccelerandoChunk::CAccelerandoChunk(ScoreId id, CAccelerandoChunkData& data) : CLongChunk(id, CAccelerandoChunkData::kPieceTag)
+CAccelerandoChunk::CAccelerandoChunk(ScoreId id, CAccelerandoChunkData& data)
+    : CLongChunk(id, CAccelerandoChunkData::kPieceTag)
 {
     SetDataLink(&data);
 }
@@ -250,7 +254,8 @@ void CAccelerandoChunk::Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args,
         return;
     const std::int32_t x = args.xOffset;
     const std::int32_t pitch = m_pSpanData->GetBasePitch();
-    pool.GetAt(index).SetGeometry(this, x + GetStartX(), pitch - 256, x + GetEndX(), pitch + 512, x + GetStartX());
+    pool.GetAt(index).SetGeometry(this, x + GetStartX(), SpanLinePitchOffset(pitch, -256), x + GetEndX(),
+                                  SpanLinePitchOffset(pitch, 512), x + GetStartX());
     boxes.push_back(index);
 }
 

@@ -5,6 +5,7 @@
 #include "Core/LnfTextEncoding.h"
 #include "Items/CChunkBox.h"
 #include "Items/IScoreDrawContext.h"
+#include "Items/SpanLinePitch.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpLongChunk.h"
 #include "Operations/COpSpanLineValues.h"
@@ -100,8 +101,9 @@ void CCrescendoChunk::Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, s
         return;
     const std::int32_t x = args.xOffset;
     const std::int32_t pitch = data->GetBasePitch();
-    pool.GetAt(index).SetGeometry(this, x + GetStartX(), pitch - 256,
-                                  x + GetEndX() + GetEndOffsetIfLast(args.staffSpace), pitch + 512, x + GetStartX());
+    pool.GetAt(index).SetGeometry(this, x + GetStartX(), SpanLinePitchOffset(pitch, -256),
+                                  x + GetEndX() + GetEndOffsetIfLast(args.staffSpace), SpanLinePitchOffset(pitch, 512),
+                                  x + GetStartX());
     boxes.push_back(index);
 }
 

@@ -91,6 +91,10 @@ CDynamicCommonChunkData* CDynamicCommonChunkData::Insert(CEditTransaction& trans
     auto* data = dynamic_cast<CDynamicCommonChunkData*>(staff->FindLongChunkData(id));
     if (!data)
         return nullptr;
+    // The preferences' values become the line's own: later changes of the
+    // preferences leave it as it was made.
+    if (auto* line = dynamic_cast<CRelativeDynamicChunkData*>(data))
+        line->SetPermillEx(transaction, line->GetBeginPermill(), line->GetEndPermill());
     transaction.ExecuteOrApply(std::make_unique<COpLongChunkEndCreate>(
         *score, *data, beginMeasure, types.GetBeginMarkerTag(), transaction.NextId(), beginPosition));
     transaction.ExecuteOrApply(std::make_unique<COpLongChunkEndCreate>(

@@ -6,6 +6,7 @@
 #include "Items/CChunkHandle.h"
 #include "Items/CLongChunkEnd.h"
 #include "Items/IScoreDrawContext.h"
+#include "Items/SpanLinePitch.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpLongChunk.h"
 #include "Skeleton/CMeasure.h"
@@ -110,8 +111,9 @@ void CHarpinChunk::Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std:
     const std::int32_t x = args.xOffset;
     const std::int32_t pitch = data->GetBasePitch();
     const std::int32_t half = data->GetParam0();
-    pool.GetAt(index).SetGeometry(this, x + GetStartX(), pitch + half,
-                                  x + GetEndX() + GetEndOffsetIfLast(args.staffSpace), pitch - half, x + GetStartX());
+    pool.GetAt(index).SetGeometry(this, x + GetStartX(), SpanLinePitchOffset(pitch, half),
+                                  x + GetEndX() + GetEndOffsetIfLast(args.staffSpace),
+                                  SpanLinePitchOffset(pitch, -std::int64_t{half}), x + GetStartX());
     boxes.push_back(index);
 }
 
@@ -130,8 +132,9 @@ void CHarpinChunk::Draw(IScoreDrawContext& context, CChunkBox& box, unsigned fla
     const std::int32_t half = data->GetParam0();
     context.BeginItemDraw(flags, -1);
     context.DrawHairpinWedge(left - GetLengthBefore(), left, right, left + (GetEndX() - GetStartX()) + GetLengthAfter(),
-                             GetSubtype() == CDynamicCommonChunkData::subtypeGrowing, data->GetBasePitch() + half,
-                             data->GetBasePitch() - half);
+                             GetSubtype() == CDynamicCommonChunkData::subtypeGrowing,
+                             SpanLinePitchOffset(data->GetBasePitch(), half),
+                             SpanLinePitchOffset(data->GetBasePitch(), -std::int64_t{half}));
     context.EndItemDraw();
 }
 
@@ -141,7 +144,8 @@ void CHarpinChunk::BuildHandles(CChunkHandlePool& pool, std::vector<int>& handle
     if (!data)
         return;
     const std::int32_t base = data->GetBasePitch();
-    const std::int32_t half = data->GetParam0();
+    const std::int32_t upper = SpanLinePitchOffset(base, data->GetParam0());
+    const std::int32_t lower = SpanLinePitchOffset(base, -std::int64_t{data->GetParam0()});
     const std::int32_t startX = box.anchorX;
     const std::int32_t endX = startX + GetEndX() - GetStartX();
     const auto add = [&](std::int32_t x, std::int32_t y, std::int32_t role) {
@@ -156,13 +160,13 @@ void CHarpinChunk::BuildHandles(CChunkHandlePool& pool, std::vector<int>& handle
         if (IsFirstPiece())
             add(startX, base, roleBeginMarker | roleBasePitch);
         if (IsLastPiece()) {
-            add(endX, base + half, roleEndMarker | roleOpening | roleUpperEdge);
-            add(endX, base - half, roleEndMarker | roleOpening | roleLowerEdge);
+            add(endX, upper, roleEndMarker | roleOpening | roleUpperEdge);
+            add(endX, lower, roleEndMarker | roleOpening | roleLowerEdge);
         }
     } else {
         if (IsFirstPiece()) {
-            add(startX, base + half, roleBeginMarker | roleOpening | roleUpperEdge);
-            add(startX, base - half, roleBeginMarker | roleOpening | roleLowerEdge);
+            add(startX, upper, roleBeginMarker | roleOpening | roleUpperEdge);
+            add(startX, lower, roleBeginMarker | roleOpening | roleLowerEdge);
         }
         if (IsLastPiece())
             add(endX, base, roleEndMarker | roleBasePitch);
@@ -177,7 +181,8 @@ void CHarpinChunk::OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int3
     const std::int32_t role = handle.role;
     if (role & roleOpening) {
         const std::int64_t distance = std::llabs(static_cast<std::int64_t>(y) - data->GetBasePitch());
-        const auto half = static_cast<std::int32_t>(std::clamp<std::int64_t>(distance, CHairpinChunkData::kMinimumHalfOpening, INT32_MAX));
+        const auto half = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(distance, CHairpinChunkData::kMinimumHalfOpening, INT32_MAX));
         data->SetParam0Ex(transaction, half);
     }
     if (role & roleBasePitch)

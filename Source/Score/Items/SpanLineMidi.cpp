@@ -26,8 +26,10 @@ std::vector<TempoRampEvent> BuildTempoRamp(std::int32_t startTick, std::int32_t 
     std::vector<TempoRampEvent> events;
     if (startTick >= endTick)
         return events;
-    const std::int64_t beginBpm = static_cast<std::int64_t>(beatsPerMinute) * beginPercent / 100;
-    const std::int64_t endBpm = static_cast<std::int64_t>(beatsPerMinute) * endPercent / 100;
+    // A tempo of 0 from damaged bytes would stop the clock (and be divided
+    // by): every tempo written is at least one beat per minute.
+    const std::int64_t beginBpm = std::max<std::int64_t>(1, std::int64_t{beatsPerMinute} * beginPercent / 100);
+    const std::int64_t endBpm = std::max<std::int64_t>(1, std::int64_t{beatsPerMinute} * endPercent / 100);
     const std::int64_t length = static_cast<std::int64_t>(endTick) - startTick;
     const std::int64_t step = length / 10;
     if (step == 0 || beginBpm == endBpm)
@@ -39,7 +41,7 @@ std::vector<TempoRampEvent> BuildTempoRamp(std::int32_t startTick, std::int32_t 
         const std::int64_t bpm = beginBpm + (endBpm - beginBpm) * (tick - startTick) / reach;
         events.push_back({static_cast<std::int32_t>(tick), static_cast<int>(bpm)});
     }
-    events.back().beatsPerMinute = beatsPerMinute;
+    events.back().beatsPerMinute = std::max(1, beatsPerMinute);
     return events;
 }
 

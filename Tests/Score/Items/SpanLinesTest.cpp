@@ -51,6 +51,10 @@ TEST(SpanLineMidi, DecelerandoRampsInTenthsAndGivesTheTempoBack)
     EXPECT_TRUE(BuildTempoRamp(0, 1000, 120, 100, 100).empty()) << "100 % at both ends";
     EXPECT_TRUE(BuildTempoRamp(0, 9, 120, 100, 150).empty()) << "shorter than ten ticks";
     EXPECT_TRUE(BuildTempoRamp(500, 500, 120, 100, 150).empty());
+    // An end of 0 % (damaged bytes) slows down to one beat per minute, never 0.
+    const std::vector<TempoRampEvent> toZero = BuildTempoRamp(0, 100, 60, 100, 0);
+    ASSERT_EQ(toZero.size(), 10u);
+    EXPECT_EQ(toZero[8].beatsPerMinute, 1);
 }
 
 class SpanLines : public test::SpanFixture {
@@ -296,6 +300,13 @@ TEST_F(SpanLines, TheFirstPieceWritesTheWordsAndEveryPieceItsStretchOfTheWedge)
     EXPECT_EQ(draw(*hairpin->GetPieces().back()), "hairpin " + std::to_string(1000 - firstLength) + " 1000 " +
                                                        std::to_string(1000 + lastLength) + " " +
                                                        std::to_string(1000 + lastLength) + edges);
+
+    // Pitch words from damaged bytes keep the edges in range.
+    hairpin->SetBasePitch(INT32_MAX - 5);
+    hairpin->SetParam0(INT32_MAX);
+    const std::string extreme = draw(*hairpin->GetPieces().back());
+    EXPECT_NE(extreme.find(" " + std::to_string(INT32_MAX) + " " + std::to_string(-5) + ";"), std::string::npos)
+        << extreme;
 }
 
 TEST_F(SpanLines, TempoLinesTakeTheirKindsPreferencesAndCoverEvents)
@@ -398,6 +409,21 @@ TEST_F(SpanLines, EditsAndRemovalsUndoToIdenticalDumps)
     EXPECT_EQ(back->GetUncommonName(), "string.");
     EXPECT_EQ(back->GetEndTempo(), 120);
     EXPECT_EQ(back->GetMembers().size(), 1u);
+}
+
+TEST_F(SpanLines, InsertionsUndoToIdenticalDumps)
+{
+    AddChord(4, 0x2000, 0);
+    ExpectUndoRedo([&] { CCrescendoChunkData::Insert(transaction, Measure(4), 0, Measure(5), 0x100, 2); }, false);
+    ExpectUndoRedo([&] { CAccelerandoChunkData::Insert(transaction, Measure(4, 1), 0, Measure(4, 1), 0x100, 4); },
+                   false);
+    ASSERT_EQ(Staff(0).GetLongChunkData().size(), 1u);
+    auto* line = dynamic_cast<CCrescendoChunkData*>(Staff(0).GetLongChunkData().front());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetBeginPermill(), 1300);
+    EXPECT_EQ(line->GetMemberList().size(), 1u);
+    ASSERT_EQ(Staff(1).GetLongChunkData().size(), 1u);
+    EXPECT_EQ(Staff(1).GetLongChunkData().front()->GetSubtype(), 4);
 }
 
 TEST_F(SpanLines, DraggingAHairpinsOpenEndKeepsAMinimumOpening)
