@@ -21,6 +21,7 @@
 #include "Items/COssiaChunk.h"
 #include "Items/CPedalChunk.h"
 #include "Items/CTrillChunk.h"
+#include "Items/SpanLineKinds.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
@@ -131,6 +132,8 @@ CChunkTagTable BuildScoreTagTable()
     RegisterOttavaKind(table);
     RegisterTrillKind(table);
     RegisterOssiaKind(table);
+    // Crescendo, hairpin and tempo lines.
+    RegisterSpanLineKinds(table);
     return table;
 }
 

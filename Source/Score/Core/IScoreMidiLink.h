@@ -106,6 +106,15 @@ public:
     // The trill's MIDI group holds these notes and plays them split by the
     // value, the upper note with the accidental code; no notes empties it.
     virtual void SyncTrill(CScoreObject& trill, int value, int accidental, const std::vector<CScoreObject*>& notes) = 0;
+    // ---- Crescendo, hairpin and tempo lines ---------------------------------------------
+    // The dynamic line's group is these notes; the MIDI partner plays them
+    // from the begin to the end velocity (equal velocities leave them alone).
+    virtual void SyncDynamicLine(CScoreObject& line, const std::vector<CScoreObject*>& notes, int beginVelocity,
+                                 int endVelocity) = 0;
+    // The tempo line covers these vertical events; its partner ramps the
+    // tempo in force at the first of them from begin to end percent.
+    virtual void SyncTempoLine(CScoreObject& line, const std::vector<CScoreObject*>& events, int beginPercent,
+                               int endPercent) = 0;
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
@@ -138,6 +147,8 @@ public:
     int GetBeamGroupBeats(int numerator, int denominator) override;
     void SyncControlChanges(CScoreObject&, IControlChange&) override {}
     void SyncTrill(CScoreObject&, int, int, const std::vector<CScoreObject*>&) override {}
+    void SyncDynamicLine(CScoreObject&, const std::vector<CScoreObject*>&, int, int) override {}
+    void SyncTempoLine(CScoreObject&, const std::vector<CScoreObject*>&, int, int) override {}
 };
 
 // The beam groups of the common meters, for a score without MIDI side.

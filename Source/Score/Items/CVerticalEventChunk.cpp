@@ -33,6 +33,21 @@ CVerticalEventChunk::~CVerticalEventChunk()
         if (visiting)
             visiting->ForgetVisitedEvent();
     SetDynamics(nullptr);
+    const std::vector<IMemberSpanData*> lines = m_tempoLines;
+    for (IMemberSpanData* line : lines)
+        line->DropMember(*this);
+}
+
+void CVerticalEventChunk::AddTempoLine(IMemberSpanData& line)
+{
+    m_tempoLines.push_back(&line);
+    line.OnMemberAdded(*this);
+}
+
+void CVerticalEventChunk::RemoveTempoLine(IMemberSpanData& line)
+{
+    m_tempoLines.erase(std::remove(m_tempoLines.begin(), m_tempoLines.end(), &line), m_tempoLines.end());
+    line.OnMemberRemoved(*this);
 }
 
 void CVerticalEventChunk::InitReferenceRows()

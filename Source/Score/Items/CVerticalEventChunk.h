@@ -6,6 +6,7 @@
 
 #include "Items/CLyricLine.h"
 #include "Items/CVeBaseChunk.h"
+#include "Items/IMemberSpanData.h"
 
 #include <array>
 #include <memory>
@@ -219,6 +220,14 @@ public:
     // ---- Notes and their keys --------------------------------------------------------------
     // The notes of every voice chunk with the keys they sound.
     void CollectNotes(NoteKeyList& list) const override;
+    // ---- Tempo lines covering the event ------------------------------------------------------
+    // The event lists the line and tells it (OnMemberAdded / OnMemberRemoved);
+    // a destroyed event makes its lines forget it.
+    void AddTempoLine(IMemberSpanData& line);
+    void RemoveTempoLine(IMemberSpanData& line);
+    const std::vector<IMemberSpanData*>& GetTempoLines() const { return m_tempoLines; }
+    // Only the two calls above change it.
+    std::vector<IMemberSpanData*> m_tempoLines;
 
 private:
     CDynaSymbolChunk* m_pDynamics = nullptr;

@@ -105,6 +105,12 @@ public:
                                 std::int32_t endX, bool alta, std::int32_t basePitch) = 0;
     virtual void DrawTrillLine(bool first, std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight,
                                std::int32_t endX, std::int32_t basePitch, int accidental) = 0;
+    // ---- Hairpins ----------------------------------------------------------------------------
+    // The part between clipLeft and clipRight of one wedge from startX to
+    // endX (opening towards endX or towards startX), its open end spanning
+    // the two pitch words.
+    virtual void DrawHairpinWedge(std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight,
+                                  std::int32_t endX, bool opening, std::int32_t pitchA, std::int32_t pitchB) = 0;
 };
 
 // Draw flags handed to CChunk::Draw.

@@ -426,6 +426,11 @@ public:
     {
         DrawBeams(count, length, rise, x, clipLeft, clipRight, pitch, stackUp, small);
     }
+    void DrawHairpinWedge(std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight, std::int32_t endX,
+                          bool opening, std::int32_t pitchA, std::int32_t pitchB) override
+    {
+        DrawHairpin(startX, clipLeft, clipRight, endX, opening, pitchA, pitchB);
+    }
 
 private:
     // The staff an anchor picks on the current page, and the offset a

@@ -213,6 +213,20 @@ public:
         calls.push_back("trill " + Id(trill) + " " + std::to_string(value) + " " + std::to_string(accidental) + " " +
                         std::to_string(notes.size()));
     }
+    // "dynamic line <line> <notes> <begin velocity> <end velocity>"
+    void SyncDynamicLine(CScoreObject& line, const std::vector<CScoreObject*>& notes, int beginVelocity,
+                         int endVelocity) override
+    {
+        calls.push_back("dynamic line " + Id(line) + " " + std::to_string(notes.size()) + " " +
+                        std::to_string(beginVelocity) + " " + std::to_string(endVelocity));
+    }
+    // "tempo line <line> <events> <begin percent> <end percent>"
+    void SyncTempoLine(CScoreObject& line, const std::vector<CScoreObject*>& events, int beginPercent,
+                       int endPercent) override
+    {
+        calls.push_back("tempo line " + Id(line) + " " + std::to_string(events.size()) + " " +
+                        std::to_string(beginPercent) + " " + std::to_string(endPercent));
+    }
 
 private:
     static std::string Id(const CScoreObject& object);
@@ -273,6 +287,14 @@ public:
                         std::to_string(clipRight) + " line " + std::to_string(x) + " " + std::to_string(length) +
                         " " + std::to_string(pitch) + " " + std::to_string(rise) + " " + std::to_string(stackUp) +
                         " " + std::to_string(small));
+    }
+    // "hairpin <start> <clip left> <clip right> <end> <opening> <pitch a> <pitch b>"
+    void DrawHairpinWedge(std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight, std::int32_t endX,
+                          bool opening, std::int32_t pitchA, std::int32_t pitchB) override
+    {
+        items.push_back("hairpin " + std::to_string(startX) + " " + std::to_string(clipLeft) + " " +
+                        std::to_string(clipRight) + " " + std::to_string(endX) + " " + std::to_string(opening) + " " +
+                        std::to_string(pitchA) + " " + std::to_string(pitchB));
     }
 
     std::int32_t visibleFromX = INT32_MIN;
