@@ -9,6 +9,7 @@
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpDynamicsTempo.h"
 #include "Operations/CPasteAssociationsMap.h"
+#include "Options/CPropertySet.h"
 #include "Options/IPropertiesOwner.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"

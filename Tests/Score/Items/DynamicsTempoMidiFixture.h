@@ -10,6 +10,7 @@
 #include "Items/CTempoMarkChunk.h"
 #include "Items/CTempoRubatoChunk.h"
 #include "Items/CTempoSymbolChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
