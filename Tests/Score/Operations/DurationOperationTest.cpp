@@ -1,5 +1,6 @@
 #include "Support/TimingFixture.h"
 
+#include "Operations/CMultiOperation.h"
 #include "Operations/COpDurationChunk.h"
 #include "Operations/COpMeasureChunk.h"
 #include "Operations/COpTimeSignature.h"
