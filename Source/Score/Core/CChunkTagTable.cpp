@@ -18,6 +18,8 @@
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
+#include "Items/CTabulatureNoteChunk.h"
+#include "Items/CTabulatureStemChunk.h"
 
 namespace jx {
 
@@ -113,6 +115,8 @@ CChunkTagTable BuildScoreTagTable()
     table.Register(CSysExEvChunk::kTag, &CreateSysExScoreObject);
     table.Register(CStemChunk::kTag, &CreateTaggedScoreObject<CStemChunk>);
     table.Register(CNoteChunk::kTag, &CreateTaggedScoreObject<CNoteChunk>);
+    table.Register(CTabulatureStemChunk::kTag, &CreateTaggedScoreObject<CTabulatureStemChunk>);
+    table.Register(CTabulatureNoteChunk::kTag, &CreateTaggedScoreObject<CTabulatureNoteChunk>);
     return table;
 }
 
