@@ -17,6 +17,7 @@
 namespace jx {
 
 namespace {
+constexpr UINT kIdsTabNoteChangeVoice = 44095;
 // The frame around a fret being typed reaches this far beyond its box.
 constexpr std::int32_t kTabNoteEditFrameReach = 170;
 
@@ -231,6 +232,37 @@ void CTabulatureNoteChunk::DetachAndDelete()
     if (link)
         link->RemovePartner(*this);
     owned.reset();
+}
+
+void CTabulatureNoteChunk::SetVoice(CEditTransaction& transaction, int voice)
+{
+    CTabulatureStemChunk* chord = GetChord();
+    CVerticalEventChunk* event = chord ? chord->GetVerticalEvent() : nullptr;
+    const int target = voice % 2;
+    if (!event || voice < 0 || target == chord->GetVoice())
+        return;
+    CDurationChunk* occupant = event->GetDurationVoice(target);
+    if (occupant && !dynamic_cast<CTabulatureStemChunk*>(occupant))
+        return;
+    transaction.Begin(kIdsTabNoteChangeVoice);
+    if (!occupant && chord->GetNotes().size() == 1) {
+        chord->SetVoice(transaction, target);
+        transaction.End();
+        return;
+    }
+    auto* destination = dynamic_cast<CTabulatureStemChunk*>(occupant);
+    if (!destination) {
+        destination = dynamic_cast<CTabulatureStemChunk*>(
+            CTabulatureStemChunk::Insert(transaction, *event, target, chord->GetCode()));
+        if (destination)
+            destination->SetDots(transaction, chord->GetDots(), false);
+    }
+    if (destination) {
+        MoveToStem(transaction, *destination);
+        if (chord->GetNotes().empty())
+            chord->Delete(transaction, nullptr);
+    }
+    transaction.End();
 }
 
 void CTabulatureNoteChunk::MoveToStem(CEditTransaction& transaction, CTabulatureStemChunk& chord)

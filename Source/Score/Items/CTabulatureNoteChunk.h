@@ -80,6 +80,10 @@ public:
                                     CPasteAssociationsMap& associations);
     // A standard note spelled from this note's key in the target.
     void PasteConverted(CStemChunk& target, CEditTransaction& transaction, CPasteAssociationsMap& associations);
+    // Moves the note to the tablature chord of voice 0 or 1 (the voice
+    // modulo 2), made when the voice is empty; nothing over a standard chord
+    // or a rest. A chord left without notes goes.
+    void SetVoice(CEditTransaction& transaction, int voice) override;
     // Moves the note to another tablature chord: an atom in the open step.
     void MoveToStem(CEditTransaction& transaction, CTabulatureStemChunk& chord);
 

@@ -4,11 +4,16 @@
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 #include "Core/CScoreDocumentCore.h"
+#include "Items/CClefChunk.h"
+#include "Items/CStemChunk.h"
 #include "Items/CTabStringAssigner.h"
 #include "Items/CTabulatureNoteChunk.h"
 #include "Items/CTabulatureStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
+#include "Operations/CPasteAssociationsMap.h"
 #include "Skeleton/CMeasure.h"
+#include "Skeleton/CStaff.h"
+#include "Skeleton/CSystemManager.h"
 
 #include <initializer_list>
 
@@ -195,6 +200,55 @@ TEST_F(Tabulature, OperationsUndoAndRedoExactly)
     EXPECT_EQ(chord.GetNotes().size(), 3u) << "string 2 was taken";
     EXPECT_EQ(chord.GetCode(), 6);
     ExpectExactUndoRedo([&] { chord.Delete(transaction, nullptr); });
+}
+
+TEST_F(Tabulature, NotesChangeVoiceIntoAChordOfTheirOwn)
+{
+    CVerticalEventChunk& event = Event(0x2000);
+    CTabulatureStemChunk& chord = Chord(event, {{0, 3}, {2, 5}}, 0);
+    Step([&] { chord.SetDots(transaction, 1, false); });
+    ExpectExactUndoRedo([&] { chord.GetLastNote()->SetVoice(transaction, 3); });
+    auto* lower = dynamic_cast<CTabulatureStemChunk*>(event.GetDurationVoice(1));
+    ASSERT_NE(lower, nullptr);
+    EXPECT_EQ(lower->GetNotes().size(), 1u);
+    EXPECT_EQ(lower->GetDots(), 1);
+    EXPECT_EQ(lower->GetFirstNote()->GetFret(), 5);
+    // The last note of a chord moving into a chord of the other voice takes
+    // its chord along.
+    ExpectExactUndoRedo([&] { chord.GetFirstNote()->SetVoice(transaction, 1); });
+    EXPECT_EQ(event.GetDurationVoice(0), nullptr);
+    EXPECT_EQ(lower->GetNotes().size(), 2u);
+}
+
+TEST_F(Tabulature, PastingKeepsStringsOnTablatureAndMakesStandardChordsElsewhere)
+{
+    GrowTo(2);
+    Measure(1).SetStaffLineCount(6);
+    CTabulatureStemChunk& chord = Chord(Event(0x2000), {{3, 2}, {1, 7}}, 0);
+    Step([&] { chord.SetDots(transaction, 1, false); });
+    CVerticalEventChunk& standard = Event(0x4000);
+    CPasteAssociationsMap standardPaste;
+    CDurationChunk* pasted = nullptr;
+    Step([&] { pasted = chord.PasteInto(standard, 1, transaction, standardPaste); });
+    auto* converted = dynamic_cast<CStemChunk*>(pasted);
+    ASSERT_NE(converted, nullptr) << "no tablature clef: a standard chord";
+    EXPECT_EQ(converted->GetNoteCount(), 2u);
+    EXPECT_EQ(converted->GetDots(), 1);
+    EXPECT_EQ(standardPaste.Find(chord.GetObjectId()), converted);
+
+    CClefChunk* clef = CClefChunk::Insert(transaction, Measure(1), 0, transaction.NextId());
+    clef->SetKind(transaction, clefTablature);
+    Manager().GetStaff(0)->PropagateClefs();
+    CVerticalEventChunk& target = Event(0x2000, 1);
+    CPasteAssociationsMap tabPaste;
+    Step([&] { pasted = chord.PasteInto(target, 0, transaction, tabPaste); });
+    auto* copy = dynamic_cast<CTabulatureStemChunk*>(pasted);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->GetNotes().size(), 2u);
+    EXPECT_EQ(copy->GetFirstNote()->GetString(), 3);
+    EXPECT_EQ(copy->GetFirstNote()->GetFret(), 2);
+    EXPECT_EQ(copy->GetLastNote()->GetFret(), 7);
+    EXPECT_EQ(tabPaste.Find(chord.GetFirstNote()->GetObjectId()), copy->GetFirstNote());
 }
 
 TEST_F(Tabulature, ChordsAndNotesRoundTripThroughAFile)
