@@ -27,6 +27,8 @@
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
 #include "Items/CBeamChunkData.h"
+#include "Items/CTabulatureNoteChunk.h"
+#include "Items/CTabulatureStemChunk.h"
 
 namespace jx {
 
@@ -134,6 +136,8 @@ CChunkTagTable BuildScoreTagTable()
     RegisterOssiaKind(table);
     // Crescendo, hairpin and tempo lines.
     RegisterSpanLineKinds(table);
+    table.Register(CTabulatureStemChunk::kTag, &CreateTaggedScoreObject<CTabulatureStemChunk>);
+    table.Register(CTabulatureNoteChunk::kTag, &CreateTaggedScoreObject<CTabulatureNoteChunk>);
     return table;
 }
 

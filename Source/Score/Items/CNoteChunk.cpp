@@ -305,7 +305,6 @@ bool CNoteChunk::MatchArcEnd(const ArcEndPoints& arc, int end, std::int64_t& dis
 
 // ---- Drawing and palette tools ---------------------------------------------------------------------------
 
-void CNoteChunk::Draw(IScoreDrawContext&, CChunkBox&, unsigned, int) {}
 
 int CNoteChunk::GetToolId(CChunkBox* box)
 {

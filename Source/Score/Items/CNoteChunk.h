@@ -164,6 +164,27 @@ public:
     // key signature, with the accidental the accidentals in force call for;
     // on a percussion staff the first place of the map that plays the key.
     void SpellMidiKey(std::int32_t key, CEditTransaction& transaction);
+    // ---- Head geometry and drawing ------------------------------------------------------------
+    // The head's column in quarter head widths.
+    std::int32_t GetHeadColumn() const;
+    // The accidental glyph's reach above and below the step (steps) and its
+    // width (quarter head widths); zeros for none.
+    void GetAccidentalMetrics(std::int32_t& upper, std::int32_t& lower, std::int32_t& width) const;
+    static void AccidentalMetrics(std::uint8_t accidental, std::int32_t& upper, std::int32_t& lower,
+                                  std::int32_t& width);
+    // Whether the note may share its head with the other voice's note.
+    bool CanShareHeadWith(const CNoteChunk& other) const;
+    // The head box and, with an accidental, the accidental's box; x is the
+    // chord's stem line.
+    void LayoutHead(CChunkBoxPool& pool, std::int32_t s, std::int32_t x, std::int32_t measureOffset,
+                    std::vector<int>& boxes);
+    // The pitch handle, except on the accidental's box.
+    void BuildHandles(CChunkHandlePool& pool, std::vector<int>& handles, CChunkBox& box) override;
+    // The pitch handle dragged to pitch word y.
+    void OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int32_t y, CEditTransaction& transaction) override;
+    // The staff delta a drag from one anchor to another moves a selection
+    // by: +1 to a lower staff, -1 to a higher one.
+    static int StaffDeltaOf(std::int32_t oldPitch, std::int32_t newPitch);
 
 private:
     void OnNoteChanged();

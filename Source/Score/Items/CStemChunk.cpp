@@ -585,7 +585,6 @@ CDurationChunk* CStemChunk::PasteInto(CVerticalEventChunk& target, int voice, CE
     return chord;
 }
 
-void CStemChunk::Draw(IScoreDrawContext&, CChunkBox&, unsigned, int) {}
 
 int CStemChunk::GetToolId(CChunkBox* box)
 {

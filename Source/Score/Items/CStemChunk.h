@@ -8,6 +8,7 @@
 #include "Items/CDurationChunk.h"
 #include "Items/CStemArticulations.h"
 #include "Items/CVeBaseChunk.h"
+#include "Tables/CImageArea.h"
 
 #include <array>
 #include <memory>
@@ -210,6 +211,52 @@ public:
     // The chords before and after it in its beam.
     bool GetBeamNeighbours(const CDurationChunk*& previous, const CDurationChunk*& next) const override;
     bool GetBeamEvents(std::vector<CVerticalEventChunk*>& events) const override;
+    // ---- Geometry and drawing of the chord ----------------------------------------------------------------
+    // The head width for staff space s: 9s/8, half that for a grace chord.
+    std::int32_t GetHeadWidth(std::int32_t s) const;
+    bool HasLeftHead() const;
+    bool HasRightHead() const;
+    // Unbeamed and shorter than a quarter.
+    bool ShowsFlag() const;
+    // x of the stem line; s negative takes the measure's staff space.
+    std::int32_t GetX(std::int32_t s) const;
+    std::int32_t GetRightExtent() const override;
+    // Stem-end values as pitch words; own uses the chord's own height.
+    std::int32_t GetTopPitchWord(bool own) const;
+    std::int32_t GetBottomPitchWord(bool own) const;
+    std::int32_t GetStemEndPitch() const;
+    // The pitch words the flags cover; 0 above a quarter.
+    std::int32_t GetFlagAreaBottom() const;
+    std::int32_t GetFlagAreaTop() const;
+    std::int32_t GetHighestPitch() const { return m_nTopNotePitch; }
+    std::int32_t GetHighNotePitch() const { return m_nTopNotePitch; }
+    std::int32_t GetLowestPitch() const { return m_nBottomNotePitch; }
+    std::int32_t GetLowNotePitch() const { return m_nBottomNotePitch; }
+    std::int32_t GetMiddlePitch() const { return (m_nBottomNotePitch + m_nTopNotePitch) / 2; }
+    bool IsOnStaffAbove() const;
+    bool IsOnStaffBelow() const;
+    bool IsOnOwnStaff() const;
+    // The chord's box, its notes' boxes and the boxes of the marks above
+    // and below; the event's box grows to hold the chord's.
+    void Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes) override;
+    // The stem-end handle of an unbeamed chord with a stem.
+    void BuildHandles(CChunkHandlePool& pool, std::vector<int>& handles, CChunkBox& box) override;
+    // The recognition rectangles of the chord and its notes united.
+    CImageArea GetRecogRect() const;
+    std::int32_t GetRecogLeft() const override;
+    std::int32_t GetRecogTop() const;
+    std::int32_t GetRecogRight() const;
+    std::int32_t GetRecogBottom() const;
+    void SumHeadHeights(double& sum, int& count) const;
+    // Whether a chord of another voice may stand in the same column.
+    bool CanShareHeadsWith(const CStemChunk& other) const;
+    // The ledger lines of the heads on the staff of the delta (-1 above,
+    // 0 own, +1 below).
+    void DrawLedgerLines(IScoreDrawContext& context, int staffDelta);
+    // Heads in the chord's ledger routine: 1 grace, 2 breve and whole, 0 else.
+    int GetLedgerHeadKind() const;
+    // The length of each ledger line for a head of the width and kind.
+    static std::int32_t LedgerLineWidth(std::int32_t headWidth, int headKind);
 
 private:
     void AddSpan(std::vector<IMemberSpanData*>& list, IMemberSpanData& data);

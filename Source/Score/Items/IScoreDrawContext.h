@@ -12,6 +12,7 @@ namespace jx {
 class CChunkBox;
 class CMeasure;
 class CMeasureStrip;
+class CStemArticulations;
 
 class IScoreDrawContext {
 public:
@@ -111,6 +112,30 @@ public:
     // the two pitch words.
     virtual void DrawHairpinWedge(std::int32_t startX, std::int32_t clipLeft, std::int32_t clipRight,
                                   std::int32_t endX, bool opening, std::int32_t pitchA, std::int32_t pitchB) = 0;
+
+    // ---- Chords, note heads and tablature notes ---------------------------------------------------
+    // Steps are note pitches (anchor bits and the step biased by 0x8000).
+    virtual void DrawChordHead(std::int32_t x, int code, std::int32_t step, bool leftOfStem, int headKind) = 0;
+    virtual void DrawChordGraceHead(std::int32_t x, std::int32_t step, bool leftOfStem) = 0;
+    virtual void DrawChordAccidental(std::int32_t x, std::int32_t step, int accidental, bool grace) = 0;
+    // The stem from the bottom to the top note and height beyond (up when
+    // positive); code 4 draws no flag, as for a chord in a beam.
+    virtual void DrawChordStem(std::int32_t x, int code, std::int32_t bottomStep, std::int32_t topStep,
+                               std::int32_t height, int graceKind, int tremolo, bool inBeam) = 0;
+    virtual void DrawChordArticulations(std::int32_t x, std::int32_t stepAbove, std::int32_t stepBelow,
+                                        const CStemArticulations& marks, int fermata) = 0;
+    // count dots after each of the steps.
+    virtual void DrawChordDots(std::int32_t x, int count, const std::vector<std::int32_t>& steps) = 0;
+    // Head kind 1 grace, 2 breve or whole, 0 other; low 0x7FFFFFFF and high
+    // 0 leave a side without heads.
+    virtual void DrawChordLedgerLines(std::int32_t x, std::int32_t lowLeft, std::int32_t highLeft,
+                                      std::int32_t lowRight, std::int32_t highRight, int headKind,
+                                      std::int32_t bottomLineStep, std::int32_t topLineStep) = 0;
+    virtual void DrawTabFretNumber(std::int32_t x, std::int32_t step, int fret) = 0;
+    // The frame around a fret being typed, pitch words.
+    virtual void DrawTabEditFrame(std::int32_t x0, std::int32_t pitch0, std::int32_t x1, std::int32_t pitch1) = 0;
+    // The rhythm of a tablature chord, an editing aid.
+    virtual void DrawTabRhythm(std::int32_t x, int code, int dots, bool stemAbove) = 0;
 };
 
 // Draw flags handed to CChunk::Draw.

@@ -18,17 +18,6 @@ int HeadStaffOf(std::int32_t pitch)
     }
 }
 
-// The width of an accidental glyph in quarter head widths.
-std::int32_t NoteAccidentalWidth(std::uint8_t accidental)
-{
-    switch (accidental) {
-    case 0x08: case 0x20: return 3;
-    case 0x0C: case 0x24: case 0x84: case 0xC4: case 0x30: return 6;
-    case 0x34: return 8;
-    case 0x80: case 0xC0: return 4;
-    default: return 0;
-    }
-}
 } // namespace
 
 void CStemChunk::LayoutNoteHeads()
@@ -68,8 +57,11 @@ std::int32_t CStemChunk::GetLeftExtent() const
 {
     std::int32_t extent = 0;
     for (const auto& note : m_notes)
-        if (note->GetAccidental() != 0)
-            extent = std::max(extent, NoteAccidentalWidth(note->GetAccidental()) - note->GetAccidentalColumn());
+        if (note->GetAccidental() != 0) {
+            std::int32_t upper = 0, lower = 0, width = 0;
+            note->GetAccidentalMetrics(upper, lower, width);
+            extent = std::max(extent, width - note->GetAccidentalColumn());
+        }
     return extent;
 }
 

@@ -3,6 +3,8 @@
 #include "Core/IScoreMidiLink.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
+#include "Items/CTabulatureNoteChunk.h"
+#include "Items/CTabulatureStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
 
@@ -51,6 +53,14 @@ COpNoteIns::COpNoteIns(IScorePathModel& score, CStemChunk& chord, ScoreId id)
     m_nDepth = 2;
 }
 
+COpNoteIns::COpNoteIns(IScorePathModel& score, CTabulatureStemChunk& chord, ScoreId id)
+{
+    SetScore(&score);
+    CaptureNoteChordLevels(*this, score, chord, m_ids, m_objects);
+    m_ids[pathGrandchild] = id;
+    m_nDepth = 2;
+}
+
 CNoteChunk* COpNoteIns::Apply(CStemChunk& chord, ScoreId id, int& marked)
 {
     marked = 0;
@@ -68,6 +78,8 @@ bool COpNoteIns::Do()
     // A rest makes no note; the atom still counts as done.
     if (auto* chord = dynamic_cast<CStemChunk*>(m_objects[pathChild]))
         Apply(*chord, m_ids[pathGrandchild], m_nMarkedInstrument);
+    else if (auto* tablature = dynamic_cast<CTabulatureStemChunk*>(m_objects[pathChild]))
+        tablature->CreateNote(m_ids[pathGrandchild], m_nIndex);
     return true;
 }
 
@@ -77,13 +89,25 @@ std::unique_ptr<CAtomOperation> COpNoteIns::CreateAtomInverse() const
     CopyPathTo(*inverse);
     inverse->m_nDepth = 3;
     inverse->m_nMarkedInstrument = m_nMarkedInstrument;
+    inverse->m_nIndex = m_nIndex;
     return inverse;
 }
 
 COpNoteDel::COpNoteDel(IScorePathModel& score, CNoteChunk& note) : COpNoteAtom(score, note) {}
 
+COpNoteDel::COpNoteDel(IScorePathModel& score, CTabulatureNoteChunk& note)
+    : COpNoteAtom(score, note), m_nIndex(note.GetChord() ? note.GetChord()->IndexOfNote(note) : -1)
+{
+}
+
 bool COpNoteDel::Do()
 {
+    if (auto* fret = dynamic_cast<CTabulatureNoteChunk*>(ResolveNote())) {
+        if (!fret->GetChord())
+            return false;
+        fret->DetachAndDelete();
+        return true;
+    }
     auto* note = dynamic_cast<CNoteChunk*>(ResolveNote());
     if (!note || !note->GetChord())
         return false;
@@ -101,6 +125,7 @@ std::unique_ptr<CAtomOperation> COpNoteDel::CreateAtomInverse() const
     std::unique_ptr<COpNoteIns> inverse(new COpNoteIns());
     CopyPathTo(*inverse);
     inverse->m_nDepth = 2;
+    inverse->m_nIndex = m_nIndex;
     return inverse;
 }
 
@@ -168,8 +193,32 @@ bool COpNoteHeadChgStem::Apply(CNoteChunk& note, CStemChunk& destination)
     return true;
 }
 
+COpNoteHeadChgStem::COpNoteHeadChgStem(IScorePathModel& score, CTabulatureNoteChunk& note,
+                                       CTabulatureStemChunk& destination)
+    : COpNoteAtom(score, note), m_nSourceIndex(note.GetChord() ? note.GetChord()->IndexOfNote(note) : -1)
+{
+    ScorePathObjects objects{};
+    CaptureNoteChordLevels(*this, score, destination, m_destinationIds, objects);
+}
+
+bool COpNoteHeadChgStem::Apply(CTabulatureNoteChunk& note, CTabulatureStemChunk& destination, int index)
+{
+    CTabulatureStemChunk* from = note.GetChord();
+    if (!from || from == &destination)
+        return false;
+    destination.AddNote(from->RemoveNote(note), index);
+    return true;
+}
+
 bool COpNoteHeadChgStem::Do()
 {
+    if (auto* fret = dynamic_cast<CTabulatureNoteChunk*>(ResolveNote())) {
+        ScorePathObjects objects{};
+        if (!ResolvePath(m_pScore, m_destinationIds, objects))
+            return false;
+        auto* destination = dynamic_cast<CTabulatureStemChunk*>(objects[pathChild]);
+        return destination && Apply(*fret, *destination, m_nIndex);
+    }
     auto* note = dynamic_cast<CNoteChunk*>(ResolveNote());
     ScorePathObjects objects{};
     if (!note || !ResolvePath(m_pScore, m_destinationIds, objects))
@@ -189,6 +238,8 @@ std::unique_ptr<CAtomOperation> COpNoteHeadChgStem::CreateAtomInverse() const
         inverse->m_ids[k] = m_destinationIds[k];
         inverse->m_destinationIds[k] = m_ids[k];
     }
+    inverse->m_nIndex = m_nSourceIndex;
+    inverse->m_nSourceIndex = m_nIndex;
     return inverse;
 }
 

@@ -11,6 +11,8 @@ namespace jx {
 class CNoteBaseChunk;
 class CNoteChunk;
 class CStemChunk;
+class CTabulatureNoteChunk;
+class CTabulatureStemChunk;
 
 // Base of the atoms on one note head.
 class COpNoteAtom : public CScoreAtomOperation {
@@ -28,6 +30,8 @@ protected:
 class COpNoteIns : public CScoreAtomOperation {
 public:
     COpNoteIns(IScorePathModel& score, CStemChunk& chord, ScoreId id);
+    // A fret note in a tablature chord.
+    COpNoteIns(IScorePathModel& score, CTabulatureStemChunk& chord, ScoreId id);
     // Without undo: the new note, or null (a rest, a taken id); the marked
     // instrument's identity goes to marked (0 for none).
     static CNoteChunk* Apply(CStemChunk& chord, ScoreId id, int& marked);
@@ -40,6 +44,7 @@ private:
     friend class COpNoteDel;
     COpNoteIns() = default;
     int m_nMarkedInstrument = 0;
+    int m_nIndex = -1;   // a tablature note's place in its chord; -1 appends
 };
 
 // The note leaves its chord and is deleted; the instrument its insertion
@@ -47,6 +52,7 @@ private:
 class COpNoteDel : public COpNoteAtom {
 public:
     COpNoteDel(IScorePathModel& score, CNoteChunk& note);
+    COpNoteDel(IScorePathModel& score, CTabulatureNoteChunk& note);
     bool Do() override;
     std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
 
@@ -54,6 +60,7 @@ private:
     friend class COpNoteIns;
     COpNoteDel() = default;
     int m_nMarkedInstrument = 0;
+    int m_nIndex = -1;
 };
 
 // One numbered note parameter; changes of one parameter of one note merge.
@@ -78,12 +85,18 @@ public:
     COpNoteHeadChgStem(IScorePathModel& score, CNoteChunk& note, CStemChunk& destination);
     // Without undo; false when the note has no chord or is there already.
     static bool Apply(CNoteChunk& note, CStemChunk& destination);
+    // The same between tablature chords.
+    COpNoteHeadChgStem(IScorePathModel& score, CTabulatureNoteChunk& note, CTabulatureStemChunk& destination);
+    static bool Apply(CTabulatureNoteChunk& note, CTabulatureStemChunk& destination, int index = -1);
     bool Do() override;
     std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
 
 private:
     COpNoteHeadChgStem() = default;
     ScorePathIds m_destinationIds{};
+    // A tablature note's place in the destination (-1 appends) and in the source.
+    int m_nIndex = -1;
+    int m_nSourceIndex = -1;
 };
 
 } // namespace jx

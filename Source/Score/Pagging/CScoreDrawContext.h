@@ -431,6 +431,45 @@ public:
     {
         DrawHairpin(startX, clipLeft, clipRight, endX, opening, pitchA, pitchB);
     }
+    // Chords and tablature notes, through the routines above.
+    void DrawChordHead(std::int32_t x, int code, std::int32_t step, bool leftOfStem, int headKind) override
+    {
+        DrawNoteHead(x, code, step, !leftOfStem, headKind);
+    }
+    void DrawChordGraceHead(std::int32_t x, std::int32_t step, bool leftOfStem) override
+    {
+        DrawGraceHead(x, step, !leftOfStem);
+    }
+    void DrawChordAccidental(std::int32_t x, std::int32_t step, int accidental, bool grace) override
+    {
+        if (grace)
+            DrawGraceAccidental(x, step, accidental);
+        else
+            DrawAccidental(x, step, accidental);
+    }
+    void DrawChordStem(std::int32_t x, int code, std::int32_t bottomStep, std::int32_t topStep, std::int32_t height,
+                       int graceKind, int tremolo, bool inBeam) override;
+    void DrawChordArticulations(std::int32_t x, std::int32_t stepAbove, std::int32_t stepBelow,
+                                const CStemArticulations& marks, int fermata) override;
+    void DrawChordDots(std::int32_t x, int count, const std::vector<std::int32_t>& steps) override
+    {
+        DrawDots(x, count, steps);
+    }
+    void DrawChordLedgerLines(std::int32_t x, std::int32_t lowLeft, std::int32_t highLeft, std::int32_t lowRight,
+                              std::int32_t highRight, int headKind, std::int32_t bottomLineStep,
+                              std::int32_t topLineStep) override
+    {
+        DrawLedgerLines(x, lowLeft, highLeft, lowRight, highRight, headKind, bottomLineStep, topLineStep);
+    }
+    void DrawTabFretNumber(std::int32_t x, std::int32_t step, int fret) override { DrawTabFret(x, step, fret); }
+    void DrawTabEditFrame(std::int32_t x0, std::int32_t pitch0, std::int32_t x1, std::int32_t pitch1) override
+    {
+        DrawTabEditBox(x0, pitch0, x1, pitch1);
+    }
+    void DrawTabRhythm(std::int32_t x, int code, int dots, bool stemAbove) override
+    {
+        DrawTabStem(x, code, dots, stemAbove);
+    }
 
 private:
     // The staff an anchor picks on the current page, and the offset a

@@ -4,6 +4,7 @@
 #include "CScoreDrawContext.h"
 
 #include "GDI/CDC.h"
+#include "Items/CStemArticulations.h"
 #include "MusicGlyphTable.h"
 
 #include <algorithm>
@@ -360,6 +361,24 @@ void CScoreDrawContext::DrawLedgerLines(std::int32_t x, std::int32_t lowLeft, st
     const std::int32_t highest = std::min(std::max(highLeft, highRight), topStep + kNoteDrawLedgerReach);
     for (std::int32_t step = topStep + 2; step <= highest; step += 2)
         line(step, step > highLeft, step > highRight);
+}
+
+// The chord's calls through the drawing interface.
+
+void CScoreDrawContext::DrawChordStem(std::int32_t x, int code, std::int32_t bottomStep, std::int32_t topStep,
+                                      std::int32_t height, int graceKind, int tremolo, bool)
+{
+    // The code of a chord in a beam already draws no flag.
+    DrawStem(x, code, bottomStep, topStep, height, graceKind, tremolo);
+}
+
+void CScoreDrawContext::DrawChordArticulations(std::int32_t x, std::int32_t stepAbove, std::int32_t stepBelow,
+                                               const CStemArticulations& marks, int fermata)
+{
+    ArticulationSet set{};
+    for (int i = 0; i < kArticulationBytes; ++i)
+        set[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(marks.Get(i));
+    DrawArticulations(x, stepAbove, stepBelow, &set, fermata);
 }
 
 } // namespace jx

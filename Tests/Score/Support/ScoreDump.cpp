@@ -13,6 +13,8 @@
 #include "Items/CNoteChunk.h"
 #include "Items/CRestChunk.h"
 #include "Items/CStemChunk.h"
+#include "Items/CTabulatureNoteChunk.h"
+#include "Items/CTabulatureStemChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CSimpleMeasureChunk.h"
 #include "Items/CVerticalEventChunk.h"
@@ -199,6 +201,10 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                                         << " key " << note->GetCachedMidiKey() << " page "
                                         << note->GetRecogRect().GetPage() << "}";
                             }
+                            if (const auto* tablature = dynamic_cast<const CTabulatureStemChunk*>(chunk))
+                                for (const auto& note : tablature->GetNotes())
+                                    out << " {tnot " << at(note.get()) << " string " << note->GetString() << " fret "
+                                        << note->GetFret() << " velocity " << note->GetVelocity() << "}";
                             out << "]";
                         }
                         for (std::size_t k = 0; k < event->GetLyricLineCount(); ++k) {

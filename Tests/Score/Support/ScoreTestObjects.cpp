@@ -227,4 +227,74 @@ bool CRecordingDrawContext::IsStripEdge(CMeasureStrip* strip, const CMeasure& me
     return found != stripMeasures.end() && IsStripEdgeMeasure(found->second, measure, last);
 }
 
+// ---- Chords and tablature notes ------------------------------------------------------------------
+
+namespace {
+std::string RecordingDrawValues(std::initializer_list<std::int64_t> values)
+{
+    std::string text;
+    for (const std::int64_t value : values)
+        text += " " + std::to_string(value);
+    return text;
+}
+} // namespace
+
+void CRecordingDrawContext::DrawChordHead(std::int32_t x, int code, std::int32_t step, bool leftOfStem, int headKind)
+{
+    items.push_back("head" + RecordingDrawValues({x, code, step, leftOfStem, headKind}));
+}
+
+void CRecordingDrawContext::DrawChordGraceHead(std::int32_t x, std::int32_t step, bool leftOfStem)
+{
+    items.push_back("grace head" + RecordingDrawValues({x, step, leftOfStem}));
+}
+
+void CRecordingDrawContext::DrawChordAccidental(std::int32_t x, std::int32_t step, int accidental, bool grace)
+{
+    items.push_back("accidental" + RecordingDrawValues({x, step, accidental, grace}));
+}
+
+void CRecordingDrawContext::DrawChordStem(std::int32_t x, int code, std::int32_t bottomStep, std::int32_t topStep,
+                                          std::int32_t height, int graceKind, int tremolo, bool inBeam)
+{
+    items.push_back("stem" + RecordingDrawValues({x, code, bottomStep, topStep, height, graceKind, tremolo, inBeam}));
+}
+
+void CRecordingDrawContext::DrawChordArticulations(std::int32_t x, std::int32_t stepAbove, std::int32_t stepBelow,
+                                                   const CStemArticulations&, int fermata)
+{
+    items.push_back("articulations" + RecordingDrawValues({x, stepAbove, stepBelow, fermata}));
+}
+
+void CRecordingDrawContext::DrawChordDots(std::int32_t x, int count, const std::vector<std::int32_t>& steps)
+{
+    std::string text = "dots" + RecordingDrawValues({x, count}) + " at";
+    for (const std::int32_t step : steps)
+        text += " " + std::to_string(step);
+    items.push_back(text);
+}
+
+void CRecordingDrawContext::DrawChordLedgerLines(std::int32_t x, std::int32_t lowLeft, std::int32_t highLeft,
+                                                 std::int32_t lowRight, std::int32_t highRight, int headKind,
+                                                 std::int32_t bottomLineStep, std::int32_t topLineStep)
+{
+    items.push_back("ledger" + RecordingDrawValues({x, lowLeft, highLeft, lowRight, highRight, headKind,
+                                                    bottomLineStep, topLineStep}));
+}
+
+void CRecordingDrawContext::DrawTabFretNumber(std::int32_t x, std::int32_t step, int fret)
+{
+    items.push_back("fret" + RecordingDrawValues({x, step, fret}));
+}
+
+void CRecordingDrawContext::DrawTabEditFrame(std::int32_t x0, std::int32_t pitch0, std::int32_t x1, std::int32_t pitch1)
+{
+    items.push_back("edit frame" + RecordingDrawValues({x0, pitch0, x1, pitch1}));
+}
+
+void CRecordingDrawContext::DrawTabRhythm(std::int32_t x, int code, int dots, bool stemAbove)
+{
+    items.push_back("tab rhythm" + RecordingDrawValues({x, code, dots, stemAbove}));
+}
+
 } // namespace jx::test

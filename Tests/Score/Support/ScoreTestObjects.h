@@ -306,6 +306,21 @@ public:
     bool forOutput = false;
     // The measures laid on each strip, left to right.
     std::map<CMeasureStrip*, MeasureStripMeasures> stripMeasures;
+    // Chords and tablature notes, one text per call with its values.
+    void DrawChordHead(std::int32_t x, int code, std::int32_t step, bool leftOfStem, int headKind) override;
+    void DrawChordGraceHead(std::int32_t x, std::int32_t step, bool leftOfStem) override;
+    void DrawChordAccidental(std::int32_t x, std::int32_t step, int accidental, bool grace) override;
+    void DrawChordStem(std::int32_t x, int code, std::int32_t bottomStep, std::int32_t topStep, std::int32_t height,
+                       int graceKind, int tremolo, bool inBeam) override;
+    void DrawChordArticulations(std::int32_t x, std::int32_t stepAbove, std::int32_t stepBelow,
+                                const CStemArticulations& marks, int fermata) override;
+    void DrawChordDots(std::int32_t x, int count, const std::vector<std::int32_t>& steps) override;
+    void DrawChordLedgerLines(std::int32_t x, std::int32_t lowLeft, std::int32_t highLeft, std::int32_t lowRight,
+                              std::int32_t highRight, int headKind, std::int32_t bottomLineStep,
+                              std::int32_t topLineStep) override;
+    void DrawTabFretNumber(std::int32_t x, std::int32_t step, int fret) override;
+    void DrawTabEditFrame(std::int32_t x0, std::int32_t pitch0, std::int32_t x1, std::int32_t pitch1) override;
+    void DrawTabRhythm(std::int32_t x, int code, int dots, bool stemAbove) override;
 
     // "arc x0,p0 x1,p1 x2,p2 x3,p3 clip l r"
     void DrawArcCurve(const std::int32_t x[4], const std::int32_t pitch[4], std::int32_t clipLeft,
