@@ -169,6 +169,9 @@ std::int32_t CNoteBaseChunk::UpdateMidiKey()
     return m_nMidiKey;
 }
 
-void CNoteBaseChunk::SetMidiKey(std::int32_t, CEditTransaction&) {}
+bool CNoteBaseChunk::SetMidiKey(std::int32_t, CEditTransaction&)
+{
+    return false;
+}
 
 } // namespace jx

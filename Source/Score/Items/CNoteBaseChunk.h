@@ -97,9 +97,10 @@ public:
     // The cached key becomes the MIDI partner's key, or without a partner
     // the key the note sounds; returns it.
     std::int32_t UpdateMidiKey();
-    // The note is to sound the key (the MIDI editor, MIDI conversion); the
-    // base ignores it.
-    virtual void SetMidiKey(std::int32_t key, CEditTransaction& transaction);
+    // The note is to sound the key (the MIDI editor, MIDI conversion); false
+    // when it cannot (the base ignores it, a tablature note may have no
+    // string for it).
+    virtual bool SetMidiKey(std::int32_t key, CEditTransaction& transaction);
 
 protected:
     std::int32_t m_nVelocity = kDefaultNoteVelocity;

@@ -159,7 +159,7 @@ public:
     // The note and its tie chain sound the key; every other note of the
     // measures the ties join is spelled anew where that is needed to keep
     // sounding as before.
-    void SetMidiKey(std::int32_t key, CEditTransaction& transaction) override;
+    bool SetMidiKey(std::int32_t key, CEditTransaction& transaction) override;
     // Writes the key on the staff: by the spelling table in the measure's
     // key signature, with the accidental the accidentals in force call for;
     // on a percussion staff the first place of the map that plays the key.

@@ -70,7 +70,7 @@ public:
     // The note's own string first, then the others from 0: the first with
     // a fret from 0 to 24 for the key takes the note. An unplayable key
     // changes nothing; false then.
-    bool SetMidiKey(std::int32_t key, CEditTransaction& transaction);
+    bool SetMidiKey(std::int32_t key, CEditTransaction& transaction) override;
     // The only note of its chord goes with the chord (or its event).
     bool Delete(CEditTransaction& transaction, CChunkBox* box) override;
     // Without undo: the chord lets the note go and the note is deleted.

@@ -239,13 +239,13 @@ void CNoteChunk::SetAccidentalRaw(std::uint8_t accidental)
 
 // ---- Keys given from outside ------------------------------------------------------------------------
 
-void CNoteChunk::SetMidiKey(std::int32_t key, CEditTransaction& transaction)
+bool CNoteChunk::SetMidiKey(std::int32_t key, CEditTransaction& transaction)
 {
     CStemChunk* chord = GetChord();
     CMeasure* measure = chord ? chord->GetMeasure() : nullptr;
     if (!measure) {
         SpellMidiKey(key, transaction);
-        return;
+        return true;
     }
     // What every note of the measures the ties join sounds now, the chain
     // of this note taking the new key.
@@ -274,6 +274,7 @@ void CNoteChunk::SetMidiKey(std::int32_t key, CEditTransaction& transaction)
         part->UpdateSpanGeometry();
     if (IScoreMidiLink* link = GetMidiLink())
         link->RefreshNotePartner(*this);
+    return true;
 }
 
 void CNoteChunk::SpellMidiKey(std::int32_t key, CEditTransaction& transaction)
