@@ -410,6 +410,11 @@ public:
     void DrawRubatoMark(std::int32_t x, std::int32_t pitch, int perMille) override { DrawRubato(x, pitch, perMille); }
     void DrawInstrumentChange(std::int32_t x, std::int32_t pitch) override { DrawProgramChange(x, pitch); }
 
+    // ---- Page lines ----------------------------------------------------------------
+    // Moves the vertical cursor of the staff placement on (page units): the
+    // room a line keeps above and below its staves.
+    void AdvanceVerticalCursor(std::int32_t dy) { m_yCursor += dy; }
+
 private:
     // The staff an anchor picks on the current page, and the offset a
     // clamped pick adds.
