@@ -3,6 +3,7 @@
 // relayout allocates nothing once the pools have grown.
 #pragma once
 
+#include "CLayoutMarker.h"
 #include "CStaffLineRecord.h"
 #include "Items/CChunkBox.h"
 #include "Items/CChunkHandle.h"
@@ -13,6 +14,8 @@ struct CLayoutPools {
     CChunkBoxPool boxes;
     CChunkHandlePool hitAreas;
     CStaffLineRecordPool staffLines;
+    CLayoutMarkerPool velocityMarkers;
+    CLayoutMarkerPool tempoMarkers;
 };
 
 } // namespace jx

@@ -20,6 +20,8 @@ CMeasureStrip::CMeasureStrip(CStaff* staff, CPageLine* line, CLayoutPools& pools
 
 CMeasureStrip::~CMeasureStrip()
 {
+    ReleaseVelocityMarkers();
+    ReleaseTempoMarkers();
     ReleaseBoxes(false);
 }
 

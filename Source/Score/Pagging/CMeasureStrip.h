@@ -15,6 +15,7 @@ namespace jx {
 class CMeasure;
 class CPageLine;
 class CScoreDrawContext;
+class CEditTransaction;
 class CStaff;
 struct TLineSystem;
 
@@ -99,6 +100,29 @@ public:
     bool HitBox(std::int32_t x, std::int32_t stepWord, unsigned modeFlags, int tool, unsigned extra,
                 CChunkBox*& box) const;
 
+    // ---- Velocity and tempo displays ------------------------------------------
+    // Velocity v shows at pitch word v × 44 + 0x7FF900 of the own staff; a
+    // tempo offset t (-150 to 150) at 0x7FF900 + (t + 150) × 5632 / 300.
+    static constexpr std::int32_t kBandLow = 0x7FF900, kBandHigh = 0x800F00;
+    static std::int32_t VelocityBandPosition(int velocity) { return velocity * 44 + kBandLow; }
+    static std::int32_t TempoBandPosition(int offset);
+    // A marker before each laid-out vertical event with notes.
+    void BuildVelocityMarkers();
+    void ReleaseVelocityMarkers();
+    const std::vector<int>& GetVelocityMarkers() const { return m_velocityMarkers; }
+    // The tempo items of every strip of the line, ascending by x (built on
+    // the line's first regular strip for the whole line).
+    void BuildTempoMarkers();
+    void ReleaseTempoMarkers();
+    const std::vector<int>& GetTempoMarkers() const { return m_tempoMarkers; }
+    void DrawVelocities(CScoreDrawContext& dc);
+    void DrawTempo(CScoreDrawContext& dc, const CMeasureStrip* previousLineStrip);
+    // Sets the velocity of every event whose marker lies between the two
+    // ends of the drawn line to the line's height there; true when any
+    // event changed.
+    bool DragVelocityLine(CEditTransaction& transaction, std::int32_t x0, std::int32_t p0, std::int32_t x1,
+                          std::int32_t p1);
+
 private:
     void LayoutMeasures(const std::vector<TLineSystem>& systems, bool partial);
     void SortBoxesByArea();
@@ -114,6 +138,10 @@ private:
     std::vector<int> m_boxes;
     std::vector<int> m_barlineBoxes;
     bool m_bLaidOut = false;
+    std::vector<int> m_velocityMarkers;
+    std::vector<int> m_tempoMarkers;
+    bool m_bVelocityBuilt = false;
+    bool m_bTempoBuilt = false;
 };
 
 } // namespace jx
