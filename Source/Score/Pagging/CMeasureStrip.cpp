@@ -22,6 +22,7 @@ CMeasureStrip::~CMeasureStrip()
 {
     ReleaseVelocityMarkers();
     ReleaseTempoMarkers();
+    ReleaseHitAreas();
     ReleaseBoxes(false);
 }
 
@@ -322,6 +323,62 @@ bool CMeasureStrip::HitBox(std::int32_t x, std::int32_t stepWord, unsigned modeF
         }
     }
     return false;
+}
+
+// ---- Hit areas ----------------------------------------------------------------------------
+
+void CMeasureStrip::BuildHitAreas()
+{
+    ReleaseHitAreas();
+    for (const std::vector<int>* list : {&m_boxes, &m_barlineBoxes})
+        for (int index : *list) {
+            CChunkBox& box = m_pools.boxes.GetAt(index);
+            if (box.GetOwner())
+                box.GetOwner()->BuildHandles(m_pools.hitAreas, m_hitAreas, box);
+        }
+    for (int index : m_hitAreas)
+        m_pools.hitAreas.GetAt(index).SetStrip(this);
+    m_bHitAreasBuilt = true;
+}
+
+void CMeasureStrip::ReleaseHitAreas()
+{
+    const std::vector<int> held = std::move(m_hitAreas);
+    m_hitAreas.clear();
+    for (int index : held)
+        m_pools.hitAreas.Release(index);
+    m_bHitAreasBuilt = false;
+}
+
+int CMeasureStrip::FindHitAreaNear(std::int32_t x, std::int32_t pitchWord) const
+{
+    for (int index : m_hitAreas) {
+        const CChunkHandle& area = m_pools.hitAreas.GetAt(index);
+        if (std::abs(static_cast<std::int64_t>(area.x) - x) < 4 &&
+            std::abs(static_cast<std::int64_t>(area.y) - pitchWord) < 4)
+            return index;
+    }
+    return -1;
+}
+
+int CMeasureStrip::FindHitAreaByKey(ScoreId owner, std::int32_t kind, std::int32_t number) const
+{
+    for (int index : m_hitAreas) {
+        const CChunkHandle& area = m_pools.hitAreas.GetAt(index);
+        if (area.GetOwner() && area.GetOwner()->GetId() == owner && area.kind == kind && area.role == number)
+            return index;
+    }
+    return -1;
+}
+
+bool CMeasureStrip::HasHitArea(int index) const
+{
+    return std::find(m_hitAreas.begin(), m_hitAreas.end(), index) != m_hitAreas.end();
+}
+
+void CMeasureStrip::ForgetHitArea(int index)
+{
+    m_hitAreas.erase(std::remove(m_hitAreas.begin(), m_hitAreas.end(), index), m_hitAreas.end());
 }
 
 } // namespace jx

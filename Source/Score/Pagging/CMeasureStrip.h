@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CLayoutPools.h"
+#include "Core/CScoreObject.h"
 
 #include <cstdint>
 #include <vector>
@@ -123,6 +124,22 @@ public:
     bool DragVelocityLine(CEditTransaction& transaction, std::int32_t x0, std::int32_t p0, std::int32_t x1,
                           std::int32_t p1);
 
+    // ---- Hit areas of the nudge mode -----------------------------------------------
+    // Every box's owner adds its hit areas; the strip owns them.
+    void BuildHitAreas();
+    void ReleaseHitAreas();
+    bool AreHitAreasBuilt() const { return m_bHitAreasBuilt; }
+    const std::vector<int>& GetHitAreas() const { return m_hitAreas; }
+    CChunkHandlePool& GetHitAreaPool() const { return m_pools.hitAreas; }
+    // The first hit area whose point lies within 3 units of (x from the
+    // strip's left, pitch word) on both axes; -1 when none.
+    int FindHitAreaNear(std::int32_t x, std::int32_t pitchWord) const;
+    // The hit area of that owner, kind and number; -1 when none.
+    int FindHitAreaByKey(ScoreId owner, std::int32_t kind, std::int32_t number) const;
+    bool HasHitArea(int index) const;
+    // The hit area leaves the strip's list (it goes back to its pool).
+    void ForgetHitArea(int index);
+
 private:
     void LayoutMeasures(const std::vector<TLineSystem>& systems, bool partial);
     void SortBoxesByArea();
@@ -142,6 +159,8 @@ private:
     std::vector<int> m_tempoMarkers;
     bool m_bVelocityBuilt = false;
     bool m_bTempoBuilt = false;
+    std::vector<int> m_hitAreas;
+    bool m_bHitAreasBuilt = false;
 };
 
 } // namespace jx
