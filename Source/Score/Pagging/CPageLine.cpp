@@ -337,34 +337,44 @@ void CPageLine::DrawBrackets(CScoreDrawContext& dc)
     }
 }
 
-void CPageLine::DrawPartNames(CScoreDrawContext& dc)
+bool CPageLine::GetPartName(const CMeasureStrip& strip, CString& text, bool& reduced) const
 {
+    // Ossia strips never get a name.
+    if (strip.IsOssiaStrip() || !strip.GetStaff())
+        return false;
     const CSystem* first = GetSystem();
     const CPart* part = first ? first->GetPart() : nullptr;
     const CScore* score = part ? part->GetScore() : nullptr;
     const CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
-    const int mode = document ? document->GetNumberedOption(kOptionShowPartNames) : 5;
+    const int mode = document && document->GetNumberedOptions().count(kOptionShowPartNames) != 0
+                         ? document->GetNumberedOption(kOptionShowPartNames)
+                         : 5;
     const bool firstOfPart = IsFirstLineOfPart();
+    const CStaff& staff = *strip.GetStaff();
+    reduced = true;
+    if (firstOfPart && (mode == 0 || mode == 1)) {
+        text = staff.GetOwnName();
+        reduced = false;
+    } else if ((mode == 0 && !firstOfPart) || mode == 2 || (mode == 3 && firstOfPart)) {
+        text = staff.GetOwnShortName();
+    } else if (mode == 4) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%i.", staff.GetNumber() + 1);
+        text = CString(number);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void CPageLine::DrawPartNames(CScoreDrawContext& dc)
+{
     const std::int32_t x = m_nNameOffset + (m_pPage ? m_pPage->m_nLeftMargin : 0);
     for (const auto& strip : m_strips) {
-        if (strip->IsOssiaStrip() || !strip->GetStaff())
-            continue;
-        const CStaff& staff = *strip->GetStaff();
         CString text;
         bool reduced = true;
-        if (firstOfPart && (mode == 0 || mode == 1)) {
-            text = staff.GetOwnName();
-            reduced = false;
-        } else if ((mode == 0 && !firstOfPart) || mode == 2 || (mode == 3 && firstOfPart)) {
-            text = staff.GetOwnShortName();
-        } else if (mode == 4) {
-            char number[16];
-            std::snprintf(number, sizeof number, "%i.", staff.GetNumber() + 1);
-            text = CString(number);
-        } else {
-            continue;
-        }
-        dc.DrawStaffName(strip.get(), text, x, reduced);
+        if (GetPartName(*strip, text, reduced))
+            dc.DrawStaffName(strip.get(), text, x, reduced);
     }
 }
 

@@ -72,6 +72,9 @@ public:
     void PlaceStripsInContext(CScoreDrawContext& dc);
     void BuildLineRecords();
     void Draw(CScoreDrawContext& dc, const CRect* clip);
+    // The name written before the strip as option 8240 asks, and whether it
+    // is the reduced form (abbreviation or number); false for none.
+    bool GetPartName(const CMeasureStrip& strip, CString& text, bool& reduced) const;
     // The strip nearest to the point (page x, device y) and its squared
     // distance; the largest int32 when no strip qualified.
     int NearestStrip(CPoint point, CScoreDrawContext& dc, CMeasureStrip*& strip);

@@ -154,3 +154,40 @@ TEST_F(ScorePage, ADrawnPageShowsTheStaffLinesOfEveryStrip)
 
 } // namespace
 } // namespace jx::test
+
+namespace jx::test {
+namespace {
+
+TEST_F(ScorePage, PartNamesFollowTheOptionOnTheFirstAndLaterLines)
+{
+    MakeSystems({10000, 10000});
+    Staff(0).SetName(CString("Piano"));
+    Staff(0).SetShortName(CString("Pno."));
+    Paginate(Format(10000, 200000));
+    ASSERT_EQ(pages.GetPage(0)->GetLines().size(), 2u);
+    struct Case {
+        int option;
+        const char* first;   // "" for none
+        const char* later;
+    };
+    const Case cases[] = {{0, "Piano", "Pno."}, {1, "Piano", ""}, {2, "Pno.", "Pno."},
+                          {3, "Pno.", ""},      {4, "1.", "1."},  {5, "", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        document.SetNumberedOption(CPageLine::kOptionShowPartNames, c.option);
+        for (const auto& [lineIndex, expected] : {std::pair{0, c.first}, std::pair{1, c.later}}) {
+            const CPageLine& line = *pages.GetPage(0)->GetLines()[static_cast<std::size_t>(lineIndex)];
+            CString text;
+            bool reduced = false;
+            const bool named = line.GetPartName(*line.GetFirstStrip(), text, reduced);
+            EXPECT_EQ(named, *expected != 0);
+            if (named) {
+                EXPECT_EQ(text, CString(expected));
+                EXPECT_EQ(reduced, text != CString("Piano"));
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace jx::test
