@@ -105,5 +105,29 @@ TEST_F(PageLine, AOneLineStaffIsLaidOutLikeAFiveLineStaff)
     EXPECT_EQ(line->GetFirstStrip()->GetTopStep(), 0x8008);
 }
 
+TEST_F(PageLine, TheFirstShownStaffOfAGroupTakesTheMarkOfAHiddenOne)
+{
+    MakeSystems({1000});
+    AddStaff(1);
+    AddStaff(2);
+    Staff(0).SetBracketingDirect(CMeasureStrip::kBracketMember | CMeasureStrip::kBracketFirst);
+    Staff(1).SetBracketingDirect(CMeasureStrip::kBracketMember);
+    Staff(2).SetBracketingDirect(CMeasureStrip::kBracketMember | CMeasureStrip::kBracketLast);
+    System(0).GetMeasure(0)->SetShown(false);
+    System(0).GetMeasure(1)->SetShown(true);
+    System(0).GetMeasure(2)->SetShown(true);
+    auto line = Line(0, 0);
+    line->BuildStrips();
+    ASSERT_EQ(line->GetStrips().size(), 2u);
+    const std::int32_t first = line->GetStrips()[0]->GetFlags();
+    const std::int32_t last = line->GetStrips()[1]->GetFlags();
+    EXPECT_NE(first & CMeasureStrip::kBracketFirst, 0);
+    EXPECT_EQ(first & CMeasureStrip::kBracketLast, 0);
+    EXPECT_NE(last & CMeasureStrip::kBracketLast, 0);
+    EXPECT_EQ(last & CMeasureStrip::kBracketFirst, 0);
+    // Every strip is a member of its own barline group.
+    EXPECT_NE(first & CMeasureStrip::kGroupMember, 0);
+}
+
 } // namespace
 } // namespace jx::test
