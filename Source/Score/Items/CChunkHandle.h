@@ -37,6 +37,8 @@ public:
     // lower handle move as a pair).
     void LinkPartner(CChunkHandle& other);
     void ClearOwner() { m_pOwner = nullptr; }
+    // The handle stands alone again; its former partner is not told.
+    void ClearPartner() { m_nPartner = -1; }
 
     // Pool protocol.
     void Reset(CChunkHandlePool* pool, int index);

@@ -471,6 +471,11 @@ public:
         DrawTabStem(x, code, dots, stemAbove);
     }
 
+    // ---- Page lines ----------------------------------------------------------------
+    // Moves the vertical cursor of the staff placement on (page units): the
+    // room a line keeps above and below its staves.
+    void AdvanceVerticalCursor(std::int32_t dy) { m_yCursor += dy; }
+
 private:
     // The staff an anchor picks on the current page, and the offset a
     // clamped pick adds.

@@ -4,6 +4,7 @@
 #include "CScoreDrawContext.h"
 
 #include "CTextDataDrawer.h"
+#include "GDI/CDC.h"
 #include "MusicGlyphTable.h"
 
 #include <algorithm>

@@ -1,0 +1,384 @@
+#include "CMeasureStrip.h"
+
+#include "CPageLine.h"
+#include "CScoreDrawContext.h"
+#include "Items/CChunk.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CMeasurePrefixOffsets.h"
+#include "Skeleton/CStaff.h"
+#include "Skeleton/CSystem.h"
+
+#include <algorithm>
+
+namespace jx {
+
+CMeasureStrip::CMeasureStrip(CStaff* staff, CPageLine* line, CLayoutPools& pools)
+    : m_pools(pools), m_pStaff(staff), m_pLine(line),
+      m_nFlags(static_cast<std::int32_t>(staff ? staff->GetBracketing() : 0) | kGroupMember)
+{
+}
+
+CMeasureStrip::~CMeasureStrip()
+{
+    ReleaseVelocityMarkers();
+    ReleaseTempoMarkers();
+    ReleaseHitAreas();
+    ReleaseBoxes(false);
+}
+
+void CMeasureStrip::AddMeasure(CMeasure* measure)
+{
+    if (!measure)
+        return;
+    const std::int32_t bottom = measure->GetParam(measureParamFirstLineStep);
+    const std::int32_t top = bottom + 2 * measure->GetParam(measureParamLineCount) - 2;
+    if (m_measures.empty()) {
+        m_nStaffSpace = std::max<std::int32_t>(1, measure->GetParam(measureParamLineSpacing));
+        m_nGapAbove = measure->GetParam(measureParamSpaceAbove);
+        m_nGapBelow = measure->GetParam(measureParamSpaceBelow);
+        m_nTopStep = top;
+        m_nBottomStep = bottom;
+    }
+    m_nTopStep = std::max(m_nTopStep, top);
+    m_nBottomStep = std::min(m_nBottomStep, bottom);
+    m_measures.push_back(measure);
+}
+
+void CMeasureStrip::NormalizeSteps()
+{
+    if (m_nTopStep - m_nBottomStep <= 4) {
+        m_nTopStep = 0x8008;
+        m_nBottomStep = 0x8000;
+    }
+}
+
+void CMeasureStrip::ComputeGroupBounds(const CStaff* previousShown, const CStaff* nextShown)
+{
+    static constexpr std::int32_t groups[3][3] = {
+        {kGroupMember, kGroupFirst, kGroupLast},
+        {kBracketMember, kBracketFirst, kBracketLast},
+        {kBraceMember, kBraceFirst, kBraceLast},
+    };
+    for (const auto& group : groups) {
+        if ((m_nFlags & group[0]) == 0)
+            continue;
+        // Walks from the own staff towards the neighbour shown in the line:
+        // a hidden staff in between carrying the mark hands it over.
+        const auto takesMark = [this](const CStaff* shown, std::int32_t mark, bool upward) {
+            if (!shown)
+                return true;
+            for (const CStaff* staff = m_pStaff; ; staff = upward ? staff->GetPreviousStaff() : staff->GetNextStaff()) {
+                if (!staff)
+                    return true;
+                if (staff == shown)
+                    return false;
+                if ((static_cast<std::int32_t>(staff->GetBracketing()) & mark) != 0)
+                    return true;
+            }
+        };
+        if ((m_nFlags & group[1]) == 0 && takesMark(previousShown, group[1], true))
+            m_nFlags |= group[1];
+        if ((m_nFlags & group[2]) == 0 && takesMark(nextShown, group[2], false))
+            m_nFlags |= group[2];
+    }
+}
+
+bool CMeasureStrip::IsOssiaStrip() const
+{
+    return m_pStaff && !m_pStaff->IsRegular();
+}
+
+int CMeasureStrip::GetStaffIndex() const
+{
+    return m_pStaff ? m_pStaff->GetIndex() : -1;
+}
+
+int CMeasureStrip::GetStaffNumber() const
+{
+    return m_pStaff ? m_pStaff->GetNumber() : -1;
+}
+
+std::int32_t CMeasureStrip::GetClefWidth(std::size_t i) const
+{
+    return i < m_measures.size() ? m_measures[i]->GetStartClefWidth(m_nStaffSpace) : 0;
+}
+
+std::int32_t CMeasureStrip::GetKeyWidth(std::size_t i) const
+{
+    return i < m_measures.size() ? m_measures[i]->GetKeySignatureWidth(m_nStaffSpace, i == 0) : 0;
+}
+
+std::int32_t CMeasureStrip::GetTotalWidth() const
+{
+    std::int32_t total = 0;
+    for (const CMeasure* measure : m_measures)
+        total += measure->GetSystem() ? measure->GetSystem()->GetDisplayWidth() : 0;
+    return total;
+}
+
+// ---- Layout ------------------------------------------------------------------------------
+
+void CMeasureStrip::ReleaseBoxes(bool keepItemBoxes)
+{
+    if (keepItemBoxes)
+        return;
+    for (int index : m_boxes)
+        m_pools.boxes.Release(index);
+    m_boxes.clear();
+    for (int index : m_barlineBoxes)
+        m_pools.boxes.Release(index);
+    m_barlineBoxes.clear();
+    m_bLaidOut = false;
+}
+
+void CMeasureStrip::Layout(const std::vector<TLineSystem>& systems, bool partial)
+{
+    ReleaseBoxes(partial);
+    if (partial)
+        return;   // lyrics, the only partial layout, are laid out with the items
+    LayoutMeasures(systems, partial);
+    SortBoxesByArea();
+    for (int index : m_boxes)
+        m_pools.boxes.GetAt(index).SetStrip(this);
+    for (int index : m_barlineBoxes)
+        m_pools.boxes.GetAt(index).SetStrip(this);
+    m_bLaidOut = true;
+}
+
+void CMeasureStrip::LayoutMeasures(const std::vector<TLineSystem>& systems, bool)
+{
+    const bool firstStrip = m_pLine && m_pLine->GetFirstStrip() == this;
+    std::int32_t x = 0;
+    for (std::size_t i = 0; i < m_measures.size(); ++i) {
+        CMeasure& measure = *m_measures[i];
+        const TLineSystem* record = i < systems.size() ? &systems[i] : nullptr;
+        CMeasurePrefixOffsets offsets;
+        if (record) {
+            offsets.clefOffset = record->startPad;
+            offsets.keyOffset = record->clefEnd;
+            offsets.timeOffset = record->keyEnd;
+            offsets.repeatOffset = record->timeEnd;
+            offsets.courtesyTimeDistance = record->courtesyTimeEnd;
+            offsets.courtesyKeyDistance = record->courtesyKeyEnd;
+        }
+        const bool last = i + 1 == m_measures.size();
+        // The barline's work for the whole line is done once, for the first strip.
+        if (i == 0)
+            measure.LayoutBarline(m_pools.boxes, true, x, m_nStaffSpace, m_boxes, m_barlineBoxes, firstStrip, true,
+                                  false, offsets, false);
+        ChunkLayoutArgs args;
+        args.xOffset = x;
+        args.staffSpace = m_nStaffSpace;
+        for (std::size_t k = 0; k < measure.GetChunkCount(); ++k)
+            measure.GetChunk(k)->Layout(m_pools.boxes, args, m_boxes);
+        x += measure.GetSystem() ? measure.GetSystem()->GetDisplayWidth() : 0;
+        measure.LayoutBarline(m_pools.boxes, false, x - (record ? record->endPad : 0), m_nStaffSpace, m_boxes,
+                              m_barlineBoxes, firstStrip, false, last, offsets, false);
+    }
+}
+
+void CMeasureStrip::SortBoxesByArea()
+{
+    const auto area = [this](int index) {
+        const CChunkBox& box = m_pools.boxes.GetAt(index);
+        const std::int64_t w = std::min<std::int64_t>(std::abs(static_cast<std::int64_t>(box.right) - box.left), 65535);
+        const std::int64_t h = std::min<std::int64_t>(std::abs(static_cast<std::int64_t>(box.bottom) - box.top), 65535);
+        return w * h;
+    };
+    std::stable_sort(m_boxes.begin(), m_boxes.end(), [&](int a, int b) { return area(a) < area(b); });
+}
+
+// ---- Placement and drawing -----------------------------------------------------------
+
+void CMeasureStrip::PlaceInContext(CScoreDrawContext& dc)
+{
+    const auto& strips = m_pLine->GetStrips();
+    dc.AddStaff(GetStaffIndex(), this, m_pLine->GetLeftIndent(), m_nGapAbove, m_nStaffSpace, m_nGapBelow,
+                static_cast<int>(strips.size()), (m_nFlags & kGroupFirst) == 0, (m_nFlags & kGroupLast) == 0,
+                m_pLine->GetFirstStrip() == this, m_pLine->GetLastStrip() == this, IsOssiaStrip(), StaffRanges(),
+                m_nTopStep, m_nBottomStep);
+    dc.SetStripMeasures(this, MeasureStripMeasures(m_measures.begin(), m_measures.end()));
+}
+
+void CMeasureStrip::PlaceStripsInContext(CScoreDrawContext& dc)
+{
+    dc.SelectStaff(this);
+    dc.UseStaffOrigin();
+    const TStaffGeometry* staff = dc.CurrentStaff();
+    if (!staff)
+        return;
+    m_nTopY = static_cast<std::int32_t>(staff->y * 100 / dc.zoom);
+    m_nLeft = m_nRight = dc.xOrigin;
+    m_nBottomY = static_cast<std::int32_t>(
+        (static_cast<double>((m_nTopStep - m_nBottomStep) / 2) * staff->space + staff->y) * 100 / dc.zoom);
+}
+
+void CMeasureStrip::Draw(CScoreDrawContext& dc, int state)
+{
+    dc.PushOrigin();
+    dc.SelectStaff(this);
+    dc.UseStaffOrigin();
+    if (!m_bLaidOut)
+        Layout(m_pLine->GetSystems(), false);
+    PlaceStripsInContext(dc);
+    dc.PushStateColour(state, -1, 0);
+    dc.PushOrigin();
+    dc.SetCurrentStrip(this);
+    for (CMeasure* measure : m_measures) {
+        measure->DrawStaff(dc, static_cast<unsigned>(state), 0);
+        const std::int32_t width = measure->GetSystem() ? measure->GetSystem()->GetDisplayWidth() : 0;
+        dc.xOrigin += width;
+        m_nRight += width;
+    }
+    dc.PopOrigin();
+    dc.PopOrigin();
+    dc.PopColours(1);
+}
+
+void CMeasureStrip::DrawBoxes(CScoreDrawContext& dc, int state)
+{
+    dc.SelectStaff(this);
+    dc.UseStaffOrigin();
+    dc.SetCurrentStrip(this);
+    for (int index : m_boxes)
+        m_pools.boxes.GetAt(index).Draw(dc, static_cast<unsigned>(state), 0);
+}
+
+void CMeasureStrip::DrawLineBoxes(CScoreDrawContext& dc, bool clipped)
+{
+    dc.SelectStaff(this);
+    dc.UseStaffOrigin();
+    dc.SetCurrentStrip(this);
+    for (int index : m_barlineBoxes)
+        m_pools.boxes.GetAt(index).Draw(dc, clipped ? drawActive : drawBlack, 0);
+}
+
+// ---- Hit-testing -------------------------------------------------------------------------
+
+bool CMeasureStrip::XToMeasure(std::int32_t x, CMeasure*& measure, std::int32_t* offset, bool clamp) const
+{
+    measure = nullptr;
+    if (m_measures.empty())
+        return false;
+    const std::int64_t a = static_cast<std::int64_t>(x) - m_nLeft;
+    if (a < 0) {
+        if (!clamp)
+            return false;
+        measure = m_measures.front();
+        if (offset)
+            *offset = static_cast<std::int32_t>(a);
+        return true;
+    }
+    std::int64_t s = 0;
+    for (CMeasure* candidate : m_measures) {
+        const std::int64_t width = candidate->GetSystem() ? candidate->GetSystem()->GetDisplayWidth() : 0;
+        if (a < s + width) {
+            measure = candidate;
+            if (offset)
+                *offset = static_cast<std::int32_t>(a - s);
+            return true;
+        }
+        s += width;
+    }
+    if (!clamp)
+        return false;
+    measure = m_measures.back();
+    const std::int64_t lastWidth = measure->GetSystem() ? measure->GetSystem()->GetDisplayWidth() : 0;
+    if (offset)
+        *offset = static_cast<std::int32_t>(a - (s - lastWidth));
+    return true;
+}
+
+bool CMeasureStrip::MeasureOffset(const CMeasure* measure, std::int32_t x, std::int32_t& offset) const
+{
+    std::int64_t s = 0;
+    for (const CMeasure* candidate : m_measures) {
+        if (candidate == measure) {
+            offset = static_cast<std::int32_t>(static_cast<std::int64_t>(x) - m_nLeft - s);
+            return true;
+        }
+        s += candidate->GetSystem() ? candidate->GetSystem()->GetDisplayWidth() : 0;
+    }
+    return false;
+}
+
+bool CMeasureStrip::HitBox(std::int32_t x, std::int32_t stepWord, unsigned modeFlags, int tool, unsigned extra,
+                           CChunkBox*& box) const
+{
+    box = nullptr;
+    const std::int64_t rx = static_cast<std::int64_t>(x) - m_nLeft;
+    const std::int64_t pitch = static_cast<std::int64_t>(stepWord) * 256;
+    for (const std::vector<int>* list : {&m_boxes, &m_barlineBoxes}) {
+        for (int index : *list) {
+            CChunkBox& candidate = m_pools.boxes.GetAt(index);
+            const bool inside = rx >= std::min(candidate.left, candidate.right) &&
+                                rx <= std::max(candidate.left, candidate.right) &&
+                                pitch >= std::min(candidate.top, candidate.bottom) &&
+                                pitch <= std::max(candidate.top, candidate.bottom);
+            if (inside && candidate.GetOwner() &&
+                candidate.GetOwner()->AcceptsTool(&candidate, modeFlags, tool, extra)) {
+                box = &candidate;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// ---- Hit areas ----------------------------------------------------------------------------
+
+void CMeasureStrip::BuildHitAreas()
+{
+    ReleaseHitAreas();
+    for (const std::vector<int>* list : {&m_boxes, &m_barlineBoxes})
+        for (int index : *list) {
+            CChunkBox& box = m_pools.boxes.GetAt(index);
+            if (box.GetOwner())
+                box.GetOwner()->BuildHandles(m_pools.hitAreas, m_hitAreas, box);
+        }
+    for (int index : m_hitAreas)
+        m_pools.hitAreas.GetAt(index).SetStrip(this);
+    m_bHitAreasBuilt = true;
+}
+
+void CMeasureStrip::ReleaseHitAreas()
+{
+    const std::vector<int> held = std::move(m_hitAreas);
+    m_hitAreas.clear();
+    for (int index : held)
+        m_pools.hitAreas.Release(index);
+    m_bHitAreasBuilt = false;
+}
+
+int CMeasureStrip::FindHitAreaNear(std::int32_t x, std::int32_t pitchWord) const
+{
+    for (int index : m_hitAreas) {
+        const CChunkHandle& area = m_pools.hitAreas.GetAt(index);
+        if (std::abs(static_cast<std::int64_t>(area.x) - x) < 4 &&
+            std::abs(static_cast<std::int64_t>(area.y) - pitchWord) < 4)
+            return index;
+    }
+    return -1;
+}
+
+int CMeasureStrip::FindHitAreaByKey(ScoreId owner, std::int32_t kind, std::int32_t number) const
+{
+    for (int index : m_hitAreas) {
+        const CChunkHandle& area = m_pools.hitAreas.GetAt(index);
+        if (area.GetOwner() && area.GetOwner()->GetId() == owner && area.kind == kind && area.role == number)
+            return index;
+    }
+    return -1;
+}
+
+bool CMeasureStrip::HasHitArea(int index) const
+{
+    return std::find(m_hitAreas.begin(), m_hitAreas.end(), index) != m_hitAreas.end();
+}
+
+void CMeasureStrip::ForgetHitArea(int index)
+{
+    m_hitAreas.erase(std::remove(m_hitAreas.begin(), m_hitAreas.end(), index), m_hitAreas.end());
+}
+
+} // namespace jx

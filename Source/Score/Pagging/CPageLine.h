@@ -1,0 +1,136 @@
+// One line of a laid-out page: consecutive systems of a part side by side
+// from the left margin to the right one. The line decides which staves it
+// shows, stretches its systems to the page width, makes one measure strip
+// per shown staff, computes the room for clefs, keys and time signatures at
+// each system's start and for courtesy signatures at its end, stacks the
+// strips and draws brackets, part names and strips.
+#pragma once
+
+#include "CLayoutPools.h"
+#include "Geometry.h"
+#include "Skeleton/IScorePageLayout.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace jx {
+
+class CMeasureStrip;
+class CScoreDrawContext;
+class CScorePage;
+class CStaff;
+class CSystem;
+
+// A system of the line with the regions of its start and of the line's end,
+// page units from the system's left edge.
+struct TLineSystem {
+    CSystem* system = nullptr;
+    std::int32_t startPad = 0;
+    std::int32_t clefEnd = 0, keyEnd = 0, timeEnd = 0;
+    std::int32_t contentStart = 0;
+    std::int32_t courtesyTimeEnd = 0, courtesyKeyEnd = 0, endPad = 0, endReserve = 0;
+};
+
+class CPageLine : public IScorePageLine {
+public:
+    // The document option naming how part names show.
+    static constexpr UINT kOptionShowPartNames = 8240;
+
+    explicit CPageLine(CLayoutPools& pools);
+    ~CPageLine() override;
+    CPageLine(const CPageLine&) = delete;
+    CPageLine& operator=(const CPageLine&) = delete;
+
+    // ---- What pagination needs -----------------------------------------------
+    void AddSystem(CSystem& system) override;
+    // The systems taken so far (strips are made when a page takes the line).
+    std::size_t GetStripCount() const override { return m_systems.size(); }
+    std::int32_t GetLeftIndent() const override { return m_nLeftIndent; }
+    std::int32_t GetRightIndent() const override { return m_nRightIndent; }
+    std::int32_t GetTotalWidth() const override { return m_nNaturalWidth; }
+    void FinishLayout() override { ComputeRegions(); }
+
+    // ---- Layout -------------------------------------------------------------------
+    void FitWidth(std::int32_t printableWidth);
+    void BuildStrips();
+    void ComputeStartRegions();
+    void ComputeEndRegions();
+    void ComputeRegions()
+    {
+        ComputeStartRegions();
+        ComputeEndRegions();
+    }
+    int LayoutStrips(bool partial);
+    void ResetStrips();
+    std::int32_t GetHeight();
+    // Makes the vertical gaps smaller by the overflow, when they can absorb it.
+    void ShrinkGaps(std::int32_t overflow);
+
+    // ---- Placement and drawing ---------------------------------------------------
+    void PlaceInContext(CScoreDrawContext& dc);
+    void PlaceStripsInContext(CScoreDrawContext& dc);
+    void BuildLineRecords();
+    void Draw(CScoreDrawContext& dc, const CRect* clip);
+    // The name written before the strip as option 8240 asks, and whether it
+    // is the reduced form (abbreviation or number); false for none.
+    bool GetPartName(const CMeasureStrip& strip, CString& text, bool& reduced) const;
+    // The strip nearest to the point (page x, device y) and its squared
+    // distance; the largest int32 when no strip qualified.
+    int NearestStrip(CPoint point, CScoreDrawContext& dc, CMeasureStrip*& strip);
+
+    // ---- Lookups -------------------------------------------------------------------
+    const std::vector<TLineSystem>& GetSystems() const { return m_systems; }
+    const std::vector<std::unique_ptr<CMeasureStrip>>& GetStrips() const { return m_strips; }
+    CSystem* GetSystem() const;
+    CSystem* GetLastSystem() const;
+    CSystem* GetSystemAt(std::size_t i) const;
+    CMeasureStrip* GetFirstStrip() const;
+    CMeasureStrip* GetLastStrip() const;
+    CMeasureStrip* GetFirstRegularStrip() const { return GetRegularStrip(0); }
+    CMeasureStrip* GetRegularStrip(int n) const;
+    int CountRegularStrips() const;
+    int IndexOfStrip(const CMeasureStrip* strip) const;
+    CMeasureStrip* FindStripOfStaff(const CStaff* staff) const;
+    bool HasStripOfStaff(const CStaff* staff) const { return FindStripOfStaff(staff) != nullptr; }
+    CStaffLineRecord* FindRecordOfStaff(const CStaff* staff) const;
+    CStaffLineRecord* FindRecordAt(CPoint point) const;
+    const std::vector<int>& GetStaffRecords() const { return m_staffRecords; }
+    const std::vector<bool>& GetVisibleStaves() const { return m_visibleStaves; }
+    std::int32_t GetAvailableWidth() const { return m_nAvailableWidth; }
+    std::int32_t GetGap() const { return m_nGap; }
+    std::int32_t GetExtraAbove() const { return m_nExtraAbove; }
+    std::int32_t GetNameOffset() const { return m_nNameOffset; }
+
+    // ---- Position on the page --------------------------------------------------------
+    CScorePage* GetPage() const { return m_pPage; }
+    void SetPage(CScorePage* page) { m_pPage = page; }
+    std::int32_t GetTop() const;
+    std::int32_t GetStavesTop() const { return GetTop() + m_nExtraAbove; }
+    std::int32_t GetStripTop(const CMeasureStrip* strip) const;
+    bool IsFirstLineOfPart() const;
+    bool IsFirstOnPage() const;
+    bool IsLastOnPage() const;
+    CPageLine* GetPreviousLine() const;
+
+private:
+    void ReleaseRecords();
+    void DrawBrackets(CScoreDrawContext& dc);
+    void DrawPartNames(CScoreDrawContext& dc);
+
+    std::vector<std::unique_ptr<CMeasureStrip>> m_strips;
+    std::vector<TLineSystem> m_systems;
+    CScorePage* m_pPage = nullptr;
+    CLayoutPools& m_pools;
+    std::vector<int> m_staffRecords;
+    std::int32_t m_nHeight = 0;
+    std::int32_t m_nNaturalWidth = 0;
+    std::int32_t m_nAvailableWidth = 0;
+    std::int32_t m_nLeftIndent = 0, m_nRightIndent = 0;
+    std::int32_t m_nNameOffset = -100;
+    std::int32_t m_nGap = 0;
+    std::int32_t m_nExtraAbove = 0;
+    std::vector<bool> m_visibleStaves;
+};
+
+} // namespace jx

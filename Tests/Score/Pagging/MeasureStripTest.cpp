@@ -1,0 +1,99 @@
+#include "PageLayoutFixture.h"
+
+#include "CScoreDrawContext.h"
+#include "Items/CMeasureChunk.h"
+
+namespace jx::test {
+namespace {
+
+// An item whose one box is given in measure coordinates.
+class CBoxedTestChunk : public CMeasureChunk {
+public:
+    CBoxedTestChunk(ScoreId id, CRect rect) : CMeasureChunk(id, MakeScoreTag("tbox")), rect(rect) {}
+    void Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes) override
+    {
+        const int index = pool.Allocate();
+        pool.GetAt(index).SetGeometry(this, args.xOffset + rect.left, rect.top, args.xOffset + rect.right,
+                                      rect.bottom, args.xOffset + rect.left);
+        boxes.push_back(index);
+    }
+    void Draw(IScoreDrawContext&, CChunkBox&, unsigned, int) override {}
+    int GetToolId(CChunkBox*) override { return 0; }
+    bool AcceptsTool(CChunkBox*, unsigned, int, unsigned) override { return true; }
+    CRect rect;
+};
+
+class MeasureStrip : public PageLayoutFixture {
+protected:
+    // Three 1000-wide measures on one line, the page's left margin 500.
+    MeasureStrip()
+    {
+        MakeSystems({1000, 1000, 1000});
+        Paginate(Format(3000, 60000, 500));
+        dc.Reset(4);
+        pages.PlaceInContext(dc);
+    }
+    CMeasureStrip& Strip() { return *pages.GetPage(0)->GetLines().front()->GetFirstStrip(); }
+
+    CScoreDrawContext dc{nullptr};
+};
+
+TEST_F(MeasureStrip, XToMeasureFindsTheMeasureAndTheOffsetInIt)
+{
+    ASSERT_EQ(Strip().GetLeft(), 500);
+    struct Case {
+        std::int32_t x;
+        bool clamp;
+        int measure;   // -1 none
+        std::int32_t offset;
+    };
+    const Case cases[] = {{500, false, 0, 0},   {1500, false, 1, 0},  {3600, true, 2, 1100},
+                          {400, true, 0, -100}, {3600, false, -1, 0}, {400, false, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.x << (c.clamp ? " clamped" : ""));
+        CMeasure* measure = nullptr;
+        std::int32_t offset = 0;
+        EXPECT_EQ(Strip().XToMeasure(c.x, measure, &offset, c.clamp), c.measure >= 0);
+        EXPECT_EQ(measure, c.measure >= 0 ? System(static_cast<std::size_t>(c.measure)).GetMeasure(0) : nullptr);
+        if (c.measure >= 0)
+            EXPECT_EQ(offset, c.offset);
+    }
+    std::int32_t offset = 0;
+    EXPECT_TRUE(Strip().MeasureOffset(System(2).GetMeasure(0), 2600, offset));
+    EXPECT_EQ(offset, 100);
+}
+
+TEST_F(MeasureStrip, TheSmallerOfTwoBoxesWinsTheHitTest)
+{
+    CMeasure& measure = *System(1).GetMeasure(0);
+    auto& large = static_cast<CBoxedTestChunk&>(
+        measure.InsertChunk(std::make_unique<CBoxedTestChunk>(90001, CRect(0, 0x8000000, 400, 0x8000800))));
+    auto& small = static_cast<CBoxedTestChunk&>(
+        measure.InsertChunk(std::make_unique<CBoxedTestChunk>(90002, CRect(100, 0x8000200, 200, 0x8000400))));
+    Strip().Layout(pages.GetPage(0)->GetLines().front()->GetSystems(), false);
+    CChunkBox* box = nullptr;
+    // x 1650 is 150 into the second measure; step 0x80003 lies in both boxes.
+    ASSERT_TRUE(Strip().HitBox(1650, 0x80003, 0, 0, 0, box));
+    EXPECT_EQ(box->GetOwner(), &small);
+    EXPECT_EQ(box->GetStrip(), &Strip());
+    ASSERT_TRUE(Strip().HitBox(1850, 0x80003, 0, 0, 0, box));
+    EXPECT_EQ(box->GetOwner(), &large);
+    EXPECT_FALSE(Strip().HitBox(1650, 0x80009, 0, 0, 0, box));
+    EXPECT_EQ(box, nullptr);
+    // A relayout hands the records back before taking new ones.
+    const int free = pages.Pools().boxes.GetFreeCount();
+    Strip().Layout(pages.GetPage(0)->GetLines().front()->GetSystems(), false);
+    EXPECT_EQ(pages.Pools().boxes.GetFreeCount(), free);
+}
+
+TEST_F(MeasureStrip, ConnectsItsMeasuresToTheDrawContext)
+{
+    std::int32_t measureX = 0;
+    EXPECT_TRUE(dc.ToMeasureX(&Strip(), *System(1).GetMeasure(0), 1200, measureX));
+    EXPECT_EQ(measureX, 200);
+    EXPECT_TRUE(dc.IsStripEdge(&Strip(), *System(2).GetMeasure(0), true));
+    EXPECT_FALSE(dc.IsStripEdge(&Strip(), *System(1).GetMeasure(0), true));
+}
+
+} // namespace
+} // namespace jx::test

@@ -1,0 +1,89 @@
+#include "ScoreRenderer.h"
+
+#include "CScoreDrawContext.h"
+#include "CScorePage.h"
+#include "CScorePageList.h"
+#include "Core/CLnfReader.h"
+#include "Core/CScoreDocumentCore.h"
+#include "GDI/CDC.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+namespace jx {
+
+namespace {
+
+// Page units per inch.
+constexpr double kRenderUnitsPerInch = 9144.0;
+
+bool RenderScorePage(CScoreDrawContext& dc, CScorePage& page, const QString& file, bool colours)
+{
+    dc.Reset(4);
+    page.PlaceInContext(dc);
+    page.PlaceStripsInContext(dc);
+    const int width = std::max(1, static_cast<int>(page.m_nWidth * dc.zoom / 100));
+    const int height = std::max(1, static_cast<int>(page.m_nHeight * dc.zoom / 100));
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CDC cdc;
+    cdc.Attach(&painter);
+    dc.BeginDraw(&cdc, !colours, true);
+    page.Draw(dc, nullptr);
+    dc.EndDraw();
+    cdc.Detach();
+    painter.end();
+    return image.save(file, "PNG");
+}
+
+} // namespace
+
+bool RenderScoreFile(const QString& path, const QString& folder, const ScoreRenderOptions& options,
+                     QString& message)
+{
+    CScoreDocumentCore document;
+    CScore score;
+    CLnfReader reader(CString(path.toUtf8().constData()), &document);
+    if (!reader.LoadFile()) {
+        message = QString("Cannot read %1").arg(path);
+        return false;
+    }
+    CString loadMessage;
+    if (!score.LoadFile(document, reader, &loadMessage)) {
+        message = loadMessage.IsEmpty() ? QString("Not a score file: %1").arg(path)
+                                        : QString::fromUtf8(static_cast<const char*>(loadMessage));
+        return false;
+    }
+    if (!QDir().mkpath(folder)) {
+        message = QString("Cannot create %1").arg(folder);
+        return false;
+    }
+    CScoreDrawContext dc(&score.GetTextStyles());
+    dc.zoom = options.dpi * 100.0 / kRenderUnitsPerInch;
+    int number = 0;
+    for (std::size_t p = 0; p < score.GetPartCount(); ++p) {
+        CScorePageList pages;
+        score.GetPart(p)->Paginate(pages, false);
+        for (std::size_t k = 0; k < pages.GetPageCount(); ++k) {
+            ++number;
+            if (options.page != 0 && options.page != number)
+                continue;
+            const QString file = QDir(folder).filePath(QString("page-%1.png").arg(number, 3, 10, QChar('0')));
+            if (!RenderScorePage(dc, *pages.GetPage(k), file, options.colours)) {
+                message = QString("Cannot write %1").arg(file);
+                return false;
+            }
+        }
+    }
+    if (options.page > number) {
+        message = QString("The score has %1 pages").arg(number);
+        return false;
+    }
+    return true;
+}
+
+} // namespace jx
