@@ -88,9 +88,7 @@ CAccelerandoChunkData* CAccelerandoChunkData::Insert(CEditTransaction& transacti
                                                      std::int32_t endPosition, std::int32_t kind)
 {
     CStaff* staff = beginMeasure.GetStaff();
-    IScorePathModel* score = transaction.GetScoreOverride();
-    if (!score && staff && staff->GetPart())
-        score = staff->GetPart()->GetScore();
+    IScorePathModel* score = transaction.PathScore(staff && staff->GetPart() ? staff->GetPart()->GetScore() : nullptr);
     if (!staff || !score)
         return nullptr;
     const ScoreId id = transaction.NextId();
@@ -111,10 +109,8 @@ IScorePathModel* CAccelerandoChunkData::GetHistoryModel(CEditTransaction& transa
 {
     if (!transaction.IsStepOpen())
         return nullptr;
-    if (IScorePathModel* score = transaction.GetScoreOverride())
-        return score;
     const CPart* part = GetOwner() ? GetOwner()->GetPart() : nullptr;
-    return part ? part->GetScore() : nullptr;
+    return transaction.PathScore(part ? part->GetScore() : nullptr);
 }
 
 void CAccelerandoChunkData::SetTempoRangeEx(CEditTransaction& transaction, std::int32_t begin, std::int32_t end)

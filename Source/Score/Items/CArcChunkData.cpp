@@ -18,10 +18,8 @@ IScorePathModel* ArcRecordingScore(const CEditTransaction& transaction, const CS
 {
     if (!transaction.IsStepOpen() || !transaction.GetHistory())
         return nullptr;
-    if (IScorePathModel* score = transaction.GetScoreOverride())
-        return score;
     const CPart* part = staff ? staff->GetPart() : nullptr;
-    return part ? part->GetScore() : nullptr;
+    return transaction.PathScore(part ? part->GetScore() : nullptr);
 }
 
 } // namespace

@@ -35,10 +35,8 @@ IScorePathModel* BeamPathModel(const CEditTransaction* transaction, const CStaff
 {
     if (!transaction || !transaction->IsStepOpen())
         return nullptr;
-    if (IScorePathModel* score = transaction->GetScoreOverride())
-        return score;
     const CPart* part = staff ? staff->GetPart() : nullptr;
-    return part ? part->GetScore() : nullptr;
+    return transaction->PathScore(part ? part->GetScore() : nullptr);
 }
 
 bool BeamIsTabChord(const CDurationChunk* chord)

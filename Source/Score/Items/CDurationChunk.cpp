@@ -3,7 +3,9 @@
 #include "Core/CLnfFormatException.h"
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
+#include "Core/CChunkTagTable.h"
 #include "Core/CScoreDocumentCore.h"
+#include "Items/CRestChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpDurationChunk.h"
@@ -17,12 +19,16 @@
 namespace jx {
 
 namespace {
+IScorePathModel* DurationChunkInsertScore(const CEditTransaction& transaction, CVerticalEventChunk& event)
+{
+    CMeasure* measure = event.GetMeasure();
+    return transaction.RecordingScore(measure ? measure->GetScore() : nullptr);
+}
+
 IScoreMidiLink* DurationChunkMidiLink(const CDurationChunk& chunk)
 {
     CMeasure* measure = chunk.GetMeasure();
-    CScore* score = measure ? measure->GetScore() : nullptr;
-    CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
-    return document ? &document->GetMidiLink() : nullptr;
+    return ScoreMidiLink(measure ? measure->GetScore() : nullptr);
 }
 
 [[noreturn]] void DurationChunkRefuse(const char* what, int value)
@@ -369,6 +375,27 @@ CDurationChunk* CDurationChunk::GetTiedChord(int) const
 void CDurationChunk::LeaveRendition(IScoreMidiLink&) {}
 
 // ---- Edits -----------------------------------------------------------------------------------------
+
+CDurationChunk* CDurationChunk::InsertChord(CEditTransaction& transaction, CVerticalEventChunk& event, int voice,
+                                            std::uint32_t tag, int code)
+{
+    if (voice >= 0 && voice < kEventVoiceSlots) {
+        if (CDurationChunk* occupant = event.GetDurationVoice(voice)) {
+            if (occupant->GetTag() != CRestChunk::kTag)
+                return occupant;
+            occupant->Delete(transaction, nullptr);
+        }
+    }
+    const ScoreId id = transaction.NextId();
+    if (IScorePathModel* score = DurationChunkInsertScore(transaction, event)) {
+        transaction.Execute(std::make_unique<COpStemIns>(*score, event, voice, tag, code, id));
+    } else {
+        const CScoreDocumentCore* document = transaction.GetDocument();
+        COpStemIns::Apply(event, voice, tag, code, id,
+                          document ? document->GetTagTable() : CChunkTagTable::GetScoreTable());
+    }
+    return AsDurationChunk(event.FindChild(id));
+}
 
 IScorePathModel* CDurationChunk::PathScore(const CEditTransaction& transaction) const
 {

@@ -174,6 +174,10 @@ public:
     virtual void CollectNotesWithKeys(NoteKeyList&) const {}
 
 protected:
+    // A chord of the tag in the event's voice slot: a rest there gives way,
+    // any other occupant is answered instead of a new chord.
+    static CDurationChunk* InsertChord(CEditTransaction& transaction, CVerticalEventChunk& event, int voice,
+                                       std::uint32_t tag, int code);
     // Runs one numbered-parameter atom in the open step, or applies it
     // directly without a recording transaction.
     void ExecuteParam(CEditTransaction& transaction, int index, std::int32_t value);

@@ -34,9 +34,7 @@ constexpr UINT kOptionCrescendoEnd = 1029;
 IScoreMidiLink* DynamicLineMidiLink(const CStaff* staff)
 {
     const CPart* part = staff ? staff->GetPart() : nullptr;
-    const CScore* score = part ? part->GetScore() : nullptr;
-    CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
-    return document ? &document->GetMidiLink() : nullptr;
+    return ScoreMidiLink(part ? part->GetScore() : nullptr);
 }
 
 } // namespace
@@ -81,9 +79,7 @@ CDynamicCommonChunkData* CDynamicCommonChunkData::Insert(CEditTransaction& trans
                                                          std::int32_t subtype)
 {
     CStaff* staff = beginMeasure.GetStaff();
-    IScorePathModel* score = transaction.GetScoreOverride();
-    if (!score && staff && staff->GetPart())
-        score = staff->GetPart()->GetScore();
+    IScorePathModel* score = transaction.PathScore(staff && staff->GetPart() ? staff->GetPart()->GetScore() : nullptr);
     if (!staff || !score)
         return nullptr;
     const ScoreId id = transaction.NextId();
@@ -249,10 +245,8 @@ IScorePathModel* CDynamicCommonChunkData::GetHistoryModel(CEditTransaction& tran
 {
     if (!transaction.IsStepOpen())
         return nullptr;
-    if (IScorePathModel* score = transaction.GetScoreOverride())
-        return score;
     const CPart* part = GetOwner() ? GetOwner()->GetPart() : nullptr;
-    return part ? part->GetScore() : nullptr;
+    return transaction.PathScore(part ? part->GetScore() : nullptr);
 }
 
 bool CDynamicCommonChunkData::RemoveMarkersAndData(CEditTransaction& transaction, IScorePathModel* score)

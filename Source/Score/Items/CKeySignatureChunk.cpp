@@ -29,9 +29,7 @@ constexpr int kKeyBoxClefShift = 8;
 
 IScoreMidiLink* KeySignatureMidiLink(const CMeasure& measure)
 {
-    const CScore* score = measure.GetScore();
-    CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
-    return document ? &document->GetMidiLink() : nullptr;
+    return ScoreMidiLink(measure.GetScore());
 }
 
 // The score a measure's atoms address: with a step open for atoms that

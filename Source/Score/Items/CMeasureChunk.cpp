@@ -45,9 +45,7 @@ CStaff* CMeasureChunk::GetStaff() const
 
 IScoreMidiLink* CMeasureChunk::GetMidiLink(const CMeasure& measure)
 {
-    const CScore* score = measure.GetScore();
-    CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
-    return document ? &document->GetMidiLink() : nullptr;
+    return ScoreMidiLink(measure.GetScore());
 }
 
 bool CMeasureChunk::AttachToMeasure(CMeasure* measure)

@@ -125,9 +125,7 @@ void CNoteBaseChunk::SetHeadKind(CEditTransaction& transaction, int kind)
 IScoreMidiLink* CNoteBaseChunk::GetMidiLink() const
 {
     CMeasure* measure = m_pStem ? m_pStem->GetMeasure() : nullptr;
-    CScore* score = measure ? measure->GetScore() : nullptr;
-    CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
-    return document ? &document->GetMidiLink() : nullptr;
+    return ScoreMidiLink(measure ? measure->GetScore() : nullptr);
 }
 
 void CNoteBaseChunk::PlayPreview()

@@ -30,10 +30,8 @@ namespace {
 
 IScorePathModel* SlurPathModel(const CEditTransaction& transaction, const CStaff* staff)
 {
-    if (IScorePathModel* score = transaction.GetScoreOverride())
-        return score;
     const CPart* part = staff ? staff->GetPart() : nullptr;
-    return part ? part->GetScore() : nullptr;
+    return transaction.PathScore(part ? part->GetScore() : nullptr);
 }
 
 bool SlurRecordsHistory(const CEditTransaction& transaction, const CStaff* staff)
@@ -44,9 +42,7 @@ bool SlurRecordsHistory(const CEditTransaction& transaction, const CStaff* staff
 IScoreMidiLink* SlurMidiLink(const CStaff* staff)
 {
     const CPart* part = staff ? staff->GetPart() : nullptr;
-    CScore* score = part ? part->GetScore() : nullptr;
-    CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
-    return document ? &document->GetMidiLink() : nullptr;
+    return ScoreMidiLink(part ? part->GetScore() : nullptr);
 }
 
 // The lowest (highest) note of the event's chords as a pitch word.

@@ -31,15 +31,7 @@ constexpr int kStemQuarterNoteTool = 16403;
 IScoreMidiLink* StemMidiLink(const CStemChunk& chord)
 {
     CMeasure* measure = chord.GetMeasure();
-    CScore* score = measure ? measure->GetScore() : nullptr;
-    CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
-    return document ? &document->GetMidiLink() : nullptr;
-}
-
-IScorePathModel* StemInsertScore(const CEditTransaction& transaction, CVerticalEventChunk& event)
-{
-    CMeasure* measure = event.GetMeasure();
-    return transaction.RecordingScore(measure ? measure->GetScore() : nullptr);
+    return ScoreMidiLink(measure ? measure->GetScore() : nullptr);
 }
 
 // The chord's notes changed: its measure spells its notes again, and so do
@@ -85,22 +77,7 @@ CStemChunk::~CStemChunk()
 
 CDurationChunk* CStemChunk::Insert(CEditTransaction& transaction, CVerticalEventChunk& event, int voice, int code)
 {
-    if (voice >= 0 && voice < kEventVoiceSlots) {
-        if (CDurationChunk* occupant = event.GetDurationVoice(voice)) {
-            if (occupant->GetTag() != CRestChunk::kTag)
-                return occupant;
-            occupant->Delete(transaction, nullptr);
-        }
-    }
-    const ScoreId id = transaction.NextId();
-    if (IScorePathModel* score = StemInsertScore(transaction, event)) {
-        transaction.Execute(std::make_unique<COpStemIns>(*score, event, voice, kTag, code, id));
-    } else {
-        const CScoreDocumentCore* document = transaction.GetDocument();
-        COpStemIns::Apply(event, voice, kTag, code, id,
-                          document ? document->GetTagTable() : CChunkTagTable::GetScoreTable());
-    }
-    return AsDurationChunk(event.FindChild(id));
+    return InsertChord(transaction, event, voice, kTag, code);
 }
 
 // ---- Record ---------------------------------------------------------------------------------

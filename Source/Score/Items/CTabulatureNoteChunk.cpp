@@ -25,10 +25,8 @@ IScorePathModel* TabNoteRecordingScore(const CEditTransaction& transaction, cons
 {
     if (!transaction.IsStepOpen())
         return nullptr;
-    if (IScorePathModel* score = transaction.GetScoreOverride())
-        return score;
     CMeasure* measure = chord.GetMeasure();
-    return measure ? measure->GetScore() : nullptr;
+    return transaction.PathScore(measure ? measure->GetScore() : nullptr);
 }
 
 int TabNoteStringCount(const CTabulatureNoteChunk& note)

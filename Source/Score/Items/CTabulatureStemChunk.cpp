@@ -33,19 +33,7 @@ constexpr int kTabStemDoubleDotTool = 16433;
 IScoreMidiLink* TabStemMidiLink(const CDurationChunk& chord)
 {
     CMeasure* measure = chord.GetMeasure();
-    CScore* score = measure ? measure->GetScore() : nullptr;
-    CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
-    return document ? &document->GetMidiLink() : nullptr;
-}
-
-IScorePathModel* TabStemInsertScore(const CEditTransaction& transaction, CVerticalEventChunk& event)
-{
-    if (!transaction.IsStepOpen())
-        return nullptr;
-    if (IScorePathModel* score = transaction.GetScoreOverride())
-        return score;
-    CMeasure* measure = event.GetMeasure();
-    return measure ? measure->GetScore() : nullptr;
+    return ScoreMidiLink(measure ? measure->GetScore() : nullptr);
 }
 
 // Notes in all the voices of the event, standard and tablature.
@@ -74,22 +62,7 @@ CTabulatureStemChunk::~CTabulatureStemChunk()
 CDurationChunk* CTabulatureStemChunk::Insert(CEditTransaction& transaction, CVerticalEventChunk& event, int voice,
                                              int code)
 {
-    if (voice >= 0 && voice < kEventVoiceSlots) {
-        if (CDurationChunk* occupant = event.GetDurationVoice(voice)) {
-            if (occupant->GetTag() != CRestChunk::kTag)
-                return occupant;
-            occupant->Delete(transaction, nullptr);
-        }
-    }
-    const ScoreId id = transaction.NextId();
-    if (IScorePathModel* score = TabStemInsertScore(transaction, event)) {
-        transaction.Execute(std::make_unique<COpStemIns>(*score, event, voice, kTag, code, id));
-    } else {
-        const CScoreDocumentCore* document = transaction.GetDocument();
-        COpStemIns::Apply(event, voice, kTag, code, id,
-                          document ? document->GetTagTable() : CChunkTagTable::GetScoreTable());
-    }
-    return AsDurationChunk(event.FindChild(id));
+    return InsertChord(transaction, event, voice, kTag, code);
 }
 
 // ---- Record -----------------------------------------------------------------------------------------

@@ -18,9 +18,7 @@ namespace {
 IScoreMidiLink* TempoLineMidiLink(const CStaff* staff)
 {
     const CPart* part = staff ? staff->GetPart() : nullptr;
-    const CScore* score = part ? part->GetScore() : nullptr;
-    CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
-    return document ? &document->GetMidiLink() : nullptr;
+    return ScoreMidiLink(part ? part->GetScore() : nullptr);
 }
 
 } // namespace

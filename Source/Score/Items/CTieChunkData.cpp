@@ -26,10 +26,8 @@ IScorePathModel* TieRecordingScore(const CEditTransaction& transaction, const CS
 {
     if (!transaction.IsStepOpen() || !transaction.GetHistory())
         return nullptr;
-    if (IScorePathModel* score = transaction.GetScoreOverride())
-        return score;
     const CPart* part = staff ? staff->GetPart() : nullptr;
-    return part ? part->GetScore() : nullptr;
+    return transaction.PathScore(part ? part->GetScore() : nullptr);
 }
 
 CMeasure* TieNoteMeasure(const CNoteBaseChunk* note)
@@ -442,8 +440,7 @@ void CTieChunkData::Paste(CStaff& target, CEditTransaction& transaction, CPasteA
                           const PasteOptions*, std::int32_t)
 {
     const CPart* part = target.GetPart();
-    IScorePathModel* score = transaction.GetScoreOverride() ? transaction.GetScoreOverride()
-                                                            : (part ? part->GetScore() : nullptr);
+    IScorePathModel* score = transaction.PathScore(part ? part->GetScore() : nullptr);
     if (!score)
         return;
     const ScoreId id = transaction.NextId();

@@ -31,9 +31,7 @@ CScore* TimeSignatureScoreOf(const CSystem& system)
 
 IScoreMidiLink* TimeSignatureMidiLink(const CSystem& system)
 {
-    CScore* score = TimeSignatureScoreOf(system);
-    CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
-    return document ? &document->GetMidiLink() : nullptr;
+    return ScoreMidiLink(TimeSignatureScoreOf(system));
 }
 
 // The score a system's atoms address: with a step open for atoms that join

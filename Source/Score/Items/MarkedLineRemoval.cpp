@@ -13,10 +13,8 @@ namespace jx {
 
 IScorePathModel* MarkedLinePathModel(const CEditTransaction& transaction, const CStaff* staff)
 {
-    if (IScorePathModel* score = transaction.GetScoreOverride())
-        return score;
     const CPart* part = staff ? staff->GetPart() : nullptr;
-    return part ? part->GetScore() : nullptr;
+    return transaction.PathScore(part ? part->GetScore() : nullptr);
 }
 
 bool RemoveMarkedLine(CLongChunkData& data, CEditTransaction& transaction, UINT nameId,

@@ -215,4 +215,10 @@ CScoreObject* CScore::GetSystemPart(CScoreObject& system)
     return s ? s->GetPart() : nullptr;
 }
 
+IScoreMidiLink* ScoreMidiLink(const CScore* score)
+{
+    CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
+    return document ? &document->GetMidiLink() : nullptr;
+}
+
 } // namespace jx

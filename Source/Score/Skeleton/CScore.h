@@ -32,6 +32,8 @@ class CScoreDocumentCore;
 constexpr int kScoreOutputSlots = 32;
 using ScoreOutputPairs = std::array<std::array<std::uint16_t, 2>, kScoreOutputSlots>;
 
+class IScoreMidiLink;
+
 class CScore : public CScoreObject, public IScorePathModel {
 public:
     static constexpr std::uint32_t kTag = MakeScoreTag("scor");
@@ -146,5 +148,9 @@ private:
 
     static ScoreOutputPairs MakeEmptyOutputPairs();
 };
+
+// The MIDI link of the score's document; null for no score or a score
+// without a document.
+IScoreMidiLink* ScoreMidiLink(const CScore* score);
 
 } // namespace jx

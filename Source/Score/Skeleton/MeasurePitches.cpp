@@ -19,9 +19,7 @@ namespace jx {
 namespace {
 IScoreMidiLink* MeasurePitchesMidiLink(const CMeasure& measure)
 {
-    CScore* score = measure.GetScore();
-    CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
-    return document ? &document->GetMidiLink() : nullptr;
+    return ScoreMidiLink(measure.GetScore());
 }
 
 // Whether a tie reaches a note of the measure from a measure of an earlier
