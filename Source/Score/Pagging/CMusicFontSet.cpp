@@ -91,7 +91,12 @@ bool RegisterMusicFont()
     return registered;
 }
 
-CMusicFontSet::CMusicFontSet() = default;
+// The music font must be known before the first font of the set is made:
+// the program, the printing path and the tools all draw through a set.
+CMusicFontSet::CMusicFontSet()
+{
+    RegisterMusicFont();
+}
 
 CMusicFontSet::~CMusicFontSet()
 {
