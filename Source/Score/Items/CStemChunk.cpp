@@ -8,6 +8,7 @@
 #include "Items/CNoteChunk.h"
 #include "Items/CRestChunk.h"
 #include "Items/CVerticalEventChunk.h"
+#include "Items/ChordNoteList.h"
 #include "Items/CVisitingVe.h"
 #include "Items/IMemberSpanData.h"
 #include "Operations/CEditTransaction.h"
@@ -99,11 +100,7 @@ void CStemChunk::WriteBody(CLnfWriter& writer, bool selectedOnly)
     m_articulations.Write(writer);
     writer.WriteU32(static_cast<std::uint32_t>(m_nStemHeight));
     writer.WriteU8(static_cast<std::uint8_t>(m_nPartialBeamSide));
-    std::vector<ScoreId> notes;
-    for (const auto& note : m_notes)
-        if (!selectedOnly || note->IsCopyMarked())
-            notes.push_back(note->GetId());
-    writer.WriteIdList(notes);
+    writer.WriteIdList(ChordNoteIds(m_notes, selectedOnly));
     std::vector<ScoreId> links;
     if (m_pBeam)
         links.push_back(m_pBeam->GetSpanObject().GetObjectId());
@@ -122,19 +119,7 @@ void CStemChunk::AdoptChildren(std::vector<std::unique_ptr<CScoreObject>>& objec
 {
     if (m_referenceRows.size() < 3)
         return;
-    for (ScoreId id : m_referenceRows[2]) {
-        if (id == kNoScoreId || FindChild(id))
-            continue;
-        for (auto& object : objects) {
-            auto* note = dynamic_cast<CNoteChunk*>(object.get());
-            if (!note || note->GetObjectId() != id)
-                continue;
-            object.release();
-            note->SetStem(this);
-            m_notes.emplace_back(note);
-            break;
-        }
-    }
+    AdoptChordNotes(*this, m_referenceRows[2], m_notes, objects);
     for (ScoreId id : m_referenceRows[1]) {
         for (const auto& object : objects) {
             if (!object || object->GetObjectId() != id)

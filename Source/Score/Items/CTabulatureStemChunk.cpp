@@ -11,6 +11,7 @@
 #include "Items/CStemChunk.h"
 #include "Items/CTabulatureNoteChunk.h"
 #include "Items/CVerticalEventChunk.h"
+#include "Items/ChordNoteList.h"
 #include "Items/IMemberSpanData.h"
 #include "Items/IScoreDrawContext.h"
 #include "Operations/CEditTransaction.h"
@@ -78,11 +79,7 @@ void CTabulatureStemChunk::Read(CLnfReader& reader)
 void CTabulatureStemChunk::WriteBody(CLnfWriter& writer, bool selectedOnly)
 {
     CDurationChunk::WriteBody(writer, selectedOnly);
-    std::vector<ScoreId> notes;
-    for (const auto& note : m_notes)
-        if (!selectedOnly || note->IsCopyMarked())
-            notes.push_back(note->GetId());
-    writer.WriteIdList(notes);
+    writer.WriteIdList(ChordNoteIds(m_notes, selectedOnly));
     std::vector<ScoreId> links;
     if (m_pBeam)
         links.push_back(m_pBeam->GetSpanObject().GetObjectId());
@@ -99,19 +96,7 @@ void CTabulatureStemChunk::AdoptChildren(std::vector<std::unique_ptr<CScoreObjec
 {
     if (m_referenceRows.size() < 3)
         return;
-    for (ScoreId id : m_referenceRows[2]) {
-        if (id == kNoScoreId || FindChild(id))
-            continue;
-        for (auto& object : objects) {
-            auto* note = dynamic_cast<CTabulatureNoteChunk*>(object.get());
-            if (!note || note->GetObjectId() != id)
-                continue;
-            object.release();
-            note->SetStem(this);
-            m_notes.emplace_back(note);
-            break;
-        }
-    }
+    AdoptChordNotes(*this, m_referenceRows[2], m_notes, objects);
     for (ScoreId id : m_referenceRows[1])
         for (const auto& object : objects)
             if (object && object->GetObjectId() == id && object->GetTag() == kTabStemBeamTag)

@@ -1,0 +1,46 @@
+// The note list of a chord of either kind (standard or tablature): the ids
+// its record writes and the notes it takes back from the objects read from a
+// file.
+#pragma once
+
+#include "Core/CScoreObject.h"
+#include "Items/CDurationChunk.h"
+
+#include <memory>
+#include <vector>
+
+namespace jx {
+
+// The notes' ids in list order; with selectedOnly only the copy-marked ones.
+template <class Note>
+std::vector<ScoreId> ChordNoteIds(const std::vector<std::unique_ptr<Note>>& notes, bool selectedOnly)
+{
+    std::vector<ScoreId> ids;
+    for (const auto& note : notes)
+        if (!selectedOnly || note->IsCopyMarked())
+            ids.push_back(note->GetId());
+    return ids;
+}
+
+// Each listed note of the note kind that the chord does not hold yet leaves
+// the read objects and joins the chord, in the order of the ids.
+template <class Note>
+void AdoptChordNotes(CDurationChunk& chord, const std::vector<ScoreId>& ids,
+                     std::vector<std::unique_ptr<Note>>& notes, std::vector<std::unique_ptr<CScoreObject>>& objects)
+{
+    for (ScoreId id : ids) {
+        if (id == kNoScoreId || chord.FindChild(id))
+            continue;
+        for (auto& object : objects) {
+            auto* note = dynamic_cast<Note*>(object.get());
+            if (!note || note->GetObjectId() != id)
+                continue;
+            object.release();
+            note->SetStem(&chord);
+            notes.emplace_back(note);
+            break;
+        }
+    }
+}
+
+} // namespace jx
