@@ -240,8 +240,12 @@ void CMeasureStrip::DrawBoxes(CScoreDrawContext& dc, int state)
     dc.SelectStaff(this);
     dc.UseStaffOrigin();
     dc.SetCurrentStrip(this);
+    // The items take item flags, not colour states: a pass that draws at
+    // full strength (black for printing, or the active look) draws them as
+    // items of the strip being drawn, which are never faded.
+    const unsigned flags = (state & (drawBlack | drawActive)) != 0 ? unsigned(chunkDrawOnStrip) : 0u;
     for (int index : m_boxes)
-        m_pools.boxes.GetAt(index).Draw(dc, static_cast<unsigned>(state), 0);
+        m_pools.boxes.GetAt(index).Draw(dc, flags, 0);
 }
 
 void CMeasureStrip::DrawLineBoxes(CScoreDrawContext& dc, bool clipped)

@@ -431,14 +431,16 @@ public:
     {
         DrawHairpin(startX, clipLeft, clipRight, endX, opening, pitchA, pitchB);
     }
-    // Chords and tablature notes, through the routines above.
+    // Chords and tablature notes, through the routines above. x is the stem
+    // line; the routines' right-aligned head is the one that ends at the
+    // stem, i.e. stands left of it.
     void DrawChordHead(std::int32_t x, int code, std::int32_t step, bool leftOfStem, int headKind) override
     {
-        DrawNoteHead(x, code, step, !leftOfStem, headKind);
+        DrawNoteHead(x, code, step, leftOfStem, headKind);
     }
     void DrawChordGraceHead(std::int32_t x, std::int32_t step, bool leftOfStem) override
     {
-        DrawGraceHead(x, step, !leftOfStem);
+        DrawGraceHead(x, step, leftOfStem);
     }
     void DrawChordAccidental(std::int32_t x, std::int32_t step, int accidental, bool grace) override
     {

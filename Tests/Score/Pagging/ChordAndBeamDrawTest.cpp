@@ -152,6 +152,18 @@ TEST_P(ChordAndBeamDrawTest, HeadsByDurationAndHeadType)
     ASSERT_EQ(right.size(), 1u);
     EXPECT_EQ(right[0].align, TA_BASELINE | TA_RIGHT);
     EXPECT_EQ(right[0].x, x - context.lineUnit / 2 + context.lineUnit);
+    // A chord's head left of its stem is that head; one right of it starts
+    // at the stem. Grace heads follow the same sides.
+    const auto left = Calls([&] { context.DrawChordHead(px, 4, 0x88004, true, 0); });
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].align, TA_BASELINE | TA_RIGHT);
+    EXPECT_EQ(left[0].x, right[0].x);
+    const auto beyond = Calls([&] { context.DrawChordHead(px, 4, 0x88004, false, 0); });
+    ASSERT_EQ(beyond.size(), 1u);
+    EXPECT_EQ(beyond[0].align, TA_BASELINE);
+    const auto grace = Calls([&] { context.DrawChordGraceHead(px, 0x88004, true); });
+    ASSERT_EQ(grace.size(), 1u);
+    EXPECT_EQ(grace[0].align, TA_BASELINE | TA_RIGHT);
 }
 
 TEST_P(ChordAndBeamDrawTest, FlagsByDurationDirectionAndGraceKind)

@@ -1,6 +1,6 @@
 // A score with notes saved, loaded again, laid out and drawn as printing
-// draws it: every staff line is inked across its strip, and every event is
-// laid out inside its strip.
+// draws it: every staff line is inked across its strip, every event is laid
+// out inside its strip, and the notes are drawn in black.
 #include "CMeasureStrip.h"
 #include "CPageLine.h"
 #include "CScoreDrawContext.h"
@@ -21,6 +21,7 @@
 #include "Skeleton/CSystemManager.h"
 
 #include <QColor>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace jx::test {
@@ -73,6 +74,7 @@ TEST(RenderedScore, StaffLinesHaveInkAndEventsLieInTheirStrips)
     CScoreDrawContext dc(&score.GetTextStyles());
     dc.zoom = 100 * 100 / 9144.0;   // 100 dpi
     int eventBoxes = 0;
+    int blackInk = 0;
     for (std::size_t p = 0; p < pages.GetPageCount(); ++p) {
         CScorePage& page = *pages.GetPage(p);
         dc.Reset(4);
@@ -109,8 +111,20 @@ TEST(RenderedScore, StaffLinesHaveInkAndEventsLieInTheirStrips)
                 inked += RenderedInk(image, x, y - 1, x, y + 1) > 0 ? 1 : 0;
             EXPECT_GT(inked * 10, (right - left + 1) * 9) << "page " << p << " y " << y;
         }
+        // Printing draws the notes in full black, not faded as items of an
+        // inactive staff: count black ink off the staff lines (heads, stems).
+        for (int y = 0; y < image.height(); ++y) {
+            bool onLine = false;
+            for (const auto& entry : lines)
+                onLine = onLine || std::abs(entry.second - y) <= 1;
+            if (onLine)
+                continue;
+            for (int x = 0; x < image.width(); ++x)
+                blackInk += QColor(image.pixel(x, y)).lightness() < 40 ? 1 : 0;
+        }
     }
     EXPECT_EQ(eventBoxes, 48);
+    EXPECT_GT(blackInk, 48 * 5) << "every head leaves a few black pixels";
 }
 
 } // namespace
