@@ -110,12 +110,8 @@ int CDynaSymbolChunk::DefaultVolume(int kind)
 {
     const int clamped = DynamicKindClamped(kind);
     const UINT id = kOptionDynamicVolumeFirst + static_cast<UINT>(clamped);
-    const IPropertiesOwner* options = *GetSettingsApp();
-    const CPropertySet* set = options ? options->GetPrefSet() : nullptr;
     // A missing option would read as -1; the table's default stands in.
-    if (set != nullptr && set->Find(id, 'i') != nullptr)
-        return options->GetPrefInt(id);
-    return kDynamicKindRows[static_cast<std::size_t>(clamped)].volume;
+    return GetProgramPrefInt(id, kDynamicKindRows[static_cast<std::size_t>(clamped)].volume);
 }
 
 int CDynaSymbolChunk::ScaleVelocity(const CDynaSymbolChunk* mark, int velocity)

@@ -13,10 +13,7 @@ namespace {
 // program has not registered it (tests, tools without the application).
 std::int8_t StemArticulationOption(UINT id, int fallback)
 {
-    const IPropertiesOwner* options = *GetSettingsApp();
-    const CPropertySet* set = options ? options->GetPrefSet() : nullptr;
-    const int value = set != nullptr && set->Find(id, 'i') != nullptr ? options->GetPrefInt(id) : fallback;
-    return static_cast<std::int8_t>(value);
+    return static_cast<std::int8_t>(GetProgramPrefInt(id, fallback));
 }
 
 // The order in which the marks with a side answer the palette-tool queries,

@@ -104,11 +104,7 @@ void CTempoSymbolChunk::ChangeTempo(CEditTransaction& transaction, int tempo)
 int CTempoSymbolChunk::DefaultTempo(int kind)
 {
     const TempoWordRow& row = TempoWordRowOf(kind);
-    const IPropertiesOwner* options = *GetSettingsApp();
-    const CPropertySet* set = options ? options->GetMainSet() : nullptr;
-    if (set != nullptr && set->Find(row.option, 'i') != nullptr)
-        return std::clamp(options->GetInt(row.option), 0, 0xFFFF);
-    return row.tempo;
+    return std::clamp(GetProgramInt(row.option, row.tempo), 0, 0xFFFF);
 }
 
 void CTempoSymbolChunk::SetUncommonNameRaw(const CString& text)

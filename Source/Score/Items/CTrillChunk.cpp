@@ -12,15 +12,41 @@
 #include "Items/SpanCoveredChords.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpTrill.h"
+#include "Options/IPropertiesOwner.h"
+#include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace jx {
 
-CTrillChunkData::CTrillChunkData(ScoreId id) : CLongChunkData(kTag, id) {}
+// A new trill takes the program's default trill value; a file's body
+// replaces it when read.
+CTrillChunkData::CTrillChunkData(ScoreId id)
+    : CLongChunkData(kTag, id), m_nValue(GetProgramInt(kOptionDefaultTrillValue, kDefaultValue))
+{
+}
+
+void CTrillChunkData::SnapToEvent()
+{
+    CLongChunkEnd* begin = GetBeginMarker();
+    CMeasure* measure = begin ? begin->GetMeasure() : nullptr;
+    const CMeasureChunk* event = measure ? measure->FindVerticalEventNear(begin->GetPosition(), 0) : nullptr;
+    if (!event)
+        return;
+    const std::int64_t distance = std::llabs(std::int64_t{event->GetPosition()} - begin->GetPosition());
+    if (distance > measure->GetSnapDistance())
+        return;
+    // An event at 0 keeps the marker at 0 rather than at a position no
+    // measure has.
+    begin->SetPositionRaw(std::max(event->GetPosition() - 1, 0));
+    if (CLongChunkEnd* end = GetEndMarker(); end && end->GetMeasure() == measure)
+        end->SetPositionRaw(event->GetPosition() + 1);
+    measure->SortChunks();
+}
 
 CTrillChunkData::~CTrillChunkData()
 {

@@ -25,6 +25,8 @@ public:
     static constexpr std::uint32_t kEndTag = MakeScoreTag("tri]");
     static constexpr std::int32_t kDefaultBasePitch = 0x8801000;
     static constexpr std::int32_t kDefaultValue = 8;
+    // The program option holding the value new trills take.
+    static constexpr UINT kOptionDefaultTrillValue = 1030;
     // Bodies before these format versions lack the accidental (the voice
     // and the base pitch).
     static constexpr std::uint16_t kVersionAccidental = 520;
@@ -40,6 +42,10 @@ public:
     virtual void SetValue(std::int32_t value);
     // No refresh: the accidental shows at the next drawing.
     void SetAccidentalRaw(std::uint8_t code) { m_nAccidental = code; }
+    // Without undo: a begin marker within the measure's snap distance of the
+    // nearest vertical event moves just before it (and an end marker in the
+    // same measure just after it), so that the trill covers that event.
+    void SnapToEvent();
     const std::vector<CStemChunk*>& GetCoveredChords() const { return m_chords; }
 
     // ---- Span ------------------------------------------------------------------------

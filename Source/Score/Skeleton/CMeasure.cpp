@@ -31,6 +31,14 @@ CBarlineChunk* CMeasure::GetBarline(bool start) const
     return start ? m_pSystem->GetStartBarline() : m_pSystem->GetEndBarline();
 }
 
+std::int32_t CMeasure::GetSnapDistance() const
+{
+    const std::int64_t width = m_pSystem ? m_pSystem->GetWidth() : 0;
+    if (width <= 0)
+        return 0;
+    return static_cast<std::int32_t>(std::int64_t{GetParam(measureParamLineSpacing)} * 9 * 32768 / (8 * width));
+}
+
 std::int32_t CMeasure::GetParam(int number) const
 {
     switch (number) {

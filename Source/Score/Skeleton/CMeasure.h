@@ -72,6 +72,9 @@ public:
     // ---- Geometry -------------------------------------------------------------
     // The parameter's value; 0 for any other number.
     std::int32_t GetParam(int number) const;
+    // How near (position units) an item must be to an event to snap to it:
+    // 9/8 of the line spacing, across the system's width.
+    std::int32_t GetSnapDistance() const;
     // Without an undo step; other numbers are ignored.
     void SetParamDirect(int number, std::int32_t value);
     // n lines centred on the middle line of a five-line staff; two lines are

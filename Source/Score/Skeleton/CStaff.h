@@ -185,6 +185,8 @@ public:
     void DeleteSpanners(CEditTransaction& transaction);
     // The spans that lost what they hang on remove themselves.
     void DeleteIncompleteSpanners(CEditTransaction& transaction);
+    // Without undo: every trill snaps to the event its begin marker stands by.
+    void FixSpans();
     // The spans that answer they may not stay remove themselves.
     void RemoveInvalidSpans(CEditTransaction& transaction);
     // Every span moves to the staff of its markers.

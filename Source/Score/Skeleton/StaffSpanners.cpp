@@ -1,6 +1,7 @@
 #include "Skeleton/CStaff.h"
 
 #include "Items/CLongChunkData.h"
+#include "Items/CTrillChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CSystemManager.h"
@@ -87,6 +88,13 @@ void CStaff::DeleteSpanners(CEditTransaction& transaction)
         if (!first->Remove(transaction) && !m_spanData.empty() && m_spanData.front() == first)
             CLongChunkData::DetachLongChunkData(first);
     }
+}
+
+void CStaff::FixSpans()
+{
+    for (CLongChunkData* data : m_spanData)
+        if (auto* trill = dynamic_cast<CTrillChunkData*>(data))
+            trill->SnapToEvent();
 }
 
 void CStaff::DeleteIncompleteSpanners(CEditTransaction& transaction)

@@ -6,6 +6,7 @@
 #include "Items/CTrillChunk.h"
 #include "Items/TrillPlayback.h"
 #include "Operations/COpTrill.h"
+#include "Options/IPropertiesOwner.h"
 
 namespace jx {
 namespace {
@@ -150,6 +151,21 @@ TEST(TrillPlayback, SplitsANoteIntoAnEvenNumberOfPieces)
     EXPECT_EQ(TrillAccidentalSemitones(8), 0);
 }
 
+TEST(TrillDefault, NewTrillsTakeTheProgramsDefaultValueAndEightWithoutIt)
+{
+    // Without the option (a missing option reads -1, a speed of 63) a new
+    // trill takes 8.
+    IPropertiesOwner* previous = *GetSettingsApp();
+    *GetSettingsApp() = nullptr;
+    EXPECT_EQ(CTrillChunkData(1).GetStoredValue(), 8);
+    IPropertiesOwner options;
+    options.CreateMainSet(false);
+    options.AddInt(CTrillChunkData::kOptionDefaultTrillValue, false, 12);
+    *GetSettingsApp() = &options;
+    EXPECT_EQ(CTrillChunkData(2).GetStoredValue(), 12);
+    *GetSettingsApp() = previous;
+}
+
 TEST_F(OttavaTrill, TrillBodiesOfOldVersionsKeepTheirDefaults)
 {
     CTrillChunkData v519(1);
@@ -171,6 +187,22 @@ TEST_F(OttavaTrill, TrillBodiesOfOldVersionsKeepTheirDefaults)
     EXPECT_EQ(v529.GetVoice(), -1);
     EXPECT_EQ(v529.GetAccidental(), 32);
     EXPECT_EQ(v529.GetBasePitch(), 0x8801000);
+}
+
+TEST_F(OttavaTrill, TrillsSnapToTheEventTheirBeginMarkerStandsBy)
+{
+    CStemChunk* chord = AddChord(1, 0x4000);
+    CMeasure& measure = Measure(1, 0);
+    const std::int32_t snap = measure.GetSnapDistance();
+    ASSERT_GT(snap, 0);
+    CTrillChunkData* near = MakeTrill(1, 0x4000 - snap, 1, 0x6000);
+    CTrillChunkData* far = MakeTrill(1, 0x4000 - snap - 1, 1, 0x6000);
+    ASSERT_TRUE(near && far && chord);
+    Staff(0).FixSpans();
+    EXPECT_EQ(near->GetBeginMarker()->GetPosition(), 0x4000 - 1);
+    EXPECT_EQ(near->GetEndMarker()->GetPosition(), 0x4000 + 1);
+    EXPECT_EQ(far->GetBeginMarker()->GetPosition(), 0x4000 - snap - 1) << "beyond the snap distance";
+    EXPECT_EQ(far->GetEndMarker()->GetPosition(), 0x6000);
 }
 
 TEST_F(OttavaTrill, TrillCoversChordsAndPlaysThemThroughItsGroup)

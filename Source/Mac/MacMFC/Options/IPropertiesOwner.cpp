@@ -33,6 +33,20 @@ IPropertiesOwner** GetSettingsApp()
     return &owner;
 }
 
+int GetProgramInt(UINT id, int fallback)
+{
+    const IPropertiesOwner* options = *GetSettingsApp();
+    const CPropertySet* set = options ? options->GetMainSet() : nullptr;
+    return set != nullptr && set->Find(id, 'i') != nullptr ? options->GetInt(id) : fallback;
+}
+
+int GetProgramPrefInt(UINT id, int fallback)
+{
+    const IPropertiesOwner* options = *GetSettingsApp();
+    const CPropertySet* set = options ? options->GetPrefSet() : nullptr;
+    return set != nullptr && set->Find(id, 'i') != nullptr ? options->GetPrefInt(id) : fallback;
+}
+
 IPropertiesOwner::IPropertiesOwner() : m_lfDefault{}, m_pFactory(std::make_unique<CPropertyItemFactory>())
 {
     m_lfDefault.lfHeight = 10;

@@ -160,4 +160,10 @@ private:
 // here at start-up, before any option is read.
 IPropertiesOwner** GetSettingsApp();
 
+// A program-wide int option of the main (preferences) set, or the fallback
+// when there is no owner or the option is not registered: a missing option
+// would read as -1, which no caller can use as a value.
+int GetProgramInt(UINT id, int fallback);
+int GetProgramPrefInt(UINT id, int fallback);
+
 } // namespace jx
