@@ -35,7 +35,7 @@ public:
     virtual void SetKind(std::int32_t kind) { m_nSubtype = kind; }
     // What a covered chord adds to its octave shift: +1 for ottava alto,
     // -1 for every other kind.
-    int GetOctaveShift() const { return m_nSubtype == kKindAlta ? 1 : -1; }
+    int GetOttavaShift() const override { return m_nSubtype == kKindAlta ? 1 : -1; }
     const std::vector<CStemChunk*>& GetCoveredChords() const { return m_chords; }
 
     // ---- Span ------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 #include "Items/CAll8Chunk.h"
+#include "Items/CNoteChunk.h"
 #include "Items/CTrillChunk.h"
 #include "Items/TrillPlayback.h"
 #include "Operations/COpTrill.h"
@@ -23,13 +24,14 @@ protected:
         return MakeLine<CTrillChunkData>(CTrillChunkData::kTag, 0, from, begin, to, end);
     }
 
-    // Middle C as the chord's ottavas make it sound.
-    static int SoundingMiddleC(const CStemChunk& chord)
+    // The key middle C sounds in the chord under its ottavas (the chord
+    // gets the note when it has none).
+    int SoundingMiddleC(CStemChunk& chord)
     {
-        int shift = 0;
-        for (IMemberSpanData* span : chord.GetOttavas())
-            shift += static_cast<CAll8ChunkData&>(span->GetSpanObject()).GetOctaveShift();
-        return 60 + 12 * shift;
+        constexpr std::int32_t kMiddleC = 0x87FFE;
+        if (!chord.GetFirstNote())
+            Step([&] { CNoteChunk::Insert(transaction, chord, kMiddleC); });
+        return chord.GetFirstNote()->ComputeMidiKey(kMiddleC, 0);
     }
 
     // A body of the span base (staff, begin, end, hidden) and then the bytes.
