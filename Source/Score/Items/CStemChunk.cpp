@@ -143,10 +143,7 @@ void CStemChunk::AfterLoad()
 
 CChunk* CStemChunk::FindChild(ScoreId id)
 {
-    for (const auto& note : m_notes)
-        if (note->GetId() == id)
-            return note.get();
-    return nullptr;
+    return FindChordNote(m_notes, id);
 }
 
 void CStemChunk::Collect(std::vector<CScoreObject*>& objects)

@@ -108,10 +108,7 @@ void CTabulatureStemChunk::AdoptChildren(std::vector<std::unique_ptr<CScoreObjec
 
 CChunk* CTabulatureStemChunk::FindChild(ScoreId id)
 {
-    for (const auto& note : m_notes)
-        if (note->GetId() == id)
-            return note.get();
-    return nullptr;
+    return FindChordNote(m_notes, id);
 }
 
 void CTabulatureStemChunk::Collect(std::vector<CScoreObject*>& objects)

@@ -1,6 +1,6 @@
 // The note list of a chord of either kind (standard or tablature): the ids
-// its record writes and the notes it takes back from the objects read from a
-// file.
+// its record writes, the lookup by id and the notes it takes back from the
+// objects read from a file.
 #pragma once
 
 #include "Core/CScoreObject.h"
@@ -20,6 +20,16 @@ std::vector<ScoreId> ChordNoteIds(const std::vector<std::unique_ptr<Note>>& note
         if (!selectedOnly || note->IsCopyMarked())
             ids.push_back(note->GetId());
     return ids;
+}
+
+// The note of that id, or null.
+template <class Note>
+CChunk* FindChordNote(const std::vector<std::unique_ptr<Note>>& notes, ScoreId id)
+{
+    for (const auto& note : notes)
+        if (note->GetId() == id)
+            return note.get();
+    return nullptr;
 }
 
 // Each listed note of the note kind that the chord does not hold yet leaves
