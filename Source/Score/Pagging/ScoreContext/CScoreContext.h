@@ -89,6 +89,12 @@ public:
     int GetPageCountInPart();
     int GetPartCount() const;
     void GetExtentDevice(int& width, int& height) const;
+    // Entry staff x 4 + voice is 1 when the staff has content in that voice
+    // (voices 0 to 3, the first 100 staves): of the whole current part, or
+    // of the current line's strips.
+    static constexpr int kVoiceTableStaves = 100;
+    void GetVoicesUsedInPart(int table[kVoiceTableStaves * 4]);
+    void GetVoicesUsedInLine(int table[kVoiceTableStaves * 4]);
 
     // ---- Graphical controllers ------------------------------------------------------------------
     int GetControllerMode() const { return m_controllerView & 0x0F; }
@@ -168,6 +174,8 @@ public:
     CScoreDrawContext& GetDrawContext() { return m_drawContext; }
     CScoreCaret* GetCaret() const { return m_pCaret.get(); }
     ScoreId* GetNextIdCounter() const { return m_pNextId; }
+    // Every change of the score goes through the document's transaction.
+    CEditTransaction* GetTransaction() const { return m_pTransaction; }
     const TLastTuplet& GetLastTuplet(int voice) const { return m_lastTuplet.at(static_cast<std::size_t>(voice)); }
     std::uint32_t GetLayoutStamp() const { return m_nLayoutStamp; }
 
@@ -209,13 +217,10 @@ private:
     int m_nVoice = 2;
     std::uint32_t m_nLayoutStamp = 0;
     std::uint8_t m_controllerView = 0;
-    int m_nDragMode = 0;
     std::unique_ptr<CScoreSelection> m_pSelection;
     std::unique_ptr<CScoreSelection> m_pPendingSelection;
     std::unique_ptr<CSelectionRect> m_pRubberBand;
     std::array<TLastTuplet, 4> m_lastTuplet;
-    CPoint m_ptLastDevice;
-    CPoint m_ptLastPage;
     std::unique_ptr<CScoreCaret> m_pCaret;
     IScorePlaybackState m_noPlayback;
     IScoreDialogFactory m_noDialogs;

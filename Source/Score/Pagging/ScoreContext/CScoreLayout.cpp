@@ -1,5 +1,6 @@
 #include "CScoreLayout.h"
 
+#include "CPageLine.h"
 #include "CScorePage.h"
 #include "CScorePageList.h"
 #include "Skeleton/CPart.h"
@@ -97,6 +98,15 @@ int CScoreLayout::GetPageCountOfPart(int partIndex) const
     if (partIndex < 0 || partIndex >= static_cast<int>(m_parts.size()))
         return 0;
     return static_cast<int>(m_parts[static_cast<std::size_t>(partIndex)].pages->GetPageCount());
+}
+
+void CScoreLayout::ForEachPageLine(const CPart* part, const std::function<void(CPageLine&)>& functor) const
+{
+    for (CScorePage* page : m_pages)
+        if (page->GetPart() == part)
+            for (const auto& line : page->GetLines())
+                if (line)
+                    functor(*line);
 }
 
 void CScoreLayout::PlaceInContext(CScoreDrawContext& dc) const

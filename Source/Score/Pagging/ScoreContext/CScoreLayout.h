@@ -6,11 +6,13 @@
 #include "Core/ScoreIds.h"
 #include "Geometry.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace jx {
 
+class CPageLine;
 class CPart;
 class CScore;
 class CScoreDrawContext;
@@ -37,6 +39,9 @@ public:
     // Global index of the part's first page, -1 when it has none.
     int GetFirstPageOfPart(int partIndex) const;
     int GetPageCountOfPart(int partIndex) const;
+
+    // Every line of the part's pages, pages and lines in order.
+    void ForEachPageLine(const CPart* part, const std::function<void(CPageLine&)>& functor) const;
 
     // Every page and its staves placed into the context, in global order.
     void PlaceInContext(CScoreDrawContext& dc) const;

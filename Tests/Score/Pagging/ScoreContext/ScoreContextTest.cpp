@@ -10,6 +10,7 @@
 #include "CScoreSelection.h"
 #include "GDI/CDC.h"
 #include "Items/CChunkBox.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COperationHistory.h"
 #include "Options/IPropertiesOwner.h"
@@ -65,6 +66,14 @@ public:
     int kind = 1;
     int value = 1;
     bool newWindow = false;
+};
+
+// An item standing in a voice slot of an event.
+class VoiceSlotItem : public CChunk {
+public:
+    explicit VoiceSlotItem(ScoreId id) : CChunk(MakeScoreTag("tvsl"), id) {}
+    void Draw(IScoreDrawContext&, CChunkBox&, unsigned, int) override {}
+    int GetToolId(CChunkBox*) override { return 0; }
 };
 
 class PlayingDocument : public IScorePlaybackState {
@@ -515,6 +524,40 @@ TEST_F(ScoreContextTest, DrawPaintsThePagesAndSelectionsFollowMarks)
     EXPECT_EQ(context.GetSelection()->GetMeasures().size(), 5u);
     context.FitSelectionToPage();
     EXPECT_EQ(context.GetSelection()->GetRect(), context.GetDrawContext().PageRectDevice(0));
+}
+
+TEST_F(ScoreContextTest, VoicesUsedAreReportedByStaffForThePartAndTheLine)
+{
+    const auto fill = [&](int staff, std::size_t system, int slot) {
+        auto event = std::make_unique<CVerticalEventChunk>(document.NextObjectId());
+        auto& placed = static_cast<CVerticalEventChunk&>(Staff(staff).GetMeasure(system)->InsertChunk(std::move(event)));
+        placed.RegisterVoice(std::make_unique<VoiceSlotItem>(document.NextObjectId()), slot);
+    };
+    fill(0, 0, 0);
+    fill(1, 3, 2);
+    fill(1, 3, 3);
+    layout.RelayoutAll();
+
+    int table[CScoreContext::kVoiceTableStaves * 4];
+    const auto used = [&table] {
+        std::vector<int> entries;
+        for (int k = 0; k < CScoreContext::kVoiceTableStaves * 4; ++k)
+            if (table[k] != 0)
+                entries.push_back(k);
+        return entries;
+    };
+    context.GetVoicesUsedInPart(table);
+    EXPECT_EQ(used(), (std::vector<int>{0, 6, 7}));
+    context.GetVoicesUsedInLine(table);
+    EXPECT_EQ(used(), (std::vector<int>{0})) << "system 0's line";
+    context.GoNextPage();
+    context.GoNextLine();
+    context.GetVoicesUsedInLine(table);
+    EXPECT_EQ(used(), (std::vector<int>{6, 7})) << "system 3's line";
+
+    int lines = 0;
+    layout.ForEachPageLine(&Part(), [&lines](CPageLine&) { ++lines; });
+    EXPECT_EQ(lines, 5);
 }
 
 TEST_F(ScoreContextTest, ControllerDisplayModesParkAndRestoreTheTool)
