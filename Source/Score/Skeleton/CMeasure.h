@@ -436,6 +436,16 @@ public:
     void CountLyricLines();
     std::size_t GetLyricLineCount() const { return m_nLyricLineCount; }
 
+    // ---- Voice order ----------------------------------------------------------------------------
+    // Every vertical event (only the grace events with graceOnly) puts its
+    // voices in the order that continues the voices before it, the grace
+    // events last and from the end. Unless noNeighbours the pass goes on
+    // along the staff and to the grace events of the measure before.
+    // Nothing on a tablature staff.
+    void NormalizeVoices(CEditTransaction& transaction, bool graceOnly, bool noNeighbours);
+    // This measure only.
+    void NormalizeVoicesHere(CEditTransaction& transaction) { NormalizeVoices(transaction, false, true); }
+
 private:
     std::size_t m_nLyricLineCount = 0;
 };
