@@ -228,6 +228,12 @@ public:
     const std::vector<IMemberSpanData*>& GetTempoLines() const { return m_tempoLines; }
     // Only the two calls above change it.
     std::vector<IMemberSpanData*> m_tempoLines;
+    // ---- Voice order ----------------------------------------------------------------------------
+    // The voices move to the slots that continue the voices around the
+    // event (one undo step when the order changes). With withSpans the
+    // tuplets, beams and ties starting at its chords take their voice; the
+    // other chords of a beam follow a chord that changed voice.
+    void MakeVoicesContinuous(CEditTransaction& transaction, bool withSpans);
 
 private:
     CDynaSymbolChunk* m_pDynamics = nullptr;

@@ -21,6 +21,9 @@ class CDurationChunk;
 class CDynaSymbolChunk;
 class CKeySignatureChunk;
 class CEditTransaction;
+class CNoteChunk;
+class CRestChunk;
+class CTabulatureNoteChunk;
 class CLnfWriter;
 class CScore;
 class CStaff;
@@ -440,6 +443,36 @@ public:
     // The largest lyric line count of the measure's events (0 without any).
     void CountLyricLines();
     std::size_t GetLyricLineCount() const { return m_nLyricLineCount; }
+
+    // ---- Notes and rests by time ----------------------------------------------------------------
+    // The start x is a fraction of the measure (0 its start, 1 its end); the
+    // duration mask's highest set bit of bits 10 to 2 gives the code (bit 7 a
+    // quarter), the set bits right below it the dots. An item joins the
+    // event of its start time or a new event there; each answers null,
+    // changing nothing more, when the voice slot (0 to 3) is taken by
+    // another item, lies outside 0 to 3, or an insertion brings nothing.
+    // A note joins a chord of the same value in the slot (the last event of
+    // that time), with a note of the MIDI key.
+    CNoteChunk* AddNoteAt(CEditTransaction& transaction, std::int32_t key, double x, std::uint32_t mask, int voice);
+    // A rest in the slot of the first event of that time.
+    CRestChunk* AddRestAt(CEditTransaction& transaction, double x, std::uint32_t mask, int voice);
+    CTabulatureNoteChunk* AddTabNoteAt(CEditTransaction& transaction, std::int32_t key, double x,
+                                       std::uint32_t mask, int voice);
+    // A whole-measure rest in voice slot 0 at the middle of the measure.
+    CRestChunk* AddWholeRest(CEditTransaction& transaction);
+    // Every vertical event moves to where the template places its time;
+    // all places are taken from the template before any event moves.
+    void AlignEventsTo(CEditTransaction& transaction, const CMeasure& model);
+
+    // ---- Voice order ----------------------------------------------------------------------------
+    // Every vertical event (only the grace events with graceOnly) puts its
+    // voices in the order that continues the voices before it, the grace
+    // events last and from the end. Unless noNeighbours the pass goes on
+    // along the staff and to the grace events of the measure before.
+    // Nothing on a tablature staff.
+    void NormalizeVoices(CEditTransaction& transaction, bool graceOnly, bool noNeighbours);
+    // This measure only.
+    void NormalizeVoicesHere(CEditTransaction& transaction) { NormalizeVoices(transaction, false, true); }
 
 private:
     std::size_t m_nLyricLineCount = 0;
