@@ -76,12 +76,15 @@ CGlissChunkData::CGlissChunkData(ScoreId id) : CLongChunkData(kTag, id) {}
 
 CGlissChunkData::~CGlissChunkData()
 {
+    IScoreMidiLink* link = m_pStart ? m_pStart->GetMidiLink() : m_pEnd ? m_pEnd->GetMidiLink() : nullptr;
     if (m_pEnd)
         m_pEnd->SetGlissLink(nullptr, true);
     if (m_pStart)
         m_pStart->SetGlissLink(nullptr, false);
     m_pStart = m_pEnd = nullptr;
-    SyncMidi();
+    // The MIDI group goes with the glissando.
+    if (link)
+        link->SyncGlissando(*this, {});
 }
 
 void CGlissChunkData::AddNote(CNoteChunk& note)

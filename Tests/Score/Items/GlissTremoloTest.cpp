@@ -6,6 +6,7 @@
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
+#include "Operations/CPasteAssociationsMap.h"
 
 #include <algorithm>
 
@@ -274,6 +275,38 @@ TEST_F(GlissTremoloFixture, GlissandoAndTremoloStepsUndoAndRedoToIdenticalDumps)
     // Outside an open step a recorded tremolo removal changes nothing.
     EXPECT_FALSE(tremolo->Remove(transaction));
     EXPECT_EQ(a->GetTremoloData(), tremolo);
+}
+
+TEST_F(GlissTremoloFixture, PastingLinksTheCopiesToThePastedMembers)
+{
+    CStemChunk *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
+    Step([&] {
+        a = Chord(1, 0x1000, {2});
+        b = Chord(1, 0x6000, {6});
+        c = Chord(3, 0x1000, {2});
+        d = Chord(3, 0x6000, {6});
+    });
+    CGlissChunkData* gliss = Glissando(*a->GetNotes().front(), *b->GetNotes().front());
+    CLongTremoloChunkData* tremolo = Tremolo(*a, *b, 3);
+    ASSERT_TRUE(gliss && tremolo);
+    CPasteAssociationsMap associations;
+    associations.Add(a->GetNotes().front()->GetObjectId(), c->GetNotes().front().get());
+    associations.Add(b->GetNotes().front()->GetObjectId(), d->GetNotes().front().get());
+    associations.Add(a->GetObjectId(), c);
+    ExpectExactUndoRedo([&] {
+        gliss->Paste(Staff(0), transaction, associations, nullptr, 0);
+        tremolo->Paste(Staff(0), transaction, associations, nullptr, 0);
+    });
+    ASSERT_EQ(Staff(0).GetLongChunkData().size(), 4u);
+    const std::vector<CLongChunkData*> spans(Staff(0).GetLongChunkData().begin(), Staff(0).GetLongChunkData().end());
+    const auto* glissCopy = dynamic_cast<const CGlissChunkData*>(spans[2]);
+    const auto* tremoloCopy = dynamic_cast<const CLongTremoloChunkData*>(spans[3]);
+    ASSERT_TRUE(glissCopy && tremoloCopy);
+    EXPECT_EQ(glissCopy->GetStartNote(), c->GetNotes().front().get());
+    EXPECT_EQ(glissCopy->GetEndNote(), d->GetNotes().front().get());
+    EXPECT_EQ(tremoloCopy->GetStrokes(), 3);
+    EXPECT_EQ(tremoloCopy->GetFirstChord(), c);
+    EXPECT_EQ(tremoloCopy->GetSecondChord(), nullptr) << "a member the paste does not know stays unlinked";
 }
 
 } // namespace
