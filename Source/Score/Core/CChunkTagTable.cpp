@@ -29,6 +29,8 @@
 #include "Items/CBeamChunkData.h"
 #include "Items/CTabulatureNoteChunk.h"
 #include "Items/CTabulatureStemChunk.h"
+#include "Items/CGlissChunkData.h"
+#include "Items/CLongTremoloChunkData.h"
 
 namespace jx {
 
@@ -138,6 +140,9 @@ CChunkTagTable BuildScoreTagTable()
     RegisterSpanLineKinds(table);
     table.Register(CTabulatureStemChunk::kTag, &CreateTaggedScoreObject<CTabulatureStemChunk>);
     table.Register(CTabulatureNoteChunk::kTag, &CreateTaggedScoreObject<CTabulatureNoteChunk>);
+    // Glissandi and two-chord tremolos hang on their notes and chords.
+    RegisterLongChunkKind(table, CGlissChunkData::kTag, &CreateTaggedScoreObject<CGlissChunkData>, false);
+    RegisterLongChunkKind(table, CLongTremoloChunkData::kTag, &CreateTaggedScoreObject<CLongTremoloChunkData>, false);
     return table;
 }
 

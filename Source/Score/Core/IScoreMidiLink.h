@@ -115,6 +115,12 @@ public:
     // tempo in force at the first of them from begin to end percent.
     virtual void SyncTempoLine(CScoreObject& line, const std::vector<CScoreObject*>& events, int beginPercent,
                                int endPercent) = 0;
+    // ---- Glissandi and two-chord tremolos -------------------------------------------------
+    // The item's MIDI group holds these notes (none empties it) and plays
+    // them again: a glissando slides from the first to the second, a tremolo
+    // alternates them with the number of strokes.
+    virtual void SyncGlissando(CScoreObject&, const std::vector<CScoreObject*>&) {}
+    virtual void SyncTremolo(CScoreObject&, const std::vector<CScoreObject*>&, int) {}
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {

@@ -152,8 +152,6 @@ CChunk* CBarlineChunk::FindChild(ScoreId id)
     return FindJumpById(id);
 }
 
-void CBarlineChunk::Draw(IScoreDrawContext&, CChunkBox&, unsigned, int) {}
-
 int CBarlineChunk::GetToolId(CChunkBox*)
 {
     switch (m_nKind) {

@@ -118,9 +118,41 @@ public:
     // ---- Score item ---------------------------------------------------------
     void Collect(std::vector<CScoreObject*>& objects) override;
     CChunk* FindChild(ScoreId id) override;
-    // The lines are drawn by the column layout through its own barline pass.
+    // The line of the box's kind (a start-repeat box draws a start repeat),
+    // the measure number and the endings; with a parameter the jump signs
+    // in the box's strip too.
     void Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int parameter) override;
     int GetToolId(CChunkBox* box) override;
+    bool AcceptsTool(CChunkBox* box, unsigned mode, int tool, unsigned extra) override;
+    // Lays out the jump signs (parameter bit 1: the barline opens a line,
+    // bit 2: it closes one).
+    void Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes) override;
+    // One handle at the line's barline, none at a line start.
+    void BuildHandles(CChunkHandlePool& pool, std::vector<int>& handles, CChunkBox& box) override;
+    // Dragging the barline resizes the columns on either side; each keeps a
+    // width of at least 1.
+    void OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int32_t y, CEditTransaction& transaction) override;
+
+    // ---- Endings and editing ------------------------------------------------------------------
+    // Each sets the value as an undo step, then fits the kind to it.
+    void SetEndingNumbers(CEditTransaction& transaction, std::uint32_t mask);
+    void SetEndsEnding(CEditTransaction& transaction, bool ends);
+    // An ending ending here makes an end repeat when endings begin here too,
+    // a final barline out of a single or double one; endings that begin
+    // without one ending here make a single barline.
+    void NormalizeKind(CEditTransaction& transaction);
+    // The barline where the endings beginning here end; null when other
+    // endings begin first or the columns run out.
+    CBarlineChunk* FindEndingEnd() const;
+    // The ending numbers of the barline where the ending that ends here
+    // began (0 when none), and that barline.
+    std::uint32_t FindEndingStart(CBarlineChunk** start) const;
+    // The kind, endings and jump signs go to the target barline.
+    void CopyTo(CBarlineChunk& target, CEditTransaction& transaction);
+    // Removes the barline between its two columns: the right column's
+    // measures join the left's, which takes the width of both. False
+    // without two columns.
+    bool MergeColumns(CEditTransaction& transaction, bool keepPositions);
 
 private:
     friend class CSystem;   // sets the side links while it holds the barline

@@ -4,8 +4,6 @@ namespace jx {
 
 CJumpChunk::CJumpChunk(ScoreId id, std::int32_t kind) : CChunk(kTag, id), m_nKind(kind) {}
 
-void CJumpChunk::Draw(IScoreDrawContext&, CChunkBox&, unsigned, int) {}
-
 int CJumpChunk::GetToolId(CChunkBox*)
 {
     switch (m_nKind) {

@@ -42,9 +42,23 @@ public:
     std::int32_t GetOffsetX() const { return m_nOffsetX; }
     void SetOffsetX(std::int32_t offset) { m_nOffsetX = offset; }
 
-    // The sign is drawn by the barline's column layout.
     void Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int parameter) override;
     int GetToolId(CChunkBox* box) override;
+    bool AcceptsTool(CChunkBox* box, unsigned mode, int tool, unsigned extra) override;
+    void BuildHandles(CChunkHandlePool& pool, std::vector<int>& handles, CChunkBox& box) override;
+    // Moves the sign by the drag; the moves of one drag merge into one step.
+    void OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int32_t y, CEditTransaction& transaction) override;
+    // One step that records the place and visibility before removing the
+    // sign, so that undo brings it back as it was.
+    bool Delete(CEditTransaction& transaction, CChunkBox* box) override;
+
+    // A box at x + the offset, its width by kind; none for a sign that does
+    // not stand at that end of a line (segno and coda go to the line start).
+    void Layout(CChunkBoxPool& pool, std::int32_t x, std::vector<int>& boxes, std::int32_t space, bool lineStart,
+                bool lineEnd);
+    void SetHidden(CEditTransaction& transaction, bool hidden);
+    // A sign of the same kind and visibility at the target barline.
+    void CopyTo(CBarlineChunk& target, CEditTransaction& transaction);
 
 private:
     friend class CBarlineChunk;   // keeps the back link while it owns the sign

@@ -649,4 +649,26 @@ void CLongChunkData::CopyBasePropertiesFrom(CEditTransaction& transaction, CLong
         SetUncommonNameEx(transaction, source.GetUncommonName());
 }
 
+void CLongChunkData::UpdateGeometryBetween(std::int32_t startX, std::int32_t endX)
+{
+    for (CLongChunk* piece : m_pieces)
+        piece->SetExtent(0, piece->GetMeasure() ? LongChunkMeasureWidth(*piece->GetMeasure()) : 0);
+    if (m_pieces.empty())
+        return;
+    m_pieces.front()->SetExtent(startX, m_pieces.front()->GetEndX());
+    m_pieces.back()->SetExtent(m_pieces.back()->GetStartX(), endX);
+    std::int32_t before = 0;
+    std::vector<std::int32_t> lengthsBefore;
+    for (const CLongChunk* piece : m_pieces) {
+        lengthsBefore.push_back(before);
+        before += piece->GetEndX() - piece->GetStartX();
+    }
+    m_nTotalLength = before < 2 ? 1 : before;
+    std::int32_t after = 0;
+    for (std::size_t i = m_pieces.size(); i-- > 0;) {
+        m_pieces[i]->SetLengths(lengthsBefore[i], after);
+        after += m_pieces[i]->GetEndX() - m_pieces[i]->GetStartX();
+    }
+}
+
 } // namespace jx

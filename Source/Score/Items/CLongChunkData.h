@@ -180,6 +180,12 @@ protected:
 
     std::int32_t m_nSubtype = 0;
 
+public:
+    // The geometry of kinds hanging on their members: whole measures, the
+    // first piece from startX and the last to endX, the lengths before and
+    // after every piece and the total length (at least 1).
+    void UpdateGeometryBetween(std::int32_t startX, std::int32_t endX);
+
 private:
     void ReleasePieces();
     bool RecordsHistory(const CEditTransaction* transaction) const;

@@ -136,6 +136,22 @@ public:
     virtual void DrawTabEditFrame(std::int32_t x0, std::int32_t pitch0, std::int32_t x1, std::int32_t pitch1) = 0;
     // The rhythm of a tablature chord, an editing aid.
     virtual void DrawTabRhythm(std::int32_t x, int code, int dots, bool stemAbove) = 0;
+
+    // ---- Glissandi, two-chord tremolos, barlines and jump signs ----------------------------
+    // The straight line from (x0, pitch0) to (x1, pitch1), drawn between clipLeft and clipRight.
+    virtual void DrawGlissandoSpan(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {}
+    // strokes beams over length page units from x, rising by rise from the
+    // first stem end pitch; stacked as for a stem down when stemDown.
+    virtual void DrawTremoloBeams(int, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                  std::int32_t, bool) {}
+    // A barline of kind 0 to 8 at x through the staves of the line; at a
+    // line start or end the kind maps to the form shown there.
+    virtual void DrawBarlineOfKind(std::int32_t, int, bool, bool) {}
+    virtual void DrawBarlineNumber(std::int32_t, int) {}
+    // At x, the brackets and numbers of the endings that begin (bit n-1:
+    // ending n), and the close of an ending that ends there.
+    virtual void DrawEndings(std::int32_t, bool, bool, std::uint32_t, bool) {}
+    virtual void DrawJumpSign(std::int32_t, std::int32_t, int) {}
 };
 
 // Draw flags handed to CChunk::Draw.

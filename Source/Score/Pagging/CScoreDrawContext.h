@@ -472,6 +472,21 @@ public:
     {
         DrawTabStem(x, code, dots, stemAbove);
     }
+    // ---- Glissandi, two-chord tremolos, barlines and jump signs ----
+    void DrawGlissandoSpan(std::int32_t x0, std::int32_t pitch0, std::int32_t x1, std::int32_t pitch1,
+                           std::int32_t clipLeft, std::int32_t clipRight) override
+    {
+        DrawGlissandoLine(x0, pitch0, x1, pitch1, clipLeft, clipRight);
+    }
+    void DrawTremoloBeams(int strokes, std::int32_t length, std::int32_t rise, std::int32_t x, std::int32_t clipLeft,
+                          std::int32_t clipRight, std::int32_t pitch, bool stemDown) override
+    {
+        DrawTremoloStrokes(strokes, length, rise, x, clipLeft, clipRight, pitch, stemDown);
+    }
+    void DrawBarlineOfKind(std::int32_t x, int kind, bool lineStart, bool lineEnd) override;
+    void DrawBarlineNumber(std::int32_t x, int number) override;
+    void DrawEndings(std::int32_t x, bool lineStart, bool lineEnd, std::uint32_t endings, bool endsEnding) override;
+    void DrawJumpSign(std::int32_t x, std::int32_t pitch, int kind) override { DrawJump(x, pitch, kind); }
 
     // ---- Page lines ----------------------------------------------------------------
     // Moves the vertical cursor of the staff placement on (page units): the

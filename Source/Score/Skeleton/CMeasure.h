@@ -392,6 +392,33 @@ public:
     // the measure's left edge (CMeasureStrip::MeasureOffset): the width is
     // the system's laid-out width, which layout keeps positive.
     std::int32_t PositionFromX(std::int32_t x) const;
+    // ---- Measure-wide item passes -------------------------------------------------------------
+    // Each visits the items of its kind in list order and lets them change
+    // themselves, as undo steps when the transaction records them; the
+    // booleans tell whether anything changed.
+    // Tempo marks and the events' played velocities move towards the middle
+    // of their range by the factor (0 < factor < 1).
+    bool SmoothTempoMarks(CEditTransaction& transaction, double factor);
+    bool SmoothVelocities(CEditTransaction& transaction, double factor);
+    // Every note of an event whose notes do not average 85 gets 85.
+    bool ResetVelocities(CEditTransaction& transaction);
+    // Runs of events with selected content gather into the first of each run
+    // (up to four voices); events left empty go.
+    void JoinSelectedEvents(CEditTransaction& transaction);
+    // Each selected chord or rest of an event with several voices gets an
+    // event of its own; events left empty go.
+    void SplitSelectedEvents(CEditTransaction& transaction);
+    // No event has text in the lyric line.
+    bool IsLyricLineEmpty(std::size_t line) const;
+    // Lyric lines from the end go until at most count remain.
+    void TruncateLyrics(CEditTransaction& transaction, std::size_t count);
+    void DeleteLyricLine(CEditTransaction& transaction, std::size_t line);
+    bool DeleteRubatos(CEditTransaction& transaction);
+    void DeleteEmptyEvents(CEditTransaction& transaction);
+    void DeleteAllDurationChunks(CEditTransaction& transaction);
+    void CollectEvents(std::vector<CVerticalEventChunk*>& list) const;
+    // Entry [key] := 1 for the MIDI key of every note of every chord.
+    void MarkUsedKeys(std::uint8_t* table, std::size_t size) const;
 
 private:
     CDynaSymbolChunk* m_pStartDynamics = nullptr;

@@ -3,9 +3,11 @@
 #include "CHitArea.h"
 #include "CScoreCaret.h"
 #include "CScoreDrawContext.h"
+#include "Items/CBarlineChunk.h"
 #include "Items/CMeasureChunk.h"
 #include "Operations/CEditTransaction.h"
 
+#include <algorithm>
 #include <string>
 
 namespace jx::test {
@@ -133,7 +135,13 @@ TEST_F(CaretAndHitAreas, MovingASelectedItemsHitAreaMovesItsSelectedFellows)
     CHandleTestChunk& unselected = Item(1, 1800, 0x8000300, false);
     Strip().Layout(pages.GetPage(0)->GetLines().front()->GetSystems(), false);
     Strip().BuildHitAreas();
-    ASSERT_EQ(Strip().GetHitAreas().size(), 3u);
+    // The barlines inside the line carry drag handles of their own.
+    const auto& areas = Strip().GetHitAreas();
+    ASSERT_EQ(std::count_if(areas.begin(), areas.end(),
+                            [&](int index) {
+                                return !dynamic_cast<CBarlineChunk*>(pages.Pools().hitAreas.GetAt(index).GetOwner());
+                            }),
+              3);
     const int area = AreaOf(moved);
     EXPECT_EQ(Strip().FindHitAreaNear(603, 0x8000100 - 3), area);
     EXPECT_EQ(Strip().FindHitAreaNear(604, 0x8000100), -1);

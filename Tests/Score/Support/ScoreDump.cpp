@@ -10,6 +10,9 @@
 #include "Items/CSlurChunkData.h"
 #include "Items/CStemChunk.h"
 #include "Items/CTieChunkData.h"
+#include "Items/CTempoMarkChunk.h"
+#include "Items/CGlissChunkData.h"
+#include "Items/CLongTremoloChunkData.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CRestChunk.h"
 #include "Items/CStemChunk.h"
@@ -114,6 +117,12 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                             << tie->IsBelow();
                     out << "\n";
                 }
+                // Glissandi and two-chord tremolos: their members and strokes.
+                if (const auto* gliss = dynamic_cast<const CGlissChunkData*>(data))
+                    out << "   glissando " << at(gliss->GetStartNote()) << " " << at(gliss->GetEndNote()) << "\n";
+                if (const auto* tremolo = dynamic_cast<const CLongTremoloChunkData*>(data))
+                    out << "   tremolo " << at(tremolo->GetFirstChord()) << " " << at(tremolo->GetSecondChord())
+                        << " strokes " << tremolo->GetStrokes() << "\n";
             }
         }
         for (std::size_t k = 0; k < manager.GetSystemCount(); ++k) {
@@ -172,6 +181,9 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                     }
                     if (const auto* symbol = dynamic_cast<const CSimpleMeasureChunk*>(&item))
                         out << " kind " << symbol->GetKind() << " width " << symbol->GetWidth();
+                    if (const auto* mark = dynamic_cast<const CTempoMarkChunk*>(&item))
+                        out << " tempo " << mark->GetValues().beatUnit << "/" << mark->GetValues().dots << "/"
+                            << mark->GetValues().beatsPerMinute;
                     if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(&item)) {
                         out << " grace " << int(event->GetGrace()) << " time " << event->GetTime() << " voices";
                         for (int v = 0; v < kEventVoiceSlots; ++v)

@@ -227,6 +227,17 @@ public:
         calls.push_back("tempo line " + Id(line) + " " + std::to_string(events.size()) + " " +
                         std::to_string(beginPercent) + " " + std::to_string(endPercent));
     }
+    void SyncGlissando(CScoreObject& glissando, const std::vector<CScoreObject*>& notes) override
+    {
+        calls.push_back("glissando " + Id(glissando) + " " + std::to_string(notes.size()));
+    }
+    void SyncTremolo(CScoreObject& tremolo, const std::vector<CScoreObject*>& notes, int strokes) override
+    {
+        std::string text = "tremolo " + Id(tremolo) + " " + std::to_string(strokes);
+        for (const CScoreObject* note : notes)
+            text += " " + Id(*note);
+        calls.push_back(text);
+    }
 
 private:
     static std::string Id(const CScoreObject& object);
@@ -357,6 +368,43 @@ public:
                         std::to_string(basePitch) + " " + std::to_string(accidental));
     }
 
+    // Glissandi, two-chord tremolos, barlines and jump signs, one text per call.
+    void DrawGlissandoSpan(std::int32_t x0, std::int32_t pitch0, std::int32_t x1, std::int32_t pitch1,
+                           std::int32_t clipLeft, std::int32_t clipRight) override
+    {
+        items.push_back("gliss " + std::to_string(x0) + "," + std::to_string(pitch0) + " " + std::to_string(x1) +
+                        "," + std::to_string(pitch1) + " clip " + std::to_string(clipLeft) + " " +
+                        std::to_string(clipRight));
+    }
+    void DrawTremoloBeams(int strokes, std::int32_t length, std::int32_t rise, std::int32_t x, std::int32_t clipLeft,
+                          std::int32_t clipRight, std::int32_t pitch, bool stemDown) override
+    {
+        items.push_back("tremolo " + std::to_string(strokes) + " " + std::to_string(length) + " " +
+                        std::to_string(rise) + " " + std::to_string(x) + " " + std::to_string(clipLeft) + "-" +
+                        std::to_string(clipRight) + " " + std::to_string(pitch) + " " + std::to_string(stemDown));
+    }
+    void DrawBarlineOfKind(std::int32_t x, int kind, bool lineStart, bool lineEnd) override
+    {
+        items.push_back("barline " + std::to_string(x) + " " + std::to_string(kind) + " " +
+                        std::to_string(lineStart) + " " + std::to_string(lineEnd));
+    }
+    void DrawBarlineNumber(std::int32_t x, int number) override
+    {
+        items.push_back("number " + std::to_string(x) + " " + std::to_string(number));
+    }
+    void DrawEndings(std::int32_t x, bool lineStart, bool lineEnd, std::uint32_t endings, bool endsEnding) override
+    {
+        std::string text = "endings " + std::to_string(x) + " " + std::to_string(lineStart) + " " +
+                           std::to_string(lineEnd) + " ";
+        for (int n = 0; n < 32; ++n)
+            if (endings & (1u << n))
+                text += " " + std::to_string(n + 1) + ".";
+        items.push_back(text + " close " + std::to_string(endsEnding));
+    }
+    void DrawJumpSign(std::int32_t x, std::int32_t pitch, int kind) override
+    {
+        items.push_back("jump " + std::to_string(x) + " " + std::to_string(pitch) + " " + std::to_string(kind));
+    }
 private:
     CMeasureStrip* m_pStrip = nullptr;
 };
