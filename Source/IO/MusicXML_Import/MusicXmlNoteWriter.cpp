@@ -201,9 +201,11 @@ void CMusicXmlExporter::WriteChord(CXmlWriter& writer, const CStemChunk& chord, 
     const CStaff* staff = measure ? measure->GetStaff() : nullptr;
     const bool percussion = staff && staff->IsPercussion();
     const bool grace = event.GetGrace() != graceNone;
-    // Notes of one voice of a part share its instrument; a part of one staff
-    // and one voice names none.
-    const bool namesVoice = group.voices.size() >= 2 || group.staves.size() >= 2;
+    // A note names an instrument the part list declared: a key of a
+    // percussion part, or its voice's instrument in a part of several staves
+    // or voices (a part of one staff and one voice names none).
+    const bool percussionPart = group.staves.front()->IsPercussion();
+    const bool namesVoice = !percussionPart && (group.voices.size() >= 2 || group.staves.size() >= 2);
 
     for (const CNoteChunk* note = chord.GetFirstNote(); note; note = chord.GetNextNote(note)) {
         const bool firstHead = note == chord.GetFirstNote();
@@ -213,7 +215,6 @@ void CMusicXmlExporter::WriteChord(CXmlWriter& writer, const CStemChunk& chord, 
         if (!firstHead)
             writer.StartElement("chord", true, false);
 
-        CString instrument;
         if (percussion) {
             // The staff place read from the bottom line of a five-line staff.
             int p = note->GetStep() - 0x8000;
@@ -229,7 +230,6 @@ void CMusicXmlExporter::WriteChord(CXmlWriter& writer, const CStemChunk& chord, 
             writer.TextElement("display-step", CString(kNoteSteps[w % 7], 1));
             writer.IntElement("display-octave", w / 7);
             writer.EndElement();
-            instrument.Format("%s-M%i", static_cast<const char*>(group.id), note->GetMidiKey(false));
         } else {
             const int t = note->GetDiatonicIndex();
             writer.StartElement("pitch", false, false);
@@ -238,9 +238,12 @@ void CMusicXmlExporter::WriteChord(CXmlWriter& writer, const CStemChunk& chord, 
                 writer.IntElement("alter", note->GetAlteration());
             writer.IntElement("octave", t / 7 + chord.GetOttavaShift() - 1);
             writer.EndElement();
-            if (namesVoice)
-                instrument = GetInstrumentId(group, std::max(staffArgument, 0), chord.GetVoice());
         }
+        CString instrument;
+        if (percussionPart && percussion)
+            instrument.Format("%s-M%i", static_cast<const char*>(group.id), note->GetMidiKey(false));
+        else if (namesVoice)
+            instrument = GetInstrumentId(group, std::max(staffArgument, 0), chord.GetVoice());
 
         // A head placed on the staff above or below the chord's own.
         int offset = 0;

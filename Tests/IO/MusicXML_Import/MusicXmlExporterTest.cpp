@@ -317,6 +317,69 @@ TEST_F(MusicXmlExportTest, WritesRepeatsEndingsAndJumps)
     EXPECT_EQ(ExportAll(measures[2], "segno").size(), 1u);
 }
 
+TEST_F(MusicXmlExportTest, LinesAndPagesOfTheLayoutBreakTheMeasures)
+{
+    // A grand staff of six systems, two to a line and two lines to a page,
+    // with the title's room above the first page.
+    AddStaff();
+    Bracket(0, 1);
+    GrowTo(6);
+    for (std::size_t k = 0; k < 6; ++k) {
+        System(k).SetWidth(20000);
+        System(k).SetParam(systemParamLineSpacing, 540);
+        System(k).SetParam(systemParamLeftIndent, 1080);
+        System(k).SetParam(systemParamRightIndent, 540);
+        System(k).SetParam(systemParamTopOffset, 270);
+        for (int s = 0; s < 2; ++s) {
+            Measure(k, s).SetParamDirect(measureParamLineSpacing, 540);
+            Measure(k, s).SetParamDirect(measureParamSpaceAbove, 1080);
+            Measure(k, s).SetParamDirect(measureParamSpaceBelow, 2160);
+        }
+    }
+    score.GetPart(0)->SetParam(partParamTitleShown, 1);
+    score.GetPart(0)->SetParam(partParamComposerShown, 0);
+    CPageFormat format;
+    format.m_nLeftMargin = format.m_nRightMargin = format.m_nTopMargin = format.m_nBottomMargin = 4572;
+    format.m_nWidth = 50000 + 2 * 4572;
+    format.m_nHeight = 30000 + 2 * 4572;
+    score.GetPart(0)->PageFormats().SetMode(1);
+    score.GetPart(0)->PageFormats().SetDefaultFormat(0, format);
+
+    struct Case {
+        const char* breaks;   // new-system and new-page
+        const char* layout;   // page-height and bottom-margin of a new page
+        const char* distance; // top-system-distance or system-distance
+        const char* staff;    // staff-distance of staff 2
+    };
+    const Case cases[] = {
+        {"<none> <none>", "724.89 42.33", "top 119", "60"}, {"no <none>", "<none>", "<none>", "<none>"},
+        {"yes <none>", "<none>", "85", "60"},               {"no <none>", "<none>", "<none>", "<none>"},
+        {"yes yes", "724.89 42.33", "top 35", "60"},        {"no <none>", "<none>", "<none>", "<none>"},
+    };
+    const auto measures = Measures(Export());
+    ASSERT_EQ(measures.size(), 6u);
+    for (std::size_t k = 0; k < 6; ++k) {
+        const Case& c = cases[k];
+        const auto prints = ExportAll(measures[k], "print");
+        ASSERT_EQ(prints.size(), 1u) << k;
+        const CJXXmlElement* print = prints[0];
+        EXPECT_EQ(ExportAttr(print, "new-system") + " " + ExportAttr(print, "new-page"), c.breaks) << k;
+        const std::string layout = ExportAll(print, "page-layout").empty()
+                                       ? "<none>"
+                                       : ExportText(print, "page-height") + " " + ExportText(print, "bottom-margin");
+        EXPECT_EQ(layout, c.layout) << k;
+        const std::string top = ExportText(print, "top-system-distance");
+        EXPECT_EQ(top != "<none>" ? "top " + top : ExportText(print, "system-distance"), c.distance) << k;
+        EXPECT_EQ(ExportText(print, "staff-distance"), c.staff) << k;
+        if (std::string(c.staff) != "<none>") {
+            const CJXXmlElement* margins = ExportAll(print, "system-margins").front();
+            EXPECT_EQ(ExportText(margins, "left-margin"), "20") << k;
+            EXPECT_EQ(ExportText(margins, "right-margin"), "10") << k;
+            EXPECT_EQ(ExportAttr(ExportAll(print, "staff-layout")[0], "number"), "2") << k;
+        }
+    }
+}
+
 TEST(MusicXmlExportEndings, NamesTheSetBitsFromOne)
 {
     EXPECT_STREQ(CMusicXmlExporter::EndingNumbers(0x3), "1, 2");

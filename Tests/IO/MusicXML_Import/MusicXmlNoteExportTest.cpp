@@ -25,6 +25,13 @@ class MusicXmlNoteExportTest : public test::MusicXmlExportTest {
 protected:
     MusicXmlNoteExportTest() { Clef(0, 0, clefTreble); }
 
+    // The measure's vertical events go; its clef stays.
+    static void ClearEvents(CMeasure& measure)
+    {
+        for (std::size_t i = measure.GetChunkCount(); i-- > 0;)
+            if (auto* event = dynamic_cast<CVerticalEventChunk*>(measure.GetChunk(i)))
+                measure.RemoveChunk(*event, true, nullptr);
+    }
     CVerticalEventChunk& Event(CMeasure& measure, std::int32_t position)
     {
         CVerticalEventChunk* event = measure.FindEventAtPosition(position, false, false);
@@ -169,8 +176,7 @@ TEST_F(MusicXmlNoteExportTest, GraceNotesTakeNoTimeAndSlashUnlessBeamedOrLong)
                           {graceAppoggiatura, false, "no"}};
     for (const Case& c : cases) {
         CMeasure& measure = Measure(0);
-        while (measure.GetChunkCount() != 0)
-            measure.RemoveChunk(*measure.GetChunk(0), true, nullptr);
+        ClearEvents(measure);
         CStemChunk& grace = Chord(measure, 100, 5, {4});
         Event(measure, 100).SetGraceRaw(c.grace);
         if (c.beamed) {
@@ -209,8 +215,7 @@ TEST_F(MusicXmlNoteExportTest, BeamsBeginContinueEndAndHookToTheirSide)
     };
     for (const Case& c : cases) {
         CMeasure& measure = Measure(0);
-        while (measure.GetChunkCount() != 0)
-            measure.RemoveChunk(*measure.GetChunk(0), true, nullptr);
+        ClearEvents(measure);
         std::vector<CStemChunk*> chords;
         for (std::size_t i = 0; i < c.codes.size(); ++i) {
             chords.push_back(&Chord(measure, static_cast<std::int32_t>(0x1000 + 0x2000 * i), c.codes[i], {4}));
@@ -292,8 +297,7 @@ TEST_F(MusicXmlNoteExportTest, TablatureNotesSpellTheirKeyWithSharps)
     Clef(0, 0, clefTablature);
     for (const Case& c : cases) {
         CMeasure& measure = Measure(0);
-        while (measure.GetChunkCount() != 0)
-            measure.RemoveChunk(*measure.GetChunk(0), true, nullptr);
+        ClearEvents(measure);
         auto* chord = dynamic_cast<CTabulatureStemChunk*>(
             CTabulatureStemChunk::Insert(transaction, Event(measure, 0), 0, 4));
         ASSERT_NE(chord, nullptr);
@@ -336,6 +340,34 @@ TEST_F(MusicXmlNoteExportTest, PercussionNotesShowTheirPlaceAndDeclareTheirKeys)
     for (std::size_t i = 0; i < notes.size(); ++i) {
         EXPECT_EQ(PitchOf(notes[i]), cases[i].place) << i;
         EXPECT_EQ(ExportAttr(ExportAll(notes[i], "instrument")[0], "id"), "P1-M" + std::to_string(cases[i].key));
+    }
+}
+
+TEST_F(MusicXmlNoteExportTest, NotesOfAMixedPartNameOnlyDeclaredInstruments)
+{
+    // The part list declares keys when the first staff is a percussion
+    // staff, voice instruments otherwise; every note names one of those.
+    struct Case {
+        int percussionStaff;
+        const char* ids;   // of the notes of staff 1 and staff 2
+    };
+    const Case cases[] = {{0, "P1-M38 -"}, {1, "P1-S0V0 P1-S0V0"}};
+    AddStaff();
+    Bracket(0, 1);
+    for (const Case& c : cases) {
+        for (int s = 0; s < 2; ++s) {
+            Clef(0, s, s == c.percussionStaff ? clefPercussion : clefTreble);
+            CMeasure& measure = Measure(0, s);
+            ClearEvents(measure);
+            Staff(s).PercussionMap().SetKey(5, kNoteExportBottomLine + 4, 38);
+            Chord(measure, 0, 2, {4});
+        }
+        std::string ids;
+        for (const CJXXmlElement* note : Notes()) {
+            const auto named = ExportAll(note, "instrument");
+            ids += (ids.empty() ? "" : " ") + (named.empty() ? std::string("-") : ExportAttr(named[0], "id"));
+        }
+        EXPECT_EQ(ids, c.ids) << c.percussionStaff;
     }
 }
 
