@@ -1,11 +1,14 @@
 #include "MusicXmlExportFixture.h"
 
+#include "Core/CLnfReader.h"
 #include "Items/CBeamChunkData.h"
 #include "Items/CLyricLine.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CTabulatureNoteChunk.h"
 #include "Items/CTabulatureStemChunk.h"
+#include "Items/CTieChunkData.h"
+#include "Operations/COpLongChunk.h"
 
 #include <initializer_list>
 
@@ -19,7 +22,8 @@ using test::ExportText;
 // A note pitch of the own staff: the anchor bits and the step (0x8000 the
 // bottom line).
 constexpr std::int32_t kNoteExportBottomLine = kNoteAnchorOwn | 0x8000;
-constexpr std::int32_t kQuarter = 8192;
+// The distance between neighbouring events of a measure.
+constexpr std::int32_t kNoteExportSpacing = 8192;
 
 class MusicXmlNoteExportTest : public test::MusicXmlExportTest {
 protected:
@@ -109,7 +113,7 @@ TEST_F(MusicXmlNoteExportTest, VoicesOfTwoStavesMoveTheCursorAndNumberOneToEight
     // Staff 1: a half note in slot 0 against two quarters in slot 1.
     Chord(Measure(0, 0), 0, 3, {4}, 0);
     Chord(Measure(0, 0), 0, 4, {2}, 1);
-    Chord(Measure(0, 0), kQuarter, 4, {3}, 1);
+    Chord(Measure(0, 0), kNoteExportSpacing, 4, {3}, 1);
     // Staff 2: a whole note in slot 0 against a whole note in slot 3.
     Chord(Measure(0, 1), 0, 2, {4}, 0);
     Chord(Measure(0, 1), 0, 2, {0}, 3);
@@ -239,8 +243,8 @@ TEST_F(MusicXmlNoteExportTest, AHeadOnTheOtherStaffKeepsTheVoiceOfItsBeam)
     // Staff 1: an unbeamed chord whose head stands on staff 2, then two
     // beamed chords, the second with its head on staff 2.
     Chord(Measure(0, 0), 0, 4, {4}, 0, kNoteAnchorBelow);
-    CStemChunk& first = Chord(Measure(0, 0), kQuarter, 5, {4});
-    CStemChunk& second = Chord(Measure(0, 0), kQuarter + 4096, 5, {4}, 0, kNoteAnchorBelow);
+    CStemChunk& first = Chord(Measure(0, 0), kNoteExportSpacing, 5, {4});
+    CStemChunk& second = Chord(Measure(0, 0), kNoteExportSpacing + 4096, 5, {4}, 0, kNoteAnchorBelow);
     Beam({&first, &second});
     const auto notes = Notes();
     ASSERT_EQ(notes.size(), 3u);
@@ -248,6 +252,28 @@ TEST_F(MusicXmlNoteExportTest, AHeadOnTheOtherStaffKeepsTheVoiceOfItsBeam)
     for (const CJXXmlElement* note : notes)
         placed += PitchOf(note) + " " + ExportText(note, "staff") + "/" + ExportText(note, "voice") + " ";
     EXPECT_EQ(placed, "D3 2/5 B4 1/1 D3 2/1 ");
+}
+
+TEST_F(MusicXmlNoteExportTest, TiedNotesStopTheirTieBeforeTheyStartTheNext)
+{
+    std::vector<CNoteChunk*> notes;
+    for (int i = 0; i < 3; ++i)
+        notes.push_back(Chord(Measure(0), i * kNoteExportSpacing, 4, {4}).GetFirstNote());
+    for (int i = 0; i < 2; ++i)
+        Step([&] {
+            const ScoreId id = transaction.NextId();
+            transaction.Execute(std::make_unique<COpLongChunkCreate>(score, Staff(0), CTieChunkData::kTag, id, 0));
+            CLongChunkData& tie = *Staff(0).FindLongChunkData(id);
+            transaction.Execute(std::make_unique<COpLongChunkAssociate>(score, tie, *notes[i]));
+            transaction.Execute(std::make_unique<COpLongChunkAssociate>(score, tie, *notes[i + 1]));
+        });
+    std::string ties;
+    for (const CJXXmlElement* note : Notes()) {
+        for (const CJXXmlElement* tie : ExportAll(note, "tie"))
+            ties += ExportAttr(tie, "type") + " ";
+        ties += "| ";
+    }
+    EXPECT_EQ(ties, "start | stop start | stop | ");
 }
 
 TEST_F(MusicXmlNoteExportTest, LyricsJoinTheirSyllablesAndHoldTheLastOne)
@@ -258,8 +284,8 @@ TEST_F(MusicXmlNoteExportTest, LyricsJoinTheirSyllablesAndHoldTheLastOne)
     const std::int32_t separators[] = {kLyricWordGoesOn, kLyricWordGoesOn, kLyricWordGoesOn, kLyricWordEnds};
     const char* texts[] = {"Al", "le", "lu", "ia"};
     for (int i = 0; i < 4; ++i) {
-        Chord(Measure(0), i * kQuarter, 4, {4});
-        Lyric(Event(Measure(0), i * kQuarter), 0, texts[i], separators[i]);
+        Chord(Measure(0), i * kNoteExportSpacing, 4, {4});
+        Lyric(Event(Measure(0), i * kNoteExportSpacing), 0, texts[i], separators[i]);
     }
     Lyric(Event(Measure(0), 0), 1, "Praise", kLyricWordEnds);
     Chord(Measure(1), 0, 2, {4});
@@ -324,7 +350,7 @@ TEST_F(MusicXmlNoteExportTest, PercussionNotesShowTheirPlaceAndDeclareTheirKeys)
     for (const Case& c : cases) {
         Staff(0).PercussionMap().SetKey(5, kNoteExportBottomLine + c.step, c.key);
         Chord(Measure(0), position, 4, {c.step});
-        position += kQuarter;
+        position += kNoteExportSpacing;
     }
     const CJXXmlElement* root = Export();
     const auto declared = ExportAll(root, "score-instrument");
@@ -368,6 +394,30 @@ TEST_F(MusicXmlNoteExportTest, NotesOfAMixedPartNameOnlyDeclaredInstruments)
             ids += (ids.empty() ? "" : " ") + (named.empty() ? std::string("-") : ExportAttr(named[0], "id"));
         }
         EXPECT_EQ(ids, c.ids) << c.percussionStaff;
+    }
+}
+
+TEST(MusicXmlSampleExport, TheSampleScoreExportsValidly)
+{
+    CScoreDocumentCore document;
+    CScore sample;
+    CLnfReader reader(CString(MELVANE_SAMPLES_DIR "/minuet.lnf"), &document);
+    ASSERT_TRUE(reader.LoadFile());
+    CString message;
+    ASSERT_TRUE(sample.LoadFile(document, reader, &message)) << static_cast<const char*>(message);
+    test::XmlTestFolder folder;
+    const std::string path = folder.Path("minuet.musicxml");
+    for (std::size_t p = 0; p < sample.GetPartCount(); ++p) {
+        CMusicXmlExporter exporter(sample, path.c_str());
+        ASSERT_TRUE(exporter.Prepare(static_cast<int>(p)));
+        ASSERT_TRUE(exporter.ExportPart(nullptr, static_cast<int>(p)));
+        const CString file = CMusicXmlExporter::PartFilePath(path.c_str(), static_cast<int>(p), sample.GetPartCount());
+        EXPECT_EQ(test::CheckMusicXmlFile(static_cast<const char*>(file)), "");
+        CJXXmlTree tree;
+        CString error;
+        ASSERT_TRUE(LoadXmlTree(tree, file, &error)) << static_cast<const char*>(error);
+        EXPECT_FALSE(ExportAll(tree.GetRoot(), "note").empty());
+        EXPECT_FALSE(ExportAll(tree.GetRoot(), "print").empty());
     }
 }
 
