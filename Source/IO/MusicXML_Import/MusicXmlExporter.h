@@ -3,9 +3,10 @@
 // group of the score part (ossia staves are never written).
 //
 // An export runs in two steps. Prepare reads what the file needs from the
-// score model on the user-interface thread, while nothing else can change
-// it; ExportPart then runs on the progress worker and only reads the score
-// and what Prepare gathered.
+// score model and lays the part out on pages of its own, on the
+// user-interface thread, while nothing else can change the model;
+// ExportPart then runs on the progress worker and only reads the score and
+// what Prepare gathered.
 #pragma once
 
 #include "CString.h"
