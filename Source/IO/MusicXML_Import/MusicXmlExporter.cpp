@@ -1,5 +1,6 @@
 #include "MusicXmlExporter.h"
 
+#include "CScorePageList.h"
 #include "Items/CClefChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <numeric>
+#include <set>
 
 namespace jx {
 
@@ -105,6 +107,7 @@ bool CMusicXmlExporter::Prepare(int partIndex)
     const CPart& part = *m_score.GetPart(static_cast<std::size_t>(partIndex));
     ComputeDivisions(part);
     BuildPartGroups(part);
+    PrepareLayout(*m_score.GetPart(static_cast<std::size_t>(partIndex)));
     m_nPreparedPart = partIndex;
     return true;
 }
@@ -190,6 +193,7 @@ bool CMusicXmlExporter::ExportPart(CProgressInterface* progress, int partIndex)
         progress->Step(1);
         progress->EndRange();
     }
+    m_beamVoiceStaff.clear();
     return saved;
 }
 
@@ -280,9 +284,9 @@ void CMusicXmlExporter::WritePartList(CXmlWriter& writer)
         const bool piano = std::strcmp(name, "PianoR") == 0 || std::strcmp(name, "PianoL") == 0;
         writer.TextElement("part-name", piano ? CString("Piano") : name);
         writer.TextElement("part-abbreviation", piano ? CString("Pno") : first.GetOwnShortName());
-        // A percussion part declares its instruments by the keys of its
-        // notes; without notes there is nothing to declare.
-        if (!ExportIsPercussionStaff(first))
+        if (ExportIsPercussionStaff(first))
+            WritePercussionInstruments(writer, group);
+        else
             WriteVoiceInstruments(writer, group);
         writer.EndElement();
     }
@@ -337,6 +341,44 @@ void CMusicXmlExporter::WriteVoiceInstruments(CXmlWriter& writer, TPartGroup& gr
     }
 }
 
+void CMusicXmlExporter::WritePercussionInstruments(CXmlWriter& writer, const TPartGroup& group)
+{
+    // A percussion part declares one instrument per key its notes play.
+    std::set<int> keys;
+    NoteKeyList notes;
+    for (const CStaff* staff : group.staves)
+        for (std::size_t k = 0; k < staff->GetMeasureCount(); ++k)
+            if (const CMeasure* measure = staff->GetMeasure(k)) {
+                notes.clear();
+                measure->CollectNotes(notes);
+                for (const NoteKey& note : notes)
+                    keys.insert(note.key);
+            }
+    const auto idOf = [&group](int key) {
+        CString id;
+        id.Format("%s-M%i", static_cast<const char*>(group.id), key);
+        return id;
+    };
+    for (int key : keys) {
+        writer.StartElement("score-instrument", false, true);
+        writer.AddAttribute("id", idOf(key));
+        writer.CloseStartTag();
+        CString name;
+        name.Format("MIDI%i", key + 1);
+        writer.TextElement("instrument-name", name);
+        writer.EndElement();
+    }
+    for (int key : keys) {
+        writer.StartElement("midi-instrument", false, true);
+        writer.AddAttribute("id", idOf(key));
+        writer.CloseStartTag();
+        writer.IntElement("midi-channel", 10);
+        writer.IntElement("midi-program", 1);
+        writer.IntElement("midi-unpitched", key + 1);
+        writer.EndElement();
+    }
+}
+
 CString CMusicXmlExporter::GetInstrumentId(const TPartGroup& group, int staffIndex, int voice) const
 {
     const auto found = group.instrumentIds.find({staffIndex, voice});
@@ -351,6 +393,7 @@ void CMusicXmlExporter::WritePart(CXmlWriter& writer, TPartGroup& group)
     // each part numbers its spans afresh.
     for (TNumberPool& pool : m_pools)
         pool.Clear();
+    m_lyricHyphen.clear();
     writer.WriteSeparatorComment();
     writer.StartElement("part", false, true);
     writer.AddAttribute("id", group.id);

@@ -154,12 +154,14 @@ void CMusicXmlExporter::WriteMeasure(CXmlWriter& writer, TPartGroup& group, int 
             writer.AddIntAttribute("width", system->GetWidth() / 54);
         writer.CloseStartTag();
         if (i == 0) {
-            // Systems are not laid out into lines here: every measure
-            // continues the line before it.
-            writer.StartElement("print", false, true);
-            writer.AddAttribute("new-system", "no");
-            writer.CloseStartTag();
-            writer.EndElement();
+            if (const CPageLine* line = FindLineStart(*system)) {
+                WritePrint(writer, *line, group);
+            } else {
+                writer.StartElement("print", false, true);
+                writer.AddAttribute("new-system", "no");
+                writer.CloseStartTag();
+                writer.EndElement();
+            }
             if (system->IsFirst())
                 WriteOpeningAttributes(writer, group);
             WriteSystemAttributes(writer, group, systemIndex);
@@ -209,7 +211,7 @@ void CMusicXmlExporter::WriteStaffItems(CXmlWriter& writer, const TPartGroup& gr
         if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(item)) {
             if (wholeRest)
                 continue;
-            WriteVerticalEvent(writer, *event, currentTime, voiceEnd, staffIndex, staffCount);
+            WriteVerticalEvent(writer, *event, currentTime, voiceEnd, staffIndex, staffCount, group);
             cursor = currentTime;
         } else if (const auto* clef = dynamic_cast<const CClefChunk*>(item)) {
             if (clef->GetPosition() != 0 || systemIndex != 0) {
@@ -259,85 +261,6 @@ void CMusicXmlExporter::WriteBarline(CXmlWriter& writer, const CBarlineChunk& ba
         if (barline.HasJumpOfKind(jumpSegno))
             MeasureJumpDirection(writer, nullptr, "segno");
     }
-}
-
-// ---- Vertical events and the time cursor ----------------------------------------------
-
-void CMusicXmlExporter::MoveTime(CXmlWriter& writer, int delta)
-{
-    if (delta == 0)
-        return;
-    writer.StartElement(delta < 0 ? "backup" : "forward", false, false);
-    writer.IntElement("duration", delta < 0 ? -delta : delta);
-    writer.EndElement();
-}
-
-void CMusicXmlExporter::WriteVerticalEvent(CXmlWriter& writer, const CVerticalEventChunk& event, int& currentTime,
-                                           std::array<int, 4>& voiceEnd, int staffIndex, int staffCount)
-{
-    // MusicXML writes one voice after the other: each voice starts at the
-    // latest end among the event's voices, and after the event the cursor
-    // stands at the earliest end, where the next voice goes on.
-    const bool grace = event.GetGrace() != graceNone;
-    int t = 0;
-    int occupied = 0;
-    for (int v = 0; v < kEventVoiceSlots; ++v)
-        if (event.GetVoice(v)) {
-            t = std::max(t, voiceEnd[static_cast<std::size_t>(v)]);
-            ++occupied;
-        }
-    const int staffArgument = staffCount == 1 ? -1 : staffIndex;
-    MoveTime(writer, t - currentTime);
-    currentTime = t;
-
-    int written = 0;
-    for (int v = 0; v < kEventVoiceSlots; ++v) {
-        int& end = voiceEnd[static_cast<std::size_t>(v)];
-        const CDurationChunk* chunk = event.GetDurationVoice(v);
-        if (!chunk) {
-            if (!grace)
-                end = std::max(end, t);
-            continue;
-        }
-        if (const auto* rest = dynamic_cast<const CRestChunk*>(chunk))
-            WriteRestNote(writer, *rest, staffArgument);
-        if (grace)
-            continue;
-        const int duration = chunk->GetDurationIn(m_nDivisions);
-        end = t + duration;
-        if (++written == occupied)
-            currentTime += duration;
-        else
-            MoveTime(writer, -duration);
-    }
-
-    int earliest = currentTime;
-    for (int v = 0; v < kEventVoiceSlots; ++v)
-        if (event.GetDurationVoice(v))
-            earliest = std::min(earliest, voiceEnd[static_cast<std::size_t>(v)]);
-    if (earliest < currentTime) {
-        MoveTime(writer, earliest - currentTime);
-        currentTime = earliest;
-    }
-}
-
-void CMusicXmlExporter::WriteRestNote(CXmlWriter& writer, const CRestChunk& rest, int staffArgument)
-{
-    static const char* const kRestTypes[] = {"breve", "whole", "half", "quarter", "eighth",
-                                             "16th", "32nd", "64th", "128th"};
-    writer.StartElement("note", false, false);
-    writer.StartElement("rest", true, false);
-    if (rest.GetVerticalEvent()->GetGrace() == graceNone)
-        writer.IntElement("duration", rest.GetDurationIn(m_nDivisions));
-    const int voiceStaff = std::max(staffArgument, 0) + 1;
-    writer.IntElement("voice", rest.GetVoice() + 4 * voiceStaff - 3);
-    if (rest.GetCode() >= 1 && rest.GetCode() <= 9)
-        writer.TextElement("type", kRestTypes[rest.GetCode() - 1]);
-    for (int d = 0; d < rest.GetDots(); ++d)
-        writer.StartElement("dot", true, false);
-    if (staffArgument >= 0)
-        writer.IntElement("staff", staffArgument + 1);
-    writer.EndElement();
 }
 
 } // namespace jx

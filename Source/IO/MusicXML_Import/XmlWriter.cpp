@@ -51,9 +51,13 @@ CXmlWriter::~CXmlWriter() = default;
 
 void CXmlWriter::Grow(std::int64_t by)
 {
-    const std::int64_t capacity = std::int64_t(m_capacity) + by;
-    if (capacity > std::numeric_limits<std::int32_t>::max())
+    // At least the step asked for, and at least half the buffer again: a
+    // fixed step would copy a long document over and over.
+    constexpr std::int64_t limit = std::numeric_limits<std::int32_t>::max();
+    const std::int64_t needed = std::int64_t(m_capacity) + by;
+    if (needed > limit)
         throw std::bad_alloc();
+    const std::int64_t capacity = std::min(limit, std::max(needed, std::int64_t(m_capacity) * 3 / 2));
     std::unique_ptr<char[]> grown(new char[static_cast<std::size_t>(capacity)]);
     std::memcpy(grown.get(), m_buffer.get(), static_cast<std::size_t>(m_used));
     m_buffer = std::move(grown);

@@ -1,182 +1,20 @@
-#include "LoadXmlTree.h"
-#include "MusicXmlExporter.h"
-#include "MusicXmlSchemaCheck.h"
-#include "XmlTestFiles.h"
-#include "XmlTree.h"
+#include "MusicXmlExportFixture.h"
 
-#include "Core/CScoreDocumentCore.h"
-#include "Items/CBarlineChunk.h"
-#include "Items/CClefChunk.h"
 #include "Items/CJumpChunk.h"
-#include "Items/CKeySignatureChunk.h"
-#include "Items/CRestChunk.h"
-#include "Items/CTimeSignatureChunk.h"
-#include "Items/CVerticalEventChunk.h"
-#include "Operations/CEditTransaction.h"
-#include "Operations/COperationHistory.h"
-#include "Skeleton/CMeasure.h"
-#include "Skeleton/CPart.h"
-#include "Skeleton/CScore.h"
-#include "Skeleton/CStaff.h"
-#include "Skeleton/CSystem.h"
-#include "Skeleton/CSystemManager.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace jx {
 namespace {
 
 using test::CheckMusicXmlFile;
+using test::ExportAll;
+using test::ExportAttr;
+using test::ExportChildNames;
+using test::ExportText;
+using test::ForwardOf;
+using test::MusicXmlExportTest;
 using test::ReadXmlTestFile;
 using test::WriteXmlTestFile;
-using test::XmlTestFolder;
 using test::XmlWriterFileSizeLimit;
-
-// ---- Reading the exported tree ----
-
-void ExportTestCollect(const CJXXmlElement* element, const char* name, std::vector<const CJXXmlElement*>& found)
-{
-    for (const CJXXmlElement* child = element->GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (child->GetName() == name)
-            found.push_back(child);
-        ExportTestCollect(child, name, found);
-    }
-}
-
-// Every element of the name below the element, in document order.
-std::vector<const CJXXmlElement*> ExportAll(const CJXXmlElement* element, const char* name)
-{
-    std::vector<const CJXXmlElement*> found;
-    ExportTestCollect(element, name, found);
-    return found;
-}
-
-// The text of the first element of the name below the element; "<none>".
-std::string ExportText(const CJXXmlElement* element, const char* name)
-{
-    const auto found = ExportAll(element, name);
-    return found.empty() ? "<none>" : std::string(found.front()->GetText());
-}
-
-std::string ExportAttr(const CJXXmlElement* element, const char* name)
-{
-    CString value;
-    return element->GetAttribute(name, value) ? std::string(value) : "<none>";
-}
-
-// The duration of a measure's first "forward".
-std::string ForwardOf(const CJXXmlElement* measure)
-{
-    const auto forwards = ExportAll(measure, "forward");
-    return forwards.empty() ? "<none>" : ExportText(forwards.front(), "duration");
-}
-
-// The names of an element's children, joined by blanks.
-std::string ExportChildNames(const CJXXmlElement* element)
-{
-    std::string names;
-    for (const CJXXmlElement* child = element->GetFirstChild(); child; child = child->GetNextSibling())
-        names += (names.empty() ? "" : " ") + std::string(child->GetName());
-    return names;
-}
-
-class MusicXmlExportTest : public ::testing::Test {
-protected:
-    MusicXmlExportTest() : transaction(&document, &history, document.GetIdCounter())
-    {
-        document.SetNumberedOption(optionFirstMeasureNumber, 1);
-        score.SetDocument(&document);
-        history.SetDocument(&document);
-        Step([this] { score.InsertPart(transaction, 0); });
-    }
-
-    void Step(const std::function<void()>& change)
-    {
-        transaction.Begin(1);
-        change();
-        transaction.End();
-    }
-
-    CSystemManager& Manager(std::size_t part = 0) { return *score.GetPart(part)->GetSystemManager(); }
-    CSystem& System(std::size_t k) { return *Manager().GetSystem(k); }
-    CMeasure& Measure(std::size_t system, int staff = 0) { return *Manager().GetStaff(staff)->GetMeasure(system); }
-    CStaff& Staff(int s) { return *Manager().GetStaff(s); }
-
-    void GrowTo(std::size_t systems)
-    {
-        Step([this, systems] {
-            while (Manager().GetSystemCount() < systems)
-                Manager().CreateSystem(transaction, Manager().GetSystemCount(), true);
-        });
-    }
-    CStaff& AddStaff(std::int32_t ossia = ossiaNone)
-    {
-        CStaff* staff = nullptr;
-        Step([&] { staff = Manager().CreateStaff(transaction, ossia, Manager().GetStaffCount()); });
-        return *staff;
-    }
-    CRestChunk& Rest(CMeasure& measure, std::int32_t position, int code, int dots = 0, int voice = -1)
-    {
-        CVerticalEventChunk* event = measure.FindEventAtPosition(position, true, false);
-        if (!event)
-            event = CVerticalEventChunk::Insert(transaction, measure, position);
-        CRestChunk* rest = CRestChunk::Insert(transaction, *event, voice, code);
-        if (dots != 0)
-            rest->SetParamRaw(durationParamDots, dots);
-        return *rest;
-    }
-    void Meter(std::size_t system, std::int32_t beats, std::int32_t beatType)
-    {
-        CTimeSignatureChunk::Insert(transaction, System(system), transaction.NextId())->SetValues(beats, beatType, true);
-    }
-    void Key(std::size_t system, int staff, int count, int kind)
-    {
-        Step([&] { Measure(system, staff).SetKeySignature(transaction, count, kind, false); });
-    }
-    void Clef(std::size_t system, int staff, int kind)
-    {
-        Step([&] { Measure(system, staff).SetStartClefKind(transaction, kind); });
-    }
-    // A staff group of the staves from first to last.
-    void Bracket(int first, int last)
-    {
-        for (int s = first; s <= last; ++s)
-            Staff(s).SetBracketingDirect(s == first ? 0x300u : 0x100u);
-    }
-
-    // Exports every part to the name, checks every file against the schema
-    // and the DTD, and loads the file of the part.
-    const CJXXmlElement* Export(const char* name = "song.xml", std::size_t part = 0)
-    {
-        const std::string path = folder.Path(name);
-        for (std::size_t p = 0; p < score.GetPartCount(); ++p) {
-            CMusicXmlExporter exporter(score, path.c_str());
-            EXPECT_TRUE(exporter.Prepare(static_cast<int>(p)));
-            EXPECT_TRUE(exporter.ExportPart(nullptr, static_cast<int>(p)));
-            const CString file = CMusicXmlExporter::PartFilePath(path.c_str(), static_cast<int>(p),
-                                                                 score.GetPartCount());
-            EXPECT_EQ(CheckMusicXmlFile(static_cast<const char*>(file)), "") << static_cast<const char*>(file);
-            if (p == part) {
-                CString error;
-                EXPECT_TRUE(LoadXmlTree(tree, file, &error)) << static_cast<const char*>(error);
-            }
-        }
-        return tree.GetRoot();
-    }
-    std::vector<const CJXXmlElement*> Measures(const CJXXmlElement* root) { return ExportAll(root, "measure"); }
-
-    XmlTestFolder folder;
-    CScoreDocumentCore document;
-    CScore score;
-    COperationHistory history;
-    CEditTransaction transaction;
-    CJXXmlTree tree;
-};
 
 // ---- Document frame, files and parts ----
 
@@ -219,7 +57,7 @@ TEST_F(MusicXmlExportTest, PageLayoutFollowsThePageFormatMode)
         const auto layouts = ExportAll(ExportAll(root, "defaults").front(), "page-layout");
         ASSERT_EQ(layouts.size(), c.layout ? 1u : 0u) << c.mode;
         std::string types;
-        for (const CJXXmlElement* margins : ExportAll(root, "page-margins"))
+        for (const CJXXmlElement* margins : ExportAll(ExportAll(root, "defaults").front(), "page-margins"))
             types += (types.empty() ? "" : " ") + ExportAttr(margins, "type");
         EXPECT_EQ(types, c.margins) << c.mode;
         if (c.layout && c.mode != 5)
@@ -477,6 +315,69 @@ TEST_F(MusicXmlExportTest, WritesRepeatsEndingsAndJumps)
         words += std::string(w->GetText()) + "|";
     EXPECT_EQ(words, "Fine|D.S. al Fine|");
     EXPECT_EQ(ExportAll(measures[2], "segno").size(), 1u);
+}
+
+TEST_F(MusicXmlExportTest, LinesAndPagesOfTheLayoutBreakTheMeasures)
+{
+    // A grand staff of six systems, two to a line and two lines to a page,
+    // with the title's room above the first page.
+    AddStaff();
+    Bracket(0, 1);
+    GrowTo(6);
+    for (std::size_t k = 0; k < 6; ++k) {
+        System(k).SetWidth(20000);
+        System(k).SetParam(systemParamLineSpacing, 540);
+        System(k).SetParam(systemParamLeftIndent, 1080);
+        System(k).SetParam(systemParamRightIndent, 540);
+        System(k).SetParam(systemParamTopOffset, 270);
+        for (int s = 0; s < 2; ++s) {
+            Measure(k, s).SetParamDirect(measureParamLineSpacing, 540);
+            Measure(k, s).SetParamDirect(measureParamSpaceAbove, 1080);
+            Measure(k, s).SetParamDirect(measureParamSpaceBelow, 2160);
+        }
+    }
+    score.GetPart(0)->SetParam(partParamTitleShown, 1);
+    score.GetPart(0)->SetParam(partParamComposerShown, 0);
+    CPageFormat format;
+    format.m_nLeftMargin = format.m_nRightMargin = format.m_nTopMargin = format.m_nBottomMargin = 4572;
+    format.m_nWidth = 50000 + 2 * 4572;
+    format.m_nHeight = 30000 + 2 * 4572;
+    score.GetPart(0)->PageFormats().SetMode(1);
+    score.GetPart(0)->PageFormats().SetDefaultFormat(0, format);
+
+    struct Case {
+        const char* breaks;   // new-system and new-page
+        const char* layout;   // page-height and bottom-margin of a new page
+        const char* distance; // top-system-distance or system-distance
+        const char* staff;    // staff-distance of staff 2
+    };
+    const Case cases[] = {
+        {"<none> <none>", "724.89 42.33", "top 119", "60"}, {"no <none>", "<none>", "<none>", "<none>"},
+        {"yes <none>", "<none>", "85", "60"},               {"no <none>", "<none>", "<none>", "<none>"},
+        {"yes yes", "724.89 42.33", "top 35", "60"},        {"no <none>", "<none>", "<none>", "<none>"},
+    };
+    const auto measures = Measures(Export());
+    ASSERT_EQ(measures.size(), 6u);
+    for (std::size_t k = 0; k < 6; ++k) {
+        const Case& c = cases[k];
+        const auto prints = ExportAll(measures[k], "print");
+        ASSERT_EQ(prints.size(), 1u) << k;
+        const CJXXmlElement* print = prints[0];
+        EXPECT_EQ(ExportAttr(print, "new-system") + " " + ExportAttr(print, "new-page"), c.breaks) << k;
+        const std::string layout = ExportAll(print, "page-layout").empty()
+                                       ? "<none>"
+                                       : ExportText(print, "page-height") + " " + ExportText(print, "bottom-margin");
+        EXPECT_EQ(layout, c.layout) << k;
+        const std::string top = ExportText(print, "top-system-distance");
+        EXPECT_EQ(top != "<none>" ? "top " + top : ExportText(print, "system-distance"), c.distance) << k;
+        EXPECT_EQ(ExportText(print, "staff-distance"), c.staff) << k;
+        if (std::string(c.staff) != "<none>") {
+            const CJXXmlElement* margins = ExportAll(print, "system-margins").front();
+            EXPECT_EQ(ExportText(margins, "left-margin"), "20") << k;
+            EXPECT_EQ(ExportText(margins, "right-margin"), "10") << k;
+            EXPECT_EQ(ExportAttr(ExportAll(print, "staff-layout")[0], "number"), "2") << k;
+        }
+    }
 }
 
 TEST(MusicXmlExportEndings, NamesTheSetBitsFromOne)

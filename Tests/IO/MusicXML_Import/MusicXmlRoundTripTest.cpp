@@ -77,13 +77,22 @@ std::string RoundTripStructure(const CPart& part)
 }
 
 // The parts of an exported file, without the frame, whose date changes from
-// run to run, and the part list, whose MIDI volumes lose a step to rounding
-// each way.
+// run to run, the part list, whose MIDI volumes lose a step to rounding each
+// way, and the system margins, which an imported score takes from its own
+// new systems.
 std::string RoundTripParts(const std::string& path)
 {
     const std::string text = test::ReadXmlTestFile(path);
     const std::size_t from = text.find("<part id=");
-    return from == std::string::npos ? text : text.substr(from);
+    std::string parts = from == std::string::npos ? text : text.substr(from);
+    const std::string open = "<system-margins>", close = "</system-margins>";
+    for (std::size_t at = parts.find(open); at != std::string::npos; at = parts.find(open, at)) {
+        const std::size_t end = parts.find(close, at);
+        if (end == std::string::npos)
+            break;
+        parts.erase(at, end + close.size() - at);
+    }
+    return parts;
 }
 
 class MusicXmlRoundTripTest : public ::testing::Test {
