@@ -29,6 +29,9 @@
 #include "Items/CBeamChunkData.h"
 #include "Items/CTabulatureNoteChunk.h"
 #include "Items/CTabulatureStemChunk.h"
+#include "Items/CBreathExpressionChunk.h"
+#include "Items/CGuitarChordChunk.h"
+#include "Items/CTextChunk.h"
 
 namespace jx {
 
@@ -138,6 +141,12 @@ CChunkTagTable BuildScoreTagTable()
     RegisterSpanLineKinds(table);
     table.Register(CTabulatureStemChunk::kTag, &CreateTaggedScoreObject<CTabulatureStemChunk>);
     table.Register(CTabulatureNoteChunk::kTag, &CreateTaggedScoreObject<CTabulatureNoteChunk>);
+    // Texts, rehearsal marks, guitar chords, breath and expression marks.
+    table.Register(CTextChunk::kTag, &CreateTaggedScoreObject<CTextChunk>);
+    table.Register(CRehearsalChunk::kTag, &CreateTaggedScoreObject<CRehearsalChunk>);
+    table.Register(CGuitarChordChunk::kTag, &CreateTaggedScoreObject<CGuitarChordChunk>);
+    table.Register(CBreathChunk::kTag, &CreateTaggedScoreObject<CBreathChunk>);
+    table.Register(CExpressionChunk::kTag, &CreateTaggedScoreObject<CExpressionChunk>);
     return table;
 }
 
