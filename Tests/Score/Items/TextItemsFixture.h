@@ -28,12 +28,13 @@ inline RecordBytes WriteItemRecord(CChunk& item)
     return RecordBytes(writer.GetData(), writer.GetData() + writer.GetLength());
 }
 
-// The record's tag and body, its id left out.
+// The record's tag and body, its id and its measure's id left out (both
+// change when a file is loaded).
 inline std::string ItemRecordText(CChunk& item)
 {
     const RecordBytes bytes = WriteItemRecord(item);
     std::string text(bytes.begin(), bytes.begin() + 4);
-    for (std::size_t i = 10; i < bytes.size(); ++i) {
+    for (std::size_t i = 14; i < bytes.size(); ++i) {
         char hex[4];
         std::snprintf(hex, sizeof(hex), " %02x", bytes[i]);
         text += hex;
