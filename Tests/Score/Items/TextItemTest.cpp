@@ -155,6 +155,11 @@ TEST_F(TextItemsFixture, TextsHangBelowTheirPitchAndDrawInAStyleTheScoreHas)
     EXPECT_EQ(box.right, x + 500);
     EXPECT_EQ(std::max(box.top, box.bottom), kTextStartPitch);
     EXPECT_EQ(std::min(box.top, box.bottom), kTextStartPitch - 600 * 512 / 400);
+    // A staff space of 0 gives a box without depth instead of dividing by it.
+    args.staffSpace = 0;
+    text->Layout(pool, args, boxes);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(pool.GetAt(boxes[1]).top, pool.GetAt(boxes[1]).bottom);
 
     const int styles = score.GetTextStyles().GetSize();
     for (const auto& [style, drawn] : {std::pair{1, 1}, std::pair{styles - 1, styles - 1}, std::pair{styles, 0},
