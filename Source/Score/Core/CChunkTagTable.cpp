@@ -31,6 +31,9 @@
 #include "Items/CTabulatureStemChunk.h"
 #include "Items/CGlissChunkData.h"
 #include "Items/CLongTremoloChunkData.h"
+#include "Items/CBreathExpressionChunk.h"
+#include "Items/CGuitarChordChunk.h"
+#include "Items/CTextChunk.h"
 
 namespace jx {
 
@@ -143,6 +146,12 @@ CChunkTagTable BuildScoreTagTable()
     // Glissandi and two-chord tremolos hang on their notes and chords.
     RegisterLongChunkKind(table, CGlissChunkData::kTag, &CreateTaggedScoreObject<CGlissChunkData>, false);
     RegisterLongChunkKind(table, CLongTremoloChunkData::kTag, &CreateTaggedScoreObject<CLongTremoloChunkData>, false);
+    // Texts, rehearsal marks, guitar chords, breath and expression marks.
+    table.Register(CTextChunk::kTag, &CreateTaggedScoreObject<CTextChunk>);
+    table.Register(CRehearsalChunk::kTag, &CreateTaggedScoreObject<CRehearsalChunk>);
+    table.Register(CGuitarChordChunk::kTag, &CreateTaggedScoreObject<CGuitarChordChunk>);
+    table.Register(CBreathChunk::kTag, &CreateTaggedScoreObject<CBreathChunk>);
+    table.Register(CExpressionChunk::kTag, &CreateTaggedScoreObject<CExpressionChunk>);
     return table;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CString.h"
+#include "WinTypes.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,9 +11,11 @@
 namespace jx {
 
 class CChunkBox;
+class CGuitarChord;
 class CMeasure;
 class CMeasureStrip;
 class CStemArticulations;
+class CTextData;
 
 class IScoreDrawContext {
 public:
@@ -152,6 +155,26 @@ public:
     // ending n), and the close of an ending that ends there.
     virtual void DrawEndings(std::int32_t, bool, bool, std::uint32_t, bool) {}
     virtual void DrawJumpSign(std::int32_t, std::int32_t, int) {}
+    // ---- Texts, guitar chords, breath and expression marks ------------------------------------
+    // The defaults draw and measure nothing, for contexts without text output.
+    // A text block in its style, hanging from the pitch word at x.
+    virtual void DrawTextData(std::int32_t /*x*/, std::int32_t /*pitch*/, const CTextData& /*text*/) {}
+    // The block's widest line and its height at zoom 100; false when this
+    // context cannot measure text.
+    virtual bool MeasureTextData(const CTextData& /*text*/, std::int32_t& /*width*/, std::int32_t& /*height*/)
+    {
+        return false;
+    }
+    // Name and diagram (appearance 0), diagram only (1) or name only (2) at
+    // the scale in percent; the drawer may fill in the record's default
+    // string and fret counts.
+    virtual void DrawGuitarChordSymbol(std::int32_t /*x*/, std::int32_t /*pitch*/, CGuitarChord& /*chord*/,
+                                       const CString& /*name*/, const LOGFONT& /*font*/, COLORREF /*colour*/,
+                                       int /*scale*/, unsigned /*flags*/, int /*appearance*/)
+    {
+    }
+    virtual void DrawBreathMarkSymbol(std::int32_t /*x*/, std::int32_t /*pitch*/) {}
+    virtual void DrawExpressionText(std::int32_t /*x*/, std::int32_t /*pitch*/, const CString& /*text*/) {}
 };
 
 // Draw flags handed to CChunk::Draw.

@@ -493,6 +493,21 @@ public:
     // room a line keeps above and below its staves.
     void AdvanceVerticalCursor(std::int32_t dy) { m_yCursor += dy; }
 
+    // ---- Texts, guitar chords, breath and expression marks of the score items ---------------
+    void DrawTextData(std::int32_t x, std::int32_t pitch, const CTextData& text) override
+    {
+        DrawTextBlock(x, pitch, text);
+    }
+    bool MeasureTextData(const CTextData& text, std::int32_t& width, std::int32_t& height) override;
+    void DrawGuitarChordSymbol(std::int32_t x, std::int32_t pitch, CGuitarChord& chord, const CString& name,
+                               const LOGFONT& font, COLORREF colour, int scale, unsigned flags,
+                               int appearance) override;
+    void DrawBreathMarkSymbol(std::int32_t x, std::int32_t pitch) override { DrawBreathMark(x, pitch); }
+    void DrawExpressionText(std::int32_t x, std::int32_t pitch, const CString& text) override
+    {
+        DrawExpression(x, pitch, text);
+    }
+
 private:
     // The staff an anchor picks on the current page, and the offset a
     // clamped pick adds.

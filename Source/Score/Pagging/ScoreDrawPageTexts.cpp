@@ -2,7 +2,7 @@
 // syllables and the hyphens or underscores that extend a syllable.
 #include "CScoreDrawContext.h"
 
-#include "CTextData.h"
+#include "Items/CTextData.h"
 #include "CTextDataDrawer.h"
 #include "GDI/CDC.h"
 #include "Tables/ETextStyle.h"

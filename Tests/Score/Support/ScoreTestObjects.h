@@ -367,6 +367,20 @@ public:
                         std::to_string(clipLeft) + " " + std::to_string(clipRight) + " " + std::to_string(endX) + " " +
                         std::to_string(basePitch) + " " + std::to_string(accidental));
     }
+    // Texts, guitar chords, breath and expression marks (RecordingTextItemDraw.cpp):
+    // "text <x> <pitch> style <style> <lines joined by |>", "guitar chord <x>
+    // <pitch> <name> <appearance> <scale> <height> <weight>", "breath <x> <pitch>",
+    // "expression <x> <pitch> <text>". A text measures textCharWidth per character
+    // of its longest line and textLineHeight per line.
+    void DrawTextData(std::int32_t x, std::int32_t pitch, const CTextData& text) override;
+    bool MeasureTextData(const CTextData& text, std::int32_t& width, std::int32_t& height) override;
+    void DrawGuitarChordSymbol(std::int32_t x, std::int32_t pitch, CGuitarChord& chord, const CString& name,
+                               const LOGFONT& font, COLORREF colour, int scale, unsigned flags,
+                               int appearance) override;
+    void DrawBreathMarkSymbol(std::int32_t x, std::int32_t pitch) override;
+    void DrawExpressionText(std::int32_t x, std::int32_t pitch, const CString& text) override;
+    std::int32_t textCharWidth = 100;
+    std::int32_t textLineHeight = 300;
 
     // Glissandi, two-chord tremolos, barlines and jump signs, one text per call.
     void DrawGlissandoSpan(std::int32_t x0, std::int32_t pitch0, std::int32_t x1, std::int32_t pitch1,
