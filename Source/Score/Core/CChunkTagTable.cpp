@@ -29,6 +29,7 @@
 #include "Items/CBeamChunkData.h"
 #include "Items/CTabulatureNoteChunk.h"
 #include "Items/CTabulatureStemChunk.h"
+#include "Items/CTupletChunkData.h"
 
 namespace jx {
 
@@ -138,6 +139,8 @@ CChunkTagTable BuildScoreTagTable()
     RegisterSpanLineKinds(table);
     table.Register(CTabulatureStemChunk::kTag, &CreateTaggedScoreObject<CTabulatureStemChunk>);
     table.Register(CTabulatureNoteChunk::kTag, &CreateTaggedScoreObject<CTabulatureNoteChunk>);
+    // Tuplets.
+    RegisterTupletKind(table);
     return table;
 }
 

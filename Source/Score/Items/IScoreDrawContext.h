@@ -136,6 +136,18 @@ public:
     virtual void DrawTabEditFrame(std::int32_t x0, std::int32_t pitch0, std::int32_t x1, std::int32_t pitch1) = 0;
     // The rhythm of a tablature chord, an editing aid.
     virtual void DrawTabRhythm(std::int32_t x, int code, int dots, bool stemAbove) = 0;
+    // ---- Tuplets and arpeggios ------------------------------------------------------------------
+    // The bracket from (x0, pitch0) to (x1, pitch1) with its number text,
+    // drawn between clipLeft and clipRight; bracket is the document's
+    // bracket form (0 flat, 1 beamed, 2 round, 3 none), inside whether the
+    // number stands inside the bracket.
+    virtual void DrawTupletBracket(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                   std::int32_t, const CString&, int, bool, bool)
+    {
+    }
+    // The wavy line at x from topPitch on the top strip's staff down to
+    // bottomPitch on the bottom strip's, with an arrowhead at its lower end.
+    virtual void DrawArpeggioLine(std::int32_t, CMeasureStrip*, std::int32_t, CMeasureStrip*, std::int32_t, bool) {}
 };
 
 // Draw flags handed to CChunk::Draw.

@@ -16,6 +16,7 @@
 #include "Items/CTabulatureNoteChunk.h"
 #include "Items/CTabulatureStemChunk.h"
 #include "Items/CTimeSignatureChunk.h"
+#include "Items/CTupletChunkData.h"
 #include "Items/CSimpleMeasureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
@@ -112,6 +113,15 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                     if (const auto* tie = dynamic_cast<const CTieChunkData*>(arc))
                         out << " notes " << at(tie->GetStartNote()) << " " << at(tie->GetEndNote()) << " below "
                             << tie->IsBelow();
+                    out << "\n";
+                }
+                // Tuplets: the ratio, its text, the bracket and the member durations.
+                if (const auto* tuplet = dynamic_cast<const CTupletChunkData*>(data)) {
+                    out << "   tuplet " << tuplet->GetActual() << ":" << tuplet->GetNormal() << " '"
+                        << tuplet->GetNumberText() << "' bracket " << tuplet->GetBracketPitch(0) << " "
+                        << tuplet->GetBracketPitch(1) << " durations";
+                    for (const CDurationChunk* member : tuplet->GetDurations())
+                        out << " " << at(member);
                     out << "\n";
                 }
             }

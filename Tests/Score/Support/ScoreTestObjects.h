@@ -356,6 +356,25 @@ public:
                         std::to_string(clipLeft) + " " + std::to_string(clipRight) + " " + std::to_string(endX) + " " +
                         std::to_string(basePitch) + " " + std::to_string(accidental));
     }
+    // "tuplet <x0>,<p0> <x1>,<p1> clip <l> <r> <text> <bracket> <tab> <inside>"
+    void DrawTupletBracket(std::int32_t x0, std::int32_t pitch0, std::int32_t clipLeft, std::int32_t clipRight,
+                           std::int32_t x1, std::int32_t pitch1, const CString& text, int bracket, bool tablature,
+                           bool inside) override
+    {
+        items.push_back("tuplet " + std::to_string(x0) + "," + std::to_string(pitch0) + " " + std::to_string(x1) +
+                        "," + std::to_string(pitch1) + " clip " + std::to_string(clipLeft) + " " +
+                        std::to_string(clipRight) + " " + static_cast<const char*>(text) + " " +
+                        std::to_string(bracket) + " " + std::to_string(tablature) + " " + std::to_string(inside));
+    }
+    // "arpeggio <x> <top pitch> <bottom pitch> <arrow>"; the strips go to arpeggioStrips.
+    void DrawArpeggioLine(std::int32_t x, CMeasureStrip* topStrip, std::int32_t topPitch, CMeasureStrip* bottomStrip,
+                          std::int32_t bottomPitch, bool arrow) override
+    {
+        items.push_back("arpeggio " + std::to_string(x) + " " + std::to_string(topPitch) + " " +
+                        std::to_string(bottomPitch) + " " + std::to_string(arrow));
+        arpeggioStrips.emplace_back(topStrip, bottomStrip);
+    }
+    std::vector<std::pair<CMeasureStrip*, CMeasureStrip*>> arpeggioStrips;
 
 private:
     CMeasureStrip* m_pStrip = nullptr;
