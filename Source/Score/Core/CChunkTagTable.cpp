@@ -1,5 +1,6 @@
 #include "Core/CChunkTagTable.h"
 
+#include "Items/CArpeggioChunk.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CJumpChunk.h"
 #include "Items/CClefChunk.h"
@@ -141,6 +142,8 @@ CChunkTagTable BuildScoreTagTable()
     table.Register(CTabulatureNoteChunk::kTag, &CreateTaggedScoreObject<CTabulatureNoteChunk>);
     // Tuplets.
     RegisterTupletKind(table);
+    // Arpeggios.
+    table.Register(CArpeggioChunk::kTag, &CreateTaggedScoreObject<CArpeggioChunk>);
     return table;
 }
 

@@ -115,6 +115,10 @@ public:
     // tempo in force at the first of them from begin to end percent.
     virtual void SyncTempoLine(CScoreObject& line, const std::vector<CScoreObject*>& events, int beginPercent,
                                int endPercent) = 0;
+    // ---- Arpeggios ---------------------------------------------------------------------------
+    // The arpeggio's MIDI group rolls exactly these notes, their starts
+    // spread over playback / 128 of the shortest one; no notes empties it.
+    virtual void SyncArpeggio(CScoreObject&, const std::vector<CScoreObject*>&, int) {}
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {

@@ -1,5 +1,6 @@
 #include "Skeleton/CScoreLinker.h"
 
+#include "Items/CArpeggioChunk.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CJumpChunk.h"
 #include "Items/CKeySignatureChunk.h"
@@ -240,6 +241,10 @@ void CScoreLinker::ResolveSpans(CPart& part)
             object->ResolveReferences(map);
     for (CScoreObject* object : linked)
         if (dynamic_cast<CLongChunkEnd*>(object))
+            object->ResolveReferences(map);
+    // Arpeggios find their neighbours on the other staves of the part.
+    for (CScoreObject* object : linked)
+        if (dynamic_cast<CArpeggioChunk*>(object))
             object->ResolveReferences(map);
 }
 

@@ -1,5 +1,6 @@
 #include "Support/ScoreDump.h"
 
+#include "Items/CArpeggioChunk.h"
 #include "Items/CClefChunk.h"
 #include "Items/CJumpChunk.h"
 #include "Items/CKeySignatureChunk.h"
@@ -222,6 +223,11 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                             out << " | " << line.m_nVerse << " " << line.m_nSeparator << " " << line.m_bEmpty << " "
                                 << line.m_strText;
                         }
+                        if (const CArpeggioChunk* arpeggio = event->GetArpeggio())
+                            out << " {arpg " << at(arpeggio) << " kind " << arpeggio->GetKind() << " range "
+                                << arpeggio->GetTop() << "-" << arpeggio->GetBottom() << " playback "
+                                << arpeggio->GetPlayback() << " upper " << at(arpeggio->GetUpper()) << " lower "
+                                << at(arpeggio->GetLower()) << "}";
                     }
                     out << "\n";
                 }

@@ -227,6 +227,14 @@ public:
         calls.push_back("tempo line " + Id(line) + " " + std::to_string(events.size()) + " " +
                         std::to_string(beginPercent) + " " + std::to_string(endPercent));
     }
+    // "arpeggio <id> <note ids> / <playback>"
+    void SyncArpeggio(CScoreObject& arpeggio, const std::vector<CScoreObject*>& notes, int playback) override
+    {
+        std::string text = "arpeggio " + Id(arpeggio);
+        for (const CScoreObject* note : notes)
+            text += " " + Id(*note);
+        calls.push_back(text + " / " + std::to_string(playback));
+    }
 
 private:
     static std::string Id(const CScoreObject& object);
