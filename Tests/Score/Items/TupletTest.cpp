@@ -81,6 +81,13 @@ TEST_F(TupletFixture, ANewTupletIsATripletOfAllVoices)
     EXPECT_EQ(tuplet->GetBracketPitch(2), 0) << "only two ends";
     ASSERT_EQ(tuplet->GetPieces().size(), 1u);
     EXPECT_EQ(tuplet->GetPieces().front()->GetToolId(nullptr), tupletToolTriplet);
+    // Without a transaction (recognition) it is made at once, outside the history.
+    const int steps = history.GetUndoCount();
+    CTupletChunkData* direct = CTupletChunkData::Create(nullptr, Measure(2), 0x1000, Measure(3), 0x1000);
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(history.GetUndoCount(), steps);
+    EXPECT_EQ(direct->GetPieces().size(), 2u);
+    EXPECT_NE(direct->GetObjectId(), tuplet->GetObjectId());
 }
 
 TEST(TupletRatioTest, RatiosAnswerTheirToolAndDefaultText)
