@@ -50,7 +50,7 @@ void CChunk::WriteChildren(CLnfWriter&, bool) {}
 
 void CChunk::WriteBody(CLnfWriter&, bool) {}
 
-void CChunk::AdoptChildren(std::vector<std::unique_ptr<CScoreObject>>&) {}
+void CChunk::AdoptChildren(CReadObjects&) {}
 
 void CChunk::WriteChild(CLnfWriter& writer, CChunk& child, bool selectedOnly)
 {

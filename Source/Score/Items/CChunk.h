@@ -22,6 +22,7 @@ namespace jx {
 class CEditTransaction;
 class CLnfWriter;
 class CMeasureStrip;
+class CReadObjects;
 class IScoreDrawContext;
 
 // What the layout hands an item that makes its boxes.
@@ -117,7 +118,7 @@ public:
     // ---- Loading owned children -------------------------------------------------
     // Once the item has its place after reading, it takes the children its
     // record names out of the read objects. The base owns none.
-    virtual void AdoptChildren(std::vector<std::unique_ptr<CScoreObject>>& objects);
+    virtual void AdoptChildren(CReadObjects& objects);
 
 protected:
     // Writes a child chunk unless selected-only mode leaves it out.

@@ -115,21 +115,18 @@ void CStemChunk::WriteChildren(CLnfWriter& writer, bool selectedOnly)
         WriteChild(writer, *note, selectedOnly);
 }
 
-void CStemChunk::AdoptChildren(std::vector<std::unique_ptr<CScoreObject>>& objects)
+void CStemChunk::AdoptChildren(CReadObjects& objects)
 {
     if (m_referenceRows.size() < 3)
         return;
     AdoptChordNotes(*this, m_referenceRows[2], m_notes, objects);
     for (ScoreId id : m_referenceRows[1]) {
-        for (const auto& object : objects) {
-            if (!object || object->GetObjectId() != id)
-                continue;
-            auto* data = dynamic_cast<IMemberSpanData*>(object.get());
-            if (data && object->GetTag() == kStemBeamTag)
-                m_pBeam = data;
-            else if (data && object->GetTag() == kStemTremoloTag)
-                m_pTremolo = data;
-        }
+        CScoreObject* object = objects.Find(id);
+        auto* data = dynamic_cast<IMemberSpanData*>(object);
+        if (data && object->GetTag() == kStemBeamTag)
+            m_pBeam = data;
+        else if (data && object->GetTag() == kStemTremoloTag)
+            m_pTremolo = data;
     }
     UpdateNoteRange();
 }

@@ -75,7 +75,7 @@ public:
     void WriteBody(CLnfWriter& writer, bool selectedOnly) override;
     void WriteChildren(CLnfWriter& writer, bool selectedOnly) override;
     // Takes from read objects the notes its record names.
-    void AdoptChildren(std::vector<std::unique_ptr<CScoreObject>>& objects) override;
+    void AdoptChildren(CReadObjects& objects) override;
     void AfterLoad() override;
 
     // ---- State -----------------------------------------------------------------------------

@@ -92,16 +92,17 @@ void CTabulatureStemChunk::WriteChildren(CLnfWriter& writer, bool selectedOnly)
         WriteChild(writer, *note, selectedOnly);
 }
 
-void CTabulatureStemChunk::AdoptChildren(std::vector<std::unique_ptr<CScoreObject>>& objects)
+void CTabulatureStemChunk::AdoptChildren(CReadObjects& objects)
 {
     if (m_referenceRows.size() < 3)
         return;
     AdoptChordNotes(*this, m_referenceRows[2], m_notes, objects);
-    for (ScoreId id : m_referenceRows[1])
-        for (const auto& object : objects)
-            if (object && object->GetObjectId() == id && object->GetTag() == kTabStemBeamTag)
-                if (auto* data = dynamic_cast<IMemberSpanData*>(object.get()))
-                    m_pBeam = data;
+    for (ScoreId id : m_referenceRows[1]) {
+        CScoreObject* object = objects.Find(id);
+        if (object && object->GetTag() == kTabStemBeamTag)
+            if (auto* data = dynamic_cast<IMemberSpanData*>(object))
+                m_pBeam = data;
+    }
 }
 
 // ---- Notes -------------------------------------------------------------------------------------------

@@ -41,7 +41,7 @@ public:
     void Read(CLnfReader& reader) override;
     void WriteBody(CLnfWriter& writer, bool selectedOnly) override;
     void WriteChildren(CLnfWriter& writer, bool selectedOnly) override;
-    void AdoptChildren(std::vector<std::unique_ptr<CScoreObject>>& objects) override;
+    void AdoptChildren(CReadObjects& objects) override;
 
     // ---- Notes --------------------------------------------------------------------------------
     bool HasContent() const override { return !m_notes.empty(); }

@@ -3,6 +3,7 @@
 #include "Core/CChunkTagTable.h"
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
+#include "Core/CReadObjects.h"
 #include "Core/CScoreDocumentCore.h"
 #include "Items/CArpeggioChunk.h"
 #include "Items/CDurationChunk.h"
@@ -261,7 +262,7 @@ int CVerticalEventChunk::CountVoices() const
     return count;
 }
 
-void CVerticalEventChunk::AdoptVoices(std::vector<std::unique_ptr<CScoreObject>>& objects)
+void CVerticalEventChunk::AdoptVoices(CReadObjects& objects)
 {
     if (m_referenceRows.size() != 3 || m_referenceRows[2].size() < kEventVoiceSlots)
         return;
@@ -269,18 +270,16 @@ void CVerticalEventChunk::AdoptVoices(std::vector<std::unique_ptr<CScoreObject>>
         const ScoreId id = m_referenceRows[2][static_cast<std::size_t>(slot)];
         if (id == kNoScoreId || !IsVoiceFree(slot))
             continue;
-        for (auto& object : objects) {
-            // Voice items are never measure items (nor this event itself).
-            auto* chunk = dynamic_cast<CChunk*>(object.get());
-            if (!chunk || chunk->GetObjectId() != id || dynamic_cast<CMeasureChunk*>(chunk))
-                continue;
-            object.release();
-            int wanted = slot;
-            RegisterVoice(std::unique_ptr<CChunk>(chunk), wanted);
-            if (GetVoice(slot) == chunk)
-                chunk->AdoptChildren(objects);
-            break;
-        }
+        // Voice items are never measure items (nor this event itself).
+        std::unique_ptr<CChunk> chunk =
+            objects.Take<CChunk>(id, [](CChunk& item) { return !dynamic_cast<CMeasureChunk*>(&item); });
+        if (!chunk)
+            continue;
+        CChunk* voice = chunk.get();
+        int wanted = slot;
+        RegisterVoice(std::move(chunk), wanted);
+        if (GetVoice(slot) == voice)
+            voice->AdoptChildren(objects);
     }
     // The arpeggio the record names, when it is one.
     const ScoreId arpeggioId = m_referenceRows[2].size() > kEventArpeggioEntry
@@ -288,12 +287,8 @@ void CVerticalEventChunk::AdoptVoices(std::vector<std::unique_ptr<CScoreObject>>
         : kNoScoreId;
     if (arpeggioId == kNoScoreId || m_pArpeggioChunk)
         return;
-    for (auto& object : objects) {
-        if (!object || object->GetObjectId() != arpeggioId || !dynamic_cast<CArpeggioChunk*>(object.get()))
-            continue;
-        SetArpeggio(std::unique_ptr<CArpeggioChunk>(static_cast<CArpeggioChunk*>(object.release())));
-        break;
-    }
+    if (auto arpeggio = objects.Take<CArpeggioChunk>(arpeggioId, [](CArpeggioChunk&) { return true; }))
+        SetArpeggio(std::move(arpeggio));
 }
 
 void CVerticalEventChunk::ReorderVoices(const std::array<int, kEventVoiceSlots>& order)

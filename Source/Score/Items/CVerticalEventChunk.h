@@ -97,7 +97,7 @@ public:
     int CountVoices() const;
     // Takes from read objects the items that the voice ids of the record
     // name into their slots; measure items are never taken.
-    void AdoptVoices(std::vector<std::unique_ptr<CScoreObject>>& objects);
+    void AdoptVoices(CReadObjects& objects);
     // Slot i receives the item of old slot order[i].
     void ReorderVoices(const std::array<int, kEventVoiceSlots>& order);
 

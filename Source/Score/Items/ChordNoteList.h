@@ -3,6 +3,7 @@
 // objects read from a file.
 #pragma once
 
+#include "Core/CReadObjects.h"
 #include "Core/CScoreObject.h"
 #include "Items/CDurationChunk.h"
 
@@ -36,19 +37,14 @@ CChunk* FindChordNote(const std::vector<std::unique_ptr<Note>>& notes, ScoreId i
 // the read objects and joins the chord, in the order of the ids.
 template <class Note>
 void AdoptChordNotes(CDurationChunk& chord, const std::vector<ScoreId>& ids,
-                     std::vector<std::unique_ptr<Note>>& notes, std::vector<std::unique_ptr<CScoreObject>>& objects)
+                     std::vector<std::unique_ptr<Note>>& notes, CReadObjects& objects)
 {
     for (ScoreId id : ids) {
         if (id == kNoScoreId || chord.FindChild(id))
             continue;
-        for (auto& object : objects) {
-            auto* note = dynamic_cast<Note*>(object.get());
-            if (!note || note->GetObjectId() != id)
-                continue;
-            object.release();
+        if (std::unique_ptr<Note> note = objects.Take<Note>(id, [](Note&) { return true; })) {
             note->SetStem(&chord);
-            notes.emplace_back(note);
-            break;
+            notes.push_back(std::move(note));
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 #include "Core/CScoreDocumentCore.h"
+#include "Core/CReadObjects.h"
 #include "Core/ChunkFactory.h"
 #include "Items/CMidiChunk.h"
 #include "Items/CVerticalEventChunk.h"
@@ -319,8 +320,10 @@ CMeasureChunk* COpMeasureChunkIns::ReadBack(CMeasure& measure, const CChunkTagTa
         return nullptr;
     std::unique_ptr<CMeasureChunk> owned(item);
     objects[0].release();
-    if (auto* event = dynamic_cast<CVerticalEventChunk*>(item))
-        event->AdoptVoices(objects);
+    if (auto* event = dynamic_cast<CVerticalEventChunk*>(item)) {
+        CReadObjects children(objects);
+        event->AdoptVoices(children);
+    }
     CMeasureChunk& inserted = measure.InsertChunk(std::move(owned));
     // As after loading a file: what is not stored (a symbol's width) is
     // derived again.

@@ -385,6 +385,11 @@ public:
     // copies up to date and makes its controller events again.
     void RefreshPedals();
 
+    // The time position, in 1/0x8000 of the measure, of a page x given from
+    // the measure's left edge (CMeasureStrip::MeasureOffset): the width is
+    // the system's laid-out width, which layout keeps positive.
+    std::int32_t PositionFromX(std::int32_t x) const;
+
 private:
     CDynaSymbolChunk* m_pStartDynamics = nullptr;
     CDynaSymbolChunk* m_pEndDynamics = nullptr;

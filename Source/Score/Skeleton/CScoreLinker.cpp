@@ -1,5 +1,6 @@
 #include "Skeleton/CScoreLinker.h"
 
+#include "Core/CReadObjects.h"
 #include "Items/CArpeggioChunk.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CJumpChunk.h"
@@ -258,12 +259,13 @@ BOOL CScoreLinker::Link(const std::vector<ScoreId>& partIds, CScore& score, std:
         parts.push_back(BuildPart(plan, score));
     // Voice items belong to no list of their own: once every claimed object
     // has its place, each event takes the ones its record names.
+    CReadObjects unclaimed(m_objects);
     for (const auto& part : parts) {
         std::vector<CScoreObject*> linked;
         part->Collect(linked);
         for (CScoreObject* object : linked)
             if (auto* event = dynamic_cast<CVerticalEventChunk*>(object))
-                event->AdoptVoices(m_objects);
+                event->AdoptVoices(unclaimed);
     }
     for (const auto& part : parts)
         ResolveSpans(*part);

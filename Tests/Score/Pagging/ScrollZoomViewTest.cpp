@@ -13,6 +13,7 @@
 #include "Options/IPropertiesOwner.h"
 
 #include <QApplication>
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -135,6 +136,9 @@ TEST_F(ScrollZoomViewTest, LargeDocumentGetsABarStepKeepingItsRangeWithinTheLimi
     EXPECT_EQ(view->m_nStepX, 4);
     EXPECT_EQ(view->m_sizeBar.cx, 24750);
     EXPECT_EQ(view->GetScrollLimit(SB_HORZ), 99000);
+    auto* area = qobject_cast<QAbstractScrollArea*>(view->HandleWidget());
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 
     view->ScrollToX(SB_THUMBTRACK, 4001);
     EXPECT_EQ(view->GetScrollPos(SB_HORZ), 4000) << "bar position 1000 times the step";
@@ -150,6 +154,7 @@ TEST_F(ScrollZoomViewTest, LargeDocumentGetsABarStepKeepingItsRangeWithinTheLimi
     view->SetScrollSizes(CSize(900, 600), CSize(10, 10));
     EXPECT_EQ(view->m_nStepX, 1);
     EXPECT_EQ(view->m_sizeBar.cx, 0);
+    EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << "the bar is hidden";
     EXPECT_EQ(view->GetScrollPos(SB_HORZ), 0);
     EXPECT_EQ(view->GetScrollLimit(SB_HORZ), 0);
 }

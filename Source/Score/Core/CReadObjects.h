@@ -1,0 +1,47 @@
+// The objects read from a stream that no place has taken yet, found by id.
+// Items take their voices and children from here after loading; an index
+// built once keeps that linear in the size of the file.
+#pragma once
+
+#include "Core/ChunkFactory.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace jx {
+
+class CReadObjects {
+public:
+    // Indexes what the list holds now; the list must outlive this object and
+    // gives up the objects taken through it.
+    explicit CReadObjects(CScoreObjectList& objects);
+
+    // The first object of that id still in the list, or null.
+    CScoreObject* Find(ScoreId id) const;
+
+    // The first object of that id still in the list that is a T and that
+    // accept(T&) answers true for; it leaves the list, owned by the caller.
+    template <class T, class Accept>
+    std::unique_ptr<T> Take(ScoreId id, Accept accept)
+    {
+        const auto found = m_index.find(id);
+        if (id == kNoScoreId || found == m_index.end())
+            return nullptr;
+        for (std::size_t index : found->second) {
+            auto* object = dynamic_cast<T*>(m_objects[index].get());
+            if (object && accept(*object)) {
+                m_objects[index].release();
+                return std::unique_ptr<T>(object);
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    CScoreObjectList& m_objects;
+    // Ids repeat only in damaged files; the first in stream order wins.
+    std::unordered_map<ScoreId, std::vector<std::size_t>> m_index;
+};
+
+} // namespace jx

@@ -1,0 +1,231 @@
+// The editing controller behind a score view: the cursor (part, page, line
+// and strip of the laid-out score), the selection, the caret and a draw
+// context of its own. The cursor is the four indexes; the page, line and
+// strip pointers are caches that hold only while the layout stamp equals the
+// score's layout counter, and every operation that reads them brings them
+// back in step first.
+#pragma once
+
+#include "CScoreCaret.h"
+#include "CScoreDrawContext.h"
+#include "CSelectionRect.h"
+#include "Core/ScoreIds.h"
+#include "IScoreContextView.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace jx {
+
+class CBitmap;
+class CChunkBox;
+class CEditTransaction;
+class CMeasureStrip;
+class CPageLine;
+class CPart;
+class CScore;
+class CScoreLayout;
+class CScorePage;
+class CScoreSelection;
+
+// The tuplet last inserted in a voice.
+struct TLastTuplet {
+    CString pattern;
+    std::int32_t tool = 0;
+    std::int32_t inTimeOf = 0;
+    std::int32_t number = 0;
+};
+
+class CScoreContext {
+public:
+    // Display modes of the graphical controllers (low four bits) and the
+    // edited quantity (high four bits).
+    enum ControllerView : std::uint8_t {
+        controllersInvisible = 0,
+        controllersInBackground = 1,
+        controllersFilled = 2,
+        controllersLines = 3,
+        controllersVelocity = 0x10,
+        controllersTempo = 0x20,
+    };
+
+    // The view may be null: nothing is scrolled and no painter is opened.
+    CScoreContext(CScore* score, CEditTransaction* transaction, IScoreContextView* view, CScoreLayout* layout);
+    ~CScoreContext();
+    CScoreContext(const CScoreContext&) = delete;
+    CScoreContext& operator=(const CScoreContext&) = delete;
+
+    void SetPlaybackState(IScorePlaybackState* playback) { m_pPlayback = playback ? playback : &m_noPlayback; }
+    void SetDialogFactory(IScoreDialogFactory* dialogs) { m_pDialogs = dialogs ? dialogs : &m_noDialogs; }
+
+    // ---- Navigation ---------------------------------------------------------------------------
+    void GoNextPage();
+    void GoNextPart();
+    void GoNextLine();
+    void GoPrevPage();
+    void GoPrevPart();
+    void GoPrevLine();
+    bool HasNextPage();
+    bool HasNextPart();
+    bool HasNextLine();
+    bool HasPrevPage();
+    bool HasPrevPart();
+    bool HasPrevLine();
+    bool IsLastPage();
+    bool CanGoTo() const { return m_pDialogs->CanGoTo(); }
+    void GoTo();
+
+    // ---- Queries ------------------------------------------------------------------------------
+    CPoint GetPageSize();
+    bool GetPageImage(CString& name, int& info);
+    bool HasPageImage();
+    int GetPageNumberInPart();
+    CPoint GetPageOrigin(bool device);
+    // Device origin of page m_nPage as last placed, without looking again.
+    CPoint GetCurrentPageOrigin() const;
+    CString GetPageFormatName();
+    int GetPartIndex() const { return m_nPart; }
+    int GetPageCountInPart();
+    int GetPartCount() const;
+    void GetExtentDevice(int& width, int& height) const;
+    // Entry staff x 4 + voice is 1 when the staff has content in that voice
+    // (voices 0 to 3, the first 100 staves): of the whole current part, or
+    // of the current line's strips.
+    static constexpr int kVoiceTableStaves = 100;
+    void GetVoicesUsedInPart(int table[kVoiceTableStaves * 4]);
+    void GetVoicesUsedInLine(int table[kVoiceTableStaves * 4]);
+
+    // ---- Graphical controllers ------------------------------------------------------------------
+    int GetControllerMode() const { return m_controllerView & 0x0F; }
+    bool IsControllerLineView() const { return GetControllerMode() == controllersLines; }
+    bool AreControllersInvisible() const { return GetControllerMode() == controllersInvisible; }
+    bool IsEditingTempo() const { return (m_controllerView & 0xF0) == controllersTempo; }
+    bool IsEditingVelocity() const { return (m_controllerView & 0xF0) == controllersVelocity; }
+    bool IsNotEditingTempo() const { return !IsEditingTempo(); }
+    bool IsNotEditingVelocity() const { return !IsEditingVelocity(); }
+    void SelectTempoControllers() { m_controllerView = static_cast<std::uint8_t>((m_controllerView & 0x0F) | controllersTempo); }
+    void SelectVelocityControllers()
+    {
+        m_controllerView = static_cast<std::uint8_t>((m_controllerView & 0x0F) | controllersVelocity);
+    }
+    void SetControllerMode(int mode);
+
+    // ---- State tests ----------------------------------------------------------------------------
+    bool IsEditingControllers() const { return m_bVelocityEdit || m_bTempoEdit; }
+    bool IsHiddenSymbolsMode() const;
+    bool IsNudgeMode() const;
+    bool IsPropertiesMode() const;
+    bool IsPrintPreview() const { return m_pView && m_pView->IsPrintPreview(); }
+    bool CanRemovePart() const;
+
+    // ---- Synchronisation, zoom and page bitmaps ---------------------------------------------------
+    // Clamps the cursor to the laid-out score and reloads the caches; false
+    // without a page or when the page has no line.
+    bool SyncCursor();
+    // SyncCursor when the layout moved on since the last one.
+    void ResyncIfStale();
+    void RelayoutAndSync();
+    void UpdatePageLines();
+    void UpdateAllViews();
+    void NextPage();
+    void PreviousPage();
+    void SetZoom(double zoom);
+    double GetZoom() const { return m_drawContext.zoom; }
+    void ClearPageBitmaps();
+    void RebuildPageBitmaps();
+    void SetCursorFromBox(CChunkBox* box);
+    void ShowBox(CChunkBox* box, bool currentPartOnly, bool fromLineTop);
+    void ShowChunkBox(CChunkBox* box, bool currentPartOnly, const CRect& visible, bool fromLineTop);
+    void ScrollToBox(std::int32_t boxX, const CRect& visible);
+    void ScrollToBoxLine(std::int32_t boxX, const CRect& visible);
+    void FitSelectionToPage();
+    // -1, -1 selects every system.
+    void SelectSystemRange(int first, int last);
+    void RebuildSelectionFromMarks();
+    // The device point moved by the offset, the page point from it.
+    TBandPoint MakePointRecord(const TBandPoint& record, CPoint offset, double zoom) const;
+
+    // ---- Drawing ----------------------------------------------------------------------------------
+    void Draw(CDC* dc, const CRect& clip);
+    void DrawFromPageCache(CDC* dc, const CRect& clip);
+    void DrawRubberBand(const CRect& client, CPoint scroll);
+    int UpdateRubberBand(const TBandPoint& record, const CRect& client);
+    void RedrawRubberBand();
+    bool IsStripActive(CMeasureStrip* strip);
+    // A band from the pressed point; the pointer handling starts it.
+    void StartRubberBand(const TBandPoint& record);
+    void DropRubberBand() { m_pRubberBand.reset(); }
+
+    // ---- Cursor and state, read by the view and other parts of the controller -------------------
+    int GetPageIndex() const { return m_nPage; }
+    int GetLineIndex() const { return m_nLine; }
+    int GetStripIndex() const { return m_nStrip; }
+    int GetVoice() const { return m_nVoice; }
+    void SetVoice(int voice) { m_nVoice = voice; }
+    // Pointers valid only right after a successful synchronisation.
+    CPart* GetPart() const { return m_pPart; }
+    CScorePage* GetPage() const { return m_pPage; }
+    CPageLine* GetLine() const { return m_pLine; }
+    CMeasureStrip* GetStrip() const { return m_pStrip; }
+    CChunkBox* GetHitBox() const { return m_pHitBox; }
+    CScoreSelection* GetSelection() const { return m_pSelection.get(); }
+    CSelectionRect* GetRubberBand() const { return m_pRubberBand.get(); }
+    CScoreDrawContext& GetDrawContext() { return m_drawContext; }
+    CScoreCaret* GetCaret() const { return m_pCaret.get(); }
+    ScoreId* GetNextIdCounter() const { return m_pNextId; }
+    // Every change of the score goes through the document's transaction.
+    CEditTransaction* GetTransaction() const { return m_pTransaction; }
+    const TLastTuplet& GetLastTuplet(int voice) const { return m_lastTuplet.at(static_cast<std::size_t>(voice)); }
+    std::uint32_t GetLayoutStamp() const { return m_nLayoutStamp; }
+
+    bool m_bLinkingOverlay = false;
+    bool m_bSpacingOverlay = false;
+    bool m_bRenderingCopy = false;
+    bool m_bVelocityEdit = false;
+    bool m_bTempoEdit = false;
+
+private:
+    // Moves the cursor then shows the current line.
+    void AfterCursorMove();
+    // Applies the Go To dialog's choice to the cursor.
+    void GoToChoice(const TGoToRequest& request);
+    void ScrollToCurrentLine();
+    void ScrollToBoxAnchored(std::int32_t boxX, const CRect& visible, bool fromLineTop);
+    int PageIndexInPart() const;
+    bool IsCurrentPartLast() const;
+    bool IsLineLastOfPage() const;
+    bool IsLineFirstOfPage() const;
+    CRect VisibleRect() const;
+
+    CScore* m_pScore;
+    CEditTransaction* m_pTransaction;
+    IScoreContextView* m_pView;
+    CScoreLayout* m_pLayout;
+    CPart* m_pPart = nullptr;
+    CScorePage* m_pPage = nullptr;
+    CPageLine* m_pLine = nullptr;
+    CMeasureStrip* m_pStrip = nullptr;
+    CChunkBox* m_pHitBox = nullptr;
+    std::vector<std::vector<CBitmap*>> m_pageBitmaps;
+    CScoreDrawContext m_drawContext;
+    ScoreId* m_pNextId = nullptr;
+    int m_nPart = 0;
+    int m_nPage = 0;
+    int m_nLine = 0;
+    int m_nStrip = 0;
+    int m_nVoice = 2;
+    std::uint32_t m_nLayoutStamp = 0;
+    std::uint8_t m_controllerView = 0;
+    std::unique_ptr<CScoreSelection> m_pSelection;
+    std::unique_ptr<CScoreSelection> m_pPendingSelection;
+    std::unique_ptr<CSelectionRect> m_pRubberBand;
+    std::array<TLastTuplet, 4> m_lastTuplet;
+    std::unique_ptr<CScoreCaret> m_pCaret;
+    IScorePlaybackState m_noPlayback;
+    IScoreDialogFactory m_noDialogs;
+    IScorePlaybackState* m_pPlayback = &m_noPlayback;
+    IScoreDialogFactory* m_pDialogs = &m_noDialogs;
+};
+
+} // namespace jx

@@ -1,0 +1,146 @@
+// Selections the controller builds from whole systems or from the marks
+// left on the score's items.
+#include "CScoreContext.h"
+
+#include "CMeasureStrip.h"
+#include "CScoreSelection.h"
+#include "Items/CMeasureChunk.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CStaff.h"
+#include "Skeleton/CSystemManager.h"
+
+#include <algorithm>
+
+namespace jx {
+
+// ---- Selections ------------------------------------------------------------------------------------
+
+namespace {
+
+// Every item and measure of the part: selected flags off, hover marks off.
+void ScoreContextClearPartMarks(CPart& part, bool selected, bool hover)
+{
+    CSystemManager* manager = part.GetSystemManager();
+    if (!manager)
+        return;
+    for (std::size_t s = 0; s < manager->GetStaffCount(); ++s) {
+        CStaff* staff = manager->GetStaff(static_cast<int>(s));
+        for (std::size_t k = 0; staff && k < manager->GetSystemCount(); ++k) {
+            CMeasure* measure = staff->GetMeasure(k);
+            if (!measure)
+                continue;
+            if (selected) {
+                measure->DeselectMeasure();
+                for (std::size_t c = 0; c < measure->GetChunkCount(); ++c)
+                    if (CMeasureChunk* chunk = measure->GetChunk(c))
+                        chunk->Deselect();
+            }
+            if (hover)
+                measure->UnhighlightMeasure();
+        }
+    }
+}
+
+// The measures of the staff in systems first to last (all for -1, -1),
+// with their items.
+void ScoreContextFillSystemRange(CScoreSelection& selection, CSystemManager& manager, int staffIndex, int first,
+                                 int last)
+{
+    CStaff* staff = manager.GetStaff(staffIndex);
+    if (!staff)
+        return;
+    const int count = static_cast<int>(manager.GetSystemCount());
+    if (first == -1 && last == -1) {
+        first = 0;
+        last = count - 1;
+    }
+    for (int k = std::max(first, 0); k <= std::min(last, count - 1); ++k) {
+        CMeasure* measure = staff->GetMeasure(static_cast<std::size_t>(k));
+        if (!measure)
+            continue;
+        selection.AddMeasure(measure);
+        for (std::size_t c = 0; c < measure->GetChunkCount(); ++c)
+            if (CMeasureChunk* chunk = measure->GetChunk(c))
+                selection.AddObject(chunk);
+    }
+}
+
+// Every selected item and measure of the score.
+void ScoreContextCollectMarked(CScoreSelection& selection, CScore& score)
+{
+    for (std::size_t p = 0; p < score.GetPartCount(); ++p) {
+        CSystemManager* manager = score.GetPart(p)->GetSystemManager();
+        if (!manager)
+            continue;
+        for (std::size_t s = 0; s < manager->GetStaffCount(); ++s) {
+            CStaff* staff = manager->GetStaff(static_cast<int>(s));
+            for (std::size_t k = 0; staff && k < manager->GetSystemCount(); ++k) {
+                CMeasure* measure = staff->GetMeasure(k);
+                if (!measure)
+                    continue;
+                if (measure->IsMeasureSelected())
+                    selection.AddMeasure(measure);
+                for (std::size_t c = 0; c < measure->GetChunkCount(); ++c)
+                    if (CMeasureChunk* chunk = measure->GetChunk(c); chunk && chunk->IsSelected())
+                        selection.AddObject(chunk);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void CScoreContext::SelectSystemRange(int first, int last)
+{
+    ResyncIfStale();
+    if (!m_pPart || !m_pScore)
+        return;
+    if (m_pSelection) {
+        m_pSelection->ClearSelectedFlags();
+        m_pSelection.reset();
+    }
+    ScoreContextClearPartMarks(*m_pPart, true, false);
+    for (std::size_t p = 0; p < m_pScore->GetPartCount(); ++p)
+        ScoreContextClearPartMarks(*m_pScore->GetPart(p), false, true);
+
+    const int staffIndex = m_pStrip ? m_pStrip->GetStaffIndex() : 0;
+    ResyncIfStale();
+    const CRect rect;
+    if (!m_pPendingSelection) {
+        m_pPendingSelection = std::make_unique<CScoreSelection>();
+        if (CSystemManager* manager = m_pPart->GetSystemManager())
+            ScoreContextFillSystemRange(*m_pPendingSelection, *manager, staffIndex, first, last);
+        if (m_pPendingSelection->IsEmpty())
+            m_pPendingSelection.reset();
+    }
+    m_pSelection = std::move(m_pPendingSelection);
+    if (m_pSelection) {
+        m_pSelection->MarkSelected();
+        m_pSelection->SetRect(rect);
+    }
+}
+
+void CScoreContext::RebuildSelectionFromMarks()
+{
+    ResyncIfStale();
+    if (!m_pScore)
+        return;
+    const CRect rect = m_pSelection ? m_pSelection->GetRect() : CRect();
+    if (m_pSelection)
+        m_pSelection->ClearBoxes();
+    if (!m_pPendingSelection) {
+        m_pPendingSelection = std::make_unique<CScoreSelection>();
+        ScoreContextCollectMarked(*m_pPendingSelection, *m_pScore);
+        if (m_pPendingSelection->IsEmpty())
+            m_pPendingSelection.reset();
+    }
+    m_pSelection.reset();
+    if (m_pPendingSelection) {
+        m_pSelection = std::make_unique<CScoreSelection>(*m_pPendingSelection);
+        m_pSelection->SetRect(rect);
+    }
+}
+
+} // namespace jx
