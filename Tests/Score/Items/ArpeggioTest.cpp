@@ -245,6 +245,40 @@ TEST_F(ArpeggioFixture, HandlesDragTheRangeAndEventMovesTakeTheChainAlong)
     EXPECT_EQ(chain[1]->GetEvent()->GetPosition(), 0x3000);
 }
 
+TEST_F(ArpeggioFixture, LinksThatWouldCloseARingAreRefused)
+{
+    std::vector<CArpeggioChunk*> chain = Chain(2);
+    Step([&] { chain[1]->Connect(transaction, *chain[0]); });
+    EXPECT_EQ(chain[1]->GetLower(), nullptr);
+    EXPECT_EQ(chain[0]->GetUpper(), nullptr);
+    // Two damaged records that each name the other as the arpeggio above.
+    const auto body = [](CLnfWriter& writer, ScoreId upper) {
+        writer.WriteU32(0);
+        writer.WriteU32(upper);
+        writer.WriteU32(0);
+        writer.WriteU8(0);
+        writer.WriteU32(0x88008);
+        writer.WriteU32(0x88000);
+        writer.WriteU8(32);
+    };
+    CArpeggioChunk a(501);
+    CArpeggioChunk b(502);
+    CLnfWriter forA;
+    CLnfWriter forB;
+    body(forA, 502);
+    body(forB, 501);
+    CLnfReader readA(forA, nullptr);
+    CLnfReader readB(forB, nullptr);
+    a.Read(readA);
+    b.Read(readB);
+    a.ResolveReference(b);
+    b.ResolveReference(a);
+    EXPECT_EQ(a.GetUpper(), &b);
+    EXPECT_EQ(b.GetLower(), &a);
+    EXPECT_EQ(b.GetUpper(), nullptr);
+    EXPECT_EQ(a.GetTopmost(), &b);
+}
+
 TEST_F(ArpeggioFixture, ArpeggiosRoundTripThroughTheScoreFile)
 {
     std::vector<CArpeggioChunk*> chain = Chain(3);

@@ -190,6 +190,10 @@ TEST_F(TupletFixture, ATupletOfOneVoiceCollectsOnlyThatVoice)
     EXPECT_EQ(tuplet->GetNextMember(*rest), nullptr);
     EXPECT_EQ(tuplet->GetNextMember(*upper), nullptr);
     EXPECT_EQ(tuplet->DescribeMembers(), CString("E0e0")) << "chords from 'A', rests from 'a', then the dots";
+    // The chunk a tuplet starts with takes it along into another voice.
+    Step([&] { lower->SetVoice(transaction, 2); });
+    EXPECT_EQ(tuplet->GetVoice(), 2);
+    EXPECT_EQ(tuplet->GetFirstDuration(), lower);
 }
 
 TEST_F(TupletFixture, AutoPlaceKeepsTheBracketThreeStepsFromTheMembersAndClearOfTheStaff)
