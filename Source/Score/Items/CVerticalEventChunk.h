@@ -234,6 +234,19 @@ public:
     // tuplets, beams and ties starting at its chords take their voice; the
     // other chords of a beam follow a chord that changed voice.
     void MakeVoicesContinuous(CEditTransaction& transaction, bool withSpans);
+    // ---- Arpeggio -------------------------------------------------------------------------------
+    // The arpeggio before the chords; the event owns it and writes it after
+    // its voice items.
+    class CArpeggioChunk* GetArpeggio() const;
+    // Takes the arpeggio and links it (one it had is deleted); it then plays
+    // the event's notes. Null clears it.
+    void SetArpeggio(std::unique_ptr<CArpeggioChunk> arpeggio);
+    // Gives the arpeggio up, unlinked; null without one.
+    std::unique_ptr<CArpeggioChunk> TakeArpeggio();
+    // The arpeggio's MIDI group follows the event's notes.
+    void RefreshArpeggio();
+    // Only the calls above change it.
+    std::unique_ptr<CChunk> m_pArpeggioChunk;
 
 private:
     CDynaSymbolChunk* m_pDynamics = nullptr;

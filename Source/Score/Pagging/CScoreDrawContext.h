@@ -328,6 +328,13 @@ public:
     void DrawArcCurve(const std::int32_t x[4], const std::int32_t pitch[4], std::int32_t clipLeft,
                       std::int32_t clipRight) override;
 
+    // ---- Tuplets and arpeggios of the score items ------------------------------------------------
+    void DrawTupletBracket(std::int32_t x0, std::int32_t pitch0, std::int32_t clipLeft, std::int32_t clipRight,
+                           std::int32_t x1, std::int32_t pitch1, const CString& text, int bracket, bool tablature,
+                           bool inside) override;
+    void DrawArpeggioLine(std::int32_t x, CMeasureStrip* topStrip, std::int32_t topPitch, CMeasureStrip* bottomStrip,
+                          std::int32_t bottomPitch, bool arrow) override;
+
 private:
     // One entry with a text alignment, device units, kind 0.
     void DrawGlyphAligned(int x, int y, int entry, UINT align);
