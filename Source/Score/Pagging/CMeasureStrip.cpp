@@ -166,11 +166,7 @@ void CMeasureStrip::LayoutMeasures(const std::vector<TLineSystem>& systems, bool
         if (i == 0)
             measure.LayoutBarline(m_pools.boxes, true, x, m_nStaffSpace, m_boxes, m_barlineBoxes, firstStrip, true,
                                   false, offsets, false);
-        ChunkLayoutArgs args;
-        args.xOffset = x;
-        args.staffSpace = m_nStaffSpace;
-        for (std::size_t k = 0; k < measure.GetChunkCount(); ++k)
-            measure.GetChunk(k)->Layout(m_pools.boxes, args, m_boxes);
+        measure.LayoutItems(m_pools.boxes, x, m_nStaffSpace, m_boxes, i == 0, last, offsets, false);
         x += measure.GetSystem() ? measure.GetSystem()->GetDisplayWidth() : 0;
         measure.LayoutBarline(m_pools.boxes, false, x - (record ? record->endPad : 0), m_nStaffSpace, m_boxes,
                               m_barlineBoxes, firstStrip, false, last, offsets, false);

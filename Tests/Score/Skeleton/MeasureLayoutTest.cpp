@@ -1,5 +1,10 @@
 #include "Items/CChunkBox.h"
+#include "Items/CClefChunk.h"
+#include "Items/CKeySignatureChunk.h"
+#include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
+#include "Operations/CEditTransaction.h"
+#include "Skeleton/CStaff.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CMeasurePrefixOffsets.h"
 #include "SkeletonFixture.h"
@@ -116,6 +121,99 @@ TEST_F(MeasureLayout, AMultiMeasureRestCountStandsInTheMiddleOfTheInnerWidth)
     MeasureOf(0).DrawStaff(context, 0, 0);
     ASSERT_EQ(context.items.size(), 2u);
     EXPECT_EQ(context.items[1], "multirest 6000 4");
+}
+
+// A line of two measures of one staff: a treble clef and two sharps set
+// in the first, a time signature in the first system.
+class MeasureItemsLayout : public MeasureLayout {
+protected:
+    MeasureItemsLayout()
+    {
+        CClefChunk::Insert(transaction, MeasureOf(0), 0, transaction.NextId());
+        Staff(0).PropagateClefs();
+        MeasureOf(0).SetKeySignature(transaction, 2, keySharps, false);
+        Staff(0).PropagateKeySignatures();
+        CTimeSignatureChunk::Insert(transaction, System(0), transaction.NextId())->SetValues(3, 4, true);
+        System(0).SetWidth(9000);
+        offsets = {1000, 2000, 3000, 0, 0, 800, 1600};
+    }
+
+    // "<tag> <left> <flags>" for every box laid out, in order.
+    std::vector<std::string> LayoutItems(std::size_t system, bool atLineStart, bool atLineEnd)
+    {
+        items.clear();
+        MeasureOf(system).LayoutItems(pool, 500, kSpace, items, atLineStart, atLineEnd, offsets, false);
+        std::vector<std::string> laid;
+        for (int index : items) {
+            const CChunkBox& box = pool.GetAt(index);
+            const std::uint32_t tag = box.GetOwner()->GetTag();
+            laid.push_back(TagText(tag) + " " +
+                           std::to_string(box.left) + " " + std::to_string(box.partFlags & 0xFF));
+        }
+        return laid;
+    }
+
+    static std::string TagText(std::uint32_t tag)
+    {
+        return {static_cast<char>(tag >> 24), static_cast<char>(tag >> 16), static_cast<char>(tag >> 8),
+                static_cast<char>(tag)};
+    }
+
+    CEditTransaction transaction{&document, nullptr, document.GetIdCounter()};
+};
+
+TEST_F(MeasureItemsLayout, ALineStartShowsClefKeyAndTimeAtTheirOffsets)
+{
+    // The own clef at 0 is laid out once, in the prefix.
+    EXPECT_EQ(LayoutItems(0, true, false),
+              (std::vector<std::string>{"clef 1500 1", "kysg 2500 1", "tmsg 3500 0"}));
+    EXPECT_EQ(MeasureOf(0).GetLayoutX(), 500);
+    // Inside a line the first measure still shows its own key change and the
+    // system's time signature; its clef stands as an item at its position.
+    EXPECT_EQ(LayoutItems(0, false, false),
+              (std::vector<std::string>{"kysg 2500 0", "tmsg 3500 0", "clef 500 0"}));
+    EXPECT_EQ(LayoutItems(1, false, false), std::vector<std::string>{});
+}
+
+TEST_F(MeasureItemsLayout, ACarriedClefAtALineStartFollowsOption8254)
+{
+    struct Case {
+        int option;
+        std::vector<std::string> laid;
+    };
+    const Case cases[] = {
+        {0, {"clef 1500 129", "kysg 2500 1"}},
+        {1, {"kysg 2500 1"}},
+    };
+    for (const Case& c : cases) {
+        document.SetNumberedOption(CMeasure::kOptionClefsWhereSet, c.option);
+        EXPECT_EQ(LayoutItems(1, true, false), c.laid) << "option " << c.option;
+    }
+}
+
+TEST_F(MeasureItemsLayout, CourtesySignaturesOfTheNextLineStandAtTheLineEnd)
+{
+    MeasureOf(1).SetKeySignature(transaction, 3, keyFlats, false);
+    CTimeSignatureChunk* time = CTimeSignatureChunk::Insert(transaction, System(1), transaction.NextId());
+    time->SetValues(2, 4, true);
+    // Measure x 500 + width 9000, less the courtesy distances.
+    struct Case {
+        bool keyCourtesy, timeCourtesy;
+        std::vector<std::string> end;
+    };
+    const Case cases[] = {
+        {true, true, {"tmsg 8700 0", "kysg 7900 0"}},
+        {false, true, {"tmsg 8700 0"}},
+        {true, false, {"kysg 7900 0"}},
+    };
+    for (const Case& c : cases) {
+        CKeySignatureChunk& key = *MeasureOf(1).GetKeySignature();
+        key.SetKey(key.GetCount(), key.GetAccidentalKind(), c.keyCourtesy);
+        time->SetValues(2, 4, c.timeCourtesy);
+        std::vector<std::string> laid = LayoutItems(0, false, true);
+        laid.erase(laid.begin(), laid.begin() + 3);   // the own key, time and clef
+        EXPECT_EQ(laid, c.end) << c.keyCourtesy << c.timeCourtesy;
+    }
 }
 
 } // namespace
