@@ -136,6 +136,13 @@ public:
     virtual void DrawTabEditFrame(std::int32_t x0, std::int32_t pitch0, std::int32_t x1, std::int32_t pitch1) = 0;
     // The rhythm of a tablature chord, an editing aid.
     virtual void DrawTabRhythm(std::int32_t x, int code, int dots, bool stemAbove) = 0;
+    // ---- Lyrics: line `line` below the pitch word, in the lyric text style ----------------
+    // The width of the text in page units; 0 where nothing measures.
+    virtual std::int32_t MeasureLyricWidth(const CString&) { return 0; }
+    // The syllable centred on x.
+    virtual void DrawLyricText(std::int32_t, std::int32_t, int, const CString&) {}
+    // The text's character repeated from x0 to x1: extender lines.
+    virtual void DrawLyricLine(std::int32_t, std::int32_t, std::int32_t, int, const CString&) {}
 };
 
 // Draw flags handed to CChunk::Draw.

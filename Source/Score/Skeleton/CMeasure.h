@@ -451,6 +451,8 @@ public:
                      bool atLineStart, bool atLineEnd, const struct CMeasurePrefixOffsets& offsets, bool showHidden);
     // The second drawing pass of the vertical and visiting events, in list order.
     void DrawEvents(IScoreDrawContext& context);
+    // The lyric line count, then the measured widths of the events' lyrics.
+    void MeasureTexts(IScoreDrawContext& context);
 
 private:
     std::size_t m_nLyricLineCount = 0;

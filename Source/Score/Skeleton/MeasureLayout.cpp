@@ -129,6 +129,14 @@ void CMeasure::DrawEvents(IScoreDrawContext& context)
             chunk->Draw(context, none, 0, 0);
 }
 
+void CMeasure::MeasureTexts(IScoreDrawContext& context)
+{
+    CountLyricLines();
+    for (const auto& chunk : m_chunks)
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(chunk.get()))
+            event->MeasureLyrics(context);
+}
+
 void CMeasure::DrawStaff(IScoreDrawContext& context, unsigned flags, int value)
 {
     const bool printing = (flags & kDrawForPrinting) != 0;

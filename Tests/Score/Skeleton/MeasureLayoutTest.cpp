@@ -216,5 +216,77 @@ TEST_F(MeasureItemsLayout, CourtesySignaturesOfTheNextLineStandAtTheLineEnd)
     }
 }
 
+// Events of one strip with one verse each: syllable, separator and x.
+class MeasureLyricDrawing : public MeasureLayout {
+protected:
+    struct Sung {
+        const char* text;
+        std::int32_t separator;
+        std::int32_t x;
+    };
+
+    // The drawing of every event with its neighbours; the strip ends at 10000.
+    std::vector<std::string> Draw(const std::vector<Sung>& events)
+    {
+        std::vector<CChunkBox*> boxes;
+        std::int32_t position = 0;
+        for (const Sung& sung : events) {
+            auto event = std::make_unique<CVerticalEventChunk>(document.NextObjectId());
+            event->SetPositionRaw(position += 0x1000);
+            if (*sung.text)
+                event->SetLyric(CLyricLine(CString(sung.text), sung.separator, 0), 0);
+            CVerticalEventChunk& placed = dynamic_cast<CVerticalEventChunk&>(MeasureOf(0).InsertChunk(std::move(event)));
+            const int index = pool.Allocate();
+            pool.GetAt(index).SetGeometry(&placed, sung.x, 0, sung.x + 1, 0, sung.x);
+            boxes.push_back(&pool.GetAt(index));
+        }
+        CRecordingDrawContext context;
+        MeasureOf(0).MeasureTexts(context);
+        for (std::size_t k = 0; k < boxes.size(); ++k)
+            dynamic_cast<CVerticalEventChunk*>(boxes[k]->GetOwner())
+                ->DrawLyrics(context, *boxes[k], k > 0 ? boxes[k - 1] : nullptr,
+                             k + 1 < boxes.size() ? boxes[k + 1] : nullptr, 0x087FF900, 10000);
+        return context.items;
+    }
+};
+
+TEST_F(MeasureLyricDrawing, HyphensAndExtendersStandBetweenTheSyllables)
+{
+    struct Case {
+        const char* name;
+        std::vector<Sung> events;
+        std::vector<std::string> drawn;
+    };
+    const Case cases[] = {
+        // "Hal" ends at 1150, "le" starts at 2900: the hyphen halfway.
+        {"hyphen", {{"Hal", '-', 1000}, {"le", ' ', 3000}},
+         {"lyric Hal 1000 0", "lyric - 2025 0", "lyric le 3000 0"}},
+        {"no hyphen before a bare hyphen", {{"Hal", '-', 1000}, {"-", ' ', 3000}},
+         {"lyric Hal 1000 0", "lyric - 3000 0"}},
+        // The melisma line runs from the sung syllable's right edge.
+        {"extender", {{"Ah", '_', 1000}, {"_", ' ', 3000}, {"so", ' ', 5000}},
+         {"lyric Ah 1000 0", "lyric line 1100 3000 0 _", "lyric so 5000 0"}},
+        // At the strip's end a held syllable draws its line halfway to the end.
+        {"held at the strip end", {{"la", ' ', 1000}, {"Ah", '_', 6000}},
+         {"lyric la 1000 0", "lyric Ah 6000 0", "lyric line 6100 8000 0 _"}},
+        {"an event without lyrics draws nothing", {{"", ' ', 1000}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeasureOf(0).DeleteContentsDirect(nullptr, false);
+        EXPECT_EQ(Draw(c.events), c.drawn);
+    }
+}
+
+TEST_F(MeasureLyricDrawing, BareHyphensAndExtendersAreNotMeasured)
+{
+    Draw({{"sing", ' ', 1000}, {"-", '-', 2000}, {"_", ' ', 3000}});
+    std::vector<std::int32_t> widths;
+    for (std::size_t k = 0; k < MeasureOf(0).GetChunkCount(); ++k)
+        widths.push_back(dynamic_cast<CVerticalEventChunk*>(MeasureOf(0).GetChunk(k))->GetLyric(0).m_nWidth);
+    EXPECT_EQ(widths, (std::vector<std::int32_t>{400, 0, 0}));
+    EXPECT_EQ(MeasureOf(0).GetLyricLineCount(), 1u);
+}
+
 } // namespace
 } // namespace jx::test
