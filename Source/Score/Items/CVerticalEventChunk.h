@@ -247,6 +247,19 @@ public:
     void RefreshArpeggio();
     // Only the calls above change it.
     std::unique_ptr<CChunk> m_pArpeggioChunk;
+    // ---- Lyric drawing on a strip -----------------------------------------------------------
+    // Role of the handle that moves a strip's lyric lines.
+    static constexpr std::int32_t kLyricHandleRole = 8;
+    // Every line's syllable measured in the lyric style.
+    void MeasureLyrics(IScoreDrawContext& context);
+    // The syllables, hyphens and extenders of every line but the one being
+    // edited, each line hanging from the pitch word; previous and next are
+    // the lyric boxes of the neighbouring events in the same strip, null at
+    // the strip's ends, whose right end is stripEnd.
+    void DrawLyrics(IScoreDrawContext& context, const CChunkBox& own, const CChunkBox* previous,
+                    const CChunkBox* next, std::int32_t pitch, std::int32_t stripEnd);
+    // The handle at x 0 on the strip's lyric position, owned by this event.
+    void BuildLyricHandle(CChunkHandlePool& pool, std::vector<int>& handles, std::int32_t lyricPosition);
 
 private:
     CDynaSymbolChunk* m_pDynamics = nullptr;

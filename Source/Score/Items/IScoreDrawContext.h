@@ -187,6 +187,13 @@ public:
     // The wavy line at x from topPitch on the top strip's staff down to
     // bottomPitch on the bottom strip's, with an arrowhead at its lower end.
     virtual void DrawArpeggioLine(std::int32_t, CMeasureStrip*, std::int32_t, CMeasureStrip*, std::int32_t, bool) {}
+    // ---- Lyrics: line `line` below the pitch word, in the lyric text style ----------------
+    // The width of the text in page units; 0 where nothing measures.
+    virtual std::int32_t MeasureLyricWidth(const CString&) { return 0; }
+    // The syllable centred on x.
+    virtual void DrawLyricText(std::int32_t, std::int32_t, int, const CString&) {}
+    // The text's character repeated from x0 to x1: extender lines.
+    virtual void DrawLyricLine(std::int32_t, std::int32_t, std::int32_t, int, const CString&) {}
 };
 
 // Draw flags handed to CChunk::Draw.

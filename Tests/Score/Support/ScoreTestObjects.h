@@ -446,6 +446,24 @@ public:
     {
         items.push_back("jump " + std::to_string(x) + " " + std::to_string(pitch) + " " + std::to_string(kind));
     }
+    // Lyrics: a width of lyricCharWidth per byte; "lyric <text> <x> <line>",
+    // "lyric line <x0> <x1> <line> <text>".
+    std::int32_t MeasureLyricWidth(const CString& text) override
+    {
+        return lyricCharWidth * static_cast<std::int32_t>(std::string(static_cast<const char*>(text)).size());
+    }
+    void DrawLyricText(std::int32_t x, std::int32_t, int line, const CString& text) override
+    {
+        items.push_back("lyric " + std::string(static_cast<const char*>(text)) + " " + std::to_string(x) + " " +
+                        std::to_string(line));
+    }
+    void DrawLyricLine(std::int32_t x0, std::int32_t x1, std::int32_t, int line, const CString& text) override
+    {
+        items.push_back("lyric line " + std::to_string(x0) + " " + std::to_string(x1) + " " + std::to_string(line) +
+                        " " + std::string(static_cast<const char*>(text)));
+    }
+    std::int32_t lyricCharWidth = 100;
+
 private:
     CMeasureStrip* m_pStrip = nullptr;
 };
