@@ -199,6 +199,62 @@ public:
     // The first measure starts with a percussion clef.
     bool IsPercussion() const;
 
+    // ---- Staff edits -----------------------------------------------------------------
+    // The top ossias are the run of ossia staves directly above a regular
+    // staff (0 the topmost), the bottom ones the run directly below it (0
+    // the nearest). -1 for an ossia staff.
+    int CountTopOssias() const;
+    int CountBottomOssias() const;
+    // Null for an ossia staff or a number outside the run.
+    CStaff* GetTopOssia(int n) const;
+    CStaff* GetBottomOssia(int n) const;
+    // The ossia of the number, or a new one when n is the run's length
+    // (its measures spaced like the model's first measure); null for an
+    // ossia staff, a number beyond that, or a new ossia without a model.
+    CStaff* GetOrCreateTopOssia(CEditTransaction& transaction, int n, const CStaff* model);
+    CStaff* GetOrCreateBottomOssia(CEditTransaction& transaction, int n, const CStaff* model);
+    // The content goes, the measures stay (hidden); a regular staff clears
+    // its ossias first.
+    void ClearContent(CEditTransaction& transaction);
+    void ChangeDrumSet(CEditTransaction& transaction, const CPercussionMap& map);
+    // A pan controller at the start of the first measure in every voice.
+    void SetPan(CEditTransaction& transaction, int value);
+    // The first measure starts with a tablature clef.
+    bool IsTablature() const;
+
+    // ---- Clefs and key signatures of the whole staff ------------------------------------
+    // One clef of the kind the first shown measure starts with, at the start.
+    void ResetClefs(CEditTransaction& transaction, bool subOption);
+    // One key signature like the one in force at the first shown measure.
+    void ResetKeySignatures(CEditTransaction& transaction);
+    void RemoveRepeatedKeySignatures(CEditTransaction& transaction);
+    void RemoveRedundantClefs(CEditTransaction& transaction);
+    // Batch edits of many clefs run between the two; enabling rebuilds the chain.
+    void DisableClefChaining() { m_bClefChaining = false; }
+    void EnableClefChaining();
+    bool IsClefChainingEnabled() const { return m_bClefChaining; }
+    // A hidden first measure gets the clef and key that the first shown
+    // measure (or one before it) starts with.
+    void MoveSignaturesToStart(CEditTransaction& transaction);
+
+    // ---- Names, voice table and voice programs ---------------------------------------------
+    // The shown name: the own one, else the voice-table entry's; ossia
+    // staves have fixed names and no short name.
+    CString GetName() const;
+    CString GetShortName() const;
+    // Names equal to the voice-table entry's are stored empty.
+    void SetNames(CEditTransaction& transaction, const CString& name, const CString& shortName);
+    // Only an index inside the voice table is stored.
+    void SetVoiceTableIndex(std::int32_t index);
+    void SetTemplate(CEditTransaction& transaction, std::int32_t index);
+    // The track-name event of the staff kept to its name (none on an ossia
+    // staff); null with a transaction, the id comes from it, else from the
+    // document's counter.
+    class CMetaEvChunk* UpdateTrackName(CEditTransaction* transaction);
+    // A program equal to the voice-table entry's is stored as 255.
+    void SetVoiceInstrument(CEditTransaction& transaction, int voice, int program);
+    bool IsInGrandStaffWith(const CStaff& other) const;
+
 private:
     CSystemManager* m_pManager = nullptr;
     int m_nIndex = 0;
@@ -212,6 +268,7 @@ private:
     // Every new staff is a barline group of its own.
     std::uint32_t m_nBracketing = 7;
     std::list<CLongChunkData*> m_spanData;
+    bool m_bClefChaining = true;
 };
 
 } // namespace jx
