@@ -221,6 +221,12 @@ public:
     void SetPan(CEditTransaction& transaction, int value);
     // The first measure starts with a tablature clef.
     bool IsTablature() const;
+    // Conversions between the staff kinds; the chords keep their sounding
+    // keys. A tablature needs at least two strings; the open-string
+    // pitches, when given, run from the lowest string up.
+    void ConvertToStandard(CEditTransaction& transaction);
+    void ConvertToPercussion(CEditTransaction& transaction);
+    void ConvertToTablature(CEditTransaction& transaction, int strings, const std::int32_t* pitches, bool reconvert);
 
     // ---- Clefs and key signatures of the whole staff ------------------------------------
     // One clef of the kind the first shown measure starts with, at the start.
@@ -229,6 +235,9 @@ public:
     void ResetKeySignatures(CEditTransaction& transaction);
     void RemoveRepeatedKeySignatures(CEditTransaction& transaction);
     void RemoveRedundantClefs(CEditTransaction& transaction);
+    // Every clef (key signature) of every measure.
+    void DeleteAllClefs(CEditTransaction& transaction, bool withSpans);
+    void DeleteAllKeySignatures(CEditTransaction& transaction);
     // Batch edits of many clefs run between the two; enabling rebuilds the chain.
     void DisableClefChaining() { m_bClefChaining = false; }
     void EnableClefChaining();

@@ -195,6 +195,12 @@ public:
     // format of the list.
     void Paginate(class IScorePageLayout& layout, class CPageFormatList& formats, bool longView);
 
+    // ---- Deleting the selection --------------------------------------------------------
+    // Every measure deletes its selected content; a system left without a
+    // shown measure is deleted, and a part that would lose its last system
+    // is cleared instead.
+    void DeleteSelection(CEditTransaction& transaction);
+
 private:
     void ReindexStaves();
     void RemapAllSystems();

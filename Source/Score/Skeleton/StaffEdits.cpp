@@ -7,6 +7,7 @@
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CStaffBracketEditor.h"
+#include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
 #include "Skeleton/StaffEditStep.h"
 
@@ -163,6 +164,25 @@ void CPart::NormalizeBracketing(CEditTransaction& transaction)
     }
     for (std::size_t index = 0; index < editor.GetCount(); ++index)
         editor.GetStaff(index)->SetBracketingDirect(editor.GetFlags(index));
+}
+
+void CSystemManager::DeleteSelection(CEditTransaction& transaction)
+{
+    std::vector<CSystem*> systems;
+    for (auto& system : m_systems)
+        systems.push_back(system.get());
+    for (CSystem* system : systems) {
+        for (std::size_t slot = 0; slot < system->GetSlotCount(); ++slot)
+            if (CMeasure* measure = system->GetMeasure(slot))
+                measure->DeleteSelection(transaction);
+        if (!system->NoMeasureVisible())
+            continue;
+        if (m_systems.size() < 2) {
+            Clear(transaction);
+            return;
+        }
+        system->DeleteWithContents(transaction);
+    }
 }
 
 } // namespace jx
