@@ -14,6 +14,7 @@
 #include "Skeleton/CStaff.h"
 #include "Skeleton/StaffEditStep.h"
 
+#include <map>
 #include <vector>
 
 namespace jx {
@@ -38,8 +39,27 @@ std::vector<std::int32_t> StaffConversionKeys(const CDurationChunk& chord)
     return keys;
 }
 
+// The keys every chord sounds, read before clefs and lines change, as
+// both kinds read their keys through the clef in force.
+using StaffConversionKeyMap = std::map<const CDurationChunk*, std::vector<std::int32_t>>;
+
+StaffConversionKeyMap StaffConversionCollectKeys(const CStaff& staff)
+{
+    StaffConversionKeyMap keys;
+    for (std::size_t k = 0; k < staff.GetMeasureCount(); ++k) {
+        const CMeasure* measure = staff.GetMeasure(k);
+        for (std::size_t i = 0; measure && i < measure->GetChunkCount(); ++i)
+            if (auto* event = dynamic_cast<const CVerticalEventChunk*>(measure->GetChunk(i)))
+                for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+                    if (const CDurationChunk* chord = event->GetDurationVoice(slot))
+                        keys[chord] = StaffConversionKeys(*chord);
+    }
+    return keys;
+}
+
 // The chord in the slot made again as a chord of the other kind.
-void StaffConversionRemakeChord(CEditTransaction& transaction, CVerticalEventChunk& event, int slot, bool toTablature)
+void StaffConversionRemakeChord(CEditTransaction& transaction, CVerticalEventChunk& event, int slot, bool toTablature,
+                                const StaffConversionKeyMap& keyMap)
 {
     CDurationChunk* old = event.GetDurationVoice(slot);
     const bool isTablature = dynamic_cast<CTabulatureStemChunk*>(old) != nullptr;
@@ -48,7 +68,8 @@ void StaffConversionRemakeChord(CEditTransaction& transaction, CVerticalEventChu
         return;   // a rest, or a chord of the kind already
     const int code = old->GetCode();
     const int dots = old->GetDots();
-    const std::vector<std::int32_t> keys = StaffConversionKeys(*old);
+    const auto found = keyMap.find(old);
+    const std::vector<std::int32_t> keys = found != keyMap.end() ? found->second : StaffConversionKeys(*old);
     old->Delete(transaction, nullptr);
     if (toTablature) {
         auto* chord = dynamic_cast<CTabulatureStemChunk*>(CTabulatureStemChunk::Insert(transaction, event, slot, code));
@@ -71,7 +92,8 @@ void StaffConversionRemakeChord(CEditTransaction& transaction, CVerticalEventChu
 
 // Every chord of the measure made again; events left without any voice go
 // when dropEmpty is set.
-void StaffConversionRemakeMeasure(CEditTransaction& transaction, CMeasure& measure, bool toTablature, bool dropEmpty)
+void StaffConversionRemakeMeasure(CEditTransaction& transaction, CMeasure& measure, bool toTablature, bool dropEmpty,
+                                  const StaffConversionKeyMap& keyMap)
 {
     std::vector<CVerticalEventChunk*> events;
     for (std::size_t i = 0; i < measure.GetChunkCount(); ++i)
@@ -79,7 +101,7 @@ void StaffConversionRemakeMeasure(CEditTransaction& transaction, CMeasure& measu
             events.push_back(event);
     for (CVerticalEventChunk* event : events) {
         for (int slot = 0; slot < kEventVoiceSlots; ++slot)
-            StaffConversionRemakeChord(transaction, *event, slot, toTablature);
+            StaffConversionRemakeChord(transaction, *event, slot, toTablature, keyMap);
         if (dropEmpty && event->CountVoices() == 0)
             event->Delete(transaction, nullptr);
     }
@@ -102,6 +124,7 @@ void CStaff::ConvertToStandard(CEditTransaction& transaction)
     if (!first)
         return;
     StaffEditStep step(transaction, kIdsInsertClef);
+    const StaffConversionKeyMap keys = StaffConversionCollectKeys(*this);
     const std::int32_t lines = first->GetParam(measureParamLineCount);
     const bool wasTablature = first->GetStartClef() && first->GetStartClef()->GetKind() == clefTablature;
     for (CMeasure* measure : m_measures) {
@@ -119,7 +142,7 @@ void CStaff::ConvertToStandard(CEditTransaction& transaction)
     StaffConversionInsertClef(transaction, *first, wasTablature && lines < 6 ? clefBass : clefTreble);
     for (CMeasure* measure : m_measures)
         if (measure) {
-            StaffConversionRemakeMeasure(transaction, *measure, false, false);
+            StaffConversionRemakeMeasure(transaction, *measure, false, false, keys);
             measure->BeamUnbeamedChords(transaction);
         }
 }
@@ -147,6 +170,7 @@ void CStaff::ConvertToTablature(CEditTransaction& transaction, int strings, cons
     StaffEditStep step(transaction, kIdsInsertClef);
     if (IsPercussion() || (reconvert && IsTablature()))
         ConvertToStandard(transaction);
+    const StaffConversionKeyMap keys = StaffConversionCollectKeys(*this);
     for (CMeasure* measure : m_measures) {
         if (!measure)
             continue;
@@ -164,7 +188,7 @@ void CStaff::ConvertToTablature(CEditTransaction& transaction, int strings, cons
             clef->SetStringPitch(transaction, strings - 1 - i, pitches[i]);
     for (CMeasure* measure : m_measures)
         if (measure)
-            StaffConversionRemakeMeasure(transaction, *measure, true, true);
+            StaffConversionRemakeMeasure(transaction, *measure, true, true, keys);
     SetNames(transaction, CString(), CString());
     if (CPart* part = GetPart(); part && part->GetScore())
         for (int voice = 0; voice < kVoiceCount; ++voice)
