@@ -264,6 +264,22 @@ public:
     void SetVoiceInstrument(CEditTransaction& transaction, int voice, int program);
     bool IsInGrandStaffWith(const CStaff& other) const;
 
+    // ---- Passes over the staff's measures ---------------------------------------------------
+    // Every selected chord of an even number of notes (two or more) in an
+    // event with a free voice is split: the lower half goes to a new chord
+    // of the same length, stem down, the upper half stays, stem up.
+    void SplitVoices(CEditTransaction& transaction);
+    // An ossia staff shows the measures of its ossia ranges and empties and
+    // hides the others (clefs stay); whether any range is left. Always true
+    // for a regular staff.
+    bool TidyOssiaMeasures(CEditTransaction& transaction);
+    bool UsesVoice(int slot) const;
+    // The measures from first (null: the first) to last (null: the last)
+    // each delete the voice; nothing when either is not on the staff.
+    void DeleteVoiceRange(CEditTransaction& transaction, const CMeasure* first, const CMeasure* last, int slot);
+    // 2147483647 when no measure has such an item.
+    std::int32_t MinPitchOfTag(std::uint32_t tag, bool selectedOnly) const;
+
 private:
     CSystemManager* m_pManager = nullptr;
     int m_nIndex = 0;
