@@ -5,6 +5,7 @@
 #include "Items/CMidiChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
+#include "Items/CTempoMarkChunk.h"
 #include "Items/CTabulatureNoteChunk.h"
 #include "Items/CTabulatureStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
@@ -344,6 +345,74 @@ TEST_F(StaffEdits, GrandStaffMembershipNeedsAnUnbrokenGroupBetween)
             Staff(s).SetBracketingDirect(c.flags[s]);
         EXPECT_EQ(Staff(c.from).IsInGrandStaffWith(Staff(c.to)), c.expected) << c.from << "->" << c.to;
     }
+}
+
+TEST_F(StaffEdits, TheLatestTempoOfASystemIsHandedToTheNext)
+{
+    Step([&] {
+        CTempoMarkChunk::Insert(transaction, Measure(0, 0), 0, transaction.NextId())->SetQuarterTempo(transaction, 90);
+        CTempoMarkChunk::Insert(transaction, Measure(0, 1), 0, transaction.NextId())->SetQuarterTempo(transaction, 60);
+    });
+    System(1).SetTempo(40);
+    Manager().PropagateTempo();
+    EXPECT_EQ(System(1).GetTempo(), 90);
+    // Without tempo items a system hands on its own tempo, the one it was
+    // just given.
+    Step([&] { Manager().CreateSystem(transaction, 2, true); });
+    System(2).SetTempo(75);
+    Manager().PropagateTempo();
+    EXPECT_EQ(System(2).GetTempo(), 90);
+}
+
+TEST_F(StaffEdits, SplittingVoicesHalvesChordsOfAnEvenNumberOfNotes)
+{
+    AddChord(Staff(0), 0, 0, 0, {60, 64, 67});
+    AddChord(Staff(0), 1, 0, 0, {48, 55, 60, 64});
+    for (std::size_t k = 0; k < 2; ++k)
+        Staff(0).GetMeasure(k)->GetChunk(0)->Select();
+    for (std::size_t k = 0; k < 2; ++k) {
+        auto* event = dynamic_cast<CVerticalEventChunk*>(Staff(0).GetMeasure(k)->GetChunk(0));
+        ASSERT_NE(event, nullptr);
+        event->GetDurationVoice(0)->Select();
+    }
+    ExpectExactUndoRedo([&] { Manager().SplitVoices(transaction); });
+    EXPECT_EQ(Chords(Staff(0)),
+              (std::vector<std::string>{"0 stem 1: 60 64 67", "0 stem 1: 60 64", "1 stem 1: 48 55"}));
+    auto* split = dynamic_cast<CVerticalEventChunk*>(Staff(0).GetMeasure(1)->GetChunk(0));
+    EXPECT_FALSE(dynamic_cast<CStemChunk*>(split->GetDurationVoice(0))->IsStemDown());
+    EXPECT_TRUE(dynamic_cast<CStemChunk*>(split->GetDurationVoice(1))->IsStemDown());
+}
+
+TEST_F(StaffEdits, AnOssiaStaffWithoutRangesIsEmptiedHiddenAndThenDeleted)
+{
+    CStaff* ossia = nullptr;
+    Step([&] { ossia = Staff(0).GetOrCreateBottomOssia(transaction, 0, &Staff(0)); });
+    AddChord(*ossia, 0, 0, 0, {60});
+    Step([&] { Staff(0).GetMeasure(0)->SetStartClefKind(transaction, clefBass); });
+    bool kept = true;
+    ExpectExactUndoRedo([&] { kept = ossia->TidyOssiaMeasures(transaction); });
+    EXPECT_FALSE(kept);
+    EXPECT_TRUE(Chords(*ossia).empty());
+    EXPECT_FALSE(ossia->GetMeasure(0)->IsShown());
+    EXPECT_FALSE(ossia->GetMeasure(1)->IsShown());
+    EXPECT_TRUE(Staff(0).TidyOssiaMeasures(transaction));
+    ExpectExactUndoRedo([&] { Manager().RemoveEmptyOssiaStaves(transaction); });
+    EXPECT_EQ(Manager().GetStaffCount(), 2u);
+}
+
+TEST_F(StaffEdits, VoiceUsageAndTheLowestPitchOfAKind)
+{
+    AddChord(Staff(1), 1, 0, 2, {60});
+    std::vector<int> table(CSystemManager::kVoiceUsageStaves * 4, 7);
+    Manager().GetVoiceUsage(table.data());
+    EXPECT_EQ(std::count(table.begin(), table.end(), 1), 1);
+    EXPECT_EQ(table[4 * 1 + 2], 1);
+    EXPECT_EQ(table[4 * 99 + 3], 0);
+    EXPECT_EQ(Manager().MinPitchOfTag(CTempoMarkChunk::kTag, false), 2147483647);
+    // A voice used by nothing before an operation is cleared after it.
+    table[4 * 1 + 2] = 0;
+    ExpectExactUndoRedo([&] { Manager().ClearUnusedVoices(transaction, table.data()); });
+    EXPECT_FALSE(Staff(1).UsesVoice(2));
 }
 
 } // namespace
