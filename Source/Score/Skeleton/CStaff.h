@@ -279,6 +279,14 @@ public:
     void DeleteVoiceRange(CEditTransaction& transaction, const CMeasure* first, const CMeasure* last, int slot);
     // 2147483647 when no measure has such an item.
     std::int32_t MinPitchOfTag(std::uint32_t tag, bool selectedOnly) const;
+    // Every selected beamed chord leaves its beam; true when every selected
+    // chord was beamed and all in one beam (or none is selected).
+    bool UnbeamSelected(CEditTransaction& transaction);
+    // One new beam of the selected chords shorter than a quarter in the
+    // voice slot whose grace state matches, in staff order.
+    void BeamSelectedInVoice(CEditTransaction& transaction, int slot, bool grace);
+    // Chords whose beam has fewer than two members leave it.
+    void DissolveSingleBeams(CEditTransaction& transaction);
 
 private:
     CSystemManager* m_pManager = nullptr;

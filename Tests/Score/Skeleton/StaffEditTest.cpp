@@ -415,5 +415,47 @@ TEST_F(StaffEdits, VoiceUsageAndTheLowestPitchOfAKind)
     EXPECT_FALSE(Staff(1).UsesVoice(2));
 }
 
+TEST_F(StaffEdits, SelectedChordsAreBeamedAcrossMeasuresAndUnbeamed)
+{
+    std::vector<CStemChunk*> chords;
+    Step([&] {
+        for (std::size_t k : {0u, 0u, 1u}) {
+            CMeasure& measure = *Staff(0).GetMeasure(k);
+            auto* event = CVerticalEventChunk::Insert(transaction, measure, static_cast<std::int32_t>(500 * chords.size()));
+            chords.push_back(dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, *event, 0, 5)));
+            CNoteChunk::Insert(transaction, *chords.back(), 0)->SpellMidiKey(60, transaction);
+        }
+    });
+    const auto select = [&](std::initializer_list<std::size_t> picked) {
+        for (CStemChunk* chord : chords)
+            chord->Deselect();
+        for (std::size_t i : picked)
+            chords[i]->Select();
+    };
+    select({0, 2});
+    ExpectExactUndoRedo([&] { Staff(0).BeamSelectedInVoice(transaction, 0, false); });
+    ASSERT_NE(chords[0]->GetBeamData(), nullptr);
+    EXPECT_EQ(chords[0]->GetBeamData(), chords[2]->GetBeamData());
+    EXPECT_EQ(chords[1]->GetBeamData(), nullptr);
+    bool oneBeam = false;
+    ExpectExactUndoRedo([&] { oneBeam = Staff(0).UnbeamSelected(transaction); });
+    EXPECT_TRUE(oneBeam);
+    EXPECT_EQ(chords[2]->GetBeamData(), nullptr);
+    // Two beams of one chord each: unbeaming both answers false.
+    for (std::size_t i : {0u, 1u}) {
+        select({i});
+        Step([&] { Staff(0).BeamSelectedInVoice(transaction, 0, false); });
+    }
+    select({0, 1});
+    Step([&] { oneBeam = Staff(0).UnbeamSelected(transaction); });
+    EXPECT_FALSE(oneBeam);
+    EXPECT_EQ(chords[0]->GetBeamData(), nullptr);
+    EXPECT_EQ(chords[1]->GetBeamData(), nullptr);
+    select({2});
+    Step([&] { Staff(0).BeamSelectedInVoice(transaction, 0, false); });
+    ExpectExactUndoRedo([&] { Staff(0).DissolveSingleBeams(transaction); });
+    EXPECT_EQ(chords[2]->GetBeamData(), nullptr);
+}
+
 } // namespace
 } // namespace jx
