@@ -457,5 +457,23 @@ TEST_F(StaffEdits, SelectedChordsAreBeamedAcrossMeasuresAndUnbeamed)
     EXPECT_EQ(chords[2]->GetBeamData(), nullptr);
 }
 
+TEST_F(StaffEdits, DeletingTheSelectionDropsSystemsLeftWithoutAShownMeasure)
+{
+    AddChord(Staff(0), 0, 0, 0, {60});
+    AddChord(Staff(1), 1, 0, 0, {62});
+    for (std::size_t s = 0; s < 2; ++s)
+        System(1).GetMeasure(s)->SelectMeasure();
+    ExpectExactUndoRedo([&] { Manager().DeleteSelection(transaction); });
+    ASSERT_EQ(Manager().GetSystemCount(), 1u);
+    EXPECT_EQ(Chords(Staff(0)), std::vector<std::string>{"0 stem 1: 60"});
+    // The last system is not deleted: the part is cleared instead.
+    for (std::size_t s = 0; s < 2; ++s)
+        System(0).GetMeasure(s)->SelectMeasure();
+    ExpectExactUndoRedo([&] { Manager().DeleteSelection(transaction); });
+    EXPECT_EQ(Manager().GetSystemCount(), 1u);
+    EXPECT_EQ(Manager().GetStaffCount(), 1u);
+    EXPECT_TRUE(Chords(Staff(0)).empty());
+}
+
 } // namespace
 } // namespace jx
