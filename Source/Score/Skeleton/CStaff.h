@@ -279,6 +279,9 @@ public:
     void DeleteVoiceRange(CEditTransaction& transaction, const CMeasure* first, const CMeasure* last, int slot);
     // 2147483647 when no measure has such an item.
     std::int32_t MinPitchOfTag(std::uint32_t tag, bool selectedOnly) const;
+    // Every simply placed item of the tag (the selected ones only) takes
+    // the pitch word.
+    void SetPitchOfTag(CEditTransaction& transaction, std::uint32_t tag, bool selectedOnly, std::int32_t pitch);
     // Every selected beamed chord leaves its beam; true when every selected
     // chord was beamed and all in one beam (or none is selected).
     bool UnbeamSelected(CEditTransaction& transaction);

@@ -224,6 +224,11 @@ public:
     // The lowest pitch word of the tag's items over all staves; 2147483647
     // when there is none.
     std::int32_t MinPitchOfTag(std::uint32_t tag, bool selectedOnly) const;
+    // Every item of the tag (the selected ones only) moves to the lowest
+    // pitch word among them; false, changing nothing, when there is none.
+    bool ApplyCommonMinimum(CEditTransaction& transaction, std::uint32_t tag, bool selectedOnly);
+    // The lowest pitch word among the selected items, given to every item.
+    bool ApplyCommonMinimum(CEditTransaction& transaction, std::uint32_t tag);
 
 private:
     void ReindexStaves();

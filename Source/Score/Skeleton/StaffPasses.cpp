@@ -2,6 +2,7 @@
 // two voices, tidying an ossia staff, the voices a staff uses, and the
 // lowest pitch of a kind of item.
 #include "Items/CClefChunk.h"
+#include "Items/CMeasureSimplePosChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
@@ -111,6 +112,19 @@ std::int32_t CStaff::MinPitchOfTag(std::uint32_t tag, bool selectedOnly) const
         if (measure)
             lowest = std::min(lowest, measure->MinPitchOfTag(tag, selectedOnly));
     return lowest;
+}
+
+void CStaff::SetPitchOfTag(CEditTransaction& transaction, std::uint32_t tag, bool selectedOnly, std::int32_t pitch)
+{
+    for (CMeasure* measure : m_measures)
+        for (std::size_t i = 0; measure && i < measure->GetChunkCount(); ++i) {
+            CMeasureChunk* chunk = measure->GetChunk(i);
+            if (chunk->GetTag() != tag || (selectedOnly && !chunk->IsSelected()))
+                continue;
+            // Only simply placed symbols have a free vertical position.
+            if (auto* symbol = dynamic_cast<CMeasureSimplePosChunk*>(chunk); symbol && symbol->GetPitch() != pitch)
+                symbol->SetPitch(&transaction, pitch);
+        }
 }
 
 } // namespace jx

@@ -126,4 +126,24 @@ std::int32_t CSystemManager::MinPitchOfTag(std::uint32_t tag, bool selectedOnly)
     return lowest;
 }
 
+bool CSystemManager::ApplyCommonMinimum(CEditTransaction& transaction, std::uint32_t tag, bool selectedOnly)
+{
+    const std::int32_t lowest = MinPitchOfTag(tag, selectedOnly);
+    if (lowest == CStaff::kNotFound)
+        return false;
+    for (auto& staff : m_staves)
+        staff->SetPitchOfTag(transaction, tag, selectedOnly, lowest);
+    return true;
+}
+
+bool CSystemManager::ApplyCommonMinimum(CEditTransaction& transaction, std::uint32_t tag)
+{
+    const std::int32_t lowest = MinPitchOfTag(tag, true);
+    if (lowest == CStaff::kNotFound)
+        return false;
+    for (auto& staff : m_staves)
+        staff->SetPitchOfTag(transaction, tag, false, lowest);
+    return true;
+}
+
 } // namespace jx

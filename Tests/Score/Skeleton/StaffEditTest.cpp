@@ -475,5 +475,27 @@ TEST_F(StaffEdits, DeletingTheSelectionDropsSystemsLeftWithoutAShownMeasure)
     EXPECT_TRUE(Chords(Staff(0)).empty());
 }
 
+TEST_F(StaffEdits, ACommonMinimumMovesEveryItemOfTheKindToTheLowestPitch)
+{
+    EXPECT_FALSE(Manager().ApplyCommonMinimum(transaction, test::kTestSymbolTag, false));
+    std::vector<CMeasureChunk*> symbols;
+    Step([&] {
+        for (int s = 0; s < 2; ++s)
+            symbols.push_back(&Symbol(*Staff(s).GetMeasure(1), 100 * (s + 1)));
+    });
+    Step([&] {
+        static_cast<CSimpleMeasureChunk*>(symbols[0])->SetPitch(&transaction, 0x08800300);
+        static_cast<CSimpleMeasureChunk*>(symbols[1])->SetPitch(&transaction, 0x08800500);
+    });
+    EXPECT_EQ(Manager().MinPitchOfTag(test::kTestSymbolTag, false), 0x08800300);
+    ExpectExactUndoRedo([&] { EXPECT_TRUE(Manager().ApplyCommonMinimum(transaction, test::kTestSymbolTag, false)); });
+    EXPECT_EQ(symbols[1]->GetPitch(), 0x08800300);
+    // The second form takes the lowest of the selected ones for all.
+    Step([&] { static_cast<CSimpleMeasureChunk*>(symbols[1])->SetPitch(&transaction, 0x08800200); });
+    symbols[0]->Select();
+    ExpectExactUndoRedo([&] { EXPECT_TRUE(Manager().ApplyCommonMinimum(transaction, test::kTestSymbolTag)); });
+    EXPECT_EQ(symbols[1]->GetPitch(), 0x08800300);
+}
+
 } // namespace
 } // namespace jx
