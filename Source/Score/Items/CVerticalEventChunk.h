@@ -234,6 +234,11 @@ public:
     // tuplets, beams and ties starting at its chords take their voice; the
     // other chords of a beam follow a chord that changed voice.
     void MakeVoicesContinuous(CEditTransaction& transaction, bool withSpans);
+    // ---- Placement of the heads' accidentals ------------------------------------------------------
+    // The accidentals of the event's chords, per staff, highest first,
+    // each in the column nearest the heads where it clears those already
+    // there; every chord calls it after placing its heads.
+    void LayoutEventPitches();
 
 private:
     CDynaSymbolChunk* m_pDynamics = nullptr;

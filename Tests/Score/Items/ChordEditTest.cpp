@@ -432,6 +432,47 @@ TEST_F(ChordEdits, EveryOtherEditUndoesAndRedoesExactly)
     }
 }
 
+TEST_F(ChordEdits, AccidentalsOfAnEventStandInColumnsThatClearEachOther)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, std::uint8_t>> upper;   // voice 0: step, accidental
+        std::vector<std::pair<int, std::uint8_t>> lower;   // voice 1
+        std::vector<std::int32_t> columns;                  // highest note first, both voices
+    } cases[] = {
+        {"one sharp", {{4, kAccidentalSharp}}, {}, {0}},
+        {"a seventh apart share a column", {{0, kAccidentalSharp}, {6, kAccidentalSharp}}, {}, {0, 0}},
+        {"a third apart stand side by side", {{0, kAccidentalSharp}, {2, kAccidentalFlat}}, {}, {0, -3}},
+        {"a cluster takes three columns",
+         {{0, kAccidentalSharp}, {2, kAccidentalSharp}, {4, kAccidentalNatural}}, {}, {0, -3, -7}},
+        {"two voices share the columns", {{5, kAccidentalFlat}}, {{4, kAccidentalSharp}}, {0, -3}},
+        {"a note without an accidental takes no room", {{5, 0}, {4, kAccidentalSharp}}, {}, {0, 0}},
+    };
+    std::int32_t position = 0x800;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CVerticalEventChunk& event = Event(position += 0x1000);
+        std::vector<CNoteChunk*> notes;
+        for (int voice : {0, 1}) {
+            const auto& list = voice == 0 ? c.upper : c.lower;
+            if (list.empty())
+                continue;
+            auto* chord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, event, voice, 4));
+            for (const auto& [step, accidental] : list) {
+                CNoteChunk* note = CNoteChunk::Insert(transaction, *chord, kEditStep0 + step);
+                note->SetAccidentalRaw(accidental);
+                notes.push_back(note);
+            }
+        }
+        std::sort(notes.begin(), notes.end(),
+                  [](const CNoteChunk* a, const CNoteChunk* b) { return a->GetPitch() > b->GetPitch(); });
+        std::vector<std::int32_t> columns;
+        for (const CNoteChunk* note : notes)
+            columns.push_back(note->GetAccidentalColumn());
+        EXPECT_EQ(columns, c.columns);
+    }
+}
+
 // ---- Tablature ----------------------------------------------------------------------------------------
 
 class TablatureChordEdits : public ChordEdits {
