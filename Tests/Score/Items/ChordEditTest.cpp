@@ -1,10 +1,14 @@
 #include "Support/TimingFixture.h"
 
+#include "Core/CLnfWriter.h"
+
 #include "Items/CBeamChunk.h"
 #include "Items/CBeamChunkData.h"
 #include "Items/CChunkBox.h"
+#include "Items/CChunkHandle.h"
 #include "Items/CClefChunk.h"
 #include "Items/CNoteChunk.h"
+#include "Items/CSlurChunkData.h"
 #include "Items/CStemChunk.h"
 #include "Items/CTabulatureNoteChunk.h"
 #include "Items/CTabulatureStemChunk.h"
@@ -13,6 +17,7 @@
 #include "Operations/COpBeamPitch.h"
 #include "Operations/CPasteAssociationsMap.h"
 #include "Skeleton/CStaff.h"
+#include "Support/SpanFixture.h"
 
 #include <algorithm>
 #include <functional>
@@ -175,6 +180,39 @@ TEST_F(ChordEdits, ShiftPitchMovesByStepsAndToTheNeighbouringStaff)
         EXPECT_EQ(Pitches(chord), std::vector<std::int32_t>{c.expected});
         Step([&] { chord.Delete(transaction, nullptr); });
     }
+}
+
+TEST_F(ChordEdits, ShiftPitchLeavesANoteToTheSelectedNoteItIsTiedFrom)
+{
+    CStemChunk& first = Chord(0x1000, 4, {2});
+    CStemChunk& second = Chord(0x3000, 4, {2, 5});
+    Step([&] { first.GetFirstNote()->TieToNextAuto(transaction, false); });
+    first.GetFirstNote()->Select();
+    // The selection moves the first chord; the tied note follows it once.
+    Step([&] {
+        first.ShiftPitch(transaction, 1, 0);
+        second.ShiftPitch(transaction, 1, 0);
+    });
+    EXPECT_EQ(Pitches(first), std::vector<std::int32_t>{kEditStep0 + 3});
+    EXPECT_EQ(Pitches(second), (std::vector<std::int32_t>{kEditStep0 + 3, kEditStep0 + 6}));
+}
+
+TEST_F(ChordEdits, SlursMoveAwayFromTheStemWhenAHeadIsDraggedAcrossTheMiddleLine)
+{
+    CStemChunk& first = Chord(0x1000, 4, {2});
+    CStemChunk& second = Chord(0x3000, 4, {3});
+    CSlurChunkData* slur = nullptr;
+    Step([&] { slur = CSlurChunkData::Create(transaction, Measure(), 0x0F00, Measure(), 0x3100); });
+    ASSERT_NE(slur, nullptr);
+    ASSERT_EQ(slur->GetChords().size(), 2u);
+    Step([&] { first.UpdateSlurSides(transaction); });
+    EXPECT_TRUE(slur->IsBelow()) << "stems up: below";
+    CChunkHandle handle;
+    handle.role = 6;
+    Step([&] { first.GetFirstNote()->OnHandleMoved(handle, 0, (kEditStep0 + 8) * 256, transaction); });
+    ASSERT_TRUE(first.IsStemDown());
+    EXPECT_FALSE(slur->IsBelow());
+    EXPECT_FALSE(second.IsStemDown());
 }
 
 TEST_F(ChordEdits, CrossingTheMiddleLineFlipsTheStemAndSetsTheDisplayVoice)
@@ -574,6 +612,25 @@ TEST_F(TablatureChordEdits, TablatureChordsAreBeamedAutomaticallyAndDrawTheirBea
     context.forOutput = true;
     beam.GetFirstPiece()->Draw(context, box, chunkDrawOnStrip, 0);
     EXPECT_TRUE(context.items.empty()) << "not in print";
+
+    // The links come back from a file.
+    CLnfWriter writer;
+    score.Write(writer, false);
+    ASSERT_FALSE(writer.HasFailed());
+    const std::vector<std::uint8_t> bytes(writer.GetData(), writer.GetData() + writer.GetLength());
+    test::LoadedScoreWithTable loaded(bytes, CChunkTagTable::GetScoreTable());
+    ASSERT_TRUE(loaded.ok) << loaded.message;
+    EXPECT_EQ(test::DumpScoreModel(loaded.score), test::DumpScoreModel(score));
+    const CStaff& staff = *loaded.score.GetPart(0)->GetSystemManager()->GetStaff(0);
+    ASSERT_EQ(staff.GetLongChunkData().size(), 1u);
+    const auto* back = dynamic_cast<const CBeamChunkData*>(staff.GetLongChunkData().front());
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->GetStems().size(), 2u);
+    for (const CDurationChunk* chord : back->GetStems()) {
+        const auto* tab = dynamic_cast<const CTabulatureStemChunk*>(chord);
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->GetBeamData(), back);
+    }
 }
 
 } // namespace
