@@ -70,6 +70,9 @@ TEST_F(MusicXmlDirectionExportTest, DynamicsSoundTheirVelocityAgainstThatOfForte
          "direction[placement=below]{direction-type{dynamics{p}} staff:1 sound[dynamics=66]}"},
         {8, 90, kDirectionAbove,
          "direction[placement=above]{direction-type{dynamics{f}} staff:1 sound[dynamics=100]}"},
+        // A mark shown only by its text has no letters to write.
+        {0, 85, kDirectionBelow,
+         "direction[placement=below]{direction-type{dynamics} staff:1 sound[dynamics=94]}"},
         {15, 127, kDirectionBelow,
          "direction[placement=below]{direction-type{dynamics{fp}} staff:1 sound[dynamics=141]}"},
     };
@@ -220,6 +223,7 @@ TEST_F(MusicXmlDirectionExportTest, TextPlacesItselfAgainstTheTimeCursorAndTakes
     EXPECT_NEAR(std::atof(ExportAttr(words, "relative-x").c_str()), -0.5 * width / 54.0, 1e-4);
 
     const tagETextStyle& style = score.GetTextStyles().GetAt(0);
+    EXPECT_EQ(ExportAttr(words, "font-family"), std::string(ETextStyleFaceName(style)));
     EXPECT_EQ(ExportAttr(words, "font-size"), std::to_string(std::abs(style.height)));
     EXPECT_EQ(ExportAttr(words, "font-style"), style.italic ? "italic" : "normal");
     EXPECT_EQ(ExportAttr(words, "font-weight"), style.weight < 700 ? "normal" : "bold");
@@ -227,6 +231,14 @@ TEST_F(MusicXmlDirectionExportTest, TextPlacesItselfAgainstTheTimeCursorAndTakes
     // spaces above the top line.
     const double space = Measure(0).GetParam(measureParamLineSpacing);
     EXPECT_NEAR(std::atof(ExportAttr(words, "default-y").c_str()), 4.0 * space / 54.0, 1e-4);
+
+    // A style without a face name names no font family (an empty one would
+    // make the file invalid), and a style index out of range takes style 0.
+    SetETextStyleFaceName(score.GetTextStyles().ElementAt(0), "");
+    text->SetDataRaw(CTextData(CString("espr."), 99));
+    const CJXXmlElement* fallback = ExportAll(Export(), "words").front();
+    EXPECT_EQ(ExportAttr(fallback, "font-family"), "<none>");
+    EXPECT_EQ(ExportAttr(fallback, "font-size"), std::to_string(std::abs(style.height)));
 }
 
 // A piano part of two staves and a tablature part, holding every kind of
