@@ -1,7 +1,8 @@
 // The vertical events of a staff's measure as MusicXML notes: chords,
 // tablature chords and rests, one voice after the other with "backup" and
 // "forward" moves of the time cursor between them, and what a note carries
-// besides its pitch (ties, voice, type, accidental, stem, beams, lyrics).
+// besides its pitch (ties, voice, type, accidental, stem, beams, notations,
+// lyrics), with the dynamic of a chord's forte accent before the chord.
 #include "MusicXmlExporter.h"
 #include "MusicXmlNames.h"
 
