@@ -2,6 +2,7 @@
 
 #include "AfxMessageBox.h"
 #include "CPaletteManager.h"
+#include "CScoreLayout.h"
 #include "Core/CLnfReader.h"
 #include "Melvane4DocOptions.h"
 #include "NewPianoScore.h"
@@ -42,11 +43,24 @@ CMelvane4Doc::CMelvane4Doc()
     m_history.SetDocument(this);
 }
 
-CMelvane4Doc::~CMelvane4Doc()
+// The transaction, the layout and the score point at this document: they
+// go first.
+CMelvane4Doc::~CMelvane4Doc() { DropScore(); }
+
+void CMelvane4Doc::DropScore()
 {
-    // The transaction and the score point at this document: they go first.
     m_pTransaction.reset();
+    m_pLayout.reset();
     m_pScore.reset();
+}
+
+CScoreLayout* CMelvane4Doc::GetLayout()
+{
+    if (m_pLayout == nullptr && m_pScore != nullptr) {
+        m_pLayout = std::make_unique<CScoreLayout>(*m_pScore);
+        m_pLayout->RelayoutAll();
+    }
+    return m_pLayout.get();
 }
 
 CMelvane4Doc::MissingImagesPrompt CMelvane4Doc::SetMissingImagesPrompt(MissingImagesPrompt prompt)
@@ -69,7 +83,7 @@ void CMelvane4Doc::MarkModified()
 
 void CMelvane4Doc::MakeEmptyScore()
 {
-    m_pTransaction.reset();
+    DropScore();
     m_pScore = std::make_unique<CScore>();
     m_pScore->SetDocument(this);
     m_pTransaction = std::make_unique<CEditTransaction>(this, &m_history, GetIdCounter());
@@ -107,8 +121,7 @@ BOOL CMelvane4Doc::OpenLnf(const CString& path)
     CLnfReader reader(path, this);
     CString message;
     if (!reader.LoadFile() || !m_pScore->LoadFile(*this, reader, &message)) {
-        m_pTransaction.reset();
-        m_pScore.reset();
+        DropScore();
         if (message.IsEmpty())
             message = "The file is not a score file or cannot be read.";
         AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);

@@ -23,6 +23,7 @@ namespace jx {
 class CEditTransaction;
 class CPart;
 class CScore;
+class CScoreLayout;
 
 // The counters the recognition of page images fills in.
 struct RecognitionSummary {
@@ -77,6 +78,9 @@ public:
     bool HasMissingPageImages() const;
 
     CScore* GetScore() const { return m_pScore.get(); }
+    // The laid-out pages of the score that every view of the document
+    // shows; made on first use, null without a score.
+    CScoreLayout* GetLayout();
     CEditTransaction* GetTransaction() const { return m_pTransaction.get(); }
     COperationHistory& GetHistory() { return m_history; }
     RecognitionSummary& GetRecognitionSummary() { return m_summary; }
@@ -112,6 +116,8 @@ private:
     void MakeEmptyScore();
     BOOL OpenLnf(const CString& path);
     BOOL WriteLnf(const CString& path);
+    // The score, its layout and its transaction go.
+    void DropScore();
 
     bool m_bBusy = false;
     bool m_bRecognized = false;
@@ -120,6 +126,7 @@ private:
     bool m_bIdle = true;
     RecognitionSummary m_summary;
     std::unique_ptr<CScore> m_pScore;
+    std::unique_ptr<CScoreLayout> m_pLayout;
     COperationHistory m_history;
     std::unique_ptr<CEditTransaction> m_pTransaction;
 };

@@ -38,8 +38,7 @@ BOOL CMelvane4Doc::CopyFromDocument(CMelvane4Doc* source, CPart* part)
     MakeEmptyScore();
     CLnfReader reader(writer, this);
     if (!m_pScore->LoadFile(*this, reader, nullptr)) {
-        m_pTransaction.reset();
-        m_pScore.reset();
+        DropScore();
         return FALSE;
     }
     CMemoryScoreStream options;
