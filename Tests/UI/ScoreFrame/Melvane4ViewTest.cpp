@@ -219,3 +219,65 @@ TEST_F(Melvane4ViewTest, TheSampleIsDrawnWithEveryVisibleStaffLineAndNoteInked)
 
 } // namespace
 } // namespace jx::test
+
+namespace jx::test {
+namespace {
+
+class ViewCommandCmdUI : public CCmdUI {
+public:
+    explicit ViewCommandCmdUI(UINT id) { m_nID = id; }
+    void SetCheck(int nCheck) override { state = nCheck; }
+    void SetRadio(BOOL bOn) override { state = bOn ? 1 : 0; }
+    int state = -1;
+};
+
+TEST_F(Melvane4ViewTest, DisplaySwitchesSetTheirOptionsAndShowThemChecked)
+{
+    CMelvane4Doc* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    CMelvane4View* view = ScorePane(FrameOf(document));
+    const auto state = [view](void (CMelvane4View::*update)(CCmdUI*), UINT id) {
+        ViewCommandCmdUI ui(id);
+        (view->*update)(&ui);
+        return ui.state;
+    };
+
+    // Part names: ids 63580 to 63585 store 0, 1, 2, 4, 5, 3.
+    const int values[6] = {0, 1, 2, 4, 5, 3};
+    for (UINT id = 63580; id <= 63585; ++id) {
+        document->SetModifiedFlag(FALSE);
+        view->OnPartNames(id);
+        EXPECT_EQ(document->GetNumberedOption(8240), values[id - 63580]) << id;
+        EXPECT_TRUE(document->IsModified()) << id;
+        EXPECT_EQ(state(&CMelvane4View::OnUpdatePartNames, id), 1) << id;
+        EXPECT_EQ(state(&CMelvane4View::OnUpdatePartNames, id == 63580 ? 63581 : 63580), 0) << id;
+    }
+
+    // Measure numbers off keeps the style, on brings it back.
+    document->SetNumberedOption(8243, 3);
+    view->OnMeasureNumbers();
+    EXPECT_EQ(document->GetNumberedOption(8243), 0);
+    EXPECT_EQ(document->GetNumberedOption(8299), 3);
+    EXPECT_EQ(state(&CMelvane4View::OnUpdateMeasureNumbers, 63591), 0);
+    view->OnMeasureNumbers();
+    EXPECT_EQ(document->GetNumberedOption(8243), 3);
+
+    // Colour modes keep the option's other bits; Voice Visibility toggles
+    // between black and colour by voice.
+    view->OnColourMode(117);
+    EXPECT_EQ(options.GetInt(160), 0x12);
+    EXPECT_EQ(state(&CMelvane4View::OnUpdateColourMode, 117), 1);
+    view->OnVoiceVisibility();
+    EXPECT_EQ(options.GetInt(160), 0x10);
+    view->OnVoiceVisibility();
+    EXPECT_EQ(options.GetInt(160), 0x11);
+
+    view->OnLyrics(63544);
+    EXPECT_EQ(document->GetNumberedOption(8247), 1);
+    EXPECT_EQ(state(&CMelvane4View::OnUpdateLyrics, 63543), 0);
+    view->OnVoice(64756);
+    EXPECT_EQ(view->GetContext()->GetVoice(), 3);
+}
+
+} // namespace
+} // namespace jx::test

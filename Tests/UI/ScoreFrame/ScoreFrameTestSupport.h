@@ -107,6 +107,8 @@ protected:
         options.AddBool(CEMFFrame::kOptionAskOverlay, false, true);
         options.AddBool(CEMFFrame::kOptionAlwaysOverlay, false, false);
         options.AddInt(CMelvane4View::kOptionPanesShown, false, 0);
+        // The colour mode with a bit beside its low two.
+        options.AddInt(160, false, 0x10);
         options.CreatePrefSet(false);
         options.AddInt(CMelvane4View::kOptionPageUnits, false, 1);
         options.AddDouble(49, false, 4.3);
