@@ -100,6 +100,8 @@ void BM_PaintScoreView(benchmark::State& state)
         return;
     }
     CMelvane4Doc document;
+    // The document lives here, not until its last view goes.
+    document.m_bAutoDelete = FALSE;
     document.OnNewDocument();
     ScoreViewFillPiano(document);
     document.GetLayout()->RelayoutAll();
