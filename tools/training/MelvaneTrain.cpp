@@ -5,6 +5,7 @@
 #include "DigitSynth.h"
 #include "NetTrainer.h"
 #include "TableCheck.h"
+#include "TextSynth.h"
 #include "TrainingPage.h"
 #include "vantor/CropDump.h"
 
@@ -98,9 +99,25 @@ void TrainWriteFile(const std::string& path, const std::string& bytes)
         throw std::runtime_error("cannot replace " + path);
 }
 
+// The character nets' crops: drawn text lines, no pages.
+int TrainDrawTextCrops(const std::string& net, std::uint32_t seed, const std::string& out)
+{
+    const std::vector<Crop> crops = TextSynthCrops(net, seed);
+    WriteCrops(out, crops);
+    std::map<std::pair<int, int>, int> counts;
+    for (const Crop& crop : crops)
+        ++counts[{static_cast<int>(crop.split), crop.label == kNoClass ? -1 : 0}];
+    std::fprintf(stderr, "%s: %zu crops from drawn text lines\n", net.c_str(), crops.size());
+    for (const auto& [key, n] : counts)
+        std::fprintf(stderr, "  split %d %s: %d\n", key.first, key.second < 0 ? "none" : "characters", n);
+    return 0;
+}
+
 int TrainCutCrops(const QString& pagesFolder, const QString& splitPath, const std::string& net,
                   std::uint32_t seed, const std::string& out)
 {
+    if (IsTextNet(net))
+        return TrainDrawTextCrops(net, seed, out);
     const QJsonObject split = TrainReadJson(splitPath);
     const QJsonObject manifest = TrainReadJson(pagesFolder + QStringLiteral("/manifest.json"));
     std::mt19937 rng(seed);
@@ -290,6 +307,18 @@ int TrainNet(const std::string& cropsPath, const std::string& net, std::uint32_t
                       : split == CropSplit::Validation ? QStringLiteral("validation") : QStringLiteral("held_out"), n);
     }
     stats.insert(QStringLiteral("counts"), counts);
+    if (IsTextNet(net)) {
+        // Drawn text: the faces of each split stand for the engraver-font pairs.
+        QJsonObject faces;
+        for (CropSplit split : {CropSplit::Train, CropSplit::Validation, CropSplit::HeldOut}) {
+            QJsonArray names;
+            for (const std::string& name : TextSynthFaces(split))
+                names.append(QString::fromStdString(name));
+            faces.insert(split == CropSplit::Train ? QStringLiteral("train")
+                         : split == CropSplit::Validation ? QStringLiteral("validation") : QStringLiteral("held_out"), names);
+        }
+        stats.insert(QStringLiteral("faces"), faces);
+    }
     stats.insert(QStringLiteral("validation_accuracy"), validation.Accuracy());
     stats.insert(QStringLiteral("held_out_accuracy"), heldOut.Accuracy());
     stats.insert(QStringLiteral("held_out_balanced_accuracy"), heldOut.balanced);
