@@ -86,7 +86,8 @@ def main(argv):
         for key in ('seed', 'training'):
             entry.pop(key, None)
         entry.update({
-            'made': 'trained: tools/training (melvane-train) on the development set',
+            'made': 'trained: tools/training (melvane-train) on '
+                    + ('drawn text lines' if 'faces' in stats else 'the development set'),
             'sha256': hashlib.sha256(data).hexdigest(),
             'tool_commit': tool_commit,
             'devset_seed': int(devset_seed),
