@@ -13,7 +13,7 @@ def main(argv):
     g.add_argument("--out", required=True)
     g.add_argument("--seed", type=int, default=1)
     g.add_argument("--pages", type=int, default=100)
-    g.add_argument("--level", choices=["basic", "full", "mixed"], default="mixed")
+    g.add_argument("--level", choices=["basic", "full", "mixed", "simile"], default="mixed")
     g.add_argument("--dpi", default="150,300,600", help="comma-separated resolutions")
     g.add_argument("--modes", default="bw,grey", help="bw and/or grey")
     g.add_argument("--jobs", type=int, default=4)

@@ -12,13 +12,23 @@ namespace training {
 
 namespace {
 
-// The nets whose consumers' windows can be placed from the truth alone.
+// The nets this tool cuts crops for: windows placed from the truth of the
+// pages, and the character nets' drawn text.
 const char* const kTrainableNets[] = {
     "noteheadsNet", "solidNoteheadsNet", "stemNotesLinesNet", "stemNotesSpacesNet",
     "restsNet", "timeSignNumbersNet", "semicircleTimeSignNet", "pedalsNet",
     "TrillNet", "SingleDigitsNet", "wholeNotesNet", "wholeNotesOnLinesNet", "wholeNotesOnSpacesNet",
-    "dotNet", "flagNet", "stemMiddlesNet", "shortTieNet", "musicalSymbolsNet",
+    "dotNet", "flagNet", "stemMiddlesNet", "shortTieNet", "musicalSymbolsNet", "SimileMarkNet",
+    // Drawn text lines rather than pages (TextSynth).
+    "all", "digitRecognitionNet",
 };
+
+// RestsNet: a quarter rest broken in two (by a stave line's removal, say)
+// reaches the net as its upper or its lower part; the rest pass grows such a
+// part back to a quarter rest's height. Each part is this share of the rest.
+constexpr double kWindowsQuarterRestPart = 0.5;
+constexpr int kWindowsQuarterRestUpper = 6;     // 197
+constexpr int kWindowsQuarterRestLower = 7;     // 198
 
 // ShortTieNet's consumer only meets arcs between neighbouring heads: ties and
 // slurs up to this many stave heights wide are its positives.
@@ -84,6 +94,7 @@ WindowsRule WindowsRuleFor(const std::string& net)
     if (net == "timeSignNumbersNet") return {G::TimeHalves, 9};
     if (net == "pedalsNet") return {G::PedalSquare, 2};
     if (net == "TrillNet") return {G::TrillSquare, 1};
+    if (net == "SimileMarkNet") return {G::StaveSquare, 1};
     if (net == "SingleDigitsNet") return {G::DigitBox, 5};
     if (net == "dotNet") return {G::StaveSquare, 1, -1, false, true};
     if (net == "flagNet") return {G::StaveSquare, 5, -1, false, true};
@@ -135,6 +146,8 @@ int WindowsLabel(const std::string& net, const TruthToken& token, int step)
     if (net == "pedalsNet" && token.kind == "pedal")
         return token.value == "down" ? 0 : (token.value == "up" ? 1 : -1);
     if (net == "TrillNet" && token.kind == "trill")
+        return 0;
+    if (net == "SimileMarkNet" && token.kind == "mrpt")
         return 0;
     if (net == "SingleDigitsNet" && token.kind == "tuplet") {
         const int digit = std::atoi(token.value.c_str());
@@ -356,6 +369,15 @@ std::vector<CropWindow> PageWindows(const std::string& net, const TrainingPage& 
                 placed.y1 += snapped - box.CentreY();
             }
             windows.push_back({WindowsAround(rule, placed, *stave), label, true});
+            if (net == "restsNet" && label == 0) {
+                const double part = box.Height() * kWindowsQuarterRestPart;
+                const TruthBox upper{box.x0, box.y0, box.x1, box.y0 + part};
+                const TruthBox lower{box.x0, box.y1 - part, box.x1, box.y1};
+                for (const auto& [half, halfLabel] : {std::pair{upper, kWindowsQuarterRestUpper}, std::pair{lower, kWindowsQuarterRestLower}}) {
+                    positives.push_back({half.CentreX(), half.CentreY()});
+                    windows.push_back({WindowsAround(rule, half, *stave), halfLabel, true});
+                }
+            }
         }
     }
 

@@ -5,6 +5,7 @@
 #include "DigitSynth.h"
 #include "NetTrainer.h"
 #include "TableCheck.h"
+#include "TextSynth.h"
 #include "TrainingPage.h"
 #include "vantor/CropDump.h"
 
@@ -85,6 +86,31 @@ void TrainFlipCrop(Crop& crop, bool mirror, bool upsideDown)
                 source[(upsideDown ? kCropSide - 1 - y : y) * kCropSide + (mirror ? kCropSide - 1 - x : x)];
 }
 
+// Thins the strokes of an arc in a piece of the page: across the window's
+// middle band, off the stave lines, a black pixel with white above or below
+// turns white. The held-out engraver's ties are thinner than the training
+// engravers' ones.
+void TrainThinArc(vantor::Image& piece, const vantor::Rect& r, const TruthStave& stave)
+{
+    const vantor::Image source = piece;
+    const double centre = r.y + r.height / 2.0;
+    const double band = 0.35 * r.height;
+    const double line = std::max(1.0, 0.1 * stave.spacing);
+    for (int y = 1; y + 1 < piece.Height(); ++y) {
+        const double pageY = r.y + y;
+        if (std::abs(pageY - centre) > band)
+            continue;
+        bool onLine = false;
+        for (double lineY : stave.lines)
+            onLine = onLine || std::abs(pageY - lineY) <= line;
+        if (onLine)
+            continue;
+        for (int x = 0; x < piece.Width(); ++x)
+            if (source.At(x, y) == 0 && (source.At(x, y - 1) != 0 || source.At(x, y + 1) != 0))
+                piece.At(x, y) = 255;
+    }
+}
+
 void TrainWriteFile(const std::string& path, const std::string& bytes)
 {
     const std::string temporary = path + ".tmp";
@@ -98,9 +124,25 @@ void TrainWriteFile(const std::string& path, const std::string& bytes)
         throw std::runtime_error("cannot replace " + path);
 }
 
+// The character nets' crops: drawn text lines, no pages.
+int TrainDrawTextCrops(const std::string& net, std::uint32_t seed, const std::string& out)
+{
+    const std::vector<Crop> crops = TextSynthCrops(net, seed);
+    WriteCrops(out, crops);
+    std::map<std::pair<int, int>, int> counts;
+    for (const Crop& crop : crops)
+        ++counts[{static_cast<int>(crop.split), crop.label == kNoClass ? -1 : 0}];
+    std::fprintf(stderr, "%s: %zu crops from drawn text lines\n", net.c_str(), crops.size());
+    for (const auto& [key, n] : counts)
+        std::fprintf(stderr, "  split %d %s: %d\n", key.first, key.second < 0 ? "none" : "characters", n);
+    return 0;
+}
+
 int TrainCutCrops(const QString& pagesFolder, const QString& splitPath, const std::string& net,
                   std::uint32_t seed, const std::string& out)
 {
+    if (IsTextNet(net))
+        return TrainDrawTextCrops(net, seed, out);
     const QJsonObject split = TrainReadJson(splitPath);
     const QJsonObject manifest = TrainReadJson(pagesFolder + QStringLiteral("/manifest.json"));
     std::mt19937 rng(seed);
@@ -142,7 +184,12 @@ int TrainCutCrops(const QString& pagesFolder, const QString& splitPath, const st
                 for (int copy = 0; copy < 3 * kTrainArcFlipCopies; ++copy) {
                     const vantor::Rect r = JitterWindow(window.rect, rng);
                     const bool upsideDown = copy % 3 != 0;
-                    keep(page.image.Crop(r.x, r.y, r.width, r.height), upsideDown ? 1 - window.label : window.label);
+                    vantor::Image piece = page.image.Crop(r.x, r.y, r.width, r.height);
+                    keep(piece, upsideDown ? 1 - window.label : window.label);
+                    TrainFlipCrop(crops.back(), copy % 3 != 1, upsideDown);
+                    // Each also with thinner strokes.
+                    TrainThinArc(piece, r, *page.StaveAt(r.y + r.height / 2.0));
+                    keep(piece, upsideDown ? 1 - window.label : window.label);
                     TrainFlipCrop(crops.back(), copy % 3 != 1, upsideDown);
                 }
             // Tuplet numbers are also redrawn as every digit in text faces.
@@ -290,6 +337,18 @@ int TrainNet(const std::string& cropsPath, const std::string& net, std::uint32_t
                       : split == CropSplit::Validation ? QStringLiteral("validation") : QStringLiteral("held_out"), n);
     }
     stats.insert(QStringLiteral("counts"), counts);
+    if (IsTextNet(net)) {
+        // Drawn text: the faces of each split stand for the engraver-font pairs.
+        QJsonObject faces;
+        for (CropSplit split : {CropSplit::Train, CropSplit::Validation, CropSplit::HeldOut}) {
+            QJsonArray names;
+            for (const std::string& name : TextSynthFaces(split))
+                names.append(QString::fromStdString(name));
+            faces.insert(split == CropSplit::Train ? QStringLiteral("train")
+                         : split == CropSplit::Validation ? QStringLiteral("validation") : QStringLiteral("held_out"), names);
+        }
+        stats.insert(QStringLiteral("faces"), faces);
+    }
     stats.insert(QStringLiteral("validation_accuracy"), validation.Accuracy());
     stats.insert(QStringLiteral("held_out_accuracy"), heldOut.Accuracy());
     stats.insert(QStringLiteral("held_out_balanced_accuracy"), heldOut.balanced);

@@ -13,6 +13,10 @@ repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$repo"
 devset_seed=46
 devset_pages=160
+# SimileMarkNet's pages: scores with measure-repeat signs, engraved apart so
+# that the other nets' pages stay as they are.
+simile_seed=47
+simile_pages=60
 train_seed=46
 cores=${TRAINING_CORES:-6,7}
 jobs=$(awk -F, '{ n = 0; for (i = 1; i <= NF; ++i) { split($i, r, "-"); n += (r[2] == "" ? 1 : r[2] - r[1] + 1) } print n }' <<<"$cores")
@@ -33,11 +37,25 @@ if [ ! -f "$pages/manifest.json" ]; then
 fi
 
 if [ $# -gt 0 ]; then nets=("$@"); else mapfile -t nets < <("$tool" nets); fi
+simile=$work/pages-simile-$simile_seed-$simile_pages
+if [[ " ${nets[*]} " == *" SimileMarkNet "* && ! -f "$simile/manifest.json" ]]; then
+    taskset -c "$cores" /usr/bin/python3 tools/devset/devset.py generate --out "$simile" --level simile \
+        --seed "$simile_seed" --pages "$simile_pages" --dpi 300 --modes bw --jobs "$jobs"
+fi
 for net in "${nets[@]}"; do
-    taskset -c "$cores" "$tool" crops "$pages" tools/devset/split.json "$net" "$train_seed" "$work/crops/$net.crops"
+    from=$pages
+    [ "$net" = SimileMarkNet ] && from=$simile
+    taskset -c "$cores" "$tool" crops "$from" tools/devset/split.json "$net" "$train_seed" "$work/crops/$net.crops"
 done
 printf '%s\n' "${nets[@]}" | taskset -c "$cores" xargs -P "$jobs" -I{} sh -c \
     "'$tool' train '$work/crops/{}.crops' {} $train_seed '$work/out/{}.net' '$work/out/{}.json' '$work/out/{}.sample' 2> '$work/out/{}.log'; tail -1 '$work/out/{}.log'"
 
+tool_commit=$(git log -1 --format=%H -- tools/training)
+if [ -f "$work/out/SimileMarkNet.json" ]; then
+    mkdir -p "$work/out-simile"
+    mv "$work/out"/SimileMarkNet.* "$work/out-simile/"
+    /usr/bin/python3 tools/training/write_manifest.py Source/Recognition/vantor/resources/manifest.json \
+        "$work/out-simile" tools/devset/split.json "$simile_seed" "$simile_pages" "$tool_commit"
+fi
 /usr/bin/python3 tools/training/write_manifest.py Source/Recognition/vantor/resources/manifest.json \
-    "$work/out" tools/devset/split.json "$devset_seed" "$devset_pages" "$(git log -1 --format=%H -- tools/training)"
+    "$work/out" tools/devset/split.json "$devset_seed" "$devset_pages" "$tool_commit"

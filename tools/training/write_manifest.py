@@ -19,10 +19,8 @@ import sys
 
 FLOOR = 0.80
 # Why a net is not trained yet.
-NOT_TRAINED = {
-    'SimileMarkNet': 'the development set writes no measure-repeat marks',
-}
-LATER_PHASE = 'catch-all classes, all -1 "none" crops and text lines come in a later phase'
+NOT_TRAINED = {}
+NO_REASON = 'no crops cut for it'
 # Codes without a meaning of their own that a net learns as catch-all
 # classes, and what each gathers (tools/training/MusicWindows.cpp).
 CATCH_ALL = {
@@ -32,6 +30,13 @@ CATCH_ALL = {
         '108': 'dynamic letters', '109': 'trill sign', '110': 'multi-measure rest', '111': 'arpeggio',
         '133': 'tuplet number',
     },
+}
+# What the nets without a reject class learn as "none" (all outputs -1).
+NONE_CROPS = {
+    'musicalSymbolsNet': 'note heads with stems and flags, beams, ties, slurs, barlines, endings, key signatures, '
+                         'unions of neighbouring symbols, random boxes on and around the staves',
+    'all': 'unions of two and three neighbouring characters of a drawn text line',
+    'digitRecognitionNet': 'unions of two and three neighbouring digits of a drawn number',
 }
 
 
@@ -58,7 +63,7 @@ def main(argv):
         stats_path = os.path.join(out_dir, name + '.json')
         if not os.path.exists(stats_path):
             if entry['made'].startswith('placeholder'):
-                entry['training'] = 'not trained yet: ' + NOT_TRAINED.get(name, LATER_PHASE)
+                entry['training'] = 'not trained yet: ' + NOT_TRAINED.get(name, NO_REASON)
             continue
         with open(stats_path, encoding='utf-8') as f:
             stats = json.load(f)
@@ -81,21 +86,28 @@ def main(argv):
         for key in ('seed', 'training'):
             entry.pop(key, None)
         entry.update({
-            'made': 'trained: tools/training (melvane-train) on the development set',
+            'made': 'trained: tools/training (melvane-train) on '
+                    + ('drawn text lines' if 'faces' in stats else 'the development set'),
             'sha256': hashlib.sha256(data).hexdigest(),
             'tool_commit': tool_commit,
             'devset_seed': int(devset_seed),
             'devset_pages': int(devset_pages),
             'train_seed': stats['seed'],
-            'pairs': pairs,
+            # Drawn text has faces where the pages have engraver-font pairs.
+            'pairs': stats.get('faces', pairs),
             'counts': stats['counts'],
             'epochs': stats['epochs'],
             'held_out_accuracy': round(accuracy, 4),
             'held_out_balanced_accuracy': round(balanced, 4),
             'held_out_confusion': stats['held_out_confusion'],
         })
+        if 'faces' in stats:
+            # Drawn text lines: no development pages behind them.
+            del entry['devset_seed'], entry['devset_pages']
         if name in CATCH_ALL:
             entry['catch_all'] = CATCH_ALL[name]
+        if name in NONE_CROPS:
+            entry['none'] = NONE_CROPS[name]
         print(f'{name}: trained table taken, held-out accuracy {accuracy:.4f}')
     tmp = manifest_path + '.tmp'
     with open(tmp, 'w', encoding='utf-8') as f:

@@ -124,6 +124,12 @@ class LilyWriter:
                 rid = m.rest_id + ("" if n == 1 else "s%d" % n)
                 out.append("\\once \\override MultiMeasureRest.output-attributes = %s R%s*%d"
                            % (_attr(rid), measure_rest(m.length), m.multirest))
+            elif m.simile:
+                rid = m.rest_id + ("" if n == 1 else "s%d" % n)
+                # The measure-repeat sign alone, as a percent event of the measure's length.
+                out.append("\\once \\override PercentRepeat.output-attributes = %s "
+                           "#(make-music 'PercentEvent 'length (ly:make-moment %d/%d))"
+                           % (_attr(rid), m.length.numerator, m.length.denominator))
             else:
                 out.append(self._events(m, n, lyrics))
             out.append("|")

@@ -92,6 +92,8 @@ class MeiWriter:
                 o.append('<multiRest xml:id="%s" num="%d"/>' % (rest_id, m.multirest))
             elif m.multirest == 1:
                 o.append('<mRest xml:id="%s"/>' % rest_id)
+            elif m.simile:
+                o.append('<mRpt xml:id="%s" num.visible="false"/>' % rest_id)
             else:
                 self._events(m, m.voices[n])
             o.append('</layer></staff>')

@@ -95,7 +95,8 @@ class Measure:
     clefs: dict = field(default_factory=dict)   # staff -> clef printed at the start
     voices: dict = field(default_factory=dict)  # staff -> list of events (voice 1)
     multirest: int = 0           # count of whole-measure rests shown as one
-    rest_id: str = ""            # id of the measure or multi-measure rest
+    rest_id: str = ""            # id of the measure or multi-measure rest, or of the measure-repeat sign
+    simile: bool = False         # a measure-repeat sign: the previous measure again
     repeat_start: bool = False
     repeat_end: bool = False
     ending: int = 0              # 1 or 2 for the measures under an ending
@@ -135,7 +136,8 @@ class ScoreGenerator:
 
     def generate(self, measure_count=None):
         r = self.rng
-        full = self.level == "full"
+        # "simile" scores are full ones with measure-repeat signs as well.
+        full = self.level in ("full", "simile")
         layout = r.choice(["single", "grand", "grand", "duo"]) if full else "single"
         staves = 1 if layout == "single" else 2
         if layout == "grand":
@@ -168,6 +170,10 @@ class ScoreGenerator:
             if full and index > 1 and index < count and r.random() < 0.05 and not m.meter and m.key is None and not m.clefs:
                 m.multirest = r.randint(2, 6)
                 m.rest_id = self.new_id("mr")
+            elif (self.level == "simile" and index > 1 and score.measures[-1].voices and not m.meter
+                  and m.key is None and not m.clefs and r.random() < 0.3):
+                m.simile = True
+                m.rest_id = self.new_id("rp")
             elif r.random() < 0.04:
                 m.multirest = 1
                 m.rest_id = self.new_id("mr")
@@ -177,7 +183,7 @@ class ScoreGenerator:
             if full:
                 self._decorate(m, index, count, staves, in_ending)
                 in_ending = m.ending if m.ending == 1 else 0
-            if full and layout == "grand" and not m.multirest:
+            if full and layout == "grand" and m.voices:
                 self._cross_staff(m, current_clefs[2])
             m.barline_id = self.new_id("bl")
             score.measures.append(m)
@@ -471,7 +477,7 @@ def measure_event_ids(score):
     result = {}
     for m in score.measures:
         ids = []
-        if m.multirest:
+        if m.multirest or m.simile:
             ids += [m.rest_id] + ["%ss%d" % (m.rest_id, n) for n in range(2, score.staves + 1)]
         for events in m.voices.values():
             for e in events:

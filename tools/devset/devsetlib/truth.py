@@ -92,6 +92,10 @@ class TruthBuilder:
                 if rid in boxes:
                     add({"kind": "multirest" if m.multirest > 1 else "mrest", "measure": m.index, "staff": n,
                          "onset": "0", "value": str(m.multirest)}, [rid])
+            if m.simile:
+                rid = m.rest_id + ("" if n == 1 else "s%d" % n)
+                if rid in boxes:
+                    add({"kind": "mrpt", "measure": m.index, "staff": n, "onset": "0"}, [rid])
         for n, events in m.voices.items():
             beams, tuplets = set(), set()
             for e in events:
@@ -218,7 +222,7 @@ class TruthBuilder:
 
 
 KIND_ORDER = ["title", "clef", "key", "time", "barline", "ending", "tempo", "harm", "segno", "coda",
-              "mrest", "multirest", "rest", "note", "accidental", "articulation", "arpeggio", "trill",
+              "mrest", "multirest", "mrpt", "rest", "note", "accidental", "articulation", "arpeggio", "trill",
               "beam", "tuplet", "tie", "slur", "hairpin", "dynamics", "pedal", "ottava", "lyric"]
 
 
