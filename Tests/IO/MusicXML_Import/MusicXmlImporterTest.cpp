@@ -92,6 +92,16 @@ std::string ImpBarline(const char* location, const char* style, const char* repe
     return text + "</barline>";
 }
 
+// An importer that leaves the events where the reading placed them: the
+// final spacing would move them.
+class CImpUnspacedImporter : public CMusicXmlImporter {
+public:
+    using CMusicXmlImporter::CMusicXmlImporter;
+
+protected:
+    void LayOutSystems() override {}
+};
+
 // ---- Reading the imported part ----
 
 struct TImpRest {
@@ -162,7 +172,7 @@ protected:
     {
         path = folder.Path(name);
         WriteXmlTestFile(path, content);
-        CMusicXmlImporter importer(score, nullptr);
+        CImpUnspacedImporter importer(score, nullptr);
         const bool result = importer.Import(transaction, path.c_str());
         error = std::string(importer.GetError());
         divisions = importer.GetDivisions();
@@ -576,9 +586,9 @@ TEST_F(MusicXmlImportTest, RestsAndForwardsFillTheirVoices)
                                                        "<backup><duration>4</duration></backup>" + ImpRest(4),
          {{4095, 3, 0, 0}, {4095, 3, 0, 1}}, 0},
         {"voice 7 takes the first free one", divisions2 + ImpRest(4, "<voice>7</voice>"), {{4095, 3, 0, 0}}, 0},
-        {"a forward with a voice is a rest", divisions2 + "<forward><duration>4</duration><voice>2</voice></forward>" +
-                                                 ImpRest(2),
-         {{4095, 3, 0, 1}, {20479, 4, 0, 0}}, 0},
+        {"a forward with a voice is a rest", divisions2 + ImpRest(4) + "<backup><duration>4</duration></backup>" +
+                                                 "<forward><duration>4</duration><voice>2</voice></forward>" + ImpRest(2),
+         {{4095, 3, 0, 0}, {4095, 3, 0, 1}, {20479, 4, 0, 0}}, 0},
         {"a forward without voice only moves", divisions2 + "<forward><duration>4</duration></forward>" + ImpRest(2),
          {{20479, 4, 0, 0}}, 0},
         {"a forward without duration moves nowhere", divisions2 + "<forward><voice>1</voice></forward>" + ImpRest(2),
