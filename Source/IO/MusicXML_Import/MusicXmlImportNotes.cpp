@@ -358,11 +358,14 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
         return true;
     }
 
-    // The vertical event: grace notes one unit apart just after the moment
-    // before theirs, every other note at its moment. A grace rest is not
-    // written.
+    // The vertical event: a chord note's is its chord's (time has moved on
+    // past it already), grace notes stand one unit apart just after the
+    // moment before theirs, every other note at its moment. A grace rest is
+    // not written.
     CVerticalEventChunk* event = nullptr;
-    if (grace) {
+    if (chord && currentStem && !rest) {
+        event = currentStem->GetVerticalEvent();
+    } else if (grace) {
         if (!rest) {
             const std::int64_t base = sum > 0 ? std::int64_t(PositionOf(sum - 1)) + 1 : 0;
             const std::int64_t position = std::clamp<std::int64_t>(base + 1 + m_nGraceCount, 0, INT_MAX);
