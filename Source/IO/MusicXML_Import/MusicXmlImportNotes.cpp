@@ -71,8 +71,10 @@ std::uint8_t NotesAccidentalCode(const CString& text)
 
 // Step and octave of a "pitch" or "unpitched" element; the octave is 4
 // unless the element names one.
+// The alteration counts only where no staff position says it: a tablature
+// note without a string.
 void NotesReadPitch(const CJXXmlElement& element, const char* stepName, const char* octaveName, int& step,
-                    int& octave)
+                    int& octave, int& alter)
 {
     octave = 4;
     for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
@@ -80,11 +82,21 @@ void NotesReadPitch(const CJXXmlElement& element, const char* stepName, const ch
             step = NotesStepFromText(child->GetText());
         else if (child->GetName() == octaveName)
             octave = CMusicXmlImporter::ReadNumber(child->GetText());
+        else if (child->GetName() == "alter")
+            alter = std::clamp(CMusicXmlImporter::ReadNumber(child->GetText()), -2, 2);
     }
 }
 
 // The clef in force at the position: the measure's start clef, or the last
 // of its own clefs at or before the position.
+// The key a written pitch sounds.
+int NotesMidiKey(int step, int alter, int octave)
+{
+    static const int kSemitones[] = {0, 2, 4, 5, 7, 9, 11};
+    const std::int64_t key = 12 * (std::int64_t(octave) + 1) + kSemitones[step] + alter;
+    return static_cast<int>(std::clamp<std::int64_t>(key, 0, 127));
+}
+
 CClefChunk* NotesClefAt(const CMeasure& measure, std::int32_t position)
 {
     CClefChunk* clef = measure.GetStartClef();
@@ -181,6 +193,10 @@ std::int32_t CMusicXmlImporter::NotePitchWord(CMeasure& measure, std::int32_t po
         }
         return word;
     }
+    // Where no clef is in force the score reads notes under its default
+    // treble clef; so does the import, rather than piling them on one line.
+    if (!clef)
+        clef = &CClefChunk::GetDefaultClef();
     std::int32_t word = kNotesUnplacedPitch;
     if (clef) {
         const std::int64_t octaveNumber = std::clamp<std::int64_t>(std::int64_t(octave) + 1, -1000, 1000);
@@ -269,6 +285,7 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
     int dots = 0;
     int step = 0;
     int octave = 3;
+    int alter = 0;
     int stemDirection = 0;
     std::uint8_t accidental = 0;
     CBeamChunkData* beam = nullptr;
@@ -301,9 +318,9 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
             if (!slot)
                 return false;
         } else if (name == "pitch") {
-            NotesReadPitch(*child, "step", "octave", step, octave);
+            NotesReadPitch(*child, "step", "octave", step, octave, alter);
         } else if (name == "unpitched") {
-            NotesReadPitch(*child, "display-step", "display-octave", step, octave);
+            NotesReadPitch(*child, "display-step", "display-octave", step, octave, alter);
         } else if (name == "grace") {
             grace = true;
             CString slash;
@@ -399,9 +416,16 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
         if (auto* tab = dynamic_cast<CTabulatureStemChunk*>(currentStem)) {
             // A tablature note: the string's line and the fret.
             const CMeasure* tabMeasure = tab->GetMeasure();
-            const int line = (tabMeasure ? tabMeasure->GetVisibleLineCount() : 6) - notations.string;
-            if (CTabulatureNoteChunk* note = CTabulatureNoteChunk::Insert(*m_pTransaction, *tab, line))
-                CNoteBaseChunk::SetNoteParamEx(*note, *m_pTransaction, tabNoteParamFret, notations.fret);
+            const int lines = tabMeasure ? tabMeasure->GetVisibleLineCount() : 6;
+            if (notations.string >= 1 && notations.string <= lines) {
+                if (CTabulatureNoteChunk* note = CTabulatureNoteChunk::Insert(*m_pTransaction, *tab, lines - notations.string))
+                    CNoteBaseChunk::SetNoteParamEx(*note, *m_pTransaction, tabNoteParamFret, notations.fret);
+            } else if (CTabulatureNoteChunk* note = CTabulatureNoteChunk::Insert(*m_pTransaction, *tab, 0)) {
+                // Without a string of the staff the note is placed by the
+                // key it sounds, on the first string that plays it; a key no
+                // string plays leaves it open on the lowest string.
+                note->SetMidiKey(NotesMidiKey(step, alter, octave), *m_pTransaction);
+            }
         } else if (auto* stem = dynamic_cast<CStemChunk*>(currentStem)) {
             // A head on another staff than its chord's reads that staff's clef.
             CMeasure* home = stem->GetMeasure() ? stem->GetMeasure() : measure;

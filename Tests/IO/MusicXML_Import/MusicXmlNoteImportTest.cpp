@@ -210,6 +210,7 @@ TEST_F(MusicXmlNoteImportTest, NotesTakeTheirEventVoiceChordAndPlace)
         std::string content;
         std::string events;
         int divisions = 1;
+        std::string clef = "G</sign><line>2";
     };
     const std::string quarter = "<type>quarter</type>";
     const Case cases[] = {
@@ -238,12 +239,14 @@ TEST_F(MusicXmlNoteImportTest, NotesTakeTheirEventVoiceChordAndPlace)
          "8191:v0=c4.0(5) 16383:v0=r3.0 32767:v0=c4.0(5)"},
         {"a note whose chord flag finds no chord starts one", NimNote("C", 5, 1, "<chord/>" + quarter),
          "8191:v0=c4.0(5)"},
+        {"without a clef notes stand as under a treble clef", NimNote("C", 5, 1, quarter), "8191:v0=c4.0(5)", 1,
+         "none</sign><line>2"},
         {"a chord that ends the measure leaves no empty event behind",
          NimNote("C", 5, 4, "<type>whole</type>") + NimNote("E", 5, 4, "<chord/><type>whole</type>"), "8191:v0=c2.0(5,7)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(NimEvents(Import(NimFile(c.content, c.divisions))), c.events);
+        EXPECT_EQ(NimEvents(Import(NimFile(c.content, c.divisions, c.clef))), c.events);
     }
 }
 
@@ -363,6 +366,23 @@ TEST_F(MusicXmlNoteImportTest, PercussionAndTablatureNotesFindTheirPlaces)
         1, "TAB</sign><line>5"));
     // String 1 is the top line of six (index 5 from the bottom).
     EXPECT_EQ(NimEvents(tab), "8191:v0=t(5/3,1/0)");
+
+    // Without a string the note goes where a string plays its key.
+    const CMeasure& unstrung = Import(NimFile(
+        "<attributes><staff-details><staff-lines>6</staff-lines></staff-details></attributes>" +
+            NimNote("A", 3, 1, "<type>quarter</type>") +
+            "<note><pitch><step>F</step><alter>1</alter><octave>4</octave></pitch><duration>1</duration></note>",
+        1, "TAB</sign><line>5"));
+    std::vector<int> keys;
+    for (std::size_t i = 0; i < unstrung.GetChunkCount(); ++i)
+        if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(unstrung.GetChunk(i)))
+            if (const auto* chord = dynamic_cast<const CTabulatureStemChunk*>(event->GetDurationVoice(0)))
+                for (const CTabulatureNoteChunk* note = chord->GetFirstNote(); note; note = chord->GetNextNote(note)) {
+                    keys.push_back(note->GetMidiKey());
+                    EXPECT_GE(note->GetString(), 0);
+                    EXPECT_LT(note->GetString(), 6);
+                }
+    EXPECT_EQ(keys, (std::vector<int>{57, 66}));
 }
 
 // ---- Directions ----
