@@ -172,7 +172,9 @@ protected:
     {
         path = folder.Path(name);
         WriteXmlTestFile(path, content);
-        CImpUnspacedImporter importer(score, nullptr);
+        CImpUnspacedImporter unspaced(score, nullptr);
+        CMusicXmlImporter spacedImporter(score, nullptr);
+        CMusicXmlImporter& importer = spaced ? spacedImporter : unspaced;
         const bool result = importer.Import(transaction, path.c_str());
         error = std::string(importer.GetError());
         divisions = importer.GetDivisions();
@@ -193,6 +195,8 @@ protected:
     std::string error;
     int divisions = 0;
     int units = 0;
+    // Whether the import spaces the systems at its end.
+    bool spaced = false;
 };
 
 // ---- Files that cannot be read ----
@@ -646,6 +650,30 @@ TEST_F(MusicXmlImportTest, ImportMusicXmlShowsOneMessageWithTheFileAndTheReason)
 
 // ---- Mutated files ----
 
+// Two divisions of notes with what a note and a direction can carry: a
+// grace, a beamed chord with a slur, a tie, articulations, dynamics, a
+// hairpin, a pedal, a metronome mark and tempo words.
+std::string ImpNotesOfEveryKind()
+{
+    const auto pitch = [](const char* step, int octave) {
+        return std::string("<pitch><step>") + step + "</step><octave>" + std::to_string(octave) + "</octave></pitch>";
+    };
+    return "<direction><direction-type><wedge type=\"crescendo\"/></direction-type><direction-type><metronome>"
+           "<beat-unit>quarter</beat-unit><per-minute>96</per-minute></metronome></direction-type><direction-type>"
+           "<words>Andante</words></direction-type><direction-type><pedal type=\"start\"/></direction-type>"
+           "<staff>1</staff></direction>"
+           "<note><grace slash=\"yes\"/>" + pitch("D", 5) + "<voice>1</voice><type>16th</type></note>"
+           "<note>" + pitch("C", 5) + "<duration>1</duration><tie type=\"start\"/><voice>1</voice><type>eighth</type>"
+           "<stem>up</stem><accidental>sharp</accidental><beam number=\"1\">begin</beam><notations><slur number=\"1\" "
+           "type=\"start\"/><articulations><staccato/></articulations><dynamics><mf/></dynamics></notations></note>"
+           "<note><chord/>" + pitch("E", 5) + "<duration>1</duration><voice>1</voice><type>eighth</type></note>"
+           "<note>" + pitch("C", 5) + "<duration>1</duration><tie type=\"stop\"/><voice>1</voice><type>eighth</type>"
+           "<beam number=\"1\">end</beam><beam number=\"2\">backward hook</beam><notations><slur number=\"1\" "
+           "type=\"stop\" placement=\"below\"/></notations></note>"
+           "<direction><direction-type><wedge type=\"stop\"/></direction-type><direction-type><dynamics><f/>"
+           "</dynamics></direction-type></direction>";
+}
+
 TEST_F(MusicXmlImportTest, AThousandMutatedFilesImportOrFailWithAReason)
 {
     const std::string fixture = ImpDocument(
@@ -655,11 +683,13 @@ TEST_F(MusicXmlImportTest, AThousandMutatedFilesImportOrFailWithAReason)
             ImpScorePart("P2", "Bass"),
         ImpPart("P1", {ImpDivisionsTime(2, 3, 4) + "<attributes><key><fifths>-2</fifths></key><staves>2</staves>"
                                                    "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>" +
-                           ImpRest(2) + ImpRest(4, "<staff>2</staff>") + ImpBarline("right", "light-heavy", "backward"),
+                           ImpNotesOfEveryKind() + ImpRest(4, "<staff>2</staff>") +
+                           ImpBarline("right", "light-heavy", "backward"),
                        "<print new-page=\"yes\"/>" + ImpRest(6, "<type>half</type><dot/>") +
                            "<backup><duration>6</duration></backup><forward><duration>2</duration><voice>2</voice>"
                            "</forward>" + ImpBarline("left", "heavy-light", "forward", "3")}) +
             ImpPart("P2", {ImpRest(4), ImpRest(4)}));
+    spaced = true;
     ASSERT_TRUE(Import(fixture)) << error;
 
     std::mt19937 random(5612);
