@@ -35,8 +35,6 @@ namespace {
 constexpr std::int32_t kNotesAnchorOwn = 0x08;
 constexpr std::int32_t kNotesAnchorAbove = 0x20;
 constexpr std::int32_t kNotesAnchorBelow = 0x01;
-// The pitch word of a note no clef places.
-constexpr std::int32_t kNotesUnplacedPitch = 0x88000;
 
 // The running time moved on; it never leaves the range of an int.
 void NotesAdvanceSum(std::int64_t& sum, int duration)
@@ -197,12 +195,9 @@ std::int32_t CMusicXmlImporter::NotePitchWord(CMeasure& measure, std::int32_t po
     // treble clef; so does the import, rather than piling them on one line.
     if (!clef)
         clef = &CClefChunk::GetDefaultClef();
-    std::int32_t word = kNotesUnplacedPitch;
-    if (clef) {
-        const std::int64_t octaveNumber = std::clamp<std::int64_t>(std::int64_t(octave) + 1, -1000, 1000);
-        const std::int32_t placed = clef->NoteToStep(step, static_cast<int>(octaveNumber));
-        word = (anchor << 16) | (placed & 0xFFFF);
-    }
+    const std::int64_t octaveNumber = std::clamp<std::int64_t>(std::int64_t(octave) + 1, -1000, 1000);
+    const std::int32_t placed = clef->NoteToStep(step, static_cast<int>(octaveNumber));
+    const std::int32_t word = (anchor << 16) | (placed & 0xFFFF);
     // The note names the instrument of its voice.
     if (!instrumentId.IsEmpty() && voice >= 0 && voice < 4 && !slot.voiceAssigned[static_cast<std::size_t>(voice)]) {
         const auto instrument = part.instruments.find(instrumentId);
@@ -408,17 +403,18 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
             CDurationChunk* made = clef && clef->GetKind() == clefTablature
                                        ? CTabulatureStemChunk::Insert(*m_pTransaction, *event, voiceSlot, type)
                                        : CStemChunk::Insert(*m_pTransaction, *event, voiceSlot, type);
-            if (made)
+            if (made) {
                 StartChord(*made, notations, stemDirection, grace, dots, hook, beam);
-            if (made)
                 currentStem = made;
+            }
         }
         if (auto* tab = dynamic_cast<CTabulatureStemChunk*>(currentStem)) {
             // A tablature note: the string's line and the fret.
             const CMeasure* tabMeasure = tab->GetMeasure();
             const int lines = tabMeasure ? tabMeasure->GetVisibleLineCount() : 6;
             if (notations.string >= 1 && notations.string <= lines) {
-                if (CTabulatureNoteChunk* note = CTabulatureNoteChunk::Insert(*m_pTransaction, *tab, lines - notations.string))
+                if (CTabulatureNoteChunk* note =
+                        CTabulatureNoteChunk::Insert(*m_pTransaction, *tab, lines - notations.string))
                     CNoteBaseChunk::SetNoteParamEx(*note, *m_pTransaction, tabNoteParamFret, notations.fret);
             } else if (CTabulatureNoteChunk* note = CTabulatureNoteChunk::Insert(*m_pTransaction, *tab, 0)) {
                 // Without a string of the staff the note is placed by the
@@ -460,7 +456,8 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
     // Dynamics written at the note stand one unit before it.
     if (event)
         for (const CJXXmlElement* dynamics : notations.dynamics)
-            ReadDynamics(*dynamics, *measure, std::max(event->GetPosition() - 1, 0));
+            ReadDynamics(*dynamics, event->GetMeasure() ? *event->GetMeasure() : *measure,
+                         std::max(event->GetPosition() - 1, 0));
 
     if (!chord && !grace)
         NotesAdvanceSum(sum, duration);

@@ -22,7 +22,6 @@
 namespace jx {
 
 class CBeamChunkData;
-class CClefChunk;
 class CDurationChunk;
 class CEditTransaction;
 class CJXXmlElement;
