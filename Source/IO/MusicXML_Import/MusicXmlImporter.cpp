@@ -338,8 +338,10 @@ void CMusicXmlImporter::ReadPart(const CJXXmlElement& element)
     ImportBeginRange(m_pProgress, element.GetChildCount());
     int m = 0;
     for (const CJXXmlElement* child = element.GetFirstChild(); child && !m_bFailed; child = child->GetNextSibling()) {
-        if (child->GetName() == "measure")
+        if (child->GetName() == "measure") {
             ReadMeasure(*child, m++);
+            FlushStep();
+        }
         ImportStep(m_pProgress);
     }
     ImportEndRange(m_pProgress);
@@ -418,6 +420,18 @@ void CMusicXmlImporter::ReadPrint(const CJXXmlElement& element, int m)
     else if (element.GetAttribute("new-system", value) && value == "no")
         mode = 2;   // never break the system here
     barline->SetParam(*m_pTransaction, barlineParamBreakMode, mode);
+}
+
+void CMusicXmlImporter::FlushStep()
+{
+    // A step merges each new change into an earlier one of the same object
+    // by looking through all it holds, so one step over a whole file costs
+    // time with the square of its changes. Without a history nothing keeps
+    // the steps, and a fresh one serves as well.
+    if (m_pTransaction->GetHistory() || m_pTransaction->GetNesting() != 1)
+        return;
+    m_pTransaction->End();
+    m_pTransaction->Begin(0);
 }
 
 // ---- Staff slots ----
@@ -529,6 +543,7 @@ void CMusicXmlImporter::LayOutSystems()
         system.RetimeAndLayout(m_pTransaction);
         system.Resize(m_pTransaction, static_cast<std::int32_t>(std::int64_t(system.GetWidth()) * 125 / 100));
         system.RetimeAndLayout(m_pTransaction);
+        FlushStep();
     }
 }
 

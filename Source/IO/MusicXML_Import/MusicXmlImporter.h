@@ -150,6 +150,9 @@ private:
     void ReadMeasure(const CJXXmlElement& element, int m);
     void ReadPrint(const CJXXmlElement& element, int m);
     void FinalPass();
+    // Without an undo history, the changes made so far need not stay in the
+    // transaction's open step: a new step begins.
+    void FlushStep();
     // The import cannot go on; the first reason is kept.
     void Fail(const CString& reason);
     // False, failing the import, when that many staves and systems would
