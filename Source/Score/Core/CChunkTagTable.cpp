@@ -1,5 +1,6 @@
 #include "Core/CChunkTagTable.h"
 
+#include "Items/CArpeggioChunk.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CJumpChunk.h"
 #include "Items/CClefChunk.h"
@@ -31,6 +32,10 @@
 #include "Items/CTabulatureStemChunk.h"
 #include "Items/CGlissChunkData.h"
 #include "Items/CLongTremoloChunkData.h"
+#include "Items/CBreathExpressionChunk.h"
+#include "Items/CGuitarChordChunk.h"
+#include "Items/CTextChunk.h"
+#include "Items/CTupletChunkData.h"
 
 namespace jx {
 
@@ -143,6 +148,16 @@ CChunkTagTable BuildScoreTagTable()
     // Glissandi and two-chord tremolos hang on their notes and chords.
     RegisterLongChunkKind(table, CGlissChunkData::kTag, &CreateTaggedScoreObject<CGlissChunkData>, false);
     RegisterLongChunkKind(table, CLongTremoloChunkData::kTag, &CreateTaggedScoreObject<CLongTremoloChunkData>, false);
+    // Texts, rehearsal marks, guitar chords, breath and expression marks.
+    table.Register(CTextChunk::kTag, &CreateTaggedScoreObject<CTextChunk>);
+    table.Register(CRehearsalChunk::kTag, &CreateTaggedScoreObject<CRehearsalChunk>);
+    table.Register(CGuitarChordChunk::kTag, &CreateTaggedScoreObject<CGuitarChordChunk>);
+    table.Register(CBreathChunk::kTag, &CreateTaggedScoreObject<CBreathChunk>);
+    table.Register(CExpressionChunk::kTag, &CreateTaggedScoreObject<CExpressionChunk>);
+    // Tuplets.
+    RegisterTupletKind(table);
+    // Arpeggios.
+    table.Register(CArpeggioChunk::kTag, &CreateTaggedScoreObject<CArpeggioChunk>);
     return table;
 }
 

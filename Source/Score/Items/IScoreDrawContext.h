@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CString.h"
+#include "WinTypes.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,9 +11,11 @@
 namespace jx {
 
 class CChunkBox;
+class CGuitarChord;
 class CMeasure;
 class CMeasureStrip;
 class CStemArticulations;
+class CTextData;
 
 class IScoreDrawContext {
 public:
@@ -152,6 +155,45 @@ public:
     // ending n), and the close of an ending that ends there.
     virtual void DrawEndings(std::int32_t, bool, bool, std::uint32_t, bool) {}
     virtual void DrawJumpSign(std::int32_t, std::int32_t, int) {}
+    // ---- Texts, guitar chords, breath and expression marks ------------------------------------
+    // The defaults draw and measure nothing, for contexts without text output.
+    // A text block in its style, hanging from the pitch word at x.
+    virtual void DrawTextData(std::int32_t /*x*/, std::int32_t /*pitch*/, const CTextData& /*text*/) {}
+    // The block's widest line and its height at zoom 100; false when this
+    // context cannot measure text.
+    virtual bool MeasureTextData(const CTextData& /*text*/, std::int32_t& /*width*/, std::int32_t& /*height*/)
+    {
+        return false;
+    }
+    // Name and diagram (appearance 0), diagram only (1) or name only (2) at
+    // the scale in percent; the drawer may fill in the record's default
+    // string and fret counts.
+    virtual void DrawGuitarChordSymbol(std::int32_t /*x*/, std::int32_t /*pitch*/, CGuitarChord& /*chord*/,
+                                       const CString& /*name*/, const LOGFONT& /*font*/, COLORREF /*colour*/,
+                                       int /*scale*/, unsigned /*flags*/, int /*appearance*/)
+    {
+    }
+    virtual void DrawBreathMarkSymbol(std::int32_t /*x*/, std::int32_t /*pitch*/) {}
+    virtual void DrawExpressionText(std::int32_t /*x*/, std::int32_t /*pitch*/, const CString& /*text*/) {}
+    // ---- Tuplets and arpeggios ------------------------------------------------------------------
+    // The bracket from (x0, pitch0) to (x1, pitch1) with its number text,
+    // drawn between clipLeft and clipRight; bracket is the document's
+    // bracket form (0 flat, 1 beamed, 2 round, 3 none), inside whether the
+    // number stands inside the bracket.
+    virtual void DrawTupletBracket(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                   std::int32_t, const CString&, int, bool, bool)
+    {
+    }
+    // The wavy line at x from topPitch on the top strip's staff down to
+    // bottomPitch on the bottom strip's, with an arrowhead at its lower end.
+    virtual void DrawArpeggioLine(std::int32_t, CMeasureStrip*, std::int32_t, CMeasureStrip*, std::int32_t, bool) {}
+    // ---- Lyrics: line `line` below the pitch word, in the lyric text style ----------------
+    // The width of the text in page units; 0 where nothing measures.
+    virtual std::int32_t MeasureLyricWidth(const CString&) { return 0; }
+    // The syllable centred on x.
+    virtual void DrawLyricText(std::int32_t, std::int32_t, int, const CString&) {}
+    // The text's character repeated from x0 to x1: extender lines.
+    virtual void DrawLyricLine(std::int32_t, std::int32_t, std::int32_t, int, const CString&) {}
 };
 
 // Draw flags handed to CChunk::Draw.

@@ -327,6 +327,17 @@ public:
     // ---- Slurs and ties ----------------------------------------------------------------------
     void DrawArcCurve(const std::int32_t x[4], const std::int32_t pitch[4], std::int32_t clipLeft,
                       std::int32_t clipRight) override;
+    // ---- Lyrics of the score items ----------------------------------------------------------
+    std::int32_t MeasureLyricWidth(const CString& text) override;
+    void DrawLyricText(std::int32_t x, std::int32_t pitch, int line, const CString& text) override;
+    void DrawLyricLine(std::int32_t x0, std::int32_t x1, std::int32_t pitch, int line, const CString& text) override;
+
+    // ---- Tuplets and arpeggios of the score items ------------------------------------------------
+    void DrawTupletBracket(std::int32_t x0, std::int32_t pitch0, std::int32_t clipLeft, std::int32_t clipRight,
+                           std::int32_t x1, std::int32_t pitch1, const CString& text, int bracket, bool tablature,
+                           bool inside) override;
+    void DrawArpeggioLine(std::int32_t x, CMeasureStrip* topStrip, std::int32_t topPitch, CMeasureStrip* bottomStrip,
+                          std::int32_t bottomPitch, bool arrow) override;
 
 private:
     // One entry with a text alignment, device units, kind 0.
@@ -492,6 +503,21 @@ public:
     // Moves the vertical cursor of the staff placement on (page units): the
     // room a line keeps above and below its staves.
     void AdvanceVerticalCursor(std::int32_t dy) { m_yCursor += dy; }
+
+    // ---- Texts, guitar chords, breath and expression marks of the score items ---------------
+    void DrawTextData(std::int32_t x, std::int32_t pitch, const CTextData& text) override
+    {
+        DrawTextBlock(x, pitch, text);
+    }
+    bool MeasureTextData(const CTextData& text, std::int32_t& width, std::int32_t& height) override;
+    void DrawGuitarChordSymbol(std::int32_t x, std::int32_t pitch, CGuitarChord& chord, const CString& name,
+                               const LOGFONT& font, COLORREF colour, int scale, unsigned flags,
+                               int appearance) override;
+    void DrawBreathMarkSymbol(std::int32_t x, std::int32_t pitch) override { DrawBreathMark(x, pitch); }
+    void DrawExpressionText(std::int32_t x, std::int32_t pitch, const CString& text) override
+    {
+        DrawExpression(x, pitch, text);
+    }
 
 private:
     // The staff an anchor picks on the current page, and the offset a

@@ -1,6 +1,6 @@
 #include "CTextDataDrawer.h"
 
-#include "CTextData.h"
+#include "Items/CTextData.h"
 #include "GDI/CBrush.h"
 #include "GDI/CDC.h"
 #include "GDI/CPen.h"

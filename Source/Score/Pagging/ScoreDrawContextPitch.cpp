@@ -2,7 +2,7 @@
 // current page, and back for hit-testing.
 #include "CScoreDrawContext.h"
 
-#include "CTextData.h"
+#include "Items/CTextData.h"
 #include "CTextDataDrawer.h"
 
 #include <algorithm>

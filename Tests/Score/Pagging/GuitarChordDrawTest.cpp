@@ -3,6 +3,7 @@
 // accidentals as music glyphs.
 #include "CGuitarChordChunkDrawer.h"
 #include "DrawRoutineBench.h"
+#include "Items/CGuitarChord.h"
 #include "MusicGlyphTable.h"
 
 #include <cstring>
@@ -156,6 +157,28 @@ TEST_F(GuitarChordDrawTest, UnknownScaleModeDrawsNoGridAndTheContextRoutinePlace
     EXPECT_EQ(grid.bottom, bottom);
     ASSERT_EQ(bench.texts.size(), 3u);   // "B", the flat, "7"
     EXPECT_EQ(bench.texts[1].text, std::string(1, static_cast<char>(MusicGlyphCode(35))));
+}
+
+TEST_F(GuitarChordDrawTest, AChordRecordDrawsItsMutedPlayedAndBarreStrings)
+{
+    // The chord item's record as it stands, read by the drawer by offset.
+    CGuitarChord chord;
+    chord.Frame = 0x45;
+    chord.Strings[0] = 0x0025;   // muted
+    chord.Strings[1] = 0x0013;   // played at fret 3
+    chord.Strings[2] = 0x3280;   // a barre to string 3 at fret 2
+    std::vector<std::uint8_t> record(sizeof(CGuitarChord));
+    std::memcpy(record.data(), &chord, sizeof(CGuitarChord));
+    Draw(record, "", 1);
+    const int g = 22, top = fretY[0];
+    EXPECT_TRUE(bench.Ink(QRect(stringX[0], top - 14, 1, 1)).Any());
+    EXPECT_FALSE(bench.Ink(QRect(stringX[1] - 9, top - 24, 19, 20)).Any());   // no mark above string 1
+    EXPECT_TRUE(bench.Ink(QRect(stringX[1] + 3, top + 2 * g + g / 2 - 1, 1, 1)).Any());
+    EXPECT_FALSE(bench.Ink(QRect(stringX[1] + 3, top + g / 2 - 1, 1, 1)).Any());
+    // Between the first and second fret lines the barre spans strings 2 and 3 only.
+    EXPECT_TRUE(bench.Ink(QRect(stringX[2] + 3, top + g + 2, stringX[3] - stringX[2] - 6, g - 4)).Any());
+    EXPECT_FALSE(bench.Ink(QRect(stringX[0] + 3, top + g + 2, stringX[1] - stringX[0] - 6, g - 4)).Any());
+    EXPECT_FALSE(bench.Ink(QRect(stringX[1] + 3, top + g + 2, stringX[2] - stringX[1] - 6, g - 4)).Any());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "CScoreDrawContext.h"
 
-#include "CTextData.h"
+#include "Items/CTextData.h"
 #include "CTextDataDrawer.h"
 #include "GDI/CPen.h"
 #include "Items/CChunkBox.h"

@@ -3,7 +3,7 @@
 // image: colours and lines are read back from pixels, texts from the calls.
 #include "CScoreDrawContext.h"
 
-#include "CTextData.h"
+#include "Items/CTextData.h"
 #include "CTextDataDrawer.h"
 #include "GDI/CBitmap.h"
 #include "StaffDrawRecordingDC.h"
