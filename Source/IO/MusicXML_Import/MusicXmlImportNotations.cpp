@@ -1,12 +1,15 @@
-// What a note's "notations" carry into the score: slurs 1 to 6 across
-// notes, measures and staves, articulations, and the tablature string and
-// fret. Ties come from the note's "tie" elements, fermatas, ornaments and
+// What a note's "notations" carry into the score: tuplets, slurs 1 to 6
+// across notes, measures and staves, articulations, and the tablature string
+// and fret. Ties come from the note's "tie" elements, fermatas, ornaments and
 // arpeggios are not imported.
 #include "MusicXmlImporter.h"
 
+#include "Items/CDurationChunk.h"
+#include "Items/CLongChunkEnd.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CStemArticulations.h"
 #include "Items/CStemChunk.h"
+#include "Items/CTupletChunkData.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CMeasure.h"
@@ -33,7 +36,12 @@ void CMusicXmlImporter::ReadNotations(const CJXXmlElement& element, TXmlNotation
 {
     for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
         const CString& name = child->GetName();
-        if (name == "slur") {
+        if (name == "tuplet") {
+            CString text;
+            notations.tuplet = true;
+            notations.tupletNumber = child->GetAttribute("number", text) ? ReadNumber(text) : 0;
+            notations.tupletStop = child->GetAttribute("type", text) && text == "stop";
+        } else if (name == "slur") {
             ReadSlur(*child, notations);
         } else if (name == "dynamics") {
             notations.dynamics.push_back(child);
@@ -95,6 +103,60 @@ void CMusicXmlImporter::ApplyArticulations(const TXmlNotations& notations, CStem
         if (entry.mark != 0)
             articulations.Set(entry.byte, entry.mark == 2 ? 1 : -1);
     CStemChunk::ChangeArticulations(stem, *m_pTransaction, articulations);
+}
+
+void CMusicXmlImporter::ApplyTuplet(const TXmlNotations& notations, int actual, int normal,
+                                    CVerticalEventChunk& event)
+{
+    CMeasure* measure = event.GetMeasure();
+    if (!notations.tuplet || (actual == normal) || actual < 1 || normal < 1 || !measure)
+        return;
+    const std::int32_t position = event.GetPosition();
+    const std::int32_t after = position == INT_MAX ? position : position + 1;
+    const auto open = m_openTuplets.find(notations.tupletNumber);
+    if (open != m_openTuplets.end()) {
+        // The notes between start and stop lie inside the span.
+        if (CLongChunkEnd* end = open->second->GetEndMarker()) {
+            end->MoveTo(m_pTransaction, *measure, after);
+            open->second->RebuildChunks();
+        }
+    } else if (CTupletChunkData* tuplet = CTupletChunkData::Create(m_pTransaction, *measure, std::max(position - 1, 0),
+                                                                  *measure, after)) {
+        tuplet->SetRatioEx(*m_pTransaction, actual, normal, CTupletChunkData::DefaultNumberText(normal, actual));
+        m_openTuplets[notations.tupletNumber] = tuplet;
+        m_tupletList.push_back(tuplet);
+    }
+    if (notations.tupletStop)
+        m_openTuplets.erase(notations.tupletNumber);
+}
+
+void CMusicXmlImporter::RefitTuplets()
+{
+    std::vector<CScoreObject*> members;
+    for (CTupletChunkData* tuplet : m_tupletList) {
+        members.clear();
+        tuplet->CollectMembers(members);
+        CMeasure* measure = nullptr;
+        std::int32_t first = INT_MAX;
+        std::int32_t last = 0;
+        for (CScoreObject* member : members) {
+            const auto* chunk = dynamic_cast<const CDurationChunk*>(member);
+            const CVerticalEventChunk* event = chunk ? chunk->GetVerticalEvent() : nullptr;
+            if (!event || !event->GetMeasure())
+                continue;
+            measure = event->GetMeasure();
+            first = std::min(first, event->GetPosition());
+            last = std::max(last, event->GetPosition());
+        }
+        CLongChunkEnd* begin = tuplet->GetBeginMarker();
+        CLongChunkEnd* end = tuplet->GetEndMarker();
+        if (!measure || !begin || !end)
+            continue;
+        begin->MoveTo(m_pTransaction, *measure, std::max(first - 1, 0));
+        end->MoveTo(m_pTransaction, *measure, last == INT_MAX ? last : last + 1);
+        tuplet->RebuildChunks();
+        FlushStep();
+    }
 }
 
 void CMusicXmlImporter::ApplySlurs(const TXmlNotations& notations, CStemChunk& stem)

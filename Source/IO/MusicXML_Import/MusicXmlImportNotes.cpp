@@ -288,6 +288,8 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
     bool tieStart = false;
     bool tieStop = false;
     CString instrumentId;
+    int actual = 1;
+    int normal = 1;
     TXmlNotations notations;
     TXmlStaffSlot* slot = GetStaffSlot(part, 0);
     if (!slot)
@@ -338,6 +340,13 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
             tieStop = tieStop || tieType == "stop";
         } else if (name == "instrument") {
             child->GetAttribute("id", instrumentId);
+        } else if (name == "time-modification") {
+            for (const CJXXmlElement* item = child->GetFirstChild(); item; item = item->GetNextSibling()) {
+                if (item->GetName() == "actual-notes")
+                    actual = ReadNumber(item->GetText());
+                else if (item->GetName() == "normal-notes")
+                    normal = ReadNumber(item->GetText());
+            }
         }
     }
 
@@ -452,6 +461,9 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
                 stemBeam->AutoSlope(m_pTransaction);
         }
     }
+
+    if (event)
+        ApplyTuplet(notations, actual, normal, *event);
 
     // Dynamics written at the note stand one unit before it.
     if (event)

@@ -370,6 +370,7 @@ void CMusicXmlImporter::ReadMeasure(const CJXXmlElement& element, int m)
             Fail("the score takes no new system");
             return;
         }
+    m_openTuplets.clear();
     if (element.GetChildCount() == 0)
         return;
     SetStaffLines(m);
@@ -582,6 +583,7 @@ void CMusicXmlImporter::FinalPass()
     ImportStep(m_pProgress);
 
     LayOutSystems();
+    RefitTuplets();
     ImportStep(m_pProgress);
 
     // The slurs curve to the side they ended up on.

@@ -33,6 +33,7 @@ class CScore;
 class CSlurChunkData;
 class CStaff;
 class CStemChunk;
+class CTupletChunkData;
 class CVerticalEventChunk;
 
 // The MIDI settings a part list gives a score instrument.
@@ -62,9 +63,12 @@ struct TXmlPart {
     std::vector<std::unique_ptr<TXmlStaffSlot>> staffSlots;
 };
 
-// What a note's "notations" say: slurs 1 to 6, tablature string and fret,
+// What a note's "notations" say: a tuplet, slurs 1 to 6, tablature string and fret,
 // articulations and the dynamics to read once the note is made.
 struct TXmlNotations {
+    bool tuplet = false;
+    int tupletNumber = 0;
+    bool tupletStop = false;
     struct TSlurMark {
         int type = 0;        // 0 none, 1 start, 2 stop, 3 continue
         int placement = 0;   // 0 none, 1 above, 2 below
@@ -205,6 +209,12 @@ private:
                                const CString& instrumentId, TXmlPart& part, TXmlStaffSlot& slot, int voice);
     // A tie stop ends at the note; a tie start waits for it.
     void ApplyTies(CNoteChunk& note, bool tieStop, bool tieStart);
+    // A note that starts a tuplet opens one over its event, the note that
+    // ends it stretches the open one over its own.
+    void ApplyTuplet(const TXmlNotations& notations, int actual, int normal, CVerticalEventChunk& event);
+    // Spacing moves the events but not the tuplets' ends: each tuplet is
+    // fitted around its notes again.
+    void RefitTuplets();
 
     // ---- Notations ----
     void ReadNotations(const CJXXmlElement& element, TXmlNotations& notations);
@@ -250,6 +260,9 @@ private:
     // Grace notes read since the last ordinary note.
     int m_nGraceCount = 0;
     std::array<TXmlSlur, 6> m_slurs{};
+    // Tuplets open in this measure, by number, and every tuplet made.
+    std::map<int, CTupletChunkData*> m_openTuplets;
+    std::vector<CTupletChunkData*> m_tupletList;
     std::array<TXmlWedge, 6> m_wedges{};
     // Every slur the import made, for the final pass.
     std::vector<CSlurChunkData*> m_slurList;

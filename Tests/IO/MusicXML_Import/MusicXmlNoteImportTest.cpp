@@ -20,6 +20,7 @@
 #include "Items/CTempoMarkChunk.h"
 #include "Items/CTempoSymbolChunk.h"
 #include "Items/CTieChunkData.h"
+#include "Items/CTupletChunkData.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CMeasure.h"
@@ -342,6 +343,34 @@ TEST_F(MusicXmlNoteImportTest, SlursOneToSixSpanTheirNotesAndOthersAreIgnored)
     ASSERT_EQ(chords.size(), 5u);
     ASSERT_EQ(chords[0]->GetSlurs().size(), 1u);
     EXPECT_TRUE(static_cast<const CSlurChunkData*>(chords[0]->GetSlurs().front())->IsBelow());
+}
+
+TEST_F(MusicXmlNoteImportTest, ATripletSpansItsNotesWithItsRatio)
+{
+    const auto eighth = [](const char* step, const std::string& tuplet) {
+        return NimNote(step, 5, 1, "<type>eighth</type><time-modification><actual-notes>3</actual-notes>"
+                                   "<normal-notes>2</normal-notes></time-modification>" + tuplet);
+    };
+    // Divisions 3: a triplet eighth lasts one division, u = 2730.
+    const CMeasure& measure = Import(NimFile(
+        eighth("C", "<notations><tuplet type=\"start\" number=\"1\"/></notations>") + eighth("D", "") +
+            eighth("E", "<notations><tuplet type=\"stop\" number=\"1\"/></notations>") + eighth("F", ""),
+        3));
+    std::vector<const CTupletChunkData*> tuplets;
+    for (const CLongChunkData* data : measure.GetStaff()->GetLongChunkData())
+        if (const auto* tuplet = dynamic_cast<const CTupletChunkData*>(data))
+            tuplets.push_back(tuplet);
+    ASSERT_EQ(tuplets.size(), 1u);
+    EXPECT_EQ(tuplets[0]->GetActual(), 3);
+    EXPECT_EQ(tuplets[0]->GetNormal(), 2);
+    EXPECT_EQ(std::string(tuplets[0]->GetNumberText()), "3");
+    EXPECT_EQ(NimSpans<CTupletChunkData>(*measure.GetStaff()), "2728-8190");
+    std::vector<CScoreObject*> members;
+    const_cast<CTupletChunkData*>(tuplets[0])->CollectMembers(members);
+    const auto chords = NimChords(measure);
+    ASSERT_EQ(chords.size(), 4u);
+    EXPECT_EQ(members, (std::vector<CScoreObject*>{const_cast<CStemChunk*>(chords[0]), const_cast<CStemChunk*>(chords[1]),
+                                                   const_cast<CStemChunk*>(chords[2])}));
 }
 
 TEST_F(MusicXmlNoteImportTest, PercussionAndTablatureNotesFindTheirPlaces)

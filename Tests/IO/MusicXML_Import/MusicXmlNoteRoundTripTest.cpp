@@ -10,6 +10,7 @@
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CTieChunkData.h"
+#include "Items/CTupletChunkData.h"
 #include "Operations/COpLongChunk.h"
 
 #include <algorithm>
@@ -190,7 +191,7 @@ protected:
     }
 };
 
-TEST_F(MusicXmlNoteRoundTripTest, ChordsVoicesBeamsTiesAndGraceNotesComeBack)
+TEST_F(MusicXmlNoteRoundTripTest, ChordsVoicesBeamsTiesTupletsAndGraceNotesComeBack)
 {
     GrowTo(2);
     AddStaff();
@@ -219,11 +220,14 @@ TEST_F(MusicXmlNoteRoundTripTest, ChordsVoicesBeamsTiesAndGraceNotesComeBack)
     CStemChunk& over = Chord(Measure(0, 1), 25000, 4, {4});
     CStemChunk& held = Chord(Measure(1, 1), 1000, 2, {4});
     Tie(*over.GetFirstNote(), *held.GetFirstNote());
-    // Measure 2 of staff 1: a rest and a dotted quarter chord.
+    // Measure 2 of staff 1: a rest, a dotted quarter chord, an eighth rest
+    // and a triplet of eighths.
     Rest(Measure(1, 0), 1000, 4);
     Chord(Measure(1, 0), 9000, 4, {0, 4}).SetDots(transaction, 1, false);
     Rest(Measure(1, 0), 20000, 5);
-    Rest(Measure(1, 0), 26000, 4);
+    for (int i = 0; i < 3; ++i)
+        Chord(Measure(1, 0), 26000 + 2000 * i, 5, {i});
+    Step([&] { CTupletChunkData::Create(&transaction, Measure(1, 0), 25500, Measure(1, 0), 31000); });
     ExpectRoundTrip(score, "built score");
 }
 
@@ -242,11 +246,13 @@ TEST_F(MusicXmlNoteRoundTripTest, TheSampleScoreComesBack)
 // a tablature part, and the edge cases of reading notes.
 TEST_F(MusicXmlNoteRoundTripTest, HandWrittenFilesComeBackAfterTheirFirstExport)
 {
-    const auto file = [](const std::string& partList, const std::string& attributes, const std::string& notes) {
+    const auto file = [](const std::string& partList, const std::string& attributes, const std::string& notes,
+                         const char* divisions = "2") {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"4.0\"><part-list>"
                "<score-part id=\"P1\"><part-name>Part</part-name>" + partList + "</score-part></part-list>"
-               "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>2</divisions><key><fifths>0</fifths>"
-               "</key><time><beats>4</beats><beat-type>4</beat-type></time>" + attributes + "</attributes>" + notes +
+               "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>" + divisions +
+               "</divisions><key><fifths>0</fifths></key><time><beats>4</beats><beat-type>4</beat-type></time>" +
+               attributes + "</attributes>" + notes +
                "</measure></part></score-partwise>\n";
     };
     const auto note = [](const char* step, int octave, int duration, const std::string& extra = "") {
@@ -254,6 +260,8 @@ TEST_F(MusicXmlNoteRoundTripTest, HandWrittenFilesComeBackAfterTheirFirstExport)
                "</octave></pitch><duration>" + std::to_string(duration) + "</duration>" + extra + "</note>";
     };
     const std::string treble = "<clef><sign>G</sign><line>2</line></clef>";
+    const std::string triplet = "<type>eighth</type><time-modification><actual-notes>3</actual-notes>"
+                                "<normal-notes>2</normal-notes></time-modification>";
     const std::string drums = "<score-instrument id=\"P1-I36\"><instrument-name>Kick</instrument-name>"
                               "</score-instrument><score-instrument id=\"P1-I39\"><instrument-name>Snare"
                               "</instrument-name></score-instrument><midi-instrument id=\"P1-I36\"><midi-channel>10"
@@ -285,6 +293,13 @@ TEST_F(MusicXmlNoteRoundTripTest, HandWrittenFilesComeBackAfterTheirFirstExport)
                   note("G", 4, 3, "<voice>1</voice><type>quarter</type><dot/>") +
                   note("A", 4, 1, "<voice>1</voice><type>eighth</type>") + "<backup><duration>8</duration></backup>" +
                   note("C", 4, 8, "<voice>2</voice><type>whole</type>"))},
+        {"a triplet of eighths", file("", treble,
+                                      note("C", 5, 6, "<type>quarter</type>") +
+                                          note("D", 5, 2, triplet + "<notations><tuplet type=\"start\"/></notations>") +
+                                          note("E", 5, 2, triplet) +
+                                          note("F", 5, 2, triplet + "<notations><tuplet type=\"stop\"/></notations>") +
+                                          note("G", 5, 12, "<type>half</type>"),
+                                      "6")},
         {"beams and ties", file("", treble,
                                 note("E", 4, 1, "<type>eighth</type><beam number=\"1\">begin</beam>") +
                                     note("F", 4, 1, "<type>eighth</type><beam number=\"1\">end</beam>") +
