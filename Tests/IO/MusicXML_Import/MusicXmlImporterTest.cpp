@@ -650,9 +650,9 @@ TEST_F(MusicXmlImportTest, ImportMusicXmlShowsOneMessageWithTheFileAndTheReason)
 
 // ---- Mutated files ----
 
-// Two divisions of notes with what a note and a direction can carry: a
-// grace, a beamed chord with a slur, a tie, articulations, dynamics, a
-// hairpin, a pedal, a metronome mark and tempo words.
+// Notes with what a note and a direction can carry: a grace, a beamed
+// triplet chord with a slur, a tie, articulations, dynamics, a hairpin, a
+// pedal, a metronome mark and tempo words.
 std::string ImpNotesOfEveryKind()
 {
     const auto pitch = [](const char* step, int octave) {
@@ -664,12 +664,15 @@ std::string ImpNotesOfEveryKind()
            "<staff>1</staff></direction>"
            "<note><grace slash=\"yes\"/>" + pitch("D", 5) + "<voice>1</voice><type>16th</type></note>"
            "<note>" + pitch("C", 5) + "<duration>1</duration><tie type=\"start\"/><voice>1</voice><type>eighth</type>"
-           "<stem>up</stem><accidental>sharp</accidental><beam number=\"1\">begin</beam><notations><slur number=\"1\" "
-           "type=\"start\"/><articulations><staccato/></articulations><dynamics><mf/></dynamics></notations></note>"
+           "<stem>up</stem><accidental>sharp</accidental><time-modification><actual-notes>3</actual-notes>"
+           "<normal-notes>2</normal-notes></time-modification><beam number=\"1\">begin</beam><notations><tuplet "
+           "type=\"start\"/><slur number=\"1\" type=\"start\"/><articulations><staccato/></articulations><dynamics>"
+           "<mf/></dynamics></notations></note>"
            "<note><chord/>" + pitch("E", 5) + "<duration>1</duration><voice>1</voice><type>eighth</type></note>"
            "<note>" + pitch("C", 5) + "<duration>1</duration><tie type=\"stop\"/><voice>1</voice><type>eighth</type>"
-           "<beam number=\"1\">end</beam><beam number=\"2\">backward hook</beam><notations><slur number=\"1\" "
-           "type=\"stop\" placement=\"below\"/></notations></note>"
+           "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>"
+           "<beam number=\"1\">end</beam><beam number=\"2\">backward hook</beam><notations><tuplet type=\"stop\"/>"
+           "<slur number=\"1\" type=\"stop\" placement=\"below\"/></notations></note>"
            "<direction><direction-type><wedge type=\"stop\"/></direction-type><direction-type><dynamics><f/>"
            "</dynamics></direction-type></direction>";
 }
