@@ -5,6 +5,7 @@
 
 #include "Core/CLnfWriter.h"
 #include "Items/CBarlineChunk.h"
+#include "Items/CSlurChunkData.h"
 #include "LoadXmlTree.h"
 #include "base/Logging.h"
 #include "Operations/CEditTransaction.h"
@@ -331,12 +332,16 @@ void CMusicXmlImporter::ReadPart(const CJXXmlElement& element)
         return;
     m_bPrintObject = true;
     m_nStaffLines = 5;
+    m_openBeams.clear();
+    m_pendingTies.clear();
 
     ImportBeginRange(m_pProgress, element.GetChildCount());
     int m = 0;
     for (const CJXXmlElement* child = element.GetFirstChild(); child && !m_bFailed; child = child->GetNextSibling()) {
-        if (child->GetName() == "measure")
+        if (child->GetName() == "measure") {
             ReadMeasure(*child, m++);
+            FlushStep();
+        }
         ImportStep(m_pProgress);
     }
     ImportEndRange(m_pProgress);
@@ -365,23 +370,29 @@ void CMusicXmlImporter::ReadMeasure(const CJXXmlElement& element, int m)
             Fail("the score takes no new system");
             return;
         }
+    m_openTuplets.clear();
     if (element.GetChildCount() == 0)
         return;
     SetStaffLines(m);
+    ChainClefs(m);
     std::int64_t sum = 0;
+    CDurationChunk* currentStem = nullptr;
     for (const CJXXmlElement* child = element.GetFirstChild(); child && !m_bFailed; child = child->GetNextSibling()) {
         const CString& name = child->GetName();
         if (name == "attributes") {
             ReadAttributes(*child, m_nCurrentPart, m, sum);
             SetStaffLines(m);
+            ChainClefs(m);
         } else if (name == "note") {
-            ReadNote(*child, m_nCurrentPart, m, sum);
+            ReadNote(*child, m_nCurrentPart, m, sum, currentStem);
         } else if (name == "backup") {
             for (const CJXXmlElement* item = child->GetFirstChild(); item; item = item->GetNextSibling())
                 if (item->GetName() == "duration")
                     sum = std::max<std::int64_t>(sum - ReadNumber(item->GetText()), 0);
         } else if (name == "forward") {
             ReadForward(*child, m_nCurrentPart, m, sum);
+        } else if (name == "direction") {
+            ReadDirection(*child, m_nCurrentPart, m, sum);
         } else if (name == "barline") {
             ReadBarline(*child, m);
         } else if (name == "print") {
@@ -392,8 +403,10 @@ void CMusicXmlImporter::ReadMeasure(const CJXXmlElement& element, int m)
         return;
     for (const auto& slot : m_parts[static_cast<std::size_t>(m_nCurrentPart)]->staffSlots)
         if (slot)
-            if (CMeasure* measure = slot->staff->GetMeasure(static_cast<std::size_t>(m)))
+            if (CMeasure* measure = slot->staff->GetMeasure(static_cast<std::size_t>(m))) {
                 measure->SetShown(m_bPrintObject);
+                measure->NormalizeVoicesHere(*m_pTransaction);
+            }
 }
 
 void CMusicXmlImporter::ReadPrint(const CJXXmlElement& element, int m)
@@ -408,6 +421,18 @@ void CMusicXmlImporter::ReadPrint(const CJXXmlElement& element, int m)
     else if (element.GetAttribute("new-system", value) && value == "no")
         mode = 2;   // never break the system here
     barline->SetParam(*m_pTransaction, barlineParamBreakMode, mode);
+}
+
+void CMusicXmlImporter::FlushStep()
+{
+    // A step merges each new change into an earlier one of the same object
+    // by looking through all it holds, so one step over a whole file costs
+    // time with the square of its changes. Without a history nothing keeps
+    // the steps, and a fresh one serves as well.
+    if (m_pTransaction->GetHistory() || m_pTransaction->GetNesting() != 1)
+        return;
+    m_pTransaction->End();
+    m_pTransaction->Begin(0);
 }
 
 // ---- Staff slots ----
@@ -470,6 +495,21 @@ CMeasure* CMusicXmlImporter::GetStaffMeasure(int partIndex, int slotIndex, int m
                                                                  : nullptr;
 }
 
+void CMusicXmlImporter::ChainClefs(int m)
+{
+    if (m_nCurrentPart < 0)
+        return;
+    // Each measure of the part's staves takes the clef the measure before
+    // hands on, so that notes read the clef in force where they stand.
+    for (const auto& slot : m_parts[static_cast<std::size_t>(m_nCurrentPart)]->staffSlots) {
+        if (!slot || static_cast<std::size_t>(m) >= slot->staff->GetMeasureCount())
+            continue;
+        CMeasure& measure = *slot->staff->GetMeasure(static_cast<std::size_t>(m));
+        const CMeasure* previous = m > 0 ? slot->staff->GetMeasure(static_cast<std::size_t>(m) - 1) : nullptr;
+        measure.SetStartClefAndRecompute(previous ? previous->GetEndClef() : measure.GetStartClef());
+    }
+}
+
 void CMusicXmlImporter::SetStaffLines(int m)
 {
     if (m_nCurrentPart < 0)
@@ -493,6 +533,20 @@ void CMusicXmlImporter::AssignMidiInstrument(CStaff& staff, int voice, const TXm
 }
 
 // ---- Final pass ----
+
+void CMusicXmlImporter::LayOutSystems()
+{
+    // The times come from the voices' durations; imported music gets a
+    // quarter more room than the tightest spacing.
+    CSystemManager& manager = *m_pPart->GetSystemManager();
+    for (std::size_t k = 0; k < manager.GetSystemCount(); ++k) {
+        CSystem& system = *manager.GetSystem(k);
+        system.RetimeAndLayout(m_pTransaction);
+        system.Resize(m_pTransaction, static_cast<std::int32_t>(std::int64_t(system.GetWidth()) * 125 / 100));
+        system.RetimeAndLayout(m_pTransaction);
+        FlushStep();
+    }
+}
 
 void CMusicXmlImporter::FinalPass()
 {
@@ -519,15 +573,27 @@ void CMusicXmlImporter::FinalPass()
         }
     }
     // Systems made after a staff's clefs and keys were read do not know
-    // them yet.
+    // them yet; the notes are spelled under them.
     CSystemManager& manager = *m_pPart->GetSystemManager();
     for (std::size_t s = 0; s < manager.GetStaffCount(); ++s) {
         CStaff& staff = *manager.GetStaff(static_cast<int>(s));
         staff.UpdateClefChain();
         staff.PropagateKeySignatures();
     }
-    for (std::size_t k = 0; k < 3; ++k)
+    ImportStep(m_pProgress);
+
+    LayOutSystems();
+    RefitTuplets();
+    ImportStep(m_pProgress);
+
+    // The slurs curve to the side they ended up on.
+    ImportBeginRange(m_pProgress, static_cast<int>(m_slurList.size()));
+    for (CSlurChunkData* slur : m_slurList) {
+        slur->PlaceSide(*m_pTransaction, slur->IsBelow());
         ImportStep(m_pProgress);
+    }
+    ImportEndRange(m_pProgress);
+    ImportStep(m_pProgress);
     ImportEndRange(m_pProgress);
 }
 

@@ -21,13 +21,19 @@
 
 namespace jx {
 
+class CBeamChunkData;
+class CDurationChunk;
 class CEditTransaction;
 class CJXXmlElement;
 class CMeasure;
+class CNoteChunk;
 class CPart;
 class CProgressInterface;
 class CScore;
+class CSlurChunkData;
 class CStaff;
+class CStemChunk;
+class CTupletChunkData;
 class CVerticalEventChunk;
 
 // The MIDI settings a part list gives a score instrument.
@@ -57,6 +63,42 @@ struct TXmlPart {
     std::vector<std::unique_ptr<TXmlStaffSlot>> staffSlots;
 };
 
+// What a note's "notations" say: a tuplet, slurs 1 to 6, tablature string and fret,
+// articulations and the dynamics to read once the note is made.
+struct TXmlNotations {
+    bool tuplet = false;
+    int tupletNumber = 0;
+    bool tupletStop = false;
+    struct TSlurMark {
+        int type = 0;        // 0 none, 1 start, 2 stop, 3 continue
+        int placement = 0;   // 0 none, 1 above, 2 below
+    };
+    std::array<TSlurMark, 6> slurs{};
+    int string = 0;
+    int fret = 0;
+    // 0 absent, 1 present, 2 present and placed below.
+    int accent = 0;
+    int strongAccent = 0;
+    int staccato = 0;
+    int tenuto = 0;
+    std::vector<const CJXXmlElement*> dynamics;
+};
+
+// An open slur of one number: where it starts and in which voice.
+struct TXmlSlur {
+    CMeasure* measure = nullptr;   // null while no slur is open
+    std::int32_t position = 0;
+    int placement = 0;
+    int voice = -1;                // -1 once a continue came from another voice
+};
+
+// An open hairpin of one number.
+struct TXmlWedge {
+    int kind = 0;   // 0 none, 1 crescendo, 2 diminuendo
+    CMeasure* measure = nullptr;
+    std::int32_t position = 0;
+};
+
 class CMusicXmlImporter {
 public:
     // More staves than this in one MusicXML part make the file unreadable:
@@ -70,7 +112,7 @@ public:
     static constexpr std::int32_t kMeasureUnits = 32768;
 
     CMusicXmlImporter(CScore& score, CProgressInterface* progress);
-    ~CMusicXmlImporter();
+    virtual ~CMusicXmlImporter();
     CMusicXmlImporter(const CMusicXmlImporter&) = delete;
     CMusicXmlImporter& operator=(const CMusicXmlImporter&) = delete;
 
@@ -96,6 +138,12 @@ public:
     // The position of a moment sum (in divisions) of the measure.
     std::int32_t PositionOf(std::int64_t sum) const;
 
+protected:
+    // The last step of the import: every system is timed from its voices
+    // and spaced, which moves the events from the places the reading gave
+    // them.
+    virtual void LayOutSystems();
+
 private:
     // ---- Document, parts and measures ----
     bool ReadDocument(const CJXXmlElement& root);
@@ -106,6 +154,9 @@ private:
     void ReadMeasure(const CJXXmlElement& element, int m);
     void ReadPrint(const CJXXmlElement& element, int m);
     void FinalPass();
+    // Without an undo history, the changes made so far need not stay in the
+    // transaction's open step: a new step begins.
+    void FlushStep();
     // The import cannot go on; the first reason is kept.
     void Fail(const CString& reason);
     // False, failing the import, when that many staves and systems would
@@ -117,6 +168,8 @@ private:
     TXmlStaffSlot* GetStaffSlot(TXmlPart& part, int index);
     CMeasure* GetStaffMeasure(int partIndex, int slotIndex, int m) const;
     void SetStaffLines(int m);
+    // The clef links of the current part's measures in system m.
+    void ChainClefs(int m);
     void ComputeUnits();
     void AssignMidiInstrument(CStaff& staff, int voice, const TXmlInstrument& instrument);
 
@@ -131,14 +184,57 @@ private:
     bool ReadBarline(const CJXXmlElement& element, int m);
     void InsertKey(CMeasure& measure, int count, int kind);
 
-    // ---- Rests and forward ----
-    bool ReadNote(const CJXXmlElement& element, int partIndex, int m, std::int64_t& sum);
+    // ---- Notes, rests and forward ----
+    // The current stem is the last chord a note made in this measure; chord
+    // notes join it.
+    bool ReadNote(const CJXXmlElement& element, int partIndex, int m, std::int64_t& sum,
+                  CDurationChunk*& currentStem);
+    // A chord just made takes its stem direction, articulations, dots,
+    // beam hook side and beam.
+    void StartChord(CDurationChunk& made, const TXmlNotations& notations, int stemDirection, bool grace, int dots,
+                    int hook, CBeamChunkData* beam);
     bool ReadForward(const CJXXmlElement& element, int partIndex, int m, std::int64_t& sum);
     // The event of the moment sum in the measure: the last one there that is
     // not a grace event, else a new one.
     CVerticalEventChunk* EventAt(CMeasure& measure, std::int64_t sum);
     // A rest in the voice (0 to 3) when free, else in the first free one.
     void InsertRest(CVerticalEventChunk& event, int voice, int type, int dots);
+    // The open beam of the key that a "beam" element names; hooks of
+    // higher beam levels go to hook.
+    CBeamChunkData* ReadBeam(const CJXXmlElement& element, int key, CStaff& staff, int& hook);
+    // The pitch word of a note of the stem on the measure's staff, read
+    // under the clef in force there; instrument keys of percussion staves
+    // and the instrument of the voice are recorded on the way.
+    std::int32_t NotePitchWord(CMeasure& measure, std::int32_t position, std::int32_t anchor, int step, int octave,
+                               const CString& instrumentId, TXmlPart& part, TXmlStaffSlot& slot, int voice);
+    // A tie stop ends at the note; a tie start waits for it.
+    void ApplyTies(CNoteChunk& note, bool tieStop, bool tieStart);
+    // A note that starts a tuplet opens one over its event, the note that
+    // ends it stretches the open one over its own.
+    void ApplyTuplet(const TXmlNotations& notations, int actual, int normal, CVerticalEventChunk& event);
+    // Spacing moves the events but not the tuplets' ends: each tuplet is
+    // fitted around its notes again.
+    void RefitTuplets();
+
+    // ---- Notations ----
+    void ReadNotations(const CJXXmlElement& element, TXmlNotations& notations);
+    void ReadSlur(const CJXXmlElement& element, TXmlNotations& notations);
+    void ReadArticulations(const CJXXmlElement& element, TXmlNotations& notations);
+    void ApplySlurs(const TXmlNotations& notations, CStemChunk& stem);
+    void ApplyArticulations(const TXmlNotations& notations, CStemChunk& stem);
+
+    // ---- Directions ----
+    void ReadDirection(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum);
+    bool ReadDirectionType(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex,
+                           int voice);
+    bool ReadDynamics(const CJXXmlElement& element, CMeasure& measure, std::int32_t position);
+    bool ReadWedge(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex, int voice);
+    bool ReadMetronome(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex);
+    bool ReadWords(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex);
+    void ReadPedal(const CJXXmlElement& element, CMeasure& measure, std::int64_t sum);
+    // The measure of a direction's staff slot in system m, the slot made
+    // when missing.
+    CMeasure* DirectionMeasure(int partIndex, int staffIndex, int m);
 
     CScore& m_score;
     CPart* m_pPart = nullptr;
@@ -157,6 +253,21 @@ private:
     int m_nBeatType = 0;
     bool m_bPrintObject = true;
     bool m_bFirstSlot = false;
+    // Beams open across notes, by voice number (plus 100 for grace notes).
+    std::map<int, CBeamChunkData*> m_openBeams;
+    // Notes that started a tie and wait for the note that stops it.
+    std::vector<CNoteChunk*> m_pendingTies;
+    // Grace notes read since the last ordinary note.
+    int m_nGraceCount = 0;
+    std::array<TXmlSlur, 6> m_slurs{};
+    // Tuplets open in this measure, by number, and every tuplet made.
+    std::map<int, CTupletChunkData*> m_openTuplets;
+    std::vector<CTupletChunkData*> m_tupletList;
+    std::array<TXmlWedge, 6> m_wedges{};
+    // Every slur the import made, for the final pass.
+    std::vector<CSlurChunkData*> m_slurList;
+    // The tempo of the last metronome mark.
+    int m_nTempo = 120;
     // The systems the part will have once the MusicXML part being read has
     // all its measures.
     std::int64_t m_nPlannedSystems = 1;

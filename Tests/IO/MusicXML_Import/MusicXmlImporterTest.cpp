@@ -92,6 +92,16 @@ std::string ImpBarline(const char* location, const char* style, const char* repe
     return text + "</barline>";
 }
 
+// An importer that leaves the events where the reading placed them: the
+// final spacing would move them.
+class CImpUnspacedImporter : public CMusicXmlImporter {
+public:
+    using CMusicXmlImporter::CMusicXmlImporter;
+
+protected:
+    void LayOutSystems() override {}
+};
+
 // ---- Reading the imported part ----
 
 struct TImpRest {
@@ -162,7 +172,9 @@ protected:
     {
         path = folder.Path(name);
         WriteXmlTestFile(path, content);
-        CMusicXmlImporter importer(score, nullptr);
+        CImpUnspacedImporter unspaced(score, nullptr);
+        CMusicXmlImporter spacedImporter(score, nullptr);
+        CMusicXmlImporter& importer = spaced ? spacedImporter : unspaced;
         const bool result = importer.Import(transaction, path.c_str());
         error = std::string(importer.GetError());
         divisions = importer.GetDivisions();
@@ -183,6 +195,8 @@ protected:
     std::string error;
     int divisions = 0;
     int units = 0;
+    // Whether the import spaces the systems at its end.
+    bool spaced = false;
 };
 
 // ---- Files that cannot be read ----
@@ -576,9 +590,9 @@ TEST_F(MusicXmlImportTest, RestsAndForwardsFillTheirVoices)
                                                        "<backup><duration>4</duration></backup>" + ImpRest(4),
          {{4095, 3, 0, 0}, {4095, 3, 0, 1}}, 0},
         {"voice 7 takes the first free one", divisions2 + ImpRest(4, "<voice>7</voice>"), {{4095, 3, 0, 0}}, 0},
-        {"a forward with a voice is a rest", divisions2 + "<forward><duration>4</duration><voice>2</voice></forward>" +
-                                                 ImpRest(2),
-         {{4095, 3, 0, 1}, {20479, 4, 0, 0}}, 0},
+        {"a forward with a voice is a rest", divisions2 + ImpRest(4) + "<backup><duration>4</duration></backup>" +
+                                                 "<forward><duration>4</duration><voice>2</voice></forward>" + ImpRest(2),
+         {{4095, 3, 0, 0}, {4095, 3, 0, 1}, {20479, 4, 0, 0}}, 0},
         {"a forward without voice only moves", divisions2 + "<forward><duration>4</duration></forward>" + ImpRest(2),
          {{20479, 4, 0, 0}}, 0},
         {"a forward without duration moves nowhere", divisions2 + "<forward><voice>1</voice></forward>" + ImpRest(2),
@@ -636,6 +650,33 @@ TEST_F(MusicXmlImportTest, ImportMusicXmlShowsOneMessageWithTheFileAndTheReason)
 
 // ---- Mutated files ----
 
+// Notes with what a note and a direction can carry: a grace, a beamed
+// triplet chord with a slur, a tie, articulations, dynamics, a hairpin, a
+// pedal, a metronome mark and tempo words.
+std::string ImpNotesOfEveryKind()
+{
+    const auto pitch = [](const char* step, int octave) {
+        return std::string("<pitch><step>") + step + "</step><octave>" + std::to_string(octave) + "</octave></pitch>";
+    };
+    return "<direction><direction-type><wedge type=\"crescendo\"/></direction-type><direction-type><metronome>"
+           "<beat-unit>quarter</beat-unit><per-minute>96</per-minute></metronome></direction-type><direction-type>"
+           "<words>Andante</words></direction-type><direction-type><pedal type=\"start\"/></direction-type>"
+           "<staff>1</staff></direction>"
+           "<note><grace slash=\"yes\"/>" + pitch("D", 5) + "<voice>1</voice><type>16th</type></note>"
+           "<note>" + pitch("C", 5) + "<duration>1</duration><tie type=\"start\"/><voice>1</voice><type>eighth</type>"
+           "<stem>up</stem><accidental>sharp</accidental><time-modification><actual-notes>3</actual-notes>"
+           "<normal-notes>2</normal-notes></time-modification><beam number=\"1\">begin</beam><notations><tuplet "
+           "type=\"start\"/><slur number=\"1\" type=\"start\"/><articulations><staccato/></articulations><dynamics>"
+           "<mf/></dynamics></notations></note>"
+           "<note><chord/>" + pitch("E", 5) + "<duration>1</duration><voice>1</voice><type>eighth</type></note>"
+           "<note>" + pitch("C", 5) + "<duration>1</duration><tie type=\"stop\"/><voice>1</voice><type>eighth</type>"
+           "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>"
+           "<beam number=\"1\">end</beam><beam number=\"2\">backward hook</beam><notations><tuplet type=\"stop\"/>"
+           "<slur number=\"1\" type=\"stop\" placement=\"below\"/></notations></note>"
+           "<direction><direction-type><wedge type=\"stop\"/></direction-type><direction-type><dynamics><f/>"
+           "</dynamics></direction-type></direction>";
+}
+
 TEST_F(MusicXmlImportTest, AThousandMutatedFilesImportOrFailWithAReason)
 {
     const std::string fixture = ImpDocument(
@@ -645,11 +686,13 @@ TEST_F(MusicXmlImportTest, AThousandMutatedFilesImportOrFailWithAReason)
             ImpScorePart("P2", "Bass"),
         ImpPart("P1", {ImpDivisionsTime(2, 3, 4) + "<attributes><key><fifths>-2</fifths></key><staves>2</staves>"
                                                    "<clef number=\"2\"><sign>F</sign><line>4</line></clef></attributes>" +
-                           ImpRest(2) + ImpRest(4, "<staff>2</staff>") + ImpBarline("right", "light-heavy", "backward"),
+                           ImpNotesOfEveryKind() + ImpRest(4, "<staff>2</staff>") +
+                           ImpBarline("right", "light-heavy", "backward"),
                        "<print new-page=\"yes\"/>" + ImpRest(6, "<type>half</type><dot/>") +
                            "<backup><duration>6</duration></backup><forward><duration>2</duration><voice>2</voice>"
                            "</forward>" + ImpBarline("left", "heavy-light", "forward", "3")}) +
             ImpPart("P2", {ImpRest(4), ImpRest(4)}));
+    spaced = true;
     ASSERT_TRUE(Import(fixture)) << error;
 
     std::mt19937 random(5612);

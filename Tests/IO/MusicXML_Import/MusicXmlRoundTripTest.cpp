@@ -78,8 +78,8 @@ std::string RoundTripStructure(const CPart& part)
 
 // The parts of an exported file, without the frame, whose date changes from
 // run to run, the part list, whose MIDI volumes lose a step to rounding each
-// way, and the system margins, which an imported score takes from its own
-// new systems.
+// way, the system margins, which an imported score takes from its own new
+// systems, and the measure widths, which the import's spacing sets anew.
 std::string RoundTripParts(const std::string& path)
 {
     const std::string text = test::ReadXmlTestFile(path);
@@ -91,6 +91,13 @@ std::string RoundTripParts(const std::string& path)
         if (end == std::string::npos)
             break;
         parts.erase(at, end + close.size() - at);
+    }
+    const std::string width = " width=\"";
+    for (std::size_t at = parts.find(width); at != std::string::npos; at = parts.find(width, at)) {
+        const std::size_t end = parts.find('"', at + width.size());
+        if (end == std::string::npos)
+            break;
+        parts.erase(at, end + 1 - at);
     }
     return parts;
 }

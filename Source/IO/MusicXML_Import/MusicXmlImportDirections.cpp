@@ -1,0 +1,226 @@
+// The directions of an imported measure: dynamics, pedal marks, hairpins,
+// metronome marks and tempo words. Other directions (rehearsal marks,
+// segno and coda, octave shifts, other words) are not imported.
+#include "MusicXmlImporter.h"
+
+#include "Items/CDynaSymbolChunk.h"
+#include "Items/CHairpinChunkData.h"
+#include "Items/CPedalChunk.h"
+#include "Items/CTempoMarkChunk.h"
+#include "Items/CTempoSymbolChunk.h"
+#include "Operations/CEditTransaction.h"
+#include "Skeleton/CMeasure.h"
+#include "XmlTree.h"
+#include "base/Logging.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace jx {
+
+namespace {
+
+// The dynamic-mark kind of a "dynamics" child; 0 for one the score has not.
+int DirectionsDynamicKind(const CString& name)
+{
+    static const struct {
+        const char* name;
+        int kind;
+    } kKinds[] = {{"ppp", 3},     {"pp", 4},     {"p", 5},      {"mp", 6},      {"mf", 7},
+                  {"f", 8},       {"ff", 9},     {"fff", 10},   {"pppp", 13},   {"ppppp", 13},
+                  {"pppppp", 13}, {"ffff", 14},  {"fffff", 14}, {"ffffff", 14}, {"fp", 15}};
+    for (const auto& entry : kKinds)
+        if (name == entry.name)
+            return entry.kind;
+    return 0;
+}
+
+// The tempo-word kind of a text, compared exactly; 0 for any other text.
+int DirectionsTempoWordKind(const CString& text)
+{
+    static const char* const kWords[] = {"Lento",  "Largo",  "Adagio",      "Andante", "Allegro",
+                                         "Allegretto", "Presto", "Prestissimo", "a tempo"};
+    for (int k = 0; k < static_cast<int>(std::size(kWords)); ++k)
+        if (text == kWords[k])
+            return k + 1;
+    return 0;
+}
+
+// A whole decimal number: optional leading blanks and sign, then digits;
+// what follows the digits is ignored. False without digits or beyond an int.
+bool DirectionsParseInt(const CString& text, int& value)
+{
+    const char* at = text;
+    while (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r' || *at == '\f' || *at == '\v')
+        ++at;
+    const bool negative = *at == '-';
+    if (*at == '+' || *at == '-')
+        ++at;
+    if (*at < '0' || *at > '9')
+        return false;
+    std::int64_t number = 0;
+    for (; *at >= '0' && *at <= '9'; ++at) {
+        number = number * 10 + (*at - '0');
+        if (number > std::int64_t(INT_MAX) + 1)
+            return false;
+    }
+    number = negative ? -number : number;
+    if (number > INT_MAX || number < INT_MIN)
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+std::int32_t DirectionsClampPosition(std::int64_t position)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(position, 0, INT_MAX));
+}
+
+} // namespace
+
+CMeasure* CMusicXmlImporter::DirectionMeasure(int partIndex, int staffIndex, int m)
+{
+    if (!GetStaffSlot(*m_parts[static_cast<std::size_t>(partIndex)], staffIndex))
+        return nullptr;
+    return GetStaffMeasure(partIndex, staffIndex, m);
+}
+
+void CMusicXmlImporter::ReadDirection(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum)
+{
+    // A staff below 1 is the first, as for notes.
+    int staffIndex = 0;
+    int voice = -1;
+    for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (child->GetName() == "staff")
+            staffIndex = std::max(ReadNumber(child->GetText()), 1) - 1;
+        else if (child->GetName() == "voice")
+            voice = static_cast<int>((std::int64_t(ReadNumber(child->GetText())) - 1) % 4);
+    }
+    for (const CJXXmlElement* child = element.GetFirstChild(); child && !m_bFailed; child = child->GetNextSibling())
+        if (child->GetName() == "direction-type")
+            ReadDirectionType(*child, partIndex, m, sum, staffIndex, voice);
+}
+
+bool CMusicXmlImporter::ReadDirectionType(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum,
+                                          int staffIndex, int voice)
+{
+    if (element.GetChildCount() == 0)
+        return false;
+    for (const CJXXmlElement* child = element.GetFirstChild(); child && !m_bFailed; child = child->GetNextSibling()) {
+        const CString& name = child->GetName();
+        if (name == "wedge") {
+            ReadWedge(*child, partIndex, m, sum, staffIndex, voice);
+        } else if (name == "dynamics") {
+            // One unit before a note of the same moment.
+            if (CMeasure* measure = DirectionMeasure(partIndex, staffIndex, m))
+                ReadDynamics(*child, *measure, DirectionsClampPosition(std::int64_t(PositionOf(sum)) - 1));
+        } else if (name == "pedal") {
+            if (CMeasure* measure = DirectionMeasure(partIndex, staffIndex, m))
+                ReadPedal(*child, *measure, sum);
+        } else if (name == "metronome") {
+            ReadMetronome(*child, partIndex, m, sum, staffIndex);
+        } else if (name == "words") {
+            ReadWords(*child, partIndex, m, sum, staffIndex);
+        }
+    }
+    return true;
+}
+
+void CMusicXmlImporter::ReadPedal(const CJXXmlElement& element, CMeasure& measure, std::int64_t sum)
+{
+    if (!element.GetFirstAttribute())
+        return;
+    std::uint16_t kind = CPedalChunk::kKindDown;
+    CString type;
+    if (element.GetAttribute("type", type)) {
+        if (type == "start")
+            kind = CPedalChunk::kKindDown;
+        else if (type == "stop")
+            kind = CPedalChunk::kKindUp;
+    }
+    InsertPedalMark(*m_pTransaction, measure, PositionOf(sum), kind);
+}
+
+bool CMusicXmlImporter::ReadDynamics(const CJXXmlElement& element, CMeasure& measure, std::int32_t position)
+{
+    for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling())
+        if (const int kind = DirectionsDynamicKind(child->GetName()))
+            CDynaSymbolChunk::Insert(*m_pTransaction, measure, kind, position);
+    return element.GetChildCount() != 0;
+}
+
+bool CMusicXmlImporter::ReadWedge(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum,
+                                  int staffIndex, int voice)
+{
+    CString text;
+    int type = 0;
+    if (element.GetAttribute("type", text))
+        type = text == "crescendo" ? 1 : text == "diminuendo" ? 2 : text == "stop" ? 3 : 0;
+    const int index = element.GetAttribute("number", text) ? ReadNumber(text) - 1 : 0;
+    if (type == 0 || index < 0 || index > 5)
+        return false;
+    CMeasure* measure = DirectionMeasure(partIndex, staffIndex, m);
+    if (!measure)
+        return false;
+    const std::int32_t p = DirectionsClampPosition(std::int64_t(PositionOf(sum)) + 1);
+    TXmlWedge& wedge = m_wedges[static_cast<std::size_t>(index)];
+    if (type != 3) {
+        wedge.kind = type;
+        wedge.measure = measure;
+        wedge.position = std::max(p - 1, 0);
+        return true;
+    }
+    if (!wedge.measure)
+        return false;
+    CHairpinChunkData* hairpin = CHairpinChunkData::Insert(
+        *m_pTransaction, *wedge.measure, std::max(wedge.position - 1, 0), *measure, p,
+        wedge.kind == 1 ? CDynamicCommonChunkData::subtypeGrowing : CDynamicCommonChunkData::subtypeDiminishing);
+    if (hairpin)
+        hairpin->SetVoice(voice);
+    wedge = TXmlWedge();
+    return hairpin != nullptr;
+}
+
+bool CMusicXmlImporter::ReadMetronome(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum,
+                                      int staffIndex)
+{
+    CMeasure* measure = DirectionMeasure(partIndex, staffIndex, m);
+    if (!measure)
+        return false;
+    int unit = 0;
+    int dots = 0;
+    for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+        const CString& name = child->GetName();
+        if (name == "beat-unit") {
+            unit = NoteTypeFromText(child->GetText());
+        } else if (name == "beat-unit-dot") {
+            ++dots;
+        } else if (name == "per-minute") {
+            int tempo = 0;
+            if (DirectionsParseInt(child->GetText(), tempo))
+                m_nTempo = tempo;
+            else
+                LOG(ERROR) << "MusicXml import: cannot convert " << static_cast<const char*>(child->GetText())
+                           << " to tempo value";
+        }
+    }
+    CTempoMarkChunk* mark = CTempoMarkChunk::Insert(*m_pTransaction, *measure, PositionOf(sum), m_pTransaction->NextId());
+    if (!mark)
+        return false;
+    mark->ChangeTempo(*m_pTransaction, unit == 0 ? 4 : unit, std::min(dots, 6), std::clamp(m_nTempo, 30, 200));
+    return true;
+}
+
+bool CMusicXmlImporter::ReadWords(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum,
+                                  int staffIndex)
+{
+    const int kind = DirectionsTempoWordKind(element.GetText());
+    if (kind == 0) {
+        LOG(ERROR) << "MusicXML import: invalid Tempo Symbol word " << static_cast<const char*>(element.GetText());
+        return false;
+    }
+    CMeasure* measure = DirectionMeasure(partIndex, staffIndex, m);
+    return measure && CTempoSymbolChunk::Insert(*m_pTransaction, *measure, kind, PositionOf(sum));
+}
+
+} // namespace jx

@@ -1,0 +1,511 @@
+// The notes, rests and forwards of an imported measure: rests, and notes in
+// chords on ordinary, percussion and tablature staves, with their voices,
+// grace notes, beams (one open beam per voice, grace notes apart), ties,
+// stems, accidentals and notations.
+#include "MusicXmlImporter.h"
+
+#include "Items/CBeamChunkData.h"
+#include "Items/CClefChunk.h"
+#include "Items/CDurationChunk.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CRestChunk.h"
+#include "Items/CStemChunk.h"
+#include "Items/CTabulatureNoteChunk.h"
+#include "Items/CTabulatureStemChunk.h"
+#include "Items/CTieChunkData.h"
+#include "Items/CVerticalEventChunk.h"
+#include "Operations/CEditTransaction.h"
+#include "Operations/COpLongChunk.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CStaff.h"
+#include "Skeleton/CSystemManager.h"
+#include "XmlTree.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace jx {
+
+namespace {
+
+// Staff anchors of a note's pitch word, as the 16 bits above the step.
+constexpr std::int32_t kNotesAnchorOwn = 0x08;
+constexpr std::int32_t kNotesAnchorAbove = 0x20;
+constexpr std::int32_t kNotesAnchorBelow = 0x01;
+
+// The running time moved on; it never leaves the range of an int.
+void NotesAdvanceSum(std::int64_t& sum, int duration)
+{
+    sum = std::clamp<std::int64_t>(sum + duration, 0, INT_MAX);
+}
+
+// "C" to "B" as 0 to 6; anything else 0.
+int NotesStepFromText(const CString& text)
+{
+    static const char* const kSteps[] = {"C", "D", "E", "F", "G", "A", "B"};
+    for (int step = 0; step < 7; ++step)
+        if (text == kSteps[step])
+            return step;
+    return 0;
+}
+
+std::uint8_t NotesAccidentalCode(const CString& text)
+{
+    static const struct {
+        const char* text;
+        std::uint8_t code;
+    } kAccidentals[] = {{"sharp", kAccidentalSharp},          {"natural-sharp", kAccidentalSharp},
+                        {"flat", kAccidentalFlat},            {"natural-flat", kAccidentalFlat},
+                        {"natural", kAccidentalNatural},      {"double-sharp", kAccidentalDoubleSharp},
+                        {"sharp-sharp", kAccidentalDoubleSharp}, {"flat-flat", kAccidentalDoubleFlat}};
+    for (const auto& entry : kAccidentals)
+        if (text == entry.text)
+            return entry.code;
+    return 0;
+}
+
+// Step and octave of a "pitch" or "unpitched" element; the octave is 4
+// unless the element names one.
+// The alteration counts only where no staff position says it: a tablature
+// note without a string.
+void NotesReadPitch(const CJXXmlElement& element, const char* stepName, const char* octaveName, int& step,
+                    int& octave, int& alter)
+{
+    octave = 4;
+    for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+        if (child->GetName() == stepName)
+            step = NotesStepFromText(child->GetText());
+        else if (child->GetName() == octaveName)
+            octave = CMusicXmlImporter::ReadNumber(child->GetText());
+        else if (child->GetName() == "alter")
+            alter = std::clamp(CMusicXmlImporter::ReadNumber(child->GetText()), -2, 2);
+    }
+}
+
+// The clef in force at the position: the measure's start clef, or the last
+// of its own clefs at or before the position.
+// The key a written pitch sounds.
+int NotesMidiKey(int step, int alter, int octave)
+{
+    static const int kSemitones[] = {0, 2, 4, 5, 7, 9, 11};
+    const std::int64_t key = 12 * (std::int64_t(octave) + 1) + kSemitones[step] + alter;
+    return static_cast<int>(std::clamp<std::int64_t>(key, 0, 127));
+}
+
+CClefChunk* NotesClefAt(const CMeasure& measure, std::int32_t position)
+{
+    CClefChunk* clef = measure.GetStartClef();
+    for (std::size_t i = 0; i < measure.GetChunkCount(); ++i) {
+        CMeasureChunk* chunk = measure.GetChunk(i);
+        if (chunk->GetPosition() > position)
+            break;
+        if (chunk->GetTag() == CClefChunk::kTag)
+            clef = static_cast<CClefChunk*>(chunk);
+    }
+    return clef;
+}
+
+// How far a percussion step moves for the staff's visible lines, so that a
+// display step stands where a five-line staff would show it.
+int NotesPercussionLineShift(int lines)
+{
+    switch (lines) {
+    case 1:
+    case 3: return 2;
+    case 2: return 4;
+    case 4: return -1;
+    case 5: return -2;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+CVerticalEventChunk* CMusicXmlImporter::EventAt(CMeasure& measure, std::int64_t sum)
+{
+    const std::int32_t position = PositionOf(sum);
+    if (CVerticalEventChunk* event = measure.FindEventAtPosition(position, true, true))
+        return event;
+    return CVerticalEventChunk::Insert(*m_pTransaction, measure, position);
+}
+
+void CMusicXmlImporter::InsertRest(CVerticalEventChunk& event, int voice, int type, int dots)
+{
+    if (type == 0)
+        return;
+    const int slot = event.IsVoiceFree(voice) ? voice : event.FindFreeVoice();
+    if (slot < 0)
+        return;
+    if (CRestChunk* rest = CRestChunk::Insert(*m_pTransaction, event, slot, type))
+        if (dots != 0)
+            rest->SetParamRaw(durationParamDots, dots);
+}
+
+CBeamChunkData* CMusicXmlImporter::ReadBeam(const CJXXmlElement& element, int key, CStaff& staff, int& hook)
+{
+    CString numberText;
+    if (element.GetAttribute("number", numberText) && ReadNumber(numberText) != 1) {
+        if (element.GetText() == "forward hook")
+            hook = 1;
+        else if (element.GetText() == "backward hook")
+            hook = -1;
+        return nullptr;
+    }
+    const CString& text = element.GetText();
+    const auto open = m_openBeams.find(key);
+    if (text == "begin") {
+        if (open != m_openBeams.end())
+            return open->second;
+        CBeamChunkData* beam = CBeamChunkData::Create(m_pTransaction, staff);
+        if (beam)
+            m_openBeams[key] = beam;
+        return beam;
+    }
+    if (open == m_openBeams.end())
+        return nullptr;
+    CBeamChunkData* beam = open->second;
+    if (text == "end")
+        m_openBeams.erase(open);
+    else if (text != "continue")
+        return nullptr;
+    return beam;
+}
+
+std::int32_t CMusicXmlImporter::NotePitchWord(CMeasure& measure, std::int32_t position, std::int32_t anchor, int step,
+                                              int octave, const CString& instrumentId, TXmlPart& part,
+                                              TXmlStaffSlot& slot, int voice)
+{
+    const CClefChunk* clef = NotesClefAt(measure, position);
+    if (clef && clef->GetKind() == clefPercussion) {
+        const std::int64_t place = std::int64_t(step) + 7 * std::int64_t(octave) + 32740 +
+                                   NotesPercussionLineShift(measure.GetVisibleLineCount());
+        const std::int32_t word = (kNotesAnchorOwn << 16) | static_cast<std::int32_t>(place & 0xFFFF);
+        if (!instrumentId.IsEmpty()) {
+            const auto key = part.unpitchedKeys.find(instrumentId);
+            if (CStaff* staff = measure.GetStaff())
+                staff->PercussionMap().SetKey(measure.GetVisibleLineCount(), word,
+                                              (key == part.unpitchedKeys.end() ? 0 : key->second) - 1);
+        }
+        return word;
+    }
+    // Where no clef is in force the score reads notes under its default
+    // treble clef; so does the import, rather than piling them on one line.
+    if (!clef)
+        clef = &CClefChunk::GetDefaultClef();
+    const std::int64_t octaveNumber = std::clamp<std::int64_t>(std::int64_t(octave) + 1, -1000, 1000);
+    const std::int32_t placed = clef->NoteToStep(step, static_cast<int>(octaveNumber));
+    const std::int32_t word = (anchor << 16) | (placed & 0xFFFF);
+    // The note names the instrument of its voice.
+    if (!instrumentId.IsEmpty() && voice >= 0 && voice < 4 && !slot.voiceAssigned[static_cast<std::size_t>(voice)]) {
+        const auto instrument = part.instruments.find(instrumentId);
+        if (instrument != part.instruments.end()) {
+            if (CStaff* staff = measure.GetStaff())
+                AssignMidiInstrument(*staff, voice, instrument->second);
+            slot.voiceAssigned[static_cast<std::size_t>(voice)] = true;
+        }
+    }
+    return word;
+}
+
+void CMusicXmlImporter::ApplyTies(CNoteChunk& note, bool tieStop, bool tieStart)
+{
+    if (tieStop) {
+        // The earliest waiting note of the same place on the same staff.
+        CStaff* staff = note.GetChord() && note.GetChord()->GetMeasure() ? note.GetChord()->GetMeasure()->GetStaff()
+                                                                         : nullptr;
+        const auto matches = [&](const CNoteChunk* waiting) {
+            const CStemChunk* chord = waiting->GetChord();
+            return waiting->GetPitch() == note.GetPitch() && chord && chord->GetMeasure() &&
+                   chord->GetMeasure()->GetStaff() == staff;
+        };
+        const auto found = std::find_if(m_pendingTies.begin(), m_pendingTies.end(), matches);
+        if (found != m_pendingTies.end() && staff) {
+            CNoteChunk* start = *found;
+            m_pendingTies.erase(std::remove(m_pendingTies.begin(), m_pendingTies.end(), start), m_pendingTies.end());
+            IScorePathModel* score = m_pTransaction->PathScore(&m_score);
+            const ScoreId id = m_pTransaction->NextId();
+            if (score && m_pTransaction->Execute(std::make_unique<COpLongChunkCreate>(*score, *staff,
+                                                                                      CTieChunkData::kTag, id, 0))) {
+                if (CLongChunkData* tie = staff->FindLongChunkData(id)) {
+                    m_pTransaction->Execute(std::make_unique<COpLongChunkAssociate>(*score, *tie, *start));
+                    m_pTransaction->Execute(std::make_unique<COpLongChunkAssociate>(*score, *tie, note));
+                }
+            }
+        }
+    }
+    if (tieStart)
+        m_pendingTies.push_back(&note);
+}
+
+void CMusicXmlImporter::StartChord(CDurationChunk& made, const TXmlNotations& notations, int stemDirection,
+                                   bool grace, int dots, int hook, CBeamChunkData* beam)
+{
+    if (auto* stem = dynamic_cast<CStemChunk*>(&made)) {
+        if (stemDirection != 0) {
+            std::int32_t height = std::abs(stem->GetStemHeight());
+            if (grace)
+                height /= 2;
+            CStemChunk::SetStemHeight(*stem, *m_pTransaction, stemDirection < 0 ? height : -height);
+            stem->LayoutNoteHeads();
+        }
+        ApplyArticulations(notations, *stem);
+    }
+    if (dots != 0)
+        made.SetDots(*m_pTransaction, dots, false);
+    if (hook != 0)
+        made.SetStemParam(*m_pTransaction, stemParamHalfBeamSide, hook < 0 ? 0 : 1);
+    if (beam) {
+        beam->AddMember(m_pTransaction, made);
+        beam->AutoSlope(m_pTransaction);
+    }
+}
+
+bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, int m, std::int64_t& sum,
+                                 CDurationChunk*& currentStem)
+{
+    if (element.GetChildCount() == 0)
+        return false;
+    TXmlPart& part = *m_parts[static_cast<std::size_t>(partIndex)];
+    bool chord = false;
+    bool rest = false;
+    bool grace = false;
+    std::uint8_t graceSlash = 0;
+    int duration = 1;
+    int voice = 1;
+    int staffNumber = 1;
+    int type = 0;
+    int dots = 0;
+    int step = 0;
+    int octave = 3;
+    int alter = 0;
+    int stemDirection = 0;
+    std::uint8_t accidental = 0;
+    CBeamChunkData* beam = nullptr;
+    int hook = 0;
+    bool tieStart = false;
+    bool tieStop = false;
+    CString instrumentId;
+    int actual = 1;
+    int normal = 1;
+    TXmlNotations notations;
+    TXmlStaffSlot* slot = GetStaffSlot(part, 0);
+    if (!slot)
+        return false;
+
+    for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+        const CString& name = child->GetName();
+        if (name == "chord") {
+            chord = true;
+        } else if (name == "rest") {
+            rest = true;
+        } else if (name == "duration") {
+            duration = ReadNumber(child->GetText());
+        } else if (name == "voice") {
+            voice = ReadNumber(child->GetText());
+        } else if (name == "type") {
+            type = NoteTypeFromText(child->GetText());
+        } else if (name == "dot") {
+            ++dots;
+        } else if (name == "staff") {
+            staffNumber = std::max(ReadNumber(child->GetText()), 1);
+            slot = GetStaffSlot(part, staffNumber - 1);
+            if (!slot)
+                return false;
+        } else if (name == "pitch") {
+            NotesReadPitch(*child, "step", "octave", step, octave, alter);
+        } else if (name == "unpitched") {
+            NotesReadPitch(*child, "display-step", "display-octave", step, octave, alter);
+        } else if (name == "grace") {
+            grace = true;
+            CString slash;
+            graceSlash = child->GetAttribute("slash", slash) && slash == "yes" ? graceAcciaccatura
+                                                                               : graceAppoggiatura;
+        } else if (name == "stem") {
+            stemDirection = child->GetText() == "up" ? -1 : child->GetText() == "down" ? 1 : 0;
+        } else if (name == "accidental") {
+            accidental = NotesAccidentalCode(child->GetText());
+        } else if (name == "beam") {
+            const int key = voice + (grace ? 100 : 0);
+            if (CBeamChunkData* read = ReadBeam(*child, key, *slot->staff, hook))
+                beam = read;
+        } else if (name == "notations") {
+            ReadNotations(*child, notations);
+        } else if (name == "tie") {
+            CString tieType;
+            child->GetAttribute("type", tieType);
+            tieStart = tieStart || tieType == "start";
+            tieStop = tieStop || tieType == "stop";
+        } else if (name == "instrument") {
+            child->GetAttribute("id", instrumentId);
+        } else if (name == "time-modification") {
+            for (const CJXXmlElement* item = child->GetFirstChild(); item; item = item->GetNextSibling()) {
+                if (item->GetName() == "actual-notes")
+                    actual = ReadNumber(item->GetText());
+                else if (item->GetName() == "normal-notes")
+                    normal = ReadNumber(item->GetText());
+            }
+        }
+    }
+
+    if (type == 0)
+        DurationToType(duration, type, dots);
+    dots = std::clamp(dots, 0, kMaxDots);
+    CStaff* targetStaff = slot->staff;
+    std::int32_t anchor = kNotesAnchorOwn;
+
+    // A chord note goes with its chord's beam.
+    if (chord && currentStem) {
+        if (const auto* stem = dynamic_cast<const CStemChunk*>(currentStem))
+            beam = dynamic_cast<CBeamChunkData*>(stem->GetBeamData());
+        else if (const auto* tab = dynamic_cast<const CTabulatureStemChunk*>(currentStem))
+            beam = dynamic_cast<CBeamChunkData*>(tab->GetBeamData());
+    }
+    // A beam drawn across staves keeps its notes in the beam's staff.
+    CSystemManager& manager = *m_pPart->GetSystemManager();
+    if (!rest && beam && beam->GetOwner() && beam->GetOwner() != targetStaff) {
+        anchor = manager.GetStaffIndex(targetStaff) < manager.GetStaffIndex(beam->GetOwner()) ? kNotesAnchorAbove
+                                                                                             : kNotesAnchorBelow;
+        targetStaff = beam->GetOwner();
+    }
+    CMeasure* measure = static_cast<std::size_t>(m) < targetStaff->GetMeasureCount()
+                            ? targetStaff->GetMeasure(static_cast<std::size_t>(m))
+                            : nullptr;
+    if (!measure) {
+        if (!chord && !grace)
+            NotesAdvanceSum(sum, duration);
+        return true;
+    }
+
+    // The vertical event: a chord note's is its chord's (time has moved on
+    // past it already), grace notes stand one unit apart just after the
+    // moment before theirs, every other note at its moment. A grace rest is
+    // not written.
+    CVerticalEventChunk* event = nullptr;
+    if (chord && currentStem && !rest) {
+        event = currentStem->GetVerticalEvent();
+    } else if (grace) {
+        if (!rest) {
+            const std::int64_t base = sum > 0 ? std::int64_t(PositionOf(sum - 1)) + 1 : 0;
+            const std::int64_t position = std::clamp<std::int64_t>(base + 1 + m_nGraceCount, 0, INT_MAX);
+            ++m_nGraceCount;
+            event = CVerticalEventChunk::Insert(*m_pTransaction, *measure, static_cast<std::int32_t>(position));
+            if (event)
+                event->SetGraceRaw(graceSlash);
+        }
+    } else {
+        m_nGraceCount = 0;
+        event = EventAt(*measure, sum);
+    }
+
+    const int voiceSlot = event ? (event->IsVoiceFree(voice - 1) ? voice - 1 : event->FindFreeVoice()) : -1;
+    if (rest) {
+        if (event)
+            InsertRest(*event, voice - 1, type, dots);
+    } else if (event) {
+        // A new chord, unless the note belongs to the current one; a note
+        // that finds no free voice joins the current chord.
+        if ((!chord || !currentStem) && voiceSlot >= 0 && type != 0) {
+            const CClefChunk* clef = NotesClefAt(*measure, event->GetPosition());
+            CDurationChunk* made = clef && clef->GetKind() == clefTablature
+                                       ? CTabulatureStemChunk::Insert(*m_pTransaction, *event, voiceSlot, type)
+                                       : CStemChunk::Insert(*m_pTransaction, *event, voiceSlot, type);
+            if (made) {
+                StartChord(*made, notations, stemDirection, grace, dots, hook, beam);
+                currentStem = made;
+            }
+        }
+        if (auto* tab = dynamic_cast<CTabulatureStemChunk*>(currentStem)) {
+            // A tablature note: the string's line and the fret.
+            const CMeasure* tabMeasure = tab->GetMeasure();
+            const int lines = tabMeasure ? tabMeasure->GetVisibleLineCount() : 6;
+            if (notations.string >= 1 && notations.string <= lines) {
+                if (CTabulatureNoteChunk* note =
+                        CTabulatureNoteChunk::Insert(*m_pTransaction, *tab, lines - notations.string))
+                    CNoteBaseChunk::SetNoteParamEx(*note, *m_pTransaction, tabNoteParamFret, notations.fret);
+            } else if (CTabulatureNoteChunk* note = CTabulatureNoteChunk::Insert(*m_pTransaction, *tab, 0)) {
+                // Without a string of the staff the note is placed by the
+                // key it sounds, on the first string that plays it; a key no
+                // string plays leaves it open on the lowest string.
+                note->SetMidiKey(NotesMidiKey(step, alter, octave), *m_pTransaction);
+            }
+        } else if (auto* stem = dynamic_cast<CStemChunk*>(currentStem)) {
+            // A head on another staff than its chord's reads that staff's clef.
+            CMeasure* home = stem->GetMeasure() ? stem->GetMeasure() : measure;
+            if (home != measure)
+                anchor = manager.GetStaffIndex(targetStaff) < manager.GetStaffIndex(home->GetStaff())
+                             ? kNotesAnchorAbove
+                             : kNotesAnchorBelow;
+            CMeasure* clefMeasure = home;
+            if (anchor != kNotesAnchorOwn) {
+                CMeasure* neighbour =
+                    anchor == kNotesAnchorAbove ? home->GetPrevInSystem(false) : home->GetNextInSystem(false);
+                if (neighbour) {
+                    clefMeasure = neighbour;
+                    stem->GetVerticalEvent()->GetVisitingEvent(anchor << 16);
+                } else {
+                    anchor = kNotesAnchorOwn;
+                }
+            }
+            const std::int32_t word = NotePitchWord(*clefMeasure, stem->GetVerticalEvent()->GetPosition(), anchor,
+                                                    step, octave, instrumentId, part, *slot, stem->GetVoice());
+            if (CNoteChunk* note = CNoteChunk::Insert(*m_pTransaction, *stem, word)) {
+                if (accidental != 0)
+                    note->SetAccidental(*m_pTransaction, accidental);
+                ApplyTies(*note, tieStop, tieStart);
+            }
+            ApplySlurs(notations, *stem);
+            if (auto* stemBeam = dynamic_cast<CBeamChunkData*>(stem->GetBeamData()))
+                stemBeam->AutoSlope(m_pTransaction);
+        }
+    }
+
+    if (event)
+        ApplyTuplet(notations, actual, normal, *event);
+
+    // Dynamics written at the note stand one unit before it.
+    if (event)
+        for (const CJXXmlElement* dynamics : notations.dynamics)
+            ReadDynamics(*dynamics, event->GetMeasure() ? *event->GetMeasure() : *measure,
+                         std::max(event->GetPosition() - 1, 0));
+
+    if (!chord && !grace)
+        NotesAdvanceSum(sum, duration);
+    return true;
+}
+
+bool CMusicXmlImporter::ReadForward(const CJXXmlElement& element, int partIndex, int m, std::int64_t& sum)
+{
+    // Without a duration a forward moves nowhere.
+    int duration = 0;
+    int voice = -1;
+    int staffNumber = 1;
+    for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
+        const CString& name = child->GetName();
+        if (name == "duration") {
+            duration = ReadNumber(child->GetText());
+        } else if (name == "voice") {
+            const int number = ReadNumber(child->GetText());
+            voice = number == 0 ? -1 : static_cast<int>((std::int64_t(number) - 1) % 4);
+        } else if (name == "staff") {
+            // As for notes, a staff below 1 is the first.
+            staffNumber = std::max(ReadNumber(child->GetText()), 1);
+        }
+    }
+    if (!GetStaffSlot(*m_parts[static_cast<std::size_t>(partIndex)], staffNumber - 1))
+        return false;
+    if (voice >= 0) {
+        int type = 0;
+        int dots = 0;
+        DurationToType(duration, type, dots);
+        if (CMeasure* measure = GetStaffMeasure(partIndex, staffNumber - 1, m))
+            if (CVerticalEventChunk* event = EventAt(*measure, sum))
+                InsertRest(*event, voice, type, dots);
+    }
+    NotesAdvanceSum(sum, duration);
+    return true;
+}
+
+} // namespace jx

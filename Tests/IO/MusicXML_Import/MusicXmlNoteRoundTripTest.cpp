@@ -1,0 +1,322 @@
+// Scores with notes go out as MusicXML, come back in through the importer
+// and go out again: both files are valid and hold the same notes, compared
+// on a list that leaves out what a file may write differently for the same
+// music (divisions, voice numbers, the order of voices at one moment).
+#include "MusicXmlExportFixture.h"
+#include "MusicXmlImporter.h"
+
+#include "Core/CLnfReader.h"
+#include "Items/CBeamChunkData.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CStemChunk.h"
+#include "Items/CTieChunkData.h"
+#include "Items/CTupletChunkData.h"
+#include "Operations/COpLongChunk.h"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <tuple>
+
+namespace jx {
+namespace {
+
+using test::ExportAll;
+using test::ExportAttr;
+using test::ExportText;
+using test::ReadXmlTestFile;
+using test::WriteXmlTestFile;
+
+// A time as a reduced fraction of a quarter note.
+std::string NrtQuarters(std::int64_t divisions, std::int64_t perQuarter)
+{
+    if (perQuarter <= 0)
+        return "?";
+    const std::int64_t common = std::gcd(divisions, perQuarter);
+    return std::to_string(divisions / common) + "/" + std::to_string(perQuarter / common);
+}
+
+struct TNrtNote {
+    std::string part;
+    int measure;
+    int staff;
+    std::string onset;
+    bool grace;
+    std::string pitch;
+    std::string voice;   // the file's voice, renumbered below
+    std::string rest;    // duration, type, dots, chord, ties, ratio
+};
+
+// The notes of every part of a file, one line each: part, measure, staff,
+// voice by first appearance, onset, pitch or rest, duration, type, dots,
+// grace, chord, ties and tuplet ratio. Notes of one moment of a staff are
+// put in pitch order, so that voices written in another order compare equal;
+// grace notes, which a score keeps in events of their own, count in no voice.
+std::vector<std::string> NrtNoteList(const std::string& path)
+{
+    CJXXmlTree tree;
+    CString error;
+    if (!LoadXmlTree(tree, path.c_str(), &error) || !tree.GetRoot())
+        return {"unreadable: " + std::string(error)};
+    std::vector<TNrtNote> notes;
+    for (const CJXXmlElement* part : ExportAll(tree.GetRoot(), "part")) {
+        const std::string id = ExportAttr(part, "id");
+        std::int64_t perQuarter = 1;
+        int m = 0;
+        for (const CJXXmlElement* measure = part->GetFirstChild(); measure; measure = measure->GetNextSibling()) {
+            if (measure->GetName() != "measure")
+                continue;
+            ++m;
+            std::int64_t sum = 0;
+            std::int64_t lastOnset = 0;
+            for (const CJXXmlElement* child = measure->GetFirstChild(); child; child = child->GetNextSibling()) {
+                const CString& name = child->GetName();
+                if (name == "attributes" && ExportText(child, "divisions") != "<none>") {
+                    perQuarter = std::stoll(ExportText(child, "divisions"));
+                } else if (name == "backup" || name == "forward") {
+                    const std::int64_t duration = std::stoll(ExportText(child, "duration"));
+                    sum += name == "backup" ? -duration : duration;
+                } else if (name == "note") {
+                    const bool chord = !ExportAll(child, "chord").empty();
+                    const bool grace = !ExportAll(child, "grace").empty();
+                    const std::int64_t onset = chord ? lastOnset : sum;
+                    const std::string duration = ExportText(child, "duration");
+                    std::string pitch = "rest";
+                    if (!ExportAll(child, "pitch").empty())
+                        pitch = ExportText(child, "step") + ExportText(child, "alter") + ExportText(child, "octave");
+                    else if (!ExportAll(child, "unpitched").empty())
+                        pitch = "u" + ExportText(child, "display-step") + ExportText(child, "display-octave");
+                    std::string ties;
+                    for (const CJXXmlElement* tie : ExportAll(child, "tie"))
+                        ties += ExportAttr(tie, "type") + ",";
+                    const std::string staff = ExportText(child, "staff");
+                    TNrtNote note{id,
+                                  m,
+                                  staff == "<none>" ? 1 : std::stoi(staff),
+                                  NrtQuarters(onset, perQuarter),
+                                  grace,
+                                  pitch,
+                                  ExportText(child, "voice"),
+                                  (duration == "<none>" ? "-" : NrtQuarters(std::stoll(duration), perQuarter)) + " " +
+                                      ExportText(child, "type") + " dots " +
+                                      std::to_string(ExportAll(child, "dot").size()) + (grace ? " grace" : "") +
+                                      (chord ? " chord" : "") + " ties " + ties + " ratio " +
+                                      ExportText(child, "actual-notes") + ":" + ExportText(child, "normal-notes")};
+                    notes.push_back(note);
+                    if (!chord && !grace && duration != "<none>")
+                        sum += std::stoll(duration);
+                    if (!chord)
+                        lastOnset = onset;
+                }
+            }
+        }
+    }
+    std::stable_sort(notes.begin(), notes.end(), [](const TNrtNote& a, const TNrtNote& b) {
+        return std::tie(a.part, a.measure, a.staff, a.onset, b.grace, a.pitch) <
+               std::tie(b.part, b.measure, b.staff, b.onset, a.grace, b.pitch);
+    });
+    std::vector<std::string> lines;
+    std::map<std::string, std::map<std::string, int>> voices;
+    for (const TNrtNote& note : notes) {
+        auto& numbers = voices[note.part];
+        const std::string voice =
+            note.grace ? "g" : std::to_string(numbers.emplace(note.voice, static_cast<int>(numbers.size()) + 1).first->second);
+        lines.push_back(note.part + " m" + std::to_string(note.measure) + " s" + std::to_string(note.staff) + " v" +
+                        voice + " @" + note.onset + " " + note.pitch + " " + note.rest);
+    }
+    return lines;
+}
+
+class MusicXmlNoteRoundTripTest : public test::MusicXmlExportTest {
+protected:
+    MusicXmlNoteRoundTripTest() { Clef(0, 0, clefTreble); }
+
+    // Exports the score's first part to the name; the file is checked.
+    std::string ExportScore(CScore& from, const char* name)
+    {
+        const std::string path = folder.Path(name);
+        CMusicXmlExporter exporter(from, path.c_str());
+        EXPECT_TRUE(exporter.Prepare(0));
+        EXPECT_TRUE(exporter.ExportPart(nullptr, 0));
+        EXPECT_EQ(test::CheckMusicXmlFile(path), "") << name;
+        return path;
+    }
+    // Imports the file into a fresh score of its own and exports that.
+    std::string ReimportAndExport(const std::string& path, const char* name)
+    {
+        CScoreDocumentCore importDocument;
+        importDocument.SetNumberedOption(optionFirstMeasureNumber, 1);
+        CScore imported;
+        imported.SetDocument(&importDocument);
+        CEditTransaction importTransaction(&importDocument, nullptr, importDocument.GetIdCounter());
+        CMusicXmlImporter importer(imported, nullptr);
+        EXPECT_TRUE(importer.Import(importTransaction, path.c_str())) << static_cast<const char*>(importer.GetError());
+        if (imported.GetPartCount() == 0)
+            return path;
+        return ExportScore(imported, name);
+    }
+    // The score's notes come back the same after export, import and export.
+    void ExpectRoundTrip(CScore& from, const char* what)
+    {
+        SCOPED_TRACE(what);
+        const std::string first = ExportScore(from, "first.xml");
+        const std::string second = ReimportAndExport(first, "second.xml");
+        const auto notes = NrtNoteList(first);
+        EXPECT_FALSE(notes.empty());
+        EXPECT_EQ(NrtNoteList(second), notes);
+    }
+
+    CVerticalEventChunk& Event(CMeasure& measure, std::int32_t position)
+    {
+        CVerticalEventChunk* event = measure.FindEventAtPosition(position, false, false);
+        return event ? *event : *CVerticalEventChunk::Insert(transaction, measure, position);
+    }
+    CStemChunk& Chord(CMeasure& measure, std::int32_t position, int code, std::initializer_list<int> steps,
+                      int voice = 0)
+    {
+        auto* chord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, Event(measure, position), voice, code));
+        for (int step : steps)
+            CNoteChunk::Insert(transaction, *chord, kNoteAnchorOwn | (0x8000 + step));
+        return *chord;
+    }
+    void Tie(CNoteChunk& from, CNoteChunk& to)
+    {
+        Step([&] {
+            const ScoreId id = transaction.NextId();
+            transaction.Execute(std::make_unique<COpLongChunkCreate>(score, Staff(0), CTieChunkData::kTag, id, 0));
+            CLongChunkData& tie = *Staff(0).FindLongChunkData(id);
+            transaction.Execute(std::make_unique<COpLongChunkAssociate>(score, tie, from));
+            transaction.Execute(std::make_unique<COpLongChunkAssociate>(score, tie, to));
+        });
+    }
+};
+
+TEST_F(MusicXmlNoteRoundTripTest, ChordsVoicesBeamsTiesTupletsAndGraceNotesComeBack)
+{
+    GrowTo(2);
+    AddStaff();
+    Bracket(0, 1);
+    Clef(0, 1, clefBass);
+    Step([this] { Meter(0, 4, 4); });
+    Key(0, 0, 2, keySharps);
+    Key(0, 1, 2, keySharps);
+    // Staff 1: a grace before a beamed run of four eighths, a half chord
+    // with an accidental, against a whole note in the second voice.
+    CMeasure& first = Measure(0, 0);
+    CStemChunk& grace = Chord(first, 100, 5, {6});
+    Event(first, 100).SetGraceRaw(graceAcciaccatura);
+    std::vector<CStemChunk*> run;
+    for (int i = 0; i < 4; ++i)
+        run.push_back(&Chord(first, 1000 + 4000 * i, 5, {i, i + 2}));
+    CBeamChunkData* beam = CBeamChunkData::Create(nullptr, Staff(0));
+    for (CStemChunk* chord : run)
+        beam->AddStem(*chord);
+    CStemChunk& half = Chord(first, 17000, 3, {1, 3, 5});
+    half.GetFirstNote()->SetAccidentalRaw(kAccidentalNatural);
+    Chord(first, 1000, 2, {-3}, 1);
+    (void)grace;
+    // Staff 2: a dotted half and a quarter, the quarter tied over the bar.
+    Chord(Measure(0, 1), 1000, 3, {2}).SetDots(transaction, 1, false);
+    CStemChunk& over = Chord(Measure(0, 1), 25000, 4, {4});
+    CStemChunk& held = Chord(Measure(1, 1), 1000, 2, {4});
+    Tie(*over.GetFirstNote(), *held.GetFirstNote());
+    // Measure 2 of staff 1: a rest, a dotted quarter chord, an eighth rest
+    // and a triplet of eighths.
+    Rest(Measure(1, 0), 1000, 4);
+    Chord(Measure(1, 0), 9000, 4, {0, 4}).SetDots(transaction, 1, false);
+    Rest(Measure(1, 0), 20000, 5);
+    for (int i = 0; i < 3; ++i)
+        Chord(Measure(1, 0), 26000 + 2000 * i, 5, {i});
+    Step([&] { CTupletChunkData::Create(&transaction, Measure(1, 0), 25500, Measure(1, 0), 31000); });
+    ExpectRoundTrip(score, "built score");
+}
+
+TEST_F(MusicXmlNoteRoundTripTest, TheSampleScoreComesBack)
+{
+    CScoreDocumentCore sampleDocument;
+    CScore sample;
+    CLnfReader reader(CString(MELVANE_SAMPLES_DIR "/minuet.lnf"), &sampleDocument);
+    ASSERT_TRUE(reader.LoadFile());
+    CString message;
+    ASSERT_TRUE(sample.LoadFile(sampleDocument, reader, &message)) << static_cast<const char*>(message);
+    ExpectRoundTrip(sample, "minuet");
+}
+
+// Small files written for these tests: a single whole note, a drum part,
+// a tablature part, and the edge cases of reading notes.
+TEST_F(MusicXmlNoteRoundTripTest, HandWrittenFilesComeBackAfterTheirFirstExport)
+{
+    const auto file = [](const std::string& partList, const std::string& attributes, const std::string& notes,
+                         const char* divisions = "2") {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"4.0\"><part-list>"
+               "<score-part id=\"P1\"><part-name>Part</part-name>" + partList + "</score-part></part-list>"
+               "<part id=\"P1\"><measure number=\"1\"><attributes><divisions>" + divisions +
+               "</divisions><key><fifths>0</fifths></key><time><beats>4</beats><beat-type>4</beat-type></time>" +
+               attributes + "</attributes>" + notes +
+               "</measure></part></score-partwise>\n";
+    };
+    const auto note = [](const char* step, int octave, int duration, const std::string& extra = "") {
+        return std::string("<note><pitch><step>") + step + "</step><octave>" + std::to_string(octave) +
+               "</octave></pitch><duration>" + std::to_string(duration) + "</duration>" + extra + "</note>";
+    };
+    const std::string treble = "<clef><sign>G</sign><line>2</line></clef>";
+    const std::string triplet = "<type>eighth</type><time-modification><actual-notes>3</actual-notes>"
+                                "<normal-notes>2</normal-notes></time-modification>";
+    const std::string drums = "<score-instrument id=\"P1-I36\"><instrument-name>Kick</instrument-name>"
+                              "</score-instrument><score-instrument id=\"P1-I39\"><instrument-name>Snare"
+                              "</instrument-name></score-instrument><midi-instrument id=\"P1-I36\"><midi-channel>10"
+                              "</midi-channel><midi-unpitched>36</midi-unpitched></midi-instrument>"
+                              "<midi-instrument id=\"P1-I39\"><midi-channel>10</midi-channel><midi-unpitched>39"
+                              "</midi-unpitched></midi-instrument>";
+    const auto hit = [](const char* step, int octave, const char* instrument, const std::string& extra = "") {
+        return std::string("<note><unpitched><display-step>") + step + "</display-step><display-octave>" +
+               std::to_string(octave) + "</display-octave></unpitched><duration>2</duration><instrument id=\"" +
+               instrument + "\"/><type>quarter</type>" + extra + "</note>";
+    };
+    const struct {
+        const char* what;
+        std::string content;
+    } cases[] = {
+        {"one whole note", file("", treble, note("C", 4, 8, "<type>whole</type>"))},
+        {"a drum part", file(drums, "<clef><sign>percussion</sign></clef>",
+                             hit("F", 4, "P1-I36") + hit("C", 5, "P1-I39") + hit("F", 4, "P1-I36") +
+                                 hit("C", 5, "P1-I39"))},
+        {"a tablature part", file("", "<clef><sign>TAB</sign><line>5</line></clef><staff-details><staff-lines>6"
+                                      "</staff-lines></staff-details>",
+                                  note("E", 2, 8, "<type>whole</type><notations><technical><string>6</string>"
+                                                  "<fret>0</fret></technical></notations>"))},
+        {"chords, graces and a second voice",
+         file("", treble,
+              note("D", 5, 0, "<grace slash=\"yes\"/><voice>1</voice><type>eighth</type>") +
+                  note("C", 5, 4, "<voice>1</voice><type>half</type>") +
+                  note("E", 5, 4, "<chord/><voice>1</voice><type>half</type>") +
+                  note("G", 4, 3, "<voice>1</voice><type>quarter</type><dot/>") +
+                  note("A", 4, 1, "<voice>1</voice><type>eighth</type>") + "<backup><duration>8</duration></backup>" +
+                  note("C", 4, 8, "<voice>2</voice><type>whole</type>"))},
+        {"a triplet of eighths", file("", treble,
+                                      note("C", 5, 6, "<type>quarter</type>") +
+                                          note("D", 5, 2, triplet + "<notations><tuplet type=\"start\"/></notations>") +
+                                          note("E", 5, 2, triplet) +
+                                          note("F", 5, 2, triplet + "<notations><tuplet type=\"stop\"/></notations>") +
+                                          note("G", 5, 12, "<type>half</type>"),
+                                      "6")},
+        {"beams and ties", file("", treble,
+                                note("E", 4, 1, "<type>eighth</type><beam number=\"1\">begin</beam>") +
+                                    note("F", 4, 1, "<type>eighth</type><beam number=\"1\">end</beam>") +
+                                    note("G", 4, 2, "<tie type=\"start\"/><type>quarter</type>") +
+                                    note("G", 4, 4, "<tie type=\"stop\"/><type>half</type>"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string written = folder.Path("written.xml");
+        WriteXmlTestFile(written, c.content);
+        const std::string first = ReimportAndExport(written, "first.xml");
+        const std::string second = ReimportAndExport(first, "second.xml");
+        const auto notes = NrtNoteList(first);
+        EXPECT_FALSE(notes.empty());
+        EXPECT_EQ(NrtNoteList(second), notes);
+    }
+}
+
+} // namespace
+} // namespace jx
