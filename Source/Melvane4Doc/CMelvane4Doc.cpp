@@ -3,6 +3,7 @@
 #include "AfxMessageBox.h"
 #include "CPaletteManager.h"
 #include "CScoreLayout.h"
+#include "ImportMusicXml.h"
 #include "Core/CLnfReader.h"
 #include "Melvane4DocOptions.h"
 #include "NewPianoScore.h"
@@ -110,9 +111,26 @@ BOOL CMelvane4Doc::OnOpenDocument(LPCTSTR lpszPathName)
     if (!CDocument::OnOpenDocument(lpszPathName))
         return FALSE;
     const CString path(lpszPathName);
-    if (Melvane4DocExtension(path) == "lnf")
+    const CString extension = Melvane4DocExtension(path);
+    if (extension == "lnf")
         return OpenLnf(path);
+    if (extension == "xml")
+        return OpenMusicXml(path);
     return FALSE;
+}
+
+BOOL CMelvane4Doc::OpenMusicXml(const CString& path)
+{
+    // The import reports its own failure (file name and reason) and leaves
+    // nothing of the file in the score, which goes with it.
+    MakeEmptyScore();
+    if (!ImportMusicXml(*m_pScore, *this, path)) {
+        DropScore();
+        return FALSE;
+    }
+    SetMelvane4DocProgramText(optionLastScoreFolder, Melvane4DocFolderOf(path));
+    SetModifiedFlag(FALSE);
+    return TRUE;
 }
 
 BOOL CMelvane4Doc::OpenLnf(const CString& path)

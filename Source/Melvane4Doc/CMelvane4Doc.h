@@ -115,6 +115,7 @@ private:
     // A fresh score bound to this document, with a transaction over it.
     void MakeEmptyScore();
     BOOL OpenLnf(const CString& path);
+    BOOL OpenMusicXml(const CString& path);
     BOOL WriteLnf(const CString& path);
     // The score, its layout and its transaction go.
     void DropScore();

@@ -2,6 +2,7 @@
 // through a safe replace, the proposed save name, copies of another
 // document. Message boxes and file dialogs are answered through their hooks.
 #include "AfxMessageBox.h"
+#include "Threads/CMacProgressThread.h"
 #include "CMelvane4Doc.h"
 #include "CPaletteManager.h"
 #include "Controls/JXQtFileDialog.h"
@@ -127,6 +128,15 @@ TEST_F(Melvane4DocTest, SampleSavedReopenedAndSavedAgainGivesTheSameBytes)
     EXPECT_TRUE(DocTestBoxes().empty());
 }
 
+// One part, one measure, one whole note.
+const QByteArray kDocTestMusicXml(
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<score-partwise version=\"4.0\"><part-list><score-part id=\"P1\"><part-name>Voice</part-name>"
+    "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>1</divisions>"
+    "<time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef>"
+    "</attributes><note><pitch><step>C</step><octave>4</octave></pitch><duration>4</duration>"
+    "<type>whole</type></note></measure></part></score-partwise>\n");
+
 TEST_F(Melvane4DocTest, ExtensionDecidesWhatOpensAndOnlyBadFilesSpeak)
 {
     struct Case {
@@ -145,7 +155,15 @@ TEST_F(Melvane4DocTest, ExtensionDecidesWhatOpensAndOnlyBadFilesSpeak)
         {"song.lnf.bak", sample, false, false},
         {"damaged.lnf", sample.left(sample.size() / 2), false, true},
         {"text.lnf", QByteArray("not a score at all"), false, true},
+        {"hello.xml", kDocTestMusicXml, true, false},
+        {"HELLO.XML", kDocTestMusicXml, true, false},
+        {"cut.xml", kDocTestMusicXml.left(kDocTestMusicXml.size() / 2), false, true},
+        {"timewise.xml", QByteArray("<?xml version=\"1.0\"?><score-timewise/>"), false, true},
     };
+    // The import's progress runner works in line here, as in the importer's
+    // own tests, so no modal progress window waits on the test.
+    const bool progressInline = g_bProgressInline;
+    g_bProgressInline = true;
     for (const Case& c : cases) {
         DocTestBoxes().clear();
         const QString path = folder.filePath(c.name);
@@ -160,6 +178,7 @@ TEST_F(Melvane4DocTest, ExtensionDecidesWhatOpensAndOnlyBadFilesSpeak)
         EXPECT_EQ(!DocTestBoxes().empty(), c.message) << c.name;
         EXPECT_TRUE(document.IsIdle()) << c.name;
     }
+    g_bProgressInline = progressInline;
 }
 
 TEST_F(Melvane4DocTest, OnlyAPageNamingAMissingImageAsksAboutImages)
