@@ -121,6 +121,11 @@ public:
     // alternates them with the number of strokes.
     virtual void SyncGlissando(CScoreObject&, const std::vector<CScoreObject*>&) {}
     virtual void SyncTremolo(CScoreObject&, const std::vector<CScoreObject*>&, int) {}
+    // ---- Pending updates -------------------------------------------------------------------
+    // The staff's MIDI track (the measure's MIDI measure) processes the
+    // updates its part has pending; nothing without a partner.
+    virtual void FlushTrackUpdates(CScoreObject&) {}
+    virtual void FlushMeasureUpdates(CScoreObject&) {}
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {

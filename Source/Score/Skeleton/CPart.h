@@ -90,6 +90,9 @@ public:
     // Every staff lays the pieces of its spans out again.
     void UpdateSpanGeometry();
 
+
+    // Every crescendo line of the kind (1 or 2) takes the values.
+    void SetCrescendoValues(class CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
 private:
     // A system manager over the score's id counter (the part keeps its
     // score for later lookups).

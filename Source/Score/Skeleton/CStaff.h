@@ -199,6 +199,20 @@ public:
     // The first measure starts with a percussion clef.
     bool IsPercussion() const;
 
+
+    // ---- Kind-wide span passes ------------------------------------------------------------
+    // Each changed span is an undo step of its own under its kind's name;
+    // the crescendo and hairpin passes take only kinds 1 and 2.
+    void SetAccelerandoValues(CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
+    void SetCrescendoValues(CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
+    void SetHairpinValues(CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
+    void SetSlurValues(CEditTransaction& transaction, std::int32_t value, bool on);
+    void SetTrillValue(CEditTransaction& transaction, std::int32_t value);
+    // Every span makes its pieces again; those that may not stay remove
+    // themselves; then the MIDI track plays the changes.
+    void RebuildSpanners(CEditTransaction& transaction);
+    // The staff's MIDI track processes its pending updates.
+    void FlushMidiTrack();
 private:
     CSystemManager* m_pManager = nullptr;
     int m_nIndex = 0;

@@ -12,6 +12,8 @@ namespace jx {
 namespace {
 
 constexpr UINT kIdsChangeBracketing = 44106;
+constexpr UINT kIdsOssiaTop = 63065;
+constexpr UINT kIdsOssiaBottom = 63066;
 
 } // namespace
 
@@ -125,7 +127,32 @@ void CStaffBracketEditor::Apply(CEditTransaction& transaction)
     for (const auto& [staff, flags] : m_pairs)
         if (staff->GetBracketing() != flags)
             staff->SetBracketing(transaction, flags);
+    if (!m_pairs.empty())
+        if (CPart* part = m_pairs.front().first->GetPart())
+            if (CSystemManager* manager = part->GetSystemManager())
+                manager->RefreshPedals();
     transaction.End();
+}
+
+CString CStaffBracketEditor::GetStaffName(std::size_t index) const
+{
+    const CStaff& staff = *m_pairs.at(index).first;
+    CString name;
+    if (!staff.IsRegular()) {
+        name.LoadString(staff.GetOssiaKind() == ossiaAbove ? kIdsOssiaTop : kIdsOssiaBottom);
+        return name;
+    }
+    if (!staff.GetOwnName().IsEmpty())
+        return staff.GetOwnName();
+    const CPart* part = staff.GetPart();
+    CScore* score = part ? part->GetScore() : nullptr;
+    if (!score)
+        return name;
+    const CScoreVoiceTable& table = score->GetVoiceTable();
+    const int entry = staff.GetVoiceTableIndex();
+    if (entry >= 0 && entry < table.GetCount())
+        name = table.GetEntry(entry).GetName();
+    return name;
 }
 
 void CStaff::SetBracketing(CEditTransaction& transaction, std::uint32_t flags)

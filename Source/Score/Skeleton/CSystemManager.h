@@ -195,6 +195,15 @@ public:
     // format of the list.
     void Paginate(class IScorePageLayout& layout, class CPageFormatList& formats, bool longView);
 
+
+    // ---- Kind-wide span passes: every staff in turn ------------------------------------------
+    void SetAccelerandoValues(CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
+    void SetCrescendoValues(CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
+    void SetHairpinValues(CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
+    void SetSlurValues(CEditTransaction& transaction, std::int32_t value, bool on);
+    void SetTrillValue(CEditTransaction& transaction, std::int32_t value);
+    // Every measure of every staff brings its pedal marks up to date.
+    void RefreshPedals();
 private:
     void ReindexStaves();
     void RemapAllSystems();
