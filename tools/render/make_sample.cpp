@@ -3,6 +3,8 @@
 // scales and broken chords), through the score model and the file writer.
 #include "Core/CLnfWriter.h"
 #include "Core/CScoreDocumentCore.h"
+#include "Items/CClefChunk.h"
+#include "Items/CKeySignatureChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CTimeSignatureChunk.h"
@@ -55,6 +57,15 @@ int main(int argc, char** argv)
                 CNoteChunk::Insert(transaction, *chord, 0x88000 + step);
             }
         }
+    }
+    // Treble and bass clef, and one sharp, from the first measure on.
+    const int clefs[] = {clefTreble, clefBass};
+    for (std::size_t s = 0; s < 2; ++s) {
+        CMeasure& first = *manager.GetSystem(0)->GetMeasure(s);
+        CClefChunk::Insert(transaction, first, 0, transaction.NextId())->SetKind(transaction, clefs[s]);
+        manager.GetStaff(static_cast<int>(s))->PropagateClefs();
+        first.SetKeySignature(transaction, 1, keySharps, false);
+        manager.GetStaff(static_cast<int>(s))->PropagateKeySignatures();
     }
     CLnfWriter writer{CString(argv[1])};
     score.Write(writer, false);

@@ -1,5 +1,6 @@
 #include "Core/CChunkTagTable.h"
 
+#include "Items/CArpeggioChunk.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CJumpChunk.h"
 #include "Items/CClefChunk.h"
@@ -34,6 +35,7 @@
 #include "Items/CBreathExpressionChunk.h"
 #include "Items/CGuitarChordChunk.h"
 #include "Items/CTextChunk.h"
+#include "Items/CTupletChunkData.h"
 
 namespace jx {
 
@@ -152,6 +154,10 @@ CChunkTagTable BuildScoreTagTable()
     table.Register(CGuitarChordChunk::kTag, &CreateTaggedScoreObject<CGuitarChordChunk>);
     table.Register(CBreathChunk::kTag, &CreateTaggedScoreObject<CBreathChunk>);
     table.Register(CExpressionChunk::kTag, &CreateTaggedScoreObject<CExpressionChunk>);
+    // Tuplets.
+    RegisterTupletKind(table);
+    // Arpeggios.
+    table.Register(CArpeggioChunk::kTag, &CreateTaggedScoreObject<CArpeggioChunk>);
     return table;
 }
 

@@ -121,6 +121,10 @@ public:
     // alternates them with the number of strokes.
     virtual void SyncGlissando(CScoreObject&, const std::vector<CScoreObject*>&) {}
     virtual void SyncTremolo(CScoreObject&, const std::vector<CScoreObject*>&, int) {}
+    // ---- Arpeggios ---------------------------------------------------------------------------
+    // The arpeggio's MIDI group rolls exactly these notes, their starts
+    // spread over playback / 128 of the shortest one; no notes empties it.
+    virtual void SyncArpeggio(CScoreObject&, const std::vector<CScoreObject*>&, int) {}
     // ---- Pending updates -------------------------------------------------------------------
     // The staff's MIDI track (the measure's MIDI measure) processes the
     // updates its part has pending; nothing without a partner.

@@ -6,6 +6,7 @@
 #include "Core/CChunkTagTable.h"
 #include "Core/CScoreDocumentCore.h"
 #include "Items/CRestChunk.h"
+#include "Items/CTupletChunkData.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpDurationChunk.h"
@@ -49,7 +50,12 @@ CDurationChunk::CDurationChunk(std::uint32_t tag, ScoreId id, int code, int dots
 {
 }
 
-CDurationChunk::~CDurationChunk() = default;
+CDurationChunk::~CDurationChunk()
+{
+    // No tuplet may keep a member that is gone.
+    while (!m_tuplets.empty())
+        RemoveTuplet(*m_tuplets.back());
+}
 
 std::int32_t CDurationChunk::CodeLength(int code)
 {
@@ -169,6 +175,8 @@ std::int32_t CDurationChunk::GetDuration(bool withoutOffsets) const
         term >>= 1;
         value += term;
     }
+    for (const CTupletChunkData* tuplet : m_tuplets)
+        value = value * tuplet->GetNormal() / tuplet->GetActual();
     if (IsInTremolo())
         value /= 2;
     switch (GetGraceKind()) {
@@ -201,9 +209,57 @@ std::int32_t CDurationChunk::GetDurationIn(std::int32_t unitsPerQuarter) const
         term >>= 1;
         value += term;
     }
+    for (const CTupletChunkData* tuplet : m_tuplets)
+        value = value * tuplet->GetNormal() / tuplet->GetActual();
     if (IsInTremolo())
         value /= 2;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+std::int32_t CDurationChunk::GetDurationDenominator() const
+{
+    std::int64_t denominator = (m_nCode <= 4 ? 1 : std::int64_t{1} << (m_nCode - 4)) << m_nDots;
+    for (const CTupletChunkData* tuplet : m_tuplets)
+        denominator *= tuplet->GetActual();
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(denominator, 1, INT32_MAX));
+}
+
+bool CDurationChunk::GetTupletRatio(std::int32_t& actual, std::int32_t& normal, int& kind) const
+{
+    if (m_tuplets.empty() && !IsInTremolo())
+        return false;
+    actual = 1;
+    normal = 1;
+    for (const CTupletChunkData* tuplet : m_tuplets) {
+        actual *= tuplet->GetActual();
+        normal *= tuplet->GetNormal();
+    }
+    if (IsInTremolo())
+        actual *= 2;
+    kind = 2;
+    return true;
+}
+
+void CDurationChunk::AddTuplet(CTupletChunkData& tuplet)
+{
+    if (std::find(m_tuplets.begin(), m_tuplets.end(), &tuplet) != m_tuplets.end())
+        return;
+    m_tuplets.push_back(&tuplet);
+    tuplet.AddDuration(*this);
+}
+
+void CDurationChunk::RemoveTuplet(CTupletChunkData& tuplet)
+{
+    const auto end = std::remove(m_tuplets.begin(), m_tuplets.end(), &tuplet);
+    if (end == m_tuplets.end())
+        return;
+    m_tuplets.erase(end, m_tuplets.end());
+    tuplet.DropDuration(*this);
+}
+
+CTupletChunkData* CDurationChunk::GetTuplet(std::size_t i) const
+{
+    return i < m_tuplets.size() ? m_tuplets[i] : nullptr;
 }
 
 std::int32_t CDurationChunk::GetResolution() const
@@ -345,6 +401,11 @@ void CDurationChunk::SetVoice(CEditTransaction& transaction, int voice)
         COpDurationChunkVoice::Apply(*this, voice);
     if (m_pEvent)
         m_pEvent->SetPermanentVoices(transaction, voice);
+    // A tuplet this chunk starts follows it into the voice.
+    const std::vector<CTupletChunkData*> tuplets = m_tuplets;
+    for (CTupletChunkData* tuplet : tuplets)
+        if (tuplet->GetFirstDuration() == this && tuplet->GetVoice() != voice)
+            tuplet->SetVoiceEx(transaction, voice);
     // A tie chain changes voice together; each member stops once it is there.
     for (int side : {0, 1})
         if (CDurationChunk* tied = GetTiedChord(side))

@@ -173,6 +173,23 @@ public:
     // Appends each of its notes with the key it sounds; a rest has none.
     virtual void CollectNotesWithKeys(NoteKeyList&) const {}
 
+    // ---- Tuplets ---------------------------------------------------------------------------------
+    // The tuplets the chunk plays in, outermost first; each scales its
+    // duration by normal / actual. Adding tells the tuplet of its new member,
+    // removing makes it drop the member.
+    void AddTuplet(class CTupletChunkData& tuplet);
+    void RemoveTuplet(CTupletChunkData& tuplet);
+    CTupletChunkData* GetTuplet(std::size_t i) const;
+    std::size_t GetTupletCount() const { return m_tuplets.size(); }
+    // The common denominator of the exact length in quarters: the code's
+    // and the dots' subdivisions times every tuplet's actual count.
+    std::int32_t GetDurationDenominator() const;
+    // False in no tuplet and no tremolo; else the products of the tuplets'
+    // counts (actual doubled in a tremolo) and kind 2.
+    bool GetTupletRatio(std::int32_t& actual, std::int32_t& normal, int& kind) const;
+    // Only AddTuplet and RemoveTuplet change it.
+    std::vector<CTupletChunkData*> m_tuplets;
+
 protected:
     // A chord of the tag in the event's voice slot: a rest there gives way,
     // any other occupant is answered instead of a new chord.

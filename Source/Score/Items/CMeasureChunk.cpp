@@ -182,17 +182,20 @@ bool CMeasureChunk::Delete(CEditTransaction& transaction, CChunkBox*)
 
 // ---- Page geometry ------------------------------------------------------------------------
 
-std::int32_t CMeasureChunk::GetMeasureIndent(const CMeasure&)
+std::int32_t CMeasureChunk::GetMeasureIndent(const CMeasure& measure)
 {
-    // Columns carry no start inset until a line layout gives them one, so
-    // position 0 lies at the system's left edge.
-    return 0;
+    // The line layout gives each column the room of its clef, key and time
+    // signature as start inset; position 0 lies after it.
+    const CSystem* system = measure.GetSystem();
+    return system ? system->GetStartInset() : 0;
 }
 
 std::int32_t CMeasureChunk::GetMeasureInnerWidth(const CMeasure& measure)
 {
     const CSystem* system = measure.GetSystem();
-    return system ? std::max<std::int32_t>(1, system->GetDisplayWidth()) : CSystem::kDefaultWidth;
+    return system ? std::max<std::int32_t>(
+                        1, system->GetDisplayWidth() - system->GetStartInset() - system->GetEndInset())
+                  : CSystem::kDefaultWidth;
 }
 
 std::int32_t CMeasureChunk::PageXToPosition(const CMeasure& measure, std::int32_t x)

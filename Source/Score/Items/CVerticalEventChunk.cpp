@@ -5,6 +5,7 @@
 #include "Core/CLnfWriter.h"
 #include "Core/CReadObjects.h"
 #include "Core/CScoreDocumentCore.h"
+#include "Items/CArpeggioChunk.h"
 #include "Items/CDurationChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpMeasureChunk.h"
@@ -30,6 +31,8 @@ CVerticalEventChunk::CVerticalEventChunk(ScoreId id) : CVeBaseChunk(id, kTag) {}
 
 CVerticalEventChunk::~CVerticalEventChunk()
 {
+    // Unlinked first: the arpeggio's destructor must not reach back here.
+    TakeArpeggio();
     for (CVisitingVe* visiting : {m_pVisitingAbove, m_pVisitingBelow})
         if (visiting)
             visiting->ForgetVisitedEvent();
@@ -77,7 +80,8 @@ void CVerticalEventChunk::WriteBody(CLnfWriter& writer, bool selectedOnly)
         const bool written = voice && (!selectedOnly || voice->IsCopyMarked());
         writer.WriteU32(written ? voice->GetId() : kNoScoreId);
     }
-    writer.WriteU32(kNoScoreId);   // the model has no arpeggios yet
+    // The arpeggio's id is written whatever the mode.
+    writer.WriteU32(GetArpeggio() ? GetArpeggio()->GetId() : kNoScoreId);
     writer.WriteU8(static_cast<std::uint8_t>(m_lyrics.size()));
     for (const CLyricLine& line : m_lyrics)
         line.Write(writer);
@@ -88,6 +92,8 @@ void CVerticalEventChunk::WriteChildren(CLnfWriter& writer, bool selectedOnly)
     for (const auto& voice : m_voices)
         if (voice)
             WriteChild(writer, *voice, selectedOnly);
+    if (m_pArpeggioChunk)
+        WriteChild(writer, *m_pArpeggioChunk, selectedOnly);
 }
 
 bool CVerticalEventChunk::DropIfEmpty(CEditTransaction*)
@@ -104,6 +110,8 @@ void CVerticalEventChunk::Collect(std::vector<CScoreObject*>& objects)
     for (const auto& voice : m_voices)
         if (voice)
             voice->Collect(objects);
+    if (m_pArpeggioChunk)
+        m_pArpeggioChunk->Collect(objects);
     CMeasureChunk::Collect(objects);
 }
 
@@ -120,6 +128,8 @@ CChunk* CVerticalEventChunk::FindChild(ScoreId id)
     for (const auto& voice : m_voices)
         if (voice && voice->GetId() == id)
             return voice.get();
+    if (m_pArpeggioChunk && m_pArpeggioChunk->GetId() == id)
+        return m_pArpeggioChunk.get();
     return nullptr;
 }
 
@@ -128,6 +138,8 @@ void CVerticalEventChunk::Deselect()
     for (const auto& voice : m_voices)
         if (voice)
             voice->Deselect();
+    if (m_pArpeggioChunk)
+        m_pArpeggioChunk->Deselect();
     CMeasureChunk::Deselect();
 }
 
@@ -137,6 +149,8 @@ void CVerticalEventChunk::SetCopyMark(bool marked)
     for (const auto& voice : m_voices)
         if (voice)
             voice->SetCopyMark(marked);
+    if (m_pArpeggioChunk)
+        m_pArpeggioChunk->SetCopyMark(marked);
 }
 
 bool CVerticalEventChunk::MarkCopyFromSelection()
@@ -145,6 +159,8 @@ bool CVerticalEventChunk::MarkCopyFromSelection()
     for (const auto& voice : m_voices)
         if (voice && voice->MarkCopyFromSelection())
             marked = true;
+    if (m_pArpeggioChunk)
+        m_pArpeggioChunk->MarkCopyFromSelection();
     CMeasureChunk::SetCopyMark(marked);
     return marked;
 }
@@ -168,6 +184,8 @@ void CVerticalEventChunk::UnhighlightAll()
     for (const auto& voice : m_voices)
         if (voice)
             voice->Unhighlight();
+    if (m_pArpeggioChunk)
+        m_pArpeggioChunk->Unhighlight();
 }
 
 void CVerticalEventChunk::Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int parameter)
@@ -206,14 +224,19 @@ std::unique_ptr<CChunk> CVerticalEventChunk::RegisterVoice(std::unique_ptr<CChun
         return chunk;
     m_voices[static_cast<std::size_t>(slot)] = std::move(chunk);
     VoicePlaced(slot);
+    RefreshArpeggio();
     return nullptr;
 }
 
 std::unique_ptr<CChunk> CVerticalEventChunk::UnregisterVoice(CChunk& chunk)
 {
-    for (auto& voice : m_voices)
-        if (voice.get() == &chunk)
-            return std::move(voice);
+    for (auto& voice : m_voices) {
+        if (voice.get() == &chunk) {
+            std::unique_ptr<CChunk> taken = std::move(voice);
+            RefreshArpeggio();
+            return taken;
+        }
+    }
     return nullptr;
 }
 
@@ -258,6 +281,14 @@ void CVerticalEventChunk::AdoptVoices(CReadObjects& objects)
         if (GetVoice(slot) == voice)
             voice->AdoptChildren(objects);
     }
+    // The arpeggio the record names, when it is one.
+    const ScoreId arpeggioId = m_referenceRows[2].size() > kEventArpeggioEntry
+        ? m_referenceRows[2][kEventArpeggioEntry]
+        : kNoScoreId;
+    if (arpeggioId == kNoScoreId || m_pArpeggioChunk)
+        return;
+    if (auto arpeggio = objects.Take<CArpeggioChunk>(arpeggioId, [](CArpeggioChunk&) { return true; }))
+        SetArpeggio(std::move(arpeggio));
 }
 
 void CVerticalEventChunk::ReorderVoices(const std::array<int, kEventVoiceSlots>& order)
@@ -385,6 +416,8 @@ void CVerticalEventChunk::Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& arg
     for (const auto& voice : m_voices)
         if (voice && (args.showHidden || !voice->IsHidden()))
             voice->Layout(pool, voiceArgs, boxes);
+    if (m_pArpeggioChunk)
+        m_pArpeggioChunk->Layout(pool, args, boxes);
     CChunkBox& box = pool.GetAt(index);
     box.left -= 1;
     box.right += 1;
@@ -469,7 +502,14 @@ bool CVerticalEventChunk::SetPosition(CEditTransaction* transaction, std::int32_
 bool CVerticalEventChunk::SetPositionAll(CEditTransaction* transaction, std::int32_t position)
 {
     // The visiting events follow every stored position (SetPositionRaw),
-    // so undo and redo of the move carry them too.
+    // so undo and redo of the move carry them too. A chained arpeggio
+    // takes the events of its other members along.
+    CArpeggioChunk* arpeggio = GetArpeggio();
+    if (arpeggio && (arpeggio->GetUpper() || arpeggio->GetLower())) {
+        if (!arpeggio->AcceptsPosition(position, true, true))
+            return false;
+        arpeggio->MoveChain(transaction, position, true, true);
+    }
     return CMeasureChunk::SetPosition(transaction, position);
 }
 
@@ -488,6 +528,9 @@ bool CVerticalEventChunk::Delete(CEditTransaction& transaction, CChunkBox*)
     if (!measure)
         return false;
     transaction.Begin(kIdsDeleteVerticalEvent);
+    // The arpeggio goes with its whole chain, so that undo links it again.
+    if (CArpeggioChunk* arpeggio = GetArpeggio())
+        arpeggio->Delete(transaction, nullptr);
     for (const auto& voice : m_voices)
         if (voice)
             voice->Delete(transaction, nullptr);
@@ -560,6 +603,8 @@ void CVerticalEventChunk::PasteInto(CMeasure& target, CEditTransaction& transact
         }
     for (std::size_t line = 0; line < m_lyrics.size(); ++line)
         pasted->SetLyricStep(transaction, line, m_lyrics[line]);
+    if (CArpeggioChunk* arpeggio = GetArpeggio())
+        arpeggio->PasteInto(*pasted, transaction, associations);
     // Voices pasted right onto an event standing there join it.
     if (!nearest || bound || (nearest->m_nGrace != graceNone) != (m_nGrace != graceNone) ||
         std::abs(nearest->GetPosition() - pasted->GetPosition()) >= measure->GetClefGap())
@@ -706,6 +751,45 @@ void CVerticalEventChunk::VoicePlaced(int slot)
 {
     if (CDurationChunk* chunk = GetDurationVoice(slot))
         chunk->OnRegistered(this, slot);
+}
+
+} // namespace jx
+
+namespace jx {
+
+// ---- Arpeggio -----------------------------------------------------------------------------------
+
+CArpeggioChunk* CVerticalEventChunk::GetArpeggio() const
+{
+    return static_cast<CArpeggioChunk*>(m_pArpeggioChunk.get());
+}
+
+void CVerticalEventChunk::SetArpeggio(std::unique_ptr<CArpeggioChunk> arpeggio)
+{
+    TakeArpeggio();
+    if (!arpeggio) {
+        if (CMeasure* measure = GetMeasure())
+            if (IScoreMidiLink* link = GetMidiLink(*measure))
+                link->InvalidateMeasure(*measure);
+        return;
+    }
+    arpeggio->SetEventLink(this);
+    m_pArpeggioChunk = std::move(arpeggio);
+    RefreshArpeggio();
+}
+
+std::unique_ptr<CArpeggioChunk> CVerticalEventChunk::TakeArpeggio()
+{
+    std::unique_ptr<CArpeggioChunk> taken(static_cast<CArpeggioChunk*>(m_pArpeggioChunk.release()));
+    if (taken)
+        taken->SetEventLink(nullptr);
+    return taken;
+}
+
+void CVerticalEventChunk::RefreshArpeggio()
+{
+    if (CArpeggioChunk* arpeggio = GetArpeggio())
+        arpeggio->RefreshMidi();
 }
 
 } // namespace jx

@@ -175,6 +175,25 @@ public:
     }
     virtual void DrawBreathMarkSymbol(std::int32_t /*x*/, std::int32_t /*pitch*/) {}
     virtual void DrawExpressionText(std::int32_t /*x*/, std::int32_t /*pitch*/, const CString& /*text*/) {}
+    // ---- Tuplets and arpeggios ------------------------------------------------------------------
+    // The bracket from (x0, pitch0) to (x1, pitch1) with its number text,
+    // drawn between clipLeft and clipRight; bracket is the document's
+    // bracket form (0 flat, 1 beamed, 2 round, 3 none), inside whether the
+    // number stands inside the bracket.
+    virtual void DrawTupletBracket(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                   std::int32_t, const CString&, int, bool, bool)
+    {
+    }
+    // The wavy line at x from topPitch on the top strip's staff down to
+    // bottomPitch on the bottom strip's, with an arrowhead at its lower end.
+    virtual void DrawArpeggioLine(std::int32_t, CMeasureStrip*, std::int32_t, CMeasureStrip*, std::int32_t, bool) {}
+    // ---- Lyrics: line `line` below the pitch word, in the lyric text style ----------------
+    // The width of the text in page units; 0 where nothing measures.
+    virtual std::int32_t MeasureLyricWidth(const CString&) { return 0; }
+    // The syllable centred on x.
+    virtual void DrawLyricText(std::int32_t, std::int32_t, int, const CString&) {}
+    // The text's character repeated from x0 to x1: extender lines.
+    virtual void DrawLyricLine(std::int32_t, std::int32_t, std::int32_t, int, const CString&) {}
 };
 
 // Draw flags handed to CChunk::Draw.

@@ -2,9 +2,12 @@
 
 #include "CPageLine.h"
 #include "CScoreDrawContext.h"
+#include "Core/CScoreDocumentCore.h"
 #include "Items/CChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CMeasurePrefixOffsets.h"
+#include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
 
@@ -120,6 +123,9 @@ std::int32_t CMeasureStrip::GetTotalWidth() const
 
 void CMeasureStrip::ReleaseBoxes(bool keepItemBoxes)
 {
+    for (int index : m_lyricBoxes)
+        m_pools.boxes.Release(index);
+    m_lyricBoxes.clear();
     if (keepItemBoxes)
         return;
     for (int index : m_boxes)
@@ -134,8 +140,9 @@ void CMeasureStrip::ReleaseBoxes(bool keepItemBoxes)
 void CMeasureStrip::Layout(const std::vector<TLineSystem>& systems, bool partial)
 {
     ReleaseBoxes(partial);
+    LayoutLyrics();
     if (partial)
-        return;   // lyrics, the only partial layout, are laid out with the items
+        return;   // lyrics are the only partial layout
     LayoutMeasures(systems, partial);
     SortBoxesByArea();
     for (int index : m_boxes)
@@ -143,6 +150,68 @@ void CMeasureStrip::Layout(const std::vector<TLineSystem>& systems, bool partial
     for (int index : m_barlineBoxes)
         m_pools.boxes.GetAt(index).SetStrip(this);
     m_bLaidOut = true;
+}
+
+bool CMeasureStrip::ShowsLyrics() const
+{
+    const CMeasure* first = m_measures.empty() ? nullptr : m_measures.front();
+    const CScore* score = first ? first->GetScore() : nullptr;
+    const CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
+    return !document || document->GetNumberedOption(kOptionLyricAppearance) == 0;
+}
+
+bool CMeasureStrip::HasLyricLines() const
+{
+    return std::any_of(m_measures.begin(), m_measures.end(),
+                       [](const CMeasure* measure) { return measure->GetLyricLineCount() > 0; });
+}
+
+std::int32_t CMeasureStrip::GetLyricPosition() const
+{
+    return m_measures.empty() ? 0 : m_measures.front()->GetParam(measureParamLyricsPosition);
+}
+
+void CMeasureStrip::LayoutLyrics()
+{
+    for (CMeasure* measure : m_measures)
+        measure->CountLyricLines();
+    if (!ShowsLyrics() || !HasLyricLines())
+        return;
+    std::int32_t x = 0;
+    for (CMeasure* measure : m_measures) {
+        for (std::size_t k = 0; k < measure->GetChunkCount(); ++k) {
+            auto* event = dynamic_cast<CVerticalEventChunk*>(measure->GetChunk(k));
+            if (!event || event->GetGrace() != graceNone)
+                continue;
+            const int index = m_pools.boxes.Allocate();
+            if (index < 0)
+                return;
+            CChunkBox& box = m_pools.boxes.GetAt(index);
+            const std::int32_t at = x + event->GetPageX();
+            box.SetGeometry(event, at, GetLyricPosition(), at + 1, GetLyricPosition(), at);
+            box.partFlags = kLyricBox;
+            box.SetStrip(this);
+            m_lyricBoxes.push_back(index);
+        }
+        x += measure->GetSystem() ? measure->GetSystem()->GetDisplayWidth() : 0;
+    }
+}
+
+void CMeasureStrip::DrawLyrics(CScoreDrawContext& dc)
+{
+    dc.SelectStaff(this);
+    dc.UseStaffOrigin();
+    dc.SetCurrentStrip(this);
+    const std::int32_t end = GetTotalWidth();
+    for (std::size_t k = 0; k < m_lyricBoxes.size(); ++k) {
+        CChunkBox& box = m_pools.boxes.GetAt(m_lyricBoxes[k]);
+        auto* event = dynamic_cast<CVerticalEventChunk*>(box.GetOwner());
+        if (!event)
+            continue;
+        const CChunkBox* previous = k > 0 ? &m_pools.boxes.GetAt(m_lyricBoxes[k - 1]) : nullptr;
+        const CChunkBox* next = k + 1 < m_lyricBoxes.size() ? &m_pools.boxes.GetAt(m_lyricBoxes[k + 1]) : nullptr;
+        event->DrawLyrics(dc, box, previous, next, GetLyricPosition(), end);
+    }
 }
 
 void CMeasureStrip::LayoutMeasures(const std::vector<TLineSystem>& systems, bool)
@@ -166,11 +235,7 @@ void CMeasureStrip::LayoutMeasures(const std::vector<TLineSystem>& systems, bool
         if (i == 0)
             measure.LayoutBarline(m_pools.boxes, true, x, m_nStaffSpace, m_boxes, m_barlineBoxes, firstStrip, true,
                                   false, offsets, false);
-        ChunkLayoutArgs args;
-        args.xOffset = x;
-        args.staffSpace = m_nStaffSpace;
-        for (std::size_t k = 0; k < measure.GetChunkCount(); ++k)
-            measure.GetChunk(k)->Layout(m_pools.boxes, args, m_boxes);
+        measure.LayoutItems(m_pools.boxes, x, m_nStaffSpace, m_boxes, i == 0, last, offsets, false);
         x += measure.GetSystem() ? measure.GetSystem()->GetDisplayWidth() : 0;
         measure.LayoutBarline(m_pools.boxes, false, x - (record ? record->endPad : 0), m_nStaffSpace, m_boxes,
                               m_barlineBoxes, firstStrip, false, last, offsets, false);
@@ -226,12 +291,15 @@ void CMeasureStrip::Draw(CScoreDrawContext& dc, int state)
     dc.PushOrigin();
     dc.SetCurrentStrip(this);
     for (CMeasure* measure : m_measures) {
+        measure->MeasureTexts(dc);
         measure->DrawStaff(dc, static_cast<unsigned>(state), 0);
         const std::int32_t width = measure->GetSystem() ? measure->GetSystem()->GetDisplayWidth() : 0;
         dc.xOrigin += width;
         m_nRight += width;
     }
     dc.PopOrigin();
+    for (CMeasure* measure : m_measures)
+        measure->DrawEvents(dc);
     dc.PopOrigin();
     dc.PopColours(1);
 }
@@ -341,6 +409,9 @@ void CMeasureStrip::BuildHitAreas()
             if (box.GetOwner())
                 box.GetOwner()->BuildHandles(m_pools.hitAreas, m_hitAreas, box);
         }
+    if (!m_lyricBoxes.empty() && HasLyricLines())
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(m_pools.boxes.GetAt(m_lyricBoxes.front()).GetOwner()))
+            event->BuildLyricHandle(m_pools.hitAreas, m_hitAreas, GetLyricPosition());
     for (int index : m_hitAreas) {
         m_pools.hitAreas.GetAt(index).SetStrip(this);
         m_pools.hitAreas.GetAt(index).SetLayout(m_pLayout);

@@ -141,7 +141,21 @@ public:
     // The hit area leaves the strip's list (it goes back to its pool).
     void ForgetHitArea(int index);
 
+    // ---- Lyrics ---------------------------------------------------------------------------
+    // Option 8247: lyrics are shown and printed only at 0.
+    static constexpr UINT kOptionLyricAppearance = 8247;
+    static constexpr std::int32_t kLyricBox = 0x10;
+    bool ShowsLyrics() const;
+    // One box per vertical event while any measure has lyric lines.
+    const std::vector<int>& GetLyricBoxes() const { return m_lyricBoxes; }
+    bool HasLyricLines() const;
+    // The lyric position (a pitch word) of the first measure.
+    std::int32_t GetLyricPosition() const;
+    // Every event's lyrics with the events beside it in the strip.
+    void DrawLyrics(CScoreDrawContext& dc);
+
 private:
+    void LayoutLyrics();
     void LayoutMeasures(const std::vector<TLineSystem>& systems, bool partial);
     void SortBoxesByArea();
 
@@ -164,6 +178,7 @@ private:
     bool m_bTempoBuilt = false;
     std::vector<int> m_hitAreas;
     bool m_bHitAreasBuilt = false;
+    std::vector<int> m_lyricBoxes;
 };
 
 } // namespace jx

@@ -391,8 +391,11 @@ void CPageLine::Draw(CScoreDrawContext& dc, const CRect* clip)
     const int state = drawBlack;
     for (const auto& strip : m_strips)
         strip->Draw(dc, state);
-    for (const auto& strip : m_strips)
+    for (const auto& strip : m_strips) {
         strip->DrawBoxes(dc, state);
+        if (strip->ShowsLyrics())
+            strip->DrawLyrics(dc);
+    }
     m_strips.back()->DrawLineBoxes(dc, clip != nullptr);
     dc.PopOrigin();
     dc.PopColours(1);

@@ -327,6 +327,17 @@ public:
     // ---- Slurs and ties ----------------------------------------------------------------------
     void DrawArcCurve(const std::int32_t x[4], const std::int32_t pitch[4], std::int32_t clipLeft,
                       std::int32_t clipRight) override;
+    // ---- Lyrics of the score items ----------------------------------------------------------
+    std::int32_t MeasureLyricWidth(const CString& text) override;
+    void DrawLyricText(std::int32_t x, std::int32_t pitch, int line, const CString& text) override;
+    void DrawLyricLine(std::int32_t x0, std::int32_t x1, std::int32_t pitch, int line, const CString& text) override;
+
+    // ---- Tuplets and arpeggios of the score items ------------------------------------------------
+    void DrawTupletBracket(std::int32_t x0, std::int32_t pitch0, std::int32_t clipLeft, std::int32_t clipRight,
+                           std::int32_t x1, std::int32_t pitch1, const CString& text, int bracket, bool tablature,
+                           bool inside) override;
+    void DrawArpeggioLine(std::int32_t x, CMeasureStrip* topStrip, std::int32_t topPitch, CMeasureStrip* bottomStrip,
+                          std::int32_t bottomPitch, bool arrow) override;
 
 private:
     // One entry with a text alignment, device units, kind 0.

@@ -112,4 +112,25 @@ void CScoreDrawContext::DrawLyricExtension(std::int32_t x0, std::int32_t x1, int
     PopTextColours(1);
 }
 
+std::int32_t CScoreDrawContext::MeasureLyricWidth(const CString& text)
+{
+    if (m_pDC == nullptr)
+        return 0;
+    // At zoom 100 device units are page units.
+    const CTextData block(text, kPageTextLyricStyle);
+    CTextDataDrawer drawer(m_pDC, &block, m_pTextStyles, 100, 0);
+    return drawer.MaxLineWidth();
+}
+
+void CScoreDrawContext::DrawLyricText(std::int32_t x, std::int32_t pitch, int line, const CString& text)
+{
+    DrawLyric(x - MeasureLyricWidth(text) / 2, pitch, line, 0, text);
+}
+
+void CScoreDrawContext::DrawLyricLine(std::int32_t x0, std::int32_t x1, std::int32_t pitch, int line,
+                                      const CString& text)
+{
+    DrawLyricExtension(x0, x1, pitch, line, 0, text, false);
+}
+
 } // namespace jx

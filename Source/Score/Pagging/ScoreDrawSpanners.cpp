@@ -220,3 +220,22 @@ void CScoreDrawContext::DrawTrillLine(bool first, std::int32_t startX, std::int3
 }
 
 } // namespace jx
+
+namespace jx {
+
+// Tablature brackets are drawn like any other; the editor alone shows them.
+void CScoreDrawContext::DrawTupletBracket(std::int32_t x0, std::int32_t pitch0, std::int32_t clipLeft,
+                                          std::int32_t clipRight, std::int32_t x1, std::int32_t pitch1,
+                                          const CString& text, int bracket, bool, bool inside)
+{
+    DrawTuplet(x0, pitch0, clipLeft, clipRight, x1, pitch1, text, bracket, false, inside);
+}
+
+// The strips stand for their staves: each end's pitch is placed on its own.
+void CScoreDrawContext::DrawArpeggioLine(std::int32_t x, CMeasureStrip* topStrip, std::int32_t topPitch,
+                                         CMeasureStrip* bottomStrip, std::int32_t bottomPitch, bool arrow)
+{
+    DrawArpeggio(x, topStrip, topPitch, bottomStrip, bottomPitch, arrow);
+}
+
+} // namespace jx

@@ -444,6 +444,8 @@ public:
     // Texts whose style is the first of a pair take the second (old to new
     // style index; the first pair of a style counts).
     void RemapTextStyles(CEditTransaction* transaction, const std::vector<std::pair<int, int>>& styles);
+    // Every arpeggio of the measure's events takes the playback value.
+    void SetArpeggios(CEditTransaction& transaction, int value);
 private:
     CDynaSymbolChunk* m_pStartDynamics = nullptr;
     CDynaSymbolChunk* m_pEndDynamics = nullptr;
@@ -494,6 +496,24 @@ public:
     // The largest lyric line count of the measure's events (0 without any).
     void CountLyricLines();
     std::size_t GetLyricLineCount() const { return m_nLyricLineCount; }
+    // ---- Items of a strip: prefix, courtesy signatures, events, texts ----------------------
+    // Option 8254: 1 shows a clef at a line start only where the clef is set.
+    static constexpr UINT kOptionClefsWhereSet = 8254;
+    // Layout flag of a line-start clef carried over from an earlier measure
+    // or standing inside the measure.
+    static constexpr std::int32_t kCarriedClef = 0x80;
+    // The measure's x in its strip, set by LayoutItems.
+    std::int32_t GetLayoutX() const { return m_nLayoutX; }
+    // At a line start the start clef, the key signature in force and the
+    // system's new time signature at their prefix offsets; then every item
+    // at its own position; at a line end the next line's changed time and
+    // key signatures that ask for a courtesy copy.
+    void LayoutItems(CChunkBoxPool& pool, std::int32_t x, std::int32_t space, std::vector<int>& items,
+                     bool atLineStart, bool atLineEnd, const struct CMeasurePrefixOffsets& offsets, bool showHidden);
+    // The second drawing pass of the vertical and visiting events, in list order.
+    void DrawEvents(IScoreDrawContext& context);
+    // The lyric line count, then the measured widths of the events' lyrics.
+    void MeasureTexts(IScoreDrawContext& context);
 
     // ---- Notes and rests by time ----------------------------------------------------------------
     // The start x is a fraction of the measure (0 its start, 1 its end); the
@@ -527,6 +547,7 @@ public:
 
 private:
     std::size_t m_nLyricLineCount = 0;
+    std::int32_t m_nLayoutX = 0;
 };
 
 } // namespace jx

@@ -11,6 +11,8 @@
 
 namespace jx {
 
+class CEditTransaction;
+
 class CBarlineChunk;
 class CLnfWriter;
 class CLongChunkData;
@@ -89,6 +91,9 @@ public:
     // ---- Spans -----------------------------------------------------------------------
     // Every staff lays the pieces of its spans out again.
     void UpdateSpanGeometry();
+    // The staves' group flags made consistent again (start and end bits
+    // where a group lacks them), as one change of the open step.
+    void NormalizeBracketing(CEditTransaction& transaction);
 
 
     // Every crescendo line of the kind (1 or 2) takes the values.

@@ -1,6 +1,7 @@
 #include "Skeleton/CScoreLinker.h"
 
 #include "Core/CReadObjects.h"
+#include "Items/CArpeggioChunk.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CJumpChunk.h"
 #include "Items/CKeySignatureChunk.h"
@@ -241,6 +242,10 @@ void CScoreLinker::ResolveSpans(CPart& part)
             object->ResolveReferences(map);
     for (CScoreObject* object : linked)
         if (dynamic_cast<CLongChunkEnd*>(object))
+            object->ResolveReferences(map);
+    // Arpeggios find their neighbours on the other staves of the part.
+    for (CScoreObject* object : linked)
+        if (dynamic_cast<CArpeggioChunk*>(object))
             object->ResolveReferences(map);
 }
 

@@ -199,6 +199,98 @@ public:
     // The first measure starts with a percussion clef.
     bool IsPercussion() const;
 
+    // ---- Staff edits -----------------------------------------------------------------
+    // The top ossias are the run of ossia staves directly above a regular
+    // staff (0 the topmost), the bottom ones the run directly below it (0
+    // the nearest). -1 for an ossia staff.
+    int CountTopOssias() const;
+    int CountBottomOssias() const;
+    // Null for an ossia staff or a number outside the run.
+    CStaff* GetTopOssia(int n) const;
+    CStaff* GetBottomOssia(int n) const;
+    // The ossia of the number, or a new one when n is the run's length
+    // (its measures spaced like the model's first measure); null for an
+    // ossia staff, a number beyond that, or a new ossia without a model.
+    CStaff* GetOrCreateTopOssia(CEditTransaction& transaction, int n, const CStaff* model);
+    CStaff* GetOrCreateBottomOssia(CEditTransaction& transaction, int n, const CStaff* model);
+    // The content goes, the measures stay (hidden); a regular staff clears
+    // its ossias first.
+    void ClearContent(CEditTransaction& transaction);
+    void ChangeDrumSet(CEditTransaction& transaction, const CPercussionMap& map);
+    // A pan controller at the start of the first measure in every voice.
+    void SetPan(CEditTransaction& transaction, int value);
+    // The first measure starts with a tablature clef.
+    bool IsTablature() const;
+    // Conversions between the staff kinds; the chords keep their sounding
+    // keys. A tablature needs at least two strings; the open-string
+    // pitches, when given, run from the lowest string up.
+    void ConvertToStandard(CEditTransaction& transaction);
+    void ConvertToPercussion(CEditTransaction& transaction);
+    void ConvertToTablature(CEditTransaction& transaction, int strings, const std::int32_t* pitches, bool reconvert);
+
+    // ---- Clefs and key signatures of the whole staff ------------------------------------
+    // One clef of the kind the first shown measure starts with, at the start.
+    void ResetClefs(CEditTransaction& transaction, bool subOption);
+    // One key signature like the one in force at the first shown measure.
+    void ResetKeySignatures(CEditTransaction& transaction);
+    void RemoveRepeatedKeySignatures(CEditTransaction& transaction);
+    void RemoveRedundantClefs(CEditTransaction& transaction);
+    // Every clef (key signature) of every measure.
+    void DeleteAllClefs(CEditTransaction& transaction, bool withSpans);
+    void DeleteAllKeySignatures(CEditTransaction& transaction);
+    // Batch edits of many clefs run between the two; enabling rebuilds the chain.
+    void DisableClefChaining() { m_bClefChaining = false; }
+    void EnableClefChaining();
+    bool IsClefChainingEnabled() const { return m_bClefChaining; }
+    // A hidden first measure gets the clef and key that the first shown
+    // measure (or one before it) starts with.
+    void MoveSignaturesToStart(CEditTransaction& transaction);
+
+    // ---- Names, voice table and voice programs ---------------------------------------------
+    // The shown name: the own one, else the voice-table entry's; ossia
+    // staves have fixed names and no short name.
+    CString GetName() const;
+    CString GetShortName() const;
+    // Names equal to the voice-table entry's are stored empty.
+    void SetNames(CEditTransaction& transaction, const CString& name, const CString& shortName);
+    // Only an index inside the voice table is stored.
+    void SetVoiceTableIndex(std::int32_t index);
+    void SetTemplate(CEditTransaction& transaction, std::int32_t index);
+    // The track-name event of the staff kept to its name (none on an ossia
+    // staff); null with a transaction, the id comes from it, else from the
+    // document's counter.
+    class CMetaEvChunk* UpdateTrackName(CEditTransaction* transaction);
+    // A program equal to the voice-table entry's is stored as 255.
+    void SetVoiceInstrument(CEditTransaction& transaction, int voice, int program);
+    bool IsInGrandStaffWith(const CStaff& other) const;
+
+    // ---- Passes over the staff's measures ---------------------------------------------------
+    // Every selected chord of an even number of notes (two or more) in an
+    // event with a free voice is split: the lower half goes to a new chord
+    // of the same length, stem down, the upper half stays, stem up.
+    void SplitVoices(CEditTransaction& transaction);
+    // An ossia staff shows the measures of its ossia ranges and empties and
+    // hides the others (clefs stay); whether any range is left. Always true
+    // for a regular staff.
+    bool TidyOssiaMeasures(CEditTransaction& transaction);
+    bool UsesVoice(int slot) const;
+    // The measures from first (null: the first) to last (null: the last)
+    // each delete the voice; nothing when either is not on the staff.
+    void DeleteVoiceRange(CEditTransaction& transaction, const CMeasure* first, const CMeasure* last, int slot);
+    // 2147483647 when no measure has such an item.
+    std::int32_t MinPitchOfTag(std::uint32_t tag, bool selectedOnly) const;
+    // Every simply placed item of the tag (the selected ones only) takes
+    // the pitch word.
+    void SetPitchOfTag(CEditTransaction& transaction, std::uint32_t tag, bool selectedOnly, std::int32_t pitch);
+    // Every selected beamed chord leaves its beam; true when every selected
+    // chord was beamed and all in one beam (or none is selected).
+    bool UnbeamSelected(CEditTransaction& transaction);
+    // One new beam of the selected chords shorter than a quarter in the
+    // voice slot whose grace state matches, in staff order.
+    void BeamSelectedInVoice(CEditTransaction& transaction, int slot, bool grace);
+    // Chords whose beam has fewer than two members leave it.
+    void DissolveSingleBeams(CEditTransaction& transaction);
+
 
     // ---- Kind-wide span passes ------------------------------------------------------------
     // Each changed span is an undo step of its own under its kind's name;
@@ -208,6 +300,14 @@ public:
     void SetHairpinValues(CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
     void SetSlurValues(CEditTransaction& transaction, std::int32_t value, bool on);
     void SetTrillValue(CEditTransaction& transaction, std::int32_t value);
+    // Every tuplet of the two numbers takes the text, in the caller's step.
+    void SetTupletText(CEditTransaction& transaction, std::int32_t actual, std::int32_t normal, const CString& text);
+    // The tuplets of the two numbers that follow the given one along the
+    // staff, while each lies in the measure of the last one changed or the
+    // next, are hidden or shown (a step "Change chunk visibility" each);
+    // the given tuplet is left as it is.
+    void HideTupletRun(CEditTransaction& transaction, std::int32_t actual, std::int32_t normal,
+                       const class CTupletChunkData& tuplet, bool hide);
     // Every span makes its pieces again; those that may not stay remove
     // themselves; then the MIDI track plays the changes.
     void RebuildSpanners(CEditTransaction& transaction);
@@ -226,6 +326,7 @@ private:
     // Every new staff is a barline group of its own.
     std::uint32_t m_nBracketing = 7;
     std::list<CLongChunkData*> m_spanData;
+    bool m_bClefChaining = true;
 };
 
 } // namespace jx

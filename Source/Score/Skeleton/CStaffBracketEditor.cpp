@@ -12,8 +12,6 @@ namespace jx {
 namespace {
 
 constexpr UINT kIdsChangeBracketing = 44106;
-constexpr UINT kIdsOssiaTop = 63065;
-constexpr UINT kIdsOssiaBottom = 63066;
 
 } // namespace
 
@@ -136,23 +134,7 @@ void CStaffBracketEditor::Apply(CEditTransaction& transaction)
 
 CString CStaffBracketEditor::GetStaffName(std::size_t index) const
 {
-    const CStaff& staff = *m_pairs.at(index).first;
-    CString name;
-    if (!staff.IsRegular()) {
-        name.LoadString(staff.GetOssiaKind() == ossiaAbove ? kIdsOssiaTop : kIdsOssiaBottom);
-        return name;
-    }
-    if (!staff.GetOwnName().IsEmpty())
-        return staff.GetOwnName();
-    const CPart* part = staff.GetPart();
-    CScore* score = part ? part->GetScore() : nullptr;
-    if (!score)
-        return name;
-    const CScoreVoiceTable& table = score->GetVoiceTable();
-    const int entry = staff.GetVoiceTableIndex();
-    if (entry >= 0 && entry < table.GetCount())
-        name = table.GetEntry(entry).GetName();
-    return name;
+    return m_pairs.at(index).first->GetName();
 }
 
 void CStaff::SetBracketing(CEditTransaction& transaction, std::uint32_t flags)

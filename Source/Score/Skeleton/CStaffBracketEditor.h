@@ -47,9 +47,7 @@ public:
     // The step "Change bracketing": every staff whose flags changed; then
     // the pedal marks of the part are refreshed.
     void Apply(CEditTransaction& transaction);
-    // What the bracketing dialog lists for the pair: the ossia label for an
-    // ossia staff, else the staff's own name or, when empty, the name of its
-    // voice-table entry.
+    // What the bracketing dialog lists for the pair: the staff's shown name.
     CString GetStaffName(std::size_t index) const;
 
 private:

@@ -195,6 +195,41 @@ public:
     // format of the list.
     void Paginate(class IScorePageLayout& layout, class CPageFormatList& formats, bool longView);
 
+    // ---- Deleting the selection --------------------------------------------------------
+    // Every measure deletes its selected content; a system left without a
+    // shown measure is deleted, and a part that would lose its last system
+    // is cleared instead.
+    void DeleteSelection(CEditTransaction& transaction);
+
+    // ---- Passes over every staff or system ------------------------------------------------
+    // Each system hands the next the tempo of its latest tempo item (the
+    // first met among equal positions), or its own tempo without one.
+    void PropagateTempo();
+    // One flag per voice of each of the first staves: 1 when the voice is used.
+    static constexpr std::size_t kVoiceUsageStaves = 100;
+    void GetVoiceUsage(int table[kVoiceUsageStaves * 4]) const;
+    // Every voice flagged 0 is deleted over its staff's whole length.
+    void ClearUnusedVoices(CEditTransaction& transaction, const int table[kVoiceUsageStaves * 4]);
+    void RetimeAll(CEditTransaction& transaction);
+    void ResetClefs(CEditTransaction& transaction, bool subOption);
+    void ResetKeySignatures(CEditTransaction& transaction);
+    void RemoveRepeatedKeySignatures(CEditTransaction& transaction);
+    void RemoveRedundantClefs(CEditTransaction& transaction);
+    void SplitVoices(CEditTransaction& transaction);
+    void PropagateKeySignatures();
+    // A staff whose voice-table index i differs from table[i] takes table[i].
+    void RemapVoiceIndices(CEditTransaction& transaction, const std::vector<int>& table);
+    // Ossia staves left without ossia ranges are deleted.
+    void RemoveEmptyOssiaStaves(CEditTransaction& transaction);
+    // The lowest pitch word of the tag's items over all staves; 2147483647
+    // when there is none.
+    std::int32_t MinPitchOfTag(std::uint32_t tag, bool selectedOnly) const;
+    // Every item of the tag (the selected ones only) moves to the lowest
+    // pitch word among them; false, changing nothing, when there is none.
+    bool ApplyCommonMinimum(CEditTransaction& transaction, std::uint32_t tag, bool selectedOnly);
+    // The lowest pitch word among the selected items, given to every item.
+    bool ApplyCommonMinimum(CEditTransaction& transaction, std::uint32_t tag);
+
 
     // ---- Kind-wide span passes: every staff in turn ------------------------------------------
     void SetAccelerandoValues(CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
@@ -202,6 +237,7 @@ public:
     void SetHairpinValues(CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
     void SetSlurValues(CEditTransaction& transaction, std::int32_t value, bool on);
     void SetTrillValue(CEditTransaction& transaction, std::int32_t value);
+    void SetTupletText(CEditTransaction& transaction, std::int32_t actual, std::int32_t normal, const CString& text);
     // Every measure of every staff brings its pedal marks up to date.
     void RefreshPedals();
 private:

@@ -1,6 +1,10 @@
 // The steps of a strip's layout that concern one measure.
 #include "Core/CScoreDocumentCore.h"
 #include "Items/CChunkBox.h"
+#include "Items/CClefChunk.h"
+#include "Items/CKeySignatureChunk.h"
+#include "Items/CTimeSignatureChunk.h"
+#include "Items/CVisitingVe.h"
 #include "Items/IScoreDrawContext.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
@@ -64,6 +68,73 @@ void CMeasure::LayoutBarline(CChunkBoxPool& pool, bool start, std::int32_t x, st
         repeat.partFlags = kBarlineBoxRepeatSign | kBarlineBox;
         barlineBoxes.push_back(repeatIndex);
     }
+}
+
+void CMeasure::LayoutItems(CChunkBoxPool& pool, std::int32_t x, std::int32_t space, std::vector<int>& items,
+                           bool atLineStart, bool atLineEnd, const CMeasurePrefixOffsets& offsets, bool showHidden)
+{
+    m_nLayoutX = x;
+    const auto shown = [showHidden](const CChunk* chunk) { return chunk && (showHidden || !chunk->IsHidden()); };
+
+    if (atLineStart && shown(m_pStartClef)) {
+        const CScore* score = GetScore();
+        const CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
+        const bool own = m_pStartClef->GetMeasure() == this;
+        if (own || !document || document->GetNumberedOption(kOptionClefsWhereSet) == 0) {
+            ChunkLayoutArgs args;
+            args.xOffset = x + offsets.clefOffset;
+            args.staffSpace = space;
+            args.parameter = 1 | (own && m_pStartClef->GetPosition() == 0 ? 0 : kCarriedClef);
+            args.showHidden = showHidden;
+            m_pStartClef->Layout(pool, args, items);
+        }
+    }
+    // At a line start the whole key; inside a line only the measure that
+    // changes it shows it.
+    if (shown(m_pKeySignature) && (atLineStart || OwnsKeySignature()))
+        m_pKeySignature->LayoutKey(pool, x + offsets.keyOffset, space, items, atLineStart, m_pStartClef);
+    if (m_pSystem && m_pSystem->TimeSignatureStartsHere() && shown(m_pSystem->GetTimeSignature()))
+        m_pSystem->GetTimeSignature()->Layout(pool, x + offsets.timeOffset, space, items);
+
+    ChunkLayoutArgs args;
+    args.xOffset = x;
+    args.staffSpace = space;
+    args.parameter = atLineStart ? 2 : 0;
+    args.showHidden = showHidden;
+    for (const auto& chunk : m_chunks)
+        if (shown(chunk.get()))
+            chunk->Layout(pool, args, items);
+
+    if (!atLineEnd || !m_pSystem)
+        return;
+    const std::int32_t end = x + m_pSystem->GetDisplayWidth();
+    if (const CSystem* next = m_pSystem->GetNextSystem()) {
+        CTimeSignatureChunk* time = next->GetTimeSignature();
+        if (time && time != m_pSystem->GetTimeSignature() && time->GetShowCourtesy() && shown(time))
+            time->Layout(pool, end - offsets.courtesyTimeDistance, space, items);
+    }
+    const CMeasure* following = GetNextSystemMeasure();
+    CKeySignatureChunk* key = following ? following->GetKeySignature() : nullptr;
+    if (key && key != m_pKeySignature && key->GetShowCourtesy() && shown(key))
+        key->LayoutKey(pool, end - offsets.courtesyKeyDistance, space, items, false, m_pEndClef);
+}
+
+void CMeasure::DrawEvents(IScoreDrawContext& context)
+{
+    // The events draw through their boxes; this pass is what they draw
+    // without one, in list order.
+    CChunkBox none;
+    for (const auto& chunk : m_chunks)
+        if (chunk->GetTag() == CVerticalEventChunk::kTag || chunk->GetTag() == CVisitingVe::kTag)
+            chunk->Draw(context, none, 0, 0);
+}
+
+void CMeasure::MeasureTexts(IScoreDrawContext& context)
+{
+    CountLyricLines();
+    for (const auto& chunk : m_chunks)
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(chunk.get()))
+            event->MeasureLyrics(context);
 }
 
 void CMeasure::DrawStaff(IScoreDrawContext& context, unsigned flags, int value)

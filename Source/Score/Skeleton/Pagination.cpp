@@ -93,10 +93,18 @@ void CSystemManager::Paginate(IScorePageLayout& layout, CPageFormatList& formats
     }
     if (longView)
         page->FitHeightToFirstLine();
+    // Spanning items are cut into pieces by line, so they follow the new lines.
+    for (const auto& staff : m_staves)
+        staff->UpdateLongChunks();
+    for (const auto& staff : m_staves)
+        staff->UpdateSpans();
     for (IScorePageLine* made : created)
         made->FinishLayout();
-    if (CScore* score = m_pPart->GetScore())
+    if (CScore* score = m_pPart->GetScore()) {
+        // Once for the layout, once for the pages taking their numbers.
         score->AdvanceLayoutCounter();
+        score->AdvanceLayoutCounter();
+    }
 }
 
 } // namespace jx

@@ -10,7 +10,7 @@ namespace jx {
 
 void CStaff::UpdateClefChain()
 {
-    if (m_pManager && !m_pManager->IsClefChainingEnabled())
+    if (!m_bClefChaining || (m_pManager && !m_pManager->IsClefChainingEnabled()))
         return;
     for (CMeasure* measure : m_measures)
         if (measure) {
@@ -22,7 +22,7 @@ void CStaff::UpdateClefChain()
 
 void CStaff::ChainClefs()
 {
-    if (m_pManager && !m_pManager->IsClefChainingEnabled())
+    if (!m_bClefChaining || (m_pManager && !m_pManager->IsClefChainingEnabled()))
         return;
     CClefChunk* handedOn = nullptr;
     for (CMeasure* measure : m_measures)
@@ -68,6 +68,19 @@ bool CStaff::IsPercussion() const
     const CMeasure* first = m_measures.empty() ? nullptr : m_measures.front();
     const CClefChunk* clef = first ? first->GetStartClef() : nullptr;
     return clef && clef->GetKind() == clefPercussion;
+}
+
+bool CStaff::IsTablature() const
+{
+    const CMeasure* first = m_measures.empty() ? nullptr : m_measures.front();
+    const CClefChunk* clef = first ? first->GetStartClef() : nullptr;
+    return clef && clef->GetKind() == clefTablature;
+}
+
+void CStaff::EnableClefChaining()
+{
+    m_bClefChaining = true;
+    UpdateClefChain();
 }
 
 } // namespace jx

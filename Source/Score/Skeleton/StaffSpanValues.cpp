@@ -5,6 +5,9 @@
 #include "Items/CHairpinChunkData.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CTrillChunk.h"
+#include "Items/CTupletChunkData.h"
+#include "Items/CLongChunkEnd.h"
+#include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystemManager.h"
@@ -76,6 +79,46 @@ void CStaff::SetTrillValue(CEditTransaction& transaction, std::int32_t value)
         ChangeTrillValue(*data, transaction, value);
 }
 
+void CStaff::SetTupletText(CEditTransaction& transaction, std::int32_t actual, std::int32_t normal,
+                           const CString& text)
+{
+    for (CTupletChunkData* data : StaffSpanValuesOfKind<CTupletChunkData>(m_spanData))
+        if (data->GetActual() == actual && data->GetNormal() == normal)
+            data->SetRatioEx(transaction, actual, normal, text);
+}
+
+void CStaff::HideTupletRun(CEditTransaction& transaction, std::int32_t actual, std::int32_t normal,
+                           const CTupletChunkData& tuplet, bool hide)
+{
+    const CLongChunkEnd* start = tuplet.GetBeginMarker();
+    CMeasure* measure = start ? start->GetMeasure() : nullptr;
+    if (!measure)
+        return;
+    const std::uint32_t beginTag = tuplet.GetBeginTag();
+    const CMeasure* reference = measure;
+    bool passedStart = false;
+    for (; measure; measure = measure->GetNextSystemMeasure()) {
+        for (std::size_t i = 0; i < measure->GetChunkCount(); ++i) {
+            CMeasureChunk* chunk = measure->GetChunk(i);
+            if (!passedStart) {
+                passedStart = chunk == start;
+                continue;
+            }
+            auto* marker = chunk->GetTag() == beginTag ? dynamic_cast<CLongChunkEnd*>(chunk) : nullptr;
+            auto* found = marker ? dynamic_cast<CTupletChunkData*>(marker->GetData()) : nullptr;
+            if (!found || !marker->IsBegin())
+                continue;
+            // A run ends at a gap of a measure without a tuplet of its own.
+            if (measure != reference && measure != reference->GetNextSystemMeasure())
+                return;
+            if (found->GetActual() != actual || found->GetNormal() != normal)
+                continue;
+            found->Hide(transaction, hide);
+            reference = measure;
+        }
+    }
+}
+
 void CStaff::RebuildSpanners(CEditTransaction& transaction)
 {
     const std::vector<CLongChunkData*> spans(m_spanData.begin(), m_spanData.end());
@@ -122,6 +165,13 @@ void CSystemManager::SetSlurValues(CEditTransaction& transaction, std::int32_t v
 {
     for (std::size_t s = 0; s < GetStaffCount(); ++s)
         GetStaff(static_cast<int>(s))->SetSlurValues(transaction, value, on);
+}
+
+void CSystemManager::SetTupletText(CEditTransaction& transaction, std::int32_t actual, std::int32_t normal,
+                                   const CString& text)
+{
+    for (std::size_t s = 0; s < GetStaffCount(); ++s)
+        GetStaff(static_cast<int>(s))->SetTupletText(transaction, actual, normal, text);
 }
 
 void CSystemManager::SetTrillValue(CEditTransaction& transaction, std::int32_t value)

@@ -2,6 +2,7 @@
 
 #include "Items/CLongChunkData.h"
 #include "Items/CTrillChunk.h"
+#include "Items/CTupletChunkData.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CSystemManager.h"
@@ -96,6 +97,8 @@ void CStaff::FixSpans()
     for (CLongChunkData* data : m_spanData)
         if (auto* trill = dynamic_cast<CTrillChunkData*>(data))
             trill->SnapToEvent();
+        else if (auto* tuplet = dynamic_cast<CTupletChunkData*>(data))
+            tuplet->FitToBeams();
 }
 
 void CStaff::DeleteIncompleteSpanners(CEditTransaction& transaction)

@@ -18,6 +18,7 @@
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
+#include "Skeleton/StaffEditStep.h"
 
 namespace jx {
 
@@ -45,7 +46,7 @@ void StructureRecordGoingBarline(CEditTransaction& transaction, CScore& score, C
 void StructureRecordStaffSettings(CEditTransaction& transaction, CScore& score, CStaff& staff)
 {
     transaction.ExecuteOrApply(std::make_unique<COpStaffBracketing>(score, staff, staff.GetBracketing()));
-    transaction.ExecuteOrApply(std::make_unique<COpStaffDrumSet>(score, staff, staff.PercussionMap()));
+    staff.ChangeDrumSet(transaction, staff.PercussionMap());
     transaction.ExecuteOrApply(
         std::make_unique<COpStaffNameAbbr>(score, staff, staff.GetOwnName(), staff.GetOwnShortName()));
     transaction.ExecuteOrApply(std::make_unique<COpStaffTemplate>(score, staff, staff.GetVoiceTableIndex()));
@@ -212,17 +213,39 @@ bool CStaff::Delete(CEditTransaction& transaction)
     CScore* score = part ? part->GetScore() : nullptr;
     if (!score)
         return false;
+    StaffEditStep step(transaction, kIdsDeleteStaff);
+    // An ossia belongs to its staff: it goes first, so that undo gives the
+    // staff back with its ossias around it.
+    if (IsRegular()) {
+        for (CStaff* above = GetPreviousStaff(); above && above->GetOssiaKind() == ossiaAbove;
+             above = GetPreviousStaff())
+            if (!above->Delete(transaction))
+                return false;
+        for (CStaff* below = GetNextStaff(); below && below->GetOssiaKind() == ossiaBelow; below = GetNextStaff())
+            if (!below->Delete(transaction))
+                return false;
+    }
     // The spans first, each recorded, so that undo makes them again too.
     DeleteSpanners(transaction);
-    for (CMeasure* measure : std::vector<CMeasure*>(m_measures))
-        if (measure)
-            measure->DeleteWithContents(transaction);
+    for (auto measure = m_measures.rbegin(); measure != m_measures.rend(); ++measure)
+        if (*measure)
+            (*measure)->DeleteWithContents(transaction);
     StructureRecordStaffSettings(transaction, *score, *this);
-    return transaction.ExecuteOrApply(std::make_unique<COpStaffDel>(*score, *this));
+    // The programs too, so that undo does not depend on the instruments the
+    // deletion keeps.
+    for (int voice = 0; voice < kVoiceCount; ++voice)
+        transaction.ExecuteOrApply(
+            std::make_unique<COpStaffVoiceInstr>(*score, *this, voice, m_instruments[voice].m_nProgram));
+    if (!transaction.ExecuteOrApply(std::make_unique<COpStaffDel>(*score, *this)))
+        return false;
+    part->NormalizeBracketing(transaction);
+    return true;
 }
 
 void CSystemManager::Clear(CEditTransaction& transaction)
 {
+    for (auto& staff : m_staves)
+        staff->DeleteSpanners(transaction);
     for (auto& system : m_systems)
         system->ClearForDeletion(transaction);
     while (m_staves.size() >= 2)

@@ -459,8 +459,9 @@ TEST_F(StructureOperations, WithoutAnOpenStepTheSameChangesAreMadeDirectly)
     ASSERT_NE(manager.CreateSystem(transaction, 0, false), nullptr);
     ASSERT_TRUE(score.DeletePart(transaction, 1));
     EXPECT_EQ(manager.GetSystemCount(), 3u);
-    EXPECT_EQ(manager.GetStaffCount(), 2u);
-    EXPECT_EQ(manager.GetStaff(0)->GetOssiaKind(), ossiaBelow);
+    // The first staff took its new bottom ossia with it.
+    EXPECT_EQ(manager.GetStaffCount(), 1u);
+    EXPECT_EQ(manager.GetStaff(0)->GetOssiaKind(), ossiaNone);
     EXPECT_EQ(score.GetPartCount(), 1u);
     EXPECT_TRUE(Consistent());
     EXPECT_EQ(history.GetUndoCount(), steps);

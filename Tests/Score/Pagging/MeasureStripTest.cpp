@@ -1,7 +1,9 @@
 #include "PageLayoutFixture.h"
 
 #include "CScoreDrawContext.h"
+#include "Items/CChunkHandle.h"
 #include "Items/CMeasureChunk.h"
+#include "Items/CVerticalEventChunk.h"
 
 namespace jx::test {
 namespace {
@@ -93,6 +95,44 @@ TEST_F(MeasureStrip, ConnectsItsMeasuresToTheDrawContext)
     EXPECT_EQ(measureX, 200);
     EXPECT_TRUE(dc.IsStripEdge(&Strip(), *System(2).GetMeasure(0), true));
     EXPECT_FALSE(dc.IsStripEdge(&Strip(), *System(1).GetMeasure(0), true));
+}
+
+TEST_F(MeasureStrip, EventsGetLyricBoxesWhileLyricsShowAndTheFirstCarriesTheHandle)
+{
+    std::vector<CVerticalEventChunk*> events;
+    for (std::size_t k = 0; k < 3; ++k) {
+        auto event = std::make_unique<CVerticalEventChunk>(document.NextObjectId());
+        event->SetPositionRaw(0x4000);
+        events.push_back(&dynamic_cast<CVerticalEventChunk&>(System(k).GetMeasure(0)->InsertChunk(std::move(event))));
+    }
+    const auto& systems = pages.GetPage(0)->GetLines().front()->GetSystems();
+    Strip().Layout(systems, false);
+    EXPECT_TRUE(Strip().GetLyricBoxes().empty());   // no lyric lines yet
+
+    events[1]->SetLyric(CLyricLine(CString("la"), ' ', 0), 0);
+    struct Case {
+        int appearance;
+        std::size_t boxes;
+    };
+    for (const Case c : {Case{0, 3}, Case{1, 0}}) {
+        document.SetNumberedOption(CMeasureStrip::kOptionLyricAppearance, c.appearance);
+        Strip().Layout(systems, true);
+        ASSERT_EQ(Strip().GetLyricBoxes().size(), c.boxes) << c.appearance;
+    }
+    document.SetNumberedOption(CMeasureStrip::kOptionLyricAppearance, 0);
+    Strip().Layout(systems, false);
+    // Each box at its event's x in the strip, flagged as a lyric box.
+    for (std::size_t k = 0; k < 3; ++k) {
+        const CChunkBox& box = Strip().GetBoxPool().GetAt(Strip().GetLyricBoxes()[k]);
+        EXPECT_EQ(box.GetOwner(), events[k]);
+        EXPECT_EQ(box.partFlags, CMeasureStrip::kLyricBox);
+        EXPECT_EQ(box.anchorX, static_cast<std::int32_t>(k) * 1000 + events[k]->GetPageX());
+    }
+    Strip().BuildHitAreas();
+    const int handle = Strip().FindHitAreaByKey(events[0]->GetId(), 1, CVerticalEventChunk::kLyricHandleRole);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(Strip().GetHitAreaPool().GetAt(handle).y, Strip().GetLyricPosition());
+    EXPECT_EQ(Strip().GetHitAreaPool().GetAt(handle).x, 0);
 }
 
 } // namespace

@@ -234,5 +234,12 @@ TEST_F(Pagination, LineMaskCollectsTheShownMeasuresOfItsSystems)
     EXPECT_EQ(System(2).GetDisplayWidth(), 7500);
 }
 
+TEST_F(Pagination, APaginationAdvancesTheLayoutCounterTwice)
+{
+    const std::int32_t before = score.GetLayoutCounter();
+    Paginate();
+    EXPECT_EQ(score.GetLayoutCounter(), before + 2);
+}
+
 } // namespace
 } // namespace jx::test

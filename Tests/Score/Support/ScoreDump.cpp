@@ -1,5 +1,6 @@
 #include "Support/ScoreDump.h"
 
+#include "Items/CArpeggioChunk.h"
 #include "Items/CClefChunk.h"
 #include "Items/CJumpChunk.h"
 #include "Items/CKeySignatureChunk.h"
@@ -19,6 +20,7 @@
 #include "Items/CTabulatureNoteChunk.h"
 #include "Items/CTabulatureStemChunk.h"
 #include "Items/CTimeSignatureChunk.h"
+#include "Items/CTupletChunkData.h"
 #include "Items/CSimpleMeasureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
@@ -123,6 +125,15 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                 if (const auto* tremolo = dynamic_cast<const CLongTremoloChunkData*>(data))
                     out << "   tremolo " << at(tremolo->GetFirstChord()) << " " << at(tremolo->GetSecondChord())
                         << " strokes " << tremolo->GetStrokes() << "\n";
+                // Tuplets: the ratio, its text, the bracket and the member durations.
+                if (const auto* tuplet = dynamic_cast<const CTupletChunkData*>(data)) {
+                    out << "   tuplet " << tuplet->GetActual() << ":" << tuplet->GetNormal() << " '"
+                        << tuplet->GetNumberText() << "' bracket " << tuplet->GetBracketPitch(0) << " "
+                        << tuplet->GetBracketPitch(1) << " durations";
+                    for (const CDurationChunk* member : tuplet->GetDurations())
+                        out << " " << at(member);
+                    out << "\n";
+                }
             }
         }
         for (std::size_t k = 0; k < manager.GetSystemCount(); ++k) {
@@ -224,6 +235,11 @@ std::string DumpScoreModel(CScore& score, bool realIds)
                             out << " | " << line.m_nVerse << " " << line.m_nSeparator << " " << line.m_bEmpty << " "
                                 << line.m_strText;
                         }
+                        if (const CArpeggioChunk* arpeggio = event->GetArpeggio())
+                            out << " {arpg " << at(arpeggio) << " kind " << arpeggio->GetKind() << " range "
+                                << arpeggio->GetTop() << "-" << arpeggio->GetBottom() << " playback "
+                                << arpeggio->GetPlayback() << " upper " << at(arpeggio->GetUpper()) << " lower "
+                                << at(arpeggio->GetLower()) << "}";
                     }
                     out << "\n";
                 }

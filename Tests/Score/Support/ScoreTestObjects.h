@@ -238,6 +238,14 @@ public:
             text += " " + Id(*note);
         calls.push_back(text);
     }
+    // "arpeggio <id> <note ids> / <playback>"
+    void SyncArpeggio(CScoreObject& arpeggio, const std::vector<CScoreObject*>& notes, int playback) override
+    {
+        std::string text = "arpeggio " + Id(arpeggio);
+        for (const CScoreObject* note : notes)
+            text += " " + Id(*note);
+        calls.push_back(text + " / " + std::to_string(playback));
+    }
     // "flush track <staff>", "flush measure <measure>"
     void FlushTrackUpdates(CScoreObject& staff) override { calls.push_back("flush track " + Id(staff)); }
     void FlushMeasureUpdates(CScoreObject& measure) override { calls.push_back("flush measure " + Id(measure)); }
@@ -384,6 +392,25 @@ public:
     void DrawExpressionText(std::int32_t x, std::int32_t pitch, const CString& text) override;
     std::int32_t textCharWidth = 100;
     std::int32_t textLineHeight = 300;
+    // "tuplet <x0>,<p0> <x1>,<p1> clip <l> <r> <text> <bracket> <tab> <inside>"
+    void DrawTupletBracket(std::int32_t x0, std::int32_t pitch0, std::int32_t clipLeft, std::int32_t clipRight,
+                           std::int32_t x1, std::int32_t pitch1, const CString& text, int bracket, bool tablature,
+                           bool inside) override
+    {
+        items.push_back("tuplet " + std::to_string(x0) + "," + std::to_string(pitch0) + " " + std::to_string(x1) +
+                        "," + std::to_string(pitch1) + " clip " + std::to_string(clipLeft) + " " +
+                        std::to_string(clipRight) + " " + static_cast<const char*>(text) + " " +
+                        std::to_string(bracket) + " " + std::to_string(tablature) + " " + std::to_string(inside));
+    }
+    // "arpeggio <x> <top pitch> <bottom pitch> <arrow>"; the strips go to arpeggioStrips.
+    void DrawArpeggioLine(std::int32_t x, CMeasureStrip* topStrip, std::int32_t topPitch, CMeasureStrip* bottomStrip,
+                          std::int32_t bottomPitch, bool arrow) override
+    {
+        items.push_back("arpeggio " + std::to_string(x) + " " + std::to_string(topPitch) + " " +
+                        std::to_string(bottomPitch) + " " + std::to_string(arrow));
+        arpeggioStrips.emplace_back(topStrip, bottomStrip);
+    }
+    std::vector<std::pair<CMeasureStrip*, CMeasureStrip*>> arpeggioStrips;
 
     // Glissandi, two-chord tremolos, barlines and jump signs, one text per call.
     void DrawGlissandoSpan(std::int32_t x0, std::int32_t pitch0, std::int32_t x1, std::int32_t pitch1,
@@ -422,6 +449,24 @@ public:
     {
         items.push_back("jump " + std::to_string(x) + " " + std::to_string(pitch) + " " + std::to_string(kind));
     }
+    // Lyrics: a width of lyricCharWidth per byte; "lyric <text> <x> <line>",
+    // "lyric line <x0> <x1> <line> <text>".
+    std::int32_t MeasureLyricWidth(const CString& text) override
+    {
+        return lyricCharWidth * static_cast<std::int32_t>(std::string(static_cast<const char*>(text)).size());
+    }
+    void DrawLyricText(std::int32_t x, std::int32_t, int line, const CString& text) override
+    {
+        items.push_back("lyric " + std::string(static_cast<const char*>(text)) + " " + std::to_string(x) + " " +
+                        std::to_string(line));
+    }
+    void DrawLyricLine(std::int32_t x0, std::int32_t x1, std::int32_t, int line, const CString& text) override
+    {
+        items.push_back("lyric line " + std::to_string(x0) + " " + std::to_string(x1) + " " + std::to_string(line) +
+                        " " + std::string(static_cast<const char*>(text)));
+    }
+    std::int32_t lyricCharWidth = 100;
+
 private:
     CMeasureStrip* m_pStrip = nullptr;
 };
