@@ -3,7 +3,9 @@
 #include "Items/CBeamChunkData.h"
 #include "Items/CCrescendoChunkData.h"
 #include "Items/CHairpinChunkData.h"
+#include "Items/CPedalChunk.h"
 #include "Items/CTupletChunkData.h"
+#include "Skeleton/CStaffBracketEditor.h"
 
 #include <functional>
 #include <tuple>
@@ -115,6 +117,26 @@ TEST_F(StaffSpanPasses, RebuildingRemovesSpansThatMayNotStayAndFlushesTheTrack)
     ASSERT_EQ(Staff(0).GetLongChunkData().size(), 1u);
     EXPECT_EQ(Staff(0).GetLongChunkData().front(), kept);
     EXPECT_FALSE(MidiCalls("flush track").empty());
+    // A span asks its own staff's track.
+    midi->calls.clear();
+    kept->RefreshMidiTrack();
+    EXPECT_EQ(midi->calls, (std::vector<std::string>{"flush track " + std::to_string(Staff(0).GetObjectId())}));
+}
+
+TEST_F(StaffSpanPasses, ApplyingBracketingRefreshesThePedalMarksOfTheNewGroup)
+{
+    CPedalChunk* mark = nullptr;
+    Step([&] { mark = InsertPedalMark(transaction, Measure(1), 0x2000, 1); });
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(mark->GetVisitingCopies().empty());
+    // The first two staves become a grand staff: the mark is copied into
+    // the staff below within the same step.
+    CStaffBracketEditor editor(Part());
+    editor.SetFlags(0, 0x100 | 0x200);
+    editor.SetFlags(1, 0x100 | 0x400);
+    Step([&] { editor.Apply(transaction); });
+    ASSERT_EQ(mark->GetVisitingCopies().size(), 1u);
+    EXPECT_EQ(mark->GetVisitingCopies().front()->GetMeasure(), &Measure(1, 1));
 }
 
 } // namespace
