@@ -2,6 +2,8 @@
 
 #include "CScorePageList.h"
 #include "Items/CClefChunk.h"
+#include "Items/CDurationChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
@@ -120,9 +122,14 @@ void CMusicXmlExporter::ComputeDivisions(const CPart& part)
     const CSystemManager& manager = *part.GetSystemManager();
     for (std::size_t s = 0; s < manager.GetStaffCount(); ++s) {
         const CStaff& staff = *manager.GetStaff(static_cast<int>(s));
-        for (std::size_t k = 0; k < staff.GetMeasureCount(); ++k)
-            if (const CMeasure* measure = staff.GetMeasure(k))
-                factor = std::lcm(factor, static_cast<std::int64_t>(measure->GetRhythmResolution()));
+        for (std::size_t k = 0; k < staff.GetMeasureCount(); ++k) {
+            const CMeasure* measure = staff.GetMeasure(k);
+            for (std::size_t i = 0; measure && i < measure->GetChunkCount(); ++i)
+                if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(measure->GetChunk(i)))
+                    for (int v = 0; v < kEventVoiceSlots; ++v)
+                        if (const CDurationChunk* chunk = event->GetDurationVoice(v))
+                            factor = std::lcm(factor, static_cast<std::int64_t>(chunk->GetDurationDenominator()));
+        }
     }
     m_nDivisions = static_cast<int>(factor * kDefaultDivisions);
 }

@@ -21,24 +21,39 @@
 
 namespace jx {
 
+class CAccelerandoChunkData;
+class CAll8ChunkData;
 class CBarlineChunk;
+class CChunk;
 class CClefChunk;
+class CDynamicCommonChunkData;
+class CExpressionChunk;
 class CDurationChunk;
 class CKeySignatureChunk;
+class CLongChunkEnd;
 class CMeasure;
 class CPageFormat;
 class CPageLine;
 class CPart;
+class CPedalChunk;
 class CProgressInterface;
 class CRestChunk;
 class CScore;
 class CScorePage;
 class CScorePageList;
+class CSlurChunkData;
 class CStaff;
 class CStemChunk;
 class CSystem;
+class CTabulatureNoteChunk;
 class CTabulatureStemChunk;
+class CTempoMarkChunk;
+class CTempoRubatoChunk;
+class CTempoSymbolChunk;
+class CTextChunk;
 class CTimeSignatureChunk;
+class CTrillChunkData;
+class CTupletChunkData;
 class CVerticalEventChunk;
 class CXmlWriter;
 class IMemberSpanData;
@@ -58,6 +73,14 @@ struct TPartGroup {
 class CMusicXmlExporter {
 public:
     static constexpr int kDefaultDivisions = 10;
+    // The dynamics a chord's forte accent is written as, and the velocity
+    // the velocity table gives them.
+    static constexpr int kDynamicKindSf = 11;
+    static constexpr int kDynamicKindSfz = 12;
+    static constexpr int kForteAccentVelocity = 110;
+    // A placed item lies below its staff up to this position word (its own
+    // staff, three steps above the bottom line), above it beyond.
+    static constexpr std::int32_t kPlacementBelowLimit = 0x08800600;
 
     CMusicXmlExporter(CScore& score, const CString& path);
     ~CMusicXmlExporter();
@@ -106,7 +129,10 @@ private:
     // ---- Measures and barlines ----
     void WriteMeasure(CXmlWriter& writer, TPartGroup& group, int systemIndex);
     void WriteBarline(CXmlWriter& writer, const CBarlineChunk& barline, bool left);
-    void WriteStaffItems(CXmlWriter& writer, const TPartGroup& group, int staffIndex, int systemIndex, int& cursor);
+    void WriteStaffItems(CXmlWriter& writer, const TPartGroup& group, int staffIndex, int systemIndex, int& cursor,
+                         int length);
+    // The start or end of an accelerando, ottava or wedge line.
+    void WriteSpanEnd(CXmlWriter& writer, const CLongChunkEnd& marker, int staffIndex);
 
     // ---- Print layout ----
     // Lays the score part out on pages, so that the worker only reads.
@@ -128,6 +154,46 @@ private:
     void WriteBeams(CXmlWriter& writer, const CDurationChunk& chord);
     void WriteLyrics(CXmlWriter& writer, const CVerticalEventChunk& event);
     void MoveTime(CXmlWriter& writer, int delta);
+
+    // ---- Notations ----
+    // item: a note head, a tablature note head or a rest; anything else
+    // writes nothing.
+    void WriteNotations(CXmlWriter& writer, const CChunk& item, bool firstHead);
+    void WriteTied(CXmlWriter& writer, const IMemberSpanData* tie, bool start);
+    void WriteSlur(CXmlWriter& writer, const CSlurChunkData& slur, const CStemChunk& chord);
+    void WriteTuplet(CXmlWriter& writer, const CTupletChunkData& tuplet, const CDurationChunk& chunk);
+    void WriteGlissando(CXmlWriter& writer, const IMemberSpanData* glissando, bool start);
+    void WriteOrnaments(CXmlWriter& writer, const CStemChunk& chord);
+    void WriteTrill(CXmlWriter& writer, const CTrillChunkData& trill, const CStemChunk& chord);
+    static void WriteTechnical(CXmlWriter& writer, const CStemChunk* chord, const CTabulatureNoteChunk* note);
+    static void WriteArticulations(CXmlWriter& writer, const CStemChunk& chord);
+    // placement: negative above, positive below, 0 none.
+    static void WriteAccidentalMark(CXmlWriter& writer, int code, int placement);
+
+    // ---- Directions ----
+    // The placement sign of a position word: 1 below, -1 above.
+    static int PlacementOf(std::int32_t positionWord);
+    // placement: positive below, negative above, 0 none.
+    static void StartDirection(CXmlWriter& writer, int placement);
+    // Each writes one "direction" (or none for a span without a number);
+    // staff is the staff's index in the part group, -1 for no "staff".
+    void WriteAccelerando(CXmlWriter& writer, const CAccelerandoChunkData& line, int staff);
+    void WriteOctaveShiftStart(CXmlWriter& writer, const CAll8ChunkData& ottava, int staff);
+    void WriteOctaveShiftStop(CXmlWriter& writer, const CAll8ChunkData& ottava, int staff);
+    void WriteWedgeStart(CXmlWriter& writer, const CDynamicCommonChunkData& wedge, int staff);
+    void WriteWedgeStop(CXmlWriter& writer, const CDynamicCommonChunkData& wedge, int staff);
+    static void WriteDynamics(CXmlWriter& writer, int placement, int kind, int velocity, int staff);
+    static void WriteExpression(CXmlWriter& writer, const CExpressionChunk& expression, int staff);
+    // time: the staff's time cursor; length: the measure's in divisions.
+    void WriteRehearsal(CXmlWriter& writer, const CTextChunk& mark, int staff, int time, int length);
+    void WriteTextDirection(CXmlWriter& writer, const CTextChunk& text, int staff, int time, int length);
+    static void WritePedal(CXmlWriter& writer, const CPedalChunk& pedal, int staff);
+    static void WriteMetronome(CXmlWriter& writer, const CTempoMarkChunk& mark, int staff);
+    static void WriteRubatoTempo(CXmlWriter& writer, const CTempoRubatoChunk& mark, int staff);
+    static void WriteTempoWord(CXmlWriter& writer, const CTempoSymbolChunk& word, int staff);
+    // Continues the open start tag of the item's text element, closes it
+    // and writes the item's lines.
+    void WriteTextAttributes(CXmlWriter& writer, const CTextChunk& item, int time, int length);
 
     // ---- Attributes ----
     void WriteOpeningAttributes(CXmlWriter& writer, const TPartGroup& group);

@@ -3,10 +3,21 @@
 // repeats and jump marks, and the staves' items one staff after the other.
 #include "MusicXmlExporter.h"
 
+#include "Items/CAccelerandoChunkData.h"
+#include "Items/CAll8Chunk.h"
 #include "Items/CBarlineChunk.h"
+#include "Items/CBreathExpressionChunk.h"
 #include "Items/CClefChunk.h"
+#include "Items/CDynaSymbolChunk.h"
+#include "Items/CDynamicCommonChunkData.h"
 #include "Items/CJumpChunk.h"
+#include "Items/CLongChunkEnd.h"
+#include "Items/CPedalChunk.h"
 #include "Items/CRestChunk.h"
+#include "Items/CTempoMarkChunk.h"
+#include "Items/CTempoRubatoChunk.h"
+#include "Items/CTempoSymbolChunk.h"
+#include "Items/CTextChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
@@ -173,7 +184,7 @@ void CMusicXmlExporter::WriteMeasure(CXmlWriter& writer, TPartGroup& group, int 
         for (std::size_t j = 0; j < group.staves.size(); ++j) {
             MoveTime(writer, -cursor);
             cursor = 0;
-            WriteStaffItems(writer, group, static_cast<int>(j), systemIndex, cursor);
+            WriteStaffItems(writer, group, static_cast<int>(j), systemIndex, cursor, length);
         }
         MoveTime(writer, length - cursor);
 
@@ -196,7 +207,7 @@ void CMusicXmlExporter::WriteMeasure(CXmlWriter& writer, TPartGroup& group, int 
 }
 
 void CMusicXmlExporter::WriteStaffItems(CXmlWriter& writer, const TPartGroup& group, int staffIndex,
-                                        int systemIndex, int& cursor)
+                                        int systemIndex, int& cursor, int length)
 {
     const CMeasure* measure = group.staves[static_cast<std::size_t>(staffIndex)]->GetMeasure(
         static_cast<std::size_t>(systemIndex));
@@ -219,7 +230,48 @@ void CMusicXmlExporter::WriteStaffItems(CXmlWriter& writer, const TPartGroup& gr
                 WriteClef(writer, clef, staffCount >= 2 ? staffIndex + 1 : 0);
                 writer.EndElement();
             }
+        } else if (const auto* marker = dynamic_cast<const CLongChunkEnd*>(item)) {
+            WriteSpanEnd(writer, *marker, staffIndex);
+        } else if (const auto* dynamic = dynamic_cast<const CDynaSymbolChunk*>(item)) {
+            WriteDynamics(writer, PlacementOf(dynamic->GetPitch()), dynamic->GetKind(), dynamic->GetVolume(),
+                          staffIndex);
+        } else if (const auto* expression = dynamic_cast<const CExpressionChunk*>(item)) {
+            WriteExpression(writer, *expression, staffIndex);
+        } else if (const auto* rehearsal = dynamic_cast<const CRehearsalChunk*>(item)) {
+            WriteRehearsal(writer, *rehearsal, staffIndex, cursor, length);
+        } else if (const auto* text = dynamic_cast<const CTextChunk*>(item)) {
+            WriteTextDirection(writer, *text, staffIndex, cursor, length);
+        } else if (const auto* pedal = dynamic_cast<const CPedalChunk*>(item)) {
+            WritePedal(writer, *pedal, staffIndex);
+        } else if (const auto* metronome = dynamic_cast<const CTempoMarkChunk*>(item)) {
+            WriteMetronome(writer, *metronome, staffIndex);
+        } else if (const auto* word = dynamic_cast<const CTempoSymbolChunk*>(item)) {
+            WriteTempoWord(writer, *word, staffIndex);
+        } else if (const auto* rubato = dynamic_cast<const CTempoRubatoChunk*>(item)) {
+            WriteRubatoTempo(writer, *rubato, staffIndex);
         }
+    }
+}
+
+void CMusicXmlExporter::WriteSpanEnd(CXmlWriter& writer, const CLongChunkEnd& marker, int staffIndex)
+{
+    const CLongChunkData* data = marker.GetData();
+    const bool begin = marker.IsBegin();
+    if (!data || (!begin && !marker.IsEnd()))
+        return;
+    if (const auto* line = dynamic_cast<const CAccelerandoChunkData*>(data)) {
+        if (begin)
+            WriteAccelerando(writer, *line, staffIndex);
+    } else if (const auto* ottava = dynamic_cast<const CAll8ChunkData*>(data)) {
+        if (begin)
+            WriteOctaveShiftStart(writer, *ottava, staffIndex);
+        else
+            WriteOctaveShiftStop(writer, *ottava, staffIndex);
+    } else if (const auto* wedge = dynamic_cast<const CDynamicCommonChunkData*>(data)) {
+        if (begin)
+            WriteWedgeStart(writer, *wedge, staffIndex);
+        else
+            WriteWedgeStop(writer, *wedge, staffIndex);
     }
 }
 

@@ -1,8 +1,10 @@
 // The vertical events of a staff's measure as MusicXML notes: chords,
 // tablature chords and rests, one voice after the other with "backup" and
 // "forward" moves of the time cursor between them, and what a note carries
-// besides its pitch (ties, voice, type, accidental, stem, beams, lyrics).
+// besides its pitch (ties, voice, type, accidental, stem, beams, notations,
+// lyrics), with the dynamic of a chord's forte accent before the chord.
 #include "MusicXmlExporter.h"
+#include "MusicXmlNames.h"
 
 #include "Items/CBeamChunk.h"
 #include "Items/CBeamChunkData.h"
@@ -23,27 +25,6 @@ namespace jx {
 namespace {
 
 constexpr const char* kNoteSteps = "CDEFGAB";
-
-// The "type" of a duration code; null for a code without one.
-const char* NoteTypeName(int code)
-{
-    static const char* const kNoteTypes[] = {"breve", "whole", "half", "quarter", "eighth",
-                                             "16th", "32nd", "64th", "128th"};
-    return code >= 1 && code <= 9 ? kNoteTypes[code - 1] : nullptr;
-}
-
-// The text of an accidental byte, parentheses aside; null for none.
-const char* NoteAccidentalName(std::uint8_t accidental)
-{
-    switch (accidental & ~kAccidentalBracketed) {
-    case kAccidentalNatural: return "natural";
-    case kAccidentalFlat: return "flat";
-    case kAccidentalDoubleFlat: return "flat-flat";
-    case kAccidentalSharp: return "sharp";
-    case kAccidentalDoubleSharp: return "double-sharp";
-    default: return nullptr;
-    }
-}
 
 // The beam a chord or tablature chord belongs to; null for none (rests).
 const IMemberSpanData* NoteBeamOf(const CDurationChunk& chunk)
@@ -188,6 +169,7 @@ void CMusicXmlExporter::WriteRestNote(CXmlWriter& writer, const CRestChunk& rest
     WriteNoteBody(writer, rest, false, false, 0, std::max(staffArgument, 0) + 1, false, CString());
     if (staffArgument >= 0)
         writer.IntElement("staff", staffArgument + 1);
+    WriteNotations(writer, rest, true);
     if (firstVoice)
         WriteLyrics(writer, *rest.GetVerticalEvent());
     writer.EndElement();
@@ -206,6 +188,10 @@ void CMusicXmlExporter::WriteChord(CXmlWriter& writer, const CStemChunk& chord, 
     // or voices (a part of one staff and one voice names none).
     const bool percussionPart = group.staves.front()->IsPercussion();
     const bool namesVoice = !percussionPart && (group.voices.size() >= 2 || group.staves.size() >= 2);
+
+    // A forte accent sounds as a dynamic of its own, written before the chord.
+    if (const int accent = chord.GetArticulations().Get(articulationAccentKind); accent != 0)
+        WriteDynamics(writer, 1, accent == 1 ? kDynamicKindSf : kDynamicKindSfz, kForteAccentVelocity, staffArgument);
 
     for (const CNoteChunk* note = chord.GetFirstNote(); note; note = chord.GetNextNote(note)) {
         const bool firstHead = note == chord.GetFirstNote();
@@ -260,6 +246,7 @@ void CMusicXmlExporter::WriteChord(CXmlWriter& writer, const CStemChunk& chord, 
         if (staffArgument >= 0)
             writer.IntElement("staff", staffArgument + offset + 1);
         WriteBeams(writer, chord);
+        WriteNotations(writer, *note, firstHead);
         if (firstVoice && firstHead)
             WriteLyrics(writer, event);
         writer.EndElement();
@@ -293,6 +280,7 @@ void CMusicXmlExporter::WriteTabChord(CXmlWriter& writer, const CTabulatureStemC
         if (staffArgument >= 0)
             writer.IntElement("staff", staffArgument + 1);
         WriteBeams(writer, chord);
+        WriteNotations(writer, *note, firstHead);
         if (firstVoice && firstHead)
             WriteLyrics(writer, event);
         writer.EndElement();
@@ -325,14 +313,14 @@ void CMusicXmlExporter::WriteNoteBody(CXmlWriter& writer, const CDurationChunk& 
         staffNumber = m_beamVoiceStaff.emplace(beam, voiceStaff).first->second;
     writer.IntElement("voice", chunk.GetVoice() + 4 * staffNumber - 3);
 
-    if (const char* type = NoteTypeName(chunk.GetCode()))
+    if (const char* type = MusicXmlNoteTypeName(chunk.GetCode()))
         writer.TextElement("type", type);
     for (int d = 0; d < chunk.GetDots(); ++d)
         writer.StartElement("dot", true, false);
 
     // An accidental byte without a sign of its own shows nothing: an empty
     // "accidental" would not be one.
-    if (const char* name = NoteAccidentalName(accidental)) {
+    if (const char* name = MusicXmlAccidentalName(accidental)) {
         writer.StartElement("accidental", false, true);
         writer.AddAttribute("parentheses", (accidental & kAccidentalBracketed) ? "yes" : "no");
         writer.CloseStartTag();
@@ -340,11 +328,14 @@ void CMusicXmlExporter::WriteNoteBody(CXmlWriter& writer, const CDurationChunk& 
         writer.EndElement();
     }
 
-    // A two-chord tremolo plays its two chords in the time of one.
-    if (!grace && chunk.IsInTremolo()) {
+    // Tuplets scale the written value; a two-chord tremolo plays its two
+    // chords in the time of one.
+    std::int32_t actual = 1, normal = 1;
+    int ratioKind = 0;
+    if (!grace && chunk.GetTupletRatio(actual, normal, ratioKind)) {
         writer.StartElement("time-modification", false, false);
-        writer.IntElement("actual-notes", 2);
-        writer.IntElement("normal-notes", 1);
+        writer.IntElement("actual-notes", actual);
+        writer.IntElement("normal-notes", normal);
         writer.EndElement();
     }
 }

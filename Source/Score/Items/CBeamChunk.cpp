@@ -4,6 +4,7 @@
 #include "Items/CChunkBox.h"
 #include "Items/CChunkHandle.h"
 #include "Items/CDurationChunk.h"
+#include "Items/CTabulatureStemChunk.h"
 #include "Items/IScoreDrawContext.h"
 #include "Skeleton/CMeasure.h"
 
@@ -111,17 +112,25 @@ void CBeamChunk::Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags
     CMeasure* measure = GetMeasure();
     if (!data || !measure || m_levels.size() < 2)
         return;
-    // Beams on tablature staves are drawn with the tablature.
-    if (context.IsCompressedStaff(box.GetStrip()))
+    // On a tablature staff the beam joins the rhythm the chords show on
+    // screen: small, greyed and level, five steps beyond the staff.
+    const bool tablature = context.IsCompressedStaff(box.GetStrip());
+    const auto* tabFirst = data->GetStems().empty()
+        ? nullptr : dynamic_cast<const CTabulatureStemChunk*>(data->GetStems().front());
+    if (tablature && (context.SkipsCompressedStaves() || !(flags & chunkDrawOnStrip) || !tabFirst))
         return;
-    const bool small = data->IsGraceBeam();
+    if (tablature)
+        flags |= chunkDrawHidden;
+    const bool small = data->IsGraceBeam() || tablature;
     const std::int32_t hook = small ? context.GetStaffSpace() * 9 / 16 : context.GetStaffSpace() * 9 / 8;
     const std::int32_t offset = box.left - GetStartX();
     const std::int32_t beamX = box.left - GetLengthBefore();
     const std::int32_t length = data->GetBeamTotalLength();
-    const std::int32_t rise = data->GetEndPitch() - data->GetStartPitch();
-    const std::int32_t pitch = data->GetStartPitch();
-    const bool stackUp = data->IsStemDown();
+    const std::int32_t rise = tablature ? 0 : data->GetEndPitch() - data->GetStartPitch();
+    const bool stackUp = tablature ? tabFirst->IsStemDown() : data->IsStemDown();
+    std::int32_t pitch = data->GetStartPitch();
+    if (tablature)
+        pitch = (stackUp ? tabFirst->GetBottomLineStep() - 5 : tabFirst->GetTopLineStep() + 5) * 256;
     const auto beams = [&](int count, std::int32_t from, std::int32_t to) {
         if (count > 0 && from < to)
             context.DrawBeamLevels(count, length, rise, beamX, from, to, pitch, stackUp, small);
@@ -161,7 +170,8 @@ void CBeamChunk::Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags
 void CBeamChunk::BuildHandles(CChunkHandlePool& pool, std::vector<int>& handles, CChunkBox& box)
 {
     CBeamChunkData* data = GetBeamData();
-    if (!data)
+    // A beam of tablature chords lies level beside the staff: nothing to drag.
+    if (!data || (!data->GetStems().empty() && data->GetStems().front()->GetTag() == CBeamChunkData::kTabStemTag))
         return;
     if (IsFirstPiece()) {
         const int index = pool.Allocate();

@@ -4,6 +4,7 @@
 #include "Core/CLnfWriter.h"
 #include "Items/CBeamChunk.h"
 #include "Items/CStemChunk.h"
+#include "Items/CTabulatureStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpBeamPitch.h"
@@ -42,6 +43,26 @@ IScorePathModel* BeamPathModel(const CEditTransaction* transaction, const CStaff
 bool BeamIsTabChord(const CDurationChunk* chord)
 {
     return chord && chord->GetTag() == CBeamChunkData::kTabStemTag;
+}
+
+// Tablature chords are linked to their beam as standard chords are; false
+// when the chord had that link already.
+bool BeamLinkChord(CDurationChunk& chord, IMemberSpanData* beam)
+{
+    if (auto* stem = dynamic_cast<CStemChunk*>(&chord))
+        return stem->SetBeamData(beam);
+    if (auto* tab = dynamic_cast<CTabulatureStemChunk*>(&chord))
+        return tab->SetBeamData(beam);
+    return false;
+}
+
+IMemberSpanData* BeamLinkOf(const CDurationChunk& chord)
+{
+    if (const auto* stem = dynamic_cast<const CStemChunk*>(&chord))
+        return stem->GetBeamData();
+    if (const auto* tab = dynamic_cast<const CTabulatureStemChunk*>(&chord))
+        return tab->GetBeamData();
+    return nullptr;
 }
 
 // The chord's own stem end (not the beam's): from the bottom note for a
@@ -93,8 +114,8 @@ CBeamChunkData::~CBeamChunkData()
         if (auto* beam = dynamic_cast<CBeamChunk*>(piece))
             beam->ClearStems();
     for (CDurationChunk* chord : stems)
-        if (auto* stem = dynamic_cast<CStemChunk*>(chord); stem && stem->GetBeamData() == this)
-            stem->SetBeamData(nullptr);
+        if (BeamLinkOf(*chord) == this)
+            BeamLinkChord(*chord, nullptr);
 }
 
 void CBeamChunkData::Register(CChunkTagTable& table)
@@ -169,14 +190,11 @@ CBeamChunkData* CBeamChunkData::Create(CEditTransaction* transaction, CStaff& st
 
 void CBeamChunkData::AddStem(CDurationChunk& chord)
 {
-    auto* stem = dynamic_cast<CStemChunk*>(&chord);
-    if (stem) {
-        // A chord belongs to one beam: the former one lets it go first.
-        if (auto* former = dynamic_cast<CBeamChunkData*>(stem->GetBeamData()); former && former != this)
-            former->RemoveStem(chord);
-        if (stem->SetBeamData(this))
-            return;   // OnMemberAdded listed it and made the pieces again
-    }
+    // A chord belongs to one beam: the former one lets it go first.
+    if (auto* former = dynamic_cast<CBeamChunkData*>(BeamLinkOf(chord)); former && former != this)
+        former->RemoveStem(chord);
+    if (BeamLinkChord(chord, this))
+        return;   // OnMemberAdded listed it and made the pieces again
     if (std::find(m_stems.begin(), m_stems.end(), &chord) == m_stems.end())
         m_stems.push_back(&chord);
     RebuildChunks();
@@ -184,8 +202,8 @@ void CBeamChunkData::AddStem(CDurationChunk& chord)
 
 void CBeamChunkData::RemoveStem(CDurationChunk& chord)
 {
-    if (auto* stem = dynamic_cast<CStemChunk*>(&chord); stem && stem->GetBeamData() == this)
-        stem->SetBeamData(nullptr);
+    if (BeamLinkOf(chord) == this)
+        BeamLinkChord(chord, nullptr);
     m_stems.erase(std::remove(m_stems.begin(), m_stems.end(), &chord), m_stems.end());
     for (CLongChunk* piece : GetPieces())
         if (auto* beam = dynamic_cast<CBeamChunk*>(piece))
@@ -449,9 +467,9 @@ void CBeamChunkData::ResolveReference(CScoreObject& object)
     if (std::find(m_stems.begin(), m_stems.end(), chord) == m_stems.end())
         m_stems.push_back(chord);
     // The chord names its beam too; whichever side resolves first links both.
-    if (auto* stem = dynamic_cast<CStemChunk*>(chord); stem && !stem->GetBeamData()) {
+    if (!BeamLinkOf(*chord)) {
         m_bLoading = true;
-        stem->SetBeamData(this);
+        BeamLinkChord(*chord, this);
         m_bLoading = false;
     }
 }
@@ -676,6 +694,17 @@ bool CBeamChunkData::DetachMember(CChunk& member)
         return false;
     RemoveStem(*chord);
     return true;
+}
+
+void CBeamChunkData::OnMemberStemEndMoved(CEditTransaction& transaction, CChunk& member, std::int32_t delta)
+{
+    // The stem keeps its length: the end of the beam at the chord follows.
+    if (m_stems.empty() || delta == 0)
+        return;
+    if (&member == m_stems.front())
+        SetStartPitchEx(&transaction, m_nStartPitch + delta);
+    if (&member == m_stems.back())
+        SetEndPitchEx(&transaction, m_nEndPitch + delta);
 }
 
 std::unique_ptr<CLongChunk> CBeamChunkData::CreatePiece(ScoreId id)

@@ -113,6 +113,9 @@ public:
     bool AttachMember(CChunk& member) override;
     bool DetachMember(CChunk& member) override;
     std::unique_ptr<CLongChunk> CreatePiece(ScoreId id) override;
+    // The first (last) chord's stem end moved with its note: the start
+    // (end) of the beam moves as far, as an atom of the open step.
+    void OnMemberStemEndMoved(CEditTransaction& transaction, CChunk& member, std::int32_t delta) override;
 
 private:
     // A beam made next to this one for a split.

@@ -7,6 +7,7 @@
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/IScoreDrawContext.h"
+#include "Items/SpanMemberPair.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpLongChunk.h"
 #include "Operations/CPasteAssociationsMap.h"
@@ -224,18 +225,7 @@ void CGlissChunkData::AfterLoad()
 void CGlissChunkData::Paste(CStaff& target, CEditTransaction& transaction, CPasteAssociationsMap& associations,
                             const PasteOptions*, std::int32_t)
 {
-    IScorePathModel* score = GlissPathScore(transaction, &target);
-    if (!score)
-        return;
-    const ScoreId id = transaction.NextId();
-    transaction.ExecuteOrApply(std::make_unique<COpLongChunkCreate>(*score, target, kTag, id, 0));
-    CLongChunkData* copy = target.FindLongChunkData(id);
-    if (!copy)
-        return;
-    for (CNoteChunk* note : {m_pStart, m_pEnd})
-        if (note)
-            if (auto* pasted = dynamic_cast<CChunk*>(associations.Find(note->GetObjectId())))
-                transaction.ExecuteOrApply(std::make_unique<COpLongChunkAssociate>(*score, *copy, *pasted));
+    PastePairSpan(target, transaction, associations, kTag, {m_pStart, m_pEnd});
 }
 
 void CGlissChunkData::SyncMidi()
@@ -252,24 +242,13 @@ void CGlissChunkData::SyncMidi()
 
 void CGlissChunkData::UpdateStaff(CEditTransaction& transaction)
 {
-    CMeasure* first = GlissNoteMeasure(m_pStart);
-    CMeasure* last = GlissNoteMeasure(m_pEnd);
-    if (!first || !last)
-        return;
-    if (first->GetStaff() != last->GetStaff()) {
-        Remove(transaction);
-        return;
-    }
-    CStaff* staff = first->GetStaff();
-    if (staff && staff != GetOwner())
-        if (IScorePathModel* score = GlissPathScore(transaction, GetOwner()))
-            transaction.ExecuteOrApply(std::make_unique<COpLongChunkChangeStaff>(*score, *this, *staff));
+    KeepPairOnMembersStaff(*this, transaction, GlissNoteMeasure(m_pStart), GlissNoteMeasure(m_pEnd));
 }
 
 bool CGlissChunkData::AttachMember(CChunk& member)
 {
-    auto* note = dynamic_cast<CNoteChunk*>(&member);
-    if (!note || note == m_pStart || note == m_pEnd || (m_pStart && m_pEnd))
+    CNoteChunk* note = PairMemberToAttach(member, m_pStart, m_pEnd);
+    if (!note)
         return false;
     AddNote(*note);
     RebuildChunks();
@@ -278,8 +257,8 @@ bool CGlissChunkData::AttachMember(CChunk& member)
 
 bool CGlissChunkData::DetachMember(CChunk& member)
 {
-    auto* note = dynamic_cast<CNoteChunk*>(&member);
-    if (!note || (note != m_pStart && note != m_pEnd))
+    CNoteChunk* note = PairMemberToDetach(member, m_pStart, m_pEnd);
+    if (!note)
         return false;
     RemoveNote(*note);
     RebuildChunks();
@@ -293,20 +272,12 @@ std::unique_ptr<CLongChunk> CGlissChunkData::CreatePiece(ScoreId id)
 
 bool CGlissChunkData::IsCopyMarked() const
 {
-    return m_pStart && m_pEnd && m_pStart->IsCopyMarked() && m_pEnd->IsCopyMarked();
+    return IsPairCopyMarked(m_pStart, m_pEnd);
 }
 
 bool CGlissChunkData::MarkCopyFromSelection()
 {
-    CScoreObject::SetCopyMark(false);
-    // Both notes must be selected: a glissando copied with one note only
-    // would have nothing to end on.
-    if (m_pStart && m_pEnd && m_pStart->IsSelected() && m_pEnd->IsSelected()) {
-        m_pStart->SetCopyMark(true);
-        m_pEnd->SetCopyMark(true);
-        CScoreObject::SetCopyMark(true);
-    }
-    return IsCopyMarked();
+    return MarkPairCopyFromSelection(*this, m_pStart, m_pEnd);
 }
 
 } // namespace jx

@@ -7,6 +7,7 @@
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/IScoreDrawContext.h"
+#include "Items/SpanMemberPair.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpLongChunk.h"
 #include "Operations/CPasteAssociationsMap.h"
@@ -353,24 +354,14 @@ void CLongTremoloChunkData::SyncMidi()
 
 void CLongTremoloChunkData::UpdateStaff(CEditTransaction& transaction)
 {
-    CMeasure* first = m_pFirst ? m_pFirst->GetMeasure() : nullptr;
-    CMeasure* second = m_pSecond ? m_pSecond->GetMeasure() : nullptr;
-    if (!first || !second)
-        return;
-    if (first->GetStaff() != second->GetStaff()) {
-        Remove(transaction);
-        return;
-    }
-    CStaff* staff = first->GetStaff();
-    if (staff && staff != GetOwner())
-        if (IScorePathModel* score = TremoloPathScore(transaction, GetOwner()))
-            transaction.ExecuteOrApply(std::make_unique<COpLongChunkChangeStaff>(*score, *this, *staff));
+    KeepPairOnMembersStaff(*this, transaction, m_pFirst ? m_pFirst->GetMeasure() : nullptr,
+                           m_pSecond ? m_pSecond->GetMeasure() : nullptr);
 }
 
 bool CLongTremoloChunkData::AttachMember(CChunk& member)
 {
-    auto* chord = dynamic_cast<CStemChunk*>(&member);
-    if (!chord || chord == m_pFirst || chord == m_pSecond || (m_pFirst && m_pSecond))
+    CStemChunk* chord = PairMemberToAttach(member, m_pFirst, m_pSecond);
+    if (!chord)
         return false;
     AddChord(*chord);
     RebuildChunks();
@@ -380,8 +371,8 @@ bool CLongTremoloChunkData::AttachMember(CChunk& member)
 
 bool CLongTremoloChunkData::DetachMember(CChunk& member)
 {
-    auto* chord = dynamic_cast<CStemChunk*>(&member);
-    if (!chord || (chord != m_pFirst && chord != m_pSecond))
+    CStemChunk* chord = PairMemberToDetach(member, m_pFirst, m_pSecond);
+    if (!chord)
         return false;
     RemoveChord(*chord);
     RebuildChunks();
@@ -395,7 +386,7 @@ std::unique_ptr<CLongChunk> CLongTremoloChunkData::CreatePiece(ScoreId id)
 
 bool CLongTremoloChunkData::IsCopyMarked() const
 {
-    return m_pFirst && m_pSecond && m_pFirst->IsCopyMarked() && m_pSecond->IsCopyMarked();
+    return IsPairCopyMarked(m_pFirst, m_pSecond);
 }
 
 } // namespace jx

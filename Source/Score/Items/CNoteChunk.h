@@ -12,6 +12,8 @@ namespace jx {
 
 class CPasteAssociationsMap;
 class CStemChunk;
+class CTabulatureStemChunk;
+class CTieChunkData;
 class IMemberSpanData;
 struct PasteOptions;
 
@@ -33,6 +35,7 @@ constexpr std::int32_t kAccidentalBox = 0x100;
 constexpr std::uint16_t kLnfVersionNoteMidiKey = 579;
 
 constexpr UINT kIdsDeleteNotehead = 44045;
+constexpr UINT kIdsInsertTie = 44050;
 
 // The end points of a recognized arc (page-image pixels, y downward) and
 // the side its curve bulges to (1: below).
@@ -185,6 +188,26 @@ public:
     // The staff delta a drag from one anchor to another moves a selection
     // by: +1 to a lower staff, -1 to a higher one.
     static int StaffDeltaOf(std::int32_t oldPitch, std::int32_t newPitch);
+
+    // ---- Ties to the neighbouring chords and paste onto tablature -----------------------------
+    // The note of the same pitch in the next chord of the own voice (then of
+    // voices 0 to 3) that a tie may reach; null when it is tied already or
+    // lies more than two systems on.
+    CNoteChunk* FindTieTarget() const;
+    // The note of the same pitch in the event just before that an
+    // interrupted tie may start from; null when that note is tied on already.
+    CNoteChunk* FindTieSource() const;
+    bool CanTieToNext() const;
+    // Step "Insert tie": null, nothing changed, when either note is tied on
+    // that side already. Auto curves below for a note on or under the middle line.
+    CTieChunkData* TieTo(CEditTransaction& transaction, CNoteChunk& other, bool hidden, bool below);
+    CTieChunkData* TieToAuto(CEditTransaction& transaction, CNoteChunk& other, bool hidden);
+    CTieChunkData* TieToNext(CEditTransaction& transaction, bool hidden, bool below);
+    CTieChunkData* TieToNextAuto(CEditTransaction& transaction, bool hidden);
+    // A tablature note for this note's key in the target chord, with its
+    // velocity; the string and fret come from the key.
+    void PasteConverted(CTabulatureStemChunk& target, CEditTransaction& transaction,
+                        CPasteAssociationsMap& associations);
 
 private:
     void OnNoteChanged();

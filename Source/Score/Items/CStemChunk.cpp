@@ -5,8 +5,10 @@
 #include "Core/CLnfWriter.h"
 #include "Core/CScoreDocumentCore.h"
 #include "Items/CBeamChunkData.h"
+#include "Items/CClefChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CRestChunk.h"
+#include "Items/CTabulatureStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Items/ChordNoteList.h"
 #include "Items/CVisitingVe.h"
@@ -18,6 +20,7 @@
 #include "Operations/CPasteAssociationsMap.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
+#include "Skeleton/CStaff.h"
 
 #include <algorithm>
 
@@ -513,6 +516,16 @@ bool CStemChunk::Delete(CEditTransaction& transaction, CChunkBox* box)
         if (!note->Delete(transaction, nullptr) && GetFirstNote() == note)
             break;   // a note that cannot go would keep the loop running
     }
+    // A beamed chord leaves its beam through the steps, so that undo puts
+    // it back; a beam left with one chord goes.
+    if (m_pBeam) {
+        RemoveBeamMembership(transaction);
+        if (CStaff* staff = GetMeasure() ? GetMeasure()->GetStaff() : nullptr)
+            CleanUpStaffBeams(*staff, transaction);
+    }
+    if (m_pTremolo)
+        if (auto* tremolo = dynamic_cast<CLongChunkData*>(&m_pTremolo->GetSpanObject()))
+            tremolo->Remove(transaction);
     if (score) {
         deleted = transaction.Execute(std::make_unique<COpStemDel>(*score, *this));
     } else if (GetVerticalEvent()) {
@@ -526,6 +539,22 @@ bool CStemChunk::Delete(CEditTransaction& transaction, CChunkBox* box)
 CDurationChunk* CStemChunk::PasteInto(CVerticalEventChunk& target, int voice, CEditTransaction& transaction,
                                       CPasteAssociationsMap& associations)
 {
+    const CMeasure* measure = target.GetMeasure();
+    const CClefChunk* clef = measure ? measure->GetStartClef() : nullptr;
+    if (clef && clef->GetKind() == clefTablature) {
+        // A tablature staff shows two voices; the others are dropped.
+        if (voice > 1)
+            return nullptr;
+        auto* tab = dynamic_cast<CTabulatureStemChunk*>(
+            CTabulatureStemChunk::Insert(transaction, target, voice, m_nCode));
+        if (!tab)
+            return nullptr;
+        associations.Add(GetObjectId(), tab);
+        tab->SetDots(transaction, m_nDots, false);
+        for (const auto& note : m_notes)
+            note->PasteConverted(*tab, transaction, associations);
+        return tab;
+    }
     auto* chord = dynamic_cast<CStemChunk*>(Insert(transaction, target, voice, m_nCode));
     if (!chord)
         return nullptr;

@@ -16,7 +16,9 @@
 
 namespace jx {
 
+class CBeamChunkData;
 class CClefChunk;
+class CStaff;
 class CNoteChunk;
 class IMemberSpanData;
 struct ArcEndPoints;
@@ -36,6 +38,8 @@ constexpr std::int32_t kMarksBelowBox = 0x400;
 
 constexpr UINT kIdsChangeArticulation = 44041;
 constexpr UINT kIdsDeleteNote = 44048;
+constexpr UINT kIdsInsertMultipleTie = 44051;
+constexpr UINT kIdsDeleteMultipleTie = 44053;
 
 enum StemParam {
     stemParamHalfBeamSide = 5,
@@ -258,7 +262,50 @@ public:
     // The length of each ledger line for a head of the width and kind.
     static std::int32_t LedgerLineWidth(std::int32_t headWidth, int headKind);
 
+    // ---- Chord editing ----------------------------------------------------------------------------------
+    // Every note moves by the steps and, with a staff delta, to the staff
+    // above or below its own; notes carried by a selected tied note are left
+    // to it. When the top note crosses the middle line the stem flips.
+    void ShiftPitch(CEditTransaction& transaction, int steps, int staffDelta);
+    // Every slur moves to the side away from the stem.
+    void UpdateSlurSides(CEditTransaction& transaction);
+    // The lower half of an even number of notes goes to a new chord of
+    // another voice with its stem down; nothing when the event is full.
+    void SplitChord(CEditTransaction& transaction);
+    // The palette's beam tools: the chord joins the beam of its next
+    // (previous) chord of the voice, or a new one, and starts (ends) it;
+    // both sides join the two neighbouring beams into one.
+    void BeamToNext(CEditTransaction& transaction);
+    void BeamToPrevious(CEditTransaction& transaction);
+    void BeamBothSides(CEditTransaction& transaction);
+    // Step "Insert multiple tie": every note that can be tied on is; flip
+    // turns each new tie's curve to the other side.
+    void TieAllNotes(CEditTransaction& transaction, bool flip);
+    // Step "Delete multiple tie": every outgoing tie goes.
+    void DeleteAllTies(CEditTransaction& transaction);
+    // Ties that lost a note find another one or go; chords whose notes
+    // keep ties then tie their other notes on too.
+    void RelinkTies(CEditTransaction& transaction);
+    // The head kind of every note, or with a reference note of those alike
+    // in pitch, accidental and key on a chord of the same value.
+    void SetHeadKindOfSimilarNotes(CEditTransaction& transaction, const CNoteChunk* reference, int kind);
+    // Every chord of the staff that is alone in its beam leaves it; the
+    // spans are made again and those no longer valid removed.
+    static void CleanUpStaffBeams(CStaff& staff, CEditTransaction& transaction);
+    int GetExtraToolId1(CChunkBox* box) override;
+    int GetExtraToolId2(CChunkBox* box) override;
+    int GetExtraToolId3(CChunkBox* box) override;
+    int GetExtraToolId4(CChunkBox* box) override;
+    bool AcceptsTool(CChunkBox* box, unsigned mode, int tool, unsigned extra) override;
+
 private:
+    // The beam of the neighbouring chord of the voice in the measure when
+    // it is a beamed chord of the same grace state.
+    CBeamChunkData* UsableNeighbourBeam(bool next) const;
+    // Leaves a former beam and joins this one (a new one for null).
+    CBeamChunkData* JoinBeam(CEditTransaction& transaction, CBeamChunkData* beam);
+    void FinishBeamTool(CEditTransaction& transaction, CBeamChunkData* beam);
+    void RemoveBeamMembership(CEditTransaction& transaction);
     void AddSpan(std::vector<IMemberSpanData*>& list, IMemberSpanData& data);
     void RemoveSpan(std::vector<IMemberSpanData*>& list, IMemberSpanData& data);
     // After a change of the notes: beam, MIDI groups and the measure's rendition.

@@ -292,8 +292,9 @@ void CTabulatureNoteChunk::PasteConverted(CStemChunk& target, CEditTransaction& 
     if (!note)
         return;
     associations.Add(GetObjectId(), note);
-    // Re-spelling from this note's key is the standard note's SetMidiKey;
-    // until that is called the note stands on the bottom line.
+    // Spelled from the key it sounds, in the key of the target measure; the
+    // bottom line it was put on is only a place to start from.
+    note->SetMidiKey(GetMidiKey(), transaction);
 }
 
 // ---- Layout, handle, drawing, tools -----------------------------------------------------------------------------

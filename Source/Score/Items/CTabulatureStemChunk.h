@@ -85,6 +85,12 @@ public:
     IMemberSpanData* GetBeamData() const { return m_pBeam; }
     bool IsBeamed() const { return m_pBeam != nullptr; }
     bool SetBeamData(IMemberSpanData* beam);
+    // The chords before and after it in its beam, as standard chords answer.
+    bool GetBeamNeighbours(const CDurationChunk*& previous, const CDurationChunk*& next) const override;
+    bool GetBeamEvents(std::vector<CVerticalEventChunk*>& events) const override;
+    // The beam-role tool: "Right Beam" for the first chord of a beam,
+    // "Left Beam" for the last, "Middle Beam" between; 0 unbeamed.
+    int GetExtraToolId1(CChunkBox* box) override;
 
     // ---- Editing and tools --------------------------------------------------------------------------
     // The only note of the event goes with its event; otherwise one step

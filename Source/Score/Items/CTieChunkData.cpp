@@ -8,6 +8,7 @@
 #include "Items/CStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Items/IScoreDrawContext.h"
+#include "Items/SpanMemberPair.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpLongChunk.h"
 #include "Operations/CPasteAssociationsMap.h"
@@ -439,42 +440,18 @@ int CTieChunkData::GetVoice() const
 void CTieChunkData::Paste(CStaff& target, CEditTransaction& transaction, CPasteAssociationsMap& associations,
                           const PasteOptions*, std::int32_t)
 {
-    const CPart* part = target.GetPart();
-    IScorePathModel* score = transaction.PathScore(part ? part->GetScore() : nullptr);
-    if (!score)
-        return;
-    const ScoreId id = transaction.NextId();
-    transaction.ExecuteOrApply(std::make_unique<COpLongChunkCreate>(*score, target, kTag, id, 0));
-    CLongChunkData* copy = target.FindLongChunkData(id);
-    if (!copy)
-        return;
-    for (CNoteBaseChunk* note : {m_pStart, m_pEnd})
-        if (note)
-            if (auto* pasted = dynamic_cast<CChunk*>(associations.Find(note->GetObjectId())))
-                transaction.ExecuteOrApply(std::make_unique<COpLongChunkAssociate>(*score, *copy, *pasted));
+    PastePairSpan(target, transaction, associations, kTag, {m_pStart, m_pEnd});
 }
 
 void CTieChunkData::UpdateStaff(CEditTransaction& transaction)
 {
-    CMeasure* first = TieNoteMeasure(m_pStart);
-    CMeasure* last = TieNoteMeasure(m_pEnd);
-    if (!first || !last)
-        return;
-    if (first->GetStaff() != last->GetStaff()) {
-        Remove(transaction);
-        return;
-    }
-    CStaff* staff = first->GetStaff();
-    if (staff && staff != GetOwner()) {
-        if (IScorePathModel* score = TieRecordingScore(transaction, GetOwner()))
-            transaction.Execute(std::make_unique<COpLongChunkChangeStaff>(*score, *this, *staff));
-    }
+    KeepPairOnMembersStaff(*this, transaction, TieNoteMeasure(m_pStart), TieNoteMeasure(m_pEnd));
 }
 
 bool CTieChunkData::AttachMember(CChunk& member)
 {
-    auto* note = dynamic_cast<CNoteBaseChunk*>(&member);
-    if (!note || note == m_pStart || note == m_pEnd || (m_pStart && m_pEnd))
+    CNoteBaseChunk* note = PairMemberToAttach(member, m_pStart, m_pEnd);
+    if (!note)
         return false;
     AddNote(*note);
     RebuildChunks();
@@ -483,8 +460,8 @@ bool CTieChunkData::AttachMember(CChunk& member)
 
 bool CTieChunkData::DetachMember(CChunk& member)
 {
-    auto* note = dynamic_cast<CNoteBaseChunk*>(&member);
-    if (!note || (note != m_pStart && note != m_pEnd))
+    CNoteBaseChunk* note = PairMemberToDetach(member, m_pStart, m_pEnd);
+    if (!note)
         return false;
     RemoveNote(*note);
     RebuildChunks();
@@ -498,18 +475,12 @@ std::unique_ptr<CLongChunk> CTieChunkData::CreatePiece(ScoreId id)
 
 bool CTieChunkData::IsCopyMarked() const
 {
-    return m_pStart && m_pEnd && m_pStart->IsCopyMarked() && m_pEnd->IsCopyMarked();
+    return IsPairCopyMarked(m_pStart, m_pEnd);
 }
 
 bool CTieChunkData::MarkCopyFromSelection()
 {
-    CScoreObject::SetCopyMark(false);
-    if (m_pStart && m_pEnd && m_pStart->IsSelected() && m_pEnd->IsSelected()) {
-        m_pStart->SetCopyMark(true);
-        m_pEnd->SetCopyMark(true);
-        CScoreObject::SetCopyMark(true);
-    }
-    return CScoreObject::IsCopyMarked();
+    return MarkPairCopyFromSelection(*this, m_pStart, m_pEnd);
 }
 
 } // namespace jx

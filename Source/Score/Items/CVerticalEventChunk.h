@@ -260,6 +260,11 @@ public:
                     const CChunkBox* next, std::int32_t pitch, std::int32_t stripEnd);
     // The handle at x 0 on the strip's lyric position, owned by this event.
     void BuildLyricHandle(CChunkHandlePool& pool, std::vector<int>& handles, std::int32_t lyricPosition);
+    // ---- Placement of the heads' accidentals ------------------------------------------------------
+    // The accidentals of the event's chords, per staff, highest first,
+    // each in the column nearest the heads where it clears those already
+    // there; every chord calls it after placing its heads.
+    void LayoutEventPitches();
 
     // ---- Span markers and empty slots --------------------------------------------------------
     // After the event moved: the markers in its measure of the spans that

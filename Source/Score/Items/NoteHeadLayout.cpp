@@ -133,8 +133,14 @@ void CNoteChunk::OnHandleMoved(CChunkHandle& handle, std::int32_t, std::int32_t 
     const std::int32_t pitch = y / 256;
     SetPitch(transaction, pitch, true);
     CStemChunk* chord = GetChord();
-    if (chord && (old < kNoteMiddleLinePitch) != (pitch < kNoteMiddleLinePitch))
+    if (chord && (old < kNoteMiddleLinePitch) != (pitch < kNoteMiddleLinePitch)) {
         chord->FlipStem(transaction, false);
+        const int voice = chord->GetVoice();
+        chord->SetDisplayVoice(transaction, pitch > kNoteMiddleLinePitch ? voice : voice + 4);
+    }
+    // The slurs keep to the side away from the stem.
+    if (chord)
+        chord->UpdateSlurSides(transaction);
     if (pitch != old)
         PlayPreview();
 }

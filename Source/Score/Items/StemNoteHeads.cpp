@@ -2,6 +2,7 @@
 // the heads and their accidentals take.
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
+#include "Items/CVerticalEventChunk.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,6 +52,9 @@ void CStemChunk::LayoutNoteHeads()
         previous = pitch;
         previousDisplaced = displaced;
     }
+    // The heads moved: the event places the accidentals again.
+    if (CVerticalEventChunk* event = GetVerticalEvent())
+        event->LayoutEventPitches();
 }
 
 std::int32_t CStemChunk::GetLeftExtent() const

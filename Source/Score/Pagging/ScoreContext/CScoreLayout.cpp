@@ -119,8 +119,14 @@ void CScoreLayout::PlaceInContext(CScoreDrawContext& dc) const
 
 void CScoreLayout::Draw(CScoreDrawContext& dc, const CRect* clip) const
 {
-    for (CScorePage* page : m_pages)
-        page->Draw(dc, clip);
+    for (std::size_t k = 0; k < m_pages.size(); ++k) {
+        // A page outside the clip has nothing to draw.
+        CRect visible;
+        const CRect page = dc.PageRectDevice(static_cast<int>(k));
+        if (clip != nullptr && !visible.IntersectRect(&page, clip))
+            continue;
+        m_pages[k]->Draw(dc, clip);
+    }
 }
 
 } // namespace jx

@@ -1,0 +1,131 @@
+// Painting the score view: a 1600 x 1000 pane of a generated piano score of
+// about 100 pages at 100 %, rulers included, as one paint event draws it.
+#include "CMelvane4Doc.h"
+#include "CMelvane4View.h"
+#include "CScoreLayout.h"
+#include "GDI/CDC.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CStemChunk.h"
+#include "Items/CVerticalEventChunk.h"
+#include "Operations/CEditTransaction.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CStaff.h"
+#include "Skeleton/CSystem.h"
+#include "Skeleton/CSystemManager.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <cstdlib>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace jx;
+
+constexpr std::size_t kScoreViewColumns = 1800;
+constexpr int kScoreViewWidth = 1600;
+constexpr int kScoreViewHeight = 1000;
+
+// Views are widgets: they need the widget application.
+bool ScoreViewEnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "MelvaneBenchmarks";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QApplication> application;
+    if (QCoreApplication::instance() == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        application = std::make_unique<QApplication>(argc, argv);
+    }
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+class ScoreViewHost : public CWnd {
+public:
+    ScoreViewHost()
+    {
+        m_widget = new QWidget;
+        m_widget->resize(kScoreViewWidth, kScoreViewHeight);
+        m_hWnd = m_widget;
+        m_pWindowWidget = m_widget;
+        BindHandle();
+    }
+    ~ScoreViewHost() override
+    {
+        Detach();
+        delete m_widget;
+    }
+    void PostNcDestroy() override {}
+    QWidget* m_widget;
+};
+
+// Two staves, four quarter notes a measure, three measures a line.
+void ScoreViewFillPiano(CMelvane4Doc& document)
+{
+    CScore& score = *document.GetScore();
+    CEditTransaction& transaction = *document.GetTransaction();
+    while (score.GetPartCount() > 0)
+        score.RemovePartAt(0);
+    CSystemManager& manager = *score.InsertPart(transaction, 0)->GetSystemManager();
+    while (manager.GetSystemCount() < kScoreViewColumns)
+        manager.CreateSystem(transaction, manager.GetSystemCount(), true);
+    manager.InsertStaff(kNoScoreId, ossiaNone, 1);
+    for (std::size_t k = 0; k < kScoreViewColumns; ++k) {
+        CSystem& system = *manager.GetSystem(k);
+        system.CreateMissingMeasures();
+        system.SetWidth(20000);
+        for (std::size_t s = 0; s < 2; ++s) {
+            CMeasure& measure = *system.GetMeasure(s);
+            measure.SetShown(true);
+            for (int beat = 0; beat < 4; ++beat) {
+                CVerticalEventChunk* event = CVerticalEventChunk::Insert(transaction, measure, 1000 + beat * 7500);
+                auto* chord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, *event, 0, 4));
+                CNoteChunk::Insert(transaction, *chord, 0x88000 + static_cast<std::int32_t>((k + beat) % 9));
+            }
+        }
+    }
+}
+
+void BM_PaintScoreView(benchmark::State& state)
+{
+    if (!ScoreViewEnsureApplication()) {
+        state.SkipWithError("another benchmark made a GUI application without widgets; run this one alone");
+        return;
+    }
+    CMelvane4Doc document;
+    // The document lives here, not until its last view goes.
+    document.m_bAutoDelete = FALSE;
+    document.OnNewDocument();
+    ScoreViewFillPiano(document);
+    document.GetLayout()->RelayoutAll();
+    ScoreViewHost host;
+    auto* view = new CMelvane4View;
+    view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, kScoreViewWidth, kScoreViewHeight), &host, 1);
+    view->HandleWidget()->setGeometry(0, 0, kScoreViewWidth, kScoreViewHeight);
+    document.AddView(view);
+    view->OnInitialUpdate();
+    // Scrolled into the score's middle, where every line is full.
+    view->ScrollToPosition(CPoint(0, view->GetScrollLimit(SB_VERT) / 2));
+    QImage image(kScoreViewWidth, kScoreViewHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        CDC dc;
+        dc.Attach(&painter);
+        view->OnDraw(&dc);
+        dc.Detach();
+    }
+    state.counters["pages"] = static_cast<double>(document.GetLayout()->GetPageCount());
+    state.counters["zoom%"] = view->GetZoomPercent();
+    document.RemoveView(view);
+    view->DestroyWindow();
+}
+BENCHMARK(BM_PaintScoreView)->Unit(benchmark::kMillisecond);
+
+} // namespace

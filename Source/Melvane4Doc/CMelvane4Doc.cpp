@@ -1,0 +1,150 @@
+#include "CMelvane4Doc.h"
+
+#include "AfxMessageBox.h"
+#include "CPaletteManager.h"
+#include "CScoreLayout.h"
+#include "Core/CLnfReader.h"
+#include "Melvane4DocOptions.h"
+#include "NewPianoScore.h"
+#include "Operations/CEditTransaction.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
+
+namespace jx {
+
+IMPLEMENT_DYNCREATE(CMelvane4Doc, CDocument)
+
+namespace {
+
+CMelvane4Doc::MissingImagesPrompt& Melvane4DocMissingImagesPrompt()
+{
+    static CMelvane4Doc::MissingImagesPrompt prompt;
+    return prompt;
+}
+
+// The extension of the path's file name in lower case; empty without one.
+CString Melvane4DocExtension(const CString& path)
+{
+    const int slash = path.ReverseFind('/');
+    const int dot = path.ReverseFind('.');
+    if (dot <= slash + 1)
+        return CString();
+    CString extension = path.Mid(dot + 1);
+    extension.MakeLower();
+    return extension;
+}
+
+} // namespace
+
+CMelvane4Doc::CMelvane4Doc()
+{
+    CreateMainSet(false);
+    CreatePrefSet(false);
+    m_history.SetDocument(this);
+}
+
+// The transaction, the layout and the score point at this document: they
+// go first.
+CMelvane4Doc::~CMelvane4Doc() { DropScore(); }
+
+void CMelvane4Doc::DropScore()
+{
+    m_pTransaction.reset();
+    m_pLayout.reset();
+    m_pScore.reset();
+}
+
+CScoreLayout* CMelvane4Doc::GetLayout()
+{
+    if (m_pLayout == nullptr && m_pScore != nullptr) {
+        m_pLayout = std::make_unique<CScoreLayout>(*m_pScore);
+        m_pLayout->RelayoutAll();
+    }
+    return m_pLayout.get();
+}
+
+CMelvane4Doc::MissingImagesPrompt CMelvane4Doc::SetMissingImagesPrompt(MissingImagesPrompt prompt)
+{
+    MissingImagesPrompt previous = std::move(Melvane4DocMissingImagesPrompt());
+    Melvane4DocMissingImagesPrompt() = std::move(prompt);
+    return previous;
+}
+
+bool CMelvane4Doc::HasOwnScore() const
+{
+    return m_pScore != nullptr && m_pScore->GetDocument() == static_cast<const CScoreDocumentCore*>(this);
+}
+
+void CMelvane4Doc::MarkModified()
+{
+    CScoreDocumentCore::MarkModified();
+    SetModifiedFlag(TRUE);
+}
+
+void CMelvane4Doc::MakeEmptyScore()
+{
+    DropScore();
+    m_pScore = std::make_unique<CScore>();
+    m_pScore->SetDocument(this);
+    m_pTransaction = std::make_unique<CEditTransaction>(this, &m_history, GetIdCounter());
+}
+
+BOOL CMelvane4Doc::OnNewDocument()
+{
+    IdleScope idle(m_bIdle);
+    if (!CDocument::OnNewDocument())
+        return FALSE;
+    MakeEmptyScore();
+    BuildNewPianoScore(*m_pScore, *m_pTransaction);
+    ResetToDefaults();
+    LoadFromProfile();
+    CPaletteManager& palette = CPaletteManager::Instance();
+    palette.SetModeFlags(kDocModeMaskNew, 0);
+    palette.SetModeFlags(kDocModeMaskExclusive, kDocModeAutoSpacing);
+    return TRUE;
+}
+
+BOOL CMelvane4Doc::OnOpenDocument(LPCTSTR lpszPathName)
+{
+    IdleScope idle(m_bIdle);
+    if (!CDocument::OnOpenDocument(lpszPathName))
+        return FALSE;
+    const CString path(lpszPathName);
+    if (Melvane4DocExtension(path) == "lnf")
+        return OpenLnf(path);
+    return FALSE;
+}
+
+BOOL CMelvane4Doc::OpenLnf(const CString& path)
+{
+    MakeEmptyScore();
+    CLnfReader reader(path, this);
+    CString message;
+    if (!reader.LoadFile() || !m_pScore->LoadFile(*this, reader, &message)) {
+        DropScore();
+        if (message.IsEmpty())
+            message = "The file is not a score file or cannot be read.";
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    SetMelvane4DocProgramText(optionLastScorePath, path);
+    // Only a page that names an image which is not there is worth a question;
+    // a score that never had images opens without one.
+    if (HasMissingPageImages() && Melvane4DocMissingImagesPrompt())
+        Melvane4DocMissingImagesPrompt()(*this);
+    SetMelvane4DocProgramText(optionLastScoreFolder, Melvane4DocFolderOf(path));
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+bool CMelvane4Doc::HasMissingPageImages() const
+{
+    if (m_pScore == nullptr)
+        return false;
+    for (std::size_t k = 0; k < m_pScore->GetPartCount(); ++k)
+        if (!m_pScore->GetPart(k)->PageImages().AllFound())
+            return true;
+    return false;
+}
+
+} // namespace jx

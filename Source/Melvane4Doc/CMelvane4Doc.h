@@ -1,0 +1,146 @@
+// The score document: one score with its editing machinery (undo history,
+// object-id counter, edit transaction), new scores, LNF files opened and
+// saved, copies of another document's score or of one of its parts.
+//
+// The score model reaches the document through CScoreDocumentCore; the
+// numbered options of the document come from IPropertiesOwner. Until the
+// MIDI rendition exists the score's MIDI link stays the one that does
+// nothing, and a document never owns MIDI data.
+#pragma once
+
+#include "Core/CScoreDocumentCore.h"
+#include "Document/CDocument.h"
+#include "Operations/COperationHistory.h"
+#include "Options/IPropertiesOwner.h"
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace jx {
+
+class CEditTransaction;
+class CPart;
+class CScore;
+class CScoreLayout;
+
+// The counters the recognition of page images fills in.
+struct RecognitionSummary {
+    std::int32_t counters[8] = {0, 0, 0, 0, 0, INT_MAX, 0, 0};
+};
+
+class CMelvane4Doc : public CDocument, public IPropertiesOwner, public CScoreDocumentCore {
+    DECLARE_DYNCREATE(CMelvane4Doc)
+
+public:
+    // Save types of SaveAsType.
+    enum SaveType { saveLnf = 0, saveMidiFormat0 = 1, saveMidiFormat1 = 2, saveMusicXml = 3 };
+
+    CMelvane4Doc();
+    ~CMelvane4Doc() override;
+
+    // ---- Document life --------------------------------------------------------------
+    BOOL OnNewDocument() override;
+    // Opens by the path's extension, compared in lower case: "lnf" only for
+    // now; anything else opens nothing and shows nothing.
+    BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    // The framework's save: the score as LNF through a safe replace.
+    BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
+    // Save As while the document has no path or came from recognition.
+    void OnFileSave() override;
+    void OnFileSaveAs() override;
+
+    // A recorded edit step marks the framework's modified flag too.
+    void MarkModified() override;
+    // The framework's flag; the score model's own follows it.
+    using CDocument::IsModified;
+
+    // ---- Services -------------------------------------------------------------------
+    bool HasOwnScore() const;
+    // No MIDI rendition exists yet: never.
+    bool HasOwnMidi() const { return false; }
+    bool IsBusy() const { return m_bBusy; }
+    // False while a new, open, copy or save runs.
+    bool IsIdle() const { return m_bIdle; }
+    // Writes the document as the type to the path. An LNF save replaces the
+    // file only when the whole file was written; a failure leaves the old
+    // file, the path and the modified flag as they were and tells the user.
+    BOOL SaveAsType(const CString& path, int type, bool fromAudio);
+    // This document's score becomes a copy of the source's, or of only the
+    // given part of it, with the source's document options.
+    BOOL CopyFromDocument(CMelvane4Doc* source, CPart* part);
+    // The name the Save As dialog proposes, without extension: the path cut
+    // at the extension of its file name, or for a document without a path
+    // the last score folder with the title (or "Unnamed") as file name.
+    CString SuggestSaveName(const CString& path, const CString& extension) const;
+    // Some page of some part names an image file that was not found.
+    bool HasMissingPageImages() const;
+
+    CScore* GetScore() const { return m_pScore.get(); }
+    // The laid-out pages of the score that every view of the document
+    // shows; made on first use, null without a score.
+    CScoreLayout* GetLayout();
+    CEditTransaction* GetTransaction() const { return m_pTransaction.get(); }
+    COperationHistory& GetHistory() { return m_history; }
+    RecognitionSummary& GetRecognitionSummary() { return m_summary; }
+
+    bool IsRecognized() const { return m_bRecognized; }
+    void SetRecognized(bool recognized) { m_bRecognized = recognized; }
+    bool IsSummaryShown() const { return m_bSummaryShown; }
+    void SetSummaryShown(bool shown) { m_bSummaryShown = shown; }
+    bool IsFromRecovery() const { return m_bFromRecovery; }
+    void SetFromRecovery(bool fromRecovery) { m_bFromRecovery = fromRecovery; }
+    void SetBusy(bool busy) { m_bBusy = busy; }
+
+    // The dialog that offers to find missing page images; none until the
+    // toolbox provides it, so opening asks nothing. Tests install their own.
+    using MissingImagesPrompt = std::function<void(CMelvane4Doc&)>;
+    static MissingImagesPrompt SetMissingImagesPrompt(MissingImagesPrompt prompt);
+
+private:
+    // Clears the idle flag for one call and restores it on every way out.
+    class IdleScope {
+    public:
+        explicit IdleScope(bool& flag) : m_flag(flag), m_saved(flag) { m_flag = false; }
+        ~IdleScope() { m_flag = m_saved; }
+        IdleScope(const IdleScope&) = delete;
+        IdleScope& operator=(const IdleScope&) = delete;
+
+    private:
+        bool& m_flag;
+        bool m_saved;
+    };
+
+    // A fresh score bound to this document, with a transaction over it.
+    void MakeEmptyScore();
+    BOOL OpenLnf(const CString& path);
+    BOOL WriteLnf(const CString& path);
+    // The score, its layout and its transaction go.
+    void DropScore();
+
+    bool m_bBusy = false;
+    bool m_bRecognized = false;
+    bool m_bSummaryShown = false;
+    bool m_bFromRecovery = false;
+    bool m_bIdle = true;
+    RecognitionSummary m_summary;
+    std::unique_ptr<CScore> m_pScore;
+    std::unique_ptr<CScoreLayout> m_pLayout;
+    COperationHistory m_history;
+    std::unique_ptr<CEditTransaction> m_pTransaction;
+};
+
+// Program options the document reads and writes.
+enum Melvane4DocOption : UINT {
+    optionLastScorePath = 265,
+    optionLastScoreFolder = 266,
+    optionLastMidiFolder = 267,
+};
+
+// The palette manager's exclusive mode bits and the auto-spacing mode.
+constexpr std::uint32_t kDocModeMaskNew = 0xB0BF58;
+constexpr std::uint32_t kDocModeMaskExclusive = 0x30BF58;
+constexpr std::uint32_t kDocModeAutoSpacing = 0x400000;
+
+} // namespace jx

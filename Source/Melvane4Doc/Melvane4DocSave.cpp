@@ -1,0 +1,137 @@
+// Saving the score document: Save, Save As, the framework's save, and the
+// name the Save As dialog proposes.
+#include "CMelvane4Doc.h"
+
+#include "AfxMessageBox.h"
+#include "AfxState.h"
+#include "CWinApp.h"
+#include "Controls/JXQtFileDialog.h"
+#include "Core/CLnfWriter.h"
+#include "Melvane4DocOptions.h"
+#include "Skeleton/CScore.h"
+
+namespace jx {
+
+namespace {
+
+// A title used as a file name: path separators and control characters
+// become "_", and so do leading dots, so that no title names a folder or a
+// hidden file.
+CString Melvane4DocTitleAsFileName(const CString& title)
+{
+    CString name = title;
+    bool leading = true;
+    for (int k = 0; k < name.GetLength(); ++k) {
+        const unsigned char ch = static_cast<unsigned char>(name.GetAt(k));
+        leading = leading && ch == '.';
+        if (ch == '/' || ch == '\\' || ch < 0x20 || ch == 0x7F || leading)
+            name.SetAt(k, '_');
+    }
+    return name;
+}
+
+void Melvane4DocReportSaveFailure(const CString& path)
+{
+    CString text;
+    text.Format("The file \"%s\" could not be saved. The file on disk was left as it was.",
+                static_cast<const char*>(path));
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+} // namespace
+
+CString CMelvane4Doc::SuggestSaveName(const CString& path, const CString& extension) const
+{
+    CString name = path;
+    if (name.IsEmpty() && m_pScore != nullptr) {
+        name = GetMelvane4DocProgramText(optionLastScoreFolder);
+        if (!name.IsEmpty() && name.GetAt(name.GetLength() - 1) != '/')
+            name += '/';
+        const CString title = Melvane4DocTitleAsFileName(m_pScore->GetTitle());
+        name += title.IsEmpty() ? CString("Unnamed.lnf") : title;
+        name += '.';
+        name += extension;
+    }
+    // Only the file name has an extension: dots in folder names stay.
+    const int slash = name.ReverseFind('/');
+    const int dot = name.ReverseFind('.');
+    if (dot > slash + 1)
+        name = name.Left(dot);
+    return name;
+}
+
+BOOL CMelvane4Doc::WriteLnf(const CString& path)
+{
+    if (!HasOwnScore())
+        return FALSE;
+    CLnfWriter writer(path);
+    m_pScore->Write(writer, false);
+    // The writer replaces the file only when every byte reached disk.
+    return writer.SaveToFile();
+}
+
+BOOL CMelvane4Doc::OnSaveDocument(LPCTSTR lpszPathName)
+{
+    if (!HasOwnScore())
+        return FALSE;
+    const CString path(lpszPathName);
+    IdleScope idle(m_bIdle);
+    if (!WriteLnf(path)) {
+        Melvane4DocReportSaveFailure(path);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    SetPathName(path, TRUE);
+    SetMelvane4DocProgramText(optionLastScoreFolder, Melvane4DocFolderOf(path));
+    return TRUE;
+}
+
+void CMelvane4Doc::OnFileSave()
+{
+    if (GetPathName().IsEmpty() || m_bRecognized) {
+        OnFileSaveAs();
+        return;
+    }
+    if (HasOwnScore())
+        SaveAsType(GetPathName(), saveLnf, false);
+}
+
+void CMelvane4Doc::OnFileSaveAs()
+{
+    if (!HasOwnScore())
+        return;
+    const CString proposed = SuggestSaveName(GetPathName(), "lnf");
+    unsigned filter = 0;
+    QString chosen = JXQtFileDialog::GetSaveFileName(JXQtFileDialog::kMelvaneFiles, JXQtFileDialog::kMelvaneFiles,
+                                                     QString::fromUtf8(static_cast<const char*>(proposed)), &filter);
+    if (chosen.isEmpty())
+        return;
+    // A name typed without extension gets the one of the chosen type.
+    const int slash = chosen.lastIndexOf('/');
+    if (chosen.lastIndexOf('.') <= slash + 1)
+        chosen += ".lnf";
+    SaveAsType(CString(chosen.toUtf8().constData()), saveLnf, false);
+    m_bRecognized = false;
+}
+
+BOOL CMelvane4Doc::SaveAsType(const CString& path, int type, bool /*fromAudio*/)
+{
+    IdleScope idle(m_bIdle);
+    if (type != saveLnf) {
+        AfxMessageBox("Not Implemented!", MB_OK);
+        return FALSE;
+    }
+    if (!WriteLnf(path)) {
+        Melvane4DocReportSaveFailure(path);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    SetPathName(path, FALSE);
+    SetMelvane4DocProgramText(optionLastScorePath, path);
+    if (CWinApp* app = AfxGetApp())
+        app->AddToRecentFileList(path);
+    SetMelvane4DocProgramText(optionLastScoreFolder, Melvane4DocFolderOf(path));
+    return TRUE;
+}
+
+} // namespace jx

@@ -1,0 +1,518 @@
+#include "CMelvane4View.h"
+
+#include "CEMFSplitter.h"
+#include "CFrameWnd.h"
+#include "CMelvane4Doc.h"
+#include "CScoreLayout.h"
+#include "CStatusBarMac.h"
+#include "Commands/JXQtActionManager.h"
+#include "GDI/CBrush.h"
+#include "GDI/CDC.h"
+#include "GDI/CPen.h"
+#include "Options/IPropertiesOwner.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
+
+#include <QTimer>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace jx {
+
+IMPLEMENT_DYNCREATE(CMelvane4View, CScrollZoomView)
+
+namespace {
+
+// The zoom command of 100 %.
+constexpr UINT kViewZoom100Command = CScrollZoomView::kFirstZoomCommand + 9;
+// Page units (1/360 mm) per centimetre and per inch.
+constexpr double kViewUnitsPerCentimetre = 3600.0;
+constexpr double kViewUnitsPerInch = 9144.0;
+// Widths of the status-bar panes 1 to 9.
+constexpr int kViewPaneWidths[10] = {0, 70, 100, 200, 30, 30, 30, 30, 30, 35};
+// The page line step in page units.
+constexpr int kViewLineStep = 36;
+
+} // namespace
+
+CMelvane4View::CMelvane4View()
+{
+    // A pane starts without zoom, so that its first update takes the other
+    // pane's or 100 %.
+    m_dZoom = 0;
+    m_nInsetX = CScoreRuler::kBand;
+    m_nInsetY = CScoreRuler::kBand;
+    m_topRuler.SetOwner(this);
+    m_leftRuler.SetOwner(this);
+    // Tasks posted to the view hold the weak reference; the shared one
+    // deletes nothing.
+    m_self = std::shared_ptr<CMelvane4View>(this, [](CMelvane4View*) {});
+    m_weakSelf = m_self;
+}
+
+CMelvane4View::~CMelvane4View()
+{
+    m_self.reset();
+    m_pContext.reset();
+}
+
+CMelvane4Doc* CMelvane4View::GetDocument() const { return dynamic_cast<CMelvane4Doc*>(m_pDocument); }
+
+CScore* CMelvane4View::GetScore() const
+{
+    const CMelvane4Doc* document = GetDocument();
+    return document != nullptr ? document->GetScore() : nullptr;
+}
+
+CEMFSplitter* CMelvane4View::GetSplitter() const { return dynamic_cast<CEMFSplitter*>(GetParent()); }
+
+CMelvane4View* CMelvane4View::GetOtherPane() const
+{
+    auto* self = const_cast<CMelvane4View*>(this);
+    const CEMFSplitter* splitter = GetSplitter();
+    if (splitter == nullptr)
+        return self;
+    auto* first = dynamic_cast<CMelvane4View*>(splitter->GetPane(0, 0));
+    if (first != nullptr && first != this)
+        return first;
+    if (splitter->GetPaneCountAlong() > 1)
+        if (auto* second = dynamic_cast<CMelvane4View*>(splitter->GetSecondPane()))
+            return second;
+    return self;
+}
+
+CMelvane4View* CMelvane4View::GetEditingPane() { return IsEditingPane() ? this : GetOtherPane(); }
+
+CStatusBarMac* CMelvane4View::GetStatusBar() const
+{
+    CFrameWnd* frame = GetParentFrame();
+    return frame != nullptr ? frame->m_pStatusBar : nullptr;
+}
+
+int CMelvane4View::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CScrollZoomView::OnCreate(cs) == -1)
+        return -1;
+    CFrameWnd* frame = GetParentFrame();
+    if (frame != nullptr && frame->m_pStatusBar == nullptr)
+        if (CStatusBarMac* bar = frame->GetStatusBar(CStatusBarMac::kPaneCount))
+            for (int pane = 1; pane < CStatusBarMac::kPaneCount; ++pane)
+                bar->SetPaneWidth(pane, kViewPaneWidths[pane]);
+    return 0;
+}
+
+bool CMelvane4View::EnsureContext()
+{
+    if (m_pContext != nullptr)
+        return true;
+    CMelvane4Doc* document = GetDocument();
+    if (document == nullptr || document->GetScore() == nullptr)
+        return false;
+    m_pContext = std::make_unique<CScoreContext>(document->GetScore(), document->GetTransaction(), this,
+                                                 document->GetLayout());
+    m_pContext->SetZoom(m_dZoom > 0 ? m_dZoom : 1.0);
+    return true;
+}
+
+void CMelvane4View::OnInitialUpdate()
+{
+    if (!IsEditingPane())
+        ShowScrollBar(SB_HORZ, false);
+    CScrollZoomView::OnInitialUpdate();
+    const CMelvane4View* other = GetOtherPane();
+    if (other != this && other->m_dZoom > 0) {
+        SetZoomFactor(other->m_dZoom);
+    } else {
+        // The zoom command keeps the visible centre, which needs a zoom.
+        CScrollZoomView::SetZoomFactor(1.0);
+        OnZoomCommand(kViewZoom100Command);
+    }
+    ApplyPanesOption();
+    OnUpdate(nullptr, hintAll, nullptr);
+}
+
+void CMelvane4View::ApplyPanesOption()
+{
+    const CScore* score = GetScore();
+    CEMFSplitter* splitter = GetSplitter();
+    if (score == nullptr || splitter == nullptr || !IsEditingPane())
+        return;
+    bool hasImages = false, allFound = true;
+    for (std::size_t k = 0; k < score->GetPartCount(); ++k) {
+        const CPageImageList& images = score->GetPart(k)->PageImages();
+        for (int slot = 0; slot < images.GetSize(); ++slot)
+            hasImages = hasImages || images.GetAt(slot) != nullptr;
+        allFound = allFound && images.AllFound();
+    }
+    if (!hasImages || !allFound)
+        return;
+    switch (GetProgramInt(kOptionPanesShown, 0)) {
+    case 0: splitter->CenterSplitter(); break;
+    case 1: splitter->SetSplitPosition(splitter->m_nSplitMode == CEMFSplitter::splitVertical ? 0.0 : 1.0); break;
+    case 2: splitter->ShowScoreOnly(); break;
+    default: break;
+    }
+    if (CDocument* document = GetDocument())
+        document->UpdateAllViews(nullptr, hintImages);
+}
+
+void CMelvane4View::OnUpdate(CView* /*pSender*/, LPARAM lHint, CObject* /*pHint*/)
+{
+    if (!EnsureContext())
+        return;
+    CScore* score = GetScore();
+    if (static_cast<std::uint32_t>(score->GetLayoutCounter()) != m_pContext->GetLayoutStamp() && !m_pContext->SyncCursor())
+        return;
+    switch (lHint) {
+    case hintAll: {
+        int width = 0, height = 0;
+        m_pContext->GetExtentDevice(width, height);
+        CRect client;
+        CWnd::GetClientRect(&client);
+        const int line = std::max(1, static_cast<int>(kViewLineStep * m_dZoom));
+        SetScrollSizes(CSize(width + client.Width() / 4, height + client.Height() / 4), CSize(line, line));
+        UpdateStatusPanes();
+        UpdateRulers();
+        Invalidate(FALSE);
+        RefreshCommandStates();
+        break;
+    }
+    case hintImages:
+        m_pContext->RebuildPageBitmaps();
+        Invalidate(FALSE);
+        break;
+    case hintPlayPosition:
+        if (IsEditingPane())
+            Invalidate(FALSE);
+        break;
+    case hintPages:
+        m_pContext->UpdatePageLines();
+        Invalidate(FALSE);
+        break;
+    default: break;
+    }
+}
+
+void CMelvane4View::UpdateStatusPanes()
+{
+    CStatusBarMac* bar = GetStatusBar();
+    if (bar == nullptr || !IsEditingPane() || m_pContext == nullptr)
+        return;
+    CString text;
+    text.Format(" Page %d / %d", m_pContext->GetPageNumberInPart() + 1, m_pContext->GetPageCountInPart());
+    bar->SetPaneText(kPanePage, text, FALSE);
+    text.Format(" %s", static_cast<const char*>(m_pContext->GetPageFormatName()));
+    bar->SetPaneText(kPaneFormat, text, FALSE);
+    text.Format("%3d%%", static_cast<int>(std::ceil(GetZoomPercent())));
+    bar->SetPaneText(kPaneZoom, text, TRUE);
+}
+
+CString CMelvane4View::FormatPosition(CPoint pagePoint, int units)
+{
+    CString text;
+    if (units == 1)
+        text.Format(" %.1lf,%.1lf cm", std::abs(pagePoint.x / kViewUnitsPerCentimetre),
+                    std::abs(pagePoint.y / kViewUnitsPerCentimetre));
+    else if (units == 0)
+        text.Format(" %.2lf,%.2lf inches", std::abs(pagePoint.x / kViewUnitsPerInch),
+                    std::abs(pagePoint.y / kViewUnitsPerInch));
+    return text;
+}
+
+void CMelvane4View::ShowPositionInStatusBar(CPoint pagePoint)
+{
+    if (CStatusBarMac* bar = GetStatusBar())
+        bar->SetPaneText(kPanePosition, FormatPosition(pagePoint, GetProgramPrefInt(kOptionPageUnits, 1)));
+}
+
+double CMelvane4View::GetRulerScale() const
+{
+    switch (GetProgramPrefInt(kOptionPageUnits, 1)) {
+    case 1: return m_dZoom * kViewUnitsPerCentimetre / 100;
+    case 0: return m_dZoom * kViewUnitsPerInch / 100;
+    default: return 1.0;
+    }
+}
+
+CPoint CMelvane4View::GetRulerPageOrigin() const
+{
+    return m_pContext != nullptr ? m_pContext->GetCurrentPageOrigin() : CPoint(0, 0);
+}
+
+CSize CMelvane4View::GetRulerPageSize() const
+{
+    if (m_pContext == nullptr)
+        return CSize(0, 0);
+    const CPoint size = m_pContext->GetPageSize();
+    return CSize(size.x, size.y);
+}
+
+CSize CMelvane4View::GetRulerClientSize() const
+{
+    CRect client;
+    CWnd::GetClientRect(&client);
+    return CSize(client.Width(), client.Height());
+}
+
+void CMelvane4View::ChangeRulerPosition(int /*id*/, int /*position*/)
+{
+    // The controller's marker edits come with the ruler handles; until then
+    // a drop only shows the layout again.
+    UpdateAllViews();
+}
+
+void CMelvane4View::UpdateRulers()
+{
+    // The controller fills the markers once it handles ruler edits; until
+    // then the rulers show the page extent and the units.
+    if (IsEditingPane() && m_nPaneCount != 0) {
+        m_topRuler.ClearMarkers();
+        m_leftRuler.ClearMarkers();
+    }
+}
+
+void CMelvane4View::DrawPages(CDC* pDC, const CRect& clip)
+{
+    const CScoreLayout* layout = GetDocument() != nullptr ? GetDocument()->GetLayout() : nullptr;
+    if (layout == nullptr)
+        return;
+    CScoreDrawContext& dc = m_pContext->GetDrawContext();
+    CPen frame(PS_SOLID, 1, RGB(0, 0, 0));
+    CBrush paper;
+    paper.CreateSolidBrush(RGB(255, 255, 255));
+    CPen* oldPen = pDC->SelectObject(&frame);
+    CBrush* oldBrush = pDC->SelectObject(&paper);
+    for (int k = 0; k < layout->GetPageCount(); ++k) {
+        const CRect page = dc.PageRectDevice(k);
+        CRect visible;
+        if (visible.IntersectRect(&page, &clip))
+            pDC->Rectangle(page.left, page.top, page.right, page.bottom);
+    }
+    pDC->SelectObject(oldBrush);
+    pDC->SelectObject(oldPen);
+    if (IsEditingPane())
+        m_pContext->Draw(pDC, clip);
+    else
+        m_pContext->DrawFromPageCache(pDC, clip);
+}
+
+void CMelvane4View::OnDraw(CDC* pDC)
+{
+    if (m_pContext == nullptr || pDC == nullptr)
+        return;
+    // The scroll area paints without preparing the context: the origin
+    // leaves room for the rulers and follows the scroll position.
+    OnPrepareDC(pDC);
+    const CPoint scroll = CScrView::GetScrollPosition();
+    CRect client;
+    CWnd::GetClientRect(&client);
+    // The visible part of the document, in the coordinates OnPrepareDC set.
+    CRect visible(client);
+    visible.OffsetRect(scroll.x - m_nInsetX, scroll.y - m_nInsetY);
+    pDC->FillSolidRect(&visible, kBackground);
+    const CMelvane4Doc* document = GetDocument();
+    if (document != nullptr && document->IsBusy()) {
+        pDC->TextOut(visible.left, visible.top, CString("Please Wait..."));
+        SetTimer(kBusyTimer, kBusyPoll);
+        return;
+    }
+    m_pContext->ResyncIfStale();
+    DrawPages(pDC, visible);
+    const CPoint origin = pDC->SetViewportOrg(CPoint(0, 0));
+    m_topRuler.Draw(pDC);
+    m_leftRuler.Draw(pDC);
+    pDC->SetViewportOrg(origin);
+}
+
+void CMelvane4View::RedrawNow()
+{
+    Invalidate(FALSE);
+    if (QWidget* widget = HandleWidget())
+        widget->repaint();
+}
+
+void CMelvane4View::OnTimer(UINT_PTR id)
+{
+    if (id != kBusyTimer) {
+        CScrollZoomView::OnTimer(id);
+        return;
+    }
+    const CMelvane4Doc* document = GetDocument();
+    if (document != nullptr && document->IsBusy())
+        return;
+    KillTimer(kBusyTimer);
+    Invalidate(FALSE);
+    if (CMelvane4View* other = GetOtherPane(); other != this)
+        other->Invalidate(FALSE);
+}
+
+void CMelvane4View::SetZoomFactor(double z)
+{
+    CScrollZoomView::SetZoomFactor(z);
+    if (m_pContext != nullptr) {
+        m_pContext->SetZoom(m_dZoom);
+        m_pContext->SyncCursor();
+    }
+    if (GetDocument() != nullptr)
+        UpdateAllViews();
+    else
+        OnUpdate(nullptr, hintAll, nullptr);
+}
+
+CSize CMelvane4View::GetContentSize() const
+{
+    if (m_pContext == nullptr)
+        return CSize(0, 0);
+    const CScoreDrawContext& dc = m_pContext->GetDrawContext();
+    return CSize(dc.extentWidth, dc.extentHeight);
+}
+
+CPoint CMelvane4View::GetContentOrigin() const
+{
+    return m_pContext != nullptr ? m_pContext->GetPageOrigin(false) : CPoint(0, 0);
+}
+
+void CMelvane4View::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
+{
+    if (CStatusBarMac* bar = GetStatusBar()) {
+        const BOOL on = bActivate ? TRUE : FALSE;
+        bar->EnableToolButtons(on, on, on, on, on);
+    }
+    if (bActivate)
+        UpdateAllViews();
+    CScrollZoomView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
+
+bool CMelvane4View::SharesAxisWithOtherPane(bool horizontal) const
+{
+    const CEMFSplitter* splitter = GetSplitter();
+    if (splitter == nullptr || GetOtherPane() == this)
+        return false;
+    const bool sideBySide = splitter->m_nSplitMode == CEMFSplitter::splitVertical;
+    return horizontal == sideBySide;
+}
+
+void CMelvane4View::OnHScroll(UINT code, UINT position, CScrollBar* bar)
+{
+    CScrollZoomView::OnHScroll(code, position, bar);
+    if (m_bMirroring || !SharesAxisWithOtherPane(true))
+        return;
+    CMelvane4View* other = GetOtherPane();
+    m_bMirroring = other->m_bMirroring = true;
+    other->ScrollToX(SB_THUMBTRACK, CScrView::GetScrollPosition().x);
+    m_bMirroring = other->m_bMirroring = false;
+}
+
+void CMelvane4View::OnVScroll(UINT code, UINT position, CScrollBar* bar)
+{
+    CScrollZoomView::OnVScroll(code, position, bar);
+    if (m_bMirroring || !SharesAxisWithOtherPane(false))
+        return;
+    CMelvane4View* other = GetOtherPane();
+    m_bMirroring = other->m_bMirroring = true;
+    other->ScrollToY(SB_THUMBTRACK, CScrView::GetScrollPosition().y);
+    m_bMirroring = other->m_bMirroring = false;
+}
+
+BOOL CMelvane4View::OnMouseWheel(UINT flags, short delta, CPoint point)
+{
+    if (m_bMirroring)
+        return CScrollZoomView::OnMouseWheel(flags, delta, point);
+    Invalidate(FALSE);
+    const BOOL handled = CScrollZoomView::OnMouseWheel(flags, delta, point);
+    CMelvane4View* other = GetOtherPane();
+    if (other != this) {
+        m_bMirroring = other->m_bMirroring = true;
+        other->OnMouseWheel(flags, delta, point);
+        m_bMirroring = other->m_bMirroring = false;
+    }
+    return handled;
+}
+
+void CMelvane4View::OnLButtonDown(UINT flags, CPoint point)
+{
+    if (point.y < CScoreRuler::kBand)
+        m_topRuler.BeginDrag(point.x, point.y);
+    else if (point.x < CScoreRuler::kBand)
+        m_leftRuler.BeginDrag(point.x, point.y);
+    CScrollZoomView::OnLButtonDown(flags, point);
+}
+
+void CMelvane4View::OnLButtonUp(UINT flags, CPoint point)
+{
+    if (m_topRuler.IsDragging())
+        m_topRuler.EndDrag();
+    else if (m_leftRuler.IsDragging())
+        m_leftRuler.EndDrag();
+    CScrollZoomView::OnLButtonUp(flags, point);
+}
+
+void CMelvane4View::OnMouseMove(UINT flags, CPoint point)
+{
+    if (m_leftRuler.IsDragging())
+        m_leftRuler.DragTo(point.y);
+    else if (m_topRuler.IsDragging())
+        m_topRuler.DragTo(point.x);
+    CScrollZoomView::OnMouseMove(flags, point);
+}
+
+void CMelvane4View::PostLineScroll(bool horizontal, UINT code)
+{
+    std::weak_ptr<CMelvane4View> weak = m_weakSelf;
+    QTimer::singleShot(0, [weak, horizontal, code]() {
+        if (std::shared_ptr<CMelvane4View> view = weak.lock()) {
+            if (horizontal)
+                view->OnHScroll(code, 0, nullptr);
+            else
+                view->OnVScroll(code, 0, nullptr);
+        }
+    });
+}
+
+void CMelvane4View::OnKeyDown(UINT ch, UINT repeat, UINT flags)
+{
+    if (!IsEditingPane()) {
+        if (CMelvane4View* other = GetOtherPane(); other != this)
+            other->OnKeyDown(ch, repeat, flags);
+        return;
+    }
+    switch (ch) {
+    case VK_CAPITAL: UpdateAllViews(); break;
+    case VK_PRIOR: OnPrevPage(); break;
+    case VK_NEXT: OnNextPage(); break;
+    case VK_END: OnVScroll(SB_BOTTOM, 0, nullptr); break;
+    case VK_HOME: OnVScroll(SB_TOP, 0, nullptr); break;
+    case VK_LEFT: PostLineScroll(true, SB_LINELEFT); break;
+    case VK_RIGHT: PostLineScroll(true, SB_LINERIGHT); break;
+    case VK_UP: OnVScroll(SB_LINEUP, 0, nullptr); break;
+    case VK_DOWN: OnVScroll(SB_LINEDOWN, 0, nullptr); break;
+    default: CScrollZoomView::OnKeyDown(ch, repeat, flags); break;
+    }
+}
+
+void CMelvane4View::ScrollToPoint(CPoint devicePoint, int placement, bool /*redraw*/)
+{
+    ScrollToDevicePoint(devicePoint, placement);
+}
+
+CRect CMelvane4View::GetClientRect() const
+{
+    CRect client;
+    CWnd::GetClientRect(&client);
+    return client;
+}
+
+void CMelvane4View::RefreshCommandStates()
+{
+    if (JXQtActionManager* registry = JXQtActionManager::Instance())
+        registry->UpdateAllActions();
+}
+
+void CMelvane4View::UpdateAllViews()
+{
+    if (CDocument* document = GetDocument())
+        document->UpdateAllViews(nullptr, hintAll);
+}
+
+} // namespace jx

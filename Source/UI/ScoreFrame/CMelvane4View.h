@@ -1,0 +1,167 @@
+// A pane of the score frame. The score pane (pane number not 0) shows the
+// laid-out pages through the editing controller; the image pane (number 0)
+// shows the page images at the same places and zoom and hands editing keys
+// to the score pane. Both panes share zoom and scroll, keep the status bar
+// and draw the two rulers along their top and left edges.
+#pragma once
+
+#include "CScoreContext.h"
+#include "CScoreRuler.h"
+#include "CScrollZoomView.h"
+
+#include <memory>
+
+namespace jx {
+
+class CCmdUI;
+class CEMFSplitter;
+class CMelvane4Doc;
+class CStatusBarMac;
+
+class CMelvane4View : public CScrollZoomView, public IScoreContextView, public IScoreRulerOwner {
+    DECLARE_DYNCREATE(CMelvane4View)
+
+public:
+    // Light grey around the pages.
+    static constexpr COLORREF kBackground = 0xCCCCCC;
+    static constexpr UINT kBusyTimer = 6;
+    static constexpr UINT kBusyPoll = 500;
+    // Update hints of the document.
+    enum Hint : LPARAM { hintAll = 0, hintPlayPosition = 1, hintImages = 3, hintPages = 14 };
+    // Status-bar panes.
+    static constexpr int kPanePage = 1;
+    static constexpr int kPanePosition = 2;
+    static constexpr int kPaneFormat = 3;
+    static constexpr int kPaneZoom = 9;
+    // Program options.
+    static constexpr UINT kOptionPageUnits = 48;
+    static constexpr UINT kOptionPanesShown = 8373;
+
+    CMelvane4View();
+    ~CMelvane4View() override;
+
+    CMelvane4Doc* GetDocument() const;
+    CScore* GetScore() const;
+    CScoreContext* GetContext() const { return m_pContext.get(); }
+    CScoreRuler& GetTopRuler() { return m_topRuler; }
+    CScoreRuler& GetLeftRuler() { return m_leftRuler; }
+
+    // Written by the splitter whenever it makes or removes a pane.
+    void SetPaneNumbers(int number, int count)
+    {
+        m_nPane = number;
+        m_nPaneCount = count;
+    }
+    int GetPaneNumber() const { return m_nPane; }
+    int GetPaneCount() const { return m_nPaneCount; }
+    // The other pane's view; this view when it is alone.
+    CMelvane4View* GetOtherPane() const;
+    // The pane that keys and commands go to: the other pane for the image
+    // pane, this view for the score pane and for a lone pane.
+    CMelvane4View* GetEditingPane();
+
+    // ---- Window and view handlers ---------------------------------------------------------
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnDraw(CDC* pDC) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void OnKeyDown(UINT ch, UINT repeat, UINT flags) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnHScroll(UINT code, UINT position, CScrollBar* bar) override;
+    void OnVScroll(UINT code, UINT position, CScrollBar* bar) override;
+    BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+
+    // ---- Zoom --------------------------------------------------------------------------------
+    void SetZoomFactor(double z) override;
+    CSize GetContentSize() const override;
+    CPoint GetContentOrigin() const override;
+
+    // ---- Services -----------------------------------------------------------------------------
+    // The page point (1/360 mm from the page origin) as the position pane
+    // shows it; empty for units other than inches (0) and centimetres (1).
+    static CString FormatPosition(CPoint pagePoint, int units);
+    void ShowPositionInStatusBar(CPoint pagePoint);
+    void UpdateRulers();
+    // Draws the score at once, outside the paint pass.
+    void RedrawNow();
+    // The status bar of the frame, or null.
+    CStatusBarMac* GetStatusBar() const;
+    CEMFSplitter* GetSplitter() const;
+    // The score's share of the frame, from program option 8373, once the
+    // score has page images that were found.
+    void ApplyPanesOption();
+
+    // ---- Commands ------------------------------------------------------------------------------
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    void OnUpdateEditRedo(CCmdUI* pCmdUI);
+    void OnUpdateEnabled(CCmdUI* pCmdUI);
+    void OnNextPage();
+    void OnPrevPage();
+    void OnUpdateNextPage(CCmdUI* pCmdUI);
+    void OnUpdatePrevPage(CCmdUI* pCmdUI);
+    void OnProgramSwitch(UINT id);
+    void OnUpdateProgramSwitch(CCmdUI* pCmdUI);
+    void OnRhythmErrors();
+    void OnUpdateRhythmErrors(CCmdUI* pCmdUI);
+    void OnMeasureNumbers();
+    void OnUpdateMeasureNumbers(CCmdUI* pCmdUI);
+    void OnPartNames(UINT id);
+    void OnUpdatePartNames(CCmdUI* pCmdUI);
+    void OnLyrics(UINT id);
+    void OnUpdateLyrics(CCmdUI* pCmdUI);
+    void OnColourMode(UINT id);
+    void OnUpdateColourMode(CCmdUI* pCmdUI);
+    void OnVoice(UINT id);
+    void OnVoiceVisibility();
+    static void RegisterCommands();
+
+    // ---- IScoreContextView -----------------------------------------------------------------------
+    void ScrollToPoint(CPoint devicePoint, int placement, bool redraw) override;
+    CRect GetClientRect() const override;
+    CPoint GetScrollPosition() const override { return CScrView::GetScrollPosition(); }
+    bool IsEditingPane() const override { return m_nPane != 0 || m_nPaneCount <= 1; }
+    void RefreshCommandStates() override;
+    void UpdateAllViews() override;
+
+    // ---- IScoreRulerOwner ---------------------------------------------------------------------------
+    double GetRulerZoom() const override { return m_dZoom; }
+    double GetRulerScale() const override;
+    CPoint GetRulerScroll() const override { return CScrView::GetScrollPosition(); }
+    CPoint GetRulerPageOrigin() const override;
+    CSize GetRulerPageSize() const override;
+    CSize GetRulerClientSize() const override;
+    void ChangeRulerPosition(int id, int position) override;
+    void RepaintRulers() override { Invalidate(FALSE); }
+
+private:
+    // The controller for the document's score, made on the first update
+    // that finds one.
+    bool EnsureContext();
+    void UpdateStatusPanes();
+    // Undo and redo share the redraw, relayout and update that follow.
+    void AfterHistoryStep();
+    // Posted scrolls run after the key event, only while the view lives.
+    void PostLineScroll(bool horizontal, UINT code);
+    void DrawPages(CDC* pDC, const CRect& clip);
+    // Mirrors a scroll to the other pane when the panes share that axis.
+    bool SharesAxisWithOtherPane(bool horizontal) const;
+
+    int m_nPane = 1;
+    int m_nPaneCount = 1;
+    bool m_bMirroring = false;
+    CScoreRuler m_topRuler{false};
+    CScoreRuler m_leftRuler{true};
+    std::unique_ptr<CScoreContext> m_pContext;
+    std::shared_ptr<CMelvane4View> m_self;
+    std::weak_ptr<CMelvane4View> m_weakSelf;
+};
+
+} // namespace jx

@@ -1,0 +1,304 @@
+// The score view's commands of saving, undo and redo, page moves and the
+// display switches, with their registration.
+#include "CMelvane4Doc.h"
+#include "CMelvane4View.h"
+#include "CPaletteManager.h"
+#include "CCmdUI.h"
+#include "CScoreLayout.h"
+#include "Commands/JXQtActionManager.h"
+#include "Options/CPropertySet.h"
+#include "Options/IPropertiesOwner.h"
+
+namespace jx {
+
+namespace {
+
+struct Melvane4ViewCommandsRegistration {
+    Melvane4ViewCommandsRegistration()
+    {
+        JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::Melvane4View,
+                                                   &CMelvane4View::RegisterCommands);
+    }
+};
+const Melvane4ViewCommandsRegistration g_melvane4ViewCommandsRegistration;
+
+enum Melvane4ViewCommand : UINT {
+    cmdSave = 57603,
+    cmdSaveAs = 57604,
+    cmdUndo = 57643,
+    cmdRedo = 57644,
+    cmdNextPage = 32808,
+    cmdPrevPage = 32807,
+    cmdShowActiveStaff = 32918,
+    cmdShowMargins = 64310,
+    cmdRhythmErrors = 32960,
+    cmdMeasureNumbers = 63591,
+    cmdFirstPartNames = 63580,
+    cmdLastPartNames = 63585,
+    cmdLyricsShown = 63543,
+    cmdLyricsHidden = 63544,
+    cmdFirstColourMode = 115,
+    cmdLastColourMode = 117,
+    cmdFirstVoice = 64754,
+    cmdLastVoice = 64758,
+    cmdVoiceVisibility = 33189,
+};
+
+// Program options the display switches flip, and the colour mode.
+constexpr UINT kViewOptionShowActiveStaff = 65;
+constexpr UINT kViewOptionShowMargins = 66;
+constexpr UINT kViewOptionColourMode = 160;
+// Document options.
+constexpr UINT kViewDocRhythmErrors = 8252;
+constexpr UINT kViewDocMeasureNumbers = 8243;
+constexpr UINT kViewDocKeptMeasureNumbers = 8299;
+constexpr UINT kViewDocPartNames = 8240;
+constexpr UINT kViewDocLyrics = 8247;
+// Values of "Show part names" for commands 63580 to 63585.
+constexpr int kViewPartNameValues[6] = {0, 1, 2, 4, 5, 3};
+
+UINT ViewSwitchOption(UINT id) { return id == cmdShowActiveStaff ? kViewOptionShowActiveStaff : kViewOptionShowMargins; }
+
+// An option the program registered as a switch or as a number.
+int ViewProgramValue(UINT id)
+{
+    const IPropertiesOwner* owner = *GetSettingsApp();
+    if (owner != nullptr && owner->GetMainSet() != nullptr && owner->GetMainSet()->Find(id, 'b') != nullptr)
+        return owner->GetBool(id) ? 1 : 0;
+    return GetProgramInt(id, 0);
+}
+
+void ViewSetProgramValue(UINT id, int value)
+{
+    IPropertiesOwner* owner = *GetSettingsApp();
+    if (owner == nullptr || owner->GetMainSet() == nullptr)
+        return;
+    if (owner->GetMainSet()->Find(id, 'b') != nullptr)
+        owner->SetBool(id, value != 0);
+    else
+        owner->SetInt(id, value);
+}
+
+} // namespace
+
+void CMelvane4View::OnFileSave()
+{
+    if (CMelvane4Doc* document = GetDocument())
+        document->OnFileSave();
+}
+
+void CMelvane4View::OnFileSaveAs()
+{
+    if (CMelvane4Doc* document = GetDocument())
+        document->OnFileSaveAs();
+}
+
+void CMelvane4View::AfterHistoryStep()
+{
+    // The pages are laid out again before anything draws: the old pages may
+    // still point at staves the step took away.
+    if (CScoreLayout* layout = GetDocument()->GetLayout()) {
+        // The second pass places what the first one's line breaks moved.
+        layout->RelayoutAll();
+        layout->RelayoutAll();
+    }
+    RedrawNow();
+    UpdateAllViews();
+}
+
+void CMelvane4View::OnEditUndo()
+{
+    CMelvane4Doc* document = GetDocument();
+    if (document != nullptr && document->GetHistory().Undo())
+        AfterHistoryStep();
+}
+
+void CMelvane4View::OnEditRedo()
+{
+    CMelvane4Doc* document = GetDocument();
+    if (document != nullptr && document->GetHistory().Redo())
+        AfterHistoryStep();
+}
+
+void CMelvane4View::OnUpdateEditUndo(CCmdUI* pCmdUI)
+{
+    CMelvane4Doc* document = GetDocument();
+    pCmdUI->Enable(document != nullptr && document->GetHistory().CanUndo());
+}
+
+void CMelvane4View::OnUpdateEditRedo(CCmdUI* pCmdUI)
+{
+    CMelvane4Doc* document = GetDocument();
+    pCmdUI->Enable(document != nullptr && document->GetHistory().CanRedo());
+}
+
+void CMelvane4View::OnUpdateEnabled(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+
+void CMelvane4View::OnNextPage()
+{
+    if (m_pContext == nullptr)
+        return;
+    m_pContext->GoNextPage();
+    UpdateAllViews();
+}
+
+void CMelvane4View::OnPrevPage()
+{
+    if (m_pContext == nullptr)
+        return;
+    m_pContext->GoPrevPage();
+    UpdateAllViews();
+}
+
+void CMelvane4View::OnUpdateNextPage(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pContext != nullptr && !m_pContext->IsLastPage());
+}
+
+void CMelvane4View::OnUpdatePrevPage(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pContext != nullptr && m_pContext->GetPageIndex() != 0);
+}
+
+void CMelvane4View::OnProgramSwitch(UINT id)
+{
+    const UINT option = ViewSwitchOption(id);
+    ViewSetProgramValue(option, ViewProgramValue(option) != 0 ? 0 : 1);
+    UpdateAllViews();
+}
+
+void CMelvane4View::OnUpdateProgramSwitch(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(ViewProgramValue(ViewSwitchOption(pCmdUI->m_nID)) != 0);
+}
+
+void CMelvane4View::OnRhythmErrors()
+{
+    CMelvane4Doc* document = GetDocument();
+    if (document == nullptr)
+        return;
+    document->SetNumberedOption(kViewDocRhythmErrors, document->GetNumberedOption(kViewDocRhythmErrors) != 0 ? 0 : 1);
+    UpdateAllViews();
+}
+
+void CMelvane4View::OnUpdateRhythmErrors(CCmdUI* pCmdUI)
+{
+    const CMelvane4Doc* document = GetDocument();
+    pCmdUI->SetCheck(document != nullptr && document->GetNumberedOption(kViewDocRhythmErrors) != 0);
+}
+
+void CMelvane4View::OnMeasureNumbers()
+{
+    CMelvane4Doc* document = GetDocument();
+    if (document == nullptr)
+        return;
+    // Switching off keeps the numbering style, so that switching on again
+    // brings it back.
+    const int shown = document->GetNumberedOption(kViewDocMeasureNumbers);
+    if (shown != 0) {
+        document->SetNumberedOption(kViewDocKeptMeasureNumbers, shown);
+        document->SetNumberedOption(kViewDocMeasureNumbers, 0);
+    } else {
+        document->SetNumberedOption(kViewDocMeasureNumbers, document->GetNumberedOption(kViewDocKeptMeasureNumbers));
+    }
+    UpdateAllViews();
+}
+
+void CMelvane4View::OnUpdateMeasureNumbers(CCmdUI* pCmdUI)
+{
+    const CMelvane4Doc* document = GetDocument();
+    pCmdUI->SetCheck(document != nullptr && document->GetNumberedOption(kViewDocMeasureNumbers) != 0);
+}
+
+void CMelvane4View::OnPartNames(UINT id)
+{
+    CMelvane4Doc* document = GetDocument();
+    if (document == nullptr || id < cmdFirstPartNames || id > cmdLastPartNames)
+        return;
+    document->SetNumberedOption(kViewDocPartNames, kViewPartNameValues[id - cmdFirstPartNames]);
+    document->SetModifiedFlag(TRUE);
+    UpdateAllViews();
+}
+
+void CMelvane4View::OnUpdatePartNames(CCmdUI* pCmdUI)
+{
+    const CMelvane4Doc* document = GetDocument();
+    const UINT id = pCmdUI->m_nID;
+    pCmdUI->SetRadio(document != nullptr && id >= cmdFirstPartNames && id <= cmdLastPartNames &&
+                     document->GetNumberedOption(kViewDocPartNames) == kViewPartNameValues[id - cmdFirstPartNames]);
+}
+
+void CMelvane4View::OnLyrics(UINT id)
+{
+    CMelvane4Doc* document = GetDocument();
+    if (document == nullptr)
+        return;
+    document->SetNumberedOption(kViewDocLyrics, id == cmdLyricsHidden ? 1 : 0);
+    if (CScoreLayout* layout = document->GetLayout())
+        layout->RelayoutAll();
+    UpdateAllViews();
+}
+
+void CMelvane4View::OnUpdateLyrics(CCmdUI* pCmdUI)
+{
+    const CMelvane4Doc* document = GetDocument();
+    const int value = pCmdUI->m_nID == cmdLyricsHidden ? 1 : 0;
+    pCmdUI->SetRadio(document != nullptr && document->GetNumberedOption(kViewDocLyrics) == value);
+}
+
+void CMelvane4View::OnColourMode(UINT id)
+{
+    const int mode = ViewProgramValue(kViewOptionColourMode);
+    ViewSetProgramValue(kViewOptionColourMode, (mode & ~3) | static_cast<int>(id - cmdFirstColourMode));
+    UpdateAllViews();
+}
+
+void CMelvane4View::OnUpdateColourMode(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetRadio(static_cast<UINT>(ViewProgramValue(kViewOptionColourMode) & 3) + cmdFirstColourMode ==
+                     pCmdUI->m_nID);
+}
+
+void CMelvane4View::OnVoice(UINT id)
+{
+    if (m_pContext != nullptr)
+        m_pContext->SetVoice(static_cast<int>(id - (cmdFirstVoice - 1)));
+}
+
+void CMelvane4View::OnVoiceVisibility()
+{
+    OnColourMode((ViewProgramValue(kViewOptionColourMode) & 3) != 0 ? cmdFirstColourMode : cmdFirstColourMode + 1);
+}
+
+void CMelvane4View::RegisterCommands()
+{
+    using Registrar = JXQtCommandRegistrar<CMelvane4View, TargetView>;
+    JXQtActionManager* registry = JXQtActionManager::Instance();
+    Registrar::RegisterCommand(registry, cmdSave, &CMelvane4View::OnFileSave, &CMelvane4View::OnUpdateEnabled);
+    Registrar::RegisterCommand(registry, cmdSaveAs, &CMelvane4View::OnFileSaveAs, &CMelvane4View::OnUpdateEnabled);
+    Registrar::RegisterCommand(registry, cmdUndo, &CMelvane4View::OnEditUndo, &CMelvane4View::OnUpdateEditUndo);
+    Registrar::RegisterCommand(registry, cmdRedo, &CMelvane4View::OnEditRedo, &CMelvane4View::OnUpdateEditRedo);
+    Registrar::RegisterCommand(registry, cmdNextPage, &CMelvane4View::OnNextPage, &CMelvane4View::OnUpdateNextPage);
+    Registrar::RegisterCommand(registry, cmdPrevPage, &CMelvane4View::OnPrevPage, &CMelvane4View::OnUpdatePrevPage);
+    for (UINT id : {cmdShowActiveStaff, cmdShowMargins})
+        Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnProgramSwitch,
+                                   &CMelvane4View::OnUpdateProgramSwitch);
+    Registrar::RegisterCommand(registry, cmdRhythmErrors, &CMelvane4View::OnRhythmErrors,
+                               &CMelvane4View::OnUpdateRhythmErrors);
+    Registrar::RegisterCommand(registry, cmdMeasureNumbers, &CMelvane4View::OnMeasureNumbers,
+                               &CMelvane4View::OnUpdateMeasureNumbers);
+    for (UINT id = cmdFirstPartNames; id <= cmdLastPartNames; ++id)
+        Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnPartNames,
+                                   &CMelvane4View::OnUpdatePartNames);
+    for (UINT id : {cmdLyricsShown, cmdLyricsHidden})
+        Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnLyrics,
+                                   &CMelvane4View::OnUpdateLyrics);
+    for (UINT id = cmdFirstColourMode; id <= cmdLastColourMode; ++id)
+        Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnColourMode,
+                                   &CMelvane4View::OnUpdateColourMode);
+    for (UINT id = cmdFirstVoice; id <= cmdLastVoice; ++id)
+        Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnVoice);
+    Registrar::RegisterCommand(registry, cmdVoiceVisibility, &CMelvane4View::OnVoiceVisibility);
+}
+
+} // namespace jx

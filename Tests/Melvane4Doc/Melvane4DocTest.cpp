@@ -1,0 +1,367 @@
+// The score document without frames: new scores, LNF files opened and saved
+// through a safe replace, the proposed save name, copies of another
+// document. Message boxes and file dialogs are answered through their hooks.
+#include "AfxMessageBox.h"
+#include "CMelvane4Doc.h"
+#include "CPaletteManager.h"
+#include "Controls/JXQtFileDialog.h"
+#include "NewPianoScore.h"
+#include "Options/IPropertiesOwner.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CSystemManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace jx::test {
+namespace {
+
+std::vector<std::string>& DocTestBoxes()
+{
+    static std::vector<std::string> boxes;
+    return boxes;
+}
+
+int DocTestMessageBox(const char* text, UINT /*type*/, UINT /*helpId*/)
+{
+    DocTestBoxes().emplace_back(text);
+    return IDOK;
+}
+
+QByteArray DocTestRead(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+CString DocTestPath(const QString& path) { return CString(path.toUtf8().constData()); }
+
+const QString kDocTestSample = QStringLiteral(MELVANE_SOURCE_DIR "/samples/minuet.lnf");
+
+class Melvane4DocTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DocTestBoxes().clear();
+        previousBox = AfxSetMessageBoxHandler(DocTestMessageBox);
+        previousOptions = *GetSettingsApp();
+        options.CreateMainSet(false);
+        options.AddString(optionLastScorePath, false, CString(), false);
+        options.AddString(optionLastScoreFolder, false, CString(), false);
+        *GetSettingsApp() = &options;
+        // No test may wait on a real dialog: unless a test answers, Save As
+        // is cancelled.
+        AnswerSaveAs(QString());
+    }
+    void TearDown() override
+    {
+        JXQtFileDialog::SetAnswerer(nullptr);
+        CMelvane4Doc::SetMissingImagesPrompt(nullptr);
+        *GetSettingsApp() = previousOptions;
+        AfxSetMessageBoxHandler(previousBox);
+    }
+
+    // Answers the Save As dialog with the path; records what it proposed.
+    void AnswerSaveAs(const QString& path)
+    {
+        JXQtFileDialog::SetAnswerer([this, path](const JXQtFileDialog::Request& request, QString&) {
+            proposals.push_back(request.folder);
+            return path.isEmpty() ? QStringList() : QStringList{path};
+        });
+    }
+
+    QTemporaryDir folder;
+    IPropertiesOwner options;
+    IPropertiesOwner* previousOptions = nullptr;
+    AfxMessageBoxHandler previousBox = nullptr;
+    std::vector<QString> proposals;
+};
+
+TEST_F(Melvane4DocTest, NewDocumentIsAnUntitledPianoScoreAndIdleAgain)
+{
+    CPaletteManager::Instance().SetModeFlags(0xFFFFFFFF, 0x100 | 0x800000);
+    CMelvane4Doc document;
+    ASSERT_TRUE(document.OnNewDocument());
+    ASSERT_TRUE(document.HasOwnScore());
+    EXPECT_TRUE(document.IsIdle());
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_TRUE(document.GetPathName().IsEmpty());
+    EXPECT_FALSE(document.GetHistory().CanUndo()) << "building the score is no undo step";
+    const CScore& score = *document.GetScore();
+    ASSERT_EQ(score.GetPartCount(), 1u);
+    const CSystemManager& manager = *score.GetPart(0)->GetSystemManager();
+    EXPECT_EQ(manager.GetStaffCount(), 2u);
+    EXPECT_EQ(manager.GetSystemCount(), kNewPianoScoreMeasures);
+    EXPECT_EQ(CPaletteManager::Instance().GetMode(), kDocModeAutoSpacing)
+        << "a new score leaves the select and auto-beaming modes";
+}
+
+TEST_F(Melvane4DocTest, SampleSavedReopenedAndSavedAgainGivesTheSameBytes)
+{
+    CMelvane4Doc first;
+    ASSERT_TRUE(first.OnOpenDocument(DocTestPath(kDocTestSample)));
+    EXPECT_TRUE(first.IsIdle());
+    EXPECT_EQ(options.GetString(optionLastScorePath), DocTestPath(kDocTestSample));
+    EXPECT_EQ(options.GetString(optionLastScoreFolder), DocTestPath(QStringLiteral(MELVANE_SOURCE_DIR "/samples/")));
+    const QString a = folder.filePath("a.lnf"), b = folder.filePath("b.lnf");
+    ASSERT_TRUE(first.SaveAsType(DocTestPath(a), CMelvane4Doc::saveLnf, false));
+    EXPECT_EQ(first.GetPathName(), DocTestPath(a));
+
+    CMelvane4Doc second;
+    ASSERT_TRUE(second.OnOpenDocument(DocTestPath(a)));
+    ASSERT_TRUE(second.SaveAsType(DocTestPath(b), CMelvane4Doc::saveLnf, false));
+    const QByteArray saved = DocTestRead(a);
+    EXPECT_GT(saved.size(), 1000);
+    EXPECT_EQ(saved, DocTestRead(b));
+    EXPECT_TRUE(DocTestBoxes().empty());
+}
+
+TEST_F(Melvane4DocTest, ExtensionDecidesWhatOpensAndOnlyBadFilesSpeak)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool opens;
+        bool message;
+    };
+    const QByteArray sample = DocTestRead(kDocTestSample);
+    ASSERT_FALSE(sample.isEmpty());
+    const std::vector<Case> cases = {
+        {"SONG.LNF", sample, true, false},
+        {"v1.2/song.lnf", sample, true, false},
+        {"song.lnf2", sample, false, false},
+        {"song", sample, false, false},
+        {"song.lnf.bak", sample, false, false},
+        {"damaged.lnf", sample.left(sample.size() / 2), false, true},
+        {"text.lnf", QByteArray("not a score at all"), false, true},
+    };
+    for (const Case& c : cases) {
+        DocTestBoxes().clear();
+        const QString path = folder.filePath(c.name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        CMelvane4Doc document;
+        EXPECT_EQ(document.OnOpenDocument(DocTestPath(path)) != FALSE, c.opens) << c.name;
+        EXPECT_EQ(document.GetScore() != nullptr, c.opens) << c.name;
+        EXPECT_EQ(!DocTestBoxes().empty(), c.message) << c.name;
+        EXPECT_TRUE(document.IsIdle()) << c.name;
+    }
+}
+
+TEST_F(Melvane4DocTest, OnlyAPageNamingAMissingImageAsksAboutImages)
+{
+    int asked = 0;
+    CMelvane4Doc::SetMissingImagesPrompt([&asked](CMelvane4Doc&) { ++asked; });
+    CMelvane4Doc plain;
+    ASSERT_TRUE(plain.OnOpenDocument(DocTestPath(kDocTestSample)));
+    EXPECT_EQ(asked, 0) << "a score that never had page images";
+
+    plain.GetScore()->GetPart(0)->PageImages().Set(1, "gone.tif", 1, CString(), CString());
+    const QString path = folder.filePath("images.lnf");
+    ASSERT_TRUE(plain.SaveAsType(DocTestPath(path), CMelvane4Doc::saveLnf, false));
+    CMelvane4Doc withImage;
+    ASSERT_TRUE(withImage.OnOpenDocument(DocTestPath(path)));
+    EXPECT_TRUE(withImage.HasMissingPageImages());
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(Melvane4DocTest, SuggestedSaveNameCutsOnlyTheFileExtensionAndMakesTitlesSafe)
+{
+    struct Case {
+        const char* path;
+        const char* folderOption;
+        const char* title;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"/home/u/v1.2/song", "", "", "/home/u/v1.2/song"},
+        {"/home/u/v1.2/song.lnf", "", "", "/home/u/v1.2/song"},
+        {"/home/u/.config/.hidden", "", "", "/home/u/.config/.hidden"},
+        {"", "/scores", "Minuet", "/scores/Minuet"},
+        {"", "/scores/", "Op. 2", "/scores/Op. 2"},
+        {"", "/scores/", "a/b", "/scores/a_b"},
+        {"", "/scores/", "../../etc/passwd", "/scores/___.._etc_passwd"},
+        {"", "/scores/", "..", "/scores/__"},
+        {"", "/scores/", "line\nbreak", "/scores/line_break"},
+        {"", "/scores/", "", "/scores/Unnamed.lnf"},
+        {"", "", "", "Unnamed.lnf"},
+    };
+    CMelvane4Doc document;
+    ASSERT_TRUE(document.OnNewDocument());
+    for (const Case& c : cases) {
+        options.SetString(optionLastScoreFolder, CString(c.folderOption));
+        document.GetScore()->SetTitle(CString(c.title));
+        EXPECT_EQ(document.SuggestSaveName(CString(c.path), "lnf"), CString(c.expected)) << c.path << " " << c.title;
+    }
+}
+
+// The immutable flag keeps even a privileged user from making files in the
+// folder; without the right to set it the read-only permission must do.
+class LockedFolder {
+public:
+    explicit LockedFolder(const QString& path) : m_path(path)
+    {
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const int fd = open(path.toUtf8().constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            m_immutable = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+    ~LockedFolder()
+    {
+        const int fd = open(m_path.toUtf8().constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && m_immutable && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0)
+            close(fd);
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    // A file can still be made there (a privileged user on a file system
+    // without the flag).
+    bool Leaks() const
+    {
+        QFile probe(QDir(m_path).filePath("probe"));
+        if (!probe.open(QIODevice::WriteOnly))
+            return false;
+        probe.remove();
+        return true;
+    }
+
+private:
+    QString m_path;
+    bool m_immutable = false;
+};
+
+TEST_F(Melvane4DocTest, SaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile)
+{
+    const QString lockedPath = folder.filePath("locked");
+    ASSERT_TRUE(QDir().mkpath(lockedPath));
+    const QString target = QDir(lockedPath).filePath("score.lnf");
+    ASSERT_TRUE(QFile::copy(kDocTestSample, target));
+    const QByteArray before = DocTestRead(target);
+
+    CMelvane4Doc document;
+    ASSERT_TRUE(document.OnOpenDocument(DocTestPath(target)));
+    document.SetPathName(DocTestPath(target), FALSE);
+    document.GetScore()->SetTitle("Changed");
+    document.SetModifiedFlag(TRUE);
+    LockedFolder lock(lockedPath);
+    if (lock.Leaks())
+        GTEST_SKIP() << "this user can write into a read-only folder";
+    DocTestBoxes().clear();
+    document.OnFileSave();
+    EXPECT_EQ(DocTestRead(target), before);
+    EXPECT_EQ(document.GetPathName(), DocTestPath(target));
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(DocTestBoxes().size(), 1u) << "the user is told";
+    EXPECT_TRUE(proposals.empty());
+    EXPECT_EQ(QDir(lockedPath).entryList(QDir::Files), QStringList{"score.lnf"});
+    EXPECT_FALSE(document.OnSaveDocument(DocTestPath(target)));
+    EXPECT_EQ(DocTestRead(target), before);
+}
+
+TEST_F(Melvane4DocTest, AScoreTheFormatCannotHoldIsNotSavedOverTheOldFile)
+{
+    const QString target = folder.filePath("score.lnf");
+    ASSERT_TRUE(QFile::copy(kDocTestSample, target));
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray before = DocTestRead(target);
+    CMelvane4Doc document;
+    ASSERT_TRUE(document.OnOpenDocument(DocTestPath(target)));
+    // A text over the stream's 65535-byte limit makes the writer refuse.
+    document.GetScore()->SetTitle(CString(std::string(70000, 'x').c_str()));
+    document.SetModifiedFlag(TRUE);
+    EXPECT_FALSE(document.SaveAsType(DocTestPath(target), CMelvane4Doc::saveLnf, false));
+    EXPECT_EQ(DocTestRead(target), before);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_TRUE(document.IsIdle());
+    EXPECT_EQ(DocTestBoxes().size(), 1u);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"score.lnf"}) << "no temporary file left";
+}
+
+TEST_F(Melvane4DocTest, SaveRunsSaveAsForNewAndRecognizedDocumentsOnly)
+{
+    CMelvane4Doc document;
+    ASSERT_TRUE(document.OnNewDocument());
+    document.GetScore()->SetTitle("Etude");
+    options.SetString(optionLastScoreFolder, DocTestPath(folder.path()));
+    const QString first = folder.filePath("etude");
+    AnswerSaveAs(first);
+    document.OnFileSave();
+    ASSERT_EQ(proposals.size(), 1u);
+    EXPECT_EQ(proposals[0], folder.filePath("Etude"));
+    EXPECT_EQ(document.GetPathName(), DocTestPath(first + ".lnf")) << "the chosen type's extension is added";
+    EXPECT_TRUE(QFile::exists(first + ".lnf"));
+
+    document.OnFileSave();
+    EXPECT_EQ(proposals.size(), 1u) << "a saved document saves in place";
+
+    document.SetRecognized(true);
+    const QString second = folder.filePath("recognized.lnf");
+    AnswerSaveAs(second);
+    document.OnFileSave();
+    EXPECT_EQ(proposals.size(), 2u);
+    EXPECT_EQ(proposals[1], first) << "the path without its extension";
+    EXPECT_FALSE(document.IsRecognized());
+    EXPECT_EQ(document.GetPathName(), DocTestPath(second));
+
+    AnswerSaveAs(QString());
+    document.OnFileSaveAs();
+    EXPECT_EQ(document.GetPathName(), DocTestPath(second)) << "a cancelled dialog changes nothing";
+}
+
+TEST_F(Melvane4DocTest, CopyTakesTheWholeScoreOrOnePartWithTheOptions)
+{
+    CMelvane4Doc source;
+    ASSERT_TRUE(source.OnNewDocument());
+    CScore& score = *source.GetScore();
+    score.InsertPart(*source.GetTransaction(), 1);
+    score.SetTitle("Duo");
+    source.SetNumberedOption(optionFirstMeasureNumber, 5);
+    source.CreatePrefSet(false);
+    source.AddInt(8299, false, 2);
+    source.SetPrefInt(8299, 7);
+
+    CMelvane4Doc whole;
+    ASSERT_TRUE(whole.CopyFromDocument(&source, nullptr));
+    EXPECT_EQ(whole.GetScore()->GetPartCount(), 2u);
+    EXPECT_EQ(whole.GetScore()->GetTitle(), CString("Duo"));
+    EXPECT_EQ(whole.GetNumberedOption(optionFirstMeasureNumber), 5);
+    EXPECT_TRUE(whole.HasOwnScore());
+    EXPECT_TRUE(whole.IsIdle());
+
+    CMelvane4Doc second;
+    second.CreatePrefSet(false);
+    second.AddInt(8299, false, 2);
+    ASSERT_TRUE(second.CopyFromDocument(&source, score.GetPart(1)));
+    ASSERT_EQ(second.GetScore()->GetPartCount(), 1u);
+    EXPECT_EQ(second.GetScore()->GetPart(0)->GetSystemManager()->GetStaffCount(), 1u) << "the one-staff part";
+    EXPECT_EQ(second.GetPrefInt(8299), 7);
+    EXPECT_FALSE(score.GetPart(0)->IsCopyMarked()) << "the source keeps its marks";
+    EXPECT_FALSE(score.GetPart(1)->IsCopyMarked());
+    EXPECT_FALSE(whole.CopyFromDocument(nullptr, nullptr));
+}
+
+} // namespace
+} // namespace jx::test
