@@ -125,6 +125,11 @@ public:
     // The arpeggio's MIDI group rolls exactly these notes, their starts
     // spread over playback / 128 of the shortest one; no notes empties it.
     virtual void SyncArpeggio(CScoreObject&, const std::vector<CScoreObject*>&, int) {}
+    // ---- Pending updates -------------------------------------------------------------------
+    // The staff's MIDI track (the measure's MIDI measure) processes the
+    // updates its part has pending; nothing without a partner.
+    virtual void FlushTrackUpdates(CScoreObject&) {}
+    virtual void FlushMeasureUpdates(CScoreObject&) {}
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {

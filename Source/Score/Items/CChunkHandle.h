@@ -13,6 +13,7 @@ namespace jx {
 class CChunk;
 class CChunkHandle;
 class CMeasureStrip;
+class IScoreDrawContext;
 
 using CChunkHandlePool = CLayoutRecordPool<CChunkHandle>;
 
@@ -22,6 +23,9 @@ public:
     std::int32_t y = 0;
     std::int32_t kind = 0;
     std::int32_t role = 0;
+    // Subtracted from the dragged x before the owner moves (a span's drawn
+    // end may stand off its marker).
+    std::int32_t xOffset = 0;
     // Where the handle was last drawn, device units: its link is drawn to it.
     std::int32_t deviceX = 0, deviceY = 0;
 
@@ -29,6 +33,10 @@ public:
     int GetPartner() const { return m_nPartner; }
     CMeasureStrip* GetStrip() const { return m_pStrip; }
     void SetStrip(CMeasureStrip* strip) { m_pStrip = strip; }
+    // The layout the strip was placed in: it turns a strip x into a measure
+    // x for owners whose drag crosses measures. Null when not placed.
+    const IScoreDrawContext* GetLayout() const { return m_pLayout; }
+    void SetLayout(const IScoreDrawContext* layout) { m_pLayout = layout; }
     int GetIndex() const { return m_nIndex; }
 
     // Stores the values; the owner attaches the handle.
@@ -50,6 +58,7 @@ public:
 private:
     CChunk* m_pOwner = nullptr;
     CMeasureStrip* m_pStrip = nullptr;
+    const IScoreDrawContext* m_pLayout = nullptr;
     CChunkHandlePool* m_pPool = nullptr;
     int m_nIndex = -1;
     int m_nPartner = -1;

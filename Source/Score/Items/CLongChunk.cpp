@@ -1,6 +1,13 @@
 #include "Items/CLongChunk.h"
 
+#include "Items/CChunkBox.h"
 #include "Items/CLongChunkData.h"
+#include "Items/CLongChunkEnd.h"
+#include "Items/IScoreDrawContext.h"
+#include "Skeleton/CMeasure.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace jx {
 
@@ -110,6 +117,49 @@ ScoreId CLongChunk::GetId() const
 bool CLongChunk::Delete(CEditTransaction& transaction, CChunkBox*)
 {
     return m_pSpanData && m_pSpanData->Remove(transaction);
+}
+
+void CLongChunk::BuildHandles(CChunkHandlePool& pool, std::vector<int>& handles, CChunkBox& box)
+{
+    if (!m_pSpanData)
+        return;
+    const CMeasure* measure = GetMeasure();
+    const std::int32_t staffSpace = measure ? measure->GetParam(measureParamLineSpacing) : 0;
+    const auto add = [&](std::int32_t x, std::int32_t role, std::int32_t offset) {
+        const int index = pool.Allocate();
+        if (index < 0)
+            return;
+        CChunkHandle& handle = pool.GetAt(index);
+        handle.Set(x, GetHandlePitch(), kEndHandleKind, this, role);
+        handle.xOffset = offset;
+        handles.push_back(index);
+    };
+    if (IsFirstPiece())
+        add(box.left, kBeginHandleRole, m_pSpanData->GetStartOffset(staffSpace));
+    if (IsLastPiece())
+        add(box.right, kEndHandleRole, m_pSpanData->GetEndOffset(staffSpace));
+}
+
+void CLongChunk::OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int32_t y, CEditTransaction& transaction)
+{
+    CLongChunkData* data = m_pSpanData;
+    if (!data)
+        return;
+    if ((handle.role & kHandleSetsBasePitch) && data->HasBasePitch() && data->GetBasePitch() != y)
+        data->SetBasePitchEx(transaction, y);
+    CLongChunkEnd* marker = (handle.role & kHandleMovesEnd)     ? data->GetEndMarker()
+                            : (handle.role & kHandleMovesBegin) ? data->GetBeginMarker()
+                                                                : nullptr;
+    const IScoreDrawContext* layout = handle.GetLayout();
+    CMeasure* measure = GetMeasure();
+    // x comes relative to this piece's measure; the marker takes it along
+    // the strip, which may carry it into a neighbouring measure.
+    std::int32_t origin = 0;
+    if (!marker || !layout || !measure || !layout->ToMeasureX(handle.GetStrip(), *measure, 0, origin))
+        return;
+    const std::int64_t stripX = static_cast<std::int64_t>(x) - origin - handle.xOffset;
+    marker->MoveToX(*layout, static_cast<std::int32_t>(std::clamp<std::int64_t>(stripX, INT32_MIN, INT32_MAX)),
+                    handle.GetStrip(), transaction);
 }
 
 } // namespace jx

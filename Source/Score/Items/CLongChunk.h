@@ -54,6 +54,19 @@ public:
     ScoreId GetId() const override;
     // Removes the whole span.
     bool Delete(CEditTransaction& transaction, CChunkBox* box) override;
+    // The first piece's begin handle and the last piece's end handle, at the
+    // box's edges and the handle pitch; dragging one moves its marker
+    // (across measures) and, for kinds drawn at a base pitch, that pitch.
+    void BuildHandles(CChunkHandlePool& pool, std::vector<int>& handles, CChunkBox& box) override;
+    void OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int32_t y, CEditTransaction& transaction) override;
+
+    // Handle kind and role bits of the end handles.
+    static constexpr std::int32_t kEndHandleKind = 3;
+    static constexpr std::int32_t kHandleMovesBegin = 1;
+    static constexpr std::int32_t kHandleMovesEnd = 2;
+    static constexpr std::int32_t kHandleSetsBasePitch = 4;
+    static constexpr std::int32_t kBeginHandleRole = kHandleSetsBasePitch | kHandleMovesBegin;
+    static constexpr std::int32_t kEndHandleRole = kHandleSetsBasePitch | kHandleMovesEnd;
 
 protected:
     CLongChunkData* m_pSpanData = nullptr;

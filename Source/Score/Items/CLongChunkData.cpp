@@ -97,6 +97,12 @@ void CLongChunkData::ForgetPiece(const CLongChunk& piece)
     m_pieces.erase(std::remove(m_pieces.begin(), m_pieces.end(), &piece), m_pieces.end());
 }
 
+void CLongChunkData::RefreshMidiTrack()
+{
+    if (m_pStaff)
+        m_pStaff->FlushMidiTrack();
+}
+
 std::uint32_t CLongChunkData::GetBeginTag() const
 {
     return LongChunkTagWithSuffix(m_nTag, '[');

@@ -154,6 +154,8 @@ public:
 
     // Only pieces and markers call these, as they go.
     void ForgetPiece(const CLongChunk& piece);
+    // The owning staff's MIDI track processes its pending updates.
+    void RefreshMidiTrack();
 
 protected:
     // The common rebuild of kinds with markers: one piece in every measure

@@ -1,6 +1,7 @@
 #include "Items/CLongChunkEnd.h"
 
 #include "Core/CLnfReader.h"
+#include "Core/IScoreMidiLink.h"
 #include "Core/CLnfWriter.h"
 #include "Items/CLongChunkData.h"
 #include "Items/IScoreDrawContext.h"
@@ -123,6 +124,10 @@ void CLongChunkEnd::MoveToX(const IScoreDrawContext& layout, std::int32_t x, CMe
         m_pData->RebuildChunks();
         m_pData->UpdateGeometry();
     }
+    // The marker's measure now; its MIDI measure plays the moved span.
+    if (CMeasure* now = GetMeasure())
+        if (IScoreMidiLink* link = GetMidiLink(*now))
+            link->FlushMeasureUpdates(*now);
 }
 
 void CLongChunkEnd::EnterMeasure(CMeasure& measure, CEditTransaction& transaction)

@@ -266,6 +266,13 @@ public:
     // there; every chord calls it after placing its heads.
     void LayoutEventPitches();
 
+    // ---- Span markers and empty slots --------------------------------------------------------
+    // After the event moved: the markers in its measure of the spans that
+    // start at it (at one of its chords) go to its position - 1, those of
+    // the spans that end there to its position + 1.
+    void PlaceSpanMarkers(CEditTransaction& transaction);
+    // The voice items without content are deleted.
+    void DeleteEmptySlots(CEditTransaction& transaction);
 private:
     CDynaSymbolChunk* m_pDynamics = nullptr;
     std::array<std::unique_ptr<CChunk>, kEventVoiceSlots> m_voices;

@@ -263,6 +263,7 @@ void CMeasureStrip::PlaceInContext(CScoreDrawContext& dc)
                 m_pLine->GetFirstStrip() == this, m_pLine->GetLastStrip() == this, IsOssiaStrip(), StaffRanges(),
                 m_nTopStep, m_nBottomStep);
     dc.SetStripMeasures(this, MeasureStripMeasures(m_measures.begin(), m_measures.end()));
+    m_pLayout = &dc;
 }
 
 void CMeasureStrip::PlaceStripsInContext(CScoreDrawContext& dc)
@@ -411,8 +412,10 @@ void CMeasureStrip::BuildHitAreas()
     if (!m_lyricBoxes.empty() && HasLyricLines())
         if (auto* event = dynamic_cast<CVerticalEventChunk*>(m_pools.boxes.GetAt(m_lyricBoxes.front()).GetOwner()))
             event->BuildLyricHandle(m_pools.hitAreas, m_hitAreas, GetLyricPosition());
-    for (int index : m_hitAreas)
+    for (int index : m_hitAreas) {
         m_pools.hitAreas.GetAt(index).SetStrip(this);
+        m_pools.hitAreas.GetAt(index).SetLayout(m_pLayout);
+    }
     m_bHitAreasBuilt = true;
 }
 

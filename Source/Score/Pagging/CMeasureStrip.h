@@ -16,6 +16,7 @@ namespace jx {
 class CMeasure;
 class CPageLine;
 class CScoreDrawContext;
+class IScoreDrawContext;
 class CEditTransaction;
 class CStaff;
 struct TLineSystem;
@@ -165,6 +166,8 @@ private:
     std::int32_t m_nTopStep = 0x8004, m_nBottomStep = 0x8004;
     std::int32_t m_nLeft = 0, m_nTopY = 0, m_nRight = 1, m_nBottomY = 1;
     CPageLine* m_pLine;
+    // The context the strip was last placed in; its handles carry it.
+    const IScoreDrawContext* m_pLayout = nullptr;
     std::int32_t m_nFlags;
     std::vector<int> m_boxes;
     std::vector<int> m_barlineBoxes;

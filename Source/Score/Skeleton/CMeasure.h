@@ -9,7 +9,6 @@
 #include "Items/NoteKeyList.h"
 #include "Tables/CImageArea.h"
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -420,6 +419,33 @@ public:
     // Entry [key] := 1 for the MIDI key of every note of every chord.
     void MarkUsedKeys(std::uint8_t* table, std::size_t size) const;
 
+    // ---- Span markers at the edges of a fragment ----------------------------------------
+    // From the first (last) item up to the first (last) event: every span
+    // marker passed there is fixed; items in the handled list are passed over.
+    void FixLeadingSpanMarkers(CEditTransaction& transaction, CScoreRemovedList* handled);
+    void FixTrailingSpanMarkers(CEditTransaction& transaction, CScoreRemovedList* handled);
+    // A begin (end) marker moves next to the first (last) event that still
+    // lies before (after) its partner, or into the next (previous) system's
+    // measure when this one has no event; otherwise the span is removed and
+    // its members, data and markers join the handled list.
+    void FixSpanMarker(CEditTransaction& transaction, CMeasureChunk& marker, CScoreRemovedList* handled);
+    // ---- Selecting and tidying the whole measure ---------------------------------------------
+    // The system's time signature, every filled voice item and every other
+    // item are selected, then the measure itself.
+    void SelectAll();
+    // Voice items without content, then every item without content.
+    void DeleteEmptyChunks(CEditTransaction& transaction);
+    // ---- Text styles of the measure's texts ----------------------------------------------------
+    // Each change is a step "Change text"; without a transaction directly.
+    // Texts of the style fall back to style 0.
+    void ResetTextStyle(CEditTransaction* transaction, int style);
+    // Selected texts take the style.
+    void SetSelectedTextStyle(CEditTransaction* transaction, int style);
+    // Texts whose style is the first of a pair take the second (old to new
+    // style index; the first pair of a style counts).
+    void RemapTextStyles(CEditTransaction* transaction, const std::vector<std::pair<int, int>>& styles);
+    // Every arpeggio of the measure's events takes the playback value.
+    void SetArpeggios(CEditTransaction& transaction, int value);
 private:
     CDynaSymbolChunk* m_pStartDynamics = nullptr;
     CDynaSymbolChunk* m_pEndDynamics = nullptr;

@@ -95,6 +95,9 @@ public:
     // where a group lacks them), as one change of the open step.
     void NormalizeBracketing(CEditTransaction& transaction);
 
+
+    // Every crescendo line of the kind (1 or 2) takes the values.
+    void SetCrescendoValues(class CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
 private:
     // A system manager over the score's id counter (the part keeps its
     // score for later lookups).

@@ -291,6 +291,28 @@ public:
     // Chords whose beam has fewer than two members leave it.
     void DissolveSingleBeams(CEditTransaction& transaction);
 
+
+    // ---- Kind-wide span passes ------------------------------------------------------------
+    // Each changed span is an undo step of its own under its kind's name;
+    // the crescendo and hairpin passes take only kinds 1 and 2.
+    void SetAccelerandoValues(CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
+    void SetCrescendoValues(CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
+    void SetHairpinValues(CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
+    void SetSlurValues(CEditTransaction& transaction, std::int32_t value, bool on);
+    void SetTrillValue(CEditTransaction& transaction, std::int32_t value);
+    // Every tuplet of the two numbers takes the text, in the caller's step.
+    void SetTupletText(CEditTransaction& transaction, std::int32_t actual, std::int32_t normal, const CString& text);
+    // The tuplets of the two numbers that follow the given one along the
+    // staff, while each lies in the measure of the last one changed or the
+    // next, are hidden or shown (a step "Change chunk visibility" each);
+    // the given tuplet is left as it is.
+    void HideTupletRun(CEditTransaction& transaction, std::int32_t actual, std::int32_t normal,
+                       const class CTupletChunkData& tuplet, bool hide);
+    // Every span makes its pieces again; those that may not stay remove
+    // themselves; then the MIDI track plays the changes.
+    void RebuildSpanners(CEditTransaction& transaction);
+    // The staff's MIDI track processes its pending updates.
+    void FlushMidiTrack();
 private:
     CSystemManager* m_pManager = nullptr;
     int m_nIndex = 0;

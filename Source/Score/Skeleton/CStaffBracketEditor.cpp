@@ -125,7 +125,16 @@ void CStaffBracketEditor::Apply(CEditTransaction& transaction)
     for (const auto& [staff, flags] : m_pairs)
         if (staff->GetBracketing() != flags)
             staff->SetBracketing(transaction, flags);
+    if (!m_pairs.empty())
+        if (CPart* part = m_pairs.front().first->GetPart())
+            if (CSystemManager* manager = part->GetSystemManager())
+                manager->RefreshPedals();
     transaction.End();
+}
+
+CString CStaffBracketEditor::GetStaffName(std::size_t index) const
+{
+    return m_pairs.at(index).first->GetName();
 }
 
 void CStaff::SetBracketing(CEditTransaction& transaction, std::uint32_t flags)

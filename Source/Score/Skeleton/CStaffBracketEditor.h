@@ -3,6 +3,8 @@
 // staves as one undo step.
 #pragma once
 
+#include "CString.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -42,8 +44,11 @@ public:
     // The pair at the index joins the group of the pair before (after) it.
     void JoinPrevious(std::size_t index, const StaffBracketBits& bits);
     void JoinNext(std::size_t index, const StaffBracketBits& bits);
-    // The step "Change bracketing": every staff whose flags changed.
+    // The step "Change bracketing": every staff whose flags changed; then
+    // the pedal marks of the part are refreshed.
     void Apply(CEditTransaction& transaction);
+    // What the bracketing dialog lists for the pair: the staff's shown name.
+    CString GetStaffName(std::size_t index) const;
 
 private:
     std::vector<std::pair<CStaff*, std::uint32_t>> m_pairs;

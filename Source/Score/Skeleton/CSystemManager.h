@@ -230,6 +230,16 @@ public:
     // The lowest pitch word among the selected items, given to every item.
     bool ApplyCommonMinimum(CEditTransaction& transaction, std::uint32_t tag);
 
+
+    // ---- Kind-wide span passes: every staff in turn ------------------------------------------
+    void SetAccelerandoValues(CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
+    void SetCrescendoValues(CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
+    void SetHairpinValues(CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
+    void SetSlurValues(CEditTransaction& transaction, std::int32_t value, bool on);
+    void SetTrillValue(CEditTransaction& transaction, std::int32_t value);
+    void SetTupletText(CEditTransaction& transaction, std::int32_t actual, std::int32_t normal, const CString& text);
+    // Every measure of every staff brings its pedal marks up to date.
+    void RefreshPedals();
 private:
     void ReindexStaves();
     void RemapAllSystems();

@@ -3,6 +3,7 @@
 #include "Skeleton/CSystemManager.h"
 
 #include "Core/CScoreDocumentCore.h"
+#include "Items/CMidiChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
@@ -23,6 +24,28 @@ void JoinPreviousTimeSignature(CSystem& system)
     if (CTimeSignatureChunk* meter = previous ? previous->GetTimeSignature() : nullptr)
         meter->AddSystem(system, true);
 }
+// The track-name items belong to the staves, not to the measures: after two
+// measures changed staves each takes the other's.
+CMeasureChunk* SwapMeasuresTrackName(const CMeasure& measure)
+{
+    for (std::size_t i = 0; i < measure.GetChunkCount(); ++i)
+        if (auto* meta = dynamic_cast<CMetaEvChunk*>(measure.GetChunk(i)); meta && meta->GetType() == kMidiMetaTrackName)
+            return meta;
+    return nullptr;
+}
+
+void SwapMeasuresKeepTrackNames(CMeasure& first, CMeasure& second)
+{
+    CMeasureChunk* firstName = SwapMeasuresTrackName(first);
+    CMeasureChunk* secondName = SwapMeasuresTrackName(second);
+    std::unique_ptr<CMeasureChunk> fromFirst = firstName ? first.RemoveChunk(*firstName, false, nullptr) : nullptr;
+    std::unique_ptr<CMeasureChunk> fromSecond = secondName ? second.RemoveChunk(*secondName, false, nullptr) : nullptr;
+    if (fromFirst)
+        second.InsertChunk(std::move(fromFirst));
+    if (fromSecond)
+        first.InsertChunk(std::move(fromSecond));
+}
+
 } // namespace
 
 CSystem* CSystemManager::InsertSystem(ScoreId systemId, ScoreId barlineId, std::size_t index, bool barlineBefore)
@@ -164,6 +187,7 @@ bool CSystemManager::SwapMeasures(CStaff& staff, int systemIndex, CStaff& otherS
     CMeasure& movedUp = *second;
     system->PutMeasure(slot, std::move(second));
     other->PutMeasure(otherSlot, std::move(first));
+    SwapMeasuresKeepTrackNames(movedDown, movedUp);
     // The MIDI tracks follow only between regular staves: an ossia staff
     // plays nothing.
     if (staff.IsRegular() && otherStaff.IsRegular())

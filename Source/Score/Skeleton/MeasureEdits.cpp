@@ -206,6 +206,34 @@ void CMeasure::DeleteSelection(CEditTransaction& transaction)
     }
 }
 
+void CMeasure::SelectAll()
+{
+    if (CTimeSignatureChunk* timeSignature = GetSystemTimeSignature())
+        timeSignature->Select();
+    for (std::size_t i = 0; i < GetChunkCount(); ++i) {
+        CMeasureChunk* chunk = GetChunk(i);
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(chunk)) {
+            for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+                if (CChunk* voice = event->GetVoice(slot))
+                    voice->Select();
+        } else {
+            chunk->Select();
+        }
+    }
+    SelectMeasure();
+}
+
+void CMeasure::DeleteEmptyChunks(CEditTransaction& transaction)
+{
+    for (CMeasureChunk* chunk : MeasureEditListCopy(*this))
+        if (MeasureEditHolds(*this, chunk))
+            if (auto* event = dynamic_cast<CVerticalEventChunk*>(chunk))
+                event->DeleteEmptySlots(transaction);
+    for (CMeasureChunk* chunk : MeasureEditListCopy(*this))
+        if (MeasureEditHolds(*this, chunk) && !chunk->HasContent())
+            chunk->Delete(transaction, nullptr);
+}
+
 // ---- Geometry parameters ------------------------------------------------------------------------
 
 void CMeasure::SetParam(CEditTransaction* transaction, int number, std::int32_t value)

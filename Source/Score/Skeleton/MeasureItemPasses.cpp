@@ -2,6 +2,7 @@
 // measure by measure for commands that act on a range of the score.
 #include "Skeleton/CMeasure.h"
 
+#include "Items/CArpeggioChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CTempoMarkChunk.h"
@@ -236,6 +237,13 @@ void CMeasure::MarkUsedKeys(std::uint8_t* table, std::size_t size) const
         for (const CNoteChunk* note : PassEventNotes(*event))
             if (note->GetMidiKey() >= 0 && static_cast<std::size_t>(note->GetMidiKey()) < size)
                 table[note->GetMidiKey()] = 1;
+}
+
+void CMeasure::SetArpeggios(CEditTransaction& transaction, int value)
+{
+    for (const CVerticalEventChunk* event : PassItemsOf<CVerticalEventChunk>(*this))
+        if (CArpeggioChunk* arpeggio = event->GetArpeggio())
+            arpeggio->SetPlayback(transaction, value);
 }
 
 } // namespace jx

@@ -1,6 +1,8 @@
 #include "Items/CLongPedalChunk.h"
 #include "Items/CPedalChunk.h"
 #include "Skeleton/CMeasure.h"
+#include "Skeleton/CStaff.h"
+#include "Skeleton/CSystemManager.h"
 
 #include <vector>
 
@@ -19,6 +21,16 @@ void CMeasure::RefreshPedals()
         } else if (auto* mark = dynamic_cast<CPedalChunk*>(item)) {
             mark->RefreshControlEvents();
         }
+    }
+}
+
+void CSystemManager::RefreshPedals()
+{
+    for (std::size_t s = 0; s < GetStaffCount(); ++s) {
+        const CStaff* staff = GetStaff(static_cast<int>(s));
+        for (std::size_t m = 0; m < staff->GetMeasureCount(); ++m)
+            if (CMeasure* measure = staff->GetMeasure(m))
+                measure->RefreshPedals();
     }
 }
 

@@ -3,6 +3,7 @@
 // undo brings it back whole with the key and clef it handed on.
 #include "Items/CClefChunk.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpMeasureSystemValue.h"
 #include "Operations/COpScoreStructure.h"
@@ -70,6 +71,8 @@ void CMeasure::SplitAt(std::int32_t x, CMeasure& target, CEditTransaction& trans
         else if (split > 0)
             position = item.position * kMeasureRightEdge / split;
         item.chunk->SetPosition(&transaction, static_cast<std::int32_t>(position));
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(item.chunk))
+            event->PlaceSpanMarkers(transaction);
     }
     if (!m_imageArea.HasArea())
         return;
@@ -84,9 +87,14 @@ void CMeasure::SplitAt(std::int32_t x, CMeasure& target, CEditTransaction& trans
 void CMeasure::RescalePositions(std::int32_t from, std::int32_t to, CEditTransaction& transaction)
 {
     const double scale = (to - from) / static_cast<double>(kMeasureRightEdge);
-    for (CMeasureChunk* chunk : SplitMergeListCopy(*this))
+    const std::vector<CMeasureChunk*> copy = SplitMergeListCopy(*this);
+    for (CMeasureChunk* chunk : copy)
         if (!chunk->IsSpanEnd())
             chunk->SetPosition(&transaction, from + static_cast<std::int32_t>(chunk->GetPosition() * scale));
+    // The markers follow their events once all have moved.
+    for (CMeasureChunk* chunk : copy)
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(chunk))
+            event->PlaceSpanMarkers(transaction);
 }
 
 void CMeasure::MergeContentFrom(CMeasure& other, CEditTransaction& transaction, bool keepPositions)

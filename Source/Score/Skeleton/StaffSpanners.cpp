@@ -72,6 +72,7 @@ void CStaff::UpdateLongChunks()
 {
     for (CLongChunkData* data : m_spanData)
         data->RebuildChunks();
+    FlushMidiTrack();
 }
 
 void CStaff::UpdateSpans()

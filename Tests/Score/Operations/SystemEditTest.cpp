@@ -1,6 +1,7 @@
 #include "Operations/ColumnEditFixture.h"
 
 #include "Items/CClefChunk.h"
+#include "Items/CMidiChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Operations/COpMeasureSystemValue.h"
 #include "Skeleton/CStaffBracketEditor.h"
@@ -251,6 +252,55 @@ TEST_F(SystemEdits, InsertedStavesJoinTheGroupsBesideThem)
     });
     EXPECT_EQ(Staff(5).GetBracketing() & 0x70u, 16u | 64u);
     EXPECT_EQ(Staff(4).GetBracketing() & 0x70u, 16u);
+}
+
+} // namespace
+} // namespace jx
+
+namespace jx {
+namespace {
+
+class SystemEditNames : public test::ColumnEditFixture {};
+
+TEST_F(SystemEditNames, TrackNamesStayWithTheirStavesWhenMeasuresSwap)
+{
+    Build(2, 2);
+    CMeasureChunk* names[2] = {};
+    Step([&] {
+        for (int staff = 0; staff < 2; ++staff)
+            names[staff] = CMetaEvChunk::InsertText(&transaction, Measure(0, static_cast<std::size_t>(staff)),
+                                                    transaction.NextId(), kMidiMetaTrackName, 0,
+                                                    staff == 0 ? "Upper" : "Lower");
+        Symbol(Measure(0, 0), 0x1000);
+    });
+    ASSERT_TRUE(names[0] && names[1]);
+    CMeasure* upper = &Measure(0, 0);
+    const std::string before = Dump();
+    Step([&] {
+        transaction.Execute(std::make_unique<COpSwapMeasures>(score, Staff(0), System(0), Staff(1), System(0)));
+    });
+    // The symbol went down with its measure; each staff kept its name.
+    EXPECT_EQ(upper->GetStaff(), &Staff(1));
+    EXPECT_EQ(names[0]->GetMeasure()->GetStaff(), &Staff(0));
+    EXPECT_EQ(names[1]->GetMeasure()->GetStaff(), &Staff(1));
+    EXPECT_EQ(upper->GetChunkCount(), 2u);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(SystemEditNames, TheBracketEditorNamesEachStaffAsItIsShown)
+{
+    Build(2, 1);
+    Step([&] {
+        Staff(0).SetName("Violin");
+        Manager().CreateStaff(transaction, ossiaAbove, 0);
+    });
+    CStaffBracketEditor editor(*score.GetPart(0));
+    ASSERT_EQ(editor.GetCount(), 3u);
+    EXPECT_EQ(editor.GetStaffName(0), CString("Ossia (top)"));
+    EXPECT_EQ(editor.GetStaffName(1), CString("Violin"));
+    EXPECT_EQ(editor.GetStaffName(2), Staff(2).GetName());
+    EXPECT_FALSE(editor.GetStaffName(2).IsEmpty());
 }
 
 } // namespace

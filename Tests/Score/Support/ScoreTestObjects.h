@@ -246,6 +246,9 @@ public:
             text += " " + Id(*note);
         calls.push_back(text + " / " + std::to_string(playback));
     }
+    // "flush track <staff>", "flush measure <measure>"
+    void FlushTrackUpdates(CScoreObject& staff) override { calls.push_back("flush track " + Id(staff)); }
+    void FlushMeasureUpdates(CScoreObject& measure) override { calls.push_back("flush measure " + Id(measure)); }
 
 private:
     static std::string Id(const CScoreObject& object);
