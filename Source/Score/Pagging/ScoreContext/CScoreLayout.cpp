@@ -117,10 +117,10 @@ void CScoreLayout::PlaceInContext(CScoreDrawContext& dc) const
         page->PlaceStripsInContext(dc);
 }
 
-void CScoreLayout::Draw(CScoreDrawContext& dc, const CRect* clip) const
+void CScoreLayout::Draw(CScoreDrawContext& dc, const CRect* clip, CScoreContext* controller) const
 {
     for (CScorePage* page : m_pages)
-        page->Draw(dc, clip);
+        page->Draw(dc, clip, controller);
 }
 
 } // namespace jx
