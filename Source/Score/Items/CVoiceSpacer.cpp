@@ -149,11 +149,18 @@ std::int32_t CVoiceSpacer::LargestOccupied(std::int32_t from, std::int32_t to) c
     return largest;
 }
 
-void CVoiceSpacer::Occupy(std::int32_t from, std::int32_t to, std::int32_t upTo)
+void CVoiceSpacer::Occupy(std::int32_t from, std::int32_t to, std::int32_t upTo, const CDurationChunk& chunk)
 {
-    for (std::int32_t step = from; step < to; ++step)
-        if (TSlot* slot = SlotAt(step))
-            slot->occupied = std::max(slot->occupied, upTo);
+    for (std::int32_t step = from; step < to; ++step) {
+        TSlot* slot = SlotAt(step);
+        if (!slot || slot->occupied > upTo)
+            continue;
+        slot->occupied = upTo;
+        if (slot->chunk != &chunk) {
+            slot->chunk = &chunk;
+            slot->note = nullptr;
+        }
+    }
 }
 
 void CVoiceSpacer::PlaceRest(CRestChunk& rest)
@@ -165,12 +172,7 @@ void CVoiceSpacer::PlaceRest(CRestChunk& rest)
     const std::int32_t offset = LargestOccupied(from, to);
     rest.SetOffsetRaw(offset);
     const std::int32_t width = rest.GetRightExtent() - offset;
-    Occupy(from, to, offset + width);
-    for (std::int32_t step = from; step < to; ++step)
-        if (TSlot* slot = SlotAt(step)) {
-            slot->chunk = &rest;
-            slot->note = nullptr;
-        }
+    Occupy(from, to, offset + width, rest);
 }
 
 void CVoiceSpacer::PlaceStem(CStemChunk& chord)
@@ -205,25 +207,20 @@ void CVoiceSpacer::PlaceStem(CStemChunk& chord)
             d = slot->occupied - e + (shares ? 1 : 0);
     }
     chord.SetOffsetRaw(d);
-    Occupy(from, to, e + d + 1);
-    for (std::int32_t step = from; step < to; ++step)
-        if (TSlot* slot = SlotAt(step)) {
-            slot->chunk = &chord;
-            slot->note = nullptr;
-        }
+    Occupy(from, to, e + d + 1, chord);
     for (const auto& note : chord.GetNotes()) {
         if (VoiceSpacerHeadShifted(*note, chord))
             continue;
         const std::int32_t step = note->GetPitch();
-        Occupy(step - 1, step + 2, d + e + 4);
-        if (TSlot* slot = SlotAt(step)) {
+        Occupy(step - 1, step + 2, d + e + 4, chord);
+        if (TSlot* slot = SlotAt(step); slot && slot->chunk == &chord) {
             slot->chunk = &chord;
             slot->note = note.get();
         }
     }
     if (chord.GetCode() >= 5 && chord.ShowsFlag()) {
         const std::int32_t a = chord.GetFlagAreaBottom() >> 8, b = chord.GetFlagAreaTop() >> 8;
-        Occupy(std::min(a, b), std::max(a, b) + 1, d + e + 6);
+        Occupy(std::min(a, b), std::max(a, b) + 1, d + e + 6, chord);
     }
 }
 

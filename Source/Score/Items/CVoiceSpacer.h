@@ -54,7 +54,8 @@ private:
     // Steps outside the slots are neither read nor written.
     TSlot* SlotAt(std::int32_t step);
     std::int32_t LargestOccupied(std::int32_t from, std::int32_t to) const;
-    void Occupy(std::int32_t from, std::int32_t to, std::int32_t upTo);
+    // The slots reach at least upTo, held by the chunk that reaches furthest.
+    void Occupy(std::int32_t from, std::int32_t to, std::int32_t upTo, const CDurationChunk& chunk);
 
     CVerticalEventChunk& m_event;
     std::vector<CDurationChunk*> m_chunks;
