@@ -115,5 +115,14 @@ TEST_F(VoiceSpacing, AccidentalsThatWouldTouchTakeColumnsFurtherLeft)
     }
 }
 
+TEST_F(VoiceSpacing, LayingTheSystemOutSpacesTheVoicesOfItsEvents)
+{
+    CStemChunk& up = Chord(0, 4, true, {0x88004});
+    CStemChunk& down = Chord(1, 4, false, {0x88005});
+    System(0).RetimeAndLayout(nullptr);
+    EXPECT_EQ(up.GetOffset(), 4);
+    EXPECT_EQ(down.GetOffset(), 0);
+}
+
 } // namespace
 } // namespace jx::test
