@@ -190,6 +190,9 @@ public:
     // Only AddTuplet and RemoveTuplet change it.
     std::vector<CTupletChunkData*> m_tuplets;
 
+    // The horizontal offset the voice spacing gives it, quarter head widths.
+    void SetOffsetRaw(std::int32_t offset) { m_nOffset = offset; }
+
 protected:
     // A chord of the tag in the event's voice slot: a rest there gives way,
     // any other occupant is answered instead of a new chord.

@@ -188,6 +188,13 @@ public:
     // after every piece and the total length (at least 1).
     void UpdateGeometryBetween(std::int32_t startX, std::int32_t endX);
 
+    // 1 while a handle of the span is being dragged, 0 otherwise.
+    void SetDragState(int state) { m_nDragState = state; }
+    int GetDragState() const { return m_nDragState; }
+
+private:
+    int m_nDragState = 0;
+
 private:
     void ReleasePieces();
     bool RecordsHistory(const CEditTransaction* transaction) const;

@@ -12,6 +12,8 @@
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 
+#include <algorithm>
+
 namespace jx {
 
 CTextChunk::CTextChunk(ScoreId id, std::uint32_t tag) : CMeasureSimplePosChunk(id, tag, kTextStartPitch)
@@ -105,7 +107,8 @@ void CTextChunk::Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::v
     const std::int32_t x = args.xOffset + GetPageX();
     // A staff space of 0 would divide by zero: the box then has no depth.
     const std::int32_t depth = args.staffSpace > 0 ? m_nHeight * 512 / args.staffSpace : 0;
-    pool.GetAt(index).SetGeometry(this, x, m_nPitch - depth, x + m_nWidth, m_nPitch, x);
+    // Not measured yet (-1): an empty box at x rather than one reaching left.
+    pool.GetAt(index).SetGeometry(this, x, m_nPitch - depth, x + std::max<std::int32_t>(0, m_nWidth), m_nPitch, x);
     boxes.push_back(index);
 }
 

@@ -2,6 +2,8 @@
 
 #include "CMeasureStrip.h"
 #include "Items/CChunk.h"
+#include "Items/CLongChunk.h"
+#include "Items/CLongChunkData.h"
 #include "Items/CMeasureChunk.h"
 
 namespace jx {
@@ -72,6 +74,22 @@ void CHitArea::MoveTo(std::int32_t x, std::int32_t pitchWord, CEditTransaction& 
     }
 }
 
+namespace {
+
+CLongChunkData* HitAreaSpanData(const CChunkHandle& record)
+{
+    const auto* piece = dynamic_cast<const CLongChunk*>(record.GetOwner());
+    return piece ? piece->GetData() : nullptr;
+}
+
+} // namespace
+
+void CHitArea::BeginDrag()
+{
+    if (CLongChunkData* data = HitAreaSpanData(Record()))
+        data->SetDragState(1);
+}
+
 void CHitArea::MoveBy(std::int32_t dx, std::int32_t dy, CEditTransaction& transaction)
 {
     MoveDirect(dx + Record().x, dy + Record().y, transaction);
@@ -93,8 +111,15 @@ void CHitArea::MoveDirect(std::int32_t x, std::int32_t pitchWord, CEditTransacti
         CMeasure* measure = nullptr;
         found = strip->XToMeasure(x, measure, &offset, false);
     }
+    // The span is moved as a whole, out of its dragged state, and goes
+    // back into it for the rest of the drag.
+    CLongChunkData* span = HitAreaSpanData(record);
+    if (span)
+        span->SetDragState(0);
     if (found)
         owner->OnHandleMoved(record, offset, pitchWord, transaction);
+    if (span)
+        span->SetDragState(1);
 }
 
 } // namespace jx

@@ -40,6 +40,8 @@ public:
 
     // With a selected owner every hit area of the strip of the same kind
     // and number whose owner is selected moves by the same distance.
+    // A spanning owner's data enters its dragged state.
+    void BeginDrag();
     void MoveTo(std::int32_t x, std::int32_t pitchWord, CEditTransaction& transaction);
     void MoveBy(std::int32_t dx, std::int32_t dy, CEditTransaction& transaction);
     // Moves the owner to page x and pitch word: nothing when no measure of

@@ -1,10 +1,15 @@
 #include "CMeasureStrip.h"
 
 #include "CPageLine.h"
+#include "CScoreContext.h"
 #include "CScoreDrawContext.h"
 #include "Core/CScoreDocumentCore.h"
 #include "Items/CChunk.h"
+#include "Items/CClefChunk.h"
+#include "Items/COssiaChunk.h"
+#include "Items/CTextChunk.h"
 #include "Items/CVerticalEventChunk.h"
+#include "ProgramFlag.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CMeasurePrefixOffsets.h"
 #include "Skeleton/CScore.h"
@@ -91,6 +96,22 @@ bool CMeasureStrip::IsOssiaStrip() const
     return m_pStaff && !m_pStaff->IsRegular();
 }
 
+bool CMeasureStrip::IsTablatureStrip() const
+{
+    // The clef in force at the start of the staff's first measure decides.
+    const CMeasure* first = m_pStaff ? m_pStaff->GetMeasure(0) : nullptr;
+    const CClefChunk* clef = first ? first->GetStartClef() : nullptr;
+    return clef && clef->GetKind() == clefTablature;
+}
+
+std::int32_t CMeasureStrip::OssiaRangeAt(std::int32_t x) const
+{
+    for (const TOssiaRange& range : m_ossiaRanges)
+        if (range.start <= x && x <= range.end)
+            return range.value;
+    return 0;
+}
+
 int CMeasureStrip::GetStaffIndex() const
 {
     return m_pStaff ? m_pStaff->GetIndex() : -1;
@@ -149,7 +170,59 @@ void CMeasureStrip::Layout(const std::vector<TLineSystem>& systems, bool partial
         m_pools.boxes.GetAt(index).SetStrip(this);
     for (int index : m_barlineBoxes)
         m_pools.boxes.GetAt(index).SetStrip(this);
+    if (IsOssiaStrip())
+        KeepOssiaBoxes();
     m_bLaidOut = true;
+}
+
+void CMeasureStrip::KeepOssiaBoxes()
+{
+    m_ossiaRanges.clear();
+    for (int index : m_boxes) {
+        const CChunkBox& box = m_pools.boxes.GetAt(index);
+        if (!dynamic_cast<const COssiaChunk*>(box.GetOwner()))
+            continue;
+        // The ranges carry no value of their own: non-zero means content.
+        TOssiaRange range;
+        range.start = box.left;
+        range.end = box.right;
+        range.value = 1;
+        m_ossiaRanges.push_back(range);
+    }
+    // A box survives when it starts or ends inside a range or covers one.
+    const auto reaches = [this](const CChunkBox& box) {
+        return std::any_of(m_ossiaRanges.begin(), m_ossiaRanges.end(), [&](const TOssiaRange& range) {
+            return (range.start <= box.left && box.left <= range.end) ||
+                   (range.start <= box.right && box.right <= range.end) ||
+                   (box.left < range.start && box.right > range.end);
+        });
+    };
+    std::vector<int> kept;
+    kept.reserve(m_boxes.size());
+    for (int index : m_boxes) {
+        const CChunkBox& box = m_pools.boxes.GetAt(index);
+        if (dynamic_cast<const COssiaChunk*>(box.GetOwner()) || reaches(box))
+            kept.push_back(index);
+        else
+            m_pools.boxes.Release(index);
+    }
+    m_boxes = std::move(kept);
+}
+
+bool CMeasureStrip::TextBoxesStale() const
+{
+    // A text laid out before it was measured (or with another size) has a
+    // box of the wrong width.
+    for (int index : m_boxes) {
+        const CChunkBox& box = m_pools.boxes.GetAt(index);
+        const CChunk* owner = box.GetOwner();
+        if (!owner || (owner->GetTag() != CTextChunk::kTag && owner->GetTag() != CRehearsalChunk::kTag))
+            continue;
+        const auto* text = static_cast<const CTextChunk*>(owner);
+        if (text->GetWidth() >= 0 && box.right - box.left != text->GetWidth())
+            return true;
+    }
+    return false;
 }
 
 bool CMeasureStrip::ShowsLyrics() const
@@ -260,7 +333,7 @@ void CMeasureStrip::PlaceInContext(CScoreDrawContext& dc)
     const auto& strips = m_pLine->GetStrips();
     dc.AddStaff(GetStaffIndex(), this, m_pLine->GetLeftIndent(), m_nGapAbove, m_nStaffSpace, m_nGapBelow,
                 static_cast<int>(strips.size()), (m_nFlags & kGroupFirst) == 0, (m_nFlags & kGroupLast) == 0,
-                m_pLine->GetFirstStrip() == this, m_pLine->GetLastStrip() == this, IsOssiaStrip(), StaffRanges(),
+                m_pLine->GetFirstStrip() == this, m_pLine->GetLastStrip() == this, IsOssiaStrip(), GetStaffRanges(),
                 m_nTopStep, m_nBottomStep);
     dc.SetStripMeasures(this, MeasureStripMeasures(m_measures.begin(), m_measures.end()));
     m_pLayout = &dc;
@@ -279,19 +352,59 @@ void CMeasureStrip::PlaceStripsInContext(CScoreDrawContext& dc)
         (static_cast<double>((m_nTopStep - m_nBottomStep) / 2) * staff->space + staff->y) * 100 / dc.zoom);
 }
 
-void CMeasureStrip::Draw(CScoreDrawContext& dc, int state)
+StaffRanges CMeasureStrip::GetStaffRanges() const
+{
+    StaffRanges ranges;
+    ranges.reserve(m_ossiaRanges.size());
+    for (const TOssiaRange& range : m_ossiaRanges)
+        ranges.emplace_back(range.start, range.end);
+    return ranges;
+}
+
+int CMeasureStrip::GetDrawingState(CScoreContext* controller)
+{
+    const int output = GetProgramPrefFlag(kOptionPrintColours, false) ? drawActive : drawBlack;
+    if (!controller || controller->IsPrintPreview() || controller->m_bRenderingCopy)
+        return output;
+    const bool active = controller->IsStripActive(this);
+    int state = active ? drawActive : 0;
+    if (controller->IsNudgeMode())
+        state |= kStateNudge;
+    if (controller->IsHiddenSymbolsMode())
+        state |= kStateHiddenSymbols;
+    return state;
+}
+
+void CMeasureStrip::Draw(CScoreDrawContext& dc, CScoreContext* controller)
 {
     dc.PushOrigin();
     dc.SelectStaff(this);
     dc.UseStaffOrigin();
-    if (!m_bLaidOut)
+    // Texts are measured before they are laid out: their boxes take the
+    // measured size.
+    for (CMeasure* measure : m_measures)
+        measure->MeasureTexts(dc);
+    if (!m_bLaidOut || TextBoxesStale()) {
         Layout(m_pLine->GetSystems(), false);
+        dc.SetStaffRanges(GetStaffRanges());
+    }
     PlaceStripsInContext(dc);
+    if (IsOssiaStrip())
+        dc.ClipToRanges(GetStaffRanges());
+    if (controller && controller->IsNudgeMode() && controller->GetStrip() == this) {
+        if (!m_bHitAreasBuilt)
+            BuildHitAreas();
+        for (int index : m_hitAreas) {
+            const CChunkHandle& area = m_pools.hitAreas.GetAt(index);
+            if (area.GetPartner() != -1)
+                dc.DrawHandleLink(m_pools.hitAreas, area);
+        }
+    }
+    const int state = GetDrawingState(controller);
     dc.PushStateColour(state, -1, 0);
     dc.PushOrigin();
     dc.SetCurrentStrip(this);
     for (CMeasure* measure : m_measures) {
-        measure->MeasureTexts(dc);
         measure->DrawStaff(dc, static_cast<unsigned>(state), 0);
         const std::int32_t width = measure->GetSystem() ? measure->GetSystem()->GetDisplayWidth() : 0;
         dc.xOrigin += width;
@@ -302,9 +415,11 @@ void CMeasureStrip::Draw(CScoreDrawContext& dc, int state)
         measure->DrawEvents(dc);
     dc.PopOrigin();
     dc.PopColours(1);
+    if (IsOssiaStrip())
+        dc.ResetClip();
 }
 
-void CMeasureStrip::DrawBoxes(CScoreDrawContext& dc, int state)
+void CMeasureStrip::DrawBoxes(CScoreDrawContext& dc, CScoreContext* controller)
 {
     dc.SelectStaff(this);
     dc.UseStaffOrigin();
@@ -312,9 +427,18 @@ void CMeasureStrip::DrawBoxes(CScoreDrawContext& dc, int state)
     // The items take item flags, not colour states: a pass that draws at
     // full strength (black for printing, or the active look) draws them as
     // items of the strip being drawn, which are never faded.
+    const int state = GetDrawingState(controller);
     const unsigned flags = (state & (drawBlack | drawActive)) != 0 ? unsigned(chunkDrawOnStrip) : 0u;
     for (int index : m_boxes)
         m_pools.boxes.GetAt(index).Draw(dc, flags, 0);
+}
+
+void CMeasureStrip::DrawHitAreas(CScoreDrawContext& dc)
+{
+    dc.SelectStaff(this);
+    dc.UseStaffOrigin();
+    for (int index : m_hitAreas)
+        dc.DrawHandle(m_pools.hitAreas.GetAt(index));
 }
 
 void CMeasureStrip::DrawLineBoxes(CScoreDrawContext& dc, bool clipped)

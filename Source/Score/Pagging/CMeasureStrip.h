@@ -9,17 +9,26 @@
 #include "Core/CScoreObject.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace jx {
 
 class CMeasure;
 class CPageLine;
+class CScoreContext;
 class CScoreDrawContext;
 class IScoreDrawContext;
+class CScoreSelection;
 class CEditTransaction;
 class CStaff;
 struct TLineSystem;
+
+// Where an ossia staff has content: page units from the strip's left edge,
+// with the ossia's value.
+struct TOssiaRange {
+    std::int32_t start = 0, end = 0, value = 0;
+};
 
 class CMeasureStrip {
 public:
@@ -50,6 +59,10 @@ public:
     // Room of measure i's start clef and key signature for the strip's space.
     std::int32_t GetClefWidth(std::size_t i) const;
     std::int32_t GetKeyWidth(std::size_t i) const;
+    // The value of the first ossia range holding x, 0 when none.
+    std::int32_t OssiaRangeAt(std::int32_t x) const;
+    const std::vector<TOssiaRange>& GetOssiaRanges() const { return m_ossiaRanges; }
+    bool IsTablatureStrip() const;
 
     CStaff* GetStaff() const { return m_pStaff; }
     CPageLine* GetLine() const { return m_pLine; }
@@ -76,7 +89,8 @@ public:
     // Lays the measures out at their x in the strip: the line's opening
     // barline, each measure's items and its closing barline; a partial
     // layout keeps the item boxes. A full layout sorts the boxes by area so
-    // that hit-testing takes the smallest match.
+    // that hit-testing takes the smallest match. An ossia strip keeps only
+    // the boxes that reach into its ossia ranges.
     void Layout(const std::vector<TLineSystem>& systems, bool partial);
     void ReleaseBoxes(bool keepItemBoxes);
     bool IsLaidOut() const { return m_bLaidOut; }
@@ -86,11 +100,27 @@ public:
 
     void PlaceInContext(CScoreDrawContext& dc);
     void PlaceStripsInContext(CScoreDrawContext& dc);
-    // The staff lines of every measure, each measure at its x; lays the
-    // strip out first when needed.
-    void Draw(CScoreDrawContext& dc, int state);
-    void DrawBoxes(CScoreDrawContext& dc, int state);
+    // The staff lines of every measure, each measure at its x; measures the
+    // texts and lays the strip out first when needed. Without a controller
+    // (printing, export) the strip is drawn for output.
+    void Draw(CScoreDrawContext& dc, CScoreContext* controller = nullptr);
+    void DrawBoxes(CScoreDrawContext& dc, CScoreContext* controller = nullptr);
     void DrawLineBoxes(CScoreDrawContext& dc, bool clipped);
+    // Every hit area's handle.
+    void DrawHitAreas(CScoreDrawContext& dc);
+    // The colour state the strip is drawn in: full colours (8) or black
+    // (0x80) by option 1539 for output; on screen active or not as the
+    // controller says, with the nudge and hidden-symbols bits.
+    static constexpr UINT kOptionPrintColours = 1539;
+    static constexpr int kStateNudge = 0x1000, kStateHiddenSymbols = 0x2000;
+    int GetDrawingState(CScoreContext* controller);
+
+    // ---- Collecting into a selection --------------------------------------------------
+    // The measures whose rectangle meets the selection's band.
+    void CollectMeasuresInBand(CScoreSelection& selection, CScoreDrawContext& dc) const;
+    // The boxes whose owner accepts the tool and that meet the band.
+    void CollectBoxesInBand(CScoreSelection& selection, CScoreDrawContext& dc, unsigned modeFlags, int tool,
+                            unsigned extra) const;
 
     // ---- Hit-testing: x in page units ------------------------------------------
     // The measure under x and x's offset in it; with clamp, x left of the
@@ -118,6 +148,10 @@ public:
     void ReleaseTempoMarkers();
     const std::vector<int>& GetTempoMarkers() const { return m_tempoMarkers; }
     void DrawVelocities(CScoreDrawContext& dc);
+    // The velocity each laid-out event with notes shows, by box index;
+    // under a hairpin or dynamics line the events keeping the default
+    // velocity show the line's interpolated one.
+    std::vector<std::pair<int, int>> GetShownVelocities() const;
     void DrawTempo(CScoreDrawContext& dc, const CMeasureStrip* previousLineStrip);
     // Sets the velocity of every event whose marker lies between the two
     // ends of the drawn line to the line's height there; true when any
@@ -158,8 +192,12 @@ private:
     void LayoutLyrics();
     void LayoutMeasures(const std::vector<TLineSystem>& systems, bool partial);
     void SortBoxesByArea();
+    void KeepOssiaBoxes();
+    std::vector<std::pair<std::int32_t, std::int32_t>> GetStaffRanges() const;
+    bool TextBoxesStale() const;
 
     std::vector<CMeasure*> m_measures;
+    std::vector<TOssiaRange> m_ossiaRanges;
     CLayoutPools& m_pools;
     CStaff* m_pStaff;
     std::int32_t m_nGapAbove = 0, m_nGapBelow = 0, m_nStaffSpace = 0;

@@ -1,6 +1,7 @@
 #include "CPageLine.h"
 
 #include "CMeasureStrip.h"
+#include "CScoreContext.h"
 #include "CScoreDrawContext.h"
 #include "CScorePage.h"
 #include "Core/CScoreDocumentCore.h"
@@ -116,9 +117,10 @@ void CPageLine::BuildStrips()
 
 void CPageLine::ComputeStartRegions()
 {
+    // A tablature staff's space is wide; its signatures take a third of it.
     std::int32_t a = 0;
     for (const auto& strip : m_strips)
-        a = std::max(a, strip->GetStaffSpace());
+        a = std::max(a, strip->IsTablatureStrip() ? strip->GetStaffSpace() / 3 : strip->GetStaffSpace());
     for (std::size_t i = 0; i < m_systems.size(); ++i) {
         TLineSystem& record = m_systems[i];
         const CSystem& system = *record.system;
@@ -378,7 +380,7 @@ void CPageLine::DrawPartNames(CScoreDrawContext& dc)
     }
 }
 
-void CPageLine::Draw(CScoreDrawContext& dc, const CRect* clip)
+void CPageLine::Draw(CScoreDrawContext& dc, const CRect* clip, CScoreContext* controller)
 {
     if (m_strips.empty())
         return;
@@ -387,18 +389,41 @@ void CPageLine::Draw(CScoreDrawContext& dc, const CRect* clip)
     DrawPartNames(dc);
     dc.PushOrigin();
     dc.xOrigin += m_nLeftIndent;
-    // Printing and export draw in black.
-    const int state = drawBlack;
     for (const auto& strip : m_strips)
-        strip->Draw(dc, state);
+        strip->Draw(dc, controller);
+    const CPageLine* previousLine = GetPreviousLine();
+    const CMeasureStrip* previousStrip = previousLine ? previousLine->GetFirstRegularStrip() : nullptr;
+    const CMeasureStrip* firstRegular = GetFirstRegularStrip();
+    const bool controllersShown = controller && !controller->AreControllersInvisible();
     for (const auto& strip : m_strips) {
-        strip->DrawBoxes(dc, state);
+        strip->DrawBoxes(dc, controller);
         if (strip->ShowsLyrics())
             strip->DrawLyrics(dc);
+        if (controllersShown && controller->IsEditingVelocity())
+            strip->DrawVelocities(dc);
+        if (controllersShown && controller->IsEditingTempo() && strip.get() == firstRegular)
+            strip->DrawTempo(dc, previousStrip);
     }
     m_strips.back()->DrawLineBoxes(dc, clip != nullptr);
+    if (controller)
+        DrawControllerMarks(dc, *controller);
     dc.PopOrigin();
     dc.PopColours(1);
+}
+
+void CPageLine::DrawControllerMarks(CScoreDrawContext& dc, CScoreContext& controller)
+{
+    if (controller.GetLine() != this)
+        return;
+    if (controller.IsNudgeMode() && controller.GetStrip())
+        controller.GetStrip()->DrawHitAreas(dc);
+    if (controller.IsPropertiesMode()) {
+        dc.SelectStaff(m_strips.front().get());
+        for (int index : m_staffRecords) {
+            CStaffLineRecord& record = m_pools.staffLines.GetAt(index);
+            record.deviceRect = dc.DrawStaffMarker(record.xOffset, record.yOffset);
+        }
+    }
 }
 
 int CPageLine::NearestStrip(CPoint point, CScoreDrawContext& dc, CMeasureStrip*& strip)
@@ -423,6 +448,21 @@ int CPageLine::NearestStrip(CPoint point, CScoreDrawContext& dc, CMeasureStrip*&
         }
     }
     return best;
+}
+
+bool CPageLine::StripAt(CPoint point, CScoreDrawContext& dc, CMeasureStrip*& strip)
+{
+    for (const auto& candidate : m_strips) {
+        if (point.x < candidate->GetLeft() || point.x > candidate->GetRight())
+            continue;
+        dc.SelectStaff(candidate.get());
+        const int step = dc.YToStepWord(point.y, false, 0x80000);
+        if (step >= 0x88000 && step <= 0x88008) {
+            strip = candidate.get();
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---- Lookups ---------------------------------------------------------------------------

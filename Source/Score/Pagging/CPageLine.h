@@ -17,6 +17,7 @@
 namespace jx {
 
 class CMeasureStrip;
+class CScoreContext;
 class CScoreDrawContext;
 class CScorePage;
 class CStaff;
@@ -71,13 +72,18 @@ public:
     void PlaceInContext(CScoreDrawContext& dc);
     void PlaceStripsInContext(CScoreDrawContext& dc);
     void BuildLineRecords();
-    void Draw(CScoreDrawContext& dc, const CRect* clip);
+    // Brackets, part names and strips; with a controller (the score view)
+    // also its graphical controllers, nudge handles and staff markers.
+    void Draw(CScoreDrawContext& dc, const CRect* clip, CScoreContext* controller = nullptr);
     // The name written before the strip as option 8240 asks, and whether it
     // is the reduced form (abbreviation or number); false for none.
     bool GetPartName(const CMeasureStrip& strip, CString& text, bool& reduced) const;
     // The strip nearest to the point (page x, device y) and its squared
     // distance; the largest int32 when no strip qualified.
     int NearestStrip(CPoint point, CScoreDrawContext& dc, CMeasureStrip*& strip);
+    // The first strip whose span holds the point's page x and whose staff
+    // (a five-line staff's nine steps) holds its device y.
+    bool StripAt(CPoint point, CScoreDrawContext& dc, CMeasureStrip*& strip);
 
     // ---- Lookups -------------------------------------------------------------------
     const std::vector<TLineSystem>& GetSystems() const { return m_systems; }
@@ -117,6 +123,7 @@ private:
     void ReleaseRecords();
     void DrawBrackets(CScoreDrawContext& dc);
     void DrawPartNames(CScoreDrawContext& dc);
+    void DrawControllerMarks(CScoreDrawContext& dc, CScoreContext& controller);
 
     std::vector<std::unique_ptr<CMeasureStrip>> m_strips;
     std::vector<TLineSystem> m_systems;

@@ -2,7 +2,11 @@
 
 #include "CMeasureStrip.h"
 #include "CPageLine.h"
+#include "CScoreContext.h"
 #include "CScoreDrawContext.h"
+#include "CScoreSelection.h"
+#include "ProgramFlag.h"
+#include "Items/CBarlineChunk.h"
 #include "CScorePageList.h"
 #include "Core/CScoreDocumentCore.h"
 #include "Skeleton/CPart.h"
@@ -110,8 +114,10 @@ int CScorePage::GetPageNumberAlignment(int option) const
     }
 }
 
-void CScorePage::Draw(CScoreDrawContext& dc, const CRect* clip)
+void CScorePage::Draw(CScoreDrawContext& dc, const CRect* clip, CScoreContext* controller)
 {
+    if (controller)
+        DrawFrameAndMargins(dc, *controller);
     const CScore* score = m_pPart ? m_pPart->GetScore() : nullptr;
     const CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
     const auto option = [document](UINT id, int fallback) {
@@ -136,8 +142,21 @@ void CScorePage::Draw(CScoreDrawContext& dc, const CRect* clip)
         dc.DrawPageHeaderRight(m_pPart->GetParam(partParamComposerOffset) + m_nSubtitleReserve + m_nTitleReserve,
                                score->GetComposer());
     dc.xOrigin = m_nLeftMargin;
+    if (controller)
+        controller->ResyncIfStale();
     for (const auto& line : m_lines)
-        line->Draw(dc, clip);
+        line->Draw(dc, clip, controller);
+}
+
+void CScorePage::DrawFrameAndMargins(CScoreDrawContext& dc, CScoreContext& controller)
+{
+    dc.DrawPageFrame(this, false);
+    const bool preview = controller.IsPrintPreview();
+    const bool copy = controller.m_bRenderingCopy;
+    const bool show = !copy && !preview && GetProgramPrefFlag(kOptionShowMargins, false);
+    const bool centred = m_pPart && m_pPart->PageFormats().GetMode() == 5;
+    if (show || (preview && !copy && centred))
+        dc.DrawPageMargins(this, m_nTopMargin, m_nBottomMargin, m_nLeftMargin, m_nRightMargin);
 }
 
 // ---- Finding -------------------------------------------------------------------------------
@@ -166,6 +185,46 @@ CPageLine* CScorePage::FindLineBySystemIndex(int i) const
             return line.get();
     }
     return nullptr;
+}
+
+bool CScorePage::FindStripAt(CPoint point, CScoreDrawContext& dc, CMeasureStrip*& strip, CPageLine*& line)
+{
+    for (const auto& candidate : m_lines)
+        if (candidate->StripAt(point, dc, strip)) {
+            line = candidate.get();
+            return true;
+        }
+    return false;
+}
+
+CPageLine* CScorePage::FindLineByBarNumber(int n) const
+{
+    const auto number = [](const CSystem* system) {
+        const CBarlineChunk* barline = system ? system->GetStartBarline() : nullptr;
+        return barline ? barline->GetMeasureNumber() : -1;
+    };
+    for (const auto& line : m_lines) {
+        const CSystem* first = line->GetSystem();
+        const CSystem* last = line->GetLastSystem();
+        if (first && last && number(first) <= n && number(last) >= n)
+            return line.get();
+    }
+    return nullptr;
+}
+
+void CScorePage::CollectMeasuresInBand(CScoreSelection& selection, CScoreDrawContext& dc) const
+{
+    for (const auto& line : m_lines)
+        for (const auto& strip : line->GetStrips())
+            strip->CollectMeasuresInBand(selection, dc);
+}
+
+void CScorePage::CollectBoxesInBand(CScoreSelection& selection, CScoreDrawContext& dc, unsigned modeFlags, int tool,
+                                    unsigned extra) const
+{
+    for (const auto& line : m_lines)
+        for (const auto& strip : line->GetStrips())
+            strip->CollectBoxesInBand(selection, dc, modeFlags, tool, extra);
 }
 
 CPageLine* CScorePage::FindLineWithSystem(const CSystem* system) const

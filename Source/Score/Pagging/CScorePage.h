@@ -19,7 +19,9 @@ namespace jx {
 class CMeasureStrip;
 class CPageLine;
 class CPart;
+class CScoreContext;
 class CScoreDrawContext;
+class CScoreSelection;
 class CScorePageList;
 class CSystem;
 
@@ -50,14 +52,25 @@ public:
     void PlaceInContext(CScoreDrawContext& dc);
     void PlaceStripsInContext(CScoreDrawContext& dc);
     void Relayout();
-    // Page number, title, subtitle and lines; the frame is the view's.
-    void Draw(CScoreDrawContext& dc, const CRect* clip);
+    // Page number, title, subtitle and lines; with a controller (the score
+    // view) also the page frame and, as asked, the margins.
+    void Draw(CScoreDrawContext& dc, const CRect* clip, CScoreContext* controller = nullptr);
+    // Program option 66: margins shown on screen.
+    static constexpr UINT kOptionShowMargins = 66;
     // -1 left, 0 middle, +1 right, as option 8245 puts the number on this page.
     int GetPageNumberAlignment(int option) const;
 
     // ---- Finding ------------------------------------------------------------------------
     bool FindNearestStrip(CPoint point, CScoreDrawContext& dc, CMeasureStrip*& strip, CPageLine*& line);
+    // The first line whose strip holds the point (page x, device y).
+    bool FindStripAt(CPoint point, CScoreDrawContext& dc, CMeasureStrip*& strip, CPageLine*& line);
     CPageLine* FindLineBySystemIndex(int i) const;
+    // By the bar numbers of the systems' opening barlines.
+    CPageLine* FindLineByBarNumber(int n) const;
+    // Every strip's measures and boxes under the selection's band.
+    void CollectMeasuresInBand(CScoreSelection& selection, CScoreDrawContext& dc) const;
+    void CollectBoxesInBand(CScoreSelection& selection, CScoreDrawContext& dc, unsigned modeFlags, int tool,
+                            unsigned extra) const;
     CPageLine* FindLineWithSystem(const CSystem* system) const;
 
     // ---- Size ---------------------------------------------------------------------------
@@ -86,6 +99,8 @@ public:
     std::int32_t GetSubtitleReserve() const { return m_nSubtitleReserve; }
 
 private:
+    void DrawFrameAndMargins(CScoreDrawContext& dc, CScoreContext& controller);
+
     std::vector<std::unique_ptr<CPageLine>> m_lines;
     std::int32_t m_nUsedHeight = 0;
     int m_nPageIndex;

@@ -4,6 +4,7 @@
 
 #include "CPageLine.h"
 #include "CScoreDrawContext.h"
+#include "Items/CDynamicCommonChunkData.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CTempoMarkChunk.h"
@@ -11,9 +12,12 @@
 #include "Items/CVerticalEventChunk.h"
 #include "Items/ITempoChange.h"
 #include "Skeleton/CMeasure.h"
+#include "Skeleton/CSystem.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 
 namespace jx {
 
@@ -52,6 +56,45 @@ const CVerticalEventChunk* StripMarkersEventWithNotes(const CChunk* chunk)
 {
     const auto* event = dynamic_cast<const CVerticalEventChunk*>(chunk);
     return event && StripMarkersNoteCount(*event) > 0 ? event : nullptr;
+}
+
+// The velocity a note keeps unless the user gave it another.
+constexpr int kStripDefaultVelocity = 85;
+
+// The written lengths of the systems from one system up to (not including)
+// another later one; 0 when the second does not follow the first.
+std::int64_t StripMarkersLengthBetween(const CSystem* from, const CSystem* to)
+{
+    std::int64_t length = 0;
+    for (const CSystem* system = from; system && system != to; system = system->GetNextSystem()) {
+        length += system->GetWrittenLength();
+        if (!system->GetNextSystem())
+            return 0;
+    }
+    return length;
+}
+
+// The events under a dynamic line with their positions in time: the time in
+// their measure less their shift, plus the lengths of the systems before
+// theirs from the line's first, so that positions keep growing along a
+// line that spans several systems.
+std::vector<std::pair<const CVerticalEventChunk*, std::int64_t>>
+StripMarkersLineEvents(const CDynamicCommonChunkData& data)
+{
+    std::vector<std::pair<const CVerticalEventChunk*, std::int64_t>> events;
+    const CSystem* firstSystem = nullptr;
+    for (const CStemChunk* chord : data.GetMemberList()) {
+        const CVerticalEventChunk* event = chord ? chord->GetVerticalEvent() : nullptr;
+        if (!event || (!events.empty() && events.back().first == event))
+            continue;
+        const CMeasure* measure = event->GetMeasure();
+        const CSystem* system = measure ? measure->GetSystem() : nullptr;
+        if (events.empty())
+            firstSystem = system;
+        const std::int64_t before = system == firstSystem ? 0 : StripMarkersLengthBetween(firstSystem, system);
+        events.emplace_back(event, before + event->GetTime() - event->GetTimeOffset());
+    }
+    return events;
 }
 
 } // namespace
@@ -141,11 +184,44 @@ void CMeasureStrip::DrawVelocities(CScoreDrawContext& dc)
         BuildVelocityMarkers();
     dc.SelectStaff(this);
     dc.UseStaffOrigin();
+    for (const auto& [boxIndex, y] : GetShownVelocities())
+        dc.DrawVerticalCursor(m_pools.boxes.GetAt(boxIndex).left - 2, y);
+}
+
+std::vector<std::pair<int, int>> CMeasureStrip::GetShownVelocities() const
+{
+    std::map<int, int> shown;
+    std::map<const CVerticalEventChunk*, int> boxOfEvent;
+    for (int boxIndex : m_boxes)
+        if (const CVerticalEventChunk* event = StripMarkersEventWithNotes(m_pools.boxes.GetAt(boxIndex).GetOwner())) {
+            shown[boxIndex] = VelocityBandPosition(StripMarkersAverageVelocity(*event));
+            boxOfEvent.emplace(event, boxIndex);
+        }
     for (int boxIndex : m_boxes) {
-        const CChunkBox& box = m_pools.boxes.GetAt(boxIndex);
-        if (const CVerticalEventChunk* event = StripMarkersEventWithNotes(box.GetOwner()))
-            dc.DrawVerticalCursor(box.left - 2, VelocityBandPosition(StripMarkersAverageVelocity(*event)));
+        const auto* segment = dynamic_cast<const CDynamicCommonChunk*>(m_pools.boxes.GetAt(boxIndex).GetOwner());
+        const CDynamicCommonChunkData* data = segment ? segment->GetDynamicData() : nullptr;
+        if (!data)
+            continue;
+        const int c = data->GetBeginVelocity(), b = data->GetEndVelocity();
+        const auto events = StripMarkersLineEvents(*data);
+        if (c == b || events.empty())
+            continue;
+        const std::int64_t first = events.front().second;
+        const std::int64_t span = events.back().second - first;
+        for (const auto& [event, position] : events) {
+            const auto box = boxOfEvent.find(event);
+            if (box == boxOfEvent.end())
+                continue;
+            std::int64_t value = c;
+            if (span >= 1) {
+                const std::int64_t step = (position - first) * std::abs(b - c) / span;
+                value = b < c ? c - step : c + step;
+            }
+            const int own = StripMarkersAverageVelocity(*event);
+            shown[box->second] = VelocityBandPosition(own != kStripDefaultVelocity ? own : static_cast<int>(value));
+        }
     }
+    return {shown.begin(), shown.end()};
 }
 
 void CMeasureStrip::DrawTempo(CScoreDrawContext& dc, const CMeasureStrip* previousLineStrip)

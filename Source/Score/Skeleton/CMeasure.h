@@ -512,7 +512,8 @@ public:
                      bool atLineStart, bool atLineEnd, const struct CMeasurePrefixOffsets& offsets, bool showHidden);
     // The second drawing pass of the vertical and visiting events, in list order.
     void DrawEvents(IScoreDrawContext& context);
-    // The lyric line count, then the measured widths of the events' lyrics.
+    // The lyric line count, then the measured sizes of the text and rehearsal
+    // items and of the events' lyrics.
     void MeasureTexts(IScoreDrawContext& context);
 
     // ---- Notes and rests by time ----------------------------------------------------------------
@@ -544,6 +545,9 @@ public:
     void NormalizeVoices(CEditTransaction& transaction, bool graceOnly, bool noNeighbours);
     // This measure only.
     void NormalizeVoicesHere(CEditTransaction& transaction) { NormalizeVoices(transaction, false, true); }
+
+    // Every vertical event's voices get their offsets and accidental columns.
+    void SpaceVoices();
 
 private:
     std::size_t m_nLyricLineCount = 0;

@@ -84,6 +84,10 @@ std::vector<CMeasureChunk*> SpacerChunks(const CMeasure& measure)
 void CSystem::RetimeAndLayout(CEditTransaction* transaction)
 {
     RecalcTimes();
+    // The voices' offsets widen the events before they are spaced.
+    for (std::size_t s = 0; s < GetSlotCount(); ++s)
+        if (CMeasure* measure = GetMeasure(s))
+            measure->SpaceVoices();
     const CScoreDocumentCore* document = m_pManager ? m_pManager->GetDocument() : nullptr;
     const bool constrained = document && document->GetNumberedOption(kOptionConstrainMeasureWidths) != 0;
     CSystemSpacer(*this, transaction, !constrained, 0, std::numeric_limits<int>::max()).Run();

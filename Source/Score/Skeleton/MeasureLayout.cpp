@@ -3,8 +3,10 @@
 #include "Items/CChunkBox.h"
 #include "Items/CClefChunk.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CTextChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVisitingVe.h"
+#include "Items/CVoiceSpacer.h"
 #include "Items/IScoreDrawContext.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
@@ -132,9 +134,20 @@ void CMeasure::DrawEvents(IScoreDrawContext& context)
 void CMeasure::MeasureTexts(IScoreDrawContext& context)
 {
     CountLyricLines();
+    for (const auto& chunk : m_chunks) {
+        // Rehearsal marks are texts of their own style.
+        if (auto* text = dynamic_cast<CTextChunk*>(chunk.get()))
+            text->Measure(context);
+        else if (auto* event = dynamic_cast<CVerticalEventChunk*>(chunk.get()))
+            event->MeasureLyrics(context);
+    }
+}
+
+void CMeasure::SpaceVoices()
+{
     for (const auto& chunk : m_chunks)
         if (auto* event = dynamic_cast<CVerticalEventChunk*>(chunk.get()))
-            event->MeasureLyrics(context);
+            CVoiceSpacer(*event).Run();
 }
 
 void CMeasure::DrawStaff(IScoreDrawContext& context, unsigned flags, int value)

@@ -4,6 +4,7 @@
 #include "CScoreCaret.h"
 #include "CScoreDrawContext.h"
 #include "Items/CBarlineChunk.h"
+#include "Items/CHairpinChunkData.h"
 #include "Items/CMeasureChunk.h"
 #include "Operations/CEditTransaction.h"
 
@@ -170,6 +171,31 @@ TEST_F(CaretAndHitAreas, AHitAreaPastTheLastMeasureMovesNothing)
     area.MoveDirect(1600, 0, transaction);
     EXPECT_EQ(owner.moves, "100;");
     area.Release();
+}
+
+TEST_F(CaretAndHitAreas, ASpanningOwnerIsInItsDraggedStateWhileItsHandleIsDragged)
+{
+    CHairpinChunkData* hairpin = CHairpinChunkData::Insert(transaction, *System(0).GetMeasure(0), 0x1000,
+                                                           *System(1).GetMeasure(0), 0x4000,
+                                                           CDynamicCommonChunkData::subtypeGrowing);
+    ASSERT_TRUE(hairpin && !hairpin->GetPieces().empty());
+    CChunkHandlePool& pool = pages.Pools().hitAreas;
+    const int index = pool.Allocate();
+    pool.GetAt(index).Set(0, 0, 3, hairpin->GetPieces().front(), 1);
+    pool.GetAt(index).SetStrip(&Strip());
+    CHitArea area(pool, index);
+    EXPECT_EQ(hairpin->GetDragState(), 0);
+    area.BeginDrag();
+    EXPECT_EQ(hairpin->GetDragState(), 1);
+    area.MoveDirect(1600, 0x8800400, transaction);
+    EXPECT_EQ(hairpin->GetDragState(), 1);
+    area.Release();
+    // Other owners have no dragged state to enter.
+    CFreeTestChunk owner;
+    const int plain = pool.Allocate();
+    pool.GetAt(plain).Set(0, 0, 3, &owner, 1);
+    CHitArea(pool, plain).BeginDrag();
+    CHitArea(pool, plain).Release();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "PageLayoutFixture.h"
 
 #include "CScoreDrawContext.h"
+#include "Items/CHairpinChunkData.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
@@ -70,6 +71,40 @@ TEST_F(MeasureStripMarkers, TempoOffsetsLieInTheBand)
     EXPECT_EQ(CMeasureStrip::TempoBandPosition(150), 0x800F00);
     EXPECT_EQ(CMeasureStrip::TempoBandPosition(400), 0x800F00);
     EXPECT_EQ(CMeasureStrip::VelocityBandPosition(64), 0x7FF900 + 2816);
+}
+
+TEST_F(MeasureStripMarkers, UnderAHairpinEventsOfTheDefaultVelocityShowTheInterpolatedOne)
+{
+    CHairpinChunkData* hairpin = CHairpinChunkData::Insert(transaction, *System(0).GetMeasure(0), 0x800,
+                                                           *System(0).GetMeasure(0), 0x6000, CDynamicCommonChunkData::subtypeGrowing);
+    ASSERT_NE(hairpin, nullptr);
+    hairpin->SetPermillEx(transaction, 500, 1500);
+    ASSERT_EQ(hairpin->GetMemberList().size(), 3u);
+    // The line's ends follow from the notes' velocities: read after setting them.
+    struct Case {
+        int velocities[3];
+        bool ownMiddle;
+    };
+    const Case cases[] = {{{85, 85, 85}, false}, {{85, 70, 85}, true}};
+    for (const Case& k : cases) {
+        for (std::size_t e = 0; e < 3; ++e) {
+            auto* chord = dynamic_cast<CStemChunk*>(events[e]->GetVoice(0));
+            chord->GetNotes().front()->SetNoteParam(noteParamVelocity, k.velocities[e]);
+        }
+        Strip().Layout(pages.GetPage(0)->GetLines().front()->GetSystems(), false);
+        const int c = hairpin->GetBeginVelocity(), b = hairpin->GetEndVelocity();
+        ASSERT_LT(c, b);
+        const std::vector<int> expected = {c, k.ownMiddle ? k.velocities[1] : c + (b - c) / 2, b};
+        // Left to right.
+        std::vector<std::pair<std::int32_t, int>> byX;
+        for (const auto& [box, y] : Strip().GetShownVelocities())
+            byX.emplace_back(Strip().GetBoxPool().GetAt(box).left, (y - CMeasureStrip::kBandLow) / 44);
+        std::sort(byX.begin(), byX.end());
+        std::vector<int> shown;
+        for (const auto& entry : byX)
+            shown.push_back(entry.second);
+        EXPECT_EQ(shown, expected);
+    }
 }
 
 } // namespace

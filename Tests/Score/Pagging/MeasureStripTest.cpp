@@ -3,7 +3,10 @@
 #include "CScoreDrawContext.h"
 #include "Items/CChunkHandle.h"
 #include "Items/CMeasureChunk.h"
+#include "Items/COssiaChunk.h"
 #include "Items/CVerticalEventChunk.h"
+#include "CScoreSelection.h"
+#include "CSelectionRect.h"
 
 namespace jx::test {
 namespace {
@@ -23,6 +26,20 @@ public:
     int GetToolId(CChunkBox*) override { return 0; }
     bool AcceptsTool(CChunkBox*, unsigned, int, unsigned) override { return true; }
     CRect rect;
+};
+
+// An ossia range's piece whose box is given in measure coordinates.
+class CRangeTestPiece : public COssiaChunk {
+public:
+    CRangeTestPiece(ScoreId id, std::int32_t left, std::int32_t right) : COssiaChunk(id), left(left), right(right) {}
+    void Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes) override
+    {
+        const int index = pool.Allocate();
+        pool.GetAt(index).SetGeometry(this, args.xOffset + left, 0x8800000, args.xOffset + right, 0x8800800,
+                                      args.xOffset + left);
+        boxes.push_back(index);
+    }
+    std::int32_t left, right;
 };
 
 class MeasureStrip : public PageLayoutFixture {
@@ -133,6 +150,99 @@ TEST_F(MeasureStrip, EventsGetLyricBoxesWhileLyricsShowAndTheFirstCarriesTheHand
     ASSERT_GE(handle, 0);
     EXPECT_EQ(Strip().GetHitAreaPool().GetAt(handle).y, Strip().GetLyricPosition());
     EXPECT_EQ(Strip().GetHitAreaPool().GetAt(handle).x, 0);
+}
+
+TEST_F(MeasureStrip, AnOssiaStripKeepsOnlyTheBoxesReachingIntoItsRanges)
+{
+    CStaff& ossia = *Manager().InsertStaff(kNoScoreId, ossiaAbove, 0);
+    for (std::size_t k = 0; k < 3; ++k) {
+        System(k).CreateMissingMeasures();
+        System(k).GetMeasure(0)->SetShown(true);
+    }
+    // Content from 1200 to 1600 of the strip (the second measure).
+    CMeasure& second = *System(1).GetMeasure(0);
+    second.InsertChunk(std::make_unique<CRangeTestPiece>(90010, 200, 600));
+    struct Case {
+        std::int32_t left, right;   // in the second measure
+        bool kept;
+    };
+    const Case cases[] = {{100, 300, true},  {500, 900, true},  {300, 400, true}, {100, 700, true},
+                          {700, 900, false}, {0, 150, false},   {-900, -500, false}};
+    std::vector<CBoxedTestChunk*> items;
+    ScoreId id = 90020;
+    for (const Case& c : cases)
+        items.push_back(&static_cast<CBoxedTestChunk&>(second.InsertChunk(
+            std::make_unique<CBoxedTestChunk>(id++, CRect(c.left, 0x8800000, c.right, 0x8800800)))));
+    Paginate(Format(3000, 60000, 500));
+    CPageLine& line = *pages.GetPage(0)->GetLines().front();
+    CMeasureStrip* strip = line.FindStripOfStaff(&ossia);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(strip->IsOssiaStrip());
+    strip->Layout(line.GetSystems(), false);
+    EXPECT_EQ(strip->OssiaRangeAt(1100), 0);
+    EXPECT_NE(strip->OssiaRangeAt(1200), 0);
+    EXPECT_NE(strip->OssiaRangeAt(1600), 0);
+    EXPECT_EQ(strip->OssiaRangeAt(1601), 0);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const auto& boxes = strip->GetBoxes();
+        const bool kept = std::any_of(boxes.begin(), boxes.end(), [&](int index) {
+            return strip->GetBoxPool().GetAt(index).GetOwner() == items[k];
+        });
+        EXPECT_EQ(kept, cases[k].kept) << cases[k].left << " " << cases[k].right;
+    }
+    // The regular staff keeps every box.
+    CMeasureStrip* regular = line.GetFirstRegularStrip();
+    ASSERT_NE(regular, nullptr);
+    regular->Layout(line.GetSystems(), false);
+    EXPECT_TRUE(regular->GetOssiaRanges().empty());
+}
+
+TEST_F(MeasureStrip, WithoutAControllerTheStripIsDrawnForOutput)
+{
+    // Black unless the program keeps its colours for output.
+    EXPECT_EQ(Strip().GetDrawingState(nullptr), drawBlack);
+}
+
+TEST_F(MeasureStrip, TheBandCollectsTheMeasuresAndBoxesItMeets)
+{
+    CMeasure& second = *System(1).GetMeasure(0);
+    auto& item = static_cast<CBoxedTestChunk&>(
+        second.InsertChunk(std::make_unique<CBoxedTestChunk>(90030, CRect(100, 0x8800200, 200, 0x8800400))));
+    Strip().Layout(pages.GetPage(0)->GetLines().front()->GetSystems(), false);
+    dc.SelectStaff(&Strip());
+    const int top = dc.StepToY(0x88008), bottom = dc.StepToY(0x88000);
+    struct Case {
+        std::int32_t fromX, toX;   // page x
+        int fromY, toY;            // device y
+        std::size_t measures;
+        bool box;
+    };
+    const Case cases[] = {
+        {1550, 1650, top, bottom, 1, true},         // over the item in the second measure
+        {700, 1400, top, bottom, 1, false},         // the first measure only
+        {1400, 1550, top, bottom, 2, false},        // across the first barline, left of the item
+        {1550, 1650, bottom + 400, bottom + 500, 0, false},   // far below the staff
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fromX);
+        CSelectionRect band;
+        band.Init(CPoint(0, c.fromY), CPoint(c.fromX, 0));
+        TBandPoint end;
+        end.pageX = c.toX;
+        end.deviceY = c.toY;
+        band.SetCurrent(end);
+        CScoreSelection selection;
+        selection.SetBand(&band);
+        Strip().CollectMeasuresInBand(selection, dc);
+        Strip().CollectBoxesInBand(selection, dc, 0, 0, 0);
+        EXPECT_EQ(selection.GetMeasures().size(), c.measures);
+        EXPECT_EQ(!selection.GetBoxes().empty() && selection.GetBoxes().front()->GetOwner() == &item, c.box);
+    }
+    // Without a band nothing is collected.
+    CScoreSelection none;
+    Strip().CollectBoxesInBand(none, dc, 0, 0, 0);
+    Strip().CollectMeasuresInBand(none, dc);
+    EXPECT_TRUE(none.IsEmpty());
 }
 
 } // namespace

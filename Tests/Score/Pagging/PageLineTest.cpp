@@ -1,6 +1,7 @@
 #include "PageLayoutFixture.h"
 
 #include "CScoreDrawContext.h"
+#include "Items/CClefChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CStaff.h"
@@ -127,6 +128,25 @@ TEST_F(PageLine, TheFirstShownStaffOfAGroupTakesTheMarkOfAHiddenOne)
     EXPECT_EQ(last & CMeasureStrip::kBracketFirst, 0);
     // Every strip is a member of its own barline group.
     EXPECT_NE(first & CMeasureStrip::kGroupMember, 0);
+}
+
+TEST_F(PageLine, ATablatureStaffCountsAThirdOfItsSpaceForTheStartRegions)
+{
+    MakeSystems({1000});
+    CEditTransaction transaction(&document, nullptr, document.GetIdCounter());
+    CClefChunk* clef = CClefChunk::Insert(transaction, *System(0).GetMeasure(0), 0, transaction.NextId());
+    ASSERT_NE(clef, nullptr);
+    Staff(0).UpdateClefChain();
+    ASSERT_EQ(System(0).GetMeasure(0)->GetStartClef(), clef);
+    for (const bool tablature : {false, true}) {
+        clef->SetKindRaw(tablature ? clefTablature : clefTreble);
+        auto line = Line(0, 0);
+        line->BuildStrips();
+        line->ComputeRegions();
+        const std::int32_t space = line->GetFirstStrip()->GetStaffSpace();
+        EXPECT_EQ(line->GetFirstStrip()->IsTablatureStrip(), tablature);
+        EXPECT_EQ(line->GetSystems().front().startPad, (tablature ? space / 3 : space) / 2) << tablature;
+    }
 }
 
 } // namespace

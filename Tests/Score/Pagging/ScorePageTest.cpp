@@ -2,6 +2,8 @@
 
 #include "CScoreDrawContext.h"
 #include "Items/CBarlineChunk.h"
+#include "Items/CTextChunk.h"
+#include "Operations/CEditTransaction.h"
 #include "PaggingTestCanvas.h"
 
 #include <QColor>
@@ -187,6 +189,65 @@ TEST_F(ScorePage, PartNamesFollowTheOptionOnTheFirstAndLaterLines)
             }
         }
     }
+}
+
+// Drawing measures the texts before their boxes are made; the page then
+// finds lines by bar number and the strip under a point.
+TEST_F(ScorePage, ADrawnPageGivesTextsTheirMeasuredBoxesAndFindsItsStrips)
+{
+    MakeSystems({10000, 10000, 10000});
+    CEditTransaction transaction(&document, nullptr, document.GetIdCounter());
+    CTextChunk* text = CTextChunk::Insert(transaction, *System(1).GetMeasure(0), 0x2000);
+    CRehearsalChunk* mark = CRehearsalChunk::Insert(transaction, *System(1).GetMeasure(0), 0x4000);
+    ASSERT_TRUE(text && mark);
+    text->SetDataRaw(CTextData(CString("Allegro moderato"), 0));
+    mark->SetDataRaw(CTextData(CString("A"), 0));
+    for (std::size_t k = 0; k < 3; ++k)
+        System(k).GetStartBarline()->SetMeasureNumber(static_cast<std::int32_t>(k) + 5);
+    Paginate(Format(20000, 60000));
+    ASSERT_EQ(pages.GetPageCount(), 1u);
+    const ::jx::CScorePage& page = *pages.GetPage(0);
+    ASSERT_EQ(page.GetLines().size(), 2u);
+
+    CScoreDrawContext dc(&score.GetTextStyles());
+    dc.zoom = 10;
+    dc.Reset(4);
+    pages.PlaceInContext(dc);
+    PaggingCanvas canvas(page.m_nWidth / 10 + 10, page.m_nHeight / 10 + 10);
+    dc.BeginDraw(&canvas.dc, false, true);
+    pages.Draw(dc);
+    CMeasureStrip& strip = *page.GetLines().front()->GetFirstStrip();
+    dc.SelectStaff(&strip);
+    const int middle = dc.StepToY(0x88004), far = dc.StepToY(0x88040);
+    struct Case {
+        std::int32_t x;
+        int y;
+        bool found;
+    };
+    for (const Case& c : {Case{strip.GetLeft() + 100, middle, true}, Case{strip.GetLeft() + 100, far, false},
+                          Case{strip.GetRight() + 100, middle, false}}) {
+        CMeasureStrip* hit = nullptr;
+        CPageLine* line = nullptr;
+        EXPECT_EQ(pages.GetPage(0)->FindStripAt(CPoint(c.x, c.y), dc, hit, line), c.found) << c.x << " " << c.y;
+        EXPECT_EQ(hit, c.found ? &strip : nullptr);
+        EXPECT_EQ(line, c.found ? page.GetLines().front().get() : nullptr);
+    }
+    dc.EndDraw();
+
+    for (const CTextChunk* item : {static_cast<const CTextChunk*>(text), static_cast<const CTextChunk*>(mark)}) {
+        EXPECT_GT(item->GetWidth(), 0);
+        const CChunkBox* box = nullptr;
+        for (int index : strip.GetBoxes())
+            if (strip.GetBoxPool().GetAt(index).GetOwner() == item)
+                box = &strip.GetBoxPool().GetAt(index);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->right - box->left, item->GetWidth());
+    }
+    for (const auto& [number, line] : {std::pair{5, 0}, std::pair{6, 0}, std::pair{7, 1}, std::pair{8, -1},
+                                       std::pair{4, -1}})
+        EXPECT_EQ(page.FindLineByBarNumber(number),
+                  line >= 0 ? page.GetLines()[static_cast<std::size_t>(line)].get() : nullptr)
+            << number;
 }
 
 } // namespace

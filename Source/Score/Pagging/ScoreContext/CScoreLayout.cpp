@@ -117,7 +117,7 @@ void CScoreLayout::PlaceInContext(CScoreDrawContext& dc) const
         page->PlaceStripsInContext(dc);
 }
 
-void CScoreLayout::Draw(CScoreDrawContext& dc, const CRect* clip) const
+void CScoreLayout::Draw(CScoreDrawContext& dc, const CRect* clip, CScoreContext* controller) const
 {
     for (std::size_t k = 0; k < m_pages.size(); ++k) {
         // A page outside the clip has nothing to draw.
@@ -125,7 +125,7 @@ void CScoreLayout::Draw(CScoreDrawContext& dc, const CRect* clip) const
         const CRect page = dc.PageRectDevice(static_cast<int>(k));
         if (clip != nullptr && !visible.IntersectRect(&page, clip))
             continue;
-        m_pages[k]->Draw(dc, clip);
+        m_pages[k]->Draw(dc, clip, controller);
     }
 }
 

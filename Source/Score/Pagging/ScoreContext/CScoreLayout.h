@@ -15,6 +15,7 @@ namespace jx {
 class CPageLine;
 class CPart;
 class CScore;
+class CScoreContext;
 class CScoreDrawContext;
 class CScorePage;
 class CScorePageList;
@@ -45,7 +46,9 @@ public:
 
     // Every page and its staves placed into the context, in global order.
     void PlaceInContext(CScoreDrawContext& dc) const;
-    void Draw(CScoreDrawContext& dc, const CRect* clip) const;
+    // With the controller of a score view, its strips are drawn active or
+    // not as it says; without one, for output.
+    void Draw(CScoreDrawContext& dc, const CRect* clip, CScoreContext* controller = nullptr) const;
 
 private:
     struct PartPages {

@@ -51,7 +51,7 @@ void CScoreContext::Draw(CDC* dc, const CRect& clip)
     m_drawContext.BeginDraw(dc, monochrome, forOutput);
     m_drawContext.voiceColours = (ScoreContextOption(optionVoiceColours, 1) & 3) != 0;
     if (m_pLayout)
-        m_pLayout->Draw(m_drawContext, &clip);
+        m_pLayout->Draw(m_drawContext, &clip, this);
     m_drawContext.EndDraw();
 }
 

@@ -442,6 +442,40 @@ TEST_F(ScoreContextTest, StripsAreActiveByOptionModeAndPlayback)
     }
 }
 
+TEST_F(ScoreContextTest, StripsTakeTheirDrawingStateFromTheController)
+{
+    ScoreContextOptions options;
+    ASSERT_TRUE(context.SyncCursor());
+    CMeasureStrip* current = context.GetStrip();
+    CMeasureStrip* other = layout.GetPage(0)->GetLines()[1]->GetStrips()[0].get();
+    struct Case {
+        const char* name;
+        bool printColours;
+        std::function<void()> set;
+        CScoreContext* controller;
+        int current, other;
+    };
+    const Case cases[] = {
+        {"printing in black", false, [] {}, nullptr, drawBlack, drawBlack},
+        {"printing in colour", true, [] {}, nullptr, drawActive, drawActive},
+        {"print preview", false, [&] { view.preview = true; }, &context, drawBlack, drawBlack},
+        {"copy in colour", true, [&] { context.m_bRenderingCopy = true; }, &context, drawActive, drawActive},
+        {"screen, active staff shown", false, [] {}, &context, drawActive, 0},
+        {"nudge mode", false, [&] { palette.SetModeFlags(modeGroup, modeNudge); }, &context,
+         drawActive | CMeasureStrip::kStateNudge, CMeasureStrip::kStateNudge},
+    };
+    for (const Case& c : cases) {
+        palette.ResetToInitialState();
+        context.m_bRenderingCopy = false;
+        view.preview = false;
+        options.options.SetPrefBool(65, true);
+        options.options.SetPrefBool(1539, c.printColours);
+        c.set();
+        EXPECT_EQ(current->GetDrawingState(c.controller), c.current) << c.name;
+        EXPECT_EQ(other->GetDrawingState(c.controller), c.other) << c.name;
+    }
+}
+
 TEST_F(ScoreContextTest, RubberBandStaysTwoUnitsInsideTheClient)
 {
     context.SetZoom(50);
