@@ -260,6 +260,20 @@ public:
                     const CChunkBox* next, std::int32_t pitch, std::int32_t stripEnd);
     // The handle at x 0 on the strip's lyric position, owned by this event.
     void BuildLyricHandle(CChunkHandlePool& pool, std::vector<int>& handles, std::int32_t lyricPosition);
+    // ---- Recognized geometry -------------------------------------------------------------------
+    // The smallest left (largest right) side of the areas its chords and
+    // rests were recognized from; INT32_MAX (INT32_MIN) without any.
+    std::int32_t GetLeftEdge() const;
+    std::int32_t GetRightEdge() const;
+    // CanMergeWith, with the arpeggio taking one of the four slots.
+    bool CanMerge(const CVerticalEventChunk& other) const;
+    // Adds the recognized width of every notehead of its chords to the sum
+    // and one per head to the count.
+    void AccumulateNoteheadWidths(double& sum, int& count) const;
+    // The note of its chords nearest to that end of the recognized arc
+    // (squared distance), or null.
+    class CNoteChunk* FindNearestNote(const struct ArcEndPoints& arc, int end, std::int64_t& distance) const;
+    bool HoldsTablatureChord() const;
 
 private:
     CDynaSymbolChunk* m_pDynamics = nullptr;
