@@ -230,6 +230,33 @@ public:
     // The lowest pitch word among the selected items, given to every item.
     bool ApplyCommonMinimum(CEditTransaction& transaction, std::uint32_t tag);
 
+    // ---- Finishing a recognized part ------------------------------------------------------
+    // Option: a staff of four-line measures is percussion, not a four-string tablature.
+    static constexpr UINT kOptionFourLinesArePercussion = 547;
+    // Staff kinds from the measures' line counts and clefs, items tidied,
+    // clef and signature columns merged, repeat counts derived, signatures
+    // and clef chains cleaned up, tablature staves aligned with the staff
+    // above. The transaction has no history; progress may be null.
+    void FinishRecognition(CEditTransaction& transaction, class CProgressInterface* progress);
+    // Columns that recognition split off for a clef or signatures alone join
+    // their neighbour.
+    void MergeSignatureColumns(CEditTransaction& transaction);
+    // Along the end barlines: a count of 255 (still to be derived) becomes
+    // twice the count of the repeat before it.
+    void DeriveRepeatCounts(CEditTransaction& transaction);
+    // With exactly two regular staves the two and the ossia staves between
+    // or below them form the grand-staff group.
+    void MakeGrandStaff(CEditTransaction& transaction);
+    // The upper staff sounds right of the middle, the lower one left.
+    void PanGrandStaff(CEditTransaction& transaction, CStaff& upper, CStaff& lower);
+    // Every dynamic mark on a staff of the grand-staff group gets a visible
+    // copy on the group's neighbouring staff; the dynamics chains follow.
+    void CopyDynamicsToBraceStaves(CEditTransaction& transaction);
+    class CDynaSymbolChunk* CopyDynamicToBraceStaff(CEditTransaction& transaction, class CDynaSymbolChunk& mark);
+    // Every tablature staff below a notation staff takes that staff's rhythm
+    // where their chords agree.
+    void AlignTablatureStaves(CEditTransaction& transaction);
+
 private:
     void ReindexStaves();
     void RemapAllSystems();

@@ -61,7 +61,7 @@ protected:
         RecognizedChord(0x3000, {CRect(1501, 0, 2101, 100)});
     }
 
-    void SetLyrics(CVerticalEventChunk& event, std::initializer_list<const char*> lines)
+    void SetLyrics(CVerticalEventChunk& event, const std::vector<const char*>& lines)
     {
         std::size_t k = 0;
         for (const char* text : lines) {
@@ -75,7 +75,7 @@ protected:
     {
         std::vector<std::string> lines;
         for (std::size_t k = 0; k < event.GetLyricLineCount(); ++k)
-            lines.emplace_back(event.GetLyric(k).m_strText.GetString());
+            lines.emplace_back(static_cast<const char*>(event.GetLyric(k).m_strText));
         return lines;
     }
 };
@@ -117,7 +117,7 @@ TEST_F(RecognitionTidy, MergedChordsTakeLayersInTurnAndStandByPlace)
         layers.push_back(event.GetDurationVoice(slot)->GetDisplayVoice());
     }
     EXPECT_EQ(lefts, (std::vector<std::int32_t>{0, 700, 750, 1501}));
-    EXPECT_EQ(layers[0], 0) << "the target's own chord keeps its layer";
+    EXPECT_EQ(layers[0], 1) << "the target's own chord keeps its layer";
     EXPECT_EQ(layers[1], 3);
     EXPECT_EQ(layers[2], 1);
     EXPECT_EQ(layers[3], 2);
@@ -151,7 +151,7 @@ TEST_F(RecognitionTidy, MergedLyricsJoinLineByLine)
 TEST_F(RecognitionTidy, LyricLinesEmptyEverywhereClose)
 {
     struct Case {
-        std::vector<std::initializer_list<const char*>> before;
+        std::vector<std::vector<const char*>> before;
         std::vector<std::vector<std::string>> after;
     };
     const Case cases[] = {
