@@ -291,6 +291,15 @@ public:
     // Chords whose beam has fewer than two members leave it.
     void DissolveSingleBeams(CEditTransaction& transaction);
 
+    // ---- Dropping a surplus staff ---------------------------------------------------------
+    // Without undo: every measure's content and the measure, every spanner
+    // and then the staff itself go; their identities are appended to the
+    // list. The staff is deleted: the caller must not use it afterwards.
+    void DetachForRemoval(std::vector<const CScoreObject*>& removed);
+    // The same, only when no measure holds content; false, changing
+    // nothing, otherwise.
+    bool DetachIfEmpty(std::vector<const CScoreObject*>& removed);
+
 private:
     CSystemManager* m_pManager = nullptr;
     int m_nIndex = 0;

@@ -1,6 +1,7 @@
 #include "Operations/ColumnEditFixture.h"
 
 #include "Items/CBarlineChunk.h"
+#include "Items/CClefChunk.h"
 #include "Items/CDynaSymbolChunk.h"
 #include "Items/CDurationChunk.h"
 #include "Items/CNoteChunk.h"
@@ -100,6 +101,22 @@ TEST_F(FinishRecognitionTest, RepeatCountsAreDerivedAlongTheEndBarlines)
     for (std::size_t k = 0; k < 3; ++k)
         counts.push_back(System(k).GetEndBarline()->GetRepeatCount());
     EXPECT_EQ(counts, (std::vector<std::int32_t>{1, 3, 6}));
+}
+
+TEST_F(FinishRecognitionTest, AColumnHoldingOnlyAClefJoinsTheNextOne)
+{
+    Build(1, 4);
+    Step([&] { Measure(1).SetClef(transaction, clefBass, 0x2000, -1); });
+    for (std::size_t k : {0u, 2u, 3u})
+        Measure(k).AddWholeRest(transaction);
+    System(1).GetStartBarline()->SetParamRaw(barlineParamKind, barlineDouble);
+    System(1).GetEndBarline()->SetParamRaw(barlineParamKind, barlineStartRepeat);
+    CEditTransaction direct(&document, nullptr, document.GetIdCounter());
+    Manager().MergeSignatureColumns(direct);
+    EXPECT_EQ(Manager().GetSystemCount(), 3u);
+    EXPECT_EQ(System(1).GetStartBarline()->GetKind(), barlineDoubleThenStartRepeat);
+    EXPECT_EQ(Measure(1).CountEvents(), 1);
+    EXPECT_TRUE(test::CheckPartInvariants(*score.GetPart(0)));
 }
 
 TEST_F(FinishRecognitionTest, TwoRegularStavesBecomeAGrandStaffPannedApart)
