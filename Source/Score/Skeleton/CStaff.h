@@ -300,6 +300,16 @@ public:
     // nothing, otherwise.
     bool DetachIfEmpty(std::vector<const CScoreObject*>& removed);
 
+    // ---- Tuplets by pattern ----------------------------------------------------------------
+    // In every measure the chords and rests of the voice read as two
+    // characters each (64 + code for a chord, 96 + code for a rest, then
+    // '0' + dots); each run matching the pattern whose beaming fits the mode
+    // (0 one whole beam, 1 inside one beam, 2 touching beams, 3 unbeamed,
+    // other values any) and whose first member is in no tuplet yet gets a
+    // tuplet of the ratio and text in that voice.
+    void CreateTupletsByPattern(CEditTransaction& transaction, const CString& pattern, int mode, int voice,
+                                std::int32_t actual, std::int32_t normal, const CString& text);
+
 private:
     CSystemManager* m_pManager = nullptr;
     int m_nIndex = 0;
