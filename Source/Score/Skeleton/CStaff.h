@@ -310,6 +310,13 @@ public:
     void CreateTupletsByPattern(CEditTransaction& transaction, const CString& pattern, int mode, int voice,
                                 std::int32_t actual, std::int32_t normal, const CString& text);
 
+    // ---- Measure passes along the staff ------------------------------------------------------
+    // Every measure runs the pass; true when any changed something.
+    bool SmoothTempoMarks(CEditTransaction& transaction, double factor);
+    bool SmoothVelocities(CEditTransaction& transaction, double factor);
+    bool ResetVelocities(CEditTransaction& transaction);
+    bool DeleteRubatos(CEditTransaction& transaction);
+
 private:
     CSystemManager* m_pManager = nullptr;
     int m_nIndex = 0;

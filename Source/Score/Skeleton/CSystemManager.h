@@ -257,6 +257,28 @@ public:
     // where their chords agree.
     void AlignTablatureStaves(CEditTransaction& transaction);
 
+    // ---- Forwarding passes ------------------------------------------------------------------
+    // Each staff (or system, or measure) runs the operation of the same name.
+    void CreateTupletsByPattern(CEditTransaction& transaction, const CString& pattern, int mode, int voice,
+                                std::int32_t actual, std::int32_t normal, const CString& text);
+    void RehomeSpanners(CEditTransaction& transaction);
+    void UpdateSpans();
+    // The first staff's object of the id, or null.
+    class CLongChunkData* FindLongChunkData(ScoreId id) const;
+    void SetDynamicSymbolVolume(CEditTransaction& transaction, int volume, int kind);
+    void SetTempoMarkValue(CEditTransaction& transaction, int tempo, int kind);
+    void RecalcTimes();
+    void RetimeSystems(CEditTransaction& transaction);
+    void RefreshPedals();
+    // True when any staff changed something.
+    bool SmoothTempoMarks(CEditTransaction& transaction, double factor);
+    bool SmoothVelocities(CEditTransaction& transaction, double factor);
+    bool ResetVelocities(CEditTransaction& transaction);
+    bool DeleteRubatos(CEditTransaction& transaction);
+    // The first shown measure of the first column and the shown ones after
+    // it continue their voices.
+    void NormalizeFirstSystem(CEditTransaction& transaction);
+
 private:
     void ReindexStaves();
     void RemapAllSystems();

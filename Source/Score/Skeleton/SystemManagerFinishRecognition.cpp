@@ -145,12 +145,9 @@ void CSystemManager::FinishRecognition(CEditTransaction& transaction, CProgressI
     }
     if (progress)
         progress->EndRange();
-    for (const auto& staff : m_staves) {
+    for (const auto& staff : m_staves)
         staff->UpdateLongChunks();
-        for (std::size_t k = 0; k < staff->GetMeasureCount(); ++k)
-            if (CMeasure* measure = staff->GetMeasure(k))
-                measure->RefreshPedals();
-    }
+    RefreshPedals();
     AlignTablatureStaves(transaction);
 }
 

@@ -47,5 +47,15 @@ TEST_F(TupletPattern, TheModeAsksForTheRunsBeaming)
     EXPECT_EQ(TupletSizes(), (std::vector<std::size_t>{3, 3}));
 }
 
+TEST_F(TupletPattern, ThePartRunsThePassOnEveryStaffAndFindsTheTuplets)
+{
+    Step([&] { Manager().CreateTupletsByPattern(transaction, "E0E0E0", 4, 0, 3, 2, "3"); });
+    ASSERT_EQ(TupletSizes().size(), 2u);
+    for (CLongChunkData* data : Staff(0).GetLongChunkData())
+        EXPECT_EQ(Manager().FindLongChunkData(data->GetObjectId()), data);
+    EXPECT_EQ(Manager().FindLongChunkData(0x7FFFFFF0), nullptr);
+    EXPECT_FALSE(Manager().ResetVelocities(transaction)) << "every note plays at 85 already";
+}
+
 } // namespace
 } // namespace jx
