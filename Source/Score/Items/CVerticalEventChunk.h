@@ -265,6 +265,20 @@ public:
     // each in the column nearest the heads where it clears those already
     // there; every chord calls it after placing its heads.
     void LayoutEventPitches();
+    // ---- Recognized geometry -------------------------------------------------------------------
+    // The smallest left (largest right) side of the areas its chords and
+    // rests were recognized from; INT32_MAX (INT32_MIN) without any.
+    std::int32_t GetLeftEdge() const;
+    std::int32_t GetRightEdge() const;
+    // CanMergeWith, with the arpeggio taking one of the four slots.
+    bool CanMerge(const CVerticalEventChunk& other) const;
+    // Adds the recognized width of every notehead of its chords to the sum
+    // and one per head to the count.
+    void AccumulateNoteheadWidths(double& sum, int& count) const;
+    // The note of its chords nearest to that end of the recognized arc
+    // (squared distance), or null.
+    class CNoteChunk* FindNearestNote(const struct ArcEndPoints& arc, int end, std::int64_t& distance) const;
+    bool HoldsTablatureChord() const;
 
     // ---- Span markers and empty slots --------------------------------------------------------
     // After the event moved: the markers in its measure of the spans that

@@ -548,6 +548,30 @@ public:
 
     // Every vertical event's voices get their offsets and accidental columns.
     void SpaceVoices();
+    // ---- Tidying recognized content ---------------------------------------------------------------
+    // Preference: how close recognized events merge, as a share of the
+    // average notehead width (0 none, 1 an eighth, 2 a quarter, 3 a half,
+    // 4 three quarters, other values the whole width); unset merges nothing.
+    static constexpr UINT kPrefEventMergeTolerance = 525;
+    // Events closer than that tolerance merged, lyric lines empty
+    // everywhere removed, times recomputed. The moves of chords and lyrics
+    // are direct: recognized content is tidied outside the history.
+    void TidyRecognized(CEditTransaction& transaction);
+    // Each main event standing at most tolerance (page units) right of the
+    // current target joins it when their voices fit; events left empty go.
+    // Nothing on a tablature staff.
+    void MergeCloseEvents(std::int32_t tolerance, CEditTransaction& transaction);
+    // Lines with no text in any event go; when no event keeps more than one
+    // line of text, a lone text stands in line 0.
+    void RemoveEmptyLyricLines();
+    // The note nearest to that end of the recognized arc; with neighbours
+    // the measures of the next and previous system count too. When another
+    // of the competing arcs ends nearest to the same note, the two share
+    // out the notes of its chord (ResolveSharedNote).
+    class CNoteChunk* FindNearestNote(const struct ArcEndPoints& arc, int end, bool withNeighbours,
+                                      std::int64_t& distance, const std::vector<ArcEndPoints>* competing) const;
+    class CNoteChunk* ResolveSharedNote(const ArcEndPoints& arc, int end, class CNoteChunk* note,
+                                        std::int64_t& distance, const std::vector<ArcEndPoints>* competing) const;
 
 private:
     std::size_t m_nLyricLineCount = 0;

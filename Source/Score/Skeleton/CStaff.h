@@ -313,6 +313,32 @@ public:
     void RebuildSpanners(CEditTransaction& transaction);
     // The staff's MIDI track processes its pending updates.
     void FlushMidiTrack();
+    // ---- Dropping a surplus staff ---------------------------------------------------------
+    // Without undo: every measure's content and the measure, every spanner
+    // and then the staff itself go; their identities are appended to the
+    // list. The staff is deleted: the caller must not use it afterwards.
+    void DetachForRemoval(std::vector<const CScoreObject*>& removed);
+    // The same, only when no measure holds content; false, changing
+    // nothing, otherwise.
+    bool DetachIfEmpty(std::vector<const CScoreObject*>& removed);
+
+    // ---- Tuplets by pattern ----------------------------------------------------------------
+    // In every measure the chords and rests of the voice read as two
+    // characters each (64 + code for a chord, 96 + code for a rest, then
+    // '0' + dots); each run matching the pattern whose beaming fits the mode
+    // (0 one whole beam, 1 inside one beam, 2 touching beams, 3 unbeamed,
+    // other values any) and whose first member is in no tuplet yet gets a
+    // tuplet of the ratio and text in that voice.
+    void CreateTupletsByPattern(CEditTransaction& transaction, const CString& pattern, int mode, int voice,
+                                std::int32_t actual, std::int32_t normal, const CString& text);
+
+    // ---- Measure passes along the staff ------------------------------------------------------
+    // Every measure runs the pass; true when any changed something.
+    bool SmoothTempoMarks(CEditTransaction& transaction, double factor);
+    bool SmoothVelocities(CEditTransaction& transaction, double factor);
+    bool ResetVelocities(CEditTransaction& transaction);
+    bool DeleteRubatos(CEditTransaction& transaction);
+
 private:
     CSystemManager* m_pManager = nullptr;
     int m_nIndex = 0;

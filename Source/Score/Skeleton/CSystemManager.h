@@ -238,8 +238,55 @@ public:
     void SetSlurValues(CEditTransaction& transaction, std::int32_t value, bool on);
     void SetTrillValue(CEditTransaction& transaction, std::int32_t value);
     void SetTupletText(CEditTransaction& transaction, std::int32_t actual, std::int32_t normal, const CString& text);
-    // Every measure of every staff brings its pedal marks up to date.
+    // ---- Finishing a recognized part ------------------------------------------------------
+    // Option: a staff of four-line measures is percussion, not a four-string tablature.
+    static constexpr UINT kOptionFourLinesArePercussion = 547;
+    // Staff kinds from the measures' line counts and clefs, items tidied,
+    // clef and signature columns merged, repeat counts derived, signatures
+    // and clef chains cleaned up, tablature staves aligned with the staff
+    // above. The transaction has no history; progress may be null.
+    void FinishRecognition(CEditTransaction& transaction, class CProgressInterface* progress);
+    // Columns that recognition split off for a clef or signatures alone join
+    // their neighbour.
+    void MergeSignatureColumns(CEditTransaction& transaction);
+    // Along the end barlines: a count of 255 (still to be derived) becomes
+    // twice the count of the repeat before it.
+    void DeriveRepeatCounts(CEditTransaction& transaction);
+    // With exactly two regular staves the two and the ossia staves between
+    // or below them form the grand-staff group.
+    void MakeGrandStaff(CEditTransaction& transaction);
+    // The upper staff sounds right of the middle, the lower one left.
+    void PanGrandStaff(CEditTransaction& transaction, CStaff& upper, CStaff& lower);
+    // Every dynamic mark on a staff of the grand-staff group gets a visible
+    // copy on the group's neighbouring staff; the dynamics chains follow.
+    void CopyDynamicsToBraceStaves(CEditTransaction& transaction);
+    class CDynaSymbolChunk* CopyDynamicToBraceStaff(CEditTransaction& transaction, class CDynaSymbolChunk& mark);
+    // Every tablature staff below a notation staff takes that staff's rhythm
+    // where their chords agree.
+    void AlignTablatureStaves(CEditTransaction& transaction);
+
+    // ---- Forwarding passes ------------------------------------------------------------------
+    // Each staff (or system, or measure) runs the operation of the same name.
+    void CreateTupletsByPattern(CEditTransaction& transaction, const CString& pattern, int mode, int voice,
+                                std::int32_t actual, std::int32_t normal, const CString& text);
+    void RehomeSpanners(CEditTransaction& transaction);
+    void UpdateSpans();
+    // The first staff's object of the id, or null.
+    class CLongChunkData* FindLongChunkData(ScoreId id) const;
+    void SetDynamicSymbolVolume(CEditTransaction& transaction, int volume, int kind);
+    void SetTempoMarkValue(CEditTransaction& transaction, int tempo, int kind);
+    void RecalcTimes();
+    void RetimeSystems(CEditTransaction& transaction);
     void RefreshPedals();
+    // True when any staff changed something.
+    bool SmoothTempoMarks(CEditTransaction& transaction, double factor);
+    bool SmoothVelocities(CEditTransaction& transaction, double factor);
+    bool ResetVelocities(CEditTransaction& transaction);
+    bool DeleteRubatos(CEditTransaction& transaction);
+    // The first shown measure of the first column and the shown ones after
+    // it continue their voices.
+    void NormalizeFirstSystem(CEditTransaction& transaction);
+
 private:
     void ReindexStaves();
     void RemapAllSystems();

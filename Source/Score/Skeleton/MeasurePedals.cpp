@@ -24,14 +24,4 @@ void CMeasure::RefreshPedals()
     }
 }
 
-void CSystemManager::RefreshPedals()
-{
-    for (std::size_t s = 0; s < GetStaffCount(); ++s) {
-        const CStaff* staff = GetStaff(static_cast<int>(s));
-        for (std::size_t m = 0; m < staff->GetMeasureCount(); ++m)
-            if (CMeasure* measure = staff->GetMeasure(m))
-                measure->RefreshPedals();
-    }
-}
-
 } // namespace jx

@@ -183,6 +183,11 @@ void CSystemManager::DeleteSelection(CEditTransaction& transaction)
         }
         system->DeleteWithContents(transaction);
     }
+    // What is left of the voices continues from the first column on.
+    if (CSystem* first = GetFirstSystem())
+        for (std::size_t slot = 0; slot < first->GetSlotCount(); ++slot)
+            if (CMeasure* measure = first->GetMeasure(slot))
+                measure->NormalizeVoices(transaction, false, false);
 }
 
 } // namespace jx
