@@ -265,6 +265,10 @@ public:
     // each in the column nearest the heads where it clears those already
     // there; every chord calls it after placing its heads.
     void LayoutEventPitches();
+    // ---- Pitches after a change of the event's notes ------------------------------------------
+    // The measure spells its notes again, the arpeggio plays the new notes,
+    // and the measures holding the event's visiting events are spelt again.
+    void UpdateAllPitches();
 
 private:
     CDynaSymbolChunk* m_pDynamics = nullptr;
