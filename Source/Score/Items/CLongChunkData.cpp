@@ -616,7 +616,11 @@ CLongChunkData* CLongChunkData::PasteByMarkers(CStaff& target, CEditTransaction&
         return Place{measure, first ? position + offset : position + offset - kMeasureRightEdge};
     };
     const Place begin = place(*m_pBegin);
-    const Place end = place(*m_pEnd);
+    Place end = place(*m_pEnd);
+    // Ends landing in one measure in reverse order would cover nothing: the
+    // end reaches the barline instead.
+    if (begin.measure && begin.measure == end.measure && end.position < begin.position)
+        end.position = kMeasureRightEdge;
     IScorePathModel* score = LongChunkPathModel(transaction, &target);
     if (!begin.measure || !end.measure || !score)
         return nullptr;

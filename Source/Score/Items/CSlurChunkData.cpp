@@ -11,6 +11,7 @@
 #include "Items/CStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Items/IScoreDrawContext.h"
+#include "Items/SpanMarkerDrag.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpArc.h"
 #include "Operations/COpLongChunk.h"
@@ -114,6 +115,7 @@ ArcCurve CSlurChunk::ComputeCurve(std::int32_t boxLeft, std::int32_t boxRight, s
 void CSlurChunk::Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes)
 {
     m_nStaffSpace = args.staffSpace;
+    m_nLayoutX = args.xOffset;
     const int index = pool.Allocate();
     if (index < 0)
         return;
@@ -157,6 +159,9 @@ void CSlurChunk::OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int32_
     switch (handle.role) {
     case 0:
         slur->ChangePoint(transaction, 0, {slur->GetPoint(0).x, y});
+        // The curve starts the start offset away from its marker.
+        if (CLongChunkEnd* begin = slur->GetBeginMarker())
+            DragSpanMarkerToX(*begin, x + GetStartOffsetIfFirst(m_nStaffSpace) - m_nLayoutX, transaction);
         break;
     case 1:
         slur->ChangePoint(transaction, 1,
@@ -168,6 +173,8 @@ void CSlurChunk::OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int32_
         break;
     case 3:
         slur->ChangePoint(transaction, 3, {slur->GetPoint(3).x, y});
+        if (CLongChunkEnd* end = slur->GetEndMarker())
+            DragSpanMarkerToX(*end, x - GetEndOffsetIfLast(m_nStaffSpace) - m_nLayoutX, transaction);
         break;
     default:
         break;
@@ -438,6 +445,9 @@ std::int32_t CSlurChunkData::GetEndOffset(std::int32_t staffSpace) const
 void CSlurChunkData::Paste(CStaff& target, CEditTransaction& transaction, CPasteAssociationsMap& associations,
                            const PasteOptions*, std::int32_t offset)
 {
+    // Tablature shows no slurs.
+    if (target.IsTablature())
+        return;
     auto* copy = dynamic_cast<CSlurChunkData*>(PasteByMarkers(target, transaction, associations, offset));
     if (!copy)
         return;

@@ -42,14 +42,10 @@ IScoreMidiLink* StemMidiLink(const CStemChunk& chord)
 // the measures of the staves above and below where some of them stand.
 void StemUpdateEventPitches(const CStemChunk& chord)
 {
-    if (CMeasure* measure = chord.GetMeasure())
+    if (CVerticalEventChunk* event = chord.GetVerticalEvent())
+        event->UpdateAllPitches();
+    else if (CMeasure* measure = chord.GetMeasure())
         measure->UpdatePitches();
-    const CVerticalEventChunk* event = chord.GetVerticalEvent();
-    for (std::int32_t anchor : {kVisitingAnchorAbove, kVisitingAnchorBelow}) {
-        const CVisitingVe* visiting = event ? event->FindVisitingEvent(anchor) : nullptr;
-        if (CMeasure* measure = visiting ? visiting->GetMeasure() : nullptr)
-            measure->UpdatePitches();
-    }
 }
 } // namespace
 

@@ -246,7 +246,9 @@ void CTabulatureStemChunk::OnPositionChanged()
 {
     for (const auto& note : m_notes)
         note->UpdateMidiKey();
-    if (CMeasure* measure = GetMeasure())
+    if (CVerticalEventChunk* event = GetVerticalEvent())
+        event->UpdateAllPitches();
+    else if (CMeasure* measure = GetMeasure())
         measure->UpdatePitches();
 }
 

@@ -14,6 +14,7 @@
 #include "Items/CTabulatureStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Items/IScoreDrawContext.h"
+#include "Items/SpanMarkerDrag.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpLongChunk.h"
 #include "Operations/COpTuplet.h"
@@ -68,6 +69,7 @@ CTupletChunkData* CTupletChunk::GetTuplet() const
 void CTupletChunk::Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes)
 {
     m_nStaffSpace = args.staffSpace;
+    m_nLayoutX = args.xOffset;
     const CTupletChunkData* tuplet = GetTuplet();
     if (!tuplet)
         return;
@@ -104,7 +106,7 @@ void CTupletChunk::BuildHandles(CChunkHandlePool& pool, std::vector<int>& handle
         add(box.right, tuplet->GetBracketPitch(slopes ? 1 : 0), 2);
 }
 
-void CTupletChunk::OnHandleMoved(CChunkHandle& handle, std::int32_t, std::int32_t y, CEditTransaction& transaction)
+void CTupletChunk::OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int32_t y, CEditTransaction& transaction)
 {
     CTupletChunkData* tuplet = GetTuplet();
     if (!tuplet)
@@ -115,6 +117,11 @@ void CTupletChunk::OnHandleMoved(CChunkHandle& handle, std::int32_t, std::int32_
         tuplet->SetBracketPitchEx(transaction, 0, y);
     if (handle.role == 2 || level)
         tuplet->SetBracketPitchEx(transaction, 1, y);
+    // The handle's end of the bracket takes its marker along.
+    if (CLongChunkEnd* begin = tuplet->GetBeginMarker(); begin && handle.role == 1)
+        DragSpanMarkerToX(*begin, x + GetStartOffsetIfFirst(m_nStaffSpace) - m_nLayoutX, transaction);
+    if (CLongChunkEnd* end = tuplet->GetEndMarker(); end && handle.role == 2)
+        DragSpanMarkerToX(*end, x - GetEndOffsetIfLast(m_nStaffSpace) - m_nLayoutX, transaction);
 }
 
 void CTupletChunk::Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int)
@@ -127,9 +134,18 @@ void CTupletChunk::Draw(IScoreDrawContext& context, CChunkBox& box, unsigned fla
     const std::int32_t size = context.GetStaffSpace();
     const std::int32_t start = tuplet->GetBracketPitch(0);
     const std::int32_t end = TupletBracketSlopes(form) ? tuplet->GetBracketPitch(1) : start;
+    // On tablature the bracket is an editing aid: shown greyed in the editor
+    // only, never printed or exported.
+    const CStaff* staff = GetStaff();
+    const bool tablature = staff && staff->IsTablature();
+    if (tablature) {
+        if (!(flags & 8) || context.SkipsCompressedStaves())
+            return;
+        flags |= chunkDrawHidden;
+    }
     context.BeginItemDraw(flags | (tuplet->IsSelected() ? chunkDrawSelected : 0u), tuplet->GetVoice());
     context.DrawTupletBracket(box.left - GetReachBefore(size), start, box.left, box.right,
-                              box.right + GetReachAfter(size), end, tuplet->GetNumberText(), form, false, inside);
+                              box.right + GetReachAfter(size), end, tuplet->GetNumberText(), form, tablature, inside);
     context.EndItemDraw();
 }
 
@@ -584,7 +600,9 @@ std::int32_t CTupletChunkData::GetStartOffset(std::int32_t) const
 
 std::int32_t CTupletChunkData::GetEndOffset(std::int32_t staffSpace) const
 {
-    const std::int32_t b = staffSpace * 9 / 8;
+    // Tablature brackets end closer: the fret digits are narrower than heads.
+    const CStaff* staff = GetOwner();
+    const std::int32_t b = staff && staff->IsTablature() ? staffSpace * 9 / 16 : staffSpace * 9 / 8;
     return b + b / 4;
 }
 

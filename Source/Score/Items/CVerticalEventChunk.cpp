@@ -792,4 +792,14 @@ void CVerticalEventChunk::RefreshArpeggio()
         arpeggio->RefreshMidi();
 }
 
+void CVerticalEventChunk::UpdateAllPitches()
+{
+    if (CMeasure* measure = GetMeasure())
+        measure->UpdatePitches();
+    RefreshArpeggio();
+    for (const CVisitingVe* visiting : {m_pVisitingAbove, m_pVisitingBelow})
+        if (CMeasure* measure = visiting ? visiting->GetMeasure() : nullptr)
+            measure->UpdatePitches();
+}
+
 } // namespace jx

@@ -279,6 +279,10 @@ public:
     // (squared distance), or null.
     class CNoteChunk* FindNearestNote(const struct ArcEndPoints& arc, int end, std::int64_t& distance) const;
     bool HoldsTablatureChord() const;
+    // ---- Pitches after a change of the event's notes ------------------------------------------
+    // The measure spells its notes again, the arpeggio plays the new notes,
+    // and the measures holding the event's visiting events are spelt again.
+    void UpdateAllPitches();
 
     // ---- Span markers and empty slots --------------------------------------------------------
     // After the event moved: the markers in its measure of the spans that

@@ -3,6 +3,7 @@
 // display voices they are drawn and coloured with.
 #include "Items/CVerticalEventChunk.h"
 
+#include "Items/CArpeggioChunk.h"
 #include "Items/CDurationChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CMeasure.h"
@@ -87,6 +88,9 @@ void CVerticalEventChunk::MergeSelectedVoicesInto(CEditTransaction& transaction,
 
 int CVerticalEventChunk::DeleteSelected(CEditTransaction& transaction)
 {
+    // A selected arpeggio goes with its whole chain, before the chords it rolls.
+    if (CArpeggioChunk* arpeggio = GetArpeggio(); arpeggio && arpeggio->IsSelected())
+        arpeggio->Delete(transaction, nullptr);
     for (int slot = 0; slot < kEventVoiceSlots; ++slot)
         if (CChunk* voice = GetVoice(slot); voice && voice->IsSelected())
             voice->Delete(transaction, nullptr);

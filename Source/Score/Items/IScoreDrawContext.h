@@ -194,6 +194,11 @@ public:
     virtual void DrawLyricText(std::int32_t, std::int32_t, int, const CString&) {}
     // The text's character repeated from x0 to x1: extender lines.
     virtual void DrawLyricLine(std::int32_t, std::int32_t, std::int32_t, int, const CString&) {}
+    // ---- Cross-staff voices -------------------------------------------------------------------
+    // A line from (x1, pitch1) to (x2, pitch2) joining a chord set on another
+    // staff to its voice's neighbour; style is the document's line style
+    // (0 solid, else dotted).
+    virtual void DrawConnectingLine(std::int32_t, std::int32_t, std::int32_t, std::int32_t, int, int, unsigned) {}
 };
 
 // Draw flags handed to CChunk::Draw.

@@ -30,6 +30,53 @@ bool StemInLongBeam(const IMemberSpanData* beam)
 {
     return beam && beam->GetFirstMember() != beam->GetLastMember();
 }
+
+// Rests always stand on their own staff.
+bool StemWhollyOnOwnStaff(const CDurationChunk& chunk)
+{
+    const auto* chord = dynamic_cast<const CStemChunk*>(&chunk);
+    return !chord || chord->IsOnOwnStaff();
+}
+
+// Document option: the line style of cross-staff voice lines.
+constexpr UINT kStemOptionCrossStaffVoicing = 8248;
+
+int StemCrossStaffLineStyle(const CDurationChunk& chord)
+{
+    const CMeasure* measure = chord.GetMeasure();
+    const CScore* score = measure ? measure->GetScore() : nullptr;
+    const CScoreDocumentCore* document = score ? score->GetDocument() : nullptr;
+    return document ? document->GetNumberedOption(kStemOptionCrossStaffVoicing) : 0;
+}
+
+// A chord set wholly on the staff above or below is joined to the chords
+// of its voice before and after it on its own staff.
+void StemDrawCrossStaffVoiceLines(CStemChunk& chord, IScoreDrawContext& context, const CChunkBox& own,
+                                  unsigned flags)
+{
+    const bool above = chord.IsOnStaffAbove();
+    const CMeasure* measure = chord.GetMeasure();
+    if (chord.IsBeamed() || !measure || (!above && !chord.IsOnStaffBelow()))
+        return;
+    CDurationChunk* previous = nullptr;
+    CDurationChunk* next = nullptr;
+    measure->FindVoiceNeighbours(chord, chord.GetVoice(), previous, next);
+    const std::int32_t ownLow = std::min(own.top, own.bottom);
+    const std::int32_t ownHigh = std::max(own.top, own.bottom);
+    // Two steps off each end, towards the other staff.
+    const std::int32_t ownPitch = above ? ownLow - 512 : ownHigh + 512;
+    const auto neighbourPitch = [above](const CChunkBox& box) {
+        return above ? std::max(box.top, box.bottom) + 512 : std::min(box.top, box.bottom) - 512;
+    };
+    const int style = StemCrossStaffLineStyle(chord);
+    const int voice = static_cast<int>(chord.GetDisplayVoice()) - 1;
+    if (previous && StemWhollyOnOwnStaff(*previous))
+        if (const CChunkBox* box = previous->FindBox(own.GetStrip()))
+            context.DrawConnectingLine(box->right, neighbourPitch(*box), own.left, ownPitch, style, voice, flags);
+    if (next && StemWhollyOnOwnStaff(*next))
+        if (const CChunkBox* box = next->FindBox(own.GetStrip()))
+            context.DrawConnectingLine(own.right, ownPitch, box->left, neighbourPitch(*box), style, voice, flags);
+}
 } // namespace
 
 std::int32_t CStemChunk::GetHeadWidth(std::int32_t s) const
@@ -331,6 +378,7 @@ void CStemChunk::Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags
         }
         context.DrawChordDots(x + s * 3 / 4 + (HasRightHead() ? s : 0), m_nDots, steps);
     }
+    StemDrawCrossStaffVoiceLines(*this, context, *own, flags);
     context.EndItemDraw();
 }
 

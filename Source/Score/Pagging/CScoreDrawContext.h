@@ -338,6 +338,12 @@ public:
                            bool inside) override;
     void DrawArpeggioLine(std::int32_t x, CMeasureStrip* topStrip, std::int32_t topPitch, CMeasureStrip* bottomStrip,
                           std::int32_t bottomPitch, bool arrow) override;
+    // ---- Cross-staff voices ---------------------------------------------------------------------
+    void DrawConnectingLine(std::int32_t x1, std::int32_t pitch1, std::int32_t x2, std::int32_t pitch2, int style,
+                            int voice, unsigned flags) override
+    {
+        DrawSlantedLine(x1, pitch1, x2, pitch2, style != 0, voice, static_cast<int>(flags));
+    }
 
 private:
     // One entry with a text alignment, device units, kind 0.

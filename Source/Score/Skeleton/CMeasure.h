@@ -418,6 +418,11 @@ public:
     void CollectEvents(std::vector<CVerticalEventChunk*>& list) const;
     // Entry [key] := 1 for the MIDI key of every note of every chord.
     void MarkUsedKeys(std::uint8_t* table, std::size_t size) const;
+    // The chords or rests in the voice slot of the nearest earlier and the
+    // nearest later vertical event of this measure that fill it; null where
+    // none (both null when the chunk has no event here).
+    void FindVoiceNeighbours(const CDurationChunk& chunk, int voice, CDurationChunk*& previous,
+                             CDurationChunk*& next) const;
 
     // ---- Span markers at the edges of a fragment ----------------------------------------
     // From the first (last) item up to the first (last) event: every span

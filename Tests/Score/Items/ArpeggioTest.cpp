@@ -301,5 +301,31 @@ TEST_F(ArpeggioFixture, ArpeggiosRoundTripThroughTheScoreFile)
     EXPECT_NE(dump.find("kind 1"), std::string::npos) << dump;
 }
 
+TEST_F(ArpeggioFixture, DeletingTheSelectionOfAnEventTakesItsSelectedArpeggioChain)
+{
+    std::vector<CArpeggioChunk*> chain = Chain(2);
+    CVerticalEventChunk* upper = chain[0]->GetEvent();
+    CVerticalEventChunk* lower = chain[1]->GetEvent();
+    // Nothing selected: nothing goes.
+    Step([&] { EXPECT_EQ(lower->DeleteSelected(transaction), 0); });
+    EXPECT_EQ(lower->GetArpeggio(), chain[1]);
+    chain[1]->Select();
+    ExpectExactUndoRedo([&] { EXPECT_EQ(lower->DeleteSelected(transaction), 0); });
+    EXPECT_EQ(lower->GetArpeggio(), nullptr);
+    EXPECT_EQ(upper->GetArpeggio(), nullptr) << "the chain goes as a whole";
+    EXPECT_NE(lower->GetVoice(0), nullptr) << "the unselected chord stays";
+}
+
+TEST_F(ArpeggioFixture, ANoteAddedToTheChordIsRolledByTheArpeggio)
+{
+    std::vector<CArpeggioChunk*> chain = Chain(1);
+    CVerticalEventChunk* event = chain[0]->GetEvent();
+    auto* chord = dynamic_cast<CStemChunk*>(event->GetVoice(0));
+    ASSERT_NE(chord, nullptr);
+    Step([&] { CNoteChunk::Insert(transaction, *chord, kArpeggioTestStep0 + 6); });
+    ASSERT_EQ(chord->GetNotes().size(), 4u);
+    EXPECT_EQ(LastSync(*chain[0]), NoteIds(*event, {0, 1, 2, 3}) + " / 32");
+}
+
 } // namespace
 } // namespace jx

@@ -362,5 +362,57 @@ TEST_F(ChordLayoutInScore, DraggingAHeadSetsItsPitchAndCrossingTheMiddleTurnsThe
     EXPECT_EQ(CNoteChunk::StaffDeltaOf(0x88004, 0x88000), 0);
 }
 
+TEST_F(ChordLayoutInScore, AChordSetOnTheStaffBelowIsJoinedToItsVoiceNeighbours)
+{
+    document.SetNumberedOption(8248, 1);
+    CVerticalEventChunk& first = Event(0x1000);
+    CVerticalEventChunk& middle = Event(0x2000);
+    CVerticalEventChunk& last = Event(0x3000);
+    CVerticalEventChunk& other = Event(0x2800);
+    CStemChunk* below = nullptr;
+    Step([&] {
+        Chord(first, 4, {4}, 0);
+        Chord(other, 4, {6}, 1);   // another voice between them is passed over
+        below = &Chord(middle, 4, {}, 0);
+        CNoteChunk::Insert(transaction, *below, (kChordLayoutStep0 - kNoteAnchorOwn + kNoteAnchorBelow) + 4);
+        Chord(last, 4, {2}, 0);
+    });
+    ASSERT_TRUE(below->IsOnStaffBelow());
+    for (CVerticalEventChunk* event : {&first, &middle, &last, &other})
+        LayOut(*event);
+    CDurationChunk* previous = nullptr;
+    CDurationChunk* next = nullptr;
+    ASSERT_NE(below->GetMeasure(), nullptr);
+    below->GetMeasure()->FindVoiceNeighbours(*below, 0, previous, next);
+    EXPECT_EQ(previous, first.GetDurationVoice(0));
+    EXPECT_EQ(next, last.GetDurationVoice(0));
+
+    const CChunkBox& own = pool.GetAt(below->GetBoxes()[0]);
+    const CChunkBox& before = pool.GetAt(previous->GetBoxes()[0]);
+    const CChunkBox& after = pool.GetAt(next->GetBoxes()[0]);
+    test::CRecordingDrawContext context;
+    below->Draw(context, pool.GetAt(below->GetBoxes()[0]), 0, 0);
+    std::vector<std::string> lines;
+    for (const std::string& item : context.items)
+        if (item.rfind("connecting line", 0) == 0)
+            lines.push_back(item);
+    const auto line = [](std::int32_t x1, std::int32_t p1, std::int32_t x2, std::int32_t p2) {
+        return "connecting line " + std::to_string(x1) + "," + std::to_string(p1) + " " + std::to_string(x2) + "," +
+               std::to_string(p2) + " 1 0 0";
+    };
+    // Two steps below each neighbour, two steps above the chord.
+    const std::int32_t ownTop = std::max(own.top, own.bottom) + 512;
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         line(before.right, std::min(before.top, before.bottom) - 512, own.left, ownTop),
+                         line(own.right, ownTop, after.left, std::min(after.top, after.bottom) - 512)}));
+
+    // A chord on its own staff draws no such lines.
+    context.items.clear();
+    auto* neighbour = dynamic_cast<CStemChunk*>(previous);
+    neighbour->Draw(context, pool.GetAt(neighbour->GetBoxes()[0]), 0, 0);
+    EXPECT_TRUE(std::none_of(context.items.begin(), context.items.end(),
+                             [](const std::string& item) { return item.rfind("connecting line", 0) == 0; }));
+}
+
 } // namespace
 } // namespace jx

@@ -2,6 +2,7 @@
 
 #include "Items/CChunkBox.h"
 #include "Items/CChunkHandle.h"
+#include "Items/CClefChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CStemChunk.h"
@@ -9,6 +10,7 @@
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/COpArc.h"
 #include "Operations/CMultiOperation.h"
+#include "Operations/CPasteAssociationsMap.h"
 
 #include <algorithm>
 #include <sstream>
@@ -456,6 +458,87 @@ TEST_F(SlurTieFixture, AnOldSlurWithoutAnchorBitsGetsTheOwnStaff)
     read.Read(reader);
     EXPECT_EQ(read.GetPoint(0).y, 0x08800A00);
     EXPECT_EQ(read.GetPoint(3).y, 0x20800A00) << "an anchor it has stays";
+}
+
+TEST_F(SlurTieFixture, PastingASlurSkipsTablatureAndMendsAnEndBeforeItsBegin)
+{
+    CSlurChunkData* slur = Slur(1, 0x6000, 2, 0x2000);
+    ASSERT_NE(slur, nullptr);
+    struct Case {
+        bool tablature;          // the case on a tablature staff comes last
+        std::size_t endTarget;   // lower staff measure the end's source measure goes to
+        std::int32_t wantEnd;    // -1: nothing pasted
+    };
+    for (const Case& c : {Case{false, 3, 0x8000}, Case{false, 4, 0x2000}, Case{true, 4, -1}}) {
+        if (c.tablature)
+            Step([&] { Measure(0, 1).SetStartClefKind(transaction, clefTablature); });
+        ASSERT_EQ(Staff(1).IsTablature(), c.tablature);
+        CPasteAssociationsMap associations;
+        associations.AddMeasure(Measure(1).GetObjectId(), 0, &Measure(3, 1));
+        associations.AddMeasure(Measure(2).GetObjectId(), 0, &Measure(c.endTarget, 1));
+        const auto paste = [&] { slur->Paste(Staff(1), transaction, associations, nullptr, 0); };
+        if (c.wantEnd < 0) {
+            Step(paste);
+            EXPECT_TRUE(Staff(1).GetLongChunkData().empty());
+            continue;
+        }
+        ExpectExactUndoRedo(paste);
+        ASSERT_EQ(Staff(1).GetLongChunkData().size(), 1u);
+        CLongChunkData* copy = Staff(1).GetLongChunkData().front();
+        EXPECT_EQ(copy->GetBeginMarker()->GetPosition(), 0x6000);
+        EXPECT_EQ(copy->GetEndMarker()->GetMeasure(), &Measure(c.endTarget, 1));
+        EXPECT_EQ(copy->GetEndMarker()->GetPosition(), c.wantEnd);
+        ASSERT_TRUE(history.Undo());
+    }
+}
+
+TEST_F(SlurTieFixture, DraggingAnEndHandleOfASlurMovesItsMarker)
+{
+    CSlurChunkData* slur = Slur(1, 0x1000, 1, 0x5000);
+    ASSERT_NE(slur, nullptr);
+    struct Case {
+        int role;
+        std::int32_t by;      // positions the handle is dragged along
+        bool begin;           // whose marker should move
+        std::int32_t want;
+    };
+    const Case cases[] = {
+        {0, 0x1000, true, 0x2000},
+        {3, -0x1000, false, 0x4000},
+        {0, 0x6000, true, 0x5000 - 1},   // never past the end
+        {3, -0x7000, false, 0x1000 + 1}, // never before the begin
+    };
+    for (const Case& c : cases) {
+        slur->RebuildChunks();   // as the view does after undo
+        CLongChunk& piece = *slur->GetPieces().front();
+        std::vector<int> boxes;
+        ChunkLayoutArgs args;
+        args.staffSpace = 400;
+        args.xOffset = 1000;
+        piece.Layout(pool, args, boxes);
+        ASSERT_EQ(boxes.size(), 1u);
+        CChunkHandlePool handles;
+        std::vector<int> built;
+        piece.BuildHandles(handles, built, pool.GetAt(boxes.front()));
+        const auto found = std::find_if(built.begin(), built.end(),
+                                        [&](int index) { return handles.GetAt(index).role == c.role; });
+        ASSERT_NE(found, built.end());
+        CChunkHandle& handle = handles.GetAt(*found);
+        const std::int32_t dx = c.by < 0 ? -(MarkerX(Measure(1), -c.by)) : MarkerX(Measure(1), c.by);
+        const std::int32_t height = slur->GetPoint(c.role).y;
+        CLongChunkEnd* marker = c.begin ? slur->GetBeginMarker() : slur->GetEndMarker();
+        const std::int32_t from = marker->GetPosition();
+        Step([&] { piece.OnHandleMoved(handle, handle.x + dx, handle.y, transaction); });
+        EXPECT_NEAR(marker->GetPosition(), c.want, 16) << c.role << " " << c.by;
+        // Undo and redo move the marker back and forth; the layout follows on the next rebuild.
+        ASSERT_TRUE(history.Undo());
+        EXPECT_EQ(marker->GetPosition(), from);
+        ASSERT_TRUE(history.Redo());
+        EXPECT_NEAR(marker->GetPosition(), c.want, 16);
+        EXPECT_EQ(marker->GetMeasure(), &Measure(1));
+        EXPECT_EQ(slur->GetPoint(c.role).y, height) << "the height is kept";
+        ASSERT_TRUE(history.Undo());
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "Items/CBeamChunkData.h"
 #include "Items/CChunkBox.h"
+#include "Items/CClefChunk.h"
 #include "Items/CChunkHandle.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CRestChunk.h"
@@ -11,6 +12,7 @@
 #include "Items/CTupletChunkData.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/COpTuplet.h"
+#include "Operations/CPasteAssociationsMap.h"
 
 namespace jx {
 namespace {
@@ -426,6 +428,113 @@ TEST_F(TupletFixture, FitToBeamsLeavesAPlainTripletAloneAndTakesInAWholeBeam)
     EXPECT_EQ(triplet->GetDurations(), chords);
     EXPECT_EQ(triplet->GetBeginMarker()->GetPosition(), 0x1000 - 1);
     EXPECT_EQ(triplet->GetEndMarker()->GetPosition(), 0x4000 + 1);
+}
+
+TEST_F(TupletFixture, OnTablatureTheBracketEndsCloserAndIsDrawnOnlyInTheEditor)
+{
+    CTupletChunkData* tuplet = Tuplet(1, 0x0800, 1, 0x6000);
+    ASSERT_NE(tuplet, nullptr);
+    struct Case {
+        bool tablature;           // the cases on a tablature staff come last
+        unsigned flags;
+        bool forOutput;
+        std::int32_t endOffset;   // at a staff space of 400
+        const char* begin;        // the recorded start of the drawing, empty for none
+        const char* tail;         // text, form, tablature flag, inside flag
+    };
+    const Case cases[] = {
+        {false, 0, true, 450 + 112, "begin 0 -1", " 3 0 0 0"},
+        {true, 0, false, 225 + 56, "", ""},
+        {true, 8, true, 225 + 56, "", ""},
+        {true, 8, false, 225 + 56, "begin 24 -1", " 3 0 1 0"},
+    };
+    for (const Case& c : cases) {
+        if (c.tablature && !Staff(0).IsTablature())
+            Step([&] { Measure(0).SetStartClefKind(transaction, clefTablature); });
+        ASSERT_EQ(Staff(0).IsTablature(), c.tablature);
+        EXPECT_EQ(tuplet->GetEndOffset(400), c.endOffset) << c.tablature;
+        CTupletChunk& piece = static_cast<CTupletChunk&>(*tuplet->GetPieces().front());
+        CChunkBoxPool pool;
+        std::vector<int> boxes;
+        ChunkLayoutArgs args;
+        args.staffSpace = 400;
+        piece.Layout(pool, args, boxes);
+        ASSERT_EQ(boxes.size(), 1u);
+        test::CRecordingDrawContext context;
+        context.forOutput = c.forOutput;
+        piece.Draw(context, pool.GetAt(boxes.front()), c.flags, 0);
+        if (*c.begin == 0) {
+            EXPECT_TRUE(context.items.empty()) << c.flags << " " << c.forOutput;
+            continue;
+        }
+        ASSERT_EQ(context.items.size(), 3u) << c.flags;
+        EXPECT_EQ(context.items[0], c.begin);
+        const std::string& drawn = context.items[1];
+        EXPECT_EQ(drawn.substr(drawn.size() - std::string(c.tail).size()), c.tail) << drawn;
+    }
+}
+
+TEST_F(TupletFixture, APastedTupletWhoseEndLandsBeforeItsBeginReachesTheBarline)
+{
+    CTupletChunkData* tuplet = Tuplet(1, 0x6000, 2, 0x2000);
+    ASSERT_NE(tuplet, nullptr);
+    struct Case {
+        std::size_t endTarget;   // lower staff measure the end's source measure goes to
+        std::int32_t wantEnd;
+    };
+    for (const Case& c : {Case{3, 0x8000}, Case{4, 0x2000}}) {
+        CPasteAssociationsMap associations;
+        associations.AddMeasure(Measure(1).GetObjectId(), 0, &Measure(3, 1));
+        associations.AddMeasure(Measure(2).GetObjectId(), 0, &Measure(c.endTarget, 1));
+        ExpectExactUndoRedo([&] { tuplet->Paste(Staff(1), transaction, associations, nullptr, 0); });
+        ASSERT_EQ(Staff(1).GetLongChunkData().size(), 1u);
+        CLongChunkData* copy = Staff(1).GetLongChunkData().front();
+        EXPECT_EQ(copy->GetBeginMarker()->GetPosition(), 0x6000);
+        EXPECT_EQ(copy->GetEndMarker()->GetMeasure(), &Measure(c.endTarget, 1));
+        EXPECT_EQ(copy->GetEndMarker()->GetPosition(), c.wantEnd);
+        ASSERT_TRUE(history.Undo());
+    }
+}
+
+TEST_F(TupletFixture, DraggingAnEndHandleOfATupletMovesItsMarker)
+{
+    CTupletChunkData* tuplet = Tuplet(1, 0x1000, 1, 0x5000);
+    ASSERT_NE(tuplet, nullptr);
+    struct Case {
+        int role;
+        std::int32_t by;   // positions the handle is dragged along
+        bool begin;
+        std::int32_t want;
+    };
+    for (const Case& c : {Case{1, 0x1000, true, 0x2000}, Case{2, -0x1000, false, 0x4000},
+                          Case{1, 0x6000, true, 0x5000 - 1}}) {
+        tuplet->RebuildChunks();   // as the view does after undo
+        CLongChunk& piece = *tuplet->GetPieces().front();
+        CChunkBoxPool pool;
+        std::vector<int> boxes;
+        ChunkLayoutArgs args;
+        args.staffSpace = 400;
+        args.xOffset = 1000;
+        piece.Layout(pool, args, boxes);
+        ASSERT_EQ(boxes.size(), 1u);
+        CChunkHandlePool handles;
+        std::vector<int> built;
+        piece.BuildHandles(handles, built, pool.GetAt(boxes.front()));
+        ASSERT_EQ(built.size(), 2u);
+        CChunkHandle& handle = handles.GetAt(built[c.role == 1 ? 0 : 1]);
+        ASSERT_EQ(handle.role, c.role);
+        const std::int32_t dx = c.by < 0 ? -(MarkerX(Measure(1), -c.by)) : MarkerX(Measure(1), c.by);
+        CLongChunkEnd* marker = c.begin ? tuplet->GetBeginMarker() : tuplet->GetEndMarker();
+        const std::int32_t from = marker->GetPosition();
+        Step([&] { piece.OnHandleMoved(handle, handle.x + dx, handle.y, transaction); });
+        EXPECT_NEAR(marker->GetPosition(), c.want, 16) << c.role << " " << c.by;
+        // Undo and redo move the marker back and forth; the layout follows on the next rebuild.
+        ASSERT_TRUE(history.Undo());
+        EXPECT_EQ(marker->GetPosition(), from);
+        ASSERT_TRUE(history.Redo());
+        EXPECT_NEAR(marker->GetPosition(), c.want, 16);
+        ASSERT_TRUE(history.Undo());
+    }
 }
 
 } // namespace

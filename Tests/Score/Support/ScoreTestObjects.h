@@ -466,6 +466,13 @@ public:
                         " " + std::string(static_cast<const char*>(text)));
     }
     std::int32_t lyricCharWidth = 100;
+    void DrawConnectingLine(std::int32_t x1, std::int32_t pitch1, std::int32_t x2, std::int32_t pitch2, int style,
+                            int voice, unsigned flags) override
+    {
+        items.push_back("connecting line " + std::to_string(x1) + "," + std::to_string(pitch1) + " " +
+                        std::to_string(x2) + "," + std::to_string(pitch2) + " " + std::to_string(style) + " " +
+                        std::to_string(voice) + " " + std::to_string(flags));
+    }
 
 private:
     CMeasureStrip* m_pStrip = nullptr;
