@@ -30,6 +30,8 @@ class CStaff;
 class CSystem;
 class CTimeSignatureChunk;
 class CVerticalEventChunk;
+class CPasteAssociationsMap;
+struct PasteOptions;
 
 // The numbered geometry parameters of GetParam and SetParamDirect.
 enum MeasureParam {
@@ -518,6 +520,13 @@ public:
     void NormalizeVoices(CEditTransaction& transaction, bool graceOnly, bool noNeighbours);
     // This measure only.
     void NormalizeVoicesHere(CEditTransaction& transaction) { NormalizeVoices(transaction, false, true); }
+
+    // ---- Pasting ---------------------------------------------------------------------------------
+    // This clipboard measure's content goes to the target from its offset on
+    // (offsets of 0x8000 and more land in following measures of the staff);
+    // options null pastes everything a whole copy would.
+    void Paste(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& associations,
+               const PasteOptions* options, std::int32_t offset);
 
 private:
     std::size_t m_nLyricLineCount = 0;
