@@ -95,6 +95,11 @@ public:
     // where a group lacks them), as one change of the open step.
     void NormalizeBracketing(CEditTransaction& transaction);
 
+    // ---- Copies ----------------------------------------------------------------------------------
+    // A deep copy for the target score, read back from the part's record;
+    // its objects are numbered on from the target document's counter. Not
+    // yet added to the target; null when the copy does not read back.
+    std::unique_ptr<CPart> Duplicate(CScore& target);
 private:
     // A system manager over the score's id counter (the part keeps its
     // score for later lookups).
