@@ -125,6 +125,10 @@ public:
     // The arpeggio's MIDI group rolls exactly these notes, their starts
     // spread over playback / 128 of the shortest one; no notes empties it.
     virtual void SyncArpeggio(CScoreObject&, const std::vector<CScoreObject*>&, int) {}
+    // ---- Automatic drum track ------------------------------------------------------------------
+    // The drum track is played again from the score's pattern list through
+    // the part's MIDI rendition.
+    virtual void RebuildDrumTrack(CScoreObject&) {}
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {
