@@ -130,6 +130,10 @@ public:
     // updates its part has pending; nothing without a partner.
     virtual void FlushTrackUpdates(CScoreObject&) {}
     virtual void FlushMeasureUpdates(CScoreObject&) {}
+    // ---- Automatic drum track ------------------------------------------------------------------
+    // The drum track is played again from the score's pattern list through
+    // the part's MIDI rendition.
+    virtual void RebuildDrumTrack(CScoreObject&) {}
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {

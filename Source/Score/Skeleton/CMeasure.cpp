@@ -1,6 +1,7 @@
 #include "Skeleton/CMeasure.h"
 
 #include "Items/CChunk.h"
+#include "Items/CKeySignatureChunk.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
 
@@ -98,6 +99,8 @@ void CMeasure::SetCopyMark(bool marked)
     CScoreObject::SetCopyMark(marked);
     for (auto& chunk : m_chunks)
         chunk->SetCopyMark(marked && chunk->GetTag() != kMeasureMetaItemTag);
+    if (m_pKeySignature)
+        m_pKeySignature->SetCopyMark(marked);
 }
 
 bool CMeasure::MarkCopyFromSelection()
@@ -109,6 +112,13 @@ bool CMeasure::MarkCopyFromSelection()
         else if (m_bMeasureSelected)
             chunk->SetCopyMark(true);
         else if (chunk->MarkCopyFromSelection())
+            marked = true;
+    }
+    // The key signature counts like any other item of the measure.
+    if (m_pKeySignature) {
+        if (m_bMeasureSelected)
+            m_pKeySignature->SetCopyMark(true);
+        else if (m_pKeySignature->MarkCopyFromSelection())
             marked = true;
     }
     CScoreObject::SetCopyMark(marked);

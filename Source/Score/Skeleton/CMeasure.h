@@ -29,6 +29,8 @@ class CStaff;
 class CSystem;
 class CTimeSignatureChunk;
 class CVerticalEventChunk;
+class CPasteAssociationsMap;
+struct PasteOptions;
 
 // The numbered geometry parameters of GetParam and SetParamDirect.
 enum MeasureParam {
@@ -577,6 +579,12 @@ public:
                                       std::int64_t& distance, const std::vector<ArcEndPoints>* competing) const;
     class CNoteChunk* ResolveSharedNote(const ArcEndPoints& arc, int end, class CNoteChunk* note,
                                         std::int64_t& distance, const std::vector<ArcEndPoints>* competing) const;
+    // ---- Pasting ---------------------------------------------------------------------------------
+    // This clipboard measure's content goes to the target from its offset on
+    // (offsets of 0x8000 and more land in following measures of the staff);
+    // options null pastes everything a whole copy would.
+    void Paste(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& associations,
+               const PasteOptions* options, std::int32_t offset);
 
 private:
     std::size_t m_nLyricLineCount = 0;

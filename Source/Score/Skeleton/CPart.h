@@ -98,6 +98,11 @@ public:
 
     // Every crescendo line of the kind (1 or 2) takes the values.
     void SetCrescendoValues(class CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
+    // ---- Copies ----------------------------------------------------------------------------------
+    // A deep copy for the target score, read back from the part's record;
+    // its objects are numbered on from the target document's counter. Not
+    // yet added to the target; null when the copy does not read back.
+    std::unique_ptr<CPart> Duplicate(CScore& target);
 private:
     // A system manager over the score's id counter (the part keeps its
     // score for later lookups).

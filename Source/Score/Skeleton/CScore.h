@@ -126,6 +126,15 @@ public:
     CScoreObject* GetStaffPart(CScoreObject& staff) override;
     CScoreObject* GetSystemPart(CScoreObject& system) override;
 
+    // ---- Automatic drum track as one setting --------------------------------------------
+    struct DrumTrackSetting {
+        CDrumTrackArrangement patterns;
+        std::int32_t pan = 64;
+        std::int32_t volume = 100;
+    };
+    DrumTrackSetting GetDrumTrack() const { return {m_drumTracks, m_nDrumPan, m_nDrumVolume}; }
+    // Stores both; with patterns and a part the drum track is rebuilt.
+    void SetDrumTrack(const DrumTrackSetting& setting, CPart* part);
 private:
     void RenumberParts();
 

@@ -4,6 +4,7 @@
 #include "Core/CLnfWriter.h"
 #include "Core/LnfTextEncoding.h"
 #include "Items/CChunk.h"
+#include "Items/CClefChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CKeySignatureChunk.h"
 #include "Skeleton/CMeasure.h"
@@ -220,15 +221,28 @@ void CMeasure::Write(CLnfWriter& writer, bool selectedOnly)
     writer.WriteU8(m_bShown ? 1 : 0);
     writer.WriteU8(m_bRepeatLast ? 1 : 0);
     std::vector<ScoreId> items;
+    // A partial copy always carries the clef this measure holds at its start,
+    // so that what is pasted reads in the clef it was copied in.
+    CMeasureChunk* ownClef = nullptr;
+    if (selectedOnly && m_pStartClef && m_pStartClef->GetMeasure() == this)
+        ownClef = m_pStartClef;
     // Run-time pieces that other items place here are made again, not stored.
-    const auto stored = [selectedOnly](const CMeasureChunk& chunk) {
-        return !chunk.IsVisitingPiece() && (!selectedOnly || chunk.IsCopyMarked());
+    const auto stored = [selectedOnly, ownClef](const CMeasureChunk& chunk) {
+        if (chunk.IsVisitingPiece())
+            return false;
+        if (!selectedOnly)
+            return true;
+        return &chunk != ownClef && chunk.IsCopyMarked() && chunk.GetTag() != MakeScoreTag("meta");
     };
+    if (ownClef)
+        items.push_back(ownClef->GetId());
     for (const auto& chunk : m_chunks)
         if (stored(*chunk))
             items.push_back(chunk->GetId());
     writer.WriteIdList(items);
     writer.EndChunk();
+    if (ownClef)
+        ownClef->Write(writer, true);
     for (auto& chunk : m_chunks)
         if (stored(*chunk))
             chunk->Write(writer, selectedOnly);

@@ -97,11 +97,12 @@ void CStaff::SetCopyMark(bool marked)
 
 bool CStaff::MarkCopyFromSelection()
 {
-    const bool marked = std::any_of(m_measures.begin(), m_measures.end(),
-                                    [](const CMeasure* measure) { return measure && measure->IsCopyMarked(); });
+    bool marked = std::any_of(m_measures.begin(), m_measures.end(),
+                              [](const CMeasure* measure) { return measure && measure->IsCopyMarked(); });
     // After the measures: a span is marked through its markers' measures.
     for (CLongChunkData* data : m_spanData)
-        data->MarkCopyFromSelection();
+        if (data->MarkCopyFromSelection())
+            marked = true;
     CScoreObject::SetCopyMark(marked);
     return marked;
 }
