@@ -1,8 +1,6 @@
 #include "Items/CLongPedalChunk.h"
 #include "Items/CPedalChunk.h"
 #include "Skeleton/CMeasure.h"
-#include "Skeleton/CStaff.h"
-#include "Skeleton/CSystemManager.h"
 
 #include <vector>
 
