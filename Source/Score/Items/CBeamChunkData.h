@@ -18,6 +18,7 @@ namespace jx {
 class CBeamChunk;
 class CDurationChunk;
 class CStemChunk;
+class CVerticalEventChunk;
 
 class CBeamChunkData : public CLongChunkData {
 public:
@@ -79,6 +80,11 @@ public:
     // ---- Queries ---------------------------------------------------------------------------------
     CDurationChunk* GetNextStem(const CDurationChunk& chord) const;
     CDurationChunk* GetPrevStem(const CDurationChunk& chord) const;
+    // What a member chord of either kind answers about its beam (null: none):
+    // its neighbours in the beam, and the events of all the beam's chords.
+    static bool FindNeighbours(const IMemberSpanData* beam, const CDurationChunk& chord,
+                               const CDurationChunk*& previous, const CDurationChunk*& next);
+    static bool CollectEvents(const IMemberSpanData* beam, std::vector<CVerticalEventChunk*>& events);
     bool IsSecondStem(const CDurationChunk& chord) const;
     bool IsSecondToLastStem(const CDurationChunk& chord) const;
     bool IsGraceBeam() const;

@@ -12,23 +12,12 @@ constexpr int kTabStemLeftBeamTool = 16412;
 
 bool CTabulatureStemChunk::GetBeamNeighbours(const CDurationChunk*& previous, const CDurationChunk*& next) const
 {
-    const auto* beam = dynamic_cast<const CBeamChunkData*>(m_pBeam);
-    if (!beam)
-        return false;
-    previous = beam->GetPrevStem(*this);
-    next = beam->GetNextStem(*this);
-    return true;
+    return CBeamChunkData::FindNeighbours(m_pBeam, *this, previous, next);
 }
 
 bool CTabulatureStemChunk::GetBeamEvents(std::vector<CVerticalEventChunk*>& events) const
 {
-    const auto* beam = dynamic_cast<const CBeamChunkData*>(m_pBeam);
-    if (!beam)
-        return false;
-    for (const CDurationChunk* chord : beam->GetStems())
-        if (CVerticalEventChunk* event = chord->GetVerticalEvent())
-            events.push_back(event);
-    return true;
+    return CBeamChunkData::CollectEvents(m_pBeam, events);
 }
 
 int CTabulatureStemChunk::GetExtraToolId1(CChunkBox*)
