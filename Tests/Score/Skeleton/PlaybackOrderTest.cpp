@@ -39,14 +39,14 @@ protected:
                                                                  : *System(k - 1).GetEndBarline();
     }
 
-    void Apply(const PlaybackBarline& spec)
+    void Apply(const PlaybackBarline& wanted)
     {
-        CBarlineChunk& barline = Barline(spec.index);
-        barline.SetParamRaw(barlineParamKind, spec.kind);
-        barline.SetParamRaw(barlineParamRepeatCount, spec.passCount);
-        barline.SetEndingNumbers(spec.brackets);
-        barline.SetEndsEnding(spec.endsBracket);
-        for (std::int32_t kind : spec.jumps)
+        CBarlineChunk& barline = Barline(wanted.index);
+        barline.SetParamRaw(barlineParamKind, wanted.kind);
+        barline.SetParamRaw(barlineParamRepeatCount, wanted.passCount);
+        barline.SetEndingNumbers(wanted.brackets);
+        barline.SetEndsEnding(wanted.endsBracket);
+        for (std::int32_t kind : wanted.jumps)
             barline.AddJump(std::make_unique<CJumpChunk>(document.NextObjectId(), kind));
     }
 
