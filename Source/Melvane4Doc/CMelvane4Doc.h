@@ -113,6 +113,12 @@ public:
     void AdoptRecoveredFile(const CString& copyPath);
     CAutosave& GetAutosave() { return m_autosave; }
 
+    // ---- MusicXML export ------------------------------------------------------------------
+    // Writes every part of the score as MusicXML on a progress runner, one
+    // file per part when there are several (the user is told so first);
+    // true only when every part was written.
+    bool ExportMusicXml(const CString& path);
+
 private:
     // Clears the idle flag for one call and restores it on every way out.
     class IdleScope {

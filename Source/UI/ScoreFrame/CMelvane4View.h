@@ -156,7 +156,12 @@ public:
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
-    static void RegisterPrintCommands();
+    // MusicXML export: the document's path (or the score's title) without
+    // extension is offered; a failed export tells the user.
+    void OnExportMusicXml();
+    CString ProposeMusicXmlName() const;
+    // Print, Save as PDF and the MusicXML export.
+    static void RegisterOutputCommands();
 
 private:
     // The controller for the document's score, made on the first update

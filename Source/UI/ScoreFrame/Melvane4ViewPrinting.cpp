@@ -27,6 +27,7 @@ namespace {
 constexpr UINT kCmdPrint = 57607;
 constexpr UINT kCmdPrintDirect = 57608;
 constexpr UINT kCmdSaveAsPdf = 34106;
+constexpr UINT kCmdExportMusicXml = 32925;
 constexpr UINT kOptionPrintColours = 1539;
 constexpr int kPrintResolution = 7200;
 constexpr double kPrintUnitsPerInch = 9144.0;
@@ -185,7 +186,7 @@ void CMelvane4View::OnEndPrinting(CDC* /*pDC*/, CPrintInfo* /*pInfo*/)
     }
 }
 
-void CMelvane4View::RegisterPrintCommands()
+void CMelvane4View::RegisterOutputCommands()
 {
     using Registrar = JXQtCommandRegistrar<CMelvane4View, TargetView>;
     JXQtActionManager* registry = JXQtActionManager::Instance();
@@ -193,6 +194,8 @@ void CMelvane4View::RegisterPrintCommands()
     Registrar::RegisterCommand(registry, kCmdPrintDirect, &CMelvane4View::OnFilePrint,
                                &CMelvane4View::OnUpdateEnabled);
     Registrar::RegisterCommand(registry, kCmdSaveAsPdf, &CMelvane4View::OnSaveAsPdf, &CMelvane4View::OnUpdateEnabled);
+    Registrar::RegisterCommand(registry, kCmdExportMusicXml, &CMelvane4View::OnExportMusicXml,
+                               &CMelvane4View::OnUpdateEnabled);
 }
 
 } // namespace jx

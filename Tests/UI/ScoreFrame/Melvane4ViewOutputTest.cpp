@@ -1,8 +1,10 @@
-// Save as PDF through the view's printing steps: the name offered, the pages
-// written, and page 1 as the render tool draws it.
+// What the score view writes out: Save as PDF through its printing steps
+// (the name offered, the pages written, page 1 as the render tool draws it)
+// and the MusicXML export.
 #include "CPaletteManager.h"
 #include "CScoreLayout.h"
 #include "Skeleton/CScore.h"
+#include "Threads/CMacProgressThread.h"
 #include "ScoreFrameTestSupport.h"
 
 #include <QFile>
@@ -55,9 +57,9 @@ double PrintTestDifference(const QImage& a, const QImage& b)
     return static_cast<double>(differing) / (static_cast<double>(width) * height);
 }
 
-class Melvane4ViewPrintingTest : public ScoreFrameTest {};
+class Melvane4ViewOutputTest : public ScoreFrameTest {};
 
-TEST_F(Melvane4ViewPrintingTest, ThePdfNameEndsInPdfAndKeepsDotsOfFolders)
+TEST_F(Melvane4ViewOutputTest, ThePdfNameEndsInPdfAndKeepsDotsOfFolders)
 {
     struct Case {
         const char* path;
@@ -79,7 +81,7 @@ TEST_F(Melvane4ViewPrintingTest, ThePdfNameEndsInPdfAndKeepsDotsOfFolders)
     }
 }
 
-TEST_F(Melvane4ViewPrintingTest, SaveAsPdfWritesEveryPageAsTheRenderToolDrawsThem)
+TEST_F(Melvane4ViewOutputTest, SaveAsPdfWritesEveryPageAsTheRenderToolDrawsThem)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -126,7 +128,7 @@ TEST_F(Melvane4ViewPrintingTest, SaveAsPdfWritesEveryPageAsTheRenderToolDrawsThe
     EXPECT_LT(PrintTestDifference(printed, rendered), 0.01);
 }
 
-TEST_F(Melvane4ViewPrintingTest, ACancelledPdfDialogWritesNothing)
+TEST_F(Melvane4ViewOutputTest, ACancelledPdfDialogWritesNothing)
 {
     QString offered;
     JXQtFileDialog::SetAnswerer([&](const JXQtFileDialog::Request& request, QString&) {
@@ -138,6 +140,54 @@ TEST_F(Melvane4ViewPrintingTest, ACancelledPdfDialogWritesNothing)
     ScorePane(FrameOf(document))->OnSaveAsPdf();
     ASSERT_FALSE(offered.isEmpty());
     EXPECT_FALSE(QFile::exists(offered));
+}
+
+TEST_F(Melvane4ViewOutputTest, TheMusicXmlNameIsThePathOrTitleWithoutExtension)
+{
+    struct Case {
+        const char* path;
+        const char* title;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/scores/minuet.lnf", "Minuet", "/scores/minuet"},
+        {"/scores/v1.2/minuet", "Minuet", "/scores/v1.2/minuet"},
+        {"", "Minuet", "Minuet"},
+        {"", "", "Unnamed"},
+    };
+    CMelvane4Doc* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    CMelvane4View* view = ScorePane(FrameOf(document));
+    for (const Case& c : cases) {
+        document->m_strPathName = c.path;
+        document->GetScore()->SetTitle(c.title);
+        EXPECT_EQ(view->ProposeMusicXmlName(), CString(c.expected)) << c.path << " " << c.title;
+    }
+}
+
+TEST_F(Melvane4ViewOutputTest, MusicXmlExportWritesTheChosenFileOrSaysWhyNot)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString answer = folder.filePath("minuet");
+    JXQtFileDialog::SetAnswerer([&](const JXQtFileDialog::Request&, QString&) { return QStringList{answer}; });
+    const bool progressInline = g_bProgressInline;
+    g_bProgressInline = true;
+    CMelvane4Doc* document = OpenDocument(kPrintTestSample);
+    ASSERT_NE(document, nullptr);
+    CMelvane4View* view = ScorePane(FrameOf(document));
+    view->OnExportMusicXml();
+    QFile file(folder.filePath("minuet.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "a name without extension gets \".xml\"";
+    EXPECT_TRUE(file.readAll().contains("<score-partwise"));
+    EXPECT_TRUE(ScoreFrameBoxes::Texts().empty());
+    EXPECT_FALSE(document->IsModified());
+
+    answer = folder.filePath("missing/folder/minuet.xml");
+    view->OnExportMusicXml();
+    g_bProgressInline = progressInline;
+    ASSERT_EQ(ScoreFrameBoxes::Texts().size(), 1u);
+    EXPECT_NE(ScoreFrameBoxes::Texts()[0].find("could not be written"), std::string::npos);
 }
 
 } // namespace
