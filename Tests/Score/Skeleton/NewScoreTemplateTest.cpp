@@ -190,6 +190,13 @@ TEST_F(NewScoreFromTemplate, PianoTemplate)
     const CMeasure& lower = *Manager().GetSystem(0)->GetMeasure(1);
     ASSERT_NE(lower.GetStartClef(), nullptr);
     EXPECT_EQ(lower.GetStartClef()->GetKind(), clefBass);
+    // The track names made after the load draw new ids from the document.
+    std::vector<CScoreObject*> objects;
+    score.Collect(objects);
+    std::set<ScoreId> ids;
+    for (CScoreObject* object : objects)
+        EXPECT_TRUE(ids.insert(object->GetObjectId()).second) << "id " << object->GetObjectId() << " twice";
+    EXPECT_LE(*ids.rbegin(), document.GetLastObjectId());
 }
 
 TEST_F(NewScoreFromTemplate, CustomChoiceBuildsFromTemplatesOrStaves)
