@@ -287,6 +287,9 @@ public:
     // it continue their voices.
     void NormalizeFirstSystem(CEditTransaction& transaction);
 
+    // New objects take their ids from this counter from now on (a part
+    // joined into another document's score).
+    void SetIdCounter(ScoreId* idCounter) { m_pIdCounter = idCounter ? idCounter : &m_nOwnCounter; }
 private:
     void ReindexStaves();
     void RemapAllSystems();
