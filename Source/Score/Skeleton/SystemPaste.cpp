@@ -125,6 +125,10 @@ CSystem* CSystem::Paste(CSystemManager& target, std::size_t& index, CEditTransac
     }
     if (column->GetMultiRestCount() != m_nMultiRestCount)
         column->SetMultiRestWithin(transaction, m_nMultiRestCount);
+    // Every measure timed once more now that the whole column is in: a
+    // measure timed while its neighbours were still arriving may have
+    // judged the column by half of it.
+    column->RecalcTimes();
     return column;
 }
 
