@@ -282,5 +282,28 @@ TEST_F(ScoreClipboardTest, InsertedBarsGiveTheMusicAfterThemBackItsClef)
     EXPECT_EQ(after->GetPosition(), 0);
 }
 
+TEST_F(ScoreClipboardTest, CopyingOneStaffKeepsOnlyThatStaffsMusic)
+{
+    Step([&] {
+        Chord(1, 0x1000);
+        CVerticalEventChunk* event = CVerticalEventChunk::Insert(transaction, Measure(1, 1), 0x3000);
+        CStemChunk::Insert(transaction, *event, 0, 5);
+    });
+    Measure(1).SelectAll();
+    Measure(1, 1).SelectAll();
+    ASSERT_EQ(CScoreClipboard::CountCopyParts(score), 1);
+    clipboard.CopyStaff(Part(), true, 1);
+    ASSERT_FALSE(clipboard.IsEmpty());
+    const CSystemManager& clip = *clipboard.GetClipPart()->GetSystemManager();
+    ASSERT_EQ(clip.GetStaffCount(), 1u);
+    ASSERT_EQ(clip.GetSystemCount(), 1u);
+    std::vector<std::int32_t> events;
+    const CMeasure& measure = *clip.GetSystem(0)->GetMeasure(0);
+    for (std::size_t i = 0; i < measure.GetChunkCount(); ++i)
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(measure.GetChunk(i)))
+            events.push_back(event->GetPosition());
+    EXPECT_EQ(events, (std::vector<std::int32_t>{0x3000}));
+}
+
 } // namespace
 } // namespace jx
