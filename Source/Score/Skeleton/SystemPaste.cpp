@@ -125,10 +125,6 @@ CSystem* CSystem::Paste(CSystemManager& target, std::size_t& index, CEditTransac
     }
     if (column->GetMultiRestCount() != m_nMultiRestCount)
         column->SetMultiRestWithin(transaction, m_nMultiRestCount);
-    // Every measure timed once more now that the whole column is in: a
-    // measure timed while its neighbours were still arriving may have
-    // judged the column by half of it.
-    column->RecalcTimes();
     return column;
 }
 
@@ -160,6 +156,15 @@ void CSystemManager::Paste(CSystemManager& target, std::size_t index, CEditTrans
     }
     if (CPart* part = target.GetPart())
         part->NormalizeBracketing(transaction);
+    // Every pasted column timed once more now that all of it is in, spans
+    // included: a measure timed while its neighbours were still arriving
+    // judged the column by a part of it.
+    if (first && last)
+        for (CSystem* column = first; column; column = column->GetNextSystem()) {
+            column->RecalcTimes();
+            if (column == last)
+                break;
+        }
 }
 
 void CSystemManager::RestoreClefsAfterInsert(CEditTransaction& transaction, CSystem& first, CSystem& last)

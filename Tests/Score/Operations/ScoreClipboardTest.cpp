@@ -157,7 +157,7 @@ TEST_F(ScoreClipboardTest, TwoMeasuresPastedByBarsReconnectTheirSpansAsOneStepWi
 
 TEST_F(ScoreClipboardTest, OnlyTheVoicesAndStylesThePastedStavesUseStay)
 {
-    FillChords();
+    FillTwoMeasures();
     CopySelection();
     // The copy brings a voice its staff uses and a voice and a style nobody uses.
     CScore& clip = *clipboard.GetTempScore();
