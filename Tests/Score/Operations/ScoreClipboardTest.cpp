@@ -305,5 +305,29 @@ TEST_F(ScoreClipboardTest, CopyingOneStaffKeepsOnlyThatStaffsMusic)
     EXPECT_EQ(events, (std::vector<std::int32_t>{0x3000}));
 }
 
+// Merging from the last column on: the second copied column finds no column
+// and gets a new one; replacing clears the notes it covers first.
+TEST_F(ScoreClipboardTest, MergingPastTheLastColumnAddsColumnsAndReplacingClearsFirst)
+{
+    FillChords();
+    CopySelection();
+    Step([&] { Chord(5, 0x7000); });
+    ExpectOnePasteStep([&] { clipboard.Paste(Manager(), 5, transaction, false); });
+    ASSERT_EQ(Manager().GetSystemCount(), kSystems + 1);
+    const auto events = [this](std::size_t system) {
+        std::vector<std::int32_t> positions;
+        for (std::size_t i = 0; i < Measure(system).GetChunkCount(); ++i)
+            if (auto* event = dynamic_cast<CVerticalEventChunk*>(Measure(system).GetChunk(i)))
+                positions.push_back(event->GetPosition());
+        return positions;
+    };
+    EXPECT_EQ(events(5), (std::vector<std::int32_t>{0x1000, 0x3000, 0x5000, 0x7000}));
+    EXPECT_EQ(events(6), (std::vector<std::int32_t>{0x1000, 0x3000, 0x5000}));
+
+    ExpectOnePasteStep([&] { clipboard.Paste(Manager(), 5, transaction, true); });
+    EXPECT_EQ(Manager().GetSystemCount(), kSystems + 1);
+    EXPECT_EQ(events(5), (std::vector<std::int32_t>{0x1000, 0x3000, 0x5000}));
+}
+
 } // namespace
 } // namespace jx
