@@ -6,7 +6,7 @@
 namespace jx {
 namespace {
 
-// Part 0 of the fixture (two staves, six columns) and a second part of the
+// The fixture's first part (two staves, six columns) and a second part of the
 // score with the staves given, two columns each.
 class PartAppends : public test::SpanFixture {
 protected:
