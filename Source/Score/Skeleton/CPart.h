@@ -103,6 +103,13 @@ public:
     // its objects are numbered on from the target document's counter. Not
     // yet added to the target; null when the copy does not read back.
     std::unique_ptr<CPart> Duplicate(CScore& target);
+    // ---- Pasting and appending -----------------------------------------------------------
+    // This (clipboard) part pastes its columns into the target from the index on.
+    void Paste(CPart& target, std::size_t systemIndex, CEditTransaction& transaction,
+               class CPasteAssociationsMap& associations, struct PasteOptions& options);
+    // The other part's page images, per-page formats, staves and columns go
+    // to the end of this part; the caller deletes the emptied other part.
+    void Append(CPart& other, bool fromBottom);
 private:
     // A system manager over the score's id counter (the part keeps its
     // score for later lookups).

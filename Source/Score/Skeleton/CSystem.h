@@ -274,6 +274,14 @@ public:
         m_nEndInset = end;
     }
 
+    // ---- Pasting a clipboard column ---------------------------------------------------
+    // This (clipboard) column pastes itself into the target part at the
+    // running index, which moves on by one: into a new column with insert
+    // bars (or past the target's last column), else into the existing one;
+    // each measure finds its target staff by voice-table index, a new staff
+    // at the bottom when the target lacks one. The target column.
+    CSystem* Paste(CSystemManager& target, std::size_t& index, CEditTransaction& transaction,
+                   class CPasteAssociationsMap& associations, struct PasteOptions& options);
 private:
     std::int32_t m_nStartInset = 0;
     std::int32_t m_nEndInset = 0;
