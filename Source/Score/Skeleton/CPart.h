@@ -103,6 +103,14 @@ public:
     // its objects are numbered on from the target document's counter. Not
     // yet added to the target; null when the copy does not read back.
     std::unique_ptr<CPart> Duplicate(CScore& target);
+    // ---- Pending references of a converted file ------------------------------------------
+    void AddStaffRef(ScoreId id) { EnsurePendingRows(); m_referenceRows[0].push_back(id); }
+    void AddSystemRef(ScoreId id) { EnsurePendingRows(); m_referenceRows[1].push_back(id); }
+    void EnsurePendingRows()
+    {
+        if (m_referenceRows.size() < 2)
+            m_referenceRows.resize(2);
+    }
 private:
     // A system manager over the score's id counter (the part keeps its
     // score for later lookups).
