@@ -35,6 +35,7 @@
 #include "Items/CTrillChunk.h"
 #include "Items/CTupletChunkData.h"
 #include "Items/CVerticalEventChunk.h"
+#include "Items/PitchWord.h"
 #include "OldFormat/COldScoreConverter.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
@@ -181,7 +182,9 @@ void COldScoreConverter::Place(CMeasureChunk& chunk, int row, std::int32_t x, co
     chunk.SetOwnerReferenceId(measure.GetObjectId());
     chunk.SetPositionRaw(PositionOf(row, x));
     if (auto* placed = dynamic_cast<CMeasureSimplePosChunk*>(&chunk))
-        placed->SetPitchRaw(PitchOf(item.m_nBottom, m_nStaffSpace));
+        // A word without anchor lies on the own staff; stored with it, as
+        // the score stream writes it back.
+        placed->SetPitchRaw(static_cast<std::int32_t>(AnchorPitchWord(PitchOf(item.m_nBottom, m_nStaffSpace))));
     if (item.IsHiddenItem())
         chunk.SetHiddenFlag(true);
     measure.AddPendingChunkId(chunk.GetObjectId());
@@ -530,7 +533,7 @@ void COldScoreConverter::ConvertText(int row, const COldItem& item)
     const QString wide = text;
     chunk.SetDataRaw(CTextData(wide.toStdU32String(), style));
     Place(chunk, row, item.m_nLeft, item);
-    chunk.SetPitchRaw(PitchOf(item.m_nTop, m_nStaffSpace));
+    chunk.SetPitchRaw(static_cast<std::int32_t>(AnchorPitchWord(PitchOf(item.m_nTop, m_nStaffSpace))));
 }
 
 // ---- Spans ------------------------------------------------------------------------------------

@@ -197,6 +197,15 @@ void WriteOldItemBody(OldStream& out, const OldItemSpec& item)
         out.Skip(1);
         if (out.From(290))
             out.Skip(4);
+    } else if (OldTagIn(t, {"guch"})) {
+        // Root, bass, the three texts, a frame of no strings, the base fret.
+        out.U8(2);
+        out.U8(0);
+        out.Text("m");
+        out.Text("7");
+        out.Text("");
+        out.U8(0);
+        out.U8(0);
     } else if (OldTagIn(t, {"arpg"})) {
         out.U16(item.key);
         out.U8(item.a);
