@@ -2,6 +2,7 @@
 // one system per measure column, barlines between them, one measure per
 // staff and system, and for every item the objects of the current model,
 // connected by pending references for the loader's passes.
+#include "Core/CLnfFormatException.h"
 #include "Core/CLnfReader.h"
 #include "Core/CScoreDocumentCore.h"
 #include "Items/CAccelerandoChunkData.h"
@@ -407,10 +408,10 @@ void COldScoreConverter::ConvertSignature(int row, const COldItem& item)
     if (system.GetPendingTimeSignatureId() != kNoScoreId)
         return;
     auto& meter = Add(std::make_unique<CTimeSignatureChunk>(NextId()));
-    if (item.m_nA == 0)
-        meter.SetValues(item.m_nB, 0, false);
-    else
-        meter.SetValues(item.m_nA, item.m_nB, false);
+    // Refused as the score stream refuses it: a meter of no beats.
+    const bool valid = item.m_nA == 0 ? meter.SetValues(item.m_nB, 0, false) : meter.SetValues(item.m_nA, item.m_nB, false);
+    if (!valid)
+        ThrowLnfFormatException(CLnfFormatException::badValue, "time signature");
     if (item.IsHiddenItem())
         meter.SetHiddenFlag(true);
     system.SetPendingTimeSignatureId(meter.GetObjectId());
@@ -456,7 +457,7 @@ void COldScoreConverter::ConvertEvent(int row, const COldItem& item)
         std::vector<CString> texts;
         std::vector<char> connectors;
         if (!m_textPool.GetSyllables(item.m_nTextOffset, texts, connectors))
-            m_reader.CheckValue(item.m_nTextOffset, 1, 0, "lyric offset");
+            ThrowLnfFormatException(CLnfFormatException::badValue, "lyric offset outside the text pool");
         for (std::size_t h = 0; h < texts.size(); ++h)
             event.SetLyric(CLyricLine(texts[h], connectors[h], static_cast<std::int32_t>(h)), h);
     }
@@ -528,7 +529,7 @@ void COldScoreConverter::ConvertText(int row, const COldItem& item)
     CString text;
     int style = 0;
     if (!m_textPool.GetText(m_reader.GetVersion(), item.m_nTextOffset, text, style))
-        m_reader.CheckValue(item.m_nTextOffset, 1, 0, "text offset");
+        ThrowLnfFormatException(CLnfFormatException::badValue, "text offset outside the text pool");
     auto& chunk = Add(std::make_unique<CTextChunk>(NextId()));
     const QString wide = text;
     chunk.SetDataRaw(CTextData(wide.toStdU32String(), style));

@@ -7,6 +7,7 @@
 #include "Items/CBeamChunkData.h"
 #include "Items/CLongPedalChunk.h"
 #include "Items/CSlurChunkData.h"
+#include "Items/CStemChunk.h"
 #include "Items/CTextChunk.h"
 #include "Items/CTieChunkData.h"
 #include "Items/CTimeSignatureChunk.h"
@@ -159,6 +160,40 @@ TEST(OldScoreItemKinds, EveryKindSavesAndReadsBackAlike)
     CString message;
     ASSERT_TRUE(again.LoadFile(document, reader, &message)) << static_cast<const char*>(message);
     EXPECT_EQ(DumpScoreModel(again), dump);
+}
+
+TEST(OldScoreItemKinds, StemArticulationsAndFermata)
+{
+    const struct {
+        int a;
+        std::uint8_t b[5];
+        int index, expected;
+    } cases[] = {
+        {0x80, {}, 0, 255}, {0xC0, {}, 0, 1}, {0x08, {}, 1, 255}, {0x0C, {}, 1, 1}, {0x02, {}, 2, 255},
+        {0x03, {}, 2, 1}, {0x20, {}, 4, 255}, {0x30, {}, 4, 1}, {0, {0x80}, 5, 255}, {0, {0xC0}, 5, 1},
+        {0, {0, 0x80}, 6, 255}, {0, {0, 0, 0x80}, 3, 255}, {0, {0, 0, 0xC0}, 3, 1}, {0, {0, 0, 0, 0, 0x0D}, 7, 5},
+        {0, {0, 0, 0, 0x80}, 8, 255}, {0, {0, 0, 0, 0x40}, 8, 254},
+        // Index -1: the fermata.
+        {0, {0, 0, 0, 3}, -1, 1}, {0, {0, 0, 0, 2}, -1, 255}, {0, {0, 0, 0, 1}, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " " << c.index);
+        OldFileSpec spec = OldEveryKindFile(298);
+        OldItemSpec& stem = spec.parts[0].pages[0].blocks[0][0].section.items[5];
+        ASSERT_EQ(stem.tag, "stem");
+        stem.articulationA = c.a;
+        std::copy(std::begin(c.b), std::end(c.b), stem.articulationB);
+        OldKindsLoad loaded(WriteOldScoreFile(spec));
+        ASSERT_TRUE(loaded.ok);
+        CMeasure& first = *loaded.score.GetPart(0)->GetSystemManager()->GetSystem(0)->GetMeasure(0);
+        CStemChunk* chord = nullptr;
+        for (std::size_t i = 0; i < first.GetChunkCount(); ++i)
+            if (auto* event = dynamic_cast<CVerticalEventChunk*>(first.GetChunk(i)))
+                chord = dynamic_cast<CStemChunk*>(event->GetVoice(1));
+        ASSERT_NE(chord, nullptr);
+        const int value = c.index < 0 ? chord->GetFermata() : chord->GetArticulations().Get(c.index);
+        EXPECT_EQ(value, static_cast<std::int8_t>(c.expected));
+    }
 }
 
 } // namespace

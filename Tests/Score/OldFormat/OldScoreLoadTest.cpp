@@ -257,6 +257,37 @@ TEST(OldScoreLoad, PageImageNeedsAFolderInItsPath)
     }
 }
 
+TEST(OldScoreLoad, BlocksAndPagesContinueTheSystemsOfThePart)
+{
+    OldFileSpec spec = OldRowFile(298, OldTwoMeasureRow());
+    OldPartSpec& part = spec.parts[0];
+    part.pages[0].blocks.push_back(part.pages[0].blocks[0]);
+    part.pages.push_back(part.pages[0]);
+    LoadedOldScore loaded(WriteOldScoreFile(spec));
+    ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
+    CSystemManager& manager = loaded.Manager();
+    ASSERT_EQ(manager.GetSystemCount(), 8u);
+    for (std::size_t k = 1; k < 8; ++k)
+        EXPECT_EQ(manager.GetSystem(k)->GetStartBarline(), manager.GetSystem(k - 1)->GetEndBarline()) << k;
+    EXPECT_EQ(loaded.score.GetPart(0)->PageFormats().GetPageFormatCount(), 2u);
+}
+
+TEST(OldScoreLoad, ClefsThatChangeNothingAreRemoved)
+{
+    std::vector<OldItemSpec> items = OldTwoMeasureRow();
+    // The same clef again at the start of the second measure, then another.
+    items.insert(items.begin() + 6, OldItem("clef", 510, 0, 560, 400));
+    LoadedOldScore same(WriteOldScoreFile(OldRowFile(298, items)));
+    ASSERT_TRUE(same.ok);
+    EXPECT_EQ(same.Items(0, CClefChunk::kTag).size(), 1u);
+    EXPECT_TRUE(same.Items(1, CClefChunk::kTag).empty());
+
+    items[6].kind = 2;
+    LoadedOldScore other(WriteOldScoreFile(OldRowFile(298, items)));
+    ASSERT_TRUE(other.ok);
+    EXPECT_EQ(other.Items(1, CClefChunk::kTag).size(), 1u);
+}
+
 TEST(OldScoreLoad, ConvertedScoreSavesAndReadsBackAlike)
 {
     std::vector<OldItemSpec> items = OldTwoMeasureRow();

@@ -127,6 +127,28 @@ TEST(OldItemRecord, ArcControlPointsOfCoincidingEndsStayOnThem)
     EXPECT_EQ(second.y, -52);
 }
 
+TEST(OldItemRecord, ArcsBefore266RebuildTheirControlPointsFromTheEnds)
+{
+    // The ends are the last two points; an end on the item's top turns the
+    // order round.
+    for (const bool onTop : {true, false}) {
+        SCOPED_TRACE(onTop);
+        COldItem item;
+        item.m_nTop = onTop ? 100 : 50;
+        item.m_points[2] = {0, 100};
+        item.m_points[3] = {1040, 100};
+        RebuildOldArcPoints(item, false);
+        const int bulge = onTop ? 152 : 48;
+        const std::vector<std::pair<int, int>> expected = onTop
+            ? std::vector<std::pair<int, int>>{{0, 100}, {65, bulge}, {975, bulge}, {1040, 100}}
+            : std::vector<std::pair<int, int>>{{1040, 100}, {975, bulge}, {65, bulge}, {0, 100}};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(item.m_points[static_cast<std::size_t>(i)].x, expected[static_cast<std::size_t>(i)].first) << i;
+            EXPECT_EQ(item.m_points[static_cast<std::size_t>(i)].y, expected[static_cast<std::size_t>(i)].second) << i;
+        }
+    }
+}
+
 OldFileSpec OldDamageBase()
 {
     OldFileSpec spec;
@@ -174,6 +196,10 @@ TEST(OldScoreDamage, DamagedFilesFailAsCorrupted)
         {"voice index past the table", [](OldFileSpec& s) { s.parts[0].staves[0].voiceIndex = 4; }},
         {"section without its end", [](OldFileSpec& s) { s.parts[0].pages[0].blocks[0][0].section.items.pop_back(); }},
         {"records up to a sum past the file", [](OldFileSpec& s) { s.parts[0].pages[0].blocks[0][0].section.total = 5000; }},
+        {"meter of no beats", [](OldFileSpec& s) {
+             s.parts[0].pages[0].blocks[0][0].section.items.insert(
+                 s.parts[0].pages[0].blocks[0][0].section.items.begin() + 1, OldItem("tmsg", 10, 0, 40, 400));
+         }},
     };
     const OldFileSpec base = OldDamageBase();
     CString message;
