@@ -53,6 +53,7 @@ namespace {
 
 constexpr std::int32_t kOldPositionEnd = 32768;
 constexpr std::int32_t kOldOwnStaffAnchor = 0x8000000;
+constexpr long long kOldMeasureLimit = 1 << 20;
 
 int OldBarlineKind(int oldKind)
 {
@@ -225,6 +226,10 @@ void COldScoreConverter::BuildMeasures(int resolution)
         item->m_nMeasure = m;
     }
     const int n = std::max(m, 0);
+    // Staves times columns: a damaged file must not ask for more measures
+    // than any real score holds.
+    m_nMeasureCount += static_cast<long long>(n) * static_cast<long long>(m_staves.size());
+    m_reader.CheckValue(m_nMeasureCount, 0, kOldMeasureLimit, "measure count");
 
     m_systems.clear();
     m_systemWidths.assign(static_cast<std::size_t>(n), 1);
@@ -254,6 +259,7 @@ void COldScoreConverter::BuildMeasures(int resolution)
             barline->SetEndingNumbers(ending);
             barline->SetReferenceIds(m_pPart->GetObjectId(), kNoScoreId, kNoScoreId);
             m_pBarline = &Add(std::move(barline));
+            m_barlines[m_pBarline->GetObjectId()] = m_pBarline;
             m_nBarlineLeft = kNoScoreId;
         }
         if (i == 0)
@@ -281,6 +287,7 @@ void COldScoreConverter::BuildMeasures(int resolution)
     if (n > 0 && !started) {
         if (!m_pBarline) {
             m_pBarline = &Add(std::make_unique<CBarlineChunk>(NextId(), nullptr, 1));
+            m_barlines[m_pBarline->GetObjectId()] = m_pBarline;
             m_nBarlineLeft = kNoScoreId;
         }
         m_systems.front()->SetPendingStartBarlineId(m_pBarline->GetObjectId());
@@ -429,12 +436,10 @@ void COldScoreConverter::ConvertRepeat(int row, const COldItem& item)
     CSystem& system = *m_systems[k];
     const auto& rows = system.GetReferenceRows();
     const ScoreId barlineId = PositionOf(row, x) < 0x4000 ? rows[2][0] : rows[2][1];
-    CBarlineChunk* barline = nullptr;
-    for (const auto& object : m_objects)
-        if (object && object->GetObjectId() == barlineId)
-            barline = dynamic_cast<CBarlineChunk*>(object.get());
-    if (!barline)
+    const auto found = m_barlines.find(barlineId);
+    if (found == m_barlines.end())
         return;
+    CBarlineChunk* barline = found->second;
     auto& jump = Add(std::make_unique<CJumpChunk>(NextId(), item.m_nKind));
     jump.SetOwnerReferenceId(barline->GetObjectId());
     if (item.IsHiddenItem())

@@ -130,6 +130,8 @@ private:
     std::vector<std::vector<CMeasure*>> m_measures;
     std::vector<std::vector<std::int32_t>> m_headerWidths;
     CBarlineChunk* m_pBarline = nullptr;
+    std::map<ScoreId, CBarlineChunk*> m_barlines;
+    long long m_nMeasureCount = 0;
     CVerticalEventChunk* m_pEvent = nullptr;
     CMeasure* m_pEventMeasure = nullptr;
     CStemChunk* m_pStem = nullptr;

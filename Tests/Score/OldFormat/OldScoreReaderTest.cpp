@@ -196,6 +196,12 @@ TEST(OldScoreDamage, DamagedFilesFailAsCorrupted)
         {"voice index past the table", [](OldFileSpec& s) { s.parts[0].staves[0].voiceIndex = 4; }},
         {"section without its end", [](OldFileSpec& s) { s.parts[0].pages[0].blocks[0][0].section.items.pop_back(); }},
         {"records up to a sum past the file", [](OldFileSpec& s) { s.parts[0].pages[0].blocks[0][0].section.total = 5000; }},
+        {"more measures than any score holds", [](OldFileSpec& s) {
+             s.parts[0].staves.assign(1100, OldStaffSpec{});
+             auto& items = s.parts[0].pages[0].blocks[0][0].section.items;
+             for (int k = 0; k < 1000; ++k)
+                 items.insert(items.end() - 1, OldItem("barl", 510 + k, 0, 511 + k, 400));
+         }},
         {"meter of no beats", [](OldFileSpec& s) {
              s.parts[0].pages[0].blocks[0][0].section.items.insert(
                  s.parts[0].pages[0].blocks[0][0].section.items.begin() + 1, OldItem("tmsg", 10, 0, 40, 400));
