@@ -257,6 +257,8 @@ void COldScoreConverter::BuildMeasures(int resolution)
                 for (int bit = 0; bit < b && (a & 15) - 1 + bit < 32; ++bit)
                     ending |= 1u << ((a & 15) - 1 + bit);
             barline->SetEndingNumbers(ending);
+            if (item->IsHiddenItem())
+                barline->SetHiddenFlag(true);
             barline->SetReferenceIds(m_pPart->GetObjectId(), kNoScoreId, kNoScoreId);
             m_pBarline = &Add(std::move(barline));
             m_barlines[m_pBarline->GetObjectId()] = m_pBarline;

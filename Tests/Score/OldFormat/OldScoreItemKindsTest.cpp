@@ -85,6 +85,9 @@ OldFileSpec OldEveryKindFile(int version)
                          pedal, change, OldKindItem("barl", 500, 504), OldKindItem("vrte", 600, 640), stem, note,
                          OldKindItem("tie-", 600, 620, 1), OldKindItem("bea~", 600, 640, 2),
                          OldKindItem("tup~", 600, 640, 3), OldKindItem("barl", 900, 904), OldItem("send")};
+    // Hidden items stay hidden.
+    row.section.items[12].flags = 2;
+    row.section.items[28].flags = 2;
     row.distance = 600;
     OldPartSpec part;
     part.pages.push_back({"", 0, {{row}}});
@@ -123,6 +126,9 @@ TEST(OldScoreItemKinds, EveryKindConvertsAndLinks)
         }
         for (const char* tag : {"clef", "vert", "dyns", "brth", "fing", "pedl", "temp", "temk", "guch", "text"})
             EXPECT_EQ(items.count(tag), 1u) << tag;
+        for (std::size_t i = 0; i < first.GetChunkCount(); ++i)
+            EXPECT_EQ(first.GetChunk(i)->IsHidden(), version >= 285 && first.GetChunk(i)->GetTag() == MakeScoreTag("brth"));
+        EXPECT_EQ(manager.GetSystem(0)->GetEndBarline()->IsHidden(), version >= 285);
         ASSERT_NE(first.GetKeySignature(), nullptr);
         ASSERT_NE(manager.GetSystem(0)->GetTimeSignature(), nullptr);
         EXPECT_EQ(manager.GetSystem(0)->GetTimeSignature()->GetNumerator(), 3);
