@@ -110,6 +110,14 @@ public:
     // The other part's page images, per-page formats, staves and columns go
     // to the end of this part; the caller deletes the emptied other part.
     void Append(CPart& other, bool fromBottom);
+    // ---- Pending references of a converted file ------------------------------------------
+    void AddStaffRef(ScoreId id) { EnsurePendingRows(); m_referenceRows[0].push_back(id); }
+    void AddSystemRef(ScoreId id) { EnsurePendingRows(); m_referenceRows[1].push_back(id); }
+    void EnsurePendingRows()
+    {
+        if (m_referenceRows.size() < 2)
+            m_referenceRows.resize(2);
+    }
 private:
     // A system manager over the score's id counter (the part keeps its
     // score for later lookups).

@@ -235,6 +235,23 @@ public:
     static constexpr int kReorderRestOfPart = 8;
     void ReorderStaves(const std::vector<int>& permutation, CEditTransaction& transaction, int mode);
 
+    // ---- Pending references of a converted file ------------------------------------------
+    void AddPendingMeasure(ScoreId id) { EnsurePendingRows(); m_referenceRows[0].push_back(id); }
+    void SetPendingPartId(ScoreId id) { EnsurePendingRows(); m_referenceRows[1].assign(1, id); }
+    void SetPendingStartBarlineId(ScoreId id) { EnsurePendingRows(); m_referenceRows[2][0] = id; }
+    void SetPendingEndBarlineId(ScoreId id) { EnsurePendingRows(); m_referenceRows[2][1] = id; }
+    void SetPendingTimeSignatureId(ScoreId id) { EnsurePendingRows(); m_referenceRows[3].assign(1, id); }
+    ScoreId GetPendingTimeSignatureId() const
+    {
+        return m_referenceRows.size() > 3 && !m_referenceRows[3].empty() ? m_referenceRows[3][0] : kNoScoreId;
+    }
+    void EnsurePendingRows()
+    {
+        if (m_referenceRows.size() < 4)
+            m_referenceRows.resize(4);
+        if (m_referenceRows[2].size() < 2)
+            m_referenceRows[2].resize(2, kNoScoreId);
+    }
 private:
     std::int32_t m_nMultiRestCount = 0;
     int m_nIndex = -1;
