@@ -98,6 +98,41 @@ public:
     using MissingImagesPrompt = std::function<void(CMelvane4Doc&)>;
     static MissingImagesPrompt SetMissingImagesPrompt(MissingImagesPrompt prompt);
 
+    // ---- Document options -----------------------------------------------------------
+    // The option sets hold the options with their kinds and defaults (the
+    // preferences dialog edits them, the score file carries them); the score
+    // model reads their values by id. One option changed: both learn it.
+    void SetDocumentOption(UINT id, int value);
+    int GetDocumentOption(UINT id) const { return GetNumberedOption(id); }
+    // After the option sets changed as a whole: the score model reads them.
+    void ApplyOptionsToScore();
+
+    // ---- Special new documents ------------------------------------------------------
+    // Where a request bit sends a new document. Recognition, MIDI and
+    // recovery files come with their own subsystems and install their road
+    // here; a request whose road is missing is consumed and makes no
+    // document.
+    struct NewDocumentRoads {
+        // Fills the document's score from page images.
+        std::function<bool(CMelvane4Doc&)> recognizeImages;
+        // Converts the prepared MIDI data into the document's new score.
+        std::function<bool(CMelvane4Doc&)> convertMidi;
+        // Makes the document a MIDI document, empty or with the drum track.
+        std::function<bool(CMelvane4Doc&, bool drumTrack)> newMidiDocument;
+        // Opens the pending recovery file as a document of its own.
+        std::function<CDocument*()> openRecoveryFile;
+        // Offers the next recovery file.
+        std::function<void()> nextRecoveryStep;
+    };
+    static NewDocumentRoads SetNewDocumentRoads(NewDocumentRoads roads);
+    static const NewDocumentRoads& GetNewDocumentRoads();
+
+    // A timer tick of a score view: the one-minute timer (1) counts a minute
+    // towards the next autosave; other timers mean nothing here.
+    void OnViewTimer(UINT id);
+    int GetAutosaveMinutes() const { return m_nAutosaveMinutes; }
+    void ResetAutosaveMinutes() { m_nAutosaveMinutes = 0; }
+
 private:
     // Clears the idle flag for one call and restores it on every way out.
     class IdleScope {
@@ -130,6 +165,9 @@ private:
     std::unique_ptr<CScoreLayout> m_pLayout;
     COperationHistory m_history;
     std::unique_ptr<CEditTransaction> m_pTransaction;
+    // The new document the request bits ask for; false makes none.
+    BOOL NewFromRequests(bool& handled);
+    int m_nAutosaveMinutes = 0;
 };
 
 // Program options the document reads and writes.

@@ -7,8 +7,7 @@
 #include "Commands/JXQtActionManager.h"
 #include "Document/CCreateContext.h"
 #include "Document/CDocument.h"
-#include "Options/CPropertySet.h"
-#include "Options/IPropertiesOwner.h"
+#include "ScoreFrameOptions.h"
 
 namespace jx {
 
@@ -30,20 +29,6 @@ constexpr UINT kEmfOverlayText = 22504;
 constexpr UINT kEmfOverlayCheck = 63051;
 constexpr UINT kEmfOverlayKeep = 22505;
 constexpr UINT kEmfOverlaySplit = 22506;
-
-bool EmfProgramBool(UINT id, bool fallback)
-{
-    const IPropertiesOwner* owner = *GetSettingsApp();
-    if (owner == nullptr || owner->GetMainSet() == nullptr || owner->GetMainSet()->Find(id, 'b') == nullptr)
-        return fallback;
-    return owner->GetBool(id) != FALSE;
-}
-
-void EmfSetProgramBool(UINT id, bool value)
-{
-    if (IPropertiesOwner* owner = *GetSettingsApp())
-        owner->SetBool(id, value);
-}
 
 } // namespace
 
@@ -100,13 +85,13 @@ void CEMFFrame::OnSplitHorizontal()
 
 void CEMFFrame::OnCloseOverlay()
 {
-    if (EmfProgramBool(kOptionAskOverlay, true)) {
+    if (GetScoreFrameOption(kOptionAskOverlay, 1) != 0) {
         CCheckedMessageBox box;
         const int answer = box.ShowButtons(kEmfOverlayTitle, kEmfOverlayText, kEmfOverlayCheck, kEmfOverlayKeep,
                                            kEmfOverlaySplit, 0, 0, 0, 0);
-        EmfSetProgramBool(kOptionAlwaysOverlay, answer == IDYES);
+        SetScoreFrameOption(kOptionAlwaysOverlay, answer == IDYES ? 1 : 0);
         if (box.m_nCheck != 0)
-            EmfSetProgramBool(kOptionAskOverlay, false);
+            SetScoreFrameOption(kOptionAskOverlay, 0);
     }
     OnSplitHorizontal();
 }
