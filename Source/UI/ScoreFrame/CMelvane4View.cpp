@@ -94,6 +94,7 @@ int CMelvane4View::OnCreate(LPCREATESTRUCT cs)
 {
     if (CScrollZoomView::OnCreate(cs) == -1)
         return -1;
+    SetTimer(kStartTimer, kStartPoll);
     CFrameWnd* frame = GetParentFrame();
     if (frame != nullptr && frame->m_pStatusBar == nullptr)
         if (CStatusBarMac* bar = frame->GetStatusBar(CStatusBarMac::kPaneCount))
@@ -130,6 +131,7 @@ void CMelvane4View::OnInitialUpdate()
     }
     ApplyPanesOption();
     OnUpdate(nullptr, hintAll, nullptr);
+    SetTimer(kMinuteTimer, kMinute);
 }
 
 void CMelvane4View::ApplyPanesOption()
@@ -334,8 +336,15 @@ void CMelvane4View::RedrawNow()
 
 void CMelvane4View::OnTimer(UINT_PTR id)
 {
+    if (id == kStartTimer) {
+        OnStartTimer();
+        return;
+    }
     if (id != kBusyTimer) {
-        CScrollZoomView::OnTimer(id);
+        if (id != kMinuteTimer)
+            CScrollZoomView::OnTimer(id);
+        if (CMelvane4Doc* document = GetDocument())
+            document->OnViewTimer(static_cast<UINT>(id));
         return;
     }
     const CMelvane4Doc* document = GetDocument();

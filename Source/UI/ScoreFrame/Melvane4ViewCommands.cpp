@@ -278,6 +278,11 @@ void CMelvane4View::RegisterCommands()
     for (UINT id = cmdFirstVoice; id <= cmdLastVoice; ++id)
         Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnVoice);
     Registrar::RegisterCommand(registry, cmdVoiceVisibility, &CMelvane4View::OnVoiceVisibility);
+    for (UINT id = 902; id <= 905; ++id)
+        Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnViewMode,
+                                   &CMelvane4View::OnUpdateViewMode);
+    Registrar::RegisterCommand(registry, 32839, &CMelvane4View::OnVoiceColorMenu,
+                               &CMelvane4View::OnUpdateVoiceColorMenu);
 }
 
 } // namespace jx

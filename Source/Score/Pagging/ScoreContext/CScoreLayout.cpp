@@ -51,7 +51,7 @@ void CScoreLayout::RelayoutAll()
 {
     MatchParts();
     for (PartPages& entry : m_parts)
-        entry.part->Paginate(*entry.pages, false);
+        entry.part->Paginate(*entry.pages, m_score.IsLongView());
     CollectPages();
     // A score without parts paginates nothing; its old pages went all the same.
     if (m_parts.empty())
@@ -66,7 +66,7 @@ void CScoreLayout::RelayoutPart(const CPart* part)
         RelayoutAll();
         return;
     }
-    found->part->Paginate(*found->pages, false);
+    found->part->Paginate(*found->pages, m_score.IsLongView());
     CollectPages();
 }
 
