@@ -214,6 +214,11 @@ TEST_F(Melvane4ViewTest, TheSampleIsDrawnWithEveryVisibleStaffLineAndNoteInked)
             }
     }
     EXPECT_GE(lines, 5) << "a staff is in view";
+    // Ink only where something is drawn: the corner next to the rulers is
+    // background (paper or the grey around it), whatever texts the options
+    // show.
+    EXPECT_FALSE(ViewInked(image, CScoreRuler::kBand + 4, CScoreRuler::kBand + 4, CScoreRuler::kBand + 4));
+    EXPECT_FALSE(ViewInked(image, image.width() / 2, CScoreRuler::kBand + 4, CScoreRuler::kBand + 4));
     EXPECT_GE(notes, 4) << "the notes of a staff in view";
 }
 

@@ -115,6 +115,10 @@ void CScoreLayout::PlaceInContext(CScoreDrawContext& dc) const
         page->PlaceInContext(dc);
     for (CScorePage* page : m_pages)
         page->PlaceStripsInContext(dc);
+    // Texts that must not vary from staff to staff (measure numbers, tempo,
+    // dynamics) are sized from the typical staff space of the placed staves;
+    // left unset it would ask for fonts as tall as the largest int.
+    dc.ComputeTypicalSpace();
 }
 
 void CScoreLayout::Draw(CScoreDrawContext& dc, const CRect* clip, CScoreContext* controller) const
