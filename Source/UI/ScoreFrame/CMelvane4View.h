@@ -168,6 +168,10 @@ public:
     // Once per recognized document: the Save As dialog follows when the
     // program asks for it.
     void ShowRecognitionSummary();
+    // Command 64703: the last-used symbols cycle or stay locked in; the
+    // first time it says what that means.
+    void OnShowLastUsedSymbols();
+    void OnUpdateShowLastUsedSymbols(CCmdUI* pCmdUI);
 
 private:
     // The controller for the document's score, made on the first update

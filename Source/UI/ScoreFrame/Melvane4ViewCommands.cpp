@@ -283,6 +283,8 @@ void CMelvane4View::RegisterCommands()
                                    &CMelvane4View::OnUpdateViewMode);
     Registrar::RegisterCommand(registry, 32839, &CMelvane4View::OnVoiceColorMenu,
                                &CMelvane4View::OnUpdateVoiceColorMenu);
+    Registrar::RegisterCommand(registry, 64703, &CMelvane4View::OnShowLastUsedSymbols,
+                               &CMelvane4View::OnUpdateShowLastUsedSymbols);
 }
 
 } // namespace jx

@@ -3,6 +3,7 @@
 // file, the summary of a recognition.
 #include "AfxMessageBox.h"
 #include "AfxState.h"
+#include "CCheckedMessageBox.h"
 #include "CCmdUI.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
@@ -47,7 +48,32 @@ CMelvane4View::VoiceButtonRectSource& ViewVoiceButtonRect()
     return source;
 }
 
+// Whether the last-used symbols cycle, and whether switching says so.
+constexpr UINT kViewCycleLastUsed = 8347;
+constexpr UINT kViewExplainLastUsed = 8348;
+
 } // namespace
+
+void CMelvane4View::OnShowLastUsedSymbols()
+{
+    if (GetScoreFrameOption(kViewExplainLastUsed, 0) != 0) {
+        CCheckedMessageBox box;
+        box.Show("Show Last Used Symbols",
+                 "When activated, this button will cycle the last selected symbols.\nWhen it is deactivated, it will "
+                 "stop cycling and \"lock in\" the last used symbols.",
+                 "Don't show this message again.", MB_OK | MB_ICONINFORMATION, 0);
+        if (box.m_nCheck != 0)
+            SetScoreFrameOption(kViewExplainLastUsed, 0);
+    }
+    SetScoreFrameOption(kViewCycleLastUsed, GetScoreFrameOption(kViewCycleLastUsed, 0) != 0 ? 0 : 1);
+    RefreshCommandStates();
+}
+
+void CMelvane4View::OnUpdateShowLastUsedSymbols(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(!IsPrintPreview());
+    pCmdUI->SetCheck(GetScoreFrameOption(kViewCycleLastUsed, 0) != 0);
+}
 
 void CMelvane4View::OnViewMode(UINT id)
 {

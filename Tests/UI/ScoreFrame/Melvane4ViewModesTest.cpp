@@ -180,5 +180,26 @@ TEST_F(Melvane4ViewModesTest, ARecognizedDocumentOffersSaveAsOnceAndTheMinuteTim
     EXPECT_EQ(document->GetAutosaveMinutes(), 2);
 }
 
+TEST_F(Melvane4ViewModesTest, LastUsedSymbolsSwitchExplainsItselfUntilToldNotTo)
+{
+    CMelvane4View* view = ScorePane(FrameOf(NewDocument()));
+    ASSERT_NE(view, nullptr);
+    // Added to the set made last; the view finds them in either set.
+    options.AddBool(8347, false, true);
+    options.AddBool(8348, false, true);
+    checkedTick = 1;
+    view->OnShowLastUsedSymbols();
+    EXPECT_EQ(checkedBoxes, std::vector<std::string>{"Show Last Used Symbols"});
+    EXPECT_FALSE(options.GetPrefBool(8347)) << "cycling stops";
+    EXPECT_FALSE(options.GetPrefBool(8348)) << "the ticked box ends the explanation";
+    ModesCmdUI ui(64703);
+    view->OnUpdateShowLastUsedSymbols(&ui);
+    EXPECT_TRUE(ui.enabled);
+    EXPECT_EQ(ui.state, 0);
+    view->OnShowLastUsedSymbols();
+    EXPECT_EQ(checkedBoxes.size(), 1u);
+    EXPECT_TRUE(options.GetPrefBool(8347));
+}
+
 } // namespace
 } // namespace jx::test
