@@ -5,6 +5,7 @@
 #include "CPaletteManager.h"
 #include "CScoreLayout.h"
 #include "MenuTables.h"
+#include "CStatusBarMac.h"
 #include "ScoreFrameTestSupport.h"
 #include "Skeleton/CScore.h"
 
@@ -199,6 +200,22 @@ TEST_F(Melvane4ViewModesTest, LastUsedSymbolsSwitchExplainsItselfUntilToldNotTo)
     view->OnShowLastUsedSymbols();
     EXPECT_EQ(checkedBoxes.size(), 1u);
     EXPECT_TRUE(options.GetPrefBool(8347));
+}
+
+TEST_F(Melvane4ViewModesTest, TheStatusBarRunsAlongTheBottomBelowThePanes)
+{
+    CMelvane4Doc* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    CEMFFrame* frame = FrameOf(document);
+    CMelvane4View* view = ScorePane(frame);
+    CStatusBarMac* bar = view->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    QWidget* splitter = frame->GetSplitter().HandleWidget();
+    EXPECT_EQ(bar->parentWidget(), splitter->parentWidget()) << "inside the frame's window";
+    EXPECT_EQ(bar->height(), CEMFFrame::kStatusBarHeight);
+    EXPECT_GE(bar->y(), splitter->geometry().bottom()) << "below the panes";
+    EXPECT_EQ(bar->geometry().bottom(), bar->parentWidget()->height() - 1) << "along the bottom edge";
 }
 
 } // namespace
