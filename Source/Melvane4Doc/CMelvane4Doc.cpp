@@ -5,8 +5,11 @@
 #include "CScoreLayout.h"
 #include "ImportMusicXml.h"
 #include "Core/CLnfReader.h"
+#include "Core/DocumentOptionBlock.h"
+#include "DocumentRequests.h"
 #include "Melvane4DocOptions.h"
 #include "Operations/CEditTransaction.h"
+#include "Options/OptionTables.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 #include "Tables/CNewScoreParams.h"
@@ -42,8 +45,8 @@ CString Melvane4DocExtension(const CString& path)
 
 CMelvane4Doc::CMelvane4Doc()
 {
-    CreateMainSet(false);
-    CreatePrefSet(false);
+    RegisterDocumentOptions(*this);
+    ApplyOptionsToScore();
     m_history.SetDocument(this);
 }
 
@@ -98,6 +101,10 @@ BOOL CMelvane4Doc::OnNewDocument()
     IdleScope idle(m_bIdle);
     if (!CDocument::OnNewDocument())
         return FALSE;
+    bool requested = false;
+    const BOOL made = NewFromRequests(requested);
+    if (requested)
+        return made;
     MakeEmptyScore();
     // Until the new-score dialog asks, a new score is a piano score.
     const CSystemTemplateTable table;
@@ -108,8 +115,11 @@ BOOL CMelvane4Doc::OnNewDocument()
         DropScore();
         return FALSE;
     }
+    // A new score starts from the program's stored values, not from what an
+    // earlier document left in the options.
     ResetToDefaults();
     LoadFromProfile();
+    ApplyOptionsToScore();
     CPaletteManager& palette = CPaletteManager::Instance();
     palette.SetModeFlags(kDocModeMaskNew, 0);
     palette.SetModeFlags(kDocModeMaskExclusive, kDocModeAutoSpacing);
@@ -121,6 +131,8 @@ BOOL CMelvane4Doc::OnOpenDocument(LPCTSTR lpszPathName)
     IdleScope idle(m_bIdle);
     if (!CDocument::OnOpenDocument(lpszPathName))
         return FALSE;
+    if (HasApplicationRequest(requestRecovery))
+        m_bFromRecovery = true;
     const CString path(lpszPathName);
     const CString extension = Melvane4DocExtension(path);
     if (extension == "lnf")
@@ -156,10 +168,14 @@ BOOL CMelvane4Doc::OpenLnf(const CString& path)
         AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
+    // The file's option values win; options it does not carry keep the
+    // program's.
+    LoadDocumentOptions(*this, *this);
+    ApplyOptionsToScore();
     SetMelvane4DocProgramText(optionLastScorePath, path);
     // Only a page that names an image which is not there is worth a question;
     // a score that never had images opens without one.
-    if (HasMissingPageImages() && Melvane4DocMissingImagesPrompt())
+    if (!HasApplicationRequest(requestQuietFiles) && HasMissingPageImages() && Melvane4DocMissingImagesPrompt())
         Melvane4DocMissingImagesPrompt()(*this);
     SetMelvane4DocProgramText(optionLastScoreFolder, Melvane4DocFolderOf(path));
     SetModifiedFlag(FALSE);

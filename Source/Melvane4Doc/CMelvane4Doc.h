@@ -118,6 +118,34 @@ public:
     // file per part when there are several (the user is told so first);
     // true only when every part was written.
     bool ExportMusicXml(const CString& path);
+    // ---- Document options -----------------------------------------------------------
+    // The option sets hold the options with their kinds and defaults (the
+    // preferences dialog edits them, the score file carries them); the score
+    // model reads their values by id. One option changed: both learn it.
+    void SetDocumentOption(UINT id, int value);
+    int GetDocumentOption(UINT id) const { return GetNumberedOption(id); }
+    // After the option sets changed as a whole: the score model reads them.
+    void ApplyOptionsToScore();
+
+    // ---- Special new documents ------------------------------------------------------
+    // Where a request bit sends a new document. Recognition, MIDI and
+    // recovery files come with their own subsystems and install their road
+    // here; a request whose road is missing is consumed and makes no
+    // document.
+    struct NewDocumentRoads {
+        // Fills the document's score from page images.
+        std::function<bool(CMelvane4Doc&)> recognizeImages;
+        // Converts the prepared MIDI data into the document's new score.
+        std::function<bool(CMelvane4Doc&)> convertMidi;
+        // Makes the document a MIDI document, empty or with the drum track.
+        std::function<bool(CMelvane4Doc&, bool drumTrack)> newMidiDocument;
+        // Opens the pending recovery file as a document of its own.
+        std::function<CDocument*()> openRecoveryFile;
+        // Offers the next recovery file.
+        std::function<void()> nextRecoveryStep;
+    };
+    static NewDocumentRoads SetNewDocumentRoads(NewDocumentRoads roads);
+    static const NewDocumentRoads& GetNewDocumentRoads();
 
 private:
     // Clears the idle flag for one call and restores it on every way out.
@@ -152,6 +180,8 @@ private:
     COperationHistory m_history;
     std::unique_ptr<CEditTransaction> m_pTransaction;
     CAutosave m_autosave{this};
+    // The new document the request bits ask for; false makes none.
+    BOOL NewFromRequests(bool& handled);
 };
 
 // Program options the document reads and writes.

@@ -45,6 +45,7 @@ BOOL CMelvane4Doc::CopyFromDocument(CMelvane4Doc* source, CPart* part)
     source->WriteOptions(options);
     CMemoryScoreStream copied(options.GetData(), options.GetVersion());
     ReadOptions(copied);
+    ApplyOptionsToScore();
     return CDocument::OnNewDocument();
 }
 

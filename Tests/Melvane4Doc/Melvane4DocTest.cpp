@@ -5,8 +5,12 @@
 #include "Threads/CMacProgressThread.h"
 #include "CMelvane4Doc.h"
 #include "CPaletteManager.h"
+#include "AfxState.h"
+#include "CWinApp.h"
 #include "Controls/JXQtFileDialog.h"
+#include "DocumentRequests.h"
 #include "Options/IPropertiesOwner.h"
+#include "Options/OptionTables.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystemManager.h"
@@ -356,10 +360,8 @@ TEST_F(Melvane4DocTest, CopyTakesTheWholeScoreOrOnePartWithTheOptions)
     CScore& score = *source.GetScore();
     score.InsertPart(*source.GetTransaction(), 1);
     score.SetTitle("Duo");
-    source.SetNumberedOption(optionFirstMeasureNumber, 5);
-    source.CreatePrefSet(false);
-    source.AddInt(8299, false, 2);
-    source.SetPrefInt(8299, 7);
+    source.SetDocumentOption(optionFirstMeasureNumber, 5);
+    source.SetDocumentOption(8299, 7);
 
     CMelvane4Doc whole;
     ASSERT_TRUE(whole.CopyFromDocument(&source, nullptr));
@@ -370,15 +372,197 @@ TEST_F(Melvane4DocTest, CopyTakesTheWholeScoreOrOnePartWithTheOptions)
     EXPECT_TRUE(whole.IsIdle());
 
     CMelvane4Doc second;
-    second.CreatePrefSet(false);
-    second.AddInt(8299, false, 2);
     ASSERT_TRUE(second.CopyFromDocument(&source, score.GetPart(1)));
     ASSERT_EQ(second.GetScore()->GetPartCount(), 1u);
     EXPECT_EQ(second.GetScore()->GetPart(0)->GetSystemManager()->GetStaffCount(), 1u) << "the one-staff part";
-    EXPECT_EQ(second.GetPrefInt(8299), 7);
+    EXPECT_EQ(second.GetInt(8299), 7);
+    EXPECT_EQ(second.GetDocumentOption(8299), 7) << "the score model reads the copied options";
     EXPECT_FALSE(score.GetPart(0)->IsCopyMarked()) << "the source keeps its marks";
     EXPECT_FALSE(score.GetPart(1)->IsCopyMarked());
     EXPECT_FALSE(whole.CopyFromDocument(nullptr, nullptr));
+}
+
+
+// ---- Document options ----------------------------------------------------------------
+
+// The program's stored value of one option, removed again at the end.
+class DocTestStoredOption {
+public:
+    DocTestStoredOption(const char* key, int value) : m_key(key) { AfxGetApp()->WriteProfileInt("Settings", key, value); }
+    ~DocTestStoredOption() { AfxGetApp()->WriteProfileString("Settings", m_key, nullptr); }
+    DocTestStoredOption(const DocTestStoredOption&) = delete;
+    DocTestStoredOption& operator=(const DocTestStoredOption&) = delete;
+
+private:
+    const char* m_key;
+};
+
+TEST_F(Melvane4DocTest, NewDocumentsTakeTheProgramsStoredOptionsAndFilesKeepTheirOwn)
+{
+    CMelvane4Doc plain;
+    ASSERT_TRUE(plain.OnNewDocument());
+    EXPECT_EQ(plain.GetPrefInt(optionPartNames), 5) << "\"Don't show\"";
+    EXPECT_EQ(plain.GetDocumentOption(optionPartNames), 5) << "the score model reads the same";
+    EXPECT_EQ(plain.GetDocumentOption(8252), 1) << "a switch reads 1";
+    EXPECT_EQ(plain.GetInt(optionMeasureNumbersWhileOff), 2);
+
+    plain.SetDocumentOption(optionPartNames, 2);
+    plain.SetDocumentOption(8252, 7);
+    EXPECT_EQ(plain.GetPrefInt(optionPartNames), 2);
+    EXPECT_FALSE(plain.GetPrefBool(8252) == FALSE);
+    EXPECT_EQ(plain.GetDocumentOption(8252), 1);
+    const QString path = folder.filePath("options.lnf");
+    ASSERT_TRUE(plain.SaveAsType(DocTestPath(path), CMelvane4Doc::saveLnf, false));
+
+    // Key: the id in lower-case hexadecimal.
+    DocTestStoredOption stored("2030", 1);
+    CMelvane4Doc fresh;
+    ASSERT_TRUE(fresh.OnNewDocument());
+    EXPECT_EQ(fresh.GetPrefInt(optionPartNames), 1);
+    EXPECT_EQ(fresh.GetDocumentOption(optionPartNames), 1);
+
+    CMelvane4Doc opened;
+    ASSERT_TRUE(opened.OnOpenDocument(DocTestPath(path)));
+    EXPECT_EQ(opened.GetPrefInt(optionPartNames), 2) << "the file's value, whatever the program says";
+    EXPECT_EQ(opened.GetDocumentOption(optionPartNames), 2);
+    EXPECT_EQ(opened.GetDocumentOption(8252), 1);
+}
+
+// ---- Request bits -------------------------------------------------------------------------
+
+class Melvane4DocRequestTest : public Melvane4DocTest {
+protected:
+    void SetUp() override
+    {
+        Melvane4DocTest::SetUp();
+        ApplicationRequests() = 0;
+        CMelvane4Doc::NewDocumentRoads roads;
+        roads.recognizeImages = [this](CMelvane4Doc&) { return Took("recognize"); };
+        roads.convertMidi = [this](CMelvane4Doc& document) {
+            return document.GetScore() != nullptr && Took("convert");
+        };
+        roads.newMidiDocument = [this](CMelvane4Doc&, bool drumTrack) {
+            return Took(drumTrack ? "drum track" : "midi");
+        };
+        roads.openRecoveryFile = [this]() -> CDocument* {
+            taken.push_back("recovery");
+            return recovered;
+        };
+        roads.nextRecoveryStep = [this] { taken.push_back("next recovery"); };
+        previousRoads = CMelvane4Doc::SetNewDocumentRoads(std::move(roads));
+    }
+    void TearDown() override
+    {
+        CMelvane4Doc::SetNewDocumentRoads(std::move(previousRoads));
+        ApplicationRequests() = 0;
+        Melvane4DocTest::TearDown();
+    }
+    bool Took(const char* road)
+    {
+        taken.push_back(road);
+        return succeed;
+    }
+
+    std::vector<std::string> taken;
+    bool succeed = true;
+    CDocument* recovered = nullptr;
+    CMelvane4Doc::NewDocumentRoads previousRoads;
+};
+
+TEST_F(Melvane4DocRequestTest, EachRequestBitSendsTheNewDocumentDownItsRoadAndIsConsumed)
+{
+    struct Case {
+        std::uint32_t bits;
+        bool succeed;
+        const char* road;
+        BOOL made;
+        std::uint32_t left;
+    };
+    const std::vector<Case> cases = {
+        {requestRecognize | 0x8000 | 0x10, true, "recognize", TRUE, 0x8010},
+        {requestRecognize | 0x8000 | 0x10, false, "recognize", FALSE, 0},
+        {requestConvertMidi | requestRecognize, true, "recognize", TRUE, requestConvertMidi},
+        {requestConvertMidi, true, "convert", TRUE, 0},
+        {requestConvertMidi, false, "convert", FALSE, 0},
+        {requestEmptyMidi, true, "midi", TRUE, 0},
+        {requestDrumTrackMidi | requestDrumTrackSettings, true, "drum track", TRUE, 0},
+        {requestDrumTrackMidi, false, "drum track", FALSE, 0},
+        {requestQuietFiles, true, nullptr, TRUE, requestQuietFiles},
+    };
+    for (const Case& c : cases) {
+        taken.clear();
+        succeed = c.succeed;
+        ApplicationRequests() = c.bits;
+        CMelvane4Doc document;
+        EXPECT_EQ(document.OnNewDocument(), c.made) << std::hex << c.bits;
+        EXPECT_EQ(taken, c.road != nullptr ? std::vector<std::string>{c.road} : std::vector<std::string>{})
+            << std::hex << c.bits;
+        EXPECT_EQ(ApplicationRequests(), c.left) << std::hex << c.bits;
+        EXPECT_EQ(document.IsRecognized(), (c.bits & requestRecognize) != 0) << std::hex << c.bits;
+        EXPECT_TRUE(document.IsIdle());
+    }
+    EXPECT_EQ(CPaletteManager::Instance().GetMode() & 0xC00000, kDocModeAutoSpacing);
+}
+
+TEST_F(Melvane4DocRequestTest, ARequestWithoutItsRoadMakesNoDocument)
+{
+    CMelvane4Doc::SetNewDocumentRoads({});
+    for (const std::uint32_t bits : {requestRecognize | 0x2000u, static_cast<std::uint32_t>(requestConvertMidi),
+                                     static_cast<std::uint32_t>(requestEmptyMidi),
+                                     static_cast<std::uint32_t>(requestRecovery)}) {
+        ApplicationRequests() = bits;
+        CMelvane4Doc document;
+        EXPECT_FALSE(document.OnNewDocument()) << std::hex << bits;
+        EXPECT_EQ(ApplicationRequests(), 0u) << std::hex << bits;
+    }
+}
+
+TEST_F(Melvane4DocRequestTest, ARecoveryFileOpensAsItsOwnDocumentUnnamedAndModified)
+{
+    const QString path = folder.filePath("recover0001.lnf");
+    ASSERT_TRUE(QFile::copy(kDocTestSample, path));
+    CMelvane4Doc restored;
+    recovered = &restored;
+    CMelvane4Doc::NewDocumentRoads roads = CMelvane4Doc::SetNewDocumentRoads({});
+    roads.openRecoveryFile = [&]() -> CDocument* {
+        taken.push_back("recovery");
+        return restored.OnOpenDocument(DocTestPath(path)) ? &restored : nullptr;
+    };
+    CMelvane4Doc::SetNewDocumentRoads(roads);
+    restored.SetPathName(DocTestPath(path), FALSE);
+
+    ApplicationRequests() = requestRecovery;
+    CMelvane4Doc asking;
+    EXPECT_FALSE(asking.OnNewDocument()) << "the asking document goes";
+    EXPECT_EQ(taken, std::vector<std::string>{"recovery"});
+    EXPECT_TRUE(restored.IsFromRecovery());
+    EXPECT_TRUE(restored.GetPathName().IsEmpty());
+    EXPECT_TRUE(restored.IsModified());
+    EXPECT_EQ(ApplicationRequests(), 0u);
+
+    // A recovery file that does not open offers the next one.
+    taken.clear();
+    QFile::remove(path);
+    ApplicationRequests() = requestRecovery;
+    CMelvane4Doc again;
+    EXPECT_FALSE(again.OnNewDocument());
+    EXPECT_EQ(taken, (std::vector<std::string>{"recovery", "next recovery"}));
+}
+
+TEST_F(Melvane4DocRequestTest, QuietOpeningAsksNothingAboutMissingImages)
+{
+    int asked = 0;
+    CMelvane4Doc::SetMissingImagesPrompt([&asked](CMelvane4Doc&) { ++asked; });
+    CMelvane4Doc source;
+    ASSERT_TRUE(source.OnOpenDocument(DocTestPath(kDocTestSample)));
+    source.GetScore()->GetPart(0)->PageImages().Set(1, "gone.tif", 1, CString(), CString());
+    const QString path = folder.filePath("images.lnf");
+    ASSERT_TRUE(source.SaveAsType(DocTestPath(path), CMelvane4Doc::saveLnf, false));
+    ApplicationRequests() = requestQuietFiles;
+    CMelvane4Doc quiet;
+    ASSERT_TRUE(quiet.OnOpenDocument(DocTestPath(path)));
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(quiet.IsFromRecovery());
 }
 
 } // namespace

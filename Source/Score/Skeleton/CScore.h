@@ -176,6 +176,17 @@ public:
     // One cache per part, each sized to its part's slots and emptied where
     // a slot holds an image.
     void ResetImageCaches(std::vector<std::vector<class CBitmap*>>& caches) const;
+
+    // ---- View mode ---------------------------------------------------------------------
+    // How views arrange the pages: 0 Horizontal, 1 Vertical, 2 Facing, 3 Long
+    // View (every part paginated without page breaks). A new score takes
+    // the program's default view mode.
+    std::int32_t GetViewMode() const { return m_nViewMode; }
+    bool IsLongView() const { return m_nViewMode == kLongViewMode; }
+    // The layout counter advances, so that views paginate again.
+    void SetViewMode(std::int32_t mode);
+    static constexpr std::int32_t kLongViewMode = 3;
+    static std::int32_t DefaultViewMode();
 private:
     void RenumberParts();
 
@@ -195,6 +206,7 @@ private:
     ScoreOutputPairs m_outputPairs = MakeEmptyOutputPairs();
     std::int32_t m_nDrumPan = 64;
     std::int32_t m_nDrumVolume = 100;
+    std::int32_t m_nViewMode = DefaultViewMode();
 
     static ScoreOutputPairs MakeEmptyOutputPairs();
 };

@@ -3,12 +3,15 @@
 #include "CCmdUI.h"
 #include "CCheckedMessageBox.h"
 #include "CMelvane4View.h"
+#include "CStatusBarMac.h"
 #include "Commands/JXQtAction.h"
 #include "Commands/JXQtActionManager.h"
 #include "Document/CCreateContext.h"
 #include "Document/CDocument.h"
-#include "Options/CPropertySet.h"
-#include "Options/IPropertiesOwner.h"
+#include "ScoreFrameOptions.h"
+
+#include <QBoxLayout>
+#include <QMdiSubWindow>
 
 namespace jx {
 
@@ -31,27 +34,35 @@ constexpr UINT kEmfOverlayCheck = 63051;
 constexpr UINT kEmfOverlayKeep = 22505;
 constexpr UINT kEmfOverlaySplit = 22506;
 
-bool EmfProgramBool(UINT id, bool fallback)
-{
-    const IPropertiesOwner* owner = *GetSettingsApp();
-    if (owner == nullptr || owner->GetMainSet() == nullptr || owner->GetMainSet()->Find(id, 'b') == nullptr)
-        return fallback;
-    return owner->GetBool(id) != FALSE;
-}
-
-void EmfSetProgramBool(UINT id, bool value)
-{
-    if (IPropertiesOwner* owner = *GetSettingsApp())
-        owner->SetBool(id, value);
-}
-
 } // namespace
 
 BOOL CEMFFrame::OnCreateClient(LPCREATESTRUCT /*lpcs*/, CCreateContext* pContext)
 {
     const bool sideBySide = m_splitter.m_nSplitMode == CEMFSplitter::splitVertical;
-    return m_splitter.Create(this, sideBySide ? 1 : 2, sideBySide ? 2 : 1, CSize(10, 10), pContext,
-                             WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | SPLS_DYNAMIC_SPLIT, AFX_IDW_PANE_FIRST);
+    if (!m_splitter.Create(this, sideBySide ? 1 : 2, sideBySide ? 2 : 1, CSize(10, 10), pContext,
+                           WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | SPLS_DYNAMIC_SPLIT, AFX_IDW_PANE_FIRST))
+        return FALSE;
+    PlaceStatusBar();
+    return TRUE;
+}
+
+void CEMFFrame::PlaceStatusBar()
+{
+    // The first view made the bar; it runs along the bottom of the window,
+    // below the splitter, which keeps the rest.
+    auto* sub = qobject_cast<QMdiSubWindow*>(HandleWidget());
+    QWidget* content = sub != nullptr ? sub->widget() : nullptr;
+    auto* layout = content != nullptr ? qobject_cast<QBoxLayout*>(content->layout()) : nullptr;
+    if (m_pStatusBar == nullptr || layout == nullptr || layout->indexOf(m_pStatusBar) >= 0)
+        return;
+    layout->setDirection(QBoxLayout::TopToBottom);
+    m_pStatusBar->setParent(content);
+    m_pStatusBar->setFixedHeight(kStatusBarHeight);
+    // The panes fill the bar's height.
+    if (QLayout* panes = m_pStatusBar->layout())
+        panes->setContentsMargins(2, 0, 2, 0);
+    layout->addWidget(m_pStatusBar);
+    m_pStatusBar->show();
 }
 
 void CEMFFrame::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
@@ -100,13 +111,13 @@ void CEMFFrame::OnSplitHorizontal()
 
 void CEMFFrame::OnCloseOverlay()
 {
-    if (EmfProgramBool(kOptionAskOverlay, true)) {
+    if (GetScoreFrameOption(kOptionAskOverlay, 1) != 0) {
         CCheckedMessageBox box;
         const int answer = box.ShowButtons(kEmfOverlayTitle, kEmfOverlayText, kEmfOverlayCheck, kEmfOverlayKeep,
                                            kEmfOverlaySplit, 0, 0, 0, 0);
-        EmfSetProgramBool(kOptionAlwaysOverlay, answer == IDYES);
+        SetScoreFrameOption(kOptionAlwaysOverlay, answer == IDYES ? 1 : 0);
         if (box.m_nCheck != 0)
-            EmfSetProgramBool(kOptionAskOverlay, false);
+            SetScoreFrameOption(kOptionAskOverlay, 0);
     }
     OnSplitHorizontal();
 }

@@ -56,7 +56,11 @@ public:
     CEMFSplitter& GetSplitter() { return m_splitter; }
     static void RegisterCommands();
 
+    static constexpr int kStatusBarHeight = 20;
+
 private:
+    // The status bar the first view made goes below the splitter.
+    void PlaceStatusBar();
     // Views of the document update after a change of the panes.
     void UpdateDocumentViews();
 

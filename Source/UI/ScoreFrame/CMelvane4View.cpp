@@ -9,7 +9,7 @@
 #include "GDI/CBrush.h"
 #include "GDI/CDC.h"
 #include "GDI/CPen.h"
-#include "Options/IPropertiesOwner.h"
+#include "ScoreFrameOptions.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 
@@ -94,6 +94,7 @@ int CMelvane4View::OnCreate(LPCREATESTRUCT cs)
 {
     if (CScrollZoomView::OnCreate(cs) == -1)
         return -1;
+    SetTimer(kStartTimer, kStartPoll);
     CFrameWnd* frame = GetParentFrame();
     if (frame != nullptr && frame->m_pStatusBar == nullptr)
         if (CStatusBarMac* bar = frame->GetStatusBar(CStatusBarMac::kPaneCount))
@@ -130,6 +131,7 @@ void CMelvane4View::OnInitialUpdate()
     }
     ApplyPanesOption();
     OnUpdate(nullptr, hintAll, nullptr);
+    SetTimer(kMinuteTimer, kMinute);
 }
 
 void CMelvane4View::ApplyPanesOption()
@@ -147,7 +149,7 @@ void CMelvane4View::ApplyPanesOption()
     }
     if (!hasImages || !allFound)
         return;
-    switch (GetProgramInt(kOptionPanesShown, 0)) {
+    switch (GetScoreFrameOption(kOptionPanesShown, 0)) {
     case 0: splitter->CenterSplitter(); break;
     case 1: splitter->SetSplitPosition(splitter->m_nSplitMode == CEMFSplitter::splitVertical ? 0.0 : 1.0); break;
     case 2: splitter->ShowScoreOnly(); break;
@@ -223,12 +225,12 @@ CString CMelvane4View::FormatPosition(CPoint pagePoint, int units)
 void CMelvane4View::ShowPositionInStatusBar(CPoint pagePoint)
 {
     if (CStatusBarMac* bar = GetStatusBar())
-        bar->SetPaneText(kPanePosition, FormatPosition(pagePoint, GetProgramPrefInt(kOptionPageUnits, 1)));
+        bar->SetPaneText(kPanePosition, FormatPosition(pagePoint, GetScoreFrameOption(kOptionPageUnits, 1)));
 }
 
 double CMelvane4View::GetRulerScale() const
 {
-    switch (GetProgramPrefInt(kOptionPageUnits, 1)) {
+    switch (GetScoreFrameOption(kOptionPageUnits, 1)) {
     case 1: return m_dZoom * kViewUnitsPerCentimetre / 100;
     case 0: return m_dZoom * kViewUnitsPerInch / 100;
     default: return 1.0;
@@ -334,8 +336,15 @@ void CMelvane4View::RedrawNow()
 
 void CMelvane4View::OnTimer(UINT_PTR id)
 {
+    if (id == kStartTimer) {
+        OnStartTimer();
+        return;
+    }
     if (id != kBusyTimer) {
-        CScrollZoomView::OnTimer(id);
+        if (id != kMinuteTimer)
+            CScrollZoomView::OnTimer(id);
+        if (CMelvane4Doc* document = GetDocument())
+            document->OnViewTimer(static_cast<UINT>(id));
         return;
     }
     const CMelvane4Doc* document = GetDocument();

@@ -10,6 +10,10 @@
 #include "CScrollZoomView.h"
 
 #include <cstdint>
+#include <QMenu>
+#include <QPointer>
+
+#include <functional>
 #include <memory>
 
 namespace jx {
@@ -162,6 +166,33 @@ public:
     CString ProposeMusicXmlName() const;
     // Print, Save as PDF and the MusicXML export.
     static void RegisterOutputCommands();
+    // ---- View modes, the voice colour menu, the start and minute timers ----------------------
+    // Waits for the shown, idle document, then asks about a recovered file
+    // or shows the recognition summary once.
+    static constexpr UINT kStartTimer = 5;
+    static constexpr UINT kStartPoll = 1000;
+    // Counts the document's autosave minutes.
+    static constexpr UINT kMinuteTimer = 1;
+    static constexpr UINT kMinute = 60000;
+    static constexpr UINT kVoiceColorMenu = 64754;
+    // Commands 904, 905, 903 and 902: the score's view modes 0 to 3.
+    void OnViewMode(UINT id);
+    void OnUpdateViewMode(CCmdUI* pCmdUI);
+    void OnVoiceColorMenu();
+    void OnUpdateVoiceColorMenu(CCmdUI* pCmdUI);
+    // The screen rectangle the voice colour menu opens below: the main
+    // window's Voice Color button. Without one it opens at the mouse.
+    using VoiceButtonRectSource = std::function<CRect()>;
+    static VoiceButtonRectSource SetVoiceButtonRectSource(VoiceButtonRectSource source);
+    // The menu the Voice Color command opened, while it is open.
+    QMenu* GetVoiceColorMenu() const { return m_pVoiceColorMenu; }
+    // Once per recognized document: the Save As dialog follows when the
+    // program asks for it.
+    void ShowRecognitionSummary();
+    // Command 64703: the last-used symbols cycle or stay locked in; the
+    // first time it says what that means.
+    void OnShowLastUsedSymbols();
+    void OnUpdateShowLastUsedSymbols(CCmdUI* pCmdUI);
 
 private:
     // The controller for the document's score, made on the first update
@@ -189,6 +220,8 @@ private:
     bool m_bPrintToPdf = false;
     std::unique_ptr<CScoreDrawContext> m_pPrintContext;
     std::uint32_t m_nSavedMode = 0;
+    void OnStartTimer();
+    QPointer<QMenu> m_pVoiceColorMenu;
 };
 
 } // namespace jx

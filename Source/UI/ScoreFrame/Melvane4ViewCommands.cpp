@@ -6,8 +6,7 @@
 #include "CCmdUI.h"
 #include "CScoreLayout.h"
 #include "Commands/JXQtActionManager.h"
-#include "Options/CPropertySet.h"
-#include "Options/IPropertiesOwner.h"
+#include "ScoreFrameOptions.h"
 
 namespace jx {
 
@@ -58,26 +57,6 @@ constexpr UINT kViewDocLyrics = 8247;
 constexpr int kViewPartNameValues[6] = {0, 1, 2, 4, 5, 3};
 
 UINT ViewSwitchOption(UINT id) { return id == cmdShowActiveStaff ? kViewOptionShowActiveStaff : kViewOptionShowMargins; }
-
-// An option the program registered as a switch or as a number.
-int ViewProgramValue(UINT id)
-{
-    const IPropertiesOwner* owner = *GetSettingsApp();
-    if (owner != nullptr && owner->GetMainSet() != nullptr && owner->GetMainSet()->Find(id, 'b') != nullptr)
-        return owner->GetBool(id) ? 1 : 0;
-    return GetProgramInt(id, 0);
-}
-
-void ViewSetProgramValue(UINT id, int value)
-{
-    IPropertiesOwner* owner = *GetSettingsApp();
-    if (owner == nullptr || owner->GetMainSet() == nullptr)
-        return;
-    if (owner->GetMainSet()->Find(id, 'b') != nullptr)
-        owner->SetBool(id, value != 0);
-    else
-        owner->SetInt(id, value);
-}
 
 } // namespace
 
@@ -163,13 +142,13 @@ void CMelvane4View::OnUpdatePrevPage(CCmdUI* pCmdUI)
 void CMelvane4View::OnProgramSwitch(UINT id)
 {
     const UINT option = ViewSwitchOption(id);
-    ViewSetProgramValue(option, ViewProgramValue(option) != 0 ? 0 : 1);
+    SetScoreFrameOption(option, GetScoreFrameOption(option, 0) != 0 ? 0 : 1);
     UpdateAllViews();
 }
 
 void CMelvane4View::OnUpdateProgramSwitch(CCmdUI* pCmdUI)
 {
-    pCmdUI->SetCheck(ViewProgramValue(ViewSwitchOption(pCmdUI->m_nID)) != 0);
+    pCmdUI->SetCheck(GetScoreFrameOption(ViewSwitchOption(pCmdUI->m_nID), 0) != 0);
 }
 
 void CMelvane4View::OnRhythmErrors()
@@ -177,14 +156,14 @@ void CMelvane4View::OnRhythmErrors()
     CMelvane4Doc* document = GetDocument();
     if (document == nullptr)
         return;
-    document->SetNumberedOption(kViewDocRhythmErrors, document->GetNumberedOption(kViewDocRhythmErrors) != 0 ? 0 : 1);
+    document->SetDocumentOption(kViewDocRhythmErrors, document->GetDocumentOption(kViewDocRhythmErrors) != 0 ? 0 : 1);
     UpdateAllViews();
 }
 
 void CMelvane4View::OnUpdateRhythmErrors(CCmdUI* pCmdUI)
 {
     const CMelvane4Doc* document = GetDocument();
-    pCmdUI->SetCheck(document != nullptr && document->GetNumberedOption(kViewDocRhythmErrors) != 0);
+    pCmdUI->SetCheck(document != nullptr && document->GetDocumentOption(kViewDocRhythmErrors) != 0);
 }
 
 void CMelvane4View::OnMeasureNumbers()
@@ -194,12 +173,12 @@ void CMelvane4View::OnMeasureNumbers()
         return;
     // Switching off keeps the numbering style, so that switching on again
     // brings it back.
-    const int shown = document->GetNumberedOption(kViewDocMeasureNumbers);
+    const int shown = document->GetDocumentOption(kViewDocMeasureNumbers);
     if (shown != 0) {
-        document->SetNumberedOption(kViewDocKeptMeasureNumbers, shown);
-        document->SetNumberedOption(kViewDocMeasureNumbers, 0);
+        document->SetDocumentOption(kViewDocKeptMeasureNumbers, shown);
+        document->SetDocumentOption(kViewDocMeasureNumbers, 0);
     } else {
-        document->SetNumberedOption(kViewDocMeasureNumbers, document->GetNumberedOption(kViewDocKeptMeasureNumbers));
+        document->SetDocumentOption(kViewDocMeasureNumbers, document->GetDocumentOption(kViewDocKeptMeasureNumbers));
     }
     UpdateAllViews();
 }
@@ -207,7 +186,7 @@ void CMelvane4View::OnMeasureNumbers()
 void CMelvane4View::OnUpdateMeasureNumbers(CCmdUI* pCmdUI)
 {
     const CMelvane4Doc* document = GetDocument();
-    pCmdUI->SetCheck(document != nullptr && document->GetNumberedOption(kViewDocMeasureNumbers) != 0);
+    pCmdUI->SetCheck(document != nullptr && document->GetDocumentOption(kViewDocMeasureNumbers) != 0);
 }
 
 void CMelvane4View::OnPartNames(UINT id)
@@ -215,7 +194,7 @@ void CMelvane4View::OnPartNames(UINT id)
     CMelvane4Doc* document = GetDocument();
     if (document == nullptr || id < cmdFirstPartNames || id > cmdLastPartNames)
         return;
-    document->SetNumberedOption(kViewDocPartNames, kViewPartNameValues[id - cmdFirstPartNames]);
+    document->SetDocumentOption(kViewDocPartNames, kViewPartNameValues[id - cmdFirstPartNames]);
     document->SetModifiedFlag(TRUE);
     UpdateAllViews();
 }
@@ -225,7 +204,7 @@ void CMelvane4View::OnUpdatePartNames(CCmdUI* pCmdUI)
     const CMelvane4Doc* document = GetDocument();
     const UINT id = pCmdUI->m_nID;
     pCmdUI->SetRadio(document != nullptr && id >= cmdFirstPartNames && id <= cmdLastPartNames &&
-                     document->GetNumberedOption(kViewDocPartNames) == kViewPartNameValues[id - cmdFirstPartNames]);
+                     document->GetDocumentOption(kViewDocPartNames) == kViewPartNameValues[id - cmdFirstPartNames]);
 }
 
 void CMelvane4View::OnLyrics(UINT id)
@@ -233,7 +212,7 @@ void CMelvane4View::OnLyrics(UINT id)
     CMelvane4Doc* document = GetDocument();
     if (document == nullptr)
         return;
-    document->SetNumberedOption(kViewDocLyrics, id == cmdLyricsHidden ? 1 : 0);
+    document->SetDocumentOption(kViewDocLyrics, id == cmdLyricsHidden ? 1 : 0);
     if (CScoreLayout* layout = document->GetLayout())
         layout->RelayoutAll();
     UpdateAllViews();
@@ -243,19 +222,19 @@ void CMelvane4View::OnUpdateLyrics(CCmdUI* pCmdUI)
 {
     const CMelvane4Doc* document = GetDocument();
     const int value = pCmdUI->m_nID == cmdLyricsHidden ? 1 : 0;
-    pCmdUI->SetRadio(document != nullptr && document->GetNumberedOption(kViewDocLyrics) == value);
+    pCmdUI->SetRadio(document != nullptr && document->GetDocumentOption(kViewDocLyrics) == value);
 }
 
 void CMelvane4View::OnColourMode(UINT id)
 {
-    const int mode = ViewProgramValue(kViewOptionColourMode);
-    ViewSetProgramValue(kViewOptionColourMode, (mode & ~3) | static_cast<int>(id - cmdFirstColourMode));
+    const int mode = GetScoreFrameOption(kViewOptionColourMode, 0);
+    SetScoreFrameOption(kViewOptionColourMode, (mode & ~3) | static_cast<int>(id - cmdFirstColourMode));
     UpdateAllViews();
 }
 
 void CMelvane4View::OnUpdateColourMode(CCmdUI* pCmdUI)
 {
-    pCmdUI->SetRadio(static_cast<UINT>(ViewProgramValue(kViewOptionColourMode) & 3) + cmdFirstColourMode ==
+    pCmdUI->SetRadio(static_cast<UINT>(GetScoreFrameOption(kViewOptionColourMode, 0) & 3) + cmdFirstColourMode ==
                      pCmdUI->m_nID);
 }
 
@@ -267,7 +246,7 @@ void CMelvane4View::OnVoice(UINT id)
 
 void CMelvane4View::OnVoiceVisibility()
 {
-    OnColourMode((ViewProgramValue(kViewOptionColourMode) & 3) != 0 ? cmdFirstColourMode : cmdFirstColourMode + 1);
+    OnColourMode((GetScoreFrameOption(kViewOptionColourMode, 0) & 3) != 0 ? cmdFirstColourMode : cmdFirstColourMode + 1);
 }
 
 void CMelvane4View::RegisterCommands()
@@ -300,6 +279,13 @@ void CMelvane4View::RegisterCommands()
         Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnVoice);
     Registrar::RegisterCommand(registry, cmdVoiceVisibility, &CMelvane4View::OnVoiceVisibility);
     RegisterOutputCommands();
+    for (UINT id = 902; id <= 905; ++id)
+        Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnViewMode,
+                                   &CMelvane4View::OnUpdateViewMode);
+    Registrar::RegisterCommand(registry, 32839, &CMelvane4View::OnVoiceColorMenu,
+                               &CMelvane4View::OnUpdateVoiceColorMenu);
+    Registrar::RegisterCommand(registry, 64703, &CMelvane4View::OnShowLastUsedSymbols,
+                               &CMelvane4View::OnUpdateShowLastUsedSymbols);
 }
 
 } // namespace jx

@@ -10,8 +10,7 @@
 #include "CScorePage.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/JXQtFileDialog.h"
-#include "Options/CPropertySet.h"
-#include "Options/IPropertiesOwner.h"
+#include "ScoreFrameOptions.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 
@@ -33,14 +32,6 @@ constexpr int kPrintResolution = 7200;
 constexpr double kPrintUnitsPerInch = 9144.0;
 // Only the hand tool: no editing marks on paper.
 constexpr std::uint32_t kPrintModeHandTool = 0x200000;
-
-bool PrintColoursWanted()
-{
-    const IPropertiesOwner* owner = *GetSettingsApp();
-    if (owner != nullptr && owner->GetMainSet() != nullptr && owner->GetMainSet()->Find(kOptionPrintColours, 'b') != nullptr)
-        return owner->GetBool(kOptionPrintColours);
-    return GetProgramInt(kOptionPrintColours, 0) != 0;
-}
 
 // The paper of a page format: its kind names Letter, A4 or Legal, any other
 // kind a custom size; the size the format stores is already turned.
@@ -169,7 +160,10 @@ void CMelvane4View::OnPrint(CDC* pDC, CPrintInfo* pInfo)
     dc.Reset(4);
     page->PlaceInContext(dc);
     page->PlaceStripsInContext(dc);
-    dc.BeginDraw(pDC, !PrintColoursWanted(), true);
+    // Measure numbers and other staff-independent texts take their size
+    // from the typical staff space of the placed staves.
+    dc.ComputeTypicalSpace();
+    dc.BeginDraw(pDC, GetScoreFrameOption(kOptionPrintColours, 0) == 0, true);
     page->Draw(dc, nullptr);
     dc.EndDraw();
 }

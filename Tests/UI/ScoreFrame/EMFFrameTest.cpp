@@ -115,14 +115,14 @@ TEST_F(EMFFrameTest, ClosingTheOverlayAsksOnlyWhileTheQuestionIsOn)
     options.SetBool(CEMFFrame::kOptionAskOverlay, false);
     frame->OnCloseOverlay();
     EXPECT_TRUE(checkedBoxes.empty());
-    EXPECT_FALSE(options.GetBool(CEMFFrame::kOptionAlwaysOverlay));
+    EXPECT_FALSE(options.GetPrefBool(CEMFFrame::kOptionAlwaysOverlay));
 
     options.SetBool(CEMFFrame::kOptionAskOverlay, true);
     checkedAnswer = IDYES;
     checkedTick = 1;
     frame->OnCloseOverlay();
     EXPECT_EQ(checkedBoxes.size(), 1u);
-    EXPECT_TRUE(options.GetBool(CEMFFrame::kOptionAlwaysOverlay)) << "Keep Overlay";
+    EXPECT_TRUE(options.GetPrefBool(CEMFFrame::kOptionAlwaysOverlay)) << "Keep Overlay";
     EXPECT_FALSE(options.GetBool(CEMFFrame::kOptionAskOverlay)) << "the ticked box stops the question";
     EXPECT_EQ(frame->GetSplitter().m_nSplitMode, CEMFSplitter::splitHorizontal);
 }

@@ -214,6 +214,11 @@ TEST_F(Melvane4ViewTest, TheSampleIsDrawnWithEveryVisibleStaffLineAndNoteInked)
             }
     }
     EXPECT_GE(lines, 5) << "a staff is in view";
+    // Ink only where something is drawn: the corner next to the rulers is
+    // background (paper or the grey around it), whatever texts the options
+    // show.
+    EXPECT_FALSE(ViewInked(image, CScoreRuler::kBand + 4, CScoreRuler::kBand + 4, CScoreRuler::kBand + 4));
+    EXPECT_FALSE(ViewInked(image, image.width() / 2, CScoreRuler::kBand + 4, CScoreRuler::kBand + 4));
     EXPECT_GE(notes, 4) << "the notes of a staff in view";
 }
 
@@ -265,12 +270,12 @@ TEST_F(Melvane4ViewTest, DisplaySwitchesSetTheirOptionsAndShowThemChecked)
     // Colour modes keep the option's other bits; Voice Visibility toggles
     // between black and colour by voice.
     view->OnColourMode(117);
-    EXPECT_EQ(options.GetInt(160), 0x12);
+    EXPECT_EQ(options.GetDWord(160), 0x12u);
     EXPECT_EQ(state(&CMelvane4View::OnUpdateColourMode, 117), 1);
     view->OnVoiceVisibility();
-    EXPECT_EQ(options.GetInt(160), 0x10);
+    EXPECT_EQ(options.GetDWord(160), 0x10u);
     view->OnVoiceVisibility();
-    EXPECT_EQ(options.GetInt(160), 0x11);
+    EXPECT_EQ(options.GetDWord(160), 0x11u);
 
     view->OnLyrics(63544);
     EXPECT_EQ(document->GetNumberedOption(8247), 1);

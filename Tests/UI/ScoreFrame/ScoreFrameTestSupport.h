@@ -101,17 +101,21 @@ protected:
         });
         JXQtFileDialog::SetAnswerer([](const JXQtFileDialog::Request&, QString&) { return QStringList(); });
         previousOptions = *GetSettingsApp();
+        // Each option in the set and of the kind the program registers it.
         options.CreateMainSet(false);
         options.AddBool(kOptionMdiTabbed, false, false);
         options.AddInt(kOptionMdiArrangement, false, 0);
         options.AddBool(CEMFFrame::kOptionAskOverlay, false, true);
+        // The colour mode with a bit beside its low two.
+        options.AddDWord(160, false, 0x10);
+        options.CreatePrefSet(false);
         options.AddBool(CEMFFrame::kOptionAlwaysOverlay, false, false);
         options.AddInt(CMelvane4View::kOptionPanesShown, false, 0);
-        // The colour mode with a bit beside its low two.
-        options.AddInt(160, false, 0x10);
-        options.CreatePrefSet(false);
         options.AddInt(CMelvane4View::kOptionPageUnits, false, 1);
         options.AddDouble(49, false, 4.3);
+        options.AddBool(65, false, false);
+        options.AddBool(66, false, false);
+        options.AddInt(8372, false, 0);
         *GetSettingsApp() = &options;
         previousMain = AfxGetModuleState()->m_pMainWnd;
         main = std::make_unique<ScoreFrameMainWindow>();

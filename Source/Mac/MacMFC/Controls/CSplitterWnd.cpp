@@ -271,10 +271,18 @@ void CSplitterWnd::DeleteView(int row, int col)
         ActivateNext(FALSE);
     if (m_pActivePaneWidget == pane->HandleWidget())
         m_pActivePaneWidget = nullptr;
+    // A view leaves its document before it goes: a document that still
+    // listed it would update, and at closing reach into, a deleted view.
+    auto* view = dynamic_cast<CView*>(pane);
+    if (view != nullptr && view->GetDocument() != nullptr)
+        view->GetDocument()->RemoveView(view);
     // The splitter forgets the pane first, so that its id is free for the
     // pane renamed into its place.
     RemoveChild(pane);
     pane->DestroyWindow();
+    // A view deletes itself once its window is gone.
+    if (view != nullptr)
+        view->OnNcDestroy();
 }
 
 BOOL CSplitterWnd::SplitRow(int cyBefore)

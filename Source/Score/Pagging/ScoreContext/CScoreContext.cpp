@@ -70,7 +70,8 @@ bool CScoreContext::SyncCursor()
         m_nStrip = static_cast<int>(strips.size()) - 1;
     m_pStrip = m_nStrip >= 0 && m_nStrip < static_cast<int>(strips.size()) ? strips[static_cast<std::size_t>(m_nStrip)].get()
                                                                            : nullptr;
-    m_drawContext.Reset(0);
+    // The pages stand as the score's view mode arranges them.
+    m_drawContext.Reset(m_pScore->GetViewMode());
     m_pLayout->PlaceInContext(m_drawContext);
     m_nLayoutStamp = static_cast<std::uint32_t>(m_pScore->GetLayoutCounter());
     m_pHitBox = nullptr;

@@ -51,7 +51,7 @@ void CScoreLayout::RelayoutAll()
 {
     MatchParts();
     for (PartPages& entry : m_parts)
-        entry.part->Paginate(*entry.pages, false);
+        entry.part->Paginate(*entry.pages, m_score.IsLongView());
     CollectPages();
     // A score without parts paginates nothing; its old pages went all the same.
     if (m_parts.empty())
@@ -66,7 +66,7 @@ void CScoreLayout::RelayoutPart(const CPart* part)
         RelayoutAll();
         return;
     }
-    found->part->Paginate(*found->pages, false);
+    found->part->Paginate(*found->pages, m_score.IsLongView());
     CollectPages();
 }
 
@@ -128,6 +128,10 @@ void CScoreLayout::PlaceInContext(CScoreDrawContext& dc) const
         page->PlaceInContext(dc);
     for (CScorePage* page : m_pages)
         page->PlaceStripsInContext(dc);
+    // Texts that must not vary from staff to staff (measure numbers, tempo,
+    // dynamics) are sized from the typical staff space of the placed staves;
+    // left unset it would ask for fonts as tall as the largest int.
+    dc.ComputeTypicalSpace();
 }
 
 void CScoreLayout::Draw(CScoreDrawContext& dc, const CRect* clip, CScoreContext* controller) const

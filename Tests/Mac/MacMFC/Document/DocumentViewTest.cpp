@@ -799,4 +799,41 @@ TEST_F(DocumentViewTest, SplitterPanesShowTheActiveViewsDocumentAndBecomeTheActi
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_F(DocumentViewTest, DeletingASplitterViewTakesItOutOfItsDocument)
+{
+    DvDocument* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    CFrameWnd* frame = FrameOf(document);
+    DvView* original = FirstView(document);
+    DvSplitter splitter;
+    ASSERT_TRUE(splitter.CreateStatic(frame, 2, 1));
+    CCreateContext context;
+    context.m_pCurrentDoc = document;
+    for (int row = 0; row < 2; ++row)
+        ASSERT_TRUE(splitter.CreateView(row, 0, RUNTIME_CLASS(DvView), CSize(100, 100), &context));
+    const auto countViews = [document] {
+        int count = 0;
+        for (POSITION pos = document->GetFirstViewPosition(); pos != nullptr; document->GetNextView(pos))
+            ++count;
+        return count;
+    };
+    ASSERT_EQ(countViews(), 3);
+    auto* kept = dynamic_cast<DvView*>(splitter.GetPane(1, 0));
+    splitter.SetActivePane(0, 0);
+    splitter.DeleteView(0, 0);
+    EXPECT_EQ(splitter.GetPane(0, 0), nullptr);
+    EXPECT_EQ(countViews(), 2) << "the deleted view left the document";
+    for (POSITION pos = document->GetFirstViewPosition(); pos != nullptr;) {
+        CView* view = document->GetNextView(pos);
+        EXPECT_TRUE(view == original || view == kept);
+    }
+    // Every remaining view is reached; none that went.
+    document->UpdateAllViews(nullptr);
+
+    frame->SetActiveView(original, FALSE);
+    splitter.DestroyPanes();
+    splitter.DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace jx::test

@@ -1,0 +1,36 @@
+// The application's word of request bits. A command that wants a special
+// new document (recognition, MIDI converted into a score, a recovery file, a
+// MIDI document) sets its bit and lets the score template make a document;
+// the new document consumes the bit instead of taking arguments. The
+// application binds the word it keeps; until it does, the process has one
+// word of its own here.
+#pragma once
+
+#include <cstdint>
+
+namespace jx {
+
+enum DocumentRequest : std::uint32_t {
+    requestRecognize = 0x1,
+    requestConvertMidi = 0x2,
+    // File operations that ask nothing: no question about missing page
+    // images when opening.
+    requestQuietFiles = 0x400,
+    requestRecovery = 0x10000,
+    requestEmptyMidi = 0x20000,
+    requestDrumTrackSettings = 0x100000,
+    requestDrumTrackMidi = 0x200000,
+};
+
+// What a failed or cancelled recognition clears.
+constexpr std::uint32_t kRecognitionRequests = 0xA033;
+
+std::uint32_t& ApplicationRequests();
+// The application's own word; null returns to the process's word.
+void BindApplicationRequests(std::uint32_t* word);
+
+inline bool HasApplicationRequest(std::uint32_t bits) { return (ApplicationRequests() & bits) != 0; }
+inline void ClearApplicationRequests(std::uint32_t bits) { ApplicationRequests() &= ~bits; }
+inline void SetApplicationRequests(std::uint32_t bits) { ApplicationRequests() |= bits; }
+
+} // namespace jx
