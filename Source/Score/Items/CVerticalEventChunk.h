@@ -291,6 +291,12 @@ public:
     void PlaceSpanMarkers(CEditTransaction& transaction);
     // The voice items without content are deleted.
     void DeleteEmptySlots(CEditTransaction& transaction);
+    // ---- Tablature strings ----------------------------------------------------------------------
+    // The notes of the event's tablature chords placed on strings and frets
+    // again, the cheapest way, then the pitches updated. Run after a tuning
+    // change or after several keys changed at once; a single new key keeps
+    // the string it was given.
+    void RefreshTablature(CEditTransaction& transaction);
 private:
     CDynaSymbolChunk* m_pDynamics = nullptr;
     std::array<std::unique_ptr<CChunk>, kEventVoiceSlots> m_voices;
