@@ -3,6 +3,8 @@
 // staff details and transposition, and the kinds of the barlines.
 #include "MusicXmlImporter.h"
 
+#include "Core/CScoreDocumentCore.h"
+
 #include "Items/CBarlineChunk.h"
 #include "Items/CClefChunk.h"
 #include "Items/CKeySignatureChunk.h"
@@ -13,6 +15,7 @@
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
+#include "Tables/CMidiInstrumentList.h"
 #include "XmlTree.h"
 
 #include <algorithm>
@@ -243,8 +246,13 @@ void CMusicXmlImporter::ReadTranspose(const CJXXmlElement& element, int partInde
     if (!slot)
         return;
     const int semitones = ReadNumber(chromatic->GetText());
-    for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
+    CScoreDocumentCore* document = m_score.GetDocument();
+    for (int voice = 0; voice < CStaff::kVoiceCount; ++voice) {
         slot->staff->VoiceInstrument(voice).m_nTransposition = semitones;
+        if (TListedInstrument* listed =
+                document ? document->GetMidiInstruments().FindByStaffVoice(*slot->staff, voice) : nullptr)
+            listed->sound.m_nTransposition = semitones;
+    }
 }
 
 bool CMusicXmlImporter::ReadBarline(const CJXXmlElement& element, int m)

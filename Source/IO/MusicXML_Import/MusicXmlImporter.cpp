@@ -3,7 +3,9 @@
 // the units of a measure and the final pass.
 #include "MusicXmlImporter.h"
 
+#include "CScoreLayout.h"
 #include "Core/CLnfWriter.h"
+#include "Core/CScoreDocumentCore.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "LoadXmlTree.h"
@@ -15,6 +17,7 @@
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
+#include "Tables/CMidiInstrumentList.h"
 #include "Threads/CMacProgressThread.h"
 #include "XmlTree.h"
 
@@ -177,10 +180,19 @@ bool CMusicXmlImporter::Import(CEditTransaction& transaction, const CString& pat
     if (root.GetName() != "score-partwise" || root.GetChildCount() == 0)
         return failEarly("not a partwise MusicXML file");
 
+    // The instruments come from the file alone; a failed import puts the
+    // document's own list back.
+    CScoreDocumentCore* document = m_score.GetDocument();
+    std::unique_ptr<CMidiInstrumentList> formerInstruments =
+        document ? document->ReplaceMidiInstruments() : nullptr;
+
     // The new part: one staff and one system to start with.
     m_pPart = m_score.InsertPart(transaction, m_score.GetPartCount());
-    if (!m_pPart)
+    if (!m_pPart) {
+        if (document)
+            document->ReplaceMidiInstruments(std::move(formerInstruments));
         return failEarly("the score takes no new part");
+    }
     m_pPart->PageFormats().SetMode(1);
     if (CSystem* first = m_pPart->GetSystemManager()->GetFirstSystem()) {
         first->SetParam(systemParamLeftIndent, 9144);
@@ -208,6 +220,8 @@ bool CMusicXmlImporter::Import(CEditTransaction& transaction, const CString& pat
                 m_score.RemovePartAt(static_cast<std::size_t>(index));
         }
         m_pPart = nullptr;
+        if (document)
+            document->ReplaceMidiInstruments(std::move(formerInstruments));
         return false;
     }
     transaction.End();
@@ -348,16 +362,19 @@ void CMusicXmlImporter::ReadPart(const CJXXmlElement& element)
     if (m_bFailed)
         return;
 
-    // Voices that no note gave an instrument take the part's first one.
+    // Voices that no note gave an instrument, or that have none, take the
+    // part's first one.
     TXmlPart& part = *m_parts[static_cast<std::size_t>(index)];
     if (part.instruments.empty())
         return;
     const TXmlInstrument& first = part.instruments.begin()->second;
+    CScoreDocumentCore* document = m_score.GetDocument();
     for (const auto& slot : part.staffSlots) {
         if (!slot)
             continue;
         for (int voice = 0; voice < 4; ++voice)
-            if (!slot->voiceAssigned[static_cast<std::size_t>(voice)])
+            if (!slot->voiceAssigned[static_cast<std::size_t>(voice)] ||
+                (document && !document->GetMidiInstruments().FindByStaffVoice(*slot->staff, voice)))
                 AssignMidiInstrument(*slot->staff, voice, first);
     }
 }
@@ -522,14 +539,28 @@ void CMusicXmlImporter::SetStaffLines(int m)
 
 void CMusicXmlImporter::AssignMidiInstrument(CStaff& staff, int voice, const TXmlInstrument& instrument)
 {
-    // The voice's transposition stays; the rest comes from the part list.
-    CMidiInstrument& target = staff.VoiceInstrument(voice);
-    target.m_nChannel = static_cast<std::uint8_t>(std::clamp(instrument.channel, 0, 15));
-    target.m_nProgram = static_cast<std::uint8_t>(std::clamp(instrument.program, 0, 127));
-    target.m_bVolumeSet = true;
-    target.m_nVolume = static_cast<std::uint8_t>(std::clamp(instrument.volume, 0, 127));
-    target.m_bBalanceSet = true;
-    target.m_nBalance = static_cast<std::uint8_t>(std::clamp(instrument.pan, 0, 127));
+    // The voice keeps its transposition and output; the rest comes from the
+    // part list.
+    auto made = std::make_unique<TListedInstrument>();
+    made->name = instrument.name;
+    CMidiInstrument& sound = made->sound;
+    sound = staff.VoiceInstrument(voice);
+    sound.m_nChannel = static_cast<std::uint8_t>(std::clamp(instrument.channel, 0, 15));
+    sound.m_nProgram = static_cast<std::uint8_t>(std::clamp(instrument.program, 0, 127));
+    sound.m_bVolumeSet = true;
+    sound.m_nVolume = static_cast<std::uint8_t>(std::clamp(instrument.volume, 0, 127));
+    sound.m_bBalanceSet = true;
+    sound.m_nBalance = static_cast<std::uint8_t>(std::clamp(instrument.pan, 0, 127));
+    CScoreDocumentCore* document = m_score.GetDocument();
+    if (!document) {
+        staff.VoiceInstrument(voice) = sound;
+        return;
+    }
+    // The new instrument takes the voice's place in the document's list.
+    CMidiInstrumentList& list = document->GetMidiInstruments();
+    const TListedInstrument* previous = list.FindByStaffVoice(staff, voice);
+    list.LinkToStaff(list.Add(std::move(made)), staff, voice);
+    list.Remove(previous);
 }
 
 // ---- Final pass ----
@@ -580,6 +611,10 @@ void CMusicXmlImporter::FinalPass()
         staff.UpdateClefChain();
         staff.PropagateKeySignatures();
     }
+    // The whole score is laid out on pages again, the new part with it, so
+    // that its spanning items are cut by line before the systems are spaced.
+    CScoreLayout pages(m_score);
+    pages.RelayoutAll();
     ImportStep(m_pProgress);
 
     LayOutSystems();
@@ -593,6 +628,8 @@ void CMusicXmlImporter::FinalPass()
         ImportStep(m_pProgress);
     }
     ImportEndRange(m_pProgress);
+    // Spaced anew, the systems fill their lines differently.
+    pages.RelayoutAll();
     ImportStep(m_pProgress);
     ImportEndRange(m_pProgress);
 }

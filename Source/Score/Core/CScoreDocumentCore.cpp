@@ -1,12 +1,16 @@
 #include "Core/CScoreDocumentCore.h"
 
 #include "Core/CChunkTagTable.h"
+#include "Tables/CMidiInstrumentList.h"
 
 #include "base/Logging.h"
 
 namespace jx {
 
-CScoreDocumentCore::CScoreDocumentCore() : m_pMidiLink(std::make_unique<CNoScoreMidiLink>()) {}
+CScoreDocumentCore::CScoreDocumentCore()
+    : m_pMidiLink(std::make_unique<CNoScoreMidiLink>()), m_pMidiInstruments(std::make_unique<CMidiInstrumentList>(this))
+{
+}
 
 CScoreDocumentCore::~CScoreDocumentCore() = default;
 
@@ -27,6 +31,13 @@ int CScoreDocumentCore::GetNumberedOption(UINT id) const
 void CScoreDocumentCore::SetMidiLink(std::unique_ptr<IScoreMidiLink> link)
 {
     m_pMidiLink = link ? std::move(link) : std::make_unique<CNoScoreMidiLink>();
+}
+
+std::unique_ptr<CMidiInstrumentList> CScoreDocumentCore::ReplaceMidiInstruments(std::unique_ptr<CMidiInstrumentList> list)
+{
+    std::unique_ptr<CMidiInstrumentList> old = std::move(m_pMidiInstruments);
+    m_pMidiInstruments = list ? std::move(list) : std::make_unique<CMidiInstrumentList>(this);
+    return old;
 }
 
 const CChunkTagTable& CScoreDocumentCore::GetTagTable() const

@@ -15,6 +15,7 @@
 namespace jx {
 
 class CChunkTagTable;
+class CMidiInstrumentList;
 class IScorePathModel;
 
 class CScoreDocumentCore {
@@ -60,6 +61,12 @@ public:
     virtual void CountAutosaveEdit() { ++m_nAutosaveEdits; }
     int GetAutosaveEdits() const { return m_nAutosaveEdits; }
 
+    // The document's MIDI instruments. Reading a file into the document
+    // puts a new list in place of the old one, which is handed back (null
+    // puts a new, empty list in place).
+    CMidiInstrumentList& GetMidiInstruments() { return *m_pMidiInstruments; }
+    std::unique_ptr<CMidiInstrumentList> ReplaceMidiInstruments(std::unique_ptr<CMidiInstrumentList> list = nullptr);
+
 private:
     ScoreId m_nLastObjectId = kNoScoreId;
     IScorePathModel* m_pScore = nullptr;
@@ -69,6 +76,7 @@ private:
     std::unique_ptr<IScoreMidiLink> m_pMidiLink;
     std::map<UINT, int> m_options;
     std::map<UINT, CString> m_textOptions;
+    std::unique_ptr<CMidiInstrumentList> m_pMidiInstruments;
 };
 
 // Numbered options of the document read by the score model.

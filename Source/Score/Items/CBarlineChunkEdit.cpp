@@ -6,6 +6,7 @@
 #include "Items/CChunkBox.h"
 #include "Items/CChunkHandle.h"
 #include "Items/CJumpChunk.h"
+#include "Items/IScoreDrawContext.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpBarlineJump.h"
 #include "Operations/COpPartScoreValue.h"
@@ -144,14 +145,19 @@ void CBarlineChunk::OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int
     if (!box || !score)
         return;
     std::int32_t delta = x - box->anchorX;
+    // The handle's layout reaches the page line: its columns first share
+    // one layout, so that the drag changes widths only.
+    const IScoreDrawContext* layout = handle.GetLayout();
+    const bool onLine = layout && layout->AlignLineColumns(handle.GetStrip(), transaction);
     if (m_pLeft && m_pRight) {
         delta = std::min(delta, m_pRight->GetWidth() - 1);
         delta = std::max(delta, 1 - m_pLeft->GetWidth());
     }
     if (handle.role == kBarlineRoleLineEnd) {
-        // The line's columns are laid out by the page: the left column alone
-        // takes the change, which the next layout spreads over the line.
-        if (m_pLeft)
+        // The line grows or shrinks by the drag, every column in proportion.
+        // A handle never placed on a line has only the left column to give
+        // the change to; the next layout spreads it over the line.
+        if (!(onLine && layout->ScaleLineColumns(handle.GetStrip(), delta, transaction)) && m_pLeft)
             transaction.ExecuteOrApply(
                 std::make_unique<COpSystemResize>(*score, *m_pLeft, std::max(1, m_pLeft->GetWidth() + delta)));
     } else {

@@ -1,6 +1,7 @@
 #include "Items/CLongChunk.h"
 
 #include "Items/CChunkBox.h"
+#include "Items/CChunkHandle.h"
 #include "Items/CLongChunkData.h"
 #include "Items/CLongChunkEnd.h"
 #include "Items/IScoreDrawContext.h"
@@ -150,16 +151,23 @@ void CLongChunk::OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int32_
     CLongChunkEnd* marker = (handle.role & kHandleMovesEnd)     ? data->GetEndMarker()
                             : (handle.role & kHandleMovesBegin) ? data->GetBeginMarker()
                                                                 : nullptr;
+    if (marker)
+        DragMarkerAlongStrip(handle, *marker, static_cast<std::int64_t>(x) - handle.xOffset, transaction);
+}
+
+void CLongChunk::DragMarkerAlongStrip(const CChunkHandle& handle, CLongChunkEnd& marker, std::int64_t x,
+                                      CEditTransaction& transaction)
+{
     const IScoreDrawContext* layout = handle.GetLayout();
     CMeasure* measure = GetMeasure();
     // x comes relative to this piece's measure; the marker takes it along
     // the strip, which may carry it into a neighbouring measure.
     std::int32_t origin = 0;
-    if (!marker || !layout || !measure || !layout->ToMeasureX(handle.GetStrip(), *measure, 0, origin))
+    if (!layout || !measure || !layout->ToMeasureX(handle.GetStrip(), *measure, 0, origin))
         return;
-    const std::int64_t stripX = static_cast<std::int64_t>(x) - origin - handle.xOffset;
-    marker->MoveToX(*layout, static_cast<std::int32_t>(std::clamp<std::int64_t>(stripX, INT32_MIN, INT32_MAX)),
-                    handle.GetStrip(), transaction);
+    const std::int64_t stripX = x - origin;
+    marker.MoveToX(*layout, static_cast<std::int32_t>(std::clamp<std::int64_t>(stripX, INT32_MIN, INT32_MAX)),
+                   handle.GetStrip(), transaction);
 }
 
 } // namespace jx

@@ -10,6 +10,7 @@
 namespace jx {
 
 class CLongChunkData;
+class CLongChunkEnd;
 
 class CLongChunk : public CMeasureChunk {
 public:
@@ -69,6 +70,13 @@ public:
     static constexpr std::int32_t kEndHandleRole = kHandleSetsBasePitch | kHandleMovesEnd;
 
 protected:
+    // Moves the marker to x, given from the left edge of this piece's
+    // measure as the editor passes it, along the strip the handle was placed
+    // in: past either end of the marker's measure it enters the neighbouring
+    // one. Nothing for a handle that was never placed in a layout.
+    void DragMarkerAlongStrip(const CChunkHandle& handle, CLongChunkEnd& marker, std::int64_t x,
+                              CEditTransaction& transaction);
+
     CLongChunkData* m_pSpanData = nullptr;
 
 private:

@@ -152,7 +152,13 @@ void CLongChunkEnd::MoveToPosition(const IScoreDrawContext& layout, CMeasureStri
     CMeasure* measure = GetMeasure();
     if (!measure)
         return;
-    if (position < 0 && !layout.IsStripEdge(strip, *measure, false)) {
+    // A marker never passes the other one of its span: with the other in
+    // this measure it stays here and the order below keeps it one unit off.
+    const CLongChunkEnd* beginMarker = m_pData ? m_pData->GetBeginMarker() : nullptr;
+    const CLongChunkEnd* endMarker = m_pData ? m_pData->GetEndMarker() : nullptr;
+    const bool beginHere = endMarker == this && beginMarker && beginMarker->GetMeasure() == measure;
+    const bool endHere = beginMarker == this && endMarker && endMarker->GetMeasure() == measure;
+    if (position < 0 && !beginHere && !layout.IsStripEdge(strip, *measure, false)) {
         CMeasure* previous = measure->GetPrevSystemMeasure();
         if (!previous) {
             position = 0;
@@ -162,7 +168,7 @@ void CLongChunkEnd::MoveToPosition(const IScoreDrawContext& layout, CMeasureStri
             const std::int64_t wraps = (-static_cast<std::int64_t>(position) + kMeasureRightEdge - 1) / kMeasureRightEdge;
             position = static_cast<std::int32_t>(position + wraps * kMeasureRightEdge);
         }
-    } else if (position > kMeasureRightEdge && !layout.IsStripEdge(strip, *measure, true)) {
+    } else if (position > kMeasureRightEdge && !endHere && !layout.IsStripEdge(strip, *measure, true)) {
         CMeasure* next = measure->GetNextSystemMeasure();
         if (!next) {
             position = kMeasureRightEdge;
@@ -173,14 +179,11 @@ void CLongChunkEnd::MoveToPosition(const IScoreDrawContext& layout, CMeasureStri
             position -= wraps * kMeasureRightEdge;
         }
     }
-    if (m_pData) {
-        const CLongChunkEnd* begin = m_pData->GetBeginMarker();
-        const CLongChunkEnd* end = m_pData->GetEndMarker();
-        if (begin == this && end && end->GetMeasure() == measure && position > end->GetPosition())
-            position = end->GetPosition() - 1;
-        else if (end == this && begin && begin->GetMeasure() == measure && position < begin->GetPosition())
-            position = begin->GetPosition() + 1;
-    }
+    if (beginMarker == this && endMarker && endMarker->GetMeasure() == measure && position > endMarker->GetPosition())
+        position = endMarker->GetPosition() - 1;
+    else if (endMarker == this && beginMarker && beginMarker->GetMeasure() == measure &&
+             position < beginMarker->GetPosition())
+        position = beginMarker->GetPosition() + 1;
     SetPosition(&transaction, position);
     if (m_pData)
         m_pData->NormalizeEnds(transaction);

@@ -11,7 +11,6 @@
 #include "Items/CStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Items/IScoreDrawContext.h"
-#include "Items/SpanMarkerDrag.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpArc.h"
 #include "Operations/COpLongChunk.h"
@@ -115,7 +114,6 @@ ArcCurve CSlurChunk::ComputeCurve(std::int32_t boxLeft, std::int32_t boxRight, s
 void CSlurChunk::Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes)
 {
     m_nStaffSpace = args.staffSpace;
-    m_nLayoutX = args.xOffset;
     const int index = pool.Allocate();
     if (index < 0)
         return;
@@ -161,7 +159,7 @@ void CSlurChunk::OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int32_
         slur->ChangePoint(transaction, 0, {slur->GetPoint(0).x, y});
         // The curve starts the start offset away from its marker.
         if (CLongChunkEnd* begin = slur->GetBeginMarker())
-            DragSpanMarkerToX(*begin, x + GetStartOffsetIfFirst(m_nStaffSpace) - m_nLayoutX, transaction);
+            DragMarkerAlongStrip(handle, *begin, std::int64_t{x} + GetStartOffsetIfFirst(m_nStaffSpace), transaction);
         break;
     case 1:
         slur->ChangePoint(transaction, 1,
@@ -174,7 +172,7 @@ void CSlurChunk::OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int32_
     case 3:
         slur->ChangePoint(transaction, 3, {slur->GetPoint(3).x, y});
         if (CLongChunkEnd* end = slur->GetEndMarker())
-            DragSpanMarkerToX(*end, x - GetEndOffsetIfLast(m_nStaffSpace) - m_nLayoutX, transaction);
+            DragMarkerAlongStrip(handle, *end, std::int64_t{x} - GetEndOffsetIfLast(m_nStaffSpace), transaction);
         break;
     default:
         break;

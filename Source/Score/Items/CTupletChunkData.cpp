@@ -14,7 +14,6 @@
 #include "Items/CTabulatureStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Items/IScoreDrawContext.h"
-#include "Items/SpanMarkerDrag.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpLongChunk.h"
 #include "Operations/COpTuplet.h"
@@ -69,7 +68,6 @@ CTupletChunkData* CTupletChunk::GetTuplet() const
 void CTupletChunk::Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes)
 {
     m_nStaffSpace = args.staffSpace;
-    m_nLayoutX = args.xOffset;
     const CTupletChunkData* tuplet = GetTuplet();
     if (!tuplet)
         return;
@@ -119,9 +117,9 @@ void CTupletChunk::OnHandleMoved(CChunkHandle& handle, std::int32_t x, std::int3
         tuplet->SetBracketPitchEx(transaction, 1, y);
     // The handle's end of the bracket takes its marker along.
     if (CLongChunkEnd* begin = tuplet->GetBeginMarker(); begin && handle.role == 1)
-        DragSpanMarkerToX(*begin, x + GetStartOffsetIfFirst(m_nStaffSpace) - m_nLayoutX, transaction);
+        DragMarkerAlongStrip(handle, *begin, std::int64_t{x} + GetStartOffsetIfFirst(m_nStaffSpace), transaction);
     if (CLongChunkEnd* end = tuplet->GetEndMarker(); end && handle.role == 2)
-        DragSpanMarkerToX(*end, x - GetEndOffsetIfLast(m_nStaffSpace) - m_nLayoutX, transaction);
+        DragMarkerAlongStrip(handle, *end, std::int64_t{x} - GetEndOffsetIfLast(m_nStaffSpace), transaction);
 }
 
 void CTupletChunk::Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int)

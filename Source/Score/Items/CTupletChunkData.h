@@ -57,8 +57,6 @@ public:
 
 private:
     std::int32_t m_nStaffSpace = 0;
-    // Page x of the measure's position 0 at the last layout.
-    std::int32_t m_nLayoutX = 0;
 };
 
 class CTupletChunkData : public CLongChunkData {

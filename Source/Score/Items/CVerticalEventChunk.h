@@ -300,6 +300,12 @@ public:
         if (slot >= 0 && slot <= kEventVoiceSlots)
             m_referenceRows[2][static_cast<std::size_t>(slot)] = id;
     }
+    // ---- Tablature strings ----------------------------------------------------------------------
+    // The notes of the event's tablature chords placed on strings and frets
+    // again, the cheapest way, then the pitches updated. Run after a tuning
+    // change or after several keys changed at once; a single new key keeps
+    // the string it was given.
+    void RefreshTablature(CEditTransaction& transaction);
 private:
     CDynaSymbolChunk* m_pDynamics = nullptr;
     std::array<std::unique_ptr<CChunk>, kEventVoiceSlots> m_voices;

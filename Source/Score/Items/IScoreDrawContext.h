@@ -199,6 +199,13 @@ public:
     // staff to its voice's neighbour; style is the document's line style
     // (0 solid, else dotted).
     virtual void DrawConnectingLine(std::int32_t, std::int32_t, std::int32_t, std::int32_t, int, int, unsigned) {}
+    // ---- Columns of a laid-out line -------------------------------------------------------------
+    // On the page line of a strip this context placed: the line's columns
+    // take the layout of one of them, or widen in proportion so that the
+    // line grows by delta. False, changing nothing, for any other strip and
+    // in contexts without pages.
+    virtual bool AlignLineColumns(CMeasureStrip*, class CEditTransaction&) const { return false; }
+    virtual bool ScaleLineColumns(CMeasureStrip*, std::int32_t, class CEditTransaction&) const { return false; }
 };
 
 // Draw flags handed to CChunk::Draw.

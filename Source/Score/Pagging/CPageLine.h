@@ -16,6 +16,7 @@
 
 namespace jx {
 
+class CEditTransaction;
 class CMeasureStrip;
 class CScoreContext;
 class CScoreDrawContext;
@@ -118,6 +119,15 @@ public:
     bool IsFirstOnPage() const;
     bool IsLastOnPage() const;
     CPageLine* GetPreviousLine() const;
+
+    // ---- Column widths and layouts, as undoable edits ---------------------------------
+    // The line's systems after the first take the layout of the system that
+    // follows the line (of its first when none follows): the spacing of every
+    // staff's measure and the system's layout parameters.
+    void AlignSystemLayouts(CEditTransaction& transaction);
+    // Every system widened in proportion, from its laid-out width, so that the
+    // line grows by delta; false without a fitted width.
+    bool ScaleSystemWidths(CEditTransaction& transaction, std::int32_t delta);
 
 private:
     void ReleaseRecords();

@@ -218,6 +218,8 @@ public:
                        std::int32_t endX, std::int32_t basePitch, int accidental) override;
     // The measures the layout laid on the strip, left to right.
     void SetStripMeasures(CMeasureStrip* strip, MeasureStripMeasures measures);
+    bool AlignLineColumns(CMeasureStrip* strip, CEditTransaction& transaction) const override;
+    bool ScaleLineColumns(CMeasureStrip* strip, std::int32_t delta, CEditTransaction& transaction) const override;
     // The bare glyph of a clef type in device units (the tablature clef's letters).
     void DrawClefGlyph(int type, bool small, int x, int y);
 

@@ -102,8 +102,14 @@ void StaffConversionRemakeMeasure(CEditTransaction& transaction, CMeasure& measu
     for (CVerticalEventChunk* event : events) {
         for (int slot = 0; slot < kEventVoiceSlots; ++slot)
             StaffConversionRemakeChord(transaction, *event, slot, toTablature, keyMap);
-        if (dropEmpty && event->CountVoices() == 0)
+        if (dropEmpty && event->CountVoices() == 0) {
             event->Delete(transaction, nullptr);
+            continue;
+        }
+        // Each key took the first string that plays it; the event's keys
+        // together, under the new tuning, find their strings now.
+        if (toTablature)
+            event->RefreshTablature(transaction);
     }
 }
 

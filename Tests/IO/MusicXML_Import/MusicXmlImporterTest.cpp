@@ -20,11 +20,14 @@
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
+#include "Tables/CMidiInstrumentList.h"
 #include "Threads/CMacProgressThread.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -365,6 +368,74 @@ TEST_F(MusicXmlImportTest, PartListInstrumentsGiveEveryVoiceItsMidiSettings)
         EXPECT_EQ(instrument.m_nBalance, 95);
         EXPECT_EQ(instrument.m_nTransposition, CMidiInstrument::kTranspositionAsStaff);
     }
+}
+
+TEST_F(MusicXmlImportTest, EachVoiceGetsANamedInstrumentOfTheDocumentsNewList)
+{
+    // The document's former instruments go; a failed import keeps them.
+    auto former = std::make_unique<TListedInstrument>();
+    former->name = "Former";
+    document.GetMidiInstruments().Add(std::move(former));
+    const std::string instruments =
+        "<score-instrument id=\"P1-I1\"><instrument-name>Organ</instrument-name></score-instrument>"
+        "<score-instrument id=\"P1-I2\"><instrument-name>Flute</instrument-name></score-instrument>"
+        "<midi-instrument id=\"P1-I2\"><midi-channel>4</midi-channel><midi-program>74</midi-program>"
+        "</midi-instrument>";
+    const std::string flute = "<note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration>"
+                              "<instrument id=\"P1-I2\"/><voice>2</voice><type>quarter</type></note>";
+    // A transposition read after the flute reaches its instrument too.
+    const std::string transpose = "<attributes><transpose><chromatic>-3</chromatic></transpose></attributes>";
+    struct Case {
+        const char* what;
+        std::string file;
+        bool imported;
+        std::vector<std::string> names;   // by voice; the whole list when the import failed
+    };
+    const Case cases[] = {
+        {"a failed import", ImpDocument(ImpScorePart("P1", "Organ", instruments),
+                                        ImpPart("P1", {flute + ImpRest(4, "<staff>99</staff>")})),
+         false, {"Former"}},
+        {"a note names the flute for voice 2", ImpDocument(ImpScorePart("P1", "Organ", instruments),
+                                                           ImpPart("P1", {flute, transpose})),
+         true, {"Organ", "Flute", "Organ", "Organ"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Import(c.file), c.imported) << error;
+        const CMidiInstrumentList& list = document.GetMidiInstruments();
+        std::vector<std::string> names;
+        for (std::size_t k = 0; k < list.GetCount(); ++k)
+            names.emplace_back(static_cast<const char*>(list.GetAt(k).name));
+        if (!c.imported) {
+            EXPECT_EQ(names, c.names);
+            continue;
+        }
+        ASSERT_EQ(list.GetCount(), 4u) << "one instrument a voice, the ones they replaced gone";
+        std::vector<ScoreId> ids;
+        for (int voice = 0; voice < 4; ++voice) {
+            const TListedInstrument* listed = list.FindByStaffVoice(Staff(0), voice);
+            ASSERT_NE(listed, nullptr) << voice;
+            EXPECT_EQ(std::string(listed->name), c.names[static_cast<std::size_t>(voice)]) << voice;
+            EXPECT_EQ(listed->sound, Staff(0).VoiceInstrument(voice)) << "the staff plays what the list names";
+            EXPECT_EQ(listed->sound.m_nTransposition, -3);
+            ids.push_back(listed->id);
+        }
+        EXPECT_EQ(Staff(0).VoiceInstrument(1).m_nProgram, 73);
+        EXPECT_EQ(Staff(0).VoiceInstrument(1).m_nChannel, 3);
+        EXPECT_EQ(std::set<ScoreId>(ids.begin(), ids.end()).size(), 4u);
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), kNoScoreId), 0);
+    }
+}
+
+TEST_F(MusicXmlImportTest, TheImportLaysTheWholeScoreOutOnPagesBeforeAndAfterSpacing)
+{
+    spaced = true;
+    const std::int32_t before = score.GetLayoutCounter();
+    ASSERT_TRUE(Import(ImpSinglePart({ImpNote(4), ImpNote(4)}))) << error;
+    // Each part's pagination advances the counter twice; both parts are
+    // paginated before the systems are spaced and again after.
+    EXPECT_EQ(score.GetLayoutCounter() - before, 2 * 2 * 2);
+    EXPECT_GT(System(1).GetDisplayWidth(), 0);
 }
 
 TEST_F(MusicXmlImportTest, NumbersReadAsTheirLeadingIntegerAndSaturate)

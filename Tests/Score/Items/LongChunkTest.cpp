@@ -145,6 +145,7 @@ TEST_F(LongChunk, MarkerDragsAcrossMeasuresStopAtTheStripAndAtTheOtherMarker)
         {2, second, -0x1000, 2, -0x1000},  // the strip's first measure keeps it
         {0, first, -0x1000, 0, -0x1000},   // so does the staff's first
         {2, second, 0x7000, 2, 0x5FFF},    // one unit before the end marker
+        {2, second, 0x9000, 2, 0x5FFF},    // never past it into the next measure
     };
     // A hidden measure the marker enters is shown.
     Step([&] { transaction.Execute(std::make_unique<COpHideMeasure>(score, Measure(0), true)); });

@@ -496,25 +496,32 @@ TEST_F(SlurTieFixture, DraggingAnEndHandleOfASlurMovesItsMarker)
 {
     CSlurChunkData* slur = Slur(1, 0x1000, 1, 0x5000);
     ASSERT_NE(slur, nullptr);
+    test::CRecordingDrawContext layout;
+    layout.stripMeasures[test::TestStrip(0)] = {&Measure(0), &Measure(1), &Measure(2)};
     struct Case {
         int role;
         std::int32_t by;      // positions the handle is dragged along
         bool begin;           // whose marker should move
+        std::size_t measure;  // where it ends up
         std::int32_t want;
     };
     const Case cases[] = {
-        {0, 0x1000, true, 0x2000},
-        {3, -0x1000, false, 0x4000},
-        {0, 0x6000, true, 0x5000 - 1},   // never past the end
-        {3, -0x7000, false, 0x1000 + 1}, // never before the begin
+        {0, 0x1000, true, 1, 0x2000},
+        {3, -0x1000, false, 1, 0x4000},
+        {0, 0x6000, true, 1, 0x5000 - 1},   // never past the end
+        {3, -0x7000, false, 1, 0x1000 + 1}, // never before the begin
+        {3, 0x5000, false, 2, 0x2000},      // over the barline into the next measure
+        {0, -0x2000, true, 0, 0x7000},      // and back into the one before
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.by);
         slur->RebuildChunks();   // as the view does after undo
-        CLongChunk& piece = *slur->GetPieces().front();
+        CLongChunk& piece = *(c.begin ? slur->GetPieces().front() : slur->GetPieces().back());
+        ASSERT_EQ(piece.GetMeasure(), &Measure(1));
         std::vector<int> boxes;
         ChunkLayoutArgs args;
         args.staffSpace = 400;
-        args.xOffset = 1000;
+        args.xOffset = MeasureWidth(Measure(0));
         piece.Layout(pool, args, boxes);
         ASSERT_EQ(boxes.size(), 1u);
         CChunkHandlePool handles;
@@ -524,19 +531,26 @@ TEST_F(SlurTieFixture, DraggingAnEndHandleOfASlurMovesItsMarker)
                                         [&](int index) { return handles.GetAt(index).role == c.role; });
         ASSERT_NE(found, built.end());
         CChunkHandle& handle = handles.GetAt(*found);
+        handle.SetStrip(test::TestStrip(0));
+        handle.SetLayout(&layout);
+        // The editor passes x from the left edge of the piece's measure.
         const std::int32_t dx = c.by < 0 ? -(MarkerX(Measure(1), -c.by)) : MarkerX(Measure(1), c.by);
+        const std::int32_t x = handle.x - args.xOffset + dx;
         const std::int32_t height = slur->GetPoint(c.role).y;
         CLongChunkEnd* marker = c.begin ? slur->GetBeginMarker() : slur->GetEndMarker();
-        const std::int32_t from = marker->GetPosition();
-        Step([&] { piece.OnHandleMoved(handle, handle.x + dx, handle.y, transaction); });
-        EXPECT_NEAR(marker->GetPosition(), c.want, 16) << c.role << " " << c.by;
-        // Undo and redo move the marker back and forth; the layout follows on the next rebuild.
-        ASSERT_TRUE(history.Undo());
-        EXPECT_EQ(marker->GetPosition(), from);
-        ASSERT_TRUE(history.Redo());
-        EXPECT_NEAR(marker->GetPosition(), c.want, 16);
-        EXPECT_EQ(marker->GetMeasure(), &Measure(1));
+        const std::string before = test::DumpScoreModel(score);
+        Step([&] { piece.OnHandleMoved(handle, x, handle.y, transaction); });
+        EXPECT_EQ(marker->GetMeasure(), &Measure(c.measure));
+        EXPECT_NEAR(marker->GetPosition(), c.want, 16) << c.role;
         EXPECT_EQ(slur->GetPoint(c.role).y, height) << "the height is kept";
+        const std::string after = test::DumpScoreModel(score);
+        // Undo and redo give the model back exactly; the pieces follow on the next rebuild.
+        ASSERT_TRUE(history.Undo());
+        slur->RebuildChunks();
+        EXPECT_EQ(test::DumpScoreModel(score), before);
+        ASSERT_TRUE(history.Redo());
+        slur->RebuildChunks();
+        EXPECT_EQ(test::DumpScoreModel(score), after);
         ASSERT_TRUE(history.Undo());
     }
 }

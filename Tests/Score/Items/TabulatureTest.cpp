@@ -99,6 +99,22 @@ TEST_F(Tabulature, AKeyGoesToTheOwnStringOrTheFirstThatPlaysItBelowFret25)
     EXPECT_EQ(note.GetMidiKey(), key) << "an unplayable key changes nothing";
 }
 
+TEST_F(Tabulature, ASingleKeyKeepsItsStringUntilTheEventIsPlacedAgain)
+{
+    CVerticalEventChunk& event = Event(0);
+    CTabulatureNoteChunk& note = *Chord(event, {{0, 3}}).GetFirstNote();
+    // Twelve frets up on its own string, though string 2 plays the key at fret 2.
+    const std::int32_t key = Open(0) + 12;
+    ASSERT_EQ(key - Open(2), 2);
+    Step([&] { EXPECT_TRUE(note.SetMidiKey(key, transaction)); });
+    EXPECT_EQ(note.GetString(), 0);
+    EXPECT_EQ(note.GetFret(), 12);
+    ExpectExactUndoRedo([&] { event.RefreshTablature(transaction); });
+    EXPECT_EQ(note.GetString(), 2);
+    EXPECT_EQ(note.GetFret(), 2);
+    EXPECT_EQ(note.GetMidiKey(), key);
+}
+
 TEST_F(Tabulature, DraggingANoteToAnotherStringKeepsItsKey)
 {
     CTabulatureStemChunk& chord = Chord(Event(0), {{1, 7}, {2, 2}});

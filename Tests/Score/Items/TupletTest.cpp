@@ -500,21 +500,26 @@ TEST_F(TupletFixture, DraggingAnEndHandleOfATupletMovesItsMarker)
 {
     CTupletChunkData* tuplet = Tuplet(1, 0x1000, 1, 0x5000);
     ASSERT_NE(tuplet, nullptr);
+    test::CRecordingDrawContext layout;
+    layout.stripMeasures[test::TestStrip(0)] = {&Measure(0), &Measure(1), &Measure(2)};
     struct Case {
         int role;
         std::int32_t by;   // positions the handle is dragged along
         bool begin;
+        std::size_t measure;
         std::int32_t want;
     };
-    for (const Case& c : {Case{1, 0x1000, true, 0x2000}, Case{2, -0x1000, false, 0x4000},
-                          Case{1, 0x6000, true, 0x5000 - 1}}) {
+    for (const Case& c : {Case{1, 0x1000, true, 1, 0x2000}, Case{2, -0x1000, false, 1, 0x4000},
+                          Case{1, 0x6000, true, 1, 0x5000 - 1}, Case{2, 0x4000, false, 2, 0x1000}}) {
+        SCOPED_TRACE(c.by);
         tuplet->RebuildChunks();   // as the view does after undo
-        CLongChunk& piece = *tuplet->GetPieces().front();
+        CLongChunk& piece = *(c.begin ? tuplet->GetPieces().front() : tuplet->GetPieces().back());
+        ASSERT_EQ(piece.GetMeasure(), &Measure(1));
         CChunkBoxPool pool;
         std::vector<int> boxes;
         ChunkLayoutArgs args;
         args.staffSpace = 400;
-        args.xOffset = 1000;
+        args.xOffset = MeasureWidth(Measure(0));
         piece.Layout(pool, args, boxes);
         ASSERT_EQ(boxes.size(), 1u);
         CChunkHandlePool handles;
@@ -523,16 +528,24 @@ TEST_F(TupletFixture, DraggingAnEndHandleOfATupletMovesItsMarker)
         ASSERT_EQ(built.size(), 2u);
         CChunkHandle& handle = handles.GetAt(built[c.role == 1 ? 0 : 1]);
         ASSERT_EQ(handle.role, c.role);
+        handle.SetStrip(test::TestStrip(0));
+        handle.SetLayout(&layout);
+        // The editor passes x from the left edge of the piece's measure.
         const std::int32_t dx = c.by < 0 ? -(MarkerX(Measure(1), -c.by)) : MarkerX(Measure(1), c.by);
+        const std::int32_t x = handle.x - args.xOffset + dx;
         CLongChunkEnd* marker = c.begin ? tuplet->GetBeginMarker() : tuplet->GetEndMarker();
-        const std::int32_t from = marker->GetPosition();
-        Step([&] { piece.OnHandleMoved(handle, handle.x + dx, handle.y, transaction); });
-        EXPECT_NEAR(marker->GetPosition(), c.want, 16) << c.role << " " << c.by;
-        // Undo and redo move the marker back and forth; the layout follows on the next rebuild.
+        const std::string before = test::DumpScoreModel(score);
+        Step([&] { piece.OnHandleMoved(handle, x, handle.y, transaction); });
+        EXPECT_EQ(marker->GetMeasure(), &Measure(c.measure));
+        EXPECT_NEAR(marker->GetPosition(), c.want, 16) << c.role;
+        const std::string after = test::DumpScoreModel(score);
+        // Undo and redo give the model back exactly; the pieces follow on the next rebuild.
         ASSERT_TRUE(history.Undo());
-        EXPECT_EQ(marker->GetPosition(), from);
+        tuplet->RebuildChunks();
+        EXPECT_EQ(test::DumpScoreModel(score), before);
         ASSERT_TRUE(history.Redo());
-        EXPECT_NEAR(marker->GetPosition(), c.want, 16);
+        tuplet->RebuildChunks();
+        EXPECT_EQ(test::DumpScoreModel(score), after);
         ASSERT_TRUE(history.Undo());
     }
 }

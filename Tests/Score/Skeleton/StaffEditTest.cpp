@@ -12,6 +12,7 @@
 #include "Operations/COpStaffValue.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace jx {
@@ -214,6 +215,35 @@ TEST_F(StaffEdits, ConvertingToTablatureSetsTheStringsAndKeepsTheNotes)
         history.Undo();
         history.Undo();
         history.Undo();
+    }
+}
+
+TEST_F(StaffEdits, AConvertedChordFindsItsStringsTogetherUnderTheNewTuning)
+{
+    CStaff& staff = Staff(1);
+    AddChord(staff, 0, 0, 0, {64, 67});
+    // A tuning a whole tone down, highest string first as the dialog gives it.
+    const std::int32_t lowered[] = {74, 69, 65, 60, 55, 50};
+    struct Case {
+        const std::int32_t* tuning;
+        // (string, fret) of the notes of keys 64 and 67. Alone, 64 would
+        // have stayed on string 0 at fret 12 (14 lowered).
+        std::pair<int, int> low, high;
+    };
+    for (const Case& c : {Case{nullptr, {2, 2}, {3, 0}}, Case{lowered, {2, 4}, {3, 2}}}) {
+        SCOPED_TRACE(c.tuning ? "lowered" : "default");
+        ExpectExactUndoRedo([&] { staff.ConvertToTablature(transaction, 6, c.tuning, false); });
+        const CMeasure& measure = *staff.GetMeasure(0);
+        const CTabulatureStemChunk* chord = nullptr;
+        for (std::size_t i = 0; i < measure.GetChunkCount() && !chord; ++i)
+            if (auto* event = dynamic_cast<const CVerticalEventChunk*>(measure.GetChunk(i)))
+                chord = dynamic_cast<const CTabulatureStemChunk*>(event->GetDurationVoice(0));
+        ASSERT_NE(chord, nullptr);
+        std::map<std::int32_t, std::pair<int, int>> placed;
+        for (const auto& note : chord->GetNotes())
+            placed[note->GetMidiKey()] = {note->GetString(), note->GetFret()};
+        EXPECT_EQ(placed, (std::map<std::int32_t, std::pair<int, int>>{{64, c.low}, {67, c.high}}));
+        ASSERT_TRUE(history.Undo());
     }
 }
 
