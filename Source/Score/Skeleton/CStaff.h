@@ -339,6 +339,23 @@ public:
     bool ResetVelocities(CEditTransaction& transaction);
     bool DeleteRubatos(CEditTransaction& transaction);
 
+    // ---- Conversions with progress; pasting a clipboard staff ---------------------------------
+    // The conversions above, reporting two steps (the settings, then the
+    // measures one by one) to the progress when one is given.
+    void ConvertToStandard(CEditTransaction& transaction, class CProgressInterface* progress);
+    void ConvertToPercussion(CEditTransaction& transaction, class CProgressInterface* progress);
+    void ConvertToTablature(CEditTransaction& transaction, int strings, const std::int32_t* pitches, bool reconvert,
+                            class CProgressInterface* progress);
+    // This (clipboard) staff into the target from its column systemIndex
+    // on (a new column first when the target has no measure there; -1
+    // appends one): the barlines, measures, time signatures and column
+    // layout column by column, then the spans and the voices' instruments;
+    // unless structureOnly, the bracketing, voice-table entry and names.
+    // The association map notes the target under this staff's id.
+    void Paste(CStaff* target, CEditTransaction& transaction, class CPasteAssociationsMap& associations,
+               const struct PasteOptions* options, class CProgressInterface* progress, int systemIndex,
+               std::int32_t offset, bool structureOnly);
+
 private:
     CSystemManager* m_pManager = nullptr;
     int m_nIndex = 0;

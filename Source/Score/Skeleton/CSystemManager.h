@@ -287,6 +287,15 @@ public:
     // it continue their voices.
     void NormalizeFirstSystem(CEditTransaction& transaction);
 
+    // ---- Finishing recognized parts and part-wide passes, continued ------------------------------
+    // A column without a time signature of its own comes under the one in
+    // force at the column before it.
+    void PropagateTimeSignatures();
+    // A crescendo line or hairpin starting at the marker gets a visible copy
+    // on the neighbouring staff of its grand-staff group (the staff above,
+    // else the one below), at the same places; the copy or null.
+    class CDynamicCommonChunkData* CopyLineToBraceStaff(CEditTransaction& transaction, class CLongChunkEnd& start);
+
 private:
     void ReindexStaves();
     void RemapAllSystems();
