@@ -355,6 +355,22 @@ public:
     void Paste(CStaff* target, CEditTransaction& transaction, class CPasteAssociationsMap& associations,
                const struct PasteOptions* options, class CProgressInterface* progress, int systemIndex,
                std::int32_t offset, bool structureOnly);
+    // ---- Passes over the selected chords and every measure ---------------------------------------
+    // A measure has a selected item of the tag.
+    bool HasSelectedItem(std::uint32_t tag) const;
+    void ClearPermanentVoices(CEditTransaction& transaction);
+    // Every selected chord flips its stem; the voices are then put in order
+    // along the staff. Whether any flipped.
+    bool FlipSelectedStems(CEditTransaction& transaction);
+    // Every selected chord turns its half beams to the other side.
+    void ToggleHalfBeams(CEditTransaction& transaction);
+    void SetArpeggios(CEditTransaction& transaction, int value);
+    void SetStemParamAll(CEditTransaction& transaction, int number, std::int32_t value, bool chords, bool rests);
+    void SpaceVoices();
+    // Every measure joins (splits) its selected events; then the voices are
+    // put in order along the staff.
+    void JoinSelectedEvents(CEditTransaction& transaction);
+    void SplitSelectedEvents(CEditTransaction& transaction);
 
 private:
     CSystemManager* m_pManager = nullptr;
