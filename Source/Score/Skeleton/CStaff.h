@@ -364,6 +364,10 @@ public:
     bool FlipSelectedStems(CEditTransaction& transaction);
     // Every selected chord turns its half beams to the other side.
     void ToggleHalfBeams(CEditTransaction& transaction);
+    // Every selected chord whose articulation entry of the kind differs
+    // takes the value, a step "Change articulation" each; kinds outside the
+    // record change nothing.
+    void SetArticulation(CEditTransaction& transaction, int kind, int value);
     void SetArpeggios(CEditTransaction& transaction, int value);
     void SetStemParamAll(CEditTransaction& transaction, int number, std::int32_t value, bool chords, bool rests);
     void SpaceVoices();

@@ -319,6 +319,7 @@ public:
     void ClearPermanentVoices(CEditTransaction& transaction);
     bool FlipSelectedStems(CEditTransaction& transaction);
     void ToggleHalfBeams(CEditTransaction& transaction);
+    void SetArticulation(CEditTransaction& transaction, int kind, int value);
     void SpaceVoices();
     // With a progress: a range of the staff count, one step per staff.
     void RemoveRepeatedKeySignatures(CEditTransaction& transaction, class CProgressInterface* progress);

@@ -64,6 +64,25 @@ void CStaff::ToggleHalfBeams(CEditTransaction& transaction)
                                stem->GetParam(stemParamHalfBeamSide) != 0 ? 0 : 1);
 }
 
+void CStaff::SetArticulation(CEditTransaction& transaction, int kind, int value)
+{
+    if (kind < 0 || kind >= kArticulationBytes)
+        return;
+    for (CDurationChunk* chord : StaffSelectionChords(*this)) {
+        auto* stem = dynamic_cast<CStemChunk*>(chord);
+        if (!stem || stem->GetArticulations().Get(kind) == value)
+            continue;
+        CStemArticulations changed = stem->GetArticulations();
+        changed.Set(kind, value);
+        const bool open = transaction.IsStepOpen();
+        if (open)
+            transaction.Begin(kIdsChangeArticulation);
+        CStemChunk::ChangeArticulations(*stem, transaction, changed);
+        if (open)
+            transaction.End();
+    }
+}
+
 void CStaff::SetArpeggios(CEditTransaction& transaction, int value)
 {
     for (CMeasure* measure : m_measures)

@@ -133,6 +133,14 @@ TEST_F(PartWidePasses, SelectedChordsFlipTheirStemsAndHalfBeams)
     ASSERT_EQ(chord->GetParam(stemParamHalfBeamSide), 1);
     ExpectExactUndoRedo([&] { Manager().ToggleHalfBeams(transaction); });
     EXPECT_EQ(chord->GetParam(stemParamHalfBeamSide), 0);
+    ExpectExactUndoRedo([&] { Manager().SetArticulation(transaction, 2, 1); });
+    EXPECT_EQ(chord->GetArticulations().Get(2), 1);
+    const std::string before = Dump();
+    Step([&] {
+        Manager().SetArticulation(transaction, 2, 1);
+        Manager().SetArticulation(transaction, kArticulationBytes, 1);
+    });
+    EXPECT_EQ(Dump(), before) << "an equal value and an unknown kind change nothing";
     chord->Deselect();
     EXPECT_FALSE(Manager().FlipSelectedStems(transaction));
 }
