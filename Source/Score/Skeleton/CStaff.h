@@ -368,6 +368,8 @@ public:
     // takes the value, a step "Change articulation" each; kinds outside the
     // record change nothing.
     void SetArticulation(CEditTransaction& transaction, int kind, int value);
+    // Every note of every selected chord takes the head kind.
+    void SetSelectedStemsValue(CEditTransaction& transaction, std::int32_t value);
     void SetArpeggios(CEditTransaction& transaction, int value);
     void SetStemParamAll(CEditTransaction& transaction, int number, std::int32_t value, bool chords, bool rests);
     void SpaceVoices();

@@ -1,5 +1,6 @@
 // Staff-wide passes over the selected chords and rests, and measure passes
 // that every measure of the staff runs in turn.
+#include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
@@ -81,6 +82,15 @@ void CStaff::SetArticulation(CEditTransaction& transaction, int kind, int value)
         if (open)
             transaction.End();
     }
+}
+
+void CStaff::SetSelectedStemsValue(CEditTransaction& transaction, std::int32_t value)
+{
+    for (CDurationChunk* chord : StaffSelectionChords(*this))
+        if (auto* stem = dynamic_cast<CStemChunk*>(chord))
+            for (const auto& note : stem->GetNotes())
+                if (note->GetNoteParam(noteParamHeadKind) != value)
+                    CNoteBaseChunk::SetNoteParamEx(*note, transaction, noteParamHeadKind, value);
 }
 
 void CStaff::SetArpeggios(CEditTransaction& transaction, int value)

@@ -152,6 +152,12 @@ void CSystemManager::SetArticulation(CEditTransaction& transaction, int kind, in
         staff->SetArticulation(transaction, kind, value);
 }
 
+void CSystemManager::SetSelectedStemsValue(CEditTransaction& transaction, std::int32_t value)
+{
+    for (const auto& staff : m_staves)
+        staff->SetSelectedStemsValue(transaction, value);
+}
+
 void CSystemManager::SpaceVoices()
 {
     for (const auto& staff : m_staves)

@@ -141,8 +141,28 @@ TEST_F(PartWidePasses, SelectedChordsFlipTheirStemsAndHalfBeams)
         Manager().SetArticulation(transaction, kArticulationBytes, 1);
     });
     EXPECT_EQ(Dump(), before) << "an equal value and an unknown kind change nothing";
+    ExpectExactUndoRedo([&] { Manager().SetSelectedStemsValue(transaction, 2); });
+    EXPECT_EQ(chord->GetNotes().front()->GetHeadKind(), 2);
     chord->Deselect();
     EXPECT_FALSE(Manager().FlipSelectedStems(transaction));
+}
+
+TEST_F(PartWidePasses, SeveralSelectedEventsJoinAndASingleOneSplits)
+{
+    Build(1, 1);
+    const std::string empty = Dump();
+    const int steps = history.GetUndoCount();
+    Step([&] { Manager().AlignSelectedChords(transaction); });
+    EXPECT_EQ(history.GetUndoCount(), steps);
+    EXPECT_EQ(Dump(), empty) << "nothing selected";
+
+    SelectedEighth(Measure(0), 0x1000, 60);
+    SelectedEighth(Measure(0), 0x1200, 67);
+    ASSERT_EQ(Measure(0).CountEvents(), 2);
+    ExpectExactUndoRedo([&] { Manager().AlignSelectedChords(transaction); });
+    EXPECT_EQ(Measure(0).CountEvents(), 1);
+    ExpectExactUndoRedo([&] { Manager().AlignSelectedChords(transaction); });
+    EXPECT_EQ(Measure(0).CountEvents(), 2);
 }
 
 TEST_F(PartWidePasses, WholeMeasuresSelectedAreRetimedAndBeamed)
