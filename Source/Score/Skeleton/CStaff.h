@@ -370,6 +370,9 @@ public:
     void SetArticulation(CEditTransaction& transaction, int kind, int value);
     // Every note of every selected chord takes the head kind.
     void SetSelectedStemsValue(CEditTransaction& transaction, std::int32_t value);
+    // Every selected chord gets the plain articulation record and every
+    // slur over it goes.
+    void DeleteSelectedArticulations(CEditTransaction& transaction);
     void SetArpeggios(CEditTransaction& transaction, int value);
     void SetStemParamAll(CEditTransaction& transaction, int number, std::int32_t value, bool chords, bool rests);
     void SpaceVoices();

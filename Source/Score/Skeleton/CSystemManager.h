@@ -321,6 +321,7 @@ public:
     void ToggleHalfBeams(CEditTransaction& transaction);
     void SetArticulation(CEditTransaction& transaction, int kind, int value);
     void SetSelectedStemsValue(CEditTransaction& transaction, std::int32_t value);
+    void DeleteSelectedArticulations(CEditTransaction& transaction);
     void SpaceVoices();
     // With a progress: a range of the staff count, one step per staff.
     void RemoveRepeatedKeySignatures(CEditTransaction& transaction, class CProgressInterface* progress);

@@ -1,11 +1,15 @@
 // Staff-wide passes over the selected chords and rests, and measure passes
 // that every measure of the staff runs in turn.
+#include "Items/CLongChunkData.h"
 #include "Items/CNoteChunk.h"
+#include "Items/CSlurChunkData.h"
 #include "Items/CStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
+
+#include <algorithm>
 
 namespace jx {
 
@@ -91,6 +95,26 @@ void CStaff::SetSelectedStemsValue(CEditTransaction& transaction, std::int32_t v
             for (const auto& note : stem->GetNotes())
                 if (note->GetNoteParam(noteParamHeadKind) != value)
                     CNoteBaseChunk::SetNoteParamEx(*note, transaction, noteParamHeadKind, value);
+}
+
+void CStaff::DeleteSelectedArticulations(CEditTransaction& transaction)
+{
+    const CStemArticulations plain;
+    for (CDurationChunk* chord : StaffSelectionChords(*this)) {
+        auto* stem = dynamic_cast<CStemChunk*>(chord);
+        if (!stem)
+            continue;
+        if (!(stem->GetArticulations() == plain))
+            CStemChunk::ChangeArticulations(*stem, transaction, plain);
+        // A copy: a removed slur leaves the list.
+        const std::vector<CLongChunkData*> spans(m_spanData.begin(), m_spanData.end());
+        for (CLongChunkData* data : spans) {
+            auto* slur = dynamic_cast<CSlurChunkData*>(data);
+            if (slur && std::find(m_spanData.begin(), m_spanData.end(), data) != m_spanData.end()
+                && std::find(slur->GetChords().begin(), slur->GetChords().end(), stem) != slur->GetChords().end())
+                slur->Remove(transaction);
+        }
+    }
 }
 
 void CStaff::SetArpeggios(CEditTransaction& transaction, int value)

@@ -158,6 +158,12 @@ void CSystemManager::SetSelectedStemsValue(CEditTransaction& transaction, std::i
         staff->SetSelectedStemsValue(transaction, value);
 }
 
+void CSystemManager::DeleteSelectedArticulations(CEditTransaction& transaction)
+{
+    for (const auto& staff : m_staves)
+        staff->DeleteSelectedArticulations(transaction);
+}
+
 void CSystemManager::SpaceVoices()
 {
     for (const auto& staff : m_staves)

@@ -3,6 +3,7 @@
 #include "Items/CClefChunk.h"
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CNoteChunk.h"
+#include "Items/CSlurChunkData.h"
 #include "Items/CStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Threads/CMacProgressThread.h"
@@ -163,6 +164,23 @@ TEST_F(PartWidePasses, SeveralSelectedEventsJoinAndASingleOneSplits)
     EXPECT_EQ(Measure(0).CountEvents(), 1);
     ExpectExactUndoRedo([&] { Manager().AlignSelectedChords(transaction); });
     EXPECT_EQ(Measure(0).CountEvents(), 2);
+}
+
+TEST_F(PartWidePasses, DeletingArticulationsClearsTheSelectedChordsAndTheirSlurs)
+{
+    Build(1, 1);
+    CStemChunk* first = SelectedEighth(Measure(0), 0x1000, 60);
+    CStemChunk* second = SelectedEighth(Measure(0), 0x3000, 62);
+    Step([&] {
+        Manager().SetArticulation(transaction, 2, 1);
+        ASSERT_NE(CSlurChunkData::Create(transaction, Measure(0), 0x0F00, Measure(0), 0x3100), nullptr);
+    });
+    ASSERT_EQ(Staff(0).GetLongChunkData().size(), 1u);
+    second->Deselect();
+    ExpectExactUndoRedo([&] { Manager().DeleteSelectedArticulations(transaction); });
+    EXPECT_EQ(first->GetArticulations(), CStemArticulations());
+    EXPECT_EQ(second->GetArticulations().Get(2), 1) << "not selected";
+    EXPECT_TRUE(Staff(0).GetLongChunkData().empty());
 }
 
 TEST_F(PartWidePasses, WholeMeasuresSelectedAreRetimedAndBeamed)
