@@ -9,7 +9,6 @@
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
-#include "Skeleton/CSystemManager.h"
 
 #include <algorithm>
 
