@@ -601,6 +601,14 @@ public:
     void Paste(CMeasure* target, CEditTransaction& transaction, CPasteAssociationsMap& associations,
                const PasteOptions* options, std::int32_t offset);
 
+    // ---- Selection and highlight of the whole measure ---------------------------------------------
+    // Every item and the key signature lose their selection (highlight),
+    // then the measure itself.
+    void DeselectAll();
+    void UnhighlightAll();
+    // An item of the tag is selected (for a vertical event: one of its
+    // chords or rests of the tag), or the key signature is.
+    bool AnySelected(std::uint32_t tag) const;
 private:
     std::size_t m_nLyricLineCount = 0;
     std::int32_t m_nLayoutX = 0;

@@ -348,6 +348,48 @@ public:
         if (m_referenceRows.size() < 3)
             m_referenceRows.resize(3);
     }
+    // ---- Conversions with progress; pasting a clipboard staff ---------------------------------
+    // The conversions above, reporting two steps (the settings, then the
+    // measures one by one) to the progress when one is given.
+    void ConvertToStandard(CEditTransaction& transaction, class CProgressInterface* progress);
+    void ConvertToPercussion(CEditTransaction& transaction, class CProgressInterface* progress);
+    void ConvertToTablature(CEditTransaction& transaction, int strings, const std::int32_t* pitches, bool reconvert,
+                            class CProgressInterface* progress);
+    // This (clipboard) staff into the target from its column systemIndex
+    // on (a new column first when the target has no measure there; -1
+    // appends one): the barlines, measures, time signatures and column
+    // layout column by column, then the spans and the voices' instruments;
+    // unless structureOnly, the bracketing, voice-table entry and names.
+    // The association map notes the target under this staff's id.
+    void Paste(CStaff* target, CEditTransaction& transaction, class CPasteAssociationsMap& associations,
+               const struct PasteOptions* options, class CProgressInterface* progress, int systemIndex,
+               std::int32_t offset, bool structureOnly);
+    // ---- Passes over the selected chords and every measure ---------------------------------------
+    // A measure has a selected item of the tag.
+    bool HasSelectedItem(std::uint32_t tag) const;
+    void ClearPermanentVoices(CEditTransaction& transaction);
+    // Every selected chord flips its stem; the voices are then put in order
+    // along the staff. Whether any flipped.
+    bool FlipSelectedStems(CEditTransaction& transaction);
+    // Every selected chord turns its half beams to the other side.
+    void ToggleHalfBeams(CEditTransaction& transaction);
+    // Every selected chord whose articulation entry of the kind differs
+    // takes the value, a step "Change articulation" each; kinds outside the
+    // record change nothing.
+    void SetArticulation(CEditTransaction& transaction, int kind, int value);
+    // Every note of every selected chord takes the head kind.
+    void SetSelectedStemsValue(CEditTransaction& transaction, std::int32_t value);
+    // Every selected chord gets the plain articulation record and every
+    // slur over it goes.
+    void DeleteSelectedArticulations(CEditTransaction& transaction);
+    void SetArpeggios(CEditTransaction& transaction, int value);
+    void SetStemParamAll(CEditTransaction& transaction, int number, std::int32_t value, bool chords, bool rests);
+    void SpaceVoices();
+    // Every measure joins (splits) its selected events; then the voices are
+    // put in order along the staff.
+    void JoinSelectedEvents(CEditTransaction& transaction);
+    void SplitSelectedEvents(CEditTransaction& transaction);
+
 private:
     CSystemManager* m_pManager = nullptr;
     int m_nIndex = 0;

@@ -299,6 +299,26 @@ public:
     // at the bottom when the target lacks one. The target column.
     CSystem* Paste(CSystemManager& target, std::size_t& index, CEditTransaction& transaction,
                    class CPasteAssociationsMap& associations, struct PasteOptions& options);
+    // ---- Passes over the column's measures ---------------------------------------------------------
+    // Every measure, then the time signature, lose their selection.
+    void DeselectAll();
+    // Every measure, the end barline (the first column's start barline
+    // too) with its jump signs and the time signature lose their highlight.
+    void UnhighlightAll();
+    // A measure is selected as a whole.
+    bool HasSelectedMeasure() const;
+    // The vertical events with selected chords or rests.
+    int CountSelectedEvents() const;
+    // Every measure of a regular staff selected as a whole is auto-beamed;
+    // whether any was.
+    bool AutoBeamSelected(CEditTransaction& transaction);
+    // Every measure takes the key signature of the first shown measure
+    // (the first measure when none is shown), or loses its own without one.
+    void AlignKeySignatures(CEditTransaction& transaction);
+    // Before an empty column (no time signature starting there) goes: each
+    // clef in force at a measure's end that the measure before did not end
+    // with starts the next column's measure, with an id from the counter.
+    void PreserveClefChanges(ScoreId& idCounter);
 private:
     std::int32_t m_nStartInset = 0;
     std::int32_t m_nEndInset = 0;

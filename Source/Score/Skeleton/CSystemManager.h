@@ -308,6 +308,52 @@ public:
     void Append(CSystemManager& other, bool fromBottom);
     // Every measure's page-image index other than -1 grows by n.
     void ShiftPageImageIndices(int n);
+    // ---- Finishing recognized parts and part-wide passes, continued ------------------------------
+    // A column without a time signature of its own comes under the one in
+    // force at the column before it.
+    void PropagateTimeSignatures();
+    // A crescendo line or hairpin starting at the marker gets a visible copy
+    // on the neighbouring staff of its grand-staff group (the staff above,
+    // else the one below), at the same places; the copy or null.
+    class CDynamicCommonChunkData* CopyLineToBraceStaff(CEditTransaction& transaction, class CLongChunkEnd& start);
+    // Column passes: each column over its measures.
+    void DeselectAll();
+    // The columns, then every staff's spanners.
+    void UnhighlightAll();
+    // True when any column auto-beamed (retimed) a measure.
+    bool AutoBeamSelected(CEditTransaction& transaction);
+    bool RetimeSelected(CEditTransaction& transaction);
+    void DrawPrepare(class IScoreDrawContext& context);
+    void ResetTextStyle(CEditTransaction& transaction, int style);
+    void SetSelectedTextStyle(CEditTransaction& transaction, int style);
+    void RemapTextStyles(CEditTransaction& transaction, const std::vector<std::pair<int, int>>& styles);
+    // The columns first to last (-1: from the first, to the last) of the
+    // staff index (-1: every staff): each measure selected whole, or listed.
+    void SelectRange(int first, int last, int staffIndex);
+    void CollectMeasures(std::vector<CMeasure*>& measures, int first, int last, int staffIndex) const;
+    void AlignKeySignatures(CEditTransaction& transaction);
+    // Items without content, then the spanners that lost an end.
+    void DeleteEmptyItems(CEditTransaction& transaction);
+    // Staff passes.
+    void SetArpeggios(CEditTransaction& transaction, int value);
+    void SetStemParamAll(CEditTransaction& transaction, int number, std::int32_t value, bool chords, bool rests);
+    void ClearPermanentVoices(CEditTransaction& transaction);
+    bool FlipSelectedStems(CEditTransaction& transaction);
+    void ToggleHalfBeams(CEditTransaction& transaction);
+    void SetArticulation(CEditTransaction& transaction, int kind, int value);
+    void SetSelectedStemsValue(CEditTransaction& transaction, std::int32_t value);
+    void DeleteSelectedArticulations(CEditTransaction& transaction);
+    void SpaceVoices();
+    // With a progress: a range of the staff count, one step per staff.
+    void RemoveRepeatedKeySignatures(CEditTransaction& transaction, class CProgressInterface* progress);
+    void RemoveRedundantClefs(CEditTransaction& transaction, class CProgressInterface* progress);
+    // On every staff with a selected chord: the selected chords leave their
+    // beam when they share one, else each voice's selected chords (grace
+    // and main apart) get one; beams of one chord dissolve.
+    void BeamSelection(CEditTransaction& transaction);
+    // One event with selected content is split, several are joined.
+    void AlignSelectedChords(CEditTransaction& transaction);
+
 private:
     void ReindexStaves();
     void RemapAllSystems();

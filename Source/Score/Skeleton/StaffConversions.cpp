@@ -13,7 +13,9 @@
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/StaffEditStep.h"
+#include "Threads/CMacProgressThread.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -122,14 +124,78 @@ CClefChunk* StaffConversionInsertClef(CEditTransaction& transaction, CMeasure& m
     return clef;
 }
 
+// The conversions report two steps: the staff's settings, then its
+// measures one by one.
+class StaffConversionProgress {
+public:
+    explicit StaffConversionProgress(CProgressInterface* progress) : m_pProgress(progress)
+    {
+        if (m_pProgress)
+            m_pProgress->BeginRange(2);
+    }
+    ~StaffConversionProgress()
+    {
+        if (m_pProgress)
+            m_pProgress->EndRange();
+    }
+    StaffConversionProgress(const StaffConversionProgress&) = delete;
+    StaffConversionProgress& operator=(const StaffConversionProgress&) = delete;
+
+    void Step()
+    {
+        if (m_pProgress)
+            m_pProgress->Step(1);
+    }
+    // The settings are done; the measures follow, one step each.
+    void BeginMeasures(std::size_t count)
+    {
+        if (!m_pProgress)
+            return;
+        m_pProgress->Step(1);
+        m_pProgress->BeginRange(static_cast<int>(std::max<std::size_t>(count, 1)));
+    }
+    void MeasureDone()
+    {
+        if (m_pProgress)
+            m_pProgress->Step(1);
+    }
+    void EndMeasures()
+    {
+        if (!m_pProgress)
+            return;
+        m_pProgress->EndRange();
+        m_pProgress->Step(1);
+    }
+
+private:
+    CProgressInterface* m_pProgress;
+};
+
 } // namespace
 
 void CStaff::ConvertToStandard(CEditTransaction& transaction)
+{
+    ConvertToStandard(transaction, nullptr);
+}
+
+void CStaff::ConvertToPercussion(CEditTransaction& transaction)
+{
+    ConvertToPercussion(transaction, nullptr);
+}
+
+void CStaff::ConvertToTablature(CEditTransaction& transaction, int strings, const std::int32_t* pitches,
+                                bool reconvert)
+{
+    ConvertToTablature(transaction, strings, pitches, reconvert, nullptr);
+}
+
+void CStaff::ConvertToStandard(CEditTransaction& transaction, CProgressInterface* progress)
 {
     CMeasure* first = GetMeasure(0);
     if (!first)
         return;
     StaffEditStep step(transaction, kIdsInsertClef);
+    StaffConversionProgress report(progress);
     const StaffConversionKeyMap keys = StaffConversionCollectKeys(*this);
     const std::int32_t lines = first->GetParam(measureParamLineCount);
     const bool wasTablature = first->GetStartClef() && first->GetStartClef()->GetKind() == clefTablature;
@@ -146,36 +212,44 @@ void CStaff::ConvertToStandard(CEditTransaction& transaction)
     }
     DeleteAllClefs(transaction, false);
     StaffConversionInsertClef(transaction, *first, wasTablature && lines < 6 ? clefBass : clefTreble);
-    for (CMeasure* measure : m_measures)
+    report.BeginMeasures(m_measures.size());
+    for (CMeasure* measure : m_measures) {
         if (measure) {
             StaffConversionRemakeMeasure(transaction, *measure, false, false, keys);
             measure->BeamUnbeamedChords(transaction);
         }
+        report.MeasureDone();
+    }
+    report.EndMeasures();
 }
 
-void CStaff::ConvertToPercussion(CEditTransaction& transaction)
+void CStaff::ConvertToPercussion(CEditTransaction& transaction, CProgressInterface* progress)
 {
     CMeasure* first = GetMeasure(0);
     if (!first || IsPercussion())
         return;
     StaffEditStep step(transaction, kIdsInsertClef);
+    StaffConversionProgress report(progress);
     if (IsTablature())
-        ConvertToStandard(transaction);
+        ConvertToStandard(transaction, nullptr);
     DeleteAllClefs(transaction, false);
     DeleteAllKeySignatures(transaction);
+    report.Step();
     StaffConversionInsertClef(transaction, *first, clefPercussion);
+    report.Step();
 }
 
 void CStaff::ConvertToTablature(CEditTransaction& transaction, int strings, const std::int32_t* pitches,
-                                bool reconvert)
+                                bool reconvert, CProgressInterface* progress)
 {
     CMeasure* first = GetMeasure(0);
     // The line spacing is divided by strings - 1.
     if (!first || strings < 2)
         return;
     StaffEditStep step(transaction, kIdsInsertClef);
+    StaffConversionProgress report(progress);
     if (IsPercussion() || (reconvert && IsTablature()))
-        ConvertToStandard(transaction);
+        ConvertToStandard(transaction, nullptr);
     const StaffConversionKeyMap keys = StaffConversionCollectKeys(*this);
     for (CMeasure* measure : m_measures) {
         if (!measure)
@@ -192,9 +266,13 @@ void CStaff::ConvertToTablature(CEditTransaction& transaction, int strings, cons
     if (clef && pitches)
         for (int i = 0; i < strings; ++i)
             clef->SetStringPitch(transaction, strings - 1 - i, pitches[i]);
-    for (CMeasure* measure : m_measures)
+    report.BeginMeasures(m_measures.size());
+    for (CMeasure* measure : m_measures) {
         if (measure)
             StaffConversionRemakeMeasure(transaction, *measure, true, true, keys);
+        report.MeasureDone();
+    }
+    report.EndMeasures();
     SetNames(transaction, CString(), CString());
     if (CPart* part = GetPart(); part && part->GetScore())
         for (int voice = 0; voice < kVoiceCount; ++voice)

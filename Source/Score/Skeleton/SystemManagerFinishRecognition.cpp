@@ -6,8 +6,11 @@
 
 #include "Items/CBarlineChunk.h"
 #include "Items/CClefChunk.h"
+#include "Items/CCrescendoChunkData.h"
 #include "Items/CDynaSymbolChunk.h"
+#include "Items/CHairpinChunkData.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CLongChunkEnd.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
@@ -32,6 +35,8 @@ constexpr std::uint32_t kFinishGroupMember = 0x100;
 constexpr std::uint32_t kFinishGroupUpper = 0x200;
 constexpr std::uint32_t kFinishGroupLower = 0x400;
 constexpr std::uint32_t kFinishGroupBits = 0x770;
+constexpr std::uint32_t kFinishCrescendoStart = MakeScoreTag("cre[");
+constexpr std::uint32_t kFinishHairpinStart = MakeScoreTag("dyn[");
 // A pitch word at the middle line of the own staff, fraction byte cleared.
 constexpr std::int32_t kFinishMiddleLinePitch = 0x8800400;
 
@@ -132,14 +137,15 @@ void CSystemManager::FinishRecognition(CEditTransaction& transaction, CProgressI
     for (const auto& staff : m_staves)
         staff->UpdateLongChunks();
     RemoveRepeatedKeySignatures(transaction);
+    PropagateTimeSignatures();
     for (const auto& staff : m_staves)
         staff->UpdateClefChain();
     if (progress)
         progress->BeginRange(static_cast<int>(std::max<std::size_t>(m_staves.size(), 1)));
     for (std::size_t s = 0; s < m_staves.size(); ++s) {
-        // The spanners, trills and tuplets among them, fit themselves to the
-        // tidied events.
-        m_staves[s]->UpdateLongChunks();
+        // Trills snap to their events and tuplets fit their brackets to the
+        // tidied chords.
+        m_staves[s]->FixSpans();
         if (progress)
             progress->Step(1);
     }
@@ -149,6 +155,17 @@ void CSystemManager::FinishRecognition(CEditTransaction& transaction, CProgressI
         staff->UpdateLongChunks();
     RefreshPedals();
     AlignTablatureStaves(transaction);
+}
+
+void CSystemManager::PropagateTimeSignatures()
+{
+    CTimeSignatureChunk* inForce = nullptr;
+    for (const auto& system : m_systems) {
+        if (CTimeSignatureChunk* own = system->GetTimeSignature())
+            inForce = own;
+        else if (inForce)
+            inForce->AddSystem(*system, true);
+    }
 }
 
 void CSystemManager::MergeSignatureColumns(CEditTransaction& transaction)
@@ -278,31 +295,72 @@ CDynaSymbolChunk* CSystemManager::CopyDynamicToBraceStaff(CEditTransaction& tran
     return copy;
 }
 
+CDynamicCommonChunkData* CSystemManager::CopyLineToBraceStaff(CEditTransaction& transaction, CLongChunkEnd& start)
+{
+    const std::uint32_t tag = start.GetTag();
+    CMeasure* measure = start.GetMeasure();
+    CStaff* staff = measure ? measure->GetStaff() : nullptr;
+    if ((tag != kFinishCrescendoStart && tag != kFinishHairpinStart) || !staff
+        || !(staff->GetBracketing() & kFinishGroupMember))
+        return nullptr;
+    CStaff* neighbour = staff->GetPreviousStaff() ? staff->GetPreviousStaff() : staff->GetNextStaff();
+    if (!neighbour || !(neighbour->GetBracketing() & kFinishGroupMember))
+        return nullptr;
+    auto* data = dynamic_cast<CDynamicCommonChunkData*>(start.GetData());
+    CLongChunkEnd* end = data ? data->GetEndMarker() : nullptr;
+    CMeasure* endMeasure = end ? end->GetMeasure() : nullptr;
+    if (!endMeasure)
+        return nullptr;
+    const int beginSystem = measure->GetSystemIndex();
+    const int endSystem = endMeasure->GetSystemIndex();
+    CMeasure* targetBegin = beginSystem >= 0 ? neighbour->GetMeasure(static_cast<std::size_t>(beginSystem)) : nullptr;
+    CMeasure* targetEnd = endSystem >= 0 ? neighbour->GetMeasure(static_cast<std::size_t>(endSystem)) : nullptr;
+    if (!targetBegin || !targetEnd)
+        return nullptr;
+    CDynamicCommonChunkData* copy = tag == kFinishHairpinStart
+        ? static_cast<CDynamicCommonChunkData*>(CHairpinChunkData::Insert(
+              transaction, *targetBegin, start.GetPosition(), *targetEnd, end->GetPosition(), data->GetSubtype()))
+        : CCrescendoChunkData::Insert(transaction, *targetBegin, start.GetPosition(), *targetEnd, end->GetPosition(),
+                                      data->GetSubtype());
+    if (!copy)
+        return nullptr;
+    copy->CopyPropertiesFrom(transaction, *data);
+    // The copied properties may have hidden it.
+    if (copy->IsHidden())
+        copy->Hide(transaction, false);
+    for (CLongChunkEnd* marker : {copy->GetBeginMarker(), copy->GetEndMarker()})
+        if (marker && marker->IsHidden())
+            marker->SetHidden(transaction, false);
+    return copy;
+}
+
 void CSystemManager::CopyDynamicsToBraceStaves(CEditTransaction& transaction)
 {
+    // Every list is read before anything is copied: a copy made on one
+    // staff of the group is not carried back to the staff it came from.
+    std::vector<CMeasureChunk*> items;
     for (const auto& staff : m_staves)
-        for (std::size_t k = 0; k < staff->GetMeasureCount(); ++k) {
-            CMeasure* measure = staff->GetMeasure(k);
-            if (!measure)
-                continue;
-            std::vector<CDynaSymbolChunk*> marks;
-            for (std::size_t i = 0; i < measure->GetChunkCount(); ++i)
-                if (auto* mark = dynamic_cast<CDynaSymbolChunk*>(measure->GetChunk(i)))
-                    marks.push_back(mark);
-            for (CDynaSymbolChunk* mark : marks)
-                CopyDynamicToBraceStaff(transaction, *mark);
-        }
+        for (std::size_t k = 0; k < staff->GetMeasureCount(); ++k)
+            if (const CMeasure* measure = staff->GetMeasure(k))
+                for (std::size_t i = 0; i < measure->GetChunkCount(); ++i)
+                    items.push_back(measure->GetChunk(i));
+    for (CMeasureChunk* item : items) {
+        if (auto* mark = dynamic_cast<CDynaSymbolChunk*>(item))
+            CopyDynamicToBraceStaff(transaction, *mark);
+        else if (auto* start = dynamic_cast<CLongChunkEnd*>(item))
+            CopyLineToBraceStaff(transaction, *start);
+    }
     for (const auto& staff : m_staves)
         staff->UpdateDynamicsChain();
 }
 
-void CSystemManager::AlignTablatureStaves(CEditTransaction&)
+void CSystemManager::AlignTablatureStaves(CEditTransaction& transaction)
 {
     for (std::size_t i = 1; i < m_staves.size(); ++i) {
         CStaff& staff = *m_staves[i];
         CStaff& above = *m_staves[i - 1];
         if (staff.IsTablature() && !above.IsTablature() && !above.IsPercussion())
-            TablatureMatcher().Align(staff, above);
+            TablatureMatcher().Align(transaction, staff, above);
     }
 }
 

@@ -1,6 +1,9 @@
 #include "Skeleton/TablatureMatcher.h"
 
+#include "Items/CBeamChunkData.h"
 #include "Items/CDurationChunk.h"
+#include "Items/CStemChunk.h"
+#include "Items/CTupletChunkData.h"
 #include "Items/CTabulatureNoteChunk.h"
 #include "Items/CTabulatureStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
@@ -16,6 +19,16 @@ namespace {
 int MatcherPitchClass(std::int32_t key)
 {
     return ((key % 12) + 12) % 12;
+}
+
+CBeamChunkData* MatcherBeamOf(const CDurationChunk& chord)
+{
+    IMemberSpanData* beam = nullptr;
+    if (const auto* stem = dynamic_cast<const CStemChunk*>(&chord))
+        beam = stem->GetBeamData();
+    else if (const auto* tab = dynamic_cast<const CTabulatureStemChunk*>(&chord))
+        beam = tab->GetBeamData();
+    return beam ? dynamic_cast<CBeamChunkData*>(&beam->GetSpanObject()) : nullptr;
 }
 
 } // namespace
@@ -140,7 +153,7 @@ bool TablatureMatcher::StavesMatch(CStaff& tablature, CStaff& notation)
     return agreeing > m_tab.size() / 2;
 }
 
-bool TablatureMatcher::Align(CStaff& tablature, CStaff& notation)
+bool TablatureMatcher::Align(CEditTransaction& transaction, CStaff& tablature, CStaff& notation)
 {
     if (!m_bBuilt && !StavesMatch(tablature, notation))
         return false;
@@ -148,20 +161,71 @@ bool TablatureMatcher::Align(CStaff& tablature, CStaff& notation)
         const auto partnered = static_cast<std::int64_t>(
             std::count_if(m_tab[k].begin(), m_tab[k].end(), [](const Chord& chord) { return chord.partner; }));
         if (partnered >= static_cast<std::int64_t>(m_tab[k].size()) - 2)
-            CopyRhythm(k);
+            CopyRhythm(transaction, tablature, k);
     }
+    MakeTuplets(transaction);
     return true;
 }
 
-void TablatureMatcher::CopyRhythm(std::size_t measure)
+void TablatureMatcher::CopyRhythm(CEditTransaction& transaction, CStaff& tablature, std::size_t measure)
 {
     for (Chord& chord : m_tab[measure]) {
         if (!chord.partner || !chord.chunk || !chord.partner->chunk)
             continue;
+        CDurationChunk& tab = *chord.chunk;
         const CDurationChunk& model = *chord.partner->chunk;
-        chord.chunk->SetParamRaw(durationParamCode, model.GetCode());
-        chord.chunk->SetParamRaw(durationParamDots, model.GetDots());
+        if (tab.GetCode() != model.GetCode())
+            tab.SetDurationCode(transaction, model.GetCode());
+        if (tab.GetDots() != model.GetDots())
+            tab.SetDots(transaction, model.GetDots(), false);
+        if (CBeamChunkData* beam = MatcherBeamOf(model); beam && !MatcherBeamOf(tab)) {
+            CBeamChunkData*& copy = m_beams[beam->GetObjectId()];
+            if (!copy)
+                copy = CBeamChunkData::Create(&transaction, tablature);
+            if (copy)
+                copy->AddMember(&transaction, tab);
+        }
+        NoteTuplets(model, tab);
     }
+}
+
+void TablatureMatcher::NoteTuplets(const CDurationChunk& notation, CDurationChunk& tab)
+{
+    for (std::size_t i = 0; i < notation.GetTupletCount(); ++i) {
+        const CTupletChunkData* tuplet = notation.GetTuplet(i);
+        if (!tuplet)
+            continue;
+        TupletCopy& copy = m_tuplets[tuplet->GetObjectId()];
+        copy.model = tuplet;
+        copy.members.push_back(&tab);
+    }
+}
+
+void TablatureMatcher::MakeTuplets(CEditTransaction& transaction)
+{
+    for (auto& [id, copy] : m_tuplets) {
+        CDurationChunk* first = copy.members.front();
+        CDurationChunk* last = copy.members.back();
+        const CVerticalEventChunk* firstEvent = first->GetVerticalEvent();
+        const CVerticalEventChunk* lastEvent = last->GetVerticalEvent();
+        CMeasure* beginMeasure = first->GetMeasure();
+        CMeasure* endMeasure = last->GetMeasure();
+        if (!firstEvent || !lastEvent || !beginMeasure || !endMeasure)
+            continue;
+        // Just before the first chord and just after the last, in its voice.
+        CTupletChunkData* tuplet = CTupletChunkData::Create(&transaction, *beginMeasure, firstEvent->GetPosition() - 1,
+                                                            *endMeasure, lastEvent->GetPosition() + 1);
+        if (!tuplet)
+            continue;
+        int slot = 0;
+        while (slot < kEventVoiceSlots && firstEvent->GetDurationVoice(slot) != first)
+            ++slot;
+        tuplet->SetVoiceEx(transaction, slot < kEventVoiceSlots ? slot : -1);
+        tuplet->SetRatioEx(transaction, copy.model->GetActual(), copy.model->GetNormal(), copy.model->GetNumberText());
+        if (copy.model->IsHidden())
+            tuplet->Hide(transaction, true);
+    }
+    m_tuplets.clear();
 }
 
 } // namespace jx

@@ -1,11 +1,19 @@
 #include "Operations/ColumnEditFixture.h"
 
 #include "Items/CBarlineChunk.h"
+#include "Items/CBeamChunkData.h"
 #include "Items/CClefChunk.h"
 #include "Items/CDynaSymbolChunk.h"
 #include "Items/CDurationChunk.h"
+#include "Items/CHairpinChunkData.h"
+#include "Items/CLongChunkEnd.h"
 #include "Items/CNoteChunk.h"
+#include "Items/CStemChunk.h"
 #include "Items/CTabulatureNoteChunk.h"
+#include "Items/CTabulatureStemChunk.h"
+#include "Items/CTimeSignatureChunk.h"
+#include "Items/CTupletChunkData.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Options/IPropertiesOwner.h"
 #include "Skeleton/TablatureMatcher.h"
 
@@ -192,13 +200,104 @@ TEST_F(TablatureAlignment, TheTablatureTakesTheRhythmOnlyWhereMostMeasuresAgree)
     Step([&] { Staff(1).ConvertToTablature(transaction, 6, nullptr, false); });
     Fill(0, 0);
     Fill(1, 1);
-    EXPECT_FALSE(TablatureMatcher().Align(Staff(1), Staff(0))) << "exactly half the measures agree";
+    EXPECT_FALSE(TablatureMatcher().Align(transaction, Staff(1), Staff(0))) << "exactly half the measures agree";
     EXPECT_EQ(TabCodes(0), (std::vector<int>{4, 4, 4}));
 
     Step([&] { Manager().CreateSystem(transaction, 2, true); });   // an empty measure agrees
-    EXPECT_TRUE(TablatureMatcher().Align(Staff(1), Staff(0)));
+    EXPECT_TRUE(TablatureMatcher().Align(transaction, Staff(1), Staff(0)));
     EXPECT_EQ(TabCodes(0), (std::vector<int>{5, 5, 5}));
     EXPECT_EQ(TabCodes(1), (std::vector<int>{4, 4, 4})) << "a measure without partners keeps its rhythm";
+}
+
+TEST_F(TablatureAlignment, TheTablatureTakesOverBeamsAndTupletsOfItsPartners)
+{
+    Build(2, 1);
+    Step([&] { Staff(1).ConvertToTablature(transaction, 6, nullptr, false); });
+    Fill(0, 0);
+    // The three eighths are one beamed triplet.
+    Step([&] {
+        const auto chords = TablatureMatcher::CollectChords(Staff(0));
+        CBeamChunkData* beam = CBeamChunkData::Create(&transaction, Staff(0));
+        ASSERT_NE(beam, nullptr);
+        for (const auto& chord : chords[0])
+            beam->AddMember(&transaction, *chord.chunk);
+        CTupletChunkData* tuplet = CTupletChunkData::Create(
+            &transaction, Measure(0, 0), chords[0].front().chunk->GetVerticalEvent()->GetPosition() - 1, Measure(0, 0),
+            chords[0].back().chunk->GetVerticalEvent()->GetPosition() + 1);
+        ASSERT_NE(tuplet, nullptr);
+        tuplet->SetVoiceEx(transaction, 0);
+        tuplet->SetRatioEx(transaction, 3, 2, CString("3"));
+        Staff(0).UpdateLongChunks();
+    });
+    ExpectExactUndoRedo([&] { EXPECT_TRUE(TablatureMatcher().Align(transaction, Staff(1), Staff(0))); });
+    const auto tabChords = TablatureMatcher::CollectChords(Staff(1));
+    ASSERT_EQ(tabChords[0].size(), 3u);
+    const IMemberSpanData* beam = nullptr;
+    for (const auto& chord : tabChords[0]) {
+        const auto* tab = dynamic_cast<const CTabulatureStemChunk*>(chord.chunk);
+        ASSERT_NE(tab, nullptr);
+        ASSERT_NE(tab->GetBeamData(), nullptr);
+        if (!beam)
+            beam = tab->GetBeamData();
+        EXPECT_EQ(tab->GetBeamData(), beam) << "one beam for the group";
+        EXPECT_EQ(chord.chunk->GetCode(), 5);
+        ASSERT_EQ(chord.chunk->GetTupletCount(), 1u);
+        EXPECT_EQ(chord.chunk->GetTuplet(0), tabChords[0].front().chunk->GetTuplet(0)) << "one tuplet for the group";
+        EXPECT_EQ(chord.chunk->GetTuplet(0)->GetActual(), 3);
+        EXPECT_EQ(chord.chunk->GetTuplet(0)->GetNormal(), 2);
+    }
+}
+
+TEST_F(FinishRecognitionTest, ALineCrossesToTheOtherBraceStaffOnce)
+{
+    Build(2, 2);
+    Step([&] { Manager().MakeGrandStaff(transaction); });
+    Step([&] {
+        ASSERT_NE(CHairpinChunkData::Insert(transaction, Measure(0, 0), 0x1000, Measure(1, 0), 0x3000,
+                                            CDynamicCommonChunkData::subtypeDiminishing),
+                  nullptr);
+    });
+    // A new line's pieces take new ids when it is made again: the dumps
+    // are compared without ids.
+    const std::string before = test::DumpScoreModel(score, false);
+    Step([&] { Manager().CopyDynamicsToBraceStaves(transaction); });
+    const std::string after = test::DumpScoreModel(score, false);
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(test::DumpScoreModel(score, false), before);
+    ASSERT_TRUE(history.Redo());
+    EXPECT_EQ(test::DumpScoreModel(score, false), after);
+    auto linesOf = [](const CStaff& staff) {
+        std::vector<std::string> lines;
+        for (const CLongChunkData* data : staff.GetLongChunkData())
+            if (const auto* line = dynamic_cast<const CHairpinChunkData*>(data))
+                lines.push_back(std::to_string(line->GetSubtype()) + " "
+                                + std::to_string(line->GetBeginMarker()->GetMeasure()->GetSystemIndex()) + ":"
+                                + std::to_string(line->GetBeginMarker()->GetPosition()) + " "
+                                + std::to_string(line->GetEndMarker()->GetMeasure()->GetSystemIndex()) + ":"
+                                + std::to_string(line->GetEndMarker()->GetPosition()) + (line->IsHidden() ? " hidden" : ""));
+        return lines;
+    };
+    const std::vector<std::string> expected{"2 0:4096 1:12288"};
+    EXPECT_EQ(linesOf(Staff(0)), expected) << "the copy does not come back";
+    EXPECT_EQ(linesOf(Staff(1)), expected);
+
+    Step([&] { Staff(1).SetBracketing(transaction, 7); });
+    CLongChunkEnd* start = Staff(0).GetLongChunkData().front()->GetBeginMarker();
+    EXPECT_EQ(Manager().CopyLineToBraceStaff(transaction, *start), nullptr) << "outside the group nothing is copied";
+}
+
+TEST_F(FinishRecognitionTest, AColumnWithoutATimeSignatureJoinsTheOneBefore)
+{
+    Build(1, 3);
+    Step([&] { System(0).SetTimeSignatureValues(transaction, 3, 4); });
+    CTimeSignatureChunk* meter = System(0).GetTimeSignature();
+    ASSERT_NE(meter, nullptr);
+    meter->RemoveSystem(System(2), false);
+    ASSERT_EQ(System(2).GetTimeSignature(), nullptr);
+    Manager().PropagateTimeSignatures();
+    EXPECT_EQ(System(1).GetTimeSignature(), meter);
+    EXPECT_EQ(System(2).GetTimeSignature(), meter);
 }
 
 } // namespace

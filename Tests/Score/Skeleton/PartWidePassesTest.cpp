@@ -1,0 +1,246 @@
+#include "Operations/ColumnEditFixture.h"
+
+#include "Items/CClefChunk.h"
+#include "Items/CKeySignatureChunk.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CSlurChunkData.h"
+#include "Items/CStemChunk.h"
+#include "Items/CVerticalEventChunk.h"
+#include "Threads/CMacProgressThread.h"
+
+#include <vector>
+
+namespace jx {
+namespace {
+
+class PartWidePasses : public test::ColumnEditFixture {
+protected:
+    // An eighth chord of the key in its own event, selected.
+    CStemChunk* SelectedEighth(CMeasure& measure, std::int32_t position, std::int32_t key)
+    {
+        CStemChunk* chord = nullptr;
+        Step([&] {
+            CVerticalEventChunk* event = CVerticalEventChunk::Insert(transaction, measure, position);
+            chord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, *event, 0, 5));
+            ASSERT_NE(chord, nullptr);
+            CNoteChunk::Insert(transaction, *chord, 0)->SpellMidiKey(key, transaction);
+        });
+        chord->Select();
+        return chord;
+    }
+
+    // The key signature each measure of the column owns, as count/kind,
+    // "-" for none.
+    std::vector<std::string> OwnKeys(std::size_t system)
+    {
+        std::vector<std::string> keys;
+        for (std::size_t s = 0; s < System(system).GetSlotCount(); ++s) {
+            const CMeasure& measure = Measure(system, s);
+            keys.push_back(measure.OwnsKeySignature()
+                               ? std::to_string(measure.GetKeySignature()->GetCount()) + "/"
+                                     + std::to_string(measure.GetKeySignature()->GetAccidentalKind())
+                               : "-");
+        }
+        return keys;
+    }
+};
+
+TEST_F(PartWidePasses, ColumnRangesOfMeasures)
+{
+    Build(2, 3);
+    struct Case {
+        int first;
+        int last;
+        int staff;
+        std::size_t count;
+    } const cases[] = {{-1, -1, -1, 6}, {1, -1, 0, 2}, {0, 0, 1, 1}, {2, 9, -1, 2}};
+    for (const Case& c : cases) {
+        std::vector<CMeasure*> measures;
+        Manager().CollectMeasures(measures, c.first, c.last, c.staff);
+        EXPECT_EQ(measures.size(), c.count) << c.first << " " << c.last << " " << c.staff;
+    }
+    Manager().SelectRange(1, 1, 1);
+    EXPECT_TRUE(Measure(1, 1).IsMeasureSelected());
+    EXPECT_FALSE(Measure(1, 0).IsMeasureSelected());
+    EXPECT_TRUE(System(1).HasSelectedMeasure());
+    EXPECT_FALSE(System(0).HasSelectedMeasure());
+}
+
+TEST_F(PartWidePasses, DeselectingAndUnhighlightingClearEveryMeasure)
+{
+    Build(2, 2);
+    CStemChunk* chord = SelectedEighth(Measure(1, 1), 0x1000, 60);
+    chord->Highlight();
+    Measure(0, 0).SelectMeasure();
+    Measure(0, 0).HighlightMeasure();
+    System(1).GetEndBarline()->Highlight();
+    EXPECT_TRUE(Staff(1).HasSelectedItem(CStemChunk::kTag));
+    EXPECT_FALSE(Staff(0).HasSelectedItem(CStemChunk::kTag));
+    Manager().DeselectAll();
+    Manager().UnhighlightAll();
+    EXPECT_FALSE(chord->IsSelected());
+    EXPECT_FALSE(chord->IsHighlighted());
+    EXPECT_FALSE(Measure(0, 0).IsMeasureSelected());
+    EXPECT_FALSE(Measure(0, 0).IsMeasureHighlighted());
+    EXPECT_FALSE(System(1).GetEndBarline()->IsHighlighted());
+    EXPECT_FALSE(Staff(1).HasSelectedItem(CStemChunk::kTag));
+}
+
+TEST_F(PartWidePasses, EveryMeasureTakesTheKeyOfTheFirstShownOne)
+{
+    Build(3, 1);
+    Step([&] {
+        Measure(0, 0).SetVisible(transaction, false);
+        Measure(0, 1).SetKeySignature(transaction, 2, keySharps, false);
+        Measure(0, 2).SetKeySignature(transaction, 3, keyFlats, false);
+    });
+    ExpectExactUndoRedo([&] { Manager().AlignKeySignatures(transaction); });
+    const std::string sharps = "2/" + std::to_string(keySharps);
+    EXPECT_EQ(OwnKeys(0), (std::vector<std::string>{sharps, sharps, sharps}));
+
+    // A first shown measure without a key signature takes them all away.
+    Step([&] { Measure(0, 0).SetVisible(transaction, true); });
+    Step([&] { Measure(0, 0).GetKeySignature()->Delete(transaction, nullptr); });
+    ASSERT_FALSE(Measure(0, 0).OwnsKeySignature());
+    ExpectExactUndoRedo([&] { Manager().AlignKeySignatures(transaction); });
+    EXPECT_EQ(OwnKeys(0), (std::vector<std::string>{"-", "-", "-"}));
+}
+
+TEST_F(PartWidePasses, BeamingTheSelectionBeamsThenUnbeams)
+{
+    Build(1, 1);
+    std::vector<CStemChunk*> chords;
+    for (std::int32_t position : {0x1000, 0x3000, 0x5000})
+        chords.push_back(SelectedEighth(Measure(0), position, 60));
+    ExpectExactUndoRedo([&] { Manager().BeamSelection(transaction); });
+    for (CStemChunk* chord : chords) {
+        ASSERT_NE(chord->GetBeamData(), nullptr);
+        EXPECT_EQ(chord->GetBeamData(), chords.front()->GetBeamData());
+    }
+    ExpectExactUndoRedo([&] { Manager().BeamSelection(transaction); });
+    for (CStemChunk* chord : chords)
+        EXPECT_EQ(chord->GetBeamData(), nullptr);
+}
+
+TEST_F(PartWidePasses, SelectedChordsFlipTheirStemsAndHalfBeams)
+{
+    Build(1, 1);
+    CStemChunk* chord = SelectedEighth(Measure(0), 0x1000, 60);
+    const bool down = chord->IsStemDown();
+    bool flipped = false;
+    ExpectExactUndoRedo([&] { flipped = Manager().FlipSelectedStems(transaction); });
+    EXPECT_TRUE(flipped);
+    EXPECT_NE(chord->IsStemDown(), down);
+    ASSERT_EQ(chord->GetParam(stemParamHalfBeamSide), 1);
+    ExpectExactUndoRedo([&] { Manager().ToggleHalfBeams(transaction); });
+    EXPECT_EQ(chord->GetParam(stemParamHalfBeamSide), 0);
+    ExpectExactUndoRedo([&] { Manager().SetArticulation(transaction, 2, 1); });
+    EXPECT_EQ(chord->GetArticulations().Get(2), 1);
+    const std::string before = Dump();
+    Step([&] {
+        Manager().SetArticulation(transaction, 2, 1);
+        Manager().SetArticulation(transaction, kArticulationBytes, 1);
+    });
+    EXPECT_EQ(Dump(), before) << "an equal value and an unknown kind change nothing";
+    ExpectExactUndoRedo([&] { Manager().SetSelectedStemsValue(transaction, 2); });
+    EXPECT_EQ(chord->GetNotes().front()->GetHeadKind(), 2);
+    chord->Deselect();
+    EXPECT_FALSE(Manager().FlipSelectedStems(transaction));
+}
+
+TEST_F(PartWidePasses, SeveralSelectedEventsJoinAndASingleOneSplits)
+{
+    Build(1, 1);
+    const std::string empty = Dump();
+    const int steps = history.GetUndoCount();
+    Step([&] { Manager().AlignSelectedChords(transaction); });
+    EXPECT_EQ(history.GetUndoCount(), steps);
+    EXPECT_EQ(Dump(), empty) << "nothing selected";
+
+    SelectedEighth(Measure(0), 0x1000, 60);
+    SelectedEighth(Measure(0), 0x1200, 67);
+    ASSERT_EQ(Measure(0).CountEvents(), 2);
+    ExpectExactUndoRedo([&] { Manager().AlignSelectedChords(transaction); });
+    EXPECT_EQ(Measure(0).CountEvents(), 1);
+    ExpectExactUndoRedo([&] { Manager().AlignSelectedChords(transaction); });
+    EXPECT_EQ(Measure(0).CountEvents(), 2);
+}
+
+TEST_F(PartWidePasses, DeletingArticulationsClearsTheSelectedChordsAndTheirSlurs)
+{
+    Build(1, 1);
+    CStemChunk* first = SelectedEighth(Measure(0), 0x1000, 60);
+    CStemChunk* second = SelectedEighth(Measure(0), 0x3000, 62);
+    Step([&] {
+        Manager().SetArticulation(transaction, 2, 1);
+        ASSERT_NE(CSlurChunkData::Create(transaction, Measure(0), 0x0F00, Measure(0), 0x3100), nullptr);
+    });
+    ASSERT_EQ(Staff(0).GetLongChunkData().size(), 1u);
+    second->Deselect();
+    ExpectExactUndoRedo([&] { Manager().DeleteSelectedArticulations(transaction); });
+    EXPECT_EQ(first->GetArticulations(), CStemArticulations());
+    EXPECT_EQ(second->GetArticulations().Get(2), 1) << "not selected";
+    EXPECT_TRUE(Staff(0).GetLongChunkData().empty());
+}
+
+TEST_F(PartWidePasses, WholeMeasuresSelectedAreRetimedAndBeamed)
+{
+    Build(1, 2);
+    EXPECT_FALSE(Manager().RetimeSelected(transaction));
+    EXPECT_FALSE(Manager().AutoBeamSelected(transaction));
+    Measure(1).SelectMeasure();
+    EXPECT_TRUE(Manager().RetimeSelected(transaction));
+    EXPECT_TRUE(Manager().AutoBeamSelected(transaction));
+}
+
+// Ranges and steps as text.
+class PartPassProgressLog : public CProgressInterface {
+public:
+    void BeginRange(int n) override { log += "(" + std::to_string(n); }
+    void EndRange() override { log += ")"; }
+    double SetStep(int) override { return 0.0; }
+    double Step(int k) override
+    {
+        log += " +" + std::to_string(k);
+        return 0.0;
+    }
+    void SetText(const CString&) override {}
+    void SetTextId(UINT) override {}
+    void Cancel() override {}
+    BOOL IsCancelled() override { return FALSE; }
+    void Reset() override {}
+
+    std::string log;
+};
+
+TEST_F(PartWidePasses, SignatureCleanUpsReportOneStepPerStaff)
+{
+    Build(3, 1);
+    PartPassProgressLog keys;
+    Manager().RemoveRepeatedKeySignatures(transaction, &keys);
+    EXPECT_EQ(keys.log, "(3 +1 +1 +1)");
+    PartPassProgressLog clefs;
+    Manager().RemoveRedundantClefs(transaction, &clefs);
+    EXPECT_EQ(clefs.log, "(3 +1 +1 +1)");
+}
+
+TEST_F(PartWidePasses, AnEmptyColumnHandsItsClefChangeOn)
+{
+    Build(1, 4);
+    Step([&] { Measure(1).SetStartClefKind(transaction, clefBass); });
+    ASSERT_TRUE(Measure(1).IsEmpty());
+    ScoreId counter = *document.GetIdCounter();
+    // The column after it ends with the clef the one before it ended with.
+    const std::size_t items = Measure(3).GetChunkCount();
+    System(2).PreserveClefChanges(counter);
+    EXPECT_EQ(Measure(3).GetChunkCount(), items);
+
+    System(1).PreserveClefChanges(counter);
+    ASSERT_NE(Measure(2).GetStartClef(), nullptr);
+    EXPECT_NE(Measure(2).GetStartClef(), Measure(1).GetEndClef()) << "a clef of its own";
+    EXPECT_EQ(Measure(2).GetStartClef()->GetKind(), clefBass);
+    EXPECT_EQ(Measure(2).GetStartClef()->GetObjectId(), *document.GetIdCounter() + 1);
+}
+
+} // namespace
+} // namespace jx
