@@ -50,7 +50,6 @@ bool MainFrameAcceptsDrop(Qt::DropAction action, bool hasUrls) { return action =
 
 CMainFrame::CMainFrame() : QMainWindow(nullptr)
 {
-    JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::MainFrame, &CMainFrame::RegisterCommands);
     SetMainMenuBarLoader(&MainFrameMenuBarLoader);
     AfxGetModuleState()->m_pMainWnd = this;
     m_hWnd = this;
@@ -226,7 +225,9 @@ void CMainFrame::SetEditorKind(int kind, bool flag)
 
 void CMainFrame::OnSubWindowActivated(QMdiSubWindow* subWindow)
 {
-    const QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    // Frames being closed may wait for their deletion: only shown ones count.
+    QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    windows.removeIf([](const QMdiSubWindow* window) { return !window->isVisible(); });
     // Focus went to another top-level window: nothing changes.
     if (subWindow == nullptr && !windows.isEmpty())
         return;

@@ -42,6 +42,21 @@ constexpr UINT kAppMainFrameResource = 128;
 constexpr DWORD kAppMainFrameStyle = 0xCF8000;
 constexpr const char* kAppEditionWord = "Melvane";
 
+// The registry runs the registration functions set before its first use,
+// which may come before any window, document or the application exists.
+struct AppCommandRegistrations {
+    AppCommandRegistrations()
+    {
+        JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::WinApp, &CWinApp::RegisterCommands);
+        JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::Melvane4App, &CMelvane4App::RegisterCommands);
+        JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::FrameWnd, &CFrameWnd::RegisterCommands);
+        JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::MDIFrameWnd, &CMDIFrameWnd::RegisterCommands);
+        JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::MainFrame, &CMainFrame::RegisterCommands);
+        JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::Document, &CDocument::RegisterCommands);
+    }
+};
+const AppCommandRegistrations g_appCommandRegistrations;
+
 QPixmap AppSplashImage(quint16 language)
 {
     const CString code = CLanguageManager::GetLanguageCode(language);
@@ -56,7 +71,6 @@ IMPLEMENT_DYNAMIC(CMelvane4App, CWinApp)
 CMelvane4App::CMelvane4App(int& argc, char** argv) : CWinApp(argc, argv, kProductTitle)
 {
     m_nStartTime = static_cast<quint32>(QElapsedTimer().msecsSinceReference());
-    JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::Melvane4App, &CMelvane4App::RegisterCommands);
     setWindowIcon(QIcon(QStringLiteral(":/logo/JX64_Window_Logo.tif")));
     InstallApplicationTheme();
 }

@@ -15,6 +15,8 @@
 #include "CScorePage.h"
 #include "Document/CDocTemplate.h"
 #include "Items/CVerticalEventChunk.h"
+#include "Commands/JXQtActionManager.h"
+#include "Controls/JXQtMdiArea.h"
 #include "CMenu.h"
 #include "MenuDefinitions.h"
 #include <QMenuBar>
@@ -30,6 +32,13 @@
 #include <QMdiArea>
 #include <QMimeData>
 #include <QUrl>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -109,7 +118,7 @@ protected:
         for (const QString& path : early)
             EXPECT_EQ(TestApp().OpenDocumentFile(CString(path)), nullptr) << "queued";
         EXPECT_EQ(TestApp().GetPendingOpens().size(), 2u);
-        startedOk = TestApp().InitInstance() != FALSE;
+        startedOk = TestApp().InitApplication() && TestApp().InitInstance();
         if (!startedOk)
             return;
         StartupSettleUntil([] { return StartupOpenPaths().size() == 3; });
@@ -146,6 +155,9 @@ TEST_F(StartupTest, CommandLineFileOpensFirstThenTheFilesThatCameBeforeTheWindow
     EXPECT_EQ(TestApp().m_pMainWnd, AfxGetMainWnd());
     EXPECT_EQ(Main()->GetToolboxMode(), CMainFrame::modeScore) << "a score view is active";
     EXPECT_EQ(TestApp().ActiveViewKind(0x3F), CMelvane4App::kMaskScore);
+    // Application, main window, document and view commands are all there.
+    for (int id : {57601, 64309, 57602, 57603, 32808})
+        EXPECT_NE(JXQtActionManager::Instance()->FindAction(id), nullptr) << id;
 }
 
 TEST_F(StartupTest, TheMainWindowShowsTheScoreWithStavesAndNotesInked)
@@ -400,6 +412,69 @@ TEST_F(StartupTest, TheThousandthStartCongratulates)
     }
 }
 
+// Answers the boxes the program shows itself, one after the other, with the
+// given buttons, and keeps their texts.
+class StartupBoxAnswerer {
+public:
+    explicit StartupBoxAnswerer(std::vector<QMessageBox::StandardButton> answers) : m_answers(std::move(answers))
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || m_answers.empty())
+                return;
+            texts.push_back(box->text().toStdString());
+            QAbstractButton* button = box->button(m_answers.front());
+            m_answers.erase(m_answers.begin());
+            if (button != nullptr)
+                button->click();
+        });
+        m_poll.start(20);
+    }
+    std::vector<std::string> texts;
+
+private:
+    std::vector<QMessageBox::StandardButton> m_answers;
+    QTimer m_poll;
+};
+
+TEST_F(StartupTest, TheFactoryResetRequestIsWrittenOnlyWhenConfirmed)
+{
+    TestApp().WriteProfileInt("ResetToFactoryDefault", "ResetToFactoryDefault", 0);
+    {
+        StartupBoxAnswerer answerer({QMessageBox::Cancel});
+        TestApp().OnResetToFactory();
+        ASSERT_EQ(answerer.texts.size(), 1u);
+        EXPECT_EQ(answerer.texts[0],
+                  "This will reset all your preferences to default settings.\n\nAre you sure you want to proceed?");
+    }
+    EXPECT_EQ(TestApp().GetProfileInt("ResetToFactoryDefault", "ResetToFactoryDefault", 0), 0);
+    {
+        StartupBoxAnswerer answerer({QMessageBox::Ok, QMessageBox::Ok});
+        TestApp().OnResetToFactory();
+        ASSERT_EQ(answerer.texts.size(), 2u);
+        EXPECT_EQ(answerer.texts[1], "You must restart the application for the changes to take effect.");
+    }
+    EXPECT_EQ(TestApp().GetProfileInt("ResetToFactoryDefault", "ResetToFactoryDefault", 0), 1);
+    TestApp().WriteProfileInt("ResetToFactoryDefault", "ResetToFactoryDefault", 0);
+}
+
+TEST_F(StartupTest, WorkerThreadsAskOnTheUserInterfaceThread)
+{
+    StartupBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::No});
+    std::atomic<int> answers[2] = {0, 0};
+    std::atomic<bool> asking = true;
+    std::thread worker([&] {
+        answers[0] = TestApp().WorkerMessageBox("First?", "Worker", MB_YESNO);
+        answers[1] = TestApp().WorkerMessageBox("Second?", "Worker", MB_YESNO);
+        asking = false;
+    });
+    StartupSettleUntil([&] { return !asking; }, 20000);
+    worker.join();
+    EXPECT_EQ(answers[0], IDYES);
+    EXPECT_EQ(answers[1], IDNO);
+    EXPECT_EQ(answerer.texts, (std::vector<std::string>{"First?", "Second?"}));
+}
+
 TEST_F(StartupTest, MenuBarFollowsTheActiveFrameAndIsBuiltOncePerId)
 {
     CMainFrame& main = *Main();
@@ -410,6 +485,44 @@ TEST_F(StartupTest, MenuBarFollowsTheActiveFrameAndIsBuiltOncePerId)
     main.LoadMenuBar(4242);
     EXPECT_TRUE(main.menuBar()->actions().isEmpty());
     main.LoadMenuBar(kMenuBarScore);
+}
+
+} // namespace
+} // namespace jx::test
+
+namespace jx::test {
+namespace {
+
+TEST_F(StartupTest, TabbedViewFollowsItsOptionAtTheNextUpdate)
+{
+    JXQtAction* tabbed = JXQtActionManager::Instance()->FindAction(64309);
+    ASSERT_NE(tabbed, nullptr);
+    for (bool expected : {true, false}) {
+        tabbed->trigger();
+        JXQtActionManager::Instance()->UpdateAllActions();
+        EXPECT_EQ(TestApp().GetBool(kOptionMdiTabbed) != FALSE, expected);
+        EXPECT_EQ(MdiIsTabbed(Main()->GetMdiArea()), expected);
+        EXPECT_EQ(tabbed->isChecked(), expected);
+    }
+}
+
+// Last in the suite: it closes every document.
+TEST_F(StartupTest, ClosingTheLastFrameBringsBackTheStateWithoutDocuments)
+{
+    Main()->SetToolboxMode(CMainFrame::modeMidi, true);
+    TestApp().CloseAllDocuments(FALSE);
+    // The frames go as the event loop would delete them.
+    StartupSettleUntil(
+        [] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return Main()->GetToolboxMode() == CMainFrame::modeNone;
+        },
+        3000);
+    EXPECT_EQ(Main()->GetToolboxMode(), CMainFrame::modeNone);
+    const QList<CMenu*> main = Main()->GetMenus(kMenuBarMain);
+    ASSERT_EQ(Main()->menuBar()->actions().size(), main.size());
+    EXPECT_EQ(Main()->menuBar()->actions()[0]->menu(), main[0]);
+    EXPECT_EQ(TestApp().ActiveViewKind(0x3F), 0u);
 }
 
 } // namespace
