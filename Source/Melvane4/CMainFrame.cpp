@@ -38,8 +38,7 @@ void MainFrameMenuBarLoader(CWnd* mainWindow, UINT menuId)
         frame->LoadMenuBar(menuId);
 }
 
-// The page flags the stored mode enables, for the record of what each mode
-// offers; the pages themselves come with the toolbox.
+// Score editing, with or without the second splitter layout.
 bool MainFrameIsScoreMode(int mode) { return mode == CMainFrame::modeScore || mode == CMainFrame::modeScoreSplit; }
 
 } // namespace

@@ -41,9 +41,8 @@ constexpr int kAppCmdVelocityPercent = 22415;
 constexpr int kAppCmdNewMidi = 32923;
 constexpr int kAppCmdPreferences = 35023;
 constexpr int kAppCmdAbout = 57664;
-constexpr int kAppCmdHomePage = 356;
 constexpr int kAppCmdManualDownload = 334;
-constexpr int kAppCmdHelpPages[] = {648007, 648008, 648009, 648010, 648011, 397, 331, 336};
+constexpr int kAppCmdHelpPages[] = {356, 648007, 648008, 648009, 648010, 648011, 397, 331, 336};
 constexpr int kAppCmdReset = 64526;
 constexpr int kAppCmdMidiSetup = 32769;
 constexpr int kAppCmdDevelopmentNotice = 32884;
@@ -104,7 +103,7 @@ void CMelvane4App::RegisterCommands()
     // Recognition, scanning, MIDI documents, preferences, the About box and
     // the manual download need subsystems the program does not have yet.
     for (int id : {kAppCmdTaskImportMidi, kAppCmdRecognize, kAppCmdNewMidi, kAppCmdPreferences, kAppCmdAbout,
-                   kAppCmdHomePage, kAppCmdManualDownload})
+                   kAppCmdManualDownload})
         Registrar::RegisterCommand(registry, id, &CMelvane4App::OnMissingSubsystem,
                                    &CMelvane4App::OnUpdateMissingSubsystem);
     for (int id : {kAppCmdAcquire, kAppCmdSelectScanner})

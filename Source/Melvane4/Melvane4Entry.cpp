@@ -36,6 +36,7 @@ int RunMelvaneApplication(CMelvane4App& app)
 int MelvaneMain(int argc, char** argv)
 {
     setenv("UNICODEMAP_JP", "open-19970715-ms", 1);
+    // High-DPI scaling (attribute 20), which Qt 6 always does.
     QCoreApplication::setAttribute(static_cast<Qt::ApplicationAttribute>(20), true);
     QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisationName));
     QCoreApplication::setOrganizationDomain(QString::fromLatin1(kOrganisationDomain));

@@ -88,6 +88,12 @@ bool StartupSettleUntil(const std::function<bool()>& done, int milliseconds = 30
     return true;
 }
 
+// Lets the event loop run for a while.
+void StartupSettleFor(int milliseconds)
+{
+    StartupSettleUntil([] { return false; }, milliseconds);
+}
+
 CMelvane4View* StartupScorePane(CDocument* document)
 {
     POSITION pos = document->GetFirstViewPosition();
@@ -185,7 +191,7 @@ TEST_F(StartupTest, TheMainWindowShowsTheScoreWithStavesAndNotesInked)
     paint->update();
     EXPECT_TRUE(StartupSettleUntil([&counter] { return counter.paints > 0; })) << "the score view painted";
     paint->removeEventFilter(&counter);
-    StartupSettleUntil([] { return false; }, 1500);
+    StartupSettleFor(1500);
 
     const QImage image = Main()->grab().toImage();
     const QString out = qEnvironmentVariable("MELVANE_SCREENSHOT_OUT");
@@ -272,12 +278,12 @@ TEST_F(StartupTest, AnOpenDocumentIsActivatedOrReloadedWhenChanged)
     const QString other = StartupCopyOfSample(QStringLiteral("other.lnf"));
     CDocument* second = TestApp().OpenDocumentFile(CString(other));
     ASSERT_NE(second, nullptr);
-    StartupSettleUntil([] { return false; }, 100);
+    StartupSettleFor(100);
 
     EXPECT_EQ(TestApp().OpenDocumentFile(CString(SampleScorePath())), nullptr);
     ASSERT_EQ(Melvane4Boxes::Texts().size(), 1u);
     EXPECT_EQ(Melvane4Boxes::Texts()[0], "Document " + SampleScorePath().toStdString() + " is already open.");
-    StartupSettleUntil([] { return false; }, 100);
+    StartupSettleFor(100);
     EXPECT_EQ(Main()->GetActiveFrame()->GetActiveDocument(), sample) << "activated";
 
     second->SetModifiedFlag(TRUE);
@@ -303,7 +309,7 @@ TEST_F(StartupTest, TriggerFilesRunTheirCommandAndOpenNothing)
     const int before = TestApp().CountDocuments(CMelvane4App::kMaskScore);
     for (const char* name : {"/any/folder/.startrecognition", ".startscanning"}) {
         EXPECT_EQ(TestApp().OpenDocumentFile(name), nullptr) << name;
-        StartupSettleUntil([] { return false; }, 50);
+        StartupSettleFor(50);
         EXPECT_EQ(TestApp().CountDocuments(CMelvane4App::kMaskScore), before) << name;
     }
     EXPECT_TRUE(Melvane4Boxes::Texts().empty()) << "no file was tried";
