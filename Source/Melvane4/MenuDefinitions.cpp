@@ -312,10 +312,7 @@ MenuTable MdBuildContextMenus()
 // it for every pop-up menu.
 const MenuTable& MdContextMenus()
 {
-    static const MenuTable table = [] {
-        MenuTable built = MdBuildContextMenus();
-        return built;
-    }();
+    static const MenuTable table = MdBuildContextMenus();
     static const bool installed = (SetMenuTables(&table), true);
     (void)installed;
     return table;
