@@ -1,0 +1,288 @@
+#include "CMainFrame.h"
+
+#include "AfxState.h"
+#include "CCmdUI.h"
+#include "CEMFFrame.h"
+#include "CMelvane4App.h"
+#include "CMenu.h"
+#include "Commands/JXQtActionManager.h"
+#include "Controls/JXQtMdiArea.h"
+#include "Themes/CurrentTheme.h"
+#include "Themes/CTheme.h"
+#include "JXQtTaskEvent.h"
+#include "MenuDefinitions.h"
+#include "Options/IPropertiesOwner.h"
+#include "WinApi/MainMenuBar.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QUrl>
+
+namespace jx {
+
+namespace {
+
+constexpr UINT kMainFrameActive = 1;
+constexpr UINT kMainFrameInactive = 0;
+
+void MainFrameMenuBarLoader(CWnd* mainWindow, UINT menuId)
+{
+    if (auto* frame = dynamic_cast<CMainFrame*>(mainWindow))
+        frame->LoadMenuBar(menuId);
+}
+
+// Score editing, with or without the second splitter layout.
+bool MainFrameIsScoreMode(int mode) { return mode == CMainFrame::modeScore || mode == CMainFrame::modeScoreSplit; }
+
+} // namespace
+
+IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
+
+bool MainFrameAcceptsDrop(Qt::DropAction action, bool hasUrls) { return action == Qt::CopyAction && hasUrls; }
+
+CMainFrame::CMainFrame() : QMainWindow(nullptr)
+{
+    SetMainMenuBarLoader(&MainFrameMenuBarLoader);
+    AfxGetModuleState()->m_pMainWnd = this;
+    m_hWnd = this;
+    m_pWindowWidget = this;
+    SetUpForm();
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow* subWindow) { OnSubWindowActivated(subWindow); });
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setAcceptDrops(true);
+    m_mdiArea->setActivationOrder(QMdiArea::StackingOrder);
+    if (CTheme* theme = GetCurrentTheme())
+        m_statusBar->setStyleSheet(theme->StatusBarStyleSheet());
+    JXQtActionManager::Instance();
+}
+
+CMainFrame::~CMainFrame()
+{
+    if (menuBar() != nullptr)
+        menuBar()->clear();
+    for (auto& [id, menus] : m_menuCache)
+        qDeleteAll(menus);
+    m_menuCache.clear();
+    SetMainMenuBarLoader(nullptr);
+    if (AfxGetModuleState()->m_pMainWnd == this)
+        AfxGetModuleState()->m_pMainWnd = nullptr;
+    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
+        app->m_pMainWnd = nullptr;
+    UnbindHandle();
+    m_hWnd = nullptr;
+    m_pWindowWidget = nullptr;
+}
+
+void CMainFrame::SetUpForm()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("CMainFrame"));
+    resize(840, 583);
+    m_centralWidget = new QWidget(this);
+    m_centralWidget->setObjectName(QStringLiteral("centralwidget"));
+    m_horizontalLayout = new QHBoxLayout(m_centralWidget);
+    m_horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    m_mdiArea = new JXQtMdiArea(m_centralWidget);
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->setFrameShape(QFrame::StyledPanel);
+    m_mdiArea->setFrameShadow(QFrame::Raised);
+    m_horizontalLayout->addWidget(m_mdiArea);
+    setCentralWidget(m_centralWidget);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("statusbar"));
+    setStatusBar(m_statusBar);
+    setWindowTitle(QString());
+}
+
+// ---- Frame ------------------------------------------------------------------------------
+
+BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    BindHandle();
+    return CMDIFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext);
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT /*cs*/)
+{
+    // The ribbon, the mini console, the palettes with their selector and the
+    // Scan View Window join here as their subsystems arrive; the toolbox
+    // starts without a document either way.
+    SetToolboxMode(modeNone, true);
+    m_nToolboxMode = modeNone;
+    JXQtActionManager::Instance()->UpdateAllActions();
+    FilterQtEvents({QEvent::Close, QEvent::Show});
+    return 0;
+}
+
+void CMainFrame::OnShowWindow(BOOL /*bShow*/, UINT /*nStatus*/)
+{
+    // The floating mini console follows its option here once it exists.
+}
+
+void CMainFrame::OnClose()
+{
+    if (IPropertiesOwner* options = *GetSettingsApp()) {
+        const QByteArray geometry = saveGeometry();
+        options->SetBinary(kOptionGeometry, std::vector<BYTE>(geometry.begin(), geometry.end()));
+    }
+    CMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::GetClientRect(LPRECT rect) const
+{
+    *rect = RECT{0, 0, 0, 0};
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        *rect = RECT{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
+    }
+}
+
+QMdiArea* CMainFrame::GetMdiClient() { return m_mdiArea; }
+
+QMdiArea* CMainFrame::GetMdiArea() { return m_mdiArea; }
+
+// ---- Menus ------------------------------------------------------------------------------
+
+QList<CMenu*> CMainFrame::GetMenus(UINT menuId)
+{
+    auto found = m_menuCache.find(menuId);
+    if (found == m_menuCache.end())
+        found = m_menuCache.emplace(menuId, GetMenuTable(menuId)).first;
+    return found->second;
+}
+
+void CMainFrame::LoadMenuBar(UINT menuId)
+{
+    QMenuBar* bar = menuBar();
+    bar->clear();
+    for (CMenu* menu : GetMenus(menuId))
+        bar->addMenu(menu);
+}
+
+// ---- Showing ----------------------------------------------------------------------------
+
+void CMainFrame::ShowMainWindow()
+{
+    bool restored = false;
+    if (IPropertiesOwner* options = *GetSettingsApp()) {
+        const std::vector<BYTE>& saved = options->GetBinary(kOptionGeometry);
+        if (!saved.empty())
+            restored = restoreGeometry(QByteArray(reinterpret_cast<const char*>(saved.data()),
+                                                  static_cast<qsizetype>(saved.size())));
+    }
+    if (restored)
+        show();
+    else
+        showMaximized();
+}
+
+void CMainFrame::ShowWelcome() {}
+
+void CMainFrame::ShowTaskWindow() {}
+
+void CMainFrame::RunRecoveryCheck() {}
+
+// ---- Toolbox modes ------------------------------------------------------------------------
+
+void CMainFrame::SetToolboxMode(int mode, bool force)
+{
+    if (!force && m_nToolboxMode == modePrintPreview && MainFrameIsScoreMode(mode))
+        return;
+    if (mode != m_nToolboxMode && mode >= modeNone && mode <= modeScoreSplit)
+        m_nToolboxMode = mode;
+}
+
+void CMainFrame::SetEditorKind(int kind, bool flag)
+{
+    int mode = -1;
+    switch (kind) {
+    case kindScore:
+        mode = flag ? modeScoreSplit : modeScore;
+        break;
+    case kindMidi:
+        mode = modeMidi;
+        break;
+    case kindImage:
+        mode = modeImage;
+        break;
+    default:
+        return;
+    }
+    SetToolboxMode(mode, false);
+}
+
+// ---- Sub-windows ----------------------------------------------------------------------------
+
+void CMainFrame::OnSubWindowActivated(QMdiSubWindow* subWindow)
+{
+    // Frames being closed may wait for their deletion: only shown ones count.
+    QList<QMdiSubWindow*> windows = m_mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+    windows.removeIf([](const QMdiSubWindow* window) { return !window->isVisible(); });
+    // Focus went to another top-level window: nothing changes.
+    if (subWindow == nullptr && !windows.isEmpty())
+        return;
+    CFrameWnd* active = GetActiveFrame();
+    if (subWindow != nullptr && active != nullptr && active != this) {
+        CFrameWnd* previous = nullptr;
+        if (windows.size() >= 2)
+            previous = CFrameWnd::FromWidget(windows[windows.size() - 2]);
+        if (previous != nullptr && previous != active)
+            previous->OnActivate(kMainFrameInactive, active, FALSE);
+        active->OnActivate(kMainFrameActive, previous, FALSE);
+        // The frame's kind tells the document's: its view may not be
+        // active yet while the frame is being made.
+        if (dynamic_cast<CEMFFrame*>(active) != nullptr)
+            SetEditorKind(kindScore, false);
+    }
+    if (subWindow == nullptr) {
+        SetToolboxMode(modeNone, true);
+        m_nToolboxMode = modeNone;
+        LoadMenuBar(kMenuBarMain);
+    }
+}
+
+void CMainFrame::ActivateChildFrame(CFrameWnd* frame)
+{
+    if (frame == nullptr)
+        return;
+    frame->ActivateFrame();
+    for (QWidget* widget = frame->HandleWidget(); widget != nullptr; widget = widget->parentWidget())
+        if (auto* subWindow = qobject_cast<QMdiSubWindow*>(widget)) {
+            m_mdiArea->setActiveSubWindow(subWindow);
+            return;
+        }
+}
+
+// ---- Drag and drop ----------------------------------------------------------------------------
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (MainFrameAcceptsDrop(event->proposedAction(), event->mimeData()->hasUrls()))
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    if (!MainFrameAcceptsDrop(event->proposedAction(), event->mimeData()->hasUrls()))
+        return;
+    event->acceptProposedAction();
+    // Each file opens from the event loop, after the drop has returned.
+    for (const QUrl& url : event->mimeData()->urls()) {
+        const CString path(url.toLocalFile());
+        PostTask([path] {
+            if (auto* app = dynamic_cast<CMelvane4App*>(AfxGetApp()))
+                app->OpenDocumentFile(path);
+        });
+    }
+}
+
+} // namespace jx

@@ -1,0 +1,116 @@
+// The program's one top-level window: a Qt main window that is also the
+// MDI frame of the window layer. It holds the MDI area with the document
+// frames, the menu bar rebuilt for the kind of the active frame, the status
+// bar, and the toolbox mode that follows the active document's kind.
+#pragma once
+
+#include "CMDIFrameWnd.h"
+
+#include <QList>
+#include <QMainWindow>
+
+#include <map>
+
+class QHBoxLayout;
+class QMdiSubWindow;
+class QStatusBar;
+
+namespace jx {
+
+class CMelvane4View;
+class CMenu;
+class JXQtMdiArea;
+
+class CMainFrame : public QMainWindow, public CMDIFrameWnd {
+    DECLARE_DYNAMIC(CMainFrame)
+
+public:
+    // Program options of the window.
+    static constexpr UINT kOptionGeometry = 8346;
+    static constexpr UINT kOptionWelcome = 82;
+
+    // Toolbox modes.
+    enum ToolboxMode : int {
+        modeNone = 0, modeScore = 1, modeMidi = 2, modeImage = 3, modePrintPreview = 4, modeScoreSplit = 5
+    };
+    // Editor kinds that documents and views report.
+    enum EditorKind : int { kindScore = 1, kindMidi = 30, kindImage = 32 };
+
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // ---- Frame ------------------------------------------------------------------------
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd = nullptr,
+                   CCreateContext* pContext = nullptr) override;
+    int OnCreate(LPCREATESTRUCT cs) override;
+    void OnClose() override;
+    void OnShowWindow(BOOL bShow, UINT nStatus) override;
+    // The main window never pre-translates messages.
+    BOOL PreTranslateMessage(MSG* msg) override { return FALSE; }
+    // The primary screen's available area.
+    void GetClientRect(LPRECT rect) const override;
+    QMdiArea* GetMdiClient() override;
+    QMdiArea* GetMdiArea() override;
+    // The window object is the widget itself.
+    void PostNcDestroy() override {}
+
+    // ---- Menus --------------------------------------------------------------------------
+    void LoadMenuBar(UINT menuId);
+    // The id's menus, built on the first request and kept for the life of
+    // the window.
+    QList<CMenu*> GetMenus(UINT menuId);
+
+    // ---- Showing ------------------------------------------------------------------------
+    // The saved geometry, else maximised.
+    void ShowMainWindow();
+    // The Welcome dialog and the Task Window come with the toolbox; until
+    // then there is nothing to show.
+    void ShowWelcome();
+    void ShowTaskWindow();
+    // Runs the autosave recovery step once it exists.
+    void RunRecoveryCheck();
+
+    // ---- Toolbox modes -----------------------------------------------------------------
+    // A score view becoming active (mode 1 or 5, not forced) leaves print
+    // preview alone. Only modes 0 to 5 are stored.
+    void SetToolboxMode(int mode, bool force);
+    // Maps the editor kind to its toolbox mode; other kinds change nothing.
+    void SetEditorKind(int kind, bool flag);
+    int GetToolboxMode() const { return m_nToolboxMode; }
+
+    // ---- Sub-windows ---------------------------------------------------------------------
+    void OnSubWindowActivated(QMdiSubWindow* subWindow);
+    // Brings the document frame to the front as the active sub-window.
+    void ActivateChildFrame(CFrameWnd* frame);
+
+    // ---- Commands --------------------------------------------------------------------------
+    static void RegisterCommands();
+    void OnToggleTabbedView();
+    void OnUpdateTabbedView(CCmdUI* pCmdUI);
+    void OnUpdatePrintPreviewCommand(CCmdUI* pCmdUI);
+    // Commands whose subsystem is not part of the program yet.
+    void OnMissingSubsystem() {}
+    void OnUpdateMissingSubsystem(CCmdUI* pCmdUI);
+    void OnNoEffect() {}
+
+    CMelvane4View* m_pActiveScoreView = nullptr;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void SetUpForm();
+
+    int m_nToolboxMode = -1;
+    QWidget* m_centralWidget = nullptr;
+    QHBoxLayout* m_horizontalLayout = nullptr;
+    JXQtMdiArea* m_mdiArea = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    std::map<UINT, QList<CMenu*>> m_menuCache;
+};
+
+// Whether a drop may land on the main window: copied local files only.
+bool MainFrameAcceptsDrop(Qt::DropAction action, bool hasUrls);
+
+} // namespace jx

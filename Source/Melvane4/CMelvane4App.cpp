@@ -1,0 +1,330 @@
+#include "CMelvane4App.h"
+
+#include "AfxFormat.h"
+#include "AfxMessageBox.h"
+#include "AfxState.h"
+#include "AppFolders.h"
+#include "AppIdentity.h"
+#include "CEMFFrame.h"
+#include "CMainFrame.h"
+#include "CMelvane4Doc.h"
+#include "CMelvane4View.h"
+#include "CMelvaneMultiDocTemplate.h"
+#include "Commands/JXQtActionManager.h"
+#include "Themes/CurrentTheme.h"
+#include "Document/CDocManager.h"
+#include "Document/CDocTemplate.h"
+#include "Document/CDocument.h"
+#include "Document/CView.h"
+#include "JXQtTaskEvent.h"
+#include "Options/OptionTables.h"
+#include "StartupSteps.h"
+#include "TextTable.h"
+#include "WinApi/WinApiWindows.h"
+#include "base/Logging.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QPixmap>
+#include <QPointer>
+#include <QShortcut>
+#include <QSplashScreen>
+
+#include <condition_variable>
+#include <memory>
+
+namespace jx {
+
+namespace {
+
+constexpr UINT kAppMainFrameResource = 128;
+constexpr DWORD kAppMainFrameStyle = 0xCF8000;
+constexpr const char* kAppEditionWord = "Melvane";
+
+// The registry runs the registration functions set before its first use,
+// which may come before any window, document or the application exists.
+struct AppCommandRegistrations {
+    AppCommandRegistrations()
+    {
+        JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::WinApp, &CWinApp::RegisterCommands);
+        JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::Melvane4App, &CMelvane4App::RegisterCommands);
+        JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::FrameWnd, &CFrameWnd::RegisterCommands);
+        JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::MDIFrameWnd, &CMDIFrameWnd::RegisterCommands);
+        JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::MainFrame, &CMainFrame::RegisterCommands);
+        JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::Document, &CDocument::RegisterCommands);
+    }
+};
+const AppCommandRegistrations g_appCommandRegistrations;
+
+QPixmap AppSplashImage(quint16 language)
+{
+    const CString code = CLanguageManager::GetLanguageCode(language);
+    return QPixmap(QStringLiteral(":/splash/%1Splash_%2.png")
+                       .arg(QLatin1String(kAppEditionWord), QString::fromUtf8(static_cast<const char*>(code))));
+}
+
+} // namespace
+
+IMPLEMENT_DYNAMIC(CMelvane4App, CWinApp)
+
+CMelvane4App::CMelvane4App(int& argc, char** argv) : CWinApp(argc, argv, kProductTitle)
+{
+    m_nStartTime = static_cast<quint32>(QElapsedTimer().msecsSinceReference());
+    setWindowIcon(QIcon(QStringLiteral(":/logo/JX64_Window_Logo.tif")));
+    InstallApplicationTheme();
+}
+
+CMelvane4App::~CMelvane4App()
+{
+    if (*GetSettingsApp() == this)
+        *GetSettingsApp() = nullptr;
+    ReleaseApplicationTheme();
+}
+
+// ---- Start-up ------------------------------------------------------------------------------
+
+BOOL CMelvane4App::InitInstance()
+{
+    CWinApp::InitInstance();
+    SetExecutableFolder(CString(QCoreApplication::applicationDirPath()));
+
+    std::unique_ptr<QSplashScreen> splash;
+    const QPixmap splashImage = AppSplashImage(m_languageManager.GetLanguage());
+    if (!splashImage.isNull()) {
+        splash = std::make_unique<QSplashScreen>(splashImage);
+        splash->show();
+        QCoreApplication::processEvents();
+    }
+
+    ApplyFactoryResetRequest();
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Lirato12.ttf"));
+    LoadStdProfileSettings(4);
+    *GetSettingsApp() = this;
+
+    // Until the language dialog exists a first start takes English.
+    if (m_languageManager.GetLanguage() == CLanguageManager::kNone)
+        m_languageManager.SetLanguage(CLanguageManager::kEnglish);
+    if (m_languageManager.GetLanguage() != CLanguageManager::kEnglish)
+        m_languageManager.LoadTranslations();
+
+    RegisterProgramOptions(*this);
+    // The recognizer's data folder, GetExecutableFolder() + "/vantor", is
+    // handed over once recognition is part of the program.
+
+    CopySampleFiles(CString(QCoreApplication::applicationDirPath() + QStringLiteral("/Samples")),
+                    GetStandardFolderPath(GetTextTableEntry(kTextSampleFolder), STANDARD_FOLDER_DOCUMENTS));
+    WriteRunMarker(GetPrefBool(kOptionRunMarkerPath) != FALSE);
+
+    if (!RegisterTemplates()) {
+        LOG(ERROR) << "The document templates could not be created";
+        return FALSE;
+    }
+    if (!CreateMainWindow()) {
+        LOG(ERROR) << "The main window could not be created";
+        return FALSE;
+    }
+    // Playback and the General MIDI names join here with their subsystem.
+    CMainFrame* main = GetMainFrame();
+    if (splash != nullptr)
+        splash->finish(main);
+    auto* debugShortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+D")), main);
+    debugShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    main->ShowMainWindow();
+    QCoreApplication::processEvents();
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() >= 2 && !arguments[1].startsWith(QLatin1Char('-'))) {
+        LOG(INFO) << "Application opened with file path argument";
+        const CString path(arguments[1]);
+        PostTask([this, path] {
+            LOG(INFO) << "Openning document file... " << static_cast<const char*>(path);
+            OpenDocumentFile(path);
+        });
+    }
+
+    CountLaunch();
+    // The scanner interface, autosave recovery and the Welcome dialog come
+    // with their subsystems; the start-up windows are asked for already.
+    if (GetPrefBool(kOptionShowTaskWindow)) {
+        QPointer<CMainFrame> frame(main);
+        PostTask([frame] {
+            if (frame != nullptr) {
+                frame->ShowWelcome();
+                frame->ShowTaskWindow();
+            }
+        });
+    }
+    SetDWord(kOptionScannerChoice, GetDWord(kOptionScannerChoice) & ~DWORD{0x8});
+    JXQtActionManager::Instance()->UpdateAllActions();
+
+    std::vector<CString> pending;
+    pending.swap(m_pendingOpens);
+    for (const CString& name : pending)
+        PostTask([this, name] { OpenDocumentFile(name); });
+    return TRUE;
+}
+
+bool CMelvane4App::RegisterTemplates()
+{
+    // Score documents; the MIDI views, karaoke and image templates follow
+    // with their subsystems, in that order.
+    auto* score = new CMelvaneMultiDocTemplate(129, RUNTIME_CLASS(CMelvane4Doc), RUNTIME_CLASS(CEMFFrame),
+                                               RUNTIME_CLASS(CMelvane4View));
+    AddDocTemplate(score);
+    m_templates[0] = score;
+    return m_pDocManager != nullptr;
+}
+
+CMainFrame* CMelvane4App::CreateMainFrame() { return new CMainFrame; }
+
+bool CMelvane4App::CreateMainWindow()
+{
+    CMainFrame* frame = CreateMainFrame();
+    if (frame == nullptr)
+        return false;
+    QCoreApplication::processEvents();
+    if (!frame->LoadFrame(kAppMainFrameResource, kAppMainFrameStyle)) {
+        delete frame;
+        return false;
+    }
+    m_pMainWnd = frame;
+    return true;
+}
+
+void CMelvane4App::CountLaunch()
+{
+    const int previous = GetInt(kOptionLaunchCount);
+    const int count = previous + 1;
+    SetInt(kOptionLaunchCount, count);
+    if (count % 1000 == 0) {
+        CString text;
+        AfxFormatString1(text, kTextLaunchCongratulation, CString(QString::number(count)));
+        AfxMessageBox(text, MB_ICONINFORMATION);
+    }
+    // The About box after a first start or the congratulation comes with
+    // the general dialogs.
+}
+
+// ---- Shut-down ------------------------------------------------------------------------------
+
+int CMelvane4App::ExitInstance()
+{
+    // Playback, output routing, the scanner manager and the sound devices
+    // are released here once they exist.
+    return CWinApp::ExitInstance();
+}
+
+BOOL CMelvane4App::SaveAllModified()
+{
+    if (m_pDocManager == nullptr)
+        return TRUE;
+    // The score clipboard is emptied here once copy and paste hold scores.
+    return m_pDocManager->SaveAllModified();
+}
+
+BOOL CMelvane4App::PreTranslateMessage(MSG* pMsg)
+{
+    try {
+        return CWinApp::PreTranslateMessage(pMsg);
+    } catch (...) {
+        AfxMessageBox(1176, MB_ICONHAND);
+        return TRUE;
+    }
+}
+
+// ---- Services --------------------------------------------------------------------------------
+
+CMainFrame* CMelvane4App::GetMainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
+
+CDocTemplate* CMelvane4App::GetTemplateByMask(DWORD mask) const
+{
+    for (size_t k = 0; k < m_templates.size(); ++k)
+        if ((mask & (DWORD{1} << k)) != 0 && m_templates[k] != nullptr)
+            return m_templates[k];
+    return nullptr;
+}
+
+int CMelvane4App::CountDocuments(DWORD mask) const
+{
+    int count = 0;
+    for (size_t k = 0; k < m_templates.size(); ++k) {
+        if ((mask & (DWORD{1} << k)) == 0 || m_templates[k] == nullptr)
+            continue;
+        POSITION pos = m_templates[k]->GetFirstDocPosition();
+        while (pos != nullptr) {
+            m_templates[k]->GetNextDoc(pos);
+            ++count;
+        }
+    }
+    return count;
+}
+
+CView* CMelvane4App::GetActiveView() const
+{
+    CMainFrame* main = GetMainFrame();
+    CFrameWnd* frame = main != nullptr ? main->GetActiveFrame() : nullptr;
+    return frame != nullptr ? frame->GetActiveView() : nullptr;
+}
+
+DWORD CMelvane4App::ActiveViewKind(DWORD mask) const
+{
+    CView* view = GetActiveView();
+    if (dynamic_cast<CMelvane4View*>(view) != nullptr)
+        return mask & kMaskScore;
+    // Image and MIDI views answer their bits once they exist.
+    return 0;
+}
+
+void CMelvane4App::UpdateAllDocuments(LPARAM hint, CObject* object)
+{
+    for (CDocTemplate* docTemplate : m_templates) {
+        if (docTemplate == nullptr)
+            continue;
+        POSITION pos = docTemplate->GetFirstDocPosition();
+        while (pos != nullptr)
+            docTemplate->GetNextDoc(pos)->UpdateAllViews(nullptr, hint, object);
+    }
+}
+
+void CMelvane4App::ActivateDocumentUI(int kind, bool flag)
+{
+    if (CMainFrame* main = GetMainFrame())
+        main->SetEditorKind(kind, flag);
+}
+
+void CMelvane4App::SetToolboxMode(int mode, bool flag)
+{
+    if (CMainFrame* main = GetMainFrame())
+        main->SetToolboxMode(mode, flag);
+}
+
+int CMelvane4App::WorkerMessageBox(const CString& text, const CString& caption, UINT flags)
+{
+    std::lock_guard<std::recursive_mutex> askOneAfterTheOther(m_workerBoxMutex);
+    struct Answer {
+        std::mutex mutex;
+        std::condition_variable stored;
+        bool ready = false;
+        int button = 0;
+    };
+    auto answer = std::make_shared<Answer>();
+    PostTask([answer, text, caption, flags] {
+        const int button = MessageBoxA(QApplication::activeModalWidget(), text, caption, flags);
+        std::lock_guard<std::mutex> lock(answer->mutex);
+        answer->button = button;
+        answer->ready = true;
+        answer->stored.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(answer->mutex);
+    answer->stored.wait(lock, [&answer] { return answer->ready; });
+    return answer->button;
+}
+
+int GetDynamicVelocity(BYTE kind)
+{
+    static constexpr int kVelocities[] = {0, 0, 0, 40, 50, 60, 70, 80, 90, 100, 110, 110, 110, 30, 120, 75};
+    return kind < std::size(kVelocities) ? kVelocities[kind] : 85;
+}
+
+} // namespace jx

@@ -1,0 +1,132 @@
+// The application object: the Qt application, the window layer's
+// application and user-interface thread, and the owner of the program
+// options. It builds the process-wide services at start-up in a fixed order,
+// is the one way files are opened, and tears the services down on exit.
+#pragma once
+
+#include "CLanguageManager.h"
+#include "CWinApp.h"
+#include "Options/IPropertiesOwner.h"
+
+#include <QElapsedTimer>
+
+#include <array>
+#include <mutex>
+#include <vector>
+
+namespace jx {
+
+class CDocument;
+class CMainFrame;
+class CView;
+
+class CMelvane4App : public CWinApp, public IPropertiesOwner {
+    DECLARE_DYNAMIC(CMelvane4App)
+
+public:
+    // Request bits of the flags word.
+    static constexpr DWORD kFlagRecognize = 0x1;
+    static constexpr DWORD kFlagScanner = 0x1000;
+    static constexpr DWORD kFlagNewMidi = 0x20000;
+    static constexpr DWORD kFlagConvertMidi = 0x80000;
+    // Template masks, in the order the templates are registered.
+    static constexpr DWORD kMaskScore = 0x1;
+    static constexpr DWORD kMaskMidiViews = 0x1E;
+    static constexpr DWORD kMaskImage = 0x20;
+    // Program options read at start-up.
+    static constexpr UINT kOptionLaunchCount = 146;
+    static constexpr UINT kOptionShowTaskWindow = 67;
+    static constexpr UINT kOptionRunMarkerPath = 69;
+    static constexpr UINT kOptionScannerChoice = 208;
+    static constexpr UINT kOptionOpenFilter = 177;
+    // Texts.
+    static constexpr UINT kTextLaunchCongratulation = 57349;
+    static constexpr UINT kTextReload = 26;
+    static constexpr UINT kTextSampleFolder = 63539;
+
+    CMelvane4App(int& argc, char** argv);
+    ~CMelvane4App() override;
+
+    // ---- Lifecycle -------------------------------------------------------------------------
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL IsIdleMessage(MSG* pMsg) override { return FALSE; }
+    BOOL SaveAllModified() override;
+
+    // ---- Opening files ----------------------------------------------------------------------
+    // The one entry for every file: queued until the main window exists,
+    // trigger files run their command, an open document is activated (or
+    // reloaded when changed and the user agrees).
+    CDocument* OpenDocumentFile(LPCTSTR lpszFileName) override;
+    // The open dialog with the filter of option 177; every chosen file opens.
+    void RunOpenDialog();
+
+    // ---- Services ------------------------------------------------------------------------------
+    CLanguageManager& GetLanguageManager() { return m_languageManager; }
+    CDocTemplate* GetTemplateByMask(DWORD mask) const;
+    int CountDocuments(DWORD mask) const;
+    DWORD ActiveViewKind(DWORD mask) const;
+    CView* GetActiveView() const;
+    void UpdateAllDocuments(LPARAM hint, CObject* object);
+    void ActivateDocumentUI(int kind, bool flag);
+    void SetToolboxMode(int mode, bool flag);
+    // For worker threads: asks on the user-interface thread and waits.
+    int WorkerMessageBox(const CString& text, const CString& caption, UINT flags);
+    CMainFrame* GetMainFrame() const;
+    // The launch counter of a start, with its congratulation every 1000th.
+    void CountLaunch();
+    const std::vector<CString>& GetPendingOpens() const { return m_pendingOpens; }
+
+    // ---- Commands -----------------------------------------------------------------------------
+    static void RegisterCommands();
+    void OnFileNew() override;
+    void OnFileOpen() override;
+    void OnTaskOpenFile();
+    void OnTaskOpenImages();
+    void OnTaskOpenLast();
+    void OnUpdateTaskOpenLast(CCmdUI* pCmdUI);
+    void OnTaskImportMidi();
+    void OnRecognize();
+    void OnUpdateRecognize(CCmdUI* pCmdUI);
+    void OnUpdateScanner(CCmdUI* pCmdUI);
+    void OnOwnScanInterface();
+    void OnUpdateOwnScanInterface(CCmdUI* pCmdUI);
+    void OnScannerScanInterface();
+    void OnUpdateScannerScanInterface(CCmdUI* pCmdUI);
+    void OnTimeDisplay(UINT nID);
+    void OnUpdateTimeDisplay(CCmdUI* pCmdUI);
+    void OnVelocityDisplay(UINT nID);
+    void OnUpdateVelocityDisplay(CCmdUI* pCmdUI);
+    void OnResetToFactory();
+    void OnDevelopmentNotice();
+    void OnMidiDeviceSetup();
+    // Commands of subsystems the program does not have yet.
+    void OnMissingSubsystem() {}
+    void OnUpdateMissingSubsystem(CCmdUI* pCmdUI);
+    // Help pages open nothing until their addresses exist.
+    void OnHelpPage() {}
+
+    DWORD m_dwFlags = 0;
+    quint32 m_nStartTime = 0;
+
+protected:
+    // The main window start-up loads; a test may make one that fails.
+    virtual CMainFrame* CreateMainFrame();
+
+private:
+    friend int RunMelvaneApplication(CMelvane4App& app);
+
+    bool RegisterTemplates();
+    bool CreateMainWindow();
+
+    CLanguageManager m_languageManager;
+    std::recursive_mutex m_workerBoxMutex;
+    std::vector<CString> m_pendingOpens;
+    std::array<CDocTemplate*, 6> m_templates{};
+};
+
+// The default loudness of a dynamic mark of the kind.
+int GetDynamicVelocity(BYTE kind);
+
+} // namespace jx

@@ -1,0 +1,7 @@
+#include "CMelvaneMultiDocTemplate.h"
+
+namespace jx {
+
+IMPLEMENT_DYNAMIC(CMelvaneMultiDocTemplate, CMultiExtDocTemplate)
+
+} // namespace jx

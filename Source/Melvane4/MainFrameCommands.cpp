@@ -1,0 +1,60 @@
+// The main window's commands. Those of subsystems the program does not have
+// yet (playback, the mini console, the Task Window, tool search) stay
+// registered and disabled, so menus and shortcuts find their actions.
+#include "CMainFrame.h"
+
+#include "CCmdUI.h"
+#include "Commands/JXQtActionManager.h"
+#include "Controls/JXQtMdiArea.h"
+#include "Options/IPropertiesOwner.h"
+
+namespace jx {
+
+namespace {
+
+constexpr int kMainFrameTabbedView = 64309;
+constexpr int kMainFramePrintPreviewCommand = 34108;
+// Mini console, echo, playback setup, Task Window, MIDI panic, jukebox, the
+// console's play/pause, stop and rewind, the VST editor and tool search.
+constexpr int kMainFrameMissingCommands[] = {32935, 22452, 22433, 32899, 22444, 22445,
+                                             1173,  1172,  1171,  32809, 64780};
+// Toolbar toggles that have no effect and stay enabled.
+constexpr int kMainFrameNoEffectCommands[] = {32799, 59392, 32838, 32929};
+
+} // namespace
+
+void CMainFrame::RegisterCommands()
+{
+    using Registrar = JXQtCommandRegistrar<CMainFrame, TargetMainFrame>;
+    JXQtActionManager* registry = JXQtActionManager::Instance();
+    Registrar::RegisterCommand(registry, kMainFrameTabbedView, &CMainFrame::OnToggleTabbedView,
+                               &CMainFrame::OnUpdateTabbedView);
+    for (int id : kMainFrameMissingCommands)
+        Registrar::RegisterCommand(registry, id, &CMainFrame::OnMissingSubsystem,
+                                   &CMainFrame::OnUpdateMissingSubsystem);
+    Registrar::RegisterCommand(registry, kMainFramePrintPreviewCommand, &CMainFrame::OnNoEffect,
+                               &CMainFrame::OnUpdatePrintPreviewCommand);
+    for (int id : kMainFrameNoEffectCommands)
+        Registrar::RegisterCommand(registry, id, &CMainFrame::OnNoEffect);
+}
+
+void CMainFrame::OnToggleTabbedView()
+{
+    if (IPropertiesOwner* options = *GetSettingsApp())
+        options->SetBool(kOptionMdiTabbed, !options->GetBool(kOptionMdiTabbed));
+}
+
+void CMainFrame::OnUpdateTabbedView(CCmdUI* pCmdUI)
+{
+    IPropertiesOwner* options = *GetSettingsApp();
+    const bool tabbed = options != nullptr && options->GetBool(kOptionMdiTabbed);
+    pCmdUI->SetCheck(tabbed ? 1 : 0);
+    if (MdiIsTabbed(m_mdiArea) != tabbed)
+        MdiSetTabbed(m_mdiArea, tabbed);
+}
+
+void CMainFrame::OnUpdatePrintPreviewCommand(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nToolboxMode == modePrintPreview); }
+
+void CMainFrame::OnUpdateMissingSubsystem(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+} // namespace jx

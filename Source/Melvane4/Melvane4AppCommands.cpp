@@ -1,0 +1,316 @@
+// The application's commands and the one way every file is opened.
+#include "CMelvane4App.h"
+
+#include "AfxFormat.h"
+#include "AfxMessageBox.h"
+#include "AfxState.h"
+#include "CCmdUI.h"
+#include "CMainFrame.h"
+#include "Commands/JXQtActionManager.h"
+#include "Controls/JXQtFileDialog.h"
+#include "Document/CDocManager.h"
+#include "Document/CDocTemplate.h"
+#include "Document/CDocument.h"
+#include "Document/CView.h"
+#include "CFrameWnd.h"
+#include "WinApi/NotImplemented.h"
+#include "WinApi/WinApiWindows.h"
+
+#include <QApplication>
+
+namespace jx {
+
+namespace {
+
+constexpr int kAppCmdNew = 57600;
+constexpr int kAppCmdOpen = 57601;
+constexpr int kAppCmdTaskOpenFile = 32914;
+constexpr int kAppCmdTaskOpenImages = 63528;
+constexpr int kAppCmdTaskOpenLast = 63529;
+constexpr int kAppCmdTaskImportMidi = 63530;
+constexpr int kAppCmdRecognize = 32863;
+constexpr int kAppCmdPrintSetup = 57606;
+constexpr int kAppCmdAcquire = 32867;
+constexpr int kAppCmdSelectScanner = 32868;
+constexpr int kAppCmdOwnInterface = 32949;
+constexpr int kAppCmdScannerInterface = 32950;
+constexpr int kAppCmdTimeBeats = 22417;
+constexpr int kAppCmdTimeTicks = 22416;
+constexpr int kAppCmdVelocityValue = 22414;
+constexpr int kAppCmdVelocityPercent = 22415;
+constexpr int kAppCmdNewMidi = 32923;
+constexpr int kAppCmdPreferences = 35023;
+constexpr int kAppCmdAbout = 57664;
+constexpr int kAppCmdManualDownload = 334;
+constexpr int kAppCmdHelpPages[] = {356, 648007, 648008, 648009, 648010, 648011, 397, 331, 336};
+constexpr int kAppCmdReset = 64526;
+constexpr int kAppCmdMidiSetup = 32769;
+constexpr int kAppCmdDevelopmentNotice = 32884;
+
+constexpr UINT kAppOptionLastScore = 265;
+constexpr UINT kAppOptionScoreFolder = 266;
+constexpr UINT kAppOptionMidiFolder = 267;
+constexpr UINT kAppOptionImageFolder = 268;
+constexpr UINT kAppOptionTimeDisplay = 1282;
+constexpr UINT kAppOptionVelocityDisplay = 1283;
+constexpr DWORD kAppOwnInterfaceBit = 0x8;
+
+constexpr const char* kAppResetSection = "ResetToFactoryDefault";
+
+QString AppText(const char* text) { return QCoreApplication::translate("CMelvane4App", text); }
+
+// The part after the last "/".
+QString AppFileNamePart(const QString& path) { return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); }
+
+void AppActivateFirstFrame(CDocument* document)
+{
+    POSITION pos = document->GetFirstViewPosition();
+    CView* view = pos != nullptr ? document->GetNextView(pos) : nullptr;
+    CFrameWnd* frame = view != nullptr ? view->GetParentFrame() : nullptr;
+    if (auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        main->ActivateChildFrame(frame);
+    else if (frame != nullptr)
+        frame->ActivateFrame();
+}
+
+} // namespace
+
+void CMelvane4App::RegisterCommands()
+{
+    using Registrar = JXQtCommandRegistrar<CMelvane4App, TargetApp>;
+    JXQtActionManager* registry = JXQtActionManager::Instance();
+    Registrar::RegisterCommand(registry, kAppCmdNew, &CMelvane4App::OnFileNew);
+    Registrar::RegisterCommand(registry, kAppCmdOpen, &CMelvane4App::OnFileOpen);
+    Registrar::RegisterCommand(registry, kAppCmdTaskOpenFile, &CMelvane4App::OnTaskOpenFile);
+    Registrar::RegisterCommand(registry, kAppCmdTaskOpenImages, &CMelvane4App::OnTaskOpenImages);
+    Registrar::RegisterCommand(registry, kAppCmdTaskOpenLast, &CMelvane4App::OnTaskOpenLast,
+                               &CMelvane4App::OnUpdateTaskOpenLast);
+    Registrar::RegisterCommand(registry, kAppCmdPrintSetup, &CMelvane4App::OnFilePrintSetup);
+    Registrar::RegisterCommand(registry, kAppCmdOwnInterface, &CMelvane4App::OnOwnScanInterface,
+                               &CMelvane4App::OnUpdateOwnScanInterface);
+    Registrar::RegisterCommand(registry, kAppCmdScannerInterface, &CMelvane4App::OnScannerScanInterface,
+                               &CMelvane4App::OnUpdateScannerScanInterface);
+    for (int id : {kAppCmdTimeBeats, kAppCmdTimeTicks})
+        Registrar::RegisterCommand(registry, id, &CMelvane4App::OnTimeDisplay, &CMelvane4App::OnUpdateTimeDisplay);
+    for (int id : {kAppCmdVelocityValue, kAppCmdVelocityPercent})
+        Registrar::RegisterCommand(registry, id, &CMelvane4App::OnVelocityDisplay,
+                                   &CMelvane4App::OnUpdateVelocityDisplay);
+    Registrar::RegisterCommand(registry, kAppCmdReset, &CMelvane4App::OnResetToFactory);
+    Registrar::RegisterCommand(registry, kAppCmdMidiSetup, &CMelvane4App::OnMidiDeviceSetup);
+    Registrar::RegisterCommand(registry, kAppCmdDevelopmentNotice, &CMelvane4App::OnDevelopmentNotice);
+    for (int id : kAppCmdHelpPages)
+        Registrar::RegisterCommand(registry, id, &CMelvane4App::OnHelpPage);
+    // Recognition, scanning, MIDI documents, preferences, the About box and
+    // the manual download need subsystems the program does not have yet.
+    for (int id : {kAppCmdTaskImportMidi, kAppCmdRecognize, kAppCmdNewMidi, kAppCmdPreferences, kAppCmdAbout,
+                   kAppCmdManualDownload})
+        Registrar::RegisterCommand(registry, id, &CMelvane4App::OnMissingSubsystem,
+                                   &CMelvane4App::OnUpdateMissingSubsystem);
+    for (int id : {kAppCmdAcquire, kAppCmdSelectScanner})
+        Registrar::RegisterCommand(registry, id, &CMelvane4App::OnMissingSubsystem, &CMelvane4App::OnUpdateScanner);
+}
+
+// ---- Opening files ------------------------------------------------------------------------------
+
+CDocument* CMelvane4App::OpenDocumentFile(LPCTSTR lpszFileName)
+{
+    const CString name(lpszFileName != nullptr ? lpszFileName : "");
+    CMainFrame* main = GetMainFrame();
+    if (m_pDocManager == nullptr || main == nullptr || main->HandleWidget() == nullptr) {
+        m_pendingOpens.push_back(name);
+        return nullptr;
+    }
+    // Trigger files run their command and are never opened.
+    const QString fileName = AppFileNamePart(QString::fromUtf8(static_cast<const char*>(name)));
+    if (fileName == QLatin1String(".startrecognition")) {
+        JXQtActionManager::Instance()->PostCommand(kAppCmdRecognize);
+        return nullptr;
+    }
+    if (fileName == QLatin1String(".startscanning")) {
+        JXQtActionManager::Instance()->PostCommand(kAppCmdAcquire);
+        return nullptr;
+    }
+
+    CDocTemplate* chosen = nullptr;
+    CDocument* openDocument = nullptr;
+    CDocTemplate::Confidence confidence = CDocTemplate::noAttempt;
+    CDocTemplate* first = nullptr;
+    POSITION pos = m_pDocManager->GetFirstDocTemplatePosition();
+    while (pos != nullptr) {
+        CDocTemplate* docTemplate = m_pDocManager->GetNextDocTemplate(pos);
+        if (first == nullptr)
+            first = docTemplate;
+        CDocument* match = nullptr;
+        const CDocTemplate::Confidence found = docTemplate->MatchDocType(name, match);
+        if (found > CDocTemplate::yesAttemptForeign) {
+            chosen = docTemplate;
+            confidence = found;
+            openDocument = match;
+            break;
+        }
+    }
+    if (chosen == nullptr)
+        chosen = first;
+    if (chosen == nullptr)
+        return nullptr;
+
+    if (confidence == CDocTemplate::yesAlreadyOpen && openDocument != nullptr) {
+        const QString path = QString::fromUtf8(static_cast<const char*>(openDocument->GetPathName()));
+        if (!openDocument->IsModified()) {
+            AfxMessageBox(CString(AppText("Document {document} is already open.")
+                                      .replace(QStringLiteral("{document}"), path)));
+            AppActivateFirstFrame(openDocument);
+            return nullptr;
+        }
+        CString question;
+        AfxFormatString1(question, kTextReload, openDocument->GetPathName());
+        if (AfxMessageBox(question, MB_YESNO) != IDYES) {
+            AppActivateFirstFrame(openDocument);
+            return nullptr;
+        }
+        openDocument->OnCloseDocument();
+    }
+    return chosen->OpenDocumentFile(name, TRUE);
+}
+
+void CMelvane4App::RunOpenDialog()
+{
+    unsigned selected = JXQtFileDialog::kAllFiles;
+    switch (GetInt(kOptionOpenFilter)) {
+    case 1:
+        selected = JXQtFileDialog::kMelvaneFiles;
+        break;
+    case 2:
+        selected = JXQtFileDialog::kMidiFiles;
+        break;
+    case 3:
+        selected = JXQtFileDialog::kImageFiles;
+        break;
+    default:
+        break;
+    }
+    UINT folderOption = kAppOptionScoreFolder;
+    if (ActiveViewKind(kMaskImage) != 0)
+        folderOption = kAppOptionImageFolder;
+    else if (ActiveViewKind(kMaskMidiViews) != 0)
+        folderOption = kAppOptionMidiFolder;
+
+    JXQtFileDialog::Request request;
+    request.kind = JXQtFileDialog::Kind::OpenMany;
+    request.title = AppText("Select one or more files to open");
+    request.folder = QString::fromUtf8(static_cast<const char*>(GetString(folderOption)));
+    request.filter = JXQtFileDialog::BuildFilter(31);
+    request.selectedFilter = JXQtFileDialog::BuildFilter(selected);
+    for (const QString& file : JXQtFileDialog::Ask(request))
+        OpenDocumentFile(CString(file));
+}
+
+// ---- Commands -------------------------------------------------------------------------------------
+
+void CMelvane4App::OnFileNew()
+{
+    if (CDocTemplate* score = GetTemplateByMask(kMaskScore))
+        score->OpenDocumentFile(nullptr, TRUE);
+}
+
+void CMelvane4App::OnFileOpen() { RunOpenDialog(); }
+
+void CMelvane4App::OnTaskOpenFile()
+{
+    SetInt(kOptionOpenFilter, 6);
+    RunOpenDialog();
+}
+
+void CMelvane4App::OnTaskOpenImages()
+{
+    SetInt(kOptionOpenFilter, 3);
+    RunOpenDialog();
+}
+
+void CMelvane4App::OnTaskOpenLast() { OpenDocumentFile(GetString(kAppOptionLastScore)); }
+
+void CMelvane4App::OnUpdateTaskOpenLast(CCmdUI* pCmdUI) { pCmdUI->Enable(!GetString(kAppOptionLastScore).IsEmpty()); }
+
+void CMelvane4App::OnUpdateScanner(CCmdUI* pCmdUI) { pCmdUI->Enable((m_dwFlags & kFlagScanner) != 0); }
+
+void CMelvane4App::OnOwnScanInterface()
+{
+    SetDWord(kOptionScannerChoice, GetDWord(kOptionScannerChoice) & ~kAppOwnInterfaceBit);
+}
+
+void CMelvane4App::OnUpdateOwnScanInterface(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetRadio((GetDWord(kOptionScannerChoice) & kAppOwnInterfaceBit) == 0);
+}
+
+void CMelvane4App::OnScannerScanInterface()
+{
+    SetDWord(kOptionScannerChoice, GetDWord(kOptionScannerChoice) | kAppOwnInterfaceBit);
+}
+
+void CMelvane4App::OnUpdateScannerScanInterface(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetRadio((GetDWord(kOptionScannerChoice) & kAppOwnInterfaceBit) != 0);
+}
+
+void CMelvane4App::OnTimeDisplay(UINT nID)
+{
+    const int value = nID == static_cast<UINT>(kAppCmdTimeBeats) ? 0 : 1;
+    if (GetInt(kAppOptionTimeDisplay) == value)
+        return;
+    SetInt(kAppOptionTimeDisplay, value);
+    UpdateAllDocuments(0, nullptr);
+}
+
+void CMelvane4App::OnUpdateTimeDisplay(CCmdUI* pCmdUI)
+{
+    const int value = pCmdUI->m_nID == static_cast<UINT>(kAppCmdTimeBeats) ? 0 : 1;
+    pCmdUI->SetCheck(GetInt(kAppOptionTimeDisplay) == value ? 1 : 0);
+}
+
+void CMelvane4App::OnVelocityDisplay(UINT nID)
+{
+    const int value = nID == static_cast<UINT>(kAppCmdVelocityValue) ? 1 : 0;
+    if (GetInt(kAppOptionVelocityDisplay) == value)
+        return;
+    SetInt(kAppOptionVelocityDisplay, value);
+    UpdateAllDocuments(0, nullptr);
+}
+
+void CMelvane4App::OnUpdateVelocityDisplay(CCmdUI* pCmdUI)
+{
+    const int value = pCmdUI->m_nID == static_cast<UINT>(kAppCmdVelocityValue) ? 1 : 0;
+    pCmdUI->SetCheck(GetInt(kAppOptionVelocityDisplay) == value ? 1 : 0);
+}
+
+void CMelvane4App::OnResetToFactory()
+{
+    const CString caption(AppText("Reset to Factory Settings"));
+    QWidget* parent = m_pMainWnd != nullptr ? m_pMainWnd->HandleWidget() : nullptr;
+    const CString question(
+        AppText("This will reset all your preferences to default settings.\n\nAre you sure you want to proceed?"));
+    if (MessageBoxA(parent, question, caption, MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL)
+        return;
+    WriteProfileInt(kAppResetSection, kAppResetSection, 1);
+    MessageBoxA(parent, CString(AppText("You must restart the application for the changes to take effect.")),
+                caption, MB_ICONINFORMATION);
+}
+
+void CMelvane4App::OnMidiDeviceSetup()
+{
+    // The platform's script runner that would start the MIDI setup program
+    // does not exist here.
+    NOT_IMPLEMENTED_WARN();
+}
+
+void CMelvane4App::OnDevelopmentNotice()
+{
+    QWidget* parent = m_pMainWnd != nullptr ? m_pMainWnd->HandleWidget() : nullptr;
+    MessageBoxA(parent,
+                CString(AppText("This build is ONLY for development purposes. PLEASE DO NOT MAKE IT PUBLIC AVAILABLE!")),
+                CString(AppText("Development Build")), MB_ICONEXCLAMATION);
+}
+
+void CMelvane4App::OnUpdateMissingSubsystem(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+} // namespace jx

@@ -1,0 +1,535 @@
+// The program started in this process with the sample score on its command
+// line: the main window shows the score with staves and notes inked, files
+// handed over before the main window existed open afterwards in order, and
+// the one open path handles open documents, trigger files and drops.
+#include "AfxMessageBox.h"
+#include "AfxState.h"
+#include "Items/CChunkBox.h"
+#include "CEMFFrame.h"
+#include "CMainFrame.h"
+#include "CMeasureStrip.h"
+#include "CMelvane4Doc.h"
+#include "CMelvane4View.h"
+#include "CPageLine.h"
+#include "CScoreLayout.h"
+#include "CScorePage.h"
+#include "Document/CDocTemplate.h"
+#include "Items/CVerticalEventChunk.h"
+#include "Commands/JXQtActionManager.h"
+#include "Controls/JXQtMdiArea.h"
+#include "CMenu.h"
+#include "MenuDefinitions.h"
+#include <QMenuBar>
+#include "Melvane4TestApp.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QUrl>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace jx::test {
+namespace {
+
+// Counts the paints of the widget it watches.
+class StartupPaintCounter : public QObject {
+public:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+QString StartupCopyOfSample(const QString& name)
+{
+    const QString path = SandboxFolder() + QStringLiteral("/scores/") + name;
+    QDir().mkpath(SandboxFolder() + QStringLiteral("/scores"));
+    QFile::remove(path);
+    QFile::copy(SampleScorePath(), path);
+    return path;
+}
+
+std::vector<QString> StartupOpenPaths()
+{
+    std::vector<QString> paths;
+    CDocTemplate* score = TestApp().GetTemplateByMask(CMelvane4App::kMaskScore);
+    POSITION pos = score != nullptr ? score->GetFirstDocPosition() : nullptr;
+    while (pos != nullptr)
+        paths.push_back(QString::fromUtf8(static_cast<const char*>(score->GetNextDoc(pos)->GetPathName())));
+    return paths;
+}
+
+bool StartupSettleUntil(const std::function<bool()>& done, int milliseconds = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+// Lets the event loop run for a while.
+void StartupSettleFor(int milliseconds)
+{
+    StartupSettleUntil([] { return false; }, milliseconds);
+}
+
+CMelvane4View* StartupScorePane(CDocument* document)
+{
+    POSITION pos = document->GetFirstViewPosition();
+    while (pos != nullptr)
+        if (auto* view = dynamic_cast<CMelvane4View*>(document->GetNextView(pos)); view != nullptr && view->IsEditingPane())
+            return view;
+    return nullptr;
+}
+
+bool StartupInked(const QImage& image, QPoint p)
+{
+    return p.x() >= 0 && p.y() >= 0 && p.x() < image.width() && p.y() < image.height() &&
+           QColor(image.pixel(p)).lightness() < 160;
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    // The start happens once for the whole process: two files arrive before
+    // the main window exists, then start-up runs with the sample on the
+    // command line.
+    static void SetUpTestSuite()
+    {
+        AfxSetMessageBoxHandler(&Melvane4Boxes::Show);
+        if (started)
+            return;
+        started = true;
+        early = {StartupCopyOfSample(QStringLiteral("early-a.lnf")), StartupCopyOfSample(QStringLiteral("early-b.lnf"))};
+        for (const QString& path : early)
+            EXPECT_EQ(TestApp().OpenDocumentFile(CString(path)), nullptr) << "queued";
+        EXPECT_EQ(TestApp().GetPendingOpens().size(), 2u);
+        startedOk = TestApp().InitApplication() && TestApp().InitInstance();
+        if (!startedOk)
+            return;
+        StartupSettleUntil([] { return StartupOpenPaths().size() == 3; });
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(startedOk);
+        Melvane4Boxes::Texts().clear();
+        Melvane4Boxes::Answer() = IDOK;
+    }
+
+    static CMainFrame* Main() { return TestApp().GetMainFrame(); }
+    static CDocument* OpenDocument(const QString& path)
+    {
+        CDocTemplate* score = TestApp().GetTemplateByMask(CMelvane4App::kMaskScore);
+        POSITION pos = score->GetFirstDocPosition();
+        while (pos != nullptr)
+            if (CDocument* document = score->GetNextDoc(pos); QString::fromUtf8(static_cast<const char*>(document->GetPathName())) == path)
+                return document;
+        return nullptr;
+    }
+
+    static inline bool started = false;
+    static inline bool startedOk = false;
+    static inline std::vector<QString> early;
+};
+
+TEST_F(StartupTest, CommandLineFileOpensFirstThenTheFilesThatCameBeforeTheWindowInOrder)
+{
+    EXPECT_TRUE(TestApp().GetPendingOpens().empty());
+    const std::vector<QString> expected = {SampleScorePath(), early[0], early[1]};
+    EXPECT_EQ(StartupOpenPaths(), expected);
+    EXPECT_EQ(TestApp().CountDocuments(CMelvane4App::kMaskScore), 3);
+    EXPECT_EQ(TestApp().m_pMainWnd, AfxGetMainWnd());
+    EXPECT_EQ(Main()->GetToolboxMode(), CMainFrame::modeScore) << "a score view is active";
+    EXPECT_EQ(TestApp().ActiveViewKind(0x3F), CMelvane4App::kMaskScore);
+    // Application, main window, document and view commands are all there.
+    for (int id : {57601, 64309, 57602, 57603, 32808})
+        EXPECT_NE(JXQtActionManager::Instance()->FindAction(id), nullptr) << id;
+}
+
+TEST_F(StartupTest, TheMainWindowShowsTheScoreWithStavesAndNotesInked)
+{
+    CDocument* document = OpenDocument(SampleScorePath());
+    ASSERT_NE(document, nullptr);
+    CMelvane4View* score = StartupScorePane(document);
+    ASSERT_NE(score, nullptr);
+    // Only this document's frame, filling the area, with the page in view.
+    for (const QString& other : early)
+        if (CDocument* extra = OpenDocument(other))
+            extra->OnCloseDocument();
+    auto* frame = dynamic_cast<CEMFFrame*>(score->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    // Big enough for the whole first page at the view's zoom.
+    Main()->showNormal();
+    Main()->resize(920, 1500);
+    Main()->ActivateChildFrame(frame);
+    frame->ActivateFrame(SW_SHOWMAXIMIZED);
+    QWidget* paint = score->HandleWidget();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(paint))
+        paint = area->viewport();
+    StartupPaintCounter counter;
+    paint->installEventFilter(&counter);
+    paint->update();
+    EXPECT_TRUE(StartupSettleUntil([&counter] { return counter.paints > 0; })) << "the score view painted";
+    paint->removeEventFilter(&counter);
+    StartupSettleFor(1500);
+
+    const QImage image = Main()->grab().toImage();
+    const QString out = qEnvironmentVariable("MELVANE_SCREENSHOT_OUT");
+    if (!out.isEmpty())
+        image.save(out, "PNG");
+
+    CScoreDrawContext& dc = score->GetContext()->GetDrawContext();
+    CScoreLayout& layout = *static_cast<CMelvane4Doc*>(document)->GetLayout();
+    ASSERT_GT(layout.GetPageCount(), 0);
+    const CPoint scroll = score->GetScrollPosition();
+    // Device point of the view to a point of the main window's grab.
+    const auto toImage = [&](int x, int y) {
+        return paint->mapTo(Main(), QPoint(x + CScoreRuler::kBand - scroll.x, y + CScoreRuler::kBand - scroll.y));
+    };
+    const CScorePage& page = *layout.GetPage(0);
+    const int pageX = dc.PageOriginDevice(0).x;
+    int lines = 0, notes = 0;
+    bool firstLine = true;
+    for (const auto& line : page.GetLines()) {
+        for (const auto& strip : line->GetStrips()) {
+            dc.SelectStaff(strip.get());
+            const int left = pageX + static_cast<int>(strip->GetLeft() * dc.zoom / 100) + 2;
+            const int right = pageX + static_cast<int>(strip->GetRight() * dc.zoom / 100) - 2;
+            std::vector<int> staffYs;
+            for (int s = 0; s < 5; ++s) {
+                const int y = dc.StepToY(0x80000 | (strip->GetTopStep() - 2 * s));
+                staffYs.push_back(toImage(0, y).y());
+                int inked = 0;
+                for (int x = left; x <= right; ++x) {
+                    const QPoint p = toImage(x, y);
+                    inked += StartupInked(image, p) || StartupInked(image, p + QPoint(0, 1)) ||
+                                     StartupInked(image, p - QPoint(0, 1))
+                                 ? 1
+                                 : 0;
+                }
+                EXPECT_GT(inked * 10, (right - left + 1) * 9) << "staff line at " << y;
+                ++lines;
+            }
+            if (!firstLine)
+                continue;
+            // Boxes count from where the staff lines start, which the header
+            // (brace, clef) may leave before the strip.
+            const int top = staffYs.front();
+            const int bottom = staffYs.back();
+            const auto lineRunsFrom = [&](int x) {
+                for (int k = 0; k < 40; ++k)
+                    if (!StartupInked(image, QPoint(x + k, top)) && !StartupInked(image, QPoint(x + k, top + 1)) &&
+                        !StartupInked(image, QPoint(x + k, top - 1)))
+                        return false;
+                return true;
+            };
+            int lineStart = toImage(0, 0).x();
+            const int stripRight = toImage(right, 0).x();
+            while (lineStart < stripRight && !lineRunsFrom(lineStart))
+                ++lineStart;
+            for (int index : strip->GetBoxes()) {
+                const CChunkBox& box = strip->GetBoxPool().GetAt(index);
+                if (dynamic_cast<const CVerticalEventChunk*>(box.GetOwner()) == nullptr)
+                    continue;
+                const int x0 = lineStart + static_cast<int>(box.left * dc.zoom / 100);
+                const int x1 = lineStart + static_cast<int>(box.right * dc.zoom / 100);
+                bool inked = false;
+                for (int y = top - 20; y <= bottom + 20 && !inked; ++y) {
+                    bool onLine = false;
+                    for (int lineY : staffYs)
+                        onLine = onLine || std::abs(lineY - y) <= 1;
+                    for (int x = x0; x <= x1 && !onLine && !inked; ++x)
+                        inked = StartupInked(image, QPoint(x, y));
+                }
+                EXPECT_TRUE(inked) << "note box at " << x0;
+                ++notes;
+            }
+        }
+        firstLine = false;
+    }
+    EXPECT_GE(lines, 10) << "the staves of the first page";
+    EXPECT_GE(notes, 8) << "the notes of the first line";
+}
+
+TEST_F(StartupTest, AnOpenDocumentIsActivatedOrReloadedWhenChanged)
+{
+    CDocument* sample = OpenDocument(SampleScorePath());
+    ASSERT_NE(sample, nullptr);
+    const QString other = StartupCopyOfSample(QStringLiteral("other.lnf"));
+    CDocument* second = TestApp().OpenDocumentFile(CString(other));
+    ASSERT_NE(second, nullptr);
+    StartupSettleFor(100);
+
+    EXPECT_EQ(TestApp().OpenDocumentFile(CString(SampleScorePath())), nullptr);
+    ASSERT_EQ(Melvane4Boxes::Texts().size(), 1u);
+    EXPECT_EQ(Melvane4Boxes::Texts()[0], "Document " + SampleScorePath().toStdString() + " is already open.");
+    StartupSettleFor(100);
+    EXPECT_EQ(Main()->GetActiveFrame()->GetActiveDocument(), sample) << "activated";
+
+    second->SetModifiedFlag(TRUE);
+    Melvane4Boxes::Texts().clear();
+    Melvane4Boxes::Answer() = IDNO;
+    EXPECT_EQ(TestApp().OpenDocumentFile(CString(other)), nullptr);
+    ASSERT_EQ(Melvane4Boxes::Texts().size(), 1u);
+    EXPECT_EQ(Melvane4Boxes::Texts()[0],
+              "Document " + other.toStdString() + " has been modified since last saving.\nReload ?");
+    EXPECT_EQ(OpenDocument(other), second) << "kept on No";
+
+    Melvane4Boxes::Answer() = IDYES;
+    const int before = TestApp().CountDocuments(CMelvane4App::kMaskScore);
+    CDocument* reloaded = TestApp().OpenDocumentFile(CString(other));
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_FALSE(reloaded->IsModified());
+    EXPECT_EQ(TestApp().CountDocuments(CMelvane4App::kMaskScore), before) << "the changed one was closed";
+    reloaded->OnCloseDocument();
+}
+
+TEST_F(StartupTest, TriggerFilesRunTheirCommandAndOpenNothing)
+{
+    const int before = TestApp().CountDocuments(CMelvane4App::kMaskScore);
+    for (const char* name : {"/any/folder/.startrecognition", ".startscanning"}) {
+        EXPECT_EQ(TestApp().OpenDocumentFile(name), nullptr) << name;
+        StartupSettleFor(50);
+        EXPECT_EQ(TestApp().CountDocuments(CMelvane4App::kMaskScore), before) << name;
+    }
+    EXPECT_TRUE(Melvane4Boxes::Texts().empty()) << "no file was tried";
+    // A name that merely ends so goes the normal way and fails as a file.
+    EXPECT_EQ(TestApp().OpenDocumentFile("/no/such/score.startrecognition"), nullptr);
+    EXPECT_FALSE(Melvane4Boxes::Texts().empty());
+}
+
+TEST_F(StartupTest, DropsOfCopiedFilesOpenInOrderAndMovesAreRefused)
+{
+    struct Case {
+        Qt::DropAction action;
+        bool urls;
+        bool accepted;
+    };
+    for (const Case& c : {Case{Qt::CopyAction, true, true}, Case{Qt::MoveAction, true, false},
+                          Case{Qt::LinkAction, true, false}, Case{Qt::CopyAction, false, false}})
+        EXPECT_EQ(MainFrameAcceptsDrop(c.action, c.urls), c.accepted) << c.action << " " << c.urls;
+
+    const QString first = StartupCopyOfSample(QStringLiteral("dropped-1.lnf"));
+    const QString second = StartupCopyOfSample(QStringLiteral("dropped-2.lnf"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+    QDragEnterEvent moveEnter(QPoint(10, 10), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Main(), &moveEnter);
+    EXPECT_FALSE(moveEnter.isAccepted()) << "a move drag is refused at drag enter";
+    // Qt delivers a drop only to the widget that accepted the drag's entry.
+    const auto enterWithCopy = [&] {
+        QDragEnterEvent copyEnter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Main(), &copyEnter);
+        EXPECT_TRUE(copyEnter.isAccepted());
+    };
+    enterWithCopy();
+    QDropEvent move(QPointF(10, 10), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Main(), &move);
+    enterWithCopy();
+    QDropEvent copy(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Main(), &copy);
+    EXPECT_TRUE(copy.isAccepted());
+    EXPECT_EQ(OpenDocument(first), nullptr) << "opens from the event loop, after the drop";
+    const size_t before = StartupOpenPaths().size();
+    StartupSettleUntil([&] { return StartupOpenPaths().size() >= before + 2; }, 3000);
+    const std::vector<QString> paths = StartupOpenPaths();
+    ASSERT_EQ(paths.size(), before + 2) << "the move drop opened nothing";
+    EXPECT_EQ(paths[before], first);
+    EXPECT_EQ(paths[before + 1], second);
+    for (const QString& path : {first, second})
+        OpenDocument(path)->OnCloseDocument();
+}
+
+TEST_F(StartupTest, PrintPreviewKeepsItsModeWhenAScoreViewBecomesActive)
+{
+    CMainFrame& main = *Main();
+    main.SetToolboxMode(CMainFrame::modePrintPreview, true);
+    main.SetEditorKind(CMainFrame::kindScore, false);
+    EXPECT_EQ(main.GetToolboxMode(), CMainFrame::modePrintPreview);
+    main.SetEditorKind(CMainFrame::kindScore, true);
+    EXPECT_EQ(main.GetToolboxMode(), CMainFrame::modePrintPreview);
+    TestApp().SetToolboxMode(CMainFrame::modeScore, true);
+    EXPECT_EQ(main.GetToolboxMode(), CMainFrame::modeScore) << "forced";
+
+    struct Case {
+        int kind;
+        bool flag;
+        int mode;
+    };
+    for (const Case& c : {Case{CMainFrame::kindScore, true, CMainFrame::modeScoreSplit},
+                          Case{CMainFrame::kindMidi, false, CMainFrame::modeMidi},
+                          Case{CMainFrame::kindImage, false, CMainFrame::modeImage},
+                          Case{CMainFrame::kindScore, false, CMainFrame::modeScore}, Case{7, false, CMainFrame::modeScore}}) {
+        TestApp().ActivateDocumentUI(c.kind, c.flag);
+        EXPECT_EQ(main.GetToolboxMode(), c.mode) << "kind " << c.kind;
+    }
+    main.SetToolboxMode(9, true);
+    EXPECT_EQ(main.GetToolboxMode(), CMainFrame::modeScore) << "modes outside 0 to 5 are not stored";
+}
+
+TEST_F(StartupTest, TheMainWindowRestoresItsSavedGeometry)
+{
+    CMainFrame& main = *Main();
+    main.showNormal();
+    main.setGeometry(40, 50, 700, 480);
+    const QByteArray saved = main.saveGeometry();
+    TestApp().SetBinary(CMainFrame::kOptionGeometry, std::vector<BYTE>(saved.begin(), saved.end()));
+    main.showMaximized();
+    main.ShowMainWindow();
+    EXPECT_FALSE(main.isMaximized());
+    EXPECT_EQ(main.geometry(), QRect(40, 50, 700, 480));
+
+    TestApp().SetBinary(CMainFrame::kOptionGeometry, {1, 2, 3});
+    main.ShowMainWindow();
+    EXPECT_TRUE(main.isMaximized()) << "what cannot be restored opens maximised";
+}
+
+TEST_F(StartupTest, TheThousandthStartCongratulates)
+{
+    for (int previous : {998, 999, 1000, 1999}) {
+        Melvane4Boxes::Texts().clear();
+        TestApp().SetInt(CMelvane4App::kOptionLaunchCount, previous);
+        TestApp().CountLaunch();
+        EXPECT_EQ(TestApp().GetInt(CMelvane4App::kOptionLaunchCount), previous + 1);
+        const bool shown = (previous + 1) % 1000 == 0;
+        ASSERT_EQ(Melvane4Boxes::Texts().size(), shown ? 1u : 0u) << previous;
+        if (shown)
+            EXPECT_EQ(Melvane4Boxes::Texts()[0], std::to_string(previous + 1) + "!\nCongratulations!");
+    }
+}
+
+// Answers the boxes the program shows itself, one after the other, with the
+// given buttons, and keeps their texts.
+class StartupBoxAnswerer {
+public:
+    explicit StartupBoxAnswerer(std::vector<QMessageBox::StandardButton> answers) : m_answers(std::move(answers))
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, &m_poll, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || m_answers.empty())
+                return;
+            texts.push_back(box->text().toStdString());
+            QAbstractButton* button = box->button(m_answers.front());
+            m_answers.erase(m_answers.begin());
+            if (button != nullptr)
+                button->click();
+        });
+        m_poll.start(20);
+    }
+    std::vector<std::string> texts;
+
+private:
+    std::vector<QMessageBox::StandardButton> m_answers;
+    QTimer m_poll;
+};
+
+TEST_F(StartupTest, TheFactoryResetRequestIsWrittenOnlyWhenConfirmed)
+{
+    TestApp().WriteProfileInt("ResetToFactoryDefault", "ResetToFactoryDefault", 0);
+    {
+        StartupBoxAnswerer answerer({QMessageBox::Cancel});
+        TestApp().OnResetToFactory();
+        ASSERT_EQ(answerer.texts.size(), 1u);
+        EXPECT_EQ(answerer.texts[0],
+                  "This will reset all your preferences to default settings.\n\nAre you sure you want to proceed?");
+    }
+    EXPECT_EQ(TestApp().GetProfileInt("ResetToFactoryDefault", "ResetToFactoryDefault", 0), 0);
+    {
+        StartupBoxAnswerer answerer({QMessageBox::Ok, QMessageBox::Ok});
+        TestApp().OnResetToFactory();
+        ASSERT_EQ(answerer.texts.size(), 2u);
+        EXPECT_EQ(answerer.texts[1], "You must restart the application for the changes to take effect.");
+    }
+    EXPECT_EQ(TestApp().GetProfileInt("ResetToFactoryDefault", "ResetToFactoryDefault", 0), 1);
+    TestApp().WriteProfileInt("ResetToFactoryDefault", "ResetToFactoryDefault", 0);
+}
+
+TEST_F(StartupTest, WorkerThreadsAskOnTheUserInterfaceThread)
+{
+    StartupBoxAnswerer answerer({QMessageBox::Yes, QMessageBox::No});
+    std::atomic<int> answers[2] = {0, 0};
+    std::atomic<bool> asking = true;
+    std::thread worker([&] {
+        answers[0] = TestApp().WorkerMessageBox("First?", "Worker", MB_YESNO);
+        answers[1] = TestApp().WorkerMessageBox("Second?", "Worker", MB_YESNO);
+        asking = false;
+    });
+    StartupSettleUntil([&] { return !asking; }, 20000);
+    worker.join();
+    EXPECT_EQ(answers[0], IDYES);
+    EXPECT_EQ(answers[1], IDNO);
+    EXPECT_EQ(answerer.texts, (std::vector<std::string>{"First?", "Second?"}));
+}
+
+TEST_F(StartupTest, MenuBarFollowsTheActiveFrameAndIsBuiltOncePerId)
+{
+    CMainFrame& main = *Main();
+    const QList<CMenu*> score = main.GetMenus(kMenuBarScore);
+    EXPECT_EQ(main.GetMenus(kMenuBarScore), score) << "cached";
+    ASSERT_EQ(main.menuBar()->actions().size(), score.size());
+    EXPECT_EQ(main.menuBar()->actions()[0]->menu(), score[0]) << "a score frame is active";
+    main.LoadMenuBar(4242);
+    EXPECT_TRUE(main.menuBar()->actions().isEmpty());
+    main.LoadMenuBar(kMenuBarScore);
+}
+
+} // namespace
+} // namespace jx::test
+
+namespace jx::test {
+namespace {
+
+TEST_F(StartupTest, TabbedViewFollowsItsOptionAtTheNextUpdate)
+{
+    JXQtAction* tabbed = JXQtActionManager::Instance()->FindAction(64309);
+    ASSERT_NE(tabbed, nullptr);
+    for (bool expected : {true, false}) {
+        tabbed->trigger();
+        JXQtActionManager::Instance()->UpdateAllActions();
+        EXPECT_EQ(TestApp().GetBool(kOptionMdiTabbed) != FALSE, expected);
+        EXPECT_EQ(MdiIsTabbed(Main()->GetMdiArea()), expected);
+        EXPECT_EQ(tabbed->isChecked(), expected);
+    }
+}
+
+// Last in the suite: it closes every document.
+TEST_F(StartupTest, ClosingTheLastFrameBringsBackTheStateWithoutDocuments)
+{
+    Main()->SetToolboxMode(CMainFrame::modeMidi, true);
+    TestApp().CloseAllDocuments(FALSE);
+    // The frames go as the event loop would delete them.
+    StartupSettleUntil(
+        [] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return Main()->GetToolboxMode() == CMainFrame::modeNone;
+        },
+        3000);
+    EXPECT_EQ(Main()->GetToolboxMode(), CMainFrame::modeNone);
+    const QList<CMenu*> main = Main()->GetMenus(kMenuBarMain);
+    ASSERT_EQ(Main()->menuBar()->actions().size(), main.size());
+    EXPECT_EQ(Main()->menuBar()->actions()[0]->menu(), main[0]);
+    EXPECT_EQ(TestApp().ActiveViewKind(0x3F), 0u);
+}
+
+} // namespace
+} // namespace jx::test
