@@ -1,5 +1,7 @@
 #include "CMainFrame.h"
 
+#include "CAutosave.h"
+
 #include "AfxState.h"
 #include "CCmdUI.h"
 #include "CEMFFrame.h"
@@ -189,7 +191,7 @@ void CMainFrame::ShowWelcome() {}
 
 void CMainFrame::ShowTaskWindow() {}
 
-void CMainFrame::RunRecoveryCheck() {}
+void CMainFrame::RunRecoveryCheck() { CAutosave::RecoverNextFile(); }
 
 // ---- Toolbox modes ------------------------------------------------------------------------
 

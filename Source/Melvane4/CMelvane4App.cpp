@@ -5,12 +5,14 @@
 #include "AfxState.h"
 #include "AppFolders.h"
 #include "AppIdentity.h"
+#include "CAutosave.h"
 #include "CEMFFrame.h"
 #include "CMainFrame.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
 #include "CMelvaneMultiDocTemplate.h"
 #include "Commands/JXQtActionManager.h"
+#include "DocumentRequests.h"
 #include "Themes/CurrentTheme.h"
 #include "Document/CDocManager.h"
 #include "Document/CDocTemplate.h"
@@ -71,6 +73,8 @@ IMPLEMENT_DYNAMIC(CMelvane4App, CWinApp)
 CMelvane4App::CMelvane4App(int& argc, char** argv) : CWinApp(argc, argv, kProductTitle)
 {
     m_nStartTime = static_cast<quint32>(QElapsedTimer().msecsSinceReference());
+    // New documents read their special requests from this object's word.
+    BindApplicationRequests(&m_dwFlags);
     setWindowIcon(QIcon(QStringLiteral(":/logo/JX64_Window_Logo.tif")));
     InstallApplicationTheme();
 }
@@ -79,6 +83,8 @@ CMelvane4App::~CMelvane4App()
 {
     if (*GetSettingsApp() == this)
         *GetSettingsApp() = nullptr;
+    BindApplicationRequests(nullptr);
+    CAutosave::SetRecoveryOpener(nullptr);
     ReleaseApplicationTheme();
 }
 
@@ -144,8 +150,25 @@ BOOL CMelvane4App::InitInstance()
     }
 
     CountLaunch();
-    // The scanner interface, autosave recovery and the Welcome dialog come
-    // with their subsystems; the start-up windows are asked for already.
+    // Copies a crashed run left in the autosave folder are offered once the
+    // main window runs; each reopens through File New with the recovery
+    // request, which opens the copy as a document of its own.
+    CAutosave::SetRecoveryOpener([this] {
+        SetApplicationRequests(requestRecovery);
+        OnFileNew();
+    });
+    CMelvane4Doc::NewDocumentRoads roads = CMelvane4Doc::GetNewDocumentRoads();
+    roads.openRecoveryFile = [this] { return OpenDocumentFile(CAutosave::GetPendingRecoveryPath()); };
+    CMelvane4Doc::SetNewDocumentRoads(roads);
+    if (CAutosave::HasRecoveryFiles()) {
+        QPointer<CMainFrame> frame(main);
+        PostTask([frame] {
+            if (frame != nullptr)
+                frame->RunRecoveryCheck();
+        });
+    }
+    // The scanner interface and the Welcome dialog come with their
+    // subsystems; the start-up windows are asked for already.
     if (GetPrefBool(kOptionShowTaskWindow)) {
         QPointer<CMainFrame> frame(main);
         PostTask([frame] {

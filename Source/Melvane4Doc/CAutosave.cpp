@@ -6,7 +6,7 @@
 #include "CMelvane4Doc.h"
 #include "CWinApp.h"
 #include "JXQtTaskEvent.h"
-#include "Options/IPropertiesOwner.h"
+#include "Options/ProgramOptions.h"
 #include "TextTable.h"
 #include "base/Logging.h"
 
@@ -156,7 +156,7 @@ CAutosave::~CAutosave()
 void CAutosave::TakeFileNumber()
 {
     // An absent option reads as -1, so the first document takes number 0.
-    int number = (GetProgramInt(optionAutosaveLastNumber, -1) + 1) % kAutosaveFileNumbers;
+    int number = (GetProgramOption(optionAutosaveLastNumber, -1) + 1) % kAutosaveFileNumbers;
     if (number < 0)
         number = 0;
     const QString folder = AutosaveQString(GetAutosaveFolder());
@@ -177,26 +177,24 @@ void CAutosave::TakeFileNumber()
         LOG(WARNING) << "autosave: no free copy number in " << folder.toStdString() << "; this document writes no copy";
     m_nFileNumber = number;
     m_strFileName.Format("recover%04d.lnf", number);
-    IPropertiesOwner* options = *GetSettingsApp();
-    if (options != nullptr)
-        options->SetInt(optionAutosaveLastNumber, number);
+    SetProgramOption(optionAutosaveLastNumber, number);
 }
 
 void CAutosave::CountAction()
 {
     // A stored count below 1 would divide by zero: it acts as 1.
-    const int actions = std::max(1, GetProgramInt(optionAutosaveActions, 30));
+    const int actions = std::max(1, GetProgramOption(optionAutosaveActions, 30));
     m_nActionCounter = (m_nActionCounter + 1) % actions;
-    const int rule = GetProgramInt(optionAutosaveRule, 0);
+    const int rule = GetProgramOption(optionAutosaveRule, 0);
     if (m_nActionCounter == 0 && (rule == 1 || rule == 2))
         Save();
 }
 
 void CAutosave::CountMinute()
 {
-    const int minutes = std::max(1, GetProgramInt(optionAutosaveMinutes, 5));
+    const int minutes = std::max(1, GetProgramOption(optionAutosaveMinutes, 5));
     m_nMinuteCounter = (m_nMinuteCounter + 1) % minutes;
-    const int rule = GetProgramInt(optionAutosaveRule, 0);
+    const int rule = GetProgramOption(optionAutosaveRule, 0);
     if (m_nMinuteCounter == 0 && (rule == 0 || rule == 2))
         Save();
 }

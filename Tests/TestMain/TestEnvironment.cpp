@@ -38,8 +38,10 @@ TestEnvironment::TestEnvironment()
     setenv("XDG_CACHE_HOME", (m_root + "/cache").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (m_root + "/runtime").c_str(), 1);
     setenv("TMPDIR", (m_root + "/tmp").c_str(), 1);
-    // The autosave folder lives under "TEMP" when it is set.
-    setenv("TEMP", (m_root + "/tmp").c_str(), 1);
+    // The autosave folder lives under "TEMP" when it is set. A test that
+    // runs the program in child processes shares one folder between them.
+    const char* shared = std::getenv("MELVANE_TEST_TEMP");
+    setenv("TEMP", shared != nullptr && *shared ? shared : (m_root + "/tmp").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 

@@ -8,7 +8,7 @@
 #include "Commands/JXQtActionManager.h"
 #include "Document/CCreateContext.h"
 #include "Document/CDocument.h"
-#include "ScoreFrameOptions.h"
+#include "Options/ProgramOptions.h"
 
 #include <QBoxLayout>
 #include <QMdiSubWindow>
@@ -111,13 +111,13 @@ void CEMFFrame::OnSplitHorizontal()
 
 void CEMFFrame::OnCloseOverlay()
 {
-    if (GetScoreFrameOption(kOptionAskOverlay, 1) != 0) {
+    if (GetProgramOption(kOptionAskOverlay, 1) != 0) {
         CCheckedMessageBox box;
         const int answer = box.ShowButtons(kEmfOverlayTitle, kEmfOverlayText, kEmfOverlayCheck, kEmfOverlayKeep,
                                            kEmfOverlaySplit, 0, 0, 0, 0);
-        SetScoreFrameOption(kOptionAlwaysOverlay, answer == IDYES ? 1 : 0);
+        SetProgramOption(kOptionAlwaysOverlay, answer == IDYES ? 1 : 0);
         if (box.m_nCheck != 0)
-            SetScoreFrameOption(kOptionAskOverlay, 0);
+            SetProgramOption(kOptionAskOverlay, 0);
     }
     OnSplitHorizontal();
 }

@@ -9,7 +9,7 @@
 #include "GDI/CBrush.h"
 #include "GDI/CDC.h"
 #include "GDI/CPen.h"
-#include "ScoreFrameOptions.h"
+#include "Options/ProgramOptions.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 
@@ -149,7 +149,7 @@ void CMelvane4View::ApplyPanesOption()
     }
     if (!hasImages || !allFound)
         return;
-    switch (GetScoreFrameOption(kOptionPanesShown, 0)) {
+    switch (GetProgramOption(kOptionPanesShown, 0)) {
     case 0: splitter->CenterSplitter(); break;
     case 1: splitter->SetSplitPosition(splitter->m_nSplitMode == CEMFSplitter::splitVertical ? 0.0 : 1.0); break;
     case 2: splitter->ShowScoreOnly(); break;
@@ -225,12 +225,12 @@ CString CMelvane4View::FormatPosition(CPoint pagePoint, int units)
 void CMelvane4View::ShowPositionInStatusBar(CPoint pagePoint)
 {
     if (CStatusBarMac* bar = GetStatusBar())
-        bar->SetPaneText(kPanePosition, FormatPosition(pagePoint, GetScoreFrameOption(kOptionPageUnits, 1)));
+        bar->SetPaneText(kPanePosition, FormatPosition(pagePoint, GetProgramOption(kOptionPageUnits, 1)));
 }
 
 double CMelvane4View::GetRulerScale() const
 {
-    switch (GetScoreFrameOption(kOptionPageUnits, 1)) {
+    switch (GetProgramOption(kOptionPageUnits, 1)) {
     case 1: return m_dZoom * kViewUnitsPerCentimetre / 100;
     case 0: return m_dZoom * kViewUnitsPerInch / 100;
     default: return 1.0;

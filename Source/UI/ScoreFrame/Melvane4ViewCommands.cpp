@@ -6,7 +6,7 @@
 #include "CCmdUI.h"
 #include "CScoreLayout.h"
 #include "Commands/JXQtActionManager.h"
-#include "ScoreFrameOptions.h"
+#include "Options/ProgramOptions.h"
 
 namespace jx {
 
@@ -142,13 +142,13 @@ void CMelvane4View::OnUpdatePrevPage(CCmdUI* pCmdUI)
 void CMelvane4View::OnProgramSwitch(UINT id)
 {
     const UINT option = ViewSwitchOption(id);
-    SetScoreFrameOption(option, GetScoreFrameOption(option, 0) != 0 ? 0 : 1);
+    SetProgramOption(option, GetProgramOption(option, 0) != 0 ? 0 : 1);
     UpdateAllViews();
 }
 
 void CMelvane4View::OnUpdateProgramSwitch(CCmdUI* pCmdUI)
 {
-    pCmdUI->SetCheck(GetScoreFrameOption(ViewSwitchOption(pCmdUI->m_nID), 0) != 0);
+    pCmdUI->SetCheck(GetProgramOption(ViewSwitchOption(pCmdUI->m_nID), 0) != 0);
 }
 
 void CMelvane4View::OnRhythmErrors()
@@ -227,14 +227,14 @@ void CMelvane4View::OnUpdateLyrics(CCmdUI* pCmdUI)
 
 void CMelvane4View::OnColourMode(UINT id)
 {
-    const int mode = GetScoreFrameOption(kViewOptionColourMode, 0);
-    SetScoreFrameOption(kViewOptionColourMode, (mode & ~3) | static_cast<int>(id - cmdFirstColourMode));
+    const int mode = GetProgramOption(kViewOptionColourMode, 0);
+    SetProgramOption(kViewOptionColourMode, (mode & ~3) | static_cast<int>(id - cmdFirstColourMode));
     UpdateAllViews();
 }
 
 void CMelvane4View::OnUpdateColourMode(CCmdUI* pCmdUI)
 {
-    pCmdUI->SetRadio(static_cast<UINT>(GetScoreFrameOption(kViewOptionColourMode, 0) & 3) + cmdFirstColourMode ==
+    pCmdUI->SetRadio(static_cast<UINT>(GetProgramOption(kViewOptionColourMode, 0) & 3) + cmdFirstColourMode ==
                      pCmdUI->m_nID);
 }
 
@@ -246,7 +246,7 @@ void CMelvane4View::OnVoice(UINT id)
 
 void CMelvane4View::OnVoiceVisibility()
 {
-    OnColourMode((GetScoreFrameOption(kViewOptionColourMode, 0) & 3) != 0 ? cmdFirstColourMode : cmdFirstColourMode + 1);
+    OnColourMode((GetProgramOption(kViewOptionColourMode, 0) & 3) != 0 ? cmdFirstColourMode : cmdFirstColourMode + 1);
 }
 
 void CMelvane4View::RegisterCommands()

@@ -11,7 +11,7 @@
 #include "CPaletteManager.h"
 #include "CScoreLayout.h"
 #include "CWinApp.h"
-#include "ScoreFrameOptions.h"
+#include "Options/ProgramOptions.h"
 #include "Skeleton/CScore.h"
 #include "TextTable.h"
 
@@ -56,23 +56,23 @@ constexpr UINT kViewExplainLastUsed = 8348;
 
 void CMelvane4View::OnShowLastUsedSymbols()
 {
-    if (GetScoreFrameOption(kViewExplainLastUsed, 0) != 0) {
+    if (GetProgramOption(kViewExplainLastUsed, 0) != 0) {
         CCheckedMessageBox box;
         box.Show("Show Last Used Symbols",
                  "When activated, this button will cycle the last selected symbols.\nWhen it is deactivated, it will "
                  "stop cycling and \"lock in\" the last used symbols.",
                  "Don't show this message again.", MB_OK | MB_ICONINFORMATION, 0);
         if (box.m_nCheck != 0)
-            SetScoreFrameOption(kViewExplainLastUsed, 0);
+            SetProgramOption(kViewExplainLastUsed, 0);
     }
-    SetScoreFrameOption(kViewCycleLastUsed, GetScoreFrameOption(kViewCycleLastUsed, 0) != 0 ? 0 : 1);
+    SetProgramOption(kViewCycleLastUsed, GetProgramOption(kViewCycleLastUsed, 0) != 0 ? 0 : 1);
     RefreshCommandStates();
 }
 
 void CMelvane4View::OnUpdateShowLastUsedSymbols(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(!IsPrintPreview());
-    pCmdUI->SetCheck(GetScoreFrameOption(kViewCycleLastUsed, 0) != 0);
+    pCmdUI->SetCheck(GetProgramOption(kViewCycleLastUsed, 0) != 0);
 }
 
 void CMelvane4View::OnViewMode(UINT id)
@@ -121,7 +121,7 @@ void CMelvane4View::OnVoiceColorMenu()
     // The voices' items show the colours the voices are drawn in.
     const QList<QAction*> items = menu->actions();
     for (int voice = 0; voice < 4 && voice < items.size(); ++voice) {
-        const auto colour = static_cast<COLORREF>(GetScoreFrameOption(kViewFirstVoiceColour + voice, 0));
+        const auto colour = static_cast<COLORREF>(GetProgramOption(kViewFirstVoiceColour + voice, 0));
         QPixmap swatch(16, 16);
         swatch.fill(QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
         items[voice]->setIcon(QIcon(swatch));
@@ -136,7 +136,7 @@ void CMelvane4View::OnVoiceColorMenu()
 
 void CMelvane4View::OnUpdateVoiceColorMenu(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable((GetScoreFrameOption(kViewColourModeOption, 0) & 3) == 1);
+    pCmdUI->Enable((GetProgramOption(kViewColourModeOption, 0) & 3) == 1);
     pCmdUI->SetCheck((CPaletteManager::Instance().GetMode() & kViewVoiceColourBit) != 0);
 }
 
@@ -156,6 +156,8 @@ void CMelvane4View::OnStartTimer()
             document->OnFileSaveAs();
         if (const auto& next = CMelvane4Doc::GetNewDocumentRoads().nextRecoveryStep)
             next();
+        else
+            CAutosave::PostRecoveryStep();
         return;
     }
     ShowRecognitionSummary();
@@ -169,7 +171,7 @@ void CMelvane4View::ShowRecognitionSummary()
     // The System Report comes with the recognition's dialogs; until then no
     // summary is shown, and the Save As dialog follows when the program
     // asks for it.
-    if (GetScoreFrameOption(kViewSaveAfterRecognition, 1) != 0) {
+    if (GetProgramOption(kViewSaveAfterRecognition, 1) != 0) {
         std::weak_ptr<CMelvane4View> weak = m_weakSelf;
         QTimer::singleShot(0, [weak]() {
             if (std::shared_ptr<CMelvane4View> view = weak.lock())

@@ -10,7 +10,7 @@
 #include "CScorePage.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/JXQtFileDialog.h"
-#include "ScoreFrameOptions.h"
+#include "Options/ProgramOptions.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 
@@ -163,7 +163,7 @@ void CMelvane4View::OnPrint(CDC* pDC, CPrintInfo* pInfo)
     // Measure numbers and other staff-independent texts take their size
     // from the typical staff space of the placed staves.
     dc.ComputeTypicalSpace();
-    dc.BeginDraw(pDC, GetScoreFrameOption(kOptionPrintColours, 0) == 0, true);
+    dc.BeginDraw(pDC, GetProgramOption(kOptionPrintColours, 0) == 0, true);
     page->Draw(dc, nullptr);
     dc.EndDraw();
 }

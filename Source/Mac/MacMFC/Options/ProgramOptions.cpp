@@ -1,4 +1,4 @@
-#include "ScoreFrameOptions.h"
+#include "Options/ProgramOptions.h"
 
 #include "Options/CPropertySet.h"
 #include "Options/IPropertiesOwner.h"
@@ -8,7 +8,7 @@ namespace jx {
 namespace {
 
 // The set holding the id and the item's kind letter; 0 when none does.
-int ScoreFrameOptionKind(const IPropertiesOwner& owner, UINT id, bool& pref)
+int ProgramOptionKind(const IPropertiesOwner& owner, UINT id, bool& pref)
 {
     for (const bool inPref : {true, false}) {
         const CPropertySet* set = inPref ? owner.GetPrefSet() : owner.GetMainSet();
@@ -25,11 +25,11 @@ int ScoreFrameOptionKind(const IPropertiesOwner& owner, UINT id, bool& pref)
 
 } // namespace
 
-int GetScoreFrameOption(UINT id, int fallback)
+int GetProgramOption(UINT id, int fallback)
 {
     const IPropertiesOwner* owner = *GetSettingsApp();
     bool pref = false;
-    switch (owner != nullptr ? ScoreFrameOptionKind(*owner, id, pref) : 0) {
+    switch (owner != nullptr ? ProgramOptionKind(*owner, id, pref) : 0) {
     case 'b': return (pref ? owner->GetPrefBool(id) : owner->GetBool(id)) ? 1 : 0;
     case 'i': return pref ? owner->GetPrefInt(id) : owner->GetInt(id);
     case '2': return static_cast<int>(pref ? owner->GetPrefDWord(id) : owner->GetDWord(id));
@@ -37,11 +37,11 @@ int GetScoreFrameOption(UINT id, int fallback)
     }
 }
 
-void SetScoreFrameOption(UINT id, int value)
+void SetProgramOption(UINT id, int value)
 {
     IPropertiesOwner* owner = *GetSettingsApp();
     bool pref = false;
-    switch (owner != nullptr ? ScoreFrameOptionKind(*owner, id, pref) : 0) {
+    switch (owner != nullptr ? ProgramOptionKind(*owner, id, pref) : 0) {
     case 'b': pref ? owner->SetPrefBool(id, value != 0) : owner->SetBool(id, value != 0); break;
     case 'i': pref ? owner->SetPrefInt(id, value) : owner->SetInt(id, value); break;
     case '2':

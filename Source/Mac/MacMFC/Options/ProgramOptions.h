@@ -1,5 +1,5 @@
-// Program options the score frame and its views read and change. The
-// program registers each in one of its two sets (the preferences set or the
+// Program options read and changed by id. The program registers each in
+// one of its two sets (the preferences set or the
 // main set) and as a switch, a number or a bit word; these find it wherever
 // it is, so that a caller needs to know neither.
 #pragma once
@@ -10,8 +10,8 @@ namespace jx {
 
 // The option's value (a switch reads 0 or 1), or the fallback when the
 // program has no such option.
-int GetScoreFrameOption(UINT id, int fallback);
+int GetProgramOption(UINT id, int fallback);
 // Nothing when the program has no such option.
-void SetScoreFrameOption(UINT id, int value);
+void SetProgramOption(UINT id, int value);
 
 } // namespace jx
