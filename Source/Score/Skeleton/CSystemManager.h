@@ -287,6 +287,10 @@ public:
     // it continue their voices.
     void NormalizeFirstSystem(CEditTransaction& transaction);
 
+    // Without undo: an ossia staff directly above another hands it its
+    // spans and measure contents.
+    void MergeAdjacentOssiaStaves();
+
 private:
     void ReindexStaves();
     void RemapAllSystems();
