@@ -170,6 +170,14 @@ public:
     void DrawPrepare(class IScoreDrawContext& context);
     // A staff put in directly, as the redo of a staff insertion does.
     class CStaff* InsertStaffRaw(ScoreId id, std::size_t index, std::int32_t ossiaKind);
+    // Every staff with selected chords: when they were not all in one beam
+    // they are beamed anew voice by voice (grace chords apart), otherwise
+    // they leave their beam; single-chord beams dissolve. Then everything is
+    // deselected.
+    void BeamSelection(CEditTransaction& transaction);
+    // One event with selected content is split into one event per voice;
+    // several are joined run by run. Then everything is deselected.
+    void AlignSelectedChords(CEditTransaction& transaction);
 
     // ---- Templates, unification and page layout --------------------------------------------------
     // One step: the recognized part finished, its regular staves given the

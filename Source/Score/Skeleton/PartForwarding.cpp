@@ -3,6 +3,9 @@
 #include "Items/CBarlineChunk.h"
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CMeasureChunk.h"
+#include "Items/CStemChunk.h"
+#include "Items/CTabulatureStemChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
@@ -165,6 +168,66 @@ void CPart::DeselectAll()
 void CPart::DrawPrepare(IScoreDrawContext& context)
 {
     ForEachMeasure([&](CMeasure& measure) { measure.MeasureTexts(context); });
+}
+
+namespace {
+
+bool PartForwardingHasSelectedChord(const CStaff& staff)
+{
+    for (std::size_t k = 0; k < staff.GetMeasureCount(); ++k) {
+        const CMeasure* measure = staff.GetMeasure(k);
+        for (std::size_t c = 0; measure && c < measure->GetChunkCount(); ++c) {
+            const CMeasureChunk& chunk = *measure->GetChunk(c);
+            if (chunk.IsSelectedPart(CStemChunk::kTag) || chunk.IsSelectedPart(CTabulatureStemChunk::kTag))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void CPart::BeamSelection(CEditTransaction& transaction)
+{
+    if (!m_pManager)
+        return;
+    for (std::size_t s = 0; s < m_pManager->GetStaffCount(); ++s) {
+        CStaff& staff = *m_pManager->GetStaff(static_cast<int>(s));
+        if (!PartForwardingHasSelectedChord(staff))
+            continue;
+        if (!staff.UnbeamSelected(transaction))
+            for (bool grace : {false, true})
+                for (int slot = 0; slot < 4; ++slot)
+                    staff.BeamSelectedInVoice(transaction, slot, grace);
+        staff.DissolveSingleBeams(transaction);
+        staff.RebuildSpanners(transaction);
+    }
+    DeselectAll();
+}
+
+void CPart::AlignSelectedChords(CEditTransaction& transaction)
+{
+    if (!m_pManager || m_pManager->GetStaffCount() == 0)
+        return;
+    int selected = 0;
+    ForEachMeasure([&](CMeasure& measure) {
+        for (std::size_t c = 0; c < measure.GetChunkCount(); ++c)
+            if (measure.GetChunk(c)->GetTag() == CVerticalEventChunk::kTag && measure.GetChunk(c)->IsSelectedOrChild())
+                ++selected;
+    });
+    if (selected == 0)
+        return;
+    for (std::size_t s = 0; s < m_pManager->GetStaffCount(); ++s) {
+        const CStaff& staff = *m_pManager->GetStaff(static_cast<int>(s));
+        for (std::size_t k = 0; k < staff.GetMeasureCount(); ++k)
+            if (CMeasure* measure = staff.GetMeasure(k)) {
+                if (selected == 1)
+                    measure->SplitSelectedEvents(transaction);
+                else
+                    measure->JoinSelectedEvents(transaction);
+            }
+    }
+    DeselectAll();
 }
 
 CStaff* CPart::InsertStaffRaw(ScoreId id, std::size_t index, std::int32_t ossiaKind)

@@ -3,6 +3,9 @@
 
 #include "Items/CClefChunk.h"
 #include "Items/CMidiChunk.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CStemChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Operations/CMultiOperation.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CNewPartLayout.h"
@@ -25,6 +28,22 @@ protected:
             if (auto* control = dynamic_cast<CControlEvChunk*>(first->GetChunk(c)); control && control->GetControlNumber(0) == 10)
                 return control->GetControlValue(0) / 128;
         return -1;
+    }
+
+    // One eighth-note chord per event, all selected.
+    std::vector<CStemChunk*> SelectedChords(CMeasure& measure, int count)
+    {
+        std::vector<CStemChunk*> chords;
+        Step([&] {
+            for (int k = 0; k < count; ++k) {
+                auto* event = CVerticalEventChunk::Insert(transaction, measure, 0x1000 * (k + 1));
+                chords.push_back(dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, *event, 0, 5)));
+                CNoteChunk::Insert(transaction, *chords.back(), 0)->SpellMidiKey(60 + k, transaction);
+            }
+        });
+        for (CStemChunk* chord : chords)
+            chord->Select();
+        return chords;
     }
 
     test::CTestPageLayout layout;
@@ -126,6 +145,20 @@ TEST_F(PartOperationsFixture, LayoutSettersReachEverySystemAndMeasure)
     }
 }
 
+TEST_F(PartOperationsFixture, ScalingPageFormatsKeepsTheFormatsOnlyWithAStep)
+{
+    BuildPart(1, 2);
+    const std::int32_t width = System(1).GetWidth();
+    const std::int32_t page = Part().PageFormats().GetDefaultFormat(2).m_nWidth;
+    ExpectExactUndoRedo([&] { Part().ChangePageFormats(transaction, 50); });
+    EXPECT_EQ(System(1).GetWidth(), width / 2);
+    EXPECT_EQ(Part().PageFormats().GetDefaultFormat(2).m_nWidth, page / 2);
+    // Without an open step the systems scale and the formats stay.
+    Part().ChangePageFormats(transaction, 200);
+    EXPECT_EQ(System(1).GetWidth(), width / 2 * 2);
+    EXPECT_EQ(Part().PageFormats().GetDefaultFormat(2).m_nWidth, page / 2);
+}
+
 TEST_F(PartOperationsFixture, EmptyPagesShareTheirLineWidth)
 {
     BuildPart(1, 1);
@@ -203,6 +236,37 @@ TEST_F(PartOperationsFixture, NewPianoPartIsLaidOutFromTheSettings)
     // The piano pairing everywhere: upper staff right, lower left.
     EXPECT_EQ(PanOf(Staff(0)), 114);
     EXPECT_EQ(PanOf(Staff(1)), 14);
+}
+
+TEST_F(PartOperationsFixture, BeamingTheSelectionTogglesOneBeam)
+{
+    BuildPart(1, 2);
+    const std::vector<CStemChunk*> chords = SelectedChords(*System(0).GetMeasure(0), 3);
+    ExpectExactUndoRedo([&] { Part().BeamSelection(transaction); });
+    ASSERT_NE(chords[0]->GetBeamData(), nullptr);
+    EXPECT_EQ(chords[0]->GetBeamData(), chords[2]->GetBeamData());
+    EXPECT_FALSE(chords[1]->IsSelected());
+    for (CStemChunk* chord : chords)
+        chord->Select();
+    Step([&] { Part().BeamSelection(transaction); });
+    EXPECT_EQ(chords[0]->GetBeamData(), nullptr);
+    EXPECT_EQ(chords[2]->GetBeamData(), nullptr);
+}
+
+TEST_F(PartOperationsFixture, AligningSelectedChordsJoinsTheirEvents)
+{
+    BuildPart(1, 2);
+    CMeasure& measure = *System(1).GetMeasure(0);
+    const std::vector<CStemChunk*> chords = SelectedChords(measure, 2);
+    ExpectExactUndoRedo([&] { Part().AlignSelectedChords(transaction); });
+    std::vector<CVerticalEventChunk*> events;
+    measure.CollectEvents(events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]->CountVoices(), 2);
+    // Nothing selected: nothing changes.
+    const std::string before = Dump();
+    Step([&] { Part().AlignSelectedChords(transaction); });
+    EXPECT_EQ(Dump(), before);
 }
 
 TEST_F(PartOperationsFixture, UnifyingSpacingIsOneStepAfterTheReference)

@@ -127,5 +127,37 @@ TEST_F(ScoreWideFixture, SelectedMeasuresAreRetimedPartByPart)
     EXPECT_FALSE(MeasureOf(1, 1).IsMeasureSelected());
 }
 
+TEST_F(ScoreWideFixture, PageFormatsReachEveryPartAndKeepLineShares)
+{
+    Step([&] { score.GetPart(1)->GetSystemManager()->GetSystem(0)->Resize(&transaction, 20000); });
+    CPageFormatList formats;
+    CPageFormat narrow = formats.GetDefaultFormat(0);
+    const std::int32_t usable = narrow.m_nWidth - narrow.m_nLeftMargin - narrow.m_nRightMargin;
+    narrow.m_nWidth -= usable / 2;
+    formats.SetDefaultFormat(0, narrow);
+    CPageFormat wide = formats.GetDefaultFormat(2);
+    wide.m_nWidth += 1000;
+    formats.SetDefaultFormat(2, wide);
+    const std::int32_t before = usable;
+    const std::int32_t after = narrow.m_nWidth - narrow.m_nLeftMargin - narrow.m_nRightMargin;
+    ExpectExactUndoRedo([&] { score.ApplyPageFormats(transaction, formats, true, nullptr); });
+    for (std::size_t p = 0; p < 2; ++p) {
+        const CPart& part = *score.GetPart(p);
+        EXPECT_EQ(part.PageFormats().GetDefaultFormat(0).m_nWidth, narrow.m_nWidth);
+        EXPECT_EQ(part.PageFormats().GetDefaultFormat(2).m_nWidth, wide.m_nWidth);
+    }
+    const CSystem& scaled = *score.GetPart(1)->GetSystemManager()->GetSystem(0);
+    EXPECT_EQ(scaled.GetWidth(), static_cast<std::int32_t>(std::int64_t{20000} * after / before));
+
+    // Without keeping the shares the widths stay.
+    CPageFormatList again = formats;
+    CPageFormat wider = narrow;
+    wider.m_nWidth += 5000;
+    again.SetDefaultFormat(0, wider);
+    const std::int32_t width = scaled.GetWidth();
+    Step([&] { score.ApplyPageFormats(transaction, again, false, nullptr); });
+    EXPECT_EQ(scaled.GetWidth(), width);
+}
+
 } // namespace
 } // namespace jx
