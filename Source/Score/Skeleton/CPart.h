@@ -178,6 +178,9 @@ public:
     // One event with selected content is split into one event per voice;
     // several are joined run by run. Then everything is deselected.
     void AlignSelectedChords(CEditTransaction& transaction);
+    // Selected chords and rests lose their permanent voice; then everything
+    // is deselected.
+    void ClearPermanentVoices(CEditTransaction& transaction);
 
     // ---- Templates, unification and page layout --------------------------------------------------
     // One step: the recognized part finished, its regular staves given the

@@ -185,7 +185,28 @@ bool PartForwardingHasSelectedChord(const CStaff& staff)
     return false;
 }
 
+// Every selected chord or rest of the part's events.
+void PartForwardingSelectedDurations(const CPart& part, const std::function<void(CDurationChunk&)>& functor)
+{
+    part.ForEachMeasure([&](CMeasure& measure) {
+        for (std::size_t c = 0; c < measure.GetChunkCount(); ++c) {
+            auto* event = dynamic_cast<CVerticalEventChunk*>(measure.GetChunk(c));
+            if (!event || !event->IsSelectedOrChild())
+                continue;
+            for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+                if (CDurationChunk* chunk = event->GetDurationVoice(slot); chunk && chunk->IsSelected())
+                    functor(*chunk);
+        }
+    });
+}
+
 } // namespace
+
+void CPart::ClearPermanentVoices(CEditTransaction& transaction)
+{
+    PartForwardingSelectedDurations(*this, [&](CDurationChunk& chunk) { chunk.ClearPermanentVoice(transaction); });
+    DeselectAll();
+}
 
 void CPart::BeamSelection(CEditTransaction& transaction)
 {

@@ -253,6 +253,21 @@ TEST_F(PartOperationsFixture, BeamingTheSelectionTogglesOneBeam)
     EXPECT_EQ(chords[2]->GetBeamData(), nullptr);
 }
 
+TEST_F(PartOperationsFixture, SelectedChordsLoseTheirPermanentVoice)
+{
+    BuildPart(1, 1);
+    const std::vector<CStemChunk*> chords = SelectedChords(*System(0).GetMeasure(0), 2);
+    Step([&] {
+        for (CStemChunk* chord : chords)
+            chord->SetPermanentVoice(transaction, 2);
+    });
+    chords[1]->Deselect();
+    ExpectExactUndoRedo([&] { Part().ClearPermanentVoices(transaction); });
+    EXPECT_EQ(chords[0]->GetPermanentVoice(), -1);
+    EXPECT_EQ(chords[1]->GetPermanentVoice(), 2);
+    EXPECT_FALSE(chords[0]->IsSelected());
+}
+
 TEST_F(PartOperationsFixture, AligningSelectedChordsJoinsTheirEvents)
 {
     BuildPart(1, 2);
