@@ -51,3 +51,12 @@ function(melvane_optimise_under_sanitizers target)
         target_compile_options(${target} PRIVATE -O1)
     endif()
 endfunction()
+
+# The same for single sources of a target whose other files need no speed:
+# each such file becomes its own translation unit, so that the optimiser's
+# cost stays with the few files whose tests need it.
+function(melvane_optimise_sources_under_sanitizers)
+    if(MELVANE_SANITIZE)
+        set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -O1 SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+endfunction()

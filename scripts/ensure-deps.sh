@@ -8,7 +8,7 @@ MELVANE_PACKAGES=(
     libexpat1-dev libxml2-utils
     libgtest-dev libgmock-dev
     qt6-svg-dev lilypond-fonts fonts-dejavu-core python3-fonttools fonts-liberation2
-    fonts-dejavu-extra
+    fonts-dejavu-extra poppler-utils
 )
 
 melvane_ensure_deps() {

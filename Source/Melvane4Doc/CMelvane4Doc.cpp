@@ -6,10 +6,13 @@
 #include "ImportMusicXml.h"
 #include "Core/CLnfReader.h"
 #include "Melvane4DocOptions.h"
-#include "NewPianoScore.h"
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
+#include "Tables/CNewScoreParams.h"
+#include "Tables/CNewScoreStaffData.h"
+#include "Tables/CPageFormat.h"
+#include "Tables/CSystemTemplateTable.h"
 
 namespace jx {
 
@@ -96,7 +99,15 @@ BOOL CMelvane4Doc::OnNewDocument()
     if (!CDocument::OnNewDocument())
         return FALSE;
     MakeEmptyScore();
-    BuildNewPianoScore(*m_pScore, *m_pTransaction);
+    // Until the new-score dialog asks, a new score is a piano score.
+    const CSystemTemplateTable table;
+    auto params = std::make_unique<CNewScoreParams>();
+    params->templateChoice = table.Find("IDR_ST_SYSTEM_PIANO");
+    if (!CScore::NewFromTemplate(*m_pScore, *this, std::move(params), CNewScoreStaffData(),
+                                 std::make_unique<CPageFormatList>(), table)) {
+        DropScore();
+        return FALSE;
+    }
     ResetToDefaults();
     LoadFromProfile();
     CPaletteManager& palette = CPaletteManager::Instance();

@@ -8,6 +8,7 @@
 // nothing, and a document never owns MIDI data.
 #pragma once
 
+#include "CAutosave.h"
 #include "Core/CScoreDocumentCore.h"
 #include "Document/CDocument.h"
 #include "Operations/COperationHistory.h"
@@ -98,6 +99,26 @@ public:
     using MissingImagesPrompt = std::function<void(CMelvane4Doc&)>;
     static MissingImagesPrompt SetMissingImagesPrompt(MissingImagesPrompt prompt);
 
+    // ---- Autosave -------------------------------------------------------------------
+    // Every pushed, undone and redone step counts one autosave action.
+    void CountAutosaveEdit() override;
+    // Timer 1 of the score view: one autosave minute; other ids do nothing.
+    void OnViewTimer(UINT timerId);
+    // Writes the score to the autosave path through a safe replace; false
+    // without a score or when the file could not be written.
+    bool SaveAutosaveCopy(const CString& path);
+    // This document was just opened from a crashed run's copy: it becomes
+    // untitled and modified, and the copy goes once this document's own
+    // autosave copy holds the work.
+    void AdoptRecoveredFile(const CString& copyPath);
+    CAutosave& GetAutosave() { return m_autosave; }
+
+    // ---- MusicXML export ------------------------------------------------------------------
+    // Writes every part of the score as MusicXML on a progress runner, one
+    // file per part when there are several (the user is told so first);
+    // true only when every part was written.
+    bool ExportMusicXml(const CString& path);
+
 private:
     // Clears the idle flag for one call and restores it on every way out.
     class IdleScope {
@@ -130,6 +151,7 @@ private:
     std::unique_ptr<CScoreLayout> m_pLayout;
     COperationHistory m_history;
     std::unique_ptr<CEditTransaction> m_pTransaction;
+    CAutosave m_autosave{this};
 };
 
 // Program options the document reads and writes.

@@ -117,6 +117,8 @@ void CMelvane4Doc::OnFileSaveAs()
 BOOL CMelvane4Doc::SaveAsType(const CString& path, int type, bool /*fromAudio*/)
 {
     IdleScope idle(m_bIdle);
+    if (type == saveMusicXml)
+        return ExportMusicXml(path) ? TRUE : FALSE;
     if (type != saveLnf) {
         AfxMessageBox("Not Implemented!", MB_OK);
         return FALSE;

@@ -6,7 +6,6 @@
 #include "CMelvane4Doc.h"
 #include "CPaletteManager.h"
 #include "Controls/JXQtFileDialog.h"
-#include "NewPianoScore.h"
 #include "Options/IPropertiesOwner.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
@@ -103,7 +102,7 @@ TEST_F(Melvane4DocTest, NewDocumentIsAnUntitledPianoScoreAndIdleAgain)
     ASSERT_EQ(score.GetPartCount(), 1u);
     const CSystemManager& manager = *score.GetPart(0)->GetSystemManager();
     EXPECT_EQ(manager.GetStaffCount(), 2u);
-    EXPECT_EQ(manager.GetSystemCount(), kNewPianoScoreMeasures);
+    EXPECT_EQ(manager.GetSystemCount(), 44u) << "the piano template's columns";
     EXPECT_EQ(CPaletteManager::Instance().GetMode(), kDocModeAutoSpacing)
         << "a new score leaves the select and auto-beaming modes";
 }

@@ -38,6 +38,8 @@ TestEnvironment::TestEnvironment()
     setenv("XDG_CACHE_HOME", (m_root + "/cache").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (m_root + "/runtime").c_str(), 1);
     setenv("TMPDIR", (m_root + "/tmp").c_str(), 1);
+    // The autosave folder lives under "TEMP" when it is set.
+    setenv("TEMP", (m_root + "/tmp").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 

@@ -154,6 +154,21 @@ public:
     // without two columns.
     bool MergeColumns(CEditTransaction& transaction, bool keepPositions);
 
+    // ---- Pending references of a converted file ------------------------------------------
+    // The columns on either side (0 for none) and the part.
+    void SetReferenceIds(ScoreId partId, ScoreId leftSystemId, ScoreId rightSystemId)
+    {
+        EnsurePendingRows();
+        m_referenceRows[0][0] = leftSystemId;
+        m_referenceRows[0][1] = rightSystemId;
+        m_referenceRows[1][0] = partId;
+    }
+    void AddPendingJumpId(ScoreId id) { EnsurePendingRows(); m_referenceRows[2].push_back(id); }
+    void EnsurePendingRows()
+    {
+        if (m_referenceRows.size() != 3 || m_referenceRows[0].size() != 2 || m_referenceRows[1].size() != 1)
+            InitReferenceRows();
+    }
 private:
     friend class CSystem;   // sets the side links while it holds the barline
 

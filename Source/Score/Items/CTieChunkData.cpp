@@ -252,7 +252,11 @@ bool CTieChunkData::HasSamePitch() const
 
 void CTieChunkData::SetNoteLinkId(int which, ScoreId id)
 {
-    PrepareLinkIds();
+    // Only rows of another shape are prepared: the staff, the markers and
+    // the other note already named stay.
+    const auto& rows = GetReferenceRows();
+    if (rows.size() != 3 || rows[0].size() != 1 || rows[1].size() != 2 || rows[2].size() != 2)
+        PrepareLinkIds();
     GetReferenceRows()[2][which == 1 ? 0 : 1] = id;
 }
 

@@ -291,6 +291,15 @@ public:
     void PlaceSpanMarkers(CEditTransaction& transaction);
     // The voice items without content are deleted.
     void DeleteEmptySlots(CEditTransaction& transaction);
+    // ---- Pending references of a converted file ------------------------------------------
+    // Slots 0 to 3 the voices, slot 4 (kEventVoiceSlots) the arpeggio.
+    void SetVoiceReferenceId(int slot, ScoreId id)
+    {
+        if (m_referenceRows.size() != 3 || m_referenceRows[2].size() <= kEventVoiceSlots)
+            InitReferenceRows();
+        if (slot >= 0 && slot <= kEventVoiceSlots)
+            m_referenceRows[2][static_cast<std::size_t>(slot)] = id;
+    }
 private:
     CDynaSymbolChunk* m_pDynamics = nullptr;
     std::array<std::unique_ptr<CChunk>, kEventVoiceSlots> m_voices;

@@ -142,6 +142,12 @@ public:
     CPoint PageOrigin(int index) const;
     CPoint PageOriginDevice(int index) const;
     CRect PageRectDevice(int index) const;
+    // The index under which the page was placed; -1 when it was not.
+    int PageIndexOf(const void* page) const
+    {
+        const auto found = m_pageIndex.find(page);
+        return found == m_pageIndex.end() ? -1 : found->second;
+    }
     CRect PageRectWithShadow(int index) const;
 
     // ---- Conversions -------------------------------------------------------

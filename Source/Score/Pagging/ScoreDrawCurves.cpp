@@ -3,6 +3,7 @@
 // cross-staff voicing lines and glissandi.
 #include "CScoreDrawContext.h"
 
+#include "GDI/CDC.h"
 #include "GDI/CPen.h"
 #include "GDI/CRgn.h"
 #include "TaperedBezier.h"

@@ -453,6 +453,21 @@ public:
     void RemapTextStyles(CEditTransaction* transaction, const std::vector<std::pair<int, int>>& styles);
     // Every arpeggio of the measure's events takes the playback value.
     void SetArpeggios(CEditTransaction& transaction, int value);
+    // ---- Pending references of a converted file ------------------------------------------
+    // The rows a record read would fill, for the loader's common passes.
+    void SetPendingOwnerIds(ScoreId staffId, ScoreId systemId)
+    {
+        EnsurePendingRows();
+        m_referenceRows[0].assign(1, systemId);
+        m_referenceRows[1].assign(1, staffId);
+    }
+    void AddPendingChunkId(ScoreId id) { EnsurePendingRows(); m_referenceRows[2].push_back(id); }
+    void SetPendingKeySignatureId(ScoreId id) { EnsurePendingRows(); m_referenceRows[3].assign(1, id); }
+    void EnsurePendingRows()
+    {
+        if (m_referenceRows.size() < 4)
+            m_referenceRows.resize(4);
+    }
 private:
     CDynaSymbolChunk* m_pStartDynamics = nullptr;
     CDynaSymbolChunk* m_pEndDynamics = nullptr;

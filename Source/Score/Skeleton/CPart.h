@@ -104,6 +104,21 @@ public:
     // its objects are numbered on from the target document's counter. Not
     // yet added to the target; null when the copy does not read back.
     std::unique_ptr<CPart> Duplicate(CScore& target);
+    // ---- Pasting and appending -----------------------------------------------------------
+    // This (clipboard) part pastes its columns into the target from the index on.
+    void Paste(CPart& target, std::size_t systemIndex, CEditTransaction& transaction,
+               class CPasteAssociationsMap& associations, struct PasteOptions& options);
+    // The other part's page images, per-page formats, staves and columns go
+    // to the end of this part; the caller deletes the emptied other part.
+    void Append(CPart& other, bool fromBottom);
+    // ---- Pending references of a converted file ------------------------------------------
+    void AddStaffRef(ScoreId id) { EnsurePendingRows(); m_referenceRows[0].push_back(id); }
+    void AddSystemRef(ScoreId id) { EnsurePendingRows(); m_referenceRows[1].push_back(id); }
+    void EnsurePendingRows()
+    {
+        if (m_referenceRows.size() < 2)
+            m_referenceRows.resize(2);
+    }
 
     // ---- Part operations ------------------------------------------------------------------------
     // A header value or the name as an undo step; without an open step the

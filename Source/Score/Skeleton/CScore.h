@@ -135,6 +135,47 @@ public:
     DrumTrackSetting GetDrumTrack() const { return {m_drumTracks, m_nDrumPan, m_nDrumVolume}; }
     // Stores both; with patterns and a part the drum track is rebuilt.
     void SetDrumTrack(const DrumTrackSetting& setting, CPart* part);
+    // ---- New scores, copies, page scores, tempo and styles, page images ----------------------
+    // Builds the new score of the document from the template that the
+    // parameters choose, or, for the custom choice, from the staff data;
+    // the page variant is the page formats' orientation. False when the
+    // choice names no entry or the template does not load.
+    static bool NewFromTemplate(CScore& score, CScoreDocumentCore& document,
+                                std::unique_ptr<class CNewScoreParams> params, const class CNewScoreStaffData& staffData,
+                                std::unique_ptr<class CPageFormatList> pageFormats,
+                                const class CSystemTemplateTable& table);
+    // A part at the position with the staves of the staff data (recorded as
+    // "Insert part" when the transaction has a history); null when it
+    // cannot be inserted.
+    CPart* CreatePart(std::size_t position, CEditTransaction& transaction, const CNewScoreStaffData& staffData,
+                      const CPageFormatList& pageFormats);
+    // A new score for the document with copies of the part (all parts for
+    // null), numbered on from the document's counter, and this score's
+    // styles, voices, drum track, tempo, title, composer and spacing flag;
+    // not its output pairs.
+    std::unique_ptr<CScore> Clone(CScoreDocumentCore& document, CPart* part);
+    void CopyVoicesAndStyles(const CScore& other);
+    // Joins the first part of a recognized page score: its text styles are
+    // found or added here, its objects numbered on from this document's
+    // counter, and the part appended. Joining into the last part is not
+    // available: with parts here, the page's part is added as a new part
+    // only when asNewPart is set; false otherwise, the page score unchanged.
+    bool AppendPageScore(CScore& page, bool asNewPart);
+    // Recorded forms of the default tempo and the score parameters.
+    void SetDefaultTempo(CEditTransaction& transaction, std::int32_t beatUnit, std::int32_t dots, std::int32_t rate);
+    void SetParam(CEditTransaction& transaction, int parameter, std::int32_t value);
+    // A score in 2/2 is counted in half notes: 60 to the half.
+    void SetTempoFromTimeSignature(CEditTransaction& transaction);
+    // The styles past the defaults and every part's layout scaled.
+    void ScaleTextSizes(CEditTransaction& transaction, int percent);
+    // The part's page image for the slot; the page counts from 1.
+    BOOL SetPageImage(std::size_t partIndex, int slot, const std::string& fileName, int page);
+    bool HasPageImages() const;
+    // Empty slots count as found.
+    bool AllPageImagesFound() const;
+    // One cache per part, each sized to its part's slots and emptied where
+    // a slot holds an image.
+    void ResetImageCaches(std::vector<std::vector<class CBitmap*>>& caches) const;
 
     // ---- Score-wide operations: every part in score order --------------------------------------
     // Those with a step name open it around the loop: a change makes one

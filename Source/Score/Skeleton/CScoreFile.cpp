@@ -7,6 +7,8 @@
 #include "Core/ChunkFactory.h"
 #include "Core/DocumentOptionBlock.h"
 #include "Core/LnfTextEncoding.h"
+#include "OldFormat/COldScoreConverter.h"
+#include "Operations/CEditTransaction.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CScoreLinker.h"
 #include "Skeleton/CSystemManager.h"
@@ -99,6 +101,35 @@ void ReadScoreFileHeader(CLnfReader& reader, ScoreFileHeader& header)
         header.spacing = reader.ReadU8() != 0;
 }
 
+// The body of a file older than the chunked stream, converted.
+BOOL ReadOldScoreBody(CScore& score, CLnfReader& reader, CScoreObjectList& objects, std::vector<ScoreId>& partIds,
+                      ScoreFileHeader& header)
+{
+    COldScoreConverter converter(reader, score, objects, partIds);
+    try {
+        converter.ReadBody();
+    } catch (CLnfFormatException* e) {
+        LOG(ERROR) << "old score file damaged: " << static_cast<const char*>(e->m_strDetail);
+        e->Delete();
+        return FALSE;
+    }
+    const COldScoreConverter::Header& old = converter.GetHeader();
+    header.title = old.title;
+    header.composer = old.composer;
+    header.voices = old.voices;
+    header.styles = old.styles;
+    header.drumTracks = old.drumTracks;
+    return TRUE;
+}
+
+void RemoveConvertedRedundantClefs(CScore& score)
+{
+    // Old files wrote a clef at every row start; those that change nothing go.
+    CEditTransaction transaction(score.GetDocument(), nullptr, score.GetIdCounter());
+    for (std::size_t p = 0; p < score.GetPartCount(); ++p)
+        score.GetPart(p)->GetSystemManager()->RemoveRedundantClefs(transaction);
+}
+
 } // namespace
 
 ScoreOutputPairs CScore::MakeEmptyOutputPairs()
@@ -154,36 +185,40 @@ void CScore::Write(CLnfWriter& writer, bool markedOnly)
 
 BOOL CScore::ReadBody(CLnfReader& reader)
 {
-    if (!m_pDocument || !m_parts.empty() || reader.GetVersion() < kScoreFileFirstVersion
-        || reader.GetVersion() > kLnfCurrentVersion)
+    if (!m_pDocument || !m_parts.empty() || reader.GetVersion() > kLnfCurrentVersion)
         return FALSE;
     ScoreFileHeader header;
     std::vector<ScoreId> partIds;
-    try {
-        const int start = reader.GetPosition();
-        reader.ReadU32();
-        const int length = reader.ReadU16();
-        reader.ReadU32();
-        if (length < kLnfChunkHeadSize || length > reader.GetLength() - start)
-            ThrowLnfFormatException(CLnfFormatException::badChunkHead, "score chunk length");
-        // The header record may not read into the parts' chunks.
-        reader.SetChunkEnd(start + length);
-        const int count = reader.ReadU16();
-        for (int p = 0; p < count; ++p)
-            partIds.push_back(reader.ReadU32());
-        ReadScoreFileHeader(reader, header);
-        reader.ClearChunkEnd();
-        reader.SetPosition(start + length);
-    } catch (CLnfFormatException* e) {
-        LOG(ERROR) << "score header damaged: " << static_cast<const char*>(e->m_strDetail);
-        e->Delete();
-        reader.ClearChunkEnd();
-        return FALSE;
-    }
-
     CScoreObjectList objects;
-    if (!CreateChunkFromStream(objects, reader, m_pDocument->GetTagTable()))
-        return FALSE;
+    const bool converted = reader.GetVersion() < kScoreFileFirstVersion;
+    if (converted) {
+        if (!ReadOldScoreBody(*this, reader, objects, partIds, header))
+            return FALSE;
+    } else {
+        try {
+            const int start = reader.GetPosition();
+            reader.ReadU32();
+            const int length = reader.ReadU16();
+            reader.ReadU32();
+            if (length < kLnfChunkHeadSize || length > reader.GetLength() - start)
+                ThrowLnfFormatException(CLnfFormatException::badChunkHead, "score chunk length");
+            // The header record may not read into the parts' chunks.
+            reader.SetChunkEnd(start + length);
+            const int count = reader.ReadU16();
+            for (int p = 0; p < count; ++p)
+                partIds.push_back(reader.ReadU32());
+            ReadScoreFileHeader(reader, header);
+            reader.ClearChunkEnd();
+            reader.SetPosition(start + length);
+        } catch (CLnfFormatException* e) {
+            LOG(ERROR) << "score header damaged: " << static_cast<const char*>(e->m_strDetail);
+            e->Delete();
+            reader.ClearChunkEnd();
+            return FALSE;
+        }
+        if (!CreateChunkFromStream(objects, reader, m_pDocument->GetTagTable()))
+            return FALSE;
+    }
     // Every object, in file order, whether or not it finds its place.
     std::vector<CScoreObject*> fileOrder;
     for (const auto& object : objects)
@@ -200,6 +235,8 @@ BOOL CScore::ReadBody(CLnfReader& reader)
             m_pDrumTrackPart = part.get();
     for (CScoreObject* object : fileOrder)
         object->SetObjectId(m_pDocument->NextObjectId());
+    if (converted)
+        RepairConvertedStems(fileOrder);
     // Derived data of the items that found their place (a symbol's width).
     for (const auto& part : parts) {
         std::vector<CScoreObject*> linked;
@@ -220,8 +257,11 @@ BOOL CScore::ReadBody(CLnfReader& reader)
     ApplyDefaultTempo(header.beatUnit, header.dots, header.rate);
     m_voiceTable = header.voices;
     m_textStyles = header.styles;
-    m_pDocument->SetNumberedOptions(std::move(header.options));
-    m_pDocument->SetTextOptions(std::move(header.textOptions));
+    // Old files keep no options: the document's stay.
+    if (!converted) {
+        m_pDocument->SetNumberedOptions(std::move(header.options));
+        m_pDocument->SetTextOptions(std::move(header.textOptions));
+    }
     m_drumTracks = header.drumTracks;
     m_outputPairs = header.outputPairs;
     m_nDrumPan = header.drumPan;
@@ -236,6 +276,8 @@ BOOL CScore::ReadBody(CLnfReader& reader)
         m_parts.push_back(std::move(part));
     }
     RenumberParts();
+    if (converted)
+        RemoveConvertedRedundantClefs(*this);
     return TRUE;
 }
 
@@ -251,11 +293,6 @@ BOOL CScore::LoadFile(CScoreDocumentCore& document, CLnfReader& reader, CString*
     if (version > kLnfCurrentVersion) {
         if (message)
             *message = "Incorrect file version";
-        return FALSE;
-    }
-    if (version < kScoreFileFirstVersion) {
-        if (message)
-            *message = "This file was saved in an older format, which cannot be read yet";
         return FALSE;
     }
     // The body changes neither the score nor the document unless it succeeds.

@@ -339,6 +339,15 @@ public:
     bool ResetVelocities(CEditTransaction& transaction);
     bool DeleteRubatos(CEditTransaction& transaction);
 
+    // ---- Pending references of a converted file ------------------------------------------
+    void SetPartRef(ScoreId id) { EnsurePendingRows(); m_referenceRows[0].assign(1, id); }
+    void AddMeasureRef(ScoreId id) { EnsurePendingRows(); m_referenceRows[1].push_back(id); }
+    void AddLongChunkDataRef(ScoreId id) { EnsurePendingRows(); m_referenceRows[2].push_back(id); }
+    void EnsurePendingRows()
+    {
+        if (m_referenceRows.size() < 3)
+            m_referenceRows.resize(3);
+    }
 private:
     CSystemManager* m_pManager = nullptr;
     int m_nIndex = 0;

@@ -235,6 +235,23 @@ public:
     static constexpr int kReorderRestOfPart = 8;
     void ReorderStaves(const std::vector<int>& permutation, CEditTransaction& transaction, int mode);
 
+    // ---- Pending references of a converted file ------------------------------------------
+    void AddPendingMeasure(ScoreId id) { EnsurePendingRows(); m_referenceRows[0].push_back(id); }
+    void SetPendingPartId(ScoreId id) { EnsurePendingRows(); m_referenceRows[1].assign(1, id); }
+    void SetPendingStartBarlineId(ScoreId id) { EnsurePendingRows(); m_referenceRows[2][0] = id; }
+    void SetPendingEndBarlineId(ScoreId id) { EnsurePendingRows(); m_referenceRows[2][1] = id; }
+    void SetPendingTimeSignatureId(ScoreId id) { EnsurePendingRows(); m_referenceRows[3].assign(1, id); }
+    ScoreId GetPendingTimeSignatureId() const
+    {
+        return m_referenceRows.size() > 3 && !m_referenceRows[3].empty() ? m_referenceRows[3][0] : kNoScoreId;
+    }
+    void EnsurePendingRows()
+    {
+        if (m_referenceRows.size() < 4)
+            m_referenceRows.resize(4);
+        if (m_referenceRows[2].size() < 2)
+            m_referenceRows[2].resize(2, kNoScoreId);
+    }
 private:
     std::int32_t m_nMultiRestCount = 0;
     int m_nIndex = -1;
@@ -274,6 +291,14 @@ public:
         m_nEndInset = end;
     }
 
+    // ---- Pasting a clipboard column ---------------------------------------------------
+    // This (clipboard) column pastes itself into the target part at the
+    // running index, which moves on by one: into a new column with insert
+    // bars (or past the target's last column), else into the existing one;
+    // each measure finds its target staff by voice-table index, a new staff
+    // at the bottom when the target lacks one. The target column.
+    CSystem* Paste(CSystemManager& target, std::size_t& index, CEditTransaction& transaction,
+                   class CPasteAssociationsMap& associations, struct PasteOptions& options);
 private:
     std::int32_t m_nStartInset = 0;
     std::int32_t m_nEndInset = 0;

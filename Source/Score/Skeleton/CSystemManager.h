@@ -287,6 +287,27 @@ public:
     // it continue their voices.
     void NormalizeFirstSystem(CEditTransaction& transaction);
 
+    // New objects take their ids from this counter from now on (a part
+    // joined into another document's score).
+    void SetIdCounter(ScoreId* idCounter) { m_pIdCounter = idCounter ? idCounter : &m_nOwnCounter; }
+    // ---- Pasting and appending ----------------------------------------------------------
+    // Every (clipboard) column pastes itself into the target from the index
+    // on; with insert bars the clefs around the new columns are mended;
+    // then every staff the paste met hands its spans to its target staff.
+    void Paste(CSystemManager& target, std::size_t index, CEditTransaction& transaction,
+               class CPasteAssociationsMap& associations, struct PasteOptions& options);
+    // After columns first..last were inserted: the first drops a start clef
+    // that repeats the clef in force before it, and the music after the
+    // range gets back the clef it had before (a new clef at its start).
+    void RestoreClefsAfterInsert(CEditTransaction& transaction, CSystem& first, CSystem& last);
+    // The other part's staves paired with these (the missing ones created
+    // on either side), its columns moved to the end of this part, the two
+    // barlines at the seam joined, every staff taking over its partner's
+    // measures and spans. fromBottom pairs the staves from the bottom up.
+    // Both managers need a column.
+    void Append(CSystemManager& other, bool fromBottom);
+    // Every measure's page-image index other than -1 grows by n.
+    void ShiftPageImageIndices(int n);
     // Without undo: an ossia staff directly above another hands it its
     // spans and measure contents.
     void MergeAdjacentOssiaStaves();

@@ -5,10 +5,13 @@
 #include "CString.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace jx {
+
+class CBitmap;
 
 class CPageImage {
 public:
@@ -30,6 +33,11 @@ public:
     // Bottom-up rows, each padded to 32 bits. A set bit is paper: pages with
     // fewer set than clear pixels are inverted on reading.
     const std::vector<std::uint8_t>& GetBits() const { return m_bits; }
+
+    // The page at the zoom (percent) for a page of the given size in page
+    // units; null with the message to show in its place when the image was
+    // not found.
+    std::unique_ptr<CBitmap> Render(int zoom, int pageWidth, int pageHeight, CString& message) const;
 
 private:
     bool ReadPage(const CString& path);

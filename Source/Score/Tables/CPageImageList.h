@@ -11,6 +11,9 @@
 
 namespace jx {
 
+class CBitmap;
+class CListCtrl;
+class CProgressInterface;
 class CLnfReader;
 class CLnfWriter;
 
@@ -35,6 +38,21 @@ public:
     const CPageImage* GetAt(int slot) const;
     // Empty slots count as found.
     bool AllFound() const;
+
+    // The slot's page rendered (see CPageImage::Render); null for an empty
+    // slot or one out of range.
+    std::unique_ptr<CBitmap> Render(int slot, int zoom, int pageWidth, int pageHeight, CString& message) const;
+    // The cache gets one entry per slot; the cached bitmap of every slot
+    // that holds an image is deleted, so that it is rendered anew.
+    void ResetBitmapCache(std::vector<CBitmap*>& cache) const;
+    // One row per slot: file name, page from 1, page count, part number and
+    // slot; an empty slot shows an empty name and zeros.
+    void ListInto(CListCtrl& list, int partNumber) const;
+    // Every image not found is looked for under the user's home folder by
+    // its base name with any extension; the first file found that loads
+    // takes the slot. False when cancelled or when some image is still
+    // missing.
+    BOOL FindMissing(CProgressInterface* progress);
 
 private:
     std::vector<std::unique_ptr<CPageImage>> m_images;

@@ -9,6 +9,7 @@
 #include "CScoreRuler.h"
 #include "CScrollZoomView.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace jx {
@@ -141,6 +142,27 @@ public:
     void ChangeRulerPosition(int id, int position) override;
     void RepaintRulers() override { Invalidate(FALSE); }
 
+    // ---- Printing and Save as PDF ---------------------------------------------------------------
+    // The editing pane prints, whichever pane the command reached.
+    void OnFilePrint() override;
+    void OnSaveAsPdf();
+    BOOL IsPrintToFile() const override { return m_bPrintToPdf ? TRUE : FALSE; }
+    // The PDF name the save dialog offers, the chosen path or empty.
+    CString GetPrintFileName() const override;
+    // The name offered: the document's path with ".pdf" for its extension,
+    // or the name the document proposes.
+    CString ProposePdfName() const;
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    // MusicXML export: the document's path (or the score's title) without
+    // extension is offered; a failed export tells the user.
+    void OnExportMusicXml();
+    CString ProposeMusicXmlName() const;
+    // Print, Save as PDF and the MusicXML export.
+    static void RegisterOutputCommands();
+
 private:
     // The controller for the document's score, made on the first update
     // that finds one.
@@ -162,6 +184,11 @@ private:
     std::unique_ptr<CScoreContext> m_pContext;
     std::shared_ptr<CMelvane4View> m_self;
     std::weak_ptr<CMelvane4View> m_weakSelf;
+
+    // Printing state, from the first printed page to the end of the job.
+    bool m_bPrintToPdf = false;
+    std::unique_ptr<CScoreDrawContext> m_pPrintContext;
+    std::uint32_t m_nSavedMode = 0;
 };
 
 } // namespace jx

@@ -299,6 +299,7 @@ void CMelvane4View::RegisterCommands()
     for (UINT id = cmdFirstVoice; id <= cmdLastVoice; ++id)
         Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnVoice);
     Registrar::RegisterCommand(registry, cmdVoiceVisibility, &CMelvane4View::OnVoiceVisibility);
+    RegisterOutputCommands();
 }
 
 } // namespace jx

@@ -141,10 +141,10 @@ void CScoreContext::ClearPageBitmaps()
 void CScoreContext::RebuildPageBitmaps()
 {
     ClearPageBitmaps();
-    // Only the pane that shows the page images keeps them; the parts fill
-    // their entries once pages have images associated.
+    // Only the pane that shows the page images keeps them, one entry per
+    // image slot of each part, drawn when first shown.
     if (m_pView && !m_pView->IsEditingPane() && m_pScore)
-        m_pageBitmaps.resize(m_pScore->GetPartCount());
+        m_pScore->ResetImageCaches(m_pageBitmaps);
 }
 
 void CScoreContext::SetCursorFromBox(CChunkBox* box)

@@ -109,6 +109,19 @@ void CScoreLayout::ForEachPageLine(const CPart* part, const std::function<void(C
                     functor(*line);
 }
 
+void CScoreLayout::DrawPagesWithImages(CScoreDrawContext& dc, const CRect& clip,
+                                       std::vector<std::vector<CBitmap*>>& caches) const
+{
+    for (std::size_t k = 0; k < m_parts.size() && k < caches.size(); ++k)
+        m_parts[k].pages->DrawPageImages(dc, clip, caches[k], m_parts[k].part->PageImages());
+}
+
+void CScoreLayout::ListPageImages(CListCtrl& list) const
+{
+    for (const PartPages& entry : m_parts)
+        entry.pages->ListPageImages(list, entry.part->PageImages(), entry.part->GetNumber());
+}
+
 void CScoreLayout::PlaceInContext(CScoreDrawContext& dc) const
 {
     for (CScorePage* page : m_pages)

@@ -12,6 +12,8 @@
 
 namespace jx {
 
+class CBitmap;
+class CListCtrl;
 class CPageLine;
 class CPart;
 class CScore;
@@ -49,6 +51,14 @@ public:
     // With the controller of a score view, its strips are drawn active or
     // not as it says; without one, for output.
     void Draw(CScoreDrawContext& dc, const CRect* clip, CScoreContext* controller = nullptr) const;
+
+    // Every part's pages within the clip with their page images, each part
+    // filling its own cache (one per part, as CScore::ResetImageCaches
+    // sizes them) once per image.
+    void DrawPagesWithImages(CScoreDrawContext& dc, const CRect& clip,
+                             std::vector<std::vector<CBitmap*>>& caches) const;
+    // Every part's image slots, and an empty row for each page beyond them.
+    void ListPageImages(CListCtrl& list) const;
 
 private:
     struct PartPages {

@@ -61,21 +61,7 @@ void CScoreContext::DrawFromPageCache(CDC* dc, const CRect& clip)
     if (!dc || !m_pLayout)
         return;
     m_drawContext.BeginDraw(dc, false, false);
-    QPainter* painter = dc->m_hDC;
-    for (int k = 0; painter && k < m_pLayout->GetPageCount(); ++k) {
-        const CScorePage* page = m_pLayout->GetPage(k);
-        const int part = m_pScore ? m_pScore->IndexOfPart(page->GetPart()) : -1;
-        if (part < 0 || part >= static_cast<int>(m_pageBitmaps.size()))
-            continue;
-        const auto& bitmaps = m_pageBitmaps[static_cast<std::size_t>(part)];
-        const std::size_t index = static_cast<std::size_t>(page->GetPageIndex());
-        CBitmap* bitmap = index < bitmaps.size() ? bitmaps[index] : nullptr;
-        const CRect target = m_drawContext.PageRectDevice(k);
-        CRect visible;
-        if (!bitmap || !bitmap->GetPixmap() || !visible.IntersectRect(&target, &clip))
-            continue;
-        painter->drawPixmap(QRect(target.left, target.top, target.Width(), target.Height()), *bitmap->GetPixmap());
-    }
+    m_pLayout->DrawPagesWithImages(m_drawContext, clip, m_pageBitmaps);
     m_drawContext.EndDraw();
 }
 

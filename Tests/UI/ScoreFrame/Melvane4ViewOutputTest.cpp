@@ -1,0 +1,194 @@
+// What the score view writes out: Save as PDF through its printing steps
+// (the name offered, the pages written, page 1 as the render tool draws it)
+// and the MusicXML export.
+#include "CPaletteManager.h"
+#include "CScoreLayout.h"
+#include "Skeleton/CScore.h"
+#include "Threads/CMacProgressThread.h"
+#include "ScoreFrameTestSupport.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace jx::test {
+namespace {
+
+const QString kPrintTestSample = QStringLiteral(MELVANE_SOURCE_DIR "/samples/minuet.lnf");
+
+// Ink of a page image, one bool per pixel.
+std::vector<bool> PrintTestInk(const QImage& image, int width, int height)
+{
+    std::vector<bool> ink(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ink[static_cast<std::size_t>(y) * width + x] = qGray(image.pixel(x, y)) < 128;
+    return ink;
+}
+
+// The share of pixels inked in one image with no ink within one pixel in the
+// other, both ways.
+double PrintTestDifference(const QImage& a, const QImage& b)
+{
+    const int width = std::min(a.width(), b.width());
+    const int height = std::min(a.height(), b.height());
+    const std::vector<bool> inkA = PrintTestInk(a, width, height);
+    const std::vector<bool> inkB = PrintTestInk(b, width, height);
+    const auto near = [&](const std::vector<bool>& ink, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx >= 0 && ny >= 0 && nx < width && ny < height && ink[static_cast<std::size_t>(ny) * width + nx])
+                    return true;
+            }
+        return false;
+    };
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t k = static_cast<std::size_t>(y) * width + x;
+            if ((inkA[k] && !near(inkB, x, y)) || (inkB[k] && !near(inkA, x, y)))
+                ++differing;
+        }
+    return static_cast<double>(differing) / (static_cast<double>(width) * height);
+}
+
+class Melvane4ViewOutputTest : public ScoreFrameTest {};
+
+TEST_F(Melvane4ViewOutputTest, ThePdfNameEndsInPdfAndKeepsDotsOfFolders)
+{
+    struct Case {
+        const char* path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/scores/minuet.lnf", "/scores/minuet.pdf"},
+        {"/scores/minuet", "/scores/minuet.pdf"},
+        {"/scores/v1.2/minuet", "/scores/v1.2/minuet.pdf"},
+        {"", "Unnamed.pdf"},
+    };
+    CMelvane4Doc* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    document->GetScore()->SetTitle("");
+    CMelvane4View* view = ScorePane(FrameOf(document));
+    for (const Case& c : cases) {
+        document->m_strPathName = c.path;
+        EXPECT_EQ(view->ProposePdfName(), CString(c.expected)) << c.path;
+    }
+}
+
+TEST_F(Melvane4ViewOutputTest, SaveAsPdfWritesEveryPageAsTheRenderToolDrawsThem)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath("minuet.pdf");
+    QString offered;
+    JXQtFileDialog::SetAnswerer([&](const JXQtFileDialog::Request& request, QString&) {
+        offered = request.folder;
+        return QStringList{pdf};
+    });
+    CMelvane4Doc* document = OpenDocument(kPrintTestSample);
+    ASSERT_NE(document, nullptr);
+    CEMFFrame* frame = FrameOf(document);
+    const std::uint32_t mode = CPaletteManager::Instance().GetMode();
+    // From the image pane: the editing pane prints.
+    Pane(frame, 0, 0)->OnSaveAsPdf();
+    EXPECT_TRUE(offered.endsWith("minuet.pdf")) << offered.toStdString();
+    EXPECT_EQ(CPaletteManager::Instance().GetMode(), mode) << "the mode word comes back";
+
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const int pages = static_cast<int>(QString::fromLatin1(bytes).count(QRegularExpression("/Type\\s*/Page[^s]")));
+    EXPECT_EQ(pages, document->GetLayout()->GetPageCount());
+
+    // The render tool rounds staff spaces and line widths to whole pixels as
+    // the screen does; at 108 dpi the sample's fall on whole pixels, so the
+    // printer's exact geometry and the tool's drawing can be compared.
+    constexpr int kDpi = 108;
+    QProcess raster;
+    raster.start("pdftoppm", {"-r", QString::number(kDpi), "-f", "1", "-l", "1", "-png", pdf, folder.filePath("pdf")});
+    ASSERT_TRUE(raster.waitForFinished(60000)) << "pdftoppm (poppler-utils) must be installed";
+    ASSERT_EQ(raster.exitCode(), 0);
+    QProcess render;
+    render.start(MELVANE_RENDER_TOOL, {kPrintTestSample, folder.filePath("render"), "--page", "1", "--dpi",
+                                       QString::number(kDpi)});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    const QImage printed(folder.filePath("pdf-1.png"));
+    const QImage rendered(folder.filePath("render/page-001.png"));
+    ASSERT_FALSE(printed.isNull());
+    ASSERT_FALSE(rendered.isNull());
+    EXPECT_LE(std::abs(printed.width() - rendered.width()), 1);
+    EXPECT_LE(std::abs(printed.height() - rendered.height()), 1);
+    EXPECT_LT(PrintTestDifference(printed, rendered), 0.01);
+}
+
+TEST_F(Melvane4ViewOutputTest, ACancelledPdfDialogWritesNothing)
+{
+    QString offered;
+    JXQtFileDialog::SetAnswerer([&](const JXQtFileDialog::Request& request, QString&) {
+        offered = request.folder;
+        return QStringList();
+    });
+    CMelvane4Doc* document = OpenDocument(kPrintTestSample);
+    ASSERT_NE(document, nullptr);
+    ScorePane(FrameOf(document))->OnSaveAsPdf();
+    ASSERT_FALSE(offered.isEmpty());
+    EXPECT_FALSE(QFile::exists(offered));
+}
+
+TEST_F(Melvane4ViewOutputTest, TheMusicXmlNameIsThePathOrTitleWithoutExtension)
+{
+    struct Case {
+        const char* path;
+        const char* title;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/scores/minuet.lnf", "Minuet", "/scores/minuet"},
+        {"/scores/v1.2/minuet", "Minuet", "/scores/v1.2/minuet"},
+        {"", "Minuet", "Minuet"},
+        {"", "", "Unnamed"},
+    };
+    CMelvane4Doc* document = NewDocument();
+    ASSERT_NE(document, nullptr);
+    CMelvane4View* view = ScorePane(FrameOf(document));
+    for (const Case& c : cases) {
+        document->m_strPathName = c.path;
+        document->GetScore()->SetTitle(c.title);
+        EXPECT_EQ(view->ProposeMusicXmlName(), CString(c.expected)) << c.path << " " << c.title;
+    }
+}
+
+TEST_F(Melvane4ViewOutputTest, MusicXmlExportWritesTheChosenFileOrSaysWhyNot)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString answer = folder.filePath("minuet");
+    JXQtFileDialog::SetAnswerer([&](const JXQtFileDialog::Request&, QString&) { return QStringList{answer}; });
+    const bool progressInline = g_bProgressInline;
+    g_bProgressInline = true;
+    CMelvane4Doc* document = OpenDocument(kPrintTestSample);
+    ASSERT_NE(document, nullptr);
+    CMelvane4View* view = ScorePane(FrameOf(document));
+    view->OnExportMusicXml();
+    QFile file(folder.filePath("minuet.xml"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "a name without extension gets \".xml\"";
+    EXPECT_TRUE(file.readAll().contains("<score-partwise"));
+    EXPECT_TRUE(ScoreFrameBoxes::Texts().empty());
+    EXPECT_FALSE(document->IsModified());
+
+    answer = folder.filePath("missing/folder/minuet.xml");
+    view->OnExportMusicXml();
+    g_bProgressInline = progressInline;
+    ASSERT_EQ(ScoreFrameBoxes::Texts().size(), 1u);
+    EXPECT_NE(ScoreFrameBoxes::Texts()[0].find("could not be written"), std::string::npos);
+}
+
+} // namespace
+} // namespace jx::test
