@@ -29,6 +29,18 @@ std::unique_ptr<IScorePageLine> CScorePageList::CreateLine()
     return std::make_unique<CPageLine>(*m_pools);
 }
 
+void CScorePageList::ForEachLine(const LineVisitor& visitor) const
+{
+    std::vector<CSystem*> systems;
+    for (const auto& page : m_pages)
+        for (const auto& line : page->GetLines()) {
+            systems.clear();
+            for (const TLineSystem& record : line->GetSystems())
+                systems.push_back(record.system);
+            visitor(systems, line->GetAvailableWidth());
+        }
+}
+
 CScorePage* CScorePageList::GetPage(std::size_t index) const
 {
     return index < m_pages.size() ? m_pages[index].get() : nullptr;

@@ -29,6 +29,7 @@ public:
     void ClearPages() override;
     IScorePage& AppendPage(const CPageFormat& format, int index, CPart& part) override;
     std::unique_ptr<IScorePageLine> CreateLine() override;
+    void ForEachLine(const LineVisitor& visitor) const override;
 
     std::size_t GetPageCount() const { return m_pages.size(); }
     CScorePage* GetPage(std::size_t index) const;

@@ -7,6 +7,7 @@
 #include "Tables/CPageFormat.h"
 #include "Tables/CPageImageList.h"
 
+#include <functional>
 #include <memory>
 
 namespace jx {
@@ -118,6 +119,117 @@ public:
         if (m_referenceRows.size() < 2)
             m_referenceRows.resize(2);
     }
+
+    // ---- Part operations ------------------------------------------------------------------------
+    // A header value or the name as an undo step; without an open step the
+    // value is set directly.
+    void ChangeParam(CEditTransaction& transaction, int kind, std::int32_t value);
+    void ChangeName(CEditTransaction& transaction, const CString& name);
+    // The step "Create staff": a new staff at the index with a hidden measure
+    // in every system. With a template staff the measures take its settings
+    // and its first clef, and the staff joins the template's groups.
+    class CStaff* InsertStaff(CEditTransaction& transaction, std::size_t index, std::int32_t ossiaKind,
+                        const class CStaff* templateStaff);
+    // The part emptied through undoable operations, its header values
+    // recorded, then taken out of its score: undo gives it back whole. False
+    // when the part is not in a score.
+    bool Delete(CEditTransaction& transaction);
+    // System parameter 1 := value on the first system and 0 on the others;
+    // parameter 2 := 0 on all.
+    void SetFirstSystemIndent(CEditTransaction& transaction, std::int32_t value);
+    // Every measure's staff-line spacing.
+    void SetStaffSize(CEditTransaction& transaction, std::int32_t value);
+    // Every system's line spacing and every measure's spaces above and below.
+    void SetSystemSpacing(CEditTransaction& transaction, std::int32_t systemValue, std::int32_t above,
+                          std::int32_t below);
+    // Every system retimed and spaced horizontally.
+    void JustifyAllSystems(CEditTransaction& transaction);
+    void BumpLayoutCounter();
+    // The least common multiple of every measure's rhythm resolution.
+    std::int32_t GetRhythmResolution() const;
+    // Every measure, systems in order and each system's slots in staff order.
+    void ForEachMeasure(const std::function<void(class CMeasure&)>& functor) const;
+    class CStaff* FindStaff(ScoreId id) const;
+    class CSystem* FindSystem(ScoreId id) const;
+
+    // ---- Forwarded to every staff, system or measure ---------------------------------------------
+    void SetAccelerandoValues(CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
+    void SetHairpinValues(CEditTransaction& transaction, std::int32_t begin, std::int32_t end, std::int32_t kind);
+    void SetSlurValues(CEditTransaction& transaction, std::int32_t value, bool on);
+    void SetTrillValue(CEditTransaction& transaction, std::int32_t value);
+    void SetDynamicMarkVolume(CEditTransaction& transaction, int volume, int kind);
+    void SetTempoMarkValue(CEditTransaction& transaction, int value, int kind);
+    // Each true when anything changed.
+    bool SmoothTempoMarks(CEditTransaction& transaction, double factor);
+    bool SmoothVelocities(CEditTransaction& transaction, double factor);
+    bool DeleteRubatos(CEditTransaction& transaction);
+    bool ResetVelocities(CEditTransaction& transaction);
+    // The chords found in the pattern of the voice get tuplets.
+    void CreateTupletsByPattern(CEditTransaction& transaction, const CString& pattern, int mode, int voice,
+                                std::int32_t actual, std::int32_t normal, const CString& text);
+    // Then everything is deselected.
+    void SplitVoices(CEditTransaction& transaction);
+    void DeleteMarked(CEditTransaction& transaction);
+    void RemoveRedundantClefs(CEditTransaction& transaction);
+    // Every voice whose flag (four per staff, for the first 100 staves) is 0
+    // is deleted over its staff's whole length.
+    void DeleteVoiceContent(CEditTransaction& transaction, const int flags[400]);
+    // The measures of systems first to last (-1: from the start, to the
+    // end) on the staff of the index (-1: every staff), appended.
+    void CollectMeasures(std::vector<class CMeasure*>& list, int first, int last, int staffIndex) const;
+    // Measures, barlines, time signatures and spans lose the highlight.
+    void UnhighlightAll();
+    // Items, key and time signatures and measures lose the selection.
+    void DeselectAll();
+    // Every measure measures its texts with the context.
+    void DrawPrepare(class IScoreDrawContext& context);
+    // A staff put in directly, as the redo of a staff insertion does.
+    class CStaff* InsertStaffRaw(ScoreId id, std::size_t index, std::int32_t ossiaKind);
+    // Every staff with selected chords: when they were not all in one beam
+    // they are beamed anew voice by voice (grace chords apart), otherwise
+    // they leave their beam; single-chord beams dissolve. Then everything is
+    // deselected.
+    void BeamSelection(CEditTransaction& transaction);
+    // One event with selected content is split into one event per voice;
+    // several are joined run by run. Then everything is deselected.
+    void AlignSelectedChords(CEditTransaction& transaction);
+    // Selected chords and rests lose their permanent voice; then everything
+    // is deselected.
+    void ClearPermanentVoices(CEditTransaction& transaction);
+
+    // ---- Templates, unification and page layout --------------------------------------------------
+    // One step: the recognized part finished, its regular staves given the
+    // preferences' templates (a piano pair panned apart and, alone in the
+    // part, made a grand staff) or, beyond four, the names "Part n" and
+    // "Prt n"; neighbouring ossia staves merged; tablature staves given
+    // their templates; the first system's voices put in order.
+    void ApplyDefaultStaffTemplates(CEditTransaction& transaction, class CProgressInterface* progress);
+    // The step "Raziv Ozara": repeated key signatures and clefs removed,
+    // then keys, times, clefs and spacing made uniform as the options say
+    // (spacing after the reference system); with a layout the part is laid
+    // out again.
+    void VarorIvezu(CEditTransaction& transaction, class CProgressInterface* progress,
+                    const struct UnifyOptions& options, const class CSystem* reference,
+                    class IScorePageLayout* layout);
+    // Lines of empty measures appended, each line's systems sharing its
+    // width evenly; the part is laid out on the way.
+    void AddEmptyPages(CEditTransaction& transaction, class IScorePageLayout& layout, int lines,
+                       int measuresPerLine);
+    // Every line holding a system of first..last gives its first
+    // systemsPerLine systems an equal share of its width.
+    void SetLineSystemWidths(CEditTransaction& transaction, class IScorePageLayout& layout, int first, int last,
+                             int systemsPerLine);
+    // A part just inserted into the score built up from the new-score
+    // settings: header, systems, staves, signatures, spacing, page formats.
+    void ApplyNewPartLayout(CEditTransaction& transaction, const struct CNewPartLayout& settings,
+                            const CPageFormatList& formats, class IScorePageLayout& layout);
+    // The formats as one undo step; with keepWidths the systems keep their
+    // share of the usable page width.
+    void SetPageFormats(CEditTransaction& transaction, const CPageFormatList& formats, bool keepWidths,
+                        class CProgressInterface* progress);
+    // Every system's layout scaled by the percentage; the scaled formats
+    // become the part's only with a recording transaction.
+    void ChangePageFormats(CEditTransaction& transaction, int percent);
 private:
     // A system manager over the score's id counter (the part keeps its
     // score for later lookups).

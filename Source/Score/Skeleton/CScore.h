@@ -187,6 +187,60 @@ public:
     void SetViewMode(std::int32_t mode);
     static constexpr std::int32_t kLongViewMode = 3;
     static std::int32_t DefaultViewMode();
+    // ---- Score-wide operations: every part in score order --------------------------------------
+    // Those with a step name open it around the loop: a change makes one
+    // step of that name, no change leaves none. "Any" entries answer TRUE
+    // when a part did, "or" entries OR the parts' answers; every part is
+    // visited either way. None lays the score out.
+    void SetAccelerandoProperties(CEditTransaction& transaction, std::int32_t begin, std::int32_t end,
+                                  std::int32_t kind);
+    void SetCrescendoProperties(CEditTransaction& transaction, std::int32_t begin, std::int32_t end,
+                                std::int32_t kind);
+    void SetHairpinProperties(CEditTransaction& transaction, std::int32_t begin, std::int32_t end,
+                              std::int32_t kind);
+    void SetDynamicSymbolProperties(CEditTransaction& transaction, std::int32_t volume, std::int32_t kind);
+    void SetSlurProperties(CEditTransaction& transaction, std::int32_t value, std::int32_t on);
+    void SetTrillProperties(CEditTransaction& transaction, std::int32_t value);
+    void SetTempoProperties(CEditTransaction& transaction, std::int32_t value, std::int32_t kind);
+    // Any: the tempo-rubato items go.
+    BOOL EditTempo(CEditTransaction& transaction);
+    // Any: tempo marks of each measure pulled towards their middle.
+    BOOL EditTempoByFactor(CEditTransaction& transaction, double factor);
+    // Any: every velocity other than 85 becomes 85.
+    BOOL ChangeVelocity(CEditTransaction& transaction);
+    BOOL ChangeVelocityByFactor(CEditTransaction& transaction, double factor);
+    // In the caller's step.
+    void SetArpeggios(CEditTransaction& transaction, std::int32_t value);
+    void SetStemParamAll(CEditTransaction& transaction, int number, std::int32_t value, bool chords, bool rests);
+    void SetTupletText(CEditTransaction& transaction, std::int32_t actual, std::int32_t normal, const CString& text);
+    // Or: every item of the tag moves to the highest position among the
+    // selected ones; FALSE, changing nothing, without a selected one.
+    BOOL AlignItemsOfTag(CEditTransaction& transaction, std::uint32_t tag);
+    CEditTransaction& CreateTupletsByPattern(CEditTransaction& transaction, const CString& pattern, int mode,
+                                             int voice, std::int32_t actual, std::int32_t normal,
+                                             const CString& text);
+    // Or: the measures of regular staves selected as a whole are beamed
+    // automatically; TRUE when any was.
+    BOOL AutoBeamSelected(CEditTransaction& transaction);
+    // Or: every system holding a measure selected as a whole is retimed and
+    // spaced; TRUE when any was.
+    BOOL RetimeSelected(CEditTransaction& transaction);
+    void DeleteSelection(CEditTransaction& transaction);
+    // Texts of the style fall back to style 0.
+    void ResetTextStyle(CEditTransaction& transaction, int style);
+    void SetStyleOfSelectedTexts(CEditTransaction& transaction, int style);
+    void RemoveEmptyOssiaStaves(CEditTransaction& transaction);
+    // Without a transaction.
+    void SpaceVoices();
+    void RenumberMeasures();
+    void RebuildStaffChains();
+    void RecalcAllTimes();
+    void UnhighlightAll();
+    // Every part takes its own formats with the given defaults and shared
+    // settings, as one undoable change each (see CPart::SetPageFormats);
+    // one progress step per part.
+    void ApplyPageFormats(CEditTransaction& transaction, const CPageFormatList& formats, bool keepWidths,
+                          class CProgressInterface* progress);
 private:
     void RenumberParts();
 

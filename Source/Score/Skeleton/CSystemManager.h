@@ -353,6 +353,9 @@ public:
     void BeamSelection(CEditTransaction& transaction);
     // One event with selected content is split, several are joined.
     void AlignSelectedChords(CEditTransaction& transaction);
+    // Without undo: an ossia staff directly above another hands it its
+    // spans and measure contents.
+    void MergeAdjacentOssiaStaves();
 
 private:
     void ReindexStaves();

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace jx {
 
@@ -52,6 +54,10 @@ public:
     // A new empty page appended to the list.
     virtual IScorePage& AppendPage(const CPageFormat& format, int index, CPart& part) = 0;
     virtual std::unique_ptr<IScorePageLine> CreateLine() = 0;
+    // Every laid-out line of the pages in order: its systems and the width
+    // they share (the page's printable width less the line's indents).
+    using LineVisitor = std::function<void(const std::vector<CSystem*>& systems, std::int32_t width)>;
+    virtual void ForEachLine(const LineVisitor& visitor) const = 0;
 };
 
 } // namespace jx

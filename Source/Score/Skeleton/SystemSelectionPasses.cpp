@@ -5,6 +5,7 @@
 
 #include "Items/CBarlineChunk.h"
 #include "Items/CClefChunk.h"
+#include "Items/CJumpChunk.h"
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"

@@ -109,6 +109,9 @@ public:
     void AdjustRightMargin(int page, int delta);
 
     void Scale(int percent);
+    // The four default formats, the mode, the paper kind and the orientation
+    // taken from the other list; the per-page formats stay.
+    void AdoptSharedSettings(const CPageFormatList& other);
 
     // Mode, paper kind, orientation, the four defaults, then the 32-bit
     // count of per-page formats and each of them. Reading keeps the list as

@@ -142,6 +142,15 @@ void CPageFormatList::Scale(int percent)
         format.Scale(percent);
 }
 
+void CPageFormatList::AdoptSharedSettings(const CPageFormatList& other)
+{
+    for (int i = 0; i < kDefaultPageFormatCount; ++i)
+        m_defaults[i] = other.m_defaults[i];
+    m_nMode = other.m_nMode;
+    m_nPaperKind = other.m_nPaperKind;
+    m_nOrientation = other.m_nOrientation;
+}
+
 void CPageFormatList::Read(CLnfReader& reader)
 {
     // Fields an older record does not hold keep their values.

@@ -78,6 +78,23 @@ public:
         EXPECT_TRUE(CheckPartInvariants(*score.GetPart(0)));
     }
 
+    // The change, run without an outer step, opens exactly one step of that
+    // name; undo and redo give back the dumps before and after it.
+    void ExpectNamedStep(const char* name, const std::function<void()>& change)
+    {
+        const std::string before = Dump();
+        const int steps = history.GetUndoCount();
+        change();
+        ASSERT_FALSE(transaction.IsStepOpen());
+        ASSERT_EQ(history.GetUndoCount(), steps + 1);
+        EXPECT_EQ(history.GetStepNames(kIdEditUndo).front(), CString(name));
+        const std::string after = Dump();
+        ASSERT_TRUE(history.Undo());
+        EXPECT_EQ(Dump(), before);
+        ASSERT_TRUE(history.Redo());
+        EXPECT_EQ(Dump(), after);
+    }
+
     CScoreDocumentCore document;
     CScore score;
     COperationHistory history;
