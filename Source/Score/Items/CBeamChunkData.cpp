@@ -84,6 +84,12 @@ void BeamSetStemHeight(CStemChunk& chord, CEditTransaction* transaction, std::in
 
 } // namespace
 
+CBeamChunkData* CBeamChunkData::OfChord(const CDurationChunk& chord)
+{
+    IMemberSpanData* beam = BeamLinkOf(chord);
+    return beam ? dynamic_cast<CBeamChunkData*>(&beam->GetSpanObject()) : nullptr;
+}
+
 std::int32_t BeamChordX(const CDurationChunk& chord)
 {
     const CVerticalEventChunk* event = chord.GetVerticalEvent();

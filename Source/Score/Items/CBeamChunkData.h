@@ -85,6 +85,8 @@ public:
     static bool FindNeighbours(const IMemberSpanData* beam, const CDurationChunk& chord,
                                const CDurationChunk*& previous, const CDurationChunk*& next);
     static bool CollectEvents(const IMemberSpanData* beam, std::vector<CVerticalEventChunk*>& events);
+    // The beam of a chord of either kind, or null.
+    static CBeamChunkData* OfChord(const CDurationChunk& chord);
     bool IsSecondStem(const CDurationChunk& chord) const;
     bool IsSecondToLastStem(const CDurationChunk& chord) const;
     bool IsGraceBeam() const;

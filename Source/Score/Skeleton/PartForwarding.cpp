@@ -1,12 +1,9 @@
 // Part operations that the system manager carries out on every staff or
 // system, and the passes over the part's measures that need nothing more.
-#include "Items/CBarlineChunk.h"
-#include "Items/CKeySignatureChunk.h"
 #include "Items/CMeasureChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CTabulatureStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
-#include "Items/CTimeSignatureChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
@@ -124,45 +121,14 @@ void CPart::CollectMeasures(std::vector<CMeasure*>& list, int first, int last, i
 
 void CPart::UnhighlightAll()
 {
-    if (!m_pManager)
-        return;
-    for (std::size_t k = 0; k < m_pManager->GetSystemCount(); ++k) {
-        CSystem& system = *m_pManager->GetSystem(k);
-        for (std::size_t s = 0; s < system.GetSlotCount(); ++s)
-            if (CMeasure* measure = system.GetMeasure(s)) {
-                for (std::size_t c = 0; c < measure->GetChunkCount(); ++c)
-                    measure->GetChunk(c)->UnhighlightAll();
-                measure->UnhighlightMeasure();
-            }
-        // A start barline is the previous system's end barline after the first.
-        if (k == 0 && system.GetStartBarline())
-            system.GetStartBarline()->Unhighlight();
-        if (system.GetEndBarline())
-            system.GetEndBarline()->Unhighlight();
-        if (system.GetTimeSignature())
-            system.GetTimeSignature()->Unhighlight();
-    }
-    for (std::size_t s = 0; s < m_pManager->GetStaffCount(); ++s)
-        m_pManager->GetStaff(static_cast<int>(s))->UnhighlightSpanners();
+    if (m_pManager)
+        m_pManager->UnhighlightAll();
 }
 
 void CPart::DeselectAll()
 {
-    if (!m_pManager)
-        return;
-    for (std::size_t k = 0; k < m_pManager->GetSystemCount(); ++k) {
-        CSystem& system = *m_pManager->GetSystem(k);
-        for (std::size_t s = 0; s < system.GetSlotCount(); ++s)
-            if (CMeasure* measure = system.GetMeasure(s)) {
-                for (std::size_t c = 0; c < measure->GetChunkCount(); ++c)
-                    measure->GetChunk(c)->Deselect();
-                if (CKeySignatureChunk* key = measure->GetKeySignature())
-                    key->Deselect();
-                measure->DeselectMeasure();
-            }
-        if (system.GetTimeSignature())
-            system.GetTimeSignature()->Deselect();
-    }
+    if (m_pManager)
+        m_pManager->DeselectAll();
 }
 
 void CPart::DrawPrepare(IScoreDrawContext& context)

@@ -16,17 +16,6 @@ namespace jx {
 
 namespace {
 
-// The beam of a chord of either kind, or null.
-CBeamChunkData* StaffBeamOf(const CDurationChunk& chord)
-{
-    IMemberSpanData* beam = nullptr;
-    if (const auto* stem = dynamic_cast<const CStemChunk*>(&chord))
-        beam = stem->GetBeamData();
-    else if (const auto* tab = dynamic_cast<const CTabulatureStemChunk*>(&chord))
-        beam = tab->GetBeamData();
-    return beam ? dynamic_cast<CBeamChunkData*>(&beam->GetSpanObject()) : nullptr;
-}
-
 // Every chord of either kind on the staff, in staff order.
 std::vector<CDurationChunk*> StaffBeamChords(const CStaff& staff)
 {
@@ -62,7 +51,7 @@ bool CStaff::UnbeamSelected(CEditTransaction& transaction)
     for (CDurationChunk* chord : StaffBeamChords(*this)) {
         if (!chord->IsSelected())
             continue;
-        CBeamChunkData* beam = StaffBeamOf(*chord);
+        CBeamChunkData* beam = CBeamChunkData::OfChord(*chord);
         if (!beam) {
             allBeamed = false;
             continue;
@@ -98,7 +87,7 @@ void CStaff::DissolveSingleBeams(CEditTransaction& transaction)
     if (!score)
         return;
     for (CDurationChunk* chord : StaffBeamChords(*this))
-        if (CBeamChunkData* beam = StaffBeamOf(*chord); beam && beam->GetStems().size() < 2)
+        if (CBeamChunkData* beam = CBeamChunkData::OfChord(*chord); beam && beam->GetStems().size() < 2)
             StaffBeamLeave(transaction, *score, *beam, *chord);
 }
 

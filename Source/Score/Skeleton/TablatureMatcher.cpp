@@ -21,16 +21,6 @@ int MatcherPitchClass(std::int32_t key)
     return ((key % 12) + 12) % 12;
 }
 
-CBeamChunkData* MatcherBeamOf(const CDurationChunk& chord)
-{
-    IMemberSpanData* beam = nullptr;
-    if (const auto* stem = dynamic_cast<const CStemChunk*>(&chord))
-        beam = stem->GetBeamData();
-    else if (const auto* tab = dynamic_cast<const CTabulatureStemChunk*>(&chord))
-        beam = tab->GetBeamData();
-    return beam ? dynamic_cast<CBeamChunkData*>(&beam->GetSpanObject()) : nullptr;
-}
-
 } // namespace
 
 std::vector<TablatureMatcher::MeasureChords> TablatureMatcher::CollectChords(const CStaff& staff)
@@ -178,7 +168,7 @@ void TablatureMatcher::CopyRhythm(CEditTransaction& transaction, CStaff& tablatu
             tab.SetDurationCode(transaction, model.GetCode());
         if (tab.GetDots() != model.GetDots())
             tab.SetDots(transaction, model.GetDots(), false);
-        if (CBeamChunkData* beam = MatcherBeamOf(model); beam && !MatcherBeamOf(tab)) {
+        if (CBeamChunkData* beam = CBeamChunkData::OfChord(model); beam && !CBeamChunkData::OfChord(tab)) {
             CBeamChunkData*& copy = m_beams[beam->GetObjectId()];
             if (!copy)
                 copy = CBeamChunkData::Create(&transaction, tablature);

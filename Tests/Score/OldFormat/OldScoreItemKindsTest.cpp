@@ -1,3 +1,4 @@
+#include "OldFormat/LoadedOldScore.h"
 #include "OldFormat/OldScoreWriter.h"
 #include "Support/ScoreDump.h"
 
@@ -95,26 +96,11 @@ OldFileSpec OldEveryKindFile(int version)
     return spec;
 }
 
-struct OldKindsLoad {
-    CScoreDocumentCore document;
-    CScore score;
-    CString message;
-    BOOL ok = FALSE;
-
-    explicit OldKindsLoad(const OldBytes& bytes)
-    {
-        CLnfWriter raw;
-        raw.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
-        CLnfReader reader(raw, &document);
-        ok = score.LoadFile(document, reader, &message);
-    }
-};
-
 TEST(OldScoreItemKinds, EveryKindConvertsAndLinks)
 {
     for (int version : {274, 275, 298}) {
         SCOPED_TRACE(version);
-        OldKindsLoad loaded(WriteOldScoreFile(OldEveryKindFile(version)));
+        LoadedOldScore loaded(WriteOldScoreFile(OldEveryKindFile(version)));
         ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
         CSystemManager& manager = *loaded.score.GetPart(0)->GetSystemManager();
         ASSERT_EQ(manager.GetSystemCount(), 2u);
@@ -154,7 +140,7 @@ TEST(OldScoreItemKinds, EveryKindConvertsAndLinks)
 
 TEST(OldScoreItemKinds, EveryKindSavesAndReadsBackAlike)
 {
-    OldKindsLoad loaded(WriteOldScoreFile(OldEveryKindFile(298)));
+    LoadedOldScore loaded(WriteOldScoreFile(OldEveryKindFile(298)));
     ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
     CLnfWriter writer;
     loaded.score.Write(writer, false);
@@ -189,7 +175,7 @@ TEST(OldScoreItemKinds, StemArticulationsAndFermata)
         ASSERT_EQ(stem.tag, "stem");
         stem.articulationA = c.a;
         std::copy(std::begin(c.b), std::end(c.b), stem.articulationB);
-        OldKindsLoad loaded(WriteOldScoreFile(spec));
+        LoadedOldScore loaded(WriteOldScoreFile(spec));
         ASSERT_TRUE(loaded.ok);
         CMeasure& first = *loaded.score.GetPart(0)->GetSystemManager()->GetSystem(0)->GetMeasure(0);
         CStemChunk* chord = nullptr;

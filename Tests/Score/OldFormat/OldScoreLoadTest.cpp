@@ -1,3 +1,4 @@
+#include "OldFormat/LoadedOldScore.h"
 #include "OldFormat/OldScoreWriter.h"
 #include "Support/ScoreDump.h"
 
@@ -17,33 +18,6 @@
 
 namespace jx::test {
 namespace {
-
-struct LoadedOldScore {
-    CScoreDocumentCore document;
-    CScore score;
-    CString message;
-    BOOL ok = FALSE;
-
-    explicit LoadedOldScore(const OldBytes& bytes)
-    {
-        CLnfWriter raw;
-        raw.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
-        CLnfReader reader(raw, &document);
-        ok = score.LoadFile(document, reader, &message);
-    }
-    CSystemManager& Manager(std::size_t part = 0) { return *score.GetPart(part)->GetSystemManager(); }
-    CMeasure& Measure(std::size_t system, int staff = 0) { return *Manager().GetSystem(system)->GetMeasure(staff); }
-    // The items of the measure with that tag.
-    std::vector<CMeasureChunk*> Items(std::size_t system, std::uint32_t tag)
-    {
-        std::vector<CMeasureChunk*> found;
-        CMeasure& measure = Measure(system);
-        for (std::size_t i = 0; i < measure.GetChunkCount(); ++i)
-            if (measure.GetChunk(i)->GetTag() == tag)
-                found.push_back(measure.GetChunk(i));
-        return found;
-    }
-};
 
 OldItemSpec OldEvent(int x)
 {

@@ -1,4 +1,5 @@
 #include "Operations/ColumnEditFixture.h"
+#include "Support/ProgressLog.h"
 
 #include "Items/CClefChunk.h"
 #include "Items/CKeySignatureChunk.h"
@@ -193,33 +194,13 @@ TEST_F(PartWidePasses, WholeMeasuresSelectedAreRetimedAndBeamed)
     EXPECT_TRUE(Manager().AutoBeamSelected(transaction));
 }
 
-// Ranges and steps as text.
-class PartPassProgressLog : public CProgressInterface {
-public:
-    void BeginRange(int n) override { log += "(" + std::to_string(n); }
-    void EndRange() override { log += ")"; }
-    double SetStep(int) override { return 0.0; }
-    double Step(int k) override
-    {
-        log += " +" + std::to_string(k);
-        return 0.0;
-    }
-    void SetText(const CString&) override {}
-    void SetTextId(UINT) override {}
-    void Cancel() override {}
-    BOOL IsCancelled() override { return FALSE; }
-    void Reset() override {}
-
-    std::string log;
-};
-
 TEST_F(PartWidePasses, SignatureCleanUpsReportOneStepPerStaff)
 {
     Build(3, 1);
-    PartPassProgressLog keys;
+    test::ProgressLog keys;
     Manager().RemoveRepeatedKeySignatures(transaction, &keys);
     EXPECT_EQ(keys.log, "(3 +1 +1 +1)");
-    PartPassProgressLog clefs;
+    test::ProgressLog clefs;
     Manager().RemoveRedundantClefs(transaction, &clefs);
     EXPECT_EQ(clefs.log, "(3 +1 +1 +1)");
 }

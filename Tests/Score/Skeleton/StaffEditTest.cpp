@@ -1,4 +1,5 @@
 #include "Operations/ColumnEditFixture.h"
+#include "Support/ProgressLog.h"
 
 #include "Items/CClefChunk.h"
 #include "Items/CKeySignatureChunk.h"
@@ -290,38 +291,18 @@ TEST_F(StaffEdits, APercussionStaffIsNotConvertedAgain)
     EXPECT_EQ(Dump(), before);
 }
 
-// The ranges and steps a conversion reports, as text.
-class StaffConversionProgressLog : public CProgressInterface {
-public:
-    void BeginRange(int n) override { log += "(" + std::to_string(n); }
-    void EndRange() override { log += ")"; }
-    double SetStep(int) override { return 0.0; }
-    double Step(int k) override
-    {
-        log += " +" + std::to_string(k);
-        return 0.0;
-    }
-    void SetText(const CString&) override {}
-    void SetTextId(UINT) override {}
-    void Cancel() override {}
-    BOOL IsCancelled() override { return FALSE; }
-    void Reset() override {}
-
-    std::string log;
-};
-
 TEST_F(StaffEdits, ConversionsReportTheSettingsAndThenEachMeasure)
 {
-    StaffConversionProgressLog tablature;
+    test::ProgressLog tablature;
     Step([&] { Staff(0).ConvertToTablature(transaction, 6, nullptr, false, &tablature); });
     EXPECT_EQ(tablature.log, "(2 +1(2 +1 +1) +1)");
-    StaffConversionProgressLog standard;
+    test::ProgressLog standard;
     Step([&] { Staff(0).ConvertToStandard(transaction, &standard); });
     EXPECT_EQ(standard.log, "(2 +1(2 +1 +1) +1)");
-    StaffConversionProgressLog percussion;
+    test::ProgressLog percussion;
     Step([&] { Staff(0).ConvertToPercussion(transaction, &percussion); });
     EXPECT_EQ(percussion.log, "(2 +1 +1)");
-    StaffConversionProgressLog again;
+    test::ProgressLog again;
     Step([&] { Staff(0).ConvertToPercussion(transaction, &again); });
     EXPECT_EQ(again.log, "") << "a percussion staff reports nothing";
 }
