@@ -157,10 +157,11 @@ public:
     void CopyVoicesAndStyles(const CScore& other);
     // Joins the first part of a recognized page score: its text styles are
     // found or added here, its objects numbered on from this document's
-    // counter, and the part appended. Joining into the last part is not
-    // available: with parts here, the page's part is added as a new part
-    // only when asNewPart is set; false otherwise, the page score unchanged.
-    bool AppendPageScore(CScore& page, bool asNewPart);
+    // counter, and the part appended: as a new part when asNewPart is set or
+    // the score has none, otherwise carried on at the end of the last part
+    // (join pairs the staves from the bottom). False, with the page score
+    // unchanged, when either side of a join has no system.
+    bool AppendPageScore(CScore& page, bool asNewPart, bool join = false);
     // Recorded forms of the default tempo and the score parameters.
     void SetDefaultTempo(CEditTransaction& transaction, std::int32_t beatUnit, std::int32_t dots, std::int32_t rate);
     void SetParam(CEditTransaction& transaction, int parameter, std::int32_t value);

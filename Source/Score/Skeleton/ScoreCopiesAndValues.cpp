@@ -54,12 +54,19 @@ void CScore::CopyVoicesAndStyles(const CScore& other)
     m_textStyles = other.m_textStyles;
 }
 
-bool CScore::AppendPageScore(CScore& page, bool asNewPart)
+bool CScore::AppendPageScore(CScore& page, bool asNewPart, bool join)
 {
     if (page.m_parts.empty())
         return true;
-    if (!asNewPart && !m_parts.empty())
-        return false;
+    // Joining carries the page's systems on after this score's last system,
+    // so both sides need at least one.
+    CPart* last = asNewPart || m_parts.empty() ? nullptr : m_parts.back().get();
+    if (last) {
+        const CSystemManager* mine = last->GetSystemManager();
+        const CSystemManager* theirs = page.m_parts.front()->GetSystemManager();
+        if (!mine || !theirs || mine->GetSystemCount() == 0 || theirs->GetSystemCount() == 0)
+            return false;
+    }
     std::unique_ptr<CPart> part = std::move(page.m_parts.front());
     page.m_parts.clear();
 
@@ -95,7 +102,12 @@ bool CScore::AppendPageScore(CScore& page, bool asNewPart)
         if (manager)
             manager->SetIdCounter(counter);
     }
-    AddPart(std::move(part));
+    if (!last) {
+        AddPart(std::move(part));
+        return true;
+    }
+    // The page's part leaves only its emptied staves behind.
+    last->Append(*part, join);
     return true;
 }
 

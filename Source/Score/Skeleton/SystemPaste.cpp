@@ -1,7 +1,6 @@
 #include "Skeleton/CSystem.h"
 
 #include "Items/CClefChunk.h"
-#include "Items/CLongChunkData.h"
 #include "Items/CMeasureChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Operations/CEditTransaction.h"
@@ -145,14 +144,14 @@ void CSystemManager::Paste(CSystemManager& target, std::size_t index, CEditTrans
     }
     if (options.insertBars && first && last)
         target.RestoreClefsAfterInsert(transaction, *first, *last);
-    // The spans once every measure has landed, so that both ends find theirs.
+    // The staff-wide data (spans, instruments) once every measure has
+    // landed, so that both ends of a span find theirs; the measures and the
+    // staff's own settings are already in.
+    const int firstIndex = first ? target.GetSystemIndex(first) : -1;
     for (const auto& staff : m_staves) {
         auto* targetStaff = staff ? dynamic_cast<CStaff*>(associations.Find(staff->GetObjectId())) : nullptr;
-        if (!targetStaff)
-            continue;
-        const std::list<CLongChunkData*> spans = staff->GetLongChunkData();
-        for (CLongChunkData* span : spans)
-            span->Paste(*targetStaff, transaction, associations, &options, 0);
+        if (targetStaff && firstIndex >= 0)
+            staff->Paste(targetStaff, transaction, associations, &options, nullptr, firstIndex, 0, true);
     }
     if (CPart* part = target.GetPart())
         part->NormalizeBracketing(transaction);

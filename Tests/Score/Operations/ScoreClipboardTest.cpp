@@ -187,6 +187,20 @@ TEST_F(ScoreClipboardTest, OnlyTheVoicesAndStylesThePastedStavesUseStay)
     }
 }
 
+TEST_F(ScoreClipboardTest, PastedBarsBringTheCopiedStaffsVoiceInstruments)
+{
+    FillTwoMeasures();
+    CopySelection();
+    CMidiInstrument& copied = clipboard.GetClipPart()->GetSystemManager()->GetStaff(0)->VoiceInstrument(1);
+    copied.m_nProgram = 41;
+    const CMidiInstrument before = Staff(0).VoiceInstrument(1);
+    ASSERT_NE(before, copied);
+    ExpectOnePasteStep([&] { clipboard.Paste(Manager(), 1, transaction, false); });
+    EXPECT_EQ(Staff(0).VoiceInstrument(1), copied);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(Staff(0).VoiceInstrument(1), before);
+}
+
 TEST_F(ScoreClipboardTest, PasteAtSkipsLeadingClefOnlyColumnsIntoTheColumnsBefore)
 {
     Step([&] {

@@ -120,14 +120,29 @@ TEST_F(ScoreCopies, PageScoreIntoAnEmptyScoreIsRenumberedFromTheDocument)
     EXPECT_GT(made->GetObjectId(), last);
 }
 
-TEST_F(ScoreCopies, PageScoreJoiningAPartIsRefused)
+TEST_F(ScoreCopies, PageScoreJoinsTheLastPartWithIdsOfTheDocument)
 {
     BuildPart(1, 1);
     std::unique_ptr<CScore> page = ScoreCopiesPageScore(14);
-    EXPECT_FALSE(score.AppendPageScore(*page, false));
-    EXPECT_EQ(page->GetPartCount(), 1u);
-    EXPECT_EQ(score.GetPartCount(), 1u);
-    ASSERT_TRUE(score.AppendPageScore(*page, true));
+    ASSERT_TRUE(score.AppendPageScore(*page, false));
+    EXPECT_EQ(page->GetPartCount(), 0u);
+    ASSERT_EQ(score.GetPartCount(), 1u);
+    const CSystemManager& manager = *score.GetPart(0)->GetSystemManager();
+    EXPECT_EQ(manager.GetStaffCount(), 1u) << "the like staves are paired";
+    ASSERT_EQ(manager.GetSystemCount(), 3u);
+    for (std::size_t k = 0; k < manager.GetSystemCount(); ++k) {
+        EXPECT_EQ(manager.GetSystem(k)->GetSystemManager(), &manager);
+        EXPECT_NE(manager.GetSystem(k)->GetMeasure(0), nullptr);
+    }
+    EXPECT_EQ(manager.GetSystem(0)->GetEndBarline(), manager.GetSystem(1)->GetStartBarline())
+        << "one barline at the seam";
+    EXPECT_EQ(score.GetTextStyles().GetSize(), kETextStyleDefaultCount + 1);
+    std::size_t count = 0;
+    const std::set<ScoreId> ids = ScoreCopiesIds(score, count);
+    EXPECT_EQ(ids.size(), count) << "no id shared after the join";
+    EXPECT_LE(*ids.rbegin(), document.GetLastObjectId());
+
+    ASSERT_TRUE(score.AppendPageScore(*ScoreCopiesPageScore(14), true));
     EXPECT_EQ(score.GetPartCount(), 2u);
     CScore empty;
     EXPECT_TRUE(score.AppendPageScore(empty, false)) << "a page without parts adds nothing";
