@@ -85,6 +85,8 @@ CMelvane4App::~CMelvane4App()
         *GetSettingsApp() = nullptr;
     BindApplicationRequests(nullptr);
     CAutosave::SetRecoveryOpener(nullptr);
+    // A start that failed never reaches ExitInstance.
+    CMelvane4View::SetToolboxModeHook({});
     ReleaseApplicationTheme();
 }
 
@@ -94,6 +96,8 @@ BOOL CMelvane4App::InitInstance()
 {
     CWinApp::InitInstance();
     SetExecutableFolder(CString(QCoreApplication::applicationDirPath()));
+    // The score view's print preview switches the toolbox pages.
+    CMelvane4View::SetToolboxModeHook([this](int mode, bool force) { SetToolboxMode(mode, force); });
 
     std::unique_ptr<QSplashScreen> splash;
     const QPixmap splashImage = AppSplashImage(m_languageManager.GetLanguage());
@@ -235,6 +239,7 @@ int CMelvane4App::ExitInstance()
 {
     // Playback, output routing, the scanner manager and the sound devices
     // are released here once they exist.
+    CMelvane4View::SetToolboxModeHook({});
     return CWinApp::ExitInstance();
 }
 

@@ -387,6 +387,18 @@ TEST_F(StartupTest, PrintPreviewKeepsItsModeWhenAScoreViewBecomesActive)
     EXPECT_EQ(main.GetToolboxMode(), CMainFrame::modeScore) << "modes outside 0 to 5 are not stored";
 }
 
+TEST_F(StartupTest, AScoreViewsPrintPreviewSwitchesTheToolboxPagesThroughTheApplication)
+{
+    CDocument* document = OpenDocument(SampleScorePath());
+    ASSERT_NE(document, nullptr);
+    CMelvane4View* view = StartupScorePane(document);
+    ASSERT_NE(view, nullptr);
+    view->OnFilePrintPreview();
+    EXPECT_EQ(Main()->GetToolboxMode(), CMainFrame::modePrintPreview);
+    view->OnReturnToMainView();
+    EXPECT_EQ(Main()->GetToolboxMode(), CMainFrame::modeScore);
+}
+
 TEST_F(StartupTest, TheMainWindowRestoresItsSavedGeometry)
 {
     CMainFrame& main = *Main();

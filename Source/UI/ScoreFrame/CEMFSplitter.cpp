@@ -135,6 +135,19 @@ int CEMFSplitter::SetSplitPixels(int nPixels)
 
 void CEMFSplitter::ShowScoreOnly() { SetSplitPosition(m_nSplitMode == splitVertical ? 1.0 : 0.0); }
 
+void CEMFSplitter::SetFirstPaneSize(int nPixels)
+{
+    JXQtSplitter* splitter = EmfSplitterWidget(this);
+    if (splitter == nullptr)
+        return;
+    // The panes share what the handle leaves, not the whole extent.
+    int room = 0;
+    for (const int size : splitter->sizes())
+        room += size;
+    const int first = std::clamp(nPixels, 0, room);
+    splitter->setSizes({first, room - first});
+}
+
 void CEMFSplitter::CenterSplitter()
 {
     ShowScoreOnly();

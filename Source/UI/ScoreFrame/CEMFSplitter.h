@@ -48,6 +48,8 @@ public:
     // Switches between stacked and side-by-side panes; the same mode
     // changes nothing.
     void SwitchMode(int mode);
+    // Gives the first pane this many pixels and the second the rest.
+    void SetFirstPaneSize(int nPixels);
 
     int m_nSplitMode = splitHorizontal;
 

@@ -193,6 +193,33 @@ public:
     // first time it says what that means.
     void OnShowLastUsedSymbols();
     void OnUpdateShowLastUsedSymbols(CCmdUI* pCmdUI);
+    // ---- Print preview -----------------------------------------------------------------------------
+    // What the preview changes and the return to the main view gives back.
+    struct TPrintPreviewState {
+        int nSplitterSize = 0;
+        double dZoom = 1.0;
+        int nViewMode = 0;
+        std::uint32_t nMode = 0;
+        int nTool = 0;
+        int nScrollX = 0;
+        int nScrollY = 0;
+        // Shows the Scan View Window on return, for an edit made in preview.
+        bool bShowScanWindow = false;
+    };
+    static constexpr UINT kCmdPrintPreview = 57609;
+    static constexpr UINT kCmdPrintPreviewToolbox = 34109;
+    static constexpr UINT kCmdReturnToMainView = 33199;
+    // The toolbox pages (mode, force) belong to the application above this
+    // library; it installs the switch while it runs.
+    using ToolboxModeHook = std::function<void(int mode, bool force)>;
+    static ToolboxModeHook SetToolboxModeHook(ToolboxModeHook hook);
+    // The view turns itself into a preview of whole pages and back.
+    void OnFilePrintPreview() override;
+    void OnUpdateFilePrintPreview(CCmdUI* pCmdUI);
+    void OnReturnToMainView();
+    bool IsPrintPreview() const override;
+    const TPrintPreviewState* GetPrintPreviewState() const { return m_pPreview.get(); }
+    static void RegisterPreviewCommands();
 
 private:
     // The controller for the document's score, made on the first update
@@ -222,6 +249,8 @@ private:
     std::uint32_t m_nSavedMode = 0;
     void OnStartTimer();
     QPointer<QMenu> m_pVoiceColorMenu;
+    std::unique_ptr<TPrintPreviewState> m_pPreview;
+    static void RequestToolboxMode(int mode, bool force);
 };
 
 } // namespace jx

@@ -279,6 +279,7 @@ void CMelvane4View::RegisterCommands()
         Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnVoice);
     Registrar::RegisterCommand(registry, cmdVoiceVisibility, &CMelvane4View::OnVoiceVisibility);
     RegisterOutputCommands();
+    RegisterPreviewCommands();
     for (UINT id = 902; id <= 905; ++id)
         Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnViewMode,
                                    &CMelvane4View::OnUpdateViewMode);
