@@ -138,20 +138,20 @@ QByteArray TemplateScoreBytes(const TemplateScore& t)
     }
     CTimeSignatureChunk::Insert(transaction, *manager.GetSystem(0), transaction.NextId())->SetValues(4, 4, false);
     for (std::size_t s = 0; s < t.staves.size(); ++s) {
-        const TemplateStaff& spec = t.staves[s];
+        const TemplateStaff& row = t.staves[s];
         CStaff& staff = *manager.GetStaff(static_cast<int>(s));
-        staff.SetVoiceTableIndexDirect(spec.voiceIndex);
-        staff.SetBracketingDirect(spec.flags);
+        staff.SetVoiceTableIndexDirect(row.voiceIndex);
+        staff.SetBracketingDirect(row.flags);
         CMeasure& first = *manager.GetSystem(0)->GetMeasure(s);
-        if (spec.clef == clefTablature) {
+        if (row.clef == clefTablature) {
             staff.ConvertToTablature(transaction, 6, nullptr, false);
             continue;
         }
-        if (spec.clef == clefPercussion) {
+        if (row.clef == clefPercussion) {
             staff.ConvertToPercussion(transaction);
             continue;
         }
-        CClefChunk::Insert(transaction, first, 0, transaction.NextId())->SetKind(transaction, spec.clef);
+        CClefChunk::Insert(transaction, first, 0, transaction.NextId())->SetKind(transaction, row.clef);
         staff.PropagateClefs();
         first.SetKeySignature(transaction, 0, keySharps, false);
         staff.PropagateKeySignatures();

@@ -26,55 +26,55 @@
 namespace jx::test {
 namespace {
 
-OldItemSpec OldKindItem(const std::string& tag, int left, int right, int key = 0, int kind = 0)
+OldItemDesc OldKindItem(const std::string& tag, int left, int right, int key = 0, int kind = 0)
 {
-    OldItemSpec item = OldItem(tag, left, 100, right, 300);
+    OldItemDesc item = OldItem(tag, left, 100, right, 300);
     item.key = key;
     item.kind = kind;
     return item;
 }
 
 // Two measures of one row holding an item of every kind that converts.
-OldFileSpec OldEveryKindFile(int version)
+OldFileDesc OldEveryKindFile(int version)
 {
-    OldFileSpec spec;
-    spec.version = version;
-    spec.styles = {{"A", 10}, {"B", 9}, {"C", 8}};
-    OldRowSpec row;
+    OldFileDesc desc;
+    desc.version = version;
+    desc.styles = {{"A", 10}, {"B", 9}, {"C", 8}};
+    OldRowDesc row;
     OldBytes& pool = row.section.pool;
     const int textHandle = AppendOldText(pool, "dolce", 2);
-    OldItemSpec stem = OldItem("stem", 0, 100, 20, 300);
+    OldItemDesc stem = OldItem("stem", 0, 100, 20, 300);
     stem.durationCode = 4;
     stem.stemFlags = 8;
     stem.voiceSlot = 1;
     stem.articulationA = 0x80;
-    OldItemSpec note = OldItem("not~");
+    OldItemDesc note = OldItem("not~");
     note.notePosition = 130;
-    OldItemSpec key = OldKindItem("kysg", 60, 90);
+    OldItemDesc key = OldKindItem("kysg", 60, 90);
     key.a = 2;
     key.accidental = 128;
-    OldItemSpec meter = OldKindItem("tmsg", 90, 120);
+    OldItemDesc meter = OldKindItem("tmsg", 90, 120);
     meter.a = 3;
     meter.b = 4;
-    OldItemSpec tuplet = OldKindItem("tupl", 200, 240, 3);
+    OldItemDesc tuplet = OldKindItem("tupl", 200, 240, 3);
     tuplet.a = 3;
     tuplet.b = 2;
-    OldItemSpec slur = OldKindItem("slur", 200, 640, 6);
+    OldItemDesc slur = OldKindItem("slur", 200, 640, 6);
     slur.voice = 5;
     slur.points[0][0] = 200;
     slur.points[3][0] = 640;
-    OldItemSpec tieStart = OldKindItem("tieb", 220, 620, 1);
+    OldItemDesc tieStart = OldKindItem("tieb", 220, 620, 1);
     tieStart.points[1][1] = 50;
-    OldItemSpec pedal = OldKindItem("pedd", 150, 800, 5, 16);
+    OldItemDesc pedal = OldKindItem("pedd", 150, 800, 5, 16);
     pedal.second = 3;
-    OldItemSpec change = OldKindItem("ped^", 0, 0, 5, 16);
+    OldItemDesc change = OldKindItem("ped^", 0, 0, 5, 16);
     change.left = 300;
-    OldItemSpec tempo = OldKindItem("temk", 130, 160);
+    OldItemDesc tempo = OldKindItem("temk", 130, 160);
     tempo.a = 4;
     tempo.b = 96;
-    OldItemSpec text = OldKindItem("text", 300, 400);
+    OldItemDesc text = OldKindItem("text", 300, 400);
     text.textOffset = static_cast<int>(pool.size()) - textHandle;
-    OldItemSpec arpeggio = OldKindItem("arpg", 190, 200, 4, 1);
+    OldItemDesc arpeggio = OldKindItem("arpg", 190, 200, 4, 1);
     row.section.items = {OldItem("sbeg"), OldKindItem("clef", 10, 60), key, meter,
                          OldKindItem("vrte", 200, 240), stem, note, tieStart, OldKindItem("beam", 200, 640, 2),
                          tuplet, arpeggio, OldKindItem("dyns", 250, 280, 0, 3), OldKindItem("brth", 300, 310),
@@ -90,10 +90,10 @@ OldFileSpec OldEveryKindFile(int version)
     row.section.items[12].flags = 2;
     row.section.items[28].flags = 2;
     row.distance = 600;
-    OldPartSpec part;
+    OldPartDesc part;
     part.pages.push_back({"", 0, {{row}}});
-    spec.parts.push_back(part);
-    return spec;
+    desc.parts.push_back(part);
+    return desc;
 }
 
 TEST(OldScoreItemKinds, EveryKindConvertsAndLinks)
@@ -170,12 +170,12 @@ TEST(OldScoreItemKinds, StemArticulationsAndFermata)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " " << c.index);
-        OldFileSpec spec = OldEveryKindFile(298);
-        OldItemSpec& stem = spec.parts[0].pages[0].blocks[0][0].section.items[5];
+        OldFileDesc desc = OldEveryKindFile(298);
+        OldItemDesc& stem = desc.parts[0].pages[0].blocks[0][0].section.items[5];
         ASSERT_EQ(stem.tag, "stem");
         stem.articulationA = c.a;
         std::copy(std::begin(c.b), std::end(c.b), stem.articulationB);
-        LoadedOldScore loaded(WriteOldScoreFile(spec));
+        LoadedOldScore loaded(WriteOldScoreFile(desc));
         ASSERT_TRUE(loaded.ok);
         CMeasure& first = *loaded.score.GetPart(0)->GetSystemManager()->GetSystem(0)->GetMeasure(0);
         CStemChunk* chord = nullptr;

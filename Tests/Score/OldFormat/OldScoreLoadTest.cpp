@@ -19,46 +19,46 @@
 namespace jx::test {
 namespace {
 
-OldItemSpec OldEvent(int x)
+OldItemDesc OldEvent(int x)
 {
     return OldItem("vrte", x, 0, x + 40, 400);
 }
 
-OldItemSpec OldStem(int code, int flags, int top = 100, int bottom = 300)
+OldItemDesc OldStem(int code, int flags, int top = 100, int bottom = 300)
 {
-    OldItemSpec stem = OldItem("stem", 0, top, 20, bottom);
+    OldItemDesc stem = OldItem("stem", 0, top, 20, bottom);
     stem.durationCode = code;
     stem.stemFlags = flags;
     return stem;
 }
 
-OldItemSpec OldBarline(int x)
+OldItemDesc OldBarline(int x)
 {
     return OldItem("barl", x, 0, x + 4, 400);
 }
 
 // One part, one staff, one page and block with one row of the items (the
 // section 1000 wide, a staff space of 100).
-OldFileSpec OldRowFile(int version, std::vector<OldItemSpec> items, OldBytes pool = {})
+OldFileDesc OldRowFile(int version, std::vector<OldItemDesc> items, OldBytes pool = {})
 {
-    OldFileSpec spec;
-    spec.version = version;
-    spec.styles = {{"First", 12}, {"Second", 10}, {"Third", 9}};
-    spec.voices = {{"Piano", 1}};
-    OldPartSpec part;
-    OldRowSpec row;
+    OldFileDesc desc;
+    desc.version = version;
+    desc.styles = {{"First", 12}, {"Second", 10}, {"Third", 9}};
+    desc.voices = {{"Piano", 1}};
+    OldPartDesc part;
+    OldRowDesc row;
     row.distance = 800;
     row.section.items = std::move(items);
     row.section.pool = std::move(pool);
     part.pages.push_back({"", 0, {{row}}});
-    spec.parts.push_back(part);
-    return spec;
+    desc.parts.push_back(part);
+    return desc;
 }
 
 // sbeg, clef, notes, barl, items, barl, send.
-std::vector<OldItemSpec> OldTwoMeasureRow()
+std::vector<OldItemDesc> OldTwoMeasureRow()
 {
-    OldItemSpec note = OldItem("not~");
+    OldItemDesc note = OldItem("not~");
     note.notePosition = 130;
     return {OldItem("sbeg"), OldItem("clef", 10, 0, 100, 400), OldEvent(200), OldStem(4, 8), note,
             OldBarline(500), OldEvent(600), OldStem(4, 8), OldBarline(900), OldItem("send")};
@@ -68,9 +68,9 @@ TEST(OldScoreLoad, VersionsLoadWithTheirOwnLayout)
 {
     for (int version : {265, 275, 297, 298}) {
         SCOPED_TRACE(version);
-        OldFileSpec spec = OldRowFile(version, OldTwoMeasureRow());
-        spec.parts[0].staves[0].name = "Violin";
-        LoadedOldScore loaded(WriteOldScoreFile(spec));
+        OldFileDesc desc = OldRowFile(version, OldTwoMeasureRow());
+        desc.parts[0].staves[0].name = "Violin";
+        LoadedOldScore loaded(WriteOldScoreFile(desc));
         ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
         EXPECT_EQ(loaded.score.GetTitle(), CString("Title"));
         EXPECT_EQ(loaded.score.GetComposer(), CString("Composer"));
@@ -83,9 +83,9 @@ TEST(OldScoreLoad, VersionsLoadWithTheirOwnLayout)
 
 TEST(OldScoreLoad, TextStylesBefore298LeaveRoomForTheNewDefaults)
 {
-    OldFileSpec spec = OldRowFile(297, OldTwoMeasureRow());
-    spec.styles = {{"A", 12}, {"B", 10}, {"C", 9}, {"D", 8}};
-    LoadedOldScore old(WriteOldScoreFile(spec));
+    OldFileDesc desc = OldRowFile(297, OldTwoMeasureRow());
+    desc.styles = {{"A", 12}, {"B", 10}, {"C", 9}, {"D", 8}};
+    LoadedOldScore old(WriteOldScoreFile(desc));
     ASSERT_TRUE(old.ok);
     CETextStyleMgr& styles = old.score.GetTextStyles();
     ASSERT_EQ(styles.GetSize(), 7);
@@ -98,8 +98,8 @@ TEST(OldScoreLoad, TextStylesBefore298LeaveRoomForTheNewDefaults)
     EXPECT_EQ(styles.GetAt(6).height, -8);
     EXPECT_EQ(ETextStyleFaceName(styles.GetAt(6)), CString("Old Face"));
 
-    spec.version = 298;
-    LoadedOldScore current(WriteOldScoreFile(spec));
+    desc.version = 298;
+    LoadedOldScore current(WriteOldScoreFile(desc));
     ASSERT_TRUE(current.ok);
     ASSERT_EQ(current.score.GetTextStyles().GetSize(), 4);
     EXPECT_EQ(ETextStyleName(current.score.GetTextStyles().GetAt(2)), CString("C"));
@@ -125,7 +125,7 @@ TEST(OldScoreLoad, FirstRowMakesOneSystemPerBarlineAndNoneAfterTheLast)
     EXPECT_EQ(loaded.Items(1, CVerticalEventChunk::kTag)[0]->GetPosition(), 32768 * 100 / 400);
 
     // Without a last barline the section's width closes the last system.
-    std::vector<OldItemSpec> open = OldTwoMeasureRow();
+    std::vector<OldItemDesc> open = OldTwoMeasureRow();
     open.erase(open.end() - 2);
     LoadedOldScore unclosed(WriteOldScoreFile(OldRowFile(298, open)));
     ASSERT_TRUE(unclosed.ok);
@@ -135,7 +135,7 @@ TEST(OldScoreLoad, FirstRowMakesOneSystemPerBarlineAndNoneAfterTheLast)
 
 TEST(OldScoreLoad, ClefInsideTheMeasureLeavesTheHeaderAlone)
 {
-    std::vector<OldItemSpec> items = OldTwoMeasureRow();
+    std::vector<OldItemDesc> items = OldTwoMeasureRow();
     items[1].kind = 0x80;
     LoadedOldScore loaded(WriteOldScoreFile(OldRowFile(298, items)));
     ASSERT_TRUE(loaded.ok);
@@ -147,8 +147,8 @@ TEST(OldScoreLoad, ClefInsideTheMeasureLeavesTheHeaderAlone)
 
 TEST(OldScoreLoad, RepeatSignAndMultiMeasureRest)
 {
-    std::vector<OldItemSpec> items = OldTwoMeasureRow();
-    OldItemSpec repeat = OldItem("repe", 650, 0, 750, 400);
+    std::vector<OldItemDesc> items = OldTwoMeasureRow();
+    OldItemDesc repeat = OldItem("repe", 650, 0, 750, 400);
     repeat.kind = 10;
     items.insert(items.begin() + 6, repeat);
     // A rest of code 12 before any event of the row sets nothing.
@@ -171,8 +171,8 @@ TEST(OldScoreLoad, TupletNumberText)
     } cases[] = {{7, 2, "7"}, {7, 4, "7:4"}, {3, 2, "3"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        std::vector<OldItemSpec> items = OldTwoMeasureRow();
-        OldItemSpec tuplet = OldItem("tupl", 200, 0, 240, 400);
+        std::vector<OldItemDesc> items = OldTwoMeasureRow();
+        OldItemDesc tuplet = OldItem("tupl", 200, 0, 240, 400);
         tuplet.a = c.actual;
         tuplet.b = c.normal;
         items.insert(items.begin() + 5, tuplet);
@@ -188,7 +188,7 @@ TEST(OldScoreLoad, LyricSyllablesBecomeLyricLines)
 {
     OldBytes pool;
     const int handle = AppendOldLyric(pool, {{0, "la"}, {12, ""}});
-    std::vector<OldItemSpec> items = OldTwoMeasureRow();
+    std::vector<OldItemDesc> items = OldTwoMeasureRow();
     items[2].textOffset = static_cast<int>(pool.size()) - handle;
     LoadedOldScore loaded(WriteOldScoreFile(OldRowFile(298, items, pool)));
     ASSERT_TRUE(loaded.ok);
@@ -202,9 +202,9 @@ TEST(OldScoreLoad, LyricSyllablesBecomeLyricLines)
 
 TEST(OldScoreLoad, StaffNamesAndVoiceTableIndex)
 {
-    OldFileSpec spec = OldRowFile(298, OldTwoMeasureRow());
-    spec.parts[0].staves.push_back(OldStaffSpec{{5, 6, 7, 8}, 1, 0, "Ignored", "Ig"});
-    LoadedOldScore loaded(WriteOldScoreFile(spec));
+    OldFileDesc desc = OldRowFile(298, OldTwoMeasureRow());
+    desc.parts[0].staves.push_back(OldStaffDesc{{5, 6, 7, 8}, 1, 0, "Ignored", "Ig"});
+    LoadedOldScore loaded(WriteOldScoreFile(desc));
     ASSERT_TRUE(loaded.ok);
     CStaff& named = *loaded.Manager().GetStaff(0);
     CStaff& indexed = *loaded.Manager().GetStaff(1);
@@ -222,9 +222,9 @@ TEST(OldScoreLoad, PageImageNeedsAFolderInItsPath)
 {
     for (const auto& [path, linked] : {std::pair<std::string, bool>{"scan.tif", false}, {"scans/page.tif", true}}) {
         SCOPED_TRACE(path);
-        OldFileSpec spec = OldRowFile(298, OldTwoMeasureRow());
-        spec.parts[0].pages[0].imagePath = path;
-        LoadedOldScore loaded(WriteOldScoreFile(spec));
+        OldFileDesc desc = OldRowFile(298, OldTwoMeasureRow());
+        desc.parts[0].pages[0].imagePath = path;
+        LoadedOldScore loaded(WriteOldScoreFile(desc));
         ASSERT_TRUE(loaded.ok);
         EXPECT_EQ(loaded.score.GetPart(0)->PageImages().GetAt(0) != nullptr, linked);
         EXPECT_EQ(loaded.score.GetPart(0)->PageFormats().GetPageFormatCount(), 1u);
@@ -233,11 +233,11 @@ TEST(OldScoreLoad, PageImageNeedsAFolderInItsPath)
 
 TEST(OldScoreLoad, BlocksAndPagesContinueTheSystemsOfThePart)
 {
-    OldFileSpec spec = OldRowFile(298, OldTwoMeasureRow());
-    OldPartSpec& part = spec.parts[0];
+    OldFileDesc desc = OldRowFile(298, OldTwoMeasureRow());
+    OldPartDesc& part = desc.parts[0];
     part.pages[0].blocks.push_back(part.pages[0].blocks[0]);
     part.pages.push_back(part.pages[0]);
-    LoadedOldScore loaded(WriteOldScoreFile(spec));
+    LoadedOldScore loaded(WriteOldScoreFile(desc));
     ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
     CSystemManager& manager = loaded.Manager();
     ASSERT_EQ(manager.GetSystemCount(), 8u);
@@ -248,7 +248,7 @@ TEST(OldScoreLoad, BlocksAndPagesContinueTheSystemsOfThePart)
 
 TEST(OldScoreLoad, ClefsThatChangeNothingAreRemoved)
 {
-    std::vector<OldItemSpec> items = OldTwoMeasureRow();
+    std::vector<OldItemDesc> items = OldTwoMeasureRow();
     // The same clef again at the start of the second measure, then another.
     items.insert(items.begin() + 6, OldItem("clef", 510, 0, 560, 400));
     LoadedOldScore same(WriteOldScoreFile(OldRowFile(298, items)));
@@ -264,12 +264,12 @@ TEST(OldScoreLoad, ClefsThatChangeNothingAreRemoved)
 
 TEST(OldScoreLoad, ConvertedScoreSavesAndReadsBackAlike)
 {
-    std::vector<OldItemSpec> items = OldTwoMeasureRow();
-    OldItemSpec slur = OldItem("slur", 200, 50, 640, 150);
+    std::vector<OldItemDesc> items = OldTwoMeasureRow();
+    OldItemDesc slur = OldItem("slur", 200, 50, 640, 150);
     slur.points[0][0] = 200;
     slur.points[3][0] = 640;
     items.insert(items.begin() + 5, slur);
-    OldItemSpec meter = OldItem("tmsg", 100, 0, 140, 400);
+    OldItemDesc meter = OldItem("tmsg", 100, 0, 140, 400);
     meter.a = 3;
     meter.b = 4;
     items.insert(items.begin() + 2, meter);

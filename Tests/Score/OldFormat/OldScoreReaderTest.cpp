@@ -70,21 +70,21 @@ TEST(OldTextPool, OffsetsOutsideThePoolAreRefused)
 // An arc record of the tag at the version read back.
 COldItem ReadOldArc(const char* tag, int version, int voice)
 {
-    OldFileSpec spec;
-    spec.version = version;
+    OldFileDesc desc;
+    desc.version = version;
     CLnfWriter raw;
-    OldItemSpec item = OldItem(tag, 10, 20, 30, 40);
+    OldItemDesc item = OldItem(tag, 10, 20, 30, 40);
     item.voice = voice;
-    OldSectionSpec section;
+    OldSectionDesc section;
     section.items = {item};
-    OldPageSpec page;
-    OldRowSpec row;
+    OldPageDesc page;
+    OldRowDesc row;
     row.section = section;
     page.blocks = {{row}};
-    OldPartSpec part;
+    OldPartDesc part;
     part.pages = {page};
-    spec.parts = {part};
-    const OldBytes bytes = WriteOldScoreFile(spec);
+    desc.parts = {part};
+    const OldBytes bytes = WriteOldScoreFile(desc);
     // The item is the last record but for the pool: find its tag.
     const std::string text(bytes.begin(), bytes.end());
     const std::size_t at = text.rfind(tag);
@@ -149,26 +149,26 @@ TEST(OldItemRecord, ArcsBefore266RebuildTheirControlPointsFromTheEnds)
     }
 }
 
-OldFileSpec OldDamageBase()
+OldFileDesc OldDamageBase()
 {
-    OldFileSpec spec;
-    spec.version = 298;
-    spec.styles = {{"A", 10}};
-    OldPartSpec part;
-    OldRowSpec row;
-    OldItemSpec note = OldItem("not~");
+    OldFileDesc desc;
+    desc.version = 298;
+    desc.styles = {{"A", 10}};
+    OldPartDesc part;
+    OldRowDesc row;
+    OldItemDesc note = OldItem("not~");
     note.notePosition = 130;
-    OldItemSpec stem = OldItem("stem", 0, 100, 20, 300);
+    OldItemDesc stem = OldItem("stem", 0, 100, 20, 300);
     stem.durationCode = 4;
     stem.stemFlags = 8;
-    OldItemSpec text = OldItem("text", 300, 0, 400, 50);
+    OldItemDesc text = OldItem("text", 300, 0, 400, 50);
     const int handle = AppendOldText(row.section.pool, "Dolce", 1);
     text.textOffset = static_cast<int>(row.section.pool.size()) - handle;
     row.section.items = {OldItem("sbeg"), OldItem("vrte", 200, 0, 240, 400), stem, note, text,
                          OldItem("barl", 500, 0, 504, 400), OldItem("send")};
     part.pages.push_back({"", 0, {{row}}});
-    spec.parts.push_back(part);
-    return spec;
+    desc.parts.push_back(part);
+    return desc;
 }
 
 bool LoadOldBytes(const OldBytes& bytes, CString& message)
@@ -185,37 +185,37 @@ TEST(OldScoreDamage, DamagedFilesFailAsCorrupted)
 {
     const struct {
         const char* what;
-        void (*damage)(OldFileSpec&);
+        void (*damage)(OldFileDesc&);
     } cases[] = {
-        {"text offset past the pool", [](OldFileSpec& s) { s.parts[0].pages[0].blocks[0][0].section.items[4].textOffset = 900; }},
-        {"lyric offset past the pool", [](OldFileSpec& s) { s.parts[0].pages[0].blocks[0][0].section.items[1].textOffset = 900; }},
-        {"staff row past the staves", [](OldFileSpec& s) { s.parts[0].pages[0].blocks[0][0].staff = 3; }},
-        {"staff type past the table", [](OldFileSpec& s) { s.parts[0].pages[0].blocks[0][0].type = 1; }},
-        {"staff types past the capacity", [](OldFileSpec& s) { s.staffTypes.assign(17, 400); }},
-        {"staff of no height", [](OldFileSpec& s) { s.staffTypes = {0}; }},
-        {"voice index past the table", [](OldFileSpec& s) { s.parts[0].staves[0].voiceIndex = 4; }},
-        {"section without its end", [](OldFileSpec& s) { s.parts[0].pages[0].blocks[0][0].section.items.pop_back(); }},
-        {"records up to a sum past the file", [](OldFileSpec& s) { s.parts[0].pages[0].blocks[0][0].section.total = 5000; }},
-        {"more measures than any score holds", [](OldFileSpec& s) {
-             s.parts[0].staves.assign(1100, OldStaffSpec{});
+        {"text offset past the pool", [](OldFileDesc& s) { s.parts[0].pages[0].blocks[0][0].section.items[4].textOffset = 900; }},
+        {"lyric offset past the pool", [](OldFileDesc& s) { s.parts[0].pages[0].blocks[0][0].section.items[1].textOffset = 900; }},
+        {"staff row past the staves", [](OldFileDesc& s) { s.parts[0].pages[0].blocks[0][0].staff = 3; }},
+        {"staff type past the table", [](OldFileDesc& s) { s.parts[0].pages[0].blocks[0][0].type = 1; }},
+        {"staff types past the capacity", [](OldFileDesc& s) { s.staffTypes.assign(17, 400); }},
+        {"staff of no height", [](OldFileDesc& s) { s.staffTypes = {0}; }},
+        {"voice index past the table", [](OldFileDesc& s) { s.parts[0].staves[0].voiceIndex = 4; }},
+        {"section without its end", [](OldFileDesc& s) { s.parts[0].pages[0].blocks[0][0].section.items.pop_back(); }},
+        {"records up to a sum past the file", [](OldFileDesc& s) { s.parts[0].pages[0].blocks[0][0].section.total = 5000; }},
+        {"more measures than any score holds", [](OldFileDesc& s) {
+             s.parts[0].staves.assign(1100, OldStaffDesc{});
              auto& items = s.parts[0].pages[0].blocks[0][0].section.items;
              for (int k = 0; k < 1000; ++k)
                  items.insert(items.end() - 1, OldItem("barl", 510 + k, 0, 511 + k, 400));
          }},
-        {"meter of no beats", [](OldFileSpec& s) {
+        {"meter of no beats", [](OldFileDesc& s) {
              s.parts[0].pages[0].blocks[0][0].section.items.insert(
                  s.parts[0].pages[0].blocks[0][0].section.items.begin() + 1, OldItem("tmsg", 10, 0, 40, 400));
          }},
     };
-    const OldFileSpec base = OldDamageBase();
+    const OldFileDesc base = OldDamageBase();
     CString message;
     ASSERT_TRUE(LoadOldBytes(WriteOldScoreFile(base), message)) << static_cast<const char*>(message);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        OldFileSpec spec = base;
-        c.damage(spec);
+        OldFileDesc desc = base;
+        c.damage(desc);
         message.Empty();
-        EXPECT_FALSE(LoadOldBytes(WriteOldScoreFile(spec), message));
+        EXPECT_FALSE(LoadOldBytes(WriteOldScoreFile(desc), message));
         EXPECT_EQ(message, CString("File corrupted"));
     }
 }
@@ -233,14 +233,14 @@ TEST(OldScoreDamage, EveryShortenedFileFailsCleanly)
 
 TEST(OldScoreDamage, HeaderAsWideAsItsSystemPlacesItemsFirst)
 {
-    OldFileSpec spec = OldDamageBase();
+    OldFileDesc desc = OldDamageBase();
     // A clef at the row start reaching past the barline.
-    OldItemSpec clef = OldItem("clef", 10, 0, 700, 400);
-    auto& items = spec.parts[0].pages[0].blocks[0][0].section.items;
+    OldItemDesc clef = OldItem("clef", 10, 0, 700, 400);
+    auto& items = desc.parts[0].pages[0].blocks[0][0].section.items;
     items.insert(items.begin() + 1, clef);
     CScoreDocumentCore document;
     CScore score;
-    const OldBytes bytes = WriteOldScoreFile(spec);
+    const OldBytes bytes = WriteOldScoreFile(desc);
     CLnfWriter raw;
     raw.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
     CLnfReader reader(raw, &document);

@@ -53,7 +53,7 @@ bool OldTagIn(const std::string& tag, std::initializer_list<const char*> tags)
     return std::any_of(tags.begin(), tags.end(), [&](const char* t) { return tag == t; });
 }
 
-void WriteOldItemBody(OldStream& out, const OldItemSpec& item)
+void WriteOldItemBody(OldStream& out, const OldItemDesc& item)
 {
     const std::string& t = item.tag;
     if (OldTagIn(t, {"barl"})) {
@@ -216,7 +216,7 @@ void WriteOldItemBody(OldStream& out, const OldItemSpec& item)
     }
 }
 
-void WriteOldItem(OldStream& out, const OldItemSpec& item)
+void WriteOldItem(OldStream& out, const OldItemDesc& item)
 {
     out.Tag(item.tag);
     if (!out.From(285)) {
@@ -237,7 +237,7 @@ void WriteOldItem(OldStream& out, const OldItemSpec& item)
     WriteOldItemBody(out, item);
 }
 
-void WriteOldSection(OldStream& out, const OldSectionSpec& section)
+void WriteOldSection(OldStream& out, const OldSectionDesc& section)
 {
     out.Skip(2);
     out.U16(section.left);
@@ -251,9 +251,9 @@ void WriteOldSection(OldStream& out, const OldSectionSpec& section)
     out.U16(section.total);
     if (out.From(266))
         out.U16(static_cast<int>(section.pool.size()));
-    for (const OldItemSpec& item : section.items)
+    for (const OldItemDesc& item : section.items)
         WriteOldItem(out, item);
-    for (const OldItemSpec& item : section.extras)
+    for (const OldItemDesc& item : section.extras)
         WriteOldItem(out, item);
     if (out.From(266))
         out.Raw(section.pool);
@@ -269,7 +269,7 @@ void WriteOldTable(OldStream& out, int entries)
         out.Skip(out.From(273) ? 11 : 15);
 }
 
-void WriteOldStyle(OldStream& out, const OldStyleSpec& style)
+void WriteOldStyle(OldStream& out, const OldStyleDesc& style)
 {
     char name[64] = {};
     std::strncpy(name, style.name.c_str(), sizeof name - 1);
@@ -284,13 +284,13 @@ void WriteOldStyle(OldStream& out, const OldStyleSpec& style)
     out.Little32(0);
 }
 
-void WriteOldPart(OldStream& out, const OldPartSpec& part)
+void WriteOldPart(OldStream& out, const OldPartDesc& part)
 {
     out.Skip(26);
     WriteOldTable(out, part.oldTableEntries);
     out.Skip(4);
     out.U16(static_cast<int>(part.staves.size()));
-    for (const OldStaffSpec& staff : part.staves) {
+    for (const OldStaffDesc& staff : part.staves) {
         out.Skip(3);
         for (int program : staff.programs)
             out.U8(program);
@@ -299,7 +299,7 @@ void WriteOldPart(OldStream& out, const OldPartSpec& part)
         out.Skip(2);
         out.U16(staff.bracketing);
     }
-    for (const OldStaffSpec& staff : part.staves) {
+    for (const OldStaffDesc& staff : part.staves) {
         if (out.From(276))
             out.U16(staff.voiceIndex < 0 ? 0xFFFF : staff.voiceIndex);
         out.Text(staff.name);
@@ -314,7 +314,7 @@ void WriteOldPart(OldStream& out, const OldPartSpec& part)
     out.Text(part.name);
     out.Text("");
     out.U16(static_cast<int>(part.pages.size()));
-    for (const OldPageSpec& page : part.pages) {
+    for (const OldPageDesc& page : part.pages) {
         out.Skip(2);
         // The page record: orientation, resolution, size and margins.
         const int words[11] = {0, 0, 0, 9144, 0, 8500, 11000, 500, 500, 500, 500};
@@ -328,7 +328,7 @@ void WriteOldPart(OldStream& out, const OldPartSpec& part)
             out.U16(0);
             out.U16(0);
             out.U16(static_cast<int>(rows.size()));
-            for (const OldRowSpec& row : rows) {
+            for (const OldRowDesc& row : rows) {
                 out.U8(row.staff);
                 out.Skip(1);
                 out.U8(row.type);
@@ -338,7 +338,7 @@ void WriteOldPart(OldStream& out, const OldPartSpec& part)
             }
             out.Skip(8);
             out.U16(0);
-            for (const OldRowSpec& row : rows)
+            for (const OldRowDesc& row : rows)
                 WriteOldSection(out, row.section);
         }
     }
@@ -346,24 +346,24 @@ void WriteOldPart(OldStream& out, const OldPartSpec& part)
 
 } // namespace
 
-OldBytes WriteOldScoreFile(const OldFileSpec& spec)
+OldBytes WriteOldScoreFile(const OldFileDesc& desc)
 {
-    OldStream out(spec.version);
+    OldStream out(desc.version);
     out.Tag("LNF ");
-    out.U16(spec.version);
+    out.U16(desc.version);
     if (out.From(267)) {
-        out.U16(static_cast<int>(spec.styles.size()));
-        for (const OldStyleSpec& style : spec.styles)
+        out.U16(static_cast<int>(desc.styles.size()));
+        for (const OldStyleDesc& style : desc.styles)
             WriteOldStyle(out, style);
     }
-    out.U16(static_cast<int>(spec.staffTypes.size()));
-    for (int height : spec.staffTypes) {
+    out.U16(static_cast<int>(desc.staffTypes.size()));
+    for (int height : desc.staffTypes) {
         out.U16(0);
         out.U16(height);
     }
-    out.U16(static_cast<int>(spec.voices.size()));
+    out.U16(static_cast<int>(desc.voices.size()));
     out.U16(0);
-    for (const OldVoiceSpec& voice : spec.voices) {
+    for (const OldVoiceDesc& voice : desc.voices) {
         out.U16(1);
         out.Text(voice.name);
         out.Text(voice.name.substr(0, 3));
@@ -376,10 +376,10 @@ OldBytes WriteOldScoreFile(const OldFileSpec& spec)
     if (out.From(292))
         out.U16(0);
     out.Skip(22);
-    WriteOldTable(out, spec.oldTableEntries);
-    out.U16(static_cast<int>(spec.parts.size()));
-    out.Text(spec.title);
-    out.Text(spec.composer);
+    WriteOldTable(out, desc.oldTableEntries);
+    out.U16(static_cast<int>(desc.parts.size()));
+    out.Text(desc.title);
+    out.Text(desc.composer);
     if (out.From(286))
         out.Skip(2);
     out.Skip(2);
@@ -393,7 +393,7 @@ OldBytes WriteOldScoreFile(const OldFileSpec& spec)
         out.Skip(518);
     if (out.From(287))
         out.Skip(33);
-    for (const OldPartSpec& part : spec.parts)
+    for (const OldPartDesc& part : desc.parts)
         WriteOldPart(out, part);
     return out.Bytes();
 }
@@ -431,9 +431,9 @@ int AppendOldLyric(OldBytes& pool, const std::vector<std::pair<int, std::string>
     return handle;
 }
 
-OldItemSpec OldItem(const std::string& tag, int left, int top, int right, int bottom)
+OldItemDesc OldItem(const std::string& tag, int left, int top, int right, int bottom)
 {
-    OldItemSpec item;
+    OldItemDesc item;
     item.tag = tag;
     item.left = left;
     item.top = top;

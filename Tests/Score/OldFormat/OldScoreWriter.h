@@ -13,7 +13,7 @@ namespace jx::test {
 using OldBytes = std::vector<std::uint8_t>;
 
 // One item record; the fields its tag does not store are ignored.
-struct OldItemSpec {
+struct OldItemDesc {
     std::string tag;
     int size = 10;
     int flags = 0;
@@ -35,28 +35,28 @@ struct OldItemSpec {
     int textOffset = 0;
 };
 
-struct OldSectionSpec {
+struct OldSectionDesc {
     int left = 0, top = 0, right = 1000, bottom = 400;
     int total = 0;   // the sum of size bytes up to which extra records follow
-    std::vector<OldItemSpec> items;
-    std::vector<OldItemSpec> extras;   // records after "send"
+    std::vector<OldItemDesc> items;
+    std::vector<OldItemDesc> extras;   // records after "send"
     OldBytes pool;
 };
 
-struct OldRowSpec {
+struct OldRowDesc {
     int staff = 0;
     int type = 0;
     int distance = 0;
-    OldSectionSpec section;
+    OldSectionDesc section;
 };
 
-struct OldPageSpec {
+struct OldPageDesc {
     std::string imagePath;
     int imagePage = 0;
-    std::vector<std::vector<OldRowSpec>> blocks;
+    std::vector<std::vector<OldRowDesc>> blocks;
 };
 
-struct OldStaffSpec {
+struct OldStaffDesc {
     int programs[4] = {0, 0, 0, 0};
     int bracketing = 7;
     int voiceIndex = -1;   // written from 276 only
@@ -64,36 +64,36 @@ struct OldStaffSpec {
     std::string shortName = "St";
 };
 
-struct OldPartSpec {
+struct OldPartDesc {
     std::string name = "Part";
-    std::vector<OldStaffSpec> staves{OldStaffSpec{}};
-    std::vector<OldPageSpec> pages;
+    std::vector<OldStaffDesc> staves{OldStaffDesc{}};
+    std::vector<OldPageDesc> pages;
     int oldTableEntries = 1;   // below 276
 };
 
-struct OldStyleSpec {
+struct OldStyleDesc {
     std::string name;
     std::int32_t height = 12;
 };
 
-struct OldVoiceSpec {
+struct OldVoiceDesc {
     std::string name = "Piano";
     int program = 0;
 };
 
-struct OldFileSpec {
+struct OldFileDesc {
     int version = 298;
-    std::vector<OldStyleSpec> styles;
+    std::vector<OldStyleDesc> styles;
     std::vector<int> staffTypes{400};
-    std::vector<OldVoiceSpec> voices;
+    std::vector<OldVoiceDesc> voices;
     std::string title = "Title";
     std::string composer = "Composer";
     int oldTableEntries = 2;   // below 276
-    std::vector<OldPartSpec> parts;
+    std::vector<OldPartDesc> parts;
 };
 
 // The whole file: header and body.
-OldBytes WriteOldScoreFile(const OldFileSpec& spec);
+OldBytes WriteOldScoreFile(const OldFileDesc& desc);
 
 // A text record of the pool with the style index; the offset to name it by
 // is the pool's size when the record is the last one added, so records are
@@ -105,6 +105,6 @@ int AppendOldText(OldBytes& pool, const std::string& text, int style);
 int AppendOldLyric(OldBytes& pool, const std::vector<std::pair<int, std::string>>& syllables);
 
 // Items of the row layout.
-OldItemSpec OldItem(const std::string& tag, int left = 0, int top = 0, int right = 0, int bottom = 0);
+OldItemDesc OldItem(const std::string& tag, int left = 0, int top = 0, int right = 0, int bottom = 0);
 
 } // namespace jx::test
