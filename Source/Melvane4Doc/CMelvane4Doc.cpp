@@ -29,18 +29,6 @@ CMelvane4Doc::MissingImagesPrompt& Melvane4DocMissingImagesPrompt()
     return prompt;
 }
 
-// The extension of the path's file name in lower case; empty without one.
-CString Melvane4DocExtension(const CString& path)
-{
-    const int slash = path.ReverseFind('/');
-    const int dot = path.ReverseFind('.');
-    if (dot <= slash + 1)
-        return CString();
-    CString extension = path.Mid(dot + 1);
-    extension.MakeLower();
-    return extension;
-}
-
 } // namespace
 
 CMelvane4Doc::CMelvane4Doc()

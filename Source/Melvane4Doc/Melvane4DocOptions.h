@@ -12,5 +12,10 @@ CString GetMelvane4DocProgramText(UINT id);
 void SetMelvane4DocProgramText(UINT id, const CString& value);
 // The part of the path up to and including its last "/"; empty without one.
 CString Melvane4DocFolderOf(const CString& path);
+// The extension of the path's file name in lower case, without its dot;
+// empty without one. Dots in folder names do not count.
+CString Melvane4DocExtension(const CString& path);
+// The path with the extension of its file name cut off.
+CString Melvane4DocWithoutExtension(const CString& path);
 
 } // namespace jx

@@ -52,12 +52,7 @@ CString CMelvane4Doc::SuggestSaveName(const CString& path, const CString& extens
         name += '.';
         name += extension;
     }
-    // Only the file name has an extension: dots in folder names stay.
-    const int slash = name.ReverseFind('/');
-    const int dot = name.ReverseFind('.');
-    if (dot > slash + 1)
-        name = name.Left(dot);
-    return name;
+    return Melvane4DocWithoutExtension(name);
 }
 
 BOOL CMelvane4Doc::WriteLnf(const CString& path)
@@ -102,15 +97,16 @@ void CMelvane4Doc::OnFileSaveAs()
         return;
     const CString proposed = SuggestSaveName(GetPathName(), "lnf");
     unsigned filter = 0;
-    QString chosen = JXQtFileDialog::GetSaveFileName(JXQtFileDialog::kMelvaneFiles, JXQtFileDialog::kMelvaneFiles,
-                                                     QString::fromUtf8(static_cast<const char*>(proposed)), &filter);
+    const QString chosen = JXQtFileDialog::GetSaveFileName(
+        JXQtFileDialog::kMelvaneFiles, JXQtFileDialog::kMelvaneFiles,
+        QString::fromUtf8(static_cast<const char*>(proposed)), &filter);
     if (chosen.isEmpty())
         return;
     // A name typed without extension gets the one of the chosen type.
-    const int slash = chosen.lastIndexOf('/');
-    if (chosen.lastIndexOf('.') <= slash + 1)
-        chosen += ".lnf";
-    SaveAsType(CString(chosen.toUtf8().constData()), saveLnf, false);
+    CString path(chosen.toUtf8().constData());
+    if (Melvane4DocExtension(path).IsEmpty())
+        path += ".lnf";
+    SaveAsType(path, saveLnf, false);
     m_bRecognized = false;
 }
 

@@ -351,8 +351,9 @@ public:
     // beam when they share one, else each voice's selected chords (grace
     // and main apart) get one; beams of one chord dissolve.
     void BeamSelection(CEditTransaction& transaction);
-    // One event with selected content is split, several are joined.
-    void AlignSelectedChords(CEditTransaction& transaction);
+    // One event with selected content is split, several are joined; false
+    // when no event has selected content.
+    bool AlignSelectedChords(CEditTransaction& transaction);
     // Without undo: an ossia staff directly above another hands it its
     // spans and measure contents.
     void MergeAdjacentOssiaStaves();

@@ -1,13 +1,7 @@
 // Part operations that the system manager carries out on every staff or
 // system, and the passes over the part's measures that need nothing more.
-#include "Items/CMeasureChunk.h"
-#include "Items/CStemChunk.h"
-#include "Items/CTabulatureStemChunk.h"
-#include "Items/CVerticalEventChunk.h"
-#include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
-#include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
 
 namespace jx {
@@ -106,17 +100,8 @@ void CPart::DeleteVoiceContent(CEditTransaction& transaction, const int flags[40
 
 void CPart::CollectMeasures(std::vector<CMeasure*>& list, int first, int last, int staffIndex) const
 {
-    if (!m_pManager)
-        return;
-    const int count = static_cast<int>(m_pManager->GetSystemCount());
-    const int from = first < 0 ? 0 : first;
-    const int to = last < 0 ? count - 1 : std::min(last, count - 1);
-    for (int k = from; k <= to; ++k) {
-        const CSystem& system = *m_pManager->GetSystem(static_cast<std::size_t>(k));
-        for (std::size_t s = 0; s < system.GetSlotCount(); ++s)
-            if (CMeasure* measure = system.GetMeasure(s); measure && (staffIndex < 0 || s == std::size_t(staffIndex)))
-                list.push_back(measure);
-    }
+    if (m_pManager)
+        m_pManager->CollectMeasures(list, first, last, staffIndex);
 }
 
 void CPart::UnhighlightAll()
@@ -133,44 +118,15 @@ void CPart::DeselectAll()
 
 void CPart::DrawPrepare(IScoreDrawContext& context)
 {
-    ForEachMeasure([&](CMeasure& measure) { measure.MeasureTexts(context); });
+    if (m_pManager)
+        m_pManager->DrawPrepare(context);
 }
-
-namespace {
-
-bool PartForwardingHasSelectedChord(const CStaff& staff)
-{
-    for (std::size_t k = 0; k < staff.GetMeasureCount(); ++k) {
-        const CMeasure* measure = staff.GetMeasure(k);
-        for (std::size_t c = 0; measure && c < measure->GetChunkCount(); ++c) {
-            const CMeasureChunk& chunk = *measure->GetChunk(c);
-            if (chunk.IsSelectedPart(CStemChunk::kTag) || chunk.IsSelectedPart(CTabulatureStemChunk::kTag))
-                return true;
-        }
-    }
-    return false;
-}
-
-// Every selected chord or rest of the part's events.
-void PartForwardingSelectedDurations(const CPart& part, const std::function<void(CDurationChunk&)>& functor)
-{
-    part.ForEachMeasure([&](CMeasure& measure) {
-        for (std::size_t c = 0; c < measure.GetChunkCount(); ++c) {
-            auto* event = dynamic_cast<CVerticalEventChunk*>(measure.GetChunk(c));
-            if (!event || !event->IsSelectedOrChild())
-                continue;
-            for (int slot = 0; slot < kEventVoiceSlots; ++slot)
-                if (CDurationChunk* chunk = event->GetDurationVoice(slot); chunk && chunk->IsSelected())
-                    functor(*chunk);
-        }
-    });
-}
-
-} // namespace
 
 void CPart::ClearPermanentVoices(CEditTransaction& transaction)
 {
-    PartForwardingSelectedDurations(*this, [&](CDurationChunk& chunk) { chunk.ClearPermanentVoice(transaction); });
+    if (!m_pManager)
+        return;
+    m_pManager->ClearPermanentVoices(transaction);
     DeselectAll();
 }
 
@@ -178,43 +134,14 @@ void CPart::BeamSelection(CEditTransaction& transaction)
 {
     if (!m_pManager)
         return;
-    for (std::size_t s = 0; s < m_pManager->GetStaffCount(); ++s) {
-        CStaff& staff = *m_pManager->GetStaff(static_cast<int>(s));
-        if (!PartForwardingHasSelectedChord(staff))
-            continue;
-        if (!staff.UnbeamSelected(transaction))
-            for (bool grace : {false, true})
-                for (int slot = 0; slot < 4; ++slot)
-                    staff.BeamSelectedInVoice(transaction, slot, grace);
-        staff.DissolveSingleBeams(transaction);
-        staff.RebuildSpanners(transaction);
-    }
+    m_pManager->BeamSelection(transaction);
     DeselectAll();
 }
 
 void CPart::AlignSelectedChords(CEditTransaction& transaction)
 {
-    if (!m_pManager || m_pManager->GetStaffCount() == 0)
-        return;
-    int selected = 0;
-    ForEachMeasure([&](CMeasure& measure) {
-        for (std::size_t c = 0; c < measure.GetChunkCount(); ++c)
-            if (measure.GetChunk(c)->GetTag() == CVerticalEventChunk::kTag && measure.GetChunk(c)->IsSelectedOrChild())
-                ++selected;
-    });
-    if (selected == 0)
-        return;
-    for (std::size_t s = 0; s < m_pManager->GetStaffCount(); ++s) {
-        const CStaff& staff = *m_pManager->GetStaff(static_cast<int>(s));
-        for (std::size_t k = 0; k < staff.GetMeasureCount(); ++k)
-            if (CMeasure* measure = staff.GetMeasure(k)) {
-                if (selected == 1)
-                    measure->SplitSelectedEvents(transaction);
-                else
-                    measure->JoinSelectedEvents(transaction);
-            }
-    }
-    DeselectAll();
+    if (m_pManager && m_pManager->AlignSelectedChords(transaction))
+        DeselectAll();
 }
 
 CStaff* CPart::InsertStaffRaw(ScoreId id, std::size_t index, std::int32_t ossiaKind)

@@ -1,13 +1,13 @@
 // Changes to the whole score at once: each entry hands its values to every
 // part in score order, inside one named step where the change has a name.
 #include "Operations/CEditTransaction.h"
-#include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
-#include "Skeleton/CStaff.h"
-#include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
 #include "Skeleton/PartStepNames.h"
+
+#include <memory>
+#include <vector>
 
 namespace jx {
 
@@ -27,6 +27,26 @@ public:
 private:
     CEditTransaction& m_transaction;
 };
+
+// The entry's pass over every part's system manager, in score order.
+template <typename Pass>
+void ScoreWideManagers(std::vector<std::unique_ptr<CPart>>& parts, Pass pass)
+{
+    for (auto& part : parts)
+        if (CSystemManager* manager = part->GetSystemManager())
+            pass(*manager);
+}
+
+// An "any" entry: every part is visited; TRUE when one of them changed.
+template <typename Visit>
+BOOL ScoreWideAny(std::vector<std::unique_ptr<CPart>>& parts, Visit visit)
+{
+    BOOL any = FALSE;
+    for (auto& part : parts)
+        if (visit(*part))
+            any = TRUE;
+    return any;
+}
 
 } // namespace
 
@@ -85,70 +105,52 @@ void CScore::SetTempoProperties(CEditTransaction& transaction, std::int32_t valu
 BOOL CScore::EditTempo(CEditTransaction& transaction)
 {
     ScoreWideStep step(transaction, kPartStepEditTempo);
-    BOOL any = FALSE;
-    for (auto& part : m_parts)
-        if (part->DeleteRubatos(transaction))
-            any = TRUE;
-    return any;
+    return ScoreWideAny(m_parts, [&](CPart& part) { return part.DeleteRubatos(transaction); });
 }
 
 BOOL CScore::EditTempoByFactor(CEditTransaction& transaction, double factor)
 {
     ScoreWideStep step(transaction, kPartStepEditTempo);
-    BOOL any = FALSE;
-    for (auto& part : m_parts)
-        if (part->SmoothTempoMarks(transaction, factor))
-            any = TRUE;
-    return any;
+    return ScoreWideAny(m_parts, [&](CPart& part) { return part.SmoothTempoMarks(transaction, factor); });
 }
 
 BOOL CScore::ChangeVelocity(CEditTransaction& transaction)
 {
     ScoreWideStep step(transaction, kPartStepChangeVelocity);
-    BOOL any = FALSE;
-    for (auto& part : m_parts)
-        if (part->ResetVelocities(transaction))
-            any = TRUE;
-    return any;
+    return ScoreWideAny(m_parts, [&](CPart& part) { return part.ResetVelocities(transaction); });
 }
 
 BOOL CScore::ChangeVelocityByFactor(CEditTransaction& transaction, double factor)
 {
     ScoreWideStep step(transaction, kPartStepChangeVelocity);
-    BOOL any = FALSE;
-    for (auto& part : m_parts)
-        if (part->SmoothVelocities(transaction, factor))
-            any = TRUE;
-    return any;
+    return ScoreWideAny(m_parts, [&](CPart& part) { return part.SmoothVelocities(transaction, factor); });
 }
 
 void CScore::SetArpeggios(CEditTransaction& transaction, std::int32_t value)
 {
-    for (auto& part : m_parts)
-        part->ForEachMeasure([&](CMeasure& measure) { measure.SetArpeggios(transaction, value); });
+    ScoreWideManagers(m_parts, [&](CSystemManager& manager) { manager.SetArpeggios(transaction, value); });
 }
 
 void CScore::SetStemParamAll(CEditTransaction& transaction, int number, std::int32_t value, bool chords, bool rests)
 {
-    for (auto& part : m_parts)
-        part->ForEachMeasure(
-            [&](CMeasure& measure) { measure.SetStemParamOfAll(transaction, number, value, chords, rests); });
+    ScoreWideManagers(m_parts, [&](CSystemManager& manager) {
+        manager.SetStemParamAll(transaction, number, value, chords, rests);
+    });
 }
 
 void CScore::SetTupletText(CEditTransaction& transaction, std::int32_t actual, std::int32_t normal,
                            const CString& text)
 {
-    for (auto& part : m_parts)
-        if (CSystemManager* manager = part->GetSystemManager())
-            manager->SetTupletText(transaction, actual, normal, text);
+    ScoreWideManagers(m_parts,
+                      [&](CSystemManager& manager) { manager.SetTupletText(transaction, actual, normal, text); });
 }
 
 BOOL CScore::AlignItemsOfTag(CEditTransaction& transaction, std::uint32_t tag)
 {
     BOOL result = FALSE;
-    for (auto& part : m_parts)
-        if (CSystemManager* manager = part->GetSystemManager())
-            result |= manager->ApplyCommonMinimum(transaction, tag) ? TRUE : FALSE;
+    ScoreWideManagers(m_parts, [&](CSystemManager& manager) {
+        result |= manager.ApplyCommonMinimum(transaction, tag) ? TRUE : FALSE;
+    });
     return result;
 }
 
@@ -164,38 +166,18 @@ CEditTransaction& CScore::CreateTupletsByPattern(CEditTransaction& transaction, 
 BOOL CScore::AutoBeamSelected(CEditTransaction& transaction)
 {
     BOOL result = FALSE;
-    for (auto& part : m_parts) {
-        BOOL beamed = FALSE;
-        part->ForEachMeasure([&](CMeasure& measure) {
-            const CStaff* staff = measure.GetStaff();
-            if (!measure.IsMeasureSelected() || !staff || !staff->IsRegular())
-                return;
-            measure.AutoBeam(transaction);
-            beamed = TRUE;
-        });
-        result |= beamed;
-    }
+    ScoreWideManagers(m_parts, [&](CSystemManager& manager) {
+        result |= manager.AutoBeamSelected(transaction) ? TRUE : FALSE;
+    });
     return result;
 }
 
 BOOL CScore::RetimeSelected(CEditTransaction& transaction)
 {
     BOOL result = FALSE;
-    for (auto& part : m_parts) {
-        CSystemManager* manager = part->GetSystemManager();
-        BOOL retimed = FALSE;
-        for (std::size_t k = 0; manager && k < manager->GetSystemCount(); ++k) {
-            CSystem& system = *manager->GetSystem(k);
-            bool selected = false;
-            for (std::size_t s = 0; s < system.GetSlotCount() && !selected; ++s)
-                selected = system.GetMeasure(s) && system.GetMeasure(s)->IsMeasureSelected();
-            if (!selected)
-                continue;
-            system.RetimeAndLayout(&transaction);
-            retimed = TRUE;
-        }
-        result |= retimed;
-    }
+    ScoreWideManagers(m_parts, [&](CSystemManager& manager) {
+        result |= manager.RetimeSelected(transaction) ? TRUE : FALSE;
+    });
     return result;
 }
 
@@ -207,48 +189,37 @@ void CScore::DeleteSelection(CEditTransaction& transaction)
 
 void CScore::ResetTextStyle(CEditTransaction& transaction, int style)
 {
-    for (auto& part : m_parts)
-        part->ForEachMeasure([&](CMeasure& measure) { measure.ResetTextStyle(&transaction, style); });
+    ScoreWideManagers(m_parts, [&](CSystemManager& manager) { manager.ResetTextStyle(transaction, style); });
 }
 
 void CScore::SetStyleOfSelectedTexts(CEditTransaction& transaction, int style)
 {
-    for (auto& part : m_parts)
-        part->ForEachMeasure([&](CMeasure& measure) { measure.SetSelectedTextStyle(&transaction, style); });
+    ScoreWideManagers(m_parts, [&](CSystemManager& manager) { manager.SetSelectedTextStyle(transaction, style); });
 }
 
 void CScore::RemoveEmptyOssiaStaves(CEditTransaction& transaction)
 {
-    for (auto& part : m_parts)
-        if (CSystemManager* manager = part->GetSystemManager())
-            manager->RemoveEmptyOssiaStaves(transaction);
+    ScoreWideManagers(m_parts, [&](CSystemManager& manager) { manager.RemoveEmptyOssiaStaves(transaction); });
 }
 
 void CScore::SpaceVoices()
 {
-    for (auto& part : m_parts)
-        part->ForEachMeasure([](CMeasure& measure) { measure.SpaceVoices(); });
+    ScoreWideManagers(m_parts, [](CSystemManager& manager) { manager.SpaceVoices(); });
 }
 
 void CScore::RenumberMeasures()
 {
-    for (auto& part : m_parts)
-        if (CSystemManager* manager = part->GetSystemManager())
-            manager->Renumber();
+    ScoreWideManagers(m_parts, [](CSystemManager& manager) { manager.Renumber(); });
 }
 
 void CScore::RebuildStaffChains()
 {
-    for (auto& part : m_parts)
-        if (CSystemManager* manager = part->GetSystemManager())
-            manager->PropagateKeySignatures();
+    ScoreWideManagers(m_parts, [](CSystemManager& manager) { manager.PropagateKeySignatures(); });
 }
 
 void CScore::RecalcAllTimes()
 {
-    for (auto& part : m_parts)
-        if (CSystemManager* manager = part->GetSystemManager())
-            manager->RecalcTimes();
+    ScoreWideManagers(m_parts, [](CSystemManager& manager) { manager.RecalcTimes(); });
 }
 
 void CScore::UnhighlightAll()

@@ -210,19 +210,20 @@ void CSystemManager::BeamSelection(CEditTransaction& transaction)
     }
 }
 
-void CSystemManager::AlignSelectedChords(CEditTransaction& transaction)
+bool CSystemManager::AlignSelectedChords(CEditTransaction& transaction)
 {
     int selected = 0;
     for (const auto& system : m_systems)
         selected += system->CountSelectedEvents();
     if (selected == 0 || m_staves.empty())
-        return;
+        return false;
     for (const auto& staff : m_staves) {
         if (selected == 1)
             staff->SplitSelectedEvents(transaction);
         else
             staff->JoinSelectedEvents(transaction);
     }
+    return true;
 }
 
 } // namespace jx

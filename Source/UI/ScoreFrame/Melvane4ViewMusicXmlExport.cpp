@@ -3,6 +3,7 @@
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
 #include "Controls/JXQtFileDialog.h"
+#include "Melvane4DocOptions.h"
 #include "Skeleton/CScore.h"
 #include "TextTable.h"
 
@@ -24,12 +25,7 @@ CString CMelvane4View::ProposeMusicXmlName() const
         name = document->GetScore()->GetTitle() + ".xml";
     if (name.IsEmpty())
         name = GetTextTableEntry(kTextUnnamedScore);
-    // Only the file name has an extension: dots in folder names stay.
-    const int slash = name.ReverseFind('/');
-    const int dot = name.ReverseFind('.');
-    if (dot > slash + 1)
-        name = name.Left(dot);
-    return name;
+    return Melvane4DocWithoutExtension(name);
 }
 
 void CMelvane4View::OnExportMusicXml()
@@ -37,15 +33,14 @@ void CMelvane4View::OnExportMusicXml()
     CMelvane4Doc* document = GetDocument();
     if (document == nullptr || document->GetScore() == nullptr)
         return;
-    QString chosen = JXQtFileDialog::GetSaveFileName(
+    const QString chosen = JXQtFileDialog::GetSaveFileName(
         JXQtFileDialog::kMusicXml, JXQtFileDialog::kMusicXml,
         QString::fromUtf8(static_cast<const char*>(ProposeMusicXmlName())));
     if (chosen.isEmpty())
         return;
-    const int slash = chosen.lastIndexOf('/');
-    if (chosen.lastIndexOf('.') <= slash + 1)
-        chosen += ".xml";
-    const CString path(chosen.toUtf8().constData());
+    CString path(chosen.toUtf8().constData());
+    if (Melvane4DocExtension(path).IsEmpty())
+        path += ".xml";
     if (!document->ExportMusicXml(path)) {
         CString text;
         text.Format("The file \"%s\" could not be written.", static_cast<const char*>(path));

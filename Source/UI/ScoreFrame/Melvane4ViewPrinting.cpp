@@ -10,6 +10,7 @@
 #include "CScorePage.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/JXQtFileDialog.h"
+#include "Melvane4DocOptions.h"
 #include "Options/ProgramOptions.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
@@ -93,23 +94,21 @@ CString CMelvane4View::ProposePdfName() const
         return CString();
     CString name = document->SuggestSaveName(document->GetPathName(), "pdf");
     // A name the document proposes for a score file is no PDF name.
-    const int slash = name.ReverseFind('/');
-    const int dot = name.ReverseFind('.');
-    if (dot > slash + 1 && name.Mid(dot).CompareNoCase(".lnf") == 0)
-        name = name.Left(dot);
+    if (Melvane4DocExtension(name) == "lnf")
+        name = Melvane4DocWithoutExtension(name);
     return name + ".pdf";
 }
 
 CString CMelvane4View::GetPrintFileName() const
 {
-    QString chosen = JXQtFileDialog::GetSaveFileName(JXQtFileDialog::kPdf, JXQtFileDialog::kPdf,
-                                                     QString::fromUtf8(static_cast<const char*>(ProposePdfName())));
+    const QString chosen = JXQtFileDialog::GetSaveFileName(
+        JXQtFileDialog::kPdf, JXQtFileDialog::kPdf, QString::fromUtf8(static_cast<const char*>(ProposePdfName())));
     if (chosen.isEmpty())
         return CString();
-    const int slash = chosen.lastIndexOf('/');
-    if (chosen.lastIndexOf('.') <= slash + 1)
-        chosen += ".pdf";
-    return CString(chosen.toUtf8().constData());
+    CString path(chosen.toUtf8().constData());
+    if (Melvane4DocExtension(path).IsEmpty())
+        path += ".pdf";
+    return path;
 }
 
 BOOL CMelvane4View::OnPreparePrinting(CPrintInfo* pInfo)
