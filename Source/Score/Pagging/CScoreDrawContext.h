@@ -148,6 +148,13 @@ public:
         const auto found = m_pageIndex.find(page);
         return found == m_pageIndex.end() ? -1 : found->second;
     }
+    // The page's texts (headers, staff names) draw on it from now on; a page
+    // that was not placed draws none.
+    void SelectPage(const void* page)
+    {
+        m_nCurrentPage = PageIndexOf(page);
+        m_nCurrentStaff = -1;
+    }
     CRect PageRectWithShadow(int index) const;
 
     // ---- Conversions -------------------------------------------------------

@@ -132,6 +132,9 @@ void CScorePage::Draw(CScoreDrawContext& dc, const CRect* clip, CScoreContext* c
                           GetPageNumberAlignment(option(kOptionPageNumberPosition, 2)),
                           option(kOptionFirstPageNumber, 1) + m_nPageIndex);
     }
+    // The headers draw on this page, not on whichever page the context
+    // placed or drew last.
+    dc.SelectPage(this);
     if (m_nTitleReserve != 0 && score) {
         CString title = score->GetTitle();
         if (score->GetPartCount() > 1 && !m_pPart->GetName().IsEmpty())
