@@ -269,6 +269,20 @@ TEST_F(StartupTest, TheMainWindowShowsTheScoreWithStavesAndNotesInked)
     }
     EXPECT_GE(lines, 10) << "the staves of the first page";
     EXPECT_GE(notes, 8) << "the notes of the first line";
+
+    // The title stands above the first staff even while the next page is
+    // in view too: ink between the page's top and four staff spaces above
+    // the first staff line, where no stem reaches.
+    const CMeasureStrip& firstStrip = *page.GetLines().front()->GetStrips().front();
+    dc.SelectStaff(&firstStrip);
+    const int firstLineY = dc.StepToY(0x80000 | firstStrip.GetTopStep());
+    const int space = dc.StepToY(0x80000 | (firstStrip.GetTopStep() - 2)) - firstLineY;
+    ASSERT_GT(layout.GetPageCount(), 1) << "the next page is placed too";
+    int titleInk = 0;
+    for (int y = dc.PageOriginDevice(0).y + 1; y < firstLineY - 4 * space; ++y)
+        for (int x = pageX + 1; x < pageX + static_cast<int>(page.m_nWidth * dc.zoom / 100) - 1; ++x)
+            titleInk += StartupInked(image, toImage(x, y)) ? 1 : 0;
+    EXPECT_GT(titleInk, 100) << "the title of the first page";
 }
 
 TEST_F(StartupTest, AnOpenDocumentIsActivatedOrReloadedWhenChanged)
