@@ -150,6 +150,9 @@ public:
     void SetStemParam(CEditTransaction& transaction, int index, std::int32_t value);
     // Step "Change chunk visibility".
     virtual void SetHidden(CEditTransaction& transaction, bool hide);
+    // Moves the chunk by staff steps and, for a chord, by a staff delta to
+    // the staff above or below. A tablature chord's notes keep their strings.
+    virtual void ShiftPitch(CEditTransaction&, int /*steps*/, int /*staffDelta*/) {}
 
     // ---- Room, recognition, beams and ties -------------------------------------------------------------
     // Room the chunk needs left of its event, in quarter units of 9/8 staff space.

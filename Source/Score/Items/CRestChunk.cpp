@@ -107,7 +107,7 @@ void CRestChunk::ChangeBasePitch(CEditTransaction& transaction, std::int32_t pit
         SetBasePitch(pitch);
 }
 
-void CRestChunk::ShiftPitch(CEditTransaction& transaction, std::int32_t steps)
+void CRestChunk::ShiftPitch(CEditTransaction& transaction, int steps, int)
 {
     ChangeBasePitch(transaction, RestPitchPlus(m_nBasePitch, steps));
 }

@@ -53,7 +53,8 @@ public:
     void SetBasePitch(std::int32_t pitch) { m_nBasePitch = pitch; }
     // An atom in the open step, directly without one.
     void ChangeBasePitch(CEditTransaction& transaction, std::int32_t pitch);
-    void ShiftPitch(CEditTransaction& transaction, std::int32_t steps);
+    // A rest stays on its own staff: only the steps move it.
+    void ShiftPitch(CEditTransaction& transaction, int steps, int staffDelta) override;
     std::int32_t GetTopPitchWord() const;
     std::int32_t GetBottomPitchWord() const;
     std::int32_t GetHighestPitch() const { return m_nBasePitch; }

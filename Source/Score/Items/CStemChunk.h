@@ -266,7 +266,7 @@ public:
     // Every note moves by the steps and, with a staff delta, to the staff
     // above or below its own; notes carried by a selected tied note are left
     // to it. When the top note crosses the middle line the stem flips.
-    void ShiftPitch(CEditTransaction& transaction, int steps, int staffDelta);
+    void ShiftPitch(CEditTransaction& transaction, int steps, int staffDelta) override;
     // Every slur moves to the side away from the stem.
     void UpdateSlurSides(CEditTransaction& transaction);
     // The lower half of an even number of notes goes to a new chord of

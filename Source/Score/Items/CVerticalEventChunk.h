@@ -191,6 +191,9 @@ public:
     // Deletes the selected voice chunks; the first slot still used, or -1
     // with the event deleted when none is left.
     int DeleteSelected(CEditTransaction& transaction);
+    // Every selected chord or rest moves by the steps (and a chord by the
+    // staff delta).
+    void ShiftSelectedPitches(CEditTransaction& transaction, int steps, int staffDelta);
     // Without undo: the voice chunks show 10, 11, 12, 13 from the leftmost
     // recognized one on.
     void AssignDisplayVoicesByRecognition();

@@ -101,6 +101,13 @@ int CVerticalEventChunk::DeleteSelected(CEditTransaction& transaction)
     return -1;
 }
 
+void CVerticalEventChunk::ShiftSelectedPitches(CEditTransaction& transaction, int steps, int staffDelta)
+{
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+        if (CDurationChunk* chunk = GetDurationVoice(slot); chunk && chunk->IsSelected())
+            chunk->ShiftPitch(transaction, steps, staffDelta);
+}
+
 void CVerticalEventChunk::AssignDisplayVoicesByRecognition()
 {
     constexpr std::int32_t kUnused = std::numeric_limits<std::int32_t>::max();

@@ -286,14 +286,11 @@ void CScoreClipboard::CopyStaff(CPart& part, bool removeEmptySystems, int staffI
 
 void CScoreClipboard::MergeTextStyles(CScore& target, CEditTransaction& transaction)
 {
-    CETextStyleMgr styles = target.GetTextStyles();
-    m_nStyleCountBefore = styles.GetSize();
+    m_nStyleCountBefore = target.GetTextStyles().GetSize();
     m_options.styleMap.clear();
-    styles.Merge(m_pTempScore->GetTextStyles(), m_options.styleMap);
+    target.ReplaceTextStyles(transaction, m_pTempScore->GetTextStyles(), m_options.styleMap);
     m_usedStyles.clear();
     m_options.usedStyles = &m_usedStyles;
-    if (styles.GetSize() != m_nStyleCountBefore)
-        transaction.ExecuteOrApply(std::make_unique<COpScoreTextStylesChange>(target, styles));
 }
 
 void CScoreClipboard::CompactTextStyles(CPart& target, CEditTransaction& transaction)
@@ -361,17 +358,14 @@ void CScoreClipboard::Paste(CSystemManager& target, std::size_t systemIndex, CEd
         return;
     transaction.Begin(kIdsPaste);
     const CScoreVoiceTable before = score->GetVoiceTable();
-    CScoreVoiceTable voices = before;
-    m_nVoiceCountBefore = voices.GetCount();
+    m_nVoiceCountBefore = before.GetCount();
     std::vector<int> map;
-    voices.Merge(m_pTempScore->GetVoiceTable(), map);
+    score->ReplaceVoices(transaction, m_pTempScore->GetVoiceTable(), map);
     m_options.voiceMap = PasteOptions::IdentityVoiceMap();
     for (std::size_t i = 0; i < map.size() && i < m_options.voiceMap.size(); ++i)
         if (map[i] >= 0)
             m_options.voiceMap[i] = map[i];
     m_options.voiceUsed.fill(0);
-    if (voices.GetCount() != m_nVoiceCountBefore)
-        transaction.ExecuteOrApply(std::make_unique<COpScoreVoicesChange>(*score, voices));
     MergeTextStyles(*score, transaction);
     m_associations.Clear();
     m_pClipPart->Paste(*targetPart, systemIndex, transaction, m_associations, m_options);

@@ -409,6 +409,10 @@ public:
     // Each selected chord or rest of an event with several voices gets an
     // event of its own; events left empty go.
     void SplitSelectedEvents(CEditTransaction& transaction);
+    // The selected chords and rests of every event move by the steps, the
+    // chords also by the staff delta: how a dragged note takes the
+    // selection with it.
+    void MoveSelection(CEditTransaction& transaction, int steps, int staffDelta);
     // No event has text in the lyric line.
     bool IsLyricLineEmpty(std::size_t line) const;
     // Lyric lines from the end go until at most count remain.

@@ -196,6 +196,9 @@ public:
     // Selected chords and rests lose their permanent voice; then everything
     // is deselected.
     void ClearPermanentVoices(CEditTransaction& transaction);
+    // Every staff moves its selected chords and rests (a drag of a selected
+    // note); the caller names the step.
+    void MoveSelection(CEditTransaction& transaction, int steps, int staffDelta);
 
     // ---- Templates, unification and page layout --------------------------------------------------
     // One step: the recognized part finished, its regular staves given the

@@ -17,6 +17,7 @@
 #include "Tables/ETextStyle.h"
 
 #include <array>
+#include <map>
 
 #include <memory>
 #include <vector>
@@ -155,6 +156,12 @@ public:
     // not its output pairs.
     std::unique_ptr<CScore> Clone(CScoreDocumentCore& document, CPart* part);
     void CopyVoicesAndStyles(const CScore& other);
+    void SetVoiceTable(const CScoreVoiceTable& voices) { m_voiceTable = voices; }
+    // The voice table (text styles) merged with another score's as one
+    // undoable change; the map receives the index here of each of the
+    // other's entries. Nothing is recorded, FALSE, when the merge adds none.
+    BOOL ReplaceVoices(CEditTransaction& transaction, const CScoreVoiceTable& other, std::vector<int>& map);
+    BOOL ReplaceTextStyles(CEditTransaction& transaction, const CETextStyleMgr& other, std::map<int, int>& map);
     // Joins the first part of a recognized page score: its text styles are
     // found or added here, its objects numbered on from this document's
     // counter, and the part appended: as a new part when asNewPart is set or

@@ -382,6 +382,8 @@ public:
     // Every selected chord gets the plain articulation record and every
     // slur over it goes.
     void DeleteSelectedArticulations(CEditTransaction& transaction);
+    // Every measure moves its selected chords and rests.
+    void MoveSelection(CEditTransaction& transaction, int steps, int staffDelta);
     void SetArpeggios(CEditTransaction& transaction, int value);
     void SetStemParamAll(CEditTransaction& transaction, int number, std::int32_t value, bool chords, bool rests);
     void SpaceVoices();

@@ -173,6 +173,12 @@ void CMeasure::SplitSelectedEvents(CEditTransaction& transaction)
     }
 }
 
+void CMeasure::MoveSelection(CEditTransaction& transaction, int steps, int staffDelta)
+{
+    for (CVerticalEventChunk* event : PassItemsOf<CVerticalEventChunk>(*this))
+        event->ShiftSelectedPitches(transaction, steps, staffDelta);
+}
+
 bool CMeasure::IsLyricLineEmpty(std::size_t line) const
 {
     for (const CVerticalEventChunk* event : PassItemsOf<CVerticalEventChunk>(*this))

@@ -130,6 +130,14 @@ void CPart::ClearPermanentVoices(CEditTransaction& transaction)
     DeselectAll();
 }
 
+void CPart::MoveSelection(CEditTransaction& transaction, int steps, int staffDelta)
+{
+    if (!m_pManager)
+        return;
+    for (std::size_t i = 0; i < m_pManager->GetStaffCount(); ++i)
+        m_pManager->GetStaff(static_cast<int>(i))->MoveSelection(transaction, steps, staffDelta);
+}
+
 void CPart::BeamSelection(CEditTransaction& transaction)
 {
     if (!m_pManager)

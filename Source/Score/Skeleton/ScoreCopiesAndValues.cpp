@@ -54,6 +54,26 @@ void CScore::CopyVoicesAndStyles(const CScore& other)
     m_textStyles = other.m_textStyles;
 }
 
+BOOL CScore::ReplaceVoices(CEditTransaction& transaction, const CScoreVoiceTable& other, std::vector<int>& map)
+{
+    CScoreVoiceTable voices = m_voiceTable;
+    voices.Merge(other, map);
+    if (voices.GetCount() == m_voiceTable.GetCount())
+        return FALSE;
+    transaction.ExecuteOrApply(std::make_unique<COpScoreVoicesChange>(*this, voices));
+    return TRUE;
+}
+
+BOOL CScore::ReplaceTextStyles(CEditTransaction& transaction, const CETextStyleMgr& other, std::map<int, int>& map)
+{
+    CETextStyleMgr styles = m_textStyles;
+    styles.Merge(other, map);
+    if (styles.GetSize() == m_textStyles.GetSize())
+        return FALSE;
+    transaction.ExecuteOrApply(std::make_unique<COpScoreTextStylesChange>(*this, styles));
+    return TRUE;
+}
+
 bool CScore::AppendPageScore(CScore& page, bool asNewPart, bool join)
 {
     if (page.m_parts.empty())

@@ -117,6 +117,13 @@ void CStaff::DeleteSelectedArticulations(CEditTransaction& transaction)
     }
 }
 
+void CStaff::MoveSelection(CEditTransaction& transaction, int steps, int staffDelta)
+{
+    for (CMeasure* measure : m_measures)
+        if (measure)
+            measure->MoveSelection(transaction, steps, staffDelta);
+}
+
 void CStaff::SetArpeggios(CEditTransaction& transaction, int value)
 {
     for (CMeasure* measure : m_measures)

@@ -4,6 +4,7 @@
 #include "Items/CClefChunk.h"
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CNoteChunk.h"
+#include "Items/CRestChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
@@ -147,6 +148,44 @@ TEST_F(PartWidePasses, SelectedChordsFlipTheirStemsAndHalfBeams)
     EXPECT_EQ(chord->GetNotes().front()->GetHeadKind(), 2);
     chord->Deselect();
     EXPECT_FALSE(Manager().FlipSelectedStems(transaction));
+}
+
+TEST_F(PartWidePasses, MovingTheSelectionMovesOnlySelectedChordsAndRests)
+{
+    Build(2, 2);
+    // Notes on their own staff (anchor 0x08), two steps apart.
+    const auto chordAt = [&](CMeasure& measure, std::int32_t pitch) {
+        CStemChunk* chord = nullptr;
+        Step([&] {
+            CVerticalEventChunk* event = CVerticalEventChunk::Insert(transaction, measure, 0x1000);
+            chord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, *event, 0, 5));
+            CNoteChunk::Insert(transaction, *chord, pitch);
+        });
+        return chord;
+    };
+    CStemChunk* moved = chordAt(Measure(0, 0), 0x88002);
+    CStemChunk* kept = chordAt(Measure(1, 1), 0x88004);
+    moved->Select();
+    CRestChunk* rest = nullptr;
+    Step([&] {
+        CVerticalEventChunk* event = CVerticalEventChunk::Insert(transaction, Measure(1, 0), 0x3000);
+        rest = CRestChunk::Insert(transaction, *event, 1, 4);
+    });
+    rest->Select();
+    const std::int32_t chordPitch = moved->GetNotes().front()->GetPitch();
+    const std::int32_t keptPitch = kept->GetNotes().front()->GetPitch();
+    const std::int32_t restPitch = rest->GetBasePitch();
+
+    ExpectExactUndoRedo([&] { score.GetPart(0)->MoveSelection(transaction, 2, 0); });
+    EXPECT_EQ(moved->GetNotes().front()->GetPitch() - chordPitch, 2);
+    EXPECT_EQ(kept->GetNotes().front()->GetPitch(), keptPitch);
+    EXPECT_NE(rest->GetBasePitch(), restPitch);
+    // A staff delta takes the chord to the staff below; the rest stays on its
+    // own staff and moves by the steps only.
+    const std::int32_t restAfterSteps = rest->GetBasePitch();
+    ExpectExactUndoRedo([&] { score.GetPart(0)->MoveSelection(transaction, 0, 1); });
+    EXPECT_EQ(moved->GetNotes().front()->GetPitch(), 0x018004);
+    EXPECT_EQ(rest->GetBasePitch(), restAfterSteps);
 }
 
 TEST_F(PartWidePasses, SeveralSelectedEventsJoinAndASingleOneSplits)

@@ -197,6 +197,32 @@ TEST_F(ScoreCopies, ScaledTextSizesUndoExactly)
     EXPECT_EQ(score.GetTextStyles().GetAt(1).height, defaultHeight) << "the defaults keep their size";
 }
 
+TEST_F(ScoreCopies, AnotherScoresStylesAndVoicesMergeAsOneUndoableChange)
+{
+    BuildPart(1, 1);
+    CScore other;
+    tagETextStyle style = other.GetTextStyles().GetAt(0);
+    style.height = -20;
+    other.GetTextStyles().Add(style);
+    std::map<int, int> styleMap;
+    BOOL added = FALSE;
+    ExpectExactUndoRedo([&] { added = score.ReplaceTextStyles(transaction, other.GetTextStyles(), styleMap); });
+    EXPECT_TRUE(added);
+    EXPECT_EQ(score.GetTextStyles().GetAt(styleMap[other.GetTextStyles().GetSize() - 1]).height, -20);
+    EXPECT_EQ(styleMap[0], 0) << "a style both have keeps its index";
+
+    // Equal tables add nothing and record nothing.
+    const int steps = history.GetUndoCount();
+    std::vector<int> voiceMap;
+    Step([&] {
+        EXPECT_FALSE(score.ReplaceVoices(transaction, CScore().GetVoiceTable(), voiceMap));
+        EXPECT_FALSE(score.ReplaceTextStyles(transaction, other.GetTextStyles(), styleMap));
+    });
+    EXPECT_EQ(history.GetUndoCount(), steps);
+    ASSERT_FALSE(voiceMap.empty());
+    EXPECT_EQ(voiceMap[1], 1);
+}
+
 TEST_F(ScoreCopies, PageImageEntriesOverAllParts)
 {
     BuildPart(1, 1);
