@@ -29,14 +29,6 @@ namespace {
 
 constexpr UINT kIdsPaste = 44093;
 
-bool ClipboardHasEvent(const CMeasure& measure)
-{
-    for (std::size_t i = 0; i < measure.GetChunkCount(); ++i)
-        if (dynamic_cast<const CVerticalEventChunk*>(measure.GetChunk(i)))
-            return true;
-    return false;
-}
-
 // Music of its own: not a clef, a MIDI meta item, a span marker or a spanning item.
 bool ClipboardIsContent(const CMeasureChunk& chunk)
 {
@@ -140,27 +132,9 @@ void CScoreClipboard::TidySpanEnds()
     CEditTransaction tidy(m_pTempDocument.get(), nullptr, m_pTempDocument->GetIdCounter());
     CSystemManager& manager = *m_pClipPart->GetSystemManager();
     CScoreRemovedList handled;
-    for (std::size_t s = 0; s < manager.GetStaffCount(); ++s) {
-        CStaff* staff = manager.GetStaff(static_cast<int>(s));
-        if (!staff)
-            continue;
-        for (std::size_t k = 0; k < staff->GetMeasureCount(); ++k) {
-            CMeasure* measure = staff->GetMeasure(k);
-            if (!measure)
-                continue;
-            measure->FixLeadingSpanMarkers(tidy, &handled);
-            if (ClipboardHasEvent(*measure))
-                break;
-        }
-        for (std::size_t k = staff->GetMeasureCount(); k > 0; --k) {
-            CMeasure* measure = staff->GetMeasure(k - 1);
-            if (!measure)
-                continue;
-            measure->FixTrailingSpanMarkers(tidy, &handled);
-            if (ClipboardHasEvent(*measure))
-                break;
-        }
-    }
+    for (std::size_t s = 0; s < manager.GetStaffCount(); ++s)
+        if (CStaff* staff = manager.GetStaff(static_cast<int>(s)))
+            staff->FixOuterSpanMarkers(tidy, &handled);
 }
 
 void CScoreClipboard::RemoveEmptySystems()

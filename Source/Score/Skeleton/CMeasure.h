@@ -413,6 +413,9 @@ public:
     // chords also by the staff delta: how a dragged note takes the
     // selection with it.
     void MoveSelection(CEditTransaction& transaction, int steps, int staffDelta);
+    // Every chord's notes like the reference note (pitch, accidental and key,
+    // in a chord of the same value) take the head kind.
+    void ApplyStemStep(CEditTransaction& transaction, const CNoteChunk& reference, int headKind);
     // No event has text in the lyric line.
     bool IsLyricLineEmpty(std::size_t line) const;
     // Lyric lines from the end go until at most count remain.

@@ -20,6 +20,7 @@ class CLongChunkData;
 class CLnfWriter;
 class CMeasure;
 class CMeasureChunk;
+class CNoteChunk;
 class CPart;
 class CSystemManager;
 
@@ -185,8 +186,9 @@ public:
     void DeleteSpanners(CEditTransaction& transaction);
     // The spans that lost what they hang on remove themselves.
     void DeleteIncompleteSpanners(CEditTransaction& transaction);
-    // Without undo: every trill snaps to the event its begin marker stands by.
-    void FixSpans();
+    // Without undo: every trill snaps to the event its begin marker stands
+    // by and every tuplet fits its bracket to its beams.
+    void RefitTrillsAndTuplets();
     // The spans that answer they may not stay remove themselves.
     void RemoveInvalidSpans(CEditTransaction& transaction);
     // Every span moves to the staff of its markers.
@@ -384,6 +386,31 @@ public:
     void DeleteSelectedArticulations(CEditTransaction& transaction);
     // Every measure moves its selected chords and rests.
     void MoveSelection(CEditTransaction& transaction, int steps, int staffDelta);
+
+    // ---- Measure settings along the staff ---------------------------------------------------------
+    bool IsAnyMeasureShown() const;
+    bool IsAnyMeasureLaidOut() const;
+    // Every measure hidden (shown); measures already so record nothing.
+    void HideAll(CEditTransaction& transaction);
+    void ShowAll(CEditTransaction& transaction);
+    // The hidden measures first to last are shown, with a whole rest each
+    // when asked.
+    void ShowRange(CEditTransaction& transaction, std::size_t first, std::size_t last, bool addRest);
+    void SetGeometryAll(CEditTransaction& transaction, std::int32_t spaceAbove, std::int32_t spaceBelow,
+                        std::int32_t lineSpacing);
+    // Measures first to last (past the end: to the last one).
+    void SetLineSpacingRange(CEditTransaction& transaction, std::int32_t value, std::size_t first, std::size_t last);
+    void SetLinesRange(CEditTransaction& transaction, std::size_t first, std::size_t last, std::int32_t lineCount,
+                       std::int32_t topLineStep, std::int32_t hiddenLines);
+    // Without undo, for a staff being built.
+    void SetSpaceAboveDirect(std::int32_t value);
+    void SetSpaceBelowDirect(std::int32_t value);
+    void SetLineSpacingDirect(std::int32_t value);
+    // Notes like the reference note take the head kind, staff-wide.
+    void ApplyStemStep(CEditTransaction& transaction, const CNoteChunk& reference, int headKind);
+    // Span markers outside the music: before the first event of the staff
+    // and after its last, measure by measure from either end.
+    void FixOuterSpanMarkers(CEditTransaction& transaction, std::vector<const CScoreObject*>* handled);
     void SetArpeggios(CEditTransaction& transaction, int value);
     void SetStemParamAll(CEditTransaction& transaction, int number, std::int32_t value, bool chords, bool rests);
     void SpaceVoices();

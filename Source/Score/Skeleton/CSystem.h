@@ -307,6 +307,8 @@ public:
     void UnhighlightAll();
     // A measure is selected as a whole.
     bool HasSelectedMeasure() const;
+    // A measure of the column repeats the measure before it.
+    bool HasRepeatLastMeasure() const;
     // The vertical events with selected chords or rests.
     int CountSelectedEvents() const;
     // Every measure of a regular staff selected as a whole is auto-beamed;

@@ -173,6 +173,14 @@ void CMeasure::SplitSelectedEvents(CEditTransaction& transaction)
     }
 }
 
+void CMeasure::ApplyStemStep(CEditTransaction& transaction, const CNoteChunk& reference, int headKind)
+{
+    for (CVerticalEventChunk* event : PassItemsOf<CVerticalEventChunk>(*this))
+        for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+            if (auto* chord = dynamic_cast<CStemChunk*>(event->GetVoice(slot)))
+                chord->SetHeadKindOfSimilarNotes(transaction, &reference, headKind);
+}
+
 void CMeasure::MoveSelection(CEditTransaction& transaction, int steps, int staffDelta)
 {
     for (CVerticalEventChunk* event : PassItemsOf<CVerticalEventChunk>(*this))

@@ -55,9 +55,7 @@ CStaff* CPart::InsertStaff(CEditTransaction& transaction, std::size_t index, std
         const CClefChunk* clef = model ? model->GetStartClef() : nullptr;
         if (CMeasure* first = staff->GetMeasure(0); first && clef)
             first->SetStartClefKind(transaction, clef->GetKind());
-        for (std::size_t k = 0; k < staff->GetMeasureCount(); ++k)
-            if (CMeasure* measure = staff->GetMeasure(k); measure && measure->IsShown())
-                measure->SetVisible(transaction, false);
+        staff->HideAll(transaction);
         editor.InsertStaff(at, *staff, templateStaff);
         editor.Apply(transaction);
     }

@@ -92,7 +92,7 @@ void CStaff::DeleteSpanners(CEditTransaction& transaction)
     }
 }
 
-void CStaff::FixSpans()
+void CStaff::RefitTrillsAndTuplets()
 {
     for (CLongChunkData* data : m_spanData)
         if (auto* trill = dynamic_cast<CTrillChunkData*>(data))

@@ -68,14 +68,6 @@ bool FinishEndsRepeat(const CBarlineChunk& barline)
     return barline.GetKind() == barlineEndRepeat || barline.GetKind() == barlineEndAndStartRepeat;
 }
 
-bool FinishHasRepeatLastMeasure(const CSystem& system, std::size_t staves)
-{
-    for (std::size_t s = 0; s < staves; ++s)
-        if (const CMeasure* measure = system.GetMeasure(s); measure && measure->IsRepeatLast())
-            return true;
-    return false;
-}
-
 // The staff becomes percussion or tablature as its measures' line counts
 // and clefs say.
 void FinishStaffKind(CEditTransaction& transaction, CStaff& staff)
@@ -145,7 +137,7 @@ void CSystemManager::FinishRecognition(CEditTransaction& transaction, CProgressI
     for (std::size_t s = 0; s < m_staves.size(); ++s) {
         // Trills snap to their events and tuplets fit their brackets to the
         // tidied chords.
-        m_staves[s]->FixSpans();
+        m_staves[s]->RefitTrillsAndTuplets();
         if (progress)
             progress->Step(1);
     }
@@ -172,8 +164,7 @@ void CSystemManager::MergeSignatureColumns(CEditTransaction& transaction)
 {
     for (std::size_t i = 0; i + 1 < m_systems.size(); ++i) {
         CSystem& system = *m_systems[i];
-        if (FinishHasRepeatLastMeasure(system, m_staves.size())
-            || (i > 0 && FinishHasRepeatLastMeasure(*m_systems[i - 1], m_staves.size())))
+        if (system.HasRepeatLastMeasure() || (i > 0 && m_systems[i - 1]->HasRepeatLastMeasure()))
             continue;
         std::map<std::uint32_t, int> counts;
         system.CountItemKinds(counts);

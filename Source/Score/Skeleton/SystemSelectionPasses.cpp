@@ -51,6 +51,14 @@ bool CSystem::HasSelectedMeasure() const
     return false;
 }
 
+bool CSystem::HasRepeatLastMeasure() const
+{
+    for (const auto& measure : m_measures)
+        if (measure && measure->IsRepeatLast())
+            return true;
+    return false;
+}
+
 int CSystem::CountSelectedEvents() const
 {
     int count = 0;

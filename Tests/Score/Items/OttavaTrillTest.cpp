@@ -200,7 +200,7 @@ TEST_F(OttavaTrill, TrillsSnapToTheEventTheirBeginMarkerStandsBy)
     CTrillChunkData* near = MakeTrill(1, 0x4000 - snap, 1, 0x6000);
     CTrillChunkData* far = MakeTrill(1, 0x4000 - snap - 1, 1, 0x6000);
     ASSERT_TRUE(near && far && chord);
-    Staff(0).FixSpans();
+    Staff(0).RefitTrillsAndTuplets();
     EXPECT_EQ(near->GetBeginMarker()->GetPosition(), 0x4000 - 1);
     EXPECT_EQ(near->GetEndMarker()->GetPosition(), 0x4000 + 1);
     EXPECT_EQ(far->GetBeginMarker()->GetPosition(), 0x4000 - snap - 1) << "beyond the snap distance";
