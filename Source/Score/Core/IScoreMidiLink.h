@@ -134,6 +134,10 @@ public:
     // The drum track is played again from the score's pattern list through
     // the part's MIDI rendition.
     virtual void RebuildDrumTrack(CScoreObject&) {}
+    // ---- Initial tempo ---------------------------------------------------------------------------
+    // The rendition's initial tempo event takes the rate in quarter notes
+    // per minute.
+    virtual void SetInitialTempo(int) {}
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {

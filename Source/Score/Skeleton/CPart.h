@@ -233,6 +233,9 @@ public:
     // Every system's layout scaled by the percentage; the scaled formats
     // become the part's only with a recording transaction.
     void ChangePageFormats(CEditTransaction& transaction, int percent);
+    // Every laid-out line of the pages: its systems after the first take the
+    // first one's layout, with which the whole line is drawn.
+    void UpdateLines(CEditTransaction& transaction, const class IScorePageLayout& pages);
 private:
     // A system manager over the score's id counter (the part keeps its
     // score for later lookups).

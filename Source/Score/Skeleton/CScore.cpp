@@ -124,6 +124,8 @@ void CScore::ApplyDefaultTempo(std::int32_t beatUnit, std::int32_t dots, std::in
     m_nBeatUnit = beatUnit;
     m_nBeatDots = dots;
     m_nTempoRate = rate;
+    if (IScoreMidiLink* midi = ScoreMidiLink(this))
+        midi->SetInitialTempo(GetDefaultQuarterTempo());
 }
 
 std::int32_t CScore::GetDefaultQuarterTempo() const

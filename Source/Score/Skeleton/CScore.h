@@ -249,6 +249,22 @@ public:
     // one progress step per part.
     void ApplyPageFormats(CEditTransaction& transaction, const CPageFormatList& formats, bool keepWidths,
                           class CProgressInterface* progress);
+    // ---- Layout through the score layout's pages; finishing recognition ------------------------
+    // Every part's measures measure their texts with the context.
+    void MeasureText(class IScoreDrawContext& context);
+    // Every part paginated into its pages, then the layout counter advances.
+    void LayOutParts(class IScorePartPages& pages);
+    // The texts measured, then the parts laid out twice: the second layout
+    // starts from the widths the first one settled.
+    void LayoutWithDC(class IScoreDrawContext& context, class IScorePartPages& pages);
+    // The closing passes over a score whose recognized page scores are all
+    // joined, made directly (no undo): every part finished (one progress
+    // step each), dynamics copied over grand staves, times recomputed, the
+    // parts laid out and their lines given one layout, useless clefs
+    // removed, the measures before the first shown one spaced like it, the
+    // tempo taken from a 2/2 meter and the guitar chords of each part put
+    // at one height.
+    void FinishRecognition(class CProgressInterface* progress, class IScorePartPages& pages);
 private:
     void RenumberParts();
 

@@ -419,6 +419,10 @@ public:
     void JoinSelectedEvents(CEditTransaction& transaction);
     void SplitSelectedEvents(CEditTransaction& transaction);
 
+    // ---- Spacing of the measures before the first shown one ------------------------------
+    // They take its spaces above and below and its line spacing; nothing
+    // without a shown measure or when its line spacing is unset (-1).
+    void SpreadFirstShownGeometry(CEditTransaction& transaction);
 private:
     CSystemManager* m_pManager = nullptr;
     int m_nIndex = 0;

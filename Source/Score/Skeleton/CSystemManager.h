@@ -358,6 +358,8 @@ public:
     // spans and measure contents.
     void MergeAdjacentOssiaStaves();
 
+    // Every staff's measures before its first shown one take that one's spacing.
+    void SpreadFirstVisibleSpacing(CEditTransaction& transaction);
 private:
     void ReindexStaves();
     void RemapAllSystems();

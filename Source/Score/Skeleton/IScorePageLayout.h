@@ -60,4 +60,16 @@ public:
     virtual void ForEachLine(const LineVisitor& visitor) const = 0;
 };
 
+// The page lists of a score's parts, kept by score layout: the score lays
+// its parts out through them without owning any page.
+class IScorePartPages {
+public:
+    virtual ~IScorePartPages() = default;
+    // The part's page list, made empty when the part has none yet.
+    virtual IScorePageLayout& PagesOf(CPart& part) = 0;
+    // Parts were paginated through PagesOf: the pages of all parts are
+    // gathered again.
+    virtual void PagesChanged() = 0;
+};
+
 } // namespace jx

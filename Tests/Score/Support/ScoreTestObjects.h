@@ -249,6 +249,8 @@ public:
     // "flush track <staff>", "flush measure <measure>"
     void FlushTrackUpdates(CScoreObject& staff) override { calls.push_back("flush track " + Id(staff)); }
     void FlushMeasureUpdates(CScoreObject& measure) override { calls.push_back("flush measure " + Id(measure)); }
+    // "initial tempo <quarters per minute>"
+    void SetInitialTempo(int quarterTempo) override { calls.push_back("initial tempo " + std::to_string(quarterTempo)); }
 
 private:
     static std::string Id(const CScoreObject& object);

@@ -7,6 +7,7 @@
 #include "Skeleton/CScore.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace jx {
 
@@ -67,6 +68,27 @@ void CScoreLayout::RelayoutPart(const CPart* part)
         return;
     }
     found->part->Paginate(*found->pages, m_score.IsLongView());
+    CollectPages();
+}
+
+IScorePageLayout& CScoreLayout::PagesOf(CPart& part)
+{
+    // Lists of parts that went are dropped here: the global index must not
+    // keep their pages.
+    if (MatchParts())
+        CollectPages();
+    auto found = std::find_if(m_parts.begin(), m_parts.end(), [&part](const PartPages& e) { return e.part == &part; });
+    if (found == m_parts.end()) {
+        // A part of no score this layout knows: a list of its own, dropped
+        // with the next match.
+        m_parts.push_back(PartPages{&part, part.GetObjectId(), std::make_unique<CScorePageList>()});
+        found = std::prev(m_parts.end());
+    }
+    return *found->pages;
+}
+
+void CScoreLayout::PagesChanged()
+{
     CollectPages();
 }
 

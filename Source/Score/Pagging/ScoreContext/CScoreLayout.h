@@ -5,6 +5,7 @@
 
 #include "Core/ScoreIds.h"
 #include "Geometry.h"
+#include "Skeleton/IScorePageLayout.h"
 
 #include <functional>
 #include <memory>
@@ -22,10 +23,10 @@ class CScoreDrawContext;
 class CScorePage;
 class CScorePageList;
 
-class CScoreLayout {
+class CScoreLayout : public IScorePartPages {
 public:
     explicit CScoreLayout(CScore& score);
-    ~CScoreLayout();
+    ~CScoreLayout() override;
     CScoreLayout(const CScoreLayout&) = delete;
     CScoreLayout& operator=(const CScoreLayout&) = delete;
 
@@ -59,6 +60,12 @@ public:
                              std::vector<std::vector<CBitmap*>>& caches) const;
     // Every part's image slots, and an empty row for each page beyond them.
     void ListPageImages(CListCtrl& list) const;
+
+    // The score lays its parts out through these: the part's page list
+    // (its own list, made when the part is new to the layout), and the
+    // global page index rebuilt once the parts are paginated.
+    IScorePageLayout& PagesOf(CPart& part) override;
+    void PagesChanged() override;
 
 private:
     struct PartPages {
