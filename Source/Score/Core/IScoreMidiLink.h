@@ -134,6 +134,9 @@ public:
     // The drum track is played again from the score's pattern list through
     // the part's MIDI rendition.
     virtual void RebuildDrumTrack(CScoreObject&) {}
+    // ---- Playing by the meter ----------------------------------------------------------------
+    // The system's MIDI system plays its measures by the meter, or as written.
+    virtual void SetSystemMeterFlag(CScoreObject&, bool) {}
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {

@@ -230,6 +230,12 @@ public:
     // Every system's layout scaled by the percentage; the scaled formats
     // become the part's only with a recording transaction.
     void ChangePageFormats(CEditTransaction& transaction, int percent);
+    // ---- Selected stems, then everything deselected ------------------------------------------------
+    // Every selected chord puts its half beams on the other side.
+    void ToggleHalfBeamDirection(CEditTransaction& transaction);
+    // In every event with selected content the first two selected chords or
+    // rests exchange their display voices and the voices are spaced again.
+    void SwapStems(CEditTransaction& transaction);
 private:
     // A system manager over the score's id counter (the part keeps its
     // score for later lookups).

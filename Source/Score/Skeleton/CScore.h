@@ -242,6 +242,9 @@ public:
     // one progress step per part.
     void ApplyPageFormats(CEditTransaction& transaction, const CPageFormatList& formats, bool keepWidths,
                           class CProgressInterface* progress);
+    // Every system's MIDI partner is told again whether it plays by the
+    // meter (after the play-as-written option changed).
+    void UpdateMidiMeterFlags();
 private:
     void RenumberParts();
 

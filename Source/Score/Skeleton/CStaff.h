@@ -389,6 +389,9 @@ public:
     // put in order along the staff.
     void JoinSelectedEvents(CEditTransaction& transaction);
     void SplitSelectedEvents(CEditTransaction& transaction);
+    // Every measure swaps the layers of its events' first two selected
+    // chords or rests (CMeasure::SwapStems).
+    void SwapStems(CEditTransaction& transaction);
 
 private:
     CSystemManager* m_pManager = nullptr;

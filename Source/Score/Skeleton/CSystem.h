@@ -319,6 +319,10 @@ public:
     // clef in force at a measure's end that the measure before did not end
     // with starts the next column's measure, with an id from the counter.
     void PreserveClefChanges(ScoreId& idCounter);
+    // ---- The MIDI system's meter flag -------------------------------------------------------------
+    // The linked MIDI system, when there is one, is told UsesMeterForPlayback
+    // again (after the document's play-as-written option changed).
+    void UpdateMidiMeterFlag();
 private:
     std::int32_t m_nStartInset = 0;
     std::int32_t m_nEndInset = 0;

@@ -249,6 +249,11 @@ public:
     // "flush track <staff>", "flush measure <measure>"
     void FlushTrackUpdates(CScoreObject& staff) override { calls.push_back("flush track " + Id(staff)); }
     void FlushMeasureUpdates(CScoreObject& measure) override { calls.push_back("flush measure " + Id(measure)); }
+    // "meter flag <system> on|off"
+    void SetSystemMeterFlag(CScoreObject& system, bool usesMeter) override
+    {
+        calls.push_back("meter flag " + Id(system) + (usesMeter ? " on" : " off"));
+    }
 
 private:
     static std::string Id(const CScoreObject& object);
