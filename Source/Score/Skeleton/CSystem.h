@@ -79,6 +79,7 @@ public:
     void SetWidth(std::int32_t width);
     // Parameter 5 as 0 or 1; other numbers give 0.
     std::int32_t GetParam(int number) const;
+    // Parameter 5 (playing by the meter) reaches the linked MIDI system too.
     void SetParam(int number, std::int32_t value);
     // The width, plus the chain width of the next column while the end
     // barline keeps them together.
