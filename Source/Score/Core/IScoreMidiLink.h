@@ -138,6 +138,9 @@ public:
     // The rendition's initial tempo event takes the rate in quarter notes
     // per minute.
     virtual void SetInitialTempo(int) {}
+    // ---- Playing by the meter ----------------------------------------------------------------
+    // The system's MIDI system plays its measures by the meter, or as written.
+    virtual void SetSystemMeterFlag(CScoreObject&, bool) {}
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {

@@ -506,6 +506,8 @@ bool CStemChunk::Delete(CEditTransaction& transaction, CChunkBox* box)
         SetDisplayVoice(transaction, 0);
         SetFermata(transaction, 0);
         SetStemParam(transaction, durationParamFermataHold, kDefaultFermataHold);
+        // A new chord puts its half beams on the right: undo brings the side back.
+        SetStemParam(transaction, stemParamHalfBeamSide, 1);
         SetHidden(transaction, false);
     }
     while (CNoteChunk* note = GetFirstNote()) {

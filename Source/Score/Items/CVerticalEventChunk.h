@@ -309,6 +309,11 @@ public:
     // change or after several keys changed at once; a single new key keeps
     // the string it was given.
     void RefreshTablature(CEditTransaction& transaction);
+    // ---- Layers -------------------------------------------------------------------------------
+    // The first two selected chords or rests exchange their display voices
+    // as SwapDisplayVoices does, and the voices are spaced again; false,
+    // nothing changed, with fewer than two selected.
+    bool SwapLayers(CEditTransaction& transaction);
 private:
     CDynaSymbolChunk* m_pDynamics = nullptr;
     std::array<std::unique_ptr<CChunk>, kEventVoiceSlots> m_voices;

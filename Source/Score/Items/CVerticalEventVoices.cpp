@@ -5,6 +5,7 @@
 
 #include "Items/CArpeggioChunk.h"
 #include "Items/CDurationChunk.h"
+#include "Items/CVoiceSpacer.h"
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CMeasure.h"
 
@@ -12,6 +13,36 @@
 #include <limits>
 
 namespace jx {
+
+namespace {
+
+// The event's selected chords and rests in slot order.
+std::vector<CDurationChunk*> SelectedVoiceChunks(const CVerticalEventChunk& event)
+{
+    std::vector<CDurationChunk*> selected;
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+        if (CDurationChunk* chunk = event.GetDurationVoice(slot); chunk && chunk->IsSelected())
+            selected.push_back(chunk);
+    return selected;
+}
+
+// Different display voices change places; of two equal ones the chunk with
+// the smaller offset keeps it and the other shows it 4 higher.
+void ExchangeDisplayVoices(CEditTransaction& transaction, CDurationChunk& a, CDurationChunk& b)
+{
+    const std::int32_t shownA = a.GetParam(durationParamDisplayVoice);
+    const std::int32_t shownB = b.GetParam(durationParamDisplayVoice);
+    if (shownA != shownB) {
+        a.SetDisplayVoice(transaction, shownB);
+        b.SetDisplayVoice(transaction, shownA);
+    } else if (a.GetOffset() < b.GetOffset()) {
+        b.SetDisplayVoice(transaction, shownA + 4);
+    } else {
+        a.SetDisplayVoice(transaction, shownA + 4);
+    }
+}
+
+} // namespace
 
 std::int32_t CVerticalEventChunk::GetMaxLeftExtent() const
 {
@@ -132,24 +163,20 @@ void CVerticalEventChunk::AssignDisplayVoicesByRecognition()
 
 void CVerticalEventChunk::SwapDisplayVoices(CEditTransaction& transaction)
 {
-    std::vector<CDurationChunk*> selected;
-    for (int slot = 0; slot < kEventVoiceSlots; ++slot)
-        if (CDurationChunk* chunk = GetDurationVoice(slot); chunk && chunk->IsSelected())
-            selected.push_back(chunk);
-    if (selected.size() != 2)
-        return;
-    CDurationChunk& a = *selected[0];
-    CDurationChunk& b = *selected[1];
-    const std::int32_t shownA = a.GetParam(durationParamDisplayVoice);
-    const std::int32_t shownB = b.GetParam(durationParamDisplayVoice);
-    if (shownA != shownB) {
-        a.SetDisplayVoice(transaction, shownB);
-        b.SetDisplayVoice(transaction, shownA);
-    } else if (a.GetOffset() < b.GetOffset()) {
-        b.SetDisplayVoice(transaction, shownA + 4);
-    } else {
-        a.SetDisplayVoice(transaction, shownA + 4);
-    }
+    const std::vector<CDurationChunk*> selected = SelectedVoiceChunks(*this);
+    if (selected.size() == 2)
+        ExchangeDisplayVoices(transaction, *selected[0], *selected[1]);
+}
+
+bool CVerticalEventChunk::SwapLayers(CEditTransaction& transaction)
+{
+    const std::vector<CDurationChunk*> selected = SelectedVoiceChunks(*this);
+    if (selected.size() < 2)
+        return false;
+    ExchangeDisplayVoices(transaction, *selected[0], *selected[1]);
+    // The display voices order the voices side by side.
+    CVoiceSpacer(*this).Run();
+    return true;
 }
 
 void CVerticalEventChunk::SpreadSelectedVoices(CEditTransaction& transaction)

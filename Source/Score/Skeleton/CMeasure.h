@@ -616,6 +616,12 @@ public:
     // An item of the tag is selected (for a vertical event: one of its
     // chords or rests of the tag), or the key signature is.
     bool AnySelected(std::uint32_t tag) const;
+    // ---- Passes over the selected chords and rests ----------------------------------------------------
+    // Every selected chord puts its half beams on the other side.
+    void ToggleHalfBeams(CEditTransaction& transaction);
+    // In every event with selected content the first two selected chords or
+    // rests change layers (CVerticalEventChunk::SwapLayers).
+    void SwapStems(CEditTransaction& transaction);
 private:
     std::size_t m_nLyricLineCount = 0;
     std::int32_t m_nLayoutX = 0;

@@ -236,6 +236,12 @@ public:
     // Every laid-out line of the pages: its systems after the first take the
     // first one's layout, with which the whole line is drawn.
     void UpdateLines(CEditTransaction& transaction, const class IScorePageLayout& pages);
+    // ---- Selected stems, then everything deselected ------------------------------------------------
+    // Every selected chord puts its half beams on the other side.
+    void ToggleHalfBeamDirection(CEditTransaction& transaction);
+    // In every event with selected content the first two selected chords or
+    // rests exchange their display voices and the voices are spaced again.
+    void SwapStems(CEditTransaction& transaction);
 private:
     // A system manager over the score's id counter (the part keeps its
     // score for later lookups).

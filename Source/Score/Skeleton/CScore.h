@@ -265,6 +265,9 @@ public:
     // tempo taken from a 2/2 meter and the guitar chords of each part put
     // at one height.
     void FinishRecognition(class CProgressInterface* progress, class IScorePartPages& pages);
+    // Every system's MIDI partner is told again whether it plays by the
+    // meter (after the play-as-written option changed).
+    void UpdateMidiMeterFlags();
 private:
     void RenumberParts();
 

@@ -418,6 +418,9 @@ public:
     // put in order along the staff.
     void JoinSelectedEvents(CEditTransaction& transaction);
     void SplitSelectedEvents(CEditTransaction& transaction);
+    // Every measure swaps the layers of its events' first two selected
+    // chords or rests (CMeasure::SwapStems).
+    void SwapStems(CEditTransaction& transaction);
 
     // ---- Spacing of the measures before the first shown one ------------------------------
     // They take its spaces above and below and its line spacing; nothing

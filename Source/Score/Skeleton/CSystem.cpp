@@ -121,8 +121,10 @@ void CSystem::SetParam(int number, std::int32_t value)
 {
     if (number >= systemParamLineSpacing && number <= systemParamTopOffset)
         m_params[number] = value;
-    else if (number == systemParamMeterPlayback)
+    else if (number == systemParamMeterPlayback) {
         m_bMeterPlayback = value != 0;
+        UpdateMidiMeterFlag();
+    }
 }
 
 std::int32_t CSystem::GetChainWidth() const

@@ -79,6 +79,7 @@ public:
     void SetWidth(std::int32_t width);
     // Parameter 5 as 0 or 1; other numbers give 0.
     std::int32_t GetParam(int number) const;
+    // Parameter 5 (playing by the meter) reaches the linked MIDI system too.
     void SetParam(int number, std::int32_t value);
     // The width, plus the chain width of the next column while the end
     // barline keeps them together.
@@ -321,6 +322,10 @@ public:
     // clef in force at a measure's end that the measure before did not end
     // with starts the next column's measure, with an id from the counter.
     void PreserveClefChanges(ScoreId& idCounter);
+    // ---- The MIDI system's meter flag -------------------------------------------------------------
+    // The linked MIDI system, when there is one, is told UsesMeterForPlayback
+    // again (after the document's play-as-written option changed).
+    void UpdateMidiMeterFlag();
 private:
     std::int32_t m_nStartInset = 0;
     std::int32_t m_nEndInset = 0;

@@ -357,6 +357,11 @@ public:
     // Without undo: an ossia staff directly above another hands it its
     // spans and measure contents.
     void MergeAdjacentOssiaStaves();
+    // Every staff swaps the layers of its events' first two selected chords
+    // or rests.
+    void SwapStems(CEditTransaction& transaction);
+    // Every system's MIDI partner is told again whether it plays by the meter.
+    void UpdateMidiMeterFlags();
 
     // Every staff's measures before its first shown one take that one's spacing.
     void SpreadFirstVisibleSpacing(CEditTransaction& transaction);

@@ -33,6 +33,13 @@ bool CSystem::UsesMeterForPlayback() const
     return m_bMeterPlayback;
 }
 
+void CSystem::UpdateMidiMeterFlag()
+{
+    CScoreDocumentCore* document = m_pManager ? m_pManager->GetDocument() : nullptr;
+    if (document && GetMidiPartner())
+        document->GetMidiLink().SetSystemMeterFlag(*this, UsesMeterForPlayback());
+}
+
 void CSystem::UpdateWrittenLength()
 {
     std::uint32_t longest = 0;

@@ -187,6 +187,25 @@ void CMeasure::MoveSelection(CEditTransaction& transaction, int steps, int staff
         event->ShiftSelectedPitches(transaction, steps, staffDelta);
 }
 
+void CMeasure::ToggleHalfBeams(CEditTransaction& transaction)
+{
+    for (CVerticalEventChunk* event : PassItemsOf<CVerticalEventChunk>(*this)) {
+        if (!PassHasSelectedContent(*event))
+            continue;
+        for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+            if (auto* chord = dynamic_cast<CStemChunk*>(event->GetDurationVoice(slot)); chord && chord->IsSelected())
+                chord->SetStemParam(transaction, stemParamHalfBeamSide,
+                                    chord->GetParam(stemParamHalfBeamSide) != 0 ? 0 : 1);
+    }
+}
+
+void CMeasure::SwapStems(CEditTransaction& transaction)
+{
+    for (CVerticalEventChunk* event : PassItemsOf<CVerticalEventChunk>(*this))
+        if (PassHasSelectedContent(*event))
+            event->SwapLayers(transaction);
+}
+
 bool CMeasure::IsLyricLineEmpty(std::size_t line) const
 {
     for (const CVerticalEventChunk* event : PassItemsOf<CVerticalEventChunk>(*this))

@@ -152,6 +152,22 @@ void CPart::AlignSelectedChords(CEditTransaction& transaction)
         DeselectAll();
 }
 
+void CPart::ToggleHalfBeamDirection(CEditTransaction& transaction)
+{
+    if (!m_pManager)
+        return;
+    m_pManager->ToggleHalfBeams(transaction);
+    DeselectAll();
+}
+
+void CPart::SwapStems(CEditTransaction& transaction)
+{
+    if (!m_pManager)
+        return;
+    m_pManager->SwapStems(transaction);
+    DeselectAll();
+}
+
 CStaff* CPart::InsertStaffRaw(ScoreId id, std::size_t index, std::int32_t ossiaKind)
 {
     return m_pManager ? m_pManager->InsertStaff(id, ossiaKind, index) : nullptr;

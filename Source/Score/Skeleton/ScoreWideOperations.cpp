@@ -222,6 +222,11 @@ void CScore::RecalcAllTimes()
     ScoreWideManagers(m_parts, [](CSystemManager& manager) { manager.RecalcTimes(); });
 }
 
+void CScore::UpdateMidiMeterFlags()
+{
+    ScoreWideManagers(m_parts, [](CSystemManager& manager) { manager.UpdateMidiMeterFlags(); });
+}
+
 void CScore::UnhighlightAll()
 {
     for (auto& part : m_parts)

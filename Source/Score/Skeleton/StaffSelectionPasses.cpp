@@ -63,10 +63,9 @@ bool CStaff::FlipSelectedStems(CEditTransaction& transaction)
 
 void CStaff::ToggleHalfBeams(CEditTransaction& transaction)
 {
-    for (CDurationChunk* chord : StaffSelectionChords(*this))
-        if (auto* stem = dynamic_cast<CStemChunk*>(chord))
-            stem->SetStemParam(transaction, stemParamHalfBeamSide,
-                               stem->GetParam(stemParamHalfBeamSide) != 0 ? 0 : 1);
+    for (CMeasure* measure : m_measures)
+        if (measure)
+            measure->ToggleHalfBeams(transaction);
 }
 
 void CStaff::SetArticulation(CEditTransaction& transaction, int kind, int value)
@@ -152,6 +151,13 @@ void CStaff::JoinSelectedEvents(CEditTransaction& transaction)
             measure->JoinSelectedEvents(transaction);
     if (CMeasure* first = GetMeasure(0))
         first->NormalizeVoices(transaction, false, false);
+}
+
+void CStaff::SwapStems(CEditTransaction& transaction)
+{
+    for (CMeasure* measure : m_measures)
+        if (measure)
+            measure->SwapStems(transaction);
 }
 
 void CStaff::SplitSelectedEvents(CEditTransaction& transaction)

@@ -46,6 +46,12 @@ void CSystemManager::SetTempoMarkValue(CEditTransaction& transaction, int tempo,
         staff->SetTempoMarkValue(transaction, tempo, kind);
 }
 
+void CSystemManager::UpdateMidiMeterFlags()
+{
+    for (const auto& system : m_systems)
+        system->UpdateMidiMeterFlag();
+}
+
 void CSystemManager::RecalcTimes()
 {
     for (const auto& system : m_systems)

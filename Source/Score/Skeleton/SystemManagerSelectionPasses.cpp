@@ -146,6 +146,12 @@ void CSystemManager::ToggleHalfBeams(CEditTransaction& transaction)
         staff->ToggleHalfBeams(transaction);
 }
 
+void CSystemManager::SwapStems(CEditTransaction& transaction)
+{
+    for (const auto& staff : m_staves)
+        staff->SwapStems(transaction);
+}
+
 void CSystemManager::SetArticulation(CEditTransaction& transaction, int kind, int value)
 {
     for (const auto& staff : m_staves)

@@ -302,6 +302,8 @@ TEST_F(ChordEdits, DeletingABeamedChordLeavesTheBeamThroughUndoableSteps)
     MakeRow();
     Beam({0, 1, 2});
     Beam({3, 4});
+    // Undo gives the chord back its half beams on the left too.
+    Step([&] { row[1]->SetStemParam(transaction, stemParamHalfBeamSide, 0); });
     ExpectExactUndoRedo([&] { row[1]->Delete(transaction, nullptr); });
     EXPECT_EQ(Groups(), (std::vector<std::vector<int>>{{0, 2}, {3, 4}}));
     ExpectExactUndoRedo([&] { row[4]->Delete(transaction, nullptr); });

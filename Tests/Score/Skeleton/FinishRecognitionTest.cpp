@@ -248,6 +248,41 @@ TEST_F(TablatureAlignment, TheTablatureTakesOverBeamsAndTupletsOfItsPartners)
     }
 }
 
+TEST_F(TablatureAlignment, ATablatureTupletIsShownOrHiddenAsItsModel)
+{
+    Build(2, 2);
+    Step([&] { Staff(1).ConvertToTablature(transaction, 6, nullptr, false); });
+    struct Case {
+        bool hidden;
+        const char* text;
+    } const cases[] = {{false, "3"}, {true, "three"}};
+    for (std::size_t k = 0; k < 2; ++k) {
+        Fill(k, 0);
+        Step([&] {
+            const auto chords = TablatureMatcher::CollectChords(Staff(0));
+            CTupletChunkData* tuplet = CTupletChunkData::Create(
+                &transaction, Measure(k, 0), chords[k].front().chunk->GetVerticalEvent()->GetPosition() - 1,
+                Measure(k, 0), chords[k].back().chunk->GetVerticalEvent()->GetPosition() + 1);
+            ASSERT_NE(tuplet, nullptr);
+            tuplet->SetVoiceEx(transaction, 0);
+            tuplet->SetRatioEx(transaction, 3, 2, CString(cases[k].text));
+            if (cases[k].hidden)
+                tuplet->Hide(transaction, true);
+            Staff(0).UpdateLongChunks();
+        });
+    }
+    ExpectExactUndoRedo([&] { EXPECT_TRUE(TablatureMatcher().Align(transaction, Staff(1), Staff(0))); });
+    const auto tabChords = TablatureMatcher::CollectChords(Staff(1));
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(cases[k].text);
+        ASSERT_FALSE(tabChords[k].empty());
+        ASSERT_EQ(tabChords[k].front().chunk->GetTupletCount(), 1u);
+        const CTupletChunkData& copy = *tabChords[k].front().chunk->GetTuplet(0);
+        EXPECT_EQ(copy.IsHidden(), cases[k].hidden);
+        EXPECT_EQ(copy.GetNumberText(), CString(cases[k].text));
+    }
+}
+
 TEST_F(FinishRecognitionTest, ALineCrossesToTheOtherBraceStaffOnce)
 {
     Build(2, 2);

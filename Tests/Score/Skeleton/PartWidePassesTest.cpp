@@ -188,6 +188,79 @@ TEST_F(PartWidePasses, MovingTheSelectionMovesOnlySelectedChordsAndRests)
     EXPECT_EQ(rest->GetBasePitch(), restAfterSteps);
 }
 
+TEST_F(PartWidePasses, TheSelectedChordsTurnTheirHalfBeamsAndAreDeselected)
+{
+    Build(2, 1);
+    CStemChunk* first = SelectedEighth(Measure(0, 0), 0x1000, 60);
+    CStemChunk* other = SelectedEighth(Measure(0, 0), 0x3000, 62);
+    CStemChunk* below = SelectedEighth(Measure(0, 1), 0x1000, 48);
+    other->Deselect();
+    Step([&] { first->SetStemParam(transaction, stemParamHalfBeamSide, 0); });
+    ExpectExactUndoRedo([&] { score.GetPart(0)->ToggleHalfBeamDirection(transaction); });
+    EXPECT_EQ(first->GetParam(stemParamHalfBeamSide), 1);
+    EXPECT_EQ(other->GetParam(stemParamHalfBeamSide), 1) << "not selected";
+    EXPECT_EQ(below->GetParam(stemParamHalfBeamSide), 0) << "every staff";
+    EXPECT_FALSE(first->IsSelected());
+    EXPECT_FALSE(below->IsSelected());
+}
+
+TEST_F(PartWidePasses, SwappingStemsExchangesTheLayersOfTheFirstTwoSelected)
+{
+    Build(1, 1);
+    // A dotted quarter beside a half on its upper head: the voice shown
+    // first keeps its place, the other stands right of it.
+    struct ChordSpec {
+        int code;
+        int dots;
+        std::vector<std::int32_t> pitches;
+    } const specs[] = {{4, 1, {0x88000, 0x88004}}, {3, 0, {0x88004}}, {4, 0, {0x88010}}};
+    std::vector<CStemChunk*> chords;
+    Step([&] {
+        CVerticalEventChunk* event = CVerticalEventChunk::Insert(transaction, Measure(0), 0x1000);
+        for (int slot = 0; slot < 3; ++slot) {
+            const ChordSpec& spec = specs[slot];
+            auto* chord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, *event, slot, spec.code));
+            ASSERT_NE(chord, nullptr);
+            for (std::int32_t pitch : spec.pitches)
+                CNoteChunk::Insert(transaction, *chord, pitch);
+            chord->SetDots(transaction, spec.dots, false);
+            chord->SetDisplayVoice(transaction, slot + 1);
+            chords.push_back(chord);
+        }
+    });
+    for (CStemChunk* chord : chords) {
+        chord->SetStemHeightRaw(-7);
+        chord->Select();
+    }
+    Manager().SpaceVoices();
+    auto shown = [&] {
+        std::vector<int> values;
+        for (const CStemChunk* chord : chords)
+            values.push_back(chord->GetParam(durationParamDisplayVoice));
+        return values;
+    };
+    auto offsets = [&] { return std::vector<std::int32_t>{chords[0]->GetOffset(), chords[1]->GetOffset()}; };
+    ASSERT_EQ(offsets(), (std::vector<std::int32_t>{0, 8}));
+
+    ExpectExactUndoRedo([&] { score.GetPart(0)->SwapStems(transaction); });
+    EXPECT_EQ(shown(), (std::vector<int>{2, 1, 3})) << "the third selected chord keeps its layer";
+    EXPECT_EQ(chords[1]->GetOffset(), 0) << "the voices are spaced again";
+    EXPECT_NE(offsets(), (std::vector<std::int32_t>{0, 8}));
+    for (const CStemChunk* chord : chords)
+        EXPECT_FALSE(chord->IsSelected());
+
+    // Equal layers: one of the two shows it 4 higher. One selected: nothing.
+    Step([&] { chords[1]->SetDisplayVoice(transaction, 2); });
+    chords[0]->Select();
+    chords[1]->Select();
+    ExpectExactUndoRedo([&] { score.GetPart(0)->SwapStems(transaction); });
+    EXPECT_EQ(shown()[0] + shown()[1], 2 + 6);
+    chords[0]->Select();
+    const std::string before = Dump();
+    Step([&] { score.GetPart(0)->SwapStems(transaction); });
+    EXPECT_EQ(Dump(), before);
+}
+
 TEST_F(PartWidePasses, SeveralSelectedEventsJoinAndASingleOneSplits)
 {
     Build(1, 1);

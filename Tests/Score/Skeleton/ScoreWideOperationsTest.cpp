@@ -2,6 +2,7 @@
 
 #include "Items/CDynaSymbolChunk.h"
 #include "Items/CTempoRubatoChunk.h"
+#include "Core/CMidiSyncObject.h"
 #include "Skeleton/CMeasure.h"
 
 #include <functional>
@@ -157,6 +158,44 @@ TEST_F(ScoreWideFixture, PageFormatsReachEveryPartAndKeepLineShares)
     const std::int32_t width = scaled.GetWidth();
     Step([&] { score.ApplyPageFormats(transaction, again, false, nullptr); });
     EXPECT_EQ(scaled.GetWidth(), width);
+}
+
+TEST_F(ScoreWideFixture, SystemsWithAMidiPartnerTellItWhetherTheyPlayByTheMeter)
+{
+    CSystem& first = *score.GetPart(0)->GetSystemManager()->GetSystem(0);
+    CSystem& last = *score.GetPart(1)->GetSystemManager()->GetSystem(1);
+    CMidiSyncObject partners[2];
+    first.SetMidiPartner(&partners[0]);
+    last.SetMidiPartner(&partners[1]);
+    const std::string firstId = std::to_string(first.GetObjectId());
+    const std::string lastId = std::to_string(last.GetObjectId());
+    using Calls = std::vector<std::string>;
+
+    midi->calls.clear();
+    first.SetParam(systemParamMeterPlayback, 0);
+    score.GetPart(0)->GetSystemManager()->GetSystem(1)->SetParam(systemParamMeterPlayback, 0);
+    EXPECT_EQ(midi->calls, Calls{"meter flag " + firstId + " off"}) << "a system without a partner tells nobody";
+    midi->calls.clear();
+    first.SetParam(systemParamMeterPlayback, 2);
+    EXPECT_EQ(midi->calls, Calls{"meter flag " + firstId + " on"});
+
+    // Playing everything as written turns the flag off without changing the
+    // systems' own parameter.
+    struct Case {
+        int playAsWritten;
+        const char* flag;
+    } const cases[] = {{1, " off"}, {0, " on"}};
+    for (const Case& c : cases) {
+        document.SetNumberedOption(kOptionPlayAsWritten, c.playAsWritten);
+        midi->calls.clear();
+        score.UpdateMidiMeterFlags();
+        EXPECT_EQ(midi->calls, (Calls{"meter flag " + firstId + c.flag, "meter flag " + lastId + c.flag}));
+        EXPECT_EQ(first.GetParam(systemParamMeterPlayback), 1);
+    }
+    document.SetNumberedOption(kOptionPlayAsWritten, 1);
+    midi->calls.clear();
+    first.SetParam(systemParamMeterPlayback, 1);
+    EXPECT_EQ(midi->calls, Calls{"meter flag " + firstId + " off"});
 }
 
 } // namespace

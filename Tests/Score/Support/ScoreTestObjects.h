@@ -251,6 +251,11 @@ public:
     void FlushMeasureUpdates(CScoreObject& measure) override { calls.push_back("flush measure " + Id(measure)); }
     // "initial tempo <quarters per minute>"
     void SetInitialTempo(int quarterTempo) override { calls.push_back("initial tempo " + std::to_string(quarterTempo)); }
+    // "meter flag <system> on|off"
+    void SetSystemMeterFlag(CScoreObject& system, bool usesMeter) override
+    {
+        calls.push_back("meter flag " + Id(system) + (usesMeter ? " on" : " off"));
+    }
 
 private:
     static std::string Id(const CScoreObject& object);
