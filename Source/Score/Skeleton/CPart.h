@@ -230,6 +230,12 @@ public:
     // Every system's layout scaled by the percentage; the scaled formats
     // become the part's only with a recording transaction.
     void ChangePageFormats(CEditTransaction& transaction, int percent);
+    // The view's selection set: systems first..last (-1: from the first, to
+    // the last) put in their measure on the staff index (every measure for
+    // -1) whole; every measure's selected items, all of them for a measure
+    // selected as a whole.
+    void SelectSystemRange(class IScoreSelectionSink& selection, int first, int last, int staffIndex);
+    void CollectSelectedMeasures(class IScoreSelectionSink& selection);
 private:
     // A system manager over the score's id counter (the part keeps its
     // score for later lookups).

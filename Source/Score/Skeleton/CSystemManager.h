@@ -357,6 +357,12 @@ public:
     // Without undo: an ossia staff directly above another hands it its
     // spans and measure contents.
     void MergeAdjacentOssiaStaves();
+    // The view's selection set: the measures of columns first to last (-1:
+    // from the first, to the last) of the staff index (-1: every staff) put
+    // in whole; every measure's selected items, all of them for a measure
+    // selected as a whole.
+    void SelectRange(class IScoreSelectionSink& selection, int first, int last, int staffIndex);
+    void CollectSelectedMeasures(class IScoreSelectionSink& selection);
 
 private:
     void ReindexStaves();

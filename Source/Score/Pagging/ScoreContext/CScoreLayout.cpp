@@ -70,6 +70,19 @@ void CScoreLayout::RelayoutPart(const CPart* part)
     CollectPages();
 }
 
+IScorePageLayout& CScoreLayout::PagesOf(CPart& part)
+{
+    // The part is about to paginate: its old pages go.
+    m_pages.clear();
+    MatchParts();
+    auto found = std::find_if(m_parts.begin(), m_parts.end(), [&part](const PartPages& e) { return e.part == &part; });
+    if (found != m_parts.end())
+        return *found->pages;
+    // A part outside the score gets a list of its own until the next match.
+    m_parts.push_back(PartPages{&part, part.GetObjectId(), std::make_unique<CScorePageList>()});
+    return *m_parts.back().pages;
+}
+
 CScorePage* CScoreLayout::GetPage(int index) const
 {
     return index >= 0 && index < GetPageCount() ? m_pages[static_cast<std::size_t>(index)] : nullptr;

@@ -5,6 +5,7 @@
 
 #include "Core/ScoreIds.h"
 #include "Geometry.h"
+#include "Skeleton/IScorePartPages.h"
 
 #include <functional>
 #include <memory>
@@ -22,7 +23,7 @@ class CScoreDrawContext;
 class CScorePage;
 class CScorePageList;
 
-class CScoreLayout {
+class CScoreLayout : public IScorePartPages {
 public:
     explicit CScoreLayout(CScore& score);
     ~CScoreLayout();
@@ -59,6 +60,10 @@ public:
                              std::vector<std::vector<CBitmap*>>& caches) const;
     // Every part's image slots, and an empty row for each page beyond them.
     void ListPageImages(CListCtrl& list) const;
+    // The part's own page list, for the score model to paginate the part
+    // into. The pages of all parts are listed again by the next relayout;
+    // until then the score has none.
+    IScorePageLayout& PagesOf(CPart& part) override;
 
 private:
     struct PartPages {
