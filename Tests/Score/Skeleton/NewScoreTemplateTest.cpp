@@ -190,6 +190,9 @@ TEST_F(NewScoreFromTemplate, PianoTemplate)
     EXPECT_EQ(rate, 132);
     EXPECT_EQ(score.GetPart(0)->PageFormats().GetDefaultFormat(0).m_nWidth, 70000);
     EXPECT_EQ(score.GetDocument(), &document);
+    // Laid out: the template's systems stand on pages.
+    ASSERT_EQ(pages.layouts.count(score.GetPart(0)), 1u);
+    EXPECT_FALSE(pages.layouts.at(score.GetPart(0))->pages.empty());
     const CMeasure& lower = *Manager().GetSystem(0)->GetMeasure(1);
     ASSERT_NE(lower.GetStartClef(), nullptr);
     EXPECT_EQ(lower.GetStartClef()->GetKind(), clefBass);

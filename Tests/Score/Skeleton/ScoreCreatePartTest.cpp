@@ -139,5 +139,27 @@ TEST_F(ScoreCreatePart, WithoutHistoryThePartIsMadeDirectly)
     ExpectUniqueIds();
 }
 
+TEST_F(ScoreCreatePart, TemplateSevenIsATemplateLikeAnyOther)
+{
+    // Entry 7 holds four staves of their own clefs; only the custom choice
+    // gives every staff one clef and no key.
+    params.templateChoice = table.Find("IDR_ST_SYSTEM_SA_TB_PIANO");
+    ASSERT_EQ(params.templateChoice, 7);
+    data.FromTemplate(table, params.templateChoice, 0);
+    for (int s = 0; s < 4; ++s)
+        data.staves[static_cast<std::size_t>(s)].value2 = -1;
+    CEditTransaction direct(&document, nullptr, document.GetIdCounter());
+    ASSERT_NE(Create(direct, 0), nullptr);
+    ASSERT_EQ(Manager().GetStaffCount(), 4u);
+    const int clefs[] = {clefTreble, clefBass, clefTreble, clefBass};
+    for (std::size_t s = 0; s < 4; ++s) {
+        const CMeasure& first = *Manager().GetSystem(0)->GetMeasure(s);
+        ASSERT_NE(first.GetStartClef(), nullptr) << s;
+        EXPECT_EQ(first.GetStartClef()->GetKind(), clefs[s]) << s;
+        ASSERT_NE(first.GetKeySignature(), nullptr) << s;
+        EXPECT_EQ(first.GetKeySignature()->GetKey(), -1) << s;
+    }
+}
+
 } // namespace
 } // namespace jx

@@ -11,8 +11,6 @@
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystemManager.h"
 
-#include <algorithm>
-
 namespace jx {
 
 // ---- Selections ------------------------------------------------------------------------------------
