@@ -4,13 +4,10 @@
 
 #include "Core/CLnfReader.h"
 #include "Core/CScoreDocumentCore.h"
-#include "Items/CClefChunk.h"
 #include "Operations/CEditTransaction.h"
-#include "Skeleton/CMeasure.h"
 #include "Skeleton/CNewPartLayout.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
-#include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
 #include "Skeleton/IScorePartPages.h"
 #include "Tables/CNewScoreParams.h"
