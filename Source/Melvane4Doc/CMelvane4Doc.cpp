@@ -98,11 +98,13 @@ BOOL CMelvane4Doc::OnNewDocument()
     const CSystemTemplateTable table;
     auto params = std::make_unique<CNewScoreParams>();
     params->templateChoice = table.Find("IDR_ST_SYSTEM_PIANO");
+    CScoreLayout& layout = *GetLayout();
     if (!CScore::NewFromTemplate(*m_pScore, *this, std::move(params), CNewScoreStaffData(),
-                                 std::make_unique<CPageFormatList>(), table)) {
+                                 std::make_unique<CPageFormatList>(), table, layout)) {
         DropScore();
         return FALSE;
     }
+    layout.RelayoutAll();
     // A new score starts from the program's stored values, not from what an
     // earlier document left in the options.
     ResetToDefaults();

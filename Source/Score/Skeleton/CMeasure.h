@@ -475,6 +475,13 @@ public:
         if (m_referenceRows.size() < 4)
             m_referenceRows.resize(4);
     }
+    // ---- The view's selection set ------------------------------------------------------------
+    // The system's time signature, every filled voice item and every other
+    // item go into the set, then the measure itself as selected whole.
+    void SelectAll(class IScoreSelectionSink& selection);
+    // A measure selected as a whole as SelectAll; otherwise only its
+    // selected items, without the measure.
+    void CollectSelection(class IScoreSelectionSink& selection);
 private:
     CDynaSymbolChunk* m_pStartDynamics = nullptr;
     CDynaSymbolChunk* m_pEndDynamics = nullptr;

@@ -242,6 +242,12 @@ public:
     // In every event with selected content the first two selected chords or
     // rests exchange their display voices and the voices are spaced again.
     void SwapStems(CEditTransaction& transaction);
+    // The view's selection set: systems first..last (-1: from the first, to
+    // the last) put in their measure on the staff index (every measure for
+    // -1) whole; every measure's selected items, all of them for a measure
+    // selected as a whole.
+    void SelectSystemRange(class IScoreSelectionSink& selection, int first, int last, int staffIndex);
+    void CollectSelectedMeasures(class IScoreSelectionSink& selection);
 private:
     // A system manager over the score's id counter (the part keeps its
     // score for later lookups).

@@ -139,17 +139,20 @@ public:
     // ---- New scores, copies, page scores, tempo and styles, page images ----------------------
     // Builds the new score of the document from the template that the
     // parameters choose, or, for the custom choice, from the staff data;
-    // the page variant is the page formats' orientation. False when the
-    // choice names no entry or the template does not load.
+    // the page variant is the page formats' orientation; the parts are laid
+    // out into the pages. False when the choice names no entry or the
+    // template does not load.
     static bool NewFromTemplate(CScore& score, CScoreDocumentCore& document,
                                 std::unique_ptr<class CNewScoreParams> params, const class CNewScoreStaffData& staffData,
                                 std::unique_ptr<class CPageFormatList> pageFormats,
-                                const class CSystemTemplateTable& table);
-    // A part at the position with the staves of the staff data (recorded as
-    // "Insert part" when the transaction has a history); null when it
+                                const class CSystemTemplateTable& table, class IScorePartPages& pages);
+    // A part at the position built up from the parameters and the staff
+    // data (see CPart::ApplyNewPartLayout), one step "Insert part" when the
+    // transaction has a history; then every part is laid out. Null when it
     // cannot be inserted.
-    CPart* CreatePart(std::size_t position, CEditTransaction& transaction, const CNewScoreStaffData& staffData,
-                      const CPageFormatList& pageFormats);
+    CPart* CreatePart(std::size_t position, CEditTransaction& transaction, const class CNewScoreParams& params,
+                      const CNewScoreStaffData& staffData, const CPageFormatList& pageFormats,
+                      class IScorePartPages& pages);
     // A new score for the document with copies of the part (all parts for
     // null), numbered on from the document's counter, and this score's
     // styles, voices, drum track, tempo, title, composer and spacing flag;

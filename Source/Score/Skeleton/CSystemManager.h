@@ -362,6 +362,12 @@ public:
     void SwapStems(CEditTransaction& transaction);
     // Every system's MIDI partner is told again whether it plays by the meter.
     void UpdateMidiMeterFlags();
+    // The view's selection set: the measures of columns first to last (-1:
+    // from the first, to the last) of the staff index (-1: every staff) put
+    // in whole; every measure's selected items, all of them for a measure
+    // selected as a whole.
+    void SelectRange(class IScoreSelectionSink& selection, int first, int last, int staffIndex);
+    void CollectSelectedMeasures(class IScoreSelectionSink& selection);
 
     // Every staff's measures before its first shown one take that one's spacing.
     void SpreadFirstVisibleSpacing(CEditTransaction& transaction);

@@ -11,6 +11,7 @@
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
+#include "Skeleton/IScoreSelectionSink.h"
 
 #include <algorithm>
 
@@ -221,6 +222,43 @@ void CMeasure::SelectAll()
         }
     }
     SelectMeasure();
+}
+
+void CMeasure::SelectAll(IScoreSelectionSink& selection)
+{
+    if (CTimeSignatureChunk* timeSignature = GetSystemTimeSignature())
+        selection.AddObject(timeSignature);
+    for (std::size_t i = 0; i < GetChunkCount(); ++i) {
+        CMeasureChunk* chunk = GetChunk(i);
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(chunk)) {
+            for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+                if (CChunk* voice = event->GetVoice(slot))
+                    selection.AddObject(voice);
+        } else if (chunk) {
+            selection.AddObject(chunk);
+        }
+    }
+    selection.AddMeasure(this);
+}
+
+void CMeasure::CollectSelection(IScoreSelectionSink& selection)
+{
+    if (IsMeasureSelected()) {
+        SelectAll(selection);
+        return;
+    }
+    if (CTimeSignatureChunk* timeSignature = GetSystemTimeSignature(); timeSignature && timeSignature->IsSelected())
+        selection.AddObject(timeSignature);
+    for (std::size_t i = 0; i < GetChunkCount(); ++i) {
+        CMeasureChunk* chunk = GetChunk(i);
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(chunk)) {
+            for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+                if (CChunk* voice = event->GetVoice(slot); voice && voice->IsSelected())
+                    selection.AddObject(voice);
+        } else if (chunk && chunk->IsSelected()) {
+            selection.AddObject(chunk);
+        }
+    }
 }
 
 void CMeasure::DeleteEmptyChunks(CEditTransaction& transaction)

@@ -104,6 +104,18 @@ void CPart::CollectMeasures(std::vector<CMeasure*>& list, int first, int last, i
         m_pManager->CollectMeasures(list, first, last, staffIndex);
 }
 
+void CPart::SelectSystemRange(IScoreSelectionSink& selection, int first, int last, int staffIndex)
+{
+    if (m_pManager)
+        m_pManager->SelectRange(selection, first, last, staffIndex);
+}
+
+void CPart::CollectSelectedMeasures(IScoreSelectionSink& selection)
+{
+    if (m_pManager)
+        m_pManager->CollectSelectedMeasures(selection);
+}
+
 void CPart::UnhighlightAll()
 {
     if (m_pManager)

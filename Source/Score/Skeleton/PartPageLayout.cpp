@@ -158,14 +158,17 @@ void CPart::ApplyNewPartLayout(CEditTransaction& transaction, const CNewPartLayo
     }
     m_pManager->GetFirstSystem()->SetTimeSignatureValues(transaction, 4, 4);
 
-    const auto space = static_cast<std::int32_t>(settings.staffDistance * 0.5 / 10 * kPartLayoutUnitsPerPoint);
-    const auto lineSpace = static_cast<std::int32_t>(settings.staffSize / 10.0 * kPartLayoutUnitsPerPoint);
     const bool singleClef = settings.scoreType == CNewPartLayout::kScoreTypeSingleClef;
     for (std::size_t n = 0; n < m_pManager->GetStaffCount(); ++n) {
         CStaff& staff = *m_pManager->GetStaff(static_cast<int>(n));
-        for (std::size_t k = 0; k < staff.GetMeasureCount(); ++k)
-            if (CMeasure* measure = staff.GetMeasure(k))
-                measure->SetGeometry(&transaction, space, space, lineSpace);
+        if (n < settings.staves.size()) {
+            const CNewPartLayout::Staff& entry = settings.staves[n];
+            const auto space = static_cast<std::int32_t>(entry.distance * 0.5 / 10 * kPartLayoutUnitsPerPoint);
+            const auto lineSpace = static_cast<std::int32_t>(entry.size / 10.0 * kPartLayoutUnitsPerPoint);
+            for (std::size_t k = 0; k < staff.GetMeasureCount(); ++k)
+                if (CMeasure* measure = staff.GetMeasure(k))
+                    measure->SetGeometry(&transaction, space, space, lineSpace);
+        }
         CMeasure* first = staff.GetMeasure(0);
         const std::size_t entry = singleClef ? std::min<std::size_t>(1, settings.staves.size() - 1) : n;
         if (first && settings.withClefs && entry < settings.staves.size())

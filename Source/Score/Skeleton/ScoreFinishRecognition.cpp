@@ -43,6 +43,7 @@ void CScore::FinishRecognition(CProgressInterface* progress, IScorePartPages& pa
     LayOutParts(pages);
     for (auto& part : m_parts)
         part->UpdateLines(transaction, pages.PagesOf(*part));
+    pages.PagesChanged();
     transaction.End();
 
     transaction.Begin(kIdsScoreRemoveUselessClefs);

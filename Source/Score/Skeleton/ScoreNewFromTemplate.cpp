@@ -4,14 +4,12 @@
 
 #include "Core/CLnfReader.h"
 #include "Core/CScoreDocumentCore.h"
-#include "Items/CClefChunk.h"
-#include "Items/CTimeSignatureChunk.h"
 #include "Operations/CEditTransaction.h"
-#include "Skeleton/CMeasure.h"
+#include "Skeleton/CNewPartLayout.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
-#include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
+#include "Skeleton/IScorePageLayout.h"
 #include "Tables/CNewScoreParams.h"
 #include "Tables/CNewScoreStaffData.h"
 #include "Tables/CPageFormat.h"
@@ -29,7 +27,7 @@ constexpr UINT kIdsNewScoreInsertPart = 44120;
 
 bool CScore::NewFromTemplate(CScore& score, CScoreDocumentCore& document, std::unique_ptr<CNewScoreParams> params,
                              const CNewScoreStaffData& staffData, std::unique_ptr<CPageFormatList> pageFormats,
-                             const CSystemTemplateTable& table)
+                             const CSystemTemplateTable& table, IScorePartPages& pages)
 {
     if (!params || !pageFormats)
         return false;
@@ -84,7 +82,7 @@ bool CScore::NewFromTemplate(CScore& score, CScoreDocumentCore& document, std::u
             params->staffValues[static_cast<std::size_t>(s)] = entry.value2;
         }
         CEditTransaction transaction(&document, nullptr, document.GetIdCounter());
-        if (!score.CreatePart(0, transaction, chosen, *pageFormats))
+        if (!score.CreatePart(0, transaction, *params, chosen, *pageFormats, pages))
             return false;
     }
 
@@ -92,52 +90,34 @@ bool CScore::NewFromTemplate(CScore& score, CScoreDocumentCore& document, std::u
     score.SetComposer(params->composer);
     score.ApplyDefaultTempo(params->tempoBeatUnit, params->tempoDots, params->tempoRate);
     score.RenumberParts();
-    score.AdvanceLayoutCounter();
+    score.LayOutParts(pages);
 
     if (!customPath) {
-        for (std::size_t k = 0; k < score.GetPartCount(); ++k)
-            score.GetPart(k)->PageFormats() = *pageFormats;
-        score.AdvanceLayoutCounter();
+        // The template's systems keep their share of the line on the paper
+        // chosen for the new score.
+        CEditTransaction transaction(&document, nullptr, document.GetIdCounter());
+        score.ApplyPageFormats(transaction, *pageFormats, true, nullptr);
+        score.LayOutParts(pages);
     }
     return true;
 }
 
-CPart* CScore::CreatePart(std::size_t position, CEditTransaction& transaction, const CNewScoreStaffData& staffData,
-                          const CPageFormatList& pageFormats)
+CPart* CScore::CreatePart(std::size_t position, CEditTransaction& transaction, const CNewScoreParams& params,
+                          const CNewScoreStaffData& staffData, const CPageFormatList& pageFormats,
+                          IScorePartPages& pages)
 {
-    transaction.Begin(kIdsNewScoreInsertPart);
+    // Without a history the part is made directly; with one, inserting it
+    // and building it up is one step, so that undo takes the part out whole.
+    const bool records = transaction.GetHistory() != nullptr;
+    if (records)
+        transaction.Begin(kIdsNewScoreInsertPart);
     CPart* part = InsertPart(transaction, position);
-    CSystemManager* manager = part ? part->GetSystemManager() : nullptr;
-    if (!manager) {
+    if (part)
+        part->ApplyNewPartLayout(transaction, CNewPartLayout::FromNewScore(params, staffData), pageFormats,
+                                 pages.PagesOf(*part));
+    if (records)
         transaction.End();
-        return nullptr;
-    }
-    const std::size_t staves = std::clamp<std::size_t>(staffData.staffCount, 1, kNewScoreMaxStaves);
-    while (manager->GetStaffCount() < staves)
-        manager->CreateStaff(transaction, ossiaNone, manager->GetStaffCount());
-    // Lines of a page times measures per line.
-    const std::size_t columns = std::max<std::size_t>(1, std::size_t{staffData.systemsPerPage} * staffData.headerValue);
-    while (manager->GetSystemCount() < columns)
-        manager->CreateSystem(transaction, manager->GetSystemCount(), true);
-    CTimeSignatureChunk::Insert(transaction, *manager->GetSystem(0), transaction.NextId())
-        ->SetValues(4, 4, false);
-    for (std::size_t s = 0; s < staves; ++s) {
-        const NewScoreStaffEntry& entry = staffData.staves[s];
-        CStaff& staff = *manager->GetStaff(static_cast<int>(s));
-        staff.SetVoiceTableIndex(entry.voiceIndex);
-        staff.SetBracketing(transaction, entry.flags);
-        for (std::size_t k = 0; k < manager->GetSystemCount(); ++k)
-            if (CMeasure* measure = manager->GetSystem(k)->GetMeasure(s))
-                measure->SetShown(true);
-        // The staff row's first further value is its clef.
-        if (entry.value1 >= clefTreble && entry.value1 <= clefSoprano && entry.value1 != clefTablature)
-            if (CMeasure* first = manager->GetSystem(0)->GetMeasure(s))
-                first->SetStartClefKind(transaction, entry.value1);
-        staff.UpdateTrackName(&transaction);
-    }
-    part->PageFormats() = pageFormats;
-    transaction.End();
-    AdvanceLayoutCounter();
+    LayOutParts(pages);
     return part;
 }
 

@@ -9,6 +9,7 @@
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
+#include "Skeleton/IScoreSelectionSink.h"
 #include "Threads/CMacProgressThread.h"
 
 #include <algorithm>
@@ -93,6 +94,16 @@ void CSystemManager::RemapTextStyles(CEditTransaction& transaction, const std::v
 void CSystemManager::SelectRange(int first, int last, int staffIndex)
 {
     SelectionPassRange(m_systems, first, last, staffIndex, [](CMeasure& measure) { measure.SelectAll(); });
+}
+
+void CSystemManager::SelectRange(IScoreSelectionSink& selection, int first, int last, int staffIndex)
+{
+    SelectionPassRange(m_systems, first, last, staffIndex, [&](CMeasure& measure) { measure.SelectAll(selection); });
+}
+
+void CSystemManager::CollectSelectedMeasures(IScoreSelectionSink& selection)
+{
+    SelectionPassRange(m_systems, -1, -1, -1, [&](CMeasure& measure) { measure.CollectSelection(selection); });
 }
 
 void CSystemManager::CollectMeasures(std::vector<CMeasure*>& measures, int first, int last, int staffIndex) const

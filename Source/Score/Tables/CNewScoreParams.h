@@ -26,10 +26,17 @@ public:
     CString title{"Untitled"};
     CString composer;
     CString thirdText;
+    // Also the score type of a new part: 1 is the piano.
     std::int32_t templateChoice = 0;
-    std::int32_t setting1 = 1;
-    std::int32_t setting2 = 1;
-    std::int32_t setting3 = 1;
+    // A new part gets clefs, shows the title and shows the composer line.
+    std::int32_t insertClefs = 1;
+    std::int32_t titleShown = 1;
+    std::int32_t composerShown = 1;
+    CString partName;
+    // In tenths of a point: the room of a staff and of a whole line; the
+    // line's own spacing is what the second leaves beyond the first.
+    std::int32_t staffSpacing = 0;
+    std::int32_t systemSpacing = 0;
     std::int32_t tempoBeatUnit = 4;
     std::int32_t tempoDots = 0;
     std::int32_t tempoRate = 120;

@@ -10,6 +10,7 @@
 #include "Tables/CNewScoreStaffData.h"
 #include "Tables/CPageFormat.h"
 #include "Tables/CSystemTemplateTable.h"
+#include "Support/TestPartPages.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +155,8 @@ protected:
         auto formats = std::make_unique<CPageFormatList>();
         formats->GetDefaultFormat(0).m_nWidth = 70000;
         NewScoreResult result;
-        result.built = CScore::NewFromTemplate(score, document, std::move(params), data, std::move(formats), table);
+        result.built =
+            CScore::NewFromTemplate(score, document, std::move(params), data, std::move(formats), table, pages);
         if (score.GetPartCount() == 1)
             for (std::size_t s = 0; s < Manager().GetStaffCount(); ++s) {
                 const CStaff& staff = *Manager().GetStaff(static_cast<int>(s));
@@ -168,6 +170,7 @@ protected:
     const CSystemTemplateTable table;
     CScoreDocumentCore document;
     CScore score;
+    test::CTestPartPages pages;
 };
 
 TEST_F(NewScoreFromTemplate, PianoTemplate)
@@ -187,6 +190,9 @@ TEST_F(NewScoreFromTemplate, PianoTemplate)
     EXPECT_EQ(rate, 132);
     EXPECT_EQ(score.GetPart(0)->PageFormats().GetDefaultFormat(0).m_nWidth, 70000);
     EXPECT_EQ(score.GetDocument(), &document);
+    // Laid out: the template's systems stand on pages.
+    ASSERT_EQ(pages.layouts.count(score.GetPart(0)), 1u);
+    EXPECT_FALSE(pages.layouts.at(score.GetPart(0))->pages.empty());
     const CMeasure& lower = *Manager().GetSystem(0)->GetMeasure(1);
     ASSERT_NE(lower.GetStartClef(), nullptr);
     EXPECT_EQ(lower.GetStartClef()->GetKind(), clefBass);
@@ -244,7 +250,7 @@ TEST_F(NewScoreFromTemplate, ChoiceWithoutEntryFails)
     CNewScoreStaffData data;
     data.staffCount = 3;
     EXPECT_FALSE(CScore::NewFromTemplate(score, document, std::move(params), data,
-                                         std::make_unique<CPageFormatList>(), empty));
+                                         std::make_unique<CPageFormatList>(), empty, pages));
     EXPECT_EQ(score.GetPartCount(), 0u);
 }
 
@@ -255,10 +261,11 @@ TEST(SystemTemplates, EveryTemplateLoadsWithTheTableStaves)
         const SystemTemplateEntry& entry = table.GetEntry(i);
         CScoreDocumentCore document;
         CScore score;
+        test::CTestPartPages pages;
         auto params = std::make_unique<CNewScoreParams>();
         params->templateChoice = i;
         ASSERT_TRUE(CScore::NewFromTemplate(score, document, std::move(params), CNewScoreStaffData(),
-                                            std::make_unique<CPageFormatList>(), table))
+                                            std::make_unique<CPageFormatList>(), table, pages))
             << entry.fileName;
         ASSERT_EQ(score.GetPartCount(), 1u) << entry.fileName;
         const CSystemManager& manager = *score.GetPart(0)->GetSystemManager();

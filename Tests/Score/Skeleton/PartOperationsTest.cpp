@@ -210,9 +210,7 @@ TEST_F(PartOperationsFixture, NewPianoPartIsLaidOutFromTheSettings)
     settings.leftValue = 10;
     settings.rightValue = 40;
     settings.scoreType = CNewPartLayout::kScoreTypePiano;
-    settings.staffDistance = 316;
-    settings.staffSize = 43;
-    settings.staves = {{0x303, 0, 1, 2}, {0x505, 1, 2, -3}};
+    settings.staves = {{0x303, 0, 1, 2, 316, 43}, {0x505, 1, 2, -3, 316, 43}};
     ExpectExactUndoRedo([&] { Part().ApplyNewPartLayout(transaction, settings, Part().PageFormats(), layout); });
 
     ASSERT_EQ(Manager().GetStaffCount(), 2u);

@@ -73,18 +73,18 @@ void CScoreLayout::RelayoutPart(const CPart* part)
 
 IScorePageLayout& CScoreLayout::PagesOf(CPart& part)
 {
-    // Lists of parts that went are dropped here: the global index must not
-    // keep their pages.
-    if (MatchParts())
-        CollectPages();
+    // The part is about to paginate and delete its old pages, and lists of
+    // parts that went are dropped: the global index is emptied until the
+    // pages are gathered again.
+    m_pages.clear();
+    MatchParts();
     auto found = std::find_if(m_parts.begin(), m_parts.end(), [&part](const PartPages& e) { return e.part == &part; });
-    if (found == m_parts.end()) {
-        // A part of no score this layout knows: a list of its own, dropped
-        // with the next match.
-        m_parts.push_back(PartPages{&part, part.GetObjectId(), std::make_unique<CScorePageList>()});
-        found = std::prev(m_parts.end());
-    }
-    return *found->pages;
+    if (found != m_parts.end())
+        return *found->pages;
+    // A part of no score this layout knows: a list of its own, dropped with
+    // the next match.
+    m_parts.push_back(PartPages{&part, part.GetObjectId(), std::make_unique<CScorePageList>()});
+    return *m_parts.back().pages;
 }
 
 void CScoreLayout::PagesChanged()

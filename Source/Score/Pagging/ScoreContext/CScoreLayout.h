@@ -60,10 +60,10 @@ public:
                              std::vector<std::vector<CBitmap*>>& caches) const;
     // Every part's image slots, and an empty row for each page beyond them.
     void ListPageImages(CListCtrl& list) const;
-
     // The score lays its parts out through these: the part's page list
     // (its own list, made when the part is new to the layout), and the
-    // global page index rebuilt once the parts are paginated.
+    // global page index rebuilt once the parts are paginated. Between the
+    // two the index lists no page, as pagination deletes the old ones.
     IScorePageLayout& PagesOf(CPart& part) override;
     void PagesChanged() override;
 

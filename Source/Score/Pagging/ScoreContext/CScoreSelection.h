@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Geometry.h"
+#include "Skeleton/IScoreSelectionSink.h"
 
 #include <climits>
 #include <list>
@@ -18,7 +19,7 @@ class CPaletteManager;
 class CSelectionRect;
 class CSystemManager;
 
-class CScoreSelection {
+class CScoreSelection : public IScoreSelectionSink {
 public:
     // Voices answered by GetCommonVoice.
     static constexpr int kNoVoice = -2;
@@ -28,9 +29,9 @@ public:
     CScoreSelection(const CScoreSelection&) = default;
     CScoreSelection& operator=(const CScoreSelection&) = default;
 
-    void AddObject(CChunk* object) { m_objects.push_back(object); }
+    void AddObject(CChunk* object) override { m_objects.push_back(object); }
     void AddBox(CChunkBox* box) { m_boxes.push_back(box); }
-    void AddMeasure(CMeasure* measure) { m_measures.push_back(measure); }
+    void AddMeasure(CMeasure* measure) override { m_measures.push_back(measure); }
     void ClearBoxes() { m_boxes.clear(); }
     void ClearObjects() { m_objects.clear(); }
     bool IsEmpty() const { return m_boxes.empty() && m_objects.empty() && m_measures.empty(); }

@@ -11,8 +11,6 @@
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystemManager.h"
 
-#include <algorithm>
-
 namespace jx {
 
 // ---- Selections ------------------------------------------------------------------------------------
@@ -43,53 +41,6 @@ void ScoreContextClearPartMarks(CPart& part, bool selected, bool hover)
     }
 }
 
-// The measures of the staff in systems first to last (all for -1, -1),
-// with their items.
-void ScoreContextFillSystemRange(CScoreSelection& selection, CSystemManager& manager, int staffIndex, int first,
-                                 int last)
-{
-    CStaff* staff = manager.GetStaff(staffIndex);
-    if (!staff)
-        return;
-    const int count = static_cast<int>(manager.GetSystemCount());
-    if (first == -1 && last == -1) {
-        first = 0;
-        last = count - 1;
-    }
-    for (int k = std::max(first, 0); k <= std::min(last, count - 1); ++k) {
-        CMeasure* measure = staff->GetMeasure(static_cast<std::size_t>(k));
-        if (!measure)
-            continue;
-        selection.AddMeasure(measure);
-        for (std::size_t c = 0; c < measure->GetChunkCount(); ++c)
-            if (CMeasureChunk* chunk = measure->GetChunk(c))
-                selection.AddObject(chunk);
-    }
-}
-
-// Every selected item and measure of the score.
-void ScoreContextCollectMarked(CScoreSelection& selection, CScore& score)
-{
-    for (std::size_t p = 0; p < score.GetPartCount(); ++p) {
-        CSystemManager* manager = score.GetPart(p)->GetSystemManager();
-        if (!manager)
-            continue;
-        for (std::size_t s = 0; s < manager->GetStaffCount(); ++s) {
-            CStaff* staff = manager->GetStaff(static_cast<int>(s));
-            for (std::size_t k = 0; staff && k < manager->GetSystemCount(); ++k) {
-                CMeasure* measure = staff->GetMeasure(k);
-                if (!measure)
-                    continue;
-                if (measure->IsMeasureSelected())
-                    selection.AddMeasure(measure);
-                for (std::size_t c = 0; c < measure->GetChunkCount(); ++c)
-                    if (CMeasureChunk* chunk = measure->GetChunk(c); chunk && chunk->IsSelected())
-                        selection.AddObject(chunk);
-            }
-        }
-    }
-}
-
 } // namespace
 
 void CScoreContext::SelectSystemRange(int first, int last)
@@ -110,8 +61,7 @@ void CScoreContext::SelectSystemRange(int first, int last)
     const CRect rect;
     if (!m_pPendingSelection) {
         m_pPendingSelection = std::make_unique<CScoreSelection>();
-        if (CSystemManager* manager = m_pPart->GetSystemManager())
-            ScoreContextFillSystemRange(*m_pPendingSelection, *manager, staffIndex, first, last);
+        m_pPart->SelectSystemRange(*m_pPendingSelection, first, last, staffIndex);
         if (m_pPendingSelection->IsEmpty())
             m_pPendingSelection.reset();
     }
@@ -132,7 +82,8 @@ void CScoreContext::RebuildSelectionFromMarks()
         m_pSelection->ClearBoxes();
     if (!m_pPendingSelection) {
         m_pPendingSelection = std::make_unique<CScoreSelection>();
-        ScoreContextCollectMarked(*m_pPendingSelection, *m_pScore);
+        for (std::size_t p = 0; p < m_pScore->GetPartCount(); ++p)
+            m_pScore->GetPart(p)->CollectSelectedMeasures(*m_pPendingSelection);
         if (m_pPendingSelection->IsEmpty())
             m_pPendingSelection.reset();
     }

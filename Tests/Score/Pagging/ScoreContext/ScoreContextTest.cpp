@@ -235,6 +235,21 @@ TEST_F(ScoreContextTest, PartMovesLandOnTheNeighbouringPartsPages)
     EXPECT_TRUE(context.HasNextPage()) << "a later part has pages";
 }
 
+// The score model paginates a part into the list the layout hands it; the
+// layout lists no page of the old pagination until it relayouts.
+TEST_F(ScoreContextTest, APartPaginatedIntoItsOwnPagesIsListedAgainByTheNextRelayout)
+{
+    ASSERT_EQ(layout.GetPageCount(), 3);
+    IScorePageLayout& pages = layout.PagesOf(Part());
+    EXPECT_EQ(layout.GetPageCount(), 0);
+    EXPECT_EQ(layout.GetPage(0), nullptr);
+    Part().Paginate(pages, false);
+    EXPECT_EQ(&layout.PagesOf(Part()), &pages);
+    layout.RelayoutPart(&Part());
+    ASSERT_EQ(layout.GetPageCount(), 3);
+    EXPECT_EQ(layout.GetPage(2)->GetPart(), &Part());
+}
+
 // Under the address sanitizer: every query after an edit removed the page
 // the cursor stood on reads only the new layout.
 TEST_F(ScoreContextTest, AfterAnEditRemovedTheLastPageEveryQueryReadsTheNewLayout)
@@ -550,6 +565,12 @@ TEST_F(ScoreContextTest, DrawPaintsThePagesAndSelectionsFollowMarks)
     EXPECT_EQ(context.GetSelection()->GetMeasures().size(), 3u);
     EXPECT_TRUE(Staff(0).GetMeasure(2)->IsMeasureSelected());
     EXPECT_FALSE(Staff(1).GetMeasure(2)->IsMeasureSelected());
+    // From a system on to the last one; the earlier marks are gone.
+    context.SelectSystemRange(3, -1);
+    ASSERT_NE(context.GetSelection(), nullptr);
+    EXPECT_EQ(context.GetSelection()->GetMeasures().size(), 2u);
+    EXPECT_FALSE(Staff(0).GetMeasure(2)->IsMeasureSelected());
+    EXPECT_TRUE(Staff(0).GetMeasure(4)->IsMeasureSelected());
     context.SelectSystemRange(-1, -1);
     EXPECT_EQ(context.GetSelection()->GetMeasures().size(), 5u);
     EXPECT_TRUE(Staff(0).GetMeasure(0)->IsMeasureSelected());

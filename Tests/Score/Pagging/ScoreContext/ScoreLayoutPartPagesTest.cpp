@@ -45,6 +45,8 @@ TEST_F(ScoreLayoutPartPages, PartsLaidOutThroughTheLayoutAreIndexedInPartOrder)
     // A part that went takes its pages with it from the global index.
     score.RemovePartAt(1);
     layout.PagesOf(Part());
+    EXPECT_EQ(layout.GetPageCount(), 0) << "nothing listed while the part paginates";
+    layout.PagesChanged();
     EXPECT_EQ(layout.GetPageCount(), 1);
     EXPECT_EQ(layout.GetPage(0)->GetPart(), &Part());
 }
