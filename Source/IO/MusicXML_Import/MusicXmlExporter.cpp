@@ -41,17 +41,11 @@ struct TExportInstrument {
     auto operator<=>(const TExportInstrument&) const = default;
 };
 
-TExportInstrument ExportResolveInstrument(const CScore& score, const CStaff& staff, int voice)
+TExportInstrument ExportResolveInstrument(const CStaff& staff, int voice)
 {
     const CMidiInstrument& instrument = staff.VoiceInstrument(voice);
-    int program = instrument.m_nProgram;
-    if (instrument.m_nProgram == CMidiInstrument::kProgramAsStaff) {
-        auto& table = const_cast<CScore&>(score).GetVoiceTable();
-        const int index = staff.GetVoiceTableIndex();
-        program = index >= 0 && index < table.GetCount() ? table.GetEntry(index).program : 0;
-    }
     return TExportInstrument{instrument.m_nPort, std::clamp<int>(instrument.m_nChannel, 0, 15),
-                             std::clamp(program, 0, 127), std::clamp<int>(instrument.m_nVolume, 0, 127),
+                             std::clamp(staff.GetVoiceProgram(voice), 0, 127), std::clamp<int>(instrument.m_nVolume, 0, 127),
                              std::clamp<int>(instrument.m_nBalance, 0, 127)};
 }
 
@@ -314,7 +308,7 @@ void CMusicXmlExporter::WriteVoiceInstruments(CXmlWriter& writer, TPartGroup& gr
                 used = staff.GetMeasure(k) && staff.GetMeasure(k)->VoiceUsed(v);
             if (!used)
                 continue;
-            const TExportInstrument instrument = ExportResolveInstrument(m_score, staff, v);
+            const TExportInstrument instrument = ExportResolveInstrument(staff, v);
             auto found = declared.find(instrument);
             if (found == declared.end()) {
                 CString id;

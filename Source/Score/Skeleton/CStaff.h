@@ -67,6 +67,14 @@ public:
     static constexpr int kVoiceCount = 4;
     CMidiInstrument& VoiceInstrument(int voice) { return m_instruments[voice]; }
     const CMidiInstrument& VoiceInstrument(int voice) const { return m_instruments[voice]; }
+    // The voice's program; one left to the staff (255) is the voice-table
+    // entry's, 0 without an entry.
+    int GetVoiceProgram(int voice) const;
+    bool UsesDefaultProgram(int voice) const;
+    // The General MIDI name of the program the voice plays.
+    CString GetVoiceInstrumentName(int voice) const;
+    // Directly, without undo.
+    CMidiInstrument& SetVoiceProgram(int voice, int program);
     CPercussionMap& PercussionMap() { return m_percussionMap; }
     const CPercussionMap& PercussionMap() const { return m_percussionMap; }
 

@@ -10,6 +10,7 @@
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CStaffBracketEditor.h"
 #include "Skeleton/CSystemManager.h"
+#include "Tables/InstrumentNameSets.h"
 
 namespace jx {
 
@@ -121,6 +122,31 @@ CMetaEvChunk* CStaff::UpdateTrackName(CEditTransaction* transaction)
         return nullptr;
     const ScoreId id = transaction ? transaction->NextId() : m_pManager->NextId();
     return CMetaEvChunk::InsertText(transaction, *first, id, kMidiMetaTrackName, 0, name);
+}
+
+int CStaff::GetVoiceProgram(int voice) const
+{
+    const int program = m_instruments[voice].m_nProgram;
+    if (program != CMidiInstrument::kProgramAsStaff)
+        return program;
+    const ScoreVoiceEntry* entry = StaffNamesVoiceEntry(*this);
+    return entry ? entry->program : 0;
+}
+
+bool CStaff::UsesDefaultProgram(int voice) const
+{
+    return m_instruments[voice].m_nProgram == CMidiInstrument::kProgramAsStaff;
+}
+
+CString CStaff::GetVoiceInstrumentName(int voice) const
+{
+    return GetMidiProgramName(GetVoiceProgram(voice), kNameSetGeneralMidi);
+}
+
+CMidiInstrument& CStaff::SetVoiceProgram(int voice, int program)
+{
+    m_instruments[voice].m_nProgram = static_cast<std::uint8_t>(program);
+    return m_instruments[voice];
 }
 
 void CStaff::SetVoiceInstrument(CEditTransaction& transaction, int voice, int program)

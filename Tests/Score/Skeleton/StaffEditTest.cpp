@@ -11,6 +11,7 @@
 #include "Items/CTabulatureStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/COpStaffValue.h"
+#include "Tables/InstrumentNameSets.h"
 #include "Threads/CMacProgressThread.h"
 
 #include <algorithm>
@@ -371,6 +372,15 @@ TEST_F(StaffEdits, NamesEqualToTheVoiceTableEntryAreStoredEmptyAndReachTheTrackN
     EXPECT_EQ(trackName->GetMeasure(), staff.GetMeasure(0));
     Step([&] { staff.SetVoiceInstrument(transaction, 1, entry.program); });
     EXPECT_EQ(staff.VoiceInstrument(1).m_nProgram, CMidiInstrument::kProgramAsStaff);
+
+    // A voice left to the staff plays the entry's program and is named by it.
+    EXPECT_TRUE(staff.UsesDefaultProgram(1));
+    EXPECT_EQ(staff.GetVoiceProgram(1), entry.program);
+    EXPECT_EQ(staff.GetVoiceInstrumentName(1), GetMidiProgramName(entry.program, kNameSetGeneralMidi));
+    staff.SetVoiceProgram(1, 40);
+    EXPECT_FALSE(staff.UsesDefaultProgram(1));
+    EXPECT_EQ(staff.GetVoiceProgram(1), 40);
+    EXPECT_EQ(staff.GetVoiceInstrumentName(1), CString("Violin"));
 }
 
 TEST_F(StaffEdits, GrandStaffMembershipNeedsAnUnbrokenGroupBetween)
