@@ -255,8 +255,9 @@ public:
     // ---- Layout through the score layout's pages; finishing recognition ------------------------
     // Every part's measures measure their texts with the context.
     void MeasureText(class IScoreDrawContext& context);
-    // Every part paginated into its pages, then the layout counter advances.
-    void LayOutParts(class IScorePartPages& pages);
+    // The part (every part for null or a part of another score) paginated
+    // into its pages, the pages gathered, then the layout counter advances.
+    void UpdateLayout(class IScorePartPages& pages, CPart* part = nullptr);
     // The texts measured, then the parts laid out twice: the second layout
     // starts from the widths the first one settled.
     void LayoutWithDC(class IScoreDrawContext& context, class IScorePartPages& pages);

@@ -40,7 +40,7 @@ void CScore::FinishRecognition(CProgressInterface* progress, IScorePartPages& pa
             manager->CopyDynamicsToBraceStaves(transaction);
             manager->RecalcTimes();
         }
-    LayOutParts(pages);
+    UpdateLayout(pages);
     for (auto& part : m_parts)
         part->UpdateLines(transaction, pages.PagesOf(*part));
     pages.PagesChanged();

@@ -12,10 +12,13 @@ void CScore::MeasureText(IScoreDrawContext& context)
         part->DrawPrepare(context);
 }
 
-void CScore::LayOutParts(IScorePartPages& pages)
+void CScore::UpdateLayout(IScorePartPages& pages, CPart* part)
 {
-    for (auto& part : m_parts)
+    if (part && IndexOfPart(part) >= 0)
         part->Paginate(pages.PagesOf(*part), IsLongView());
+    else
+        for (auto& each : m_parts)
+            each->Paginate(pages.PagesOf(*each), IsLongView());
     pages.PagesChanged();
     AdvanceLayoutCounter();
 }
@@ -23,8 +26,8 @@ void CScore::LayOutParts(IScorePartPages& pages)
 void CScore::LayoutWithDC(IScoreDrawContext& context, IScorePartPages& pages)
 {
     MeasureText(context);
-    LayOutParts(pages);
-    LayOutParts(pages);
+    UpdateLayout(pages);
+    UpdateLayout(pages);
 }
 
 } // namespace jx

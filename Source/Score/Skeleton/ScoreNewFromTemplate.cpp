@@ -90,14 +90,14 @@ bool CScore::NewFromTemplate(CScore& score, CScoreDocumentCore& document, std::u
     score.SetComposer(params->composer);
     score.ApplyDefaultTempo(params->tempoBeatUnit, params->tempoDots, params->tempoRate);
     score.RenumberParts();
-    score.LayOutParts(pages);
+    score.UpdateLayout(pages);
 
     if (!customPath) {
         // The template's systems keep their share of the line on the paper
         // chosen for the new score.
         CEditTransaction transaction(&document, nullptr, document.GetIdCounter());
         score.ApplyPageFormats(transaction, *pageFormats, true, nullptr);
-        score.LayOutParts(pages);
+        score.UpdateLayout(pages);
     }
     return true;
 }
@@ -117,7 +117,7 @@ CPart* CScore::CreatePart(std::size_t position, CEditTransaction& transaction, c
                                  pages.PagesOf(*part));
     if (records)
         transaction.End();
-    LayOutParts(pages);
+    UpdateLayout(pages);
     return part;
 }
 

@@ -432,9 +432,10 @@ TEST_F(MusicXmlImportTest, TheImportLaysTheWholeScoreOutOnPagesBeforeAndAfterSpa
     spaced = true;
     const std::int32_t before = score.GetLayoutCounter();
     ASSERT_TRUE(Import(ImpSinglePart({ImpNote(4), ImpNote(4)}))) << error;
-    // Each part's pagination advances the counter twice; both parts are
-    // paginated before the systems are spaced and again after.
-    EXPECT_EQ(score.GetLayoutCounter() - before, 2 * 2 * 2);
+    // Each part's pagination advances the counter twice and the score's
+    // layout once more; both parts are paginated before the systems are
+    // spaced and again after.
+    EXPECT_EQ(score.GetLayoutCounter() - before, (2 * 2 + 1) * 2);
     EXPECT_GT(System(1).GetDisplayWidth(), 0);
 }
 

@@ -50,25 +50,17 @@ void CScoreLayout::CollectPages()
 
 void CScoreLayout::RelayoutAll()
 {
+    // A score without parts paginates nothing; its old pages go all the same.
     MatchParts();
-    for (PartPages& entry : m_parts)
-        entry.part->Paginate(*entry.pages, m_score.IsLongView());
-    CollectPages();
-    // A score without parts paginates nothing; its old pages went all the same.
-    if (m_parts.empty())
-        m_score.AdvanceLayoutCounter();
+    m_score.UpdateLayout(*this);
 }
 
 void CScoreLayout::RelayoutPart(const CPart* part)
 {
+    // A part that came or went: every part is laid out again.
     const bool partsChanged = MatchParts();
     auto found = std::find_if(m_parts.begin(), m_parts.end(), [part](const PartPages& e) { return e.part == part; });
-    if (partsChanged || found == m_parts.end()) {
-        RelayoutAll();
-        return;
-    }
-    found->part->Paginate(*found->pages, m_score.IsLongView());
-    CollectPages();
+    m_score.UpdateLayout(*this, partsChanged || found == m_parts.end() ? nullptr : found->part);
 }
 
 IScorePageLayout& CScoreLayout::PagesOf(CPart& part)

@@ -32,7 +32,7 @@ TEST_F(ScoreLayoutPartPages, PartsLaidOutThroughTheLayoutAreIndexedInPartOrder)
     IScorePageLayout& first = layout.PagesOf(Part());
     EXPECT_EQ(&layout.PagesOf(Part()), &first);
     const std::int32_t counter = score.GetLayoutCounter();
-    score.LayOutParts(layout);
+    score.UpdateLayout(layout);
     EXPECT_NE(score.GetLayoutCounter(), counter);
     ASSERT_EQ(layout.GetPageCount(), 2);
     EXPECT_EQ(layout.GetPage(0)->GetPart(), &Part());
