@@ -11,13 +11,17 @@ void CMultiOperation::Add(std::unique_ptr<CAtomOperation> atom)
 {
     atom->ForgetTarget();
     if (atom->GetMergeKind() != mergeNever) {
-        for (auto earlier = m_atoms.rbegin(); earlier != m_atoms.rend(); ++earlier) {
+        const std::uint64_t key = static_cast<std::uint64_t>(atom->MergeTargetHash()) * 31u
+            + static_cast<std::uint32_t>(atom->GetMergeKind());
+        std::vector<CAtomOperation*>& candidates = m_mergeCandidates[key];
+        for (auto earlier = candidates.rbegin(); earlier != candidates.rend(); ++earlier) {
             if ((*earlier)->CanMerge(*atom)) {
                 (*earlier)->Merge(std::move(atom));
                 (*earlier)->ForgetTarget();
                 return;
             }
         }
+        candidates.push_back(atom.get());
     }
     m_atoms.push_back(std::move(atom));
 }

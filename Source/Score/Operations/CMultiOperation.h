@@ -6,7 +6,9 @@
 
 #include "Operations/COperation.h"
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace jx {
@@ -31,6 +33,10 @@ public:
 
 private:
     std::vector<std::unique_ptr<CAtomOperation>> m_atoms;
+    // The atoms that may still take a later one in, by merge kind and target:
+    // only atoms of one kind and one target merge, so a long step finds its
+    // candidates without looking at every earlier atom.
+    std::unordered_map<std::uint64_t, std::vector<CAtomOperation*>> m_mergeCandidates;
 };
 
 } // namespace jx

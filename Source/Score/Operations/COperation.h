@@ -75,6 +75,9 @@ public:
     virtual void SetContext(CScoreDocumentCore* document) = 0;
     // Both merge kinds equal and not 0; derived classes also compare targets.
     virtual bool SameTarget(const CAtomOperation& other) const;
+    // Equal for any two atoms of the same target, so that a step looks for
+    // an atom to merge with only among those; the base has one for all.
+    virtual std::size_t MergeTargetHash() const { return 0; }
 
     std::unique_ptr<COperation> CreateInverse() const final;
     // The inverse as an atom, so that steps can hold it.

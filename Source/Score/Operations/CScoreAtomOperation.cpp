@@ -4,6 +4,8 @@
 #include "Core/IScorePathModel.h"
 #include "Items/CChunk.h"
 
+#include <functional>
+
 namespace jx {
 
 void CScoreAtomOperation::SetContext(CScoreDocumentCore* document)
@@ -15,6 +17,14 @@ bool CScoreAtomOperation::SameTarget(const CAtomOperation& other) const
 {
     const auto* score = dynamic_cast<const CScoreAtomOperation*>(&other);
     return CAtomOperation::SameTarget(other) && score && score->m_ids == m_ids;
+}
+
+std::size_t CScoreAtomOperation::MergeTargetHash() const
+{
+    std::size_t hash = 0;
+    for (ScoreId id : m_ids)
+        hash = hash * 1000003u ^ std::hash<ScoreId>{}(id);
+    return hash;
 }
 
 void CScoreAtomOperation::ForgetTarget()

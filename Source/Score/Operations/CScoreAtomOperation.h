@@ -43,6 +43,8 @@ public:
     void SetContext(CScoreDocumentCore* document) override;
     // Also: the other is a score atom and all seven ids are equal.
     bool SameTarget(const CAtomOperation& other) const override;
+    // From the target's path ids, which SameTarget compares.
+    std::size_t MergeTargetHash() const override;
     void ForgetTarget() override;
 
     void SetScore(IScorePathModel* score) { m_pScore = score; }
