@@ -1,7 +1,8 @@
-// One long undo step: every note of a generated score (one staff, ten
-// four-note chords a measure) changes its velocity as one recorded step,
-// which is then taken back. Each note's change is its own atom, and every
-// atom looks for an earlier one of its target to merge with.
+// Long undo steps over a generated score (one staff, ten four-note chords a
+// measure), each taken back after: every note's velocity changed, and every
+// measure beamed and retimed. Each change is its own atom, every atom looks
+// for an earlier one of its target to merge with, and the steps find the
+// beams they change by id.
 #include "Core/CScoreDocumentCore.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
@@ -67,5 +68,25 @@ void BM_ChangeVelocityOfEveryNoteAsOneStep(benchmark::State& state)
     state.counters["notes"] = static_cast<double>(fixture.notes.size());
 }
 BENCHMARK(BM_ChangeVelocityOfEveryNoteAsOneStep)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond);
+
+// Every measure selected as a whole, beamed and retimed as one step, then
+// undone: each beam is made, filled and taken back through recorded steps
+// that find it by id.
+void BM_BeamAndRetimeEveryMeasureAsOneStep(benchmark::State& state)
+{
+    UndoStepScore fixture(static_cast<std::size_t>(state.range(0)));
+    CSystemManager& manager = *fixture.score.GetPart(0)->GetSystemManager();
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < manager.GetSystemCount(); ++k)
+            manager.GetSystem(k)->GetMeasure(0)->SelectMeasure();
+        fixture.transaction->Begin(1);
+        fixture.score.AutoBeamSelected(*fixture.transaction);
+        fixture.score.RetimeSelected(*fixture.transaction);
+        fixture.transaction->End();
+        fixture.history.Undo();
+    }
+    state.counters["notes"] = static_cast<double>(fixture.notes.size());
+}
+BENCHMARK(BM_BeamAndRetimeEveryMeasureAsOneStep)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,10 +1,31 @@
 #include "Core/CScoreObject.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace jx {
 
+namespace {
+
+// Page scores are numbered on several threads at once.
+std::atomic<std::uint64_t> g_scoreIdEpoch{0};
+
+} // namespace
+
 CScoreObject::CScoreObject(std::uint32_t tag, ScoreId id) : m_nTag(tag), m_nId(id) {}
+
+void CScoreObject::SetObjectId(ScoreId id)
+{
+    if (id == m_nId)
+        return;
+    m_nId = id;
+    g_scoreIdEpoch.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t CScoreObject::GetIdEpoch()
+{
+    return g_scoreIdEpoch.load(std::memory_order_relaxed);
+}
 
 CScoreObject::~CScoreObject() = default;
 

@@ -34,9 +34,12 @@ public:
 
     std::uint32_t GetTag() const { return m_nTag; }
     ScoreId GetObjectId() const { return m_nId; }
-    // Only loading (renumbering) and the operations that re-create an object
-    // under its former id set it.
-    void SetObjectId(ScoreId id) { m_nId = id; }
+    // Only the passes that renumber objects (loading, pasting, joining and
+    // copying) set it.
+    void SetObjectId(ScoreId id);
+    // Advances whenever an object's id changes, so that an index by id can
+    // tell when it may be stale.
+    static std::uint64_t GetIdEpoch();
 
     // Construction value kept by the object itself (a MIDI event item's type
     // byte), so that an undone deletion can create it again.

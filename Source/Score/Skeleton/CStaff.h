@@ -9,6 +9,7 @@
 #include "Tables/CPercussionMap.h"
 
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 namespace jx {
@@ -447,7 +448,14 @@ private:
     // Every new staff is a barline group of its own.
     std::uint32_t m_nBracketing = 7;
     std::list<CLongChunkData*> m_spanData;
+    // The spans by id, for the lookups of recorded steps: kept along with
+    // the list, and built again when ids were renumbered since.
+    mutable std::unordered_map<ScoreId, CLongChunkData*> m_spanIndex;
+    mutable std::uint64_t m_nSpanIndexEpoch = 0;
+    mutable bool m_bSpanIndexValid = false;
     bool m_bClefChaining = true;
+
+    bool SpanIndexCurrent() const;
 };
 
 } // namespace jx

@@ -26,20 +26,44 @@ bool CStaff::AddLongChunkData(CLongChunkData* data)
     if (data->GetOwner() != this)
         return data->SetOwner(this);
     m_spanData.push_back(data);
+    // The first listed span of an id is the one found.
+    if (SpanIndexCurrent())
+        m_spanIndex.emplace(data->GetObjectId(), data);
     return true;
 }
 
 void CStaff::RemoveLongChunkData(CLongChunkData* data)
 {
     m_spanData.remove(data);
+    if (!SpanIndexCurrent())
+        return;
+    const ScoreId id = data->GetObjectId();
+    if (auto found = m_spanIndex.find(id); found != m_spanIndex.end() && found->second == data) {
+        m_spanIndex.erase(found);
+        for (CLongChunkData* other : m_spanData)
+            if (other->GetObjectId() == id) {
+                m_spanIndex.emplace(id, other);
+                break;
+            }
+    }
+}
+
+bool CStaff::SpanIndexCurrent() const
+{
+    return m_bSpanIndexValid && m_nSpanIndexEpoch == CScoreObject::GetIdEpoch();
 }
 
 CLongChunkData* CStaff::FindLongChunkData(ScoreId id) const
 {
-    for (CLongChunkData* data : m_spanData)
-        if (data->GetObjectId() == id)
-            return data;
-    return nullptr;
+    if (!SpanIndexCurrent()) {
+        m_spanIndex.clear();
+        for (CLongChunkData* data : m_spanData)
+            m_spanIndex.emplace(data->GetObjectId(), data);
+        m_nSpanIndexEpoch = CScoreObject::GetIdEpoch();
+        m_bSpanIndexValid = true;
+    }
+    const auto found = m_spanIndex.find(id);
+    return found == m_spanIndex.end() ? nullptr : found->second;
 }
 
 void CStaff::TakeOver(CStaff& other)
@@ -52,6 +76,7 @@ void CStaff::TakeOver(CStaff& other)
     }
     std::list<CLongChunkData*> spans;
     spans.swap(other.m_spanData);
+    other.m_bSpanIndexValid = false;
     for (CLongChunkData* data : spans)
         data->SetOwner(this);
 }
@@ -60,6 +85,7 @@ void CStaff::MoveContentTo(CStaff& target)
 {
     std::list<CLongChunkData*> spans;
     spans.swap(m_spanData);
+    m_bSpanIndexValid = false;
     for (CLongChunkData* data : spans)
         data->SetOwner(&target);
     const std::size_t count = std::min(m_measures.size(), target.m_measures.size());

@@ -24,6 +24,28 @@ TEST_F(StaffSpanners, RemovingADataListedTwiceRemovesBothEntries)
     EXPECT_EQ(Part().FindLongChunkData(span->GetObjectId()), span);
 }
 
+TEST_F(StaffSpanners, LookupsByIdFollowAddingRemovingAndRenumbering)
+{
+    CTestSpanData* first = MakeSpan(0, 0, 0x1000, 1, 0x2000);
+    const ScoreId id = first->GetObjectId();
+    EXPECT_EQ(Staff(0).FindLongChunkData(id), first);
+    CTestSpanData* second = MakeSpan(0, 0, 0x3000, 1, 0x4000);
+    EXPECT_EQ(Staff(0).FindLongChunkData(second->GetObjectId()), second) << "added after a lookup";
+
+    // Renumbered spans are found by their new ids only.
+    first->SetObjectId(id + 1000);
+    EXPECT_EQ(Staff(0).FindLongChunkData(id), nullptr);
+    EXPECT_EQ(Staff(0).FindLongChunkData(id + 1000), first);
+
+    // Of two spans with one id the first listed is found, the other once the
+    // first has gone.
+    second->SetObjectId(id + 1000);
+    EXPECT_EQ(Staff(0).FindLongChunkData(id + 1000), first);
+    Staff(0).RemoveLongChunkData(first);
+    EXPECT_EQ(Staff(0).FindLongChunkData(id + 1000), second);
+    Staff(0).AddLongChunkData(first);
+}
+
 TEST_F(StaffSpanners, TakeOverAppendsTheOtherStaffsMeasuresAndSpansInOrder)
 {
     // The measures outlive the staves, as the systems' do.
