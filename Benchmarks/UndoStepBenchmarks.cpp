@@ -1,14 +1,15 @@
 // Long undo steps over a generated score (one staff, ten four-note chords a
-// measure), each taken back after: every note's velocity changed, and every
-// measure beamed and retimed. Each change is its own atom, every atom looks
-// for an earlier one of its target to merge with, and the steps find the
-// beams they change by id.
+// measure), each taken back after: every note's velocity changed, every
+// measure beamed and retimed, and every measure pasted after the last. Each
+// change is its own atom, every atom looks for an earlier one of its target
+// to merge with, and the steps find the systems and beams they change by id.
 #include "Core/CScoreDocumentCore.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COperationHistory.h"
+#include "Operations/CScoreClipboard.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
@@ -88,5 +89,25 @@ void BM_BeamAndRetimeEveryMeasureAsOneStep(benchmark::State& state)
     state.counters["notes"] = static_cast<double>(fixture.notes.size());
 }
 BENCHMARK(BM_BeamAndRetimeEveryMeasureAsOneStep)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
+
+// Every measure copied, pasted after the last one as one step, then undone:
+// the paste doubles the part, and its steps find their systems by id.
+void BM_PasteEveryMeasureAfterTheLast(benchmark::State& state)
+{
+    UndoStepScore fixture(static_cast<std::size_t>(state.range(0)));
+    CSystemManager& manager = *fixture.score.GetPart(0)->GetSystemManager();
+    for (std::size_t k = 0; k < manager.GetSystemCount(); ++k)
+        manager.GetSystem(k)->GetMeasure(0)->SelectAll();
+    fixture.score.MarkPartsFromSelection();
+    CScoreClipboard clipboard;
+    clipboard.SetShowDialog(false);
+    clipboard.Copy(*fixture.score.GetPart(0), true, true);
+    for (auto _ : state) {
+        clipboard.Paste(manager, manager.GetSystemCount(), *fixture.transaction, false);
+        fixture.history.Undo();
+    }
+    state.counters["notes"] = static_cast<double>(fixture.notes.size());
+}
+BENCHMARK(BM_PasteEveryMeasureAfterTheLast)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -169,9 +169,15 @@ CStaff* CSystemManager::FindStaffById(ScoreId id) const
 
 CSystem* CSystemManager::FindSystemById(ScoreId id) const
 {
-    for (const auto& system : m_systems)
-        if (system && system->GetObjectId() == id)
-            return system.get();
+    // Ids are unique within a part, so any order of search finds the same.
+    const std::size_t count = m_systems.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t k = (m_nLastFoundSystem + i) % count;
+        if (m_systems[k] && m_systems[k]->GetObjectId() == id) {
+            m_nLastFoundSystem = k;
+            return m_systems[k].get();
+        }
+    }
     return nullptr;
 }
 

@@ -379,6 +379,9 @@ private:
     CPart* m_pPart = nullptr;
     std::vector<std::unique_ptr<CSystem>> m_systems;
     std::vector<std::unique_ptr<CStaff>> m_staves;
+    // Where the last system looked up by id stood: recorded steps mostly
+    // go from one system to the next.
+    mutable std::size_t m_nLastFoundSystem = 0;
     ScoreId* m_pIdCounter;
     ScoreId m_nOwnCounter = kNoScoreId;
     bool m_bClefChaining = true;
