@@ -104,7 +104,6 @@ BOOL CMelvane4Doc::OnNewDocument()
         DropScore();
         return FALSE;
     }
-    layout.RelayoutAll();
     // A new score starts from the program's stored values, not from what an
     // earlier document left in the options.
     ResetToDefaults();

@@ -45,7 +45,8 @@ TExportInstrument ExportResolveInstrument(const CStaff& staff, int voice)
 {
     const CMidiInstrument& instrument = staff.VoiceInstrument(voice);
     return TExportInstrument{instrument.m_nPort, std::clamp<int>(instrument.m_nChannel, 0, 15),
-                             std::clamp(staff.GetVoiceProgram(voice), 0, 127), std::clamp<int>(instrument.m_nVolume, 0, 127),
+                             std::clamp(staff.GetVoiceProgram(voice), 0, 127),
+                             std::clamp<int>(instrument.m_nVolume, 0, 127),
                              std::clamp<int>(instrument.m_nBalance, 0, 127)};
 }
 

@@ -207,37 +207,38 @@ void CMeasure::DeleteSelection(CEditTransaction& transaction)
     }
 }
 
-void CMeasure::SelectAll()
+namespace {
+
+// What selecting the measure takes in: the time signature in force, the
+// chords and rests of its events and every other item.
+template <class Visit>
+void MeasureEditSelectableItems(const CMeasure& measure, Visit visit)
 {
-    if (CTimeSignatureChunk* timeSignature = GetSystemTimeSignature())
-        timeSignature->Select();
-    for (std::size_t i = 0; i < GetChunkCount(); ++i) {
-        CMeasureChunk* chunk = GetChunk(i);
+    if (CTimeSignatureChunk* timeSignature = measure.GetSystemTimeSignature())
+        visit(*timeSignature);
+    for (std::size_t i = 0; i < measure.GetChunkCount(); ++i) {
+        CMeasureChunk* chunk = measure.GetChunk(i);
         if (auto* event = dynamic_cast<CVerticalEventChunk*>(chunk)) {
             for (int slot = 0; slot < kEventVoiceSlots; ++slot)
                 if (CChunk* voice = event->GetVoice(slot))
-                    voice->Select();
-        } else {
-            chunk->Select();
+                    visit(*voice);
+        } else if (chunk) {
+            visit(*chunk);
         }
     }
+}
+
+} // namespace
+
+void CMeasure::SelectAll()
+{
+    MeasureEditSelectableItems(*this, [](CChunk& item) { item.Select(); });
     SelectMeasure();
 }
 
 void CMeasure::SelectAll(IScoreSelectionSink& selection)
 {
-    if (CTimeSignatureChunk* timeSignature = GetSystemTimeSignature())
-        selection.AddObject(timeSignature);
-    for (std::size_t i = 0; i < GetChunkCount(); ++i) {
-        CMeasureChunk* chunk = GetChunk(i);
-        if (auto* event = dynamic_cast<CVerticalEventChunk*>(chunk)) {
-            for (int slot = 0; slot < kEventVoiceSlots; ++slot)
-                if (CChunk* voice = event->GetVoice(slot))
-                    selection.AddObject(voice);
-        } else if (chunk) {
-            selection.AddObject(chunk);
-        }
-    }
+    MeasureEditSelectableItems(*this, [&](CChunk& item) { selection.AddObject(&item); });
     selection.AddMeasure(this);
 }
 
@@ -247,18 +248,10 @@ void CMeasure::CollectSelection(IScoreSelectionSink& selection)
         SelectAll(selection);
         return;
     }
-    if (CTimeSignatureChunk* timeSignature = GetSystemTimeSignature(); timeSignature && timeSignature->IsSelected())
-        selection.AddObject(timeSignature);
-    for (std::size_t i = 0; i < GetChunkCount(); ++i) {
-        CMeasureChunk* chunk = GetChunk(i);
-        if (auto* event = dynamic_cast<CVerticalEventChunk*>(chunk)) {
-            for (int slot = 0; slot < kEventVoiceSlots; ++slot)
-                if (CChunk* voice = event->GetVoice(slot); voice && voice->IsSelected())
-                    selection.AddObject(voice);
-        } else if (chunk && chunk->IsSelected()) {
-            selection.AddObject(chunk);
-        }
-    }
+    MeasureEditSelectableItems(*this, [&](CChunk& item) {
+        if (item.IsSelected())
+            selection.AddObject(&item);
+    });
 }
 
 void CMeasure::DeleteEmptyChunks(CEditTransaction& transaction)

@@ -150,9 +150,7 @@ void CPart::ApplyNewPartLayout(CEditTransaction& transaction, const CNewPartLayo
         if (!staff)
             return;
         m_pManager->CreateStaffMeasures(transaction, staff->GetObjectId(), nullptr);
-        for (std::size_t k = 0; k < staff->GetMeasureCount(); ++k)
-            if (CMeasure* measure = staff->GetMeasure(k); measure && !measure->IsShown())
-                measure->SetVisible(transaction, true);
+        staff->ShowAll(transaction);
         staff->SetBracketing(transaction, settings.staves[n].bracketing);
         staff->SetTemplate(transaction, settings.staves[n].voiceIndex);
     }
@@ -165,9 +163,7 @@ void CPart::ApplyNewPartLayout(CEditTransaction& transaction, const CNewPartLayo
             const CNewPartLayout::Staff& entry = settings.staves[n];
             const auto space = static_cast<std::int32_t>(entry.distance * 0.5 / 10 * kPartLayoutUnitsPerPoint);
             const auto lineSpace = static_cast<std::int32_t>(entry.size / 10.0 * kPartLayoutUnitsPerPoint);
-            for (std::size_t k = 0; k < staff.GetMeasureCount(); ++k)
-                if (CMeasure* measure = staff.GetMeasure(k))
-                    measure->SetGeometry(&transaction, space, space, lineSpace);
+            staff.SetGeometryAll(transaction, space, space, lineSpace);
         }
         CMeasure* first = staff.GetMeasure(0);
         const std::size_t entry = singleClef ? std::min<std::size_t>(1, settings.staves.size() - 1) : n;

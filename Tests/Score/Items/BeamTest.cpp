@@ -259,7 +259,7 @@ TEST_F(Beams, BeamsRoundTripThroughAFileAndShortBeamsAreCleanedUp)
     score.Write(writer, false);
     ASSERT_FALSE(writer.HasFailed());
     const std::vector<std::uint8_t> bytes(writer.GetData(), writer.GetData() + writer.GetLength());
-    test::LoadedScoreWithTable loaded(bytes, CChunkTagTable::GetScoreTable());
+    test::LoadedScore loaded(bytes, &CChunkTagTable::GetScoreTable());
     ASSERT_TRUE(loaded.ok) << loaded.message;
     EXPECT_EQ(test::DumpScoreModel(loaded.score), test::DumpScoreModel(score));
     const CStaff& staff = *loaded.score.GetPart(0)->GetSystemManager()->GetStaff(0);

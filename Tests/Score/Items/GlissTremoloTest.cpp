@@ -197,7 +197,7 @@ TEST_F(GlissTremoloFixture, ATremoloKeepsItsStrokesAndChordsThroughTheScoreFile)
     EXPECT_EQ(drawn[1].rfind("tremolo 3 ", 0), 0u) << drawn[1];
 
     const Bytes bytes = Write();
-    test::LoadedScoreWithTable loaded(bytes, table);
+    test::LoadedScore loaded(bytes, &table);
     ASSERT_TRUE(loaded.ok) << loaded.message;
     EXPECT_EQ(test::DumpScoreModel(loaded.score), test::DumpScoreModel(score));
     const CStaff& staff = *loaded.score.GetPart(0)->GetSystemManager()->GetStaff(0);
@@ -209,7 +209,7 @@ TEST_F(GlissTremoloFixture, ATremoloKeepsItsStrokesAndChordsThroughTheScoreFile)
     EXPECT_EQ(read->GetFirstChord()->GetTremoloData(), read);
     // Damaged copies never crash the loader.
     for (std::size_t cut = 0; cut < bytes.size(); cut += 37)
-        test::LoadedScoreWithTable(Bytes(bytes.begin(), bytes.begin() + long(cut)), table);
+        test::LoadedScore(Bytes(bytes.begin(), bytes.begin() + long(cut)), &table);
 }
 
 TEST_F(GlissTremoloFixture, AGlissandoRoundTripsThroughTheScoreFile)
@@ -222,7 +222,7 @@ TEST_F(GlissTremoloFixture, AGlissandoRoundTripsThroughTheScoreFile)
     });
     ASSERT_NE(Glissando(*a->GetNotes().front(), *b->GetNotes().front()), nullptr);
     const Bytes bytes = Write();
-    test::LoadedScoreWithTable loaded(bytes, table);
+    test::LoadedScore loaded(bytes, &table);
     ASSERT_TRUE(loaded.ok) << loaded.message;
     EXPECT_EQ(test::DumpScoreModel(loaded.score), test::DumpScoreModel(score));
     const CStaff& staff = *loaded.score.GetPart(0)->GetSystemManager()->GetStaff(0);

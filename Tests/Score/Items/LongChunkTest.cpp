@@ -243,7 +243,7 @@ TEST_F(LongChunk, SpansRoundTripThroughTheScoreFile)
     });
     const Bytes bytes = Write(false);
 
-    test::LoadedScoreWithTable loaded(bytes, table);
+    test::LoadedScore loaded(bytes, &table);
     ASSERT_TRUE(loaded.ok) << loaded.message;
     EXPECT_EQ(test::DumpScoreModel(loaded.score), test::DumpScoreModel(score));
     const CStaff& staff = *loaded.score.GetPart(0)->GetSystemManager()->GetStaff(0);
@@ -257,13 +257,13 @@ TEST_F(LongChunk, DamagedFilesWithSpansNeverCrashTheLoader)
     ASSERT_NE(MakeSpan(1, 2, 0x2000, 2, 0x3000), nullptr);
     const Bytes bytes = Write(false);
     for (std::size_t cut = 0; cut < bytes.size(); cut += 7)
-        test::LoadedScoreWithTable(Bytes(bytes.begin(), bytes.begin() + long(cut)), table);
+        test::LoadedScore(Bytes(bytes.begin(), bytes.begin() + long(cut)), &table);
     std::mt19937 random(30);
     for (int round = 0; round < 300; ++round) {
         Bytes damaged = bytes;
         for (int k = 0; k < 3; ++k)
             damaged[6 + random() % (damaged.size() - 6)] = static_cast<std::uint8_t>(random());
-        test::LoadedScoreWithTable loaded(damaged, table);
+        test::LoadedScore loaded(damaged, &table);
         if (loaded.ok)
             test::DumpScoreModel(loaded.score);
     }
@@ -272,7 +272,7 @@ TEST_F(LongChunk, DamagedFilesWithSpansNeverCrashTheLoader)
 TEST_F(LongChunk, ASpanWhoseMarkersAreMissingFromTheFileHasNoPieces)
 {
     ASSERT_NE(MakeSpan(0, 1, 0x1000, 3, 0x6000), nullptr);
-    test::LoadedScoreWithTable loaded(WithoutChunks(Write(false), "tsp[", "tsp]"), table);
+    test::LoadedScore loaded(WithoutChunks(Write(false), "tsp[", "tsp]"), &table);
     ASSERT_TRUE(loaded.ok) << loaded.message;
     const CStaff& staff = *loaded.score.GetPart(0)->GetSystemManager()->GetStaff(0);
     ASSERT_EQ(staff.GetLongChunkData().size(), 1u);

@@ -273,7 +273,7 @@ TEST_F(Pedal, AllFourKindsRoundTripThroughAFile)
     for (const char* tag : {"ped~", "lpv~", "pdv~", "al8~", "tri~", "oss~"})
         EXPECT_EQ(text.find(tag), std::string::npos) << tag;
 
-    test::LoadedScoreWithTable loaded(bytes, table);
+    test::LoadedScore loaded(bytes, &table);
     ASSERT_TRUE(loaded.ok) << loaded.message;
     CSystemManager& manager = *loaded.score.GetPart(0)->GetSystemManager();
     for (int s = 0; s < 3; ++s)

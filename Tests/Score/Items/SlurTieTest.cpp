@@ -285,7 +285,7 @@ TEST_F(SlurTieFixture, ATieChainSoundsAsOneAndSurvivesSaveAndLoad)
     EXPECT_EQ(tie1->GetPoint(0).y, ((kSlurTestStep0 + 4) << 8) - 288) << "below by default";
 
     const Bytes bytes = Write();
-    test::LoadedScoreWithTable loaded(bytes, table);
+    test::LoadedScore loaded(bytes, &table);
     ASSERT_TRUE(loaded.ok) << loaded.message;
     EXPECT_EQ(test::DumpScoreModel(loaded.score), test::DumpScoreModel(score));
     const CStaff& staff = *loaded.score.GetPart(0)->GetSystemManager()->GetStaff(0);
@@ -322,7 +322,7 @@ TEST_F(SlurTieFixture, ATieThatLostANoteIsDroppedAfterLoading)
         at += length;
     }
     ASSERT_LT(kept.size(), bytes.size());
-    test::LoadedScoreWithTable loaded(kept, table);
+    test::LoadedScore loaded(kept, &table);
     ASSERT_TRUE(loaded.ok) << loaded.message;
     const CStaff& staff = *loaded.score.GetPart(0)->GetSystemManager()->GetStaff(0);
     EXPECT_TRUE(staff.GetLongChunkData().empty());
@@ -438,12 +438,12 @@ TEST_F(SlurTieFixture, SlursAndTiesRoundTripThroughTheScoreFile)
     });
     ASSERT_NE(Tie(*a->GetNotes().front(), *b->GetNotes().front()), nullptr);
     const Bytes bytes = Write();
-    test::LoadedScoreWithTable loaded(bytes, table);
+    test::LoadedScore loaded(bytes, &table);
     ASSERT_TRUE(loaded.ok) << loaded.message;
     EXPECT_EQ(test::DumpScoreModel(loaded.score), test::DumpScoreModel(score));
     // Damaged copies never crash the loader.
     for (std::size_t cut = 0; cut < bytes.size(); cut += 41)
-        test::LoadedScoreWithTable(Bytes(bytes.begin(), bytes.begin() + long(cut)), table);
+        test::LoadedScore(Bytes(bytes.begin(), bytes.begin() + long(cut)), &table);
 }
 
 TEST_F(SlurTieFixture, AnOldSlurWithoutAnchorBitsGetsTheOwnStaff)

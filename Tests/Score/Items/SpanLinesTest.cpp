@@ -359,7 +359,7 @@ TEST_F(SpanLines, LinesRoundTripThroughTheScoreFile)
     ASSERT_FALSE(writer.HasFailed());
     const std::vector<std::uint8_t> bytes(writer.GetData(), writer.GetData() + writer.GetLength());
 
-    test::LoadedScoreWithTable loaded(bytes, table);
+    test::LoadedScore loaded(bytes, &table);
     ASSERT_TRUE(loaded.ok) << loaded.message;
     EXPECT_EQ(test::DumpScoreModel(loaded.score), test::DumpScoreModel(score));
     const CStaff& staff = *loaded.score.GetPart(0)->GetSystemManager()->GetStaff(0);
@@ -375,7 +375,7 @@ TEST_F(SpanLines, LinesRoundTripThroughTheScoreFile)
 
     // Damaged copies are refused or read, never a crash.
     for (std::size_t cut = 0; cut < bytes.size(); cut += 97)
-        test::LoadedScoreWithTable(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + long(cut)), table);
+        test::LoadedScore(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + long(cut)), &table);
 }
 
 TEST_F(SpanLines, EditsAndRemovalsUndoToIdenticalDumps)

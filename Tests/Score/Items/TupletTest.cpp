@@ -333,14 +333,14 @@ TEST_F(TupletFixture, TupletsRoundTripThroughTheScoreFile)
         tuplet->SetBracketPitchEx(transaction, 0, 0x08800200);
     });
     const Bytes bytes = Write();
-    test::LoadedScoreWithTable loaded(bytes, table);
+    test::LoadedScore loaded(bytes, &table);
     ASSERT_TRUE(loaded.ok) << loaded.message;
     const std::string dump = test::DumpScoreModel(loaded.score);
     EXPECT_EQ(dump, test::DumpScoreModel(score));
     EXPECT_NE(dump.find("tuplet 3:2 'triplet' bracket " + std::to_string(0x08800200)), std::string::npos) << dump;
     // Damaged copies never crash the loader; a zero count is refused.
     for (std::size_t cut = 0; cut < bytes.size(); cut += 37)
-        test::LoadedScoreWithTable(Bytes(bytes.begin(), bytes.begin() + long(cut)), table);
+        test::LoadedScore(Bytes(bytes.begin(), bytes.begin() + long(cut)), &table);
     CLnfWriter zero;
     CLongChunkData& base = *tuplet;
     base.CLongChunkData::WriteBody(zero);

@@ -13,24 +13,18 @@
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
+#include "Support/LoadedScore.h"
+#include "Support/ScoreDump.h"
 
+#include <gtest/gtest.h>
+
+#include <string>
 #include <vector>
 
 namespace jx::test {
 
-struct LoadedOldScore {
-    CScoreDocumentCore document;
-    CScore score;
-    CString message;
-    BOOL ok = FALSE;
-
-    explicit LoadedOldScore(const OldBytes& bytes)
-    {
-        CLnfWriter raw;
-        raw.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
-        CLnfReader reader(raw, &document);
-        ok = score.LoadFile(document, reader, &message);
-    }
+struct LoadedOldScore : LoadedScore {
+    explicit LoadedOldScore(const OldBytes& bytes) : LoadedScore(bytes) {}
     CSystemManager& Manager(std::size_t part = 0) { return *score.GetPart(part)->GetSystemManager(); }
     CMeasure& Measure(std::size_t system, int staff = 0) { return *Manager().GetSystem(system)->GetMeasure(staff); }
     // The items of the measure with that tag.
@@ -42,6 +36,21 @@ struct LoadedOldScore {
             if (measure.GetChunk(i)->GetTag() == tag)
                 found.push_back(measure.GetChunk(i));
         return found;
+    }
+    // Saved in the current format and read back, the score dumps alike. The
+    // dump is taken after the save, which caches each note's sounding key.
+    void ExpectSavesAndReadsBackAlike()
+    {
+        CLnfWriter writer;
+        score.Write(writer, false);
+        ASSERT_FALSE(writer.HasFailed());
+        const std::string dump = DumpScoreModel(score);
+        CScoreDocumentCore againDocument;
+        CScore again;
+        CLnfReader reader(writer, &againDocument);
+        CString againMessage;
+        ASSERT_TRUE(again.LoadFile(againDocument, reader, &againMessage)) << static_cast<const char*>(againMessage);
+        EXPECT_EQ(DumpScoreModel(again), dump);
     }
 };
 

@@ -142,16 +142,7 @@ TEST(OldScoreItemKinds, EveryKindSavesAndReadsBackAlike)
 {
     LoadedOldScore loaded(WriteOldScoreFile(OldEveryKindFile(298)));
     ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
-    CLnfWriter writer;
-    loaded.score.Write(writer, false);
-    ASSERT_FALSE(writer.HasFailed());
-    const std::string dump = DumpScoreModel(loaded.score);
-    CScoreDocumentCore document;
-    CScore again;
-    CLnfReader reader(writer, &document);
-    CString message;
-    ASSERT_TRUE(again.LoadFile(document, reader, &message)) << static_cast<const char*>(message);
-    EXPECT_EQ(DumpScoreModel(again), dump);
+    loaded.ExpectSavesAndReadsBackAlike();
 }
 
 TEST(OldScoreItemKinds, StemArticulationsAndFermata)

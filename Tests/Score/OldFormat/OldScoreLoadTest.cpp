@@ -275,17 +275,7 @@ TEST(OldScoreLoad, ConvertedScoreSavesAndReadsBackAlike)
     items.insert(items.begin() + 2, meter);
     LoadedOldScore loaded(WriteOldScoreFile(OldRowFile(298, items)));
     ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
-    CLnfWriter writer;
-    loaded.score.Write(writer, false);
-    ASSERT_FALSE(writer.HasFailed());
-    // Taken after the save, which caches each note's sounding key.
-    const std::string dump = DumpScoreModel(loaded.score);
-    CScoreDocumentCore document;
-    CScore again;
-    CLnfReader reader(writer, &document);
-    CString message;
-    ASSERT_TRUE(again.LoadFile(document, reader, &message)) << static_cast<const char*>(message);
-    EXPECT_EQ(DumpScoreModel(again), dump);
+    loaded.ExpectSavesAndReadsBackAlike();
 }
 
 } // namespace

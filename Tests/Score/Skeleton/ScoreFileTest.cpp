@@ -1,4 +1,5 @@
 #include "PartInvariants.h"
+#include "Support/LoadedScore.h"
 #include "Support/ScoreDump.h"
 
 #include "Core/CLnfReader.h"
@@ -32,21 +33,7 @@ Bytes WriteScoreBytes(CScore& score)
     return Bytes(writer.GetData(), writer.GetData() + writer.GetLength());
 }
 
-// A fresh document and score loaded from the bytes.
-struct LoadedScore {
-    CScoreDocumentCore document;
-    CScore score;
-    CString message;
-    BOOL ok = FALSE;
-
-    explicit LoadedScore(const Bytes& bytes)
-    {
-        CLnfWriter raw;
-        raw.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
-        CLnfReader reader(raw, &document);
-        ok = score.LoadFile(document, reader, &message);
-    }
-};
+using test::LoadedScore;
 
 // The chunks after the score chunk: start offset and tag of each.
 std::vector<std::pair<std::size_t, std::string>> ScoreFileChunks(const Bytes& bytes)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Skeleton/PartInvariants.h"
+#include "Support/LoadedScore.h"
 #include "Support/ScoreDump.h"
 #include "Support/ScoreTestObjects.h"
 #include "Support/TestSpanKind.h"
@@ -30,23 +31,6 @@
 #include <vector>
 
 namespace jx::test {
-
-// A fresh document over the tag table, with the score loaded from the bytes.
-struct LoadedScoreWithTable {
-    CScoreDocumentCore document;
-    CScore score;
-    CString message;
-    BOOL ok = FALSE;
-
-    LoadedScoreWithTable(const std::vector<std::uint8_t>& bytes, const CChunkTagTable& table)
-    {
-        document.SetTagTable(&table);
-        CLnfWriter raw;
-        raw.WriteRaw(bytes.data(), static_cast<int>(bytes.size()));
-        CLnfReader reader(raw, &document);
-        ok = score.LoadFile(document, reader, &message);
-    }
-};
 
 class SpanFixture : public ::testing::Test {
 protected:

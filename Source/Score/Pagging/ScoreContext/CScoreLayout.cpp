@@ -7,7 +7,6 @@
 #include "Skeleton/CScore.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace jx {
 
