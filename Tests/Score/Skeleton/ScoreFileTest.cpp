@@ -15,7 +15,6 @@
 
 #include <QDir>
 
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -393,14 +392,13 @@ TEST_F(ScoreFile, TruncationsFailCleanly)
 
 // Random mutations of a valid file: the loader either refuses the file or
 // gives a consistent score, and never reads out of range (the sanitizers
-// watch). Seeded, and bounded in time.
+// watch). Seeded, with a fixed number of runs so that a loaded machine
+// checks as much as an idle one.
 TEST_F(ScoreFile, RandomMutationsNeverCrashTheLoader)
 {
     const Bytes bytes = WriteScoreBytes(score);
     std::mt19937 random(20241214);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    int runs = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (int run = 0; run < 120; ++run) {
         Bytes mutated = bytes;
         const int edits = 1 + int(random() % 8);
         for (int e = 0; e < edits && !mutated.empty(); ++e) {
@@ -430,9 +428,7 @@ TEST_F(ScoreFile, RandomMutationsNeverCrashTheLoader)
                 ASSERT_TRUE(test::CheckPartInvariants(*loaded.score.GetPart(p)));
         else
             ASSERT_EQ(loaded.score.GetPartCount(), 0u);
-        ++runs;
     }
-    EXPECT_GT(runs, 50);
 }
 
 } // namespace
