@@ -145,7 +145,8 @@ TEST_F(MidiDocumentParts, DivisionChangesAppendColumnsFirstAndSkipTheSameDivisio
 {
     CMidiPart& part = AddPart({{4, 4, 1}, {4, 4, 1}});
     midi.ChangeDivision(transaction, 120);
-    EXPECT_EQ(operations.log, "") << "the current division records nothing";
+    midi.ChangeDivision(transaction, 0);
+    EXPECT_EQ(operations.log, "") << "the current division, or none, records nothing";
 
     midi.ChangeDivision(transaction, 60);
     EXPECT_EQ(operations.log, "system 2 meter 4/4 system 3 meter 4/4 division 60 ");
