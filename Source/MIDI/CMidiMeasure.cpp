@@ -1,0 +1,7 @@
+#include "CMidiMeasure.h"
+
+namespace jx {
+
+CMidiMeasure::~CMidiMeasure() = default;
+
+} // namespace jx

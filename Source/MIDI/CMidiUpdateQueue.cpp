@@ -1,0 +1,89 @@
+#include "CMidiUpdateQueue.h"
+
+#include "CMidi.h"
+#include "CMidiMeasure.h"
+#include "CMidiPart.h"
+#include "CMidiSystem.h"
+#include "CMidiTrack.h"
+
+#include <algorithm>
+
+namespace jx {
+
+namespace {
+
+int ColumnIndex(const CMidiMeasure& measure)
+{
+    return measure.GetSystem() ? measure.GetSystem()->GetIndex() : -1;
+}
+
+int GlobalTrack(const CMidiMeasure& measure)
+{
+    return measure.GetTrack() ? measure.GetTrack()->GetGlobalIndex() : -1;
+}
+
+} // namespace
+
+bool CMidiUpdateQueue::Before(const CMidiMeasure& a, const CMidiMeasure& b)
+{
+    const int columnA = ColumnIndex(a);
+    const int columnB = ColumnIndex(b);
+    if (columnA != columnB)
+        return columnA < columnB;
+    return GlobalTrack(a) > GlobalTrack(b);
+}
+
+bool CMidiUpdateQueue::Contains(const CMidiMeasure* measure) const
+{
+    return std::find(m_queue.begin(), m_queue.end(), measure) != m_queue.end();
+}
+
+void CMidiUpdateQueue::Add(CMidiMeasure* measure)
+{
+    if (!measure || Contains(measure))
+        return;
+    // Moved forward past every queued measure that sorts before it.
+    const auto at = std::find_if(m_queue.begin(), m_queue.end(),
+                                 [&](const CMidiMeasure* queued) { return !Before(*queued, *measure); });
+    m_queue.insert(at, measure);
+    m_work.push_front(measure);
+}
+
+void CMidiUpdateQueue::Remove(CMidiMeasure* measure)
+{
+    m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), measure), m_queue.end());
+    m_work.erase(std::remove(m_work.begin(), m_work.end(), measure), m_work.end());
+}
+
+void CMidiUpdateQueue::Flush(bool renderGroups)
+{
+    if (m_queue.empty())
+        return;
+    // Each pass may queue more: the initial track's measure of every
+    // column carries the meta events the others are rendered with.
+    while (!m_work.empty()) {
+        std::deque<CMidiMeasure*> work;
+        work.swap(m_work);
+        if (!renderGroups)
+            continue;
+        for (CMidiMeasure* measure : work)
+            if (CMidiSystem* system = measure->GetSystem())
+                Add(system->GetFirstMeasure());
+    }
+    const CMidiMeasure& first = *m_queue.front();
+    CMidiPart* part = first.GetTrack() ? first.GetTrack()->GetPart() : nullptr;
+    if (CMidi* midi = part ? part->GetMidi() : nullptr)
+        midi->EnsureDefaultTempo();
+    // A column that takes its length from the score may have changed it.
+    for (CMidiMeasure* measure : m_queue) {
+        CMidiSystem* system = measure->GetSystem();
+        if (system && !system->IsLengthFromMeter() && system->GetScoreSystem()) {
+            system->RecalcStarts();
+            break;
+        }
+    }
+    m_queue.clear();
+    m_work.clear();
+}
+
+} // namespace jx

@@ -1,0 +1,29 @@
+// What the MIDI model needs of its score document beyond the score-model
+// side (ids, options, instruments): telling the MIDI views of changes, the
+// document's edit transaction, its playback styles and whether it has its
+// per-track MIDI view. The defaults do nothing; the score document
+// implements them.
+#pragma once
+
+namespace jx {
+
+class CEditTransaction;
+class CMidiView;
+class CObject;
+
+class IMidiDocumentServices {
+public:
+    virtual ~IMidiDocumentServices() = default;
+
+    // Updates all views, then tells every MIDI view other than the sender.
+    virtual void UpdateMidiViews(CMidiView* /*sender*/, int /*code*/, CObject* /*hint*/) {}
+    // Null while the document keeps no edit transaction.
+    virtual CEditTransaction* GetEditTransaction() { return nullptr; }
+    // The swing and random styles follow the document's options again.
+    virtual void UpdateStyles() {}
+    virtual bool HasTrackView() const { return false; }
+};
+
+class CNoMidiDocumentServices final : public IMidiDocumentServices {};
+
+} // namespace jx
