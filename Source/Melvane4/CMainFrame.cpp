@@ -40,6 +40,17 @@ void MainFrameMenuBarLoader(CWnd* mainWindow, UINT menuId)
         frame->LoadMenuBar(menuId);
 }
 
+// Every pop-up of a menu, sub-menus included, runs the frame's command-UI
+// pass when it opens, so a row shows the state of the moment it is seen.
+void MainFrameUpdateOnShow(CMainFrame* frame, CMenu* menu)
+{
+    QObject::connect(menu, &QMenu::aboutToShow, frame,
+                     [frame, menu] { frame->OnInitMenuPopup(menu, 0, FALSE); });
+    for (QAction* action : menu->actions())
+        if (auto* sub = dynamic_cast<CMenu*>(action->menu()))
+            MainFrameUpdateOnShow(frame, sub);
+}
+
 // Score editing, with or without the second splitter layout.
 bool MainFrameIsScoreMode(int mode) { return mode == CMainFrame::modeScore || mode == CMainFrame::modeScoreSplit; }
 
@@ -157,8 +168,11 @@ QMdiArea* CMainFrame::GetMdiArea() { return m_mdiArea; }
 QList<CMenu*> CMainFrame::GetMenus(UINT menuId)
 {
     auto found = m_menuCache.find(menuId);
-    if (found == m_menuCache.end())
+    if (found == m_menuCache.end()) {
         found = m_menuCache.emplace(menuId, GetMenuTable(menuId)).first;
+        for (CMenu* menu : found->second)
+            MainFrameUpdateOnShow(this, menu);
+    }
     return found->second;
 }
 

@@ -8,6 +8,7 @@
 #include "Core/DocumentOptionBlock.h"
 #include "DocumentRequests.h"
 #include "Options/CPropertySet.h"
+#include "Skeleton/CScore.h"
 
 namespace jx {
 
@@ -90,7 +91,15 @@ BOOL CMelvane4Doc::NewFromRequests(bool& handled)
     return FALSE;
 }
 
-void CMelvane4Doc::ApplyOptionsToScore() { StoreDocumentOptions(*this, *this); }
+void CMelvane4Doc::ApplyOptionsToScore()
+{
+    StoreDocumentOptions(*this, *this);
+    // The score numbered its measures while it was read, before the
+    // program's values filled in the options its file does not carry; the
+    // numbers shown must be those the options now give, which a save keeps.
+    if (m_pScore != nullptr)
+        m_pScore->RenumberMeasures();
+}
 
 void CMelvane4Doc::SetDocumentOption(UINT id, int value)
 {

@@ -21,6 +21,7 @@
 #include "MenuDefinitions.h"
 #include <QMenuBar>
 #include "Melvane4TestApp.h"
+#include "MenuRowWalk.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -519,6 +520,22 @@ TEST_F(StartupTest, MenuBarFollowsTheActiveFrameAndIsBuiltOncePerId)
     main.LoadMenuBar(kMenuBarScore);
 }
 
+// Rows whose command nobody registers yet read "NotImpl"; the list beside the
+// tests names them, so a row that newly reads so fails here, and one that
+// got its command must come off the list.
+TEST_F(StartupTest, ScoreFrameMenusListTheirUnbuiltRowsAndGreyRowsWithoutHandler)
+{
+    CMainFrame& main = *Main();
+    const QList<CMenu*> score = main.GetMenus(kMenuBarScore);
+    ASSERT_EQ(main.menuBar()->actions().value(0)->menu(), score.value(0)) << "a score frame is active";
+    const MenuRowWalk walk = WalkMenuBar(kMenuBarScore, score);
+    EXPECT_EQ(NotImplementedDifference(ExpectedNotImplementedRows(kMenuBarScore), walk.notImplemented), "");
+    EXPECT_TRUE(walk.enabledWithoutHandler.empty()) << walk.enabledWithoutHandler.front();
+    JXQtAction* save = JXQtActionManager::Instance()->FindAction(57603);
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->isEnabled()) << "a command with a handler stays enabled";
+}
+
 } // namespace
 } // namespace jx::test
 
@@ -538,7 +555,7 @@ TEST_F(StartupTest, TabbedViewFollowsItsOptionAtTheNextUpdate)
     }
 }
 
-// Last in the suite: it closes every document.
+// Near the end of the suite: it closes every document.
 TEST_F(StartupTest, ClosingTheLastFrameBringsBackTheStateWithoutDocuments)
 {
     Main()->SetToolboxMode(CMainFrame::modeMidi, true);
@@ -555,6 +572,16 @@ TEST_F(StartupTest, ClosingTheLastFrameBringsBackTheStateWithoutDocuments)
     ASSERT_EQ(Main()->menuBar()->actions().size(), main.size());
     EXPECT_EQ(Main()->menuBar()->actions()[0]->menu(), main[0]);
     EXPECT_EQ(TestApp().ActiveViewKind(0x3F), 0u);
+}
+
+// Last in the suite: no document is open.
+TEST_F(StartupTest, MainWindowMenusListTheirUnbuiltRowsAndGreyRowsWithoutHandler)
+{
+    const QList<CMenu*> main = Main()->GetMenus(kMenuBarMain);
+    ASSERT_EQ(Main()->menuBar()->actions().value(0)->menu(), main.value(0));
+    const MenuRowWalk walk = WalkMenuBar(kMenuBarMain, main);
+    EXPECT_EQ(NotImplementedDifference(ExpectedNotImplementedRows(kMenuBarMain), walk.notImplemented), "");
+    EXPECT_TRUE(walk.enabledWithoutHandler.empty()) << walk.enabledWithoutHandler.front();
 }
 
 } // namespace

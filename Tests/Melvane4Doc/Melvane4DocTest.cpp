@@ -14,6 +14,8 @@
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystemManager.h"
+#include "Items/CBarlineChunk.h"
+#include "Skeleton/CSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,6 +54,19 @@ QByteArray DocTestRead(const QString& path)
 CString DocTestPath(const QString& path) { return CString(path.toUtf8().constData()); }
 
 const QString kDocTestSample = QStringLiteral(MELVANE_SOURCE_DIR "/samples/minuet.lnf");
+
+// The number every barline of the first part shows, system by system.
+std::vector<int> DocTestBarNumbers(const CMelvane4Doc& document)
+{
+    std::vector<int> numbers;
+    const CSystemManager& manager = *document.GetScore()->GetPart(0)->GetSystemManager();
+    for (std::size_t k = 0; k < manager.GetSystemCount(); ++k) {
+        const CSystem* system = manager.GetSystem(k);
+        for (const CBarlineChunk* barline : {system->GetStartBarline(), system->GetEndBarline()})
+            numbers.push_back(barline != nullptr ? barline->GetMeasureNumber() : -1);
+    }
+    return numbers;
+}
 
 class Melvane4DocTest : public ::testing::Test {
 protected:
@@ -124,11 +139,31 @@ TEST_F(Melvane4DocTest, SampleSavedReopenedAndSavedAgainGivesTheSameBytes)
 
     CMelvane4Doc second;
     ASSERT_TRUE(second.OnOpenDocument(DocTestPath(a)));
+    // The file does not carry the first measure number: the program's
+    // starting number shows, before the round trip as after it.
+    EXPECT_EQ(DocTestBarNumbers(first).front(), 1);
+    EXPECT_EQ(DocTestBarNumbers(second), DocTestBarNumbers(first));
     ASSERT_TRUE(second.SaveAsType(DocTestPath(b), CMelvane4Doc::saveLnf, false));
     const QByteArray saved = DocTestRead(a);
     EXPECT_GT(saved.size(), 1000);
     EXPECT_EQ(saved, DocTestRead(b));
     EXPECT_TRUE(DocTestBoxes().empty());
+}
+
+TEST_F(Melvane4DocTest, BarNumbersSurviveSaveAsAndReopenFromAnyStartingNumber)
+{
+    for (const int start : {0, 5}) {
+        CMelvane4Doc first;
+        ASSERT_TRUE(first.OnOpenDocument(DocTestPath(kDocTestSample)));
+        first.SetDocumentOption(optionFirstMeasureNumber, start);
+        first.ApplyOptionsToScore();
+        ASSERT_EQ(DocTestBarNumbers(first).front(), start);
+        const QString path = folder.filePath(QString("start-%1.lnf").arg(start));
+        ASSERT_TRUE(first.SaveAsType(DocTestPath(path), CMelvane4Doc::saveLnf, false));
+        CMelvane4Doc reopened;
+        ASSERT_TRUE(reopened.OnOpenDocument(DocTestPath(path)));
+        EXPECT_EQ(DocTestBarNumbers(reopened), DocTestBarNumbers(first)) << start;
+    }
 }
 
 // One part, one measure, one whole note.

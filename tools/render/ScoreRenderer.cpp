@@ -25,6 +25,10 @@ bool RenderScorePage(CScoreDrawContext& dc, CScorePage& page, const QString& fil
     dc.Reset(4);
     page.PlaceInContext(dc);
     page.PlaceStripsInContext(dc);
+    // Measure numbers and other staff-independent texts take their size
+    // from the typical staff space of the placed staves, as on screen and
+    // on paper; unset, such a text is drawn the size of the page.
+    dc.ComputeTypicalSpace();
     const int width = std::max(1, static_cast<int>(page.m_nWidth * dc.zoom / 100));
     const int height = std::max(1, static_cast<int>(page.m_nHeight * dc.zoom / 100));
     QImage image(width, height, QImage::Format_RGB32);

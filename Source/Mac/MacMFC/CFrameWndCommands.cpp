@@ -41,6 +41,15 @@ int FrameMenuItemId(const QAction* action)
     return command != nullptr ? command->m_commandId : 0;
 }
 
+// Some binding of the command finds its target now.
+bool FrameCommandHasHandler(const JXQtAction& command)
+{
+    for (const JXQtCommandBinding& binding : command.m_bindings)
+        if (command.ResolveTarget(binding) != nullptr)
+            return true;
+    return false;
+}
+
 } // namespace
 
 // ---- Routing --------------------------------------------------------------------------
@@ -157,7 +166,18 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT /*nIndex*/, BOOL bSysMen
             continue;
         state.m_nID = static_cast<UINT>(id);
         state.m_pAction = items.at(static_cast<int>(state.m_nIndex));
-        state.DoUpdate(this, m_bAutoMenuEnable && state.m_nID < 0xF000);
+        const BOOL disableIfNoHandler = m_bAutoMenuEnable && state.m_nID < 0xF000;
+        // A command of the action registry is handled through its bindings,
+        // which no message map knows: it updates from them instead, and is
+        // greyed when none of their targets exists.
+        if (auto* command = dynamic_cast<JXQtAction*>(state.m_pAction); command != nullptr && !command->m_bindings.empty()) {
+            if (disableIfNoHandler || FrameCommandHasHandler(*command))
+                command->UpdateState();
+            else
+                command->setEnabled(true);
+        } else {
+            state.DoUpdate(this, disableIfNoHandler);
+        }
 
         // An update handler may have removed items.
         items = menu->actions();

@@ -64,7 +64,9 @@ BOOL CMenu::BuildMenu(QMenu* menu, const MenuDescription& description)
                 shared->setText(itemText);
                 menu->addAction(shared);
             } else {
-                menu->addAction(QStringLiteral("NotImpl"));
+                // The command id stays with the row so that the rows still
+                // waiting for a command can be listed.
+                menu->addAction(QStringLiteral("NotImpl"))->setData(static_cast<int>(std::get<UINT>(item.value)));
             }
             break;
         }

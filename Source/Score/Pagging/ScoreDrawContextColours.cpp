@@ -15,6 +15,14 @@ COLORREF CScoreDrawContext::ColourForState(int voice, int state, COLORREF given)
 {
     if ((state & drawBlack) != 0)
         return 0;
+    // Without colours the output is ink on paper: voices, slurs and states
+    // all print black, the background is the paper's white and hidden guides
+    // a neutral grey.
+    if (m_bMonochrome) {
+        if ((state & drawBackground) != 0)
+            return 0xFFFFFF;
+        return (state & drawHidden) != 0 ? 0xAAAAAA : 0;
+    }
     const bool voiced = voice >= 0 && voice < 4 && voiceColours;
     COLORREF base;
     if ((state & drawBackground) != 0)

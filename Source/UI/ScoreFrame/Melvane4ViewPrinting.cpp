@@ -125,6 +125,12 @@ BOOL CMelvane4View::OnPreparePrinting(CPrintInfo* pInfo)
         pInfo->m_pPrinter->setPageLayout(PrintPageLayout(part->PageFormats().GetFormatForPage(0)));
     }
     pInfo->m_pPrinter->setResolution(kPrintResolution);
+    // The job's name, which a PDF carries as its title: the score's title,
+    // else the document's.
+    CString title = document->GetScore() != nullptr ? document->GetScore()->GetTitle() : CString();
+    if (title.IsEmpty())
+        title = document->GetTitle();
+    pInfo->m_pPrinter->setDocName(QString::fromUtf8(static_cast<const char*>(title)));
     if (m_bPrintToPdf)
         pInfo->m_pPrinter->setOutputFormat(QPrinter::PdfFormat);
     return DoPreparePrinting(pInfo);

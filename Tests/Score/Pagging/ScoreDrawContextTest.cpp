@@ -139,6 +139,29 @@ TEST_F(ScoreDrawContextTest, ColourForStateTable)
     EXPECT_EQ(context.ColourForState(1, 0x08, 0), 0u);
 }
 
+// Without colours, output is ink on paper whatever the voice or state.
+TEST_F(ScoreDrawContextTest, AMonochromePassDrawsBlackOnWhite)
+{
+    PaggingCanvas canvas(10, 10);
+    context.BeginDraw(&canvas.dc, true, true);
+    struct Row {
+        int voice, state;
+        COLORREF expected;
+    };
+    const Row rows[] = {
+        {-1, 0, 0},              // inactive default
+        {1, 0x08, 0},            // second voice
+        {3, 0, 0},               // fourth voice, inactive
+        {-1, 0x40, 0},           // a given colour
+        {-1, 0x100, 0},          // slur
+        {1, 0x10, 0xAAAAAA},     // hidden: neutral grey
+        {-1, 0x20, 0xFFFFFF},    // background: the paper
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(context.ColourForState(row.voice, row.state, 0x0000CC), row.expected) << row.voice << " " << row.state;
+    context.EndDraw();
+}
+
 TEST_F(ScoreDrawContextTest, BeginDrawRereadsTheColourOptions)
 {
     IPropertiesOwner options;

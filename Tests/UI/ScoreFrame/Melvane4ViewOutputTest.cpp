@@ -3,11 +3,17 @@
 // and the MusicXML export.
 #include "CPaletteManager.h"
 #include "CScoreLayout.h"
+#include "Items/CDurationChunk.h"
+#include "Options/CPropertySet.h"
+#include "Options/ProgramOptions.h"
+#include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 #include "Threads/CMacProgressThread.h"
 #include "ScoreFrameTestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,6 +23,9 @@
 
 namespace jx::test {
 namespace {
+
+// "Print colors": pages keep the screen's colours.
+constexpr UINT kOptionPrintColours = 1539;
 
 const QString kPrintTestSample = QStringLiteral(MELVANE_SOURCE_DIR "/samples/minuet.lnf");
 
@@ -126,6 +135,108 @@ TEST_F(Melvane4ViewOutputTest, SaveAsPdfWritesEveryPageAsTheRenderToolDrawsThem)
     EXPECT_LE(std::abs(printed.width() - rendered.width()), 1);
     EXPECT_LE(std::abs(printed.height() - rendered.height()), 1);
     EXPECT_LT(PrintTestDifference(printed, rendered), 0.01);
+}
+
+// A score the program saved renders as the program prints it: the saved
+// file carries everything its drawing needs.
+TEST_F(Melvane4ViewOutputTest, TheRenderToolDrawsASavedScoreAsTheProgramPrintsIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath("saved.pdf");
+    const QString saved = folder.filePath("saved.lnf");
+    JXQtFileDialog::SetAnswerer([&](const JXQtFileDialog::Request&, QString&) { return QStringList{pdf}; });
+    CMelvane4Doc* document = OpenDocument(kPrintTestSample);
+    ASSERT_NE(document, nullptr);
+    ASSERT_TRUE(document->SaveAsType(CString(saved.toUtf8().constData()), CMelvane4Doc::saveLnf, false));
+    ScorePane(FrameOf(document))->OnSaveAsPdf();
+
+    constexpr int kDpi = 108;
+    QProcess raster;
+    raster.start("pdftoppm", {"-r", QString::number(kDpi), "-f", "1", "-l", "1", "-png", pdf, folder.filePath("pdf")});
+    ASSERT_TRUE(raster.waitForFinished(60000)) << "pdftoppm (poppler-utils) must be installed";
+    ASSERT_EQ(raster.exitCode(), 0);
+    QProcess render;
+    render.start(MELVANE_RENDER_TOOL,
+                 {saved, folder.filePath("render"), "--page", "1", "--dpi", QString::number(kDpi)});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    const QImage printed(folder.filePath("pdf-1.png"));
+    const QImage rendered(folder.filePath("render/page-001.png"));
+    ASSERT_FALSE(printed.isNull());
+    ASSERT_FALSE(rendered.isNull());
+    EXPECT_LT(PrintTestDifference(printed, rendered), 0.01);
+}
+
+// Pixels whose channels differ: coloured rather than black, grey or white.
+int PrintTestColouredPixels(const QImage& image)
+{
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c(image.pixel(x, y));
+            const int high = std::max({c.red(), c.green(), c.blue()});
+            const int low = std::min({c.red(), c.green(), c.blue()});
+            if (high - low > 48)
+                ++coloured;
+        }
+    return coloured;
+}
+
+// Coloured pixels of every page of a PDF, rasterised.
+int PrintTestColouredPdfPixels(const QString& pdf, const QString& prefix)
+{
+    QProcess raster;
+    raster.start("pdftoppm", {"-r", "72", "-png", pdf, prefix});
+    if (!raster.waitForFinished(60000) || raster.exitCode() != 0)
+        return -1;
+    const QFileInfo base(prefix);
+    int coloured = 0;
+    for (const QString& page : QDir(base.path()).entryList({base.fileName() + "-*.png"})) {
+        const QImage image(base.dir().filePath(page));
+        if (image.isNull())
+            return -1;
+        coloured += PrintTestColouredPixels(image);
+    }
+    return coloured;
+}
+
+TEST_F(Melvane4ViewOutputTest, APdfOfTwoVoicesIsInkOnPaperAndTitledAsTheScore)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pdf = folder.filePath("voices.pdf");
+    JXQtFileDialog::SetAnswerer([&](const JXQtFileDialog::Request&, QString&) { return QStringList{pdf}; });
+    if (options.GetPrefSet()->Find(kOptionPrintColours, 'b') == nullptr)
+        options.AddBool(kOptionPrintColours, false, false);
+    CMelvane4Doc* document = OpenDocument(kPrintTestSample);
+    ASSERT_NE(document, nullptr);
+    // Every other note goes to the second voice, which has a colour of its own.
+    std::vector<CScoreObject*> objects;
+    document->GetScore()->GetPart(0)->Collect(objects);
+    int moved = 0;
+    for (CScoreObject* object : objects)
+        if (auto* note = dynamic_cast<CDurationChunk*>(object); note != nullptr && (moved++ % 2) == 0) {
+            note->SetVoiceRaw(1);
+            note->SetParamRaw(durationParamDisplayVoice, 2);   // shown as voice 2
+        }
+    ASSERT_GT(moved, 2);
+    CMelvane4View* view = ScorePane(FrameOf(document));
+
+    // With "Print colors" the voices keep their colours; without, the
+    // pages are ink on paper.
+    SetProgramOption(kOptionPrintColours, 1);
+    view->OnSaveAsPdf();
+    EXPECT_GT(PrintTestColouredPdfPixels(pdf, folder.filePath("colours")), 0);
+    SetProgramOption(kOptionPrintColours, 0);
+    view->OnSaveAsPdf();
+    EXPECT_EQ(PrintTestColouredPdfPixels(pdf, folder.filePath("black")), 0) << "pdftoppm (poppler-utils) must be installed";
+
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QString fields = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(fields.contains(QRegularExpression("Title:\\s+Minuet for Practice\\n"))) << fields.toStdString();
 }
 
 TEST_F(Melvane4ViewOutputTest, ACancelledPdfDialogWritesNothing)
