@@ -123,6 +123,7 @@ TEST_F(DeviceTest, DefaultDeviceAnswersInvalidHandle)
     EXPECT_EQ(MidiOutClose16(handle), 5u);
     EXPECT_EQ(MidiOutClose16(nullptr), 5u);
     EXPECT_EQ(MidiOutShortMsg16(nullptr, 0x90), 5u);
+    EXPECT_EQ(MidiOutOpen16(nullptr, 0, 0, 0, 0), 11u);
 }
 
 TEST_F(DeviceTest, CustomDevicePlaysThroughItsHooks)

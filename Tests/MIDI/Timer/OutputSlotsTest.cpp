@@ -69,6 +69,7 @@ TEST_F(SlotTest, BufferedNotesAreShapedByTheChannelTables)
          0x01643C90, {0x643D90}},
         {"percentage 50", {MakeCommandSlot16(0x85, 1, 50)}, 0x01643C90, {0x323C90}},
         {"full volume keeps velocity", {}, 0x01643C90, {0x643C90}},
+        {"percentage above 100 stops at velocity 127", {MakeCommandSlot16(0x85, 1, 200)}, 0x01643C90, {0x7F3C90}},
         {"transposed above 127 is dropped", {MakeCommandSlotChannel(0x82, 1, 0, 10)}, 0x01647C90, {}},
         {"transposed below 1 is dropped", {MakeCommandSlotChannel(0x82, 1, 0, 0xFFE)}, 0x01640190, {}},
         {"filter 0x02 drops volume", {MakeCommandSlotChannel(0x81, 1, 0, 0x02)}, 0x016407B0, {}},
