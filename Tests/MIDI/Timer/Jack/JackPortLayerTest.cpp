@@ -1,0 +1,191 @@
+// The port layer on real MIDI ports: a JACK server with a dummy back end,
+// started by the test, and RtMidi virtual ports on the other side.
+#include "RtMidiPortLayer.h"
+#include "Timer16.h"
+
+#include "WinApi/MidiPortLayer.h"
+
+#include <RtMidi.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace jx {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+pid_t Spawn(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? 0 : pid;
+}
+
+bool OnPath(const char* program)
+{
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "";
+    for (std::size_t start = 0; start <= rest.size();) {
+        const std::size_t end = std::min(rest.find(':', start), rest.size());
+        if (std::filesystem::exists(std::filesystem::path(rest.substr(start, end - start)) / program))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// A private JACK server for the tests of this executable.
+class JackServer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!OnPath("jackd") || !OnPath("jack_wait")) {
+            s_skip = "jackd is not installed (package jackd2)";
+            return;
+        }
+        const std::string name = "melvane-test-" + std::to_string(getpid());
+        setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+        setenv("JACK_NO_START_SERVER", "1", 1);
+        s_server = Spawn({"jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "44100", "-p", "1024"});
+        const pid_t wait = s_server ? Spawn({"jack_wait", "-w", "-t", "10"}) : 0;
+        int status = 1;
+        if (wait == 0 || waitpid(wait, &status, 0) != wait || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            s_skip = "the JACK server did not start";
+            TearDownTestSuite();
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_server > 0) {
+            kill(s_server, SIGTERM);
+            waitpid(s_server, nullptr, 0);
+            s_server = 0;
+        }
+    }
+
+    void SetUp() override
+    {
+        if (!s_skip.empty())
+            GTEST_SKIP() << s_skip;
+        setenv("JX_MIDI_API", "jack", 1);
+        ASSERT_TRUE(m_layer.CreatePorts());
+        MidiPortLayer::Install(&m_layer);
+    }
+
+    void TearDown() override
+    {
+        MidiPortLayer::Install(nullptr);
+        unsetenv("JX_MIDI_API");
+    }
+
+    // The driver's device number of the first port whose name holds `part`.
+    static std::uint32_t DeviceNamed(const char* part)
+    {
+        for (std::uint32_t device = 0; device < MidiOutGetNumDevs16(); ++device) {
+            tagMIDIOUTCAPSA caps{};
+            if (MidiOutGetDevCapsA16(device, &caps, sizeof caps) == 0 && std::strstr(caps.szPname, part))
+                return device;
+        }
+        return 0xFFFFFFFE;
+    }
+
+    static inline pid_t s_server = 0;
+    static inline std::string s_skip;
+    RtMidiPortLayer m_layer;
+};
+
+TEST_F(JackServer, ShortMessagesReachAVirtualInput)
+{
+    RtMidiIn probe(RtMidi::UNIX_JACK, "probe");
+    probe.ignoreTypes(false, false, false);
+    probe.openVirtualPort("listen");
+    const std::uint32_t device = DeviceNamed("listen");
+    ASSERT_NE(device, 0xFFFFFFFEu) << "the probe's port is not offered";
+
+    tagOUTHANDLE* handle = nullptr;
+    ASSERT_EQ(MidiOutOpen16(&handle, device, 0, 0, 0), 0u);
+    EXPECT_EQ(MidiOutShortMsg16(handle, 0x403C90), 0u);
+    EXPECT_EQ(MidiOutShortMsg16(handle, 0xF8), 0u);
+    EXPECT_EQ(MidiOutShortMsg16(handle, 0x00), 70u);
+
+    std::vector<Bytes> received;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (received.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        Bytes message;
+        probe.getMessage(&message);
+        if (message.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        else
+            received.push_back(message);
+    }
+    EXPECT_EQ(received, (std::vector<Bytes>{{0x90, 0x3C, 0x40}, {0xF8}}));
+    EXPECT_EQ(MidiOutClose16(handle), 0u);
+}
+
+std::mutex g_inputMutex;
+std::vector<std::pair<UINT, DWORD_PTR>> g_input;
+
+void RecordInput(HMIDIIN, UINT message, DWORD_PTR, DWORD_PTR data, DWORD_PTR)
+{
+    std::lock_guard<std::mutex> lock(g_inputMutex);
+    g_input.emplace_back(message, data);
+}
+
+TEST_F(JackServer, InputPortHandsPackedMessagesToItsClient)
+{
+    RtMidiOut probe(RtMidi::UNIX_JACK, "probe");
+    probe.openVirtualPort("talk");
+    RtMidiIn lister(RtMidi::UNIX_JACK, "lister");
+    UINT port = 0;
+    while (port < lister.getPortCount() && lister.getPortName(port).find("talk") == std::string::npos)
+        ++port;
+    ASSERT_LT(port, lister.getPortCount());
+
+    HMIDIIN input = nullptr;
+    ASSERT_EQ(m_layer.OpenInput(&input, port, reinterpret_cast<DWORD_PTR>(&RecordInput), 7, CALLBACK_FUNCTION), 0u);
+    ASSERT_EQ(m_layer.StartInput(input), 0u);
+    const Bytes sysex{0xF0, 0x7E, 0xF7}, note{0x90, 0x3C, 0x40};
+    probe.sendMessage(&sysex);
+    probe.sendMessage(&note);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(g_inputMutex);
+            if (g_input.size() >= 2 || std::chrono::steady_clock::now() > deadline)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(m_layer.StopInput(input), 0u);
+    EXPECT_EQ(m_layer.Close(input), 0u);
+    std::lock_guard<std::mutex> lock(g_inputMutex);
+    EXPECT_EQ(g_input, (std::vector<std::pair<UINT, DWORD_PTR>>{{961, 0}, {963, 0x403C90}}));
+}
+
+} // namespace
+} // namespace jx
