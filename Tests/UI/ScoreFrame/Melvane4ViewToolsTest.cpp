@@ -211,7 +211,6 @@ TEST_F(Melvane4ViewToolsTest, ASecondaryClickOnAChordFlipsIt)
     const bool down = stem->IsStemDown();
     ExpectStep("Flip selected stems", [&] { Click(BoxPoint(stem), Qt::RightButton); });
     EXPECT_NE(StemAt(Measure(1), kSecondLine)->IsStemDown(), down);
-
 }
 
 TEST_F(Melvane4ViewToolsTest, LeftBeamHandsOverToRightBeamAndBack)
