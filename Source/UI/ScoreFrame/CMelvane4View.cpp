@@ -445,7 +445,34 @@ void CMelvane4View::OnLButtonDown(UINT flags, CPoint point)
         m_topRuler.BeginDrag(point.x, point.y);
     else if (point.x < CScoreRuler::kBand)
         m_leftRuler.BeginDrag(point.x, point.y);
+    else if (m_pContext && IsEditingPane()) {
+        const bool pick = (flags & MK_CONTROL) != 0 && (flags & MK_SHIFT) == 0;
+        m_pContext->OnLButtonDown(MakePointRecord(point), pick);
+        RedrawNow();
+    }
     CScrollZoomView::OnLButtonDown(flags, point);
+}
+
+void CMelvane4View::OnRButtonDown(UINT flags, CPoint point)
+{
+    if (point.y >= CScoreRuler::kBand && point.x >= CScoreRuler::kBand && m_pContext && IsEditingPane()) {
+        m_pContext->OnRButtonDown(MakePointRecord(point));
+        RedrawNow();
+    }
+    CScrollZoomView::OnRButtonDown(flags, point);
+}
+
+TBandPoint CMelvane4View::MakePointRecord(CPoint point) const
+{
+    // Zoomed document units: the client point less the rulers, scrolled.
+    const CPoint scroll = CScrView::GetScrollPosition();
+    TBandPoint record;
+    record.deviceX = point.x - m_nInsetX + scroll.x;
+    record.deviceY = point.y - m_nInsetY + scroll.y;
+    const double zoom = m_pContext ? m_pContext->GetZoom() : 100.0;
+    record.pageX = static_cast<std::int32_t>(record.deviceX * 100 / zoom);
+    record.pageY = static_cast<std::int32_t>(record.deviceY * 100 / zoom);
+    return record;
 }
 
 void CMelvane4View::OnLButtonUp(UINT flags, CPoint point)

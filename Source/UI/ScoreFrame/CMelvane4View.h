@@ -78,6 +78,7 @@ public:
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
     void OnLButtonDown(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
 
     // ---- Zoom --------------------------------------------------------------------------------
@@ -220,6 +221,9 @@ public:
     bool IsPrintPreview() const override;
     const TPrintPreviewState* GetPrintPreviewState() const { return m_pPreview.get(); }
     static void RegisterPreviewCommands();
+
+    // The pointer record the controller takes for a client point.
+    TBandPoint MakePointRecord(CPoint point) const;
 
 private:
     // The controller for the document's score, made on the first update

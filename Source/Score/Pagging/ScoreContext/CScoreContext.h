@@ -19,8 +19,14 @@
 namespace jx {
 
 class CBitmap;
+class CChunk;
 class CChunkBox;
+class CDurationChunk;
 class CEditTransaction;
+class CMeasure;
+class CRestChunk;
+class CStemChunk;
+class CVerticalEventChunk;
 class CMeasureStrip;
 class CPageLine;
 class CPart;
@@ -146,6 +152,55 @@ public:
     // The device point moved by the offset, the page point from it.
     TBandPoint MakePointRecord(const TBandPoint& record, CPoint offset, double zoom) const;
 
+    // ---- Hit-testing, hover, caret and selection support ----------------------------------------
+    // Show the active staff: only the current strip is drawn in full colours.
+    static constexpr UINT kOptionShowActiveStaff = 65;
+    // A program option of the preferences set, read as a number; the
+    // program's default when it is not registered.
+    static DWORD ReadOption(UINT id, DWORD fallback);
+    // Flags bit 0x1 (a pick click) makes every owner accept any tool. True
+    // when the current strip changed.
+    bool HitTest(const TBandPoint& record, bool nearest, int flags);
+    void SetHover(CChunkBox* box, bool on, bool markActive);
+    void HoverCurrentBox();
+    void UpdateCaret(CPoint viewPoint);
+    void ClearSelection(bool full);
+    void DropPendingSelection();
+    bool SelectMeasuresInBand(CScoreSelection& selection);
+    bool SelectBoxesInBand(CScoreSelection& selection, unsigned mode, int tool, unsigned flags);
+    // Filters: staff index, voice and item tag, -1 for any. The new current
+    // selection, null when nothing matched.
+    CScoreSelection* SelectAll(int staffFilter, int voiceFilter, int tagFilter);
+    // A copy the caller owns; null without a selection.
+    std::unique_ptr<CScoreSelection> CopySelection() const;
+    void MarkSelectionItem(CChunk* item, bool on);
+    // The page point of the view point and the step word of its y on the
+    // current strip's staff (made current).
+    std::int32_t StepWordAt(std::int32_t deviceY);
+
+    // ---- Tool application (insert mode) ----------------------------------------------------------
+    void ApplyTool(const TBandPoint& record, bool primary);
+    void InsertNote(CVerticalEventChunk* event, int duration, std::int32_t stepWord, int dots, bool secondary,
+                    bool hidden);
+    void ChangeNote(CStemChunk* stem, int duration, std::int32_t stepWord, int dots, bool secondary, bool hidden);
+    void AddNotehead(CStemChunk* stem, std::int32_t stepWord);
+    void InsertRest(CVerticalEventChunk* event, int rest, std::int32_t stepWord, int dots, bool hidden,
+                    bool secondary);
+    void ChangeRest(CRestChunk* rest, int index, int dots, bool hidden);
+    void SetDots(CDurationChunk* chunk, int count);
+    void SetKeySignature(std::int32_t pageX, int tool, bool hidden);
+    void SetTimeSignature(std::int32_t pageX, int tool, int numerator, int denominator, bool hidden);
+
+    // ---- Pointer presses: the plain click that applies a tool or deletes -------------------------
+    // pick: Ctrl or Meta held without Shift.
+    void OnLButtonDown(const TBandPoint& record, bool pick);
+    void OnRButtonDown(const TBandPoint& record);
+
+    // ---- Delete mode ----------------------------------------------------------------------------
+    void DeleteByGroup(const TBandPoint& record);
+    void DeleteStem(CStemChunk* stem);
+    void DeleteBarline(CChunkBox* box);
+
     // ---- Drawing ----------------------------------------------------------------------------------
     void Draw(CDC* dc, const CRect& clip);
     void DrawFromPageCache(CDC* dc, const CRect& clip);
@@ -197,6 +252,15 @@ private:
     bool IsLineLastOfPage() const;
     bool IsLineFirstOfPage() const;
     CRect VisibleRect() const;
+    // A new vertical event at the page x (less the offset) of the current
+    // strip's measure, inside the open step; null outside any measure.
+    CVerticalEventChunk* InsertEventAt(std::int32_t pageX);
+    // Auto-beaming and auto-spacing of the measure after a change in it.
+    void AfterMeasureChange(CMeasure* measure);
+    // The measure under the page x and the position in it.
+    CMeasure* MeasureAt(std::int32_t pageX, std::int32_t& position, bool nearest);
+    void ApplyBeamModifiers(CStemChunk* stem);
+    bool DeleteOwnerByGroup(CChunkBox* box, int tool);
 
     CScore* m_pScore;
     CEditTransaction* m_pTransaction;

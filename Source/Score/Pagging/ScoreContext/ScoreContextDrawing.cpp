@@ -17,14 +17,7 @@
 
 namespace jx {
 
-namespace {
-
-// Show the active staff: only the current strip is drawn in full colours.
-constexpr UINT kOptionShowActiveStaff = 65;
-
-// A program option of the preferences set, read as a number; the program's
-// default when it is not registered.
-DWORD ScoreContextOption(UINT id, DWORD fallback)
+DWORD CScoreContext::ReadOption(UINT id, DWORD fallback)
 {
     const IPropertiesOwner* options = *GetSettingsApp();
     const CPropertySet* set = options ? options->GetPrefSet() : nullptr;
@@ -37,8 +30,6 @@ DWORD ScoreContextOption(UINT id, DWORD fallback)
     return fallback;
 }
 
-} // namespace
-
 // ---- Drawing -------------------------------------------------------------------------------------
 
 void CScoreContext::Draw(CDC* dc, const CRect& clip)
@@ -47,9 +38,9 @@ void CScoreContext::Draw(CDC* dc, const CRect& clip)
     if (!dc)
         return;
     const bool forOutput = dc->IsPrinting() || IsPrintPreview() || m_bRenderingCopy;
-    const bool monochrome = forOutput && ScoreContextOption(optionPrintColors, 0) == 0;
+    const bool monochrome = forOutput && ReadOption(optionPrintColors, 0) == 0;
     m_drawContext.BeginDraw(dc, monochrome, forOutput);
-    m_drawContext.voiceColours = (ScoreContextOption(optionVoiceColours, 1) & 3) != 0;
+    m_drawContext.voiceColours = (ReadOption(optionVoiceColours, 1) & 3) != 0;
     if (m_pLayout)
         m_pLayout->Draw(m_drawContext, &clip, this);
     m_drawContext.EndDraw();
@@ -145,7 +136,7 @@ bool CScoreContext::IsStripActive(CMeasureStrip* strip)
     CPaletteManager& palette = CPaletteManager::Instance();
     if (strip != m_pStrip && palette.IsTemporaryModeActive())
         return false;
-    if (ScoreContextOption(kOptionShowActiveStaff, 0) == 0)
+    if (ReadOption(kOptionShowActiveStaff, 0) == 0)
         return true;
     if (m_bLinkingOverlay)
         return strip && m_pLine && strip->GetLine() == m_pLine;

@@ -2,6 +2,7 @@
 // status bar and rulers, and the graphical controllers' display state.
 #include "CScoreContext.h"
 
+#include "CMeasureStrip.h"
 #include "CPageLine.h"
 #include "CPaletteManager.h"
 #include "CScoreLayout.h"

@@ -1,0 +1,316 @@
+// Palette tools clicked on the sample through the real score view's press
+// and release handlers: each
+// click is one named step whose undo and redo give back the dumps before
+// and after it.
+#include "CMeasureStrip.h"
+#include "CPageLine.h"
+#include "CPaletteManager.h"
+#include "CScorePage.h"
+#include "Items/CChunkBox.h"
+#include "Items/CKeySignatureChunk.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CRestChunk.h"
+#include "Items/CStemChunk.h"
+#include "Items/CTimeSignatureChunk.h"
+#include "Items/CVerticalEventChunk.h"
+#include "Operations/COperationHistory.h"
+#include "ScoreFrameTestSupport.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CSystem.h"
+#include "Support/ScoreDump.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <functional>
+#include <set>
+
+namespace jx::test {
+namespace {
+
+const QString kToolsSample = QStringLiteral(MELVANE_SOURCE_DIR "/samples/minuet.lnf");
+constexpr std::int32_t kSecondLine = 0x88002;   // G4 under a treble clef
+
+class Melvane4ViewToolsTest : public ScoreFrameTest {
+protected:
+    void SetUp() override
+    {
+        ScoreFrameTest::SetUp();
+        CPaletteManager::Instance().ResetToInitialState();
+        document = OpenDocument(kToolsSample);
+        ASSERT_NE(document, nullptr);
+        view = ScorePane(FrameOf(document));
+        context = view->GetContext();
+        ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(context->SyncCursor());
+        // Strips learn their place on the page when they are drawn.
+        view->RedrawNow();
+    }
+    void TearDown() override
+    {
+        CPaletteManager::Instance().ResetToInitialState();
+        ScoreFrameTest::TearDown();
+    }
+
+    void Tool(int command) { ASSERT_EQ(CPaletteManager::Instance().ToggleTool(command), 1) << command; }
+
+    CMeasureStrip* Strip()
+    {
+        context->ResyncIfStale();
+        return context->GetPage()->GetLines().front()->GetStrips().front().get();
+    }
+    CMeasure* Measure(int index) { return Strip()->GetMeasures().at(static_cast<std::size_t>(index)); }
+
+    // The client point of a page x and a step word on the first strip.
+    QPoint ClientPoint(std::int32_t pageX, std::int32_t stepWord)
+    {
+        CScoreDrawContext& dc = context->GetDrawContext();
+        dc.SelectStaff(Strip());
+        const double zoom = context->GetZoom();
+        const CPoint scroll = view->GetScrollPosition();
+        const int deviceX = static_cast<int>(std::ceil(pageX * zoom / 100));
+        return QPoint(deviceX - scroll.x + CScoreRuler::kBand, dc.StepToY(stepWord) - scroll.y + CScoreRuler::kBand);
+    }
+    QPoint BoxPoint(CChunk* owner, bool upperHalf = false)
+    {
+        CChunkBox* box = owner->FindBox(Strip());
+        EXPECT_NE(box, nullptr);
+        const std::int32_t x = Strip()->GetLeft() + (box->left + box->right) / 2;
+        const std::int32_t mid = (box->top + box->bottom) / 2;
+        const std::int32_t pitch = upperHalf ? std::max(box->top, box->bottom) - 64 : mid - (mid - std::min(box->top, box->bottom)) / 2;
+        CScoreDrawContext& dc = context->GetDrawContext();
+        dc.SelectStaff(Strip());
+        const double zoom = context->GetZoom();
+        const CPoint scroll = view->GetScrollPosition();
+        return QPoint(static_cast<int>(std::ceil(x * zoom / 100)) - scroll.x + CScoreRuler::kBand,
+                      dc.PitchToY(pitch) - scroll.y + CScoreRuler::kBand);
+    }
+    // A page x in the measure where no chord or rest takes the tool at the
+    // step: an empty place or an event's column.
+    std::int32_t FreeX(int measureIndex, std::int32_t stepWord)
+    {
+        CMeasure* target = Measure(measureIndex);
+        const CPaletteManager& palette = CPaletteManager::Instance();
+        const auto free = [&](std::int32_t x) {
+            CChunkBox* box = nullptr;
+            return !Strip()->HitBox(x, stepWord, palette.GetMode() & modeGroup, palette.GetCurrentTool(), 0, box) ||
+                   box->GetOwner()->GetTag() == CVerticalEventChunk::kTag;
+        };
+        for (std::int32_t x = Strip()->GetLeft(); x < Strip()->GetRight(); x += 20) {
+            CMeasure* found = nullptr;
+            std::int32_t offset = 0;
+            if (Strip()->XToMeasure(x, found, &offset, false) && found == target && offset > 1200 && free(x) &&
+                free(x - 200) && free(x + 200))
+                return x;
+        }
+        ADD_FAILURE() << "no free place in measure " << measureIndex;
+        return 0;
+    }
+    // The view's own press and release handlers at the client point.
+    void Click(QPoint point, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const CPoint at(point.x(), point.y());
+        if (button == Qt::LeftButton) {
+            view->OnLButtonDown(MK_LBUTTON, at);
+            view->OnLButtonUp(0, at);
+        } else {
+            view->OnRButtonDown(MK_RBUTTON, at);
+            view->OnRButtonUp(0, at);
+        }
+        Settle();
+    }
+
+    std::string Dump() { return DumpScoreModel(*document->GetScore(), true); }
+
+    // The action adds one step of that name; undo and redo give back the dumps.
+    void ExpectStep(const char* name, const std::function<void()>& action)
+    {
+        COperationHistory& history = document->GetHistory();
+        const std::string before = Dump();
+        const int steps = history.GetUndoCount();
+        action();
+        ASSERT_EQ(history.GetUndoCount(), steps + 1) << name;
+        EXPECT_EQ(history.GetStepNames(kIdEditUndo).front(), CString(name));
+        const std::string after = Dump();
+        EXPECT_NE(after, before);
+        ASSERT_TRUE(history.Undo());
+        EXPECT_EQ(Dump(), before) << name;
+        ASSERT_TRUE(history.Redo());
+        EXPECT_EQ(Dump(), after) << name;
+        context->RelayoutAndSync();
+        view->RedrawNow();
+    }
+
+    static std::vector<CStemChunk*> StemsIn(CMeasure* measure)
+    {
+        std::vector<CStemChunk*> stems;
+        for (std::size_t c = 0; c < measure->GetChunkCount(); ++c)
+            if (auto* event = dynamic_cast<CVerticalEventChunk*>(measure->GetChunk(c)))
+                for (int slot = 0; slot < 4; ++slot)
+                    if (auto* stem = dynamic_cast<CStemChunk*>(event->GetVoice(slot)))
+                        stems.push_back(stem);
+        return stems;
+    }
+    // The chord the last click made, found again by its id (undo and redo
+    // make new objects).
+    CStemChunk* StemAt(CMeasure* /*measure*/, std::int32_t /*pitch*/)
+    {
+        for (CMeasure* measure : Strip()->GetMeasures())
+            for (CStemChunk* stem : StemsIn(measure))
+                if (stem->GetId() == lastStem)
+                    return stem;
+        return nullptr;
+    }
+
+    CStemChunk* InsertQuarterG4(int measureIndex)
+    {
+        std::set<ScoreId> before;
+        for (CMeasure* measure : Strip()->GetMeasures())
+            for (CStemChunk* stem : StemsIn(measure))
+                before.insert(stem->GetId());
+        const std::int32_t x = FreeX(measureIndex, kSecondLine);
+        ExpectStep("Insert note", [&] { Click(ClientPoint(x, kSecondLine)); });
+        lastStem = kNoScoreId;
+        for (CMeasure* measure : Strip()->GetMeasures())
+            for (CStemChunk* stem : StemsIn(measure))
+                if (!before.count(stem->GetId()))
+                    lastStem = stem->GetId();
+        EXPECT_NE(lastStem, kNoScoreId) << "a new chord on the staff";
+        CStemChunk* stem = StemAt(Measure(measureIndex), kSecondLine);
+        if (stem) {
+            EXPECT_EQ(stem->GetFirstNote()->GetPitch() & 0xFFFF, kSecondLine & 0xFFFF) << "G4 under the treble clef";
+        }
+        return stem;
+    }
+
+    ScoreId lastStem = kNoScoreId;
+    CMelvane4Doc* document = nullptr;
+    CMelvane4View* view = nullptr;
+    CScoreContext* context = nullptr;
+};
+
+TEST_F(Melvane4ViewToolsTest, QuarterToolPlacesAG4OnTheSecondLineAndNothingFarAboveTheStaff)
+{
+    Tool(toolNoteQuarter);
+    CStemChunk* stem = InsertQuarterG4(1);
+    ASSERT_NE(stem, nullptr);
+    EXPECT_EQ(stem->GetCode(), 4) << "a quarter";
+    EXPECT_EQ(stem->GetNoteCount(), 1u);
+
+    const int steps = document->GetHistory().GetUndoCount();
+    Click(ClientPoint(FreeX(1, kSecondLine), 0x88008 + 12));
+    EXPECT_EQ(document->GetHistory().GetUndoCount(), steps) << "twelve steps above the top line";
+}
+
+TEST_F(Melvane4ViewToolsTest, ASecondaryClickOnAChordFlipsIt)
+{
+    Tool(toolNoteQuarter);
+    CStemChunk* stem = InsertQuarterG4(1);
+    ASSERT_NE(stem, nullptr);
+    const bool down = stem->IsStemDown();
+    ExpectStep("Flip selected stems", [&] { Click(BoxPoint(stem), Qt::RightButton); });
+    EXPECT_NE(StemAt(Measure(1), kSecondLine)->IsStemDown(), down);
+}
+
+TEST_F(Melvane4ViewToolsTest, LeftBeamHandsOverToRightBeamAndBack)
+{
+    Tool(toolNoteEighth);
+    Tool(toolLeftBeam);
+    InsertQuarterG4(1);
+    EXPECT_TRUE(CPaletteManager::Instance().IsToolSelected(toolRightBeam));
+    InsertQuarterG4(2);
+    EXPECT_TRUE(CPaletteManager::Instance().IsToolSelected(toolLeftBeam));
+}
+
+TEST_F(Melvane4ViewToolsTest, FermataAboveAndBelowTheMiddleOfTheChord)
+{
+    Tool(toolNoteQuarter);
+    CStemChunk* stem = InsertQuarterG4(1);
+    ASSERT_NE(stem, nullptr);
+    CPaletteManager::Instance().ClearToolSelection(true);
+    Tool(16439);
+    ExpectStep("Insert fermata", [&] { Click(BoxPoint(StemAt(Measure(1), kSecondLine), true)); });
+    EXPECT_EQ(static_cast<std::uint8_t>(StemAt(Measure(1), kSecondLine)->GetFermata()), 255);
+    ExpectStep("Insert fermata", [&] { Click(BoxPoint(StemAt(Measure(1), kSecondLine), false)); });
+    EXPECT_EQ(StemAt(Measure(1), kSecondLine)->GetFermata(), 1);
+}
+
+TEST_F(Melvane4ViewToolsTest, KeyAndTimeSignaturesAreOneStepEach)
+{
+    Tool(16492);   // three flats: C minor
+    ExpectStep("Change key signature", [&] { Click(ClientPoint(FreeX(1, kSecondLine), kSecondLine)); });
+    CKeySignatureChunk* key = Measure(1)->GetKeySignature();
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GetFirstMeasure(), Measure(1));
+    EXPECT_EQ(key->GetCount(), 3);
+    EXPECT_TRUE(key->IsFlats());
+
+    CPaletteManager::Instance().ClearToolSelection(true);
+    Tool(16481);   // 6/8
+    ExpectStep("Change time signature", [&] { Click(ClientPoint(FreeX(1, kSecondLine), kSecondLine)); });
+    CTimeSignatureChunk* time = Measure(1)->GetSystem()->GetTimeSignature();
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->GetNumerator(), 6);
+    EXPECT_EQ(time->GetDenominator(), 8);
+}
+
+TEST_F(Melvane4ViewToolsTest, DeleteModeWithoutToolDeletesTheChord)
+{
+    Tool(toolNoteQuarter);
+    ASSERT_NE(InsertQuarterG4(1), nullptr);
+    CPaletteManager::Instance().ClearToolSelection(true);
+    CPaletteManager::Instance().SetModeFlags(modeGroup, modeDelete);
+    ExpectStep("Delete note", [&] { Click(BoxPoint(StemAt(Measure(1), kSecondLine))); });
+    EXPECT_EQ(StemAt(Measure(1), kSecondLine), nullptr);
+}
+
+TEST_F(Melvane4ViewToolsTest, AnotherStripUnhoversTheOldBoxAndTheCaretHidesLeftOfTheStrip)
+{
+    Tool(toolNoteQuarter);
+    CStemChunk* stem = InsertQuarterG4(1);
+    ASSERT_NE(stem, nullptr);
+    const QPoint onStem = BoxPoint(stem);
+    context->HitTest(view->MakePointRecord(CPoint(onStem.x(), onStem.y())), false, 0);
+    ASSERT_NE(context->GetHitBox(), nullptr);
+    EXPECT_EQ(context->GetHitBox()->GetOwner(), stem);
+    EXPECT_TRUE(stem->IsHighlighted());
+
+    // The middle line of the second staff, left of its first measure's items.
+    CMeasureStrip* second = context->GetLine()->GetStrips().at(1).get();
+    CScoreDrawContext& dc = context->GetDrawContext();
+    dc.SelectStaff(second);
+    const CPoint scroll = view->GetScrollPosition();
+    const CPoint below(static_cast<int>(std::ceil(second->GetLeft() * context->GetZoom() / 100)) - scroll.x +
+                           CScoreRuler::kBand + 2,
+                       dc.StepToY(0x88004) - scroll.y + CScoreRuler::kBand);
+    EXPECT_TRUE(context->HitTest(view->MakePointRecord(below), false, 0)) << "the strip changed";
+    EXPECT_EQ(context->GetStrip(), second);
+    EXPECT_FALSE(stem->IsHighlighted()) << "the old box is un-hovered";
+
+    const TBandPoint inside = view->MakePointRecord(CPoint(onStem.x(), onStem.y()));
+    context->HitTest(inside, false, 0);
+    context->UpdateCaret(CPoint(inside.deviceX, inside.deviceY));
+    EXPECT_TRUE(context->GetCaret()->visible);
+    // Off every strip: no box any more, and the pointer lies left of the strip.
+    context->HitTest(view->MakePointRecord(CPoint(1, onStem.y())), false, 0);
+    EXPECT_EQ(context->GetHitBox(), nullptr);
+    context->UpdateCaret(CPoint(1, inside.deviceY));
+    EXPECT_FALSE(context->GetCaret()->visible) << "left of the strip";
+}
+
+TEST_F(Melvane4ViewToolsTest, SampleWithFourInsertedNotes)
+{
+    Tool(toolNoteQuarter);
+    for (int measure : {1, 2, 3, 3})
+        InsertQuarterG4(measure);
+    QImage image(view->HandleWidget()->size(), QImage::Format_RGB32);
+    view->HandleWidget()->render(&image);
+    const QString folder = QStringLiteral(MELVANE_SOURCE_DIR "/docs/screenshots");
+    if (qEnvironmentVariableIsSet("MELVANE_WRITE_SCREENSHOTS"))
+        EXPECT_TRUE(image.save(folder + "/score-view-inserted-notes.png"));
+    EXPECT_FALSE(image.isNull());
+}
+
+} // namespace
+} // namespace jx::test
