@@ -9,6 +9,17 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin"
 cat >"$work/bin/apt-get" <<'FAKE'
 #!/usr/bin/env bash
+if [ "${*: -1}" = cimg-dev ] && [[ " $* " == *" download "* ]]; then
+    # The package's archive, holding the header, its licence and more.
+    pkg=$FAKE_DIR/pkg
+    mkdir -p "$pkg/DEBIAN" "$pkg/usr/include" "$pkg/usr/share/doc/cimg-dev" "$pkg/usr/share/other"
+    printf 'Package: cimg-dev\nVersion: 1\nArchitecture: all\nMaintainer: t <t@t>\nDescription: t\n' >"$pkg/DEBIAN/control"
+    echo "// the header" >"$pkg/usr/include/CImg.h"
+    echo "the licence" >"$pkg/usr/share/doc/cimg-dev/copyright"
+    echo "not wanted" >"$pkg/usr/share/other/file"
+    dpkg-deb --build "$pkg" cimg-dev_1_all.deb >/dev/null
+    exit 0
+fi
 echo "$*" >>"$FAKE_DIR/calls"
 n=$(cat "$FAKE_DIR/count" 2>/dev/null || echo 0)
 echo $((n + 1)) >"$FAKE_DIR/count"
@@ -49,6 +60,25 @@ check "other failure gives up at once" 1 1 0 1 900
 check "lock held past the limit gives up" 1 1 5 0 0
 if ! grep -q -- "-o DPkg::Lock::Timeout=" "$work/calls"; then
     echo "FAIL apt-get is not asked to wait for the lock itself"
+    failures=$((failures + 1))
+fi
+# The header comes from the package's archive into build/cimg of the tree the
+# script lives in, and only once.
+mkdir -p "$work/tree/scripts"
+cp "$script" "$work/tree/scripts/ensure-deps.sh"
+# shellcheck source=/dev/null
+source "$work/tree/scripts/ensure-deps.sh"
+if ! melvane_ensure_cimg || [ "$(cat "$work/tree/build/cimg/CImg.h")" != "// the header" ] ||
+   [ "$(cat "$work/tree/build/cimg/copyright")" != "the licence" ] ||
+   [ "$(ls "$work/tree/build/cimg" | wc -l)" -ne 2 ]; then
+    echo "FAIL the CImg header is not unpacked into build/cimg"
+    failures=$((failures + 1))
+else
+    echo "ok   CImg header unpacked into build/cimg"
+fi
+echo "// changed" >"$work/tree/build/cimg/CImg.h"
+if ! melvane_ensure_cimg || [ "$(cat "$work/tree/build/cimg/CImg.h")" != "// changed" ]; then
+    echo "FAIL an unpacked header is fetched again"
     failures=$((failures + 1))
 fi
 exit $((failures > 0))
