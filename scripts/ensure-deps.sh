@@ -4,7 +4,7 @@
 
 MELVANE_PACKAGES=(
     cmake ninja-build clang libclang-rt-14-dev lld ccache pkg-config python3
-    qt6-base-dev libtiff-dev cimg-dev
+    qt6-base-dev libtiff-dev
     libexpat1-dev libxml2-utils
     libgtest-dev libgmock-dev
     qt6-svg-dev lilypond-fonts fonts-dejavu-core python3-fonttools fonts-liberation2
@@ -14,7 +14,68 @@ MELVANE_PACKAGES=(
     librtmidi-dev libjack-jackd2-dev jackd2
 )
 
+# Another package manager (an unattended upgrade, a second set-up) may hold
+# the package lock: apt-get waits for it, and a run that still failed on the
+# lock is tried again, for up to MELVANE_LOCK_WAIT seconds (15 minutes) in all.
+melvane_apt_get() {
+    local sudo=$1
+    shift
+    local limit=${MELVANE_LOCK_WAIT:-900}
+    local start=$SECONDS
+    local log
+    log=$(mktemp)
+    while :; do
+        local left=$((limit - (SECONDS - start)))
+        [ "$left" -lt 0 ] && left=0
+        if $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$left" "$@" 2>"$log"; then
+            cat "$log" >&2
+            rm -f "$log"
+            return 0
+        fi
+        cat "$log" >&2
+        if ! grep -qiE "could not get lock|unable to lock|is held by process" "$log" ||
+           [ $((SECONDS - start)) -ge "$limit" ]; then
+            rm -f "$log"
+            return 1
+        fi
+        echo "Waiting for the package manager that holds the lock..." >&2
+        sleep "${MELVANE_LOCK_RETRY:-10}"
+    done
+}
+
+# CImg is a single header, but Debian's cimg-dev pulls in OpenCV, VTK and GDAL
+# (two thirds of a fresh set-up's download). The package's own archive is
+# fetched instead and only the header and its licence are unpacked, into
+# build/cimg where CMake looks first.
+melvane_ensure_cimg() {
+    local top
+    top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    local target="$top/build/cimg"
+    [ -f "$target/CImg.h" ] && return 0
+    local work
+    work=$(mktemp -d)
+    if ! (cd "$work" && apt-get download -qq cimg-dev >/dev/null 2>&1); then
+        echo "error: could not fetch the cimg-dev archive with apt-get download (is the package list current?)." >&2
+        rm -rf "$work"
+        return 1
+    fi
+    mkdir -p "$target"
+    if ! dpkg-deb --fsys-tarfile "$work"/cimg-dev_*.deb |
+            tar -x -C "$work" ./usr/include/CImg.h ./usr/share/doc/cimg-dev/copyright; then
+        echo "error: the cimg-dev archive holds no CImg.h." >&2
+        rm -rf "$work"
+        return 1
+    fi
+    cp "$work/usr/share/doc/cimg-dev/copyright" "$target/copyright"
+    mv "$work/usr/include/CImg.h" "$target/CImg.h"
+    rm -rf "$work"
+}
+
 melvane_ensure_deps() {
+    melvane_install_packages && melvane_ensure_cimg
+}
+
+melvane_install_packages() {
     local missing=()
     local p
     for p in "${MELVANE_PACKAGES[@]}"; do
@@ -34,8 +95,8 @@ melvane_ensure_deps() {
             return 1
         fi
     fi
-    if ! $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
-       ! $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"; then
+    if ! melvane_apt_get "$sudo" update -qq ||
+       ! melvane_apt_get "$sudo" install -y -qq --no-install-recommends "${missing[@]}"; then
         echo "error: could not install ${missing[*]} with apt-get." >&2
         return 1
     fi

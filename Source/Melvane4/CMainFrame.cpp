@@ -195,10 +195,17 @@ void CMainFrame::ShowMainWindow()
             restored = restoreGeometry(QByteArray(reinterpret_cast<const char*>(saved.data()),
                                                   static_cast<qsizetype>(saved.size())));
     }
-    if (restored)
+    if (restored) {
         show();
-    else
-        showMaximized();
+        return;
+    }
+    // First start: the window fills the screen's free area before it asks to
+    // be maximised, so that without a window manager (which alone maximises)
+    // it does not keep the small size of its first layout, and leaving the
+    // maximised state returns to a usable size.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
 }
 
 void CMainFrame::ShowWelcome() {}

@@ -33,6 +33,7 @@
 #include <QShortcut>
 #include <QSplashScreen>
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 
@@ -143,12 +144,16 @@ BOOL CMelvane4App::InitInstance()
     main->ShowMainWindow();
     QCoreApplication::processEvents();
 
+    // Switches ("--log-file=PATH", "--v=2") and the file may come in any
+    // order: the file is the first argument that is not a switch.
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() >= 2 && !arguments[1].startsWith(QLatin1Char('-'))) {
+    const auto file = std::find_if(arguments.begin() + std::min<qsizetype>(1, arguments.size()), arguments.end(),
+                                   [](const QString& argument) { return !argument.startsWith(QLatin1Char('-')); });
+    if (file != arguments.end()) {
         LOG(INFO) << "Application opened with file path argument";
-        const CString path(arguments[1]);
+        const CString path(*file);
         PostTask([this, path] {
-            LOG(INFO) << "Openning document file... " << static_cast<const char*>(path);
+            LOG(INFO) << "Opening document file... " << static_cast<const char*>(path);
             OpenDocumentFile(path);
         });
     }

@@ -199,7 +199,8 @@ void CMelvane4App::RunOpenDialog()
     request.kind = JXQtFileDialog::Kind::OpenMany;
     request.title = AppText("Select one or more files to open");
     request.folder = QString::fromUtf8(static_cast<const char*>(GetString(folderOption)));
-    request.filter = JXQtFileDialog::BuildFilter(31);
+    // MusicXML files open by import beside the program's own kinds.
+    request.filter = JXQtFileDialog::BuildFilter(31 | JXQtFileDialog::kMusicXml);
     request.selectedFilter = JXQtFileDialog::BuildFilter(selected);
     for (const QString& file : JXQtFileDialog::Ask(request))
         OpenDocumentFile(CString(file));

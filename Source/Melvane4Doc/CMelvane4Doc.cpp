@@ -1,6 +1,8 @@
 #include "CMelvane4Doc.h"
 
 #include "AfxMessageBox.h"
+#include "AfxPath.h"
+#include "CWinApp.h"
 #include "CPaletteManager.h"
 #include "CScoreLayout.h"
 #include "ImportMusicXml.h"
@@ -126,7 +128,7 @@ BOOL CMelvane4Doc::OnOpenDocument(LPCTSTR lpszPathName)
     const CString extension = Melvane4DocExtension(path);
     if (extension == "lnf")
         return OpenLnf(path);
-    if (extension == "xml")
+    if (extension == "xml" || extension == "musicxml")
         return OpenMusicXml(path);
     return FALSE;
 }
@@ -142,7 +144,30 @@ BOOL CMelvane4Doc::OpenMusicXml(const CString& path)
     }
     SetMelvane4DocProgramText(optionLastScoreFolder, Melvane4DocFolderOf(path));
     SetModifiedFlag(FALSE);
+    m_strImportSource = path;
+    m_bNamingImport = true;
     return TRUE;
+}
+
+void CMelvane4Doc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
+{
+    if (!m_bNamingImport) {
+        CDocument::SetPathName(lpszPathName, bAddToMRU);
+        m_strImportSource.Empty();
+        return;
+    }
+    // The framework names the document after the file it opened: the title
+    // and the recent-file entry follow the imported file, the path stays
+    // empty until the user chooses an LNF name.
+    m_bNamingImport = false;
+    char title[4096] = {};
+    const CString source(lpszPathName);
+    if (source.GetLength() < static_cast<int>(sizeof(title)))
+        AfxGetFileTitle(source, title);
+    SetTitle(title);
+    if (bAddToMRU)
+        if (CWinApp* app = AfxGetApp())
+            app->AddToRecentFileList(source);
 }
 
 BOOL CMelvane4Doc::OpenLnf(const CString& path)

@@ -43,9 +43,15 @@ public:
 
     // ---- Document life --------------------------------------------------------------
     BOOL OnNewDocument() override;
-    // Opens by the path's extension, compared in lower case: "lnf" only for
-    // now; anything else opens nothing and shows nothing.
+    // Opens by the path's extension, compared in lower case: "lnf" reads a
+    // score file, "xml" and "musicxml" import; anything else opens nothing.
     BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+    // An imported file names the document but never becomes its path: Save
+    // must not write LNF bytes over the user's MusicXML file.
+    void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
+    // The MusicXML file this document was imported from, while it has no
+    // path of its own; empty otherwise.
+    const CString& GetImportSource() const { return m_strImportSource; }
     // The framework's save: the score as LNF through a safe replace.
     BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
     // Save As while the document has no path or came from recognition.
@@ -171,6 +177,9 @@ private:
 
     bool m_bBusy = false;
     bool m_bRecognized = false;
+    CString m_strImportSource;
+    // Set by an import until the framework names the new document.
+    bool m_bNamingImport = false;
     bool m_bSummaryShown = false;
     bool m_bFromRecovery = false;
     bool m_bIdle = true;

@@ -95,7 +95,10 @@ void CMelvane4Doc::OnFileSaveAs()
 {
     if (!HasOwnScore())
         return;
-    const CString proposed = SuggestSaveName(GetPathName(), "lnf");
+    CString proposed = SuggestSaveName(GetPathName(), "lnf");
+    // An imported score proposes its source's name as an LNF file beside it.
+    if (GetPathName().IsEmpty() && !m_strImportSource.IsEmpty())
+        proposed = Melvane4DocWithoutExtension(m_strImportSource) + ".lnf";
     unsigned filter = 0;
     const QString chosen = JXQtFileDialog::GetSaveFileName(
         JXQtFileDialog::kMelvaneFiles, JXQtFileDialog::kMelvaneFiles,

@@ -195,6 +195,7 @@ TEST_F(Melvane4DocTest, ExtensionDecidesWhatOpensAndOnlyBadFilesSpeak)
         {"text.lnf", QByteArray("not a score at all"), false, true},
         {"hello.xml", kDocTestMusicXml, true, false},
         {"HELLO.XML", kDocTestMusicXml, true, false},
+        {"hello.musicxml", kDocTestMusicXml, true, false},
         {"cut.xml", kDocTestMusicXml.left(kDocTestMusicXml.size() / 2), false, true},
         {"timewise.xml", QByteArray("<?xml version=\"1.0\"?><score-timewise/>"), false, true},
     };

@@ -42,7 +42,12 @@ TestEnvironment::TestEnvironment()
     // runs the program in child processes shares one folder between them.
     const char* shared = std::getenv("MELVANE_TEST_TEMP");
     setenv("TEMP", shared != nullptr && *shared ? shared : (m_root + "/tmp").c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // An off-screen platform with options (a screen size for screenshots,
+    // "offscreen:configfile=screens.json") is kept; any other becomes the
+    // plain off-screen one, so that no test opens a real window.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform == nullptr || std::string(platform).rfind("offscreen:", 0) != 0)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
 TestEnvironment::~TestEnvironment()

@@ -72,6 +72,9 @@ void CEMFFrame::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
     for (CWnd* pane : {m_splitter.GetPane(0, 0), m_splitter.GetSecondPane()})
         if (auto* view = dynamic_cast<CMelvane4View*>(pane); view != nullptr && view->IsEditingPane())
             SetActiveView(view, FALSE);
+    // The base named the frame before it had an active view, so without the
+    // document: the tab and the main window take the document's name now.
+    OnUpdateFrameTitle(TRUE);
 }
 
 void CEMFFrame::OnClose()

@@ -21,7 +21,7 @@ constexpr FileDialogFilterEntry kFileDialogFilters[] = {
     {JXQtFileDialog::kMelvaneFiles, QT_TRANSLATE_NOOP("JXQtFileDialog", "Melvane Files (*.lnf)")},
     {JXQtFileDialog::kMidiFiles, QT_TRANSLATE_NOOP("JXQtFileDialog", "MIDI Files (*.rmi *.mid)")},
     {JXQtFileDialog::kImageFiles, QT_TRANSLATE_NOOP("JXQtFileDialog", "Image Files (*.tif *.tiff *.pdf *.bmp)")},
-    {JXQtFileDialog::kMusicXml, QT_TRANSLATE_NOOP("JXQtFileDialog", "Music XML (*.xml)")},
+    {JXQtFileDialog::kMusicXml, QT_TRANSLATE_NOOP("JXQtFileDialog", "Music XML (*.xml *.musicxml)")},
     {JXQtFileDialog::kGuitarChordLibrary, QT_TRANSLATE_NOOP("JXQtFileDialog", "Guitar Chord Library (*.gcl *.GCL)")},
     {JXQtFileDialog::kCustomInstruments, QT_TRANSLATE_NOOP("JXQtFileDialog", "Custom Instrument Files (*.cif *.CIF)")},
     {JXQtFileDialog::kMidiFormat0, QT_TRANSLATE_NOOP("JXQtFileDialog", "MIDI Format 0 (*.mid)")},

@@ -1,10 +1,23 @@
 #include "WinApi/NotImplemented.h"
 
-#include <cstdio>
+#include "base/Logging.h"
+
 #include <cstdlib>
 #include <cstring>
 
 namespace jx {
+
+namespace {
+
+// The caller's file from the source tree's top ("Source/..."), not the
+// folder the program happened to be built in.
+const char* NotImplementedPlace(const char* file)
+{
+    const char* top = std::strstr(file, "/Source/");
+    return top != nullptr ? top + 1 : file;
+}
+
+} // namespace
 
 bool NotImplementedWarningsEnabled()
 {
@@ -12,17 +25,18 @@ bool NotImplementedWarningsEnabled()
     return mode == nullptr || (std::strcmp(mode, "ignore") != 0 && std::strcmp(mode, "ignore_assert") != 0);
 }
 
-// Each warning is one write, so lines from several threads do not mix.
+// Verbose records: a user sees them only when asking for them (--v=1 or
+// --vmodule=NotImplemented=1), and then in the log with everything else.
 void WarnNotImplemented(const char* file, int line)
 {
     if (NotImplementedWarningsEnabled())
-        std::fprintf(stderr, "NOT_IMPLEMENTED_WARN: %s:%d\n", file, line);
+        VLOG(1) << "NOT_IMPLEMENTED_WARN: " << NotImplementedPlace(file) << ':' << line;
 }
 
 void WarnNotImplemented(const char* label, const char* file, int line)
 {
     if (NotImplementedWarningsEnabled())
-        std::fprintf(stderr, "NOT_IMPLEMENTED_WARN: %s at %s:%d\n", label, file, line);
+        VLOG(1) << "NOT_IMPLEMENTED_WARN: " << label << " at " << NotImplementedPlace(file) << ':' << line;
 }
 
 } // namespace jx

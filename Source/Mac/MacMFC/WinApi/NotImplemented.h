@@ -1,5 +1,5 @@
 // The one way the emulated Win32 functions say that they cannot do their job:
-// a warning line on standard error, unless the environment variable
+// a verbose log record (level 1), unless the environment variable
 // JX_NOT_IMPLEMENTED is "ignore" or "ignore_assert".
 #pragma once
 
@@ -9,7 +9,7 @@ namespace jx {
 // so a test or a user may switch them at any time.
 bool NotImplementedWarningsEnabled();
 
-// "NOT_IMPLEMENTED_WARN: <file>:<line>"
+// "NOT_IMPLEMENTED_WARN: <file>:<line>", the file from "Source/" on
 void WarnNotImplemented(const char* file, int line);
 // "NOT_IMPLEMENTED_WARN: <label> at <file>:<line>"
 void WarnNotImplemented(const char* label, const char* file, int line);

@@ -128,7 +128,7 @@ TEST_F(CSplitterWndTest, StaticSplitterPanesAndTheWarningOfEachView)
         for (int col = 0; col < 3; ++col)
             ASSERT_TRUE(splitter.CreateView(0, col, RUNTIME_CLASS(CSplitterTestPane), CSize(50, 50), nullptr));
     });
-    EXPECT_EQ(test::CountLines(warnings), 3);
+    EXPECT_EQ(test::CountLines(test::WarningTexts(warnings)), 3);
     EXPECT_NE(warnings.find("NOT_IMPLEMENTED_WARN: HIView API at Source/Mac/MacMFC/Controls/SplitterWnd:400"),
               std::string::npos);
     for (int col = 0; col < 3; ++col)

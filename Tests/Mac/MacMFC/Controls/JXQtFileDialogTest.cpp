@@ -52,7 +52,7 @@ TEST(JXQtFileDialogFilters, MasksPickTableEntriesInTableOrder)
 TEST(JXQtFileDialogFilters, FilterBitFindsTheEntryOrAllFiles)
 {
     EXPECT_EQ(JXQtFileDialog::FilterBit("Bitmap (*.bmp)"), 0x4000u);
-    EXPECT_EQ(JXQtFileDialog::FilterBit("Music XML (*.xml)"), 0x20u);
+    EXPECT_EQ(JXQtFileDialog::FilterBit("Music XML (*.xml *.musicxml)"), 0x20u);
     EXPECT_EQ(JXQtFileDialog::FilterBit("Something else (*.x)"), 1u);
     EXPECT_EQ(JXQtFileDialog::FilterBit(""), 1u);
 }

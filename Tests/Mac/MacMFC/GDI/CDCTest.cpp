@@ -1,5 +1,6 @@
 #include "GDI/CDC.h"
 #include "DibTestData.h"
+#include "../WinApi/WarningCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -375,22 +376,16 @@ TEST(CDC, SetROP2WarnsForAnyModeButNot)
     const std::string savedValue = saved != nullptr ? saved : "";
     unsetenv("JX_NOT_IMPLEMENTED");
 
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(canvas.dc->SetROP2(R2_NOT), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(test::CapturedStderrOf([&] { EXPECT_EQ(canvas.dc->SetROP2(R2_NOT), 0); }), "");
     EXPECT_EQ(painter->compositionMode(), QPainter::RasterOp_NotSource);
 
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(canvas.dc->SetROP2(13), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(test::WarningTexts(test::CapturedStderrOf([&] { EXPECT_EQ(canvas.dc->SetROP2(13), 0); })),
               "NOT_IMPLEMENTED_WARN: SetROP2::Mode at Source/Mac/MacMFC/GDI/DC:621\n");
     EXPECT_EQ(painter->compositionMode(), QPainter::RasterOp_NotSource);
 
     for (const char* quiet : {"ignore", "ignore_assert"}) {
         setenv("JX_NOT_IMPLEMENTED", quiet, 1);
-        testing::internal::CaptureStderr();
-        canvas.dc->SetROP2(13);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << quiet;
+        EXPECT_EQ(test::CapturedStderrOf([&] { canvas.dc->SetROP2(13); }), "") << quiet;
     }
     if (saved != nullptr)
         setenv("JX_NOT_IMPLEMENTED", savedValue.c_str(), 1);

@@ -2,6 +2,8 @@
 // JX_NOT_IMPLEMENTED variable and the standard-error text of a call.
 #pragma once
 
+#include "base/Logging.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,13 +41,31 @@ private:
     std::optional<std::string> m_saved;
 };
 
-// What `body` writes on standard error.
+// What `body` writes on standard error, with the warnings' verbose records
+// switched on as --v=1 does.
 template <class Body>
 std::string CapturedStderrOf(Body&& body)
 {
+    const char* const arguments[] = {"test", "--v=1"};
+    SetUpLogging(2, arguments);
     ::testing::internal::CaptureStderr();
     std::forward<Body>(body)();
-    return ::testing::internal::GetCapturedStderr();
+    std::string text = ::testing::internal::GetCapturedStderr();
+    ResetLogging();
+    return text;
+}
+
+// The text of each warning line, without the log record's prefix.
+inline std::string WarningTexts(const std::string& captured)
+{
+    std::string texts;
+    std::size_t at = 0;
+    while ((at = captured.find("NOT_IMPLEMENTED_WARN: ", at)) != std::string::npos) {
+        const std::size_t end = captured.find('\n', at);
+        texts += captured.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+        at = end == std::string::npos ? captured.size() : end;
+    }
+    return texts;
 }
 
 inline long CountLines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }

@@ -26,9 +26,9 @@ TEST(WinApiRegistry, OpenKeyFailsWithOneWarningUnlessIgnored)
             CapturedStderrOf([&] { result = RegOpenKeyExA(nullptr, "Software\\Plugins", 0, 0, &key); });
         EXPECT_EQ(result, 110);
         EXPECT_EQ(key, reinterpret_cast<HKEY>(0x1234)) << "no key is handed out";
-        EXPECT_EQ(CountLines(text), warns ? 1 : 0) << text;
+        EXPECT_EQ(CountLines(test::WarningTexts(text)), warns ? 1 : 0) << text;
         if (warns) {
-            EXPECT_EQ(text.rfind("NOT_IMPLEMENTED_WARN: TODO: implement at ", 0), 0u) << text;
+            EXPECT_EQ(test::WarningTexts(text).rfind("NOT_IMPLEMENTED_WARN: TODO: implement at ", 0), 0u) << text;
             EXPECT_NE(text.find("WinApiRegistry.cpp:"), std::string::npos) << text;
         }
     }

@@ -132,7 +132,7 @@ TEST(WinApiSystem, MultimediaClockAndItsCapabilities)
     EXPECT_EQ(result, MMSYSERR_NOERROR);
     EXPECT_EQ(caps.wPeriodMin, 10u);
     EXPECT_EQ(caps.wPeriodMax, 0xFFFFFFFFu);
-    EXPECT_EQ(test::CountLines(text), 1) << text;
+    EXPECT_EQ(test::CountLines(test::WarningTexts(text)), 1) << text;
     EXPECT_NE(text.find("NOT_IMPLEMENTED_WARN: Audio Time at "), std::string::npos) << text;
 }
 

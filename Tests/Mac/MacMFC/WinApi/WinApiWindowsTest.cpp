@@ -4,6 +4,7 @@
 #include "CWnd.h"
 #include "CapsLockState.h"
 #include "ControlID.h"
+#include "WarningCapture.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -122,10 +123,10 @@ TEST(WinApiDlgItem, MissReportsTheHiViewWarning)
     QWidget form;
     QWidget* list = NewControl(&form, 5, kKindListCtrl);
     qputenv("JX_NOT_IMPLEMENTED", "warn");
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(GetDlgItem(&form, 5), nullptr) << "tables are not found this way";
-    EXPECT_EQ(GetDlgItem(list, 5), nullptr) << "a control is no parent";
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = test::CapturedStderrOf([&] {
+        EXPECT_EQ(GetDlgItem(&form, 5), nullptr) << "tables are not found this way";
+        EXPECT_EQ(GetDlgItem(list, 5), nullptr) << "a control is no parent";
+    });
     qunsetenv("JX_NOT_IMPLEMENTED");
     EXPECT_NE(err.find("NOT_IMPLEMENTED_WARN: HiView API at "), std::string::npos) << err;
 }
