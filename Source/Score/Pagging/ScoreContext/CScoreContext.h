@@ -146,6 +146,13 @@ public:
     // The device point moved by the offset, the page point from it.
     TBandPoint MakePointRecord(const TBandPoint& record, CPoint offset, double zoom) const;
 
+    // ---- Insertion caret --------------------------------------------------------------------------
+    // In Insert mode with a note tool the ghost note head follows the view
+    // point over the current strip (snapped behind the hit box's item when
+    // there is one), drawn over the old place without a repaint; otherwise,
+    // or off the strip, it is hidden.
+    void UpdateCaret(CPoint viewPoint);
+
     // ---- Drawing ----------------------------------------------------------------------------------
     void Draw(CDC* dc, const CRect& clip);
     void DrawFromPageCache(CDC* dc, const CRect& clip);
