@@ -1,5 +1,5 @@
-// What a frame keeps while it shows a print preview. The program shows no
-// preview, so the record only carries its initial values.
+// What a frame keeps while it shows a print preview, and the close procedure
+// a preview names for its frame.
 #pragma once
 
 #include "WinTypes.h"
@@ -7,6 +7,9 @@
 namespace jx {
 
 class CFrameWnd;
+
+// The command a view showing a print preview answers by closing it.
+inline constexpr UINT AFX_ID_PREVIEW_CLOSE = 0xE300;
 
 struct CPrintPreviewState {
     UINT nIDMainPane = 0xE900;
@@ -17,5 +20,9 @@ struct CPrintPreviewState {
     void (*lpfnCloseProc)(CFrameWnd* frame) = nullptr;
     HACCEL hAccelTable = nullptr;
 };
+
+// The frame's close procedure while a preview is shown: the frame's first
+// pane (child id 0xE900) is asked to close the preview.
+void AfxPreviewCloseProc(CFrameWnd* frame);
 
 } // namespace jx

@@ -22,8 +22,8 @@ CBarlineChunk::~CBarlineChunk()
         m_pLeft->ForgetBarline(false);
     if (m_pRight && m_pRight->GetStartBarline() == this)
         m_pRight->ForgetBarline(true);
-    for (auto& jump : m_jumps)
-        jump->m_pBarline = nullptr;
+    while (!m_jumps.empty())
+        m_jumps.back()->DetachFromBarline(true);
 }
 
 std::int32_t CBarlineChunk::GetParam(int index) const

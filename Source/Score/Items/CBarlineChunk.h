@@ -163,7 +163,7 @@ public:
         m_referenceRows[0][1] = rightSystemId;
         m_referenceRows[1][0] = partId;
     }
-    void AddPendingJumpId(ScoreId id) { EnsurePendingRows(); m_referenceRows[2].push_back(id); }
+    void AddJumpId(ScoreId id) { EnsurePendingRows(); m_referenceRows[2].push_back(id); }
     void EnsurePendingRows()
     {
         if (m_referenceRows.size() != 3 || m_referenceRows[0].size() != 2 || m_referenceRows[1].size() != 1)

@@ -291,7 +291,7 @@ bool CClefChunk::AdjustPosition(std::int32_t position, std::int32_t* out, std::i
     const std::int32_t current = GetPosition();
     if (!measure || position == current)
         return true;
-    const std::int32_t gap = measure->GetClefGap() + measure->GetClefGap() / 4;
+    const std::int32_t gap = measure->GetNoteheadWidth() + measure->GetNoteheadWidth() / 4;
     const CMeasureChunk* neighbours[2] = {};
     if (position > current) {
         neighbours[0] = measure->FindNextEvent(this);

@@ -2,6 +2,8 @@
 // barline, which owns it.
 #pragma once
 
+#include <memory>
+
 #include "Items/CChunk.h"
 
 namespace jx {
@@ -32,6 +34,12 @@ public:
     CJumpChunk(ScoreId id, std::int32_t kind);
 
     CBarlineChunk* GetBarline() const { return m_pBarline; }
+    // The barline takes the sign into its list (last) and the sign links
+    // back to it.
+    static CJumpChunk& AttachToBarline(std::unique_ptr<CJumpChunk> jump, CBarlineChunk& barline);
+    // The sign leaves its barline's list: handed to the caller, or deleted
+    // with dispose (null then, and for a sign on no barline).
+    std::unique_ptr<CJumpChunk> DetachFromBarline(bool dispose);
     // Kind, barline id (row 0), offset, pitch and the hidden flag.
     void Read(CLnfReader& reader) override;
     void WriteBody(CLnfWriter& writer, bool selectedOnly) override;

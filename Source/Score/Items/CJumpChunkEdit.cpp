@@ -11,6 +11,19 @@
 
 namespace jx {
 
+CJumpChunk& CJumpChunk::AttachToBarline(std::unique_ptr<CJumpChunk> jump, CBarlineChunk& barline)
+{
+    return barline.AddJump(std::move(jump));
+}
+
+std::unique_ptr<CJumpChunk> CJumpChunk::DetachFromBarline(bool dispose)
+{
+    std::unique_ptr<CJumpChunk> taken = m_pBarline ? m_pBarline->RemoveJump(*this) : nullptr;
+    if (dispose)
+        taken.reset();
+    return taken;
+}
+
 namespace {
 
 constexpr UINT kIdsInsertJumpSymbol = 44083;

@@ -3,8 +3,15 @@
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 #include "Core/LnfTextEncoding.h"
+#include "Items/IScoreDrawContext.h"
 
 namespace jx {
+
+void CLyricLine::MeasureWidth(IScoreDrawContext& context)
+{
+    const bool linesOnly = m_strText == CString("_") || m_strText == CString("-");
+    m_nWidth = m_bEmpty || linesOnly ? 0 : context.MeasureLyricWidth(m_strText);
+}
 
 CLyricLine::CLyricLine(const CString& text, std::int32_t separator, std::int32_t verse)
     : m_strText(text), m_nSeparator(separator), m_nVerse(verse), m_bEmpty(text.IsEmpty())

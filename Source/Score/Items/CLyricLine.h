@@ -10,6 +10,7 @@ namespace jx {
 
 class CLnfReader;
 class CLnfWriter;
+class IScoreDrawContext;
 
 constexpr std::int32_t kLyricWordEnds = ' ';
 constexpr std::int32_t kLyricWordGoesOn = '-';
@@ -23,6 +24,9 @@ public:
     // Both empty: false. An empty one takes the other's fields; otherwise
     // the other's text is appended and its separator taken.
     bool Append(const CLyricLine& other);
+    // The width the syllable takes on the page; 0 for an empty one and for
+    // a lone "_" or "-", which only draw lines.
+    void MeasureWidth(IScoreDrawContext& context);
 
     // An empty syllable is the single byte 1; a syllable is 0, verse,
     // separator and the counted text.

@@ -192,10 +192,7 @@ std::int32_t CMeasureChunk::GetMeasureIndent(const CMeasure& measure)
 
 std::int32_t CMeasureChunk::GetMeasureInnerWidth(const CMeasure& measure)
 {
-    const CSystem* system = measure.GetSystem();
-    return system ? std::max<std::int32_t>(
-                        1, system->GetDisplayWidth() - system->GetStartInset() - system->GetEndInset())
-                  : CSystem::kDefaultWidth;
+    return measure.GetSystemInnerWidth();
 }
 
 std::int32_t CMeasureChunk::PageXToPosition(const CMeasure& measure, std::int32_t x)

@@ -92,6 +92,12 @@ public:
     bool MarkCopyFromSelection() override;
     int GetGraceKind() const override;
     bool IsInTremolo() const override { return m_pTremolo != nullptr; }
+    // The next chord of the voice when the two could form a two-chord
+    // tremolo: ordinary chords of one value and dots, neither in a tremolo,
+    // and beamed only when longer than an eighth; null otherwise.
+    CStemChunk* FindTremoloPartner() const;
+    // The first note sounding the MIDI key; null for none.
+    CNoteChunk* FindNoteByMidiKey(std::int32_t key) const;
 
     // ---- Notes ------------------------------------------------------------------------------
     const std::vector<std::unique_ptr<CNoteChunk>>& GetNotes() const { return m_notes; }

@@ -454,7 +454,7 @@ bool CVerticalEventChunk::AdjustPosition(std::int32_t position, std::int32_t* ou
         return accepted;
     // The room the voice chunks need left of their event comes in quarters
     // of 9/8 staff space (s in position units).
-    const std::int32_t s = measure->GetClefGap();
+    const std::int32_t s = measure->GetNoteheadWidth();
     const std::int32_t gap = std::max(1, s + s / 4);
     const std::int32_t current = GetPosition();
     const auto* previous = dynamic_cast<const CVerticalEventChunk*>(measure->FindPrevChunk(this, kTag));
@@ -607,7 +607,7 @@ void CVerticalEventChunk::PasteInto(CMeasure& target, CEditTransaction& transact
         arpeggio->PasteInto(*pasted, transaction, associations);
     // Voices pasted right onto an event standing there join it.
     if (!nearest || bound || (nearest->m_nGrace != graceNone) != (m_nGrace != graceNone) ||
-        std::abs(nearest->GetPosition() - pasted->GetPosition()) >= measure->GetClefGap())
+        std::abs(nearest->GetPosition() - pasted->GetPosition()) >= measure->GetNoteheadWidth())
         return;
     pasted->MergeVoicesInto(transaction, *nearest);
     if (!pasted->HasContent()) {

@@ -101,6 +101,11 @@ public:
     // Slot i receives the item of old slot order[i].
     void ReorderVoices(const std::array<int, kEventVoiceSlots>& order);
 
+    // The event before (after) this one in its measure; unless inMeasure
+    // the walk goes on through the staff's measures of the previous (next)
+    // systems. Null at the end.
+    CVerticalEventChunk* GetAdjacentEvent(bool inMeasure, bool next) const;
+
     // ---- Lyrics --------------------------------------------------------------------------------
     std::size_t GetLyricLineCount() const { return m_lyrics.size(); }
     // A copy of line k; the default line past the end.
@@ -187,7 +192,12 @@ public:
     // beamed with the target stays.
     void MergeVoicesInto(CEditTransaction& transaction, CVerticalEventChunk& target);
     // The same for the selected chunks, each deselected and shown 4 higher.
-    void MergeSelectedVoicesInto(CEditTransaction& transaction, CVerticalEventChunk& target);
+    void TakeSelectedFrom(CEditTransaction& transaction, CVerticalEventChunk& target);
+    // The average velocity its chords' notes play with (dynamics and accents
+    // applied); -1 without notes.
+    int GetPlayedVelocity() const;
+    // Every note of its chords gets the stored velocity that plays as value.
+    void SetPlayedVelocity(CEditTransaction& transaction, int value);
     // Deletes the selected voice chunks; the first slot still used, or -1
     // with the event deleted when none is left.
     int DeleteSelected(CEditTransaction& transaction);

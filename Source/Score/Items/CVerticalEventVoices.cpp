@@ -101,7 +101,7 @@ void CVerticalEventChunk::MergeVoicesInto(CEditTransaction& transaction, CVertic
     }
 }
 
-void CVerticalEventChunk::MergeSelectedVoicesInto(CEditTransaction& transaction, CVerticalEventChunk& target)
+void CVerticalEventChunk::TakeSelectedFrom(CEditTransaction& transaction, CVerticalEventChunk& target)
 {
     if (&target == this)
         return;

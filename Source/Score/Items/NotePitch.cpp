@@ -251,7 +251,7 @@ bool CNoteChunk::SetMidiKey(std::int32_t key, CEditTransaction& transaction)
     // of this note taking the new key.
     CMeasure* first = nullptr;
     CMeasure* last = nullptr;
-    measure->GetTieRange(first, last);
+    measure->GetTieSpan(first, last);
     NoteKeyList entries;
     for (CMeasure* m = first; m; m = m->GetNextSystemMeasure()) {
         m->CollectNotes(entries);

@@ -3,6 +3,7 @@
 #include "Items/CChunkBox.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
+#include "Items/IMemberSpanData.h"
 #include "Skeleton/CMeasure.h"
 
 #include <algorithm>
@@ -55,24 +56,6 @@ int StemToolArticulationByte(int tool)
     default:
         return StemToolIn(tool, articulationToolTremolo1, articulationToolTremolo1 + 3) ? articulationTremolo : -1;
     }
-}
-
-// Whether the next chunk of the voice could join the chord in a two-chord
-// tremolo: both ordinary chords of one duration, neither in a tremolo yet,
-// and beamed only when shorter than an eighth.
-bool StemToolTremoloPartnerFits(const CStemChunk& chord)
-{
-    const CMeasure* measure = chord.GetMeasure();
-    const auto* next = dynamic_cast<const CStemChunk*>(measure ? measure->FindNextInVoice(&chord, chord.GetVoice()) : nullptr);
-    if (!next || next->GetTag() != CStemChunk::kTag)
-        return false;
-    if (chord.GetGraceKind() != durationGraceNone || next->GetGraceKind() != durationGraceNone)
-        return false;
-    if (chord.IsInTremolo() || next->IsInTremolo())
-        return false;
-    if (chord.GetCode() != next->GetCode() || chord.GetDots() != next->GetDots())
-        return false;
-    return chord.GetCode() < 5 || (!chord.IsBeamed() && !next->IsBeamed());
 }
 
 } // namespace
@@ -128,7 +111,7 @@ bool CStemChunk::AcceptsTool(CChunkBox*, unsigned mode, int tool, unsigned extra
         if (tool == stemToolDot || tool == stemToolDoubleDot)
             return m_nDots < kMaxDots;
         if (StemToolIn(tool, stemToolFirstTwoChordTremolo, stemToolLastTwoChordTremolo))
-            return IsInTremolo() || StemToolTremoloPartnerFits(*this);
+            return IsInTremolo() || FindTremoloPartner() != nullptr;
     }
     if (mode & 0x40u) {
         if (tool == 0 || StemToolIn(tool, stemToolFirstNote, stemToolLastNote))
@@ -145,6 +128,30 @@ bool CStemChunk::AcceptsTool(CChunkBox*, unsigned mode, int tool, unsigned extra
             return IsInTremolo();
     }
     return (mode & 0x100u) || (mode & 0x400u);
+}
+
+CStemChunk* CStemChunk::FindTremoloPartner() const
+{
+    const CMeasure* measure = GetMeasure();
+    auto* next = dynamic_cast<CStemChunk*>(measure ? measure->FindNextInVoice(this, GetVoice()) : nullptr);
+    if (!next || next->GetTag() != CStemChunk::kTag)
+        return nullptr;
+    if (GetGraceKind() != durationGraceNone || next->GetGraceKind() != durationGraceNone)
+        return nullptr;
+    if (IsInTremolo() || next->IsInTremolo())
+        return nullptr;
+    if (GetCode() != next->GetCode() || GetDots() != next->GetDots())
+        return nullptr;
+    // Beamed chords of an eighth or shorter keep their beams instead.
+    return GetCode() < 5 || (!IsBeamed() && !next->IsBeamed()) ? next : nullptr;
+}
+
+CNoteChunk* CStemChunk::FindNoteByMidiKey(std::int32_t key) const
+{
+    for (const auto& note : m_notes)
+        if (note->GetMidiKey(false) == key)
+            return note.get();
+    return nullptr;
 }
 
 } // namespace jx

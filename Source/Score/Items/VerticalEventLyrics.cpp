@@ -42,9 +42,7 @@ CVerticalEventChunk* LyricPreviousSung(const CVerticalEventChunk& event, std::si
 void CVerticalEventChunk::MeasureLyrics(IScoreDrawContext& context)
 {
     for (CLyricLine& line : m_lyrics)
-        line.m_nWidth = LyricTextIs(line, "_") || LyricTextIs(line, "-") || line.m_bEmpty
-                            ? 0
-                            : context.MeasureLyricWidth(line.m_strText);
+        line.MeasureWidth(context);
 }
 
 void CVerticalEventChunk::DrawLyrics(IScoreDrawContext& context, const CChunkBox& own, const CChunkBox* previous,

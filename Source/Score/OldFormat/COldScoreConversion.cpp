@@ -446,7 +446,7 @@ void COldScoreConverter::ConvertRepeat(int row, const COldItem& item)
     jump.SetOwnerReferenceId(barline->GetObjectId());
     if (item.IsHiddenItem())
         jump.SetHiddenFlag(true);
-    barline->AddPendingJumpId(jump.GetObjectId());
+    barline->AddJumpId(jump.GetObjectId());
 }
 
 void COldScoreConverter::ConvertEvent(int row, const COldItem& item)

@@ -100,13 +100,15 @@ bool COpJumpSymbolIns::Do()
 {
     if (!m_bInsert) {
         auto* jump = static_cast<CJumpChunk*>(ResolveTarget(valueAtJump));
-        CBarlineChunk* barline = jump ? jump->GetBarline() : nullptr;
-        return barline && barline->RemoveJump(*jump) != nullptr;
+        if (!jump || !jump->GetBarline())
+            return false;
+        jump->DetachFromBarline(true);
+        return true;
     }
     auto* barline = static_cast<CBarlineChunk*>(ResolveTarget(valueAtBarline));
     if (!barline || m_ids[pathChild] == kNoScoreId || barline->FindJumpById(m_ids[pathChild]))
         return false;
-    barline->AddJump(std::make_unique<CJumpChunk>(m_ids[pathChild], m_nKind));
+    CJumpChunk::AttachToBarline(std::make_unique<CJumpChunk>(m_ids[pathChild], m_nKind), *barline);
     // The signs that stood at and after the place go behind the new one.
     if (m_nIndex >= 0)
         for (std::size_t later = barline->GetJumpCount() - 1; later > static_cast<std::size_t>(m_nIndex); --later)

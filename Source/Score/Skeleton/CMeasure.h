@@ -19,6 +19,7 @@ class CClefChunk;
 class CDurationChunk;
 class CDynaSymbolChunk;
 class CKeySignatureChunk;
+class CMidiChunk;
 class CEditTransaction;
 class CNoteChunk;
 class CRestChunk;
@@ -167,6 +168,23 @@ public:
     // x, > 0 only those at or after, 0 all. The first of equally near wins.
     CMeasureChunk* FindVerticalEventNear(std::int32_t x, int direction) const;
     CMeasureChunk* FindEventByTime(std::int32_t time, bool fromEnd) const;
+    // The event at the time ceil(measure length x fraction): 0 the start, 1 the end.
+    CMeasureChunk* FindEventAtFraction(double fraction, bool fromEnd) const;
+    // The first clef standing at position 0.
+    CClefChunk* FindOwnStartClef() const;
+    // The first MIDI item with the tag after the given item (null: from the
+    // start) whose event type (a meta item's meta type) is the given one;
+    // type -1 takes any.
+    CMidiChunk* FindNextMidiChunk(const CMeasureChunk* after, std::uint32_t tag, std::int32_t type) const;
+    CMidiChunk* FindMidiChunk(std::uint32_t tag, std::int32_t type) const { return FindNextMidiChunk(nullptr, tag, type); }
+    // The next filled voice slot of the same event (slot order), else the
+    // first filled slot of the next event; with null the first of the first
+    // event.
+    CDurationChunk* FindNextDurationChunk(const CDurationChunk* chunk) const;
+    int CountEventsWithSelection() const;
+    // The rest when the measure holds one event with one filled slot and
+    // that slot holds a whole-measure rest; null otherwise.
+    CRestChunk* GetWholeMeasureRest() const;
     // The length of the measure in time units: that of the time signature
     // in force, a whole note without one.
     std::int32_t GetMeasureLength() const;
@@ -182,6 +200,10 @@ public:
     CMeasure* GetNextSystemMeasure() const;
     CMeasure* GetPrevSystemMeasure() const;
     bool IsOssia() const;
+    // The staff's ossia staves directly above (below) it; -1 on an ossia
+    // staff, 0 without a staff.
+    int CountOssiaAbove() const;
+    int CountOssiaBelow() const;
     // The score of the measure's system; null while it stands in none.
     CScore* GetScore() const;
 
@@ -191,7 +213,10 @@ public:
     bool IsEmpty() const;
     // 9/8 of the staff space in position units, truncated: the least
     // distance kept between neighbouring events and clefs.
-    std::int32_t GetClefGap() const;
+    std::int32_t GetNoteheadWidth() const;
+    // The system's laid-out width less its start and end insets (at least
+    // 1); a system's default width while the measure stands in none.
+    std::int32_t GetSystemInnerWidth() const;
 
     // ---- Clefs in force ------------------------------------------------------------------
     // The clef in force at the start and at the end of the measure, set by
@@ -357,7 +382,7 @@ public:
     // The first and last measure of the staff that ties reach from this one:
     // back while a tie arrives from an earlier system, on while one leaves
     // for a later system; both this measure when no tie crosses a system.
-    void GetTieRange(CMeasure*& first, CMeasure*& last);
+    void GetTieSpan(CMeasure*& first, CMeasure*& last);
     // Every note of its events and visiting events with the key it sounds,
     // in list order.
     void CollectNotes(NoteKeyList& list) const;

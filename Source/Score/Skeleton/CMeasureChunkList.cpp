@@ -364,10 +364,10 @@ bool CMeasure::IsEmpty() const
     return true;
 }
 
-std::int32_t CMeasure::GetClefGap() const
+std::int32_t CMeasure::GetNoteheadWidth() const
 {
     const double gap = m_nLineSpacing * 9 / 8;
-    return static_cast<std::int32_t>(gap / CMeasureChunk::GetMeasureInnerWidth(*this) * kMeasureRightEdge);
+    return static_cast<std::int32_t>(gap / GetSystemInnerWidth() * kMeasureRightEdge);
 }
 
 } // namespace jx

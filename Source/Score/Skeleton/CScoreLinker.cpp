@@ -196,7 +196,7 @@ std::unique_ptr<CPart> CScoreLinker::BuildPart(const PartPlan& plan, CScore& sco
         CBarlineChunk* barline = Release<CBarlineChunk>(plan.barlines[b]);
         barline->SetPart(part.get());
         for (int jump : plan.jumps[b])
-            barline->AddJump(std::unique_ptr<CJumpChunk>(Release<CJumpChunk>(jump)));
+            CJumpChunk::AttachToBarline(std::unique_ptr<CJumpChunk>(Release<CJumpChunk>(jump)), *barline);
         if (b < systemCount)
             manager.GetSystem(b)->SetBarline(true, barline, nullptr);
         if (b > 0)

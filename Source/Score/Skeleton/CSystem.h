@@ -100,7 +100,18 @@ public:
     // with its endings and jump signs) are recorded, then the system goes
     // with its start barline. False when the system is not in a part of a
     // score.
-    bool DeleteWithContents(CEditTransaction& transaction);
+    bool DeleteWithContents(CEditTransaction& transaction) { return DeleteWithContents(transaction, true); }
+    // The same; without dropStartBarline the end barline goes and the start
+    // barline stays with the neighbours (a last system's start barline
+    // becomes the part's final barline).
+    bool DeleteWithContents(CEditTransaction& transaction, bool dropStartBarline);
+    // Every present measure is empty and no time signature starts here.
+    bool IsEmpty() const;
+    // An empty system goes, recorded in the transaction's open step (directly
+    // without one), the end barline with it. With edgeOnly only when it lies
+    // in a run of empty systems, without a starting time signature, that
+    // reaches the part's last or first system. True when it went.
+    bool DeleteIfEmptyAtEdge(CEditTransaction& transaction, bool edgeOnly);
     // Recorded: the width and both barline kinds recorded, every measure
     // emptied (not hidden); the system stays.
     void ClearForDeletion(CEditTransaction& transaction);

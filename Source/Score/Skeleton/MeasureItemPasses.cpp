@@ -99,17 +99,14 @@ bool CMeasure::SmoothTempoMarks(CEditTransaction& transaction, double factor)
 
 bool CMeasure::SmoothVelocities(CEditTransaction& transaction, double factor)
 {
-    std::vector<std::pair<CVerticalEventChunk*, std::vector<CNoteChunk*>>> events;
+    std::vector<CVerticalEventChunk*> events;
     std::vector<int> values;
     for (CVerticalEventChunk* event : PassItemsOf<CVerticalEventChunk>(*this)) {
-        std::vector<CNoteChunk*> notes = PassEventNotes(*event);
-        if (notes.empty())
+        const int velocity = event->GetPlayedVelocity();
+        if (velocity < 0)
             continue;
-        int sum = 0;
-        for (const CNoteChunk* note : notes)
-            sum += note->GetSoundingVelocity();
-        values.push_back(sum / static_cast<int>(notes.size()));
-        events.emplace_back(event, std::move(notes));
+        values.push_back(velocity);
+        events.push_back(event);
     }
     const std::vector<int> old = values;
     if (!PassSmoothValues(values, factor, 0, kPassVelocityHigh, 0, kPassVelocityHigh))
@@ -118,8 +115,7 @@ bool CMeasure::SmoothVelocities(CEditTransaction& transaction, double factor)
     for (std::size_t i = 0; i < events.size(); ++i) {
         if (values[i] == old[i])
             continue;
-        for (CNoteChunk* note : events[i].second)
-            note->SetVelocityFromMidi(transaction, values[i]);
+        events[i]->SetPlayedVelocity(transaction, values[i]);
         changed = true;
     }
     return changed;
@@ -153,7 +149,7 @@ void CMeasure::JoinSelectedEvents(CEditTransaction& transaction)
             if (!next || !PassHasSelectedContent(*next))
                 break;
             const int before = next->CountVoices();
-            next->MergeSelectedVoicesInto(transaction, *event);
+            next->TakeSelectedFrom(transaction, *event);
             if (next->CountVoices() == 0)
                 next->Delete(transaction, nullptr);
             else if (next->CountVoices() == before)

@@ -82,7 +82,7 @@ void CMeasure::UpdatePitches()
     }
 }
 
-void CMeasure::GetTieRange(CMeasure*& first, CMeasure*& last)
+void CMeasure::GetTieSpan(CMeasure*& first, CMeasure*& last)
 {
     // A staff has at most one measure per system: the walks end after that many.
     const std::size_t limit = m_pStaff ? m_pStaff->GetMeasureCount() : 0;

@@ -106,7 +106,7 @@ void CSystem::ClearForDeletion(CEditTransaction& transaction)
             measure->DeleteContents(transaction, false);
 }
 
-bool CSystem::DeleteWithContents(CEditTransaction& transaction)
+bool CSystem::DeleteWithContents(CEditTransaction& transaction, bool dropStartBarline)
 {
     CPart* part = GetPart();
     CScore* score = part ? part->GetScore() : nullptr;
@@ -129,13 +129,15 @@ bool CSystem::DeleteWithContents(CEditTransaction& transaction)
         if (measure)
             measure->DeleteWithContents(transaction);
     transaction.ExecuteOrApply(std::make_unique<COpSystemResize>(*score, *this, m_nWidth));
-    if (m_pEndBarline)
-        m_pEndBarline->SetParam(transaction, barlineParamKind, m_pEndBarline->GetKind());
-    if (m_pStartBarline)
-        StructureRecordGoingBarline(transaction, *score, *m_pStartBarline);
+    CBarlineChunk* staying = dropStartBarline ? m_pEndBarline : m_pStartBarline;
+    CBarlineChunk* going = dropStartBarline ? m_pStartBarline : m_pEndBarline;
+    if (staying)
+        staying->SetParam(transaction, barlineParamKind, staying->GetKind());
+    if (going)
+        StructureRecordGoingBarline(transaction, *score, *going);
     if (TimeSignatureStartsHere())
         m_pTimeSignature->Delete(transaction, nullptr);
-    return transaction.ExecuteOrApply(std::make_unique<COpSystemDel>(*score, *this, true));
+    return transaction.ExecuteOrApply(std::make_unique<COpSystemDel>(*score, *this, dropStartBarline));
 }
 
 // ---- Measures ---------------------------------------------------------------------------

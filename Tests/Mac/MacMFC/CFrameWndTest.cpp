@@ -2,7 +2,9 @@
 
 #include "AfxState.h"
 #include "CCmdUI.h"
+#include "CPrintPreviewState.h"
 #include "CStatusBarMac.h"
+#include "MessageMap.h"
 #include "CapsLockState.h"
 #include "FrameLayout.h"
 
@@ -39,6 +41,33 @@ public:
     int m_enabled = -1;
     int m_check = -1;
 };
+
+// A first pane that counts the requests to close its preview.
+class PreviewPane : public CWnd {
+public:
+    void OnPreviewClose() { ++closed; }
+    int closed = 0;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(PreviewPane, CWnd)
+    ON_COMMAND(AFX_ID_PREVIEW_CLOSE, OnPreviewClose)
+END_MESSAGE_MAP()
+
+TEST(CFrameWnd, ThePreviewCloseProcedureAsksTheFirstPane)
+{
+    WidgetFrame frame;
+    AfxPreviewCloseProc(&frame);   // no pane yet: nothing to ask
+    AfxPreviewCloseProc(nullptr);
+    QWidget paneWidget(&frame.m_widget);
+    PreviewPane pane;
+    pane.Attach(&paneWidget);
+    frame.AddChild(static_cast<int>(AFX_IDW_PANE_FIRST), &pane);
+    AfxPreviewCloseProc(&frame);
+    EXPECT_EQ(pane.closed, 1);
+    frame.RemoveChild(&pane);
+    pane.Detach();
+}
 
 TEST(CFrameWnd, TitleJoinsBaseTitleDocumentAndWindowNumber)
 {

@@ -4,10 +4,12 @@
 #include "CCursor.h"
 #include "ControlID.h"
 #include "MessageMap.h"
+#include "Threads/CWinThread.h"
 
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
 
 #include <cstdint>
 #include <string>
@@ -259,6 +261,34 @@ TEST(CWndMessagesTest, PreTranslateWalkEndsAtTheMainWindow)
     EXPECT_FALSE(CWnd::WalkPreTranslateTree(nullptr, &msg));
     EXPECT_EQ(mainWindow.calls, std::vector<std::string>{"pretranslate"});
     AfxGetModuleState()->m_pMainWnd = previous;
+    mainWindow.Detach();
+}
+
+TEST(CWndMessagesTest, AWindowOutsideTheMainWindowAlsoReachesItsPreTranslation)
+{
+    QWidget mainWidget;
+    QWidget childWidget(&mainWidget);
+    QWidget otherWidget;
+    RecordingWnd mainWindow, child, other;
+    mainWindow.Attach(&mainWidget);
+    child.Attach(&childWidget);
+    other.Attach(&otherWidget);
+    CWnd* const previous = AfxGetModuleState()->m_pMainWnd;
+    AfxGetModuleState()->m_pMainWnd = &mainWindow;
+    MSG msg{};
+    // Inside the main window: the walk asks the child, then the main window once.
+    msg.hwnd = &childWidget;
+    EXPECT_FALSE(AfxInternalPreTranslateMessage(&msg));
+    EXPECT_EQ(child.calls.size(), 1u);
+    EXPECT_EQ(mainWindow.calls.size(), 1u);
+    // A separate top-level window: its own walk, then the main window.
+    msg.hwnd = &otherWidget;
+    EXPECT_FALSE(AfxInternalPreTranslateMessage(&msg));
+    EXPECT_EQ(other.calls, std::vector<std::string>{"pretranslate"});
+    EXPECT_EQ(mainWindow.calls.size(), 2u);
+    AfxGetModuleState()->m_pMainWnd = previous;
+    other.Detach();
+    child.Detach();
     mainWindow.Detach();
 }
 

@@ -261,6 +261,49 @@ TEST_F(BarlineJumpFixture, BarlineAndJumpEditsUndoAndRedoToIdenticalDumps)
     EXPECT_TRUE(fine->IsHidden());
 }
 
+// The ids of the barline's signs, in list order.
+std::vector<ScoreId> BarlineJumpIds(const CBarlineChunk& barline)
+{
+    std::vector<ScoreId> ids;
+    for (std::size_t j = 0; j < barline.GetJumpCount(); ++j)
+        ids.push_back(barline.GetJump(j)->GetObjectId());
+    return ids;
+}
+
+TEST_F(BarlineJumpFixture, SignsAttachAndDetachAndTheBarlinesIdListFollowsUndo)
+{
+    CBarlineChunk& barline = Barline(1);
+    CJumpChunk* segno = AddJump(barline, jumpSegno);
+    CJumpChunk* coda = AddJump(barline, jumpCoda);
+    ASSERT_TRUE(segno && coda);
+    const ScoreId segnoId = segno->GetObjectId(), codaId = coda->GetObjectId();
+    EXPECT_EQ(segno->GetBarline(), &barline);
+    EXPECT_EQ(BarlineJumpIds(barline), (std::vector<ScoreId>{segnoId, codaId}));
+
+    Step([&] { segno->Delete(transaction, nullptr); });
+    EXPECT_EQ(BarlineJumpIds(barline), (std::vector<ScoreId>{codaId}));
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(BarlineJumpIds(barline), (std::vector<ScoreId>{segnoId, codaId}));
+    ASSERT_TRUE(history.Redo());
+    EXPECT_EQ(BarlineJumpIds(barline), (std::vector<ScoreId>{codaId}));
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(history.Undo());
+    EXPECT_TRUE(BarlineJumpIds(barline).empty());
+
+    // Directly: a detached sign comes back unlinked and can go to another barline.
+    CJumpChunk& fine = CJumpChunk::AttachToBarline(std::make_unique<CJumpChunk>(transaction.NextId(), jumpFine),
+                                                   barline);
+    EXPECT_EQ(fine.GetBarline(), &barline);
+    std::unique_ptr<CJumpChunk> taken = fine.DetachFromBarline(false);
+    ASSERT_EQ(taken.get(), &fine);
+    EXPECT_EQ(taken->GetBarline(), nullptr);
+    EXPECT_TRUE(BarlineJumpIds(barline).empty());
+    CJumpChunk& moved = CJumpChunk::AttachToBarline(std::move(taken), Barline(2));
+    EXPECT_EQ(moved.GetBarline(), &Barline(2));
+    EXPECT_EQ(moved.DetachFromBarline(true), nullptr);
+    EXPECT_EQ(Barline(2).GetJumpCount(), 0u);
+}
+
 TEST_F(BarlineJumpFixture, MergingColumnsRemovesTheBarlineBetweenThem)
 {
     CBarlineChunk& barline = Barline(2);

@@ -226,7 +226,7 @@ TEST_F(Clefs, PositionsAreKeptClearOfTheStartAndOfTheNeighbours)
     start.SetPosition(nullptr, 0);
     EXPECT_EQ(start.GetPosition(), 0);
     middle.SetPosition(nullptr, 8000);
-    const std::int32_t gap = Measure().GetClefGap() + Measure().GetClefGap() / 4;
+    const std::int32_t gap = Measure().GetNoteheadWidth() + Measure().GetNoteheadWidth() / 4;
     std::int32_t corrected = 0;
     EXPECT_FALSE(middle.AdjustPosition(13000, &corrected, 0));
     EXPECT_EQ(corrected, 12000 - gap);

@@ -164,7 +164,7 @@ TEST_F(NotePitches, ATieChainSoundsItsFirstKeyAcrossTheBarline)
     for (std::size_t k : {0, 1}) {
         CMeasure* from = nullptr;
         CMeasure* to = nullptr;
-        Measure(k).GetTieRange(from, to);
+        Measure(k).GetTieSpan(from, to);
         EXPECT_EQ(from, &Measure(0));
         EXPECT_EQ(to, &Measure(1));
     }

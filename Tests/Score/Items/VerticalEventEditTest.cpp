@@ -55,7 +55,7 @@ protected:
         transaction.End();
     }
 
-    std::int32_t Gap() { return Measure().GetClefGap() + Measure().GetClefGap() / 4; }
+    std::int32_t Gap() { return Measure().GetNoteheadWidth() + Measure().GetNoteheadWidth() / 4; }
 
     ~EventEditing() override { document.SetTagTable(nullptr); }
 
@@ -65,9 +65,9 @@ protected:
 
 TEST_F(EventEditing, ClefGapIsNineEighthsOfTheStaffSpaceInPositionUnits)
 {
-    EXPECT_EQ(Measure().GetClefGap(), 685);   // 609 * 9 / 8 on a 32768 wide system
+    EXPECT_EQ(Measure().GetNoteheadWidth(), 685);   // 609 * 9 / 8 on a 32768 wide system
     System(0).SetWidth(CSystem::kDefaultWidth);
-    EXPECT_EQ(Measure().GetClefGap(), 2104);   // 685 / 10668 * 32768, truncated
+    EXPECT_EQ(Measure().GetNoteheadWidth(), 2104);   // 685 / 10668 * 32768, truncated
 }
 
 TEST_F(EventEditing, AnEventDraggedPastItsNeighboursStopsAGapBeforeThem)

@@ -80,7 +80,7 @@ TEST_F(EventVoices, OnlySelectedVoicesMergeAndShowFourHigher)
     Rest(source, 4, 0, 0);
     CRestChunk& chosen = Rest(source, 6, 0, 1);
     chosen.Select();
-    ExpectExactUndoRedo([&] { source.MergeSelectedVoicesInto(transaction, target); });
+    ExpectExactUndoRedo([&] { source.TakeSelectedFrom(transaction, target); });
     EXPECT_EQ(source.CountVoices(), 1);
     ASSERT_EQ(target.CountVoices(), 2);
     EXPECT_EQ(target.GetDurationVoice(1)->GetCode(), 6);
@@ -97,7 +97,7 @@ TEST_F(EventVoices, PastedVoicesGoIntoTheNewEventOrJoinAnEventRightThere)
     line.m_bEmpty = false;
     line.m_strText = CString("la");
     source.SetLyric(line, 0);
-    CVerticalEventChunk& standing = Event(0x1000 + Measure().GetClefGap() - 1, 1);
+    CVerticalEventChunk& standing = Event(0x1000 + Measure().GetNoteheadWidth() - 1, 1);
     Rest(standing, 5, 0, 0);
     CVerticalEventChunk& distant = Event(0x6000, 1);
     Rest(distant, 5, 0, 0);
@@ -206,7 +206,7 @@ TEST_F(EventVoices, RoomLeftOfTheVoicesWidensTheLimitsOfAMove)
         ASSERT_TRUE(CDurationChunk::SetVerticalEvent(wide, *event));
     }
     // Eight quarters of 9/8 staff space are two clef gaps.
-    const std::int32_t s = Measure().GetClefGap();
+    const std::int32_t s = Measure().GetNoteheadWidth();
     const std::int32_t gap = s + s / 4;
     std::int32_t out = 0;
     EXPECT_FALSE(first.AdjustPosition(0x7000, &out, 0));

@@ -2,6 +2,7 @@
 
 #include "AfxState.h"
 #include "CFrameWnd.h"
+#include "CWinApp.h"
 #include "CWnd.h"
 #include "MessageMap.h"
 #include "WinApi/NotImplemented.h"
@@ -41,12 +42,30 @@ int CWinThread::Run()
 
 BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg == nullptr)
-        return FALSE;
-    if (pMsg->hwnd == nullptr && DispatchThreadMessageEx(pMsg) != 0)
+    // Another thread than the application's takes its own thread messages
+    // first; the application's are offered inside.
+    if (pMsg != nullptr && pMsg->hwnd == nullptr && static_cast<CWinThread*>(AfxGetApp()) != this &&
+        DispatchThreadMessageEx(pMsg) != 0)
         return TRUE;
-    CWnd* main = GetMainWnd();
-    return CWnd::WalkPreTranslateTree(main != nullptr ? main->GetSafeHwnd() : nullptr, pMsg);
+    return AfxInternalPreTranslateMessage(pMsg);
+}
+
+BOOL AfxInternalPreTranslateMessage(MSG* msg)
+{
+    if (msg == nullptr)
+        return FALSE;
+    CWinThread* app = AfxGetApp();
+    if (app != nullptr && msg->hwnd == nullptr && app->DispatchThreadMessageEx(msg) != 0)
+        return TRUE;
+    CWnd* main = app != nullptr ? app->GetMainWnd() : AfxGetMainWnd();
+    if (CWnd::WalkPreTranslateTree(main != nullptr ? main->GetSafeHwnd() : nullptr, msg))
+        return TRUE;
+    // A window outside the main window's tree (a top-level window or a
+    // modeless dialog) still gets the main window's accelerators.
+    if (main != nullptr && msg->hwnd != nullptr)
+        if (CWnd* window = CWnd::FromHandle(msg->hwnd); window != nullptr && window->GetTopLevelParent() != main)
+            return main->PreTranslateMessage(msg);
+    return FALSE;
 }
 
 LRESULT CWinThread::DispatchThreadMessageEx(MSG* pMsg)

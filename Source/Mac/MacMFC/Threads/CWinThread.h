@@ -26,8 +26,9 @@ public:
     virtual BOOL InitInstance() { return FALSE; }
     // Runs the Qt event loop; TRUE when it ends.
     virtual int Run();
-    // A message without window goes to DispatchThreadMessageEx first, then
-    // to the main window's filter chain.
+    // A message without window goes to the thread's own message map first
+    // (the application's is asked by AfxInternalPreTranslateMessage), then
+    // AfxInternalPreTranslateMessage.
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     virtual BOOL PumpMessage() { return FALSE; }
     // Count 0 or less: sends the idle update to the main window and the
@@ -53,5 +54,11 @@ public:
     HANDLE m_hThread = nullptr;
     DWORD m_nThreadID = 0;
 };
+
+// The application's thread messages (a message without window) first, then
+// the pre-translation handlers from the target window up to the main window,
+// then, for a window whose top-level parent is not the main window, the main
+// window's own pre-translation. TRUE when one of them took the message.
+BOOL AfxInternalPreTranslateMessage(MSG* msg);
 
 } // namespace jx

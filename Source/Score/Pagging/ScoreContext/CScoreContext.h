@@ -163,7 +163,8 @@ public:
     bool HitTest(const TBandPoint& record, bool nearest, int flags);
     void SetHover(CChunkBox* box, bool on, bool markActive);
     void HoverCurrentBox();
-    void UpdateCaret(CPoint viewPoint);
+    // The Cluster tool, selected and enabled: it places a notehead on the box hit.
+    static bool IsClusterToolActive();
     void ClearSelection(bool full);
     void DropPendingSelection();
     bool SelectMeasuresInBand(CScoreSelection& selection);
@@ -200,6 +201,12 @@ public:
     void DeleteByGroup(const TBandPoint& record);
     void DeleteStem(CStemChunk* stem);
     void DeleteBarline(CChunkBox* box);
+    // ---- Insertion caret --------------------------------------------------------------------------
+    // In Insert mode with a note tool the ghost note head follows the view
+    // point over the current strip (snapped behind the hit box's item when
+    // there is one), drawn over the old place without a repaint; otherwise,
+    // or off the strip, it is hidden.
+    void UpdateCaret(CPoint viewPoint);
 
     // ---- Drawing ----------------------------------------------------------------------------------
     void Draw(CDC* dc, const CRect& clip);

@@ -28,17 +28,13 @@ constexpr unsigned kHitModeMask = 0x31BF58;
 constexpr int kUnhoverPasses = 10;
 constexpr int kToolCluster = 16409;
 
-bool HitTestIsNoteTool(const CPaletteManager& palette)
-{
-    return palette.GetSelectedToolInRange(toolNoteBreve, toolNote128th) != 0;
-}
+} // namespace
 
-bool HitTestClusterActive(const CPaletteManager& palette)
+bool CScoreContext::IsClusterToolActive()
 {
+    const CPaletteManager& palette = CPaletteManager::Instance();
     return palette.IsToolSelected(kToolCluster) && palette.IsToolEnabled(kToolCluster);
 }
-
-} // namespace
 
 std::int32_t CScoreContext::StepWordAt(std::int32_t deviceY)
 {
@@ -92,7 +88,7 @@ bool CScoreContext::HitTest(const TBandPoint& record, bool nearest, int flags)
     if (!m_pHitBox)
         return m_pStrip != before;
     // With the Cluster tool the last notehead stays the target of the next click.
-    if ((palette.GetMode() & modeInsert) != 0 && HitTestClusterActive(palette))
+    if ((palette.GetMode() & modeInsert) != 0 && IsClusterToolActive())
         return m_pStrip != before;
     SetHover(m_pHitBox, false, true);
     m_pHitBox = nullptr;
@@ -133,45 +129,6 @@ void CScoreContext::HoverCurrentBox()
 {
     if (m_pHitBox)
         SetHover(m_pHitBox, true, true);
-}
-
-void CScoreContext::UpdateCaret(CPoint viewPoint)
-{
-    ResyncIfStale();
-    m_pCaret->visible = false;
-    CPaletteManager& palette = CPaletteManager::Instance();
-    const bool cluster = HitTestClusterActive(palette);
-    if ((palette.GetMode() & modeInsert) == 0 || IsEditingControllers() || !(HitTestIsNoteTool(palette) || cluster))
-        return;
-    m_pCaret->visible = viewPoint.x >= 0 && viewPoint.y >= 0;
-    const double zoom = m_drawContext.zoom;
-    CPoint page(static_cast<int>(viewPoint.x * 100 / zoom), static_cast<int>(viewPoint.y * 100 / zoom));
-    if (!m_pStrip)
-        return;
-    m_drawContext.SelectStaff(m_pStrip);
-    CPoint view = viewPoint;
-    if (m_pHitBox && m_pHitBox->GetOwner()) {
-        page.x = m_pHitBox->right + m_pStrip->GetLeft() - 4;
-        view.x = static_cast<int>(page.x * zoom / 100);
-        view.y = static_cast<int>(page.y * zoom / 100);
-    } else if (cluster) {
-        m_pCaret->visible = false;
-        m_pCaret->eraseSkip = 1;
-    }
-    if (page.x < m_pStrip->GetLeft() || page.x > m_pStrip->GetRight())
-        m_pCaret->visible = false;
-    if (!m_pCaret->visible)
-        return;
-    m_pCaret->newDevice = view;
-    m_pCaret->newPage = page;
-    if (CDC* dc = m_pView ? m_pView->OpenPainter() : nullptr) {
-        const bool compressed = m_drawContext.IsCompressedStaff(m_pStrip);
-        m_pCaret->EraseAtDrawnOn(dc, m_pStrip->GetLeft(), m_pStrip, compressed);
-        m_pCaret->DrawAtNewOn(dc, m_pStrip->GetLeft(), m_pStrip, compressed);
-        m_pView->ClosePainter(dc);
-    }
-    m_pCaret->drawnDevice = view;
-    m_pCaret->drawnPage = page;
 }
 
 // ---- Selection ---------------------------------------------------------------------------------------
