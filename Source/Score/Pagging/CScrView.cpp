@@ -169,8 +169,9 @@ CScrollBar* CScrView::GetScrollBarCtrl(int bar) const
 
 void CScrView::GetClientRect(LPRECT rect) const
 {
+    // A hidden area has not laid its viewport out yet: its own size stands.
     auto* area = dynamic_cast<JXQtScrollArea*>(HandleWidget());
-    if (area == nullptr || rect == nullptr) {
+    if (area == nullptr || rect == nullptr || !area->isVisible()) {
         CView::GetClientRect(rect);
         return;
     }
