@@ -93,8 +93,11 @@ int CScrView::OnCreate(LPCREATESTRUCT cs)
                                  [this](UINT code, UINT position, CScrollBar* bar) { OnVScroll(code, position, bar); });
         }
     }
-    // The area's own bars report user moves as thumb tracks.
+    // The area's own bars report user moves as thumb tracks; a pane's bar
+    // controls report theirs themselves.
     for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
+        if ((bar == SB_HORZ ? m_pHorzBar : m_pVertBar) != nullptr)
+            continue;
         QScrollBar* slider = ScrViewAreaBar(area, bar);
         QObject::connect(slider, &QAbstractSlider::actionTriggered, area, [this, slider, bar](int) {
             // The slider's value is already the new one: track to it.
@@ -133,6 +136,15 @@ CScrollBar* CScrView::CreateScrollBar(bool vertical)
     CScrollBar*& slot = vertical ? m_pVertBar : m_pHorzBar;
     delete slot;
     slot = bar;
+    // The area lays the control out along its edge and shows it while the
+    // document is larger than the window: a pane's bars are the area's.
+    if (auto* area = dynamic_cast<JXQtScrollArea*>(HandleWidget()))
+        if (auto* slider = qobject_cast<QScrollBar*>(bar->HandleWidget())) {
+            if (vertical)
+                area->setVerticalScrollBar(slider);
+            else
+                area->setHorizontalScrollBar(slider);
+        }
     if (vertical)
         QObject::connect(bar, &CScrollBar::scrollActionTriggered, bar,
                          [this](UINT code, UINT position, CScrollBar* from) { OnVScroll(code, position, from); });
@@ -153,6 +165,18 @@ CScrollBar* CScrView::GetScrollBarCtrl(int bar) const
             return frameBar;
     }
     return bar == SB_HORZ ? m_pHorzBar : m_pVertBar;
+}
+
+void CScrView::GetClientRect(LPRECT rect) const
+{
+    // A hidden area has not laid its viewport out yet: its own size stands.
+    auto* area = dynamic_cast<JXQtScrollArea*>(HandleWidget());
+    if (area == nullptr || rect == nullptr || !area->isVisible()) {
+        CView::GetClientRect(rect);
+        return;
+    }
+    const QSize size = area->viewport()->size();
+    *rect = RECT{0, 0, size.width(), size.height()};
 }
 
 // ---- Bars ------------------------------------------------------------------------------------
@@ -431,12 +455,22 @@ BOOL CScrView::OnMouseWheel(UINT flags, short delta, CPoint point)
         else
             OnScroll(delta > 0 ? 0x00FF : 0x01FF, 0, TRUE);
     } else if (!horizontal) {
+        // The wheel reports a screen point; zooming keeps the point under
+        // the cursor, which it needs in the drawing area's coordinates.
+        CPoint client = point;
+        if (auto* area = dynamic_cast<JXQtScrollArea*>(HandleWidget())) {
+            const QPoint local = area->viewport()->mapFromGlobal(QPoint(point.x, point.y));
+            client = CPoint(local.x(), local.y());
+        }
         if (delta > 0)
-            ZoomIn(flags, point);
+            ZoomIn(flags, client);
         else
-            ZoomOut(flags, point);
+            ZoomOut(flags, client);
     }
-    return CView::OnMouseWheel(flags, delta, point);
+    CView::OnMouseWheel(flags, delta, point);
+    // The wheel is spent: the area's own handling would move a bar again.
+    SetMessageHandled(TRUE);
+    return TRUE;
 }
 
 } // namespace jx

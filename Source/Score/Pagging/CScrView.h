@@ -28,11 +28,14 @@ public:
     void OnDestroy() override;
     // In a splitter its own controls; otherwise the frame's bar, if any.
     CScrollBar* GetScrollBarCtrl(int bar) const override;
+    // The area the view draws in: the scroll area less its shown bars.
+    void GetClientRect(LPRECT rect) const override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnHScroll(UINT code, UINT position, CScrollBar* bar) override;
     void OnVScroll(UINT code, UINT position, CScrollBar* bar) override;
     void OnMouseMove(UINT flags, CPoint point) override;
-    // Plain: one line; Ctrl on the vertical wheel zooms.
+    // Plain: one line; Ctrl on the vertical wheel zooms about the point
+    // under the cursor (ZoomIn and ZoomOut get it in client coordinates).
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
     // Low byte: horizontal code, high byte: vertical code; 0xFF keeps a
     // direction.

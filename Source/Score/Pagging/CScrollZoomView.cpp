@@ -110,12 +110,34 @@ void CScrollZoomView::ScrollToDevicePoint(CPoint devicePoint, int mode)
     ScrollToY(SB_THUMBTRACK, std::clamp(y, 0, std::max(0, GetScrollLimit(SB_VERT))));
 }
 
-void CScrollZoomView::ZoomIn(UINT /*flags*/, CPoint /*point*/) { SetZoom(m_dZoom * kZoomStep, GetVisibleCentre(), 0); }
-
-void CScrollZoomView::ZoomOut(UINT /*flags*/, CPoint /*point*/)
+CPoint CScrollZoomView::GetVisibleMiddle() const
 {
-    SetZoom(m_dZoom / kZoomStep, GetVisibleCentre(), 0);
+    const CSize visible = VisibleClientSize();
+    return CPoint(m_nInsetX + visible.cx / 2, m_nInsetY + visible.cy / 2);
 }
+
+// Device positions are page positions times the zoom, so the page point is
+// taken and placed again in doubles: truncating it to page units first would
+// move it by up to a unit times the zoom.
+void CScrollZoomView::ZoomAbout(CPoint clientPoint, double z)
+{
+    const CPoint scroll = GetScrollPosition();
+    const double atX = clientPoint.x - m_nInsetX;
+    const double atY = clientPoint.y - m_nInsetY;
+    const double pageX = (scroll.x + atX) / m_dZoom;
+    const double pageY = (scroll.y + atY) / m_dZoom;
+    SetZoomFactor(z);
+    OnUpdate(nullptr, 0, nullptr);
+    const auto place = [](double page, double zoom, double at, int limit) {
+        return std::clamp(static_cast<int>(std::lround(page * zoom - at)), 0, std::max(0, limit));
+    };
+    ScrollToX(SB_THUMBTRACK, place(pageX, m_dZoom, atX, GetScrollLimit(SB_HORZ)));
+    ScrollToY(SB_THUMBTRACK, place(pageY, m_dZoom, atY, GetScrollLimit(SB_VERT)));
+}
+
+void CScrollZoomView::ZoomIn(UINT /*flags*/, CPoint point) { ZoomAbout(point, m_dZoom * kZoomStep); }
+
+void CScrollZoomView::ZoomOut(UINT /*flags*/, CPoint point) { ZoomAbout(point, m_dZoom / kZoomStep); }
 
 void CScrollZoomView::ZoomBy(CPoint pagePoint, double factor)
 {
@@ -146,21 +168,33 @@ void CScrollZoomView::ZoomToRect(const CRect& band, int mode)
     SetZoom(e * 100, centre, mode);
 }
 
+// Every step keeps the middle of the visible area where it is. Fitting the
+// content's width (height) centres the content along that axis and keeps the
+// middle along the other, so the view stays where the user was reading.
 void CScrollZoomView::OnZoomCommand(UINT id)
 {
-    const CPoint c = GetVisibleCentre();
+    const CPoint middle = GetVisibleMiddle();
     const CPoint o = GetContentOrigin();
     const CSize s = GetContentSize();
+    const CSize visible = VisibleClientSize();
     if (id >= kFirstZoomCommand && id <= kLastPercentCommand) {
         const double calibration = GetCalibration();
         if (calibration > 0)
-            SetZoom(kZoomPercentages[id - kFirstZoomCommand] / calibration, c, 0);
-    } else if (id == kFitWidthCommand) {
-        ZoomToRect(CRect(o.x, o.y + s.cy / 2, o.x + s.cx, o.y + s.cy / 2), 1);
-    } else if (id == kFitHeightCommand) {
-        ZoomToRect(CRect(o.x + s.cx / 2, o.y, o.x + s.cx / 2, o.y + s.cy), 0);
+            ZoomAbout(middle, kZoomPercentages[id - kFirstZoomCommand] / calibration);
+    } else if (id == kFitWidthCommand || id == kFitHeightCommand) {
+        const bool width = id == kFitWidthCommand;
+        const int extent = width ? s.cx : s.cy;
+        if (extent <= 0)
+            return;
+        ZoomAbout(middle, 100.0 * (width ? visible.cx : visible.cy) / extent);
+        const double centre = ((width ? o.x : o.y) + extent / 2.0) * m_dZoom / 100;
+        const int position = static_cast<int>(std::lround(centre - (width ? visible.cx : visible.cy) / 2.0));
+        if (width)
+            ScrollToX(SB_THUMBTRACK, std::clamp(position, 0, std::max(0, GetScrollLimit(SB_HORZ))));
+        else
+            ScrollToY(SB_THUMBTRACK, std::clamp(position, 0, std::max(0, GetScrollLimit(SB_VERT))));
     } else if (id == kLastZoomCommand) {
-        SetZoom(100, c, 0);
+        ZoomAbout(middle, 100);
     }
 }
 

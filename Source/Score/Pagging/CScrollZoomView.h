@@ -26,8 +26,15 @@ public:
 
     CScrollZoomView();
 
+    // One step in or out about the client point (the cursor under the
+    // wheel), which keeps its place on screen.
     void ZoomIn(UINT flags, CPoint point) override;
     void ZoomOut(UINT flags, CPoint point) override;
+    // Sets the zoom keeping the page point under the client point where it
+    // is, within the scroll limits.
+    void ZoomAbout(CPoint clientPoint, double z);
+    // The middle of the visible area in client coordinates.
+    CPoint GetVisibleMiddle() const;
     // The content to fit, in page units; the derived view gives its page's.
     virtual CSize GetContentSize() const { return CSize(0, 0); }
     virtual CPoint GetContentOrigin() const { return CPoint(0, 0); }

@@ -171,7 +171,7 @@ void CMelvane4View::OnUpdate(CView* /*pSender*/, LPARAM lHint, CObject* /*pHint*
         int width = 0, height = 0;
         m_pContext->GetExtentDevice(width, height);
         CRect client;
-        CWnd::GetClientRect(&client);
+        CScrView::GetClientRect(&client);
         const int line = std::max(1, static_cast<int>(kViewLineStep * m_dZoom));
         SetScrollSizes(CSize(width + client.Width() / 4, height + client.Height() / 4), CSize(line, line));
         UpdateStatusPanes();
@@ -253,7 +253,7 @@ CSize CMelvane4View::GetRulerPageSize() const
 CSize CMelvane4View::GetRulerClientSize() const
 {
     CRect client;
-    CWnd::GetClientRect(&client);
+    CScrView::GetClientRect(&client);
     return CSize(client.Width(), client.Height());
 }
 
@@ -308,7 +308,7 @@ void CMelvane4View::OnDraw(CDC* pDC)
     OnPrepareDC(pDC);
     const CPoint scroll = CScrView::GetScrollPosition();
     CRect client;
-    CWnd::GetClientRect(&client);
+    CScrView::GetClientRect(&client);
     // The visible part of the document, in the coordinates OnPrepareDC set.
     CRect visible(client);
     visible.OffsetRect(scroll.x - m_nInsetX, scroll.y - m_nInsetY);
@@ -369,12 +369,13 @@ void CMelvane4View::SetZoomFactor(double z)
         OnUpdate(nullptr, hintAll, nullptr);
 }
 
+// The current page: the fit commands fit it.
 CSize CMelvane4View::GetContentSize() const
 {
     if (m_pContext == nullptr)
         return CSize(0, 0);
-    const CScoreDrawContext& dc = m_pContext->GetDrawContext();
-    return CSize(dc.extentWidth, dc.extentHeight);
+    const CPoint size = m_pContext->GetPageSize();
+    return CSize(size.x, size.y);
 }
 
 CPoint CMelvane4View::GetContentOrigin() const
@@ -513,6 +514,11 @@ void CMelvane4View::OnKeyDown(UINT ch, UINT repeat, UINT flags)
             other->OnKeyDown(ch, repeat, flags);
         return;
     }
+    // Esc leaves the print preview.
+    if (ch == VK_ESCAPE && IsPrintPreview()) {
+        OnReturnToMainView();
+        return;
+    }
     switch (ch) {
     case VK_CAPITAL: UpdateAllViews(); break;
     case VK_PRIOR: OnPrevPage(); break;
@@ -535,7 +541,7 @@ void CMelvane4View::ScrollToPoint(CPoint devicePoint, int placement, bool /*redr
 CRect CMelvane4View::GetClientRect() const
 {
     CRect client;
-    CWnd::GetClientRect(&client);
+    CScrView::GetClientRect(&client);
     return client;
 }
 

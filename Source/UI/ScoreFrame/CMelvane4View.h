@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <QMenu>
 #include <QPointer>
+#include <QToolBar>
 
 #include <functional>
 #include <memory>
@@ -220,6 +221,11 @@ public:
     void OnReturnToMainView();
     bool IsPrintPreview() const override;
     const TPrintPreviewState* GetPrintPreviewState() const { return m_pPreview.get(); }
+    // The preview's toolbar (Print, Next, Previous, Zoom, Close) above the
+    // panes; null until the first preview, hidden outside it.
+    QToolBar* GetPreviewBar() const { return m_pPreviewBar; }
+    // The toolbar's Zoom: whole pages at 50 % or the page at 100 %.
+    void OnPreviewZoom();
     static void RegisterPreviewCommands();
 
     // The pointer record the controller takes for a client point.
@@ -254,6 +260,8 @@ private:
     void OnStartTimer();
     QPointer<QMenu> m_pVoiceColorMenu;
     std::unique_ptr<TPrintPreviewState> m_pPreview;
+    QPointer<QToolBar> m_pPreviewBar;
+    void ShowPreviewBar(bool show);
     static void RequestToolboxMode(int mode, bool force);
 };
 

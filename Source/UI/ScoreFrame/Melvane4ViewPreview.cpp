@@ -96,6 +96,7 @@ void CMelvane4View::OnFilePrintPreview()
     if (m_pContext != nullptr)
         m_pContext->UpdatePageLines();
     palette.SetModeFlags(~std::uint32_t{0}, kPreviewModeHandTool);
+    ShowPreviewBar(true);
     RefreshCommandStates();
     UpdateAllViews();
     if (frame != nullptr)
@@ -135,10 +136,12 @@ void CMelvane4View::OnReturnToMainView()
         if (state.nTool != 0 && !palette.IsToolSelected(state.nTool))
             palette.ToggleTool(state.nTool);
         UpdateAllViews();
-        RefreshCommandStates();
         ScrollToPosition(CPoint(state.nScrollX, state.nScrollY));
     }
     m_pPreview.reset();
+    ShowPreviewBar(false);
+    // Only now do the commands that preview disables read as enabled again.
+    RefreshCommandStates();
     if (CFrameWnd* frame = GetParentFrame())
         frame->SetActiveView(this);
 }

@@ -9,7 +9,11 @@
 #include "ScoreFrameTestSupport.h"
 #include "Skeleton/CScore.h"
 
+#include "CScoreRuler.h"
+
+#include <QAbstractScrollArea>
 #include <QFile>
+#include <QImage>
 
 namespace jx::test {
 namespace {
@@ -45,6 +49,13 @@ protected:
     int saveAsAsked = 0;
 };
 
+// The size of the whole page arrangement.
+CSize ArrangementExtent(CMelvane4View* view)
+{
+    const CScoreDrawContext& dc = view->GetContext()->GetDrawContext();
+    return CSize(dc.extentWidth, dc.extentHeight);
+}
+
 TEST_F(Melvane4ViewModesTest, ViewModesArrangeThePagesAndLongViewDropsThePageBreaks)
 {
     CMelvane4Doc* document = OpenDocument(kModesTestSample);
@@ -53,11 +64,11 @@ TEST_F(Melvane4ViewModesTest, ViewModesArrangeThePagesAndLongViewDropsThePageBre
     const int pages = document->GetLayout()->GetPageCount();
     ASSERT_GT(pages, 1);
     EXPECT_EQ(document->GetScore()->GetViewMode(), 0) << "the program's default view mode";
-    const CSize sideBySide = view->GetContentSize();
+    const CSize sideBySide = ArrangementExtent(view);
 
     view->OnViewMode(905);   // Vertical
     EXPECT_EQ(document->GetScore()->GetViewMode(), 1);
-    const CSize stacked = view->GetContentSize();
+    const CSize stacked = ArrangementExtent(view);
     EXPECT_GT(stacked.cy, sideBySide.cy);
     EXPECT_LT(stacked.cx, sideBySide.cx);
 
@@ -72,8 +83,43 @@ TEST_F(Melvane4ViewModesTest, ViewModesArrangeThePagesAndLongViewDropsThePageBre
 
     view->OnViewMode(904);   // Horizontal
     EXPECT_EQ(document->GetLayout()->GetPageCount(), pages);
-    EXPECT_EQ(view->GetContentSize().cx, sideBySide.cx);
-    EXPECT_EQ(view->GetContentSize().cy, sideBySide.cy);
+    EXPECT_EQ(ArrangementExtent(view).cx, sideBySide.cx);
+    EXPECT_EQ(ArrangementExtent(view).cy, sideBySide.cy);
+}
+
+// The share of a pane's drawing area that is paper (white).
+double PaperShare(CMelvane4View* view)
+{
+    QWidget* paint = view->HandleWidget();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(paint))
+        paint = area->viewport();
+    const QImage image = paint->grab().toImage();
+    int white = 0;
+    for (int y = CScoreRuler::kBand; y < image.height(); y += 4)
+        for (int x = CScoreRuler::kBand; x < image.width(); x += 4)
+            white += image.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+    const int samples = ((image.height() - CScoreRuler::kBand) / 4) * ((image.width() - CScoreRuler::kBand) / 4);
+    return samples > 0 ? static_cast<double>(white) / samples : 0.0;
+}
+
+TEST_F(Melvane4ViewModesTest, SideBySidePanesBothShowThePages)
+{
+    CMelvane4Doc* document = OpenDocument(kModesTestSample);
+    ASSERT_NE(document, nullptr);
+    CEMFFrame* frame = FrameOf(document);
+    frame->OnViewBoth();
+    frame->OnSplitVertical();
+    Settle();
+    auto* left = dynamic_cast<CMelvane4View*>(frame->GetSplitter().GetPane(0, 0));
+    auto* right = dynamic_cast<CMelvane4View*>(frame->GetSplitter().GetPane(0, 1));
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_NE(left->GetPaneNumber(), 0) << "the score pane on the left";
+    EXPECT_EQ(right->GetPaneNumber(), 0) << "the image pane on the right";
+    ASSERT_GT(right->HandleWidget()->width(), 100);
+    EXPECT_GT(PaperShare(left), 0.3);
+    EXPECT_GT(PaperShare(right), 0.3) << "the pages are drawn in the right pane too";
+    SaveScreenshot(frame, "split-vertical-minuet.png");
 }
 
 TEST_F(Melvane4ViewModesTest, VoiceColorMenuShowsTheVoiceColoursAndSetsItsMode)

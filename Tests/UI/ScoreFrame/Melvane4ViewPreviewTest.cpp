@@ -8,6 +8,10 @@
 #include "ScoreFrameTestSupport.h"
 #include "Skeleton/CScore.h"
 
+#include <QAbstractScrollArea>
+#include <QTest>
+#include <QToolBar>
+
 #include <utility>
 #include <vector>
 
@@ -199,6 +203,74 @@ TEST_F(Melvane4ViewPreviewTest, ImagePaneHandsPreviewAndReturnToTheScorePane)
     score->OnReturnToMainView();
     EXPECT_EQ(image->GetPrintPreviewState(), nullptr);
     EXPECT_FALSE(image->IsPrintPreview());
+}
+
+// The preview's toolbar and Esc: the ways back a user sees. The menu's
+// Print Preview reads as enabled again without anyone asking it.
+TEST_F(Melvane4ViewPreviewTest, ToolbarTurnsPagesZoomsAndClosesThePreview)
+{
+    CMelvane4View* score = OpenBothPanes();
+    ASSERT_NE(score, nullptr);
+    main->m_area->setActiveSubWindow(static_cast<QMdiSubWindow*>(frame->HandleWidget()));
+    frame->SetActiveView(score);
+    score->OnViewMode(905);   // Vertical
+    Settle();
+    JXQtAction* previewItem = JXQtActionManager::Instance()->FindAction(57609);
+    ASSERT_NE(previewItem, nullptr);
+
+    score->OnFilePrintPreview();
+    Settle();
+    QToolBar* bar = score->GetPreviewBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(previewItem->isEnabled());
+    QStringList texts;
+    for (QAction* action : bar->actions())
+        texts << action->text();
+    EXPECT_EQ(texts, QStringList({"Print", "Next", "Previous", "Zoom", "Close"}));
+    SaveScreenshot(frame, "print-preview-minuet.png");
+    const auto press = [bar](const QString& text) {
+        for (QAction* action : bar->actions())
+            if (action->text() == text)
+                QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+        Settle();
+    };
+
+    press("Next");
+    EXPECT_EQ(score->GetContext()->GetPageIndex(), 1);
+    press("Previous");
+    EXPECT_EQ(score->GetContext()->GetPageIndex(), 0);
+    press("Zoom");
+    EXPECT_NEAR(score->GetZoomPercent(), 100.0, 0.5) << "the page at full size";
+    press("Zoom");
+    EXPECT_NEAR(score->GetZoomPercent(), 50.0, 0.5) << "whole pages again";
+
+    press("Close");
+    EXPECT_FALSE(score->IsPrintPreview());
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(document->GetScore()->GetViewMode(), 1) << "the view mode the preview replaced";
+    EXPECT_TRUE(previewItem->isEnabled()) << "the menu item is back to normal";
+}
+
+TEST_F(Melvane4ViewPreviewTest, EscClosesThePreviewFromEitherPane)
+{
+    CMelvane4View* score = OpenBothPanes();
+    ASSERT_NE(score, nullptr);
+    score->OnViewMode(905);   // Vertical
+    for (CMelvane4View* pressed : {score, score->GetOtherPane()}) {
+        score->OnFilePrintPreview();
+        Settle();
+        ASSERT_TRUE(score->IsPrintPreview());
+        QTest::keyClick(pressed->HandleWidget(), Qt::Key_Escape);
+        Settle();
+        EXPECT_FALSE(score->IsPrintPreview()) << pressed->GetPaneNumber();
+        EXPECT_FALSE(score->GetPreviewBar()->isVisible());
+        EXPECT_EQ(document->GetScore()->GetViewMode(), 1);
+    }
+    // Outside the preview Esc leaves the view as it is.
+    QTest::keyClick(score->HandleWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(score->IsPrintPreview());
+    EXPECT_EQ(document->GetScore()->GetViewMode(), 1);
 }
 
 } // namespace

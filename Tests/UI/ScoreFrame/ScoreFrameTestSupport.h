@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -177,6 +178,20 @@ protected:
     {
         CMelvane4View* first = Pane(frame, 0, 0);
         return first != nullptr && first->GetPaneNumber() != 0 ? first : first->GetOtherPane();
+    }
+
+    // With MELVANE_SCREENSHOT_DIR set, the frame's picture is saved there
+    // under the name, drawn in the Fusion style the screenshots use.
+    static void SaveScreenshot(CFrameWnd* frame, const char* name)
+    {
+        const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");
+        if (folder.isEmpty() || frame == nullptr || frame->HandleWidget() == nullptr)
+            return;
+        if (QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) != 0) {
+            QApplication::setStyle("Fusion");
+            Settle();
+        }
+        frame->HandleWidget()->grab().save(folder + "/" + name, "PNG");
     }
 
     IPropertiesOwner options;
