@@ -213,6 +213,10 @@ int CPageRecognizer::FindLongRuns(TLongRunList& list) const
     const auto blackOf = [&](int y) { return image.GetRowRecord(y, rows)[2]; };
     const int a = 2 * sixth;
     const int b = width / 2 - 2 * sixth;
+    // A row that carries nothing in the middle may still hold the line of a
+    // short stave, such as a last system ending before the page's middle:
+    // the same windows a quarter of the page further left look for it.
+    const int leftB = std::max(a, width / 4 - a);
     list = TLongRunList{};
     list.count = 0;   // the index of the last entry during the scan
     int y = 4 * t;
@@ -228,7 +232,9 @@ int CPageRecognizer::FindLongRuns(TLongRunList& list) const
                 ++y;
                 continue;
             }
-            const int taken = ScanLongRunRow(y, list, a, b);
+            int taken = ScanLongRunRow(y, list, a, b);
+            if (taken == 0)
+                taken = ScanLongRunRow(y, list, a, leftB);
             if (taken < 0)
                 return false;
             y += taken + 1;
