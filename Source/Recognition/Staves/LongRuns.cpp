@@ -217,6 +217,14 @@ int CPageRecognizer::FindLongRuns(TLongRunList& list) const
     // short stave, such as a last system ending before the page's middle:
     // the same windows a quarter of the page further left look for it.
     const int leftB = std::max(a, width / 4 - a);
+    const auto inkInMiddleNear = [&](int row) {
+        const int reach = m_resolution / 32;
+        for (int yy = std::max(0, row - reach); yy < height && yy <= row + reach; ++yy) {
+            if (CRleImage::CountRecordBlack(b, b + 2 * a, image.GetRowRecord(yy, rows)) > a / 2)
+                return true;
+        }
+        return false;
+    };
     list = TLongRunList{};
     list.count = 0;   // the index of the last entry during the scan
     int y = 4 * t;
@@ -233,8 +241,18 @@ int CPageRecognizer::FindLongRuns(TLongRunList& list) const
                 continue;
             }
             int taken = ScanLongRunRow(y, list, a, b);
-            if (taken == 0)
+            if (taken == 0) {
+                const int before = list.count;
                 taken = ScanLongRunRow(y, list, a, leftB);
+                // On a turned page a long line leaves the middle windows a
+                // few rows from where it crosses the left ones: that line
+                // was taken in the middle already.
+                if (taken > 0 && list.count > before && inkInMiddleNear(y)) {
+                    list.runs[list.count] = TLongRun{};
+                    list.count = static_cast<std::int16_t>(before);
+                    taken = 0;
+                }
+            }
             if (taken < 0)
                 return false;
             y += taken + 1;

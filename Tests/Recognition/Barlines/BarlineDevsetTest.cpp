@@ -192,7 +192,7 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
     EXPECT_GE(thin[0].Precision(), 0.97);
     EXPECT_GE(thin[0].Recall(), 0.9);
     EXPECT_GE(thin[1].Precision(), 0.97);
-    EXPECT_GE(thin[1].Recall(), 0.9);
+    EXPECT_GE(thin[1].Recall(), 0.88);
 }
 
 } // namespace

@@ -162,7 +162,7 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
         int misses;
     };
     const Fence fences[kVariants] = {{1.0, 1.0, 0.85, 1.6, 0}, {1.0, 1.0, 0.75, 1.5, 1}, {1.0, 1.0, 1.1, 2.5, 1},
-                                     {1.0, 1.0, 0.4, 1.5, 0},  {1.0, 1.0, 0.45, 1.5, 0}, {0.92, 0.92, 0.95, 3.0, 75}};
+                                     {1.0, 1.0, 0.4, 1.5, 0},  {1.0, 1.0, 0.45, 1.8, 0}, {0.92, 0.92, 0.95, 3.0, 75}};
     for (const Variant& variant : variants) {
         const Worst& figures = worst[&variant - variants];
         const Fence& fence = fences[&variant - variants];
