@@ -226,8 +226,13 @@ private:
     std::vector<std::int16_t> m_barHistogram;  // line-ink histogram
     std::vector<std::int16_t> m_wavyEdges;     // edges of the wavy-line test
 
-    // The first candidate line found by row scans over a few rows.
-    bool SearchLineRows(int fromRow, int rows, TLongRun& found) const;
+    // How far a line broken into dashes (a thin line of a 1-bit scan)
+    // carries on from x along row y, outward -1 or 1; 0 where it stops.
+    int BrokenLineStep(int x, int y, int outward) const;
+
+    // The first candidate line found by row scans over a few rows, in the
+    // windows around centreX.
+    bool SearchLineRows(int fromRow, int rows, int centreX, TLongRun& found) const;
 
     TPageImageHeader m_header;
     int m_resolution = 300;

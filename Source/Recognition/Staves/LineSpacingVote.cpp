@@ -186,7 +186,8 @@ int CPageRecognizer::FindLineCandidates(TLongRunList& list) const
     ExtendLongRuns(list, 3);
     const int width = m_header.width;
     const int divisor = list.meanLength < width / 2 ? 5 : list.meanLength < 2 * width / 3 ? 3 : 2;
-    DropShortRuns(list, list.meanLength / divisor);
+    // A stave line two inches long is no fragment, however long the others.
+    DropShortRuns(list, std::min(list.meanLength / divisor, 2 * m_resolution));
     VoteLineSpacing(list);
     return 1;
 }

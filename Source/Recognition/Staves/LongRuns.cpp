@@ -213,6 +213,18 @@ int CPageRecognizer::FindLongRuns(TLongRunList& list) const
     const auto blackOf = [&](int y) { return image.GetRowRecord(y, rows)[2]; };
     const int a = 2 * sixth;
     const int b = width / 2 - 2 * sixth;
+    // A row that carries nothing in the middle may still hold the line of a
+    // short stave, such as a last system ending before the page's middle:
+    // the same windows a quarter of the page further left look for it.
+    const int leftB = std::max(a, width / 4 - a);
+    const auto inkInMiddleNear = [&](int row) {
+        const int reach = m_resolution / 32;
+        for (int yy = std::max(0, row - reach); yy < height && yy <= row + reach; ++yy) {
+            if (CRleImage::CountRecordBlack(b, b + 2 * a, image.GetRowRecord(yy, rows)) > a / 2)
+                return true;
+        }
+        return false;
+    };
     list = TLongRunList{};
     list.count = 0;   // the index of the last entry during the scan
     int y = 4 * t;
@@ -228,7 +240,19 @@ int CPageRecognizer::FindLongRuns(TLongRunList& list) const
                 ++y;
                 continue;
             }
-            const int taken = ScanLongRunRow(y, list, a, b);
+            int taken = ScanLongRunRow(y, list, a, b);
+            if (taken == 0) {
+                const int before = list.count;
+                taken = ScanLongRunRow(y, list, a, leftB);
+                // On a turned page a long line leaves the middle windows a
+                // few rows from where it crosses the left ones: that line
+                // was taken in the middle already.
+                if (taken > 0 && list.count > before && inkInMiddleNear(y)) {
+                    list.runs[list.count] = TLongRun{};
+                    list.count = static_cast<std::int16_t>(before);
+                    taken = 0;
+                }
+            }
             if (taken < 0)
                 return false;
             y += taken + 1;

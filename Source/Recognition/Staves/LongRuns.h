@@ -1,5 +1,6 @@
 // Line candidates of stave detection: rows that carry a long black stretch
-// across the middle of the page, followed outwards to their ends.
+// across the middle of the page (or, for a short stave, a quarter of the
+// page left of it), followed outwards to their ends.
 #pragma once
 
 #include <array>

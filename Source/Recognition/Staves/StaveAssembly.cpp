@@ -83,12 +83,12 @@ int LineSlotYAt(int x, const std::array<std::int16_t, TStaveCandidate::kValues>&
     return ya + (yb - ya) * (x - xa) / (xb - xa);
 }
 
-bool CPageRecognizer::SearchLineRows(int fromRow, int rows, TLongRun& found) const
+bool CPageRecognizer::SearchLineRows(int fromRow, int rows, int centreX, TLongRun& found) const
 {
     TLongRunList local;
     local.count = 0;
     for (int y = std::max(fromRow, 0); y < fromRow + rows && y < m_header.height; ++y) {
-        if (ScanLongRunRow(y, local, m_sixth, m_header.width / 2) < 0)
+        if (ScanLongRunRow(y, local, m_sixth, centreX) < 0)
             return false;
         if (local.count >= 1) {
             found = local.runs[1];
@@ -155,6 +155,8 @@ int CPageRecognizer::CollectStaveLines(int i, TStaveCandidate& candidate, TLongR
     if (std::abs(slope0 - slope1) > (apart ? 8 : 4))
         return fail();
     const int sigma = (slope0 + slope1) >> 1;
+    // Lines the scan missed are looked for where this stave's lines were seen.
+    const int centreX = (j0.coreLeft + j0.coreRight) / 2;
     const int distance = j1.centreRow - j0.centreRow - StaveSlopeCorrection(j0, j1, sigma);
     candidate.WriteLine(4, j0, i, sixth);
     candidate.WriteLine(5, j1, i + 1, sixth);
@@ -183,7 +185,7 @@ int CPageRecognizer::CollectStaveLines(int i, TStaveCandidate& candidate, TLongR
                 b = (next.centreRow + b - z - last->centreRow) / 2;
             } else {
                 TLongRun missing;
-                if (SearchLineRows(candidate.PointY(j - 1, 1) + b - w / 4, w / 2 + 1, missing)) {
+                if (SearchLineRows(candidate.PointY(j - 1, 1) + b - w / 4, w / 2 + 1, centreX, missing)) {
                     candidate.WriteLine(j, missing, 0, sixth);
                     ++j;
                     b = (b + d) / 3;
@@ -214,7 +216,7 @@ int CPageRecognizer::CollectStaveLines(int i, TStaveCandidate& candidate, TLongR
         if (y < t)
             break;
         TLongRun found;
-        if (!SearchLineRows(y, w / 2 + 2, found))
+        if (!SearchLineRows(y, w / 2 + 2, centreX, found))
             break;
         candidate.WriteLine(m, found, 0, sixth);
         first = m;
@@ -225,7 +227,7 @@ int CPageRecognizer::CollectStaveLines(int i, TStaveCandidate& candidate, TLongR
         if (y + w + 4 > m_header.height)
             break;
         TLongRun found;
-        if (!SearchLineRows(y, w / 2 + 1, found))
+        if (!SearchLineRows(y, w / 2 + 1, centreX, found))
             break;
         candidate.WriteLine(e, found, 0, sixth);
         ++e;
@@ -338,6 +340,33 @@ int CPageRecognizer::FitLineCount(TStaveCandidate& candidate, bool pad) const
     return candidate.LineCount() + phantom;
 }
 
+int CPageRecognizer::BrokenLineStep(int x, int y, int outward) const
+{
+    const int w = std::max(4, m_sixth / 2);
+    const int height = m_header.height, width = m_header.width;
+    if (y < 2 || y + 2 >= height)
+        return 0;
+    const std::int16_t* rows = m_image.RowData();
+    const auto black = [&](int row, int from, int to) {
+        return CRleImage::CountRecordBlack(from, to, m_image.GetRowRecord(row, rows));
+    };
+    // Up to two windows outwards: the second lets the line pass under a
+    // note head or an accidental standing on it.
+    for (int window = 1; window <= 2; ++window) {
+        const int near = outward > 0 ? x + (window - 1) * w : x - window * w;
+        const int from = std::max(0, near), to = std::min(width, near + w);
+        if (to - from < w)
+            return 0;
+        const int line = black(y, from, to) + std::max(black(y - 1, from, to), black(y + 1, from, to));
+        const int beside = std::max(black(y - 2, from, to), black(y + 2, from, to));
+        // A thin line broken into dashes, with little ink just above and
+        // below it: more than half the window carries the line.
+        if (2 * line > w && 4 * beside < w)
+            return window * w;
+    }
+    return 0;
+}
+
 int CPageRecognizer::ExtendLineSegment(std::int16_t segment[4], int side) const
 {
     const int r = m_resolution, sixth = m_sixth;
@@ -370,6 +399,13 @@ int CPageRecognizer::ExtendLineSegment(std::int16_t segment[4], int side) const
                         x = outer;
                         extended = true;
                         break;
+                    }
+                }
+                if (!extended) {
+                    const int step = BrokenLineStep(x, y, outward);
+                    if (step > 0) {
+                        x += outward * step;
+                        extended = true;
                     }
                 }
             }

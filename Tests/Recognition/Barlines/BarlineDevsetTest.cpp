@@ -157,7 +157,7 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
 {
     const QStringList names = DevsetPage::Names();
     ASSERT_GE(names.size(), 15);
-    BarlineTally clean[2], degraded[2];
+    BarlineTally clean[2], degraded[2], thin[2];
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         const DevsetPage* page = DevsetPage::Shared(name, 300, false);
@@ -166,11 +166,16 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
         page = DevsetPage::Shared(name, 300, true);
         ASSERT_NE(page, nullptr);
         MeasurePage(*page, degraded);
+        page = DevsetPage::Shared(name, 300, DevsetPage::kThinScan);
+        ASSERT_NE(page, nullptr);
+        MeasurePage(*page, thin);
     }
     PrintTally("clean, single staves", clean[0]);
     PrintTally("clean, staves of systems", clean[1]);
     PrintTally("degraded, single staves", degraded[0]);
     PrintTally("degraded, staves of systems", degraded[1]);
+    PrintTally("thin scan, single staves", thin[0]);
+    PrintTally("thin scan, staves of systems", thin[1]);
     // Floors a little under the figures measured with the systems that stave
     // detection finds: a fall shows here before it shows in a score.
     EXPECT_GE(clean[0].Precision(), 0.98);
@@ -182,6 +187,12 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
     EXPECT_GE(degraded[0].Recall(), 0.98);
     EXPECT_GE(degraded[1].Precision(), 0.97);
     EXPECT_GE(degraded[1].Recall(), 0.98);
+    // The thin scans lose the barlines of the staves whose broken lines
+    // are still not found.
+    EXPECT_GE(thin[0].Precision(), 0.97);
+    EXPECT_GE(thin[0].Recall(), 0.9);
+    EXPECT_GE(thin[1].Precision(), 0.97);
+    EXPECT_GE(thin[1].Recall(), 0.88);
 }
 
 } // namespace

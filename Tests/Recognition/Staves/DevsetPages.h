@@ -41,21 +41,27 @@ struct DevsetPage {
         return Folder().entryList({QStringLiteral("*-bw.tif")}, QDir::Files, QDir::Name);
     }
 
+    // What is done to a page after rescaling: nothing, a scanned copy with
+    // thickened strokes, or a 1-bit scan whose thin lines broke up when it
+    // was thresholded.
+    enum Treatment { kClean = 0, kDegraded = 1, kThinScan = 2 };
+
     // The page as the tests share it, prepared once per process: at dpi
     // (rescaled from the stored resolution when that differs) and, when
     // asked, degraded with a seed of its own for that page and resolution.
     // Null when the page cannot be opened or prepared. Callers only read it.
-    static const DevsetPage* Shared(const QString& pageName, int dpi, bool degraded)
+    static const DevsetPage* Shared(const QString& pageName, int dpi, int treatment)
     {
-        static std::map<std::tuple<QString, int, bool>, std::unique_ptr<DevsetPage>> prepared;
-        const auto key = std::make_tuple(pageName, dpi, degraded);
+        static std::map<std::tuple<QString, int, int>, std::unique_ptr<DevsetPage>> prepared;
+        const auto key = std::make_tuple(pageName, dpi, treatment);
         const auto found = prepared.find(key);
         if (found != prepared.end())
             return found->second.get();
         auto page = std::make_unique<DevsetPage>();
         const unsigned seed = static_cast<unsigned>(Names().indexOf(pageName)) * 16 + static_cast<unsigned>(dpi / 50);
         const bool ready = page->Load(pageName) && (ImageGetXDpi(page->image) == dpi || page->Rescale(dpi))
-                           && (!degraded || page->Degrade(seed));
+                           && (treatment != kDegraded || page->Degrade(seed))
+                           && (treatment != kThinScan || page->ThinScan(seed));
         if (!ready)
             page.reset();
         return (prepared[key] = std::move(page)).get();
@@ -145,6 +151,38 @@ struct DevsetPage {
         for (int i = 0; i < specks; ++i)
             ImageFillRect(image, static_cast<int>(random() % width), static_cast<int>(random() % rows),
                           1 + random() % 3, 1 + random() % 3, true);
+        return true;
+    }
+
+    // A 1-bit scan of thin lines: turned like Degrade, then every vertical
+    // run of one or two pixels (stave lines, thin strokes) loses a pixel at
+    // random, so lines come out 1 to 2 pixels thick (about 1.2 to 1.6 on
+    // average) and broken into dashes and dots where a pixel row vanished.
+    bool ThinScan(unsigned seed)
+    {
+        std::mt19937 random(seed);
+        if (!Turn(std::uniform_real_distribution<double>(-0.5, 0.5)(random)))
+            return false;
+        const int width = ImageGetWidth(image), rows = ImageGetHeight(image);
+        const auto bit = [](BYTE* row, int x) { return (row[x / 8] >> (7 - x % 8)) & 1; };
+        const auto clear = [](BYTE* row, int x) { row[x / 8] &= static_cast<BYTE>(~(0x80 >> (x % 8))); };
+        std::uniform_int_distribution<int> percent(0, 99);
+        for (int y = 1; y + 2 < rows; ++y) {
+            BYTE* above = ImageGetRow(image, y - 1);
+            BYTE* row = ImageGetRow(image, y);
+            BYTE* below = ImageGetRow(image, y + 1);
+            BYTE* under = ImageGetRow(image, y + 2);
+            for (int x = 0; x < width; ++x) {
+                if (!bit(row, x) || bit(above, x))
+                    continue;
+                if (!bit(below, x)) {
+                    if (percent(random) < 25)
+                        clear(row, x);
+                } else if (!bit(under, x) && percent(random) < 60) {
+                    clear(percent(random) < 50 ? row : below, x);
+                }
+            }
+        }
         return true;
     }
 

@@ -28,18 +28,12 @@ TEST(LineCandidatesTest, SpacingIsVotedOnEveryDevsetPage)
         const QJsonArray staves = page.truth[QStringLiteral("staves")].toArray();
         const double spacing = staves[0].toObject()[QStringLiteral("spacing")].toDouble();
         EXPECT_LE(std::abs(list.spacing - spacing), 1.0) << list.spacing << " against " << spacing;
-        // Every line of every stave that puts more than 2D of ink into the
-        // middle 8D of the page is a candidate, and nothing else is: the scan
-        // looks only there, so a short last stave left of it is not found.
-        const int sixth = recognizer->Sixth();
-        const double bandLeft = recognizer->Header().width / 2 - 4 * sixth;
-        int crossing = 0;
-        for (const auto& stave : staves) {
-            const double left = std::max(bandLeft, stave.toObject()[QStringLiteral("left")].toDouble());
-            const double right = std::min(bandLeft + 8 * sixth, stave.toObject()[QStringLiteral("right")].toDouble());
-            crossing += right - left > 2 * sixth;
-        }
-        EXPECT_EQ(list.count - 1, 5 * crossing);
+        // Every line of every stave is a candidate, a short last stave left
+        // of the page's middle too; of anything else at most one long
+        // stroke (a beam under a run of notes) stays, to be left out when
+        // the staves are assembled.
+        EXPECT_GE(list.count - 1, 5 * staves.size());
+        EXPECT_LE(list.count - 1, 5 * staves.size() + 1);
     }
 }
 

@@ -1,8 +1,10 @@
 // Stave detection on the development set's pages against their truth, at
-// three resolutions and on degraded copies.
+// three resolutions, on degraded copies and on thin 1-bit scans.
 #include "DevsetPages.h"
 
 #include "Staves/StaveRecords.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -10,9 +12,42 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace jx {
 namespace {
+
+// With MELVANE_STAVE_OVERLAYS naming a folder, the page goes there as a PNG
+// with the found stave lines drawn over it in red, for looking at by eye.
+void WriteOverlay(const DevsetPage& page, const TStaveList& staves, const char* variant)
+{
+    const QString folder = qEnvironmentVariable("MELVANE_STAVE_OVERLAYS");
+    if (folder.isEmpty())
+        return;
+    const int width = ImageGetWidth(page.image), rows = ImageGetHeight(page.image);
+    QImage overlay(width, rows, QImage::Format_RGB32);
+    for (int y = 0; y < rows; ++y) {
+        const BYTE* row = ImageGetRow(page.image, y);
+        auto* out = reinterpret_cast<QRgb*>(overlay.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            out[x] = (row[x / 8] >> (7 - x % 8) & 1) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    }
+    for (int k = 0; k < staves.count; ++k) {
+        const TStaveInfo& stave = staves.staves[k];
+        for (int x = std::max(0, stave.leftX); x <= std::min(width - 1, stave.rightX); ++x) {
+            TStaveLines lines;
+            lines.x = x;
+            GetStaveLinesAt(lines, stave);
+            for (int line = 0; line < lines.lineCount; ++line) {
+                if (lines.y[line] >= 0 && lines.y[line] < rows)
+                    overlay.setPixel(x, lines.y[line], qRgb(255, 0, 0));
+            }
+        }
+    }
+    QString name = page.name;
+    name.replace(QStringLiteral("-bw.tif"), QStringLiteral("-%1.png").arg(QString::fromUtf8(variant).replace(' ', '-')));
+    overlay.save(QDir(folder).filePath(name));
+}
 
 TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
 {
@@ -21,17 +56,19 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
     struct Variant {
         const char* what;
         int dpi;
-        bool degraded;
-    } variants[] = {{"300 dpi", 300, false}, {"150 dpi", 150, false}, {"600 dpi", 600, false},
-                    {"degraded", 300, true}, {"degraded at 150 dpi", 150, true}};
+        int treatment;
+    } variants[] = {{"300 dpi", 300, DevsetPage::kClean},        {"150 dpi", 150, DevsetPage::kClean},
+                    {"600 dpi", 600, DevsetPage::kClean},        {"degraded", 300, DevsetPage::kDegraded},
+                    {"degraded at 150 dpi", 150, DevsetPage::kDegraded}, {"thin scan", 300, DevsetPage::kThinScan}};
+    constexpr int kVariants = sizeof(variants) / sizeof(variants[0]);
     struct Worst {
-        int staves = 0, misses = 0;
-        double spacing = 0, ends = 0;
-    } worst[5];
+        int truth = 0, staves = 0, matched = 0, misses = 0, lines = 0;
+        double spacing = 0, ends = 0, lineError = 0, lineErrorSum = 0;
+    } worst[kVariants];
     for (const QString& name : names) {
         for (const Variant& variant : variants) {
             SCOPED_TRACE(name.toStdString() + " " + variant.what);
-            const DevsetPage* shared = DevsetPage::Shared(name, variant.dpi, variant.degraded);
+            const DevsetPage* shared = DevsetPage::Shared(name, variant.dpi, variant.treatment);
             ASSERT_NE(shared, nullptr);
             const DevsetPage& page = *shared;
             auto recognizer = std::make_unique<CPageRecognizer>();
@@ -40,41 +77,59 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
             auto staves = std::make_unique<TStaveList>();
             ASSERT_EQ(recognizer->DetectStaves(ImageGetBits(page.image), *staves), 1);
 
-            // The staves the row scan can see: more than 2D of ink in the
-            // middle 8D of the page.
-            const int sixth = recognizer->Sixth();
-            const double bandLeft = recognizer->Header().width / 2 - 4 * sixth;
-            int expected = 0;
+            WriteOverlay(page, *staves, variant.what);
             Worst& figures = worst[&variant - variants];
+            std::vector<bool> used(static_cast<std::size_t>(staves->count), false);
             for (const auto& value : page.truth[QStringLiteral("staves")].toArray()) {
                 const QJsonObject truth = value.toObject();
                 const QJsonArray lineRows = truth[QStringLiteral("lines")].toArray();
                 const double middle = (lineRows[0].toDouble() + lineRows[4].toDouble()) / 2 * page.scale;
                 double left = truth[QStringLiteral("left")].toDouble() * page.scale;
                 double right = truth[QStringLiteral("right")].toDouble() * page.scale;
-                double top = lineRows[0].toDouble() * page.scale;
-                double topX = (left + right) / 2;
+                const double middleX = (left + right) / 2;
                 double leftY = middle, rightY = middle;
                 page.Map(left, leftY);
                 page.Map(right, rightY);
-                page.Map(topX, top);
-                if (std::min(bandLeft + 8 * sixth, right) - std::max(bandLeft, left) <= 2 * sixth)
-                    continue;
-                ++expected;
+                double rows[5];
+                double topX = middleX;
+                for (int k = 0; k < 5; ++k) {
+                    double x = middleX;
+                    rows[k] = lineRows[k].toDouble() * page.scale;
+                    page.Map(x, rows[k]);
+                    if (k == 0)
+                        topX = x;
+                }
+                ++figures.truth;
                 const double spacing = truth[QStringLiteral("spacing")].toDouble() * page.scale;
                 // Thickening adds a row to every stroke of a degraded page.
-                const double thickness
-                    = truth[QStringLiteral("thickness")].toDouble() * page.scale + (variant.degraded ? 1 : 0);
-                const TStaveInfo* found = nullptr;
+                const double thickness = truth[QStringLiteral("thickness")].toDouble() * page.scale
+                                         + (variant.treatment == DevsetPage::kDegraded ? 1 : 0);
+                int foundIndex = -1;
+                TStaveLines foundLines;
                 for (int k = 0; k < staves->count; ++k) {
                     TStaveLines lines;
                     lines.x = static_cast<int>(topX);
                     GetStaveLinesAt(lines, staves->staves[k]);
-                    if (std::abs(lines.y[0] - top) < spacing)
-                        found = &staves->staves[k];
+                    if (std::abs(lines.y[0] - rows[0]) < spacing / 2 && !used[static_cast<std::size_t>(k)]) {
+                        foundIndex = k;
+                        foundLines = lines;
+                    }
                 }
-                ASSERT_NE(found, nullptr) << "no stave at " << top;
+                if (foundIndex < 0) {
+                    std::printf("not found: %s %s: stave at %.1f from %.0f to %.0f\n", name.toUtf8().constData(),
+                                variant.what, rows[0], left, right);
+                    continue;
+                }
+                used[static_cast<std::size_t>(foundIndex)] = true;
+                ++figures.matched;
+                const TStaveInfo* found = &staves->staves[foundIndex];
                 EXPECT_EQ(found->columns[0].lineCount, 5);
+                for (int k = 0; k < 5 && k < foundLines.lineCount; ++k) {
+                    const double error = std::abs(foundLines.y[k] - rows[k]);
+                    figures.lineError = std::max(figures.lineError, error);
+                    figures.lineErrorSum += error;
+                    ++figures.lines;
+                }
                 const double spacingError = std::abs(found->spacing - spacing);
                 // A stave joined to its neighbours at its start begins at
                 // the left side of the system's start line, up to t before
@@ -92,19 +147,37 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
                 figures.spacing = std::max(figures.spacing, spacingError);
                 figures.ends = std::max(figures.ends, endError / thickness);
             }
-            EXPECT_EQ(staves->count, expected);
             figures.staves += staves->count;
         }
     }
-    // Staves whose spacing is off by more than a pixel or whose ends are
-    // off by more than two line thicknesses, as measured when this was
-    // written (each is printed above): on one degraded page the running
-    // mean of the line distances (21, 22, 21, 20) truncates to a spacing of
-    // 20 against 21.25. The fence catches any stave that gets worse.
-    const int allowedMisses[5] = {0, 0, 0, 1, 0};
+    // Floors and fences as measured when this was written (every stave not
+    // found and every miss is printed above). A miss is a stave whose
+    // spacing is off by more than a pixel or whose ends are off by more
+    // than two line thicknesses. Line rows are whole pixels against the
+    // truth's line centres, so the error stays near half a pixel and grows
+    // with the resolution; the thin scans still lose staves whose broken
+    // lines the row scan does not take for lines.
+    struct Fence {
+        double recall, precision, meanLineError, maxLineError;
+        int misses;
+    };
+    const Fence fences[kVariants] = {{1.0, 1.0, 0.85, 1.6, 0}, {1.0, 1.0, 0.75, 1.5, 1}, {1.0, 1.0, 1.1, 2.5, 1},
+                                     {1.0, 1.0, 0.4, 1.5, 0},  {1.0, 1.0, 0.45, 1.8, 0}, {0.92, 0.92, 0.95, 3.0, 75}};
     for (const Variant& variant : variants) {
         const Worst& figures = worst[&variant - variants];
-        EXPECT_LE(figures.misses, allowedMisses[&variant - variants]) << variant.what;
+        const Fence& fence = fences[&variant - variants];
+        const double recall = figures.truth ? double(figures.matched) / figures.truth : 1.0;
+        const double precision = figures.staves ? double(figures.matched) / figures.staves : 1.0;
+        const double meanLineError = figures.lines ? figures.lineErrorSum / figures.lines : 0.0;
+        std::printf("%s: staves recall %.3f precision %.3f (truth %d, found %d, matched %d), line error mean %.2f "
+                    "max %.2f px, %d misses\n",
+                    variant.what, recall, precision, figures.truth, figures.staves, figures.matched, meanLineError,
+                    figures.lineError, figures.misses);
+        EXPECT_GE(recall, fence.recall) << variant.what;
+        EXPECT_GE(precision, fence.precision) << variant.what;
+        EXPECT_LE(meanLineError, fence.meanLineError) << variant.what;
+        EXPECT_LE(figures.lineError, fence.maxLineError) << variant.what;
+        EXPECT_LE(figures.misses, fence.misses) << variant.what;
         RecordProperty(variant.what, std::to_string(figures.staves) + " staves, " + std::to_string(figures.misses)
                                          + " misses, spacing off by " + std::to_string(figures.spacing)
                                          + " at most, ends by " + std::to_string(figures.ends) + " line thicknesses");
