@@ -276,7 +276,7 @@ CNoteChunk* CNoteChunk::PasteInto(CStemChunk& target, CEditTransaction& transact
 
 // ---- Recognition ------------------------------------------------------------------------------------
 
-bool CNoteChunk::MatchArcEnd(const ArcEndPoints& arc, int end, std::int64_t& distance) const
+bool CNoteChunk::DistanceToArcEnd(const ArcEndPoints& arc, int end, std::int64_t& distance) const
 {
     const CRect& r = m_recogRect.GetRect();
     const std::int64_t w = std::int64_t{r.right} - r.left;

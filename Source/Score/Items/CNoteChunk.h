@@ -127,7 +127,7 @@ public:
     // Whether the end of the recognized arc lies at this head (end 0: the
     // arc starts here); the squared distance from the head's centre goes to
     // distance.
-    bool MatchArcEnd(const ArcEndPoints& arc, int end, std::int64_t& distance) const;
+    bool DistanceToArcEnd(const ArcEndPoints& arc, int end, std::int64_t& distance) const;
 
     // ---- Drawing and palette tools ------------------------------------------------------------
     // The note is drawn by its chord's layout.

@@ -300,7 +300,7 @@ CNoteChunk* CStemChunk::FindNearestNote(const ArcEndPoints& arc, int end, std::i
     distance = 0x7FFFFFFF;
     for (const auto& note : m_notes) {
         std::int64_t d = 0;
-        if (note->MatchArcEnd(arc, end, d) && d < distance) {
+        if (note->DistanceToArcEnd(arc, end, d) && d < distance) {
             distance = d;
             best = note.get();
         }

@@ -4,6 +4,7 @@
 // event owns its voice items; they are written right after it.
 #pragma once
 
+#include "Items/ChordDescription.h"
 #include "Items/CLyricLine.h"
 #include "Items/CVeBaseChunk.h"
 #include "Items/IMemberSpanData.h"
@@ -292,6 +293,9 @@ public:
     // (squared distance), or null.
     class CNoteChunk* FindNearestNote(const struct ArcEndPoints& arc, int end, std::int64_t& distance) const;
     bool HoldsTablatureChord() const;
+    // Appends, in slot order, each of its chords and tablature chords with
+    // its notes' MIDI keys; rests have no pitch to match and are left out.
+    void DescribeChord(ChordDescriptionList& out) const;
     // ---- Pitches after a change of the event's notes ------------------------------------------
     // The measure spells its notes again, the arpeggio plays the new notes,
     // and the measures holding the event's visiting events are spelt again.

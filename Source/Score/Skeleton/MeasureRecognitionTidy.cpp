@@ -232,7 +232,7 @@ CNoteChunk* CMeasure::ResolveSharedNote(const ArcEndPoints& arc, int end, CNoteC
     auto consider = [&](CNoteChunk& mine, CNoteChunk& theirs) {
         std::int64_t a = 0;
         std::int64_t b = 0;
-        if (!mine.MatchArcEnd(arc, end, a) || !theirs.MatchArcEnd(*other, end, b) || a + b >= bestCost)
+        if (!mine.DistanceToArcEnd(arc, end, a) || !theirs.DistanceToArcEnd(*other, end, b) || a + b >= bestCost)
             return;
         bestCost = a + b;
         chosen = &mine;

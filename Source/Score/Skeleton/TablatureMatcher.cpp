@@ -4,8 +4,6 @@
 #include "Items/CDurationChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CTupletChunkData.h"
-#include "Items/CTabulatureNoteChunk.h"
-#include "Items/CTabulatureStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
@@ -35,21 +33,11 @@ std::vector<TablatureMatcher::MeasureChords> TablatureMatcher::CollectChords(con
             const auto* event = dynamic_cast<const CVerticalEventChunk*>(measure->GetChunk(i));
             if (!event || event->GetGrace() != graceNone)
                 continue;
-            for (int slot = 0; slot < kEventVoiceSlots; ++slot) {
-                CDurationChunk* chunk = event->GetDurationVoice(slot);
+            ChordDescriptionList described;
+            event->DescribeChord(described);
+            for (ChordDescription& description : described) {
                 Chord chord;
-                chord.chunk = chunk;
-                if (const auto* tab = dynamic_cast<const CTabulatureStemChunk*>(chunk)) {
-                    for (const auto& note : tab->GetNotes())
-                        chord.keys.push_back(note->GetMidiKey());
-                } else if (chunk) {
-                    NoteKeyList notes;
-                    chunk->CollectNotesWithKeys(notes);
-                    for (const NoteKey& note : notes)
-                        chord.keys.push_back(note.key);
-                }
-                if (chord.keys.empty())
-                    continue;   // rests have no pitch to match
+                static_cast<ChordDescription&>(chord) = std::move(description);
                 timed.emplace_back(event->GetTime(), std::move(chord));
             }
         }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Core/ScoreIds.h"
+#include "Items/ChordDescription.h"
 
 namespace jx {
 
@@ -22,9 +23,7 @@ class CTupletChunkData;
 
 class TablatureMatcher {
 public:
-    struct Chord {
-        CDurationChunk* chunk = nullptr;
-        std::vector<std::int32_t> keys;   // the notes' MIDI keys in chord order
+    struct Chord : ChordDescription {
         Chord* partner = nullptr;
     };
     using MeasureChords = std::vector<Chord>;

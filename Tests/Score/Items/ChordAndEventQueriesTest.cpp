@@ -1,6 +1,6 @@
 // Lookups of chords and events: the partner of a two-chord tremolo, a note
 // by its MIDI key, and the events next to an event in its measure and along
-// the staff.
+// the staff, and the chords of an event as the tablature matching sees them.
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "Support/TimingFixture.h"
@@ -87,6 +87,32 @@ TEST_F(ChordAndEventQueries, AdjacentEventsStopAtTheMeasureOrGoOnAlongTheStaff)
     };
     for (const Case& k : cases)
         EXPECT_EQ(k.from->GetAdjacentEvent(k.inMeasure, k.next), k.expected) << k.name;
+}
+
+TEST_F(ChordAndEventQueries, AChordDescriptionListsEachChordWithItsKeysAndSkipsRests)
+{
+    CVerticalEventChunk& event = Event(0);
+    ChordDescriptionList described;
+    event.DescribeChord(described);
+    EXPECT_TRUE(described.empty()) << "an empty event";
+
+    CStemChunk& low = Chord(event, 4);
+    CNoteChunk::Insert(transaction, low, 0x8008);
+    Rest(event, 4, 0, 1);
+    auto* high = static_cast<CStemChunk*>(CStemChunk::Insert(transaction, event, 2, 4));
+    CNoteChunk::Insert(transaction, *high, 0x800C);
+    described.clear();
+    event.DescribeChord(described);
+    ASSERT_EQ(described.size(), 2u) << "the rest in slot 1 has no pitch to match";
+    const CStemChunk* chords[] = {&low, high};
+    for (std::size_t k = 0; k < described.size(); ++k) {
+        EXPECT_EQ(described[k].chunk, chords[k]) << "slot order";
+        std::vector<std::int32_t> keys;
+        for (const auto& note : chords[k]->GetNotes())
+            keys.push_back(note->GetMidiKey(false));
+        EXPECT_EQ(described[k].keys, keys) << "keys in chord order";
+    }
+    EXPECT_EQ(described[0].keys.size(), 2u);
 }
 
 } // namespace

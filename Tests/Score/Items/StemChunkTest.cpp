@@ -219,6 +219,40 @@ TEST(StemChunk, RecognizedArcEndsMatchTheNearestHead)
     EXPECT_EQ(chord.FindNearestNote(arc, 0, distance), nullptr);
 }
 
+TEST(StemChunk, AHeadIsWithinReachOfAnArcEndOnlyNearItsBox)
+{
+    // A 10 x 8 head centred at (105, 204).
+    CStemChunk chord(1, 4, 0);
+    CNoteChunk& note = AddStemTestNote(chord, 11, kStemTestStep0);
+    note.SetRecogRect(CImageArea(CRect(100, 200, 110, 208), 0));
+    struct Case {
+        const char* name;
+        int end, side, x, y;
+        bool reached;
+        std::int64_t distance;
+    } const cases[] = {
+        {"start under the centre: the height counts double", 0, 1, 112, 209, true, 7 * 7 + 10 * 10},
+        {"start below, beside the centre", 0, 1, 112, 204, true, 7 * 7},
+        {"start more than three widths right", 0, 1, 141, 204, false, 0},
+        {"start far left: beyond five diagonals", 0, 1, 30, 204, false, 0},
+        {"start below the reach under the head", 0, 1, 105, 218, false, 0},
+        {"end left of the head", 1, 1, 95, 204, true, 10 * 10},
+        {"end more than three widths left", 1, 1, 69, 204, false, 0},
+        {"start over the centre: the height counts double", 0, 0, 105, 196, true, 16 * 16},
+        {"start above, over the reach", 0, 0, 105, 190, false, 0},
+    };
+    for (const Case& c : cases) {
+        ArcEndPoints arc;
+        (c.end == 0 ? arc.x2 : arc.x1) = c.x;
+        (c.end == 0 ? arc.y2 : arc.y1) = c.y;
+        arc.side = c.side;
+        std::int64_t distance = -1;
+        EXPECT_EQ(note.DistanceToArcEnd(arc, c.end, distance), c.reached) << c.name;
+        if (c.reached)
+            EXPECT_EQ(distance, c.distance) << c.name;
+    }
+}
+
 // ---- Records -------------------------------------------------------------------------------
 
 std::vector<std::uint8_t> StemChunkBytes(const CLnfWriter& writer)
