@@ -3,7 +3,9 @@
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 #include "Core/CScoreDocumentCore.h"
+#include "Items/CArpeggioChunk.h"
 #include "Items/CStemChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Items/IMemberSpanData.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpNote.h"
@@ -23,6 +25,9 @@ constexpr int kNoteToolDoubleFlat = 16419;
 constexpr int kNoteToolNatural = 16420;
 constexpr int kNoteToolParenthesis = 16421;
 constexpr int kNoteToolFirstHeadKind = 16568;
+constexpr int kNoteToolCluster = 16409;
+constexpr int kNoteToolTie = 16414;
+constexpr int kNoteToolGlissando = 16557;
 constexpr int kNoteHeadKinds = 6;
 
 IScorePathModel* NoteRecordingScore(const CEditTransaction& transaction, const CStemChunk& chord)
@@ -305,6 +310,34 @@ bool CNoteChunk::DistanceToArcEnd(const ArcEndPoints& arc, int end, std::int64_t
 
 // ---- Drawing and palette tools ---------------------------------------------------------------------------
 
+
+bool CNoteChunk::AcceptsTool(CChunkBox* box, unsigned mode, int tool, unsigned extra)
+{
+    const bool accidentalBox = IsAccidentalBox(box);
+    if (extra & 1u)
+        return accidentalBox;
+    const bool accidentalTool = tool >= kNoteToolSharp && tool <= kNoteToolNatural;
+    if (mode & 0x10u) {
+        if (accidentalTool)
+            return true;
+        if (tool == kNoteToolTie)
+            return CanTieToNext();
+        if (tool == CArpeggioChunk::kToolId) {
+            const CStemChunk* chord = GetChord();
+            const CVerticalEventChunk* event = chord ? chord->GetVerticalEvent() : nullptr;
+            return event && !event->GetArpeggio();
+        }
+    }
+    if (mode & 0x40u) {
+        if ((tool == 0 && accidentalBox) || tool == kNoteToolCluster || accidentalTool)
+            return true;
+        if (tool == kNoteToolTie)
+            return GetSpanLink(noteTieOut) != nullptr;
+        if (tool == kNoteToolGlissando)
+            return GetSpanLink(noteGlissOut) != nullptr;
+    }
+    return (mode & 0x100000u) || ((mode & 0x10000u) && (mode & 0x10u) && tool == 0);
+}
 
 int CNoteChunk::GetToolId(CChunkBox* box)
 {

@@ -137,6 +137,9 @@ public:
     int GetExtraToolId2(CChunkBox* box) override;
     int GetExtraToolId3(CChunkBox* box) override;
     int GetExtraToolId4(CChunkBox* box) override;
+    // The accidentals, the tie and the arpeggio over the note; under delete
+    // the marks the note carries, and tool 0 only on its accidental.
+    bool AcceptsTool(CChunkBox* box, unsigned mode, int tool, unsigned extra) override;
 
     // ---- Sounding pitch and spelling ----------------------------------------------------------
     // The key it sounds: its chain's first key when tied from another note.

@@ -2,6 +2,7 @@
 #include "Support/TimingFixture.h"
 
 #include "Core/CLnfWriter.h"
+#include "Items/CChunkBox.h"
 #include "Items/CClefChunk.h"
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CNoteChunk.h"
@@ -429,6 +430,47 @@ TEST_F(NotePitches, ADamagedTieChainThatClosesOnItselfIsWalkedOnce)
     EXPECT_EQ(a.GetPitch(), kPitchTestD);
     EXPECT_EQ(b.GetPitch(), kPitchTestD);
     EXPECT_EQ(a.GetMidiKey(true), 62);
+}
+
+TEST_F(NotePitches, ANoteTakesItsAccidentalsTieArpeggioAndClusterAsPaletteTools)
+{
+    CNoteChunk& first = Note(0, kPitchTestG, kAccidentalFlat);
+    CNoteChunk& second = Note(0x100, kPitchTestG);
+    CChunkBox head;
+    CChunkBox accidental;
+    accidental.partFlags = kAccidentalBox;
+    struct Case {
+        unsigned mode;
+        int tool;
+        unsigned extra;
+        bool onAccidental;
+        bool takes;
+        const char* what;
+    };
+    const auto check = [&](const std::vector<Case>& cases) {
+        for (const Case& c : cases)
+            EXPECT_EQ(first.AcceptsTool(c.onAccidental ? &accidental : &head, c.mode, c.tool, c.extra), c.takes)
+                << c.what;
+    };
+    check({
+        {0x10, 16418, 0, false, true, "a flat is put on the note"},
+        {0x40, 16418, 0, false, true, "a flat in delete mode reaches the note"},
+        {0x40, 0, 0, true, true, "no tool deletes the accidental"},
+        {0x40, 0, 0, false, false, "no tool on the head is the chord's"},
+        {0, 0, 1, true, true, "the extra bit takes the accidental box"},
+        {0, 0, 1, false, false, "but not the head"},
+        {0x10, 16403, 0, false, false, "note values are the chord's"},
+        {0x40, 16409, 0, false, true, "Cluster deletes a head"},
+        {0x10, 16556, 0, false, true, "an arpeggio where the event has none"},
+        {0x10, 16414, 0, false, true, "a tie to the same pitch next"},
+        {0x40, 16414, 0, false, false, "no tie to delete"},
+        {0x10010, 0, 0, false, true, "hidden symbols without a tool"},
+    });
+    Tie(first, second);
+    check({
+        {0x10, 16414, 0, false, false, "tied already"},
+        {0x40, 16414, 0, false, true, "the tie is deleted"},
+    });
 }
 
 } // namespace

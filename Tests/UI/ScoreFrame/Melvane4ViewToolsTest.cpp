@@ -1,18 +1,23 @@
-// Palette tools clicked on the sample through the real score view's press
-// and release handlers: each
-// click is one named step whose undo and redo give back the dumps before
-// and after it.
+// Palette tools clicked on the sample with QTest through the real score
+// view: each click is one named step whose undo and redo give back the
+// dumps before and after it.
 #include "CMeasureStrip.h"
 #include "CPageLine.h"
 #include "CPaletteManager.h"
 #include "CScorePage.h"
+#include "Items/CBarlineChunk.h"
 #include "Items/CChunkBox.h"
+#include "Items/CCrescendoChunkData.h"
+#include "Items/CStemArticulations.h"
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CNoteChunk.h"
+#include "Items/CRestChunk.h"
 #include "Items/CRestChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
+#include "AfxMessageBox.h"
+#include "Operations/CEditTransaction.h"
 #include "Operations/COperationHistory.h"
 #include "ScoreFrameTestSupport.h"
 #include "Skeleton/CMeasure.h"
@@ -20,8 +25,10 @@
 #include "Skeleton/CSystem.h"
 #include "Support/ScoreDump.h"
 
+#include <QAbstractScrollArea>
 #include <QDir>
 #include <QImage>
+#include <QTest>
 
 #include <functional>
 #include <set>
@@ -76,6 +83,11 @@ protected:
     {
         CChunkBox* box = owner->FindBox(Strip());
         EXPECT_NE(box, nullptr);
+        return BoxPoint(*box, upperHalf);
+    }
+    QPoint BoxPoint(const CChunkBox& box_, bool upperHalf = false)
+    {
+        const CChunkBox* box = &box_;
         const std::int32_t x = Strip()->GetLeft() + (box->left + box->right) / 2;
         const std::int32_t mid = (box->top + box->bottom) / 2;
         const std::int32_t pitch = upperHalf ? std::max(box->top, box->bottom) - 64 : mid - (mid - std::min(box->top, box->bottom)) / 2;
@@ -107,24 +119,20 @@ protected:
         ADD_FAILURE() << "no free place in measure " << measureIndex;
         return 0;
     }
-    // The view's own press and release handlers at the client point.
+    // A QTest click on the view's viewport, whose event bridge calls the
+    // view's press and release handlers with the client point.
     void Click(QPoint point, Qt::MouseButton button = Qt::LeftButton)
     {
-        const CPoint at(point.x(), point.y());
-        if (button == Qt::LeftButton) {
-            view->OnLButtonDown(MK_LBUTTON, at);
-            view->OnLButtonUp(0, at);
-        } else {
-            view->OnRButtonDown(MK_RBUTTON, at);
-            view->OnRButtonUp(0, at);
-        }
+        auto* area = qobject_cast<QAbstractScrollArea*>(view->HandleWidget());
+        ASSERT_NE(area, nullptr);
+        QTest::mouseClick(area->viewport(), button, Qt::NoModifier, point);
         Settle();
     }
 
     std::string Dump() { return DumpScoreModel(*document->GetScore(), true); }
 
     // The action adds one step of that name; undo and redo give back the dumps.
-    void ExpectStep(const char* name, const std::function<void()>& action)
+    void ExpectStep(const char* name, const std::function<void()>& action, bool changes = true)
     {
         COperationHistory& history = document->GetHistory();
         const std::string before = Dump();
@@ -133,7 +141,8 @@ protected:
         ASSERT_EQ(history.GetUndoCount(), steps + 1) << name;
         EXPECT_EQ(history.GetStepNames(kIdEditUndo).front(), CString(name));
         const std::string after = Dump();
-        EXPECT_NE(after, before);
+        if (changes)
+            EXPECT_NE(after, before);
         ASSERT_TRUE(history.Undo());
         EXPECT_EQ(Dump(), before) << name;
         ASSERT_TRUE(history.Redo());
@@ -185,6 +194,63 @@ protected:
     }
 
     ScoreId lastStem = kNoScoreId;
+    // The client point at the middle of the owner's box on the step.
+    QPoint ColumnPoint(CChunk* owner, std::int32_t stepWord)
+    {
+        CChunkBox* box = owner->FindBox(Strip());
+        EXPECT_NE(box, nullptr);
+        return ClientPoint(Strip()->GetLeft() + (box->left + box->right) / 2, stepWord);
+    }
+    CRestChunk* FirstRest()
+    {
+        for (CMeasure* measure : Strip()->GetMeasures())
+            for (std::size_t c = 0; c < measure->GetChunkCount(); ++c)
+                if (auto* event = dynamic_cast<CVerticalEventChunk*>(measure->GetChunk(c)))
+                    for (int slot = 0; slot < 4; ++slot)
+                        if (auto* rest = dynamic_cast<CRestChunk*>(event->GetVoice(slot)))
+                            return rest;
+        return nullptr;
+    }
+
+    CStemChunk* StemById(ScoreId id)
+    {
+        for (CMeasure* measure : Strip()->GetMeasures())
+            for (CStemChunk* stem : StemsIn(measure))
+                if (stem->GetId() == id)
+                    return stem;
+        return nullptr;
+    }
+    // The first box on the strip whose owner passes the test.
+    template <typename Test>
+    CChunkBox* FindStripBox(const std::vector<int>& list, Test test)
+    {
+        for (int index : list)
+            if (CChunkBox& box = Strip()->GetBoxPool().GetAt(index); box.GetOwner() && test(box))
+                return &box;
+        return nullptr;
+    }
+    CChunkBox* LineEndBarline()
+    {
+        return FindStripBox(Strip()->GetBarlineBoxes(), [](const CChunkBox& box) {
+            return (box.partFlags & 0x8) != 0 && box.GetOwner()->GetTag() == CBarlineChunk::kTag;
+        });
+    }
+    CChunkBox* CrescendoBox()
+    {
+        return FindStripBox(Strip()->GetBoxes(),
+                            [](const CChunkBox& box) { return box.GetOwner()->GetTag() == MakeScoreTag("cre~"); });
+    }
+    // A change made directly on the model, as one step, then laid out.
+    void Edit(UINT step, const std::function<void(CEditTransaction&)>& change)
+    {
+        CEditTransaction& transaction = *document->GetTransaction();
+        transaction.Begin(step);
+        change(transaction);
+        transaction.End();
+        context->RelayoutAndSync();
+        view->RedrawNow();
+    }
+
     CMelvane4Doc* document = nullptr;
     CMelvane4View* view = nullptr;
     CScoreContext* context = nullptr;
@@ -263,6 +329,162 @@ TEST_F(Melvane4ViewToolsTest, DeleteModeWithoutToolDeletesTheChord)
     CPaletteManager::Instance().SetModeFlags(modeGroup, modeDelete);
     ExpectStep("Delete note", [&] { Click(BoxPoint(StemAt(Measure(1), kSecondLine))); });
     EXPECT_EQ(StemAt(Measure(1), kSecondLine), nullptr);
+}
+
+TEST_F(Melvane4ViewToolsTest, AStemOfTheSameValueTakesANoteheadAndItsOwnPitchChangesTheNote)
+{
+    Tool(toolNoteQuarter);
+    CStemChunk* stem = InsertQuarterG4(1);
+    ASSERT_NE(stem, nullptr);
+    ASSERT_FALSE(stem->IsStemDown()) << "a G4 chord stands upward";
+    // Up the stem, above the head: a second head at that step.
+    const std::int32_t fifthAbove = kSecondLine + 4;
+    ExpectStep("Add notehead", [&] { Click(ColumnPoint(StemAt(Measure(1), kSecondLine), fifthAbove)); });
+    stem = StemAt(Measure(1), kSecondLine);
+    ASSERT_NE(stem, nullptr);
+    EXPECT_EQ(stem->GetNoteCount(), 2u);
+    EXPECT_NE(stem->FindNoteByPitch(fifthAbove), nullptr);
+
+    // One of its own pitches: the chord is changed, no head added.
+    ExpectStep("Change note", [&] { Click(ColumnPoint(StemAt(Measure(1), kSecondLine), kSecondLine)); }, false);
+    EXPECT_EQ(StemAt(Measure(1), kSecondLine)->GetNoteCount(), 2u);
+}
+
+TEST_F(Melvane4ViewToolsTest, FlatInDeleteModeTakesOnlyANotesAccidentalAndNothingOfARest)
+{
+    Tool(toolNoteQuarter);
+    ASSERT_NE(InsertQuarterG4(1), nullptr);
+    CPaletteManager& palette = CPaletteManager::Instance();
+    palette.ClearToolSelection(true);
+    Tool(toolRestBreve + 4);   // a quarter rest
+    ExpectStep("Insert rest", [&] { Click(ClientPoint(FreeX(2, kSecondLine), kSecondLine)); });
+    ASSERT_NE(FirstRest(), nullptr);
+
+    palette.ClearToolSelection(true);
+    Tool(toolFlat);
+    const auto note = [&] { return StemAt(Measure(1), kSecondLine)->GetFirstNote(); };
+    ExpectStep("Insert accidental", [&] { Click(BoxPoint(note())); });
+    ASSERT_EQ(note()->GetAccidental(), kAccidentalFlat);
+
+    palette.SetModeFlags(modeGroup, modeDelete);
+    palette.ClearToolSelection(true);
+    Tool(toolFlat);
+    ExpectStep("Insert accidental", [&] { Click(BoxPoint(note())); });
+    ASSERT_NE(StemAt(Measure(1), kSecondLine), nullptr) << "the chord stays";
+    EXPECT_EQ(note()->GetAccidental(), 0);
+
+    const std::string before = Dump();
+    const int steps = document->GetHistory().GetUndoCount();
+    Click(BoxPoint(FirstRest()));
+    EXPECT_EQ(document->GetHistory().GetUndoCount(), steps) << "a rest has no accidental";
+    EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(Melvane4ViewToolsTest, SingleBarlineToolOnARepeatAtTheLineEndKeepsTheLineEndForm)
+{
+    CChunkBox* box = LineEndBarline();
+    ASSERT_NE(box, nullptr);
+    Edit(44117, [&](CEditTransaction& transaction) {
+        static_cast<CBarlineChunk*>(box->GetOwner())->SetParam(transaction, 0, 7);
+    });
+    Tool(16456);
+    ExpectStep("Change barline", [&] { Click(BoxPoint(*LineEndBarline())); });
+    EXPECT_EQ(static_cast<CBarlineChunk*>(LineEndBarline()->GetOwner())->GetKind(), 4);
+}
+
+TEST_F(Melvane4ViewToolsTest, WithHiddenSymbolsAndNoToolAClickHidesACrescendo)
+{
+    Edit(44115, [&](CEditTransaction& transaction) {
+        ASSERT_NE(CCrescendoChunkData::Insert(transaction, *Measure(1), 0, *Measure(2), 0x100, 2), nullptr);
+    });
+    ASSERT_NE(CrescendoBox(), nullptr);
+    CPaletteManager& palette = CPaletteManager::Instance();
+    palette.ClearToolSelection(true);
+    palette.SetModeFlags(modeHiddenSymbols, modeHiddenSymbols);
+    ExpectStep("Change chunk visibility", [&] { Click(BoxPoint(*CrescendoBox())); });
+    EXPECT_EQ(CrescendoBox(), nullptr) << "the hidden crescendo";
+}
+
+TEST_F(Melvane4ViewToolsTest, StaccatoInDeleteModeClearsTheSelectedChordsOrOnlyItsOwnMark)
+{
+    Tool(toolNoteQuarter);
+    const ScoreId first = InsertQuarterG4(1)->GetId();
+    const ScoreId second = InsertQuarterG4(2)->GetId();
+    CPaletteManager& palette = CPaletteManager::Instance();
+    for (int tool : {16434, 16437})   // staccato, accent
+        for (ScoreId id : {first, second}) {
+            palette.ClearToolSelection(true);
+            Tool(tool);
+            ExpectStep("Change articulation", [&] { Click(BoxPoint(StemById(id))); });
+        }
+    const auto marks = [&](ScoreId id) {
+        const CStemArticulations& all = StemById(id)->GetArticulations();
+        return std::pair(all.Get(articulationStaccato) != 0, all.Get(articulationAccent) != 0);
+    };
+    ASSERT_EQ(marks(first), std::pair(true, true));
+    ASSERT_EQ(marks(second), std::pair(true, true));
+
+    palette.SetModeFlags(modeGroup, modeDelete);
+    palette.ClearToolSelection(true);
+    Tool(16434);
+    StemById(first)->Select();
+    StemById(second)->Select();
+    ExpectStep("Delete articulation", [&] { Click(BoxPoint(StemById(first))); });
+    EXPECT_EQ(marks(first), std::pair(false, false)) << "every mark of every selected chord";
+    EXPECT_EQ(marks(second), std::pair(false, false));
+
+    ASSERT_TRUE(document->GetHistory().Undo());
+    context->RelayoutAndSync();
+    view->RedrawNow();
+    StemById(first)->Deselect();
+    StemById(second)->Deselect();
+    ExpectStep("Delete articulation", [&] { Click(BoxPoint(StemById(second))); });
+    EXPECT_EQ(marks(second), std::pair(false, true)) << "only the staccato";
+    EXPECT_EQ(marks(first), std::pair(true, true));
+}
+
+int g_confirmations = 0;
+int ScriptedCancel(const char*, UINT, UINT)
+{
+    ++g_confirmations;
+    return IDCANCEL;
+}
+
+TEST_F(Melvane4ViewToolsTest, DeletingTheBarlineAtTheLineEndAsksFirst)
+{
+    const AfxMessageBoxHandler previous = AfxSetMessageBoxHandler(&ScriptedCancel);
+    g_confirmations = 0;
+    CPaletteManager::Instance().SetModeFlags(modeGroup, modeDelete);
+    CChunkBox* box = LineEndBarline();
+    const std::string before = Dump();
+    const int steps = document->GetHistory().GetUndoCount();
+    if (box)
+        Click(BoxPoint(*box));
+    AfxSetMessageBoxHandler(previous);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(g_confirmations, 1);
+    EXPECT_EQ(document->GetHistory().GetUndoCount(), steps) << "Cancel opens no step";
+    EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(Melvane4ViewToolsTest, DeleteModeClearsAnEmptyRepeatLastMeasure)
+{
+    Edit(44087, [&](CEditTransaction& transaction) { Measure(2)->SetRepeatLast(transaction, true); });
+    ASSERT_TRUE(Measure(2)->IsRepeatLast());
+    CPaletteManager::Instance().SetModeFlags(modeGroup, modeDelete);
+    // A place of the measure on the staff where no item's box lies.
+    std::int32_t free = 0;
+    for (std::int32_t x = Strip()->GetLeft(); x < Strip()->GetRight() && !free; x += 20) {
+        CMeasure* found = nullptr;
+        std::int32_t offset = 0;
+        CChunkBox* box = nullptr;
+        if (Strip()->XToMeasure(x, found, &offset, false) && found == Measure(2) && offset > 600 &&
+            !Strip()->HitBox(x, kSecondLine, modeDelete, 0, 0, box))
+            free = x;
+    }
+    ASSERT_NE(free, 0);
+    ExpectStep("Delete 'Repeat last measure' symbol", [&] { Click(ClientPoint(free, kSecondLine)); });
+    EXPECT_FALSE(Measure(2)->IsRepeatLast());
 }
 
 TEST_F(Melvane4ViewToolsTest, AnotherStripUnhoversTheOldBoxAndTheCaretHidesLeftOfTheStrip)
