@@ -7,6 +7,7 @@
 #include "CMeasureStrip.h"
 #include "CPageLine.h"
 #include "CPaletteManager.h"
+#include "SelectedChunkWalk.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CChunkBox.h"
 #include "Items/CNoteChunk.h"
@@ -200,20 +201,9 @@ bool CScoreContext::DeleteOwnerByGroup(CChunkBox* box, int tool)
         if (stem->IsSelected()) {
             // Every selected chord loses all its marks.
             transaction.Begin(kIdsDeleteSelectedArticulations);
-            CSystemManager* manager = m_pPart ? m_pPart->GetSystemManager() : nullptr;
-            for (std::size_t s = 0; manager && s < manager->GetStaffCount(); ++s) {
-                CStaff* staff = manager->GetStaff(static_cast<int>(s));
-                for (std::size_t k = 0; staff && k < manager->GetSystemCount(); ++k) {
-                    CMeasure* measure = staff->GetMeasure(k);
-                    for (std::size_t c = 0; measure && c < measure->GetChunkCount(); ++c) {
-                        auto* event = dynamic_cast<CVerticalEventChunk*>(measure->GetChunk(c));
-                        for (int slot = 0; event && slot < 4; ++slot)
-                            if (auto* chord = dynamic_cast<CStemChunk*>(event->GetVoice(slot));
-                                chord && chord->IsSelected())
-                                CStemChunk::ChangeArticulations(*chord, transaction, CStemArticulations());
-                    }
-                }
-            }
+            ForEachSelectedChunk(m_pPart, CStemChunk::kTag, [&](CChunk* chord) {
+                CStemChunk::ChangeArticulations(*static_cast<CStemChunk*>(chord), transaction, CStemArticulations());
+            });
             transaction.End();
         } else {
             CStemChunk::ChangeArticulations(*stem, transaction, changed);

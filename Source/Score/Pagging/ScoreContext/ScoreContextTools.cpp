@@ -5,6 +5,7 @@
 
 #include "CMeasureStrip.h"
 #include "CPaletteManager.h"
+#include "SelectedChunkWalk.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CChunkBox.h"
 #include "Items/CKeySignatureChunk.h"
@@ -66,24 +67,6 @@ int ToolDots(const CPaletteManager& palette)
 bool ToolOwnerIs(const CChunk* owner, std::uint32_t tag)
 {
     return owner && owner->GetTag() == tag;
-}
-
-template <typename Visit>
-void ForEachSelectedChunk(CPart* part, std::uint32_t tag, Visit visit)
-{
-    CSystemManager* manager = part ? part->GetSystemManager() : nullptr;
-    for (std::size_t s = 0; manager && s < manager->GetStaffCount(); ++s) {
-        CStaff* staff = manager->GetStaff(static_cast<int>(s));
-        for (std::size_t k = 0; staff && k < manager->GetSystemCount(); ++k) {
-            CMeasure* measure = staff->GetMeasure(k);
-            for (std::size_t c = 0; measure && c < measure->GetChunkCount(); ++c) {
-                auto* event = dynamic_cast<CVerticalEventChunk*>(measure->GetChunk(c));
-                for (int slot = 0; event && slot < 4; ++slot)
-                    if (CChunk* voice = event->GetVoice(slot); voice && voice->GetTag() == tag && voice->IsSelected())
-                        visit(voice);
-            }
-        }
-    }
 }
 
 int FirstFreeVoiceSlot(const CVerticalEventChunk& event)
