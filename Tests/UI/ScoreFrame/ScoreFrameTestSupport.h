@@ -128,7 +128,7 @@ protected:
         }
         main->m_area->setFixedSize(kAreaWidth, kAreaHeight);
         main->m_window->show();
-        docTemplate = std::make_unique<CMultiDocTemplate>(0, RUNTIME_CLASS(CMelvane4Doc), RUNTIME_CLASS(CEMFFrame),
+        docTemplate = std::make_unique<CMultiDocTemplate>(129, RUNTIME_CLASS(CMelvane4Doc), RUNTIME_CLASS(CEMFFrame),
                                                           RUNTIME_CLASS(CMelvane4View));
     }
     void TearDown() override
