@@ -66,6 +66,31 @@ double PrintTestDifference(const QImage& a, const QImage& b)
     return static_cast<double>(differing) / (static_cast<double>(width) * height);
 }
 
+// Page 1 of the PDF against the render tool's drawing of the score file, at
+// 108 dpi: the render tool rounds staff spaces and line widths to whole
+// pixels as the screen does, and the sample's fall on whole pixels there, so
+// the printer's exact geometry and the tool's drawing can be compared.
+void ExpectRenderMatchesPdfPage(const QString& pdf, const QString& scoreFile, const QTemporaryDir& folder)
+{
+    constexpr int kDpi = 108;
+    QProcess raster;
+    raster.start("pdftoppm", {"-r", QString::number(kDpi), "-f", "1", "-l", "1", "-png", pdf, folder.filePath("pdf")});
+    ASSERT_TRUE(raster.waitForFinished(60000)) << "pdftoppm (poppler-utils) must be installed";
+    ASSERT_EQ(raster.exitCode(), 0);
+    QProcess render;
+    render.start(MELVANE_RENDER_TOOL,
+                 {scoreFile, folder.filePath("render"), "--page", "1", "--dpi", QString::number(kDpi)});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    const QImage printed(folder.filePath("pdf-1.png"));
+    const QImage rendered(folder.filePath("render/page-001.png"));
+    ASSERT_FALSE(printed.isNull());
+    ASSERT_FALSE(rendered.isNull());
+    EXPECT_LE(std::abs(printed.width() - rendered.width()), 1);
+    EXPECT_LE(std::abs(printed.height() - rendered.height()), 1);
+    EXPECT_LT(PrintTestDifference(printed, rendered), 0.01);
+}
+
 class Melvane4ViewOutputTest : public ScoreFrameTest {};
 
 TEST_F(Melvane4ViewOutputTest, ThePdfNameEndsInPdfAndKeepsDotsOfFolders)
@@ -115,26 +140,7 @@ TEST_F(Melvane4ViewOutputTest, SaveAsPdfWritesEveryPageAsTheRenderToolDrawsThem)
     const int pages = static_cast<int>(QString::fromLatin1(bytes).count(QRegularExpression("/Type\\s*/Page[^s]")));
     EXPECT_EQ(pages, document->GetLayout()->GetPageCount());
 
-    // The render tool rounds staff spaces and line widths to whole pixels as
-    // the screen does; at 108 dpi the sample's fall on whole pixels, so the
-    // printer's exact geometry and the tool's drawing can be compared.
-    constexpr int kDpi = 108;
-    QProcess raster;
-    raster.start("pdftoppm", {"-r", QString::number(kDpi), "-f", "1", "-l", "1", "-png", pdf, folder.filePath("pdf")});
-    ASSERT_TRUE(raster.waitForFinished(60000)) << "pdftoppm (poppler-utils) must be installed";
-    ASSERT_EQ(raster.exitCode(), 0);
-    QProcess render;
-    render.start(MELVANE_RENDER_TOOL, {kPrintTestSample, folder.filePath("render"), "--page", "1", "--dpi",
-                                       QString::number(kDpi)});
-    ASSERT_TRUE(render.waitForFinished(60000));
-    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
-    const QImage printed(folder.filePath("pdf-1.png"));
-    const QImage rendered(folder.filePath("render/page-001.png"));
-    ASSERT_FALSE(printed.isNull());
-    ASSERT_FALSE(rendered.isNull());
-    EXPECT_LE(std::abs(printed.width() - rendered.width()), 1);
-    EXPECT_LE(std::abs(printed.height() - rendered.height()), 1);
-    EXPECT_LT(PrintTestDifference(printed, rendered), 0.01);
+    ExpectRenderMatchesPdfPage(pdf, kPrintTestSample, folder);
 }
 
 // A score the program saved renders as the program prints it: the saved
@@ -150,22 +156,7 @@ TEST_F(Melvane4ViewOutputTest, TheRenderToolDrawsASavedScoreAsTheProgramPrintsIt
     ASSERT_NE(document, nullptr);
     ASSERT_TRUE(document->SaveAsType(CString(saved.toUtf8().constData()), CMelvane4Doc::saveLnf, false));
     ScorePane(FrameOf(document))->OnSaveAsPdf();
-
-    constexpr int kDpi = 108;
-    QProcess raster;
-    raster.start("pdftoppm", {"-r", QString::number(kDpi), "-f", "1", "-l", "1", "-png", pdf, folder.filePath("pdf")});
-    ASSERT_TRUE(raster.waitForFinished(60000)) << "pdftoppm (poppler-utils) must be installed";
-    ASSERT_EQ(raster.exitCode(), 0);
-    QProcess render;
-    render.start(MELVANE_RENDER_TOOL,
-                 {saved, folder.filePath("render"), "--page", "1", "--dpi", QString::number(kDpi)});
-    ASSERT_TRUE(render.waitForFinished(60000));
-    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
-    const QImage printed(folder.filePath("pdf-1.png"));
-    const QImage rendered(folder.filePath("render/page-001.png"));
-    ASSERT_FALSE(printed.isNull());
-    ASSERT_FALSE(rendered.isNull());
-    EXPECT_LT(PrintTestDifference(printed, rendered), 0.01);
+    ExpectRenderMatchesPdfPage(pdf, saved, folder);
 }
 
 // Pixels whose channels differ: coloured rather than black, grey or white.
