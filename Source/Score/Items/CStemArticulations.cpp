@@ -145,6 +145,25 @@ int CStemArticulations::ArticulationTypeForTool(int tool)
     return 0;
 }
 
+int CStemArticulations::ByteForTool(int tool)
+{
+    switch (tool) {
+    case articulationToolStaccato: return articulationStaccato;
+    case articulationToolTenuto: return articulationTenuto;
+    case articulationToolAccent: return articulationAccent;
+    case articulationToolSoftAccent: return articulationSoftAccent;
+    case articulationToolMordent: return articulationMordent;
+    case articulationToolInvertedMordent: return articulationInvertedMordent;
+    case articulationToolSforzato:
+    case articulationToolSforzando: return articulationAccentKind;
+    case articulationToolTurn: return articulationTurn;
+    case articulationToolDownBow:
+    case articulationToolUpBow: return articulationBowing;
+    default:
+        return tool >= articulationToolTremolo1 && tool <= articulationToolTremolo1 + 3 ? articulationTremolo : -1;
+    }
+}
+
 int CStemArticulations::GetToolIdAbove(int fermata) const
 {
     for (const StemArticulationSideMark& mark : kStemArticulationSideMarks)

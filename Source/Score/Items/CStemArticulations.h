@@ -92,6 +92,8 @@ public:
     // The articulation type the editing controller applies for a palette
     // tool, 0 for a tool that is not an articulation.
     static int ArticulationTypeForTool(int tool);
+    // The byte a removable mark's palette tool stands for, -1 for other tools.
+    static int ByteForTool(int tool);
 
     // The palette tool of the box of the marks above or below the chord,
     // 0 when that side shows none. `fermata` is the chord's fermata

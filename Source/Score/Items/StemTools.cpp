@@ -38,25 +38,6 @@ bool StemToolAboveBox(const CChunkBox* box)
     return box && (box->partFlags & kMarksAboveBox);
 }
 
-// The articulation byte a removable mark's tool stands for, -1 for others.
-int StemToolArticulationByte(int tool)
-{
-    switch (tool) {
-    case articulationToolStaccato: return articulationStaccato;
-    case articulationToolTenuto: return articulationTenuto;
-    case articulationToolAccent: return articulationAccent;
-    case articulationToolSoftAccent: return articulationSoftAccent;
-    case articulationToolMordent: return articulationMordent;
-    case articulationToolInvertedMordent: return articulationInvertedMordent;
-    case articulationToolSforzato:
-    case articulationToolSforzando: return articulationAccentKind;
-    case articulationToolTurn: return articulationTurn;
-    case articulationToolDownBow:
-    case articulationToolUpBow: return articulationBowing;
-    default:
-        return StemToolIn(tool, articulationToolTremolo1, articulationToolTremolo1 + 3) ? articulationTremolo : -1;
-    }
-}
 
 } // namespace
 
@@ -122,7 +103,7 @@ bool CStemChunk::AcceptsTool(CChunkBox*, unsigned mode, int tool, unsigned extra
             return m_nDots != 0;
         if (tool == articulationToolFermata)
             return m_nFermata != 0;
-        if (const int byte = StemToolArticulationByte(tool); byte >= 0)
+        if (const int byte = CStemArticulations::ByteForTool(tool); byte >= 0)
             return m_articulations.Get(byte) != 0;
         if (StemToolIn(tool, stemToolFirstTwoChordTremolo, stemToolLastTwoChordTremolo))
             return IsInTremolo();

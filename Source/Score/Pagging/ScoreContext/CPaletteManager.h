@@ -116,11 +116,14 @@ public:
     std::uint8_t GetToolFlags(int command) const;
     bool IsToolSelected(int command) const { return (GetToolFlags(command) & toolSelected) != 0; }
     bool IsToolEnabled(int command) const { return (GetToolFlags(command) & toolEnabled) != 0; }
+    // Selected and enabled: the tool a click applies.
+    bool IsToolActive(int command) const { return IsToolSelected(command) && IsToolEnabled(command); }
 
     // The lowest selected exclusive tool, or 0.
     int GetCurrentTool() const;
     // The lowest selected tool of [first, last], exclusive or not, or 0.
     int GetSelectedToolInRange(int first, int last) const;
+    bool AnySelected(int first, int last) const { return GetSelectedToolInRange(first, last) != 0; }
     void GetToolState(TToolState& state) const;
     // Chooses or un-chooses the tool: 1 when applied, 0 when refused.
     int ToggleTool(int command);
@@ -155,7 +158,6 @@ public:
 private:
     CPaletteManager();
     void ClearSelected(std::size_t index) { m_toolFlags[index] &= static_cast<std::uint8_t>(~toolSelected); }
-    bool AnySelected(int first, int last) const { return GetSelectedToolInRange(first, last) != 0; }
     void UpdateModifierEnabling();
 
     std::uint32_t m_nMode = modeInsert;

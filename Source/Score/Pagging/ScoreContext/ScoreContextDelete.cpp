@@ -40,40 +40,10 @@ constexpr int kBoxCancel = 2;
 constexpr std::int32_t kBoxSystemEnd = 0x4 | 0x8;
 constexpr std::int32_t kBoxWhole = 0x600;
 
-bool DeleteToolActive(const CPaletteManager& palette, int tool)
-{
-    return palette.IsToolSelected(tool) && palette.IsToolEnabled(tool);
-}
-
-bool DeleteAnySelected(const CPaletteManager& palette, int first, int last)
-{
-    return palette.GetSelectedToolInRange(first, last) != 0;
-}
-
-// The articulation entry a tool clears, -1 for a tool that is no articulation.
-int ArticulationEntryOfTool(int tool)
-{
-    switch (tool) {
-    case 16434: return articulationStaccato;
-    case 16437: return articulationAccent;
-    case 16438: return articulationSoftAccent;
-    case 16548: return articulationTurn;
-    case 16435: return articulationTenuto;
-    case 16441: return articulationMordent;
-    case 16442: return articulationInvertedMordent;
-    case 16549:
-    case 16550: return articulationBowing;
-    case 16516:
-    case 16517: return articulationAccentKind;
-    default: return tool >= 16443 && tool <= 16446 ? articulationTremolo : -1;
-    }
-}
-
 bool AnyArticulationToolSelected(const CPaletteManager& palette)
 {
-    for (int tool : {16434, 16437, 16438, 16548, 16435, 16441, 16442, 16443, 16444, 16445, 16446, 16549, 16550,
-                     16516, 16517})
-        if (palette.IsToolSelected(tool))
+    for (int tool = articulationToolStaccato; tool <= articulationToolUpBow; ++tool)
+        if (CStemArticulations::ArticulationTypeForTool(tool) != 0 && palette.IsToolSelected(tool))
             return true;
     return false;
 }
@@ -88,7 +58,7 @@ bool WholeDeletionTool(const CPaletteManager& palette)
         {16447, 16455}, {16578, 16578}, {16498, 16503}, {16561, 16561}, {16440, 16440}, {16556, 16556},
         {16529, 16529}, {16534, 16535}, {16562, 16562}};
     for (const auto& range : kRanges)
-        if (DeleteAnySelected(palette, range[0], range[1]))
+        if (palette.AnySelected(range[0], range[1]))
             return true;
     return false;
 }
@@ -141,9 +111,9 @@ bool CScoreContext::DeleteOwnerByGroup(CChunkBox* box, int tool)
     CChunk* owner = box->GetOwner();
     CEditTransaction& transaction = *m_pTransaction;
     const std::uint32_t tag = owner->GetTag();
-    const bool noteGroup = tool == 0 || DeleteAnySelected(palette, toolNoteBreve, toolNote128th);
-    const bool restGroup = tool == 0 || DeleteAnySelected(palette, toolRestBreve, toolRest128th);
-    const bool accidentalTool = DeleteAnySelected(palette, toolSharp, 16420);
+    const bool noteGroup = tool == 0 || palette.AnySelected(toolNoteBreve, toolNote128th);
+    const bool restGroup = tool == 0 || palette.AnySelected(toolRestBreve, toolRest128th);
+    const bool accidentalTool = palette.AnySelected(toolSharp, 16420);
 
     if (accidentalTool && tag == CNoteChunk::kTag) {
         transaction.Begin(kIdsInsertAccidentalStep);
@@ -180,7 +150,7 @@ bool CScoreContext::DeleteOwnerByGroup(CChunkBox* box, int tool)
         m_pHitBox = nullptr;
         return true;
     }
-    if (DeleteToolActive(palette, 16409) && tag == CNoteChunk::kTag) {
+    if (IsClusterToolActive() && tag == CNoteChunk::kTag) {
         auto* note = static_cast<CNoteChunk*>(owner);
         CStemChunk* stem = note->GetChord();
         transaction.Begin(kIdsDeleteNotehead);
@@ -194,7 +164,7 @@ bool CScoreContext::DeleteOwnerByGroup(CChunkBox* box, int tool)
     if (tag == CStemChunk::kTag && AnyArticulationToolSelected(palette)) {
         auto* stem = static_cast<CStemChunk*>(owner);
         CStemArticulations changed = stem->GetArticulations();
-        const int entry = ArticulationEntryOfTool(tool);
+        const int entry = CStemArticulations::ByteForTool(tool);
         if (entry >= 0)
             changed.Set(entry, 0);
         transaction.Begin(kIdsDeleteArticulation);
@@ -211,7 +181,7 @@ bool CScoreContext::DeleteOwnerByGroup(CChunkBox* box, int tool)
         transaction.End();
         return true;
     }
-    if (DeleteToolActive(palette, 16439)) {
+    if (palette.IsToolActive(16439)) {
         if (auto* chunk = dynamic_cast<CDurationChunk*>(owner)) {
             transaction.Begin(kIdsDeleteFermata);
             chunk->SetFermata(transaction, 0);
@@ -219,11 +189,11 @@ bool CScoreContext::DeleteOwnerByGroup(CChunkBox* box, int tool)
         }
         return true;
     }
-    if (DeleteToolActive(palette, toolDot) || DeleteToolActive(palette, toolDoubleDot)) {
-        SetDots(dynamic_cast<CDurationChunk*>(owner), DeleteToolActive(palette, toolDot) ? -1 : -2);
+    if (palette.IsToolActive(toolDot) || palette.IsToolActive(toolDoubleDot)) {
+        SetDots(dynamic_cast<CDurationChunk*>(owner), palette.IsToolActive(toolDot) ? -1 : -2);
         return true;
     }
-    if (tag == CBarlineChunk::kTag && (tool == 0 || DeleteAnySelected(palette, 16456, 16461))) {
+    if (tag == CBarlineChunk::kTag && (tool == 0 || palette.AnySelected(16456, 16461))) {
         DeleteBarline(box);
         m_pHitBox = nullptr;
         ResyncIfStale();
@@ -257,14 +227,14 @@ void CScoreContext::DeleteByGroup(const TBandPoint& record)
         const int bottom = m_pStrip->GetBottomStep();
         const int lines = measure ? measure->GetVisibleLineCount() : 0;
         const bool onStaff = step > bottom - 1 && step < bottom + 2 * lines;
-        if (measure && onStaff && (tool == 0 || DeleteToolActive(palette, 16473)) && measure->IsRepeatLast()) {
+        if (measure && onStaff && (tool == 0 || palette.IsToolActive(16473)) && measure->IsRepeatLast()) {
             m_pTransaction->Begin(kIdsDeleteRepeatLast);
             measure->SetRepeatLast(*m_pTransaction, false);
             m_pTransaction->End();
             handled = true;
         }
         CSystem* system = measure ? measure->GetSystem() : nullptr;
-        if (!handled && onStaff && system && (tool == 0 || DeleteToolActive(palette, toolMultiRest)) &&
+        if (!handled && onStaff && system && (tool == 0 || palette.IsToolActive(toolMultiRest)) &&
             system->GetMultiRestCount() > 0) {
             m_pTransaction->Begin(kIdsDeleteMultiRest);
             system->SetMultiRest(*m_pTransaction, 0);

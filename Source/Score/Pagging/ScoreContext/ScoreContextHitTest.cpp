@@ -32,8 +32,7 @@ constexpr int kToolCluster = 16409;
 
 bool CScoreContext::IsClusterToolActive()
 {
-    const CPaletteManager& palette = CPaletteManager::Instance();
-    return palette.IsToolSelected(kToolCluster) && palette.IsToolEnabled(kToolCluster);
+    return CPaletteManager::Instance().IsToolActive(kToolCluster);
 }
 
 std::int32_t CScoreContext::StepWordAt(std::int32_t deviceY)

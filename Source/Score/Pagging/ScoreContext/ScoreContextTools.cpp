@@ -47,34 +47,16 @@ constexpr unsigned kToolModeMask = 0x30BF58;
 // A note is placed up to this many steps beyond a staff's outer lines.
 constexpr int kNoteStepMargin = 11;
 
-bool ToolActive(const CPaletteManager& palette, int tool)
-{
-    return palette.IsToolSelected(tool) && palette.IsToolEnabled(tool);
-}
-
-bool ToolAnySelected(const CPaletteManager& palette, int first, int last)
-{
-    return palette.GetSelectedToolInRange(first, last) != 0;
-}
-
 int ToolDots(const CPaletteManager& palette)
 {
-    if (ToolActive(palette, toolDoubleDot))
+    if (palette.IsToolActive(toolDoubleDot))
         return 2;
-    return ToolActive(palette, toolDot) ? 1 : 0;
+    return palette.IsToolActive(toolDot) ? 1 : 0;
 }
 
 bool ToolOwnerIs(const CChunk* owner, std::uint32_t tag)
 {
     return owner && owner->GetTag() == tag;
-}
-
-int FirstFreeVoiceSlot(const CVerticalEventChunk& event)
-{
-    for (int slot = 0; slot < 4; ++slot)
-        if (!event.GetVoice(slot))
-            return slot;
-    return -1;
 }
 
 } // namespace
@@ -114,13 +96,13 @@ void CScoreContext::AfterMeasureChange(CMeasure* measure)
 void CScoreContext::ApplyBeamModifiers(CStemChunk* stem)
 {
     CPaletteManager& palette = CPaletteManager::Instance();
-    if (ToolActive(palette, toolLeftBeam)) {
+    if (palette.IsToolActive(toolLeftBeam)) {
         stem->BeamToPrevious(*m_pTransaction);
         palette.ToggleTool(toolRightBeam);
-    } else if (ToolActive(palette, toolRightBeam)) {
+    } else if (palette.IsToolActive(toolRightBeam)) {
         stem->BeamToNext(*m_pTransaction);
         palette.ToggleTool(toolLeftBeam);
-    } else if (ToolActive(palette, toolMiddleBeam)) {
+    } else if (palette.IsToolActive(toolMiddleBeam)) {
         stem->BeamBothSides(*m_pTransaction);
     }
 }
@@ -130,7 +112,7 @@ void CScoreContext::ApplyBeamModifiers(CStemChunk* stem)
 void CScoreContext::InsertNote(CVerticalEventChunk* event, int duration, std::int32_t stepWord, int dots,
                                bool secondary, bool hidden)
 {
-    const int slot = event ? FirstFreeVoiceSlot(*event) : -1;
+    const int slot = event ? event->FindFreeVoice() : -1;
     if (slot < 0)
         return;
     CEditTransaction& transaction = *m_pTransaction;
@@ -217,7 +199,7 @@ void CScoreContext::AddNotehead(CStemChunk* stem, std::int32_t stepWord)
 void CScoreContext::InsertRest(CVerticalEventChunk* event, int rest, std::int32_t stepWord, int dots, bool hidden,
                                bool secondary)
 {
-    int slot = event ? FirstFreeVoiceSlot(*event) : -1;
+    int slot = event ? event->FindFreeVoice() : -1;
     if (slot < 0)
         return;
     CEditTransaction& transaction = *m_pTransaction;
@@ -337,11 +319,11 @@ void CScoreContext::ApplyTool(const TBandPoint& record, bool primary)
     CEditTransaction& transaction = *m_pTransaction;
 
     // Barlines on a barline box.
-    if (ToolAnySelected(palette, 16456, 16461) && accepts) {
+    if (palette.AnySelected(16456, 16461) && accepts) {
         if (auto* barline = dynamic_cast<CBarlineChunk*>(owner)) {
             int kind = 1;
             for (int t = 16456; t <= 16461; ++t)
-                if (ToolActive(palette, t)) {
+                if (palette.IsToolActive(t)) {
                     kind = t - 16455;
                     break;
                 }
@@ -354,8 +336,8 @@ void CScoreContext::ApplyTool(const TBandPoint& record, bool primary)
         }
     }
 
-    const bool noteTool = ToolAnySelected(palette, toolNoteBreve, toolNote128th);
-    const bool restTool = ToolAnySelected(palette, toolRestBreve, toolRest128th);
+    const bool noteTool = palette.AnySelected(toolNoteBreve, toolNote128th);
+    const bool restTool = palette.AnySelected(toolRestBreve, toolRest128th);
     if (noteTool && m_pStrip) {
         const int duration = tool - 16399;
         const std::int32_t step = StepWordAt(record.deviceY);
@@ -381,13 +363,13 @@ void CScoreContext::ApplyTool(const TBandPoint& record, bool primary)
                     ChangeNote(stem, duration, step, dots, !primary, hidden);
                 }
             } else if (!accepts && !compressed) {
-                const bool grace = ToolActive(palette, toolAcciaccatura) || ToolActive(palette, toolAppoggiatura);
+                const bool grace = palette.IsToolActive(toolAcciaccatura) || palette.IsToolActive(toolAppoggiatura);
                 const std::int32_t space = m_pStrip->GetStaffSpace();
                 transaction.Begin(kIdsInsertNote);
                 if (CVerticalEventChunk* event =
                         InsertEventAt(record.pageX - (grace ? space * 9 / 16 : space * 9 / 8))) {
                     if (grace)
-                        event->SetGrace(transaction, ToolActive(palette, toolAcciaccatura) ? 1 : 2);
+                        event->SetGrace(transaction, palette.IsToolActive(toolAcciaccatura) ? 1 : 2);
                     InsertNote(event, duration, step, dots, !primary, hidden);
                 }
                 transaction.End();
@@ -421,7 +403,7 @@ void CScoreContext::ApplyTool(const TBandPoint& record, bool primary)
     }
 
     // Cluster: one more head on the chord under the pointer.
-    if (ToolActive(palette, 16409) && accepts && ToolOwnerIs(owner, CStemChunk::kTag) && m_pStrip)
+    if (IsClusterToolActive() && accepts && ToolOwnerIs(owner, CStemChunk::kTag) && m_pStrip)
         AddNotehead(static_cast<CStemChunk*>(owner), StepWordAt(record.deviceY));
 
     // Articulations on a chord, above or below by the click.
@@ -442,7 +424,7 @@ void CScoreContext::ApplyTool(const TBandPoint& record, bool primary)
                 stem->ApplyArticulationTool(transaction, type, above);
             transaction.End();
         }
-        if (ToolActive(palette, articulationToolFermata)) {
+        if (palette.IsToolActive(articulationToolFermata)) {
             transaction.Begin(kIdsInsertFermata);
             stem->SetFermata(transaction, above ? 255 : 1);
             transaction.End();
@@ -452,9 +434,9 @@ void CScoreContext::ApplyTool(const TBandPoint& record, bool primary)
     // Dots alone.
     if (!noteTool && !restTool && accepts)
         if (auto* chunk = dynamic_cast<CDurationChunk*>(owner)) {
-            if (ToolActive(palette, toolDot))
+            if (palette.IsToolActive(toolDot))
                 SetDots(chunk, 1);
-            else if (ToolActive(palette, toolDoubleDot))
+            else if (palette.IsToolActive(toolDoubleDot))
                 SetDots(chunk, 2);
         }
 
@@ -463,23 +445,23 @@ void CScoreContext::ApplyTool(const TBandPoint& record, bool primary)
         static constexpr std::uint8_t kCodes[] = {kAccidentalSharp, kAccidentalDoubleSharp, kAccidentalFlat,
                                                   kAccidentalDoubleFlat, kAccidentalNatural};
         std::uint8_t code = kCodes[tool - toolSharp];
-        if (ToolActive(palette, 16421))
+        if (palette.IsToolActive(16421))
             code |= kAccidentalBracketed;
         transaction.Begin(kIdsInsertAccidental);
         static_cast<CNoteChunk*>(owner)->SetAccidental(transaction, code);
         transaction.End();
     }
 
-    if (ToolAnySelected(palette, 16474, 16481))
+    if (palette.AnySelected(16474, 16481))
         SetTimeSignature(record.pageX, tool, 0, 0, hidden);
-    else if (ToolActive(palette, toolCustomTimeSignature))
+    else if (palette.IsToolActive(toolCustomTimeSignature))
         SetTimeSignature(record.pageX, toolCustomTimeSignature, palette.m_nCustomNumerator,
                          palette.m_nCustomDenominator, hidden);
-    if (ToolAnySelected(palette, 16482, 16496))
+    if (palette.AnySelected(16482, 16496))
         SetKeySignature(record.pageX, tool, hidden);
 
     // Hiding by click: no tool at all in hidden-symbols mode.
-    if (!ToolAnySelected(palette, kFirstTool, kLastTool) && hidden && !IsPrintPreview() && owner &&
+    if (!palette.AnySelected(kFirstTool, kLastTool) && hidden && !IsPrintPreview() && owner &&
         owner->AcceptsTool(m_pHitBox, palette.GetMode() & 0x31BF58, tool, 0)) {
         if (auto* chunk = dynamic_cast<CMeasureChunk*>(owner)) {
             static const std::uint32_t kToggled[] = {
