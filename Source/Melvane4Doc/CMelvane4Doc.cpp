@@ -1,8 +1,6 @@
 #include "CMelvane4Doc.h"
 
 #include "AfxMessageBox.h"
-#include "AfxPath.h"
-#include "CWinApp.h"
 #include "CPaletteManager.h"
 #include "CScoreLayout.h"
 #include "ImportMusicXml.h"
@@ -151,8 +149,8 @@ BOOL CMelvane4Doc::OpenMusicXml(const CString& path)
 
 void CMelvane4Doc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
 {
+    CDocument::SetPathName(lpszPathName, bAddToMRU);
     if (!m_bNamingImport) {
-        CDocument::SetPathName(lpszPathName, bAddToMRU);
         m_strImportSource.Empty();
         return;
     }
@@ -160,14 +158,8 @@ void CMelvane4Doc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
     // and the recent-file entry follow the imported file, the path stays
     // empty until the user chooses an LNF name.
     m_bNamingImport = false;
-    char title[4096] = {};
-    const CString source(lpszPathName);
-    if (source.GetLength() < static_cast<int>(sizeof(title)))
-        AfxGetFileTitle(source, title);
-    SetTitle(title);
-    if (bAddToMRU)
-        if (CWinApp* app = AfxGetApp())
-            app->AddToRecentFileList(source);
+    m_strImportSource = m_strPathName;
+    m_strPathName.Empty();
 }
 
 BOOL CMelvane4Doc::OpenLnf(const CString& path)
