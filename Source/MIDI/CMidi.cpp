@@ -1,6 +1,7 @@
 // The MIDI document's life cycle, its document and its parts and tracks.
 #include "CMidi.h"
 
+#include "CMidiInstrumentListRef.h"
 #include "CMidiPart.h"
 #include "CMidiTrack.h"
 #include "Core/CScoreDocumentCore.h"
@@ -28,13 +29,19 @@ CMidi::~CMidi()
         GetMidiPlaybackService().StopPreviewNote();
     RemoveAllParts();
     m_pPlayer.reset();
+    if (m_pDocument && m_pDocument->GetMidiInstruments().GetMidi() == this)
+        m_pDocument->GetMidiInstruments().SetMidi(nullptr);
 }
 
 void CMidi::SetDocument(CScoreDocumentCore* document, IMidiDocumentServices* services)
 {
     AssertMidiThread();
     StopPlayback();
+    if (m_pDocument && m_pDocument->GetMidiInstruments().GetMidi() == this)
+        m_pDocument->GetMidiInstruments().SetMidi(nullptr);
     m_pDocument = document;
+    if (m_pDocument)
+        m_pDocument->GetMidiInstruments().SetMidi(this);
     m_pServices = services;
     RemoveAllParts();
     m_nDivision = kDefaultDivision;
@@ -53,6 +60,14 @@ CMidiInstrumentList* CMidi::GetInstrumentList() const
 void CMidi::SetOwnInstrumentList(std::unique_ptr<CMidiInstrumentList> list)
 {
     m_pOwnInstruments = std::move(list);
+    if (m_pOwnInstruments)
+        m_pOwnInstruments->SetMidi(this);
+}
+
+bool CMidi::AllocateChannels()
+{
+    CMidiInstrumentList* list = GetInstrumentList();
+    return list && CMidiInstrumentListRef(*list).AllocateChannels();
 }
 
 CEditTransaction* CMidi::GetOperationManager() const

@@ -48,6 +48,9 @@ public:
     // The document's list, or the own list of a free-standing document.
     CMidiInstrumentList* GetInstrumentList() const;
     void SetOwnInstrumentList(std::unique_ptr<CMidiInstrumentList> list);
+    // The list gives its instruments devices and channels; false without a
+    // list or when the router refused.
+    bool AllocateChannels();
     // The document's edit transaction, null without a document.
     CEditTransaction* GetOperationManager() const;
     // The next id of the document's counter; 0 without a document.

@@ -4,6 +4,7 @@
 // installs the real service.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace jx {
@@ -45,6 +46,11 @@ public:
     // document, and stopping it.
     virtual bool IsPreviewNoteOf(const CMidi&) const { return false; }
     virtual void StopPreviewNote() {}
+    // A short message sent at once through the playback window: the output
+    // device in the top byte, then status with channel and the data bytes.
+    virtual void SendImmediate(std::uint32_t /*message*/) {}
+    // A driver command given straight to the driver.
+    virtual void SendDriverMessage(std::uint32_t /*message*/) {}
 };
 
 IMidiPlaybackService& GetMidiPlaybackService();

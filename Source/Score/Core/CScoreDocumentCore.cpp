@@ -37,6 +37,8 @@ std::unique_ptr<CMidiInstrumentList> CScoreDocumentCore::ReplaceMidiInstruments(
 {
     std::unique_ptr<CMidiInstrumentList> old = std::move(m_pMidiInstruments);
     m_pMidiInstruments = list ? std::move(list) : std::make_unique<CMidiInstrumentList>(this);
+    // The document's MIDI rendition stays the one the instruments play in.
+    m_pMidiInstruments->SetMidi(old->GetMidi());
     return old;
 }
 

@@ -1,0 +1,104 @@
+#include "COpMidiInstrument.h"
+
+#include "Core/CScoreDocumentCore.h"
+#include "Tables/CMidiInstrumentList.h"
+
+namespace jx {
+
+namespace {
+
+// The values of an instrument without its place and its counts, which the
+// list and the events give it again.
+TListedInstrument InstrumentValues(const TListedInstrument& instrument)
+{
+    TListedInstrument values;
+    values.id = instrument.id;
+    values.name = instrument.name;
+    values.sound = instrument.sound;
+    values.staff = instrument.staff;
+    values.voice = instrument.voice;
+    values.vst = instrument.vst;
+    values.percussion = instrument.percussion;
+    return values;
+}
+
+} // namespace
+
+COpMidiInstrumentIns::COpMidiInstrumentIns(CScoreDocumentCore& document, ScoreId id, int program, int port,
+                                           int channel, bool percussion, bool vst)
+    : m_pDocument(&document)
+{
+    m_values.id = id;
+    m_values.SetProgram(program);
+    m_values.SetPort(port);
+    m_values.SetChannel(channel);
+    m_values.percussion = percussion;
+    m_values.vst = vst;
+}
+
+COpMidiInstrumentIns::COpMidiInstrumentIns(CScoreDocumentCore& document, const TListedInstrument& values)
+    : m_pDocument(&document), m_values(InstrumentValues(values))
+{
+}
+
+bool COpMidiInstrumentIns::Do()
+{
+    CMidiInstrumentList& list = m_pDocument->GetMidiInstruments();
+    if (m_values.id == kNoScoreId || list.FindById(m_values.id))
+        return false;
+    list.Add(std::make_unique<TListedInstrument>(InstrumentValues(m_values)));
+    return true;
+}
+
+std::unique_ptr<CAtomOperation> COpMidiInstrumentIns::CreateAtomInverse() const
+{
+    return std::make_unique<COpMidiInstrumentDel>(*m_pDocument, m_values);
+}
+
+COpMidiInstrumentDel::COpMidiInstrumentDel(CScoreDocumentCore& document, const TListedInstrument& instrument)
+    : m_pDocument(&document), m_nId(instrument.id), m_values(InstrumentValues(instrument))
+{
+}
+
+bool COpMidiInstrumentDel::Do()
+{
+    CMidiInstrumentList& list = m_pDocument->GetMidiInstruments();
+    TListedInstrument* instrument = list.FindById(m_nId);
+    if (!instrument)
+        return false;
+    m_values = InstrumentValues(*instrument);
+    list.Remove(instrument);
+    return true;
+}
+
+std::unique_ptr<CAtomOperation> COpMidiInstrumentDel::CreateAtomInverse() const
+{
+    return std::make_unique<COpMidiInstrumentIns>(*m_pDocument, m_values);
+}
+
+COpMidiInstrumentChg::COpMidiInstrumentChg(CScoreDocumentCore& document, const TListedInstrument& instrument,
+                                           int program)
+    : COpMidiInstrumentChg(document, instrument.id, program, instrument.Sound().m_nProgram)
+{
+}
+
+COpMidiInstrumentChg::COpMidiInstrumentChg(CScoreDocumentCore& document, ScoreId id, int program, int former)
+    : m_pDocument(&document), m_nId(id), m_nProgram(program), m_nFormer(former)
+{
+}
+
+bool COpMidiInstrumentChg::Do()
+{
+    TListedInstrument* instrument = m_pDocument->GetMidiInstruments().FindById(m_nId);
+    if (!instrument)
+        return false;
+    instrument->SetProgram(m_nProgram);
+    return true;
+}
+
+std::unique_ptr<CAtomOperation> COpMidiInstrumentChg::CreateAtomInverse() const
+{
+    return std::unique_ptr<CAtomOperation>(new COpMidiInstrumentChg(*m_pDocument, m_nId, m_nFormer, m_nProgram));
+}
+
+} // namespace jx
