@@ -2,9 +2,11 @@
 #include "Themes/JXQtComboBoxStyle.h"
 #include "Themes/JXQtStyledComboBox.h"
 
+#include "CResourcePaths.h"
 #include "GDI/CBitmap.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -157,8 +159,14 @@ TEST_F(JXQtComboBoxStyleTest, EditableLabelIsLeftToTheBaseStyle)
         painter.drawControl(QStyle::CE_ComboBoxLabel, &option, &p);
         return image;
     };
-    const QStyleOptionComboBox editable = Option(QStyle::State_Enabled, QStyle::SC_All, true);
-    EXPECT_EQ(paintLabel(style, editable), paintLabel(*style.baseStyle(), editable));
+    // The base style draws an editable box's icon (its line edit shows the
+    // text), which the flat label never does.
+    QStyleOptionComboBox editable = Option(QStyle::State_Enabled, QStyle::SC_All, true);
+    editable.currentIcon = QIcon(QString::fromUtf8(g_resourcePaths.GetIconPath(41052)));
+    editable.iconSize = QSize(16, 16);
+    const QImage base = paintLabel(*style.baseStyle(), editable);
+    EXPECT_NE(base, Blank());
+    EXPECT_EQ(paintLabel(style, editable), base);
 
     // Not editable: the text centred in the field left of the arrow.
     const QStyleOptionComboBox fixed = Option(QStyle::State_Enabled, QStyle::SC_All);
