@@ -14,6 +14,7 @@
 #include "Commands/JXQtActionManager.h"
 #include "DocumentRequests.h"
 #include "Themes/CurrentTheme.h"
+#include "Themes/KaraokeColorOptions.h"
 #include "Document/CDocManager.h"
 #include "Document/CDocTemplate.h"
 #include "Document/CDocument.h"
@@ -119,7 +120,7 @@ BOOL CMelvane4App::InitInstance()
     if (m_languageManager.GetLanguage() != CLanguageManager::kEnglish)
         m_languageManager.LoadTranslations();
 
-    RegisterProgramOptions(*this);
+    RegisterProgramOptions(*this, RegisterKaraokeColorOptions);
     // The recognizer's data folder, GetExecutableFolder() + "/vantor", is
     // handed over once recognition is part of the program.
 

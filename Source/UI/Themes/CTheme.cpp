@@ -1,5 +1,6 @@
 #include "CTheme.h"
 
+#include "CommandIconTable.h"
 #include "Options/IPropertiesOwner.h"
 #include "ThemeIds.h"
 
@@ -34,6 +35,11 @@ const QColor& CTheme::GetColor(const int& id) const
 }
 
 QString CTheme::ColorName(int id) const { return GetColor(id).name(); }
+
+UINT CTheme::GetIconId(int key, int state, int variant, bool large) const
+{
+    return GetCommandIconId(key, GetIconSlot(state), variant, large);
+}
 
 COLORREF CTheme::GetKaraokeColor(const int& index) const
 {

@@ -31,6 +31,10 @@ public:
     // line) or 2 (other lines); other indexes give the first.
     virtual UINT GetKaraokeColorOptionId(const int& index) const = 0;
 
+    // The picture id of a command's icon set in the state (ICON_STATE_*) as
+    // this theme shows it; 0 when the key has no set (CommandIconTable.h).
+    UINT GetIconId(int key, int state, int variant, bool large) const;
+
     // Throws std::out_of_range for an id the map lacks.
     const QColor& GetColor(const int& id) const;
 

@@ -3,6 +3,8 @@
 #include "CDarkTheme.h"
 #include "CLightTheme.h"
 #include "ContextMenuTitleStyle.h"
+#include "Controls/SliderImageStyle.h"
+#include "IconStyleSheets.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -52,11 +54,13 @@ void InstallApplicationTheme()
         const CTheme* current = GetCurrentTheme();
         return current != nullptr ? current->TitleLabelStyleSheet() : QString();
     });
+    SetSliderImageStyleBuilder(SliderIconStyleSheet);
 }
 
 void ReleaseApplicationTheme()
 {
     SetContextMenuTitleStyleProvider(nullptr);
+    SetSliderImageStyleBuilder(nullptr);
     InstalledTheme().reset();
 }
 

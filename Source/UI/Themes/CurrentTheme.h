@@ -23,10 +23,11 @@ bool IsDarkModeEnabled();
 
 // Makes the theme the dark-mode answer asks for the current one (a previous
 // theme is deleted after it has been replaced), fills the application
-// palette from it and gives the context-menu titles its look.
+// palette from it and gives the context-menu titles and the picture sliders
+// of the class library their look.
 void InstallApplicationTheme();
-// Undoes InstallApplicationTheme's hook into the menus and deletes the
-// theme. The application palette stays as it is.
+// Undoes InstallApplicationTheme's hooks into the class library and deletes
+// the theme. The application palette stays as it is.
 void ReleaseApplicationTheme();
 
 } // namespace jx

@@ -3,7 +3,9 @@
 #include "Themes/CurrentTheme.h"
 #include "Themes/ThemeIds.h"
 
+#include "Controls/SliderImageStyle.h"
 #include "Options/IPropertiesOwner.h"
+#include "Themes/IconStyleSheets.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -158,12 +160,18 @@ TEST_F(CurrentThemeTest, InstalledThemeIsTheLightOne)
     EXPECT_EQ(QGuiApplication::palette().color(QPalette::Active, QPalette::Window).name(), "#ececec");
     EXPECT_EQ(QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text).name(), "#939393");
 
+    // Picture sliders of the class library take the theme's sheets.
+    EXPECT_EQ(SliderImageStyleSheet(761, 647989, 647990, 647992, 647991),
+              SliderIconStyleSheet(761, 647989, 647990, 647992, 647991));
+    EXPECT_FALSE(SliderImageStyleSheet(761, 647989, 647990, 647992, 647991).isEmpty());
+
     // Installing again replaces the theme.
     InstallApplicationTheme();
     EXPECT_NE(dynamic_cast<CLightTheme*>(GetCurrentTheme()), nullptr);
 
     ReleaseApplicationTheme();
     EXPECT_EQ(GetCurrentTheme(), nullptr);
+    EXPECT_TRUE(SliderImageStyleSheet(761, 647989, 647990, 647992, 647991).isEmpty());
 }
 
 } // namespace

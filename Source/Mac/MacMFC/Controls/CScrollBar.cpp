@@ -2,10 +2,12 @@
 
 #include "ControlID.h"
 #include "Controls/JXQtSignalBlocker.h"
+#include "Controls/SliderImageStyle.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QScrollBar>
+#include <QSlider>
 
 namespace jx {
 
@@ -159,6 +161,16 @@ BOOL CScrollBar::SetScrollInfo(LPSCROLLINFO info, BOOL /*redraw*/)
     if ((info->fMask & SIF_POS) != 0)
         slider->setValue(info->nPos);
     return TRUE;
+}
+
+void CScrollBar::SetImages(int groove, int handle, int pressed, int hover, int disabled)
+{
+    QWidget* widget = HandleWidget();
+    if (widget == nullptr)
+        return;
+    widget->setStyleSheet(qobject_cast<QSlider*>(widget) != nullptr
+                              ? SliderImageStyleSheet(groove, handle, pressed, hover, disabled)
+                              : QString());
 }
 
 } // namespace jx

@@ -33,6 +33,11 @@ public:
     // SIF_RANGE the range nMin .. nMax - page + 1, SIF_POS the value. TRUE.
     BOOL SetScrollInfo(LPSCROLLINFO info, BOOL redraw = TRUE);
 
+    // Pictures for a bar drawn as a slider (a QSlider widget): groove,
+    // handle, and the handle pressed, under the mouse and disabled, as icon
+    // resource ids. Any other widget gets an empty style sheet.
+    void SetImages(int groove, int handle, int pressed, int hover, int disabled);
+
     // A QScrollBar, vertical with SBS_VERT; page 100.
     BOOL CreateWidget(QWidget* parentWidget, const RECT& rect, DWORD style, LPCSTR windowName, UINT id) override;
     // Connects the bound slider's actions, dropping earlier connections.

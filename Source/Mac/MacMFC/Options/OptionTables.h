@@ -7,13 +7,20 @@
 
 #include "WinTypes.h"
 
+#include <functional>
+
 namespace jx {
 
 class IPropertiesOwner;
 
+// Registrations of options whose defaults the layers above the class
+// library know (the theme's karaoke colours).
+using OptionRegistration = std::function<void(IPropertiesOwner&)>;
+
 // The program's preferences set, the document options within it, then the
 // main set; every item of the preferences set is loaded from the profile.
-void RegisterProgramOptions(IPropertiesOwner& owner);
+// The extra registrations go into the preferences set first, on no page.
+void RegisterProgramOptions(IPropertiesOwner& owner, const OptionRegistration& extra = {});
 
 // The document's preferences set ("Text symbols", the shared pages,
 // "Playback") and its main set; only the shared pages load from the profile.

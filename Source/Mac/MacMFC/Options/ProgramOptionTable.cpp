@@ -412,10 +412,12 @@ void RegisterProgramMainSet(IPropertiesOwner& o)
 
 } // namespace
 
-void RegisterProgramOptions(IPropertiesOwner& owner)
+void RegisterProgramOptions(IPropertiesOwner& owner, const OptionRegistration& extra)
 {
     owner.CreatePrefSet(true);
     owner.SetPrefTitle(GetTextTableEntry(54017));
+    if (extra)
+        extra(owner);
     RegisterProgramPreferences(owner);
     RegisterDocumentOptionItems(owner);
     owner.CreateMainSet(true);

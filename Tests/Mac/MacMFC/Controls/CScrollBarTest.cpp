@@ -8,6 +8,7 @@
 #include "Controls/ControlStyles.h"
 #include "Controls/JXQtFormWidgets.h"
 #include "Controls/JXQtSpinBox.h"
+#include "Controls/SliderImageStyle.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
@@ -237,6 +238,33 @@ TEST(CSpinButton, ABuddyEditCarriesTheValue)
     EXPECT_EQ(spin.SetPos(9), 5);
     EXPECT_EQ(line->text(), "9");
     EXPECT_EQ(valueChanges, 0);
+}
+
+// A bar drawn as a slider takes the sheet the installed builder makes of its
+// pictures; any other bar, or a slider without a builder, an empty one.
+TEST(CScrollBarImages, OnlyASliderTakesThePictureSheet)
+{
+    ControlTestForm form;
+    auto* slider = form.Add<JXQtScrollBar>(3, kKindScrollBar);
+    auto* sliderBar = dynamic_cast<CScrollBar*>(form.window.GetDlgItem(3));
+    ASSERT_NE(sliderBar, nullptr);
+    CScrollBar plainBar;
+    ASSERT_TRUE(plainBar.Create(0, ControlTestForm::kRect, &form.window, 12));
+    QWidget* plain = plainBar.HandleWidget();
+    ASSERT_NE(plain, nullptr);
+
+    SetSliderImageStyleBuilder([](int groove, int handle, int pressed, int hover, int disabled) {
+        return QStringLiteral("%1 %2 %3 %4 %5").arg(groove).arg(handle).arg(pressed).arg(hover).arg(disabled);
+    });
+    plain->setStyleSheet(QStringLiteral("QScrollBar { background: red; }"));
+    sliderBar->SetImages(761, 647989, 647990, 647992, 647991);
+    plainBar.SetImages(761, 647989, 647990, 647992, 647991);
+    EXPECT_EQ(slider->styleSheet(), QStringLiteral("761 647989 647990 647992 647991"));
+    EXPECT_EQ(plain->styleSheet(), QString());
+
+    SetSliderImageStyleBuilder(nullptr);
+    sliderBar->SetImages(761, 647989, 647990, 647992, 647991);
+    EXPECT_EQ(slider->styleSheet(), QString());
 }
 
 } // namespace
