@@ -10,6 +10,7 @@ namespace jx {
 
 class CMidi;
 class CMidiTrack;
+class CMidiTrackEvent;
 
 class IMidiPlayer {
 public:
@@ -27,6 +28,8 @@ public:
     virtual void ResetRange() {}
     virtual void TrackAdded(CMidiTrack&) {}
     virtual void TrackRemoved(CMidiTrack&) {}
+    // The event leaves its measure: no iterator may stay on it.
+    virtual void ForgetEvent(CMidiTrackEvent&) {}
     // Forgets its document, stopping playback when it is current.
     virtual void Detach() {}
 };
