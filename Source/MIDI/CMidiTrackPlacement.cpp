@@ -32,8 +32,8 @@ CMidiSystem* CMidiTrack::ColumnForPlacement(std::int64_t tick, bool endAllowed) 
 {
     if (!m_pPart || tick < 0)
         return nullptr;
-    m_pPart->EnsureSystemAt(tick, endAllowed ? 1 : 0);
-    CMidiSystem* system = m_pPart->FindSystem(tick, 0);
+    // With the end allowance a tick at a column's end stays in that column.
+    CMidiSystem* system = m_pPart->EnsureSystemAt(tick, endAllowed ? 1 : 0);
     return system && Covers(*system, tick, endAllowed) ? system : nullptr;
 }
 
