@@ -11,6 +11,7 @@
 #include "MidiEventOrder.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace jx {
 
@@ -243,16 +244,22 @@ CMidiNote* CMidiMeasure::FindNote(int offset, int pitch) const
 
 // ---- Instrument uses and content ----------------------------------------------------------------------
 
+// A use that comes or goes may add or delete an automatic program change in
+// this very list, so the walks go over a copy and skip what left.
 void CMidiMeasure::AcquireInstrumentUses()
 {
-    for (CMidiTrackEvent* event : m_events)
-        CountUse(event, true);
+    const std::vector<CMidiTrackEvent*> events(m_events.begin(), m_events.end());
+    for (CMidiTrackEvent* event : events)
+        if (Find(event) != m_events.end())
+            CountUse(event, true);
 }
 
 void CMidiMeasure::ReleaseInstrumentUses()
 {
-    for (CMidiTrackEvent* event : m_events)
-        CountUse(event, false);
+    const std::vector<CMidiTrackEvent*> events(m_events.begin(), m_events.end());
+    for (CMidiTrackEvent* event : events)
+        if (Find(event) != m_events.end())
+            CountUse(event, false);
 }
 
 void CMidiMeasure::UnlinkEvents()

@@ -158,8 +158,13 @@ void CMidiTrack::AppendMeasure(CMidiMeasure* measure, CMidiSystem* system)
         m_pPart->StopPlayback();
         if (!system)
             system = m_pPart->GetSystem(m_nMeasureCount);
-        if (!system)
+        if (!system) {
             system = m_pPart->AppendSystem(false);
+            // A score part gives a track without staff its own measure in a
+            // new column; the measure brought here takes its place.
+            if (CMidiMeasure* made = system->GetTrackMeasure(*this); made && made != measure)
+                RemoveMeasure(made, true);
+        }
     }
     LinkMeasure(measure, nullptr, system);
 }

@@ -236,6 +236,37 @@ TEST_F(MidiMeasure, SelectRangeFromZeroToZero)
     EXPECT_EQ(measure.GetRangeStart(), 0);
 }
 
+TEST_F(MidiMeasure, EventsMoveToTheTracksOfTheirChannels)
+{
+    std::vector<CMidiTrack*> tracks{&track};
+    for (int t = 0; t < 2; ++t) {
+        auto* added = new CMidiTrack(midi.NewObjectId(), false);
+        for (int c = 0; c < 4; ++c)
+            added->AppendMeasure(new CMidiMeasure(midi.NewObjectId()), nullptr);
+        part.AppendTrack(added);
+        tracks.push_back(added);
+    }
+    TListedInstrument& channel1 = StaffInstrument(0, 1);
+    TListedInstrument& channel5 = StaffInstrument(1, 5);
+    CMidiMeasure& source = *tracks[1]->GetMeasure(2);
+    CMidiNote* onOne = AddNote(source, 0, 10, 60, &channel1);
+    CMidiNote* onFive = AddNote(source, 20, 10, 62, &channel5);
+    AddAt<CMidiTempo>(source, 30, midi.NewObjectId());
+    AddAt<CMidiMetaEOT>(source, 480, midi.NewObjectId());
+    onOne->SetVoiceIndex(2);
+    onFive->SetVoiceIndex(7);
+    source.CollectVoices();
+    EXPECT_TRUE(source.IsVoiceInUse(2));
+    EXPECT_FALSE(source.IsVoiceInUse(0)) << "voices outside 0 to 3 are ignored";
+
+    source.MoveEventsToTracks({nullptr, tracks[2]}, tracks[1]);
+    EXPECT_EQ(Order(*tracks[2]->GetMeasure(2)), "on@0 off@10") << "channel 1 has its own track";
+    EXPECT_EQ(Order(*tracks[0]->GetMeasure(2)), "tempo@30") << "tempo goes to the part's first track";
+    EXPECT_EQ(Order(source), "on@20 off@30 eot@480") << "no track for channel 5: the default, here";
+    EXPECT_EQ(tracks[2]->GetInstrumentUseCount(&channel1), 1);
+    EXPECT_EQ(tracks[1]->GetInstrumentUseCount(&channel1), 0);
+}
+
 TEST_F(MidiMeasure, ZeroLengthNoteLeavesLaterNotesInThePitchRange)
 {
     CMidiMeasure& measure = Measure(0);
