@@ -22,6 +22,8 @@ constexpr UINT kTitleNumberName = 24759;
 constexpr UINT kTitlePartTrack = 24756;
 constexpr UINT kTitlePartTrackName = 24757;
 constexpr UINT kStepAddMidiMeasure = 44176;
+constexpr UINT kStepAddMidiTrack = 44170;
+constexpr UINT kStepRemoveMidiTrack = 44171;
 
 } // namespace
 
@@ -226,6 +228,36 @@ CMidiMeasure* CMidiTrack::AddMidiMeasure(CEditTransaction& transaction, CMidiTra
     track.UpdateEndOfTrack(transaction, false);
     transaction.End();
     return system.GetTrackMeasure(track);
+}
+
+CMidiTrack* CMidiTrack::AddMidiTrack(CEditTransaction& transaction, CMidiPart& part, int index, const CString& name)
+{
+    if (part.GetScorePart())
+        return nullptr;
+    CMidi* midi = part.GetMidi();
+    transaction.Begin(kStepAddMidiTrack);
+    CMidiTrack* track =
+        GetMidiEditOperations().InsertTrack(transaction, part, midi ? midi->NewObjectId() : 0, index, name);
+    if (track)
+        for (CMidiSystem* system = part.GetFirstSystem(); system; system = system->GetNext())
+            AddMidiMeasure(transaction, *track, *system);
+    transaction.End();
+    return track;
+}
+
+void CMidiTrack::Delete(CEditTransaction& transaction)
+{
+    if (GetStaff())
+        return;
+    transaction.Begin(kStepRemoveMidiTrack);
+    while (CMidiMeasure* measure = m_pLastMeasure) {
+        measure->Delete(transaction);
+        // A measure that stays would be offered again.
+        if (m_pLastMeasure == measure)
+            break;
+    }
+    GetMidiEditOperations().DeleteTrack(transaction, *this);
+    transaction.End();
 }
 
 // ---- Content ------------------------------------------------------------------------------------

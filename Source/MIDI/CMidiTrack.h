@@ -140,6 +140,12 @@ public:
     // ---- Undoable ------------------------------------------------------------------------------------------
     // One step: the track's new measure in the column.
     static CMidiMeasure* AddMidiMeasure(CEditTransaction& transaction, CMidiTrack& track, CMidiSystem& system);
+    // One step in a MIDI-only part: a new named track with a measure in
+    // every column. Null for a score part, whose tracks come with staves.
+    static CMidiTrack* AddMidiTrack(CEditTransaction& transaction, CMidiPart& part, int index, const CString& name);
+    // One step for a track without staff: its measures from the last one
+    // on, then the track itself.
+    void Delete(CEditTransaction& transaction);
 
     void SelectRange(int start, int end, unsigned channelMask) override;
 

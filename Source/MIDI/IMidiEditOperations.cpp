@@ -88,6 +88,21 @@ void IMidiEditOperations::DeleteMeasure(CEditTransaction&, CMidiMeasure& measure
         track->RemoveMeasure(&measure, true);
 }
 
+CMidiTrack* IMidiEditOperations::InsertTrack(CEditTransaction&, CMidiPart& part, MidiId id, int index,
+                                             const CString& name)
+{
+    auto* track = new CMidiTrack(id, false);
+    track->SetName(name);
+    part.InsertTrack(index, track);
+    return track;
+}
+
+void IMidiEditOperations::DeleteTrack(CEditTransaction&, CMidiTrack& track)
+{
+    if (CMidiPart* part = track.GetPart())
+        part->RemoveTrack(&track, true);
+}
+
 IMidiEditOperations& GetMidiEditOperations()
 {
     IMidiEditOperations* operations = InstalledOperations();

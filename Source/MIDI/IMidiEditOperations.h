@@ -20,6 +20,7 @@ class CMidiSystem;
 class CMidiTrack;
 class CMidiTrackEvent;
 class CMidiEvent;
+class CString;
 struct TListedInstrument;
 
 class IMidiEditOperations {
@@ -46,6 +47,11 @@ public:
                                         MidiId id);
     // The track removes and deletes the measure.
     virtual void DeleteMeasure(CEditTransaction& transaction, CMidiMeasure& measure);
+    // A new named track without measures at the index of the part.
+    virtual CMidiTrack* InsertTrack(CEditTransaction& transaction, CMidiPart& part, MidiId id, int index,
+                                    const CString& name);
+    // The part removes and deletes the track.
+    virtual void DeleteTrack(CEditTransaction& transaction, CMidiTrack& track);
 };
 
 IMidiEditOperations& GetMidiEditOperations();

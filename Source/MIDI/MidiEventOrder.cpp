@@ -21,6 +21,8 @@ bool IsEndOfTrack(const CMidiTrackEvent& event)
 
 bool IsEndOf(const CMidiTrackEvent& end, const CMidiTrackEvent& start)
 {
+    if (end.GetStatusValue() != midiNoteOff || !start.IsDurationEvent())
+        return false;
     const auto* endEvent = dynamic_cast<const CMidiDurationEndEvent*>(&end);
     return endEvent && endEvent->GetStart() == &start;
 }

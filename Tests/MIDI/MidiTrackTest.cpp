@@ -181,6 +181,28 @@ TEST_F(MidiTrack, UpdateEndOfTrackFollowsTheLastEventOfAFreeTrack)
     EXPECT_EQ(track.GetEndOfTrack(), nullptr) << "deleting it makes the track forget it";
 }
 
+TEST_F(MidiTrack, AddAndDeleteAFreeTrackAsSteps)
+{
+    CMidiTrack* strings = CMidiTrack::AddMidiTrack(transaction, part, 1, "Strings");
+    ASSERT_NE(strings, nullptr);
+    EXPECT_EQ(part.GetTrackCount(false), 2);
+    EXPECT_EQ(strings->GetMeasureCount(), 4);
+    EXPECT_EQ(part.GetSystem(3)->GetMeasure(1), strings->GetMeasure(3));
+    EXPECT_STREQ(static_cast<const char*>(strings->GetTitle(false)), "1: Strings");
+    ASSERT_NE(strings->GetEndOfTrack(), nullptr);
+    EXPECT_EQ(strings->GetEndOfTrack()->GetTime(), 0);
+    CMidiNote* note = AddNote(*strings->GetMeasure(2), 10, 100);
+    strings->UpdateEndOfTrack(transaction, false);
+    EXPECT_EQ(strings->GetEndOfTrack()->GetTime(), 1070);
+    EXPECT_EQ(strings->GetEndOfTrack()->GetMeasure(), note->GetMeasure());
+
+    const MidiId id = strings->GetId();
+    strings->Delete(transaction);
+    EXPECT_EQ(part.GetTrackCount(false), 1);
+    EXPECT_EQ(part.FindTrack(id), nullptr);
+    EXPECT_EQ(part.GetSystem(3)->GetTrackSlotCount(), 1);
+}
+
 TEST_F(MidiTrack, ManyColumnsAndTracksBuildAndTearDown)
 {
     for (int c = part.GetSystemCount(); c < 50; ++c)
