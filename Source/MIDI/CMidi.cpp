@@ -91,6 +91,17 @@ void CMidi::SendHint(int code, CObject* hint)
         m_pServices->UpdateMidiViews(nullptr, code, hint);
 }
 
+IMidiDrumPlan* CMidi::GetDrumPlan() const
+{
+    return m_pDocument && m_pServices ? m_pServices->GetDrumPlan() : nullptr;
+}
+
+void CMidi::ForgetEvent(CMidiTrackEvent& event)
+{
+    if (m_pPlayer)
+        m_pPlayer->ForgetEvent(event);
+}
+
 bool CMidi::HasTrackView() const
 {
     return m_pDocument && m_pServices && m_pServices->HasTrackView();

@@ -21,10 +21,12 @@ class CMidiInstrumentList;
 class CObject;
 class CMidiPart;
 class CMidiTrack;
+class CMidiTrackEvent;
 class CScore;
 class CScoreDocumentCore;
 class CString;
 class IMidiDocumentServices;
+class IMidiDrumPlan;
 
 class CMidi : public CMidiRangeSelectionObject {
 public:
@@ -58,6 +60,8 @@ public:
     std::uint32_t* GetObjectIdCounter() const;
     // Tells the views (nothing without a document).
     void SendHint(int code, CObject* hint);
+    // The document's drum plan, or null.
+    IMidiDrumPlan* GetDrumPlan() const;
 
     // ---- Parts and tracks ----------------------------------------------------------
     CMidiPart* InsertNewPart(int index);
@@ -140,6 +144,8 @@ public:
     void StopPlayback();
     void Stop();
     void DetachPlayer();
+    // A player that exists steps off an event that leaves its measure.
+    void ForgetEvent(CMidiTrackEvent& event);
     bool IsPlaying() const;
     bool IsPaused() const;
     bool IsPreviewing() const;

@@ -15,6 +15,12 @@
 
 namespace jx {
 
+namespace {
+
+constexpr UINT kTextAutomaticDrumTrack = 24762;
+
+} // namespace
+
 CMidiPart::CMidiPart(MidiId id, CMidi* owner) : CMidiRangeSelectionObject(id), m_pOwner(owner) {}
 
 CMidiPart::~CMidiPart()
@@ -121,11 +127,11 @@ bool CMidiPart::InsertTrack(int index, CMidiTrack* track)
         system->InsertTrackSlot(static_cast<int>(at));
     // A track that brings measures hands them to the columns in order.
     CMidiSystem* system = m_pFirstSystem;
-    for (int m = 0; m < track->GetMeasureCount(); ++m) {
+    for (CMidiMeasure* measure = track->GetFirstMeasure(); measure; measure = measure->GetNext()) {
         if (!system)
             system = InsertSystem(m_pOwner ? m_pOwner->NewObjectId() : 0, m_nSystemCount, false);
-        system->SetMeasure(static_cast<int>(at), track->GetMeasure(m));
-        track->GetMeasure(m)->SetSystem(system);
+        system->SetMeasure(static_cast<int>(at), measure);
+        measure->SetSystem(system);
         system = system->GetNext();
     }
     if (m_pOwner) {
@@ -154,9 +160,9 @@ CMidiTrack* CMidiPart::RemoveTrack(CMidiTrack* track, bool deleteIt)
     RenumberTracks(static_cast<std::size_t>(index));
     for (CMidiSystem* system = m_pFirstSystem; system; system = system->GetNext())
         system->RemoveTrackSlot(index);
-    for (int m = 0; m < track->GetMeasureCount(); ++m) {
-        m_queue.Remove(track->GetMeasure(m));
-        track->GetMeasure(m)->SetSystem(nullptr);
+    for (CMidiMeasure* measure = track->GetFirstMeasure(); measure; measure = measure->GetNext()) {
+        m_queue.Remove(measure);
+        measure->SetSystem(nullptr);
     }
     if (m_pOwner) {
         CMidiTrackRemoveHint removed(midiHintTrackRemoved, track);
@@ -169,6 +175,23 @@ CMidiTrack* CMidiPart::RemoveTrack(CMidiTrack* track, bool deleteIt)
         return nullptr;
     }
     return track;
+}
+
+CMidiTrack* CMidiPart::GetOrCreateDrumTrack()
+{
+    if (!m_pDrumTrack) {
+        auto* track = new CMidiTrack(m_pOwner ? m_pOwner->NewObjectId() : 0, false);
+        AppendTrack(track);
+        CString name;
+        name.LoadString(kTextAutomaticDrumTrack);
+        track->SetName(name);
+        track->SetEditable(false);
+        for (CMidiSystem* system = m_pFirstSystem; system; system = system->GetNext())
+            track->AppendMeasure(new CMidiMeasure(m_pOwner ? m_pOwner->NewObjectId() : 0), system);
+        m_pDrumTrack = track;
+    }
+    m_pDrumTrack->FillDrumTrack(m_pFirstSystem);
+    return m_pDrumTrack;
 }
 
 bool CMidiPart::CanRemoveTrack(const CMidiTrack* track) const

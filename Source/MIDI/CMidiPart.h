@@ -59,6 +59,9 @@ public:
     CMidiTrack* RemoveTrack(CMidiTrack* track, bool deleteIt);
     bool CanRemoveTrack(const CMidiTrack* track) const;
     CMidiTrack* GetDrumTrack() const { return m_pDrumTrack; }
+    // The automatic drum track, made on first request (one measure per
+    // column, not editable) and filled from the drum plan from the start.
+    CMidiTrack* GetOrCreateDrumTrack();
 
     // ---- Measure columns --------------------------------------------------------------
     CMidiSystem* GetFirstSystem() const { return m_pFirstSystem; }

@@ -121,9 +121,8 @@ CMidiSystem* CMidiPart::InsertSystem(MidiId id, int index, bool createMeasures)
         if (!createMeasures && !(scorePart && !track->GetScorePartner()))
             continue;
         auto* measure = new CMidiMeasure(m_pOwner ? m_pOwner->NewObjectId() : 0);
-        track->InsertMeasure(at, measure);
-        measure->SetSystem(system);
-        system->SetMeasure(track->GetIndex(), measure);
+        if (!track->InsertMeasure(at, measure, system))
+            track->AppendMeasure(measure, system);
     }
     return system;
 }
@@ -160,8 +159,8 @@ void CMidiPart::RemoveSystem(CMidiSystem* system, bool removeAll)
     for (CMidiTrack* track : m_tracks) {
         CMidiMeasure* const measure = system->GetTrackMeasure(*track);
         if (measure && (removeAll || (scorePart && !measure->GetScorePartner()))) {
+            track->RemoveMeasure(measure, true);
             system->SetMeasure(track->GetIndex(), nullptr);
-            track->RemoveMeasure(measure);
         }
     }
 }

@@ -162,9 +162,13 @@ std::unique_ptr<CSystemSequence> CMidiPart::BuildPlayOrder() const
     return sequence;
 }
 
-void CMidiPart::RescaleDivision(int /*oldDivision*/, int /*newDivision*/)
+void CMidiPart::RescaleDivision(int oldDivision, int newDivision)
 {
     RecalcAllStarts();
+    // Free tracks keep every event's tick; the others render again.
+    const std::vector<CMidiTrack*> tracks = m_tracks;
+    for (CMidiTrack* track : tracks)
+        track->RetimeEvents(oldDivision, newDivision);
 }
 
 } // namespace jx

@@ -30,6 +30,11 @@ public:
     int GetRangeEnd() const { return m_nRangeEnd; }
 
 protected:
+    void SetSelectedRange(int start, int end)
+    {
+        m_nRangeStart = start;
+        m_nRangeEnd = end;
+    }
     using ChildVisitor = std::function<void(CMidiRangeSelectionObject&)>;
     // The children the recursive operations reach; none by default.
     virtual void ForEachSelectionChild(const ChildVisitor&) {}

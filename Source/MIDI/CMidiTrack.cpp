@@ -1,21 +1,52 @@
+// A MIDI track's life cycle, names and chain of measures.
 #include "CMidiTrack.h"
 
+#include "CMidi.h"
 #include "CMidiMeasure.h"
+#include "CMidiMetaEvent.h"
+#include "CMidiNote.h"
 #include "CMidiPart.h"
+#include "CMidiSystem.h"
+#include "IMidiEditOperations.h"
+#include "Operations/CEditTransaction.h"
+#include "Skeleton/CStaff.h"
 
 #include <algorithm>
 
 namespace jx {
 
-CMidiTrack::CMidiTrack(MidiId id, bool created) : CMidiRangeSelectionObject(id), m_bCreated(created) {}
+namespace {
+
+constexpr UINT kTitleNumber = 24758;
+constexpr UINT kTitleNumberName = 24759;
+constexpr UINT kTitlePartTrack = 24756;
+constexpr UINT kTitlePartTrackName = 24757;
+constexpr UINT kStepAddMidiMeasure = 44176;
+constexpr UINT kStepAddMidiTrack = 44170;
+constexpr UINT kStepRemoveMidiTrack = 44171;
+
+} // namespace
+
+CMidiTrack::CMidiTrack(MidiId id, bool master) : CMidiRangeSelectionObject(id), m_bMaster(master) {}
 
 CMidiTrack::~CMidiTrack()
 {
-    for (CMidiMeasure* measure : m_measures) {
+    CMidiMetaEOT* const endOfTrack = m_pEndOfTrack;
+    m_pEndOfTrack = nullptr;
+    if (endOfTrack && !endOfTrack->GetMeasure())
+        delete endOfTrack;
+    while (CMidiMeasure* measure = m_pFirstMeasure) {
+        m_pFirstMeasure = measure->GetNext();
+        measure->SetLinks(nullptr, nullptr);
         if (m_pPart)
             m_pPart->GetUpdateQueue().Remove(measure);
+        // The measure's events leave without asking the track for anything.
+        measure->SetTrack(nullptr);
         delete measure;
     }
+    m_pLastMeasure = nullptr;
+    m_nMeasureCount = 0;
+    DetachPartner();
 }
 
 int CMidiTrack::GetGlobalIndex() const
@@ -23,22 +54,284 @@ int CMidiTrack::GetGlobalIndex() const
     return (m_pPart ? m_pPart->GetFirstGlobalTrack() : 0) + m_nIndex;
 }
 
-void CMidiTrack::InsertMeasure(int index, CMidiMeasure* measure)
+bool CMidiTrack::IsDrumTrack() const
 {
-    const std::size_t at = std::min(static_cast<std::size_t>(std::max(index, 0)), m_measures.size());
-    m_measures.insert(m_measures.begin() + static_cast<std::ptrdiff_t>(at), measure);
-    measure->SetTrack(this);
+    return m_pPart && m_pPart->GetDrumTrack() == this;
 }
 
-void CMidiTrack::RemoveMeasure(CMidiMeasure* measure)
+CStaff* CMidiTrack::GetStaff() const
 {
-    const auto found = std::find(m_measures.begin(), m_measures.end(), measure);
-    if (found == m_measures.end())
-        return;
-    m_measures.erase(found);
+    return dynamic_cast<CStaff*>(GetScorePartner());
+}
+
+// ---- Names ------------------------------------------------------------------------------------
+
+CString CMidiTrack::GetName() const
+{
+    const CStaff* staff = GetStaff();
+    return staff ? staff->GetName() : m_strName;
+}
+
+void CMidiTrack::SetName(const CString& name)
+{
+    m_strName = name;
+    if (CStaff* staff = GetStaff(); staff && staff->GetName() != name)
+        staff->SetName(name);
+}
+
+CString CMidiTrack::GetTitle(bool shortForm) const
+{
+    const CString name = GetName();
+    const unsigned track = static_cast<unsigned>(m_nIndex);
+    const CMidi* midi = m_pPart ? m_pPart->GetMidi() : nullptr;
+    CString title;
+    if (shortForm || !midi || midi->GetPartCount() < 2) {
+        if (name.IsEmpty())
+            title.Format(kTitleNumber, track);
+        else
+            title.Format(kTitleNumberName, track, static_cast<const char*>(name));
+        return title;
+    }
+    const unsigned part = static_cast<unsigned>(m_pPart->GetPartIndex() + 1);
+    if (name.IsEmpty())
+        title.Format(kTitlePartTrack, part, track);
+    else
+        title.Format(kTitlePartTrackName, part, track, static_cast<const char*>(name));
+    return title;
+}
+
+// ---- Chain ------------------------------------------------------------------------------------
+
+CMidiMeasure* CMidiTrack::GetMeasure(int index) const
+{
+    if (index < 0)
+        return nullptr;
+    CMidiMeasure* measure = m_pFirstMeasure;
+    for (int i = 0; measure && i < index; ++i)
+        measure = measure->GetNext();
+    return measure;
+}
+
+CMidiMeasure* CMidiTrack::FindMeasureById(MidiId id) const
+{
+    for (CMidiMeasure* measure = m_pFirstMeasure; measure; measure = measure->GetNext())
+        if (measure->GetId() == id)
+            return measure;
+    return nullptr;
+}
+
+CMidiMeasure* CMidiTrack::FindMeasure(std::int64_t tick, int offset) const
+{
+    const CMidiSystem* system = m_pPart ? m_pPart->FindSystem(tick, offset) : nullptr;
+    return system ? system->GetTrackMeasure(*this) : nullptr;
+}
+
+CMidiMeasure* CMidiTrack::GetMeasureAt(CEditTransaction& transaction, std::int64_t tick, int offset)
+{
+    const CMidiSystem* system = m_pPart ? m_pPart->GetOrAddSystemAt(transaction, tick, offset) : nullptr;
+    return system ? system->GetTrackMeasure(*this) : nullptr;
+}
+
+void CMidiTrack::LinkMeasure(CMidiMeasure* measure, CMidiMeasure* next, CMidiSystem* system)
+{
+    CMidiMeasure* const prev = next ? next->GetPrev() : m_pLastMeasure;
+    measure->SetLinks(prev, next);
+    if (prev)
+        prev->SetLinks(prev->GetPrev(), measure);
+    else
+        m_pFirstMeasure = measure;
+    if (next)
+        next->SetLinks(measure, next->GetNext());
+    else
+        m_pLastMeasure = measure;
+    ++m_nMeasureCount;
+    measure->SetSystem(system);
+    measure->SetTrack(this);
+    if (system && m_nIndex >= 0 && m_nIndex < system->GetTrackSlotCount())
+        system->SetMeasure(m_nIndex, measure);
+    measure->AcquireInstrumentUses();
+    PlaceEndOfTrack();
+    FillDrumTrack(system);
+}
+
+void CMidiTrack::AppendMeasure(CMidiMeasure* measure, CMidiSystem* system)
+{
+    if (m_pPart) {
+        m_pPart->StopPlayback();
+        if (!system)
+            system = m_pPart->GetSystem(m_nMeasureCount);
+        if (!system) {
+            system = m_pPart->AppendSystem(false);
+            // A score part gives a track without staff its own measure in a
+            // new column; the measure brought here takes its place.
+            if (CMidiMeasure* made = system->GetTrackMeasure(*this); made && made != measure)
+                RemoveMeasure(made, true);
+        }
+    }
+    LinkMeasure(measure, nullptr, system);
+}
+
+bool CMidiTrack::InsertMeasure(int index, CMidiMeasure* measure, CMidiSystem* system)
+{
+    if (!measure || index < 0 || index > m_nMeasureCount)
+        return false;
+    if (m_pPart) {
+        m_pPart->StopPlayback();
+        if (!system)
+            system = m_pPart->GetSystem(index);
+    }
+    LinkMeasure(measure, GetMeasure(index), system);
+    return true;
+}
+
+bool CMidiTrack::RemoveMeasure(CMidiMeasure* measure, bool deleteIt)
+{
+    if (!measure || measure->GetTrack() != this)
+        return false;
+    if (m_pPart)
+        m_pPart->StopPlayback();
+    if (m_pEndOfTrack && m_pEndOfTrack->GetMeasure() == measure)
+        measure->RemoveEvent(m_pEndOfTrack, true);
+    if (deleteIt)
+        measure->DeleteAllEvents(true);
+    else
+        measure->ReleaseInstrumentUses();
+    CMidiMeasure* const prev = measure->GetPrev();
+    CMidiMeasure* const next = measure->GetNext();
+    if (prev)
+        prev->SetLinks(prev->GetPrev(), next);
+    else
+        m_pFirstMeasure = next;
+    if (next)
+        next->SetLinks(prev, next->GetNext());
+    else
+        m_pLastMeasure = prev;
+    measure->SetLinks(nullptr, nullptr);
+    --m_nMeasureCount;
+    measure->SetTrack(nullptr);
     if (m_pPart)
         m_pPart->GetUpdateQueue().Remove(measure);
-    delete measure;
+    CMidiSystem* const system = measure->GetSystem();
+    if (system && m_nIndex >= 0 && m_nIndex < system->GetTrackSlotCount() && system->GetMeasure(m_nIndex) == measure)
+        system->SetMeasure(m_nIndex, nullptr);
+    PlaceEndOfTrack();
+    if (deleteIt)
+        delete measure;
+    return true;
+}
+
+CMidiMeasure* CMidiTrack::AddMidiMeasure(CEditTransaction& transaction, CMidiTrack& track, CMidiSystem& system)
+{
+    CMidi* midi = track.m_pPart ? track.m_pPart->GetMidi() : nullptr;
+    transaction.Begin(kStepAddMidiMeasure);
+    GetMidiEditOperations().InsertMeasure(transaction, track, system, midi ? midi->NewObjectId() : 0);
+    track.UpdateEndOfTrack(transaction, false);
+    transaction.End();
+    return system.GetTrackMeasure(track);
+}
+
+CMidiTrack* CMidiTrack::AddMidiTrack(CEditTransaction& transaction, CMidiPart& part, int index, const CString& name)
+{
+    if (part.GetScorePart())
+        return nullptr;
+    CMidi* midi = part.GetMidi();
+    transaction.Begin(kStepAddMidiTrack);
+    CMidiTrack* track =
+        GetMidiEditOperations().InsertTrack(transaction, part, midi ? midi->NewObjectId() : 0, index, name);
+    if (track)
+        for (CMidiSystem* system = part.GetFirstSystem(); system; system = system->GetNext())
+            AddMidiMeasure(transaction, *track, *system);
+    transaction.End();
+    return track;
+}
+
+void CMidiTrack::Delete(CEditTransaction& transaction)
+{
+    if (GetStaff())
+        return;
+    transaction.Begin(kStepRemoveMidiTrack);
+    while (CMidiMeasure* measure = m_pLastMeasure) {
+        measure->Delete(transaction);
+        // A measure that stays would be offered again.
+        if (m_pLastMeasure == measure)
+            break;
+    }
+    GetMidiEditOperations().DeleteTrack(transaction, *this);
+    transaction.End();
+}
+
+// ---- Content ------------------------------------------------------------------------------------
+
+void CMidiTrack::UpdatePitchRange()
+{
+    m_nLowestPitch = m_nHighestPitch = -1;
+    for (CMidiMeasure* measure = m_pFirstMeasure; measure; measure = measure->GetNext()) {
+        measure->UpdatePitchRange();
+        if (measure->GetLowestPitch() < 0)
+            continue;
+        if (m_nLowestPitch < 0) {
+            m_nLowestPitch = measure->GetLowestPitch();
+            m_nHighestPitch = measure->GetHighestPitch();
+        } else {
+            m_nLowestPitch = std::min(m_nLowestPitch, measure->GetLowestPitch());
+            m_nHighestPitch = std::max(m_nHighestPitch, measure->GetHighestPitch());
+        }
+    }
+}
+
+bool CMidiTrack::HasSelection() const
+{
+    if (IsSelected())
+        return true;
+    for (const CMidiMeasure* measure = m_pFirstMeasure; measure; measure = measure->GetNext())
+        if (measure->HasSelection())
+            return true;
+    return false;
+}
+
+void CMidiTrack::SortEventsByMode(int mode)
+{
+    for (CMidiMeasure* measure = m_pFirstMeasure; measure; measure = measure->GetNext())
+        measure->SortEventsByMode(mode);
+}
+
+void CMidiTrack::MoveEventsToTracks(const std::vector<CMidiTrack*>& tracksByChannel, CMidiTrack* defaultTrack)
+{
+    for (CMidiMeasure* measure = m_pFirstMeasure; measure; measure = measure->GetNext())
+        measure->MoveEventsToTracks(tracksByChannel, defaultTrack);
+}
+
+void CMidiTrack::FlushPartUpdates(bool render)
+{
+    if (m_pPart)
+        m_pPart->Flush(render);
+}
+
+void CMidiTrack::ForEachSelectionChild(const ChildVisitor& visit)
+{
+    for (CMidiMeasure* measure = m_pFirstMeasure; measure; measure = measure->GetNext())
+        visit(*measure);
+}
+
+void CMidiTrack::SelectRange(int start, int end, unsigned channelMask)
+{
+    const std::int64_t partEnd = m_pPart ? m_pPart->GetEndTime() : 0;
+    if (start < partEnd)
+        SetSelectedRange(start, end);
+    else
+        SetSelectedRange(-1, -1);
+    Select();
+    const int s = GetRangeStart();
+    const int e = GetRangeEnd();
+    for (CMidiMeasure* measure = m_pFirstMeasure; measure; measure = measure->GetNext()) {
+        const CMidiSystem* system = measure->GetSystem();
+        const std::int64_t columnStart = system ? system->GetStart() : 0;
+        if (e >= 0 && columnStart >= e)
+            break;
+        if (s >= 0 && system && columnStart + system->GetLength() <= s)
+            continue;
+        measure->SelectRange(static_cast<int>(s - columnStart), static_cast<int>(e - columnStart), channelMask);
+    }
 }
 
 } // namespace jx

@@ -1,23 +1,36 @@
-// One track of a MIDI part: for now only what the part and its columns
-// need of it (its place in the part, its name, whether it is the part's
-// initial track, and the measures it owns, one per column). Its events,
-// instruments and styles come with the track and measure model.
+// One track of a MIDI part: a chain of measures, one per measure column of
+// the part, holding the track's events. It keeps its name, its end-of-track
+// event, the pitch range of its notes and the count of events per
+// instrument, which gives a staff track (and the automatic drum track) an
+// automatic program change for every instrument in use. Events are placed
+// at absolute ticks across its measures; a note longer than its measure
+// becomes a tie chain.
 #pragma once
 
 #include "CMidiRangeSelectionObject.h"
 #include "CString.h"
+#include "MidiInstrumentUse.h"
 
+#include <cstdint>
+#include <map>
 #include <vector>
 
 namespace jx {
 
+class CEditTransaction;
 class CMidiMeasure;
+class CMidiMetaEOT;
+class CMidiNote;
 class CMidiPart;
+class CMidiProgramChange;
+class CMidiSystem;
+class CMidiTrackEvent;
+class CStaff;
 
 class CMidiTrack : public CMidiRangeSelectionObject {
 public:
-    // created: the part's initial track (carries the columns' meta events).
-    CMidiTrack(MidiId id, bool created);
+    // master: the part's initial track (carries the columns' meta events).
+    CMidiTrack(MidiId id, bool master);
     ~CMidiTrack() override;
     CMidiTrack(const CMidiTrack&) = delete;
     CMidiTrack& operator=(const CMidiTrack&) = delete;
@@ -28,24 +41,141 @@ public:
     void SetIndex(int index) { m_nIndex = index; }
     // The index among the tracks of all parts.
     int GetGlobalIndex() const;
-    bool IsCreated() const { return m_bCreated; }
-    const CString& GetName() const { return m_strName; }
-    void SetName(const CString& name) { m_strName = name; }
+    int GetOrderNumber() const { return GetGlobalIndex(); }
+    bool IsCreated() const { return m_bMaster; }
+    bool IsMaster() const { return m_bMaster; }
+    bool IsEditable() const { return m_bEditable; }
+    void SetEditable(bool editable) { m_bEditable = editable; }
+    bool IsDrumTrack() const;
+    CStaff* GetStaff() const;
 
-    int GetMeasureCount() const { return static_cast<int>(m_measures.size()); }
-    CMidiMeasure* GetMeasure(int index) const { return m_measures[static_cast<std::size_t>(index)]; }
-    // Takes ownership; the measure learns its track.
-    void InsertMeasure(int index, CMidiMeasure* measure);
-    // The measure of the column leaves the track (and the part's queue)
-    // and is deleted.
-    void RemoveMeasure(CMidiMeasure* measure);
+    // ---- Names ------------------------------------------------------------------------------
+    // The staff's name for a staff track, else the own name.
+    CString GetName() const;
+    // The own name; a staff of another name takes it too.
+    void SetName(const CString& name);
+    // "t: name" in a one-part document or when short, else
+    // "Part p, Track t: name" (without ": name" when there is none).
+    CString GetTitle(bool shortForm) const;
+
+    // ---- Chain of measures ----------------------------------------------------------------------
+    CMidiMeasure* GetFirstMeasure() const { return m_pFirstMeasure; }
+    CMidiMeasure* GetLastMeasure() const { return m_pLastMeasure; }
+    int GetMeasureCount() const { return m_nMeasureCount; }
+    // Null past the end.
+    CMidiMeasure* GetMeasure(int index) const;
+    CMidiMeasure* FindMeasureById(MidiId id) const;
+    // The measure in the column the part finds for the tick, or null.
+    CMidiMeasure* FindMeasure(std::int64_t tick, int offset) const;
+    // The same, columns appended as undoable steps until one covers the tick.
+    CMidiMeasure* GetMeasureAt(CEditTransaction& transaction, std::int64_t tick, int offset);
+    // Takes ownership; without a column the part's column of that index (a
+    // new one when missing) holds it.
+    void AppendMeasure(CMidiMeasure* measure, CMidiSystem* system);
+    // False for an index outside 0 to the count.
+    bool InsertMeasure(int index, CMidiMeasure* measure, CMidiSystem* system);
+    // False for a measure of another track.
+    bool RemoveMeasure(CMidiMeasure* measure, bool deleteIt);
+
+    // ---- Events across measures ------------------------------------------------------------------
+    CMidiTrackEvent* GetNextEvent(const CMidiTrackEvent* event) const;
+    CMidiTrackEvent* GetPrevEvent(const CMidiTrackEvent* event) const;
+    CMidiTrackEvent* FindNextEvent(const CMidiTrackEvent* after, int status, int subType) const;
+    CMidiTrackEvent* FindPrevEvent(const CMidiTrackEvent* before, int status, int subType) const;
+    // The last such event before the tick (the one in force there).
+    CMidiTrackEvent* FindLastEventBefore(std::int64_t tick, int status, int subType) const;
+    // The first such event at the tick, or null.
+    CMidiTrackEvent* FindEventAt(std::int64_t tick, int status, int subType) const;
+    CMidiNote* GetFirstNote() const;
+    CMidiNote* GetLastNote() const;
+
+    // ---- Placement at absolute played ticks ------------------------------------------------------------
+    // endAllowed: the event may stand at the very end of its column (end of
+    // track). Appends columns as needed; false when there is no measure.
+    bool PlaceEvent(CMidiTrackEvent* event, std::int64_t tick, bool endAllowed);
+    bool MoveEvent(CMidiTrackEvent* event, std::int64_t tick);
+    // A negative length keeps the tie chain's length.
+    bool MoveNote(CMidiNote* note, std::int64_t tick, int length);
+    // The tie chain of the note spans the length from the note's tick.
+    void SetNoteLength(CMidiNote* note, int length);
+    // Every event keeps its absolute tick after a division change.
+    void RetimeEvents(int oldDivision, int newDivision);
+
+    // ---- End of track ------------------------------------------------------------------------------------
+    CMidiMetaEOT* GetEndOfTrack() const { return m_pEndOfTrack; }
+    void PlaceEndOfTrack();
+    void PlaceEndOfTrackAt(std::int64_t tick);
+    // After an undoable edit: a score part's track at its last column's end,
+    // else after the last event (or at the end of that event's column).
+    void UpdateEndOfTrack(CEditTransaction& transaction, bool toColumnEnd);
+    void ForgetEndOfTrack(const CMidiMetaEOT* event);
+
+    // ---- Instruments -----------------------------------------------------------------------------------
+    void AddEventUse(MidiInstrument* instrument);
+    void AddNoteUse(MidiInstrument* instrument);
+    void RemoveEventUse(MidiInstrument* instrument);
+    void RemoveNoteUse(MidiInstrument* instrument);
+    int GetInstrumentUseCount(const MidiInstrument* instrument) const;
+    int GetNoteUseCount(const MidiInstrument* instrument) const;
+    const std::map<MidiInstrument*, int>& GetInstrumentUses() const { return m_instrumentUses; }
+    // The first program change's, the first note's, the staff's first
+    // voice's, or any instrument in use.
+    MidiInstrument* GetInstrument() const;
+    MidiInstrument* GetInstrumentAt(std::int64_t tick) const;
+    CMidiProgramChange* FindChannelProgramChange(std::int64_t tick, int channel, int port) const;
+    MidiInstrument* FindChannelInstrument(std::int64_t tick, int channel, int port) const;
+
+    // ---- Content -------------------------------------------------------------------------------------------
+    void UpdatePitchRange();
+    int GetLowestPitch() const { return m_nLowestPitch; }
+    int GetHighestPitch() const { return m_nHighestPitch; }
+    bool HasSelection() const;
+    void SortEventsByMode(int mode);
+    void MoveEventsToTracks(const std::vector<CMidiTrack*>& tracksByChannel, CMidiTrack* defaultTrack);
+    void FlushPartUpdates(bool render);
+    // The automatic drum track from the document's drum plan, from the
+    // column on.
+    void FillDrumTrack(CMidiSystem* system);
+
+    // ---- Undoable ------------------------------------------------------------------------------------------
+    // One step: the track's new measure in the column.
+    static CMidiMeasure* AddMidiMeasure(CEditTransaction& transaction, CMidiTrack& track, CMidiSystem& system);
+    // One step in a MIDI-only part: a new named track with a measure in
+    // every column. Null for a score part, whose tracks come with staves.
+    static CMidiTrack* AddMidiTrack(CEditTransaction& transaction, CMidiPart& part, int index, const CString& name);
+    // One step for a track without staff: its measures from the last one
+    // on, then the track itself.
+    void Delete(CEditTransaction& transaction);
+
+    void SelectRange(int start, int end, unsigned channelMask) override;
+
+protected:
+    void ForEachSelectionChild(const ChildVisitor& visit) override;
 
 private:
+    // Links the measure into the chain before next (at the end for null).
+    void LinkMeasure(CMidiMeasure* measure, CMidiMeasure* next, CMidiSystem* system);
+    CMidiProgramChange* FindFollowingProgramChange(const MidiInstrument* instrument) const;
+    bool HasAutomaticProgramChanges() const;
+    // The views learn that the instruments the track plays notes with changed.
+    void SendInstrumentsHint();
+    // The column covering the tick for a placement, columns appended
+    // directly when needed; null when none.
+    CMidiSystem* ColumnForPlacement(std::int64_t tick, bool endAllowed) const;
+
+    CMidiMeasure* m_pFirstMeasure = nullptr;
+    CMidiMeasure* m_pLastMeasure = nullptr;
+    int m_nMeasureCount = 0;
     CMidiPart* m_pPart = nullptr;
-    int m_nIndex = -1;
-    bool m_bCreated;
+    CMidiMetaEOT* m_pEndOfTrack = nullptr;
+    std::map<MidiInstrument*, int> m_instrumentUses;
+    std::map<MidiInstrument*, int> m_noteUses;
     CString m_strName;
-    std::vector<CMidiMeasure*> m_measures;
+    int m_nLowestPitch = -1;
+    int m_nHighestPitch = -1;
+    bool m_bMaster;
+    bool m_bEditable = true;
+    int m_nIndex = -1;
 };
 
 } // namespace jx

@@ -66,9 +66,11 @@ void CMidiUpdateQueue::Flush(bool renderGroups)
         work.swap(m_work);
         if (!renderGroups)
             continue;
-        for (CMidiMeasure* measure : work)
+        for (CMidiMeasure* measure : work) {
+            measure->Invalidate(true);
             if (CMidiSystem* system = measure->GetSystem())
                 Add(system->GetFirstMeasure());
+        }
     }
     const CMidiMeasure& first = *m_queue.front();
     CMidiPart* part = first.GetTrack() ? first.GetTrack()->GetPart() : nullptr;
@@ -82,6 +84,15 @@ void CMidiUpdateQueue::Flush(bool renderGroups)
             break;
         }
     }
+    // Rendering may drop measures from the queue: it works on a copy.
+    const std::deque<CMidiMeasure*> queued = m_queue;
+    for (CMidiMeasure* measure : queued)
+        if (Contains(measure))
+            measure->ResetPerformance(false);
+    if (renderGroups)
+        for (CMidiMeasure* measure : queued)
+            if (Contains(measure))
+                measure->RenderPerformance();
     m_queue.clear();
     m_work.clear();
 }

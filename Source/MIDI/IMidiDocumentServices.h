@@ -10,6 +10,7 @@ namespace jx {
 class CEditTransaction;
 class CMidiView;
 class CObject;
+class IMidiDrumPlan;
 
 class IMidiDocumentServices {
 public:
@@ -22,6 +23,8 @@ public:
     // The swing and random styles follow the document's options again.
     virtual void UpdateStyles() {}
     virtual bool HasTrackView() const { return false; }
+    // The plan the automatic drum track is filled from; null without one.
+    virtual IMidiDrumPlan* GetDrumPlan() { return nullptr; }
 };
 
 class CNoMidiDocumentServices final : public IMidiDocumentServices {};

@@ -2,7 +2,12 @@
 
 #include "CMidi.h"
 #include "CMidiPart.h"
+#include "CMidiEvent.h"
+#include "CMidiMeasure.h"
+#include "CMidiMetaEvent.h"
+#include "CMidiNote.h"
 #include "CMidiSystem.h"
+#include "CMidiTrack.h"
 
 namespace jx {
 
@@ -36,6 +41,66 @@ bool IMidiEditOperations::ChangeTimeSignature(CEditTransaction&, CMidiSystem& sy
                                               const MidiTimeSignature& signature)
 {
     return system.SetMeter(signature);
+}
+
+void IMidiEditOperations::ChangeEventTime(CEditTransaction&, CMidiTrackEvent& event, std::int64_t tick)
+{
+    CMidiTrack* track = event.GetTrack();
+    if (!track)
+        return;
+    if (auto* note = dynamic_cast<CMidiNote*>(&event))
+        track->MoveNote(note, tick, -1);
+    else
+        track->PlaceEvent(&event, tick, dynamic_cast<CMidiMetaEOT*>(&event) != nullptr);
+}
+
+void IMidiEditOperations::DeleteEvent(CEditTransaction&, CMidiTrackEvent& event)
+{
+    if (CMidiMeasure* measure = event.GetMeasure())
+        measure->RemoveEvent(&event, true);
+    else
+        delete &event;
+}
+
+void IMidiEditOperations::ChangeEventInstrument(CEditTransaction&, CMidiEvent& event, TListedInstrument* instrument)
+{
+    event.SetInstrument(instrument);
+}
+
+void IMidiEditOperations::InsertEvent(CEditTransaction&, CMidiMeasure& measure, CMidiTrackEvent* event)
+{
+    measure.AddEvent(event);
+}
+
+CMidiMeasure* IMidiEditOperations::InsertMeasure(CEditTransaction&, CMidiTrack& track, CMidiSystem& system, MidiId id)
+{
+    auto* measure = new CMidiMeasure(id);
+    if (!track.InsertMeasure(system.GetIndex(), measure, &system)) {
+        delete measure;
+        return nullptr;
+    }
+    return measure;
+}
+
+void IMidiEditOperations::DeleteMeasure(CEditTransaction&, CMidiMeasure& measure)
+{
+    if (CMidiTrack* track = measure.GetTrack())
+        track->RemoveMeasure(&measure, true);
+}
+
+CMidiTrack* IMidiEditOperations::InsertTrack(CEditTransaction&, CMidiPart& part, MidiId id, int index,
+                                             const CString& name)
+{
+    auto* track = new CMidiTrack(id, false);
+    track->SetName(name);
+    part.InsertTrack(index, track);
+    return track;
+}
+
+void IMidiEditOperations::DeleteTrack(CEditTransaction&, CMidiTrack& track)
+{
+    if (CMidiPart* part = track.GetPart())
+        part->RemoveTrack(&track, true);
 }
 
 IMidiEditOperations& GetMidiEditOperations()

@@ -11,6 +11,7 @@ namespace jx {
 
 class CMidi;
 class CMidiTrack;
+class CMidiTrackEvent;
 
 class IMidiPlayer {
 public:
@@ -28,6 +29,8 @@ public:
     virtual void ResetRange() {}
     virtual void TrackAdded(CMidiTrack&) {}
     virtual void TrackRemoved(CMidiTrack&) {}
+    // The event leaves its measure: no iterator may stay on it.
+    virtual void ForgetEvent(CMidiTrackEvent&) {}
     // Forgets its document, stopping playback when it is current.
     virtual void Detach() {}
 };

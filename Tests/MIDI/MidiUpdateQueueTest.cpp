@@ -15,7 +15,7 @@ protected:
             // A track brings its measures, one per column.
             auto* track = new CMidiTrack(midi.NewObjectId(), false);
             for (int m = 0; m < part.GetSystemCount(); ++m)
-                track->InsertMeasure(m, new CMidiMeasure(midi.NewObjectId()));
+                track->InsertMeasure(m, new CMidiMeasure(midi.NewObjectId()), nullptr);
             part.AppendTrack(track);
         }
     }

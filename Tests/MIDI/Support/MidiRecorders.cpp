@@ -1,5 +1,6 @@
 #include "Support/MidiRecorders.h"
 
+#include "CMidiTrackEvent.h"
 #include "MidiHints.h"
 
 namespace jx::test {
@@ -19,6 +20,10 @@ public:
     }
     void ResetRange() override { m_service.log += "reset "; }
     void PrepareRecorder() override { m_service.log += "recorder "; }
+    void ForgetEvent(CMidiTrackEvent& event) override
+    {
+        m_service.log += "forget:" + std::to_string(event.GetId()) + (event.GetMeasure() ? "(in measure) " : " ");
+    }
     void Detach() override
     {
         m_service.log += "detach ";

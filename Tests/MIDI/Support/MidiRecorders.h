@@ -15,7 +15,9 @@ namespace jx::test {
 class CRecordingMidiDocumentServices : public IMidiDocumentServices {
 public:
     void UpdateMidiViews(CMidiView* sender, int code, CObject* hint) override;
+    IMidiDrumPlan* GetDrumPlan() override { return drumPlan; }
     std::string log;
+    IMidiDrumPlan* drumPlan = nullptr;
 };
 
 class CRecordingMidiPlayback : public IMidiPlaybackService {

@@ -1,0 +1,34 @@
+// A controller event: controller number and value. Controllers 0 to 31 keep
+// a 14-bit value (coarse part in bits 7-13, sent as the controller; fine
+// part in bits 0-6, sent as controller + 32), the others a 7-bit value.
+#pragma once
+
+#include "CMidiEvent.h"
+
+namespace jx {
+
+class CMidiControlEvent : public CMidiEvent {
+public:
+    explicit CMidiControlEvent(MidiId id);
+    CMidiControlEvent(MidiId id, int controller, int value);
+
+    CMidiTrackEvent* Clone() const override;
+    int GetSubType() const override { return m_nController; }
+    std::uint32_t GetShortMessage(int index) const override;
+
+    int GetController() const { return m_nController; }
+    void SetController(int controller) { m_nController = controller; }
+    int GetValue() const { return m_nValue; }
+    // Masked to the controller's width.
+    void SetRawValue(int value);
+    // The coarse part of a 14-bit value, else the value.
+    int GetValue7() const { return HasFourteenBitValue() ? (m_nValue >> 7) & 127 : m_nValue; }
+    bool HasFourteenBitValue() const { return m_nController >= 0 && m_nController < 32; }
+    bool HasSevenBitValue() const { return m_nController > 31; }
+
+private:
+    int m_nController = -1;
+    int m_nValue = 0;
+};
+
+} // namespace jx

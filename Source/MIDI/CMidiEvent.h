@@ -1,0 +1,42 @@
+// The base of the channel events: the link to the instrument that gives the
+// event its channel and output port. Each event counts as one user of its
+// instrument, on the instrument and on the track that holds the event.
+#pragma once
+
+#include "CMidiTrackEvent.h"
+#include "MidiInstrumentUse.h"
+
+namespace jx {
+
+class CMidiEvent : public CMidiTrackEvent {
+public:
+    using CMidiTrackEvent::CMidiTrackEvent;
+    ~CMidiEvent() override;
+
+    // Status | channel, with the port in the top byte; the bare status
+    // without instrument.
+    std::uint32_t GetStatus(int index) const override;
+
+    MidiInstrument* GetInstrument() const { return m_pInstrument; }
+    // Moves the event's use from the old instrument to the new one.
+    virtual void SetInstrument(MidiInstrument* instrument);
+    // The instrument's channel, -1 without instrument.
+    virtual int GetChannel() const;
+    // Through the edit operations when the transaction keeps a history.
+    void ChangeInstrument(CEditTransaction& transaction, MidiInstrument* instrument);
+    // Releases the instrument, then deletes the event.
+    void Delete(CEditTransaction& transaction) override;
+
+protected:
+    // The link alone, for subclasses that count their uses themselves.
+    void StoreInstrument(MidiInstrument* instrument) { m_pInstrument = instrument; }
+    // The instrument left or took one use; the track and, when the event is
+    // in a document, the channel allocation learn of it.
+    void CountInstrumentUse(MidiInstrument* instrument, bool note, int delta);
+    void AllocateChannels();
+
+private:
+    MidiInstrument* m_pInstrument = nullptr;
+};
+
+} // namespace jx

@@ -1,0 +1,117 @@
+// The note event: pitch, note-on and note-off velocities as played and as
+// written, and its duration pair. A note that lasts past its measure is a
+// tie chain of notes, one per measure, and only the chain's last note owns
+// the end event. Notes that a performance group adds hang on a second
+// chain, the ornament chain.
+#pragma once
+
+#include "CMidiDurationEvent.h"
+
+#include <vector>
+
+namespace jx {
+
+class CMidiNoteGroup;
+
+class CMidiNote : public CMidiDurationEvent {
+public:
+    // 144, or 128 for a note-off read from a file; all values 0.
+    CMidiNote(MidiId id, int status);
+    CMidiNote(MidiId id, int pitch, int velocity, int tick, int duration);
+    // A continuation of the source in a tie chain: its values, no links,
+    // written duration 0.
+    CMidiNote(MidiId id, const CMidiNote& source);
+    ~CMidiNote() override;
+
+    CMidiTrackEvent* Clone() const override;
+    CMidiTrackEvent* GetSourceEvent() override;
+    bool IsMarked() const override;
+    bool IsSelected() const override;
+    bool SetMeasure(CMidiMeasure* measure) override;
+    bool RemoveFromMeasure(CMidiMeasure* measure, bool deleteIt) override;
+    std::uint32_t GetStatus(int index) const override;
+    std::uint32_t GetShortMessage(int index) const override;
+    CString GetDescription() const override { return GetName(); }
+    bool IsExported(int mode) const override;
+    // Gives the instrument to every note of the tie and ornament chains.
+    void SetInstrument(MidiInstrument* instrument) override;
+    // Only the chain's last note owns the end event.
+    void UpdateEndEvent() override;
+
+    // ---- Values -----------------------------------------------------------------------------
+    int GetPitch() const { return m_nPitch; }
+    void SetPitch(int pitch);
+    int GetVelocity() const { return m_nVelocity; }
+    int GetWrittenVelocity() const { return m_nWrittenVelocity; }
+    int GetVelocity(int mode) const { return mode == 1 ? m_nWrittenVelocity : m_nVelocity; }
+    int GetReleaseVelocity() const { return m_nReleaseVelocity; }
+    int GetWrittenReleaseVelocity() const { return m_nWrittenReleaseVelocity; }
+    // Clamped to 0..127; with wholeChain every note of the tie chain.
+    void SetVelocities(int played, int written, bool wholeChain);
+    void SetPlayedVelocity(int velocity, bool wholeChain);
+    void SetWrittenVelocity(int velocity, bool wholeChain);
+    void SetReleaseVelocities(int played, int written, bool wholeChain);
+    void SetReleaseVelocity(int velocity, bool wholeChain);
+    // Pitch, velocities, offsets, played duration, voice and instrument of
+    // the source; the ornament links are cut.
+    void CopyValues(const CMidiNote& source);
+    int GetVoice() const { return m_nVoice; }
+    void SetVoiceIndex(int voice) { m_nVoice = voice; }
+    // "C-5" for 60.
+    CString GetName() const;
+
+    // ---- Tie and ornament chains ----------------------------------------------------------------
+    CMidiNote* GetTiedFrom() const { return m_pTiedFrom; }
+    CMidiNote* GetTiedTo() const { return m_pTiedTo; }
+    CMidiNote* GetFirstTied();
+    CMidiNote* GetLastTied();
+    CMidiDurationEndEvent* GetTieEndEvent();
+    // The durations of the chain from its first note (written in mode 1).
+    int GetTiedLength(int mode);
+    // Makes the two notes neighbours; former neighbours lose their link and
+    // every note whose links changed brings its end event up to date.
+    void SetTiedFrom(CMidiNote* note);
+    void SetTiedTo(CMidiNote* note);
+    CMidiNote* GetPrevOrnament() const { return m_pPrevOrnament; }
+    CMidiNote* GetNextOrnament() const { return m_pNextOrnament; }
+    void SetPrevOrnament(CMidiNote* note);
+    void SetNextOrnament(CMidiNote* note);
+
+    // ---- Performance groups -------------------------------------------------------------------
+    void AddGroup(CMidiNoteGroup* group);
+    void RemoveGroup(CMidiNoteGroup* group);
+    bool HasGroups() const { return !m_groups.empty(); }
+    const std::vector<CMidiNoteGroup*>& GetGroups() const { return m_groups; }
+
+private:
+    // The instrument of this note alone, with its two counts.
+    void AssignInstrument(MidiInstrument* instrument);
+    // Calls the test on every note of the tie and ornament chains until it
+    // answers true.
+    bool AnyChained(bool (CMidiNote::*test)() const) const;
+    bool IsOwnMarked() const { return CMidiObject::IsMarked(); }
+    bool IsOwnSelected() const { return CMidiObject::IsSelected(); }
+    void LeaveGroups();
+
+    int m_nPitch = 0;
+    int m_nVelocity = 0;
+    int m_nWrittenVelocity = 0;
+    int m_nReleaseVelocity = 0;
+    int m_nWrittenReleaseVelocity = 0;
+    std::vector<CMidiNoteGroup*> m_groups;
+    CMidiNote* m_pTiedFrom = nullptr;
+    CMidiNote* m_pTiedTo = nullptr;
+    CMidiNote* m_pPrevOrnament = nullptr;
+    CMidiNote* m_pNextOrnament = nullptr;
+    int m_nVoice = -1;
+};
+
+// "%c%s-%d": letter, "#" for a sharp, octave (60 is "C-5").
+CString FormatMidiPitch(int pitch);
+// Letter and sharp only.
+CString FormatMidiPitchClass(int pitch);
+// Octave, step 0 (C) to 6 (B) and whether it is sharp.
+void SplitMidiPitch(int pitch, int& octave, int& step, int& sharp);
+int ClampMidi7Bit(int value);
+
+} // namespace jx

@@ -1,0 +1,51 @@
+#include "CMidiProgramChange.h"
+
+#include "CMidiTrack.h"
+
+namespace jx {
+
+CMidiProgramChange::CMidiProgramChange(MidiId id) : CMidiEvent(id)
+{
+    SetStatusValue(midiProgramChange);
+}
+
+CMidiTrackEvent* CMidiProgramChange::Clone() const
+{
+    auto* copy = new CMidiProgramChange(GetId());
+    copy->SetTimes(GetOffset(), GetWrittenOffset());
+    copy->m_nProgram = GetProgram();
+    copy->SetInstrument(GetInstrument());
+    return copy;
+}
+
+int CMidiProgramChange::GetProgram() const
+{
+    if (!m_bFollowsInstrument)
+        return m_nProgram;
+    return GetInstrument() ? GetMidiInstrumentServices().GetProgram(*GetInstrument()) : 0;
+}
+
+std::uint32_t CMidiProgramChange::GetShortMessage(int /*index*/) const
+{
+    return GetStatus(1) | static_cast<std::uint32_t>(GetProgram() & 127) << 8;
+}
+
+int CMidiProgramChange::GetChannel() const
+{
+    if (const MidiInstrument* instrument = GetInstrument()) {
+        const int staffIndex = GetMidiInstrumentServices().GetStaffIndex(*instrument);
+        if (staffIndex >= 0)
+            return staffIndex;
+    }
+    return CMidiEvent::GetChannel();
+}
+
+void CMidiProgramChange::Delete(CEditTransaction& transaction)
+{
+    const CMidiTrack* track = GetTrack();
+    if (m_bFollowsInstrument && track && track->GetStaff())
+        return;
+    CMidiEvent::Delete(transaction);
+}
+
+} // namespace jx

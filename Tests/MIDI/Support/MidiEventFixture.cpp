@@ -1,0 +1,31 @@
+#include "Support/MidiEventFixture.h"
+
+#include "CMidiControlEvent.h"
+#include "CMidiMetaEvent.h"
+
+namespace jx::test {
+
+std::string MidiEventFixture::Order(const CMidiMeasure& measure)
+{
+    std::string text;
+    for (const CMidiTrackEvent* event : measure.GetEvents()) {
+        if (!text.empty())
+            text += " ";
+        switch (event->GetStatusValue()) {
+        case midiNoteOn: text += "on"; break;
+        case midiNoteOff: text += "off"; break;
+        case midiProgramChange: text += "pc"; break;
+        case midiControlChange: {
+            const auto& control = dynamic_cast<const CMidiControlEvent&>(*event);
+            text += "ctl" + std::to_string(control.GetController()) + "=" + std::to_string(control.GetValue());
+            break;
+        }
+        case midiMeta: text += event->GetSubType() == midiMetaEndOfTrack ? "eot" : "tempo"; break;
+        default: text += "?"; break;
+        }
+        text += "@" + std::to_string(event->GetOffset());
+    }
+    return text;
+}
+
+} // namespace jx::test
