@@ -11,11 +11,15 @@
 #include "Items/CLongTremoloChunkData.h"
 #include "Items/CSimpleMeasureChunk.h"
 #include "Items/CTempoMarkChunk.h"
+#include "Items/CTabulatureNoteChunk.h"
+#include "Items/CTabulatureStemChunk.h"
 #include "Items/CTextChunk.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystemManager.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <regex>
 
@@ -379,6 +383,41 @@ TEST_F(Melvane4ViewSymbolToolsTest, TheTremoloToolJoinsTwoEqualChordsAndChangesT
     Only(16567);
     ExpectStep("Insert tremolo", [&] { Click(BoxPoint(StemById(id))); });
     EXPECT_EQ(tremolo()->GetStrokes(), 4);
+}
+
+TEST_F(Melvane4ViewSymbolToolsTest, OnATablatureStaffANoteToolAddsANoteOnTheStringAndAChordTakesANewValue)
+{
+    Edit(44160, [&](CEditTransaction& transaction) { Measure(1)->GetStaff()->ConvertToTablature(transaction, 6, nullptr, false); });
+    ASSERT_TRUE(Measure(1)->GetStaff()->IsTablature());
+    const auto chords = [&] {
+        std::map<ScoreId, CTabulatureStemChunk*> found;
+        for (std::size_t c = 0; c < Measure(2)->GetChunkCount(); ++c)
+            if (auto* event = dynamic_cast<CVerticalEventChunk*>(Measure(2)->GetChunk(c)))
+                for (int slot = 0; slot < 4; ++slot)
+                    if (auto* chord = dynamic_cast<CTabulatureStemChunk*>(event->GetVoice(slot)))
+                        found[chord->GetId()] = chord;
+        return found;
+    };
+    std::map<ScoreId, std::size_t> notes;
+    for (const auto& [id, chord] : chords())
+        notes[id] = chord->GetNotes().size();
+    // The second string from the bottom, in the column of a chord or beside it.
+    const std::int32_t string = 0x80000 | ((Strip()->GetBottomStep() + 2) & 0xFFFF);
+    Only(toolNoteQuarter);
+    ExpectStep("Insert note", [&] { Click(ClientPoint(FreeX(2, string), string)); });
+    ScoreId grown = kNoScoreId;
+    for (const auto& [id, chord] : chords())
+        if (!notes.count(id) || chord->GetNotes().size() > notes[id])
+            grown = id;
+    ASSERT_NE(grown, kNoScoreId) << "a note on a chord of the column or a new chord";
+    const auto& added = chords()[grown]->GetNotes();
+    EXPECT_TRUE(std::any_of(added.begin(), added.end(), [](const auto& note) { return note->GetString() == 1; }));
+
+    // On the staff the chord's column is the event's and its notes', so its
+    // value changes through the controller.
+    ExpectStep("Change note", [&] { context->ChangeTabStem(chords()[grown], 5, 0); });
+    ExpectNoStep([&] { context->ChangeTabStem(chords()[grown], 5, 0); });
+    EXPECT_EQ(chords()[grown]->GetCode(), 5);
 }
 
 } // namespace
