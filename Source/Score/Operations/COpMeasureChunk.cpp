@@ -159,6 +159,9 @@ bool COpMeasureChunkChangeMeasure::Do()
     if (target == source)
         return true;
     target->InsertChunk(source->RemoveChunk(*chunk, false, nullptr));
+    // Both columns time their events again, also when a split is undone.
+    RetimeAfterEventChange(*chunk, source);
+    RetimeAfterEventChange(*chunk, target);
     return true;
 }
 

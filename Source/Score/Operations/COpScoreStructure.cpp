@@ -34,6 +34,10 @@ bool COpMeasureCreate::Do()
     if (!measure)
         return false;
     measure->SetShown(m_bShown);
+    // The new measure reads its items under the clef and key in force from
+    // the start, also when a redo makes it again.
+    staff->UpdateClefChain();
+    staff->PropagateKeySignatures();
     return true;
 }
 

@@ -335,6 +335,8 @@ void CMeasureStrip::PlaceInContext(CScoreDrawContext& dc)
                 static_cast<int>(strips.size()), (m_nFlags & kGroupFirst) == 0, (m_nFlags & kGroupLast) == 0,
                 m_pLine->GetFirstStrip() == this, m_pLine->GetLastStrip() == this, IsOssiaStrip(), GetStaffRanges(),
                 m_nTopStep, m_nBottomStep);
+    // A tablature staff draws rests and signatures small and takes notes on its lines.
+    dc.SetStaffCompressed(m_pStaff && m_pStaff->IsTablature());
     dc.SetStripMeasures(this, MeasureStripMeasures(m_measures.begin(), m_measures.end()));
     m_pLayout = &dc;
 }

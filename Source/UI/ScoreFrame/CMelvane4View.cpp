@@ -113,6 +113,7 @@ bool CMelvane4View::EnsureContext()
     m_pContext = std::make_unique<CScoreContext>(document->GetScore(), document->GetTransaction(), this,
                                                  document->GetLayout());
     m_pContext->SetZoom(m_dZoom > 0 ? m_dZoom : 1.0);
+    m_pContext->SetDialogFactory(&m_dialogs);
     return true;
 }
 

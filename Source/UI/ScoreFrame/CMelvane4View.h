@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CScoreContext.h"
+#include "CScoreDialogFactory.h"
 #include "CScoreRuler.h"
 #include "CScrollZoomView.h"
 
@@ -249,6 +250,7 @@ private:
     bool m_bMirroring = false;
     CScoreRuler m_topRuler{false};
     CScoreRuler m_leftRuler{true};
+    CScoreDialogFactory m_dialogs{this};
     std::unique_ptr<CScoreContext> m_pContext;
     std::shared_ptr<CMelvane4View> m_self;
     std::weak_ptr<CMelvane4View> m_weakSelf;

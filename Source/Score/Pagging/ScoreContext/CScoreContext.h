@@ -23,6 +23,8 @@ class CChunk;
 class CChunkBox;
 class CDurationChunk;
 class CEditTransaction;
+class CExpressionChunk;
+class CTabulatureStemChunk;
 class CMeasure;
 class CRestChunk;
 class CStemChunk;
@@ -191,6 +193,16 @@ public:
     void SetDots(CDurationChunk* chunk, int count);
     void SetKeySignature(std::int32_t pageX, int tool, bool hidden);
     void SetTimeSignature(std::int32_t pageX, int tool, int numerator, int denominator, bool hidden);
+    // Dynamics, tempo words, pedal marks, rehearsal numbers and breath marks:
+    // the tool names the symbol; one on the hit box is replaced in place.
+    void InsertSimpleSymbol(int tool, std::int32_t pageX, std::int32_t pitchWord, bool hidden, CChunkBox* hitBox);
+    // The expression dialog for a new mark at the page x, or for the given one.
+    void EditExpression(std::int32_t pageX, CExpressionChunk* expression);
+    // Tablature staves: a chord in the voice slot (a chord of another kind
+    // there is replaced), a note on it, a new value.
+    void InsertTabNote(CVerticalEventChunk* event, int duration, std::int32_t stepWord, int dots, int slot);
+    void AddTabNote(CTabulatureStemChunk* stem, std::int32_t stepWord);
+    void ChangeTabStem(CTabulatureStemChunk* stem, int duration, int dots);
 
     // ---- Pointer presses: the plain click that applies a tool or deletes -------------------------
     // pick: Ctrl or Meta held without Shift.
@@ -267,6 +279,14 @@ private:
     // The measure under the page x and the position in it.
     CMeasure* MeasureAt(std::int32_t pageX, std::int32_t& position, bool nearest);
     void ApplyBeamModifiers(CStemChunk* stem);
+    // Tool blocks of ApplyTool kept beside the blocks they serve.
+    void InsertBarlineBySplit(std::int32_t pageX, int kind);
+    void ApplyAlternativeEnding(CChunk* owner);
+    void ApplyTwoNoteTremolo(CStemChunk* stem, int strokes);
+    // Trill accidentals, expressions, simple symbols, metronome marks, clefs.
+    void ApplySymbolTools(const TBandPoint& record, CChunk* owner, bool accepts);
+    // Jump signs, repeat-last measures and multi-measure rests.
+    void ApplyMeasureTools(const TBandPoint& record, CChunk* owner, bool accepts);
     bool DeleteOwnerByGroup(CChunkBox* box, int tool);
 
     CScore* m_pScore;

@@ -6,9 +6,12 @@
 
 #include "Geometry.h"
 
+#include <cstdint>
+
 namespace jx {
 
 class CDC;
+class CString;
 class CScoreContext;
 
 class IScoreContextView {
@@ -58,6 +61,13 @@ public:
     virtual bool CanGoTo() const { return false; }
     // True when the user confirmed; the request then holds the choice.
     virtual bool RunGoTo(TGoToRequest& /*request*/) { return false; }
+    // A new metronome mark: beat note value code, its dots and beats per
+    // minute, shown with the values given; false when cancelled.
+    virtual bool RunTempoMark(int& /*beatNote*/, int& /*dots*/, int& /*tempo*/) { return false; }
+    // The endings that begin at a barline, bit i for ending i + 1.
+    virtual bool RunAlternativeEnding(std::uint32_t& /*endingMask*/) { return false; }
+    // The text of an expression mark, shown with the present one.
+    virtual bool RunExpression(CString& /*text*/) { return false; }
 };
 
 } // namespace jx

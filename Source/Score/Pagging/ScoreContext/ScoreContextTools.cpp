@@ -14,6 +14,7 @@
 #include "Items/CRestChunk.h"
 #include "Items/CStemArticulations.h"
 #include "Items/CStemChunk.h"
+#include "Items/CTabulatureStemChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
@@ -318,15 +319,18 @@ void CScoreContext::ApplyTool(const TBandPoint& record, bool primary)
     const bool accepts = owner && owner->AcceptsTool(m_pHitBox, mode, tool, 0);
     CEditTransaction& transaction = *m_pTransaction;
 
-    // Barlines on a barline box.
+    // Barlines on a barline box; inside a measure one splits its system.
+    int barlineKind = 1;
+    for (int t = 16456; t <= 16461; ++t)
+        if (palette.IsToolActive(t)) {
+            barlineKind = t - 16455;
+            break;
+        }
+    if (palette.AnySelected(16456, 16461) && !m_pHitBox)
+        InsertBarlineBySplit(record.pageX, barlineKind);
     if (palette.AnySelected(16456, 16461) && accepts) {
         if (auto* barline = dynamic_cast<CBarlineChunk*>(owner)) {
-            int kind = 1;
-            for (int t = 16456; t <= 16461; ++t)
-                if (palette.IsToolActive(t)) {
-                    kind = t - 16455;
-                    break;
-                }
+            int kind = barlineKind;
             const std::int32_t present = barline->GetKind();
             if ((m_pHitBox->partFlags & 0x8) != 0 && (present == 4 || present == 7 || present == 8) && kind <= 3)
                 kind = kind == 1 ? 4 : (kind == 2 ? 7 : 8);
@@ -335,6 +339,9 @@ void CScoreContext::ApplyTool(const TBandPoint& record, bool primary)
             transaction.End();
         }
     }
+
+    if (owner)
+        ApplyAlternativeEnding(owner);
 
     const bool noteTool = palette.AnySelected(toolNoteBreve, toolNote128th);
     const bool restTool = palette.AnySelected(toolRestBreve, toolRest128th);
@@ -348,6 +355,10 @@ void CScoreContext::ApplyTool(const TBandPoint& record, bool primary)
             const int dots = ToolDots(palette);
             if (accepts && ToolOwnerIs(owner, CVerticalEventChunk::kTag) && !compressed) {
                 InsertNote(static_cast<CVerticalEventChunk*>(owner), duration, step, dots, !primary, hidden);
+            } else if (accepts && ToolOwnerIs(owner, CVerticalEventChunk::kTag)) {
+                InsertTabNote(static_cast<CVerticalEventChunk*>(owner), duration, step, dots, primary ? 0 : 1);
+            } else if (accepts && ToolOwnerIs(owner, CTabulatureStemChunk::kTag)) {
+                ChangeTabStem(static_cast<CTabulatureStemChunk*>(owner), duration, dots);
             } else if (accepts && ToolOwnerIs(owner, CStemChunk::kTag)) {
                 auto* stem = static_cast<CStemChunk*>(owner);
                 if (stem->IsSelected()) {
@@ -362,6 +373,11 @@ void CScoreContext::ApplyTool(const TBandPoint& record, bool primary)
                 } else {
                     ChangeNote(stem, duration, step, dots, !primary, hidden);
                 }
+            } else if (!accepts && compressed) {
+                transaction.Begin(kIdsInsertNote);
+                if (CVerticalEventChunk* event = InsertEventAt(record.pageX - m_pStrip->GetStaffSpace() * 9 / 8))
+                    InsertTabNote(event, duration, step, dots, primary ? 0 : 1);
+                transaction.End();
             } else if (!accepts && !compressed) {
                 const bool grace = palette.IsToolActive(toolAcciaccatura) || palette.IsToolActive(toolAppoggiatura);
                 const std::int32_t space = m_pStrip->GetStaffSpace();
@@ -424,6 +440,8 @@ void CScoreContext::ApplyTool(const TBandPoint& record, bool primary)
                 stem->ApplyArticulationTool(transaction, type, above);
             transaction.End();
         }
+        if (palette.AnySelected(16564, 16567))
+            ApplyTwoNoteTremolo(stem, palette.GetSelectedToolInRange(16564, 16567) - 16563);
         if (palette.IsToolActive(articulationToolFermata)) {
             transaction.Begin(kIdsInsertFermata);
             stem->SetFermata(transaction, above ? 255 : 1);
@@ -452,6 +470,8 @@ void CScoreContext::ApplyTool(const TBandPoint& record, bool primary)
         transaction.End();
     }
 
+    ApplySymbolTools(record, owner, accepts);
+
     if (palette.AnySelected(16474, 16481))
         SetTimeSignature(record.pageX, tool, 0, 0, hidden);
     else if (palette.IsToolActive(toolCustomTimeSignature))
@@ -459,6 +479,7 @@ void CScoreContext::ApplyTool(const TBandPoint& record, bool primary)
                          palette.m_nCustomDenominator, hidden);
     if (palette.AnySelected(16482, 16496))
         SetKeySignature(record.pageX, tool, hidden);
+    ApplyMeasureTools(record, owner, accepts);
 
     // Hiding by click: no tool at all in hidden-symbols mode.
     if (!palette.AnySelected(kFirstTool, kLastTool) && hidden && !IsPrintPreview() && owner &&

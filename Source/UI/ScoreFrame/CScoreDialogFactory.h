@@ -1,0 +1,23 @@
+// The score dialogs that a score view's editing controller opens, owned by
+// the view. Each dialog joins here as it is built; until then its entry
+// keeps the controller's answer that it is not available, which leaves its
+// command disabled and its tool without effect.
+#pragma once
+
+#include "IScoreContextView.h"
+
+namespace jx {
+
+class CWnd;
+
+class CScoreDialogFactory : public IScoreDialogFactory {
+public:
+    explicit CScoreDialogFactory(CWnd* owner) : m_pOwner(owner) {}
+    // The window the dialogs are shown over.
+    CWnd* GetOwner() const { return m_pOwner; }
+
+private:
+    CWnd* m_pOwner;
+};
+
+} // namespace jx

@@ -1,0 +1,424 @@
+// Symbol, clef, measure and barline tools clicked on the sample through the
+// real score view; the dialogs they open are scripted through the
+// controller's dialog factory.
+#include "Melvane4ViewToolsFixture.h"
+
+#include "Core/CScoreDocumentCore.h"
+#include "Items/CBreathExpressionChunk.h"
+#include "Items/CClefChunk.h"
+#include "Items/CDynaSymbolChunk.h"
+#include "Items/CJumpChunk.h"
+#include "Items/CLongTremoloChunkData.h"
+#include "Items/CSimpleMeasureChunk.h"
+#include "Items/CTempoMarkChunk.h"
+#include "Items/CTabulatureNoteChunk.h"
+#include "Items/CTabulatureStemChunk.h"
+#include "Items/CTextChunk.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CStaff.h"
+#include "Skeleton/CSystemManager.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <regex>
+
+namespace jx::test {
+namespace {
+
+// Answers each dialog as the test set it; an unset answer cancels.
+class ScriptedScoreDialogs : public IScoreDialogFactory {
+public:
+    bool RunTempoMark(int& beatNote, int& dots, int& tempo) override
+    {
+        shownTempo = {beatNote, dots, tempo};
+        if (!tempoAnswer)
+            return false;
+        beatNote = (*tempoAnswer)[0];
+        dots = (*tempoAnswer)[1];
+        tempo = (*tempoAnswer)[2];
+        return true;
+    }
+    bool RunAlternativeEnding(std::uint32_t& mask) override
+    {
+        shownMask = mask;
+        if (!endingAnswer)
+            return false;
+        mask = *endingAnswer;
+        return true;
+    }
+    bool RunExpression(CString& text) override
+    {
+        shownText = text;
+        if (!expressionAnswer)
+            return false;
+        text = *expressionAnswer;
+        return true;
+    }
+
+    std::optional<std::array<int, 3>> tempoAnswer;
+    std::optional<std::uint32_t> endingAnswer;
+    std::optional<CString> expressionAnswer;
+    std::array<int, 3> shownTempo{};
+    std::uint32_t shownMask = 0xFFFFFFFF;
+    CString shownText = "unset";
+};
+
+constexpr std::int32_t kAboveStaff = 0x8800A;   // a space above the top line
+constexpr std::int32_t kBelowStaff = 0x87FFE;   // a space below the bottom line
+
+// The dump without what the model derives again after a step rather than
+// records in it: the MIDI keys of notes that an undo puts back, and the ids
+// of visiting pedal copies, made anew each time.
+std::string WithoutDerivedLinks(const std::string& dump)
+{
+    static const std::regex derived(R"((key) \d+ page|item \d+ (pdv~))");
+    return std::regex_replace(dump, derived, "$1$2 _ ");
+}
+
+class Melvane4ViewSymbolToolsTest : public Melvane4ViewToolsTest {
+protected:
+    void Only(int tool)
+    {
+        CPaletteManager::Instance().ClearToolSelection(true);
+        Tool(tool);
+    }
+    // The items of the tag in the measure, by id.
+    static std::set<ScoreId> Ids(CMeasure* measure, std::uint32_t tag)
+    {
+        std::set<ScoreId> ids;
+        for (std::size_t c = 0; c < measure->GetChunkCount(); ++c)
+            if (measure->GetChunk(c)->GetTag() == tag)
+                ids.insert(measure->GetChunk(c)->GetId());
+        return ids;
+    }
+    // The one item of the tag the last step added to the measure.
+    static CMeasureChunk* Added(CMeasure* measure, std::uint32_t tag, const std::set<ScoreId>& before)
+    {
+        CMeasureChunk* added = nullptr;
+        for (std::size_t c = 0; c < measure->GetChunkCount(); ++c)
+            if (CMeasureChunk* chunk = measure->GetChunk(c); chunk->GetTag() == tag && !before.count(chunk->GetId())) {
+                EXPECT_EQ(added, nullptr) << "one new item";
+                added = chunk;
+            }
+        return added;
+    }
+    // Clicks the tool above the staff in the measure as one named step;
+    // the item of the tag it added.
+    CMeasureChunk* PlaceAbove(int tool, const char* step, int measureIndex, std::uint32_t tag,
+                              std::int32_t stepWord = kAboveStaff)
+    {
+        Only(tool);
+        const std::set<ScoreId> before = Ids(Measure(measureIndex), tag);
+        const std::int32_t x = FreeX(measureIndex, stepWord);
+        const auto click = [&] { Click(ClientPoint(x, stepWord)); };
+        // A pedal mark's visiting copies take new ids each time they are made.
+        if (tag == MakeScoreTag("pedl"))
+            ExpectStepUpToDerivedLinks(step, click);
+        else
+            ExpectStep(step, click);
+        return Added(Measure(measureIndex), tag, before);
+    }
+    // As ExpectStep, for steps whose undo and redo leave the derived links
+    // to the next pass that rebuilds them.
+    void ExpectStepUpToDerivedLinks(const char* name, const std::function<void()>& action)
+    {
+        COperationHistory& history = document->GetHistory();
+        const std::string before = WithoutDerivedLinks(Dump());
+        const int steps = history.GetUndoCount();
+        action();
+        ASSERT_EQ(history.GetUndoCount(), steps + 1) << name;
+        EXPECT_EQ(history.GetStepNames(kIdEditUndo).front(), CString(name));
+        const std::string after = WithoutDerivedLinks(Dump());
+        EXPECT_NE(after, before);
+        view->OnEditUndo();
+        EXPECT_EQ(WithoutDerivedLinks(Dump()), before) << name;
+        view->OnEditRedo();
+        EXPECT_EQ(WithoutDerivedLinks(Dump()), after) << name;
+        context->RelayoutAndSync();
+        view->RedrawNow();
+    }
+    void ExpectNoStep(const std::function<void()>& action)
+    {
+        const std::string before = Dump();
+        const int steps = document->GetHistory().GetUndoCount();
+        action();
+        EXPECT_EQ(document->GetHistory().GetUndoCount(), steps);
+        EXPECT_EQ(Dump(), before);
+    }
+    CBarlineChunk* BarlineAfter(int measureIndex) { return Measure(measureIndex)->GetSystem()->GetEndBarline(); }
+    CChunkBox* BoxOf(CChunk* owner)
+    {
+        return FindStripBox(Strip()->GetBarlineBoxes(), [&](const CChunkBox& box) { return box.GetOwner() == owner; });
+    }
+    CScoreDocumentCore& Core() { return *document->GetTransaction()->GetDocument(); }
+
+    ScriptedScoreDialogs dialogs;
+};
+
+TEST_F(Melvane4ViewSymbolToolsTest, EachSimpleSymbolToolPlacesItsKindAsItsNamedStep)
+{
+    struct Case {
+        int tool;
+        std::uint32_t tag;
+        int kind;
+        const char* step;
+    };
+    const std::uint32_t tempo = MakeScoreTag("temp");
+    const std::uint32_t pedal = MakeScoreTag("pedl");
+    const Case cases[] = {
+        {16508, CDynaSymbolChunk::kTag, 3, "Insert 'ppp' dynamics"},
+        {16512, CDynaSymbolChunk::kTag, 7, "Insert 'mf' dynamics"},
+        {16515, CDynaSymbolChunk::kTag, 10, "Insert 'fff' dynamics"},
+        {16554, CDynaSymbolChunk::kTag, 13, "Insert 'pppp' dynamics"},
+        {16558, CDynaSymbolChunk::kTag, 15, "Insert 'fp' dynamics"},
+        {16518, tempo, 1, "Insert 'Lento' tempo"},
+        {16525, tempo, 8, "Insert 'Prestissimo' tempo"},
+        {16562, tempo, 9, "Insert 'a tempo' tempo"},
+        {16532, pedal, 1, "Insert pedal down 'Ped' mark"},
+        {16533, pedal, 0, "Insert pedal down '*' mark"},
+        {16551, CBreathChunk::kTag, 0, "Insert breath mark"},
+    };
+    for (const Case& c : cases) {
+        auto* symbol = dynamic_cast<CSimpleMeasureChunk*>(PlaceAbove(c.tool, c.step, 2, c.tag));
+        ASSERT_NE(symbol, nullptr) << c.step;
+        EXPECT_EQ(symbol->GetKind(), c.kind) << c.step;
+        EXPECT_FALSE(symbol->IsHidden()) << c.step;
+        EXPECT_GT(symbol->GetPitch(), 0x8800800) << c.step << ": at the click, above the staff";
+    }
+
+    // A rehearsal number is the number's character.
+    auto* mark = dynamic_cast<CRehearsalChunk*>(PlaceAbove(16538, "Insert rehearsal number", 3, CRehearsalChunk::kTag));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->GetData().GetLine(0), std::u32string(U"3"));
+}
+
+TEST_F(Melvane4ViewSymbolToolsTest, ASymbolOnAnotherIsReplacedInPlaceAndHiddenSymbolsModeHidesNewOnes)
+{
+    auto* piano = dynamic_cast<CSimpleMeasureChunk*>(PlaceAbove(16510, "Insert 'p' dynamics", 2, CDynaSymbolChunk::kTag));
+    ASSERT_NE(piano, nullptr);
+    const std::int32_t position = piano->GetPosition();
+    const std::int32_t pitch = piano->GetPitch();
+    const ScoreId id = piano->GetId();
+
+    Only(16513);   // forte
+    const std::set<ScoreId> before = Ids(Measure(2), CDynaSymbolChunk::kTag);
+    ExpectStep("Insert 'f' dynamics", [&] { Click(BoxPoint(piano)); });
+    auto* forte = dynamic_cast<CSimpleMeasureChunk*>(Added(Measure(2), CDynaSymbolChunk::kTag, before));
+    ASSERT_NE(forte, nullptr);
+    EXPECT_EQ(forte->GetKind(), 8);
+    EXPECT_EQ(forte->GetPosition(), position);
+    EXPECT_EQ(forte->GetPitch(), pitch);
+    EXPECT_EQ(Measure(2)->FindChunkById(id), nullptr) << "the piano mark went";
+
+    CPaletteManager::Instance().SetModeFlags(modeHiddenSymbols, modeHiddenSymbols);
+    auto* breath = PlaceAbove(16551, "Insert breath mark", 3, CBreathChunk::kTag);
+    ASSERT_NE(breath, nullptr);
+    EXPECT_TRUE(breath->IsHidden());
+}
+
+TEST_F(Melvane4ViewSymbolToolsTest, ADynamicOnAGrandStaffGetsAHiddenTwinUnlessTheDocumentSaysNo)
+{
+    CSystemManager* manager = context->GetPart()->GetSystemManager();
+    ASSERT_GE(manager->GetStaffCount(), 2u);
+    CStaff* upper = manager->GetStaff(0);
+    CStaff* lower = manager->GetStaff(1);
+    if (!(upper->GetBracketing() & 0x100) || !(lower->GetBracketing() & 0x100))
+        Edit(44115, [&](CEditTransaction& transaction) {
+            upper->SetBracketing(transaction, upper->GetBracketing() | 0x100);
+            lower->SetBracketing(transaction, lower->GetBracketing() | 0x100);
+        });
+    const auto lowerMeasure = [&] { return manager->GetStaff(1)->GetMeasure(Measure(2)->GetSystemIndex()); };
+    std::set<ScoreId> before = Ids(lowerMeasure(), CDynaSymbolChunk::kTag);
+    ASSERT_NE(PlaceAbove(16511, "Insert 'mp' dynamics", 2, CDynaSymbolChunk::kTag, kBelowStaff), nullptr);
+    auto* twin = dynamic_cast<CDynaSymbolChunk*>(Added(lowerMeasure(), CDynaSymbolChunk::kTag, before));
+    ASSERT_NE(twin, nullptr) << "the twin in the partner staff";
+    EXPECT_EQ(twin->GetKind(), 6);
+    EXPECT_TRUE(twin->IsHidden());
+
+    Core().SetNumberedOption(8388, 1);
+    const auto lowerThird = [&] { return manager->GetStaff(1)->GetMeasure(Measure(3)->GetSystemIndex()); };
+    before = Ids(lowerThird(), CDynaSymbolChunk::kTag);
+    ASSERT_NE(PlaceAbove(16511, "Insert 'mp' dynamics", 3, CDynaSymbolChunk::kTag, kBelowStaff), nullptr);
+    EXPECT_EQ(Added(lowerThird(), CDynaSymbolChunk::kTag, before), nullptr) << "option 8388: no twin";
+}
+
+TEST_F(Melvane4ViewSymbolToolsTest, AClefToolPlacesAClefInTheMeasureAndChangesTheOneUnderThePointer)
+{
+    auto* bass = dynamic_cast<CClefChunk*>(PlaceAbove(16448, "Insert clef", 2, CClefChunk::kTag));
+    ASSERT_NE(bass, nullptr);
+    EXPECT_EQ(bass->GetKind(), clefBass);
+    EXPECT_GT(bass->GetPosition(), 0);
+
+    Only(16450);   // alto
+    const std::set<ScoreId> before = Ids(Measure(2), CClefChunk::kTag);
+    ExpectStep("Insert clef", [&] { Click(BoxPoint(bass)); });
+    EXPECT_EQ(Ids(Measure(2), CClefChunk::kTag), before) << "no new clef";
+    EXPECT_EQ(static_cast<CClefChunk*>(Measure(2)->FindChunkById(bass->GetId()))->GetKind(), clefAlto);
+}
+
+TEST_F(Melvane4ViewSymbolToolsTest, TheMetronomeMarkTakesTheDialogsValuesAndCancelOpensNoStep)
+{
+    Only(CTempoMarkChunk::kToolId);
+    const std::int32_t x = FreeX(2, kAboveStaff);
+    // The view's own factory has no tempo dialog yet: the tool does nothing.
+    ExpectNoStep([&] { Click(ClientPoint(x, kAboveStaff)); });
+
+    context->SetDialogFactory(&dialogs);
+    ExpectNoStep([&] { Click(ClientPoint(x, kAboveStaff)); });
+    EXPECT_EQ(dialogs.shownTempo, (std::array<int, 3>{4, 0, 120})) << "a quarter, 120 a minute";
+
+    dialogs.tempoAnswer = std::array<int, 3>{5, 1, 90};
+    const std::set<ScoreId> before = Ids(Measure(2), CTempoMarkChunk::kTag);
+    ExpectStep("Insert tempo mark", [&] { Click(ClientPoint(x, kAboveStaff)); });
+    auto* mark = dynamic_cast<CTempoMarkChunk*>(Added(Measure(2), CTempoMarkChunk::kTag, before));
+    ASSERT_NE(mark, nullptr);
+    int beat = 0, dots = 0, tempo = 0;
+    mark->GetTempo(beat, dots, tempo);
+    EXPECT_EQ((std::array<int, 3>{beat, dots, tempo}), (std::array<int, 3>{5, 1, 90}));
+    EXPECT_TRUE(mark->IsShown());
+    context->SetDialogFactory(nullptr);
+}
+
+TEST_F(Melvane4ViewSymbolToolsTest, TheExpressionToolInsertsAMarkAndEditsTheOneUnderThePointer)
+{
+    context->SetDialogFactory(&dialogs);
+    Only(CExpressionChunk::kToolId);
+    const std::int32_t x = FreeX(2, kAboveStaff);
+    dialogs.expressionAnswer = CString();
+    ExpectNoStep([&] { Click(ClientPoint(x, kAboveStaff)); });
+
+    dialogs.expressionAnswer = CString("dolce");
+    const std::set<ScoreId> before = Ids(Measure(2), CExpressionChunk::kTag);
+    ExpectStep("Insert expression", [&] { Click(ClientPoint(x, kAboveStaff)); });
+    EXPECT_EQ(dialogs.shownText, CString());
+    CMeasureChunk* mark = Added(Measure(2), CExpressionChunk::kTag, before);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->GetUncommonName(), CString("dolce"));
+
+    dialogs.expressionAnswer = CString("cantabile");
+    ExpectStep("Change expression", [&] { Click(BoxPoint(mark)); });
+    EXPECT_EQ(dialogs.shownText, CString("dolce"));
+    EXPECT_EQ(Ids(Measure(2), CExpressionChunk::kTag).size(), before.size() + 1) << "changed, not added";
+    EXPECT_EQ(Measure(2)->FindChunkById(mark->GetId())->GetUncommonName(), CString("cantabile"));
+    context->SetDialogFactory(nullptr);
+}
+
+TEST_F(Melvane4ViewSymbolToolsTest, JumpRepeatLastAndMultiRestTools)
+{
+    Only(16466);   // Fine
+    CBarlineChunk* barline = BarlineAfter(1);
+    ASSERT_NE(BoxOf(barline), nullptr);
+    ExpectStep("Insert jump symbol", [&] { Click(BoxPoint(*BoxOf(barline))); });
+    EXPECT_TRUE(BarlineAfter(1)->HasJumpOfKind(jumpFine));
+
+    Only(16473);
+    ExpectNoStep([&] { Click(ClientPoint(FreeX(0, kSecondLine), kSecondLine)); });   // nothing to repeat
+    ExpectStepUpToDerivedLinks("Insert 'Repeat last measure' symbol", [&] { Click(ClientPoint(FreeX(2, kSecondLine), kSecondLine)); });
+    EXPECT_TRUE(Measure(2)->IsRepeatLast());
+
+    Only(toolMultiRest);
+    CPaletteManager::Instance().m_nMultiRestCount = 4;
+    ExpectStepUpToDerivedLinks("Insert multi-measure rest symbol",
+               [&] { Click(ClientPoint(FreeX(3, kSecondLine), kSecondLine)); });
+    EXPECT_EQ(Measure(3)->GetSystem()->GetMultiRestCount(), 4);
+}
+
+TEST_F(Melvane4ViewSymbolToolsTest, ABarlineToolInsideAMeasureSplitsItsSystem)
+{
+    CSystemManager* manager = context->GetPart()->GetSystemManager();
+    const std::size_t systems = manager->GetSystemCount();
+    CSystem* split = Measure(2)->GetSystem();
+    Only(16457);   // double barline
+    const std::int32_t x = FreeX(2, kSecondLine);
+    ExpectStep("Insert barline", [&] { Click(ClientPoint(x, kSecondLine)); });
+    EXPECT_EQ(manager->GetSystemCount(), systems + 1);
+    EXPECT_EQ(split->GetEndBarline()->GetKind(), 2) << "the new barline";
+}
+
+TEST_F(Melvane4ViewSymbolToolsTest, AlternativeEndingsTakeTheDialogsNumbersThenCloseAtTheNextBarline)
+{
+    context->SetDialogFactory(&dialogs);
+    Only(16468);
+    CBarlineChunk* start = BarlineAfter(0);
+    ASSERT_NE(BoxOf(start), nullptr);
+    ExpectNoStep([&] { Click(BoxPoint(*BoxOf(start))); });
+    EXPECT_EQ(dialogs.shownMask, 0u);
+    EXPECT_TRUE(CPaletteManager::Instance().IsToolSelected(16469)) << "cancelled, the end tool follows";
+
+    Only(16468);
+    dialogs.endingAnswer = 0x3;
+    ExpectStep("Insert alt repeat", [&] { Click(BoxPoint(*BoxOf(BarlineAfter(0)))); });
+    EXPECT_EQ(BarlineAfter(0)->GetEndingNumbers(), 0x3u);
+    ASSERT_TRUE(CPaletteManager::Instance().IsToolSelected(16469));
+
+    ExpectStep("Insert alt repeat", [&] { Click(BoxPoint(*BoxOf(BarlineAfter(1)))); });
+    EXPECT_TRUE(BarlineAfter(1)->EndsEnding());
+    EXPECT_TRUE(CPaletteManager::Instance().IsToolSelected(16468));
+    context->SetDialogFactory(nullptr);
+}
+
+TEST_F(Melvane4ViewSymbolToolsTest, TheTremoloToolJoinsTwoEqualChordsAndChangesTheStrokesOfOne)
+{
+    // A chord of the sample whose next chord in the voice can be its partner.
+    CStemChunk* first = nullptr;
+    for (CMeasure* measure : Strip()->GetMeasures())
+        for (CStemChunk* stem : StemsIn(measure))
+            if (!first && stem->FindTremoloPartner())
+                first = stem;
+    ASSERT_NE(first, nullptr);
+    const ScoreId id = first->GetId();
+    const ScoreId partner = first->FindTremoloPartner()->GetId();
+
+    Only(16565);   // two strokes
+    ExpectStep("Insert tremolo", [&] { Click(BoxPoint(first)); });
+    const auto tremolo = [&] {
+        IMemberSpanData* span = StemById(id)->GetTremoloData();
+        return span ? dynamic_cast<CLongTremoloChunkData*>(&span->GetSpanObject()) : nullptr;
+    };
+    ASSERT_NE(tremolo(), nullptr);
+    EXPECT_EQ(tremolo()->GetStrokes(), 2);
+    EXPECT_EQ(tremolo()->GetPartner(*StemById(id))->GetId(), partner);
+
+    Only(16567);
+    ExpectStep("Insert tremolo", [&] { Click(BoxPoint(StemById(id))); });
+    EXPECT_EQ(tremolo()->GetStrokes(), 4);
+}
+
+TEST_F(Melvane4ViewSymbolToolsTest, OnATablatureStaffANoteToolAddsANoteOnTheStringAndAChordTakesANewValue)
+{
+    Edit(44160, [&](CEditTransaction& transaction) { Measure(1)->GetStaff()->ConvertToTablature(transaction, 6, nullptr, false); });
+    ASSERT_TRUE(Measure(1)->GetStaff()->IsTablature());
+    const auto chords = [&] {
+        std::map<ScoreId, CTabulatureStemChunk*> found;
+        for (std::size_t c = 0; c < Measure(2)->GetChunkCount(); ++c)
+            if (auto* event = dynamic_cast<CVerticalEventChunk*>(Measure(2)->GetChunk(c)))
+                for (int slot = 0; slot < 4; ++slot)
+                    if (auto* chord = dynamic_cast<CTabulatureStemChunk*>(event->GetVoice(slot)))
+                        found[chord->GetId()] = chord;
+        return found;
+    };
+    std::map<ScoreId, std::size_t> notes;
+    for (const auto& [id, chord] : chords())
+        notes[id] = chord->GetNotes().size();
+    // The second string from the bottom, in the column of a chord or beside it.
+    const std::int32_t string = 0x80000 | ((Strip()->GetBottomStep() + 2) & 0xFFFF);
+    Only(toolNoteQuarter);
+    ExpectStep("Insert note", [&] { Click(ClientPoint(FreeX(2, string), string)); });
+    ScoreId grown = kNoScoreId;
+    for (const auto& [id, chord] : chords())
+        if (!notes.count(id) || chord->GetNotes().size() > notes[id])
+            grown = id;
+    ASSERT_NE(grown, kNoScoreId) << "a note on a chord of the column or a new chord";
+    const auto& added = chords()[grown]->GetNotes();
+    EXPECT_TRUE(std::any_of(added.begin(), added.end(), [](const auto& note) { return note->GetString() == 1; }));
+
+    // On the staff the chord's column is the event's and its notes', so its
+    // value changes through the controller.
+    ExpectStep("Change note", [&] { context->ChangeTabStem(chords()[grown], 5, 0); });
+    ExpectNoStep([&] { context->ChangeTabStem(chords()[grown], 5, 0); });
+    EXPECT_EQ(chords()[grown]->GetCode(), 5);
+}
+
+} // namespace
+} // namespace jx::test
