@@ -98,6 +98,15 @@ public:
                             const std::vector<std::int16_t>& profile) const;
     void AdjustColumnLines(const TShortRect& window, int maximum, int spacing, TStaveLines& column,
                            const std::vector<std::int16_t>& profile) const;
+    // Every measurement column's line rows measured again to a fraction of
+    // a pixel (the fractions into the columns' spare words).
+    void MeasureLineCentres(TStaveList& staves) const;
+    // The centre of one line over the pixel columns [from, to) around x,
+    // starting from row at x and falling by slope per column, from the
+    // runs within reach rows of it no longer than longest; false when too
+    // few columns show the line.
+    bool MeasureLineCentre(int x, int from, int to, double row, double slope, int reach, int longest,
+                           std::vector<double>& samples, double& centre) const;
     // Reports of the last page for the user ("up to 36 staves"), each once.
     const std::vector<CString>& Reports() const { return m_reports; }
 
