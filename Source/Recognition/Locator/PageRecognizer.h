@@ -135,6 +135,10 @@ public:
     // on a stave, respectively in the gap between two staves.
     bool IsJoinShapeOnStave(const TShortRect& region, const std::int16_t* histogram) const;
     bool IsJoinShapeInGap(const TShortRect& region, const std::int16_t* histogram) const;
+    // Whether one thin stroke runs left of both staves' start from the
+    // upper's top line to the lower's bottom line, bent out to a point in
+    // their gap: the outline of a brace of any engraving's font.
+    bool IsBraceOutlineBeside(const TStaveInfo& upper, const TStaveInfo& lower) const;
 
 
     // ---- Stave refinement: line ink, barlines and their kinds -------------
@@ -157,6 +161,9 @@ public:
     // 1 a stroke crosses (or lies at a stave end), 0 none, -1 or -2 ink
     // beside it too tall.
     int CheckGapStroke(const TStaveInfo& stave, const TShortRect& window, int reference);
+    // Whether the vertical stroke in columns [left, right) over the stave
+    // rows top .. bottom carries a note head at one of its ends (a stem).
+    bool HasHeadAtStrokeEnd(int left, int right, int top, int bottom, int spacing) const;
     // In-stave barlines: 0, 1 weak, 2 thin, 4 thick (also the entry's kind).
     int ClassifyBarlineSingle(int k, int index, int a, TBarlineEntry& entry);
     int ClassifyBarlineJoined(int k, int index, int a, TBarlineEntry& entry, bool relaxAbove, bool relaxBelow);

@@ -140,7 +140,8 @@ void MeasurePage(const DevsetPage& page, BarlineTally* tallies, const char* vari
             ++tally.braces;
             tally.bracesFound += braced;
             if (!braced && report)
-                std::printf("missed brace: %s %s staves %d and %d\n", page.name.toUtf8().constData(), variant, i, i + 1);
+                std::printf("missed brace: %s %s staves %d and %d (joined %d)\n", page.name.toUtf8().constData(),
+                            variant, i, i + 1, staves->staves[static_cast<std::size_t>(i + 1)].joinFlags & 8);
         } else {
             ++tally.pairs;
             tally.pairsBraced += braced;
@@ -236,18 +237,29 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
     EXPECT_GE(clean[0].Precision(), 0.98);
     EXPECT_GE(clean[0].Recall(), 0.98);
     EXPECT_GE(clean[0].KindsRight(), 0.97);
-    EXPECT_GE(clean[1].Precision(), 0.98);
+    // A sharp's two strokes in a system no longer pass for a double
+    // barline, nor a stroke shorter than the stave for a barline.
+    EXPECT_GE(clean[1].Precision(), 0.995);
     EXPECT_GE(clean[1].Recall(), 0.98);
     EXPECT_GE(clean[1].KindsRight(), 0.97);
     EXPECT_GE(degraded[0].Recall(), 0.98);
-    EXPECT_GE(degraded[1].Precision(), 0.97);
+    EXPECT_GE(degraded[0].Precision(), 0.99);
+    EXPECT_GE(degraded[1].Precision(), 0.995);
     EXPECT_GE(degraded[1].Recall(), 0.98);
     // The thin scans lose the barlines of the staves whose broken lines
-    // are still not found.
+    // are still not found or whose ends fall short; a stroke on a stave
+    // found in the wrong rows no longer passes for a barline there.
     EXPECT_GE(thin[0].Precision(), 0.96);
     EXPECT_GE(thin[0].Recall(), 0.9);
     EXPECT_GE(thin[1].Precision(), 0.97);
-    EXPECT_GE(thin[1].Recall(), 0.88);
+    EXPECT_GE(thin[1].Recall(), 0.86);
+    // Braces of the grand staves found as systems, and none on other pairs;
+    // the thin scans lose the braces of staves whose ends are misplaced.
+    const auto braces = [](const BarlineTally& tally) { return double(tally.bracesFound) / std::max(1, tally.braces); };
+    EXPECT_GE(braces(clean[1]), 0.99);
+    EXPECT_GE(braces(degraded[1]), 0.95);
+    EXPECT_GE(braces(thin[1]), 0.85);
+    EXPECT_EQ(clean[1].pairsBraced + degraded[1].pairsBraced + thin[1].pairsBraced, 0);
 }
 
 } // namespace
