@@ -84,4 +84,24 @@ void BM_DetectStaves(benchmark::State& state)
 }
 BENCHMARK(BM_DetectStaves)->Unit(benchmark::kMillisecond);
 
+// The last step of stave detection alone: every measurement column's lines
+// measured to a fraction of a pixel, on the page's detected staves.
+void BM_MeasureLineCentres(benchmark::State& state)
+{
+    CPageRecognizer recognizer;
+    ImageBuffer* page = RleBenchmarkPage(state, recognizer);
+    if (!page)
+        return;
+    auto staves = std::make_unique<TStaveList>();
+    recognizer.DetectStaves(ImageGetBits(page), *staves);
+    const TStaveList detected = *staves;
+    for (auto _ : state) {
+        *staves = detected;
+        recognizer.MeasureLineCentres(*staves);
+        benchmark::DoNotOptimize(staves->count);
+    }
+    ImageFree(page);
+}
+BENCHMARK(BM_MeasureLineCentres)->Unit(benchmark::kMillisecond);
+
 } // namespace

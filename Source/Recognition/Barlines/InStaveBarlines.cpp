@@ -115,6 +115,65 @@ bool CPageRecognizer::BarQuarterTest(int left, int right, int top, int bottom) c
     return total >= t;
 }
 
+bool CPageRecognizer::HasHeadAtStrokeEnd(int left, int right, int top, int bottom, int spacing) const
+{
+    const int s = spacing, t = m_tolerance;
+    if (s < 6)
+        return false;
+    const TShortRect window{static_cast<std::int16_t>(std::max(0, left - t)),
+                            static_cast<std::int16_t>(std::max(0, top - 3 * s)),
+                            static_cast<std::int16_t>(std::min<int>(m_header.width, right + t)),
+                            static_cast<std::int16_t>(std::min<int>(m_header.height, bottom + 3 * s))};
+    std::int16_t topEnd[2] = {0, 0}, bottomEnd[2] = {0, 0};
+    m_image.TraceVerticalLine(window, static_cast<std::int16_t>(s / 2), topEnd, bottomEnd);
+    const std::int16_t* columns = m_image.ColumnData();
+    const int height = m_header.height;
+    // How many rows of [from, to) the column's ink spans, first black row
+    // to last.
+    const auto span = [&](int x, int from, int to) {
+        const std::int16_t* record = m_image.GetColumnRecord(x, columns);
+        int first = -1, last = -1;
+        for (int y = from; record && y < to;) {
+            int start = y, end = 0;
+            const bool white = CRleImage::FindRunInRecord(start, end, record, height) != 0;
+            start = std::max(start, y);
+            if (end <= start)
+                break;
+            if (!white) {
+                if (first < 0)
+                    first = start;
+                last = std::min(end, to);
+            }
+            y = end;
+        }
+        return first < 0 ? 0 : last - first;
+    };
+    // A note head hangs on a stem at one of its ends, touching it: beside
+    // the end, column after column holds ink over most of a head's height
+    // (a filled head, or the rim of a hollow one above and below); stave
+    // lines alone cross such a box as one thin row.
+    const int width = (4 * s) / 5, rows = (4 * s) / 5;
+    for (const int end : {static_cast<int>(topEnd[1]), bottomEnd[1] - 1}) {
+        const int from = std::max(0, end - rows / 2), to = std::min(height, end + rows / 2 + 1);
+        for (const int side : {-1, 1}) {
+            int tall = 0;
+            bool touching = false;
+            for (int i = 0; i < width; ++i) {
+                const int x = side > 0 ? right + i : left - 1 - i;
+                if (x < 0 || x >= m_header.width)
+                    break;
+                const bool head = 2 * span(x, from, to) >= s;
+                tall += head;
+                if (i < std::max(2, t / 2))
+                    touching = touching || head;
+            }
+            if (touching && 10 * tall >= 7 * width)
+                return true;
+        }
+    }
+    return false;
+}
+
 int CPageRecognizer::ClassifyBarlineSingle(int k, int index, int a, TBarlineEntry& entry)
 {
     return ClassifyBarlineRun(k, index, a, entry, false, false, false);
@@ -249,6 +308,11 @@ int CPageRecognizer::ClassifyBarlineRun(int k, int index, int a, TBarlineEntry& 
         entry.kind = static_cast<std::int16_t>(M >= ink + 2 * s ? kind : kBarlineWeak);
         return entry.kind;
     }
+    // A stem with its head, or an accidental's stroke, is no barline: a
+    // barline fills the stave from its top line to its bottom line, and no
+    // note head hangs at either end.
+    if (BarColumnProfile(u, y1, r, yn, nullptr).maximum < yn - y1 - s / 2 || HasHeadAtStrokeEnd(u, r, y1, yn, s))
+        return reject();
     if (2 * M < 2 * ink + 3 * s) {
         if (kind != kBarlineThin)
             return reject();

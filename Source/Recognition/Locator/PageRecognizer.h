@@ -98,6 +98,15 @@ public:
                             const std::vector<std::int16_t>& profile) const;
     void AdjustColumnLines(const TShortRect& window, int maximum, int spacing, TStaveLines& column,
                            const std::vector<std::int16_t>& profile) const;
+    // Every measurement column's line rows measured again to a fraction of
+    // a pixel (the fractions into the columns' spare words).
+    void MeasureLineCentres(TStaveList& staves) const;
+    // The centre of one line over the pixel columns [from, to) around x,
+    // starting from row at x and falling by slope per column, from the
+    // runs within reach rows of it no longer than longest; false when too
+    // few columns show the line.
+    bool MeasureLineCentre(int x, int from, int to, double row, double slope, int reach, int longest,
+                           std::vector<double>& samples, double& centre) const;
     // Reports of the last page for the user ("up to 36 staves"), each once.
     const std::vector<CString>& Reports() const { return m_reports; }
 
@@ -126,6 +135,10 @@ public:
     // on a stave, respectively in the gap between two staves.
     bool IsJoinShapeOnStave(const TShortRect& region, const std::int16_t* histogram) const;
     bool IsJoinShapeInGap(const TShortRect& region, const std::int16_t* histogram) const;
+    // Whether one thin stroke runs left of both staves' start from the
+    // upper's top line to the lower's bottom line, bent out to a point in
+    // their gap: the outline of a brace of any engraving's font.
+    bool IsBraceOutlineBeside(const TStaveInfo& upper, const TStaveInfo& lower) const;
 
 
     // ---- Stave refinement: line ink, barlines and their kinds -------------
@@ -148,6 +161,9 @@ public:
     // 1 a stroke crosses (or lies at a stave end), 0 none, -1 or -2 ink
     // beside it too tall.
     int CheckGapStroke(const TStaveInfo& stave, const TShortRect& window, int reference);
+    // Whether the vertical stroke in columns [left, right) over the stave
+    // rows top .. bottom carries a note head at one of its ends (a stem).
+    bool HasHeadAtStrokeEnd(int left, int right, int top, int bottom, int spacing) const;
     // In-stave barlines: 0, 1 weak, 2 thin, 4 thick (also the entry's kind).
     int ClassifyBarlineSingle(int k, int index, int a, TBarlineEntry& entry);
     int ClassifyBarlineJoined(int k, int index, int a, TBarlineEntry& entry, bool relaxAbove, bool relaxBelow);

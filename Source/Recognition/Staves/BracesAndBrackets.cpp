@@ -146,6 +146,104 @@ bool CPageRecognizer::FindJoinShape(TShortRect region, std::int16_t strokes[10],
     return test(region.left, region.right);
 }
 
+bool CPageRecognizer::IsBraceOutlineBeside(const TStaveInfo& upper, const TStaveInfo& lower) const
+{
+    const int t = m_tolerance, s = std::max(upper.spacing, lower.spacing);
+    const TStaveLines& upperFirst = upper.columns[0];
+    const TStaveLines& lowerFirst = lower.columns[0];
+    if (s < 4 || upperFirst.lineCount < 3 || lowerFirst.lineCount < 3)
+        return false;
+    // Left of the system's start line, a few spacings wide.
+    int right = std::min<int>(m_header.width, std::min(upper.leftX, lower.leftX) + t);
+    const int left = std::max(0, right - 5 * s);
+    const int top = upperFirst.y[0], bottom = BraceBottomLine(lowerFirst);
+    if (right - left < s || top < 0 || bottom >= m_header.height || bottom - top < 4 * s)
+        return false;
+    // The system's start line (a stroke down the whole height) is not the
+    // brace: the window ends left of it. It fills a column in each of four
+    // bands of rows, within t of one x (a turned page's line slants); a
+    // brace is upright over a band at most here and there.
+    std::vector<std::int16_t> columns(static_cast<std::size_t>(right - left) + 1);
+    std::vector<std::uint8_t> filled(static_cast<std::size_t>(right - left) + 1, 0);
+    int minimum = 0, maximum = 0, average = 0;
+    for (int band = 0; band < 4; ++band) {
+        const int from = top + (bottom + 1 - top) * band / 4, to = top + (bottom + 1 - top) * (band + 1) / 4;
+        const TShortRect rect{static_cast<std::int16_t>(left), static_cast<std::int16_t>(from),
+                              static_cast<std::int16_t>(right), static_cast<std::int16_t>(to)};
+        m_image.GetColumnProfile(rect, minimum, maximum, average, columns.data(), m_image.ColumnData());
+        for (int x = 0; x < right - left; ++x) {
+            if (10 * columns[static_cast<std::size_t>(x)] >= 9 * (to - from))
+                filled[static_cast<std::size_t>(x)] |= static_cast<std::uint8_t>(1 << band);
+        }
+    }
+    for (int x = 0; x < right - left; ++x) {
+        int bands = 0;
+        for (int d = std::max(0, x - t); d <= std::min(right - left - 1, x + t); ++d)
+            bands |= filled[static_cast<std::size_t>(d)];
+        if (bands == 15) {
+            right = left + std::max(0, x - t) - 1;
+            break;
+        }
+    }
+    if (right - left < s)
+        return false;
+    // The middle of each row's longest run there (specks and broken
+    // dashes beside it do not move it), -1 for a row without ink.
+    const std::int16_t* rows = m_image.RowData();
+    const auto centreOf = [&](int y) {
+        const std::int16_t* record = m_image.GetRowRecord(y, rows);
+        int longest = 0, middle = -1;
+        for (int x = left; record && x < right;) {
+            int start = x, end = 0;
+            const bool white = CRleImage::FindRunInRecord(start, end, record, right) != 0;
+            start = std::max(start, x);
+            if (end <= start)
+                break;
+            if (!white && end - start >= longest) {
+                longest = end - start;
+                middle = (start + end - 1) / 2;
+            }
+            x = end;
+        }
+        // A stroke no wider than a spacing; a wider run is no brace's.
+        return longest > s ? -1 : middle;
+    };
+    int inked = 0;
+    for (int y = top; y <= bottom; ++y)
+        inked += centreOf(y) >= 0;
+    if (4 * inked < 3 * (bottom - top + 1))
+        return false;
+    // A brace bends out to a point in the gap between the staves, leftwards
+    // of where it runs beside each stave's middle, and curls back right to
+    // its tips at the outer lines; a bracket runs straight between its
+    // hooks.
+    const auto rightmost = [&](int from, int to) {
+        int x = -1;
+        for (int y = from; y < to; ++y)
+            x = std::max(x, centreOf(y));
+        return x;
+    };
+    const auto leftmost = [&](int from, int to) {
+        int x = 0x7FFF;
+        for (int y = from; y < to; ++y) {
+            const int c = centreOf(y);
+            if (c >= 0)
+                x = std::min(x, c);
+        }
+        return x;
+    };
+    const int upperMiddle = centreOf(upperFirst.y[upperFirst.lineCount / 2]);
+    const int lowerMiddle = centreOf(lowerFirst.y[lowerFirst.lineCount / 2]);
+    const int gapMiddle = (BraceBottomLine(upperFirst) + lowerFirst.y[0]) / 2;
+    const int point = leftmost(gapMiddle - s, gapMiddle + s + 1);
+    const int upperTip = rightmost(top, top + s), lowerTip = rightmost(bottom - s + 1, bottom + 1);
+    if (upperMiddle < 0 || lowerMiddle < 0 || point == 0x7FFF)
+        return false;
+    const int bulge = std::max(3, s / 5);
+    return upperMiddle - point >= bulge && lowerMiddle - point >= bulge && upperTip - point >= s / 2
+           && lowerTip - point >= s / 2;
+}
+
 void CPageRecognizer::FindBracesAndBrackets(TStaveList& staves) const
 {
     const int t = m_tolerance, width = m_header.width;
@@ -194,7 +292,7 @@ void CPageRecognizer::FindBracesAndBrackets(TStaveList& staves) const
                     stave.bracketJoinFlags |= 8;
                 }
             }
-            if (aboveShape && onStave && inGap) {
+            if ((aboveShape && onStave && inGap) || IsBraceOutlineBeside(upper, stave)) {
                 upper.braceJoinFlags |= 4;
                 stave.braceJoinFlags |= 8;
             }

@@ -640,6 +640,7 @@ int CPageRecognizer::AssembleStaves(TLongRunList& list, TStaveList& staves)
     }
     MeasureSkew(staves);
     SplitSystems(staves);
+    MeasureLineCentres(staves);
     staves.current = 0;
     return systems != 0 ? staves.count : 0;
 }

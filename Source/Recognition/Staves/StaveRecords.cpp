@@ -88,6 +88,37 @@ int GetStaveLinesAt(TStaveLines& lines, const TStaveInfo& stave)
     return 1;
 }
 
+int GetLineFraction(const TStaveLines& lines, int i)
+{
+    const auto word = static_cast<std::uint32_t>(lines.reserved);
+    if (!(word & kLineFractionsMeasured) || i < 0 || kLineFractionBits * (i + 1) > 30)
+        return 0;
+    return static_cast<int>(word >> (kLineFractionBits * i)) & (kLineFractionSteps - 1);
+}
+
+std::int32_t GetFineLineY(const TStaveInfo& stave, int x, int i)
+{
+    // The same columns as GetStaveLinesAt takes for x.
+    const int n = stave.columnCount >= 1 && stave.columnCount <= TStaveInfo::kMaxColumns ? stave.columnCount : 1;
+    if (i < 0 || i >= TStaveLines::kMaxLines)
+        return 0;
+    const auto fine = [i](const TStaveLines& column) {
+        return column.y[i] * kLineFractionSteps + GetLineFraction(column, i);
+    };
+    if (x <= stave.leftX || n == 1)
+        return fine(stave.columns[0]);
+    if (x >= stave.rightX)
+        return fine(stave.columns[n - 1]);
+    int c = 1;
+    while (c <= n - 2 && stave.columns[c].x < x)
+        ++c;
+    const TStaveLines& a = stave.columns[c - 1];
+    const TStaveLines& b = stave.columns[c];
+    if (b.x == a.x)
+        return fine(a);
+    return fine(a) + static_cast<std::int32_t>(static_cast<long long>(x - a.x) * (fine(b) - fine(a)) / (b.x - a.x));
+}
+
 int TStaveList::GetLinesAt(TStaveList* const& list, TStaveLines& lines)
 {
     if (!list || list->current < 0 || list->current >= kMaxStaves)

@@ -16,7 +16,9 @@ struct TStaveLines {
     std::int32_t x = 0;
     std::int32_t lineCount = 0;
     std::array<std::int32_t, kMaxLines> y{};   // from the top line; unused entries 0
-    std::int32_t reserved = 0;                 // travels with the column it came from
+    // Travels with the column it came from. Stave detection keeps the
+    // fractions of the line rows here (see GetLineFraction).
+    std::int32_t reserved = 0;
 
     // y of line i, the stave's spacing pattern repeated outside it.
     std::int32_t GetLineY(int i) const;
@@ -60,6 +62,19 @@ struct TStaveInfo {
 // columns around it (1), or an end column copied whole outside
 // (leftX, rightX) (0).
 int GetStaveLinesAt(TStaveLines& lines, const TStaveInfo& stave);
+
+// The line rows of a measured column are whole pixel rows; the part of a
+// pixel by which each of its first six lines lies below its row is kept in
+// the column's spare word, in steps of 1/32 pixel, five bits a line, with a
+// flag that the column was measured.
+constexpr int kLineFractionSteps = 32;
+constexpr int kLineFractionBits = 5;
+constexpr std::uint32_t kLineFractionsMeasured = 0x40000000u;
+// 0 to 31: how far below its row line i lies, in 1/32 pixel.
+int GetLineFraction(const TStaveLines& lines, int i);
+// The y of line i at x in 1/32 pixel (a row's centre is 32 x its y),
+// straight between the columns and level beyond the end columns.
+std::int32_t GetFineLineY(const TStaveInfo& stave, int x, int i);
 
 struct TStaveList {
     static constexpr int kMaxStaves = 36;

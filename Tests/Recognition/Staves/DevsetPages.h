@@ -41,6 +41,28 @@ struct DevsetPage {
         return Folder().entryList({QStringLiteral("*-bw.tif")}, QDir::Files, QDir::Name);
     }
 
+    // The layout of the page's score from the manifest: "single", "grand"
+    // (a piano grand staff under a brace) or "duo" (two single-staff
+    // parts); empty when the manifest does not list the page.
+    static QString Layout(const QString& pageName)
+    {
+        static const std::map<QString, QString> layouts = [] {
+            std::map<QString, QString> out;
+            QFile file(Folder().filePath(QStringLiteral("manifest.json")));
+            if (!file.open(QIODevice::ReadOnly))
+                return out;
+            const QJsonArray pages = QJsonDocument::fromJson(file.readAll()).object()[QStringLiteral("pages")].toArray();
+            for (const auto& value : pages) {
+                const QJsonObject entry = value.toObject();
+                for (const auto& fileName : entry[QStringLiteral("files")].toArray())
+                    out[fileName.toString()] = entry[QStringLiteral("layout")].toString();
+            }
+            return out;
+        }();
+        const auto found = layouts.find(pageName);
+        return found == layouts.end() ? QString() : found->second;
+    }
+
     // What is done to a page after rescaling: nothing, a scanned copy with
     // thickened strokes, or a 1-bit scan whose thin lines broke up when it
     // was thresholded.

@@ -124,8 +124,13 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
                 ++figures.matched;
                 const TStaveInfo* found = &staves->staves[foundIndex];
                 EXPECT_EQ(found->columns[0].lineCount, 5);
+                // The truth measures in page coordinates, where pixel row y
+                // covers y to y + 1: a row's centre lies at y + 0.5, and a
+                // degraded page's strokes grew by a row downwards.
+                const double shift = 0.5 - (variant.treatment == DevsetPage::kDegraded ? 0.5 : 0.0);
                 for (int k = 0; k < 5 && k < foundLines.lineCount; ++k) {
-                    const double error = std::abs(foundLines.y[k] - rows[k]);
+                    const double fine = double(GetFineLineY(*found, static_cast<int>(topX), k)) / kLineFractionSteps;
+                    const double error = std::abs(fine + shift - rows[k]);
                     figures.lineError = std::max(figures.lineError, error);
                     figures.lineErrorSum += error;
                     ++figures.lines;
@@ -153,16 +158,15 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
     // Floors and fences as measured when this was written (every stave not
     // found and every miss is printed above). A miss is a stave whose
     // spacing is off by more than a pixel or whose ends are off by more
-    // than two line thicknesses. Line rows are whole pixels against the
-    // truth's line centres, so the error stays near half a pixel and grows
-    // with the resolution; the thin scans still lose staves whose broken
-    // lines the row scan does not take for lines.
+    // than two line thicknesses. Line error: the lines' centres to a
+    // fraction of a pixel against the truth's; the thin scans still lose
+    // staves whose broken lines the row scan does not take for lines.
     struct Fence {
         double recall, precision, meanLineError, maxLineError;
         int misses;
     };
-    const Fence fences[kVariants] = {{1.0, 1.0, 0.85, 1.6, 0}, {1.0, 1.0, 0.75, 1.5, 1}, {1.0, 1.0, 1.1, 2.5, 1},
-                                     {1.0, 1.0, 0.4, 1.5, 0},  {1.0, 1.0, 0.45, 1.8, 0}, {0.92, 0.92, 0.95, 3.0, 75}};
+    const Fence fences[kVariants] = {{1.0, 1.0, 0.2, 0.6, 0}, {1.0, 1.0, 0.2, 0.6, 1}, {1.0, 1.0, 0.35, 1.0, 1},
+                                     {1.0, 1.0, 0.2, 0.9, 0}, {1.0, 1.0, 0.2, 0.8, 0}, {0.92, 0.92, 0.2, 0.9, 75}};
     for (const Variant& variant : variants) {
         const Worst& figures = worst[&variant - variants];
         const Fence& fence = fences[&variant - variants];
@@ -210,6 +214,38 @@ struct StaveDetectionPage {
 
     int Detect() { return recognizer->DetectStaves(bits.data(), *staves); }
 };
+
+TEST(StaveDetectionTest, LineCentresToAFractionOfAPixelPastInkOnTheLines)
+{
+    // Lines two rows thick: their centres lie half-way between the rows.
+    StaveDetectionPage page(false, 2);
+    const int stride = page.recognizer->Header().bytesPerRow;
+    const auto ink = [&](int left, int top, int right, int bottom) {
+        for (int y = top; y < bottom; ++y) {
+            std::uint8_t* bytes = page.bits.data() + static_cast<std::size_t>(3508 - 1 - y) * stride;
+            for (int x = left; x < right; ++x)
+                bytes[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        }
+    };
+    // A beam lying along the second stave's middle line and note heads
+    // on its lines beside the middle: long runs, not line.
+    ink(1100, 60 + 92 + 24 - 4, 1300, 60 + 92 + 24 + 6);
+    for (int x = 1000; x < 1400; x += 40)
+        ink(x, 60 + 92 + 12 - 5, x + 22, 60 + 92 + 12 + 7);
+    ASSERT_EQ(page.Detect(), 1);
+    ASSERT_EQ(page.staves->count, 2);
+    for (int k = 0; k < 2; ++k) {
+        const TStaveInfo& stave = page.staves->staves[k];
+        for (int c = 0; c < stave.columnCount; ++c) {
+            for (int line = 0; line < 5; ++line) {
+                const int row = 60 + k * 92 + line * 12;
+                EXPECT_EQ(stave.columns[c].y[line], row) << k << " " << c << " " << line;
+                EXPECT_EQ(GetLineFraction(stave.columns[c], line), kLineFractionSteps / 2) << k << " " << c;
+                EXPECT_EQ(GetFineLineY(stave, stave.columns[c].x, line), row * kLineFractionSteps + 16);
+            }
+        }
+    }
+}
 
 TEST(StaveDetectionTest, EmptyAndBlackPagesFail)
 {

@@ -76,5 +76,28 @@ TEST(StaveRecordsTest, LinesAtAColumnInterpolateInsideAndCopyEndsOutside)
     EXPECT_EQ(TStaveList::GetLinesAt(pointer, lines), 0);
 }
 
+TEST(StaveRecordsTest, FineLineRowsCarryTheColumnsFractions)
+{
+    TStaveInfo stave;
+    stave.leftX = 100;
+    stave.rightX = 500;
+    stave.columnCount = 2;
+    stave.columns[0] = StaveTestLines(100, {10, 20, 30, 40, 50});
+    stave.columns[1] = StaveTestLines(500, {14, 24, 34, 44, 54});
+    // Column 0: line 0 a quarter below its row, line 4 31/32 below.
+    stave.columns[0].reserved = static_cast<std::int32_t>(kLineFractionsMeasured | 8u | (31u << 20));
+    EXPECT_EQ(GetLineFraction(stave.columns[0], 0), 8);
+    EXPECT_EQ(GetLineFraction(stave.columns[0], 4), 31);
+    EXPECT_EQ(GetLineFraction(stave.columns[0], 1), 0);
+    EXPECT_EQ(GetLineFraction(stave.columns[0], 6), 0);   // no room past six lines
+    // Without the measured flag the word says nothing about the rows.
+    stave.columns[1].reserved = 7;
+    EXPECT_EQ(GetLineFraction(stave.columns[1], 0), 0);
+    const int cases[][3] = {{50, 0, 10 * 32 + 8},  {100, 0, 10 * 32 + 8}, {300, 0, (10 * 32 + 8 + 14 * 32) / 2},
+                            {300, 4, (50 * 32 + 31 + 54 * 32) / 2}, {600, 4, 54 * 32}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GetFineLineY(stave, c[0], c[1]), c[2]) << c[0] << " " << c[1];
+}
+
 } // namespace
 } // namespace jx

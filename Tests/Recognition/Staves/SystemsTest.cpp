@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace jx {
 namespace {
@@ -282,6 +284,41 @@ TEST(SystemsTest, BracesAndBracketsAtTheStaveStarts)
     top.recognizer->FindBracesAndBrackets(*top.staves);
     EXPECT_EQ(top.staves->staves[0].bracketJoinFlags, 0);
     EXPECT_EQ(top.staves->staves[0].braceJoinFlags, 0);
+}
+
+TEST(SystemsTest, BraceOutlinesOfAnyShapeBesideTheSystemStartLine)
+{
+    // A stroke through the points (y, x) from the upper stave's top line to
+    // the lower's bottom line, four pixels wide, beside the start line.
+    const auto draw = [](BracePage& page, std::initializer_list<std::pair<int, int>> points) {
+        const std::vector<std::pair<int, int>> p(points);
+        for (std::size_t i = 1; i < p.size(); ++i) {
+            for (int y = p[i - 1].first; y < p[i].first; ++y) {
+                const int x = p[i - 1].second
+                              + (p[i].second - p[i - 1].second) * (y - p[i - 1].first) / (p[i].first - p[i - 1].first);
+                page.Ink(x - 2, y, x + 2, y + 1);
+            }
+        }
+        page.Ink(300, 200, 303, 482);
+    };
+    struct Case {
+        const char* what;
+        std::initializer_list<std::pair<int, int>> points;
+        bool brace;
+    };
+    const Case cases[] = {
+        {"a brace: bulging beside the staves, pointed in the gap, curled in at its tips",
+         {{200, 290}, {240, 274}, {330, 266}, {341, 254}, {352, 266}, {440, 274}, {482, 290}}, true},
+        {"a bracket: straight, its hooks curled in", {{200, 292}, {212, 270}, {470, 270}, {482, 292}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BracePage page;
+        draw(page, c.points);
+        page.Find();
+        EXPECT_EQ(page.Flags(0, &TStaveInfo::braceJoinFlags), c.brace ? 4 : 0);
+        EXPECT_EQ(page.Flags(1, &TStaveInfo::braceJoinFlags), c.brace ? 8 : 0);
+    }
 }
 
 // The clean 300 dpi pages of the development set, loaded once.

@@ -80,7 +80,7 @@ def generate(out, seed, pages, level="mixed", dpis=(150, 300, 600), modes=("bw",
             source = os.path.join(work, name + (".ly" if engraver == "lilypond" else ".mei"))
             with open(source, "w") as f:
                 f.write(LilyWriter(score).write() if engraver == "lilypond" else MeiWriter(score).write())
-            batch.append((name, score_seed, lvl, engraver, font, part, source))
+            batch.append((name, score_seed, lvl, engraver, font, part, source, score.layout))
             index += 1
         # One engraver run per pair, LilyPond's split over the workers.
         groups = []
@@ -93,11 +93,11 @@ def generate(out, seed, pages, level="mixed", dpis=(150, 300, 600), modes=("bw",
             for r in pool.map(render_batch, [work] * len(groups), [g[0][0] for g in groups],
                               [g[0][1] for g in groups], [g[1] for g in groups]):
                 counts.update(r)
-        for name, score_seed, lvl, engraver, font, part, mei in batch:
+        for name, score_seed, lvl, engraver, font, part, mei, layout in batch:
             for page in range(1, min(MAX_PAGES, counts[os.path.join(work, name)]) + 1):
                 if len(manifest) < pages:
                     manifest.append({"score": name, "seed": score_seed, "level": lvl, "engraver": engraver,
-                                     "font": font, "split": part, "page": page,
+                                     "font": font, "split": part, "page": page, "layout": layout,
                                      "svg": os.path.join(work, "%s-%d.svg" % (name, page))})
     tasks = [(p["score"], p["seed"], p["level"], p["engraver"], p["svg"], p["page"], dpis, modes, out)
              for p in manifest]
