@@ -34,6 +34,10 @@ bool COpMeasureCreate::Do()
     if (!measure)
         return false;
     measure->SetShown(m_bShown);
+    // A measure made again by an undo takes the clef and key in force, as
+    // the measure that stood there had them.
+    staff->PropagateClefs();
+    staff->PropagateKeySignatures();
     return true;
 }
 

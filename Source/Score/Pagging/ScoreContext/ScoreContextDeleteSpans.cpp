@@ -6,11 +6,13 @@
 #include "Core/IScoreMidiLink.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CChunkBox.h"
+#include "Items/CGlissChunkData.h"
 #include "Items/CGuitarChordChunk.h"
 #include "Items/CLongChunkData.h"
 #include "Items/CMidiChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
+#include "Items/CTieChunkData.h"
 #include "Items/IMemberSpanData.h"
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CScore.h"
@@ -77,8 +79,11 @@ bool CScoreContext::DeleteSpanPartByGroup(CChunkBox* box)
         const bool tie = palette.IsToolActive(kToolTie);
         if (tie)
             SetHover(box, false, true);
-        if (CLongChunkData* span = LinkedSpan(note->GetSpanLink(tie ? noteTieOut : noteGlissOut)))
+        if (CLongChunkData* span = LinkedSpan(note->GetSpanLink(tie ? noteTieOut : noteGlissOut))) {
+            transaction.Begin(tie ? kIdsDeleteTie : kIdsDeleteGlissando);
             span->Remove(transaction);
+            transaction.End();
+        }
         return true;
     }
     if (tag == CStemChunk::kTag && palette.IsToolActive(kToolMultipleTie)) {
