@@ -34,6 +34,21 @@ protected:
         return {first, second};
     }
     static CPaletteManager& palette() { return CPaletteManager::Instance(); }
+    // The first place right of x where no chord or rest takes the tool.
+    std::int32_t FreeXAfter(std::int32_t x)
+    {
+        const auto free = [&](std::int32_t at) {
+            CChunkBox* box = nullptr;
+            return !Strip()->HitBox(at, kSecondLine, palette().GetMode() & modeGroup, palette().GetCurrentTool(), 0,
+                                    box) ||
+                   box->GetOwner()->GetTag() == CVerticalEventChunk::kTag;
+        };
+        for (x += 200; x < Strip()->GetRight(); x += 20)
+            if (free(x) && free(x - 200) && free(x + 200))
+                return x;
+        ADD_FAILURE() << "no free place";
+        return x;
+    }
     CNoteChunk* NoteOf(ScoreId stem) { return StemById(stem)->GetFirstNote(); }
 };
 
@@ -135,6 +150,45 @@ TEST_F(Melvane4ViewSpanToolsTest, BeamJoiningInsertsUndoToTheSameBeams)
     Tool(toolRightBeam);
     for (int measure : {1, 1, 2, 2})
         InsertQuarterG4(measure);   // each step compares the dumps after undo and redo
+
+    // A run of eighths, each joining the beam of the one before: a new
+    // beam, its second chord, then one joined on both sides.
+    palette().ClearToolSelection(true);
+    Tool(toolNoteEighth);
+    Tool(toolRightBeam);
+    // Room is left in front of it.
+    const std::int32_t start = FreeXAfter(FreeX(3, kSecondLine) + 800);
+    std::set<ScoreId> earlier;
+    for (CStemChunk* stem : StemsIn(Measure(3)))
+        earlier.insert(stem->GetId());
+    ExpectStep("Insert note", [&] { Click(ClientPoint(start, kSecondLine)); });
+    ScoreId first = kNoScoreId;
+    for (CStemChunk* stem : StemsIn(Measure(3)))
+        if (!earlier.count(stem->GetId()))
+            first = stem->GetId();
+    ASSERT_NE(first, kNoScoreId);
+    ScoreId last = first;
+    for (int beamTool : {toolLeftBeam, toolMiddleBeam, toolLeftBeam}) {
+        if (!palette().IsToolSelected(beamTool))
+            Tool(beamTool);
+        CChunkBox* box = StemById(last)->FindBox(Strip());
+        const std::int32_t x = FreeXAfter(Strip()->GetLeft() + box->right);
+        std::set<ScoreId> before;
+        for (CStemChunk* stem : StemsIn(StemById(last)->GetMeasure()))
+            before.insert(stem->GetId());
+        ExpectStep("Insert note", [&] { Click(ClientPoint(x, kSecondLine)); });
+        for (CStemChunk* stem : StemsIn(StemById(last)->GetMeasure()))
+            if (!before.count(stem->GetId()))
+                last = stem->GetId();
+        EXPECT_NE(StemById(last)->GetBeamData(), nullptr) << beamTool;
+    }
+    // A chord put in front of the beam joins it on its right.
+    palette().ClearToolSelection(true);
+    Tool(toolNoteEighth);
+    Tool(toolRightBeam);
+    const std::int32_t x = FreeX(3, kSecondLine);
+    ASSERT_LT(x, Strip()->GetLeft() + StemById(first)->FindBox(Strip())->left);
+    ExpectStep("Insert note", [&] { Click(ClientPoint(x, kSecondLine)); });
 }
 
 int g_barlineQuestions = 0;
