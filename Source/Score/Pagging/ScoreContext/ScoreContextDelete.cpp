@@ -16,6 +16,7 @@
 #include "Items/CStemChunk.h"
 #include "Items/CTabulatureNoteChunk.h"
 #include "Items/CTabulatureStemChunk.h"
+#include "Items/CTrillChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CMeasure.h"
@@ -151,6 +152,11 @@ bool CScoreContext::DeleteOwnerByGroup(CChunkBox* box, int tool)
         transaction.Begin(kIdsInsertAccidentalStep);
         static_cast<CNoteChunk*>(owner)->SetAccidental(transaction, 0);
         transaction.End();
+        m_pHitBox = nullptr;
+        return true;
+    }
+    if (accidentalTool && tag == CTrillChunk::kTag) {
+        static_cast<CTrillChunk*>(owner)->SetAccidental(transaction, 0);
         m_pHitBox = nullptr;
         return true;
     }

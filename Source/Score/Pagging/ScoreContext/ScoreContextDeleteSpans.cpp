@@ -25,9 +25,6 @@ constexpr UINT kIdsDeleteTremolo = 44193;
 constexpr UINT kIdsRemoveAltRepeat = 44123;
 constexpr int kToolEndingStart = 16468;
 constexpr int kToolEndingEnd = 16469;
-constexpr int kToolTie = 16414;
-constexpr int kToolMultipleTie = 16415;
-constexpr int kToolGlissando = 16557;
 constexpr int kToolProgramChange = 16576;
 
 // The span data a member's link stands for; null without one.
@@ -74,9 +71,9 @@ bool CScoreContext::DeleteSpanPartByGroup(CChunkBox* box)
         SetHover(box, false, true);
         return true;
     }
-    if (tag == CNoteChunk::kTag && (palette.IsToolActive(kToolTie) || palette.IsToolActive(kToolGlissando))) {
+    if (tag == CNoteChunk::kTag && (palette.IsToolActive(toolTie) || palette.IsToolActive(toolGlissando))) {
         auto* note = static_cast<CNoteChunk*>(owner);
-        const bool tie = palette.IsToolActive(kToolTie);
+        const bool tie = palette.IsToolActive(toolTie);
         if (tie)
             SetHover(box, false, true);
         if (CLongChunkData* span = LinkedSpan(note->GetSpanLink(tie ? noteTieOut : noteGlissOut))) {
@@ -86,7 +83,7 @@ bool CScoreContext::DeleteSpanPartByGroup(CChunkBox* box)
         }
         return true;
     }
-    if (tag == CStemChunk::kTag && palette.IsToolActive(kToolMultipleTie)) {
+    if (tag == CStemChunk::kTag && palette.IsToolActive(toolMultipleTie)) {
         SetHover(box, false, true);
         static_cast<CStemChunk*>(owner)->DeleteAllTies(transaction);
         return true;

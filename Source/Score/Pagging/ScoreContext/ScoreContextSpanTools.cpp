@@ -17,9 +17,6 @@ namespace jx {
 
 namespace {
 
-constexpr int kToolTie = 16414;
-constexpr int kToolMultipleTie = 16415;
-constexpr int kToolGlissando = 16557;
 constexpr int kToolPedalWithChanges = 16534;
 // The drag that ends in a spanning symbol.
 constexpr int kDragSpanBand = 5;
@@ -65,17 +62,17 @@ void CScoreContext::ApplySpanningTools(const TBandPoint& record, bool primary, b
 
     // The tie curves away from the stem's side of the staff; a secondary
     // click turns it over.
-    if (palette.IsToolActive(kToolTie) && accepts && owner->GetTag() == CNoteChunk::kTag) {
+    if (palette.IsToolActive(toolTie) && accepts && owner->GetTag() == CNoteChunk::kTag) {
         auto* note = static_cast<CNoteChunk*>(owner);
         SetHover(m_pHitBox, false, true);
         const bool aboveMiddle = (note->GetPitch() & 0xFFD0FFFF) > 0x8004;
         note->TieToNext(transaction, hidden, aboveMiddle == !primary);
     }
-    if (palette.IsToolActive(kToolMultipleTie) && accepts && owner->GetTag() == CStemChunk::kTag) {
+    if (palette.IsToolActive(toolMultipleTie) && accepts && owner->GetTag() == CStemChunk::kTag) {
         SetHover(m_pHitBox, false, true);
         static_cast<CStemChunk*>(owner)->TieAllNotes(transaction, !primary);
     }
-    if (palette.IsToolActive(kToolGlissando) && accepts && owner->GetTag() == CNoteChunk::kTag) {
+    if (palette.IsToolActive(toolGlissando) && accepts && owner->GetTag() == CNoteChunk::kTag) {
         SetHover(m_pHitBox, false, true);
         static_cast<CNoteChunk*>(owner)->GlissandoToNext(transaction, hidden);
     }
