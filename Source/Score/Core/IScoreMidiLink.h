@@ -141,6 +141,10 @@ public:
     // ---- Playing by the meter ----------------------------------------------------------------
     // The system's MIDI system plays its measures by the meter, or as written.
     virtual void SetSystemMeterFlag(CScoreObject&, bool) {}
+    // ---- Program changes -----------------------------------------------------------------------
+    // The program-change item's MIDI event is deleted through the MIDI
+    // editor's event deletion, as a step of the transaction.
+    virtual void DeleteProgramChange(CScoreObject&, CEditTransaction&) {}
 };
 
 class CNoScoreMidiLink final : public IScoreMidiLink {

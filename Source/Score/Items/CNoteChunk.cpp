@@ -322,6 +322,8 @@ bool CNoteChunk::AcceptsTool(CChunkBox* box, unsigned mode, int tool, unsigned e
             return true;
         if (tool == kNoteToolTie)
             return CanTieToNext();
+        if (tool == kNoteToolGlissando)
+            return FindGlissandoTarget() != nullptr;
         if (tool == CArpeggioChunk::kToolId) {
             const CStemChunk* chord = GetChord();
             const CVerticalEventChunk* event = chord ? chord->GetVerticalEvent() : nullptr;

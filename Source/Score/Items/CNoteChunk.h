@@ -14,6 +14,7 @@ class CPasteAssociationsMap;
 class CStemChunk;
 class CTabulatureStemChunk;
 class CTieChunkData;
+class CGlissChunkData;
 class IMemberSpanData;
 struct PasteOptions;
 
@@ -207,6 +208,11 @@ public:
     CTieChunkData* TieToAuto(CEditTransaction& transaction, CNoteChunk& other, bool hidden);
     CTieChunkData* TieToNext(CEditTransaction& transaction, bool hidden, bool below);
     CTieChunkData* TieToNextAuto(CEditTransaction& transaction, bool hidden);
+    // The head of the next chord of the voice, nearest in pitch, that a
+    // glissando from this note may reach; null when this note has one.
+    CNoteChunk* FindGlissandoTarget() const;
+    // Step "Insert glissando" to that head; null, nothing changed, without one.
+    CGlissChunkData* GlissandoToNext(CEditTransaction& transaction, bool hidden);
     // A tablature note for this note's key in the target chord, with its
     // velocity; the string and fret come from the key.
     void PasteConverted(CTabulatureStemChunk& target, CEditTransaction& transaction,

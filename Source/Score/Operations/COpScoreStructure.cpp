@@ -34,9 +34,9 @@ bool COpMeasureCreate::Do()
     if (!measure)
         return false;
     measure->SetShown(m_bShown);
-    // The new measure reads its items under the clef and key in force from
-    // the start, also when a redo makes it again.
-    staff->UpdateClefChain();
+    // A measure made again by an undo takes the clef and key in force, as
+    // the measure that stood there had them.
+    staff->PropagateClefs();
     staff->PropagateKeySignatures();
     return true;
 }

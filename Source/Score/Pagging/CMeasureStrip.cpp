@@ -307,11 +307,11 @@ void CMeasureStrip::LayoutMeasures(const std::vector<TLineSystem>& systems, bool
         // The barline's work for the whole line is done once, for the first strip.
         if (i == 0)
             measure.LayoutBarline(m_pools.boxes, true, x, m_nStaffSpace, m_boxes, m_barlineBoxes, firstStrip, true,
-                                  false, offsets, false);
-        measure.LayoutItems(m_pools.boxes, x, m_nStaffSpace, m_boxes, i == 0, last, offsets, false);
+                                  false, offsets, m_bShowHidden);
+        measure.LayoutItems(m_pools.boxes, x, m_nStaffSpace, m_boxes, i == 0, last, offsets, m_bShowHidden);
         x += measure.GetSystem() ? measure.GetSystem()->GetDisplayWidth() : 0;
         measure.LayoutBarline(m_pools.boxes, false, x - (record ? record->endPad : 0), m_nStaffSpace, m_boxes,
-                              m_barlineBoxes, firstStrip, false, last, offsets, false);
+                              m_barlineBoxes, firstStrip, false, last, offsets, m_bShowHidden);
     }
 }
 
@@ -386,7 +386,10 @@ void CMeasureStrip::Draw(CScoreDrawContext& dc, CScoreContext* controller)
     // measured size.
     for (CMeasure* measure : m_measures)
         measure->MeasureTexts(dc);
-    if (!m_bLaidOut || TextBoxesStale()) {
+    const bool showHidden = controller && !controller->IsPrintPreview() && !controller->m_bRenderingCopy &&
+                            controller->IsHiddenSymbolsMode();
+    if (!m_bLaidOut || TextBoxesStale() || showHidden != m_bShowHidden) {
+        m_bShowHidden = showHidden;
         Layout(m_pLine->GetSystems(), false);
         dc.SetStaffRanges(GetStaffRanges());
     }

@@ -94,6 +94,9 @@ public:
     void Layout(const std::vector<TLineSystem>& systems, bool partial);
     void ReleaseBoxes(bool keepItemBoxes);
     bool IsLaidOut() const { return m_bLaidOut; }
+    // Hidden items get boxes (to be drawn faint and clicked visible again)
+    // while the strip is laid out for an editor in hidden-symbols mode.
+    bool ShowsHidden() const { return m_bShowHidden; }
     const std::vector<int>& GetBoxes() const { return m_boxes; }
     const std::vector<int>& GetBarlineBoxes() const { return m_barlineBoxes; }
     CChunkBoxPool& GetBoxPool() const { return m_pools.boxes; }
@@ -210,6 +213,7 @@ private:
     std::vector<int> m_boxes;
     std::vector<int> m_barlineBoxes;
     bool m_bLaidOut = false;
+    bool m_bShowHidden = false;
     std::vector<int> m_velocityMarkers;
     std::vector<int> m_tempoMarkers;
     bool m_bVelocityBuilt = false;

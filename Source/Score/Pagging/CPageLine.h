@@ -128,6 +128,9 @@ public:
     // Every system widened in proportion, from its laid-out width, so that the
     // line grows by delta; false without a fitted width.
     bool ScaleSystemWidths(CEditTransaction& transaction, std::int32_t delta);
+    // Each system's width becomes the width it is laid out with (one resize
+    // each), so that a change of one column leaves the others as shown.
+    void FreezeSystemWidths(CEditTransaction& transaction);
 
 private:
     void ReleaseRecords();

@@ -42,4 +42,15 @@ bool CPageLine::ScaleSystemWidths(CEditTransaction& transaction, std::int32_t de
     return true;
 }
 
+void CPageLine::FreezeSystemWidths(CEditTransaction& transaction)
+{
+    CPart* part = m_systems.empty() ? nullptr : m_systems.front().system->GetPart();
+    CScore* score = part ? part->GetScore() : nullptr;
+    if (!score)
+        return;
+    for (const TLineSystem& record : m_systems)
+        transaction.ExecuteOrApply(
+            std::make_unique<COpSystemResize>(*score, *record.system, std::max(1, record.system->GetDisplayWidth())));
+}
+
 } // namespace jx

@@ -1,7 +1,7 @@
-// The fixture of the palette-tool tests: the sample opened in a real score
-// view, clicks through QTest on its viewport, places found on the first
-// strip, and the check that a click is one named step whose undo and redo
-// give back the dumps before and after it.
+// The sample opened in an off-screen score window, with palette tools
+// clicked through QTest on the real view: points on the first strip, free
+// places in a measure, and steps checked by dumps before, after undo and
+// after redo.
 #pragma once
 
 #include "CMeasureStrip.h"
@@ -10,6 +10,7 @@
 #include "CScorePage.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CChunkBox.h"
+#include "Items/CCrescendoChunkData.h"
 #include "Items/CStemArticulations.h"
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CNoteChunk.h"
@@ -17,6 +18,7 @@
 #include "Items/CStemChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
+#include "AfxMessageBox.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COperationHistory.h"
 #include "ScoreFrameTestSupport.h"

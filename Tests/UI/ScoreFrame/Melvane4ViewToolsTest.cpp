@@ -3,9 +3,6 @@
 // dumps before and after it.
 #include "Melvane4ViewToolsFixture.h"
 
-#include "AfxMessageBox.h"
-#include "Items/CCrescendoChunkData.h"
-
 namespace jx::test {
 namespace {
 
@@ -145,7 +142,7 @@ TEST_F(Melvane4ViewToolsTest, SingleBarlineToolOnARepeatAtTheLineEndKeepsTheLine
     EXPECT_EQ(static_cast<CBarlineChunk*>(LineEndBarline()->GetOwner())->GetKind(), 4);
 }
 
-TEST_F(Melvane4ViewToolsTest, WithHiddenSymbolsAndNoToolAClickHidesACrescendo)
+TEST_F(Melvane4ViewToolsTest, WithHiddenSymbolsAndNoToolAClickHidesACrescendoAndShowsItAgain)
 {
     Edit(44115, [&](CEditTransaction& transaction) {
         ASSERT_NE(CCrescendoChunkData::Insert(transaction, *Measure(1), 0, *Measure(2), 0x100, 2), nullptr);
@@ -155,7 +152,17 @@ TEST_F(Melvane4ViewToolsTest, WithHiddenSymbolsAndNoToolAClickHidesACrescendo)
     palette.ClearToolSelection(true);
     palette.SetModeFlags(modeHiddenSymbols, modeHiddenSymbols);
     ExpectStep("Change chunk visibility", [&] { Click(BoxPoint(*CrescendoBox())); });
-    EXPECT_EQ(CrescendoBox(), nullptr) << "the hidden crescendo";
+    ASSERT_NE(CrescendoBox(), nullptr) << "hidden symbols shown: the hidden crescendo keeps its place";
+    EXPECT_TRUE(CrescendoBox()->GetOwner()->IsHidden());
+    // A second click shows it again.
+    ExpectStep("Change chunk visibility", [&] { Click(BoxPoint(*CrescendoBox())); });
+    ASSERT_NE(CrescendoBox(), nullptr);
+    EXPECT_FALSE(CrescendoBox()->GetOwner()->IsHidden());
+
+    ExpectStep("Change chunk visibility", [&] { Click(BoxPoint(*CrescendoBox())); });
+    palette.SetModeFlags(modeHiddenSymbols, 0);
+    view->RedrawNow();
+    EXPECT_EQ(CrescendoBox(), nullptr) << "hidden symbols not shown: nothing of it on the strip";
 }
 
 TEST_F(Melvane4ViewToolsTest, StaccatoInDeleteModeClearsTheSelectedChordsOrOnlyItsOwnMark)

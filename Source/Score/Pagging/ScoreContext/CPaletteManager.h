@@ -58,6 +58,8 @@ enum PaletteTool : int {
     toolRightBeam = 16410,
     toolMiddleBeam = 16411,
     toolLeftBeam = 16412,
+    toolTie = 16414,
+    toolMultipleTie = 16415,
     toolSharp = 16416,
     toolFlat = 16418,
     toolNatural = 16420,
@@ -69,6 +71,7 @@ enum PaletteTool : int {
     toolDoubleDot = 16433,
     toolCustomTimeSignature = 16497,
     toolCustomRhythmicGroup = 16503,
+    toolGlissando = 16557,
     toolAcciaccatura = 16574,
     toolAppoggiatura = 16575,
 };

@@ -177,6 +177,13 @@ public:
     // A copy the caller owns; null without a selection.
     std::unique_ptr<CScoreSelection> CopySelection() const;
     void MarkSelectionItem(CChunk* item, bool on);
+    // With a rubber band: its next redraw starts afresh, and the value says
+    // whether later redraws erase the band drawn before.
+    void SetRubberBandRepaint(std::uint8_t value);
+    // The point of the scanned page image under the view point, through the
+    // measure under it on the current strip; the view point itself and page
+    // -1 when there is no such measure.
+    CPoint MapPointToImage(CPoint viewPoint, int& imagePage);
     // The page point of the view point and the step word of its y on the
     // current strip's staff (made current).
     std::int32_t StepWordAt(std::int32_t deviceY);
@@ -203,6 +210,9 @@ public:
     void InsertTabNote(CVerticalEventChunk* event, int duration, std::int32_t stepWord, int dots, int slot);
     void AddTabNote(CTabulatureStemChunk* stem, std::int32_t stepWord);
     void ChangeTabStem(CTabulatureStemChunk* stem, int duration, int dots);
+    // A pick click: the palette takes the tool of the object under the
+    // pointer (with its modifiers), or of the measure's repeat or rest sign.
+    void PickTool(const TBandPoint& record);
 
     // ---- Pointer presses: the plain click that applies a tool or deletes -------------------------
     // pick: Ctrl or Meta held without Shift.
@@ -236,6 +246,8 @@ public:
     int GetLineIndex() const { return m_nLine; }
     int GetStripIndex() const { return m_nStrip; }
     int GetVoice() const { return m_nVoice; }
+    // The pointer drag in progress: 0 none, 5 a band for a spanning symbol.
+    int GetDragMode() const { return m_nDragMode; }
     void SetVoice(int voice) { m_nVoice = voice; }
     // Pointers valid only right after a successful synchronisation.
     CPart* GetPart() const { return m_pPart; }
@@ -288,6 +300,12 @@ private:
     // Jump signs, repeat-last measures and multi-measure rests.
     void ApplyMeasureTools(const TBandPoint& record, CChunk* owner, bool accepts);
     bool DeleteOwnerByGroup(CChunkBox* box, int tool);
+    // Delete mode on tremolos, endings, ties, glissandi, guitar chords and
+    // program changes; false when the click is none of theirs.
+    bool DeleteSpanPartByGroup(CChunkBox* box);
+    // The tool click's blocks for spanning symbols: the band a spanner is
+    // drawn with, pedal changes, ties and glissandi.
+    void ApplySpanningTools(const TBandPoint& record, bool primary, bool hidden);
 
     CScore* m_pScore;
     CEditTransaction* m_pTransaction;
@@ -306,6 +324,7 @@ private:
     int m_nLine = 0;
     int m_nStrip = 0;
     int m_nVoice = 2;
+    int m_nDragMode = 0;
     std::uint32_t m_nLayoutStamp = 0;
     std::uint8_t m_controllerView = 0;
     std::unique_ptr<CScoreSelection> m_pSelection;

@@ -36,7 +36,7 @@ TBandRects CSelectionRect::GetBandRects(CPoint device, CPoint page, CPoint scrol
 {
     TBandRects rects;
     rects.band = std::make_unique<CRect>(m_start.deviceX, m_start.deviceY, m_current.deviceX, m_current.deviceY);
-    if (!m_bFirstDraw)
+    if (!m_bFirstDraw && m_bKeepPrevious)
         rects.old = std::make_unique<CRect>(m_start.deviceX, m_start.deviceY, m_previous.deviceX, m_previous.deviceY);
     m_bFirstDraw = false;
     m_previousScroll = m_scroll;

@@ -41,6 +41,14 @@ public:
     bool IsDrag() const;
     void UpdateUpward() { m_bUpward = m_current.deviceY < m_start.deviceY; }
     bool IsUpward() const { return m_bUpward; }
+    // The next redraw draws the band afresh; keepPrevious says whether the
+    // redraws after it erase the band drawn before.
+    void SetRepaint(bool keepPrevious)
+    {
+        m_bKeepPrevious = keepPrevious;
+        m_bFirstDraw = true;
+    }
+    bool KeepsPrevious() const { return m_bKeepPrevious; }
     // device and page: the points to correct for the scroll change.
     TBandRects GetBandRects(CPoint device, CPoint page, CPoint scroll);
 
@@ -48,6 +56,7 @@ private:
     TBandPoint m_start, m_current, m_previous;
     CPoint m_scroll, m_previousScroll;
     bool m_bFirstDraw = true;
+    bool m_bKeepPrevious = true;
     bool m_bUpward = false;
 };
 

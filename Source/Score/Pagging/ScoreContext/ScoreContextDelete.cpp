@@ -14,6 +14,9 @@
 #include "Items/CRestChunk.h"
 #include "Items/CStemArticulations.h"
 #include "Items/CStemChunk.h"
+#include "Items/CTabulatureNoteChunk.h"
+#include "Items/CTabulatureStemChunk.h"
+#include "Items/CTrillChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CMeasure.h"
@@ -21,6 +24,8 @@
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
+
+#include <map>
 
 namespace jx {
 
@@ -101,7 +106,35 @@ void CScoreContext::DeleteBarline(CChunkBox* box)
     }
     CEditTransaction& transaction = *m_pTransaction;
     transaction.Begin(kIdsDeleteBarline);
-    barline->Delete(transaction, box);
+    // The line's columns keep the widths they are shown with.
+    if (m_pLine)
+        m_pLine->FreezeSystemWidths(transaction);
+    CSystem* left = barline->GetLeft();
+    CSystem* right = barline->GetRight();
+    const std::int32_t leftWidth = left ? left->GetWidth() : 0;
+    bool joined = false;
+    if ((box->partFlags & 0x8) != 0 && left && right) {
+        // A column that only changes key or time hands its signatures on:
+        // each side sets its own again before the two become one.
+        std::map<std::uint32_t, int> kinds;
+        right->CountItemKinds(kinds);
+        bool key = false;
+        for (std::size_t s = 0; !key && right->GetMeasure(s); ++s)
+            key = right->GetMeasure(s)->OwnsKeySignature();
+        const bool time = right->TimeSignatureStartsHere();
+        if (kinds[CVerticalEventChunk::kTag] == 0 && (key || time)) {
+            for (CSystem* column : {left, right}) {
+                if (key)
+                    column->ReapplyKeySignatures(transaction);
+                if (time)
+                    column->ReapplyTimeSignature(transaction);
+            }
+            joined = true;
+        }
+    }
+    barline->MergeColumns(transaction, joined);
+    if (joined && left->GetEndBarline() && left->GetEndBarline()->GetLeft())
+        left->Resize(&transaction, leftWidth);
     transaction.End();
 }
 
@@ -119,6 +152,11 @@ bool CScoreContext::DeleteOwnerByGroup(CChunkBox* box, int tool)
         transaction.Begin(kIdsInsertAccidentalStep);
         static_cast<CNoteChunk*>(owner)->SetAccidental(transaction, 0);
         transaction.End();
+        m_pHitBox = nullptr;
+        return true;
+    }
+    if (accidentalTool && tag == CTrillChunk::kTag) {
+        static_cast<CTrillChunk*>(owner)->SetAccidental(transaction, 0);
         m_pHitBox = nullptr;
         return true;
     }
@@ -147,6 +185,24 @@ bool CScoreContext::DeleteOwnerByGroup(CChunkBox* box, int tool)
             AfterMeasureChange(measure);
             transaction.End();
         }
+        m_pHitBox = nullptr;
+        return true;
+    }
+    if (noteGroup && (tag == CTabulatureStemChunk::kTag || tag == CTabulatureNoteChunk::kTag)) {
+        // A tablature chord goes with its event when it was the event's last.
+        auto* chord = tag == CTabulatureStemChunk::kTag ? static_cast<CDurationChunk*>(owner) : nullptr;
+        CVerticalEventChunk* event = chord ? chord->GetVerticalEvent() : nullptr;
+        CMeasure* measure = chord ? chord->GetMeasure() : nullptr;
+        transaction.Begin(kIdsDeleteNote);
+        owner->Delete(transaction, chord ? nullptr : box);
+        DeleteEventIfEmpty(transaction, event);
+        AfterMeasureChange(measure);
+        transaction.End();
+        m_pHitBox = nullptr;
+        return true;
+    }
+    if (IsClusterToolActive() && tag == CTabulatureNoteChunk::kTag) {
+        owner->Delete(transaction, box);
         m_pHitBox = nullptr;
         return true;
     }
@@ -199,7 +255,7 @@ bool CScoreContext::DeleteOwnerByGroup(CChunkBox* box, int tool)
         ResyncIfStale();
         return true;
     }
-    return false;
+    return DeleteSpanPartByGroup(box);
 }
 
 void CScoreContext::DeleteByGroup(const TBandPoint& record)

@@ -62,6 +62,12 @@ void CScoreContext::StartRubberBand(const TBandPoint& record)
     m_pRubberBand->Init(CPoint(record.deviceX, record.deviceY), CPoint(record.pageX, record.pageY));
 }
 
+void CScoreContext::SetRubberBandRepaint(std::uint8_t value)
+{
+    if (m_pRubberBand)
+        m_pRubberBand->SetRepaint(value != 0);
+}
+
 void CScoreContext::DrawRubberBand(const CRect& client, CPoint scroll)
 {
     if (!m_pRubberBand)

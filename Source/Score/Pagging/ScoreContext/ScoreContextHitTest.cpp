@@ -147,6 +147,7 @@ void CScoreContext::ClearSelection(bool full)
         }
     }
     m_pRubberBand.reset();
+    m_nDragMode = 0;
     m_pCaret->eraseSkip = 1;
 }
 

@@ -471,6 +471,7 @@ void CScoreContext::ApplyTool(const TBandPoint& record, bool primary)
     }
 
     ApplySymbolTools(record, owner, accepts);
+    ApplySpanningTools(record, primary, hidden);
 
     if (palette.AnySelected(16474, 16481))
         SetTimeSignature(record.pageX, tool, 0, 0, hidden);
@@ -516,8 +517,16 @@ namespace jx {
 void CScoreContext::OnLButtonDown(const TBandPoint& record, bool pick)
 {
     ResyncIfStale();
-    HitTest(record, false, pick && !IsPrintPreview() ? 1 : 0);
-    if (!m_pStrip || IsEditingControllers() || m_pPlayback->IsPlaying())
+    const bool picking = pick && !IsPrintPreview();
+    HitTest(record, false, picking ? 1 : 0);
+    if (!m_pStrip || IsEditingControllers())
+        return;
+    m_nDragMode = 0;
+    if (picking) {
+        PickTool(record);
+        return;
+    }
+    if (m_pPlayback->IsPlaying())
         return;
     const std::uint32_t mode = CPaletteManager::Instance().GetMode();
     if ((mode & modeInsert) != 0)

@@ -634,3 +634,74 @@ TEST_F(ScoreContextTest, ControllerDisplayModesParkAndRestoreTheTool)
 }
 
 } // namespace jx::test
+
+namespace jx::test {
+
+TEST_F(ScoreContextTest, SelectAllOnAPartWithoutItemsLeavesNoSelection)
+{
+    ASSERT_TRUE(context.SyncCursor());
+    context.SelectSystemRange(1, 2);
+    ASSERT_NE(context.GetSelection(), nullptr) << "measures were selected before";
+    EXPECT_EQ(context.SelectAll(-1, -1, -1), nullptr);
+    EXPECT_EQ(context.GetSelection(), nullptr) << "no empty selection is kept";
+}
+
+TEST_F(ScoreContextTest, ARepaintedBandDrawsAfreshAndKeepsOrDropsItsPreviousRectangle)
+{
+    context.SetRubberBandRepaint(1);   // no band: nothing happens
+    TBandPoint press;
+    press.deviceX = 10;
+    press.deviceY = 10;
+    context.StartRubberBand(press);
+    CSelectionRect& band = *context.GetRubberBand();
+    const auto previousDrawn = [&] { return band.GetBandRects(CPoint(), CPoint(), CPoint()).old != nullptr; };
+    EXPECT_FALSE(previousDrawn()) << "the first draw has nothing to erase";
+    EXPECT_TRUE(previousDrawn());
+    context.SetRubberBandRepaint(0);
+    EXPECT_FALSE(previousDrawn());
+    EXPECT_FALSE(previousDrawn()) << "the previous band is not kept";
+    context.SetRubberBandRepaint(1);
+    EXPECT_FALSE(previousDrawn()) << "drawn afresh";
+    EXPECT_TRUE(previousDrawn());
+}
+
+TEST_F(ScoreContextTest, APointMapsIntoTheScannedMeasureUnderIt)
+{
+    context.SetZoom(50);
+    ASSERT_TRUE(context.SyncCursor());
+    CMeasureStrip* strip = context.GetStrip();
+    ASSERT_NE(strip, nullptr);
+    int page = 0;
+    context.MapPointToImage(CPoint(40, 50), page);
+    EXPECT_EQ(page, -1) << "a measure without a scanned area";
+
+    // The strip's measure was scanned at (1000, 2000)-(3000, 2400) on image page 4.
+    CMeasure* measure = strip->GetMeasures().at(0);
+    measure->SetImageArea(CImageArea(CRect(1000, 2000, 3000, 2400), 4));
+    CScoreDrawContext& dc = context.GetDrawContext();
+    dc.SelectStaff(strip);
+    std::int32_t start = strip->GetLeft();
+    while (start < strip->GetRight()) {
+        CMeasure* found = nullptr;
+        std::int32_t offset = 0;
+        if (strip->XToMeasure(start, found, &offset, false) && found == measure)
+            break;
+        ++start;
+    }
+    const std::int32_t width = measure->GetSystem()->GetDisplayWidth();
+    const auto device = [](std::int32_t pageX) { return pageX / 2; };
+    struct Case {
+        std::int32_t pageX;
+        int stepWord;
+        CPoint image;
+    };
+    // The measure's left edge on the bottom line, its middle on the top line.
+    for (const Case& c : {Case{start + 2, 0x88000, {1000, 2400}}, Case{start + width / 2, 0x88008, {2000, 2000}}}) {
+        const CPoint mapped = context.MapPointToImage(CPoint(device(c.pageX), dc.StepToY(c.stepWord)), page);
+        EXPECT_EQ(page, 4);
+        EXPECT_NEAR(mapped.x, c.image.x, 2 + 2000 * 4 / width) << c.pageX;
+        EXPECT_NEAR(mapped.y, c.image.y, 1) << c.stepWord;
+    }
+}
+
+} // namespace jx::test

@@ -1,0 +1,123 @@
+// Hit-testing the pointer over page 60 of a generated piano score of about
+// 100 pages (two staves, three measure columns to a line, four quarter notes
+// a measure), as the pointer moves over it: one HitTest per point of a grid
+// across the page, with a quarter-note tool so that chords and events answer.
+#include "CPaletteManager.h"
+#include "CScoreContext.h"
+#include "CScoreLayout.h"
+#include "GDI/CDC.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CStemChunk.h"
+#include "Items/CVerticalEventChunk.h"
+#include "Operations/CEditTransaction.h"
+#include "Core/CScoreDocumentCore.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CSystem.h"
+#include "Skeleton/CSystemManager.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace jx;
+
+constexpr std::size_t kHitTestColumns = 1800;
+constexpr int kHitTestPage = 59;   // page 60
+
+void HitTestEnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "MelvaneBenchmarks";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QGuiApplication> application;
+    if (!QGuiApplication::instance()) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    }
+}
+
+void BM_HitTestOverPageSixty(benchmark::State& state)
+{
+    HitTestEnsureApplication();
+    CScoreDocumentCore document;
+    CScore score;
+    score.SetDocument(&document);
+    CEditTransaction transaction(&document, nullptr, document.GetIdCounter());
+    CSystemManager& manager = *score.InsertPart(transaction, 0)->GetSystemManager();
+    while (manager.GetSystemCount() < kHitTestColumns)
+        manager.CreateSystem(transaction, manager.GetSystemCount(), true);
+    manager.InsertStaff(kNoScoreId, ossiaNone, 1);
+    for (std::size_t k = 0; k < kHitTestColumns; ++k) {
+        CSystem& system = *manager.GetSystem(k);
+        system.CreateMissingMeasures();
+        system.SetWidth(20000);
+        for (std::size_t s = 0; s < 2; ++s) {
+            CMeasure& measure = *system.GetMeasure(s);
+            measure.SetShown(true);
+            for (int beat = 0; beat < 4; ++beat) {
+                CVerticalEventChunk* event = CVerticalEventChunk::Insert(transaction, measure, 1000 + beat * 7500);
+                auto* chord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, *event, 0, 4));
+                CNoteChunk::Insert(transaction, *chord, 0x88000 + static_cast<std::int32_t>((k + beat) % 9));
+            }
+        }
+    }
+    CScoreLayout layout(score);
+    layout.RelayoutAll();
+    CScoreContext context(&score, &transaction, nullptr, &layout);
+    context.SetZoom(100 * 100 / 9144.0);
+    context.SyncCursor();
+    while (context.GetPageIndex() < kHitTestPage && context.HasNextPage())
+        context.GoNextPage();
+    if (context.GetPageIndex() != kHitTestPage) {
+        state.SkipWithError("the score has fewer than 60 pages");
+        return;
+    }
+    // The strips learn their place on the page when the page is drawn.
+    const CRect page = context.GetDrawContext().PageRectDevice(kHitTestPage);
+    QImage image(page.Width() + 1, page.Height() + 1, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        painter.translate(-page.left, -page.top);
+        CDC dc;
+        dc.Attach(&painter);
+        context.Draw(&dc, page);
+        dc.Detach();
+    }
+    CPaletteManager::Instance().ResetToInitialState();
+    CPaletteManager::Instance().ToggleTool(toolNoteQuarter);
+
+    std::vector<TBandPoint> points;
+    const double zoom = context.GetZoom();
+    for (int y = page.top; y < page.bottom; y += 3)
+        for (int x = page.left; x < page.right; x += 7) {
+            TBandPoint point;
+            point.deviceX = x;
+            point.deviceY = y;
+            point.pageX = static_cast<std::int32_t>(x * 100 / zoom);
+            point.pageY = static_cast<std::int32_t>(y * 100 / zoom);
+            points.push_back(point);
+        }
+    std::size_t next = 0;
+    std::int64_t boxes = 0;
+    for (auto _ : state) {
+        context.HitTest(points[next], false, 0);
+        boxes += context.GetHitBox() ? 1 : 0;
+        next = (next + 1) % points.size();
+    }
+    state.counters["points"] = static_cast<double>(points.size());
+    state.counters["with a box"] = static_cast<double>(boxes) / static_cast<double>(state.iterations());
+    CPaletteManager::Instance().ResetToInitialState();
+}
+BENCHMARK(BM_HitTestOverPageSixty)->Unit(benchmark::kMicrosecond);
+
+} // namespace
