@@ -236,5 +236,48 @@ TEST(EngravingPlacement, LedgerLinesAtEveryStepBeyondTheStaff)
     }
 }
 
+TEST(EngravingPlacement, BeamsRunFromTheFirstToTheLastStemWithSecondaryBeamsParallel)
+{
+    // One beamed group of eighths or sixteenths of 2 to 8 notes a measure,
+    // stepping up and down in the staff.
+    std::vector<std::pair<int, int>> groups;
+    for (int code : {5, 6})
+        for (int n = 2; n <= 8; ++n)
+            groups.emplace_back(code, n);
+    EngravedScore engraved(groups.size(), [&](CEditTransaction& transaction, CSystemManager& manager) {
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            CMeasure& measure = *manager.GetSystem(g)->GetMeasure(0);
+            CBeamChunkData* beam = CBeamChunkData::Create(&transaction, *manager.GetStaff(0));
+            for (int k = 0; k < groups[g].second; ++k) {
+                CStemChunk& chord = EngraveChord(transaction, measure, 1000 + k * 3500, groups[g].first,
+                                                 {(k * 3 + static_cast<int>(g)) % 4});
+                beam->AddMember(&transaction, chord);
+            }
+            beam->AutoSlope(&transaction);
+        }
+    });
+    std::size_t first = 0;
+    for (const auto& [code, n] : groups) {
+        SCOPED_TRACE(std::to_string(n) + " notes of code " + std::to_string(code));
+        ASSERT_LE(first + static_cast<std::size_t>(n), engraved.Chords().size());
+        const EngravedChord& a = engraved.Chords()[first];
+        const EngravedChord& b = engraved.Chords()[first + static_cast<std::size_t>(n) - 1];
+        first += static_cast<std::size_t>(n);
+        const QImage& image = engraved.Image(a.page);
+        const int s = a.space;
+        // Stems up: every beam lies under the stem ends, the secondary one
+        // three quarters of a space under the first, at both ends alike.
+        for (int level = 0; level < code - 4; ++level) {
+            SCOPED_TRACE(level);
+            const int ya = a.stemEndY + level * s * 3 / 4;
+            const int yb = b.stemEndY + level * s * 3 / 4;
+            EXPECT_GT(a.InkOffLines(image, a.x + s / 4, ya - s / 4, a.x + s / 3, ya + s / 2), 0) << "beam after the first stem";
+            EXPECT_GT(b.InkOffLines(image, b.x - s / 3, yb - s / 4, b.x - s / 4, yb + s / 2), 0) << "beam before the last stem";
+        }
+        // Nothing of the beams stands left of the first stem.
+        EXPECT_EQ(a.InkOffLines(image, a.x - s / 2, a.stemEndY - 1, a.x - s / 4, a.stemEndY + s / 2), 0);
+    }
+}
+
 } // namespace
 } // namespace jx::test
