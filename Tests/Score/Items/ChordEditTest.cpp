@@ -478,15 +478,17 @@ TEST_F(ChordEdits, AccidentalsOfAnEventStandInColumnsThatClearEachOther)
         const char* name;
         std::vector<std::pair<int, std::uint8_t>> upper;   // voice 0: step, accidental
         std::vector<std::pair<int, std::uint8_t>> lower;   // voice 1
-        std::vector<std::int32_t> columns;                  // highest note first, both voices
+        // Highest note first, both voices; a column's right edge in quarter
+        // heads, a quarter clear of the heads and of the column before.
+        std::vector<std::int32_t> columns;
     } cases[] = {
-        {"one sharp", {{4, kAccidentalSharp}}, {}, {0}},
-        {"a seventh apart share a column", {{0, kAccidentalSharp}, {6, kAccidentalSharp}}, {}, {0, 0}},
-        {"a third apart stand side by side", {{0, kAccidentalSharp}, {2, kAccidentalFlat}}, {}, {0, -3}},
+        {"one sharp", {{4, kAccidentalSharp}}, {}, {-1}},
+        {"a seventh apart share a column", {{0, kAccidentalSharp}, {6, kAccidentalSharp}}, {}, {-1, -1}},
+        {"a third apart stand side by side", {{0, kAccidentalSharp}, {2, kAccidentalFlat}}, {}, {-1, -5}},
         {"a cluster takes three columns",
-         {{0, kAccidentalSharp}, {2, kAccidentalSharp}, {4, kAccidentalNatural}}, {}, {0, -3, -7}},
-        {"two voices share the columns", {{5, kAccidentalFlat}}, {{4, kAccidentalSharp}}, {0, -3}},
-        {"a note without an accidental takes no room", {{5, 0}, {4, kAccidentalSharp}}, {}, {0, 0}},
+         {{0, kAccidentalSharp}, {2, kAccidentalSharp}, {4, kAccidentalNatural}}, {}, {-1, -5, -10}},
+        {"two voices share the columns", {{5, kAccidentalFlat}}, {{4, kAccidentalSharp}}, {-1, -5}},
+        {"a note without an accidental takes no room", {{5, 0}, {4, kAccidentalSharp}}, {}, {0, -1}},
     };
     std::int32_t position = 0x800;
     for (const auto& c : cases) {

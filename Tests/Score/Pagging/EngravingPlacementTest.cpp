@@ -279,5 +279,38 @@ TEST(EngravingPlacement, BeamsRunFromTheFirstToTheLastStemWithSecondaryBeamsPara
     }
 }
 
+TEST(EngravingPlacement, AccidentalsStandClearLeftOfTheHeads)
+{
+    // Naturals on chords close and wide, alone and in seconds.
+    const std::vector<std::vector<int>> chords = {{0}, {4}, {0, 2, 4}, {3, 4}, {1, 3, 5, 7}, {2, 3, 6}};
+    EngravedScore engraved(2, [&](CEditTransaction& transaction, CSystemManager& manager) {
+        for (std::size_t k = 0; k < chords.size(); ++k) {
+            CMeasure& measure = *manager.GetSystem(k / 3)->GetMeasure(0);
+            CStemChunk& chord = EngraveChord(transaction, measure, 2000 + static_cast<std::int32_t>(k % 3) * 9000, 4, {});
+            for (int step : chords[k])
+                CNoteChunk::Insert(transaction, chord, 0x88000 + step)->SetAccidental(transaction, kAccidentalNatural);
+        }
+    });
+    int accidentals = 0;
+    for (const EngravedBox& accidental : engraved.Boxes()) {
+        if (!(accidental.partFlags & kAccidentalBox))
+            continue;
+        ++accidentals;
+        const auto* note = dynamic_cast<const CNoteChunk*>(accidental.owner);
+        ASSERT_NE(note, nullptr);
+        for (const EngravedBox& other : engraved.Boxes()) {
+            const auto* head = dynamic_cast<const CNoteChunk*>(other.owner);
+            if (!head || &other == &accidental || head->GetChord()->GetVerticalEvent() != note->GetChord()->GetVerticalEvent())
+                continue;
+            SCOPED_TRACE(std::to_string(note->GetStep() - 0x8000) + " against " + std::to_string(head->GetStep() - 0x8000));
+            if (other.partFlags & kAccidentalBox)
+                EXPECT_FALSE(accidental.Overlaps(other)) << "accidentals of a chord stagger";
+            else
+                EXPECT_LT(accidental.right, other.left) << "an accidental stands clear of every head";
+        }
+    }
+    EXPECT_EQ(accidentals, 14);
+}
+
 } // namespace
 } // namespace jx::test
