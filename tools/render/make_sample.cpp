@@ -55,6 +55,7 @@ int main(int argc, char** argv)
                 auto* chord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, *event, 0, 4));
                 const int step = s == 0 ? static_cast<int>((k * 3 + beat) % 8) : static_cast<int>((k + beat * 2) % 5);
                 CNoteChunk::Insert(transaction, *chord, 0x88000 + step);
+                chord->TakeAutomaticStemDirection(transaction);
             }
         }
     }

@@ -250,6 +250,8 @@ void CMusicXmlImporter::StartChord(CDurationChunk& made, const TXmlNotations& no
                 height /= 2;
             CStemChunk::SetStemHeight(*stem, *m_pTransaction, stemDirection < 0 ? height : -height);
             stem->LayoutNoteHeads();
+        } else {
+            m_autoStems.push_back(stem);
         }
         ApplyArticulations(notations, *stem);
     }

@@ -8,6 +8,7 @@
 #include "Core/CScoreDocumentCore.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CSlurChunkData.h"
+#include "Items/CStemChunk.h"
 #include "LoadXmlTree.h"
 #include "base/Logging.h"
 #include "Operations/CEditTransaction.h"
@@ -611,6 +612,12 @@ void CMusicXmlImporter::FinalPass()
         staff.UpdateClefChain();
         staff.PropagateKeySignatures();
     }
+    // Stems the file left open point away from the middle line, a beam's
+    // all one way.
+    for (CStemChunk* stem : m_autoStems)
+        stem->TakeAutomaticStemDirection(*m_pTransaction);
+    m_autoStems.clear();
+    FlushStep();
     // The whole score is laid out on pages again, the new part with it, so
     // that its spanning items are cut by line before the systems are spaced.
     CScoreLayout pages(m_score);

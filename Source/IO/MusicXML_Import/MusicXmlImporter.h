@@ -257,6 +257,9 @@ private:
     std::map<int, CBeamChunkData*> m_openBeams;
     // Notes that started a tie and wait for the note that stops it.
     std::vector<CNoteChunk*> m_pendingTies;
+    // Chords whose file gives no stem direction: they take the automatic one
+    // once all their notes and beams are in.
+    std::vector<CStemChunk*> m_autoStems;
     // Grace notes read since the last ordinary note.
     int m_nGraceCount = 0;
     std::array<TXmlSlur, 6> m_slurs{};

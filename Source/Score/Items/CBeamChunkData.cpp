@@ -92,6 +92,10 @@ CBeamChunkData* CBeamChunkData::OfChord(const CDurationChunk& chord)
 
 std::int32_t BeamChordX(const CDurationChunk& chord)
 {
+    // A chord of heads stands its stem where its layout does: past the
+    // heads left of it and its own offset; the beam ends on that stem.
+    if (const auto* stem = dynamic_cast<const CStemChunk*>(&chord))
+        return stem->GetX(-1);
     const CVerticalEventChunk* event = chord.GetVerticalEvent();
     const CMeasure* measure = chord.GetMeasure();
     if (!event || !measure)
@@ -518,9 +522,20 @@ void CBeamChunkData::RebuildChunks()
 
 void CBeamChunkData::UpdateGeometry()
 {
-    const std::vector<CLongChunk*>& pieces = GetPieces();
-    if (pieces.empty())
+    if (GetPieces().empty())
         return;
+    PlaceAlongStems();
+    // Placing the stem ends may turn the chords' heads to the other side of
+    // their stems, which moves the stems: the beam follows them once more.
+    if (!m_stems.empty() && (GetPieces().front()->GetStartX() != BeamChordX(*m_stems.front()) ||
+                             GetPieces().back()->GetEndX() != BeamChordX(*m_stems.back())))
+        PlaceAlongStems();
+    ComputeLevels();
+}
+
+void CBeamChunkData::PlaceAlongStems()
+{
+    const std::vector<CLongChunk*>& pieces = GetPieces();
     for (CLongChunk* piece : pieces) {
         const CMeasure* measure = piece->GetMeasure();
         const std::int32_t width =
@@ -563,7 +578,6 @@ void CBeamChunkData::UpdateGeometry()
             stem->SetStemEnd(m_nStartPitch + static_cast<std::int32_t>(along * rise / m_nBeamTotalLength));
         }
     }
-    ComputeLevels();
 }
 
 void CBeamChunkData::ComputeLevels()

@@ -131,6 +131,9 @@ private:
     // The chord leaves this beam and joins the other, undoably when recorded.
     void MoveStemTo(CEditTransaction* transaction, CDurationChunk& chord, CBeamChunkData& target);
     void SortStems();
+    // The pieces' extents from the first to the last stem, and every stem
+    // ended on the beam's line.
+    void PlaceAlongStems();
     void ComputeLevels();
 
     std::vector<CDurationChunk*> m_stems;
@@ -143,7 +146,8 @@ private:
     bool m_bLoading = false;
 };
 
-// The x of a chord in its measure, page units from the measure's left edge.
+// The x of a chord's stem in its measure, page units from the measure's left
+// edge.
 std::int32_t BeamChordX(const CDurationChunk& chord);
 // Where a beamed chord's stem ends now, as a pitch word.
 std::int32_t BeamStemEndPitch(const CDurationChunk& chord);

@@ -158,6 +158,11 @@ public:
     // An atom in the open step, directly without one.
     static void SetStemHeight(CStemChunk& chord, CEditTransaction& transaction, std::int32_t height);
     void FlipStem(CEditTransaction& transaction, bool force);
+    // For a chord whose score gives no direction: above the middle line the
+    // stem goes down, below it up, the outer note farther from the line
+    // deciding; the chords of a beam all follow its note farthest from the
+    // line, and the beam is placed again.
+    void TakeAutomaticStemDirection(CEditTransaction& transaction);
     // The beam asks for the stem to end at the pitch word.
     void SetStemEnd(std::int32_t pitchWord);
     // The stem-end handle dragged to pitch word y.

@@ -354,6 +354,9 @@ void CStemChunk::Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags
     const bool longBeam = StemInLongBeam(m_pBeam);
     const std::int32_t height = m_nCode <= 2 ? 0 : GetEffectiveStemHeight();
     context.BeginItemDraw(flags, static_cast<int>(m_nDisplayVoice) - 1);
+    // Ledger lines first, so that the heads lie over them.
+    if (own == &box)
+        DrawLedgerLines(context, 0);
     context.DrawChordStem(x, longBeam ? 4 : m_nCode, m_nBottomNotePitch, m_nTopNotePitch, height, GetGraceKind(),
                           m_articulations.Get(articulationTremolo), longBeam);
 

@@ -48,13 +48,15 @@ void CVerticalEventChunk::LayoutEventPitches()
             note->SetAccidentalColumn(0);
             continue;
         }
-        // The accidental covers the steps from below to above its note;
-        // the next column starts where the widest of the previous one ends.
+        // The accidental covers the steps from below to above its note; it
+        // stands a quarter head clear of the heads, and the next column a
+        // quarter clear of the widest of the previous one, as the spacer
+        // places them.
         const std::int32_t step = note->GetStep();
-        std::int32_t right = 0;
+        std::int32_t right = -1;
         std::size_t k = 0;
         for (; k < columns.size() && !columns[k].Clears(step - lower + 1, step + upper - 1); ++k)
-            right -= columns[k].width;
+            right -= columns[k].width + 1;
         if (k == columns.size())
             columns.emplace_back();
         columns[k].width = std::max(columns[k].width, width);

@@ -82,7 +82,9 @@ bool CScoreCaret::DrawGhost(CPoint device, CPoint page, std::int32_t& skip, std:
             low = measure->GetParam(measureParamFirstLineStep);
             high = low + 2 * measure->GetParam(measureParamLineCount) - 2;
         }
-        dc.DrawLedgerLines(x, s, s, s, s, 0, low, high);
+        // The lines count in bare steps, as the staff's own line steps do.
+        const std::int32_t step = s & 0xFFFF;
+        dc.DrawLedgerLines(x, step, step, step, step, 0, low, high);
     }
     dc.DrawInsertionNote(x, s);
     dc.PopPens(1);

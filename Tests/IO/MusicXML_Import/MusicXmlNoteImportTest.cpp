@@ -279,6 +279,25 @@ TEST_F(MusicXmlNoteImportTest, StemsAccidentalsAndArticulationsAreWritten)
     EXPECT_EQ(second.Get(articulationStaccato), 0);
 }
 
+TEST_F(MusicXmlNoteImportTest, StemsTheFileLeavesOpenPointAwayFromTheMiddleLine)
+{
+    const auto quarter = [](const char* step, int octave) {
+        return NimNote(step, octave, 2, "<type>quarter</type>");
+    };
+    const auto eighth = [](const char* step, int octave, const char* beam) {
+        return NimNote(step, octave, 1, std::string("<type>eighth</type><beam number=\"1\">") + beam + "</beam>");
+    };
+    // Treble staff, middle line B4; a beam follows its note farthest from
+    // the middle line. (A written stem stays: the test above.)
+    const CMeasure& measure = Import(NimFile(quarter("D", 5) + quarter("G", 4) + eighth("E", 4, "begin") +
+                                                 eighth("D", 6, "end") + eighth("C", 4, "begin") + eighth("C", 5, "end"),
+                                             2));
+    std::string sides;
+    for (const CStemChunk* chord : NimChords(measure))
+        sides += chord->IsStemDown() ? 'd' : 'u';
+    EXPECT_EQ(sides, "du" "dd" "uu");
+}
+
 TEST_F(MusicXmlNoteImportTest, BeamsAreKeptPerVoiceAndGraceNotesBeamApart)
 {
     const auto eighth = [](const char* step, const char* beam, const std::string& extra = "") {

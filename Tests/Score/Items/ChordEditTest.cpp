@@ -20,6 +20,7 @@
 #include "Support/SpanFixture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -472,21 +473,62 @@ TEST_F(ChordEdits, EveryOtherEditUndoesAndRedoesExactly)
     }
 }
 
+TEST_F(ChordEdits, AutomaticStemsPointAwayFromTheMiddleLine)
+{
+    const struct {
+        const char* name;
+        std::vector<int> steps;
+        bool down;
+    } cases[] = {
+        {"below the middle line", {2}, false},
+        {"on the middle line", {4}, true},
+        {"above it", {6}, true},
+        {"a chord whose lower note lies farther", {-1, 6}, false},
+        {"a chord whose upper note lies farther", {1, 8}, true},
+        {"a chord evenly around it", {2, 6}, true},
+    };
+    std::int32_t position = 0x800;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStemChunk& chord = Chord(position += 0x1000, 4, c.steps);
+        // Either way round to start with.
+        for (const std::int32_t height : {kDefaultStemHeight, -kDefaultStemHeight}) {
+            Step([&] { CStemChunk::SetStemHeight(chord, transaction, height); });
+            Step([&] { chord.TakeAutomaticStemDirection(transaction); });
+            EXPECT_EQ(chord.IsStemDown(), c.down);
+            EXPECT_EQ(std::abs(chord.GetStemHeight()), kDefaultStemHeight);
+        }
+    }
+    // A beam follows its notes farthest from the middle line: the row's
+    // lie two steps either side of it, which turns the whole row down as a
+    // note on the line would, and the beam lies below the notes.
+    MakeRow();
+    Beam({0, 1, 2, 3, 4});
+    ExpectExactUndoRedo([&] { row[2]->TakeAutomaticStemDirection(transaction); });
+    for (const CStemChunk* chord : row)
+        EXPECT_TRUE(chord->IsStemDown());
+    auto* beam = dynamic_cast<CBeamChunkData*>(row[0]->GetBeamData());
+    ASSERT_NE(beam, nullptr);
+    EXPECT_LT(beam->GetStartPitch(), (kEditStep0 + 2) * 256);
+}
+
 TEST_F(ChordEdits, AccidentalsOfAnEventStandInColumnsThatClearEachOther)
 {
     const struct {
         const char* name;
         std::vector<std::pair<int, std::uint8_t>> upper;   // voice 0: step, accidental
         std::vector<std::pair<int, std::uint8_t>> lower;   // voice 1
-        std::vector<std::int32_t> columns;                  // highest note first, both voices
+        // Highest note first, both voices; a column's right edge in quarter
+        // heads, a quarter clear of the heads and of the column before.
+        std::vector<std::int32_t> columns;
     } cases[] = {
-        {"one sharp", {{4, kAccidentalSharp}}, {}, {0}},
-        {"a seventh apart share a column", {{0, kAccidentalSharp}, {6, kAccidentalSharp}}, {}, {0, 0}},
-        {"a third apart stand side by side", {{0, kAccidentalSharp}, {2, kAccidentalFlat}}, {}, {0, -3}},
+        {"one sharp", {{4, kAccidentalSharp}}, {}, {-1}},
+        {"a seventh apart share a column", {{0, kAccidentalSharp}, {6, kAccidentalSharp}}, {}, {-1, -1}},
+        {"a third apart stand side by side", {{0, kAccidentalSharp}, {2, kAccidentalFlat}}, {}, {-1, -5}},
         {"a cluster takes three columns",
-         {{0, kAccidentalSharp}, {2, kAccidentalSharp}, {4, kAccidentalNatural}}, {}, {0, -3, -7}},
-        {"two voices share the columns", {{5, kAccidentalFlat}}, {{4, kAccidentalSharp}}, {0, -3}},
-        {"a note without an accidental takes no room", {{5, 0}, {4, kAccidentalSharp}}, {}, {0, 0}},
+         {{0, kAccidentalSharp}, {2, kAccidentalSharp}, {4, kAccidentalNatural}}, {}, {-1, -5, -10}},
+        {"two voices share the columns", {{5, kAccidentalFlat}}, {{4, kAccidentalSharp}}, {-1, -5}},
+        {"a note without an accidental takes no room", {{5, 0}, {4, kAccidentalSharp}}, {}, {0, -1}},
     };
     std::int32_t position = 0x800;
     for (const auto& c : cases) {

@@ -248,6 +248,8 @@ TEST_F(ChordLayoutInScore, DrawingCallsMatchTheBoxes)
     };
     const std::vector<std::string> expected = {
         "begin 0 0",
+        // The low note's ledger line, drawn before the heads lie over it.
+        "ledger" + text({x, 0x8000 - 3, 0x8004, 0x8005, 0x8005, 0, 0x8000, 0x8008}),
         "stem" + text({x, 5, low, five, kDefaultStemHeight, 0, 0, 0}),
         "articulations" + text({x - 225, five + 3 + 7, low - 3, 0}),
         "begin 0 0",

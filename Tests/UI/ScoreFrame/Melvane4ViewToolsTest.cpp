@@ -175,7 +175,9 @@ TEST_F(Melvane4ViewToolsTest, StaccatoInDeleteModeClearsTheSelectedChordsOrOnlyI
         for (ScoreId id : {first, second}) {
             palette.ClearToolSelection(true);
             Tool(tool);
-            ExpectStep("Change articulation", [&] { Click(BoxPoint(StemById(id))); });
+            // The upper half of the up stem: a neighbour whose stem goes down
+            // may reach across the middle of its box.
+            ExpectStep("Change articulation", [&] { Click(BoxPoint(StemById(id), true)); });
         }
     const auto marks = [&](ScoreId id) {
         const CStemArticulations& all = StemById(id)->GetArticulations();
