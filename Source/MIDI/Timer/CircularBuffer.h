@@ -32,6 +32,12 @@ struct tagCBUF {
     HGLOBAL recordMemory;
 };
 
+// The record the next take would return, without taking it; false when
+// there is none in the playing direction.
+bool PeekNextRecord(const tagCBUF& buffer, tagCBUFEVENT* event);
+// Records held ahead in the playing direction.
+std::uint32_t RecordsAhead(const tagCBUF& buffer);
+
 inline tagCBUF* BufferOf(std::uint64_t handle) { return reinterpret_cast<tagCBUF*>(static_cast<std::uintptr_t>(handle)); }
 
 } // namespace jx

@@ -2,6 +2,7 @@
 // or one of the driver commands 0x81..0x9E (tempo, meter, metronome, volumes,
 // filters, locate, resets).
 #include "DriverLock.h"
+#include "DriverNotifications.h"
 #include "DriverState.h"
 #include "Timer16.h"
 
@@ -102,6 +103,8 @@ void ChangeTempo(std::uint32_t command, std::uint32_t payload, std::uint32_t arg
     if (signedArgument >= 0) {
         if (plainTempo && d.tempoOverride)
             return;
+        PostDriverNotification(WM_CHANGETIME, 0, signedArgument);
+        PostDriverNotification(WM_CHANGEDATA, 0x100, static_cast<std::int64_t>(tempo * factor * q / p));
         t = signedArgument;
         tMs = TimeToMs(t);
     } else if (signedArgument == -1) {
@@ -145,7 +148,7 @@ void ChangeTempo(std::uint32_t command, std::uint32_t payload, std::uint32_t arg
         d.nextBeatClick = Rescale(d.nextBeatClick, tMs, d.beatInterval, oldBeat);
 }
 
-void ChangeMeter(std::uint32_t payload)
+void ChangeMeter(std::uint32_t payload, std::uint32_t argument)
 {
     const std::uint32_t numerator = (payload >> 16) & 0xFF;
     const std::uint32_t exponent = (payload >> 8) & 0xFF;
@@ -162,6 +165,8 @@ void ChangeMeter(std::uint32_t payload)
     } else {
         d.nextBeatClick = d.nextMeasureClick = d.lastTickMs;
     }
+    PostDriverNotification(WM_CHANGETIME, 0, static_cast<std::int32_t>(argument));
+    PostDriverNotification(WM_CHANGEDATA, 0x200, payload);
 }
 
 void RunCommand(std::uint32_t command, std::uint32_t p, std::uint32_t argument)
@@ -245,7 +250,7 @@ void RunCommand(std::uint32_t command, std::uint32_t p, std::uint32_t argument)
         d.flagUpdateMask = 0;
         break;
     case 0x93:
-        ChangeMeter(p);
+        ChangeMeter(p, argument);
         break;
     case 0x96:
         d.origin = ClockNow() - TimeToMs(static_cast<std::int32_t>(p));
@@ -279,8 +284,12 @@ void RunCommand(std::uint32_t command, std::uint32_t p, std::uint32_t argument)
     case 0x9C:
         ReaddressBufferedRecords((p >> 12) & 0xFFF, p & 0xFFF);
         break;
+    case 0x9E:
+        InputProc(reinterpret_cast<void*>(std::uintptr_t{0xFFFF}), kInputMessageData, 0, p,
+                  static_cast<std::uint32_t>(ClockNow() - d.inputReference));
+        break;
     default:
-        // 0x94, 0x95 do nothing; 0x9E belongs to the input side.
+        // 0x94 and 0x95 do nothing.
         break;
     }
 }

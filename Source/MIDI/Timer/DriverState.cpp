@@ -1,6 +1,6 @@
 #include "DriverState.h"
 
-#include "WinApi/WinApiSystem.h"
+#include "DriverClock.h"
 
 namespace jx {
 
@@ -31,7 +31,7 @@ std::int32_t ClockNow()
     const DriverState& d = Driver();
     if (d.clockFlags & kExternalSync)
         return d.externalClock;
-    return static_cast<std::int32_t>(timeGetTime());
+    return DriverClock().NowMs();
 }
 
 } // namespace jx

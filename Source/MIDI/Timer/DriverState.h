@@ -97,9 +97,33 @@ struct DriverState {
     std::uint16_t clockFlags = 0;
     tagCBUF* playingBuffer = nullptr;
 
+    // The running clock.
+    std::int32_t running = 0;
+    std::uintptr_t timer = 0;
+    std::uint32_t period = 0;
+    std::uint32_t clockStep = 0;
+    std::int32_t startTime = 0;
+    std::int32_t currentMs = 0;
+    std::int32_t lastPeriodTime = 0;
+    std::int32_t externalRunning = 0;
+    std::int32_t inTick = 0;
+    bool metronomeOn = false;
+    QWidget* clockWindow = nullptr;
+
     // Initialisation.
     QWidget* window = nullptr;
     std::uint16_t inputDeviceCount = 0;
+
+    // MIDI input: echo and recording.
+    void* inputs[kOutputSlots] = {};
+    std::uint32_t echoMask = 0;
+    std::uint32_t savedEchoInputMask = 0, savedEchoOutputMask = 0;
+    std::int32_t recording = 0;
+    tagCBUF* recordBuffer = nullptr;
+    std::int32_t recordStartMs = 0, recordEndMs = 0x7FFFFFFF;
+    std::int32_t firstEventPending = 1;
+    std::int32_t recordOffset = 0;
+    std::int32_t inputReference = 0;
 };
 
 DriverState& Driver();
@@ -110,6 +134,17 @@ std::int32_t MsToTime(std::int32_t ms);
 // The clock source: the external MIDI clock under external sync, else the
 // platform's millisecond time.
 std::int32_t ClockNow();
+
+// The clock tick: with `ms` 0x7FFFFFFF a timer tick at the clock reading,
+// otherwise a tick without timer that moves the clock to `ms` and takes every
+// record in the playing direction.
+void ClockTick(std::int32_t ms);
+// The input procedure: message 961 (input opened) or 963 (data, param1 the
+// short message, param2 its time in ms) from input `handle`.
+void InputProc(void* handle, std::uint32_t number, std::uintptr_t instance, std::uint32_t param1,
+               std::uint32_t param2);
+inline constexpr std::uint32_t kInputMessageOpened = 961;
+inline constexpr std::uint32_t kInputMessageData = 963;
 
 // Output slot operations shared by the driver's parts.
 void SendToSlot(int slot, std::uint32_t message);

@@ -57,6 +57,17 @@ void ReleaseBlock(HGLOBAL memory)
 
 } // namespace
 
+bool PeekNextRecord(const tagCBUF& buffer, tagCBUFEVENT* event)
+{
+    const tagCBUFEVENT* next = NextRecord(buffer);
+    if (next == nullptr)
+        return false;
+    *event = *next;
+    return true;
+}
+
+std::uint32_t RecordsAhead(const tagCBUF& buffer) { return CountInDirection(buffer); }
+
 std::uint64_t AllocCircularBuffer16(std::uint32_t capacity)
 {
     DriverLockScope lock;

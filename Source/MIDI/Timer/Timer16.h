@@ -87,6 +87,25 @@ void DisableSound16();
 void AllNotesOff16();
 void MidiMessage16(std::uint32_t message, std::uint32_t argument);
 
+// The clock. A period of 0 only stops it; flags: bit 0 external sync,
+// bit 1 accented measure clicks, bit 2 beat clicks, bit 6 MIDI thru.
+std::int32_t StartTimer16(std::uint32_t period, std::uint32_t measureInterval, std::uint32_t beatInterval,
+                          std::uint32_t clockStep, std::int32_t startTime, QWidget* window, std::uint64_t buffer,
+                          std::uint16_t flags, std::uint32_t outputMask);
+std::int32_t SetTimerData16(std::uint32_t period, std::uint32_t measureInterval, std::uint32_t beatInterval,
+                            std::uint32_t clockStep, std::int32_t startTime, QWidget* window, std::uint64_t buffer,
+                            std::uint16_t flags, std::uint32_t outputMask);
+void StopTimer16();
+void GoToTime16(std::int32_t time, QWidget* window, std::uint64_t buffer, std::int32_t reset);
+
+// MIDI input: echo to output slots and recording into a record buffer.
+std::int32_t StartEcho16(std::uint32_t inputMask, std::uint32_t outputMask);
+std::int32_t StopEcho16();
+std::int32_t StartRecord16(std::uint32_t period, QWidget* window, std::uint64_t playBuffer, std::uint64_t recordBuffer,
+                           std::int32_t startTime, std::int32_t endTime, std::int32_t waitForInput,
+                           std::uint32_t inputMask);
+void StopRecord16();
+
 // Initialisation and the exports that do nothing.
 std::int32_t InitializeDll16(QWidget* window);
 std::int32_t DllEntryPoint(std::uint32_t, std::uint16_t, std::uint16_t, std::uint16_t, std::uint32_t, std::uint16_t);

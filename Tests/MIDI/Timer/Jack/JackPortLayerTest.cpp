@@ -1,5 +1,8 @@
 // The port layer on real MIDI ports: a JACK server with a dummy back end,
 // started by the test, and RtMidi virtual ports on the other side.
+#include "DriverCalls.h"
+#include "DriverLock.h"
+#include "DriverState.h"
 #include "RtMidiPortLayer.h"
 #include "Timer16.h"
 
@@ -185,6 +188,71 @@ TEST_F(JackServer, InputPortHandsPackedMessagesToItsClient)
     EXPECT_EQ(m_layer.Close(input), 0u);
     std::lock_guard<std::mutex> lock(g_inputMutex);
     EXPECT_EQ(g_input, (std::vector<std::pair<UINT, DWORD_PTR>>{{961, 0}, {963, 0x403C90}}));
+}
+
+// Arrival times of the messages a virtual input receives, taken in its
+// callback so that polling adds no delay.
+struct Arrivals {
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> times;
+};
+
+void RecordArrival(double, Bytes* message, void* user)
+{
+    auto* arrivals = static_cast<Arrivals*>(user);
+    if (message == nullptr || message->empty() || ((*message)[0] & 0xF0) != 0x90)
+        return;
+    std::lock_guard<std::mutex> lock(arrivals->mutex);
+    arrivals->times.push_back(std::chrono::steady_clock::now());
+}
+
+// The clock on its real 1 ms timer plays quarter notes at 120 BPM (division
+// 960) to a JACK port: they arrive half a second apart, give or take the
+// server's period of 1024 frames (23 ms) that JACK delivers MIDI in.
+TEST_F(JackServer, ClockPlaysAQuarterPulseToAPort)
+{
+    Arrivals arrivals;
+    RtMidiIn probe(RtMidi::UNIX_JACK, "probe");
+    probe.setCallback(&RecordArrival, &arrivals);
+    probe.openVirtualPort("pulse");
+    const std::uint32_t device = DeviceNamed("pulse");
+    ASSERT_NE(device, 0xFFFFFFFEu) << "the probe's port is not offered";
+
+    ASSERT_TRUE(CreateDriverLock());
+    Driver() = DriverState{};
+    MidiMessage16(MakeCommand24(0x88, 3840u << 8), 0);
+    MidiMessage16(MakeCommand24(0x89, 500000), 0);
+    const std::uint64_t buffer = AllocCircularBuffer16(64);
+    const std::uint32_t slot = device + 1;
+    constexpr int kBeats = 5;
+    for (int beat = 0; beat < kBeats; ++beat) {
+        tagCBUFEVENT e;
+        e.time = beat * 960;
+        e.forwardMessage = e.backwardMessage = slot << 24 | 0x403C90;
+        PutEvent16(buffer, &e);
+    }
+    ASSERT_EQ(StartTimer16(1, 0, 0, 0xFFFFFFFF, 0, nullptr, buffer, 0, 1u << slot), 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(arrivals.mutex);
+            if (arrivals.times.size() >= kBeats || std::chrono::steady_clock::now() > deadline)
+                break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    StopTimer16();
+    DisableSound16();
+    FreeCircularBuffer16(buffer);
+    probe.cancelCallback();
+
+    std::lock_guard<std::mutex> lock(arrivals.mutex);
+    ASSERT_EQ(arrivals.times.size(), static_cast<std::size_t>(kBeats));
+    for (int beat = 1; beat < kBeats; ++beat) {
+        const auto apart = std::chrono::duration_cast<std::chrono::microseconds>(arrivals.times[beat] -
+                                                                                  arrivals.times[beat - 1]);
+        EXPECT_NEAR(apart.count() / 1000.0, 500.0, 30.0) << "beat " << beat;
+    }
 }
 
 } // namespace

@@ -1,0 +1,256 @@
+// The output router's channel assignment: separate channels while there are
+// enough, otherwise shared or grouped channels, percussion instruments on
+// percussion channels only, and instruments the user pinned left alone.
+#include "CMidi.h"
+#include "CMidiOutputRouter.h"
+
+#include "Skeleton/CStaff.h"
+#include "Tables/CMidiInstrumentList.h"
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+
+namespace jx {
+
+namespace {
+
+using ChannelKey = std::pair<int, int>;
+using InstrumentMap = std::multimap<std::pair<int, int>, TListedInstrument*>;
+
+bool IsUsed(const TListedInstrument& i) { return i.eventUses != 0; }
+bool HasNotes(const TListedInstrument& i) { return i.noteUses != 0; }
+bool IsFixed(const TListedInstrument& i) { return i.vst; }
+
+// The channels of one kind on the enabled devices, in device and channel
+// order, without those the fixed instruments hold.
+class FreeChannels {
+public:
+    FreeChannels(std::vector<ChannelKey> free) : m_free(std::move(free)) {}
+
+    // The current channel; (0, 0) once they ran out.
+    ChannelKey Current() const { return m_next < m_free.size() ? m_free[m_next] : ChannelKey{0, 0}; }
+    bool Advance()
+    {
+        ++m_next;
+        return m_next < m_free.size();
+    }
+    std::size_t Count() const { return m_free.size(); }
+
+private:
+    std::vector<ChannelKey> m_free;
+    std::size_t m_next = 0;
+};
+
+void Assign(TListedInstrument& instrument, ChannelKey channel)
+{
+    instrument.SetPort(channel.first);
+    instrument.SetChannel(channel.second);
+}
+
+std::size_t DistinctKeys(const InstrumentMap& map)
+{
+    std::size_t count = 0;
+    for (auto it = map.begin(); it != map.end(); it = map.upper_bound(it->first))
+        ++count;
+    return count;
+}
+
+class ChannelAssignment {
+public:
+    ChannelAssignment(const std::vector<CMidiPortInfo>& devices, std::uint32_t mask, CMidiInstrumentList& list)
+        : m_devices(devices), m_mask(mask)
+    {
+        for (std::size_t i = 0; i < list.GetCount(); ++i)
+            m_instruments.push_back(&list.GetAt(i));
+    }
+
+    bool Run()
+    {
+        const bool melodic = AssignKind(false);
+        const bool percussion = AssignKind(true);
+        return melodic && percussion;
+    }
+
+private:
+    bool Enabled(std::size_t device) const { return device < 32 && ((m_mask >> device) & 1) != 0; }
+
+    int FirstEnabled() const
+    {
+        for (std::size_t d = 0; d < m_devices.size(); ++d)
+            if (Enabled(d))
+                return static_cast<int>(d);
+        return -1;
+    }
+
+    std::vector<ChannelKey> ChannelsOfKind(bool percussion) const
+    {
+        std::vector<ChannelKey> channels;
+        for (std::size_t d = 0; d < m_devices.size(); ++d) {
+            if (!Enabled(d))
+                continue;
+            for (int c = 0; c < 16; ++c)
+                if (m_devices[d].IsPercussionChannel(c) == percussion)
+                    channels.emplace_back(static_cast<int>(d), c);
+        }
+        return channels;
+    }
+
+    // Puts every fixed instrument of the kind on an enabled device and a
+    // real channel; returns the channels they hold.
+    std::set<ChannelKey> PlaceFixed(bool percussion)
+    {
+        std::set<ChannelKey> taken;
+        for (TListedInstrument* i : m_instruments) {
+            if (!IsUsed(*i) || !IsFixed(*i) || i->IsPercussion() != percussion)
+                continue;
+            int device = i->GetPort();
+            if (device < 0 || !Enabled(static_cast<std::size_t>(device)) ||
+                static_cast<std::size_t>(device) >= m_devices.size())
+                device = FirstEnabled();
+            int channel = i->GetChannel();
+            if (channel > 15) {
+                channel = percussion ? 9 : 0;
+                if (device >= 0)
+                    for (int c = 0; c < 16; ++c)
+                        if (m_devices[static_cast<std::size_t>(device)].IsPercussionChannel(c) == percussion) {
+                            channel = c;
+                            break;
+                        }
+            }
+            i->SetPort(device);
+            i->SetChannel(channel);
+            taken.emplace(device, channel);
+        }
+        return taken;
+    }
+
+    bool AssignKind(bool percussion)
+    {
+        const std::vector<ChannelKey> all = ChannelsOfKind(percussion);
+        const std::set<ChannelKey> taken = PlaceFixed(percussion);
+        std::vector<ChannelKey> free;
+        for (const ChannelKey& channel : all)
+            if (!taken.count(channel))
+                free.push_back(channel);
+        std::vector<TListedInstrument*> own;
+        std::size_t used = 0, withNotes = 0;
+        for (TListedInstrument* i : m_instruments) {
+            if (i->IsPercussion() != percussion)
+                continue;
+            used += IsUsed(*i) ? 1 : 0;
+            withNotes += HasNotes(*i) ? 1 : 0;
+            if (!IsFixed(*i))
+                own.push_back(i);
+        }
+        FreeChannels channels(std::move(free));
+        const std::size_t count = all.size();
+        if (count >= used)
+            return Separate(own, channels);
+        if (count < withNotes + (withNotes < used ? 1 : 0))
+            return percussion ? OneForAll(own) : Grouped(own, channels, count > taken.size() ? count - taken.size() : 0);
+        return Shared(own, channels);
+    }
+
+    static bool Separate(const std::vector<TListedInstrument*>& own, FreeChannels& channels)
+    {
+        for (TListedInstrument* i : own) {
+            if (!IsUsed(*i))
+                continue;
+            Assign(*i, channels.Current());
+            channels.Advance();
+        }
+        return true;
+    }
+
+    static bool Shared(const std::vector<TListedInstrument*>& own, FreeChannels& channels)
+    {
+        for (TListedInstrument* i : own) {
+            if (HasNotes(*i)) {
+                Assign(*i, channels.Current());
+                channels.Advance();
+            }
+        }
+        for (TListedInstrument* i : own)
+            if (IsUsed(*i) && !HasNotes(*i))
+                Assign(*i, channels.Current());
+        return true;
+    }
+
+    bool OneForAll(const std::vector<TListedInstrument*>& own) const
+    {
+        ChannelKey channel{-1, -1};
+        for (TListedInstrument* i : m_instruments)
+            if (IsUsed(*i) && IsFixed(*i) && i->IsPercussion()) {
+                channel = {i->GetPort(), i->GetChannel()};
+                break;
+            }
+        if (channel.first < 0) {
+            const std::vector<ChannelKey> percussion = ChannelsOfKind(true);
+            if (percussion.empty())
+                return false;
+            channel = percussion.front();
+        }
+        for (TListedInstrument* i : own)
+            if (IsUsed(*i))
+                Assign(*i, channel);
+        return true;
+    }
+
+    // Instruments that are alike share a channel: the first of five ways of
+    // telling them apart that needs no more channels than there are.
+    static bool Grouped(const std::vector<TListedInstrument*>& own, FreeChannels& channels, std::size_t freeCount)
+    {
+        InstrumentMap byStaffProgram, byStaff, byProgramTransposition, byProgram;
+        for (TListedInstrument* i : own) {
+            if (!HasNotes(*i))
+                continue;
+            const CStaff* staff = i->GetStaff();
+            const int s = staff ? staff->GetNumber() : -1;
+            const int g = i->GetProgram();
+            const int k = s >= 0 ? s : -g;
+            byStaffProgram.emplace(std::pair{k, g}, i);
+            byStaff.emplace(std::pair{k, 0}, i);
+            byProgramTransposition.emplace(std::pair{g, i->GetTransposition()}, i);
+            byProgram.emplace(std::pair{g, 0}, i);
+        }
+        const std::size_t programs = std::max<std::size_t>(DistinctKeys(byProgram), 1);
+        const int perProgram = std::max(static_cast<int>(freeCount / programs), 1);
+        InstrumentMap byStaffGroup;
+        for (const auto& [key, instrument] : byStaffProgram)
+            byStaffGroup.emplace(std::pair{key.first % perProgram, key.second}, instrument);
+        const InstrumentMap* chosen = &byStaffProgram;
+        for (const InstrumentMap* map : {&byStaffProgram, &byStaffGroup, &byStaff, &byProgramTransposition, &byProgram})
+            if (DistinctKeys(*map) <= freeCount) {
+                chosen = map;
+                break;
+            }
+        for (auto it = chosen->begin(); it != chosen->end(); ++it) {
+            Assign(*it->second, channels.Current());
+            const auto next = std::next(it);
+            if (next != chosen->end() && next->first != it->first && !channels.Advance())
+                return false;
+        }
+        channels.Advance();
+        for (TListedInstrument* i : own)
+            if (IsUsed(*i) && !HasNotes(*i))
+                Assign(*i, channels.Current());
+        return true;
+    }
+
+    const std::vector<CMidiPortInfo>& m_devices;
+    std::uint32_t m_mask;
+    std::vector<TListedInstrument*> m_instruments;
+};
+
+} // namespace
+
+bool CMidiOutputRouter::AssignChannels(CMidi& midi)
+{
+    CMidiInstrumentList* list = midi.GetInstrumentList();
+    if (!list)
+        return true;
+    return ChannelAssignment(m_devices, m_nEnabledMask, *list).Run();
+}
+
+} // namespace jx

@@ -1,0 +1,280 @@
+#include "CMidiOutputRouter.h"
+
+#include "CMidiInstrumentRef.h"
+#include "DriverCalls.h"
+#include "IMidiConsoleNotifier.h"
+#include "MidiDeviceMask.h"
+
+#include "Options/IPropertiesOwner.h"
+
+#include <memory>
+
+namespace jx {
+
+namespace {
+
+std::unique_ptr<CMidiOutputRouter>& ProcessRouter()
+{
+    static std::unique_ptr<CMidiOutputRouter> router;
+    return router;
+}
+
+// 0x9C command: move the buffered records of one slot-channel to another.
+std::uint32_t ReaddressCommand(int fromDevice, int fromChannel, int toDevice, int toChannel)
+{
+    return MakeCommand12(0x9C, MakeSlotChannel(static_cast<std::uint32_t>(fromDevice), static_cast<std::uint32_t>(fromChannel)),
+                         MakeSlotChannel(static_cast<std::uint32_t>(toDevice), static_cast<std::uint32_t>(toChannel)));
+}
+
+} // namespace
+
+CMidiOutputRouter& CMidiOutputRouter::Get()
+{
+    std::unique_ptr<CMidiOutputRouter>& router = ProcessRouter();
+    if (!router) {
+        std::uint32_t mask = GetEnabledDeviceMask();
+        if (mask == 0)
+            mask = SlotBit(CMidiPortInfo::kDefaultDevice);
+        router = std::make_unique<CMidiOutputRouter>(EnumerateMidiOutDevices(), mask);
+    }
+    return *router;
+}
+
+void CMidiOutputRouter::Delete() { ProcessRouter().reset(); }
+
+CMidiOutputRouter::CMidiOutputRouter(std::vector<CMidiPortInfo> devices, std::uint32_t enabledMask)
+    : m_devices(std::move(devices)), m_nEnabledMask(enabledMask)
+{
+    SetMidiOutputRouter(this);
+    EnableSound(m_nEnabledMask);
+    StartEcho16(0, m_nEnabledMask);
+}
+
+CMidiOutputRouter::~CMidiOutputRouter()
+{
+    if (&GetMidiOutputRouter() == this)
+        SetMidiOutputRouter(nullptr);
+}
+
+bool CMidiOutputRouter::IsEnabled(int device) const
+{
+    return device >= 0 && device < 32 && ((m_nEnabledMask >> device) & 1) != 0;
+}
+
+int CMidiOutputRouter::GetFirstEnabledDevice() const
+{
+    for (int bit = 0; bit < 32; ++bit) {
+        if ((m_nEnabledMask >> bit) & 1)
+            return bit;
+    }
+    return -1;
+}
+
+const MidiChannelState* CMidiOutputRouter::GetChannelState(int port, int channel) const
+{
+    if (port < 0 || static_cast<std::size_t>(port) >= m_devices.size() || channel < 0 || channel > 15)
+        return nullptr;
+    const CMidiChannelState& state = m_devices[static_cast<std::size_t>(port)].Channel(channel);
+    return state.IsFree() ? nullptr : &state;
+}
+
+CMidiChannelState* CMidiOutputRouter::StateOf(const TListedInstrument& instrument)
+{
+    const int port = instrument.GetPort(), channel = instrument.GetChannel();
+    if (port < 0 || static_cast<std::size_t>(port) >= m_devices.size() || channel < 0 || channel > 15)
+        return nullptr;
+    return &m_devices[static_cast<std::size_t>(port)].Channel(channel);
+}
+
+void CMidiOutputRouter::RereadChannel(const TListedInstrument& instrument)
+{
+    const auto users = m_channelUsers.equal_range({instrument.GetPort(), instrument.GetChannel()});
+    for (auto it = users.first; it != users.second; ++it)
+        CMidiInstrumentRef(*it->second).ReadRouterState();
+}
+
+void CMidiOutputRouter::SetChannelProgram(int program, TListedInstrument& instrument)
+{
+    if (!IsRegistered(instrument)) {
+        if (CMidi* midi = CMidiInstrumentRef(instrument).GetMidi())
+            AssignChannels(*midi);
+    } else if (CMidiChannelState* state = StateOf(instrument)) {
+        state->program = static_cast<std::uint8_t>(program);
+        RereadChannel(instrument);
+    }
+    NotifyMidiConsole(kConsoleProgram);
+}
+
+void CMidiOutputRouter::SetChannelPan(int pan, TListedInstrument& instrument)
+{
+    CMidiChannelState* state = IsRegistered(instrument) ? StateOf(instrument) : nullptr;
+    if (!state)
+        return;
+    state->pan = pan;
+    RereadChannel(instrument);
+    NotifyMidiConsole(kConsolePan);
+}
+
+void CMidiOutputRouter::SetChannelVolume(int volume, TListedInstrument& instrument)
+{
+    CMidiChannelState* state = IsRegistered(instrument) ? StateOf(instrument) : nullptr;
+    if (!state)
+        return;
+    state->volume = volume;
+    RereadChannel(instrument);
+    NotifyMidiConsole(kConsoleVolume);
+}
+
+void CMidiOutputRouter::SetChannelTransposition(int semitones, TListedInstrument& instrument)
+{
+    CMidiChannelState* state = IsRegistered(instrument) ? StateOf(instrument) : nullptr;
+    if (!state)
+        return;
+    state->transposition = semitones;
+    RereadChannel(instrument);
+    NotifyMidiConsole(kConsoleTransposition);
+}
+
+bool CMidiOutputRouter::AssignInstrument(TListedInstrument* instrument, int device, int channel)
+{
+    if (!instrument || device < 0 || static_cast<std::size_t>(device) >= m_devices.size() || channel < 0 ||
+        channel > 15)
+        return false;
+    const bool registered = IsRegistered(*instrument);
+    const int oldDevice = instrument->GetPort(), oldChannel = instrument->GetChannel();
+    if (registered && (oldDevice != device || oldChannel != channel)) {
+        MidiMessage(ReaddressCommand(oldDevice, oldChannel, device, channel), 0);
+        CMidiInstrumentRef(*instrument).SendAllNotesOff();
+        const auto users = m_channelUsers.equal_range({oldDevice, oldChannel});
+        for (auto it = users.first; it != users.second; ++it) {
+            if (it->second == instrument) {
+                m_channelUsers.erase(it);
+                break;
+            }
+        }
+        m_channelUsers.emplace(ChannelKey{device, channel}, instrument);
+    }
+    instrument->SetPercussion(m_devices[static_cast<std::size_t>(device)].IsPercussionChannel(channel));
+    instrument->SetPort(device);
+    instrument->SetChannel(channel);
+    if (registered)
+        CMidiInstrumentRef(*instrument).SendSetup();
+    return true;
+}
+
+bool CMidiOutputRouter::SetDevices(const std::vector<CMidiPortInfo>& devices, std::uint32_t enabledMask)
+{
+    if (devices.size() != m_devices.size())
+        m_devices = devices;
+    else
+        for (std::size_t i = 0; i < devices.size(); ++i)
+            if (devices[i].GetName() != m_devices[i].GetName() ||
+                devices[i].GetDeviceNumber() != m_devices[i].GetDeviceNumber()) {
+                m_devices = devices;
+                break;
+            }
+    if (!StopEcho16())
+        return false;
+    for (std::size_t i = 0; i < devices.size() && i < m_devices.size(); ++i)
+        m_devices[i].Layouts() = devices[i].Layouts();
+    m_nEnabledMask = enabledMask;
+    EnableSound(enabledMask);
+    if (!StartEcho16(0, enabledMask))
+        return false;
+    NotifyMidiConsole(kConsoleProgram);
+    return true;
+}
+
+bool CMidiOutputRouter::RegisterInstrument(int device, int channel, TListedInstrument* instrument)
+{
+    if (device < 0 || static_cast<std::size_t>(device) >= m_devices.size() || channel < 0 || channel > 15)
+        return false;
+    CMidiChannelState& state = m_devices[static_cast<std::size_t>(device)].Channel(channel);
+    if (!instrument) {
+        state.program = CMidiChannelState::kFree;
+        return true;
+    }
+    instrument->SetPort(device);
+    instrument->SetChannel(channel);
+    state.program = static_cast<std::uint8_t>(instrument->GetCurrentProgram());
+    state.transposition = instrument->GetTransposition();
+    state.pan = instrument->GetPan();
+    state.volume = instrument->GetVolume();
+    CMidiInstrumentRef(*instrument).SendSetup();
+    m_registered[instrument] = 1;
+    m_channelUsers.emplace(ChannelKey{device, channel}, instrument);
+    return true;
+}
+
+bool CMidiOutputRouter::AcquireInstrument(TListedInstrument& instrument)
+{
+    if (auto found = m_registered.find(&instrument); found != m_registered.end()) {
+        ++found->second;
+        return true;
+    }
+    if (instrument.vst)
+        return RegisterInstrument(instrument.GetPort(), instrument.GetChannel(), &instrument);
+    const bool percussion = instrument.IsPercussion();
+    for (std::size_t d = 0; d < m_devices.size(); ++d) {
+        if (!IsEnabled(static_cast<int>(d)))
+            continue;
+        for (int c = 0; c < 16; ++c) {
+            if (m_devices[d].Channel(c).IsFree() && m_devices[d].IsPercussionChannel(c) == percussion)
+                return RegisterInstrument(static_cast<int>(d), c, &instrument);
+        }
+    }
+    return RegisterInstrument(0, 0, &instrument);
+}
+
+bool CMidiOutputRouter::RegisterInstruments(CMidi& midi)
+{
+    bool result = midi.AllocateChannels();
+    CMidiInstrumentList* list = midi.GetInstrumentList();
+    for (std::size_t i = 0; list && i < list->GetCount(); ++i) {
+        TListedInstrument& instrument = list->GetAt(i);
+        if (instrument.eventUses != 0 && !IsRegistered(instrument))
+            result = RegisterInstrument(instrument.GetPort(), instrument.GetChannel(), &instrument) && result;
+    }
+    return result;
+}
+
+void CMidiOutputRouter::ReleaseInstrument(TListedInstrument& instrument)
+{
+    const auto found = m_registered.find(&instrument);
+    if (found == m_registered.end() || --found->second > 0)
+        return;
+    m_registered.erase(found);
+    const ChannelKey key{instrument.GetPort(), instrument.GetChannel()};
+    const auto users = m_channelUsers.equal_range(key);
+    for (auto it = users.first; it != users.second; ++it) {
+        if (it->second == &instrument) {
+            m_channelUsers.erase(it);
+            break;
+        }
+    }
+    if (m_channelUsers.count(key) == 0)
+        RegisterInstrument(key.first, key.second, nullptr);
+}
+
+void CMidiOutputRouter::ReleaseInstruments(CMidi& midi)
+{
+    CMidiInstrumentList* list = midi.GetInstrumentList();
+    for (std::size_t i = 0; list && i < list->GetCount(); ++i)
+        ReleaseInstrument(list->GetAt(i));
+}
+
+void CMidiOutputRouter::SendDeviceVolumes() const
+{
+    for (const CMidiPortInfo& device : m_devices) {
+        if (device.IsEnabled(m_nEnabledMask))
+            device.SendVolume();
+    }
+}
+
+std::int32_t CMidiOutputRouter::GetChannelColour(int channel)
+{
+    const IPropertiesOwner* options = *GetSettingsApp();
+    return options ? static_cast<std::int32_t>(options->GetPrefDWord(GetChannelColourItem(channel))) : 0;
+}
+
+} // namespace jx

@@ -1,0 +1,85 @@
+// The process-wide output router: the output devices with the enabled mask,
+// the device and channel of every instrument (percussion on percussion
+// channels, similar instruments sharing a channel when channels run short),
+// the instruments registered for playback and the state of every channel.
+// User-interface thread only.
+#pragma once
+
+#include "CMidiPortInfo.h"
+#include "IMidiOutputRouter.h"
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace jx {
+
+class CMidiOutputRouter : public IMidiOutputRouter {
+public:
+    // Console codes of the channel setters.
+    static constexpr int kConsoleVolume = 15;
+    static constexpr int kConsolePan = 16;
+    static constexpr int kConsoleTransposition = 17;
+    static constexpr int kConsoleProgram = 18;
+    // Preference item of channel 0's colour.
+    static constexpr unsigned kChannelColourItem = 1284;
+
+    // The router, made on first use from the driver's devices and the saved
+    // enabled devices.
+    static CMidiOutputRouter& Get();
+    // The application's exit step.
+    static void Delete();
+
+    // With these devices and mask; opens the enabled slots and starts echo.
+    CMidiOutputRouter(std::vector<CMidiPortInfo> devices, std::uint32_t enabledMask);
+    ~CMidiOutputRouter() override;
+    CMidiOutputRouter(const CMidiOutputRouter&) = delete;
+    CMidiOutputRouter& operator=(const CMidiOutputRouter&) = delete;
+
+    const std::vector<CMidiPortInfo>& GetDevices() const { return m_devices; }
+    std::uint32_t GetEnabledMask() const { return m_nEnabledMask; }
+
+    int GetFirstEnabledDevice() const override;
+    bool KnowsInstrument(const TListedInstrument& instrument) const override { return IsRegistered(instrument); }
+    bool AssignChannels(CMidi& midi) override;
+    const MidiChannelState* GetChannelState(int port, int channel) const override;
+    void SetChannelProgram(int program, TListedInstrument& instrument) override;
+    void SetChannelPan(int pan, TListedInstrument& instrument) override;
+    void SetChannelVolume(int volume, TListedInstrument& instrument) override;
+    void SetChannelTransposition(int semitones, TListedInstrument& instrument) override;
+
+    // The console's device and channel choice: the instrument becomes a
+    // percussion instrument exactly when the channel is one.
+    bool AssignInstrument(TListedInstrument* instrument, int device, int channel);
+    // The device dialog's result: echo restarts on the new devices.
+    bool SetDevices(const std::vector<CMidiPortInfo>& devices, std::uint32_t enabledMask);
+
+    bool AcquireInstrument(TListedInstrument& instrument);
+    bool RegisterInstruments(CMidi& midi);
+    bool RegisterInstrument(int device, int channel, TListedInstrument* instrument);
+    void ReleaseInstrument(TListedInstrument& instrument);
+    void ReleaseInstruments(CMidi& midi);
+    bool IsRegistered(const TListedInstrument& instrument) const { return m_registered.count(&instrument) > 0; }
+
+    void SendDeviceVolumes() const;
+    // The colour of a MIDI channel in the editors: item 1284 plus the
+    // channel's remainder by 16, which keeps the channel's sign.
+    static unsigned GetChannelColourItem(int channel) { return kChannelColourItem + channel % 16; }
+    static std::int32_t GetChannelColour(int channel);
+
+private:
+    using ChannelKey = std::pair<int, int>;
+
+    CMidiChannelState* StateOf(const TListedInstrument& instrument);
+    // Every instrument on the instrument's channel takes its state again.
+    void RereadChannel(const TListedInstrument& instrument);
+    bool IsEnabled(int device) const;
+
+    std::vector<CMidiPortInfo> m_devices;
+    std::uint32_t m_nEnabledMask = 0;
+    std::map<const TListedInstrument*, std::int32_t> m_registered;
+    std::multimap<ChannelKey, TListedInstrument*> m_channelUsers;
+};
+
+} // namespace jx

@@ -1,0 +1,174 @@
+// The output router over a list of devices given by the test: channel
+// assignment strategies, the console's channel choice, registration and
+// channel state, and the enabled-device mask from saved names.
+#include "CMidi.h"
+#include "CMidiOutputRouter.h"
+#include "MidiDeviceMask.h"
+#include "Skeleton/SkeletonFixture.h"
+
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace jx::test {
+namespace {
+
+CMidiPortInfo Port(int number, const char* name)
+{
+    tagMIDIOUTCAPSA caps{};
+    std::strncpy(caps.szPname, name, sizeof caps.szPname - 1);
+    return CMidiPortInfo(number, caps);
+}
+
+std::vector<CMidiPortInfo> MapperAndPorts(int ports)
+{
+    std::vector<CMidiPortInfo> devices{Port(-1, "MIDI Mapper")};
+    for (int n = 0; n < ports; ++n)
+        devices.push_back(Port(n, ("Port " + std::to_string(n)).c_str()));
+    return devices;
+}
+
+class MidiOutputRouterTest : public SkeletonFixture {
+protected:
+    MidiOutputRouterTest() { midi.SetDocument(&document); }
+
+    // A melodic instrument with the program; used by notes, by other events
+    // only, or not at all.
+    TListedInstrument& Add(int program, int notes, int events = 0, bool percussion = false)
+    {
+        TListedInstrument& made = *document.GetMidiInstruments().NewInstrument();
+        made.SetProgram(program);
+        made.SetPercussion(percussion);
+        for (int n = 0; n < notes; ++n)
+            made.AddUse(true);
+        for (int n = 0; n < events; ++n)
+            made.AddUse(false);
+        return made;
+    }
+
+    static std::pair<int, int> At(const TListedInstrument& i) { return {i.GetPort(), i.GetChannel()}; }
+
+    CMidi midi;
+};
+
+TEST_F(MidiOutputRouterTest, SeventeenInstrumentsOnOnePortAreGroupedIntoFifteenChannels)
+{
+    CMidiOutputRouter router(MapperAndPorts(1), 0x2);
+    std::vector<TListedInstrument*> instruments;
+    for (int n = 0; n < 17; ++n)
+        instruments.push_back(&Add(n < 15 ? n : n - 15, 1));
+    EXPECT_TRUE(router.AssignChannels(midi));
+    std::set<std::pair<int, int>> used;
+    for (const TListedInstrument* i : instruments) {
+        EXPECT_EQ(i->GetPort(), 1);
+        EXPECT_NE(i->GetChannel(), 9) << "the percussion channel";
+        used.insert(At(*i));
+    }
+    EXPECT_EQ(used.size(), 15u);
+    EXPECT_EQ(At(*instruments[15]), At(*instruments[0])) << "same program, same channel";
+    EXPECT_EQ(At(*instruments[16]), At(*instruments[1]));
+}
+
+TEST_F(MidiOutputRouterTest, InstrumentsWithoutNotesShareTheChannelAfterTheOthers)
+{
+    CMidiOutputRouter router(MapperAndPorts(1), 0x2);
+    std::vector<TListedInstrument*> withNotes, without;
+    for (int n = 0; n < 10; ++n) {
+        withNotes.push_back(&Add(n, 1));
+        without.push_back(&Add(20 + n, 0, 1));
+    }
+    EXPECT_TRUE(router.AssignChannels(midi));
+    const int expected[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10};
+    for (int n = 0; n < 10; ++n) {
+        EXPECT_EQ(At(*withNotes[n]), std::make_pair(1, expected[n])) << n;
+        EXPECT_EQ(At(*without[n]), std::make_pair(1, 11)) << n;
+    }
+}
+
+TEST_F(MidiOutputRouterTest, PercussionWithoutAPercussionChannelFails)
+{
+    std::vector<CMidiPortInfo> devices = MapperAndPorts(1);
+    devices[1].Layouts()[0].percussionMask = 0;
+    CMidiOutputRouter router(devices, 0x2);
+    Add(0, 1, 0, true);
+    Add(0, 1, 0, true);
+    EXPECT_FALSE(router.AssignChannels(midi));
+}
+
+TEST_F(MidiOutputRouterTest, ConsoleChoiceOfThePercussionChannelMakesAPercussionInstrument)
+{
+    CMidiOutputRouter router(MapperAndPorts(2), 0x6);
+    TListedInstrument& instrument = Add(0, 1);
+    EXPECT_TRUE(router.AssignInstrument(&instrument, 2, 9));
+    EXPECT_TRUE(instrument.IsPercussion());
+    EXPECT_EQ(At(instrument), std::make_pair(2, 9));
+    EXPECT_FALSE(router.AssignInstrument(&instrument, 3, 0));
+    EXPECT_FALSE(router.AssignInstrument(&instrument, 1, 16));
+}
+
+TEST_F(MidiOutputRouterTest, FirstEnabledDeviceAndChannelColours)
+{
+    EXPECT_EQ(CMidiOutputRouter(MapperAndPorts(2), 0x6).GetFirstEnabledDevice(), 1);
+    EXPECT_EQ(CMidiOutputRouter(MapperAndPorts(2), 0).GetFirstEnabledDevice(), -1);
+    EXPECT_EQ(CMidiOutputRouter::GetChannelColourItem(17), 1285u);
+    EXPECT_EQ(CMidiOutputRouter::GetChannelColourItem(-1), 1283u);
+}
+
+TEST_F(MidiOutputRouterTest, ChannelStateIsSharedByTheInstrumentsOnTheChannel)
+{
+    CMidiOutputRouter router(MapperAndPorts(1), 0x2);
+    TListedInstrument& first = Add(5, 1);
+    TListedInstrument& second = Add(7, 1);
+    EXPECT_TRUE(router.RegisterInstrument(1, 3, &first));
+    EXPECT_TRUE(router.RegisterInstrument(1, 3, &second));
+    EXPECT_TRUE(router.KnowsInstrument(first));
+    router.SetChannelVolume(64, second);
+    EXPECT_EQ(first.GetVolume(), 64);
+    EXPECT_EQ(router.GetChannelState(1, 3)->volume, 64);
+
+    TListedInstrument& stranger = Add(1, 1);
+    router.SetChannelVolume(10, stranger);
+    EXPECT_EQ(router.GetChannelState(1, 3)->volume, 64) << "an unregistered instrument changes nothing";
+
+    router.ReleaseInstrument(first);
+    EXPECT_NE(router.GetChannelState(1, 3), nullptr) << "the second still uses it";
+    router.ReleaseInstrument(second);
+    EXPECT_EQ(router.GetChannelState(1, 3), nullptr);
+    EXPECT_FALSE(router.IsRegistered(second));
+}
+
+TEST_F(MidiOutputRouterTest, PreviewTakesAFreeChannelOfItsKind)
+{
+    CMidiOutputRouter router(MapperAndPorts(1), 0x2);
+    TListedInstrument& drums = Add(0, 1, 0, true);
+    TListedInstrument& piano = Add(0, 1);
+    EXPECT_TRUE(router.AcquireInstrument(drums));
+    EXPECT_TRUE(router.AcquireInstrument(piano));
+    EXPECT_EQ(At(drums), std::make_pair(1, 9));
+    EXPECT_EQ(At(piano), std::make_pair(1, 0));
+    EXPECT_TRUE(router.AcquireInstrument(piano));
+    router.ReleaseInstrument(piano);
+    EXPECT_TRUE(router.IsRegistered(piano)) << "acquired twice";
+}
+
+TEST(MidiDeviceMask, SavedNamesEnableTheFirstDeviceOfExactlyThatName)
+{
+    const std::vector<std::string> devices{"MIDI Mapper", "Soundfont A", "Soundfont B", "Port"};
+    EXPECT_EQ(EnabledDeviceMaskFromNames(devices, ""), 0x6u);
+    EXPECT_EQ(EnabledDeviceMaskFromNames(devices, "Port\n\nMIDI Mapper\n"), 0x9u);
+    EXPECT_EQ(EnabledDeviceMaskFromNames(devices, "soundfont a\n"), 0x8u) << "no match: the last device";
+    EXPECT_EQ(EnabledDeviceMaskFromNames({"MIDI Mapper"}, "Elsewhere\n"), 0x1u);
+
+    // Devices from the 33rd on have no bit.
+    std::vector<std::string> many;
+    std::string all;
+    for (int n = 0; n < 40; ++n) {
+        many.push_back("Device " + std::to_string(n));
+        all += many.back() + "\n";
+    }
+    EXPECT_EQ(EnabledDeviceMaskFromNames(many, all), 0xFFFFFFFFu);
+    EXPECT_EQ(EnabledDeviceMaskFromNames(many, "Device 35\n"), 0u);
+}
+
+} // namespace
+} // namespace jx::test
