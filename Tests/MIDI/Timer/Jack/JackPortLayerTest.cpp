@@ -10,6 +10,7 @@
 
 #include <RtMidi.h>
 #include <gtest/gtest.h>
+#include <jack/jack.h>
 
 #include <chrono>
 #include <csignal>
@@ -59,6 +60,27 @@ bool OnPath(const char* program)
         start = end + 1;
     }
     return false;
+}
+
+// JACK makes a connection live a process cycle or two after it was asked
+// for, and a message sent before that is dropped. Wait until the named port
+// has a connection, then for two periods (1024 frames each) of the server.
+bool WaitUntilConnected(const char* port)
+{
+    jack_client_t* watcher = jack_client_open("watcher", JackNoStartServer, nullptr);
+    if (!watcher)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool connected = false;
+    while (!connected && std::chrono::steady_clock::now() < deadline) {
+        const jack_port_t* found = jack_port_by_name(watcher, port);
+        connected = found && jack_port_connected(found) > 0;
+        if (!connected)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    jack_client_close(watcher);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    return connected;
 }
 
 // A private JACK server for the tests of this executable.
@@ -132,6 +154,7 @@ TEST_F(JackServer, ShortMessagesReachAVirtualInput)
 
     tagOUTHANDLE* handle = nullptr;
     ASSERT_EQ(MidiOutOpen16(&handle, device, 0, 0, 0), 0u);
+    ASSERT_TRUE(WaitUntilConnected("probe:listen"));
     EXPECT_EQ(MidiOutShortMsg16(handle, 0x403C90), 0u);
     EXPECT_EQ(MidiOutShortMsg16(handle, 0xF8), 0u);
     EXPECT_EQ(MidiOutShortMsg16(handle, 0x00), 70u);
@@ -172,6 +195,7 @@ TEST_F(JackServer, InputPortHandsPackedMessagesToItsClient)
     HMIDIIN input = nullptr;
     ASSERT_EQ(m_layer.OpenInput(&input, port, reinterpret_cast<DWORD_PTR>(&RecordInput), 7, CALLBACK_FUNCTION), 0u);
     ASSERT_EQ(m_layer.StartInput(input), 0u);
+    ASSERT_TRUE(WaitUntilConnected("probe:talk"));
     const Bytes sysex{0xF0, 0x7E, 0xF7}, note{0x90, 0x3C, 0x40};
     probe.sendMessage(&sysex);
     probe.sendMessage(&note);
@@ -227,7 +251,9 @@ TEST_F(JackServer, ClockPlaysAQuarterPulseToAPort)
     constexpr int kBeats = 5;
     for (int beat = 0; beat < kBeats; ++beat) {
         tagCBUFEVENT e;
-        e.time = beat * 960;
+        // The first beat a beat after the start, once the new connection
+        // to the probe is live.
+        e.time = (beat + 1) * 960;
         e.forwardMessage = e.backwardMessage = slot << 24 | 0x403C90;
         PutEvent16(buffer, &e);
     }
