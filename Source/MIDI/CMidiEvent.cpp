@@ -4,6 +4,7 @@
 #include "CMidiTrack.h"
 #include "IMidiEditOperations.h"
 #include "Operations/CEditTransaction.h"
+#include "Tables/TListedInstrument.h"
 
 namespace jx {
 
@@ -20,9 +21,8 @@ std::uint32_t CMidiEvent::GetStatus(int index) const
 {
     if (!m_pInstrument)
         return CMidiTrackEvent::GetStatus(index);
-    const IMidiInstrumentServices& services = GetMidiInstrumentServices();
-    return (static_cast<std::uint32_t>(services.GetPort(*m_pInstrument)) << 24) |
-           static_cast<std::uint32_t>(services.GetChannel(*m_pInstrument)) |
+    return (static_cast<std::uint32_t>(m_pInstrument->GetPort()) << 24) |
+           static_cast<std::uint32_t>(m_pInstrument->GetChannel() & 15) |
            static_cast<std::uint32_t>(GetStatusValue());
 }
 
@@ -30,7 +30,7 @@ void CMidiEvent::CountInstrumentUse(MidiInstrument* instrument, bool note, int d
 {
     if (!instrument)
         return;
-    GetMidiInstrumentServices().CountUse(*instrument, note, delta);
+    delta > 0 ? instrument->AddUse(note) : instrument->RemoveUse(note);
     CMidiTrack* track = GetTrack();
     if (!track)
         return;
@@ -43,7 +43,7 @@ void CMidiEvent::CountInstrumentUse(MidiInstrument* instrument, bool note, int d
 void CMidiEvent::AllocateChannels()
 {
     if (CMidi* midi = GetMidi())
-        GetMidiInstrumentServices().AllocateChannels(*midi);
+        midi->AllocateChannels();
 }
 
 void CMidiEvent::SetInstrument(MidiInstrument* instrument)
@@ -59,7 +59,7 @@ void CMidiEvent::SetInstrument(MidiInstrument* instrument)
 
 int CMidiEvent::GetChannel() const
 {
-    return m_pInstrument ? GetMidiInstrumentServices().GetChannel(*m_pInstrument) : -1;
+    return m_pInstrument ? m_pInstrument->GetChannel() & 15 : -1;
 }
 
 void CMidiEvent::ChangeInstrument(CEditTransaction& transaction, MidiInstrument* instrument)

@@ -1,6 +1,7 @@
 #include "CMidiProgramChange.h"
 
 #include "CMidiTrack.h"
+#include "Tables/TListedInstrument.h"
 
 namespace jx {
 
@@ -22,7 +23,7 @@ int CMidiProgramChange::GetProgram() const
 {
     if (!m_bFollowsInstrument)
         return m_nProgram;
-    return GetInstrument() ? GetMidiInstrumentServices().GetProgram(*GetInstrument()) : 0;
+    return GetInstrument() ? GetInstrument()->GetProgram() : 0;
 }
 
 std::uint32_t CMidiProgramChange::GetShortMessage(int /*index*/) const
@@ -33,7 +34,7 @@ std::uint32_t CMidiProgramChange::GetShortMessage(int /*index*/) const
 int CMidiProgramChange::GetChannel() const
 {
     if (const MidiInstrument* instrument = GetInstrument()) {
-        const int staffIndex = GetMidiInstrumentServices().GetStaffIndex(*instrument);
+        const int staffIndex = GetMidiStaffIndex(*instrument);
         if (staffIndex >= 0)
             return staffIndex;
     }
