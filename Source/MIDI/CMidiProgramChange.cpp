@@ -1,5 +1,6 @@
 #include "CMidiProgramChange.h"
 
+#include "CMidiFileBuffer.h"
 #include "CMidiTrack.h"
 #include "Tables/TListedInstrument.h"
 
@@ -29,6 +30,20 @@ int CMidiProgramChange::GetProgram() const
 std::uint32_t CMidiProgramChange::GetShortMessage(int /*index*/) const
 {
     return GetStatus(1) | static_cast<std::uint32_t>(GetProgram() & 127) << 8;
+}
+
+bool CMidiProgramChange::WriteSmf(CMidiFileBuffer& buffer, int /*mode*/) const
+{
+    return WriteChannelBytes(buffer, 2, GetProgram(), 0);
+}
+
+bool CMidiProgramChange::ReadData(CMidiFileBuffer& reader)
+{
+    std::uint8_t program = 0;
+    if (!reader.ReadByte(program))
+        return false;
+    SetProgram(program);
+    return true;
 }
 
 int CMidiProgramChange::GetChannel() const

@@ -16,7 +16,7 @@
 namespace jx::test {
 namespace {
 
-std::vector<std::uint8_t> Bytes(const CMidiFileBuffer& buffer)
+std::vector<std::uint8_t> BufferBytes(const CMidiFileBuffer& buffer)
 {
     return {buffer.GetData(), buffer.GetData() + buffer.GetLength()};
 }
@@ -35,7 +35,7 @@ TEST(MidiFileBuffer, VariableLengthQuantitiesBothWays)
     for (const auto& c : cases) {
         CMidiFileBuffer written;
         ASSERT_TRUE(written.WriteVarLen(c.value));
-        EXPECT_EQ(Bytes(written), c.bytes) << c.value;
+        EXPECT_EQ(BufferBytes(written), c.bytes) << c.value;
         CMidiFileBuffer read(static_cast<int>(c.bytes.size()), c.bytes.data());
         std::uint32_t value = 1;
         EXPECT_TRUE(read.ReadVarLen(value));
@@ -94,7 +94,7 @@ TEST(MidiFileBuffer, NumbersAndChunkHeads)
     buffer.WriteTag("MThd");
     buffer.WriteU32(6);
     buffer.WriteU16(0x1234);
-    EXPECT_EQ(Bytes(buffer), (std::vector<std::uint8_t>{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0x12, 0x34}));
+    EXPECT_EQ(BufferBytes(buffer), (std::vector<std::uint8_t>{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0x12, 0x34}));
 
     buffer.SetPosition(0);
     std::uint32_t length = 0;
