@@ -7,8 +7,10 @@
 #include "CMidiMetaEvent.h"
 #include "CMidiMetaKeySignature.h"
 #include "CMidiMetaNumber.h"
+#include "CMidiMetaText.h"
 #include "CMidiPitchBend.h"
 #include "CMidiProgramChange.h"
+#include "CMidiSysExEvent.h"
 #include "CMidiTimeSignature.h"
 #include "Support/MidiEventFixture.h"
 
@@ -220,6 +222,70 @@ TEST_F(MidiEventBytes, TimeSignatureShowsAndSetsItsColumn)
 
     CMidiTimeSignature loose(2);
     EXPECT_EQ(Written(loose), (Bytes{0xFF, 0x58, 0x04, 0x04, 0x02, 0x78, 0x08})) << "4/4 without a column";
+}
+
+TEST_F(MidiEventBytes, TextEventsAndTheNamesTheyCarry)
+{
+    auto* first = new CMidiTrackNameText(1);
+    Measure(0).AddEvent(first);
+    first->SetText("Violin");
+    EXPECT_EQ(Written(*first), (Bytes{0xFF, 0x03, 0x06, 'V', 'i', 'o', 'l', 'i', 'n'}));
+    EXPECT_STREQ(static_cast<const char*>(track.GetName()), "Violin");
+    auto* second = new CMidiTrackNameText(2);
+    second->SetTime(100);
+    Measure(0).AddEvent(second);
+    second->SetText("Viola");
+    EXPECT_STREQ(static_cast<const char*>(track.GetName()), "Violin") << "only the first names a track of its own";
+    EXPECT_EQ(Written(CMidiTrackNameText(3)), (Bytes{0xFF, 0x03, 0x00}));
+
+    TListedInstrument& instrument = Free(9);
+    instrument.name = "Drums";
+    CMidiInstrumentNameText named(4);
+    named.SetText("stored");
+    named.SetInstrument(&instrument);
+    EXPECT_EQ(Written(named), (Bytes{0xFF, 0x20, 0x01, 0x09, 0x00, 0xFF, 0x04, 0x05, 'D', 'r', 'u', 'm', 's'}))
+        << "the instrument's name, not the stored text";
+    named.SetText("Kit");
+    EXPECT_STREQ(static_cast<const char*>(instrument.GetName()), "Kit") << "the instrument takes the name";
+
+    const Bytes marker{0xFF, 0x06, 0x02, 'A', '1'};
+    CMidiMetaText read(5, 6);
+    ASSERT_TRUE(ReadMeta(read, marker));
+    EXPECT_EQ(Written(read), marker);
+    CMidiFileBuffer cut(1, "x");
+    EXPECT_TRUE(read.ReadData(4, cut));
+    EXPECT_TRUE(read.GetText().IsEmpty()) << "fewer bytes than the length give an empty text";
+    EXPECT_FALSE(read.ReadData(-1, cut));
+}
+
+TEST(MidiSystemEventBytes, ExclusiveAndCommonBothWays)
+{
+    const Bytes exclusive{0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    CMidiSysExEvent sysEx(1);
+    CMidiFileBuffer reader(static_cast<int>(exclusive.size()), exclusive.data());
+    reader.SetPosition(2);
+    ASSERT_TRUE(sysEx.ReadData(5, reader));
+    EXPECT_EQ(sysEx.GetData(), (Bytes{0x7E, 0x7F, 0x09, 0x01, 0xF7}));
+    EXPECT_EQ(Written(sysEx), exclusive);
+    reader.SetPosition(2);
+    EXPECT_FALSE(sysEx.ReadData(6, reader)) << "the file holds fewer bytes than the length";
+    EXPECT_EQ(Written(CMidiSysExEvent(2)), (Bytes{0xF0, 0x00}));
+
+    CMidiSysCommon common(3, 0xF3);
+    common.SetData({0xF3, 0x05});
+    EXPECT_EQ(Written(common), (Bytes{0xF7, 0x02, 0xF3, 0x05}));
+    common.SetData({0xF8});
+    EXPECT_EQ(common.GetType(), 0xF8);
+    EXPECT_EQ(common.GetStatus(0), 0xF8u);
+    EXPECT_EQ(common.GetData(), (Bytes{0xF8}));
+
+    const Bytes escaped{0xF7, 0x03, 0xF2, 0x01, 0x02};
+    CMidiSysCommon read(4, 0);
+    CMidiFileBuffer packet(static_cast<int>(escaped.size()), escaped.data());
+    packet.SetPosition(2);
+    ASSERT_TRUE(read.ReadData(3, packet));
+    EXPECT_EQ(read.GetType(), 0xF2);
+    EXPECT_EQ(Written(read), escaped);
 }
 
 } // namespace
