@@ -1,5 +1,8 @@
 #include "CMidiControlEvent.h"
 
+#include "CMidiFileBuffer.h"
+#include "Tables/TListedInstrument.h"
+
 namespace jx {
 
 CMidiControlEvent::CMidiControlEvent(MidiId id) : CMidiEvent(id)
@@ -24,6 +27,33 @@ CMidiTrackEvent* CMidiControlEvent::Clone() const
 void CMidiControlEvent::SetRawValue(int value)
 {
     m_nValue = value & (HasFourteenBitValue() ? 0x3FFF : 0x7F);
+}
+
+void CMidiControlEvent::SetFineValue(int value)
+{
+    SetRawValue(HasFourteenBitValue() ? (m_nValue & ~127) | (value & 127) : value);
+}
+
+void CMidiControlEvent::SetCoarseValue(int value)
+{
+    SetRawValue(HasFourteenBitValue() ? (value & 127) << 7 : value);
+}
+
+bool CMidiControlEvent::WriteSmf(CMidiFileBuffer& buffer, int /*mode*/) const
+{
+    constexpr int kVolume = 7;
+    const bool silenced = m_nController == kVolume && GetInstrument() && GetInstrument()->IsMuted();
+    return WriteChannelBytes(buffer, 3, m_nController, silenced ? 0 : GetValue7());
+}
+
+bool CMidiControlEvent::ReadData(CMidiFileBuffer& reader)
+{
+    std::uint8_t bytes[2];
+    if (!reader.ReadBytes(2, bytes))
+        return false;
+    m_nController = bytes[0] & 127;
+    SetCoarseValue(bytes[1]);
+    return true;
 }
 
 std::uint32_t CMidiControlEvent::GetShortMessage(int index) const

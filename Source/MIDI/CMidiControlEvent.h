@@ -15,12 +15,21 @@ public:
     CMidiTrackEvent* Clone() const override;
     int GetSubType() const override { return m_nController; }
     std::uint32_t GetShortMessage(int index) const override;
+    // The coarse message only; a muted instrument's volume is written as 0.
+    bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
+    // Number and value byte; a 14-bit controller takes it as its coarse part.
+    bool ReadData(CMidiFileBuffer& reader) override;
 
     int GetController() const { return m_nController; }
     void SetController(int controller) { m_nController = controller; }
     int GetValue() const { return m_nValue; }
     // Masked to the controller's width.
     void SetRawValue(int value);
+    // Bits 0-6 of a 14-bit value, or a 7-bit value.
+    void SetFineValue(int value);
+    // Bits 7-13 of a 14-bit value (the fine part cleared), or a 7-bit value.
+    void SetCoarseValue(int value);
+    int GetFineValue() const { return HasFourteenBitValue() ? m_nValue & 127 : m_nValue; }
     // The coarse part of a 14-bit value, else the value.
     int GetValue7() const { return HasFourteenBitValue() ? (m_nValue >> 7) & 127 : m_nValue; }
     bool HasFourteenBitValue() const { return m_nController >= 0 && m_nController < 32; }

@@ -190,6 +190,12 @@ std::uint32_t CMidiDurationEndEvent::GetShortMessage(int index) const
     return m_pStart ? m_pStart->GetShortMessage(-index) : 0;
 }
 
+bool CMidiDurationEndEvent::WriteSmf(CMidiFileBuffer& buffer, int mode) const
+{
+    const CMidiDurationEvent* start = GetWritingStart(mode);
+    return !start || start->WriteEndSmf(buffer, mode);
+}
+
 bool CMidiDurationEndEvent::IsExported(int mode) const
 {
     return m_pStart && (m_pAlternateStart || m_pStart->IsExported(mode));

@@ -24,6 +24,8 @@ public:
     // Makes, keeps or frees the end event after a change of measure or
     // duration.
     virtual void UpdateEndEvent();
+    // The bytes of the end message in a file.
+    virtual bool WriteEndSmf(CMidiFileBuffer& buffer, int mode) const = 0;
     virtual void SetDuration(int ticks);
     virtual void SetWrittenDuration(int ticks);
 
@@ -65,6 +67,9 @@ public:
     std::uint32_t GetStatus(int index) const override;
     std::uint32_t GetShortMessage(int index) const override;
     bool IsExported(int mode) const override;
+    // The end message of the start, or of the alternate start when the
+    // start is left out of the mode.
+    bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
 
     CMidiDurationEvent* GetStart() const { return m_pStart; }
     // The first note of a tie chain whose end this is, when the chain's last

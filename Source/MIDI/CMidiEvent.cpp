@@ -1,9 +1,13 @@
 #include "CMidiEvent.h"
 
 #include "CMidi.h"
+#include "CMidiFileBuffer.h"
 #include "CMidiTrack.h"
 #include "IMidiEditOperations.h"
 #include "Operations/CEditTransaction.h"
+#include "Tables/TListedInstrument.h"
+
+#include <algorithm>
 
 namespace jx {
 
@@ -20,17 +24,41 @@ std::uint32_t CMidiEvent::GetStatus(int index) const
 {
     if (!m_pInstrument)
         return CMidiTrackEvent::GetStatus(index);
-    const IMidiInstrumentServices& services = GetMidiInstrumentServices();
-    return (static_cast<std::uint32_t>(services.GetPort(*m_pInstrument)) << 24) |
-           static_cast<std::uint32_t>(services.GetChannel(*m_pInstrument)) |
+    return (static_cast<std::uint32_t>(m_pInstrument->GetPort()) << 24) |
+           static_cast<std::uint32_t>(m_pInstrument->GetChannel() & 15) |
            static_cast<std::uint32_t>(GetStatusValue());
+}
+
+bool CMidiEvent::WriteSmf(CMidiFileBuffer& buffer, int /*mode*/) const
+{
+    for (int i = 1; i <= GetMessageCount(); ++i) {
+        if (i > 1 && !buffer.WriteVarLen(0))
+            return false;
+        const std::uint32_t message = GetShortMessage(i);
+        if (!WriteChannelBytes(buffer, 3, static_cast<int>(message >> 8 & 0x7F), static_cast<int>(message >> 16 & 0x7F)))
+            return false;
+    }
+    return true;
+}
+
+bool CMidiEvent::WriteChannelBytes(CMidiFileBuffer& buffer, int count, int data1, int data2) const
+{
+    const std::uint8_t bytes[3] = {static_cast<std::uint8_t>(GetStatus(1) & 0xFF), static_cast<std::uint8_t>(data1 & 0x7F),
+                                   static_cast<std::uint8_t>(data2 & 0x7F)};
+    return buffer.WriteBytes(count, bytes);
+}
+
+int CMidiEvent::TransposedKey(int key) const
+{
+    const int transposition = m_pInstrument ? m_pInstrument->GetTransposition() : 0;
+    return std::clamp(key + transposition, 0, 127);
 }
 
 void CMidiEvent::CountInstrumentUse(MidiInstrument* instrument, bool note, int delta)
 {
     if (!instrument)
         return;
-    GetMidiInstrumentServices().CountUse(*instrument, note, delta);
+    delta > 0 ? instrument->AddUse(note) : instrument->RemoveUse(note);
     CMidiTrack* track = GetTrack();
     if (!track)
         return;
@@ -43,7 +71,7 @@ void CMidiEvent::CountInstrumentUse(MidiInstrument* instrument, bool note, int d
 void CMidiEvent::AllocateChannels()
 {
     if (CMidi* midi = GetMidi())
-        GetMidiInstrumentServices().AllocateChannels(*midi);
+        midi->AllocateChannels();
 }
 
 void CMidiEvent::SetInstrument(MidiInstrument* instrument)
@@ -59,7 +87,7 @@ void CMidiEvent::SetInstrument(MidiInstrument* instrument)
 
 int CMidiEvent::GetChannel() const
 {
-    return m_pInstrument ? GetMidiInstrumentServices().GetChannel(*m_pInstrument) : -1;
+    return m_pInstrument ? m_pInstrument->GetChannel() & 15 : -1;
 }
 
 void CMidiEvent::ChangeInstrument(CEditTransaction& transaction, MidiInstrument* instrument)

@@ -16,6 +16,12 @@ public:
     // Status | channel, with the port in the top byte; the bare status
     // without instrument.
     std::uint32_t GetStatus(int index) const override;
+    // Each message as status | channel and its two data bytes, a delta
+    // time of 0 before every message after the first.
+    bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
+    // The data bytes after the status byte of a file event; false when the
+    // file ends before them.
+    virtual bool ReadData(CMidiFileBuffer& reader) = 0;
 
     MidiInstrument* GetInstrument() const { return m_pInstrument; }
     // Moves the event's use from the old instrument to the new one.
@@ -34,6 +40,11 @@ protected:
     // in a document, the channel allocation learn of it.
     void CountInstrumentUse(MidiInstrument* instrument, bool note, int delta);
     void AllocateChannels();
+    // A key as a file holds it: moved by the instrument's transposition and
+    // kept to 0..127.
+    int TransposedKey(int key) const;
+    // The low byte of the status word, then the data bytes.
+    bool WriteChannelBytes(CMidiFileBuffer& buffer, int count, int data1, int data2) const;
 
 private:
     MidiInstrument* m_pInstrument = nullptr;

@@ -14,6 +14,7 @@
 #include "IMidiDrumPlan.h"
 #include "IMidiEditOperations.h"
 #include "Operations/CEditTransaction.h"
+#include "Tables/CMidiInstrumentList.h"
 
 #include <algorithm>
 #include <set>
@@ -100,7 +101,7 @@ void CMidiMeasure::MoveEventsToTracks(const std::vector<CMidiTrack*>& tracksByCh
     for (CMidiTrackEvent* event : events) {
         CMidiTrack* target = defaultTrack;
         if (const auto* channelEvent = dynamic_cast<const CMidiEvent*>(event); channelEvent && channelEvent->GetInstrument()) {
-            const int channel = GetMidiInstrumentServices().GetChannel(*channelEvent->GetInstrument());
+            const int channel = channelEvent->GetInstrument()->GetChannel() & 15;
             if (channel >= 0 && static_cast<std::size_t>(channel) < tracksByChannel.size() &&
                 tracksByChannel[static_cast<std::size_t>(channel)])
                 target = tracksByChannel[static_cast<std::size_t>(channel)];
@@ -128,8 +129,8 @@ void CMidiMeasure::MoveEventsToTracks(const std::vector<CMidiTrack*>& tracksByCh
 void CMidiMeasure::FillFromDrumPattern(IMidiDrumPattern* pattern)
 {
     CMidi* const midi = GetMidi();
-    const IMidiInstrumentServices& services = GetMidiInstrumentServices();
-    MidiInstrument* const drum = midi ? GetMidiInstrumentServices().GetDrumInstrument(*midi) : nullptr;
+    CMidiInstrumentList* const list = midi ? midi->GetInstrumentList() : nullptr;
+    MidiInstrument* const drum = list ? list->GetDrumInstrument() : nullptr;
     const bool first = !m_pPrev;
 
     // The first measure keeps one pan and one volume controller.
@@ -143,7 +144,7 @@ void CMidiMeasure::FillFromDrumPattern(IMidiDrumPattern* pattern)
                 continue;
             }
             // Both are 14-bit controllers: the 7-bit value is the coarse part.
-            const int value = drum ? (k == 0 ? services.GetPan(*drum) : services.GetVolume(*drum)) : (k == 0 ? 64 : 100);
+            const int value = drum ? (k == 0 ? drum->GetPan() : drum->GetVolume()) : (k == 0 ? 64 : 100);
             kept[k] = new CMidiControlEvent(midi ? midi->NewObjectId() : 0, numbers[k], (value & 127) << 7);
             kept[k]->SetInstrument(drum);
         }

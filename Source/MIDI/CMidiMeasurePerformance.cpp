@@ -91,10 +91,9 @@ void CMidiMeasure::ResolveNoteOverlaps()
             if (!note->GetTiedFrom() || note->GetTiedFrom()->GetMeasure() != this)
                 notes.push_back(note);
 
-    const IMidiInstrumentServices& services = GetMidiInstrumentServices();
     std::array<CMidiNote*, kOverlapVoices * kPitches> last{};
     for (CMidiNote* note : notes) {
-        const int staffIndex = note->GetInstrument() ? services.GetStaffIndex(*note->GetInstrument()) : -1;
+        const int staffIndex = note->GetInstrument() ? GetMidiStaffIndex(*note->GetInstrument()) : -1;
         if (staffIndex < 0 || staffIndex >= static_cast<int>(kOverlapVoices))
             continue;
         const std::size_t key = static_cast<std::size_t>(staffIndex) * kPitches + static_cast<std::size_t>(note->GetPitch() & 127);

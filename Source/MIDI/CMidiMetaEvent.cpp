@@ -1,14 +1,45 @@
 #include "CMidiMetaEvent.h"
 
+#include "CMidiFileBuffer.h"
 #include "CMidiMeasure.h"
 #include "CMidiTrack.h"
 #include "IMidiEditOperations.h"
+
+#include <algorithm>
 
 namespace jx {
 
 CMidiMetaEvent::CMidiMetaEvent(MidiId id, int type) : CMidiTrackEvent(id), m_nType(type)
 {
     SetStatusValue(midiMeta);
+}
+
+std::vector<std::uint8_t> CMidiMetaEvent::GetData() const
+{
+    CMidiFileBuffer scratch;
+    if (!WriteSmf(scratch, 0))
+        return {};
+    scratch.SetPosition(2);
+    std::uint32_t length = 0;
+    if (!scratch.ReadVarLen(length))
+        return {};
+    const int count = std::min(static_cast<int>(std::min<std::uint32_t>(length, 0x7FFFFFFF)), scratch.GetRemaining());
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
+    scratch.ReadBytes(count, bytes.data());
+    return bytes;
+}
+
+bool CMidiMetaEvent::SetData(const std::vector<std::uint8_t>& bytes)
+{
+    CMidiFileBuffer reader(static_cast<int>(bytes.size()), bytes.data());
+    return ReadData(static_cast<int>(bytes.size()), reader);
+}
+
+bool CMidiMetaEvent::WriteMeta(CMidiFileBuffer& buffer, const std::uint8_t* bytes, int length) const
+{
+    const std::uint8_t head[2] = {0xFF, static_cast<std::uint8_t>(m_nType & 0x7F)};
+    return buffer.WriteBytes(2, head) && buffer.WriteVarLen(static_cast<std::uint32_t>(length)) &&
+           buffer.WriteBytes(length, bytes);
 }
 
 CMidiTrackEvent* CMidiMetaEOT::Clone() const
@@ -24,6 +55,11 @@ bool CMidiMetaEOT::RemoveFromMeasure(CMidiMeasure* measure, bool deleteIt)
         if (CMidiTrack* track = measure->GetTrack())
             track->ForgetEndOfTrack(this);
     return CMidiMetaEvent::RemoveFromMeasure(measure, deleteIt);
+}
+
+bool CMidiMetaEOT::WriteSmf(CMidiFileBuffer& buffer, int /*mode*/) const
+{
+    return WriteMeta(buffer, nullptr, 0);
 }
 
 void CMidiMetaEOT::ChangeTime(CEditTransaction& transaction, std::int64_t tick)
@@ -43,6 +79,35 @@ CMidiTrackEvent* CMidiTempo::Clone() const
     auto* copy = new CMidiTempo(GetId(), m_nTempo);
     copy->SetTimes(GetOffset(), GetWrittenOffset());
     return copy;
+}
+
+std::uint32_t CMidiTempo::GetShortMessage(int index) const
+{
+    if (index < 0) {
+        // The tempo in force before this one, for playing backwards over it.
+        const CMidiTrack* track = GetTrack();
+        const CMidiTrackEvent* before = track ? track->FindLastEventBefore(GetTime(), midiMeta, midiMetaTempo) : nullptr;
+        if (before && before != this)
+            return before->GetShortMessage(-index);
+    }
+    return kDriverTempo << 24 | (static_cast<std::uint32_t>(m_nTempo) & 0xFFFFFF);
+}
+
+bool CMidiTempo::WriteSmf(CMidiFileBuffer& buffer, int /*mode*/) const
+{
+    const auto tempo = static_cast<std::uint32_t>(m_nTempo);
+    const std::uint8_t bytes[3] = {static_cast<std::uint8_t>(tempo >> 16), static_cast<std::uint8_t>(tempo >> 8),
+                                   static_cast<std::uint8_t>(tempo)};
+    return WriteMeta(buffer, bytes, 3);
+}
+
+bool CMidiTempo::ReadData(int length, CMidiFileBuffer& reader)
+{
+    std::uint8_t bytes[3];
+    if (length < 3 || !reader.ReadBytes(3, bytes))
+        return false;
+    m_nTempo = bytes[0] << 16 | bytes[1] << 8 | bytes[2];
+    return true;
 }
 
 } // namespace jx

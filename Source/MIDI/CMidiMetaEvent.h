@@ -1,12 +1,19 @@
-// Meta events as far as tracks and measures handle them: the base with its
-// meta type, the end-of-track event that closes every track, and the tempo.
+// Meta events: the base with its meta type and its data bytes as a file
+// holds them, the end-of-track event that closes every track, and the
+// tempo.
 #pragma once
 
 #include "CMidiTrackEvent.h"
 
+#include <vector>
+
 namespace jx {
 
 enum MidiMetaType : int {
+    midiMetaSequenceNumber = 0,
+    midiMetaChannelPrefix = 32,
+    midiMetaPortPrefix = 33,
+    midiMetaSMPTE = 84,
     midiMetaTrackName = 3,
     midiMetaEndOfTrack = 47,
     midiMetaTempo = 81,
@@ -24,6 +31,18 @@ public:
     std::uint32_t GetShortMessage(int /*index*/) const override { return 0; }
     int GetType() const { return m_nType; }
 
+    // The data bytes that follow FF, the type and the length in a file
+    // (the reader has read those); false when they do not fit the type.
+    virtual bool ReadData(int length, CMidiFileBuffer& reader) = 0;
+    // The data bytes of the first meta event the file holds for this one.
+    virtual std::vector<std::uint8_t> GetData() const;
+    // Reads the bytes as a file's data of this type.
+    virtual bool SetData(const std::vector<std::uint8_t>& bytes);
+
+protected:
+    // FF, the type, the length, the bytes.
+    bool WriteMeta(CMidiFileBuffer& buffer, const std::uint8_t* bytes, int length) const;
+
 private:
     int m_nType;
 };
@@ -36,12 +55,18 @@ public:
 
     CMidiTrackEvent* Clone() const override;
     bool RemoveFromMeasure(CMidiMeasure* measure, bool deleteIt) override;
+    bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
+    bool ReadData(int /*length*/, CMidiFileBuffer& /*reader*/) override { return true; }
     void ChangeTime(CEditTransaction& transaction, std::int64_t tick) override;
     void Delete(CEditTransaction& transaction) override;
 };
 
+// Microseconds per quarter note; its driver message (137) sets the player's
+// tempo, and a negative index gives back the tempo in force before it.
 class CMidiTempo : public CMidiMetaEvent {
 public:
+    static constexpr std::uint32_t kDriverTempo = 137;
+
     explicit CMidiTempo(MidiId id, std::int32_t microsecondsPerQuarter = 500000)
         : CMidiMetaEvent(id, midiMetaTempo), m_nTempo(microsecondsPerQuarter)
     {
@@ -49,8 +74,19 @@ public:
 
     CMidiTrackEvent* Clone() const override;
     int GetMessageCount() const override { return 1; }
+    std::uint32_t GetShortMessage(int index) const override;
+    bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
+    // Three bytes, most significant first.
+    bool ReadData(int length, CMidiFileBuffer& reader) override;
     std::int32_t GetTempo() const { return m_nTempo; }
     void SetTempo(std::int32_t microsecondsPerQuarter) { m_nTempo = microsecondsPerQuarter; }
+    // Quarter beats per minute; 0 for no tempo.
+    int GetBPM() const { return TempoToBpm(m_nTempo); }
+    void SetBPM(int bpm) { m_nTempo = bpm > 0 ? 60000000 / bpm : 0; }
+    static int TempoToBpm(std::int32_t microsecondsPerQuarter)
+    {
+        return microsecondsPerQuarter > 0 ? 60000000 / microsecondsPerQuarter : 0;
+    }
 
 private:
     std::int32_t m_nTempo;

@@ -1,5 +1,6 @@
 #include "CMidiNote.h"
 
+#include "CMidiFileBuffer.h"
 #include "CMidiMeasure.h"
 #include "CMidiNoteGroup.h"
 
@@ -154,6 +155,37 @@ std::uint32_t CMidiNote::GetShortMessage(int index) const
     const int velocity = index < 0 ? m_nReleaseVelocity : m_nVelocity;
     return GetStatus(index) | static_cast<std::uint32_t>(m_nPitch & 127) << 8 |
            static_cast<std::uint32_t>(velocity & 127) << 16;
+}
+
+bool CMidiNote::WriteSmf(CMidiFileBuffer& buffer, int mode) const
+{
+    return WriteChannelBytes(buffer, 3, TransposedKey(m_nPitch), GetVelocity(mode));
+}
+
+bool CMidiNote::WriteEndSmf(CMidiFileBuffer& buffer, int mode) const
+{
+    // The note-off carries the note-on velocity, not the release velocity.
+    const std::uint8_t bytes[3] = {static_cast<std::uint8_t>(GetStatus(-1) & 0xFF),
+                                   static_cast<std::uint8_t>(TransposedKey(m_nPitch)),
+                                   static_cast<std::uint8_t>(GetVelocity(mode) & 0x7F)};
+    return buffer.WriteBytes(3, bytes);
+}
+
+bool CMidiNote::ReadData(CMidiFileBuffer& reader)
+{
+    std::uint8_t bytes[2];
+    if (!reader.ReadBytes(2, bytes))
+        return false;
+    m_nPitch = bytes[0] & 0x80 ? 127 : bytes[0];
+    if (bytes[1] & 0x80) {
+        m_nVelocity = m_nWrittenVelocity = 127;
+    } else if (bytes[1] == 0) {
+        SetStatusValue(midiNoteOff);
+        m_nVelocity = m_nWrittenVelocity = 64;
+    } else {
+        m_nVelocity = m_nWrittenVelocity = bytes[1];
+    }
+    return true;
 }
 
 bool CMidiNote::IsExported(int mode) const

@@ -33,6 +33,13 @@ public:
     std::uint32_t GetShortMessage(int index) const override;
     CString GetDescription() const override { return GetName(); }
     bool IsExported(int mode) const override;
+    // Note-on (note-off for the end) with the transposed key and the
+    // note-on velocity of the mode.
+    bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
+    bool WriteEndSmf(CMidiFileBuffer& buffer, int mode) const override;
+    // Key and velocity; a data byte with its top bit set reads as 127, and
+    // velocity 0 makes a note-off with velocities 64.
+    bool ReadData(CMidiFileBuffer& reader) override;
     // Gives the instrument to every note of the tie and ornament chains.
     void SetInstrument(MidiInstrument* instrument) override;
     // Only the chain's last note owns the end event.

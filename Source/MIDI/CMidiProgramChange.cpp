@@ -1,6 +1,8 @@
 #include "CMidiProgramChange.h"
 
+#include "CMidiFileBuffer.h"
 #include "CMidiTrack.h"
+#include "Tables/TListedInstrument.h"
 
 namespace jx {
 
@@ -22,7 +24,7 @@ int CMidiProgramChange::GetProgram() const
 {
     if (!m_bFollowsInstrument)
         return m_nProgram;
-    return GetInstrument() ? GetMidiInstrumentServices().GetProgram(*GetInstrument()) : 0;
+    return GetInstrument() ? GetInstrument()->GetProgram() : 0;
 }
 
 std::uint32_t CMidiProgramChange::GetShortMessage(int /*index*/) const
@@ -30,10 +32,24 @@ std::uint32_t CMidiProgramChange::GetShortMessage(int /*index*/) const
     return GetStatus(1) | static_cast<std::uint32_t>(GetProgram() & 127) << 8;
 }
 
+bool CMidiProgramChange::WriteSmf(CMidiFileBuffer& buffer, int /*mode*/) const
+{
+    return WriteChannelBytes(buffer, 2, GetProgram(), 0);
+}
+
+bool CMidiProgramChange::ReadData(CMidiFileBuffer& reader)
+{
+    std::uint8_t program = 0;
+    if (!reader.ReadByte(program))
+        return false;
+    SetProgram(program);
+    return true;
+}
+
 int CMidiProgramChange::GetChannel() const
 {
     if (const MidiInstrument* instrument = GetInstrument()) {
-        const int staffIndex = GetMidiInstrumentServices().GetStaffIndex(*instrument);
+        const int staffIndex = GetMidiStaffIndex(*instrument);
         if (staffIndex >= 0)
             return staffIndex;
     }

@@ -13,6 +13,8 @@ public:
 
     CMidiTrackEvent* Clone() const override;
     std::uint32_t GetShortMessage(int index) const override;
+    bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
+    bool ReadData(CMidiFileBuffer& reader) override;
     // The instrument's index in its staff's table for a staff instrument.
     int GetChannel() const override;
     // Nothing for a change that stands for a staff track's instrument.

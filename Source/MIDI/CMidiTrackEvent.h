@@ -15,6 +15,7 @@ namespace jx {
 
 class CEditTransaction;
 class CMidi;
+class CMidiFileBuffer;
 class CMidiMeasure;
 class CMidiNoteGroup;
 class CMidiTrack;
@@ -62,6 +63,9 @@ public:
     // messages, negative ones end messages.
     virtual std::uint32_t GetShortMessage(int index) const = 0;
     virtual CString GetDescription() const { return CString(); }
+    // Appends the event's bytes in a Standard MIDI File (without the delta
+    // time before them) in a mode; false when the buffer cannot grow.
+    virtual bool WriteSmf(CMidiFileBuffer& buffer, int mode) const = 0;
     // Mode 0 plays everything; mode 1 (as written) leaves out what a note
     // group generated.
     virtual bool IsExported(int mode) const;

@@ -216,12 +216,11 @@ MidiInstrument* CMidiTrack::GetInstrumentAt(std::int64_t tick) const
 
 CMidiProgramChange* CMidiTrack::FindChannelProgramChange(std::int64_t tick, int channel, int port) const
 {
-    const IMidiInstrumentServices& services = GetMidiInstrumentServices();
     for (CMidiTrackEvent* event = FindLastEventBefore(tick + 1, midiProgramChange, 0); event;
          event = FindPrevEvent(event, midiProgramChange, 0)) {
         auto* program = dynamic_cast<CMidiProgramChange*>(event);
         const MidiInstrument* instrument = program ? program->GetInstrument() : nullptr;
-        if (instrument && services.GetChannel(*instrument) == channel && services.GetPort(*instrument) == port)
+        if (instrument && (instrument->GetChannel() & 15) == channel && instrument->GetPort() == port)
             return program;
     }
     return nullptr;

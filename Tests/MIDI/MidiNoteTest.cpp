@@ -5,6 +5,7 @@
 #include "CMidiMetaEvent.h"
 #include "CMidiProgramChange.h"
 #include "Core/CScoreSyncObject.h"
+#include "Support/InstrumentFakes.h"
 #include "Support/MidiEventFixture.h"
 
 namespace jx::test {
@@ -114,6 +115,31 @@ TEST_F(MidiNote, MessagesAndExportByMode)
         EXPECT_EQ(c.event->IsExported(1), c.written) << c.event->GetDescription();
     }
     generated->SetGenerator(nullptr);
+}
+
+TEST_F(MidiNote, CountsItsUsesOnTheListEntry)
+{
+    CRecordingOutputRouter router;
+    TListedInstrument& instrument = StaffInstrument(0, 2);
+    CMidiNote* note = AddNote(Measure(0), 0, 240);
+    note->SetInstrument(&instrument);
+    EXPECT_EQ(instrument.eventUses, 1);
+    EXPECT_EQ(instrument.noteUses, 1);
+    EXPECT_EQ(track.GetNoteUseCount(&instrument), 1);
+    EXPECT_FALSE(instrument.allocationPending) << "a note in the document has its channel allocated at once";
+    EXPECT_EQ(router.log, "assign;");
+
+    auto* volume = new CMidiControlEvent(midi.NewObjectId(), 7, 100 << 7);
+    volume->SetInstrument(&instrument);
+    Measure(0).AddEvent(volume);
+    EXPECT_EQ(instrument.eventUses, 2);
+    EXPECT_EQ(instrument.noteUses, 1) << "a controller is no note user";
+
+    Measure(0).RemoveEvent(note, true);
+    EXPECT_EQ(instrument.eventUses, 1);
+    EXPECT_EQ(instrument.noteUses, 0);
+    EXPECT_TRUE(instrument.allocationPending) << "the last note leaving waits for a new allocation";
+    EXPECT_EQ(track.GetNoteUseCount(&instrument), 0);
 }
 
 TEST(MidiNoteNames, PitchNames)

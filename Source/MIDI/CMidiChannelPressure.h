@@ -1,0 +1,43 @@
+// Aftertouch: the pressure on a whole channel, and, in the key pressure,
+// on one key (the key a file holds is moved by the instrument's
+// transposition, as for notes).
+#pragma once
+
+#include "CMidiEvent.h"
+
+namespace jx {
+
+class CMidiChannelPressure : public CMidiEvent {
+public:
+    explicit CMidiChannelPressure(MidiId id, int pressure = 0);
+
+    CMidiTrackEvent* Clone() const override;
+    std::uint32_t GetShortMessage(int index) const override;
+    bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
+    bool ReadData(CMidiFileBuffer& reader) override;
+
+    int GetPressure() const { return m_nPressure; }
+    void SetPressure(int pressure) { m_nPressure = pressure & 127; }
+
+private:
+    int m_nPressure = 0;
+};
+
+class CMidiKeyPressure : public CMidiChannelPressure {
+public:
+    explicit CMidiKeyPressure(MidiId id, int pressure = 0, int key = 0);
+
+    CMidiTrackEvent* Clone() const override;
+    std::uint32_t GetShortMessage(int index) const override;
+    bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
+    bool ReadData(CMidiFileBuffer& reader) override;
+
+    int GetKey() const { return m_nKey; }
+    // Kept to 0..127.
+    void SetKey(int key);
+
+private:
+    int m_nKey = 0;
+};
+
+} // namespace jx

@@ -1,0 +1,28 @@
+// A key signature: sharps (negative for flats, -7..7) and mode (0 major,
+// 1 minor).
+#pragma once
+
+#include "CMidiMetaEvent.h"
+
+namespace jx {
+
+class CMidiMetaKeySignature : public CMidiMetaEvent {
+public:
+    explicit CMidiMetaKeySignature(MidiId id, int sharps = 0, int mode = 0);
+
+    CMidiTrackEvent* Clone() const override;
+    bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
+    // Sharps as a signed byte, then the mode; both kept to their ranges.
+    bool ReadData(int length, CMidiFileBuffer& reader) override;
+
+    int GetSharps() const { return m_nSharps; }
+    int GetMode() const { return m_nMode; }
+    void SetSharps(int sharps);
+    void SetMode(int mode);
+
+private:
+    int m_nSharps = 0;
+    int m_nMode = 0;
+};
+
+} // namespace jx

@@ -1,0 +1,106 @@
+#include "CMidiMetaNumber.h"
+
+#include "CMidiFileBuffer.h"
+
+#include <algorithm>
+
+namespace jx {
+
+namespace {
+
+int DefaultNumberSize(int type)
+{
+    switch (type) {
+    case midiMetaSequenceNumber: return 2;
+    case midiMetaChannelPrefix:
+    case midiMetaPortPrefix: return 1;
+    default: return 4;
+    }
+}
+
+} // namespace
+
+CMidiMetaNumber::CMidiMetaNumber(MidiId id, int size, int type)
+    : CMidiMetaEvent(id, type), m_nSize(size < 0 ? DefaultNumberSize(type) : std::min(size, 4))
+{
+}
+
+CMidiTrackEvent* CMidiMetaNumber::Clone() const
+{
+    auto* copy = new CMidiMetaNumber(GetId(), m_nSize, GetType());
+    copy->SetTimes(GetOffset(), GetWrittenOffset());
+    copy->m_nValue = m_nValue;
+    return copy;
+}
+
+bool CMidiMetaNumber::WriteSmf(CMidiFileBuffer& buffer, int /*mode*/) const
+{
+    std::uint8_t bytes[4];
+    for (int i = 0; i < m_nSize; ++i)
+        bytes[i] = static_cast<std::uint8_t>(m_nValue >> (8 * (m_nSize - 1 - i)));
+    return WriteMeta(buffer, bytes, m_nSize);
+}
+
+bool CMidiMetaNumber::ReadData(int length, CMidiFileBuffer& reader)
+{
+    std::uint8_t bytes[4];
+    if (length < m_nSize || !reader.ReadBytes(m_nSize, bytes))
+        return false;
+    m_nValue = 0;
+    for (int i = 0; i < m_nSize; ++i)
+        m_nValue = m_nValue << 8 | bytes[i];
+    return true;
+}
+
+CMidiTrackEvent* CMidiMetaSMPTE::Clone() const
+{
+    auto* copy = new CMidiMetaSMPTE(GetId());
+    copy->SetTimes(GetOffset(), GetWrittenOffset());
+    copy->m_offset = m_offset;
+    return copy;
+}
+
+bool CMidiMetaSMPTE::WriteSmf(CMidiFileBuffer& buffer, int /*mode*/) const
+{
+    return WriteMeta(buffer, m_offset.data(), static_cast<int>(m_offset.size()));
+}
+
+bool CMidiMetaSMPTE::ReadData(int length, CMidiFileBuffer& reader)
+{
+    Offset offset{};
+    if (length < static_cast<int>(offset.size()) || !reader.ReadBytes(static_cast<int>(offset.size()), offset.data()))
+        return false;
+    m_offset = offset;
+    return true;
+}
+
+CMidiTrackEvent* CMidiMetaData::Clone() const
+{
+    auto* copy = new CMidiMetaData(GetId(), GetType());
+    copy->SetTimes(GetOffset(), GetWrittenOffset());
+    copy->m_data = m_data;
+    return copy;
+}
+
+bool CMidiMetaData::WriteSmf(CMidiFileBuffer& buffer, int /*mode*/) const
+{
+    return WriteMeta(buffer, m_data.data(), static_cast<int>(m_data.size()));
+}
+
+bool CMidiMetaData::ReadData(int length, CMidiFileBuffer& reader)
+{
+    if (length < 0 || reader.GetRemaining() < length)
+        return false;
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(length));
+    reader.ReadBytes(length, data.data());
+    m_data = std::move(data);
+    return true;
+}
+
+bool CMidiMetaData::SetData(const std::vector<std::uint8_t>& bytes)
+{
+    m_data = bytes;
+    return true;
+}
+
+} // namespace jx

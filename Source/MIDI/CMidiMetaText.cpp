@@ -1,0 +1,90 @@
+#include "CMidiMetaText.h"
+
+#include "CMidiFileBuffer.h"
+#include "CMidiMeasure.h"
+#include "CMidiMetaNumber.h"
+#include "CMidiTrack.h"
+#include "Tables/TListedInstrument.h"
+
+namespace jx {
+
+CMidiTrackEvent* CMidiMetaText::Clone() const
+{
+    return CopyInto(new CMidiMetaText(GetId(), GetType()));
+}
+
+CMidiTrackEvent* CMidiMetaText::CopyInto(CMidiMetaText* copy) const
+{
+    copy->SetTimes(GetOffset(), GetWrittenOffset());
+    copy->SetText(GetText());
+    return copy;
+}
+
+bool CMidiMetaText::WriteText(CMidiFileBuffer& buffer, const CString& text) const
+{
+    return WriteMeta(buffer, reinterpret_cast<const std::uint8_t*>(static_cast<const char*>(text)), text.GetLength());
+}
+
+bool CMidiMetaText::WriteSmf(CMidiFileBuffer& buffer, int /*mode*/) const
+{
+    return WriteText(buffer, GetText());
+}
+
+bool CMidiMetaText::ReadData(int length, CMidiFileBuffer& reader)
+{
+    if (length < 0)
+        return false;
+    SetText(reader.ReadString(length));
+    return true;
+}
+
+CString CMidiTrackNameText::GetText() const
+{
+    const CMidiTrack* track = GetTrack();
+    return track && track->GetStaff() ? track->GetName() : CMidiMetaText::GetText();
+}
+
+void CMidiTrackNameText::SetText(const CString& text)
+{
+    CMidiMetaText::SetText(text);
+    CMidiTrack* track = GetTrack();
+    if (!track)
+        return;
+    // Only the first track-name event names a track of its own.
+    if (!track->GetStaff() && track->FindPrevEvent(this, midiMeta, midiMetaTrackName))
+        return;
+    track->SetName(text);
+}
+
+CMidiTrackEvent* CMidiInstrumentNameText::Clone() const
+{
+    auto* copy = new CMidiInstrumentNameText(GetId());
+    copy->m_pInstrument = m_pInstrument;
+    return CopyInto(copy);
+}
+
+CString CMidiInstrumentNameText::GetText() const
+{
+    return m_pInstrument ? m_pInstrument->GetName() : CMidiMetaText::GetText();
+}
+
+void CMidiInstrumentNameText::SetText(const CString& text)
+{
+    if (m_pInstrument)
+        m_pInstrument->SetName(text);
+    CMidiMetaText::SetText(text);
+}
+
+bool CMidiInstrumentNameText::WriteSmf(CMidiFileBuffer& buffer, int mode) const
+{
+    if (m_pInstrument) {
+        // The channel prefix tells a reader which channel the name is for.
+        CMidiMetaNumber prefix(0, 1, midiMetaChannelPrefix);
+        prefix.SetValue(static_cast<std::uint32_t>(m_pInstrument->GetChannel() & 15));
+        if (!prefix.WriteSmf(buffer, mode) || !buffer.WriteVarLen(0))
+            return false;
+    }
+    return WriteText(buffer, GetText());
+}
+
+} // namespace jx

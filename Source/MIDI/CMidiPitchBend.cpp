@@ -1,0 +1,43 @@
+#include "CMidiPitchBend.h"
+
+#include "CMidiFileBuffer.h"
+
+#include <algorithm>
+
+namespace jx {
+
+CMidiPitchBend::CMidiPitchBend(MidiId id, int bend) : CMidiEvent(id)
+{
+    SetStatusValue(midiPitchBend);
+    SetBend(bend);
+}
+
+CMidiTrackEvent* CMidiPitchBend::Clone() const
+{
+    auto* copy = new CMidiPitchBend(GetId(), m_nBend);
+    copy->SetTimes(GetOffset(), GetWrittenOffset());
+    copy->SetInstrument(GetInstrument());
+    return copy;
+}
+
+void CMidiPitchBend::SetBend(int bend)
+{
+    m_nBend = std::clamp(bend, -8192, 8191);
+}
+
+std::uint32_t CMidiPitchBend::GetShortMessage(int /*index*/) const
+{
+    const auto raw = static_cast<std::uint32_t>(m_nBend + 8192);
+    return GetStatus(1) | (raw & 127) << 8 | (raw >> 7 & 127) << 16;
+}
+
+bool CMidiPitchBend::ReadData(CMidiFileBuffer& reader)
+{
+    std::uint8_t bytes[2];
+    if (!reader.ReadBytes(2, bytes))
+        return false;
+    m_nBend = (bytes[1] & 127) * 128 + (bytes[0] & 127) - 8192;
+    return true;
+}
+
+} // namespace jx
