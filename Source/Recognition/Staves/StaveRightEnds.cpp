@@ -6,6 +6,7 @@
 #include "Locator/PageRecognizer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -73,6 +74,16 @@ int CPageRecognizer::CutRightEndAtStroke(const TShortRect& window, int maximum, 
     while (gap >= left && at(gap) > 0)
         --gap;
     TStaveLines& last = stave.columns[stave.columnCount - 1];
+    // Lines that carry on well past the stroke (a stem near the end of a
+    // stave that closes without a barline): the stroke is no close.
+    if (last.x - f > s) {
+        const int lineLevel = (last.lineCount + 1) / 2;
+        int lined = 0;
+        for (int x = f + 1; x < last.x && x < right; ++x)
+            lined += at(x) >= lineLevel;
+        if (4 * lined >= 3 * (last.x - f - 1))
+            return 0;
+    }
     if (gap >= left) {
         const int inkLevel = std::max(1, (t + 1) / 2);
         int n = gap, ink = 0;
@@ -102,6 +113,66 @@ int CPageRecognizer::CutRightEndAtStroke(const TShortRect& window, int maximum, 
         return run;
     }
     return 0;
+}
+
+int CPageRecognizer::ExtendRightEndAlongLines(TStaveInfo& stave) const
+{
+    const int n = stave.columnCount, s = stave.spacing, t = m_tolerance;
+    if (n < 2 || s < 4)
+        return 0;
+    TStaveLines& last = stave.columns[n - 1];
+    const TStaveLines& before = stave.columns[n - 2];
+    const int lines = std::min(last.lineCount, TStaveLines::kMaxLines);
+    const int dx = last.x - before.x;
+    if (lines < 1 || dx <= 0)
+        return 0;
+    // A line counts in a block of one spacing when a quarter of its columns
+    // hold ink within a row or two of its course; a block counts when all
+    // but two of the lines do (all of them on staves of up to two lines).
+    const int need = lines >= 3 ? lines - 2 : lines;
+    const int reach = std::max(1, (t + 2) / 4);
+    const int limit = std::min<int>(m_header.width, last.x + 6 * m_sixth);
+    std::vector<std::uint8_t> inked(static_cast<std::size_t>(s));
+    std::vector<std::uint8_t> linesAt(static_cast<std::size_t>(s));
+    int end = last.x, empty = 0;
+    for (int left = last.x; left + s <= limit && empty < 2; left += s) {
+        std::fill(linesAt.begin(), linesAt.end(), 0);
+        int lined = 0;
+        for (int k = 0; k < lines; ++k) {
+            const int middle = left + s / 2;
+            const int row = last.y[k] + static_cast<int>(std::lround(double(last.y[k] - before.y[k]) * (middle - last.x) / dx));
+            std::fill(inked.begin(), inked.end(), 0);
+            for (int y = row - reach; y <= row + reach; ++y) {
+                for (int x = left; x < left + s;) {
+                    int from = x, to = x;
+                    if (m_image.GetRowRun(from, to, y) == 0 && to > from) {
+                        for (int c = std::max(from, left); c < std::min(to, left + s); ++c)
+                            inked[static_cast<std::size_t>(c - left)] = 1;
+                    }
+                    x = std::max(x + 1, to);
+                }
+            }
+            int covered = 0;
+            for (int c = 0; c < s; ++c) {
+                covered += inked[static_cast<std::size_t>(c)];
+                linesAt[static_cast<std::size_t>(c)] += inked[static_cast<std::size_t>(c)];
+            }
+            lined += 4 * covered >= s;
+        }
+        empty = lined < need ? empty + 1 : 0;
+        // The lines may stop inside the block after the last one that
+        // carries them: its columns that still do reach the end.
+        for (int c = 0; c < s && (empty == 0 || end >= left - s); ++c) {
+            if (linesAt[static_cast<std::size_t>(c)] >= need)
+                end = std::max(end, left + c + 1);
+        }
+    }
+    if (end - last.x <= t)
+        return 0;
+    for (int k = 0; k < lines; ++k)
+        last.y[k] += static_cast<int>(std::lround(double(last.y[k] - before.y[k]) * (end - last.x) / dx));
+    last.x = stave.rightX = end;
+    return 1;
 }
 
 int CPageRecognizer::FindStaveRightEnd(TStaveInfo& stave, std::vector<std::int16_t>& buffer, int extra) const
@@ -245,6 +316,7 @@ void CPageRecognizer::RefineStaveEnds(TStaveList& staves) const
                     last.x = stave.rightX = x + 1;
             }
         }
+        ExtendRightEndAlongLines(stave);
         window = rowWindow(last, last.x - 2 * sixth, last.x);
         if (m_image.GetRowProfile(window, minimum, maximum, average, buffer.data(), m_image.RowData()) || maximum)
             AdjustColumnLines(window, maximum, stave.spacing, last, buffer);

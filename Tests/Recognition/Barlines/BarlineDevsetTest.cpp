@@ -80,7 +80,7 @@ std::vector<ReadBarline> GroupBarlines(const TBarlineEntry* slot, int count, int
 // Staves and systems as stave detection finds them; tallies[0] counts the
 // staves that stand alone in the truth, tallies[1] those of its systems.
 // With MELVANE_BARLINE_REPORT set, every missed and extra barline is
-// printed.
+// printed, and every stave whose right end is off by more than 2t.
 void MeasurePage(const DevsetPage& page, BarlineTally* tallies, const char* variant)
 {
     const bool report = qEnvironmentVariableIsSet("MELVANE_BARLINE_REPORT");
@@ -153,6 +153,15 @@ void MeasurePage(const DevsetPage& page, BarlineTally* tallies, const char* vari
             continue;
         const TStaveInfo& stave = staves->staves[static_cast<std::size_t>(i)];
         BarlineTally& tally = tallies[truthSystemSize[systemOf[static_cast<std::size_t>(i)]] > 1 ? 1 : 0];
+        if (report) {
+            const QJsonObject truthStave = truthStaves[k].toObject();
+            double x = truthStave[QStringLiteral("right")].toDouble() * page.scale;
+            double y = truthStave[QStringLiteral("lines")].toArray()[2].toDouble() * page.scale;
+            page.Map(x, y);
+            if (std::abs(x - stave.rightX) > 2 * t)
+                std::printf("stave end: %s %s stave %d (truth %d) right at %d, truth %.0f\n",
+                            page.name.toUtf8().constData(), variant, i, k + 1, stave.rightX, x);
+        }
         const std::vector<ReadBarline> read = GroupBarlines(recognizer->BarLines().Slot(i),
                                                             recognizer->BarLines().Count(i), t, stave.leftX);
         const auto& truth = truthBarlines[k];
@@ -247,12 +256,13 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
     EXPECT_GE(degraded[1].Precision(), 0.995);
     EXPECT_GE(degraded[1].Recall(), 0.98);
     // The thin scans lose the barlines of the staves whose broken lines
-    // are still not found or whose ends fall short; a stroke on a stave
-    // found in the wrong rows no longer passes for a barline there.
+    // are still not found; their right ends follow the broken lines to the
+    // end barline. A stroke on a stave found in the wrong rows no longer
+    // passes for a barline there.
     EXPECT_GE(thin[0].Precision(), 0.96);
-    EXPECT_GE(thin[0].Recall(), 0.9);
+    EXPECT_GE(thin[0].Recall(), 0.94);
     EXPECT_GE(thin[1].Precision(), 0.97);
-    EXPECT_GE(thin[1].Recall(), 0.86);
+    EXPECT_GE(thin[1].Recall(), 0.9);
     // Braces of the grand staves found as systems, and none on other pairs;
     // the thin scans lose the braces of staves whose ends are misplaced.
     const auto braces = [](const BarlineTally& tally) { return double(tally.bracesFound) / std::max(1, tally.braces); };

@@ -168,6 +168,29 @@ TEST(SystemsTest, SkewFromTheDriftOfTheTopLines)
     }
 }
 
+TEST(SystemsTest, RightEndsFollowBrokenLinesPastAStemNearTheEnd)
+{
+    // Lines whole to x 1900, then broken into dashes to 2200 as a thin
+    // scan leaves them, each line's dashes at its own phase; the upper
+    // stave closes with a barline, the lower one without, with a stem
+    // across the whole stave three spacings before its lines end.
+    SystemsPage page;
+    for (int k = 0; k < 2; ++k) {
+        const int y = 200 + 400 * k;
+        page.Stave(200, 1900, y);
+        for (int line = 0; line < 5; ++line) {
+            for (int x = 1900 + 2 * line; x < 2200; x += 7)
+                page.Ink(x, y + 20 * line, std::min(x + 3, 2200), y + 20 * line + 2);
+        }
+    }
+    page.Ink(2196, 200, 2200, 282);
+    page.Ink(2140, 590, 2142, 682);
+    ASSERT_EQ(page.Detect(), 1);
+    ASSERT_EQ(page.staves->count, 2);
+    for (int k = 0; k < 2; ++k)
+        EXPECT_NEAR(page.staves->staves[k].rightX, 2200, 8) << k;
+}
+
 TEST(SystemsTest, SystemsSideBySideSplitLeftPieceFirst)
 {
     SystemsPage page;
