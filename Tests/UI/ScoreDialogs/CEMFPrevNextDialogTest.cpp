@@ -11,6 +11,7 @@
 #include "Themes/CurrentTheme.h"
 
 #include <QCursor>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@ const QString kNavigationSample = QStringLiteral(MELVANE_SOURCE_DIR "/samples/mi
 constexpr int kListId = 1120;
 // Any template id: the form is built in code.
 constexpr UINT kNavigationDialogId = 900;
+constexpr int kCellEditId = 1152;
 
 // A list over the navigation row, as the score dialogs lay them out.
 class NavigationForm : public JXQtUI {
@@ -37,6 +39,10 @@ protected:
         SetControlID(list, kListId, 0);
         layout->addWidget(list);
         layout->addWidget(m_nav);
+        // The in-place editor floats over the list, hidden until a cell is edited.
+        auto* edit = new QLineEdit(widget);
+        SetControlID(edit, kCellEditId, kKindEdit);
+        edit->hide();
     }
 
 private:
@@ -63,6 +69,7 @@ public:
         ++loads;
         m_bModified = 0;
     }
+    CString GetCellText(int row) override { return row == 0 ? "a\tedited\tc" : ""; }
     void ApplyChanges() override
     {
         ++applies;
@@ -227,6 +234,38 @@ TEST_F(CEMFPrevNextDialogTest, HitTestColumnRightOfEveryStopGivesTheLastColumn)
                    column = 1;
                    EXPECT_EQ(dialog.HitTestColumn(&dialog.list, stops, column, rect, false), 1);
                    EXPECT_EQ(rect.Width(), 50);
+                   dialog.EndDialog(IDOK);
+               }});
+}
+
+TEST_F(CEMFPrevNextDialogTest, ACellEditorCoversItsCellUntilTheEditEndsWithTheNewText)
+{
+    DialogDriver driver;
+    driver.Run(dialog, {[&] {
+                   int stops[] = {40, 90};
+                   dialog.list.SetTabStops(2, stops);
+                   dialog.list.AddString("a\tb\tc");
+                   dialog.list.AddString("d\te\tf");
+                   dialog.list.SetCurSel(0);
+                   auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kCellEditId)->HandleWidget());
+                   edit->setText("b");
+                   CRect inList(40, 0, 90, 10);
+                   dialog.list.SetEditorRect(inList);
+                   dialog.ShowCellEditor(&dialog.list, kCellEditId, inList);
+                   CRect expected = inList;
+                   dialog.list.ClientToScreen(&expected);
+                   dialog.ScreenToClient(&expected);
+                   EXPECT_EQ(edit->geometry(), QRect(expected.left, expected.top, 50, 13));
+                   EXPECT_TRUE(edit->isVisible());
+                   EXPECT_EQ(edit->selectedText(), "b");
+
+                   dialog.EndCellEdit(&dialog.list, kCellEditId, 0);
+                   CString text;
+                   dialog.list.GetText(0, text);
+                   EXPECT_STREQ(text, "a\tedited\tc");
+                   EXPECT_EQ(dialog.list.GetCount(), 2);
+                   EXPECT_TRUE(dialog.list.GetEditorRect().IsRectEmpty());
+                   EXPECT_FALSE(edit->isVisible());
                    dialog.EndDialog(IDOK);
                }});
 }
