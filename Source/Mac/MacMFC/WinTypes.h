@@ -868,6 +868,7 @@ inline constexpr DWORD SPLS_DYNAMIC_SPLIT = 0x0001;
 inline constexpr UINT ODT_MENU = 1;
 inline constexpr UINT ODT_LISTBOX = 2;
 inline constexpr UINT ODA_DRAWENTIRE = 0x0001;
+inline constexpr UINT ODA_SELECT = 0x0002;
 inline constexpr UINT ODS_SELECTED = 0x0001;
 
 // What an owner-drawn control asks its parent to draw, measure, compare or

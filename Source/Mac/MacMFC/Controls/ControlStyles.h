@@ -35,6 +35,7 @@ inline constexpr DWORD ES_CENTER = 0x01;
 inline constexpr DWORD ES_RIGHT = 0x02;
 inline constexpr DWORD ES_MULTILINE = 0x04;
 inline constexpr DWORD LBS_SORT = 0x02;
+inline constexpr DWORD LBS_OWNERDRAWVARIABLE = 0x20;
 inline constexpr DWORD LBS_HASSTRINGS = 0x40;
 inline constexpr int LB_ERR = -1;
 

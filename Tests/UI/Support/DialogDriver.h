@@ -1,0 +1,80 @@
+// Runs a dialog's modal loop with a test's steps posted into it, and answers
+// every message box, checked box and file dialog those steps bring up, so
+// that no test ever waits on a user. A run still open when the watchdog
+// fires is ended with IDCANCEL and fails the test.
+#pragma once
+
+#include "AfxMessageBox.h"
+#include "CCheckedMessageBox.h"
+#include "Controls/JXQtFileDialog.h"
+#include "WinTypes.h"
+
+#include <QStringList>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace jx {
+class CDialog;
+}
+
+namespace jx::test {
+
+class DialogDriver {
+public:
+    using Step = std::function<void()>;
+
+    static constexpr std::chrono::milliseconds kWatchdog{10000};
+
+    // Installs the answerers; the destructor brings back the ones before.
+    DialogDriver();
+    ~DialogDriver();
+    DialogDriver(const DialogDriver&) = delete;
+    DialogDriver& operator=(const DialogDriver&) = delete;
+
+    // Answers queued in the order the boxes will come. A box with no answer
+    // left is cancelled and fails the test.
+    void AnswerCheckedBox(int result, int check = 0);
+    void AnswerMessageBox(int result);
+    // An empty list cancels the file dialog.
+    void AnswerFileDialog(const QStringList& files);
+
+    // Runs `DoModal`; each step is posted after the previous one has run and
+    // the loop has handled what it posted. Steps left when the dialog ends
+    // fail the test.
+    INT_PTR Run(CDialog& dialog, std::vector<Step> steps, std::chrono::milliseconds watchdog = kWatchdog);
+
+    // Clicks the dialog's button with that control id through the mouse.
+    static void Click(CDialog& dialog, int id);
+
+    // What was asked, in order: the checked boxes' messages, the message
+    // boxes' texts and the file dialogs' titles.
+    const std::vector<std::string>& CheckedBoxes() const { return m_checkedBoxes; }
+    const std::vector<std::string>& MessageBoxes() const { return m_messageBoxes; }
+    const std::vector<std::string>& FileDialogs() const { return m_fileDialogs; }
+    bool TimedOut() const { return m_timedOut; }
+
+private:
+    struct CheckedAnswer {
+        int result;
+        int check;
+    };
+    static int OnMessageBox(const char* text, UINT type, UINT helpId);
+
+    std::deque<CheckedAnswer> m_checkedAnswers;
+    std::deque<int> m_messageAnswers;
+    std::deque<QStringList> m_fileAnswers;
+    std::vector<std::string> m_checkedBoxes;
+    std::vector<std::string> m_messageBoxes;
+    std::vector<std::string> m_fileDialogs;
+    bool m_timedOut = false;
+    AfxMessageBoxHandler m_previousMessageBox = nullptr;
+    CCheckedMessageBox::Answerer m_previousCheckedBox;
+    JXQtFileDialog::Answerer m_previousFileDialog;
+    DialogDriver* m_previousDriver = nullptr;
+};
+
+} // namespace jx::test
