@@ -138,7 +138,7 @@ bool CMusicXmlImporter::ReadAttributes(const CJXXmlElement& element, int partInd
         } else if (name == "clef") {
             ReadClef(*child, partIndex, m, sum);
         } else if (name == "staff-details") {
-            ReadStaffDetails(*child);
+            ReadStaffDetails(*child, partIndex, m);
         } else if (name == "transpose") {
             ReadTranspose(*child, partIndex);
         }
@@ -251,8 +251,41 @@ bool CMusicXmlImporter::ReadClef(const CJXXmlElement& element, int partIndex, in
     return true;
 }
 
-void CMusicXmlImporter::ReadStaffDetails(const CJXXmlElement& element)
+void CMusicXmlImporter::ReadStaffDetails(const CJXXmlElement& element, int partIndex, int m)
 {
+    // The tuning of a tablature staff becomes its clef's own string pitches
+    // (line 1 the lowest string), so that its notes sound as written.
+    CString numberText;
+    const int number = element.GetAttribute("number", numberText) ? ReadNumber(numberText) : 1;
+    CMeasure* measure = GetStaffMeasure(partIndex, std::max(number, 1) - 1, m);
+    CClefChunk* tablature = measure && measure->GetStartClef() && measure->GetStartClef()->GetKind() == clefTablature
+                                ? measure->GetStartClef()
+                                : nullptr;
+    for (std::size_t i = 0; measure && i < measure->GetChunkCount(); ++i)
+        if (auto* clef = dynamic_cast<CClefChunk*>(measure->GetChunk(i)); clef && clef->GetKind() == clefTablature)
+            tablature = clef;
+    for (const CJXXmlElement* child = element.GetFirstChild(); tablature && child; child = child->GetNextSibling()) {
+        CString lineText;
+        if (child->GetName() != "staff-tuning" || !child->GetAttribute("line", lineText))
+            continue;
+        const int line = ReadNumber(lineText);
+        if (line < 1 || line > 32)
+            continue;
+        static const int kSemitones[] = {0, 2, 4, 5, 7, 9, 11};
+        static const char* const kSteps[] = {"C", "D", "E", "F", "G", "A", "B"};
+        int semitone = -1;
+        if (const CJXXmlElement* step = AttributesChild(*child, "tuning-step"))
+            for (int s = 0; s < 7; ++s)
+                if (step->GetText() == kSteps[s])
+                    semitone = kSemitones[s];
+        const CJXXmlElement* octave = AttributesChild(*child, "tuning-octave");
+        if (semitone < 0 || !octave)
+            continue;
+        const CJXXmlElement* alter = AttributesChild(*child, "tuning-alter");
+        const std::int64_t key = 12 * (std::int64_t(std::clamp(ReadNumber(octave->GetText()), 0, 9)) + 1) + semitone +
+                                 (alter ? std::clamp(ReadNumber(alter->GetText()), -2, 2) : 0);
+        tablature->SetStringPitch(*m_pTransaction, line - 1, static_cast<std::int32_t>(std::clamp<std::int64_t>(key, 0, 127)));
+    }
     CString printObject;
     if (element.GetAttribute("print-object", printObject)) {
         if (printObject == "no")

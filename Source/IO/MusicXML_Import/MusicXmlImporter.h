@@ -186,7 +186,7 @@ private:
     bool ReadTime(const CJXXmlElement& element, int partIndex, int m);
     bool ReadStaves(const CJXXmlElement& element, int partIndex, int m);
     bool ReadClef(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum);
-    void ReadStaffDetails(const CJXXmlElement& element);
+    void ReadStaffDetails(const CJXXmlElement& element, int partIndex, int m);
     void ReadTranspose(const CJXXmlElement& element, int partIndex);
     bool ReadBarline(const CJXXmlElement& element, int m);
     void InsertKey(CMeasure& measure, int count, int kind);
