@@ -44,6 +44,7 @@ esac
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/fuzz/lsan.supp}
 cd "$build"
 options=(-max_total_time=$((minutes * 60)) -timeout=20 -rss_limit_mb=2048 -max_len=262144
          -artifact_prefix="$crashes/" -print_final_stats=1)
