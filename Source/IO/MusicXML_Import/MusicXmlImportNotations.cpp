@@ -43,6 +43,14 @@ void CMusicXmlImporter::ReadNotations(const CJXXmlElement& element, TXmlNotation
             notations.tupletStop = child->GetAttribute("type", text) && text == "stop";
         } else if (name == "slur") {
             ReadSlur(*child, notations);
+        } else if (name == "ornaments") {
+            for (const CJXXmlElement* item = child->GetFirstChild(); item; item = item->GetNextSibling()) {
+                CString type;
+                if (item->GetName() != "tremolo" || !item->GetAttribute("type", type))
+                    continue;
+                notations.tremolo = type == "start" ? 1 : type == "stop" ? 2 : 0;
+                notations.tremoloStrokes = std::clamp(ReadNumber(item->GetText()), 1, 8);
+            }
         } else if (name == "dynamics") {
             notations.dynamics.push_back(child);
         } else if (name == "technical") {

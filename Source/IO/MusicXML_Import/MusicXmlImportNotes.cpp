@@ -7,6 +7,7 @@
 #include "Items/CBeamChunkData.h"
 #include "Items/CClefChunk.h"
 #include "Items/CDurationChunk.h"
+#include "Items/CLongTremoloChunkData.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CRestChunk.h"
 #include "Items/CStemChunk.h"
@@ -489,6 +490,19 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
                 ApplyTies(*note, tieStop, tieStart);
             }
             ApplySlurs(notations, *stem);
+            // A two-chord tremolo is one item of the two chords, which
+            // then play in the time of one.
+            if (!chord && notations.tremolo == 1) {
+                m_openTremolos[voice] = stem;
+            } else if (!chord && notations.tremolo == 2) {
+                const auto open = m_openTremolos.find(voice);
+                if (open != m_openTremolos.end() && open->second != stem)
+                    if (CLongTremoloChunkData* tremolo =
+                            CLongTremoloChunkData::CreateTremolo(*m_pTransaction, *open->second, *stem))
+                        m_pTransaction->Execute(std::make_unique<COpLongChunkProperty>(
+                            m_score, *tremolo, CLongTremoloChunkData::kParamStrokes, notations.tremoloStrokes));
+                m_openTremolos.erase(voice);
+            }
             if (auto* stemBeam = dynamic_cast<CBeamChunkData*>(stem->GetBeamData()))
                 stemBeam->AutoSlope(m_pTransaction);
         }

@@ -78,6 +78,9 @@ struct TXmlNotations {
         int placement = 0;   // of the start: 0 none, 1 above, 2 below
     };
     std::array<TSlurMark, 6> slurs{};
+    // A two-chord tremolo: 1 starts on this chord, 2 stops; its strokes.
+    int tremolo = 0;
+    int tremoloStrokes = 0;
     int string = 0;
     int fret = 0;
     // 0 absent, 1 present, 2 present and placed below.
@@ -274,6 +277,9 @@ private:
     // Grace notes read since the last ordinary note.
     int m_nGraceCount = 0;
     std::array<TXmlSlur, 6> m_slurs{};
+    // The first chord of a two-chord tremolo, by voice number, until the
+    // chord that stops it.
+    std::map<int, CStemChunk*> m_openTremolos;
     // Where each voice (by its number in the file) of a measure has got to,
     // in divisions.
     std::map<std::pair<const CMeasure*, int>, std::int64_t> m_voiceEnds;

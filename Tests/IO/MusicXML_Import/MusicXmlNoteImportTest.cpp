@@ -16,6 +16,7 @@
 #include "Items/CSlurChunkData.h"
 #include "Items/CStemChunk.h"
 #include "Items/CClefChunk.h"
+#include "Items/CLongTremoloChunkData.h"
 #include "Items/CTabulatureNoteChunk.h"
 #include "Items/CTabulatureStemChunk.h"
 #include "Items/CTempoMarkChunk.h"
@@ -370,6 +371,30 @@ TEST_F(MusicXmlNoteImportTest, SlursKeepTheirChordsThroughTheSpacingAndAStopMayS
     for (const CStemChunk* chord : chords)
         slurs.push_back(chord->GetSlurs().size());
     EXPECT_EQ(slurs, (std::vector<std::size_t>{1, 2, 1, 1}));
+}
+
+TEST_F(MusicXmlNoteImportTest, ATwoNoteTremoloIsOneItemOfItsChordsWhichPlayInTheTimeOfOne)
+{
+    // Two halves in the time of one half, then a half: the last starts on
+    // beat 3, not after a whole bar of tremolo.
+    const auto half = [](const char* step, const char* type) {
+        return NimNote(step, 5, 1,
+                       std::string("<type>half</type><time-modification><actual-notes>2</actual-notes><normal-notes>1"
+                                   "</normal-notes></time-modification><notations><ornaments><tremolo type=\"") +
+                           type + "\">3</tremolo></ornaments></notations>");
+    };
+    const std::string path = folder.Path("tremolo.xml");
+    WriteXmlTestFile(path, NimFile(half("C", "start") + half("E", "stop") + NimNote("G", 5, 2, "<type>half</type>")));
+    CMusicXmlImporter importer(score, nullptr);
+    ASSERT_TRUE(importer.Import(transaction, path.c_str())) << static_cast<const char*>(importer.GetError());
+    const auto chords = NimChords(*Staff(0).GetMeasure(0));
+    ASSERT_EQ(chords.size(), 3u);
+    const auto* tremolo = dynamic_cast<const CLongTremoloChunkData*>(chords[0]->GetTremoloData());
+    ASSERT_NE(tremolo, nullptr);
+    EXPECT_EQ(tremolo->GetFirstChord(), chords[0]);
+    EXPECT_EQ(tremolo->GetSecondChord(), chords[1]);
+    EXPECT_EQ(tremolo->GetStrokes(), 3);
+    EXPECT_EQ(chords[2]->GetTime(), 2 * 43008);
 }
 
 TEST_F(MusicXmlNoteImportTest, ATripletSpansItsNotesWithItsRatio)
