@@ -150,8 +150,12 @@ void CSystem::Read(CLnfReader& reader)
     reader.CheckValue(width, 0, kLnfMaxLength, "system width");
     SetWidth(width);
     m_params[0] = reader.ReadI16();
-    for (int p = 1; p < 5; ++p)
+    // Indents, label position and top offset: distances the line's layout
+    // adds to the page's.
+    for (int p = 1; p < 5; ++p) {
         m_params[p] = static_cast<std::int32_t>(reader.ReadU32());
+        reader.CheckValue(m_params[p], -kLnfMaxLength, kLnfMaxLength, "system distance");
+    }
     m_bMeterPlayback = reader.ReadU8() != 0;
 }
 

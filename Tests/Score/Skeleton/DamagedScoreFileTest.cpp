@@ -137,6 +137,12 @@ TEST_F(DamagedScoreFile, EachDamagedFieldIsRefusedAsCorrupted)
         {"time signature naming a key signature", [](DamagedScoreFile& f, Bytes& b) {
              DamagePutU32(b, f.Chunk("syst") + kSystemMeter, f.IdOf(f.Chunk("kysg")));
          }},
+        {"system indent past any page", [](DamagedScoreFile& f, Bytes& b) {
+             // After the measure ids, the width and the 16-bit line spacing.
+             const std::size_t system = f.Chunk("syst");
+             const std::size_t count = std::size_t(b[system + 30]) * 256 + b[system + 31];
+             DamagePutU32(b, system + 32 + 4 * count + 4 + 2, 0x65000000);
+         }},
         {"multi-rest count below zero", [](DamagedScoreFile& f, Bytes& b) { DamagePutU32(b, f.Chunk("syst") + kSystemRestCount, 0xFFFFFFFF); }},
         {"space above the staff past any page", [](DamagedScoreFile& f, Bytes& b) { DamagePutU32(b, f.Chunk("meas") + kMeasureAbove, 0x7FFFFFF0); }},
         {"staff line spacing below zero", [](DamagedScoreFile& f, Bytes& b) { b[f.Chunk("meas") + kMeasureSpacing] = 0x80; }},
