@@ -32,6 +32,14 @@ if(MELVANE_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz build: every source carries the fuzzer's coverage counters beside
+# the sanitizers; only the fuzz targets link the fuzzer's own main.
+if(MELVANE_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Sources of a layer are the .cpp files of the given folders (not recursive),
 # so that adding a file does not mean editing the build.
 function(melvane_collect_sources out_var)

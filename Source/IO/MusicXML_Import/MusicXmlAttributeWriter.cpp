@@ -209,10 +209,10 @@ void CMusicXmlExporter::WriteClef(CXmlWriter& writer, const CClefChunk* clef, in
 
 void CMusicXmlExporter::WriteStaffDetails(CXmlWriter& writer, const CMeasure& measure, int staffIndex)
 {
-    // The tuning of a six-string guitar from the lowest string up; another
-    // number of strings sounds an octave lower.
-    static const char* const kTuningSteps[] = {"E", "A", "D", "G", "B", "E"};
-    static const int kTuningOctaves[] = {3, 3, 4, 4, 4, 5};
+    // The tuning the notes' keys are made from, lowest string first, black
+    // keys as sharps.
+    static const char* const kTuningSteps[] = {"C", "C", "D", "D", "E", "F", "F", "G", "G", "A", "A", "B"};
+    static const int kTuningAlters[] = {0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0};
 
     writer.StartElement("staff-details", false, true);
     writer.AddIntAttribute("number", staffIndex + 1);
@@ -223,13 +223,19 @@ void CMusicXmlExporter::WriteStaffDetails(CXmlWriter& writer, const CMeasure& me
         writer.IntElement("staff-lines", measure.GetVisibleLineCount());
     if (tablature) {
         const int lines = measure.GetParam(measureParamLineCount);
-        // The default tuning knows six strings; further lines get none.
-        for (int i = 0; i < lines && i < 6; ++i) {
+        const CClefChunk* clef = measure.GetStartClef();
+        // A line without a key (past the default tuning's six) gets none.
+        for (int i = 0; i < lines; ++i) {
+            const int key = std::clamp(clef ? clef->GetStringPitch(i) : CClefChunk::GetDefaultStringPitch(lines, i), 0, 127);
+            if (key < 12)
+                continue;
             writer.StartElement("staff-tuning", false, true);
             writer.AddIntAttribute("line", i + 1);
             writer.CloseStartTag();
-            writer.TextElement("tuning-step", kTuningSteps[i]);
-            writer.IntElement("tuning-octave", kTuningOctaves[i] - (lines == 6 ? 0 : 1));
+            writer.TextElement("tuning-step", kTuningSteps[key % 12]);
+            if (kTuningAlters[key % 12] != 0)
+                writer.IntElement("tuning-alter", kTuningAlters[key % 12]);
+            writer.IntElement("tuning-octave", key / 12 - 1);
             writer.EndElement();
         }
     }

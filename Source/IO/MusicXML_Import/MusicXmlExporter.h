@@ -128,6 +128,9 @@ private:
 
     // ---- Measures and barlines ----
     void WriteMeasure(CXmlWriter& writer, TPartGroup& group, int systemIndex);
+    // Where the last voice of the measure ends, in divisions, with the
+    // voices laid end to end as they are written.
+    int MeasureContentEnd(const CMeasure& measure) const;
     void WriteBarline(CXmlWriter& writer, const CBarlineChunk& barline, bool left);
     void WriteStaffItems(CXmlWriter& writer, const TPartGroup& group, int staffIndex, int systemIndex, int& cursor,
                          int length);
@@ -146,6 +149,9 @@ private:
     void WriteVerticalEvent(CXmlWriter& writer, const CVerticalEventChunk& event, int& currentTime,
                             std::array<int, 4>& voiceEnd, int staffIndex, int staffCount, const TPartGroup& group);
     void WriteRestNote(CXmlWriter& writer, const CRestChunk& rest, int staffArgument, bool firstVoice);
+    // The whole rest of an otherwise empty measure: a rest note of the
+    // measure's length that says it fills the measure.
+    void WriteMeasureRest(CXmlWriter& writer, const CRestChunk& rest, int staffArgument, int length);
     void WriteChord(CXmlWriter& writer, const CStemChunk& chord, int staffArgument, int staffCount,
                     bool firstVoice, const TPartGroup& group);
     void WriteTabChord(CXmlWriter& writer, const CTabulatureStemChunk& chord, int staffArgument, bool firstVoice);

@@ -35,13 +35,29 @@ const CJXXmlElement* AttributesChild(const CJXXmlElement& element, const char* n
     return nullptr;
 }
 
-// The clef kind of a sign on a line; 0 for a combination the score has not.
-int AttributesClefKind(const CString& sign, int line)
+// The clef kind of a sign on a line, an octave up or down for the G and F
+// clefs that have such kinds (other octave changes keep the plain clef);
+// 0 for a combination the score has not.
+int AttributesClefKind(const CString& sign, int line, int octaveChange)
 {
-    if (sign == "G")
-        return line == 2 ? clefTreble : 0;
-    if (sign == "F")
-        return line == 4 ? clefBass : 0;
+    if (sign == "G" && line == 2) {
+        switch (octaveChange) {
+        case 0: return clefTreble;
+        case 1: return clefTrebleOttavaAlta;
+        case -1: return clefTrebleOttavaBassa;
+        default: return clefTreble;
+        }
+    }
+    if (sign == "F" && line == 4) {
+        switch (octaveChange) {
+        case 0: return clefBass;
+        case 1: return clefBassOttavaAlta;
+        case -1: return clefBassOttavaBassa;
+        default: return clefBass;
+        }
+    }
+    if (sign == "G" || sign == "F")
+        return 0;
     if (sign == "C") {
         switch (line) {
         case 1: return clefSoprano;
@@ -122,7 +138,7 @@ bool CMusicXmlImporter::ReadAttributes(const CJXXmlElement& element, int partInd
         } else if (name == "clef") {
             ReadClef(*child, partIndex, m, sum);
         } else if (name == "staff-details") {
-            ReadStaffDetails(*child);
+            ReadStaffDetails(*child, partIndex, m);
         } else if (name == "transpose") {
             ReadTranspose(*child, partIndex);
         }
@@ -154,8 +170,22 @@ bool CMusicXmlImporter::ReadTime(const CJXXmlElement& element, int partIndex, in
 {
     const CJXXmlElement* beatsElement = AttributesChild(element, "beats");
     const CJXXmlElement* typeElement = AttributesChild(element, "beat-type");
-    // A measure of no beats would have no length.
-    const int beats = std::max(beatsElement ? ReadNumber(beatsElement->GetText()) : 4, 1);
+    // A measure of no beats would have no length. Beats joined by "+"
+    // ("3+2") fill the measure together.
+    int beats = 4;
+    if (beatsElement) {
+        std::int64_t total = 0;
+        const CString text = beatsElement->GetText();
+        for (int from = 0; from <= text.GetLength();) {
+            int plus = text.Find('+', from);
+            if (plus < 0)
+                plus = text.GetLength();
+            total = std::min<std::int64_t>(total + std::max(ReadNumber(text.Mid(from, plus - from)), 0), INT_MAX);
+            from = plus + 1;
+        }
+        beats = static_cast<int>(total);
+    }
+    beats = std::max(beats, 1);
     const int beatType = typeElement ? ReadNumber(typeElement->GetText()) : 4;
 
     // The first part that states a time in a measure sets it for the system.
@@ -199,24 +229,21 @@ bool CMusicXmlImporter::ReadClef(const CJXXmlElement& element, int partIndex, in
 
     const CJXXmlElement* signElement = AttributesChild(element, "sign");
     const CJXXmlElement* lineElement = AttributesChild(element, "line");
+    const CJXXmlElement* octaveElement = AttributesChild(element, "clef-octave-change");
     const int kind = AttributesClefKind(signElement ? signElement->GetText() : CString("G"),
-                                        lineElement ? ReadNumber(lineElement->GetText()) : 2);
+                                        lineElement ? ReadNumber(lineElement->GetText()) : 2,
+                                        octaveElement ? ReadNumber(octaveElement->GetText()) : 0);
     if (kind == 0)
         return false;
 
-    // Half a division early, so that a clef change stands before the note
-    // of the same moment.
-    std::int64_t position;
-    if (m_nMeasureDivisions > kMeasureUnits)
-        position = sum * kMeasureUnits / m_nMeasureDivisions;
-    else
-        position = sum * m_nUnits - m_nUnits / 2;
-    position = std::clamp<std::int64_t>(position, 0, INT_MAX);
+    // Just before the notes of its moment and after those before it, at
+    // any divisions; a clef at the measure's start stands at 0.
+    const std::int32_t position = sum > 0 ? PositionOf(sum) - 1 : 0;
 
     CMeasure* measure = GetStaffMeasure(partIndex, slotIndex, m);
     if (!measure)
         return false;
-    CClefChunk* clef = CClefChunk::Insert(*m_pTransaction, *measure, static_cast<std::int32_t>(position),
+    CClefChunk* clef = CClefChunk::Insert(*m_pTransaction, *measure, position,
                                           m_pTransaction->NextId());
     if (!clef)
         return false;
@@ -224,8 +251,41 @@ bool CMusicXmlImporter::ReadClef(const CJXXmlElement& element, int partIndex, in
     return true;
 }
 
-void CMusicXmlImporter::ReadStaffDetails(const CJXXmlElement& element)
+void CMusicXmlImporter::ReadStaffDetails(const CJXXmlElement& element, int partIndex, int m)
 {
+    // The tuning of a tablature staff becomes its clef's own string pitches
+    // (line 1 the lowest string), so that its notes sound as written.
+    CString numberText;
+    const int number = element.GetAttribute("number", numberText) ? ReadNumber(numberText) : 1;
+    CMeasure* measure = GetStaffMeasure(partIndex, std::max(number, 1) - 1, m);
+    CClefChunk* tablature = measure && measure->GetStartClef() && measure->GetStartClef()->GetKind() == clefTablature
+                                ? measure->GetStartClef()
+                                : nullptr;
+    for (std::size_t i = 0; measure && i < measure->GetChunkCount(); ++i)
+        if (auto* clef = dynamic_cast<CClefChunk*>(measure->GetChunk(i)); clef && clef->GetKind() == clefTablature)
+            tablature = clef;
+    for (const CJXXmlElement* child = element.GetFirstChild(); tablature && child; child = child->GetNextSibling()) {
+        CString lineText;
+        if (child->GetName() != "staff-tuning" || !child->GetAttribute("line", lineText))
+            continue;
+        const int line = ReadNumber(lineText);
+        if (line < 1 || line > 32)
+            continue;
+        static const int kSemitones[] = {0, 2, 4, 5, 7, 9, 11};
+        static const char* const kSteps[] = {"C", "D", "E", "F", "G", "A", "B"};
+        int semitone = -1;
+        if (const CJXXmlElement* step = AttributesChild(*child, "tuning-step"))
+            for (int s = 0; s < 7; ++s)
+                if (step->GetText() == kSteps[s])
+                    semitone = kSemitones[s];
+        const CJXXmlElement* octave = AttributesChild(*child, "tuning-octave");
+        if (semitone < 0 || !octave)
+            continue;
+        const CJXXmlElement* alter = AttributesChild(*child, "tuning-alter");
+        const std::int64_t key = 12 * (std::int64_t(std::clamp(ReadNumber(octave->GetText()), 0, 9)) + 1) + semitone +
+                                 (alter ? std::clamp(ReadNumber(alter->GetText()), -2, 2) : 0);
+        tablature->SetStringPitch(*m_pTransaction, line - 1, static_cast<std::int32_t>(std::clamp<std::int64_t>(key, 0, 127)));
+    }
     CString printObject;
     if (element.GetAttribute("print-object", printObject)) {
         if (printObject == "no")

@@ -43,6 +43,14 @@ void CMusicXmlImporter::ReadNotations(const CJXXmlElement& element, TXmlNotation
             notations.tupletStop = child->GetAttribute("type", text) && text == "stop";
         } else if (name == "slur") {
             ReadSlur(*child, notations);
+        } else if (name == "ornaments") {
+            for (const CJXXmlElement* item = child->GetFirstChild(); item; item = item->GetNextSibling()) {
+                CString type;
+                if (item->GetName() != "tremolo" || !item->GetAttribute("type", type))
+                    continue;
+                notations.tremolo = type == "start" ? 1 : type == "stop" ? 2 : 0;
+                notations.tremoloStrokes = std::clamp(ReadNumber(item->GetText()), 1, 8);
+            }
         } else if (name == "dynamics") {
             notations.dynamics.push_back(child);
         } else if (name == "technical") {
@@ -65,10 +73,17 @@ void CMusicXmlImporter::ReadSlur(const CJXXmlElement& element, TXmlNotations& no
     if (number < 1 || number > 6)
         return;
     TXmlNotations::TSlurMark& mark = notations.slurs[static_cast<std::size_t>(number - 1)];
-    if (element.GetAttribute("type", text))
-        mark.type = text == "start" ? 1 : text == "stop" ? 2 : text == "continue" ? 3 : 0;
-    if (element.GetAttribute("placement", text))
-        mark.placement = text == "above" ? 1 : text == "below" ? 2 : 0;
+    if (!element.GetAttribute("type", text))
+        return;
+    if (text == "start") {
+        mark.start = true;
+        if (element.GetAttribute("placement", text))
+            mark.placement = text == "above" ? 1 : text == "below" ? 2 : 0;
+    } else if (text == "stop") {
+        mark.stop = true;
+    } else if (text == "continue") {
+        mark.cont = true;
+    }
 }
 
 void CMusicXmlImporter::ReadArticulations(const CJXXmlElement& element, TXmlNotations& notations)
@@ -112,7 +127,13 @@ void CMusicXmlImporter::ApplyTuplet(const TXmlNotations& notations, int actual, 
     if (!notations.tuplet || (actual == normal) || actual < 1 || normal < 1 || !measure)
         return;
     const std::int32_t position = event.GetPosition();
-    const std::int32_t after = position == INT_MAX ? position : position + 1;
+    // Markers far past the measure's end have no place on the page: only a
+    // damaged file's durations put a tuplet there.
+    if (position > kMaxTupletPosition) {
+        Fail("a tuplet starts far past the end of its measure");
+        return;
+    }
+    const std::int32_t after = position + 1;
     const auto open = m_openTuplets.find(notations.tupletNumber);
     if (open != m_openTuplets.end()) {
         // The notes between start and stop lie inside the span.
@@ -159,6 +180,21 @@ void CMusicXmlImporter::RefitTuplets()
     }
 }
 
+void CMusicXmlImporter::RefitSlurs()
+{
+    for (const TMadeSlur& made : m_slurList) {
+        CLongChunkEnd* begin = made.slur->GetBeginMarker();
+        CLongChunkEnd* end = made.slur->GetEndMarker();
+        if (!begin || !end || !begin->GetMeasure() || !end->GetMeasure())
+            continue;
+        begin->MoveTo(m_pTransaction, *begin->GetMeasure(), std::max(made.first->GetPosition() - 1, 0));
+        end->MoveTo(m_pTransaction, *end->GetMeasure(),
+                    static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t(made.last->GetPosition()) + 1, INT_MAX)));
+        made.slur->RebuildChunks();
+        FlushStep();
+    }
+}
+
 void CMusicXmlImporter::ApplySlurs(const TXmlNotations& notations, CStemChunk& stem)
 {
     CMeasure* measure = stem.GetMeasure();
@@ -169,12 +205,9 @@ void CMusicXmlImporter::ApplySlurs(const TXmlNotations& notations, CStemChunk& s
     for (std::size_t n = 0; n < notations.slurs.size(); ++n) {
         const TXmlNotations::TSlurMark& mark = notations.slurs[n];
         TXmlSlur& slur = m_slurs[n];
-        if (mark.type == 1) {
-            slur.measure = measure;
-            slur.position = std::max(event->GetPosition() - 1, 0);
-            slur.placement = mark.placement;
-            slur.voice = stem.GetVoice();
-        } else if (mark.type == 2 && slur.measure) {
+        // A stop ends the open slur before a start of the same number
+        // opens the next one.
+        if (mark.stop && slur.measure) {
             // The stop's system holds the slur's end on the start's staff.
             const CStaff* startStaff = slur.measure->GetStaff();
             const bool down = manager.GetStaffIndex(measure->GetStaff()) < manager.GetStaffIndex(startStaff);
@@ -188,11 +221,18 @@ void CMusicXmlImporter::ApplySlurs(const TXmlNotations& notations, CStemChunk& s
                         CSlurChunkData::Create(*m_pTransaction, *slur.measure, slur.position, *end, position)) {
                     made->SetVoice(slur.voice);
                     made->PlaceSide(*m_pTransaction, slur.placement == 2);
-                    m_slurList.push_back(made);
+                    m_slurList.push_back({made, slur.event, event});
                 }
             }
             slur = TXmlSlur();
-        } else if (mark.type == 3 && slur.measure && stem.GetVoice() != slur.voice) {
+        }
+        if (mark.start) {
+            slur.measure = measure;
+            slur.event = event;
+            slur.position = std::max(event->GetPosition() - 1, 0);
+            slur.placement = mark.placement;
+            slur.voice = stem.GetVoice();
+        } else if (mark.cont && slur.measure && stem.GetVoice() != slur.voice) {
             slur.voice = -1;
         }
     }

@@ -7,6 +7,7 @@
 #include "Items/CBeamChunkData.h"
 #include "Items/CClefChunk.h"
 #include "Items/CDurationChunk.h"
+#include "Items/CLongTremoloChunkData.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CRestChunk.h"
 #include "Items/CStemChunk.h"
@@ -22,9 +23,11 @@
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystemManager.h"
 #include "XmlTree.h"
+#include "base/Logging.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace jx {
@@ -78,8 +81,14 @@ void NotesReadPitch(const CJXXmlElement& element, const char* stepName, const ch
     for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
         if (child->GetName() == stepName)
             step = NotesStepFromText(child->GetText());
-        else if (child->GetName() == octaveName)
-            octave = CMusicXmlImporter::ReadNumber(child->GetText());
+        else if (child->GetName() == octaveName) {
+            // The format's octaves are 0 to 9; one outside is taken at the
+            // nearest end, so that the score never holds what it cannot write.
+            const int read = CMusicXmlImporter::ReadNumber(child->GetText());
+            octave = std::clamp(read, 0, 9);
+            if (octave != read)
+                LOG(WARNING) << "MusicXML octave " << read << " taken as " << octave;
+        }
         else if (child->GetName() == "alter")
             alter = std::clamp(CMusicXmlImporter::ReadNumber(child->GetText()), -2, 2);
     }
@@ -132,16 +141,36 @@ CVerticalEventChunk* CMusicXmlImporter::EventAt(CMeasure& measure, std::int64_t 
     return CVerticalEventChunk::Insert(*m_pTransaction, measure, position);
 }
 
-void CMusicXmlImporter::InsertRest(CVerticalEventChunk& event, int voice, int type, int dots)
+CRestChunk* CMusicXmlImporter::InsertRest(CVerticalEventChunk& event, int voice, int type, int dots)
 {
     if (type == 0)
-        return;
+        return nullptr;
     const int slot = event.IsVoiceFree(voice) ? voice : event.FindFreeVoice();
     if (slot < 0)
-        return;
-    if (CRestChunk* rest = CRestChunk::Insert(*m_pTransaction, event, slot, type))
-        if (dots != 0)
-            rest->SetParamRaw(durationParamDots, dots);
+        return nullptr;
+    CRestChunk* rest = CRestChunk::Insert(*m_pTransaction, event, slot, type);
+    if (rest && dots != 0)
+        rest->SetParamRaw(durationParamDots, dots);
+    return rest;
+}
+
+void CMusicXmlImporter::FillVoiceGap(CMeasure& measure, int voice, std::int64_t sum)
+{
+    std::int64_t& end = m_voiceEnds[{&measure, voice}];
+    while (end < sum) {
+        // The longest rest value that fits the gap, if it is a whole
+        // number of divisions.
+        int type = 0;
+        int dots = 0;
+        DurationToType(static_cast<int>(std::min<std::int64_t>(sum - end, INT_MAX)), type, dots);
+        const double quarters = std::ldexp(2.0 - std::ldexp(1.0, -dots), 4 - type);
+        const double length = quarters * m_nDivisions;
+        if (length < 1 || length != std::floor(length) || end + std::int64_t(length) > sum)
+            return;
+        if (CRestChunk* rest = InsertRest(*EventAt(measure, end), voice - 1, type, dots))
+            rest->SetHiddenFlag(true);
+        end += std::int64_t(length);
+    }
 }
 
 CBeamChunkData* CMusicXmlImporter::ReadBeam(const CJXXmlElement& element, int key, CStaff& staff, int& hook)
@@ -293,6 +322,8 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
     int actual = 1;
     int normal = 1;
     TXmlNotations notations;
+    CString printObject;
+    const bool hidden = element.GetAttribute("print-object", printObject) && printObject == "no";
     TXmlStaffSlot* slot = GetStaffSlot(part, 0);
     if (!slot)
         return false;
@@ -399,13 +430,15 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
         }
     } else {
         m_nGraceCount = 0;
+        FillVoiceGap(*measure, voice, sum);
         event = EventAt(*measure, sum);
     }
 
     const int voiceSlot = event ? (event->IsVoiceFree(voice - 1) ? voice - 1 : event->FindFreeVoice()) : -1;
     if (rest) {
         if (event)
-            InsertRest(*event, voice - 1, type, dots);
+            if (CRestChunk* made = InsertRest(*event, voice - 1, type, dots))
+                made->SetHiddenFlag(hidden);
     } else if (event) {
         // A new chord, unless the note belongs to the current one; a note
         // that finds no free voice joins the current chord.
@@ -459,6 +492,19 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
                 ApplyTies(*note, tieStop, tieStart);
             }
             ApplySlurs(notations, *stem);
+            // A two-chord tremolo is one item of the two chords, which
+            // then play in the time of one.
+            if (!chord && notations.tremolo == 1) {
+                m_openTremolos[voice] = stem;
+            } else if (!chord && notations.tremolo == 2) {
+                const auto open = m_openTremolos.find(voice);
+                if (open != m_openTremolos.end() && open->second != stem)
+                    if (CLongTremoloChunkData* tremolo =
+                            CLongTremoloChunkData::CreateTremolo(*m_pTransaction, *open->second, *stem))
+                        m_pTransaction->Execute(std::make_unique<COpLongChunkProperty>(
+                            m_score, *tremolo, CLongTremoloChunkData::kParamStrokes, notations.tremoloStrokes));
+                m_openTremolos.erase(voice);
+            }
             if (auto* stemBeam = dynamic_cast<CBeamChunkData*>(stem->GetBeamData()))
                 stemBeam->AutoSlope(m_pTransaction);
         }
@@ -473,8 +519,11 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
             ReadDynamics(*dynamics, event->GetMeasure() ? *event->GetMeasure() : *measure,
                          std::max(event->GetPosition() - 1, 0));
 
-    if (!chord && !grace)
+    if (!chord && !grace) {
         NotesAdvanceSum(sum, duration);
+        std::int64_t& end = m_voiceEnds[{measure, voice}];
+        end = std::max(end, sum);
+    }
     return true;
 }
 

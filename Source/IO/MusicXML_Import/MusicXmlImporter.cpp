@@ -149,13 +149,14 @@ void CMusicXmlImporter::ComputeUnits()
 std::int32_t CMusicXmlImporter::PositionOf(std::int64_t sum) const
 {
     std::int64_t position;
-    if (m_nMeasureDivisions > kMeasureUnits)
-        // Fewer than one unit per division: spread the moments over the
+    // Never at 0: a tuplet's begin marker needs room before the first moment.
+    if (m_nMeasureDivisions >= kMeasureUnits)
+        // No more than one unit per division: spread the moments over the
         // measure rather than pile them all on one position.
-        position = (sum + 1) * kMeasureUnits / m_nMeasureDivisions - 1;
+        position = 1 + sum * (kMeasureUnits - 1) / m_nMeasureDivisions;
     else
         position = (sum + 1) * m_nUnits - 1;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(position, 0, INT_MAX));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(position, 1, INT_MAX));
 }
 
 // ---- Import ----
@@ -626,12 +627,13 @@ void CMusicXmlImporter::FinalPass()
 
     LayOutSystems();
     RefitTuplets();
+    RefitSlurs();
     ImportStep(m_pProgress);
 
     // The slurs curve to the side they ended up on.
     ImportBeginRange(m_pProgress, static_cast<int>(m_slurList.size()));
-    for (CSlurChunkData* slur : m_slurList) {
-        slur->PlaceSide(*m_pTransaction, slur->IsBelow());
+    for (const TMadeSlur& made : m_slurList) {
+        made.slur->PlaceSide(*m_pTransaction, made.slur->IsBelow());
         ImportStep(m_pProgress);
     }
     ImportEndRange(m_pProgress);

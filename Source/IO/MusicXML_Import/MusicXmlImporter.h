@@ -28,6 +28,7 @@ class CJXXmlElement;
 class CMeasure;
 class CNoteChunk;
 class CPart;
+class CRestChunk;
 class CProgressInterface;
 class CScore;
 class CSlurChunkData;
@@ -69,11 +70,17 @@ struct TXmlNotations {
     bool tuplet = false;
     int tupletNumber = 0;
     bool tupletStop = false;
+    // One note may stop a slur of a number and start the next of it.
     struct TSlurMark {
-        int type = 0;        // 0 none, 1 start, 2 stop, 3 continue
-        int placement = 0;   // 0 none, 1 above, 2 below
+        bool start = false;
+        bool stop = false;
+        bool cont = false;
+        int placement = 0;   // of the start: 0 none, 1 above, 2 below
     };
     std::array<TSlurMark, 6> slurs{};
+    // A two-chord tremolo: 1 starts on this chord, 2 stops; its strokes.
+    int tremolo = 0;
+    int tremoloStrokes = 0;
     int string = 0;
     int fret = 0;
     // 0 absent, 1 present, 2 present and placed below.
@@ -87,6 +94,7 @@ struct TXmlNotations {
 // An open slur of one number: where it starts and in which voice.
 struct TXmlSlur {
     CMeasure* measure = nullptr;   // null while no slur is open
+    const CVerticalEventChunk* event = nullptr;
     std::int32_t position = 0;
     int placement = 0;
     int voice = -1;                // -1 once a continue came from another voice
@@ -110,6 +118,8 @@ public:
     static constexpr std::int64_t kMaxMeasures = 1000000;
     // The length of a whole measure in positions.
     static constexpr std::int32_t kMeasureUnits = 32768;
+    // The furthest position a tuplet may start at: 64 measures' length.
+    static constexpr std::int32_t kMaxTupletPosition = 64 * kMeasureUnits;
 
     CMusicXmlImporter(CScore& score, CProgressInterface* progress);
     virtual ~CMusicXmlImporter();
@@ -179,7 +189,7 @@ private:
     bool ReadTime(const CJXXmlElement& element, int partIndex, int m);
     bool ReadStaves(const CJXXmlElement& element, int partIndex, int m);
     bool ReadClef(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum);
-    void ReadStaffDetails(const CJXXmlElement& element);
+    void ReadStaffDetails(const CJXXmlElement& element, int partIndex, int m);
     void ReadTranspose(const CJXXmlElement& element, int partIndex);
     bool ReadBarline(const CJXXmlElement& element, int m);
     void InsertKey(CMeasure& measure, int count, int kind);
@@ -198,7 +208,12 @@ private:
     // not a grace event, else a new one.
     CVerticalEventChunk* EventAt(CMeasure& measure, std::int64_t sum);
     // A rest in the voice (0 to 3) when free, else in the first free one.
-    void InsertRest(CVerticalEventChunk& event, int voice, int type, int dots);
+    // The rest, or null when the event has no free voice or the type is 0.
+    CRestChunk* InsertRest(CVerticalEventChunk& event, int voice, int type, int dots);
+    // A voice that goes on after a gap in its measure has the gap filled
+    // with hidden rests, so that its notes keep their moments when the
+    // voices are timed from their durations.
+    void FillVoiceGap(CMeasure& measure, int voice, std::int64_t sum);
     // The open beam of the key that a "beam" element names; hooks of
     // higher beam levels go to hook.
     CBeamChunkData* ReadBeam(const CJXXmlElement& element, int key, CStaff& staff, int& hook);
@@ -215,6 +230,8 @@ private:
     // Spacing moves the events but not the tuplets' ends: each tuplet is
     // fitted around its notes again.
     void RefitTuplets();
+    // Spacing moves the chords: each slur's markers go back round its own.
+    void RefitSlurs();
 
     // ---- Notations ----
     void ReadNotations(const CJXXmlElement& element, TXmlNotations& notations);
@@ -263,12 +280,24 @@ private:
     // Grace notes read since the last ordinary note.
     int m_nGraceCount = 0;
     std::array<TXmlSlur, 6> m_slurs{};
+    // The first chord of a two-chord tremolo, by voice number, until the
+    // chord that stops it.
+    std::map<int, CStemChunk*> m_openTremolos;
+    // Where each voice (by its number in the file) of a measure has got to,
+    // in divisions.
+    std::map<std::pair<const CMeasure*, int>, std::int64_t> m_voiceEnds;
     // Tuplets open in this measure, by number, and every tuplet made.
     std::map<int, CTupletChunkData*> m_openTuplets;
     std::vector<CTupletChunkData*> m_tupletList;
     std::array<TXmlWedge, 6> m_wedges{};
-    // Every slur the import made, for the final pass.
-    std::vector<CSlurChunkData*> m_slurList;
+    // Every slur the import made with the events of its first and last
+    // chords, for the final pass.
+    struct TMadeSlur {
+        CSlurChunkData* slur;
+        const CVerticalEventChunk* first;
+        const CVerticalEventChunk* last;
+    };
+    std::vector<TMadeSlur> m_slurList;
     // The tempo of the last metronome mark.
     int m_nTempo = 120;
     // The systems the part will have once the MusicXML part being read has

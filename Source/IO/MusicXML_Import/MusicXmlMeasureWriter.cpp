@@ -103,22 +103,24 @@ std::uint32_t MeasureStoppingEndings(const CBarlineChunk& barline)
 }
 
 // A measure whose only event holds one undotted whole rest and no note is
-// a whole-measure rest: the measure's "forward" says it.
-bool MeasureIsWholeRest(const CMeasure& measure)
+// a whole-measure rest, written as one rest of the measure's length; the
+// rest, or null.
+const CRestChunk* MeasureWholeRest(const CMeasure& measure)
 {
     if (measure.CountEvents() != 1)
-        return false;
+        return nullptr;
     for (std::size_t i = 0; i < measure.GetChunkCount(); ++i)
         if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(measure.GetChunk(i))) {
             for (int v = 0; v < kEventVoiceSlots; ++v)
                 if (event->GetVoice(v) && !dynamic_cast<const CRestChunk*>(event->GetVoice(v)))
-                    return false;
+                    return nullptr;
             for (int v = 0; v < kEventVoiceSlots; ++v)
                 if (const CDurationChunk* first = event->GetDurationVoice(v))
-                    return first->GetCode() == 2 && first->GetDots() == 0;
-            return false;
+                    return first->GetCode() == 2 && first->GetDots() == 0 ? dynamic_cast<const CRestChunk*>(first)
+                                                                            : nullptr;
+            return nullptr;
         }
-    return false;
+    return nullptr;
 }
 
 } // namespace
@@ -158,9 +160,22 @@ void CMusicXmlExporter::WriteMeasure(CXmlWriter& writer, TPartGroup& group, int 
         length = m_nDivisions * beats * 4 / beatType;
     }
 
+    // An upbeat: a first measure whose staves all end before its time
+    // signature's length is written as short as it is.
+    bool implicit = false;
+    if (systemIndex == 0 && count == 1) {
+        int end = 0;
+        for (const CStaff* staff : group.staves)
+            if (const CMeasure* measure = staff->GetMeasure(0))
+                end = std::max(end, MeasureContentEnd(*measure));
+        implicit = end > 0 && end < length;
+    }
+
     for (int i = 0; i < count; ++i) {
         writer.StartElement("measure", false, true);
         writer.AddIntAttribute("number", firstNumber + i);
+        if (implicit)
+            writer.AddAttribute("implicit", "yes");
         if (i == 0)
             writer.AddIntAttribute("width", system->GetWidth() / 54);
         writer.CloseStartTag();
@@ -186,7 +201,8 @@ void CMusicXmlExporter::WriteMeasure(CXmlWriter& writer, TPartGroup& group, int 
             cursor = 0;
             WriteStaffItems(writer, group, static_cast<int>(j), systemIndex, cursor, length);
         }
-        MoveTime(writer, length - cursor);
+        if (!implicit)
+            MoveTime(writer, length - cursor);
 
         bool repeatFlag = false;
         for (const CStaff* staff : group.staves) {
@@ -206,6 +222,30 @@ void CMusicXmlExporter::WriteMeasure(CXmlWriter& writer, TPartGroup& group, int 
     }
 }
 
+int CMusicXmlExporter::MeasureContentEnd(const CMeasure& measure) const
+{
+    std::array<int, kEventVoiceSlots> voiceEnd{};
+    int end = 0;
+    for (std::size_t i = 0; i < measure.GetChunkCount(); ++i) {
+        const auto* event = dynamic_cast<const CVerticalEventChunk*>(measure.GetChunk(i));
+        if (!event || event->GetGrace() != graceNone)
+            continue;
+        int t = 0;
+        for (int v = 0; v < kEventVoiceSlots; ++v)
+            if (event->GetDurationVoice(v))
+                t = std::max(t, voiceEnd[static_cast<std::size_t>(v)]);
+        for (int v = 0; v < kEventVoiceSlots; ++v) {
+            int& voice = voiceEnd[static_cast<std::size_t>(v)];
+            if (const CDurationChunk* chunk = event->GetDurationVoice(v))
+                voice = t + chunk->GetDurationIn(m_nDivisions);
+            else
+                voice = std::max(voice, t);
+            end = std::max(end, voice);
+        }
+    }
+    return end;
+}
+
 void CMusicXmlExporter::WriteStaffItems(CXmlWriter& writer, const TPartGroup& group, int staffIndex,
                                         int systemIndex, int& cursor, int length)
 {
@@ -213,15 +253,18 @@ void CMusicXmlExporter::WriteStaffItems(CXmlWriter& writer, const TPartGroup& gr
         static_cast<std::size_t>(systemIndex));
     if (!measure)
         return;
-    const bool wholeRest = MeasureIsWholeRest(*measure);
+    const CRestChunk* wholeRest = MeasureWholeRest(*measure);
     const int staffCount = static_cast<int>(group.staves.size());
     int currentTime = 0;
     std::array<int, 4> voiceEnd{};
     for (std::size_t i = 0; i < measure->GetChunkCount(); ++i) {
         const CMeasureChunk* item = measure->GetChunk(i);
         if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(item)) {
-            if (wholeRest)
+            if (wholeRest) {
+                WriteMeasureRest(writer, *wholeRest, staffCount == 1 ? -1 : staffIndex, length);
+                cursor = length;
                 continue;
+            }
             WriteVerticalEvent(writer, *event, currentTime, voiceEnd, staffIndex, staffCount, group);
             cursor = currentTime;
         } else if (const auto* clef = dynamic_cast<const CClefChunk*>(item)) {

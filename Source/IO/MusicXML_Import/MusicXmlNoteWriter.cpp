@@ -8,6 +8,7 @@
 
 #include "Items/CBeamChunk.h"
 #include "Items/CBeamChunkData.h"
+#include "Items/CClefChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CRestChunk.h"
 #include "Items/CStemChunk.h"
@@ -164,7 +165,12 @@ void CMusicXmlExporter::WriteVerticalEvent(CXmlWriter& writer, const CVerticalEv
 
 void CMusicXmlExporter::WriteRestNote(CXmlWriter& writer, const CRestChunk& rest, int staffArgument, bool firstVoice)
 {
-    writer.StartElement("note", false, false);
+    // A hidden rest holds its voice's time without being printed.
+    writer.StartElement("note", false, rest.IsHidden());
+    if (rest.IsHidden()) {
+        writer.AddAttribute("print-object", "no");
+        writer.CloseStartTag();
+    }
     writer.StartElement("rest", true, false);
     WriteNoteBody(writer, rest, false, false, 0, std::max(staffArgument, 0) + 1, false, CString());
     if (staffArgument >= 0)
@@ -175,13 +181,32 @@ void CMusicXmlExporter::WriteRestNote(CXmlWriter& writer, const CRestChunk& rest
     writer.EndElement();
 }
 
+void CMusicXmlExporter::WriteMeasureRest(CXmlWriter& writer, const CRestChunk& rest, int staffArgument, int length)
+{
+    writer.StartElement("note", false, false);
+    writer.StartElement("rest", true, true);
+    writer.AddAttribute("measure", "yes");
+    writer.CloseStartTag();
+    writer.IntElement("duration", length);
+    writer.IntElement("voice", rest.GetVoice() + 4 * (std::max(staffArgument, 0) + 1) - 3);
+    writer.TextElement("type", "whole");
+    if (staffArgument >= 0)
+        writer.IntElement("staff", staffArgument + 1);
+    WriteNotations(writer, rest, true);
+    WriteLyrics(writer, *rest.GetVerticalEvent());
+    writer.EndElement();
+}
+
 void CMusicXmlExporter::WriteChord(CXmlWriter& writer, const CStemChunk& chord, int staffArgument, int staffCount,
                                    bool firstVoice, const TPartGroup& group)
 {
     const CVerticalEventChunk& event = *chord.GetVerticalEvent();
     const CMeasure* measure = chord.GetMeasure();
     const CStaff* staff = measure ? measure->GetStaff() : nullptr;
-    const bool percussion = staff && staff->IsPercussion();
+    // A percussion clef on an ordinary staff makes its notes unpitched too:
+    // they have no pitch to spell.
+    const CClefChunk* clef = event.GetClef();
+    const bool percussion = (staff && staff->IsPercussion()) || (clef && clef->GetKind() == clefPercussion);
     const bool grace = event.GetGrace() != graceNone;
     // A note names an instrument the part list declared: a key of a
     // percussion part, or its voice's instrument in a part of several staves
@@ -214,7 +239,7 @@ void CMusicXmlExporter::WriteChord(CXmlWriter& writer, const CStemChunk& chord, 
             const int w = std::max(0, p + 26);
             writer.StartElement("unpitched", false, false);
             writer.TextElement("display-step", CString(kNoteSteps[w % 7], 1));
-            writer.IntElement("display-octave", w / 7);
+            writer.IntElement("display-octave", std::min(w / 7, 9));
             writer.EndElement();
         } else {
             const int t = note->GetDiatonicIndex();
@@ -222,7 +247,7 @@ void CMusicXmlExporter::WriteChord(CXmlWriter& writer, const CStemChunk& chord, 
             writer.TextElement("step", CString(kNoteSteps[((t % 7) + 7) % 7], 1));
             if (note->GetAlteration() != 0)
                 writer.IntElement("alter", note->GetAlteration());
-            writer.IntElement("octave", t / 7 + chord.GetOttavaShift() - 1);
+            writer.IntElement("octave", std::clamp(t / 7 + chord.GetOttavaShift() - 1, 0, 9));
             writer.EndElement();
         }
         CString instrument;

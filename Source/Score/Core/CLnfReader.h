@@ -94,6 +94,11 @@ private:
     std::uint16_t m_nVersion = 0;
 };
 
+// The longest distance a record may hold, in page units (about 11.6 m):
+// far beyond any page, and sums and products of such values in layout stay
+// within 32 and 64 bits. Larger ones are damage.
+constexpr long long kLnfMaxLength = 1 << 22;
+
 // The first version whose counted strings carry an encoding byte.
 constexpr std::uint16_t kLnfVersionEncodingByte = 583;
 

@@ -93,6 +93,9 @@ void CArcChunkData::Read(CLnfReader& reader)
     for (ArcPoint& point : m_points) {
         point.x = reader.ReadI32();
         point.y = reader.ReadI32();
+        // x in page units, y a pitch word (anchor and step above a fraction).
+        reader.CheckValue(point.x, -kLnfMaxLength, kLnfMaxLength, "arc point x");
+        reader.CheckValue(point.y, -(1 << 30), 1 << 30, "arc point y");
     }
 }
 

@@ -83,6 +83,9 @@ void CNoteChunk::Read(CLnfReader& reader)
     CNoteBaseChunk::Read(reader);
     m_referenceRows[0][0] = reader.ReadU32();
     m_nPitch = reader.ReadI32();
+    // Anchor bits and a biased step: the clef's step arithmetic and the
+    // sounding key computed on save take nothing wider.
+    reader.CheckValue(m_nPitch & ~kNoteAnchorMask, 0, 0xFFFF, "note pitch");
     m_nAccidental = reader.ReadU8();
     m_nDiatonicIndex = static_cast<std::int8_t>(reader.ReadU8());
     m_nAlteration = static_cast<std::int8_t>(reader.ReadU8());

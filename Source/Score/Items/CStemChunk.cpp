@@ -87,6 +87,9 @@ void CStemChunk::Read(CLnfReader& reader)
     CDurationChunk::Read(reader);
     m_articulations.Read(reader);
     m_nStemHeight = reader.ReadI32();
+    // Steps of a pitch word, below zero for a stem down; added to the notes'
+    // pitch words in layout, it must leave them room.
+    reader.CheckValue(m_nStemHeight, -(1 << 24), 1 << 24, "stem height");
     if (reader.GetVersion() >= kLnfVersionHalfBeamSide)
         m_nPartialBeamSide = reader.ReadU8();
     reader.ReadIdList(m_referenceRows[2]);

@@ -153,6 +153,43 @@ BOOL CScoreLinker::PlanPart(ScoreId partId, PartPlan& plan)
     return TRUE;
 }
 
+BOOL CScoreLinker::PlanSignatures(const std::vector<PartPlan>& plans)
+{
+    // Which part's systems, or which staff's measures, a signature serves:
+    // the first record that names it decides.
+    std::unordered_map<ScoreId, std::size_t> timeOwners;
+    std::unordered_map<ScoreId, std::pair<std::size_t, std::size_t>> keyOwners;
+    const auto named = [this](ScoreId id, std::uint32_t tag) {
+        const auto found = m_index.find(id);
+        return found != m_index.end() && !m_claimed[static_cast<std::size_t>(found->second)] &&
+               m_objects[static_cast<std::size_t>(found->second)]->GetTag() == tag;
+    };
+    const auto signatureOf = [this](int index) {
+        const auto& rows = m_objects[static_cast<std::size_t>(index)]->GetReferenceRows();
+        return rows.size() > 3 && !rows[3].empty() ? rows[3][0] : kNoScoreId;
+    };
+    for (std::size_t p = 0; p < plans.size(); ++p) {
+        const PartPlan& plan = plans[p];
+        for (std::size_t k = 0; k < plan.systems.size(); ++k) {
+            const ScoreId id = signatureOf(plan.systems[k]);
+            if (id != kNoScoreId &&
+                (!named(id, CTimeSignatureChunk::kTag) || timeOwners.emplace(id, p).first->second != p))
+                return Fail("time signature", id);
+            for (std::size_t s = 0; s < plan.cells[k].size(); ++s) {
+                if (plan.cells[k][s] < 0)
+                    continue;
+                const ScoreId key = signatureOf(plan.cells[k][s]);
+                if (key == kNoScoreId)
+                    continue;
+                const std::pair<std::size_t, std::size_t> staff(p, s);
+                if (!named(key, CKeySignatureChunk::kTag) || keyOwners.emplace(key, staff).first->second != staff)
+                    return Fail("key signature", key);
+            }
+        }
+    }
+    return TRUE;
+}
+
 template <typename T>
 T* CScoreLinker::Release(int index)
 {
@@ -255,6 +292,8 @@ BOOL CScoreLinker::Link(const std::vector<ScoreId>& partIds, CScore& score, std:
     for (std::size_t p = 0; p < partIds.size(); ++p)
         if (!PlanPart(partIds[p], plans[p]))
             return FALSE;
+    if (!PlanSignatures(plans))
+        return FALSE;
     for (const PartPlan& plan : plans)
         parts.push_back(BuildPart(plan, score));
     // Voice items belong to no list of their own: once every claimed object

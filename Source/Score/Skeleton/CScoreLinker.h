@@ -35,6 +35,9 @@ private:
     int Claim(ScoreId id, std::uint32_t tag);
     BOOL Fail(const char* what, ScoreId id);
     BOOL PlanPart(ScoreId partId, PartPlan& plan);
+    // A time signature serves systems of one part, a key signature measures
+    // of one staff; either must be in the list and not claimed as an item.
+    BOOL PlanSignatures(const std::vector<PartPlan>& plans);
     std::unique_ptr<CPart> BuildPart(const PartPlan& plan, CScore& score);
     // The staves take their span data.
     void LinkSpans(CPart& part);

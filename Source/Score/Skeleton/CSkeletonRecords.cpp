@@ -142,13 +142,20 @@ void CSystem::Read(CLnfReader& reader)
     m_referenceRows[2].push_back(reader.ReadU32());
     m_referenceRows[3].push_back(reader.ReadU32());
     m_nMultiRestCount = static_cast<std::int32_t>(reader.ReadU32());
+    reader.CheckValue(m_nMultiRestCount, 0, 0xFFFF, "multi-rest count");
     reader.ReadIdList(m_referenceRows[0]);
     m_measures.clear();
     m_measures.resize(m_referenceRows[0].size());
-    SetWidth(static_cast<std::int32_t>(reader.ReadU32()));
+    const std::int32_t width = static_cast<std::int32_t>(reader.ReadU32());
+    reader.CheckValue(width, 0, kLnfMaxLength, "system width");
+    SetWidth(width);
     m_params[0] = reader.ReadI16();
-    for (int p = 1; p < 5; ++p)
+    // Indents, label position and top offset: distances the line's layout
+    // adds to the page's.
+    for (int p = 1; p < 5; ++p) {
         m_params[p] = static_cast<std::int32_t>(reader.ReadU32());
+        reader.CheckValue(m_params[p], -kLnfMaxLength, kLnfMaxLength, "system distance");
+    }
     m_bMeterPlayback = reader.ReadU8() != 0;
 }
 
@@ -198,6 +205,12 @@ void CMeasure::Read(CLnfReader& reader)
     }
     if (version >= kMeasureHiddenLinesVersion)
         m_nHiddenLines = reader.ReadI32();
+    // The strips' heights and line positions are computed from these.
+    reader.CheckValue(m_nSpaceAbove, -kLnfMaxLength, kLnfMaxLength, "space above the staff");
+    reader.CheckValue(m_nSpaceBelow, -kLnfMaxLength, kLnfMaxLength, "space below the staff");
+    reader.CheckValue(m_nLineSpacing, 1, 0x7FFF, "staff line spacing");
+    reader.CheckValue(m_nLineCount, 0, 32, "staff line count");
+    reader.CheckValue(m_nFirstLineStep, 0, 0xFFFF, "first staff line step");
     m_imageArea.Read(reader);
     m_bShown = reader.ReadU8() != 0;
     m_bRepeatLast = reader.ReadU8() != 0;

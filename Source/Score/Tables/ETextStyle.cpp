@@ -184,6 +184,9 @@ void CETextStyleMgr::Read(CLnfReader& reader)
         reader.ReadFixedString(style.name, sizeof style.name, kLnfEncodingUtf8);
         style.height = reader.ReadI32();
         style.width = reader.ReadI32();
+        // Font sizes: drawing scales them to page and device units.
+        reader.CheckValue(style.height, -(1 << 20), 1 << 20, "text style height");
+        reader.CheckValue(style.width, -(1 << 20), 1 << 20, "text style width");
         style.escapement = reader.ReadI32();
         style.orientation = reader.ReadI32();
         style.weight = reader.ReadI32();

@@ -237,8 +237,14 @@ TEST_F(MusicXmlExportTest, AMultiMeasureRestStandsForItsMeasures)
         EXPECT_EQ(ExportAll(measures[i], "print").size(), i == 0 ? 1u : 0u);
         EXPECT_EQ(ExportAttr(measures[i], "width") != "<none>", i == 0);
         EXPECT_EQ(ExportAll(measures[i], "barline").size(), i == 3 ? 1u : 0u);
-        EXPECT_EQ(ExportAll(measures[i], "note").size(), 0u);
-        EXPECT_EQ(ForwardOf(measures[i]), "40");
+        // Each measure holds its whole-measure rest, a rest note that
+        // readers keep, not a bare move of the time.
+        const auto notes = ExportAll(measures[i], "note");
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_EQ(ExportAttr(ExportAll(notes[0], "rest")[0], "measure"), "yes");
+        EXPECT_EQ(ExportText(notes[0], "duration"), "40");
+        EXPECT_EQ(ExportText(notes[0], "type"), "whole");
+        EXPECT_EQ(ForwardOf(measures[i]), "<none>");
     }
     EXPECT_EQ(numbers, "9 10 11 12 ");
     EXPECT_EQ(ExportText(measures[0], "multiple-rest"), "4");
@@ -253,9 +259,11 @@ TEST_F(MusicXmlExportTest, MeasureLengthFollowsTheTimeSignature)
     Rest(Measure(1), 0, 5);
     const auto measures = Measures(Export());
     ASSERT_EQ(measures.size(), 2u);
-    // Divisions 20: an eighth rest, then a forward to 80 (no time
-    // signature: four quarters) and to 60 (6/8).
-    EXPECT_EQ(ForwardOf(measures[0]), "70");
+    // Divisions 20: an eighth rest, then a forward to 60 (6/8); the first
+    // measure, which ends early, is an upbeat and stays as short as it is.
+    EXPECT_EQ(ExportAttr(measures[0], "implicit"), "yes");
+    EXPECT_EQ(ForwardOf(measures[0]), "<none>");
+    EXPECT_EQ(ExportAttr(measures[1], "implicit"), "<none>");
     EXPECT_EQ(ForwardOf(measures[1]), "50");
     EXPECT_EQ(ExportText(measures[1], "beats"), "6");
 }
@@ -278,7 +286,7 @@ TEST_F(MusicXmlExportTest, StavesFollowOneAnotherWithBackupAndVoicesWithBackup)
             moves += "note(" + ExportText(child, "voice") + "," + ExportText(child, "staff") + ") ";
         else if (child->GetName() == "backup" || child->GetName() == "forward")
             moves += std::string(child->GetName()) + "(" + ExportText(child, "duration") + ") ";
-    EXPECT_EQ(moves, "note(1,1) backup(20) note(2,1) note(2,1) note(1,1) backup(40) forward(40) ");
+    EXPECT_EQ(moves, "note(1,1) backup(20) note(2,1) note(2,1) note(1,1) backup(40) note(5,2) ");
 }
 
 TEST_F(MusicXmlExportTest, WritesRepeatsEndingsAndJumps)

@@ -489,7 +489,7 @@ TEST_F(MusicXmlImportTest, MomentsArePlacedByTheUnitsOfTheMeasure)
         // 40000 divisions to the measure: u would be 0, yet moments two
         // divisions apart keep places of their own.
         {"a measure longer than 32768 divisions", ImpDivisionsTime(10000, 4, 4),
-         ImpRest(2) + ImpRest(2) + ImpRest(39995) + ImpRest(1), 0, {0, 1, 3, 32767}},
+         ImpRest(2) + ImpRest(2) + ImpRest(39995) + ImpRest(1), 0, {1, 2, 4, 32767}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -537,30 +537,37 @@ TEST_F(MusicXmlImportTest, OpeningAttributesSetKeysTimeStavesAndClefs)
     EXPECT_EQ(ImpKey(Measure(2, 0)), "0/32");
     EXPECT_EQ(ImpTime(System(0)), "6/8");
     EXPECT_EQ(ImpTime(System(1)), "-");
-    EXPECT_EQ(ImpTime(System(2)), "3/8");
+    EXPECT_EQ(ImpTime(System(2)), "5/8") << "beats joined by + are summed";
     EXPECT_EQ(ImpClefs(Measure(0, 0)), "1@0");
     EXPECT_EQ(ImpClefs(Measure(0, 1)), "2@0");
 }
 
-TEST_F(MusicXmlImportTest, ClefsStandHalfADivisionBeforeTheirMomentAndUnknownOnesAreSkipped)
+TEST_F(MusicXmlImportTest, ClefsStandAfterTheNotesBeforeThemAndUnknownOnesAreSkipped)
 {
     struct Case {
         std::string clef;
         std::string expected;
     };
     const Case cases[] = {
-        {"<sign>G</sign><line>2</line>", "1@23552"}, {"<sign>F</sign><line>4</line>", "2@23552"},
-        {"<sign>C</sign><line>1</line>", "12@23552"}, {"<sign>C</sign><line>3</line>", "4@23552"},
-        {"<sign>C</sign><line>4</line>", "5@23552"},  {"<sign>TAB</sign><line>5</line>", "11@23552"},
-        {"<sign>percussion</sign>", "10@23552"},      {"", "1@23552"},
+        {"<sign>G</sign><line>2</line>", "1@26622"}, {"<sign>F</sign><line>4</line>", "2@26622"},
+        {"<sign>C</sign><line>1</line>", "12@26622"}, {"<sign>C</sign><line>3</line>", "4@26622"},
+        {"<sign>C</sign><line>4</line>", "5@26622"},  {"<sign>TAB</sign><line>5</line>", "11@26622"},
+        {"<sign>percussion</sign>", "10@26622"},      {"", "1@26622"},
         {"<sign>G</sign><line>1</line>", ""},         {"<sign>F</sign><line>3</line>", ""},
         {"<sign>C</sign><line>5</line>", ""},         {"<sign>none</sign>", ""},
+        {"<sign>G</sign><line>2</line><clef-octave-change>1</clef-octave-change>", "6@26622"},
+        {"<sign>G</sign><line>2</line><clef-octave-change>-1</clef-octave-change>", "7@26622"},
+        {"<sign>F</sign><line>4</line><clef-octave-change>1</clef-octave-change>", "8@26622"},
+        {"<sign>F</sign><line>4</line><clef-octave-change>-1</clef-octave-change>", "9@26622"},
+        {"<sign>G</sign><line>2</line><clef-octave-change>2</clef-octave-change>", "1@26622"},
+        {"<sign>G</sign><line>1</line><clef-octave-change>-1</clef-octave-change>", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clef);
         const std::size_t before = score.GetPartCount();
-        // u = 2048; three quarters make sum 12.
-        ASSERT_TRUE(Import(ImpSinglePart({ImpDivisionsTime(4, 4, 4) + ImpRest(4) + ImpRest(4) + ImpRest(4) +
+        // u = 2048; the rests make sum 12, the last of one division at 24575:
+        // the clef stands after it, just before the moment at 26623.
+        ASSERT_TRUE(Import(ImpSinglePart({ImpDivisionsTime(4, 4, 4) + ImpRest(4) + ImpRest(4) + ImpRest(3) + ImpRest(1) +
                                           "<attributes><clef>" + c.clef + "</clef></attributes>" + ImpRest(4)})))
             << error;
         EXPECT_EQ(ImpClefs(*score.GetPart(before)->GetSystemManager()->GetStaff(0)->GetMeasure(0)), c.expected);
@@ -665,8 +672,8 @@ TEST_F(MusicXmlImportTest, RestsAndForwardsFillTheirVoices)
         {"a forward with a voice is a rest", divisions2 + ImpRest(4) + "<backup><duration>4</duration></backup>" +
                                                  "<forward><duration>4</duration><voice>2</voice></forward>" + ImpRest(2),
          {{4095, 3, 0, 0}, {4095, 3, 0, 1}, {20479, 4, 0, 0}}, 0},
-        {"a forward without voice only moves", divisions2 + "<forward><duration>4</duration></forward>" + ImpRest(2),
-         {{20479, 4, 0, 0}}, 0},
+        {"a forward without voice leaves a gap that hidden rests fill",
+         divisions2 + "<forward><duration>4</duration></forward>" + ImpRest(2), {{4095, 3, 0, 0}, {20479, 4, 0, 0}}, 0},
         {"a forward without duration moves nowhere", divisions2 + "<forward><voice>1</voice></forward>" + ImpRest(2),
          {{4095, 9, 0, 0}, {4095, 4, 0, 1}}, 0},
         {"a forward on staff 0 is on staff 1", divisions2 + "<forward><duration>2</duration><voice>1</voice>"

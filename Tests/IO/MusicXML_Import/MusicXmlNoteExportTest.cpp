@@ -369,6 +369,19 @@ TEST_F(MusicXmlNoteExportTest, PercussionNotesShowTheirPlaceAndDeclareTheirKeys)
     }
 }
 
+TEST_F(MusicXmlNoteExportTest, ANoteUnderAPercussionClefOfAnOrdinaryStaffIsUnpitched)
+{
+    // The staff starts treble; its second measure changes to percussion,
+    // where a note has a place, not a pitch (octave -1 before).
+    GrowTo(2);
+    Clef(1, 0, clefPercussion);
+    Chord(Measure(1), 0x1000, 4, {4});
+    const auto notes = Notes();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(ExportAll(notes[0], "pitch").size(), 0u);
+    EXPECT_EQ(PitchOf(notes[0]), "B4");
+}
+
 TEST_F(MusicXmlNoteExportTest, NotesOfAMixedPartNameOnlyDeclaredInstruments)
 {
     // The part list declares keys when the first staff is a percussion

@@ -15,6 +15,8 @@
 #include "Items/CRestChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CStemChunk.h"
+#include "Items/CClefChunk.h"
+#include "Items/CLongTremoloChunkData.h"
 #include "Items/CTabulatureNoteChunk.h"
 #include "Items/CTabulatureStemChunk.h"
 #include "Items/CTempoMarkChunk.h"
@@ -242,6 +244,10 @@ TEST_F(MusicXmlNoteImportTest, NotesTakeTheirEventVoiceChordAndPlace)
          "8191:v0=c4.0(5)"},
         {"without a clef notes stand as under a treble clef", NimNote("C", 5, 1, quarter), "8191:v0=c4.0(5)", 1,
          "none</sign><line>2"},
+        {"octaves past 9 or below 0 are taken at the nearest end",
+         NimNote("C", 12, 1, quarter) + NimNote("C", -3, 1, quarter), "8191:v0=c4.0(33) 16383:v0=c4.0(-30)"},
+        {"a whole-measure rest is the measure's whole rest",
+         "<note><rest measure=\"yes\"/><duration>4</duration><type>whole</type></note>", "8191:v0=r2.0"},
         {"a chord that ends the measure leaves no empty event behind",
          NimNote("C", 5, 4, "<type>whole</type>") + NimNote("E", 5, 4, "<chord/><type>whole</type>"), "8191:v0=c2.0(5,7)"},
     };
@@ -364,32 +370,98 @@ TEST_F(MusicXmlNoteImportTest, SlursOneToSixSpanTheirNotesAndOthersAreIgnored)
     EXPECT_TRUE(static_cast<const CSlurChunkData*>(chords[0]->GetSlurs().front())->IsBelow());
 }
 
+TEST_F(MusicXmlNoteImportTest, SlursKeepTheirChordsThroughTheSpacingAndAStopMayStartTheNextSlur)
+{
+    // The import's own spacing moves every event; note 2 ends slur 1 and
+    // starts slur 1 again.
+    const auto slur = [](const char* type) { return std::string("<slur number=\"1\" type=\"") + type + "\"/>"; };
+    const std::string quarter = "<type>quarter</type>";
+    const std::string path = folder.Path("slurs.xml");
+    WriteXmlTestFile(path, NimFile(NimNote("C", 5, 1, quarter + "<notations>" + slur("start") + "</notations>") +
+                                   NimNote("D", 5, 1, quarter + "<notations>" + slur("stop") + slur("start") +
+                                                          "</notations>") +
+                                   NimNote("E", 5, 1, quarter) +
+                                   NimNote("F", 5, 1, quarter + "<notations>" + slur("stop") + "</notations>")));
+    CMusicXmlImporter importer(score, nullptr);
+    ASSERT_TRUE(importer.Import(transaction, path.c_str())) << static_cast<const char*>(importer.GetError());
+    const auto chords = NimChords(*Staff(0).GetMeasure(0));
+    ASSERT_EQ(chords.size(), 4u);
+    std::vector<std::size_t> slurs;
+    for (const CStemChunk* chord : chords)
+        slurs.push_back(chord->GetSlurs().size());
+    EXPECT_EQ(slurs, (std::vector<std::size_t>{1, 2, 1, 1}));
+}
+
+TEST_F(MusicXmlNoteImportTest, ATwoNoteTremoloIsOneItemOfItsChordsWhichPlayInTheTimeOfOne)
+{
+    // Two halves in the time of one half, then a half: the last starts on
+    // beat 3, not after a whole bar of tremolo.
+    const auto half = [](const char* step, const char* type) {
+        return NimNote(step, 5, 1,
+                       std::string("<type>half</type><time-modification><actual-notes>2</actual-notes><normal-notes>1"
+                                   "</normal-notes></time-modification><notations><ornaments><tremolo type=\"") +
+                           type + "\">3</tremolo></ornaments></notations>");
+    };
+    const std::string path = folder.Path("tremolo.xml");
+    WriteXmlTestFile(path, NimFile(half("C", "start") + half("E", "stop") + NimNote("G", 5, 2, "<type>half</type>")));
+    CMusicXmlImporter importer(score, nullptr);
+    ASSERT_TRUE(importer.Import(transaction, path.c_str())) << static_cast<const char*>(importer.GetError());
+    const auto chords = NimChords(*Staff(0).GetMeasure(0));
+    ASSERT_EQ(chords.size(), 3u);
+    const auto* tremolo = dynamic_cast<const CLongTremoloChunkData*>(chords[0]->GetTremoloData());
+    ASSERT_NE(tremolo, nullptr);
+    EXPECT_EQ(tremolo->GetFirstChord(), chords[0]);
+    EXPECT_EQ(tremolo->GetSecondChord(), chords[1]);
+    EXPECT_EQ(tremolo->GetStrokes(), 3);
+    EXPECT_EQ(chords[2]->GetTime(), 2 * 43008);
+}
+
 TEST_F(MusicXmlNoteImportTest, ATripletSpansItsNotesWithItsRatio)
 {
-    const auto eighth = [](const char* step, const std::string& tuplet) {
-        return NimNote(step, 5, 1, "<type>eighth</type><time-modification><actual-notes>3</actual-notes>"
-                                   "<normal-notes>2</normal-notes></time-modification>" + tuplet);
-    };
-    // Divisions 3: a triplet eighth lasts one division, u = 2730.
-    const CMeasure& measure = Import(NimFile(
-        eighth("C", "<notations><tuplet type=\"start\" number=\"1\"/></notations>") + eighth("D", "") +
-            eighth("E", "<notations><tuplet type=\"stop\" number=\"1\"/></notations>") + eighth("F", ""),
-        3));
-    std::vector<const CTupletChunkData*> tuplets;
-    for (const CLongChunkData* data : measure.GetStaff()->GetLongChunkData())
-        if (const auto* tuplet = dynamic_cast<const CTupletChunkData*>(data))
-            tuplets.push_back(tuplet);
-    ASSERT_EQ(tuplets.size(), 1u);
-    EXPECT_EQ(tuplets[0]->GetActual(), 3);
-    EXPECT_EQ(tuplets[0]->GetNormal(), 2);
-    EXPECT_EQ(std::string(tuplets[0]->GetNumberText()), "3");
-    EXPECT_EQ(NimSpans<CTupletChunkData>(*measure.GetStaff()), "2728-8190");
-    std::vector<CScoreObject*> members;
-    const_cast<CTupletChunkData*>(tuplets[0])->CollectMembers(members);
-    const auto chords = NimChords(measure);
-    ASSERT_EQ(chords.size(), 4u);
-    EXPECT_EQ(members, (std::vector<CScoreObject*>{const_cast<CStemChunk*>(chords[0]), const_cast<CStemChunk*>(chords[1]),
-                                                   const_cast<CStemChunk*>(chords[2])}));
+    // Divisions 3: a triplet eighth lasts one division, u = 2730. At 30,000
+    // divisions a measure holds more divisions than positions, and the
+    // triplet that starts it keeps its first note all the same.
+    for (const int divisions : {3, 30000}) {
+        SCOPED_TRACE(divisions);
+        const auto eighth = [divisions](const char* step, const std::string& tuplet) {
+            return NimNote(step, 5, divisions / 3,
+                           "<type>eighth</type><time-modification><actual-notes>3</actual-notes>"
+                           "<normal-notes>2</normal-notes></time-modification>" + tuplet);
+        };
+        const CMeasure& measure = Import(NimFile(
+            eighth("C", "<notations><tuplet type=\"start\" number=\"1\"/></notations>") + eighth("D", "") +
+                eighth("E", "<notations><tuplet type=\"stop\" number=\"1\"/></notations>") + eighth("F", ""),
+            divisions));
+        std::vector<const CTupletChunkData*> tuplets;
+        for (const CLongChunkData* data : measure.GetStaff()->GetLongChunkData())
+            if (const auto* tuplet = dynamic_cast<const CTupletChunkData*>(data))
+                tuplets.push_back(tuplet);
+        ASSERT_EQ(tuplets.size(), 1u);
+        EXPECT_EQ(tuplets[0]->GetActual(), 3);
+        EXPECT_EQ(tuplets[0]->GetNormal(), 2);
+        EXPECT_EQ(std::string(tuplets[0]->GetNumberText()), "3");
+        if (divisions == 3)
+            EXPECT_EQ(NimSpans<CTupletChunkData>(*measure.GetStaff()), "2728-8190");
+        std::vector<CScoreObject*> members;
+        const_cast<CTupletChunkData*>(tuplets[0])->CollectMembers(members);
+        const auto chords = NimChords(measure);
+        ASSERT_EQ(chords.size(), 4u);
+        EXPECT_EQ(members, (std::vector<CScoreObject*>{const_cast<CStemChunk*>(chords[0]),
+                                                       const_cast<CStemChunk*>(chords[1]),
+                                                       const_cast<CStemChunk*>(chords[2])}));
+    }
+}
+
+TEST_F(MusicXmlNoteImportTest, ANoteOfHugeDurationBeforeATupletIsRefusedAsDamage)
+{
+    const std::string triplet = "<type>eighth</type><time-modification><actual-notes>3</actual-notes><normal-notes>2"
+                                "</normal-notes></time-modification><notations><tuplet type=\"start\"/></notations>";
+    const std::string file = NimFile(NimNote("C", 5, 2000000000, "<type>whole</type>") + NimNote("D", 5, 1, triplet));
+    const std::string path = folder.Path("huge.xml");
+    test::WriteXmlTestFile(path, file);
+    CMusicXmlImporter importer(score, nullptr);
+    EXPECT_FALSE(importer.Import(transaction, path.c_str()));
+    EXPECT_EQ(std::string(importer.GetError()), "a tuplet starts far past the end of its measure");
 }
 
 TEST_F(MusicXmlNoteImportTest, PercussionAndTablatureNotesFindTheirPlaces)
@@ -431,6 +503,37 @@ TEST_F(MusicXmlNoteImportTest, PercussionAndTablatureNotesFindTheirPlaces)
                     EXPECT_LT(note->GetString(), 6);
                 }
     EXPECT_EQ(keys, (std::vector<int>{57, 66}));
+}
+
+TEST_F(MusicXmlNoteImportTest, AStaffTuningBecomesTheTablatureClefsStringsAndItsNotesSoundAsWritten)
+{
+    // A guitar as written in MusicXML, E2 to E4: its notes come back at
+    // their own keys, not an octave above.
+    static const char* const kTuning[] = {"E2", "A2", "D3", "G3", "B3", "E4"};
+    std::string tuning;
+    for (int line = 1; line <= 6; ++line)
+        tuning += "<staff-tuning line=\"" + std::to_string(line) + "\"><tuning-step>" + kTuning[line - 1][0] +
+                  "</tuning-step><tuning-octave>" + kTuning[line - 1][1] + "</tuning-octave></staff-tuning>";
+    const CMeasure& measure = Import(NimFile(
+        "<attributes><staff-details><staff-lines>6</staff-lines>" + tuning + "</staff-details></attributes>" +
+            NimNote("A", 2, 1, "<type>quarter</type><notations><technical><string>5</string><fret>0</fret>"
+                               "</technical></notations>") +
+            NimNote("E", 3, 1, "<type>quarter</type><notations><technical><string>4</string><fret>2</fret>"
+                               "</technical></notations>"),
+        1, "TAB</sign><line>5"));
+    const CClefChunk* clef = nullptr;
+    std::vector<int> keys;
+    for (std::size_t i = 0; i < measure.GetChunkCount(); ++i) {
+        if (const auto* found = dynamic_cast<const CClefChunk*>(measure.GetChunk(i)))
+            clef = found;
+        if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(measure.GetChunk(i)))
+            if (const auto* chord = dynamic_cast<const CTabulatureStemChunk*>(event->GetDurationVoice(0)))
+                for (const CTabulatureNoteChunk* note = chord->GetFirstNote(); note; note = chord->GetNextNote(note))
+                    keys.push_back(note->GetMidiKey());
+    }
+    ASSERT_NE(clef, nullptr);
+    EXPECT_EQ(clef->GetStringPitches(), (std::vector<std::int32_t>{40, 45, 50, 55, 59, 64}));
+    EXPECT_EQ(keys, (std::vector<int>{45, 52}));
 }
 
 // ---- Directions ----

@@ -219,5 +219,46 @@ TEST_F(MusicXmlRoundTripTest, PartsStavesSignaturesBarlinesAndRestsComeBackAsThe
     EXPECT_EQ(RoundTripParts(second), RoundTripParts(first));
 }
 
+TEST_F(MusicXmlRoundTripTest, AnUpbeatWholeBarRestsAndOctaveClefsComeBackAsTheyWent)
+{
+    // 4/4 over three systems under a treble clef an octave down and a bass
+    // clef an octave up: a quarter-rest upbeat, then whole-bar rests.
+    Step([this] {
+        while (Manager().GetSystemCount() < 3)
+            Manager().CreateSystem(transaction, Manager().GetSystemCount(), true);
+        Manager().CreateStaff(transaction, ossiaNone, 1);
+        CTimeSignatureChunk::Insert(transaction, *Manager().GetSystem(0), transaction.NextId())->SetValues(4, 4, true);
+        Measure(0, 0).SetStartClefKind(transaction, clefTrebleOttavaBassa);
+        Measure(0, 1).SetStartClefKind(transaction, clefBassOttavaAlta);
+        Measure(0, 0).SetKeySignature(transaction, 0, keyFlats, false);
+        Measure(0, 1).SetKeySignature(transaction, 0, keyFlats, false);
+    });
+    Manager().GetStaff(0)->SetBracketingDirect(0x307);
+    Manager().GetStaff(1)->SetBracketingDirect(0x507);
+    for (int s = 0; s < 2; ++s) {
+        Rest(0, s, 100, 4);
+        Rest(1, s, 100, 2);
+        Rest(2, s, 100, 2);
+    }
+
+    const std::string first = Export(score, "first.xml");
+    const std::string text = test::ReadXmlTestFile(first);
+    const std::size_t second = text.find("<measure number=\"2\"");
+    ASSERT_NE(second, std::string::npos);
+    const std::string upbeat = text.substr(0, second);
+    EXPECT_NE(upbeat.find("implicit=\"yes\""), std::string::npos) << "the upbeat stays short";
+    EXPECT_EQ(upbeat.find("<forward>"), std::string::npos);
+    EXPECT_EQ(text.find("<forward>"), std::string::npos) << "whole-bar rests are rest notes";
+    EXPECT_NE(text.find("<rest measure=\"yes\"/>"), std::string::npos);
+    EXPECT_NE(text.find("<clef-octave-change>-1</clef-octave-change>"), std::string::npos);
+    EXPECT_NE(text.find("<clef-octave-change>1</clef-octave-change>"), std::string::npos);
+
+    CMusicXmlImporter importer(imported, nullptr);
+    ASSERT_TRUE(importer.Import(importTransaction, first.c_str())) << static_cast<const char*>(importer.GetError());
+    ASSERT_EQ(imported.GetPartCount(), 1u);
+    EXPECT_EQ(RoundTripStructure(*imported.GetPart(0)), RoundTripStructure(*score.GetPart(0)));
+    EXPECT_EQ(RoundTripParts(Export(imported, "second.xml")), RoundTripParts(first));
+}
+
 } // namespace
 } // namespace jx

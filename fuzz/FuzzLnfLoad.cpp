@@ -1,0 +1,32 @@
+// The score file loader: a file of the current layout read into a fresh
+// document, then laid out and page 1 drawn.
+#include "FuzzFirstPage.h"
+
+#include "Core/CLnfReader.h"
+#include "Core/CLnfWriter.h"
+#include "Core/CScoreDocumentCore.h"
+#include "Skeleton/CScore.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    jx::StartFuzzApplication();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > (1u << 20))
+        return -1;
+    jx::CScoreDocumentCore document;
+    jx::CScore score;
+    jx::CLnfWriter raw;
+    raw.WriteRaw(data, static_cast<int>(size));
+    jx::CLnfReader reader(raw, &document);
+    jx::CString message;
+    if (score.LoadFile(document, reader, &message))
+        jx::LayOutAndDrawFirstPage(score);
+    return 0;
+}
