@@ -71,6 +71,8 @@ enum PaletteTool : int {
     toolDoubleDot = 16433,
     toolCustomTimeSignature = 16497,
     toolCustomRhythmicGroup = 16503,
+    toolEndingStart = 16468,
+    toolEndingEnd = 16469,
     toolGlissando = 16557,
     toolAcciaccatura = 16574,
     toolAppoggiatura = 16575,

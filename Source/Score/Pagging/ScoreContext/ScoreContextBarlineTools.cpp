@@ -19,8 +19,6 @@ namespace {
 
 constexpr UINT kBarlineStepInsert = 44012;
 constexpr UINT kBarlineStepAltRepeat = 44122;
-constexpr int kToolEndingStart = 16468;
-constexpr int kToolEndingEnd = 16469;
 
 void AutoBeamSystem(CEditTransaction& transaction, CSystem* system)
 {
@@ -83,7 +81,7 @@ void CScoreContext::ApplyAlternativeEnding(CChunk* owner)
         return;
     CPaletteManager& palette = CPaletteManager::Instance();
     CEditTransaction& transaction = *m_pTransaction;
-    if (palette.IsToolActive(kToolEndingStart)) {
+    if (palette.IsToolActive(toolEndingStart)) {
         std::uint32_t mask = barline->GetEndingNumbers();
         if (m_pDialogs->RunAlternativeEnding(mask)) {
             transaction.Begin(kBarlineStepAltRepeat);
@@ -91,12 +89,12 @@ void CScoreContext::ApplyAlternativeEnding(CChunk* owner)
             transaction.End();
         }
         // Cancelled or not, the next click closes the ending.
-        SelectTool(palette, kToolEndingEnd);
-    } else if (palette.IsToolActive(kToolEndingEnd)) {
+        SelectTool(palette, toolEndingEnd);
+    } else if (palette.IsToolActive(toolEndingEnd)) {
         transaction.Begin(kBarlineStepAltRepeat);
         barline->SetEndsEnding(transaction, true);
         transaction.End();
-        SelectTool(palette, kToolEndingStart);
+        SelectTool(palette, toolEndingStart);
     }
 }
 

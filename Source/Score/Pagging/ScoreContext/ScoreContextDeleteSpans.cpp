@@ -23,8 +23,6 @@ namespace {
 
 constexpr UINT kIdsDeleteTremolo = 44193;
 constexpr UINT kIdsRemoveAltRepeat = 44123;
-constexpr int kToolEndingStart = 16468;
-constexpr int kToolEndingEnd = 16469;
 constexpr int kToolProgramChange = 16576;
 
 // The span data a member's link stands for; null without one.
@@ -55,10 +53,10 @@ bool CScoreContext::DeleteSpanPartByGroup(CChunkBox* box)
         m_pHitBox = nullptr;
         return true;
     }
-    if (tag == CBarlineChunk::kTag && (palette.IsToolActive(kToolEndingStart) || palette.IsToolActive(kToolEndingEnd))) {
+    if (tag == CBarlineChunk::kTag && (palette.IsToolActive(toolEndingStart) || palette.IsToolActive(toolEndingEnd))) {
         auto* barline = static_cast<CBarlineChunk*>(owner);
         transaction.Begin(kIdsRemoveAltRepeat);
-        if (palette.IsToolActive(kToolEndingStart)) {
+        if (palette.IsToolActive(toolEndingStart)) {
             // The ending goes, and with it the mark where it closes.
             CBarlineChunk* end = barline->FindEndingEnd();
             barline->SetEndingNumbers(transaction, 0);
