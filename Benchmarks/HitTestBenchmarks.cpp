@@ -2,6 +2,7 @@
 // 100 pages (two staves, three measure columns to a line, four quarter notes
 // a measure), as the pointer moves over it: one HitTest per point of a grid
 // across the page, with a quarter-note tool so that chords and events answer.
+#include "BenchmarkPianoScore.h"
 #include "CPaletteManager.h"
 #include "CScoreContext.h"
 #include "CScoreLayout.h"
@@ -34,43 +35,14 @@ using namespace jx;
 constexpr std::size_t kHitTestColumns = 1800;
 constexpr int kHitTestPage = 59;   // page 60
 
-void HitTestEnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "MelvaneBenchmarks";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> application;
-    if (!QGuiApplication::instance()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        application = std::make_unique<QGuiApplication>(argc, argv);
-    }
-}
-
 void BM_HitTestOverPageSixty(benchmark::State& state)
 {
-    HitTestEnsureApplication();
+    bench::EnsureGuiApplication();
     CScoreDocumentCore document;
     CScore score;
     score.SetDocument(&document);
     CEditTransaction transaction(&document, nullptr, document.GetIdCounter());
-    CSystemManager& manager = *score.InsertPart(transaction, 0)->GetSystemManager();
-    while (manager.GetSystemCount() < kHitTestColumns)
-        manager.CreateSystem(transaction, manager.GetSystemCount(), true);
-    manager.InsertStaff(kNoScoreId, ossiaNone, 1);
-    for (std::size_t k = 0; k < kHitTestColumns; ++k) {
-        CSystem& system = *manager.GetSystem(k);
-        system.CreateMissingMeasures();
-        system.SetWidth(20000);
-        for (std::size_t s = 0; s < 2; ++s) {
-            CMeasure& measure = *system.GetMeasure(s);
-            measure.SetShown(true);
-            for (int beat = 0; beat < 4; ++beat) {
-                CVerticalEventChunk* event = CVerticalEventChunk::Insert(transaction, measure, 1000 + beat * 7500);
-                auto* chord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, *event, 0, 4));
-                CNoteChunk::Insert(transaction, *chord, 0x88000 + static_cast<std::int32_t>((k + beat) % 9));
-            }
-        }
-    }
+    bench::FillPianoScore(score, transaction, kHitTestColumns);
     CScoreLayout layout(score);
     layout.RelayoutAll();
     CScoreContext context(&score, &transaction, nullptr, &layout);

@@ -3,6 +3,7 @@
 // the full layout of the part, a relayout after one inserted note, laying
 // out and drawing one page at 100 %, and opening the file, laying it out
 // and drawing its first page.
+#include "BenchmarkPianoScore.h"
 #include "CScoreDrawContext.h"
 #include "CScorePage.h"
 #include "CScorePageList.h"
@@ -36,19 +37,6 @@ using namespace jx;
 
 constexpr std::size_t kPianoColumns = 1800;
 
-// The drawing needs fonts, which need an application.
-void PageLayoutEnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "MelvaneBenchmarks";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> application;
-    if (!QGuiApplication::instance()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        application = std::make_unique<QGuiApplication>(argc, argv);
-    }
-}
-
 struct PianoScore {
     CScoreDocumentCore document;
     CScore score;
@@ -58,24 +46,7 @@ struct PianoScore {
     {
         score.SetDocument(&document);
         transaction = std::make_unique<CEditTransaction>(&document, nullptr, document.GetIdCounter());
-        CSystemManager& manager = *score.InsertPart(*transaction, 0)->GetSystemManager();
-        while (manager.GetSystemCount() < kPianoColumns)
-            manager.CreateSystem(*transaction, manager.GetSystemCount(), true);
-        manager.InsertStaff(kNoScoreId, ossiaNone, 1);
-        for (std::size_t k = 0; k < kPianoColumns; ++k) {
-            CSystem& system = *manager.GetSystem(k);
-            system.CreateMissingMeasures();
-            system.SetWidth(20000);
-            for (std::size_t s = 0; s < 2; ++s) {
-                CMeasure& measure = *system.GetMeasure(s);
-                measure.SetShown(true);
-                for (int beat = 0; beat < 4; ++beat) {
-                    CVerticalEventChunk* event = CVerticalEventChunk::Insert(*transaction, measure, 1000 + beat * 7500);
-                    auto* chord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(*transaction, *event, 0, 4));
-                    CNoteChunk::Insert(*transaction, *chord, 0x88000 + static_cast<std::int32_t>((k + beat) % 9));
-                }
-            }
-        }
+        bench::FillPianoScore(score, *transaction, kPianoColumns);
     }
     CPart& Part() { return *score.GetPart(0); }
 };
@@ -134,7 +105,7 @@ BENCHMARK(BM_RelayoutAfterOneInsertedNote)->Unit(benchmark::kMillisecond);
 
 void BM_LayOutAndDrawOnePage(benchmark::State& state)
 {
-    PageLayoutEnsureApplication();
+    bench::EnsureGuiApplication();
     PianoScore& piano = SharedPianoScore();
     CScorePageList pages;
     piano.Part().Paginate(pages, false);
@@ -151,7 +122,7 @@ BENCHMARK(BM_LayOutAndDrawOnePage)->Unit(benchmark::kMillisecond);
 
 void BM_OpenLayOutAndDrawPageOne(benchmark::State& state)
 {
-    PageLayoutEnsureApplication();
+    bench::EnsureGuiApplication();
     CLnfWriter writer;
     SharedPianoScore().score.Write(writer, false);
     for (auto _ : state) {

@@ -1,5 +1,6 @@
 // Painting the score view: a 1600 x 1000 pane of a generated piano score of
 // about 100 pages at 100 %, rulers included, as one paint event draws it.
+#include "BenchmarkPianoScore.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
 #include "CScoreLayout.h"
@@ -73,24 +74,7 @@ void ScoreViewFillPiano(CMelvane4Doc& document)
     CEditTransaction& transaction = *document.GetTransaction();
     while (score.GetPartCount() > 0)
         score.RemovePartAt(0);
-    CSystemManager& manager = *score.InsertPart(transaction, 0)->GetSystemManager();
-    while (manager.GetSystemCount() < kScoreViewColumns)
-        manager.CreateSystem(transaction, manager.GetSystemCount(), true);
-    manager.InsertStaff(kNoScoreId, ossiaNone, 1);
-    for (std::size_t k = 0; k < kScoreViewColumns; ++k) {
-        CSystem& system = *manager.GetSystem(k);
-        system.CreateMissingMeasures();
-        system.SetWidth(20000);
-        for (std::size_t s = 0; s < 2; ++s) {
-            CMeasure& measure = *system.GetMeasure(s);
-            measure.SetShown(true);
-            for (int beat = 0; beat < 4; ++beat) {
-                CVerticalEventChunk* event = CVerticalEventChunk::Insert(transaction, measure, 1000 + beat * 7500);
-                auto* chord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, *event, 0, 4));
-                CNoteChunk::Insert(transaction, *chord, 0x88000 + static_cast<std::int32_t>((k + beat) % 9));
-            }
-        }
-    }
+    bench::FillPianoScore(score, transaction, kScoreViewColumns);
 }
 
 void BM_PaintScoreView(benchmark::State& state)
