@@ -62,7 +62,7 @@ public:
 // and a file holds a channel prefix for the instrument's channel first.
 class CMidiInstrumentNameText : public CMidiMetaText {
 public:
-    explicit CMidiInstrumentNameText(MidiId id) : CMidiMetaText(id, 4) {}
+    explicit CMidiInstrumentNameText(MidiId id) : CMidiMetaText(id, midiMetaInstrumentName) {}
 
     CMidiTrackEvent* Clone() const override;
     bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
