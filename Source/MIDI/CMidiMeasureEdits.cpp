@@ -6,6 +6,8 @@
 #include "CMidi.h"
 #include "CMidiControlEvent.h"
 #include "CMidiMetaEvent.h"
+#include "CMidiMetaKeySignature.h"
+#include "CMidiMetaText.h"
 #include "CMidiNote.h"
 #include "CMidiPart.h"
 #include "CMidiProgramChange.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace jx {
 
@@ -98,30 +101,46 @@ void CMidiMeasure::MoveEventsToTracks(const std::vector<CMidiTrack*>& tracksByCh
             events.push_back(event);
     CMidiPart* const part = m_pTrack->GetPart();
     CMidiTrack* const firstTrack = part ? part->GetFirstTrack() : nullptr;
+    const auto channelTrack = [&](const MidiInstrument& instrument) {
+        const auto channel = static_cast<std::size_t>(instrument.GetChannel() & 15);
+        return channel < tracksByChannel.size() && tracksByChannel[channel] ? tracksByChannel[channel] : defaultTrack;
+    };
+    // Keys are spread once every event has moved: spreading may delete an
+    // event of this measure that the list still holds.
+    std::vector<std::pair<int, int>> keys;
     for (CMidiTrackEvent* event : events) {
         CMidiTrack* target = defaultTrack;
         if (const auto* channelEvent = dynamic_cast<const CMidiEvent*>(event); channelEvent && channelEvent->GetInstrument()) {
-            const int channel = channelEvent->GetInstrument()->GetChannel() & 15;
-            if (channel >= 0 && static_cast<std::size_t>(channel) < tracksByChannel.size() &&
-                tracksByChannel[static_cast<std::size_t>(channel)])
-                target = tracksByChannel[static_cast<std::size_t>(channel)];
+            target = channelTrack(*channelEvent->GetInstrument());
         } else if (event->GetStatusValue() == midiMeta) {
             switch (event->GetSubType()) {
             case midiMetaEndOfTrack: target = m_pTrack; break;
             case midiMetaTempo:
-            case midiMetaTimeSignature:
-            case midiMetaKeySignature: target = firstTrack; break;
+            case midiMetaTimeSignature: target = firstTrack; break;
+            case midiMetaKeySignature:
+                target = firstTrack;
+                if (const auto* key = dynamic_cast<const CMidiMetaKeySignature*>(event))
+                    keys.emplace_back(key->GetSharps(), key->GetMode());
+                break;
+            case midiMetaInstrumentName:
+                if (const auto* named = dynamic_cast<const CMidiInstrumentNameText*>(event); named && named->GetInstrument())
+                    target = channelTrack(*named->GetInstrument());
+                break;
             default: break;
             }
         }
-        if (!target || target == m_pTrack)
-            continue;
-        CMidiMeasure* const measure = m_pSystem->GetTrackMeasure(*target);
-        if (!measure || measure == this)
-            continue;
-        RemoveEvent(event, false);
-        measure->AddEvent(event);
+        if (target && target != m_pTrack) {
+            CMidiMeasure* const measure = m_pSystem->GetTrackMeasure(*target);
+            if (measure && measure != this) {
+                RemoveEvent(event, false);
+                measure->AddEvent(event);
+            }
+        }
     }
+    // Every track of the column plays in the key the file set.
+    for (const auto& [sharps, mode] : keys)
+        for (int index = 0; index < m_pSystem->GetTrackSlotCount(); ++index)
+            m_pSystem->SetKeySignatureEvent(index, sharps, mode);
 }
 
 // ---- Drum pattern -----------------------------------------------------------------------------------------

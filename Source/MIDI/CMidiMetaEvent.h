@@ -15,6 +15,7 @@ enum MidiMetaType : int {
     midiMetaPortPrefix = 33,
     midiMetaSMPTE = 84,
     midiMetaTrackName = 3,
+    midiMetaInstrumentName = 4,
     midiMetaEndOfTrack = 47,
     midiMetaTempo = 81,
     midiMetaTimeSignature = 88,

@@ -4,6 +4,14 @@
 #include "CMidiMeasure.h"
 #include "CMidiMetaNumber.h"
 #include "CMidiTrack.h"
+#include "IMidiEditOperations.h"
+#include "Operations/CEditTransaction.h"
+#include "Operations/COpStaffValue.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CStaff.h"
+
+#include <memory>
 #include "Tables/TListedInstrument.h"
 
 namespace jx {
@@ -30,6 +38,11 @@ bool CMidiMetaText::WriteSmf(CMidiFileBuffer& buffer, int /*mode*/) const
     return WriteText(buffer, GetText());
 }
 
+void CMidiMetaText::ChangeText(CEditTransaction& transaction, const CString& text)
+{
+    GetMidiEditOperations().ChangeText(transaction, *this, text);
+}
+
 bool CMidiMetaText::ReadData(int length, CMidiFileBuffer& reader)
 {
     if (length < 0)
@@ -54,6 +67,38 @@ void CMidiTrackNameText::SetText(const CString& text)
     if (!track->GetStaff() && track->FindPrevEvent(this, midiMeta, midiMetaTrackName))
         return;
     track->SetName(text);
+}
+
+void CMidiTrackNameText::ChangeText(CEditTransaction& transaction, const CString& text)
+{
+    const CMidiTrack* track = GetTrack();
+    if (CStaff* staff = track ? track->GetStaff() : nullptr) {
+        CPart* part = staff->GetPart();
+        if (CScore* score = part ? part->GetScore() : nullptr)
+            transaction.ExecuteOrApply(std::make_unique<COpStaffNameAbbr>(*score, *staff, text, text));
+    }
+    CMidiMetaText::ChangeText(transaction, text);
+}
+
+bool CMidiTrackNameText::SetMeasure(CMidiMeasure* measure)
+{
+    if (!CMidiMetaText::SetMeasure(measure))
+        return false;
+    if (CMidiTrack* track = GetTrack())
+        track->UpdateNameFromMeta();
+    return true;
+}
+
+bool CMidiTrackNameText::RemoveFromMeasure(CMidiMeasure* measure, bool deleteIt)
+{
+    CMidiTrack* const track = deleteIt && measure && GetMeasure() == measure ? measure->GetTrack() : nullptr;
+    if (!CMidiMetaText::RemoveFromMeasure(measure, deleteIt))
+        return false;
+    // After the removal, so that a deleted first name event hands the name
+    // on to the next one. A staff keeps its own name.
+    if (track && !track->GetStaff())
+        track->UpdateNameFromMeta();
+    return true;
 }
 
 CMidiTrackEvent* CMidiInstrumentNameText::Clone() const

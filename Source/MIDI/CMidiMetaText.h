@@ -23,6 +23,8 @@ public:
     virtual CString GetText() const { return m_strText; }
     // Stores without undo.
     virtual void SetText(const CString& text) { m_strText = text; }
+    // Undoable.
+    virtual void ChangeText(CEditTransaction& transaction, const CString& text);
 
 protected:
     // Type, offsets and text onto a copy.
@@ -49,13 +51,18 @@ public:
     CMidiTrackEvent* Clone() const override { return CopyInto(new CMidiTrackNameText(GetId())); }
     CString GetText() const override;
     void SetText(const CString& text) override;
+    // A staff's track renames the staff (name and abbreviation) first.
+    void ChangeText(CEditTransaction& transaction, const CString& text) override;
+    // The track takes its name from its first track-name event again.
+    bool SetMeasure(CMidiMeasure* measure) override;
+    bool RemoveFromMeasure(CMidiMeasure* measure, bool deleteIt) override;
 };
 
 // Names an instrument: with one it shows (and sets) the instrument's name,
 // and a file holds a channel prefix for the instrument's channel first.
 class CMidiInstrumentNameText : public CMidiMetaText {
 public:
-    explicit CMidiInstrumentNameText(MidiId id) : CMidiMetaText(id, 4) {}
+    explicit CMidiInstrumentNameText(MidiId id) : CMidiMetaText(id, midiMetaInstrumentName) {}
 
     CMidiTrackEvent* Clone() const override;
     bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;

@@ -17,6 +17,7 @@ class CEditTransaction;
 class CMidi;
 class CMidiMeasure;
 class CMidiPart;
+class CMidiMetaKeySignature;
 class CMidiTrack;
 class CSystem;
 
@@ -98,6 +99,15 @@ public:
     void RecalcStarts();
     // Every measure of the column is queued and the part flushes.
     void InvalidateAll();
+
+    // ---- Key signatures --------------------------------------------------------------------
+    // The event in force at the column's end in the track of that index,
+    // else one inside the column's measure of the track; null when none.
+    CMidiMetaKeySignature* GetKeySignature(int trackIndex) const;
+    // Without undo: nothing when the key is in force already; an event of
+    // this column that only repeats the previous column's key goes; an event
+    // of this column changes; otherwise a new one starts the measure.
+    void SetKeySignatureEvent(int trackIndex, int key, int mode);
 
     // ---- Multi-measure rests of the linked score system -----------------------------------
     bool HasMultiRest() const;

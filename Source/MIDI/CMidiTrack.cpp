@@ -4,14 +4,19 @@
 #include "CMidi.h"
 #include "CMidiMeasure.h"
 #include "CMidiMetaEvent.h"
+#include "CMidiMetaText.h"
 #include "CMidiNote.h"
 #include "CMidiPart.h"
 #include "CMidiSystem.h"
 #include "IMidiEditOperations.h"
 #include "Operations/CEditTransaction.h"
+#include "Operations/COpStaffValue.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace jx {
 
@@ -24,6 +29,7 @@ constexpr UINT kTitlePartTrackName = 24757;
 constexpr UINT kStepAddMidiMeasure = 44176;
 constexpr UINT kStepAddMidiTrack = 44170;
 constexpr UINT kStepRemoveMidiTrack = 44171;
+constexpr UINT kStepRenameTrack = 44126;
 
 } // namespace
 
@@ -77,6 +83,12 @@ void CMidiTrack::SetName(const CString& name)
     m_strName = name;
     if (CStaff* staff = GetStaff(); staff && staff->GetName() != name)
         staff->SetName(name);
+}
+
+void CMidiTrack::UpdateNameFromMeta()
+{
+    const auto* event = dynamic_cast<const CMidiMetaText*>(FindNextEvent(nullptr, midiMeta, midiMetaTrackName));
+    SetName(event ? event->GetText() : CString());
 }
 
 CString CMidiTrack::GetTitle(bool shortForm) const
@@ -257,6 +269,25 @@ void CMidiTrack::Delete(CEditTransaction& transaction)
             break;
     }
     GetMidiEditOperations().DeleteTrack(transaction, *this);
+    transaction.End();
+}
+
+void CMidiTrack::Rename(CEditTransaction& transaction, const CString& name)
+{
+    transaction.Begin(kStepRenameTrack);
+    if (CStaff* staff = GetStaff()) {
+        CPart* part = staff->GetPart();
+        if (CScore* score = part ? part->GetScore() : nullptr)
+            transaction.ExecuteOrApply(
+                std::make_unique<COpStaffNameAbbr>(*score, *staff, name, staff->GetOwnShortName()));
+    } else if (auto* event = dynamic_cast<CMidiMetaText*>(FindNextEvent(nullptr, midiMeta, midiMetaTrackName))) {
+        event->ChangeText(transaction, name);
+    } else if (m_pFirstMeasure) {
+        CMidi* midi = m_pPart ? m_pPart->GetMidi() : nullptr;
+        auto* event = new CMidiTrackNameText(midi ? midi->NewObjectId() : 0);
+        GetMidiEditOperations().InsertEvent(transaction, *m_pFirstMeasure, event);
+        event->ChangeText(transaction, name);
+    }
     transaction.End();
 }
 

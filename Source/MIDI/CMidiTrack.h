@@ -54,6 +54,9 @@ public:
     CString GetName() const;
     // The own name; a staff of another name takes it too.
     void SetName(const CString& name);
+    // The text of the first track-name event (empty without one) through
+    // SetName.
+    void UpdateNameFromMeta();
     // "t: name" in a one-part document or when short, else
     // "Part p, Track t: name" (without ": name" when there is none).
     CString GetTitle(bool shortForm) const;
@@ -146,6 +149,9 @@ public:
     // One step for a track without staff: its measures from the last one
     // on, then the track itself.
     void Delete(CEditTransaction& transaction);
+    // A staff's track renames its staff; any other track changes its first
+    // track-name event, or gets one at the start of its first measure.
+    void Rename(CEditTransaction& transaction, const CString& name);
 
     void SelectRange(int start, int end, unsigned channelMask) override;
 

@@ -5,6 +5,7 @@
 #include "CMidiEvent.h"
 #include "CMidiMeasure.h"
 #include "CMidiMetaEvent.h"
+#include "CMidiMetaText.h"
 #include "CMidiNote.h"
 #include "CMidiSystem.h"
 #include "CMidiTrack.h"
@@ -65,6 +66,11 @@ void IMidiEditOperations::DeleteEvent(CEditTransaction&, CMidiTrackEvent& event)
 void IMidiEditOperations::ChangeEventInstrument(CEditTransaction&, CMidiEvent& event, TListedInstrument* instrument)
 {
     event.SetInstrument(instrument);
+}
+
+void IMidiEditOperations::ChangeText(CEditTransaction&, CMidiMetaText& event, const CString& text)
+{
+    event.SetText(text);
 }
 
 void IMidiEditOperations::InsertEvent(CEditTransaction&, CMidiMeasure& measure, CMidiTrackEvent* event)

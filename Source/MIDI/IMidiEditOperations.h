@@ -20,6 +20,7 @@ class CMidiSystem;
 class CMidiTrack;
 class CMidiTrackEvent;
 class CMidiEvent;
+class CMidiMetaText;
 class CString;
 struct TListedInstrument;
 
@@ -40,6 +41,8 @@ public:
     virtual void DeleteEvent(CEditTransaction& transaction, CMidiTrackEvent& event);
     virtual void ChangeEventInstrument(CEditTransaction& transaction, CMidiEvent& event,
                                        TListedInstrument* instrument);
+    // The text event's text, without touching a score partner.
+    virtual void ChangeText(CEditTransaction& transaction, CMidiMetaText& event, const CString& text);
     // Takes ownership of the new event and adds it to the measure.
     virtual void InsertEvent(CEditTransaction& transaction, CMidiMeasure& measure, CMidiTrackEvent* event);
     // A new empty measure of the track in the column.

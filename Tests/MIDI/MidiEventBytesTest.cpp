@@ -15,6 +15,7 @@
 #include "Support/MidiEventFixture.h"
 
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace jx::test {
@@ -286,6 +287,65 @@ TEST(MidiSystemEventBytes, ExclusiveAndCommonBothWays)
     ASSERT_TRUE(read.ReadData(3, packet));
     EXPECT_EQ(read.GetType(), 0xF2);
     EXPECT_EQ(Written(read), escaped);
+}
+
+TEST_F(MidiEventBytes, ClonesKeepClassIdOffsetsAndData)
+{
+    TListedInstrument& instrument = Free(3);
+    std::vector<std::unique_ptr<CMidiTrackEvent>> events;
+    events.push_back(std::make_unique<CMidiNote>(1, 64, 90, 0, 200));
+    events.push_back(std::make_unique<CMidiControlEvent>(2, 7, 100 << 7));
+    auto program = std::make_unique<CMidiProgramChange>(3);
+    program->SetProgram(41);
+    events.push_back(std::move(program));
+    events.push_back(std::make_unique<CMidiPitchBend>(4, -300));
+    events.push_back(std::make_unique<CMidiChannelPressure>(5, 70));
+    events.push_back(std::make_unique<CMidiKeyPressure>(6, 20, 61));
+    events.push_back(std::make_unique<CMidiTempo>(7, 400000));
+    events.push_back(std::make_unique<CMidiMetaKeySignature>(8, -4, 1));
+    events.push_back(std::make_unique<CMidiMetaEOT>(9));
+    events.push_back(std::make_unique<CMidiTimeSignature>(16));
+    auto number = std::make_unique<CMidiMetaNumber>(10, 2, midiMetaSequenceNumber);
+    number->SetValue(513);
+    events.push_back(std::move(number));
+    auto smpte = std::make_unique<CMidiMetaSMPTE>(11);
+    EXPECT_TRUE(ReadMeta(*smpte, {0xFF, 0x54, 0x05, 1, 2, 3, 4, 5}));
+    events.push_back(std::move(smpte));
+    auto data = std::make_unique<CMidiMetaData>(12, 0x7F);
+    data->SetData({9, 8, 7});
+    events.push_back(std::move(data));
+    auto sysEx = std::make_unique<CMidiSysExEvent>(13);
+    sysEx->SetData({0x7E, 0x7F, 0xF7});
+    events.push_back(std::move(sysEx));
+    auto common = std::make_unique<CMidiSysCommon>(17, 0xF3);
+    common->SetData({5});
+    events.push_back(std::move(common));
+    auto text = std::make_unique<CMidiMetaText>(14, 6);
+    text->SetText("Coda");
+    events.push_back(std::move(text));
+    auto named = std::make_unique<CMidiInstrumentNameText>(15);
+    named->SetInstrument(&instrument);
+    events.push_back(std::move(named));
+    auto title = std::make_unique<CMidiTrackNameText>(18);
+    title->SetText("Horn");
+    events.push_back(std::move(title));
+
+    for (const auto& event : events) {
+        if (auto* channelEvent = dynamic_cast<CMidiEvent*>(event.get()))
+            channelEvent->SetInstrument(&instrument);
+        event->SetTimes(30, 25);
+        EXPECT_TRUE(event->GetOffset() == 30 || dynamic_cast<CMidiTimeSignature*>(event.get()));
+        const std::unique_ptr<CMidiTrackEvent> copy(event->Clone());
+        ASSERT_NE(copy, nullptr) << event->GetId();
+        EXPECT_EQ(typeid(*copy), typeid(*event)) << event->GetId();
+        EXPECT_EQ(copy->GetId(), event->GetId());
+        EXPECT_EQ(copy->GetStatus(0), event->GetStatus(0)) << event->GetId();
+        EXPECT_EQ(copy->GetSubType(), event->GetSubType()) << event->GetId();
+        // A time signature stays at its column's start.
+        EXPECT_EQ(copy->GetOffset(), event->GetOffset()) << event->GetId();
+        EXPECT_EQ(copy->GetWrittenOffset(), event->GetWrittenOffset()) << event->GetId();
+        EXPECT_EQ(Written(*copy), Written(*event)) << "the data, for event " << event->GetId();
+    }
 }
 
 } // namespace

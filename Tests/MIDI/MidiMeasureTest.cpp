@@ -4,6 +4,8 @@
 // and the pitch range.
 #include "CMidiControlEvent.h"
 #include "CMidiMetaEvent.h"
+#include "CMidiMetaKeySignature.h"
+#include "CMidiMetaText.h"
 #include "CMidiProgramChange.h"
 #include "CMidiSystem.h"
 #include "IMidiDrumPlan.h"
@@ -265,6 +267,49 @@ TEST_F(MidiMeasure, EventsMoveToTheTracksOfTheirChannels)
     EXPECT_EQ(Order(source), "on@20 off@30 eot@480") << "no track for channel 5: the default, here";
     EXPECT_EQ(tracks[2]->GetInstrumentUseCount(&channel1), 1);
     EXPECT_EQ(tracks[1]->GetInstrumentUseCount(&channel1), 0);
+}
+
+TEST_F(MidiMeasure, KeySignatureSpreadsToEveryTrackOfItsColumn)
+{
+    std::vector<CMidiTrack*> tracks{&track};
+    for (int t = 0; t < 2; ++t) {
+        auto* added = new CMidiTrack(midi.NewObjectId(), false);
+        for (int c = 0; c < 4; ++c)
+            added->AppendMeasure(new CMidiMeasure(midi.NewObjectId()), nullptr);
+        part.AppendTrack(added);
+        tracks.push_back(added);
+    }
+    TListedInstrument& channel1 = StaffInstrument(0, 1);
+    CMidiMeasure& source = *tracks[1]->GetMeasure(2);
+    AddAt<CMidiMetaKeySignature>(source, 120, midi.NewObjectId(), -2, 1);
+    auto* named = AddAt<CMidiInstrumentNameText>(source, 0, midi.NewObjectId());
+    named->SetInstrument(&channel1);
+
+    source.MoveEventsToTracks({nullptr, tracks[2]}, tracks[1]);
+    EXPECT_EQ(Order(*tracks[0]->GetMeasure(2)), "key-2/1@120") << "the event itself goes to the first track";
+    EXPECT_EQ(Order(source), "key-2/1@0") << "the other tracks start the column in its key";
+    EXPECT_EQ(Order(*tracks[2]->GetMeasure(2)), "text@0 key-2/1@0") << "the instrument's name goes by its channel";
+    EXPECT_EQ(named->GetTrack(), tracks[2]);
+}
+
+TEST_F(MidiMeasure, ColumnKeySignatureIsChangedAddedOrDropped)
+{
+    CMidiSystem& second = *part.GetSystem(1);
+    CMidiSystem& third = *part.GetSystem(2);
+    EXPECT_EQ(third.GetKeySignature(0), nullptr);
+    second.SetKeySignatureEvent(0, 3, 0);
+    EXPECT_EQ(Order(Measure(1)), "key3/0@0");
+    EXPECT_EQ(third.GetKeySignature(0), second.GetKeySignature(0)) << "in force in later columns";
+    third.SetKeySignatureEvent(0, 3, 0);
+    EXPECT_EQ(Order(Measure(2)), "") << "already in force";
+    third.SetKeySignatureEvent(0, -1, 1);
+    EXPECT_EQ(Order(Measure(2)), "key-1/1@0");
+    third.SetKeySignatureEvent(0, 9, 0);
+    EXPECT_EQ(Order(Measure(2)), "key7/0@0") << "the column's own event changes, kept to its range";
+    third.SetKeySignatureEvent(0, 3, 0);
+    EXPECT_EQ(Order(Measure(2)), "") << "back to the previous column's key";
+    second.SetKeySignatureEvent(5, 1, 0);
+    EXPECT_EQ(second.GetKeySignature(5), nullptr) << "no such track";
 }
 
 TEST_F(MidiMeasure, ZeroLengthNoteLeavesLaterNotesInThePitchRange)

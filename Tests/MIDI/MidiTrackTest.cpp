@@ -3,6 +3,7 @@
 // program changes of staff tracks, titles, and re-timing after a division
 // change.
 #include "CMidiMetaEvent.h"
+#include "CMidiMetaText.h"
 #include "CMidiProgramChange.h"
 #include "CMidiSystem.h"
 #include "Skeleton/CStaff.h"
@@ -201,6 +202,43 @@ TEST_F(MidiTrack, AddAndDeleteAFreeTrackAsSteps)
     EXPECT_EQ(part.GetTrackCount(false), 1);
     EXPECT_EQ(part.FindTrack(id), nullptr);
     EXPECT_EQ(part.GetSystem(3)->GetTrackSlotCount(), 1);
+}
+
+TEST_F(MidiTrack, NameFollowsTheFirstTrackNameEvent)
+{
+    const auto name = [this] { return std::string(static_cast<const char*>(track.GetName())); };
+    auto* later = new CMidiTrackNameText(midi.NewObjectId());
+    later->SetText("Viola");
+    Measure(2).AddEvent(later);
+    EXPECT_EQ(name(), "Viola") << "attached as the only one";
+    auto* first = new CMidiTrackNameText(midi.NewObjectId());
+    first->SetText("Violin");
+    Measure(0).AddEvent(first);
+    EXPECT_EQ(name(), "Violin") << "an earlier one takes over";
+
+    Measure(0).RemoveEvent(first, true);
+    EXPECT_EQ(name(), "Viola") << "deleting the first hands the name on";
+    Measure(2).RemoveEvent(later, false);
+    EXPECT_EQ(name(), "Viola") << "a detached event is not deleted";
+    delete later;
+    track.UpdateNameFromMeta();
+    EXPECT_EQ(name(), "") << "no track-name event";
+}
+
+TEST_F(MidiTrack, RenameChangesOrInsertsTheTrackNameEvent)
+{
+    track.Rename(transaction, "Cello");
+    auto* event = dynamic_cast<CMidiTrackNameText*>(track.FindNextEvent(nullptr, midiMeta, midiMetaTrackName));
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->GetMeasure(), &Measure(0));
+    EXPECT_EQ(event->GetTime(), 0);
+    EXPECT_STREQ(static_cast<const char*>(event->GetText()), "Cello");
+    EXPECT_STREQ(static_cast<const char*>(track.GetName()), "Cello");
+
+    track.Rename(transaction, "Bass");
+    EXPECT_EQ(track.FindNextEvent(event, midiMeta, midiMetaTrackName), nullptr) << "the same event changes";
+    EXPECT_STREQ(static_cast<const char*>(event->GetText()), "Bass");
+    EXPECT_STREQ(static_cast<const char*>(track.GetName()), "Bass");
 }
 
 TEST_F(MidiTrack, ManyColumnsAndTracksBuildAndTearDown)

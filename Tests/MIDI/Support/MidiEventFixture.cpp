@@ -2,6 +2,8 @@
 
 #include "CMidiControlEvent.h"
 #include "CMidiMetaEvent.h"
+#include "CMidiMetaKeySignature.h"
+#include "CMidiMetaText.h"
 
 namespace jx::test {
 
@@ -20,7 +22,14 @@ std::string MidiEventFixture::Order(const CMidiMeasure& measure)
             text += "ctl" + std::to_string(control.GetController()) + "=" + std::to_string(control.GetValue());
             break;
         }
-        case midiMeta: text += event->GetSubType() == midiMetaEndOfTrack ? "eot" : "tempo"; break;
+        case midiMeta:
+            if (const auto* key = dynamic_cast<const CMidiMetaKeySignature*>(event))
+                text += "key" + std::to_string(key->GetSharps()) + "/" + std::to_string(key->GetMode());
+            else if (dynamic_cast<const CMidiMetaText*>(event))
+                text += "text";
+            else
+                text += event->GetSubType() == midiMetaEndOfTrack ? "eot" : "tempo";
+            break;
         default: text += "?"; break;
         }
         text += "@" + std::to_string(event->GetOffset());

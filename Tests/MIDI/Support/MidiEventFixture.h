@@ -44,7 +44,7 @@ protected:
     }
 
     // "kind@offset" for each event in list order: on, off, pc, ctl<n>=<v>,
-    // tempo, eot.
+    // key<sharps>/<mode>, text, tempo (any other meta event), eot.
     static std::string Order(const CMidiMeasure& measure);
 
     CMidiPart& part;
