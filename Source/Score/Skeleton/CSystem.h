@@ -9,6 +9,7 @@
 #include "Core/CScoreObject.h"
 #include "Items/CBarlineChunk.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -18,6 +19,7 @@ namespace jx {
 class CEditTransaction;
 class CLnfWriter;
 class CMeasure;
+class CMeasureChunk;
 class CPart;
 class CStaff;
 class CSystemManager;
@@ -333,6 +335,10 @@ public:
     // clef in force at a measure's end that the measure before did not end
     // with starts the next column's measure, with an id from the counter.
     void PreserveClefChanges(ScoreId& idCounter);
+    // Hands the items of the tag in the measures of grand-staff staves (flag
+    // 0x100), in measure order, to the predicate until it answers true: that
+    // item, or null. Finds the hidden twin a grand staff keeps of a dynamic.
+    CMeasureChunk* ForEachLinkedChunk(std::uint32_t tag, const std::function<bool(CMeasureChunk&)>& predicate) const;
     // ---- The MIDI system's meter flag -------------------------------------------------------------
     // The linked MIDI system, when there is one, is told UsesMeterForPlayback
     // again (after the document's play-as-written option changed).

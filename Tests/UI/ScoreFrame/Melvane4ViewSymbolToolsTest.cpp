@@ -7,6 +7,7 @@
 #include "Items/CBreathExpressionChunk.h"
 #include "Items/CClefChunk.h"
 #include "Items/CDynaSymbolChunk.h"
+#include "Items/CHairpinChunkData.h"
 #include "Items/CJumpChunk.h"
 #include "Items/CLongTremoloChunkData.h"
 #include "Items/CSimpleMeasureChunk.h"
@@ -105,6 +106,20 @@ protected:
     }
     // Clicks the tool above the staff in the measure as one named step;
     // the item of the tag it added.
+    // The sample's two staves become one grand staff when they are not already.
+    void MakeGrandStaff()
+    {
+        CSystemManager* manager = context->GetPart()->GetSystemManager();
+        ASSERT_GE(manager->GetStaffCount(), 2u);
+        CStaff* upper = manager->GetStaff(0);
+        CStaff* lower = manager->GetStaff(1);
+        if (!(upper->GetBracketing() & 0x100) || !(lower->GetBracketing() & 0x100))
+            Edit(44115, [&](CEditTransaction& transaction) {
+                upper->SetBracketing(transaction, upper->GetBracketing() | 0x100);
+                lower->SetBracketing(transaction, lower->GetBracketing() | 0x100);
+            });
+    }
+
     CMeasureChunk* PlaceAbove(int tool, const char* step, int measureIndex, std::uint32_t tag,
                               std::int32_t stepWord = kAboveStaff)
     {
@@ -220,14 +235,7 @@ TEST_F(Melvane4ViewSymbolToolsTest, ASymbolOnAnotherIsReplacedInPlaceAndHiddenSy
 TEST_F(Melvane4ViewSymbolToolsTest, ADynamicOnAGrandStaffGetsAHiddenTwinUnlessTheDocumentSaysNo)
 {
     CSystemManager* manager = context->GetPart()->GetSystemManager();
-    ASSERT_GE(manager->GetStaffCount(), 2u);
-    CStaff* upper = manager->GetStaff(0);
-    CStaff* lower = manager->GetStaff(1);
-    if (!(upper->GetBracketing() & 0x100) || !(lower->GetBracketing() & 0x100))
-        Edit(44115, [&](CEditTransaction& transaction) {
-            upper->SetBracketing(transaction, upper->GetBracketing() | 0x100);
-            lower->SetBracketing(transaction, lower->GetBracketing() | 0x100);
-        });
+    ASSERT_NO_FATAL_FAILURE(MakeGrandStaff());
     const auto lowerMeasure = [&] { return manager->GetStaff(1)->GetMeasure(Measure(2)->GetSystemIndex()); };
     std::set<ScoreId> before = Ids(lowerMeasure(), CDynaSymbolChunk::kTag);
     ASSERT_NE(PlaceAbove(16511, "Insert 'mp' dynamics", 2, CDynaSymbolChunk::kTag, kBelowStaff), nullptr);
@@ -241,6 +249,81 @@ TEST_F(Melvane4ViewSymbolToolsTest, ADynamicOnAGrandStaffGetsAHiddenTwinUnlessTh
     before = Ids(lowerThird(), CDynaSymbolChunk::kTag);
     ASSERT_NE(PlaceAbove(16511, "Insert 'mp' dynamics", 3, CDynaSymbolChunk::kTag, kBelowStaff), nullptr);
     EXPECT_EQ(Added(lowerThird(), CDynaSymbolChunk::kTag, before), nullptr) << "option 8388: no twin";
+}
+
+TEST_F(Melvane4ViewSymbolToolsTest, DeletingAGrandStaffDynamicTakesItsTwinInTheSameStep)
+{
+    CSystemManager* manager = context->GetPart()->GetSystemManager();
+    ASSERT_NO_FATAL_FAILURE(MakeGrandStaff());
+    const auto lower = [&](int measure) {
+        return manager->GetStaff(1)->GetMeasure(Measure(measure)->GetSystemIndex());
+    };
+    std::map<int, std::pair<ScoreId, ScoreId>> marks;   // measure: the mark and its twin
+    for (int measure : {2, 3}) {
+        const std::set<ScoreId> before = Ids(lower(measure), CDynaSymbolChunk::kTag);
+        CMeasureChunk* mark = PlaceAbove(16511, "Insert 'mp' dynamics", measure, CDynaSymbolChunk::kTag, kBelowStaff);
+        CMeasureChunk* twin = Added(lower(measure), CDynaSymbolChunk::kTag, before);
+        ASSERT_NE(mark, nullptr);
+        ASSERT_NE(twin, nullptr);
+        marks[measure] = {mark->GetId(), twin->GetId()};
+    }
+    CPaletteManager::Instance().ClearToolSelection(true);
+    CPaletteManager::Instance().SetModeFlags(modeGroup, modeDelete);
+
+    ExpectStep("Delete symbol", [&] { Click(BoxPoint(Measure(2)->FindChunkById(marks[2].first))); });
+    EXPECT_EQ(Measure(2)->FindChunkById(marks[2].first), nullptr);
+    EXPECT_EQ(lower(2)->FindChunkById(marks[2].second), nullptr) << "the twin went with the mark";
+    EXPECT_NE(lower(3)->FindChunkById(marks[3].second), nullptr) << "another mark's twin stays";
+
+    // The document that keeps dynamics untwinned leaves the partner staff alone.
+    Core().SetNumberedOption(8388, 1);
+    ExpectStep("Delete symbol", [&] { Click(BoxPoint(Measure(3)->FindChunkById(marks[3].first))); });
+    EXPECT_EQ(Measure(3)->FindChunkById(marks[3].first), nullptr);
+    EXPECT_NE(lower(3)->FindChunkById(marks[3].second), nullptr);
+}
+
+TEST_F(Melvane4ViewSymbolToolsTest, DeletingAGrandStaffHairpinTakesOnlyTheTwinOverTheSameStretch)
+{
+    CSystemManager* manager = context->GetPart()->GetSystemManager();
+    ASSERT_NO_FATAL_FAILURE(MakeGrandStaff());
+    const auto lower = [&](int measure) {
+        return manager->GetStaff(1)->GetMeasure(Measure(measure)->GetSystemIndex());
+    };
+    const std::uint32_t piece = CHairpinTypes::Get().GetPieceTag();
+    // A hairpin over measure 1 in each staff, and one in the lower staff
+    // that ends elsewhere: only the one over the same stretch is the twin.
+    // (Undo puts a deleted span back last in its staff: the twin is made
+    // last so that the dumps compare.)
+    Edit(44115, [&](CEditTransaction& transaction) {
+        const auto growing = CDynamicCommonChunkData::subtypeGrowing;
+        CHairpinChunkData::Insert(transaction, *Measure(1), 0, *Measure(2), 0, growing);
+        CHairpinChunkData::Insert(transaction, *lower(1), 0, *lower(3), 0, growing);
+        CHairpinChunkData::Insert(transaction, *lower(1), 0, *lower(2), 0, growing);
+    });
+    // A span made again by undo links its chords' velocity partners anew.
+    const auto dump = [&] {
+        static const std::regex members(R"(members[ \d]* pieces)");
+        return std::regex_replace(Dump(), members, "members _ pieces");
+    };
+    CMeasureChunk* clicked = Measure(1)->FindChunkByTag(piece);
+    ASSERT_NE(clicked, nullptr);
+    ASSERT_EQ(Ids(lower(1), piece).size(), 2u);
+    CPaletteManager::Instance().ClearToolSelection(true);
+    CPaletteManager::Instance().SetModeFlags(modeGroup, modeDelete);
+
+    COperationHistory& history = document->GetHistory();
+    const int steps = history.GetUndoCount();
+    const std::string before = dump();
+    Click(BoxPoint(clicked));
+    ASSERT_EQ(history.GetUndoCount(), steps + 1) << "one step";
+    EXPECT_EQ(history.GetStepNames(kIdEditUndo).front(), CString("Delete crescendo"));
+    EXPECT_EQ(Measure(1)->FindChunkByTag(piece), nullptr);
+    ASSERT_EQ(Ids(lower(1), piece).size(), 1u) << "the twin went, the longer hairpin stayed";
+    const std::string after = dump();
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(dump(), before);
+    ASSERT_TRUE(history.Redo());
+    EXPECT_EQ(dump(), after);
 }
 
 TEST_F(Melvane4ViewSymbolToolsTest, AClefToolPlacesAClefInTheMeasureAndChangesTheOneUnderThePointer)

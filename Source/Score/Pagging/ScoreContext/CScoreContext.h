@@ -37,6 +37,10 @@ class CScoreLayout;
 class CScorePage;
 class CScoreSelection;
 
+// Document option: dynamics on a grand staff have no hidden twin in the
+// partner staff, neither made on insertion nor deleted with the mark.
+constexpr UINT kOptionNoDynamicTwins = 8388;
+
 // The tuplet last inserted in a voice.
 struct TLastTuplet {
     CString pattern;
@@ -300,6 +304,10 @@ private:
     // Jump signs, repeat-last measures and multi-measure rests.
     void ApplyMeasureTools(const TBandPoint& record, CChunk* owner, bool accepts);
     bool DeleteOwnerByGroup(CChunkBox* box, int tool);
+    // Deletes the clicked item whole, one step; a dynamic mark, hairpin or
+    // crescendo line takes its hidden twin in the grand-staff partner staff
+    // along unless the document keeps dynamics untwinned.
+    void DeleteWholeWithTwin(CChunkBox* box);
     // Delete mode on tremolos, endings, ties, glissandi, guitar chords and
     // program changes; false when the click is none of theirs.
     bool DeleteSpanPartByGroup(CChunkBox* box);

@@ -270,7 +270,7 @@ void CScoreContext::DeleteByGroup(const TBandPoint& record)
     if (owner && owner->AcceptsTool(m_pHitBox, palette.GetMode() & 0x30BF58, tool, 0)) {
         handled = DeleteOwnerByGroup(m_pHitBox, tool);
         if (!handled && (tool == 0 || WholeDeletionTool(palette))) {
-            owner->Delete(*m_pTransaction, m_pHitBox);
+            DeleteWholeWithTwin(m_pHitBox);
             m_pHitBox = nullptr;
             RelayoutAndSync();
             handled = true;

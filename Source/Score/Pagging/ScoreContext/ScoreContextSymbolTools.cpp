@@ -36,8 +36,6 @@ constexpr UINT kSymbolStepInsertClef = 44070;
 constexpr UINT kSymbolStepInsertJump = 44083;
 constexpr UINT kSymbolStepInsertExpression = 44189;
 constexpr UINT kSymbolStepChangeExpression = 44190;
-// Document option: dynamics on a grand staff get no hidden twin.
-constexpr UINT kOptionNoDynamicTwins = 8388;
 // A clef box of this part flag or above is not the clef itself.
 constexpr std::int32_t kClefOwnBoxLimit = 0x80;
 constexpr int kSopranoClefTool = 16578;
