@@ -168,6 +168,9 @@ private:
     // The column covering the tick for a placement, columns appended
     // directly when needed; null when none.
     CMidiSystem* ColumnForPlacement(std::int64_t tick, bool endAllowed) const;
+    // Puts an event (not a note) at an absolute tick: re-sorted in its own
+    // measure when that covers the tick, else moved to the covering one.
+    bool RelocateEvent(CMidiTrackEvent* event, std::int64_t tick, bool endAllowed);
 
     CMidiMeasure* m_pFirstMeasure = nullptr;
     CMidiMeasure* m_pLastMeasure = nullptr;

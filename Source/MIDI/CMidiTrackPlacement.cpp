@@ -43,6 +43,18 @@ bool CMidiTrack::PlaceEvent(CMidiTrackEvent* event, std::int64_t tick, bool endA
         return false;
     if (auto* note = dynamic_cast<CMidiNote*>(event))
         return MoveNote(note, tick, note->GetTiedLength(0));
+    return RelocateEvent(event, tick, endAllowed);
+}
+
+bool CMidiTrack::MoveEvent(CMidiTrackEvent* event, std::int64_t tick)
+{
+    if (!event || !event->GetMeasure() || !event->GetMeasure()->GetSystem())
+        return false;
+    return RelocateEvent(event, tick, false);
+}
+
+bool CMidiTrack::RelocateEvent(CMidiTrackEvent* event, std::int64_t tick, bool endAllowed)
+{
     CMidiMeasure* const measure = event->GetMeasure();
     if (measure && measure->GetTrack() == this && event->GetTime() == tick)
         return true;
@@ -60,32 +72,6 @@ bool CMidiTrack::PlaceEvent(CMidiTrackEvent* event, std::int64_t tick, bool endA
         return false;
     if (measure)
         measure->RemoveEvent(event, false);
-    const int offset = static_cast<int>(tick - system->GetStart());
-    event->SetTimes(offset, offset);
-    target->AddEvent(event);
-    return true;
-}
-
-bool CMidiTrack::MoveEvent(CMidiTrackEvent* event, std::int64_t tick)
-{
-    if (!event || !event->GetMeasure() || !event->GetMeasure()->GetSystem())
-        return false;
-    CMidiMeasure* const measure = event->GetMeasure();
-    if (measure->GetTrack() == this && event->GetTime() == tick)
-        return true;
-    if (Covers(*measure->GetSystem(), tick, false)) {
-        const int offset = static_cast<int>(tick - measure->GetSystem()->GetStart());
-        if (event->GetOffset() == offset)
-            return false;
-        event->SetTimes(offset, offset);
-        measure->PlaceEvent(event, nullptr);
-        return true;
-    }
-    CMidiSystem* const system = ColumnForPlacement(tick, false);
-    CMidiMeasure* const target = system ? system->GetTrackMeasure(*this) : nullptr;
-    if (!target)
-        return false;
-    measure->RemoveEvent(event, false);
     const int offset = static_cast<int>(tick - system->GetStart());
     event->SetTimes(offset, offset);
     target->AddEvent(event);
