@@ -117,6 +117,16 @@ bool CMidiFileBuffer::ReadBytes(int n, void* destination)
     return true;
 }
 
+bool CMidiFileBuffer::ReadBytes(int n, std::vector<std::uint8_t>& destination)
+{
+    if (n < 0 || GetRemaining() < n)
+        return false;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n));
+    ReadBytes(n, bytes.data());
+    destination = std::move(bytes);
+    return true;
+}
+
 bool CMidiFileBuffer::ReadByte(std::uint8_t& value)
 {
     return ReadBytes(1, &value);

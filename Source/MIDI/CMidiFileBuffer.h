@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace jx {
 
@@ -53,6 +54,8 @@ public:
 
     // ---- Reading -------------------------------------------------------------------------
     bool ReadBytes(int n, void* destination);
+    // The next n bytes replace `destination`; false, both kept, when fewer remain.
+    bool ReadBytes(int n, std::vector<std::uint8_t>& destination);
     bool ReadByte(std::uint8_t& value);
     // The expected tag and the chunk's length; false, cursor kept, for
     // another tag or fewer than 8 bytes.

@@ -89,12 +89,7 @@ bool CMidiMetaData::WriteSmf(CMidiFileBuffer& buffer, int /*mode*/) const
 
 bool CMidiMetaData::ReadData(int length, CMidiFileBuffer& reader)
 {
-    if (length < 0 || reader.GetRemaining() < length)
-        return false;
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(length));
-    reader.ReadBytes(length, data.data());
-    m_data = std::move(data);
-    return true;
+    return reader.ReadBytes(length, m_data);
 }
 
 bool CMidiMetaData::SetData(const std::vector<std::uint8_t>& bytes)

@@ -27,12 +27,7 @@ bool CMidiSysExEvent::WriteSmf(CMidiFileBuffer& buffer, int /*mode*/) const
 
 bool CMidiSysExEvent::ReadData(int length, CMidiFileBuffer& reader)
 {
-    if (length < 0 || reader.GetRemaining() < length)
-        return false;
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(length));
-    reader.ReadBytes(length, data.data());
-    m_data = std::move(data);
-    return true;
+    return reader.ReadBytes(length, m_data);
 }
 
 CMidiSysCommon::CMidiSysCommon(MidiId id, int type) : CMidiSysExEvent(id, midiSysCommon, type) {}
