@@ -49,7 +49,7 @@ struct TNrtNote {
 
 // The notes of every part of a file, one line each: part, measure, staff,
 // voice by first appearance, onset, pitch or rest, duration, type, dots,
-// grace, chord, ties and tuplet ratio. Notes of one moment of a staff are
+// grace, chord, ties, slurs and tuplet ratio. Notes of one moment of a staff are
 // put in pitch order, so that voices written in another order compare equal;
 // grace notes, which a score keeps in events of their own, count in no voice.
 std::vector<std::string> NrtNoteList(const std::string& path)
@@ -82,13 +82,17 @@ std::vector<std::string> NrtNoteList(const std::string& path)
                     const std::int64_t onset = chord ? lastOnset : sum;
                     const std::string duration = ExportText(child, "duration");
                     std::string pitch = "rest";
-                    if (!ExportAll(child, "pitch").empty())
-                        pitch = ExportText(child, "step") + ExportText(child, "alter") + ExportText(child, "octave");
-                    else if (!ExportAll(child, "unpitched").empty())
+                    if (!ExportAll(child, "pitch").empty()) {
+                        const std::string alter = ExportText(child, "alter");
+                        pitch = ExportText(child, "step") + (alter == "<none>" ? "" : alter) + ExportText(child, "octave");
+                    } else if (!ExportAll(child, "unpitched").empty())
                         pitch = "u" + ExportText(child, "display-step") + ExportText(child, "display-octave");
                     std::string ties;
                     for (const CJXXmlElement* tie : ExportAll(child, "tie"))
                         ties += ExportAttr(tie, "type") + ",";
+                    std::string slurs;
+                    for (const CJXXmlElement* slur : ExportAll(child, "slur"))
+                        slurs += ExportAttr(slur, "type") + ExportAttr(slur, "number") + ",";
                     const std::string staff = ExportText(child, "staff");
                     TNrtNote note{id,
                                   m,
@@ -100,7 +104,7 @@ std::vector<std::string> NrtNoteList(const std::string& path)
                                   (duration == "<none>" ? "-" : NrtQuarters(std::stoll(duration), perQuarter)) + " " +
                                       ExportText(child, "type") + " dots " +
                                       std::to_string(ExportAll(child, "dot").size()) + (grace ? " grace" : "") +
-                                      (chord ? " chord" : "") + " ties " + ties + " ratio " +
+                                      (chord ? " chord" : "") + " ties " + ties + (slurs.empty() ? "" : " slurs " + slurs) + " ratio " +
                                       ExportText(child, "actual-notes") + ":" + ExportText(child, "normal-notes")};
                     notes.push_back(note);
                     if (!chord && !grace && duration != "<none>")
@@ -315,6 +319,149 @@ TEST_F(MusicXmlNoteRoundTripTest, HandWrittenFilesComeBackAfterTheirFirstExport)
         const auto notes = NrtNoteList(first);
         EXPECT_FALSE(notes.empty());
         EXPECT_EQ(NrtNoteList(second), notes);
+    }
+}
+
+// One small file per import or export fault that once changed the music:
+// the first import must hold the right notes, and what it exports must come
+// back unchanged and valid.
+TEST_F(MusicXmlNoteRoundTripTest, FaultFixturesImportTheRightNotesAndComeBackUnchanged)
+{
+    const auto measure = [](int number, const std::string& attributes, const std::string& notes,
+                            const char* extra = "") {
+        return "<measure number=\"" + std::to_string(number) + "\"" + extra + ">" +
+               (attributes.empty() ? "" : "<attributes>" + attributes + "</attributes>") + notes + "</measure>";
+    };
+    const auto file = [](const std::string& measures) {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"4.0\"><part-list>"
+               "<score-part id=\"P1\"><part-name>Part</part-name></score-part></part-list><part id=\"P1\">" +
+               measures + "</part></score-partwise>\n";
+    };
+    const auto note = [](const char* step, int octave, int duration, const std::string& extra = "") {
+        return std::string("<note><pitch><step>") + step + "</step><octave>" + std::to_string(octave) +
+               "</octave></pitch><duration>" + std::to_string(duration) + "</duration>" + extra + "</note>";
+    };
+    const auto opening = [](const char* divisions, const char* time = "<beats>4</beats><beat-type>4</beat-type>",
+                            const char* clef = "<sign>G</sign><line>2</line>") {
+        return std::string("<divisions>") + divisions + "</divisions><key><fifths>0</fifths></key><time>" + time +
+               "</time><clef>" + clef + "</clef>";
+    };
+    const std::string triplet = "<type>eighth</type><time-modification><actual-notes>3</actual-notes>"
+                                "<normal-notes>2</normal-notes></time-modification>";
+    const auto tremolo = [](const char* type) {
+        return std::string("<type>half</type><notations><ornaments><tremolo type=\"") + type +
+               "\">2</tremolo></ornaments></notations>";
+    };
+    const auto slur = [](const std::string& types) { return "<notations>" + types + "</notations>"; };
+    const std::string guitar = "<staff-details><staff-lines>6</staff-lines>"
+                               "<staff-tuning line=\"1\"><tuning-step>E</tuning-step><tuning-octave>2</tuning-octave></staff-tuning>"
+                               "<staff-tuning line=\"2\"><tuning-step>A</tuning-step><tuning-octave>2</tuning-octave></staff-tuning>"
+                               "<staff-tuning line=\"3\"><tuning-step>D</tuning-step><tuning-octave>3</tuning-octave></staff-tuning>"
+                               "<staff-tuning line=\"4\"><tuning-step>G</tuning-step><tuning-octave>3</tuning-octave></staff-tuning>"
+                               "<staff-tuning line=\"5\"><tuning-step>B</tuning-step><tuning-octave>3</tuning-octave></staff-tuning>"
+                               "<staff-tuning line=\"6\"><tuning-step>E</tuning-step><tuning-octave>4</tuning-octave></staff-tuning>"
+                               "</staff-details>";
+    const auto fret = [](int string, int number) {
+        return "<type>quarter</type><notations><technical><string>" + std::to_string(string) + "</string><fret>" +
+               std::to_string(number) + "</fret></technical></notations>";
+    };
+    const struct {
+        const char* what;
+        std::string content;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"a whole-bar rest",
+         file(measure(1, opening("2"), note("C", 5, 8, "<type>whole</type>")) +
+              measure(2, "", "<note><rest measure=\"yes\"/><duration>8</duration></note>")),
+         {"P1 m1 s1 v1 @0/1 C5 4/1 whole dots 0 ties  ratio <none>:<none>",
+          "P1 m2 s1 v1 @0/1 rest 4/1 whole dots 0 ties  ratio <none>:<none>"}},
+        {"a slur stopping and one starting on the same note",
+         file(measure(1, opening("1"),
+                      note("C", 5, 1, "<type>quarter</type>" + slur("<slur type=\"start\" number=\"1\"/>")) +
+                          note("D", 5, 1, "<type>quarter</type>" +
+                                              slur("<slur type=\"stop\" number=\"1\"/><slur type=\"start\" number=\"1\"/>")) +
+                          note("E", 5, 1, "<type>quarter</type>" + slur("<slur type=\"stop\" number=\"1\"/>")) +
+                          note("F", 5, 1, "<type>quarter</type>"))),
+         {"P1 m1 s1 v1 @0/1 C5 1/1 quarter dots 0 ties  slurs start1, ratio <none>:<none>",
+          "P1 m1 s1 v1 @1/1 D5 1/1 quarter dots 0 ties  slurs stop1,start1, ratio <none>:<none>",
+          "P1 m1 s1 v1 @2/1 E5 1/1 quarter dots 0 ties  slurs stop1, ratio <none>:<none>",
+          "P1 m1 s1 v1 @3/1 F5 1/1 quarter dots 0 ties  ratio <none>:<none>"}},
+        {"an upbeat",
+         file(measure(0, opening("1"), note("G", 4, 1, "<type>quarter</type>"), " implicit=\"yes\"") +
+              measure(1, "", note("C", 5, 4, "<type>whole</type>"))),
+         {"P1 m1 s1 v1 @0/1 G4 1/1 quarter dots 0 ties  ratio <none>:<none>",
+          "P1 m2 s1 v1 @0/1 C5 4/1 whole dots 0 ties  ratio <none>:<none>"}},
+        {"octave clefs",
+         file(measure(1, opening("1", "<beats>4</beats><beat-type>4</beat-type>",
+                                 "<sign>G</sign><line>2</line><clef-octave-change>-1</clef-octave-change>"),
+                      note("C", 4, 4, "<type>whole</type>")) +
+              measure(2, "<clef><sign>F</sign><line>4</line><clef-octave-change>1</clef-octave-change></clef>",
+                      note("C", 4, 4, "<type>whole</type>"))),
+         {"P1 m1 s1 v1 @0/1 C4 4/1 whole dots 0 ties  ratio <none>:<none>",
+          "P1 m2 s1 v1 @0/1 C4 4/1 whole dots 0 ties  ratio <none>:<none>"}},
+        {"a voice starting after a gap",
+         file(measure(1, opening("1"),
+                      note("C", 5, 4, "<voice>1</voice><type>whole</type>") + "<backup><duration>4</duration></backup>" +
+                          "<forward><duration>2</duration></forward>" +
+                          note("E", 4, 2, "<voice>2</voice><type>half</type>"))),
+         {"P1 m1 s1 v1 @0/1 C5 4/1 whole dots 0 ties  ratio <none>:<none>",
+          "P1 m1 s1 v2 @0/1 rest 2/1 half dots 0 ties  ratio <none>:<none>",
+          "P1 m1 s1 v2 @2/1 E4 2/1 half dots 0 ties  ratio <none>:<none>"}},
+        {"a tablature part with its tuning",
+         file(measure(1, opening("1", "<beats>4</beats><beat-type>4</beat-type>", "<sign>TAB</sign><line>5</line>") +
+                             guitar,
+                      note("E", 2, 1, fret(6, 0)) + note("A", 2, 1, fret(5, 0)) + note("C", 3, 1, fret(5, 3)) +
+                          note("E", 4, 1, fret(1, 0)))),
+         {"P1 m1 s1 v1 @0/1 E2 1/1 quarter dots 0 ties  ratio <none>:<none>",
+          "P1 m1 s1 v1 @1/1 A2 1/1 quarter dots 0 ties  ratio <none>:<none>",
+          "P1 m1 s1 v1 @2/1 C3 1/1 quarter dots 0 ties  ratio <none>:<none>",
+          "P1 m1 s1 v1 @3/1 E4 1/1 quarter dots 0 ties  ratio <none>:<none>"}},
+        {"a clef change after a one-division note",
+         file(measure(1, opening("1"),
+                      note("C", 5, 1, "<type>quarter</type>") +
+                          "<attributes><clef><sign>F</sign><line>4</line></clef></attributes>" +
+                          note("D", 3, 1, "<type>quarter</type>") + note("E", 3, 2, "<type>half</type>"))),
+         {"P1 m1 s1 v1 @0/1 C5 1/1 quarter dots 0 ties  ratio <none>:<none>",
+          "P1 m1 s1 v1 @1/1 D3 1/1 quarter dots 0 ties  ratio <none>:<none>",
+          "P1 m1 s1 v1 @2/1 E3 2/1 half dots 0 ties  ratio <none>:<none>"}},
+        {"a tuplet starting a bar of many divisions",
+         file(measure(1, opening("30000"),
+                      note("C", 5, 10000, triplet + "<notations><tuplet type=\"start\"/></notations>") +
+                          note("D", 5, 10000, triplet) +
+                          note("E", 5, 10000, triplet + "<notations><tuplet type=\"stop\"/></notations>") +
+                          note("F", 5, 90000, "<type>half</type><dot/>"))),
+         {"P1 m1 s1 v1 @0/1 C5 1/3 eighth dots 0 ties  ratio 3:2",
+          "P1 m1 s1 v1 @1/1 F5 3/1 half dots 1 ties  ratio <none>:<none>",
+          "P1 m1 s1 v1 @1/3 D5 1/3 eighth dots 0 ties  ratio 3:2", "P1 m1 s1 v1 @2/3 E5 1/3 eighth dots 0 ties  ratio 3:2"}},
+        {"a time of joined beats",
+         file(measure(1, opening("2", "<beats>3+2</beats><beat-type>8</beat-type>"),
+                      note("C", 5, 3, "<type>quarter</type><dot/>") + note("G", 4, 2, "<type>quarter</type>"))),
+         {"P1 m1 s1 v1 @0/1 C5 3/2 quarter dots 1 ties  ratio <none>:<none>",
+          "P1 m1 s1 v1 @3/2 G4 1/1 quarter dots 0 ties  ratio <none>:<none>"}},
+        {"a two-note tremolo",
+         file(measure(1, opening("1"),
+                      note("C", 5, 1, tremolo("start")) + note("E", 5, 1, tremolo("stop")) +
+                          note("G", 5, 2, "<type>half</type>"))),
+         {"P1 m1 s1 v1 @0/1 C5 1/1 half dots 0 ties  ratio 2:1", "P1 m1 s1 v1 @1/1 E5 1/1 half dots 0 ties  ratio 2:1",
+          "P1 m1 s1 v1 @2/1 G5 2/1 half dots 0 ties  ratio <none>:<none>"}},
+        {"a percussion clef on an ordinary staff",
+         file(measure(1, opening("1", "<beats>4</beats><beat-type>4</beat-type>", "<sign>percussion</sign>"),
+                      note("C", 5, 2, "<type>half</type>") + note("F", 4, 2, "<type>half</type>"))),
+         {"P1 m1 s1 v1 @0/1 uC5 2/1 half dots 0 ties  ratio <none>:<none>",
+          "P1 m1 s1 v1 @2/1 uF4 2/1 half dots 0 ties  ratio <none>:<none>"}},
+        {"octaves beyond the keyboard",
+         file(measure(1, opening("1"), note("C", 12, 2, "<type>half</type>") + note("C", -3, 2, "<type>half</type>"))),
+         {"P1 m1 s1 v1 @0/1 C9 2/1 half dots 0 ties  ratio <none>:<none>",
+          "P1 m1 s1 v1 @2/1 C0 2/1 half dots 0 ties  ratio <none>:<none>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string written = folder.Path("written.xml");
+        WriteXmlTestFile(written, c.content);
+        const std::string first = ReimportAndExport(written, "first.xml");
+        const auto notes = NrtNoteList(first);
+        EXPECT_EQ(notes, c.notes);
+        EXPECT_EQ(NrtNoteList(ReimportAndExport(first, "second.xml")), notes);
     }
 }
 
