@@ -49,7 +49,7 @@ struct TNrtNote {
 
 // The notes of every part of a file, one line each: part, measure, staff,
 // voice by first appearance, onset, pitch or rest, duration, type, dots,
-// grace, chord, ties, slurs and tuplet ratio. Notes of one moment of a staff are
+// grace, chord, hidden, ties, slurs and tuplet ratio. Notes of one moment of a staff are
 // put in pitch order, so that voices written in another order compare equal;
 // grace notes, which a score keeps in events of their own, count in no voice.
 std::vector<std::string> NrtNoteList(const std::string& path)
@@ -104,7 +104,7 @@ std::vector<std::string> NrtNoteList(const std::string& path)
                                   (duration == "<none>" ? "-" : NrtQuarters(std::stoll(duration), perQuarter)) + " " +
                                       ExportText(child, "type") + " dots " +
                                       std::to_string(ExportAll(child, "dot").size()) + (grace ? " grace" : "") +
-                                      (chord ? " chord" : "") + " ties " + ties + (slurs.empty() ? "" : " slurs " + slurs) + " ratio " +
+                                      (chord ? " chord" : "") + (ExportAttr(child, "print-object") == "no" ? " hidden" : "") + " ties " + ties + (slurs.empty() ? "" : " slurs " + slurs) + " ratio " +
                                       ExportText(child, "actual-notes") + ":" + ExportText(child, "normal-notes")};
                     notes.push_back(note);
                     if (!chord && !grace && duration != "<none>")
@@ -405,7 +405,7 @@ TEST_F(MusicXmlNoteRoundTripTest, FaultFixturesImportTheRightNotesAndComeBackUnc
                           "<forward><duration>2</duration></forward>" +
                           note("E", 4, 2, "<voice>2</voice><type>half</type>"))),
          {"P1 m1 s1 v1 @0/1 C5 4/1 whole dots 0 ties  ratio <none>:<none>",
-          "P1 m1 s1 v2 @0/1 rest 2/1 half dots 0 ties  ratio <none>:<none>",
+          "P1 m1 s1 v2 @0/1 rest 2/1 half dots 0 hidden ties  ratio <none>:<none>",
           "P1 m1 s1 v2 @2/1 E4 2/1 half dots 0 ties  ratio <none>:<none>"}},
         {"a tablature part with its tuning",
          file(measure(1, opening("1", "<beats>4</beats><beat-type>4</beat-type>", "<sign>TAB</sign><line>5</line>") +
