@@ -91,6 +91,8 @@ bool COpLongChunkCreate::Do()
     object.release();
     data->SetSubtypeRaw(m_nSubtype);
     data->SetOwner(staff);
+    if (m_nListIndex >= 0)
+        staff->MoveLongChunkData(data, m_nListIndex);
     return true;
 }
 
@@ -118,7 +120,10 @@ void COpLongChunkDel::SetContext(CScoreDocumentCore* document)
 bool COpLongChunkDel::Do()
 {
     // A span that is gone already is as good as deleted.
-    CLongChunkData::Delete(ResolveData(), nullptr);
+    CLongChunkData* data = ResolveData();
+    if (data && data->GetOwner())
+        m_nListIndex = data->GetOwner()->GetLongChunkDataIndex(data);
+    CLongChunkData::Delete(data, nullptr);
     return true;
 }
 
@@ -129,6 +134,7 @@ std::unique_ptr<CAtomOperation> COpLongChunkDel::CreateAtomInverse() const
     inverse->m_pTable = m_pTable;
     inverse->m_nTag = m_nTag;
     inverse->m_nSubtype = m_nSubtype;
+    inverse->m_nListIndex = m_nListIndex;
     return inverse;
 }
 

@@ -46,6 +46,8 @@ private:
     const CChunkTagTable* m_pTable = nullptr;
     std::uint32_t m_nTag = 0;
     std::int32_t m_nSubtype = 0;
+    // The place in the staff's span list an undone deletion restores; -1 appends.
+    int m_nListIndex = -1;
 };
 
 // The data leaves its staff and is deleted with its pieces; done also when
@@ -64,6 +66,8 @@ private:
     const CChunkTagTable* m_pTable = nullptr;
     std::uint32_t m_nTag = 0;
     std::int32_t m_nSubtype = 0;
+    // Where the data stood in its staff's span list when it went.
+    int m_nListIndex = -1;
 };
 
 // A member chunk joins (leaves) the span: the path ends at the member, a

@@ -179,6 +179,10 @@ public:
     bool AddLongChunkData(CLongChunkData* data);
     // Every entry of the data goes; the data itself is left as it is.
     void RemoveLongChunkData(CLongChunkData* data);
+    // Where the listed data stands in the list (its first entry), or -1; and
+    // the data moved to that place, so that an undo puts a span back where it was.
+    int GetLongChunkDataIndex(const CLongChunkData* data) const;
+    void MoveLongChunkData(CLongChunkData* data, int index);
     CLongChunkData* FindLongChunkData(ScoreId id) const;
     const std::list<CLongChunkData*>& GetLongChunkData() const { return m_spanData; }
     // The other staff's measures follow this staff's and its spans join this

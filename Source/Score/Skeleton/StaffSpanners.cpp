@@ -48,6 +48,20 @@ void CStaff::RemoveLongChunkData(CLongChunkData* data)
     }
 }
 
+int CStaff::GetLongChunkDataIndex(const CLongChunkData* data) const
+{
+    const auto found = std::find(m_spanData.begin(), m_spanData.end(), data);
+    return found == m_spanData.end() ? -1 : static_cast<int>(std::distance(m_spanData.begin(), found));
+}
+
+void CStaff::MoveLongChunkData(CLongChunkData* data, int index)
+{
+    const auto found = std::find(m_spanData.begin(), m_spanData.end(), data);
+    if (found == m_spanData.end() || index < 0 || index >= static_cast<int>(m_spanData.size()))
+        return;
+    m_spanData.splice(std::next(m_spanData.begin(), index), m_spanData, found);
+}
+
 bool CStaff::SpanIndexCurrent() const
 {
     return m_bSpanIndexValid && m_nSpanIndexEpoch == CScoreObject::GetIdEpoch();

@@ -74,6 +74,16 @@ TEST_F(LongChunkOperations, EveryOperationUndoesAndRedoesToIdenticalDumps)
     }
 }
 
+TEST_F(LongChunkOperations, UndoOfARemovalPutsTheSpanBackInItsPlaceInTheStaffsList)
+{
+    Step([this] {
+        transaction.Execute(
+            std::make_unique<COpLongChunkCreate>(score, Staff(1), test::kTestSpanTag, transaction.NextId(), 5));
+    });
+    ASSERT_EQ(Staff(1).GetLongChunkData().size(), 2u);
+    ExpectExactUndoRedo([&] { EXPECT_TRUE(Run<COpLongChunkDel>(*Staff(1).GetLongChunkData().front())); });
+}
+
 TEST_F(LongChunkOperations, UndoOfARemovalMakesTheSpanUnderItsIdBeforeItsMarkersAndProperties)
 {
     ASSERT_NE(span, nullptr);

@@ -292,8 +292,9 @@ TEST_F(Melvane4ViewSymbolToolsTest, DeletingAGrandStaffHairpinTakesOnlyTheTwinOv
     const std::uint32_t piece = CHairpinTypes::Get().GetPieceTag();
     // A hairpin over measure 1 in each staff, and one in the lower staff
     // that ends elsewhere: only the one over the same stretch is the twin.
-    // (Undo puts a deleted span back last in its staff: the twin is made
-    // last so that the dumps compare.)
+    // (Undo puts a deleted span back in its place in the staff's list, but
+    // its markers after the others at their position in a measure: the twin
+    // is made last so that the dumps compare.)
     Edit(44115, [&](CEditTransaction& transaction) {
         const auto growing = CDynamicCommonChunkData::subtypeGrowing;
         CHairpinChunkData::Insert(transaction, *Measure(1), 0, *Measure(2), 0, growing);
