@@ -7,6 +7,7 @@
 #include "Items/CBreathExpressionChunk.h"
 #include "Items/CClefChunk.h"
 #include "Items/CDynaSymbolChunk.h"
+#include "Items/CGuitarChordChunk.h"
 #include "Items/CHairpinChunkData.h"
 #include "Items/CJumpChunk.h"
 #include "Items/CLongTremoloChunkData.h"
@@ -440,6 +441,13 @@ TEST_F(Melvane4ViewSymbolToolsTest, AlternativeEndingsTakeTheDialogsNumbersThenC
     EXPECT_TRUE(BarlineAfter(1)->EndsEnding());
     EXPECT_TRUE(CPaletteManager::Instance().IsToolSelected(16468));
     context->SetDialogFactory(nullptr);
+
+    // In delete mode the start tool takes the ending away with its close.
+    CPaletteManager::Instance().SetModeFlags(modeGroup, modeDelete);
+    Only(16468);
+    ExpectStep("Remove alt repeat", [&] { Click(BoxPoint(*BoxOf(BarlineAfter(0)))); });
+    EXPECT_EQ(BarlineAfter(0)->GetEndingNumbers(), 0u);
+    EXPECT_FALSE(BarlineAfter(1)->EndsEnding());
 }
 
 TEST_F(Melvane4ViewSymbolToolsTest, TheTremoloToolJoinsTwoEqualChordsAndChangesTheStrokesOfOne)
@@ -453,6 +461,7 @@ TEST_F(Melvane4ViewSymbolToolsTest, TheTremoloToolJoinsTwoEqualChordsAndChangesT
     ASSERT_NE(first, nullptr);
     const ScoreId id = first->GetId();
     const ScoreId partner = first->FindTremoloPartner()->GetId();
+    const std::string without = Dump();
 
     Only(16565);   // two strokes
     ExpectStep("Insert tremolo", [&] { Click(BoxPoint(first)); });
@@ -467,6 +476,38 @@ TEST_F(Melvane4ViewSymbolToolsTest, TheTremoloToolJoinsTwoEqualChordsAndChangesT
     Only(16567);
     ExpectStep("Insert tremolo", [&] { Click(BoxPoint(StemById(id))); });
     EXPECT_EQ(tremolo()->GetStrokes(), 4);
+
+    // Deleted with a tremolo tool, both chords are as they were before.
+    CPaletteManager::Instance().SetModeFlags(modeGroup, modeDelete);
+    Only(16565);
+    ExpectStep("Delete tremolo", [&] { Click(BoxPoint(StemById(id))); });
+    EXPECT_EQ(tremolo(), nullptr);
+    EXPECT_EQ(Dump(), without);
+}
+
+TEST_F(Melvane4ViewSymbolToolsTest, DeleteModeTakesAGuitarChordAwayAndUndoGivesItsChordBack)
+{
+    const std::string without = Dump();
+    CGuitarChordChunk* symbol = nullptr;
+    Edit(44115, [&](CEditTransaction& transaction) { symbol = CGuitarChordChunk::Insert(transaction, *Measure(2), 0x4000); });
+    ASSERT_NE(symbol, nullptr);
+    CGuitarChord chord;
+    chord.Root = 0x01;   // C
+    symbol->SetChordRaw(chord, 0);
+    context->RelayoutAndSync();
+    view->RedrawNow();
+    const ScoreId id = symbol->GetId();
+
+    CPaletteManager::Instance().SetModeFlags(modeGroup, modeDelete);
+    CPaletteManager::Instance().ClearToolSelection(true);
+    ExpectStep("Delete guitar chord", [&] { Click(BoxPoint(symbol)); });
+    EXPECT_EQ(Measure(2)->FindChunkById(id), nullptr);
+    ASSERT_TRUE(document->GetHistory().Undo());
+    auto* back = dynamic_cast<CGuitarChordChunk*>(Measure(2)->FindChunkById(id));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetChord().Root, 0x01);
+    ASSERT_TRUE(document->GetHistory().Undo());   // the insertion
+    EXPECT_EQ(Dump(), without);
 }
 
 TEST_F(Melvane4ViewSymbolToolsTest, OnATablatureStaffANoteToolAddsANoteOnTheStringAndAChordTakesANewValue)
@@ -502,6 +543,23 @@ TEST_F(Melvane4ViewSymbolToolsTest, OnATablatureStaffANoteToolAddsANoteOnTheStri
     ExpectStep("Change note", [&] { context->ChangeTabStem(chords()[grown], 5, 0); });
     ExpectNoStep([&] { context->ChangeTabStem(chords()[grown], 5, 0); });
     EXPECT_EQ(chords()[grown]->GetCode(), 5);
+
+    // Delete mode takes the note off its string; the chord stays while it has others.
+    CTabulatureNoteChunk* onString = nullptr;
+    for (const auto& note : chords()[grown]->GetNotes())
+        if (note->GetString() == 1)
+            onString = note.get();
+    ASSERT_NE(onString, nullptr);
+    const std::size_t count = chords()[grown]->GetNotes().size();
+    CPaletteManager::Instance().SetModeFlags(modeGroup, modeDelete);
+    Only(toolNoteQuarter);
+    ExpectStep("Delete note", [&] { Click(BoxPoint(onString)); });
+    if (count > 1) {
+        ASSERT_TRUE(chords().count(grown));
+        EXPECT_EQ(chords()[grown]->GetNotes().size(), count - 1);
+    } else {
+        EXPECT_FALSE(chords().count(grown)) << "a chord without notes goes with them";
+    }
 }
 
 } // namespace
