@@ -6,6 +6,7 @@
 #include "AfxState.h"
 #include "CCmdUI.h"
 #include "CMainFrame.h"
+#include "ScoreImageInfoCommand.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/JXQtFileDialog.h"
 #include "Document/CDocManager.h"
@@ -108,6 +109,7 @@ void CMelvane4App::RegisterCommands()
                                    &CMelvane4App::OnUpdateMissingSubsystem);
     for (int id : {kAppCmdAcquire, kAppCmdSelectScanner})
         Registrar::RegisterCommand(registry, id, &CMelvane4App::OnMissingSubsystem, &CMelvane4App::OnUpdateScanner);
+    RegisterScoreImageInfoCommand(registry);
 }
 
 // ---- Opening files ------------------------------------------------------------------------------

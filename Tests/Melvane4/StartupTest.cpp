@@ -22,6 +22,10 @@
 #include <QMenuBar>
 #include "Melvane4TestApp.h"
 #include "MenuRowWalk.h"
+#include "CScoreContext.h"
+#include "ScoreImageInfoCommand.h"
+#include "Skeleton/CPart.h"
+#include <QLabel>
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -582,6 +586,61 @@ TEST_F(StartupTest, MainWindowMenusListTheirUnbuiltRowsAndGreyRowsWithoutHandler
     const MenuRowWalk walk = WalkMenuBar(kMenuBarMain, main);
     EXPECT_EQ(NotImplementedDifference(ExpectedNotImplementedRows(kMenuBarMain), walk.notImplemented), "");
     EXPECT_TRUE(walk.enabledWithoutHandler.empty()) << walk.enabledWithoutHandler.front();
+}
+
+} // namespace
+} // namespace jx::test
+
+namespace jx::test {
+namespace {
+
+TEST_F(StartupTest, ImageInformationShowsThePageImageOfTheCurrentScorePage)
+{
+    CDocument* document = OpenDocument(SampleScorePath());
+    if (document == nullptr)
+        document = TestApp().OpenDocumentFile(CString(SampleScorePath()));
+    ASSERT_NE(document, nullptr);
+    POSITION pos = document->GetFirstViewPosition();
+    CMelvane4View* view = nullptr;
+    while (pos != nullptr && view == nullptr)
+        view = dynamic_cast<CMelvane4View*>(document->GetNextView(pos));
+    ASSERT_NE(view, nullptr);
+    CScoreContext* context = view->GetContext();
+    ASSERT_NE(context, nullptr);
+    ASSERT_NE(context->GetPart(), nullptr);
+    EXPECT_FALSE(context->HasPageImage()) << "the sample links no page images";
+    EXPECT_FALSE(ShowScoreImageInfo(*view));
+
+    const QString image = QStringLiteral(MELVANE_SOURCE_DIR "/tools/devset/subset/s00000-verovio-leipzig-p1-300-bw.tif");
+    CPageImageList& images = context->GetPart()->PageImages();
+    ASSERT_TRUE(images.Set(0, image.toStdString(), 0, CString(""), document->GetPathName()));
+    ASSERT_TRUE(context->HasPageImage());
+
+    // The dialog is modal: its labels are read and it is closed from the loop.
+    QString title, width, page;
+    bool closed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal->objectName() != QLatin1String("CImageInfoDlg"))
+            return;
+        title = modal->findChild<QLabel*>(QStringLiteral("labelTitle"))->text();
+        page = modal->findChild<QLabel*>(QStringLiteral("labelPage"))->text();
+        width = modal->findChild<QLabel*>(QStringLiteral("labelWidth"))->text();
+        static_cast<QDialog*>(modal)->accept();
+        closed = true;
+    });
+    poll.start(20);
+    QTimer::singleShot(10000, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            static_cast<QDialog*>(modal)->reject();
+    });
+    EXPECT_TRUE(ShowScoreImageInfo(*view));
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(title, QStringLiteral("s00000-verovio-leipzig-p1-300-bw"));
+    EXPECT_EQ(page, QStringLiteral("1"));
+    EXPECT_FALSE(width.isEmpty());
+    images.Clear();
 }
 
 } // namespace
