@@ -28,6 +28,7 @@ CMidi::~CMidi()
     if (GetMidiPlaybackService().IsPreviewNoteOf(*this))
         GetMidiPlaybackService().StopPreviewNote();
     RemoveAllParts();
+    ForgetDefaultTempo();
     m_pPlayer.reset();
     if (m_pDocument && m_pDocument->GetMidiInstruments().GetMidi() == this)
         m_pDocument->GetMidiInstruments().SetMidi(nullptr);

@@ -21,6 +21,7 @@ class CMidiInstrumentList;
 class CObject;
 class CMidiPart;
 class CMidiTrack;
+class CMidiTempo;
 class CMidiTrackEvent;
 class CScore;
 class CScoreDocumentCore;
@@ -98,12 +99,18 @@ public:
     int GetFileFormat() const { return m_nFileFormat; }
     void SetFileFormat(int format) { m_nFileFormat = format; }
 
-    // The default tempo in microseconds per quarter; made when missing from
-    // the score's default tempo (100 quarters a minute without a score).
+    // The default tempo event, the tempo at tick 0: made when missing from
+    // the score's default tempo (100 quarters a minute without a score),
+    // and with a score put at the start of the first track.
     void EnsureDefaultTempo();
-    void ForgetDefaultTempo() { m_nDefaultTempo = 0; }
-    std::int32_t GetDefaultTempo() const { return m_nDefaultTempo; }
-    void SetDefaultTempo(std::int32_t microsecondsPerQuarter) { m_nDefaultTempo = microsecondsPerQuarter; }
+    // The document gives up its default tempo event; the document deletes
+    // one that no measure holds, a measure deletes its own.
+    void ForgetDefaultTempo();
+    CMidiTempo* GetDefaultTempoEvent() const { return m_pDefaultTempo; }
+    // Microseconds per quarter of the default tempo event; 0 without one.
+    std::int32_t GetDefaultTempo() const;
+    // The default tempo event (made when missing) takes the tempo.
+    void SetDefaultTempo(std::int32_t microsecondsPerQuarter);
     // Milliseconds of the ticks at the default tempo, each division
     // truncating; the product is formed in 64 bits.
     std::int64_t TicksToMs(std::int64_t ticks) const;
@@ -186,7 +193,7 @@ private:
     int m_nDivision = kDefaultDivision;
     int m_nFileFormat = 1;
     std::vector<CMidiPart*> m_parts;
-    std::int32_t m_nDefaultTempo = 0;
+    CMidiTempo* m_pDefaultTempo = nullptr;
     std::unique_ptr<IMidiPlayer> m_pPlayer;
     bool m_bRecorderPrepared = false;
     std::array<std::int32_t, kMasterVolumeSlots> m_masterVolumeA;

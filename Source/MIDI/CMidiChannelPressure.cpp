@@ -1,6 +1,9 @@
 #include "CMidiChannelPressure.h"
 
 #include "CMidiFileBuffer.h"
+#include "IMidiEditOperations.h"
+#include "MidiEventEdits.h"
+#include "Operations/CEditTransaction.h"
 
 #include <algorithm>
 
@@ -39,6 +42,38 @@ bool CMidiChannelPressure::ReadData(CMidiFileBuffer& reader)
     return true;
 }
 
+void CMidiChannelPressure::ChangePressure(CEditTransaction& transaction, int pressure)
+{
+    if (pressure == m_nPressure)
+        return;
+    GetMidiEditOperations().ChangeChannelPressure(transaction, *this, pressure);
+}
+
+CMidiChannelPressure* CMidiChannelPressure::Insert(CEditTransaction& transaction, CMidiMeasure& measure,
+                                                   MidiInstrument* instrument, int offset, int pressure)
+{
+    transaction.Begin(kIdsInsertMidiEvent);
+    auto* event = dynamic_cast<CMidiChannelPressure*>(
+        InsertMidiPathEvent(transaction, measure, offset, midiChannelPressure, 0));
+    if (event) {
+        event->ChangeInstrument(transaction, instrument);
+        event->ChangePressure(transaction, pressure);
+    }
+    transaction.End();
+    return event;
+}
+
+CMidiTrackEvent* CMidiChannelPressure::InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure,
+                                                  int offset) const
+{
+    return Insert(transaction, measure, GetInstrument(), offset, m_nPressure);
+}
+
+void CMidiChannelPressure::Delete(CEditTransaction& transaction)
+{
+    DeleteAsStep(transaction);
+}
+
 CMidiKeyPressure::CMidiKeyPressure(MidiId id, int pressure, int key) : CMidiChannelPressure(id, pressure)
 {
     SetStatusValue(midiKeyPressure);
@@ -67,6 +102,32 @@ std::uint32_t CMidiKeyPressure::GetShortMessage(int /*index*/) const
 bool CMidiKeyPressure::WriteSmf(CMidiFileBuffer& buffer, int /*mode*/) const
 {
     return WriteChannelBytes(buffer, 3, TransposedKey(m_nKey), GetPressure());
+}
+
+void CMidiKeyPressure::ChangeKey(CEditTransaction& transaction, int key)
+{
+    if (key == m_nKey)
+        return;
+    GetMidiEditOperations().ChangeKeyPressure(transaction, *this, GetPressure(), key);
+}
+
+CMidiKeyPressure* CMidiKeyPressure::Insert(CEditTransaction& transaction, CMidiMeasure& measure,
+                                           MidiInstrument* instrument, int offset, int pressure, int key)
+{
+    transaction.Begin(kIdsInsertMidiEvent);
+    auto* event = dynamic_cast<CMidiKeyPressure*>(InsertMidiPathEvent(transaction, measure, offset, midiKeyPressure, 0));
+    if (event) {
+        event->ChangeInstrument(transaction, instrument);
+        event->ChangePressure(transaction, pressure);
+        event->ChangeKey(transaction, key);
+    }
+    transaction.End();
+    return event;
+}
+
+CMidiTrackEvent* CMidiKeyPressure::InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const
+{
+    return Insert(transaction, measure, GetInstrument(), offset, GetPressure(), m_nKey);
 }
 
 bool CMidiKeyPressure::ReadData(CMidiFileBuffer& reader)

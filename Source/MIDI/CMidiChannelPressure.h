@@ -15,6 +15,15 @@ public:
     std::uint32_t GetShortMessage(int index) const override;
     bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
     bool ReadData(CMidiFileBuffer& reader) override;
+    void Delete(CEditTransaction& transaction) override;
+    CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+
+    // A new channel pressure of the instrument at the offset in the
+    // measure's column, as one step; null when it cannot be found afterwards.
+    static CMidiChannelPressure* Insert(CEditTransaction& transaction, CMidiMeasure& measure,
+                                        MidiInstrument* instrument, int offset, int pressure);
+    // Undoable; nothing when unchanged.
+    void ChangePressure(CEditTransaction& transaction, int pressure);
 
     int GetPressure() const { return m_nPressure; }
     void SetPressure(int pressure) { m_nPressure = pressure & 127; }
@@ -31,6 +40,12 @@ public:
     std::uint32_t GetShortMessage(int index) const override;
     bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
     bool ReadData(CMidiFileBuffer& reader) override;
+    CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+
+    static CMidiKeyPressure* Insert(CEditTransaction& transaction, CMidiMeasure& measure, MidiInstrument* instrument,
+                                    int offset, int pressure, int key);
+    // Undoable; nothing when unchanged.
+    void ChangeKey(CEditTransaction& transaction, int key);
 
     int GetKey() const { return m_nKey; }
     // Kept to 0..127.

@@ -1,7 +1,12 @@
 #include "CMidiControlEvent.h"
 
 #include "CMidiFileBuffer.h"
+#include "IMidiEditOperations.h"
+#include "MidiEventEdits.h"
+#include "Operations/CEditTransaction.h"
 #include "Tables/TListedInstrument.h"
+
+#include <algorithm>
 
 namespace jx {
 
@@ -54,6 +59,45 @@ bool CMidiControlEvent::ReadData(CMidiFileBuffer& reader)
     m_nController = bytes[0] & 127;
     SetCoarseValue(bytes[1]);
     return true;
+}
+
+void CMidiControlEvent::ChangeController(CEditTransaction& transaction, int controller, int value)
+{
+    if (controller == m_nController && value == m_nValue)
+        return;
+    GetMidiEditOperations().ChangeController(transaction, *this, controller, value);
+}
+
+CMidiControlEvent* CMidiControlEvent::Insert(CEditTransaction& transaction, CMidiMeasure& measure,
+                                             MidiInstrument* instrument, int offset, int controller, int value)
+{
+    transaction.Begin(kIdsInsertMidiEvent);
+    auto* event = dynamic_cast<CMidiControlEvent*>(
+        InsertMidiPathEvent(transaction, measure, offset, midiControlChange, controller));
+    if (event) {
+        event->ChangeInstrument(transaction, instrument);
+        event->ChangeController(transaction, controller, value);
+    }
+    transaction.End();
+    return event;
+}
+
+CMidiTrackEvent* CMidiControlEvent::InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const
+{
+    return Insert(transaction, measure, GetInstrument(), offset, m_nController, m_nValue);
+}
+
+void CMidiControlEvent::Delete(CEditTransaction& transaction)
+{
+    DeleteAsStep(transaction);
+}
+
+CString CMidiControlEvent::GetControllerName(int controller)
+{
+    constexpr UINT kIdsFirstControllerName = 20580;
+    CString name;
+    name.LoadString(kIdsFirstControllerName + static_cast<UINT>(std::clamp(controller, 0, 127)));
+    return name;
 }
 
 std::uint32_t CMidiControlEvent::GetShortMessage(int index) const

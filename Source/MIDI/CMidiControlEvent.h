@@ -19,6 +19,17 @@ public:
     bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
     // Number and value byte; a 14-bit controller takes it as its coarse part.
     bool ReadData(CMidiFileBuffer& reader) override;
+    void Delete(CEditTransaction& transaction) override;
+    CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+
+    // A new controller of the instrument at the offset in the measure's
+    // column, as one step; null when it cannot be found afterwards.
+    static CMidiControlEvent* Insert(CEditTransaction& transaction, CMidiMeasure& measure,
+                                     MidiInstrument* instrument, int offset, int controller, int value);
+    // Number and value as an undoable change; nothing when both are unchanged.
+    void ChangeController(CEditTransaction& transaction, int controller, int value);
+    // The row-0 name of a controller number (kept to 0..127).
+    static CString GetControllerName(int controller);
 
     int GetController() const { return m_nController; }
     void SetController(int controller) { m_nController = controller; }

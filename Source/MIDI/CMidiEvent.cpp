@@ -4,6 +4,7 @@
 #include "CMidiFileBuffer.h"
 #include "CMidiTrack.h"
 #include "IMidiEditOperations.h"
+#include "MidiEventEdits.h"
 #include "Operations/CEditTransaction.h"
 #include "Tables/TListedInstrument.h"
 
@@ -104,6 +105,13 @@ void CMidiEvent::Delete(CEditTransaction& transaction)
 {
     ChangeInstrument(transaction, nullptr);
     CMidiTrackEvent::Delete(transaction);
+}
+
+void CMidiEvent::DeleteAsStep(CEditTransaction& transaction)
+{
+    transaction.Begin(kIdsDeleteMidiEvent);
+    CMidiEvent::Delete(transaction);
+    transaction.End();
 }
 
 } // namespace jx

@@ -34,6 +34,8 @@ public:
     void Delete(CEditTransaction& transaction) override;
 
 protected:
+    // Delete as the step "Delete midi event".
+    void DeleteAsStep(CEditTransaction& transaction);
     // The link alone, for subclasses that count their uses themselves.
     void StoreInstrument(MidiInstrument* instrument) { m_pInstrument = instrument; }
     // The instrument left or took one use; the track and, when the event is

@@ -3,7 +3,10 @@
 #include "CMidiFileBuffer.h"
 #include "CMidiMeasure.h"
 #include "CMidiTrack.h"
+#include "CMidiSystem.h"
 #include "IMidiEditOperations.h"
+#include "MidiEventEdits.h"
+#include "Operations/CEditTransaction.h"
 
 #include <algorithm>
 
@@ -33,6 +36,49 @@ bool CMidiMetaEvent::SetData(const std::vector<std::uint8_t>& bytes)
 {
     CMidiFileBuffer reader(static_cast<int>(bytes.size()), bytes.data());
     return ReadData(static_cast<int>(bytes.size()), reader);
+}
+
+void CMidiMetaEvent::Delete(CEditTransaction& transaction)
+{
+    transaction.Begin(kIdsDeleteMidiEvent);
+    CMidiTrackEvent::Delete(transaction);
+    transaction.End();
+}
+
+CMidiMeasure* CMidiMetaEvent::FirstMeasureOfColumn(CMidiMeasure* measure)
+{
+    const CMidiSystem* column = measure ? measure->GetSystem() : nullptr;
+    CMidiMeasure* first = column ? column->GetFirstMeasure() : nullptr;
+    return first ? first : measure;
+}
+
+CString CMidiMetaEvent::GetMetaTypeName(int type)
+{
+    UINT id = 20521;   // "# Undefined"
+    switch (type) {
+    case midiMetaSequenceNumber: id = 20506; break;
+    case midiMetaText: id = 20507; break;
+    case midiMetaCopyright: id = 20508; break;
+    case midiMetaTrackName: id = 20509; break;
+    case midiMetaInstrumentName: id = 20510; break;
+    case midiMetaLyric: id = 20511; break;
+    case midiMetaMarker: id = 20512; break;
+    case midiMetaCuePoint: id = 20513; break;
+    case midiMetaProgramName: id = 20542; break;
+    case midiMetaDeviceName: id = 20541; break;
+    case midiMetaChannelPrefix: id = 20514; break;
+    case midiMetaPortPrefix: id = 20540; break;
+    case midiMetaEndOfTrack: id = 20515; break;
+    case midiMetaTempo: id = 20516; break;
+    case midiMetaSMPTE: id = 20517; break;
+    case midiMetaTimeSignature: id = 20518; break;
+    case midiMetaKeySignature: id = 20519; break;
+    case midiMetaSequencerSpecific: id = 20520; break;
+    default: break;
+    }
+    CString name;
+    name.LoadString(id);
+    return name;
 }
 
 bool CMidiMetaEvent::WriteMeta(CMidiFileBuffer& buffer, const std::uint8_t* bytes, int length) const

@@ -11,15 +11,23 @@ namespace jx {
 
 enum MidiMetaType : int {
     midiMetaSequenceNumber = 0,
+    midiMetaText = 1,
+    midiMetaCopyright = 2,
+    midiMetaTrackName = 3,
+    midiMetaInstrumentName = 4,
+    midiMetaLyric = 5,
+    midiMetaMarker = 6,
+    midiMetaCuePoint = 7,
+    midiMetaProgramName = 8,
+    midiMetaDeviceName = 9,
     midiMetaChannelPrefix = 32,
     midiMetaPortPrefix = 33,
     midiMetaSMPTE = 84,
-    midiMetaTrackName = 3,
-    midiMetaInstrumentName = 4,
     midiMetaEndOfTrack = 47,
     midiMetaTempo = 81,
     midiMetaTimeSignature = 88,
     midiMetaKeySignature = 89,
+    midiMetaSequencerSpecific = 127,
 };
 
 class CMidiMetaEvent : public CMidiTrackEvent {
@@ -39,8 +47,18 @@ public:
     virtual std::vector<std::uint8_t> GetData() const;
     // Reads the bytes as a file's data of this type.
     virtual bool SetData(const std::vector<std::uint8_t>& bytes);
+    // Without a score partner: the step "Delete midi event" around the
+    // base delete.
+    void Delete(CEditTransaction& transaction) override;
+
+    // The row-0 name of a meta type ("# Tempo" ...).
+    static CString GetMetaTypeName(int type);
 
 protected:
+    // The column's first measure, where tempo and time signature events
+    // sit whichever track's measure they are given to.
+    static CMidiMeasure* FirstMeasureOfColumn(CMidiMeasure* measure);
+
     // FF, the type, the length, the bytes.
     bool WriteMeta(CMidiFileBuffer& buffer, const std::uint8_t* bytes, int length) const;
 
@@ -74,11 +92,24 @@ public:
     }
 
     CMidiTrackEvent* Clone() const override;
+    // Tempo events sit in the first measure of their column.
+    bool SetMeasure(CMidiMeasure* measure) override;
+    // Deleting the document's default tempo event makes the document
+    // forget it first.
+    bool RemoveFromMeasure(CMidiMeasure* measure, bool deleteIt) override;
     int GetMessageCount() const override { return 1; }
     std::uint32_t GetShortMessage(int index) const override;
     bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
     // Three bytes, most significant first.
     bool ReadData(int length, CMidiFileBuffer& reader) override;
+    CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+
+    // A new tempo at the offset in the measure's column, as one step; null
+    // when it cannot be found afterwards.
+    static CMidiTempo* Insert(CEditTransaction& transaction, CMidiMeasure& measure, int offset,
+                              std::int32_t microsecondsPerQuarter);
+    // Undoable; nothing when unchanged.
+    void ChangeTempo(CEditTransaction& transaction, std::int32_t microsecondsPerQuarter);
     std::int32_t GetTempo() const { return m_nTempo; }
     void SetTempo(std::int32_t microsecondsPerQuarter) { m_nTempo = microsecondsPerQuarter; }
     // Quarter beats per minute; 0 for no tempo.

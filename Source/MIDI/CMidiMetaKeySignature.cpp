@@ -1,6 +1,9 @@
 #include "CMidiMetaKeySignature.h"
 
 #include "CMidiFileBuffer.h"
+#include "IMidiEditOperations.h"
+#include "MidiEventEdits.h"
+#include "Operations/CEditTransaction.h"
 
 #include <algorithm>
 
@@ -28,6 +31,36 @@ void CMidiMetaKeySignature::SetSharps(int sharps)
 void CMidiMetaKeySignature::SetMode(int mode)
 {
     m_nMode = std::clamp(mode, 0, 1);
+}
+
+void CMidiMetaKeySignature::ChangeKey(CEditTransaction& transaction, int sharps, int mode)
+{
+    if ((sharps == m_nSharps && mode == m_nMode) || !GetMeasure())
+        return;
+    GetMidiEditOperations().ChangeKeySignature(transaction, *this, sharps, mode);
+}
+
+void CMidiMetaKeySignature::ChangeMode(CEditTransaction& transaction, int mode)
+{
+    ChangeKey(transaction, m_nSharps, mode);
+}
+
+CMidiMetaKeySignature* CMidiMetaKeySignature::Insert(CEditTransaction& transaction, CMidiMeasure& measure, int offset,
+                                                     int sharps, int mode)
+{
+    transaction.Begin(kIdsInsertMidiEvent);
+    auto* event = dynamic_cast<CMidiMetaKeySignature*>(
+        InsertMidiPathEvent(transaction, measure, offset, midiMeta, midiMetaKeySignature));
+    if (event)
+        event->ChangeKey(transaction, sharps, mode);
+    transaction.End();
+    return event;
+}
+
+CMidiTrackEvent* CMidiMetaKeySignature::InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure,
+                                                   int offset) const
+{
+    return Insert(transaction, measure, offset, m_nSharps, m_nMode);
 }
 
 bool CMidiMetaKeySignature::WriteSmf(CMidiFileBuffer& buffer, int /*mode*/) const

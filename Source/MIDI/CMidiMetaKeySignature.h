@@ -14,6 +14,15 @@ public:
     bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
     // Sharps as a signed byte, then the mode; both kept to their ranges.
     bool ReadData(int length, CMidiFileBuffer& reader) override;
+    CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+
+    // A new key signature at the offset in the measure's column, as one
+    // step; null when it cannot be found afterwards.
+    static CMidiMetaKeySignature* Insert(CEditTransaction& transaction, CMidiMeasure& measure, int offset, int sharps,
+                                         int mode);
+    // Undoable; nothing when both are unchanged or outside any measure.
+    void ChangeKey(CEditTransaction& transaction, int sharps, int mode);
+    void ChangeMode(CEditTransaction& transaction, int mode);
 
     int GetSharps() const { return m_nSharps; }
     int GetMode() const { return m_nMode; }

@@ -1,6 +1,9 @@
 #include "CMidiMetaNumber.h"
 
 #include "CMidiFileBuffer.h"
+#include "IMidiEditOperations.h"
+#include "MidiEventEdits.h"
+#include "Operations/CEditTransaction.h"
 
 #include <algorithm>
 
@@ -50,6 +53,76 @@ bool CMidiMetaNumber::ReadData(int length, CMidiFileBuffer& reader)
     for (int i = 0; i < m_nSize; ++i)
         m_nValue = m_nValue << 8 | bytes[i];
     return true;
+}
+
+void CMidiMetaNumber::ChangeValue(CEditTransaction& transaction, std::uint32_t value)
+{
+    if (value == m_nValue)
+        return;
+    GetMidiEditOperations().ChangeMetaNumber(transaction, *this, value);
+}
+
+CMidiMetaNumber* CMidiMetaNumber::Insert(CEditTransaction& transaction, int type, CMidiMeasure& measure, int offset,
+                                         std::uint32_t value)
+{
+    transaction.Begin(kIdsInsertMidiEvent);
+    auto* event = dynamic_cast<CMidiMetaNumber*>(InsertMidiPathEvent(transaction, measure, offset, midiMeta, type));
+    if (event)
+        event->ChangeValue(transaction, value);
+    transaction.End();
+    return event;
+}
+
+CMidiTrackEvent* CMidiMetaNumber::InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const
+{
+    return Insert(transaction, GetType(), measure, offset, m_nValue);
+}
+
+void CMidiMetaSMPTE::ChangeOffset(CEditTransaction& transaction, const Offset& smpte)
+{
+    if (smpte == m_offset)
+        return;
+    GetMidiEditOperations().ChangeSMPTE(transaction, *this, smpte);
+}
+
+CMidiMetaSMPTE* CMidiMetaSMPTE::Insert(CEditTransaction& transaction, CMidiMeasure& measure, int offset,
+                                       const Offset& smpte)
+{
+    transaction.Begin(kIdsInsertMidiEvent);
+    auto* event =
+        dynamic_cast<CMidiMetaSMPTE*>(InsertMidiPathEvent(transaction, measure, offset, midiMeta, midiMetaSMPTE));
+    if (event)
+        event->ChangeOffset(transaction, smpte);
+    transaction.End();
+    return event;
+}
+
+CMidiTrackEvent* CMidiMetaSMPTE::InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const
+{
+    return Insert(transaction, measure, offset, m_offset);
+}
+
+void CMidiMetaData::ChangeData(CEditTransaction& transaction, const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes == m_data)
+        return;
+    GetMidiEditOperations().ChangeMetaData(transaction, *this, bytes);
+}
+
+CMidiMetaData* CMidiMetaData::Insert(CEditTransaction& transaction, int type, CMidiMeasure& measure, int offset,
+                                     const std::vector<std::uint8_t>& bytes)
+{
+    transaction.Begin(kIdsInsertMidiEvent);
+    auto* event = dynamic_cast<CMidiMetaData*>(InsertMidiPathEvent(transaction, measure, offset, midiMeta, type));
+    if (event)
+        event->ChangeData(transaction, bytes);
+    transaction.End();
+    return event;
+}
+
+CMidiTrackEvent* CMidiMetaData::InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const
+{
+    return Insert(transaction, GetType(), measure, offset, m_data);
 }
 
 CMidiTrackEvent* CMidiMetaSMPTE::Clone() const

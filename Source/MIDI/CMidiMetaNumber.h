@@ -19,6 +19,14 @@ public:
     // The value's low size bytes, most significant first.
     bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
     bool ReadData(int length, CMidiFileBuffer& reader) override;
+    CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+
+    // A new number event of the type at the offset in the measure's
+    // column, as one step; null when it cannot be found afterwards.
+    static CMidiMetaNumber* Insert(CEditTransaction& transaction, int type, CMidiMeasure& measure, int offset,
+                                   std::uint32_t value);
+    // Undoable; nothing when unchanged.
+    void ChangeValue(CEditTransaction& transaction, std::uint32_t value);
 
     int GetSize() const { return m_nSize; }
     std::uint32_t GetValue() const { return m_nValue; }
@@ -39,6 +47,12 @@ public:
     CMidiTrackEvent* Clone() const override;
     bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
     bool ReadData(int length, CMidiFileBuffer& reader) override;
+    CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+
+    static CMidiMetaSMPTE* Insert(CEditTransaction& transaction, CMidiMeasure& measure, int offset,
+                                  const Offset& smpte);
+    // Undoable; nothing when all five bytes are unchanged.
+    void ChangeOffset(CEditTransaction& transaction, const Offset& smpte);
 
     const Offset& GetOffsetBytes() const { return m_offset; }
     void SetOffset(const Offset& offset) { m_offset = offset; }
@@ -58,6 +72,12 @@ public:
     std::vector<std::uint8_t> GetData() const override { return m_data; }
     bool SetData(const std::vector<std::uint8_t>& bytes) override;
     void AssignData(const std::vector<std::uint8_t>& bytes) { m_data = bytes; }
+    CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+
+    static CMidiMetaData* Insert(CEditTransaction& transaction, int type, CMidiMeasure& measure, int offset,
+                                 const std::vector<std::uint8_t>& bytes);
+    // Undoable; nothing when equal in length and content.
+    void ChangeData(CEditTransaction& transaction, const std::vector<std::uint8_t>& bytes);
 
 private:
     std::vector<std::uint8_t> m_data;

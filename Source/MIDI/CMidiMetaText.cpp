@@ -5,6 +5,7 @@
 #include "CMidiMetaNumber.h"
 #include "CMidiTrack.h"
 #include "IMidiEditOperations.h"
+#include "MidiEventEdits.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpStaffValue.h"
 #include "Skeleton/CPart.h"
@@ -41,6 +42,67 @@ bool CMidiMetaText::WriteSmf(CMidiFileBuffer& buffer, int /*mode*/) const
 void CMidiMetaText::ChangeText(CEditTransaction& transaction, const CString& text)
 {
     GetMidiEditOperations().ChangeText(transaction, *this, text);
+}
+
+void CMidiMetaText::Delete(CEditTransaction& transaction)
+{
+    transaction.Begin(kIdsDeleteMidiEvent);
+    // This class's own change: a track name must not rename its staff here.
+    CMidiMetaText::ChangeText(transaction, GetText());
+    CMidiTrackEvent::Delete(transaction);
+    transaction.End();
+}
+
+CMidiMetaText* CMidiMetaText::Insert(CEditTransaction& transaction, int type, CMidiMeasure& measure, int offset,
+                                     const CString& text)
+{
+    transaction.Begin(kIdsInsertMidiEvent);
+    auto* event = dynamic_cast<CMidiMetaText*>(InsertMidiPathEvent(transaction, measure, offset, midiMeta, type));
+    if (event)
+        event->ChangeText(transaction, text);
+    transaction.End();
+    return event;
+}
+
+CMidiTrackEvent* CMidiMetaText::InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const
+{
+    return Insert(transaction, GetType(), measure, offset, GetText());
+}
+
+CMidiTrackEvent* CMidiCopyrightText::InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const
+{
+    return dynamic_cast<CMidiCopyrightText*>(CMidiMetaText::InsertCopy(transaction, measure, offset));
+}
+
+CMidiTrackEvent* CMidiTrackNameText::InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const
+{
+    return dynamic_cast<CMidiTrackNameText*>(CMidiMetaText::InsertCopy(transaction, measure, offset));
+}
+
+CMidiInstrumentNameText* CMidiInstrumentNameText::Insert(CEditTransaction& transaction, CMidiMeasure& measure,
+                                                         int offset, MidiInstrument* instrument)
+{
+    transaction.Begin(kIdsInsertMidiEvent);
+    auto* event = dynamic_cast<CMidiInstrumentNameText*>(
+        InsertMidiPathEvent(transaction, measure, offset, midiMeta, midiMetaInstrumentName));
+    if (event)
+        GetMidiEditOperations().ChangeTextInstrument(transaction, *event, instrument);
+    transaction.End();
+    return event;
+}
+
+CMidiTrackEvent* CMidiInstrumentNameText::InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure,
+                                                     int offset) const
+{
+    return Insert(transaction, measure, offset, m_pInstrument);
+}
+
+void CMidiInstrumentNameText::Delete(CEditTransaction& transaction)
+{
+    transaction.Begin(kIdsDeleteMidiEvent);
+    GetMidiEditOperations().ChangeTextInstrument(transaction, *this, nullptr);
+    CMidiMetaText::Delete(transaction);
+    transaction.End();
 }
 
 bool CMidiMetaText::ReadData(int length, CMidiFileBuffer& reader)

@@ -25,6 +25,14 @@ public:
     virtual void SetText(const CString& text) { m_strText = text; }
     // Undoable.
     virtual void ChangeText(CEditTransaction& transaction, const CString& text);
+    // The text is recorded for undo before the event goes.
+    void Delete(CEditTransaction& transaction) override;
+    CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+
+    // A new text event of the type at the offset in the measure's column,
+    // as one step; null when it cannot be found afterwards.
+    static CMidiMetaText* Insert(CEditTransaction& transaction, int type, CMidiMeasure& measure, int offset,
+                                 const CString& text);
 
 protected:
     // Type, offsets and text onto a copy.
@@ -40,6 +48,7 @@ public:
     explicit CMidiCopyrightText(MidiId id) : CMidiMetaText(id, 2) {}
 
     CMidiTrackEvent* Clone() const override { return CopyInto(new CMidiCopyrightText(GetId())); }
+    CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
 };
 
 // Names its track: a staff's track shows the staff's name, and the first
@@ -56,6 +65,7 @@ public:
     // The track takes its name from its first track-name event again.
     bool SetMeasure(CMidiMeasure* measure) override;
     bool RemoveFromMeasure(CMidiMeasure* measure, bool deleteIt) override;
+    CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
 };
 
 // Names an instrument: with one it shows (and sets) the instrument's name,
@@ -68,6 +78,15 @@ public:
     bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
     CString GetText() const override;
     void SetText(const CString& text) override;
+    // The link to the instrument goes first.
+    void Delete(CEditTransaction& transaction) override;
+    // A copy names the same instrument and has no text of its own.
+    CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+
+    // A new instrument name for the instrument at the offset in the
+    // measure's column, as one step; null when it cannot be found afterwards.
+    static CMidiInstrumentNameText* Insert(CEditTransaction& transaction, CMidiMeasure& measure, int offset,
+                                           MidiInstrument* instrument);
 
     MidiInstrument* GetInstrument() const { return m_pInstrument; }
     // The link alone, without undo.

@@ -1,6 +1,9 @@
 #include "CMidiPitchBend.h"
 
 #include "CMidiFileBuffer.h"
+#include "IMidiEditOperations.h"
+#include "MidiEventEdits.h"
+#include "Operations/CEditTransaction.h"
 
 #include <algorithm>
 
@@ -23,6 +26,36 @@ CMidiTrackEvent* CMidiPitchBend::Clone() const
 void CMidiPitchBend::SetBend(int bend)
 {
     m_nBend = std::clamp(bend, -8192, 8191);
+}
+
+void CMidiPitchBend::ChangeBend(CEditTransaction& transaction, int bend)
+{
+    if (bend == m_nBend)
+        return;
+    GetMidiEditOperations().ChangePitchBend(transaction, *this, bend);
+}
+
+CMidiPitchBend* CMidiPitchBend::Insert(CEditTransaction& transaction, CMidiMeasure& measure,
+                                       MidiInstrument* instrument, int offset, int bend)
+{
+    transaction.Begin(kIdsInsertMidiEvent);
+    auto* event = dynamic_cast<CMidiPitchBend*>(InsertMidiPathEvent(transaction, measure, offset, midiPitchBend, 0));
+    if (event) {
+        event->ChangeInstrument(transaction, instrument);
+        event->ChangeBend(transaction, bend);
+    }
+    transaction.End();
+    return event;
+}
+
+CMidiTrackEvent* CMidiPitchBend::InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const
+{
+    return Insert(transaction, measure, GetInstrument(), offset, m_nBend);
+}
+
+void CMidiPitchBend::Delete(CEditTransaction& transaction)
+{
+    DeleteAsStep(transaction);
 }
 
 std::uint32_t CMidiPitchBend::GetShortMessage(int /*index*/) const

@@ -13,6 +13,15 @@ public:
     CMidiTrackEvent* Clone() const override;
     std::uint32_t GetShortMessage(int index) const override;
     bool ReadData(CMidiFileBuffer& reader) override;
+    void Delete(CEditTransaction& transaction) override;
+    CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+
+    // A new pitch bend of the instrument at the offset in the measure's
+    // column, as one step; null when it cannot be found afterwards.
+    static CMidiPitchBend* Insert(CEditTransaction& transaction, CMidiMeasure& measure, MidiInstrument* instrument,
+                                  int offset, int bend);
+    // Undoable; nothing when unchanged.
+    void ChangeBend(CEditTransaction& transaction, int bend);
 
     int GetBend() const { return m_nBend; }
     // Kept to -8192..8191.

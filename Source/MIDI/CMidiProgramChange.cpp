@@ -2,6 +2,11 @@
 
 #include "CMidiFileBuffer.h"
 #include "CMidiTrack.h"
+#include "IMidiEditOperations.h"
+#include "MidiEventEdits.h"
+#include "Operations/CEditTransaction.h"
+#include "Tables/CMidiInstrumentList.h"
+#include "Tables/InstrumentNameSets.h"
 #include "Tables/TListedInstrument.h"
 
 namespace jx {
@@ -61,7 +66,39 @@ void CMidiProgramChange::Delete(CEditTransaction& transaction)
     const CMidiTrack* track = GetTrack();
     if (m_bFollowsInstrument && track && track->GetStaff())
         return;
+    transaction.Begin(kIdsDeleteMidiEvent);
+    // Recorded so that taking the delete back restores the program.
+    GetMidiEditOperations().ChangeProgram(transaction, *this, GetProgram(), m_bFollowsInstrument);
     CMidiEvent::Delete(transaction);
+    transaction.End();
+}
+
+CMidiProgramChange* CMidiProgramChange::Insert(CEditTransaction& transaction, CMidiMeasure& measure,
+                                               MidiInstrument* instrument, int offset, bool follows, int program)
+{
+    transaction.Begin(kIdsInsertMidiEvent);
+    auto* event =
+        dynamic_cast<CMidiProgramChange*>(InsertMidiPathEvent(transaction, measure, offset, midiProgramChange, 0));
+    if (event) {
+        event->ChangeInstrument(transaction, instrument);
+        GetMidiEditOperations().ChangeProgram(transaction, *event, instrument ? instrument->GetProgram() : program,
+                                              follows);
+    }
+    transaction.End();
+    return event;
+}
+
+CMidiTrackEvent* CMidiProgramChange::InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const
+{
+    return Insert(transaction, measure, GetInstrument(), offset, true, GetProgram());
+}
+
+CString CMidiProgramChange::GetDescription() const
+{
+    const MidiInstrument* instrument = GetInstrument();
+    if (!instrument || !instrument->list || instrument->IsPercussion())
+        return CString();
+    return GetMidiProgramName(GetProgram(), instrument->list->GetProgramNameSet());
 }
 
 } // namespace jx

@@ -19,6 +19,17 @@ public:
     int GetChannel() const override;
     // Nothing for a change that stands for a staff track's instrument.
     void Delete(CEditTransaction& transaction) override;
+    // A copy into a measure without score follows its instrument.
+    CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+    // The program's name in the instrument set of the document's list;
+    // empty without instrument or list, and for percussion.
+    CString GetDescription() const override;
+
+    // A new program change of the instrument at the offset in the measure's
+    // column, as one step. It carries the instrument's program (the given
+    // one without instrument); null when it cannot be found afterwards.
+    static CMidiProgramChange* Insert(CEditTransaction& transaction, CMidiMeasure& measure,
+                                      MidiInstrument* instrument, int offset, bool follows, int program);
 
     // The instrument's program when following it (0 without instrument).
     int GetProgram() const;

@@ -1,6 +1,9 @@
 #include "CMidiSysExEvent.h"
 
 #include "CMidiFileBuffer.h"
+#include "IMidiEditOperations.h"
+#include "MidiEventEdits.h"
+#include "Operations/CEditTransaction.h"
 
 namespace jx {
 
@@ -28,6 +31,55 @@ bool CMidiSysExEvent::WriteSmf(CMidiFileBuffer& buffer, int /*mode*/) const
 bool CMidiSysExEvent::ReadData(int length, CMidiFileBuffer& reader)
 {
     return reader.ReadBytes(length, m_data);
+}
+
+void CMidiSysExEvent::ChangeData(CEditTransaction& transaction, const std::vector<std::uint8_t>& bytes)
+{
+    if (bytes == m_data)
+        return;
+    GetMidiEditOperations().ChangeSysEx(transaction, *this, bytes);
+}
+
+void CMidiSysExEvent::Delete(CEditTransaction& transaction)
+{
+    transaction.Begin(kIdsDeleteMidiEvent);
+    CMidiTrackEvent::Delete(transaction);
+    transaction.End();
+}
+
+CMidiTrackEvent* CMidiSysExEvent::InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const
+{
+    const bool common = GetStatusValue() == midiSysCommon;
+    transaction.Begin(kIdsInsertMidiEvent);
+    auto* event = dynamic_cast<CMidiSysExEvent*>(
+        InsertMidiPathEvent(transaction, measure, offset, GetStatusValue(), common ? m_nType : 0));
+    if (event)
+        event->ChangeData(transaction, m_data);
+    transaction.End();
+    return event;
+}
+
+CString CMidiSysExEvent::GetSystemMessageName(int type)
+{
+    UINT id = 20496;   // "Simple"
+    switch (type) {
+    case 240: id = 20491; break;
+    case 241: id = 20493; break;
+    case 242: id = 20494; break;
+    case 243: id = 20495; break;
+    case 246: id = 20481; break;
+    case 247: id = 20482; break;
+    case 248: id = 20498; break;
+    case 250: id = 20500; break;
+    case 251: id = 20501; break;
+    case 252: id = 20502; break;
+    case 254: id = 20504; break;
+    case 255: id = 20505; break;
+    default: break;
+    }
+    CString name;
+    name.LoadString(id);
+    return name;
 }
 
 CMidiSysCommon::CMidiSysCommon(MidiId id, int type) : CMidiSysExEvent(id, midiSysCommon, type) {}

@@ -28,6 +28,18 @@ public:
     virtual std::vector<std::uint8_t> GetData() const { return m_data; }
     virtual void SetData(const std::vector<std::uint8_t>& bytes) { m_data = bytes; }
     int GetType() const { return m_nType; }
+    // The data bytes alone (behind the type of a system common event).
+    const std::vector<std::uint8_t>& GetDataBytes() const { return m_data; }
+    void AssignData(const std::vector<std::uint8_t>& bytes) { m_data = bytes; }
+    // Undoable; nothing when equal in length and content.
+    void ChangeData(CEditTransaction& transaction, const std::vector<std::uint8_t>& bytes);
+    // The step "Delete midi event" around the base delete.
+    void Delete(CEditTransaction& transaction) override;
+    // An event of the same class, type and data.
+    CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+    // The row-0 name of a system message byte ("System Exclusive",
+    // "Song Selection" ...; "Simple" for any other).
+    static CString GetSystemMessageName(int type);
 
 protected:
     CMidiSysExEvent(MidiId id, int status, int type);

@@ -3,8 +3,11 @@
 // transposition, master volumes).
 #include "CMidi.h"
 
+#include "CMidiMeasure.h"
+#include "CMidiMetaEvent.h"
 #include "CMidiPart.h"
 #include "CMidiSystem.h"
+#include "CMidiTrack.h"
 #include "CString.h"
 #include "IMidiEditOperations.h"
 #include "MidiThread.h"
@@ -70,11 +73,42 @@ int CMidi::GetNoteValueTicks(int code) const
 
 void CMidi::EnsureDefaultTempo()
 {
-    if (m_nDefaultTempo > 0)
-        return;
     const CScore* score = GetScore();
-    m_nDefaultTempo =
-        QuarterRateToTempo(score ? score->GetDefaultQuarterTempo() : kQuartersPerMinuteWithoutScore);
+    if (!m_pDefaultTempo)
+        m_pDefaultTempo = new CMidiTempo(
+            NewObjectId(), QuarterRateToTempo(score ? score->GetDefaultQuarterTempo() : kQuartersPerMinuteWithoutScore));
+    const CMidiTrack* track = score && !m_parts.empty() ? m_parts.front()->GetFirstTrack() : nullptr;
+    CMidiMeasure* first = track ? track->GetFirstMeasure() : nullptr;
+    if (!first)
+        return;
+    CMidiMeasure* const current = m_pDefaultTempo->GetMeasure();
+    if (current && current != first)
+        current->RemoveEvent(m_pDefaultTempo, false);
+    m_pDefaultTempo->SetTimes(0, 0);
+    if (current == first)
+        first->SortEvents();
+    else
+        first->AddEvent(m_pDefaultTempo);
+}
+
+void CMidi::ForgetDefaultTempo()
+{
+    CMidiTempo* const event = m_pDefaultTempo;
+    m_pDefaultTempo = nullptr;
+    if (event && !event->GetMeasure())
+        delete event;
+}
+
+std::int32_t CMidi::GetDefaultTempo() const
+{
+    return m_pDefaultTempo ? m_pDefaultTempo->GetTempo() : 0;
+}
+
+void CMidi::SetDefaultTempo(std::int32_t microsecondsPerQuarter)
+{
+    if (!m_pDefaultTempo)
+        EnsureDefaultTempo();
+    m_pDefaultTempo->SetTempo(microsecondsPerQuarter);
 }
 
 std::int64_t CMidi::TicksToMs(int division, std::int64_t ticks, std::int64_t microsecondsPerQuarter)
@@ -86,7 +120,7 @@ std::int64_t CMidi::TicksToMs(int division, std::int64_t ticks, std::int64_t mic
 
 std::int64_t CMidi::TicksToMs(std::int64_t ticks) const
 {
-    return TicksToMs(m_nDivision, ticks, m_nDefaultTempo);
+    return TicksToMs(m_nDivision, ticks, GetDefaultTempo());
 }
 
 std::int64_t CMidi::GetEndTime() const

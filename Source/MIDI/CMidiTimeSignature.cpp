@@ -4,6 +4,9 @@
 #include "CMidiMeasure.h"
 #include "CMidiSystem.h"
 #include "CMidiTrack.h"
+#include "IMidiEditOperations.h"
+#include "MidiEventEdits.h"
+#include "Operations/CEditTransaction.h"
 
 namespace jx {
 
@@ -22,6 +25,67 @@ bool CMidiTimeSignature::SetTime(int /*offset*/)
 bool CMidiTimeSignature::SetWrittenTime(int /*offset*/)
 {
     return CMidiMetaEvent::SetWrittenTime(0);
+}
+
+bool CMidiTimeSignature::SetMeasure(CMidiMeasure* measure)
+{
+    CMidiMeasure* const first = FirstMeasureOfColumn(measure);
+    if (first != measure) {
+        SetMeasure(first);
+        return true;
+    }
+    if (!CMidiMetaEvent::SetMeasure(measure))
+        return false;
+    if (measure && !measure->HasTimeSignatureEvent())
+        measure->SetTimeSignatureEvent(GetId(), GetMeter());
+    return true;
+}
+
+bool CMidiTimeSignature::RemoveFromMeasure(CMidiMeasure* measure, bool deleteIt)
+{
+    CMidiMeasure* const first = FirstMeasureOfColumn(measure);
+    if (!first || GetMeasure() != first)
+        return false;
+    if (deleteIt && first->HasTimeSignatureEvent() && first->GetTimeSignatureEventId() == GetId())
+        first->RemoveTimeSignatureEvent();
+    return CMidiMetaEvent::RemoveFromMeasure(first, deleteIt);
+}
+
+bool CMidiTimeSignature::ChangeMeter(CEditTransaction& transaction, const MidiTimeSignature& meter)
+{
+    CMidiSystem* column = GetColumn();
+    if (!column || meter == GetMeter())
+        return true;
+    return column->SetTimeSignature(transaction, meter);
+}
+
+CMidiTimeSignature* CMidiTimeSignature::Insert(CEditTransaction& transaction, CMidiMeasure& measure, int offset,
+                                               const MidiTimeSignature& meter)
+{
+    transaction.Begin(kIdsInsertMidiEvent);
+    auto* event = dynamic_cast<CMidiTimeSignature*>(
+        InsertMidiPathEvent(transaction, measure, offset, midiMeta, midiMetaTimeSignature));
+    if (event)
+        event->ChangeMeter(transaction, meter);
+    transaction.End();
+    return event;
+}
+
+CMidiTrackEvent* CMidiTimeSignature::InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure,
+                                                int offset) const
+{
+    return Insert(transaction, measure, offset, GetMeter());
+}
+
+void CMidiTimeSignature::Delete(CEditTransaction& transaction)
+{
+    CMidiSystem* const column = GetColumn();
+    const CMidiSystem* const previous = column ? column->GetPrev() : nullptr;
+    transaction.Begin(kIdsDeleteMidiEvent);
+    CMidiTrackEvent::Delete(transaction);
+    if (previous && !(previous->GetTimeSignature() == column->GetTimeSignature()))
+        GetMidiEditOperations().ChangeTimeSignature(transaction, *column, previous->GetTimeSignature());
+    transaction.End();
 }
 
 CMidiSystem* CMidiTimeSignature::GetColumn() const

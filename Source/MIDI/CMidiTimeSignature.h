@@ -21,6 +21,11 @@ public:
     // A time signature stays at the start of its column.
     bool SetTime(int offset) override;
     bool SetWrittenTime(int offset) override;
+    // It sits in the first measure of its column, which then has a time
+    // signature of its own: the meter carried forward from an earlier
+    // column stops there.
+    bool SetMeasure(CMidiMeasure* measure) override;
+    bool RemoveFromMeasure(CMidiMeasure* measure, bool deleteIt) override;
     int GetMessageCount() const override { return 1; }
     // 147 with the numerator and the power of two of the denominator; a
     // negative index gives the meter in force before this one.
@@ -30,6 +35,18 @@ public:
     // 32nds per quarter onto the column. A numerator of 0 or a
     // denominator above 2^7 is refused: the column could not hold it.
     bool ReadData(int length, CMidiFileBuffer& reader) override;
+    // The column takes the previous column's meter again.
+    void Delete(CEditTransaction& transaction) override;
+    CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+
+    // A time signature at the start of the measure's column, as one step;
+    // null when it cannot be found afterwards.
+    static CMidiTimeSignature* Insert(CEditTransaction& transaction, CMidiMeasure& measure, int offset,
+                                      const MidiTimeSignature& meter);
+    // The column takes the four values as an undoable change (its score
+    // system the numerator and denominator); nothing without a column or
+    // when unchanged, false when the column refuses them.
+    bool ChangeMeter(CEditTransaction& transaction, const MidiTimeSignature& meter);
 
     // The column's values; 4/4 with 120 clocks and 8 32nds without one.
     MidiTimeSignature GetMeter() const;

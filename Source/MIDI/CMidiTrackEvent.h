@@ -75,6 +75,13 @@ public:
     virtual void ChangeTime(CEditTransaction& transaction, std::int64_t tick);
     // Deletes the event as part of a step.
     virtual void Delete(CEditTransaction& transaction);
+    // A copy with the event's values and instrument inserted into the
+    // measure at an offset in its column, as one step; none here.
+    virtual CMidiTrackEvent* InsertCopy(CEditTransaction& /*transaction*/, CMidiMeasure& /*measure*/,
+                                        int /*offset*/) const
+    {
+        return nullptr;
+    }
 
     // ---- Fields -----------------------------------------------------------------------------
     int GetStatusValue() const { return m_nStatus; }

@@ -2,11 +2,18 @@
 
 #include "CMidi.h"
 #include "CMidiPart.h"
+#include "CMidiChannelPressure.h"
+#include "CMidiControlEvent.h"
 #include "CMidiEvent.h"
 #include "CMidiMeasure.h"
 #include "CMidiMetaEvent.h"
+#include "CMidiMetaKeySignature.h"
+#include "CMidiMetaNumber.h"
 #include "CMidiMetaText.h"
 #include "CMidiNote.h"
+#include "CMidiPitchBend.h"
+#include "CMidiProgramChange.h"
+#include "CMidiSysExEvent.h"
 #include "CMidiSystem.h"
 #include "CMidiTrack.h"
 
@@ -71,6 +78,79 @@ void IMidiEditOperations::ChangeEventInstrument(CEditTransaction&, CMidiEvent& e
 void IMidiEditOperations::ChangeText(CEditTransaction&, CMidiMetaText& event, const CString& text)
 {
     event.SetText(text);
+}
+
+void IMidiEditOperations::ChangeController(CEditTransaction&, CMidiControlEvent& event, int controller, int value)
+{
+    event.SetController(controller);
+    event.SetRawValue(value);
+}
+
+void IMidiEditOperations::ChangeChannelPressure(CEditTransaction&, CMidiChannelPressure& event, int pressure)
+{
+    event.SetPressure(pressure);
+}
+
+void IMidiEditOperations::ChangeKeyPressure(CEditTransaction&, CMidiKeyPressure& event, int pressure, int key)
+{
+    event.SetPressure(pressure);
+    event.SetKey(key);
+}
+
+void IMidiEditOperations::ChangePitchBend(CEditTransaction&, CMidiPitchBend& event, int bend)
+{
+    event.SetBend(bend);
+}
+
+void IMidiEditOperations::ChangeProgram(CEditTransaction&, CMidiProgramChange& event, int program, bool follows)
+{
+    event.SetFollowsInstrument(follows);
+    event.SetProgram(program);
+}
+
+void IMidiEditOperations::ChangeTempo(CEditTransaction&, CMidiTempo& event, std::int32_t microsecondsPerQuarter)
+{
+    event.SetTempo(microsecondsPerQuarter);
+}
+
+void IMidiEditOperations::ChangeKeySignature(CEditTransaction&, CMidiMetaKeySignature& event, int sharps, int mode)
+{
+    event.SetSharps(sharps);
+    event.SetMode(mode);
+}
+
+void IMidiEditOperations::ChangeSMPTE(CEditTransaction&, CMidiMetaSMPTE& event,
+                                      const std::array<std::uint8_t, 5>& offset)
+{
+    event.SetOffset(offset);
+}
+
+void IMidiEditOperations::ChangeMetaNumber(CEditTransaction&, CMidiMetaNumber& event, std::uint32_t value)
+{
+    event.SetValue(value);
+}
+
+void IMidiEditOperations::ChangeMetaData(CEditTransaction&, CMidiMetaData& event,
+                                         const std::vector<std::uint8_t>& bytes)
+{
+    event.AssignData(bytes);
+}
+
+void IMidiEditOperations::ChangeSysEx(CEditTransaction&, CMidiSysExEvent& event,
+                                      const std::vector<std::uint8_t>& bytes)
+{
+    event.AssignData(bytes);
+}
+
+void IMidiEditOperations::ChangeTextInstrument(CEditTransaction&, CMidiInstrumentNameText& event,
+                                               TListedInstrument* instrument)
+{
+    event.SetInstrument(instrument);
+}
+
+void IMidiEditOperations::ChangeRepeatPrevious(CEditTransaction&, CMidiMeasure& measure, bool repeat)
+{
+    measure.SetRepeatPreviousFlag(repeat);
 }
 
 void IMidiEditOperations::InsertEvent(CEditTransaction&, CMidiMeasure& measure, CMidiTrackEvent* event)

@@ -8,7 +8,9 @@
 #include "MidiTimeSignature.h"
 #include "CMidiObject.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 namespace jx {
 
@@ -21,6 +23,18 @@ class CMidiTrack;
 class CMidiTrackEvent;
 class CMidiEvent;
 class CMidiMetaText;
+class CMidiControlEvent;
+class CMidiChannelPressure;
+class CMidiKeyPressure;
+class CMidiPitchBend;
+class CMidiProgramChange;
+class CMidiTempo;
+class CMidiMetaKeySignature;
+class CMidiMetaSMPTE;
+class CMidiMetaNumber;
+class CMidiMetaData;
+class CMidiSysExEvent;
+class CMidiInstrumentNameText;
 class CString;
 struct TListedInstrument;
 
@@ -43,6 +57,26 @@ public:
                                        TListedInstrument* instrument);
     // The text event's text, without touching a score partner.
     virtual void ChangeText(CEditTransaction& transaction, CMidiMetaText& event, const CString& text);
+    // The values of one event, each without touching a score partner.
+    virtual void ChangeController(CEditTransaction& transaction, CMidiControlEvent& event, int controller, int value);
+    virtual void ChangeChannelPressure(CEditTransaction& transaction, CMidiChannelPressure& event, int pressure);
+    virtual void ChangeKeyPressure(CEditTransaction& transaction, CMidiKeyPressure& event, int pressure, int key);
+    virtual void ChangePitchBend(CEditTransaction& transaction, CMidiPitchBend& event, int bend);
+    virtual void ChangeProgram(CEditTransaction& transaction, CMidiProgramChange& event, int program, bool follows);
+    virtual void ChangeTempo(CEditTransaction& transaction, CMidiTempo& event, std::int32_t microsecondsPerQuarter);
+    virtual void ChangeKeySignature(CEditTransaction& transaction, CMidiMetaKeySignature& event, int sharps, int mode);
+    virtual void ChangeSMPTE(CEditTransaction& transaction, CMidiMetaSMPTE& event,
+                             const std::array<std::uint8_t, 5>& offset);
+    virtual void ChangeMetaNumber(CEditTransaction& transaction, CMidiMetaNumber& event, std::uint32_t value);
+    virtual void ChangeMetaData(CEditTransaction& transaction, CMidiMetaData& event,
+                                const std::vector<std::uint8_t>& bytes);
+    virtual void ChangeSysEx(CEditTransaction& transaction, CMidiSysExEvent& event,
+                             const std::vector<std::uint8_t>& bytes);
+    // The instrument an instrument-name event names.
+    virtual void ChangeTextInstrument(CEditTransaction& transaction, CMidiInstrumentNameText& event,
+                                      TListedInstrument* instrument);
+    // The measure's mark that it repeats the previous one.
+    virtual void ChangeRepeatPrevious(CEditTransaction& transaction, CMidiMeasure& measure, bool repeat);
     // Takes ownership of the new event and adds it to the measure.
     virtual void InsertEvent(CEditTransaction& transaction, CMidiMeasure& measure, CMidiTrackEvent* event);
     // A new empty measure of the track in the column.

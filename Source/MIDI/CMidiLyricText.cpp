@@ -1,0 +1,51 @@
+#include "CMidiLyricText.h"
+
+#include "MidiEventEdits.h"
+#include "Operations/CEditTransaction.h"
+
+namespace jx {
+
+MidiLyricEntry CMidiLyricText::GetLyric() const
+{
+    const CString text = GetText();
+    const int length = text.GetLength();
+    if (length == 0)
+        return MakeLyricEntry("_", kLyricWordEnds, 0, GetOffset(), 0);
+    const std::int32_t separator = text[length - 1] == ' ' ? kLyricWordEnds : kLyricWordGoesOn;
+    return MakeLyricEntry(length > 1 ? text.Left(length - 1) : text, separator, 0, GetOffset(), 0);
+}
+
+MidiLyricEntry CMidiLyricText::MakeLyricEntry(const CLyricLine& lyric, int tick, int length)
+{
+    return MidiLyricEntry{lyric, tick, length};
+}
+
+MidiLyricEntry CMidiLyricText::MakeLyricEntry(const CString& text, int separator, int verse, int tick, int length)
+{
+    return MakeLyricEntry(CLyricLine(text, separator, verse), tick, length);
+}
+
+CMidiLyricText* CMidiLyricText::Insert(CEditTransaction& transaction, CMidiMeasure& measure, int offset,
+                                       const CString& text)
+{
+    return InsertMidiOnly(transaction, measure, offset, text);
+}
+
+CMidiLyricText* CMidiLyricText::InsertMidiOnly(CEditTransaction& transaction, CMidiMeasure& measure, int offset,
+                                               const CString& text)
+{
+    transaction.Begin(kIdsInsertMidiEvent);
+    auto* event =
+        dynamic_cast<CMidiLyricText*>(InsertMidiPathEvent(transaction, measure, offset, midiMeta, midiMetaLyric));
+    if (event)
+        event->ChangeText(transaction, text);
+    transaction.End();
+    return event;
+}
+
+CMidiTrackEvent* CMidiLyricText::InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const
+{
+    return InsertMidiOnly(transaction, measure, offset, GetText());
+}
+
+} // namespace jx

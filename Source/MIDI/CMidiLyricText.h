@@ -1,0 +1,42 @@
+// A lyric syllable as a meta event. A file's lyric carries its separator as
+// its last character: a space ends the word, anything else (a hyphen, or a
+// one-letter syllable) means the word goes on.
+#pragma once
+
+#include "CMidiMetaText.h"
+#include "Items/CLyricLine.h"
+
+namespace jx {
+
+// One syllable as the measure and the karaoke view show it: the score's
+// lyric record, its played offset and its length in ticks.
+struct MidiLyricEntry {
+    CLyricLine lyric;
+    int tick = 0;
+    int length = 0;
+};
+
+class CMidiLyricText : public CMidiMetaText {
+public:
+    explicit CMidiLyricText(MidiId id) : CMidiMetaText(id, midiMetaLyric) {}
+
+    CMidiTrackEvent* Clone() const override { return CopyInto(new CMidiLyricText(GetId())); }
+    // Always a MIDI-side lyric with this one's text.
+    CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+
+    // The syllable built from the text: the last character gives the
+    // separator and is cut off a longer text; an empty text is "_" ending
+    // its word. Length 0.
+    MidiLyricEntry GetLyric() const;
+    static MidiLyricEntry MakeLyricEntry(const CLyricLine& lyric, int tick, int length);
+    static MidiLyricEntry MakeLyricEntry(const CString& text, int separator, int verse, int tick, int length);
+
+    // A lyric of the text at the offset in the measure's column, as one
+    // step; null when it cannot be found afterwards.
+    static CMidiLyricText* Insert(CEditTransaction& transaction, CMidiMeasure& measure, int offset,
+                                  const CString& text);
+    static CMidiLyricText* InsertMidiOnly(CEditTransaction& transaction, CMidiMeasure& measure, int offset,
+                                          const CString& text);
+};
+
+} // namespace jx

@@ -1,0 +1,55 @@
+// The tempo event's place in its column and its edits.
+#include "CMidi.h"
+#include "CMidiMeasure.h"
+#include "CMidiMetaEvent.h"
+#include "IMidiEditOperations.h"
+#include "MidiEventEdits.h"
+#include "Operations/CEditTransaction.h"
+
+namespace jx {
+
+bool CMidiTempo::SetMeasure(CMidiMeasure* measure)
+{
+    CMidiMeasure* const first = FirstMeasureOfColumn(measure);
+    if (first == measure)
+        return CMidiMetaEvent::SetMeasure(measure);
+    // Another track's measure never holds it: it goes to the first one.
+    CMidiMetaEvent::SetMeasure(first);
+    return true;
+}
+
+bool CMidiTempo::RemoveFromMeasure(CMidiMeasure* measure, bool deleteIt)
+{
+    CMidiMeasure* const first = FirstMeasureOfColumn(measure);
+    if (!first || GetMeasure() != first)
+        return false;
+    if (deleteIt)
+        if (CMidi* midi = GetMidi(); midi && midi->GetDefaultTempoEvent() == this)
+            midi->ForgetDefaultTempo();
+    return CMidiMetaEvent::RemoveFromMeasure(first, deleteIt);
+}
+
+void CMidiTempo::ChangeTempo(CEditTransaction& transaction, std::int32_t microsecondsPerQuarter)
+{
+    if (microsecondsPerQuarter == m_nTempo)
+        return;
+    GetMidiEditOperations().ChangeTempo(transaction, *this, microsecondsPerQuarter);
+}
+
+CMidiTempo* CMidiTempo::Insert(CEditTransaction& transaction, CMidiMeasure& measure, int offset,
+                               std::int32_t microsecondsPerQuarter)
+{
+    transaction.Begin(kIdsInsertMidiEvent);
+    auto* event = dynamic_cast<CMidiTempo*>(InsertMidiPathEvent(transaction, measure, offset, midiMeta, midiMetaTempo));
+    if (event)
+        event->ChangeTempo(transaction, microsecondsPerQuarter);
+    transaction.End();
+    return event;
+}
+
+CMidiTrackEvent* CMidiTempo::InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const
+{
+    return Insert(transaction, measure, offset, m_nTempo);
+}
+
+} // namespace jx
