@@ -181,6 +181,10 @@ void CScoreMidiLink::SyncMeter(CScoreObject& system, int numerator, int denomina
             break;
         RenderMeasure(*measure);
     }
+    // The columns after it may have moved with it.
+    if (CMidiPart* part = column->GetPart())
+        for (int t = 0; t < part->GetTrackCount(false); ++t)
+            part->GetTrack(t)->PlaceEndOfTrack();
 }
 
 void CScoreMidiLink::SetMeasureKey(CScoreObject& measure, int key, int mode)

@@ -408,6 +408,9 @@ CMidiNote* RenderMidiNote(CNoteBaseChunk& chunk, CMidiMeasure& midiMeasure, CMid
             note->SetInstrument(instrument);
     chunk.SetMidiPartner(note);
     note->SetVoiceIndex(voice);
+    // A note of the score sounds only with a length: its end follows the
+    // length it has now, however it was made.
+    note->UpdateEndEvent();
 
     // Forward: notes a group added after this one in its chain go.
     while (CMidiNote* generated = note->GetTiedTo()) {

@@ -65,6 +65,7 @@ void UpdateMidiMeter(CSystem& system, CMidiSystem& column)
     const CMidiMeasure* first = column.GetFirstMeasure();
     const bool needsEvent = first && !first->HasTimeSignatureEvent() &&
                             !(column.GetPrev() && column.GetPrev()->GetTimeSignature() == now);
+    const std::int64_t length = column.GetLength();
     if (now.numerator != numerator || now.denominator != denominator || needsEvent)
         column.SetMeter(numerator, denominator, 120, 8);
     const int count = std::max(1, system.GetMultiRestCount());
@@ -76,6 +77,10 @@ void UpdateMidiMeter(CSystem& system, CMidiSystem& column)
             if (document->GetNumberedOption(kOptionColumnLengthsFromScore) == 1)
                 fromMeter = false;
     column.SetLengthFromMeter(fromMeter);
+    // The ends of the tracks follow a column that changed its length.
+    if (CMidiPart* part = column.GetPart(); part && column.GetLength() != length)
+        for (int t = 0; t < part->GetTrackCount(false); ++t)
+            part->GetTrack(t)->PlaceEndOfTrack();
 }
 
 void UpdateMidiMeter(CMeasure& measure, CMidiMeasure& midiMeasure)

@@ -1,0 +1,101 @@
+// Score edits reach the attached rendition: after each edit of the table
+// the flushed rendition equals a fresh attach of the edited score, event
+// for event.
+#include "Items/CHairpinChunkData.h"
+#include "Items/CSlurChunkData.h"
+#include "Support/MidiScoreFixture.h"
+
+#include <functional>
+#include <memory>
+
+namespace jx::test {
+namespace {
+
+constexpr std::int32_t kLowPitch = 0x88000;
+constexpr std::int32_t kHighPitch = 0x88004;
+
+// One score under edit; the table makes one for each edit.
+class MidiScoreEdit : public MidiScoreFixture {
+public:
+    // Two staves of three measures: quarters above, halves below.
+    MidiScoreEdit()
+    {
+        BuildPart(2, 3);
+        for (std::size_t k = 0; k < 3; ++k) {
+            for (int beat = 0; beat < 4; ++beat)
+                AddChord(Measure(k, 0), kQuarterNote, beat == 3 || beat == 0 ? kLowPitch : kHighPitch);
+            for (int half = 0; half < 2; ++half)
+                AddChord(Measure(k, 1), kHalfNote, kLowPitch - 8);
+        }
+        midi.AttachScore(&score);
+    }
+    void TestBody() override {}
+
+    using MidiScoreFixture::AddChord;
+    using MidiScoreFixture::Manager;
+    using MidiScoreFixture::Measure;
+    using MidiScoreFixture::midi;
+    using MidiScoreFixture::score;
+    using MidiScoreFixture::transaction;
+
+    CNoteChunk& Note(std::size_t system, std::size_t staff, std::size_t index)
+    {
+        CMeasure& measure = Measure(system, staff);
+        CVerticalEventChunk* event = measure.FindNextMainEvent(nullptr);
+        for (std::size_t k = 0; k < index; ++k)
+            event = measure.FindNextMainEvent(event);
+        return *dynamic_cast<CStemChunk*>(event->GetDurationVoice(0))->GetNotes().front();
+    }
+};
+
+TEST(MidiScoreEdits, TheFlushedRenditionEqualsAFreshAttach)
+{
+    const struct {
+        const char* name;
+        bool sounds;   // the marks play through groups the rendition does not make yet
+        std::function<void(MidiScoreEdit&)> edit;
+    } cases[] = {
+        {"insert a note into a chord", true,
+         [](MidiScoreEdit& f) {
+             auto& chord = *dynamic_cast<CStemChunk*>(f.Note(0, 0, 1).GetStem());
+             CNoteChunk::Insert(f.transaction, chord, kHighPitch + 2);
+         }},
+        {"insert a chord", true, [](MidiScoreEdit& f) { f.AddChord(f.Measure(2, 1), kQuarterNote); }},
+        {"delete a note", true, [](MidiScoreEdit& f) { f.Note(1, 0, 2).Delete(f.transaction, nullptr); }},
+        {"move notes by a longer chord", true,
+         [](MidiScoreEdit& f) { f.Note(1, 0, 0).GetStem()->SetDurationCode(f.transaction, kHalfNote); }},
+        {"pitch", true, [](MidiScoreEdit& f) { f.Note(0, 0, 2).SetPitch(f.transaction, kHighPitch + 3, false); }},
+        {"velocity", true, [](MidiScoreEdit& f) { f.Note(2, 1, 1).SetVelocity(f.transaction, 40); }},
+        {"tie across the barline", true, [](MidiScoreEdit& f) { f.Note(0, 0, 3).TieToNext(f.transaction, false, false); }},
+        {"add measures", true, [](MidiScoreEdit& f) { f.Manager().CreateSystem(f.transaction, 1, true); }},
+        {"remove measures", true,
+         [](MidiScoreEdit& f) { f.Manager().DeleteSystem(*f.Manager().GetSystem(1), false, nullptr); }},
+        {"time signature", true,
+         [](MidiScoreEdit& f) { f.Manager().GetSystem(1)->SetTimeSignatureValues(f.transaction, 3, 4); }},
+        {"slur", false,
+         [](MidiScoreEdit& f) {
+             const std::int32_t from = f.Note(0, 0, 0).GetStem()->GetVerticalEvent()->GetPosition();
+             const std::int32_t to = f.Note(0, 0, 2).GetStem()->GetVerticalEvent()->GetPosition();
+             CSlurChunkData::Create(f.transaction, f.Measure(0, 0), from, f.Measure(0, 0), to);
+         }},
+        {"hairpin", false,
+         [](MidiScoreEdit& f) {
+             CHairpinChunkData::Insert(f.transaction, f.Measure(1, 0), 1000, f.Measure(2, 0), 6000, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        auto fixture = std::make_unique<MidiScoreEdit>();
+        const std::string before = DumpRendition(fixture->midi);
+        c.edit(*fixture);
+        fixture->midi.FlushAllParts(true);
+        const std::string edited = DumpRendition(fixture->midi);
+        CMidi fresh;
+        fresh.AttachScore(&fixture->score);
+        EXPECT_EQ(edited, DumpRendition(fresh)) << c.name;
+        if (c.sounds)
+            EXPECT_NE(edited, before) << c.name << " changes what plays";
+    }
+}
+
+} // namespace
+} // namespace jx::test
