@@ -4,6 +4,7 @@
 #include "CMidiFileBuffer.h"
 #include "CMidiTrack.h"
 #include "IMidiEditOperations.h"
+#include "MidiScoreEdits.h"
 #include "Operations/CEditTransaction.h"
 #include "Tables/TListedInstrument.h"
 
@@ -102,6 +103,8 @@ void CMidiEvent::ChangeInstrument(CEditTransaction& transaction, MidiInstrument*
 
 void CMidiEvent::Delete(CEditTransaction& transaction)
 {
+    if (DeleteScorePartner(*this, transaction))
+        return;
     ChangeInstrument(transaction, nullptr);
     CMidiTrackEvent::Delete(transaction);
 }

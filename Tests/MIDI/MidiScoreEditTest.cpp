@@ -2,6 +2,7 @@
 // the flushed rendition equals a fresh attach of the edited score, event
 // for event.
 #include "Items/CHairpinChunkData.h"
+#include "Items/CMidiChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "Support/MidiScoreFixture.h"
 
@@ -95,6 +96,45 @@ TEST(MidiScoreEdits, TheFlushedRenditionEqualsAFreshAttach)
         if (c.sounds)
             EXPECT_NE(edited, before) << c.name << " changes what plays";
     }
+}
+
+} // namespace
+} // namespace jx::test
+
+namespace jx::test {
+namespace {
+
+using MidiEventEdits = MidiScoreFixture;
+
+TEST_F(MidiEventEdits, EventsOfScoreItemsMoveAndGoThroughTheirItems)
+{
+    BuildPart(1, 2);
+    CPitchBendChunk* bend = CPitchBendChunk::Insert(transaction, Measure(0), transaction.NextId(), 0, 0, 300);
+    CControlEvChunk* control = CControlEvChunk::Insert(transaction, Measure(0), transaction.NextId(), 0, 0, 64, 100);
+    midi.AttachScore(&score);
+    auto* bendEvent = dynamic_cast<CMidiTrackEvent*>(bend->GetMidiPartner());
+    ASSERT_NE(bendEvent, nullptr);
+    ASSERT_EQ(control->GetControlEvents().size(), 1u);
+    auto* controlEvent = dynamic_cast<CMidiTrackEvent*>(control->GetControlEvents().front());
+
+    bendEvent->ChangeTime(transaction, 480 + 240);
+    EXPECT_EQ(bend->GetMeasure(), &Measure(1)) << "the item went to the measure of the tick";
+    EXPECT_EQ(bend->GetTime(), 2 * 43008);
+    bendEvent = dynamic_cast<CMidiTrackEvent*>(bend->GetMidiPartner());
+    ASSERT_NE(bendEvent, nullptr) << "the item's event in its new measure";
+    EXPECT_EQ(bendEvent->GetTime(), 720);
+
+    controlEvent->ChangeTime(transaction, 120);
+    EXPECT_EQ(control->GetControlTime(0), 43008);
+    ASSERT_EQ(control->GetControlEvents().size(), 1u);
+    controlEvent = dynamic_cast<CMidiTrackEvent*>(control->GetControlEvents().front());
+    EXPECT_EQ(controlEvent->GetOffset(), 120);
+
+    CMidiMeasure& first = *midi.GetPart(0)->GetTrack(1)->GetMeasure(0);
+    const int events = first.GetEventCount();
+    controlEvent->Delete(transaction);
+    EXPECT_EQ(Measure(0).FindChunkByTag(CControlEvChunk::kTag), nullptr) << "the item is deleted";
+    EXPECT_EQ(first.GetEventCount(), events - 1) << "and its event with it";
 }
 
 } // namespace
