@@ -9,6 +9,7 @@
 namespace jx {
 
 class CEditTransaction;
+class CMidiMeasure;
 class CMidiTrackEvent;
 
 // The item moves to the absolute tick: into the score system of the column
@@ -17,5 +18,12 @@ class CMidiTrackEvent;
 bool MoveScorePartner(CMidiTrackEvent& event, CEditTransaction& transaction, std::int64_t tick);
 // The item is deleted.
 bool DeleteScorePartner(CMidiTrackEvent& event, CEditTransaction& transaction);
+// An event inserted into a measure that a score measure stands behind
+// becomes a MIDI item of the score measure at the event's time, which
+// renders its own event: that event, or null (the model event left alone)
+// for a measure without score partner or an event no item can carry
+// (notes come from chords, lyrics and tempo from their own items).
+CMidiTrackEvent* InsertScorePartner(CMidiMeasure& measure, CEditTransaction& transaction,
+                                    const CMidiTrackEvent& model);
 
 } // namespace jx

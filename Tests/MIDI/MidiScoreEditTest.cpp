@@ -1,9 +1,12 @@
 // Score edits reach the attached rendition: after each edit of the table
 // the flushed rendition equals a fresh attach of the edited score, event
-// for event.
+// for event. MIDI edits of events that score items stand behind go to the
+// items.
+#include "CMidiControlEvent.h"
 #include "Items/CHairpinChunkData.h"
 #include "Items/CMidiChunk.h"
 #include "Items/CSlurChunkData.h"
+#include "MidiScoreEdits.h"
 #include "Support/MidiScoreFixture.h"
 
 #include <functional>
@@ -135,6 +138,29 @@ TEST_F(MidiEventEdits, EventsOfScoreItemsMoveAndGoThroughTheirItems)
     controlEvent->Delete(transaction);
     EXPECT_EQ(Measure(0).FindChunkByTag(CControlEvChunk::kTag), nullptr) << "the item is deleted";
     EXPECT_EQ(first.GetEventCount(), events - 1) << "and its event with it";
+}
+
+TEST_F(MidiEventEdits, AnEventInsertedIntoAScoreMeasureBecomesAnItem)
+{
+    BuildPart(1, 1);
+    midi.AttachScore(&score);
+    CMidiMeasure& measure = *midi.GetPart(0)->GetTrack(1)->GetMeasure(0);
+    CMidiControlEvent model(kNoMidiId, 7, 90);
+    model.SetTimes(240, 240);
+    CMidiTrackEvent* event = InsertScorePartner(measure, transaction, model);
+    ASSERT_NE(event, nullptr);
+    auto* item = dynamic_cast<CControlEvChunk*>(Measure(0).FindChunkByTag(CControlEvChunk::kTag));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetControlNumber(0), 7);
+    EXPECT_EQ(item->GetControlValue(0), 90);
+    EXPECT_EQ(item->GetControlTime(0), 2 * 43008);
+    EXPECT_EQ(event->GetMeasure(), &measure);
+    EXPECT_EQ(event->GetOffset(), 240);
+
+    CMidiNote note(kNoMidiId, 60, 100, 0, 120);
+    EXPECT_EQ(InsertScorePartner(measure, transaction, note), nullptr) << "notes come from chords";
+    CMidiMeasure loose(kNoMidiId);
+    EXPECT_EQ(InsertScorePartner(loose, transaction, model), nullptr);
 }
 
 } // namespace
