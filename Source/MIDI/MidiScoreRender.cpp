@@ -5,6 +5,8 @@
 #include "CMidiInstrumentListRef.h"
 #include "CMidiMeasure.h"
 #include "CMidiMetaEvent.h"
+#include "CMidiMetaKeySignature.h"
+#include "CMidiMetaNumber.h"
 #include "CMidiMetaText.h"
 #include "CMidiNote.h"
 #include "CMidiPart.h"
@@ -80,6 +82,16 @@ MidiId NewEventId(const CMidiMeasure& measure)
     return midi ? midi->NewObjectId() : kNoMidiId;
 }
 
+// An event that no longer fits its item leaves the rendition.
+void DeleteStale(CMidiTrackEvent& event)
+{
+    event.DetachPartner();
+    if (CMidiMeasure* measure = event.GetMeasure())
+        measure->RemoveEvent(&event, true);
+    else
+        delete &event;
+}
+
 template <class Event>
 Event* PartnerOf(const CScoreObject& object)
 {
@@ -112,6 +124,34 @@ Event* SeatChannelEvent(CMidiChunk& item, CMidiMeasure& midiMeasure, CMidiTrackE
     return event;
 }
 
+// The meta event of a type, of the class that type has.
+CMidiMetaEvent* MakeScoreMetaEvent(MidiId id, int type)
+{
+    switch (type) {
+    case midiMetaSequenceNumber:
+        return new CMidiMetaNumber(id, 2, type);
+    case midiMetaChannelPrefix:
+    case midiMetaPortPrefix:
+        return new CMidiMetaNumber(id, 1, type);
+    case 2:
+        return new CMidiCopyrightText(id);
+    case midiMetaTrackName:
+        return new CMidiTrackNameText(id);
+    case midiMetaInstrumentName:
+        return new CMidiInstrumentNameText(id);
+    case midiMetaSMPTE:
+        return new CMidiMetaSMPTE(id);
+    case midiMetaTempo:
+        return new CMidiTempo(id);
+    case midiMetaKeySignature:
+        return new CMidiMetaKeySignature(id);
+    default:
+        if (type >= 1 && type <= 9)
+            return new CMidiMetaText(id, type);
+        return new CMidiMetaData(id, type);
+    }
+}
+
 CMidiTrackEvent* RenderMidiChunk(CMidiChunk& item, CMidiMeasure& midiMeasure, CMidiTrackEvent* given)
 {
     const MidiChunkData data = item.GetMidiData();
@@ -136,6 +176,24 @@ CMidiTrackEvent* RenderMidiChunk(CMidiChunk& item, CMidiMeasure& midiMeasure, CM
         auto* change = SeatChannelEvent<CMidiProgramChange>(item, midiMeasure, given);
         change->SetProgram(data.param1);
         return change;
+    }
+    case CMetaEvChunk::kTag: {
+        auto* event = dynamic_cast<CMidiMetaEvent*>(given);
+        if (!event)
+            event = PartnerOf<CMidiMetaEvent>(item);
+        if (event && event->GetType() != data.type) {
+            DeleteStale(*event);
+            event = nullptr;
+        }
+        const int tick = static_cast<int>(UnitsToTicks(midiMeasure, data.time));
+        if (!event)
+            event = MakeScoreMetaEvent(NewEventId(midiMeasure), data.type);
+        if (!event->SetData(data.data))
+            if (auto* raw = dynamic_cast<CMidiMetaData*>(event))
+                raw->AssignData(data.data);
+        SeatEvent(*event, midiMeasure, tick, tick);
+        item.SetMidiPartner(event);
+        return event;
     }
     case CSysExEvChunk::kTag: {
         auto* event = dynamic_cast<CMidiSysExEvent*>(given);
@@ -548,6 +606,8 @@ CMidiTrackEvent* ResyncFromScore(CMidiTrackEvent& event)
             return RenderMidiChunk(*item, *measure, &event);
         return &event;
     case midiMeta:
+        if (auto* item = dynamic_cast<CMidiChunk*>(partner))
+            return RenderMidiChunk(*item, *measure, &event);
         if (auto* tempo = dynamic_cast<CMidiTempo*>(&event)) {
             auto* item = dynamic_cast<CMeasureChunk*>(partner);
             auto* change = dynamic_cast<ITempoChange*>(partner);

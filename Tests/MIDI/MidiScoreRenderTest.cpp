@@ -5,6 +5,7 @@
 #include "CMidiMetaKeySignature.h"
 #include "CMidiMetaText.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CMidiChunk.h"
 #include "Items/IControlChange.h"
 #include "MidiScoreRender.h"
 #include "MidiScoreSync.h"
@@ -192,6 +193,25 @@ TEST_F(MidiScoreRender, TheKeyBecomesTheTracksKeyEvent)
     const CMidiMetaKeySignature* key = column.GetKeySignature(1);
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->GetSharps(), -3);
+}
+
+TEST_F(MidiScoreRender, MetaItemsBecomeEventsOfTheirType)
+{
+    BuildPart(1, 1);
+    CMetaEvChunk* marker = CMetaEvChunk::InsertText(&transaction, Measure(0), transaction.NextId(), 6, 43008,
+                                                    CString("coda"));
+    CMetaEvChunk* tempo =
+        CMetaEvChunk::Insert(&transaction, Measure(0), transaction.NextId(), midiMetaTempo, 0, {0x07, 0xA1, 0x20});
+    midi.AttachScore(&score);
+    auto* text = dynamic_cast<CMidiMetaText*>(marker->GetMidiPartner());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetType(), 6);
+    EXPECT_EQ(text->GetText(), "coda");
+    EXPECT_EQ(text->GetOffset(), 120);
+    auto* event = dynamic_cast<CMidiTempo*>(tempo->GetMidiPartner());
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->GetTempo(), 500000);
+    EXPECT_EQ(ResyncFromScore(*event), event);
 }
 
 } // namespace
