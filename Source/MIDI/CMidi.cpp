@@ -4,6 +4,7 @@
 #include "CMidiInstrumentListRef.h"
 #include "CMidiPart.h"
 #include "CMidiTrack.h"
+#include "CScoreMidiLink.h"
 #include "Core/CScoreDocumentCore.h"
 #include "IMidiDocumentServices.h"
 #include "MidiHints.h"
@@ -32,6 +33,10 @@ CMidi::~CMidi()
     m_pPlayer.reset();
     if (m_pDocument && m_pDocument->GetMidiInstruments().GetMidi() == this)
         m_pDocument->GetMidiInstruments().SetMidi(nullptr);
+    // The score's edits must not reach a rendition that is gone.
+    if (auto* link = m_pDocument ? dynamic_cast<CScoreMidiLink*>(&m_pDocument->GetMidiLink()) : nullptr;
+        link && &link->GetMidi() == this)
+        m_pDocument->SetMidiLink(nullptr);
 }
 
 void CMidi::SetDocument(CScoreDocumentCore* document, IMidiDocumentServices* services)

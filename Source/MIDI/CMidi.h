@@ -7,6 +7,7 @@
 #pragma once
 
 #include "CMidiRangeSelectionObject.h"
+#include "CMidiStylesGroup.h"
 #include "IMidiPlayback.h"
 
 #include <array>
@@ -63,6 +64,21 @@ public:
     void SendHint(int code, CObject* hint);
     // The document's drum plan, or null.
     IMidiDrumPlan* GetDrumPlan() const;
+
+    // ---- Score ------------------------------------------------------------------------
+    // Builds the rendition of the score and links every pair; nothing when
+    // the score is attached already; null unlinks. The document gets the
+    // link through which the score's edits reach the rendition.
+    void AttachScore(CScore* score);
+    // A part per score part, built from it; false (no parts left) for a
+    // score without parts or a part that cannot be built.
+    bool BuildPartsFromScore(CScore& score);
+
+    // ---- Playback styles -------------------------------------------------------------
+    // The piece's styles; every part and its tracks take them too.
+    CMidiStylesGroup& GetStyles() { return m_styles; }
+    void AddStyle(CMidiStyle* style);
+    void RemoveStyle(int kind);
 
     // ---- Parts and tracks ----------------------------------------------------------
     CMidiPart* InsertNewPart(int index);
@@ -206,6 +222,7 @@ private:
     int m_nRangeBound2 = 0;
     bool m_bWholePiece = true;
     bool m_bLoop = false;
+    CMidiStylesGroup m_styles;
 };
 
 } // namespace jx

@@ -5,6 +5,7 @@
 #include "CMidiTrack.h"
 #include "IMidiEditOperations.h"
 #include "MidiEventEdits.h"
+#include "MidiScoreEdits.h"
 #include "Operations/CEditTransaction.h"
 #include "Tables/TListedInstrument.h"
 
@@ -103,6 +104,8 @@ void CMidiEvent::ChangeInstrument(CEditTransaction& transaction, MidiInstrument*
 
 void CMidiEvent::Delete(CEditTransaction& transaction)
 {
+    if (DeleteScorePartner(*this, transaction))
+        return;
     ChangeInstrument(transaction, nullptr);
     CMidiTrackEvent::Delete(transaction);
 }

@@ -9,6 +9,8 @@
 #include "CMidiPart.h"
 #include "CMidiTrack.h"
 #include "MidiEventOrder.h"
+#include "MidiScoreRender.h"
+#include "MidiScoreSync.h"
 
 #include <algorithm>
 #include <array>
@@ -23,6 +25,7 @@ void CMidiMeasure::Invalidate(bool renderNow)
     part->GetUpdateQueue().Add(this);
     if (!renderNow)
         return;
+    m_pTrack->GetStyles().OnMeasureChanged(*this);
     const std::vector<CMidiNoteGroup*> groups = m_noteGroups;
     for (CMidiNoteGroup* group : groups)
         group->OnMeasureChanged(*this);
@@ -38,11 +41,14 @@ void CMidiMeasure::RenderPerformance()
 {
     if (!m_pTrack)
         return;
+    CMidiStylesGroup& styles = m_pTrack->GetStyles();
+    styles.RenderBefore(*this);
     SortNoteGroups();
     const std::vector<CMidiNoteGroup*> groups = m_noteGroups;
     for (CMidiNoteGroup* group : groups)
         group->Render(*this);
-    if (!m_noteGroups.empty()) {
+    styles.RenderAfter(*this);
+    if (!m_noteGroups.empty() || !styles.GetStyles().empty()) {
         ResolveNoteOverlaps();
         RemoveDuplicateTempos();
     }
@@ -51,6 +57,15 @@ void CMidiMeasure::RenderPerformance()
 
 void CMidiMeasure::ResetPerformance(bool render)
 {
+    // Events of the score return to what their items say: played values
+    // back to the written ones. What groups added and end events are
+    // left to their owners.
+    if (MidiScoreSyncEnabled && GetScorePartner()) {
+        const EventList events = m_events;
+        for (CMidiTrackEvent* event : events)
+            if (event->GetMeasure() == this && !event->GetGenerator() && event->GetScorePartner())
+                ResyncFromScore(*event);
+    }
     if (render && m_pTrack)
         RenderPerformance();
     else

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Core/CMidiSyncObject.h"
+#include "Core/CScoreSyncObject.h"
 
 #include <cstdint>
 
@@ -19,6 +20,15 @@ public:
     MidiId GetId() const { return m_nId; }
     void SetId(MidiId id) { m_nId = id; }
 
+    // Makes the two partners, unlinking the former partners of both; null
+    // unlinks.
+    void SetScoreObject(CScoreSyncObject* object)
+    {
+        if (object)
+            object->SetMidiPartner(this);
+        else
+            DetachPartner();
+    }
     // Breaks the link with the score partner.
     virtual void Unlink() { DetachPartner(); }
 

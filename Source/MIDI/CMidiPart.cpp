@@ -122,6 +122,7 @@ bool CMidiPart::InsertTrack(int index, CMidiTrack* track)
     const std::size_t at = std::min(static_cast<std::size_t>(std::max(index, 0)), m_tracks.size());
     m_tracks.insert(m_tracks.begin() + static_cast<std::ptrdiff_t>(at), track);
     track->SetPart(this);
+    track->GetStyles().CopyStyles(m_styles);
     RenumberTracks(at);
     for (CMidiSystem* system = m_pFirstSystem; system; system = system->GetNext())
         system->InsertTrackSlot(static_cast<int>(at));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CMidiRangeSelectionObject.h"
+#include "CMidiStylesGroup.h"
 #include "CMidiUpdateQueue.h"
 #include "CString.h"
 
@@ -105,6 +106,13 @@ public:
     // for a MIDI-only part.
     std::unique_ptr<CSystemSequence> BuildPlayOrder() const;
 
+    // ---- Playback styles -------------------------------------------------------------------
+    // The part's styles; every track but the initial and the drum track
+    // takes them too and is rendered again.
+    CMidiStylesGroup& GetStyles() { return m_styles; }
+    void AddStyle(CMidiStyle* style);
+    void RemoveStyle(int kind);
+
     // ---- Division and queue ----------------------------------------------------------------
     void RescaleDivision(int oldDivision, int newDivision);
     CMidiUpdateQueue& GetUpdateQueue() { return m_queue; }
@@ -129,6 +137,7 @@ private:
     int m_nPartIndex = 0;
     int m_nFirstGlobalTrack = 0;
     CMidiUpdateQueue m_queue;
+    CMidiStylesGroup m_styles;
 };
 
 // Option 1282: 1 shows times as ticks.

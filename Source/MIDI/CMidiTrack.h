@@ -8,6 +8,7 @@
 #pragma once
 
 #include "CMidiRangeSelectionObject.h"
+#include "CMidiStylesGroup.h"
 #include "CString.h"
 #include "MidiInstrumentUse.h"
 
@@ -128,6 +129,14 @@ public:
     CMidiProgramChange* FindChannelProgramChange(std::int64_t tick, int channel, int port) const;
     MidiInstrument* FindChannelInstrument(std::int64_t tick, int channel, int port) const;
 
+    // ---- Playback styles ---------------------------------------------------------------------------------------
+    // Nothing for the initial and the drum track; otherwise the group
+    // changes and every measure is rendered again.
+    CMidiStylesGroup& GetStyles() { return m_styles; }
+    void AddStyle(CMidiStyle* style);
+    void RemoveStyle(int kind);
+    void RerenderAll();
+
     // ---- Content -------------------------------------------------------------------------------------------
     void UpdatePitchRange();
     int GetLowestPitch() const { return m_nLowestPitch; }
@@ -185,6 +194,7 @@ private:
     bool m_bMaster;
     bool m_bEditable = true;
     int m_nIndex = -1;
+    CMidiStylesGroup m_styles;
 };
 
 } // namespace jx

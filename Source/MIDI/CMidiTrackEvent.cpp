@@ -7,6 +7,7 @@
 #include "CMidiSystem.h"
 #include "CMidiTrack.h"
 #include "IMidiEditOperations.h"
+#include "MidiScoreEdits.h"
 
 namespace jx {
 
@@ -104,6 +105,8 @@ void CMidiTrackEvent::ChangeTime(CEditTransaction& transaction, std::int64_t tic
 {
     if (m_pMeasure && tick == GetTime())
         return;
+    if (MoveScorePartner(*this, transaction, tick))
+        return;
     CMidiTrack* track = GetTrack();
     GetMidiEditOperations().ChangeEventTime(transaction, *this, tick);
     if (track)
@@ -112,6 +115,8 @@ void CMidiTrackEvent::ChangeTime(CEditTransaction& transaction, std::int64_t tic
 
 void CMidiTrackEvent::Delete(CEditTransaction& transaction)
 {
+    if (DeleteScorePartner(*this, transaction))
+        return;
     CMidiTrack* track = GetTrack();
     GetMidiEditOperations().DeleteEvent(transaction, *this);
     if (track)

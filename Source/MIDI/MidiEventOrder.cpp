@@ -84,9 +84,9 @@ bool MeasureLess(const CMidiMeasure* a, const CMidiMeasure* b)
 
 bool NoteGroupLess(const CMidiNoteGroup* a, const CMidiNoteGroup* b)
 {
-    if (a->GetOrderNumber() != b->GetOrderNumber())
-        return a->GetOrderNumber() < b->GetOrderNumber();
-    return a->GetFirstNoteTick() < b->GetFirstNoteTick();
+    if (a->GetKind() != b->GetKind())
+        return a->GetKind() < b->GetKind();
+    return a->GetStartTime() < b->GetStartTime();
 }
 
 } // namespace jx

@@ -18,7 +18,7 @@ bool EventLess(const CMidiTrackEvent* a, const CMidiTrackEvent* b);
 bool EventLessWritten(const CMidiTrackEvent* a, const CMidiTrackEvent* b);
 // Column number ascending, then the higher track order number first.
 bool MeasureLess(const CMidiMeasure* a, const CMidiMeasure* b);
-// The groups of one measure: order number, then the tick of the first note.
+// The groups of one measure: kind, then start time.
 bool NoteGroupLess(const CMidiNoteGroup* a, const CMidiNoteGroup* b);
 
 } // namespace jx

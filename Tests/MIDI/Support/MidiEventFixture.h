@@ -15,7 +15,10 @@
 namespace jx::test {
 
 // A performance group that does nothing but exist.
-class CStandInNoteGroup : public CMidiNoteGroup {};
+class CStandInNoteGroup : public CMidiNoteGroup {
+public:
+    CStandInNoteGroup() : CMidiNoteGroup(midiGroupSlur) {}
+};
 
 class MidiEventFixture : public MidiFixture {
 protected:

@@ -1,0 +1,11 @@
+#include "CMidiScoreControlEvent.h"
+
+namespace jx {
+
+CMidiScoreControlEvent::~CMidiScoreControlEvent()
+{
+    if (m_pSource)
+        m_pSource->DetachEvent(*this);
+}
+
+} // namespace jx

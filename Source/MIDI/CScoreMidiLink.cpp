@@ -1,0 +1,434 @@
+#include "CScoreMidiLink.h"
+
+#include "CMidi.h"
+#include "CMidiMeasure.h"
+#include "CMidiMetaEvent.h"
+#include "CMidiNote.h"
+#include "CMidiPart.h"
+#include "CMidiScoreControlEvent.h"
+#include "CMidiSystem.h"
+#include "CMidiTrack.h"
+#include "Items/CDurationChunk.h"
+#include "Items/CMeasureChunk.h"
+#include "Items/CNoteBaseChunk.h"
+#include "Items/IControlChange.h"
+#include "MidiScoreRender.h"
+#include "MidiScoreStructure.h"
+#include "MidiScoreSync.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CStaff.h"
+#include "Skeleton/CSystem.h"
+
+#include <vector>
+
+namespace jx {
+
+namespace {
+
+template <class Midi>
+Midi* LinkPartner(const CScoreObject& object)
+{
+    return dynamic_cast<Midi*>(object.GetMidiPartner());
+}
+
+// The score measure an item stands in (a note through its chord).
+CMeasure* MeasureOfItem(CScoreObject& item)
+{
+    if (auto* measure = dynamic_cast<CMeasure*>(&item))
+        return measure;
+    if (auto* chunk = dynamic_cast<CMeasureChunk*>(&item))
+        return chunk->GetMeasure();
+    if (auto* chord = dynamic_cast<CDurationChunk*>(&item))
+        return chord->GetMeasure();
+    if (auto* note = dynamic_cast<CNoteBaseChunk*>(&item))
+        return note->GetStem() ? note->GetStem()->GetMeasure() : nullptr;
+    return nullptr;
+}
+
+// An event leaves its measure for good, with the notes a group added after
+// it in its tie chain.
+void DeleteRenderedEvent(CMidiTrackEvent& event)
+{
+    if (auto* note = dynamic_cast<CMidiNote*>(&event))
+        while (CMidiNote* generated = note->GetTiedTo()) {
+            if (!generated->GetGenerator())
+                break;
+            if (CMidiMeasure* measure = generated->GetMeasure())
+                measure->RemoveEvent(generated, true);
+            else
+                delete generated;
+        }
+    if (CMidiMeasure* measure = event.GetMeasure())
+        measure->RemoveEvent(&event, true);
+    else
+        delete &event;
+}
+
+} // namespace
+
+// ---- Measures ----------------------------------------------------------------------------------
+
+CMidiMeasure* CScoreMidiLink::EnsureMeasurePartner(CMeasure& measure)
+{
+    if (auto* existing = LinkPartner<CMidiMeasure>(measure))
+        return existing;
+    CStaff* staff = measure.GetStaff();
+    CSystem* system = measure.GetSystem();
+    CPart* part = staff ? staff->GetPart() : nullptr;
+    if (!staff || !system || !part || !staff->IsRegular() || !m_midi.GetScore() ||
+        part->GetScore() != m_midi.GetScore())
+        return nullptr;
+    CMidiPart* midiPart = LinkPartner<CMidiPart>(*part);
+    if (!midiPart) {
+        CreateMidiPart(*part, m_midi);
+        return LinkPartner<CMidiMeasure>(measure);
+    }
+    if (!LinkPartner<CMidiTrack>(*staff)) {
+        CreateMidiTrack(*staff, *midiPart);
+        return LinkPartner<CMidiMeasure>(measure);
+    }
+    CMidiSystem* column = CreateMidiSystem(*system, *midiPart);
+    return column ? CreateMidiMeasure(measure, *column) : nullptr;
+}
+
+void CScoreMidiLink::RenderMeasure(CMeasure& measure)
+{
+    if (!MidiScoreSyncEnabled)
+        return;
+    CMidiMeasure* midiMeasure = EnsureMeasurePartner(measure);
+    if (!midiMeasure)
+        return;
+    if (m_bRendering) {
+        midiMeasure->Invalidate(false);
+        return;
+    }
+    m_bRendering = true;
+    RenderMidiMeasure(measure, *midiMeasure);
+    m_bRendering = false;
+}
+
+CMidiMeasure* CScoreMidiLink::ItemMeasurePartner(CScoreObject& item)
+{
+    CMeasure* measure = MeasureOfItem(item);
+    return measure ? EnsureMeasurePartner(*measure) : nullptr;
+}
+
+void CScoreMidiLink::FlushPart(CMidiMeasure& measure)
+{
+    if (m_bRendering)
+        return;
+    measure.Invalidate(false);
+    measure.FlushPartUpdates(true);
+}
+
+void CScoreMidiLink::InvalidateMeasure(CScoreObject& measure)
+{
+    if (auto* scoreMeasure = dynamic_cast<CMeasure*>(&measure))
+        RenderMeasure(*scoreMeasure);
+}
+
+void CScoreMidiLink::RemovePartner(CScoreObject& object)
+{
+    if (auto* changes = dynamic_cast<IControlChange*>(&object)) {
+        std::vector<CMidiScoreControlEvent*> events;
+        for (IControlEventLink* link : changes->GetControlEvents())
+            if (auto* own = dynamic_cast<CMidiScoreControlEvent*>(link))
+                events.push_back(own);
+        for (CMidiScoreControlEvent* event : events)
+            DeleteRenderedEvent(*event);
+    }
+    CMidiSyncObject* partner = object.GetMidiPartner();
+    if (!partner)
+        return;
+    object.DetachPartner();
+    if (auto* event = dynamic_cast<CMidiTrackEvent*>(partner)) {
+        CMidiMeasure* measure = event->GetMeasure();
+        DeleteRenderedEvent(*event);
+        if (measure)
+            FlushPart(*measure);
+    } else if (auto* measure = dynamic_cast<CMidiMeasure*>(partner)) {
+        // The column keeps a measure for the track until the column goes.
+        measure->DeleteAllEvents(true);
+    } else if (auto* column = dynamic_cast<CMidiSystem*>(partner)) {
+        if (CMidiPart* part = column->GetPart()) {
+            part->GetUpdateQueue().Clear();
+            part->RemoveSystem(column, true);
+            delete column;
+        }
+    } else if (auto* track = dynamic_cast<CMidiTrack*>(partner)) {
+        if (CMidiPart* part = track->GetPart())
+            part->RemoveTrack(track, true);
+    } else if (auto* part = dynamic_cast<CMidiPart*>(partner)) {
+        m_midi.RemovePart(part, true);
+    }
+}
+
+// ---- Meter, key and columns --------------------------------------------------------------------------
+
+void CScoreMidiLink::SyncMeter(CScoreObject& system, int numerator, int denominator)
+{
+    auto* scoreSystem = dynamic_cast<CSystem*>(&system);
+    CMidiSystem* column = LinkPartner<CMidiSystem>(system);
+    if (!scoreSystem || !column || !MidiScoreSyncEnabled)
+        return;
+    column->SetMeter(numerator, denominator > 0 ? denominator : numerator, 120, 8);
+    UpdateMidiMeter(*scoreSystem, *column);
+    for (std::size_t k = 0;; ++k) {
+        CMeasure* measure = scoreSystem->GetMeasure(k);
+        if (!measure)
+            break;
+        RenderMeasure(*measure);
+    }
+    // The columns after it may have moved with it.
+    if (CMidiPart* part = column->GetPart())
+        for (int t = 0; t < part->GetTrackCount(false); ++t)
+            part->GetTrack(t)->PlaceEndOfTrack();
+}
+
+void CScoreMidiLink::SetMeasureKey(CScoreObject& measure, int key, int mode)
+{
+    auto* scoreMeasure = dynamic_cast<CMeasure*>(&measure);
+    CMidiMeasure* midiMeasure = scoreMeasure && MidiScoreSyncEnabled ? EnsureMeasurePartner(*scoreMeasure) : nullptr;
+    CMidiSystem* column = midiMeasure ? midiMeasure->GetSystem() : nullptr;
+    if (column && midiMeasure->GetTrack())
+        column->SetKeySignatureEvent(midiMeasure->GetTrack()->GetIndex(), key, mode);
+}
+
+void CScoreMidiLink::ClearMeasureKey(CScoreObject& measure)
+{
+    auto* midiMeasure = LinkPartner<CMidiMeasure>(measure);
+    if (!midiMeasure || !MidiScoreSyncEnabled)
+        return;
+    std::vector<CMidiTrackEvent*> keys;
+    for (CMidiTrackEvent* event : midiMeasure->GetEvents())
+        if (event->GetStatusValue() == midiMeta && event->GetSubType() == midiMetaKeySignature)
+            keys.push_back(event);
+    for (CMidiTrackEvent* event : keys)
+        midiMeasure->RemoveEvent(event, true);
+}
+
+void CScoreMidiLink::SetSystemMeasureCount(CScoreObject& system, int count)
+{
+    if (CMidiSystem* column = LinkPartner<CMidiSystem>(system); column && MidiScoreSyncEnabled) {
+        column->SetMeasureCount(count);
+        column->InvalidateAll();
+    }
+}
+
+void CScoreMidiLink::TakeOverSystem(CScoreObject& target, CScoreObject& source)
+{
+    auto* targetSystem = dynamic_cast<CSystem*>(&target);
+    CMidiSystem* column = LinkPartner<CMidiSystem>(target);
+    if (!column)
+        column = LinkPartner<CMidiSystem>(source);
+    if (!targetSystem || !column || !MidiScoreSyncEnabled)
+        return;
+    target.SetMidiPartner(column);
+    UpdateMidiMeter(*targetSystem, *column);
+    column->InvalidateAll();
+}
+
+int CScoreMidiLink::GetMidiSystemLength(CMidiSyncObject& midiSystem)
+{
+    auto* column = dynamic_cast<CMidiSystem*>(&midiSystem);
+    return column ? static_cast<int>(column->TicksToScoreUnits(column->GetMeasureLength())) : 0;
+}
+
+void CScoreMidiLink::SetSystemMeterFlag(CScoreObject& system, bool byMeter)
+{
+    if (CMidiSystem* column = LinkPartner<CMidiSystem>(system); column && MidiScoreSyncEnabled)
+        column->SetLengthFromMeter(byMeter);
+}
+
+void CScoreMidiLink::SetMeasureRepeat(CScoreObject& measure, bool repeat)
+{
+    if (auto* midiMeasure = LinkPartner<CMidiMeasure>(measure); midiMeasure && MidiScoreSyncEnabled) {
+        midiMeasure->SetRepeatPreviousFlag(repeat);
+        FlushPart(*midiMeasure);
+    }
+}
+
+void CScoreMidiLink::ClearMeasure(CScoreObject& measure, CEditTransaction& transaction)
+{
+    if (auto* midiMeasure = LinkPartner<CMidiMeasure>(measure))
+        midiMeasure->DeleteEvents(transaction);
+}
+
+void CScoreMidiLink::ExchangeMeasures(CScoreObject& first, CScoreObject& second)
+{
+    auto* a = dynamic_cast<CMeasure*>(&first);
+    auto* b = dynamic_cast<CMeasure*>(&second);
+    if (!a || !b)
+        return;
+    CMidiMeasure* midiA = LinkPartner<CMidiMeasure>(first);
+    CMidiMeasure* midiB = LinkPartner<CMidiMeasure>(second);
+    // Each takes the MIDI measure of the place it moved to.
+    a->SetMidiPartner(midiB);
+    b->SetMidiPartner(midiA);
+    if (midiB)
+        midiB->SetId(a->GetObjectId());
+    if (midiA)
+        midiA->SetId(b->GetObjectId());
+    RenderMeasure(*a);
+    RenderMeasure(*b);
+}
+
+// ---- Notes -------------------------------------------------------------------------------------
+
+void CScoreMidiLink::AddNotePartner(CScoreObject& note)
+{
+    auto* chunk = dynamic_cast<CNoteBaseChunk*>(&note);
+    CMidiMeasure* midiMeasure = chunk && MidiScoreSyncEnabled ? ItemMeasurePartner(note) : nullptr;
+    if (!midiMeasure)
+        return;
+    RenderMidiNote(*chunk, *midiMeasure, nullptr);
+    FlushPart(*midiMeasure);
+}
+
+void CScoreMidiLink::RefreshNotePartner(CScoreObject& note)
+{
+    auto* chunk = dynamic_cast<CNoteBaseChunk*>(&note);
+    CMidiMeasure* midiMeasure = chunk && MidiScoreSyncEnabled ? ItemMeasurePartner(note) : nullptr;
+    if (!midiMeasure)
+        return;
+    RenderMidiNote(*chunk, *midiMeasure, LinkPartner<CMidiNote>(note));
+    FlushPart(*midiMeasure);
+}
+
+void CScoreMidiLink::PlayNotePreview(CScoreObject& /*note*/)
+{
+    // The preview needs the player, which the playback side brings.
+}
+
+int CScoreMidiLink::MarkNoteInstrument(CScoreObject& /*note*/)
+{
+    return 0;
+}
+
+void CScoreMidiLink::UnmarkInstrument(int /*instrument*/) {}
+
+void CScoreMidiLink::LinkTiedNotes(CScoreObject& start, CScoreObject& end, bool tied)
+{
+    auto* first = dynamic_cast<CNoteBaseChunk*>(&start);
+    auto* second = dynamic_cast<CNoteBaseChunk*>(&end);
+    if (!first || !second || !MidiScoreSyncEnabled)
+        return;
+    if (tied) {
+        LinkMidiTie(*first, *second);
+    } else {
+        UnlinkMidiTie(*second);
+        if (auto* note = LinkPartner<CMidiNote>(start); note && note->GetTiedTo() == LinkPartner<CMidiNote>(end))
+            note->SetTiedTo(nullptr);
+    }
+}
+
+bool CScoreMidiLink::GetNotePartnerKey(CScoreObject& note, int& key)
+{
+    const auto* partner = LinkPartner<CMidiNote>(note);
+    if (!partner)
+        return false;
+    key = partner->GetPitch();
+    return true;
+}
+
+int CScoreMidiLink::GetBeamGroupBeats(int numerator, int denominator)
+{
+    return DefaultBeamGroupBeats(numerator, denominator);
+}
+
+// ---- Tempo, controllers and MIDI items ---------------------------------------------------------------
+
+void CScoreMidiLink::SyncTempoEvent(CScoreObject& item, int time, int quarterTempo)
+{
+    auto* chunk = dynamic_cast<CMeasureChunk*>(&item);
+    CMidiMeasure* midiMeasure = chunk && MidiScoreSyncEnabled ? ItemMeasurePartner(item) : nullptr;
+    if (!midiMeasure)
+        return;
+    RenderTempoEvent(*chunk, time, quarterTempo, *midiMeasure, LinkPartner<CMidiTempo>(item));
+    FlushPart(*midiMeasure);
+}
+
+void CScoreMidiLink::SyncMidiEvent(CScoreObject& chunk)
+{
+    auto* item = dynamic_cast<CMeasureChunk*>(&chunk);
+    CMidiMeasure* midiMeasure = item && MidiScoreSyncEnabled ? ItemMeasurePartner(chunk) : nullptr;
+    if (!midiMeasure)
+        return;
+    RenderMidiItem(*item, *midiMeasure, LinkPartner<CMidiTrackEvent>(chunk));
+    FlushPart(*midiMeasure);
+}
+
+void CScoreMidiLink::SyncControlChanges(CScoreObject& item, IControlChange& changes)
+{
+    auto* chunk = dynamic_cast<CMeasureChunk*>(&item);
+    CMidiMeasure* midiMeasure = chunk && MidiScoreSyncEnabled ? ItemMeasurePartner(item) : nullptr;
+    if (!midiMeasure)
+        return;
+    RenderControlChanges(*chunk, changes, *midiMeasure, nullptr);
+    FlushPart(*midiMeasure);
+}
+
+void CScoreMidiLink::DeleteProgramChange(CScoreObject& item, CEditTransaction& transaction)
+{
+    if (auto* event = LinkPartner<CMidiTrackEvent>(item))
+        event->Delete(transaction);
+}
+
+void CScoreMidiLink::SetInitialTempo(int quarterTempo)
+{
+    m_midi.SetDefaultTempo(quarterTempo > 0 ? 60000000 / quarterTempo : 0);
+}
+
+void CScoreMidiLink::FlushTrackUpdates(CScoreObject& staff)
+{
+    if (auto* track = LinkPartner<CMidiTrack>(staff))
+        track->FlushPartUpdates(true);
+}
+
+void CScoreMidiLink::FlushMeasureUpdates(CScoreObject& measure)
+{
+    if (auto* midiMeasure = LinkPartner<CMidiMeasure>(measure))
+        midiMeasure->FlushPartUpdates(true);
+}
+
+void CScoreMidiLink::RebuildDrumTrack(CScoreObject& part)
+{
+    if (auto* midiPart = LinkPartner<CMidiPart>(part))
+        midiPart->GetOrCreateDrumTrack();
+}
+
+// ---- Performance groups ----------------------------------------------------------------------------
+// The notation marks play through performance groups, which this rendition
+// does not make yet: the marks' changes leave the rendered notes as they are.
+
+void CScoreMidiLink::ApplyFermata(CScoreObject& /*chunk*/, int /*hold*/) {}
+
+void CScoreMidiLink::RemoveFermata(CScoreObject& /*chunk*/) {}
+
+void CScoreMidiLink::RemoveArticulationGroups(CScoreObject& /*chord*/) {}
+
+void CScoreMidiLink::AddArticulationGroup(CScoreObject& /*chord*/, const MidiArticulationGroup& /*group*/) {}
+
+void CScoreMidiLink::SyncSlur(CScoreObject& /*slur*/, const std::vector<CScoreObject*>& /*notes*/,
+                              int /*extendPercent*/)
+{
+}
+
+void CScoreMidiLink::SyncTrill(CScoreObject& /*trill*/, int /*value*/, int /*accidental*/,
+                               const std::vector<CScoreObject*>& /*notes*/)
+{
+}
+
+void CScoreMidiLink::SyncDynamicLine(CScoreObject& /*line*/, const std::vector<CScoreObject*>& /*notes*/,
+                                     int /*beginVelocity*/, int /*endVelocity*/)
+{
+}
+
+void CScoreMidiLink::SyncTempoLine(CScoreObject& /*line*/, const std::vector<CScoreObject*>& /*events*/,
+                                   int /*beginPercent*/, int /*endPercent*/)
+{
+}
+
+} // namespace jx

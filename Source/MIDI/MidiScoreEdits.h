@@ -1,0 +1,29 @@
+// Edits of MIDI events that a score item stands behind go to the item: the
+// score changes and renders the event again, so that score and rendition
+// never part. Each answers false, changing nothing, for an event without
+// such a partner, which the MIDI edit then changes itself.
+#pragma once
+
+#include <cstdint>
+
+namespace jx {
+
+class CEditTransaction;
+class CMidiMeasure;
+class CMidiTrackEvent;
+
+// The item moves to the absolute tick: into the score system of the column
+// that holds the tick, at the tick's time in it. Notes keep to the MIDI
+// edit: a chord's time follows the notes before it.
+bool MoveScorePartner(CMidiTrackEvent& event, CEditTransaction& transaction, std::int64_t tick);
+// The item is deleted.
+bool DeleteScorePartner(CMidiTrackEvent& event, CEditTransaction& transaction);
+// An event inserted into a measure that a score measure stands behind
+// becomes a MIDI item of the score measure at the event's time, which
+// renders its own event: that event, or null (the model event left alone)
+// for a measure without score partner or an event no item can carry
+// (notes come from chords, lyrics and tempo from their own items).
+CMidiTrackEvent* InsertScorePartner(CMidiMeasure& measure, CEditTransaction& transaction,
+                                    const CMidiTrackEvent& model);
+
+} // namespace jx

@@ -1,0 +1,7 @@
+#include "MidiScoreSync.h"
+
+namespace jx {
+
+bool MidiScoreSyncEnabled = false;
+
+} // namespace jx

@@ -1,0 +1,167 @@
+// Score edits reach the attached rendition: after each edit of the table
+// the flushed rendition equals a fresh attach of the edited score, event
+// for event. MIDI edits of events that score items stand behind go to the
+// items.
+#include "CMidiControlEvent.h"
+#include "Items/CHairpinChunkData.h"
+#include "Items/CMidiChunk.h"
+#include "Items/CSlurChunkData.h"
+#include "MidiScoreEdits.h"
+#include "Support/MidiScoreFixture.h"
+
+#include <functional>
+#include <memory>
+
+namespace jx::test {
+namespace {
+
+constexpr std::int32_t kLowPitch = 0x88000;
+constexpr std::int32_t kHighPitch = 0x88004;
+
+// One score under edit; the table makes one for each edit.
+class MidiScoreEdit : public MidiScoreFixture {
+public:
+    // Two staves of three measures: quarters above, halves below.
+    MidiScoreEdit()
+    {
+        BuildPart(2, 3);
+        for (std::size_t k = 0; k < 3; ++k) {
+            for (int beat = 0; beat < 4; ++beat)
+                AddChord(Measure(k, 0), kQuarterNote, beat == 3 || beat == 0 ? kLowPitch : kHighPitch);
+            for (int half = 0; half < 2; ++half)
+                AddChord(Measure(k, 1), kHalfNote, kLowPitch - 8);
+        }
+        midi.AttachScore(&score);
+    }
+    void TestBody() override {}
+
+    using MidiScoreFixture::AddChord;
+    using MidiScoreFixture::Manager;
+    using MidiScoreFixture::Measure;
+    using MidiScoreFixture::midi;
+    using MidiScoreFixture::score;
+    using MidiScoreFixture::transaction;
+
+    CNoteChunk& Note(std::size_t system, std::size_t staff, std::size_t index)
+    {
+        CMeasure& measure = Measure(system, staff);
+        CVerticalEventChunk* event = measure.FindNextMainEvent(nullptr);
+        for (std::size_t k = 0; k < index; ++k)
+            event = measure.FindNextMainEvent(event);
+        return *dynamic_cast<CStemChunk*>(event->GetDurationVoice(0))->GetNotes().front();
+    }
+};
+
+TEST(MidiScoreEdits, TheFlushedRenditionEqualsAFreshAttach)
+{
+    const struct {
+        const char* name;
+        bool sounds;   // the marks play through groups the rendition does not make yet
+        std::function<void(MidiScoreEdit&)> edit;
+    } cases[] = {
+        {"insert a note into a chord", true,
+         [](MidiScoreEdit& f) {
+             auto& chord = *dynamic_cast<CStemChunk*>(f.Note(0, 0, 1).GetStem());
+             CNoteChunk::Insert(f.transaction, chord, kHighPitch + 2);
+         }},
+        {"insert a chord", true, [](MidiScoreEdit& f) { f.AddChord(f.Measure(2, 1), kQuarterNote); }},
+        {"delete a note", true, [](MidiScoreEdit& f) { f.Note(1, 0, 2).Delete(f.transaction, nullptr); }},
+        {"move notes by a longer chord", true,
+         [](MidiScoreEdit& f) { f.Note(1, 0, 0).GetStem()->SetDurationCode(f.transaction, kHalfNote); }},
+        {"pitch", true, [](MidiScoreEdit& f) { f.Note(0, 0, 2).SetPitch(f.transaction, kHighPitch + 3, false); }},
+        {"velocity", true, [](MidiScoreEdit& f) { f.Note(2, 1, 1).SetVelocity(f.transaction, 40); }},
+        {"tie across the barline", true, [](MidiScoreEdit& f) { f.Note(0, 0, 3).TieToNext(f.transaction, false, false); }},
+        {"add measures", true, [](MidiScoreEdit& f) { f.Manager().CreateSystem(f.transaction, 1, true); }},
+        {"remove measures", true,
+         [](MidiScoreEdit& f) { f.Manager().DeleteSystem(*f.Manager().GetSystem(1), false, nullptr); }},
+        {"time signature", true,
+         [](MidiScoreEdit& f) { f.Manager().GetSystem(1)->SetTimeSignatureValues(f.transaction, 3, 4); }},
+        {"slur", false,
+         [](MidiScoreEdit& f) {
+             const std::int32_t from = f.Note(0, 0, 0).GetStem()->GetVerticalEvent()->GetPosition();
+             const std::int32_t to = f.Note(0, 0, 2).GetStem()->GetVerticalEvent()->GetPosition();
+             CSlurChunkData::Create(f.transaction, f.Measure(0, 0), from, f.Measure(0, 0), to);
+         }},
+        {"hairpin", false,
+         [](MidiScoreEdit& f) {
+             CHairpinChunkData::Insert(f.transaction, f.Measure(1, 0), 1000, f.Measure(2, 0), 6000, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        auto fixture = std::make_unique<MidiScoreEdit>();
+        const std::string before = DumpRendition(fixture->midi);
+        c.edit(*fixture);
+        fixture->midi.FlushAllParts(true);
+        const std::string edited = DumpRendition(fixture->midi);
+        CMidi fresh;
+        fresh.AttachScore(&fixture->score);
+        EXPECT_EQ(edited, DumpRendition(fresh)) << c.name;
+        if (c.sounds)
+            EXPECT_NE(edited, before) << c.name << " changes what plays";
+    }
+}
+
+} // namespace
+} // namespace jx::test
+
+namespace jx::test {
+namespace {
+
+using MidiEventEdits = MidiScoreFixture;
+
+TEST_F(MidiEventEdits, EventsOfScoreItemsMoveAndGoThroughTheirItems)
+{
+    BuildPart(1, 2);
+    CPitchBendChunk* bend = CPitchBendChunk::Insert(transaction, Measure(0), transaction.NextId(), 0, 0, 300);
+    CControlEvChunk* control = CControlEvChunk::Insert(transaction, Measure(0), transaction.NextId(), 0, 0, 64, 100);
+    midi.AttachScore(&score);
+    auto* bendEvent = dynamic_cast<CMidiTrackEvent*>(bend->GetMidiPartner());
+    ASSERT_NE(bendEvent, nullptr);
+    ASSERT_EQ(control->GetControlEvents().size(), 1u);
+    auto* controlEvent = dynamic_cast<CMidiTrackEvent*>(control->GetControlEvents().front());
+
+    bendEvent->ChangeTime(transaction, 480 + 240);
+    EXPECT_EQ(bend->GetMeasure(), &Measure(1)) << "the item went to the measure of the tick";
+    EXPECT_EQ(bend->GetTime(), 2 * 43008);
+    bendEvent = dynamic_cast<CMidiTrackEvent*>(bend->GetMidiPartner());
+    ASSERT_NE(bendEvent, nullptr) << "the item's event in its new measure";
+    EXPECT_EQ(bendEvent->GetTime(), 720);
+
+    controlEvent->ChangeTime(transaction, 120);
+    EXPECT_EQ(control->GetControlTime(0), 43008);
+    ASSERT_EQ(control->GetControlEvents().size(), 1u);
+    controlEvent = dynamic_cast<CMidiTrackEvent*>(control->GetControlEvents().front());
+    EXPECT_EQ(controlEvent->GetOffset(), 120);
+
+    CMidiMeasure& first = *midi.GetPart(0)->GetTrack(1)->GetMeasure(0);
+    const int events = first.GetEventCount();
+    controlEvent->Delete(transaction);
+    EXPECT_EQ(Measure(0).FindChunkByTag(CControlEvChunk::kTag), nullptr) << "the item is deleted";
+    EXPECT_EQ(first.GetEventCount(), events - 1) << "and its event with it";
+}
+
+TEST_F(MidiEventEdits, AnEventInsertedIntoAScoreMeasureBecomesAnItem)
+{
+    BuildPart(1, 1);
+    midi.AttachScore(&score);
+    CMidiMeasure& measure = *midi.GetPart(0)->GetTrack(1)->GetMeasure(0);
+    CMidiControlEvent model(kNoMidiId, 7, 90);
+    model.SetTimes(240, 240);
+    CMidiTrackEvent* event = InsertScorePartner(measure, transaction, model);
+    ASSERT_NE(event, nullptr);
+    auto* item = dynamic_cast<CControlEvChunk*>(Measure(0).FindChunkByTag(CControlEvChunk::kTag));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetControlNumber(0), 7);
+    EXPECT_EQ(item->GetControlValue(0), 90);
+    EXPECT_EQ(item->GetControlTime(0), 2 * 43008);
+    EXPECT_EQ(event->GetMeasure(), &measure);
+    EXPECT_EQ(event->GetOffset(), 240);
+
+    CMidiNote note(kNoMidiId, 60, 100, 0, 120);
+    EXPECT_EQ(InsertScorePartner(measure, transaction, note), nullptr) << "notes come from chords";
+    CMidiMeasure loose(kNoMidiId);
+    EXPECT_EQ(InsertScorePartner(loose, transaction, model), nullptr);
+}
+
+} // namespace
+} // namespace jx::test

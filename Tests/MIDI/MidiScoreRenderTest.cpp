@@ -1,0 +1,218 @@
+// Score items rendered into MIDI events: notes clipped to their measure,
+// ties across barlines, controller changes, tempo, lyrics and keys.
+#include "CMidiControlEvent.h"
+#include "CMidiMetaEvent.h"
+#include "CMidiMetaKeySignature.h"
+#include "CMidiMetaText.h"
+#include "Items/CKeySignatureChunk.h"
+#include "Items/CMidiChunk.h"
+#include "Items/IControlChange.h"
+#include "MidiScoreRender.h"
+#include "MidiScoreSync.h"
+#include "Support/MidiScoreFixture.h"
+
+namespace jx::test {
+namespace {
+
+using MidiScoreRender = MidiScoreFixture;
+
+// An item that stands in no measure.
+class CLooseItem : public CMeasureChunk {
+public:
+    explicit CLooseItem(ScoreId id) : CMeasureChunk(id, MakeScoreTag("lose")) {}
+    void Draw(IScoreDrawContext&, CChunkBox&, unsigned, int) override {}
+    int GetToolId(CChunkBox*) override { return 0; }
+};
+
+TEST_F(MidiScoreRender, NotesKeepTheirWrittenAndPlayedTimesWithinTheMeasure)
+{
+    BuildPart(1, 1);
+    CMeasure& measure = Measure(0);
+    for (int k = 0; k < 3; ++k)
+        AddChord(measure, kQuarterNote);
+    CNoteChunk& half = AddChord(measure, kHalfNote);
+    midi.AttachScore(&score);
+    const CMidiNote* note = NoteOf(half);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->GetOffset(), 360);
+    EXPECT_EQ(note->GetWrittenOffset(), 360);
+    EXPECT_EQ(note->GetDuration(), 120) << "cut at the barline";
+    EXPECT_EQ(note->GetWrittenDuration(), 120);
+    EXPECT_EQ(note->GetScorePartner(), &half);
+    EXPECT_EQ(note->GetMeasure()->GetScorePartner(), &measure);
+}
+
+TEST_F(MidiScoreRender, ANoteAtTheMeasureEndHasNoLength)
+{
+    BuildPart(1, 1);
+    for (int k = 0; k < 4; ++k)
+        AddChord(Measure(0), kQuarterNote);
+    CNoteChunk& late = AddChord(Measure(0), kQuarterNote);
+    midi.AttachScore(&score);
+    ASSERT_NE(NoteOf(late), nullptr);
+    EXPECT_EQ(NoteOf(late)->GetOffset(), 480);
+    EXPECT_EQ(NoteOf(late)->GetDuration(), 0);
+}
+
+TEST_F(MidiScoreRender, NothingRendersWhileTheLinkIsOff)
+{
+    BuildPart(1, 1);
+    CNoteChunk& chunk = AddChord(Measure(0), kQuarterNote);
+    midi.AttachScore(&score);
+    CMidiMeasure& measure = *NoteOf(chunk)->GetMeasure();
+    const int events = measure.GetEventCount();
+    CMidiScoreSyncPause pause;
+    chunk.DetachPartner();
+    EXPECT_EQ(RenderMidiNote(chunk, measure, nullptr), nullptr);
+    EXPECT_EQ(measure.GetEventCount(), events);
+}
+
+TEST_F(MidiScoreRender, NotesOfOneKeyMeetingAtTheBarlineAreTied)
+{
+    BuildPart(1, 2);
+    for (int k = 0; k < 3; ++k)
+        AddChord(Measure(0), kQuarterNote);
+    CNoteChunk& last = AddChord(Measure(0), kQuarterNote);
+    CNoteChunk& same = AddChord(Measure(1), kQuarterNote);
+    CNoteChunk& other = AddChord(Measure(1), kQuarterNote, 0x88003);
+    CNoteChunk& later = AddChord(Measure(1), kQuarterNote);
+    midi.AttachScore(&score);
+
+    LinkMidiTie(last, same);
+    EXPECT_EQ(NoteOf(last)->GetTiedTo(), NoteOf(same));
+    EXPECT_TRUE(AreMidiNotesTied(*NoteOf(last), *NoteOf(same)));
+    UnlinkMidiTie(same);
+    EXPECT_EQ(NoteOf(last)->GetTiedTo(), nullptr);
+
+    ASSERT_NE(NoteOf(same)->GetPitch(), NoteOf(other)->GetPitch());
+    LinkMidiTie(same, other);
+    EXPECT_EQ(NoteOf(same)->GetTiedTo(), nullptr) << "another key is no tie";
+    EXPECT_FALSE(AreMidiNotesTied(*NoteOf(last), *NoteOf(later))) << "the next measure, but not at its start";
+}
+
+// Controller changes of a test item; values as set.
+class CTestControlChanges : public IControlChange {
+public:
+    struct Change {
+        int number, value, time;
+    };
+    int GetControlCount() const override { return static_cast<int>(changes.size()); }
+    int GetControlVoice(int) const override { return -1; }
+    int GetControlNumber(int index) const override { return changes[static_cast<std::size_t>(index)].number; }
+    int GetControlValue(int index) const override { return changes[static_cast<std::size_t>(index)].value; }
+    void SetControlValue(CEditTransaction&, int, int) override {}
+    int GetControlTime(int index) const override { return changes[static_cast<std::size_t>(index)].time; }
+    void SetControlTime(CEditTransaction&, CSystem*, int, int) override {}
+    std::vector<Change> changes;
+};
+
+TEST_F(MidiScoreRender, ControllerChangesKeepOneEventEach)
+{
+    BuildPart(1, 1);
+    midi.AttachScore(&score);
+    CMidiMeasure& measure = *midi.GetPart(0)->GetTrack(1)->GetMeasure(0);
+    CLooseItem item(500);
+    CTestControlChanges pedal;
+    pedal.changes = {{64, 200, 0}, {7, 200, 43008}};
+    RenderControlChanges(item, pedal, measure, nullptr);
+    ASSERT_EQ(pedal.GetControlEvents().size(), 2u);
+    auto* down = dynamic_cast<CMidiControlEvent*>(pedal.GetControlEvents()[0]);
+    auto* volume = dynamic_cast<CMidiControlEvent*>(pedal.GetControlEvents()[1]);
+    EXPECT_EQ(down->GetValue(), 72) << "seven bits for controller 64";
+    EXPECT_EQ(volume->GetValue(), 200) << "fourteen bits for controller 7";
+    EXPECT_EQ(volume->GetOffset(), 120);
+    EXPECT_EQ(down->GetMeasure(), &measure);
+
+    pedal.changes.pop_back();
+    RenderControlChanges(item, pedal, measure, nullptr);
+    EXPECT_EQ(pedal.GetControlEvents().size(), 1u);
+    int controllers = 0;
+    for (const CMidiTrackEvent* event : measure.GetEvents())
+        controllers += event->GetStatusValue() == midiControlChange;
+    EXPECT_EQ(controllers, 1) << "the second event is deleted";
+
+    pedal.changes = {};
+    RenderControlChanges(item, pedal, measure, nullptr);
+    EXPECT_TRUE(pedal.GetControlEvents().empty());
+}
+
+TEST_F(MidiScoreRender, TempoItemsGiveQuarterTempos)
+{
+    EXPECT_EQ(QuarterTempo(4, 1, 60), 90) << "60 dotted quarters a minute";
+    EXPECT_EQ(QuarterTempo(3, 0, 60), 120);
+    EXPECT_EQ(BeatTempo(90, 4, 1), 60);
+    BuildPart(1, 1);
+    midi.AttachScore(&score);
+    CMidiMeasure& measure = *midi.GetPart(0)->GetTrack(1)->GetMeasure(0);
+    CLooseItem item(501);
+    CMidiTempo* tempo = RenderTempoEvent(item, 2 * 43008, QuarterTempo(4, 1, 60), measure, nullptr);
+    ASSERT_NE(tempo, nullptr);
+    EXPECT_EQ(tempo->GetTempo(), 666666);
+    EXPECT_EQ(tempo->GetOffset(), 240);
+    EXPECT_EQ(item.GetMidiPartner(), tempo);
+    EXPECT_EQ(RenderTempoEvent(item, 0, 120, measure, nullptr), tempo) << "the partner is updated";
+    EXPECT_EQ(tempo->GetTempo(), 500000);
+}
+
+TEST_F(MidiScoreRender, LyricsCarryTheirSeparator)
+{
+    const struct {
+        const char* text;
+        std::int32_t separator;
+        const char* played;
+    } cases[] = {{"la", kLyricWordGoesOn, "la"}, {"la", kLyricWordEnds, "la "}, {"_", kLyricWordEnds, ""},
+                 {"la", kLyricHeld, "la"}};
+    for (const auto& c : cases) {
+        const CLyricLine line(c.text, c.separator, 0);
+        EXPECT_EQ(LyricEventText(line), c.played) << c.text << " " << c.separator;
+    }
+
+    BuildPart(1, 1);
+    AddChord(Measure(0), kQuarterNote);
+    CVerticalEventChunk& event = *Measure(0).FindNextMainEvent(nullptr);
+    event.SetLyric(CLyricLine("la", kLyricWordEnds, 0), 0);
+    midi.AttachScore(&score);
+    auto* lyric = dynamic_cast<CMidiMetaText*>(event.GetMidiPartner());
+    ASSERT_NE(lyric, nullptr);
+    EXPECT_EQ(lyric->GetText(), "la ");
+    EXPECT_EQ(lyric->GetType(), 5);
+    CMidiMeasure& measure = *lyric->GetMeasure();
+    event.SetLyric(CLyricLine(), 0);
+    EXPECT_EQ(event.GetMidiPartner(), nullptr) << "an empty line takes its event away";
+    for (const CMidiTrackEvent* left : measure.GetEvents())
+        EXPECT_EQ(dynamic_cast<const CMidiMetaText*>(left), nullptr);
+    EXPECT_EQ(RenderLyric(event, measure, nullptr), nullptr);
+}
+
+TEST_F(MidiScoreRender, TheKeyBecomesTheTracksKeyEvent)
+{
+    BuildPart(1, 2);
+    Measure(1).SetKeySignature(transaction, 3, keyFlats, false);
+    midi.AttachScore(&score);
+    const CMidiSystem& column = *midi.GetPart(0)->GetSystem(1);
+    const CMidiMetaKeySignature* key = column.GetKeySignature(1);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GetSharps(), -3);
+}
+
+TEST_F(MidiScoreRender, MetaItemsBecomeEventsOfTheirType)
+{
+    BuildPart(1, 1);
+    CMetaEvChunk* marker = CMetaEvChunk::InsertText(&transaction, Measure(0), transaction.NextId(), 6, 43008,
+                                                    CString("coda"));
+    CMetaEvChunk* tempo =
+        CMetaEvChunk::Insert(&transaction, Measure(0), transaction.NextId(), midiMetaTempo, 0, {0x07, 0xA1, 0x20});
+    midi.AttachScore(&score);
+    auto* text = dynamic_cast<CMidiMetaText*>(marker->GetMidiPartner());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetType(), 6);
+    EXPECT_EQ(text->GetText(), "coda");
+    EXPECT_EQ(text->GetOffset(), 120);
+    auto* event = dynamic_cast<CMidiTempo*>(tempo->GetMidiPartner());
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->GetTempo(), 500000);
+    EXPECT_EQ(ResyncFromScore(*event), event);
+}
+
+} // namespace
+} // namespace jx::test
