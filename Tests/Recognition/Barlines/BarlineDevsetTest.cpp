@@ -248,6 +248,10 @@ void MeasurePage(const DevsetPage& page, BarlineTally* tallies, const char* vari
                 auto& [right, of] = tally.perKind[kind];
                 ++of;
                 right += read[r].kind == kind;
+                if (read[r].kind != kind && report)
+                    std::printf("wrong kind: %s %s stave %d (truth %d) %s at %.0f read as %s at %d to %d\n",
+                                page.name.toUtf8().constData(), variant, i, k + 1, kind.c_str(), x,
+                                read[r].kind.c_str(), read[r].left, read[r].right);
             }
             if (!hit)
                 ++tally.truthKinds[kind].second;
