@@ -240,6 +240,27 @@ bool CPageRecognizer::CheckRepeatDots(int stave, TBarlineEntry& entry, int side,
         }
     }
 
+    // A dot is short across: the thick ink nearest the barline in each
+    // middle space ends within three quarters of a spacing (a beam there
+    // runs on further; a thin slur through a dot is passed over).
+    const int s = record.spacing;
+    for (int j = 1; j <= 2; ++j) {
+        const auto [a, b] = spaces[static_cast<std::size_t>(j)];
+        int from = 0, to = 0;
+        outward(side > 0 ? e + 1 : e, 2 * s, from, to);
+        const TBarProfile across = BarColumnProfile(from, a, to, b, profile);
+        int run = 0;
+        for (int k = 0; k < across.Width(); ++k) {
+            const int column = side > 0 ? k : across.Width() - 1 - k;
+            if (3 * profile[column] >= s)
+                ++run;
+            else if (run > 0)
+                break;
+        }
+        if (4 * run > 3 * s)
+            return false;
+    }
+
     // 5. Right of a thin barline the dots must end: a space filled up to
     // their right edge is a note or a letter, not a dot.
     if (side > 0 && (mode & 2)) {

@@ -152,9 +152,14 @@ bool CPageRecognizer::HasHeadAtStrokeEnd(int left, int right, int top, int botto
     // the end, column after column holds ink over most of a head's height
     // (a filled head, or the rim of a hollow one above and below); stave
     // lines alone cross such a box as one thin row.
+    // The box reaches further inwards than outwards: where the trace
+    // climbed on through a hollow head's rim, its end is the head's outer
+    // edge and the head lies inside of it.
     const int width = (4 * s) / 5, rows = (4 * s) / 5;
-    for (const int end : {static_cast<int>(topEnd[1]), bottomEnd[1] - 1}) {
-        const int from = std::max(0, end - rows / 2), to = std::min(height, end + rows / 2 + 1);
+    for (const bool top : {true, false}) {
+        const int end = top ? topEnd[1] : bottomEnd[1] - 1;
+        const int from = std::max(0, end - (top ? rows / 2 : rows));
+        const int to = std::min(height, end + (top ? rows : rows / 2) + 1);
         for (const int side : {-1, 1}) {
             int tall = 0;
             bool touching = false;
@@ -406,8 +411,14 @@ int CPageRecognizer::ClassifyBarlineRun(int k, int index, int a, TBarlineEntry& 
         return reject();
     if (!joined) {
         sideMinima(middle + s / 2, yn + s, eL, eR);
-        if (std::abs(eL - eR) > t)
-            return reject();
+        if (std::abs(eL - eR) > t) {
+            // A dynamic mark or text right under the barline puts ink
+            // beside it below the stave only; the stroke itself stops at
+            // the stave (tested above).
+            sideMinima(middle + s / 2, yn + (t + 1) / 2, eL, eR);
+            if (std::abs(eL - eR) > t)
+                return reject();
+        }
     } else {
         sideMinima(middle - s / 2, yn + s, eL, eR);
         if (2 * std::abs(eL - eR) > ink && !emptyRow(yn - t, yn + s / 2))

@@ -34,6 +34,60 @@ void AlignInsertEntry(TBarlineLists& lists, int stave, int w, const TBarlineEntr
 
 } // namespace
 
+bool CPageRecognizer::HasStrokeAcrossStave(const TStaveInfo& stave, int left, int right) const
+{
+    const int t = m_tolerance, s = stave.spacing;
+    TStaveLines lines;
+    lines.x = left;
+    GetStaveLinesAt(lines, stave);
+    if (lines.lineCount < 2)
+        return false;
+    const int y1 = lines.y[0], yn = lines.y[static_cast<std::size_t>(lines.lineCount - 1)];
+    const TBarProfile p = BarColumnProfile(left - t, y1, right + t, yn + 1, nullptr);
+    return !p.IsEmpty() && p.maximum >= yn - y1 + 1 - s / 4;
+}
+
+// A column a barline passed every test for on some staves of the system
+// but not on the others: a dynamic mark, a ledger line or a neighbouring
+// stem there spoiled the tests on those. It stands when each of those
+// staves shows a stroke filling its lines at that x; the staves that lack
+// the column get an entry like the found one.
+bool CPageRecognizer::ConfirmBarlineColumn(const TStaveList& staves, TBarlineLists& barLines, int first, int end,
+                                           int w, int x, int tolerance)
+{
+    const TBarlineEntry* found = nullptr;
+    for (int j = first; j < end && !found; ++j) {
+        const TBarlineEntry& entry = barLines.Slot(j)[w];
+        if (w < barLines.Count(j) && std::abs(entry.left - x) <= tolerance && (entry.kind & 6) != 0)
+            found = &entry;
+    }
+    if (!found)
+        return false;
+    const int width = std::max(1, found->right - found->left);
+    for (int j = first; j < end; ++j) {
+        const bool has = w < barLines.Count(j) && std::abs(barLines.Slot(j)[w].left - x) <= tolerance;
+        if (!has && !HasStrokeAcrossStave(staves.staves[static_cast<std::size_t>(j)], x, x + width))
+            return false;
+    }
+    const TBarlineEntry model = *found;
+    for (int j = first; j < end; ++j) {
+        if (w < barLines.Count(j) && std::abs(barLines.Slot(j)[w].left - x) <= tolerance)
+            continue;
+        const TStaveInfo& stave = staves.staves[static_cast<std::size_t>(j)];
+        TStaveLines lines;
+        lines.x = x;
+        GetStaveLinesAt(lines, stave);
+        TBarlineEntry added = model;
+        added.left = static_cast<std::int16_t>(x);
+        added.right = static_cast<std::int16_t>(x + width);
+        added.top = static_cast<std::int16_t>(std::max(0, lines.y[0] - m_tolerance));
+        added.bottom = static_cast<std::int16_t>(lines.y[static_cast<std::size_t>(std::max(1, lines.lineCount) - 1)]
+                                                 + m_tolerance);
+        AlignInsertEntry(barLines, j, std::min(w, barLines.Count(j)), added);
+    }
+    return true;
+}
+
 int CPageRecognizer::AlignSystemBarlines(TStaveList& staves, TBarlineLists& barLines)
 {
     const int t = m_tolerance;
@@ -70,7 +124,13 @@ int CPageRecognizer::AlignSystemBarlines(TStaveList& staves, TBarlineLists& barL
             int within = 0;
             for (int j = l; j < b; ++j)
                 within += near(j);
-            if (within < (n + n / 4) / 2 || (n > 1 && within < 2) || (D < E && 2 * e > E)) {
+            const bool spaced = !(D < E && 2 * e > E);
+            if (spaced && within >= 1 && within < n && ConfirmBarlineColumn(staves, barLines, l, b, w, B, E)) {
+                u = largest();
+                ++w;
+                continue;
+            }
+            if (within < (n + n / 4) / 2 || (n > 1 && within < 2) || !spaced) {
                 // Not a column of the system: gone from the staves that have it.
                 for (int j = l; j < b; ++j) {
                     if (w < countOf(j) && near(j))

@@ -191,6 +191,14 @@ public:
     // Lines the barlines of each system up into common columns (walking the
     // stave list's systems by joinFlags bit 4): 1.
     int AlignSystemBarlines(TStaveList& staves, TBarlineLists& barLines);
+    // Whether a stroke in columns [left, right) (give or take t) fills the
+    // stave from its top line to its bottom line.
+    bool HasStrokeAcrossStave(const TStaveInfo& stave, int left, int right) const;
+    // A column of barlines found on some staves of the system first .. end - 1
+    // at entry w, near x: added to the others when each shows a stroke
+    // there; false (nothing changed) when one does not.
+    bool ConfirmBarlineColumn(const TStaveList& staves, TBarlineLists& barLines, int first, int end, int w, int x,
+                              int tolerance);
     // Thin or thick by the widths most common in the system first .. end - 1.
     void ClassifyBarlineWidths(int first, int end);
     void PairBarlines();

@@ -5,6 +5,8 @@
 #include "Barlines/BarlineLists.h"
 #include "Staves/StaveRecords.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,6 +79,71 @@ std::vector<ReadBarline> GroupBarlines(const TBarlineEntry* slot, int count, int
     return out;
 }
 
+// With MELVANE_BARLINE_OVERLAYS naming a folder, the page goes there as a
+// PNG for looking at by eye: the found stave lines in red, the found
+// barline strokes in blue, the truth's barlines as green ticks above and
+// below their staves and found braces in magenta beside the stave starts.
+void WriteBarlineOverlay(const DevsetPage& page, const TStaveList& staves, const TBarlineLists& barlines,
+                         const std::map<int, std::vector<std::pair<double, std::string>>>& truthBarlines,
+                         const std::vector<int>& truthOf, const char* variant)
+{
+    const QString folder = qEnvironmentVariable("MELVANE_BARLINE_OVERLAYS");
+    if (folder.isEmpty())
+        return;
+    const int width = ImageGetWidth(page.image), rows = ImageGetHeight(page.image);
+    QImage overlay(width, rows, QImage::Format_RGB32);
+    for (int y = 0; y < rows; ++y) {
+        const BYTE* row = ImageGetRow(page.image, y);
+        auto* out = reinterpret_cast<QRgb*>(overlay.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            out[x] = (row[x / 8] >> (7 - x % 8) & 1) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    }
+    const auto put = [&](int x, int y, QRgb colour) {
+        if (x >= 0 && y >= 0 && x < width && y < rows)
+            overlay.setPixel(x, y, colour);
+    };
+    for (int k = 0; k < staves.count; ++k) {
+        const TStaveInfo& stave = staves.staves[static_cast<std::size_t>(k)];
+        TStaveLines lines;
+        for (int x = std::max(0, stave.leftX); x <= std::min(width - 1, stave.rightX); ++x) {
+            lines.x = x;
+            GetStaveLinesAt(lines, stave);
+            for (int line = 0; line < lines.lineCount; ++line)
+                put(x, lines.y[static_cast<std::size_t>(line)], qRgb(255, 0, 0));
+        }
+        const TBarlineEntry* slot = barlines.Slot(k);
+        for (int i = 1; i < barlines.Count(k); ++i) {
+            const TBarlineEntry& e = slot[i];
+            for (int y = e.top; y < e.bottom; ++y) {
+                put(e.left - 1, y, qRgb(0, 0, 255));
+                put(e.right, y, qRgb(0, 0, 255));
+            }
+        }
+        if (stave.braceJoinFlags & 4) {
+            for (int y = stave.columns[0].y[0]; y < stave.columns[0].y[4]; ++y)
+                for (int x = stave.leftX - 12; x < stave.leftX - 8; ++x)
+                    put(x, y, qRgb(255, 0, 255));
+        }
+        const int truth = truthOf[static_cast<std::size_t>(k)];
+        const auto found = truthBarlines.find(truth);
+        if (truth < 0 || found == truthBarlines.end())
+            continue;
+        for (const auto& [x, kind] : found->second) {
+            lines.x = static_cast<int>(x);
+            GetStaveLinesAt(lines, stave);
+            const int top = lines.y[0], bottom = lines.y[static_cast<std::size_t>(std::max(1, lines.lineCount) - 1)];
+            for (int d = 4; d < 4 + stave.spacing; ++d)
+                for (int w = -1; w <= 1; ++w) {
+                    put(static_cast<int>(x) + w, top - d, qRgb(0, 170, 0));
+                    put(static_cast<int>(x) + w, bottom + d, qRgb(0, 170, 0));
+                }
+        }
+    }
+    QString name = page.name;
+    name.replace(QStringLiteral("-bw.tif"), QStringLiteral("-%1.png").arg(QString::fromUtf8(variant)));
+    overlay.save(QDir(folder).filePath(name));
+}
+
 // Staves and systems as stave detection finds them; tallies[0] counts the
 // staves that stand alone in the truth, tallies[1] those of its systems.
 // With MELVANE_BARLINE_REPORT set, every missed and extra barline is
@@ -128,6 +195,7 @@ void MeasurePage(const DevsetPage& page, BarlineTally* tallies, const char* vari
         page.Map(x, y);
         truthBarlines[stave].emplace_back(x, token[QStringLiteral("value")].toString().toStdString());
     }
+    WriteBarlineOverlay(page, *staves, recognizer->BarLines(), truthBarlines, truthOf, variant);
     const bool grand = DevsetPage::Layout(page.name) == QStringLiteral("grand");
     for (int i = 0; i + 1 < staves->count; ++i) {
         const int upper = truthOf[static_cast<std::size_t>(i)], lower = truthOf[static_cast<std::size_t>(i + 1)];
@@ -180,6 +248,10 @@ void MeasurePage(const DevsetPage& page, BarlineTally* tallies, const char* vari
                 auto& [right, of] = tally.perKind[kind];
                 ++of;
                 right += read[r].kind == kind;
+                if (read[r].kind != kind && report)
+                    std::printf("wrong kind: %s %s stave %d (truth %d) %s at %.0f read as %s at %d to %d\n",
+                                page.name.toUtf8().constData(), variant, i, k + 1, kind.c_str(), x,
+                                read[r].kind.c_str(), read[r].left, read[r].right);
             }
             if (!hit)
                 ++tally.truthKinds[kind].second;
@@ -242,25 +314,28 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
     PrintTally("thin scan, single staves", thin[0]);
     PrintTally("thin scan, staves of systems", thin[1]);
     // Floors a little under the figures measured with the systems that stave
-    // detection finds: a fall shows here before it shows in a score.
-    EXPECT_GE(clean[0].Precision(), 0.98);
-    EXPECT_GE(clean[0].Recall(), 0.98);
+    // detection finds: a fall shows here before it shows in a score. A stem
+    // under a hollow head is no barline, a barline with a dynamic mark under
+    // it is one, and a barline one stave of a system lost to a mark beside
+    // it stands when that stave shows the stroke.
+    EXPECT_GE(clean[0].Precision(), 0.99);
+    EXPECT_GE(clean[0].Recall(), 0.99);
     EXPECT_GE(clean[0].KindsRight(), 0.97);
     // A sharp's two strokes in a system no longer pass for a double
     // barline, nor a stroke shorter than the stave for a barline.
     EXPECT_GE(clean[1].Precision(), 0.995);
-    EXPECT_GE(clean[1].Recall(), 0.98);
+    EXPECT_GE(clean[1].Recall(), 0.995);
     EXPECT_GE(clean[1].KindsRight(), 0.97);
-    EXPECT_GE(degraded[0].Recall(), 0.98);
+    EXPECT_GE(degraded[0].Recall(), 0.99);
     EXPECT_GE(degraded[0].Precision(), 0.99);
     EXPECT_GE(degraded[1].Precision(), 0.995);
-    EXPECT_GE(degraded[1].Recall(), 0.98);
+    EXPECT_GE(degraded[1].Recall(), 0.99);
     // The thin scans lose the barlines of the staves whose broken lines
     // are still not found; their right ends follow the broken lines to the
     // end barline. A stroke on a stave found in the wrong rows no longer
     // passes for a barline there.
-    EXPECT_GE(thin[0].Precision(), 0.96);
-    EXPECT_GE(thin[0].Recall(), 0.94);
+    EXPECT_GE(thin[0].Precision(), 0.975);
+    EXPECT_GE(thin[0].Recall(), 0.96);
     EXPECT_GE(thin[1].Precision(), 0.97);
     EXPECT_GE(thin[1].Recall(), 0.9);
     // Braces of the grand staves found as systems, and none on other pairs;

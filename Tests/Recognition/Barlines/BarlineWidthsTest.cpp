@@ -77,6 +77,40 @@ TEST(BarlineWidthsTest, DotsInTheOuterSpacesAreNoRepeat)
     EXPECT_EQ(WidthsKindAt(p, 621), kBarlineThin);
 }
 
+TEST(BarlineWidthsTest, OnlyShortInkInTheMiddleSpacesMakesRepeatDots)
+{
+    // Left of a thin-thick end barline, what stands in the two middle
+    // spaces: dots (with or without a thin slur through the upper one) make
+    // it a repeat's end; the ends of two beams running in from the left do
+    // not.
+    const int space1 = BarlinePage::LineY(kWidthsTop, 1) + BarlinePage::kSpacing / 2 + 1;
+    const int space2 = BarlinePage::LineY(kWidthsTop, 2) + BarlinePage::kSpacing / 2 + 1;
+    struct Case {
+        const char* what;
+        int left[2];   // where the ink in each middle space starts; it ends at 593
+        bool slur;
+        bool dots;
+    } cases[] = {
+        {"dots", {585, 585}, false, true},
+        {"dots under a slur", {585, 585}, true, true},
+        {"beam ends", {540, 560}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BarlinePage p(1100, 300);
+        DrawWidthsStave(p);
+        p.StaveStroke(600, 3, kWidthsTop);
+        p.StaveStroke(612, 12, kWidthsTop);
+        p.Fill(c.left[0], space1 - 4, 593, space1 + 4);
+        p.Fill(c.left[1], space2 - 4, 593, space2 + 4);
+        if (c.slur)
+            p.Fill(540, space1 - 1, 640, space1 + 1);
+        ASSERT_TRUE(p.Build());
+        ASSERT_EQ(p.Refine(), 1);
+        EXPECT_EQ(WidthsKindAt(p, 600), c.dots ? kBarlineThin | kBarlineRepeatDots : kBarlineThin);
+    }
+}
+
 TEST(BarlineWidthsTest, EqualWidthsStayThin)
 {
     BarlinePage p(1100, 300);

@@ -1,0 +1,117 @@
+// The in-stave barline search on drawn strokes that look like barlines
+// from one side only: stems under hollow heads, barlines with a mark
+// under them, and barlines the system's other staves confirm (300 dpi:
+// t = 4, spacing 20).
+#include "BarlinePageFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace jx {
+namespace {
+
+constexpr int kTop = 100;   // the top line's first row
+constexpr int kBottom = kTop + 4 * BarlinePage::kSpacing + BarlinePage::kThickness;
+
+// A hollow note head: a ring of 3-pixel ink round a white middle.
+void HollowHead(BarlinePage& p, int left, int top, int width, int height)
+{
+    p.Fill(left, top, left + width, top + 3);
+    p.Fill(left, top + height - 3, left + width, top + height);
+    p.Fill(left, top, left + 3, top + height);
+    p.Fill(left + width - 3, top, left + width, top + height);
+}
+
+TEST(InStaveBarlinesTest, StrokesOverASingleStave)
+{
+    struct Case {
+        const char* what;
+        void (*draw)(BarlinePage&, int x);
+        bool barline;
+    } cases[] = {
+        {"a plain barline", [](BarlinePage& p, int x) { p.StaveStroke(x, 3, kTop); }, true},
+        // A dynamic mark a little under the barline's end puts ink beside
+        // the stroke below the stave only.
+        {"a barline with a mark under it",
+         [](BarlinePage& p, int x) {
+             p.StaveStroke(x, 3, kTop);
+             p.Fill(x + 3, kBottom + 10, x + 24, kBottom + 34);
+         },
+         true},
+        // The stem of a half note whose head sits on the top line runs the
+        // stave's whole height; the trace climbs on up the head's rim.
+        {"a stem under a hollow head",
+         [](BarlinePage& p, int x) {
+             p.Fill(x, kTop - 2, x + 3, kBottom);
+             HollowHead(p, x + 3, kTop - 10, 26, 20);
+         },
+         false},
+        {"a stem over a hollow head",
+         [](BarlinePage& p, int x) {
+             p.Fill(x + 23, kTop, x + 26, kBottom + 2);
+             HollowHead(p, x, kBottom - 12, 26, 20);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BarlinePage p(1100, 300);
+        p.AddStave(50, 1050, kTop);
+        p.StaveStroke(50, 3, kTop);   // the start line
+        c.draw(p, 500);
+        ASSERT_TRUE(p.Build());
+        ASSERT_EQ(p.Refine(), 1);
+        bool found = false;
+        for (const auto& [left, kind] : p.Barlines(0))
+            found = found || (left >= 495 && left <= 530 && kind != 0);
+        EXPECT_EQ(found, c.barline);
+    }
+}
+
+TEST(InStaveBarlinesTest, AColumnFoundOnOneStaveStandsWhereTheOtherShowsAStroke)
+{
+    // Two staves of a system whose barlines do not cross the gap. Both have
+    // a barline at 300; at 500 and 800 only the upper stave's search found
+    // one. At 500 the lower stave has a stroke through its lines too (its
+    // own tests failed on a mark beside it): the barline stands on both.
+    // At 800 the lower stave holds a stroke over half its height only: the
+    // column goes.
+    const int lowerTop = kTop + 200;
+    BarlinePage p(1100, 500);
+    p.AddStave(100, 1050, kTop);
+    p.AddStave(100, 1050, lowerTop);
+    p.JoinSystem(0, 1);
+    for (const int x : {300, 500, 800})
+        p.StaveStroke(x, 3, kTop);
+    p.StaveStroke(300, 3, lowerTop);
+    p.StaveStroke(500, 3, lowerTop);
+    p.Fill(800, lowerTop, 803, lowerTop + 40);
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    TBarlineLists& lists = p.Recognizer().BarLines();
+    for (int i = 0; i < 2; ++i)
+        std::fill(lists.Slot(i), lists.Slot(i) + TBarlineLists::kSlotEntries, TBarlineEntry{});
+    const auto entry = [](int left, int top) {
+        return TBarlineEntry{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top - 4),
+                             static_cast<std::int16_t>(left + 3), static_cast<std::int16_t>(top + 87), kBarlineThin};
+    };
+    lists.Slot(0)[1] = entry(300, kTop);
+    lists.Slot(0)[2] = entry(500, kTop);
+    lists.Slot(0)[3] = entry(800, kTop);
+    lists.SetCount(0, 4);
+    lists.Slot(1)[1] = entry(300, lowerTop);
+    lists.SetCount(1, 2);
+    EXPECT_EQ(p.Recognizer().AlignSystemBarlines(*p.staves, lists), 1);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(lists.Count(i), 3);
+        EXPECT_EQ(lists.Slot(i)[1].left, 300);
+        EXPECT_EQ(lists.Slot(i)[2].left, 500);
+        EXPECT_EQ(lists.Slot(i)[2].kind & 6, kBarlineThin);
+    }
+    EXPECT_GT(lists.Slot(1)[2].top, lowerTop - 10);
+}
+
+} // namespace
+} // namespace jx
