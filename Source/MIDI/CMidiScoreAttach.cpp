@@ -44,7 +44,7 @@ void CMidi::AttachScore(CScore* score)
 bool CMidi::BuildPartsFromScore(CScore& score)
 {
     RemoveAllParts();
-    m_nDefaultTempo = 0;
+    ForgetDefaultTempo();
     EnsureDefaultTempo();
     if (score.GetPartCount() == 0) {
         RemoveAllParts();
