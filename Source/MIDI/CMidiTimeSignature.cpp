@@ -46,7 +46,8 @@ bool CMidiTimeSignature::RemoveFromMeasure(CMidiMeasure* measure, bool deleteIt)
     CMidiMeasure* const first = FirstMeasureOfColumn(measure);
     if (!first || GetMeasure() != first)
         return false;
-    if (deleteIt && first->HasTimeSignatureEvent() && first->GetTimeSignatureEventId() == GetId())
+    // The column's mark of its own time signature goes with the event.
+    if (first->HasTimeSignatureEvent() && first->GetTimeSignatureEventId() == GetId())
         first->RemoveTimeSignatureEvent();
     return CMidiMetaEvent::RemoveFromMeasure(first, deleteIt);
 }
