@@ -13,6 +13,7 @@
 #include "CMidiProgramChange.h"
 #include "CMidiSysExEvent.h"
 #include "CMidiTimeSignature.h"
+#include "Skeleton/CScore.h"
 #include "Support/MidiEventFixture.h"
 
 #include <functional>
@@ -329,6 +330,24 @@ TEST_F(MidiEventEdits, DefaultTempoIsAnEventTheDocumentForgetsWhenDeleted)
     EXPECT_EQ(midi.GetDefaultTempo(), 600000);
     midi.ForgetDefaultTempo();
     EXPECT_EQ(midi.GetDefaultTempo(), 0) << "one that no measure held is gone";
+
+    // With a score, the score's default tempo at the start of the first track.
+    CScore score;
+    score.ApplyDefaultTempo(4, 0, 90);
+    score.SetMidiPartner(&midi);
+    auto* early = Add(Measure(1), new CMidiControlEvent(midi.NewObjectId(), 7, 90), 0);
+    midi.EnsureDefaultTempo();
+    CMidiTempo* linked = midi.GetDefaultTempoEvent();
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->GetMeasure(), &Measure(0));
+    EXPECT_EQ(linked->GetOffset(), 0);
+    EXPECT_EQ(linked->GetBPM(), 90);
+    track.PlaceEvent(linked, Measure(1).GetSystem()->GetStart() + 10, false);
+    midi.EnsureDefaultTempo();
+    EXPECT_EQ(linked->GetMeasure(), &Measure(0)) << "put back at tick 0";
+    EXPECT_EQ(linked->GetOffset(), 0);
+    EXPECT_EQ(Measure(1).GetEvents().front(), early);
+    score.DetachPartner();
 }
 
 } // namespace
