@@ -84,7 +84,9 @@ void CMidiTimeSignature::Delete(CEditTransaction& transaction)
     const CMidiSystem* const previous = column ? column->GetPrev() : nullptr;
     transaction.Begin(kIdsDeleteMidiEvent);
     CMidiTrackEvent::Delete(transaction);
-    if (previous && !(previous->GetTimeSignature() == column->GetTimeSignature()))
+    // A score system keeps its own meter; a MIDI-only column falls back to
+    // the one before it.
+    if (previous && !column->GetScoreSystem() && !(previous->GetTimeSignature() == column->GetTimeSignature()))
         GetMidiEditOperations().ChangeTimeSignature(transaction, *column, previous->GetTimeSignature());
     transaction.End();
 }
