@@ -92,6 +92,11 @@ int CMidiEvent::GetChannel() const
     return m_pInstrument ? m_pInstrument->GetChannel() & 15 : -1;
 }
 
+void CMidiEvent::ChangeChannel(CEditTransaction& transaction, int channel)
+{
+    GetMidiEditOperations().ChangeEventChannel(transaction, *this, channel & 15);
+}
+
 void CMidiEvent::ChangeInstrument(CEditTransaction& transaction, MidiInstrument* instrument)
 {
     if (instrument == m_pInstrument)

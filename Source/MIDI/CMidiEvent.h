@@ -28,6 +28,8 @@ public:
     virtual void SetInstrument(MidiInstrument* instrument);
     // The instrument's channel, -1 without instrument.
     virtual int GetChannel() const;
+    // To the document's instrument on the channel (0-15), undoable.
+    void ChangeChannel(CEditTransaction& transaction, int channel);
     // Through the edit operations when the transaction keeps a history.
     void ChangeInstrument(CEditTransaction& transaction, MidiInstrument* instrument);
     // Releases the instrument, then deletes the event.

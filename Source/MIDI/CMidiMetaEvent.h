@@ -110,6 +110,10 @@ public:
                               std::int32_t microsecondsPerQuarter);
     // Undoable; nothing when unchanged.
     void ChangeTempo(CEditTransaction& transaction, std::int32_t microsecondsPerQuarter);
+    // The document whose default tempo this event is, set by the document
+    // (its measure's links may be gone by the time the event is deleted).
+    CMidi* GetDefaultOf() const { return m_pDefaultOf; }
+    void SetDefaultOf(CMidi* midi) { m_pDefaultOf = midi; }
     std::int32_t GetTempo() const { return m_nTempo; }
     void SetTempo(std::int32_t microsecondsPerQuarter) { m_nTempo = microsecondsPerQuarter; }
     // Quarter beats per minute; 0 for no tempo.
@@ -122,6 +126,7 @@ public:
 
 private:
     std::int32_t m_nTempo;
+    CMidi* m_pDefaultOf = nullptr;
 };
 
 } // namespace jx

@@ -100,7 +100,8 @@ CMidiTrackEvent* CMidiInstrumentNameText::InsertCopy(CEditTransaction& transacti
 void CMidiInstrumentNameText::Delete(CEditTransaction& transaction)
 {
     transaction.Begin(kIdsDeleteMidiEvent);
-    GetMidiEditOperations().ChangeTextInstrument(transaction, *this, nullptr);
+    if (m_pInstrument)
+        GetMidiEditOperations().ChangeTextInstrument(transaction, *this, nullptr);
     CMidiMetaText::Delete(transaction);
     transaction.End();
 }

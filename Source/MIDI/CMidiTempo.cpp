@@ -23,9 +23,8 @@ bool CMidiTempo::RemoveFromMeasure(CMidiMeasure* measure, bool deleteIt)
     CMidiMeasure* const first = FirstMeasureOfColumn(measure);
     if (!first || GetMeasure() != first)
         return false;
-    if (deleteIt)
-        if (CMidi* midi = GetMidi(); midi && midi->GetDefaultTempoEvent() == this)
-            midi->ForgetDefaultTempo();
+    if (deleteIt && m_pDefaultOf && m_pDefaultOf->GetDefaultTempoEvent() == this)
+        m_pDefaultOf->ForgetDefaultTempo();
     return CMidiMetaEvent::RemoveFromMeasure(first, deleteIt);
 }
 

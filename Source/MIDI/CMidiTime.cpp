@@ -74,9 +74,11 @@ int CMidi::GetNoteValueTicks(int code) const
 void CMidi::EnsureDefaultTempo()
 {
     const CScore* score = GetScore();
-    if (!m_pDefaultTempo)
+    if (!m_pDefaultTempo) {
         m_pDefaultTempo = new CMidiTempo(
             NewObjectId(), QuarterRateToTempo(score ? score->GetDefaultQuarterTempo() : kQuartersPerMinuteWithoutScore));
+        m_pDefaultTempo->SetDefaultOf(this);
+    }
     const CMidiTrack* track = score && !m_parts.empty() ? m_parts.front()->GetFirstTrack() : nullptr;
     CMidiMeasure* first = track ? track->GetFirstMeasure() : nullptr;
     if (!first)
@@ -95,7 +97,10 @@ void CMidi::ForgetDefaultTempo()
 {
     CMidiTempo* const event = m_pDefaultTempo;
     m_pDefaultTempo = nullptr;
-    if (event && !event->GetMeasure())
+    if (!event)
+        return;
+    event->SetDefaultOf(nullptr);
+    if (!event->GetMeasure())
         delete event;
 }
 

@@ -46,7 +46,8 @@ bool CMidiTimeSignature::RemoveFromMeasure(CMidiMeasure* measure, bool deleteIt)
     CMidiMeasure* const first = FirstMeasureOfColumn(measure);
     if (!first || GetMeasure() != first)
         return false;
-    if (deleteIt && first->HasTimeSignatureEvent() && first->GetTimeSignatureEventId() == GetId())
+    // The column's mark of its own time signature goes with the event.
+    if (first->HasTimeSignatureEvent() && first->GetTimeSignatureEventId() == GetId())
         first->RemoveTimeSignatureEvent();
     return CMidiMetaEvent::RemoveFromMeasure(first, deleteIt);
 }
@@ -83,7 +84,9 @@ void CMidiTimeSignature::Delete(CEditTransaction& transaction)
     const CMidiSystem* const previous = column ? column->GetPrev() : nullptr;
     transaction.Begin(kIdsDeleteMidiEvent);
     CMidiTrackEvent::Delete(transaction);
-    if (previous && !(previous->GetTimeSignature() == column->GetTimeSignature()))
+    // A score system keeps its own meter; a MIDI-only column falls back to
+    // the one before it.
+    if (previous && !column->GetScoreSystem() && !(previous->GetTimeSignature() == column->GetTimeSignature()))
         GetMidiEditOperations().ChangeTimeSignature(transaction, *column, previous->GetTimeSignature());
     transaction.End();
 }

@@ -16,6 +16,8 @@
 #include "CMidiSysExEvent.h"
 #include "CMidiSystem.h"
 #include "CMidiTrack.h"
+#include "Tables/CMidiInstrumentList.h"
+#include "Tables/TListedInstrument.h"
 
 namespace jx {
 
@@ -72,6 +74,23 @@ void IMidiEditOperations::DeleteEvent(CEditTransaction&, CMidiTrackEvent& event)
 
 void IMidiEditOperations::ChangeEventInstrument(CEditTransaction&, CMidiEvent& event, TListedInstrument* instrument)
 {
+    event.SetInstrument(instrument);
+}
+
+void IMidiEditOperations::ChangeEventChannel(CEditTransaction&, CMidiEvent& event, int channel)
+{
+    CMidi* midi = event.GetMidi();
+    CMidiInstrumentList* list = midi ? midi->GetInstrumentList() : nullptr;
+    if (!list)
+        return;
+    midi->AllocateChannels();
+    TListedInstrument* instrument = list->FindFirstOnChannel(channel);
+    if (!instrument) {
+        instrument = list->NewInstrument();
+        if (!instrument)
+            return;
+        instrument->SetChannel(channel);
+    }
     event.SetInstrument(instrument);
 }
 

@@ -55,6 +55,9 @@ public:
     virtual void DeleteEvent(CEditTransaction& transaction, CMidiTrackEvent& event);
     virtual void ChangeEventInstrument(CEditTransaction& transaction, CMidiEvent& event,
                                        TListedInstrument* instrument);
+    // The event plays with the document's first instrument on the channel
+    // (every instrument first given a channel), or a new one made for it.
+    virtual void ChangeEventChannel(CEditTransaction& transaction, CMidiEvent& event, int channel);
     // The text event's text, without touching a score partner.
     virtual void ChangeText(CEditTransaction& transaction, CMidiMetaText& event, const CString& text);
     // The values of one event, each without touching a score partner.

@@ -4,6 +4,7 @@
 #include "CMidiChannelPressure.h"
 #include "CMidiControlEvent.h"
 #include "CMidiFileBuffer.h"
+#include "CMidiLyricText.h"
 #include "CMidiMetaEvent.h"
 #include "CMidiMetaKeySignature.h"
 #include "CMidiMetaNumber.h"
@@ -20,15 +21,6 @@
 
 namespace jx::test {
 namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Written(const CMidiTrackEvent& event, int mode = 0)
-{
-    CMidiFileBuffer buffer;
-    EXPECT_TRUE(event.WriteSmf(buffer, mode));
-    return {buffer.GetData(), buffer.GetData() + buffer.GetLength()};
-}
 
 // A meta event's file bytes after FF, type and length, as the reader hands
 // them over.
@@ -257,6 +249,48 @@ TEST_F(MidiEventBytes, TextEventsAndTheNamesTheyCarry)
     EXPECT_TRUE(read.ReadData(4, cut));
     EXPECT_TRUE(read.GetText().IsEmpty()) << "fewer bytes than the length give an empty text";
     EXPECT_FALSE(read.ReadData(-1, cut));
+
+    // A lyric's last character is its separator.
+    const struct {
+        const char* text;
+        const char* syllable;
+        int separator;
+    } lyrics[] = {{"la ", "la", ' '}, {"lu-", "lu", '-'}, {"x", "x", '-'}, {"", "_", ' '}};
+    for (const auto& c : lyrics) {
+        auto* lyric = new CMidiLyricText(6);
+        lyric->SetTimes(45, 45);
+        lyric->SetText(c.text);
+        Measure(1).AddEvent(lyric);
+        const MidiLyricEntry entry = lyric->GetLyric();
+        EXPECT_STREQ(static_cast<const char*>(entry.lyric.m_strText), c.syllable) << '"' << c.text << '"';
+        EXPECT_EQ(entry.lyric.m_nSeparator, c.separator) << '"' << c.text << '"';
+        EXPECT_EQ(entry.tick, 45);
+        EXPECT_EQ(entry.length, 0);
+        Measure(1).RemoveEvent(lyric, true);
+    }
+}
+
+TEST(MidiEventNames, RowZeroNames)
+{
+    const struct {
+        CString name;
+        const char* expected;
+    } cases[] = {
+        {CMidiControlEvent::GetControllerName(7), "@ Volume"},
+        {CMidiControlEvent::GetControllerName(3), "@ Undefined"},
+        {CMidiControlEvent::GetControllerName(300), "~ Poly Mode On"},
+        {CMidiControlEvent::GetControllerName(-5), "@ Bank"},
+        {CMidiMetaEvent::GetMetaTypeName(8), "# Program"},
+        {CMidiMetaEvent::GetMetaTypeName(33), "# Port Prefix"},
+        {CMidiMetaEvent::GetMetaTypeName(0x7F), "# Sequencer Specyfic"},
+        {CMidiMetaEvent::GetMetaTypeName(0x60), "# Undefined"},
+        {CMidiSysExEvent::GetSystemMessageName(0xF3), "Song Selection"},
+        {CMidiSysExEvent::GetSystemMessageName(0xF0), "System Exclusive"},
+        {CMidiSysExEvent::GetSystemMessageName(0xFE), "Real Time Sensing"},
+        {CMidiSysExEvent::GetSystemMessageName(0xF9), "Simple"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(static_cast<const char*>(c.name), c.expected);
 }
 
 TEST(MidiSystemEventBytes, ExclusiveAndCommonBothWays)

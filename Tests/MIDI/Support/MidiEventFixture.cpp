@@ -1,11 +1,19 @@
 #include "Support/MidiEventFixture.h"
 
 #include "CMidiControlEvent.h"
+#include "CMidiFileBuffer.h"
 #include "CMidiMetaEvent.h"
 #include "CMidiMetaKeySignature.h"
 #include "CMidiMetaText.h"
 
 namespace jx::test {
+
+Bytes Written(const CMidiTrackEvent& event, int mode)
+{
+    CMidiFileBuffer buffer;
+    EXPECT_TRUE(event.WriteSmf(buffer, mode));
+    return {buffer.GetData(), buffer.GetData() + buffer.GetLength()};
+}
 
 std::string MidiEventFixture::Order(const CMidiMeasure& measure)
 {

@@ -10,9 +10,16 @@
 #include "Support/MidiFixture.h"
 #include "Tables/CMidiInstrumentList.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace jx::test {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The bytes an event writes to a MIDI file in a mode.
+Bytes Written(const CMidiTrackEvent& event, int mode = 0);
 
 // A performance group that does nothing but exist.
 class CStandInNoteGroup : public CMidiNoteGroup {

@@ -1,6 +1,7 @@
 #include "Support/MidiRecorders.h"
 
 #include "CMidiTrackEvent.h"
+#include "CString.h"
 #include "MidiHints.h"
 
 namespace jx::test {
@@ -89,6 +90,117 @@ bool CRecordingMidiEditOperations::ChangeTimeSignature(CEditTransaction& transac
 {
     log += "meter " + std::to_string(signature.numerator) + "/" + std::to_string(signature.denominator) + " ";
     return IMidiEditOperations::ChangeTimeSignature(transaction, system, signature);
+}
+
+void CRecordingMidiEditOperations::InsertEvent(CEditTransaction& transaction, CMidiMeasure& measure,
+                                               CMidiTrackEvent* event)
+{
+    log += "insert " + std::to_string(event->GetStatusValue()) + "/" + std::to_string(event->GetSubType()) + "@" +
+           std::to_string(event->GetOffset()) + " ";
+    IMidiEditOperations::InsertEvent(transaction, measure, event);
+}
+
+void CRecordingMidiEditOperations::DeleteEvent(CEditTransaction& transaction, CMidiTrackEvent& event)
+{
+    log += "delete " + std::to_string(event.GetId()) + " ";
+    IMidiEditOperations::DeleteEvent(transaction, event);
+}
+
+void CRecordingMidiEditOperations::ChangeRepeatPrevious(CEditTransaction& transaction, CMidiMeasure& measure,
+                                                        bool repeat)
+{
+    log += "repeat " + std::to_string(repeat) + " ";
+    IMidiEditOperations::ChangeRepeatPrevious(transaction, measure, repeat);
+}
+
+void CRecordingMidiEditOperations::ChangeController(CEditTransaction& transaction, CMidiControlEvent& event,
+                                                    int controller, int value)
+{
+    log += "control " + std::to_string(controller) + "=" + std::to_string(value) + " ";
+    IMidiEditOperations::ChangeController(transaction, event, controller, value);
+}
+
+void CRecordingMidiEditOperations::ChangeChannelPressure(CEditTransaction& transaction, CMidiChannelPressure& event,
+                                                         int pressure)
+{
+    log += "pressure " + std::to_string(pressure) + " ";
+    IMidiEditOperations::ChangeChannelPressure(transaction, event, pressure);
+}
+
+void CRecordingMidiEditOperations::ChangeKeyPressure(CEditTransaction& transaction, CMidiKeyPressure& event,
+                                                     int pressure, int key)
+{
+    log += "keypressure " + std::to_string(pressure) + "/" + std::to_string(key) + " ";
+    IMidiEditOperations::ChangeKeyPressure(transaction, event, pressure, key);
+}
+
+void CRecordingMidiEditOperations::ChangePitchBend(CEditTransaction& transaction, CMidiPitchBend& event, int bend)
+{
+    log += "bend " + std::to_string(bend) + " ";
+    IMidiEditOperations::ChangePitchBend(transaction, event, bend);
+}
+
+void CRecordingMidiEditOperations::ChangeProgram(CEditTransaction& transaction, CMidiProgramChange& event,
+                                                 int program, bool follows)
+{
+    log += "program " + std::to_string(program) + (follows ? "f " : " ");
+    IMidiEditOperations::ChangeProgram(transaction, event, program, follows);
+}
+
+void CRecordingMidiEditOperations::ChangeTempo(CEditTransaction& transaction, CMidiTempo& event,
+                                               std::int32_t microsecondsPerQuarter)
+{
+    log += "tempo " + std::to_string(microsecondsPerQuarter) + " ";
+    IMidiEditOperations::ChangeTempo(transaction, event, microsecondsPerQuarter);
+}
+
+void CRecordingMidiEditOperations::ChangeKeySignature(CEditTransaction& transaction, CMidiMetaKeySignature& event,
+                                                      int sharps, int mode)
+{
+    log += "key " + std::to_string(sharps) + "/" + std::to_string(mode) + " ";
+    IMidiEditOperations::ChangeKeySignature(transaction, event, sharps, mode);
+}
+
+void CRecordingMidiEditOperations::ChangeSMPTE(CEditTransaction& transaction, CMidiMetaSMPTE& event,
+                                               const std::array<std::uint8_t, 5>& offset)
+{
+    log += "smpte " + std::to_string(offset[0]) + " ";
+    IMidiEditOperations::ChangeSMPTE(transaction, event, offset);
+}
+
+void CRecordingMidiEditOperations::ChangeMetaNumber(CEditTransaction& transaction, CMidiMetaNumber& event,
+                                                    std::uint32_t value)
+{
+    log += "number " + std::to_string(value) + " ";
+    IMidiEditOperations::ChangeMetaNumber(transaction, event, value);
+}
+
+void CRecordingMidiEditOperations::ChangeMetaData(CEditTransaction& transaction, CMidiMetaData& event,
+                                                  const std::vector<std::uint8_t>& bytes)
+{
+    log += "data " + std::to_string(bytes.size()) + " ";
+    IMidiEditOperations::ChangeMetaData(transaction, event, bytes);
+}
+
+void CRecordingMidiEditOperations::ChangeSysEx(CEditTransaction& transaction, CMidiSysExEvent& event,
+                                               const std::vector<std::uint8_t>& bytes)
+{
+    log += "sysex " + std::to_string(bytes.size()) + " ";
+    IMidiEditOperations::ChangeSysEx(transaction, event, bytes);
+}
+
+void CRecordingMidiEditOperations::ChangeText(CEditTransaction& transaction, CMidiMetaText& event,
+                                              const CString& text)
+{
+    log += std::string("text ") + static_cast<const char*>(text) + " ";
+    IMidiEditOperations::ChangeText(transaction, event, text);
+}
+
+void CRecordingMidiEditOperations::ChangeTextInstrument(CEditTransaction& transaction, CMidiInstrumentNameText& event,
+                                                        TListedInstrument* instrument)
+{
+    log += instrument ? "names " : "names none ";
+    IMidiEditOperations::ChangeTextInstrument(transaction, event, instrument);
 }
 
 } // namespace jx::test

@@ -45,6 +45,29 @@ public:
     CMidiSystem* InsertSystem(CEditTransaction& transaction, CMidiPart& part, MidiId id, int index) override;
     bool ChangeTimeSignature(CEditTransaction& transaction, CMidiSystem& system,
                              const MidiTimeSignature& signature) override;
+    // Events: "insert status/subtype@offset", "delete id", and one word
+    // with the new values for each change of a value.
+    void InsertEvent(CEditTransaction& transaction, CMidiMeasure& measure, CMidiTrackEvent* event) override;
+    void DeleteEvent(CEditTransaction& transaction, CMidiTrackEvent& event) override;
+    void ChangeRepeatPrevious(CEditTransaction& transaction, CMidiMeasure& measure, bool repeat) override;
+    void ChangeController(CEditTransaction& transaction, CMidiControlEvent& event, int controller, int value) override;
+    void ChangeChannelPressure(CEditTransaction& transaction, CMidiChannelPressure& event, int pressure) override;
+    void ChangeKeyPressure(CEditTransaction& transaction, CMidiKeyPressure& event, int pressure, int key) override;
+    void ChangePitchBend(CEditTransaction& transaction, CMidiPitchBend& event, int bend) override;
+    void ChangeProgram(CEditTransaction& transaction, CMidiProgramChange& event, int program, bool follows) override;
+    void ChangeTempo(CEditTransaction& transaction, CMidiTempo& event, std::int32_t microsecondsPerQuarter) override;
+    void ChangeKeySignature(CEditTransaction& transaction, CMidiMetaKeySignature& event, int sharps,
+                            int mode) override;
+    void ChangeSMPTE(CEditTransaction& transaction, CMidiMetaSMPTE& event,
+                     const std::array<std::uint8_t, 5>& offset) override;
+    void ChangeMetaNumber(CEditTransaction& transaction, CMidiMetaNumber& event, std::uint32_t value) override;
+    void ChangeMetaData(CEditTransaction& transaction, CMidiMetaData& event,
+                        const std::vector<std::uint8_t>& bytes) override;
+    void ChangeSysEx(CEditTransaction& transaction, CMidiSysExEvent& event,
+                     const std::vector<std::uint8_t>& bytes) override;
+    void ChangeText(CEditTransaction& transaction, CMidiMetaText& event, const CString& text) override;
+    void ChangeTextInstrument(CEditTransaction& transaction, CMidiInstrumentNameText& event,
+                              TListedInstrument* instrument) override;
 
     std::string log;
 };
