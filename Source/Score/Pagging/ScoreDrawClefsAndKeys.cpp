@@ -24,8 +24,11 @@ void CScoreDrawContext::DrawClefGlyph(int type, bool small, int x, int y)
         return;
     }
     const int entry = ClefGlyphEntry(type, small);
+    // The clef's room runs from x: the G, F and C clefs start there, so that
+    // their ink ends a space short of the key signature that follows; the
+    // narrow percussion clef stands a space in, like the tablature letters.
     if (entry >= 0)
-        DrawGlyph(x + space, y, entry);
+        DrawGlyph(type == 10 ? x + space : x, y, entry);
 }
 
 void CScoreDrawContext::DrawClef(int type, std::int32_t x, std::int32_t step, bool small)

@@ -11,7 +11,9 @@
 #include "Items/CBeamChunkData.h"
 #include "Items/CClefChunk.h"
 #include "Items/CNoteChunk.h"
+#include "Items/CKeySignatureChunk.h"
 #include "Items/CStemChunk.h"
+#include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "PaggingTestCanvas.h"
@@ -79,6 +81,9 @@ struct EngravedBox {
     const CChunk* owner = nullptr;
     std::int32_t partFlags = 0;
     std::int32_t left = 0, right = 0, low = 0, high = 0;
+    // The box's horizontal extent on the drawn page.
+    std::size_t page = 0;
+    int deviceLeft = 0, deviceRight = 0;
 
     bool Overlaps(const EngravedBox& other) const
     {
@@ -161,7 +166,9 @@ private:
                     const CChunkBox& box = strip->GetBoxPool().GetAt(index);
                     boxes.push_back({box.GetOwner(), box.partFlags, std::min(box.left, box.right),
                                      std::max(box.left, box.right), std::min(box.top, box.bottom),
-                                     std::max(box.top, box.bottom)});
+                                     std::max(box.top, box.bottom), pageIndex,
+                                     dc.XToDevice(std::min(box.left, box.right)),
+                                     dc.XToDevice(std::max(box.left, box.right))});
                     const auto* chord = dynamic_cast<const CStemChunk*>(box.GetOwner());
                     if (!chord)
                         continue;
@@ -310,6 +317,64 @@ TEST(EngravingPlacement, AccidentalsStandClearLeftOfTheHeads)
         }
     }
     EXPECT_EQ(accidentals, 14);
+}
+
+TEST(EngravingPlacement, ClefKeyTimeAndTheFirstNoteStandApart)
+{
+    // The line's prefix as the system spacing leaves it: clef, key (sharps,
+    // flats or none), time signature (or none) and the first note, each a
+    // clear gap from the one before.
+    const struct {
+        int count;
+        int kind;
+        int numerator;
+        int denominator;
+    } cases[] = {{1, keySharps, 3, 4}, {3, keyFlats, 4, 4}, {0, keySharps, 2, 4}, {4, keySharps, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + (c.kind == keySharps ? " sharps, " : " flats, ") +
+                     std::to_string(c.numerator) + "/" + std::to_string(c.denominator));
+        EngravedScore engraved(2, [&](CEditTransaction& transaction, CSystemManager& manager) {
+            if (c.count > 0) {
+                manager.GetSystem(0)->GetMeasure(0)->SetKeySignature(transaction, c.count, c.kind, false);
+                manager.GetStaff(0)->PropagateKeySignatures();
+            }
+            if (c.numerator > 0)
+                CTimeSignatureChunk::Insert(transaction, *manager.GetSystem(0), transaction.NextId())
+                    ->SetValues(c.numerator, c.denominator, true);
+            for (std::size_t k = 0; k < 2; ++k) {
+                for (int beat = 0; beat < 2; ++beat)
+                    EngraveChord(transaction, *manager.GetSystem(k)->GetMeasure(0), 1000 + beat * 10000, 4, {3});
+                manager.GetSystem(k)->RetimeAndLayout(&transaction);
+            }
+        });
+        ASSERT_FALSE(engraved.Chords().empty());
+        const EngravedChord& note = engraved.Chords().front();
+        const auto clef = std::find_if(engraved.Boxes().begin(), engraved.Boxes().end(), [](const EngravedBox& box) {
+            return dynamic_cast<const CClefChunk*>(box.owner) != nullptr;
+        });
+        ASSERT_NE(clef, engraved.Boxes().end());
+        const QImage& image = engraved.Image(note.page);
+        const int s = note.space;
+        // Columns with ink over the staff and a clef's reach around it, from
+        // the clef's room to past the first note's stem, the staff lines left out.
+        std::vector<int> inked;
+        for (int x = clef->deviceLeft + 1; x <= note.x + s; ++x)
+            if (note.InkOffLines(image, x, note.stepY(0x8000 + 14), x, note.stepY(0x8000 - 6)) > 0)
+                inked.push_back(x);
+        // Runs of ink closer than half a space belong to one mark (the
+        // accidentals of a key); the runs are the marks.
+        std::vector<std::pair<int, int>> runs;
+        for (int x : inked) {
+            if (runs.empty() || x - runs.back().second >= s / 2)
+                runs.emplace_back(x, x);
+            else
+                runs.back().second = x;
+        }
+        const std::size_t marks = 2 + (c.count > 0 ? 1 : 0) + (c.numerator > 0 ? 1 : 0);
+        ASSERT_EQ(runs.size(), marks) << "clef, key, time and note each stand apart";
+        // The first note stands at least a space after the mark before it.
+        EXPECT_GE(runs[marks - 1].first - runs[marks - 2].second, s);
+    }
 }
 
 } // namespace
