@@ -1,4 +1,4 @@
-// melvane-render FILE.lnf OUTDIR [--page N] [--dpi D] [--colors]
+// melvane-render FILE.lnf OUTDIR [--page N] [--dpi D] [--colors] [--pdf]
 #include "ScoreRenderer.h"
 
 #include <QGuiApplication>
@@ -23,6 +23,8 @@ int main(int argc, char** argv)
             options.dpi = args[++i].toInt(&ok);
         else if (args[i] == "--colors")
             options.colours = true;
+        else if (args[i] == "--pdf")
+            options.pdf = true;
         else if (args[i].startsWith("--"))
             ok = false;
         else
@@ -33,7 +35,7 @@ int main(int argc, char** argv)
         }
     }
     if (positional.size() != 2) {
-        std::fprintf(stderr, "Usage: melvane-render FILE.lnf OUTDIR [--page N] [--dpi D] [--colors]\n");
+        std::fprintf(stderr, "Usage: melvane-render FILE.lnf OUTDIR [--page N] [--dpi D] [--colors] [--pdf]\n");
         return 2;
     }
     QString message;

@@ -68,9 +68,6 @@ int main(int argc, char** argv)
         first.SetKeySignature(transaction, 1, keySharps, false);
         manager.GetStaff(static_cast<int>(s))->PropagateKeySignatures();
     }
-    // The notes stand where the system spacing puts them, as after an edit.
-    for (std::size_t k = 0; k < kColumns; ++k)
-        manager.GetSystem(k)->RetimeAndLayout(&transaction);
     CLnfWriter writer{CString(argv[1])};
     score.Write(writer, false);
     if (writer.HasFailed() || !writer.SaveToFile()) {

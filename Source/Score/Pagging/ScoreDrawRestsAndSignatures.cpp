@@ -14,15 +14,17 @@ namespace {
 constexpr int kRestDrawFirstCode = 1;
 constexpr int kRestDrawLastCode = 9;
 
-// How far below its step's y a rest's baseline lies, so that each glyph
-// hangs from, sits on or centres on the line of its step.
+// How far below its step's y a rest's baseline lies, so that each glyph of
+// the music font hangs from, sits on or centres on the line of its step and
+// its ink stands in the rest's layout box (the flagged rests' glyphs have
+// their baselines low, the eighth's a space above its foot).
 int RestDrawBaselineOffset(int code, int space)
 {
     switch (code) {
     case 2: return -space;
-    case 4: case 6: case 7: case 8: return space * 3 / 2;
-    case 5: return space;
-    case 9: return 2 * space;
+    case 4: return space * 3 / 2;
+    case 6: case 7: return -space / 4;
+    case 8: return -space * 3 / 4;
     default: return 0;
     }
 }

@@ -278,6 +278,10 @@ BOOL CScore::ReadBody(CLnfReader& reader)
     RenumberParts();
     if (converted)
         RemoveConvertedRedundantClefs(*this);
+    // The voices' offsets inside their events are not stored: each event
+    // places its voices (a second voice's rest beside the first's notes) and
+    // accidentals again, as the spacing after an edit does.
+    SpaceVoices();
     return TRUE;
 }
 

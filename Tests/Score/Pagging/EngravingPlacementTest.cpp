@@ -11,6 +11,7 @@
 #include "Items/CBeamChunkData.h"
 #include "Items/CClefChunk.h"
 #include "Items/CNoteChunk.h"
+#include "Items/CRestChunk.h"
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CTimeSignatureChunk.h"
@@ -83,7 +84,7 @@ struct EngravedBox {
     std::int32_t left = 0, right = 0, low = 0, high = 0;
     // The box's horizontal extent on the drawn page.
     std::size_t page = 0;
-    int deviceLeft = 0, deviceRight = 0;
+    int deviceLeft = 0, deviceRight = 0, deviceTop = 0, deviceBottom = 0;
 
     bool Overlaps(const EngravedBox& other) const
     {
@@ -168,7 +169,9 @@ private:
                                      std::max(box.left, box.right), std::min(box.top, box.bottom),
                                      std::max(box.top, box.bottom), pageIndex,
                                      dc.XToDevice(std::min(box.left, box.right)),
-                                     dc.XToDevice(std::max(box.left, box.right))});
+                                     dc.XToDevice(std::max(box.left, box.right)),
+                                     dc.PitchToY(std::max(box.top, box.bottom)),
+                                     dc.PitchToY(std::min(box.top, box.bottom))});
                     const auto* chord = dynamic_cast<const CStemChunk*>(box.GetOwner());
                     if (!chord)
                         continue;
@@ -375,6 +378,65 @@ TEST(EngravingPlacement, ClefKeyTimeAndTheFirstNoteStandApart)
         // The first note stands at least a space after the mark before it.
         EXPECT_GE(runs[marks - 1].first - runs[marks - 2].second, s);
     }
+}
+
+TEST(EngravingPlacement, RestsStandInTheirBoxesBesideTheOtherVoice)
+{
+    // Every rest value alone on the middle line, and rests of a second voice
+    // beside a first voice's notes on and around the middle line.
+    EngravedScore engraved(3, [&](CEditTransaction& transaction, CSystemManager& manager) {
+        for (int code = 1; code <= 9; ++code) {
+            CMeasure& measure = *manager.GetSystem(static_cast<std::size_t>(code - 1) / 5)->GetMeasure(0);
+            CVerticalEventChunk* event = CVerticalEventChunk::Insert(transaction, measure, 1000 + (code - 1) % 5 * 6000);
+            CRestChunk::Insert(transaction, *event, 0, code);
+        }
+        CMeasure& measure = *manager.GetSystem(2)->GetMeasure(0);
+        const struct {
+            int code;
+            int step;
+            int rest;
+        } pairs[] = {{3, 4, 4}, {4, 5, 5}, {4, 3, 6}, {3, 6, 3}};
+        for (std::size_t k = 0; k < std::size(pairs); ++k) {
+            CStemChunk& chord = EngraveChord(transaction, measure, 1000 + static_cast<std::int32_t>(k) * 7000,
+                                             pairs[k].code, {pairs[k].step});
+            CRestChunk::Insert(transaction, *chord.GetVerticalEvent(), 1, pairs[k].rest);
+        }
+        for (std::size_t k = 0; k < 3; ++k)
+            manager.GetSystem(k)->RetimeAndLayout(&transaction);
+    });
+    int rests = 0;
+    for (const EngravedBox& box : engraved.Boxes()) {
+        const auto* rest = dynamic_cast<const CRestChunk*>(box.owner);
+        if (!rest || box.partFlags != 0)
+            continue;
+        ++rests;
+        SCOPED_TRACE("rest of code " + std::to_string(rest->GetCode()));
+        const QImage& image = engraved.Image(box.page);
+        const EngravedChord& any = engraved.Chords().front();
+        const int s = any.space;
+        // The glyph's ink stands in the rest's box (a quarter space of
+        // rounding); the columns start clear of another voice's stem that
+        // the box may touch.
+        int top = image.height(), bottom = -1;
+        for (int y = box.deviceTop - 3 * s; y <= box.deviceBottom + 3 * s; ++y)
+            if (any.InkOffLines(image, box.deviceLeft + 2, y, box.deviceRight, y) > 0) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        ASSERT_GE(bottom, 0) << "the rest is drawn";
+        // A glyph taller than its box overhangs it evenly.
+        const int overhang = std::max(0, (bottom - top) - (box.deviceBottom - box.deviceTop)) / 2 + s / 4;
+        EXPECT_GE(top, box.deviceTop - overhang);
+        EXPECT_LE(bottom, box.deviceBottom + overhang);
+        // A rest beside a chord of the other voice keeps clear of its heads.
+        const CVerticalEventChunk* event = rest->GetVerticalEvent();
+        for (const EngravedBox& other : engraved.Boxes()) {
+            const auto* note = dynamic_cast<const CNoteChunk*>(other.owner);
+            if (note && note->GetChord()->GetVerticalEvent() == event)
+                EXPECT_FALSE(box.Overlaps(other)) << "the rest stands clear of the other voice's head";
+        }
+    }
+    EXPECT_EQ(rests, 13);
 }
 
 } // namespace
