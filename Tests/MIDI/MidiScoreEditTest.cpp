@@ -107,9 +107,9 @@ TEST(MidiScoreEdits, TheFlushedRenditionEqualsAFreshAttach)
 namespace jx::test {
 namespace {
 
-using MidiEventEdits = MidiScoreFixture;
+using MidiScorePartnerEdits = MidiScoreFixture;
 
-TEST_F(MidiEventEdits, EventsOfScoreItemsMoveAndGoThroughTheirItems)
+TEST_F(MidiScorePartnerEdits, EventsOfScoreItemsMoveAndGoThroughTheirItems)
 {
     BuildPart(1, 2);
     CPitchBendChunk* bend = CPitchBendChunk::Insert(transaction, Measure(0), transaction.NextId(), 0, 0, 300);
@@ -140,7 +140,7 @@ TEST_F(MidiEventEdits, EventsOfScoreItemsMoveAndGoThroughTheirItems)
     EXPECT_EQ(first.GetEventCount(), events - 1) << "and its event with it";
 }
 
-TEST_F(MidiEventEdits, AnEventInsertedIntoAScoreMeasureBecomesAnItem)
+TEST_F(MidiScorePartnerEdits, AnEventInsertedIntoAScoreMeasureBecomesAnItem)
 {
     BuildPart(1, 1);
     midi.AttachScore(&score);
