@@ -99,6 +99,11 @@ private:
 // within 32 and 64 bits. Larger ones are damage.
 constexpr long long kLnfMaxLength = 1 << 22;
 
+// The widest pitch word a record may hold, either sign: anchor bits, step and
+// fraction take 30 bits, and the sum or difference of two such words, or one
+// and a few staff heights, stays within 32 bits. Wider ones are damage.
+constexpr long long kLnfMaxPitchWord = (1 << 30) - 1;
+
 // The first version whose counted strings carry an encoding byte.
 constexpr std::uint16_t kLnfVersionEncodingByte = 583;
 

@@ -74,6 +74,9 @@ void CJumpChunk::Read(CLnfReader& reader)
     m_referenceRows[0][0] = reader.ReadU32();
     m_nOffsetX = reader.ReadI32();
     m_nPitch = reader.ReadI32();
+    // Layout adds both to the sign's place and size.
+    reader.CheckValue(m_nOffsetX, -kLnfMaxLength, kLnfMaxLength, "jump sign offset");
+    reader.CheckValue(m_nPitch, -kLnfMaxPitchWord, kLnfMaxPitchWord, "jump sign pitch");
     SetHiddenFlag(reader.ReadU8() != 0);
 }
 

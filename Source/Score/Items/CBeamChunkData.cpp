@@ -465,6 +465,9 @@ void CBeamChunkData::Read(CLnfReader& reader)
     reader.ReadIdList(GetReferenceRows()[2]);
     m_nStartPitch = reader.ReadI32();
     m_nEndPitch = reader.ReadI32();
+    // Drawing takes the beam's rise as the difference of the two.
+    reader.CheckValue(m_nStartPitch, -kLnfMaxPitchWord, kLnfMaxPitchWord, "beam start pitch");
+    reader.CheckValue(m_nEndPitch, -kLnfMaxPitchWord, kLnfMaxPitchWord, "beam end pitch");
 }
 
 void CBeamChunkData::ResolveReference(CScoreObject& object)

@@ -239,6 +239,9 @@ void CLongPedalChunkData::Read(CLnfReader& reader)
     m_nSubtype = reader.ReadU16();
     m_nBasePitch = static_cast<std::int32_t>(reader.ReadU32());
     m_nHeight = static_cast<std::int32_t>(reader.ReadU32());
+    // The hooks end at the base pitch plus the height.
+    reader.CheckValue(m_nBasePitch, -kLnfMaxPitchWord, kLnfMaxPitchWord, "pedal line pitch");
+    reader.CheckValue(m_nHeight, -kLnfMaxPitchWord, kLnfMaxPitchWord, "pedal line height");
     m_referenceRows.resize(kPedalStepRow + 1);
     const std::uint16_t count = reader.ReadU16();
     std::vector<ScoreId>& ids = m_referenceRows[kPedalStepRow];

@@ -29,6 +29,9 @@ void CMeasureChunk::Read(CLnfReader& reader)
     CChunk::Read(reader);
     m_referenceRows[0][0] = reader.ReadU32();
     m_nPosition = reader.ReadI32();
+    // A fraction of the measure (0x8000 its width) that layout scales by the
+    // width: far beyond either edge it no longer fits a page coordinate.
+    reader.CheckValue(m_nPosition, -kLnfMaxLength, kLnfMaxLength, "item position");
 }
 
 void CMeasureChunk::WriteBody(CLnfWriter& writer, bool selectedOnly)

@@ -18,6 +18,8 @@ void CMeasureSimplePosChunk::Read(CLnfReader& reader)
 {
     CMeasureChunk::Read(reader);
     m_nPitch = static_cast<std::int32_t>(AnchorPitchWord(reader.ReadU32()));
+    // Layout adds the item's height to it.
+    reader.CheckValue(m_nPitch, -kLnfMaxPitchWord, kLnfMaxPitchWord, "item pitch");
     if (reader.GetVersion() >= kLnfSimplePosHiddenVersion)
         SetHiddenFlag(reader.ReadU8() != 0);
 }

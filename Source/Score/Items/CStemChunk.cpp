@@ -27,8 +27,6 @@
 namespace jx {
 
 namespace {
-constexpr std::uint32_t kStemBeamTag = MakeScoreTag("bea-");
-constexpr std::uint32_t kStemTremoloTag = MakeScoreTag("tre-");
 constexpr int kStemFirstNoteTool = 16400;
 constexpr int kStemQuarterNoteTool = 16403;
 
@@ -121,15 +119,10 @@ void CStemChunk::AdoptChildren(CReadObjects& objects)
 {
     if (m_referenceRows.size() < 3)
         return;
+    // The beam and tremolo link the chord when their staff has taken them;
+    // data still among the read objects belongs to no staff and is deleted
+    // after loading, so the chord must not point at it.
     AdoptChordNotes(*this, m_referenceRows[2], m_notes, objects);
-    for (ScoreId id : m_referenceRows[1]) {
-        CScoreObject* object = objects.Find(id);
-        auto* data = dynamic_cast<IMemberSpanData*>(object);
-        if (data && object->GetTag() == kStemBeamTag)
-            m_pBeam = data;
-        else if (data && object->GetTag() == kStemTremoloTag)
-            m_pTremolo = data;
-    }
     UpdateNoteRange();
 }
 

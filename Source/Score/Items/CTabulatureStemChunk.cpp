@@ -25,7 +25,6 @@
 namespace jx {
 
 namespace {
-constexpr std::uint32_t kTabStemBeamTag = MakeScoreTag("bea-");
 constexpr int kTabStemFirstNoteTool = 16400;
 constexpr int kTabStemQuarterNoteTool = 16403;
 constexpr int kTabStemDotTool = 16432;
@@ -96,13 +95,8 @@ void CTabulatureStemChunk::AdoptChildren(CReadObjects& objects)
 {
     if (m_referenceRows.size() < 3)
         return;
+    // As a chord's: the beam links the chord once its staff has taken it.
     AdoptChordNotes(*this, m_referenceRows[2], m_notes, objects);
-    for (ScoreId id : m_referenceRows[1]) {
-        CScoreObject* object = objects.Find(id);
-        if (object && object->GetTag() == kTabStemBeamTag)
-            if (auto* data = dynamic_cast<IMemberSpanData*>(object))
-                m_pBeam = data;
-    }
 }
 
 // ---- Notes -------------------------------------------------------------------------------------------

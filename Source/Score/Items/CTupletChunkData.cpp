@@ -588,6 +588,9 @@ void CTupletChunkData::Read(CLnfReader& reader)
     if (version >= kVersionBracketPitches) {
         m_nStartPitch = static_cast<std::int32_t>(reader.ReadU32());
         m_nEndPitch = static_cast<std::int32_t>(reader.ReadU32());
+        // Layout reaches half a staff space beyond the bracket's ends.
+        reader.CheckValue(m_nStartPitch, -kLnfMaxPitchWord, kLnfMaxPitchWord, "tuplet start pitch");
+        reader.CheckValue(m_nEndPitch, -kLnfMaxPitchWord, kLnfMaxPitchWord, "tuplet end pitch");
     }
 }
 

@@ -44,6 +44,9 @@ void CPart::Read(CLnfReader& reader)
     if (reader.GetVersion() >= kPartOffsetsVersion) {
         m_nTitleOffset = reader.ReadI32();
         m_nComposerOffset = reader.ReadI32();
+        // Page 1 draws the headings this far below their reserved space.
+        reader.CheckValue(m_nTitleOffset, -kLnfMaxLength, kLnfMaxLength, "title offset");
+        reader.CheckValue(m_nComposerOffset, -kLnfMaxLength, kLnfMaxLength, "composer offset");
     }
     m_pageFormats.Read(reader);
     reader.ReadIdList(m_referenceRows[0]);

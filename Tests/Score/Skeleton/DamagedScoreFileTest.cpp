@@ -3,11 +3,17 @@
 // loads.
 #include "Support/SpanFixture.h"
 
+#include "Items/CBarlineChunk.h"
+#include "Items/CBeamChunkData.h"
+#include "Items/CDynaSymbolChunk.h"
+#include "Items/CJumpChunk.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CLongPedalChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CTieChunkData.h"
 #include "Items/CTimeSignatureChunk.h"
+#include "Items/CTupletChunkData.h"
 #include "Items/CVerticalEventChunk.h"
 
 #include <cstring>
@@ -67,18 +73,44 @@ protected:
             // Each staff has a key signature of its own from the first measure.
             Measure(0, 0).SetKeySignature(transaction, 2, keySharps, false);
             Measure(0, 1).SetKeySignature(transaction, 2, keySharps, false);
+            // Two beamed eighths under a tuplet, a dynamic and a pedal line.
+            CBeamChunkData* beam = CBeamChunkData::Create(&transaction, Staff(0));
+            for (const std::int32_t position : {0x2000, 0x4000}) {
+                CStemChunk* chord = Chord(2, position);
+                CNoteChunk::Insert(transaction, *chord, kNoteAnchorOwn + 0x8006);
+                beam->AddMember(&transaction, *chord);
+            }
+            beamPitches = {beam->GetStartPitch(), beam->GetEndPitch()};
+            CTupletChunkData* tuplet =
+                CTupletChunkData::Create(&transaction, Measure(2), 0x2000 - 1, Measure(2), 0x4000 + 1);
+            tuplet->SetRatioEx(transaction, 3, 2, CString("3"));
+            tupletPitches = {tuplet->GetBracketPitch(0), tuplet->GetBracketPitch(1)};
+            CDynaSymbolChunk::Insert(transaction, Measure(3), 5, 0x2000);
+            CLongPedalChunkData* pedal =
+                CreatePedalLine(transaction, CLongPedalChunkData::kKindPlain, Measure(4), 0x1000, Measure(4), 0x6000);
+            pedalPitches = {pedal->GetBasePitch(), pedal->GetParam0()};
+            Staff(0).UpdateLongChunks();
         });
+        auto jump = std::make_unique<CJumpChunk>(document.NextObjectId(), jumpDaCapo);
+        jump->SetOffsetX(-30);
+        jumpPlace = {-30, jump->GetPitch()};
+        Manager().GetSystem(1)->GetEndBarline()->AddJump(std::move(jump));
+        Part().SetParam(partParamTitleOffset, 1234);
+        Part().SetParam(partParamComposerOffset, 5678);
         CLnfWriter writer;
         score.Write(writer, false);
         bytes.assign(writer.GetData(), writer.GetData() + writer.GetLength());
         chunks = DamageChunks(bytes);
     }
 
-    CNoteChunk* Note(std::size_t system, std::int32_t position, int staff)
+    CStemChunk* Chord(std::size_t system, std::int32_t position, int staff = 0)
     {
         CVerticalEventChunk* event = CVerticalEventChunk::Insert(transaction, Measure(system, staff), position);
-        auto* chord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, *event, 0, 5));
-        return CNoteChunk::Insert(transaction, *chord, kNoteAnchorOwn + 0x8004);
+        return dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, *event, 0, 5));
+    }
+    CNoteChunk* Note(std::size_t system, std::int32_t position, int staff)
+    {
+        return CNoteChunk::Insert(transaction, *Chord(system, position, staff), kNoteAnchorOwn + 0x8004);
     }
 
 public:
@@ -105,6 +137,8 @@ public:
 
     Bytes bytes;
     ArcPoint tieStart;
+    // Pairs of numbers that stand side by side in their records.
+    std::pair<std::int32_t, std::int32_t> beamPitches, tupletPitches, pedalPitches, jumpPlace;
     std::vector<DamageChunk> chunks;
 };
 
@@ -115,6 +149,7 @@ TEST_F(DamagedScoreFile, EachDamagedFieldIsRefusedAsCorrupted)
     // barlines; the geometry follows.
     constexpr std::size_t kMeasureKey = 18, kMeasureAbove = 22, kMeasureSpacing = 30, kMeasureLines = 40;
     constexpr std::size_t kSystemMeter = 22, kSystemRestCount = 26;
+    constexpr std::size_t kItemPosition = 14;
     struct Case {
         const char* what;
         std::function<void(DamagedScoreFile&, Bytes&)> damage;
@@ -157,6 +192,28 @@ TEST_F(DamagedScoreFile, EachDamagedFieldIsRefusedAsCorrupted)
              const std::size_t tie = f.Chunk("tie-");
              DamagePutU32(b, f.Find(tie, std::uint32_t(f.tieStart.x), std::uint32_t(f.tieStart.y)), 0x7FFFFFF0);
          }},
+        // After its measure id an item holds its position; a symbol then its pitch.
+        {"event position far past its measure", [](DamagedScoreFile& f, Bytes& b) { DamagePutU32(b, f.Chunk("vert") + kItemPosition, 0x7FFFFFF0); }},
+        {"event position far before its measure", [](DamagedScoreFile& f, Bytes& b) { DamagePutU32(b, f.Chunk("vert") + kItemPosition, 0x80000010); }},
+        {"symbol pitch beyond any staff", [](DamagedScoreFile& f, Bytes& b) { DamagePutU32(b, f.Chunk("dyns") + kItemPosition + 4, 0x7FFFFF00); }},
+        {"symbol pitch below any staff", [](DamagedScoreFile& f, Bytes& b) { DamagePutU32(b, f.Chunk("dyns") + kItemPosition + 4, 0x80000100); }},
+        {"beam end pitch beyond any staff", [](DamagedScoreFile& f, Bytes& b) {
+             const auto [start, end] = f.beamPitches;
+             DamagePutU32(b, f.Find(f.Chunk("bea-"), std::uint32_t(start), std::uint32_t(end)) + 4, 0x80000000);
+         }},
+        {"tuplet bracket pitch beyond any staff", [](DamagedScoreFile& f, Bytes& b) {
+             const auto [start, end] = f.tupletPitches;
+             DamagePutU32(b, f.Find(f.Chunk("tup-"), std::uint32_t(start), std::uint32_t(end)), 0x7FFFFF00);
+         }},
+        {"pedal line height beyond any staff", [](DamagedScoreFile& f, Bytes& b) {
+             const auto [base, height] = f.pedalPitches;
+             DamagePutU32(b, f.Find(f.Chunk("ped-"), std::uint32_t(base), std::uint32_t(height)) + 4, 0x7FFFFF00);
+         }},
+        {"jump sign offset past any page", [](DamagedScoreFile& f, Bytes& b) {
+             const auto [offset, pitch] = f.jumpPlace;
+             DamagePutU32(b, f.Find(f.Chunk("repe"), std::uint32_t(offset), std::uint32_t(pitch)), 0x7FFFFFF0);
+         }},
+        {"title offset past any page", [](DamagedScoreFile& f, Bytes& b) { DamagePutU32(b, f.Find(f.Chunk("part"), 1234, 5678), 0x7FFFFFF0); }},
     };
     {
         test::LoadedScore whole(bytes, &table);
