@@ -163,6 +163,15 @@ int GetFilePageCount(const char* path, int* count)
 
 double DpiToPixelsPerMetre(double dpi) { return ConvertLength(dpi, LENGTH_METRES, LENGTH_INCHES, 1); }
 
+double ExactPixelsPerMetre(LONG pelsPerMeter)
+{
+    if (pelsPerMeter <= 0)
+        return 0;
+    if (pelsPerMeter % kImagePelsPerMeterPerDpi == 0)
+        return DpiToPixelsPerMetre(pelsPerMeter / kImagePelsPerMeterPerDpi);
+    return pelsPerMeter;
+}
+
 int RotateImage(ImageBuffer* image, double degrees, bool expand)
 {
     if (image == nullptr || image->info == nullptr)

@@ -177,6 +177,11 @@ TEST(CGear, KeepsAFullCopyWithItsResolution)
     EXPECT_EQ(gear.GetDpi(), 300.0);
     EXPECT_EQ(gear.GetDIBHeader()->biXPelsPerMeter, 11811);
     EXPECT_NEAR(DpiToPixelsPerMetre(300), 11811.02, 0.01);
+    PagePtr library = PaperPage(16, 16, 300);
+    ASSERT_EQ(library->info->biXPelsPerMeter, 11700) << "whole dpi kept as dpi x 39";
+    CGear libraryGear;
+    libraryGear.SetImage(library.get());
+    EXPECT_EQ(libraryGear.GetDpi(), 300.0);
     int width = 0, height = 0;
     EXPECT_EQ(gear.GetSizeAndDepth(&width, &height), 1);
     EXPECT_EQ(width, 2480);
