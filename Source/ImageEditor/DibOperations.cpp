@@ -102,7 +102,8 @@ int CreateImageFromDIB(int width, int height, const BITMAPINFOHEADER* header, Im
         const long long strideWords = (static_cast<long long>(header->biBitCount) * header->biWidth + 31) / 32;
         const long long bytes =
             static_cast<long long>(header->biSize) + (DibPaletteEntries(*header) + strideWords * rows) * 4;
-        if (header->biWidth <= 0 || rows <= 0 || bytes <= 0 || bytes > kImageMaxPixelBytes)
+        if (header->biSize < sizeof(BITMAPINFOHEADER) || header->biWidth <= 0 || rows <= 0 || bytes <= 0 ||
+            bytes > kImageMaxPixelBytes)
             return -1;
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(bytes));
         if (block == nullptr)
