@@ -291,7 +291,7 @@ double CGear::GetDpi() const
 {
     if (!GearHasPixels(m_pImage))
         return 0;
-    return static_cast<int>(m_pImage->info->biXPelsPerMeter * 0.0254 + 0.5);
+    return static_cast<int>(ExactPixelsPerMetre(m_pImage->info->biXPelsPerMeter) * 0.0254 + 0.5);
 }
 
 } // namespace jx

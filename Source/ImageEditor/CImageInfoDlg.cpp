@@ -2,6 +2,7 @@
 
 #include "CDataExchange.h"
 #include "CGear.h"
+#include "DibOperations.h"
 #include "ControlID.h"
 #include "Controls/ControlStyles.h"
 #include "Controls/JXQtDialog.h"
@@ -142,7 +143,10 @@ CString InfoNumber(long long value)
 }
 
 // Dots per inch of a resolution in pixels per metre.
-long long InfoDotsPerInch(LONG pelsPerMeter) { return static_cast<long long>(std::trunc(pelsPerMeter * 0.0254 + 0.5)); }
+long long InfoDotsPerInch(double pelsPerMeter)
+{
+    return static_cast<long long>(std::trunc(pelsPerMeter * 0.0254 + 0.5));
+}
 
 } // namespace
 
@@ -231,8 +235,8 @@ void CImageInfoDlg::FillValues()
     const long long h = header->biHeight < 0 ? -static_cast<long long>(header->biHeight) : header->biHeight;
     // A page without a resolution has no size in inches or millimetres: it
     // shows 0 there rather than a division by zero.
-    const LONG rx = header->biXPelsPerMeter > 0 ? header->biXPelsPerMeter : 0;
-    const LONG ry = header->biYPelsPerMeter > 0 ? header->biYPelsPerMeter : 0;
+    const double rx = ExactPixelsPerMetre(header->biXPelsPerMeter);
+    const double ry = ExactPixelsPerMetre(header->biYPelsPerMeter);
     const long long dx = InfoDotsPerInch(rx);
     const long long dy = InfoDotsPerInch(ry);
 
@@ -249,8 +253,8 @@ void CImageInfoDlg::FillValues()
     case kMillimetres:
         width = InfoNumber(rx > 0 ? static_cast<long long>(std::trunc(static_cast<double>(w) / rx * 1000 + 0.5)) : 0);
         height = InfoNumber(ry > 0 ? static_cast<long long>(std::trunc(static_cast<double>(h) / ry * 1000 + 0.5)) : 0);
-        xResolution = InfoNumber((rx + 500) / 1000);
-        yResolution = InfoNumber((ry + 500) / 1000);
+        xResolution = InfoNumber((static_cast<long long>(rx) + 500) / 1000);
+        yResolution = InfoNumber((static_cast<long long>(ry) + 500) / 1000);
         sizeUnit = kInfoTextMillimetres;
         resolutionUnit = kInfoTextDpmm;
         break;

@@ -102,7 +102,8 @@ int CreateImageFromDIB(int width, int height, const BITMAPINFOHEADER* header, Im
         const long long strideWords = (static_cast<long long>(header->biBitCount) * header->biWidth + 31) / 32;
         const long long bytes =
             static_cast<long long>(header->biSize) + (DibPaletteEntries(*header) + strideWords * rows) * 4;
-        if (header->biWidth <= 0 || rows <= 0 || bytes <= 0 || bytes > kImageMaxPixelBytes)
+        if (header->biSize < sizeof(BITMAPINFOHEADER) || header->biWidth <= 0 || rows <= 0 || bytes <= 0 ||
+            bytes > kImageMaxPixelBytes)
             return -1;
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(bytes));
         if (block == nullptr)
@@ -162,6 +163,15 @@ int GetFilePageCount(const char* path, int* count)
 }
 
 double DpiToPixelsPerMetre(double dpi) { return ConvertLength(dpi, LENGTH_METRES, LENGTH_INCHES, 1); }
+
+double ExactPixelsPerMetre(LONG pelsPerMeter)
+{
+    if (pelsPerMeter <= 0)
+        return 0;
+    if (pelsPerMeter % kImagePelsPerMeterPerDpi == 0)
+        return DpiToPixelsPerMetre(pelsPerMeter / kImagePelsPerMeterPerDpi);
+    return pelsPerMeter;
+}
 
 int RotateImage(ImageBuffer* image, double degrees, bool expand)
 {

@@ -39,6 +39,11 @@ int GetFilePageCount(const char* path, int* count);
 
 // Dots per inch as pixels per metre.
 double DpiToPixelsPerMetre(double dpi);
+// A header's resolution as true pixels per metre. The image library keeps
+// whole dots per inch as dpi x 39, which read back through 0.0254 would make
+// a 300-dpi page 297 dpi; such values are taken as the whole dpi they stand
+// for. Others, and 0 for none, stay.
+double ExactPixelsPerMetre(LONG pelsPerMeter);
 
 // With expand the image is turned into a canvas holding the whole turned
 // page (degrees clockwise as shown); without, it is turned in place by

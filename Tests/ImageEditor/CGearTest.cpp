@@ -133,6 +133,28 @@ TEST(CGear, LoadsPagesOfAFileAndReportsMissingOnes)
     EXPECT_EQ(gear.LoadPage(text.c_str(), 1), kGearUnreadable);
     EXPECT_EQ(GetFilePageCount(text.c_str(), &count), -1);
     EXPECT_EQ(gear.LoadPage(GearTempPath("missing.tif").c_str(), 1), kGearFailed);
+
+    // A run-length compressed BMP file is refused with its own code.
+    QByteArray bmp(54, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[2] = 54;
+    bmp[14] = 40;
+    bmp[18] = 8;
+    bmp[22] = 8;
+    bmp[26] = 1;
+    bmp[28] = 8;
+    bmp[30] = 1;
+    const std::string compressed = GearTempPath("compressed.bmp");
+    QFile bmpFile(QString::fromStdString(compressed));
+    ASSERT_TRUE(bmpFile.open(QIODevice::WriteOnly));
+    bmpFile.write(bmp);
+    bmpFile.close();
+    EXPECT_EQ(GetFilePageCount(compressed.c_str(), &count), kGearCompressedBmp);
+    EXPECT_EQ(count, 0);
+    int status = 0;
+    EXPECT_EQ(gear.LoadPage(compressed.c_str(), 1, &status), kGearUnreadable);
+    EXPECT_EQ(status, 1025);
     EXPECT_EQ(GetFilePageCount(text.c_str(), nullptr), -1);
 }
 
@@ -177,6 +199,11 @@ TEST(CGear, KeepsAFullCopyWithItsResolution)
     EXPECT_EQ(gear.GetDpi(), 300.0);
     EXPECT_EQ(gear.GetDIBHeader()->biXPelsPerMeter, 11811);
     EXPECT_NEAR(DpiToPixelsPerMetre(300), 11811.02, 0.01);
+    PagePtr library = PaperPage(16, 16, 300);
+    ASSERT_EQ(library->info->biXPelsPerMeter, 11700) << "whole dpi kept as dpi x 39";
+    CGear libraryGear;
+    libraryGear.SetImage(library.get());
+    EXPECT_EQ(libraryGear.GetDpi(), 300.0);
     int width = 0, height = 0;
     EXPECT_EQ(gear.GetSizeAndDepth(&width, &height), 1);
     EXPECT_EQ(width, 2480);
@@ -193,6 +220,20 @@ TEST(CGear, KeepsAFullCopyWithItsResolution)
     EXPECT_EQ(none.GetDpi(), 0.0);
     EXPECT_EQ(none.GetSizeAndDepth(&width, &height), 0);
     EXPECT_EQ(none.GetStatus(), -1);
+}
+
+TEST(CGear, ColourPagesHaveNoPaletteToCopy)
+{
+    // Copying "the first two palette entries" of a page without a palette
+    // would write over its first pixels.
+    PagePtr colour(ImageAlloc());
+    ASSERT_EQ(ImageCreate(colour.get(), 4, 4, kImageColour), 0);
+    std::memset(ImageGetBits(colour.get()), 0x5A, static_cast<std::size_t>(ImageGetStride(colour.get())) * 4);
+    CGear gear;
+    ASSERT_EQ(gear.SetImage(colour.get()), 0);
+    EXPECT_EQ(ImageGetBits(gear.GetImage())[0], 0x5A);
+    EXPECT_EQ(ImageGetBits(gear.GetImage())[7], 0x5A);
+    EXPECT_EQ(gear.IsBilevel(), 0);
 }
 
 TEST(CGear, ColoursNeedAPage)

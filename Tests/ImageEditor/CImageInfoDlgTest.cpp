@@ -59,11 +59,15 @@ struct UnitCase {
     const char* resolutionUnit;
 };
 
-TEST(CImageInfoDlg, ShowsThePageInEachUnit)
+// An A4 page at 300 dpi, once at its exact resolution and once as the image
+// library keeps whole dots per inch (300 x 39 pixels per metre).
+class CImageInfoDlgUnits : public ::testing::TestWithParam<LONG> {};
+
+TEST_P(CImageInfoDlgUnits, ShowsThePageInEachUnit)
 {
     InfoOptionsScope options(0);
     PagePtr page = PaperPage(2480, 3508);
-    page->info->biXPelsPerMeter = page->info->biYPelsPerMeter = 11811;
+    page->info->biXPelsPerMeter = page->info->biYPelsPerMeter = GetParam();
     CImageInfoDlg dialog;
     dialog.SetImage(page.get());
     dialog.SetInfo("/home/user/scans/minuet page.tif", 2);
@@ -99,6 +103,8 @@ TEST(CImageInfoDlg, ShowsThePageInEachUnit)
     DialogDriver driver;
     EXPECT_EQ(driver.Run(dialog, steps), IDOK);
 }
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, CImageInfoDlgUnits, ::testing::Values(11811, 11700));
 
 TEST(CImageInfoDlg, UnitChosenAtOkIsShownNextTime)
 {
