@@ -210,5 +210,22 @@ TEST_F(ScoreContextPointer, ABandBelowTheWindowScrollsByHalfTheOvershootUpToTheL
     EXPECT_FALSE(view.TimerRuns(CScoreContext::kTimerAutoScroll));
 }
 
+TEST_F(ScoreContextPointer, CtrlUpMovesEverySelectedChordOfThePartOneStepAsOneStep)
+{
+    CStemChunk* stem = StemsIn(Measure(1))[0];
+    CStemChunk* unselected = StemsIn(Measure(2))[0];
+    stem->Select();
+    const std::int32_t before = stem->GetNotes().front()->GetPitch();
+    const std::int32_t other = unselected->GetNotes().front()->GetPitch();
+    const int steps = history.GetUndoCount();
+    context->ShiftSelectionVertically(1);
+    ASSERT_EQ(history.GetUndoCount(), steps + 1);
+    EXPECT_EQ(LastStepName(), CString("Edit object's shape and position"));
+    EXPECT_EQ(stem->GetNotes().front()->GetPitch(), before + 1) << "one staff step up";
+    EXPECT_EQ(unselected->GetNotes().front()->GetPitch(), other);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(stem->GetNotes().front()->GetPitch(), before);
+}
+
 } // namespace
 } // namespace jx::test
