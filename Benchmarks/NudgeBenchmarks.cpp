@@ -87,12 +87,20 @@ void BM_NudgeDragStepOnPageSixty(benchmark::State& state)
         return;
     }
     int step = 0;
-    std::int64_t found = 0;
+    std::int64_t found = 0, moved = 0;
+    std::int32_t lastY = pool.GetAt(handle).y;
     for (auto _ : state) {
-        // Up and down by one device unit: each move changes the stem.
-        found += context.OnMouseMove(CPoint(press.x, press.y + (++step % 2 == 0 ? 1 : -1)), 0) ? 1 : 0;
+        // Up and down by two device units: each move changes the stem.
+        found += context.OnMouseMove(CPoint(press.x, press.y + (++step % 2 == 0 ? 2 : -2)), 0) ? 1 : 0;
+        const THitAreaReference saved = context.GetSavedHit();
+        const int again = strip->FindHitAreaByKey(saved.owner, saved.kind, saved.number);
+        if (again >= 0 && pool.GetAt(again).y != lastY) {
+            ++moved;
+            lastY = pool.GetAt(again).y;
+        }
     }
     state.counters["found again"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+    state.counters["handle moved"] = static_cast<double>(moved) / static_cast<double>(state.iterations());
     context.OnLButtonUp(press);
     CPaletteManager::Instance().ResetToInitialState();
 }
