@@ -156,5 +156,27 @@ TEST_F(ScoreContextSpanCreate, AnArpeggioJoinsTheStavesOnlyWhileTheirChordsMatch
     EXPECT_EQ(later->GetVerticalEvent()->GetArpeggio(), nullptr);
 }
 
+TEST_F(ScoreContextSpanCreate, EveryRangeToolMakesItsSymbolInOneStep)
+{
+    struct Case {
+        int tool;
+        std::uint32_t tag;
+        const char* step;
+    };
+    const Case cases[] = {
+        {16436, MakeScoreTag("slu-"), "Insert legato"},      {16440, MakeScoreTag("tri-"), "Insert trill"},
+        {16526, MakeScoreTag("acc-"), "Insert rittenuto"},   {16527, MakeScoreTag("acc-"), "Insert accelerando"},
+        {16506, MakeScoreTag("cre-"), "Insert crescendo"},   {16498, MakeScoreTag("tup-"), "Insert tuplet"},
+        {16535, MakeScoreTag("ped-"), "Insert pedal"},
+    };
+    for (const Case& c : cases) {
+        CLongChunkData* span = DrawBand(c.tool, 1, false, c.tag);
+        EXPECT_NE(span, nullptr) << c.tool;
+        EXPECT_EQ(LastStepName(), CString(c.step)) << c.tool;
+        ASSERT_TRUE(history.Undo()) << c.tool;
+        context->RelayoutAndSync();
+    }
+}
+
 } // namespace
 } // namespace jx::test
