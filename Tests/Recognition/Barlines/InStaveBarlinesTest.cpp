@@ -53,6 +53,19 @@ TEST(InStaveBarlinesTest, StrokesOverASingleStave)
              HollowHead(p, x, kBottom - 12, 26, 20);
          },
          false},
+        // Seven flats of a key signature, stems and bowls close together.
+        {"seven flats",
+         [](BarlinePage& p, int x) {
+             // Bowl centres in half spacings below the top line.
+             const int steps[7] = {4, 1, 5, 2, 6, 3, 7};
+             for (int i = 0; i < 7; ++i) {
+                 const int centre = kTop + 1 + steps[i] * BarlinePage::kSpacing / 2;
+                 const int left = x + 19 * i;
+                 p.Fill(left, centre - 2 * BarlinePage::kSpacing + 4, left + 3, centre + 10);
+                 HollowHead(p, left, centre - 4, 13, 14);
+             }
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -64,7 +77,7 @@ TEST(InStaveBarlinesTest, StrokesOverASingleStave)
         ASSERT_EQ(p.Refine(), 1);
         bool found = false;
         for (const auto& [left, kind] : p.Barlines(0))
-            found = found || (left >= 495 && left <= 530 && kind != 0);
+            found = found || (left >= 495 && kind != 0);
         EXPECT_EQ(found, c.barline);
     }
 }
