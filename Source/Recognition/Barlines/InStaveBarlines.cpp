@@ -227,6 +227,9 @@ int CPageRecognizer::ClassifyBarlineFast(int k, int index, int a, TBarlineEntry&
     if (2 * (extended - core) >= 3 * t)
         return -1;
     const int width = (extended + core) / 2;
+    // A stem that happens to span the lines from its beam to its head.
+    if (HasHeadAtStrokeEnd(p.left + from, p.left + from + width, y1, yn, stave.spacing))
+        return -1;
     int kind;
     if (width < 2 * t)
         kind = kBarlineThin;

@@ -267,6 +267,39 @@ int CPageRecognizer::SearchStaveBarlines(int i)
     return 1;
 }
 
+bool CPageRecognizer::AddStaveBarlinesToTraced(int i)
+{
+    const TStaveInfo& stave = m_barStaves->staves[static_cast<std::size_t>(i)];
+    const int t = m_tolerance, s = stave.spacing;
+    const int tracedCount = std::clamp(m_barLines.Count(i), 1, TBarlineLists::kSlotEntries);
+    std::vector<TBarlineEntry> entries(m_barLines.Slot(i) + 1, m_barLines.Slot(i) + tracedCount);
+    if (SearchStaveBarlines(i) == 0) {
+        std::copy(entries.begin(), entries.end(), m_barLines.Slot(i) + 1);
+        m_barLines.SetCount(i, tracedCount);
+        return false;
+    }
+    const std::size_t traced = entries.size();
+    const TBarlineEntry* found = m_barLines.Slot(i);
+    const int separate = std::max(s / 2, 4 * t);
+    for (int k = 1; k < m_barLines.Count(i); ++k) {
+        const TBarlineEntry& entry = found[k];
+        if ((entry.kind & 6) == 0 || entry.left < stave.leftX + 2 * s)
+            continue;
+        bool known = false;
+        for (std::size_t j = 0; j < traced && !known; ++j)
+            known = std::abs(entries[j].left - entry.left) < separate;
+        if (!known)
+            entries.push_back(entry);
+    }
+    const bool added = entries.size() > traced;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const TBarlineEntry& a, const TBarlineEntry& b) { return a.left < b.left; });
+    const int count = std::min<int>(static_cast<int>(entries.size()) + 1, TBarlineLists::kSlotEntries);
+    std::copy(entries.begin(), entries.begin() + (count - 1), m_barLines.Slot(i) + 1);
+    m_barLines.SetCount(i, count);
+    return added;
+}
+
 int CPageRecognizer::RefineStaves(TStaveList& staves)
 {
     try {
@@ -302,7 +335,7 @@ int CPageRecognizer::RefineStaves(TStaveList& staves)
             systemHadRuns = false;
         }
         const bool traced = (stave.barlineJoinFlags & 2) != 0;
-        const bool produced = !traced && SearchStaveBarlines(i) != 0;
+        const bool produced = traced ? AddStaveBarlinesToTraced(i) : SearchStaveBarlines(i) != 0;
         systemHadRuns = systemHadRuns || produced;
         if ((produced || traced) && !(stave.joinFlags & 4) && systemHadRuns) {
             AlignSystemBarlines(staves, m_barLines);

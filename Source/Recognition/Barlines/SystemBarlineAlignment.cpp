@@ -52,11 +52,13 @@ bool CPageRecognizer::HasStrokeAcrossStave(const TStaveInfo& stave, int left, in
 // stem there spoiled the tests on those. It stands when each of those
 // staves shows a stroke filling its lines at that x; the staves that lack
 // the column get an entry like the found one.
-bool CPageRecognizer::ConfirmBarlineColumn(const TStaveList& staves, TBarlineLists& barLines, int first, int end,
-                                           int w, int x, int tolerance)
+bool CPageRecognizer::ConfirmBarlineColumn(const TStaveList& staves, TBarlineLists& barLines, const bool* aside,
+                                           int first, int end, int w, int x, int tolerance)
 {
     const TBarlineEntry* found = nullptr;
     for (int j = first; j < end && !found; ++j) {
+        if (aside[j])
+            continue;
         const TBarlineEntry& entry = barLines.Slot(j)[w];
         if (w < barLines.Count(j) && std::abs(entry.left - x) <= tolerance && (entry.kind & 6) != 0)
             found = &entry;
@@ -65,13 +67,15 @@ bool CPageRecognizer::ConfirmBarlineColumn(const TStaveList& staves, TBarlineLis
         return false;
     const int width = std::max(1, found->right - found->left);
     for (int j = first; j < end; ++j) {
+        if (aside[j])
+            continue;
         const bool has = w < barLines.Count(j) && std::abs(barLines.Slot(j)[w].left - x) <= tolerance;
         if (!has && !HasStrokeAcrossStave(staves.staves[static_cast<std::size_t>(j)], x, x + width))
             return false;
     }
     const TBarlineEntry model = *found;
     for (int j = first; j < end; ++j) {
-        if (w < barLines.Count(j) && std::abs(barLines.Slot(j)[w].left - x) <= tolerance)
+        if (aside[j] || (w < barLines.Count(j) && std::abs(barLines.Slot(j)[w].left - x) <= tolerance))
             continue;
         const TStaveInfo& stave = staves.staves[static_cast<std::size_t>(j)];
         TStaveLines lines;
@@ -88,6 +92,23 @@ bool CPageRecognizer::ConfirmBarlineColumn(const TStaveList& staves, TBarlineLis
     return true;
 }
 
+void CPageRecognizer::StavesWithoutBarlines(const TStaveList& staves, const TBarlineLists& barLines, int first, int end,
+                                            bool* aside)
+{
+    const auto pastStart = [&](int j) {
+        const TStaveInfo& stave = staves.staves[static_cast<std::size_t>(j)];
+        int count = 0;
+        for (int w = 1; w < std::clamp<int>(barLines.Count(j), 0, TBarlineLists::kSlotEntries); ++w)
+            count += barLines.Slot(j)[w].left >= stave.leftX + 2 * stave.spacing;
+        return count;
+    };
+    int most = 0;
+    for (int j = first; j < end; ++j)
+        most = std::max(most, pastStart(j));
+    for (int j = first; j < end; ++j)
+        aside[j] = most >= 2 && pastStart(j) == 0;
+}
+
 int CPageRecognizer::AlignSystemBarlines(TStaveList& staves, TBarlineLists& barLines)
 {
     const int t = m_tolerance;
@@ -96,20 +117,23 @@ int CPageRecognizer::AlignSystemBarlines(TStaveList& staves, TBarlineLists& barL
         int b = l + 1;
         while (b < pageStaves && (staves.staves[static_cast<std::size_t>(b - 1)].joinFlags & 4))
             ++b;
-        const int n = b - l;
+        std::array<bool, TStaveList::kMaxStaves> aside{};
+        StavesWithoutBarlines(staves, barLines, l, b, aside.data());
+        const auto member = [&](int j) { return !aside[static_cast<std::size_t>(j)]; };
+        const int n = b - l - static_cast<int>(std::count(aside.begin(), aside.end(), true));
         const int E = std::max(5 * t, t * (n / 4 + n / 2));
         const auto countOf = [&](int j) { return std::clamp<int>(barLines.Count(j), 0, TBarlineLists::kSlotEntries); };
         const auto largest = [&] {
             int u = 0;
             for (int j = l; j < b; ++j)
-                u = std::max(u, countOf(j));
+                u = member(j) ? std::max(u, countOf(j)) : u;
             return u;
         };
         int u = largest();
         for (int w = 1; w < u;) {
             int B = 0x7FFF, D = 0x7FFF, G = 0, having = 0;
             for (int j = l; j < b; ++j) {
-                if (w >= countOf(j))
+                if (!member(j) || w >= countOf(j))
                     continue;
                 const TBarlineEntry* slot = barLines.Slot(j);
                 ++having;
@@ -120,12 +144,13 @@ int CPageRecognizer::AlignSystemBarlines(TStaveList& staves, TBarlineLists& barL
                 }
             }
             const int e = ((G + n + 1) / 2) / n;
-            const auto near = [&](int j) { return std::abs(barLines.Slot(j)[w].left - B) <= E; };
+            const auto near = [&](int j) { return member(j) && std::abs(barLines.Slot(j)[w].left - B) <= E; };
             int within = 0;
             for (int j = l; j < b; ++j)
                 within += near(j);
             const bool spaced = !(D < E && 2 * e > E);
-            if (spaced && within >= 1 && within < n && ConfirmBarlineColumn(staves, barLines, l, b, w, B, E)) {
+            if (spaced && within >= 1 && within < n
+                && ConfirmBarlineColumn(staves, barLines, aside.data(), l, b, w, B, E)) {
                 u = largest();
                 ++w;
                 continue;
@@ -142,10 +167,10 @@ int CPageRecognizer::AlignSystemBarlines(TStaveList& staves, TBarlineLists& barL
             if (having < n || B <= 0) {
                 bool stale = false;
                 for (int j = l; j < b; ++j)
-                    stale = stale || barLines.Slot(j)[w].left < B - E;
+                    stale = stale || (member(j) && barLines.Slot(j)[w].left < B - E);
                 if (B != 0 && stale) {
                     for (int j = l; j < b; ++j) {
-                        if (near(j))
+                        if (!member(j) || near(j))
                             continue;
                         TBarlineEntry added = barLines.Slot(j)[w];
                         added.left = static_cast<std::int16_t>(B);
@@ -154,7 +179,7 @@ int CPageRecognizer::AlignSystemBarlines(TStaveList& staves, TBarlineLists& barL
                     }
                 } else if (B <= 0) {
                     for (int j = l; j < b; ++j) {
-                        if (w < countOf(j))
+                        if (member(j) && w < countOf(j))
                             AlignRemoveEntry(barLines, j, w);
                     }
                 }
@@ -164,16 +189,22 @@ int CPageRecognizer::AlignSystemBarlines(TStaveList& staves, TBarlineLists& barL
         }
         int smallest = 0x7FFF;
         for (int j = l; j < b; ++j)
-            smallest = std::min(smallest, countOf(j));
-        for (int j = l; j < b; ++j)
-            barLines.SetCount(j, smallest);
+            smallest = member(j) ? std::min(smallest, countOf(j)) : smallest;
+        for (int j = l; j < b; ++j) {
+            if (member(j))
+                barLines.SetCount(j, smallest);
+        }
         for (int w = 1; w < smallest; ++w) {
             std::array<int, 256> histogram{};
-            for (int j = l; j < b; ++j)
-                ++histogram[static_cast<std::size_t>(barLines.Slot(j)[w].kind & ~12 & 0xFF)];
+            for (int j = l; j < b; ++j) {
+                if (member(j))
+                    ++histogram[static_cast<std::size_t>(barLines.Slot(j)[w].kind & ~12 & 0xFF)];
+            }
             const int common
                 = static_cast<int>(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
             for (int j = l; j < b; ++j) {
+                if (!member(j))
+                    continue;
                 TBarlineEntry& entry = barLines.Slot(j)[w];
                 entry.kind = static_cast<std::int16_t>((entry.kind & 0xCC) | common);
             }

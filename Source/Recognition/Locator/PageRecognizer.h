@@ -160,6 +160,11 @@ public:
     void SearchGapBarlines(int stave);
     // 1 when the stave produced runs (or was skipped as traced), else 0.
     int SearchStaveBarlines(int stave);
+    // The in-stave search on a stave whose barlines the system trace found:
+    // the barlines it finds apart from the traced ones (a barline that
+    // stops at this stave, or one the trace lost to a mark in the gap) are
+    // added among them. True when any was added.
+    bool AddStaveBarlinesToTraced(int stave);
     // Gap barlines: 0 or a code 1 .. 6; the current stave is the lower one.
     int ClassifyGapBarline(int k, int spacing, TBarlineEntry& entry);
     // 1 a stroke crosses (or lies at a stave end), 0 none, -1 or -2 ink
@@ -195,10 +200,18 @@ public:
     // stave from its top line to its bottom line.
     bool HasStrokeAcrossStave(const TStaveInfo& stave, int left, int right) const;
     // A column of barlines found on some staves of the system first .. end - 1
-    // at entry w, near x: added to the others when each shows a stroke
-    // there; false (nothing changed) when one does not.
-    bool ConfirmBarlineColumn(const TStaveList& staves, TBarlineLists& barLines, int first, int end, int w, int x,
-                              int tolerance);
+    // at entry w, near x: added to the others (all but those set aside)
+    // when each shows a stroke there; false (nothing changed) when one
+    // does not.
+    bool ConfirmBarlineColumn(const TStaveList& staves, TBarlineLists& barLines, const bool* aside, int first,
+                              int end, int w, int x, int tolerance);
+    // Marks in aside (indexed by stave) the staves of the system first ..
+    // end - 1 that the alignment leaves alone: those whose search found no
+    // barline past their start while another stave of the system found two
+    // or more (their lines were found in the wrong rows, or the barlines
+    // stop at their own lines).
+    static void StavesWithoutBarlines(const TStaveList& staves, const TBarlineLists& barLines, int first, int end,
+                                      bool* aside);
     // Thin or thick by the widths most common in the system first .. end - 1.
     void ClassifyBarlineWidths(int first, int end);
     void PairBarlines();

@@ -329,15 +329,16 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
     EXPECT_GE(degraded[0].Recall(), 0.99);
     EXPECT_GE(degraded[0].Precision(), 0.99);
     EXPECT_GE(degraded[1].Precision(), 0.995);
-    EXPECT_GE(degraded[1].Recall(), 0.99);
+    EXPECT_GE(degraded[1].Recall(), 0.995);
     // The thin scans lose the barlines of the staves whose broken lines
     // are still not found; their right ends follow the broken lines to the
     // end barline. A stroke on a stave found in the wrong rows no longer
-    // passes for a barline there.
-    EXPECT_GE(thin[0].Precision(), 0.975);
+    // passes for a barline there, nor takes the barlines of the other staves
+    // of its system with it.
+    EXPECT_GE(thin[0].Precision(), 0.985);
     EXPECT_GE(thin[0].Recall(), 0.96);
-    EXPECT_GE(thin[1].Precision(), 0.97);
-    EXPECT_GE(thin[1].Recall(), 0.9);
+    EXPECT_GE(thin[1].Precision(), 0.99);
+    EXPECT_GE(thin[1].Recall(), 0.93);
     // Braces of the grand staves found as systems, and none on other pairs;
     // the thin scans lose the braces of staves whose ends are misplaced.
     const auto braces = [](const BarlineTally& tally) { return double(tally.bracesFound) / std::max(1, tally.braces); };

@@ -53,6 +53,19 @@ TEST(InStaveBarlinesTest, StrokesOverASingleStave)
              HollowHead(p, x, kBottom - 12, 26, 20);
          },
          false},
+        // Seven flats of a key signature, stems and bowls close together.
+        {"seven flats",
+         [](BarlinePage& p, int x) {
+             // Bowl centres in half spacings below the top line.
+             const int steps[7] = {4, 1, 5, 2, 6, 3, 7};
+             for (int i = 0; i < 7; ++i) {
+                 const int centre = kTop + 1 + steps[i] * BarlinePage::kSpacing / 2;
+                 const int left = x + 19 * i;
+                 p.Fill(left, centre - 2 * BarlinePage::kSpacing + 4, left + 3, centre + 10);
+                 HollowHead(p, left, centre - 4, 13, 14);
+             }
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -64,9 +77,76 @@ TEST(InStaveBarlinesTest, StrokesOverASingleStave)
         ASSERT_EQ(p.Refine(), 1);
         bool found = false;
         for (const auto& [left, kind] : p.Barlines(0))
-            found = found || (left >= 495 && left <= 530 && kind != 0);
+            found = found || (left >= 495 && kind != 0);
         EXPECT_EQ(found, c.barline);
     }
+}
+
+bool HasBarlineAt(BarlinePage& p, int stave, int x)
+{
+    for (const auto& [left, kind] : p.Barlines(stave)) {
+        if (std::abs(left - x) <= 6 && (kind & 6) != 0)
+            return true;
+    }
+    return false;
+}
+
+TEST(InStaveBarlinesTest, TracedSystemKeepsBarlinesThatStopAtEachStave)
+{
+    // Barlines through both staves and the gap at 100, 400, 700 and the
+    // end; the barline at 550 is drawn over each stave but not across the
+    // gap, as some engravers draw a double or final barline. Stems stay no
+    // barlines.
+    const int lowerTop = kTop + 160;
+    BarlinePage p(1100, 400);
+    p.AddStave(100, 1050, kTop);
+    p.AddStave(100, 1050, lowerTop);
+    p.JoinSystem(0, 1);
+    for (const int x : {100, 400, 700, 1047})
+        p.Fill(x, kTop, x + 3, BarlinePage::LineY(lowerTop, 4) + BarlinePage::kThickness);
+    p.StaveStroke(550, 3, kTop);
+    p.StaveStroke(550, 3, lowerTop);
+    p.Fill(850, kTop - 30, 853, kTop + 60);
+    // On both staves, a stem from a beam just above the top line to a
+    // filled head just under the bottom line: over the band it looks like a
+    // barline that ends at the lines.
+    for (const int top : {kTop, lowerTop}) {
+        const int bottom = top + (kBottom - kTop);
+        p.Fill(900, top - 10, 1000, top - 4);
+        p.Fill(900, top - 4, 903, bottom);
+        p.Fill(878, bottom - 8, 902, bottom + 8);
+    }
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(p.Stave(i).barlineJoinFlags & 2, 0);   // the trace found the system's barlines
+        for (const int x : {400, 550, 700})
+            EXPECT_TRUE(HasBarlineAt(p, i, x)) << x;
+        EXPECT_FALSE(HasBarlineAt(p, i, 850));
+        EXPECT_FALSE(HasBarlineAt(p, i, 900));
+    }
+}
+
+TEST(InStaveBarlinesTest, AStaveWithoutBarlinesLeavesTheOthersOfItsSystemTheirs)
+{
+    // Two staves joined into a system (their barlines do not cross the
+    // gap). The upper has three barlines; the lower shows none (as when its
+    // lines were found in the wrong rows): the upper keeps its barlines.
+    const int lowerTop = kTop + 200;
+    BarlinePage p(1100, 500);
+    p.AddStave(100, 1050, kTop);
+    p.AddStave(100, 1050, lowerTop);
+    p.JoinSystem(0, 1);
+    p.StaveStroke(100, 3, kTop);   // the start lines
+    p.StaveStroke(100, 3, lowerTop);
+    for (const int x : {400, 600, 800})
+        p.StaveStroke(x, 3, kTop);
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    for (const int x : {400, 600, 800})
+        EXPECT_TRUE(HasBarlineAt(p, 0, x)) << x;
+    EXPECT_FALSE(HasBarlineAt(p, 1, 600));
 }
 
 TEST(InStaveBarlinesTest, AColumnFoundOnOneStaveStandsWhereTheOtherShowsAStroke)
