@@ -214,8 +214,9 @@ CMidiTrackEvent* RenderMidiChunk(CMidiChunk& item, CMidiMeasure& midiMeasure, CM
 }
 
 // Events of the MIDI measure whose score item now lies elsewhere or is gone
-// from the measure leave it.
-void DropStrayEvents(CMeasure& measure, CMidiMeasure& midiMeasure, const std::unordered_set<CMidiTrackEvent*>& kept)
+// from the measure are deleted; an item elsewhere makes its event anew
+// where it stands.
+void DropStrayEvents(CMidiMeasure& midiMeasure, const std::unordered_set<CMidiTrackEvent*>& kept)
 {
     std::vector<CMidiTrackEvent*> stray;
     for (CMidiTrackEvent* event : midiMeasure.GetEvents()) {
@@ -229,10 +230,11 @@ void DropStrayEvents(CMeasure& measure, CMidiMeasure& midiMeasure, const std::un
         if (partner)
             stray.push_back(event);
     }
-    (void)measure;
     for (CMidiTrackEvent* event : stray)
-        if (event->GetMeasure() == &midiMeasure)
-            midiMeasure.RemoveEvent(event, !event->GetScorePartner());
+        if (event->GetMeasure() == &midiMeasure) {
+            event->DetachPartner();
+            midiMeasure.RemoveEvent(event, true);
+        }
 }
 
 void RenderVerticalEvent(CVerticalEventChunk& event, CMidiMeasure& midiMeasure,
@@ -401,6 +403,17 @@ CMidiControlEvent* RenderControlChanges(CMeasureChunk& item, IControlChange& cha
 
 // ---- Notes -------------------------------------------------------------------------------------
 
+std::int64_t GetMidiSpan(const CDurationChunk& chunk, const CMidiMeasure& midiMeasure, std::int64_t& start)
+{
+    const std::int64_t end = midiMeasure.GetLength();
+    start = UnitsToTicks(midiMeasure, chunk.GetTime());
+    if (start >= end) {
+        start = end;
+        return 0;
+    }
+    return std::min(UnitsToTicks(midiMeasure, chunk.GetDuration(false)), end - start);
+}
+
 bool AreMidiNotesTied(const CMidiNote& a, const CMidiNote& b)
 {
     const CMidiMeasure* measureA = a.GetMeasure();
@@ -559,7 +572,7 @@ void RenderMidiMeasureItems(CMeasure& measure, CMidiMeasure& midiMeasure)
         if (CMidiTrackEvent* rendered = RenderMidiItem(*item, midiMeasure, nullptr))
             kept.insert(rendered);
     }
-    DropStrayEvents(measure, midiMeasure, kept);
+    DropStrayEvents(midiMeasure, kept);
 }
 
 bool RenderMidiMeasure(CMeasure& measure, CMidiMeasure& midiMeasure)

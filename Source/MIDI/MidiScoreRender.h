@@ -9,6 +9,7 @@
 
 namespace jx {
 
+class CDurationChunk;
 class CKeySignatureChunk;
 class CLyricLine;
 class CMeasure;
@@ -54,6 +55,11 @@ void RenderMeasureKey(CMeasure& measure, CMidiMeasure& midiMeasure);
 // The text a lyric line plays: a lone "_" empty, any other text with its
 // separator unless that is "-" or "_".
 CString LyricEventText(const CLyricLine& line);
+
+// The chord's or rest's start in the measure (start) and its length, both
+// in ticks, the length cut at the measure's end; a chunk at or after the end
+// starts at the end with length 0.
+std::int64_t GetMidiSpan(const CDurationChunk& chunk, const CMidiMeasure& midiMeasure, std::int64_t& start);
 
 // b starts where a ends: in a's measure at a's end, or at tick 0 of the
 // next measure when a reaches its measure's end.

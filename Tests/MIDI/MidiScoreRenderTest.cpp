@@ -41,6 +41,9 @@ TEST_F(MidiScoreRender, NotesKeepTheirWrittenAndPlayedTimesWithinTheMeasure)
     EXPECT_EQ(note->GetWrittenDuration(), 120);
     EXPECT_EQ(note->GetScorePartner(), &half);
     EXPECT_EQ(note->GetMeasure()->GetScorePartner(), &measure);
+    std::int64_t start = 0;
+    EXPECT_EQ(GetMidiSpan(*half.GetStem(), *note->GetMeasure(), start), 120);
+    EXPECT_EQ(start, 360);
 }
 
 TEST_F(MidiScoreRender, ANoteAtTheMeasureEndHasNoLength)
@@ -53,6 +56,9 @@ TEST_F(MidiScoreRender, ANoteAtTheMeasureEndHasNoLength)
     ASSERT_NE(NoteOf(late), nullptr);
     EXPECT_EQ(NoteOf(late)->GetOffset(), 480);
     EXPECT_EQ(NoteOf(late)->GetDuration(), 0);
+    std::int64_t start = 0;
+    EXPECT_EQ(GetMidiSpan(*late.GetStem(), *NoteOf(late)->GetMeasure(), start), 0);
+    EXPECT_EQ(start, 480);
 }
 
 TEST_F(MidiScoreRender, NothingRendersWhileTheLinkIsOff)
