@@ -190,10 +190,9 @@ void CScoreMidiLink::SyncMeter(CScoreObject& system, int numerator, int denomina
 void CScoreMidiLink::SetMeasureKey(CScoreObject& measure, int key, int mode)
 {
     auto* scoreMeasure = dynamic_cast<CMeasure*>(&measure);
-    CMidiMeasure* midiMeasure = scoreMeasure && MidiScoreSyncEnabled ? EnsureMeasurePartner(*scoreMeasure) : nullptr;
-    CMidiSystem* column = midiMeasure ? midiMeasure->GetSystem() : nullptr;
-    if (column && midiMeasure->GetTrack())
-        column->SetKeySignatureEvent(midiMeasure->GetTrack()->GetIndex(), key, mode);
+    if (CMidiMeasure* midiMeasure =
+            scoreMeasure && MidiScoreSyncEnabled ? EnsureMeasurePartner(*scoreMeasure) : nullptr)
+        SetMidiMeasureKey(*midiMeasure, key, mode);
 }
 
 void CScoreMidiLink::ClearMeasureKey(CScoreObject& measure)

@@ -331,15 +331,29 @@ CMidiMetaText* RenderLyric(CVerticalEventChunk& event, CMidiMeasure& midiMeasure
 
 // ---- Keys --------------------------------------------------------------------------------------
 
+void SetMidiMeasureKey(CMidiMeasure& midiMeasure, int key, int mode)
+{
+    CMidiSystem* column = midiMeasure.GetSystem();
+    const CMidiTrack* track = midiMeasure.GetTrack();
+    if (!column || !track)
+        return;
+    column->SetKeySignatureEvent(track->GetIndex(), key, mode);
+    // A key made after the notes still comes first at its tick, as it does
+    // in a measure rendered from the start.
+    std::vector<CMidiTrackEvent*> keys;
+    for (CMidiTrackEvent* event : midiMeasure.GetEvents())
+        if (event->GetStatusValue() == midiMeta && event->GetSubType() == midiMetaKeySignature)
+            keys.push_back(event);
+    for (CMidiTrackEvent* event : keys)
+        midiMeasure.PlaceEvent(event, nullptr);
+}
+
 void RenderMeasureKey(CMeasure& measure, CMidiMeasure& midiMeasure)
 {
     if (!MidiScoreSyncEnabled)
         return;
-    const CKeySignatureChunk* key = measure.GetKeySignature();
-    CMidiSystem* column = midiMeasure.GetSystem();
-    const CMidiTrack* track = midiMeasure.GetTrack();
-    if (key && column && track)
-        column->SetKeySignatureEvent(track->GetIndex(), key->GetKey(), 0);
+    if (const CKeySignatureChunk* key = measure.GetKeySignature())
+        SetMidiMeasureKey(midiMeasure, key->GetKey(), 0);
 }
 
 // ---- Controllers -------------------------------------------------------------------------------

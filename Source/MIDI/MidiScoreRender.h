@@ -49,6 +49,9 @@ CMidiTempo* RenderTempoEvent(CMeasureChunk& item, std::int32_t time, int quarter
 // The lyric event of the vertical event's first lyric line; null (and an
 // old event deleted) when the line is empty.
 CMidiMetaText* RenderLyric(CVerticalEventChunk& event, CMidiMeasure& midiMeasure, CMidiMetaText* lyric);
+// The key event of the measure's track in its column, first among the
+// events at its tick.
+void SetMidiMeasureKey(CMidiMeasure& midiMeasure, int key, int mode);
 // The key signature in force in the measure, as the key event of its track
 // in its column.
 void RenderMeasureKey(CMeasure& measure, CMidiMeasure& midiMeasure);

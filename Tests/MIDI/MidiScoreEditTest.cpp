@@ -4,6 +4,7 @@
 // items.
 #include "CMidiControlEvent.h"
 #include "Items/CHairpinChunkData.h"
+#include "Items/CKeySignatureChunk.h"
 #include "Items/CMidiChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "MidiScoreEdits.h"
@@ -75,6 +76,8 @@ TEST(MidiScoreEdits, TheFlushedRenditionEqualsAFreshAttach)
         {"add measures", true, [](MidiScoreEdit& f) { f.Manager().CreateSystem(f.transaction, 1, true); }},
         {"remove measures", true,
          [](MidiScoreEdit& f) { f.Manager().DeleteSystem(*f.Manager().GetSystem(1), false, nullptr); }},
+        {"key signature", true,
+         [](MidiScoreEdit& f) { f.Measure(1, 0).SetKeySignature(f.transaction, 2, keySharps, false); }},
         {"time signature", true,
          [](MidiScoreEdit& f) { f.Manager().GetSystem(1)->SetTimeSignatureValues(f.transaction, 3, 4); }},
         {"slur", false,
