@@ -153,7 +153,6 @@ void CScoreMidiLink::RemovePartner(CScoreObject& object)
         measure->DeleteAllEvents(true);
     } else if (auto* column = dynamic_cast<CMidiSystem*>(partner)) {
         if (CMidiPart* part = column->GetPart()) {
-            part->GetUpdateQueue().Clear();
             part->RemoveSystem(column, true);
             delete column;
         }
