@@ -1,7 +1,9 @@
 // The score's MIDI rendition: attaching (building and rendering) a
 // generated piano score of 1,000 measure columns with two staves of quarter
-// chords (8,000 notes), a dynamics mark, a slur and a tie in every column;
-// and rendering again after one note's pitch changed.
+// chords (8,000 notes), a slur and a tie in every column and a dynamics
+// mark at the start (each mark the score inserts walks the dynamics chain
+// of the whole staff, which makes more marks take minutes to set up); and
+// rendering again after one note's pitch changed.
 #include "BenchmarkPianoScore.h"
 #include "CMidi.h"
 #include "Core/CScoreDocumentCore.h"
@@ -40,7 +42,8 @@ struct RenditionScore {
         CSystemManager& manager = *score.GetPart(0)->GetSystemManager();
         for (std::size_t k = 0; k < kRenditionColumns; ++k) {
             CMeasure& upper = *manager.GetSystem(k)->GetMeasure(0);
-            CDynaSymbolChunk::Insert(*transaction, upper, 4, 500);
+            if (k == 0)
+                CDynaSymbolChunk::Insert(*transaction, upper, 4, 500);
             CSlurChunkData::Create(*transaction, upper, 1000, upper, 1000 + 7500);
             CNoteChunk& last = Note(upper, 3);
             if (k + 1 < kRenditionColumns)
@@ -57,9 +60,16 @@ struct RenditionScore {
     }
 };
 
+// Setting the score up takes long: the benchmarks share one.
+RenditionScore& SharedRenditionScore()
+{
+    static RenditionScore piece;
+    return piece;
+}
+
 void BM_AttachAndRenderScore(benchmark::State& state)
 {
-    RenditionScore piece;
+    RenditionScore& piece = SharedRenditionScore();
     for (auto _ : state) {
         auto midi = std::make_unique<CMidi>();
         midi->AttachScore(&piece.score);
@@ -73,7 +83,7 @@ BENCHMARK(BM_AttachAndRenderScore)->Unit(benchmark::kMillisecond);
 
 void BM_RenderAfterOneNoteEdit(benchmark::State& state)
 {
-    RenditionScore piece;
+    RenditionScore& piece = SharedRenditionScore();
     CMidi midi;
     midi.AttachScore(&piece.score);
     CMeasure& measure = *piece.score.GetPart(0)->GetSystemManager()->GetSystem(500)->GetMeasure(0);

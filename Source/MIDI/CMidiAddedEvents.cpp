@@ -4,6 +4,7 @@
 #include "CMidiNote.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace jx {
 
@@ -75,9 +76,13 @@ void CMidiAddedEvents::ForgetAdded(CMidiTrackEvent& event)
             continue;
         }
         // A run being walked steps over the entry that goes.
-        if (it == m_runNext)
-            ++m_runNext;
-        it = m_added.erase(it);
+        const auto next = std::next(it);
+        if (m_runNext == it)
+            m_runNext = next;
+        if (m_runEnd == it)
+            m_runEnd = next;
+        m_added.erase(it);
+        it = next;
     }
 }
 

@@ -26,15 +26,15 @@ void CMidiStylesGroup::AddStyle(CMidiStyle* style)
 
 CMidiStyle* CMidiStylesGroup::FindStyle(int kind) const
 {
-    const auto found =
-        std::find_if(m_styles.begin(), m_styles.end(), [&](const CMidiStyle* style) { return style->GetKind() == kind; });
+    const auto found = std::find_if(m_styles.begin(), m_styles.end(),
+                                    [&](const CMidiStyle* style) { return style->GetKind() == kind; });
     return found == m_styles.end() ? nullptr : *found;
 }
 
 void CMidiStylesGroup::RemoveStyle(int kind)
 {
-    const auto found =
-        std::find_if(m_styles.begin(), m_styles.end(), [&](const CMidiStyle* style) { return style->GetKind() == kind; });
+    const auto found = std::find_if(m_styles.begin(), m_styles.end(),
+                                    [&](const CMidiStyle* style) { return style->GetKind() == kind; });
     if (found == m_styles.end())
         return;
     CMidiStyle* const style = *found;

@@ -153,7 +153,6 @@ void CScoreMidiLink::RemovePartner(CScoreObject& object)
         measure->DeleteAllEvents(true);
     } else if (auto* column = dynamic_cast<CMidiSystem*>(partner)) {
         if (CMidiPart* part = column->GetPart()) {
-            part->GetUpdateQueue().Clear();
             part->RemoveSystem(column, true);
             delete column;
         }
@@ -190,10 +189,9 @@ void CScoreMidiLink::SyncMeter(CScoreObject& system, int numerator, int denomina
 void CScoreMidiLink::SetMeasureKey(CScoreObject& measure, int key, int mode)
 {
     auto* scoreMeasure = dynamic_cast<CMeasure*>(&measure);
-    CMidiMeasure* midiMeasure = scoreMeasure && MidiScoreSyncEnabled ? EnsureMeasurePartner(*scoreMeasure) : nullptr;
-    CMidiSystem* column = midiMeasure ? midiMeasure->GetSystem() : nullptr;
-    if (column && midiMeasure->GetTrack())
-        column->SetKeySignatureEvent(midiMeasure->GetTrack()->GetIndex(), key, mode);
+    if (CMidiMeasure* midiMeasure =
+            scoreMeasure && MidiScoreSyncEnabled ? EnsureMeasurePartner(*scoreMeasure) : nullptr)
+        SetMidiMeasureKey(*midiMeasure, key, mode);
 }
 
 void CScoreMidiLink::ClearMeasureKey(CScoreObject& measure)

@@ -214,8 +214,9 @@ CMidiTrackEvent* RenderMidiChunk(CMidiChunk& item, CMidiMeasure& midiMeasure, CM
 }
 
 // Events of the MIDI measure whose score item now lies elsewhere or is gone
-// from the measure leave it.
-void DropStrayEvents(CMeasure& measure, CMidiMeasure& midiMeasure, const std::unordered_set<CMidiTrackEvent*>& kept)
+// from the measure are deleted; an item elsewhere makes its event anew
+// where it stands.
+void DropStrayEvents(CMidiMeasure& midiMeasure, const std::unordered_set<CMidiTrackEvent*>& kept)
 {
     std::vector<CMidiTrackEvent*> stray;
     for (CMidiTrackEvent* event : midiMeasure.GetEvents()) {
@@ -229,10 +230,11 @@ void DropStrayEvents(CMeasure& measure, CMidiMeasure& midiMeasure, const std::un
         if (partner)
             stray.push_back(event);
     }
-    (void)measure;
     for (CMidiTrackEvent* event : stray)
-        if (event->GetMeasure() == &midiMeasure)
-            midiMeasure.RemoveEvent(event, !event->GetScorePartner());
+        if (event->GetMeasure() == &midiMeasure) {
+            event->DetachPartner();
+            midiMeasure.RemoveEvent(event, true);
+        }
 }
 
 void RenderVerticalEvent(CVerticalEventChunk& event, CMidiMeasure& midiMeasure,
@@ -329,15 +331,29 @@ CMidiMetaText* RenderLyric(CVerticalEventChunk& event, CMidiMeasure& midiMeasure
 
 // ---- Keys --------------------------------------------------------------------------------------
 
+void SetMidiMeasureKey(CMidiMeasure& midiMeasure, int key, int mode)
+{
+    CMidiSystem* column = midiMeasure.GetSystem();
+    const CMidiTrack* track = midiMeasure.GetTrack();
+    if (!column || !track)
+        return;
+    column->SetKeySignatureEvent(track->GetIndex(), key, mode);
+    // A key made after the notes still comes first at its tick, as it does
+    // in a measure rendered from the start.
+    std::vector<CMidiTrackEvent*> keys;
+    for (CMidiTrackEvent* event : midiMeasure.GetEvents())
+        if (event->GetStatusValue() == midiMeta && event->GetSubType() == midiMetaKeySignature)
+            keys.push_back(event);
+    for (CMidiTrackEvent* event : keys)
+        midiMeasure.PlaceEvent(event, nullptr);
+}
+
 void RenderMeasureKey(CMeasure& measure, CMidiMeasure& midiMeasure)
 {
     if (!MidiScoreSyncEnabled)
         return;
-    const CKeySignatureChunk* key = measure.GetKeySignature();
-    CMidiSystem* column = midiMeasure.GetSystem();
-    const CMidiTrack* track = midiMeasure.GetTrack();
-    if (key && column && track)
-        column->SetKeySignatureEvent(track->GetIndex(), key->GetKey(), 0);
+    if (const CKeySignatureChunk* key = measure.GetKeySignature())
+        SetMidiMeasureKey(midiMeasure, key->GetKey(), 0);
 }
 
 // ---- Controllers -------------------------------------------------------------------------------
@@ -400,6 +416,17 @@ CMidiControlEvent* RenderControlChanges(CMeasureChunk& item, IControlChange& cha
 }
 
 // ---- Notes -------------------------------------------------------------------------------------
+
+std::int64_t GetMidiSpan(const CDurationChunk& chunk, const CMidiMeasure& midiMeasure, std::int64_t& start)
+{
+    const std::int64_t end = midiMeasure.GetLength();
+    start = UnitsToTicks(midiMeasure, chunk.GetTime());
+    if (start >= end) {
+        start = end;
+        return 0;
+    }
+    return std::min(UnitsToTicks(midiMeasure, chunk.GetDuration(false)), end - start);
+}
 
 bool AreMidiNotesTied(const CMidiNote& a, const CMidiNote& b)
 {
@@ -559,7 +586,7 @@ void RenderMidiMeasureItems(CMeasure& measure, CMidiMeasure& midiMeasure)
         if (CMidiTrackEvent* rendered = RenderMidiItem(*item, midiMeasure, nullptr))
             kept.insert(rendered);
     }
-    DropStrayEvents(measure, midiMeasure, kept);
+    DropStrayEvents(midiMeasure, kept);
 }
 
 bool RenderMidiMeasure(CMeasure& measure, CMidiMeasure& midiMeasure)

@@ -9,6 +9,7 @@
 
 namespace jx {
 
+class CDurationChunk;
 class CKeySignatureChunk;
 class CLyricLine;
 class CMeasure;
@@ -48,12 +49,20 @@ CMidiTempo* RenderTempoEvent(CMeasureChunk& item, std::int32_t time, int quarter
 // The lyric event of the vertical event's first lyric line; null (and an
 // old event deleted) when the line is empty.
 CMidiMetaText* RenderLyric(CVerticalEventChunk& event, CMidiMeasure& midiMeasure, CMidiMetaText* lyric);
+// The key event of the measure's track in its column, first among the
+// events at its tick.
+void SetMidiMeasureKey(CMidiMeasure& midiMeasure, int key, int mode);
 // The key signature in force in the measure, as the key event of its track
 // in its column.
 void RenderMeasureKey(CMeasure& measure, CMidiMeasure& midiMeasure);
 // The text a lyric line plays: a lone "_" empty, any other text with its
 // separator unless that is "-" or "_".
 CString LyricEventText(const CLyricLine& line);
+
+// The chord's or rest's start in the measure (start) and its length, both
+// in ticks, the length cut at the measure's end; a chunk at or after the end
+// starts at the end with length 0.
+std::int64_t GetMidiSpan(const CDurationChunk& chunk, const CMidiMeasure& midiMeasure, std::int64_t& start);
 
 // b starts where a ends: in a's measure at a's end, or at tick 0 of the
 // next measure when a reaches its measure's end.

@@ -4,6 +4,7 @@
 // items.
 #include "CMidiControlEvent.h"
 #include "Items/CHairpinChunkData.h"
+#include "Items/CKeySignatureChunk.h"
 #include "Items/CMidiChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "MidiScoreEdits.h"
@@ -70,10 +71,13 @@ TEST(MidiScoreEdits, TheFlushedRenditionEqualsAFreshAttach)
          [](MidiScoreEdit& f) { f.Note(1, 0, 0).GetStem()->SetDurationCode(f.transaction, kHalfNote); }},
         {"pitch", true, [](MidiScoreEdit& f) { f.Note(0, 0, 2).SetPitch(f.transaction, kHighPitch + 3, false); }},
         {"velocity", true, [](MidiScoreEdit& f) { f.Note(2, 1, 1).SetVelocity(f.transaction, 40); }},
-        {"tie across the barline", true, [](MidiScoreEdit& f) { f.Note(0, 0, 3).TieToNext(f.transaction, false, false); }},
+        {"tie across the barline", true,
+         [](MidiScoreEdit& f) { f.Note(0, 0, 3).TieToNext(f.transaction, false, false); }},
         {"add measures", true, [](MidiScoreEdit& f) { f.Manager().CreateSystem(f.transaction, 1, true); }},
         {"remove measures", true,
          [](MidiScoreEdit& f) { f.Manager().DeleteSystem(*f.Manager().GetSystem(1), false, nullptr); }},
+        {"key signature", true,
+         [](MidiScoreEdit& f) { f.Measure(1, 0).SetKeySignature(f.transaction, 2, keySharps, false); }},
         {"time signature", true,
          [](MidiScoreEdit& f) { f.Manager().GetSystem(1)->SetTimeSignatureValues(f.transaction, 3, 4); }},
         {"slur", false,

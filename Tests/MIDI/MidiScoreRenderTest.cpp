@@ -1,5 +1,6 @@
 // Score items rendered into MIDI events: notes clipped to their measure,
 // ties across barlines, controller changes, tempo, lyrics and keys.
+#include "CMidiArticulationGroup.h"
 #include "CMidiControlEvent.h"
 #include "CMidiMetaEvent.h"
 #include "CMidiMetaKeySignature.h"
@@ -40,6 +41,9 @@ TEST_F(MidiScoreRender, NotesKeepTheirWrittenAndPlayedTimesWithinTheMeasure)
     EXPECT_EQ(note->GetWrittenDuration(), 120);
     EXPECT_EQ(note->GetScorePartner(), &half);
     EXPECT_EQ(note->GetMeasure()->GetScorePartner(), &measure);
+    std::int64_t start = 0;
+    EXPECT_EQ(GetMidiSpan(*half.GetStem(), *note->GetMeasure(), start), 120);
+    EXPECT_EQ(start, 360);
 }
 
 TEST_F(MidiScoreRender, ANoteAtTheMeasureEndHasNoLength)
@@ -52,6 +56,9 @@ TEST_F(MidiScoreRender, ANoteAtTheMeasureEndHasNoLength)
     ASSERT_NE(NoteOf(late), nullptr);
     EXPECT_EQ(NoteOf(late)->GetOffset(), 480);
     EXPECT_EQ(NoteOf(late)->GetDuration(), 0);
+    std::int64_t start = 0;
+    EXPECT_EQ(GetMidiSpan(*late.GetStem(), *NoteOf(late)->GetMeasure(), start), 0);
+    EXPECT_EQ(start, 480);
 }
 
 TEST_F(MidiScoreRender, NothingRendersWhileTheLinkIsOff)
@@ -212,6 +219,34 @@ TEST_F(MidiScoreRender, MetaItemsBecomeEventsOfTheirType)
     ASSERT_NE(event, nullptr);
     EXPECT_EQ(event->GetTempo(), 500000);
     EXPECT_EQ(ResyncFromScore(*event), event);
+}
+
+TEST_F(MidiScoreRender, AnArticulationGroupTakesItsChordsNotesAndMeasure)
+{
+    BuildPart(1, 2);
+    CNoteChunk& low = AddChord(Measure(0), kQuarterNote);
+    auto& chord = *dynamic_cast<CStemChunk*>(low.GetStem());
+    CNoteChunk& high = *CNoteChunk::Insert(transaction, chord, 0x88004);
+    CNoteChunk& other = AddChord(Measure(1), kQuarterNote);
+    midi.AttachScore(&score);
+    CMidiArticulationGroup group(midiGroupStaccato);
+    group.SetChord(&chord);
+    ASSERT_EQ(group.GetMembers().size(), 2u);
+    EXPECT_EQ(group.GetMeasures(), (std::vector<CMidiMeasure*>{NoteOf(low)->GetMeasure()}));
+    EXPECT_EQ(group.GetStartTime(), 0);
+    std::vector<CMidiMeasure*> measures;
+    group.CollectMeasures(measures);
+    EXPECT_EQ(measures, group.GetMeasures());
+
+    group.RemoveMember(*NoteOf(low));
+    group.RemoveMember(*NoteOf(high));
+    EXPECT_EQ(group.GetMeasures().size(), 1u) << "the chord keeps its measure";
+    group.SetChord(dynamic_cast<CStemChunk*>(other.GetStem()));
+    EXPECT_EQ(group.GetMeasures(), (std::vector<CMidiMeasure*>{NoteOf(other)->GetMeasure()}));
+    EXPECT_EQ(group.GetMembers(), (std::vector<CMidiTrackEvent*>{NoteOf(other)}));
+    group.SetChord(nullptr);
+    EXPECT_TRUE(group.GetMeasures().empty());
+    EXPECT_FALSE(NoteOf(other)->HasGroups());
 }
 
 } // namespace

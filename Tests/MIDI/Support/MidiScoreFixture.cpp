@@ -2,6 +2,7 @@
 
 #include "CMidiControlEvent.h"
 #include "CMidiMetaEvent.h"
+#include "CMidiMetaKeySignature.h"
 #include "CMidiMetaText.h"
 
 #include <sstream>
@@ -33,6 +34,8 @@ std::string DumpRendition(const CMidi& midi)
                         out << " ctrl " << control->GetController() << "=" << control->GetValue();
                     else if (const auto* tempo = dynamic_cast<const CMidiTempo*>(event))
                         out << " tempo " << tempo->GetTempo();
+                    else if (const auto* key = dynamic_cast<const CMidiMetaKeySignature*>(event))
+                        out << " key " << key->GetSharps();
                     else if (const auto* text = dynamic_cast<const CMidiMetaText*>(event))
                         out << " text '" << static_cast<const char*>(text->GetText()) << "'";
                     else
