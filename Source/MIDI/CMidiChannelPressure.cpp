@@ -3,6 +3,7 @@
 #include "CMidiFileBuffer.h"
 #include "IMidiEditOperations.h"
 #include "MidiEventEdits.h"
+#include "MidiScoreEdits.h"
 #include "Operations/CEditTransaction.h"
 
 #include <algorithm>
@@ -52,6 +53,9 @@ void CMidiChannelPressure::ChangePressure(CEditTransaction& transaction, int pre
 CMidiChannelPressure* CMidiChannelPressure::Insert(CEditTransaction& transaction, CMidiMeasure& measure,
                                                    MidiInstrument* instrument, int offset, int pressure)
 {
+    if (measure.GetScorePartner())
+        return dynamic_cast<CMidiChannelPressure*>(InsertThroughScore(
+            measure, transaction, CMidiChannelPressure(kNoMidiId, pressure), offset, instrument));
     transaction.Begin(kIdsInsertMidiEvent);
     auto* event = dynamic_cast<CMidiChannelPressure*>(
         InsertMidiPathEvent(transaction, measure, offset, midiChannelPressure, 0));
@@ -114,6 +118,9 @@ void CMidiKeyPressure::ChangeKey(CEditTransaction& transaction, int key)
 CMidiKeyPressure* CMidiKeyPressure::Insert(CEditTransaction& transaction, CMidiMeasure& measure,
                                            MidiInstrument* instrument, int offset, int pressure, int key)
 {
+    if (measure.GetScorePartner())
+        return dynamic_cast<CMidiKeyPressure*>(InsertThroughScore(
+            measure, transaction, CMidiKeyPressure(kNoMidiId, pressure, key), offset, instrument));
     transaction.Begin(kIdsInsertMidiEvent);
     auto* event = dynamic_cast<CMidiKeyPressure*>(InsertMidiPathEvent(transaction, measure, offset, midiKeyPressure, 0));
     if (event) {

@@ -3,6 +3,7 @@
 #include "CMidiFileBuffer.h"
 #include "IMidiEditOperations.h"
 #include "MidiEventEdits.h"
+#include "MidiScoreEdits.h"
 #include "Operations/CEditTransaction.h"
 #include "Tables/TListedInstrument.h"
 
@@ -71,6 +72,10 @@ void CMidiControlEvent::ChangeController(CEditTransaction& transaction, int cont
 CMidiControlEvent* CMidiControlEvent::Insert(CEditTransaction& transaction, CMidiMeasure& measure,
                                              MidiInstrument* instrument, int offset, int controller, int value)
 {
+    // A measure the score stands behind takes the event as a score item.
+    if (measure.GetScorePartner())
+        return dynamic_cast<CMidiControlEvent*>(InsertThroughScore(
+            measure, transaction, CMidiControlEvent(kNoMidiId, controller, value), offset, instrument));
     transaction.Begin(kIdsInsertMidiEvent);
     auto* event = dynamic_cast<CMidiControlEvent*>(
         InsertMidiPathEvent(transaction, measure, offset, midiControlChange, controller));

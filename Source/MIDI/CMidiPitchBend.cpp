@@ -1,8 +1,10 @@
 #include "CMidiPitchBend.h"
 
 #include "CMidiFileBuffer.h"
+#include "CMidiMeasure.h"
 #include "IMidiEditOperations.h"
 #include "MidiEventEdits.h"
+#include "MidiScoreEdits.h"
 #include "Operations/CEditTransaction.h"
 
 #include <algorithm>
@@ -38,6 +40,9 @@ void CMidiPitchBend::ChangeBend(CEditTransaction& transaction, int bend)
 CMidiPitchBend* CMidiPitchBend::Insert(CEditTransaction& transaction, CMidiMeasure& measure,
                                        MidiInstrument* instrument, int offset, int bend)
 {
+    if (measure.GetScorePartner())
+        return dynamic_cast<CMidiPitchBend*>(
+            InsertThroughScore(measure, transaction, CMidiPitchBend(kNoMidiId, bend), offset, instrument));
     transaction.Begin(kIdsInsertMidiEvent);
     auto* event = dynamic_cast<CMidiPitchBend*>(InsertMidiPathEvent(transaction, measure, offset, midiPitchBend, 0));
     if (event) {

@@ -1,9 +1,11 @@
 #include "CMidiProgramChange.h"
 
 #include "CMidiFileBuffer.h"
+#include "CMidiMeasure.h"
 #include "CMidiTrack.h"
 #include "IMidiEditOperations.h"
 #include "MidiEventEdits.h"
+#include "MidiScoreEdits.h"
 #include "Operations/CEditTransaction.h"
 #include "Tables/CMidiInstrumentList.h"
 #include "Tables/InstrumentNameSets.h"
@@ -76,6 +78,12 @@ void CMidiProgramChange::Delete(CEditTransaction& transaction)
 CMidiProgramChange* CMidiProgramChange::Insert(CEditTransaction& transaction, CMidiMeasure& measure,
                                                MidiInstrument* instrument, int offset, bool follows, int program)
 {
+    // A program change that follows its instrument stays on the MIDI side.
+    if (measure.GetScorePartner() && !follows) {
+        CMidiProgramChange model(kNoMidiId);
+        model.SetProgram(program);
+        return dynamic_cast<CMidiProgramChange*>(InsertThroughScore(measure, transaction, model, offset, instrument));
+    }
     transaction.Begin(kIdsInsertMidiEvent);
     auto* event =
         dynamic_cast<CMidiProgramChange*>(InsertMidiPathEvent(transaction, measure, offset, midiProgramChange, 0));
@@ -90,7 +98,9 @@ CMidiProgramChange* CMidiProgramChange::Insert(CEditTransaction& transaction, CM
 
 CMidiTrackEvent* CMidiProgramChange::InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const
 {
-    return Insert(transaction, measure, GetInstrument(), offset, true, GetProgram());
+    // Into a measure the score stands behind the copy is the score's own
+    // program change with the copied program.
+    return Insert(transaction, measure, GetInstrument(), offset, !measure.GetScorePartner(), GetProgram());
 }
 
 CString CMidiProgramChange::GetDescription() const

@@ -3,6 +3,7 @@
 #include "CMidiFileBuffer.h"
 #include "IMidiEditOperations.h"
 #include "MidiEventEdits.h"
+#include "MidiScoreEdits.h"
 #include "Operations/CEditTransaction.h"
 
 namespace jx {
@@ -49,6 +50,8 @@ void CMidiSysExEvent::Delete(CEditTransaction& transaction)
 
 CMidiTrackEvent* CMidiSysExEvent::InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const
 {
+    if (measure.GetScorePartner())
+        return InsertThroughScore(measure, transaction, *this, offset, nullptr);
     const bool common = GetStatusValue() == midiSysCommon;
     transaction.Begin(kIdsInsertMidiEvent);
     auto* event = dynamic_cast<CMidiSysExEvent*>(

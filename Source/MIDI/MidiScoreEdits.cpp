@@ -1,5 +1,7 @@
 #include "MidiScoreEdits.h"
 
+#include "MidiEventEdits.h"
+
 #include "CMidiChannelPressure.h"
 #include "CMidiMeasure.h"
 #include "CMidiPart.h"
@@ -68,21 +70,21 @@ bool DeleteScorePartner(CMidiTrackEvent& event, CEditTransaction& transaction)
     return true;
 }
 
-CMidiTrackEvent* InsertScorePartner(CMidiMeasure& measure, CEditTransaction& transaction,
-                                    const CMidiTrackEvent& model)
+namespace {
+
+CMidiTrackEvent* InsertPartnerItem(CMidiMeasure& measure, CEditTransaction& transaction, const CMidiTrackEvent& model,
+                                   int offset, const MidiInstrument* instrument)
 {
     auto* scoreMeasure = dynamic_cast<CMeasure*>(measure.GetScorePartner());
     const CMidiSystem* column = measure.GetSystem();
     if (!scoreMeasure || !column)
         return nullptr;
     MidiChunkData data;
-    data.time = static_cast<std::int32_t>(column->TicksToScoreUnits(model.GetOffset()));
+    data.time = static_cast<std::int32_t>(column->TicksToScoreUnits(offset));
     data.voice = 0;
-    if (const auto* channel = dynamic_cast<const CMidiEvent*>(&model))
-        if (const MidiInstrument* instrument = channel->GetInstrument();
-            instrument && scoreMeasure->GetStaff() && instrument->staff == scoreMeasure->GetStaff()->GetObjectId() &&
-            instrument->voice >= 0)
-            data.voice = instrument->voice;
+    if (instrument && scoreMeasure->GetStaff() && instrument->staff == scoreMeasure->GetStaff()->GetObjectId() &&
+        instrument->voice >= 0)
+        data.voice = instrument->voice;
     if (const auto* control = dynamic_cast<const CMidiControlEvent*>(&model)) {
         data.kind = CControlEvChunk::kTag;
         data.param1 = control->GetController();
@@ -115,6 +117,25 @@ CMidiTrackEvent* InsertScorePartner(CMidiMeasure& measure, CEditTransaction& tra
                    ? nullptr
                    : dynamic_cast<CMidiTrackEvent*>(control->GetControlEvents().front());
     return dynamic_cast<CMidiTrackEvent*>(item->GetMidiPartner());
+}
+
+} // namespace
+
+CMidiTrackEvent* InsertScorePartner(CMidiMeasure& measure, CEditTransaction& transaction,
+                                    const CMidiTrackEvent& model)
+{
+    const auto* channel = dynamic_cast<const CMidiEvent*>(&model);
+    return InsertPartnerItem(measure, transaction, model, model.GetOffset(),
+                             channel ? channel->GetInstrument() : nullptr);
+}
+
+CMidiTrackEvent* InsertThroughScore(CMidiMeasure& measure, CEditTransaction& transaction, const CMidiTrackEvent& model,
+                                    int offset, const MidiInstrument* instrument)
+{
+    transaction.Begin(kIdsInsertMidiEvent);
+    CMidiTrackEvent* event = InsertPartnerItem(measure, transaction, model, offset, instrument);
+    transaction.End();
+    return event;
 }
 
 } // namespace jx

@@ -4,6 +4,8 @@
 // such a partner, which the MIDI edit then changes itself.
 #pragma once
 
+#include "MidiInstrumentUse.h"
+
 #include <cstdint>
 
 namespace jx {
@@ -25,5 +27,10 @@ bool DeleteScorePartner(CMidiTrackEvent& event, CEditTransaction& transaction);
 // (notes come from chords, lyrics and tempo from their own items).
 CMidiTrackEvent* InsertScorePartner(CMidiMeasure& measure, CEditTransaction& transaction,
                                     const CMidiTrackEvent& model);
+// The score path of an event insert, as one step "Insert midi event": the
+// model's values at the offset, in the voice of the instrument when that
+// belongs to the measure's staff; null when no item can carry the event.
+CMidiTrackEvent* InsertThroughScore(CMidiMeasure& measure, CEditTransaction& transaction, const CMidiTrackEvent& model,
+                                    int offset, const MidiInstrument* instrument);
 
 } // namespace jx

@@ -3,6 +3,8 @@
 // for event. MIDI edits of events that score items stand behind go to the
 // items.
 #include "CMidiControlEvent.h"
+#include "CMidiPitchBend.h"
+#include "CMidiProgramChange.h"
 #include "Items/CHairpinChunkData.h"
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CMidiChunk.h"
@@ -165,6 +167,38 @@ TEST_F(MidiScorePartnerEdits, AnEventInsertedIntoAScoreMeasureBecomesAnItem)
     EXPECT_EQ(InsertScorePartner(measure, transaction, note), nullptr) << "notes come from chords";
     CMidiMeasure loose(kNoMidiId);
     EXPECT_EQ(InsertScorePartner(loose, transaction, model), nullptr);
+}
+
+TEST_F(MidiScorePartnerEdits, InsertsAndCopiesIntoAScoreMeasureMakeScoreItems)
+{
+    BuildPart(1, 1);
+    midi.AttachScore(&score);
+    CMidiMeasure& measure = *midi.GetPart(0)->GetTrack(1)->GetMeasure(0);
+
+    CMidiControlEvent* control = CMidiControlEvent::Insert(transaction, measure, nullptr, 120, 10, 33);
+    ASSERT_NE(control, nullptr);
+    auto* item = dynamic_cast<CControlEvChunk*>(Measure(0).FindChunkByTag(CControlEvChunk::kTag));
+    ASSERT_NE(item, nullptr) << "the controller is the score's own item";
+    EXPECT_EQ(item->GetControlNumber(0), 10);
+    EXPECT_EQ(item->GetControlValue(0), 33);
+    EXPECT_EQ(control->GetOffset(), 120);
+
+    CMidiPitchBend* bend = CMidiPitchBend::Insert(transaction, measure, nullptr, 0, -200);
+    ASSERT_NE(bend, nullptr);
+    EXPECT_NE(Measure(0).FindChunkByTag(CPitchBendChunk::kTag), nullptr);
+    EXPECT_EQ(bend->GetBend(), -200);
+
+    // A program change copied in stands for the score's program change.
+    CMidiProgramChange loose(kNoMidiId);
+    loose.SetProgram(41);
+    CMidiTrackEvent* copy = loose.InsertCopy(transaction, measure, 240);
+    ASSERT_NE(copy, nullptr);
+    auto* program = dynamic_cast<CProgramChangeChunk*>(Measure(0).FindChunkByTag(CProgramChangeChunk::kTag));
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->GetProgram(), 41);
+    EXPECT_EQ(dynamic_cast<CMidiProgramChange*>(copy)->GetProgram(), 41);
+    for (const CMidiTrackEvent* event : {static_cast<CMidiTrackEvent*>(control), static_cast<CMidiTrackEvent*>(bend), copy})
+        EXPECT_EQ(event->GetMeasure(), &measure) << "rendered by its item into the measure";
 }
 
 } // namespace
