@@ -8,6 +8,7 @@
 
 #include "CScoreCaret.h"
 #include "CScoreDrawContext.h"
+#include "CHitArea.h"
 #include "CSelectionRect.h"
 #include "Core/ScoreIds.h"
 #include "IScoreContextView.h"
@@ -24,6 +25,7 @@ class CChunkBox;
 class CDurationChunk;
 class CEditTransaction;
 class CExpressionChunk;
+class CLongChunkData;
 class CTabulatureStemChunk;
 class CMeasure;
 class CRestChunk;
@@ -218,10 +220,76 @@ public:
     // pointer (with its modifiers), or of the measure's repeat or rest sign.
     void PickTool(const TBandPoint& record);
 
-    // ---- Pointer presses: the plain click that applies a tool or deletes -------------------------
-    // pick: Ctrl or Meta held without Shift.
+    // ---- Pointer input and drags ------------------------------------------------------------------
+    // Points are device points: zoomed document units, scrolled, without the
+    // rulers. Flags are the view's button and modifier flags.
+    static constexpr std::uint32_t kPointerShift = 0x4, kPointerCtrl = 0x8, kPointerMeta = 0x4000;
+    // The drags between a press and its release.
+    enum DragMode : int {
+        dragNone = 0,
+        dragSelectBand = 2,
+        dragMeasureBand = 3,
+        dragToolBand = 5,
+        dragZoomBand = 6,
+        dragZoomOut = 7,
+        dragNudge = 8,
+        dragNudgeAllStrips = 9,
+        dragVelocity = 10,
+        dragTempo = 11,
+    };
+    // The view timers a gesture runs: auto-scroll while a band is outside
+    // the window, and one redraw after a right-button band starts.
+    static constexpr int kTimerAutoScroll = 2, kTimerBandRedraw = 4;
+    // True asks the view to repaint and update all views of the document.
+    bool OnLButtonDown(CPoint device, std::uint32_t flags);
+    // True when the views must be updated.
+    bool OnMouseMove(CPoint device, std::uint32_t flags);
+    // Ends the gesture; every step it left open is closed.
+    void OnLButtonUp(CPoint device);
+    void OnMouseLeave();
+    void OnRButtonDown(CPoint device, std::uint32_t flags);
+    void OnRButtonUp(CPoint device);
+    void OnTimer(int id);
+    // The view's plain presses as point records; pick: Ctrl held without Shift.
     void OnLButtonDown(const TBandPoint& record, bool pick);
     void OnRButtonDown(const TBandPoint& record);
+    // The tempo segment of a drag over strip-relative x0 to x1 at the pitch
+    // word: markers in the swept span go, every event there gets one; true
+    // when anything changed.
+    bool ApplyTempoDrag(std::int32_t x0, std::int32_t pitchWord, std::int32_t x1);
+    // The tempo deviation (-150 to 150) a pitch word of the tempo band shows.
+    static int TempoDragValue(std::int32_t pitchWord);
+    // Turns the rubber band into the selection: its boxes whose objects take
+    // the tool, its measures, or both.
+    void FinishRubberBand(bool byTool, bool byArea);
+    // Every selected note and rest of the current part moves by the staff
+    // steps, one step.
+    void ShiftSelectionVertically(int steps);
+    // The point record of a device point: the page point at the zoom.
+    TBandPoint PointRecord(CPoint device) const;
+    const TBandPoint& GetLastPoint() const { return m_ptLast; }
+    const THitAreaReference& GetSavedHit() const { return m_savedHit; }
+
+    // ---- Spanning symbols and tuplets over a selection -------------------------------------------
+    // A span of the tags: its data on the begin measure's staff, the begin
+    // and end markers in their measures, in the open step.
+    CLongChunkData* CreateSpan(std::uint32_t bodyTag, std::uint32_t beginTag, std::uint32_t endTag,
+                               CMeasure* beginMeasure, std::int32_t beginPosition, CMeasure* endMeasure,
+                               std::int32_t endPosition, std::int32_t kind);
+    void InsertHairpin(CScoreSelection* selection, int tool, bool hidden);
+    void InsertCrescendoLine(CScoreSelection* selection, int tool, bool hidden);
+    void InsertTempoLine(CScoreSelection* selection, int tool, bool hidden);
+    void InsertOttavaLine(CScoreSelection* selection, int tool, bool hidden);
+    void InsertPedalLine(CScoreSelection* selection, int tool, bool hidden);
+    void InsertArpeggio(CScoreSelection* selection);
+    // The two numbers are the custom group's, used for that tool only.
+    void InsertTuplet(CScoreSelection* selection, int tool, int number, int inTimeOf, bool hidden);
+    // Offers to apply the tuplet to every similar group of the score (while
+    // the document option allows the offer).
+    void OfferAutoTuplets(const CString& pattern, int number, int inTimeOf, int voice, const CString& label,
+                          int grouping);
+    // Document option: a repeated tuplet brings the offer.
+    static constexpr UINT kOptionOfferAutoTuplets = 8253;
 
     // ---- Delete mode ----------------------------------------------------------------------------
     void DeleteByGroup(const TBandPoint& record);
@@ -250,7 +318,7 @@ public:
     int GetLineIndex() const { return m_nLine; }
     int GetStripIndex() const { return m_nStrip; }
     int GetVoice() const { return m_nVoice; }
-    // The pointer drag in progress: 0 none, 5 a band for a spanning symbol.
+    // The pointer drag in progress (DragMode).
     int GetDragMode() const { return m_nDragMode; }
     void SetVoice(int voice) { m_nVoice = voice; }
     // Pointers valid only right after a successful synchronisation.
@@ -314,6 +382,44 @@ private:
     // The tool click's blocks for spanning symbols: the band a spanner is
     // drawn with, pedal changes, ties and glissandi.
     void ApplySpanningTools(const TBandPoint& record, bool primary, bool hidden);
+    // Pointer handling kept beside the drags it starts.
+    // The page under the point becomes the cursor's page; true when it changed.
+    bool ChangePageAt(const TBandPoint& record);
+    void PressInMode(const TBandPoint& record, std::uint32_t flags);
+    void BeginVelocityDrag(const TBandPoint& record);
+    void BeginTempoDrag(const TBandPoint& record);
+    void BeginNudge(const TBandPoint& record, std::uint32_t flags);
+    void ChangeVoiceOfHitBox();
+    void ToggleHitBoxVisibility();
+    bool MoveNudge(const TBandPoint& record);
+    bool MoveVelocityDrag(const TBandPoint& record);
+    bool MoveTempoDrag(const TBandPoint& record);
+    bool HoverAt(const TBandPoint& record, std::uint32_t flags);
+    void MoveBand(const TBandPoint& record, std::uint32_t flags);
+    // Starts or stops auto-scrolling as the band's end leaves the window.
+    void TrackBandOutside(const TBandPoint& record);
+    void AutoScroll();
+    void ReleaseNudge();
+    void ReleaseToolBand();
+    // The range tools a released band applies over the selection.
+    void ApplyRangeTool(int tool, bool hidden);
+    void InsertLegato(CScoreSelection& selection, bool hidden);
+    void InsertTrill(CScoreSelection& selection, bool hidden);
+    // The span's place: below the members (by offsetBelow) when the band was
+    // dragged upwards, else above them (by offsetAbove).
+    std::int32_t SpanPitch(std::int32_t lowestBottom, std::int32_t highestTop, int offsetBelow, int offsetAbove) const;
+    // Hairpins and crescendo lines: the symbol over the selected chords.
+    void InsertDynamicLine(CScoreSelection* selection, int tool, bool hidden, bool hairpin);
+    // A hidden copy of a hairpin or crescendo line in the grand-staff partner.
+    void CopyDynamicLineToPartner(CLongChunkData& line);
+    // The hit area being nudged on the strip (built when needed); -1 when gone.
+    int FindSavedHitArea(CMeasureStrip* strip);
+    // Every item and measure of the current part: selected flags off, hover marks off.
+    void ClearPartMarks(bool selected, bool hover);
+    // Closes every step the gesture left open.
+    void CloseOpenSteps();
+    // The pitch word of the device y on the strip's staff, made current.
+    std::int32_t PitchWordAt(CMeasureStrip* strip, std::int32_t deviceY, int preferredPitch);
 
     CScore* m_pScore;
     CEditTransaction* m_pTransaction;
@@ -340,6 +446,10 @@ private:
     std::unique_ptr<CSelectionRect> m_pRubberBand;
     std::array<TLastTuplet, 4> m_lastTuplet;
     std::unique_ptr<CScoreCaret> m_pCaret;
+    // The point a drag consumed last; during a tempo drag its page y stays
+    // the press's.
+    TBandPoint m_ptLast;
+    THitAreaReference m_savedHit;
     IScorePlaybackState m_noPlayback;
     IScoreDialogFactory m_noDialogs;
     IScorePlaybackState* m_pPlayback = &m_noPlayback;

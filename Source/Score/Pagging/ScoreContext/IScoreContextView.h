@@ -34,6 +34,26 @@ public:
     // A new window of the same document; its controller, or null when no
     // window could be opened.
     virtual CScoreContext* OpenNewWindow() { return nullptr; }
+
+    // ---- What the pointer handling asks of the view ------------------------------------------
+    // The pointer's page point shown in the status bar.
+    virtual void ShowPointerPosition(CPoint /*pagePoint*/) {}
+    // A view timer whose ticks call the controller's OnTimer with the id;
+    // period 0 ticks on every pass of the event loop.
+    virtual void StartViewTimer(int /*id*/, unsigned /*periodMs*/) {}
+    virtual void StopViewTimer(int /*id*/) {}
+    // The largest scroll position of each axis.
+    virtual CPoint GetScrollMaximum() const { return CPoint(0, 0); }
+    // Scrolls this view and the other pane of its frame to the device
+    // position, then brings the window up to date.
+    virtual void ScrollPanesTo(CPoint /*position*/) {}
+    // Zooms so that the device rectangle fills the window.
+    virtual void ZoomToBand(const CRect& /*deviceRect*/) {}
+    // Zooms by the factor around the page point.
+    virtual void ZoomAround(CPoint /*pagePoint*/, double /*factor*/) {}
+    // Posts the notice that dynamics on a grand staff go to both staves
+    // (shown unless the user turned it off).
+    virtual void PostPianoDynamicsNotice() {}
 };
 
 // The document's MIDI, as far as drawing cares.
@@ -68,6 +88,10 @@ public:
     virtual bool RunAlternativeEnding(std::uint32_t& /*endingMask*/) { return false; }
     // The text of an expression mark, shown with the present one.
     virtual bool RunExpression(CString& /*text*/) { return false; }
+    // The offer to apply a tuplet to every similar group: the message with
+    // caption "Auto tuplets", Yes and No and the check box that stops the
+    // offers in this document. True for Yes; stopAsking is the check box.
+    virtual bool RunAutoTupletOffer(const CString& /*message*/, bool& /*stopAsking*/) { return false; }
 };
 
 } // namespace jx

@@ -43,6 +43,12 @@ void ScoreContextClearPartMarks(CPart& part, bool selected, bool hover)
 
 } // namespace
 
+void CScoreContext::ClearPartMarks(bool selected, bool hover)
+{
+    if (m_pPart)
+        ScoreContextClearPartMarks(*m_pPart, selected, hover);
+}
+
 void CScoreContext::SelectSystemRange(int first, int last)
 {
     ResyncIfStale();

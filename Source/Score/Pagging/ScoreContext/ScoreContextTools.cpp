@@ -18,6 +18,7 @@
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
+#include "Operations/COpMeasureChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
@@ -484,65 +485,38 @@ void CScoreContext::ApplyTool(const TBandPoint& record, bool primary)
 
     // Hiding by click: no tool at all in hidden-symbols mode.
     if (!palette.AnySelected(kFirstTool, kLastTool) && hidden && !IsPrintPreview() && owner &&
-        owner->AcceptsTool(m_pHitBox, palette.GetMode() & 0x31BF58, tool, 0)) {
-        if (auto* chunk = dynamic_cast<CMeasureChunk*>(owner)) {
-            static const std::uint32_t kToggled[] = {
-                MakeScoreTag("acc~"), MakeScoreTag("al8~"), MakeScoreTag("clef"), MakeScoreTag("cre~"),
-                MakeScoreTag("dyns"), MakeScoreTag("dyn~"), MakeScoreTag("guch"), MakeScoreTag("pedl"),
-                MakeScoreTag("slu~"), MakeScoreTag("temp"), MakeScoreTag("tri~"), MakeScoreTag("tup~")};
-            for (std::uint32_t tag : kToggled)
-                if (chunk->GetTag() == tag)
-                    chunk->SetHidden(transaction, !chunk->IsHidden());
-        }
-        if (auto* duration = dynamic_cast<CDurationChunk*>(owner))
-            duration->SetHidden(transaction, !duration->IsHidden());
-        else if (auto* note = dynamic_cast<CNoteChunk*>(owner); note && note->GetChord())
-            note->GetChord()->SetHidden(transaction, !note->GetChord()->IsHidden());
-        else if (auto* time = dynamic_cast<CTimeSignatureChunk*>(owner))
-            time->SetHidden(transaction, !time->IsHidden());
-        else if (auto* key = dynamic_cast<CKeySignatureChunk*>(owner))
-            key->SetHidden(transaction, !key->IsHidden());
-    }
+        owner->AcceptsTool(m_pHitBox, palette.GetMode() & 0x31BF58, tool, 0))
+        ToggleHitBoxVisibility();
 
     if (!m_pRubberBand)
         RelayoutAndSync();
 }
 
-} // namespace jx
-
-namespace jx {
-
-// ---- Presses ---------------------------------------------------------------------------------------------------
-
-void CScoreContext::OnLButtonDown(const TBandPoint& record, bool pick)
+void CScoreContext::ToggleHitBoxVisibility()
 {
-    ResyncIfStale();
-    const bool picking = pick && !IsPrintPreview();
-    HitTest(record, false, picking ? 1 : 0);
-    if (!m_pStrip || IsEditingControllers())
+    CChunk* owner = m_pHitBox ? m_pHitBox->GetOwner() : nullptr;
+    if (!owner || !m_pTransaction)
         return;
-    m_nDragMode = 0;
-    if (picking) {
-        PickTool(record);
-        return;
+    CEditTransaction& transaction = *m_pTransaction;
+    transaction.Begin(kIdsChangeChunkVisibility);
+    if (auto* chunk = dynamic_cast<CMeasureChunk*>(owner)) {
+        static const std::uint32_t kToggled[] = {
+            MakeScoreTag("acc~"), MakeScoreTag("al8~"), MakeScoreTag("clef"), MakeScoreTag("cre~"),
+            MakeScoreTag("dyns"), MakeScoreTag("dyn~"), MakeScoreTag("guch"), MakeScoreTag("pedl"),
+            MakeScoreTag("slu~"), MakeScoreTag("temp"), MakeScoreTag("tri~"), MakeScoreTag("tup~")};
+        for (std::uint32_t tag : kToggled)
+            if (chunk->GetTag() == tag)
+                chunk->SetHidden(transaction, !chunk->IsHidden());
     }
-    if (m_pPlayback->IsPlaying())
-        return;
-    const std::uint32_t mode = CPaletteManager::Instance().GetMode();
-    if ((mode & modeInsert) != 0)
-        ApplyTool(record, true);
-    else if ((mode & modeDelete) != 0)
-        DeleteByGroup(record);
-}
-
-void CScoreContext::OnRButtonDown(const TBandPoint& record)
-{
-    ResyncIfStale();
-    HitTest(record, false, 0);
-    if (!m_pStrip || IsEditingControllers() || m_pPlayback->IsPlaying())
-        return;
-    if ((CPaletteManager::Instance().GetMode() & modeInsert) != 0)
-        ApplyTool(record, false);
+    if (auto* duration = dynamic_cast<CDurationChunk*>(owner))
+        duration->SetHidden(transaction, !duration->IsHidden());
+    else if (auto* note = dynamic_cast<CNoteChunk*>(owner); note && note->GetChord())
+        note->GetChord()->SetHidden(transaction, !note->GetChord()->IsHidden());
+    else if (auto* time = dynamic_cast<CTimeSignatureChunk*>(owner))
+        time->SetHidden(transaction, !time->IsHidden());
+    else if (auto* key = dynamic_cast<CKeySignatureChunk*>(owner))
+        key->SetHidden(transaction, !key->IsHidden());
+    transaction.End();
 }
 
 } // namespace jx
