@@ -52,6 +52,8 @@ CMelvane4View::CMelvane4View()
 
 CMelvane4View::~CMelvane4View()
 {
+    if (GetCapture() == this)
+        ReleaseCapture();
     m_self.reset();
     m_pContext.reset();
 }
@@ -321,6 +323,13 @@ void CMelvane4View::OnDraw(CDC* pDC)
     }
     m_pContext->ResyncIfStale();
     DrawPages(pDC, visible);
+    if (IsEditingPane() && m_pContext->GetRubberBand() != nullptr) {
+        // The band being dragged, over the pages in document coordinates.
+        CScoreDrawContext& dc = m_pContext->GetDrawContext();
+        dc.BeginDraw(pDC, false, false);
+        m_pContext->DrawRubberBand(visible, CPoint(0, 0));
+        dc.EndDraw();
+    }
     const CPoint origin = pDC->SetViewportOrg(CPoint(0, 0));
     m_topRuler.Draw(pDC);
     m_leftRuler.Draw(pDC);
@@ -343,6 +352,11 @@ void CMelvane4View::OnTimer(UINT_PTR id)
     if (id != kBusyTimer) {
         if (id != kMinuteTimer)
             CScrollZoomView::OnTimer(id);
+        if (m_pContext != nullptr) {
+            m_pContext->OnTimer(static_cast<int>(id));
+            if (m_pContext->GetRubberBand() != nullptr)
+                Invalidate(FALSE);
+        }
         if (CMelvane4Doc* document = GetDocument())
             document->OnViewTimer(static_cast<UINT>(id));
         return;

@@ -189,6 +189,17 @@ public:
     bool IsEditingPane() const override { return m_nPane != 0 || m_nPaneCount <= 1; }
     void RefreshCommandStates() override;
     void UpdateAllViews() override;
+    void ShowPointerPosition(CPoint pagePoint) override { ShowPositionInStatusBar(pagePoint); }
+    // The controller's gesture timers tick through the view's OnTimer.
+    void StartViewTimer(int id, unsigned periodMs) override;
+    void StopViewTimer(int id) override;
+    CPoint GetScrollMaximum() const override;
+    void ScrollPanesTo(CPoint position) override;
+    void ZoomToBand(const CRect& deviceRect) override;
+    void ZoomAround(CPoint pagePoint, double factor) override;
+    // After the event: the hint that dynamics on a grand staff go to both
+    // staves, until the user turns it off.
+    void PostPianoDynamicsNotice() override;
 
     // ---- IScoreRulerOwner ---------------------------------------------------------------------------
     double GetRulerZoom() const override { return m_dZoom; }
@@ -280,6 +291,9 @@ public:
     void OnPreviewZoom();
     static void RegisterPreviewCommands();
 
+    // The controller's device point of a client point: scrolled, without
+    // the ruler bands.
+    CPoint DevicePoint(CPoint point) const;
     // The pointer record the controller takes for a client point.
     TBandPoint MakePointRecord(CPoint point) const;
 

@@ -2,15 +2,18 @@
 // the rulers' markers, the rest goes to the editing controller; Shift holds
 // a temporary nudge mode; the right button opens the score's context menu
 // in the modes that place nothing with it.
+#include "CCheckedMessageBox.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
 #include "CMenu.h"
 #include "CPaletteManager.h"
 #include "MenuItems.h"
+#include "Options/ProgramOptions.h"
 #include "TextTable.h"
 #include "WinApi/WinApiCursors.h"
 #include "WinApi/WinApiWindows.h"
 
+#include <QObject>
 #include <QTimer>
 
 #include <algorithm>
@@ -21,6 +24,8 @@ namespace {
 
 constexpr UINT kViewScoreContextMenu = 22502;
 constexpr UINT kViewScorePropertiesText = 24764;
+// "Dynamic markings for piano": the hint after a dynamic on a grand staff.
+constexpr UINT kViewPianoNotice = 8365;
 // The modes in which the pointer works on the other pane too.
 constexpr std::uint32_t kViewAnyPaneModes = modeHand | modeZoom;
 
@@ -61,10 +66,10 @@ void CMelvane4View::OnLButtonDown(UINT flags, CPoint point)
     } else {
         m_lastPress = point;
         if (m_pContext != nullptr && TakesPointerInput()) {
-            const bool pick = (flags & MK_CONTROL) != 0 && (flags & MK_SHIFT) == 0;
-            m_pContext->OnLButtonDown(MakePointRecord(point), pick);
-            RedrawNow();
-            UpdateAllViews();
+            if (m_pContext->OnLButtonDown(DevicePoint(point), flags)) {
+                Invalidate(FALSE);
+                UpdateAllViews();
+            }
         }
     }
     SyncToolState(true);
@@ -89,6 +94,10 @@ void CMelvane4View::OnLButtonUp(UINT flags, CPoint point)
         Invalidate(FALSE);
     } else {
         SyncToolState(false);
+        if (m_pContext != nullptr && TakesPointerInput()) {
+            m_pContext->OnLButtonUp(DevicePoint(point));
+            UpdateAllViews();
+        }
     }
     CScrollZoomView::OnLButtonUp(flags, point);
 }
@@ -105,8 +114,11 @@ void CMelvane4View::OnMouseMove(UINT flags, CPoint point)
         PanBy(point);
     } else if (((flags & (MK_LBUTTON | MK_RBUTTON)) != 0 || InScoreArea(point)) && m_pContext != nullptr &&
                TakesPointerInput()) {
-        const TBandPoint record = MakePointRecord(point);
-        m_pContext->UpdateCaret(CPoint(record.deviceX, record.deviceY));
+        if (m_pContext->OnMouseMove(DevicePoint(point), flags))
+            UpdateAllViews();
+        // Bands and dragged symbols are drawn by the next paint.
+        if (m_pContext->GetDragMode() != CScoreContext::dragNone || m_pContext->GetRubberBand() != nullptr)
+            Invalidate(FALSE);
     }
     m_lastMouse = point;
     CScrollZoomView::OnMouseMove(flags, point);
@@ -138,8 +150,7 @@ void CMelvane4View::OnMouseLeave()
     if (document != nullptr && document->IsBusy())
         return;
     if (m_pContext != nullptr && TakesPointerInput()) {
-        // The ghost note leaves with the pointer.
-        m_pContext->UpdateCaret(CPoint(-1, -1));
+        m_pContext->OnMouseLeave();
         Invalidate(FALSE);
     }
     CScrollZoomView::OnMouseLeave();
@@ -152,10 +163,8 @@ BOOL CMelvane4View::OnMouseWheel(UINT flags, short delta, CPoint point)
     Invalidate(FALSE);
     const BOOL handled = CScrollZoomView::OnMouseWheel(flags, delta, point);
     // The ghost note stays under the pointer while the page moves.
-    if (m_pContext != nullptr && IsEditingPane() && InScoreArea(m_lastMouse)) {
-        const TBandPoint record = MakePointRecord(m_lastMouse);
-        m_pContext->UpdateCaret(CPoint(record.deviceX, record.deviceY));
-    }
+    if (m_pContext != nullptr && IsEditingPane() && InScoreArea(m_lastMouse))
+        m_pContext->UpdateCaret(DevicePoint(m_lastMouse));
     CMelvane4View* other = GetOtherPane();
     if (other != this) {
         m_bMirroring = other->m_bMirroring = true;
@@ -181,8 +190,8 @@ void CMelvane4View::OnRButtonDown(UINT flags, CPoint point)
     }
     SetCapture();
     if (InScoreArea(point) && m_pContext != nullptr && TakesPointerInput()) {
-        m_pContext->OnRButtonDown(MakePointRecord(point));
-        RedrawNow();
+        m_pContext->OnRButtonDown(DevicePoint(point), flags);
+        Invalidate(FALSE);
     }
     CScrollZoomView::OnRButtonDown(flags, point);
 }
@@ -192,6 +201,8 @@ void CMelvane4View::OnRButtonDblClk(UINT flags, CPoint point) { OnRButtonDown(fl
 void CMelvane4View::OnRButtonUp(UINT flags, CPoint point)
 {
     ReleaseCapture();
+    if (m_pContext != nullptr && TakesPointerInput())
+        m_pContext->OnRButtonUp(DevicePoint(point));
     UpdateAllViews();
     CScrollZoomView::OnRButtonUp(flags, point);
 }
@@ -221,17 +232,79 @@ void CMelvane4View::OnScoreProperties()
     ShowScoreContextMenu(point);
 }
 
-TBandPoint CMelvane4View::MakePointRecord(CPoint point) const
+CPoint CMelvane4View::DevicePoint(CPoint point) const
 {
     // Zoomed document units: the client point less the rulers, scrolled.
     const CPoint scroll = CScrView::GetScrollPosition();
+    return CPoint(point.x - m_nInsetX + scroll.x, point.y - m_nInsetY + scroll.y);
+}
+
+TBandPoint CMelvane4View::MakePointRecord(CPoint point) const
+{
+    const CPoint device = DevicePoint(point);
     TBandPoint record;
-    record.deviceX = point.x - m_nInsetX + scroll.x;
-    record.deviceY = point.y - m_nInsetY + scroll.y;
+    record.deviceX = device.x;
+    record.deviceY = device.y;
     const double zoom = m_pContext ? m_pContext->GetZoom() : 100.0;
     record.pageX = static_cast<std::int32_t>(record.deviceX * 100 / zoom);
     record.pageY = static_cast<std::int32_t>(record.deviceY * 100 / zoom);
     return record;
+}
+
+// ---- What the controller's gestures ask of the view ------------------------------------------
+
+void CMelvane4View::StartViewTimer(int id, unsigned periodMs) { SetTimer(static_cast<UINT_PTR>(id), periodMs); }
+
+void CMelvane4View::StopViewTimer(int id) { KillTimer(static_cast<UINT_PTR>(id)); }
+
+CPoint CMelvane4View::GetScrollMaximum() const
+{
+    auto* self = const_cast<CMelvane4View*>(this);
+    return CPoint(std::max(0, self->GetScrollLimit(SB_HORZ)), std::max(0, self->GetScrollLimit(SB_VERT)));
+}
+
+void CMelvane4View::ScrollPanesTo(CPoint position)
+{
+    CMelvane4View* other = GetOtherPane();
+    for (CMelvane4View* pane : {this, other}) {
+        pane->ScrollToX(SB_THUMBTRACK, position.x);
+        pane->ScrollToY(SB_THUMBTRACK, position.y);
+        pane->Invalidate(FALSE);
+        if (other == this)
+            break;
+    }
+}
+
+void CMelvane4View::ZoomToBand(const CRect& deviceRect)
+{
+    if (!(m_dZoom > 0))
+        return;
+    // The zoom base measures its bands in page units.
+    const auto page = [this](int device) { return static_cast<int>(device * 100 / m_dZoom); };
+    ZoomToRect(CRect(page(deviceRect.left), page(deviceRect.top), page(deviceRect.right), page(deviceRect.bottom)), 0);
+}
+
+void CMelvane4View::ZoomAround(CPoint pagePoint, double factor) { ZoomBy(pagePoint, factor); }
+
+void CMelvane4View::PostPianoDynamicsNotice()
+{
+    std::weak_ptr<CMelvane4View> weak = m_weakSelf;
+    QTimer::singleShot(0, [weak]() {
+        if (weak.expired() || GetProgramOption(kViewPianoNotice, 1) == 0)
+            return;
+        CCheckedMessageBox box;
+        box.Show(QObject::tr("Dynamic Markings for Piano").toUtf8().constData(),
+                 QObject::tr("For scores with two parts joined by a Grand Staff (e.g. piano), any inserted dynamic "
+                             "marking will be applied to both parts.\nIf you only want one part to respond to the "
+                             "dynamic, go to Hidden Mode (push the eye button) and delete either of the duplicated "
+                             "marks.\n(The button is found in the tool palette inside the TOOLS tab.) Remember to "
+                             "exit Hidden Mode afterwards.")
+                     .toUtf8()
+                     .constData(),
+                 QObject::tr("Don't show this message again.").toUtf8().constData(), MB_OK | MB_ICONINFORMATION, 0);
+        if (box.m_nCheck != 0)
+            SetProgramOption(kViewPianoNotice, 0);
+    });
 }
 
 // ---- Keys -------------------------------------------------------------------------------------
@@ -306,8 +379,14 @@ void CMelvane4View::OnKeyDown(UINT ch, UINT repeat, UINT flags)
     case VK_RIGHT: PostLineScroll(true, SB_LINERIGHT); break;
     case VK_UP:
     case VK_DOWN:
-        if (!control)
+        if (!control) {
             OnVScroll(ch == VK_UP ? SB_LINEUP : SB_LINEDOWN, 0, nullptr);
+        } else if (m_pContext != nullptr) {
+            // Ctrl moves the selected notes and rests a staff step.
+            m_pContext->ShiftSelectionVertically(ch == VK_UP ? 1 : -1);
+            Invalidate(FALSE);
+            UpdateAllViews();
+        }
         break;
     default: CScrollZoomView::OnKeyDown(ch, repeat, flags); break;
     }

@@ -356,5 +356,56 @@ TEST_F(Melvane4ViewModeCommandsTest, RightPressOpensTheContextMenuOnlyWhereItPla
     SetMenuTables(nullptr);
 }
 
+TEST_F(Melvane4ViewModeCommandsTest, AHairpinBandIsDrawnWhileDraggedAndMakesOneStepWithThePianoNotice)
+{
+    options.AddBool(8365, false, true);
+    // The first system in the window.
+    view->SetZoomFactor(view->GetZoom() / 2);
+    view->ScrollToDevicePoint(CPoint(0, 0), 2);
+    Settle();
+    view->RedrawNow();
+    // The page x range of the upper strip's measures 2 and 3.
+    std::int32_t first = 0, last = 0;
+    for (std::int32_t x = Strip()->GetLeft(); x < Strip()->GetRight(); x += 10) {
+        CMeasure* found = nullptr;
+        std::int32_t offset = 0;
+        if (Strip()->XToMeasure(x, found, &offset, false) && (found == Measure(1) || found == Measure(2))) {
+            first = first == 0 ? x : first;
+            last = x;
+        }
+    }
+    ASSERT_LT(first, last);
+    const QPoint from = ClientPoint(first + 150, 0x88008 + 5);
+    QPoint to = ClientPoint(last - 150, 0x88000 - 5);
+    // Inside the window: past its edge the band stops at the edge.
+    to.setX(std::min(to.x(), Viewport()->width() - 60));
+    ASSERT_GT(to.x() - from.x(), 200);
+    Run(16504);
+    const int steps = document->GetHistory().GetUndoCount();
+    view->RedrawNow();
+    const QImage before = Viewport()->grab().toImage();
+
+    QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(Viewport(), (from + to) / 2);
+    QTest::mouseMove(Viewport(), to);
+    Settle();
+    EXPECT_EQ(context->GetDragMode(), CScoreContext::dragToolBand);
+    ASSERT_NE(context->GetRubberBand(), nullptr);
+    const QImage during = Viewport()->grab().toImage();
+    // The band's edge is drawn along its top, between the two corners.
+    int drawn = 0;
+    for (int x = from.x() + 5; x < to.x() - 5; ++x)
+        drawn += during.pixel(x, from.y()) != before.pixel(x, from.y()) ? 1 : 0;
+    EXPECT_GT(drawn * 2, to.x() - from.x()) << "the band is on screen";
+    SaveScreenshot(FrameOf(document), "hairpin-band-drag.png");
+
+    QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    Settle();
+    EXPECT_EQ(document->GetHistory().GetUndoCount(), steps + 1) << "the hairpin and its twin in one step";
+    EXPECT_EQ(context->GetRubberBand(), nullptr);
+    ASSERT_EQ(checkedBoxes.size(), 1u);
+    EXPECT_EQ(checkedBoxes[0], "Dynamic Markings for Piano");
+}
+
 } // namespace
 } // namespace jx::test
