@@ -412,8 +412,9 @@ private:
     void InsertDynamicLine(CScoreSelection* selection, int tool, bool hidden, bool hairpin);
     // A hidden copy of a hairpin or crescendo line in the grand-staff partner.
     void CopyDynamicLineToPartner(CLongChunkData& line);
-    // The hit area being nudged on the strip (built when needed); -1 when gone.
-    int FindSavedHitArea(CMeasureStrip* strip);
+    // The hit area being nudged on the strip (built when needed, or built
+    // afresh after a relayout); -1 when gone.
+    int FindSavedHitArea(CMeasureStrip* strip, bool rebuild = false);
     // Every item and measure of the current part: selected flags off, hover marks off.
     void ClearPartMarks(bool selected, bool hover);
     // Closes every step the gesture left open.

@@ -20,6 +20,8 @@ public:
     // Scrolls so that the device point is shown; placement 2 puts it at the
     // top-left corner.
     virtual void ScrollToPoint(CPoint /*devicePoint*/, int /*placement*/, bool /*redraw*/) {}
+    // The score area without the rulers, in the units of a device point
+    // less the scroll position.
     virtual CRect GetClientRect() const { return CRect(0, 0, 0, 0); }
     virtual CPoint GetScrollPosition() const { return CPoint(0, 0); }
     virtual bool IsPrintPreview() const { return false; }
@@ -44,8 +46,8 @@ public:
     virtual void StopViewTimer(int /*id*/) {}
     // The largest scroll position of each axis.
     virtual CPoint GetScrollMaximum() const { return CPoint(0, 0); }
-    // Scrolls this view and the other pane of its frame to the device
-    // position, then brings the window up to date.
+    // Scrolls this view and the other pane of its frame to the scroll
+    // position, marks the view scrolled and brings its window up to date.
     virtual void ScrollPanesTo(CPoint /*position*/) {}
     // Zooms so that the device rectangle fills the window.
     virtual void ZoomToBand(const CRect& /*deviceRect*/) {}

@@ -41,7 +41,9 @@ void InsertHiddenRubato(CEditTransaction& transaction, CMeasure& measure, std::i
 
 int CScoreContext::TempoDragValue(std::int32_t pitchWord)
 {
-    const std::int64_t word = std::clamp<std::int64_t>(pitchWord, CMeasureStrip::kBandLow, CMeasureStrip::kBandHigh);
+    // Without the staff anchor: the band is the own staff's.
+    const std::int32_t own = static_cast<std::int32_t>(static_cast<std::uint32_t>(pitchWord) & 0xD0FFFFFFu);
+    const std::int64_t word = std::clamp<std::int64_t>(own, CMeasureStrip::kBandLow, CMeasureStrip::kBandHigh);
     return static_cast<int>((word - CMeasureStrip::kBandLow) * 300 / (CMeasureStrip::kBandHigh - CMeasureStrip::kBandLow) -
                             150);
 }
@@ -58,6 +60,8 @@ bool CScoreContext::MoveVelocityDrag(const TBandPoint& record)
 {
     if (!m_pStrip || !m_pTransaction)
         return false;
+    if (m_pStrip->GetVelocityMarkers().empty())
+        m_pStrip->BuildVelocityMarkers();
     const std::int32_t left = m_pStrip->GetLeft();
     const std::int32_t p0 = PitchWordAt(m_pStrip, m_ptLast.deviceY, 0);
     const std::int32_t p1 = PitchWordAt(m_pStrip, record.deviceY, 0);

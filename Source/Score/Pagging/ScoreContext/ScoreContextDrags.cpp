@@ -49,11 +49,11 @@ std::int32_t CScoreContext::PitchWordAt(CMeasureStrip* strip, std::int32_t devic
 
 // ---- Nudge ------------------------------------------------------------------------------------------
 
-int CScoreContext::FindSavedHitArea(CMeasureStrip* strip)
+int CScoreContext::FindSavedHitArea(CMeasureStrip* strip, bool rebuild)
 {
     if (!strip)
         return -1;
-    if (!strip->AreHitAreasBuilt())
+    if (rebuild || !strip->AreHitAreasBuilt())
         strip->BuildHitAreas();
     return strip->FindHitAreaByKey(m_savedHit.owner, m_savedHit.kind, m_savedHit.number);
 }
@@ -102,7 +102,7 @@ bool CScoreContext::MoveNudge(const TBandPoint& record)
     if (m_nDragMode == dragNudge) {
         CHitArea(pool, index).MoveTo(record.pageX, pitch, transaction);
         m_pLine->LayoutStrips(false);
-        if (FindSavedHitArea(m_pStrip) >= 0)
+        if (FindSavedHitArea(m_pStrip, true) >= 0)
             return true;
         // The object left what the strip shows (another measure, another
         // line): the gesture ends with the moves made so far.
@@ -216,7 +216,7 @@ void CScoreContext::AutoScroll()
         target.y = std::max(0, scroll.y + (point.y - client.top) / 2);
     else if (point.y > client.bottom && scroll.y < limit.y)
         target.y = std::min(limit.y, scroll.y + (point.y - client.bottom) / 2);
-    if (target == scroll)
+    if (target.x == scroll.x && target.y == scroll.y)
         return;
     m_pView->ScrollPanesTo(target);
     // The pointer keeps its place in the window: in the document it moved

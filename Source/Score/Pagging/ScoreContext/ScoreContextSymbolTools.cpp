@@ -140,6 +140,9 @@ void CScoreContext::InsertSimpleSymbol(int tool, std::int32_t pageX, std::int32_
     const UINT step = symbol->firstStep != 0 ? symbol->firstStep + static_cast<UINT>(place) : symbol->step;
     const bool dynamic = symbol->tag == CDynaSymbolChunk::kTag;
     CEditTransaction& transaction = *m_pTransaction;
+    // On a grand staff the mark plays in both staves: the notice says so.
+    if (dynamic && m_pView)
+        m_pView->PostPianoDynamicsNotice();
 
     // The symbol replaced, or the measure and position of a new one.
     auto* replaced = hitBox ? dynamic_cast<CMeasureChunk*>(hitBox->GetOwner()) : nullptr;
