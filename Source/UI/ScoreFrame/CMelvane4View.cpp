@@ -446,9 +446,10 @@ void CMelvane4View::ScrollToPoint(CPoint devicePoint, int placement, bool /*redr
 
 CRect CMelvane4View::GetClientRect() const
 {
+    // The score area right of and below the rulers, from its own corner.
     CRect client;
     CScrView::GetClientRect(&client);
-    return client;
+    return CRect(0, 0, std::max(0, client.Width() - m_nInsetX), std::max(0, client.Height() - m_nInsetY));
 }
 
 void CMelvane4View::RefreshCommandStates()

@@ -226,7 +226,8 @@ void CMelvane4View::ShowScoreContextMenu(CPoint point)
 void CMelvane4View::OnScoreProperties()
 {
     // At the mouse, kept inside the view.
-    const CRect client = GetClientRect();
+    CRect client;
+    CScrView::GetClientRect(&client);
     const CPoint point(std::clamp(m_lastMouse.x, client.left, std::max(client.left, client.right - 1)),
                        std::clamp(m_lastMouse.y, client.top, std::max(client.top, client.bottom - 1)));
     ShowScoreContextMenu(point);
