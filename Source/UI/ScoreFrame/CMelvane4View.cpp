@@ -13,7 +13,6 @@
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 
-#include <QTimer>
 
 #include <cmath>
 #include <cstdlib>
@@ -53,6 +52,8 @@ CMelvane4View::CMelvane4View()
 
 CMelvane4View::~CMelvane4View()
 {
+    if (GetCapture() == this)
+        ReleaseCapture();
     m_self.reset();
     m_pContext.reset();
 }
@@ -322,6 +323,13 @@ void CMelvane4View::OnDraw(CDC* pDC)
     }
     m_pContext->ResyncIfStale();
     DrawPages(pDC, visible);
+    if (IsEditingPane() && m_pContext->GetRubberBand() != nullptr) {
+        // The band being dragged, over the pages in document coordinates.
+        CScoreDrawContext& dc = m_pContext->GetDrawContext();
+        dc.BeginDraw(pDC, false, false);
+        m_pContext->DrawRubberBand(visible, CPoint(0, 0));
+        dc.EndDraw();
+    }
     const CPoint origin = pDC->SetViewportOrg(CPoint(0, 0));
     m_topRuler.Draw(pDC);
     m_leftRuler.Draw(pDC);
@@ -344,6 +352,11 @@ void CMelvane4View::OnTimer(UINT_PTR id)
     if (id != kBusyTimer) {
         if (id != kMinuteTimer)
             CScrollZoomView::OnTimer(id);
+        if (m_pContext != nullptr) {
+            m_pContext->OnTimer(static_cast<int>(id));
+            if (m_pContext->GetRubberBand() != nullptr)
+                Invalidate(FALSE);
+        }
         if (CMelvane4Doc* document = GetDocument())
             document->OnViewTimer(static_cast<UINT>(id));
         return;
@@ -426,114 +439,6 @@ void CMelvane4View::OnVScroll(UINT code, UINT position, CScrollBar* bar)
     m_bMirroring = other->m_bMirroring = false;
 }
 
-BOOL CMelvane4View::OnMouseWheel(UINT flags, short delta, CPoint point)
-{
-    if (m_bMirroring)
-        return CScrollZoomView::OnMouseWheel(flags, delta, point);
-    Invalidate(FALSE);
-    const BOOL handled = CScrollZoomView::OnMouseWheel(flags, delta, point);
-    CMelvane4View* other = GetOtherPane();
-    if (other != this) {
-        m_bMirroring = other->m_bMirroring = true;
-        other->OnMouseWheel(flags, delta, point);
-        m_bMirroring = other->m_bMirroring = false;
-    }
-    return handled;
-}
-
-void CMelvane4View::OnLButtonDown(UINT flags, CPoint point)
-{
-    if (point.y < CScoreRuler::kBand)
-        m_topRuler.BeginDrag(point.x, point.y);
-    else if (point.x < CScoreRuler::kBand)
-        m_leftRuler.BeginDrag(point.x, point.y);
-    else if (m_pContext && IsEditingPane()) {
-        const bool pick = (flags & MK_CONTROL) != 0 && (flags & MK_SHIFT) == 0;
-        m_pContext->OnLButtonDown(MakePointRecord(point), pick);
-        RedrawNow();
-    }
-    CScrollZoomView::OnLButtonDown(flags, point);
-}
-
-void CMelvane4View::OnRButtonDown(UINT flags, CPoint point)
-{
-    if (point.y >= CScoreRuler::kBand && point.x >= CScoreRuler::kBand && m_pContext && IsEditingPane()) {
-        m_pContext->OnRButtonDown(MakePointRecord(point));
-        RedrawNow();
-    }
-    CScrollZoomView::OnRButtonDown(flags, point);
-}
-
-TBandPoint CMelvane4View::MakePointRecord(CPoint point) const
-{
-    // Zoomed document units: the client point less the rulers, scrolled.
-    const CPoint scroll = CScrView::GetScrollPosition();
-    TBandPoint record;
-    record.deviceX = point.x - m_nInsetX + scroll.x;
-    record.deviceY = point.y - m_nInsetY + scroll.y;
-    const double zoom = m_pContext ? m_pContext->GetZoom() : 100.0;
-    record.pageX = static_cast<std::int32_t>(record.deviceX * 100 / zoom);
-    record.pageY = static_cast<std::int32_t>(record.deviceY * 100 / zoom);
-    return record;
-}
-
-void CMelvane4View::OnLButtonUp(UINT flags, CPoint point)
-{
-    if (m_topRuler.IsDragging())
-        m_topRuler.EndDrag();
-    else if (m_leftRuler.IsDragging())
-        m_leftRuler.EndDrag();
-    CScrollZoomView::OnLButtonUp(flags, point);
-}
-
-void CMelvane4View::OnMouseMove(UINT flags, CPoint point)
-{
-    if (m_leftRuler.IsDragging())
-        m_leftRuler.DragTo(point.y);
-    else if (m_topRuler.IsDragging())
-        m_topRuler.DragTo(point.x);
-    CScrollZoomView::OnMouseMove(flags, point);
-}
-
-void CMelvane4View::PostLineScroll(bool horizontal, UINT code)
-{
-    std::weak_ptr<CMelvane4View> weak = m_weakSelf;
-    QTimer::singleShot(0, [weak, horizontal, code]() {
-        if (std::shared_ptr<CMelvane4View> view = weak.lock()) {
-            if (horizontal)
-                view->OnHScroll(code, 0, nullptr);
-            else
-                view->OnVScroll(code, 0, nullptr);
-        }
-    });
-}
-
-void CMelvane4View::OnKeyDown(UINT ch, UINT repeat, UINT flags)
-{
-    if (!IsEditingPane()) {
-        if (CMelvane4View* other = GetOtherPane(); other != this)
-            other->OnKeyDown(ch, repeat, flags);
-        return;
-    }
-    // Esc leaves the print preview.
-    if (ch == VK_ESCAPE && IsPrintPreview()) {
-        OnReturnToMainView();
-        return;
-    }
-    switch (ch) {
-    case VK_CAPITAL: UpdateAllViews(); break;
-    case VK_PRIOR: OnPrevPage(); break;
-    case VK_NEXT: OnNextPage(); break;
-    case VK_END: OnVScroll(SB_BOTTOM, 0, nullptr); break;
-    case VK_HOME: OnVScroll(SB_TOP, 0, nullptr); break;
-    case VK_LEFT: PostLineScroll(true, SB_LINELEFT); break;
-    case VK_RIGHT: PostLineScroll(true, SB_LINERIGHT); break;
-    case VK_UP: OnVScroll(SB_LINEUP, 0, nullptr); break;
-    case VK_DOWN: OnVScroll(SB_LINEDOWN, 0, nullptr); break;
-    default: CScrollZoomView::OnKeyDown(ch, repeat, flags); break;
-    }
-}
-
 void CMelvane4View::ScrollToPoint(CPoint devicePoint, int placement, bool /*redraw*/)
 {
     ScrollToDevicePoint(devicePoint, placement);
@@ -541,9 +446,10 @@ void CMelvane4View::ScrollToPoint(CPoint devicePoint, int placement, bool /*redr
 
 CRect CMelvane4View::GetClientRect() const
 {
+    // The score area right of and below the rulers, from its own corner.
     CRect client;
     CScrView::GetClientRect(&client);
-    return client;
+    return CRect(0, 0, std::max(0, client.Width() - m_nInsetX), std::max(0, client.Height() - m_nInsetY));
 }
 
 void CMelvane4View::RefreshCommandStates()

@@ -74,14 +74,22 @@ public:
     void OnDraw(CDC* pDC) override;
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     void OnKeyDown(UINT ch, UINT repeat, UINT flags) override;
+    void OnKeyUp(UINT ch, UINT repeat, UINT flags) override;
     void OnTimer(UINT_PTR id) override;
     void OnHScroll(UINT code, UINT position, CScrollBar* bar) override;
     void OnVScroll(UINT code, UINT position, CScrollBar* bar) override;
     BOOL OnMouseWheel(UINT flags, short delta, CPoint point) override;
+    // A press in the top band drags the top ruler's marker, one in the left
+    // band below it the left ruler's; the rest goes to the controller.
     void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonDblClk(UINT flags, CPoint point) override;
     void OnLButtonUp(UINT flags, CPoint point) override;
     void OnRButtonDown(UINT flags, CPoint point) override;
+    void OnRButtonDblClk(UINT flags, CPoint point) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
     void OnMouseMove(UINT flags, CPoint point) override;
+    void OnMouseLeave() override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
 
     // ---- Zoom --------------------------------------------------------------------------------
     void SetZoomFactor(double z) override;
@@ -131,6 +139,49 @@ public:
     void OnVoiceVisibility();
     static void RegisterCommands();
 
+    // ---- Palette tools, editor modes and graphical controllers --------------------------------
+    // Commands 16400 to 16578 and 22464: the tool is chosen and inserting
+    // goes on with it.
+    void OnToolCommand(UINT id);
+    void OnUpdateToolCommand(CCmdUI* pCmdUI);
+    // Insert, delete, properties and hand: the exclusive mode is set.
+    void OnSetModeCommand(UINT id);
+    void OnUpdateModeRadio(CCmdUI* pCmdUI);
+    void OnUpdateModeRadioEnabled(CCmdUI* pCmdUI);
+    void OnUpdateModeCheck(CCmdUI* pCmdUI);
+    // Select, nudge and the zoom tool: on, or back to the mode before.
+    void OnToggleModeCommand(UINT id);
+    // X: delete mode; in delete mode the tool set is put away or brought back.
+    void OnDeleteKey();
+    // Esc and the cancel command: properties mode without a tool.
+    void OnCancelCommand();
+    // Auto-beaming and auto-spacing switch.
+    void OnFlipModeCommand(UINT id);
+    void OnHiddenSymbols();
+    // D and V: the dot and the multiple tie; again, insert and delete swap.
+    void OnToolToggleKey(UINT id);
+    // A: right, middle, left beam in turn, for notes of 1/8 and shorter.
+    void OnBeamCycle();
+    // Z: the cluster tool, or back to the last note or rest.
+    void OnClusterToggle();
+    // The display of velocity and tempo over the score.
+    void OnControllerView(UINT id);
+    void OnUpdateControllerView(CCmdUI* pCmdUI);
+    // Velocity (32988) and tempo (32989): shown and edited, or hidden again.
+    void OnControllerGraph(UINT id);
+    void OnUpdateControllerGraph(CCmdUI* pCmdUI);
+    static void RegisterToolCommands();
+    // The palette's tool state changed: the actions and the cursor follow.
+    void SyncToolState(bool click);
+    // Shift held: nudging until it is let go, then the tools come back.
+    void StartTemporaryNudge();
+    void EndTemporaryNudge();
+    // The context menu 22502 under its title row, at the client point.
+    void ShowScoreContextMenu(CPoint point);
+    QMenu* GetScoreContextMenu() const { return m_pScoreMenu; }
+    // Command 32821: the context menu at the mouse, inside the view.
+    void OnScoreProperties();
+
     // ---- IScoreContextView -----------------------------------------------------------------------
     void ScrollToPoint(CPoint devicePoint, int placement, bool redraw) override;
     CRect GetClientRect() const override;
@@ -138,6 +189,17 @@ public:
     bool IsEditingPane() const override { return m_nPane != 0 || m_nPaneCount <= 1; }
     void RefreshCommandStates() override;
     void UpdateAllViews() override;
+    void ShowPointerPosition(CPoint pagePoint) override { ShowPositionInStatusBar(pagePoint); }
+    // The controller's gesture timers tick through the view's OnTimer.
+    void StartViewTimer(int id, unsigned periodMs) override;
+    void StopViewTimer(int id) override;
+    CPoint GetScrollMaximum() const override;
+    void ScrollPanesTo(CPoint position) override;
+    void ZoomToBand(const CRect& deviceRect) override;
+    void ZoomAround(CPoint pagePoint, double factor) override;
+    // After the event: the hint that dynamics on a grand staff go to both
+    // staves, until the user turns it off.
+    void PostPianoDynamicsNotice() override;
 
     // ---- IScoreRulerOwner ---------------------------------------------------------------------------
     double GetRulerZoom() const override { return m_dZoom; }
@@ -229,6 +291,9 @@ public:
     void OnPreviewZoom();
     static void RegisterPreviewCommands();
 
+    // The controller's device point of a client point: scrolled, without
+    // the ruler bands.
+    CPoint DevicePoint(CPoint point) const;
     // The pointer record the controller takes for a client point.
     TBandPoint MakePointRecord(CPoint point) const;
 
@@ -241,6 +306,15 @@ private:
     void AfterHistoryStep();
     // Posted scrolls run after the key event, only while the view lives.
     void PostLineScroll(bool horizontal, UINT code);
+    static bool InScoreArea(CPoint point);
+    // The editing pane, or either pane with the hand or the zoom tool.
+    bool TakesPointerInput() const;
+    // Properties mode, or insert or delete without a tool.
+    static bool RightPressOpensMenu();
+    // The hand tool scrolls both panes by the pointer's motion.
+    void PanBy(CPoint point);
+    static void SetEditorMode(std::uint32_t bits);
+    void RelayoutScore();
     void DrawPages(CDC* pDC, const CRect& clip);
     // Mirrors a scroll to the other pane when the panes share that axis.
     bool SharesAxisWithOtherPane(bool horizontal) const;
@@ -261,6 +335,11 @@ private:
     std::uint32_t m_nSavedMode = 0;
     void OnStartTimer();
     QPointer<QMenu> m_pVoiceColorMenu;
+    QPointer<QMenu> m_pScoreMenu;
+    // Client points: the last press in the score area (the hand tool pans
+    // from it) and the pointer's last place.
+    CPoint m_lastPress{0, 0};
+    CPoint m_lastMouse{0, 0};
     std::unique_ptr<TPrintPreviewState> m_pPreview;
     QPointer<QToolBar> m_pPreviewBar;
     void ShowPreviewBar(bool show);

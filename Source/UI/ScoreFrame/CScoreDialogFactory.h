@@ -15,6 +15,8 @@ public:
     explicit CScoreDialogFactory(CWnd* owner) : m_pOwner(owner) {}
     // The window the dialogs are shown over.
     CWnd* GetOwner() const { return m_pOwner; }
+    // "Auto tuplets": Yes, No and the box that stops the offers.
+    bool RunAutoTupletOffer(const CString& message, bool& stopAsking) override;
 
 private:
     CWnd* m_pOwner;

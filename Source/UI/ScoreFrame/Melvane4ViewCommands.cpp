@@ -278,7 +278,9 @@ void CMelvane4View::RegisterCommands()
     for (UINT id = cmdFirstVoice; id <= cmdLastVoice; ++id)
         Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnVoice);
     Registrar::RegisterCommand(registry, cmdVoiceVisibility, &CMelvane4View::OnVoiceVisibility);
+    Registrar::RegisterCommand(registry, 32821, &CMelvane4View::OnScoreProperties);
     RegisterOutputCommands();
+    RegisterToolCommands();
     RegisterPreviewCommands();
     for (UINT id = 902; id <= 905; ++id)
         Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnViewMode,

@@ -1,0 +1,24 @@
+#include "CScoreDialogFactory.h"
+
+#include "CCheckedMessageBox.h"
+#include "TextTable.h"
+
+namespace jx {
+
+namespace {
+
+constexpr UINT kDialogsAutoTupletsTitle = 25130;
+constexpr UINT kDialogsStopAutoTuplets = 25131;
+
+} // namespace
+
+bool CScoreDialogFactory::RunAutoTupletOffer(const CString& message, bool& stopAsking)
+{
+    CCheckedMessageBox box;
+    const int answer = box.Show(GetTextTableEntry(kDialogsAutoTupletsTitle), message,
+                                GetTextTableEntry(kDialogsStopAutoTuplets), MB_YESNO | MB_ICONQUESTION, 0);
+    stopAsking = box.m_nCheck != 0;
+    return answer == IDYES;
+}
+
+} // namespace jx
