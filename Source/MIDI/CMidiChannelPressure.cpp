@@ -1,6 +1,7 @@
 #include "CMidiChannelPressure.h"
 
 #include "CMidiFileBuffer.h"
+#include "Items/CMidiChunk.h"
 #include "IMidiEditOperations.h"
 #include "MidiEventEdits.h"
 #include "MidiScoreEdits.h"
@@ -47,6 +48,11 @@ void CMidiChannelPressure::ChangePressure(CEditTransaction& transaction, int pre
 {
     if (pressure == m_nPressure)
         return;
+    // The score item the event stands for changes, and renders it anew.
+    if (auto* item = dynamic_cast<CChanPressureChunk*>(GetScorePartner())) {
+        item->SetPressure(transaction, pressure);
+        return;
+    }
     GetMidiEditOperations().ChangeChannelPressure(transaction, *this, pressure);
 }
 
@@ -112,6 +118,10 @@ void CMidiKeyPressure::ChangeKey(CEditTransaction& transaction, int key)
 {
     if (key == m_nKey)
         return;
+    if (auto* item = dynamic_cast<CKeyPressureChunk*>(GetScorePartner())) {
+        item->SetKey(transaction, key);
+        return;
+    }
     GetMidiEditOperations().ChangeKeyPressure(transaction, *this, GetPressure(), key);
 }
 

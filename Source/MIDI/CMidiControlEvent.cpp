@@ -1,6 +1,7 @@
 #include "CMidiControlEvent.h"
 
 #include "CMidiFileBuffer.h"
+#include "CMidiScoreControlEvent.h"
 #include "IMidiEditOperations.h"
 #include "MidiEventEdits.h"
 #include "MidiScoreEdits.h"
@@ -66,6 +67,11 @@ void CMidiControlEvent::ChangeController(CEditTransaction& transaction, int cont
 {
     if (controller == m_nController && value == m_nValue)
         return;
+    // The score item that emits the controller holds its value.
+    if (const auto* scored = dynamic_cast<const CMidiScoreControlEvent*>(this); scored && scored->GetControlSource()) {
+        scored->GetControlSource()->SetControlValue(transaction, scored->GetControlIndex(), value);
+        return;
+    }
     GetMidiEditOperations().ChangeController(transaction, *this, controller, value);
 }
 

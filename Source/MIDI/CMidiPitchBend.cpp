@@ -2,6 +2,7 @@
 
 #include "CMidiFileBuffer.h"
 #include "CMidiMeasure.h"
+#include "Items/CMidiChunk.h"
 #include "IMidiEditOperations.h"
 #include "MidiEventEdits.h"
 #include "MidiScoreEdits.h"
@@ -34,6 +35,12 @@ void CMidiPitchBend::ChangeBend(CEditTransaction& transaction, int bend)
 {
     if (bend == m_nBend)
         return;
+    if (auto* item = dynamic_cast<CPitchBendChunk*>(GetScorePartner())) {
+        MidiChunkData data = item->GetMidiData();
+        data.param1 = bend;
+        item->ApplyMidiData(transaction, data);
+        return;
+    }
     GetMidiEditOperations().ChangePitchBend(transaction, *this, bend);
 }
 

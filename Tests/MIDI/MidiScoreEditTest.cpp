@@ -2,6 +2,7 @@
 // the flushed rendition equals a fresh attach of the edited score, event
 // for event. MIDI edits of events that score items stand behind go to the
 // items.
+#include "CMidiChannelPressure.h"
 #include "CMidiControlEvent.h"
 #include "CMidiPitchBend.h"
 #include "CMidiProgramChange.h"
@@ -199,6 +200,37 @@ TEST_F(MidiScorePartnerEdits, InsertsAndCopiesIntoAScoreMeasureMakeScoreItems)
     EXPECT_EQ(dynamic_cast<CMidiProgramChange*>(copy)->GetProgram(), 41);
     for (const CMidiTrackEvent* event : {static_cast<CMidiTrackEvent*>(control), static_cast<CMidiTrackEvent*>(bend), copy})
         EXPECT_EQ(event->GetMeasure(), &measure) << "rendered by its item into the measure";
+}
+
+TEST_F(MidiScorePartnerEdits, ValueChangesOfScoreItemsEventsGoThroughTheItems)
+{
+    BuildPart(1, 1);
+    CPitchBendChunk* bend = CPitchBendChunk::Insert(transaction, Measure(0), transaction.NextId(), 0, 0, 300);
+    CControlEvChunk* control = CControlEvChunk::Insert(transaction, Measure(0), transaction.NextId(), 0, 0, 7, 100);
+    CChanPressureChunk* pressure = CChanPressureChunk::Insert(transaction, Measure(0), transaction.NextId(), 0, 0, 20);
+    midi.AttachScore(&score);
+    auto* bendEvent = dynamic_cast<CMidiPitchBend*>(bend->GetMidiPartner());
+    auto* pressureEvent = dynamic_cast<CMidiChannelPressure*>(pressure->GetMidiPartner());
+    ASSERT_NE(bendEvent, nullptr);
+    ASSERT_NE(pressureEvent, nullptr);
+    ASSERT_EQ(control->GetControlEvents().size(), 1u);
+    auto* controlEvent = dynamic_cast<CMidiControlEvent*>(control->GetControlEvents().front());
+    ASSERT_NE(controlEvent, nullptr);
+
+    bendEvent->ChangeBend(transaction, -1000);
+    controlEvent->ChangeController(transaction, 7, 55);
+    pressureEvent->ChangePressure(transaction, 90);
+    EXPECT_EQ(bend->GetParam1(), -1000) << "the item holds the value";
+    EXPECT_EQ(control->GetControlValue(0), 55);
+    EXPECT_EQ(pressure->GetPressure(), 90);
+    // The items render their events anew with the values.
+    bendEvent = dynamic_cast<CMidiPitchBend*>(bend->GetMidiPartner());
+    pressureEvent = dynamic_cast<CMidiChannelPressure*>(pressure->GetMidiPartner());
+    ASSERT_NE(bendEvent, nullptr);
+    ASSERT_NE(pressureEvent, nullptr);
+    EXPECT_EQ(bendEvent->GetBend(), -1000);
+    EXPECT_EQ(pressureEvent->GetPressure(), 90);
+    EXPECT_EQ(dynamic_cast<CMidiControlEvent*>(control->GetControlEvents().front())->GetValue(), 55);
 }
 
 } // namespace
