@@ -13,6 +13,14 @@
 
 namespace jx {
 
+bool CChunkListManager::CollectOnStaff(const std::list<CChunk*>& objects, CStaff* staff, std::int32_t minimum)
+{
+    if (Collect(objects) < minimum || KeepStaff(staff) < minimum)
+        return false;
+    Sort();
+    return true;
+}
+
 namespace {
 
 CMeasure* ChunkListEventMeasure(const CVerticalEventChunk* event)

@@ -27,6 +27,10 @@ public:
     virtual std::int32_t KeepStaff(CStaff* staff) = 0;
     // Stable: equal keys keep their list order.
     virtual void Sort() = 0;
+    // The objects of the manager's tags on the staff, in time order, as the
+    // range tools take them: false when fewer than the minimum are found
+    // in the objects or stay on the staff.
+    bool CollectOnStaff(const std::list<CChunk*>& objects, CStaff* staff, std::int32_t minimum);
 
 protected:
     ~CChunkListManager() = default;

@@ -61,9 +61,8 @@ void CScoreContext::InsertLegato(CScoreSelection& selection, bool hidden)
     if (!m_pStrip)
         return;
     CStemListManager stems;
-    if (stems.Collect(selection.GetObjects()) < 2 || stems.KeepStaff(m_pStrip->GetStaff()) < 2)
+    if (!stems.CollectOnStaff(selection.GetObjects(), m_pStrip->GetStaff(), 2))
         return;
-    stems.Sort();
     const CVerticalEventChunk* first = stems.First()->GetVerticalEvent();
     const CVerticalEventChunk* last = stems.Last()->GetVerticalEvent();
     if (!first || !last)
@@ -89,9 +88,8 @@ void CScoreContext::InsertTrill(CScoreSelection& selection, bool hidden)
     if (!m_pStrip)
         return;
     CStemListManager stems;
-    if (stems.Collect(selection.GetObjects()) < 1 || stems.KeepStaff(m_pStrip->GetStaff()) < 1)
+    if (!stems.CollectOnStaff(selection.GetObjects(), m_pStrip->GetStaff(), 1))
         return;
-    stems.Sort();
     const CVerticalEventChunk* first = stems.First()->GetVerticalEvent();
     const CVerticalEventChunk* last = stems.Last()->GetVerticalEvent();
     if (!first || !last)

@@ -111,9 +111,8 @@ void CScoreContext::InsertDynamicLine(CScoreSelection* selection, int tool, bool
     if (!selection || !m_pStrip || !m_pTransaction)
         return;
     CStemListManager stems;
-    if (stems.Collect(selection->GetObjects()) < 2 || stems.KeepStaff(m_pStrip->GetStaff()) < 2)
+    if (!stems.CollectOnStaff(selection->GetObjects(), m_pStrip->GetStaff(), 2))
         return;
-    stems.Sort();
     const bool growing = tool == 16504 || tool == 16506;
     CEditTransaction& transaction = *m_pTransaction;
     transaction.Begin(growing ? kIdsSpanInsertCrescendo : kIdsSpanInsertDecrescendo);
@@ -193,9 +192,8 @@ void CScoreContext::InsertTempoLine(CScoreSelection* selection, int tool, bool h
     if (!selection || !m_pStrip || !m_pTransaction)
         return;
     CVeListManager events;
-    if (events.Collect(selection->GetObjects()) < 1 || events.KeepStaff(m_pStrip->GetStaff()) < 1)
+    if (!events.CollectOnStaff(selection->GetObjects(), m_pStrip->GetStaff(), 1))
         return;
-    events.Sort();
     const CVerticalEventChunk* first = events.GetChunks().front();
     const CVerticalEventChunk* last = events.GetChunks().back();
     CEditTransaction& transaction = *m_pTransaction;
@@ -222,9 +220,8 @@ void CScoreContext::InsertOttavaLine(CScoreSelection* selection, int tool, bool 
     if (!selection || !m_pStrip || !m_pTransaction)
         return;
     CStemListManager stems;
-    if (stems.Collect(selection->GetObjects()) < 1 || stems.KeepStaff(m_pStrip->GetStaff()) < 1)
+    if (!stems.CollectOnStaff(selection->GetObjects(), m_pStrip->GetStaff(), 1))
         return;
-    stems.Sort();
     CEditTransaction& transaction = *m_pTransaction;
     transaction.Begin(tool == 16546 ? kIdsSpanInsertOttavaAlto : kIdsSpanInsertOttavaBassa);
     if (CLongChunkData* line =

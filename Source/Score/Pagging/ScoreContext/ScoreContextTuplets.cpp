@@ -79,9 +79,8 @@ void CScoreContext::InsertTuplet(CScoreSelection* selection, int tool, int numbe
     if (!selection || !m_pStrip || !m_pTransaction)
         return;
     CStemListManager stems;
-    if (stems.Collect(selection->GetObjects()) < 1 || stems.KeepStaff(m_pStrip->GetStaff()) < 1)
+    if (!stems.CollectOnStaff(selection->GetObjects(), m_pStrip->GetStaff(), 1))
         return;
-    stems.Sort();
     const CVerticalEventChunk* firstEvent = stems.First()->GetVerticalEvent();
     const CVerticalEventChunk* lastEvent = stems.Last()->GetVerticalEvent();
     CMeasure* measure = firstEvent ? firstEvent->GetMeasure() : nullptr;
