@@ -441,4 +441,16 @@ CString FormatMidiPitch(int pitch)
     return text;
 }
 
+void CMidiNote::DeleteGeneratedTiedNotes()
+{
+    while (CMidiNote* generated = GetTiedTo()) {
+        if (!generated->GetGenerator())
+            break;
+        if (CMidiMeasure* measure = generated->GetMeasure())
+            measure->RemoveEvent(generated, true);
+        else
+            delete generated;
+    }
+}
+
 } // namespace jx

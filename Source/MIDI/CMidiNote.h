@@ -70,6 +70,9 @@ public:
     // ---- Tie and ornament chains ----------------------------------------------------------------
     CMidiNote* GetTiedFrom() const { return m_pTiedFrom; }
     CMidiNote* GetTiedTo() const { return m_pTiedTo; }
+    // The notes a group added after this one in its tie chain go, up to the
+    // first the group did not make.
+    void DeleteGeneratedTiedNotes();
     CMidiNote* GetFirstTied();
     CMidiNote* GetLastTied();
     CMidiDurationEndEvent* GetTieEndEvent();

@@ -52,14 +52,7 @@ CMeasure* MeasureOfItem(CScoreObject& item)
 void DeleteRenderedEvent(CMidiTrackEvent& event)
 {
     if (auto* note = dynamic_cast<CMidiNote*>(&event))
-        while (CMidiNote* generated = note->GetTiedTo()) {
-            if (!generated->GetGenerator())
-                break;
-            if (CMidiMeasure* measure = generated->GetMeasure())
-                measure->RemoveEvent(generated, true);
-            else
-                delete generated;
-        }
+        note->DeleteGeneratedTiedNotes();
     if (CMidiMeasure* measure = event.GetMeasure())
         measure->RemoveEvent(&event, true);
     else

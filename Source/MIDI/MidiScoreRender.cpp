@@ -498,14 +498,7 @@ CMidiNote* RenderMidiNote(CNoteBaseChunk& chunk, CMidiMeasure& midiMeasure, CMid
     note->UpdateEndEvent();
 
     // Forward: notes a group added after this one in its chain go.
-    while (CMidiNote* generated = note->GetTiedTo()) {
-        if (!generated->GetGenerator())
-            break;
-        if (CMidiMeasure* measure = generated->GetMeasure())
-            measure->RemoveEvent(generated, true);
-        else
-            delete generated;
-    }
+    note->DeleteGeneratedTiedNotes();
     CMidiNote* next = TieCandidate(chunk, true);
     if (next && (next->GetPitch() != note->GetPitch() || !AreMidiNotesTied(*note, *next)))
         next = nullptr;
