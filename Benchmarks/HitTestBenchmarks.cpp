@@ -2,11 +2,11 @@
 // 100 pages (two staves, three measure columns to a line, four quarter notes
 // a measure), as the pointer moves over it: one HitTest per point of a grid
 // across the page, with a quarter-note tool so that chords and events answer.
+#include "BenchmarkPageView.h"
 #include "BenchmarkPianoScore.h"
 #include "CPaletteManager.h"
 #include "CScoreContext.h"
 #include "CScoreLayout.h"
-#include "GDI/CDC.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
@@ -18,9 +18,6 @@
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
 
 #include <cstdlib>
 #include <memory>
@@ -47,24 +44,11 @@ void BM_HitTestOverPageSixty(benchmark::State& state)
     layout.RelayoutAll();
     CScoreContext context(&score, &transaction, nullptr, &layout);
     context.SetZoom(100 * 100 / 9144.0);
-    context.SyncCursor();
-    while (context.GetPageIndex() < kHitTestPage && context.HasNextPage())
-        context.GoNextPage();
-    if (context.GetPageIndex() != kHitTestPage) {
+    if (!bench::ShowPage(context, kHitTestPage)) {
         state.SkipWithError("the score has fewer than 60 pages");
         return;
     }
-    // The strips learn their place on the page when the page is drawn.
     const CRect page = context.GetDrawContext().PageRectDevice(kHitTestPage);
-    QImage image(page.Width() + 1, page.Height() + 1, QImage::Format_RGB32);
-    {
-        QPainter painter(&image);
-        painter.translate(-page.left, -page.top);
-        CDC dc;
-        dc.Attach(&painter);
-        context.Draw(&dc, page);
-        dc.Detach();
-    }
     CPaletteManager::Instance().ResetToInitialState();
     CPaletteManager::Instance().ToggleTool(toolNoteQuarter);
 

@@ -3,6 +3,7 @@
 // chords a measure): the pointer moves the handle of a chord's stem by one
 // device unit, the line is laid out again and the handle is found again by
 // its reference, as every pointer move of the drag does.
+#include "BenchmarkPageView.h"
 #include "BenchmarkPianoScore.h"
 #include "CHitArea.h"
 #include "CMeasureStrip.h"
@@ -10,14 +11,10 @@
 #include "CScoreContext.h"
 #include "CScoreLayout.h"
 #include "Core/CScoreDocumentCore.h"
-#include "GDI/CDC.h"
 #include "Items/CStemChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COperationHistory.h"
 #include "Skeleton/CScore.h"
-
-#include <QImage>
-#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -42,26 +39,12 @@ void BM_NudgeDragStepOnPageSixty(benchmark::State& state)
     layout.RelayoutAll();
     CScoreContext context(&score, &transaction, nullptr, &layout);
     context.SetZoom(100 * 100 / 9144.0);
-    context.SyncCursor();
-    while (context.GetPageIndex() < kNudgePage && context.HasNextPage())
-        context.GoNextPage();
-    if (context.GetPageIndex() != kNudgePage) {
+    if (!bench::ShowPage(context, kNudgePage)) {
         state.SkipWithError("the score has fewer than 60 pages");
         return;
     }
     CPaletteManager::Instance().ResetToInitialState();
     CPaletteManager::Instance().SetModeFlags(modeGroup, modeNudge);
-    // The strips learn their place on the page when the page is drawn.
-    const CRect page = context.GetDrawContext().PageRectDevice(kNudgePage);
-    QImage image(page.Width() + 1, page.Height() + 1, QImage::Format_RGB32);
-    {
-        QPainter painter(&image);
-        painter.translate(-page.left, -page.top);
-        CDC dc;
-        dc.Attach(&painter);
-        context.Draw(&dc, page);
-        dc.Detach();
-    }
     context.ResyncIfStale();
     CMeasureStrip* strip = context.GetStrip();
     strip->BuildHitAreas();

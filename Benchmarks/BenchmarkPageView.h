@@ -1,0 +1,15 @@
+// Opens a page of the editing controller as the view would show it: the
+// controller goes to the page and draws it once, since the strips learn
+// their place on the page only when it is drawn.
+#pragma once
+
+namespace jx {
+class CScoreContext;
+}
+
+namespace jx::bench {
+
+// False when the score has fewer pages than that index needs.
+bool ShowPage(CScoreContext& context, int page);
+
+} // namespace jx::bench
