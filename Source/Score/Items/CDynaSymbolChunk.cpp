@@ -143,26 +143,28 @@ void CDynaSymbolChunk::UpdateWidth()
 
 // ---- Back lists ------------------------------------------------------------------------------------
 
-void CDynaSymbolChunk::SortMeasureLists()
-{
-    const auto bySystem = [](const CMeasure* a, const CMeasure* b) {
-        return a->GetSystemIndex() < b->GetSystemIndex();
-    };
-    std::stable_sort(m_entering.begin(), m_entering.end(), bySystem);
-    std::stable_sort(m_leaving.begin(), m_leaving.end(), bySystem);
-}
-
 void CDynaSymbolChunk::AddMeasure(CMeasure& measure, int list)
 {
-    (list == kEnteringMeasures ? m_entering : m_leaving).push_back(&measure);
-    SortMeasureLists();
+    // The lists stay in system order, after measures of the same system. A
+    // staff chains its measures from first to last, so a new one nearly
+    // always goes at the end: sorting the whole list on every link made a
+    // mark at the start of a long score cost seconds.
+    std::vector<CMeasure*>& measures = list == kEnteringMeasures ? m_entering : m_leaving;
+    const int index = measure.GetSystemIndex();
+    if (measures.empty() || measures.back()->GetSystemIndex() <= index) {
+        measures.push_back(&measure);
+        return;
+    }
+    const auto place = std::upper_bound(measures.begin(), measures.end(), index,
+                                        [](int system, const CMeasure* other) { return system < other->GetSystemIndex(); });
+    measures.insert(place, &measure);
 }
 
 void CDynaSymbolChunk::RemoveMeasure(CMeasure& measure, int list)
 {
+    // Taking one out keeps the others in order.
     std::vector<CMeasure*>& measures = list == kEnteringMeasures ? m_entering : m_leaving;
     measures.erase(std::remove(measures.begin(), measures.end(), &measure), measures.end());
-    SortMeasureLists();
 }
 
 const std::vector<CMeasure*>& CDynaSymbolChunk::GetMeasures(int list) const

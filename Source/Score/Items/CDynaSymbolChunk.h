@@ -89,8 +89,6 @@ public:
     static int ToolOfKind(int kind);
 
 private:
-    void SortMeasureLists();
-
     int m_nVolume = 0;
     CString m_strText;
     std::vector<CMeasure*> m_entering;

@@ -87,6 +87,13 @@ TEST_F(DynamicsTempoMidiFixture, TheChainCarriesMarksToEventsAndLaterMeasuresAnd
               (std::vector<CMeasure*>{&Measure(1), &Measure(2)}));
     EXPECT_EQ(mark->GetMeasures(CDynaSymbolChunk::kLeavingMeasures),
               (std::vector<CMeasure*>{&Measure(0), &Measure(1), &Measure(2)}));
+    // A measure linked out of turn takes its place by system; one taken out
+    // leaves the others in order.
+    mark->RemoveMeasure(Measure(1), CDynaSymbolChunk::kLeavingMeasures);
+    EXPECT_EQ(mark->GetMeasures(CDynaSymbolChunk::kLeavingMeasures), (std::vector<CMeasure*>{&Measure(0), &Measure(2)}));
+    mark->AddMeasure(Measure(1), CDynaSymbolChunk::kLeavingMeasures);
+    EXPECT_EQ(mark->GetMeasures(CDynaSymbolChunk::kLeavingMeasures),
+              (std::vector<CMeasure*>{&Measure(0), &Measure(1), &Measure(2)}));
 
     // A new volume renders again every measure the mark reaches, its own too.
     midi->calls.clear();
