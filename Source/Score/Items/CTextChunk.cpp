@@ -13,6 +13,7 @@
 #include "Skeleton/CScore.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace jx {
 
@@ -105,10 +106,13 @@ void CTextChunk::Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::v
     if (index < 0)
         return;
     const std::int32_t x = args.xOffset + GetPageX();
-    // A staff space of 0 would divide by zero: the box then has no depth.
-    const std::int32_t depth = args.staffSpace > 0 ? m_nHeight * 512 / args.staffSpace : 0;
+    // A staff space of 0 would divide by zero: the box then has no depth. A
+    // damaged file's text can be taller than 32 bits of page units hold.
+    const std::int64_t depth = args.staffSpace > 0 ? std::int64_t{m_nHeight} * 512 / args.staffSpace : 0;
+    const auto top = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        std::int64_t{m_nPitch} - depth, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     // Not measured yet (-1): an empty box at x rather than one reaching left.
-    pool.GetAt(index).SetGeometry(this, x, m_nPitch - depth, x + std::max<std::int32_t>(0, m_nWidth), m_nPitch, x);
+    pool.GetAt(index).SetGeometry(this, x, top, x + std::max<std::int32_t>(0, m_nWidth), m_nPitch, x);
     boxes.push_back(index);
 }
 
