@@ -32,7 +32,9 @@ CTextDataDrawer::CTextDataDrawer(CDC* dc, const CTextData* text, const CETextSty
         std::memcpy(&m_fontRecord, &style.height, sizeof m_fontRecord);
         m_nFrameFlags = style.flags;
     }
-    m_nLineHeight = static_cast<int>(m_fontRecord.lfHeight * 127 * zoom * 0.75 / 100);
+    // In double and clamped: a damaged file's style height overflows int.
+    m_nLineHeight = static_cast<int>(std::clamp(static_cast<double>(m_fontRecord.lfHeight) * 127 * zoom * 0.75 / 100,
+                                                -1e9, 1e9));
     // A style without a height would give lines no height, and hit-testing
     // divides by it: such lines are one device unit high.
     if (m_nLineHeight == 0)
