@@ -4,6 +4,7 @@
 #include "CCheckedMessageBox.h"
 #include "CCmdUI.h"
 #include "CMelvane4Doc.h"
+#include "CMeasureStrip.h"
 #include "CMelvane4View.h"
 #include "CPaletteManager.h"
 #include "CScoreLayout.h"
@@ -43,8 +44,6 @@ enum Melvane4ViewToolCommand : UINT {
 constexpr int kViewProgramChangeTool = 16576;
 constexpr int kViewLyricTool = 16530;
 constexpr int kViewClusterTool = 16409;
-// Document option "Lyric Appearance": 1 is "Don't show or print".
-constexpr UINT kViewToolsDocLyrics = 8247;
 // "Show notification for hidden symbols".
 constexpr UINT kViewHiddenNotice = 1061;
 constexpr UINT kViewHiddenHintsText = 132;
@@ -100,7 +99,7 @@ void CMelvane4View::OnUpdateToolCommand(CCmdUI* pCmdUI)
     bool enabled = palette.IsToolEnabled(tool) && !IsPrintPreview();
     if (tool == kViewLyricTool) {
         const CMelvane4Doc* document = GetDocument();
-        enabled = enabled && (document == nullptr || document->GetDocumentOption(kViewToolsDocLyrics) != 1);
+        enabled = enabled && (document == nullptr || document->GetDocumentOption(CMeasureStrip::kOptionLyricAppearance) != 1);
     }
     pCmdUI->Enable(enabled);
 }

@@ -30,6 +30,7 @@ class CTabulatureStemChunk;
 class CMeasure;
 class CRestChunk;
 class CStemChunk;
+class CStemListManager;
 class CVerticalEventChunk;
 class CMeasureStrip;
 class CPageLine;
@@ -276,6 +277,10 @@ public:
     CLongChunkData* CreateSpan(std::uint32_t bodyTag, std::uint32_t beginTag, std::uint32_t endTag,
                                CMeasure* beginMeasure, std::int32_t beginPosition, CMeasure* endMeasure,
                                std::int32_t endPosition, std::int32_t kind);
+    // The same over the listed chords: from just before the first chord's
+    // event to just after the last one's.
+    CLongChunkData* CreateSpanOverStems(std::uint32_t bodyTag, std::uint32_t beginTag, std::uint32_t endTag,
+                                        const CStemListManager& stems, std::int32_t kind);
     void InsertHairpin(CScoreSelection* selection, int tool, bool hidden);
     void InsertCrescendoLine(CScoreSelection* selection, int tool, bool hidden);
     void InsertTempoLine(CScoreSelection* selection, int tool, bool hidden);

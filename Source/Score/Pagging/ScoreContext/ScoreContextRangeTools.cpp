@@ -10,7 +10,6 @@
 #include "Items/CLongChunkData.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CStemChunk.h"
-#include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
@@ -63,15 +62,10 @@ void CScoreContext::InsertLegato(CScoreSelection& selection, bool hidden)
     CStemListManager stems;
     if (!stems.CollectOnStaff(selection.GetObjects(), m_pStrip->GetStaff(), 2))
         return;
-    const CVerticalEventChunk* first = stems.First()->GetVerticalEvent();
-    const CVerticalEventChunk* last = stems.Last()->GetVerticalEvent();
-    if (!first || !last)
-        return;
     CEditTransaction& transaction = *m_pTransaction;
     transaction.Begin(kIdsRangeInsertLegato);
     if (auto* slur = dynamic_cast<CSlurChunkData*>(
-            CreateSpan(CSlurChunkData::kTag, MakeScoreTag("slu["), MakeScoreTag("slu]"), first->GetMeasure(),
-                       first->GetPosition() - 1, last->GetMeasure(), last->GetPosition() + 1, 0))) {
+            CreateSpanOverStems(CSlurChunkData::kTag, MakeScoreTag("slu["), MakeScoreTag("slu]"), stems, 0))) {
         slur->SetVoiceEx(transaction, selection.GetCommonVoice());
         if (hidden)
             slur->Hide(transaction, true);
@@ -90,15 +84,10 @@ void CScoreContext::InsertTrill(CScoreSelection& selection, bool hidden)
     CStemListManager stems;
     if (!stems.CollectOnStaff(selection.GetObjects(), m_pStrip->GetStaff(), 1))
         return;
-    const CVerticalEventChunk* first = stems.First()->GetVerticalEvent();
-    const CVerticalEventChunk* last = stems.Last()->GetVerticalEvent();
-    if (!first || !last)
-        return;
     CEditTransaction& transaction = *m_pTransaction;
     transaction.Begin(kIdsRangeInsertTrill);
     if (CLongChunkData* trill =
-            CreateSpan(MakeScoreTag("tri-"), MakeScoreTag("tri["), MakeScoreTag("tri]"), first->GetMeasure(),
-                       first->GetPosition() - 1, last->GetMeasure(), last->GetPosition() + 1, 0)) {
+            CreateSpanOverStems(MakeScoreTag("tri-"), MakeScoreTag("tri["), MakeScoreTag("tri]"), stems, 0)) {
         trill->SetVoiceEx(transaction, 0);
         if (hidden)
             trill->Hide(transaction, true);

@@ -91,6 +91,13 @@ CLongChunkData* CScoreContext::CreateSpan(std::uint32_t bodyTag, std::uint32_t b
     return data;
 }
 
+CLongChunkData* CScoreContext::CreateSpanOverStems(std::uint32_t bodyTag, std::uint32_t beginTag, std::uint32_t endTag,
+                                                   const CStemListManager& stems, std::int32_t kind)
+{
+    return CreateSpan(bodyTag, beginTag, endTag, SpanMemberMeasure(stems.First()), SpanMemberPosition(stems.First()) - 1,
+                      SpanMemberMeasure(stems.Last()), SpanMemberPosition(stems.Last()) + 1, kind);
+}
+
 // ---- Hairpins and crescendo lines ----------------------------------------------------------------------
 
 void CScoreContext::InsertHairpin(CScoreSelection* selection, int tool, bool hidden)
@@ -118,9 +125,8 @@ void CScoreContext::InsertDynamicLine(CScoreSelection* selection, int tool, bool
     transaction.Begin(growing ? kIdsSpanInsertCrescendo : kIdsSpanInsertDecrescendo);
     const std::uint32_t body = MakeScoreTag(hairpin ? "dyn-" : "cre-");
     CLongChunkData* line =
-        CreateSpan(body, MakeScoreTag(hairpin ? "dyn[" : "cre["), MakeScoreTag(hairpin ? "dyn]" : "cre]"),
-                   SpanMemberMeasure(stems.First()), SpanMemberPosition(stems.First()) - 1,
-                   SpanMemberMeasure(stems.Last()), SpanMemberPosition(stems.Last()) + 1, growing ? 1 : 2);
+        CreateSpanOverStems(body, MakeScoreTag(hairpin ? "dyn[" : "cre["), MakeScoreTag(hairpin ? "dyn]" : "cre]"),
+                            stems, growing ? 1 : 2);
     if (line) {
         line->SetVoiceEx(transaction, selection->GetCommonVoice());
         if (hidden)
@@ -225,9 +231,8 @@ void CScoreContext::InsertOttavaLine(CScoreSelection* selection, int tool, bool 
     CEditTransaction& transaction = *m_pTransaction;
     transaction.Begin(tool == 16546 ? kIdsSpanInsertOttavaAlto : kIdsSpanInsertOttavaBassa);
     if (CLongChunkData* line =
-            CreateSpan(MakeScoreTag("al8-"), MakeScoreTag("al8["), MakeScoreTag("al8]"),
-                       SpanMemberMeasure(stems.First()), SpanMemberPosition(stems.First()) - 1,
-                       SpanMemberMeasure(stems.Last()), SpanMemberPosition(stems.Last()) + 1, tool == 16546 ? 5 : 6)) {
+            CreateSpanOverStems(MakeScoreTag("al8-"), MakeScoreTag("al8["), MakeScoreTag("al8]"), stems,
+                                tool == 16546 ? 5 : 6)) {
         line->SetVoiceEx(transaction, selection->GetCommonVoice());
         line->SetBasePitchEx(transaction, SpanPitch(stems.LowestBottom(), stems.HighestTop(), kFiveSteps, kThreeSteps));
         if (hidden)
