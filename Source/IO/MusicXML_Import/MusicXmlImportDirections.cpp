@@ -71,6 +71,11 @@ bool DirectionsParseInt(const CString& text, int& value)
     return true;
 }
 
+// Dynamics and hairpins the file places below the staff: three spaces under
+// its bottom line, clear of the heads on the first ledger lines (the
+// default place above is two spaces over the top line).
+constexpr std::int32_t kDirectionsBelowPitch = 0x087FFA00;
+
 std::int32_t DirectionsClampPosition(std::int64_t position)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(position, 0, INT_MAX));
@@ -90,6 +95,8 @@ void CMusicXmlImporter::ReadDirection(const CJXXmlElement& element, int partInde
     // A staff below 1 is the first, as for notes.
     int staffIndex = 0;
     int voice = -1;
+    CString placement;
+    const bool below = element.GetAttribute("placement", placement) && placement == "below";
     for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
         if (child->GetName() == "staff")
             staffIndex = std::max(ReadNumber(child->GetText()), 1) - 1;
@@ -98,22 +105,22 @@ void CMusicXmlImporter::ReadDirection(const CJXXmlElement& element, int partInde
     }
     for (const CJXXmlElement* child = element.GetFirstChild(); child && !m_bFailed; child = child->GetNextSibling())
         if (child->GetName() == "direction-type")
-            ReadDirectionType(*child, partIndex, m, sum, staffIndex, voice);
+            ReadDirectionType(*child, partIndex, m, sum, staffIndex, voice, below);
 }
 
 bool CMusicXmlImporter::ReadDirectionType(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum,
-                                          int staffIndex, int voice)
+                                          int staffIndex, int voice, bool below)
 {
     if (element.GetChildCount() == 0)
         return false;
     for (const CJXXmlElement* child = element.GetFirstChild(); child && !m_bFailed; child = child->GetNextSibling()) {
         const CString& name = child->GetName();
         if (name == "wedge") {
-            ReadWedge(*child, partIndex, m, sum, staffIndex, voice);
+            ReadWedge(*child, partIndex, m, sum, staffIndex, voice, below);
         } else if (name == "dynamics") {
             // One unit before a note of the same moment.
             if (CMeasure* measure = DirectionMeasure(partIndex, staffIndex, m))
-                ReadDynamics(*child, *measure, DirectionsClampPosition(std::int64_t(PositionOf(sum)) - 1));
+                ReadDynamics(*child, *measure, DirectionsClampPosition(std::int64_t(PositionOf(sum)) - 1), below);
         } else if (name == "pedal") {
             if (CMeasure* measure = DirectionMeasure(partIndex, staffIndex, m))
                 ReadPedal(*child, *measure, sum);
@@ -141,16 +148,21 @@ void CMusicXmlImporter::ReadPedal(const CJXXmlElement& element, CMeasure& measur
     InsertPedalMark(*m_pTransaction, measure, PositionOf(sum), kind);
 }
 
-bool CMusicXmlImporter::ReadDynamics(const CJXXmlElement& element, CMeasure& measure, std::int32_t position)
+bool CMusicXmlImporter::ReadDynamics(const CJXXmlElement& element, CMeasure& measure, std::int32_t position,
+                                     bool below)
 {
+    // The element's own placement wins over its direction's.
+    if (CString placement; element.GetAttribute("placement", placement))
+        below = placement == "below";
     for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling())
         if (const int kind = DirectionsDynamicKind(child->GetName()))
-            CDynaSymbolChunk::Insert(*m_pTransaction, measure, kind, position);
+            if (CDynaSymbolChunk* mark = CDynaSymbolChunk::Insert(*m_pTransaction, measure, kind, position); mark && below)
+                mark->SetPitch(m_pTransaction, kDirectionsBelowPitch);
     return element.GetChildCount() != 0;
 }
 
 bool CMusicXmlImporter::ReadWedge(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum,
-                                  int staffIndex, int voice)
+                                  int staffIndex, int voice, bool below)
 {
     CString text;
     int type = 0;
@@ -168,6 +180,7 @@ bool CMusicXmlImporter::ReadWedge(const CJXXmlElement& element, int partIndex, i
         wedge.kind = type;
         wedge.measure = measure;
         wedge.position = std::max(p - 1, 0);
+        wedge.below = below;
         return true;
     }
     if (!wedge.measure)
@@ -175,8 +188,11 @@ bool CMusicXmlImporter::ReadWedge(const CJXXmlElement& element, int partIndex, i
     CHairpinChunkData* hairpin = CHairpinChunkData::Insert(
         *m_pTransaction, *wedge.measure, std::max(wedge.position - 1, 0), *measure, p,
         wedge.kind == 1 ? CDynamicCommonChunkData::subtypeGrowing : CDynamicCommonChunkData::subtypeDiminishing);
-    if (hairpin)
+    if (hairpin) {
         hairpin->SetVoice(voice);
+        if (wedge.below)
+            hairpin->SetBasePitchEx(*m_pTransaction, kDirectionsBelowPitch);
+    }
     wedge = TXmlWedge();
     return hairpin != nullptr;
 }

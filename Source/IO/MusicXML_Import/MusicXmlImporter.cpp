@@ -618,6 +618,7 @@ void CMusicXmlImporter::FinalPass()
     for (CStemChunk* stem : m_autoStems)
         stem->TakeAutomaticStemDirection(*m_pTransaction);
     m_autoStems.clear();
+    PlaceUnplacedArticulations();
     FlushStep();
     // The whole score is laid out on pages again, the new part with it, so
     // that its spanning items are cut by line before the systems are spaced.

@@ -83,7 +83,8 @@ struct TXmlNotations {
     int tremoloStrokes = 0;
     int string = 0;
     int fret = 0;
-    // 0 absent, 1 present, 2 present and placed below.
+    // 0 absent, 1 placed above, 2 placed below, 3 present without a
+    // placement (it goes to the side of the heads once the stem is known).
     int accent = 0;
     int strongAccent = 0;
     int staccato = 0;
@@ -105,6 +106,7 @@ struct TXmlWedge {
     int kind = 0;   // 0 none, 1 crescendo, 2 diminuendo
     CMeasure* measure = nullptr;
     std::int32_t position = 0;
+    bool below = false;
 };
 
 class CMusicXmlImporter {
@@ -243,9 +245,13 @@ private:
     // ---- Directions ----
     void ReadDirection(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum);
     bool ReadDirectionType(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex,
-                           int voice);
-    bool ReadDynamics(const CJXXmlElement& element, CMeasure& measure, std::int32_t position);
-    bool ReadWedge(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex, int voice);
+                           int voice, bool below);
+    bool ReadDynamics(const CJXXmlElement& element, CMeasure& measure, std::int32_t position, bool below);
+    bool ReadWedge(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex, int voice,
+                   bool below);
+    // Marks the file left without a placement go to the heads' side, away
+    // from the stem, once every stem has its direction.
+    void PlaceUnplacedArticulations();
     bool ReadMetronome(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex);
     bool ReadWords(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex);
     void ReadPedal(const CJXXmlElement& element, CMeasure& measure, std::int64_t sum);
@@ -277,6 +283,8 @@ private:
     // Chords whose file gives no stem direction: they take the automatic one
     // once all their notes and beams are in.
     std::vector<CStemChunk*> m_autoStems;
+    // Articulation bytes of chords whose marks came without a placement.
+    std::vector<std::pair<CStemChunk*, int>> m_unplacedMarks;
     // Grace notes read since the last ordinary note.
     int m_nGraceCount = 0;
     std::array<TXmlSlur, 6> m_slurs{};
