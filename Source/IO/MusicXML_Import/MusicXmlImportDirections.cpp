@@ -5,6 +5,8 @@
 
 #include "Items/CDynaSymbolChunk.h"
 #include "Items/CHairpinChunkData.h"
+#include "Items/CLongChunkEnd.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Items/CPedalChunk.h"
 #include "Items/CTempoMarkChunk.h"
 #include "Items/CTempoSymbolChunk.h"
@@ -192,6 +194,7 @@ bool CMusicXmlImporter::ReadWedge(const CJXXmlElement& element, int partIndex, i
         hairpin->SetVoice(voice);
         if (wedge.below)
             hairpin->SetBasePitchEx(*m_pTransaction, kDirectionsBelowPitch);
+        m_hairpinList.push_back({hairpin});
     }
     wedge = TXmlWedge();
     return hairpin != nullptr;
@@ -237,6 +240,51 @@ bool CMusicXmlImporter::ReadWords(const CJXXmlElement& element, int partIndex, i
     }
     CMeasure* measure = DirectionMeasure(partIndex, staffIndex, m);
     return measure && CTempoSymbolChunk::Insert(*m_pTransaction, *measure, kind, PositionOf(sum));
+}
+
+void CMusicXmlImporter::AnchorHairpins()
+{
+    std::vector<CVerticalEventChunk*> events;
+    // The first event at or after a position of the measure; null past its last.
+    const auto eventFrom = [&events](const CMeasure& measure, std::int32_t position) -> const CVerticalEventChunk* {
+        events.clear();
+        measure.CollectEvents(events);
+        for (const CVerticalEventChunk* event : events)
+            if (event->GetPosition() >= position)
+                return event;
+        return nullptr;
+    };
+    for (TMadeHairpin& made : m_hairpinList) {
+        const CLongChunkEnd* begin = made.hairpin->GetBeginMarker();
+        const CLongChunkEnd* end = made.hairpin->GetEndMarker();
+        if (!begin || !end || !begin->GetMeasure() || !end->GetMeasure())
+            continue;
+        // The begin marker stands just before its moment, the end marker
+        // just after the moment of the stop.
+        made.first = eventFrom(*begin->GetMeasure(), begin->GetPosition());
+        made.stop = eventFrom(*end->GetMeasure(), end->GetPosition() - 1);
+    }
+}
+
+void CMusicXmlImporter::RefitHairpins()
+{
+    for (const TMadeHairpin& made : m_hairpinList) {
+        CLongChunkEnd* begin = made.hairpin->GetBeginMarker();
+        CLongChunkEnd* end = made.hairpin->GetEndMarker();
+        if (!begin || !end || !begin->GetMeasure() || !end->GetMeasure())
+            continue;
+        // From just before the first note to just after the moment it stops
+        // at, or to the barline when no note follows the stop.
+        if (made.first && made.first->GetMeasure() == begin->GetMeasure())
+            begin->MoveTo(m_pTransaction, *begin->GetMeasure(), std::max(made.first->GetPosition() - 1, 0));
+        const std::int32_t stop = made.stop && made.stop->GetMeasure() == end->GetMeasure()
+            ? made.stop->GetPosition() + 1
+            : kMeasureRightEdge;
+        end->MoveTo(m_pTransaction, *end->GetMeasure(), stop);
+        made.hairpin->RebuildChunks();
+        FlushStep();
+    }
+    m_hairpinList.clear();
 }
 
 } // namespace jx

@@ -583,6 +583,7 @@ void CMusicXmlImporter::LayOutSystems()
 
 void CMusicXmlImporter::FinalPass()
 {
+    AnchorHairpins();
     ImportBeginRange(m_pProgress, 3);
     // The staves of a MusicXML part with several staves form one bracketed
     // group and carry the first staff's names.
@@ -629,6 +630,7 @@ void CMusicXmlImporter::FinalPass()
     LayOutSystems();
     RefitTuplets();
     RefitSlurs();
+    RefitHairpins();
     ImportStep(m_pProgress);
 
     // The slurs curve to the side they ended up on.

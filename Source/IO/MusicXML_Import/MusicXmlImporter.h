@@ -24,6 +24,7 @@ namespace jx {
 class CBeamChunkData;
 class CDurationChunk;
 class CEditTransaction;
+class CHairpinChunkData;
 class CJXXmlElement;
 class CMeasure;
 class CNoteChunk;
@@ -234,6 +235,10 @@ private:
     void RefitTuplets();
     // Spacing moves the chords: each slur's markers go back round its own.
     void RefitSlurs();
+    // The hairpins' markers hold time positions until the systems are
+    // spaced: their events are found first, and the markers follow them.
+    void AnchorHairpins();
+    void RefitHairpins();
 
     // ---- Notations ----
     void ReadNotations(const CJXXmlElement& element, TXmlNotations& notations);
@@ -306,6 +311,14 @@ private:
         const CVerticalEventChunk* last;
     };
     std::vector<TMadeSlur> m_slurList;
+    // Every hairpin the import made with the event it starts at and the one
+    // it stops before (null: it runs to the end of its last measure).
+    struct TMadeHairpin {
+        CHairpinChunkData* hairpin;
+        const CVerticalEventChunk* first = nullptr;
+        const CVerticalEventChunk* stop = nullptr;
+    };
+    std::vector<TMadeHairpin> m_hairpinList;
     // The tempo of the last metronome mark.
     int m_nTempo = 120;
     // The systems the part will have once the MusicXML part being read has

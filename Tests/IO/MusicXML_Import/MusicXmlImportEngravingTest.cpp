@@ -59,7 +59,7 @@ protected:
 
 TEST_F(MusicXmlImportEngraving, MarksStandOnTheSideTheFileGivesAndUnplacedOnesBesideTheHeads)
 {
-    // A "p" and a crescendo the file puts below, a staccato and an accent
+    // A "p" and a crescendo to the last note the file puts below, a staccato and an accent
     // without a placement on the two stem-up notes, a staccato placed
     // above on the stem-down D5.
     auto engraved = Engrave(EngravingMeasure(
@@ -83,6 +83,12 @@ TEST_F(MusicXmlImportEngraving, MarksStandOnTheSideTheFileGivesAndUnplacedOnesBe
             continue;
         (hairpin ? hairpins : dynamics)++;
         EXPECT_GT(box.deviceTop, bottomLine + s) << (hairpin ? "the hairpin" : "the dynamic") << " stands below the staff";
+        // The crescendo runs from its first note to the D5 it stops at.
+        if (hairpin) {
+            EXPECT_NEAR(box.deviceLeft, e4.x, 2 * s);
+            EXPECT_GT(box.deviceRight, engraved->Chords()[2].x);
+            EXPECT_LT(box.deviceRight, engraved->Chords()[3].x + 2 * s) << "and ends there, not at the barline";
+        }
     }
     EXPECT_EQ(dynamics, 1);
     EXPECT_EQ(hairpins, 1);
