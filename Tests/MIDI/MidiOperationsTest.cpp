@@ -302,9 +302,10 @@ TEST_F(MidiOperationEdges, AnInsertIsUndoneAfterItsValuesAndRedoneWithTheSameId)
     EXPECT_EQ(DumpMidiModel(midi), after);
 }
 
-TEST_F(MidiOperationEdges, UndoingANoteDeletionBringsBackADefaultNoteWithItsIdAndTime)
+TEST_F(MidiOperationEdges, UndoingANoteDeletionBringsTheNoteBackWithItsIdTimeAndValues)
 {
-    CMidiNote& note = *AddNote(Measure(1), 60, 120, 67);
+    TListedInstrument& instrument = AddInstrument(4);
+    CMidiNote& note = *AddNote(Measure(1), 60, 120, 67, &instrument);
     const MidiId id = note.GetId();
     transaction.Begin(kIdsDeleteMidiEvent);
     note.Delete(transaction);
@@ -315,9 +316,10 @@ TEST_F(MidiOperationEdges, UndoingANoteDeletionBringsBackADefaultNoteWithItsIdAn
     auto* back = dynamic_cast<CMidiNote*>(Measure(1).FindEventById(id));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetOffset(), 60);
-    EXPECT_EQ(back->GetPitch(), 0);
-    EXPECT_EQ(back->GetVelocity(), 0);
-    EXPECT_EQ(back->GetDuration(), 0);
+    EXPECT_EQ(back->GetPitch(), 67);
+    EXPECT_EQ(back->GetVelocity(), 100);
+    EXPECT_EQ(back->GetDuration(), 120);
+    EXPECT_EQ(back->GetInstrument(), &instrument);
 }
 
 TEST_F(MidiOperationEdges, ControllersBelow32KeepFourteenBitsTheOthersSeven)
@@ -366,6 +368,65 @@ TEST_F(MidiOperationEdges, AChangeOnItsOwnIsAStepOfItsNameAndWithoutHistoryIsMad
     event.ChangeController(direct, 7, 50);
     EXPECT_EQ(event.GetValue(), 50);
     EXPECT_EQ(history.GetUndoCount(), 1);
+}
+
+// Undo and redo of one step a model edit made give back the dumps from
+// before and after it.
+class MidiCompositeSteps : public MidiOperationFixture {
+protected:
+    void CheckStep(const std::function<void()>& edit)
+    {
+        const std::string before = DumpMidiModel(midi);
+        edit();
+        ASSERT_EQ(history.GetUndoCount(), 1);
+        const std::string after = DumpMidiModel(midi);
+        EXPECT_NE(after, before);
+        ASSERT_TRUE(history.Undo());
+        EXPECT_EQ(DumpMidiModel(midi), before);
+        ASSERT_TRUE(history.Redo());
+        EXPECT_EQ(DumpMidiModel(midi), after);
+    }
+};
+
+TEST_F(MidiCompositeSteps, AMeasureGoesAfterItsEventsAndComesBackBeforeThem)
+{
+    AddNote(Measure(2), 10, 100, 64);
+    AddEvent<CMidiControlEvent>(2, 50, midiControlChange, 7).SetRawValue(90);
+    CheckStep([this] { Measure(2).Delete(transaction); });
+}
+
+TEST_F(MidiCompositeSteps, ATrackGoesAfterItsMeasures)
+{
+    CEditTransaction direct{&document, nullptr, document.GetIdCounter()};
+    CMidiTrack* added = CMidiTrack::AddMidiTrack(direct, part, 1, "Bass");
+    ASSERT_NE(added, nullptr);
+    AddNote(*added->GetMeasure(1), 0, 240, 40);
+    CheckStep([this, added] { added->Delete(transaction); });
+}
+
+TEST_F(MidiCompositeSteps, ANewTrackComesWithAMeasureInEveryColumn)
+{
+    CheckStep([this] { ASSERT_NE(CMidiTrack::AddMidiTrack(transaction, part, 1, "Bass"), nullptr); });
+    EXPECT_EQ(part.GetTrack(1)->GetMeasureCount(), 4);
+}
+
+TEST_F(MidiCompositeSteps, ANewColumnComesWithAMeasureForEveryTrack)
+{
+    CheckStep([this] { ASSERT_NE(part.InsertSystemWithUndo(transaction, 2), nullptr); });
+    EXPECT_EQ(track.GetMeasureCount(), 5);
+}
+
+TEST_F(MidiCompositeSteps, DeletingAnEventRecordsOnlyItsDeletion)
+{
+    auto& event = AddEvent<CMidiControlEvent>(1, 50, midiControlChange, 7);
+    // A later note keeps the track's end where it is.
+    AddNote(Measure(3), 0, 120);
+    CEditTransaction direct{&document, nullptr, document.GetIdCounter()};
+    track.UpdateEndOfTrack(direct, false);
+    CheckStep([&event, this] { event.Delete(transaction); });
+    ASSERT_EQ(history.GetCurrentStep()->GetCount(), 1);
+    EXPECT_NE(dynamic_cast<const COpMidiEventDel*>(&history.GetCurrentStep()->GetAt(0)), nullptr);
+    EXPECT_EQ(history.GetCurrentStep()->GetNameId(), kIdsDeleteMidiEvent);
 }
 
 TEST_F(MidiOperationEdges, ADivisionChangeWithoutAMidiDocumentFailsAndIsNotRecorded)
