@@ -63,29 +63,51 @@ void CMidiAtomOperation::CapturePart(const CMidiPart& part, PathIds& ids)
 
 bool CMidiAtomOperation::ResolvePath(CMidi* midi, const PathIds& ids, PathObjects& objects) const
 {
+    return ResolveIds(midi, ids, objects, m_nDepth);
+}
+
+bool CMidiAtomOperation::IsReachable(const CMidiMeasure& measure)
+{
+    PathIds ids{};
+    PathObjects objects{};
+    CaptureMeasure(measure, ids);
+    return ResolveIds(measure.GetMidi(), ids, objects, 3) && objects[3] == &measure;
+}
+
+bool CMidiAtomOperation::IsReachable(const CMidiTrack& track)
+{
+    PathIds ids{};
+    PathObjects objects{};
+    CaptureTrack(track, ids);
+    CMidi* midi = track.GetPart() ? track.GetPart()->GetMidi() : nullptr;
+    return ResolveIds(midi, ids, objects, 2) && objects[2] == &track;
+}
+
+bool CMidiAtomOperation::ResolveIds(CMidi* midi, const PathIds& ids, PathObjects& objects, int depth)
+{
     objects.fill(nullptr);
     if (!midi)
         return false;
-    if (ids[0] == 0 || m_nDepth < 0)
+    if (ids[0] == 0 || depth < 0)
         return true;
     CMidiPart* part = midi->FindPart(ids[0]);
     if (!part)
         return false;
     objects[0] = part;
-    CMidiTrack* track = ids[2] != 0 && m_nDepth >= 2 ? part->FindTrack(ids[2]) : nullptr;
+    CMidiTrack* track = ids[2] != 0 && depth >= 2 ? part->FindTrack(ids[2]) : nullptr;
     CMidiSystem* system = nullptr;
-    if (ids[1] != 0 && m_nDepth >= 1) {
+    if (ids[1] != 0 && depth >= 1) {
         system = part->FindSystemById(ids[1]);
         if (!system)
             return false;
         objects[1] = system;
     }
-    if (ids[2] != 0 && m_nDepth >= 2) {
+    if (ids[2] != 0 && depth >= 2) {
         if (!track)
             return false;
         objects[2] = track;
     }
-    if (ids[3] == 0 || m_nDepth < 3)
+    if (ids[3] == 0 || depth < 3)
         return true;
     CMidiMeasure* measure = nullptr;
     if (system)
@@ -95,7 +117,7 @@ bool CMidiAtomOperation::ResolvePath(CMidi* midi, const PathIds& ids, PathObject
     if (!measure)
         return false;
     objects[3] = measure;
-    if (m_nDepth < 4 || ids[4] == 0)
+    if (depth < 4 || ids[4] == 0)
         return true;
     CMidiTrackEvent* event = measure->FindEventById(ids[4]);
     if (!event)

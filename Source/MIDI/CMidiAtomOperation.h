@@ -43,8 +43,15 @@ public:
     // Looks the path up to the atom's depth; on failure objects hold what
     // was found above the failing level.
     bool ResolvePath(CMidi* midi, const PathIds& ids, PathObjects& objects) const;
+    // Whether the path captured from the object leads back to it, so that
+    // an atom on it can be performed (a track outside its part's list, or
+    // an object of a document without ids, has none).
+    static bool IsReachable(const CMidiMeasure& measure);
+    static bool IsReachable(const CMidiTrack& track);
 
 protected:
+    static bool ResolveIds(CMidi* midi, const PathIds& ids, PathObjects& objects, int depth);
+
     explicit CMidiAtomOperation(CMidi* midi, int depth = 4) : m_pMidi(midi), m_nDepth(depth) {}
     // The ids, depth and document of another atom, for an inverse.
     explicit CMidiAtomOperation(const CMidiAtomOperation& source, int /*copyTag*/)

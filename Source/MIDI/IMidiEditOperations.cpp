@@ -59,10 +59,17 @@ bool Record(CEditTransaction& transaction, UINT stepName, std::unique_ptr<CAtomO
     return done;
 }
 
-// An event outside any measure of a document has no path to record.
+// An event outside any measure of a document, or in a measure no path
+// leads to, is changed directly.
 bool RecordsEvent(const CEditTransaction& transaction, const CMidiTrackEvent& event)
 {
-    return Records(transaction) && event.GetMeasure() && event.GetMidi();
+    return Records(transaction) && event.GetMeasure() && CMidiAtomOperation::IsReachable(*event.GetMeasure());
+}
+
+// A part its document finds by its id.
+bool IsReachable(const CMidiPart* part)
+{
+    return part && part->GetMidi() && part->GetId() != 0 && part->GetMidi()->FindPart(part->GetId()) == part;
 }
 
 } // namespace
@@ -79,7 +86,7 @@ void IMidiEditOperations::ChangeDivision(CEditTransaction& transaction, CMidi& m
 CMidiSystem* IMidiEditOperations::InsertSystem(CEditTransaction& transaction, CMidiPart& part, MidiId id, int index)
 {
     // The column first, then a measure for each track.
-    if (Records(transaction) && part.GetMidi()) {
+    if (Records(transaction) && IsReachable(&part)) {
         transaction.Begin(kIdsAddMidiSystem);
         CMidiSystem* system = Record(transaction, 0, std::make_unique<COpMidiSystemIns>(part, id, index))
                                   ? part.FindSystemById(id)
@@ -95,7 +102,7 @@ CMidiSystem* IMidiEditOperations::InsertSystem(CEditTransaction& transaction, CM
 bool IMidiEditOperations::ChangeTimeSignature(CEditTransaction& transaction, CMidiSystem& system,
                                               const MidiTimeSignature& signature)
 {
-    if (Records(transaction) && system.GetPart() && system.GetPart()->GetMidi())
+    if (Records(transaction) && IsReachable(system.GetPart()))
         return Record(transaction, 0, std::make_unique<COpMidiTimeSignatureChg>(system, signature));
     return system.SetMeter(signature);
 }
@@ -328,7 +335,7 @@ void IMidiEditOperations::ChangeRepeatPrevious(CEditTransaction&, CMidiMeasure& 
 
 void IMidiEditOperations::InsertEvent(CEditTransaction& transaction, CMidiMeasure& measure, CMidiTrackEvent* event)
 {
-    if (event && Records(transaction) && measure.GetMidi()) {
+    if (event && Records(transaction) && CMidiAtomOperation::IsReachable(measure)) {
         Record(transaction, kIdsInsertMidiEvent,
                std::make_unique<COpMidiEventIns>(measure, std::unique_ptr<CMidiTrackEvent>(event)));
         return;
@@ -339,7 +346,7 @@ void IMidiEditOperations::InsertEvent(CEditTransaction& transaction, CMidiMeasur
 CMidiMeasure* IMidiEditOperations::InsertMeasure(CEditTransaction& transaction, CMidiTrack& track, CMidiSystem& system,
                                                  MidiId id)
 {
-    if (Records(transaction) && system.GetPart() && system.GetPart()->GetMidi()) {
+    if (Records(transaction) && system.GetPart() == track.GetPart() && CMidiAtomOperation::IsReachable(track)) {
         if (!Record(transaction, kIdsAddMidiMeasure, std::make_unique<COpMidiMeasureIns>(track, system, id)))
             return nullptr;
         return system.FindMeasureById(id);
@@ -354,7 +361,7 @@ CMidiMeasure* IMidiEditOperations::InsertMeasure(CEditTransaction& transaction, 
 
 void IMidiEditOperations::DeleteMeasure(CEditTransaction& transaction, CMidiMeasure& measure)
 {
-    if (Records(transaction) && measure.GetMidi()) {
+    if (Records(transaction) && CMidiAtomOperation::IsReachable(measure)) {
         Record(transaction, kIdsRemoveMidiMeasure, std::make_unique<COpMidiMeasureDel>(measure));
         return;
     }
@@ -365,7 +372,7 @@ void IMidiEditOperations::DeleteMeasure(CEditTransaction& transaction, CMidiMeas
 CMidiTrack* IMidiEditOperations::InsertTrack(CEditTransaction& transaction, CMidiPart& part, MidiId id, int index,
                                              const CString& name)
 {
-    if (Records(transaction) && part.GetMidi()) {
+    if (Records(transaction) && IsReachable(&part)) {
         if (!Record(transaction, kIdsAddMidiTrack, std::make_unique<COpMidiTrackIns>(part, id, index, name)))
             return nullptr;
         return part.FindTrack(id);
@@ -378,7 +385,7 @@ CMidiTrack* IMidiEditOperations::InsertTrack(CEditTransaction& transaction, CMid
 
 void IMidiEditOperations::DeleteTrack(CEditTransaction& transaction, CMidiTrack& track)
 {
-    if (Records(transaction) && track.GetPart() && track.GetPart()->GetMidi()) {
+    if (Records(transaction) && CMidiAtomOperation::IsReachable(track)) {
         Record(transaction, kIdsRemoveMidiTrack, std::make_unique<COpMidiTrackDel>(track));
         return;
     }

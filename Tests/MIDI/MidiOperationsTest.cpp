@@ -17,6 +17,7 @@
 #include "COpMidiEventValues.h"
 #include "COpMidiInstrument.h"
 #include "COpMidiStructure.h"
+#include "IMidiEditOperations.h"
 #include "MidiEventEdits.h"
 #include "MidiEventFactory.h"
 #include "Operations/CMultiOperation.h"
@@ -445,6 +446,20 @@ TEST_F(MidiOperationEdges, APathThatNoLongerResolvesChangesNothing)
     const std::string before = DumpMidiModel(midi);
     EXPECT_FALSE(atom->Do());
     EXPECT_EQ(DumpMidiModel(midi), before);
+}
+
+TEST_F(MidiOperationEdges, AnEventJoinsAMeasureNoPathLeadsToDirectly)
+{
+    // A part its document does not hold: no atom could find the measure
+    // again, so the event the caller keeps must not go with a failed atom.
+    CMidiPart loose(midi.NewObjectId(), &midi);
+    loose.Reset();
+    CMidiSystem& column = *loose.AppendSystem(true);
+    CMidiMeasure& measure = *column.GetFirstMeasure();
+    auto* endOfTrack = new CMidiMetaEOT(midi.NewObjectId());
+    GetMidiEditOperations().InsertEvent(transaction, measure, endOfTrack);
+    EXPECT_EQ(measure.FindEventById(endOfTrack->GetId()), endOfTrack);
+    EXPECT_EQ(history.GetUndoCount(), 0);
 }
 
 TEST_F(MidiOperationEdges, InstrumentsAreFoundByIdAndIdZeroNamesNone)
