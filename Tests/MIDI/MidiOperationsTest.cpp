@@ -171,6 +171,11 @@ const OperationCase kCases[] = {
      [](MidiOperationFixture& t) {
          return Make<COpMidiTimeSignatureChg>(*t.Part().GetSystem(1), MidiTimeSignature{3, 4, 24, 8});
      }},
+    {"TimeSignatureEvent",
+     [](MidiOperationFixture& t) {
+         auto& event = t.AddEvent<CMidiTimeSignature>(2, 0, midiMeta, midiMetaTimeSignature);
+         return Make<COpMidiTimeSignatureChg>(event, MidiTimeSignature{6, 8, 36, 8});
+     }},
     {"MetaNumber",
      [](MidiOperationFixture& t) {
          return Make<COpMidiMetaNumberChg>(t.AddEvent<CMidiMetaNumber>(0, 0, midiMeta, midiMetaSequenceNumber), 7u);
@@ -460,6 +465,17 @@ TEST_F(MidiOperationEdges, AnEventJoinsAMeasureNoPathLeadsToDirectly)
     GetMidiEditOperations().InsertEvent(transaction, measure, endOfTrack);
     EXPECT_EQ(measure.FindEventById(endOfTrack->GetId()), endOfTrack);
     EXPECT_EQ(history.GetUndoCount(), 0);
+}
+
+TEST_F(MidiOperationEdges, ANoteChangeWithoutHistoryKeepsKeyAndVelocityInRange)
+{
+    CMidiNote& note = *AddNote(Measure(0), 0, 120, 60);
+    CEditTransaction direct{&document, nullptr, document.GetIdCounter()};
+    GetMidiEditOperations().ChangeNote(direct, note, 200, -5);
+    EXPECT_EQ(note.GetPitch(), 127);
+    EXPECT_EQ(note.GetVelocity(), 0);
+    GetMidiEditOperations().ChangeNoteLength(direct, note, 300);
+    EXPECT_EQ(note.GetTiedLength(0), 300);
 }
 
 TEST_F(MidiOperationEdges, InstrumentsAreFoundByIdAndIdZeroNamesNone)
