@@ -9,6 +9,7 @@
 #include "CScorePageList.h"
 #include "Items/CClefChunk.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CTextChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
@@ -189,6 +190,47 @@ TEST_F(LineEdits, DeletingAStaffInALineHandsKeyAndClefToTheNextMeasure)
     ASSERT_NE(next->GetStartClef(), nullptr);
     EXPECT_EQ(next->GetStartClef()->GetMeasure(), next);
     EXPECT_EQ(next->GetStartClef()->GetKind(), clefKind);
+}
+
+TEST_F(LineEdits, DeletingAStaffInALineGivesItsTextsToTheStaffBelowAndItsOssiaGoesWithIt)
+{
+    Build({1, 0, 0}, {10000});
+    CTextChunk* text = nullptr;
+    Step([&] { text = CTextChunk::Insert(transaction, *System(0).GetMeasure(1), 4000); });
+    ASSERT_NE(text, nullptr);
+    Paginate(10000);
+    ExpectExactUndoRedo([&] { StripOf(1).DeleteStaffInLine(transaction); });
+    EXPECT_EQ(text->GetMeasure(), System(0).GetMeasure(2));
+    EXPECT_FALSE(System(0).GetMeasure(0)->IsShown());
+    EXPECT_FALSE(System(0).GetMeasure(1)->IsShown());
+    EXPECT_TRUE(System(0).GetMeasure(2)->IsShown());
+}
+
+TEST_F(LineEdits, APageClearsAStaffFromTheLinesOfASystemOn)
+{
+    Build({0, 0}, {10000, 10000, 10000});
+    Paginate(10000);
+    ASSERT_EQ(pages.GetPage(0)->GetLines().size(), 3u);
+    ExpectExactUndoRedo([&] { pages.GetPage(0)->ClearStaffFrom(transaction, &Staff(1), 1); });
+    EXPECT_TRUE(System(0).GetMeasure(1)->IsShown());
+    EXPECT_FALSE(System(1).GetMeasure(1)->IsShown());
+    EXPECT_FALSE(System(2).GetMeasure(1)->IsShown());
+}
+
+TEST_F(LineEdits, LinesOfEqualSystemCountsMergeIntoOne)
+{
+    Build({0, 0}, {10000, 10000});
+    Hide(1);
+    Paginate(10000);
+    ASSERT_EQ(pages.GetPage(0)->GetLines().size(), 2u);
+    EXPECT_TRUE(Line(0).SameBarlineCountAsNext());
+    EXPECT_TRUE(Line(1).SameBarlineCountAsPrevious());
+    const ScoreId moved = System(1).GetMeasure(0)->GetObjectId();
+    ExpectExactUndoRedo([&] { EXPECT_TRUE(Line(0).MergeWithNext(transaction)); });
+    ASSERT_EQ(Manager().GetSystemCount(), 1u);
+    // The lower line's measure now stands under the upper one's.
+    EXPECT_TRUE(System(0).GetMeasure(1)->IsShown());
+    EXPECT_EQ(System(0).GetMeasure(1)->GetObjectId(), moved);
 }
 
 TEST_F(LineEdits, LineOperationsUndoAndRedoExactly)

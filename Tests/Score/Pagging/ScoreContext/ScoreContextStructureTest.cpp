@@ -2,6 +2,7 @@
 // laid-out sample score.
 #include "ScoreContextPointerFixture.h"
 
+#include "Skeleton/CNewPartLayout.h"
 #include "Skeleton/CSystemManager.h"
 #include "Support/ScoreDump.h"
 
@@ -76,6 +77,31 @@ class LineScrollView : public PointerRecordingView {
 public:
     void ScrollToPoint(CPoint, int placement, bool) override { lineScrolls += placement == 2 ? 1 : 0; }
     int lineScrolls = 0;
+};
+
+// Dialogs that confirm with fixed answers and remember what they were shown.
+class ConfirmingDialogs : public IScoreDialogFactory {
+public:
+    bool CanInsertPart() const override { return true; }
+    bool RunNewPart(CNewPartLayout& settings, CPageFormatList& chosen) override
+    {
+        settings.staves.resize(1);
+        settings.lines = 2;
+        settings.measuresPerLine = 2;
+        chosen = formats;
+        return true;
+    }
+    bool CanAddEmptyPages() const override { return true; }
+    bool RunAddEmptyPages(int& lines, int& systemsPerLine) override
+    {
+        shownLines = lines;
+        shownSystems = systemsPerLine;
+        lines = 2;
+        systemsPerLine = 3;
+        return true;
+    }
+    CPageFormatList formats;
+    int shownLines = -1, shownSystems = -1;
 };
 
 TEST_F(StructureCommands, EveryCommandUndoesAndRedoesExactly)
@@ -219,6 +245,50 @@ TEST_F(StructureCommands, StaffInsertionIsOfferedOnlyWhereAStaffIsMissing)
     EXPECT_FALSE(context->CanRemoveStaff());
     EXPECT_TRUE(context->CanInsertStaffBelow());
     EXPECT_FALSE(context->CanInsertStaffAbove());
+}
+
+} // namespace
+} // namespace jx::test
+
+namespace jx::test {
+namespace {
+
+TEST_F(StructureCommands, AConfirmedPartDialogInsertsThePartAndPutsTheCursorOnIt)
+{
+    ConfirmingDialogs dialogs;
+    dialogs.formats = score.GetPart(0)->PageFormats();
+    context->SetDialogFactory(&dialogs);
+    ASSERT_TRUE(context->CanInsertPart());
+    const std::string before = Dump();
+    context->InsertPartBelow();
+    ASSERT_EQ(score.GetPartCount(), 2u);
+    EXPECT_EQ(LastStepName(), CString("Insert part"));
+    EXPECT_EQ(context->GetPartIndex(), 1);
+    EXPECT_EQ(context->GetPart(), score.GetPart(1));
+    EXPECT_EQ(context->GetPageIndex(), layout.GetFirstPageOfPart(1));
+    const std::string after = Dump();
+    ASSERT_TRUE(history.Undo());
+    layout.RelayoutAll();
+    EXPECT_EQ(Dump(), before);
+    ASSERT_TRUE(history.Redo());
+    layout.RelayoutAll();
+    EXPECT_EQ(Dump(), after);
+    context->SetDialogFactory(nullptr);
+}
+
+TEST_F(StructureCommands, EmptyPagesArePresetWithTheCurrentPageAndLine)
+{
+    ConfirmingDialogs dialogs;
+    context->SetDialogFactory(&dialogs);
+    const int lines = static_cast<int>(context->GetPage()->GetLines().size());
+    const int systems = static_cast<int>(context->GetLine()->GetSystems().size());
+    const std::size_t before = Manager().GetSystemCount();
+    ExpectExactUndoRedo("empty pages", [&] { context->AddEmptyPages(); });
+    EXPECT_EQ(dialogs.shownLines, lines);
+    EXPECT_EQ(dialogs.shownSystems, systems);
+    EXPECT_EQ(LastStepName(), CString("Add empty pages"));
+    EXPECT_GT(Manager().GetSystemCount(), before);
+    context->SetDialogFactory(nullptr);
 }
 
 } // namespace
