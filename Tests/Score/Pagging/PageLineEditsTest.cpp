@@ -8,6 +8,7 @@
 #include "CScorePage.h"
 #include "CScorePageList.h"
 #include "Items/CClefChunk.h"
+#include "Items/CDurationChunk.h"
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CTextChunk.h"
 #include "Items/CVerticalEventChunk.h"
@@ -260,6 +261,41 @@ TEST_F(LineEdits, LineOperationsUndoAndRedoExactly)
     }
     EXPECT_FALSE(System(0).GetMeasure(1)->IsShown());
     EXPECT_EQ(System(2).GetParam(systemParamLineSpacing), 650);
+}
+
+TEST_F(LineEdits, StripOperationsReachEveryEventOfTheStrip)
+{
+    Build({0}, {3000, 3000, 3000});
+    Step([&] {
+        for (std::size_t k = 0; k < 3; ++k)
+            System(k).GetMeasure(0)->AddWholeRest(transaction);
+    });
+    Paginate(6000);
+    ASSERT_EQ(Line(0).GetSystems().size(), 2u);
+    auto events = [&](std::size_t k) {
+        std::vector<CVerticalEventChunk*> list;
+        System(k).GetMeasure(0)->CollectEvents(list);
+        return list;
+    };
+    Step([&] {
+        for (std::size_t k = 0; k < 2; ++k)
+            events(k).front()->SetLyricStep(transaction, 0, CLyricLine(CString("la"), kLyricWordEnds, 0));
+    });
+    EXPECT_TRUE(StripOf(0).IsLyricLineFilled(0));
+    ExpectExactUndoRedo([&] { StripOf(0).InsertLyricLine(transaction, 0); });
+    EXPECT_EQ(events(0).front()->GetLyricLineCount(), 2u);
+    EXPECT_FALSE(StripOf(0).IsLyricLineFilled(0));
+    EXPECT_TRUE(StripOf(0).IsLyricLineFilled(1));
+    ExpectExactUndoRedo([&] { StripOf(0).RemoveLyricLine(transaction, 0); });
+    EXPECT_TRUE(StripOf(0).IsLyricLineFilled(0));
+    ExpectExactUndoRedo([&] { StripOf(0).ApplyVoiceOperation(transaction, durationParamDisplayVoice, 3); });
+    EXPECT_EQ(events(1).front()->GetDurationVoice(0)->GetDisplayVoice(), 3);
+    // The voice goes from the line's measures only, or on to the part's end.
+    ExpectExactUndoRedo([&] { StripOf(0).DeleteVoice(transaction, 0, false); });
+    EXPECT_TRUE(events(0).empty());
+    EXPECT_FALSE(events(2).empty());
+    ExpectExactUndoRedo([&] { StripOf(0).DeleteVoice(transaction, 0, true); });
+    EXPECT_TRUE(events(2).empty());
 }
 
 TEST_F(LineEdits, ShowingAStaffShowsItsHiddenMeasuresOverTheLine)
