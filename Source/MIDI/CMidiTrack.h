@@ -113,6 +113,8 @@ public:
     // else after the last event (or at the end of that event's column).
     void UpdateEndOfTrack(CEditTransaction& transaction, bool toColumnEnd);
     void ForgetEndOfTrack(const CMidiMetaEOT* event);
+    // A file reader placed the event: the track takes it as its end.
+    void AdoptEndOfTrack(CMidiMetaEOT* event) { m_pEndOfTrack = event; }
 
     // ---- Instruments -----------------------------------------------------------------------------------
     void AddEventUse(MidiInstrument* instrument);
