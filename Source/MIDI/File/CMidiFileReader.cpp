@@ -239,9 +239,13 @@ bool CMidiFileReader::ReadTracks()
     // events of one tick before another track at that tick (it goes in
     // front of equal ticks when put back).
     std::set<std::tuple<std::int64_t, std::int64_t, int>> queue;
-    for (std::size_t i = 0; i < m_states.size(); ++i)
-        if (m_states[i].window->GetRemaining() > 0)
-            queue.emplace(m_states[i].nextTick, static_cast<std::int64_t>(i), static_cast<int>(i));
+    for (std::size_t i = 0; i < m_states.size(); ++i) {
+        const TrackState& state = m_states[i];
+        if (state.window->GetRemaining() > 0)
+            queue.emplace(state.nextTick, static_cast<std::int64_t>(i), static_cast<int>(i));
+        else if (IsCut(state))
+            return Fail(static_cast<int>(i), kTextUnexpectedEnd);
+    }
     std::int64_t front = -1;
     while (!queue.empty()) {
         const int index = std::get<2>(*queue.begin());
@@ -266,13 +270,18 @@ bool CMidiFileReader::ReadTracks()
             continue;
         if (window.GetRemaining() == 0) {
             // A chunk the file cut short ends inside an event.
-            if (std::int64_t{state.base} + state.length > GetLength())
+            if (IsCut(state))
                 return Fail(index, kTextUnexpectedEnd);
             continue;
         }
         queue.emplace(state.nextTick, front--, index);
     }
     return true;
+}
+
+bool CMidiFileReader::IsCut(const TrackState& state) const
+{
+    return std::int64_t{state.base} + state.length > GetLength();
 }
 
 bool CMidiFileReader::ReadEvent(int index)

@@ -81,6 +81,8 @@ private:
     bool CreateTracks(int format, int count);
     bool ReadTrackHeaders();
     bool ReadTracks();
+    // The file ends before the chunk's declared end.
+    bool IsCut(const TrackState& state) const;
     // One event of the track at its next tick; false ends the reading.
     bool ReadEvent(int index);
     bool ReadChannelEvent(int index, std::uint8_t status);

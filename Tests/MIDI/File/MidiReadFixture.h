@@ -26,8 +26,11 @@ protected:
     static std::string Notes(const CMidiTrack& track);
     // Every note of the document in file order of parts and tracks.
     std::string AllNotes() const;
+
+public:
     static CString Text(UINT id);
 
+protected:
     CScoreDocumentCore document;
     CMidi midi;
     CString error;
