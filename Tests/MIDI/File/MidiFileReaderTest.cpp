@@ -242,6 +242,25 @@ TEST_F(MidiFileReader, ATrackBeyondTheTimeLimitIsDroppedAndTheOthersRead)
     EXPECT_EQ(AllNotes(), " |  | 62@0+60");
     EXPECT_LE(midi.GetPart(0)->GetSystemCount(), CMidiFileReader::kMaxColumns);
 
+    // Measures of 255 whole notes hold ticks past 2^31 - 1 within the column
+    // limit: such a tick drops its track too.
+    SmfData beyond = {0x00, 0xFF, 0x58, 0x04, 0xFF, 0x00, 0x18, 0x08};
+    for (int k = 0; k < 9; ++k)
+        beyond = Concat({beyond, VarLen(0x0FFFFFFF), {0xB0, 7, 1}});
+    ASSERT_TRUE(Read(SmfFileBytes(1, 0x7FFF, {TrackChunk(beyond), OneNote(62)})));
+    EXPECT_EQ(error, Text(316));
+    EXPECT_EQ(AllNotes(), " | 62@0+60");
+    int kept = 0;
+    std::int64_t last = 0;
+    for (const CMidiMeasure* m = midi.GetPart(0)->GetTrack(0)->GetFirstMeasure(); m; m = m->GetNext())
+        for (const CMidiTrackEvent* event : m->GetEvents())
+            if (dynamic_cast<const CMidiControlEvent*>(event)) {
+                ++kept;
+                last = event->GetTime();
+            }
+    EXPECT_EQ(kept, 8) << "the events before the tick past the range stay";
+    EXPECT_EQ(last, std::int64_t{8} * 0x0FFFFFFF);
+
     const SmfData inside = Concat({VarLen(9999 * 480), {0x90, 61, 100, 0x60, 0x80, 61, 0}, kEnd});
     ASSERT_TRUE(Read(SmfFileBytes(1, 120, {TrackChunk(inside)})));
     EXPECT_TRUE(error.IsEmpty());

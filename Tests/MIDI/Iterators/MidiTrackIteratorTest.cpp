@@ -181,6 +181,20 @@ TEST_F(MidiPlayOrderIterator, ASecondPassDeliversAMarkerThenTheEventsShiftedByTh
     ASSERT_TRUE(backward.Next());
     EXPECT_EQ(backward.GetTime(), times[at + 1]);
 
+    // Merged with the part's other track, the jump gives one marker, before
+    // every event of its tick.
+    CMidiFlatIterator flat(true, part, &order, false);
+    flat.Seek(0, 0);
+    std::vector<std::pair<std::string, std::int64_t>> merged;
+    while (flat.Next())
+        merged.emplace_back(PositionText(flat.GetPosition()), flat.GetTime());
+    ASSERT_EQ(std::count_if(merged.begin(), merged.end(), [](const auto& entry) { return entry.first == "|"; }), 1);
+    const auto jump = std::find_if(merged.begin(), merged.end(), [](const auto& entry) { return entry.first == "|"; });
+    EXPECT_EQ(jump->second, firstPass);
+    for (auto it = merged.begin(); it != jump; ++it)
+        EXPECT_LT(it->second, firstPass) << it->first;
+    EXPECT_GT(merged.size(), positions.size()) << "the initial track's events are merged in";
+
     // Seeking by a column's own tick finds its first entry.
     iterator.SeekColumn(0, part.GetSystem(1)->GetStart());
     ASSERT_TRUE(iterator.Next());
