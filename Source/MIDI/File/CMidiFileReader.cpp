@@ -512,7 +512,12 @@ void CMidiFileReader::EndNote(const PendingNote& pending, std::int64_t tick)
     // before the track splits the note across them.
     if (!track || !LocateMeasure(tick, pending.track))
         return;
-    track->SetNoteLength(pending.note, static_cast<int>(tick - pending.tick));
+    const int length = static_cast<int>(tick - pending.tick);
+    // A note that ends in its own measure needs no tie chain.
+    if (pending.note->GetOffset() + std::int64_t{length} <= measure->GetLength())
+        pending.note->SetDurations(length, length);
+    else
+        track->SetNoteLength(pending.note, length);
 }
 
 void CMidiFileReader::CloseTrackNotes(int index, std::int64_t tick)
