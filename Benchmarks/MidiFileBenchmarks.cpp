@@ -12,6 +12,7 @@
 #include "File/CMidiFileWriter.h"
 #include "Tables/CMidiInstrumentList.h"
 
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -58,8 +59,19 @@ LargeMidiDocument& Document()
     return document;
 }
 
+// On the development machine (a virtual machine) the first touch of fresh
+// memory costs more than reading the whole file: freed memory is kept in the
+// process so that each run measures the writer and the reader, not the page
+// faults of the 2 MB buffer and the 60 MB document they fill.
+void KeepFreedMemory()
+{
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+}
+
 void BM_WriteMidiFile(benchmark::State& state)
 {
+    KeepFreedMemory();
     CMidi& midi = Document().midi;
     int length = 0;
     for (auto _ : state) {
@@ -73,6 +85,7 @@ BENCHMARK(BM_WriteMidiFile)->Unit(benchmark::kMillisecond);
 
 void BM_ReadMidiFile(benchmark::State& state)
 {
+    KeepFreedMemory();
     CMidiFileWriter writer(&Document().midi);
     writer.Build(0);
     const std::vector<std::uint8_t> bytes(writer.GetData(), writer.GetData() + writer.GetLength());

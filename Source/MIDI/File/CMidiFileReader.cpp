@@ -51,9 +51,12 @@ constexpr std::uint32_t kTagData = 0x64617461;   // "data"
 
 } // namespace
 
-CMidiFileReader::CMidiFileReader(const CString& path) : CMidiFileBuffer(path) {}
+CMidiFileReader::CMidiFileReader(const CString& path) : CMidiFileBuffer(path), m_scratchOff(kNoMidiId, midiNoteOff) {}
 
-CMidiFileReader::CMidiFileReader(int size, const void* bytes) : CMidiFileBuffer(size, bytes) {}
+CMidiFileReader::CMidiFileReader(int size, const void* bytes)
+    : CMidiFileBuffer(size, bytes), m_scratchOff(kNoMidiId, midiNoteOff)
+{
+}
 
 CMidiFileReader::~CMidiFileReader() = default;
 
@@ -247,14 +250,18 @@ bool CMidiFileReader::ReadTracks()
             return Fail(static_cast<int>(i), kTextUnexpectedEnd);
     }
     std::int64_t front = -1;
-    while (!queue.empty()) {
-        const int index = std::get<2>(*queue.begin());
-        queue.erase(queue.begin());
+    int index = -1;
+    while (index >= 0 || !queue.empty()) {
+        if (index < 0) {
+            index = std::get<2>(*queue.begin());
+            queue.erase(queue.begin());
+        }
         TrackState& state = m_states[static_cast<std::size_t>(index)];
         // A tick past the 32-bit range or past the column limit: the track
         // is dropped and the others go on.
         if (state.nextTick > kMaxTick || !LocateMeasure(state.nextTick, index)) {
             SetError(kTextDeltaTooBig);
+            index = -1;
             continue;
         }
         if (!ReadEvent(index))
@@ -266,15 +273,23 @@ bool CMidiFileReader::ReadTracks()
                 return Fail(index, kTextUnexpectedEnd);
             state.nextTick += delta;
         }
-        if (state.ended)
+        if (state.ended) {
+            index = -1;
             continue;
+        }
         if (window.GetRemaining() == 0) {
             // A chunk the file cut short ends inside an event.
             if (IsCut(state))
                 return Fail(index, kTextUnexpectedEnd);
+            index = -1;
             continue;
         }
-        queue.emplace(state.nextTick, front--, index);
+        // The track goes on while no other waits at an earlier tick (it would
+        // be put back in front anyway).
+        if (!queue.empty() && state.nextTick > std::get<0>(*queue.begin())) {
+            queue.emplace(state.nextTick, front--, index);
+            index = -1;
+        }
     }
     return true;
 }
@@ -320,8 +335,21 @@ bool CMidiFileReader::ReadChannelEvent(int index, std::uint8_t status)
     const int kind = status & 0xF0;
     const int channel = status & 0x0F;
     const std::int64_t tick = state.nextTick;
-    std::unique_ptr<CMidiTrackEvent> owned(kind == midiNoteOff ? new CMidiNote(m_pMidi->NewObjectId(), midiNoteOff)
-                                                               : CreateMidiEvent(m_pMidi->NewObjectId(), kind, 0));
+    if (kind == midiNoteOff || kind == midiNoteOn) {
+        // A note-off (or a note-on of velocity 0) only ends a pending note:
+        // it is read into a scratch note, not made.
+        const int start = state.window->GetPosition();
+        m_scratchOff.SetStatusValue(kind);
+        if (!m_scratchOff.ReadData(*state.window))
+            return Fail(index, kTextUnexpectedEnd);
+        state.lastChannel = static_cast<std::uint8_t>(channel);
+        if (m_scratchOff.GetStatusValue() == midiNoteOff) {
+            EndPendingNote(channel, m_scratchOff, tick);
+            return true;
+        }
+        state.window->SetPosition(start);
+    }
+    std::unique_ptr<CMidiTrackEvent> owned(CreateMidiEvent(m_pMidi->NewObjectId(), kind, 0));
     auto* event = dynamic_cast<CMidiEvent*>(owned.get());
     if (!event)
         return Fail(index, kTextStatusByte);
@@ -334,20 +362,6 @@ bool CMidiFileReader::ReadChannelEvent(int index, std::uint8_t status)
     state.lastChannel = static_cast<std::uint8_t>(channel);
     Channel& record = m_channels[static_cast<std::size_t>(channel)];
 
-    if (event->GetStatusValue() == midiNoteOff) {
-        const auto& off = static_cast<const CMidiNote&>(*event);
-        auto& stack = record.notes[static_cast<std::size_t>(off.GetPitch() & 127)];
-        if (!stack.empty()) {
-            const PendingNote pending = stack.back();
-            stack.pop_back();
-            --m_states[static_cast<std::size_t>(pending.track)].pendingNotes;
-            const int release = ClampMidi7Bit(off.GetVelocity());
-            pending.note->SetReleaseVelocities(release, release, false);
-            EndNote(pending, tick);
-        }
-        // Notes carry their own end: the note-off itself goes.
-        return true;
-    }
     if (kind == midiProgramChange && instrument) {
         auto& change = static_cast<CMidiProgramChange&>(*event);
         const int program = change.GetProgram();
@@ -385,6 +399,19 @@ bool CMidiFileReader::ReadChannelEvent(int index, std::uint8_t status)
         ++state.pendingNotes;
     }
     return true;
+}
+
+void CMidiFileReader::EndPendingNote(int channel, const CMidiNote& off, std::int64_t tick)
+{
+    auto& stack = m_channels[static_cast<std::size_t>(channel)].notes[static_cast<std::size_t>(off.GetPitch() & 127)];
+    if (stack.empty())
+        return;
+    const PendingNote pending = stack.back();
+    stack.pop_back();
+    --m_states[static_cast<std::size_t>(pending.track)].pendingNotes;
+    const int release = ClampMidi7Bit(off.GetVelocity());
+    pending.note->SetReleaseVelocities(release, release, false);
+    EndNote(pending, tick);
 }
 
 bool CMidiFileReader::ReadDataLength(int index, int& length)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "CMidiFileBuffer.h"
+#include "CMidiNote.h"
 
 #include <array>
 #include <cstdint>
@@ -23,7 +24,6 @@ namespace jx {
 class CMidi;
 class CMidiControlEvent;
 class CMidiMeasure;
-class CMidiNote;
 class CMidiSystem;
 class CMidiTrack;
 class CMidiTrackEvent;
@@ -94,6 +94,8 @@ private:
     // The measure of the track holding the tick, columns appended as needed;
     // null beyond the column limit.
     CMidiMeasure* LocateMeasure(std::int64_t tick, int index);
+    // A note-off ends the latest pending note-on of its channel and key.
+    void EndPendingNote(int channel, const CMidiNote& off, std::int64_t tick);
     void EndNote(const PendingNote& pending, std::int64_t tick);
     void CloseTrackNotes(int index, std::int64_t tick);
     TListedInstrument* GetChannelInstrument(int channel);
@@ -107,6 +109,8 @@ private:
     std::vector<TrackState> m_states;
     // The instruments this reader added to the document's list.
     std::vector<TListedInstrument*> m_created;
+    // Note-offs are read into this one note.
+    CMidiNote m_scratchOff;
 };
 
 } // namespace jx
