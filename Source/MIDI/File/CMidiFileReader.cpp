@@ -17,7 +17,8 @@
 #include "Tables/CMidiInstrumentList.h"
 
 #include <algorithm>
-#include <cstring>
+#include <set>
+#include <tuple>
 
 namespace jx {
 
@@ -35,9 +36,9 @@ constexpr UINT kTextNoDivision = 317;
 constexpr UINT kTextSmpteDivision = 318;
 constexpr int kChunkHeadLength = 8;
 constexpr int kPercussionChannel = 9;
-// Measures a part read from a file may hold over all its tracks: a file of
-// many tracks far into time must not fill the memory.
-constexpr std::int64_t kMaxMeasureCells = 400000;
+// Measures a file may make over all its parts and tracks: a file of many
+// tracks far into time must not fill the memory.
+constexpr std::int64_t kMaxMeasureCells = 100000;
 constexpr UINT kNoText = 0;
 
 std::uint32_t Tag(const std::uint8_t* bytes)
@@ -203,9 +204,13 @@ bool CMidiFileReader::CreateTracks(int format, int count)
     if (format == 0)
         m_pMidi->SetFileFormat(0);
     // Every part starts with one column holding a measure of each track.
-    for (int p = 0; p < m_pMidi->GetPartCount(); ++p)
-        if (CMidiPart* part = m_pMidi->GetPart(p); !part->GetFirstSystem())
+    m_nMeasureCells = 0;
+    for (int p = 0; p < m_pMidi->GetPartCount(); ++p) {
+        CMidiPart* part = m_pMidi->GetPart(p);
+        if (!part->GetFirstSystem())
             part->AppendSystem(true);
+        m_nMeasureCells += std::int64_t{part->GetSystemCount()} * part->GetTrackCount(false);
+    }
     return true;
 }
 
@@ -498,9 +503,10 @@ CMidiMeasure* CMidiFileReader::LocateMeasure(std::int64_t tick, int index)
     while (column->GetNext() && tick >= column->GetStart() + column->GetLength())
         column = column->GetNext();
     while (tick >= column->GetStart() + column->GetLength()) {
-        const std::int64_t count = part->GetSystemCount();
-        if (count >= kMaxColumns || (count + 1) * part->GetTrackCount(false) > kMaxMeasureCells)
+        const int tracks = part->GetTrackCount(false);
+        if (part->GetSystemCount() >= kMaxColumns || m_nMeasureCells + tracks > kMaxMeasureCells)
             return nullptr;
+        m_nMeasureCells += tracks;
         const MidiTimeSignature meter = part->GetLastSystem()->GetTimeSignature();
         // Each track's measure is linked at the end of its chain directly.
         column = part->AppendSystem(false);

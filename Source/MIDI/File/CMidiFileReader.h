@@ -15,8 +15,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <set>
-#include <tuple>
 #include <vector>
 
 namespace jx {
@@ -109,6 +107,8 @@ private:
     std::vector<TrackState> m_states;
     // The instruments this reader added to the document's list.
     std::vector<TListedInstrument*> m_created;
+    // Measures made over all parts and tracks.
+    std::int64_t m_nMeasureCells = 0;
     // Note-offs are read into this one note.
     CMidiNote m_scratchOff;
 };

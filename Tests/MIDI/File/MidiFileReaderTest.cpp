@@ -261,6 +261,20 @@ TEST_F(MidiFileReader, ATrackBeyondTheTimeLimitIsDroppedAndTheOthersRead)
     EXPECT_EQ(kept, 8) << "the events before the tick past the range stay";
     EXPECT_EQ(last, std::int64_t{8} * 0x0FFFFFFF);
 
+    // A part per chunk, each far into time: the measures of all parts
+    // together stay within the limit; the chunks beyond it are dropped.
+    SmfData far2;
+    for (int k = 0; k < 12; ++k)
+        far2 = Concat({far2, TrackChunk(Concat({VarLen(9000 * 480), {0x90, 61, 100}, kEnd}))});
+    const SmfData many = Concat({SmfFileBytes(2, 120, {}, 12), far2});
+    ASSERT_TRUE(Read(many));
+    EXPECT_EQ(error, Text(316));
+    int measures = 0;
+    for (int p = 0; p < midi.GetPartCount(); ++p)
+        measures += midi.GetPart(p)->GetSystemCount();
+    EXPECT_LE(measures, 100000);
+    EXPECT_GT(measures, 100000 - 9001);
+
     const SmfData inside = Concat({VarLen(9999 * 480), {0x90, 61, 100, 0x60, 0x80, 61, 0}, kEnd});
     ASSERT_TRUE(Read(SmfFileBytes(1, 120, {TrackChunk(inside)})));
     EXPECT_TRUE(error.IsEmpty());
