@@ -16,7 +16,7 @@
 namespace jx::test {
 namespace {
 
-SmfFile Written(CMidi& midi, int mode = 0)
+SmfFile WrittenFile(CMidi& midi, int mode = 0)
 {
     CMidiFileWriter writer(&midi);
     EXPECT_TRUE(writer.Build(mode));
@@ -39,7 +39,7 @@ protected:
 TEST_F(MidiFileWriter, APartWithOnlyItsMasterTrackWritesOneChunk)
 {
     AddNote(Measure(0), 0, 100, 60);
-    const SmfFile file = Written(midi);
+    const SmfFile file = WrittenFile(midi);
     ASSERT_TRUE(file.valid);
     EXPECT_EQ(file.format, 1);
     EXPECT_EQ(file.division, 120);
@@ -58,7 +58,7 @@ TEST_F(MidiFileWriter, FormatZeroKeepsTheFlatOrderAndEndsWithTheLastEndOfTrack)
     Measure(0).AddEvent(end);   // the master track's end lies before the other track's events
 
     midi.SetFileFormat(0);
-    const SmfFile file = Written(midi);
+    const SmfFile file = WrittenFile(midi);
     ASSERT_TRUE(file.valid);
     EXPECT_EQ(file.format, 0);
     ASSERT_EQ(file.chunks.size(), 1u);
@@ -66,7 +66,7 @@ TEST_F(MidiFileWriter, FormatZeroKeepsTheFlatOrderAndEndsWithTheLastEndOfTrack)
     EXPECT_EQ(file.chunks[0][1].delta, 0u) << "the later event of the tick";
 
     midi.SetFileFormat(1);
-    const SmfFile split = Written(midi);
+    const SmfFile split = WrittenFile(midi);
     ASSERT_EQ(split.chunks.size(), 2u);
     EXPECT_EQ(SmfChunkText(split.chunks[0]), "ctl7=100@0 eot@0");
     EXPECT_EQ(SmfChunkText(split.chunks[1]), "ctl10=64@0 on62@480 off62@530 eot@530");
@@ -82,7 +82,7 @@ TEST_F(MidiFileWriter, PedalReleaseAndProgramChangeComeFirstInTheirTick)
     change->SetProgram(5);
     change->SetInstrument(&voice);
     Measure(0).AddEvent(change);
-    const SmfFile file = Written(midi);
+    const SmfFile file = WrittenFile(midi);
     ASSERT_EQ(file.chunks.size(), 1u);
     EXPECT_EQ(SmfChunkText(file.chunks[0]), "pc5@0 on60@0 ctl64=0@0 ctl64=127@0 off60@60 eot@60");
     EXPECT_EQ(file.chunks[0][0].bytes[0], 0xC2) << "on the instrument's channel";
@@ -105,12 +105,12 @@ TEST_F(MidiFileWriter, WrittenRenditionLeavesOutGeneratedEventsAndGivesThePlayed
     Measure(0).AddEvent(ramp);
     const std::string played = Order(Measure(0));
 
-    const SmfFile written = Written(midi, 1);
+    const SmfFile written = WrittenFile(midi, 1);
     ASSERT_EQ(written.chunks.size(), 1u);
     EXPECT_EQ(SmfChunkText(written.chunks[0]), "on62@0 off62@100 on60@200 off60@300 eot@300");
     EXPECT_EQ(Order(Measure(0)), played) << "the measures are in played order again";
 
-    const SmfFile playback = Written(midi, 0);
+    const SmfFile playback = WrittenFile(midi, 0);
     EXPECT_EQ(SmfChunkText(playback.chunks[0]), "on60@0 on62@50 off60@100 off62@150 tempo@240 on64@300 off64@320 eot@320");
     added->SetGenerator(nullptr);
     ramp->SetGenerator(nullptr);
@@ -174,7 +174,7 @@ protected:
     std::string Pitch90(int format)
     {
         midi.SetFileFormat(format);
-        const SmfFile file = Written(midi);
+        const SmfFile file = WrittenFile(midi);
         EXPECT_TRUE(file.valid);
         std::string text;
         for (const auto& chunk : file.chunks)
