@@ -11,6 +11,8 @@ MELVANE_PACKAGES=(
     fonts-dejavu-extra poppler-utils
     # The PDF converter renders pages through Ghostscript, run as a program.
     ghostscript
+    # The independent reader of the MIDI files the tests write.
+    python3-mido
     # RtMidi with the JACK 2 headers in one install: a later jackd2 alone
     # would swap the JACK library under RtMidi's feet.
     librtmidi-dev libjack-jackd2-dev jackd2
