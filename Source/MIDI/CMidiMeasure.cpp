@@ -11,6 +11,7 @@
 #include "MidiEventOrder.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace jx {
@@ -75,8 +76,13 @@ bool CMidiMeasure::AddEvent(CMidiTrackEvent* event)
 {
     if (!event || event->SetMeasure(this))
         return true;
-    m_events.push_back(event);
-    SortEvents();
+    // The list is kept in order: the new event goes after every event not
+    // later than it, where a stable sort would put it. Events mostly come in
+    // time order, so the walk from the end is short.
+    auto at = m_events.end();
+    while (at != m_events.begin() && EventLess(event, *std::prev(at)))
+        --at;
+    m_events.insert(at, event);
     CountUse(event, true);
     return true;
 }
