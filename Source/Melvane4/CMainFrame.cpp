@@ -7,6 +7,8 @@
 #include "CEMFFrame.h"
 #include "CMelvane4App.h"
 #include "CMenu.h"
+#include "CPaletteManager.h"
+#include "CPaletteWindows.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/JXQtMdiArea.h"
 #include "Themes/CurrentTheme.h"
@@ -86,6 +88,8 @@ CMainFrame::~CMainFrame()
         qDeleteAll(menus);
     m_menuCache.clear();
     SetMainMenuBarLoader(nullptr);
+    // The custom tools' dialogs go while their parent still stands.
+    CPaletteManager::Instance().DetachPaletteWindows(this);
     if (AfxGetModuleState()->m_pMainWnd == this)
         AfxGetModuleState()->m_pMainWnd = nullptr;
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
@@ -126,9 +130,14 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParent
 
 int CMainFrame::OnCreate(LPCREATESTRUCT /*cs*/)
 {
-    // The ribbon, the mini console, the palettes with their selector and the
-    // Scan View Window join here as their subsystems arrive; the toolbox
-    // starts without a document either way.
+    // The ribbon, the mini console, the symbol selector and the Scan View
+    // Window join here as their subsystems arrive; the toolbox starts
+    // without a document either way.
+    InstallPaletteWindows();
+    CPaletteManager& palette = CPaletteManager::Instance();
+    palette.CreatePaletteBars(this);
+    palette.SerializeRecentTools(false);
+    palette.UpdateRecentBar(true);
     SetToolboxMode(modeNone, true);
     m_nToolboxMode = modeNone;
     JXQtActionManager::Instance()->UpdateAllActions();
@@ -147,6 +156,7 @@ void CMainFrame::OnClose()
         const QByteArray geometry = saveGeometry();
         options->SetBinary(kOptionGeometry, std::vector<BYTE>(geometry.begin(), geometry.end()));
     }
+    CPaletteManager::Instance().SerializeRecentTools(true);
     CMDIFrameWnd::OnClose();
 }
 

@@ -11,6 +11,7 @@
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
 #include "CMelvaneMultiDocTemplate.h"
+#include "CPaletteManager.h"
 #include "Commands/JXQtActionManager.h"
 #include "DocumentRequests.h"
 #include "Themes/CurrentTheme.h"
@@ -121,6 +122,8 @@ BOOL CMelvane4App::InitInstance()
         m_languageManager.LoadTranslations();
 
     RegisterProgramOptions(*this, RegisterKaraokeColorOptions);
+    // The recent tools belong to the main set, which the registration ends in.
+    RegisterRecentToolsOption(*this);
     // The recognizer's data folder, GetExecutableFolder() + "/vantor", is
     // handed over once recognition is part of the program.
 

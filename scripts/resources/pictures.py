@@ -46,7 +46,7 @@ BUTTONS = {
     "minimize_window": "shape:minimize", "maximize_window": "shape:maximize",
     "close_window": "shape:close", "restore_window": "shape:restore", "Task_CloseWindow": "shape:close",
     "macclose": "shape:close", "MiniConsole": "shape:fader", "openSelector": "shape:down",
-    "LastSelected": "shape:last", "kara_ball": "shape:ball", "kara_ball2": "shape:ball",
+    "LastSelected": "shape:last", "expandArrow": "shape:down", "kara_ball": "shape:ball", "kara_ball2": "shape:ball",
     "empty_small": "shape:empty", "empty_large": "shape:empty",
     "guch_dot": "shape:dot", "guch_x": "label:x", "guch_arc": "shape:arc", "guch_fret": "symbol:fret:",
     "guch_copy": "shape:copy", "guch_paste": "shape:paste",

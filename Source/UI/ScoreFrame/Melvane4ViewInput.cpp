@@ -13,6 +13,7 @@
 #include "WinApi/WinApiCursors.h"
 #include "WinApi/WinApiWindows.h"
 
+#include <QGuiApplication>
 #include <QObject>
 #include <QTimer>
 
@@ -47,9 +48,11 @@ void CMelvane4View::SyncToolState(bool /*click*/)
 
 BOOL CMelvane4View::OnSetCursor(CWnd* /*window*/, UINT /*hitTest*/, UINT /*message*/)
 {
-    // The palette has no cursors of its own yet: the arrow everywhere.
+    // The cursor of the tool and mode; the hand closes while the button is down.
+    CPaletteManager& palette = CPaletteManager::Instance();
+    palette.UpdateCursor(false, false, (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0 ? 1 : 0);
     if (QWidget* widget = HandleWidget())
-        ::jx::SetCursor(LoadCursorA(nullptr, IDC_ARROW), widget);
+        ::jx::SetCursor(palette.GetCursor(), widget);
     return TRUE;
 }
 

@@ -66,6 +66,7 @@ void CMelvane4View::OnShowLastUsedSymbols()
             SetProgramOption(kViewExplainLastUsed, 0);
     }
     SetProgramOption(kViewCycleLastUsed, GetProgramOption(kViewCycleLastUsed, 0) != 0 ? 0 : 1);
+    CPaletteManager::Instance().UpdateRecentBar(false);
     RefreshCommandStates();
 }
 

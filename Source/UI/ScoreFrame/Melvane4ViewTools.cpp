@@ -88,6 +88,7 @@ void CMelvane4View::OnToolCommand(UINT id)
         Invalidate(FALSE);
     }
     palette.PushCurrentToRecent();
+    palette.UpdateRecentBar(false);
     SyncToolState(false);
 }
 

@@ -24,7 +24,7 @@ std::string ResourcePathsText(const char* path) { return path != nullptr ? path 
 
 TEST(CResourcePathsTest, LooksIdsUpInTwoSeparateMaps)
 {
-    EXPECT_EQ(g_resourcePaths.m_iconPaths.size(), 1356u);
+    EXPECT_EQ(g_resourcePaths.m_iconPaths.size(), 1358u);
     EXPECT_EQ(g_resourcePaths.m_cursorPaths.size(), 427u);
     EXPECT_EQ(ResourcePathsText(g_resourcePaths.GetIconPath(41052)), ":/icons/palettes/Notes/nuta15_color.svg");
     EXPECT_EQ(ResourcePathsText(g_resourcePaths.GetCursorPath(16400)), ":/cursors/palettes/1NN000_ins.cur");

@@ -1,7 +1,10 @@
 #include "CPaletteManager.h"
 
+#include "Controls/CDialog.h"
 #include "Commands/JXQtActionManager.h"
 #include "Options/IPropertiesOwner.h"
+#include "Options/ProgramOptions.h"
+#include "WinApi/WinApiCursors.h"
 #include "WinApi/WinApiWindows.h"
 
 #include <algorithm>
@@ -36,6 +39,33 @@ std::array<std::uint8_t, CPaletteManager::kToolCount> PaletteInitialFlags()
     set(16568, 16573, toolEnabled);
     set(16574, 16575, 0);
     return flags;
+}
+
+// Cursor resources of the modes.
+enum PaletteCursor : UINT {
+    cursorBusyAlt = 221,
+    cursorHiddenSymbols = 20607,
+    cursorDeleteAny = 20602,
+    cursorZoom = 20603,
+    cursorPaste = 165,
+    cursorSelect = 19353,
+    cursorHand = 342,
+    cursorHandPressed = 343,
+    cursorNudge = 212,
+};
+// A tool's cursor id in delete mode, and a beamed short note's.
+constexpr UINT kPaletteDeleteOffset = 512;
+constexpr UINT kPaletteRightBeamOffset = 768;
+constexpr UINT kPaletteMiddleBeamOffset = 832;
+constexpr UINT kPaletteLeftBeamOffset = 896;
+
+// The custom tool each dialog edits, in dialog order.
+constexpr int kPaletteCustomTools[] = {toolMultiRest, toolCustomTimeSignature, toolCustomRhythmicGroup};
+
+CPaletteManager::PaletteWindowsFactory& PaletteWindowsMaker()
+{
+    static CPaletteManager::PaletteWindowsFactory factory;
+    return factory;
 }
 
 void PaletteAppendWord(std::vector<BYTE>& bytes, std::int32_t value)
@@ -102,8 +132,10 @@ CPaletteManager::CPaletteManager() : m_toolFlags(PaletteInitialFlags()) {}
 
 CPaletteManager& CPaletteManager::Instance()
 {
-    static CPaletteManager manager;
-    return manager;
+    // Never freed: a main window that outlives the event loop leaves its
+    // dialogs here, and they must not be destroyed after the application.
+    static auto* manager = new CPaletteManager;
+    return *manager;
 }
 
 void CPaletteManager::ResetToInitialState()
@@ -117,6 +149,8 @@ void CPaletteManager::ResetToInitialState()
     m_nCustomNumerator = m_nCustomDenominator = 4;
     m_nCustomGroupDivisions = 3;
     m_nCustomGroupValue = 1;
+    m_pCursor = nullptr;
+    m_nCursorId = 0;
 }
 
 std::uint8_t CPaletteManager::GetToolFlags(int command) const
@@ -154,8 +188,10 @@ void CPaletteManager::GetToolState(TToolState& state) const
 
 int CPaletteManager::ToggleTool(int command)
 {
-    if (command < kFirstTool || command > kLastTool)
+    if (command < kFirstTool || command > kLastTool) {
+        SetToolCursor(GetCurrentTool(), false, false, 0);
         return 0;
+    }
     if (command == GetCurrentTool() && (command == toolSharp || command == toolFlat || command == toolNatural))
         return 0;
     const std::size_t index = static_cast<std::size_t>(command - kFirstTool);
@@ -189,9 +225,24 @@ int CPaletteManager::ToggleTool(int command)
     }
     UpdateModifierEnabling();
     JXQtActionManager::Instance()->UpdateAllActions();
+    if ((m_nMode & modeRestoring) == 0)
+        SyncCustomDialogs(command);
+    SetToolCursor(GetCurrentTool(), false, false, 0);
     if ((command >= toolNoteBreve && command <= toolNote128th) || (command >= toolRestBreve && command <= toolRest128th))
         m_nLastNoteOrRest = command;
     return 1;
+}
+
+void CPaletteManager::SyncCustomDialogs(int command)
+{
+    if (!m_pWindows)
+        return;
+    for (int index = 0; index < 3; ++index)
+        if (command == kPaletteCustomTools[index])
+            m_pWindows->CopyCustomValues(index, *this);
+    for (int index = 0; index < 3; ++index)
+        if (CDialog* dialog = m_pWindows->GetCustomDialog(index))
+            dialog->ShowWindow(IsToolSelected(kPaletteCustomTools[index]) ? SW_SHOW : SW_HIDE);
 }
 
 void CPaletteManager::UpdateModifierEnabling()
@@ -262,6 +313,97 @@ bool CPaletteManager::IsTemporaryModeActive()
         m_nMode &= ~static_cast<std::uint32_t>(modeTemporaryNudge);
     }
     return (m_nMode & modeTemporaryNudge) != 0 || (GetKeyState(VK_CAPITAL) & 1) != 0;
+}
+
+// ---- Cursor ----------------------------------------------------------------------------------
+
+void CPaletteManager::SetToolCursor(int tool, bool busy, bool busyAlt, BYTE pressed)
+{
+    m_nCursorId = static_cast<UINT>(tool);
+    UINT id = 0;
+    if (busy) {
+        id = busyAlt ? cursorBusyAlt : IDC_ARROW;
+    } else {
+        // Hidden symbols mark the plain pointer; every mode below replaces it.
+        if ((m_nMode & modeHiddenSymbols) != 0 && tool == 0)
+            id = cursorHiddenSymbols;
+        if ((m_nMode & modeDelete) != 0 && tool == 0) {
+            id = cursorDeleteAny;
+        } else if ((m_nMode & modeZoom) != 0) {
+            id = cursorZoom;
+        } else if ((m_nMode & (modePaste | modePasteReplace)) != 0) {
+            id = cursorPaste;
+        } else if ((m_nMode & modeSelect) != 0) {
+            id = cursorSelect;
+        } else if ((m_nMode & (modeProperties | modeVoice)) != 0) {
+            id = IDC_ARROW;
+        } else if ((m_nMode & modeHand) != 0) {
+            id = pressed != 0 ? cursorHandPressed : cursorHand;
+        } else if ((m_nMode & modeNudge) != 0) {
+            id = cursorNudge;
+        } else if (tool != 0) {
+            id = static_cast<UINT>(tool);
+            if ((m_nMode & modeDelete) != 0)
+                id += kPaletteDeleteOffset;
+            if (tool >= toolNoteEighth && tool <= toolNote128th) {
+                if (IsToolActive(toolRightBeam))
+                    id += kPaletteRightBeamOffset;
+                else if (IsToolActive(toolMiddleBeam))
+                    id += kPaletteMiddleBeamOffset;
+                else if (IsToolActive(toolLeftBeam))
+                    id += kPaletteLeftBeamOffset;
+            }
+            m_nCursorId = id;
+        }
+    }
+    m_pCursor = id != 0 ? LoadCursorA(nullptr, id) : nullptr;
+    if (m_pCursor == nullptr)
+        m_pCursor = LoadCursorA(nullptr, IDC_ARROW);
+}
+
+// ---- Bars and dialogs ----------------------------------------------------------------------------
+
+CPaletteManager::PaletteWindowsFactory CPaletteManager::SetPaletteWindowsFactory(PaletteWindowsFactory factory)
+{
+    PaletteWindowsFactory previous = std::move(PaletteWindowsMaker());
+    PaletteWindowsMaker() = std::move(factory);
+    return previous;
+}
+
+void CPaletteManager::CreatePaletteBars(CMDIFrameWnd* mainWindow)
+{
+    m_pWindows.reset();
+    if (const PaletteWindowsFactory& factory = PaletteWindowsMaker())
+        m_pWindows = factory(mainWindow);
+}
+
+void CPaletteManager::DetachPaletteWindows(CMDIFrameWnd* mainWindow)
+{
+    if (m_pWindows && m_pWindows->GetMainWindow() == mainWindow)
+        m_pWindows.reset();
+}
+
+CDialog* CPaletteManager::GetCustomDialog(int index) const
+{
+    return m_pWindows ? m_pWindows->GetCustomDialog(index) : nullptr;
+}
+
+void CPaletteManager::UpdateRecentBar(bool force)
+{
+    if (!m_pWindows || (!force && GetProgramOption(kOptionRecentBarFollows, 1) == 0))
+        return;
+    const std::size_t count = m_pWindows->GetRecentButtonCount();
+    std::vector<int> placed;
+    for (const TToolState& entry : m_recent.Entries()) {
+        for (int command : {entry.tool, entry.beam, entry.dot, entry.grace}) {
+            if (placed.size() == count)
+                return;
+            if (command == 0 || std::find(placed.begin(), placed.end(), command) != placed.end())
+                continue;
+            m_pWindows->SetRecentButtonCommand(placed.size(), command);
+            placed.push_back(command);
+        }
+    }
 }
 
 void CPaletteManager::SaveState()

@@ -1,19 +1,26 @@
 // The note editor's tool state, one per process: the editor mode word, one
 // flag byte per palette tool command, the custom tools' values and the list
-// of recently used tools. The editing controller, the score view and the
-// MIDI views read and write it; the palette bars, their dialogs and cursors
-// are built on top of it elsewhere.
+// of recently used tools, and the cursor the score view shows for them. The
+// editing controller, the score view and the MIDI views read and write it;
+// the palette bars and the custom tools' dialogs live in the interface layer
+// and reach it through IPaletteWindows.
 #pragma once
 
 #include "WinTypes.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <list>
+#include <memory>
 #include <vector>
 
 namespace jx {
 
+class CCursor;
+class CDialog;
+class CMDIFrameWnd;
+class CPaletteManager;
 class IPropertiesOwner;
 
 // Editor mode word bits.
@@ -80,6 +87,28 @@ enum PaletteTool : int {
 
 // Program option holding the recent tools: 8 bytes per entry.
 constexpr UINT kOptionRecentTools = 8349;
+// Program option: the recent-tools bar follows the last used tools.
+constexpr UINT kOptionRecentBarFollows = 8347;
+
+// The custom tools' dialogs, in the order the manager keeps them.
+enum CustomToolDialog : int { customDialogRest = 0, customDialogTimeSignature = 1, customDialogRhythmicGroup = 2 };
+
+// The palette bars and the custom tools' dialogs of one main window, as the
+// manager sees them. Made by the interface layer when the main window builds
+// its bars; the main window lets the manager drop them before it goes
+// (DetachPaletteWindows).
+class IPaletteWindows {
+public:
+    virtual ~IPaletteWindows() = default;
+    virtual CMDIFrameWnd* GetMainWindow() const = 0;
+    // The recent-tools bar's tool buttons, after its spacer and its toggle.
+    virtual std::size_t GetRecentButtonCount() const = 0;
+    virtual void SetRecentButtonCommand(std::size_t index, int command) = 0;
+    // One of the three dialogs (CustomToolDialog), or null.
+    virtual CDialog* GetCustomDialog(int index) const = 0;
+    // Copies the dialog's numbers into the manager's custom values.
+    virtual void CopyCustomValues(int index, CPaletteManager& manager) const = 0;
+};
 
 struct TToolState {
     std::int32_t mode = 0;     // mode word & modeGroup
@@ -160,16 +189,47 @@ public:
     // Back to the state of a new program, for tests and a factory reset.
     void ResetToInitialState();
 
+    // ---- Cursor -------------------------------------------------------------------------
+    // Chooses the cursor for the tool and the mode word: busy (busyAlt the
+    // other busy cursor), then the modes, then the tool's own cursor.
+    void SetToolCursor(int tool, bool busy, bool busyAlt, BYTE pressed);
+    void UpdateCursor(bool busy, bool busyAlt, BYTE pressed) { SetToolCursor(GetCurrentTool(), busy, busyAlt, pressed); }
+    // Never null once a cursor was chosen: the arrow stands in for a missing one.
+    CCursor* GetCursor() const { return m_pCursor; }
+    // The tool cursor's resource id: the tool and its delete and beam offsets.
+    UINT GetCursorId() const { return m_nCursorId; }
+
+    // ---- Bars and dialogs -----------------------------------------------------------------
+    using PaletteWindowsFactory = std::function<std::unique_ptr<IPaletteWindows>(CMDIFrameWnd* mainWindow)>;
+    // The interface layer's maker of the bars and dialogs; answers the previous one.
+    static PaletteWindowsFactory SetPaletteWindowsFactory(PaletteWindowsFactory factory);
+    // Builds the main window's bars and the custom dialogs, the dialogs with
+    // the custom values; the manager keeps them until DetachPaletteWindows.
+    void CreatePaletteBars(CMDIFrameWnd* mainWindow);
+    // Deletes the dialogs of the main window that is going; the manager then
+    // works without bars and dialogs.
+    void DetachPaletteWindows(CMDIFrameWnd* mainWindow);
+    IPaletteWindows* GetPaletteWindows() const { return m_pWindows.get(); }
+    CDialog* GetCustomDialog(int index) const;
+    // Fills the recent-tools bar from the recent list; without force nothing
+    // happens while the bar is locked (its option off).
+    void UpdateRecentBar(bool force);
+
 private:
     CPaletteManager();
     void ClearSelected(std::size_t index) { m_toolFlags[index] &= static_cast<std::uint8_t>(~toolSelected); }
     void UpdateModifierEnabling();
+    // Shows each custom dialog while its tool is chosen.
+    void SyncCustomDialogs(int command);
 
     std::uint32_t m_nMode = modeInsert;
     CRecentToolList m_recent;
     int m_nLastNoteOrRest = toolNoteQuarter;
     TToolState m_savedState;
     std::array<std::uint8_t, kToolCount> m_toolFlags{};
+    CCursor* m_pCursor = nullptr;   // owned by the cursor registry
+    UINT m_nCursorId = 0;
+    std::unique_ptr<IPaletteWindows> m_pWindows;
 };
 
 // Registers the recent-tools option with its default: six tools without

@@ -4,6 +4,7 @@
 
 #include "CPaletteManager.h"
 #include "Options/IPropertiesOwner.h"
+#include "WinApi/WinApiCursors.h"
 
 #include <vector>
 
@@ -189,6 +190,71 @@ TEST_F(PaletteManagerTest, ShiftNudgeEndsWhenShiftIsUp)
     EXPECT_FALSE(palette.IsTemporaryModeActive());
     EXPECT_EQ(palette.GetMode() & (modeTemporaryNudge | modeNudge), 0u);
     EXPECT_EQ(palette.GetCurrentTool(), 16403);
+}
+
+// One row per rule: the mode word, the tools chosen first, the flags of the
+// call, and the cursor resource it must show.
+TEST_F(PaletteManagerTest, CursorFollowsBusyModesAndTheToolWithItsDeleteAndBeamVariants)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t mode;
+        std::vector<int> choose;
+        bool busy;
+        bool busyAlt;
+        BYTE pressed;
+        UINT cursor;
+        UINT cursorId;
+    };
+    const Case cases[] = {
+        {"busy", modeZoom, {16403}, true, false, 0, IDC_ARROW, 16403},
+        {"busy, other cursor", modeInsert, {16403}, true, true, 0, 221, 16403},
+        {"hidden symbols without a tool", modeInsert | modeHiddenSymbols, {}, false, false, 0, 20607, 0},
+        {"hidden symbols give way to zoom", modeZoom | modeHiddenSymbols, {}, false, false, 0, 20603, 0},
+        {"delete without a tool", modeDelete, {}, false, false, 0, 20602, 0},
+        {"zoom", modeZoom, {16403}, false, false, 0, 20603, 16403},
+        {"paste", modePaste, {16403}, false, false, 0, 165, 16403},
+        {"paste replacing", modePasteReplace, {}, false, false, 0, 165, 0},
+        {"select", modeSelect, {16403}, false, false, 0, 19353, 16403},
+        {"properties", modeProperties, {16403}, false, false, 0, IDC_ARROW, 16403},
+        {"voice colour", modeVoice, {}, false, false, 0, IDC_ARROW, 0},
+        {"hand", modeHand, {}, false, false, 0, 342, 0},
+        {"hand pressed", modeHand, {}, false, false, 1, 343, 0},
+        {"nudge", modeNudge, {16403}, false, false, 0, 212, 16403},
+        {"tool", modeInsert, {16403}, false, false, 0, 16403, 16403},
+        {"tool in delete mode", modeDelete, {16403}, false, false, 0, 16915, 16915},
+        {"right beam", modeInsert, {16404, 16410}, false, false, 0, 17172, 17172},
+        {"middle beam", modeInsert, {16404, 16411}, false, false, 0, 17236, 17236},
+        {"left beam", modeInsert, {16404, 16412}, false, false, 0, 17300, 17300},
+        {"beam without its short note", modeInsert, {16404, 16410, 16403}, false, false, 0, 16403, 16403},
+        {"nothing applies", modeInsert, {}, false, false, 0, IDC_ARROW, 0},
+    };
+    for (const Case& c : cases) {
+        palette.ResetToInitialState();
+        for (int tool : c.choose)
+            palette.ToggleTool(tool);
+        palette.SetModeFlags(~0u, c.mode);
+        palette.UpdateCursor(c.busy, c.busyAlt, c.pressed);
+        CCursor* expected = LoadCursorA(nullptr, c.cursor);
+        ASSERT_NE(expected, nullptr) << c.name << ": cursor " << c.cursor << " is one of the program's";
+        EXPECT_EQ(palette.GetCursor(), expected) << c.name;
+        EXPECT_EQ(palette.GetCursorId(), c.cursorId) << c.name;
+    }
+}
+
+// Choosing a tool sets its cursor; a command outside the palette is refused
+// and only refreshes it.
+TEST_F(PaletteManagerTest, ChoosingAToolSetsItsCursorAndAForeignCommandOnlyRefreshesIt)
+{
+    EXPECT_EQ(palette.ToggleTool(16403), 1);
+    EXPECT_EQ(palette.GetCursor(), LoadCursorA(nullptr, 16403));
+    palette.SetModeFlags(modeGroup, modeDelete);
+    EXPECT_EQ(palette.ToggleTool(57600), 0);
+    EXPECT_EQ(palette.GetCursorId(), 16915u);
+    EXPECT_TRUE(palette.IsToolSelected(16403));
+    // Without bars the recent bar and the dialogs are left alone.
+    palette.UpdateRecentBar(true);
+    EXPECT_EQ(palette.GetCustomDialog(customDialogRest), nullptr);
 }
 
 } // namespace jx::test
