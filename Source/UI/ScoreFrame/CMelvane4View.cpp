@@ -263,8 +263,7 @@ void CMelvane4View::ChangeRulerPosition(int id, int position)
 {
     if (m_pContext == nullptr)
         return;
-    (void)id;
-    (void)position;
+    m_pContext->SetRulerHandlePosition(id, position);
     UpdateAllViews();
 }
 

@@ -32,6 +32,7 @@ enum Melvane4ViewEditCommand : UINT {
     cmdResetVelocity = 32991,
     cmdResetTempo = 32992,
     cmdRemoveOssia = 33215,
+    cmdRemoveStaff = 32921,
     cmdFirstNormalizeVelocity = 33140,
     cmdLastNormalizeVelocity = 33143,
     cmdFirstNormalizeTempo = 33144,
@@ -42,11 +43,10 @@ enum Melvane4ViewEditCommand : UINT {
     cmdDocumentPreferences = 35024,
 };
 
-constexpr UINT kViewEditCommands[] = {cmdEditErase,  cmdEditCopy,       cmdEditCut,     cmdBeamNotes,
-                                      cmdRemoveSystem, cmdFlipStems,    cmdDefaultVoices, cmdDeleteArticulations,
-                                      cmdJoinStems,  cmdSplitStems,     cmdSwapStems,   cmdApplyAutoSpacing,
-                                      cmdApplyAutoBeaming, cmdHalfBeams,     cmdResetVelocity, cmdResetTempo,
-                                      cmdRemoveOssia};
+constexpr UINT kViewEditCommands[] = {
+    cmdEditErase,  cmdEditCopy,   cmdEditCut,          cmdBeamNotes, cmdRemoveSystem,  cmdFlipStems,
+    cmdDefaultVoices, cmdDeleteArticulations, cmdJoinStems, cmdSplitStems, cmdSwapStems, cmdApplyAutoSpacing,
+    cmdApplyAutoBeaming, cmdHalfBeams, cmdResetVelocity, cmdResetTempo};
 constexpr UINT kViewDialogCommands[] = {cmdTranspose, cmdAssociateImages, cmdTextStyles, cmdDocumentPreferences};
 
 } // namespace
@@ -75,12 +75,19 @@ void CMelvane4View::OnEditCommand(UINT id)
     case cmdResetTempo: context.ResetTempoControllers(); break;
     case cmdRemoveSystem: context.RemoveSystems(); break;
     case cmdRemoveOssia: context.DeleteOssiaAt(MakePointRecord(m_lastPress)); break;
+    case cmdRemoveStaff: context.RemoveStaff(); break;
     default: return;
     }
     if (relayout)
         RelayoutScore();
     Invalidate(FALSE);
     UpdateAllViews();
+}
+
+void CMelvane4View::OnUpdateRemoveCommand(CCmdUI* pCmdUI)
+{
+    const bool staff = pCmdUI->m_nID == cmdRemoveStaff;
+    pCmdUI->Enable(m_pContext != nullptr && (staff ? m_pContext->CanRemoveStaff() : m_pContext->CanRemoveOssia()));
 }
 
 void CMelvane4View::OnPasteCommand(UINT id)
@@ -137,6 +144,9 @@ void CMelvane4View::RegisterEditCommands()
     JXQtActionManager* registry = JXQtActionManager::Instance();
     for (UINT id : kViewEditCommands)
         Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnEditCommand);
+    for (UINT id : {cmdRemoveStaff, cmdRemoveOssia})
+        Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnEditCommand,
+                                   &CMelvane4View::OnUpdateRemoveCommand);
     for (UINT id : {cmdEditPaste, cmdEditPasteReplace})
         Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnPasteCommand);
     for (UINT id = cmdFirstNormalizeVelocity; id <= cmdLastNormalizeTempo; ++id)

@@ -9,6 +9,7 @@
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
 #include "Support/ScoreDump.h"
+#include "Threads/CMacProgressThread.h"
 #include "WinApi/WinApiClipboard.h"
 
 #include <QPixmap>
@@ -363,6 +364,45 @@ TEST_F(ScoreContextSelectionCommands, ALineOfThreeStripsShowsThreeStripHandles)
     context->SetRulerHandles(none, none);
     context->m_bRenderingCopy = false;
     EXPECT_TRUE(none.ids.empty());
+}
+
+TEST_F(ScoreContextSelectionCommands, DroppedHandlesChangeTheLineInOneStep)
+{
+    const bool progressInline = g_bProgressInline;
+    g_bProgressInline = true;
+    // Part names on every line: the name offset has its handle.
+    document.SetNumberedOption(8240, 0);
+    struct Case {
+        std::int32_t id;
+        std::int32_t shift;
+    };
+    const Case cases[] = {{256, 900}, {512, 700}, {768, 300}, {1024, 400}, {1281, 500}, {1536, 200}, {1793, 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        context->SyncCursor();
+        RecordingRuler left, top;
+        context->SetRulerHandles(left, top);
+        auto& handles = c.id < 1024 ? top.positions : left.positions;
+        ASSERT_EQ(handles.count(c.id), 1u);
+        const std::int32_t position = handles[c.id] + c.shift;
+        ExpectStep("Change position", [&] { context->SetRulerHandlePosition(c.id, position); });
+        context->SyncCursor();
+        RecordingRuler leftAfter, topAfter;
+        context->SetRulerHandles(leftAfter, topAfter);
+        auto& after = c.id < 1024 ? topAfter.positions : leftAfter.positions;
+        EXPECT_NEAR(after[c.id], position, 60) << "the handle is where it was dropped";
+    }
+    g_bProgressInline = progressInline;
+}
+
+TEST_F(ScoreContextSelectionCommands, AStripHeightHandleAboveTheStripGivesTheSmallestSpace)
+{
+    CPageLine* line = context->GetLine();
+    CMeasureStrip* strip = line->GetStrips().front().get();
+    const std::int32_t top = line->GetStripTop(strip);
+    ExpectStep("Change position", [&] { context->SetRulerHandlePosition(CScoreContext::kRulerStripHeight, top - 500); });
+    context->SyncCursor();
+    EXPECT_EQ(context->GetLine()->GetStrips().front()->GetStaffSpace(), 2);
 }
 
 } // namespace
