@@ -2,6 +2,7 @@
 // ruler's left-indent marker moves the line's start as one step.
 #include "Melvane4ViewToolsFixture.h"
 
+#include "Options/ProgramOptions.h"
 #include "Threads/CMacProgressThread.h"
 
 namespace jx::test {
@@ -65,6 +66,23 @@ TEST_F(Melvane4ViewRulerHandlesTest, DraggingTheLeftIndentMarkerMovesTheLineStar
     view->UpdateRulers();
     ASSERT_NE(TopMarker(CScoreContext::kRulerLeftIndent), nullptr);
     EXPECT_NEAR(TopMarker(CScoreContext::kRulerLeftIndent)->position, start + moved, 100);
+}
+
+TEST_F(Melvane4ViewRulerHandlesTest, ThePianoNoticeShowsOnlyWhileItsOptionIsOn)
+{
+    options.AddBool(8365, false, true);
+    SetProgramOption(8365, 0);
+    view->PostPianoDynamicsNotice();
+    Settle();
+    EXPECT_TRUE(checkedBoxes.empty()) << "switched off: no notice";
+
+    SetProgramOption(8365, 1);
+    checkedTick = 1;
+    view->PostPianoDynamicsNotice();
+    Settle();
+    ASSERT_EQ(checkedBoxes.size(), 1u);
+    EXPECT_EQ(checkedBoxes[0], "Dynamic Markings for Piano");
+    EXPECT_EQ(GetProgramOption(8365, 1), 0) << "the ticked box turns the notice off";
 }
 
 } // namespace

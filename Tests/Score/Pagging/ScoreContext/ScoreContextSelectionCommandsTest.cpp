@@ -46,13 +46,16 @@ protected:
         ScoreContextPointerFixture::TearDown();
     }
 
-    // Without the notes' cached sounding keys: the rendition computes them
-    // when it plays, from the accidentals before the note, and no edit or
-    // undo keeps them.
+    // Without the notes' cached sounding keys (the rendition computes them
+    // when it plays, from the accidentals before the note) and the ids of an
+    // ossia range's member pieces, which the range makes afresh whenever it
+    // is rebuilt: no edit or undo keeps either.
     std::string Dump()
     {
         static const std::regex cachedKey(" key -?[0-9]+ page ");
-        return std::regex_replace(DumpScoreModel(score, true), cachedKey, " page ");
+        static const std::regex ossiaMembers("(oss- .* members)[ 0-9]* pieces");
+        const std::string dump = std::regex_replace(DumpScoreModel(score, true), cachedKey, " page ");
+        return std::regex_replace(dump, ossiaMembers, "$1 pieces");
     }
     // Compared line by line: a difference shows its first differing lines.
     static ::testing::AssertionResult Same(const std::string& a, const std::string& b)
@@ -403,6 +406,34 @@ TEST_F(ScoreContextSelectionCommands, AStripHeightHandleAboveTheStripGivesTheSma
     ExpectStep("Change position", [&] { context->SetRulerHandlePosition(CScoreContext::kRulerStripHeight, top - 500); });
     context->SyncCursor();
     EXPECT_EQ(context->GetLine()->GetStrips().front()->GetStaffSpace(), 2);
+}
+
+TEST_F(ScoreContextSelectionCommands, AnOssiaAndAStaffAreRemovedInOneStepEach)
+{
+    const std::size_t staves = Manager().GetStaffCount();
+    CMeasureStrip* strip = Strip();
+    CMeasure* measure = Measure(1);
+    std::int32_t offset = 0;
+    std::int32_t x = strip->GetLeft();
+    for (CMeasure* found = nullptr; x < strip->GetRight(); x += 50)
+        if (strip->XToMeasure(x, found, &offset, false) && found == measure && offset > 400)
+            break;
+    context->InsertOssia(DevicePoint(strip, x, 0x80004), true);
+    ASSERT_EQ(Manager().GetStaffCount(), staves + 1);
+    Paint();
+    CMeasureStrip* ossia = Strip(0);
+    ASSERT_TRUE(ossia->IsOssiaStrip());
+    ASSERT_NE(ossia->OssiaRangeAt(x - ossia->GetLeft()), 0);
+    const TBandPoint point = context->PointRecord(DevicePoint(ossia, x, 0x80004));
+    ExpectStep("Delete ossia", [&] { context->DeleteOssiaAt(point); });
+    EXPECT_EQ(Manager().GetStaffCount(), staves) << "the ossia staff goes with its last range";
+
+    // A press off any ossia removes nothing.
+    Paint();
+    ExpectStep(nullptr, [&] { context->DeleteOssiaAt(context->PointRecord(DevicePoint(Strip(0), x, 0x80004))); });
+
+    context->SyncCursor();
+    ExpectStep("Delete staff", [&] { context->RemoveStaff(); });
 }
 
 } // namespace
