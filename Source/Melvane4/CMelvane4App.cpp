@@ -11,6 +11,8 @@
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
 #include "CMelvaneMultiDocTemplate.h"
+#include "CDialogPaste.h"
+#include "Operations/CScoreClipboard.h"
 #include "CPaletteManager.h"
 #include "Commands/JXQtActionManager.h"
 #include "DocumentRequests.h"
@@ -80,6 +82,9 @@ CMelvane4App::CMelvane4App(int& argc, char** argv) : CWinApp(argc, argv, kProduc
     BindApplicationRequests(&m_dwFlags);
     setWindowIcon(QIcon(QStringLiteral(":/logo/JX64_Window_Logo.tif")));
     InstallApplicationTheme();
+    m_pScoreClipboard = std::make_unique<CScoreClipboard>();
+    m_pScoreClipboard->SetDialogRunner(&CDialogPaste::RunFor);
+    CScoreClipboard::SetApplication(m_pScoreClipboard.get());
 }
 
 CMelvane4App::~CMelvane4App()
@@ -91,6 +96,8 @@ CMelvane4App::~CMelvane4App()
     // A start that failed never reaches ExitInstance.
     CMelvane4View::SetToolboxModeHook({});
     ReleaseApplicationTheme();
+    if (CScoreClipboard::GetApplication() == m_pScoreClipboard.get())
+        CScoreClipboard::SetApplication(nullptr);
 }
 
 // ---- Start-up ------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 
 #include <array>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace jx {
 
 class CDocument;
 class CMainFrame;
+class CScoreClipboard;
 class CView;
 
 class CMelvane4App : public CWinApp, public IPropertiesOwner {
@@ -121,6 +123,8 @@ private:
     bool CreateMainWindow();
 
     CLanguageManager m_languageManager;
+    // The score clipboard every score view copies to and pastes from.
+    std::unique_ptr<CScoreClipboard> m_pScoreClipboard;
     std::recursive_mutex m_workerBoxMutex;
     std::vector<CString> m_pendingOpens;
     std::array<CDocTemplate*, 6> m_templates{};

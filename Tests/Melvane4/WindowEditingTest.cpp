@@ -28,6 +28,7 @@
 #include <QStyle>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace jx::test {
@@ -157,6 +158,24 @@ protected:
         return nullptr;
     }
     static std::uint32_t ModeGroup() { return CPaletteManager::Instance().GetMode() & modeGroup; }
+    // The item of the command in the score window's Edit menu.
+    QAction* EditItem(int command)
+    {
+        for (CMenu* menu : Main()->GetMenus(kMenuBarScore))
+            if (menu->title() == QStringLiteral("&Edit"))
+                for (QAction* item : menu->actions())
+                    if (auto* action = dynamic_cast<JXQtAction*>(item); action && action->m_commandId == command)
+                        return item;
+        return nullptr;
+    }
+    // The chords of the first system's measures.
+    int FirstSystemChords()
+    {
+        int count = 0;
+        for (const auto& strip : context->GetPage()->GetLines().front()->GetStrips())
+            count += ChordCount(strip->GetMeasures().front());
+        return count;
+    }
 
     QString path;
     CMelvane4Doc* document = nullptr;
@@ -289,6 +308,65 @@ TEST_F(WindowEditingTest, PropertiesModeRightPressShowsTheScoreMenuUnderItsTitle
     }
     menu->close();
     StartupSettleFor(50);
+}
+
+TEST_F(WindowEditingTest, EditCutFromTheMenuBarAndCtrlXActAlike)
+{
+    QAction* cut = EditItem(57635);
+    ASSERT_NE(cut, nullptr);
+    COperationHistory& history = document->GetHistory();
+    context->SyncCursor();
+    const int chords = FirstSystemChords();
+    ASSERT_GT(chords, 0);
+    const int steps = history.GetUndoCount();
+
+    std::vector<int> left;
+    for (int way = 0; way < 2; ++way) {
+        context->SelectSystemRange(0, 0);
+        ASSERT_NE(context->GetSelection(), nullptr);
+        if (way == 0) {
+            ASSERT_TRUE(cut->isEnabled());
+            cut->trigger();
+        } else {
+            view->HandleWidget()->setFocus();
+            Press(Qt::Key_X, Qt::ControlModifier);
+        }
+        StartupSettleFor(100);
+        ASSERT_EQ(history.GetUndoCount(), steps + 1) << way;
+        EXPECT_EQ(history.GetStepNames(kIdEditUndo).front(), CString("Delete selection"));
+        EXPECT_EQ(context->GetSelection(), nullptr);
+        context->SyncCursor();
+        left.push_back(FirstSystemChords());
+        ASSERT_TRUE(history.Undo());
+        view->OnUpdate(nullptr, CMelvane4View::hintAll, nullptr);
+        context->RelayoutAndSync();
+        EXPECT_EQ(FirstSystemChords(), chords) << way;
+    }
+    EXPECT_EQ(left[0], left[1]) << "both ways cut the same chords";
+    EXPECT_LT(left[0], chords);
+}
+
+TEST_F(WindowEditingTest, TheRulersShowTheCurrentLinesHandles)
+{
+    view->UpdateRulers();
+    std::vector<int> top, left;
+    for (const ScoreRulerMarker& marker : view->GetTopRuler().GetMarkers())
+        top.push_back(marker.id);
+    for (const ScoreRulerMarker& marker : view->GetLeftRuler().GetMarkers())
+        left.push_back(marker.id);
+    ASSERT_GE(top.size(), 2u);
+    EXPECT_EQ(top[0], CScoreContext::kRulerLeftIndent);
+    EXPECT_EQ(top[1], CScoreContext::kRulerRightIndent);
+    const std::size_t strips = context->GetLine()->GetStrips().size();
+    EXPECT_EQ(std::count_if(left.begin(), left.end(), [](int id) { return id >= 1280 && id < 1536; }),
+              static_cast<long>(strips));
+    const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        QApplication::setStyle("Fusion");
+        view->Invalidate(FALSE);
+        StartupSettleFor(150);
+        Main()->grab().toImage().save(folder + QStringLiteral("/ruler-handles.png"), "PNG");
+    }
 }
 
 } // namespace

@@ -34,6 +34,10 @@ public:
 
     CScoreClipboard();
     ~CScoreClipboard();
+    // The application's clipboard, which the application owns and installs;
+    // null while none is installed.
+    static CScoreClipboard* GetApplication();
+    static void SetApplication(CScoreClipboard* clipboard);
     CScoreClipboard(const CScoreClipboard&) = delete;
     CScoreClipboard& operator=(const CScoreClipboard&) = delete;
 

@@ -259,21 +259,51 @@ CSize CMelvane4View::GetRulerClientSize() const
     return CSize(client.Width(), client.Height());
 }
 
-void CMelvane4View::ChangeRulerPosition(int /*id*/, int /*position*/)
+void CMelvane4View::ChangeRulerPosition(int id, int position)
 {
-    // The controller's marker edits come with the ruler handles; until then
-    // a drop only shows the layout again.
+    if (m_pContext == nullptr)
+        return;
+    m_pContext->SetRulerHandlePosition(id, position);
     UpdateAllViews();
 }
 
+namespace {
+
+// A ruler filled by the controller.
+class ViewRulerHandles : public IRulerHandleSink {
+public:
+    explicit ViewRulerHandles(CScoreRuler& ruler) : m_ruler(ruler) {}
+    void AddHandle(std::int32_t id, std::int32_t position, int flagA, int flagB, std::uint32_t light,
+                   std::uint32_t dark, std::uint32_t fill) override
+    {
+        m_ruler.AddColouredMarker(position, id, flagA, flagB, fill, dark, light);
+    }
+
+private:
+    CScoreRuler& m_ruler;
+};
+
+} // namespace
+
 void CMelvane4View::UpdateRulers()
 {
-    // The controller fills the markers once it handles ruler edits; until
-    // then the rulers show the page extent and the units.
-    if (IsEditingPane() && m_nPaneCount != 0) {
-        m_topRuler.ClearMarkers();
-        m_leftRuler.ClearMarkers();
-    }
+    if (!IsEditingPane() || m_nPaneCount == 0)
+        return;
+    m_topRuler.ClearMarkers();
+    m_leftRuler.ClearMarkers();
+    if (m_pContext == nullptr)
+        return;
+    ViewRulerHandles left(m_leftRuler);
+    ViewRulerHandles top(m_topRuler);
+    m_pContext->SetRulerHandles(left, top);
+}
+
+void CMelvane4View::SetBusy(bool busy)
+{
+    if (CMelvane4Doc* document = GetDocument())
+        document->SetBusy(busy);
+    if (JXQtActionManager* registry = JXQtActionManager::Instance())
+        registry->m_updatesEnabled = !busy;
 }
 
 void CMelvane4View::DrawPages(CDC* pDC, const CRect& clip)

@@ -229,6 +229,23 @@ public:
     void ChangeRulerPosition(int id, int position) override;
     void RepaintRulers() override { Invalidate(FALSE); }
 
+    // ---- Commands on the selection, the clipboard and the current part ------------------------
+    // Erase, cut, copy, the stem and beam commands, the auto passes, the
+    // controller resets and the removals: one controller operation each.
+    void OnEditCommand(UINT id);
+    // Remove staff and remove ossia: enabled when there is one to remove.
+    void OnUpdateRemoveCommand(CCmdUI* pCmdUI);
+    // Paste and paste-replace: the clipboard gets ready and the paste mode is set.
+    void OnPasteCommand(UINT id);
+    // 33140 to 33147: velocity or tempo normalized by 20 % to 80 %.
+    void OnNormalizeCommand(UINT id);
+    // The dialogs of the view, disabled until the dialog factory has them.
+    void OnViewDialogCommand(UINT id);
+    void OnUpdateViewDialogCommand(CCmdUI* pCmdUI);
+    static void RegisterEditCommands();
+    void RefreshViews() override;
+    void SetBusy(bool busy) override;
+
     // ---- Printing and Save as PDF ---------------------------------------------------------------
     // The editing pane prints, whichever pane the command reached.
     void OnFilePrint() override;

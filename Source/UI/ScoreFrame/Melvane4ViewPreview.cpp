@@ -4,6 +4,7 @@
 // both commands to the score pane.
 #include "CCmdUI.h"
 #include "CEMFSplitter.h"
+#include "CFrameWnd.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
 #include "CPaletteManager.h"

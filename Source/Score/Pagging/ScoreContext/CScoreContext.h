@@ -333,6 +333,72 @@ public:
     void DeleteByGroup(const TBandPoint& record);
     void DeleteStem(CStemChunk* stem);
     void DeleteBarline(CChunkBox* box);
+    // ---- Commands on the selection and the clipboard ---------------------------------------------
+    // Each is one step of the edit transaction; the reset commands open the
+    // score's own step.
+    void EraseSelection();
+    void Cut();
+    // The selection of one part goes to the score clipboard, and its image
+    // to the system clipboard; the selection is cleared either way.
+    void Copy();
+    // The view rectangle drawn for output into an image that goes to the
+    // system clipboard; a band longer than kCopyImageLimit pixels on a side
+    // is scaled down to it. Nothing for an empty rectangle.
+    void CopySelectionImage(const CRect& rect);
+    static constexpr int kCopyImageLimit = 8192;
+    // The image size of the normalised band, and its scale (1 or less).
+    static CSize CopyImageSize(const CRect& band, double& scale);
+    void BeamSelectedNotes();
+    bool FlipSelectedStems();
+    void ToggleHalfBeamDirection();
+    void SetDefaultVoices();
+    void DeleteSelectedArticulations();
+    void ApplyAutoBeaming();
+    void ApplyAutoSpacing();
+    void AlignGuitarChords();
+    void ResetVelocityControllers();
+    void ResetTempoControllers();
+    void RefreshViews();
+
+    // ---- Ruler handles, paste at a click and part-wide commands ------------------------------------
+    // Handle ids; the strip handles add the strip's index in the line.
+    enum RulerHandle : std::int32_t {
+        kRulerLeftIndent = 256,
+        kRulerRightIndent = 512,
+        kRulerNameOffset = 768,
+        kRulerStavesTop = 1024,
+        kRulerStripTop = 1280,
+        kRulerStripHeight = 1536,
+        kRulerStripGap = 1792,
+        kRulerTopMargin = 2048,
+        kRulerBottomMargin = 2304,
+        kRulerTitle = 2560,
+        kRulerSubtitle = 2816,
+        kRulerLeftMargin = 3072,
+        kRulerRightMargin = 3328,
+    };
+    // The handles of the current line (or, in print preview, of the page
+    // margins), and what a dropped handle changes: one step "Change position".
+    void SetRulerHandles(IRulerHandleSink& left, IRulerHandleSink& top);
+    void SetRulerHandlePosition(std::int32_t id, std::int32_t position);
+    // Document option: the measures keep their widths when the indents or
+    // the side margins change.
+    static constexpr UINT kOptionKeepMeasureWidths = 8251;
+    // Paste mode clicks: on a barline or an event, or at a point.
+    void PasteAtObject(CChunk* chunk, std::int32_t replace);
+    void PasteAtPoint(const TBandPoint& record, std::int32_t replace);
+    // The ossia range under the point goes, and the ossia staff with its last range.
+    void DeleteOssiaAt(const TBandPoint& record);
+    // The current strip's staff deleted in its line.
+    void RemoveStaff();
+    // The current line's systems deleted; the part keeps its last one, emptied.
+    void RemoveSystems();
+    void SplitSelectedStems();
+    void JoinSelectedStems();
+    void SwapStems();
+    void NormalizeVelocity(double factor);
+    void NormalizeTempo(double factor);
+
     // ---- Insertion caret --------------------------------------------------------------------------
     // In Insert mode with a note tool the ghost note head follows the view
     // point over the current strip (snapped behind the hit box's item when
@@ -382,6 +448,9 @@ public:
     bool m_bTempoEdit = false;
 
 private:
+    // The current line's indent changed on a progress worker, with the
+    // measure widths kept when asked.
+    void ChangeIndentOnWorker(bool left, std::int32_t value, bool keepWidths);
     // Part index, its first page, line and strip 0, stale stamp.
     void PutCursorOnPart(int partIndex);
     void InsertStaff(bool below);

@@ -58,6 +58,21 @@ public:
     // Posts the notice that dynamics on a grand staff go to both staves
     // (shown unless the user turned it off).
     virtual void PostPianoDynamicsNotice() {}
+    // Both panes draw their rulers and whole windows again.
+    virtual void RefreshViews() {}
+    // While a worker thread changes the layout behind a progress dialog the
+    // document is busy and the commands' states are left alone.
+    virtual void SetBusy(bool /*busy*/) {}
+};
+
+// A ruler as the controller fills it: handles by id at page positions
+// (negative ones stored as 0), two flags and three colours each.
+class IRulerHandleSink {
+public:
+    static constexpr std::uint32_t kLight = 0x00FF00, kDark = 0x008000, kFill = 0x00C400;
+    virtual ~IRulerHandleSink() = default;
+    virtual void AddHandle(std::int32_t id, std::int32_t position, int flagA, int flagB, std::uint32_t light = kLight,
+                           std::uint32_t dark = kDark, std::uint32_t fill = kFill) = 0;
 };
 
 // The document's MIDI, as far as drawing cares.
@@ -103,6 +118,11 @@ public:
     // "Add empty pages": lines and systems per line, shown with the values given.
     virtual bool CanAddEmptyPages() const { return false; }
     virtual bool RunAddEmptyPages(int& /*lines*/, int& /*systemsPerLine*/) { return false; }
+    // The dialogs the view opens by command id (transposition, image
+    // association, text styles, document preferences), each with the
+    // controller; false while the factory has no such dialog.
+    virtual bool CanRunViewDialog(UINT /*command*/) const { return false; }
+    virtual void RunViewDialog(UINT /*command*/, CScoreContext& /*context*/) {}
 };
 
 } // namespace jx

@@ -111,6 +111,13 @@ void CScoreContext::PressInMode(const TBandPoint& record, std::uint32_t flags)
         DeleteByGroup(record);
     if ((mode & modeNudge) != 0 && !playing && m_pTransaction)
         BeginNudge(record, flags);
+    if ((mode & (modePaste | modePasteReplace)) != 0 && !playing) {
+        const std::int32_t replace = (mode & modePasteReplace) != 0 ? 1 : 0;
+        if (m_pHitBox && m_pHitBox->GetOwner())
+            PasteAtObject(m_pHitBox->GetOwner(), replace);
+        else
+            PasteAtPoint(record, replace);
+    }
     if ((mode & modeVoice) != 0 && !preview && m_pHitBox && m_pHitBox->GetOwner() &&
         m_pHitBox->GetOwner()->AcceptsTool(m_pHitBox, mode & modeGroup, palette.GetCurrentTool(), 0))
         ChangeVoiceOfHitBox();
