@@ -1,3 +1,4 @@
+#include "Items/COssiaChunk.h"
 #include "Job/RecogOptions.h"
 #include "PageResult/PageResult.h"
 
@@ -237,6 +238,41 @@ TEST(PageResultTest, PositionsFindTheirColumnAndMeasure)
     EXPECT_EQ(CPageResult::XToPosition(*measure, offset), 16384);
     EXPECT_EQ(page.result.FindColumn(0, 99999, offset), page.Manager().GetSystem(0)) << "past the end: the last";
     EXPECT_TRUE(page.result.EndsRecogSystem(page.Manager().GetSystem(0)));
+}
+
+TEST(PageResultTest, AnOssiaStaveBecomesAStaffAboveItsStaveWithARange)
+{
+    PageStaves staves;
+    staves.Add(100, 2100, 400, 20);
+    staves.Add(100, 2100, 800, 20);
+    staves.Join(0, 1);
+    PageOfResult page;
+    page.Build(*staves.list);
+    // The ossia search put an ossia stave above the second stave, from
+    // x = 600 to 1600, into the list.
+    PageStaves found;
+    found.Add(100, 2100, 400, 20);
+    found.Add(600, 1600, 700, 12).ossiaMark = 1;
+    found.Add(100, 2100, 800, 20);
+    found.Join(0, 2);
+    page.result.AddOssias(*found.list);
+
+    const CSystemManager& manager = page.Manager();
+    ASSERT_EQ(manager.GetStaffCount(), 3u);
+    EXPECT_EQ(manager.GetStaff(1)->GetOssiaKind(), 1);
+    EXPECT_EQ(manager.GetRegularStaffCount(), 2);
+    EXPECT_EQ(page.Used(0), (std::vector<bool>{true, true, true}));
+    const CMeasure& ossia = *manager.GetSystem(0)->GetMeasure(1);
+    EXPECT_EQ(ossia.GetParam(measureParamLineSpacing), (748 - 700) / 4);
+    EXPECT_NE(ossia.FindChunkByTag(COssiaChunkData::kBeginTag), nullptr);
+    EXPECT_NE(ossia.FindChunkByTag(COssiaChunkData::kEndTag), nullptr);
+    ASSERT_TRUE(page.result.SelectStave(0, 1));
+    EXPECT_TRUE(page.result.GetRecogStave(0)->ossia);
+    ASSERT_TRUE(page.result.SelectStave(0, 2));
+    EXPECT_EQ(page.result.GetRecogStave(0)->pageStave, 2);
+    EXPECT_FALSE(page.result.GetRecogStave(0)->ossia);
+    // The ossia's space comes out of the gap above the stave below it.
+    EXPECT_EQ(ossia.GetParam(measureParamSpaceAbove), (700 - 480) / 2);
 }
 
 } // namespace
