@@ -147,12 +147,14 @@ int CRecogJob::Run(CMProgressThread* runner)
     }
     for (std::size_t i = 0; i < threads.size(); ++i)
         m_pSemaphore->Lock();
-    m_pSemaphore.reset();
     bool all = !threads.empty();
     for (auto& thread : threads) {
         all &= thread->GetResult();
         thread.reset();
     }
+    // Only now: a thread's release may still be inside the semaphore when
+    // the last wait returns.
+    m_pSemaphore.reset();
     if (!all || !m_results.JoinScores())
         return 0;
     runner->m_nFinishedItems = 0;

@@ -48,6 +48,23 @@ void CopyBitRun(const BYTE* src, int from, BYTE* dst, int to, int count, bool me
     while (count > 0 && (to & 7) != 0)
         put((src[from >> 3] >> (7 - (from & 7))) & 1);
     const int shift = from & 7;
+    // Eight bytes at a time while the ninth source byte still lies in the run.
+    for (; count >= 72; from += 64, to += 64, count -= 64) {
+        const BYTE* in = src + (from >> 3);
+        std::uint64_t word;
+        std::memcpy(&word, in, sizeof word);
+        word = __builtin_bswap64(word);
+        if (shift)
+            word = word << shift | in[8] >> (8 - shift);
+        word = __builtin_bswap64(word);
+        BYTE* out = dst + (to >> 3);
+        if (merge) {
+            std::uint64_t old;
+            std::memcpy(&old, out, sizeof old);
+            word |= old;
+        }
+        std::memcpy(out, &word, sizeof word);
+    }
     for (; count >= 8; from += 8, to += 8, count -= 8) {
         const int k = from >> 3;
         // The run's last bit lies in the row, so the second byte does too.
