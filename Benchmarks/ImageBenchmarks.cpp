@@ -1,9 +1,11 @@
 // Raster operations on a full page scanned at 300 dots per inch (A4,
-// 2480 x 3508 pixels): thresholding a grey page and deskewing a bilevel one.
+// 2480 x 3508 pixels): thresholding a grey page and deskewing a bilevel one,
+// beside Leptonica's turn by shears as the yardstick.
 #include "GDI/ImageBuffer.h"
 #include "GDI/ImageOperations.h"
 
 #include <benchmark/benchmark.h>
+#include <leptonica/allheaders.h>
 
 #include <cstring>
 #include <random>
@@ -98,5 +100,28 @@ void BM_RotateBilevelPageLookup(benchmark::State& state)
     ImageRelease(&page);
 }
 BENCHMARK(BM_RotateBilevelPageLookup)->Unit(benchmark::kMillisecond);
+
+// Leptonica's turn of the same page by shears, keeping its size.
+void BM_RotateBilevelPageLeptonicaShear(benchmark::State& state)
+{
+    ImageBuffer page{};
+    ImageCreate(&page, kPageRows, kPageWidth, kImageBilevel);
+    DrawPage(&page, false);
+    Pix* pix = pixCreate(kPageWidth, kPageRows, 1);
+    const int wordsPerLine = pixGetWpl(pix);
+    for (int y = 0; y < kPageRows; ++y)
+        std::memcpy(pixGetData(pix) + static_cast<std::ptrdiff_t>(y) * wordsPerLine, ImageGetRow(&page, y),
+                    static_cast<std::size_t>(wordsPerLine) * 4);
+    // Leptonica keeps the leftmost pixel in a word's top byte.
+    pixEndianByteSwap(pix);
+    for (auto _ : state) {
+        Pix* turned = pixRotate(pix, 0.5 * 3.14159265358979 / 180, L_ROTATE_SHEAR, L_BRING_IN_WHITE, 0, 0);
+        benchmark::DoNotOptimize(turned);
+        pixDestroy(&turned);
+    }
+    pixDestroy(&pix);
+    ImageRelease(&page);
+}
+BENCHMARK(BM_RotateBilevelPageLeptonicaShear)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -34,6 +34,44 @@ void ShearApplyPadding(BYTE* row, int stride, std::uint32_t mask, BYTE fill)
 
 int ShearTruncatedShift(double value) { return static_cast<int>(std::trunc(value + 0.5)); }
 
+// The one-bit columns [first, last) all moved by the same shift, row by row
+// as ShearDIBColumn moves each of them: their bits of a row go together.
+void ShearDIBColumnRun(BYTE* bits, int first, int last, int shift, int rows, int stride)
+{
+    const int distance = shift < 0 ? -shift : shift;
+    const int firstByte = first >> 3;
+    const int lastByte = (last - 1) >> 3;
+    BYTE headMask = static_cast<BYTE>(0xFF >> (first & 7));
+    const BYTE tailMask = static_cast<BYTE>(0xFF << (7 - ((last - 1) & 7)));
+    if (firstByte == lastByte)
+        headMask = static_cast<BYTE>(headMask & tailMask);
+    const auto move = [&](int r, bool inside) {
+        BYTE* target = bits + static_cast<std::size_t>(r) * stride;
+        const BYTE* source = inside ? bits + static_cast<std::size_t>(r - shift) * stride : nullptr;
+        const auto put = [&](int k, BYTE mask) {
+            const BYTE value = source ? source[k] : 0xFF;
+            target[k] = static_cast<BYTE>((target[k] & ~mask) | (value & mask));
+        };
+        put(firstByte, headMask);
+        if (lastByte == firstByte)
+            return;
+        const std::size_t middle = static_cast<std::size_t>(lastByte - firstByte - 1);
+        if (middle > 0) {
+            if (source)
+                std::memcpy(target + firstByte + 1, source + firstByte + 1, middle);
+            else
+                std::memset(target + firstByte + 1, 0xFF, middle);
+        }
+        put(lastByte, tailMask);
+    };
+    if (shift > 0)
+        for (int r = rows - 1; r >= 0; --r)
+            move(r, r >= distance);
+    else
+        for (int r = 0; r < rows; ++r)
+            move(r, r + distance < rows);
+}
+
 } // namespace
 
 std::uint32_t DibPaddingMask(int columns, int bitsPerPixel)
@@ -140,8 +178,23 @@ int RotateDIBByShears(double degrees, BITMAPINFOHEADER* header, BYTE* bits)
                         b, stride, padding);
     };
     shearRows();
-    for (int i = 0; i < columns; ++i)
-        ShearDIBColumn(bits, i, ShearTruncatedShift((columns / 2 - i) * s), b, rows, stride);
+    const auto columnShift = [&](int i) { return ShearTruncatedShift((columns / 2 - i) * s); };
+    if (b == 1) {
+        // Neighbouring columns share their shift for a hundred columns and
+        // more at a deskew's angles: they move together.
+        for (int i = 0; i < columns;) {
+            const int shift = columnShift(i);
+            int end = i + 1;
+            while (end < columns && columnShift(end) == shift)
+                ++end;
+            if (shift != 0)
+                ShearDIBColumnRun(bits, i, end, shift, rows, stride);
+            i = end;
+        }
+    } else {
+        for (int i = 0; i < columns; ++i)
+            ShearDIBColumn(bits, i, columnShift(i), b, rows, stride);
+    }
     shearRows();
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -158,6 +159,45 @@ TEST(DibShearRotation, TurnsALineClockwiseAboutTheCentre)
     EXPECT_NEAR(inkRowAt(170), 100 + 12, 2);
     EXPECT_NEAR(inkRowAt(30), 100 - 12, 2);
     EXPECT_NEAR(inkRowAt(100), 100, 1);
+}
+
+TEST(DibShearRotation, OneBitColumnsMovedTogetherAsOneByOne)
+{
+    // A page of random ink, its width no multiple of 8.
+    const int columns = 389, rows = 271;
+    const int stride = ((columns + 31) / 32) * 4;
+    std::vector<BYTE> page(sizeof(BITMAPINFOHEADER) + 8 + static_cast<std::size_t>(stride) * rows);
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(page.data());
+    header->biSize = sizeof(BITMAPINFOHEADER);
+    header->biWidth = columns;
+    header->biHeight = rows;
+    header->biPlanes = 1;
+    header->biBitCount = 1;
+    BYTE* bits = page.data() + sizeof(BITMAPINFOHEADER) + 8;
+    std::mt19937 random(11);
+    for (int k = 0; k < stride * rows; ++k)
+        bits[k] = static_cast<BYTE>(random());
+    for (const double degrees : {0.4, -0.7, 3.0, -12.5, 30.0}) {
+        SCOPED_TRACE(degrees);
+        std::vector<BYTE> expected(bits, bits + static_cast<std::size_t>(stride) * rows);
+        std::vector<BYTE> turned = page;
+        ASSERT_EQ(RotateDIBByShears(degrees, reinterpret_cast<BITMAPINFOHEADER*>(turned.data())), 0);
+        // The three shears with every column moved on its own.
+        const double t = degrees / 180.0 * 3.14159265359;
+        const double a = -std::tan(t / 2), s = std::sin(t);
+        const std::uint32_t padding = DibPaddingMask(columns, 1);
+        const auto shift = [](double v) { return static_cast<int>(std::trunc(v + 0.5)); };
+        const auto shearRows = [&] {
+            for (int i = 0; i < rows; ++i)
+                ShearDIBRow(expected.data() + static_cast<std::size_t>(i) * stride, shift((rows / 2 - i) * a), columns,
+                            1, stride, padding);
+        };
+        shearRows();
+        for (int i = 0; i < columns; ++i)
+            ShearDIBColumn(expected.data(), i, shift((columns / 2 - i) * s), 1, rows, stride);
+        shearRows();
+        EXPECT_EQ(std::memcmp(turned.data() + sizeof(BITMAPINFOHEADER) + 8, expected.data(), expected.size()), 0);
+    }
 }
 
 } // namespace

@@ -8,11 +8,21 @@
 #include "Geometry.h"
 #include "Locator/PageImageHeader.h"
 #include "Locator/RleImage.h"
+#include "WinTypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+namespace vantor {
+class Image;
+}
+
 namespace jx {
+
+class CProgressInterface;
+struct TRecogPageInfo;
+struct TRecogThreadContext;
 
 struct TLongRun;
 struct TLongRunList;
@@ -26,6 +36,23 @@ public:
     CPageRecognizer();
     CPageRecognizer(const CPageRecognizer&) = delete;
     CPageRecognizer& operator=(const CPageRecognizer&) = delete;
+
+    // ---- One page --------------------------------------------------------
+    // The thread context whose page result the page is built into.
+    void SetOwner(TRecogThreadContext* owner) { m_pOwner = owner; }
+    TRecogThreadContext* GetOwner() const { return m_pOwner; }
+    // Recognizes the handed-out page into the owner's page result: 1, or 0
+    // when the page failed (with the record's skew set when skewed staves
+    // failed it and the skew test was on). The work memory of the page is
+    // released on every path.
+    int RecognizePage(TRecogPageInfo& record, CProgressInterface* row);
+    // The one-bit page as the symbol nets read it: paper 255, ink 0, rows
+    // from the top. Empty without a page.
+    std::shared_ptr<vantor::Image> GetBilevelImage() const;
+    // The grey page as it is, rows from the top. Empty without a page.
+    std::shared_ptr<vantor::Image> GetGreyImage() const;
+    // r from a bitmap header's resolution (300 when it has none).
+    static int ResolutionOf(const BITMAPINFOHEADER& header);
 
     // Sets the units of a page at this resolution (300 when none is known):
     // the sixth r / 6 and the tolerance unit r / 64, at least 1.
@@ -275,6 +302,10 @@ private:
     // windows around centreX.
     bool SearchLineRows(int fromRow, int rows, int centreX, TLongRun& found) const;
 
+    // Every work buffer of the page let go.
+    void ReleasePageBuffers();
+
+    TRecogThreadContext* m_pOwner = nullptr;
     TPageImageHeader m_header;
     int m_resolution = 300;
     std::int16_t m_sixth = 50;

@@ -30,6 +30,13 @@ int CMProgressThread::Execute()
     return m_nTaskResult;
 }
 
+int CMProgressThread::ExecuteInline()
+{
+    m_nTaskResult = static_cast<int>(m_task(this, m_pUser));
+    m_bFinished = true;
+    return m_nTaskResult;
+}
+
 void CMProgressThread::Worker::Run()
 {
     m_pRunner->m_nTaskResult = static_cast<int>(m_pRunner->m_task(m_pRunner, m_pRunner->m_pUser));

@@ -26,8 +26,11 @@ public:
     ~CMProgressThread() override;
 
     // Starts the worker and runs the dialog; the task's result truncated to
-    // 32 bits. There is no inline mode.
+    // 32 bits.
     int Execute();
+    // Runs the task on the calling thread with the rows but no dialog
+    // (tools and tests); its result as for Execute.
+    int ExecuteInline();
 
     double GetOverallPosition() const;
     // The row that worker thread i reports through.

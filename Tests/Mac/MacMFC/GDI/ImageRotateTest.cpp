@@ -1,14 +1,18 @@
 #include "GDI/ImageBuffer.h"
 #include "GDI/ImageOperations.h"
+#include "GDI/ImageRotationSteps.h"
 
 #include "RasterTestImages.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <string>
+#include <vector>
 
 namespace jx {
 namespace {
@@ -273,6 +277,101 @@ TEST(ImageRotate, InPlaceSwapsResolutionsOnlyForExactQuarterTurns)
     const BITMAPINFOHEADER* before = colour->info;
     EXPECT_EQ(ImageRotateInPlace(colour.get(), 90), kImageNoMemory);
     EXPECT_EQ(colour->info, before);
+}
+
+// The turns pixel by pixel, as every bilevel turn was made before turns
+// were copied in runs: the bits of both must agree.
+std::vector<BYTE> RotateReferenceBits(const ImageBuffer* source, double degrees, bool whiteBackground, int& width,
+                                      int& rows)
+{
+    const double theta = degrees / 57.29577951308232;
+    ImageRotatedSize(source, theta, &width, &rows);
+    const int stride = ((width + 31) >> 3) & ~3;
+    const int sourceWidth = ImageGetWidth(source), sourceRows = ImageGetHeight(source);
+    const double c = std::cos(theta), s = std::sin(theta);
+    std::vector<BYTE> out(static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows), 0);
+    const auto sourceBit = [&](int x, int y) {
+        return (source->pixels[static_cast<std::ptrdiff_t>(y) * source->stride + (x >> 3)] >> (7 - (x & 7))) & 1;
+    };
+    if (whiteBackground) {
+        // Forward: every black pixel carried; rows counted from the top.
+        const double fx = sourceWidth * 0.5, fy = sourceRows * 0.5, gx = width * 0.5, gy = rows * 0.5;
+        for (int r = 0; r < sourceRows; ++r) {
+            const int memoryRow = sourceRows - 1 - r;
+            const double baseX = -fx * c + (r - fy) * s + gx;
+            const double baseY = (r - fy) * c + gy + fx * s;
+            for (int column = 0; column < sourceWidth; ++column) {
+                if (!sourceBit(column, memoryRow))
+                    continue;
+                const int x = static_cast<int>(baseX + column * c);
+                const int y = static_cast<int>(baseY - column * s);
+                if (static_cast<unsigned>(x) < static_cast<unsigned>(width) &&
+                    static_cast<unsigned>(y) < static_cast<unsigned>(rows))
+                    out[static_cast<std::size_t>(rows - 1 - y) * stride + (x >> 3)] |= static_cast<BYTE>(0x80 >> (x & 7));
+            }
+        }
+        return out;
+    }
+    // Inverse: every pixel looks up its source; rows in memory order.
+    const int m = rows / 2, o = width / 2, cx = sourceWidth / 2, cy = sourceRows / 2;
+    for (int i = 0; i < rows; ++i) {
+        const double baseX = -o * c + (i - m) * s + cx + 0.5;
+        const double baseY = (i - m) * c + cy + 0.5 + o * s;
+        BYTE* row = out.data() + static_cast<std::size_t>(i) * stride;
+        std::fill(row, row + stride, BYTE{0xFF});
+        for (int j = 0; j < width; ++j) {
+            const int x = static_cast<int>(baseX + j * c);
+            const int y = static_cast<int>(baseY - j * s);
+            if (static_cast<unsigned>(x) < static_cast<unsigned>(sourceWidth) &&
+                static_cast<unsigned>(y) < static_cast<unsigned>(sourceRows)) {
+                const BYTE mask = static_cast<BYTE>(0x80 >> (j & 7));
+                if (sourceBit(x, y))
+                    row[j >> 3] |= mask;
+                else
+                    row[j >> 3] &= static_cast<BYTE>(~mask);
+            }
+        }
+    }
+    return out;
+}
+
+TEST(ImageRotate, BilevelTurnsInRunsGiveThePixelsOfTheTurnPixelByPixel)
+{
+    // Lines, blocks and specks on a page whose width is no multiple of 8.
+    ImageBuffer* page = ImageNew(613, 501);
+    ASSERT_NE(page, nullptr);
+    std::memset(ImageGetBits(page), 0, static_cast<std::size_t>(ImageGetStride(page)) * 613);
+    unsigned seed = 7;
+    for (int y = 0; y < 613; ++y)
+        for (int x = 0; x < 501; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const bool ink = y % 37 < 2 || (x / 23 + y / 31) % 5 == 0 || (seed >> 16) % 11 == 0;
+            if (ink)
+                ImageGetRow(page, y)[x >> 3] |= static_cast<BYTE>(0x80 >> (x & 7));
+        }
+    for (const bool white : {true, false})
+        for (const double degrees : {0.3, -0.5, 0.61, 1.7, -3.2, 11.0, -24.0, 40.0}) {
+            SCOPED_TRACE(std::to_string(degrees) + (white ? " white" : " black"));
+            ImageBuffer turned{};
+            ASSERT_EQ(ImageRotate(&turned, page, degrees, white), kImageOk);
+            int width = 0, rows = 0;
+            const std::vector<BYTE> expected = RotateReferenceBits(page, degrees, white, width, rows);
+            ASSERT_EQ(ImageGetWidth(&turned), width);
+            ASSERT_EQ(ImageGetHeight(&turned), rows);
+            const BYTE* bits = turned.pixels;
+            // Padding bits past the width are not compared.
+            int differing = 0;
+            const int stride = ImageGetStride(&turned);
+            for (int i = 0; i < rows; ++i)
+                for (int x = 0; x < width; ++x) {
+                    const int index = i * stride + (x >> 3);
+                    const BYTE mask = static_cast<BYTE>(0x80 >> (x & 7));
+                    differing += (bits[index] & mask) != (expected[static_cast<std::size_t>(index)] & mask);
+                }
+            EXPECT_EQ(differing, 0);
+            ImageRelease(&turned);
+        }
+    ImageFree(page);
 }
 
 } // namespace

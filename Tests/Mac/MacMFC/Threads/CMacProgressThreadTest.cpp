@@ -171,5 +171,21 @@ TEST(CMProgressThreadTest, ExecuteRunsTheTaskWithItsUserPointerBehindTheDialog)
     EXPECT_DOUBLE_EQ(runner.GetOverallPosition(), 1.0);
 }
 
+TEST(CMProgressThreadTest, ExecuteInlineRunsTheTaskOnTheCallingThreadWithoutADialog)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    CMProgressThread runner(
+        1, 1,
+        [&](CMProgressThread* self, void*) {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            self->GetRow(0)->SetStep(1);
+            return 7LL;
+        },
+        nullptr);
+    EXPECT_EQ(runner.ExecuteInline(), 7);
+    EXPECT_TRUE(runner.m_bFinished);
+    EXPECT_EQ(ShownProgressDialog(), nullptr);
+}
+
 } // namespace
 } // namespace jx

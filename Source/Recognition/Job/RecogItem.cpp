@@ -1,0 +1,160 @@
+#include "Job/RecogItem.h"
+
+#include "DibOperations.h"
+#include "GDI/ImageBuffer.h"
+#include "GDI/ImageList.h"
+#include "GDI/ImageOperations.h"
+#include "GDI/TiffImageLists.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <utility>
+
+namespace jx {
+
+namespace {
+
+// Moves the image of one presenter to another without copying it.
+void RecogItemTakeImage(CGear& to, CGear& from)
+{
+    to.FreeDIB();
+    std::swap(*to.GetImageSlot(), *from.GetImageSlot());
+    to.UpdateRects();
+    from.FreeDIB();
+}
+
+bool RecogItemHolds(const CGear& gear) { return gear.GetImage() != nullptr && gear.GetImage()->info != nullptr; }
+
+// The page (from 1) of a TIFF or BMP file into the presenter, turned as the
+// presenter's loading turns one-bit pages. Nothing is shown, so no display
+// copy is made: for a page of 600 dpi that costs more than the reading.
+void RecogItemLoadPage(CGear& gear, const char* path, int page)
+{
+    gear.FreeDIB();
+    ImageList* pages = ImageListReadFile(path, nullptr);
+    if (pages == nullptr)
+        return;
+    if (page >= 1 && page <= ImageListGetCount(pages)) {
+        ImageBuffer* taken = ImageAlloc();
+        if (taken != nullptr) {
+            std::swap(*taken, *pages->GetAt(page - 1));
+            *gear.GetImageSlot() = taken;
+            NormalizeBilevelPolarity(gear.GetImageSlot());
+            gear.UpdateRects();
+        }
+    }
+    ImageListFree(pages);
+}
+
+} // namespace
+
+CRecogItem::CRecogItem(const CString& fileName, int page, CRecogList* subList)
+    : m_strFileName(fileName), m_nPage(page), m_pSubList(subList)
+{
+}
+
+CRecogItem::~CRecogItem()
+{
+    m_bilevel.FreeDIB();
+    m_grey.FreeDIB();
+    delete m_pSubList;
+    m_textPage.Reset();
+}
+
+bool CRecogItem::IsLoaded() const
+{
+    return RecogItemHolds(m_bilevel) && RecogItemHolds(m_grey) && m_textPage.IsValid();
+}
+
+bool CRecogItem::LoadImages(bool convert)
+{
+    if (RecogItemHolds(m_bilevel) && RecogItemHolds(m_grey))
+        return true;
+    m_loaded.FreeDIB();
+    m_bilevel.FreeDIB();
+    m_grey.FreeDIB();
+    m_textPage.Reset();
+    const std::string path = m_strFileName.ToStdString();
+    RecogItemLoadPage(m_loaded, path.c_str(), m_nPage);
+    if (!RecogItemHolds(m_loaded))
+        return false;
+    if (!convert)
+        return true;
+
+    int bits = ImageGetBitCount(m_loaded.GetImage());
+    if (bits > 8) {
+        if (ConvertImageToGrey(m_loaded.GetImageSlot()) != 0)
+            return false;
+        bits = 8;
+    }
+    if (bits == 8) {
+        RecogItemTakeImage(m_grey, m_loaded);
+        if (m_bilevel.CopyFrom(m_grey) != kGearOk)
+            return false;
+        const int threshold = ImageComputeThreshold(m_bilevel.GetImage());
+        if (ConvertDIBToBilevel(m_bilevel.GetImageSlot(), threshold) != 0)
+            return false;
+    } else if (bits == 1) {
+        RecogItemTakeImage(m_bilevel, m_loaded);
+        if (m_grey.CopyFrom(m_bilevel) != kGearOk || ConvertImageToGrey(m_grey.GetImageSlot()) != 0)
+            return false;
+    }
+    // Pages of 2 to 7 bits are not converted: the test below fails.
+
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::size_t dot = lower.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : lower.substr(dot);
+    if (extension == ".tif" || extension == ".tiff")
+        m_textPage.Load(path, m_nPage - 1);
+    else
+        m_textPage.Load(path);
+    return IsLoaded();
+}
+
+CRecogList::~CRecogList()
+{
+    while (!IsEmpty())
+        delete static_cast<CRecogItem*>(RemoveHead());
+}
+
+CRecogItem* CRecogList::GetFirst()
+{
+    m_current = GetHeadPosition();
+    m_cursor = m_current;
+    if (m_cursor == nullptr)
+        return nullptr;
+    return static_cast<CRecogItem*>(CPtrList::GetNext(m_cursor));
+}
+
+CRecogItem* CRecogList::GetNext()
+{
+    m_current = m_cursor;
+    if (m_cursor == nullptr)
+        return nullptr;
+    return static_cast<CRecogItem*>(CPtrList::GetNext(m_cursor));
+}
+
+bool CRecogList::Rewind()
+{
+    m_cursor = m_current = GetHeadPosition();
+    return true;
+}
+
+int CRecogList::CountItems()
+{
+    int count = 0;
+    m_cursor = GetHeadPosition();
+    while (m_cursor != nullptr) {
+        POSITION at = m_cursor;
+        if (CPtrList::GetNext(m_cursor) == nullptr) {
+            m_cursor = at;
+            break;
+        }
+        ++count;
+    }
+    return count;
+}
+
+} // namespace jx

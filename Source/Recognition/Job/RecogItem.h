@@ -1,0 +1,70 @@
+// The pages of one recognition run. A page item names one page of an image
+// file and, once loaded, holds it in the three forms recognition reads: a
+// one-bit page (a set bit is paper) for the geometric passes, a grey page
+// for the symbol nets and a Leptonica picture for the text recognizers. A
+// group item holds no images: it marks that the pages behind it start a
+// new part.
+#pragma once
+
+#include "CGear.h"
+#include "CPtrList.h"
+#include "CString.h"
+#include "TextOcr/JXPix.h"
+
+namespace jx {
+
+class CRecogList;
+
+class CRecogItem {
+public:
+    // A page item (page counted from 1) without sub-list, or a group item
+    // (page 0) with its pages' list, which the item then owns.
+    CRecogItem(const CString& fileName, int page, CRecogList* subList = nullptr);
+    ~CRecogItem();
+    CRecogItem(const CRecogItem&) = delete;
+    CRecogItem& operator=(const CRecogItem&) = delete;
+
+    // Reads the page into the loaded page; with convert, makes the one-bit,
+    // grey and text forms from it. True at once when the one-bit and grey
+    // pages are already held; false (keeping what was made) on any failure.
+    bool LoadImages(bool convert);
+    // All three forms held: the page can be recognized.
+    bool IsLoaded() const;
+
+    CString m_strFileName;
+    CGear m_loaded;
+    CGear m_bilevel;
+    CGear m_grey;
+    JXPix m_textPage;
+    int m_nPage = 0;
+    CRecogList* m_pSubList = nullptr;   // owned; a group item's pages
+};
+
+// Owns its items in order and walks them with the one cursor it has.
+class CRecogList : public CPtrList {
+public:
+    CRecogList() : CPtrList(10) {}
+    // Deletes every item from the head.
+    ~CRecogList() override;
+    CRecogList(const CRecogList&) = delete;
+    CRecogList& operator=(const CRecogList&) = delete;
+
+    using CPtrList::GetNext;
+    CRecogItem* GetFirst();
+    // The item at the cursor (the cursor moves on), or null at the end.
+    CRecogItem* GetNext();
+    bool Rewind();
+    // Items up to the first null element or the end; the cursor is left
+    // where the count stopped.
+    int CountItems();
+
+    // The largest pre-processed page, in inches (0 until set).
+    double m_dMaxWidth = 0;
+    double m_dMaxHeight = 0;
+
+private:
+    POSITION m_cursor = nullptr;
+    POSITION m_current = nullptr;
+};
+
+} // namespace jx

@@ -1,0 +1,284 @@
+#include "Job/RecogJob.h"
+
+#include "DibOperations.h"
+#include "GDI/ImageBuffer.h"
+#include "Job/RecogItem.h"
+#include "Job/RecogOptions.h"
+#include "Job/RecogThread.h"
+#include "PageResult/PageResult.h"
+#include "Skeleton/CScore.h"
+#include "Threads/CMProgressThread.h"
+#include "Threads/CMacProgressThread.h"
+#include "Threads/CSemaphore.h"
+#include "base/Logging.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+namespace jx {
+
+namespace {
+
+constexpr UINT kIdsRecognitionRunning = 258;
+constexpr UINT kIdsRecognitionFinishing = 272;
+// Pages are measured in 16-bit rectangles.
+constexpr int kLargestPageSide = 32767;
+
+} // namespace
+
+// ---- Page results ------------------------------------------------------------
+
+CPageResultList::~CPageResultList()
+{
+    // Each page result goes before its page score.
+    for (Entry& entry : m_results) {
+        entry.result.reset();
+        entry.score.reset();
+    }
+}
+
+CPageResult* CPageResultList::Add()
+{
+    Entry entry;
+    entry.score = std::make_unique<CScore>();
+    entry.result = std::make_unique<CPageResult>(*entry.score, m_pContext);
+    CPageResult* result = entry.result.get();
+    m_results.push_back(std::move(entry));
+    return result;
+}
+
+void CPageResultList::Remove(CPageResult* result)
+{
+    const auto found = std::find_if(m_results.begin(), m_results.end(),
+                                    [&](const Entry& entry) { return entry.result.get() == result; });
+    if (found == m_results.end())
+        return;
+    found->result.reset();
+    m_results.erase(found);
+}
+
+bool CPageResultList::JoinScores()
+{
+    if (m_results.empty())
+        return false;
+    const bool fromBottom = !NewPartsAtBottom();
+    for (Entry& entry : m_results) {
+        if (!m_score.AppendPageScore(*entry.score, entry.result->IsNewPart(), fromBottom)) {
+            // A page without a system cannot carry a part on: it starts one.
+            m_score.AppendPageScore(*entry.score, true, fromBottom);
+        }
+    }
+    return true;
+}
+
+void CPageResultList::FinishScore(CProgressInterface* row, IScorePartPages& pages)
+{
+    if (row != nullptr)
+        row->BeginRange(1);
+    m_score.FinishRecognition(row, pages);
+    if (row != nullptr) {
+        row->Step(1);
+        row->EndRange();
+    }
+}
+
+void CPageResultList::SumStatistics(TRecogStatistics& out) const
+{
+    out = TRecogStatistics{};
+    for (const Entry& entry : m_results) {
+        const TRecogStatistics& s = entry.result->GetStatistics();
+        out.systems += s.systems;
+        out.pages += s.pages;
+        if (s.smallest < out.smallest) {
+            out.smallest = s.smallest;
+            out.smallestCount = s.smallestCount;
+            out.smallestPage = s.smallestPage;
+        } else if (s.smallest == out.smallest) {
+            out.smallestCount += s.smallestCount;
+        }
+        if (s.largest > out.largest) {
+            out.largest = s.largest;
+            out.largestCount = s.largestCount;
+            out.largestPage = s.largestPage;
+        } else if (s.largest == out.largest) {
+            out.largestCount += s.largestCount;
+        }
+    }
+}
+
+// ---- The job ---------------------------------------------------------------------
+
+CRecogJob::CRecogJob(CScore& score, CRecogList* list, void* context, Question question, IScorePartPages& pages)
+    : m_pList(list), m_results(score, context), m_question(std::move(question)), m_pages(pages)
+{
+}
+
+CRecogJob::~CRecogJob() = default;
+
+int CRecogJob::Run(CMProgressThread* runner)
+{
+    if (m_pList == nullptr || runner == nullptr)
+        return 0;
+    m_pRunner = runner;
+    m_pList->Rewind();
+    runner->SetTextId(kIdsRecognitionRunning);
+    const int n = m_nThreads > 0 ? m_nThreads : std::max(1, QThread::idealThreadCount());
+    try {
+        m_pSemaphore = std::make_unique<CSemaphore>(0, n);
+    } catch (const std::exception&) {
+        return 0;
+    }
+    std::vector<std::unique_ptr<CRecogThread>> threads;
+    for (int i = 0; i < n && i < runner->m_nRows; ++i) {
+        auto thread = std::make_unique<CRecogThread>(*this, i);
+        thread->m_pDone = m_pSemaphore.get();
+        try {
+            thread->Start();
+        } catch (const std::exception& error) {
+            LOG(ERROR) << "A recognition thread did not start: " << error.what();
+            break;
+        }
+        threads.push_back(std::move(thread));
+    }
+    for (std::size_t i = 0; i < threads.size(); ++i)
+        m_pSemaphore->Lock();
+    bool all = !threads.empty();
+    for (auto& thread : threads) {
+        all &= thread->GetResult();
+        thread.reset();
+    }
+    // Only now: a thread's release may still be inside the semaphore when
+    // the last wait returns.
+    m_pSemaphore.reset();
+    if (!all || !m_results.JoinScores())
+        return 0;
+    runner->m_nFinishedItems = 0;
+    runner->m_nTotalItems = 1;
+    runner->RestartClock();
+    runner->ResetRow(0);
+    runner->SetTextId(kIdsRecognitionFinishing);
+    m_results.FinishScore(runner->GetRow(0), m_pages);
+    return 1;
+}
+
+bool CRecogJob::NextPage(TRecogPageInfo& record, TRecogThreadContext& context, bool passedOver)
+{
+    for (;;) {
+        std::memset(&record, 0, sizeof record);
+        record.newPart = passedOver ? 1 : 0;
+        record.preset = 4;
+        record.recognizeText = RecogOptionBool(kOptionRecognizeText, true) ? 1 : 0;
+        record.recognizeTuplets = RecogOptionBool(kOptionRecognizeTuplets, true) ? 1 : 0;
+        record.skewTest = 1;
+        CRecogItem* item = m_pList->GetNext();
+        if (item == nullptr)
+            return false;
+        if (!item->IsLoaded()) {
+            passedOver = true;
+            continue;
+        }
+        record.item = item;
+        const std::string name = item->m_strFileName.ToStdString();
+        const std::size_t length = std::min<std::size_t>(name.size(), sizeof record.fileName - 1);
+        std::memcpy(record.fileName, name.data(), length);
+        record.fileName[length] = 0;
+        if (FillPageInfo(record, context))
+            return true;
+        // A page that cannot be handed out is passed over like one that did
+        // not load; the threads go on with the next.
+        LOG(ERROR) << "Recognition of page " << item->m_nPage << " failed.";
+        passedOver = true;
+    }
+}
+
+bool CRecogJob::FillPageInfo(TRecogPageInfo& record, TRecogThreadContext& context)
+{
+    CRecogItem* item = record.item;
+    if (item == nullptr)
+        return false;
+    if (item->m_pSubList == nullptr && !item->LoadImages(true))
+        return false;
+    BITMAPINFOHEADER* header = item->m_bilevel.GetDIBHeader();
+    ImageBuffer* grey = item->m_grey.GetImage();
+    if (header == nullptr || grey == nullptr)
+        return false;
+    // The passes measure in 16-bit rectangles: a larger page would wrap.
+    if (header->biWidth <= 0 || header->biHeight <= 0 || header->biWidth > kLargestPageSide
+        || header->biHeight > kLargestPageSide) {
+        LOG(ERROR) << "Page " << item->m_nPage << " of " << record.fileName << " is " << header->biWidth << " x "
+                   << header->biHeight << " pixels, larger than recognition takes";
+        return false;
+    }
+    InvertImage(grey);
+    record.bilevelHeader = context.bilevelHeader = header;
+    record.greyPage = context.greyPage = grey;
+    record.textPage = context.textPage = item->m_textPage.Get();
+    record.page = item->m_nPage;
+
+    // A page of a low resolution that would be wider than a letter page is
+    // taken as one scanned to fit 8 inches across or 10.5 down.
+    const double xr = ExactPixelsPerMetre(header->biXPelsPerMeter) * 0.0254;
+    const double yr = ExactPixelsPerMetre(header->biYPelsPerMeter) * 0.0254;
+    int r = static_cast<int>((xr + yr) * 0.5 + 0.5);
+    if (r <= 0)
+        r = 300;
+    const double width = header->biWidth, height = header->biHeight;
+    if (r < 200 && width / r >= 8.5) {
+        const int fitted = static_cast<int>(r * std::min(width / r * 0.125, height / r / 10.5));
+        const LONG perMetre = static_cast<LONG>(fitted / 0.0254);
+        header->biXPelsPerMeter = header->biYPelsPerMeter = perMetre;
+        ImageSetXPelsPerMeter(grey, perMetre);
+        ImageSetYPelsPerMeter(grey, perMetre);
+    }
+
+    record.paperWidth = m_pList->m_dMaxWidth;
+    record.paperHeight = m_pList->m_dMaxHeight;
+    record.landscape = record.paperWidth > record.paperHeight ? 1 : 0;
+    const double length = record.landscape ? record.paperWidth : record.paperHeight;
+    record.paperClass = static_cast<std::int16_t>(length <= 11 ? 0 : length <= 11.7 ? 1 : length <= 14 ? 2 : 3);
+    return true;
+}
+
+bool CRecogJob::RetryRotated(TRecogPageInfo& record, TRecogThreadContext& context, double skew)
+{
+    CRecogItem* item = record.item;
+    if (item == nullptr || skew == 0)
+        return false;
+    const double degrees = -std::atan(1 / skew) * 57.29577950560105;
+    if (item->m_bilevel.Rotate(degrees, false) != 0 || item->m_grey.Rotate(degrees, false) != 0)
+        return false;
+    return FillPageInfo(record, context);
+}
+
+bool CRecogJob::ReleasePageImages(TRecogPageInfo& record)
+{
+    CRecogItem* item = record.item;
+    if (item == nullptr || !item->IsLoaded())
+        return false;
+    item->m_bilevel.FreeDIB();
+    item->m_grey.FreeDIB();
+    record.item = nullptr;
+    return true;
+}
+
+void CRecogJob::PageDone(int) { ++m_pRunner->m_nFinishedItems; }
+
+void CRecogJob::BeginRow(int thread) { m_pRunner->ResetRow(thread); }
+
+bool CRecogJob::IsCancelled() const { return m_pRunner->m_bCancelled.load() || m_pRunner->GetRow(0)->IsCancelled(); }
+
+void CRecogJob::CancelAll() { m_pRunner->CancelAll(); }
+
+CProgressInterface* CRecogJob::GetRow(int thread) const { return m_pRunner->GetRow(thread); }
+
+int CRecogJob::AskAfterFailure(const CString& text, const CString& caption) const
+{
+    return m_question ? m_question(text, caption) : 1;
+}
+
+} // namespace jx

@@ -1,0 +1,17 @@
+#include "Job/RecogOptions.h"
+
+#include "Options/CPropertySet.h"
+#include "Options/IPropertiesOwner.h"
+
+namespace jx {
+
+bool RecogOptionBool(UINT id, bool fallback)
+{
+    const IPropertiesOwner* options = *GetSettingsApp();
+    const CPropertySet* set = options ? options->GetMainSet() : nullptr;
+    return set != nullptr && set->Find(id, 'b') != nullptr ? options->GetBool(id) != FALSE : fallback;
+}
+
+int RecogOptionInt(UINT id, int fallback) { return GetProgramInt(id, fallback); }
+
+} // namespace jx

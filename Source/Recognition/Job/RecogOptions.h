@@ -1,0 +1,18 @@
+// The program options recognition reads, each with the default it has
+// when no option set is there (tools and tests).
+#pragma once
+
+#include "WinTypes.h"
+
+namespace jx {
+
+constexpr UINT kOptionRecognizeText = 515;      // "textCheckBox", default on
+constexpr UINT kOptionRecognizeTuplets = 517;   // "tupletsCheckBox", default on
+constexpr UINT kOptionPartLinking = 524;        // 0 "Add new parts to top", 1 to bottom
+constexpr UINT kOptionOssias = 529;             // "ossiasCheckBox", default off
+
+bool RecogOptionBool(UINT id, bool fallback);
+int RecogOptionInt(UINT id, int fallback);
+inline bool NewPartsAtBottom() { return RecogOptionInt(kOptionPartLinking, 0) == 1; }
+
+} // namespace jx

@@ -1,0 +1,132 @@
+// The road of one page through the page recognizer: units and header,
+// stave detection with the skew report, the page's skeleton in its page
+// result, stave refinement, and the end of the page.
+#include "Locator/PageRecognizer.h"
+
+#include "DibOperations.h"
+#include "GDI/ImageBuffer.h"
+#include "Job/RecogPageInfo.h"
+#include "Locator/LocatorExceptions.h"
+#include "PageResult/PageResult.h"
+#include "Staves/StaveRecords.h"
+#include "Tables/CPageFormat.h"
+#include "base/Logging.h"
+#include "vantor/Image.h"
+
+#include <new>
+
+namespace jx {
+
+int CPageRecognizer::ResolutionOf(const BITMAPINFOHEADER& header)
+{
+    // The image library keeps whole dots per inch as dpi x 39 per metre;
+    // those read back as the dpi they stand for.
+    const double x = ExactPixelsPerMetre(header.biXPelsPerMeter);
+    const double y = ExactPixelsPerMetre(header.biYPelsPerMeter);
+    const long long average = (static_cast<long long>(x) + static_cast<long long>(y)) >> 1;
+    const int r = static_cast<int>(static_cast<double>(average) * 254.023 / 10000);
+    return r > 0 ? r : 300;
+}
+
+void CPageRecognizer::ReleasePageBuffers()
+{
+    m_image.Release();
+    m_barLines.Release();
+    m_spaceBarLines.Release();
+    std::vector<std::int16_t>().swap(m_barColumns);
+    std::vector<std::int16_t>().swap(m_barProfile);
+    std::vector<std::int16_t>().swap(m_barHistogram);
+    std::vector<std::int16_t>().swap(m_wavyEdges);
+    m_barStaves = nullptr;
+}
+
+int CPageRecognizer::RecognizePage(TRecogPageInfo& record, CProgressInterface* row)
+{
+    (void)row;
+    if (m_pOwner != nullptr) {
+        m_pOwner->bilevelHeader = record.bilevelHeader;
+        m_pOwner->greyPage = record.greyPage;
+        m_pOwner->textPage = record.textPage;
+    }
+    ReleasePageBuffers();
+    const BITMAPINFOHEADER* info = record.bilevelHeader;
+    // The page's rectangles are 16-bit: larger pages are refused at hand-out.
+    if (info == nullptr || info->biBitCount != 1 || info->biWidth <= 0 || info->biHeight <= 0
+        || info->biWidth > 32767 || info->biHeight > 32767)
+        return 0;
+    const int r = ResolutionOf(*info);
+    SetResolution(r);
+    SetPageSize(info->biWidth, info->biHeight, true);
+    CPageFormat format;
+    format.SetSizeFromPixels(info->biWidth, info->biHeight, r);
+    // The bits follow the header and its two palette entries.
+    const auto* bits = reinterpret_cast<const std::uint8_t*>(info) + info->biSize + 2 * sizeof(RGBQUAD);
+
+    CPageResult* page = m_pOwner != nullptr ? m_pOwner->pageResult : nullptr;
+    bool begun = false;
+    int result = 0;
+    try {
+        auto staves = std::make_unique<TStaveList>();
+        if (DetectStaves(bits, *staves) != 0) {
+            if (staves->skew != 0 && record.skewTest != 0) {
+                // The job turns the page and tries once more.
+                record.skew = staves->skew;
+            } else {
+                if (page != nullptr) {
+                    page->BeginPage(&record, record.page, format, r);
+                    begun = true;
+                }
+                result = RefineStaves(*staves);
+                if (page != nullptr)
+                    page->BuildSkeleton(*staves);
+            }
+        }
+    } catch (const CLocExc& error) {
+        LOG(ERROR) << "Page " << record.page << ": " << static_cast<const char*>(error.describe());
+        result = 0;
+    } catch (const CLocExc_BadNum& error) {
+        LOG(ERROR) << "Page " << record.page << ": " << static_cast<const char*>(error.describe());
+        result = 0;
+    } catch (const std::bad_alloc&) {
+        LOG(ERROR) << "Page " << record.page << ": out of memory";
+        result = 0;
+    }
+    if (begun)
+        page->EndPage();
+    ReleasePageBuffers();
+    return result;
+}
+
+std::shared_ptr<vantor::Image> CPageRecognizer::GetBilevelImage() const
+{
+    const BITMAPINFOHEADER* info = m_pOwner != nullptr ? m_pOwner->bilevelHeader : nullptr;
+    if (info == nullptr || info->biWidth <= 0 || info->biHeight <= 0)
+        return std::make_shared<vantor::Image>();
+    const int width = info->biWidth, height = info->biHeight;
+    const int stride = ((width + 31) >> 3) & ~3;
+    const auto* bits = reinterpret_cast<const std::uint8_t*>(info) + info->biSize + 2 * sizeof(RGBQUAD);
+    auto image = std::make_shared<vantor::Image>(width, height);
+    std::uint8_t* out = image->Data();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = bits + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(stride);
+        for (int x = 0; x < width; ++x)
+            *out++ = (in[x >> 3] >> (7 - (x & 7)) & 1) ? 255 : 0;
+    }
+    return image;
+}
+
+std::shared_ptr<vantor::Image> CPageRecognizer::GetGreyImage() const
+{
+    const ImageBuffer* grey = m_pOwner != nullptr ? m_pOwner->greyPage : nullptr;
+    if (grey == nullptr || ImageGetBitCount(grey) != 8)
+        return std::make_shared<vantor::Image>();
+    const int width = ImageGetWidth(grey), height = ImageGetHeight(grey);
+    auto image = std::make_shared<vantor::Image>(width, height);
+    for (int y = 0; y < height; ++y) {
+        const BYTE* in = ImageGetRow(grey, y);
+        std::copy(in, in + width, image->Data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
+    }
+    return image;
+}
+
+} // namespace jx

@@ -1,0 +1,161 @@
+// The score of one recognized page. The page recognizer begins the page,
+// builds its skeleton (one part, a staff per stave of the largest system,
+// a measure column per recognized system) from the stave list, and ends
+// it; between these steps the passes hand their findings to the page
+// result, which says through its four stave cursors on which stave a
+// symbol lies and turns page pixels into score positions.
+//
+// A recognized system is one printed line of staves; in the score it
+// becomes a chain of measure columns (CSystem), one per measure.
+#pragma once
+
+#include "Core/ScoreIds.h"
+#include "Job/RecogPageInfo.h"
+#include "Tables/CPageFormat.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace jx {
+
+class CEditTransaction;
+class CMeasure;
+class CPart;
+class CScore;
+class CSystem;
+struct TStaveInfo;
+struct TStaveList;
+struct TRecogSystem;
+
+// Score units (1/360 mm) per inch.
+constexpr int kScoreUnitsPerInch = 9144;
+
+struct TRecogStave {
+    std::int16_t left = 0, top = 0, right = 0, bottom = 0;   // pixels
+    int pageStave = -1;       // index in the page's stave list
+    int reserved = 0;
+    bool ossia = false;
+    int lineCount = 0;
+    int lineSpacing = 0;      // pixels
+    TRecogSystem* owner = nullptr;
+
+    // The pitch word of a y on the stave: its vertical centre is step 4
+    // (0x800400), a staff space 512, the low byte the fraction of a step.
+    std::int32_t YToPitch(int y) const;
+};
+
+struct TRecogSystem {
+    std::int16_t left = 0, top = 0, right = 0, bottom = 0;   // the union of its staves
+    std::vector<TRecogStave> staves;                         // top to bottom
+
+    // Appends (or inserts at the position) a stave and widens the box.
+    TRecogStave& AddRecogStave(const TRecogStave& stave);
+    TRecogStave& InsertRecogStave(std::size_t position, const TRecogStave& stave);
+
+private:
+    void Widen(const TRecogStave& stave);
+};
+
+class CPageResult {
+public:
+    static constexpr int kCursors = 4;
+    static constexpr int kNext = 0x7FFF;
+
+    // A page score without a document: the page's transaction keeps no
+    // history and takes ids from the page result's own counter (the join
+    // numbers everything again).
+    CPageResult(CScore& score, void* context);
+    ~CPageResult();
+    CPageResult(const CPageResult&) = delete;
+    CPageResult& operator=(const CPageResult&) = delete;
+
+    // The page's part: one staff and one column to start from; each page
+    // takes its own format from the part's list.
+    void CreatePart();
+    void BeginPage(const TRecogPageInfo* record, int page, const CPageFormat& format, int resolution);
+    void BuildSkeleton(const TStaveList& staves);
+    // One recognized system from stave a on; the first stave it did not use.
+    int AddRecogSystem(const TStaveList& staves, int a);
+    void MarkUsedMeasures(CSystem& column, int count);
+    // The gaps between consecutive staves shared out as space below and
+    // above; the page's top and bottom go to the first and last staff.
+    void DistributeStaffSpace();
+    // The margins and page format into the part.
+    void EndPage();
+    void Release() { m_pPart = nullptr; }
+    // The ossia staves marked in the stave list become staves with a range.
+    void AddOssias(const TStaveList& staves);
+    void AddOssia(const TStaveInfo& entry, int pageStave, int n);
+
+    // ---- Cursors: (system, stave in system), -1 for none -----------------
+    bool SelectStave(int n, int pageStave);
+    bool SelectStaveNearY(int n, int y);
+    bool SelectStaveBelowY(int n, int y);
+    // how: kNext the next, 0 the first, else that index; 1 when valid.
+    int MoveRecogSystem(int n, int how);
+    // how: kNext the next, -1 the previous, 0 the first, else that index.
+    int MoveStave(int n, int how);
+    void ClearStave(int n) { m_cursors[Slot(n)].stave = -1; }
+    void ClearCursor(int n) { m_cursors[Slot(n)] = {}; }
+    void CopyCursor(int from, int to) { m_cursors[Slot(to)] = m_cursors[Slot(from)]; }
+    TRecogStave* GetRecogStave(int n) const;
+    TRecogSystem* GetRecogSystem(int n) const;
+    int GetStaveInSystem(int n) const { return m_cursors[Slot(n)].stave; }
+    int GetRecogSystemIndex(int n) const { return m_cursors[Slot(n)].system; }
+    int GetSystemStaveCount(int n) const;
+    int GetRecogSystemCount() const { return static_cast<int>(m_systems.size()); }
+
+    // ---- Placement -------------------------------------------------------
+    // The column of cursor n's recognized system holding xs (score units
+    // from the system's left) and the offset of xs in it.
+    CSystem* FindColumn(int n, std::int32_t xs, std::int32_t& offset) const;
+    // The measure of cursor n's stave at x (score units of the page); null
+    // when the column has none for it.
+    CMeasure* FindMeasure(int n, std::int32_t x, std::int32_t& offset) const;
+    bool EndsRecogSystem(const CSystem* column) const;
+    // A pixel length in score units, truncated toward zero.
+    std::int32_t ToScore(int pixels) const;
+    // 0 at the measure's content start, 32768 at its end.
+    static std::int32_t XToPosition(const CMeasure& measure, std::int32_t offset);
+
+    CScore& GetScore() const { return m_score; }
+    CPart* GetPart() const { return m_pPart; }
+    CEditTransaction& GetTransaction() const { return *m_pTransaction; }
+    const std::vector<CSystem*>& GetSystemStarts() const { return m_systemStarts; }
+    const CPageFormat& GetPageFormat() const { return m_pageFormat; }
+    int GetPageIndex() const { return m_nPageIndex; }
+    bool IsNewPart() const { return m_bNewPart; }
+    void SetNewPart(bool newPart) { m_bNewPart = newPart; }
+    const TRecogStatistics& GetStatistics() const { return m_statistics; }
+    void* GetContext() const { return m_pContext; }
+
+private:
+    struct Cursor {
+        int system = -1;
+        int stave = -1;
+    };
+    static std::size_t Slot(int n) { return static_cast<std::size_t>(n & 3); }
+    ScoreId NextId() { return ++m_nIdCounter; }
+    // The k-th used measure of the column, or null.
+    static CMeasure* UsedMeasure(const CSystem& column, int k);
+    void AddStaffWithMeasures(std::size_t index, int ossiaKind, bool zeroSpaces);
+    void CountSystemStatistics(int staves);
+
+    CScore& m_score;
+    CPart* m_pPart = nullptr;
+    ScoreId m_nIdCounter = 0;
+    std::unique_ptr<CEditTransaction> m_pTransaction;
+    void* m_pContext;
+    CPageFormat m_pageFormat;
+    int m_nResolution = 300;
+    int m_nPageIndex = -1;
+    std::vector<CSystem*> m_systemStarts;
+    std::vector<std::unique_ptr<TRecogSystem>> m_systems;
+    std::array<Cursor, kCursors> m_cursors{};
+    bool m_bNewPart = true;
+    TRecogStatistics m_statistics;
+};
+
+} // namespace jx

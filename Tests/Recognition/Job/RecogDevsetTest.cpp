@@ -1,0 +1,179 @@
+// The development set's pages through the whole job: stave detection, the
+// page skeletons and the join, on one thread and on eight. Each page is a
+// part of its own (a group item before it), with a staff per stave of the
+// truth's systems and a measure column per system; the joined score saves
+// and reloads unchanged and comes out the same on any number of threads.
+#include "../Staves/DevsetPages.h"
+#include "../../Score/Support/TestPartPages.h"
+#include "RecogPageFiles.h"
+
+#include "Core/CLnfReader.h"
+#include "Core/CLnfWriter.h"
+#include "Core/CScoreDocumentCore.h"
+#include "Job/RecogItem.h"
+#include "Job/RecogJob.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CSystemManager.h"
+#include "Threads/CMProgressThread.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace jx {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct DevsetRun {
+    CScoreDocumentCore document;
+    CScore score;
+    test::CTestPartPages pages;
+    int result = 0;
+
+    DevsetRun() { score.SetDocument(&document); }
+
+    Bytes Write()
+    {
+        CLnfWriter writer;
+        score.Write(writer, false);
+        return Bytes(writer.GetData(), writer.GetData() + writer.GetLength());
+    }
+};
+
+// The page files of one variant, each page behind a group item.
+void DevsetFillList(CRecogList& list, const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths) {
+        list.AddTail(new CRecogItem("group", 0, new CRecogList));
+        auto* item = new CRecogItem(CString(path.c_str()), 1);
+        item->LoadImages(true);
+        list.AddTail(item);
+    }
+}
+
+void DevsetRecognize(DevsetRun& run, const std::vector<std::string>& paths, int threads)
+{
+    CRecogList list;
+    DevsetFillList(list, paths);
+    CRecogJob job(run.score, &list, nullptr, [](const CString&, const CString&) { return 1; }, run.pages);
+    job.SetThreadCount(threads);
+    CMProgressThread runner(threads, static_cast<int>(paths.size()),
+                            [&](CMProgressThread* self, void*) { return job.Run(self); }, nullptr);
+    run.result = runner.ExecuteInline();
+}
+
+// The bytes of the score read back from the bytes; empty when it does not
+// read.
+Bytes DevsetReloaded(const Bytes& saved)
+{
+    CScoreDocumentCore document;
+    CScore reloaded;
+    CLnfWriter raw;
+    raw.WriteRaw(saved.data(), static_cast<int>(saved.size()));
+    CLnfReader reader(raw, &document);
+    CString message;
+    if (!reloaded.LoadFile(document, reader, &message)) {
+        ADD_FAILURE() << static_cast<const char*>(message);
+        return {};
+    }
+    CLnfWriter again;
+    reloaded.Write(again, false);
+    return Bytes(again.GetData(), again.GetData() + again.GetLength());
+}
+
+struct DevsetTruth {
+    int systems = 0;
+    int staves = 0;   // staves of the largest system
+};
+
+DevsetTruth DevsetTruthOf(const DevsetPage& page)
+{
+    std::map<int, int> perSystem;
+    for (const auto& value : page.truth[QStringLiteral("staves")].toArray())
+        ++perSystem[value.toObject()[QStringLiteral("system")].toInt()];
+    DevsetTruth truth;
+    truth.systems = static_cast<int>(perSystem.size());
+    for (const auto& [system, count] : perSystem)
+        truth.staves = std::max(truth.staves, count);
+    return truth;
+}
+
+TEST(RecogDevsetTest, JoinedScoresOfThePagesAtThreeResolutionsAndDegraded)
+{
+    const QStringList names = DevsetPage::Names();
+    ASSERT_GE(names.size(), 15);
+    const struct {
+        int dpi, treatment;
+        const char* name;
+        bool singleToo;   // also on one thread
+    } variants[] = {{150, DevsetPage::kClean, "150 dpi", true},
+                    {300, DevsetPage::kClean, "300 dpi", true},
+                    {600, DevsetPage::kClean, "600 dpi", false},
+                    {300, DevsetPage::kDegraded, "300 dpi degraded", true}};
+    for (const auto& variant : variants) {
+        SCOPED_TRACE(variant.name);
+        RecogPageFiles files;
+        std::vector<std::string> paths;
+        std::vector<DevsetTruth> truths;
+        for (const QString& name : names) {
+            // The pages of 600 dpi take long under the sanitizers: a few.
+            if (variant.dpi == 600 && paths.size() >= 6)
+                break;
+            const DevsetPage* page = DevsetPage::Shared(name, variant.dpi, variant.treatment);
+            if (page == nullptr)
+                continue;
+            ImageBuffer* copy = ImageAlloc();
+            ASSERT_EQ(ImageCopy(copy, page->image), 0);
+            paths.push_back(files.Save(name, {copy}));
+            ASSERT_FALSE(paths.back().empty());
+            truths.push_back(DevsetTruthOf(*page));
+        }
+        DevsetRun eight, single;
+        DevsetRecognize(eight, paths, 8);
+        ASSERT_EQ(eight.result, 1);
+        if (variant.singleToo) {
+            DevsetRecognize(single, paths, 1);
+            ASSERT_EQ(single.result, 1);
+        }
+
+        // A part per page, in page order.
+        ASSERT_EQ(eight.score.GetPartCount(), paths.size());
+        int stavesRight = 0, systemsRight = 0;
+        for (std::size_t k = 0; k < paths.size(); ++k) {
+            const CSystemManager& manager = *eight.score.GetPart(k)->GetSystemManager();
+            const bool staves = manager.GetRegularStaffCount() == truths[k].staves;
+            const bool systems = static_cast<int>(manager.GetSystemCount()) == truths[k].systems;
+            stavesRight += staves;
+            systemsRight += systems;
+            if (!staves || !systems)
+                std::printf("%s %s: %d staves, %zu systems; truth %d and %d\n", variant.name,
+                            QFileInfo(QString::fromStdString(paths[k])).fileName().toUtf8().constData(),
+                            manager.GetRegularStaffCount(), manager.GetSystemCount(), truths[k].staves,
+                            truths[k].systems);
+        }
+        std::printf("%s: staves right on %d of %zu pages, systems on %d\n", variant.name, stavesRight, paths.size(),
+                    systemsRight);
+        RecordProperty(std::string(variant.name) + " staves", stavesRight);
+        RecordProperty(std::string(variant.name) + " systems", systemsRight);
+        EXPECT_GE(stavesRight * 10, static_cast<int>(paths.size()) * 9);
+        EXPECT_GE(systemsRight * 10, static_cast<int>(paths.size()) * 9);
+
+        // Saved and read back: the same score (reading numbers the objects
+        // anew, so a second round trip gives the same bytes again).
+        const Bytes saved = eight.Write();
+        if (variant.singleToo)
+            EXPECT_EQ(single.Write(), saved) << "one thread and eight make the same score";
+        const Bytes once = DevsetReloaded(saved);
+        EXPECT_EQ(once.size(), saved.size());
+        EXPECT_EQ(DevsetReloaded(once), once);
+    }
+}
+
+} // namespace
+} // namespace jx

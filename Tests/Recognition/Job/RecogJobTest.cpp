@@ -1,0 +1,334 @@
+#include "RecogPageFiles.h"
+
+#include "../../Score/Support/TestPartPages.h"
+#include "DibOperations.h"
+#include "Job/RecogItem.h"
+#include "Job/RecogJob.h"
+#include "Locator/PageRecognizer.h"
+#include "PageResult/PageResult.h"
+#include "Skeleton/CScore.h"
+#include "Threads/CMProgressThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace jx {
+namespace {
+
+// A run over small one-bit pages with a stand-in for the page recognizer.
+class RecogJobRun {
+public:
+    // Loaded pages of one file, behind a group item when asked.
+    void AddPages(int count, bool group = false, int width = 200, int height = 100, int dpi = 300)
+    {
+        if (group)
+            list.AddTail(new CRecogItem("group", 0, new CRecogList));
+        std::vector<ImageBuffer*> pages;
+        for (int i = 0; i < count; ++i)
+            pages.push_back(RecogPageFiles::MakeBilevel(width, height, dpi));
+        const std::string path = files.Save(QString("p%1.tif").arg(m_nFiles++), pages);
+        ASSERT_FALSE(path.empty());
+        for (int i = 1; i <= count; ++i) {
+            auto* item = new CRecogItem(CString(path.c_str()), i);
+            ASSERT_TRUE(item->LoadImages(true));
+            list.AddTail(item);
+        }
+    }
+
+    // The run inline, on threads; each page by the step. The result of Run.
+    int Run(int threads, CRecogJob::PageStep step, int answer = 1)
+    {
+        CRecogJob job(score, &list, nullptr,
+                      [this, answer](const CString& text, const CString& caption) {
+                          std::lock_guard<std::mutex> hold(lock);
+                          questions.push_back(std::string(text) + "|" + std::string(caption));
+                          return answer;
+                      },
+                      pages);
+        job.SetThreadCount(threads);
+        job.SetPageStep(std::move(step));
+        CMProgressThread runner(threads, 1, [&](CMProgressThread* self, void*) { return job.Run(self); }, nullptr);
+        const int result = runner.ExecuteInline();
+        cancelled = runner.m_bCancelled;
+        job.SumStatistics(statistics);
+        return result;
+    }
+
+    RecogPageFiles files;
+    CRecogList list;
+    CScore score;
+    test::CTestPartPages pages;
+    std::mutex lock;
+    std::vector<std::string> questions;
+    bool cancelled = false;
+    TRecogStatistics statistics;
+
+private:
+    int m_nFiles = 0;
+};
+
+// A page result's part made from the step: a system of one stave.
+int RecogJobOneStave(CPageRecognizer& recognizer, TRecogPageInfo& record)
+{
+    CPageResult* page = recognizer.GetOwner()->pageResult;
+    auto staves = std::make_unique<TStaveList>();
+    TStaveInfo& stave = staves->staves[0];
+    staves->count = 1;
+    stave.spacing = 20;
+    stave.columnCount = 1;
+    stave.columns[0].lineCount = 5;
+    for (int i = 0; i < 5; ++i)
+        stave.columns[0].y[static_cast<std::size_t>(i)] = 20 + 20 * i;
+    CPageFormat format;
+    page->BeginPage(&record, record.page, format, 300);
+    page->BuildSkeleton(*staves);
+    page->EndPage();
+    return 1;
+}
+
+TEST(RecogJobTest, OnePageOnEightThreads)
+{
+    RecogJobRun run;
+    run.AddPages(1, true);
+    std::atomic<int> calls{0};
+    EXPECT_EQ(run.Run(8, [&](CPageRecognizer& recognizer, TRecogPageInfo& record, CProgressInterface*) {
+        ++calls;
+        return RecogJobOneStave(recognizer, record);
+    }), 1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(run.score.GetPartCount(), 1u);
+    EXPECT_TRUE(run.questions.empty());
+    EXPECT_EQ(run.statistics.pages, 1);
+    EXPECT_EQ(run.statistics.systems, 1);
+    // The page's images went once it was recognized; its text page stays.
+    auto* item = static_cast<CRecogItem*>(run.list.GetTail());
+    EXPECT_EQ(item->m_bilevel.GetImage(), nullptr);
+    EXPECT_TRUE(item->m_textPage.IsValid());
+}
+
+TEST(RecogJobTest, PagesAfterAGroupOrAnUnloadedPageStartANewPart)
+{
+    RecogJobRun run;
+    run.AddPages(2, true);
+    run.list.AddTail(new CRecogItem("missing.tif", 1));
+    run.AddPages(1);
+    std::vector<int> newParts;
+    ASSERT_EQ(run.Run(1, [&](CPageRecognizer& recognizer, TRecogPageInfo& record, CProgressInterface*) {
+        newParts.push_back(record.newPart);
+        EXPECT_EQ(record.preset, 4);
+        EXPECT_EQ(record.recognizeText, 1);
+        EXPECT_EQ(recognizer.GetOwner()->pageResult->IsNewPart(), record.newPart != 0);
+        return RecogJobOneStave(recognizer, record);
+    }), 1);
+    EXPECT_EQ(newParts, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(run.score.GetPartCount(), 2u);
+}
+
+TEST(RecogJobTest, ASkewedPageIsTurnedAndTriedOnceMoreWithItsPageResult)
+{
+    RecogJobRun run;
+    run.AddPages(1, true);
+    std::vector<int> skewTests;
+    std::vector<CPageResult*> results;
+    ASSERT_EQ(run.Run(1, [&](CPageRecognizer& recognizer, TRecogPageInfo& record, CProgressInterface*) {
+        skewTests.push_back(record.skewTest);
+        results.push_back(recognizer.GetOwner()->pageResult);
+        if (record.skewTest) {
+            record.skew = 95;
+            return 0;
+        }
+        return RecogJobOneStave(recognizer, record);
+    }), 1);
+    EXPECT_EQ(skewTests, (std::vector<int>{1, 0}));
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_TRUE(run.questions.empty());
+}
+
+TEST(RecogJobTest, TheRetryTurnsByTheSkewAngle)
+{
+    RecogJobRun run;
+    run.AddPages(1);
+    CRecogItem& item = *static_cast<CRecogItem*>(run.list.GetHead());
+    CGear expected;
+    ASSERT_EQ(expected.CopyFrom(item.m_bilevel), 0);
+    ASSERT_EQ(expected.Rotate(-std::atan(1 / 95.0) * 57.29577950560105, false), 0);
+    CRecogJob job(run.score, &run.list, nullptr, {}, run.pages);
+    TRecogPageInfo record{};
+    TRecogThreadContext context;
+    record.item = &item;
+    ASSERT_TRUE(job.RetryRotated(record, context, 95));
+    const ImageBuffer* turned = item.m_bilevel.GetImage();
+    ASSERT_EQ(ImageGetHeight(turned), ImageGetHeight(expected.GetImage()));
+    const std::size_t bytes = static_cast<std::size_t>(ImageGetStride(turned)) * ImageGetHeight(turned);
+    EXPECT_EQ(std::memcmp(ImageGetBits(turned), ImageGetBits(expected.GetImage()), bytes), 0);
+    EXPECT_EQ(record.bilevelHeader, item.m_bilevel.GetDIBHeader());
+    record.item = nullptr;
+    EXPECT_FALSE(job.RetryRotated(record, context, 95));
+}
+
+TEST(RecogJobTest, AFailedPageIsLeftOutOrCancelsTheRun)
+{
+    for (int answer : {1, 2}) {
+        SCOPED_TRACE(answer);
+        RecogJobRun run;
+        run.AddPages(2, true);
+        const int result = run.Run(1, [&](CPageRecognizer& recognizer, TRecogPageInfo& record, CProgressInterface*) {
+            return record.page == 1 ? 0 : RecogJobOneStave(recognizer, record);
+        }, answer);
+        ASSERT_EQ(run.questions.size(), 1u);
+        EXPECT_EQ(run.questions[0], "Recognition failed for page p0.tif, p. 1|WARNING");
+        EXPECT_EQ(result, answer == 1 ? 1 : 0);
+        EXPECT_EQ(run.cancelled, answer == 2);
+        EXPECT_EQ(run.score.GetPartCount(), answer == 1 ? 1u : 0u);
+    }
+}
+
+TEST(RecogJobTest, AFailedRetryFailsThePage)
+{
+    RecogJobRun run;
+    run.AddPages(1, true);
+    int calls = 0;
+    EXPECT_EQ(run.Run(1, [&](CPageRecognizer&, TRecogPageInfo& record, CProgressInterface*) {
+        ++calls;
+        record.skew = 40;
+        record.item = nullptr;   // nothing left to turn
+        return 0;
+    }), 0);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(run.questions.size(), 1u);
+}
+
+TEST(RecogJobTest, PagesTooLargeOrWithoutResolutionAreHandledAtHandOut)
+{
+    RecogJobRun run;
+    run.AddPages(1, false, 40000, 16);
+    run.AddPages(1);
+    auto* unmeasured = static_cast<CRecogItem*>(run.list.GetTail());
+    unmeasured->m_bilevel.GetDIBHeader()->biXPelsPerMeter = 0;
+    unmeasured->m_bilevel.GetDIBHeader()->biYPelsPerMeter = 0;
+    std::vector<int> widths;
+    ASSERT_EQ(run.Run(1, [&](CPageRecognizer& recognizer, TRecogPageInfo& record, CProgressInterface*) {
+        widths.push_back(record.bilevelHeader->biWidth);
+        EXPECT_EQ(CPageRecognizer::ResolutionOf(*record.bilevelHeader), 300);
+        return RecogJobOneStave(recognizer, record);
+    }), 1);
+    EXPECT_EQ(widths, (std::vector<int>{200})) << "the page of 40,000 pixels is passed over";
+}
+
+TEST(RecogJobTest, EmptyBlackAndOddPagesEndCleanlyOnThePageRecognizer)
+{
+    RecogJobRun run;
+    const std::string empty = run.files.Save("empty.tif", {RecogPageFiles::MakeFilled(2480, 3508, false)});
+    const std::string black = run.files.Save("black.tif", {RecogPageFiles::MakeFilled(2480, 3508, true)});
+    const std::string wide = run.files.Save("wide.tif", {RecogPageFiles::MakeFilled(40000, 64, false)});
+    for (const std::string& path : {empty, black, wide}) {
+        auto* item = new CRecogItem(CString(path.c_str()), 1);
+        ASSERT_TRUE(item->LoadImages(true));
+        run.list.AddTail(item);
+    }
+    run.AddPages(1, false, 800, 600);
+    auto* unmeasured = static_cast<CRecogItem*>(run.list.GetTail());
+    unmeasured->m_bilevel.GetDIBHeader()->biXPelsPerMeter = 0;
+    unmeasured->m_bilevel.GetDIBHeader()->biYPelsPerMeter = 0;
+    // Every page ends, recognized or failed with a question; the wide one
+    // is passed over at hand-out.
+    const int result = run.Run(2, {});
+    EXPECT_EQ(run.questions.size() + static_cast<std::size_t>(run.statistics.pages), 3u);
+    EXPECT_EQ(result, run.statistics.pages > 0 ? 1 : 0);
+    EXPECT_EQ(run.score.GetPartCount(), run.statistics.pages > 0 ? 1u : 0u);
+}
+
+TEST(RecogJobTest, LowResolutionPagesWiderThanLetterAreScaled)
+{
+    RecogJobRun run;
+    run.AddPages(1, false, 612, 792, 72);
+    run.AddPages(1, false, 500, 792, 72);
+    CRecogJob job(run.score, &run.list, nullptr, {}, run.pages);
+    TRecogThreadContext context;
+    TRecogPageInfo record{};
+    run.list.Rewind();
+    ASSERT_TRUE(job.NextPage(record, context, false));
+    EXPECT_EQ(record.bilevelHeader->biXPelsPerMeter, 2952);
+    EXPECT_EQ(record.bilevelHeader->biYPelsPerMeter, 2952);
+    EXPECT_EQ(context.bilevelHeader, record.bilevelHeader);
+    ASSERT_TRUE(job.NextPage(record, context, false));
+    EXPECT_EQ(ExactPixelsPerMetre(record.bilevelHeader->biXPelsPerMeter), DpiToPixelsPerMetre(72))
+        << "a page under 8.5 inches keeps its resolution";
+}
+
+TEST(RecogJobTest, PaperClassesOfTheLargestPage)
+{
+    const struct {
+        double width, height;
+        int paperClass, landscape;
+    } cases[] = {{8.5, 11, 0, 0}, {11, 8.5, 0, 1}, {8.27, 11.69, 1, 0}, {8.5, 14, 2, 0}, {11, 17, 3, 0}};
+    RecogJobRun run;
+    run.AddPages(1);
+    CRecogJob job(run.score, &run.list, nullptr, {}, run.pages);
+    for (const auto& c : cases) {
+        run.list.m_dMaxWidth = c.width;
+        run.list.m_dMaxHeight = c.height;
+        TRecogPageInfo record{};
+        TRecogThreadContext context;
+        record.item = static_cast<CRecogItem*>(run.list.GetHead());
+        ASSERT_TRUE(job.FillPageInfo(record, context));
+        EXPECT_EQ(record.paperClass, c.paperClass) << c.width << " x " << c.height;
+        EXPECT_EQ(record.landscape, c.landscape) << c.width << " x " << c.height;
+    }
+}
+
+TEST(RecogJobTest, ResolutionFromPixelsPerMetre)
+{
+    const struct {
+        LONG perMetre;
+        int dpi;
+    } cases[] = {{11811, 300}, {0, 300}, {11700, 300}, {23622, 600}, {2952, 74}};
+    for (const auto& c : cases) {
+        BITMAPINFOHEADER header{};
+        header.biXPelsPerMeter = header.biYPelsPerMeter = c.perMetre;
+        EXPECT_EQ(CPageRecognizer::ResolutionOf(header), c.dpi) << c.perMetre;
+    }
+}
+
+TEST(RecogJobTest, StatisticsAddTheCountsOfEqualSystems)
+{
+    RecogJobRun run;
+    run.AddPages(3, true);
+    // Pages with systems of 5, 3 and 5 staves.
+    ASSERT_EQ(run.Run(1, [&](CPageRecognizer& recognizer, TRecogPageInfo& record, CProgressInterface*) {
+        const int count = record.page == 2 ? 3 : 5;
+        auto staves = std::make_unique<TStaveList>();
+        staves->count = count;
+        for (int i = 0; i < count; ++i) {
+            TStaveInfo& stave = staves->staves[static_cast<std::size_t>(i)];
+            stave.spacing = 10;
+            stave.columnCount = 1;
+            stave.columns[0].lineCount = 5;
+            for (int l = 0; l < 5; ++l)
+                stave.columns[0].y[static_cast<std::size_t>(l)] = 100 * i + 10 * l;
+            if (i + 1 < count)
+                stave.joinFlags = 4;
+        }
+        CPageResult* page = recognizer.GetOwner()->pageResult;
+        page->BeginPage(&record, record.page, CPageFormat(), 300);
+        page->BuildSkeleton(*staves);
+        page->EndPage();
+        return 1;
+    }), 1);
+    EXPECT_EQ(run.statistics.systems, 3);
+    EXPECT_EQ(run.statistics.pages, 3);
+    EXPECT_EQ(run.statistics.largest, 5);
+    EXPECT_EQ(run.statistics.largestCount, 2);
+    EXPECT_EQ(run.statistics.smallest, 3);
+    EXPECT_EQ(run.statistics.smallestCount, 1);
+}
+
+} // namespace
+} // namespace jx
