@@ -44,6 +44,10 @@ public:
     void SetInstrument(MidiInstrument* instrument) override;
     // Only the chain's last note owns the end event.
     void UpdateEndEvent() override;
+    // ---- Parameter rows (Params) ----
+    std::unique_ptr<CMidiParam> CreateParam(int index) override;
+    CString GetParamName(int index) const override;
+    CString GetParamText(int index, int mode) const override;
 
     // ---- Values -----------------------------------------------------------------------------
     int GetPitch() const { return m_nPitch; }
