@@ -74,6 +74,10 @@ public:
     bool AddEvent(CMidiTrackEvent* event);
     // The event must belong here; the player forgets it first. True.
     bool RemoveEvent(CMidiTrackEvent* event, bool deleteIt);
+    // A new event of the status and meta kind (CreateMidiEvent) with the id,
+    // at the offset in the column, added here; null for a status without
+    // an event class.
+    CMidiTrackEvent* CreateEvent(MidiId id, int offset, int status, int kind);
     // Re-inserts one event at its place, searching after the anchor when
     // one is given (at the end when the anchor is not in the list); a
     // duration event's end event follows.

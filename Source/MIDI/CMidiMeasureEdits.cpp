@@ -1,4 +1,4 @@
-// A MIDI measure's edits: deletion, the redistribution of a single track's
+// A MIDI measure's edits: a new event made here, deletion, the redistribution of a single track's
 // events into the tracks of their channels, the automatic drum content, and
 // the selection of its events.
 #include "CMidiMeasure.h"
@@ -15,6 +15,7 @@
 #include "CMidiTrack.h"
 #include "IMidiDrumPlan.h"
 #include "IMidiEditOperations.h"
+#include "MidiEventFactory.h"
 #include "Operations/CEditTransaction.h"
 #include "Tables/CMidiInstrumentList.h"
 
@@ -37,6 +38,16 @@ bool IsEndOfTrackEvent(const CMidiTrackEvent& event)
 }
 
 } // namespace
+
+CMidiTrackEvent* CMidiMeasure::CreateEvent(MidiId id, int offset, int status, int kind)
+{
+    CMidiTrackEvent* event = CreateMidiEvent(id, status, kind);
+    if (!event)
+        return nullptr;
+    event->SetTimes(offset, offset);
+    AddEvent(event);
+    return event;
+}
 
 // ---- Deletion ------------------------------------------------------------------------------------
 

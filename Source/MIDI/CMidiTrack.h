@@ -113,6 +113,8 @@ public:
     // else after the last event (or at the end of that event's column).
     void UpdateEndOfTrack(CEditTransaction& transaction, bool toColumnEnd);
     void ForgetEndOfTrack(const CMidiMetaEOT* event);
+    // An end-of-track event made again by an undo becomes the track's own.
+    void AdoptEndOfTrack(CMidiMetaEOT* event) { m_pEndOfTrack = event; }
 
     // ---- Instruments -----------------------------------------------------------------------------------
     void AddEventUse(MidiInstrument* instrument);

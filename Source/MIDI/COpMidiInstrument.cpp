@@ -1,5 +1,6 @@
 #include "COpMidiInstrument.h"
 
+#include "CMidi.h"
 #include "Core/CScoreDocumentCore.h"
 #include "Tables/CMidiInstrumentList.h"
 
@@ -24,9 +25,28 @@ TListedInstrument InstrumentValues(const TListedInstrument& instrument)
 
 } // namespace
 
+CMidiInstrumentList* COpMidiInstrumentBase::GetList() const
+{
+    if (m_pMidi)
+        return m_pMidi->GetInstrumentList();
+    return m_pDocument ? &m_pDocument->GetMidiInstruments() : nullptr;
+}
+
+bool COpMidiInstrumentBase::ResolveInstrument(TListedInstrument*& found) const
+{
+    found = nullptr;
+    CMidiInstrumentList* list = GetList();
+    if (!list)
+        return false;
+    if (m_nId == kNoScoreId)
+        return true;
+    found = list->FindById(m_nId);
+    return found != nullptr;
+}
+
 COpMidiInstrumentIns::COpMidiInstrumentIns(CScoreDocumentCore& document, ScoreId id, int program, int port,
                                            int channel, bool percussion, bool vst)
-    : m_pDocument(&document)
+    : COpMidiInstrumentBase(document, id)
 {
     m_values.id = id;
     m_values.SetProgram(program);
@@ -37,16 +57,16 @@ COpMidiInstrumentIns::COpMidiInstrumentIns(CScoreDocumentCore& document, ScoreId
 }
 
 COpMidiInstrumentIns::COpMidiInstrumentIns(CScoreDocumentCore& document, const TListedInstrument& values)
-    : m_pDocument(&document), m_values(InstrumentValues(values))
+    : COpMidiInstrumentBase(document, values.id), m_values(InstrumentValues(values))
 {
 }
 
 bool COpMidiInstrumentIns::Do()
 {
-    CMidiInstrumentList& list = m_pDocument->GetMidiInstruments();
-    if (m_values.id == kNoScoreId || list.FindById(m_values.id))
+    CMidiInstrumentList* list = GetList();
+    if (!list || m_values.id == kNoScoreId || list->FindById(m_values.id))
         return false;
-    list.Add(std::make_unique<TListedInstrument>(InstrumentValues(m_values)));
+    list->Add(std::make_unique<TListedInstrument>(InstrumentValues(m_values)));
     return true;
 }
 
@@ -56,18 +76,17 @@ std::unique_ptr<CAtomOperation> COpMidiInstrumentIns::CreateAtomInverse() const
 }
 
 COpMidiInstrumentDel::COpMidiInstrumentDel(CScoreDocumentCore& document, const TListedInstrument& instrument)
-    : m_pDocument(&document), m_nId(instrument.id), m_values(InstrumentValues(instrument))
+    : COpMidiInstrumentBase(document, instrument.id), m_values(InstrumentValues(instrument))
 {
 }
 
 bool COpMidiInstrumentDel::Do()
 {
-    CMidiInstrumentList& list = m_pDocument->GetMidiInstruments();
-    TListedInstrument* instrument = list.FindById(m_nId);
-    if (!instrument)
+    TListedInstrument* instrument = nullptr;
+    if (!ResolveInstrument(instrument) || !instrument)
         return false;
     m_values = InstrumentValues(*instrument);
-    list.Remove(instrument);
+    GetList()->Remove(instrument);
     return true;
 }
 
@@ -83,14 +102,14 @@ COpMidiInstrumentChg::COpMidiInstrumentChg(CScoreDocumentCore& document, const T
 }
 
 COpMidiInstrumentChg::COpMidiInstrumentChg(CScoreDocumentCore& document, ScoreId id, int program, int former)
-    : m_pDocument(&document), m_nId(id), m_nProgram(program), m_nFormer(former)
+    : COpMidiInstrumentBase(document, id), m_nProgram(program), m_nFormer(former)
 {
 }
 
 bool COpMidiInstrumentChg::Do()
 {
-    TListedInstrument* instrument = m_pDocument->GetMidiInstruments().FindById(m_nId);
-    if (!instrument)
+    TListedInstrument* instrument = nullptr;
+    if (!ResolveInstrument(instrument) || !instrument)
         return false;
     instrument->SetProgram(m_nProgram);
     return true;

@@ -1,8 +1,8 @@
 // The undoable MIDI edits the model starts itself: a division change, a new
 // measure column in a MIDI-only part, a column's time signature, and the
-// insertion, move, instrument change and deletion of events and measures. Until
-// the MIDI edit operations exist, the default applies each change directly,
-// as a transaction without history would.
+// insertion, move, instrument change and deletion of events and measures. The
+// default records each change as a MIDI edit operation while the transaction
+// has a step open for its history, and otherwise applies it directly.
 #pragma once
 
 #include "MidiTimeSignature.h"
@@ -23,6 +23,7 @@ class CMidiTrack;
 class CMidiTrackEvent;
 class CMidiEvent;
 class CMidiMetaText;
+class CMidiNote;
 class CMidiControlEvent;
 class CMidiChannelPressure;
 class CMidiKeyPressure;
@@ -66,6 +67,13 @@ public:
     virtual void ChangeKeyPressure(CEditTransaction& transaction, CMidiKeyPressure& event, int pressure, int key);
     virtual void ChangePitchBend(CEditTransaction& transaction, CMidiPitchBend& event, int bend);
     virtual void ChangeProgram(CEditTransaction& transaction, CMidiProgramChange& event, int program, bool follows);
+    // A note's key and velocity, each kept to 0..127: the velocity on the
+    // whole tie chain, the key too unless a score note stands behind it.
+    virtual void ChangeNote(CEditTransaction& transaction, CMidiNote& note, int key, int velocity);
+    // The note's tie chain spans the length in ticks from its start.
+    virtual void ChangeNoteLength(CEditTransaction& transaction, CMidiNote& note, int length);
+    // The note moves to the absolute tick and spans the length.
+    virtual void ChangeNoteTimeLength(CEditTransaction& transaction, CMidiNote& note, std::int64_t tick, int length);
     virtual void ChangeTempo(CEditTransaction& transaction, CMidiTempo& event, std::int32_t microsecondsPerQuarter);
     virtual void ChangeKeySignature(CEditTransaction& transaction, CMidiMetaKeySignature& event, int sharps, int mode);
     virtual void ChangeSMPTE(CEditTransaction& transaction, CMidiMetaSMPTE& event,
