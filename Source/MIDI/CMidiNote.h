@@ -46,6 +46,13 @@ public:
     void UpdateEndEvent() override;
     // ---- Parameter rows (Params) ----
     std::unique_ptr<CMidiParam> CreateParam(int index) override;
+    // Pitch and velocity of a note a score note stands behind are the score
+    // note's and are not applied here.
+    bool ApplyParam(CEditTransaction& transaction, CMidiParam& param) override;
+    // The score note moves to the chord of the voice in its vertical event
+    // (made when there is none; a note alone in its chord takes the chord
+    // along); nothing without a score note.
+    void SetVoice(CEditTransaction& transaction, int voice) override;
     CString GetParamName(int index) const override;
     CString GetParamText(int index, int mode) const override;
 

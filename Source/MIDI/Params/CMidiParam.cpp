@@ -1,14 +1,35 @@
 #include "CMidiParam.h"
 
+#include "CMidiMeasure.h"
+#include "CMidiTrack.h"
 #include "CMidiTrackEvent.h"
 
 namespace jx {
 
+CMidiParam::CMidiParam(CMidiTrackEvent* event, int column) : m_pEvent(event), m_nColumn(column)
+{
+    if (m_pEvent) {
+        m_pTrack = m_pEvent->GetTrack();
+        m_nEventId = m_pEvent->GetId();
+    }
+}
+
+CMidiTrackEvent* CMidiParam::FindEventAgain()
+{
+    if (!m_pTrack)
+        return m_pEvent;
+    m_pEvent = nullptr;
+    for (CMidiMeasure* measure = m_pTrack->GetFirstMeasure(); measure && !m_pEvent; measure = measure->GetNext())
+        m_pEvent = measure->FindEventById(m_nEventId);
+    return m_pEvent;
+}
+
 bool CMidiParam::Apply(CEditTransaction& transaction)
 {
-    if (!m_pEvent || !IsModified())
+    if (!FindEventAgain() || !IsModified())
         return false;
     const bool applied = m_pEvent->ApplyParam(transaction, *this);
+    FindEventAgain();
     Reload();
     return applied;
 }

@@ -5,12 +5,14 @@
 // change into undoable steps.
 #pragma once
 
+#include "CMidiObject.h"
 #include "CString.h"
 #include "WinTypes.h"
 
 namespace jx {
 
 class CEditTransaction;
+class CMidiTrack;
 class CMidiTrackEvent;
 class CRect;
 class CWnd;
@@ -31,7 +33,7 @@ enum MidiParamColumn : int {
 
 class CMidiParam {
 public:
-    CMidiParam(CMidiTrackEvent* event, int column) : m_pEvent(event), m_nColumn(column) {}
+    CMidiParam(CMidiTrackEvent* event, int column);
     virtual ~CMidiParam() = default;
     CMidiParam(const CMidiParam&) = delete;
     CMidiParam& operator=(const CMidiParam&) = delete;
@@ -50,7 +52,9 @@ public:
     // False when the control's text cannot be taken.
     virtual bool ReadFromEditor(CWnd& /*control*/) { return true; }
     // A changed value goes to the event, inside the transaction; the
-    // event's answer, false when nothing was applied.
+    // event's answer, false when nothing was applied. A score item behind
+    // the event renders it anew as another object with the same id, which
+    // the parameter then edits.
     virtual bool Apply(CEditTransaction& transaction);
     // The event's text of this column, in the time basis.
     virtual void Reload();
@@ -67,8 +71,15 @@ public:
     // empty or holds them.
     bool AcceptsChar(char ch) const;
 
+    // Finds the event again by its id in its track, after an edit of
+    // another parameter may have rendered it anew; null when it is gone.
+    CMidiTrackEvent* FindEventAgain();
+
 private:
     CMidiTrackEvent* m_pEvent;
+    // The event's track and id when the parameter was made.
+    CMidiTrack* m_pTrack = nullptr;
+    MidiId m_nEventId = kNoMidiId;
     int m_nColumn;
     CString m_strName;
     int m_nTimeBasis = 1;

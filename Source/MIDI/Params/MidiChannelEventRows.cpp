@@ -54,11 +54,13 @@ bool CMidiEvent::ApplyParam(CEditTransaction& transaction, CMidiParam& param)
     const CMidiNumericParam* channel = ColumnValue(param, midiParamChannel);
     if (!channel)
         return CMidiTrackEvent::ApplyParam(transaction, param);
-    if (HasScorePartnerItem(*this)) {
+    if (GetScorePartner() || HasScorePartnerItem(*this)) {
+        // The score renders the event anew: what it needs is taken first.
+        CMidiMeasure* measure = GetMeasure();
+        auto* scoreMeasure = dynamic_cast<CMeasure*>(measure ? measure->GetScorePartner() : nullptr);
         transaction.Begin(kIdsStepVoice);
         SetVoice(transaction, channel->GetValue() % 4);
-        CMidiMeasure* measure = GetMeasure();
-        if (auto* scoreMeasure = dynamic_cast<CMeasure*>(measure ? measure->GetScorePartner() : nullptr))
+        if (scoreMeasure)
             scoreMeasure->NormalizeVoices(transaction, false, false);
         transaction.End();
     } else {

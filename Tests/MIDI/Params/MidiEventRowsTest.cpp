@@ -321,6 +321,47 @@ TEST_F(MidiScoreEventRows, AVoiceRowMovesTheScoreItemToTheVoice)
     EXPECT_STREQ(history.GetStepNames(kIdEditUndo).front(), "Change voice");
 }
 
+TEST_F(MidiScoreEventRows, AVoiceRowMovesAScoreNoteToTheChordOfTheVoice)
+{
+    BuildPart(1, 1);
+    CNoteChunk& lower = AddChord(Measure(0), kQuarterNote, 0x88000);
+    CStemChunk& chord = *lower.GetChord();
+    CNoteChunk& upper = *CNoteChunk::Insert(transaction, chord, 0x88004);
+    CNoteChunk& alone = AddChord(Measure(0), kQuarterNote, 0x88002);
+    midi.AttachScore(&score);
+    CMidiNote* note = NoteOf(upper);
+    ASSERT_NE(note, nullptr);
+    EXPECT_STREQ(note->GetParamName(midiParamChannel), "Voice");
+
+    auto apply = [&](CMidiNote& midiNote, int voice) {
+        std::unique_ptr<CMidiParam> made = midiNote.CreateParam(midiParamChannel);
+        auto* param = dynamic_cast<CMidiChannelParam*>(made.get());
+        ASSERT_NE(param, nullptr);
+        param->Reload();
+        EXPECT_EQ(param->GetValue(), 0);
+        param->SetValue(voice);
+        EXPECT_TRUE(param->Apply(transaction));
+    };
+    const int steps = history.GetUndoCount();
+    apply(*note, 1);
+    ASSERT_NE(upper.GetChord(), nullptr);
+    EXPECT_NE(upper.GetChord(), &chord) << "a new chord in the voice";
+    EXPECT_EQ(upper.GetChord()->GetVerticalEvent(), chord.GetVerticalEvent());
+    EXPECT_EQ(lower.GetChord(), &chord);
+    // The measure orders the two voices of the event afresh.
+    EXPECT_EQ(upper.GetChord()->GetVoice() + chord.GetVoice(), 1);
+    EXPECT_EQ(history.GetUndoCount(), steps + 1);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(upper.GetChord(), &chord) << "undo brings the note back";
+
+    CStemChunk* own = alone.GetChord();
+    CMidiNote* single = NoteOf(alone);
+    ASSERT_NE(single, nullptr);
+    apply(*single, 2);
+    EXPECT_EQ(alone.GetChord(), own) << "a note alone takes its chord along";
+    EXPECT_EQ(own->GetVoice(), 2);
+}
+
 TEST_F(MidiScoreEventRows, OneConfirmationOfTheDialogIsOneUndoStep)
 {
     BuildPart(1, 1);
