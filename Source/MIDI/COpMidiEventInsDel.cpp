@@ -36,7 +36,7 @@ void LinkInstrument(CMidiTrackEvent& event, MidiInstrument* instrument)
 
 // A copy with every value the event's class copies, and a duration
 // event's written length, which its copy leaves out.
-CMidiTrackEvent* CopyValues(const CMidiTrackEvent& event)
+CMidiTrackEvent* CopyWithValues(const CMidiTrackEvent& event)
 {
     CMidiTrackEvent* copy = event.Clone();
     const auto* timed = dynamic_cast<const CMidiDurationEvent*>(&event);
@@ -70,7 +70,7 @@ COpMidiEventIns::~COpMidiEventIns() = default;
 
 CMidiTrackEvent* COpMidiEventIns::MakeEvent(CMidiMeasure& measure) const
 {
-    CMidiTrackEvent* event = m_values.copy ? CopyValues(*m_values.copy) : nullptr;
+    CMidiTrackEvent* event = m_values.copy ? CopyWithValues(*m_values.copy) : nullptr;
     if (!event)
         return measure.CreateEvent(m_targetIds[4], m_key.offset, m_key.status, m_key.kind);
     CMidiInstrumentList* list = m_pMidi->GetInstrumentList();
@@ -137,7 +137,7 @@ bool COpMidiEventDel::Do()
     CMidiMeasure* measure = TargetMeasure();
     if (!event || !measure)
         return false;
-    std::shared_ptr<CMidiTrackEvent> copy(CopyValues(*event));
+    std::shared_ptr<CMidiTrackEvent> copy(CopyWithValues(*event));
     if (copy)
         LinkInstrument(*copy, nullptr);
     m_values = {std::move(copy), LinkedInstrumentId(*event)};
