@@ -46,8 +46,8 @@ public:
     void UpdateEndEvent() override;
     // ---- Parameter rows (Params) ----
     std::unique_ptr<CMidiParam> CreateParam(int index) override;
-    // Pitch and velocity of a note a score note stands behind are the score
-    // note's and are not applied here.
+    // Pitch and velocity of a note a score note stands behind go to the
+    // score note (the velocity to its whole tie).
     bool ApplyParam(CEditTransaction& transaction, CMidiParam& param) override;
     // The score note moves to the chord of the voice in its vertical event
     // (made when there is none; a note alone in its chord takes the chord

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
+#include <cstdlib>
 
 namespace jx {
 
@@ -28,8 +28,21 @@ void CMidiTimeParam::ReadMeasureBeatTick(const CString& text, int& measure, int&
     measure = 1;
     beat = 1;
     tick = 0;
-    // What sscanf cannot read keeps its default.
-    std::sscanf(static_cast<const char*>(text), "%d:%d:%d", &measure, &beat, &tick);
+    // Read as "%d:%d:%d" would, numbers kept to int; what cannot be read
+    // keeps its default.
+    int* const fields[3] = {&measure, &beat, &tick};
+    const char* cursor = text;
+    for (int i = 0; i < 3; ++i) {
+        char* end = nullptr;
+        const long value = std::strtol(cursor, &end, 10);
+        if (end == cursor)
+            break;
+        *fields[i] = static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+        cursor = end;
+        if (*cursor != ':')
+            break;
+        ++cursor;
+    }
 }
 
 bool CMidiTimeParam::SetTicksText(const CString& text)

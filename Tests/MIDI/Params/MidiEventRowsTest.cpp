@@ -362,6 +362,38 @@ TEST_F(MidiScoreEventRows, AVoiceRowMovesAScoreNoteToTheChordOfTheVoice)
     EXPECT_EQ(own->GetVoice(), 2);
 }
 
+TEST_F(MidiScoreEventRows, PitchAndVelocityRowsOfAScoreNoteGoToTheScoreNote)
+{
+    BuildPart(1, 1);
+    CNoteChunk& scoreNote = AddChord(Measure(0), kQuarterNote);
+    midi.AttachScore(&score);
+    CMidiNote* note = NoteOf(scoreNote);
+    ASSERT_NE(note, nullptr);
+    const int key = note->GetPitch();
+    auto apply = [&](int index, int value) {
+        std::unique_ptr<CMidiParam> made = NoteOf(scoreNote)->CreateParam(index);
+        auto* param = dynamic_cast<CMidiNumericParam*>(made.get());
+        ASSERT_NE(param, nullptr);
+        param->Reload();
+        param->SetValue(value);
+        EXPECT_TRUE(param->Apply(transaction));
+    };
+    const int steps = history.GetUndoCount();
+    apply(midiParamPitch, key + 2);
+    EXPECT_EQ(scoreNote.GetMidiKey(), key + 2) << "the score note sounds the key";
+    EXPECT_STREQ(history.GetStepNames(kIdEditUndo).front(), "Edit note's MIDI pitch");
+    apply(midiParamP1, 40);
+    EXPECT_EQ(history.GetUndoCount(), steps + 2);
+    EXPECT_STREQ(history.GetStepNames(kIdEditUndo).front(), "Change note velocity");
+    midi.GetPart(0)->Flush(false);
+    ASSERT_NE(NoteOf(scoreNote), nullptr);
+    EXPECT_EQ(NoteOf(scoreNote)->GetPitch(), key + 2) << "the rendition follows the score";
+    EXPECT_EQ(NoteOf(scoreNote)->GetWrittenVelocity(), 40);
+    ASSERT_TRUE(history.Undo());
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(scoreNote.GetMidiKey(), key);
+}
+
 TEST_F(MidiScoreEventRows, OneConfirmationOfTheDialogIsOneUndoStep)
 {
     BuildPart(1, 1);
