@@ -9,6 +9,10 @@ MELVANE_PACKAGES=(
     libgtest-dev libgmock-dev
     qt6-svg-dev lilypond-fonts fonts-dejavu-core python3-fonttools fonts-liberation2
     fonts-dejavu-extra poppler-utils
+    # The PDF converter renders pages through Ghostscript, run as a program.
+    ghostscript
+    # The independent reader of the MIDI files the tests write.
+    python3-mido
     # RtMidi with the JACK 2 headers in one install: a later jackd2 alone
     # would swap the JACK library under RtMidi's feet.
     librtmidi-dev libjack-jackd2-dev jackd2

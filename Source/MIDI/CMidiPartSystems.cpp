@@ -99,7 +99,8 @@ CMidiSystem* CMidiPart::InsertSystem(MidiId id, int index, bool createMeasures)
     AssertMidiThread();
     StopPlayback();
     auto* system = new CMidiSystem(id, this);
-    CMidiSystem* const before = index >= 0 ? GetSystem(index) : nullptr;
+    // Appending needs no walk of the chain.
+    CMidiSystem* const before = index >= 0 && index < m_nSystemCount ? GetSystem(index) : nullptr;
     CMidiSystem* const after = before ? before->GetPrev() : m_pLastSystem;
     system->SetLinks(after, before);
     if (after)

@@ -113,7 +113,8 @@ public:
     // else after the last event (or at the end of that event's column).
     void UpdateEndOfTrack(CEditTransaction& transaction, bool toColumnEnd);
     void ForgetEndOfTrack(const CMidiMetaEOT* event);
-    // An end-of-track event made again by an undo becomes the track's own.
+    // A file reader placed the event, or an undo made it again: the track
+    // takes it as its own end.
     void AdoptEndOfTrack(CMidiMetaEOT* event) { m_pEndOfTrack = event; }
 
     // ---- Instruments -----------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 
 #include "Items/CDynaSymbolChunk.h"
 #include "Items/CHairpinChunkData.h"
+#include "Items/CLongChunkEnd.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Items/CPedalChunk.h"
 #include "Items/CTempoMarkChunk.h"
 #include "Items/CTempoSymbolChunk.h"
@@ -71,6 +73,11 @@ bool DirectionsParseInt(const CString& text, int& value)
     return true;
 }
 
+// Dynamics and hairpins the file places below the staff: three spaces under
+// its bottom line, clear of the heads on the first ledger lines (the
+// default place above is two spaces over the top line).
+constexpr std::int32_t kDirectionsBelowPitch = 0x087FFA00;
+
 std::int32_t DirectionsClampPosition(std::int64_t position)
 {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(position, 0, INT_MAX));
@@ -90,6 +97,8 @@ void CMusicXmlImporter::ReadDirection(const CJXXmlElement& element, int partInde
     // A staff below 1 is the first, as for notes.
     int staffIndex = 0;
     int voice = -1;
+    CString placement;
+    const bool below = element.GetAttribute("placement", placement) && placement == "below";
     for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling()) {
         if (child->GetName() == "staff")
             staffIndex = std::max(ReadNumber(child->GetText()), 1) - 1;
@@ -98,22 +107,22 @@ void CMusicXmlImporter::ReadDirection(const CJXXmlElement& element, int partInde
     }
     for (const CJXXmlElement* child = element.GetFirstChild(); child && !m_bFailed; child = child->GetNextSibling())
         if (child->GetName() == "direction-type")
-            ReadDirectionType(*child, partIndex, m, sum, staffIndex, voice);
+            ReadDirectionType(*child, partIndex, m, sum, staffIndex, voice, below);
 }
 
 bool CMusicXmlImporter::ReadDirectionType(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum,
-                                          int staffIndex, int voice)
+                                          int staffIndex, int voice, bool below)
 {
     if (element.GetChildCount() == 0)
         return false;
     for (const CJXXmlElement* child = element.GetFirstChild(); child && !m_bFailed; child = child->GetNextSibling()) {
         const CString& name = child->GetName();
         if (name == "wedge") {
-            ReadWedge(*child, partIndex, m, sum, staffIndex, voice);
+            ReadWedge(*child, partIndex, m, sum, staffIndex, voice, below);
         } else if (name == "dynamics") {
             // One unit before a note of the same moment.
             if (CMeasure* measure = DirectionMeasure(partIndex, staffIndex, m))
-                ReadDynamics(*child, *measure, DirectionsClampPosition(std::int64_t(PositionOf(sum)) - 1));
+                ReadDynamics(*child, *measure, DirectionsClampPosition(std::int64_t(PositionOf(sum)) - 1), below);
         } else if (name == "pedal") {
             if (CMeasure* measure = DirectionMeasure(partIndex, staffIndex, m))
                 ReadPedal(*child, *measure, sum);
@@ -141,16 +150,21 @@ void CMusicXmlImporter::ReadPedal(const CJXXmlElement& element, CMeasure& measur
     InsertPedalMark(*m_pTransaction, measure, PositionOf(sum), kind);
 }
 
-bool CMusicXmlImporter::ReadDynamics(const CJXXmlElement& element, CMeasure& measure, std::int32_t position)
+bool CMusicXmlImporter::ReadDynamics(const CJXXmlElement& element, CMeasure& measure, std::int32_t position,
+                                     bool below)
 {
+    // The element's own placement wins over its direction's.
+    if (CString placement; element.GetAttribute("placement", placement))
+        below = placement == "below";
     for (const CJXXmlElement* child = element.GetFirstChild(); child; child = child->GetNextSibling())
         if (const int kind = DirectionsDynamicKind(child->GetName()))
-            CDynaSymbolChunk::Insert(*m_pTransaction, measure, kind, position);
+            if (CDynaSymbolChunk* mark = CDynaSymbolChunk::Insert(*m_pTransaction, measure, kind, position); mark && below)
+                mark->SetPitch(m_pTransaction, kDirectionsBelowPitch);
     return element.GetChildCount() != 0;
 }
 
 bool CMusicXmlImporter::ReadWedge(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum,
-                                  int staffIndex, int voice)
+                                  int staffIndex, int voice, bool below)
 {
     CString text;
     int type = 0;
@@ -168,6 +182,7 @@ bool CMusicXmlImporter::ReadWedge(const CJXXmlElement& element, int partIndex, i
         wedge.kind = type;
         wedge.measure = measure;
         wedge.position = std::max(p - 1, 0);
+        wedge.below = below;
         return true;
     }
     if (!wedge.measure)
@@ -175,8 +190,12 @@ bool CMusicXmlImporter::ReadWedge(const CJXXmlElement& element, int partIndex, i
     CHairpinChunkData* hairpin = CHairpinChunkData::Insert(
         *m_pTransaction, *wedge.measure, std::max(wedge.position - 1, 0), *measure, p,
         wedge.kind == 1 ? CDynamicCommonChunkData::subtypeGrowing : CDynamicCommonChunkData::subtypeDiminishing);
-    if (hairpin)
+    if (hairpin) {
         hairpin->SetVoice(voice);
+        if (wedge.below)
+            hairpin->SetBasePitchEx(*m_pTransaction, kDirectionsBelowPitch);
+        m_hairpinList.push_back({hairpin});
+    }
     wedge = TXmlWedge();
     return hairpin != nullptr;
 }
@@ -221,6 +240,51 @@ bool CMusicXmlImporter::ReadWords(const CJXXmlElement& element, int partIndex, i
     }
     CMeasure* measure = DirectionMeasure(partIndex, staffIndex, m);
     return measure && CTempoSymbolChunk::Insert(*m_pTransaction, *measure, kind, PositionOf(sum));
+}
+
+void CMusicXmlImporter::AnchorHairpins()
+{
+    std::vector<CVerticalEventChunk*> events;
+    // The first event at or after a position of the measure; null past its last.
+    const auto eventFrom = [&events](const CMeasure& measure, std::int32_t position) -> const CVerticalEventChunk* {
+        events.clear();
+        measure.CollectEvents(events);
+        for (const CVerticalEventChunk* event : events)
+            if (event->GetPosition() >= position)
+                return event;
+        return nullptr;
+    };
+    for (TMadeHairpin& made : m_hairpinList) {
+        const CLongChunkEnd* begin = made.hairpin->GetBeginMarker();
+        const CLongChunkEnd* end = made.hairpin->GetEndMarker();
+        if (!begin || !end || !begin->GetMeasure() || !end->GetMeasure())
+            continue;
+        // The begin marker stands just before its moment, the end marker
+        // just after the moment of the stop.
+        made.first = eventFrom(*begin->GetMeasure(), begin->GetPosition());
+        made.stop = eventFrom(*end->GetMeasure(), end->GetPosition() - 1);
+    }
+}
+
+void CMusicXmlImporter::RefitHairpins()
+{
+    for (const TMadeHairpin& made : m_hairpinList) {
+        CLongChunkEnd* begin = made.hairpin->GetBeginMarker();
+        CLongChunkEnd* end = made.hairpin->GetEndMarker();
+        if (!begin || !end || !begin->GetMeasure() || !end->GetMeasure())
+            continue;
+        // From just before the first note to just after the moment it stops
+        // at, or to the barline when no note follows the stop.
+        if (made.first && made.first->GetMeasure() == begin->GetMeasure())
+            begin->MoveTo(m_pTransaction, *begin->GetMeasure(), std::max(made.first->GetPosition() - 1, 0));
+        const std::int32_t stop = made.stop && made.stop->GetMeasure() == end->GetMeasure()
+            ? made.stop->GetPosition() + 1
+            : kMeasureRightEdge;
+        end->MoveTo(m_pTransaction, *end->GetMeasure(), stop);
+        made.hairpin->RebuildChunks();
+        FlushStep();
+    }
+    m_hairpinList.clear();
 }
 
 } // namespace jx

@@ -23,11 +23,13 @@ namespace jx {
 
 namespace {
 
-// 1 for a mark, 2 for a mark placed below.
+// 1 for a mark placed above, 2 below, 3 for one without a placement.
 int NotationsMark(const CJXXmlElement& element)
 {
     CString placement;
-    return element.GetAttribute("placement", placement) && placement == "below" ? 2 : 1;
+    if (!element.GetAttribute("placement", placement))
+        return 3;
+    return placement == "below" ? 2 : 1;
 }
 
 } // namespace
@@ -113,11 +115,30 @@ void CMusicXmlImporter::ApplyArticulations(const TXmlNotations& notations, CStem
     if (std::none_of(std::begin(marks), std::end(marks), [](const auto& entry) { return entry.mark != 0; }))
         return;
     CStemArticulations articulations = stem.GetArticulations();
-    // Negative stands above the chord, positive below.
-    for (const auto& entry : marks)
+    // Negative stands above the chord, positive below; an unplaced mark
+    // stands above until its stem is known.
+    for (const auto& entry : marks) {
         if (entry.mark != 0)
             articulations.Set(entry.byte, entry.mark == 2 ? 1 : -1);
+        if (entry.mark == 3)
+            m_unplacedMarks.emplace_back(&stem, entry.byte);
+    }
     CStemChunk::ChangeArticulations(stem, *m_pTransaction, articulations);
+}
+
+void CMusicXmlImporter::PlaceUnplacedArticulations()
+{
+    for (const auto& [stem, byte] : m_unplacedMarks) {
+        // A mark beside the heads reads with its note; over the stem's end
+        // it floats far above or below it.
+        const std::int8_t side = stem->IsStemDown() ? -1 : 1;
+        if (stem->GetArticulations().Get(byte) == side)
+            continue;
+        CStemArticulations articulations = stem->GetArticulations();
+        articulations.Set(byte, side);
+        CStemChunk::ChangeArticulations(*stem, *m_pTransaction, articulations);
+    }
+    m_unplacedMarks.clear();
 }
 
 void CMusicXmlImporter::ApplyTuplet(const TXmlNotations& notations, int actual, int normal,

@@ -517,7 +517,7 @@ bool CMusicXmlImporter::ReadNote(const CJXXmlElement& element, int partIndex, in
     if (event)
         for (const CJXXmlElement* dynamics : notations.dynamics)
             ReadDynamics(*dynamics, event->GetMeasure() ? *event->GetMeasure() : *measure,
-                         std::max(event->GetPosition() - 1, 0));
+                         std::max(event->GetPosition() - 1, 0), false);
 
     if (!chord && !grace) {
         NotesAdvanceSum(sum, duration);

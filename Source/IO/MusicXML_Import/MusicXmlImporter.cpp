@@ -583,6 +583,7 @@ void CMusicXmlImporter::LayOutSystems()
 
 void CMusicXmlImporter::FinalPass()
 {
+    AnchorHairpins();
     ImportBeginRange(m_pProgress, 3);
     // The staves of a MusicXML part with several staves form one bracketed
     // group and carry the first staff's names.
@@ -618,6 +619,7 @@ void CMusicXmlImporter::FinalPass()
     for (CStemChunk* stem : m_autoStems)
         stem->TakeAutomaticStemDirection(*m_pTransaction);
     m_autoStems.clear();
+    PlaceUnplacedArticulations();
     FlushStep();
     // The whole score is laid out on pages again, the new part with it, so
     // that its spanning items are cut by line before the systems are spaced.
@@ -628,6 +630,7 @@ void CMusicXmlImporter::FinalPass()
     LayOutSystems();
     RefitTuplets();
     RefitSlurs();
+    RefitHairpins();
     ImportStep(m_pProgress);
 
     // The slurs curve to the side they ended up on.

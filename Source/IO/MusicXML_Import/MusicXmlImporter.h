@@ -24,6 +24,7 @@ namespace jx {
 class CBeamChunkData;
 class CDurationChunk;
 class CEditTransaction;
+class CHairpinChunkData;
 class CJXXmlElement;
 class CMeasure;
 class CNoteChunk;
@@ -83,7 +84,8 @@ struct TXmlNotations {
     int tremoloStrokes = 0;
     int string = 0;
     int fret = 0;
-    // 0 absent, 1 present, 2 present and placed below.
+    // 0 absent, 1 placed above, 2 placed below, 3 present without a
+    // placement (it goes to the side of the heads once the stem is known).
     int accent = 0;
     int strongAccent = 0;
     int staccato = 0;
@@ -105,6 +107,7 @@ struct TXmlWedge {
     int kind = 0;   // 0 none, 1 crescendo, 2 diminuendo
     CMeasure* measure = nullptr;
     std::int32_t position = 0;
+    bool below = false;
 };
 
 class CMusicXmlImporter {
@@ -232,6 +235,10 @@ private:
     void RefitTuplets();
     // Spacing moves the chords: each slur's markers go back round its own.
     void RefitSlurs();
+    // The hairpins' markers hold time positions until the systems are
+    // spaced: their events are found first, and the markers follow them.
+    void AnchorHairpins();
+    void RefitHairpins();
 
     // ---- Notations ----
     void ReadNotations(const CJXXmlElement& element, TXmlNotations& notations);
@@ -243,9 +250,13 @@ private:
     // ---- Directions ----
     void ReadDirection(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum);
     bool ReadDirectionType(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex,
-                           int voice);
-    bool ReadDynamics(const CJXXmlElement& element, CMeasure& measure, std::int32_t position);
-    bool ReadWedge(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex, int voice);
+                           int voice, bool below);
+    bool ReadDynamics(const CJXXmlElement& element, CMeasure& measure, std::int32_t position, bool below);
+    bool ReadWedge(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex, int voice,
+                   bool below);
+    // Marks the file left without a placement go to the heads' side, away
+    // from the stem, once every stem has its direction.
+    void PlaceUnplacedArticulations();
     bool ReadMetronome(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex);
     bool ReadWords(const CJXXmlElement& element, int partIndex, int m, std::int64_t sum, int staffIndex);
     void ReadPedal(const CJXXmlElement& element, CMeasure& measure, std::int64_t sum);
@@ -277,6 +288,8 @@ private:
     // Chords whose file gives no stem direction: they take the automatic one
     // once all their notes and beams are in.
     std::vector<CStemChunk*> m_autoStems;
+    // Articulation bytes of chords whose marks came without a placement.
+    std::vector<std::pair<CStemChunk*, int>> m_unplacedMarks;
     // Grace notes read since the last ordinary note.
     int m_nGraceCount = 0;
     std::array<TXmlSlur, 6> m_slurs{};
@@ -298,6 +311,14 @@ private:
         const CVerticalEventChunk* last;
     };
     std::vector<TMadeSlur> m_slurList;
+    // Every hairpin the import made with the event it starts at and the one
+    // it stops before (null: it runs to the end of its last measure).
+    struct TMadeHairpin {
+        CHairpinChunkData* hairpin;
+        const CVerticalEventChunk* first = nullptr;
+        const CVerticalEventChunk* stop = nullptr;
+    };
+    std::vector<TMadeHairpin> m_hairpinList;
     // The tempo of the last metronome mark.
     int m_nTempo = 120;
     // The systems the part will have once the MusicXML part being read has

@@ -178,6 +178,29 @@ public:
     // The hit area leaves the strip's list (it goes back to its pool).
     void ForgetHitArea(int index);
 
+    // ---- Staff-wide edits over the strip's measures ------------------------------------------
+    // Each change is an undoable operation in the open step (direct without one).
+    static constexpr UINT kIdsDeleteStaff = 44004;
+    void SetGapAbove(CEditTransaction& transaction, std::int32_t value);
+    void SetGapBelow(CEditTransaction& transaction, std::int32_t value);
+    void SetStaffSpace(CEditTransaction& transaction, std::int32_t value);
+    // Every vertical event gets an empty lyric line at the index (loses it).
+    void InsertLyricLine(CEditTransaction& transaction, std::size_t line);
+    void RemoveLyricLine(CEditTransaction& transaction, std::size_t line);
+    // False when any vertical event of the strip has that lyric line empty.
+    bool IsLyricLineFilled(std::size_t line) const;
+    // Every chord and rest of the strip's events takes the numbered value.
+    void ApplyVoiceOperation(CEditTransaction& transaction, int parameter, std::int32_t value);
+    // With as many measures on both: each measure's texts move to the
+    // other strip's measure at the same position.
+    void MoveTextsTo(CEditTransaction& transaction, const CMeasureStrip& other);
+    // The voice deleted from the strip's measures, or on to the part's end.
+    void DeleteVoice(CEditTransaction& transaction, int voice, bool toEnd);
+    // The step "Delete staff": texts go to a neighbouring regular staff, the
+    // staff's own ossias and its measures are emptied and hidden, key and
+    // clef go on to the measure after the line.
+    void DeleteStaffInLine(CEditTransaction& transaction);
+
     // ---- Lyrics ---------------------------------------------------------------------------
     // Option 8247: lyrics are shown and printed only at 0.
     static constexpr UINT kOptionLyricAppearance = 8247;

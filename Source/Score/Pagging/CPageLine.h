@@ -16,7 +16,9 @@
 
 namespace jx {
 
+class CBarlineChunk;
 class CEditTransaction;
+class CMeasure;
 class CMeasureStrip;
 class CScoreContext;
 class CScoreDrawContext;
@@ -32,6 +34,14 @@ struct TLineSystem {
     std::int32_t clefEnd = 0, keyEnd = 0, timeEnd = 0;
     std::int32_t contentStart = 0;
     std::int32_t courtesyTimeEnd = 0, courtesyKeyEnd = 0, endPad = 0, endReserve = 0;
+};
+
+// Where a staff goes next to a strip: a new staff inserted at the index, or
+// the existing staff of that index used.
+struct TStaffPlacement {
+    int index = -1;
+    bool insert = false;
+    bool operator==(const TStaffPlacement&) const = default;
 };
 
 class CPageLine : public IScorePageLine {
@@ -132,7 +142,52 @@ public:
     // each), so that a change of one column leaves the others as shown.
     void FreezeSystemWidths(CEditTransaction& transaction);
 
+    // ---- Editing operations ------------------------------------------------------------
+    // Each change is an undoable operation in the open step (direct without
+    // one). A whole staff runs from the line's first system to the part's
+    // end, otherwise over the line's own systems.
+    // "Numbers of barlines in systems aren't equal ...", shown when lines
+    // cannot be merged.
+    static constexpr UINT kIdsUnequalBarlines = 61471;
+    // The gap the split adds on both sides of the barline.
+    static constexpr std::int32_t kSplitGap = 1800;
+    void SetMeasureSpacing(CEditTransaction& transaction, int stripIndex, std::int32_t above, std::int32_t below,
+                           std::int32_t space, bool wholeStaff);
+    // The layouts aligned first, then the first system's indent.
+    void SetLeftIndent(CEditTransaction& transaction, std::int32_t value);
+    void SetRightIndent(CEditTransaction& transaction, std::int32_t value);
+    void SetNameOffsetAll(CEditTransaction& transaction, std::int32_t value);
+    void SetGap(CEditTransaction& transaction, std::int32_t value, bool toEnd);
+    void SetExtraAbove(CEditTransaction& transaction, std::int32_t value);
+    void SetExtraAboveAll(CEditTransaction& transaction, std::int32_t value);
+    // The staff and its own ossias: every measure emptied and hidden.
+    void ClearStaffWithOssias(CEditTransaction& transaction, int staffIndex, bool wholeStaff);
+    void ShowStaff(CEditTransaction& transaction, int staffIndex, bool wholeStaff);
+    // flags[4 × staff + k] = 1 when the staff's strip has content in voice
+    // k (staves below 100).
+    void GetVoiceUsage(int flags[400]) const;
+    // Every voice whose entry in keep is 0 deleted from its strip's measures.
+    void DeleteVoices(CEditTransaction& transaction, const int keep[400], bool toEnd);
+    void ReorderStaves(const int order[], int count, CEditTransaction& transaction, int flag);
+    // Where InsertStaff puts (or finds) the staff for the strip.
+    TStaffPlacement PlaceNewStaff(const CMeasureStrip& strip, bool after, int kind, std::int32_t x) const;
+    // A staff of the kind next to the strip's staff, new or a hidden one
+    // shown again; a regular staff is shown over the line.
+    CStaff* InsertStaff(CEditTransaction& transaction, CMeasureStrip& strip, bool after, int kind, std::int32_t x);
+    // The line drawn as two at the barline, x from the line's start.
+    void SplitAtBarline(CEditTransaction& transaction, const CBarlineChunk& barline, std::int32_t x);
+    // Whether the neighbouring line has as many systems; on false the
+    // message 61471 is shown.
+    bool SameBarlineCountAsNext() const;
+    bool SameBarlineCountAsPrevious() const;
+    // The lower line's systems merged into the upper line's, pair by pair;
+    // false at the first pair that does not merge.
+    bool MergeWithNext(CEditTransaction& transaction);
+    bool MergeWithPrevious(CEditTransaction& transaction);
+    CPageLine* GetNextLine() const;
+
 private:
+    std::vector<CMeasure*> StaffMeasures(int staffIndex, bool wholeStaff) const;
     void ReleaseRecords();
     void DrawBrackets(CScoreDrawContext& dc);
     void DrawPartNames(CScoreDrawContext& dc);

@@ -16,6 +16,9 @@
 
 namespace jx {
 
+class CEditTransaction;
+class CStaff;
+
 class CMeasureStrip;
 class CPageLine;
 class CPart;
@@ -72,6 +75,12 @@ public:
     void CollectBoxesInBand(CScoreSelection& selection, CScoreDrawContext& dc, unsigned modeFlags, int tool,
                             unsigned extra) const;
     CPageLine* FindLineWithSystem(const CSystem* system) const;
+
+    // ---- Edits over the page's lines ----------------------------------------------------------
+    // Every line from the system index on removes the staff's strip (the
+    // step "Delete staff" each).
+    void ClearStaffFrom(CEditTransaction& transaction, const CStaff* staff, int systemIndex);
+    void AlignAllSystemLayouts(CEditTransaction& transaction);
 
     // ---- Size ---------------------------------------------------------------------------
     CPoint GetSize() const { return CPoint(m_nWidth, m_nHeight); }

@@ -182,6 +182,24 @@ public:
     // Command 32821: the context menu at the mouse, inside the view.
     void OnScoreProperties();
 
+    // ---- Structure commands: systems, staves, parts, ossias, empty pages, bracketing ---------
+    void OnStructureSystem(UINT id);
+    void OnStructureStaff(UINT id);
+    void OnUpdateStructureStaff(CCmdUI* pCmdUI);
+    void OnStructurePart(UINT id);
+    void OnUpdateStructurePart(CCmdUI* pCmdUI);
+    void OnStructureRemovePart();
+    void OnUpdateStructureRemovePart(CCmdUI* pCmdUI);
+    // Ossias go next to the staff where the context menu was opened.
+    void OnStructureOssia(UINT id);
+    void OnStructureEmptyPages();
+    void OnUpdateStructureEmptyPages(CCmdUI* pCmdUI);
+    void OnBracketing(UINT id);
+    void OnUpdateBracketing(CCmdUI* pCmdUI);
+    static void RegisterStructureCommands();
+    // The client point the score's context menu was last opened at.
+    CPoint GetContextMenuPoint() const { return m_ptContextMenu; }
+
     // ---- IScoreContextView -----------------------------------------------------------------------
     void ScrollToPoint(CPoint devicePoint, int placement, bool redraw) override;
     CRect GetClientRect() const override;
@@ -315,6 +333,8 @@ private:
     void PanBy(CPoint point);
     static void SetEditorMode(std::uint32_t bits);
     void RelayoutScore();
+    // Laid out again when asked, then repainted with the other views.
+    void AfterStructureCommand(bool relayout);
     void DrawPages(CDC* pDC, const CRect& clip);
     // Mirrors a scroll to the other pane when the panes share that axis.
     bool SharesAxisWithOtherPane(bool horizontal) const;
@@ -340,6 +360,7 @@ private:
     // from it) and the pointer's last place.
     CPoint m_lastPress{0, 0};
     CPoint m_lastMouse{0, 0};
+    CPoint m_ptContextMenu{0, 0};
     std::unique_ptr<TPrintPreviewState> m_pPreview;
     QPointer<QToolBar> m_pPreviewBar;
     void ShowPreviewBar(bool show);

@@ -209,6 +209,7 @@ void CMelvane4View::OnRButtonUp(UINT flags, CPoint point)
 
 void CMelvane4View::ShowScoreContextMenu(CPoint point)
 {
+    m_ptContextMenu = point;
     if (m_pScoreMenu != nullptr)
         m_pScoreMenu->close();
     auto* menu = new CMenu(HandleWidget());

@@ -275,13 +275,14 @@ TEST_F(MusicXmlNoteImportTest, StemsAccidentalsAndArticulationsAreWritten)
     EXPECT_EQ(chords[0]->GetFirstNote()->GetAccidental(), kAccidentalSharp);
     EXPECT_EQ(chords[1]->GetFirstNote()->GetAccidental(), kAccidentalDoubleFlat);
     EXPECT_EQ(chords[3]->GetFirstNote()->GetAccidental(), 0);
-    // Negative above the chord, positive below.
+    // Negative above the chord, positive below; a mark without a placement
+    // stands on the heads' side, away from the stem.
     const CStemArticulations& first = chords[0]->GetArticulations();
     EXPECT_EQ(first.Get(articulationStaccato), -1);
     EXPECT_EQ(first.Get(articulationAccent), 1);
     const CStemArticulations& second = chords[1]->GetArticulations();
     EXPECT_EQ(second.Get(articulationTenuto), 1);
-    EXPECT_EQ(second.Get(articulationSoftAccent), -1);
+    EXPECT_EQ(second.Get(articulationSoftAccent), 1);
     EXPECT_EQ(second.Get(articulationStaccato), 0);
 }
 

@@ -31,6 +31,7 @@ class CMeasure;
 class CRestChunk;
 class CStemChunk;
 class CStemListManager;
+class CSystem;
 class CVerticalEventChunk;
 class CMeasureStrip;
 class CPageLine;
@@ -296,6 +297,38 @@ public:
     // Document option: a repeated tuplet brings the offer.
     static constexpr UINT kOptionOfferAutoTuplets = 8253;
 
+    // ---- Parts, staves, ossias, systems and pages ----------------------------------------------------
+    // Each is one step; the part is laid out again and the cursor follows.
+    static constexpr UINT kCmdBracketNone = 32951, kCmdBracketBrace = 32952, kCmdBracketGrandStaff = 32953;
+    // The new-part dialog, then the part at the index; cancelled or not
+    // the cursor is synchronised and the current line shown.
+    void InsertPart(int index);
+    void InsertPartAbove();
+    void InsertPartBelow();
+    bool CanInsertPart() const;
+    // The cursor goes to the part before the removed one (the new first).
+    void RemovePart();
+    void InsertStaffAbove();
+    void InsertStaffBelow();
+    bool CanInsertStaffAbove();
+    bool CanInsertStaffBelow();
+    bool CanRemoveStaff();
+    bool CanRemoveOssia();
+    // An ossia next to the staff at the view point (a device point), over
+    // the measure there; the cursor first moves to the page under it.
+    void InsertOssia(CPoint viewPoint, bool above);
+    void InsertSystemAbove();
+    void InsertSystemBelow();
+    bool CanAddEmptyPages() const;
+    void AddEmptyPages();
+    // 32951 no brace or grand staff, 32952 a brace, 32953 a grand staff
+    // over every staff of the part.
+    void SetBracketing(UINT command);
+    bool IsBracketingChecked(UINT command);
+    // The gap handle above strip index of the current line dragged to the
+    // page y newTop: the room above it (shared with the strip above).
+    void MoveStaffGap(int index, std::int32_t newTop);
+
     // ---- Delete mode ----------------------------------------------------------------------------
     void DeleteByGroup(const TBandPoint& record);
     void DeleteStem(CStemChunk* stem);
@@ -349,6 +382,11 @@ public:
     bool m_bTempoEdit = false;
 
 private:
+    // Part index, its first page, line and strip 0, stale stamp.
+    void PutCursorOnPart(int partIndex);
+    void InsertStaff(bool below);
+    bool CanInsertStaffNextTo(int offset);
+    CSystem* InsertSystemNextTo(bool below);
     // Moves the cursor then shows the current line.
     void AfterCursorMove();
     // Applies the Go To dialog's choice to the cursor.

@@ -13,6 +13,8 @@ namespace jx {
 class CDC;
 class CString;
 class CScoreContext;
+class CPageFormatList;
+struct CNewPartLayout;
 
 class IScoreContextView {
 public:
@@ -94,6 +96,13 @@ public:
     // caption "Auto tuplets", Yes and No and the check box that stops the
     // offers in this document. True for Yes; stopAsking is the check box.
     virtual bool RunAutoTupletOffer(const CString& /*message*/, bool& /*stopAsking*/) { return false; }
+    // The new-score dialog for a part inserted into the score: its settings
+    // and page formats; false when cancelled.
+    virtual bool CanInsertPart() const { return false; }
+    virtual bool RunNewPart(CNewPartLayout& /*settings*/, CPageFormatList& /*formats*/) { return false; }
+    // "Add empty pages": lines and systems per line, shown with the values given.
+    virtual bool CanAddEmptyPages() const { return false; }
+    virtual bool RunAddEmptyPages(int& /*lines*/, int& /*systemsPerLine*/) { return false; }
 };
 
 } // namespace jx

@@ -12,6 +12,7 @@
 #include "Operations/COpLongChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
 
 namespace jx {

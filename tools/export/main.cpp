@@ -1,0 +1,76 @@
+// melvane-export FILE.lnf OUT.mid [--format 0|1] [--written]
+// Loads a score file, attaches its MIDI rendition and writes it as a
+// Standard MIDI File: format 1 unless told, played values unless --written
+// asks for the notation programs' rendition. A file that cannot be loaded
+// exits non-zero and writes nothing.
+#include "CMidi.h"
+#include "Core/CLnfReader.h"
+#include "Core/CScoreDocumentCore.h"
+#include "File/CMidiFileWriter.h"
+#include "Skeleton/CScore.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr, "Usage: melvane-export FILE.lnf OUT.mid [--format 0|1] [--written]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int format = 1;
+    int mode = 0;
+    std::string positional[2];
+    int count = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--format") == 0 && i + 1 < argc) {
+            const std::string value = argv[++i];
+            if (value != "0" && value != "1")
+                return Usage();
+            format = value == "0" ? 0 : 1;
+        } else if (std::strcmp(argv[i], "--written") == 0) {
+            mode = 1;
+        } else if (argv[i][0] == '-' || count == 2) {
+            return Usage();
+        } else {
+            positional[count++] = argv[i];
+        }
+    }
+    if (count != 2)
+        return Usage();
+
+    jx::CScoreDocumentCore document;
+    jx::CScore score;
+    jx::CLnfReader reader(jx::CString(positional[0].c_str()), &document);
+    if (!reader.LoadFile()) {
+        std::fprintf(stderr, "Cannot read %s\n", positional[0].c_str());
+        return 1;
+    }
+    jx::CString message;
+    if (!score.LoadFile(document, reader, &message)) {
+        std::fprintf(stderr, "%s\n",
+                     message.IsEmpty() ? ("Not a score file: " + positional[0]).c_str()
+                                       : static_cast<const char*>(message));
+        return 1;
+    }
+    jx::CMidi midi;
+    midi.SetDocument(&document);
+    midi.AttachScore(&score);
+    midi.FlushAllParts(true);
+    midi.SetFileFormat(format);
+    jx::CMidiFileWriter writer(&midi);
+    const bool saved = writer.Save(mode, jx::CString(positional[1].c_str()));
+    midi.AttachScore(nullptr);
+    if (!saved) {
+        std::fprintf(stderr, "Cannot write %s\n", positional[1].c_str());
+        return 1;
+    }
+    return 0;
+}
