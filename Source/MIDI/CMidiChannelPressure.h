@@ -17,6 +17,11 @@ public:
     bool ReadData(CMidiFileBuffer& reader) override;
     void Delete(CEditTransaction& transaction) override;
     CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+    // ---- Parameter rows (Params) ----
+    std::unique_ptr<CMidiParam> CreateParam(int index) override;
+    bool ApplyParam(CEditTransaction& transaction, CMidiParam& param) override;
+    CString GetParamName(int index) const override;
+    CString GetParamText(int index, int mode) const override;
 
     // A new channel pressure of the instrument at the offset in the
     // measure's column, as one step; null when it cannot be found afterwards.
@@ -41,6 +46,10 @@ public:
     bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
     bool ReadData(CMidiFileBuffer& reader) override;
     CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+    // ---- Parameter rows (Params) ----
+    std::unique_ptr<CMidiParam> CreateParam(int index) override;
+    bool ApplyParam(CEditTransaction& transaction, CMidiParam& param) override;
+    CString GetParamText(int index, int mode) const override;
 
     static CMidiKeyPressure* Insert(CEditTransaction& transaction, CMidiMeasure& measure, MidiInstrument* instrument,
                                     int offset, int pressure, int key);

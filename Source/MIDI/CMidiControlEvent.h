@@ -21,6 +21,13 @@ public:
     bool ReadData(CMidiFileBuffer& reader) override;
     void Delete(CEditTransaction& transaction) override;
     CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+    // 7 rows for a 14-bit controller (MSB and LSB), else 6.
+    int GetParamCount() const override { return HasFourteenBitValue() ? 7 : 6; }
+    // ---- Parameter rows (Params) ----
+    std::unique_ptr<CMidiParam> CreateParam(int index) override;
+    bool ApplyParam(CEditTransaction& transaction, CMidiParam& param) override;
+    CString GetParamName(int index) const override;
+    CString GetParamText(int index, int mode) const override;
 
     // A new controller of the instrument at the offset in the measure's
     // column, as one step; null when it cannot be found afterwards.

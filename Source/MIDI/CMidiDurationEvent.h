@@ -63,6 +63,10 @@ public:
     CMidiDurationEndEvent(MidiId id, CMidiDurationEvent* start, int endStatus);
     ~CMidiDurationEndEvent() override;
 
+    // The note's parameters go to the first note of its tie chain; the
+    // time moves the chain's end.
+    bool ApplyParam(CEditTransaction& transaction, CMidiParam& param) override;
+
     int GetMessageCount() const override;
     std::uint32_t GetStatus(int index) const override;
     std::uint32_t GetShortMessage(int index) const override;

@@ -34,6 +34,12 @@ public:
     void ChangeInstrument(CEditTransaction& transaction, MidiInstrument* instrument);
     // Releases the instrument, then deletes the event.
     void Delete(CEditTransaction& transaction) override;
+    // Row 1: the channel, or the voice of a score partner.
+    std::unique_ptr<CMidiParam> CreateParam(int index) override;
+    bool ApplyParam(CEditTransaction& transaction, CMidiParam& param) override;
+    CString GetParamText(int index, int mode) const override;
+    // The score partner takes the voice; nothing without one.
+    virtual void SetVoice(CEditTransaction& transaction, int voice);
 
 protected:
     // Delete as the step "Delete midi event".

@@ -23,6 +23,8 @@ public:
     CMidiTrackEvent* Clone() const override { return CopyInto(new CMidiLyricText(GetId())); }
     // Always a MIDI-side lyric with this one's text.
     CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+    // No time row for a syllable of a score vertical event.
+    std::unique_ptr<CMidiParam> CreateParam(int index) override;
 
     // The syllable built from the text: the last character gives the
     // separator and is cut off a longer text; an empty text is "_" ending

@@ -51,6 +51,10 @@ public:
     // base delete.
     void Delete(CEditTransaction& transaction) override;
 
+    // Row 0 the meta type's name; every row from 5 on is captioned "Value".
+    CString GetParamName(int index) const override;
+    CString GetParamText(int index, int mode) const override;
+
     // The row-0 name of a meta type ("# Tempo" ...).
     static CString GetMetaTypeName(int type);
 
@@ -103,6 +107,11 @@ public:
     // Three bytes, most significant first.
     bool ReadData(int length, CMidiFileBuffer& reader) override;
     CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+    // ---- Parameter rows (Params) ----
+    std::unique_ptr<CMidiParam> CreateParam(int index) override;
+    bool ApplyParam(CEditTransaction& transaction, CMidiParam& param) override;
+    CString GetParamName(int index) const override;
+    CString GetParamText(int index, int mode) const override;
 
     // A new tempo at the offset in the measure's column, as one step; null
     // when it cannot be found afterwards.

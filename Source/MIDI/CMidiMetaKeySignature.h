@@ -15,6 +15,12 @@ public:
     // Sharps as a signed byte, then the mode; both kept to their ranges.
     bool ReadData(int length, CMidiFileBuffer& reader) override;
     CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+    int GetParamCount() const override { return 7; }
+    // ---- Parameter rows (Params) ----
+    std::unique_ptr<CMidiParam> CreateParam(int index) override;
+    bool ApplyParam(CEditTransaction& transaction, CMidiParam& param) override;
+    CString GetParamName(int index) const override;
+    CString GetParamText(int index, int mode) const override;
 
     // A new key signature at the offset in the measure's column, as one
     // step; null when it cannot be found afterwards.

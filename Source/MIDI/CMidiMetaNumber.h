@@ -20,6 +20,10 @@ public:
     bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
     bool ReadData(int length, CMidiFileBuffer& reader) override;
     CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+    // ---- Parameter rows (Params) ----
+    std::unique_ptr<CMidiParam> CreateParam(int index) override;
+    bool ApplyParam(CEditTransaction& transaction, CMidiParam& param) override;
+    CString GetParamText(int index, int mode) const override;
 
     // A new number event of the type at the offset in the measure's
     // column, as one step; null when it cannot be found afterwards.
@@ -48,6 +52,12 @@ public:
     bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;
     bool ReadData(int length, CMidiFileBuffer& reader) override;
     CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+    int GetParamCount() const override { return 10; }
+    // ---- Parameter rows (Params) ----
+    std::unique_ptr<CMidiParam> CreateParam(int index) override;
+    bool ApplyParam(CEditTransaction& transaction, CMidiParam& param) override;
+    CString GetParamName(int index) const override;
+    CString GetParamText(int index, int mode) const override;
 
     static CMidiMetaSMPTE* Insert(CEditTransaction& transaction, CMidiMeasure& measure, int offset,
                                   const Offset& smpte);
@@ -73,6 +83,10 @@ public:
     bool SetData(const std::vector<std::uint8_t>& bytes) override;
     void AssignData(const std::vector<std::uint8_t>& bytes) { m_data = bytes; }
     CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+    // ---- Parameter rows (Params) ----
+    std::unique_ptr<CMidiParam> CreateParam(int index) override;
+    bool ApplyParam(CEditTransaction& transaction, CMidiParam& param) override;
+    CString GetParamText(int index, int mode) const override;
 
     static CMidiMetaData* Insert(CEditTransaction& transaction, int type, CMidiMeasure& measure, int offset,
                                  const std::vector<std::uint8_t>& bytes);

@@ -28,6 +28,10 @@ public:
     // The text is recorded for undo before the event goes.
     void Delete(CEditTransaction& transaction) override;
     CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+    // ---- Parameter rows (Params) ----
+    std::unique_ptr<CMidiParam> CreateParam(int index) override;
+    bool ApplyParam(CEditTransaction& transaction, CMidiParam& param) override;
+    CString GetParamText(int index, int mode) const override;
 
     // A new text event of the type at the offset in the measure's column,
     // as one step; null when it cannot be found afterwards.

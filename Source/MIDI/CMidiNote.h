@@ -44,6 +44,17 @@ public:
     void SetInstrument(MidiInstrument* instrument) override;
     // Only the chain's last note owns the end event.
     void UpdateEndEvent() override;
+    // ---- Parameter rows (Params) ----
+    std::unique_ptr<CMidiParam> CreateParam(int index) override;
+    // Pitch and velocity of a note a score note stands behind go to the
+    // score note (the velocity to its whole tie).
+    bool ApplyParam(CEditTransaction& transaction, CMidiParam& param) override;
+    // The score note moves to the chord of the voice in its vertical event
+    // (made when there is none; a note alone in its chord takes the chord
+    // along); nothing without a score note.
+    void SetVoice(CEditTransaction& transaction, int voice) override;
+    CString GetParamName(int index) const override;
+    CString GetParamText(int index, int mode) const override;
 
     // ---- Values -----------------------------------------------------------------------------
     int GetPitch() const { return m_nPitch; }

@@ -15,6 +15,11 @@ public:
     bool ReadData(CMidiFileBuffer& reader) override;
     void Delete(CEditTransaction& transaction) override;
     CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+    // ---- Parameter rows (Params) ----
+    std::unique_ptr<CMidiParam> CreateParam(int index) override;
+    bool ApplyParam(CEditTransaction& transaction, CMidiParam& param) override;
+    CString GetParamName(int index) const override;
+    CString GetParamText(int index, int mode) const override;
 
     // A new pitch bend of the instrument at the offset in the measure's
     // column, as one step; null when it cannot be found afterwards.

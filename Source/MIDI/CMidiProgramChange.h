@@ -24,6 +24,11 @@ public:
     // The program's name in the instrument set of the document's list;
     // empty without instrument or list, and for percussion.
     CString GetDescription() const override;
+    // ---- Parameter rows (Params) ----
+    std::unique_ptr<CMidiParam> CreateParam(int index) override;
+    bool ApplyParam(CEditTransaction& transaction, CMidiParam& param) override;
+    CString GetParamName(int index) const override;
+    CString GetParamText(int index, int mode) const override;
 
     // A new program change of the instrument at the offset in the measure's
     // column, as one step. It carries the instrument's program (the given

@@ -37,6 +37,11 @@ public:
     void Delete(CEditTransaction& transaction) override;
     // An event of the same class, type and data.
     CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+    // ---- Parameter rows (Params) ----
+    std::unique_ptr<CMidiParam> CreateParam(int index) override;
+    bool ApplyParam(CEditTransaction& transaction, CMidiParam& param) override;
+    CString GetParamName(int index) const override;
+    CString GetParamText(int index, int mode) const override;
     // The row-0 name of a system message byte ("System Exclusive",
     // "Song Selection" ...; "Simple" for any other).
     static CString GetSystemMessageName(int type);

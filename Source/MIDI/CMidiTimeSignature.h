@@ -38,6 +38,12 @@ public:
     // The column takes the previous column's meter again.
     void Delete(CEditTransaction& transaction) override;
     CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+    int GetParamCount() const override { return 9; }
+    // ---- Parameter rows (Params) ----
+    std::unique_ptr<CMidiParam> CreateParam(int index) override;
+    bool ApplyParam(CEditTransaction& transaction, CMidiParam& param) override;
+    CString GetParamName(int index) const override;
+    CString GetParamText(int index, int mode) const override;
 
     // A time signature at the start of the measure's column, as one step;
     // null when it cannot be found afterwards.

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 namespace jx {
 
@@ -18,6 +19,7 @@ class CMidi;
 class CMidiFileBuffer;
 class CMidiMeasure;
 class CMidiNoteGroup;
+class CMidiParam;
 class CMidiTrack;
 class CMidiView;
 struct CMidiRect;
@@ -82,6 +84,19 @@ public:
     {
         return nullptr;
     }
+
+    // ---- Editable parameters of the event's row (Params) ------------------------------------
+    // The columns the event list shows for the event.
+    virtual int GetParamCount() const { return 6; }
+    // The parameter object of a column, owned by the caller; the base makes
+    // the time of an event in a measure, and none otherwise.
+    virtual std::unique_ptr<CMidiParam> CreateParam(int index);
+    // Applies an edited parameter as one undoable step; whether it did.
+    virtual bool ApplyParam(CEditTransaction& transaction, CMidiParam& param);
+    // The column's caption.
+    virtual CString GetParamName(int index) const;
+    // The column's value text in a mode (1 written, else played).
+    virtual CString GetParamText(int index, int mode) const;
 
     // ---- Fields -----------------------------------------------------------------------------
     int GetStatusValue() const { return m_nStatus; }

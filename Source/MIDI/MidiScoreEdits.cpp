@@ -138,4 +138,18 @@ CMidiTrackEvent* InsertThroughScore(CMidiMeasure& measure, CEditTransaction& tra
     return event;
 }
 
+bool HasScorePartnerItem(CMidiTrackEvent& event)
+{
+    return PartnerItem(event) != nullptr;
+}
+
+bool SetScorePartnerVoice(CMidiTrackEvent& event, CEditTransaction& transaction, int voice)
+{
+    CMeasureChunk* item = PartnerItem(event);
+    if (!item)
+        return false;
+    item->SetVoice(transaction, voice);
+    return true;
+}
+
 } // namespace jx

@@ -20,6 +20,10 @@ class CMidiTrackEvent;
 bool MoveScorePartner(CMidiTrackEvent& event, CEditTransaction& transaction, std::int64_t tick);
 // The item is deleted.
 bool DeleteScorePartner(CMidiTrackEvent& event, CEditTransaction& transaction);
+// Whether an item stands behind the event.
+bool HasScorePartnerItem(CMidiTrackEvent& event);
+// The item takes the voice (a duration item its note head's).
+bool SetScorePartnerVoice(CMidiTrackEvent& event, CEditTransaction& transaction, int voice);
 // An event inserted into a measure that a score measure stands behind
 // becomes a MIDI item of the score measure at the event's time, which
 // renders its own event: that event, or null (the model event left alone)

@@ -189,6 +189,13 @@ void CRecordingMidiEditOperations::ChangeSysEx(CEditTransaction& transaction, CM
     IMidiEditOperations::ChangeSysEx(transaction, event, bytes);
 }
 
+void CRecordingMidiEditOperations::ChangeEventChannel(CEditTransaction& transaction, CMidiEvent& event,
+                                                     int channel)
+{
+    log += "channel " + std::to_string(channel) + " ";
+    IMidiEditOperations::ChangeEventChannel(transaction, event, channel);
+}
+
 void CRecordingMidiEditOperations::ChangeText(CEditTransaction& transaction, CMidiMetaText& event,
                                               const CString& text)
 {

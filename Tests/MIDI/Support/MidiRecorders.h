@@ -66,6 +66,7 @@ public:
     void ChangeSysEx(CEditTransaction& transaction, CMidiSysExEvent& event,
                      const std::vector<std::uint8_t>& bytes) override;
     void ChangeText(CEditTransaction& transaction, CMidiMetaText& event, const CString& text) override;
+    void ChangeEventChannel(CEditTransaction& transaction, CMidiEvent& event, int channel) override;
     void ChangeTextInstrument(CEditTransaction& transaction, CMidiInstrumentNameText& event,
                               TListedInstrument* instrument) override;
 
