@@ -184,7 +184,8 @@ void CSystem::Write(CLnfWriter& writer, bool selectedOnly)
     for (auto& measure : m_measures)
         if (measure)
             measure->Write(writer, selectedOnly);
-    if (TimeSignatureStartsHere() && (!selectedOnly || m_pTimeSignature->IsCopyMarked()))
+    // Likewise every system of a partial copy names its time signature.
+    if (TimeSignatureStartsHere())
         m_pTimeSignature->Write(writer, selectedOnly);
 }
 
@@ -262,8 +263,9 @@ void CMeasure::Write(CLnfWriter& writer, bool selectedOnly)
     for (auto& chunk : m_chunks)
         if (stored(*chunk))
             chunk->Write(writer, selectedOnly);
-    // The measure that owns its key signature writes it.
-    if (OwnsKeySignature() && (!selectedOnly || m_pKeySignature->IsCopyMarked()))
+    // The measure that owns its key signature writes it, in a partial copy
+    // too: every measure of the copy names the key it reads in.
+    if (OwnsKeySignature())
         m_pKeySignature->Write(writer, selectedOnly);
 }
 

@@ -6,7 +6,9 @@
 #include "Items/CSlurChunkData.h"
 #include "Items/CStemChunk.h"
 #include "Items/CTieChunkData.h"
+#include "Items/CTimeSignatureChunk.h"
 #include "Items/CTupletChunkData.h"
+#include "Items/CKeySignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CScoreClipboard.h"
 
@@ -341,6 +343,30 @@ TEST_F(ScoreClipboardTest, MergingPastTheLastColumnAddsColumnsAndReplacingClears
     ExpectOnePasteStep([&] { clipboard.Paste(Manager(), 5, transaction, true); });
     EXPECT_EQ(Manager().GetSystemCount(), kSystems + 1);
     EXPECT_EQ(events(5), (std::vector<std::int32_t>{0x1000, 0x3000, 0x5000}));
+}
+
+// A few chords copied out of measures whose key and time signatures stand
+// earlier in the staff: the copy carries the signatures they read in, and
+// pastes as one step.
+TEST_F(ScoreClipboardTest, ChordsCopiedUnderEarlierSignaturesCarryThem)
+{
+    Step([&] {
+        Measure(0).SetKeySignature(transaction, 2, keySharps, false);
+        CTimeSignatureChunk::Insert(transaction, *Manager().GetSystem(0), transaction.NextId())->ChangeValues(transaction, 3, 4, true);
+    });
+    Staff(0).PropagateKeySignatures();
+    std::vector<CStemChunk*> chords;
+    Step([&] {
+        for (std::int32_t position : {0x1000, 0x3000})
+            chords.push_back(Chord(2, position));
+    });
+    for (CStemChunk* chord : chords)
+        chord->Select();
+    CopySelection();
+    const CMeasure& copied = *clipboard.GetClipPart()->GetSystemManager()->GetStaff(0)->GetMeasure(0);
+    ASSERT_NE(copied.GetKeySignature(), nullptr);
+    EXPECT_EQ(copied.GetKeySignature()->GetCount(), 2);
+    ExpectOnePasteStep([&] { clipboard.Paste(Manager(), 4, transaction, false); });
 }
 
 } // namespace
