@@ -3,6 +3,8 @@
 #include "PdfConverterTestSupport.h"
 
 #include "AfxMessageBox.h"
+#include "CCmdUI.h"
+#include "Commands/JXQtActionManager.h"
 #include "Controls/JXQtFileDialog.h"
 #include "GDI/ImageBuffer.h"
 #include "GDI/ImageList.h"
@@ -507,6 +509,63 @@ TEST_F(ImageDocTest, ToolSettingsFollowTheirCommands)
     EXPECT_EQ(doc.GetToolMode(), CImageDoc::kToolBrush) << "zoom becomes brush";
     doc.OnTransparent();
     EXPECT_EQ(doc.GetSelectionRop(), CImageDoc::kRopTransparent);
+}
+
+// What an update handler set.
+struct ImageDocCmdUI : CCmdUI {
+    void Enable(BOOL bOn) override { enabled = bOn != FALSE; }
+    void SetCheck(int nCheck) override { check = nCheck; }
+    void SetRadio(BOOL bOn) override { check = bOn ? 1 : 0; }
+    bool enabled = true;
+    int check = -1;
+};
+
+TEST_F(ImageDocTest, CommandsAreRegisteredForImageDocumentsWithTheirUpdateRules)
+{
+    CImageDoc doc;
+    ASSERT_TRUE(doc.AddPage(DocGreyPage(8, 8)));
+    ASSERT_TRUE(doc.AddPage(DocBilevelPage(8, 8)));
+    doc.OnToolMode(372);
+    doc.OnPenWidth(953);
+    const auto update = [&doc](UINT id) {
+        JXQtAction* action = JXQtActionManager::Instance()->FindAction(static_cast<int>(id));
+        ImageDocCmdUI ui;
+        ui.m_nID = id;
+        EXPECT_NE(action, nullptr) << id;
+        if (action == nullptr)
+            return ui;
+        for (const JXQtCommandBinding& binding : action->m_bindings)
+            if (binding.m_targetKind == TargetDocument && binding.m_test(&doc)) {
+                if (binding.m_update)
+                    binding.m_update(&doc, &ui);
+                return ui;
+            }
+        ADD_FAILURE() << "no image document binding for " << id;
+        return ui;
+    };
+    struct Rule {
+        UINT id;
+        bool enabled;
+        int check;
+    };
+    // Two pages, the first (grey) current, line tool, pen width 4, black pen.
+    for (const Rule& rule : {Rule{365, true, -1}, Rule{32808, true, -1}, Rule{32807, false, -1}, Rule{57643, false, -1},
+                             Rule{57644, false, -1}, Rule{32771, true, -1}, Rule{141, true, -1}, Rule{142, true, -1},
+                             Rule{371, true, 0}, Rule{372, true, 1}, Rule{32798, true, 1}, Rule{32802, true, 0},
+                             Rule{33173, true, 0}, Rule{32797, false, 0}, Rule{32801, false, 1}, Rule{34107, true, -1},
+                             Rule{952, true, 0}, Rule{953, true, 1}, Rule{32815, true, -1}}) {
+        const ImageDocCmdUI ui = update(rule.id);
+        EXPECT_EQ(ui.enabled, rule.enabled) << rule.id;
+        EXPECT_EQ(ui.check, rule.check) << rule.id;
+    }
+    doc.OnNextPage();
+    EXPECT_FALSE(update(34107).enabled) << "a one-bit page needs no conversion";
+    EXPECT_TRUE(update(32797).enabled);
+    EXPECT_FALSE(update(32808).enabled);
+    ASSERT_TRUE(doc.CopyRectToSelection(RECT{0, 0, 6, 6}));
+    EXPECT_FALSE(update(32771).enabled) << "no invert while a selection floats";
+    EXPECT_FALSE(update(143).enabled);
+    EXPECT_TRUE(update(57643).enabled);
 }
 
 // ---- The library's threshold confirmation ---------------------------------------------------------
