@@ -7,6 +7,7 @@
 #include "AppIdentity.h"
 #include "CAutosave.h"
 #include "CEMFFrame.h"
+#include "CImageDoc.h"
 #include "CMainFrame.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
@@ -14,6 +15,7 @@
 #include "CDialogPaste.h"
 #include "Operations/CScoreClipboard.h"
 #include "CPaletteManager.h"
+#include "CThresholdDlg.h"
 #include "Commands/JXQtActionManager.h"
 #include "DocumentRequests.h"
 #include "Themes/CurrentTheme.h"
@@ -22,6 +24,7 @@
 #include "Document/CDocTemplate.h"
 #include "Document/CDocument.h"
 #include "Document/CView.h"
+#include "GDI/TiffImageLists.h"
 #include "JXQtTaskEvent.h"
 #include "Options/OptionTables.h"
 #include "StartupSteps.h"
@@ -108,6 +111,13 @@ BOOL CMelvane4App::InitInstance()
     SetExecutableFolder(CString(QCoreApplication::applicationDirPath()));
     // The score view's print preview switches the toolbox pages.
     CMelvane4View::SetToolboxModeHook([this](int mode, bool force) { SetToolboxMode(mode, force); });
+    // An opened image document switches the toolbox to image editing; grey
+    // pages read for recognition offer their threshold for confirmation.
+    CImageDoc::SetActivateUIProc([] {
+        if (auto* app = dynamic_cast<CMelvane4App*>(AfxGetApp()))
+            app->ActivateDocumentUI(CMainFrame::kindImage, false);
+    });
+    SetImageThresholdConfirm(&RunThresholdDialog);
 
     std::unique_ptr<QSplashScreen> splash;
     const QPixmap splashImage = AppSplashImage(m_languageManager.GetLanguage());

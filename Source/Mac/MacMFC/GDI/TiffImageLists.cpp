@@ -14,7 +14,7 @@ namespace {
 
 // Turns a page into a bilevel image in place; false for a kind that cannot
 // be made bilevel or a failed conversion.
-bool MakePageBilevel(ImageBuffer* page)
+bool MakePageBilevel(ImageBuffer* page, bool confirm)
 {
     int kind = ImageTypeOf(page);
     if (kind == kImageBilevel)
@@ -27,7 +27,8 @@ bool MakePageBilevel(ImageBuffer* page)
     if (kind != kImageGrey)
         return false;
     ImageBuffer bilevel{};
-    if (ImageBinarize(&bilevel, page, ImageComputeThreshold(page)) != kImageOk) {
+    const int computed = ImageComputeThreshold(page);
+    if (ImageBinarize(&bilevel, page, confirm ? ImageConfirmThreshold(computed) : computed) != kImageOk) {
         ImageRelease(&bilevel);
         return false;
     }
@@ -36,14 +37,14 @@ bool MakePageBilevel(ImageBuffer* page)
     return true;
 }
 
-ImageList* ReadPages(TiffHandle* handle, bool bilevel)
+ImageList* ReadPages(TiffHandle* handle, bool bilevel, bool confirm = false)
 {
     ImageList* list = ImageListNew();
     if (!list)
         return nullptr;
     for (;;) {
         ImageBuffer page{};
-        if (LoadTiff(handle, &page) != kImageOk || (bilevel && !MakePageBilevel(&page))
+        if (LoadTiff(handle, &page) != kImageOk || (bilevel && !MakePageBilevel(&page, confirm))
             || ImageListAdd(list, &page) != kImageOk) {
             ImageRelease(&page);
             ImageListFree(list);
@@ -69,16 +70,30 @@ ImageList* ReadTiffFile(const char* path, int* status, bool bilevel)
     return list;
 }
 
+ImageThresholdConfirm g_imageThresholdConfirm = nullptr;
+
 } // namespace
+
+ImageThresholdConfirm SetImageThresholdConfirm(ImageThresholdConfirm confirm)
+{
+    const ImageThresholdConfirm previous = g_imageThresholdConfirm;
+    g_imageThresholdConfirm = confirm;
+    return previous;
+}
+
+int ImageConfirmThreshold(int level)
+{
+    return g_imageThresholdConfirm != nullptr ? g_imageThresholdConfirm(level) : level;
+}
 
 ImageList* ImageListReadTiff(TiffHandle* handle)
 {
     return ReadPages(handle, false);
 }
 
-ImageList* ImageListReadTiffBilevel(TiffHandle* handle)
+ImageList* ImageListReadTiffBilevel(TiffHandle* handle, bool confirm)
 {
-    return ReadPages(handle, true);
+    return ReadPages(handle, true, confirm);
 }
 
 ImageList* ImageListReadTiffFile(const char* path)

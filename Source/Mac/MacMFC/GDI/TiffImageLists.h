@@ -11,8 +11,18 @@ struct TiffHandle;
 // cannot be read (the pages read so far are dropped).
 ImageList* ImageListReadTiff(TiffHandle* handle);
 // The same with every page made bilevel: grey pages are binarised at their
-// computed threshold, 16-, 24- and 32-bit pages turned grey first.
-ImageList* ImageListReadTiffBilevel(TiffHandle* handle);
+// computed threshold, 16-, 24- and 32-bit pages turned grey first. With
+// confirm, each computed threshold is offered to the confirm hook first.
+ImageList* ImageListReadTiffBilevel(TiffHandle* handle, bool confirm = false);
+
+// The process-wide hook that confirms a grey page's computed threshold and
+// answers the level to use (the program installs its dialog; the library
+// knows none). Without one the computed level is used. Answers the previous
+// hook; null restores the default.
+using ImageThresholdConfirm = int (*)(int level);
+ImageThresholdConfirm SetImageThresholdConfirm(ImageThresholdConfirm confirm);
+// The level the hook answers for the computed one.
+int ImageConfirmThreshold(int level);
 // Opens the TIFF file and reads it with ImageListReadTiffBilevel.
 ImageList* ImageListReadTiffFile(const char* path);
 
