@@ -1,0 +1,55 @@
+// The process-wide playback window: holds the current player, starts and
+// stops the driver's clock for it, hands it the driver's notifications and
+// tells the listeners when playback starts and stops.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace jx {
+
+class CMidiPlayer;
+
+class CMidiPlaybackListener {
+public:
+    virtual ~CMidiPlaybackListener() = default;
+    virtual void OnPlaybackStarted(bool /*started*/) {}
+    virtual void OnPlaybackStopped() {}
+};
+
+class CMidiPlayback {
+public:
+    static CMidiPlayback& Get();
+    // Starts the driver, installs the notification handler and makes the
+    // MIDI model's players real ones.
+    static bool InitializeDriver();
+
+    CMidiPlayer* GetPlayer() const { return m_pPlayer; }
+    // Stops another player's playback first; the new one is activated.
+    void SetPlayer(CMidiPlayer* player);
+    bool IsRunning() const { return m_bRunning; }
+    void Play();
+    void Stop();
+    bool StartClock(std::int32_t startTime, std::uint64_t buffer);
+    bool StartScrubClock(std::int32_t startTime, std::uint64_t buffer);
+    void StopClock();
+    void GoToTime(std::int32_t time, std::uint64_t buffer);
+
+    // A listener added twice is told twice; removing it drops every entry.
+    void AddListener(CMidiPlaybackListener* listener);
+    void RemoveListener(CMidiPlaybackListener* listener);
+
+    void OnNotification(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam);
+
+private:
+    CMidiPlayback() = default;
+    // Posted, so a listener is told after the call that changed the state.
+    void TellStarted(bool started);
+    void TellStopped();
+
+    CMidiPlayer* m_pPlayer = nullptr;
+    bool m_bRunning = false;
+    std::vector<CMidiPlaybackListener*> m_listeners;
+};
+
+} // namespace jx
