@@ -1,6 +1,7 @@
 #include "Playback/CMidiPlayback.h"
 
 #include "CMidi.h"
+#include "CMidiDurationEvent.h"
 #include "CMidiOutputRouter.h"
 #include "DriverCalls.h"
 #include "DriverNotifications.h"
@@ -8,6 +9,9 @@
 #include "JXQtTaskEvent.h"
 #include "Playback/CMidiPlaybackFeeder.h"
 #include "Playback/CMidiPlayer.h"
+#include "Playback/MidiNotePreview.h"
+
+#include <QTimer>
 
 #include <algorithm>
 
@@ -17,6 +21,10 @@ namespace {
 
 constexpr std::uint32_t kMillisecondPeriod = 1;
 constexpr std::uint32_t kNoClockStep = 0xFFFFFFFF;
+// Without a current player an echo lasts its ticks at 120 per quarter and
+// 120 beats per minute.
+constexpr std::int64_t kEchoTempo = 500000;
+constexpr std::int64_t kEchoDivision = 120;
 
 // The MIDI model's playback service once the driver is up.
 class CDriverPlaybackService final : public IMidiPlaybackService {
@@ -34,6 +42,9 @@ public:
         CMidiPlayback::Get().Play();
     }
     void Stop() override { CMidiPlayback::Get().Stop(); }
+    bool IsPreviewNoteOf(const CMidi& midi) const override { return IsPreviewOfDocument(midi); }
+    void StopPreviewNote() override { jx::StopPreviewNote(); }
+    void SendImmediate(std::uint32_t message) override { MidiMessage(message, 0); }
     void SendDriverMessage(std::uint32_t message) override { MidiMessage(message, 0); }
 };
 
@@ -50,6 +61,10 @@ CMidiPlayback& CMidiPlayback::Get()
     return playback;
 }
 
+CMidiPlayback::CMidiPlayback() = default;
+
+CMidiPlayback::~CMidiPlayback() = default;
+
 bool CMidiPlayback::InitializeDriver()
 {
     static CDriverPlaybackService service;
@@ -65,6 +80,9 @@ void CMidiPlayback::SetPlayer(CMidiPlayer* player)
         return;
     if (m_bRunning)
         Stop();
+    // Activation gave the document's instruments channels; they go with it.
+    if (m_pPlayer && m_pPlayer->GetMidi())
+        CMidiOutputRouter::Get().ReleaseInstruments(*m_pPlayer->GetMidi());
     m_pPlayer = player;
     if (player)
         player->Activate();
@@ -123,6 +141,69 @@ void CMidiPlayback::StopClock()
 void CMidiPlayback::GoToTime(std::int32_t time, std::uint64_t buffer)
 {
     GoToTime16(time, nullptr, buffer, 0);
+}
+
+void CMidiPlayback::SendEventMessages(const CMidiTrackEvent& event, int step, int first, int last)
+{
+    if (step == 0)
+        return;
+    if (last <= 0)
+        last = event.GetMessageCount();
+    const std::uint32_t mask = CMidiOutputRouter::Get().GetEnabledMask();
+    for (int i = first != 0 ? first : step; std::abs(i) <= last; i += step)
+        MidiMessage(event.GetShortMessage(i), mask);
+}
+
+void CMidiPlayback::StartNoteEcho(CMidiTrackEvent* event, bool withoutTimer)
+{
+    if (m_pEchoEvent)
+        EndNoteEcho(m_pEchoEvent);
+    m_pEchoEvent = event;
+    if (!event)
+        return;
+    if (!withoutTimer) {
+        const auto* duration = dynamic_cast<const CMidiDurationEvent*>(event);
+        const CMidi* midi = m_pPlayer ? m_pPlayer->GetMidi() : nullptr;
+        const std::int64_t tempo = midi ? midi->GetDefaultTempo() : kEchoTempo;
+        const std::int64_t division = midi && midi->GetDivision() > 0 ? midi->GetDivision() : kEchoDivision;
+        const std::int64_t ticks = duration ? duration->GetDuration() : 0;
+        if (!m_pEchoTimer) {
+            m_pEchoTimer = std::make_unique<QTimer>();
+            m_pEchoTimer->setSingleShot(true);
+            QObject::connect(m_pEchoTimer.get(), &QTimer::timeout, [this] {
+                if (m_pEchoEvent)
+                    EndNoteEcho(m_pEchoEvent);
+            });
+        }
+        m_pEchoTimer->start(static_cast<int>(std::clamp<std::int64_t>(ticks * tempo / division / 1000, 0, 86400000)));
+    }
+    SendEventMessages(*event, 1, 0, 0);
+}
+
+void CMidiPlayback::EndNoteEcho(CMidiTrackEvent* event)
+{
+    if (m_pEchoTimer)
+        m_pEchoTimer->stop();
+    if (event == m_pEchoEvent)
+        m_pEchoEvent = nullptr;
+    if (!event)
+        return;
+    const auto* duration = dynamic_cast<const CMidiDurationEvent*>(event);
+    if (const CMidiDurationEndEvent* end = duration ? duration->GetEndEvent() : nullptr)
+        SendEventMessages(*end, 1, 0, 0);
+    else
+        SendEventMessages(*event, -1, 0, 0);
+    PreviewEnded(event);
+}
+
+bool CMidiPlayback::StartThru()
+{
+    return StartEcho16(0, CMidiOutputRouter::Get().GetEnabledMask()) != 0;
+}
+
+bool CMidiPlayback::StopThru()
+{
+    return StopEcho16() != 0;
 }
 
 void CMidiPlayback::AddListener(CMidiPlaybackListener* listener)

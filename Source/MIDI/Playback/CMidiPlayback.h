@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class QTimer;
 
 namespace jx {
 
 class CMidiPlayer;
+class CMidiTrackEvent;
 
 class CMidiPlaybackListener {
 public:
@@ -35,14 +39,29 @@ public:
     void StopClock();
     void GoToTime(std::int32_t time, std::uint64_t buffer);
 
+    // Note echo: an event sounds at once, outside the clock, and its end
+    // follows after its duration (or, without timer, when asked).
+    void StartNoteEcho(CMidiTrackEvent* event, bool withoutTimer);
+    void EndNoteEcho(CMidiTrackEvent* event);
+    // Messages first..last by step (+1 the event's, -1 its reverse ones);
+    // last 0 or less is the event's last message.
+    void SendEventMessages(const CMidiTrackEvent& event, int step, int first, int last);
+    CMidiTrackEvent* GetEchoEvent() const { return m_pEchoEvent; }
+    bool StartThru();
+    bool StopThru();
+
     // A listener added twice is told twice; removing it drops every entry.
     void AddListener(CMidiPlaybackListener* listener);
     void RemoveListener(CMidiPlaybackListener* listener);
 
     void OnNotification(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam);
 
+    ~CMidiPlayback();
+    CMidiPlayback(const CMidiPlayback&) = delete;
+    CMidiPlayback& operator=(const CMidiPlayback&) = delete;
+
 private:
-    CMidiPlayback() = default;
+    CMidiPlayback();
     // Posted, so a listener is told after the call that changed the state.
     void TellStarted(bool started);
     void TellStopped();
@@ -50,6 +69,8 @@ private:
     CMidiPlayer* m_pPlayer = nullptr;
     bool m_bRunning = false;
     std::vector<CMidiPlaybackListener*> m_listeners;
+    CMidiTrackEvent* m_pEchoEvent = nullptr;
+    std::unique_ptr<QTimer> m_pEchoTimer;
 };
 
 } // namespace jx

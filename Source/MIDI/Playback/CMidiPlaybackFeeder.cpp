@@ -194,7 +194,10 @@ void CMidiPlaybackFeeder::Put(std::int64_t time, std::uint32_t forward, std::uin
 
 std::uint64_t CMidiPlaybackFeeder::AddPending(const MidiPosition& position)
 {
-    const std::uint64_t sequence = m_nNextSequence++;
+    // Unique in the process: a record of another feeder or of an earlier
+    // start can never name a node of this one.
+    static std::uint64_t nextSequence = 1;
+    const std::uint64_t sequence = nextSequence++;
     m_pending.push_back({sequence, position});
     return sequence;
 }

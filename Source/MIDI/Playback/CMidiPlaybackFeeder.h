@@ -81,7 +81,6 @@ private:
     // The last step found no further position.
     bool m_bEnded = false;
     std::deque<PendingNode> m_pending;
-    std::uint64_t m_nNextSequence = 1;
     // Per part: the first notes of the tie chains that sound.
     std::vector<std::vector<CMidiNote*>> m_sounding;
     // Channel x 128 + pitch: the latest written end of a note that sounds.

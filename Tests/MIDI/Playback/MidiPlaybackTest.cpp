@@ -9,8 +9,12 @@
 #include "Playback/CMidiPlayback.h"
 #include "Playback/CMidiPlaybackFeeder.h"
 #include "Playback/CMidiPlayer.h"
+#include "Playback/MidiNotePreview.h"
 #include "RecordingDevices.h"
+#include "CMidiControlEvent.h"
+#include "Items/CBarlineChunk.h"
 #include "Support/MidiEventFixture.h"
+#include "Support/MidiScoreFixture.h"
 
 #include <QCoreApplication>
 
@@ -69,7 +73,18 @@ public:
     std::string log;
 };
 
-class MidiPlayback : public MidiEventFixture {
+// A controller that sends its coarse and its fine message, as an event of
+// several messages does.
+class TwoMessageControl : public CMidiControlEvent {
+public:
+    using CMidiControlEvent::CMidiControlEvent;
+    int GetMessageCount() const override { return 2; }
+};
+
+// The driver with the hand-moved clock and recording devices, the playback
+// window as the MIDI model's service, over a document fixture.
+template <class Base>
+class PlaybackFixture : public Base {
 protected:
     void SetUp() override
     {
@@ -81,18 +96,23 @@ protected:
         RecordingDevices::ResetDriver();
         InstallDriverClock(&clock);
         CMidiPlayback::InitializeDriver();
-        // The part was made before the driver was up, with a player that plays nothing.
-        midi.DetachPlayer();
+        // Parts made before the driver was up have a player that plays nothing.
+        this->midi.DetachPlayer();
         // Device 0 (slot 1) is the one output.
         CMidiOutputRouter::Get().SetDevices(CMidiOutputRouter::Get().GetDevices(), 0x2);
-        instrument = &StaffInstrument(1, 2);
+        auto listed = std::make_unique<TListedInstrument>();
+        listed->staff = 7;
+        listed->voice = 1;
+        listed->sound.m_nChannel = 2;
+        instrument = &this->document.GetMidiInstruments().Add(std::move(listed));
         instrument->SetPort(1);
     }
     void TearDown() override
     {
         CMidiPlayback::Get().Stop();
+        // Notifications still queued meet the next test's player: they must name nothing there.
         CMidiPlayback::Get().SetPlayer(nullptr);
-        midi.DetachPlayer();
+        this->midi.DetachPlayer();
         SetMidiPlaybackService(nullptr);
         StopTimer16();
         RecordingDevices::ResetDriver();
@@ -100,16 +120,11 @@ protected:
         unsetenv("JX_NOT_IMPLEMENTED");
     }
 
-    CMidiPlayer& Player() { return *static_cast<CMidiPlayer*>(midi.GetPlayer(false)); }
-
-    CMidiNote* Note(int measure, int offset, int length, int pitch)
-    {
-        return AddNote(Measure(measure), offset, length, pitch, instrument);
-    }
+    CMidiPlayer& Player() { return *static_cast<CMidiPlayer*>(this->midi.GetPlayer(false)); }
 
     void Play()
     {
-        midi.Play();
+        this->midi.Play();
         Pump();
     }
 
@@ -143,14 +158,23 @@ protected:
     // The clock step at which a record of the tick is heard, at the piece's tempo.
     int Ms(int tick)
     {
-        const int ms = static_cast<int>(std::int64_t{tick} * Player().GetTempo() / 1000 / midi.GetDivision());
+        const int ms = static_cast<int>(std::int64_t{tick} * Player().GetTempo() / 1000 / this->midi.GetDivision());
         return std::max(5, (ms + 4) / 5 * 5);
     }
+    std::string At(int tick) { return "@" + std::to_string(Ms(tick)); }
 
     FakeDriverClock clock;
     int now = 0;
     std::size_t stamped = 0;
     TListedInstrument* instrument = nullptr;
+};
+
+class MidiPlayback : public PlaybackFixture<MidiEventFixture> {
+protected:
+    CMidiNote* Note(int measure, int offset, int length, int pitch)
+    {
+        return AddNote(Measure(measure), offset, length, pitch, instrument);
+    }
 };
 
 TEST_F(MidiPlayback, AMidiOnlyDocumentPlaysInTimeAndRewindsAtTheEnd)
@@ -312,6 +336,122 @@ TEST_F(MidiPlayback, FailedClockStartAndListenersAndAPlayerlessBufferEmpty)
     const std::int32_t before = Player().GetPlayTime();
     CMidiPlayback::Get().OnNotification(1289, 0, 0);
     EXPECT_EQ(Player().GetPlayTime(), before);
+}
+
+TEST_F(MidiPlayback, ScrubbingBackwardSendsTheReverseMessages)
+{
+    Note(0, 0, 120, 60);
+    Note(0, 240, 120, 62);
+    midi.MakeCurrentPlayer();
+    Player().SetScrubMode(true);
+    CMidiPlayback::Get().Play();
+    ASSERT_TRUE(Player().IsPlaying());
+    Player().ScrubTo(400);
+    Pump();
+    EXPECT_EQ(HeardNotes(), "on60@0 off60@0 on62@0 off62@0");
+    ClearHeard();
+    Player().ScrubTo(0);
+    Pump();
+    EXPECT_EQ(HeardNotes(), "on62@0 off62@0 on60@0 off60@0") << "each note's end sounds first, then its start ends it";
+    EXPECT_EQ(StillSounding(), "");
+}
+
+TEST_F(MidiPlayback, ABufferFullInsideAnEventResumesAtItsNextMessage)
+{
+    // Fourteen-bit controllers send two messages each; more than a buffer's
+    // worth of them.
+    constexpr int kEvents = 1200;
+    for (int k = 0; k < kEvents; ++k) {
+        auto* control = new TwoMessageControl(midi.NewObjectId(), 1, (k % 100) << 7 | 5);
+        control->SetInstrument(instrument);
+        control->SetTimes(k % 480, k % 480);
+        Measure(k / 480).AddEvent(control);
+    }
+    Play();
+    Run(100000);
+    std::vector<std::uint32_t> controls;
+    for (const RecordedMessage& m : RecordingDevices::Sent())
+        if ((m.message & 0xF0) == 0xB0 && ((m.message >> 8 & 0x7F) == 1 || (m.message >> 8 & 0x7F) == 33))
+            controls.push_back(m.message >> 8 & 0x7F);
+    ASSERT_EQ(controls.size(), 2u * kEvents);
+    for (std::size_t k = 0; k < controls.size(); ++k)
+        ASSERT_EQ(controls[k], k % 2 == 0 ? 1u : 33u) << "message " << k;
+}
+
+TEST_F(MidiPlayback, APreviewEndsTheOneBeforeAndTheDocumentsEnd)
+{
+    PlayPreviewNote(60, 120, instrument, false, &midi);
+    PlayPreviewNote(64, 120, instrument, false, &midi);
+    Pump();
+    EXPECT_EQ(HeardNotes(), "on60@0 off60@0 on64@0") << "the first ends before the second sounds";
+    PlayPreviewNote(60, 0, instrument, false, &midi);
+    Pump();
+    EXPECT_EQ(HeardNotes(), "on60@0 off60@0 on64@0 off64@0") << "a duration of 0 only ends the preview";
+
+    ClearHeard();
+    PlayPreviewNote(62, 0, instrument, true, &midi);
+    Pump();
+    EXPECT_EQ(HeardNotes(), "on62@0") << "held";
+    StopPreviewNote();
+    Pump();
+    EXPECT_EQ(HeardNotes(), "on62@0 off62@0");
+
+    // A preview of another document's instrument ends when that document goes.
+    ClearHeard();
+    auto other = std::make_unique<CMidi>();
+    PlayPreviewNote(65, 0, instrument, true, other.get());
+    EXPECT_TRUE(IsPreviewOfDocument(*other));
+    other.reset();
+    Pump();
+    EXPECT_EQ(HeardNotes(), "on65@0 off65@0");
+    EXPECT_EQ(CMidiPlayback::Get().GetEchoEvent(), nullptr);
+}
+
+// A score part played 0 1 0 1 2: the first two systems end in a repeat.
+class MidiScorePlayback : public PlaybackFixture<MidiScoreFixture> {
+protected:
+    void SetUp() override
+    {
+        PlaybackFixture<MidiScoreFixture>::SetUp();
+        BuildPart(1, 3);
+        Manager().GetSystem(2)->GetStartBarline()->SetParamRaw(barlineParamKind, barlineEndRepeat);
+        midi.AttachScore(&score);
+        midi.DetachPlayer();
+    }
+
+    CMidiTrack& StaffTrack() { return *midi.GetPart(0)->GetTrack(1); }
+
+    CMidiNote* Note(int column, int offset, int length, int pitch)
+    {
+        auto* note = new CMidiNote(midi.NewObjectId(), pitch, 100, offset, 0);
+        note->SetInstrument(instrument);
+        StaffTrack().GetMeasure(column)->AddEvent(note);
+        StaffTrack().SetNoteLength(note, length);
+        return note;
+    }
+};
+
+TEST_F(MidiScorePlayback, ARepeatPlaysTheColumnsAgainAndEndsOrStrikesTies)
+{
+    const int length = static_cast<int>(midi.GetPart(0)->GetSystem(0)->GetLength());
+    for (int k = 0; k < 3; ++k)
+        Note(k, 0, 60, 60 + k);
+    // Tied from column 1 into column 2: ended at the jump back, struck
+    // again on the second pass and continued in place into column 2.
+    ASSERT_NE(Note(1, length - 60, 120, 90)->GetTiedTo(), nullptr);
+    Play();
+    Run(100000);
+    EXPECT_FALSE(CMidiPlayback::Get().IsRunning());
+    std::string starts;
+    for (const RecordedMessage& m : RecordingDevices::Sent())
+        if ((m.message & 0xF0) == 0x90 && (m.message >> 8 & 0x7F) < 90)
+            starts += "S" + std::to_string((m.message >> 8 & 0x7F) - 60) + std::to_string(m.time) + " ";
+    EXPECT_EQ(starts, "S0" + std::to_string(Ms(0)) + " S1" + std::to_string(Ms(length)) + " S0" +
+                          std::to_string(Ms(2 * length)) + " S1" + std::to_string(Ms(3 * length)) + " S2" +
+                          std::to_string(Ms(4 * length)) + " ");
+    EXPECT_EQ(HeardNotes(90), "on90" + At(2 * length - 60) + " off90" + At(2 * length) + " on90" +
+                                  At(4 * length - 60) + " off90" + At(4 * length + 60));
+    EXPECT_EQ(StillSounding(), "");
 }
 
 } // namespace
