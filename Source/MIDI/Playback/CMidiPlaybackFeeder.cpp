@@ -26,8 +26,8 @@ namespace {
 
 constexpr std::size_t kLatestEndEntries = 16 * 128;
 constexpr std::uint32_t kDriverLocate = 0x96000000;
-constexpr int kControllerVolume = 7;
-constexpr int kControllerPan = 10;
+constexpr int kVolumeNumber = 7;
+constexpr int kPanNumber = 10;
 
 // What reaches an output: channel messages, and tempo changes of the
 // document's tempo track; other meta events and system exclusives do not.
@@ -317,7 +317,9 @@ bool CMidiPlaybackFeeder::EndSoundingNotes(CMidiPart* part, std::int64_t time)
         CMidiDurationEndEvent* end = notes[handled]->GetTieEndEvent();
         if (!end)
             continue;
-        MidiPosition position = m_pIterator->GetPosition();
+        // The end event's own measure, not the marker's: a node outlives
+        // nothing but its event, of which the model tells us.
+        MidiPosition position;
         position.SetEvent(end, 1);
         const std::uint64_t sequence = AddPending(position);
         Put(time, end->GetShortMessage(1), end->GetShortMessage(-1), sequence, sequence);
@@ -376,9 +378,9 @@ void CMidiPlaybackFeeder::ProcessTaken(const MidiPosition& position)
     } else if (status == midiControlChange) {
         const auto* control = dynamic_cast<const CMidiControlEvent*>(&event);
         MidiInstrument* instrument = control ? control->GetInstrument() : nullptr;
-        if (instrument && (control->GetController() == kControllerPan || control->GetController() == kControllerVolume)) {
+        if (instrument && (control->GetController() == kPanNumber || control->GetController() == kVolumeNumber)) {
             const int value = (control->GetValue() >> 7) & 127;
-            if (control->GetController() == kControllerPan)
+            if (control->GetController() == kPanNumber)
                 GetMidiOutputRouter().SetChannelPan(value, *instrument);
             else
                 GetMidiOutputRouter().SetChannelVolume(value, *instrument);

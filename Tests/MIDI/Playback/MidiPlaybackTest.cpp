@@ -454,5 +454,20 @@ TEST_F(MidiScorePlayback, ARepeatPlaysTheColumnsAgainAndEndsOrStrikesTies)
     EXPECT_EQ(StillSounding(), "");
 }
 
+TEST_F(MidiScorePlayback, PositionsFollowTheUnfoldedOrder)
+{
+    const int length = static_cast<int>(midi.GetPart(0)->GetSystem(0)->GetLength());
+    CMidiPlayer& player = Player();
+    EXPECT_EQ(player.WrittenToPerformance(0, length + 10), length + 10) << "a repeated column maps to its first playing";
+    EXPECT_EQ(player.PerformanceToWritten(0, 3 * length + 10), length + 10);
+    EXPECT_EQ(player.PerformanceToWritten(0, 4 * length + 10), 2 * length + 10);
+    player.LocatePerformance(4 * length);
+    player.StepMeasures(1);
+    EXPECT_EQ(player.GetPerformancePosition(), 4 * length) << "nothing past the order's end";
+    player.StepMeasures(-2);
+    EXPECT_EQ(player.GetPerformancePosition(), 2 * length);
+    EXPECT_EQ(player.GetPlayTime(), 0) << "the second playing of the first column";
+}
+
 } // namespace
 } // namespace jx::test
