@@ -1,0 +1,76 @@
+// The process-wide playback window: holds the current player, starts and
+// stops the driver's clock for it, hands it the driver's notifications and
+// tells the listeners when playback starts and stops.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QTimer;
+
+namespace jx {
+
+class CMidiPlayer;
+class CMidiTrackEvent;
+
+class CMidiPlaybackListener {
+public:
+    virtual ~CMidiPlaybackListener() = default;
+    virtual void OnPlaybackStarted(bool /*started*/) {}
+    virtual void OnPlaybackStopped() {}
+};
+
+class CMidiPlayback {
+public:
+    static CMidiPlayback& Get();
+    // Starts the driver, installs the notification handler and makes the
+    // MIDI model's players real ones.
+    static bool InitializeDriver();
+
+    CMidiPlayer* GetPlayer() const { return m_pPlayer; }
+    // Stops another player's playback first; the new one is activated.
+    void SetPlayer(CMidiPlayer* player);
+    bool IsRunning() const { return m_bRunning; }
+    void Play();
+    void Stop();
+    bool StartClock(std::int32_t startTime, std::uint64_t buffer);
+    bool StartScrubClock(std::int32_t startTime, std::uint64_t buffer);
+    void StopClock();
+    void GoToTime(std::int32_t time, std::uint64_t buffer);
+
+    // Note echo: an event sounds at once, outside the clock, and its end
+    // follows after its duration (or, without timer, when asked).
+    void StartNoteEcho(CMidiTrackEvent* event, bool withoutTimer);
+    void EndNoteEcho(CMidiTrackEvent* event);
+    // Messages first..last by step (+1 the event's, -1 its reverse ones);
+    // last 0 or less is the event's last message.
+    void SendEventMessages(const CMidiTrackEvent& event, int step, int first, int last);
+    CMidiTrackEvent* GetEchoEvent() const { return m_pEchoEvent; }
+    bool StartThru();
+    bool StopThru();
+
+    // A listener added twice is told twice; removing it drops every entry.
+    void AddListener(CMidiPlaybackListener* listener);
+    void RemoveListener(CMidiPlaybackListener* listener);
+
+    void OnNotification(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam);
+
+    ~CMidiPlayback();
+    CMidiPlayback(const CMidiPlayback&) = delete;
+    CMidiPlayback& operator=(const CMidiPlayback&) = delete;
+
+private:
+    CMidiPlayback();
+    // Posted, so a listener is told after the call that changed the state.
+    void TellStarted(bool started);
+    void TellStopped();
+
+    CMidiPlayer* m_pPlayer = nullptr;
+    bool m_bRunning = false;
+    std::vector<CMidiPlaybackListener*> m_listeners;
+    CMidiTrackEvent* m_pEchoEvent = nullptr;
+    std::unique_ptr<QTimer> m_pEchoTimer;
+};
+
+} // namespace jx
