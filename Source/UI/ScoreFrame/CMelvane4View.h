@@ -200,6 +200,7 @@ public:
 
     // ---- Score dialogs that step through the score: Spacing, Re-link parts ---------------------
     void OnStaffSpacing();
+    void OnPartLinking();
     static void RegisterScoreDialogCommands();
     // The client point the score's context menu was last opened at.
     CPoint GetContextMenuPoint() const { return m_ptContextMenu; }

@@ -3,6 +3,7 @@
 // while one runs, and every view shows the result afterwards.
 #include "CLNFSpacingDlg.h"
 #include "CMelvane4View.h"
+#include "CRelinkDlg.h"
 #include "CScoreContext.h"
 #include "Commands/JXQtActionManager.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 enum Melvane4ViewScoreDialogCommand : UINT {
     cmdScoreDialogStaffSpacing = 35025,
+    cmdScoreDialogPartLinking = 32939,
 };
 
 } // namespace
@@ -34,11 +36,28 @@ void CMelvane4View::OnStaffSpacing()
     AfterStructureCommand(true);
 }
 
+void CMelvane4View::OnPartLinking()
+{
+    if (!EnsureContext())
+        return;
+    CScoreContext& context = *m_pContext;
+    context.m_bLinkingOverlay = true;
+    Invalidate(FALSE);
+    {
+        CRelinkDlg dialog(this);
+        dialog.SetController(&context);
+        dialog.DoModal();
+    }
+    context.m_bLinkingOverlay = false;
+    AfterStructureCommand(true);
+}
+
 void CMelvane4View::RegisterScoreDialogCommands()
 {
     using Registrar = JXQtCommandRegistrar<CMelvane4View, TargetView>;
     JXQtActionManager* registry = JXQtActionManager::Instance();
     Registrar::RegisterCommand(registry, cmdScoreDialogStaffSpacing, &CMelvane4View::OnStaffSpacing);
+    Registrar::RegisterCommand(registry, cmdScoreDialogPartLinking, &CMelvane4View::OnPartLinking);
 }
 
 } // namespace jx
