@@ -197,6 +197,11 @@ public:
     void OnBracketing(UINT id);
     void OnUpdateBracketing(CCmdUI* pCmdUI);
     static void RegisterStructureCommands();
+
+    // ---- Score dialogs that step through the score: Spacing, Re-link parts ---------------------
+    void OnStaffSpacing();
+    void OnPartLinking();
+    static void RegisterScoreDialogCommands();
     // The client point the score's context menu was last opened at.
     CPoint GetContextMenuPoint() const { return m_ptContextMenu; }
 

@@ -284,6 +284,7 @@ void CMelvane4View::RegisterCommands()
     RegisterPreviewCommands();
     RegisterEditCommands();
     RegisterStructureCommands();
+    RegisterScoreDialogCommands();
     for (UINT id = 902; id <= 905; ++id)
         Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnViewMode,
                                    &CMelvane4View::OnUpdateViewMode);

@@ -2,8 +2,10 @@
 
 #include "CWnd.h"
 #include "Controls/CDialog.h"
+#include "Controls/JXQtDialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QObject>
 #include <QTest>
 #include <QTimer>
@@ -102,6 +104,38 @@ INT_PTR DialogDriver::Run(CDialog& dialog, std::vector<Step> steps, std::chrono:
     // Break the step chain's cycle.
     *post = nullptr;
     return result;
+}
+
+void DialogDriver::RunCommand(const std::function<void()>& command, std::vector<Step> steps,
+                              std::chrono::milliseconds watchdog)
+{
+    QObject runScope;
+    auto next = std::make_shared<std::size_t>(0);
+    auto post = std::make_shared<std::function<void()>>();
+    *post = [&steps, next, post, &runScope] {
+        QTimer::singleShot(0, &runScope, [&steps, next, post] {
+            if (*next >= steps.size())
+                return;
+            steps[(*next)++]();
+            (*post)();
+        });
+    };
+    (*post)();
+    QTimer::singleShot(watchdog, &runScope, [this] {
+        m_timedOut = true;
+        ADD_FAILURE() << "the command's dialog was still open when the watchdog fired";
+        if (CDialog* dialog = ModalDialog())
+            dialog->EndDialog(IDCANCEL);
+    });
+    command();
+    EXPECT_EQ(*next, steps.size()) << "the dialog closed before every step had run";
+    *post = nullptr;
+}
+
+CDialog* DialogDriver::ModalDialog()
+{
+    auto* dialog = dynamic_cast<JXQtDialog*>(QApplication::activeModalWidget());
+    return dialog != nullptr ? dialog->GetOwner() : nullptr;
 }
 
 void DialogDriver::Click(CDialog& dialog, int id)

@@ -47,6 +47,14 @@ public:
     // fail the test.
     INT_PTR Run(CDialog& dialog, std::vector<Step> steps, std::chrono::milliseconds watchdog = kWatchdog);
 
+    // Runs a command that opens its own modal dialog: the steps are posted
+    // into that dialog's loop as with Run and reach it through
+    // ModalDialog(); a dialog still open at the watchdog is cancelled.
+    void RunCommand(const std::function<void()>& command, std::vector<Step> steps,
+                    std::chrono::milliseconds watchdog = kWatchdog);
+    // The dialog whose modal loop runs now, or null.
+    static CDialog* ModalDialog();
+
     // Clicks the dialog's button with that control id through the mouse.
     static void Click(CDialog& dialog, int id);
 
