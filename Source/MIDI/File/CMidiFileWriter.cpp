@@ -10,6 +10,7 @@
 #include "CMidiTrack.h"
 #include "Iterators/CMidiFlatIterator.h"
 #include "Iterators/CMidiTrackIterator.h"
+#include "Skeleton/CSystemSequence.h"
 
 #include <algorithm>
 
