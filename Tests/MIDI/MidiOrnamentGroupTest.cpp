@@ -1,6 +1,8 @@
 // Ornaments of one chord cut its top note into several played notes: the
 // note keeps its written values, the added notes are its copies with
 // neighbour pitches, and a second render reuses them.
+#include "CMidiAltTremolo.h"
+#include "CMidiGlissando.h"
 #include "CMidiMordent.h"
 #include "CMidiTremolo.h"
 #include "CMidiTrill.h"
@@ -130,6 +132,44 @@ TEST_F(MidiOrnamentGroup, ATrillAlternatesAtItsSpeedAndReusesItsNotes)
     trill.SetSpeed(0);
     Measure(0).RenderPerformance();
     EXPECT_EQ(PlayedNotes(Measure(0)), (std::vector<std::string>{"60@0+120"})) << "speed 0 plays no trill";
+}
+
+TEST_F(MidiOrnamentGroup, ATwoNoteTremoloAlternatesBetweenItsNotes)
+{
+    CMidiNote* first = AddNote(Measure(0), 0, 120, 60);
+    CMidiNote* second = AddNote(Measure(0), 120, 120, 67);
+    CMidiAltTremolo tremolo;
+    tremolo.AddMember(*first);
+    tremolo.AddMember(*second);
+    Measure(0).RenderPerformance();
+    EXPECT_EQ(PlayedNotes(Measure(0)), (std::vector<std::string>{"60@0+40", "67@60+40", "60@120+40", "67@180+40"}));
+    EXPECT_EQ(second->GetWrittenOffset(), 120);
+    EXPECT_EQ(second->GetWrittenDuration(), 120);
+    EXPECT_EQ(first->GetWrittenDuration(), 120);
+    EXPECT_EQ(tremolo.GetAdded().size(), 2u);
+}
+
+TEST_F(MidiOrnamentGroup, AGlissandoPlaysEverySemitoneBetweenItsNotes)
+{
+    CMidiNote* from = AddNote(Measure(0), 0, 120, 60);
+    CMidiNote* to = AddNote(Measure(0), 120, 120, 67);
+    CMidiGlissando glissando;
+    glissando.AddMember(*from);
+    glissando.AddMember(*to);
+    Measure(0).RenderPerformance();
+    EXPECT_EQ(PlayedNotes(Measure(0)),
+              (std::vector<std::string>{"60@0+18", "61@18+17", "62@35+17", "63@52+17", "64@69+18", "65@87+17",
+                                        "66@104+17", "67@120+120"}));
+    EXPECT_EQ(from->GetWrittenDuration(), 120);
+
+    CMidiNote* low = AddNote(Measure(1), 0, 120, 60);
+    CMidiNote* high = AddNote(Measure(1), 120, 120, 61);
+    CMidiGlissando semitone;
+    semitone.AddMember(*low);
+    semitone.AddMember(*high);
+    Measure(1).RenderPerformance();
+    EXPECT_EQ(PlayedNotes(Measure(1)), (std::vector<std::string>{"60@0+120", "61@120+120"})) << "nothing between";
+    EXPECT_TRUE(semitone.GetAdded().empty());
 }
 
 } // namespace
