@@ -2,6 +2,7 @@
 
 #include "CMidiMeasure.h"
 #include "CMidiNote.h"
+#include "MidiEventOrder.h"
 
 #include <algorithm>
 #include <iterator>
@@ -40,6 +41,21 @@ void CMidiAddedEvents::EndRun()
     m_added.erase(m_runNext, m_runEnd);
     m_runNext = m_runEnd = m_added.end();
     DestroyAdded(unused);
+}
+
+void CMidiAddedEvents::Adopt(CMidiTrackEvent* event)
+{
+    if (event && std::find(m_added.begin(), m_added.end(), event) == m_added.end())
+        m_added.push_back(event);
+}
+
+void CMidiAddedEvents::SortAdded()
+{
+    m_added.sort([](const CMidiTrackEvent* a, const CMidiTrackEvent* b) {
+        if (a->GetTime() != b->GetTime())
+            return a->GetTime() < b->GetTime();
+        return EventLess(a, b);
+    });
 }
 
 void CMidiAddedEvents::DropOutside(const std::vector<CMidiMeasure*>& measures)

@@ -33,6 +33,12 @@ public:
     // What the render left unused is destroyed.
     void EndRun();
 
+    // An event the group made by other means (a note tied after one it
+    // lengthened) joins the list once.
+    void Adopt(CMidiTrackEvent* event);
+    // The list in track-event order.
+    void SortAdded();
+
     // Added events outside these measures are destroyed.
     void DropOutside(const std::vector<CMidiMeasure*>& measures);
     // Every added event is destroyed.

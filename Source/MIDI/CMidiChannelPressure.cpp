@@ -1,6 +1,7 @@
 #include "CMidiChannelPressure.h"
 
 #include "CMidiFileBuffer.h"
+#include "CMidiMeasure.h"
 #include "Items/CMidiChunk.h"
 #include "IMidiEditOperations.h"
 #include "MidiEventEdits.h"

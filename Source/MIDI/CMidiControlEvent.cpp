@@ -1,6 +1,7 @@
 #include "CMidiControlEvent.h"
 
 #include "CMidiFileBuffer.h"
+#include "CMidiMeasure.h"
 #include "CMidiScoreControlEvent.h"
 #include "IMidiEditOperations.h"
 #include "MidiEventEdits.h"

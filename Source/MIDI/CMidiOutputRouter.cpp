@@ -1,11 +1,13 @@
 #include "CMidiOutputRouter.h"
 
+#include "CMidi.h"
 #include "CMidiInstrumentRef.h"
 #include "DriverCalls.h"
 #include "IMidiConsoleNotifier.h"
 #include "MidiDeviceMask.h"
 
 #include "Options/IPropertiesOwner.h"
+#include "Tables/CMidiInstrumentList.h"
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 #include "CMidiSysExEvent.h"
 
 #include "CMidiFileBuffer.h"
+#include "CMidiMeasure.h"
 #include "IMidiEditOperations.h"
 #include "MidiEventEdits.h"
 #include "MidiScoreEdits.h"

@@ -3,6 +3,7 @@
 #include "CMidiMeasure.h"
 #include "CMidiSystem.h"
 #include "CMidiTrack.h"
+#include "CMidiTrackEvent.h"
 #include "IMidiEditOperations.h"
 #include "MidiEventFactory.h"
 #include "Operations/CEditTransaction.h"
