@@ -20,7 +20,7 @@
 #include "MenuDefinitions.h"
 #include "Operations/COperationHistory.h"
 #include "Skeleton/CMeasure.h"
-#include "StartupSession.h"
+#include "StartupEditingWindow.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -36,58 +36,15 @@ namespace {
 
 constexpr std::int32_t kSessionSecondLine = 0x88002;   // G4 under a treble clef
 
-class WindowEditingTest : public StartupTest {
+class WindowEditingTest : public StartupEditingWindowTest {
 protected:
     void SetUp() override
     {
         StartupTest::SetUp();
-        CPaletteManager::Instance().ResetToInitialState();
-        path = StartupCopyOfSample(QStringLiteral("editing.lnf"));
-        document = dynamic_cast<CMelvane4Doc*>(TestApp().OpenDocumentFile(CString(path)));
-        ASSERT_NE(document, nullptr);
-        view = StartupScorePane(document);
-        ASSERT_NE(view, nullptr);
-        auto* frame = dynamic_cast<CEMFFrame*>(view->GetParentFrame());
-        ASSERT_NE(frame, nullptr);
-        Main()->showNormal();
-        Main()->resize(1400, 1000);
-        Main()->ActivateChildFrame(frame);
-        frame->ActivateFrame(SW_SHOWMAXIMIZED);
-        // The program makes its command registry after its main window and
-        // hangs the key shortcuts on it; a test that ran before the start
-        // may have made the registry without one.
-        JXQtActionManager* registry = JXQtActionManager::Instance();
-        if (registry->m_mainWindow == nullptr) {
-            registry->m_mainWindow = Main();
-            registry->InstallDefaultShortcuts();
-        }
-        // The program's shortcuts act in its active window.
-        Main()->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Main()));
-        StartupSettleFor(300);
-        context = view->GetContext();
-        ASSERT_NE(context, nullptr);
-        ASSERT_TRUE(context->SyncCursor());
-        view->RedrawNow();
+        OpenForEditing(QStringLiteral("editing.lnf"));
     }
-    void TearDown() override
-    {
-        if (document != nullptr) {
-            document->SetModifiedFlag(FALSE);
-            document->OnCloseDocument();
-            StartupSettleFor(50);
-        }
-        CPaletteManager::Instance().ResetToInitialState();
-    }
+    void TearDown() override { CloseEditedDocument(); }
 
-    QWidget* Viewport() const { return qobject_cast<QAbstractScrollArea*>(view->HandleWidget())->viewport(); }
-    // Keys go where a user's would: the focused score view, whose window
-    // holds the program's shortcuts.
-    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(view->HandleWidget(), key, modifiers);
-        StartupSettleFor(50);
-    }
     QImage Grab()
     {
         view->RedrawNow();
@@ -177,10 +134,6 @@ protected:
         return count;
     }
 
-    QString path;
-    CMelvane4Doc* document = nullptr;
-    CMelvane4View* view = nullptr;
-    CScoreContext* context = nullptr;
 };
 
 TEST_F(WindowEditingTest, KeyThreeAndAClickPlaceAQuarterInItsMeasureAsOneStepThatUndoAndRedoFollow)

@@ -25,7 +25,7 @@
 #include "Options/ProgramOptions.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CSystem.h"
-#include "StartupSession.h"
+#include "StartupEditingWindow.h"
 #include "Themes/KaraokeColorOptions.h"
 #include "WinApi/WinApiCursors.h"
 
@@ -45,35 +45,14 @@ constexpr UINT kPaletteRecentFollows = 8347;
 // Option 8348: the bar's toggle explains itself first.
 constexpr UINT kPaletteRecentHint = 8348;
 
-class WindowPaletteBarsTest : public StartupTest {
+class WindowPaletteBarsTest : public StartupEditingWindowTest {
 protected:
     void SetUp() override
     {
         StartupTest::SetUp();
-        CPaletteManager::Instance().ResetToInitialState();
-        path = StartupCopyOfSample(QStringLiteral("palette.lnf"));
-        document = dynamic_cast<CMelvane4Doc*>(TestApp().OpenDocumentFile(CString(path)));
-        ASSERT_NE(document, nullptr);
-        view = StartupScorePane(document);
-        ASSERT_NE(view, nullptr);
-        auto* frame = dynamic_cast<CEMFFrame*>(view->GetParentFrame());
-        ASSERT_NE(frame, nullptr);
-        Main()->showNormal();
-        Main()->resize(1400, 1000);
-        Main()->ActivateChildFrame(frame);
-        frame->ActivateFrame(SW_SHOWMAXIMIZED);
-        JXQtActionManager* registry = JXQtActionManager::Instance();
-        if (registry->m_mainWindow == nullptr) {
-            registry->m_mainWindow = Main();
-            registry->InstallDefaultShortcuts();
-        }
-        Main()->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(Main()));
-        StartupSettleFor(300);
-        context = view->GetContext();
-        ASSERT_NE(context, nullptr);
-        ASSERT_TRUE(context->SyncCursor());
-        view->RedrawNow();
+        OpenForEditing(QStringLiteral("palette.lnf"));
+        if (HasFatalFailure())
+            return;
         windows = dynamic_cast<CPaletteWindows*>(CPaletteManager::Instance().GetPaletteWindows());
         ASSERT_NE(windows, nullptr) << "the main window built its bars";
     }
@@ -83,20 +62,9 @@ protected:
             if (CDialog* dialog = CPaletteManager::Instance().GetCustomDialog(index))
                 dialog->ShowWindow(SW_HIDE);
         SetProgramOption(kPaletteRecentFollows, 1);
-        if (document != nullptr) {
-            document->SetModifiedFlag(FALSE);
-            document->OnCloseDocument();
-            StartupSettleFor(50);
-        }
-        CPaletteManager::Instance().ResetToInitialState();
+        CloseEditedDocument();
     }
 
-    QWidget* Viewport() const { return qobject_cast<QAbstractScrollArea*>(view->HandleWidget())->viewport(); }
-    void Press(Qt::Key key)
-    {
-        QTest::keyClick(view->HandleWidget(), key);
-        StartupSettleFor(50);
-    }
     // Chooses a tool as a menu, a key or a button does: through its action.
     static void Choose(int command)
     {
@@ -172,10 +140,6 @@ protected:
     }
     static QString ScreenshotFolder() { return qEnvironmentVariable("MELVANE_SCREENSHOT_DIR"); }
 
-    QString path;
-    CMelvane4Doc* document = nullptr;
-    CMelvane4View* view = nullptr;
-    CScoreContext* context = nullptr;
     CPaletteWindows* windows = nullptr;
 };
 
