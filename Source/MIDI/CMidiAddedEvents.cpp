@@ -35,6 +35,14 @@ void CMidiAddedEvents::AppendToRun(CMidiTrackEvent* event)
     m_added.insert(m_runEnd, event);
 }
 
+void CMidiAddedEvents::DropRunOf(const CMidiTrackEvent& event)
+{
+    if (const CMidiMeasure* measure = event.GetMeasure()) {
+        BeginRun(*measure);
+        EndRun();
+    }
+}
+
 void CMidiAddedEvents::EndRun()
 {
     const std::vector<CMidiTrackEvent*> unused(m_runNext, m_runEnd);

@@ -32,6 +32,9 @@ public:
     void AppendToRun(CMidiTrackEvent* event);
     // What the render left unused is destroyed.
     void EndRun();
+    // A member left the event's measure: what the group added there for it
+    // goes (an empty run of that measure).
+    void DropRunOf(const CMidiTrackEvent& event);
 
     // An event the group made by other means (a note tied after one it
     // lengthened) joins the list once.

@@ -37,10 +37,7 @@ bool CMidiSlur::RemoveMember(CMidiTrackEvent& event)
 {
     if (CMidiNormalNoteAddingGroup::RemoveMember(event))
         return true;
-    if (CMidiMeasure* measure = event.GetMeasure()) {
-        BeginRun(*measure);
-        EndRun();
-    }
+    DropRunOf(event);
     return false;
 }
 

@@ -43,10 +43,7 @@ bool CMidiStaccatoTenuto::RemoveMember(CMidiTrackEvent& event)
 {
     if (CMidiArticulationGroup::RemoveMember(event))
         return true;
-    if (CMidiMeasure* measure = event.GetMeasure()) {
-        BeginRun(*measure);
-        EndRun();
-    }
+    DropRunOf(event);
     return false;
 }
 
