@@ -138,7 +138,8 @@ bool TrimContentRect(const ImageBuffer* page, CRect& rect)
     const CRect trimmed(l + kContentGroupPixels * first, t + top, l + kContentGroupPixels * last, t + bottom);
     if (trimmed.left >= trimmed.right || trimmed.top >= trimmed.bottom)
         return false;
-    const bool changed = !(rect == trimmed);
+    const bool changed = rect.left != trimmed.left || rect.top != trimmed.top || rect.right != trimmed.right
+        || rect.bottom != trimmed.bottom;
     rect = trimmed;
     return changed;
 }
