@@ -51,7 +51,7 @@ void CMidiAltTremolo::Render(CMidiMeasure& measure)
     const double end = static_cast<double>(start + first->GetDuration() + second->GetDuration()) - step;
 
     BeginWholeRun();
-    ShortenOrnamentedNote(*first, sounding);
+    SetPlayedLength(*first, sounding);
     CMidiNote* last = first;
     bool copySecond = true;
     double x = static_cast<double>(start) + step;

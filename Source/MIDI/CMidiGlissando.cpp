@@ -63,7 +63,7 @@ bool CMidiGlissando::Slide(CMidiNote& start, CMidiNote& end)
     const double step = static_cast<double>(endTick - startTick) / semitones;
     const int firstLength = static_cast<int>(std::ceil(step));
     const double velocityStep = static_cast<double>(end.GetVelocity() - start.GetVelocity()) / semitones;
-    ShortenOrnamentedNote(start, firstLength);
+    SetPlayedLength(start, firstLength);
     std::int64_t begin = startTick + firstLength;
     double x = static_cast<double>(begin) + step;
     double velocity = start.GetVelocity();

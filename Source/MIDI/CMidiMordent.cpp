@@ -15,7 +15,7 @@ void CMidiMordent::Perform(CMidiNote& note)
     const std::int64_t start = note.GetTime();
     CMidiNote* const tie = note.GetTiedTo();
     note.SetTiedTo(nullptr);
-    ShortenOrnamentedNote(note, step);
+    SetPlayedLength(note, step);
     CMidiNote* last = PlaceOrnamentNote(*this, *this, note, start + step, step, auxiliary, note);
     if (last)
         last = PlaceOrnamentNote(*this, *this, note, start + 2 * step, length - 2 * step, note.GetPitch(), *last);

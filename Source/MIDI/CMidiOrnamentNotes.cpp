@@ -10,17 +10,6 @@
 
 namespace jx {
 
-void ShortenOrnamentedNote(CMidiNote& note, int length)
-{
-    CMidiMeasure* const measure = note.GetMeasure();
-    CMidiTrack* const track = measure ? measure->GetTrack() : nullptr;
-    if (!track || length <= 0)
-        return;
-    const int written = note.GetWrittenDuration();
-    track->SetNoteLength(&note, length);
-    note.SetWrittenDuration(written);
-}
-
 CMidiNote* PlaceOrnamentNote(CMidiNoteGroup& group, CMidiAddedEvents& added, const CMidiNote& model,
                              std::int64_t tick, int length, int pitch, CMidiNote& previous)
 {

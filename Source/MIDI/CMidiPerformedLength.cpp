@@ -7,15 +7,22 @@
 
 namespace jx {
 
-void SetPerformedLength(CMidiNote& note, int length, CMidiNoteGroup& group, CMidiAddedEvents& added)
+bool SetPlayedLength(CMidiNote& note, int length)
 {
     CMidiMeasure* const measure = note.GetMeasure();
     CMidiTrack* const track = measure ? measure->GetTrack() : nullptr;
     if (!track || length <= 0)
-        return;
+        return false;
     const int written = note.GetWrittenDuration();
     track->SetNoteLength(&note, length);
     note.SetWrittenDuration(written);
+    return true;
+}
+
+void SetPerformedLength(CMidiNote& note, int length, CMidiNoteGroup& group, CMidiAddedEvents& added)
+{
+    if (!SetPlayedLength(note, length))
+        return;
     for (CMidiNote* tied = note.GetTiedTo(); tied; tied = tied->GetTiedTo()) {
         tied->SetGenerator(&group);
         added.Adopt(tied);

@@ -9,6 +9,10 @@ class CMidiAddedEvents;
 class CMidiNote;
 class CMidiNoteGroup;
 
+// The note plays `length` ticks (split over the following measures as
+// needed) and keeps its written length; false, changing nothing, for a note
+// outside a track or a length under 1.
+bool SetPlayedLength(CMidiNote& note, int length);
 // The note's chain plays `length` ticks from its start (split over the
 // following measures as needed); the tied notes take the group as their
 // generator and join its added list.

@@ -30,7 +30,7 @@ void CMidiTremolo::Perform(CMidiNote& note)
     const std::int64_t start = note.GetTime();
     CMidiNote* const tie = note.GetTiedTo();
     note.SetTiedTo(nullptr);
-    ShortenOrnamentedNote(note, sounding);
+    SetPlayedLength(note, sounding);
     CMidiNote* last = &note;
     for (double x = start + step; x <= start + length - step && last; x += step) {
         const auto tick = static_cast<std::int64_t>(std::floor(x + 0.5));

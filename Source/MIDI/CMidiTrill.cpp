@@ -43,7 +43,7 @@ void CMidiTrill::Perform(CMidiNote& note, int division)
     const std::int64_t start = note.GetTime();
     CMidiNote* const tie = note.GetTiedTo();
     note.SetTiedTo(nullptr);
-    ShortenOrnamentedNote(note, step);
+    SetPlayedLength(note, step);
     CMidiNote* last = &note;
     for (int j = 1; (j + 1) * step <= length && last; ++j)
         last = PlaceOrnamentNote(*this, *this, note, start + j * step, step, j % 2 ? upper : note.GetPitch(), *last);

@@ -15,7 +15,7 @@ void CMidiTurn::Perform(CMidiNote& note)
     const std::int64_t start = note.GetTime();
     CMidiNote* const tie = note.GetTiedTo();
     note.SetTiedTo(nullptr);
-    ShortenOrnamentedNote(note, step);
+    SetPlayedLength(note, step);
     CMidiNote* last = &note;
     for (int k = 0; k < 4 && last; ++k)
         last = PlaceOrnamentNote(*this, *this, note, start + (k + 1) * step, step, pitches[k], *last);
