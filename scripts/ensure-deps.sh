@@ -5,7 +5,7 @@
 MELVANE_PACKAGES=(
     cmake ninja-build clang libclang-rt-14-dev lld ccache pkg-config python3
     qt6-base-dev libtiff-dev
-    libexpat1-dev libxml2-utils libleptonica-dev
+    libexpat1-dev libxml2-dev libxml2-utils libleptonica-dev
     libgtest-dev libgmock-dev
     qt6-svg-dev lilypond-fonts fonts-dejavu-core python3-fonttools fonts-liberation2
     fonts-dejavu-extra poppler-utils

@@ -213,7 +213,11 @@ int CGear::Rotate(double degrees, bool expand)
     if (palette && ImageGetBitCount(image) <= 8)
         std::memcpy(ImageGetPalette(image), kept, sizeof(kept));
     UpdateRects();
-    BuildDisplayCopy();
+    // A shown page keeps its display copy in step; the recognizer turns
+    // pages nobody shows, where a full-size copy would cost more than the
+    // turn.
+    if (m_pDisplay != nullptr)
+        BuildDisplayCopy();
     return 0;
 }
 

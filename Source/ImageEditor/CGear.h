@@ -53,7 +53,8 @@ public:
     // The one-bit copy at the display size (rows top first).
     void BuildDisplayCopy();
     // Rotates the held image by degrees: with expand into a canvas that holds
-    // the whole turned page, else in place keeping its size.
+    // the whole turned page, else in place keeping its size. A display copy
+    // held is rebuilt.
     int Rotate(double degrees, bool expand);
     // Writes the image as a TIFF page in the format (1 or 0x28 uncompressed,
     // 4 or 0x40028 CCITT Group 4): appended to the file's pages when append

@@ -268,6 +268,16 @@ TEST(CGear, RotatesWithOrWithoutExpanding)
     ASSERT_EQ(gear.Rotate(3, false), 0);
     EXPECT_EQ(gear.GetImageSize().cx, 100);
     EXPECT_EQ(gear.GetImageSize().cy, 200);
+    EXPECT_EQ(gear.GetDisplayCopy(), nullptr) << "a page nobody shows gets no display copy";
+
+    // A shown page's display copy follows the turn.
+    gear.BuildDisplayCopy();
+    ASSERT_NE(gear.GetDisplayCopy(), nullptr);
+    ASSERT_EQ(gear.Rotate(90, true), 0);
+    ASSERT_NE(gear.GetDisplayCopy(), nullptr);
+    EXPECT_EQ(ImageGetWidth(gear.GetDisplayCopy()), gear.GetDisplayRect().Width());
+    EXPECT_EQ(ImageGetHeight(gear.GetDisplayCopy()), gear.GetDisplayRect().Height());
+    EXPECT_EQ(gear.GetDisplayRect().Width(), 200);
 }
 
 TEST(DibOperations, ImagesFromBitmapsAndConversions)

@@ -16,6 +16,32 @@ using test::ReadXmlTestFile;
 using test::WriteXmlTestFile;
 using test::XmlWriterFileSizeLimit;
 
+// The check every export passes through: it must refuse what the schema or
+// the DTD refuses, or every export test would pass on anything.
+TEST(MusicXmlSchemaCheck, RefusesWhatTheSchemaOrTheDtdRefuses)
+{
+    const std::string head = "<?xml version=\"1.0\"?>\n<score-partwise version=\"4.0\"><part-list>"
+                             "<score-part id=\"P1\"><part-name>A</part-name></score-part></part-list>";
+    const auto file = [&](const std::string& part, const std::string& step) {
+        return head + "<part id=\"" + part + "\"><measure number=\"1\"><note><pitch><step>" + step +
+               "</step><octave>4</octave></pitch><duration>4</duration></note></measure></part></score-partwise>";
+    };
+    test::XmlTestFolder folder;
+    const struct {
+        const char* name;
+        std::string text;
+        bool valid;
+    } cases[] = {{"valid", file("P1", "C"), true},
+                 {"a step the schema does not know", file("P1", "H"), false},
+                 {"a part naming an undeclared id", file("P2", "C"), false},
+                 {"not well-formed", head, false}};
+    for (const auto& c : cases) {
+        const std::string path = folder.Path(c.name);
+        WriteXmlTestFile(path, c.text);
+        EXPECT_EQ(CheckMusicXmlFile(path).empty(), c.valid) << c.name << ": " << CheckMusicXmlFile(path);
+    }
+}
+
 // ---- Document frame, files and parts ----
 
 TEST_F(MusicXmlExportTest, WritesTheDocumentFrameOfAnAwkwardTitleValidly)

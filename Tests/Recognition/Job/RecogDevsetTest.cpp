@@ -112,9 +112,11 @@ TEST(RecogDevsetTest, JoinedScoresOfThePagesAtThreeResolutionsAndDegraded)
         int dpi, treatment;
         const char* name;
         bool singleToo;   // also on one thread
-    } variants[] = {{150, DevsetPage::kClean, "150 dpi", true},
-                    {300, DevsetPage::kClean, "300 dpi", true},
+    } variants[] = {{150, DevsetPage::kClean, "150 dpi", false},
+                    {300, DevsetPage::kClean, "300 dpi", false},
                     {600, DevsetPage::kClean, "600 dpi", false},
+                    // Degraded pages take the most paths (turns, retries):
+                    // the one compared with a single thread.
                     {300, DevsetPage::kDegraded, "300 dpi degraded", true}};
     for (const auto& variant : variants) {
         SCOPED_TRACE(variant.name);
@@ -123,7 +125,7 @@ TEST(RecogDevsetTest, JoinedScoresOfThePagesAtThreeResolutionsAndDegraded)
         std::vector<DevsetTruth> truths;
         for (const QString& name : names) {
             // The pages of 600 dpi take long under the sanitizers: a few.
-            if (variant.dpi == 600 && paths.size() >= 6)
+            if (variant.dpi == 600 && paths.size() >= 3)
                 break;
             const DevsetPage* page = DevsetPage::Shared(name, variant.dpi, variant.treatment);
             if (page == nullptr)

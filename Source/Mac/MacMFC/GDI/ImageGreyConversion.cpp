@@ -3,7 +3,9 @@
 #include "GDI/ImageBuffer.h"
 #include "GDI/ImageOperations.h"
 
+#include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace jx {
 
@@ -64,9 +66,21 @@ int GreyCopy(const ImageBuffer* image, ImageBuffer* converted)
 
 int ImageBilevelToGrey(ImageBuffer* destination, const ImageBuffer* bilevel)
 {
+    // Whole pages pass through here on every load: eight grey pixels per
+    // source byte come from a table (set bits are ink, black).
+    static const auto kEightPixels = [] {
+        std::array<std::array<BYTE, 8>, 256> table{};
+        for (int byte = 0; byte < 256; ++byte)
+            for (int bit = 0; bit < 8; ++bit)
+                table[byte][bit] = (byte & (0x80 >> bit)) ? 0 : 255;
+        return table;
+    }();
     return ConvertToGrey(destination, bilevel, 1, [](const BYTE* in, BYTE* out, int width) {
-        for (int x = 0; x < width; ++x)
-            out[x] = (in[x >> 3] & (0x80 >> (x & 7))) ? 0 : 255;
+        const int whole = width / 8;
+        for (int k = 0; k < whole; ++k)
+            std::memcpy(out + 8 * k, kEightPixels[in[k]].data(), 8);
+        if (const int rest = width % 8)
+            std::memcpy(out + 8 * whole, kEightPixels[in[whole]].data(), rest);
     });
 }
 

@@ -126,6 +126,19 @@ TEST(ImageGreyConversion, ConvertsEveryKindToGrey)
     EXPECT_EQ(out.pixels[1], 0);
     EXPECT_EQ(out.pixels[2], 255);
     ImageRelease(&out);
+    // Rows of whole bytes and a partial one: each pixel from its own bit.
+    ImagePtr wide = MakeImage(kImageBilevel, 21, 2);
+    for (int k = 0; k < 3; ++k) {
+        ImageGetRow(wide.get(), 0)[k] = static_cast<BYTE>(0xA5 + 17 * k);
+        ImageGetRow(wide.get(), 1)[k] = static_cast<BYTE>(0x3C ^ (k * 0x81));
+    }
+    ASSERT_EQ(ImageBilevelToGrey(&out, wide.get()), kImageOk);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 21; ++x) {
+            const bool ink = ImageGetRow(wide.get(), y)[x / 8] & (0x80 >> (x % 8));
+            EXPECT_EQ(ImageGetRow(&out, y)[x], ink ? 0 : 255) << x << ", " << y;
+        }
+    ImageRelease(&out);
 
     // The new-record form frees its source in every case.
     ImageBuffer* grey = ImageRgbToGreyNew(rgb.release());
