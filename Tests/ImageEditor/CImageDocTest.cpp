@@ -1,6 +1,7 @@
 #include "CImageDoc.h"
 #include "CThresholdDlg.h"
 #include "PdfConverterTestSupport.h"
+#include "ReadOnlyFolder.h"
 
 #include "AfxMessageBox.h"
 #include "CCmdUI.h"
@@ -297,18 +298,16 @@ TEST_F(ImageDocTest, AFailedSaveLeavesTheOldFileWhole)
     const QString target = Path("locked/old.tif");
     ASSERT_TRUE(QDir(folder.path()).mkdir("locked"));
     WriteBytes(target, QByteArray("the user's own older file"));
-    QFile::setPermissions(Path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFile(Path("locked/probe")).open(QIODevice::WriteOnly)) {
-        QFile::setPermissions(Path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ReadOnlyFolder lock(Path("locked"));
+    if (lock.Leaks())
         GTEST_SKIP() << "this user can write into a read-only folder";
-    }
     CImageDoc doc;
     ASSERT_TRUE(doc.AddPage(DocGreyPage(16, 16)));
     doc.SetSaveFormat(kTiffPackBits);
     EXPECT_FALSE(doc.DoSave(CString(target), TRUE));
     EXPECT_EQ(g_boxes, std::vector<UINT>{CImageDoc::kTextSaveFailed});
     EXPECT_EQ(ReadBytes(target), QByteArray("the user's own older file"));
-    QFile::setPermissions(Path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(QDir(Path("locked")).entryList(QDir::Files), QStringList{"old.tif"}) << "no temporary file left";
 }
 
 // ---- Pages, undo and image commands -------------------------------------------------------------

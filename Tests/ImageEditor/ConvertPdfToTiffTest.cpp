@@ -7,6 +7,7 @@
 #include "GDI/TiffImageSave.h"
 #include "PdfConverterTestSupport.h"
 #include "PdfToTiff.h"
+#include "ReadOnlyFolder.h"
 
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -18,11 +19,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace jx::test {
 namespace {
@@ -69,51 +65,6 @@ bool ConverterChildAlive(qint64 pid)
     const qsizetype close = text.lastIndexOf(')');
     return close >= 0 && text.size() > close + 2 && text.at(close + 2) != 'Z';
 }
-
-// The immutable flag keeps even a privileged user from deleting in the
-// folder; without the right to set it the read-only permission must do.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const QString& path) : m_path(path)
-    {
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        m_immutable = SetImmutable(true);
-    }
-    ~ReadOnlyFolder()
-    {
-        if (m_immutable)
-            SetImmutable(false);
-        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    // A file can still be made there (a privileged user on a file system
-    // without the flag).
-    bool Leaks() const
-    {
-        QFile probe(QDir(m_path).filePath("probe"));
-        if (!probe.open(QIODevice::WriteOnly))
-            return false;
-        probe.remove();
-        return true;
-    }
-
-private:
-    bool SetImmutable(bool on) const
-    {
-        const int fd = open(m_path.toUtf8().constData(), O_RDONLY | O_DIRECTORY);
-        int flags = 0;
-        bool done = false;
-        if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        if (fd >= 0)
-            close(fd);
-        return done;
-    }
-
-    QString m_path;
-    bool m_immutable = false;
-};
 
 TEST(CPdfToTiffFileExistDlg, OpensWithConvertAgainChosen)
 {
