@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cstdlib>
@@ -74,6 +75,12 @@ protected:
         list->setObjectName(QStringLiteral("listWidget"));
         SetControlID(list, CRelinkDlg::kListId, kKindListBox);
         containerLayout->addWidget(list, 1, 0, 1, 3);
+        // The rows scroll through the dialog's own bar, a row at a time.
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* rows = new QScrollBar(Qt::Vertical, container);
+        rows->setObjectName(QStringLiteral("scrollBarRows"));
+        SetControlID(rows, CScrollListBox::kScrollBarId, kKindScrollBar);
+        containerLayout->addWidget(rows, 1, 3);
         grid->addWidget(container, 0, 0, 1, 3);
 
         auto* applyTo = new QLabel(tr("Apply to"), widget);
@@ -157,6 +164,10 @@ BOOL CRelinkDlg::OnInitDialog()
 {
     const BOOL result = CEMFPrevNextDialog::OnInitDialog();
     m_list.SubclassDlgItem(kListId, this);
+    m_rowBar.SubclassDlgItem(CScrollListBox::kScrollBarId, this);
+    m_rowBar.ConnectSignals();
+    QObject::connect(&m_rowBar, &CScrollBar::scrollActionTriggered, this,
+                     [this](UINT code, UINT position, CScrollBar* bar) { OnVScroll(code, position, bar); });
     int stops[] = {86, 140};
     m_list.SetTabStops(2, stops);
     m_list.SetListStyle(kRelinkListStyle);
@@ -231,8 +242,16 @@ void CRelinkDlg::FillList()
         }
     }
     m_nChecked = m_nRequired;
+    m_list.SetRowScrollRange();
     for (int r = 0; r < staves; ++r)
         m_list.SetCheck(r, m_checked[static_cast<std::size_t>(r)] != 0);
+}
+
+void CRelinkDlg::OnVScroll(UINT code, UINT position, CScrollBar* bar)
+{
+    const int row = m_list.ScrollRows(code, bar == &m_rowBar ? static_cast<int>(position) : -1);
+    if (row >= 0)
+        m_nRowScroll = row;
 }
 
 void CRelinkDlg::OnRowToggled(int id)

@@ -7,6 +7,7 @@
 
 #include "CCheckScrollListBox.h"
 #include "CEMFPrevNextDialog.h"
+#include "Controls/CScrollBar.h"
 
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
     void OnNextSystem() override;
     void OnNextPage() override;
     void OnNextPart() override;
+    // Keys, clicks and the row bar scroll the list a row at a time.
+    void OnVScroll(UINT code, UINT position, CScrollBar* bar) override;
 
     // False, changing nothing, when the checked count is not the required one.
     bool Apply();
@@ -53,6 +56,7 @@ public:
     void FillList();
 
     CCheckScrollListBox& GetList() { return m_list; }
+    int GetRowScroll() const { return m_nRowScroll; }
     int GetRequiredCount() const { return m_nRequired; }
     int GetCheckedCount() const { return m_nChecked; }
     bool IsStaffChecked(int staff) const;
@@ -62,6 +66,8 @@ private:
     void ReadTabStop(QWidget* header);
 
     CCheckScrollListBox m_list;
+    CScrollBar m_rowBar;
+    int m_nRowScroll = 0;   // the list's top row, as the bar last put it
     int m_nScope = kScopeSystem;
     int m_nMerge = 0;
     int m_nRequired = 0;

@@ -242,6 +242,35 @@ CScrollBar* CScrollListBox::GetScrollBarCtrl(int bar) const
     return parent != nullptr ? dynamic_cast<CScrollBar*>(parent->GetDlgItem(kScrollBarId)) : nullptr;
 }
 
+void CScrollListBox::SetRowScrollRange()
+{
+    if (CScrollBar* bar = GetScrollBarCtrl(SB_VERT))
+        bar->SetScrollRange(0, std::max(GetCount() - kRowsShown, 0));
+}
+
+int CScrollListBox::ScrollRows(UINT code, int thumb)
+{
+    CScrollBar* bar = GetScrollBarCtrl(SB_VERT);
+    if (bar == nullptr)
+        return -1;
+    int position = bar->GetScrollPos();
+    int low = 0, high = 0;
+    bar->GetScrollRange(&low, &high);
+    switch (code) {
+    case SB_LINEUP:
+    case SB_PAGEUP: position = std::max(position - 1, low); break;
+    case SB_LINEDOWN:
+    case SB_PAGEDOWN: position = std::min(position + 1, high); break;
+    default:
+        if (thumb >= 0)
+            position = std::clamp(thumb, low, high);
+        break;
+    }
+    bar->SetScrollPos(position);
+    SetTopIndex(position);
+    return position;
+}
+
 int CScrollListBox::OnCreate(LPCREATESTRUCT cs) { return CListBox::OnCreate(cs) == -1 ? -1 : 0; }
 
 void CScrollListBox::OnDestroy()

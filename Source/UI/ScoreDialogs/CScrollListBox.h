@@ -31,6 +31,7 @@ public:
     static constexpr UINT kNoRepaint = 0x10000;           // SetListStyle stores without repainting
     // The dialog's scroll bar that scrolls the list.
     static constexpr int kScrollBarId = 1168;
+    static constexpr int kRowsShown = 10;
 
     struct RowRecord {
         COLORREF color;
@@ -84,6 +85,14 @@ public:
     void SetEditorRect(const CRect& rect) { m_rcEditor = rect; }
     const CRect& GetEditorRect() const { return m_rcEditor; }
     RowRecord* GetRowRecord(int row) const;
+    // The dialog's row scroll bar (kScrollBarId) spans the rows less the
+    // ten the list shows at once.
+    void SetRowScrollRange();
+    // A scroll request of the dialog: line and page steps move the row bar
+    // by one row, clamped to its range; other codes take the thumb's
+    // position when the bar sent them (-1 otherwise: the bar stays). The
+    // list's top row follows. The new position, or -1 without the bar.
+    int ScrollRows(UINT code, int thumb);
     // The column drawn as a filled circle instead of text; -1 for none.
     void SetMarkerColumn(int column) { m_nMarkerColumn = column; }
 

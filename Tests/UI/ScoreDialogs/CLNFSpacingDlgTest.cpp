@@ -129,6 +129,7 @@ TEST_F(CLNFSpacingDlgTest, RowsShowTheDistancesInMillimetresOrTenthsOfAnInch)
         RunSpacing(driver, {[&](CLNFSpacingDlg& dialog) {
                        EXPECT_TRUE(context->m_bSpacingOverlay);
                        EXPECT_TRUE(context->m_bLinkingOverlay);
+                       EXPECT_EQ(dialog.HandleWidget()->size(), QSize(899, 505)) << "the form's own size";
                        CString text;
                        ASSERT_GT(dialog.GetList().GetCount(), 0);
                        dialog.GetList().GetText(0, text);

@@ -15,6 +15,8 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QTest>
 
 namespace jx::test {
 namespace {
@@ -202,6 +204,37 @@ TEST_F(CRelinkDlgTest, MergingWithAnUnequalLineOpensNoStep)
     EXPECT_EQ(Dump(), before);
 }
 
+TEST_F(CRelinkDlgTest, MergingWithAnEqualLineIsOneStep)
+{
+    // The lower staff hidden everywhere leaves room in each system for the
+    // measures of the line below.
+    HideSecondStaff(-1);
+    // The first line whose next line holds as many systems.
+    const auto equal = [this] {
+        CPageLine* line = context->GetLine();
+        return line != nullptr && line->SameBarlineCountAsNext();
+    };
+    while (!equal() && context->HasNextLine())
+        context->GoNextLine();
+    ASSERT_TRUE(equal()) << "the sample has neighbouring lines of equal system counts";
+    const std::size_t systems = Manager().GetSystemCount();
+    COperationHistory& history = document->GetHistory();
+    const int steps = history.GetUndoCount();
+    const std::string before = Dump();
+    DialogDriver driver;
+    RunLinking(driver, {[&](CRelinkDlg& dialog) {
+                   DialogDriver::Click(dialog, CRelinkDlg::kMergeId);
+                   DialogDriver::Click(dialog, CEMFPrevNextDialog::kNextSystemId);
+                   dialog.EndDialog(IDCANCEL);
+               }});
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    ASSERT_EQ(history.GetUndoCount(), steps + 1);
+    EXPECT_EQ(history.GetStepNames(kIdEditUndo).front(), CString("Merge systems"));
+    // Each system of the line below went into the one above it.
+    EXPECT_LT(Manager().GetSystemCount(), systems);
+    EXPECT_NE(Dump(), before);
+}
+
 TEST_F(CRelinkDlgTest, APartOfManyStavesKeepsAFlagForEach)
 {
     CEditTransaction& transaction = *document->GetTransaction();
@@ -221,6 +254,26 @@ TEST_F(CRelinkDlgTest, APartOfManyStavesKeepsAFlagForEach)
                    Toggle(dialog, 119);
                    EXPECT_TRUE(dialog.IsStaffChecked(119));
                    EXPECT_EQ(dialog.GetCheckedCount(), dialog.GetRequiredCount() + 1);
+
+                   // The rows scroll through the dialog's bar, one row per
+                   // step, within the rows less the ten shown.
+                   auto* bar = dialog.HandleWidget()->findChild<QScrollBar*>(QStringLiteral("scrollBarRows"));
+                   ASSERT_NE(bar, nullptr);
+                   EXPECT_EQ(bar->maximum(), 110);
+                   bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+                   bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+                   EXPECT_EQ(dialog.GetRowScroll(), 2);
+                   EXPECT_EQ(dialog.GetList().GetTopIndex(), 2);
+                   auto* list = dialog.HandleWidget()->findChild<QListWidget*>(QStringLiteral("listWidget"));
+                   list->setFocus();
+                   QTest::keyClick(list, Qt::Key_Up);
+                   EXPECT_EQ(dialog.GetRowScroll(), 1);
+                   bar->setSliderPosition(110);
+                   bar->triggerAction(QAbstractSlider::SliderMove);
+                   bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+                   EXPECT_EQ(dialog.GetRowScroll(), 110) << "clamped to the range";
+                   // The list goes as far down as its last row lets it.
+                   EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(119))));
                    dialog.EndDialog(IDCANCEL);
                }});
 }

@@ -277,8 +277,14 @@ void CDialog::ApplySizing()
     if (widget == nullptr)
         return;
     widget->setMaximumSize(kDialogMaximumExtent, kDialogMaximumExtent);
+    // A form that gives itself a size opens at that size when both axes are
+    // free; the natural size bounds only the axes a mode holds.
+    const bool formSized = widget->testAttribute(Qt::WA_Resized);
+    const QSize formSize = widget->size();
     widget->adjustSize();
     const QSize natural = widget->size();
+    if (formSized && m_nWidthSizing == kSizingFree && m_nHeightSizing == kSizingFree)
+        widget->resize(formSize.expandedTo(widget->minimumSizeHint()));
     switch (m_nWidthSizing) {
     case kSizingFixed: widget->setFixedWidth(natural.width()); break;
     case kSizingMinimum: widget->setMinimumWidth(natural.width()); break;

@@ -252,7 +252,7 @@ int CListBox::SetTopIndex(int index)
     QListWidgetItem* item = list != nullptr ? list->item(index) : nullptr;
     if (item != nullptr) {
         JXQtSignalBlocker blocker{list};
-        list->scrollToItem(item);
+        list->scrollToItem(item, QAbstractItemView::PositionAtTop);
     }
     return 0;
 }

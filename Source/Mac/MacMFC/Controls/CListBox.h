@@ -60,6 +60,7 @@ public:
     int GetItemRect(int index, LPRECT rect) const;
     int ItemFromPoint(CPoint point, BOOL& outside) const;
     int GetTopIndex() const;
+    // Scrolls the row to the top, as far as the rows below it allow.
     int SetTopIndex(int index);
 
     // The current row when exactly one item is selected, else LB_ERR.
