@@ -76,6 +76,20 @@ void Trigger(int command)
     action->trigger();
 }
 
+// Closes the untitled scores a test made, so the session's documents stay.
+void CloseUntitledScores()
+{
+    CDocTemplate* score = TestApp().GetTemplateByMask(CMelvane4App::kMaskScore);
+    std::vector<CDocument*> untitled;
+    for (POSITION pos = score->GetFirstDocPosition(); pos != nullptr;)
+        if (CDocument* document = score->GetNextDoc(pos); document->GetPathName().IsEmpty())
+            untitled.push_back(document);
+    for (CDocument* document : untitled) {
+        document->SetModifiedFlag(FALSE);
+        document->OnCloseDocument();
+    }
+}
+
 class StartWindowsTest : public StartupTest {};
 
 TEST_F(StartWindowsTest, HelpCommandsOpenThePagesOfTheInterfaceLanguage)
@@ -155,29 +169,23 @@ TEST_F(StartWindowsTest, NewScoreRunsItsCommandAndEndsTheRunWithZero)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(newScores, 1);
     EXPECT_EQ(CTaskDlg::GetOpenTaskWindow(), nullptr);
-    // The new untitled score goes again, so the session's documents stay.
-    CDocTemplate* score = TestApp().GetTemplateByMask(CMelvane4App::kMaskScore);
-    std::vector<CDocument*> added;
-    for (POSITION pos = score->GetFirstDocPosition(); pos != nullptr;)
-        if (CDocument* document = score->GetNextDoc(pos); document->GetPathName().IsEmpty())
-            added.push_back(document);
-    EXPECT_EQ(added.size(), 1u);
-    for (CDocument* document : added) {
-        document->SetModifiedFlag(FALSE);
-        document->OnCloseDocument();
-    }
+    CloseUntitledScores();
     EXPECT_EQ(StartupOpenPaths(), before);
 }
 
-TEST_F(StartWindowsTest, OpeningAFileClosesTheTaskWindow)
+TEST_F(StartWindowsTest, OpeningAFileOrAScoreViewClosesTheTaskWindow)
 {
-    CTaskDlg task;
-    DialogDriver driver;
-    // A trigger file opens nothing, yet still replaces the start screen.
-    const INT_PTR result =
-        driver.Run(task, {[] { TestApp().OpenDocumentFile(CString(SandboxFolder() + "/.startscanning")); }});
-    EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(CTaskDlg::GetOpenTaskWindow(), nullptr);
+    // A trigger file opens nothing, yet still replaces the start screen; so
+    // does a new score's view.
+    for (const auto& open : std::vector<std::function<void()>>{
+             [] { TestApp().OpenDocumentFile(CString(SandboxFolder() + "/.startscanning")); },
+             [] { TestApp().OnFileNew(); }}) {
+        CTaskDlg task;
+        DialogDriver driver;
+        EXPECT_EQ(driver.Run(task, {open}), IDCANCEL);
+        EXPECT_EQ(CTaskDlg::GetOpenTaskWindow(), nullptr);
+    }
+    CloseUntitledScores();
 }
 
 TEST_F(StartWindowsTest, TheWelcomeBoxAnswersOnlyThroughOk)
