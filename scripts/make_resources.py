@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "res
 
 from outlines import Fonts  # noqa: E402
 import pictures  # noqa: E402
+from start_pictures import start_pictures  # noqa: E402
 import symbols  # noqa: E402
 
 
@@ -141,6 +142,11 @@ def main():
             write(target, pictures.icon_svg(picture(key), state, dark, large or not palette))
         else:
             write(target, pictures.icon_png(picture(key), state, dark, large or not palette))
+
+    # The start windows' pictures are found by path, not by id.
+    for rel, data in start_pictures(fonts).items():
+        write(os.path.join(out_dir, "files", rel), data)
+        files[rel] = "picture"
 
     entries = "\n".join(f'    <file alias="{rel}">files/{rel}</file>' for rel in sorted(files))
     write(os.path.join(out_dir, "pictures.qrc"),

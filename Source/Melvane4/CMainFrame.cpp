@@ -9,6 +9,8 @@
 #include "CMenu.h"
 #include "CPaletteManager.h"
 #include "CPaletteWindows.h"
+#include "CTaskDlg.h"
+#include "CWelcomeDlg.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/JXQtMdiArea.h"
 #include "Themes/CurrentTheme.h"
@@ -218,9 +220,21 @@ void CMainFrame::ShowMainWindow()
     showMaximized();
 }
 
-void CMainFrame::ShowWelcome() {}
+void CMainFrame::ShowWelcome()
+{
+    IPropertiesOwner* options = *GetSettingsApp();
+    if (options == nullptr || !options->GetBool(kOptionWelcome))
+        return;
+    CWelcomeDlg welcome;
+    welcome.DoModal();
+    options->SetBool(kOptionWelcome, welcome.GetShowAgain() != FALSE);
+}
 
-void CMainFrame::ShowTaskWindow() {}
+void CMainFrame::ShowTaskWindow()
+{
+    CTaskDlg task;
+    task.DoModal();
+}
 
 void CMainFrame::RunRecoveryCheck() { CAutosave::RecoverNextFile(); }
 

@@ -63,8 +63,8 @@ public:
     // ---- Showing ------------------------------------------------------------------------
     // The saved geometry, else maximised.
     void ShowMainWindow();
-    // The Welcome dialog and the Task Window come with the toolbox; until
-    // then there is nothing to show.
+    // The Welcome dialog while option 82 asks for it; its answer goes back
+    // into the option.
     void ShowWelcome();
     void ShowTaskWindow();
     // Runs the autosave recovery step once it exists.

@@ -5,6 +5,7 @@
 #include "AfxState.h"
 #include "AppFolders.h"
 #include "AppIdentity.h"
+#include "CAboutDlg.h"
 #include "CAutosave.h"
 #include "CEMFFrame.h"
 #include "CImageDoc.h"
@@ -25,8 +26,10 @@
 #include "Document/CDocument.h"
 #include "Document/CView.h"
 #include "GDI/TiffImageLists.h"
+#include "HelpLinks.h"
 #include "JXQtTaskEvent.h"
 #include "Options/OptionTables.h"
+#include "StartWindowServices.h"
 #include "StartupSteps.h"
 #include "TextTable.h"
 #include "WinApi/WinApiWindows.h"
@@ -88,6 +91,10 @@ CMelvane4App::CMelvane4App(int& argc, char** argv) : CWinApp(argc, argv, kProduc
     m_pScoreClipboard = std::make_unique<CScoreClipboard>();
     m_pScoreClipboard->SetDialogRunner(&CDialogPaste::RunFor);
     CScoreClipboard::SetApplication(m_pScoreClipboard.get());
+    // The Welcome dialog's banner and help buttons follow the interface
+    // language.
+    SetStartWindowLinks({[this] { return CLanguageManager::GetLanguageCode(m_languageManager.GetLanguage()); },
+                         &HelpLinkHome, &HelpLinkContents, &HelpLinkShortcuts});
 }
 
 CMelvane4App::~CMelvane4App()
@@ -98,6 +105,7 @@ CMelvane4App::~CMelvane4App()
     CAutosave::SetRecoveryOpener(nullptr);
     // A start that failed never reaches ExitInstance.
     CMelvane4View::SetToolboxModeHook({});
+    SetStartWindowLinks({});
     ReleaseApplicationTheme();
     if (CScoreClipboard::GetApplication() == m_pScoreClipboard.get())
         CScoreClipboard::SetApplication(nullptr);
@@ -196,10 +204,8 @@ BOOL CMelvane4App::InitInstance()
             if (frame != nullptr)
                 frame->RunRecoveryCheck();
         });
-    }
-    // The scanner interface and the Welcome dialog come with their
-    // subsystems; the start-up windows are asked for already.
-    if (GetPrefBool(kOptionShowTaskWindow)) {
+    } else if (GetPrefBool(kOptionShowTaskWindow)) {
+        // The scanner interface comes with its subsystem.
         QPointer<CMainFrame> frame(main);
         PostTask([frame] {
             if (frame != nullptr) {
@@ -255,8 +261,12 @@ void CMelvane4App::CountLaunch()
         AfxFormatString1(text, kTextLaunchCongratulation, CString(QString::number(count)));
         AfxMessageBox(text, MB_ICONINFORMATION);
     }
-    // The About box after a first start or the congratulation comes with
-    // the general dialogs.
+    // A first start, and every congratulation, shows the About box, which
+    // closes itself after a while.
+    if (previous == 0 || count % 1000 == 0) {
+        CAboutDlg about(TRUE);
+        about.DoModal();
+    }
 }
 
 // ---- Shut-down ------------------------------------------------------------------------------

@@ -106,8 +106,9 @@ public:
     // Commands of subsystems the program does not have yet.
     void OnMissingSubsystem() {}
     void OnUpdateMissingSubsystem(CCmdUI* pCmdUI);
-    // Help pages open nothing until their addresses exist.
-    void OnHelpPage() {}
+    void OnAppAbout();
+    // Opens the command's help page for the interface language.
+    void OnHelpPage(UINT nID);
 
     DWORD m_dwFlags = 0;
     quint32 m_nStartTime = 0;

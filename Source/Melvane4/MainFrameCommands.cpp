@@ -1,5 +1,5 @@
 // The main window's commands. Those of subsystems the program does not have
-// yet (playback, the mini console, the Task Window, tool search) stay
+// yet (playback, the mini console, tool search) stay
 // registered and disabled, so menus and shortcuts find their actions.
 #include "CMainFrame.h"
 
@@ -14,10 +14,10 @@ namespace {
 
 constexpr int kMainFrameTabbedView = 64309;
 constexpr int kMainFramePrintPreviewCommand = 34108;
-// Mini console, echo, playback setup, Task Window, MIDI panic, jukebox, the
-// console's play/pause, stop and rewind, the VST editor and tool search.
-constexpr int kMainFrameMissingCommands[] = {32935, 22452, 22433, 32899, 22444, 22445,
-                                             1173,  1172,  1171,  32809, 64780};
+constexpr int kMainFrameTaskWindow = 32899;
+// Mini console, echo, playback setup, MIDI panic, jukebox, the console's
+// play/pause, stop and rewind, the VST editor and tool search.
+constexpr int kMainFrameMissingCommands[] = {32935, 22452, 22433, 22444, 22445, 1173, 1172, 1171, 32809, 64780};
 // Toolbar toggles that have no effect and stay enabled.
 constexpr int kMainFrameNoEffectCommands[] = {32799, 59392, 32838, 32929};
 
@@ -29,6 +29,7 @@ void CMainFrame::RegisterCommands()
     JXQtActionManager* registry = JXQtActionManager::Instance();
     Registrar::RegisterCommand(registry, kMainFrameTabbedView, &CMainFrame::OnToggleTabbedView,
                                &CMainFrame::OnUpdateTabbedView);
+    Registrar::RegisterCommand(registry, kMainFrameTaskWindow, &CMainFrame::ShowTaskWindow);
     for (int id : kMainFrameMissingCommands)
         Registrar::RegisterCommand(registry, id, &CMainFrame::OnMissingSubsystem,
                                    &CMainFrame::OnUpdateMissingSubsystem);

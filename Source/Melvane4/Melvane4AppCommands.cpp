@@ -5,7 +5,11 @@
 #include "AfxMessageBox.h"
 #include "AfxState.h"
 #include "CCmdUI.h"
+#include "CAboutDlg.h"
 #include "CMainFrame.h"
+#include "CTaskDlg.h"
+#include "HelpLinks.h"
+#include "StartWindowServices.h"
 #include "ScoreImageInfoCommand.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/JXQtFileDialog.h"
@@ -18,6 +22,8 @@
 #include "WinApi/WinApiWindows.h"
 
 #include <QApplication>
+
+#include <utility>
 
 namespace jx {
 
@@ -44,6 +50,8 @@ constexpr int kAppCmdPreferences = 35023;
 constexpr int kAppCmdAbout = 57664;
 constexpr int kAppCmdManualDownload = 334;
 constexpr int kAppCmdHelpPages[] = {356, 648007, 648008, 648009, 648010, 648011, 397, 331, 336};
+// The help commands whose address is a text of the text table.
+constexpr std::pair<int, UINT> kAppHelpTextAddresses[] = {{356, 63027}, {397, 64216}, {331, 1178}};
 constexpr int kAppCmdReset = 64526;
 constexpr int kAppCmdMidiSetup = 32769;
 constexpr int kAppCmdDevelopmentNotice = 32884;
@@ -101,10 +109,10 @@ void CMelvane4App::RegisterCommands()
     Registrar::RegisterCommand(registry, kAppCmdDevelopmentNotice, &CMelvane4App::OnDevelopmentNotice);
     for (int id : kAppCmdHelpPages)
         Registrar::RegisterCommand(registry, id, &CMelvane4App::OnHelpPage);
-    // Recognition, scanning, MIDI documents, preferences, the About box and
-    // the manual download need subsystems the program does not have yet.
-    for (int id : {kAppCmdTaskImportMidi, kAppCmdRecognize, kAppCmdNewMidi, kAppCmdPreferences, kAppCmdAbout,
-                   kAppCmdManualDownload})
+    // Recognition, scanning, MIDI documents, preferences and the manual
+    // download need subsystems the program does not have yet.
+    Registrar::RegisterCommand(registry, kAppCmdAbout, &CMelvane4App::OnAppAbout);
+    for (int id : {kAppCmdTaskImportMidi, kAppCmdRecognize, kAppCmdNewMidi, kAppCmdPreferences, kAppCmdManualDownload})
         Registrar::RegisterCommand(registry, id, &CMelvane4App::OnMissingSubsystem,
                                    &CMelvane4App::OnUpdateMissingSubsystem);
     for (int id : {kAppCmdAcquire, kAppCmdSelectScanner})
@@ -122,6 +130,8 @@ CDocument* CMelvane4App::OpenDocumentFile(LPCTSTR lpszFileName)
         m_pendingOpens.push_back(name);
         return nullptr;
     }
+    // Whatever opens replaces the start screen.
+    CTaskDlg::CloseTaskWindow();
     // Trigger files run their command and are never opened.
     const QString fileName = AppFileNamePart(QString::fromUtf8(static_cast<const char*>(name)));
     if (fileName == QLatin1String(".startrecognition")) {
@@ -315,5 +325,30 @@ void CMelvane4App::OnDevelopmentNotice()
 }
 
 void CMelvane4App::OnUpdateMissingSubsystem(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+void CMelvane4App::OnAppAbout()
+{
+    CAboutDlg about;
+    about.DoModal();
+}
+
+void CMelvane4App::OnHelpPage(UINT nID)
+{
+    CString address;
+    switch (nID) {
+    case 648007: address = HelpLinkContents(); break;
+    case 648008: address = HelpLinkSearch(); break;
+    case 648009: address = HelpLinkIndex(); break;
+    case 648010: address = HelpLinkShortcuts(); break;
+    case 648011: address = HelpLinkHome(); break;
+    case 336: address = HelpLinkUpdates(); break;
+    default:
+        for (const auto& [command, text] : kAppHelpTextAddresses)
+            if (static_cast<UINT>(command) == nID)
+                address.LoadString(text);
+        break;
+    }
+    OpenUrlAddress(address);
+}
 
 } // namespace jx

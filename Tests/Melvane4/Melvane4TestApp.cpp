@@ -56,9 +56,13 @@ const ApplicationFactoryRegistration g_melvane4TestAppFactory([](int& argc, char
     auto app = std::make_unique<Melvane4TestApp>(count, pointers.data());
     const char* fail = std::getenv("MELVANE_TEST_FAIL_MAIN");
     app->m_bFailMainFrame = fail != nullptr && std::string(fail) == "1";
-    // A known start: English chosen, launched once before.
+    // A known start: English chosen, launched once before, no start-up
+    // windows. A first start asks for them.
+    const char* first = std::getenv("MELVANE_TEST_FIRST_START");
+    const bool firstStart = first != nullptr && std::string(first) == "1";
     app->WriteProfileString("Language", "Language", "English");
-    app->WriteProfileInt("Settings", "92", 1);
+    app->WriteProfileInt("Settings", "92", firstStart ? 0 : 1);
+    app->WriteProfileInt("Settings", "43", firstStart ? 1 : 0);
     g_melvane4TestApp = app.get();
     return std::unique_ptr<QCoreApplication>(std::move(app));
 });

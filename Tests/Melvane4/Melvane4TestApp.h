@@ -5,6 +5,8 @@
 //   MELVANE_TEST_ARGS       the arguments after the program name, one a line
 //                           (default: the sample score)
 //   MELVANE_TEST_FAIL_MAIN  "1": the main window cannot be created
+//   MELVANE_TEST_FIRST_START "1": never launched before, with the start-up
+//                           windows asked for (otherwise they are off)
 #pragma once
 
 #include "CMelvane4App.h"

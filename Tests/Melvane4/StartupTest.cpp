@@ -4,6 +4,9 @@
 // the one open path handles open documents, trigger files and drops.
 #include "AfxMessageBox.h"
 #include "AfxState.h"
+#include "CAboutDlg.h"
+#include "CWndTimer.h"
+#include "DialogDriver.h"
 #include "Items/CChunkBox.h"
 #include "CEMFFrame.h"
 #include "CMainFrame.h"
@@ -329,18 +332,31 @@ TEST_F(StartupTest, TheMainWindowRestoresItsSavedGeometry)
     EXPECT_TRUE(main.isMaximized()) << "what cannot be restored opens maximised";
 }
 
-TEST_F(StartupTest, TheThousandthStartCongratulates)
+TEST_F(StartupTest, TheThousandthStartCongratulatesAndItAndAFirstStartShowTheAboutBox)
 {
-    for (int previous : {998, 999, 1000, 1999}) {
-        Melvane4Boxes::Texts().clear();
+    const int launches = TestApp().GetInt(CMelvane4App::kOptionLaunchCount);
+    for (int previous : {998, 999, 1000, 1999, 0}) {
         TestApp().SetInt(CMelvane4App::kOptionLaunchCount, previous);
-        TestApp().CountLaunch();
-        EXPECT_EQ(TestApp().GetInt(CMelvane4App::kOptionLaunchCount), previous + 1);
         const bool shown = (previous + 1) % 1000 == 0;
-        ASSERT_EQ(Melvane4Boxes::Texts().size(), shown ? 1u : 0u) << previous;
+        DialogDriver driver;
         if (shown)
-            EXPECT_EQ(Melvane4Boxes::Texts()[0], std::to_string(previous + 1) + "!\nCongratulations!");
+            driver.AnswerMessageBox(IDOK);
+        std::vector<DialogDriver::Step> steps;
+        // The start-up box closes itself on its timer.
+        if (shown || previous == 0)
+            steps.push_back([] {
+                auto* about = dynamic_cast<CAboutDlg*>(DialogDriver::ModalDialog());
+                ASSERT_NE(about, nullptr);
+                EXPECT_TRUE(about->m_bStartupMode);
+                about->m_pTimers->at(CAboutDlg::kStartupTimer)->Fire();
+            });
+        driver.RunCommand([] { TestApp().CountLaunch(); }, std::move(steps));
+        EXPECT_EQ(TestApp().GetInt(CMelvane4App::kOptionLaunchCount), previous + 1);
+        ASSERT_EQ(driver.MessageBoxes().size(), shown ? 1u : 0u) << previous;
+        if (shown)
+            EXPECT_EQ(driver.MessageBoxes()[0], std::to_string(previous + 1) + "!\nCongratulations!");
     }
+    TestApp().SetInt(CMelvane4App::kOptionLaunchCount, launches);
 }
 
 // Answers the boxes the program shows itself, one after the other, with the

@@ -5,6 +5,7 @@
 #include "CMelvane4Doc.h"
 #include "CScoreLayout.h"
 #include "CStatusBarMac.h"
+#include "CTaskDlg.h"
 #include "Commands/JXQtActionManager.h"
 #include "GDI/CBrush.h"
 #include "GDI/CDC.h"
@@ -120,6 +121,8 @@ bool CMelvane4View::EnsureContext()
 
 void CMelvane4View::OnInitialUpdate()
 {
+    // A score coming into view replaces the start screen.
+    CTaskDlg::CloseTaskWindow();
     if (!IsEditingPane())
         ShowScrollBar(SB_HORZ, false);
     CScrollZoomView::OnInitialUpdate();

@@ -1,12 +1,21 @@
 #include "CCheckedMessageBox.h"
 
 #include "AfxState.h"
+#include "CDataExchange.h"
 #include "CWinApp.h"
+#include "ControlID.h"
+#include "Controls/JXQtDialog.h"
+#include "Controls/JXQtUI.h"
+#include "MessageMap.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QMessageBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 
 #include <array>
 
@@ -39,7 +48,58 @@ constexpr std::array<std::array<CheckedButton, 3>, 6> kCheckedButtonSets = {{
 // A standard button text is cut to 15 characters.
 constexpr int kCheckedStandardTextLength = 15;
 
-QString CheckedQString(const CString& text) { return QString::fromUtf8(static_cast<const char*>(text)); }
+// The widget of a control of the box, or null.
+template <class Widget>
+Widget* CheckedWidget(CWnd& box, int id)
+{
+    CWnd* control = box.GetDlgItem(id);
+    return control != nullptr ? qobject_cast<Widget*>(control->HandleWidget()) : nullptr;
+}
+
+// The box's form: icon and message above the check box, the buttons below.
+// Its placeholder texts are always replaced before the box shows.
+class CheckedMessageBoxForm : public JXQtUI {
+protected:
+    void SetupForm(QWidget* widget) override
+    {
+        const auto tr = [](const char* text) { return QCoreApplication::translate("CCheckedMessageBox", text); };
+        widget->setObjectName(QStringLiteral("CCheckedMessageBox"));
+        widget->setWindowTitle(tr("[Message Box Title]"));
+        auto* grid = new QGridLayout(widget);
+        grid->setObjectName(QStringLiteral("gridLayout"));
+
+        auto* icon = new QLabel(tr("Icon"), widget);
+        icon->setObjectName(QStringLiteral("label"));
+        icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+        SetControlID(icon, CCheckedMessageBox::kIconId, kKindStatic);
+        grid->addWidget(icon, 0, 0);
+
+        auto* message = new QLabel(tr("[Message Text] [Message Text]"), widget);
+        message->setObjectName(QStringLiteral("label2"));
+        message->setTextFormat(Qt::AutoText);
+        message->setWordWrap(true);
+        SetControlID(message, CCheckedMessageBox::kMessageId, kKindStatic);
+        grid->addWidget(message, 0, 1);
+
+        auto* check = new QCheckBox(tr("[CheckBox Text]"), widget);
+        check->setObjectName(QStringLiteral("checkBox1"));
+        SetControlID(check, CCheckedMessageBox::kCheckId, kKindCheckBox);
+        grid->addWidget(check, 1, 1);
+
+        auto* buttons = new QHBoxLayout();
+        buttons->setObjectName(QStringLiteral("horizontalLayout"));
+        auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, widget);
+        box->setObjectName(QStringLiteral("buttonBox"));
+        SetControlID(box->button(QDialogButtonBox::Ok), IDOK, kKindButton);
+        SetControlID(box->button(QDialogButtonBox::Cancel), IDCANCEL, kKindButton);
+        buttons->addWidget(box);
+        auto* third = new QPushButton(tr("[Button]"), widget);
+        third->setObjectName(QStringLiteral("pushButton1"));
+        SetControlID(third, CCheckedMessageBox::kThirdButtonId, kKindButton);
+        buttons->addWidget(third);
+        grid->addLayout(buttons, 2, 0, 1, 2);
+    }
+};
 
 } // namespace
 
@@ -96,56 +156,128 @@ CString CCheckedMessageBox::GetButtonText(int button) const
     return text.Left(kCheckedStandardTextLength);
 }
 
-int CCheckedMessageBox::DoModal()
+IMPLEMENT_DYNAMIC(CCheckedMessageBox, CDialog)
+
+BEGIN_MESSAGE_MAP(CCheckedMessageBox, CDialog)
+    ON_WM_DESTROY()
+    ON_BN_CLICKED(CCheckedMessageBox::kThirdButtonId, OnThirdButton)
+    ON_WM_SHOWWINDOW()
+END_MESSAGE_MAP()
+
+CCheckedMessageBox::CCheckedMessageBox(CWnd* pParentWnd) : CDialog(kTemplateId, pParentWnd)
+{
+    SetUIFactory([this](UINT) {
+        CWnd* owner = CWnd::GetSafeOwner(m_pParentWnd);
+        auto* widget = new JXQtDialog(new CheckedMessageBoxForm, owner != nullptr ? owner->HandleWidget() : nullptr, this);
+        if (auto* third = widget->findChild<QPushButton*>(QStringLiteral("pushButton1")))
+            QObject::connect(third, &QPushButton::clicked, this, [this] { OnThirdButton(); });
+        return widget;
+    });
+}
+
+INT_PTR CCheckedMessageBox::DoModal()
 {
     if (!m_bReady)
         return -1;
-    const int result = CheckedMessageBoxAnswerer() ? CheckedMessageBoxAnswerer()(*this) : RunBox();
-    // A box is set up again by a show function before it runs again.
+    if (!CheckedMessageBoxAnswerer())
+        return CDialog::DoModal();
+    const int result = CheckedMessageBoxAnswerer()(*this);
+    ResetSetUp();
+    return result;
+}
+
+void CCheckedMessageBox::ResetSetUp()
+{
     m_bReady = false;
     m_bCustomTexts = false;
     for (CString& text : m_strButtons)
         text.Empty();
-    return result;
 }
 
-int CCheckedMessageBox::RunBox()
+BOOL CCheckedMessageBox::OnInitDialog()
 {
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(CheckedQString(m_strCaption));
-    box.setText(CheckedQString(m_strMessage));
+    if (!m_bReady) {
+        EndDialog(-1);
+        return FALSE;
+    }
+    if (!CDialog::OnInitDialog())
+        return FALSE;
+    FilterQtEvents({QEvent::Show});
+    SetWindowText(m_strCaption);
+
+    QStyle* style = m_pWindowWidget->style();
+    QStyle::StandardPixmap icon = QStyle::SP_MessageBoxWarning;
     switch (m_nType & 0xF0) {
-    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONHAND: icon = QStyle::SP_MessageBoxCritical; break;
+    case MB_ICONQUESTION: icon = QStyle::SP_MessageBoxQuestion; break;
+    case MB_ICONASTERISK: icon = QStyle::SP_MessageBoxInformation; break;
+    default: break;
     }
-    QCheckBox* check = nullptr;
-    if (m_bShowCheck) {
-        check = new QCheckBox(CheckedQString(m_strCheckText));
-        check->setChecked(m_nCheck != 0);
-        box.setCheckBox(check);
+    const int iconSize = style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, m_pWindowWidget);
+    if (auto* label = CheckedWidget<QLabel>(*this, kIconId))
+        label->setPixmap(style->standardIcon(icon, nullptr, m_pWindowWidget).pixmap(iconSize, iconSize));
+
+    if (!m_bShowCheck)
+        GetDlgItem(kCheckId)->ShowWindow(SW_HIDE);
+    GetDlgItem(kMessageId)->SetWindowText(m_strMessage);
+    GetDlgItem(kCheckId)->SetWindowText(m_strCheckText);
+
+    static constexpr int kButtonIds[3] = {IDOK, IDCANCEL, kThirdButtonId};
+    const int count = GetButtonCount();
+    for (int k = 0; k < 3; ++k) {
+        CWnd* button = GetDlgItem(kButtonIds[k]);
+        if (k < count)
+            button->SetWindowText(GetButtonText(k));
+        else
+            button->ShowWindow(SW_HIDE);
+        if ((m_nEnabledButtons & (4 >> k)) == 0)
+            button->EnableWindow(FALSE);
     }
-    const int set = GetButtonSet();
-    std::array<QPushButton*, 3> buttons = {};
-    for (int k = 0; k < GetButtonCount(); ++k) {
-        buttons[static_cast<std::size_t>(k)] =
-            box.addButton(CheckedQString(GetButtonText(k)), k == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
-        buttons[static_cast<std::size_t>(k)]->setEnabled((m_nEnabledButtons & (4 >> k)) != 0);
-    }
-    const int chosenDefault = m_nDefaultButton == 2 || m_nDefaultButton == 3 ? m_nDefaultButton - 1 : 0;
-    if (buttons[static_cast<std::size_t>(chosenDefault)] != nullptr)
-        box.setDefaultButton(buttons[static_cast<std::size_t>(chosenDefault)]);
-    // Escape is the second button; a single OK closes only by itself.
-    if (buttons[1] != nullptr)
-        box.setEscapeButton(buttons[1]);
-    box.exec();
-    if (check != nullptr)
-        m_nCheck = check->isChecked() ? 1 : 0;
-    for (int k = 0; k < 3; ++k)
-        if (buttons[static_cast<std::size_t>(k)] != nullptr && box.clickedButton() == buttons[static_cast<std::size_t>(k)])
-            return ButtonResult(set, k);
-    return ButtonResult(set, buttons[1] != nullptr ? 1 : 0);
+    return TRUE;
+}
+
+void CCheckedMessageBox::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Check(pDX, kCheckId, m_nCheck);
+}
+
+void CCheckedMessageBox::EndWithButton(int button)
+{
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(ButtonResult(GetButtonSet(), button));
+}
+
+void CCheckedMessageBox::OnOK() { EndWithButton(0); }
+
+void CCheckedMessageBox::OnCancel()
+{
+    // A box of one button closes only through it.
+    if (GetButtonCount() > 1)
+        EndWithButton(1);
+}
+
+void CCheckedMessageBox::OnThirdButton() { EndWithButton(2); }
+
+void CCheckedMessageBox::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CDialog::OnShowWindow(bShow, nStatus);
+    if (!bShow || (m_nDefaultButton != 2 && m_nDefaultButton != 3))
+        return;
+    auto* chosen = CheckedWidget<QPushButton>(*this, m_nDefaultButton == 2 ? IDCANCEL : kThirdButtonId);
+    if (chosen == nullptr || !chosen->isEnabled() || chosen->isHidden())
+        return;
+    if (auto* first = CheckedWidget<QPushButton>(*this, IDOK))
+        first->setDefault(false);
+    chosen->setDefault(true);
+    chosen->setFocus(Qt::OtherFocusReason);
+}
+
+void CCheckedMessageBox::OnDestroy()
+{
+    CDialog::OnDestroy();
+    ResetSetUp();
 }
 
 int CCheckedMessageBox::Show(const CString& caption, const CString& message, const CString& checkText, UINT type,
@@ -160,7 +292,7 @@ int CCheckedMessageBox::Show(const CString& caption, const CString& message, con
     for (CString& text : m_strButtons)
         text.Empty();
     m_bReady = true;
-    return DoModal();
+    return static_cast<int>(DoModal());
 }
 
 int CCheckedMessageBox::ShowIds(UINT titleId, UINT textId, UINT checkTextId, UINT type, int initialCheck)
@@ -189,7 +321,7 @@ int CCheckedMessageBox::ShowButtons(UINT titleId, UINT textId, UINT checkTextId,
     m_nCheck = initialCheck;
     m_nDefaultButton = defaultButton;
     m_bReady = true;
-    return DoModal();
+    return static_cast<int>(DoModal());
 }
 
 int CCheckedMessageBox::AskTwoButtons(UINT titleId, const CString& message, UINT firstId, UINT secondId)
@@ -200,12 +332,12 @@ int CCheckedMessageBox::AskTwoButtons(UINT titleId, const CString& message, UINT
     SetCustomButtons(firstId, secondId, 0);
     m_bShowCheck = false;
     m_bReady = true;
-    return DoModal();
+    return static_cast<int>(DoModal());
 }
 
-int ShowCheckedMessage(UINT titleId, UINT textId, UINT checkTextId, UINT type, int* check, CWnd* /*parent*/)
+int ShowCheckedMessage(UINT titleId, UINT textId, UINT checkTextId, UINT type, int* check, CWnd* parent)
 {
-    CCheckedMessageBox box;
+    CCheckedMessageBox box(parent);
     const int result = box.ShowIds(titleId, textId, checkTextId, type, check != nullptr ? *check : 1);
     if (check != nullptr)
         *check = box.m_nCheck;
@@ -237,7 +369,7 @@ int ShowCheckedMessageButtonTexts(UINT titleId, UINT textId, UINT checkTextId, c
     box.m_nType = !third.IsEmpty() ? MB_YESNOCANCEL : !second.IsEmpty() ? MB_YESNO : MB_OK;
     box.m_nCheck = check != nullptr ? *check : 1;
     box.m_bReady = true;
-    const int result = box.DoModal();
+    const int result = static_cast<int>(box.DoModal());
     if (check != nullptr)
         *check = box.m_nCheck;
     return result;

@@ -1,23 +1,33 @@
 // The program's message box with a "do not show this again" check box: an
 // icon, a message, up to three buttons. The box stores nothing; callers
-// keep the check box's answer in a numbered option. Every box is answered
-// through one answerer: the real box by default, a prepared answer in tests,
-// so that nothing waits on a modal box there.
+// keep the check box's answer in a numbered option. A box runs as a dialog
+// on its own form unless an answerer is installed: tests install one that
+// gives a prepared answer, so that nothing waits on a modal box there.
 #pragma once
 
 #include "CString.h"
+#include "Controls/CDialog.h"
 #include "WinTypes.h"
 
 #include <functional>
 
 namespace jx {
 
-class CWnd;
+class CCheckedMessageBox : public CDialog {
+    DECLARE_DYNAMIC(CCheckedMessageBox)
+    DECLARE_MESSAGE_MAP()
 
-class CCheckedMessageBox {
 public:
+    static constexpr UINT kTemplateId = 180;
+    // Control ids of the form.
+    static constexpr int kIconId = 1088;
+    static constexpr int kMessageId = 1089;
+    static constexpr int kCheckId = 1040;
+    static constexpr int kThirdButtonId = 1024;
     // The title id that stands for the application's title.
     static constexpr UINT kApplicationTitle = 0xE000;
+
+    explicit CCheckedMessageBox(CWnd* pParentWnd = nullptr);
 
     // Answers the prepared box with the result of a button; may set m_nCheck.
     using Answerer = std::function<int(CCheckedMessageBox& box)>;
@@ -27,7 +37,18 @@ public:
 
     // -1, showing nothing, unless a show function prepared the box. The box
     // must be prepared again for another run.
-    int DoModal();
+    INT_PTR DoModal() override;
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    // The first button, the second (also Escape; nothing in a box of one
+    // button) and the third end the box with their result.
+    void OnOK() override;
+    void OnCancel() override;
+    void OnThirdButton();
+    // Shown: a chosen default button takes the default and the focus.
+    void OnShowWindow(BOOL bShow, UINT nStatus) override;
+    // Gone: the box must be set up again by a show function.
+    void OnDestroy() override;
 
     int Show(const CString& caption, const CString& message, const CString& checkText, UINT type, int initialCheck);
     int ShowIds(UINT titleId, UINT textId, UINT checkTextId, UINT type, int initialCheck);
@@ -60,7 +81,8 @@ public:
     BYTE m_nEnabledButtons = 7;
 
 private:
-    int RunBox();
+    void EndWithButton(int button);
+    void ResetSetUp();
     void SetCustomButtons(UINT firstId, UINT secondId, UINT thirdId);
 };
 

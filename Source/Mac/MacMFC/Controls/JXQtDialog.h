@@ -16,6 +16,9 @@ public:
     JXQtDialog(JXQtUI* form, QWidget* parent, CDialog* owner);
 
     CDialog* GetOwner() const { return m_owner; }
+    // Escape that reaches the dialog itself cancels through the dialog
+    // object, as the window's close button does.
+    void reject() override;
 
 private:
     CDialog* m_owner;   // not owned
