@@ -156,12 +156,9 @@ void CMidiVoiceNotation::BuildVoice(const std::vector<CMidiTrackEvent*>& events)
             NotatePending(pending);
             NotateNote(*note, &points);
         }
-        // A note that goes on into the next measure has no end event here:
-        // the voice is busy up to the measure's end.
-        if (const CMidiDurationEndEvent* end = note->GetEndEvent())
-            t = end->GetWrittenOffset();
-        else
-            t = start + written;
+        // Up to the note's written end; a note that goes on into the next
+        // measure has no end event here and keeps the voice to the barline.
+        t = start + written;
     }
     NotatePending(pending);
     if (t > 0 || !points.empty()) {
