@@ -116,6 +116,9 @@ public:
     // addition) / divisor; the grid lengths of the quantiser.
     int GetDurationTicks(int multiplier, int divisor, int code, int dots) const;
     int GetFileFormat() const { return m_nFileFormat; }
+    // A format-0 document's parts split their tracks (by MIDI channel when
+    // asked) and the document becomes format 1; any other does nothing.
+    void ConvertToFormat1(bool byChannel);
     void SetFileFormat(int format) { m_nFileFormat = format; }
 
     // The default tempo event, the tempo at tick 0: made when missing from

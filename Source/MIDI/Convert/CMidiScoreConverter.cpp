@@ -10,6 +10,7 @@
 #include "CMidiTempoInForce.h"
 #include "CMidiTrack.h"
 #include "CVoiceAllocator.h"
+#include "MidiThread.h"
 #include "MidiVoiceNotation.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CClefChunk.h"
@@ -210,7 +211,12 @@ bool CMidiScoreConverter::Run(CScore& score)
 {
     score.SetTitle(CString());
     score.SetComposer(CString());
-    CMacProgressThread runner([&](CProgressInterface* progress) { return ConvertParts(score, progress); }, 1);
+    CMacProgressThread runner(
+        [&](CProgressInterface* progress) {
+            const CMidiThreadAdmission admitted;
+            return ConvertParts(score, progress);
+        },
+        1);
     runner.SetTextId(kIdsMidiToScoreProgress);
     return runner.Execute() != 0;
 }
