@@ -1,6 +1,7 @@
 #include "ConvertFixture.h"
 
 #include "Items/CRestChunk.h"
+#include "Items/CTabulatureStemChunk.h"
 #include "Items/CTupletChunkData.h"
 
 #include <sstream>
@@ -43,6 +44,9 @@ std::string DescribeMeasure(const CMeasure& measure)
                 }
                 if (chord->GetTupletCount() > 0)
                     out << " " << chord->GetTuplet(0)->GetActual() << ":" << chord->GetTuplet(0)->GetNormal();
+            } else if (dynamic_cast<CTabulatureStemChunk*>(chunk)) {
+                out << "tab";
+                DescribeValue(out, *chunk);
             } else {
                 out << "r";
                 DescribeValue(out, *chunk);

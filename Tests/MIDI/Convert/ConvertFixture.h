@@ -12,7 +12,8 @@ namespace jx::test {
 
 // Voice slots of each vertical event in order, separated by spaces:
 // "t=<score time> v<slot>:n<code>[.<dots>]<keys>" with "~" after a key
-// tied on and "3:2" after a chord in a tuplet; rests as "r<code>[.<dots>]".
+// tied on and "3:2" after a chord in a tuplet; tablature chords as
+// "tab<code>", rests as "r<code>[.<dots>]".
 std::string DescribeMeasure(const CMeasure& measure);
 
 class ConvertFixture : public MidiEventFixture {

@@ -2,6 +2,7 @@
 // start, uneven ones split at beats into tied notes, triplets as tuplets,
 // gaps as rests, and an empty voice as a centred whole rest.
 #include "ConvertFixture.h"
+#include "Items/CClefChunk.h"
 #include "MidiVoiceNotation.h"
 
 namespace jx::test {
@@ -74,6 +75,13 @@ TEST_F(MidiVoiceNotation, DottedEighthBeforeAQuarterIsWrittenNoteByNote)
     const std::string written = Write(0);
     EXPECT_EQ(written.rfind("t=0 v0:n5.1,60 t=32256 v0:n4,62", 0), 0u) << written;
     EXPECT_EQ(written.find(":2"), std::string::npos) << written;
+}
+
+TEST_F(MidiVoiceNotation, SplitTablatureNoteStandsApart)
+{
+    ScoreMeasure(0).SetStartClefKind(scoreTransaction, clefTablature);
+    AddNote(Measure(0), 0, 150, 64);
+    EXPECT_EQ(Write(0), "t=0 v0:tab4 t=43008 v0:tab6 t=53760 v0:r5.1 t=86016 v0:r3");
 }
 
 TEST_F(MidiVoiceNotation, RestsFillTheVoice)
