@@ -112,7 +112,13 @@ public:
     void ApplyDivision(int ticks);
     // 1 whole x 2, 2 whole, 3 half, 4 quarter ... 9 128th.
     int GetNoteValueTicks(int code) const;
+    // multiplier x (the value's ticks with each dot adding half the last
+    // addition) / divisor; the grid lengths of the quantiser.
+    int GetDurationTicks(int multiplier, int divisor, int code, int dots) const;
     int GetFileFormat() const { return m_nFileFormat; }
+    // A format-0 document's parts split their tracks (by MIDI channel when
+    // asked) and the document becomes format 1; any other does nothing.
+    void ConvertToFormat1(bool byChannel);
     void SetFileFormat(int format) { m_nFileFormat = format; }
 
     // The default tempo event, the tempo at tick 0: made when missing from

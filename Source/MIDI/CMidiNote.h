@@ -12,6 +12,7 @@
 namespace jx {
 
 class CMidiNoteGroup;
+class CNoteBaseChunk;
 
 class CMidiNote : public CMidiDurationEvent {
 public:
@@ -98,6 +99,18 @@ public:
     void SetPrevOrnament(CMidiNote* note);
     void SetNextOrnament(CMidiNote* note);
 
+    // ---- Score notes written for the note ------------------------------------------------------
+    // The first and the last score note a conversion wrote for the note
+    // (a longer note is written as tied notes); null until it is written,
+    // and cleared when it is written again.
+    CNoteBaseChunk* GetFirstScoreNote() const { return m_pFirstScoreNote; }
+    CNoteBaseChunk* GetLastScoreNote() const { return m_pLastScoreNote; }
+    void SetScoreNotes(CNoteBaseChunk* first, CNoteBaseChunk* last)
+    {
+        m_pFirstScoreNote = first;
+        m_pLastScoreNote = last;
+    }
+
     // ---- Performance groups -------------------------------------------------------------------
     void AddGroup(CMidiNoteGroup* group);
     void RemoveGroup(CMidiNoteGroup* group);
@@ -125,6 +138,8 @@ private:
     CMidiNote* m_pPrevOrnament = nullptr;
     CMidiNote* m_pNextOrnament = nullptr;
     int m_nVoice = -1;
+    CNoteBaseChunk* m_pFirstScoreNote = nullptr;
+    CNoteBaseChunk* m_pLastScoreNote = nullptr;
 };
 
 // "%c%s-%d": letter, "#" for a sharp, octave (60 is "C-5").

@@ -60,6 +60,10 @@ public:
     CMidiTrack* RemoveTrack(CMidiTrack* track, bool deleteIt);
     bool CanRemoveTrack(const CMidiTrack* track) const;
     CMidiTrack* GetDrumTrack() const { return m_pDrumTrack; }
+    // A format-0 part's first track hands its channel events on to new
+    // tracks: one per channel it uses (byChannel), else one for all; the
+    // tempo, meter and key events stay.
+    void SplitFormat0Track(bool byChannel);
     // The automatic drum track, made on first request (one measure per
     // column, not editable) and filled from the drum plan from the start.
     CMidiTrack* GetOrCreateDrumTrack();

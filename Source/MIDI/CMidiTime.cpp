@@ -71,6 +71,17 @@ int CMidi::GetNoteValueTicks(int code) const
     return code - 2 < 31 ? (m_nDivision * 4) >> (code - 2) : 0;
 }
 
+int CMidi::GetDurationTicks(int multiplier, int divisor, int code, int dots) const
+{
+    int addition = GetNoteValueTicks(code);
+    int ticks = addition;
+    for (int dot = 0; dot < dots; ++dot) {
+        addition /= 2;
+        ticks += addition;
+    }
+    return divisor != 0 ? multiplier * ticks / divisor : 0;
+}
+
 void CMidi::EnsureDefaultTempo()
 {
     const CScore* score = GetScore();

@@ -1,5 +1,6 @@
 #include "CScoreMidiLink.h"
 
+#include "CBeatGroupTable.h"
 #include "CMidi.h"
 #include "CMidiMeasure.h"
 #include "CMidiMetaEvent.h"
@@ -326,7 +327,7 @@ bool CScoreMidiLink::GetNotePartnerKey(CScoreObject& note, int& key)
 
 int CScoreMidiLink::GetBeamGroupBeats(int numerator, int denominator)
 {
-    return DefaultBeamGroupBeats(numerator, denominator);
+    return CBeatGroupTable::Get(numerator, denominator);
 }
 
 // ---- Tempo, controllers and MIDI items ---------------------------------------------------------------

@@ -1,16 +1,35 @@
 #include "MidiThread.h"
 
-#ifndef NDEBUG
+#include <atomic>
 #include <cassert>
 #include <thread>
 
 namespace jx {
 
+namespace {
+
+std::atomic<std::thread::id> g_admittedMidiThread{};
+
+} // namespace
+
+#ifndef NDEBUG
 void AssertMidiThread()
 {
     static const std::thread::id owner = std::this_thread::get_id();
-    assert(owner == std::this_thread::get_id() && "the MIDI model is changed off the user-interface thread");
+    const std::thread::id self = std::this_thread::get_id();
+    assert((owner == self || g_admittedMidiThread.load() == self)
+           && "the MIDI model is changed off the user-interface thread");
+}
+#endif
+
+CMidiThreadAdmission::CMidiThreadAdmission()
+{
+    g_admittedMidiThread.store(std::this_thread::get_id());
+}
+
+CMidiThreadAdmission::~CMidiThreadAdmission()
+{
+    g_admittedMidiThread.store(std::thread::id());
 }
 
 } // namespace jx
-#endif

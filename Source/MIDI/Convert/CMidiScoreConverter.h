@@ -1,0 +1,81 @@
+// Turns a MIDI document into the score of a new document: one score part
+// per MIDI part, one system per measure column, one staff per track, clefs
+// from the pitches, key and time signatures and tempo marks from the
+// events, every note in one of up to four voices of its staff. It runs on
+// the progress runner's worker in one transaction without undo history;
+// one conversion at a time.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+namespace jx {
+
+class CEditTransaction;
+class CMeasure;
+class CMidi;
+class CMidiMeasure;
+class CMidiNote;
+class CMidiPart;
+class CMidiTrack;
+class CPart;
+class CProgressInterface;
+class CScore;
+class CStaff;
+
+using MidiTiePairs = std::vector<std::pair<CMidiNote*, CMidiNote*>>;
+
+// The post-passes BuildMeasure runs, one flag each.
+enum MidiMeasureBuildFlags : unsigned {
+    buildArrangeEvents = 1u << 8,
+    buildSecondaryStems = 1u << 16,
+    buildAutoBeam = 1u << 24,
+    buildAllPasses = buildArrangeEvents | buildSecondaryStems | buildAutoBeam,
+};
+
+// The voice pairs of every note held on into the next measure whose both
+// halves were written: their score notes are to be tied.
+void CollectTiePairs(const CMidiMeasure& measure, MidiTiePairs& pairs);
+// Ties the last score note written for each pair's first note to the first
+// written for its second.
+void CreateTies(CEditTransaction& transaction, const MidiTiePairs& pairs);
+// The measure's voices written into the score measure (its items must be
+// gone): key signature, notes and rests of every voice, the post-passes
+// asked for, and the measure hidden when it has no notes.
+void BuildMeasure(CMidiMeasure& midiMeasure, CMeasure& scoreMeasure, CEditTransaction& transaction, unsigned flags,
+                  int transposition);
+
+class CMidiScoreConverter {
+public:
+    explicit CMidiScoreConverter(CMidi& midi);
+    ~CMidiScoreConverter();
+    CMidiScoreConverter(const CMidiScoreConverter&) = delete;
+    CMidiScoreConverter& operator=(const CMidiScoreConverter&) = delete;
+
+    // The live converter, or null.
+    static CMidiScoreConverter* GetCurrent();
+
+    CMidi& GetMidi() const { return m_midi; }
+    // The highest voice index a note may get (0 to 3).
+    int GetVoiceLimit() const { return m_nVoiceLimit; }
+    void SetVoiceLimit(int limit) { m_nVoiceLimit = limit; }
+
+    // The new score (empty header texts) filled behind the progress
+    // dialog "MIDI to Score converting."; false when the user cancelled.
+    bool Run(CScore& score);
+    // The worker's task.
+    bool ConvertParts(CScore& score, CProgressInterface* progress);
+    // Null when cancelled.
+    CPart* BuildScorePart(CMidiPart& midiPart, CPart& part, CEditTransaction& transaction,
+                          CProgressInterface* progress);
+    CStaff* BuildStaff(CMidiTrack& track, CStaff& staff, CEditTransaction& transaction, CProgressInterface* progress);
+    void AssignVoices(CMidiTrack& track) const;
+
+private:
+    void AddTempoMarks(const CMidiPart& midiPart, CPart& part, CEditTransaction& transaction) const;
+
+    CMidi& m_midi;
+    int m_nVoiceLimit = 0;
+};
+
+} // namespace jx

@@ -1,0 +1,125 @@
+// Score measures rebuilt from edited MIDI measures: only the measures of an
+// edited note's chain, with slurs and dynamics staying, stems and
+// articulations of kept notes kept, a note lengthened across a barline
+// written as tied notes, and one undo giving back score and MIDI.
+#include "ConvertFixture.h"
+#include "Items/CDynaSymbolChunk.h"
+#include "Items/CSlurChunkData.h"
+#include "MidiScoreRebuild.h"
+#include "MidiScoreRender.h"
+#include "MidiScoreSync.h"
+#include "Operations/COperationHistory.h"
+
+namespace jx::test {
+namespace {
+
+class MidiScoreRebuild : public MidiScoreFixture {
+protected:
+    // One staff of three measures of quarters (C D E F), a slur over the
+    // first three of measure 1 and a dynamic mark there; attached.
+    MidiScoreRebuild()
+    {
+        history.SetDocument(&document);
+        BuildPart(1, 3);
+        for (std::size_t k = 0; k < 3; ++k)
+            for (int beat = 0; beat < 4; ++beat)
+                AddChord(Measure(k), kQuarterNote, 0x88000 + beat);
+        const std::int32_t from = Chord(1, 0).GetVerticalEvent()->GetPosition();
+        const std::int32_t to = Chord(1, 2).GetVerticalEvent()->GetPosition();
+        CSlurChunkData::Create(transaction, Measure(1), from, Measure(1), to);
+        CDynaSymbolChunk::Insert(transaction, Measure(1), 3, 500);
+        midi.AttachScore(&score);
+        transaction.SetHistory(&history);
+    }
+    ~MidiScoreRebuild() override { transaction.SetHistory(nullptr); }
+
+    CStemChunk& Chord(std::size_t system, int index)
+    {
+        CVerticalEventChunk* event = Measure(system).FindNextMainEvent(nullptr);
+        for (int k = 0; k < index; ++k)
+            event = Measure(system).FindNextMainEvent(event);
+        return *dynamic_cast<CStemChunk*>(event->GetDurationVoice(0));
+    }
+
+    CMidiTrack& Track() { return *midi.GetPart(0)->GetTrack(1); }
+
+    // The measure's spanners and marks by tag count.
+    static int Count(const CMeasure& measure, std::uint32_t tag)
+    {
+        int count = 0;
+        for (std::size_t k = 0; k < measure.GetChunkCount(); ++k)
+            count += measure.GetChunk(k)->GetTag() == tag ? 1 : 0;
+        return count;
+    }
+
+    COperationHistory history;
+};
+
+TEST_F(MidiScoreRebuild, MovedNoteRebuildsItsChainOnly)
+{
+    const std::string otherBefore = DescribeMeasure(Measure(0));
+    CMidiNote* note = NoteOf(*Chord(1, 3).GetFirstNote());
+    ASSERT_NE(note, nullptr);
+    std::vector<CMidiMeasure*> measures;
+    transaction.Begin(0);
+    Track().MoveNote(note, note->GetTime() + 60, 60);
+    CollectChainMeasures(*note, measures);
+    ASSERT_EQ(measures.size(), 1u);
+    RebuildScoreMeasures(measures, transaction);
+    transaction.End();
+    EXPECT_TRUE(MidiScoreSyncEnabled);
+    EXPECT_EQ(DescribeMeasure(Measure(0)), otherBefore);
+    EXPECT_EQ(DescribeMeasure(Measure(1)),
+              "t=0 v0:n4,64 t=43008 v0:n4,65 t=86016 v0:n4,67 t=129024 v0:r5 t=150528 v0:n5,69");
+    EXPECT_EQ(Count(Measure(1), CSlurChunkData::kBeginTag), 1) << "the slur stays";
+    EXPECT_EQ(Count(Measure(1), CDynaSymbolChunk::kTag), 1) << "the dynamic mark stays";
+}
+
+TEST_F(MidiScoreRebuild, KeptNoteKeepsItsStemAndArticulations)
+{
+    CStemChunk& chord = Chord(1, 1);
+    CStemChunk::SetStemHeight(chord, transaction, 2500);
+    CStemArticulations articulations = chord.GetArticulations();
+    articulations.ApplyArticulationTool(1, true);
+    CStemChunk::ChangeArticulations(chord, transaction, articulations);
+    CMidiNote* moved = NoteOf(*Chord(1, 3).GetFirstNote());
+    transaction.Begin(0);
+    Track().SetNoteLength(moved, 60);
+    RebuildTrackMeasures(Track(), transaction);
+    transaction.End();
+    CStemChunk& kept = Chord(1, 1);
+    EXPECT_EQ(kept.GetOwnStemHeight(), 2500);
+    EXPECT_TRUE(kept.GetArticulations() == articulations);
+}
+
+TEST_F(MidiScoreRebuild, NoteLengthenedAcrossTheBarlineIsTiedAndOneUndoRestores)
+{
+    const std::string scoreBefore = DescribeMeasure(Measure(0)) + "|" + DescribeMeasure(Measure(1));
+    const std::string midiBefore = DumpRendition(midi);
+    CMidiNote* last = NoteOf(*Chord(0, 3).GetFirstNote());
+    std::vector<CMidiMeasure*> measures;
+    transaction.Begin(0);
+    // The views change the MIDI measure and let the rebuild record the step.
+    Track().SetNoteLength(last, 240);
+    CollectChainMeasures(*last, measures);
+    ASSERT_EQ(measures.size(), 2u);
+    RebuildScoreMeasures(measures, transaction);
+    transaction.End();
+    EXPECT_EQ(DescribeMeasure(Measure(0)),
+              "t=0 v0:n4,64 t=43008 v0:n4,65 t=86016 v0:n4,67 t=129024 v0:n4,69~");
+    EXPECT_EQ(DescribeMeasure(Measure(1)).rfind("t=0 v0:n4,64,69 t=43008", 0), 0u) << DescribeMeasure(Measure(1));
+
+    const std::string rebuilt = DumpRendition(midi);
+    EXPECT_NE(rebuilt.find("m1 144 @120/120 key 65 vel 40"), std::string::npos) << "the dynamic mark still plays";
+
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(DescribeMeasure(Measure(0)) + "|" + DescribeMeasure(Measure(1)), scoreBefore);
+    // Chords brought back by undo take the dynamics in force once the
+    // measure's marks are looked at again.
+    Measure(1).OnDynamicsChanged();
+    RenderMidiMeasure(Measure(1), *Track().GetMeasure(1));
+    EXPECT_EQ(DumpRendition(midi), midiBefore);
+}
+
+} // namespace
+} // namespace jx::test
