@@ -5,6 +5,7 @@
 #include "AfxMessageBox.h"
 #include "AfxState.h"
 #include "CCmdUI.h"
+#include "CDownloadManualDlg.h"
 #include "CMainFrame.h"
 #include "ScoreImageInfoCommand.h"
 #include "Commands/JXQtActionManager.h"
@@ -101,10 +102,10 @@ void CMelvane4App::RegisterCommands()
     Registrar::RegisterCommand(registry, kAppCmdDevelopmentNotice, &CMelvane4App::OnDevelopmentNotice);
     for (int id : kAppCmdHelpPages)
         Registrar::RegisterCommand(registry, id, &CMelvane4App::OnHelpPage);
-    // Recognition, scanning, MIDI documents, preferences, the About box and
-    // the manual download need subsystems the program does not have yet.
-    for (int id : {kAppCmdTaskImportMidi, kAppCmdRecognize, kAppCmdNewMidi, kAppCmdPreferences, kAppCmdAbout,
-                   kAppCmdManualDownload})
+    Registrar::RegisterCommand(registry, kAppCmdManualDownload, &CMelvane4App::OnDownloadManual);
+    // Recognition, scanning, MIDI documents, preferences and the About box
+    // need subsystems the program does not have yet.
+    for (int id : {kAppCmdTaskImportMidi, kAppCmdRecognize, kAppCmdNewMidi, kAppCmdPreferences, kAppCmdAbout})
         Registrar::RegisterCommand(registry, id, &CMelvane4App::OnMissingSubsystem,
                                    &CMelvane4App::OnUpdateMissingSubsystem);
     for (int id : {kAppCmdAcquire, kAppCmdSelectScanner})
@@ -304,6 +305,12 @@ void CMelvane4App::OnMidiDeviceSetup()
     // The platform's script runner that would start the MIDI setup program
     // does not exist here.
     NOT_IMPLEMENTED_WARN();
+}
+
+void CMelvane4App::OnDownloadManual()
+{
+    CDownloadManualDlg dialog(m_pMainWnd);
+    dialog.DoModal();
 }
 
 void CMelvane4App::OnDevelopmentNotice()
