@@ -1,9 +1,18 @@
-// Go To through Ctrl+G in the running program's window: the first run
+// Go To in the running program's window: through Ctrl+G the first run
 // opens on Measure, a later one on the kind used last, and the view jumps
-// to the chosen page (a number out of range is clamped).
+// to the chosen page (a number out of range is clamped); the status bar's
+// page and measure panes open it on their kind. Beside it, the manual
+// download command, which has no dialog to show.
 #include "CGotoDlg.h"
+#include "CStatusBarMac.h"
+#include "Commands/JXQtAction.h"
 #include "DialogDriver.h"
 #include "StartupEditingWindow.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
 
 namespace jx::test {
 namespace {
@@ -25,13 +34,17 @@ protected:
     // Ctrl+G with the steps run in the dialog it opens.
     void PressCtrlG(const std::function<void(CGotoDlg&)>& step)
     {
+        RunGoTo([this] { Press(Qt::Key_G, Qt::ControlModifier); }, step);
+    }
+    void RunGoTo(const std::function<void()>& command, const std::function<void(CGotoDlg&)>& step)
+    {
         // The shortcut acts in the active window; a closed dialog may have
         // taken the activation with it.
         Main()->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(Main()));
         view->HandleWidget()->setFocus();
         DialogDriver driver;
-        driver.RunCommand([this] { Press(Qt::Key_G, Qt::ControlModifier); },
+        driver.RunCommand(command,
                           {[step] {
                               auto* dialog = dynamic_cast<CGotoDlg*>(DialogDriver::ModalDialog());
                               ASSERT_NE(dialog, nullptr) << "Ctrl+G opened no Go To dialog";
@@ -71,6 +84,38 @@ TEST_F(WindowGoToTest, TheFirstGoToOpensOnMeasureAndALaterOneOnTheKindUsedLast)
         DialogDriver::Click(dialog, IDOK);
     });
     EXPECT_EQ(context->GetPageIndex(), 0) << "0 is clamped to page 1";
+}
+
+TEST_F(WindowGoToTest, TheStatusBarsPageAndMeasurePanesOpenGoToOnTheirKind)
+{
+    CStatusBarMac* bar = view->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    const struct {
+        int pane;
+        int checked;
+    } cases[] = {{1, 1057}, {2, 1058}, {1, 1057}};
+    for (const auto& c : cases)
+        RunGoTo([bar, &c] { bar->GetPane(c.pane)->click(); },
+                [&c](CGotoDlg& dialog) {
+                    EXPECT_EQ(dialog.GetCheckedRadioButton(CGotoDlg::kFirstKindId, CGotoDlg::kLastKindId), c.checked)
+                        << c.pane;
+                    DialogDriver::Click(dialog, IDCANCEL);
+                });
+}
+
+TEST_F(WindowGoToTest, TheManualDownloadCommandSaysItIsNotImplemented)
+{
+    JXQtAction* action = JXQtActionManager::Instance()->FindAction(334);
+    ASSERT_NE(action, nullptr);
+    QString said;
+    QTimer::singleShot(0, [&said] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            said = box->text();
+            box->close();
+        }
+    });
+    action->Dispatch();
+    EXPECT_EQ(said, "Not implemented yet. ");
 }
 
 } // namespace
