@@ -151,8 +151,11 @@ BOOL CMelvane4App::InitInstance()
             splash->hide();
         AskInterfaceLanguage(m_languageManager);
         const QPixmap chosen = AppSplashImage(m_languageManager.GetLanguage());
-        if (splash && !chosen.isNull()) {
-            splash->setPixmap(chosen);
+        if (!chosen.isNull()) {
+            if (splash)
+                splash->setPixmap(chosen);
+            else
+                splash = std::make_unique<QSplashScreen>(chosen);
             splash->show();
             QCoreApplication::processEvents();
         }
