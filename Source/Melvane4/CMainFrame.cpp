@@ -4,6 +4,7 @@
 
 #include "AfxState.h"
 #include "CCmdUI.h"
+#include "CDialogUndoRedo.h"
 #include "CEMFFrame.h"
 #include "CMelvane4App.h"
 #include "CMenu.h"
@@ -90,6 +91,7 @@ CMainFrame::~CMainFrame()
         qDeleteAll(menus);
     m_menuCache.clear();
     SetMainMenuBarLoader(nullptr);
+    m_pUndoRedoList.reset();
     // The custom tools' dialogs go while their parent still stands.
     CPaletteManager::Instance().DetachPaletteWindows(this);
     if (AfxGetModuleState()->m_pMainWnd == this)
@@ -142,6 +144,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT /*cs*/)
     palette.UpdateRecentBar(true);
     SetToolboxMode(modeNone, true);
     m_nToolboxMode = modeNone;
+    m_pUndoRedoList = std::make_unique<CDialogUndoRedo>(this);
+    if (m_pUndoRedoList->Create(CDialogUndoRedo::kTemplateId, this))
+        m_pUndoRedoList->ShowWindow(SW_HIDE);
     JXQtActionManager::Instance()->UpdateAllActions();
     FilterQtEvents({QEvent::Close, QEvent::Show});
     return 0;

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 
 #include <map>
+#include <memory>
 
 class QHBoxLayout;
 class QMdiSubWindow;
@@ -17,6 +18,7 @@ class QStatusBar;
 
 namespace jx {
 
+class CDialogUndoRedo;
 class CMelvane4View;
 class CMenu;
 class JXQtMdiArea;
@@ -93,6 +95,10 @@ public:
     void OnUpdateMissingSubsystem(CCmdUI* pCmdUI);
     void OnNoEffect() {}
 
+    // The drop-down of the Undo List and Redo List buttons, made hidden at
+    // creation; the toolbox fills and shows it under its buttons.
+    CDialogUndoRedo* GetUndoRedoList() const { return m_pUndoRedoList.get(); }
+
     CMelvane4View* m_pActiveScoreView = nullptr;
 
 protected:
@@ -108,6 +114,7 @@ private:
     JXQtMdiArea* m_mdiArea = nullptr;
     QStatusBar* m_statusBar = nullptr;
     std::map<UINT, QList<CMenu*>> m_menuCache;
+    std::unique_ptr<CDialogUndoRedo> m_pUndoRedoList;
 };
 
 // Whether a drop may land on the main window: copied local files only.

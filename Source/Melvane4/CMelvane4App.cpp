@@ -8,11 +8,14 @@
 #include "CAboutDlg.h"
 #include "CAutosave.h"
 #include "CEMFFrame.h"
+#include "CImageAssociateNotFoundDlg.h"
 #include "CImageDoc.h"
+#include "CLanguageSettingsDlg.h"
 #include "CMainFrame.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
 #include "CMelvaneMultiDocTemplate.h"
+#include "CStatusBarMac.h"
 #include "CDialogPaste.h"
 #include "Operations/CScoreClipboard.h"
 #include "CPaletteManager.h"
@@ -103,6 +106,7 @@ CMelvane4App::~CMelvane4App()
         *GetSettingsApp() = nullptr;
     BindApplicationRequests(nullptr);
     CAutosave::SetRecoveryOpener(nullptr);
+    CMelvane4Doc::SetMissingImagesPrompt(nullptr);
     // A start that failed never reaches ExitInstance.
     CMelvane4View::SetToolboxModeHook({});
     SetStartWindowLinks({});
@@ -126,6 +130,14 @@ BOOL CMelvane4App::InitInstance()
             app->ActivateDocumentUI(CMainFrame::kindImage, false);
     });
     SetImageThresholdConfirm(&RunThresholdDialog);
+    // A score whose page images moved asks what to do about them.
+    CMelvane4Doc::SetMissingImagesPrompt(&RunImageAssociateNotFound);
+    // The status bar's Go To buttons ask for the kind the dialog opens on.
+    StatusBarServices statusBar = SetStatusBarServices({});
+    statusBar.m_requestGoTo = [](UINT bits, UINT mask) {
+        ApplicationRequests() = (ApplicationRequests() & ~mask) | (bits & mask);
+    };
+    SetStatusBarServices(std::move(statusBar));
 
     std::unique_ptr<QSplashScreen> splash;
     const QPixmap splashImage = AppSplashImage(m_languageManager.GetLanguage());
@@ -140,9 +152,22 @@ BOOL CMelvane4App::InitInstance()
     LoadStdProfileSettings(4);
     *GetSettingsApp() = this;
 
-    // Until the language dialog exists a first start takes English.
-    if (m_languageManager.GetLanguage() == CLanguageManager::kNone)
-        m_languageManager.SetLanguage(CLanguageManager::kEnglish);
+    // The first start asks for the language, with the splash out of the
+    // way, and shows the splash again in the chosen language.
+    if (m_languageManager.GetLanguage() == CLanguageManager::kNone) {
+        if (splash)
+            splash->hide();
+        AskInterfaceLanguage(m_languageManager);
+        const QPixmap chosen = AppSplashImage(m_languageManager.GetLanguage());
+        if (!chosen.isNull()) {
+            if (splash)
+                splash->setPixmap(chosen);
+            else
+                splash = std::make_unique<QSplashScreen>(chosen);
+            splash->show();
+            QCoreApplication::processEvents();
+        }
+    }
     if (m_languageManager.GetLanguage() != CLanguageManager::kEnglish)
         m_languageManager.LoadTranslations();
 

@@ -103,6 +103,8 @@ public:
     void OnResetToFactory();
     void OnDevelopmentNotice();
     void OnMidiDeviceSetup();
+    // The manual's download offer; it has no form, so it says so.
+    void OnDownloadManual();
     // Commands of subsystems the program does not have yet.
     void OnMissingSubsystem() {}
     void OnUpdateMissingSubsystem(CCmdUI* pCmdUI);

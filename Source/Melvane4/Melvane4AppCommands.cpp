@@ -6,6 +6,7 @@
 #include "AfxState.h"
 #include "CCmdUI.h"
 #include "CAboutDlg.h"
+#include "CDownloadManualDlg.h"
 #include "CMainFrame.h"
 #include "CTaskDlg.h"
 #include "HelpLinks.h"
@@ -109,10 +110,11 @@ void CMelvane4App::RegisterCommands()
     Registrar::RegisterCommand(registry, kAppCmdDevelopmentNotice, &CMelvane4App::OnDevelopmentNotice);
     for (int id : kAppCmdHelpPages)
         Registrar::RegisterCommand(registry, id, &CMelvane4App::OnHelpPage);
-    // Recognition, scanning, MIDI documents, preferences and the manual
-    // download need subsystems the program does not have yet.
     Registrar::RegisterCommand(registry, kAppCmdAbout, &CMelvane4App::OnAppAbout);
-    for (int id : {kAppCmdTaskImportMidi, kAppCmdRecognize, kAppCmdNewMidi, kAppCmdPreferences, kAppCmdManualDownload})
+    Registrar::RegisterCommand(registry, kAppCmdManualDownload, &CMelvane4App::OnDownloadManual);
+    // Recognition, scanning, MIDI documents and preferences need subsystems
+    // the program does not have yet.
+    for (int id : {kAppCmdTaskImportMidi, kAppCmdRecognize, kAppCmdNewMidi, kAppCmdPreferences})
         Registrar::RegisterCommand(registry, id, &CMelvane4App::OnMissingSubsystem,
                                    &CMelvane4App::OnUpdateMissingSubsystem);
     for (int id : {kAppCmdAcquire, kAppCmdSelectScanner})
@@ -314,6 +316,12 @@ void CMelvane4App::OnMidiDeviceSetup()
     // The platform's script runner that would start the MIDI setup program
     // does not exist here.
     NOT_IMPLEMENTED_WARN();
+}
+
+void CMelvane4App::OnDownloadManual()
+{
+    CDownloadManualDlg dialog(m_pMainWnd);
+    dialog.DoModal();
 }
 
 void CMelvane4App::OnDevelopmentNotice()

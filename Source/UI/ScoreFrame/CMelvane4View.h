@@ -122,6 +122,9 @@ public:
     void OnNextPage();
     void OnPrevPage();
     void OnUpdateNextPage(CCmdUI* pCmdUI);
+    // "Go To ..." (Ctrl+G and the status bar): the dialog, then the jump.
+    void OnGoTo();
+    void OnUpdateGoTo(CCmdUI* pCmdUI);
     void OnUpdatePrevPage(CCmdUI* pCmdUI);
     void OnProgramSwitch(UINT id);
     void OnUpdateProgramSwitch(CCmdUI* pCmdUI);

@@ -1,6 +1,7 @@
 #include "CScoreDialogFactory.h"
 
 #include "CCheckedMessageBox.h"
+#include "CGotoDlg.h"
 #include "TextTable.h"
 
 namespace jx {
@@ -11,6 +12,24 @@ constexpr UINT kDialogsAutoTupletsTitle = 25130;
 constexpr UINT kDialogsStopAutoTuplets = 25131;
 
 } // namespace
+
+bool CScoreDialogFactory::RunGoTo(TGoToRequest& request)
+{
+    CGotoDlg dialog(m_pOwner);
+    dialog.m_nValue[CGotoDlg::kindPart] = request.part;
+    dialog.m_nValue[CGotoDlg::kindPage] = request.page;
+    dialog.m_nValue[CGotoDlg::kindMeasure] = request.system;
+    dialog.m_nMax[CGotoDlg::kindPart] = request.partCount;
+    dialog.m_nMax[CGotoDlg::kindPage] = request.pageCount;
+    dialog.m_nMax[CGotoDlg::kindMeasure] = request.lastSystem;
+    dialog.m_nMin[CGotoDlg::kindMeasure] = request.firstSystem;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    request.kind = CGotoDlg::GetRememberedKind();
+    request.value = dialog.m_nValue[request.kind];
+    request.newWindow = dialog.m_nNewView != 0;
+    return true;
+}
 
 bool CScoreDialogFactory::RunAutoTupletOffer(const CString& message, bool& stopAsking)
 {

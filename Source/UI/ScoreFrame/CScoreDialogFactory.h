@@ -15,6 +15,9 @@ public:
     explicit CScoreDialogFactory(CWnd* owner) : m_pOwner(owner) {}
     // The window the dialogs are shown over.
     CWnd* GetOwner() const { return m_pOwner; }
+    // "Go To ...": the page or measure to jump to, and whether in a new view.
+    bool CanGoTo() const override { return true; }
+    bool RunGoTo(TGoToRequest& request) override;
     // "Auto tuplets": Yes, No and the box that stops the offers.
     bool RunAutoTupletOffer(const CString& message, bool& stopAsking) override;
 

@@ -28,6 +28,7 @@ enum Melvane4ViewCommand : UINT {
     cmdRedo = 57644,
     cmdNextPage = 32808,
     cmdPrevPage = 32807,
+    cmdGoTo = 32876,
     cmdShowActiveStaff = 32918,
     cmdShowMargins = 64310,
     cmdRhythmErrors = 32960,
@@ -128,6 +129,16 @@ void CMelvane4View::OnPrevPage()
     m_pContext->GoPrevPage();
     UpdateAllViews();
 }
+
+void CMelvane4View::OnGoTo()
+{
+    if (!EnsureContext())
+        return;
+    m_pContext->GoTo();
+    UpdateAllViews();
+}
+
+void CMelvane4View::OnUpdateGoTo(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pContext != nullptr && m_pContext->CanGoTo()); }
 
 void CMelvane4View::OnUpdateNextPage(CCmdUI* pCmdUI)
 {
@@ -259,6 +270,7 @@ void CMelvane4View::RegisterCommands()
     Registrar::RegisterCommand(registry, cmdRedo, &CMelvane4View::OnEditRedo, &CMelvane4View::OnUpdateEditRedo);
     Registrar::RegisterCommand(registry, cmdNextPage, &CMelvane4View::OnNextPage, &CMelvane4View::OnUpdateNextPage);
     Registrar::RegisterCommand(registry, cmdPrevPage, &CMelvane4View::OnPrevPage, &CMelvane4View::OnUpdatePrevPage);
+    Registrar::RegisterCommand(registry, cmdGoTo, &CMelvane4View::OnGoTo, &CMelvane4View::OnUpdateGoTo);
     for (UINT id : {cmdShowActiveStaff, cmdShowMargins})
         Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnProgramSwitch,
                                    &CMelvane4View::OnUpdateProgramSwitch);

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QObject>
+#include <QPixmap>
 #include <QTest>
 #include <QTimer>
 
@@ -144,6 +145,14 @@ void DialogDriver::Click(CDialog& dialog, int id)
     auto* button = control != nullptr ? qobject_cast<QAbstractButton*>(control->HandleWidget()) : nullptr;
     ASSERT_NE(button, nullptr) << "no button " << id;
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void DialogDriver::SaveScreenshot(CDialog& dialog, const char* name)
+{
+    const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");
+    if (folder.isEmpty() || dialog.HandleWidget() == nullptr)
+        return;
+    dialog.HandleWidget()->grab().save(folder + "/" + name, "PNG");
 }
 
 } // namespace jx::test

@@ -57,6 +57,8 @@ public:
 
     // Clicks the dialog's button with that control id through the mouse.
     static void Click(CDialog& dialog, int id);
+    // With MELVANE_SCREENSHOT_DIR set, the dialog's picture is saved there.
+    static void SaveScreenshot(CDialog& dialog, const char* name);
 
     // What was asked, in order: the checked boxes' messages, the message
     // boxes' texts and the file dialogs' titles.

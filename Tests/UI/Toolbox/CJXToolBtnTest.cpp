@@ -6,6 +6,7 @@
 #include "CPaletteBar.h"
 #include "Commands/JXQtAction.h"
 #include "Commands/JXQtActionManager.h"
+#include "Document/CDocument.h"
 #include "CWinApp.h"
 #include "JXQtToolBtnMenu.h"
 #include "Themes/CurrentTheme.h"
@@ -36,6 +37,9 @@ protected:
         // is one, and go to the application object.
         previousMain = AfxGetModuleState()->m_pMainWnd;
         AfxGetModuleState()->m_pMainWnd = nullptr;
+        // The registry registers every class's commands when it is made:
+        // the documents' too, whichever test of the process makes it first.
+        JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::Document, &CDocument::RegisterCommands);
         JXQtActionManager* registry = JXQtActionManager::Instance();
         main.Attach(&mainWidget);
         AfxGetModuleState()->m_pMainWnd = &main;

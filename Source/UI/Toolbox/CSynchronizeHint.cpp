@@ -1,0 +1,7 @@
+#include "CSynchronizeHint.h"
+
+namespace jx {
+
+IMPLEMENT_DYNAMIC(CSynchronizeHint, CObject)
+
+} // namespace jx
