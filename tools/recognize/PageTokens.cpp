@@ -1,11 +1,16 @@
 #include "PageTokens.h"
 
 #include "PreparedPage.h"
+#include "ScoreTokens.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CSystemManager.h"
 #include "Staves/StaveRecords.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 namespace jx {
@@ -17,13 +22,16 @@ double Tenths(double value) { return std::round(value * 10) / 10; }
 
 } // namespace
 
-void CPageTokens::AddPage(int page, int width, int height, int dpi)
+void CPageTokens::AddPage(int page, int width, int height, int dpi, std::size_t columns,
+                          std::set<std::size_t> systemStarts)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     Page& entry = m_pages[page];
     entry.width = width;
     entry.height = height;
     entry.dpi = dpi;
+    entry.columns = columns;
+    entry.systemStarts = std::move(systemStarts);
 }
 
 void CPageTokens::AddStaves(int page, const TStaveList& staves, const CPreparedPage* prepared)
@@ -64,9 +72,21 @@ void CPageTokens::AddStaves(int page, const TStaveList& staves, const CPreparedP
 QJsonArray CPageTokens::ToJson(const CScore& score) const
 {
     std::lock_guard<std::mutex> hold(m_lock);
+    std::vector<const CSystem*> columns;
+    for (std::size_t p = 0; p < score.GetPartCount(); ++p) {
+        const CSystemManager* manager = score.GetPart(p)->GetSystemManager();
+        for (std::size_t k = 0; manager != nullptr && k < manager->GetSystemCount(); ++k)
+            columns.push_back(manager->GetSystem(k));
+    }
     QJsonArray pages;
-    int index = 0;
+    std::size_t next = 0;
     for (const auto& [number, page] : m_pages) {
+        if (page.width == 0)
+            continue;   // staves of a page that did not make a score
+        const std::size_t end = std::min(columns.size(), next + page.columns);
+        const std::vector<const CSystem*> own(columns.begin() + static_cast<std::ptrdiff_t>(next),
+                                              columns.begin() + static_cast<std::ptrdiff_t>(end));
+        next = end;
         QJsonArray staves;
         for (const TTokenStave& stave : page.staves) {
             QJsonArray lines;
@@ -80,9 +100,8 @@ QJsonArray CPageTokens::ToJson(const CScore& score) const
                                  {"height", page.height},
                                  {"dpi", page.dpi},
                                  {"staves", staves},
-                                 {"tokens", QJsonArray()},
+                                 {"tokens", ScoreTokensOfColumns(own, page.systemStarts)},
                                  {"located", QJsonArray()}});
-        ++index;
     }
     return pages;
 }

@@ -111,6 +111,12 @@ page = os.path.join(subset, PAGES[0] + "-bw.tif")
 read = check("one page", recognize(page, path("one.lnf"), "--tokens", path("one.json")), 0, 1, path("one.json"))
 if read and len(read[0]["staves"]) != truth_staves(PAGES[0]):
     failures.append("one page: %d staves, truth %d" % (len(read[0]["staves"]), truth_staves(PAGES[0])))
+# Each recognized system is one measure so far: a barline ends each of its
+# staves, the staves numbered down the page.
+if read:
+    bars = [(t["measure"], t["staff"], t["stave"], t["value"]) for t in read[0]["tokens"] if t["kind"] == "barline"]
+    if [b[2] for b in bars] != list(range(1, len(read[0]["staves"]) + 1)) or {b[3] for b in bars} != {"single"}:
+        failures.append("one page: barline tokens %s" % bars)
 drawn = subprocess.run([render, path("one.lnf"), path("drawn")], capture_output=True, text=True,
                        env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
 if drawn.returncode != 0 or not any(n.endswith(".png") for n in os.listdir(path("drawn"))):

@@ -22,7 +22,10 @@
 #include "RecognizeInput.h"
 #include "RecognizeOutput.h"
 #include "ScoreContext/CScoreLayout.h"
+#include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
+#include "Skeleton/CSystem.h"
+#include "Skeleton/CSystemManager.h"
 #include "Threads/CMProgressThread.h"
 
 #include <QFileInfo>
@@ -35,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -204,8 +208,16 @@ int main(int argc, char** argv)
         });
         const int recognized = recognizer.RecognizePage(record, row);
         recognizer.SetPageReport({});
-        if (recognized != 0)
-            tokens.AddPage(number, page.width, page.height, page.dpi);
+        if (recognized != 0) {
+            // The page's own columns, before the join puts them after the
+            // pages before it.
+            const jx::CPageResult* result = recognizer.GetOwner()->pageResult;
+            const jx::CSystemManager* manager = result->GetPart()->GetSystemManager();
+            std::set<std::size_t> starts;
+            for (const jx::CSystem* start : result->GetSystemStarts())
+                starts.insert(static_cast<std::size_t>(start->GetIndex()));
+            tokens.AddPage(number, page.width, page.height, page.dpi, manager->GetSystemCount(), std::move(starts));
+        }
         else if (record.skew == 0 || record.skewTest == 0)
             std::fprintf(stderr, "page %d (%s p. %d): %s\n", number, page.source.c_str(), page.sourcePage,
                          stavesFound ? "the page's staves did not make a score" : "no staves were found");

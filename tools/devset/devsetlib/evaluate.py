@@ -33,34 +33,36 @@ class Page:
         self.name = os.path.basename(image)
 
 
-def _levels(folder):
-    """The level of each page file from the folder's manifest."""
-    levels = {}
+def _entries(folder):
+    """The manifest entry of each page file of the folder."""
+    entries = {}
     try:
         with open(os.path.join(folder, "manifest.json")) as f:
             manifest = json.load(f)
     except (OSError, ValueError):
-        return levels
+        return entries
     for entry in manifest.get("pages", []):
         for name in entry.get("files", []):
-            levels[name] = entry.get("level", "")
-    return levels
+            entries[name] = entry
+    return entries
 
 
-def folder_pages(folder):
-    """The 1-bit pages of a generated (or degraded) folder with their truth."""
-    levels = _levels(folder)
+def folder_pages(folder, split=None):
+    """The 1-bit pages of a generated (or degraded) folder with their truth;
+    with a split, only the pages of that split."""
+    entries = _entries(folder)
     pages = []
     for name in sorted(os.listdir(folder)):
         match = re.match(r"(.*-p\d+-\d+)-bw\.tif$", name)
         if not match:
             continue
         truth_path = os.path.join(folder, match.group(1) + ".json")
-        if not os.path.exists(truth_path):
+        entry = entries.get(name, entries.get(match.group(1) + ".json", {}))
+        if not os.path.exists(truth_path) or (split and entry.get("split") != split):
             continue
         with open(truth_path) as f:
             truth = json.load(f)
-        pages.append(Page(os.path.join(folder, name), truth, levels.get(name, levels.get(match.group(1) + ".json", ""))))
+        pages.append(Page(os.path.join(folder, name), truth, entry.get("level", "")))
     return pages
 
 
@@ -203,10 +205,10 @@ def _check_gates(table, rows, gates, out):
 
 def main(args, out):
     if args.subset:
-        pages = folder_pages(SUBSET)
+        pages = folder_pages(SUBSET, args.split)
         variants = SUBSET_VARIANTS
     else:
-        pages = folder_pages(args.pages)
+        pages = folder_pages(args.pages, args.split)
         variants = ((None, False, []),)
     if not pages:
         print("no pages with truth found", file=out)
