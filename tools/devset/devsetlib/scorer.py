@@ -373,16 +373,26 @@ def _stave_checks(rep, page, truth, rec):
     r_staves = rec.get("staves")
     if r_staves is not None:
         ok = 0
+        used = set()
         for i, ts in enumerate(t_staves):
-            if i < len(r_staves):
-                rs = r_staves[i]
-                tol = max(LINE_TOLERANCE, ts.get("thickness", 0))
-                if len(rs.get("lines", [])) == len(ts["lines"]) and all(
-                        abs(a - b) <= tol for a, b in zip(ts["lines"], rs["lines"])):
-                    ok += 1
-                else:
-                    rep.errors.append("stave lines off: page %s stave %d %s read as %s"
-                                      % (page, i + 1, ts["lines"], rs.get("lines")))
+            # The read stave whose top line is nearest, within half a space:
+            # a stave missed above does not move the others' comparison.
+            near = [(abs(rs["lines"][0] - ts["lines"][0]), k) for k, rs in enumerate(r_staves)
+                    if k not in used and rs.get("lines")
+                    and abs(rs["lines"][0] - ts["lines"][0]) < ts.get("spacing", 0) / 2]
+            if not near:
+                rep.errors.append("stave missed: page %s stave %d at %s" % (page, i + 1, ts["lines"]))
+                continue
+            k = min(near)[1]
+            used.add(k)
+            rs = r_staves[k]
+            tol = max(LINE_TOLERANCE, ts.get("thickness", 0))
+            if len(rs.get("lines", [])) == len(ts["lines"]) and all(
+                    abs(a - b) <= tol for a, b in zip(ts["lines"], rs["lines"])):
+                ok += 1
+            else:
+                rep.errors.append("stave lines off: page %s stave %d %s read as %s"
+                                  % (page, i + 1, ts["lines"], rs.get("lines")))
         rep.lines.append("page %s staves: %d found of %d, %d with lines in place"
                          % (page, len(r_staves), len(t_staves), ok))
         rep.values["staves_truth"] += len(t_staves)

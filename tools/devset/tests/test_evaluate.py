@@ -10,7 +10,7 @@ from devsetlib import evaluate  # noqa: E402
 
 
 def page(lines):
-    return {"staves": [{"lines": lines, "thickness": 1.5}], "tokens": []}
+    return {"staves": [{"lines": lines, "spacing": 10, "thickness": 1.5}], "tokens": []}
 
 
 class EvaluateTest(unittest.TestCase):

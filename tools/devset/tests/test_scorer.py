@@ -67,9 +67,14 @@ class ScorerTest(unittest.TestCase):
         rec = copy.deepcopy(truth)
         rec["staves"][1]["lines"][2] += 5
         del rec["staves"][-1]
+        # A stave missed above the others leaves them matched.
+        del rec["staves"][0]
         rep = run(truth, rec)
+        self.assertTrue(any(e.startswith("stave missed: page 1 stave 1 ") for e in rep.errors), rep.errors)
         self.assertTrue(any(e.startswith("stave lines off: page 1 stave 2") for e in rep.errors), rep.errors)
         self.assertTrue(any(e.startswith("stave count:") for e in rep.errors), rep.errors)
+        n = len(truth["staves"])
+        self.assertIn("page 1 staves: %d found of %d, %d with lines in place" % (n - 2, n, n - 3), "\n".join(rep.lines))
 
     def test_recognized_tokens_without_pages_score_zero(self):
         truth = load()
