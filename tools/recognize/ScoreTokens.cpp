@@ -3,7 +3,11 @@
 #include "Items/CBarlineChunk.h"
 #include "Items/CClefChunk.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CRestChunk.h"
+#include "Items/CStemChunk.h"
 #include "Items/CTimeSignatureChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CSystem.h"
 
@@ -12,7 +16,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <numeric>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -32,6 +38,80 @@ QString TimeValue(const CTimeSignatureChunk& time)
     if (time.GetDenominator() == 0)
         return time.GetNumerator() == 2 ? QStringLiteral("C|") : QStringLiteral("C");
     return QStringLiteral("%1/%2").arg(time.GetNumerator()).arg(time.GetDenominator());
+}
+
+// A time or length in whole notes as the truth writes it: "0", "3/8", "1".
+QString WholeNotes(std::int64_t time)
+{
+    const std::int64_t divisor = std::gcd(time, static_cast<std::int64_t>(kWholeNoteTime));
+    const std::int64_t top = time / divisor, bottom = kWholeNoteTime / divisor;
+    return bottom == 1 ? QString::number(top) : QStringLiteral("%1/%2").arg(top).arg(bottom);
+}
+
+// The written value: "2" a half, "8." a dotted eighth, "breve".
+QString WrittenValue(const CDurationChunk& chunk)
+{
+    const int code = chunk.GetCode();
+    QString value = code == 1 ? QStringLiteral("breve") : QString::number(1 << (code - 2));
+    return value + QString(chunk.GetDots(), QLatin1Char('.'));
+}
+
+// The sounding pitch: letter, accidentals, octave ("F#4", "Bb3").
+QString SoundingPitch(const CStemChunk& chord, const CNoteChunk& note)
+{
+    const int index = note.GetDiatonicIndex();
+    const int alteration = note.GetAlteration();
+    return QString(QLatin1Char("CDEFGAB"[((index % 7) + 7) % 7]))
+           + QString(std::abs(alteration), QLatin1Char(alteration > 0 ? '#' : 'b'))
+           + QString::number(index / 7 + chord.GetOttavaShift() - 1);
+}
+
+// The notes and rests of a measure, each chord note a token of its own; the
+// one whole rest of a measure is its measure rest.
+void AppendEvents(QJsonArray& tokens, const CMeasure& bar, int measure, int staff)
+{
+    int events = 0, rests = 0;
+    const CRestChunk* wholeRest = nullptr;
+    for (std::size_t i = 0; i < bar.GetChunkCount(); ++i)
+        if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(bar.GetChunk(i))) {
+            ++events;
+            for (int v = 0; v < kEventVoiceSlots; ++v)
+                if (const auto* rest = dynamic_cast<const CRestChunk*>(event->GetDurationVoice(v))) {
+                    ++rests;
+                    wholeRest = rest->GetCode() == 2 && rest->GetDots() == 0 ? rest : nullptr;
+                }
+        }
+    for (std::size_t i = 0; i < bar.GetChunkCount(); ++i) {
+        const auto* event = dynamic_cast<const CVerticalEventChunk*>(bar.GetChunk(i));
+        if (event == nullptr)
+            continue;
+        const bool grace = event->GetGrace() != graceNone;
+        for (int v = 0; v < kEventVoiceSlots; ++v) {
+            const CDurationChunk* chunk = event->GetDurationVoice(v);
+            if (chunk == nullptr)
+                continue;
+            QJsonObject token = Token("rest", measure, staff, WrittenValue(*chunk));
+            token["voice"] = v + 1;
+            token["onset"] = WholeNotes(event->GetTime());
+            token["duration"] = grace ? QStringLiteral("0") : WholeNotes(chunk->GetDuration(true));
+            if (grace)
+                token["grace"] = true;
+            if (dynamic_cast<const CRestChunk*>(chunk) != nullptr) {
+                if (events == 1 && rests == 1 && chunk == wholeRest) {
+                    token["kind"] = "mrest";
+                    token["value"] = "1";
+                    token.remove("duration");
+                }
+                tokens.append(token);
+            } else if (const auto* chord = dynamic_cast<const CStemChunk*>(chunk)) {
+                token["kind"] = "note";
+                for (const CNoteChunk* note = chord->GetFirstNote(); note; note = chord->GetNextNote(note)) {
+                    token["pitch"] = SoundingPitch(*chord, *note);
+                    tokens.append(token);
+                }
+            }
+        }
+    }
 }
 
 } // namespace
@@ -100,6 +180,10 @@ QJsonArray ScoreTokensOfColumns(const std::vector<const CSystem*>& columns, cons
                 time = TimeValue(*signature);
                 tokens.append(Token("time", measure, staff, time));
             }
+            if (column.GetMultiRestCount() > 1)
+                tokens.append(Token("multirest", measure, staff, QString::number(column.GetMultiRestCount())));
+            else
+                AppendEvents(tokens, *bar, measure, staff);
             const CBarlineChunk* end = column.GetEndBarline();
             const char* kind = BarlineTokenValue(end != nullptr ? end->GetKind() : barlineSingle);
             if (*kind) {

@@ -1,7 +1,7 @@
 // The scorer's tokens of a page's measure columns: for each shown measure
-// its clef, key and time (at the page's first column and at each change, as
-// the truth gives them at every system's first measure) and the barline
-// that ends it. Measures are numbered from 1 on each page, staves from the
+// its clef, key and time (at every system's first measure, as the truth
+// gives them, and where they change), its notes (sounding pitch, length with
+// tuplets, written value) and rests, and the barline that ends it. Measures are numbered from 1 on each page, staves from the
 // top of the page.
 #pragma once
 
