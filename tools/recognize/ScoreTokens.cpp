@@ -5,6 +5,7 @@
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CRestChunk.h"
+#include "Items/CStemArticulations.h"
 #include "Items/CStemChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
@@ -66,8 +67,41 @@ QString SoundingPitch(const CStemChunk& chord, const CNoteChunk& note)
            + QString::number(index / 7 + chord.GetOttavaShift() - 1);
 }
 
-// The notes and rests of a measure, each chord note a token of its own; the
-// one whole rest of a measure is its measure rest.
+// The truth's name of a printed accidental; empty for none.
+const char* AccidentalName(std::uint8_t accidental)
+{
+    switch (accidental & ~kAccidentalBracketed) {
+    case kAccidentalNatural: return "natural";
+    case kAccidentalFlat: return "flat";
+    case kAccidentalDoubleFlat: return "double-flat";
+    case kAccidentalSharp: return "sharp";
+    case kAccidentalDoubleSharp: return "double-sharp";
+    default: return "";
+    }
+}
+
+// The chord's marks the truth names, once per chord.
+void AppendArticulations(QJsonArray& tokens, const CStemChunk& chord, const QJsonObject& at)
+{
+    const CStemArticulations& marks = chord.GetArticulations();
+    const std::pair<int, const char*> names[] = {{articulationStaccato, "stacc"}, {articulationAccent, "acc"},
+                                                 {articulationTenuto, "ten"}, {articulationAccentKind, "marc"}};
+    for (const auto& [index, name] : names) {
+        if (marks.Get(index) == 0)
+            continue;
+        QJsonObject mark = at;
+        mark["kind"] = "articulation";
+        mark["value"] = name;
+        mark.remove("duration");
+        mark.remove("pitch");
+        mark.remove("grace");
+        tokens.append(mark);
+    }
+}
+
+// The notes and rests of a measure, each chord note a token of its own with
+// its printed accidental and the chord's marks after it; the one whole rest
+// of a measure is its measure rest.
 void AppendEvents(QJsonArray& tokens, const CMeasure& bar, int measure, int staff)
 {
     int events = 0, rests = 0;
@@ -108,7 +142,14 @@ void AppendEvents(QJsonArray& tokens, const CMeasure& bar, int measure, int staf
                 for (const CNoteChunk* note = chord->GetFirstNote(); note; note = chord->GetNextNote(note)) {
                     token["pitch"] = SoundingPitch(*chord, *note);
                     tokens.append(token);
+                    if (const char* name = AccidentalName(note->GetAccidental()); *name) {
+                        QJsonObject accidental = Token("accidental", measure, staff, name);
+                        accidental["voice"] = v + 1;
+                        accidental["onset"] = token["onset"];
+                        tokens.append(accidental);
+                    }
                 }
+                AppendArticulations(tokens, *chord, token);
             }
         }
     }

@@ -1,7 +1,8 @@
 // The scorer's tokens of a page's measure columns: for each shown measure
 // its clef, key and time (at every system's first measure, as the truth
 // gives them, and where they change), its notes (sounding pitch, length with
-// tuplets, written value) and rests, and the barline that ends it. Measures are numbered from 1 on each page, staves from the
+// tuplets, written value) with their printed accidentals and marks, its
+// rests, and the barline that ends it. Measures are numbered from 1 on each page, staves from the
 // top of the page.
 #pragma once
 

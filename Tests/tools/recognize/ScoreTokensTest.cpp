@@ -5,6 +5,10 @@
 
 #include "Items/CBarlineChunk.h"
 #include "Items/CClefChunk.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CStemArticulations.h"
+#include "Items/CStemChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
@@ -94,6 +98,34 @@ TEST(ScoreTokensTest, TheMinuetsFirstMeasuresAsTheTruthWouldGiveThem)
         const QJsonArray tokens = ScoreTokensOfColumns({manager.GetSystem(0), manager.GetSystem(1)}, starts);
         EXPECT_EQ(tokens, expected) << QJsonDocument(tokens).toJson(QJsonDocument::Compact).constData();
     }
+}
+
+// A sharp printed on the first note (which makes it E#) and a staccato and
+// an accent on its chord follow the note, at its onset.
+TEST(ScoreTokensTest, PrintedAccidentalsAndMarksFollowTheirNote)
+{
+    test::LoadedScore loaded(ReadSample());
+    ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
+    const CSystem& column = *loaded.score.GetPart(0)->GetSystemManager()->GetSystem(0);
+    CStemChunk* chord = nullptr;
+    for (std::size_t i = 0; i < column.GetMeasure(0)->GetChunkCount() && !chord; ++i)
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(column.GetMeasure(0)->GetChunk(i)))
+            chord = dynamic_cast<CStemChunk*>(event->GetDurationVoice(0));
+    ASSERT_NE(chord, nullptr);
+    chord->GetFirstNote()->SetAccidentalRaw(kAccidentalSharp);
+    CStemArticulations marks = chord->GetArticulations();
+    marks.Set(articulationStaccato, 1);
+    marks.Set(articulationAccent, 1);
+    chord->SetArticulations(marks);
+
+    const QJsonArray tokens = ScoreTokensOfColumns({&column}, {0});
+    QJsonObject sharp = Truth("accidental", 1, 1, "sharp"), staccato = Truth("articulation", 1, 1, "stacc"),
+                accent = Truth("articulation", 1, 1, "acc");
+    ASSERT_GE(tokens.size(), 7);
+    EXPECT_EQ(tokens[3].toObject()["pitch"].toString(), QStringLiteral("E#4"));
+    EXPECT_EQ(tokens[4], sharp);
+    EXPECT_EQ(tokens[5], staccato);
+    EXPECT_EQ(tokens[6], accent);
 }
 
 TEST(ScoreTokensTest, KindsTheTruthNamesAndKindsItDoesNot)
