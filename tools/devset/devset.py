@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Recognition development set: generate, degrade and score. See README.md."""
+"""Recognition development set: generate, degrade, score and evaluate. See README.md."""
 import argparse
 import sys
 
@@ -26,7 +26,21 @@ def main(argv):
     s = sub.add_parser("score", help="compare recognized tokens with the truth")
     s.add_argument("truth")
     s.add_argument("recognized")
+    e = sub.add_parser("evaluate", help="run melvane-recognize over pages and print the scorer's table")
+    e.add_argument("--tool", required=True, help="the melvane-recognize program")
+    where = e.add_mutually_exclusive_group(required=True)
+    where.add_argument("--pages", help="a folder of generated or degraded pages")
+    where.add_argument("--subset", action="store_true", help="the committed subset, also at 150 and 600 dpi and degraded")
+    e.add_argument("--jobs", type=int, default=4, help="tool runs at once")
+    e.add_argument("--pages-per-run", type=int, default=1, help="pages recognized by one run of the tool")
+    e.add_argument("--split", choices=["train", "eval"], help="only the pages of that split")
+    e.add_argument("--sample", type=int, default=1,
+                   help="every N-th page only")
+    e.add_argument("--gates", help="floors per row and figure (gates.json); a figure below fails")
     args = ap.parse_args(argv)
+    if args.command == "evaluate":
+        from devsetlib import evaluate
+        return evaluate.main(args, sys.stdout)
     if args.command == "generate":
         from devsetlib.generate import generate
         manifest = generate(args.out, args.seed, args.pages, args.level,

@@ -11,7 +11,9 @@
 #include "WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vantor {
@@ -46,6 +48,10 @@ public:
     // failed it and the skew test was on). The work memory of the page is
     // released on every path.
     int RecognizePage(TRecogPageInfo& record, CProgressInterface* row);
+    // What a tool is shown of each page before its work memory goes: the
+    // refined staves of the page the record names.
+    using PageReport = std::function<void(const TRecogPageInfo& record, const TStaveList& staves)>;
+    void SetPageReport(PageReport report) { m_pageReport = std::move(report); }
     // The one-bit page as the symbol nets read it: paper 255, ink 0, rows
     // from the top. Empty without a page.
     std::shared_ptr<vantor::Image> GetBilevelImage() const;
@@ -306,6 +312,7 @@ private:
     void ReleasePageBuffers();
 
     TRecogThreadContext* m_pOwner = nullptr;
+    PageReport m_pageReport;
     TPageImageHeader m_header;
     int m_resolution = 300;
     std::int16_t m_sixth = 50;

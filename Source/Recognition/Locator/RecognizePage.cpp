@@ -79,6 +79,8 @@ int CPageRecognizer::RecognizePage(TRecogPageInfo& record, CProgressInterface* r
                 result = RefineStaves(*staves);
                 if (page != nullptr)
                     page->BuildSkeleton(*staves);
+                if (m_pageReport)
+                    m_pageReport(record, *staves);
             }
         }
     } catch (const CLocExc& error) {

@@ -3,7 +3,9 @@
 Standard library only, so that the program's test run can use it without the
 engravers or image packages. Both sides are page dicts as the generator writes
 them (a single page, or a list of pages); the recognized side needs only
-"page" and "tokens", and may add "staves" and "barlines" to be checked.
+"page" and "tokens", and may add "staves" and "barlines" to be checked, and
+"located": what the page locator found (kind, stave, box, value), matched
+to the truth's boxes of its kind.
 """
 from collections import Counter
 from fractions import Fraction
@@ -15,7 +17,14 @@ CATEGORIES = {
     "text": {"title", "tempo", "lyric", "harm"},
     "spanner": {"slur", "tie", "hairpin", "pedal", "ottava", "trill", "ending", "tuplet", "beam"},
 }
+# Kinds whose recall is given one by one: spanners and dynamics, and the
+# signs a reader misses most.
+KIND_RECALL = ("slur", "tie", "hairpin", "pedal", "ottava", "trill", "ending", "tuplet", "beam", "dynamics",
+               "mrpt", "segno", "coda", "arpeggio", "articulation", "accidental")
 LINE_TOLERANCE = 1.5   # pixels, or the line thickness when that is larger
+# A located box matches a truth box of its kind when their overlap covers
+# this share of the smaller of the two.
+LOCATED_OVERLAP = 1 / 3
 
 
 def load_pages(path):
@@ -31,6 +40,49 @@ def _onset(t):
 
 def note_key(page, t):
     return (page, t.get("measure", 0), _onset(t), t.get("pitch", ""), str(Fraction(t.get("duration", "0"))))
+
+
+def note_key_without_onset(page, t):
+    return (page, t.get("measure", 0), t.get("pitch", ""), str(Fraction(t.get("duration", "0"))))
+
+
+def aligned_tokens(truth, rec):
+    """The recognized tokens with their measures moved so that the first
+    measure read is the truth's first measure of the page: a recognizer
+    numbers each page from 1, the truth goes on through the score."""
+    first_truth = min((t["measure"] for t in truth if "measure" in t), default=None)
+    first_read = min((t["measure"] for t in rec if "measure" in t), default=None)
+    if first_truth is None or first_read is None or first_truth == first_read:
+        return rec
+    shift = first_truth - first_read
+    return [dict(t, measure=t["measure"] + shift) if "measure" in t else t for t in rec]
+
+
+def beamed_notes(tokens):
+    """The indexes of the notes under a beam: in a beam's measure and staff,
+    not grace notes, with a head reaching into the beam's horizontal span."""
+    spans = {}
+    for t in tokens:
+        if t["kind"] == "beam":
+            for box in t.get("boxes", []):
+                spans.setdefault((t.get("measure"), t.get("staff")), []).append((box[0], box[2]))
+    found = set()
+    for i, t in enumerate(tokens):
+        if t["kind"] != "note" or t.get("grace") or not t.get("boxes"):
+            continue
+        x0, x1 = t["boxes"][0][0], t["boxes"][0][2]
+        if any(x1 >= a and x0 <= b for a, b in spans.get((t.get("measure"), t.get("staff")), [])):
+            found.add(i)
+    return found
+
+
+def prf(truth, read):
+    """Precision, recall and F1 of two counters, and the matched count."""
+    matched = sum((truth & read).values())
+    precision = matched / sum(read.values()) if read else (1.0 if not truth else 0.0)
+    recall = matched / sum(truth.values()) if truth else 1.0
+    f1 = 2 * precision * recall / (precision + recall) if precision + recall else 0.0
+    return precision, recall, f1, matched
 
 
 def symbol_text(t):
@@ -89,13 +141,34 @@ def score(truth_pages, recognized_pages):
     ser_edits = ser_total = 0
     edits = Counter()
     cat_total, cat_found = Counter(), Counter()
+    true_plain, rec_plain = Counter(), Counter()
+    beamed_total = beamed_found = plain_total = plain_found = 0
+    kind_total, kind_found = Counter(), Counter()
     for page in sorted(truth_pages):
         truth = truth_pages[page]["tokens"]
-        rec = recognized_pages.get(page, {}).get("tokens", [])
+        rec = aligned_tokens(truth, recognized_pages.get(page, {}).get("tokens", []))
         t_notes = Counter(note_key(page, t) for t in truth if t["kind"] == "note")
         r_notes = Counter(note_key(page, t) for t in rec if t["kind"] == "note")
         true_notes += t_notes
         rec_notes += r_notes
+        true_plain += Counter(note_key_without_onset(page, t) for t in truth if t["kind"] == "note")
+        rec_plain += Counter(note_key_without_onset(page, t) for t in rec if t["kind"] == "note")
+        # Beamed and other notes, each found against what was read.
+        left = Counter(r_notes)
+        beamed = beamed_notes(truth)
+        for i, t in enumerate(truth):
+            if t["kind"] != "note":
+                continue
+            key = note_key(page, t)
+            hit = left[key] > 0
+            if hit:
+                left[key] -= 1
+            if i in beamed:
+                beamed_total += 1
+                beamed_found += hit
+            else:
+                plain_total += 1
+                plain_found += hit
         staves = {}
         for side, tokens in (("truth", truth), ("read", rec)):
             for t in tokens:
@@ -112,6 +185,7 @@ def score(truth_pages, recognized_pages):
                     _symbol_error(rep, page, op, x, y)
         ser_total += len(a)
         rec_texts = Counter(symbol_text(t) for t in rec)
+        kind_texts = Counter(rec_texts)
         for t in truth:
             for cat, kinds in CATEGORIES.items():
                 if t["kind"] in kinds:
@@ -120,16 +194,30 @@ def score(truth_pages, recognized_pages):
                     if rec_texts[text] > 0:
                         rec_texts[text] -= 1
                         cat_found[cat] += 1
-    matched = sum((true_notes & rec_notes).values())
-    precision = matched / sum(rec_notes.values()) if rec_notes else (1.0 if not true_notes else 0.0)
-    recall = matched / sum(true_notes.values()) if true_notes else 1.0
-    f1 = 2 * precision * recall / (precision + recall) if precision + recall else 0.0
+            if t["kind"] in KIND_RECALL:
+                kind_total[t["kind"]] += 1
+                text = symbol_text(t)
+                if kind_texts[text] > 0:
+                    kind_texts[text] -= 1
+                    kind_found[t["kind"]] += 1
+    precision, recall, f1, matched = prf(true_notes, rec_notes)
+    plain_p, plain_r, plain_f1, plain_matched = prf(true_plain, rec_plain)
     ser = ser_edits / ser_total if ser_total else 0.0
-    rep.values.update(precision=precision, recall=recall, f1=f1, ser=ser)
+    rep.values.update(precision=precision, recall=recall, f1=f1, ser=ser, precision_no_onset=plain_p,
+                      recall_no_onset=plain_r, f1_no_onset=plain_f1)
     rep.lines.append("notes: precision %.3f recall %.3f F1 %.3f (truth %d, recognized %d, matched %d)"
                      % (precision, recall, f1, sum(true_notes.values()), sum(rec_notes.values()), matched))
     rep.lines.append("symbols: SER %.4f (%d edits over %d symbols: %d deleted, %d inserted, %d substituted)"
                      % (ser, ser_edits, ser_total, edits["delete"], edits["insert"], edits["substitute"]))
+    rep.lines.append("notes without onsets: precision %.3f recall %.3f F1 %.3f (matched %d)"
+                     % (plain_p, plain_r, plain_f1, plain_matched))
+    if beamed_total:
+        rep.values["recall_beamed"] = beamed_found / beamed_total
+    if plain_total:
+        rep.values["recall_unbeamed"] = plain_found / plain_total
+    rep.lines.append("notes under a beam: recall %s (%d of %d); other notes: recall %s (%d of %d)"
+                     % (_ratio(beamed_found, beamed_total), beamed_found, beamed_total,
+                        _ratio(plain_found, plain_total), plain_found, plain_total))
     parts = []
     for cat in CATEGORIES:
         if cat_total[cat]:
@@ -139,9 +227,113 @@ def score(truth_pages, recognized_pages):
         else:
             parts.append("%s -" % cat)
     rep.lines.append("recall: " + ", ".join(parts))
+    kinds = []
+    for kind in KIND_RECALL:
+        if kind_total[kind]:
+            rep.values["recall_kind_" + kind] = kind_found[kind] / kind_total[kind]
+            kinds.append("%s %.3f" % (kind, kind_found[kind] / kind_total[kind]))
+    if kinds:
+        rep.lines.append("recall by kind: " + ", ".join(kinds))
+    for key in ("staves_truth", "staves_found", "staves_in_place", "barlines_truth", "barlines_right"):
+        rep.values[key] = 0
+    located = Counter(), Counter(), Counter(), Counter()
     for page in sorted(truth_pages):
         _stave_checks(rep, page, truth_pages[page], recognized_pages.get(page, {}))
+        if "located" in recognized_pages.get(page, {}):
+            _located_checks(rep, page, truth_pages[page], recognized_pages[page]["located"], located)
+    _located_summary(rep, located)
     return rep
+
+
+def _ratio(found, total):
+    return "%.3f" % (found / total) if total else "-"
+
+
+# The truth boxes each located kind is matched against, with the value a
+# located entry of that kind is compared on.
+LOCATED_BOXES = {"head": "boxes", "stem": "stem", "flag": "flag", "dot": "dots"}
+
+
+def _located_value(kind, t):
+    """What a located entry of the kind says of its note: a head its letter,
+    octave and fill (filled below a half note), a flag its count."""
+    value = t.get("value", "").rstrip(".")
+    if kind == "head":
+        filled = value not in ("1", "2", "breve")
+        return "%s%s" % (t.get("pitch", "")[:1] + t.get("pitch", "")[-1:], " filled" if filled else " open")
+    if kind == "flag":
+        counts = {"8": 1, "16": 2, "32": 3, "64": 4}
+        return str(counts.get(value, 0))
+    return None
+
+
+def _overlap(a, b):
+    """The overlap of two boxes over the smaller one's area."""
+    w = min(a[2], b[2]) - max(a[0], b[0])
+    h = min(a[3], b[3]) - max(a[1], b[1])
+    if w <= 0 or h <= 0:
+        return 0.0
+    smaller = min((a[2] - a[0]) * (a[3] - a[1]), (b[2] - b[0]) * (b[3] - b[1]))
+    return w * h / smaller if smaller > 0 else 0.0
+
+
+def _located_checks(rep, page, truth, located, counts):
+    """Each located entry matched to the truth box of its kind it overlaps
+    most; per kind the truth boxes, the entries, the matches and the
+    matches whose value agrees."""
+    total, found, matched, right = counts
+    targets = {kind: [] for kind in LOCATED_BOXES}
+    for t in truth.get("tokens", []):
+        if t["kind"] != "note":
+            continue
+        for kind, field in LOCATED_BOXES.items():
+            boxes = t.get(field, [])
+            # A note's own boxes: its head is the first.
+            boxes = boxes[:1] if field == "boxes" else boxes
+            for box in boxes:
+                targets[kind].append((box, _located_value(kind, t)))
+    for kind, boxes in targets.items():
+        total[kind] += len(boxes)
+    used = set()
+    for entry in located:
+        kind = entry.get("kind")
+        if kind not in targets:
+            continue
+        found[kind] += 1
+        best, best_overlap = None, LOCATED_OVERLAP
+        for i, (box, value) in enumerate(targets[kind]):
+            if (kind, i) in used:
+                continue
+            overlap = _overlap(entry["box"], box)
+            if overlap >= best_overlap:
+                best, best_overlap = i, overlap
+        if best is None:
+            rep.errors.append("extra located %s: page %s box %s" % (kind, page, entry["box"]))
+            continue
+        used.add((kind, best))
+        matched[kind] += 1
+        expected = targets[kind][best][1]
+        if "value" in entry and expected is not None and str(entry["value"]) != expected:
+            rep.errors.append("wrong located %s: page %s box %s read as %s, truth %s"
+                              % (kind, page, entry["box"], entry["value"], expected))
+        else:
+            right[kind] += 1
+
+
+def _located_summary(rep, counts):
+    total, found, matched, right = counts
+    parts = []
+    for kind in LOCATED_BOXES:
+        if not total[kind] and not found[kind]:
+            continue
+        recall = matched[kind] / total[kind] if total[kind] else 1.0
+        precision = matched[kind] / found[kind] if found[kind] else (1.0 if not total[kind] else 0.0)
+        rep.values["located_recall_" + kind] = recall
+        rep.values["located_precision_" + kind] = precision
+        parts.append("%s recall %.3f precision %.3f (%d of %d, %d with the right value)"
+                     % (kind, recall, precision, matched[kind], total[kind], right[kind]))
+    if parts and any(found.values()):
+        rep.lines.append("located: " + "; ".join(parts))
 
 
 def _describe_note(key):
@@ -181,18 +373,31 @@ def _stave_checks(rep, page, truth, rec):
     r_staves = rec.get("staves")
     if r_staves is not None:
         ok = 0
+        used = set()
         for i, ts in enumerate(t_staves):
-            if i < len(r_staves):
-                rs = r_staves[i]
-                tol = max(LINE_TOLERANCE, ts.get("thickness", 0))
-                if len(rs.get("lines", [])) == len(ts["lines"]) and all(
-                        abs(a - b) <= tol for a, b in zip(ts["lines"], rs["lines"])):
-                    ok += 1
-                else:
-                    rep.errors.append("stave lines off: page %s stave %d %s read as %s"
-                                      % (page, i + 1, ts["lines"], rs.get("lines")))
+            # The read stave whose top line is nearest, within half a space:
+            # a stave missed above does not move the others' comparison.
+            near = [(abs(rs["lines"][0] - ts["lines"][0]), k) for k, rs in enumerate(r_staves)
+                    if k not in used and rs.get("lines")
+                    and abs(rs["lines"][0] - ts["lines"][0]) < ts.get("spacing", 0) / 2]
+            if not near:
+                rep.errors.append("stave missed: page %s stave %d at %s" % (page, i + 1, ts["lines"]))
+                continue
+            k = min(near)[1]
+            used.add(k)
+            rs = r_staves[k]
+            tol = max(LINE_TOLERANCE, ts.get("thickness", 0))
+            if len(rs.get("lines", [])) == len(ts["lines"]) and all(
+                    abs(a - b) <= tol for a, b in zip(ts["lines"], rs["lines"])):
+                ok += 1
+            else:
+                rep.errors.append("stave lines off: page %s stave %d %s read as %s"
+                                  % (page, i + 1, ts["lines"], rs.get("lines")))
         rep.lines.append("page %s staves: %d found of %d, %d with lines in place"
                          % (page, len(r_staves), len(t_staves), ok))
+        rep.values["staves_truth"] += len(t_staves)
+        rep.values["staves_found"] += len(r_staves)
+        rep.values["staves_in_place"] += ok
         if len(r_staves) != len(t_staves):
             rep.errors.append("stave count: page %s has %d staves, read %d" % (page, len(t_staves), len(r_staves)))
     t_bars = _barline_counts(truth)
@@ -200,6 +405,9 @@ def _stave_checks(rep, page, truth, rec):
     counts = []
     for key in sorted(set(t_bars) | set(r_bars)):
         mark = "" if t_bars.get(key, 0) == r_bars.get(key, 0) else " (differs)"
+        if key in t_bars:
+            rep.values["barlines_truth"] += 1
+            rep.values["barlines_right"] += not mark
         counts.append("%s %d/%d%s" % (key, r_bars.get(key, 0), t_bars.get(key, 0), mark))
     if counts:
         rep.lines.append("page %s barlines per stave, read/truth: %s" % (page, ", ".join(counts)))

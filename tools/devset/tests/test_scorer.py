@@ -67,9 +67,14 @@ class ScorerTest(unittest.TestCase):
         rec = copy.deepcopy(truth)
         rec["staves"][1]["lines"][2] += 5
         del rec["staves"][-1]
+        # A stave missed above the others leaves them matched.
+        del rec["staves"][0]
         rep = run(truth, rec)
+        self.assertTrue(any(e.startswith("stave missed: page 1 stave 1 ") for e in rep.errors), rep.errors)
         self.assertTrue(any(e.startswith("stave lines off: page 1 stave 2") for e in rep.errors), rep.errors)
         self.assertTrue(any(e.startswith("stave count:") for e in rep.errors), rep.errors)
+        n = len(truth["staves"])
+        self.assertIn("page 1 staves: %d found of %d, %d with lines in place" % (n - 2, n, n - 3), "\n".join(rep.lines))
 
     def test_recognized_tokens_without_pages_score_zero(self):
         truth = load()
@@ -86,6 +91,71 @@ class ScorerTest(unittest.TestCase):
         scorer.main_files(PAGE, PAGE, out)
         self.assertIn("notes: precision 1.000 recall 1.000 F1 1.000", out.getvalue())
         self.assertNotIn("errors:", out.getvalue())
+
+
+def note(measure, onset, pitch, box, value="8", **more):
+    t = {"kind": "note", "measure": measure, "staff": 1, "voice": 1, "onset": onset, "pitch": pitch,
+         "duration": "1/8", "value": value, "boxes": [box]}
+    t.update(more)
+    return t
+
+
+# A hand-made page: two beamed eighths and a flagged one in measure 13, a
+# slur over them, and a staccato.
+SMALL = {"page": 1, "tokens": [
+    note(13, "0", "E4", [100, 60, 112, 70], stem=[[111, 30, 112, 66]]),
+    note(13, "1/8", "G4", [130, 55, 142, 65], stem=[[141, 30, 142, 61]]),
+    note(13, "1/4", "C5", [200, 40, 212, 50], flag=[[211, 20, 218, 32]]),
+    {"kind": "beam", "measure": 13, "staff": 1, "voice": 1, "onset": "0", "value": "", "boxes": [[111, 28, 142, 33]]},
+    {"kind": "slur", "measure": 13, "staff": 1, "voice": 1, "onset": "0", "value": "", "boxes": [[100, 20, 212, 30]]},
+    {"kind": "articulation", "measure": 13, "staff": 1, "voice": 1, "onset": "0", "value": "stacc",
+     "boxes": [[104, 74, 108, 78]]},
+]}
+
+
+class ScorerAdditionsTest(unittest.TestCase):
+    def test_pages_read_from_measure_one_align_with_a_truth_from_thirteen(self):
+        rec = copy.deepcopy(SMALL)
+        for t in rec["tokens"]:
+            t["measure"] = 1
+        rep = run(SMALL, rec)
+        self.assertEqual(rep.values["f1"], 1.0)
+        self.assertEqual(rep.values["ser"], 0.0)
+        self.assertEqual(rep.errors, [])
+
+    def test_beamed_notes_onsets_and_kinds_are_reported_apart(self):
+        rec = copy.deepcopy(SMALL)
+        # The first beamed note is lost, the flagged one read an eighth late,
+        # and the slur is missed.
+        del rec["tokens"][0]
+        rec["tokens"][1]["onset"] = "3/8"
+        rec["tokens"] = [t for t in rec["tokens"] if t["kind"] != "slur"]
+        rep = run(SMALL, rec)
+        self.assertAlmostEqual(rep.values["recall_beamed"], 0.5)
+        self.assertAlmostEqual(rep.values["recall_unbeamed"], 0.0)
+        self.assertAlmostEqual(rep.values["recall"], 1 / 3)
+        self.assertAlmostEqual(rep.values["recall_no_onset"], 2 / 3)
+        self.assertEqual(rep.values["recall_kind_slur"], 0.0)
+        self.assertEqual(rep.values["recall_kind_articulation"], 1.0)
+        self.assertEqual(rep.values["recall_kind_beam"], 1.0)
+
+    def test_located_parts_match_by_overlap_and_compare_values(self):
+        rec = {"page": 1, "tokens": [], "located": [
+            # The first head read one position (half its height) too low.
+            {"kind": "head", "stave": 1, "box": [100, 65, 112, 75], "value": "D4 filled"},
+            {"kind": "head", "stave": 1, "box": [130, 55, 142, 65], "value": "G4 filled"},
+            {"kind": "stem", "stave": 1, "box": [141, 31, 142, 60]},
+            {"kind": "flag", "stave": 1, "box": [211, 21, 218, 31], "value": 1},
+            {"kind": "flag", "stave": 1, "box": [400, 21, 408, 31], "value": 1},
+        ]}
+        rep = run(SMALL, rec)
+        self.assertEqual(rep.values["located_recall_head"], 2 / 3)
+        self.assertEqual(rep.values["located_precision_head"], 1.0)
+        self.assertEqual(rep.values["located_recall_stem"], 0.5)
+        self.assertEqual(rep.values["located_precision_flag"], 0.5)
+        self.assertTrue(any(e.startswith("wrong located head") and "read as D4 filled, truth E4 filled" in e
+                            for e in rep.errors), rep.errors)
+        self.assertTrue(any(e.startswith("extra located flag") for e in rep.errors), rep.errors)
 
 
 if __name__ == "__main__":

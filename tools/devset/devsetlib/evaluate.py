@@ -1,0 +1,221 @@
+"""Runs melvane-recognize over pages of the development set and prints one
+table of the scorer's figures: rows by resolution, clean or degraded, and
+level. Standard library only.
+
+Pages are given as a folder of generated pages (each read as it is) or as
+the committed subset, which is also read at 150 and 600 dpi and degraded at
+300 through the tool's own preparation. A gates file sets a floor per row
+and figure; a figure below its floor fails the evaluation with the worst
+pages.
+"""
+from collections import defaultdict
+from concurrent.futures import ThreadPoolExecutor
+import json
+import os
+import re
+import subprocess
+import tempfile
+import time
+
+from . import scorer
+
+SUBSET = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "subset")
+# The subset's variants: resolution, degraded, and what the tool is told.
+SUBSET_VARIANTS = ((300, False, []), (150, False, ["--dpi", "150"]), (600, False, ["--dpi", "600"]),
+                   (300, True, ["--degrade", "1"]))
+CATEGORIES = tuple(scorer.CATEGORIES)
+LOCATED = tuple(scorer.LOCATED_BOXES)
+
+
+class Page:
+    def __init__(self, image, truth, level):
+        self.image, self.truth, self.level = image, truth, level
+        self.name = os.path.basename(image)
+
+
+def _entries(folder):
+    """The manifest entry of each page file of the folder."""
+    entries = {}
+    try:
+        with open(os.path.join(folder, "manifest.json")) as f:
+            manifest = json.load(f)
+    except (OSError, ValueError):
+        return entries
+    for entry in manifest.get("pages", []):
+        for name in entry.get("files", []):
+            entries[name] = entry
+    return entries
+
+
+def folder_pages(folder, split=None):
+    """The 1-bit pages of a generated (or degraded) folder with their truth;
+    with a split, only the pages of that split."""
+    entries = _entries(folder)
+    pages = []
+    for name in sorted(os.listdir(folder)):
+        match = re.match(r"(.*-p\d+-\d+)-bw\.tif$", name)
+        if not match:
+            continue
+        truth_path = os.path.join(folder, match.group(1) + ".json")
+        entry = entries.get(name, entries.get(match.group(1) + ".json", {}))
+        if not os.path.exists(truth_path) or (split and entry.get("split") != split):
+            continue
+        with open(truth_path) as f:
+            truth = json.load(f)
+        pages.append(Page(os.path.join(folder, name), truth, entry.get("level", "")))
+    return pages
+
+
+def _runs(variants, pages, per_run, sample):
+    """(variant, pages) of every tool run: every sample-th page of one
+    variant in groups."""
+    runs = []
+    chosen = pages[::sample]
+    for variant in variants:
+        for i in range(0, len(chosen), per_run):
+            runs.append((variant, chosen[i:i + per_run]))
+    return runs
+
+
+def _run_tool(tool, variant, pages, work, index):
+    """Recognizes the pages in one run of the tool: the recognized page dicts
+    by page name, the seconds per page and the tool's messages."""
+    out = os.path.join(work, "run%d.lnf" % index)
+    tokens = os.path.join(work, "run%d.json" % index)
+    command = [tool] + [p.image for p in pages] + [out, "--tokens", tokens, "--threads", "1"] + list(variant[2])
+    start = time.monotonic()
+    result = subprocess.run(command, capture_output=True, text=True)
+    seconds = (time.monotonic() - start) / len(pages)
+    read = {}
+    if result.returncode == 0:
+        with open(tokens) as f:
+            for entry in json.load(f):
+                read[pages[entry["page"] - 1].name] = entry
+    # Qt's own notes about the session are not the tool's messages.
+    messages = [line for line in result.stderr.splitlines() if line and not line.startswith("QStandardPaths:")]
+    return read, seconds, "\n".join(messages)
+
+
+def _row_name(variant, page):
+    dpi = variant[0] if variant[0] is not None else page.truth.get("dpi")
+    degraded = variant[1] or "degradation" in page.truth
+    return "%d dpi %s %s" % (dpi, "degraded" if degraded else "clean", page.level or "-")
+
+
+def _figures(truth_pages, read_pages):
+    """The row's figures from one scoring of its pages; a page the tool did
+    not recognize counts as read with nothing on it."""
+    read_pages = {p: read_pages.get(p, {"page": p, "staves": [], "tokens": []}) for p in truth_pages}
+    rep = scorer.score(truth_pages, read_pages)
+    v = rep.values
+    figures = {key: v[key] for key in ("precision", "recall", "f1", "precision_no_onset", "recall_no_onset",
+                                       "f1_no_onset", "ser")}
+    for cat in CATEGORIES:
+        if "recall_" + cat in v:
+            figures["recall_" + cat] = v["recall_" + cat]
+    figures["staves"] = v["staves_in_place"] / v["staves_truth"] if v["staves_truth"] else 1.0
+    figures["stave_count"] = (sum(1 for p in truth_pages if len(read_pages.get(p, {}).get("staves", []))
+                                  == len(truth_pages[p].get("staves", []))) / len(truth_pages))
+    figures["barlines"] = v["barlines_right"] / v["barlines_truth"] if v["barlines_truth"] else 1.0
+    for kind in LOCATED:
+        if "located_recall_" + kind in v:
+            figures["located_" + kind] = v["located_recall_" + kind]
+    return figures
+
+
+def evaluate(tool, pages, variants, jobs, per_run, sample, gates, out):
+    """Prints the table (and the gates' verdicts); 0 when every gate holds."""
+    runs = _runs(variants, pages, per_run, sample)
+    rows = defaultdict(lambda: {"truth": {}, "read": {}, "seconds": [], "pages": []})
+    messages = []
+    with tempfile.TemporaryDirectory() as work, ThreadPoolExecutor(max(1, jobs)) as pool:
+        futures = [pool.submit(_run_tool, tool, variant, group, work, i) for i, (variant, group) in enumerate(runs)]
+        for (variant, group), future in zip(runs, futures):
+            read, seconds, stderr = future.result()
+            if stderr:
+                messages.append("%s: %s" % (variant[2] or "as read", stderr))
+            for page in group:
+                row = rows[_row_name(variant, page)]
+                key = page.name
+                row["truth"][key] = dict(page.truth, page=key)
+                if key in read:
+                    row["read"][key] = dict(read[key], page=key)
+                row["seconds"].append(seconds)
+                row["pages"].append(key)
+    table = {}
+    for name in sorted(rows, key=_row_order):
+        row = rows[name]
+        figures = _figures(row["truth"], row["read"])
+        figures["seconds"] = sum(row["seconds"]) / len(row["seconds"])
+        figures["pages"] = len(row["pages"])
+        table[name] = figures
+    _print_table(table, out)
+    for line in messages:
+        print(line, file=out)
+    return _check_gates(table, rows, gates, out) if gates else 0
+
+
+def _row_order(name):
+    dpi, _, state, level = name.split(" ")
+    return (state, int(dpi), level)
+
+
+COLUMNS = (("pages", "pages", "%5d"), ("P", "precision", "%5.3f"), ("R", "recall", "%5.3f"), ("F1", "f1", "%5.3f"),
+           ("P-", "precision_no_onset", "%5.3f"), ("R-", "recall_no_onset", "%5.3f"),
+           ("F1-", "f1_no_onset", "%5.3f"), ("SER", "ser", "%5.3f")) + tuple(
+    (cat[:5], "recall_" + cat, "%5.3f") for cat in CATEGORIES) + (
+    ("stav", "staves", "%5.3f"), ("bars", "barlines", "%5.3f")) + tuple(
+    ("L-" + kind[:3], "located_" + kind, "%5.3f") for kind in LOCATED) + (("s/pg", "seconds", "%5.2f"),)
+
+
+def _print_table(table, out):
+    """One line per row; "-" where the row has nothing to measure. P-, R- and
+    F1- are the note figures without onsets; L- the located kinds' recall."""
+    print("%-24s " % "row" + " ".join("%5s" % head for head, _, _ in COLUMNS), file=out)
+    for name, figures in table.items():
+        cells = [(fmt % figures[key]) if key in figures else "%5s" % "-" for _, key, fmt in COLUMNS]
+        print("%-24s " % name + " ".join(cells), file=out)
+
+
+def _check_gates(table, rows, gates, out):
+    """Each floor of the gates file against its row's figure; a row the
+    gates name but the run did not make fails too."""
+    failed = 0
+    for row_name, floors in gates.get("rows", {}).items():
+        figures = table.get(row_name)
+        if figures is None:
+            print("gate: row %s was not evaluated" % row_name, file=out)
+            failed += 1
+            continue
+        for figure, floor in floors.items():
+            value = figures.get(figure)
+            if value is not None and value >= floor:
+                continue
+            failed += 1
+            row = rows[row_name]
+            worst = sorted((_figures({p: row["truth"][p]}, {p: row["read"][p]} if p in row["read"] else {})
+                            .get(figure, 0.0), p) for p in row["pages"])[:3]
+            print("gate failed: %s %s %s below its floor %.3f; worst pages: %s"
+                  % (row_name, figure, "missing" if value is None else "%.3f" % value, floor,
+                     ", ".join("%s %.3f" % (p, v) for v, p in worst)), file=out)
+    if not failed:
+        print("gates: all %d rows hold" % len(gates.get("rows", {})), file=out)
+    return 1 if failed else 0
+
+
+def main(args, out):
+    if args.subset:
+        pages = folder_pages(SUBSET, args.split)
+        variants = SUBSET_VARIANTS
+    else:
+        pages = folder_pages(args.pages, args.split)
+        variants = ((None, False, []),)
+    if not pages:
+        print("no pages with truth found", file=out)
+        return 2
+    gates = None
+    if args.gates:
+        with open(args.gates) as f:
+            gates = json.load(f)
+    return evaluate(os.path.abspath(args.tool), pages, variants, args.jobs, args.pages_per_run, args.sample, gates,
+                    out)

@@ -1,0 +1,47 @@
+"""The evaluation's table and gates on hand-made results: no tool is run."""
+import copy
+import io
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from devsetlib import evaluate  # noqa: E402
+
+
+def page(lines):
+    return {"staves": [{"lines": lines, "spacing": 10, "thickness": 1.5}], "tokens": []}
+
+
+class EvaluateTest(unittest.TestCase):
+    def setUp(self):
+        truth = {"a": page([10, 20, 30, 40, 50]), "b": page([10, 20, 30, 40, 50]), "c": page([10, 20, 30, 40, 50])}
+        read = copy.deepcopy(truth)
+        # Page b read with a line far off, page c not read at all.
+        read["b"]["staves"][0]["lines"][2] = 36
+        del read["c"]
+        self.rows = {"300 dpi clean full": {"truth": truth, "read": read, "seconds": [1.0, 2.0, 3.0],
+                                            "pages": ["a", "b", "c"]}}
+        self.table = {"300 dpi clean full": evaluate._figures(truth, read)}
+
+    def test_a_figure_below_its_floor_fails_with_the_worst_pages(self):
+        out = io.StringIO()
+        gates = {"rows": {"300 dpi clean full": {"staves": 1.0, "stave_count": 0.5}, "150 dpi clean full": {}}}
+        self.assertEqual(evaluate._check_gates(self.table, self.rows, gates, out), 1)
+        text = out.getvalue()
+        self.assertIn("gate failed: 300 dpi clean full staves 0.333 below its floor 1.000; worst pages: "
+                      "b 0.000, c 0.000, a 1.000", text)
+        self.assertNotIn("stave_count", text)
+        self.assertIn("row 150 dpi clean full was not evaluated", text)
+
+    def test_floors_met_hold_and_the_table_prints_every_row(self):
+        out = io.StringIO()
+        gates = {"rows": {"300 dpi clean full": {"staves": 0.3, "stave_count": 0.6}}}
+        self.assertEqual(evaluate._check_gates(self.table, self.rows, gates, out), 0)
+        evaluate._print_table(self.table, out)
+        self.assertIn("gates: all 1 rows hold", out.getvalue())
+        self.assertIn("300 dpi clean full", out.getvalue().splitlines()[-1])
+
+
+if __name__ == "__main__":
+    unittest.main()

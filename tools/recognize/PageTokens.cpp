@@ -1,0 +1,109 @@
+#include "PageTokens.h"
+
+#include "PreparedPage.h"
+#include "ScoreTokens.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CSystemManager.h"
+#include "Staves/StaveRecords.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cmath>
+
+namespace jx {
+
+namespace {
+
+// Tenths of a pixel are as fine as the truth's positions go.
+double Tenths(double value) { return std::round(value * 10) / 10; }
+
+} // namespace
+
+void CPageTokens::AddPage(int page, int width, int height, int dpi, std::size_t columns,
+                          std::set<std::size_t> systemStarts)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    Page& entry = m_pages[page];
+    entry.width = width;
+    entry.height = height;
+    entry.dpi = dpi;
+    entry.columns = columns;
+    entry.systemStarts = std::move(systemStarts);
+}
+
+void CPageTokens::AddStaves(int page, const TStaveList& staves, const CPreparedPage* prepared)
+{
+    std::vector<TTokenStave> found;
+    for (int k = 0; k < staves.count && k < TStaveList::kMaxStaves; ++k) {
+        const TStaveInfo& stave = staves.staves[static_cast<std::size_t>(k)];
+        const int middle = (stave.leftX + stave.rightX) / 2;
+        TTokenStave out;
+        double middleY = 0;
+        for (int i = 0; i < stave.columns[0].lineCount && i < TStaveLines::kMaxLines; ++i) {
+            // Row y covers y to y + 1 on the page: its centre lies at y + 0.5.
+            double x = middle;
+            double y = double(GetFineLineY(stave, middle, i)) / kLineFractionSteps + 0.5;
+            middleY += y;
+            if (prepared != nullptr)
+                prepared->Unmap(x, y);
+            out.lines.push_back(Tenths(y));
+        }
+        if (!out.lines.empty())
+            middleY /= static_cast<double>(out.lines.size());
+        double left = stave.leftX, right = stave.rightX, leftY = middleY, rightY = middleY;
+        double spacing = stave.spacing;
+        if (prepared != nullptr) {
+            prepared->Unmap(left, leftY);
+            prepared->Unmap(right, rightY);
+            spacing /= prepared->scale;
+        }
+        out.left = Tenths(left);
+        out.right = Tenths(right);
+        out.spacing = Tenths(spacing);
+        found.push_back(std::move(out));
+    }
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_pages[page].staves = std::move(found);
+}
+
+QJsonArray CPageTokens::ToJson(const CScore& score) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::vector<const CSystem*> columns;
+    for (std::size_t p = 0; p < score.GetPartCount(); ++p) {
+        const CSystemManager* manager = score.GetPart(p)->GetSystemManager();
+        for (std::size_t k = 0; manager != nullptr && k < manager->GetSystemCount(); ++k)
+            columns.push_back(manager->GetSystem(k));
+    }
+    QJsonArray pages;
+    std::size_t next = 0;
+    for (const auto& [number, page] : m_pages) {
+        if (page.width == 0)
+            continue;   // staves of a page that did not make a score
+        const std::size_t end = std::min(columns.size(), next + page.columns);
+        const std::vector<const CSystem*> own(columns.begin() + static_cast<std::ptrdiff_t>(next),
+                                              columns.begin() + static_cast<std::ptrdiff_t>(end));
+        next = end;
+        QJsonArray staves;
+        for (const TTokenStave& stave : page.staves) {
+            QJsonArray lines;
+            for (double y : stave.lines)
+                lines.append(y);
+            staves.append(QJsonObject{{"lines", lines}, {"left", stave.left}, {"right", stave.right},
+                                      {"spacing", stave.spacing}});
+        }
+        pages.append(QJsonObject{{"page", number},
+                                 {"width", page.width},
+                                 {"height", page.height},
+                                 {"dpi", page.dpi},
+                                 {"staves", staves},
+                                 {"tokens", ScoreTokensOfColumns(own, page.systemStarts)},
+                                 {"located", QJsonArray()}});
+    }
+    return pages;
+}
+
+} // namespace jx

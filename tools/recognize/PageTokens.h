@@ -1,0 +1,52 @@
+// The token file of a run: one page dict per page in the development set
+// scorer's format, positions in the input page's pixels. The staves come
+// from each page's stave list as recognition left it; the tokens from the
+// recognized score; `located` holds what the page locator found.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+class QJsonArray;
+
+namespace jx {
+
+class CPreparedPage;
+class CScore;
+struct TStaveList;
+
+struct TTokenStave {
+    std::vector<double> lines;   // y of each line at the stave's middle
+    double left = 0, right = 0, spacing = 0;
+};
+
+class CPageTokens {
+public:
+    // The staves of page (from 1), found on the prepared page when there is
+    // one. Called by the recognition threads.
+    void AddStaves(int page, const TStaveList& staves, const CPreparedPage* prepared);
+    // A recognized page of the run with its input size and the measure
+    // columns it added to the score (with the indexes of those that start
+    // a system); pages not added write nothing.
+    void AddPage(int page, int width, int height, int dpi, std::size_t columns, std::set<std::size_t> systemStarts);
+
+    // The page dicts, in page order, with the score's tokens: the pages'
+    // columns follow each other through the score's parts.
+    QJsonArray ToJson(const CScore& score) const;
+
+private:
+    struct Page {
+        int width = 0, height = 0, dpi = 0;
+        std::size_t columns = 0;
+        std::set<std::size_t> systemStarts;
+        std::vector<TTokenStave> staves;
+    };
+    mutable std::mutex m_lock;
+    std::map<int, Page> m_pages;
+};
+
+} // namespace jx

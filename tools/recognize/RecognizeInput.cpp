@@ -1,0 +1,229 @@
+#include "RecognizeInput.h"
+
+#include "DibOperations.h"
+#include "GDI/ImageBuffer.h"
+#include "GDI/ImageList.h"
+#include "GDI/ImageOperations.h"
+#include "GDI/TiffImageLists.h"
+#include "GDI/TiffImageSave.h"
+#include "PdfToTiff.h"
+#include "Threads/CMacProgressThread.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdint>
+
+#include <tiffio.h>
+
+namespace jx {
+
+namespace {
+
+// The converter reports its pages; nobody watches them here.
+class SilentProgress : public CProgressInterface {
+public:
+    void BeginRange(int) override {}
+    void EndRange() override {}
+    double SetStep(int) override { return 0; }
+    double Step(int) override { return 0; }
+    void SetText(const CString&) override {}
+    void SetTextId(UINT) override {}
+    void Cancel() override {}
+    BOOL IsCancelled() override { return FALSE; }
+    void Reset() override {}
+};
+
+constexpr char kDepths[] = "pages of 1, 8, 16, 24 and 32 bits";
+
+enum class InputKind { kNone, kTiff, kBmp, kPdf };
+
+// The kind by the file's first bytes, whatever its name says.
+InputKind KindOf(QFile& file)
+{
+    const QByteArray head = file.read(5);
+    if (head.startsWith("II*") || head.startsWith("MM\0*"))
+        return InputKind::kTiff;
+    if (head.startsWith("BM"))
+        return InputKind::kBmp;
+    if (head.startsWith("%PDF-"))
+        return InputKind::kPdf;
+    return InputKind::kNone;
+}
+
+// A one-bit copy of the page with ink as set bits; null when it cannot be
+// made.
+ImageBuffer* InkBits(const ImageBuffer* page)
+{
+    ImageBuffer* copy = ImageAlloc();
+    if (copy == nullptr || ImageCopy(copy, page) != 0) {
+        ImageFree(copy);
+        return nullptr;
+    }
+    int bits = ImageGetBitCount(copy);
+    if (bits > 8) {
+        if (ConvertImageToGrey(&copy) != 0) {
+            ImageFree(copy);
+            return nullptr;
+        }
+        bits = 8;
+    }
+    if (bits == 8 && ConvertDIBToBilevel(&copy, ImageComputeThreshold(copy)) != 0) {
+        ImageFree(copy);
+        return nullptr;
+    }
+    if (ImageGetBitCount(copy) != 1) {
+        ImageFree(copy);
+        return nullptr;
+    }
+    // Paper is most of a page: when most bits are set, they are paper.
+    const std::size_t bytes = static_cast<std::size_t>(ImageGetStride(copy)) * ImageGetHeight(copy);
+    BYTE* data = ImageGetBits(copy);
+    std::size_t set = 0;
+    for (std::size_t i = 0; i < bytes; ++i)
+        set += static_cast<std::size_t>(__builtin_popcount(data[i]));
+    if (set * 2 > bytes * 8)
+        for (std::size_t i = 0; i < bytes; ++i)
+            data[i] = static_cast<BYTE>(~data[i]);
+    return copy;
+}
+
+// A seed of the page's own: the run's seed mixed (FNV-1a) with the input's
+// file name and the page number, so that a page is degraded alike however
+// the pages are grouped into runs.
+unsigned PageSeed(unsigned seed, const TRecognizePage& page)
+{
+    std::uint32_t hash = 2166136261u ^ seed;
+    const std::string key = QFileInfo(QString::fromStdString(page.source)).fileName().toStdString() + "#"
+                            + std::to_string(page.sourcePage);
+    for (const char c : key)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+// Rescales and degrades the page into a page file of the folder.
+void Prepare(TRecognizePage& page, const ImageBuffer* image, const TPagePreparation& preparation,
+             const std::string& folder, int index)
+{
+    ImageBuffer* ink = InkBits(image);
+    if (ink == nullptr) {
+        page.failure = "cannot be made one-bit to prepare it";
+        return;
+    }
+    page.prepared = std::make_unique<CPreparedPage>(ink);
+    CPreparedPage& prepared = *page.prepared;
+    if (preparation.dpi > 0 && !prepared.Rescale(preparation.dpi)) {
+        page.failure = "cannot be rescaled from " + std::to_string(page.dpi) + " to " + std::to_string(preparation.dpi)
+                       + " dpi (reductions and doubling only)";
+        return;
+    }
+    if (preparation.degrade && !prepared.Degrade(PageSeed(preparation.seed, page))) {
+        page.failure = "cannot be degraded";
+        return;
+    }
+    page.file = QDir(QString::fromStdString(folder)).filePath(QStringLiteral("page-%1.tif").arg(index)).toStdString();
+    page.filePage = 1;
+    const bool saved = ImageArraySave(page.file.c_str(), &prepared.image, 1, kTiffGroup4) == 0;
+    ImageFree(prepared.image);
+    prepared.image = nullptr;
+    if (!saved)
+        page.failure = "the prepared page cannot be written";
+}
+
+// The bit depth of each page of a TIFF file whose pages the image library
+// does not read (a depth recognition does not take); empty when libtiff
+// cannot read the file either.
+std::vector<int> TiffPageDepths(const std::string& path)
+{
+    std::vector<int> depths;
+    TIFFSetWarningHandler(nullptr);
+    TIFFSetErrorHandler(nullptr);
+    TIFF* file = TIFFOpen(path.c_str(), "r");
+    if (file == nullptr)
+        return depths;
+    do {
+        uint16_t bits = 0, samples = 0;
+        TIFFGetFieldDefaulted(file, TIFFTAG_BITSPERSAMPLE, &bits);
+        TIFFGetFieldDefaulted(file, TIFFTAG_SAMPLESPERPIXEL, &samples);
+        depths.push_back(bits * samples);
+    } while (TIFFReadDirectory(file));
+    TIFFClose(file);
+    return depths;
+}
+
+} // namespace
+
+bool CollectPages(const std::vector<std::string>& inputs, const TPagePreparation& preparation,
+                  const std::string& folder, std::vector<TRecognizePage>& pages, std::string& error)
+{
+    for (std::size_t n = 0; n < inputs.size(); ++n) {
+        const std::string& input = inputs[n];
+        const QString path = QString::fromStdString(input);
+        QFile file(path);
+        if (!QFileInfo(path).isFile()) {
+            error = "Cannot read " + input + ": no such file";
+            return false;
+        }
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = "Cannot read " + input + ": " + file.errorString().toStdString();
+            return false;
+        }
+        const InputKind kind = KindOf(file);
+        file.close();
+        std::string images = input;
+        if (kind == InputKind::kNone) {
+            error = "Cannot read " + input + ": not a TIFF, BMP or PDF file";
+            return false;
+        }
+        if (kind == InputKind::kPdf) {
+            images = QDir(QString::fromStdString(folder)).filePath(QStringLiteral("input-%1.tif").arg(n)).toStdString();
+            SilentProgress progress;
+            if (!RunPdfConverterProcess(QFileInfo(path).absoluteFilePath().toStdString(), images, &progress)) {
+                error = "Cannot read " + input + ": the PDF file did not convert into page images";
+                return false;
+            }
+        }
+        ImageList* list = ImageListReadFile(images.c_str(), nullptr);
+        if (list == nullptr || ImageListGetCount(list) == 0) {
+            ImageListFree(list);
+            // A TIFF file of pages the program does not take fails its pages,
+            // not the run.
+            const std::vector<int> depths = kind == InputKind::kTiff ? TiffPageDepths(images) : std::vector<int>();
+            if (depths.empty()) {
+                error = "Cannot read " + input + ": its pages cannot be read";
+                return false;
+            }
+            for (std::size_t k = 0; k < depths.size(); ++k) {
+                TRecognizePage page;
+                page.source = input;
+                page.sourcePage = static_cast<int>(k) + 1;
+                page.failure = "a " + std::to_string(depths[k]) + "-bit page that cannot be read; recognition reads "
+                               + kDepths;
+                pages.push_back(std::move(page));
+            }
+            continue;
+        }
+        for (int k = 0; k < ImageListGetCount(list); ++k) {
+            const ImageBuffer* image = list->GetAt(k);
+            TRecognizePage page;
+            page.source = input;
+            page.sourcePage = k + 1;
+            page.file = images;
+            page.filePage = k + 1;
+            page.width = ImageGetWidth(image);
+            page.height = ImageGetHeight(image);
+            page.dpi = ImageGetXDpi(image) > 0 ? ImageGetXDpi(image) : 300;
+            const int bits = ImageGetBitCount(image);
+            if (bits != 1 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+                page.failure = "a " + std::to_string(bits) + "-bit page; recognition reads " + kDepths;
+            else if (preparation.dpi > 0 || preparation.degrade)
+                Prepare(page, image, preparation, folder, static_cast<int>(pages.size()) + 1);
+            pages.push_back(std::move(page));
+        }
+        ImageListFree(list);
+    }
+    return true;
+}
+
+} // namespace jx

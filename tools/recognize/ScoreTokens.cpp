@@ -1,0 +1,242 @@
+#include "ScoreTokens.h"
+
+#include "Items/CBarlineChunk.h"
+#include "Items/CClefChunk.h"
+#include "Items/CKeySignatureChunk.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CRestChunk.h"
+#include "Items/CStemArticulations.h"
+#include "Items/CStemChunk.h"
+#include "Items/CTimeSignatureChunk.h"
+#include "Items/CVerticalEventChunk.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CSystem.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <numeric>
+#include <set>
+#include <tuple>
+#include <utility>
+
+namespace jx {
+
+namespace {
+
+QJsonObject Token(const char* kind, int measure, int staff, const QString& value)
+{
+    return QJsonObject{{"kind", kind}, {"measure", measure}, {"staff", staff}, {"voice", 1}, {"onset", "0"},
+                       {"value", value}};
+}
+
+QString TimeValue(const CTimeSignatureChunk& time)
+{
+    if (time.GetDenominator() == 0)
+        return time.GetNumerator() == 2 ? QStringLiteral("C|") : QStringLiteral("C");
+    return QStringLiteral("%1/%2").arg(time.GetNumerator()).arg(time.GetDenominator());
+}
+
+// A time or length in whole notes as the truth writes it: "0", "3/8", "1".
+QString WholeNotes(std::int64_t time)
+{
+    const std::int64_t divisor = std::gcd(time, static_cast<std::int64_t>(kWholeNoteTime));
+    const std::int64_t top = time / divisor, bottom = kWholeNoteTime / divisor;
+    return bottom == 1 ? QString::number(top) : QStringLiteral("%1/%2").arg(top).arg(bottom);
+}
+
+// The written value: "2" a half, "8." a dotted eighth, "breve".
+QString WrittenValue(const CDurationChunk& chunk)
+{
+    const int code = chunk.GetCode();
+    QString value = code == 1 ? QStringLiteral("breve") : QString::number(1 << (code - 2));
+    return value + QString(chunk.GetDots(), QLatin1Char('.'));
+}
+
+// The sounding pitch: letter, accidentals, octave ("F#4", "Bb3").
+QString SoundingPitch(const CStemChunk& chord, const CNoteChunk& note)
+{
+    const int index = note.GetDiatonicIndex();
+    const int alteration = note.GetAlteration();
+    return QString(QLatin1Char("CDEFGAB"[((index % 7) + 7) % 7]))
+           + QString(std::abs(alteration), QLatin1Char(alteration > 0 ? '#' : 'b'))
+           + QString::number(index / 7 + chord.GetOttavaShift() - 1);
+}
+
+// The truth's name of a printed accidental; empty for none.
+const char* AccidentalName(std::uint8_t accidental)
+{
+    switch (accidental & ~kAccidentalBracketed) {
+    case kAccidentalNatural: return "natural";
+    case kAccidentalFlat: return "flat";
+    case kAccidentalDoubleFlat: return "double-flat";
+    case kAccidentalSharp: return "sharp";
+    case kAccidentalDoubleSharp: return "double-sharp";
+    default: return "";
+    }
+}
+
+// The chord's marks the truth names, once per chord.
+void AppendArticulations(QJsonArray& tokens, const CStemChunk& chord, const QJsonObject& at)
+{
+    const CStemArticulations& marks = chord.GetArticulations();
+    const std::pair<int, const char*> names[] = {{articulationStaccato, "stacc"}, {articulationAccent, "acc"},
+                                                 {articulationTenuto, "ten"}, {articulationAccentKind, "marc"}};
+    for (const auto& [index, name] : names) {
+        if (marks.Get(index) == 0)
+            continue;
+        QJsonObject mark = at;
+        mark["kind"] = "articulation";
+        mark["value"] = name;
+        mark.remove("duration");
+        mark.remove("pitch");
+        mark.remove("grace");
+        tokens.append(mark);
+    }
+}
+
+// The notes and rests of a measure, each chord note a token of its own with
+// its printed accidental and the chord's marks after it; the one whole rest
+// of a measure is its measure rest.
+void AppendEvents(QJsonArray& tokens, const CMeasure& bar, int measure, int staff)
+{
+    int events = 0, rests = 0;
+    const CRestChunk* wholeRest = nullptr;
+    for (std::size_t i = 0; i < bar.GetChunkCount(); ++i)
+        if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(bar.GetChunk(i))) {
+            ++events;
+            for (int v = 0; v < kEventVoiceSlots; ++v)
+                if (const auto* rest = dynamic_cast<const CRestChunk*>(event->GetDurationVoice(v))) {
+                    ++rests;
+                    wholeRest = rest->GetCode() == 2 && rest->GetDots() == 0 ? rest : nullptr;
+                }
+        }
+    for (std::size_t i = 0; i < bar.GetChunkCount(); ++i) {
+        const auto* event = dynamic_cast<const CVerticalEventChunk*>(bar.GetChunk(i));
+        if (event == nullptr)
+            continue;
+        const bool grace = event->GetGrace() != graceNone;
+        for (int v = 0; v < kEventVoiceSlots; ++v) {
+            const CDurationChunk* chunk = event->GetDurationVoice(v);
+            if (chunk == nullptr)
+                continue;
+            QJsonObject token = Token("rest", measure, staff, WrittenValue(*chunk));
+            token["voice"] = v + 1;
+            token["onset"] = WholeNotes(event->GetTime());
+            token["duration"] = grace ? QStringLiteral("0") : WholeNotes(chunk->GetDuration(true));
+            if (grace)
+                token["grace"] = true;
+            if (dynamic_cast<const CRestChunk*>(chunk) != nullptr) {
+                if (events == 1 && rests == 1 && chunk == wholeRest) {
+                    token["kind"] = "mrest";
+                    token["value"] = "1";
+                    token.remove("duration");
+                }
+                tokens.append(token);
+            } else if (const auto* chord = dynamic_cast<const CStemChunk*>(chunk)) {
+                token["kind"] = "note";
+                for (const CNoteChunk* note = chord->GetFirstNote(); note; note = chord->GetNextNote(note)) {
+                    token["pitch"] = SoundingPitch(*chord, *note);
+                    tokens.append(token);
+                    if (const char* name = AccidentalName(note->GetAccidental()); *name) {
+                        QJsonObject accidental = Token("accidental", measure, staff, name);
+                        accidental["voice"] = v + 1;
+                        accidental["onset"] = token["onset"];
+                        tokens.append(accidental);
+                    }
+                }
+                AppendArticulations(tokens, *chord, token);
+            }
+        }
+    }
+}
+
+} // namespace
+
+const char* ClefTokenValue(int kind)
+{
+    switch (kind) {
+    case clefTreble:
+    case clefTrebleOttavaAlta:
+    case clefTrebleOttavaBassa: return "G2";
+    case clefBass:
+    case clefBassOttavaAlta:
+    case clefBassOttavaBassa: return "F4";
+    case clefAlto: return "C3";
+    case clefTenor: return "C4";
+    case clefPercussion: return "perc";
+    default: return "";
+    }
+}
+
+const char* BarlineTokenValue(int kind)
+{
+    switch (kind) {
+    case barlineSingle:
+    case barlineDouble: return "single";
+    case barlineFinal: return "end";
+    case barlineStartRepeat: return "rptstart";
+    case barlineEndRepeat:
+    case barlineEndAndStartRepeat: return "rptend";
+    default: return "";
+    }
+}
+
+QJsonArray ScoreTokensOfColumns(const std::vector<const CSystem*>& columns, const std::set<std::size_t>& systemStarts)
+{
+    QJsonArray tokens;
+    // What each staff last showed, so that a signature is given again only
+    // where it changes or a system starts.
+    std::map<const void*, std::tuple<int, int, QString>> shown;
+    int staveBase = 0, staves = 0;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const CSystem& column = *columns[c];
+        const int measure = static_cast<int>(c) + 1;
+        const bool systemStart = c == 0 || systemStarts.count(c) != 0;
+        if (systemStart)
+            staveBase += std::exchange(staves, 0);
+        int staff = 0;
+        for (std::size_t s = 0; s < column.GetSlotCount(); ++s) {
+            const CMeasure* bar = column.GetMeasure(s);
+            if (bar == nullptr || !bar->IsShown() || bar->IsOssia())
+                continue;
+            ++staff;
+            auto& [clefKind, key, time] = shown[bar->GetStaff()];
+            if (const CClefChunk* clef = bar->GetStartClef(); clef != nullptr && *ClefTokenValue(clef->GetKind())
+                                                              && (systemStart || clef->GetKind() != clefKind)) {
+                clefKind = clef->GetKind();
+                tokens.append(Token("clef", measure, staff, ClefTokenValue(clefKind)));
+            }
+            if (const CKeySignatureChunk* signature = bar->GetKeySignature();
+                signature != nullptr && (systemStart || signature->GetKey() != key)) {
+                key = signature->GetKey();
+                tokens.append(Token("key", measure, staff, QString::number(key)));
+            }
+            if (const CTimeSignatureChunk* signature = column.GetTimeSignature();
+                signature != nullptr && (systemStart || TimeValue(*signature) != time)) {
+                time = TimeValue(*signature);
+                tokens.append(Token("time", measure, staff, time));
+            }
+            if (column.GetMultiRestCount() > 1)
+                tokens.append(Token("multirest", measure, staff, QString::number(column.GetMultiRestCount())));
+            else
+                AppendEvents(tokens, *bar, measure, staff);
+            const CBarlineChunk* end = column.GetEndBarline();
+            const char* kind = BarlineTokenValue(end != nullptr ? end->GetKind() : barlineSingle);
+            if (*kind) {
+                QJsonObject barline = Token("barline", measure, staff, kind);
+                barline["onset"] = "1";
+                barline["stave"] = staveBase + staff;
+                tokens.append(barline);
+            }
+        }
+        staves = std::max(staves, staff);
+    }
+    return tokens;
+}
+
+} // namespace jx

@@ -1,0 +1,173 @@
+#!/usr/bin/python3
+"""End-to-end check of melvane-recognize from outside: a page of the
+development set as a score file the render tool draws, three pages in one
+TIFF file as one MusicXML score valid against the committed schema, a
+two-page PDF as two pages, and the exits and messages of bad input with no
+output left behind.
+
+check_recognize.py TOOL RENDER SUBSET SCHEMA_DIR PDF WORKDIR"""
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+
+tool, render, subset, schema, pdf, work = sys.argv[1:7]
+shutil.rmtree(work, ignore_errors=True)
+os.makedirs(work)
+failures = []
+PAGES = ["s00000-verovio-leipzig-p1-300", "s00003-verovio-leland-p1-300", "s00006-verovio-leipzig-p1-300"]
+
+
+def path(name):
+    return os.path.join(work, name)
+
+
+def recognize(*args):
+    return subprocess.run([tool] + list(args) + ["--threads", "2"], capture_output=True, text=True)
+
+
+def truth_staves(name):
+    with open(os.path.join(subset, name + ".json")) as f:
+        return len(json.load(f)["staves"])
+
+
+def read_tiff(name):
+    """(little-endian IFD entries, strips) of a one-page TIFF file."""
+    with open(name, "rb") as f:
+        data = f.read()
+    assert data[:4] == b"II*\0", name
+    ifd = struct.unpack("<I", data[4:8])[0]
+    entries = {}
+    for i in range(struct.unpack("<H", data[ifd:ifd + 2])[0]):
+        tag, kind, count, value = struct.unpack("<HHII", data[ifd + 2 + 12 * i:ifd + 14 + 12 * i])
+        size = {3: 2, 4: 4, 5: 8}[kind] * count
+        raw = data[value:value + size] if size > 4 else data[ifd + 10 + 12 * i:ifd + 10 + 12 * i + size]
+        entries[tag] = (kind, count, raw)
+    fmt = lambda tag: "<%d%s" % (entries[tag][1], "H" if entries[tag][0] == 3 else "I")
+    offsets = struct.unpack(fmt(273), entries[273][2])
+    counts = struct.unpack(fmt(279), entries[279][2])
+    return entries, [data[o:o + c] for o, c in zip(offsets, counts)]
+
+
+def write_tiff(name, pages):
+    """The pages as one multi-page TIFF file, strips and tags as they were."""
+    out = bytearray(b"II*\0\0\0\0\0")
+    link = 4
+    for entries, strips in pages:
+        offsets = []
+        for strip in strips:
+            offsets.append(len(out))
+            out += strip
+        entries = dict(entries)
+        entries[273] = (4, len(offsets), struct.pack("<%dI" % len(offsets), *offsets))
+        blobs = {}
+        for tag, (kind, count, raw) in entries.items():
+            if len(raw) > 4:
+                blobs[tag] = len(out)
+                out += raw + (b"\0" if len(raw) % 2 else b"")
+        struct.pack_into("<I", out, link, len(out))
+        out += struct.pack("<H", len(entries))
+        for tag in sorted(entries):
+            kind, count, raw = entries[tag]
+            value = struct.pack("<I", blobs[tag]) if tag in blobs else raw.ljust(4, b"\0")
+            out += struct.pack("<HHI", tag, kind, count) + value
+        link = len(out)
+        out += b"\0\0\0\0"
+    with open(name, "wb") as f:
+        f.write(out)
+
+
+def four_bit_tiff(name):
+    """An uncompressed 4-bit grey page of 64 by 64 pixels."""
+    width = rows = 64
+    pixels = bytes([0xF0]) * (width // 2 * rows)
+    tags = [(256, 3, 1, width), (257, 3, 1, rows), (258, 3, 1, 4), (259, 3, 1, 1), (262, 3, 1, 1),
+            (273, 4, 1, 8), (277, 3, 1, 1), (278, 3, 1, rows), (279, 4, 1, len(pixels))]
+    ifd = 8 + len(pixels)
+    data = b"II*\0" + struct.pack("<I", ifd) + pixels + struct.pack("<H", len(tags))
+    data += b"".join(struct.pack("<HHI", t, k, c) + (struct.pack("<H", v) + b"\0\0" if k == 3 else struct.pack("<I", v))
+                     for t, k, c, v in tags) + b"\0\0\0\0"
+    with open(name, "wb") as f:
+        f.write(data)
+
+
+def check(label, result, code, pages=None, tokens=None):
+    if result.returncode != code:
+        failures.append("%s: exit %d, not %d: %s" % (label, result.returncode, code, result.stderr))
+        return None
+    if tokens is None:
+        return None
+    with open(tokens) as f:
+        read = json.load(f)
+    if pages is not None and [p["page"] for p in read] != list(range(1, pages + 1)):
+        failures.append("%s: token pages %s" % (label, [p["page"] for p in read]))
+    return read
+
+
+# One page as a score file, drawn by the render tool; its staves in the tokens.
+page = os.path.join(subset, PAGES[0] + "-bw.tif")
+read = check("one page", recognize(page, path("one.lnf"), "--tokens", path("one.json")), 0, 1, path("one.json"))
+if read and len(read[0]["staves"]) != truth_staves(PAGES[0]):
+    failures.append("one page: %d staves, truth %d" % (len(read[0]["staves"]), truth_staves(PAGES[0])))
+# Each recognized system is one measure so far: a barline ends each of its
+# staves, the staves numbered down the page.
+if read:
+    bars = [(t["measure"], t["staff"], t["stave"], t["value"]) for t in read[0]["tokens"] if t["kind"] == "barline"]
+    if [b[2] for b in bars] != list(range(1, len(read[0]["staves"]) + 1)) or {b[3] for b in bars} != {"single"}:
+        failures.append("one page: barline tokens %s" % bars)
+drawn = subprocess.run([render, path("one.lnf"), path("drawn")], capture_output=True, text=True,
+                       env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+if drawn.returncode != 0 or not any(n.endswith(".png") for n in os.listdir(path("drawn"))):
+    failures.append("the render tool did not draw the score: %s" % drawn.stderr)
+
+# Three pages in one TIFF file: one score, one MusicXML file, valid.
+write_tiff(path("three.tif"), [read_tiff(os.path.join(subset, name + "-bw.tif")) for name in PAGES])
+read = check("three pages", recognize(path("three.tif"), path("three.musicxml"), "--tokens", path("three.json")), 0,
+             3, path("three.json"))
+if read and [len(p["staves"]) for p in read] != [truth_staves(name) for name in PAGES]:
+    failures.append("three pages: staves %s" % [len(p["staves"]) for p in read])
+written = sorted(n for n in os.listdir(work) if n.startswith("three") and n.endswith(".musicxml"))
+if written != ["three.musicxml"]:
+    failures.append("three pages wrote %s, not one score" % written)
+else:
+    for checks in (["--schema", os.path.join(schema, "musicxml.xsd")], ["--dtdvalid", os.path.join(schema, "partwise.dtd")]):
+        valid = subprocess.run(["xmllint", "--noout", "--nonet"] + checks + [path("three.musicxml")],
+                               capture_output=True, text=True,
+                               env=dict(os.environ, XML_CATALOG_FILES=os.path.join(schema, "catalog.xml")))
+        if valid.returncode != 0:
+            failures.append("three pages: MusicXML not valid: %s" % valid.stderr[:2000])
+
+# The two-page PDF through the converter and Ghostscript.
+if shutil.which("gs"):
+    read = check("PDF", recognize(pdf, path("pdf.lnf"), "--tokens", path("pdf.json")), 0, 2, path("pdf.json"))
+    if read and not all(p["staves"] for p in read):
+        failures.append("PDF: a page without staves")
+else:
+    print("Ghostscript (gs) is not installed: the PDF case is skipped")
+
+# Bad input: its exit, its message, and nothing written.
+with open(path("notes.tif"), "w") as f:
+    f.write("not an image\n")
+four_bit_tiff(path("grey4.tif"))
+with open(path("a-file"), "w") as f:
+    f.write("")
+cases = [("missing file", [path("absent.tif"), path("out.lnf")], 3, "absent.tif: no such file"),
+         ("text named .tif", [path("notes.tif"), path("out.lnf")], 3, "not a TIFF, BMP or PDF file"),
+         ("4-bit TIFF", [path("grey4.tif"), path("out.lnf")], 1, "a 4-bit page"),
+         ("unwritable output", [page, path("a-file/out.lnf")], 3, "Cannot write"),
+         ("unknown option", [page, path("out.lnf"), "--fast"], 2, "Unknown option"),
+         ("other output", [page, path("out.mid")], 2, ".lnf or .musicxml")]
+for label, args, code, message in cases:
+    result = subprocess.run([tool] + args + ["--tokens", path("out.json")], capture_output=True, text=True)
+    if result.returncode != code or message not in result.stderr:
+        failures.append("%s: exit %d (%s), not %d with %r" % (label, result.returncode, result.stderr.strip(), code,
+                                                              message))
+    left = [n for n in os.listdir(work) if n.startswith("out") or n.startswith(".out")]
+    if left:
+        failures.append("%s left %s" % (label, left))
+
+for line in failures:
+    print(line)
+sys.exit(1 if failures else 0)

@@ -1,0 +1,239 @@
+// melvane-recognize IN... OUT.lnf|OUT.musicxml [--tokens OUT.json] [--dpi D]
+//                   [--degrade SEED] [--threads N] [--option N=V]
+// Recognizes every page of the TIFF, BMP and PDF inputs into one score part
+// and writes it as a score file or MusicXML, by the output's extension; with
+// --tokens also the development set scorer's token file. --dpi and
+// --degrade prepare each page as the recognition tests do; positions written
+// stay in the input page's pixels. --option sets a program option (number =
+// value) for the run; the others keep their defaults.
+//
+// A page that fails is printed with its number and reason and the run goes
+// on. Exit 0 with the score written, 1 when no page was recognized, 2 for bad
+// arguments, 3 when an input cannot be read or an output written. Outputs
+// appear whole or not at all.
+#include "Core/CScoreDocumentCore.h"
+#include "Job/RecogItem.h"
+#include "Job/RecogJob.h"
+#include "Job/RecogOptions.h"
+#include "Locator/PageRecognizer.h"
+#include "Options/IPropertiesOwner.h"
+#include "PageResult/PageResult.h"
+#include "PageTokens.h"
+#include "RecognizeInput.h"
+#include "RecognizeOutput.h"
+#include "ScoreContext/CScoreLayout.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CSystem.h"
+#include "Skeleton/CSystemManager.h"
+#include "Threads/CMProgressThread.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Usage(const char* problem)
+{
+    std::fprintf(stderr, "%s\nUsage: melvane-recognize IN... OUT.lnf|OUT.musicxml [--tokens OUT.json] [--dpi D] "
+                         "[--degrade SEED] [--threads N] [--option N=V]\n",
+                 problem);
+    return 2;
+}
+
+// A whole number within the bounds, or false.
+bool ParseNumber(const char* text, long low, long high, long& value)
+{
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == 0 && value >= low && value <= high;
+}
+
+struct Arguments {
+    std::vector<std::string> inputs;
+    std::string output, tokens;
+    jx::TPagePreparation preparation;
+    int threads = 0;
+    std::map<jx::UINT, int> options;
+};
+
+// 0 when the arguments are good, else the exit code after the message.
+int Parse(int argc, char** argv, Arguments& out)
+{
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        long value = 0;
+        if (std::strcmp(arg, "--tokens") == 0 && hasValue) {
+            out.tokens = argv[++i];
+        } else if (std::strcmp(arg, "--dpi") == 0 && hasValue) {
+            if (!ParseNumber(argv[++i], 10, 2400, value))
+                return Usage("--dpi takes a resolution from 10 to 2400");
+            out.preparation.dpi = static_cast<int>(value);
+        } else if (std::strcmp(arg, "--degrade") == 0 && hasValue) {
+            if (!ParseNumber(argv[++i], 0, 1000000, value))
+                return Usage("--degrade takes a seed from 0 to 1000000");
+            out.preparation.degrade = true;
+            out.preparation.seed = static_cast<unsigned>(value);
+        } else if (std::strcmp(arg, "--threads") == 0 && hasValue) {
+            if (!ParseNumber(argv[++i], 1, 256, value))
+                return Usage("--threads takes a count from 1 to 256");
+            out.threads = static_cast<int>(value);
+        } else if (std::strcmp(arg, "--option") == 0 && hasValue) {
+            const std::string setting = argv[++i];
+            const std::size_t equals = setting.find('=');
+            long number = 0;
+            if (equals == std::string::npos || !ParseNumber(setting.substr(0, equals).c_str(), 1, 65535, number)
+                || !ParseNumber(setting.c_str() + equals + 1, -1000000, 1000000, value))
+                return Usage("--option takes NUMBER=VALUE");
+            out.options[static_cast<jx::UINT>(number)] = static_cast<int>(value);
+        } else if (arg[0] == '-' && arg[1] != 0) {
+            return Usage((std::string("Unknown option or missing value: ") + arg).c_str());
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() < 2)
+        return Usage("An input and an output are needed");
+    out.output = positional.back();
+    positional.pop_back();
+    out.inputs = std::move(positional);
+    const QString suffix = QFileInfo(QString::fromStdString(out.output)).suffix().toLower();
+    if (suffix != "lnf" && suffix != "musicxml")
+        return Usage("The output must end in .lnf or .musicxml");
+    return 0;
+}
+
+// The program options the run reads: those given, the rest at their
+// defaults. The three switches are yes-or-no options, the others numbers.
+void SetOptions(jx::IPropertiesOwner& owner, const std::map<jx::UINT, int>& options)
+{
+    owner.CreateMainSet(false);
+    for (const auto& [id, value] : options) {
+        if (id == jx::kOptionRecognizeText || id == jx::kOptionRecognizeTuplets || id == jx::kOptionOssias)
+            owner.AddBool(id, false, value != 0);
+        else
+            owner.AddInt(id, false, value);
+    }
+    *jx::GetSettingsApp() = &owner;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication application(argc, argv);
+    Arguments args;
+    if (const int bad = Parse(argc, argv, args))
+        return bad;
+    std::string error;
+    for (const std::string& path : {args.output, args.tokens}) {
+        if (!path.empty() && !jx::CanWriteOutput(path, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 3;
+        }
+    }
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "Cannot make a temporary folder: %s\n", folder.errorString().toUtf8().constData());
+        return 3;
+    }
+    std::vector<jx::TRecognizePage> pages;
+    if (!jx::CollectPages(args.inputs, args.preparation, folder.path().toStdString(), pages, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 3;
+    }
+
+    jx::IPropertiesOwner options;
+    SetOptions(options, args.options);
+    // One part for the run: its header item, then the pages that load.
+    jx::CRecogList list;
+    auto* pagesOfPart = new jx::CRecogList;
+    list.AddTail(new jx::CRecogItem(QFileInfo(QString::fromStdString(args.inputs.front())).completeBaseName()
+                                        .toUtf8().constData(),
+                                    0, pagesOfPart));
+    jx::CPageTokens tokens;
+    std::map<const jx::CRecogItem*, int> numbers;
+    int loaded = 0;
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        jx::TRecognizePage& page = pages[k];
+        const int number = static_cast<int>(k) + 1;
+        if (page.failure.empty()) {
+            auto* item = new jx::CRecogItem(jx::CString(page.file.c_str()), page.filePage);
+            if (item->LoadImages(true)) {
+                list.AddTail(item);
+                numbers[item] = number;
+                ++loaded;
+                continue;
+            }
+            delete item;
+            page.failure = "cannot be read as a page";
+        }
+        std::fprintf(stderr, "page %d (%s p. %d): %s\n", number, page.source.c_str(), page.sourcePage,
+                     page.failure.c_str());
+    }
+    if (loaded == 0) {
+        std::fprintf(stderr, "No page was recognized\n");
+        return 1;
+    }
+
+    jx::CScoreDocumentCore document;
+    jx::CScore score;
+    score.SetDocument(&document);
+    jx::CScoreLayout layout(score);
+    jx::CRecogJob job(score, &list, nullptr, [](const jx::CString&, const jx::CString&) { return 1; }, layout);
+    const int threads = args.threads > 0 ? args.threads : std::max(1, QThread::idealThreadCount());
+    job.SetThreadCount(threads);
+    job.SetPageStep([&](jx::CPageRecognizer& recognizer, jx::TRecogPageInfo& record, jx::CProgressInterface* row) {
+        const int number = numbers.at(record.item);
+        const jx::TRecognizePage& page = pages[static_cast<std::size_t>(number - 1)];
+        bool stavesFound = false;
+        recognizer.SetPageReport([&](const jx::TRecogPageInfo&, const jx::TStaveList& staves) {
+            stavesFound = true;
+            tokens.AddStaves(number, staves, page.prepared.get());
+        });
+        const int recognized = recognizer.RecognizePage(record, row);
+        recognizer.SetPageReport({});
+        if (recognized != 0) {
+            // The page's own columns, before the join puts them after the
+            // pages before it.
+            const jx::CPageResult* result = recognizer.GetOwner()->pageResult;
+            const jx::CSystemManager* manager = result->GetPart()->GetSystemManager();
+            std::set<std::size_t> starts;
+            for (const jx::CSystem* start : result->GetSystemStarts())
+                starts.insert(static_cast<std::size_t>(start->GetIndex()));
+            tokens.AddPage(number, page.width, page.height, page.dpi, manager->GetSystemCount(), std::move(starts));
+        }
+        else if (record.skew == 0 || record.skewTest == 0)
+            std::fprintf(stderr, "page %d (%s p. %d): %s\n", number, page.source.c_str(), page.sourcePage,
+                         stavesFound ? "the page's staves did not make a score" : "no staves were found");
+        return recognized;
+    });
+    jx::CMProgressThread runner(threads, loaded, [&](jx::CMProgressThread* self, void*) { return job.Run(self); },
+                                nullptr);
+    if (runner.ExecuteInline() != 1) {
+        std::fprintf(stderr, "No page was recognized\n");
+        return 1;
+    }
+    layout.RelayoutAll();
+    if (!jx::WriteScore(score, args.output, error)
+        || (!args.tokens.empty() && !jx::WriteTokens(tokens.ToJson(score), args.tokens, error))) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 3;
+    }
+    return 0;
+}
