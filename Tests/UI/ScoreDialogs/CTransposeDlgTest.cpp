@@ -74,6 +74,15 @@ protected:
             dialog.HandleWidget()->grab().save(folder + "/" + name, "PNG");
     }
 
+    // With MELVANE_SCREENSHOT_DIR set, the score is saved there for the
+    // render tool's pictures.
+    void SaveScore(const char* name)
+    {
+        const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            EXPECT_TRUE(document->OnSaveDocument((folder + "/" + name).toUtf8().constData()));
+    }
+
     template <class Widget>
     static Widget* Child(CTransposeDlg& dialog, int id)
     {
@@ -111,6 +120,7 @@ TEST_F(CTransposeDlgTest, ASelectionOpensOnSelectedAreaAndTheRunIsOneStep)
     ASSERT_NE(context->SelectRange(first->GetSystemIndex(), second->GetSystemIndex(), 0), nullptr);
     const int keyAfter = after->GetKeySignature() ? after->GetKeySignature()->GetKey() : 0;
     const int key = first->GetKeySignature() ? first->GetKeySignature()->GetKey() : 0;
+    SaveScore("transpose-before.lnf");
     DialogDriver driver;
     ExpectStep("Transpose", [&] {
         RunTranspose(driver, {[&](CTransposeDlg& dialog) {
@@ -131,6 +141,7 @@ TEST_F(CTransposeDlgTest, ASelectionOpensOnSelectedAreaAndTheRunIsOneStep)
     EXPECT_EQ(Measure(1)->GetKeySignature()->GetKey(), key + 2);
     EXPECT_EQ(Measure(2)->GetKeySignature() ? Measure(2)->GetKeySignature()->GetKey() : 0, keyAfter);
     EXPECT_EQ(context->GetSelection(), nullptr) << "the selection is dropped";
+    SaveScore("transpose-after.lnf");
 }
 
 TEST_F(CTransposeDlgTest, WithoutASelectionTheModesPickClefsAndKeys)
