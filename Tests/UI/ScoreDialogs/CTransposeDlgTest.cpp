@@ -121,6 +121,8 @@ TEST_F(CTransposeDlgTest, ASelectionOpensOnSelectedAreaAndTheRunIsOneStep)
     const int keyAfter = after->GetKeySignature() ? after->GetKeySignature()->GetKey() : 0;
     const int key = first->GetKeySignature() ? first->GetKeySignature()->GetKey() : 0;
     SaveScore("transpose-before.lnf");
+    // The run goes to the worker behind the progress dialog, as in the program.
+    g_bProgressInline = false;
     DialogDriver driver;
     ExpectStep("Transpose", [&] {
         RunTranspose(driver, {[&](CTransposeDlg& dialog) {
