@@ -312,20 +312,31 @@ void CTransposeTask::TransposeChordSymbol(CGuitarChordChunk& symbol, const TPitc
 
 void CTransposeTask::WriteSignatures(CProgressInterface* progress)
 {
-    if (m_nMode == TPitchContext::modeKey) {
+    // Twelve fifths bring every key back to itself.
+    if (m_nMode == TPitchContext::modeKey && m_nInterval % 12 != 0) {
         progress->BeginRange(std::max<int>(1, static_cast<int>(m_measures.size())));
-        // From the last measure back, so that each change keeps the key of
-        // the measure after it as it now stands.
+        // A key signature governs its measure and the ones after it up to
+        // the next: only the measures where a key starts, and the first
+        // measure of each stretch of the range, are written, and the measure
+        // after a stretch first gets the key it reads now, so that the music
+        // after the range keeps its key. Every measure of the range then
+        // reads its new key without a signature of its own each.
         const std::unordered_set<const CMeasure*> inRange(m_measures.begin(), m_measures.end());
+        for (CMeasure* measure : m_measures) {
+            CMeasure* next = measure->GetNextSystemMeasure();
+            if (next && !inRange.count(next) && !next->OwnsKeySignature()) {
+                const int kept = TransposeMeasureKey(*next);
+                if (CKeySignatureChunk* own = CKeySignatureChunk::Insert(*m_pTransaction, m_pTransaction->NextId(), *next))
+                    own->ChangeKey(*m_pTransaction, std::abs(kept), kept < 0 ? keyFlats : keySharps, true);
+            }
+        }
         for (auto it = m_measures.rbegin(); it != m_measures.rend(); ++it) {
-            const int key = TPitchContext::WrapKey(TransposeMeasureKey(**it) + m_nInterval);
-            // A measure after the range that read C major without a key
-            // signature of its own keeps reading C major.
-            CMeasure* next = (*it)->GetNextSystemMeasure();
-            const bool nextInC = next && !next->GetKeySignature() && !inRange.count(next);
-            (*it)->SetKeySignature(*m_pTransaction, std::abs(key), key < 0 ? keyFlats : keySharps, true);
-            if (nextInC && TransposeMeasureKey(*next) != 0)
-                next->SetKeySignature(*m_pTransaction, 0, keySharps, false);
+            CMeasure* measure = *it;
+            CMeasure* previous = measure->GetPrevSystemMeasure();
+            if (measure->OwnsKeySignature() || !previous || !inRange.count(previous)) {
+                const int key = TPitchContext::WrapKey(TransposeMeasureKey(*measure) + m_nInterval);
+                measure->SetKeySignature(*m_pTransaction, std::abs(key), key < 0 ? keyFlats : keySharps, false);
+            }
             progress->Step(1);
         }
         progress->EndRange();
