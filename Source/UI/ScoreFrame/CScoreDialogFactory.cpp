@@ -3,6 +3,7 @@
 #include "CCheckedMessageBox.h"
 #include "CGotoDlg.h"
 #include "TextTable.h"
+#include "TransposeCommand.h"
 
 namespace jx {
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr UINT kDialogsAutoTupletsTitle = 25130;
 constexpr UINT kDialogsStopAutoTuplets = 25131;
+constexpr UINT kDialogsTransposeCommand = 32851;
 
 } // namespace
 
@@ -38,6 +40,17 @@ bool CScoreDialogFactory::RunAutoTupletOffer(const CString& message, bool& stopA
                                 GetTextTableEntry(kDialogsStopAutoTuplets), MB_YESNO | MB_ICONQUESTION, 0);
     stopAsking = box.m_nCheck != 0;
     return answer == IDYES;
+}
+
+bool CScoreDialogFactory::CanRunViewDialog(UINT command) const
+{
+    return command == kDialogsTransposeCommand;
+}
+
+void CScoreDialogFactory::RunViewDialog(UINT command, CScoreContext& context)
+{
+    if (command == kDialogsTransposeCommand)
+        RunTransposeCommand(context);
 }
 
 } // namespace jx

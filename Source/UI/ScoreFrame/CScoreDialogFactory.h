@@ -20,6 +20,9 @@ public:
     bool RunGoTo(TGoToRequest& request) override;
     // "Auto tuplets": Yes, No and the box that stops the offers.
     bool RunAutoTupletOffer(const CString& message, bool& stopAsking) override;
+    // Transpose.
+    bool CanRunViewDialog(UINT command) const override;
+    void RunViewDialog(UINT command, CScoreContext& context) override;
 
 private:
     CWnd* m_pOwner;

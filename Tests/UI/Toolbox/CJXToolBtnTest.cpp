@@ -3,10 +3,10 @@
 // a right click, and the palette bar's lookups.
 #include "AfxState.h"
 #include "CJXToolBtn.h"
+#include "CMelvane4Doc.h"
 #include "CPaletteBar.h"
 #include "Commands/JXQtAction.h"
 #include "Commands/JXQtActionManager.h"
-#include "Document/CDocument.h"
 #include "CWinApp.h"
 #include "JXQtToolBtnMenu.h"
 #include "Themes/CurrentTheme.h"
@@ -37,9 +37,10 @@ protected:
         // is one, and go to the application object.
         previousMain = AfxGetModuleState()->m_pMainWnd;
         AfxGetModuleState()->m_pMainWnd = nullptr;
-        // The registry registers every class's commands when it is made:
-        // the documents' too, whichever test of the process makes it first.
-        JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::Document, &CDocument::RegisterCommands);
+        // The registry is made once for every test of the program: the
+        // document commands must be registered before, as the score frame
+        // tests do, whichever runs first.
+        { CMelvane4Doc registering; }
         JXQtActionManager* registry = JXQtActionManager::Instance();
         main.Attach(&mainWidget);
         AfxGetModuleState()->m_pMainWnd = &main;

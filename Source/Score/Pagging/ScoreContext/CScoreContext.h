@@ -158,6 +158,10 @@ public:
     void FitSelectionToPage();
     // -1, -1 selects every system.
     void SelectSystemRange(int first, int last);
+    // The measures of systems first to last (-1: from the first, to the
+    // last) of the staff (-1: every staff) of the current part become the
+    // current selection; null when none was there.
+    CScoreSelection* SelectRange(int first, int last, int staff);
     void RebuildSelectionFromMarks();
     // The device point moved by the offset, the page point from it.
     TBandPoint MakePointRecord(const TBandPoint& record, CPoint offset, double zoom) const;

@@ -78,6 +78,25 @@ void CScoreContext::SelectSystemRange(int first, int last)
     }
 }
 
+CScoreSelection* CScoreContext::SelectRange(int first, int last, int staff)
+{
+    ResyncIfStale();
+    if (!m_pPart)
+        return nullptr;
+    if (m_pSelection) {
+        m_pSelection->ClearSelectedFlags();
+        m_pSelection.reset();
+    }
+    m_pPendingSelection.reset();
+    auto selection = std::make_unique<CScoreSelection>();
+    m_pPart->SelectSystemRange(*selection, first, last, staff);
+    if (selection->IsEmpty())
+        return nullptr;
+    m_pSelection = std::move(selection);
+    m_pSelection->MarkSelected();
+    return m_pSelection.get();
+}
+
 void CScoreContext::RebuildSelectionFromMarks()
 {
     ResyncIfStale();
