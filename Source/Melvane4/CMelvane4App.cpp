@@ -12,6 +12,7 @@
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
 #include "CMelvaneMultiDocTemplate.h"
+#include "CNativeSoundsDeviceList.h"
 #include "CDialogPaste.h"
 #include "Operations/CScoreClipboard.h"
 #include "CPaletteManager.h"
@@ -26,6 +27,7 @@
 #include "Document/CView.h"
 #include "GDI/TiffImageLists.h"
 #include "JXQtTaskEvent.h"
+#include "NativeSoundsPlayer.h"
 #include "Options/OptionTables.h"
 #include "StartupSteps.h"
 #include "TextTable.h"
@@ -141,6 +143,7 @@ BOOL CMelvane4App::InitInstance()
     RegisterProgramOptions(*this, RegisterKaraokeColorOptions);
     // The recent tools belong to the main set, which the registration ends in.
     RegisterRecentToolsOption(*this);
+    RegisterNativeSoundsOptions();
     // The recognizer's data folder, GetExecutableFolder() + "/vantor", is
     // handed over once recognition is part of the program.
 
@@ -156,7 +159,10 @@ BOOL CMelvane4App::InitInstance()
         LOG(ERROR) << "The main window could not be created";
         return FALSE;
     }
-    // Playback and the General MIDI names join here with their subsystem.
+    // The program's own sound devices are the driver's first output
+    // devices; playback and the General MIDI names join here with their
+    // subsystem.
+    RegisterNativeSoundsHooks();
     CMainFrame* main = GetMainFrame();
     if (splash != nullptr)
         splash->finish(main);
@@ -263,9 +269,10 @@ void CMelvane4App::CountLaunch()
 
 int CMelvane4App::ExitInstance()
 {
-    // Playback, output routing, the scanner manager and the sound devices
-    // are released here once they exist.
+    // Playback, output routing and the scanner manager are released here
+    // once they exist; the sound devices go last.
     CMelvane4View::SetToolboxModeHook({});
+    GetNativeSoundsDevices().CloseAll();
     return CWinApp::ExitInstance();
 }
 
