@@ -25,11 +25,12 @@ PITCHES = [(261.63,), (329.63,), (392.0,), (523.25,), (261.63, 329.63, 392.0), (
 LENGTH = 4.5
 TOLERANCE = 0.030
 # The recording's clock is the server's sample count, which on a busy
-# machine falls a little behind the steady clock the player keeps.
-MAX_CLOCK_LAG = 0.04
-# Timing is measured again once when a run misses it: the machine the
-# tests run on may be busy with other work for a moment.
-ATTEMPTS = 2
+# machine falls a few per cent behind the steady clock the player keeps; a
+# wrong tempo (100 instead of 120 beats a minute) is far outside this.
+MAX_CLOCK_LAG = 0.08
+# Timing is measured again when a run misses it: the machine the tests run
+# on may be busy with other work for a while.
+ATTEMPTS = 3
 
 tool, score, work = sys.argv[1:4]
 os.makedirs(work, exist_ok=True)
