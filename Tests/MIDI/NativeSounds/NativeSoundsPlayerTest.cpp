@@ -5,8 +5,11 @@
 #include "CNativeSoundsDeviceList.h"
 #include "NativeSoundsPlayer.h"
 
+#include "CWnd.h"
 #include "WinApi/MultimediaTypes.h"
 #include "base/Logging.h"
+
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +213,38 @@ TEST(NativeSoundsDeviceList, NamesTheSlots)
     EXPECT_EQ(GetNativeSoundsDeviceName(4), CString("VST Device"));
     EXPECT_EQ(GetNativeSoundsDeviceName(5), CString(""));
     EXPECT_EQ(GetDefaultOutputDeviceNames(), (std::vector<CString>{CString("Soundfont A"), CString("Soundfont B")}));
+}
+
+// A device whose key 0 has an editor over a widget; other keys get windows
+// without one.
+class EditorDevice : public RecordingDevice {
+public:
+    std::unique_ptr<CWnd> CreateEditorWindow(std::uint32_t key) override
+    {
+        ++created;
+        return key == 0 ? std::make_unique<CWnd>(widget) : std::make_unique<CWnd>();
+    }
+    QWidget* widget = nullptr;
+    int created = 0;
+};
+
+TEST(NativeSoundsDevice, KeepsItsEditorWindowsByKey)
+{
+    QWidget editor;
+    EditorDevice device;
+    device.widget = &editor;
+    ASSERT_TRUE(device.ShowEditor(0));
+    EXPECT_TRUE(device.IsEditorVisible(0));
+    EXPECT_TRUE(device.HideEditor(0));
+    EXPECT_FALSE(device.IsEditorVisible(0)) << "hidden, still kept";
+    EXPECT_TRUE(device.ShowEditor(0));
+    EXPECT_EQ(device.created, 1);
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_FALSE(device.ShowEditor(1)) << "a window whose widget was not made";
+    EXPECT_FALSE(device.HideEditor(1));
+    device.CloseEditors();
+    EXPECT_FALSE(device.IsEditorVisible(0));
+    EXPECT_FALSE(device.HideEditor(0));
 }
 
 TEST(NativeSoundsDevice, ASoundFontDeviceHasNoVolumeAndNoEditor)
