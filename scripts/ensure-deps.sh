@@ -16,6 +16,9 @@ MELVANE_PACKAGES=(
     # RtMidi with the JACK 2 headers in one install: a later jackd2 alone
     # would swap the JACK library under RtMidi's feet.
     librtmidi-dev libjack-jackd2-dev jackd2
+    # The SoundFont synthesizer, and the small General MIDI SoundFont the
+    # tests play through.
+    libfluidsynth-dev timgm6mb-soundfont
 )
 
 # Another package manager (an unattended upgrade, a second set-up) may hold

@@ -16,6 +16,7 @@
 #include "CMelvane4View.h"
 #include "CMelvaneMultiDocTemplate.h"
 #include "CStatusBarMac.h"
+#include "CNativeSoundsDeviceList.h"
 #include "CDialogPaste.h"
 #include "Operations/CScoreClipboard.h"
 #include "CPaletteManager.h"
@@ -31,6 +32,7 @@
 #include "GDI/TiffImageLists.h"
 #include "HelpLinks.h"
 #include "JXQtTaskEvent.h"
+#include "NativeSoundsPlayer.h"
 #include "Options/OptionTables.h"
 #include "StartWindowServices.h"
 #include "StartupSteps.h"
@@ -174,6 +176,7 @@ BOOL CMelvane4App::InitInstance()
     RegisterProgramOptions(*this, RegisterKaraokeColorOptions);
     // The recent tools belong to the main set, which the registration ends in.
     RegisterRecentToolsOption(*this);
+    RegisterNativeSoundsOptions();
     // The recognizer's data folder, GetExecutableFolder() + "/vantor", is
     // handed over once recognition is part of the program.
 
@@ -189,7 +192,10 @@ BOOL CMelvane4App::InitInstance()
         LOG(ERROR) << "The main window could not be created";
         return FALSE;
     }
-    // Playback and the General MIDI names join here with their subsystem.
+    // The program's own sound devices are the driver's first output
+    // devices; playback and the General MIDI names join here with their
+    // subsystem.
+    RegisterNativeSoundsHooks();
     CMainFrame* main = GetMainFrame();
     if (splash != nullptr)
         splash->finish(main);
@@ -298,9 +304,10 @@ void CMelvane4App::CountLaunch()
 
 int CMelvane4App::ExitInstance()
 {
-    // Playback, output routing, the scanner manager and the sound devices
-    // are released here once they exist.
+    // Playback, output routing and the scanner manager are released here
+    // once they exist; the sound devices go last.
     CMelvane4View::SetToolboxModeHook({});
+    GetNativeSoundsDevices().CloseAll();
     return CWinApp::ExitInstance();
 }
 

@@ -3,10 +3,14 @@
 // Standard MIDI File: format 1 unless told, played values unless --written
 // asks for the notation programs' rendition. A file that cannot be loaded
 // exits non-zero and writes nothing.
+// melvane-export --play FILE [--audio-driver NAME]
+// Plays a score or MIDI file in real time through the first SoundFont
+// device and exits at its end.
 #include "CMidi.h"
 #include "Core/CLnfReader.h"
 #include "Core/CScoreDocumentCore.h"
 #include "File/CMidiFileWriter.h"
+#include "PlayFile.h"
 #include "Skeleton/CScore.h"
 
 #include <cstdio>
@@ -17,14 +21,35 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "Usage: melvane-export FILE.lnf OUT.mid [--format 0|1] [--written]\n");
+    std::fprintf(stderr, "Usage: melvane-export FILE.lnf OUT.mid [--format 0|1] [--written]\n"
+                         "       melvane-export --play FILE [--audio-driver NAME]\n");
     return 2;
+}
+
+int Play(int argc, char** argv)
+{
+    std::string file;
+    std::string driver;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--play") == 0 && i + 1 < argc && file.empty())
+            file = argv[++i];
+        else if (std::strcmp(argv[i], "--audio-driver") == 0 && i + 1 < argc && driver.empty())
+            driver = argv[++i];
+        else
+            return Usage();
+    }
+    if (file.empty())
+        return Usage();
+    return PlayFile(argc, argv, file, driver);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--play") == 0)
+            return Play(argc, argv);
     int format = 1;
     int mode = 0;
     std::string positional[2];

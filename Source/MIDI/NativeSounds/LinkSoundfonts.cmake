@@ -1,0 +1,18 @@
+# cmake -DFOLDER=... -P LinkSoundfonts.cmake: links the three built-in
+# SoundFont names in FOLDER to the General MIDI SoundFont Debian installed.
+set(candidates /usr/share/sounds/sf2/FluidR3_GM.sf2 /usr/share/sounds/sf2/TimGM6mb.sf2)
+set(source "")
+foreach(candidate IN LISTS candidates)
+    if(EXISTS ${candidate})
+        set(source ${candidate})
+        break()
+    endif()
+endforeach()
+if(source STREQUAL "")
+    message(STATUS "No General MIDI SoundFont is installed: the built-in SoundFonts stay missing")
+    return()
+endif()
+file(MAKE_DIRECTORY ${FOLDER})
+foreach(name FluidR3_GM.sf2 SGM-v2.01-YamahaGrand-Guit-Bass-v2.7.sf2 GeneralUser_GS_v1.442.sf2)
+    file(CREATE_LINK ${source} ${FOLDER}/${name} SYMBOLIC)
+endforeach()
