@@ -8,6 +8,7 @@
 #include "Themes/JXQtToolBtnStyle.h"
 #include "Themes/ThemeIds.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QLayout>
 #include <QPainter>
