@@ -5,6 +5,7 @@
 #include "CMelvane4Doc.h"
 #include "CScoreLayout.h"
 #include "CStatusBarMac.h"
+#include "CTextEditor.h"
 #include "Commands/JXQtActionManager.h"
 #include "GDI/CBrush.h"
 #include "GDI/CDC.h"
@@ -54,6 +55,9 @@ CMelvane4View::~CMelvane4View()
 {
     if (GetCapture() == this)
         ReleaseCapture();
+    // Closing the view keeps the text being typed.
+    if (m_pContext != nullptr && GetDocument() != nullptr)
+        m_pContext->EndTextEditing(true);
     m_self.reset();
     m_pContext.reset();
 }
@@ -95,6 +99,7 @@ int CMelvane4View::OnCreate(LPCREATESTRUCT cs)
 {
     if (CScrollZoomView::OnCreate(cs) == -1)
         return -1;
+    InstallTypedKeysFilter();
     SetTimer(kStartTimer, kStartPoll);
     CFrameWnd* frame = GetParentFrame();
     if (frame != nullptr && frame->m_pStatusBar == nullptr)
@@ -377,6 +382,10 @@ void CMelvane4View::OnTimer(UINT_PTR id)
 {
     if (id == kStartTimer) {
         OnStartTimer();
+        return;
+    }
+    if (id == CTextEditor::kBlinkTimer) {
+        Invalidate(FALSE);
         return;
     }
     if (id != kBusyTimer) {
