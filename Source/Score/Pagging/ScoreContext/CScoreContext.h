@@ -412,6 +412,10 @@ public:
     bool OpenObjectProperties(const TBandPoint& record);
     void OpenTempoProperties();
     void OpenTupletProperties();
+    void OpenSlurProperties();
+    // Score Header... and the automatic drum track: one step each.
+    void EditScoreHeader();
+    void EditDrumTrack();
     void EditTempoLineProperties();
     void EditDynamicMarkProperties();
     // The defaults of a kind of hairpin or crescendo line: their options,

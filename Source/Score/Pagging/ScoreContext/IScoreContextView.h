@@ -67,6 +67,8 @@ public:
     virtual void SetBusy(bool /*busy*/) {}
     // The page setup, then the score formatted to it.
     virtual void RunPageSetupAndFormat() {}
+    // The window titles follow a changed score header.
+    virtual void RefreshTitle() {}
 };
 
 // A ruler as the controller fills it: handles by id at page positions
@@ -138,6 +140,8 @@ public:
     virtual int RunTupletDialog(TTupletDialog& /*values*/) { return dialogResultCancel; }
     // Silent: the dialog is not shown and answers with its stored settings.
     virtual int RunFormatScoreDialog(TFormatScoreDialog& /*values*/, bool /*silent*/) { return dialogResultCancel; }
+    virtual int RunScoreHeaderDialog(TScoreHeaderDialog& /*values*/) { return dialogResultCancel; }
+    virtual int RunDrumTrackDialog(TDrumTrackDialog& /*values*/) { return dialogResultCancel; }
 };
 
 } // namespace jx

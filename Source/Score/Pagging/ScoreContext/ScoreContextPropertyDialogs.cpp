@@ -10,6 +10,7 @@
 #include "Items/CDynamicCommonChunkData.h"
 #include "Items/CHairpinChunkData.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CSlurChunkData.h"
 #include "Items/CTempoSymbolChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CTupletChunkData.h"
@@ -29,6 +30,10 @@ namespace {
 
 constexpr UINT kIdsObjectProperties = 44164;
 constexpr UINT kIdsTempoProperties = 44111;
+// The slur dialog's texts, and the option holding the default extension
+// (low seven bits) and its switch (0x80).
+constexpr UINT kIdsSlurLabel = 61479, kIdsSlurTitle = 61480, kIdsSlurApplyAll = 61481;
+constexpr UINT kOptionSlurExtension = 1027;
 constexpr std::uint32_t kPropertiesModeMask = 0x30BF58;
 constexpr int kKeyPositionC = 7;
 
@@ -106,6 +111,8 @@ bool CScoreContext::OpenObjectProperties(const TBandPoint& /*record*/)
         OpenTempoProperties();
     } else if (tag == CTupletChunk::kTag) {
         OpenTupletProperties();
+    } else if (tag == CSlurChunk::kTag) {
+        OpenSlurProperties();
     } else {
         return false;
     }
@@ -199,6 +206,44 @@ void CScoreContext::OpenTempoProperties()
     for (CTempoSymbolChunk* target : words)
         if (target->GetTempo() != tempo)
             target->ChangeTempo(transaction, tempo);
+    transaction.End();
+    RelayoutAndSync();
+}
+
+void CScoreContext::OpenSlurProperties()
+{
+    auto* piece = m_pHitBox ? dynamic_cast<CSlurChunk*>(m_pHitBox->GetOwner()) : nullptr;
+    CSlurChunkData* slur = piece ? piece->GetSlur() : nullptr;
+    if (!slur || !m_pTransaction || !m_pScore)
+        return;
+    TDynaChunkDialog values;
+    values.title = GetTextTableEntry(kIdsSlurTitle);
+    values.startLabel = GetTextTableEntry(kIdsSlurLabel);
+    values.applyToAllText = GetTextTableEntry(kIdsSlurApplyAll);
+    values.minimum = 10;
+    values.maximum = 50;
+    values.factoryStart = kDefaultSlurExtendDuration;
+    const int stored = GetProgramOption(kOptionSlurExtension, kDefaultSlurExtendDuration);
+    values.defaultStart = stored & 0x7F;
+    values.start = slur->GetExtendDuration();
+    values.flag = slur->IsExtendDurationMarked();
+    values.applyToAll = true;
+    if (m_pDialogs->RunDynaChunkDialog(values) == dialogResultCancel)
+        return;
+    const int extension = std::abs(values.start);
+    if (values.resetDefaults)
+        SetProgramOption(kOptionSlurExtension, kDefaultSlurExtendDuration);
+    if (values.setAsDefault)
+        SetProgramOption(kOptionSlurExtension, extension | (values.flag ? 0x80 : 0));
+    CEditTransaction& transaction = *m_pTransaction;
+    transaction.Begin(kIdsSlurProperties);
+    if (values.applyToAll) {
+        for (std::size_t p = 0; p < m_pScore->GetPartCount(); ++p)
+            if (CPart* part = m_pScore->GetPart(p))
+                part->SetSlurValues(transaction, extension, !values.flag);
+    } else {
+        slur->SetExtendDurationEx(transaction, extension, !values.flag);
+    }
     transaction.End();
     RelayoutAndSync();
 }

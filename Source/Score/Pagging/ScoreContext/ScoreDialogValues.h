@@ -4,6 +4,8 @@
 #pragma once
 
 #include "CString.h"
+#include "Tables/CDrumTrackArrangement.h"
+#include "Tables/ETextStyle.h"
 
 namespace jx {
 
@@ -72,6 +74,22 @@ struct TFormatScoreDialog {
     // Chosen.
     bool indentOn = false, spacingOn = false, scaleOn = false, autoSpaceOn = false;
     int scale = 100;
+};
+
+// The score header: title and subtitle of the score, the current part's
+// name and whether its pages show them, and the two header styles.
+struct TScoreHeaderDialog {
+    CString title, subtitle, partName;
+    bool titleShown = false, subtitleShown = false;
+    tagETextStyle titleStyle{}, subtitleStyle{};
+};
+
+// The automatic drum track: its patterns, pan and volume, and the part
+// (index) whose rendition carries the drums, -1 for none.
+struct TDrumTrackDialog {
+    CDrumTrackArrangement patterns;
+    int pan = 64, volume = 100;
+    int part = -1;
 };
 
 } // namespace jx

@@ -6,6 +6,7 @@
 #include "Items/CAccelerandoChunkData.h"
 #include "Items/CDynaSymbolChunk.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CSlurChunkData.h"
 #include "Items/CLongChunkData.h"
 #include "Items/CTempoSymbolChunk.h"
 #include "Items/CTupletChunkData.h"
@@ -41,6 +42,23 @@ public:
         ++calls;
         return tuplet ? tuplet(values) : dialogResultCancel;
     }
+    int RunScoreHeaderDialog(TScoreHeaderDialog& values) override
+    {
+        shownHeader = values;
+        values.title = "Minuet in G";
+        values.subtitle = "anonymous";
+        values.partName = "Piano";
+        values.titleShown = !values.titleShown;
+        values.titleStyle.height += 20;
+        return headerResult;
+    }
+    int RunDrumTrackDialog(TDrumTrackDialog& values) override
+    {
+        values.pan = 30;
+        values.volume = 90;
+        values.part = 0;
+        return dialogResultOk;
+    }
     int RunFormatScoreDialog(TFormatScoreDialog& values, bool /*silent*/) override
     {
         shownFormat = values;
@@ -56,6 +74,8 @@ public:
     TKeySignatureDialog shownKey;
     TTupletDialog shownTuplet;
     TFormatScoreDialog shownFormat;
+    TScoreHeaderDialog shownHeader;
+    int headerResult = dialogResultOk;
     int calls = 0;
 };
 
@@ -368,6 +388,48 @@ TEST_F(PropertyDialogs, FormatScoreLeavesTheViewAsItWasWhenCancelledAndAfterAFai
     context->FormatScore(false);
     EXPECT_EQ(busyView.calls, (std::vector<bool>{true, false}));
     ExpectOneStep(before, steps, "Format score");
+}
+
+TEST_F(PropertyDialogs, ASlurTakesTheExtensionAndItsSwitchTurnedAround)
+{
+    CSlurChunkData* slur = nullptr;
+    InStep([&] { slur = CSlurChunkData::Create(transaction, *Measure(0), 2000, *Measure(0), 22000); });
+    ASSERT_NE(slur, nullptr);
+    CChunk* piece = PieceOf(slur);
+    ASSERT_NE(piece, nullptr);
+    options.SetInt(1027, 30 | 0x80);
+    dialogs.dyna = [](TDynaChunkDialog& values) {
+        values.start = 40;
+        values.flag = true;
+        values.applyToAll = false;
+        values.setAsDefault = true;
+        return dialogResultOk;
+    };
+    EXPECT_TRUE(OpenProperties(piece));
+    EXPECT_EQ(dialogs.shownDyna.defaultStart, 30);
+    EXPECT_EQ(dialogs.shownDyna.start, kDefaultSlurExtendDuration);
+    EXPECT_FALSE(dialogs.shownDyna.flag);
+    EXPECT_EQ(slur->GetExtendDuration(), 40);
+    EXPECT_TRUE(slur->IsExtendDurationMarked());
+    EXPECT_EQ(options.GetInt(1027), 40 | 0x80);
+    EXPECT_STREQ(static_cast<const char*>(LastStepName()), "Slur properties");
+}
+
+TEST_F(PropertyDialogs, TheScoreHeaderAndTheDrumTrackAreOneStepEach)
+{
+    const std::string before = DumpScoreModel(score);
+    std::size_t steps = history.GetStepNames(kIdEditUndo).size();
+    context->EditScoreHeader();
+    EXPECT_STREQ(static_cast<const char*>(dialogs.shownHeader.title), "Minuet for Practice");
+    EXPECT_EQ(dialogs.shownHeader.titleStyle.height, score.GetTextStyles().GetAt(2).height - 20);
+    EXPECT_STREQ(static_cast<const char*>(score.GetTitle()), "Minuet in G");
+    ExpectOneStep(before, steps, "Change header");
+
+    const std::string beforeDrums = DumpScoreModel(score);
+    steps = history.GetStepNames(kIdEditUndo).size();
+    context->EditDrumTrack();
+    EXPECT_EQ(score.GetDrumTrack().pan, 30);
+    ExpectOneStep(beforeDrums, steps, "Change automatic drum track pattern");
 }
 
 TEST_F(PropertyDialogs, PagesWithoutRoomGiveNoScaleLimit)
