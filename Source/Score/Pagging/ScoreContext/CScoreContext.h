@@ -417,6 +417,9 @@ public:
     void EditScoreHeader();
     void EditDrumTrack();
     void EditTempoLineProperties();
+    void EditMeasureProperties();
+    // Document option: every system plays as written, whatever its setting.
+    static constexpr UINT kOptionPlayAsWritten = 8321;
     void EditDynamicMarkProperties();
     // The defaults of a kind of hairpin or crescendo line: their options,
     // built-in values and the dialog's texts.

@@ -140,6 +140,7 @@ public:
     virtual int RunTupletDialog(TTupletDialog& /*values*/) { return dialogResultCancel; }
     // Silent: the dialog is not shown and answers with its stored settings.
     virtual int RunFormatScoreDialog(TFormatScoreDialog& /*values*/, bool /*silent*/) { return dialogResultCancel; }
+    virtual int RunBarlineDialog(TBarlineDialog& /*values*/) { return dialogResultCancel; }
     virtual int RunScoreHeaderDialog(TScoreHeaderDialog& /*values*/) { return dialogResultCancel; }
     virtual int RunDrumTrackDialog(TDrumTrackDialog& /*values*/) { return dialogResultCancel; }
 };

@@ -5,6 +5,7 @@
 #include "CPaletteManager.h"
 #include "ScoreChunkWalk.h"
 #include "TextTable.h"
+#include "Items/CBarlineChunk.h"
 #include "Items/CChunkBox.h"
 #include "Items/CCrescendoChunkData.h"
 #include "Items/CDynamicCommonChunkData.h"
@@ -77,6 +78,8 @@ bool CScoreContext::OpenObjectProperties(const TBandPoint& /*record*/)
     const std::uint32_t tag = owner->GetTag();
     if (tag == kTempoLinePieceTag) {
         EditTempoLineProperties();
+    } else if (tag == CBarlineChunk::kTag) {
+        EditMeasureProperties();
     } else if (tag == CCrescendoTypes::Get().GetPieceTag() || tag == CHairpinTypes::Get().GetPieceTag()) {
         auto& chunk = static_cast<CMeasureChunk&>(*owner);
         const std::int32_t subtype = SpanSubtype(chunk);

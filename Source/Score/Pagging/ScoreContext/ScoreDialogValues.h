@@ -76,6 +76,18 @@ struct TFormatScoreDialog {
     int scale = 100;
 };
 
+// "Measure Properties" of a barline: each row with whether it may change.
+struct TBarlineDialog {
+    bool playbackEnabled = false;
+    int playback = 0;                // 0 "Current Time Signature", 1 "As written"
+    bool layoutEnabled = false;
+    int layout = 0;                  // 0 default, 1 break page here, 2 never break here
+    bool repeatEnabled = false;
+    int repeatIndex = 0;             // 0 is two times
+    bool invisible = false;
+    bool splitSystems = false;
+};
+
 // The score header: title and subtitle of the score, the current part's
 // name and whether its pages show them, and the two header styles.
 struct TScoreHeaderDialog {

@@ -4,11 +4,14 @@
 #include "ScoreContextPointerFixture.h"
 
 #include "Items/CAccelerandoChunkData.h"
+#include "Items/CBarlineChunk.h"
 #include "Items/CDynaSymbolChunk.h"
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CLongChunkData.h"
 #include "Items/CTempoSymbolChunk.h"
+#include "Items/CTimeSignatureChunk.h"
+#include "Skeleton/CSystem.h"
 #include "Items/CTupletChunkData.h"
 #include "Options/IPropertiesOwner.h"
 #include "Support/ScoreDump.h"
@@ -35,6 +38,21 @@ public:
         shownKey = values;
         ++calls;
         return key ? key(values) : dialogResultCancel;
+    }
+    int RunTimeSignatureDialog(TTimeSignatureDialog& values) override
+    {
+        shownTime = values;
+        values.numerator = 6;
+        values.denominator = 8;
+        return dialogResultOk;
+    }
+    int RunBarlineDialog(TBarlineDialog& values) override
+    {
+        shownBarline = values;
+        values.playback = 1;
+        values.layout = 2;
+        values.invisible = true;
+        return dialogResultOk;
     }
     int RunTupletDialog(TTupletDialog& values) override
     {
@@ -75,6 +93,8 @@ public:
     TTupletDialog shownTuplet;
     TFormatScoreDialog shownFormat;
     TScoreHeaderDialog shownHeader;
+    TTimeSignatureDialog shownTime;
+    TBarlineDialog shownBarline;
     int headerResult = dialogResultOk;
     int calls = 0;
 };
@@ -130,15 +150,15 @@ protected:
     }
 
     // Opens the properties of the item as a double click in Select mode,
-    // where every item takes the click, would.
-    bool OpenProperties(CChunk* item)
+    // where most items take the click, would; or a click in another mode.
+    bool OpenProperties(CChunk* item, std::uint32_t mode = modeSelect)
     {
         Paint();
         CChunkBox* box = item->FindBox(Strip());
         EXPECT_NE(box, nullptr);
         if (!box)
             return false;
-        palette.SetModeFlags(modeGroup, modeSelect);
+        palette.SetModeFlags(modeGroup, mode);
         context->SetCursorFromBox(box);
         TBandPoint record;
         return context->OpenObjectProperties(record);
@@ -239,6 +259,36 @@ TEST_F(PropertyDialogs, AKeyOfThreeFlatsShowsPositionFourAndPositionNineGivesTwo
     EXPECT_TRUE(OpenProperties(key));
     EXPECT_EQ(dialogs.shownKey.position, 9);
     EXPECT_EQ(DumpScoreModel(score), unchanged);
+}
+
+TEST_F(PropertyDialogs, ATimeSignatureTakesTheNewMeterAsOneStep)
+{
+    ASSERT_NE(Measure(0)->GetSystem(), nullptr);
+    CTimeSignatureChunk* time = Measure(0)->GetSystem()->GetTimeSignature();
+    ASSERT_NE(time, nullptr);
+    const std::string before = DumpScoreModel(score);
+    const std::size_t steps = history.GetStepNames(kIdEditUndo).size();
+    EXPECT_TRUE(OpenProperties(time));
+    EXPECT_EQ(dialogs.shownTime.numerator, 3);
+    EXPECT_EQ(dialogs.shownTime.denominator, 4);
+    EXPECT_EQ(time->GetNumerator(), 6);
+    EXPECT_EQ(time->GetDenominator(), 8);
+    ExpectOneStep(before, steps, "Properties");
+}
+
+TEST_F(PropertyDialogs, MeasurePropertiesOfABarlineAreOneStep)
+{
+    CBarlineChunk* barline = Measure(1)->GetSystem()->GetEndBarline();
+    ASSERT_NE(barline, nullptr);
+    const std::string before = DumpScoreModel(score);
+    const std::size_t steps = history.GetStepNames(kIdEditUndo).size();
+    EXPECT_TRUE(OpenProperties(barline, modeProperties));
+    EXPECT_TRUE(dialogs.shownBarline.playbackEnabled);
+    EXPECT_FALSE(dialogs.shownBarline.repeatEnabled);
+    EXPECT_EQ(dialogs.shownBarline.repeatIndex, 0);
+    EXPECT_EQ(barline->GetParam(barlineParamBreakMode), 2);
+    EXPECT_EQ(barline->GetParam(barlineParamHidden), 1);
+    ExpectOneStep(before, steps, "Properties");
 }
 
 TEST_F(PropertyDialogs, ATupletTextKeepsItsFormWithTheNewNumbers)
