@@ -117,6 +117,9 @@ public:
     void SetLyric(const CLyricLine& line, std::size_t k);
     // Cuts the vector after its last non-empty line.
     void TrimLyrics();
+    // The line an in-place editor shows instead of the drawn one; -1 none.
+    std::int32_t GetEditedLyric() const { return m_nEditedLyric; }
+    void SetEditedLyric(std::int32_t line) { m_nEditedLyric = line; }
     // A new event with a new id: an atom in the open step, directly without one.
     static CVerticalEventChunk* Insert(CEditTransaction& transaction, CMeasure& measure, std::int32_t position);
     // Steps "Set lyric", joining the caller's open step.

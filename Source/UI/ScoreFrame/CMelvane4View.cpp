@@ -6,6 +6,7 @@
 #include "CScoreLayout.h"
 #include "CStatusBarMac.h"
 #include "CTaskDlg.h"
+#include "CTextEditor.h"
 #include "Commands/JXQtActionManager.h"
 #include "GDI/CBrush.h"
 #include "GDI/CDC.h"
@@ -55,6 +56,9 @@ CMelvane4View::~CMelvane4View()
 {
     if (GetCapture() == this)
         ReleaseCapture();
+    // Closing the view keeps the text being typed.
+    if (m_pContext != nullptr && GetDocument() != nullptr)
+        m_pContext->EndTextEditing(true);
     m_self.reset();
     m_pContext.reset();
 }
@@ -96,6 +100,7 @@ int CMelvane4View::OnCreate(LPCREATESTRUCT cs)
 {
     if (CScrollZoomView::OnCreate(cs) == -1)
         return -1;
+    InstallTypedKeysFilter();
     SetTimer(kStartTimer, kStartPoll);
     CFrameWnd* frame = GetParentFrame();
     if (frame != nullptr && frame->m_pStatusBar == nullptr)
@@ -380,6 +385,10 @@ void CMelvane4View::OnTimer(UINT_PTR id)
 {
     if (id == kStartTimer) {
         OnStartTimer();
+        return;
+    }
+    if (id == CTextEditor::kBlinkTimer) {
+        Invalidate(FALSE);
         return;
     }
     if (id != kBusyTimer) {

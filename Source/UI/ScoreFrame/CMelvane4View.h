@@ -75,6 +75,8 @@ public:
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     void OnKeyDown(UINT ch, UINT repeat, UINT flags) override;
     void OnKeyUp(UINT ch, UINT repeat, UINT flags) override;
+    // Typed characters go to the text being edited or the fret being typed.
+    void OnChar(UINT ch, UINT repeat, UINT flags) override;
     void OnTimer(UINT_PTR id) override;
     void OnHScroll(UINT code, UINT position, CScrollBar* bar) override;
     void OnVScroll(UINT code, UINT position, CScrollBar* bar) override;
@@ -344,6 +346,9 @@ private:
     // The controller for the document's score, made on the first update
     // that finds one.
     bool EnsureContext();
+    // While a text or a fret is typed, plain keys reach the view rather
+    // than the program's one-key shortcuts.
+    void InstallTypedKeysFilter();
     void UpdateStatusPanes();
     // Undo and redo share the redraw, relayout and update that follow.
     void AfterHistoryStep();

@@ -57,6 +57,12 @@ void CMelvane4View::OnEditCommand(UINT id)
         return;
     CScoreContext& context = *m_pContext;
     bool relayout = false;
+    // While a text or a fret is typed the erase command deletes there.
+    if (id == cmdEditErase && context.TakesTypedKeys()) {
+        context.OnKeyDown(VK_DELETE);
+        Invalidate(FALSE);
+        return;
+    }
     switch (id) {
     case cmdEditErase: context.EraseSelection(); relayout = true; break;
     case cmdEditCut: context.Cut(); break;
@@ -92,6 +98,11 @@ void CMelvane4View::OnUpdateRemoveCommand(CCmdUI* pCmdUI)
 
 void CMelvane4View::OnPasteCommand(UINT id)
 {
+    if (m_pContext != nullptr && m_pContext->GetTextEditor() != nullptr) {
+        m_pContext->PasteIntoTextEditor();
+        Invalidate(FALSE);
+        return;
+    }
     if (CScoreClipboard* clipboard = CScoreClipboard::GetApplication())
         clipboard->SetShowDialog(true);
     const std::uint32_t bit = id == cmdEditPasteReplace ? modePasteReplace : modePaste;

@@ -13,11 +13,14 @@
 #include "WinApi/WinApiCursors.h"
 #include "WinApi/WinApiWindows.h"
 
+#include <QAbstractScrollArea>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QObject>
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace jx {
 
@@ -30,7 +33,49 @@ constexpr UINT kViewPianoNotice = 8365;
 // The modes in which the pointer works on the other pane too.
 constexpr std::uint32_t kViewAnyPaneModes = modeHand | modeZoom;
 
+// Takes the shortcut override of a key without Ctrl, Alt or Meta while the
+// controller wants typed keys, so that the key is typed instead of
+// triggering a shortcut.
+class ViewTypedKeysFilter : public QObject {
+public:
+    ViewTypedKeysFilter(std::function<bool()> takesKeys, QObject* parent)
+        : QObject(parent), m_takesKeys(std::move(takesKeys))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride && m_takesKeys()) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0) {
+                event->accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> m_takesKeys;
+};
+
 } // namespace
+
+void CMelvane4View::InstallTypedKeysFilter()
+{
+    QWidget* widget = HandleWidget();
+    if (widget == nullptr)
+        return;
+    std::weak_ptr<CMelvane4View> weak = m_weakSelf;
+    const auto takesKeys = [weak]() {
+        const std::shared_ptr<CMelvane4View> view = weak.lock();
+        return view != nullptr && view->m_pContext != nullptr && view->m_pContext->TakesTypedKeys();
+    };
+    widget->installEventFilter(new ViewTypedKeysFilter(takesKeys, widget));
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+        area->viewport()->installEventFilter(new ViewTypedKeysFilter(takesKeys, area->viewport()));
+}
 
 bool CMelvane4View::InScoreArea(CPoint point) { return point.x >= CScoreRuler::kBand && point.y >= CScoreRuler::kBand; }
 
@@ -82,6 +127,14 @@ void CMelvane4View::OnLButtonDown(UINT flags, CPoint point)
 void CMelvane4View::OnLButtonDblClk(UINT flags, CPoint point)
 {
     OnLButtonDown(flags, point);
+    // A double click opens the object's properties, unless it places a tool,
+    // types a text or the properties mode opened them with the press.
+    const std::uint32_t mode = CPaletteManager::Instance().GetMode();
+    if (m_pContext != nullptr && IsEditingPane() && InScoreArea(point) && m_pContext->GetTextEditor() == nullptr &&
+        (mode & (modeInsert | modeProperties)) == 0 && m_pContext->OpenObjectProperties(MakePointRecord(point))) {
+        Invalidate(FALSE);
+        UpdateAllViews();
+    }
 }
 
 void CMelvane4View::OnLButtonUp(UINT flags, CPoint point)
@@ -358,6 +411,12 @@ void CMelvane4View::OnKeyDown(UINT ch, UINT repeat, UINT flags)
             other->OnKeyDown(ch, repeat, flags);
         return;
     }
+    // The text editor and the fret being typed take their keys first.
+    if (m_pContext != nullptr &&
+        m_pContext->OnKeyDown(static_cast<int>(ch), (GetKeyState(VK_SHIFT) & 0x8000) != 0)) {
+        Invalidate(FALSE);
+        return;
+    }
     if (ch == VK_ESCAPE) {
         // Esc leaves the print preview, elsewhere it is the properties mode.
         if (IsPrintPreview())
@@ -395,6 +454,20 @@ void CMelvane4View::OnKeyDown(UINT ch, UINT repeat, UINT flags)
         break;
     default: CScrollZoomView::OnKeyDown(ch, repeat, flags); break;
     }
+}
+
+void CMelvane4View::OnChar(UINT ch, UINT repeat, UINT flags)
+{
+    if (!IsEditingPane()) {
+        if (CMelvane4View* other = GetOtherPane(); other != this)
+            other->OnChar(ch, repeat, flags);
+        return;
+    }
+    if (m_pContext != nullptr && m_pContext->OnChar(static_cast<std::int32_t>(ch))) {
+        Invalidate(FALSE);
+        return;
+    }
+    CScrollZoomView::OnChar(ch, repeat, flags);
 }
 
 void CMelvane4View::OnKeyUp(UINT ch, UINT repeat, UINT flags)

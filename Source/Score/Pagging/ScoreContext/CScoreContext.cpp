@@ -5,6 +5,7 @@
 #include "CScoreLayout.h"
 #include "CScorePage.h"
 #include "CScoreSelection.h"
+#include "CTextEditor.h"
 #include "GDI/CBitmap.h"
 #include "Items/CChunkBox.h"
 #include "Skeleton/CScore.h"

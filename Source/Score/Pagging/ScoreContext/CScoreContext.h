@@ -14,6 +14,7 @@
 #include "IScoreContextView.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,10 +29,16 @@ class CExpressionChunk;
 class CLongChunkData;
 class CTabulatureStemChunk;
 class CMeasure;
+class CMeasureChunk;
+class CProgressInterface;
+class CTempoSymbolChunk;
+class CTupletChunk;
 class CRestChunk;
 class CStemChunk;
 class CStemListManager;
 class CSystem;
+class CTabulatureNoteChunk;
+class CTextEditor;
 class CVerticalEventChunk;
 class CMeasureStrip;
 class CPageLine;
@@ -229,7 +236,7 @@ public:
     // ---- Pointer input and drags ------------------------------------------------------------------
     // Points are device points: zoomed document units, scrolled, without the
     // rulers. Flags are the view's button and modifier flags.
-    static constexpr std::uint32_t kPointerShift = 0x4, kPointerCtrl = 0x8, kPointerMeta = 0x4000;
+    static constexpr std::uint32_t kPointerLeft = 0x1, kPointerShift = 0x4, kPointerCtrl = 0x8, kPointerMeta = 0x4000;
     // The drags between a press and its release.
     enum DragMode : int {
         dragNone = 0,
@@ -403,6 +410,77 @@ public:
     void NormalizeVelocity(double factor);
     void NormalizeTempo(double factor);
 
+    // ---- Property dialogs and score formatting ----------------------------------------------------
+    // The dialog of the object under the pointer, by its tag; true when the
+    // click is finished.
+    bool OpenObjectProperties(const TBandPoint& record);
+    void OpenTempoProperties();
+    void OpenTupletProperties();
+    void OpenSlurProperties();
+    // Score Header... and the automatic drum track: one step each.
+    void EditScoreHeader();
+    void EditDrumTrack();
+    void EditTempoLineProperties();
+    void EditMeasureProperties();
+    // Document option: every system plays as written, whatever its setting.
+    static constexpr UINT kOptionPlayAsWritten = 8321;
+    void EditDynamicMarkProperties();
+    // The defaults of a kind of hairpin or crescendo line: their options,
+    // built-in values and the dialog's texts.
+    struct TDynamicSpanSettings {
+        UINT startOption = 0, endOption = 0;
+        int factoryStart = 0, factoryEnd = 0;
+        UINT applyToAllText = 0, titleText = 0;
+    };
+    void EditDynamicSpanProperties(CMeasureChunk* chunk, const TDynamicSpanSettings& settings);
+    // Silent: from the page setup, with the dialog's stored settings.
+    void FormatScore(bool silent);
+    bool FormatScoreWorker(CProgressInterface* progress, const TFormatScoreDialog& values);
+    // Runs the body behind the progress dialog with the document busy and
+    // the command states left alone; both come back on every way out, and
+    // an exception of the body reaches the caller.
+    bool RunBusyWorker(const std::function<bool(CProgressInterface*)>& body);
+    // Program options of the unit of lengths: 1 centimetres, else inches.
+    static constexpr UINT kOptionMetricUnits = 48;
+    static constexpr int kPageUnitsPerCentimetre = 3600, kPageUnitsPerInch = 9144;
+    // The largest per-cent scale the widest and highest usable page allow;
+    // pages without room are left out, 0 when none is left.
+    int FormatScaleLimit();
+
+    // ---- In-place text editing and fret entry ----------------------------------------------------
+    // What the editor edits: a new text or rehearsal mark, an existing text
+    // or rehearsal item, or lyric line kind - editLyricFirst of an event.
+    enum EditorTextKind : int {
+        editNone = 0,
+        editNewText = 1,
+        editText = 2,
+        editLyricFirst = 3,
+        editLyricLast = 12,
+        editNewRehearsal = 14,
+        editRehearsal = 15,
+    };
+    // The view timer that ends fret entry, and the preference holding its
+    // time-out in seconds (0: none).
+    static constexpr int kTimerFretEntry = 7;
+    static constexpr UINT kPrefFretEntrySeconds = 70;
+    void BeginNewText(const TBandPoint& record, int kind);
+    // The point places the caret; false when it lies outside the text.
+    bool BeginTextEdit(CPoint devicePoint, CChunkBox* box, int kind);
+    void BeginLyricEdit(CChunkBox* box, int kind);
+    // Writes the edited text back into the score and closes the editor.
+    void EndTextEditing(bool relayout);
+    // Typed characters and keys go here first; true when taken.
+    bool OnChar(std::int32_t character);
+    bool OnKeyDown(int key, bool shift = false);
+    void PasteIntoTextEditor();
+    void BeginFretEntry(CTabulatureNoteChunk* note, bool replace);
+    void EndFretEntry();
+    CTextEditor* GetTextEditor() const { return m_pTextEditor.get(); }
+    int GetEditorTextKind() const { return m_nEditorTextKind; }
+    CTabulatureNoteChunk* GetFretEntryNote() const { return m_pTabNote; }
+    // Keys go to the editor or the fret being typed rather than to shortcuts.
+    bool TakesTypedKeys() const { return m_pTextEditor != nullptr || m_pTabNote != nullptr; }
+
     // ---- Insertion caret --------------------------------------------------------------------------
     // In Insert mode with a note tool the ghost note head follows the view
     // point over the current strip (snapped behind the hit box's item when
@@ -492,6 +570,13 @@ private:
     // crescendo line takes its hidden twin in the grand-staff partner staff
     // along unless the document keeps dynamics untwinned.
     void DeleteWholeWithTwin(CChunkBox* box);
+    // The hidden copy of a dynamic mark, hairpin or crescendo line in the
+    // grand-staff partner staff, or null.
+    static CMeasureChunk* FindDynamicTwin(CChunk& owner);
+    bool KeepsDynamicTwins() const;
+    // Key and time signatures from their dialogs.
+    void EditKeySignatureProperties(CChunk* owner);
+    void EditTimeSignatureProperties(CChunk* owner);
     // Delete mode on tremolos, endings, ties, glissandi, guitar chords and
     // program changes; false when the click is none of theirs.
     bool DeleteSpanPartByGroup(CChunkBox* box);
@@ -535,6 +620,17 @@ private:
     void ClearPartMarks(bool selected, bool hover);
     // Closes every step the gesture left open.
     void CloseOpenSteps();
+    // Lyric navigation: the editor moves to the event's line, the cursor
+    // following it; nothing when the event has no box.
+    void MoveLyricEditorTo(CVerticalEventChunk* event, int kind, bool caretAtEnd);
+    // The part laid out again after a lyric step, and the current page's
+    // strips given their boxes and places at once, for the editor's next note.
+    void LayOutForLyrics();
+    void LayOutPageStrips(CScorePage* page);
+    bool LyricKeyDown(int key, bool shift);
+    // The event of the lyric being edited, null when none.
+    CVerticalEventChunk* EditedLyricEvent() const;
+    void OpenEditorTextStyles();
     // The pitch word of the device y on the strip's staff, made current.
     std::int32_t PitchWordAt(CMeasureStrip* strip, std::int32_t deviceY, int preferredPitch);
 
@@ -549,6 +645,11 @@ private:
     CChunkBox* m_pHitBox = nullptr;
     std::vector<std::vector<CBitmap*>> m_pageBitmaps;
     CScoreDrawContext m_drawContext;
+    std::unique_ptr<CTextEditor> m_pTextEditor;
+    // The editor while the text-styles dialog it opened is shown.
+    std::unique_ptr<CTextEditor> m_pParkedEditor;
+    int m_nEditorTextKind = editNone;
+    CTabulatureNoteChunk* m_pTabNote = nullptr;
     ScoreId* m_pNextId = nullptr;
     int m_nPart = 0;
     int m_nPage = 0;

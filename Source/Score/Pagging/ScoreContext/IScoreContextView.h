@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Geometry.h"
+#include "ScoreDialogValues.h"
 
 #include <cstdint>
 
@@ -14,6 +15,7 @@ class CDC;
 class CString;
 class CScoreContext;
 class CPageFormatList;
+class CETextStyleMgr;
 struct CNewPartLayout;
 
 class IScoreContextView {
@@ -63,6 +65,10 @@ public:
     // While a worker thread changes the layout behind a progress dialog the
     // document is busy and the commands' states are left alone.
     virtual void SetBusy(bool /*busy*/) {}
+    // The page setup, then the score formatted to it.
+    virtual void RunPageSetupAndFormat() {}
+    // The window titles follow a changed score header.
+    virtual void RefreshTitle() {}
 };
 
 // A ruler as the controller fills it: handles by id at page positions
@@ -123,6 +129,20 @@ public:
     // controller; false while the factory has no such dialog.
     virtual bool CanRunViewDialog(UINT /*command*/) const { return false; }
     virtual void RunViewDialog(UINT /*command*/, CScoreContext& /*context*/) {}
+    // The text styles of an in-place editor: the score's styles to change
+    // and the editor's style to choose; lyric says the editor holds a lyric.
+    virtual bool RunEditorTextStyles(CETextStyleMgr& /*styles*/, int& /*style*/, bool /*lyric*/) { return false; }
+    // The property dialogs, each answering with its result code; Cancel
+    // while the dialog does not exist.
+    virtual int RunDynaChunkDialog(TDynaChunkDialog& /*values*/) { return dialogResultCancel; }
+    virtual int RunKeySignatureDialog(TKeySignatureDialog& /*values*/) { return dialogResultCancel; }
+    virtual int RunTimeSignatureDialog(TTimeSignatureDialog& /*values*/) { return dialogResultCancel; }
+    virtual int RunTupletDialog(TTupletDialog& /*values*/) { return dialogResultCancel; }
+    // Silent: the dialog is not shown and answers with its stored settings.
+    virtual int RunFormatScoreDialog(TFormatScoreDialog& /*values*/, bool /*silent*/) { return dialogResultCancel; }
+    virtual int RunBarlineDialog(TBarlineDialog& /*values*/) { return dialogResultCancel; }
+    virtual int RunScoreHeaderDialog(TScoreHeaderDialog& /*values*/) { return dialogResultCancel; }
+    virtual int RunDrumTrackDialog(TDrumTrackDialog& /*values*/) { return dialogResultCancel; }
 };
 
 } // namespace jx

@@ -103,7 +103,11 @@ void CScoreContext::AddTabNote(CTabulatureStemChunk* stem, std::int32_t stepWord
     if (!stem)
         return;
     m_pTransaction->Begin(kChordStepAddNotehead);
-    CTabulatureNoteChunk::InsertAtPitch(*m_pTransaction, *stem, stepWord);
+    // The new note's fret is typed next.
+    if (CTabulatureNoteChunk* note = CTabulatureNoteChunk::InsertAtPitch(*m_pTransaction, *stem, stepWord)) {
+        BeginFretEntry(note, true);
+        note->PlayPreview();
+    }
     m_pTransaction->End();
 }
 

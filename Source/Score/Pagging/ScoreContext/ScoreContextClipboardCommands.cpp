@@ -6,6 +6,7 @@
 #include "CPaletteManager.h"
 #include "CScoreLayout.h"
 #include "CScoreSelection.h"
+#include "CTextEditor.h"
 #include "GDI/CDC.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/CScoreClipboard.h"
@@ -67,6 +68,11 @@ static void ScoreContextCopyToClipboard(CScore& score, CScoreSelection& selectio
 
 void CScoreContext::Copy()
 {
+    // While a text is typed the command copies its selected characters.
+    if (m_pTextEditor) {
+        m_pTextEditor->Copy();
+        return;
+    }
     ResyncIfStale();
     if (m_pSelection && m_pScore) {
         ScoreContextCopyToClipboard(*m_pScore, *m_pSelection);
@@ -79,6 +85,10 @@ void CScoreContext::Copy()
 
 void CScoreContext::Cut()
 {
+    if (m_pTextEditor) {
+        m_pTextEditor->Cut();
+        return;
+    }
     if (!m_pScore || !m_pTransaction)
         return;
     ResyncIfStale();

@@ -90,6 +90,14 @@ UINT WholeDeletionStep(CChunk& owner)
 
 } // namespace
 
+CMeasureChunk* CScoreContext::FindDynamicTwin(CChunk& owner) { return FindGrandStaffTwin(owner); }
+
+bool CScoreContext::KeepsDynamicTwins() const
+{
+    const CScoreDocumentCore* document = m_pTransaction ? m_pTransaction->GetDocument() : nullptr;
+    return !(document && document->GetNumberedOption(kOptionNoDynamicTwins) != 0);
+}
+
 void CScoreContext::DeleteWholeWithTwin(CChunkBox* box)
 {
     CChunk* owner = box->GetOwner();

@@ -6,6 +6,7 @@
 #include "CPaletteManager.h"
 #include "CScoreLayout.h"
 #include "CScorePage.h"
+#include "CTextEditor.h"
 #include "GDI/CBitmap.h"
 #include "GDI/CDC.h"
 #include "Options/CPropertySet.h"
@@ -43,6 +44,10 @@ void CScoreContext::Draw(CDC* dc, const CRect& clip)
     m_drawContext.voiceColours = (ReadOption(optionVoiceColours, 1) & 3) != 0;
     if (m_pLayout)
         m_pLayout->Draw(m_drawContext, &clip, this);
+    if (m_pTextEditor)
+        m_pTextEditor->Draw(dc, true);
+    if (m_pParkedEditor)
+        m_pParkedEditor->Draw(dc, false);
     m_drawContext.EndDraw();
 }
 

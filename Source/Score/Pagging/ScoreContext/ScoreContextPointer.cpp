@@ -8,6 +8,7 @@
 #include "CPageLine.h"
 #include "CPaletteManager.h"
 #include "CScoreSelection.h"
+#include "CTextEditor.h"
 #include "Items/CChunkBox.h"
 #include "Items/CDurationChunk.h"
 #include "Operations/CEditTransaction.h"
@@ -67,6 +68,12 @@ void CScoreContext::CloseOpenSteps()
 
 bool CScoreContext::OnLButtonDown(CPoint device, std::uint32_t flags)
 {
+    // A press in the open editor places its caret; elsewhere it ends the editing.
+    if (m_pTextEditor) {
+        if (!m_pTextEditor->PlaceCaretAt(device, true))
+            EndTextEditing(true);
+        return true;
+    }
     const TBandPoint record = PointRecord(device);
     ChangePageAt(record);
     const bool pick = PickKeys(flags) && (flags & kPointerShift) == 0 && !IsPrintPreview();
@@ -140,12 +147,16 @@ void CScoreContext::PressInMode(const TBandPoint& record, std::uint32_t flags)
         ResyncIfStale();
         ClearPartMarks(false, true);
     }
+    if ((mode & modeProperties) != 0 && hidden && OpenObjectProperties(record))
+        return;
     // The hide-by-click of a tool click with no tool chosen has toggled the
     // object already; toggling here too would undo it.
     if ((mode & modeInsert) != 0 && hidden && !preview && palette.AnySelected(kFirstTool, kLastTool) && m_pHitBox &&
         m_pHitBox->GetOwner() &&
         m_pHitBox->GetOwner()->AcceptsTool(m_pHitBox, mode & 0x31BF58, palette.GetCurrentTool(), 0))
         ToggleHitBoxVisibility();
+    if ((mode & modeProperties) != 0 && !hidden)
+        OpenObjectProperties(record);
 }
 
 void CScoreContext::ChangeVoiceOfHitBox()
@@ -165,6 +176,11 @@ void CScoreContext::ChangeVoiceOfHitBox()
 
 bool CScoreContext::OnMouseMove(CPoint device, std::uint32_t flags)
 {
+    if (m_pTextEditor) {
+        const bool leftHeld = (flags & kPointerLeft) != 0;
+        m_pTextEditor->ExtendSelectionTo(device, leftHeld ? 1 : 0);
+        return leftHeld;
+    }
     ResyncIfStale();
     const TBandPoint record = PointRecord(device);
     if (m_pView)
@@ -279,6 +295,8 @@ void CScoreContext::OnMouseLeave()
 
 void CScoreContext::OnRButtonDown(CPoint device, std::uint32_t flags)
 {
+    if (m_pTextEditor)
+        return;
     const TBandPoint record = PointRecord(device);
     ChangePageAt(record);
     HitTest(record, false, 0);
@@ -318,6 +336,14 @@ void CScoreContext::OnRButtonDown(const TBandPoint& record)
 void CScoreContext::OnRButtonUp(CPoint device)
 {
     ResyncIfStale();
+    // Inside the editor the button chooses its text style.
+    if (m_pTextEditor) {
+        if (m_pTextEditor->GetRect().PtInRect(device))
+            OpenEditorTextStyles();
+        else
+            EndTextEditing(true);
+        return;
+    }
     const TBandPoint record = PointRecord(device);
     if (m_nDragMode == dragZoomOut && m_pView)
         m_pView->ZoomAround(CPoint(record.pageX, record.pageY), kZoomOutFactor);
@@ -349,6 +375,8 @@ void CScoreContext::OnTimer(int id)
 {
     if (id == kTimerAutoScroll) {
         AutoScroll();
+    } else if (id == kTimerFretEntry) {
+        EndFretEntry();
     } else if (id == kTimerBandRedraw) {
         UpdateAllViews();
         if (m_pView)

@@ -14,7 +14,9 @@
 #include "Items/CRestChunk.h"
 #include "Items/CStemArticulations.h"
 #include "Items/CStemChunk.h"
+#include "Items/CTabulatureNoteChunk.h"
 #include "Items/CTabulatureStemChunk.h"
+#include "Items/CTextChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
@@ -360,6 +362,8 @@ void CScoreContext::ApplyTool(const TBandPoint& record, bool primary)
                 InsertTabNote(static_cast<CVerticalEventChunk*>(owner), duration, step, dots, primary ? 0 : 1);
             } else if (accepts && ToolOwnerIs(owner, CTabulatureStemChunk::kTag)) {
                 ChangeTabStem(static_cast<CTabulatureStemChunk*>(owner), duration, dots);
+            } else if (accepts && ToolOwnerIs(owner, CTabulatureNoteChunk::kTag)) {
+                BeginFretEntry(static_cast<CTabulatureNoteChunk*>(owner), true);
             } else if (accepts && ToolOwnerIs(owner, CStemChunk::kTag)) {
                 auto* stem = static_cast<CStemChunk*>(owner);
                 if (stem->IsSelected()) {
@@ -469,6 +473,28 @@ void CScoreContext::ApplyTool(const TBandPoint& record, bool primary)
         transaction.Begin(kIdsInsertAccidental);
         static_cast<CNoteChunk*>(owner)->SetAccidental(transaction, code);
         transaction.End();
+    }
+
+    // Texts, rehearsal marks and lyrics are typed in place: the editor
+    // opens and the click ends here.
+    const bool ossia = m_pStrip && m_pStrip->IsOssiaStrip();
+    if (palette.IsToolActive(CTextChunk::kToolId) && primary && m_pStrip && !ossia) {
+        if (accepts && ToolOwnerIs(owner, CTextChunk::kTag))
+            BeginTextEdit(CPoint(record.deviceX, record.deviceY), m_pHitBox, editText);
+        else
+            BeginNewText(record, editNewText);
+        return;
+    }
+    if (palette.IsToolActive(CRehearsalChunk::kToolId) && m_pStrip) {
+        if (accepts && ToolOwnerIs(owner, CRehearsalChunk::kTag))
+            BeginTextEdit(CPoint(record.deviceX, record.deviceY), m_pHitBox, editRehearsal);
+        else
+            BeginNewText(record, editNewRehearsal);
+        return;
+    }
+    if (palette.IsToolActive(toolLyric) && accepts && ToolOwnerIs(owner, CVerticalEventChunk::kTag)) {
+        BeginLyricEdit(m_pHitBox, editLyricFirst);
+        return;
     }
 
     ApplySymbolTools(record, owner, accepts);

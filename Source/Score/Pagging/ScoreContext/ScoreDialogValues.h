@@ -1,0 +1,107 @@
+// What the controller puts into the score's property dialogs and reads back
+// from them. A dialog answers with its result code: 1 OK, 2 Cancel, or a
+// code of its own.
+#pragma once
+
+#include "CString.h"
+#include "Tables/CDrumTrackArrangement.h"
+#include "Tables/ETextStyle.h"
+
+namespace jx {
+
+enum ScoreDialogResult : int {
+    dialogResultOk = 1,
+    dialogResultCancel = 2,
+    // The format dialog asks for the page setup instead.
+    dialogResultPageSetup = 10,
+};
+
+// The value dialog of tempo lines, crescendos, hairpins, dynamic marks,
+// slurs and tempo words: one or two values in a range, the built-in and the
+// current defaults, an optional text and the three choices.
+struct TDynaChunkDialog {
+    CString title;
+    CString startLabel;
+    CString endLabel;                // empty: one value only
+    CString applyToAllText;
+    CString backToDefaultText;       // empty: the usual reset choice
+    int minimum = 0, maximum = 0;
+    int factoryStart = 0, factoryEnd = 0;
+    // The current defaults; the dialog's default fields.
+    int defaultStart = 0, defaultEnd = 0;
+    // Shown, then entered.
+    int start = 0, end = 0;
+    bool rising = false;
+    bool hasText = false;
+    CString text;
+    // The slur's extension flag; for a tempo word, that it plays the
+    // score's tempo.
+    bool flag = false;
+    bool applyToAll = false;
+    bool setAsDefault = false;
+    bool resetDefaults = false;
+};
+
+// Positions 0 to 14: seven flats down to seven sharps, 7 is C.
+struct TKeySignatureDialog {
+    int position = 7;
+    bool hidden = false;
+};
+
+struct TTimeSignatureDialog {
+    int numerator = 4;
+    int denominator = 4;
+    bool hidden = false;
+};
+
+struct TTupletDialog {
+    int number = 3;
+    int inTimeOf = 2;
+    bool hasColon = false;
+    bool hidden = false;
+    // Apply to the staff's tuplets of this kind, or to all of the score.
+    bool staffChoice = false;
+    bool scoreChoice = false;
+};
+
+// The format dialog: distances in the unit shown (centimetres or inches).
+struct TFormatScoreDialog {
+    int systemsInLine = 0;
+    double indent = 0, lineSpaceAbove = 0, staffSpaceAbove = 0, staffSpaceBelow = 0;
+    int scaleLimit = 0;              // per cent; 0 when no page has room
+    CString unitLabel;
+    int unitsPerUnit = 0;            // page units in one unit shown
+    // Chosen.
+    bool indentOn = false, spacingOn = false, scaleOn = false, autoSpaceOn = false;
+    int scale = 100;
+};
+
+// "Measure Properties" of a barline: each row with whether it may change.
+struct TBarlineDialog {
+    bool playbackEnabled = false;
+    int playback = 0;                // 0 "Current Time Signature", 1 "As written"
+    bool layoutEnabled = false;
+    int layout = 0;                  // 0 default, 1 break page here, 2 never break here
+    bool repeatEnabled = false;
+    int repeatIndex = 0;             // 0 is two times
+    bool invisible = false;
+    bool splitSystems = false;
+};
+
+// The score header: title and subtitle of the score, the current part's
+// name and whether its pages show them, and the two header styles.
+struct TScoreHeaderDialog {
+    CString title, subtitle, partName;
+    bool titleShown = false, subtitleShown = false;
+    tagETextStyle titleStyle{}, subtitleStyle{};
+};
+
+// The automatic drum track: its patterns, pan and volume, and the part
+// (index) whose rendition carries the drums, -1 for none.
+struct TDrumTrackDialog {
+    CDrumTrackArrangement patterns;
+    int pan = 64, volume = 100;
+    int part = -1;
+};
+
+} // namespace jx
