@@ -1,7 +1,10 @@
 // The symbol selection dialog's pages on their own: buttons placed on the
 // grid of 31-pixel cells by their sizes, eight columns wide.
+#include "AfxState.h"
 #include "CJXToolBtn.h"
+#include "CMelvane4Doc.h"
 #include "CPaletteSelectorDlg.h"
+#include "Commands/JXQtActionManager.h"
 #include "JXQtPageWidget.h"
 
 #include <QGridLayout>
@@ -42,7 +45,22 @@ void PrintTo(const SelectorCell& c, std::ostream* os)
     *os << c.command << " at " << c.row << "," << c.column << " spans " << c.rowSpan << "x" << c.columnSpan;
 }
 
-TEST(PaletteSelectorDlgTest, PagesPlaceTheirButtonsOnTheGridBySize)
+class PaletteSelectorDlgTest : public ::testing::Test {
+protected:
+    // The buttons ask the command registry for their actions: it is made
+    // as the score frames' tests make it, with the document commands and
+    // before any main window, so that it serves the tests after this one.
+    static void SetUpTestSuite()
+    {
+        CWnd* const previous = AfxGetModuleState()->m_pMainWnd;
+        AfxGetModuleState()->m_pMainWnd = nullptr;
+        { CMelvane4Doc registering; }
+        JXQtActionManager::Instance();
+        AfxGetModuleState()->m_pMainWnd = previous;
+    }
+};
+
+TEST_F(PaletteSelectorDlgTest, PagesPlaceTheirButtonsOnTheGridBySize)
 {
     CPaletteSelectorDlg dialog(nullptr);
     ASSERT_TRUE(dialog.Create(0U, nullptr));
