@@ -3,14 +3,19 @@
 #include "CAutosave.h"
 
 #include "AfxState.h"
+#include "CBlueTabBar.h"
 #include "CCmdUI.h"
 #include "CDialogUndoRedo.h"
 #include "CEMFFrame.h"
 #include "CMelvane4App.h"
 #include "CMenu.h"
+#include "CMelvane4Doc.h"
 #include "CPaletteManager.h"
+#include "CPaletteSelectorDlg.h"
 #include "CPaletteWindows.h"
 #include "CTaskDlg.h"
+#include "CToolSearchModel.h"
+#include "CToolSearchWidget.h"
 #include "CWelcomeDlg.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/JXQtMdiArea.h"
@@ -94,6 +99,11 @@ CMainFrame::~CMainFrame()
     m_pUndoRedoList.reset();
     // The custom tools' dialogs go while their parent still stands.
     CPaletteManager::Instance().DetachPaletteWindows(this);
+    if (m_pPaletteSelector != nullptr) {
+        SetSymbolSelectionShower({});
+        CMelvane4Doc::SetLastScoreClosedHook({});
+        m_pPaletteSelector.reset();
+    }
     if (AfxGetModuleState()->m_pMainWnd == this)
         AfxGetModuleState()->m_pMainWnd = nullptr;
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
@@ -134,13 +144,19 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParent
 
 int CMainFrame::OnCreate(LPCREATESTRUCT /*cs*/)
 {
-    // The ribbon, the mini console, the symbol selector and the Scan View
-    // Window join here as their subsystems arrive; the toolbox starts
-    // without a document either way.
+    // The mini console and the Scan View Window join here as their
+    // subsystems arrive; the toolbox starts without a document either way.
+    m_pRibbon = new CBlueTabBar(this);
+    addToolBar(Qt::TopToolBarArea, m_pRibbon);
     InstallPaletteWindows();
     CPaletteManager& palette = CPaletteManager::Instance();
     palette.CreatePaletteBars(this);
     palette.SerializeRecentTools(false);
+    CreatePaletteSelector();
+    m_pToolSearch = new CToolSearchWidget(m_statusBar);
+    m_pToolSearch->SetModel(GetToolSearchModel());
+    m_pToolSearch->setMaximumWidth(250);
+    m_statusBar->insertWidget(0, m_pToolSearch);
     palette.UpdateRecentBar(true);
     SetToolboxMode(modeNone, true);
     m_nToolboxMode = modeNone;
@@ -150,6 +166,23 @@ int CMainFrame::OnCreate(LPCREATESTRUCT /*cs*/)
     JXQtActionManager::Instance()->UpdateAllActions();
     FilterQtEvents({QEvent::Close, QEvent::Show});
     return 0;
+}
+
+void CMainFrame::CreatePaletteSelector()
+{
+    m_pPaletteSelector = std::make_unique<CPaletteSelectorDlg>(this);
+    m_pPaletteSelector->Create(0U, this);
+    SetPaletteSelector(m_pPaletteSelector.get());
+    CPaletteSelectorDlg* selector = m_pPaletteSelector.get();
+    SetSymbolSelectionShower([selector] { selector->ShowWindow(SW_SHOW); });
+    CMelvane4Doc::SetLastScoreClosedHook([selector] { selector->ShowWindow(SW_HIDE); });
+}
+
+CToolSearchModel* CMainFrame::GetToolSearchModel()
+{
+    if (m_pToolSearchModel == nullptr)
+        m_pToolSearchModel = new CToolSearchModel(this);
+    return m_pToolSearchModel;
 }
 
 void CMainFrame::OnShowWindow(BOOL /*bShow*/, UINT /*nStatus*/)

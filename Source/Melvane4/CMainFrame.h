@@ -18,8 +18,12 @@ class QStatusBar;
 
 namespace jx {
 
+class CBlueTabBar;
 class CDialogUndoRedo;
 class CMelvane4View;
+class CPaletteSelectorDlg;
+class CToolSearchModel;
+class CToolSearchWidget;
 class CMenu;
 class JXQtMdiArea;
 
@@ -80,6 +84,15 @@ public:
     void SetEditorKind(int kind, bool flag);
     int GetToolboxMode() const { return m_nToolboxMode; }
 
+    // ---- Tool windows ----------------------------------------------------------------------
+    CPaletteSelectorDlg* GetPaletteSelector() const { return m_pPaletteSelector.get(); }
+    // The ribbon, docked at the top.
+    CBlueTabBar* GetRibbon() const { return m_pRibbon; }
+    // The searchable tools, made on the first request and kept.
+    CToolSearchModel* GetToolSearchModel();
+    // The tool search field, first in the status bar.
+    CToolSearchWidget* GetToolSearch() const { return m_pToolSearch; }
+
     // ---- Sub-windows ---------------------------------------------------------------------
     void OnSubWindowActivated(QMdiSubWindow* subWindow);
     // Brings the document frame to the front as the active sub-window.
@@ -93,6 +106,8 @@ public:
     // Commands whose subsystem is not part of the program yet.
     void OnMissingSubsystem() {}
     void OnUpdateMissingSubsystem(CCmdUI* pCmdUI);
+    // Focuses the tool search with its text selected, so typing replaces it.
+    void OnToolSearch();
     void OnNoEffect() {}
 
     // The drop-down of the Undo List and Redo List buttons, made hidden at
@@ -107,6 +122,8 @@ protected:
 
 private:
     void SetUpForm();
+    // Made once per window, modeless and hidden; it replaces an earlier one.
+    void CreatePaletteSelector();
 
     int m_nToolboxMode = -1;
     QWidget* m_centralWidget = nullptr;
@@ -115,6 +132,10 @@ private:
     QStatusBar* m_statusBar = nullptr;
     std::map<UINT, QList<CMenu*>> m_menuCache;
     std::unique_ptr<CDialogUndoRedo> m_pUndoRedoList;
+    std::unique_ptr<CPaletteSelectorDlg> m_pPaletteSelector;
+    CBlueTabBar* m_pRibbon = nullptr;   // Qt child
+    CToolSearchModel* m_pToolSearchModel = nullptr;   // Qt child
+    CToolSearchWidget* m_pToolSearch = nullptr;       // in the status bar
 };
 
 // Whether a drop may land on the main window: copied local files only.

@@ -1,9 +1,10 @@
 // The main window's commands. Those of subsystems the program does not have
-// yet (playback, the mini console, tool search) stay
+// yet (playback, the mini console) stay
 // registered and disabled, so menus and shortcuts find their actions.
 #include "CMainFrame.h"
 
 #include "CCmdUI.h"
+#include "CToolSearchWidget.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/JXQtMdiArea.h"
 #include "Options/IPropertiesOwner.h"
@@ -16,8 +17,9 @@ constexpr int kMainFrameTabbedView = 64309;
 constexpr int kMainFramePrintPreviewCommand = 34108;
 constexpr int kMainFrameTaskWindow = 32899;
 // Mini console, echo, playback setup, MIDI panic, jukebox, the console's
-// play/pause, stop and rewind, the VST editor and tool search.
-constexpr int kMainFrameMissingCommands[] = {32935, 22452, 22433, 22444, 22445, 1173, 1172, 1171, 32809, 64780};
+// play/pause, stop and rewind and the VST editor.
+constexpr int kMainFrameMissingCommands[] = {32935, 22452, 22433, 22444, 22445, 1173, 1172, 1171, 32809};
+constexpr int kMainFrameToolSearch = 64780;
 // Toolbar toggles that have no effect and stay enabled.
 constexpr int kMainFrameNoEffectCommands[] = {32799, 59392, 32838, 32929};
 
@@ -30,6 +32,7 @@ void CMainFrame::RegisterCommands()
     Registrar::RegisterCommand(registry, kMainFrameTabbedView, &CMainFrame::OnToggleTabbedView,
                                &CMainFrame::OnUpdateTabbedView);
     Registrar::RegisterCommand(registry, kMainFrameTaskWindow, &CMainFrame::ShowTaskWindow);
+    Registrar::RegisterCommand(registry, kMainFrameToolSearch, &CMainFrame::OnToolSearch);
     for (int id : kMainFrameMissingCommands)
         Registrar::RegisterCommand(registry, id, &CMainFrame::OnMissingSubsystem,
                                    &CMainFrame::OnUpdateMissingSubsystem);
@@ -55,6 +58,14 @@ void CMainFrame::OnUpdateTabbedView(CCmdUI* pCmdUI)
 }
 
 void CMainFrame::OnUpdatePrintPreviewCommand(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nToolboxMode == modePrintPreview); }
+
+void CMainFrame::OnToolSearch()
+{
+    if (m_pToolSearch == nullptr)
+        return;
+    m_pToolSearch->setFocus(Qt::ShortcutFocusReason);
+    m_pToolSearch->SelectAll();
+}
 
 void CMainFrame::OnUpdateMissingSubsystem(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 

@@ -6,6 +6,7 @@
 #include "ImportMusicXml.h"
 #include "Core/CLnfReader.h"
 #include "Core/DocumentOptionBlock.h"
+#include "Document/CDocTemplate.h"
 #include "DocumentRequests.h"
 #include "Melvane4DocOptions.h"
 #include "Operations/CEditTransaction.h"
@@ -63,6 +64,39 @@ CMelvane4Doc::MissingImagesPrompt CMelvane4Doc::SetMissingImagesPrompt(MissingIm
     MissingImagesPrompt previous = std::move(Melvane4DocMissingImagesPrompt());
     Melvane4DocMissingImagesPrompt() = std::move(prompt);
     return previous;
+}
+
+namespace {
+
+CMelvane4Doc::LastScoreClosedHook& Melvane4DocLastScoreClosed()
+{
+    static CMelvane4Doc::LastScoreClosedHook hook;
+    return hook;
+}
+
+} // namespace
+
+CMelvane4Doc::LastScoreClosedHook CMelvane4Doc::SetLastScoreClosedHook(LastScoreClosedHook hook)
+{
+    LastScoreClosedHook previous = std::move(Melvane4DocLastScoreClosed());
+    Melvane4DocLastScoreClosed() = std::move(hook);
+    return previous;
+}
+
+void CMelvane4Doc::OnCloseDocument()
+{
+    // The base may delete this document: only the template is kept.
+    CDocTemplate* docTemplate = m_pDocTemplate;
+    const CDocument* self = this;
+    CDocument::OnCloseDocument();
+    if (docTemplate == nullptr)
+        return;
+    POSITION pos = docTemplate->GetFirstDocPosition();
+    while (pos != nullptr)
+        if (docTemplate->GetNextDoc(pos) != self)
+            return;
+    if (const LastScoreClosedHook& hook = Melvane4DocLastScoreClosed())
+        hook();
 }
 
 bool CMelvane4Doc::HasOwnScore() const

@@ -57,6 +57,11 @@ public:
     // Save As while the document has no path or came from recognition.
     void OnFileSave() override;
     void OnFileSaveAs() override;
+    // Closes as the framework does; when it was the last score document,
+    // the score-only windows of the main window are told to go.
+    void OnCloseDocument() override;
+    using LastScoreClosedHook = std::function<void()>;
+    static LastScoreClosedHook SetLastScoreClosedHook(LastScoreClosedHook hook);
 
     // A recorded edit step marks the framework's modified flag too.
     void MarkModified() override;

@@ -10,6 +10,7 @@
 #include "CPalCustomTimeSignatureDlg.h"
 #include "CPaletteBar.h"
 #include "CPaletteManager.h"
+#include "CPaletteSelectorDlg.h"
 #include "CPaletteWindows.h"
 #include "CPageLine.h"
 #include "CScorePage.h"
@@ -61,6 +62,9 @@ protected:
         for (int index = 0; index < 3; ++index)
             if (CDialog* dialog = CPaletteManager::Instance().GetCustomDialog(index))
                 dialog->ShowWindow(SW_HIDE);
+        // A bar's button opened the symbol selection dialog.
+        if (CPaletteSelectorDlg* selector = Main()->GetPaletteSelector())
+            selector->ShowWindow(SW_HIDE);
         SetProgramOption(kPaletteRecentFollows, 1);
         CloseEditedDocument();
     }

@@ -7,6 +7,7 @@
 #include "CMeasureStrip.h"
 #include "CMelvane4View.h"
 #include "CPaletteManager.h"
+#include "CPaletteSelectorDlg.h"
 #include "CScoreLayout.h"
 #include "Commands/JXQtActionManager.h"
 #include "Options/ProgramOptions.h"
@@ -89,6 +90,9 @@ void CMelvane4View::OnToolCommand(UINT id)
     }
     palette.PushCurrentToRecent();
     palette.UpdateRecentBar(false);
+    // The symbol selection dialog follows the tool to its page.
+    if (CPaletteSelectorDlg* selector = GetPaletteSelector())
+        selector->ShowPageOfTool(static_cast<int>(id));
     SyncToolState(false);
 }
 

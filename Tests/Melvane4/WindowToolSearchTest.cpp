@@ -1,0 +1,129 @@
+// The tool search in the running program's status bar: what typing offers,
+// Enter choosing the first match, the whole list on an empty field, greyed
+// tools and Ctrl+F selecting the previous search.
+#include "CMainFrame.h"
+#include "CToolSearchModel.h"
+#include "CToolSearchWidget.h"
+#include "StartupEditingWindow.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStatusBar>
+
+namespace jx::test {
+namespace {
+
+class WindowToolSearchTest : public StartupEditingWindowTest {
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        OpenForEditing(QStringLiteral("search.lnf"));
+        if (HasFatalFailure())
+            return;
+        search = Main()->GetToolSearch();
+        ASSERT_NE(search, nullptr);
+    }
+    void TearDown() override
+    {
+        if (search != nullptr) {
+            search->GetCompleter()->popup()->hide();
+            search->SetText(QString());
+        }
+        CloseEditedDocument();
+    }
+
+    // Types into the field as a user does, replacing what it held.
+    void Type(const QString& text)
+    {
+        QLineEdit* edit = search->GetLineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        StartupSettleFor(30);
+    }
+    std::vector<int> Offered() const
+    {
+        std::vector<int> commands;
+        QAbstractItemModel* model = search->GetCompleter()->completionModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            commands.push_back(model->index(row, 0).data(CToolSearchModel::kCommandRole).toInt());
+        return commands;
+    }
+
+    CToolSearchWidget* search = nullptr;
+};
+
+TEST_F(WindowToolSearchTest, TypingOffersMatchesAnywhereInAnyCaseAndEnterChoosesTheFirst)
+{
+    QStatusBar* bar = Main()->statusBar();
+    EXPECT_EQ(search->parentWidget(), bar);
+    EXPECT_EQ(search->maximumWidth(), 250);
+    EXPECT_EQ(search->GetLineEdit()->placeholderText(), "Tool Search");
+    EXPECT_EQ(Main()->GetToolSearchModel()->rowCount(), 166);
+
+    const std::vector<int> sharps = {16416, 16417, 16483, 16484, 16485, 16486, 16487, 16488, 16489, 16416, 16417};
+    for (const QString& typed : {QStringLiteral("sharp"), QStringLiteral("ShArP")}) {
+        Type(typed);
+        EXPECT_EQ(Offered(), sharps) << typed.toStdString();
+    }
+    EXPECT_TRUE(search->GetCompleter()->popup()->isVisible());
+    if (const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR"); !folder.isEmpty())
+        search->GetCompleter()->popup()->grab().save(folder + QStringLiteral("/tool-search-sharp.png"), "PNG");
+
+    Type(QStringLiteral("1/4"));
+    EXPECT_EQ(Offered(), (std::vector<int>{16403, 16425}));
+    QSignalSpy activated(search, &CToolSearchWidget::Activated);
+    QTest::keyClick(search->GetCompleter()->popup(), Qt::Key_Return);
+    StartupSettleFor(30);
+    EXPECT_EQ(activated.count(), 1);
+    EXPECT_EQ(CPaletteManager::Instance().GetCurrentTool(), 16403) << "Note 1/4 chosen";
+    EXPECT_FALSE(search->GetLineEdit()->hasFocus()) << "the focus goes back";
+}
+
+TEST_F(WindowToolSearchTest, EmptyFieldShowsAllAndCtrlFSelectsThePreviousSearch)
+{
+    Type(QStringLiteral("tempo"));
+    view->HandleWidget()->setFocus();
+    search->SetText(QString());
+    search->GetCompleter()->popup()->hide();
+    search->GetLineEdit()->setFocus();
+    StartupSettleFor(30);
+    EXPECT_TRUE(search->GetCompleter()->popup()->isVisible());
+    EXPECT_EQ(search->GetCompleter()->completionCount(), 166);
+
+    Type(QStringLiteral("clef"));
+    search->GetCompleter()->popup()->hide();
+    view->HandleWidget()->setFocus();
+    Press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(search->GetLineEdit()->hasFocus());
+    EXPECT_EQ(search->GetLineEdit()->selectedText(), "clef");
+    QTest::keyClicks(search->GetLineEdit(), QStringLiteral("dot"));
+    EXPECT_EQ(search->GetText(), "dot") << "typing replaced the search";
+}
+
+TEST_F(WindowToolSearchTest, ToolOfADisabledActionShowsItsDisabledIcon)
+{
+    CToolSearchModel* model = Main()->GetToolSearchModel();
+    QStandardItem* beam = nullptr;
+    for (int row = 0; row < model->rowCount() && beam == nullptr; ++row)
+        if (model->item(row)->data(CToolSearchModel::kCommandRole).toInt() == 16410)
+            beam = model->item(row);
+    ASSERT_NE(beam, nullptr);
+    EXPECT_FALSE(beam->text().isEmpty()) << "the command's name";
+    const QImage normal = beam->icon().pixmap(40, QIcon::Normal).toImage();
+    EXPECT_NE(normal, beam->icon().pixmap(40, QIcon::Disabled).toImage()) << "a picture of its own";
+
+    JXQtAction* action = JXQtActionManager::Instance()->FindAction(16410);
+    ASSERT_NE(action, nullptr);
+    action->setEnabled(false);
+    EXPECT_FALSE(beam->isEnabled());
+    action->setEnabled(true);
+    EXPECT_TRUE(beam->isEnabled());
+}
+
+} // namespace
+} // namespace jx::test
