@@ -2,6 +2,7 @@
 
 #include "AfxState.h"
 #include "CCmdUI.h"
+#include "CCursor.h"
 #include "CFrameWnd.h"
 #include "CImageDoc.h"
 #include "CPrintInfo.h"
@@ -16,6 +17,7 @@
 #include "GDI/ImageOperations.h"
 #include "JXQtTaskEvent.h"
 #include "WinApi/WinApiClipboard.h"
+#include "WinApi/WinApiCursors.h"
 #include "WinApi/WinApiWindows.h"
 
 #include <QAbstractScrollArea>
@@ -751,9 +753,45 @@ BOOL CImageView::OnMouseWheel(UINT flags, short delta, CPoint point)
     return CScrollView::OnMouseWheel(flags, delta, point);
 }
 
+UINT CImageView::CursorAt(CPoint clientPoint) const
+{
+    static constexpr UINT kHitCursors[] = {IDC_ARROW,  IDC_SIZEALL, IDC_SIZEWE,   IDC_SIZEWE,   IDC_SIZENS,
+                                           IDC_SIZENS, IDC_SIZENWSE, IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZENESW};
+    switch (ToolMode()) {
+    case CImageDoc::kToolSelect: {
+        const CPoint scroll = GetDeviceScrollPosition();
+        const int code = m_tracker.HitTest(CPoint(clientPoint.x + scroll.x, clientPoint.y + scroll.y));
+        // Outside a floating image the framework's cursor stays.
+        if (code != CSelectionTracker::hitMiddle && GetDocument()->GetSelectionImage() != nullptr)
+            return 0;
+        return code >= 0 && code <= CSelectionTracker::hitBottomLeft ? kHitCursors[code] : IDC_ARROW;
+    }
+    case CImageDoc::kToolLine:
+    case CImageDoc::kToolBrush:
+    case CImageDoc::kToolDeskew:
+        return kCursorPen;
+    case CImageDoc::kToolZoom:
+        return kCursorZoom;
+    default:
+        return 0;
+    }
+}
+
 BOOL CImageView::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
 {
-    return CScrollView::OnSetCursor(window, hitTest, message);
+    auto* area = qobject_cast<QAbstractScrollArea*>(HandleWidget());
+    QWidget* surface = area != nullptr ? area->viewport() : HandleWidget();
+    if (hitTest != HTCLIENT || surface == nullptr || GetDocument() == nullptr)
+        return CScrollView::OnSetCursor(window, hitTest, message);
+    const QPoint at = surface->mapFromGlobal(QCursor::pos());
+    const UINT id = CursorAt(CPoint(at.x(), at.y()));
+    if (id == 0)
+        return CScrollView::OnSetCursor(window, hitTest, message);
+    CCursor* cursor = LoadCursorA(nullptr, id);
+    if (cursor == nullptr)
+        cursor = CNamedPixMapCursor::Create(id);
+    ::jx::SetCursor(cursor, surface);
+    return TRUE;
 }
 
 // ---- Activation ---------------------------------------------------------------------------------

@@ -29,6 +29,9 @@ public:
     static constexpr int kStartZoomIndex = 7;
     static constexpr UINT kCommandZoomFirst = 40270;
     static constexpr UINT kCommandConvertToBilevel = 34107;
+    // Cursors of the pen tools and of zoom mode.
+    static constexpr UINT kCursorPen = 292;
+    static constexpr UINT kCursorZoom = 20603;
 
     // Status panes of the image frame.
     static constexpr int kPanePage = 1;
@@ -82,6 +85,9 @@ public:
     // Drops the floating image and the document's selection image and
     // empties the rectangle.
     void ResetSelection();
+    // The cursor id for a point of the client area in the tool mode; 0 where
+    // the framework's own cursor stays.
+    UINT CursorAt(CPoint clientPoint) const;
     // The page at image size with the pending tool result drawn in.
     void BurnOverlay(CBitmap* pBitmap);
 

@@ -10,6 +10,7 @@
 
 #include "AfxState.h"
 #include "CMDIFrameWnd.h"
+#include "CCursor.h"
 #include "CStatusBarMac.h"
 #include "CWinApp.h"
 #include "Commands/JXQtActionManager.h"
@@ -238,6 +239,26 @@ TEST_F(ImageViewTest, StatusPanesShowPageCursorSizeAndZoom)
     view->GetDocument()->SetToolMode(CImageDoc::kToolSelect);
     Drag(view, QPoint(10, 10), QPoint(60, 40));
     EXPECT_EQ(Pane(view, CImageView::kPaneSize), "50x30");
+}
+
+TEST_F(ImageViewTest, TheCursorFollowsTheHitPartAndTheTool)
+{
+    CImageView* view = Open(ViewPage(400, 300), kZoom100);
+    CImageDoc* document = view->GetDocument();
+    document->SetToolMode(CImageDoc::kToolSelect);
+    Drag(view, QPoint(100, 100), QPoint(200, 200));
+    struct Case { int x, y; UINT cursor; };
+    const Case cases[] = {{150, 150, IDC_SIZEALL}, {101, 150, IDC_SIZEWE}, {150, 199, IDC_SIZENS},
+                          {101, 101, IDC_SIZENWSE}, {199, 101, IDC_SIZENESW}, {20, 20, IDC_ARROW}};
+    for (const Case& c : cases)
+        EXPECT_EQ(view->CursorAt(CPoint(c.x, c.y)), c.cursor) << c.x << "," << c.y;
+    for (const int mode : {CImageDoc::kToolLine, CImageDoc::kToolBrush, CImageDoc::kToolDeskew}) {
+        document->SetToolMode(mode);
+        EXPECT_EQ(view->CursorAt(CPoint(20, 20)), CImageView::kCursorPen);
+    }
+    document->SetToolMode(CImageDoc::kToolZoom);
+    EXPECT_EQ(view->CursorAt(CPoint(20, 20)), CImageView::kCursorZoom);
+    EXPECT_NE(CNamedPixMapCursor::Create(CImageView::kCursorZoom), nullptr) << "the zoom cursor's file";
 }
 
 TEST_F(ImageViewTest, CopyOfAnEmptySelectionCopiesNothingAndCutAndEraseUndo)
