@@ -155,8 +155,10 @@ public:
     using ThresholdRunner = INT_PTR (*)(CThresholdDlg& dialog);
     static void SetThresholdRunner(ThresholdRunner runner);
 
-protected:
+    // Switches the main window to image editing.
     static void ActivateEditorUI();
+
+protected:
     // Frees the selection image and replaces the current page by it.
     BOOL CropToSelection();
     // Drops the undo and redo images (page changes make them meaningless).

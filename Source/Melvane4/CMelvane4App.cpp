@@ -11,6 +11,7 @@
 #include "CImageAssociateNotFoundDlg.h"
 #include "CImageDoc.h"
 #include "CLanguageSettingsDlg.h"
+#include "CImageView.h"
 #include "CMainFrame.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
@@ -20,6 +21,7 @@
 #include "CDialogPaste.h"
 #include "Operations/CScoreClipboard.h"
 #include "CPaletteManager.h"
+#include "CTaskDlg.h"
 #include "CThresholdDlg.h"
 #include "Commands/JXQtActionManager.h"
 #include "DocumentRequests.h"
@@ -28,6 +30,7 @@
 #include "Document/CDocManager.h"
 #include "Document/CDocTemplate.h"
 #include "Document/CDocument.h"
+#include "Document/CMultiExtDocTemplate.h"
 #include "Document/CView.h"
 #include "GDI/TiffImageLists.h"
 #include "HelpLinks.h"
@@ -140,6 +143,8 @@ BOOL CMelvane4App::InitInstance()
         ApplicationRequests() = (ApplicationRequests() & ~mask) | (bits & mask);
     };
     SetStatusBarServices(std::move(statusBar));
+    // An image view that opens replaces the start screen.
+    CImageView::SetCreateProc(&CTaskDlg::CloseTaskWindow);
 
     std::unique_ptr<QSplashScreen> splash;
     const QPixmap splashImage = AppSplashImage(m_languageManager.GetLanguage());
@@ -263,6 +268,10 @@ bool CMelvane4App::RegisterTemplates()
                                                RUNTIME_CLASS(CMelvane4View));
     AddDocTemplate(score);
     m_templates[0] = score;
+    auto* image = new CMultiExtDocTemplate(130, RUNTIME_CLASS(CImageDoc), RUNTIME_CLASS(CImageFrame),
+                                           RUNTIME_CLASS(CImageView));
+    AddDocTemplate(image);
+    m_templates[5] = image;
     return m_pDocManager != nullptr;
 }
 
