@@ -2,6 +2,7 @@
 
 #include "CCheckedMessageBox.h"
 #include "CGotoDlg.h"
+#include "CPalCustomRestDlg.h"
 #include "TextTable.h"
 #include "TransposeCommand.h"
 
@@ -40,6 +41,16 @@ bool CScoreDialogFactory::RunAutoTupletOffer(const CString& message, bool& stopA
                                 GetTextTableEntry(kDialogsStopAutoTuplets), MB_YESNO | MB_ICONQUESTION, 0);
     stopAsking = box.m_nCheck != 0;
     return answer == IDYES;
+}
+
+bool CScoreDialogFactory::RunMultiRest(int& count)
+{
+    CPalCustomRestDlg dialog;
+    dialog.m_nCount = count;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    count = dialog.m_nCount;
+    return true;
 }
 
 bool CScoreDialogFactory::CanRunViewDialog(UINT command) const

@@ -20,6 +20,8 @@ public:
     bool RunGoTo(TGoToRequest& request) override;
     // "Auto tuplets": Yes, No and the box that stops the offers.
     bool RunAutoTupletOffer(const CString& message, bool& stopAsking) override;
+    // The count of a multiple-measure rest, in the palette tool's dialog.
+    bool RunMultiRest(int& count) override;
     // Transpose.
     bool CanRunViewDialog(UINT command) const override;
     void RunViewDialog(UINT command, CScoreContext& context) override;

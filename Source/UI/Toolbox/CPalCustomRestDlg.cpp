@@ -17,11 +17,19 @@ CPalCustomRestDlg::CPalCustomRestDlg(CWnd* pParentWnd) : CDialog(kTemplateId, pP
 {
     SetUIFactory([this](UINT) {
         CWnd* owner = CWnd::GetSafeOwner(m_pParentWnd);
-        auto* widget = new JXQtDialog(MakePalCustomRestForm(), owner != nullptr ? owner->HandleWidget() : nullptr, this);
+        auto* widget = new JXQtDialog(MakePalCustomRestForm(m_bModal), owner != nullptr ? owner->HandleWidget() : nullptr, this);
         if (auto* spin = widget->findChild<QSpinBox*>(QStringLiteral("scrollBar1")))
             connect(spin, &QSpinBox::valueChanged, this, [this] { OnCountChanged(); });
         return widget;
     });
+}
+
+INT_PTR CPalCustomRestDlg::DoModal()
+{
+    m_bModal = true;
+    const INT_PTR result = CDialog::DoModal();
+    m_bModal = false;
+    return result;
 }
 
 BOOL CPalCustomRestDlg::OnInitDialog()

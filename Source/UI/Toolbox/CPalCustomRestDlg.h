@@ -16,6 +16,9 @@ public:
 
     explicit CPalCustomRestDlg(CWnd* pParentWnd = nullptr);
 
+    // Run modally the dialog carries OK and Cancel; the palette's tool
+    // window has none.
+    INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
 
@@ -24,6 +27,9 @@ public:
 
     CSpinButtonCtrl m_spin;
     int m_nCount = 0;
+
+private:
+    bool m_bModal = false;
 };
 
 } // namespace jx

@@ -5,6 +5,7 @@
 #include "Controls/JXQtUI.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,9 +34,9 @@ struct PalCustomSpin {
 class PalCustomForm : public JXQtUI {
 public:
     PalCustomForm(const char* name, QSize size, const char* title, std::vector<PalCustomLabel> labels,
-                  std::vector<PalCustomSpin> spins, int maximum)
+                  std::vector<PalCustomSpin> spins, int maximum, bool withButtons = false)
         : m_name(name), m_size(size), m_title(title), m_labels(std::move(labels)), m_spins(std::move(spins)),
-          m_maximum(maximum)
+          m_maximum(maximum), m_withButtons(withButtons)
     {
     }
 
@@ -64,6 +65,13 @@ protected:
             SetControlID(box->GetEdit(), spin.editId, kKindEdit);
             SetControlID(box, spin.spinId, kKindSpin);
         }
+        if (m_withButtons) {
+            auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, widget);
+            box->setObjectName(QStringLiteral("buttonBox"));
+            grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+            SetControlID(box->button(QDialogButtonBox::Ok), IDOK, kKindButton);
+            SetControlID(box->button(QDialogButtonBox::Cancel), IDCANCEL, kKindButton);
+        }
     }
 
 private:
@@ -73,15 +81,16 @@ private:
     std::vector<PalCustomLabel> m_labels;
     std::vector<PalCustomSpin> m_spins;
     int m_maximum;
+    bool m_withButtons;
 };
 
 } // namespace
 
-JXQtUI* MakePalCustomRestForm()
+JXQtUI* MakePalCustomRestForm(bool withButtons)
 {
     return new PalCustomForm("CPalCustomRestDlg", QSize(184, 44), "Multiple-measure Rest",
                              {{"static0", "Measure Count:", 0, 0}},
-                             {{"scrollBar1", 0, 1, kPalCustomFirstEdit, kPalCustomFirstSpin}}, 127);
+                             {{"scrollBar1", 0, 1, kPalCustomFirstEdit, kPalCustomFirstSpin}}, 127, withButtons);
 }
 
 JXQtUI* MakePalCustomTimeSignatureForm()

@@ -15,7 +15,8 @@ inline constexpr int kPalCustomSecondEdit = 1153;
 inline constexpr int kPalCustomFirstSpin = 1168;
 inline constexpr int kPalCustomSecondSpin = 1169;
 
-JXQtUI* MakePalCustomRestForm();
+// With buttons, the rest form has OK and Cancel below its count.
+JXQtUI* MakePalCustomRestForm(bool withButtons = false);
 JXQtUI* MakePalCustomTimeSignatureForm();
 JXQtUI* MakePalCustomRhytmicGroupForm();
 

@@ -577,6 +577,9 @@ private:
     // Key and time signatures from their dialogs.
     void EditKeySignatureProperties(CChunk* owner);
     void EditTimeSignatureProperties(CChunk* owner);
+    // The count of the multiple-measure rest at the point, when its system
+    // has one.
+    void EditMultiRestAt(const TBandPoint& record);
     // Delete mode on tremolos, endings, ties, glissandi, guitar chords and
     // program changes; false when the click is none of theirs.
     bool DeleteSpanPartByGroup(CChunkBox* box);

@@ -143,6 +143,9 @@ public:
     virtual int RunBarlineDialog(TBarlineDialog& /*values*/) { return dialogResultCancel; }
     virtual int RunScoreHeaderDialog(TScoreHeaderDialog& /*values*/) { return dialogResultCancel; }
     virtual int RunDrumTrackDialog(TDrumTrackDialog& /*values*/) { return dialogResultCancel; }
+    // The measure count of a multiple-measure rest, shown with the present
+    // one; false when cancelled.
+    virtual bool RunMultiRest(int& /*count*/) { return false; }
 };
 
 } // namespace jx

@@ -2,6 +2,7 @@
 // pointer, filled from the object, and its answer applied as one undo step.
 #include "CScoreContext.h"
 
+#include "CMeasureStrip.h"
 #include "CPaletteManager.h"
 #include "ScoreChunkWalk.h"
 #include "TextTable.h"
@@ -17,8 +18,10 @@
 #include "Items/CTupletChunkData.h"
 #include "Operations/CEditTransaction.h"
 #include "Options/ProgramOptions.h"
+#include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
+#include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
 #include "base/Logging.h"
 
@@ -65,16 +68,22 @@ UINT TempoWordOption(int kind)
 
 } // namespace
 
-bool CScoreContext::OpenObjectProperties(const TBandPoint& /*record*/)
+bool CScoreContext::OpenObjectProperties(const TBandPoint& record)
 {
     if (IsPrintPreview())
         return true;
     ResyncIfStale();
     CPaletteManager& palette = CPaletteManager::Instance();
     CChunk* owner = m_pHitBox ? m_pHitBox->GetOwner() : nullptr;
-    if (!owner || !m_pTransaction ||
-        !owner->AcceptsTool(m_pHitBox, palette.GetMode() & kPropertiesModeMask, palette.GetCurrentTool(), 0))
+    if (!m_pTransaction)
         return false;
+    if (!owner ||
+        !owner->AcceptsTool(m_pHitBox, palette.GetMode() & kPropertiesModeMask, palette.GetCurrentTool(), 0)) {
+        // A multiple-measure rest has no box of its own: it is found by the
+        // measure and the staff under the pointer.
+        EditMultiRestAt(record);
+        return false;
+    }
     const std::uint32_t tag = owner->GetTag();
     if (tag == kTempoLinePieceTag) {
         EditTempoLineProperties();
@@ -159,6 +168,29 @@ void CScoreContext::EditTimeSignatureProperties(CChunk* owner)
     transaction.End();
     if (CSystemManager* manager = m_pPart ? m_pPart->GetSystemManager() : nullptr)
         manager->RecalcTimes();
+    RelayoutAndSync();
+}
+
+void CScoreContext::EditMultiRestAt(const TBandPoint& record)
+{
+    if (!m_pStrip)
+        return;
+    std::int32_t position = 0;
+    CMeasure* measure = MeasureAt(record.pageX, position, false);
+    CSystem* system = measure ? measure->GetSystem() : nullptr;
+    if (!system || system->GetMultiRestCount() == 0)
+        return;
+    const int step = StepWordAt(record.deviceY) & 0xFFFF;
+    const int bottom = m_pStrip->GetBottomStep();
+    if (step < bottom - 1 || step >= bottom + 2 * measure->GetVisibleLineCount())
+        return;
+    int count = system->GetMultiRestCount();
+    if (!m_pDialogs->RunMultiRest(count))
+        return;
+    CEditTransaction& transaction = *m_pTransaction;
+    transaction.Begin(kIdsObjectProperties);
+    system->SetMultiRest(transaction, count);
+    transaction.End();
     RelayoutAndSync();
 }
 
