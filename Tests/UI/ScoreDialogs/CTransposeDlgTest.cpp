@@ -6,11 +6,13 @@
 #include "Commands/JXQtAction.h"
 #include "Commands/JXQtActionManager.h"
 #include "DialogDriver.h"
+#include "Items/CClefChunk.h"
 #include "Melvane4ViewToolsFixture.h"
 #include "Options/OptionTables.h"
 #include "Options/ProgramOptions.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CSystemManager.h"
+#include "Threads/CMacProgressThread.h"
 #include "TTransposeSettings.h"
 
 #include <QAbstractButton>

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -55,6 +56,11 @@ protected:
         previousPrompt = CMelvane4Doc::SetMissingImagesPrompt(&RunImageAssociateNotFound);
         progressInline = g_bProgressInline;
         g_bProgressInline = true;
+        // The search walks the whole home folder: a small one of the test's
+        // own, not the user's.
+        previousHome = qgetenv("HOME");
+        ASSERT_TRUE(home.isValid());
+        qputenv("HOME", home.path().toUtf8());
         folder = QDir::homePath() + QStringLiteral("/prompt-scores");
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
@@ -78,6 +84,7 @@ protected:
         CMelvane4Doc::SetMissingImagesPrompt(std::move(previousPrompt));
         ScoreFrameTest::TearDown();
         QDir(folder).removeRecursively();
+        qputenv("HOME", previousHome);
     }
 
     // Opens the score as the user would, answering the question with the
@@ -102,6 +109,8 @@ protected:
     }
 
     CMelvane4Doc::MissingImagesPrompt previousPrompt;
+    QTemporaryDir home;
+    QByteArray previousHome;
     bool progressInline = false;
     QString folder, image, score;
 };
