@@ -193,6 +193,13 @@ bool CSystemManager::SwapMeasures(CStaff& staff, int systemIndex, CStaff& otherS
     if (staff.IsRegular() && otherStaff.IsRegular())
         if (CScoreDocumentCore* document = GetDocument())
             document->GetMidiLink().ExchangeMeasures(movedDown, movedUp);
+    movedDown.ExchangeKeySignatureWith(movedUp);
+    // Clefs travel inside their measures: the clef in force changes along
+    // both staves from the exchanged places on, and the notes read it.
+    for (CStaff* each : {&staff, &otherStaff}) {
+        each->PropagateClefs();
+        each->PropagateKeySignatures();
+    }
     return true;
 }
 
