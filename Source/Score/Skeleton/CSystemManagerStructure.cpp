@@ -190,15 +190,15 @@ bool CSystemManager::SwapMeasures(CStaff& staff, int systemIndex, CStaff& otherS
     SwapMeasuresKeepTrackNames(movedDown, movedUp);
     // The MIDI tracks follow only between regular staves: an ossia staff
     // plays nothing.
-    if (staff.IsRegular() && otherStaff.IsRegular())
+    movedDown.ExchangeKeySignatureWith(movedUp);
+    if (staff.IsRegular() && otherStaff.IsRegular()) {
         if (CScoreDocumentCore* document = GetDocument())
             document->GetMidiLink().ExchangeMeasures(movedDown, movedUp);
-    movedDown.ExchangeKeySignatureWith(movedUp);
-    // Clefs travel inside their measures: the clef in force changes along
-    // both staves from the exchanged places on, and the notes read it.
-    for (CStaff* each : {&staff, &otherStaff}) {
-        each->PropagateClefs();
-        each->PropagateKeySignatures();
+        // Clefs travel inside their measures: the clef in force changes
+        // along both staves from the exchanged places on.
+        staff.PropagateClefs();
+        if (&otherStaff != &staff)
+            otherStaff.PropagateClefs();
     }
     return true;
 }
