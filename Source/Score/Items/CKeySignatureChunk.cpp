@@ -214,6 +214,12 @@ void CKeySignatureChunk::ForgetMeasure(CMeasure& measure)
         delete this;
 }
 
+void CKeySignatureChunk::ReplaceMeasure(CMeasure& measure, CMeasure& replacement)
+{
+    std::replace(m_measures.begin(), m_measures.end(), &measure, &replacement);
+    SortMeasures();
+}
+
 CKeySignatureChunk* CKeySignatureChunk::Insert(CEditTransaction& transaction, ScoreId id, CMeasure& measure)
 {
     if (IScorePathModel* score = KeySignatureRecordingScore(transaction, measure))

@@ -79,6 +79,8 @@ public:
     // The measure is going away: it leaves the list without a MIDI update;
     // the key signature deletes itself when no measure is left.
     void ForgetMeasure(CMeasure& measure);
+    // Another measure has taken the place of one in the run.
+    void ReplaceMeasure(CMeasure& measure, CMeasure& replacement);
     // A new key signature with the id owned by the measure.
     static CKeySignatureChunk* Insert(CEditTransaction& transaction, ScoreId id, CMeasure& measure);
 

@@ -258,6 +258,9 @@ public:
     CKeySignatureChunk* SetKeySignature(CEditTransaction& transaction, int count, int kind, bool keepFollowing);
     // The own key signature and starting clef move to the target.
     void MoveKeyAndClefTo(CEditTransaction& transaction, CMeasure& target);
+    // The two measures have exchanged places: each takes the key in force
+    // at its new place, so that every staff keeps its run of keys.
+    void ExchangeKeySignatureWith(CMeasure& other);
     // The room of the key signature at the measure's start.
     std::int32_t GetKeySignatureWidth(std::int32_t staffSpace, bool lineStart) const;
     // The measure is going away: it leaves every clef list and its key

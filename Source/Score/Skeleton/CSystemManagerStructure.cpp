@@ -190,9 +190,16 @@ bool CSystemManager::SwapMeasures(CStaff& staff, int systemIndex, CStaff& otherS
     SwapMeasuresKeepTrackNames(movedDown, movedUp);
     // The MIDI tracks follow only between regular staves: an ossia staff
     // plays nothing.
-    if (staff.IsRegular() && otherStaff.IsRegular())
+    movedDown.ExchangeKeySignatureWith(movedUp);
+    if (staff.IsRegular() && otherStaff.IsRegular()) {
         if (CScoreDocumentCore* document = GetDocument())
             document->GetMidiLink().ExchangeMeasures(movedDown, movedUp);
+        // Clefs travel inside their measures: the clef in force changes
+        // along both staves from the exchanged places on.
+        staff.PropagateClefs();
+        if (&otherStaff != &staff)
+            otherStaff.PropagateClefs();
+    }
     return true;
 }
 

@@ -57,6 +57,26 @@ void CMeasure::MoveKeyAndClefTo(CEditTransaction& transaction, CMeasure& target)
     }
 }
 
+void CMeasure::ExchangeKeySignatureWith(CMeasure& other)
+{
+    // The key stays with the place in the staff, as the MIDI measure does:
+    // a key carried along would start a run in a staff whose other
+    // measures are not in it, and the exchange would not be its own undo.
+    CKeySignatureChunk* mine = m_pKeySignature;
+    CKeySignatureChunk* theirs = other.m_pKeySignature;
+    if (mine == theirs) {
+        if (mine)
+            mine->ReplaceMeasure(*this, *this);   // the run's order by system
+        return;
+    }
+    SetKeySignatureLink(theirs);
+    other.SetKeySignatureLink(mine);
+    if (mine)
+        mine->ReplaceMeasure(*this, other);
+    if (theirs)
+        theirs->ReplaceMeasure(other, *this);
+}
+
 std::int32_t CMeasure::GetKeySignatureWidth(std::int32_t staffSpace, bool lineStart) const
 {
     if (!m_pKeySignature)

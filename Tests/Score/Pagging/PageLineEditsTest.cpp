@@ -7,6 +7,7 @@
 #include "CScoreLayout.h"
 #include "CScorePage.h"
 #include "CScorePageList.h"
+#include "Core/CLnfReader.h"
 #include "Items/CClefChunk.h"
 #include "Items/CDurationChunk.h"
 #include "Items/CKeySignatureChunk.h"
@@ -232,6 +233,40 @@ TEST_F(LineEdits, LinesOfEqualSystemCountsMergeIntoOne)
     // The lower line's measure now stands under the upper one's.
     EXPECT_TRUE(System(0).GetMeasure(1)->IsShown());
     EXPECT_EQ(System(0).GetMeasure(1)->GetObjectId(), moved);
+}
+
+TEST_F(LineEdits, MergingLinesOfTheSampleUndoesAndRedoesWhole)
+{
+    // Key signatures and clefs at the start of the merged systems go on in
+    // the system after them, and undo must find each of them again.
+    CLnfReader reader(CString(MELVANE_SAMPLES_DIR "/minuet.lnf"), &document);
+    ASSERT_TRUE(reader.LoadFile());
+    CString message;
+    ASSERT_TRUE(score.LoadFile(document, reader, &message)) << static_cast<const char*>(message);
+    // The lower staff hidden, as the user hides it, leaves room for the
+    // measures of the line below.
+    Step([&] {
+        for (std::size_t k = 0; k < Manager().GetSystemCount(); ++k)
+            System(k).GetMeasure(1)->SetVisible(transaction, false);
+    });
+    Part().Paginate(pages, false);
+    ASSERT_GE(pages.GetPage(0)->GetLines().size(), 3u);
+    ASSERT_TRUE(Line(0).SameBarlineCountAsNext());
+    const std::size_t systems = Manager().GetSystemCount();
+    // The sounding key a hidden note caches is left out: once re-rendered
+    // it no longer holds the value the file stored.
+    const auto dump = [this] { return WithoutCachedMidiKeys(Dump()); };
+    const std::string before = dump();
+    Step([&] { EXPECT_TRUE(Line(0).MergeWithNext(transaction)); });
+    EXPECT_LT(Manager().GetSystemCount(), systems);
+    const std::string after = dump();
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(dump(), before);
+    EXPECT_TRUE(CheckPartInvariants(Part()));
+    ASSERT_TRUE(history.Redo());
+    EXPECT_EQ(dump(), after);
+    EXPECT_TRUE(CheckPartInvariants(Part()));
 }
 
 TEST_F(LineEdits, LineOperationsUndoAndRedoExactly)

@@ -28,6 +28,7 @@
 #include "Skeleton/CSystemManager.h"
 
 #include <map>
+#include <regex>
 #include <sstream>
 
 namespace jx::test {
@@ -247,6 +248,12 @@ std::string DumpScoreModel(CScore& score, bool realIds)
         }
     }
     return out.str();
+}
+
+std::string WithoutCachedMidiKeys(const std::string& dump)
+{
+    static const std::regex key(" key -?[0-9]+ page ");
+    return std::regex_replace(dump, key, " key ? page ");
 }
 
 } // namespace jx::test

@@ -14,5 +14,7 @@ namespace jx::test {
 // With realIds the objects' ids are shown; otherwise each object's place
 // in tree order, so that a score and its reloaded copy compare equal.
 std::string DumpScoreModel(CScore& score, bool realIds = false);
+// The dump with the sounding key each note caches blanked out.
+std::string WithoutCachedMidiKeys(const std::string& dump);
 
 } // namespace jx::test

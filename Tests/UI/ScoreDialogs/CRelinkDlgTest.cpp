@@ -232,7 +232,14 @@ TEST_F(CRelinkDlgTest, MergingWithAnEqualLineIsOneStep)
     EXPECT_EQ(history.GetStepNames(kIdEditUndo).front(), CString("Merge systems"));
     // Each system of the line below went into the one above it.
     EXPECT_LT(Manager().GetSystemCount(), systems);
-    EXPECT_NE(Dump(), before);
+    const std::string after = Dump();
+    EXPECT_NE(after, before);
+    // The step undoes and redoes whole (but for the sounding keys hidden
+    // notes cache, which re-rendering does not give back as the file had).
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(WithoutCachedMidiKeys(Dump()), WithoutCachedMidiKeys(before));
+    ASSERT_TRUE(history.Redo());
+    EXPECT_EQ(WithoutCachedMidiKeys(Dump()), WithoutCachedMidiKeys(after));
 }
 
 TEST_F(CRelinkDlgTest, APartOfManyStavesKeepsAFlagForEach)
