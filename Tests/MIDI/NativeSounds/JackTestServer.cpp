@@ -46,7 +46,7 @@ bool OnPath(const char* program)
 
 } // namespace
 
-const std::string& JackTestServer::Start()
+const std::string& JackTestServer::Start(int periodFrames)
 {
     if (s_started)
         return s_skip;
@@ -58,7 +58,8 @@ const std::string& JackTestServer::Start()
     const std::string name = "melvane-sound-" + std::to_string(getpid());
     setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
-    s_server = SpawnQuietly({"jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "44100", "-p", "256"});
+    s_server = SpawnQuietly({"jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "44100", "-p",
+                              std::to_string(periodFrames)});
     const pid_t wait = s_server ? SpawnQuietly({"jack_wait", "-w", "-t", "10"}) : 0;
     int status = 1;
     if (wait == 0 || waitpid(wait, &status, 0) != wait || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {

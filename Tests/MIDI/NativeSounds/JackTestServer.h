@@ -1,6 +1,6 @@
 // A private JACK server with the dummy back end for the tests of one
-// executable: FluidSynth's JACK audio driver plays into it, no sound card
-// needed. Tests that cannot have it skip with the reason.
+// executable: MIDI ports and FluidSynth's JACK audio driver work against it,
+// no sound card needed. Tests that cannot have it skip with the reason.
 #pragma once
 
 #include <string>
@@ -10,9 +10,10 @@ namespace jx::test {
 
 class JackTestServer {
 public:
-    // Starts the server (once per process) and makes it the default server
-    // of this process; the reason it could not start, or "".
-    static const std::string& Start();
+    // Starts the server (once per process, periods of that many frames) and
+    // makes it the default server of this process; the reason it could not
+    // start, or "". It stops when the process ends.
+    static const std::string& Start(int periodFrames = 256);
     static void Stop();
 
 private:

@@ -3,6 +3,7 @@
 #include "DriverCalls.h"
 #include "DriverLock.h"
 #include "DriverState.h"
+#include "JackTestServer.h"
 #include "RtMidiPortLayer.h"
 #include "Timer16.h"
 
@@ -13,54 +14,17 @@
 #include <jack/jack.h>
 
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace jx {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-pid_t Spawn(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return failed ? 0 : pid;
-}
-
-bool OnPath(const char* program)
-{
-    const char* path = std::getenv("PATH");
-    std::string rest = path ? path : "";
-    for (std::size_t start = 0; start <= rest.size();) {
-        const std::size_t end = std::min(rest.find(':', start), rest.size());
-        if (std::filesystem::exists(std::filesystem::path(rest.substr(start, end - start)) / program))
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
 
 // JACK makes a connection live a process cycle or two after it was asked
 // for, and a message sent before that is dropped. Wait until the named port
@@ -86,32 +50,8 @@ bool WaitUntilConnected(const char* port)
 // A private JACK server for the tests of this executable.
 class JackServer : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!OnPath("jackd") || !OnPath("jack_wait")) {
-            s_skip = "jackd is not installed (package jackd2)";
-            return;
-        }
-        const std::string name = "melvane-test-" + std::to_string(getpid());
-        setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
-        setenv("JACK_NO_START_SERVER", "1", 1);
-        s_server = Spawn({"jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "44100", "-p", "1024"});
-        const pid_t wait = s_server ? Spawn({"jack_wait", "-w", "-t", "10"}) : 0;
-        int status = 1;
-        if (wait == 0 || waitpid(wait, &status, 0) != wait || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            s_skip = "the JACK server did not start";
-            TearDownTestSuite();
-        }
-    }
-
-    static void TearDownTestSuite()
-    {
-        if (s_server > 0) {
-            kill(s_server, SIGTERM);
-            waitpid(s_server, nullptr, 0);
-            s_server = 0;
-        }
-    }
+    // Periods of 1024 frames: the connection wait above counts on them.
+    static void SetUpTestSuite() { s_skip = test::JackTestServer::Start(1024); }
 
     void SetUp() override
     {
@@ -139,7 +79,6 @@ protected:
         return 0xFFFFFFFE;
     }
 
-    static inline pid_t s_server = 0;
     static inline std::string s_skip;
     RtMidiPortLayer m_layer;
 };
