@@ -25,6 +25,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+
+#include <functional>
 #include <QPointer>
 #include <QWidget>
 #include <cmath>
@@ -390,24 +392,30 @@ BOOL CImageView::LiftSelection(BOOL bCut, ImageBuffer* pImage)
     return TRUE;
 }
 
-void CImageView::EraseRect(const CRect& imageRect)
+bool CImageView::RedrawCurrentPage(const std::function<void(CBitmap&)>& draw)
 {
     CImageDoc* document = GetDocument();
     const ImageBuffer* page = document->GetCurrentPage();
     if (page == nullptr)
-        return;
+        return false;
     const BITMAPINFOHEADER* info = ImageGetInfo(page);
     const int xResolution = info->biXPelsPerMeter;
     const int yResolution = info->biYPelsPerMeter;
     CBitmap bitmap;
-    bitmap.SetPixmap(new QPixmap(QPixmap::fromImage(ImageToQImage(page))));
-    {
+    bitmap.SetPixmap(new QPixmap(QPixmap::fromImage(ImageToQImage(page).convertToFormat(QImage::Format_RGB32))));
+    draw(bitmap);
+    return document->SetPageFromBitmap(document->GetCurrentPageSlot(), &bitmap, xResolution, yResolution);
+}
+
+void CImageView::EraseRect(const CRect& imageRect)
+{
+    const bool erased = RedrawCurrentPage([&](CBitmap& bitmap) {
         PixmapDC painter(bitmap.GetPixmap());
         CBrush white(RGB(255, 255, 255));
         painter.dc.FillRect(&imageRect, &white);
-    }
-    if (document->SetPageFromBitmap(document->GetCurrentPageSlot(), &bitmap, xResolution, yResolution))
-        document->UpdateAllViews(nullptr);
+    });
+    if (erased)
+        GetDocument()->UpdateAllViews(nullptr);
 }
 
 void CImageView::BurnOverlay(CBitmap* pBitmap)
@@ -470,16 +478,9 @@ void CImageView::DrawBrushStroke(CDC* pDC, int width, COLORREF colour)
 void CImageView::PlaceOverlay()
 {
     CImageDoc* document = GetDocument();
-    const ImageBuffer* page = document->GetCurrentPage();
-    if (page == nullptr)
+    if (document->GetCurrentPage() == nullptr)
         return;
-    const BITMAPINFOHEADER* info = ImageGetInfo(page);
-    const int xResolution = info->biXPelsPerMeter;
-    const int yResolution = info->biYPelsPerMeter;
-    CBitmap bitmap;
-    bitmap.SetPixmap(new QPixmap(QPixmap::fromImage(ImageToQImage(page).convertToFormat(QImage::Format_RGB32))));
-    BurnOverlay(&bitmap);
-    document->SetPageFromBitmap(document->GetCurrentPageSlot(), &bitmap, xResolution, yResolution);
+    RedrawCurrentPage([this](CBitmap& bitmap) { BurnOverlay(&bitmap); });
     Invalidate();
     document->SetModifiedFlag(TRUE);
     document->UpdateAllViews(nullptr);

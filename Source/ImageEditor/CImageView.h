@@ -6,6 +6,8 @@
 // the frame's status panes and prints the pages.
 #pragma once
 
+#include <functional>
+
 #include "CSelectionTracker.h"
 #include "CMDIChildWnd.h"
 #include "Document/CScrollView.h"
@@ -106,6 +108,9 @@ private:
     void RenderFloating();
     BOOL LiftSelection(BOOL bCut, ImageBuffer* pImage);
     void EraseRect(const CRect& imageRect);
+    // The current page as a bitmap, drawn on and set back as the page
+    // (keeping its resolution); false without a page or when it cannot be set.
+    bool RedrawCurrentPage(const std::function<void(CBitmap&)>& draw);
     void PlaceOverlay();
     void DrawBrushStroke(CDC* pDC, int width, COLORREF colour);
     void DrawToolOverlay(CDC* pDC);
