@@ -27,8 +27,8 @@
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystemManager.h"
 
+#include <algorithm>
 #include <map>
-#include <regex>
 #include <sstream>
 
 namespace jx::test {
@@ -252,8 +252,35 @@ std::string DumpScoreModel(CScore& score, bool realIds)
 
 std::string WithoutCachedMidiKeys(const std::string& dump)
 {
-    static const std::regex key(" key -?[0-9]+ page ");
-    return std::regex_replace(dump, key, " key ? page ");
+    return MaskNumbersBetween(dump, " key", "page ");
+}
+
+// A plain scan: the dumps are large and compared often, and a regular
+// expression over them cost seconds per test under the sanitizers.
+std::string MaskNumbersBetween(const std::string& dump, std::string_view before, std::string_view after,
+                               std::string_view lineMark)
+{
+    const auto onMarkedLine = [&](std::size_t at) {
+        if (lineMark.empty())
+            return true;
+        const std::size_t newline = dump.rfind('\n', at);
+        const std::size_t start = newline == std::string::npos ? 0 : newline + 1;
+        const std::size_t end = std::min(dump.find('\n', at), dump.size());
+        return std::string_view(dump).substr(start, end - start).find(lineMark) != std::string_view::npos;
+    };
+    std::string masked;
+    masked.reserve(dump.size());
+    std::size_t copied = 0;
+    for (std::size_t at = dump.find(before); at != std::string::npos; at = dump.find(before, at + 1)) {
+        const std::size_t run = at + before.size();
+        const std::size_t end = std::min(dump.find_first_not_of("-0123456789 ", run), dump.size());
+        if (dump.compare(end, after.size(), after) != 0 || !onMarkedLine(at))
+            continue;
+        masked.append(dump, copied, run - copied).append(" _ ").append(after);
+        copied = end + after.size();
+        at = copied - 1;
+    }
+    return masked.append(dump, copied);
 }
 
 } // namespace jx::test

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace jx {
 class CScore;
@@ -16,5 +17,11 @@ namespace jx::test {
 std::string DumpScoreModel(CScore& score, bool realIds = false);
 // The dump with the sounding key each note caches blanked out.
 std::string WithoutCachedMidiKeys(const std::string& dump);
+// The dump with every run of digits, minus signs and spaces that stands
+// between before and after shown as " _ ", on the lines holding lineMark
+// (every line when it is empty): numbers the model derives afresh on each
+// rebuild compare as one.
+std::string MaskNumbersBetween(const std::string& dump, std::string_view before, std::string_view after,
+                               std::string_view lineMark = {});
 
 } // namespace jx::test

@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <regex>
 
 namespace jx::test {
 namespace {
@@ -74,8 +73,7 @@ constexpr std::int32_t kBelowStaff = 0x87FFE;   // a space below the bottom line
 // of visiting pedal copies, made anew each time.
 std::string WithoutDerivedLinks(const std::string& dump)
 {
-    static const std::regex derived(R"((key) \d+ page|item \d+ (pdv~))");
-    return std::regex_replace(dump, derived, "$1$2 _ ");
+    return MaskNumbersBetween(WithoutCachedMidiKeys(dump), "item", "pdv~");
 }
 
 class Melvane4ViewSymbolToolsTest : public Melvane4ViewToolsTest {
@@ -304,8 +302,7 @@ TEST_F(Melvane4ViewSymbolToolsTest, DeletingAGrandStaffHairpinTakesOnlyTheTwinOv
     });
     // A span made again by undo links its chords' velocity partners anew.
     const auto dump = [&] {
-        static const std::regex members(R"(members[ \d]* pieces)");
-        return std::regex_replace(Dump(), members, "members _ pieces");
+        return MaskNumbersBetween(Dump(), "members", "pieces");
     };
     CMeasureChunk* clicked = Measure(1)->FindChunkByTag(piece);
     ASSERT_NE(clicked, nullptr);

@@ -90,12 +90,14 @@ protected:
     }
     void TearDown() override { palette.ResetToInitialState(); }
 
-    // The strips learn their place on the page when they are drawn.
+    // The strips learn their place on the page when they are drawn. No test
+    // reads the pixels, so the page is drawn onto a one-pixel canvas: the
+    // drawing code runs whole while the painter rasterises next to nothing.
     void Paint()
     {
         context->ResyncIfStale();
         const CRect page = context->GetDrawContext().PageRectDevice(context->GetPageIndex());
-        canvas = std::make_unique<PaggingCanvas>(page.Width() + 1, page.Height() + 1);
+        canvas = std::make_unique<PaggingCanvas>(1, 1);
         canvas->painter.translate(-page.left, -page.top);
         context->Draw(&canvas->dc, page);
     }

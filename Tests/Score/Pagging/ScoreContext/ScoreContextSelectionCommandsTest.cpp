@@ -15,7 +15,6 @@
 #include <QPixmap>
 
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -52,10 +51,7 @@ protected:
     // is rebuilt: no edit or undo keeps either.
     std::string Dump()
     {
-        static const std::regex cachedKey(" key -?[0-9]+ page ");
-        static const std::regex ossiaMembers("(oss- .* members)[ 0-9]* pieces");
-        const std::string dump = std::regex_replace(DumpScoreModel(score, true), cachedKey, " page ");
-        return std::regex_replace(dump, ossiaMembers, "$1 pieces");
+        return MaskNumbersBetween(WithoutCachedMidiKeys(DumpScoreModel(score, true)), "members", "pieces", "oss- ");
     }
     // Compared line by line: a difference shows its first differing lines.
     static ::testing::AssertionResult Same(const std::string& a, const std::string& b)
