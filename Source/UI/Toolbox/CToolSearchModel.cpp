@@ -46,6 +46,15 @@ QIcon SearchIcon(int command)
 
 CToolSearchItem::~CToolSearchItem() { QObject::disconnect(m_actionChanged); }
 
+QVariant CToolSearchItem::data(int role) const
+{
+    if (role != Qt::DecorationRole)
+        return QStandardItem::data(role);
+    if (!m_icon)
+        m_icon = SearchIcon(m_command);
+    return *m_icon;
+}
+
 void CToolSearchItem::FollowAction(QAction* action)
 {
     QObject::disconnect(m_actionChanged);
@@ -57,7 +66,7 @@ CToolSearchModel::CToolSearchModel(QObject* parent) : QStandardItemModel(parent)
     JXQtActionManager* registry = JXQtActionManager::Instance();
     for (const ToolSearchRow& row : ToolSearchRows()) {
         const CommandTextPair text = SplitCommandText(static_cast<UINT>(row.command));
-        auto* item = new CToolSearchItem(SearchIcon(row.command), QString::fromUtf8(static_cast<const char*>(text.first)));
+        auto* item = new CToolSearchItem(row.command, QString::fromUtf8(static_cast<const char*>(text.first)));
         item->setToolTip(QString::fromUtf8(static_cast<const char*>(text.second)));
         item->setData(QCoreApplication::translate("CToolSearchModel", row.key), kKeyRole);
         item->setData(row.command, kCommandRole);

@@ -4,20 +4,30 @@
 // disabled.
 #pragma once
 
+#include <QIcon>
 #include <QStandardItem>
 #include <QStandardItemModel>
+
+#include <optional>
 
 namespace jx {
 
 class CToolSearchItem : public QStandardItem {
 public:
-    CToolSearchItem(const QIcon& icon, const QString& text) : QStandardItem(icon, text) {}
+    CToolSearchItem(int command, const QString& text) : QStandardItem(text), m_command(command) {}
     ~CToolSearchItem() override;
+
+    // The command's picture is drawn from its SVGs when the row is first
+    // shown: the model is made with the main window, and drawing every
+    // row's pictures then made the program's start slower by a quarter.
+    QVariant data(int role = Qt::UserRole + 1) const override;
 
     // Keeps the item's enabled state with the action's.
     void FollowAction(QAction* action);
 
 private:
+    int m_command;
+    mutable std::optional<QIcon> m_icon;
     QMetaObject::Connection m_actionChanged;
 };
 
