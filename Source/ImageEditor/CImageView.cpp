@@ -54,6 +54,7 @@ enum ImageViewCommand : UINT {
     cmdViewErase = 57632,
     cmdViewSelectAll = 57642,
     cmdViewCancel = 2,
+    cmdViewPrint = 57607,
 };
 
 constexpr UINT kTextPageStatus = 24695;
@@ -983,6 +984,7 @@ void CImageView::RegisterCommands()
     Registrar::RegisterCommand(registry, cmdViewErase, &CImageView::OnErase);
     Registrar::RegisterCommand(registry, cmdViewSelectAll, &CImageView::OnSelectAll);
     Registrar::RegisterCommand(registry, cmdViewCancel, &CImageView::OnCancel);
+    Registrar::RegisterCommand(registry, cmdViewPrint, &CImageView::OnFilePrint);
 }
 
 } // namespace jx

@@ -25,6 +25,9 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -381,6 +384,70 @@ TEST_F(ImageViewTest, ATransparentFloatKeepsThePagesInkAndAnOpaqueOneReplacesIt)
         EXPECT_FALSE(ViewInk(placed, 31, 31)) << "the lifted area was cut";
         EXPECT_TRUE(ViewInk(placed, 221, 121)) << "the float's own ink";
         EXPECT_EQ(ViewInk(placed, 240, 150), transparent) << "the page's ink under white";
+    }
+}
+
+// The print dialog answered with a PDF file.
+QString g_printedPdf;
+bool ViewPrintToPdf(QPrinter& printer, QPrintDialog& /*dialog*/)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(g_printedPdf);
+    return true;
+}
+
+// Three pages of other shapes printed through the print command give three
+// sheets, each picture kept in its aspect, filling the printable rectangle
+// one way and centred in it.
+TEST_F(ImageViewTest, PrintingGivesEveryPageCentredInItsAspect)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    g_printedPdf = folder.filePath("pages.pdf");
+    const QSize shapes[] = {{600, 300}, {300, 900}, {400, 400}};
+    CImageView* view = Open(ViewPage(shapes[0].width(), shapes[0].height(), true));
+    auto* document = dynamic_cast<CImageDoc*>(view->GetDocument());
+    ASSERT_NE(document, nullptr);
+    document->AddPage(ViewPage(shapes[1].width(), shapes[1].height(), true));
+    document->AddPage(ViewPage(shapes[2].width(), shapes[2].height(), true));
+    const CView::PrintDialogAnswerer previous = CView::SetPrintDialogAnswerer(&ViewPrintToPdf);
+    QAction* print = JXQtActionManager::Instance()->FindAction(57607);
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(print->isEnabled());
+    print->trigger();
+    Settle();
+    CView::SetPrintDialogAnswerer(previous);
+    ASSERT_TRUE(QFile::exists(g_printedPdf));
+
+    constexpr int kDpi = 24;
+    QProcess raster;
+    raster.start("pdftoppm", {"-r", QString::number(kDpi), "-png", g_printedPdf, folder.filePath("sheet")});
+    ASSERT_TRUE(raster.waitForFinished(60000)) << "pdftoppm (poppler-utils) must be installed";
+    EXPECT_FALSE(QFile::exists(folder.filePath("sheet-4.png"))) << "three pages, no more";
+    QPrinter printer;
+    const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Inch);
+    const QRectF sheet(QPointF(0, 0), printer.pageLayout().fullRect(QPageLayout::Inch).size());
+    for (int k = 0; k < 3; ++k) {
+        const QImage image(folder.filePath(QStringLiteral("sheet-%1.png").arg(k + 1)));
+        ASSERT_FALSE(image.isNull()) << "page " << k + 1;
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isEmpty()) << "page " << k + 1;
+        // The printable rectangle in the sheet's pixels (the printer keeps
+        // its margins: a picture drawn from the margin's corner again was
+        // off centre by the margin).
+        const double scale = image.width() / sheet.width();
+        const QRectF area(printable.left() * scale, printable.top() * scale, printable.width() * scale,
+                          printable.height() * scale);
+        const double aspect = double(shapes[k].width()) / shapes[k].height();
+        EXPECT_NEAR(double(ink.width()) / ink.height(), aspect, aspect * 0.04) << "page " << k + 1;
+        EXPECT_TRUE(std::abs(ink.width() - area.width()) <= 2 || std::abs(ink.height() - area.height()) <= 2)
+            << "page " << k + 1 << " fills the printable rectangle one way";
+        EXPECT_NEAR(ink.center().x(), area.center().x(), 2) << "page " << k + 1;
+        EXPECT_NEAR(ink.center().y(), area.center().y(), 2) << "page " << k + 1;
     }
 }
 

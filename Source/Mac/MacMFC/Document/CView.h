@@ -6,6 +6,9 @@
 #include "CString.h"
 #include "CWnd.h"
 
+class QPrintDialog;
+class QPrinter;
+
 namespace jx {
 
 class CCmdUI;
@@ -72,6 +75,11 @@ public:
     // For OnPreparePrinting overrides: the print dialog, or the print-to-file
     // name.
     BOOL DoPreparePrinting(CPrintInfo* pInfo);
+    // Tests stand in for the person at the print dialog: the answerer may set
+    // the printer up (an output file, a page range) and says whether the job
+    // goes ahead. Returns the previous answerer; null shows the dialog.
+    using PrintDialogAnswerer = bool (*)(QPrinter& printer, QPrintDialog& dialog);
+    static PrintDialogAnswerer SetPrintDialogAnswerer(PrintDialogAnswerer answerer);
 
     // The window's parent when it is a splitter; without bAnyState also null
     // when an ancestor is minimised.

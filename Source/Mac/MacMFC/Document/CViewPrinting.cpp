@@ -11,6 +11,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <utility>
 
 namespace jx {
 
@@ -18,7 +19,14 @@ namespace {
 
 constexpr UINT kViewPrintUnknownEnd = 0xFFFF;
 
+CView::PrintDialogAnswerer g_printDialogAnswerer = nullptr;
+
 } // namespace
+
+CView::PrintDialogAnswerer CView::SetPrintDialogAnswerer(PrintDialogAnswerer answerer)
+{
+    return std::exchange(g_printDialogAnswerer, answerer);
+}
 
 BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
 {
@@ -28,6 +36,8 @@ BOOL CView::DoPreparePrinting(CPrintInfo* pInfo)
         return name.IsEmpty() ? FALSE : TRUE;
     }
     pInfo->m_pPD->setFromTo(pInfo->m_pPD->minPage(), pInfo->m_pPD->maxPage());
+    if (g_printDialogAnswerer != nullptr)
+        return g_printDialogAnswerer(*pInfo->m_pPrinter, *pInfo->m_pPD) ? TRUE : FALSE;
     return pInfo->m_pPD->exec() == QDialog::Accepted;
 }
 
@@ -53,7 +63,13 @@ void CView::OnFilePrint()
         for (int page = from; page != end; page += step) {
             info.m_nCurPage = static_cast<UINT>(page);
             OnPrintPageStart(&info);
-            const QRect paintRect = info.m_pPrinter->pageLayout().paintRectPixels(info.m_pPrinter->resolution());
+            // The painter's origin is the printable area's corner unless the
+            // printer prints the full page: the drawing rectangle is in the
+            // painter's coordinates, or a picture centred in it would be
+            // shifted by the margin.
+            QRect paintRect = info.m_pPrinter->pageLayout().paintRectPixels(info.m_pPrinter->resolution());
+            if (!info.m_pPrinter->fullPage())
+                paintRect.moveTopLeft(QPoint(0, 0));
             if (page == from)
                 info.m_rectDraw = CRect(paintRect.left(), paintRect.top(), paintRect.right() + 1, paintRect.bottom() + 1);
             auto* dc = new CDC(this, &painter, nullptr);
