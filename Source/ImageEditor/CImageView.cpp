@@ -55,6 +55,7 @@ enum ImageViewCommand : UINT {
     cmdViewSelectAll = 57642,
     cmdViewCancel = 2,
     cmdViewPrint = 57607,
+    cmdViewLineWidth = 33194,
 };
 
 constexpr UINT kTextPageStatus = 24695;
@@ -985,6 +986,7 @@ void CImageView::RegisterCommands()
     Registrar::RegisterCommand(registry, cmdViewSelectAll, &CImageView::OnSelectAll);
     Registrar::RegisterCommand(registry, cmdViewCancel, &CImageView::OnCancel);
     Registrar::RegisterCommand(registry, cmdViewPrint, &CImageView::OnFilePrint);
+    Registrar::RegisterCommand(registry, cmdViewLineWidth, &CImageView::OnLineWidth);
 }
 
 } // namespace jx

@@ -83,6 +83,10 @@ public:
     virtual void OnErase();
     virtual void OnSelectAll();
     virtual void OnCancel();
+    // Pops the line-width menu under the toolbox's Line Width button (at the
+    // pointer when no such button is shown), the button checked while the
+    // menu is open; the chosen width is the document's command.
+    virtual void OnLineWidth();
 
     // Drops the floating image and the document's selection image and
     // empties the rectangle.

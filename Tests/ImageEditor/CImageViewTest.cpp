@@ -18,16 +18,19 @@
 #include "Document/CDocManager.h"
 #include "Document/CDocTemplate.h"
 #include "GDI/ImageOperations.h"
+#include "MenuTables.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -385,6 +388,59 @@ TEST_F(ImageViewTest, ATransparentFloatKeepsThePagesInkAndAnOpaqueOneReplacesIt)
         EXPECT_TRUE(ViewInk(placed, 221, 121)) << "the float's own ink";
         EXPECT_EQ(ViewInk(placed, 240, 150), transparent) << "the page's ink under white";
     }
+}
+
+// Line Width pops the widths under the toolbox button that shows the
+// command, the button pressed while the menu is open; the chosen row becomes
+// the document's pen width.
+TEST_F(ImageViewTest, LineWidthPopsTheWidthsUnderItsButton)
+{
+    CImageView* view = Open(ViewPage(200, 100));
+    auto* document = dynamic_cast<CImageDoc*>(view->GetDocument());
+    ASSERT_NE(document, nullptr);
+    QAction* lineWidth = JXQtActionManager::Instance()->FindAction(33194);
+    ASSERT_NE(lineWidth, nullptr);
+    // The program's line-width menu, as its menu tables give it.
+    MenuTable tables;
+    MenuDescription widths;
+    widths.kind = MenuDescription::kSubMenu;
+    const char* const texts[] = {"1", "2", "3", "4", "5", "7", "10", "15", "20", "30", "50"};
+    for (UINT id = 950; id <= 960; ++id) {
+        MenuDescription item;
+        item.text = CString(texts[id - 950]);
+        item.value = id;
+        widths.children.push_back(item);
+    }
+    tables[847] = widths;
+    SetMenuTables(&tables);
+    auto* button = new QToolButton(main->m_window);
+    button->setDefaultAction(lineWidth);
+    button->move(40, 30);
+    button->show();
+    Settle();
+    QPoint shownAt;
+    bool pressed = false;
+    QStringList rows;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        shownAt = menu->pos();
+        pressed = button->isChecked();
+        for (QAction* row : menu->actions())
+            rows << row->text();
+        for (QAction* row : menu->actions())
+            if (row->text() == QStringLiteral("5"))
+                row->trigger();
+        menu->close();
+    });
+    view->OnLineWidth();
+    SetMenuTables(nullptr);
+    EXPECT_EQ(rows, QStringList({"1", "2", "3", "4", "5", "7", "10", "15", "20", "30", "50"}));
+    EXPECT_EQ(shownAt, button->mapToGlobal(button->rect().bottomLeft()));
+    EXPECT_TRUE(pressed) << "the button is pressed while its menu is open";
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_EQ(document->GetPenWidth(), 5);
 }
 
 // The print dialog answered with a PDF file.
