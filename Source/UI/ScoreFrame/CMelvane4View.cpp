@@ -142,6 +142,8 @@ void CMelvane4View::OnInitialUpdate()
     ApplyPanesOption();
     OnUpdate(nullptr, hintAll, nullptr);
     SetTimer(kMinuteTimer, kMinute);
+    if (IsEditingPane() && m_pDrumBanner == nullptr && WantsDrumPatternBanner())
+        ShowDrumPatternBanner()->show();
 }
 
 void CMelvane4View::ApplyPanesOption()
@@ -445,8 +447,10 @@ void CMelvane4View::OnActivateView(BOOL bActivate, CView* pActivateView, CView* 
         const BOOL on = bActivate ? TRUE : FALSE;
         bar->EnableToolButtons(on, on, on, on, on);
     }
-    if (bActivate)
+    if (bActivate) {
+        ShowVoiceOnButtons();
         UpdateAllViews();
+    }
     CScrollZoomView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
 
