@@ -32,7 +32,8 @@
 namespace jx::test {
 namespace {
 
-constexpr std::uint32_t kAllPages[] = {1, 2, 4, 8, 16, 32};
+// The Voice Color button's icons for voices 1 to 4.
+constexpr int kVoiceIcons[] = {32839, 647906, 647907, 647908};
 
 // A page's row as text: a command's number (with its size when it is not
 // 44 x 44), "[a:wxh b:wxh]" for a group of spacing 3 without margins, "|"
@@ -229,6 +230,8 @@ TEST_F(WindowToolboxTest, VoiceButtonsShowTheVoiceAndTheMenuOpensUnderVoiceColor
 {
     OpenForEditing(QStringLiteral("toolbox-voices.lnf"));
     ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Button(CBlueTabBar::tabNoteEditor, 32839)->GetIconKey(), kVoiceIcons[context->GetVoice() - 1])
+        << "the opened score's voice";
     Main()->UpdateVoiceButtons(3, false);
     for (std::uint32_t page : {CBlueTabBar::tabNoteEditor, CBlueTabBar::tabTools}) {
         ASSERT_NE(Button(page, 32839), nullptr);

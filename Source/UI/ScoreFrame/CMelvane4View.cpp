@@ -142,7 +142,11 @@ void CMelvane4View::OnInitialUpdate()
     ApplyPanesOption();
     OnUpdate(nullptr, hintAll, nullptr);
     SetTimer(kMinuteTimer, kMinute);
-    if (IsEditingPane() && m_pDrumBanner == nullptr && WantsDrumPatternBanner())
+    if (!IsEditingPane())
+        return;
+    // The frame may have been activated before the controller existed.
+    ShowVoiceOnButtons();
+    if (m_pDrumBanner == nullptr && WantsDrumPatternBanner())
         ShowDrumPatternBanner()->show();
 }
 
