@@ -96,6 +96,8 @@ CMainFrame::~CMainFrame()
         qDeleteAll(menus);
     m_menuCache.clear();
     SetMainMenuBarLoader(nullptr);
+    if (m_pRibbon != nullptr)
+        InstallViewToolboxHooks(false);
     m_pUndoRedoList.reset();
     // The custom tools' dialogs go while their parent still stands.
     CPaletteManager::Instance().DetachPaletteWindows(this);
@@ -148,6 +150,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT /*cs*/)
     // subsystems arrive; the toolbox starts without a document either way.
     m_pRibbon = new CBlueTabBar(this);
     addToolBar(Qt::TopToolBarArea, m_pRibbon);
+    BuildToolboxPages();
+    InstallViewToolboxHooks(true);
     InstallPaletteWindows();
     CPaletteManager& palette = CPaletteManager::Instance();
     palette.CreatePaletteBars(this);
@@ -282,6 +286,7 @@ void CMainFrame::SetToolboxMode(int mode, bool force)
 {
     if (!force && m_nToolboxMode == modePrintPreview && MainFrameIsScoreMode(mode))
         return;
+    ApplyToolboxPages(mode);
     if (mode != m_nToolboxMode && mode >= modeNone && mode <= modeScoreSplit)
         m_nToolboxMode = mode;
 }

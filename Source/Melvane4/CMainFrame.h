@@ -83,6 +83,16 @@ public:
     // Maps the editor kind to its toolbox mode; other kinds change nothing.
     void SetEditorKind(int kind, bool flag);
     int GetToolboxMode() const { return m_nToolboxMode; }
+    // The Voice Color buttons show the voice (1 to 4; others leave them),
+    // the Voice Visibility buttons whether voices are coloured.
+    void UpdateVoiceButtons(int voice, bool visible);
+    // The screen rectangle of the current page's Voice Color button; empty
+    // when the page has none.
+    CRect GetVoiceButtonRect() const;
+    // Opens the drop-down of the steps the command (57643 undo, 57644 redo)
+    // can take on the view's document, below the command's button on the
+    // current page. 0 when it does not open.
+    int ShowUndoRedoList(UINT command, CMelvane4View* view);
 
     // ---- Tool windows ----------------------------------------------------------------------
     CPaletteSelectorDlg* GetPaletteSelector() const { return m_pPaletteSelector.get(); }
@@ -122,6 +132,18 @@ protected:
 
 private:
     void SetUpForm();
+    // Fills the six ribbon pages; their contents never change afterwards.
+    void BuildToolboxPages();
+    void BuildInputOutputPage();
+    void BuildNoteEditorPage();
+    void BuildToolsPage();
+    void BuildPlaybackPage();
+    void BuildImageEditorPage();
+    void BuildPrintPreviewPage();
+    // The pages the mode shows, enables and makes current.
+    void ApplyToolboxPages(int mode);
+    // The score views reach the toolbox through these while the window lives.
+    void InstallViewToolboxHooks(bool install);
     // Made once per window, modeless and hidden; it replaces an earlier one.
     void CreatePaletteSelector();
 

@@ -142,6 +142,12 @@ void CMelvane4View::OnInitialUpdate()
     ApplyPanesOption();
     OnUpdate(nullptr, hintAll, nullptr);
     SetTimer(kMinuteTimer, kMinute);
+    if (!IsEditingPane())
+        return;
+    // The frame may have been activated before the controller existed.
+    ShowVoiceOnButtons();
+    if (m_pDrumBanner == nullptr && WantsDrumPatternBanner())
+        ShowDrumPatternBanner()->show();
 }
 
 void CMelvane4View::ApplyPanesOption()
@@ -445,8 +451,10 @@ void CMelvane4View::OnActivateView(BOOL bActivate, CView* pActivateView, CView* 
         const BOOL on = bActivate ? TRUE : FALSE;
         bar->EnableToolButtons(on, on, on, on, on);
     }
-    if (bActivate)
+    if (bActivate) {
+        ShowVoiceOnButtons();
         UpdateAllViews();
+    }
     CScrollZoomView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
 

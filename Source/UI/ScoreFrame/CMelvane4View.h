@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
+
 namespace jx {
 
 class CCmdUI;
@@ -299,6 +301,29 @@ public:
     // Once per recognized document: the Save As dialog follows when the
     // program asks for it.
     void ShowRecognitionSummary();
+    // ---- The main window's toolbox ----------------------------------------------------------
+    // Commands 34110 and 34111: the main window's drop-down of the steps to
+    // undo or redo, below its Undo or Redo button.
+    void OnUndoList();
+    void OnRedoList();
+    using UndoListShower = std::function<int(UINT command, CMelvane4View* view)>;
+    static UndoListShower SetUndoListShower(UndoListShower shower);
+    // The main window's voice buttons show the current voice and whether
+    // voices are coloured (voice, visible).
+    using VoiceButtonsHook = std::function<void(int voice, bool visible)>;
+    static VoiceButtonsHook SetVoiceButtonsHook(VoiceButtonsHook hook);
+    void ShowVoiceOnButtons() const;
+    // 64349 shows or hides the Symbol Selection dialog; 64759 to 64772 open
+    // its pages, and the page already shown hides it again.
+    void OnSymbolSelection();
+    void OnUpdateSymbolSelection(CCmdUI* pCmdUI);
+    void OnSymbolSelectionPage(UINT id);
+    static void RegisterToolboxCommands();
+    // The bar over a part of one percussion staff with its shortcuts to the
+    // percussion map and the drum pattern; built on the viewport, shown by
+    // the caller.
+    QWidget* ShowDrumPatternBanner();
+    QWidget* GetDrumPatternBanner() const { return m_pDrumBanner; }
     // Command 64703: the last-used symbols cycle or stay locked in; the
     // first time it says what that means.
     void OnShowLastUsedSymbols();
@@ -386,6 +411,9 @@ private:
     void OnStartTimer();
     QPointer<QMenu> m_pVoiceColorMenu;
     QPointer<QMenu> m_pScoreMenu;
+    QPointer<QWidget> m_pDrumBanner;
+    // A part of one percussion staff is in view.
+    bool WantsDrumPatternBanner() const;
     // Client points: the last press in the score area (the hand tool pans
     // from it) and the pointer's last place.
     CPoint m_lastPress{0, 0};
@@ -396,5 +424,9 @@ private:
     void ShowPreviewBar(bool show);
     static void RequestToolboxMode(int mode, bool force);
 };
+
+// A click on the button triggers the command's action, and the button is
+// enabled exactly while the action is; without an action it stays disabled.
+void BindButtonToCommand(QAbstractButton* button, int command);
 
 } // namespace jx

@@ -240,6 +240,7 @@ void CMelvane4View::OnColourMode(UINT id)
 {
     const int mode = GetProgramOption(kViewOptionColourMode, 0);
     SetProgramOption(kViewOptionColourMode, (mode & ~3) | static_cast<int>(id - cmdFirstColourMode));
+    ShowVoiceOnButtons();
     UpdateAllViews();
 }
 
@@ -253,6 +254,7 @@ void CMelvane4View::OnVoice(UINT id)
 {
     if (m_pContext != nullptr)
         m_pContext->SetVoice(static_cast<int>(id - (cmdFirstVoice - 1)));
+    ShowVoiceOnButtons();
 }
 
 void CMelvane4View::OnVoiceVisibility()
@@ -297,6 +299,7 @@ void CMelvane4View::RegisterCommands()
     RegisterEditCommands();
     RegisterStructureCommands();
     RegisterScoreDialogCommands();
+    RegisterToolboxCommands();
     for (UINT id = 902; id <= 905; ++id)
         Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnViewMode,
                                    &CMelvane4View::OnUpdateViewMode);

@@ -129,10 +129,11 @@ void CMelvane4View::OnVoiceColorMenu()
     }
     m_pVoiceColorMenu = menu;
     // Below the Voice Color button, without blocking: the menu goes when it
-    // closes.
+    // closes. A page without the button gives an empty rectangle, and the
+    // menu opens at the pointer rather than in the screen's corner.
     const VoiceButtonRectSource& button = ViewVoiceButtonRect();
     const CRect rect = button ? button() : CRect();
-    menu->popup(button ? QPoint(rect.left, rect.bottom) : QCursor::pos());
+    menu->popup(!rect.IsRectEmpty() ? QPoint(rect.left, rect.bottom) : QCursor::pos());
 }
 
 void CMelvane4View::OnUpdateVoiceColorMenu(CCmdUI* pCmdUI)

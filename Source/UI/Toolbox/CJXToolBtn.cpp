@@ -107,6 +107,7 @@ BOOL CJXToolBtn::SetSizeAndCommand(int command, QSize size, bool showTooltip)
 void CJXToolBtn::SetIconStyle(int command, bool paletteSize)
 {
     setStyle(nullptr);
+    m_nIconKey = command;
     const CTheme* theme = GetCurrentTheme();
     if (theme == nullptr) {
         m_pStyle.reset();

@@ -50,6 +50,8 @@ public:
     void ShowMenu();
 
     int GetCommand() const { return m_nCommand; }
+    // The command or icon id whose icons the button shows.
+    int GetIconKey() const { return m_nIconKey; }
     detail::JXQtToolBtnMenu* GetMenu() const { return m_pMenu; }
 
     void OnLButtonDown(UINT flags, CPoint point) override;
@@ -68,6 +70,7 @@ private:
     detail::JXQtToolBtnMenu* m_pMenu = nullptr;   // Qt child, deleted with the button
     std::unique_ptr<JXQtToolBtnStyle> m_pStyle;
     int m_nIconVariant = 0;
+    int m_nIconKey = 0;
     QMetaObject::Connection m_actionChanged;
 };
 
