@@ -87,17 +87,22 @@ BOOL CScanSelectSourceDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetTimer(kTimerId, kTimerPeriod);
-    QWidget* form = HandleWidget();
-    // The form is the context: a list delivered after the dialog closed
-    // has no window to fill.
+    // A list delivered after the dialog's window has gone finds nothing to
+    // fill; the connections end with the dialog.
     if (CScannerSignals* scanner = m_manager->GetSignals())
-        QObject::connect(scanner, &CScannerSignals::deviceListRefreshed, form, [this, form] {
+        QObject::connect(scanner, &CScannerSignals::deviceListRefreshed, this, [this] {
+            QWidget* form = HandleWidget();
+            if (form == nullptr)
+                return;
             FillList();
             form->findChild<QLabel*>(QStringLiteral("status"))->setText(SelectSourceText("Device list refreshed"));
             form->findChild<QPushButton*>(QStringLiteral("btnRefresh"))->setEnabled(true);
         });
-    QObject::connect(form->findChild<QPushButton*>(QStringLiteral("btnRefresh")), &QPushButton::clicked, form,
-                     [this] { Refresh(); });
+    QObject::connect(HandleWidget()->findChild<QPushButton*>(QStringLiteral("btnRefresh")), &QPushButton::clicked,
+                     this, [this] {
+                         if (HandleWidget() != nullptr)
+                             Refresh();
+                     });
     if (m_manager->IsDeviceListStale())
         Refresh();
     FillList();

@@ -142,6 +142,24 @@ TEST_F(SelectSourceDlg, OkWithoutAChoiceRemembersTheFirstDeviceAndOnAnEmptyListN
     }
 }
 
+TEST_F(SelectSourceDlg, AListThatArrivesAfterTheDialogClosedIsOnlyKept)
+{
+    CScannerDeviceManager manager(std::make_unique<FakeScannerPimpl>(TwoDevices()));
+    int delivered = 0;
+    QObject::connect(manager.GetSignals(), &CScannerSignals::deviceListRefreshed, [&] { ++delivered; });
+    {
+        CScanSelectSourceDlg dialog(nullptr, &manager);
+        DialogDriver driver;
+        EXPECT_EQ(driver.Run(dialog, {[&] { DialogDriver::Click(dialog, IDCANCEL); }}), IDCANCEL);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (delivered == 0 && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(delivered, 1);
+    EXPECT_EQ(manager.GetDeviceList().size(), 2u);
+}
+
 // The dialog over SANE's test backend, as the user sees it.
 TEST_F(SelectSourceDlg, ListsTheTestBackendsDevices)
 {
