@@ -19,6 +19,9 @@ MELVANE_PACKAGES=(
     # The SoundFont synthesizer, and the small General MIDI SoundFont the
     # tests play through.
     libfluidsynth-dev timgm6mb-soundfont
+    # Scanners through SANE (its "test" backend serves the tests), and Qt's
+    # TIFF writer for the copy of each scanned page.
+    libsane-dev qt6-image-formats-plugins
 )
 
 # Another package manager (an unattended upgrade, a second set-up) may hold

@@ -21,6 +21,7 @@
 #include "CDialogPaste.h"
 #include "Operations/CScoreClipboard.h"
 #include "CPaletteManager.h"
+#include "CScannerDeviceManager.h"
 #include "CTaskDlg.h"
 #include "CThresholdDlg.h"
 #include "Commands/JXQtActionManager.h"
@@ -224,6 +225,10 @@ BOOL CMelvane4App::InitInstance()
     }
 
     CountLaunch();
+    // The scanner commands are offered when the scanner layer could be
+    // reached.
+    if (CScannerDeviceManager::Instance().HasDeviceManager())
+        m_dwFlags |= kFlagScanner;
     // Copies a crashed run left in the autosave folder are offered once the
     // main window runs; each reopens through File New with the recovery
     // request, which opens the copy as a document of its own.
@@ -313,9 +318,11 @@ void CMelvane4App::CountLaunch()
 
 int CMelvane4App::ExitInstance()
 {
-    // Playback, output routing and the scanner manager are released here
-    // once they exist; the sound devices go last.
+    // Playback and output routing are released here once they exist; then
+    // the scanner manager (after a pending device-list refresh) and the
+    // sound devices last.
     CMelvane4View::SetToolboxModeHook({});
+    CScannerDeviceManager::Instance().Shutdown();
     GetNativeSoundsDevices().CloseAll();
     return CWinApp::ExitInstance();
 }

@@ -92,6 +92,8 @@ public:
     void OnRecognize();
     void OnUpdateRecognize(CCmdUI* pCmdUI);
     void OnUpdateScanner(CCmdUI* pCmdUI);
+    // Runs the Select Source dialog; true when it ended with OK.
+    bool OnSelectScanner();
     void OnOwnScanInterface();
     void OnUpdateOwnScanInterface(CCmdUI* pCmdUI);
     void OnScannerScanInterface();

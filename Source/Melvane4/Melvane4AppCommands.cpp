@@ -8,6 +8,7 @@
 #include "CAboutDlg.h"
 #include "CDownloadManualDlg.h"
 #include "CMainFrame.h"
+#include "CScanSelectSourceDlg.h"
 #include "CTaskDlg.h"
 #include "HelpLinks.h"
 #include "StartWindowServices.h"
@@ -62,6 +63,7 @@ constexpr UINT kAppOptionScoreFolder = 266;
 constexpr UINT kAppOptionMidiFolder = 267;
 constexpr UINT kAppOptionImageFolder = 268;
 constexpr UINT kAppOptionTimeDisplay = 1282;
+constexpr UINT kAppOptionScanDepth = 216;
 constexpr UINT kAppOptionVelocityDisplay = 1283;
 constexpr DWORD kAppOwnInterfaceBit = 0x8;
 
@@ -117,8 +119,10 @@ void CMelvane4App::RegisterCommands()
     for (int id : {kAppCmdTaskImportMidi, kAppCmdRecognize, kAppCmdNewMidi, kAppCmdPreferences})
         Registrar::RegisterCommand(registry, id, &CMelvane4App::OnMissingSubsystem,
                                    &CMelvane4App::OnUpdateMissingSubsystem);
-    for (int id : {kAppCmdAcquire, kAppCmdSelectScanner})
-        Registrar::RegisterCommand(registry, id, &CMelvane4App::OnMissingSubsystem, &CMelvane4App::OnUpdateScanner);
+    Registrar::RegisterCommand(registry, kAppCmdAcquire, &CMelvane4App::OnMissingSubsystem,
+                               &CMelvane4App::OnUpdateScanner);
+    Registrar::RegisterCommand(registry, kAppCmdSelectScanner, &CMelvane4App::OnSelectScanner,
+                               &CMelvane4App::OnUpdateScanner);
     RegisterScoreImageInfoCommand(registry);
 }
 
@@ -247,6 +251,14 @@ void CMelvane4App::OnTaskOpenLast() { OpenDocumentFile(GetString(kAppOptionLastS
 void CMelvane4App::OnUpdateTaskOpenLast(CCmdUI* pCmdUI) { pCmdUI->Enable(!GetString(kAppOptionLastScore).IsEmpty()); }
 
 void CMelvane4App::OnUpdateScanner(CCmdUI* pCmdUI) { pCmdUI->Enable((m_dwFlags & kFlagScanner) != 0); }
+
+bool CMelvane4App::OnSelectScanner()
+{
+    // Choosing a scanner brings the scan depth back to 8 bits.
+    SetInt(kAppOptionScanDepth, 8);
+    CScanSelectSourceDlg dialog;
+    return dialog.DoModal() == IDOK;
+}
 
 void CMelvane4App::OnOwnScanInterface()
 {

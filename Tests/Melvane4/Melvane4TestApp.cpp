@@ -6,6 +6,7 @@
 #include <TestEnvironment.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <cstdlib>
 
@@ -33,6 +34,16 @@ const ApplicationFactoryRegistration g_melvane4TestAppFactory([](int& argc, char
     const QString home = SandboxFolder() + QStringLiteral("/home");
     QDir().mkpath(home);
     setenv("HOME", home.toLocal8Bit().constData(), 1);
+    // Scanners come from SANE's test backend alone: a configuration folder
+    // whose backend list names only "test" (no trailing colon, so the
+    // system's list with its network discovery is never read).
+    const QString sane = SandboxFolder() + QStringLiteral("/sane");
+    QDir().mkpath(sane);
+    QFile backends(sane + QStringLiteral("/dll.conf"));
+    if (backends.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        backends.write("test\n");
+    backends.close();
+    setenv("SANE_CONFIG_DIR", sane.toLocal8Bit().constData(), 1);
     QCoreApplication::setOrganizationName(QString::fromLatin1(kOrganisationName));
     QCoreApplication::setApplicationName(QString::fromLatin1(kProductTitle));
 

@@ -1,0 +1,62 @@
+#include "SaneOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace jx::test {
+namespace {
+
+TEST(SaneNearestValue, ListsSnapToTheNearerNeighbourAndRangesClamp)
+{
+    const std::vector<int> list = {600, 75, 300, 150};   // sorted by the rule
+    const std::pair<int, int> listCases[] = {{200, 150}, {225, 300}, {50, 75}, {1200, 600}, {300, 300}};
+    for (const auto& [wanted, expected] : listCases)
+        EXPECT_EQ(NearestInList(list, wanted), expected) << wanted;
+    EXPECT_FALSE(NearestInList({}, 100));
+
+    const std::pair<int, int> rangeCases[] = {{30, 50}, {2400, 1200}, {333, 333}};
+    for (const auto& [wanted, expected] : rangeCases)
+        EXPECT_EQ(NearestInRange(50, 1200, wanted), expected) << wanted;
+}
+
+TEST(SaneNearestValue, ReadsWordListsAndRangesOfIntegerAndFixedOptions)
+{
+    const SANE_Word words[] = {4, 75, 150, 300, 600};
+    SANE_Option_Descriptor option{};
+    option.type = SANE_TYPE_INT;
+    option.size = sizeof(SANE_Word);
+    option.constraint_type = SANE_CONSTRAINT_WORD_LIST;
+    option.constraint.word_list = words;
+    EXPECT_EQ(NearestLegalValue(option, 225), 300);
+
+    // Fixed-point values are truncated: the range 0.9 .. 215.9 mm.
+    const SANE_Range range = {SANE_FIX(0.9), SANE_FIX(215.9), 0};
+    option.type = SANE_TYPE_FIXED;
+    option.constraint_type = SANE_CONSTRAINT_RANGE;
+    option.constraint.range = &range;
+    EXPECT_EQ(NearestLegalValue(option, 832000), 215);
+    EXPECT_EQ(NearestLegalValue(option, -5), 0);
+
+    // No constraint, or an option that is no number: nothing to snap to.
+    option.constraint_type = SANE_CONSTRAINT_NONE;
+    EXPECT_FALSE(NearestLegalValue(option, 5));
+    option.type = SANE_TYPE_STRING;
+    option.constraint_type = SANE_CONSTRAINT_RANGE;
+    EXPECT_FALSE(NearestLegalValue(option, 5));
+}
+
+TEST(SaneNearestValue, ScanModesFallBackToTheNearestOffered)
+{
+    const SANE_String_Const greyAndColour[] = {"Gray", "Color", nullptr};
+    const SANE_String_Const lineartAndColour[] = {"Lineart", "Halftone", "Color", nullptr};
+    const SANE_String_Const others[] = {"Binary", "True Gray", nullptr};
+    EXPECT_EQ(NearestScanMode(greyAndColour, 0), "Gray");
+    EXPECT_EQ(NearestScanMode(greyAndColour, 2), "Color");
+    // Equally near: the richer mode.
+    EXPECT_EQ(NearestScanMode(lineartAndColour, 1), "Color");
+    EXPECT_EQ(NearestScanMode(lineartAndColour, 0), "Lineart");
+    EXPECT_FALSE(NearestScanMode(others, 1));
+    EXPECT_FALSE(NearestScanMode(nullptr, 1));
+}
+
+} // namespace
+} // namespace jx::test
