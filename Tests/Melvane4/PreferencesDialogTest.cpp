@@ -261,6 +261,15 @@ TEST_F(PreferencesDialogTest, UnitsConvertTheLengthAndOkRefusesAnUnreadableOrEmp
         EXPECT_EQ(length->text(), QStringLiteral("10.92"));
         units->setCurrentIndex(0);
         EXPECT_EQ(length->text(), QStringLiteral("4.30"));
+        // Restored quietly to inches: the next change still converts from
+        // inches.
+        units->setCurrentIndex(1);
+        PrefsClickBox(dialog, QDialogButtonBox::RestoreDefaults);
+        EXPECT_EQ(units->currentText(), QStringLiteral("inches"));
+        EXPECT_EQ(length->text(), QStringLiteral("4.30"));
+        units->setCurrentIndex(1);
+        EXPECT_EQ(length->text(), QStringLiteral("10.92"));
+        units->setCurrentIndex(0);
 
         for (const char* text : {"4.3a", "0", ""}) {
             length->setText(QLatin1String(text));
