@@ -38,6 +38,7 @@
 #include "JXQtTaskEvent.h"
 #include "NativeSoundsPlayer.h"
 #include "Options/OptionTables.h"
+#include "PreferencesHost.h"
 #include "StartWindowServices.h"
 #include "StartupSteps.h"
 #include "TextTable.h"
@@ -180,6 +181,15 @@ BOOL CMelvane4App::InitInstance()
         m_languageManager.LoadTranslations();
 
     RegisterProgramOptions(*this, RegisterKaraokeColorOptions);
+    InstallPreferencesDialog({[] {
+                                  std::vector<CString> names;
+                                  for (quint16 language : CLanguageManager::GetLanguages())
+                                      names.push_back(CLanguageManager::GetLanguageName(language));
+                                  return names;
+                              },
+                              [this] { return CLanguageManager::GetLanguageName(m_languageManager.GetLanguage()); },
+                              [this](const CString& name) { m_languageManager.SetLanguageByName(name); },
+                              [this] { WriteRunMarker(GetPrefBool(kOptionRunMarkerPath) != FALSE); }});
     // The recent tools belong to the main set, which the registration ends in.
     RegisterRecentToolsOption(*this);
     RegisterNativeSoundsOptions();

@@ -107,6 +107,8 @@ public:
     void OnMidiDeviceSetup();
     // The manual's download offer; it has no form, so it says so.
     void OnDownloadManual();
+    // The program's preferences in the preferences dialog.
+    void OnPreferences();
     // Commands of subsystems the program does not have yet.
     void OnMissingSubsystem() {}
     void OnUpdateMissingSubsystem(CCmdUI* pCmdUI);

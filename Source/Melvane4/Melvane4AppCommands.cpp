@@ -114,9 +114,10 @@ void CMelvane4App::RegisterCommands()
         Registrar::RegisterCommand(registry, id, &CMelvane4App::OnHelpPage);
     Registrar::RegisterCommand(registry, kAppCmdAbout, &CMelvane4App::OnAppAbout);
     Registrar::RegisterCommand(registry, kAppCmdManualDownload, &CMelvane4App::OnDownloadManual);
-    // Recognition, scanning, MIDI documents and preferences need subsystems
-    // the program does not have yet.
-    for (int id : {kAppCmdTaskImportMidi, kAppCmdRecognize, kAppCmdNewMidi, kAppCmdPreferences})
+    Registrar::RegisterCommand(registry, kAppCmdPreferences, &CMelvane4App::OnPreferences);
+    // Recognition, scanning and MIDI documents need subsystems the program
+    // does not have yet.
+    for (int id : {kAppCmdTaskImportMidi, kAppCmdRecognize, kAppCmdNewMidi})
         Registrar::RegisterCommand(registry, id, &CMelvane4App::OnMissingSubsystem,
                                    &CMelvane4App::OnUpdateMissingSubsystem);
     Registrar::RegisterCommand(registry, kAppCmdAcquire, &CMelvane4App::OnMissingSubsystem,
@@ -345,6 +346,8 @@ void CMelvane4App::OnDevelopmentNotice()
 }
 
 void CMelvane4App::OnUpdateMissingSubsystem(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+void CMelvane4App::OnPreferences() { ShowPreferences(nullptr, false, -1); }
 
 void CMelvane4App::OnAppAbout()
 {

@@ -579,6 +579,13 @@ struct tagNMHDR {
 using NMHDR = tagNMHDR;
 using LPNMHDR = NMHDR*;
 
+// A spin control's step: the position before it and the change asked for.
+struct NMUPDOWN {
+    NMHDR hdr;
+    int iPos;
+    int iDelta;
+};
+
 // Control notification codes carried in the high word of WM_COMMAND's wParam.
 inline constexpr UINT BN_CLICKED = 0;
 inline constexpr UINT BN_DOUBLECLICKED = 5;

@@ -2,6 +2,8 @@
 
 #include "CCheckedMessageBox.h"
 #include "CGotoDlg.h"
+#include "CMelvane4Doc.h"
+#include "CMelvane4View.h"
 #include "CPalCustomRestDlg.h"
 #include "TextTable.h"
 #include "TransposeCommand.h"
@@ -13,6 +15,13 @@ namespace {
 constexpr UINT kDialogsAutoTupletsTitle = 25130;
 constexpr UINT kDialogsStopAutoTuplets = 25131;
 constexpr UINT kDialogsTransposeCommand = 32851;
+constexpr UINT kDialogsDocumentPreferences = 35024;
+
+CMelvane4Doc* DialogsViewDocument(CWnd* owner)
+{
+    auto* view = dynamic_cast<CMelvane4View*>(owner);
+    return view != nullptr ? view->GetDocument() : nullptr;
+}
 
 } // namespace
 
@@ -55,6 +64,8 @@ bool CScoreDialogFactory::RunMultiRest(int& count)
 
 bool CScoreDialogFactory::CanRunViewDialog(UINT command) const
 {
+    if (command == kDialogsDocumentPreferences)
+        return DialogsViewDocument(m_pOwner) != nullptr;
     return command == kDialogsTransposeCommand;
 }
 
@@ -62,6 +73,12 @@ void CScoreDialogFactory::RunViewDialog(UINT command, CScoreContext& context)
 {
     if (command == kDialogsTransposeCommand)
         RunTransposeCommand(context);
+    if (command == kDialogsDocumentPreferences)
+        if (CMelvane4Doc* document = DialogsViewDocument(m_pOwner)) {
+            // Whatever the answer, the score shows the options it now has.
+            document->ShowPreferences(m_pOwner, true, -1);
+            document->ApplyOptionsToScore();
+        }
 }
 
 } // namespace jx

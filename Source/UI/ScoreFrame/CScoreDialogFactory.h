@@ -22,7 +22,7 @@ public:
     bool RunAutoTupletOffer(const CString& message, bool& stopAsking) override;
     // The count of a multiple-measure rest, in the palette tool's dialog.
     bool RunMultiRest(int& count) override;
-    // Transpose.
+    // Transpose, and the document's preferences.
     bool CanRunViewDialog(UINT command) const override;
     void RunViewDialog(UINT command, CScoreContext& context) override;
 

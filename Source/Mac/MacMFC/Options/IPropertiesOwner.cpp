@@ -27,6 +27,26 @@ void OwnerSet(const std::unique_ptr<CPropertySet>& set, UINT id, int type, V T::
 
 } // namespace
 
+namespace {
+
+PreferencesRunner& OwnerPreferencesRunner()
+{
+    static PreferencesRunner runner = nullptr;
+    return runner;
+}
+
+} // namespace
+
+void SetPreferencesRunner(PreferencesRunner runner) { OwnerPreferencesRunner() = runner; }
+
+INT_PTR IPropertiesOwner::ShowPreferences(CWnd* view, bool document, int initialPage)
+{
+    if (m_pPrefSet == nullptr || OwnerPreferencesRunner() == nullptr)
+        return IDCANCEL;
+    m_pPrefSet->ExchangeAll(false);
+    return OwnerPreferencesRunner()(*this, view, document, initialPage);
+}
+
 IPropertiesOwner** GetSettingsApp()
 {
     static IPropertiesOwner* owner = nullptr;

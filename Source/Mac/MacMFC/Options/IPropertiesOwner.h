@@ -23,6 +23,7 @@ class CPropertyItem;
 class CPropertySet;
 class CScoreStreamReader;
 class CScoreStreamWriter;
+class CWnd;
 
 // Where registrations go: the set made last, its page and frame registered
 // last, and the item registered last. One counter numbers pages and frames
@@ -139,6 +140,14 @@ public:
     void WriteOptions(CScoreStreamWriter& stream) const;
     void ReadOptions(CScoreStreamReader& stream);
 
+    // ---- The preferences dialog -----------------------------------------------
+
+    // Every edit copy from its value, then the preferences set in the
+    // dialog the interface layer installed (IDCANCEL without one); `view`
+    // is the score view that asks, `initialPage` the title text id of the
+    // page to show first (0 or less: the first).
+    INT_PTR ShowPreferences(CWnd* view, bool document, int initialPage);
+
     CPropertySet* GetPrefSet() const { return m_pPrefSet.get(); }
     CPropertySet* GetMainSet() const { return m_pMainSet.get(); }
 
@@ -155,6 +164,11 @@ private:
     std::unique_ptr<CPropertySet> m_pMainSet;
     std::unique_ptr<CPropertyItemFactory> m_pFactory;
 };
+
+// Runs the preferences dialog on an owner's set; the interface layer, which
+// holds the dialog, installs it.
+using PreferencesRunner = INT_PTR (*)(IPropertiesOwner& owner, CWnd* view, bool document, int initialPage);
+void SetPreferencesRunner(PreferencesRunner runner);
 
 // The owner of the program-wide options: the application stores itself
 // here at start-up, before any option is read.

@@ -17,8 +17,9 @@ class IPropertiesOwner;
 // library know (the theme's karaoke colours).
 using OptionRegistration = std::function<void(IPropertiesOwner&)>;
 
-// The program's preferences set, the document options within it, then the
-// main set; every item of the preferences set is loaded from the profile.
+// The program's preferences set with the document pages both share, then
+// the main set; every item of the preferences set is loaded from the
+// profile.
 // The extra registrations go into the preferences set first, on no page.
 void RegisterProgramOptions(IPropertiesOwner& owner, const OptionRegistration& extra = {});
 

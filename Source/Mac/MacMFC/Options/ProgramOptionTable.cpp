@@ -59,6 +59,8 @@ constexpr std::array<int, 16> kProgramDynamicVelocities = {0,  0,   0,   40,  50
 constexpr std::array<int, 10> kProgramInstrumentDefaults = {9, 0, 1, 24, 0, 1, 66, 67, 0, 1};
 
 constexpr int kProgramSelectScannerCommand = 32868;
+// Length in pixels of the line the screen is calibrated with.
+constexpr int kProgramCalibrationLine = 440;
 
 void RegisterProgramUserInterfacePage(OptionPageBuilder& page)
 {
@@ -119,15 +121,17 @@ void RegisterProgramUnitsPage(OptionPageBuilder& page)
     page.Page(50000);
     page.Frame(51000, 1);
     o.AddInt(48, true, 0);
-    page.List("Page units", std::vector<CString>{"inches", "cm"});
-    // The page draws the reference line above the instruction.
+    page.List("Page units", std::vector<UINT>{52000, 52001});
+    // The reference line the user measures on the screen, the instruction,
+    // then the measured length typed in the page's unit.
     page.Frame(51001, 4);
     o.AddDouble(49, true, 4.3);
-    page.Row();
+    const CRect line = page.Row();
+    o.AddLabel(0u, CRect(line.left, line.top, line.left + kProgramCalibrationLine, line.top + 3), kBindLinked, 0, 0);
     CRect instruction = page.Row();
     instruction |= page.Row();
     o.AddLabel(52003u, instruction, kBindNone, 0, 0);
-    page.Fraction(CString(), 0.0, 100.0);
+    o.AddEdit(page.Row(), kBindOwn, 0, 0, 100);
 }
 
 void RegisterProgramColourPage(OptionPageBuilder& page)
@@ -259,16 +263,16 @@ void RegisterProgramDynamicsPage(OptionPageBuilder& page)
 {
     IPropertiesOwner& o = page.Owner();
     page.Page(54008);
-    // The page lays its fields out itself: an untitled box without rows.
+    // The page lays its spin boxes out itself: an untitled box without rows.
     page.Frame(0, 0);
     for (std::size_t i = 0; i < kProgramDynamicVelocities.size(); ++i) {
         o.AddInt(static_cast<UINT>(1031 + i), true, kProgramDynamicVelocities[i]);
-        page.Number(CString(), 10, 200);
+        o.AddSpin(CRect(), kBindOwn, 10, 200);
     }
     constexpr std::pair<UINT, int> kVelocityLimits[] = {{1028, 70}, {1029, 130}, {1023, 70}, {1024, 130}};
     for (const auto& [id, value] : kVelocityLimits) {
         o.AddInt(id, true, value);
-        page.Number(CString(), 10, 200);
+        o.AddSpin(CRect(), kBindOwn, 10, 200);
     }
 }
 
@@ -419,7 +423,9 @@ void RegisterProgramOptions(IPropertiesOwner& owner, const OptionRegistration& e
     if (extra)
         extra(owner);
     RegisterProgramPreferences(owner);
-    RegisterDocumentOptionItems(owner);
+    // The shared document pages only: text symbols and playback are the
+    // document's own and are never listed in the program's preferences.
+    RegisterSharedDocumentPages(owner);
     owner.CreateMainSet(true);
     RegisterProgramMainSet(owner);
 }

@@ -146,7 +146,8 @@ std::vector<OptionPagesGroup> ProgramPageGroups()
         {54008, "", dynamics},
     };
     for (OptionPagesGroup& group : DocumentPageGroups())
-        groups.push_back(std::move(group));
+        if (group.page != 54005 && group.page != 53017)
+            groups.push_back(std::move(group));
     return groups;
 }
 
@@ -183,8 +184,8 @@ protected:
 TEST_F(OptionPagesTest, PagesComeInOrderAndEveryItemSitsInItsGroup)
 {
     const std::vector<int> documentPages = {54005, 53002, 53001, 54019, 53017};
-    std::vector<int> programPages = {50002, 50028, 50000, 50001, 50005, 50020, 50004, 50037, 64778, 54008};
-    programPages.insert(programPages.end(), documentPages.begin(), documentPages.end());
+    const std::vector<int> programPages = {50002, 50028, 50000, 50001, 50005, 50020, 50004,
+                                           50037, 64778, 54008, 53002, 53001, 54019};
     EXPECT_EQ(OptionPagesTitles(*program.GetPrefSet()), programPages);
     EXPECT_EQ(OptionPagesTitles(*document.GetPrefSet()), documentPages);
     EXPECT_STREQ(program.GetPrefSet()->m_strTitle, "Program Preferences");
@@ -236,9 +237,9 @@ TEST_F(OptionPagesTest, ListsCarryTheirEntriesInOrder)
     std::vector<CString> families;
     FillFontFamilyList(families);
     ASSERT_FALSE(families.empty());
-    for (const CPropertySet* owner : {program.GetPrefSet(), document.GetPrefSet()})
-        for (UINT id : {8213u, 8256u, 8293u})
-            EXPECT_EQ(OptionPagesOwnControl(*owner, id)->m_texts, families) << id;
+    EXPECT_EQ(OptionPagesOwnControl(*program.GetPrefSet(), 8213)->m_texts, families);
+    for (UINT id : {8213u, 8256u, 8293u})
+        EXPECT_EQ(OptionPagesOwnControl(*document.GetPrefSet(), id)->m_texts, families) << id;
 }
 
 TEST_F(OptionPagesTest, ControlsBindByTheirItemIds)
@@ -250,8 +251,8 @@ TEST_F(OptionPagesTest, ControlsBindByTheirItemIds)
     };
     const Row rows[] = {
         {65, kPropCheckBox}, {8372, kPropComboBox}, {112, kPropRadioButton}, {116, kPropEdit},
-        {49, kPropDoubleSpin}, {1552, kPropButton}, {217, kPropButton}, {8213, kPropComboBox},
-        {8292, kPropButton}, {8324, kPropSlider}, {1031, kPropEdit}, {8371, kPropDoubleSpin},
+        {49, kPropEdit}, {1552, kPropButton}, {217, kPropButton}, {8213, kPropComboBox},
+        {1031, kPropSpin}, {8371, kPropDoubleSpin},
     };
     for (const Row& row : rows)
         EXPECT_EQ(set.m_items.at(row.id)->m_nMainKind, row.mainKind) << row.id;
@@ -277,11 +278,12 @@ TEST_F(OptionPagesTest, ControlsBindByTheirItemIds)
     EXPECT_STREQ(set.m_items.at(1284 + 11)->m_controls[0]->m_texts.at(0), "Channel 12");
 
     // The command items are buttons that carry their commands.
-    for (const auto& [id, command, caption] : {std::tuple{217u, 32868, "Select Scanner Driver"},
-                                               std::tuple{8292u, 33212, "Text styles"}}) {
-        const auto& item = static_cast<const CPropertyItem_command&>(*set.m_items.at(id));
+    const CPropertySet& documentSet = *document.GetPrefSet();
+    for (const auto& [owner, id, command, caption] :
+         {std::tuple{&set, 217u, 32868, "Select Scanner Driver"}, std::tuple{&documentSet, 8292u, 33212, "Text styles"}}) {
+        const auto& item = static_cast<const CPropertyItem_command&>(*owner->m_items.at(id));
         EXPECT_EQ(item.m_nCommand, command);
-        const CPropertyControl* button = OptionPagesOwnControl(set, id);
+        const CPropertyControl* button = OptionPagesOwnControl(*owner, id);
         ASSERT_NE(button, nullptr) << id;
         EXPECT_EQ(button->m_nKind, kPropButton);
         EXPECT_STREQ(button->m_texts.at(0), caption);
@@ -291,7 +293,7 @@ TEST_F(OptionPagesTest, ControlsBindByTheirItemIds)
     EXPECT_EQ(edit.m_nStyle, kPropEditWithSpin);
     EXPECT_EQ(edit.m_nMin, 1);
     EXPECT_EQ(edit.m_nMax, 10000);
-    const CPropertyControl& slider = *OptionPagesOwnControl(set, 8326);
+    const CPropertyControl& slider = *OptionPagesOwnControl(documentSet, 8326);
     EXPECT_EQ(slider.m_nMin, 1);
     EXPECT_EQ(slider.m_nMax, 50);
     EXPECT_EQ(slider.m_nStyle, kPropSliderWithText);
@@ -347,7 +349,7 @@ public:
             rule[i] = Add(new QRadioButton(page), 112 + i);
         minutes = Add(new QLineEdit(page), 116);
         minutesSpin = Add(new QSpinBox(page), 117, kKindSpin);
-        zoom = Add(new QDoubleSpinBox(page), 49);
+        zoom = Add(new QLineEdit(page), 49);
         face = Add(new QComboBox(page), 8213);
         start = Add(new QSlider(Qt::Horizontal, page), 8324);
         startText = Add(new QLabel(page), 8325, kKindStatic);
@@ -363,10 +365,11 @@ public:
         return widget;
     }
 
-    void Open(CPropertySet& set)
+    // The designed page stands for the page of that title.
+    void Open(CPropertySet& set, int pageTitle = 50002)
     {
         set.ExchangeAll(false);
-        set.BuildPages(static_cast<CListBox*>(window.GetDlgItem(2039)), stack, {{50002, page}});
+        set.BuildPages(static_cast<CListBox*>(window.GetDlgItem(2039)), stack, {{pageTitle, page}});
         for (auto& [id, item] : set.m_items)
             item->BindControls(&window);
         set.RefreshLinkedControls(&window);
@@ -389,7 +392,7 @@ public:
     QRadioButton* rule[4];
     QLineEdit* minutes;
     QSpinBox* minutesSpin;
-    QDoubleSpinBox* zoom;
+    QLineEdit* zoom;
     QComboBox* face;
     QSlider* start;
     QLabel* startText;
@@ -405,9 +408,9 @@ TEST_F(OptionPagesTest, BuiltPagesRoundTripOneValueOfEachControlKind)
     {
         OptionPagesDialog dialog;
         dialog.Open(set);
-        ASSERT_EQ(dialog.list->count(), 15);
+        ASSERT_EQ(dialog.list->count(), 13);
         EXPECT_EQ(dialog.list->item(0)->text(), QStringLiteral("User Interface"));
-        EXPECT_EQ(dialog.list->item(14)->text(), QStringLiteral("Playback"));
+        EXPECT_EQ(dialog.list->item(12)->text(), QStringLiteral("Page numbers"));
         EXPECT_EQ(dialog.stack->widget(0), dialog.page);
 
         EXPECT_EQ(dialog.layout->count(), 4);
@@ -415,25 +418,36 @@ TEST_F(OptionPagesTest, BuiltPagesRoundTripOneValueOfEachControlKind)
         EXPECT_TRUE(dialog.rule[0]->isChecked());
         EXPECT_EQ(dialog.minutes->text(), QStringLiteral("5"));
         EXPECT_EQ(dialog.minutesSpin->maximum(), 100);
-        EXPECT_DOUBLE_EQ(dialog.zoom->value(), 4.3);
+        EXPECT_EQ(dialog.zoom->text(), QStringLiteral("4.30"));
         EXPECT_EQ(dialog.face->count(), static_cast<int>(families.size()));
-        EXPECT_EQ(dialog.start->value(), 5);
-        EXPECT_EQ(dialog.startText->text(), QStringLiteral("5%"));
         EXPECT_EQ(dialog.swatch->palette().color(QPalette::Window), QColor(0xCC, 0, 0));
 
         dialog.check->setChecked(true);
         dialog.layout->setCurrentIndex(3);
         dialog.rule[2]->setChecked(true);
         dialog.minutes->setText("12");
-        dialog.zoom->setValue(5.5);
+        dialog.zoom->setText("5.5");
         dialog.face->setCurrentIndex(1);
-        dialog.start->setValue(20);
         dialog.Exchange(set, TRUE);
         set.ExchangeAll(true);
         set.SaveAll();
         set.UnbindControls();
     }
-    EXPECT_EQ(program.GetPrefInt(8324), 20);   // a document option, not kept by the program
+    {
+        // A slider of the document's playback page: its value text follows,
+        // and the value stays with the document.
+        CPropertySet& own = *document.GetPrefSet();
+        OptionPagesDialog dialog;
+        dialog.Open(own, 53017);
+        EXPECT_EQ(dialog.start->value(), 5);
+        EXPECT_EQ(dialog.startText->text(), QStringLiteral("5%"));
+        dialog.start->setValue(20);
+        dialog.Exchange(own, TRUE);
+        own.ExchangeAll(true);
+        own.SaveAll();
+        own.UnbindControls();
+        EXPECT_EQ(document.GetPrefInt(8324), 20);
+    }
 
     IPropertiesOwner reopened;
     RegisterProgramOptions(reopened);
@@ -443,7 +457,10 @@ TEST_F(OptionPagesTest, BuiltPagesRoundTripOneValueOfEachControlKind)
     EXPECT_EQ(reopened.GetPrefInt(116), 12);
     EXPECT_DOUBLE_EQ(reopened.GetPrefDouble(49), 5.5);
     EXPECT_STREQ(reopened.GetPrefString(8213), families[1]);
-    EXPECT_EQ(reopened.GetPrefInt(8324), 5);
+    EXPECT_EQ(reopened.GetPrefSet()->Find(8324, 'i'), nullptr);
+    IPropertiesOwner otherDocument;
+    RegisterDocumentOptions(otherDocument);
+    EXPECT_EQ(otherDocument.GetPrefInt(8324), 5) << "never stored in the profile";
 }
 
 } // namespace

@@ -115,6 +115,13 @@ std::vector<OptionTablesRow> DocumentOptionRows()
     return rows;
 }
 
+// The text symbols and the playback options belong to the document alone.
+bool IsDocumentOnlyOption(UINT id)
+{
+    const bool playback = id == 8321 || id == 8322 || id == 8323 || id == 8324 || id == 8326 || id == 8388;
+    return (id >= 8256 && id <= 8297) || playback;
+}
+
 void ExpectOptionDefault(const IPropertiesOwner& owner, const OptionTablesRow& row)
 {
     const CPropertySet* set = row.pref ? owner.GetPrefSet() : owner.GetMainSet();
@@ -144,8 +151,12 @@ TEST_F(OptionTablesTest, EveryProgramOptionStartsAtItsDefault)
     RegisterProgramOptions(owner);
     for (const OptionTablesRow& row : ProgramOptionRows())
         ExpectOptionDefault(owner, row);
-    for (const OptionTablesRow& row : DocumentOptionRows())
-        ExpectOptionDefault(owner, row);
+    for (const OptionTablesRow& row : DocumentOptionRows()) {
+        if (IsDocumentOnlyOption(row.id))
+            EXPECT_EQ(owner.GetPrefSet()->m_items.count(row.id), 0u) << row.id;
+        else
+            ExpectOptionDefault(owner, row);
+    }
     EXPECT_DOUBLE_EQ(owner.GetPrefDouble(49), 4.3);
     EXPECT_DOUBLE_EQ(owner.GetPrefDouble(8371), 0.4);
     EXPECT_TRUE(owner.GetBinary(8346).empty());
@@ -164,7 +175,7 @@ TEST_F(OptionTablesTest, StoredValuesWinExceptForOptionsStartedAfresh)
     RegisterProgramOptions(owner);
     EXPECT_EQ(owner.GetInt(1434), 50);
     EXPECT_FALSE(owner.GetBool(547));
-    EXPECT_EQ(owner.GetPrefInt(8272), 100);
+    EXPECT_EQ(owner.GetPrefSet()->Find(8272, 'i'), nullptr) << "the document's own option";
     EXPECT_EQ(owner.GetPrefInt(8240), 1);
 
     IPropertiesOwner document;
