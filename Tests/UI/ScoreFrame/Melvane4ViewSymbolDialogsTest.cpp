@@ -41,6 +41,9 @@ protected:
         Melvane4ViewToolsTest::SetUp();
         if (HasFatalFailure())
             return;
+        // The defaults of new trills and arpeggios, which their dialogs keep.
+        options.AddInt(CTrillChunkData::kOptionDefaultTrillValue, false, CTrillChunkData::kDefaultValue);
+        options.AddInt(CArpeggioChunk::kOptionDefaultPlayback, false, CArpeggioChunk::kDefaultPlayback);
         // A tuplet made here is not offered for the score's similar groups.
         checkedAnswer = IDNO;
         Properties();

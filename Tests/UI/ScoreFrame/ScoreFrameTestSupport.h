@@ -109,9 +109,6 @@ protected:
         options.AddBool(CEMFFrame::kOptionAskOverlay, false, true);
         // The colour mode with a bit beside its low two.
         options.AddDWord(160, false, 0x10);
-        // The defaults of new trills and arpeggios, which their dialogs keep.
-        options.AddInt(1030, false, 8);
-        options.AddInt(1062, false, 32);
         options.CreatePrefSet(false);
         options.AddBool(CEMFFrame::kOptionAlwaysOverlay, false, false);
         options.AddInt(CMelvane4View::kOptionPanesShown, false, 0);
