@@ -498,6 +498,11 @@ TEST_F(Melvane4ViewSymbolDialogsTest, MeasurePropertiesEnableWhatTheBarlineAllow
             EXPECT_EQ(following->GetParam(systemParamMeterPlayback), c.wantMeterParam < 0 ? meterBefore : c.wantMeterParam);
         Edit(44164, [&](CEditTransaction& transaction) { barline->SetParam(transaction, barlineParamHidden, 0); });
     }
+    ExpectNoStep([&] {
+        Answer<CBarlinePropertiesDlg>(
+            BarlinePoint(BarlineAfter(0)),
+            [&](CBarlinePropertiesDlg& dialog) { Check(dialog, CBarlinePropertiesDlg::kSplitId, true); }, IDCANCEL);
+    });
 }
 
 TEST_F(Melvane4ViewSymbolDialogsTest, TheTupletDialogRewritesTheNumberAndReachesTheTupletsOfTheNewRatio)
