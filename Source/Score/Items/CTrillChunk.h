@@ -102,6 +102,9 @@ public:
     void SetAccidental(CEditTransaction& transaction, std::uint8_t code);
 
     std::int32_t GetHandlePitch() const override;
+    // One box along the line around its base pitch, which draws it and
+    // takes the pointer; the last piece reaches over the end offset.
+    void Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes) override;
     void Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int parameter) override;
     bool AcceptsTool(CChunkBox* box, unsigned mode, int tool, unsigned extra) override;
     int GetToolId(CChunkBox*) override { return kToolId; }

@@ -22,6 +22,15 @@ public:
     bool RunAutoTupletOffer(const CString& message, bool& stopAsking) override;
     // The count of a multiple-measure rest, in the palette tool's dialog.
     bool RunMultiRest(int& count) override;
+    // The property dialogs of signatures, endings, arpeggios, barlines,
+    // tuplets and trills.
+    int RunKeySignatureDialog(TKeySignatureDialog& values) override;
+    int RunTimeSignatureDialog(TTimeSignatureDialog& values) override;
+    bool RunAlternativeEnding(std::uint32_t& endingMask) override;
+    int RunArpeggioDialog(TArpeggioDialog& values) override;
+    int RunBarlineDialog(TBarlineDialog& values) override;
+    int RunTupletDialog(TTupletDialog& values) override;
+    int RunTrillDialog(TTrillDialog& values) override;
     // Transpose, and the document's preferences.
     bool CanRunViewDialog(UINT command) const override;
     void RunViewDialog(UINT command, CScoreContext& context) override;

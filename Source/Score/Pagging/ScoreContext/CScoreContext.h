@@ -299,6 +299,7 @@ public:
     void InsertOttavaLine(CScoreSelection* selection, int tool, bool hidden);
     void InsertPedalLine(CScoreSelection* selection, int tool, bool hidden);
     void InsertArpeggio(CScoreSelection* selection);
+    void InsertTrill(CScoreSelection& selection, bool hidden);
     // The two numbers are the custom group's, used for that tool only.
     void InsertTuplet(CScoreSelection* selection, int tool, int number, int inTimeOf, bool hidden);
     // Offers to apply the tuplet to every similar group of the score (while
@@ -417,6 +418,10 @@ public:
     void OpenTempoProperties();
     void OpenTupletProperties();
     void OpenSlurProperties();
+    // The play length of the arpeggio under the pointer or of all of the
+    // score; the trill level likewise.
+    void OpenArpeggioProperties();
+    void OpenTrillProperties();
     // Score Header... and the automatic drum track: one step each.
     void EditScoreHeader();
     void EditDrumTrack();
@@ -608,7 +613,6 @@ private:
     // The range tools a released band applies over the selection.
     void ApplyRangeTool(int tool, bool hidden);
     void InsertLegato(CScoreSelection& selection, bool hidden);
-    void InsertTrill(CScoreSelection& selection, bool hidden);
     // The span's place: below the members (by offsetBelow) when the band was
     // dragged upwards, else above them (by offsetAbove).
     std::int32_t SpanPitch(std::int32_t lowestBottom, std::int32_t highestTop, int offsetBelow, int offsetAbove) const;

@@ -138,6 +138,8 @@ public:
     virtual int RunKeySignatureDialog(TKeySignatureDialog& /*values*/) { return dialogResultCancel; }
     virtual int RunTimeSignatureDialog(TTimeSignatureDialog& /*values*/) { return dialogResultCancel; }
     virtual int RunTupletDialog(TTupletDialog& /*values*/) { return dialogResultCancel; }
+    virtual int RunArpeggioDialog(TArpeggioDialog& /*values*/) { return dialogResultCancel; }
+    virtual int RunTrillDialog(TTrillDialog& /*values*/) { return dialogResultCancel; }
     // Silent: the dialog is not shown and answers with its stored settings.
     virtual int RunFormatScoreDialog(TFormatScoreDialog& /*values*/, bool /*silent*/) { return dialogResultCancel; }
     virtual int RunBarlineDialog(TBarlineDialog& /*values*/) { return dialogResultCancel; }

@@ -34,14 +34,16 @@ void CScoreContext::EditMeasureProperties()
     auto* barline = m_pHitBox ? dynamic_cast<CBarlineChunk*>(m_pHitBox->GetOwner()) : nullptr;
     if (!barline || !m_pTransaction)
         return;
-    CSystem* system = barline->GetLeft() ? barline->GetLeft() : barline->GetRight();
+    // The system that begins at the barline; the last barline begins none.
+    CSystem* system = barline->GetRight();
     CMeasureStrip* strip = m_pHitBox->GetStrip();
     CPageLine* line = strip ? strip->GetLine() : nullptr;
     const CScoreDocumentCore* document = m_pTransaction->GetDocument();
     TBarlineDialog values;
-    values.playbackEnabled = system && !(document && document->GetNumberedOption(kOptionPlayAsWritten) == 1);
-    values.playback = system && system->GetParam(systemParamMeterPlayback) == 0 ? 1 : 0;
-    values.layoutEnabled = (m_pHitBox->partFlags & kBarlineAtLineEdge) == 0;
+    values.playbackEnabled = !(document && document->GetNumberedOption(kOptionPlayAsWritten) == 1);
+    // Under "Play all measures as written" no system plays by its meter.
+    values.playback = system && !system->UsesMeterForPlayback() ? 1 : 0;
+    values.splitEnabled = (m_pHitBox->partFlags & kBarlineAtLineEdge) == 0;
     const std::int32_t mode = barline->GetParam(barlineParamBreakMode);
     values.layout = mode == 1 || mode == 2 ? mode : 0;
     values.repeatEnabled = RepeatsAtBarline(barline->GetKind());
@@ -54,7 +56,8 @@ void CScoreContext::EditMeasureProperties()
     transaction.Begin(kIdsMeasureProperties);
     if (values.playbackEnabled && system)
         system->SetFavSysParam(transaction, systemParamMeterPlayback, values.playback == 0 ? 1 : 0);
-    barline->SetParam(transaction, barlineParamBreakMode, values.layout);
+    if (values.layout >= 0 && values.layout <= 2)
+        barline->SetParam(transaction, barlineParamBreakMode, values.layout);
     barline->SetParam(transaction, barlineParamHidden, values.invisible ? 1 : 0);
     barline->SetParam(transaction, barlineParamRepeatCount, values.repeatIndex + 2);
     if (values.splitSystems && line)

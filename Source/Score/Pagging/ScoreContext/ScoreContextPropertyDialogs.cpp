@@ -6,6 +6,7 @@
 #include "CPaletteManager.h"
 #include "ScoreChunkWalk.h"
 #include "TextTable.h"
+#include "Items/CArpeggioChunk.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CChunkBox.h"
 #include "Items/CCrescendoChunkData.h"
@@ -15,12 +16,14 @@
 #include "Items/CSlurChunkData.h"
 #include "Items/CTempoSymbolChunk.h"
 #include "Items/CTimeSignatureChunk.h"
+#include "Items/CTrillChunk.h"
 #include "Items/CTupletChunkData.h"
 #include "Operations/CEditTransaction.h"
 #include "Options/ProgramOptions.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
+#include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
 #include "base/Logging.h"
@@ -123,6 +126,10 @@ bool CScoreContext::OpenObjectProperties(const TBandPoint& record)
         OpenTempoProperties();
     } else if (tag == CTupletChunk::kTag) {
         OpenTupletProperties();
+    } else if (tag == CArpeggioChunk::kTag) {
+        OpenArpeggioProperties();
+    } else if (tag == CTrillChunk::kTag) {
+        OpenTrillProperties();
     } else if (tag == CSlurChunk::kTag) {
         OpenSlurProperties();
     } else {
@@ -136,15 +143,13 @@ void CScoreContext::EditKeySignatureProperties(CChunk* owner)
     auto* key = static_cast<CKeySignatureChunk*>(owner);
     TKeySignatureDialog values;
     values.position = key->IsFlats() ? kKeyPositionC - key->GetCount() : kKeyPositionC + key->GetCount();
-    values.hidden = key->IsHidden();
+    values.noCourtesy = !key->GetShowCourtesy();
     if (m_pDialogs->RunKeySignatureDialog(values) == dialogResultCancel)
         return;
     CEditTransaction& transaction = *m_pTransaction;
     transaction.Begin(kIdsObjectProperties);
     key->ChangeKey(transaction, std::abs(values.position - kKeyPositionC),
-                   values.position < kKeyPositionC ? keyFlats : keySharps, key->GetShowCourtesy());
-    if (key->IsHidden() != values.hidden)
-        key->SetHidden(transaction, values.hidden);
+                   values.position < kKeyPositionC ? keyFlats : keySharps, !values.noCourtesy);
     transaction.End();
     if (CSystemManager* manager = m_pPart ? m_pPart->GetSystemManager() : nullptr)
         manager->RecalcTimes();
@@ -157,14 +162,12 @@ void CScoreContext::EditTimeSignatureProperties(CChunk* owner)
     TTimeSignatureDialog values;
     values.numerator = time->GetNumerator();
     values.denominator = time->GetDenominator();
-    values.hidden = time->IsHidden();
+    values.noCourtesy = !time->GetShowCourtesy();
     if (m_pDialogs->RunTimeSignatureDialog(values) == dialogResultCancel)
         return;
     CEditTransaction& transaction = *m_pTransaction;
     transaction.Begin(kIdsObjectProperties);
-    time->ChangeValues(transaction, values.numerator, values.denominator, time->GetShowCourtesy());
-    if (time->IsHidden() != values.hidden)
-        time->SetHidden(transaction, values.hidden);
+    time->ChangeValues(transaction, values.numerator, values.denominator, !values.noCourtesy);
     transaction.End();
     if (CSystemManager* manager = m_pPart ? m_pPart->GetSystemManager() : nullptr)
         manager->RecalcTimes();
@@ -292,42 +295,29 @@ void CScoreContext::OpenTupletProperties()
     TTupletDialog values;
     values.number = tuplet->GetActual();
     values.inTimeOf = tuplet->GetNormal();
-    values.hasColon = tuplet->GetNumberText().Find(':') >= 0;
-    values.hidden = piece->IsHidden();
+    values.hideNumber = tuplet->GetNumberText().Find(':') < 0;
+    values.hideSymbol = tuplet->IsHidden();
     if (m_pDialogs->RunTupletDialog(values) != dialogResultOk)
         return;
     const int number = values.number < 2 ? 1 : values.number;
     const int inTimeOf = values.inTimeOf < 2 ? 1 : values.inTimeOf;
     CString text;
-    if (values.hasColon)
-        text.Format("%i:%i", number, inTimeOf);
-    else
+    if (values.hideNumber)
         text.Format("%i", number);
+    else
+        text.Format("%i:%i", number, inTimeOf);
     CEditTransaction& transaction = *m_pTransaction;
     transaction.Begin(kIdsObjectProperties);
-    const auto apply = [&](CTupletChunk& target) {
-        if (CTupletChunkData* data = target.GetTuplet())
-            data->SetRatioEx(transaction, number, inTimeOf, text);
-    };
-    if (values.scoreChoice || values.staffChoice) {
-        // Every tuplet of the kind: of the whole score, or of this staff.
-        const std::int32_t actual = tuplet->GetActual(), normal = tuplet->GetNormal();
-        CStaff* staff = piece->GetMeasure() ? piece->GetMeasure()->GetStaff() : nullptr;
-        std::vector<CTupletChunkData*> done;
-        for (CTupletChunk* other : CollectScoreChunks<CTupletChunk>(*m_pScore, CTupletChunk::kTag)) {
-            CTupletChunkData* data = other->GetTuplet();
-            const bool sameStaff = other->GetMeasure() && other->GetMeasure()->GetStaff() == staff;
-            if (!data || std::find(done.begin(), done.end(), data) != done.end() ||
-                (!values.scoreChoice && !sameStaff) || data->GetActual() != actual || data->GetNormal() != normal)
-                continue;
-            done.push_back(data);
-            apply(*other);
-        }
-    } else {
-        apply(*piece);
-        if (piece->IsHidden() != values.hidden)
-            piece->SetHidden(transaction, values.hidden);
-    }
+    tuplet->SetRatioEx(transaction, number, inTimeOf, text);
+    CStaff* staff = piece->GetMeasure() ? piece->GetMeasure()->GetStaff() : nullptr;
+    if (values.symbolForFollowing && staff)
+        staff->HideTupletRun(transaction, number, inTimeOf, *tuplet, values.hideSymbol);
+    // The tuplet the dialog was opened on takes the state in both scopes:
+    // "All subsequent symbols" would otherwise leave the one in view as it was.
+    if (tuplet->IsHidden() != values.hideSymbol)
+        tuplet->Hide(transaction, values.hideSymbol);
+    if (values.numberForAll)
+        m_pScore->SetTupletText(transaction, number, inTimeOf, text);
     transaction.End();
     RelayoutAndSync();
     if (CSystemManager* manager = m_pPart ? m_pPart->GetSystemManager() : nullptr)

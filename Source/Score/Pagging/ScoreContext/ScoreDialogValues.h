@@ -42,26 +42,46 @@ struct TDynaChunkDialog {
     bool resetDefaults = false;
 };
 
-// Positions 0 to 14: seven flats down to seven sharps, 7 is C.
+// Positions 0 to 14: seven flats up to seven sharps, 7 is C.
+// noCourtesy: the key change is not shown again at the end of the staff.
 struct TKeySignatureDialog {
     int position = 7;
-    bool hidden = false;
+    bool noCourtesy = false;
 };
 
+// A denominator of 0 is common time (numerator 4) or cut time (2).
 struct TTimeSignatureDialog {
     int numerator = 4;
     int denominator = 4;
-    bool hidden = false;
+    bool noCourtesy = false;
 };
 
+// The ratio (number of notes in the time of inTimeOf), whether the number
+// shows the first figure only, whether the tuplet is hidden; the number
+// text for every tuplet of the new ratio in the score, the visibility for
+// the following tuplets of the ratio on the staff.
 struct TTupletDialog {
     int number = 3;
     int inTimeOf = 2;
-    bool hasColon = false;
-    bool hidden = false;
-    // Apply to the staff's tuplets of this kind, or to all of the score.
-    bool staffChoice = false;
-    bool scoreChoice = false;
+    bool hideNumber = false;
+    bool hideSymbol = false;
+    bool numberForAll = false;
+    bool symbolForFollowing = false;
+};
+
+// An arpeggio's play length in 128ths of the chord (0 not rolled), for this
+// arpeggio or all of the score, and kept as the default of new ones.
+struct TArpeggioDialog {
+    int playLength = 64;
+    bool applyToAll = false;
+    bool applyToFuture = false;
+};
+
+// A trill's permutation level (trill notes per quarter, 1 to 32), for this
+// trill or all of the score.
+struct TTrillDialog {
+    int level = 8;
+    bool applyToAll = false;
 };
 
 // The format dialog: distances in the unit shown (centimetres or inches).
@@ -80,7 +100,7 @@ struct TFormatScoreDialog {
 struct TBarlineDialog {
     bool playbackEnabled = false;
     int playback = 0;                // 0 "Current Time Signature", 1 "As written"
-    bool layoutEnabled = false;
+    bool splitEnabled = false;
     int layout = 0;                  // 0 default, 1 break page here, 2 never break here
     bool repeatEnabled = false;
     int repeatIndex = 0;             // 0 is two times

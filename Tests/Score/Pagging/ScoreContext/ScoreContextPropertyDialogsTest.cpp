@@ -12,6 +12,7 @@
 #include "Items/CTempoSymbolChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Skeleton/CSystem.h"
+#include "Skeleton/CSystemManager.h"
 #include "Items/CTupletChunkData.h"
 #include "Options/IPropertiesOwner.h"
 #include "Support/ScoreDump.h"
@@ -49,6 +50,7 @@ public:
     int RunBarlineDialog(TBarlineDialog& values) override
     {
         shownBarline = values;
+        ++barlineCalls;
         values.playback = 1;
         values.layout = 2;
         values.invisible = true;
@@ -97,6 +99,7 @@ public:
     TBarlineDialog shownBarline;
     int headerResult = dialogResultOk;
     int calls = 0;
+    int barlineCalls = 0;
 };
 
 // The line where two dumps part, both ways.
@@ -311,7 +314,7 @@ TEST_F(PropertyDialogs, ATupletTextKeepsItsFormWithTheNewNumbers)
         const std::string before = DumpScoreModel(score);
         const std::size_t steps = history.GetStepNames(kIdEditUndo).size();
         EXPECT_TRUE(OpenProperties(PieceOf(tuplet)));
-        EXPECT_EQ(dialogs.shownTuplet.hasColon, std::string(c.text).find(':') != std::string::npos);
+        EXPECT_EQ(dialogs.shownTuplet.hideNumber, std::string(c.text).find(':') == std::string::npos);
         EXPECT_EQ(dialogs.shownTuplet.number, 3);
         EXPECT_STREQ(static_cast<const char*>(tuplet->GetNumberText()), c.want);
         EXPECT_EQ(tuplet->GetActual(), 5);
@@ -320,6 +323,48 @@ TEST_F(PropertyDialogs, ATupletTextKeepsItsFormWithTheNewNumbers)
         history.Undo();
         history.Undo();
     }
+}
+
+TEST_F(PropertyDialogs, ATupletCountBelowTwoIsStoredAsOne)
+{
+    context->InsertTuplet(Chords(Measure(0), 3).get(), 16499, 0, 0, false);
+    auto* tuplet = LastSpan<CTupletChunkData>();
+    ASSERT_NE(tuplet, nullptr);
+    dialogs.tuplet = [](TTupletDialog& values) {
+        values.number = 0;
+        values.inTimeOf = -3;
+        values.hideNumber = false;
+        return dialogResultOk;
+    };
+    EXPECT_TRUE(OpenProperties(PieceOf(tuplet)));
+    EXPECT_EQ(tuplet->GetActual(), 1);
+    EXPECT_EQ(tuplet->GetNormal(), 1);
+    EXPECT_STREQ(static_cast<const char*>(tuplet->GetNumberText()), "1:1");
+}
+
+TEST_F(PropertyDialogs, TheLastBarlineOfThePartWritesNoSystemParameter)
+{
+    CSystemManager* manager = context->GetPart()->GetSystemManager();
+    CSystem* last = manager->GetLastSystem();
+    CBarlineChunk* barline = last->GetEndBarline();
+    ASSERT_NE(barline, nullptr);
+    ASSERT_EQ(barline->GetRight(), nullptr);
+    // Its boxes come with the drawing of its page, the last one.
+    while (context->HasNextPage())
+        context->GoNextPage();
+    Paint();
+    CChunkBox* box = barline->FindBox(nullptr);
+    ASSERT_NE(box, nullptr);
+    const std::int32_t meter = last->GetParam(systemParamMeterPlayback);
+    palette.SetModeFlags(modeGroup, modeProperties);
+    context->SetCursorFromBox(box);
+    TBandPoint record;
+    EXPECT_TRUE(context->OpenObjectProperties(record));
+    EXPECT_EQ(dialogs.barlineCalls, 1);
+    EXPECT_TRUE(dialogs.shownBarline.playbackEnabled);
+    EXPECT_EQ(dialogs.shownBarline.playback, 0) << "Current Time Signature";
+    EXPECT_EQ(last->GetParam(systemParamMeterPlayback), meter);
+    EXPECT_EQ(barline->GetParam(barlineParamHidden), 1);
 }
 
 TEST_F(PropertyDialogs, ATempoWordWithoutItsOwnDefaultShowsTheScoreTempo)
