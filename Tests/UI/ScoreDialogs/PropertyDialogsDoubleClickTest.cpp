@@ -28,7 +28,7 @@ constexpr int kStaccatoType = 1;   // the articulation tool's kind
 constexpr int kHairpinTool = 16504;
 // The dump leaves out the values of hairpins and dynamic marks.
 constexpr bool kDumpShowsNoValues = false;
-constexpr std::int32_t kAboveStaff = 0x8800A;   // a space above the top line
+constexpr std::int32_t kMarkAboveStaff = 0x8800A;   // a space above the top line
 
 class PropertyDialogsDoubleClickTest : public Melvane4ViewToolsTest {
 protected:
@@ -239,7 +239,7 @@ TEST_F(PropertyDialogsDoubleClickTest, TheMetronomeToolAndItsDoubleClickUseTheTe
 {
     CPaletteManager::Instance().SetModeFlags(modeGroup, modeInsert);
     Tool(CTempoMarkChunk::kToolId);
-    const QPoint place = ClientPoint(FreeX(2, kAboveStaff), kAboveStaff);
+    const QPoint place = ClientPoint(FreeX(2, kMarkAboveStaff), kMarkAboveStaff);
     DialogDriver driver;
     ExpectStep("Insert tempo mark", [&] {
         driver.RunCommand([&] { Click(place); },
