@@ -36,6 +36,10 @@ constexpr UINT kIdsFormatScore = 44166;
 constexpr UINT kIdsTempoRangeApplyAll = 61462;
 constexpr UINT kIdsDynamicMarkTitle = 61459;
 constexpr UINT kIdsVolumeApplyAll = 61460;
+// The row labels: tempo lines, hairpins and crescendo lines, dynamic marks.
+constexpr UINT kIdsTempoLineStart = 61466, kIdsTempoLineEnd = 61465;
+constexpr UINT kIdsVelocityStart = 61448, kIdsVelocityEnd = 61449;
+constexpr UINT kIdsVolumeLabel = 61461;
 constexpr int kDynamicMarkFallbackVolume = 85;
 
 struct TTempoLineKind {
@@ -84,8 +88,8 @@ void CScoreContext::EditTempoLineProperties()
         return;
     TDynaChunkDialog values;
     values.title = GetTextTableEntry(row->title);
-    values.startLabel = GetTextTableEntry(61466);
-    values.endLabel = GetTextTableEntry(61465);
+    values.startLabel = GetTextTableEntry(kIdsTempoLineStart);
+    values.endLabel = GetTextTableEntry(kIdsTempoLineEnd);
     values.applyToAllText = GetTextTableEntry(kIdsTempoRangeApplyAll);
     values.minimum = row->minimum;
     values.maximum = row->maximum;
@@ -139,8 +143,8 @@ void CScoreContext::EditDynamicSpanProperties(CMeasureChunk* chunk, const TDynam
     const bool crescendoLine = data->GetTypes().GetDataTag() == CCrescendoChunkData::kTag;
     TDynaChunkDialog values;
     values.title = GetTextTableEntry(settings.titleText);
-    values.startLabel = GetTextTableEntry(61448);
-    values.endLabel = GetTextTableEntry(61449);
+    values.startLabel = GetTextTableEntry(kIdsVelocityStart);
+    values.endLabel = GetTextTableEntry(kIdsVelocityEnd);
     values.applyToAllText = GetTextTableEntry(settings.applyToAllText);
     values.minimum = 10;
     values.maximum = 200;
@@ -202,7 +206,7 @@ void CScoreContext::EditDynamicMarkProperties()
     const UINT option = kOptionDynamicVolumeFirst + static_cast<UINT>(kind);
     TDynaChunkDialog values;
     values.title = GetTextTableEntry(kIdsDynamicMarkTitle);
-    values.startLabel = GetTextTableEntry(61461);
+    values.startLabel = GetTextTableEntry(kIdsVolumeLabel);
     values.applyToAllText = GetTextTableEntry(kIdsVolumeApplyAll);
     values.applyToAll = true;
     values.minimum = 10;
