@@ -106,6 +106,10 @@ enum ScoreColour : int {
     kScoreColourCount = 18,
 };
 
+// A metronome mark at a device point (baseline y) in fonts already set up
+// on the DC: the beat note with its flag and dots, then " = tempo".
+void DrawMetronomeMarkGlyphs(CMusicFontSet& fonts, CDC& dc, int left, int y, int noteType, int dots, int tempo);
+
 class CScoreDrawContext : public CMusicFontSet, public IScoreDrawContext {
 public:
     explicit CScoreDrawContext(CETextStyleMgr* styles);

@@ -158,34 +158,36 @@ void CScoreDrawContext::DrawAccelerandoText(std::int32_t x, std::int32_t pitch, 
     DrawSpanWord(x, pitch, text, kMarksTempoKind, GetSpace() * text.GetLength(), state, showGuides, piece);
 }
 
+void DrawMetronomeMarkGlyphs(CMusicFontSet& fonts, CDC& dc, int left, int y, int noteType, int dots, int tempo)
+{
+    const int space = fonts.GetSpace();
+    // A stemmed half note for type 3, a stemmed black note otherwise.
+    const CString note(noteType == 3 ? '\x40' : '\x3E', 1);
+    fonts.DrawTextLeft(left, y, 0, note);
+    int next = left + dc.GetTextExtent(note).cx;
+    if (noteType >= 5 && noteType <= 9)
+        fonts.DrawGlyph(next, y - space, kMarksFirstMetronomeFlag + noteType);
+    if (dots != 0) {
+        const CString dot = MarksGlyph(glyphDot);
+        fonts.SelectFont(0);
+        const int dotWidth = dc.GetTextExtent(dot).cx;
+        const CString row(dot[0], std::clamp(dots, 1, 9));
+        fonts.DrawTextLeft(next + dotWidth, y - space / 2, 0, row);
+        fonts.SelectFont(0);
+        next += dotWidth + dc.GetTextExtent(row).cx;
+    }
+    CString value;
+    value.Format(" = %d  ", tempo);
+    fonts.DrawTextLeft(next, y, 3, value);
+}
+
 void CScoreDrawContext::DrawMetronomeMark(std::int32_t x, std::int32_t pitch, int noteType, int dots, int tempo)
 {
     const TStaffGeometry* staff = CurrentStaff();
     if (m_pDC == nullptr || staff == nullptr)
         return;
     Setup(m_pDC, staff->space * 3 / 4, typicalSpace, zoom);
-    const int space = GetSpace();
-    const int left = XToDevice(x);
-    const int y = PitchToY(pitch);
-
-    // A stemmed half note for type 3, a stemmed black note otherwise.
-    const CString note(noteType == 3 ? '\x40' : '\x3E', 1);
-    DrawTextLeft(left, y, 0, note);
-    int next = left + m_pDC->GetTextExtent(note).cx;
-    if (noteType >= 5 && noteType <= 9)
-        DrawGlyph(next, y - space, kMarksFirstMetronomeFlag + noteType);
-    if (dots != 0) {
-        const CString dot = MarksGlyph(glyphDot);
-        SelectFont(0);
-        const int dotWidth = m_pDC->GetTextExtent(dot).cx;
-        const CString row(dot[0], std::clamp(dots, 1, 9));
-        DrawTextLeft(next + dotWidth, y - space / 2, 0, row);
-        SelectFont(0);
-        next += dotWidth + m_pDC->GetTextExtent(row).cx;
-    }
-    CString value;
-    value.Format(" = %d  ", tempo);
-    DrawTextLeft(next, y, 3, value);
+    DrawMetronomeMarkGlyphs(*this, *m_pDC, XToDevice(x), PitchToY(pitch), noteType, dots, tempo);
 }
 
 void CScoreDrawContext::DrawRubato(std::int32_t x, std::int32_t pitch, int perMille)

@@ -34,6 +34,11 @@ public:
     // Transpose, and the document's preferences.
     bool CanRunViewDialog(UINT command) const override;
     void RunViewDialog(UINT command, CScoreContext& context) override;
+    // The values of spans, dynamic marks, slurs and tempo words; a new or
+    // changed metronome mark; the properties of a note or a rest.
+    int RunDynaChunkDialog(TDynaChunkDialog& values) override;
+    bool RunTempoMark(int& beatNote, int& dots, int& tempo) override;
+    int RunStemDialog(TStemDialog& values) override;
 
 private:
     CWnd* m_pOwner;

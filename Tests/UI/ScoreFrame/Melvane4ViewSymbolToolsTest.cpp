@@ -343,9 +343,6 @@ TEST_F(Melvane4ViewSymbolToolsTest, TheMetronomeMarkTakesTheDialogsValuesAndCanc
 {
     Only(CTempoMarkChunk::kToolId);
     const std::int32_t x = FreeX(2, kAboveStaff);
-    // The view's own factory has no tempo dialog yet: the tool does nothing.
-    ExpectNoStep([&] { Click(ClientPoint(x, kAboveStaff)); });
-
     context->SetDialogFactory(&dialogs);
     ExpectNoStep([&] { Click(ClientPoint(x, kAboveStaff)); });
     EXPECT_EQ(dialogs.shownTempo, (std::array<int, 3>{4, 0, 120})) << "a quarter, 120 a minute";

@@ -438,6 +438,10 @@ public:
         UINT applyToAllText = 0, titleText = 0;
     };
     void EditDynamicSpanProperties(CMeasureChunk* chunk, const TDynamicSpanSettings& settings);
+    // The note and stem dialog of a note or a rest; the tempo dialog of a
+    // shown metronome mark.
+    void OpenStemProperties();
+    void OpenTempoMarkProperties();
     // Silent: from the page setup, with the dialog's stored settings.
     void FormatScore(bool silent);
     bool FormatScoreWorker(CProgressInterface* progress, const TFormatScoreDialog& values);

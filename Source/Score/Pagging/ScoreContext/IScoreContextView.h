@@ -148,6 +148,8 @@ public:
     // The measure count of a multiple-measure rest, shown with the present
     // one; false when cancelled.
     virtual bool RunMultiRest(int& /*count*/) { return false; }
+    // The properties of a chord or a rest; its result code.
+    virtual int RunStemDialog(TStemDialog& /*values*/) { return dialogResultCancel; }
 };
 
 } // namespace jx

@@ -36,6 +36,10 @@ constexpr UINT kIdsFormatScore = 44166;
 constexpr UINT kIdsTempoRangeApplyAll = 61462;
 constexpr UINT kIdsDynamicMarkTitle = 61459;
 constexpr UINT kIdsVolumeApplyAll = 61460;
+// The row labels: tempo lines, hairpins and crescendo lines, dynamic marks.
+constexpr UINT kIdsTempoLineStart = 61466, kIdsTempoLineEnd = 61465;
+constexpr UINT kIdsVelocityStart = 61448, kIdsVelocityEnd = 61449;
+constexpr UINT kIdsVolumeLabel = 61461;
 constexpr int kDynamicMarkFallbackVolume = 85;
 
 struct TTempoLineKind {
@@ -84,8 +88,8 @@ void CScoreContext::EditTempoLineProperties()
         return;
     TDynaChunkDialog values;
     values.title = GetTextTableEntry(row->title);
-    values.startLabel = "Start:";
-    values.endLabel = "Ending:";
+    values.startLabel = GetTextTableEntry(kIdsTempoLineStart);
+    values.endLabel = GetTextTableEntry(kIdsTempoLineEnd);
     values.applyToAllText = GetTextTableEntry(kIdsTempoRangeApplyAll);
     values.minimum = row->minimum;
     values.maximum = row->maximum;
@@ -97,6 +101,8 @@ void CScoreContext::EditTempoLineProperties()
     values.text = data->GetUncommonName();
     values.start = data->GetBeginTempo();
     values.end = data->GetEndTempo();
+    values.rising = kind == CAccelerandoChunkData::kindAccelerando;
+    values.percent = true;
     if (m_pDialogs->RunDynaChunkDialog(values) == dialogResultCancel)
         return;
     if (values.setAsDefault) {
@@ -137,8 +143,8 @@ void CScoreContext::EditDynamicSpanProperties(CMeasureChunk* chunk, const TDynam
     const bool crescendoLine = data->GetTypes().GetDataTag() == CCrescendoChunkData::kTag;
     TDynaChunkDialog values;
     values.title = GetTextTableEntry(settings.titleText);
-    values.startLabel = "Start:";
-    values.endLabel = "Ending:";
+    values.startLabel = GetTextTableEntry(kIdsVelocityStart);
+    values.endLabel = GetTextTableEntry(kIdsVelocityEnd);
     values.applyToAllText = GetTextTableEntry(settings.applyToAllText);
     values.minimum = 10;
     values.maximum = 200;
@@ -147,6 +153,7 @@ void CScoreContext::EditDynamicSpanProperties(CMeasureChunk* chunk, const TDynam
     values.defaultStart = GetProgramOption(settings.startOption, settings.factoryStart);
     values.defaultEnd = GetProgramOption(settings.endOption, settings.factoryEnd);
     values.rising = settings.factoryStart < settings.factoryEnd;
+    values.percent = true;
     // The line keeps per mille, the dialog shows per cent.
     values.start = data->GetBeginPermill() / 10;
     values.end = data->GetEndPermill() / 10;
@@ -159,9 +166,10 @@ void CScoreContext::EditDynamicSpanProperties(CMeasureChunk* chunk, const TDynam
         SetProgramOption(settings.startOption, settings.factoryStart);
         SetProgramOption(settings.endOption, settings.factoryEnd);
     }
+    // The options keep per cent, as the dialog shows them.
     if (values.setAsDefault) {
-        SetProgramOption(settings.startOption, values.start * 10);
-        SetProgramOption(settings.endOption, values.end * 10);
+        SetProgramOption(settings.startOption, values.start);
+        SetProgramOption(settings.endOption, values.end);
     }
     // The twin is found by its present values, before they change.
     CMeasureChunk* twin = KeepsDynamicTwins() ? FindDynamicTwin(*chunk) : nullptr;
@@ -198,7 +206,7 @@ void CScoreContext::EditDynamicMarkProperties()
     const UINT option = kOptionDynamicVolumeFirst + static_cast<UINT>(kind);
     TDynaChunkDialog values;
     values.title = GetTextTableEntry(kIdsDynamicMarkTitle);
-    values.startLabel = "Volume";
+    values.startLabel = GetTextTableEntry(kIdsVolumeLabel);
     values.applyToAllText = GetTextTableEntry(kIdsVolumeApplyAll);
     values.applyToAll = true;
     values.minimum = 10;
@@ -215,10 +223,10 @@ void CScoreContext::EditDynamicMarkProperties()
     transaction.Begin(kIdsDynamicSymbolProperties);
     if (values.text != mark->GetUncommonName())
         mark->SetUncommonName(transaction, values.text);
-    if (values.setAsDefault)
-        values.defaultStart = values.start;
-    if ((values.setAsDefault || values.resetDefaults) && stored)
-        SetProgramOption(option, values.defaultStart);
+    if (stored && values.setAsDefault)
+        SetProgramOption(option, values.start & 0xFF);
+    else if (stored && values.resetDefaults)
+        SetProgramOption(option, values.factoryStart);
     if (values.applyToAll) {
         for (std::size_t p = 0; p < m_pScore->GetPartCount(); ++p)
             if (CPart* part = m_pScore->GetPart(p))

@@ -13,7 +13,10 @@
 #include "Items/CDynamicCommonChunkData.h"
 #include "Items/CHairpinChunkData.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CRestChunk.h"
 #include "Items/CSlurChunkData.h"
+#include "Items/CTempoMarkChunk.h"
 #include "Items/CTempoSymbolChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CTrillChunk.h"
@@ -132,6 +135,10 @@ bool CScoreContext::OpenObjectProperties(const TBandPoint& record)
         OpenTrillProperties();
     } else if (tag == CSlurChunk::kTag) {
         OpenSlurProperties();
+    } else if (tag == CNoteChunk::kTag || tag == CRestChunk::kTag) {
+        OpenStemProperties();
+    } else if (tag == CTempoMarkChunk::kTag) {
+        OpenTempoMarkProperties();
     } else {
         return false;
     }
@@ -216,11 +223,15 @@ void CScoreContext::OpenTempoProperties()
     values.text = word->GetUncommonName();
     values.flag = word->GetTempo() == 0;
     values.start = values.flag ? scoreTempo : word->GetTempo();
-    const int stored = option != 0 ? GetProgramOption(option, 0) : 0;
-    values.defaultStart = stored != 0 ? stored : scoreTempo;
+    // An option of 0 (in its low 16 bits) stands for the score's tempo.
+    const int stored = option != 0 ? GetProgramOption(option, 0) & 0xFFFF : 120;
+    values.hasFlag = true;
+    values.defaultStart = option == 0 || stored != 0 ? stored : scoreTempo;
+    values.defaultFlag = option != 0 && stored == 0;
     values.factoryStart = kind >= CTempoSymbolChunk::kFirstKind && kind < CTempoSymbolChunk::kLastKind ? kind * 30
                           : kind == CTempoSymbolChunk::kLastKind                                         ? scoreTempo
                                                                                                          : 120;
+    values.factoryFlag = kind == CTempoSymbolChunk::kLastKind;
     values.applyToAll = true;
     if (m_pDialogs->RunDynaChunkDialog(values) == dialogResultCancel)
         return;
@@ -229,10 +240,11 @@ void CScoreContext::OpenTempoProperties()
     if (values.text != word->GetUncommonName())
         word->SetUncommonName(transaction, values.text);
     const int tempo = values.flag ? 0 : values.start;
-    if (values.setAsDefault)
-        values.defaultStart = values.start;
-    if ((values.setAsDefault || values.resetDefaults) && option != 0)
-        SetProgramOption(option, values.defaultStart);
+    // The option keeps 0 for a default that follows the score's tempo.
+    if (option != 0 && values.setAsDefault)
+        SetProgramOption(option, tempo & 0xFFFF);
+    else if (option != 0 && values.resetDefaults)
+        SetProgramOption(option, values.factoryFlag ? 0 : values.factoryStart & 0xFFFF);
     std::vector<CTempoSymbolChunk*> words;
     if (values.applyToAll) {
         for (CTempoSymbolChunk* other : CollectScoreChunks<CTempoSymbolChunk>(*m_pScore, CTempoSymbolChunk::kTag))
@@ -265,6 +277,9 @@ void CScoreContext::OpenSlurProperties()
     values.defaultStart = stored & 0x7F;
     values.start = slur->GetExtendDuration();
     values.flag = slur->IsExtendDurationMarked();
+    values.hasFlag = true;
+    values.percent = true;
+    values.defaultFlag = (stored & 0x80) != 0;
     values.applyToAll = true;
     if (m_pDialogs->RunDynaChunkDialog(values) == dialogResultCancel)
         return;

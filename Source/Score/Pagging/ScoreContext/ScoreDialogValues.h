@@ -7,6 +7,8 @@
 #include "Tables/CDrumTrackArrangement.h"
 #include "Tables/ETextStyle.h"
 
+#include <cstdint>
+
 namespace jx {
 
 enum ScoreDialogResult : int {
@@ -40,6 +42,13 @@ struct TDynaChunkDialog {
     bool applyToAll = false;
     bool setAsDefault = false;
     bool resetDefaults = false;
+    // Shown with a "%" after each value.
+    bool percent = false;
+    // The flag has a box of its own (captioned backToDefaultText, or "None"
+    // when that is empty), with its current and built-in defaults.
+    bool hasFlag = false;
+    bool defaultFlag = false;
+    bool factoryFlag = false;
 };
 
 // Positions 0 to 14: seven flats up to seven sharps, 7 is C.
@@ -122,6 +131,35 @@ struct TDrumTrackDialog {
     CDrumTrackArrangement patterns;
     int pan = 64, volume = 100;
     int part = -1;
+};
+
+// The note and stem properties of a chord or a rest: what the dialog shows
+// of the item, then what the user chose.
+struct TStemDialog {
+    // Articulation kinds in the order of the result bytes and flags.
+    enum Kind { kStaccato = 0, kTenuto = 1, kFermata = 2, kAccent = 3, kKinds = 4 };
+    enum Flag { kDontUse = 0, kApplyToAll = 1, kFutureFiles = 2, kFlags = 3 };
+
+    bool hasChord = false;           // a note's chord; false for a rest
+    bool hasNote = false;            // the clicked note's head is offered
+    bool noteSelected = false;
+    bool beamed = false;
+    int durationCode = 4;            // shown: 3 half, 4 quarter ...
+    std::int8_t articulations[15] = {};
+    bool fermata = false;
+    int fermataAmount = 50;          // amount in bits 0-6, bit 7 "not used"
+    // Shown, then chosen.
+    int durationIndex = 3;           // the code minus one
+    int dots = 0;
+    int headType = 0;
+    int halfBeamSide = 0;            // 0 left, 1 right
+    // Chosen.
+    int applyToSimilar = 0;
+    int applyToSelected = 0;
+    int upIndex = 0, downIndex = 0;  // None, Sharp, Flat, Natural
+    bool present[kKinds] = {};
+    std::uint8_t result[kKinds] = {};
+    int flags[kKinds][kFlags] = {};
 };
 
 } // namespace jx

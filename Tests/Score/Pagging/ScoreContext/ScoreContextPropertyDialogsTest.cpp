@@ -9,6 +9,9 @@
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CLongChunkData.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CStemArticulations.h"
+#include "Items/CStemChunk.h"
 #include "Items/CTempoSymbolChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Skeleton/CSystem.h"
@@ -86,6 +89,15 @@ public:
         return format ? format(values) : dialogResultCancel;
     }
 
+    int RunStemDialog(TStemDialog& values) override
+    {
+        shownStem = values;
+        ++calls;
+        return stem ? stem(values) : dialogResultCancel;
+    }
+
+    std::function<int(TStemDialog&)> stem;
+    TStemDialog shownStem;
     std::function<int(TDynaChunkDialog&)> dyna;
     std::function<int(TKeySignatureDialog&)> key;
     std::function<int(TTupletDialog&)> tuplet;
@@ -545,6 +557,57 @@ TEST_F(PropertyDialogs, PagesWithoutRoomGiveNoScaleLimit)
     for (int i = 0; i < layout.GetPageCount(); ++i)
         layout.GetPage(i)->m_nLeftMargin = margins[static_cast<std::size_t>(i)];
     EXPECT_EQ(context->FormatScaleLimit(), limit);
+}
+
+TEST_F(PropertyDialogs, AFermataForAllReachesEveryChordInTheOnePropertiesStep)
+{
+    CStemChunk* chord = StemsIn(Measure(0)).front();
+    InStep([&] { chord->SetFermata(transaction, -1); });
+    dialogs.stem = [](TStemDialog& values) {
+        values.present[TStemDialog::kFermata] = true;
+        values.result[TStemDialog::kFermata] = 70;
+        values.flags[TStemDialog::kFermata][TStemDialog::kApplyToAll] = 1;
+        values.flags[TStemDialog::kFermata][TStemDialog::kFutureFiles] = 1;
+        values.upIndex = 3;
+        return dialogResultOk;
+    };
+    const std::string before = DumpScoreModel(score);
+    const std::size_t steps = history.GetStepNames(kIdEditUndo).size();
+    EXPECT_TRUE(OpenProperties(chord->GetFirstNote(), modeProperties));
+    EXPECT_TRUE(dialogs.shownStem.hasChord);
+    EXPECT_TRUE(dialogs.shownStem.fermata);
+    EXPECT_EQ(dialogs.shownStem.durationIndex, chord->GetCode() - 1);
+    for (int m = 0; m < 2; ++m)
+        for (CStemChunk* other : StemsIn(Measure(m)))
+            EXPECT_EQ(other->GetFermataHold(), 70);
+    EXPECT_EQ(chord->GetArticulations().Get(articulationUpperOrnamentAccidental), 8) << "Natural above";
+    EXPECT_EQ(options.GetInt(1066), 70);
+    ExpectOneStep(before, steps, "Properties");
+}
+
+TEST_F(PropertyDialogs, ACancelledStemDialogAndATempoResetThatFollowsTheScore)
+{
+    CStemChunk* chord = StemsIn(Measure(0)).front();
+    const std::size_t steps = history.GetStepNames(kIdEditUndo).size();
+    EXPECT_TRUE(OpenProperties(chord->GetFirstNote(), modeProperties));
+    EXPECT_EQ(dialogs.calls, 1);
+    EXPECT_EQ(history.GetStepNames(kIdEditUndo).size(), steps) << "Cancel records nothing";
+
+    // "a tempo" follows the score's tempo by default: a reset stores 0.
+    CTempoSymbolChunk* word = nullptr;
+    InStep([&] { word = CTempoSymbolChunk::Insert(transaction, *Measure(1), 9, 1); });
+    ASSERT_NE(word, nullptr);
+    options.SetInt(1067, 100);
+    dialogs.dyna = [](TDynaChunkDialog& values) {
+        values.resetDefaults = true;
+        values.flag = true;
+        return dialogResultOk;
+    };
+    EXPECT_TRUE(OpenProperties(word));
+    EXPECT_FALSE(dialogs.shownDyna.defaultFlag);
+    EXPECT_TRUE(dialogs.shownDyna.factoryFlag);
+    EXPECT_EQ(options.GetInt(1067), 0);
+    EXPECT_EQ(word->GetTempo(), 0);
 }
 
 } // namespace jx::test
