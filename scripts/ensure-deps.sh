@@ -19,6 +19,9 @@ MELVANE_PACKAGES=(
     # The SoundFont synthesizer, and the small General MIDI SoundFont the
     # tests play through.
     libfluidsynth-dev timgm6mb-soundfont
+    # MP3 encoding of rendered audio, and the decoder the tests check the
+    # MP3 files with.
+    libmp3lame-dev mpg123
 )
 
 # Another package manager (an unattended upgrade, a second set-up) may hold
