@@ -207,7 +207,11 @@ TEST_F(MP3Encoder, CancelEndsTheStreamWithoutItsClosingFrames)
 {
     // Two minutes take longer to encode than the 200 ms before the first
     // look at the cancel flag.
-    WriteBytes(Path("long.raw"), SineSamples(440, 120 * kAudioRate, true));
+    const std::string second = SineSamples(440, kAudioRate, true);
+    std::string samples;
+    for (int i = 0; i < 120; ++i)
+        samples += second;
+    WriteBytes(Path("long.raw"), samples);
     CMP3Encoder encoder(true);
     ASSERT_TRUE(encoder.Configure({2, 44100, 224, 1, 5}));
     RecordingProgress progress;
