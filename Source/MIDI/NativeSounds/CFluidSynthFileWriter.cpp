@@ -52,7 +52,20 @@ bool CFluidSynthFileWriter::Prepare(IAudioExportDocument* document)
     if (!document->SaveMidiRendition(path))
         return false;
     m_strMidiPath = path;
+    ReadOptions();
     return true;
+}
+
+void CFluidSynthFileWriter::ReadOptions()
+{
+    CFluidSynthSoundfontsManager soundfonts(m_nSoundfontOption);
+    soundfonts.Load();
+    // One SoundFont renders: the first of the list.
+    m_soundfont = soundfonts.GetCount() > 0 ? soundfonts.GetPath(0)
+                                            : std::string(static_cast<const char*>(GetResourcePath("FluidR3_GM.sf2")));
+    CFluidSynthSettingsManager settings(m_nSettingsOption);
+    settings.Load();
+    m_settings = settings.GetEntries();
 }
 
 bool CFluidSynthFileWriter::Abort(IAudioExportDocument*) { return true; }
@@ -65,16 +78,8 @@ void CFluidSynthFileWriter::Write(CProgressInterface* progress)
 
 std::unique_ptr<CFluidSynthRenderer> CFluidSynthFileWriter::BuildRenderer() const
 {
-    CFluidSynthSoundfontsManager soundfonts(m_nSoundfontOption);
-    soundfonts.Load();
-    // One SoundFont renders: the first of the list.
-    const std::string soundfont = soundfonts.GetCount() > 0
-                                      ? soundfonts.GetPath(0)
-                                      : std::string(static_cast<const char*>(GetResourcePath("FluidR3_GM.sf2")));
-    auto renderer = std::make_unique<CFluidSynthRenderer>(static_cast<const char*>(m_strMidiPath), soundfont);
-    CFluidSynthSettingsManager settings(m_nSettingsOption);
-    settings.Load();
-    for (const auto& [name, value] : settings.GetEntries()) {
+    auto renderer = std::make_unique<CFluidSynthRenderer>(static_cast<const char*>(m_strMidiPath), m_soundfont);
+    for (const auto& [name, value] : m_settings) {
         switch (renderer->GetSettingType(name)) {
         case FLUID_NUM_TYPE:
             renderer->SetNumber(name, std::strtod(value.c_str(), nullptr));

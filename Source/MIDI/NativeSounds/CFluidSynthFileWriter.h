@@ -8,7 +8,9 @@
 #include "CString.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace jx {
 
@@ -19,8 +21,10 @@ public:
     CFluidSynthFileWriter(std::int32_t settingsOption, std::int32_t soundfontOption, const CString& outputPath);
     ~CFluidSynthFileWriter() override;
 
-    // Saves the document's rendition under a new temporary name; false
-    // without a temporary folder or a document, or when the save failed.
+    // Saves the document's rendition under a new temporary name and reads
+    // the device options the rendering will use, here on the user-interface
+    // thread that owns them; false without a temporary folder or a
+    // document, or when the save failed.
     bool Prepare(IAudioExportDocument* document) override;
     // Nothing was started: true.
     bool Abort(IAudioExportDocument* document) override;
@@ -28,8 +32,9 @@ public:
     // start, or a block that cannot be written, cancels the progress run.
     void Write(CProgressInterface* progress) override;
 
-    // A renderer for the MIDI file with the options' first SoundFont (the
-    // built-in "FluidR3_GM.sf2" when the list is empty) and their settings.
+    // A renderer for the MIDI file with the first SoundFont of the options
+    // Prepare read (the built-in "FluidR3_GM.sf2" when the list was empty)
+    // and their settings.
     std::unique_ptr<CFluidSynthRenderer> BuildRenderer() const;
     void Render(CProgressInterface* progress);
 
@@ -41,10 +46,14 @@ public:
     static CString WithMidiExtension(const CString& name);
 
 private:
+    void ReadOptions();
+
     std::int32_t m_nSettingsOption;
     std::int32_t m_nSoundfontOption;
     CString m_strOutputPath;
     CString m_strMidiPath;
+    std::string m_soundfont;
+    std::map<std::string, std::string> m_settings;
 };
 
 } // namespace jx

@@ -1,6 +1,7 @@
 // The FluidSynth file writer: the temporary MIDI file, the SoundFont and
 // settings its renderer takes from the device options, rendering with
 // progress and cancel, and renders that cannot start or cannot write.
+#include "AudioAnalysis.h"
 #include "AudioExportFixture.h"
 
 #include "CFluidSynthDevice.h"
@@ -75,23 +76,47 @@ TEST_F(FluidSynthFileWriter, TheMidiExtensionIsAddedWhileThePathStaysBelow260Cha
 
 TEST_F(FluidSynthFileWriter, RendersWithTheFirstSoundFontOfTheListOrTheBuiltInOne)
 {
-    CFluidSynthFileWriter writer(kSettingsOption, kSoundfontOption, CString(Path("out.raw").c_str()));
+    // The options are read by Prepare, on the thread that owns them.
+    auto soundfontsAtPrepare = [&](const std::string& list) {
+        m_options.Owner().SetString(kSoundfontOption, CString(list.c_str()));
+        CFluidSynthFileWriter writer(kSettingsOption, kSoundfontOption, CString(Path("out.raw").c_str()));
+        SmfRendition rendition(PianoNotesSmf(1));
+        EXPECT_TRUE(writer.Prepare(&rendition));
+        m_options.Owner().SetString(kSoundfontOption, "/nonexistent/later.sf2");
+        std::filesystem::remove(static_cast<const char*>(writer.GetMidiPath()));
+        return writer.BuildRenderer()->GetLoadedSoundFonts();
+    };
     const std::string second = Path("second.sf2");
     std::filesystem::copy_file(kTestSoundfont, second);
-    m_options.Owner().SetString(kSoundfontOption, CString((std::string(kTestSoundfont) + ";" + second +
-                                                           ";/nonexistent/third.sf2").c_str()));
-    EXPECT_EQ(writer.BuildRenderer()->GetLoadedSoundFonts(), std::vector<std::string>{kTestSoundfont});
+    EXPECT_EQ(soundfontsAtPrepare(std::string(kTestSoundfont) + ";" + second + ";/nonexistent/third.sf2"),
+              std::vector<std::string>{kTestSoundfont});
 
-    m_options.Owner().SetString(kSoundfontOption, "");
     const std::string builtIn = static_cast<const char*>(GetResourcePath("FluidR3_GM.sf2"));
     if (!std::filesystem::exists(builtIn))
         GTEST_SKIP() << "no built-in SoundFont beside the test: " << builtIn;
-    EXPECT_EQ(writer.BuildRenderer()->GetLoadedSoundFonts(), std::vector<std::string>{builtIn});
+    EXPECT_EQ(soundfontsAtPrepare(""), std::vector<std::string>{builtIn});
 }
 
 TEST_F(FluidSynthFileWriter, AppliesTheDeviceSettingsByTheirType)
 {
-    m_options.Owner().SetString(kSettingsOption, "synth.gain:0.5;synth.polyphony:64;audio.driver:jack;no.such:1");
+    // A gain of 0 silences the rendering; the unknown name and the audio
+    // driver (which the file renderer replaces) change nothing.
+    auto levelWith = [&](const std::string& settings) {
+        m_options.Owner().SetString(kSettingsOption, CString(settings.c_str()));
+        CFluidSynthFileWriter writer(kSettingsOption, kSoundfontOption, CString(Path("out.raw").c_str()));
+        SmfRendition rendition(PianoNotesSmf(1));
+        EXPECT_TRUE(writer.Prepare(&rendition));
+        RecordingProgress progress;
+        writer.Write(&progress);
+        EXPECT_FALSE(progress.cancelled);
+        std::filesystem::remove(static_cast<const char*>(writer.GetMidiPath()));
+        const std::vector<float> signal = ReadStereoPcm(Path("out.raw"));
+        return RmsLevel(signal, 0, signal.size());
+    };
+    EXPECT_GT(levelWith("synth.gain:1.0;synth.polyphony:64;audio.driver:jack;no.such:1"), 0.01);
+    // Only the dither of the 16-bit samples is left.
+    EXPECT_LT(levelWith("synth.gain:0.0;synth.polyphony:64;audio.driver:jack;no.such:1"), 1e-4);
+
     CFluidSynthFileWriter writer(kSettingsOption, kSoundfontOption, CString(Path("out.raw").c_str()));
     const std::unique_ptr<CFluidSynthRenderer> renderer = writer.BuildRenderer();
     // Each setter refuses a setting of another type.
