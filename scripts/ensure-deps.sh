@@ -22,6 +22,9 @@ MELVANE_PACKAGES=(
     # Scanners through SANE (its "test" backend serves the tests), and Qt's
     # TIFF writer for the copy of each scanned page.
     libsane-dev qt6-image-formats-plugins
+    # MP3 encoding of rendered audio, and the decoder the tests check the
+    # MP3 files with.
+    libmp3lame-dev mpg123
 )
 
 # Another package manager (an unattended upgrade, a second set-up) may hold

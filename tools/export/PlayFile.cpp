@@ -4,11 +4,10 @@
 #include "CMidi.h"
 #include "CMidiOutputRouter.h"
 #include "CNativeSoundsDeviceList.h"
-#include "Core/CLnfReader.h"
 #include "Core/CScoreDocumentCore.h"
 #include "DriverStartup.h"
-#include "File/CMidiFileReader.h"
 #include "GlobalEventFilter.h"
+#include "LoadMusicFile.h"
 #include "NativeSoundsPlayer.h"
 #include "Options/IPropertiesOwner.h"
 #include "Playback/CMidiPlayback.h"
@@ -16,7 +15,6 @@
 #include "Tables/CMidiInstrumentList.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 #include <cstdio>
 
@@ -58,37 +56,6 @@ void UseAudioDriver(const std::string& driver)
     settings.Save();
 }
 
-bool IsMidiFile(const std::string& path)
-{
-    const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
-    return suffix == QLatin1String("mid") || suffix == QLatin1String("midi") || suffix == QLatin1String("rmi") ||
-           suffix == QLatin1String("kar");
-}
-
-bool LoadScore(const std::string& path, jx::CScoreDocumentCore& document, jx::CScore& score, jx::CMidi& midi)
-{
-    jx::CLnfReader reader(jx::CString(path.c_str()), &document);
-    jx::CString message;
-    if (!reader.LoadFile() || !score.LoadFile(document, reader, &message)) {
-        std::fprintf(stderr, "%s\n",
-                     message.IsEmpty() ? ("Not a score file: " + path).c_str() : static_cast<const char*>(message));
-        return false;
-    }
-    midi.AttachScore(&score);
-    midi.FlushAllParts(true);
-    return true;
-}
-
-bool LoadMidiFile(const std::string& path, jx::CMidi& midi)
-{
-    jx::CMidiFileReader reader(jx::CString(path.c_str()));
-    if (!reader.Read(&midi)) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), static_cast<const char*>(reader.GetMessage()));
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int PlayFile(int& argc, char** argv, const std::string& path, const std::string& audioDriver)
@@ -116,8 +83,7 @@ int PlayFile(int& argc, char** argv, const std::string& path, const std::string&
     jx::CScoreDocumentCore document;
     jx::CScore score;
     jx::CMidi midi;
-    midi.SetDocument(&document);
-    const bool loaded = IsMidiFile(path) ? LoadMidiFile(path, midi) : LoadScore(path, document, score, midi);
+    const bool loaded = LoadMusicFile(path, document, score, midi);
 
     int result = 1;
     if (loaded) {

@@ -3,12 +3,17 @@
 // Standard MIDI File: format 1 unless told, played values unless --written
 // asks for the notation programs' rendition. A file that cannot be loaded
 // exits non-zero and writes nothing.
+// melvane-export FILE OUT.wav|OUT.mp3 [--soundfont PATH]
+// Renders a score or MIDI file offline through FluidSynth into a WAV file
+// or an MP3 file; a failed rendering or encoding exits non-zero and leaves
+// no output file.
 // melvane-export --play FILE [--audio-driver NAME]
 // Plays a score or MIDI file in real time through the first SoundFont
 // device and exits at its end.
 #include "CMidi.h"
 #include "Core/CLnfReader.h"
 #include "Core/CScoreDocumentCore.h"
+#include "ExportAudio.h"
 #include "File/CMidiFileWriter.h"
 #include "PlayFile.h"
 #include "Skeleton/CScore.h"
@@ -22,6 +27,7 @@ namespace {
 int Usage()
 {
     std::fprintf(stderr, "Usage: melvane-export FILE.lnf OUT.mid [--format 0|1] [--written]\n"
+                         "       melvane-export FILE OUT.wav|OUT.mp3 [--soundfont PATH]\n"
                          "       melvane-export --play FILE [--audio-driver NAME]\n");
     return 2;
 }
@@ -52,6 +58,8 @@ int main(int argc, char** argv)
             return Play(argc, argv);
     int format = 1;
     int mode = 0;
+    bool midiOptions = false;
+    std::string soundfont;
     std::string positional[2];
     int count = 0;
     for (int i = 1; i < argc; ++i) {
@@ -60,8 +68,12 @@ int main(int argc, char** argv)
             if (value != "0" && value != "1")
                 return Usage();
             format = value == "0" ? 0 : 1;
+            midiOptions = true;
         } else if (std::strcmp(argv[i], "--written") == 0) {
             mode = 1;
+            midiOptions = true;
+        } else if (std::strcmp(argv[i], "--soundfont") == 0 && i + 1 < argc && soundfont.empty()) {
+            soundfont = argv[++i];
         } else if (argv[i][0] == '-' || count == 2) {
             return Usage();
         } else {
@@ -69,6 +81,10 @@ int main(int argc, char** argv)
         }
     }
     if (count != 2)
+        return Usage();
+    if (IsAudioOutput(positional[1]))
+        return midiOptions ? Usage() : ExportAudio(argc, argv, positional[0], positional[1], soundfont);
+    if (!soundfont.empty())
         return Usage();
 
     jx::CScoreDocumentCore document;

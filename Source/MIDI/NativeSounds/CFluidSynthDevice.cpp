@@ -1,5 +1,6 @@
 #include "CFluidSynthDevice.h"
 
+#include "CFluidSynthFileWriter.h"
 #include "CFluidSynthSettingsManager.h"
 #include "CFluidSynthSoundfontsManager.h"
 
@@ -84,6 +85,15 @@ CFluidSynthDevice::CFluidSynthDevice(std::int32_t index, std::int32_t settingsOp
 }
 
 CFluidSynthDevice::~CFluidSynthDevice() { Close(); }
+
+void CFluidSynthDevice::StartFileWriter(const std::string& path)
+{
+    m_pFileWriter = std::make_unique<CFluidSynthFileWriter>(m_nSettingsOption, m_nSoundfontOption, CString(path));
+}
+
+void CFluidSynthDevice::StopFileWriter() { m_pFileWriter.reset(); }
+
+CAudioFileWriter* CFluidSynthDevice::GetFileWriter() { return m_pFileWriter.get(); }
 
 bool CFluidSynthDevice::Open()
 {

@@ -5,6 +5,7 @@
 
 #include "CNativeSoundsDevice.h"
 
+#include <memory>
 #include <vector>
 
 // FluidSynth's object types, declared as its public header names them; the
@@ -35,6 +36,11 @@ public:
     // The synthesizer takes velocities as they come.
     bool PlayShortMessage(std::uint32_t message) override { return ShortMessage(message); }
     bool ShortMessage(std::uint32_t message) override;
+    // The audio export's writer: renders offline with this device's options,
+    // whether the device is open or not. A new one replaces the old.
+    void StartFileWriter(const std::string& path) override;
+    void StopFileWriter() override;
+    CAudioFileWriter* GetFileWriter() override;
 
     // The SoundFonts loaded so far, in loading order.
     const std::vector<SoundFont>& GetSoundFonts() const { return m_soundfonts; }
@@ -51,6 +57,7 @@ private:
     _fluid_hashtable_t* m_pSettings = nullptr;
     _fluid_synth_t* m_pSynth = nullptr;
     _fluid_audio_driver_t* m_pDriver = nullptr;
+    std::unique_ptr<CAudioFileWriter> m_pFileWriter;
 };
 
 } // namespace jx

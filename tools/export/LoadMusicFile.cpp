@@ -1,0 +1,52 @@
+#include "LoadMusicFile.h"
+
+#include "CMidi.h"
+#include "Core/CLnfReader.h"
+#include "Core/CScoreDocumentCore.h"
+#include "File/CMidiFileReader.h"
+#include "Skeleton/CScore.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+bool LoadScore(const std::string& path, jx::CScoreDocumentCore& document, jx::CScore& score, jx::CMidi& midi)
+{
+    jx::CLnfReader reader(jx::CString(path.c_str()), &document);
+    jx::CString message;
+    if (!reader.LoadFile() || !score.LoadFile(document, reader, &message)) {
+        std::fprintf(stderr, "%s\n",
+                     message.IsEmpty() ? ("Not a score file: " + path).c_str() : static_cast<const char*>(message));
+        return false;
+    }
+    midi.AttachScore(&score);
+    midi.FlushAllParts(true);
+    return true;
+}
+
+bool LoadMidiFile(const std::string& path, jx::CMidi& midi)
+{
+    jx::CMidiFileReader reader(jx::CString(path.c_str()));
+    if (!reader.Read(&midi)) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), static_cast<const char*>(reader.GetMessage()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsMidiFile(const std::string& path)
+{
+    const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
+    return suffix == QLatin1String("mid") || suffix == QLatin1String("midi") || suffix == QLatin1String("rmi") ||
+           suffix == QLatin1String("kar");
+}
+
+bool LoadMusicFile(const std::string& path, jx::CScoreDocumentCore& document, jx::CScore& score, jx::CMidi& midi)
+{
+    midi.SetDocument(&document);
+    return IsMidiFile(path) ? LoadMidiFile(path, midi) : LoadScore(path, document, score, midi);
+}
