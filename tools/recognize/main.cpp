@@ -206,8 +206,12 @@ int main(int argc, char** argv)
             stavesFound = true;
             tokens.AddStaves(number, staves, page.prepared.get());
         });
+        recognizer.SetLocatedReport([&](const jx::TRecogPageInfo&, const jx::CLocPage& locator) {
+            tokens.AddLocated(number, locator, page.prepared.get());
+        });
         const int recognized = recognizer.RecognizePage(record, row);
         recognizer.SetPageReport({});
+        recognizer.SetLocatedReport({});
         if (recognized != 0) {
             // The page's own columns, before the join puts them after the
             // pages before it.

@@ -116,6 +116,7 @@ void CPageResult::BeginPage(const TRecogPageInfo* record, int page, const CPageF
     ++m_nPageIndex;
     m_systems.clear();
     m_cursors = {};
+    m_contentStarts.clear();
     if (record != nullptr && m_pPart != nullptr)
         m_score.SetPageImage(static_cast<std::size_t>(m_score.IndexOfPart(m_pPart)), m_nPageIndex, record->fileName,
                              page);
@@ -325,6 +326,7 @@ void CPageResult::EndPage()
 {
     m_systems.clear();
     m_cursors = {};
+    m_contentStarts.clear();
     if (m_pPart == nullptr)
         return;
     if (!m_systemStarts.empty()) {
