@@ -73,7 +73,6 @@ constexpr std::int32_t kOldPositionEnd = 32768;
 constexpr std::int32_t kOldOwnStaffAnchor = 0x8000000;
 constexpr long long kOldMeasureLimit = 1 << 20;
 
-
 // Two marks per value: 255 for the plain bit, 1 when the second bit is
 // also set.
 int OldArticulationPair(int byte, int bit, int second)
