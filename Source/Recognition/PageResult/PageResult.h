@@ -23,10 +23,15 @@
 
 namespace jx {
 
+class CArpeggioChunk;
 class CBarlineChunk;
+class CBeamChunkData;
 class CEditTransaction;
 class CMeasure;
+class CNoteChunk;
 class CRestChunk;
+class CStemChunk;
+class CVerticalEventChunk;
 class CTimeSignatureChunk;
 class CPart;
 class CScore;
@@ -147,6 +152,22 @@ public:
     void SetMultiRest(int n, CRect& rect, int count);
     // Null for a rest more than 20 steps off its staff.
     CRestChunk* AddRest(int n, int x, int duration, int dots, const CRect& rect);
+    // A vertical event with a stem at x (pixels, the chord's left edge; flag
+    // 1 places it a unit earlier, 0 a unit later), joined to the beam when
+    // one is given; it becomes the last stem. Null without a measure.
+    CStemChunk* AddChord(int n, int x, int duration, int voice, int flag, CBeamChunkData* beam);
+    // A note on the last stem: position the staff step - 0x7F80, staff
+    // selector negative above, 0 own, positive below; an accidental other
+    // than 8, 32, 48, 128 or 192 is dropped.
+    CNoteChunk* AddNote(int position, int accidental, int staff, const CRect& rect);
+    void SetStemLength(int n, CStemChunk& stem, bool up, const CRect& rect);
+    // A grace eighth with one note at x.
+    CStemChunk* AddGraceNote(int n, int x, int position);
+    // A beam owned by the cursor's staff, its ends at the two ys.
+    CBeamChunkData* AddBeamData(int n, int yStart, int yEnd);
+    // An arpeggio on the event, chained below the previous one when given.
+    CArpeggioChunk* AddArpeggio(int n, CVerticalEventChunk& event, const CRect& rect, CArpeggioChunk* previous);
+    CStemChunk* GetLastStem() const { return m_pLastStem; }
     // Where notes may begin in the measure (score units from the column's
     // left), and where they began before the column's time signature (-1
     // without one).
@@ -185,6 +206,8 @@ private:
     CMeasure* PlaceAt(int n, std::int32_t xs, std::int32_t& offset) const;
     std::int32_t SystemLeft(int n) const;
     void PushContentStart(const CMeasure& measure, std::int32_t start);
+    CVerticalEventChunk* PlaceEvent(CMeasure& measure, std::int32_t position);
+    CStemChunk* AttachStem(CVerticalEventChunk& event, int duration, int voice);
     void AddStaffWithMeasures(std::size_t index, int ossiaKind, bool zeroSpaces);
     void CountSystemStatistics(int staves);
 
@@ -201,6 +224,7 @@ private:
     std::array<Cursor, kCursors> m_cursors{};
     bool m_bNewPart = true;
     std::unordered_map<const CMeasure*, TMeasureStarts> m_contentStarts;
+    CStemChunk* m_pLastStem = nullptr;
     TRecogStatistics m_statistics;
 };
 

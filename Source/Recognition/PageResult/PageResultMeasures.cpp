@@ -259,9 +259,7 @@ CRestChunk* CPageResult::AddRest(int n, int x, int duration, int dots, const CRe
     const std::int32_t lines = measure->GetParam(measureParamLineCount);
     if (s - (bottomStep + 2 * lines - 2) > 20 || bottomStep - s > 20)
         return nullptr;
-    auto event = std::make_unique<CVerticalEventChunk>(NextId());
-    event->SetPositionRaw(std::max(0, PositionIn(*measure, o)));
-    auto& placed = static_cast<CVerticalEventChunk&>(measure->InsertChunk(std::move(event)));
+    CVerticalEventChunk& placed = *PlaceEvent(*measure, std::max(0, PositionIn(*measure, o)));
     std::int32_t base = s;
     if (duration > 3)
         base = s < 0x8002 ? s - 1 : s > 0x8006 ? s + 1 : s;

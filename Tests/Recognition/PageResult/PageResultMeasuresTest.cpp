@@ -1,4 +1,9 @@
+#include "Items/CArpeggioChunk.h"
 #include "Items/CBarlineChunk.h"
+#include "Items/CBeamChunkData.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CStemChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Items/CClefChunk.h"
 #include "Items/CRestChunk.h"
 #include "Items/CTimeSignatureChunk.h"
@@ -140,6 +145,38 @@ TEST(PageResultMeasuresTest, EndingsRepeatsAndMultiRestsMarkTheirPlaces)
     CRect rest(1500, 1100, 2500, 1300);
     page.result.SetMultiRest(0, rest, 8);
     EXPECT_EQ(page.Manager().GetSystem(0)->GetMultiRestCount(), 8);
+}
+
+TEST(PageResultMeasuresTest, ChordsTakeTheirNotesStemsBeamsAndArpeggios)
+{
+    OneStaveResult page;
+    CBeamChunkData* beam = page.result.AddBeamData(0, 1000, 1100);
+    ASSERT_NE(beam, nullptr);
+    CStemChunk* first = page.result.AddChord(0, 2000, 5, 0, 1, beam);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(page.result.GetLastStem(), first);
+    CNoteChunk* note = page.result.AddNote(128, 16, 0, CRect(2000, 1390, 2040, 1410));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->GetAccidental(), 0) << "an accidental code 16 is none";
+    EXPECT_EQ(note->GetPitch(), 0x8000 | (0x08 << 16));
+    EXPECT_EQ(page.result.AddNote(130, 128, -1, CRect())->GetPitch(), 0x8002 | (0x20 << 16));
+    page.result.SetStemLength(0, *first, true, CRect(2040, 1100, 2043, 1400));
+    EXPECT_EQ(first->GetOwnStemHeight(), 6 * 256);
+    CStemChunk* second = page.result.AddChord(0, 2500, 5, 0, 0, beam);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(beam->GetStems().size(), 2u);
+    EXPECT_EQ(beam->GetOwner(), page.Measure(0).GetStaff());
+
+    CVerticalEventChunk* event = first->GetVerticalEvent();
+    ASSERT_NE(event, nullptr);
+    CArpeggioChunk* upper = page.result.AddArpeggio(0, *event, CRect(1950, 1000, 1960, 1400), nullptr);
+    ASSERT_NE(upper, nullptr);
+    EXPECT_EQ(event->GetArpeggio(), upper);
+
+    CStemChunk* grace = page.result.AddGraceNote(0, 1900, 132);
+    ASSERT_NE(grace, nullptr);
+    EXPECT_EQ(grace->GetVerticalEvent()->GetGrace(), 2);
+    EXPECT_EQ(page.Measure(0).CountEvents(), 3);
 }
 
 } // namespace
