@@ -72,11 +72,27 @@ void CPageTokens::AddStaves(int page, const TStaveList& staves, const CPreparedP
     m_pages[page].staves = std::move(found);
 }
 
-void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedPage* prepared)
+void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedPage* prepared, double turned)
 {
     std::vector<TTokenLocated> found;
+    // A page the job turned is turned back about its centre: the box of the
+    // turned-back corners.
+    const double angle = -turned * 3.14159265358979323846 / 180;
+    const double cx = (locator.GetPageWidth() - 1) / 2.0, cy = (locator.GetPageHeight() - 1) / 2.0;
     const auto add = [&](const char* kind, int stave, double left, double top, double right, double bottom,
                          int value) {
+        if (turned != 0) {
+            double xs[4] = {left, right, left, right}, ys[4] = {top, top, bottom, bottom};
+            for (int k = 0; k < 4; ++k) {
+                const double dx = xs[k] - cx, dy = ys[k] - cy;
+                xs[k] = cx + dx * std::cos(angle) - dy * std::sin(angle);
+                ys[k] = cy + dx * std::sin(angle) + dy * std::cos(angle);
+            }
+            left = *std::min_element(xs, xs + 4);
+            right = *std::max_element(xs, xs + 4);
+            top = *std::min_element(ys, ys + 4);
+            bottom = *std::max_element(ys, ys + 4);
+        }
         if (prepared != nullptr) {
             prepared->Unmap(left, top);
             prepared->Unmap(right, bottom);

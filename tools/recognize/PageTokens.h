@@ -40,8 +40,9 @@ public:
     // one. Called by the recognition threads.
     void AddStaves(int page, const TStaveList& staves, const CPreparedPage* prepared);
     // What the locator of page (from 1) found before its reset: every
-    // stave's barlines and the validated system barlines.
-    void AddLocated(int page, const CLocPage& locator, const CPreparedPage* prepared);
+    // stave's barlines and the validated system barlines. turned: the
+    // degrees by which the job turned the page before it was recognized.
+    void AddLocated(int page, const CLocPage& locator, const CPreparedPage* prepared, double turned);
     // A recognized page of the run with its input size and the measure
     // columns it added to the score (with the indexes of those that start
     // a system); pages not added write nothing.
