@@ -106,6 +106,16 @@ TEST(StaveChecksTest, StartAndEndBarlinesAreSnappedToTheStave)
     EXPECT_GE(slot[1].right, 50);
     EXPECT_EQ((slot[3].left + slot[3].right) / 2, 849);
 
+    // A stroke left of the stave goes when the start barline follows it; the
+    // header's index keeps naming the same entry.
+    OneStaveChecked left;
+    ASSERT_TRUE(left.Begin());
+    left.SetBarlines(0, {{20, 22, kThin}, {52, 53, kThin}, {300, 302, kThin}, {839, 842, kThin}});
+    left.Recognizer().CheckStaves(*left.staves, left.Recognizer().BarLines());
+    const TBarlineEntry* leftSlot = left.Recognizer().BarLines().Slot(0);
+    EXPECT_EQ(Lefts(left, 0).front(), 43);
+    EXPECT_EQ(leftSlot[leftSlot[0].right].left, 43);
+
     // A stave whose first barline stands far from its start gets a start entry.
     OneStaveChecked late;
     ASSERT_TRUE(late.Begin());
