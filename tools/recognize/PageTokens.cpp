@@ -1,5 +1,8 @@
 #include "PageTokens.h"
 
+#include "Barlines/BarlineLists.h"
+#include "Locator/LocPage.h"
+#include "Locator/PageRecognizer.h"
 #include "PreparedPage.h"
 #include "ScoreTokens.h"
 #include "Skeleton/CPart.h"
@@ -69,6 +72,54 @@ void CPageTokens::AddStaves(int page, const TStaveList& staves, const CPreparedP
     m_pages[page].staves = std::move(found);
 }
 
+void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedPage* prepared, double turned)
+{
+    std::vector<TTokenLocated> found;
+    // A page the job turned is turned back about its centre: the box of the
+    // turned-back corners.
+    const double angle = -turned * 3.14159265358979323846 / 180;
+    const double cx = (locator.GetPageWidth() - 1) / 2.0, cy = (locator.GetPageHeight() - 1) / 2.0;
+    const auto add = [&](const char* kind, int stave, double left, double top, double right, double bottom,
+                         int value) {
+        if (turned != 0) {
+            double xs[4] = {left, right, left, right}, ys[4] = {top, top, bottom, bottom};
+            for (int k = 0; k < 4; ++k) {
+                const double dx = xs[k] - cx, dy = ys[k] - cy;
+                xs[k] = cx + dx * std::cos(angle) - dy * std::sin(angle);
+                ys[k] = cy + dx * std::sin(angle) + dy * std::cos(angle);
+            }
+            left = *std::min_element(xs, xs + 4);
+            right = *std::max_element(xs, xs + 4);
+            top = *std::min_element(ys, ys + 4);
+            bottom = *std::max_element(ys, ys + 4);
+        }
+        if (prepared != nullptr) {
+            prepared->Unmap(left, top);
+            prepared->Unmap(right, bottom);
+        }
+        found.push_back({kind, stave, {Tenths(left), Tenths(top), Tenths(right), Tenths(bottom)}, value});
+    };
+    // Every stave's barlines after the stave checks but the one at its
+    // start (which the truth does not count): what split its measures.
+    const CPageRecognizer* recognizer = locator.GetOwner();
+    const TBarlineLists* lists = recognizer != nullptr ? &recognizer->BarLines() : nullptr;
+    for (int i = 0; lists != nullptr && lists->IsReady() && i < TBarlineLists::kSlots; ++i) {
+        const TStaveInfo* stave = locator.GetStaveInfo(i);
+        if (stave == nullptr)
+            break;
+        const TBarlineEntry* slot = lists->Slot(i);
+        const int count = std::min<int>(lists->Count(i), TBarlineLists::kSlotEntries);
+        for (int k = std::max<int>(1, slot[0].right); k < count; ++k)
+            if (slot[k].left - stave->leftX >= 4 * recognizer->Tolerance())
+                add("barline", i, slot[k].left, slot[k].top, slot[k].right, slot[k].bottom + 1, slot[k].kind);
+    }
+    for (const TBarlineGroup& group : locator.barlines.Groups())
+        add("system barline", group.topStave, group.bounds.x, group.bounds.y, group.bounds.x + group.bounds.width,
+            group.bounds.y + group.bounds.height, group.kind);
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_pages[page].located = std::move(found);
+}
+
 QJsonArray CPageTokens::ToJson(const CScore& score) const
 {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -95,13 +146,19 @@ QJsonArray CPageTokens::ToJson(const CScore& score) const
             staves.append(QJsonObject{{"lines", lines}, {"left", stave.left}, {"right", stave.right},
                                       {"spacing", stave.spacing}});
         }
+        QJsonArray located;
+        for (const TTokenLocated& entry : page.located)
+            located.append(QJsonObject{{"kind", QString::fromStdString(entry.kind)},
+                                       {"stave", entry.stave},
+                                       {"box", QJsonArray{entry.box[0], entry.box[1], entry.box[2], entry.box[3]}},
+                                       {"value", entry.value}});
         pages.append(QJsonObject{{"page", number},
                                  {"width", page.width},
                                  {"height", page.height},
                                  {"dpi", page.dpi},
                                  {"staves", staves},
                                  {"tokens", ScoreTokensOfColumns(own, page.systemStarts)},
-                                 {"located", QJsonArray()}});
+                                 {"located", located}});
     }
     return pages;
 }

@@ -15,9 +15,19 @@ class QJsonArray;
 
 namespace jx {
 
+class CLocPage;
 class CPreparedPage;
 class CScore;
 struct TStaveList;
+
+// One finding of the page locator: its kind, stave, box (left, top, right,
+// bottom) and value.
+struct TTokenLocated {
+    std::string kind;
+    int stave = 0;
+    double box[4] = {0, 0, 0, 0};
+    int value = 0;
+};
 
 struct TTokenStave {
     std::vector<double> lines;   // y of each line at the stave's middle
@@ -29,6 +39,10 @@ public:
     // The staves of page (from 1), found on the prepared page when there is
     // one. Called by the recognition threads.
     void AddStaves(int page, const TStaveList& staves, const CPreparedPage* prepared);
+    // What the locator of page (from 1) found before its reset: every
+    // stave's barlines and the validated system barlines. turned: the
+    // degrees by which the job turned the page before it was recognized.
+    void AddLocated(int page, const CLocPage& locator, const CPreparedPage* prepared, double turned);
     // A recognized page of the run with its input size and the measure
     // columns it added to the score (with the indexes of those that start
     // a system); pages not added write nothing.
@@ -44,6 +58,7 @@ private:
         std::size_t columns = 0;
         std::set<std::size_t> systemStarts;
         std::vector<TTokenStave> staves;
+        std::vector<TTokenLocated> located;
     };
     mutable std::mutex m_lock;
     std::map<int, Page> m_pages;

@@ -6,6 +6,7 @@ two-page PDF as two pages, and the exits and messages of bad input with no
 output left behind.
 
 check_recognize.py TOOL RENDER SUBSET SCHEMA_DIR PDF WORKDIR"""
+import collections
 import json
 import os
 import shutil
@@ -111,11 +112,13 @@ page = os.path.join(subset, PAGES[0] + "-bw.tif")
 read = check("one page", recognize(page, path("one.lnf"), "--tokens", path("one.json")), 0, 1, path("one.json"))
 if read and len(read[0]["staves"]) != truth_staves(PAGES[0]):
     failures.append("one page: %d staves, truth %d" % (len(read[0]["staves"]), truth_staves(PAGES[0])))
-# Each recognized system is one measure so far: a barline ends each of its
-# staves, the staves numbered down the page.
+# The barlines split the systems into their measures: as many barlines on
+# each stave as the truth has, the staves numbered down the page.
 if read:
     bars = [(t["measure"], t["staff"], t["stave"], t["value"]) for t in read[0]["tokens"] if t["kind"] == "barline"]
-    if [b[2] for b in bars] != list(range(1, len(read[0]["staves"]) + 1)) or {b[3] for b in bars} != {"single"}:
+    with open(os.path.join(subset, PAGES[0] + ".json")) as f:
+        truth_bars = collections.Counter(t.get("stave") for t in json.load(f)["tokens"] if t["kind"] == "barline")
+    if collections.Counter(b[2] for b in bars) != truth_bars or sorted(b[2] for b in bars) != [b[2] for b in bars]:
         failures.append("one page: barline tokens %s" % bars)
 drawn = subprocess.run([render, path("one.lnf"), path("drawn")], capture_output=True, text=True,
                        env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))

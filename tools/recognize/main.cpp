@@ -34,10 +34,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -198,6 +200,8 @@ int main(int argc, char** argv)
     jx::CRecogJob job(score, &list, nullptr, [](const jx::CString&, const jx::CString&) { return 1; }, layout);
     const int threads = args.threads > 0 ? args.threads : std::max(1, QThread::idealThreadCount());
     job.SetThreadCount(threads);
+    std::mutex turnedLock;
+    std::map<int, double> turnedPages;
     job.SetPageStep([&](jx::CPageRecognizer& recognizer, jx::TRecogPageInfo& record, jx::CProgressInterface* row) {
         const int number = numbers.at(record.item);
         const jx::TRecognizePage& page = pages[static_cast<std::size_t>(number - 1)];
@@ -206,8 +210,23 @@ int main(int argc, char** argv)
             stavesFound = true;
             tokens.AddStaves(number, staves, page.prepared.get());
         });
+        // A retry after skewed staves runs on the page turned by the job.
+        double turned = 0;
+        {
+            std::lock_guard<std::mutex> hold(turnedLock);
+            if (record.skewTest == 0 && turnedPages.count(number) != 0)
+                turned = turnedPages[number];
+        }
+        recognizer.SetLocatedReport([&](const jx::TRecogPageInfo&, const jx::CLocPage& locator) {
+            tokens.AddLocated(number, locator, page.prepared.get(), turned);
+        });
         const int recognized = recognizer.RecognizePage(record, row);
+        if (recognized == 0 && record.skew != 0 && record.skewTest != 0) {
+            std::lock_guard<std::mutex> hold(turnedLock);
+            turnedPages[number] = -std::atan(1.0 / record.skew) * 57.29577950560105;
+        }
         recognizer.SetPageReport({});
+        recognizer.SetLocatedReport({});
         if (recognized != 0) {
             // The page's own columns, before the join puts them after the
             // pages before it.

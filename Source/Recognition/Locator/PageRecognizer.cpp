@@ -1,12 +1,18 @@
 #include "Locator/PageRecognizer.h"
 
+#include "Locator/LocPage.h"
 #include "Locator/RectHelpers.h"
 
 #include <algorithm>
 
 namespace jx {
 
-CPageRecognizer::CPageRecognizer() : m_image(&m_header, &m_sixth, &m_tolerance) {}
+CPageRecognizer::CPageRecognizer()
+    : m_image(&m_header, &m_sixth, &m_tolerance), m_pLocator(std::make_unique<CLocPage>(&m_image, &m_pStaves, this))
+{
+}
+
+CPageRecognizer::~CPageRecognizer() = default;
 
 void CPageRecognizer::SetResolution(int dotsPerInch)
 {

@@ -22,6 +22,7 @@ class Image;
 
 namespace jx {
 
+class CLocPage;
 class CProgressInterface;
 struct TRecogPageInfo;
 struct TRecogThreadContext;
@@ -36,6 +37,7 @@ struct TStaveLines;
 class CPageRecognizer {
 public:
     CPageRecognizer();
+    ~CPageRecognizer();
     CPageRecognizer(const CPageRecognizer&) = delete;
     CPageRecognizer& operator=(const CPageRecognizer&) = delete;
 
@@ -185,6 +187,7 @@ public:
     // (the page fails; a log line says why).
     int RefineStaves(TStaveList& staves);
     TBarlineLists& BarLines() { return m_barLines; }
+    const TBarlineLists& BarLines() const { return m_barLines; }
     TBarlineLists& SpaceBarLines() { return m_spaceBarLines; }
     TBarlineRunTable& BarlineRuns() { return m_barlineRuns; }
     // The rectangle around a stave's lines the in-stave search looks at.
@@ -228,7 +231,32 @@ public:
     int CheckBarlineBottom(const TStaveInfo& stave, const TShortRect& stroke);
     // Lines the barlines of each system up into common columns (walking the
     // stave list's systems by joinFlags bit 4): 1.
+    // With the page result's recognized systems it walks those instead.
     int AlignSystemBarlines(TStaveList& staves, TBarlineLists& barLines);
+    // The alignment of the system of staves l .. b - 1.
+    void AlignSystem(TStaveList& staves, TBarlineLists& barLines, int l, int b);
+
+    // ---- Stave checks, the barline hand-over and the passes ----------------
+    // Per recognized system: the barlines left of the staves skipped, the
+    // system-start barline recognized, close strokes merged into double and
+    // repeat barlines with their codes, one barline per column handed to the
+    // barline manager, the end barline snapped to the stave end; then every
+    // stave gets a start entry. 1.
+    int CheckStaves(TStaveList& staves, TBarlineLists& barLines);
+    void FixStartBarlines(TStaveList& staves, TBarlineLists& barLines);
+    // Every stave's barlines, and the gap candidates standing at their x,
+    // to the barline manager as marks of the page.
+    void HandOverBarlines(const TStaveList& staves);
+    // Every pass of the page in its order, the export into the page result
+    // and the locator's reset: 1, or 0 when the page has no stave, its work
+    // memory cannot be had or the user cancelled.
+    int RunPasses(TStaveList& staves, TBarlineLists& barLines, TRecogPageInfo& record, CProgressInterface* row);
+    CLocPage& Locator() { return *m_pLocator; }
+    // The stave list the locator reads (RecognizePage sets its own).
+    void SetStaveList(TStaveList* staves) { m_pStaves = staves; }
+    // What a tool is shown of the locator's findings before the reset.
+    using LocatedReport = std::function<void(const TRecogPageInfo& record, const CLocPage& locator)>;
+    void SetLocatedReport(LocatedReport report) { m_locatedReport = std::move(report); }
     // Whether a stroke in columns [left, right) (give or take t) fills the
     // stave from its top line to its bottom line.
     bool HasStrokeAcrossStave(const TStaveInfo& stave, int left, int right) const;
@@ -313,11 +341,15 @@ private:
 
     TRecogThreadContext* m_pOwner = nullptr;
     PageReport m_pageReport;
+    LocatedReport m_locatedReport;
     TPageImageHeader m_header;
     int m_resolution = 300;
     std::int16_t m_sixth = 50;
     std::int16_t m_tolerance = 4;
     CRleImage m_image;
+    // The stave list of the page being recognized, which the locator reads.
+    TStaveList* m_pStaves = nullptr;
+    std::unique_ptr<CLocPage> m_pLocator;
     std::vector<CString> m_reports;
 };
 

@@ -6,6 +6,7 @@
 #include "DibOperations.h"
 #include "GDI/ImageBuffer.h"
 #include "Job/RecogPageInfo.h"
+#include "Locator/LocPage.h"
 #include "Locator/LocatorExceptions.h"
 #include "PageResult/PageResult.h"
 #include "Staves/StaveRecords.h"
@@ -38,11 +39,11 @@ void CPageRecognizer::ReleasePageBuffers()
     std::vector<std::int16_t>().swap(m_barHistogram);
     std::vector<std::int16_t>().swap(m_wavyEdges);
     m_barStaves = nullptr;
+    m_pStaves = nullptr;
 }
 
 int CPageRecognizer::RecognizePage(TRecogPageInfo& record, CProgressInterface* row)
 {
-    (void)row;
     if (m_pOwner != nullptr) {
         m_pOwner->bilevelHeader = record.bilevelHeader;
         m_pOwner->greyPage = record.greyPage;
@@ -76,11 +77,17 @@ int CPageRecognizer::RecognizePage(TRecogPageInfo& record, CProgressInterface* r
                     page->BeginPage(&record, record.page, format, r);
                     begun = true;
                 }
+                SetStaveList(staves.get());
                 result = RefineStaves(*staves);
                 if (page != nullptr)
                     page->BuildSkeleton(*staves);
                 if (m_pageReport)
                     m_pageReport(record, *staves);
+                if (result != 0 && page != nullptr) {
+                    CheckStaves(*staves, m_barLines);
+                    HandOverBarlines(*staves);
+                    result = RunPasses(*staves, m_barLines, record, row) != 0 ? 1 : 0;
+                }
             }
         }
     } catch (const CLocExc& error) {
@@ -93,6 +100,9 @@ int CPageRecognizer::RecognizePage(TRecogPageInfo& record, CProgressInterface* r
         LOG(ERROR) << "Page " << record.page << ": out of memory";
         result = 0;
     }
+    // Nothing of this page stays in the locator, whatever ended it.
+    m_pLocator->Reset();
+    m_pLocator->SetFront(nullptr);
     if (begun)
         page->EndPage();
     ReleasePageBuffers();

@@ -116,6 +116,8 @@ void CPageResult::BeginPage(const TRecogPageInfo* record, int page, const CPageF
     ++m_nPageIndex;
     m_systems.clear();
     m_cursors = {};
+    m_contentStarts.clear();
+    m_pLastStem = nullptr;
     if (record != nullptr && m_pPart != nullptr)
         m_score.SetPageImage(static_cast<std::size_t>(m_score.IndexOfPart(m_pPart)), m_nPageIndex, record->fileName,
                              page);
@@ -325,6 +327,8 @@ void CPageResult::EndPage()
 {
     m_systems.clear();
     m_cursors = {};
+    m_contentStarts.clear();
+    m_pLastStem = nullptr;
     if (m_pPart == nullptr)
         return;
     if (!m_systemStarts.empty()) {

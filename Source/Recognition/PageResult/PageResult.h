@@ -13,15 +13,26 @@
 #include "Job/RecogPageInfo.h"
 #include "Tables/CPageFormat.h"
 
+#include "Geometry.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace jx {
 
+class CArpeggioChunk;
+class CBarlineChunk;
+class CBeamChunkData;
 class CEditTransaction;
 class CMeasure;
+class CNoteChunk;
+class CRestChunk;
+class CStemChunk;
+class CVerticalEventChunk;
+class CTimeSignatureChunk;
 class CPart;
 class CScore;
 class CSystem;
@@ -120,6 +131,52 @@ public:
     // 0 at the measure's content start, 32768 at its end.
     static std::int32_t XToPosition(const CMeasure& measure, std::int32_t offset);
 
+    // ---- Adders: measures, signatures and rests ---------------------------
+    // Rectangles are page pixels; n is the cursor whose stave the symbol lies
+    // on. A symbol whose stave has no measure there adds nothing.
+    // Splits the measure column at x (pixels from the stave box's left) and
+    // gives the barline there; within half a stave height of a column edge
+    // (or, with nearEnd >= 0, nearer than that to a system's end) the
+    // column's own barline.
+    CBarlineChunk* AddBarline(int n, int x, int nearEnd);
+    // Marks the barlines at the bracket's ends; the rectangle is moved to
+    // the system's left.
+    void AddEnding(int n, CRect& rect, bool hasStart, bool hasEnd, int number);
+    // Kind bit 0x80: a clef inside the measure. 0.
+    int AddClef(int n, const CRect& rect, int kind);
+    // Kind 32 flats, 128 sharps. 0.
+    int AddKeySignature(int n, const CRect& rect, int kind, int count);
+    // Null for a courtesy signature at the end of a line.
+    CTimeSignatureChunk* AddTimeSignature(int n, const CRect& rect, int a, int b);
+    void SetMeasureRepeat(int n, const CRect& rect, bool onlyIfEmpty);
+    void SetMultiRest(int n, CRect& rect, int count);
+    // Null for a rest more than 20 steps off its staff.
+    CRestChunk* AddRest(int n, int x, int duration, int dots, const CRect& rect);
+    // A vertical event with a stem at x (pixels, the chord's left edge; flag
+    // 1 places it a unit earlier, 0 a unit later), joined to the beam when
+    // one is given; it becomes the last stem. Null without a measure.
+    CStemChunk* AddChord(int n, int x, int duration, int voice, int flag, CBeamChunkData* beam);
+    // A note on the last stem: position the staff step - 0x7F80, staff
+    // selector negative above, 0 own, positive below; an accidental other
+    // than 8, 32, 48, 128 or 192 is dropped.
+    CNoteChunk* AddNote(int position, int accidental, int staff, const CRect& rect);
+    void SetStemLength(int n, CStemChunk& stem, bool up, const CRect& rect);
+    // A grace eighth with one note at x.
+    CStemChunk* AddGraceNote(int n, int x, int position);
+    // A beam owned by the cursor's staff, its ends at the two ys.
+    CBeamChunkData* AddBeamData(int n, int yStart, int yEnd);
+    // An arpeggio on the event, chained below the previous one when given.
+    CArpeggioChunk* AddArpeggio(int n, CVerticalEventChunk& event, const CRect& rect, CArpeggioChunk* previous);
+    CStemChunk* GetLastStem() const { return m_pLastStem; }
+    // Where notes may begin in the measure (score units from the column's
+    // left), and where they began before the column's time signature (-1
+    // without one).
+    std::int32_t GetContentStart(const CMeasure& measure) const;
+    std::int32_t GetContentStartBeforeTime(const CMeasure& measure) const;
+    // 0 at the content start, 32768 at the measure's end.
+    std::int32_t PositionIn(const CMeasure& measure, std::int32_t offset) const;
+    CRect ToScore(const CRect& rect) const;
+
     CScore& GetScore() const { return m_score; }
     CPart* GetPart() const { return m_pPart; }
     CEditTransaction& GetTransaction() const { return *m_pTransaction; }
@@ -140,6 +197,17 @@ private:
     ScoreId NextId() { return ++m_nIdCounter; }
     // The k-th used measure of the column, or null.
     static CMeasure* UsedMeasure(const CSystem& column, int k);
+    struct TMeasureStarts {
+        std::int32_t contentStart = 0;
+        std::int32_t beforeTime = -1;
+    };
+    // The measure of cursor n's stave at xs (score units from its system's
+    // left), with the offset in its column.
+    CMeasure* PlaceAt(int n, std::int32_t xs, std::int32_t& offset) const;
+    std::int32_t SystemLeft(int n) const;
+    void PushContentStart(const CMeasure& measure, std::int32_t start);
+    CVerticalEventChunk* PlaceEvent(CMeasure& measure, std::int32_t position);
+    CStemChunk* AttachStem(CVerticalEventChunk& event, int duration, int voice);
     void AddStaffWithMeasures(std::size_t index, int ossiaKind, bool zeroSpaces);
     void CountSystemStatistics(int staves);
 
@@ -155,6 +223,8 @@ private:
     std::vector<std::unique_ptr<TRecogSystem>> m_systems;
     std::array<Cursor, kCursors> m_cursors{};
     bool m_bNewPart = true;
+    std::unordered_map<const CMeasure*, TMeasureStarts> m_contentStarts;
+    CStemChunk* m_pLastStem = nullptr;
     TRecogStatistics m_statistics;
 };
 

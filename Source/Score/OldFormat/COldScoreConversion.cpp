@@ -49,12 +49,6 @@
 
 namespace jx {
 
-namespace {
-
-constexpr std::int32_t kOldPositionEnd = 32768;
-constexpr std::int32_t kOldOwnStaffAnchor = 0x8000000;
-constexpr long long kOldMeasureLimit = 1 << 20;
-
 int OldBarlineKind(int oldKind)
 {
     switch (oldKind) {
@@ -72,6 +66,12 @@ int OldBarlineKind(int oldKind)
         return 1;
     }
 }
+
+namespace {
+
+constexpr std::int32_t kOldPositionEnd = 32768;
+constexpr std::int32_t kOldOwnStaffAnchor = 0x8000000;
+constexpr long long kOldMeasureLimit = 1 << 20;
 
 // Two marks per value: 255 for the plain bit, 1 when the second bit is
 // also set.

@@ -26,6 +26,10 @@
 
 namespace jx {
 
+// The score's barline kind (1 to 6) of an old-format barline code (0x80 |
+// variant); the recognizer's barline codes are the same.
+int OldBarlineKind(int oldKind);
+
 class CBarlineChunk;
 class CBeamChunkData;
 class CLnfReader;

@@ -24,7 +24,7 @@ SUBSET = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))
 SUBSET_VARIANTS = ((300, False, []), (150, False, ["--dpi", "150"]), (600, False, ["--dpi", "600"]),
                    (300, True, ["--degrade", "1"]))
 CATEGORIES = tuple(scorer.CATEGORIES)
-LOCATED = tuple(scorer.LOCATED_BOXES)
+LOCATED = tuple(scorer.LOCATED_BOXES) + tuple(scorer.LOCATED_SYMBOLS)
 
 
 class Page:
@@ -120,6 +120,9 @@ def _figures(truth_pages, read_pages):
     for kind in LOCATED:
         if "located_recall_" + kind in v:
             figures["located_" + kind] = v["located_recall_" + kind]
+    for kind in scorer.LOCATED_SYMBOLS:
+        if "located_precision_" + kind in v:
+            figures["located_precision_" + kind] = v["located_precision_" + kind]
     return figures
 
 
@@ -165,12 +168,15 @@ COLUMNS = (("pages", "pages", "%5d"), ("P", "precision", "%5.3f"), ("R", "recall
            ("F1-", "f1_no_onset", "%5.3f"), ("SER", "ser", "%5.3f")) + tuple(
     (cat[:5], "recall_" + cat, "%5.3f") for cat in CATEGORIES) + (
     ("stav", "staves", "%5.3f"), ("bars", "barlines", "%5.3f")) + tuple(
-    ("L-" + kind[:3], "located_" + kind, "%5.3f") for kind in LOCATED) + (("s/pg", "seconds", "%5.2f"),)
+    ("L-" + kind[:3], "located_" + kind, "%5.3f") for kind in LOCATED) + tuple(
+    ("LP" + kind[:3], "located_precision_" + kind, "%5.3f") for kind in scorer.LOCATED_SYMBOLS) + (
+    ("s/pg", "seconds", "%5.2f"),)
 
 
 def _print_table(table, out):
     """One line per row; "-" where the row has nothing to measure. P-, R- and
-    F1- are the note figures without onsets; L- the located kinds' recall."""
+    F1- are the note figures without onsets; L- the located kinds' recall, LP
+    the precision of the located symbols."""
     print("%-24s " % "row" + " ".join("%5s" % head for head, _, _ in COLUMNS), file=out)
     for name, figures in table.items():
         cells = [(fmt % figures[key]) if key in figures else "%5s" % "-" for _, key, fmt in COLUMNS]

@@ -252,6 +252,8 @@ def _ratio(found, total):
 # The truth boxes each located kind is matched against, with the value a
 # located entry of that kind is compared on.
 LOCATED_BOXES = {"head": "boxes", "stem": "stem", "flag": "flag", "dot": "dots"}
+# Located kinds matched against the boxes of the truth's symbols of a kind.
+LOCATED_SYMBOLS = {"barline": "barline"}
 
 
 def _located_value(kind, t):
@@ -282,8 +284,11 @@ def _located_checks(rep, page, truth, located, counts):
     most; per kind the truth boxes, the entries, the matches and the
     matches whose value agrees."""
     total, found, matched, right = counts
-    targets = {kind: [] for kind in LOCATED_BOXES}
+    targets = {kind: [] for kind in list(LOCATED_BOXES) + list(LOCATED_SYMBOLS)}
     for t in truth.get("tokens", []):
+        for kind, symbol in LOCATED_SYMBOLS.items():
+            if t["kind"] == symbol:
+                targets[kind].extend((box, None) for box in t.get("boxes", [])[:1])
         if t["kind"] != "note":
             continue
         for kind, field in LOCATED_BOXES.items():
@@ -323,7 +328,7 @@ def _located_checks(rep, page, truth, located, counts):
 def _located_summary(rep, counts):
     total, found, matched, right = counts
     parts = []
-    for kind in LOCATED_BOXES:
+    for kind in list(LOCATED_BOXES) + list(LOCATED_SYMBOLS):
         if not total[kind] and not found[kind]:
             continue
         recall = matched[kind] / total[kind] if total[kind] else 1.0

@@ -157,6 +157,16 @@ class ScorerAdditionsTest(unittest.TestCase):
                             for e in rep.errors), rep.errors)
         self.assertTrue(any(e.startswith("extra located flag") for e in rep.errors), rep.errors)
 
+    def test_located_barlines_match_the_truths_barline_boxes(self):
+        truth = load()
+        boxes = [t["boxes"][0] for t in truth["tokens"] if t["kind"] == "barline"]
+        located = [{"kind": "barline", "stave": 0, "box": box, "value": 2} for box in boxes[1:]]
+        located.append({"kind": "barline", "stave": 0, "box": [5, 5, 8, 50], "value": 2})
+        rep = run(truth, {"page": 1, "tokens": [], "located": located})
+        self.assertAlmostEqual(rep.values["located_recall_barline"], (len(boxes) - 1) / len(boxes))
+        self.assertAlmostEqual(rep.values["located_precision_barline"], (len(boxes) - 1) / len(boxes))
+        self.assertTrue(any(e.startswith("extra located barline") for e in rep.errors), rep.errors)
+
 
 if __name__ == "__main__":
     unittest.main()

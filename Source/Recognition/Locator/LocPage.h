@@ -1,0 +1,117 @@
+// The page locator: it holds what the passes find on one page until the
+// pass driver exports it into the page result, and offers the page-wide
+// services the passes share: staves by index, parameter block or position,
+// clipping to the page and tests of what is already taken. One per page
+// recognizer, emptied by Reset after every page.
+#pragma once
+
+#include "Geometry.h"
+#include "Locator/RectHelpers.h"
+#include "Managers/LocMgr.h"
+#include "Managers/LocMgrBarline.h"
+
+#include <array>
+#include <memory>
+
+namespace vantor {
+class Vantor;
+}
+
+namespace jx {
+
+class CLocStave;
+class CPageRecognizer;
+class CPageResult;
+class CRleImage;
+class CStaveParams;
+struct TStaveInfo;
+struct TStaveList;
+
+class CLocPage {
+public:
+    static constexpr int kMaxStaves = 64;
+
+    // The stave-list access leads to the recognizer's current stave list.
+    CLocPage(CRleImage* image, TStaveList* const* staves, CPageRecognizer* owner);
+    ~CLocPage();
+    CLocPage(const CLocPage&) = delete;
+    CLocPage& operator=(const CLocPage&) = delete;
+
+    // ---- Staves: an index above 63 throws CLocExc_BadNumStave -------------
+    // The first empty slot.
+    int GetStaveCount() const;
+    // The slot's stave, created on first use.
+    CLocStave* GetStave(int index);
+    CLocStave* StaveAt(int index) const;
+    CLocStave* FindStaveByParams(const CStaveParams* params) const;
+    // The stave nearest in height to the rectangle's middle row: the first
+    // local minimum walking down the page, the lower of two equally near
+    // ones; null without staves. The staves' parameter blocks must be set up.
+    CLocStave* GetNearestStave(const CRect& rect, int* index);
+    CLocStave* NearestStaveAt(const CRect& rect, int* index) const;
+    // The staves the rectangle touches, in stave order; their number.
+    int FindStavesAt(const TXYWHRect& rect, int* indexes) const;
+    // Halfway between the stave's bottom line and the next stave's top line
+    // at x; the page's last row below the last stave.
+    int GetStaveGapY(int stave, int x) const;
+    int* GetBeamPair(int stave);
+    void DeleteStaves();
+    // The record of a page stave; null outside the stave list.
+    const TStaveInfo* GetStaveInfo(int index) const;
+    // First to last line: the parameter block's, else the record's.
+    int GetStaveHeight(int index) const;
+
+    // ---- Page geometry ----------------------------------------------------
+    int GetPageWidth() const;
+    int GetPageHeight() const;
+    bool IsRectInPage(int x, int y, int width, int height) const;
+    // A negative x or y becomes 0 (the size kept); a size reaching past the
+    // page is cut at its edge; nothing left gives all four 0.
+    void ClipRectToPage(TXYWHRect& rect) const;
+    void ClipBoundsToPage(CRect& rect) const;
+
+    // ---- What is taken ----------------------------------------------------
+    // The first clef overlapping the rectangle replaces it.
+    bool FindClefRect(CRect& rect) const;
+    bool FindGuitarRect(CRect& rect) const;
+
+    // ---- Export and reset ---------------------------------------------------
+    // Every finding into the page result, barlines first.
+    void ExportAll(CPageResult* result, int cursor);
+    void Reset();
+
+    CPageRecognizer* GetOwner() const { return m_pOwner; }
+    CPageResult* GetPageResult() const;
+    const CRleImage& GetImage() const { return *m_pImage; }
+    void SetFront(vantor::Vantor* front) { m_pFront = front; }
+    vantor::Vantor* GetFront() const { return m_pFront; }
+    bool HasThinStems() const { return m_bThinStems; }
+    void SetThinStems() { m_bThinStems = true; }
+
+    CLocMgrTrash trash{this};
+    CLocMgrGuitar guitar{this};
+    CLocMgrGuitarChord guitarChords{this};
+    CLocMgrText text{this};
+    CLocMgrClef clefs{this};
+    CLocMgrBarline barlines{this};
+    CLocMgrMultiMeasureRests multiMeasureRests{this};
+    CLocMgrOssia ossias{this};
+    CLocMgrMeasureRepeat measureRepeats{this};
+
+private:
+    static void CheckIndex(int index);
+    CLocStave* Nearest(const CRect& rect, int* index) const;
+    // The managers in the order they are emptied.
+    std::array<CLocMgr*, 9> Managers();
+
+    CPageRecognizer* m_pOwner;
+    vantor::Vantor* m_pFront = nullptr;
+    CRleImage* m_pImage;
+    TStaveList* const* m_ppStaves;
+    int m_nStaveCount = 0;
+    std::array<std::unique_ptr<CLocStave>, kMaxStaves> m_staves;
+    bool m_bThinStems = false;
+    std::array<std::array<int, 2>, kMaxStaves> m_beamPairs{};
+};
+
+} // namespace jx

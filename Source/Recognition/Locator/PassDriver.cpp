@@ -1,0 +1,336 @@
+// The pass driver: every recognition pass of a page in its fixed order,
+// with 15 progress steps and 12 points where a cancel ends the page, the
+// work memory of the passes, the export of the locator's findings into the
+// page result and the locator's reset on every way out.
+//
+// The stages and the passes they run; a pass not listed as running is not
+// part of the recognizer yet and its stage stands empty:
+//
+//   stage                          pass (also known as)
+//   set-up                         symbol front with the page's grey image
+//   text                           text recognizer (none yet)
+//   clefs, keys at stave starts    RecognizeStaveClef, LocateKeySignature
+//   time signatures                LocateTimeSignatures
+//   start of content               the driver's own: entry 1 of every slot
+//   measures                       GetMeasureWindow (SetMeasureZones),
+//                                  AnalyseMeasure (LocateInMeasure),
+//                                  FindClefChanges, FindKeyChange
+//                                  (CheckMeasureStart); the states' copies
+//   time signatures at measures    LocateTimeSignatures per slot
+//   stems and barline geometry     PrepareStaveStems, FindStaveStems
+//   symbol pass                    RunSymbolPass (RunDynamicsPass)
+//   stave scans                    RunScanners (ScanMeasureStrokes), the
+//                                  multi-measure rest check, FindSegnoCoda,
+//                                  the stave's parameter block: running
+//   post passes                    stem, key and time-signature checks
+//   further post passes            the barline manager takes the barline
+//                                  lists and validates them: running
+//   ottava lines, erased image     RunOttava, EraseLocatedSymbols
+//                                  (CLocEraser, CSymbolMask)
+//   arcs                           RunArcsPass (CLocArcs, CLocArches)
+//   arpeggios, fingerings, beams   CompareArpeggios, AddFingerings
+//   end stage                      ExportAll into the page result: running
+#include "Barlines/BarlineLists.h"
+#include "Job/RecogPageInfo.h"
+#include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocatorExceptions.h"
+#include "Locator/PageRecognizer.h"
+#include "Locator/PassMemory.h"
+#include "PageResult/PageResult.h"
+#include "Staves/StaveRecords.h"
+#include "Threads/CMacProgressThread.h"
+#include "base/Logging.h"
+#include "vantor/Vantor.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+namespace jx {
+
+namespace {
+
+// The driver's packed note-size word of a stave: two head-width estimates
+// in its low and high byte.
+int PassNoteSizeWord(const TStaveInfo& stave)
+{
+    const TStaveLines& first = stave.columns[0];
+    if (first.lineCount > 2) {
+        const int H = first.y[static_cast<std::size_t>(std::min(first.lineCount, TStaveLines::kMaxLines) - 1)]
+                      - first.y[0];
+        return static_cast<std::int16_t>(((H + 2) >> 2) + ((((H + 2) >> 2) + ((H + 8) >> 4)) << 8)
+                                         + ((H + 16) >> 5));
+    }
+    const int s = stave.spacing;
+    return static_cast<std::int16_t>(((s + 2) / 4) * 256 + (s + 1) / 2 + s * 257);
+}
+
+int PassStaveHeight(const TStaveInfo& stave)
+{
+    const TStaveLines& first = stave.columns[0];
+    return first.y[static_cast<std::size_t>(std::clamp(first.lineCount, 1, TStaveLines::kMaxLines) - 1)] - first.y[0];
+}
+
+} // namespace
+
+int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRecogPageInfo& record,
+                               CProgressInterface* row)
+{
+    CPageResult* page = m_pOwner != nullptr ? m_pOwner->pageResult : nullptr;
+    CLocPage& locator = *m_pLocator;
+
+    // Set-up: the symbol front reads the grey page with bright paper.
+    vantor::Vantor front;
+    std::shared_ptr<vantor::Image> grey = GetGreyImage();
+    if (grey->Width() > 0 && grey->Height() > 0) {
+        std::uint8_t* pixels = grey->Data();
+        const std::size_t size = static_cast<std::size_t>(grey->Width()) * static_cast<std::size_t>(grey->Height());
+        const auto bright = std::count_if(pixels, pixels + size, [](std::uint8_t v) { return v >= 128; });
+        if (static_cast<std::size_t>(bright) * 2 < size)
+            std::for_each(pixels, pixels + size, [](std::uint8_t& v) { v = static_cast<std::uint8_t>(~v); });
+    }
+    front.SetImage(grey);
+    front.LoadAll();
+    locator.SetFront(&front);
+
+    const int staveCount = std::min(std::clamp(staves.count, 0, TStaveList::kMaxStaves), TBarlineLists::kSlots);
+    if (staveCount == 0 || page == nullptr || !barLines.IsReady()) {
+        locator.Reset();
+        locator.SetFront(nullptr);
+        return 0;
+    }
+    const int t = m_tolerance;
+    int result = 0;
+    TPassMemory memory;
+    const auto step = [&] {
+        if (row != nullptr)
+            row->Step(1);
+    };
+    const auto cancelled = [&] { return row != nullptr && row->IsCancelled(); };
+    // Every stave of the page result's systems in page order, the stave
+    // list's current stave moved to it.
+    const auto forEachStave = [&](const std::function<void(int, const TRecogStave&)>& work) {
+        page->ClearCursor(0);
+        int i = 0;
+        while (page->MoveRecogSystem(0, CPageResult::kNext))
+            while (page->MoveStave(0, CPageResult::kNext)) {
+                const TRecogStave* stave = page->GetRecogStave(0);
+                if (stave != nullptr && i < staveCount) {
+                    staves.current = i;
+                    work(i, *stave);
+                }
+                ++i;
+            }
+        page->ClearCursor(0);
+    };
+    const auto info = [&](int i) -> TStaveInfo& { return staves.staves[static_cast<std::size_t>(i)]; };
+
+    if (row != nullptr)
+        row->BeginRange(15);
+    do {
+        step();   // the text of the page
+
+        bool blockFailed = false;
+        if (!memory.Allocate(TPassMemory::SlotCountFor(barLines, staveCount), m_header.width, m_header.height,
+                             staveCount, blockFailed)) {
+            LOG(ERROR) << "Page " << record.page << ": "
+                       << (blockFailed ? "RecognizeSigns: Not enough memory." : "RecognizeChords: Not enough memory.");
+            break;
+        }
+        TMeasureSlot& start = memory.states.front();
+
+        // Key signatures at the stave starts: a stave without a clef is
+        // searched from its first measurement column.
+        forEachStave([&](int i, const TRecogStave&) {
+            TShortRect& clef = start.rects[static_cast<std::size_t>(i)][0];
+            if (start.clef[static_cast<std::size_t>(i)] != 0)
+                return;
+            const TStaveLines& first = info(i).columns[0];
+            const auto x = static_cast<std::int16_t>(first.x);
+            clef = {x, static_cast<std::int16_t>(first.y[0]), x,
+                    static_cast<std::int16_t>(first.y[static_cast<std::size_t>(
+                        std::clamp(first.lineCount, 1, TStaveLines::kMaxLines) - 1)])};
+        });
+        step();   // clefs and keys
+        step();   // time signatures
+        if (cancelled())
+            break;
+
+        // The start of content: where the signatures of each system end.
+        page->ClearCursor(0);
+        for (int i = 0; page->MoveRecogSystem(0, CPageResult::kNext);) {
+            const int count = page->GetSystemStaveCount(0);
+            int end = 0;
+            for (int k = i; k < std::min(i + count, staveCount); ++k) {
+                const auto& rects = start.rects[static_cast<std::size_t>(k)];
+                const int key = start.key[static_cast<std::size_t>(k)] & 0xFF;
+                if (rects[8].right > 0)
+                    end = std::max<int>(end, rects[8].right);
+                else if (key > 0)
+                    end = std::max<int>(end, rects[static_cast<std::size_t>(std::min(key, 8))].right);
+                else
+                    end = std::max<int>(end, rects[0].right);
+            }
+            for (int k = i; k < std::min(i + count, staveCount); ++k)
+                if (barLines.Count(k) > 1)
+                    barLines.Slot(k)[1].right = static_cast<std::int16_t>(end);
+            i += count;
+        }
+        page->ClearCursor(0);
+        for (int k = 0; k < 4; ++k)
+            memory.ResetHeader(k);
+        std::fill(memory.buffers[6].begin(), memory.buffers[6].end(), 0);
+        for (int i = 0; i < staveCount; ++i)
+            barLines.Slot(i)[0].bottom = static_cast<std::int16_t>(barLines.Slot(i)[0].right + 1);
+
+        // Measures: every slot starts as the state before it; the key in
+        // force is carried on, and a measure whose barline stands left of
+        // the signatures before it has none of its own.
+        forEachStave([&](int i, const TRecogStave&) {
+            const TStaveInfo& stave = info(i);
+            const auto s = static_cast<std::size_t>(i);
+            TBarlineEntry* slot = barLines.Slot(i);
+            const int H = PassStaveHeight(stave);
+            const auto& startRects = start.rects[s];
+            const int E = std::max({startRects[0].right, startRects[7].right, startRects[8].right});
+            const int f = slot[0].bottom;
+            if (f >= 1 && f < std::min<int>(barLines.Count(i), TBarlineLists::kSlotEntries)
+                && slot[f].right - stave.leftX < H / 8)
+                slot[f].right = static_cast<std::int16_t>(E);
+            slot[0].bottom = static_cast<std::int16_t>(
+                barLines.Count(i) > 1 && std::abs(slot[1].left - stave.leftX) <= stave.spacing ? 2 : 1);
+            const int count = std::min<int>(barLines.Count(i), TBarlineLists::kSlotEntries);
+            for (int o = 1; o < count; ++o) {
+                TMeasureSlot* current = memory.Slot(o);
+                const TMeasureSlot* previous = memory.Slot(o - 1);
+                if (current == nullptr || previous == nullptr)
+                    break;
+                current->clef[s] = previous->clef[s];
+                current->time[s] = previous->time[s];
+                current->rects[s] = previous->rects[s];
+                current->key[s] = 0;
+                for (int back = o - 1; back >= 0; --back)
+                    if (const std::int16_t key = memory.states[static_cast<std::size_t>(back)].key[s]; key > 0) {
+                        current->key[s] = key;
+                        break;
+                    }
+                int U = previous->rects[s][8].right;
+                if (U <= -2)
+                    U = -U;
+                const bool lastMeasure = o + 1 >= count;
+                const int a = lastMeasure ? stave.rightX : slot[o].right;
+                if (lastMeasure && stave.rightX - slot[o].right < H / 4)
+                    break;
+                TStaveLines lines;
+                lines.x = a;
+                lines.lineCount = 5;
+                GetStaveLinesAt(lines, stave);
+                current->rects[s][0]
+                    = {static_cast<std::int16_t>(a), static_cast<std::int16_t>(lines.y[0]),
+                       static_cast<std::int16_t>(a + t),
+                       static_cast<std::int16_t>(
+                           lines.y[static_cast<std::size_t>(std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines) - 1)])};
+                if (a < U || o > 1) {
+                    // Without the key-change search a later measure keeps
+                    // no signature of its own.
+                    current->key[s] = 0;
+                    current->time[s] = 0;
+                }
+            }
+        });
+        step();
+        if (cancelled())
+            break;
+
+        // Time signatures at the measure starts widen the barline before them.
+        for (int m = 1; m + 1 < static_cast<int>(memory.states.size()); ++m) {
+            const TMeasureSlot& slot = memory.states[static_cast<std::size_t>(m)];
+            for (int i = 0; i < staveCount; ++i) {
+                const int right = slot.rects[static_cast<std::size_t>(i)][8].right;
+                const int index = barLines.Slot(i)[0].right + m;
+                if (right > 0 && index >= 1 && index < std::min<int>(barLines.Count(i), TBarlineLists::kSlotEntries))
+                    barLines.Slot(i)[index].right = static_cast<std::int16_t>(
+                        std::max<int>(barLines.Slot(i)[index].right, right));
+            }
+        }
+        step();
+        if (cancelled())
+            break;
+
+        // Stems and barline geometry.
+        memory.ResetHeader(7);
+        std::fill(memory.buffers[6].begin(), memory.buffers[6].end(), 0);
+        memory.buffers[6][0] = memory.buffers[6][1] = 104;
+        if (cancelled())
+            break;
+
+        page->ClearCursor(0);
+        step();
+        step();   // the symbol pass
+        if (cancelled())
+            break;
+
+        // Stave scans: the slot's measures counted for the scanners, and the
+        // stave's parameter block set up from its note-size word and line ink.
+        forEachStave([&](int i, const TRecogStave&) {
+            TStaveInfo& stave = info(i);
+            TBarlineEntry* slot = barLines.Slot(i);
+            const int count = barLines.Count(i);
+            slot[0].kind = static_cast<std::int16_t>(count);
+            if (count < 2) {
+                slot[2] = {static_cast<std::int16_t>(stave.rightX - 2 * t), slot[2].top,
+                           static_cast<std::int16_t>(stave.rightX), slot[2].bottom, slot[2].kind};
+                slot[0].kind = static_cast<std::int16_t>(count + 1);
+            }
+            const int word = PassNoteSizeWord(stave);
+            try {
+                locator.GetStave(i)->Params().Init(&stave, &m_header, word & 0xFF, (word >> 8) & 0xFF, stave.lineInk);
+            } catch (const CLocExc&) {
+                // A stave measured at one column only keeps its estimates.
+            }
+        });
+        step();   // post passes
+        if (cancelled())
+            break;
+
+        // The barline manager groups the page's barlines and validates them
+        // against every system.
+        locator.barlines.TakeBarLines(barLines, staveCount);
+        locator.barlines.Sort();
+        step();
+        if (cancelled())
+            break;
+        step();
+        if (cancelled())
+            break;
+        step();   // ottava lines
+        if (cancelled())
+            break;
+        step();   // erased image
+        if (cancelled())
+            break;
+        step();   // arcs, endings and tuplets
+        if (cancelled())
+            break;
+        step();   // arpeggios, fingerings, beams
+        if (cancelled())
+            break;
+
+        locator.ExportAll(page, 0);
+        if (m_locatedReport)
+            m_locatedReport(record, locator);
+        step();
+        result = 1;
+    } while (false);
+
+    // The end stage, on every way out.
+    locator.Reset();
+    locator.SetFront(nullptr);
+    memory.Release();
+    if (row != nullptr)
+        row->EndRange();
+    return result;
+}
+
+} // namespace jx

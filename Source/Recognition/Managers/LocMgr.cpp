@@ -1,0 +1,131 @@
+#include "Managers/LocMgr.h"
+
+#include "Locator/LocatorExceptions.h"
+#include "PageResult/PageResult.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace jx {
+
+int CLocMgr::Compare(int a, int b) const
+{
+    const TLocMgrData& first = *m_entries[static_cast<std::size_t>(a)];
+    const TLocMgrData& second = *m_entries[static_cast<std::size_t>(b)];
+    if (first.stave < second.stave || (first.stave == second.stave && first.rect.left > second.rect.left))
+        return -1;
+    return first.stave == second.stave ? 0 : 1;
+}
+
+void CLocMgr::Swap(int a, int b)
+{
+    std::swap(m_entries[static_cast<std::size_t>(a)], m_entries[static_cast<std::size_t>(b)]);
+}
+
+void CLocMgr::ExportEntry(int, CPageResult*, int) {}
+
+void CLocMgr::RemoveAll() { std::vector<std::unique_ptr<TLocMgrData>>().swap(m_entries); }
+
+void CLocMgr::SortEntries()
+{
+    const int n = GetCount();
+    for (int i = 0; i + 1 < n; ++i) {
+        int best = i;
+        for (int j = i + 1; j < n; ++j)
+            if (Compare(j, best) == -1)
+                best = j;
+        if (best != i)
+            Swap(best, i);
+    }
+}
+
+void CLocMgr::ExportAll(CPageResult* result, int cursor)
+{
+    SortEntries();
+    const int n = static_cast<int>(m_entries.size());
+    for (int i = 0; i < n; ++i) {
+        if (i == 0 || m_entries[static_cast<std::size_t>(i - 1)]->stave != m_entries[static_cast<std::size_t>(i)]->stave)
+            result->SelectStave(cursor, m_entries[static_cast<std::size_t>(i)]->stave);
+        ExportEntry(i, result, cursor);
+    }
+}
+
+TXYWHRect CLocMgr::ToXYWH(const CRect& rect)
+{
+    return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+int CLocMgr::IntersectionArea(const TXYWHRect& a, const TXYWHRect& b)
+{
+    const int w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const int h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w < 0 || h < 0 ? 0 : w * h;
+}
+
+int CLocMgr::MaxOverlapArea(const TXYWHRect& r) const
+{
+    int largest = 0;
+    for (const auto& entry : m_entries)
+        largest = std::max(largest, IntersectionArea(ToXYWH(entry->rect), r));
+    return largest;
+}
+
+CLocMgr::TLocMgrData* CLocMgr::GetAt(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_entries.size()))
+        throw CLocExc_BadNum(index);
+    return m_entries[static_cast<std::size_t>(index)].get();
+}
+
+void CLocMgr::RemoveAt(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_entries.size()))
+        throw CLocExc_BadNum(index);
+    m_entries.erase(m_entries.begin() + index);
+}
+
+void CLocMgr::InsertAt(int index, std::unique_ptr<TLocMgrData> entry)
+{
+    m_entries.insert(m_entries.begin() + std::clamp(index, 0, static_cast<int>(m_entries.size())), std::move(entry));
+}
+
+void CLocMgr::Add(int stave, const CRect& rect, int value)
+{
+    Append(std::make_unique<TLocMgrValue>(stave, rect, value));
+}
+
+void CLocMgr::Add(int stave, const CRect& rect, std::uint8_t value)
+{
+    Append(std::make_unique<TLocMgrValue>(stave, rect, value));
+}
+
+void CLocMgr::Add(int stave, const CRect& rect) { Append(std::make_unique<TLocMgrData>(stave, rect)); }
+
+bool CLocMgr::IsOverlapAtLeast(const TXYWHRect& r, int threshold) const
+{
+    if (r.width == 0 || r.height == 0)
+        return false;
+    const long long p = static_cast<long long>(MaxOverlapArea(r)) * 1000 / (static_cast<long long>(r.width) * r.height);
+    return p >= threshold;
+}
+
+void CLocMgrClef::ExportEntry(int index, CPageResult* result, int cursor)
+{
+    const auto& entry = static_cast<const TLocMgrValue&>(*GetAt(index));
+    result->AddClef(cursor, entry.rect, entry.value);
+}
+
+void CLocMgrMultiMeasureRests::ExportEntry(int index, CPageResult* result, int cursor)
+{
+    const auto& entry = static_cast<const TLocMgrValue&>(*GetAt(index));
+    CRect rect = entry.rect;
+    result->SetMultiRest(cursor, rect, entry.value);
+}
+
+void CLocMgrMeasureRepeat::ExportEntry(int index, CPageResult* result, int cursor)
+{
+    const auto& entry = static_cast<const TLocMgrValue&>(*GetAt(index));
+    result->SetMeasureRepeat(cursor, entry.rect, entry.value != 0);
+}
+
+} // namespace jx

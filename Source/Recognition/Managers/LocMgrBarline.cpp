@@ -1,0 +1,303 @@
+#include "Managers/LocMgrBarline.h"
+
+#include "Barlines/BarlineLists.h"
+#include "Items/CBarlineChunk.h"
+#include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
+#include "Locator/RleImage.h"
+#include "PageResult/PageResult.h"
+#include "Staves/StaveRecords.h"
+
+#include <algorithm>
+
+namespace jx {
+
+namespace {
+
+TXYWHRect BarlineUnion(const TXYWHRect& a, const TXYWHRect& b)
+{
+    if (a.width == 0 || a.height == 0)
+        return b;
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width), bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
+
+bool BarlineNearX(const TXYWHRect& bounds, const TXYWHRect& r)
+{
+    return bounds.x < r.x + r.width + 2 && r.x - 2 < bounds.x + bounds.width;
+}
+
+} // namespace
+
+void CLocMgrBarline::AddEntry(int stave, const CRect& rect, std::uint8_t noExport, int kind)
+{
+    int at = 0;
+    for (int i = static_cast<int>(m_entries.size()) - 1; i >= 0; --i) {
+        const TLocMgrData& entry = *m_entries[static_cast<std::size_t>(i)];
+        if (entry.stave < stave || (entry.stave == stave && entry.rect.left < rect.left)) {
+            at = i + 1;
+            break;
+        }
+    }
+    InsertAt(at, std::make_unique<TBarlineData>(stave, rect, noExport, kind));
+}
+
+void CLocMgrBarline::TakeBarLines(const TBarlineLists& barLines, int staveCount)
+{
+    if (!barLines.IsReady())
+        return;
+    for (int i = 0; i < std::min(staveCount, TBarlineLists::kSlots); ++i) {
+        const TBarlineEntry* slot = barLines.Slot(i);
+        const int count = std::clamp(barLines.Count(i), 0, TBarlineLists::kSlotEntries);
+        for (int k = 1; k < count; ++k)
+            AddCandidate({slot[k].left, slot[k].top, slot[k].right - slot[k].left, slot[k].bottom - slot[k].top});
+    }
+}
+
+void CLocMgrBarline::RemoveAll()
+{
+    CLocMgr::RemoveAll();
+    m_candidates.clear();
+    m_groups.clear();
+}
+
+void CLocMgrBarline::ExportEntry(int index, CPageResult* result, int cursor)
+{
+    const auto& entry = static_cast<const TBarlineData&>(*GetAt(index));
+    if (entry.noExport)
+        return;
+    const int height = m_pPage->GetStaveHeight(entry.stave);
+    if (CBarlineChunk* barline = result->AddBarline(cursor, entry.rect.left, height))
+        barline->SetParamRaw(barlineParamKind, entry.kind);
+}
+
+int CLocMgrBarline::MaxOverlapArea(const TXYWHRect& r) const
+{
+    int largest = CLocMgr::MaxOverlapArea(r);
+    for (const TBarlineGroup& group : m_groups)
+        for (int k = 0; k < group.rectCount; ++k)
+            largest = std::max(largest, IntersectionArea(group.rects[static_cast<std::size_t>(k)], r));
+    return largest;
+}
+
+TBarlineGroup* CLocMgrBarline::FindGroupAt(const TXYWHRect& r)
+{
+    for (TBarlineGroup& group : m_groups)
+        if (BarlineNearX(group.bounds, r))
+            return &group;
+    return nullptr;
+}
+
+void CLocMgrBarline::AddToGroup(TBarlineGroup& group, const TXYWHRect& r, int stave)
+{
+    if (group.rectCount >= TBarlineGroup::kMaxRects)
+        return;
+    group.rects[static_cast<std::size_t>(group.rectCount++)] = r;
+    group.topStave = std::min(group.topStave, stave);
+    group.bounds = BarlineUnion(group.bounds, r);
+}
+
+void CLocMgrBarline::RemoveGroupsOnArpeggios(const TStroke* strokes, int count)
+{
+    for (int s = 0; s < count; ++s) {
+        const TStroke& stroke = strokes[s];
+        for (auto it = m_groups.begin(); it != m_groups.end(); ++it) {
+            const TXYWHRect& b = it->bounds;
+            const bool rows = stroke.top < b.y ? b.y <= stroke.bottom : stroke.top < b.y + b.height;
+            const bool columns = stroke.left < b.x ? b.x <= stroke.right : stroke.left < b.x + b.width;
+            if (rows && columns) {
+                m_groups.erase(it);
+                break;
+            }
+        }
+    }
+}
+
+void CLocMgrBarline::Sort()
+{
+    std::vector<TXYWHRect> loose;
+    int touched[CLocPage::kMaxStaves];
+    for (const TXYWHRect& r : m_candidates) {
+        if (m_pPage->FindStavesAt(r, touched) == 0) {
+            loose.push_back(r);
+            continue;
+        }
+        if (TBarlineGroup* group = FindGroupAt(r)) {
+            AddToGroup(*group, r, touched[0]);
+            continue;
+        }
+        TBarlineGroup group;
+        group.rects[0] = r;
+        group.rectCount = 1;
+        group.topStave = std::min(touched[0], 9999);
+        group.bounds = r;
+        m_groups.push_back(group);
+    }
+    for (const TXYWHRect& r : loose) {
+        for (TBarlineGroup& group : m_groups) {
+            if (!BarlineNearX(group.bounds, r))
+                continue;
+            if (group.rectCount < TBarlineGroup::kMaxRects) {
+                group.rects[static_cast<std::size_t>(group.rectCount++)] = r;
+                group.bounds = BarlineUnion(group.bounds, r);
+            }
+            break;
+        }
+    }
+    Validate();
+    std::sort(m_groups.begin(), m_groups.end(),
+              [](const TBarlineGroup& a, const TBarlineGroup& b) { return a.topStave < b.topStave; });
+}
+
+std::vector<std::pair<int, int>> CLocMgrBarline::FindGaps(const TBarlineGroup& group, int a, int b)
+{
+    std::vector<std::pair<int, int>> gaps;
+    if (group.rectCount <= 0) {
+        gaps.emplace_back(a, b);
+        return gaps;
+    }
+    std::vector<TXYWHRect> sorted(group.rects.begin(), group.rects.begin() + group.rectCount);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const TXYWHRect& p, const TXYWHRect& q) { return p.y < q.y; });
+    std::vector<TXYWHRect> merged{sorted.front()};
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        TXYWHRect& current = merged.back();
+        if (sorted[i].y >= current.y + current.height)
+            merged.push_back(sorted[i]);
+        else
+            current = BarlineUnion(current, sorted[i]);
+    }
+    const auto add = [&](int from, int to) {
+        if (gaps.size() < 100)
+            gaps.emplace_back(from, to);
+    };
+    if (a < merged.front().y)
+        add(a, std::min(merged.front().y - 1, b));
+    for (std::size_t i = 0; i + 1 < merged.size(); ++i) {
+        const int e = merged[i].y + merged[i].height, d = merged[i + 1].y - 1;
+        if (e <= d && ((e <= a && a <= d) || (e <= b && b <= d)))
+            add(std::max(a, e), std::min(d, b));
+    }
+    const int end = merged.back().y + merged.back().height;
+    if (b > end - 1)
+        add(std::max(a, end), b);
+    return gaps;
+}
+
+bool CLocMgrBarline::BridgesStave(const TBarlineGroup& group, int m, int cx) const
+{
+    const TStaveInfo* info = m_pPage->GetStaveInfo(m);
+    if (info == nullptr)
+        return false;
+    TStaveLines lines;
+    lines.x = cx;
+    lines.lineCount = 5;
+    GetStaveLinesAt(lines, *info);
+    const int top = lines.y[0];
+    const int bottom = lines.y[static_cast<std::size_t>(std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines) - 1)];
+    const int q = (info->spacing + 2) / 4;
+    const int a = top + q, b = bottom - q;
+    const auto gaps = FindGaps(group, a, b);
+    if (gaps.empty())
+        return true;
+    if (gaps.size() != 1)
+        return false;
+    const auto [g0, g1] = gaps.front();
+    const int length = g1 - g0;
+    if (length >= b - a - length)
+        return false;
+    const CRleImage& image = m_pPage->GetImage();
+    const std::int16_t* columns = image.ColumnData();
+    if (columns == nullptr)
+        return false;
+    for (int j = cx - 3; j <= cx + 3; ++j) {
+        if (j < 0 || j >= image.GetWidth() || g0 < 0 || g1 >= image.GetHeight())
+            continue;
+        const int black = CRleImage::CountRecordBlack(g0, g1 + 1, image.GetColumnRecord(j, columns));
+        if (black * 1000 / (g1 + 1 - g0) > 900)
+            return true;
+    }
+    return false;
+}
+
+void CLocMgrBarline::Validate()
+{
+    CPageResult* result = m_pPage->GetPageResult();
+    // The page's systems as ranges of page-wide stave numbers.
+    std::vector<std::pair<int, int>> systems;
+    if (result != nullptr) {
+        result->ClearCursor(0);
+        int j = 0;
+        while (result->MoveRecogSystem(0, CPageResult::kNext)) {
+            const int count = result->GetSystemStaveCount(0);
+            if (count > 0)
+                systems.emplace_back(j, j + count - 1);
+            j += count;
+        }
+        result->ClearCursor(0);
+    }
+    std::vector<TBarlineGroup> validated;
+    int touched[CLocPage::kMaxStaves];
+    for (const TBarlineGroup& group : m_groups) {
+        const int n = m_pPage->FindStavesAt(group.bounds, touched);
+        const auto isTouched = [&](int stave) { return std::find(touched, touched + n, stave) != touched + n; };
+        const int cx = group.CentreX();
+        for (const auto& [l, h] : systems) {
+            bool all = true;
+            for (int m = l; m <= h && all; ++m)
+                all = isTouched(m);
+            if (!all)
+                continue;
+            bool bridged = true;
+            for (int m = l; m <= h && bridged; ++m)
+                bridged = BridgesStave(group, m, cx);
+            if (!bridged)
+                continue;
+            const TStaveInfo* first = m_pPage->GetStaveInfo(l);
+            const TStaveInfo* last = m_pPage->GetStaveInfo(h);
+            if (first == nullptr || last == nullptr)
+                continue;
+            TStaveLines upper, lower;
+            upper.x = lower.x = cx;
+            upper.lineCount = lower.lineCount = 5;
+            GetStaveLinesAt(upper, *first);
+            GetStaveLinesAt(lower, *last);
+            TBarlineGroup out;
+            out.bounds = {group.bounds.x, upper.y[0], group.bounds.width,
+                          lower.y[static_cast<std::size_t>(std::clamp(lower.lineCount, 1, TStaveLines::kMaxLines) - 1)]
+                              - upper.y[0] + 1};
+            out.rects[0] = out.bounds;
+            out.rectCount = 1;
+            out.kind = 1;
+            out.topStave = std::min(l, 9999);
+            validated.push_back(out);
+        }
+    }
+    m_groups = std::move(validated);
+}
+
+void CLocMgrBarline::ExportAll(CPageResult* result, int cursor)
+{
+    CLocMgr::ExportAll(result, cursor);
+    result->ClearCursor(cursor);
+    std::size_t next = 0;
+    int j = 0;
+    while (result->MoveRecogSystem(cursor, CPageResult::kNext)) {
+        for (int k = 0; result->MoveStave(cursor, CPageResult::kNext); ++k, ++j) {
+            while (next < m_groups.size() && m_groups[next].topStave == j) {
+                const TBarlineGroup& group = m_groups[next++];
+                if (k != 0)
+                    continue;
+                const TRecogStave* stave = result->GetRecogStave(cursor);
+                const int x = group.CentreX() - (stave != nullptr ? stave->left : 0);
+                // Near the line's end as the plain entries are: a closing
+                // barline before a courtesy signature stays the closing one.
+                const int nearEnd = m_pPage->GetStaveHeight(j);
+                if (CBarlineChunk* barline = result->AddBarline(cursor, x, nearEnd))
+                    barline->SetParamRaw(barlineParamKind, group.kind);
+            }
+        }
+    }
+}
+
+} // namespace jx

@@ -1,0 +1,85 @@
+// The barlines of one page. Plain entries come from the stave checks (one
+// barline position each, or with noExport a candidate that only marks the
+// page); candidate rectangles from the page's barline lists are gathered by
+// Sort into groups by x, and each group is validated against the staves of
+// every system it spans: an accepted group is one system barline, exported
+// once for its system.
+#pragma once
+
+#include "Managers/LocMgr.h"
+
+#include <array>
+
+namespace jx {
+
+struct TBarlineGroup {
+    static constexpr int kMaxRects = 100;
+
+    std::array<TXYWHRect, kMaxRects> rects{};
+    std::int32_t rectCount = 0;
+    std::int32_t kind = 1;
+    std::int32_t topStave = 0;   // the smallest member stave, at most 9999
+    TXYWHRect bounds;            // the union of the members
+
+    // The centre column of the bounds.
+    int CentreX() const { return (2 * bounds.x + bounds.width - 1) / 2; }
+};
+
+class TBarlineLists;
+struct TStaveList;
+
+class CLocMgrBarline : public CLocMgr {
+public:
+    struct TBarlineData : TLocMgrData {
+        TBarlineData(int staveIndex, const CRect& box, std::uint8_t skip, std::int32_t barlineKind)
+            : TLocMgrData(staveIndex, box), kind(barlineKind), noExport(skip)
+        {
+        }
+        std::int32_t kind = 1;
+        std::uint8_t noExport = 0;
+    };
+    // The held strokes the arpeggio export would take: left, top, right,
+    // bottom, right and bottom inclusive.
+    struct TStroke {
+        std::int16_t left = 0, top = 0, right = 0, bottom = 0;
+    };
+
+    using CLocMgr::CLocMgr;
+
+    // Keeps the entries ordered by stave, then left edge; a new entry goes
+    // before existing ones with the same stave and left edge.
+    void AddEntry(int stave, const CRect& rect, std::uint8_t noExport, int kind);
+    void Add(int stave, const CRect& rect, std::uint8_t noExport, int kind) { AddEntry(stave, rect, noExport, kind); }
+    void AddCandidate(const TXYWHRect& rect) { m_candidates.push_back(rect); }
+    // Every barline entry of the first staveCount stave slots becomes a
+    // candidate.
+    void TakeBarLines(const TBarlineLists& barLines, int staveCount);
+
+    void RemoveAll() override;
+    void ExportEntry(int index, CPageResult* result, int cursor) override;
+    // Groups the candidates and validates the groups.
+    void Sort() override;
+    void ExportAll(CPageResult* result, int cursor) override;
+    int MaxOverlapArea(const TXYWHRect& r) const override;
+
+    TBarlineGroup* FindGroupAt(const TXYWHRect& r);
+    void AddToGroup(TBarlineGroup& group, const TXYWHRect& r, int stave);
+    // For each stroke, the first group its bounds overlap is removed.
+    void RemoveGroupsOnArpeggios(const TStroke* strokes, int count);
+
+    const std::vector<TXYWHRect>& Candidates() const { return m_candidates; }
+    const std::vector<TBarlineGroup>& Groups() const { return m_groups; }
+    // The uncovered parts of rows [a, b] (at most 100): those touching a or
+    // b; an inner gap is not reported.
+    static std::vector<std::pair<int, int>> FindGaps(const TBarlineGroup& group, int a, int b);
+
+private:
+    // Whether the group bridges stave m at the column cx.
+    bool BridgesStave(const TBarlineGroup& group, int m, int cx) const;
+    void Validate();
+
+    std::vector<TXYWHRect> m_candidates;
+    std::vector<TBarlineGroup> m_groups;
+};
+
+} // namespace jx

@@ -1,0 +1,59 @@
+// A drawn page (staves, strokes) whose page recognizer has a page result
+// with the page's skeleton, so that the locator, the stave checks and the
+// pass driver run as on a recognized page.
+#pragma once
+
+#include "../Barlines/BarlinePageFixture.h"
+#include "Job/RecogPageInfo.h"
+#include "Locator/LocPage.h"
+#include "PageResult/PageResult.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CSystemManager.h"
+#include "Tables/CPageFormat.h"
+
+namespace jx {
+
+struct LocatorPage : BarlinePage {
+    CScore score;
+    CPageResult result{score, nullptr};
+    TRecogThreadContext context;
+    CPageFormat format;
+
+    LocatorPage(int width, int height) : BarlinePage(width, height)
+    {
+        context.pageResult = &result;
+        Recognizer().SetOwner(&context);
+        Recognizer().SetStaveList(staves.get());
+        result.CreatePart();
+    }
+    // Builds the image and the skeleton; the barline lists start empty.
+    bool Begin(int dpi = 300)
+    {
+        if (!Build(dpi))
+            return false;
+        Recognizer().BarLines().Reset();
+        Recognizer().SpaceBarLines().Reset();
+        format.SetSizeFromPixels(page.width, page.height, dpi);
+        result.BeginPage(nullptr, 1, format, dpi);
+        result.BuildSkeleton(*staves);
+        return true;
+    }
+    CLocPage& Locator() { return Recognizer().Locator(); }
+    // Sets stave i's barline entries (left, right, kind), over its lines.
+    void SetBarlines(int i, const std::vector<std::array<int, 3>>& entries)
+    {
+        TBarlineLists& lists = Recognizer().BarLines();
+        TBarlineEntry* slot = lists.Slot(i);
+        const TStaveInfo& stave = Stave(i);
+        int k = 1;
+        for (const auto& [left, right, kind] : entries)
+            slot[k++] = {static_cast<std::int16_t>(left), static_cast<std::int16_t>(stave.columns[0].y[0]),
+                         static_cast<std::int16_t>(right), static_cast<std::int16_t>(stave.columns[0].y[4]),
+                         static_cast<std::int16_t>(kind)};
+        lists.SetCount(i, k);
+    }
+    std::size_t Columns() const { return result.GetPart()->GetSystemManager()->GetSystemCount(); }
+};
+
+} // namespace jx

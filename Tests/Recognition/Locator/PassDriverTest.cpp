@@ -1,0 +1,142 @@
+#include "LocatorPageFixture.h"
+#include "Locator/PassMemory.h"
+#include "Threads/CMacProgressThread.h"
+
+#include <gtest/gtest.h>
+
+namespace jx {
+namespace {
+
+// A progress row that cancels at the n-th question (0: never) and counts
+// its steps.
+class CancellingRow : public CProgressInterface {
+public:
+    explicit CancellingRow(int at) : m_at(at) {}
+    void BeginRange(int n) override { ranges.push_back(n); }
+    void EndRange() override { ++ended; }
+    double SetStep(int) override { return 0; }
+    double Step(int k) override
+    {
+        steps += k;
+        return 0;
+    }
+    void SetText(const CString&) override {}
+    void SetTextId(UINT) override {}
+    void Cancel() override {}
+    BOOL IsCancelled() override { return ++asked == m_at; }
+    void Reset() override {}
+
+    std::vector<int> ranges;
+    int ended = 0, steps = 0, asked = 0;
+
+private:
+    int m_at;
+};
+
+TEST(PassDriverTest, WorkMemoryIsSizedByEveryStavesBarlines)
+{
+    TBarlineLists lists;
+    lists.Reset();
+    const int counts[3] = {12, 20, 8};
+    for (int i = 0; i < 3; ++i)
+        lists.SetCount(i, counts[i]);
+    const int slotCount = TPassMemory::SlotCountFor(lists, 3);
+    EXPECT_EQ(slotCount, 23);
+    EXPECT_EQ(sizeof(TMeasureSlot), 7800u);
+    const auto bytes = TPassMemory::BufferBytes(2550, 3300);
+    EXPECT_EQ(bytes[4], 26400u);
+    EXPECT_EQ(bytes[5], 26400u);
+    TPassMemory memory;
+    bool blockFailed = true;
+    ASSERT_TRUE(memory.Allocate(slotCount, 2550, 3300, 3, blockFailed));
+    EXPECT_FALSE(blockFailed);
+    EXPECT_EQ(memory.states.size(), 23u);
+    EXPECT_EQ(memory.buffers[0][0], 4);
+    EXPECT_EQ(memory.buffers[9][3 * TPassMemory::kStaveRecordValues], 4);
+    EXPECT_EQ(memory.buffers[8][3 * TPassMemory::kStaveRecordValues], 0);
+    EXPECT_EQ(memory.Slot(23), nullptr);
+}
+
+// Two staves in one system with a barline through both at x 400.
+struct DriverPage : LocatorPage {
+    DriverPage() : LocatorPage(900, 400)
+    {
+        AddStave(50, 850, 40);
+        AddStave(50, 850, 200);
+        JoinSystem(0, 1);
+        StaveStroke(50, 3, 40);
+        StaveStroke(50, 3, 200);
+        Fill(400, 40, 403, 283);
+        Fill(847, 40, 850, 283);
+    }
+    int Run(CProgressInterface* row)
+    {
+        if (!Begin() || Refine() != 1)
+            return -1;
+        CPageRecognizer& recognizer = Recognizer();
+        recognizer.CheckStaves(*staves, recognizer.BarLines());
+        recognizer.HandOverBarlines(*staves);
+        TRecogPageInfo record{};
+        return recognizer.RunPasses(*staves, recognizer.BarLines(), record, row);
+    }
+};
+
+TEST(PassDriverTest, ACancelAtAnyPointEndsThePageWithNothingExported)
+{
+    for (int at = 1; at <= 12; ++at) {
+        SCOPED_TRACE(at);
+        DriverPage page;
+        CancellingRow row(at);
+        EXPECT_EQ(page.Run(&row), 0);
+        EXPECT_EQ(row.asked, at);
+        EXPECT_EQ(row.ended, 1);
+        EXPECT_EQ(page.Locator().barlines.GetCount(), 0);
+        EXPECT_TRUE(page.Locator().barlines.Groups().empty());
+        EXPECT_EQ(page.Locator().GetStaveCount(), 0);
+        EXPECT_EQ(page.Columns(), 1u);
+    }
+    DriverPage page;
+    CancellingRow row(0);
+    EXPECT_EQ(page.Run(&row), 1);
+    EXPECT_EQ(row.ranges, std::vector<int>{15});
+    EXPECT_EQ(row.steps, 15);
+    EXPECT_EQ(row.asked, 12);
+    EXPECT_EQ(row.ended, 1);
+    EXPECT_EQ(page.Columns(), 2u) << "the barline at 400 splits the system";
+    EXPECT_EQ(page.Locator().GetStaveCount(), 0);
+}
+
+TEST(PassDriverTest, StavesWithoutBarlinesOrWithOneOnTheLowerStaveOnlyGoThrough)
+{
+    for (const bool lowerOnly : {false, true}) {
+        SCOPED_TRACE(lowerOnly);
+        LocatorPage page(900, 400);
+        page.AddStave(50, 850, 40);
+        page.AddStave(50, 850, 200);
+        page.JoinSystem(0, 1);
+        if (lowerOnly)
+            page.StaveStroke(400, 3, 200);
+        ASSERT_TRUE(page.Begin());
+        ASSERT_EQ(page.Refine(), 1);
+        CPageRecognizer& recognizer = page.Recognizer();
+        EXPECT_EQ(recognizer.CheckStaves(*page.staves, recognizer.BarLines()), 1);
+        recognizer.HandOverBarlines(*page.staves);
+        TRecogPageInfo record{};
+        EXPECT_EQ(recognizer.RunPasses(*page.staves, recognizer.BarLines(), record, nullptr), 1);
+        // A stroke on one stave of two is no barline of the system.
+        EXPECT_EQ(page.Columns(), 1u);
+    }
+}
+
+TEST(PassDriverTest, APageWithoutStavesFailsWithoutTouchingTheRow)
+{
+    LocatorPage page(300, 200);
+    ASSERT_TRUE(page.Begin());
+    CancellingRow row(0);
+    TRecogPageInfo record{};
+    EXPECT_EQ(page.Recognizer().RunPasses(*page.staves, page.Recognizer().BarLines(), record, &row), 0);
+    EXPECT_TRUE(row.ranges.empty());
+}
+
+} // namespace
+} // namespace jx

@@ -1,0 +1,142 @@
+#include "../Locator/LocatorPageFixture.h"
+#include "Locator/LocatorExceptions.h"
+#include "Managers/LocMgr.h"
+#include "Managers/LocMgrBarline.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace jx {
+namespace {
+
+// Records at each export whether the cursor still has its stave, then
+// clears it: a stave selected once serves only the first entry.
+class SelectionProbe : public CLocMgr {
+public:
+    using CLocMgr::CLocMgr;
+    void ExportEntry(int, CPageResult* result, int cursor) override
+    {
+        selected.push_back(result->GetRecogStave(cursor) != nullptr);
+        result->ClearStave(cursor);
+    }
+    std::vector<bool> selected;
+};
+
+TEST(LocMgrTest, SortExportRemovalAndOverlaps)
+{
+    LocatorPage page(600, 900);
+    for (int i = 0; i < 4; ++i)
+        page.AddStave(20, 580, 40 + 200 * i);
+    ASSERT_TRUE(page.Begin());
+
+    SelectionProbe manager(&page.Locator());
+    manager.Add(1, CRect(10, 0, 20, 10));
+    manager.Add(0, CRect(50, 0, 60, 10));
+    manager.Add(1, CRect(30, 0, 40, 10));
+    manager.Sort();
+    const int expected[3][2] = {{0, 50}, {1, 30}, {1, 10}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(manager.GetAt(i)->stave, expected[i][0]);
+        EXPECT_EQ(manager.GetAt(i)->rect.left, expected[i][1]);
+    }
+    try {
+        manager.RemoveAt(3);
+        FAIL() << "index 3 of 3 was removed";
+    } catch (const CLocExc_BadNum& error) {
+        EXPECT_EQ(error.Number(), 3);
+    }
+    EXPECT_EQ(manager.GetCount(), 3);
+
+    // Touching is no overlap; an empty rectangle asks nothing.
+    EXPECT_EQ(manager.MaxOverlapArea({60, 0, 10, 10}), 0);
+    EXPECT_EQ(manager.MaxOverlapArea({55, 5, 10, 10}), 25);
+    EXPECT_FALSE(manager.IsOverlapAtLeast({50, 0, 0, 10}, 0));
+    EXPECT_TRUE(manager.IsOverlapAtLeast({50, 0, 10, 10}, 1000));
+
+    SelectionProbe third(&page.Locator());
+    for (int left : {10, 20, 30})
+        third.Add(3, CRect(left, 0, left + 5, 5));
+    third.ExportAll(&page.result, 1);
+    EXPECT_EQ(third.selected, (std::vector<bool>{true, false, false}));
+    SelectionProbe empty(&page.Locator());
+    empty.ExportAll(&page.result, 1);
+    EXPECT_TRUE(empty.selected.empty());
+}
+
+// One stave with a barline candidate group checked against it.
+struct BarlineGroups : LocatorPage {
+    BarlineGroups() : LocatorPage(400, 200)
+    {
+        AddStave(20, 380, 40);   // lines at rows 41 .. 121, spacing 20
+    }
+    CLocMgrBarline& Manager() { return Locator().barlines; }
+};
+
+TEST(LocMgrBarlineTest, CandidatesJoinAcrossOneEmptyColumn)
+{
+    for (const int second : {14, 15}) {
+        SCOPED_TRACE(second);
+        BarlineGroups page;
+        ASSERT_TRUE(page.Begin());
+        page.Manager().AddCandidate({10 + 100, 41, 3, 81});
+        page.Manager().AddCandidate({second + 100, 41, 2, 81});
+        page.Manager().AddCandidate({200, 150, 2, 10});   // touches no stave and no group
+        page.Manager().AddCandidate({111, 150, 2, 10});   // touches no stave, joins the group
+        page.Manager().Sort();
+        // The validation keeps the groups that fill the stave.
+        EXPECT_EQ(page.Manager().Groups().size(), second == 14 ? 1u : 2u);
+        for (const TBarlineGroup& group : page.Manager().Groups()) {
+            EXPECT_EQ(group.bounds.y, 41);
+            EXPECT_EQ(group.bounds.height, 81);
+        }
+    }
+}
+
+TEST(LocMgrBarlineTest, AGapAtTheTopIsBridgedOnlyByInkOnNineTenthsOfItsRows)
+{
+    // Tested rows 46 .. 116 (q = 5); the group leaves 46 .. 48 open.
+    for (const int blackRows : {3, 2}) {
+        SCOPED_TRACE(blackRows);
+        BarlineGroups page;
+        page.Fill(201, 46, 202, 46 + blackRows);
+        ASSERT_TRUE(page.Begin());
+        page.Manager().AddCandidate({200, 49, 3, 73});
+        page.Manager().Sort();
+        EXPECT_EQ(page.Manager().Groups().size(), blackRows == 3 ? 1u : 0u);
+    }
+    BarlineGroups page;
+    ASSERT_TRUE(page.Begin());
+    TBarlineGroup inner;
+    inner.rects[0] = {200, 46, 3, 20};
+    inner.rects[1] = {200, 70, 3, 47};
+    inner.rectCount = 2;
+    EXPECT_TRUE(CLocMgrBarline::FindGaps(inner, 46, 116).empty()) << "an inner gap is not reported";
+}
+
+TEST(LocMgrBarlineTest, MarksAreNotExportedAndArpeggiosRemoveTheirGroup)
+{
+    BarlineGroups page;
+    ASSERT_TRUE(page.Begin());
+    CLocMgrBarline& manager = page.Manager();
+    manager.AddEntry(0, CRect(150, 41, 153, 122), 1, 1);
+    manager.ExportAll(&page.result, 0);
+    EXPECT_EQ(page.Columns(), 1u);
+    manager.AddEntry(0, CRect(150, 0, 0, 0), 0, 3);
+    EXPECT_EQ(manager.GetAt(0)->rect.top, 0) << "a new entry goes before an equal one";
+    manager.ExportAll(&page.result, 0);
+    ASSERT_EQ(page.Columns(), 2u);
+    EXPECT_EQ(page.result.GetPart()->GetSystemManager()->GetSystem(1)->GetStartBarline()->GetKind(), 3);
+
+    manager.AddCandidate({200, 41, 3, 81});
+    manager.AddCandidate({300, 41, 3, 81});
+    manager.Sort();
+    ASSERT_EQ(manager.Groups().size(), 2u);
+    const CLocMgrBarline::TStroke strokes[2] = {{199, 60, 201, 70}, {201, 60, 202, 70}};
+    manager.RemoveGroupsOnArpeggios(strokes, 2);
+    ASSERT_EQ(manager.Groups().size(), 1u);
+    EXPECT_EQ(manager.Groups().front().bounds.x, 300);
+}
+
+} // namespace
+} // namespace jx

@@ -1,0 +1,183 @@
+#include "Items/CArpeggioChunk.h"
+#include "Items/CBarlineChunk.h"
+#include "Items/CBeamChunkData.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CStemChunk.h"
+#include "Items/CVerticalEventChunk.h"
+#include "Items/CClefChunk.h"
+#include "Items/CRestChunk.h"
+#include "Items/CTimeSignatureChunk.h"
+#include "PageResult/PageResult.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CSystem.h"
+#include "Skeleton/CSystemManager.h"
+#include "Staves/StaveRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace jx {
+namespace {
+
+// One five-line stave 400 pixels high (spacing 100) from x 1000 to 5000 at
+// 9144 dpi, where a pixel is one score unit: one column 4000 wide.
+struct OneStaveResult {
+    static constexpr int kTop = 1000;
+    CScore score;
+    CPageResult result{score, nullptr};
+    std::unique_ptr<TStaveList> staves = std::make_unique<TStaveList>();
+
+    OneStaveResult()
+    {
+        TStaveInfo& stave = staves->staves[0];
+        staves->count = 1;
+        stave.spacing = 100;
+        stave.leftX = 1000;
+        stave.rightX = 5000;
+        stave.columnCount = 2;
+        for (int c = 0; c < 2; ++c) {
+            TStaveLines& column = stave.columns[static_cast<std::size_t>(c)];
+            column.x = c == 0 ? 1000 : 5000;
+            column.lineCount = 5;
+            for (int i = 0; i < 5; ++i)
+                column.y[static_cast<std::size_t>(i)] = kTop + 100 * i;
+        }
+        result.CreatePart();
+        CPageFormat format;
+        format.SetSizeFromPixels(8000, 12000, 9144);
+        result.BeginPage(nullptr, 1, format, 9144);
+        result.BuildSkeleton(*staves);
+        result.SelectStave(0, 0);
+    }
+    CSystemManager& Manager() { return *score.GetPart(0)->GetSystemManager(); }
+    CMeasure& Measure(std::size_t column) { return *Manager().GetSystem(column)->GetMeasure(0); }
+    // The y of a staff step (0x8004 the middle line), 50 pixels a step.
+    static int StepY(int step) { return kTop + 200 - (step - 0x8004) * 50; }
+};
+
+TEST(PageResultMeasuresTest, ABarlineSplitsItsColumnAndEdgesReturnTheColumnsOwn)
+{
+    OneStaveResult page;
+    CSystem* column = page.Manager().GetSystem(0);
+    ASSERT_EQ(column->GetWidth(), 4000);
+    EXPECT_EQ(page.result.AddBarline(0, 10, -1), column->GetStartBarline());
+    EXPECT_EQ(page.Manager().GetSystemCount(), 1u);
+
+    CBarlineChunk* middle = page.result.AddBarline(0, 2000, -1);
+    ASSERT_EQ(page.Manager().GetSystemCount(), 2u);
+    EXPECT_EQ(middle, page.Manager().GetSystem(1)->GetStartBarline());
+    EXPECT_EQ(page.Manager().GetSystem(0)->GetWidth(), 2000);
+    EXPECT_EQ(page.Manager().GetSystem(1)->GetWidth(), 2000);
+    EXPECT_EQ(page.Measure(0).GetImageArea().GetRect().right, 3000);
+    EXPECT_EQ(page.Measure(1).GetImageArea().GetRect().left, 3000);
+    EXPECT_TRUE(page.Measure(1).IsShown());
+    // The same x again finds the new column's start.
+    EXPECT_EQ(page.result.AddBarline(0, 2000, -1), middle);
+    // Near the line's end with a near-end distance: the closing barline.
+    EXPECT_EQ(page.result.AddBarline(0, 3700, 400), page.Manager().GetSystem(1)->GetEndBarline());
+    EXPECT_EQ(page.Manager().GetSystemCount(), 2u);
+}
+
+TEST(PageResultMeasuresTest, SignaturesPushTheContentStart)
+{
+    OneStaveResult page;
+    EXPECT_EQ(page.result.AddClef(0, CRect(1100, 1000, 1400, 1400), 1), 0);
+    EXPECT_EQ(page.result.GetContentStart(page.Measure(0)), 400);
+    page.result.AddClef(0, CRect(1050, 1000, 1250, 1400), 2);
+    EXPECT_EQ(page.result.GetContentStart(page.Measure(0)), 400);
+    ASSERT_EQ(page.Measure(0).GetChunkCount(), 2u);
+    EXPECT_EQ(static_cast<CClefChunk*>(page.Measure(0).GetChunk(0))->GetPosition(), 0);
+
+    CTimeSignatureChunk* time = page.result.AddTimeSignature(0, CRect(1500, 1000, 1600, 1400), 0, 12);
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->GetNumerator(), 12);
+    EXPECT_EQ(time->GetDenominator(), 0);
+    EXPECT_EQ(page.result.GetContentStartBeforeTime(page.Measure(0)), 400);
+    EXPECT_EQ(page.result.GetContentStart(page.Measure(0)), 600);
+    // Within a quarter of the stave height of the line's end: a courtesy sign.
+    EXPECT_EQ(page.result.AddTimeSignature(0, CRect(4850, 1000, 4950, 1400), 3, 4), nullptr);
+}
+
+TEST(PageResultMeasuresTest, RestsTakeTheirStaffStepFromTheirRectangle)
+{
+    const struct {
+        int duration;
+        int y;   // the rectangle's bottom (up to a half) or middle
+        int expected;   // base step, 0 refused
+    } cases[] = {
+        {2, OneStaveResult::StepY(0x8005), 0x8004},   // a whole rest one step above the middle line
+        {5, OneStaveResult::StepY(0x8007), 0x8008},
+        {5, OneStaveResult::StepY(0x8001), 0x8000},
+        {5, OneStaveResult::StepY(0x8004), 0x8004},
+        {4, OneStaveResult::StepY(0x8008 + 21), 0},
+        {4, OneStaveResult::StepY(0x8008 + 20), 0x8008 + 21},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        OneStaveResult page;
+        const CRect rect = c.duration <= 3 ? CRect(2000, c.y - 50, 2100, c.y) : CRect(2000, c.y - 60, 2100, c.y + 60);
+        CRestChunk* rest = page.result.AddRest(0, 2000, c.duration, 0, rect);
+        if (c.expected == 0) {
+            EXPECT_EQ(rest, nullptr);
+            EXPECT_EQ(page.Measure(0).GetChunkCount(), 0u);
+            continue;
+        }
+        ASSERT_NE(rest, nullptr);
+        EXPECT_EQ(rest->GetBasePitch() & 0xFFFF, c.expected);
+        EXPECT_EQ(rest->GetBasePitch() >> 16, 0x08);
+        EXPECT_EQ(rest->GetRecogRect().GetRect(), rect);
+    }
+}
+
+TEST(PageResultMeasuresTest, EndingsRepeatsAndMultiRestsMarkTheirPlaces)
+{
+    OneStaveResult page;
+    page.result.AddBarline(0, 2000, -1);
+    CRect ending(2900, 800, 3500, 900);   // from the new column's start
+    page.result.AddEnding(0, ending, true, true, 0x102);
+    EXPECT_EQ(ending.left, 1900);
+    EXPECT_EQ(page.Manager().GetSystem(1)->GetStartBarline()->GetEndingNumbers(), 2u);
+    page.result.SetMeasureRepeat(0, CRect(3500, 1100, 3600, 1300), false);
+    EXPECT_TRUE(page.Measure(1).IsRepeatLast());
+    CRect rest(1500, 1100, 2500, 1300);
+    page.result.SetMultiRest(0, rest, 8);
+    EXPECT_EQ(page.Manager().GetSystem(0)->GetMultiRestCount(), 8);
+}
+
+TEST(PageResultMeasuresTest, ChordsTakeTheirNotesStemsBeamsAndArpeggios)
+{
+    OneStaveResult page;
+    CBeamChunkData* beam = page.result.AddBeamData(0, 1000, 1100);
+    ASSERT_NE(beam, nullptr);
+    CStemChunk* first = page.result.AddChord(0, 2000, 5, 0, 1, beam);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(page.result.GetLastStem(), first);
+    CNoteChunk* note = page.result.AddNote(128, 16, 0, CRect(2000, 1390, 2040, 1410));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->GetAccidental(), 0) << "an accidental code 16 is none";
+    EXPECT_EQ(note->GetPitch(), 0x8000 | (0x08 << 16));
+    EXPECT_EQ(page.result.AddNote(130, 128, -1, CRect())->GetPitch(), 0x8002 | (0x20 << 16));
+    page.result.SetStemLength(0, *first, true, CRect(2040, 1100, 2043, 1400));
+    EXPECT_EQ(first->GetOwnStemHeight(), 6 * 256);
+    CStemChunk* second = page.result.AddChord(0, 2500, 5, 0, 0, beam);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(beam->GetStems().size(), 2u);
+    EXPECT_EQ(beam->GetOwner(), page.Measure(0).GetStaff());
+
+    CVerticalEventChunk* event = first->GetVerticalEvent();
+    ASSERT_NE(event, nullptr);
+    CArpeggioChunk* upper = page.result.AddArpeggio(0, *event, CRect(1950, 1000, 1960, 1400), nullptr);
+    ASSERT_NE(upper, nullptr);
+    EXPECT_EQ(event->GetArpeggio(), upper);
+
+    CStemChunk* grace = page.result.AddGraceNote(0, 1900, 132);
+    ASSERT_NE(grace, nullptr);
+    EXPECT_EQ(grace->GetVerticalEvent()->GetGrace(), 2);
+    EXPECT_EQ(page.Measure(0).CountEvents(), 3);
+}
+
+} // namespace
+} // namespace jx
