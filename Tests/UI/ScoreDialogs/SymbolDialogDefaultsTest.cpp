@@ -1,6 +1,8 @@
-// The defaults the arpeggio and trill dialogs keep are program options that
-// outlive the run: a new start reads what the dialogs wrote.
+// The defaults the arpeggio, trill and note dialogs keep are program options
+// that outlive the run: a new start reads what the dialogs wrote.
 #include "CArpeggioPropDlg.h"
+#include "CStemPropDlg.h"
+#include "Controls/JXQtSpinBox.h"
 #include "CTrillPropDlg.h"
 #include "DialogDriver.h"
 #include "Items/CArpeggioChunk.h"
@@ -9,6 +11,7 @@
 #include "Options/OptionTables.h"
 #include "Options/ProgramOptions.h"
 
+#include <QAbstractButton>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -65,6 +68,33 @@ TEST_F(SymbolDialogDefaultsTest, TheTrillLevelAndTheArpeggioLengthSurviveARestar
     RegisterProgramOptions(restarted);
     EXPECT_EQ(restarted.GetInt(CTrillChunkData::kOptionDefaultTrillValue), CTrillChunkData::kDefaultValue);
     EXPECT_EQ(restarted.GetInt(CArpeggioChunk::kOptionDefaultPlayback), CArpeggioChunk::kDefaultPlayback);
+}
+
+// A staccato amount kept "for all future files" is read by the next start.
+TEST_F(SymbolDialogDefaultsTest, TheNoteDialogsFutureAmountSurvivesARestart)
+{
+    constexpr int kStaccato = 0, kStaccatoAmount = 10;
+    constexpr UINT kStaccatoOption = 1068;
+    CStemPropDlg dialog;
+    dialog.m_values.hasChord = dialog.m_values.hasNote = true;
+    dialog.m_values.durationCode = 4;
+    dialog.m_values.durationIndex = 3;
+    dialog.m_values.articulations[kStaccato] = -1;
+    dialog.m_values.articulations[kStaccatoAmount] = 50;
+    DialogDriver driver;
+    EXPECT_EQ(driver.Run(dialog, {[&] {
+                                      auto* spin = dialog.HandleWidget()->findChild<JXQtSpinBox*>("spinBox");
+                                      ASSERT_NE(spin, nullptr);
+                                      spin->setValue(65);
+                                      qobject_cast<QAbstractButton*>(
+                                          dialog.GetDlgItem(CStemPropDlg::kFutureFilesId)->HandleWidget())
+                                          ->click();
+                                  },
+                                  [&] { DialogDriver::Click(dialog, IDOK); }}),
+              IDOK);
+    IPropertiesOwner restarted;
+    RegisterProgramOptions(restarted);
+    EXPECT_EQ(restarted.GetInt(kStaccatoOption), 65);
 }
 
 } // namespace
