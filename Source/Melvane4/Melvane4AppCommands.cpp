@@ -11,6 +11,7 @@
 #include "CTaskDlg.h"
 #include "HelpLinks.h"
 #include "StartWindowServices.h"
+#include "ScoreAssociateCommand.h"
 #include "ScoreImageInfoCommand.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/JXQtFileDialog.h"
@@ -120,6 +121,7 @@ void CMelvane4App::RegisterCommands()
     for (int id : {kAppCmdAcquire, kAppCmdSelectScanner})
         Registrar::RegisterCommand(registry, id, &CMelvane4App::OnMissingSubsystem, &CMelvane4App::OnUpdateScanner);
     RegisterScoreImageInfoCommand(registry);
+    RegisterScoreAssociateCommand(registry);
 }
 
 // ---- Opening files ------------------------------------------------------------------------------

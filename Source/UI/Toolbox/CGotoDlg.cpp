@@ -1,6 +1,7 @@
 #include "CGotoDlg.h"
 
 #include "CDataExchange.h"
+#include "CString.h"
 #include "ControlID.h"
 #include "Controls/CSpinButtonCtrl.h"
 #include "Controls/ControlStyles.h"
