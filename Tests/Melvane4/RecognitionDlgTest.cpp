@@ -426,6 +426,19 @@ TEST_F(RecognitionDlgTest, SaveAsWritesTheListedPagesIntoOneFileAndListsIt)
         widths.push_back(gear.GetImageSize().cx);
     }
     EXPECT_EQ(widths, (std::vector<int>{110, 110, 120})) << "a's first page, b's page, a's second page";
+
+    // Only a point of the file's own name starts an extension.
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("take.2")));
+    CRecognitionDlg again;
+    driver.AnswerFileDialog({Path("b.tif")});
+    driver.Run(again, {[&] {
+        DialogDriver::Click(again, CRecognitionDlg::kAddFilesId);
+        SaveAs(again, Path("take.2/score"));
+        EXPECT_EQ(Rows(again), std::vector<std::string>{"score.tif"});
+        DialogDriver::Click(again, IDCANCEL);
+    }});
+    EXPECT_TRUE(QFile::exists(Path("take.2/score.tif")));
+    EXPECT_TRUE(driver.MessageBoxes().empty());
 }
 
 TEST_F(RecognitionDlgTest, SaveAsThatFailsKeepsTheListAndTheFiles)
