@@ -15,9 +15,6 @@ namespace jx {
 
 namespace {
 
-// The view's update hint for a change of the page images.
-constexpr LPARAM kAssociateImagesHint = 3;
-
 bool ScoreHasImages(const CScore& score)
 {
     for (std::size_t k = 0; k < score.GetPartCount(); ++k) {
@@ -97,7 +94,7 @@ void RunScoreAssociate(CMelvane4View& view)
     if (ScoreHasImages(*document->GetScore()))
         if (CEMFSplitter* splitter = view.GetSplitter())
             splitter->CenterSplitter();
-    document->UpdateAllViews(nullptr, kAssociateImagesHint);
+    document->UpdateAllViews(nullptr, CMelvane4View::hintImages);
 }
 
 } // namespace jx
