@@ -12,6 +12,7 @@
 #include "CTaskDlg.h"
 #include "HelpLinks.h"
 #include "StartWindowServices.h"
+#include "ScoreAssociateCommand.h"
 #include "ScoreImageInfoCommand.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/JXQtFileDialog.h"
@@ -125,6 +126,7 @@ void CMelvane4App::RegisterCommands()
     Registrar::RegisterCommand(registry, kAppCmdSelectScanner, &CMelvane4App::OnSelectScanner,
                                &CMelvane4App::OnUpdateScanner);
     RegisterScoreImageInfoCommand(registry);
+    RegisterScoreAssociateCommand(registry);
 }
 
 // ---- Opening files ------------------------------------------------------------------------------

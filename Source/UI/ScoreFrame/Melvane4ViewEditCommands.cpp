@@ -38,7 +38,6 @@ enum Melvane4ViewEditCommand : UINT {
     cmdFirstNormalizeTempo = 33144,
     cmdLastNormalizeTempo = 33147,
     cmdTranspose = 32851,
-    cmdAssociateImages = 32814,
     cmdTextStyles = 33212,
     cmdDocumentPreferences = 35024,
 };
@@ -47,7 +46,7 @@ constexpr UINT kViewEditCommands[] = {
     cmdEditErase,  cmdEditCopy,   cmdEditCut,          cmdBeamNotes, cmdRemoveSystem,  cmdFlipStems,
     cmdDefaultVoices, cmdDeleteArticulations, cmdJoinStems, cmdSplitStems, cmdSwapStems, cmdApplyAutoSpacing,
     cmdApplyAutoBeaming, cmdHalfBeams, cmdResetVelocity, cmdResetTempo};
-constexpr UINT kViewDialogCommands[] = {cmdTranspose, cmdAssociateImages, cmdTextStyles, cmdDocumentPreferences};
+constexpr UINT kViewDialogCommands[] = {cmdTranspose, cmdTextStyles, cmdDocumentPreferences};
 
 } // namespace
 
