@@ -29,8 +29,6 @@ namespace {
 
 constexpr UINT kAssociatePageText = 24732;
 constexpr UINT kAssociatePartPageText = 24731;
-constexpr UINT kAssociateCompressedBmp = 63057;
-constexpr UINT kAssociateUnsupported = 63041;
 
 class AssociateForm : public JXQtUI {
 protected:
@@ -195,15 +193,9 @@ int CAssociateDlg::AddFile(const CString& chosen)
             return 0;
         path = tiff;
     }
-    int count = 0;
-    const int status = GetFilePageCount(path, &count);
-    if (status != 0 || count <= 0) {
-        // As the recognition dialog says it: a file that cannot be read must
-        // not be passed over without a word.
-        AfxMessageBox(status == kGearCompressedBmp ? kAssociateCompressedBmp : kAssociateUnsupported,
-                      MB_OK | MB_ICONEXCLAMATION);
+    const int count = CountPagesOrWarn(path);
+    if (count == 0)
         return 0;
-    }
     for (int page = 1; page <= count; ++page) {
         auto* link = new tagImageLink{path, page, count, 0, 0};
         const int index = m_imagePages.AddString(ImageLinkText(*link));

@@ -36,6 +36,9 @@ int GetImageHeader(const ImageBuffer* image, BITMAPINFOHEADER** out);
 // The number of pages of a TIFF or BMP file: 0, -2040 for a compressed BMP
 // file, -1 when the file cannot be read or count is null.
 int GetFilePageCount(const char* path, int* count);
+// The pages of a TIFF or BMP file the user chose; 0 after telling the user
+// why the file cannot be read (a compressed BMP file, or any other fault).
+int CountPagesOrWarn(const char* path);
 
 // Dots per inch as pixels per metre.
 double DpiToPixelsPerMetre(double dpi);

@@ -43,8 +43,6 @@ namespace {
 
 constexpr UINT kRecognitionPartPrefix = 24620;
 constexpr UINT kRecognitionFirstInstrument = 22001;
-constexpr UINT kRecognitionCompressedBmp = 63057;
-constexpr UINT kRecognitionUnsupported = 63041;
 constexpr UINT kRecognitionPdfQuestion = 63069;
 constexpr UINT kRecognitionPdfDoNotShow = 63070;
 constexpr UINT kRecognitionPdfCaption = 63071;
@@ -311,13 +309,9 @@ int CRecognitionDlg::AddFile(const CString& chosen)
         path = tiff;
     }
 
-    int count = 0;
-    const int status = GetFilePageCount(path, &count);
-    if (status != 0 || count <= 0) {
-        AfxMessageBox(status == kGearCompressedBmp ? kRecognitionCompressedBmp : kRecognitionUnsupported,
-                      MB_OK | MB_ICONEXCLAMATION);
+    const int count = CountPagesOrWarn(path);
+    if (count == 0)
         return 0;
-    }
     const CString name = RecognitionFileName(path);
     for (int page = 1; page <= count; ++page) {
         CString text = name;
