@@ -2,7 +2,6 @@
 
 #include "AfxMessageBox.h"
 #include "CDataExchange.h"
-#include "CGear.h"
 #include "ControlID.h"
 #include "Controls/ControlStyles.h"
 #include "Controls/JXQtDialog.h"

@@ -6,6 +6,7 @@
 #include "Core/CLnfReader.h"
 #include "Core/CScoreDocumentCore.h"
 #include "File/CMidiFileWriter.h"
+#include "File/SmfBytes.h"
 #include "Skeleton/CScore.h"
 
 #include <filesystem>
@@ -13,26 +14,6 @@
 #include <sstream>
 
 namespace jx::test {
-
-namespace {
-
-std::string BigEndianBytes(std::uint32_t value, int count)
-{
-    std::string bytes;
-    for (int i = count - 1; i >= 0; --i)
-        bytes += static_cast<char>(value >> (8 * i) & 0xFF);
-    return bytes;
-}
-
-std::string VariableLength(std::uint32_t value)
-{
-    std::string bytes(1, static_cast<char>(value & 0x7F));
-    while ((value >>= 7) != 0)
-        bytes.insert(bytes.begin(), static_cast<char>(0x80 | (value & 0x7F)));
-    return bytes;
-}
-
-} // namespace
 
 AudioOptions::AudioOptions()
 {
@@ -75,15 +56,14 @@ std::string PlayTestScoreSmf()
 std::string PianoNotesSmf(int seconds)
 {
     // Division 480; 500000 µs a quarter; a half second is 480 ticks.
-    std::string track = VariableLength(0) + "\xFF\x51\x03" + BigEndianBytes(500000, 3);
+    SmfData track = Concat({VarLen(0), {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}});
     for (int i = 0; i < seconds * 2; ++i) {
-        const char key = static_cast<char>(48 + i % 24);
-        track += VariableLength(i == 0 ? 0 : 80) + "\x90" + key + "\x64";
-        track += VariableLength(400) + "\x80" + key + "\x40";
+        const auto key = static_cast<std::uint8_t>(48 + i % 24);
+        track = Concat({track, VarLen(i == 0 ? 0 : 80), {0x90, key, 0x64}, VarLen(400), {0x80, key, 0x40}});
     }
-    track += VariableLength(80) + "\xFF\x2F" + std::string(1, '\0');
-    return "MThd" + BigEndianBytes(6, 4) + BigEndianBytes(0, 2) + BigEndianBytes(1, 2) + BigEndianBytes(480, 2) +
-           "MTrk" + BigEndianBytes(static_cast<std::uint32_t>(track.size()), 4) + track;
+    track = Concat({track, VarLen(80), {0xFF, 0x2F, 0x00}});
+    const SmfData file = SmfFileBytes(0, 480, {TrackChunk(track)});
+    return std::string(file.begin(), file.end());
 }
 
 void RecordingProgress::BeginRange(int n)
