@@ -5,8 +5,36 @@
 #include <QVariant>
 
 #include <cstring>
+#include <map>
+#include <utility>
 
 namespace jx {
+
+namespace {
+
+// The settings objects a thread's open batches hold, one per organisation
+// and application; their writes reach the file when the last batch closes.
+struct TPreferencesBatch {
+    int depth = 0;
+    std::map<std::pair<QString, QString>, std::unique_ptr<QSettings>> held;
+};
+
+thread_local TPreferencesBatch t_batch;
+
+} // namespace
+
+CMacPreferencesBatch::CMacPreferencesBatch()
+{
+    ++t_batch.depth;
+}
+
+CMacPreferencesBatch::~CMacPreferencesBatch()
+{
+    if (--t_batch.depth > 0)
+        return;
+    // Deleting a settings object writes its pending changes once.
+    t_batch.held.clear();
+}
 
 CMacPreferences::CMacPreferences(const char* organisation, const char* application)
     : m_organisation(QString::fromUtf8(organisation ? organisation : ""))
@@ -14,20 +42,47 @@ CMacPreferences::CMacPreferences(const char* organisation, const char* applicati
 {
 }
 
-CMacPreferences::~CMacPreferences() = default;
+CMacPreferences::~CMacPreferences()
+{
+    Release();
+}
 
 void CMacPreferences::Release()
 {
-    // Deleting the settings object writes what is still pending.
-    m_settings.reset();
+    if (m_settings == nullptr)
+        return;
+    if (m_owned) {
+        // Deleting the settings object writes what is still pending.
+        m_owned.reset();
+    } else {
+        m_settings->endGroup();
+    }
+    m_settings = nullptr;
+}
+
+QSettings* CMacPreferences::OpenSettings()
+{
+    if (t_batch.depth == 0) {
+        m_owned = std::make_unique<QSettings>(m_organisation, m_application);
+        m_owned->setFallbacksEnabled(false);
+        return m_owned.get();
+    }
+    // Within a batch every store of the thread shares one object: a second
+    // object on the same file would write the batch's changes when it opens.
+    std::unique_ptr<QSettings>& held = t_batch.held[{m_organisation, m_application}];
+    if (!held) {
+        held = std::make_unique<QSettings>(m_organisation, m_application);
+        held->setFallbacksEnabled(false);
+    }
+    return held.get();
 }
 
 BOOL CMacPreferences::OpenSection(const char* section)
 {
     if (m_application.isEmpty() || section == nullptr)
         return FALSE;
-    m_settings = std::make_unique<QSettings>(m_organisation, m_application);
-    m_settings->setFallbacksEnabled(false);
+    Release();
+    m_settings = OpenSettings();
     m_settings->beginGroup(QString::fromUtf8(section));
     return TRUE;
 }
@@ -73,6 +128,11 @@ BOOL CMacPreferences::GetProfileBinary(const char* section, const char* entry, B
 
 BOOL CMacPreferences::FlushAndRelease()
 {
+    if (!m_owned) {
+        // Batched: written when the batch closes.
+        Release();
+        return TRUE;
+    }
     m_settings->sync();
     const bool flushed = m_settings->status() == QSettings::NoError;
     Release();
@@ -131,10 +191,10 @@ void CMacPreferences::ClearAll()
 {
     if (m_application.isEmpty())
         return;
-    m_settings = std::make_unique<QSettings>(m_organisation, m_application);
-    m_settings->setFallbacksEnabled(false);
-    m_settings->clear();
     Release();
+    OpenSettings()->clear();
+    // Deleting an own object writes the clearing; a batch writes it later.
+    m_owned.reset();
 }
 
 } // namespace jx

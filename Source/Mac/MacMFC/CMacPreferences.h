@@ -6,6 +6,8 @@
 // The store keeps nothing between calls: each operation opens a fresh
 // settings object on its section and releases it before it returns, and
 // each write is flushed, so every store of the process sees it at once.
+// Within a `CMacPreferencesBatch` the writes of the thread are flushed once,
+// when the batch closes; reads in between see them.
 #pragma once
 
 #include <QString>
@@ -56,6 +58,10 @@ public:
     void ClearAll();
 
 private:
+    // The settings object an operation works on: a new one, or the one the
+    // thread's open batch holds for this organisation and application.
+    QSettings* OpenSettings();
+    // Leaves the section; deletes the object unless a batch holds it.
     void Release();
     // setValue and a flush of the held settings; released afterwards.
     BOOL StoreAndRelease(const char* entry, const QVariant& value);
@@ -63,7 +69,19 @@ private:
 
     QString m_organisation;
     QString m_application;
-    std::unique_ptr<QSettings> m_settings;
+    QSettings* m_settings = nullptr;
+    std::unique_ptr<QSettings> m_owned;
+};
+
+// Groups many profile writes of the calling thread into one write of the
+// file (storing every option otherwise rewrites the file once per option).
+// Batches nest; the outermost one writes.
+class CMacPreferencesBatch {
+public:
+    CMacPreferencesBatch();
+    ~CMacPreferencesBatch();
+    CMacPreferencesBatch(const CMacPreferencesBatch&) = delete;
+    CMacPreferencesBatch& operator=(const CMacPreferencesBatch&) = delete;
 };
 
 } // namespace jx

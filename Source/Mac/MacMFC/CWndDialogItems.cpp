@@ -20,12 +20,8 @@ QAbstractButton* FindButton(HWND parent, int id)
 {
     if (IsSpecialHandle(parent))
         return nullptr;
-    for (UINT kind : {kKindCheckBox, kKindRadioButton, kKindButton}) {
-        QWidget* found = nullptr;
-        if (FindChildByControlID(parent, ControlID{id, kind}, found) == 0)
-            return qobject_cast<QAbstractButton*>(found);
-    }
-    return nullptr;
+    static constexpr UINT kButtonKinds[] = {kKindCheckBox, kKindRadioButton, kKindButton};
+    return qobject_cast<QAbstractButton*>(FindChildByControlIDAmong(parent, id, kButtonKinds));
 }
 
 } // namespace

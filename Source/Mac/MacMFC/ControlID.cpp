@@ -22,6 +22,8 @@
 #include <QTreeWidget>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace jx {
 
 namespace {
@@ -143,6 +145,25 @@ bool FindBelow(const QObject* parent, const ControlID& identity, QWidget*& found
     return false;
 }
 
+// Keeps the first widget in walking order of each better rank; a match's own
+// descendants are walked too, as they may hold a better kind.
+void FindAmongBelow(const QObject* parent, int id, std::span<const UINT> kinds, QWidget*& best, size_t& bestRank)
+{
+    for (QObject* child : parent->children()) {
+        if (bestRank == 0)
+            return;
+        ControlID candidate;
+        if (child->isWidgetType() && GetControlID(child, candidate) == 0 && candidate.id == id) {
+            const auto rank = static_cast<size_t>(std::find(kinds.begin(), kinds.end(), candidate.kind) - kinds.begin());
+            if (rank < bestRank) {
+                best = static_cast<QWidget*>(child);
+                bestRank = rank;
+            }
+        }
+        FindAmongBelow(child, id, kinds, best, bestRank);
+    }
+}
+
 } // namespace
 
 int FindChildByControlID(const QObject* parent, const ControlID& identity, QWidget*& found)
@@ -151,6 +172,18 @@ int FindChildByControlID(const QObject* parent, const ControlID& identity, QWidg
     if (parent == nullptr)
         return 1;
     return FindBelow(parent, identity, found) ? 0 : 1;
+}
+
+QWidget* FindChildByControlIDAmong(const QObject* parent, int id, std::span<const UINT> kinds, size_t* matched)
+{
+    if (parent == nullptr)
+        return nullptr;
+    QWidget* best = nullptr;
+    size_t bestRank = kinds.size();
+    FindAmongBelow(parent, id, kinds, best, bestRank);
+    if (best != nullptr && matched != nullptr)
+        *matched = bestRank;
+    return best;
 }
 
 } // namespace jx

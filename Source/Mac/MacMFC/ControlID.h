@@ -4,6 +4,9 @@
 
 #include <QMetaType>
 
+#include <cstddef>
+#include <span>
+
 #include "WinTypes.h"
 
 class QObject;
@@ -69,6 +72,12 @@ UINT InferControlKind(const QObject* object);
 // `parent` for the first with that identity. 0 when found, 1 when not;
 // `found` is null unless found.
 int FindChildByControlID(const QObject* parent, const ControlID& identity, QWidget*& found);
+
+// The widget that trying FindChildByControlID with the id and each of the
+// kinds in turn would give, found in one walk; null when none. The index of
+// its kind in `kinds` goes to `matched`.
+QWidget* FindChildByControlIDAmong(const QObject* parent, int id, std::span<const UINT> kinds,
+                                   size_t* matched = nullptr);
 
 } // namespace jx
 

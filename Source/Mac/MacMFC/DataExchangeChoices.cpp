@@ -29,15 +29,11 @@ QWidget* DataExchangeFindChoice(CDataExchange* pDX, int nIDC, std::initializer_l
 {
     if (pDX->m_pDlgWnd == nullptr || pDX->m_pDlgWnd->m_hWnd == nullptr)
         return nullptr;
-    for (const UINT kind : kinds) {
-        QWidget* found = nullptr;
-        if (FindChildByControlID(pDX->m_pDlgWnd->m_hWnd, ControlID{nIDC, kind}, found) == 0) {
-            if (matched != nullptr)
-                *matched = kind;
-            return found;
-        }
-    }
-    return nullptr;
+    size_t rank = 0;
+    QWidget* found = FindChildByControlIDAmong(pDX->m_pDlgWnd->m_hWnd, nIDC, {kinds.begin(), kinds.size()}, &rank);
+    if (found != nullptr && matched != nullptr)
+        *matched = kinds.begin()[rank];
+    return found;
 }
 
 } // namespace

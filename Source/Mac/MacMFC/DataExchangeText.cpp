@@ -30,12 +30,7 @@ QWidget* DataExchangeFindControl(CDataExchange* pDX, int nIDC, std::initializer_
 {
     if (pDX->m_pDlgWnd == nullptr || pDX->m_pDlgWnd->m_hWnd == nullptr)
         return nullptr;
-    for (const UINT kind : kinds) {
-        QWidget* found = nullptr;
-        if (FindChildByControlID(pDX->m_pDlgWnd->m_hWnd, ControlID{nIDC, kind}, found) == 0)
-            return found;
-    }
-    return nullptr;
+    return FindChildByControlIDAmong(pDX->m_pDlgWnd->m_hWnd, nIDC, {kinds.begin(), kinds.size()});
 }
 
 // The text an edit or label shows; null for any other control.

@@ -1,5 +1,6 @@
 #include "CMacPreferences.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
@@ -143,6 +144,50 @@ TEST_F(CMacPreferencesTest, WithoutApplicationNameNothingIsReadOrChanged)
         unnamed.ClearAll();
     }
     EXPECT_EQ(m_store.GetProfileInt("S", "kept", -1), 9);
+}
+
+// The file's text as another process would read it (a settings object of
+// this process would write pending changes when it opens).
+QByteArray StoredFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(CMacPreferencesTest, ABatchWritesTheFileOnceWhenTheOutermostCloses)
+{
+    const QString path = QSettings(kOrganisation, kApplication).fileName();
+    m_store.WriteProfileInt("Settings", "kept", 1);
+    {
+        const CMacPreferencesBatch batch;
+        {
+            const CMacPreferencesBatch inner;
+            EXPECT_TRUE(m_store.WriteProfileInt("Settings", "a", 5));
+            CMacPreferences other(kOrganisation, kApplication);
+            EXPECT_TRUE(other.WriteProfileString("Other", "b", "six"));
+            EXPECT_TRUE(other.RemoveEntry("Settings", "kept"));
+        }
+        // Stores of the thread read the batched values; the file still
+        // holds what was there before the batch.
+        EXPECT_EQ(m_store.GetProfileInt("Settings", "a", 0), 5);
+        EXPECT_STREQ(m_store.GetProfileString("Other", "b", ""), "six");
+        EXPECT_EQ(m_store.GetProfileInt("Settings", "kept", 0), 0);
+        const QByteArray during = StoredFile(path);
+        EXPECT_TRUE(during.contains("kept=1")) << during.constData();
+        EXPECT_FALSE(during.contains("a=5")) << during.constData();
+    }
+    const QByteArray after = StoredFile(path);
+    EXPECT_TRUE(after.contains("a=5")) << after.constData();
+    EXPECT_TRUE(after.contains("b=six")) << after.constData();
+    EXPECT_FALSE(after.contains("kept")) << after.constData();
+
+    // Clearing within a batch reaches the file too.
+    {
+        const CMacPreferencesBatch batch;
+        m_store.ClearAll();
+        EXPECT_EQ(m_store.GetProfileInt("Settings", "a", 0), 0);
+    }
+    EXPECT_FALSE(StoredFile(path).contains("a=5"));
 }
 
 } // namespace

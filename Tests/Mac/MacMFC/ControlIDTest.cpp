@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <memory>
 
 namespace jx {
@@ -120,6 +121,53 @@ TEST(ControlID, FindChildSearchesDepthFirstInChildOrder)
     EXPECT_EQ(found, nested);
     EXPECT_EQ(FindChildByControlID(&form, ControlID{7, kKindButton}, found), 1);
     EXPECT_EQ(found, nullptr);
+}
+
+// One walk gives what trying the kinds in turn gives: the earliest kind any
+// widget has wins, even below a widget of a later kind, and among widgets
+// of one kind the first in walking order.
+TEST(ControlID, FindAmongKindsPrefersTheEarlierKindThenWalkingOrder)
+{
+    QWidget form;
+    auto* button = new QPushButton(&form);
+    auto* editInButton = new QLineEdit(button);
+    auto* firstBox = new QCheckBox(&form);
+    auto* secondBox = new QCheckBox(&form);
+    SetControlID(button, 7, kKindButton);
+    SetControlID(editInButton, 7, kKindEdit);
+    SetControlID(firstBox, 9, kKindCheckBox);
+    SetControlID(secondBox, 9, kKindCheckBox);
+    auto* lastButton = new QPushButton(&form);
+    SetControlID(lastButton, 9, kKindButton);
+
+    const UINT kinds[] = {kKindEdit, kKindCheckBox, kKindButton};
+    struct Case {
+        int id;
+        std::span<const UINT> kinds;
+        QWidget* expected;
+        size_t matched;
+    };
+    const Case cases[] = {
+        {7, kinds, editInButton, 0},
+        {7, std::span(kinds).subspan(1), button, 1},
+        {9, kinds, firstBox, 1},
+        {9, std::span(kinds).subspan(2), lastButton, 0},
+    };
+    for (const Case& c : cases) {
+        QWidget* sequential = nullptr;
+        size_t sequentialRank = 0;
+        for (size_t rank = 0; rank < c.kinds.size() && sequential == nullptr; ++rank) {
+            if (FindChildByControlID(&form, ControlID{c.id, c.kinds[rank]}, sequential) == 0)
+                sequentialRank = rank;
+        }
+        size_t matched = 99;
+        QWidget* found = FindChildByControlIDAmong(&form, c.id, c.kinds, &matched);
+        EXPECT_EQ(found, c.expected) << c.id;
+        EXPECT_EQ(found, sequential) << c.id;
+        EXPECT_EQ(matched, c.matched) << c.id;
+        EXPECT_EQ(matched, sequentialRank) << c.id;
+    }
+    EXPECT_EQ(FindChildByControlIDAmong(&form, 8, kinds), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Options/CPropertySet.h"
 
+#include "CMacPreferences.h"
 #include "IO/ScoreStream.h"
 #include "Options/CPropertyItem.h"
 
@@ -51,6 +52,7 @@ void CPropertySet::SaveAll()
 {
     if (!m_bSaveImmediately)
         return;
+    const CMacPreferencesBatch batch;
     for (auto& [id, item] : m_items)
         item->Save();
 }

@@ -350,11 +350,8 @@ BOOL ModifyStyleEx(HWND handle, int index, DWORD remove, DWORD add)
 HWND GetDlgItem(HWND parent, int id)
 {
     if (IsWindowHandle(parent)) {
-        for (UINT kind : kDlgItemKinds) {
-            QWidget* found = nullptr;
-            if (FindChildByControlID(parent, ControlID{id, kind}, found) == 0)
-                return found;
-        }
+        if (QWidget* found = FindChildByControlIDAmong(parent, id, kDlgItemKinds))
+            return found;
     }
     NOT_IMPLEMENTED_WARN_LABEL("HiView API");
     return nullptr;
