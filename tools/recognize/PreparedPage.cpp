@@ -129,16 +129,38 @@ bool CPreparedPage::Turn(double degrees)
         return x >= 0 && y >= 0 && x < width && y < rows
                && (sourceRows[static_cast<std::size_t>(y)][x / 8] >> (7 - x % 8) & 1);
     };
+    // The source of each pixel: the inverse of Map.
+    const auto sourceX = [&](int x, int y) { return RoundHalfAway(centreX + (x - centreX) * cosine + (y - centreY) * sine); };
+    const auto sourceY = [&](int x, int y) { return RoundHalfAway(centreY - (x - centreX) * sine + (y - centreY) * cosine); };
+    // Whether the source pixels of an output byte are all white, decided
+    // from the source bytes alone. Both source coordinates only grow or only
+    // shrink along a row, so when the byte's two ends read one source row,
+    // every pixel between reads that row between their columns. Most of a
+    // page is white: this spares the pixel walk for most bytes.
+    const auto blankByte = [&](int first, int last, int y) {
+        const int row = sourceY(first, y);
+        if (sourceY(last, y) != row)
+            return false;
+        if (row < 0 || row >= rows)
+            return true;
+        const int from = std::max(0, std::min(sourceX(first, y), sourceX(last, y)));
+        const int to = std::min(width - 1, std::max(sourceX(first, y), sourceX(last, y)));
+        const BYTE* source = sourceRows[static_cast<std::size_t>(row)];
+        for (int i = from / 8; i <= to / 8; ++i)
+            if (source[i] != 0)
+                return false;
+        return true;
+    };
     for (int y = 0; y < rows; ++y) {
         BYTE* out = ImageGetRow(turned, y);
         std::fill(out, out + ImageGetStride(turned), BYTE{0});
-        for (int x = 0; x < width; ++x) {
-            // The source of each pixel: the inverse of Map.
-            const double dx = x - centreX, dy = y - centreY;
-            const int sx = RoundHalfAway(centreX + dx * cosine + dy * sine);
-            const int sy = RoundHalfAway(centreY - dx * sine + dy * cosine);
-            if (ink(sx, sy))
-                out[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+        for (int first = 0; first < width; first += 8) {
+            const int last = std::min(width - 1, first + 7);
+            if (blankByte(first, last, y))
+                continue;
+            for (int x = first; x <= last; ++x)
+                if (ink(sourceX(x, y), sourceY(x, y)))
+                    out[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
         }
     }
     ImageFree(image);

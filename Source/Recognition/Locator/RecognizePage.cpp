@@ -15,6 +15,8 @@
 #include "vantor/Image.h"
 
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace jx {
 
@@ -133,12 +135,14 @@ std::shared_ptr<vantor::Image> CPageRecognizer::GetGreyImage() const
     if (grey == nullptr || ImageGetBitCount(grey) != 8)
         return std::make_shared<vantor::Image>();
     const int width = ImageGetWidth(grey), height = ImageGetHeight(grey);
-    auto image = std::make_shared<vantor::Image>(width, height);
+    // Rows appended to reserved room: the page is written once, not cleared first.
+    std::vector<std::uint8_t> samples;
+    samples.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         const BYTE* in = ImageGetRow(grey, y);
-        std::copy(in, in + width, image->Data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
+        samples.insert(samples.end(), in, in + width);
     }
-    return image;
+    return std::make_shared<vantor::Image>(width, height, std::move(samples));
 }
 
 } // namespace jx

@@ -14,9 +14,35 @@
 #include "Locator/PageImageHeader.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace jx {
+
+// Leaves new elements unwritten when a buffer grows: the run buffers are
+// sized generously and written as they fill, so zeroing them first would
+// touch every page of the headroom of every page image.
+template <typename T>
+struct TUninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = TUninitialisedAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <typename U>
+    void construct(U* place) noexcept
+    {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* place, Args&&... args)
+    {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
+
+// A run buffer of 16-bit units.
+using TRleBuffer = std::vector<std::int16_t, TUninitialisedAllocator<std::int16_t>>;
 
 class CRect;
 struct TLineBand;
@@ -132,8 +158,8 @@ private:
     const std::int16_t* m_sixth;
     const std::int16_t* m_tolerance;
     // Owned by the page's recognizer thread; rebuilt for every page.
-    std::vector<std::int16_t> m_rows;
-    std::vector<std::int16_t> m_columns;
+    TRleBuffer m_rows;
+    TRleBuffer m_columns;
 };
 
 } // namespace jx

@@ -18,14 +18,14 @@ constexpr std::size_t kRleRowGrowth = 320000;
 constexpr std::size_t kRleColumnGrowth = 1280000;
 constexpr int kRleRecordHeader = 8;
 
-void RleWriteIndex(std::vector<std::int16_t>& buffer, int entry, std::size_t offset)
+void RleWriteIndex(TRleBuffer& buffer, int entry, std::size_t offset)
 {
     const std::int32_t value = static_cast<std::int32_t>(offset);
     std::memcpy(buffer.data() + 2 * entry, &value, sizeof value);
 }
 
 // Makes room for `needed` units from `position`; false when memory runs out.
-bool RleEnsureRoom(std::vector<std::int16_t>& buffer, std::size_t needed, std::size_t growth)
+bool RleEnsureRoom(TRleBuffer& buffer, std::size_t needed, std::size_t growth)
 {
     if (buffer.size() >= needed)
         return true;
@@ -83,6 +83,8 @@ int CRleImage::BuildRows(const std::uint8_t* bits)
     if (!RleEnsureRoom(m_rows, std::max<std::size_t>(header.imageSize / 4, position + kRleRowHeadroom),
                        kRleRowGrowth))
         return 0;
+    // The index area has spare entries the rows never write.
+    std::fill_n(m_rows.begin(), position, std::int16_t{0});
     int previousLength = 0;
     for (int y = 0; y < height; ++y) {
         // One row holds at most lineLength + 2 values, far below the headroom.
@@ -134,6 +136,7 @@ int CRleImage::BuildColumns(const TPageImageHeader& header, const std::uint8_t* 
     std::size_t position = 2 * static_cast<std::size_t>(header.width / 16) + 8;
     if (!RleEnsureRoom(m_columns, std::max<std::size_t>(header.imageSize / 4, position), kRleColumnGrowth))
         return 0;
+    std::fill_n(m_columns.begin(), position, std::int16_t{0});
     int previousLength = 0;
     for (int group = 0; 2 * group < bytesPerRow; ++group) {
         RleWriteIndex(m_columns, group, position);
@@ -187,8 +190,8 @@ int CRleImage::Build(const TPageImageHeader& header, const std::uint8_t* bits)
 
 void CRleImage::Release()
 {
-    std::vector<std::int16_t>().swap(m_rows);
-    std::vector<std::int16_t>().swap(m_columns);
+    TRleBuffer().swap(m_rows);
+    TRleBuffer().swap(m_columns);
 }
 
 } // namespace jx

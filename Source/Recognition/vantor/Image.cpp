@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace vantor {
 
@@ -40,6 +41,17 @@ Image::Image(int width, int height, int depth, int channels, std::uint8_t fill)
       m_channels(std::max(channels, 0)),
       m_samples(ImageSampleCount(m_width, m_height, m_depth, m_channels), fill)
 {
+}
+
+Image::Image(int width, int height, std::vector<std::uint8_t> samples)
+{
+    if (width <= 0 || height <= 0 || samples.size() != ImageSampleCount(width, height, 1, 1))
+        return;
+    m_width = width;
+    m_height = height;
+    m_depth = 1;
+    m_channels = 1;
+    m_samples = std::move(samples);
 }
 
 bool Image::IsMostlyDark() const

@@ -16,6 +16,9 @@ public:
     Image() = default;
     // Every sample set to `fill`. Negative sizes count as 0.
     Image(int width, int height, int depth = 1, int channels = 1, std::uint8_t fill = 0);
+    // A one-channel picture of the given samples, row after row; empty
+    // unless there are exactly width x height of them.
+    Image(int width, int height, std::vector<std::uint8_t> samples);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 namespace vantor {
 namespace {
@@ -22,6 +24,21 @@ Image NumberedPage(int width, int height)
 std::uint8_t NumberedSample(int x, int y)
 {
     return static_cast<std::uint8_t>((3 * x + 7 * y) % 251 + 1);
+}
+
+TEST(VantorImageTest, SamplesTakenOverOnlyWhenTheyFillThePicture)
+{
+    const Image page(3, 2, std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(page.Width(), 3);
+    EXPECT_EQ(page.Height(), 2);
+    EXPECT_EQ(page.At(0, 1), 4);
+    EXPECT_EQ(page.At(2, 1), 6);
+    for (const auto& [width, height, count] : {std::tuple{3, 2, 5}, {3, 2, 7}, {0, 2, 0}, {-3, -2, 6}}) {
+        const Image refused(width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(count), 9));
+        EXPECT_TRUE(refused.IsEmpty());
+        EXPECT_EQ(refused.Width(), 0);
+        EXPECT_EQ(refused.Height(), 0);
+    }
 }
 
 TEST(VantorImageTest, CropIsBlackOutsideThePage)
