@@ -1,6 +1,7 @@
 #include "CScoreDialogFactory.h"
 
 #include "CCheckedMessageBox.h"
+#include "CExpressionDlg.h"
 #include "CGotoDlg.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
@@ -61,6 +62,16 @@ bool CScoreDialogFactory::RunMultiRest(int& count)
     if (dialog.DoModal() != IDOK)
         return false;
     count = dialog.m_nCount;
+    return true;
+}
+
+bool CScoreDialogFactory::RunExpression(CString& text)
+{
+    CExpressionDlg dialog(m_pOwner);
+    dialog.m_strText = text;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    text = dialog.m_strText;
     return true;
 }
 

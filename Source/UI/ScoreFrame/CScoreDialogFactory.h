@@ -27,6 +27,8 @@ public:
     int RunKeySignatureDialog(TKeySignatureDialog& values) override;
     int RunTimeSignatureDialog(TTimeSignatureDialog& values) override;
     bool RunAlternativeEnding(std::uint32_t& endingMask) override;
+    // The text of an expression mark.
+    bool RunExpression(CString& text) override;
     int RunArpeggioDialog(TArpeggioDialog& values) override;
     int RunBarlineDialog(TBarlineDialog& values) override;
     int RunTupletDialog(TTupletDialog& values) override;
