@@ -1,10 +1,12 @@
 #include "CScoreDialogFactory.h"
 
 #include "CCheckedMessageBox.h"
+#include "CExpressionDlg.h"
 #include "CGotoDlg.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
 #include "CPalCustomRestDlg.h"
+#include "CTextStylesCommand.h"
 #include "TextTable.h"
 #include "TransposeCommand.h"
 
@@ -16,6 +18,7 @@ constexpr UINT kDialogsAutoTupletsTitle = 25130;
 constexpr UINT kDialogsStopAutoTuplets = 25131;
 constexpr UINT kDialogsTransposeCommand = 32851;
 constexpr UINT kDialogsDocumentPreferences = 35024;
+constexpr UINT kDialogsTextStyles = 33212;
 
 CMelvane4Doc* DialogsViewDocument(CWnd* owner)
 {
@@ -62,9 +65,19 @@ bool CScoreDialogFactory::RunMultiRest(int& count)
     return true;
 }
 
+bool CScoreDialogFactory::RunExpression(CString& text)
+{
+    CExpressionDlg dialog(m_pOwner);
+    dialog.m_strText = text;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    text = dialog.m_strText;
+    return true;
+}
+
 bool CScoreDialogFactory::CanRunViewDialog(UINT command) const
 {
-    if (command == kDialogsDocumentPreferences)
+    if (command == kDialogsDocumentPreferences || command == kDialogsTextStyles)
         return DialogsViewDocument(m_pOwner) != nullptr;
     return command == kDialogsTransposeCommand;
 }
@@ -79,6 +92,16 @@ void CScoreDialogFactory::RunViewDialog(UINT command, CScoreContext& context)
             document->ShowPreferences(m_pOwner, true, -1);
             document->ApplyOptionsToScore();
         }
+    if (command == kDialogsTextStyles)
+        RunEditorTextStyles(0, false);
+}
+
+int CScoreDialogFactory::RunEditorTextStyles(int style, bool lock)
+{
+    CMelvane4Doc* document = DialogsViewDocument(m_pOwner);
+    if (document == nullptr || document->GetScore() == nullptr || document->GetTransaction() == nullptr)
+        return -1;
+    return CTextStylesCommand(*document->GetScore(), *document->GetTransaction()).Run(style, lock);
 }
 
 } // namespace jx

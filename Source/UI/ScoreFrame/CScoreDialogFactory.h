@@ -27,13 +27,17 @@ public:
     int RunKeySignatureDialog(TKeySignatureDialog& values) override;
     int RunTimeSignatureDialog(TTimeSignatureDialog& values) override;
     bool RunAlternativeEnding(std::uint32_t& endingMask) override;
+    // The text of an expression mark.
+    bool RunExpression(CString& text) override;
     int RunArpeggioDialog(TArpeggioDialog& values) override;
     int RunBarlineDialog(TBarlineDialog& values) override;
     int RunTupletDialog(TTupletDialog& values) override;
     int RunTrillDialog(TTrillDialog& values) override;
-    // Transpose, and the document's preferences.
+    // Transpose, text styles, and the document's preferences.
     bool CanRunViewDialog(UINT command) const override;
     void RunViewDialog(UINT command, CScoreContext& context) override;
+    // The style editor over the text being typed, as its own step.
+    int RunEditorTextStyles(int style, bool lock) override;
     // The values of spans, dynamic marks, slurs and tempo words; a new or
     // changed metronome mark; the properties of a note or a rest.
     int RunDynaChunkDialog(TDynaChunkDialog& values) override;

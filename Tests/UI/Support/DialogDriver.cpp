@@ -139,6 +139,29 @@ CDialog* DialogDriver::ModalDialog()
     return dialog != nullptr ? dialog->GetOwner() : nullptr;
 }
 
+void DialogDriver::WhenModal(const std::function<bool(QWidget*)>& attempt)
+{
+    constexpr int kPollMilliseconds = 5;
+    constexpr int kPolls = 2000;
+    auto poll = std::make_shared<std::function<void(int)>>();
+    *poll = [attempt, poll](int left) {
+        QTimer::singleShot(kPollMilliseconds, qApp, [attempt, poll, left] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal != nullptr && modal->isVisible() && attempt(modal)) {
+                *poll = nullptr;
+                return;
+            }
+            if (left > 0) {
+                (*poll)(left - 1);
+                return;
+            }
+            ADD_FAILURE() << "the awaited modal box did not open";
+            *poll = nullptr;
+        });
+    };
+    (*poll)(kPolls);
+}
+
 void DialogDriver::Click(CDialog& dialog, int id)
 {
     CWnd* control = dialog.GetDlgItem(id);

@@ -11,6 +11,8 @@
 
 #include <QStringList>
 
+class QWidget;
+
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -54,6 +56,12 @@ public:
                     std::chrono::milliseconds watchdog = kWatchdog);
     // The dialog whose modal loop runs now, or null.
     static CDialog* ModalDialog();
+
+    // For boxes of Qt's own (font, colour and plain message boxes) and
+    // dialogs opened from within a step: the attempt runs from the event
+    // loop until it answers true, which it does once the modal widget it
+    // waits for is up and handled; it fails the test after ten seconds.
+    static void WhenModal(const std::function<bool(QWidget*)>& attempt);
 
     // Clicks the dialog's button with that control id through the mouse.
     static void Click(CDialog& dialog, int id);

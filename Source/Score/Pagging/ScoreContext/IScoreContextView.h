@@ -15,7 +15,6 @@ class CDC;
 class CString;
 class CScoreContext;
 class CPageFormatList;
-class CETextStyleMgr;
 struct CNewPartLayout;
 
 class IScoreContextView {
@@ -129,9 +128,10 @@ public:
     // controller; false while the factory has no such dialog.
     virtual bool CanRunViewDialog(UINT /*command*/) const { return false; }
     virtual void RunViewDialog(UINT /*command*/, CScoreContext& /*context*/) {}
-    // The text styles of an in-place editor: the score's styles to change
-    // and the editor's style to choose; lyric says the editor holds a lyric.
-    virtual bool RunEditorTextStyles(CETextStyleMgr& /*styles*/, int& /*style*/, bool /*lyric*/) { return false; }
+    // The text styles of an in-place editor, changed as one step of their
+    // own: the style the editor's text takes, or -1 when cancelled. Lock
+    // keeps the choice on the given style (lyrics).
+    virtual int RunEditorTextStyles(int /*style*/, bool /*lock*/) { return -1; }
     // The property dialogs, each answering with its result code; Cancel
     // while the dialog does not exist.
     virtual int RunDynaChunkDialog(TDynaChunkDialog& /*values*/) { return dialogResultCancel; }

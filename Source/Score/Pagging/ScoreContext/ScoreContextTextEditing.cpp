@@ -15,7 +15,6 @@
 #include "Items/CTextChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Operations/CEditTransaction.h"
-#include "Operations/COpPartScoreValue.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 
@@ -28,7 +27,6 @@ namespace {
 
 constexpr UINT kIdsInsertText = 44125;
 constexpr UINT kIdsInsertRehearsalNumber = 44039;
-constexpr UINT kIdsChangeTextStyles = 44128;
 constexpr std::size_t kTextEditingLyricLines = 10;
 
 enum TextEditingKey : int {
@@ -415,15 +413,10 @@ void CScoreContext::OpenEditorTextStyles()
         return;
     CChunkBox* box = m_pHitBox;
     m_pParkedEditor = std::move(m_pTextEditor);
-    int style = m_pParkedEditor->GetText().styleIndex;
-    CETextStyleMgr styles = m_pScore->GetTextStyles();
     const bool lyric = m_nEditorTextKind >= editLyricFirst && m_nEditorTextKind <= editLyricLast + 1;
-    if (m_pDialogs->RunEditorTextStyles(styles, style, lyric) && m_pTransaction) {
-        m_pTransaction->Begin(kIdsChangeTextStyles);
-        m_pTransaction->ExecuteOrApply(std::make_unique<COpScoreTextStylesChange>(*m_pScore, styles));
-        m_pTransaction->End();
+    const int style = m_pDialogs->RunEditorTextStyles(m_pParkedEditor->GetText().styleIndex, lyric);
+    if (style >= 0)
         m_pParkedEditor->SetStyle(style);
-    }
     m_pTextEditor = std::move(m_pParkedEditor);
     m_pHitBox = box;
 }

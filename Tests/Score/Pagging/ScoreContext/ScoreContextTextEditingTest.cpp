@@ -61,7 +61,52 @@ protected:
     }
 };
 
+// Answers the editor's style choice with a set style, noting each question.
+class StyleChoosingDialogs : public IScoreDialogFactory {
+public:
+    int RunEditorTextStyles(int style, bool lock) override
+    {
+        asked.emplace_back(style, lock);
+        return answer;
+    }
+    std::vector<std::pair<int, bool>> asked;
+    int answer = -1;
+};
+
 } // namespace
+
+TEST_F(TextEditingFixture, ARightClickInTheEditorChoosesItsStyleLockedForLyrics)
+{
+    StyleChoosingDialogs dialogs;
+    context->SetDialogFactory(&dialogs);
+    palette.ToggleTool(CTextChunk::kToolId);
+    palette.SetModeFlags(modeGroup, modeInsert);
+    CMeasure* measure = Measure(1);
+    std::vector<CStemChunk*> stems = StemsIn(measure);
+    ASSERT_FALSE(stems.empty());
+    CChunkBox* stemBox = stems.front()->FindBox(Strip());
+    ASSERT_NE(stemBox, nullptr);
+    context->OnLButtonDown(DevicePoint(Strip(), Strip()->GetLeft() + stemBox->left, 0x08801C00), 0);
+    ASSERT_NE(context->GetTextEditor(), nullptr);
+    Type("Dolce");
+    const CRect rect = context->GetTextEditor()->GetRect();
+    const CPoint inside((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    dialogs.answer = 3;
+    context->OnRButtonUp(inside);
+    ASSERT_NE(context->GetTextEditor(), nullptr) << "typing goes on";
+    EXPECT_EQ(context->GetTextEditor()->GetText().styleIndex, 3);
+    EXPECT_EQ(EditorText(), "Dolce");
+    dialogs.answer = -1;
+    context->OnRButtonUp(inside);
+    EXPECT_EQ(context->GetTextEditor()->GetText().styleIndex, 3) << "a cancelled choice keeps the style";
+    context->OnKeyDown(27);
+
+    StartLyric(Events().front());
+    const CRect lyric = context->GetTextEditor()->GetRect();
+    context->OnRButtonUp(CPoint((lyric.left + lyric.right) / 2, (lyric.top + lyric.bottom) / 2));
+    EXPECT_EQ(dialogs.asked, (std::vector<std::pair<int, bool>>{{0, false}, {3, false}, {1, true}}));
+    context->SetDialogFactory(nullptr);
+}
 
 TEST_F(TextEditingFixture, TheLyricToolTypesOneSyllableANoteEachAStep)
 {
