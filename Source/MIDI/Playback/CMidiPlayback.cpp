@@ -2,9 +2,11 @@
 
 #include "CMidi.h"
 #include "CMidiDurationEvent.h"
+#include "AfxState.h"
 #include "CMidiOutputRouter.h"
 #include "DriverCalls.h"
 #include "DriverNotifications.h"
+#include "DriverStartup.h"
 #include "IMidiPlayback.h"
 #include "JXQtTaskEvent.h"
 #include "Playback/CMidiPlaybackFeeder.h"
@@ -12,6 +14,7 @@
 #include "Playback/MidiNotePreview.h"
 
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -50,25 +53,96 @@ public:
 
 void DispatchNotification(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
 {
-    CMidiPlayback::Get().OnNotification(message, wParam, lParam);
+    // A notification queued before the window went finds none.
+    if (CMidiPlayback* playback = CMidiPlayback::Find())
+        playback->OnNotification(message, wParam, lParam);
+}
+
+std::unique_ptr<CMidiPlayback>& Instance()
+{
+    static std::unique_ptr<CMidiPlayback> playback;
+    return playback;
 }
 
 } // namespace
 
 CMidiPlayback& CMidiPlayback::Get()
 {
-    static CMidiPlayback playback;
-    return playback;
+    std::unique_ptr<CMidiPlayback>& playback = Instance();
+    if (!playback)
+        playback.reset(new CMidiPlayback);
+    return *playback;
 }
 
-CMidiPlayback::CMidiPlayback() = default;
+CMidiPlayback* CMidiPlayback::Find()
+{
+    return Instance().get();
+}
 
-CMidiPlayback::~CMidiPlayback() = default;
+void CMidiPlayback::Release()
+{
+    CMidiPlayback* playback = Find();
+    if (!playback)
+        return;
+    // Still the instance while it stops: the player asks for it.
+    playback->Stop();
+    playback->SetPlayer(nullptr);
+    if (playback->m_pEchoEvent)
+        playback->EndNoteEcho(playback->m_pEchoEvent);
+    Instance().reset();
+}
 
-bool CMidiPlayback::InitializeDriver()
+CMidiPlayback::CMidiPlayback()
+{
+    if (CWnd* main = AfxGetMainWnd())
+        if (QWidget* parent = qobject_cast<QWidget*>(main->GetSafeHwnd()))
+            Create(parent, RECT{0, 0, 0, 0});
+}
+
+CMidiPlayback::~CMidiPlayback()
+{
+    if (m_bRunning) {
+        StopClock();
+        AllNotesOff();
+        if (m_pPlayer)
+            m_pPlayer->OnStop();
+    }
+    if (m_pEchoEvent)
+        EndNoteEcho(m_pEchoEvent);
+    m_pPlayer = nullptr;
+    m_listeners.clear();
+}
+
+bool CMidiPlayback::Create(QWidget* parent, const RECT& rect)
+{
+    if (!parent)
+        return false;
+    return CreateEx(0, nullptr, "MidiPlaybackWnd", WS_CHILD, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, parent, kControlId) != FALSE;
+}
+
+BOOL CMidiPlayback::CreateWidget(QWidget* parentWidget, const RECT& rect, DWORD /*style*/, LPCSTR windowName,
+                                 UINT /*id*/)
+{
+    if (!parentWidget)
+        return FALSE;
+    auto* widget = new QWidget(parentWidget);
+    widget->setObjectName(QString::fromUtf8(windowName ? windowName : ""));
+    widget->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    widget->hide();
+    m_pWindowWidget = widget;
+    return TRUE;
+}
+
+CMidi* CMidiPlayback::GetCurrentMidi() const
+{
+    return m_pPlayer ? m_pPlayer->GetMidi() : nullptr;
+}
+
+bool CMidiPlayback::InitializeDriver(CMidiPlayback* window)
 {
     static CDriverPlaybackService service;
-    const bool started = InitializeDll16(nullptr) != 0;
+    const bool started = InitMidiDriver(window ? qobject_cast<QWidget*>(window->GetSafeHwnd()) : nullptr);
     SetDriverNotificationHandler(&DispatchNotification);
     SetMidiPlaybackService(&service);
     return started;
@@ -93,6 +167,8 @@ void CMidiPlayback::Play()
     CMidiPlayer* player = m_pPlayer;
     if (!player || !player->GetMidi() || m_bRunning)
         return;
+    if (m_pEchoEvent)
+        EndNoteEcho(m_pEchoEvent);
     player->OnStart();
     const std::int32_t start = std::max(player->GetPerformancePosition() - 1, 0);
     if (!StartClock(start, player->GetFeeder()->GetBuffer())) {
