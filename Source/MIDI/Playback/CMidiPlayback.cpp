@@ -4,6 +4,7 @@
 #include "CMidiDurationEvent.h"
 #include "AfxState.h"
 #include "CMidiOutputRouter.h"
+#include "CMidiSystem.h"
 #include "DriverCalls.h"
 #include "DriverNotifications.h"
 #include "DriverStartup.h"
@@ -194,8 +195,18 @@ void CMidiPlayback::Stop()
 
 bool CMidiPlayback::StartClock(std::int32_t startTime, std::uint64_t buffer)
 {
-    m_bRunning = StartTimer16(kMillisecondPeriod, 0, 0, kNoClockStep, startTime, nullptr, buffer, 0,
-                              CMidiOutputRouter::Get().GetEnabledMask()) != 0;
+    CMidiOutputRouter& router = CMidiOutputRouter::Get();
+    router.SendDeviceVolumes();
+    // The measure and beat of the current column, for the driver's clicks.
+    std::uint32_t measureMs = 0;
+    std::uint32_t beatMs = 0;
+    if (const CMidi* midi = GetCurrentMidi())
+        if (const CMidiSystem* column = m_pPlayer->GetCurrentColumn()) {
+            measureMs = static_cast<std::uint32_t>(std::max<std::int64_t>(midi->TicksToMs(column->GetLength()), 0));
+            beatMs = static_cast<std::uint32_t>(std::max<std::int64_t>(midi->TicksToMs(column->GetBeatTicks()), 0));
+        }
+    m_bRunning = StartTimer16(kMillisecondPeriod, measureMs, beatMs, kNoClockStep, startTime,
+                              qobject_cast<QWidget*>(GetSafeHwnd()), buffer, 0, router.GetEnabledMask()) != 0;
     return m_bRunning;
 }
 
@@ -216,7 +227,8 @@ void CMidiPlayback::StopClock()
 
 void CMidiPlayback::GoToTime(std::int32_t time, std::uint64_t buffer)
 {
-    GoToTime16(time, nullptr, buffer, 0);
+    if (m_bRunning)
+        GoToTime16(time, qobject_cast<QWidget*>(GetSafeHwnd()), buffer, 0);
 }
 
 void CMidiPlayback::SendEventMessages(const CMidiTrackEvent& event, int step, int first, int last)

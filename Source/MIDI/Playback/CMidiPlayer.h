@@ -42,6 +42,8 @@ public:
     std::int32_t GetStopPosition() const { return m_nStopPosition; }
     bool IsLoop() const { return m_bLoop; }
     bool IsScrubMode() const { return m_bScrubMode; }
+    // The first part's column of the play position; null before the first.
+    CMidiSystem* GetCurrentColumn() const { return CurrentColumn(); }
     std::int32_t GetTempo() const { return m_nTempo; }
     bool IsTempoOverridden() const { return m_bTempoOverride; }
     // Tempo events play from the first part's first track only.
