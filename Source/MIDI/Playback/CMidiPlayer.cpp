@@ -1,6 +1,7 @@
 #include "Playback/CMidiPlayer.h"
 
 #include "CMidi.h"
+#include "CMidiInstrumentListRef.h"
 #include "CMidiMeasure.h"
 #include "CMidiMetaEvent.h"
 #include "CMidiOutputRouter.h"
@@ -437,7 +438,12 @@ void CMidiPlayer::ResendSetup()
     if (!m_pMidi)
         return;
     RestoreScoreTempo();
+    CMidiInstrumentList* list = m_pMidi->GetInstrumentList();
+    if (list)
+        CMidiInstrumentListRef(*list).UpdateAtTime(m_nWrittenPosition);
     SendSetup();
+    if (list)
+        CMidiInstrumentListRef(*list).SendSetupAll();
     CMidiOutputRouter::Get().SendDeviceVolumes();
 }
 
