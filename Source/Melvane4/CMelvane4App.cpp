@@ -16,6 +16,7 @@
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
 #include "CMelvaneMultiDocTemplate.h"
+#include "CMidiOutputRouter.h"
 #include "CStatusBarMac.h"
 #include "CNativeSoundsDeviceList.h"
 #include "CDialogPaste.h"
@@ -332,11 +333,12 @@ void CMelvane4App::CountLaunch()
 
 int CMelvane4App::ExitInstance()
 {
-    // Playback stops and its window goes; output routing is released here
-    // once it is the program's; then the scanner manager (after a pending
-    // device-list refresh) and the sound devices last.
+    // Playback stops and its window goes, then output routing; then the
+    // scanner manager (after a pending device-list refresh) and the sound
+    // devices last.
     CMelvane4View::SetToolboxModeHook({});
     CMidiPlayback::Release();
+    CMidiOutputRouter::Delete();
     CScannerDeviceManager::Instance().Shutdown();
     GetNativeSoundsDevices().CloseAll();
     return CWinApp::ExitInstance();
