@@ -115,6 +115,7 @@ public:
     void OnUpdatePrintPreviewCommand(CCmdUI* pCmdUI);
     // Commands whose subsystem is not part of the program yet.
     void OnMissingSubsystem() {}
+    void OnMidiPanic();
     void OnUpdateMissingSubsystem(CCmdUI* pCmdUI);
     // Focuses the tool search with its text selected, so typing replaces it.
     void OnToolSearch();

@@ -16,6 +16,7 @@
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
 #include "CMelvaneMultiDocTemplate.h"
+#include "CMidiOutputRouter.h"
 #include "CStatusBarMac.h"
 #include "CNativeSoundsDeviceList.h"
 #include "CDialogPaste.h"
@@ -38,6 +39,7 @@
 #include "JXQtTaskEvent.h"
 #include "NativeSoundsPlayer.h"
 #include "Options/OptionTables.h"
+#include "Playback/CMidiPlayback.h"
 #include "PreferencesHost.h"
 #include "StartWindowServices.h"
 #include "StartupSteps.h"
@@ -209,9 +211,12 @@ BOOL CMelvane4App::InitInstance()
         return FALSE;
     }
     // The program's own sound devices are the driver's first output
-    // devices; playback and the General MIDI names join here with their
-    // subsystem.
+    // devices; the General MIDI names join here with their subsystem. The
+    // driver's notifications go to the playback window, a hidden child of
+    // the main window.
     RegisterNativeSoundsHooks();
+    if (!CMidiPlayback::InitializeDriver(&CMidiPlayback::Get()))
+        LOG(WARNING) << "The MIDI driver could not start";
     CMainFrame* main = GetMainFrame();
     if (splash != nullptr)
         splash->finish(main);
@@ -328,10 +333,12 @@ void CMelvane4App::CountLaunch()
 
 int CMelvane4App::ExitInstance()
 {
-    // Playback and output routing are released here once they exist; then
-    // the scanner manager (after a pending device-list refresh) and the
-    // sound devices last.
+    // Playback stops and its window goes, then output routing; then the
+    // scanner manager (after a pending device-list refresh) and the sound
+    // devices last.
     CMelvane4View::SetToolboxModeHook({});
+    CMidiPlayback::Release();
+    CMidiOutputRouter::Delete();
     CScannerDeviceManager::Instance().Shutdown();
     GetNativeSoundsDevices().CloseAll();
     return CWinApp::ExitInstance();

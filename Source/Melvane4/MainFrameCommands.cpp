@@ -7,7 +7,9 @@
 #include "CToolSearchWidget.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/JXQtMdiArea.h"
+#include "DriverCalls.h"
 #include "Options/IPropertiesOwner.h"
+#include "Playback/CMidiPlayback.h"
 
 namespace jx {
 
@@ -16,9 +18,10 @@ namespace {
 constexpr int kMainFrameTabbedView = 64309;
 constexpr int kMainFramePrintPreviewCommand = 34108;
 constexpr int kMainFrameTaskWindow = 32899;
-// Mini console, echo, playback setup, MIDI panic, jukebox, the console's
-// play/pause, stop and rewind and the VST editor.
-constexpr int kMainFrameMissingCommands[] = {32935, 22452, 22433, 22444, 22445, 1173, 1172, 1171, 32809};
+// Mini console, echo, playback setup, jukebox, the console's play/pause,
+// stop and rewind and the VST editor.
+constexpr int kMainFrameMissingCommands[] = {32935, 22452, 22433, 22445, 1173, 1172, 1171, 32809};
+constexpr int kMainFrameMidiPanic = 22444;
 constexpr int kMainFrameToolSearch = 64780;
 // Toolbar toggles that have no effect and stay enabled.
 constexpr int kMainFrameNoEffectCommands[] = {32799, 59392, 32838, 32929};
@@ -33,6 +36,7 @@ void CMainFrame::RegisterCommands()
                                &CMainFrame::OnUpdateTabbedView);
     Registrar::RegisterCommand(registry, kMainFrameTaskWindow, &CMainFrame::ShowTaskWindow);
     Registrar::RegisterCommand(registry, kMainFrameToolSearch, &CMainFrame::OnToolSearch);
+    Registrar::RegisterCommand(registry, kMainFrameMidiPanic, &CMainFrame::OnMidiPanic);
     for (int id : kMainFrameMissingCommands)
         Registrar::RegisterCommand(registry, id, &CMainFrame::OnMissingSubsystem,
                                    &CMainFrame::OnUpdateMissingSubsystem);
@@ -65,6 +69,13 @@ void CMainFrame::OnToolSearch()
         return;
     m_pToolSearch->setFocus(Qt::ShortcutFocusReason);
     m_pToolSearch->SelectAll();
+}
+
+void CMainFrame::OnMidiPanic()
+{
+    // Whatever still sounds stops, playing or not.
+    CMidiPlayback::Get().Stop();
+    AllNotesOff();
 }
 
 void CMainFrame::OnUpdateMissingSubsystem(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }

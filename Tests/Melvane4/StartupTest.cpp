@@ -22,6 +22,7 @@
 #include "Controls/JXQtMdiArea.h"
 #include "CMenu.h"
 #include "MenuDefinitions.h"
+#include "Playback/CMidiPlayback.h"
 #include <QMenuBar>
 #include "Melvane4TestApp.h"
 #include "MenuRowWalk.h"
@@ -467,6 +468,22 @@ TEST_F(StartupTest, TabbedViewFollowsItsOptionAtTheNextUpdate)
         EXPECT_EQ(MdiIsTabbed(Main()->GetMdiArea()), expected);
         EXPECT_EQ(tabbed->isChecked(), expected);
     }
+}
+
+// The driver's notifications go to a hidden child of the main window;
+// MIDI Panic is offered and stops playback.
+TEST_F(StartupTest, ThePlaybackWindowIsAHiddenChildOfTheMainWindowAndMidiPanicStops)
+{
+    auto* playback = Main()->findChild<QWidget*>(QStringLiteral("MidiPlaybackWnd"));
+    ASSERT_NE(playback, nullptr);
+    EXPECT_FALSE(playback->isVisible());
+    EXPECT_EQ(CWnd::FromHandle(playback), CMidiPlayback::Find());
+    JXQtAction* panic = JXQtActionManager::Instance()->FindAction(22444);
+    ASSERT_NE(panic, nullptr);
+    JXQtActionManager::Instance()->UpdateAllActions();
+    EXPECT_TRUE(panic->isEnabled());
+    panic->trigger();
+    EXPECT_FALSE(CMidiPlayback::Get().IsRunning());
 }
 
 // Near the end of the suite: it closes every document.

@@ -2,9 +2,12 @@
 
 #include "CMidi.h"
 #include "CMidiDurationEvent.h"
+#include "AfxState.h"
 #include "CMidiOutputRouter.h"
+#include "CMidiSystem.h"
 #include "DriverCalls.h"
 #include "DriverNotifications.h"
+#include "DriverStartup.h"
 #include "IMidiPlayback.h"
 #include "JXQtTaskEvent.h"
 #include "Playback/CMidiPlaybackFeeder.h"
@@ -12,6 +15,7 @@
 #include "Playback/MidiNotePreview.h"
 
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -50,25 +54,96 @@ public:
 
 void DispatchNotification(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
 {
-    CMidiPlayback::Get().OnNotification(message, wParam, lParam);
+    // A notification queued before the window went finds none.
+    if (CMidiPlayback* playback = CMidiPlayback::Find())
+        playback->OnNotification(message, wParam, lParam);
+}
+
+std::unique_ptr<CMidiPlayback>& Instance()
+{
+    static std::unique_ptr<CMidiPlayback> playback;
+    return playback;
 }
 
 } // namespace
 
 CMidiPlayback& CMidiPlayback::Get()
 {
-    static CMidiPlayback playback;
-    return playback;
+    std::unique_ptr<CMidiPlayback>& playback = Instance();
+    if (!playback)
+        playback.reset(new CMidiPlayback);
+    return *playback;
 }
 
-CMidiPlayback::CMidiPlayback() = default;
+CMidiPlayback* CMidiPlayback::Find()
+{
+    return Instance().get();
+}
 
-CMidiPlayback::~CMidiPlayback() = default;
+void CMidiPlayback::Release()
+{
+    CMidiPlayback* playback = Find();
+    if (!playback)
+        return;
+    // Still the instance while it stops: the player asks for it.
+    playback->Stop();
+    playback->SetPlayer(nullptr);
+    if (playback->m_pEchoEvent)
+        playback->EndNoteEcho(playback->m_pEchoEvent);
+    Instance().reset();
+}
 
-bool CMidiPlayback::InitializeDriver()
+CMidiPlayback::CMidiPlayback()
+{
+    if (CWnd* main = AfxGetMainWnd())
+        if (QWidget* parent = qobject_cast<QWidget*>(main->GetSafeHwnd()))
+            Create(parent, RECT{0, 0, 0, 0});
+}
+
+CMidiPlayback::~CMidiPlayback()
+{
+    if (m_bRunning) {
+        StopClock();
+        AllNotesOff();
+        if (m_pPlayer)
+            m_pPlayer->OnStop();
+    }
+    if (m_pEchoEvent)
+        EndNoteEcho(m_pEchoEvent);
+    m_pPlayer = nullptr;
+    m_listeners.clear();
+}
+
+bool CMidiPlayback::Create(QWidget* parent, const RECT& rect)
+{
+    if (!parent)
+        return false;
+    return CreateEx(0, nullptr, "MidiPlaybackWnd", WS_CHILD, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, parent, kControlId) != FALSE;
+}
+
+BOOL CMidiPlayback::CreateWidget(QWidget* parentWidget, const RECT& rect, DWORD /*style*/, LPCSTR windowName,
+                                 UINT /*id*/)
+{
+    if (!parentWidget)
+        return FALSE;
+    auto* widget = new QWidget(parentWidget);
+    widget->setObjectName(QString::fromUtf8(windowName ? windowName : ""));
+    widget->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    widget->hide();
+    m_pWindowWidget = widget;
+    return TRUE;
+}
+
+CMidi* CMidiPlayback::GetCurrentMidi() const
+{
+    return m_pPlayer ? m_pPlayer->GetMidi() : nullptr;
+}
+
+bool CMidiPlayback::InitializeDriver(CMidiPlayback* window)
 {
     static CDriverPlaybackService service;
-    const bool started = InitializeDll16(nullptr) != 0;
+    const bool started = InitMidiDriver(window ? qobject_cast<QWidget*>(window->GetSafeHwnd()) : nullptr);
     SetDriverNotificationHandler(&DispatchNotification);
     SetMidiPlaybackService(&service);
     return started;
@@ -93,6 +168,8 @@ void CMidiPlayback::Play()
     CMidiPlayer* player = m_pPlayer;
     if (!player || !player->GetMidi() || m_bRunning)
         return;
+    if (m_pEchoEvent)
+        EndNoteEcho(m_pEchoEvent);
     player->OnStart();
     const std::int32_t start = std::max(player->GetPerformancePosition() - 1, 0);
     if (!StartClock(start, player->GetFeeder()->GetBuffer())) {
@@ -118,8 +195,18 @@ void CMidiPlayback::Stop()
 
 bool CMidiPlayback::StartClock(std::int32_t startTime, std::uint64_t buffer)
 {
-    m_bRunning = StartTimer16(kMillisecondPeriod, 0, 0, kNoClockStep, startTime, nullptr, buffer, 0,
-                              CMidiOutputRouter::Get().GetEnabledMask()) != 0;
+    CMidiOutputRouter& router = CMidiOutputRouter::Get();
+    router.SendDeviceVolumes();
+    // The measure and beat of the current column, for the driver's clicks.
+    std::uint32_t measureMs = 0;
+    std::uint32_t beatMs = 0;
+    if (const CMidi* midi = GetCurrentMidi())
+        if (const CMidiSystem* column = m_pPlayer->GetCurrentColumn()) {
+            measureMs = static_cast<std::uint32_t>(std::max<std::int64_t>(midi->TicksToMs(column->GetLength()), 0));
+            beatMs = static_cast<std::uint32_t>(std::max<std::int64_t>(midi->TicksToMs(column->GetBeatTicks()), 0));
+        }
+    m_bRunning = StartTimer16(kMillisecondPeriod, measureMs, beatMs, kNoClockStep, startTime,
+                              qobject_cast<QWidget*>(GetSafeHwnd()), buffer, 0, router.GetEnabledMask()) != 0;
     return m_bRunning;
 }
 
@@ -140,7 +227,8 @@ void CMidiPlayback::StopClock()
 
 void CMidiPlayback::GoToTime(std::int32_t time, std::uint64_t buffer)
 {
-    GoToTime16(time, nullptr, buffer, 0);
+    if (m_bRunning)
+        GoToTime16(time, qobject_cast<QWidget*>(GetSafeHwnd()), buffer, 0);
 }
 
 void CMidiPlayback::SendEventMessages(const CMidiTrackEvent& event, int step, int first, int last)

@@ -1,7 +1,10 @@
 // The process-wide playback window: holds the current player, starts and
 // stops the driver's clock for it, hands it the driver's notifications and
-// tells the listeners when playback starts and stops.
+// tells the listeners when playback starts and stops. Its widget, a hidden
+// child of the main window, is the target the driver is started with.
 #pragma once
+
+#include "CWnd.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,12 +24,27 @@ public:
     virtual void OnPlaybackStopped() {}
 };
 
-class CMidiPlayback {
+class CMidi;
+
+class CMidiPlayback : public CWnd {
 public:
+    static constexpr UINT kControlId = 307;
+
+    // Made on first use, as a hidden child of the main window when there is one.
     static CMidiPlayback& Get();
-    // Starts the driver, installs the notification handler and makes the
-    // MIDI model's players real ones.
-    static bool InitializeDriver();
+    // Null before the first use and after Release.
+    static CMidiPlayback* Find();
+    // The program's exit: playback stops and the window goes.
+    static void Release();
+    // Starts the driver with the window (or none) as the target of its
+    // notifications, installs the notification handler and makes the MIDI
+    // model's players real ones.
+    static bool InitializeDriver(CMidiPlayback* window = nullptr);
+
+    using CWnd::Create;
+    // A hidden plain child widget of the parent; false without a parent.
+    bool Create(QWidget* parent, const RECT& rect);
+    CMidi* GetCurrentMidi() const;
 
     CMidiPlayer* GetPlayer() const { return m_pPlayer; }
     // Stops another player's playback first; the new one is activated.
@@ -56,9 +74,12 @@ public:
 
     void OnNotification(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam);
 
-    ~CMidiPlayback();
+    ~CMidiPlayback() override;
     CMidiPlayback(const CMidiPlayback&) = delete;
     CMidiPlayback& operator=(const CMidiPlayback&) = delete;
+
+protected:
+    BOOL CreateWidget(QWidget* parentWidget, const RECT& rect, DWORD style, LPCSTR windowName, UINT id) override;
 
 private:
     CMidiPlayback();

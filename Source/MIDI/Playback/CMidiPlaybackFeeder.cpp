@@ -15,6 +15,7 @@
 #include "Iterators/CMidiFlatIterator.h"
 #include "Iterators/CMidiTrackIterator.h"
 #include "Playback/CMidiPlayer.h"
+#include "Playback/PlayHints.h"
 #include "Timer16.h"
 
 #include <algorithm>
@@ -105,6 +106,7 @@ void CMidiPlaybackFeeder::Reset()
         m_nBuffer = AllocCircularBuffer16(kBufferRecords);
     m_pending.clear();
     m_sounding.clear();
+    HighlightsOff();
     m_pIterator.reset();
     m_bResume = false;
     m_bEnded = false;
@@ -114,11 +116,29 @@ void CMidiPlaybackFeeder::Reset()
 void CMidiPlaybackFeeder::Detach(CMidi* midi)
 {
     if (midi && midi == GetMidi()) {
+        HighlightsOff();
         m_pIterator.reset();
         m_bResume = false;
         m_pending.clear();
         m_sounding.clear();
     }
+}
+
+void CMidiPlaybackFeeder::SendHighlight(const MidiPosition& position, bool on)
+{
+    if (CMidi* midi = GetMidi()) {
+        CPlayHighlight hint(position, on);
+        midi->SendHint(playHintHighlight, &hint);
+    }
+}
+
+void CMidiPlaybackFeeder::HighlightsOff()
+{
+    // Taken out first: a view told of one may reach back into the feeder.
+    const std::vector<MidiPosition> highlighted = std::move(m_highlighted);
+    m_highlighted.clear();
+    for (const MidiPosition& position : highlighted)
+        SendHighlight(position, false);
 }
 
 void CMidiPlaybackFeeder::ZeroLatestEnds()
@@ -372,7 +392,18 @@ void CMidiPlaybackFeeder::ProcessTaken(const MidiPosition& position)
     if (position.messageIndex != 1)
         return;
     const int status = event.GetStatusValue();
-    if (status == midiMeta && event.GetSubType() == midiMetaTempo) {
+    if (status == midiNoteOn) {
+        m_highlighted.push_back(position);
+        SendHighlight(position, true);
+    } else if (status == midiNoteOff) {
+        if (const CMidiNote* start = StartNoteOf(event)) {
+            const auto lit = std::find_if(m_highlighted.begin(), m_highlighted.end(),
+                                          [start](const MidiPosition& on) { return on.event == start; });
+            if (lit != m_highlighted.end())
+                m_highlighted.erase(lit);
+        }
+        SendHighlight(position, false);
+    } else if (status == midiMeta && event.GetSubType() == midiMetaTempo) {
         if (const auto* tempo = dynamic_cast<const CMidiTempo*>(&event))
             m_pPlayer->TakeScoreTempo(tempo->GetTempo());
     } else if (status == midiControlChange) {
@@ -470,6 +501,7 @@ void CMidiPlaybackFeeder::OnEventRemoved(CMidiTrackEvent* event)
     std::erase_if(m_pending, [event, end](const PendingNode& node) {
         return node.position.event == event || (end && node.position.event == end);
     });
+    std::erase_if(m_highlighted, [event](const MidiPosition& position) { return position.event == event; });
     if (note) {
         CMidiNote* head = note->GetFirstTied();
         for (std::vector<CMidiNote*>& notes : m_sounding)
@@ -496,6 +528,8 @@ void CMidiPlaybackFeeder::OnTrackRemoved(CMidiTrack* track)
     std::erase_if(m_pending, [track](const PendingNode& node) {
         return node.position.event && node.position.event->GetTrack() == track;
     });
+    std::erase_if(m_highlighted,
+                  [track](const MidiPosition& position) { return position.event->GetTrack() == track; });
     for (std::vector<CMidiNote*>& notes : m_sounding)
         std::erase_if(notes, [track](const CMidiNote* note) { return note->GetTrack() == track; });
     if (m_pIterator) {

@@ -69,6 +69,10 @@ private:
     std::uint64_t AddPending(const MidiPosition& position);
     void ProcessTaken(const MidiPosition& position);
     void ResetSounding();
+    // Hint code 1 to the document's views.
+    void SendHighlight(const MidiPosition& position, bool on);
+    // An off hint for every note still lit.
+    void HighlightsOff();
     void ZeroLatestEnds();
     bool BufferFull() const;
 
@@ -81,6 +85,8 @@ private:
     // The last step found no further position.
     bool m_bEnded = false;
     std::deque<PendingNode> m_pending;
+    // The note-ons taken whose note-offs were not yet.
+    std::vector<MidiPosition> m_highlighted;
     // Per part: the first notes of the tie chains that sound.
     std::vector<std::vector<CMidiNote*>> m_sounding;
     // Channel x 128 + pitch: the latest written end of a note that sounds.

@@ -1,14 +1,19 @@
 #include "Playback/CMidiPlayer.h"
 
 #include "CMidi.h"
+#include "CMidiInstrumentListRef.h"
+#include "CMidiMeasure.h"
 #include "CMidiMetaEvent.h"
 #include "CMidiOutputRouter.h"
 #include "CMidiPart.h"
 #include "CMidiSystem.h"
 #include "CMidiTrack.h"
 #include "DriverCalls.h"
+#include "IMidiConsoleNotifier.h"
 #include "Playback/CMidiPlayback.h"
 #include "Playback/CMidiPlaybackFeeder.h"
+#include "Playback/PlayHints.h"
+#include "Skeleton/CMeasure.h"
 #include "Skeleton/CSystemSequence.h"
 
 #include <algorithm>
@@ -22,6 +27,9 @@ constexpr std::uint32_t kDriverClearFilters = 0x98000000;
 constexpr std::uint32_t kDriverTimeUnit = 0x88000000;
 constexpr std::uint32_t kDriverTempoCommand = 0x89;
 constexpr std::int32_t kPartEnded = -2;
+// What the MIDI console is told: the playing state, the tempo.
+constexpr int kConsolePlayState = 13;
+constexpr int kConsoleTempo = 14;
 
 std::int32_t ClampTick(std::int64_t tick)
 {
@@ -67,7 +75,7 @@ CMidiPlayer::CMidiPlayer(CMidi* midi) : m_pMidi(midi)
 
 CMidiPlayer::~CMidiPlayer()
 {
-    if (CMidiPlayback::Get().GetPlayer() == this)
+    if (IsCurrent())
         CMidiPlayback::Get().SetPlayer(nullptr);
 }
 
@@ -79,7 +87,21 @@ void CMidiPlayer::CreateFeeder()
 
 bool CMidiPlayer::IsCurrent() const
 {
-    return CMidiPlayback::Get().GetPlayer() == this;
+    const CMidiPlayback* playback = CMidiPlayback::Find();
+    return playback && playback->GetPlayer() == this;
+}
+
+CMidiSystem* CMidiPlayer::CurrentColumn() const
+{
+    // Columns go without telling the player (a paused or resting one keeps
+    // its column): only one still in a part's chain is followed.
+    if (!m_pCurrentColumn || !m_pMidi)
+        return nullptr;
+    for (int k = 0; k < m_pMidi->GetPartCount(); ++k)
+        for (CMidiSystem* column = m_pMidi->GetPart(k)->GetFirstSystem(); column; column = column->GetNext())
+            if (column == m_pCurrentColumn)
+                return column;
+    return nullptr;
 }
 
 bool CMidiPlayer::IsPlaying() const
@@ -186,7 +208,7 @@ void CMidiPlayer::SetPlayTime(std::int32_t tick)
     m_nColumnRepetition = 0;
     if (m_pMidi && m_pMidi->GetPartCount() > 0) {
         const CMidiPart& part = *m_pMidi->GetPart(0);
-        if (CMidiSystem* column = part.FindSystemFrom(m_pCurrentColumn, tick, 0)) {
+        if (CMidiSystem* column = part.FindSystemFrom(CurrentColumn(), tick, 0)) {
             m_pCurrentColumn = column;
             const std::int64_t length = column->GetLength();
             const std::int64_t end = column->GetStart() + length;
@@ -198,6 +220,7 @@ void CMidiPlayer::SetPlayTime(std::int32_t tick)
         for (std::size_t k = 0; k < m_partLengths.size() && k < m_partPositions.size(); ++k)
             if (m_partLengths[k] >= 0 && m_partLengths[k] < m_nPerformancePosition)
                 m_partPositions[k] = kPartEnded;
+    SendTimeHint(true);
     if (m_nRangeEnd >= 0 && m_nRangeEnd < tick && IsPlaying()) {
         m_bAtRest = true;
         CMidiPlayback::Get().Stop();
@@ -217,6 +240,9 @@ void CMidiPlayer::Rewind()
         } else {
             m_nStopPosition = WrittenToPerformance(0, m_nRangeEnd);
         }
+        const std::int64_t selected = FirstSelectedMeasureStart();
+        if (selected > std::max(m_nRangeStart, 0))
+            m_nRangeStart = ClampTick(selected);
         SetPositionWritten(std::max(m_nRangeStart, 0), true);
     }
     if (m_pFeeder)
@@ -227,6 +253,46 @@ void CMidiPlayer::Rewind()
             m_pCurrentColumn = m_pMidi->GetPart(k)->GetFirstSystem();
     m_nColumnRepetition = 0;
     m_bAtRest = true;
+    SendStateHint();
+}
+
+std::int64_t CMidiPlayer::FirstSelectedMeasureStart() const
+{
+    std::int64_t first = -1;
+    if (!m_pMidi || !m_pMidi->GetScore())
+        return first;
+    for (int p = 0; p < m_pMidi->GetPartCount(); ++p) {
+        const CMidiPart& part = *m_pMidi->GetPart(p);
+        if (!part.GetScorePart())
+            continue;
+        for (int t = 0; t < part.GetTrackCount(false); ++t)
+            for (const CMidiMeasure* measure = part.GetTrack(t)->GetFirstMeasure(); measure;
+                 measure = measure->GetNext()) {
+                const auto* scoreMeasure = dynamic_cast<const CMeasure*>(measure->GetScorePartner());
+                if (!scoreMeasure || !scoreMeasure->IsMeasureSelected() || !measure->GetSystem())
+                    continue;
+                const std::int64_t start = measure->GetSystem()->GetStart();
+                first = first < 0 ? start : std::min(first, start);
+                break;
+            }
+    }
+    return first;
+}
+
+void CMidiPlayer::SendTimeHint(bool playing)
+{
+    if (!m_pMidi)
+        return;
+    CPlayTimeHint hint(m_pMidi, m_partPositions, m_nPerformancePosition, playing);
+    hint.SetScrub(m_bScrubMode, !m_pFeeder || m_pFeeder->IsForward());
+    m_pMidi->SendHint(playHintTime, &hint);
+}
+
+void CMidiPlayer::SendStateHint()
+{
+    if (m_pMidi)
+        m_pMidi->SendHint(playHintState, nullptr);
+    NotifyMidiConsole(kConsolePlayState);
 }
 
 // ---- Locate and step --------------------------------------------------------------------------
@@ -274,7 +340,9 @@ void CMidiPlayer::StepMeasures(int count)
             LocatePerformance(ClampTick(OrderLengthBefore(*order, index)));
         return;
     }
-    CMidiSystem* column = m_pCurrentColumn ? m_pCurrentColumn : part.GetFirstSystem();
+    CMidiSystem* column = CurrentColumn();
+    if (!column)
+        column = part.GetFirstSystem();
     if (!column)
         return;
     std::int32_t repetition = m_nColumnRepetition;
@@ -308,8 +376,10 @@ void CMidiPlayer::SetTempo(int beatsPerMinute)
 {
     m_nTempo = beatsPerMinute > 0 ? 60000000 / beatsPerMinute : 0;
     m_bTempoOverride = true;
-    if (IsPlaying())
+    if (IsPlaying()) {
         SendTempoAt(-1);
+        NotifyMidiConsole(kConsoleTempo);
+    }
 }
 
 void CMidiPlayer::RestoreScoreTempo()
@@ -324,19 +394,24 @@ void CMidiPlayer::RestoreScoreTempo()
         tempo = m_pMidi->GetDefaultTempoEvent();
     m_nTempo = tempo ? tempo->GetTempo() : m_pMidi->GetDefaultTempo();
     m_bTempoOverride = false;
-    if (IsPlaying())
+    if (IsPlaying()) {
         SendTempoAt(std::max(m_nPerformancePosition, 0));
+        NotifyMidiConsole(kConsoleTempo);
+    }
 }
 
 void CMidiPlayer::TakeScoreTempo(std::int32_t microsecondsPerQuarter)
 {
-    if (!m_bTempoOverride)
-        m_nTempo = microsecondsPerQuarter;
+    if (m_bTempoOverride)
+        return;
+    m_nTempo = microsecondsPerQuarter;
+    NotifyMidiConsole(kConsoleTempo);
 }
 
 void CMidiPlayer::SendTempo()
 {
     SendTempoAt(m_bTempoOverride ? -1 : std::max(m_nPerformancePosition, 0));
+    NotifyMidiConsole(kConsoleTempo);
 }
 
 void CMidiPlayer::SendTempoAt(std::int32_t time)
@@ -363,7 +438,12 @@ void CMidiPlayer::ResendSetup()
     if (!m_pMidi)
         return;
     RestoreScoreTempo();
+    CMidiInstrumentList* list = m_pMidi->GetInstrumentList();
+    if (list)
+        CMidiInstrumentListRef(*list).UpdateAtTime(m_nWrittenPosition);
     SendSetup();
+    if (list)
+        CMidiInstrumentListRef(*list).SendSetupAll();
     CMidiOutputRouter::Get().SendDeviceVolumes();
 }
 
@@ -389,6 +469,8 @@ void CMidiPlayer::OnStart()
     SetPosition(m_nPerformancePosition, true);
     CreateFeeder();
     m_pFeeder->Start();
+    m_pMidi->SendHint(0, nullptr);
+    SendStateHint();
 }
 
 void CMidiPlayer::OnStop()
@@ -397,6 +479,8 @@ void CMidiPlayer::OnStop()
         m_pFeeder->Reset();
     if (m_pMidi)
         CMidiOutputRouter::Get().ReleaseInstruments(*m_pMidi);
+    SendTimeHint(false);
+    SendStateHint();
 }
 
 void CMidiPlayer::OnPeriod(std::int32_t time)

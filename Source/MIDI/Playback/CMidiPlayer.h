@@ -42,6 +42,8 @@ public:
     std::int32_t GetStopPosition() const { return m_nStopPosition; }
     bool IsLoop() const { return m_bLoop; }
     bool IsScrubMode() const { return m_bScrubMode; }
+    // The first part's column of the play position; null before the first.
+    CMidiSystem* GetCurrentColumn() const { return CurrentColumn(); }
     std::int32_t GetTempo() const { return m_nTempo; }
     bool IsTempoOverridden() const { return m_bTempoOverride; }
     // Tempo events play from the first part's first track only.
@@ -89,10 +91,19 @@ public:
 
 private:
     bool IsCurrent() const;
+    // The current column while it is still in the document; else null.
+    CMidiSystem* CurrentColumn() const;
     // The driver set-up of a start: filters, time unit, tempo, transposition.
     void SendSetup();
     void SendTempoAt(std::int32_t time);
     std::int32_t PartLength(const CMidiPart& part) const;
+    // Of the measures selected as a whole in the score, the earliest
+    // column start; -1 without any.
+    std::int64_t FirstSelectedMeasureStart() const;
+    // The play position to the document's views (hint code 2).
+    void SendTimeHint(bool playing);
+    // A changed playing state to the views (hint code 13) and the console.
+    void SendStateHint();
 
     CMidi* m_pMidi;
     std::unique_ptr<CMidiPlaybackFeeder> m_pFeeder;

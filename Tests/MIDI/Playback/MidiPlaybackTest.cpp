@@ -10,6 +10,7 @@
 #include "Playback/CMidiPlaybackFeeder.h"
 #include "Playback/CMidiPlayer.h"
 #include "Playback/MidiNotePreview.h"
+#include "Playback/PlayHints.h"
 #include "RecordingDevices.h"
 #include "CMidiControlEvent.h"
 #include "Items/CBarlineChunk.h"
@@ -310,6 +311,79 @@ TEST_F(MidiPlayback, DeletingNotesAndTracksWhilePlayingLeavesNothingDangling)
     EXPECT_EQ(StillSounding(), "");
 }
 
+TEST_F(MidiPlayback, ViewsSeeNotesLightUpAndGoOutAndThePlayPositionMove)
+{
+    Note(0, 0, 120, 60);
+    Note(0, 240, 480, 62);
+    // The clock times of the test before are no position of this one.
+    Pump();
+    std::string lights, states;
+    std::vector<std::int32_t> times;
+    bool lastPlaying = false;
+    views.onHint = [&](int code, CObject* hint) {
+        if (code == playHintHighlight) {
+            const auto* light = dynamic_cast<const CPlayHighlight*>(hint);
+            ASSERT_TRUE(light && light->GetNote());
+            lights += (light->IsOn() ? "on" : "off") + std::to_string(light->GetNote()->GetPitch()) + " ";
+        } else if (code == playHintTime) {
+            const auto* time = dynamic_cast<const CPlayTimeHint*>(hint);
+            ASSERT_TRUE(time && time->GetMidi() == &midi);
+            times.push_back(time->GetPartTime(&part));
+            lastPlaying = time->IsPlaying();
+            EXPECT_EQ(time->GetPartTime(nullptr), -1);
+        } else if (code == playHintState) {
+            EXPECT_EQ(hint, nullptr);
+            states += "state ";
+        }
+    };
+    Play();
+    Run(Ms(300));
+    EXPECT_EQ(lights, "on60 off60 on62 ");
+    ASSERT_FALSE(times.empty());
+    EXPECT_TRUE(lastPlaying);
+    EXPECT_LT(times.front(), 120);
+    EXPECT_GE(times.back(), 240) << "the position moved with the clock";
+    states.clear();
+    CMidiPlayback::Get().Stop();
+    Pump();
+    EXPECT_EQ(lights, "on60 off60 on62 off62 ") << "a note still lit goes out at the stop";
+    EXPECT_FALSE(lastPlaying);
+    EXPECT_EQ(states, "state ");
+    views.onHint = nullptr;
+}
+
+// A column removed while the player is paused in it, and one removed while
+// playing, leave the player nothing to follow.
+TEST_F(MidiPlayback, RemovingColumnsWhilePlayingOrPausedLeavesNothingDangling)
+{
+    for (int m = 0; m < 4; ++m)
+        Note(m, 0, 480, 60 + m);
+    Play();
+    Run(Ms(300));
+    Player().Locate(1000);
+    CMidiPlayback::Get().Stop();
+    Pump();
+    ASSERT_FALSE(Player().IsAtRest()) << "paused in the third column";
+    CMidiSystem* third = part.GetSystem(2);
+    part.RemoveSystem(third, true);
+    delete third;
+    Player().StepMeasures(1);
+    EXPECT_EQ(Player().GetPlayTime(), 480) << "steps from the first column again";
+
+    Play();
+    Run(now + Ms(100));
+    ASSERT_TRUE(Player().IsPlaying());
+    CMidiSystem* second = part.GetSystem(1);
+    part.RemoveSystem(second, true);
+    delete second;
+    EXPECT_FALSE(Player().IsPlaying()) << "a structural change stops playback";
+    Run(now + 100);
+    Play();
+    Run(now + 10000);
+    EXPECT_FALSE(CMidiPlayback::Get().IsRunning());
+    EXPECT_EQ(StillSounding(), "");
+}
+
 TEST_F(MidiPlayback, FailedClockStartAndListenersAndAPlayerlessBufferEmpty)
 {
     Note(0, 0, 120, 60);
@@ -452,6 +526,25 @@ TEST_F(MidiScorePlayback, ARepeatPlaysTheColumnsAgainAndEndsOrStrikesTies)
     EXPECT_EQ(HeardNotes(90), "on90" + At(2 * length - 60) + " off90" + At(2 * length) + " on90" +
                                   At(4 * length - 60) + " off90" + At(4 * length + 60));
     EXPECT_EQ(StillSounding(), "");
+}
+
+TEST_F(MidiScorePlayback, PlayStartsAtTheFirstSelectedMeasure)
+{
+    const int length = static_cast<int>(midi.GetPart(0)->GetSystem(0)->GetLength());
+    for (int k = 0; k < 3; ++k)
+        Note(k, 0, 60, 60 + k);
+    Measure(2).SelectMeasure();
+    Measure(1).SelectMeasure();
+    Player().Rewind();
+    EXPECT_EQ(Player().GetRangeStart(), length);
+    EXPECT_EQ(Player().GetPlayTime(), length);
+    Play();
+    Run(100000);
+    EXPECT_EQ(HeardNotes().substr(0, 5), "on61@") << "the measure before the selection is not played first";
+    Measure(1).DeselectMeasure();
+    Measure(2).DeselectMeasure();
+    Player().Rewind();
+    EXPECT_EQ(Player().GetPlayTime(), 0) << "without a selection from the start";
 }
 
 TEST_F(MidiScorePlayback, PositionsFollowTheUnfoldedOrder)

@@ -46,6 +46,8 @@ void CRecordingMidiDocumentServices::UpdateMidiViews(CMidiView*, int code, CObje
     if (midiHint)
         log += ":" + std::to_string(midiHint->GetObjectId());
     log += " ";
+    if (onHint)
+        onHint(code, hint);
 }
 
 std::unique_ptr<IMidiPlayer> CRecordingMidiPlayback::CreatePlayer(CMidi&)

@@ -8,6 +8,7 @@
 #include "IMidiEditOperations.h"
 #include "IMidiPlayback.h"
 
+#include <functional>
 #include <string>
 
 namespace jx::test {
@@ -17,6 +18,8 @@ public:
     void UpdateMidiViews(CMidiView* sender, int code, CObject* hint) override;
     IMidiDrumPlan* GetDrumPlan() override { return drumPlan; }
     std::string log;
+    // Sees every hint object while it exists.
+    std::function<void(int code, CObject* hint)> onHint;
     IMidiDrumPlan* drumPlan = nullptr;
 };
 
