@@ -19,6 +19,7 @@
 #include "CStatusBarMac.h"
 #include "CNativeSoundsDeviceList.h"
 #include "CDialogPaste.h"
+#include "InstrumentDefaultLists.h"
 #include "Operations/CScoreClipboard.h"
 #include "CPaletteManager.h"
 #include "CScannerDeviceManager.h"
@@ -181,6 +182,7 @@ BOOL CMelvane4App::InitInstance()
         m_languageManager.LoadTranslations();
 
     RegisterProgramOptions(*this, RegisterKaraokeColorOptions);
+    FillInstrumentDefaultLists(*this);
     InstallPreferencesDialog({[] {
                                   std::vector<CString> names;
                                   for (quint16 language : CLanguageManager::GetLanguages())
