@@ -452,18 +452,23 @@ TEST_F(PreferencesPagesTest, PlaybackLabelsFollowTheirSlidersAndAppliedOptionsTr
         PagesWidget<QSlider>(dialog, "sliderVelocity")->setValue(22);
         PagesWidget<QComboBox>(dialog, "comboBoxTimeSignature")->setCurrentIndex(1);
         PagesShow(dialog, "Page numbers");
+        EXPECT_EQ(PagesCurrent(dialog, "cbShow"), "None");
+        EXPECT_TRUE(PagesWidget<QComboBox>(dialog, "cbHorizontalPos")->isEnabled()) << "usable with no numbers";
         PagesWidget<QComboBox>(dialog, "cbShow")->setCurrentIndex(1);
-        EXPECT_TRUE(PagesWidget<QComboBox>(dialog, "cbHorizontalPos")->isEnabled());
         PagesWidget<QSpinBox>(dialog, "spinBoxBeginningPageNum")->setValue(20000);
         PagesShow(dialog, "Systems");
         PagesWidget<QComboBox>(dialog, "cbLineStyle")->setCurrentIndex(1);
         PagesShow(dialog, "Score symbols");
         PagesWidget<QSpinBox>(dialog, "spinBoxOctavasSize")->setValue(120);
+        PagesShow(dialog, "Text symbols");
+        PagesWidget<QSpinBox>(dialog, "spinBoxTempo")->setValue(200);
+        PagesWidget<QCheckBox>(dialog, "checkBoxTempoUnderline")->setChecked(true);
         PagesClickBox(dialog, QDialogButtonBox::Apply);
         EXPECT_EQ(DialogDriver::ModalDialog(), &dialog) << "Apply keeps the dialog open";
     });
     const std::pair<UINT, int> applied[] = {{8322, 1}, {8323, 1}, {8324, 37}, {8326, 22}, {8321, 1},
-                                            {8244, 1}, {8300, 10000}, {8248, 1}, {8214, 120}};
+                                            {8244, 1}, {8300, 10000}, {8248, 1}, {8214, 120},
+                                            {8284, 200}, {8283, 1}};
     const auto expectApplied = [&applied](IPropertiesOwner& owner, const char* where) {
         for (const auto& [id, value] : applied) {
             const CPropertyItem* item = owner.GetPrefSet()->m_items.at(id).get();
