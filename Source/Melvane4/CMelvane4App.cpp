@@ -20,6 +20,7 @@
 #include "CStatusBarMac.h"
 #include "CNativeSoundsDeviceList.h"
 #include "CDialogPaste.h"
+#include "InstrumentDefaultLists.h"
 #include "Operations/CScoreClipboard.h"
 #include "CPaletteManager.h"
 #include "CScannerDeviceManager.h"
@@ -183,6 +184,7 @@ BOOL CMelvane4App::InitInstance()
         m_languageManager.LoadTranslations();
 
     RegisterProgramOptions(*this, RegisterKaraokeColorOptions);
+    FillInstrumentDefaultLists(*this);
     InstallPreferencesDialog({[] {
                                   std::vector<CString> names;
                                   for (quint16 language : CLanguageManager::GetLanguages())

@@ -213,14 +213,17 @@ std::set<int> PrefsPageControlIds(QWidget* page)
 TEST_F(PreferencesDialogTest, BuiltPagesAndTheirOptionsFindEachOther)
 {
     CDialogPropertiesManager dialog(false, -1, nullptr);
-    const CPropertySet& set = *TestApp().GetPrefSet();
-    // The autosave page offers two of the four rules.
-    const std::set<int> absent = {114, 115};
+    // The autosave page offers two of the four rules; the user interface
+    // page has no box for the run marker.
+    const std::set<int> absent = {114, 115, 69};
+    IPropertiesOwner document;
+    RegisterDocumentOptions(document);
     int checked = 0;
-    for (const auto& [ordinal, group] : set.m_pages) {
+    for (const CPropertySet* set : {TestApp().GetPrefSet(), document.GetPrefSet()})
+    for (const auto& [ordinal, group] : set->m_pages) {
         QWidget* page = dialog.GetPage(group->m_nTitleId);
-        // The user interface page so far carries the language alone.
-        if (page == nullptr || group->m_nTitleId == CDialogPropertiesManager::pageUserInterface)
+        EXPECT_NE(page, nullptr) << group->m_nTitleId;
+        if (page == nullptr)
             continue;
         const std::set<int> onPage = PrefsPageControlIds(page);
         std::set<int> registered;
@@ -240,7 +243,7 @@ TEST_F(PreferencesDialogTest, BuiltPagesAndTheirOptionsFindEachOther)
             EXPECT_TRUE(registered.count(id) != 0 || registered.count(id - 1) != 0)
                 << group->m_nTitleId << ": control " << id << " edits no option";
     }
-    EXPECT_GT(checked, 60);
+    EXPECT_GT(checked, 200);
 }
 
 TEST_F(PreferencesDialogTest, UnitsConvertTheLengthAndOkRefusesAnUnreadableOrEmptyLength)
@@ -468,7 +471,10 @@ TEST_F(PreferencesDialogTest, AppliedDocumentOptionsReachTheScoreAndItsFile)
         ASSERT_NE(start, nullptr);
         PrefsClickBox(dialog, QDialogButtonBox::RestoreDefaults);
         EXPECT_EQ(start->m_edit, 3);
-        start->m_edit = 7;
+        PrefsShowPage(dialog, "Systems");
+        auto* shown = PrefsWidget<QLineEdit>(dialog, "lineEditStartNumber");
+        EXPECT_EQ(shown->text(), QStringLiteral("3"));
+        shown->setText(QStringLiteral("7"));
         PrefsClickBox(dialog, QDialogButtonBox::Apply);
         CSystem* first = document->GetScore()->GetPart(0)->GetSystemManager()->GetFirstSystem();
         ASSERT_NE(first->GetStartBarline(), nullptr);

@@ -24,6 +24,17 @@
 #include "JXQtPropertiesColorPage.h"
 #include "JXQtPropertiesDisplayPage.h"
 #include "JXQtPropertiesDynamicsPage.h"
+#include "JXQtPropertiesLnf2PdfPage.h"
+#include "JXQtPropertiesMP3ExportPage.h"
+#include "JXQtPropertiesMidiPage.h"
+#include "JXQtPropertiesNotificationsPage.h"
+#include "JXQtPropertiesPageNumPage.h"
+#include "JXQtPropertiesPageTypePage.h"
+#include "JXQtPropertiesPlaybackPage.h"
+#include "JXQtPropertiesScanningPage.h"
+#include "JXQtPropertiesScorePage.h"
+#include "JXQtPropertiesSystemPage.h"
+#include "JXQtPropertiesTextSymbolsPage.h"
 #include "JXQtPropertiesUIPage.h"
 #include "Options/CPropertyItem.h"
 #include "Options/CPropertySet.h"
@@ -126,14 +137,25 @@ CDialogPropertiesManager::CDialogPropertiesManager(bool document, int initialPag
         CWnd* owner = CWnd::GetSafeOwner(m_pParentWnd);
         return new JXQtDialog(new PropertiesManagerForm, owner != nullptr ? owner->HandleWidget() : nullptr, this);
     });
-    // In the order of the page table; pages still to come stay null and
-    // their groups show an empty page.
+    // In the order of the page table; the pages that report clicks know
+    // the dialog.
     m_pages[pageAutosave] = new JXQtPropertiesAutosavePage(this, nullptr);
     m_pages[pageColors] = new JXQtPropertiesColorPage(this, nullptr);
     m_pages[pageChordSymbols] = new JXQtPropertiesChordSymbolsPage(this, nullptr);
     m_pages[pageUnits] = new JXQtPropertiesDisplayPage(this, nullptr);
     m_pages[pageDynamics] = new JXQtPropertiesDynamicsPage(nullptr);
+    m_pages[pageLnfPdf] = new JXQtPropertiesLnf2PdfPage(this, nullptr);
+    m_pages[pageMidi] = new JXQtPropertiesMidiPage(this, nullptr);
+    m_pages[pageNotifications] = new JXQtPropertiesNotificationsPage(nullptr);
+    m_pages[pagePageNumbers] = new JXQtPropertiesPageNumPage(nullptr);
+    m_pages[pagePageType] = new JXQtPropertiesPageTypePage(nullptr);
+    m_pages[pagePlayback] = new JXQtPropertiesPlaybackPage(this, nullptr);
+    m_pages[pageScanning] = new JXQtPropertiesScanningPage(this, nullptr);
+    m_pages[pageScore] = new JXQtPropertiesScorePage(nullptr);
+    m_pages[pageSystems] = new JXQtPropertiesSystemPage(nullptr);
+    m_pages[pageTextSymbols] = new JXQtPropertiesTextSymbolsPage(this, nullptr);
     m_pages[pageUserInterface] = new JXQtPropertiesUIPage(nullptr);
+    m_pages[pageMp3Export] = new JXQtPropertiesMP3ExportPage(nullptr);
 }
 
 CDialogPropertiesManager::~CDialogPropertiesManager()

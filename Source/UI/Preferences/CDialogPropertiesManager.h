@@ -87,6 +87,10 @@ public:
     void OnApplyClicked();
     void OnRestoreDefaultsClicked();
 
+    // The value text of a slider that asks for one; false when it has none.
+    // Pages whose labels follow their sliders as they move call it.
+    bool UpdateSliderText(CSliderCtrl* slider);
+
     // The page widget of a title text id; null for a page not built.
     QWidget* GetPage(int key) const;
 
@@ -105,8 +109,6 @@ private:
     void Apply();
     // Every '2' item's swatch shows its edit copy.
     void UpdateColorSwatches();
-    // The value text of a slider that asks for one; false when it has none.
-    bool UpdateSliderText(CSliderCtrl* slider);
     CPropertyItem* FindItem(UINT id) const;
     // The score of the main window's active view follows the applied values.
     void RefreshActiveScore();

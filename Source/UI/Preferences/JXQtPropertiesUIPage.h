@@ -1,5 +1,6 @@
-// The "User Interface" page. It holds the interface language, which the
-// dialog reads and sets itself: the box carries no option.
+// The "User Interface" page: the interface language, which the dialog reads
+// and sets itself (the box carries no option), the playback console, the
+// score views' defaults, start-up and recognition behaviour.
 #pragma once
 
 #include "CString.h"

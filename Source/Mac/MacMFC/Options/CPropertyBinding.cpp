@@ -184,8 +184,10 @@ void CPropertyItem::ExchangeControl(CDataExchange* pDX)
                 // Nothing selected: the edit copy stays.
                 if (const int selected = combo->GetCurSel(); selected >= 0)
                     combo->GetLBText(selected, asString->m_edit);
-            } else if (const int found = combo->FindStringExact(-1, asString->m_edit); found >= 0) {
-                combo->SetCurSel(found);
+            } else {
+                // A family the machine lacks selects nothing, so that saving
+                // keeps it rather than the entry a filled box starts on.
+                combo->SetCurSel(combo->FindStringExact(-1, asString->m_edit));   // CB_ERR: none
             }
         }
         break;

@@ -153,8 +153,8 @@ void RegisterProgramMidiPage(OptionPageBuilder& page)
     IPropertiesOwner& o = page.Owner();
     page.Page(50005);
     // A grid: a header row, then one row per number of parts with a list
-    // per staff. The instrument templates are named by the score layer,
-    // which fills the lists when it shows the page.
+    // per staff. The instrument templates are named by the score layer:
+    // the application fills the lists once these are registered.
     page.Frame(12001, 5);
     static const char* const kHeader[] = {"Staves per system", "Top staff", "2nd staff", "3rd staff", "4th staff"};
     static const char* const kRowCaptions[] = {"1 part / system", "2 parts / system", "3 parts / system",

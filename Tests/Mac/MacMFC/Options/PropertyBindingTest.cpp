@@ -232,6 +232,28 @@ TEST_F(PropertyBindingTest, RadioIndexCountsTheBoundRadioButtons)
     EXPECT_EQ(radio.GetRadioIndex(), 0) << "nothing bound";
 }
 
+// A stored text the list does not hold (a font family the machine lacks)
+// selects no entry, and confirming keeps the text rather than storing the
+// entry a filled list would start on.
+TEST_F(PropertyBindingTest, ATextTheListLacksSelectsNothingAndConfirmingKeepsIt)
+{
+    const auto owner = BindingPreferences();
+    CPropertySet& set = *owner->GetPrefSet();
+    owner->SetPrefString(kBindComboId, "furlongs");
+    BindingDialog dialog;
+    dialog.Open(set);
+    EXPECT_EQ(dialog.combo->count(), 3);
+    EXPECT_EQ(dialog.combo->currentIndex(), -1);
+    dialog.Exchange(set, TRUE);
+    set.ExchangeAll(true);
+    EXPECT_STREQ(owner->GetPrefString(kBindComboId), "furlongs");
+    dialog.combo->setCurrentIndex(0);
+    dialog.Exchange(set, TRUE);
+    set.ExchangeAll(true);
+    EXPECT_STREQ(owner->GetPrefString(kBindComboId), "inches") << "a choice is stored";
+    set.UnbindControls();
+}
+
 // The user changes every control and confirms: the values take the edit
 // copies and the program's set writes them to the profile; a second owner
 // reads them back.
