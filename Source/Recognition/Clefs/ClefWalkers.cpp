@@ -59,29 +59,32 @@ bool WalkNextRun(const std::int16_t* profile, int width, int j, int m, int& star
     return true;
 }
 
-// The run finder with its combinations over one profile; every candidate
+// The run finder with its combinations over one profile: each new run
+// alone and joined with up to depth - 1 runs before it; every candidate
 // within [H / 4, H] wide goes to score(s, e).
 template <typename Score>
-void WalkRuns(const std::int16_t* profile, int width, int m, int H, Score&& score)
+void WalkRuns(const std::int16_t* profile, int width, int m, int H, int depth, Score&& score)
 {
-    int starts[3] = {-1, -1, -1}, ends[3] = {-1, -1, -1};
+    constexpr int kDepth = 4;
+    depth = std::clamp(depth, 1, kDepth);
+    int starts[kDepth] = {-1, -1, -1, -1}, ends[kDepth] = {-1, -1, -1, -1};
     int count = 0;
     for (int j = 0, start = 0, end = 0; j < width && WalkNextRun(profile, width, j, m, start, end);) {
-        // The last three runs, the newest last.
-        starts[0] = starts[1];
-        ends[0] = ends[1];
-        starts[1] = starts[2];
-        ends[1] = ends[2];
-        starts[2] = start;
-        ends[2] = end;
+        // The last runs, the newest last.
+        for (int k = 0; k + 1 < kDepth; ++k) {
+            starts[k] = starts[k + 1];
+            ends[k] = ends[k + 1];
+        }
+        starts[kDepth - 1] = start;
+        ends[kDepth - 1] = end;
         ++count;
-        for (int back = 0; back < 3 && back < count; ++back) {
-            const int s = starts[2 - back];
-            const int e = ends[2];
+        for (int back = 0; back < depth && back < count; ++back) {
+            const int s = starts[kDepth - 1 - back];
+            const int e = ends[kDepth - 1];
             if (e - s + 1 > H)
                 break;
             bool gapsOk = true;
-            for (int g = 2 - back; g < 2; ++g)
+            for (int g = kDepth - 1 - back; g < kDepth - 1; ++g)
                 gapsOk = gapsOk && starts[g + 1] - ends[g] <= H / 2;
             if (!gapsOk)
                 break;
@@ -292,7 +295,7 @@ void CPageRecognizer::FindTrebleClef(TClefWalk& walk)
     };
     walk.rememberFinds = walk.mode == 0;
     walk.rememberedCount = 0;
-    WalkRuns(profile, width, m, H, score);
+    WalkRuns(profile, width, m, H, 3, score);
     FlushClefCandidate(m_pLocator->clefs, walk);
 
     // The second pass reads the lowest three eighths, where the lower loop
@@ -305,7 +308,7 @@ void CPageRecognizer::FindTrebleClef(TClefWalk& walk)
         m2 = low + 1;
     walk.rememberFinds = false;
     walk.skipRemembered = walk.mode == 0;
-    WalkRuns(profile, width, m2, H, score);
+    WalkRuns(profile, width, m2, H, 3, score);
     FlushClefCandidate(m_pLocator->clefs, walk);
     walk.skipRemembered = false;
 }
@@ -321,7 +324,10 @@ void CPageRecognizer::FindCClef(TClefWalk& walk)
     ColumnProfile(m_image, walk.region.left, walk.region.top + (h + 2) / 4, walk.region.right,
                   walk.region.bottom - (h + 2) / 4, profile);
     const int m = (5 * H + 8) / 16;
-    WalkRuns(profile, width, m, H, [&](int from, int to) {
+    // The middle band cuts a C clef into up to four runs (its thick bar, its
+    // thin bar, the arcs' joint and their right sides), so four runs are
+    // joined here.
+    WalkRuns(profile, width, m, H, 4, [&](int from, int to) {
         int top = 0, bottom = 0;
         WalkStaveEdges(walk, from, top, bottom);
         TShortRect rect{static_cast<std::int16_t>(walk.region.left + from), static_cast<std::int16_t>(top),
