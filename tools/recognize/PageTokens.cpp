@@ -113,6 +113,11 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
             if (slot[k].left - stave->leftX >= 4 * recognizer->Tolerance())
                 add("barline", i, slot[k].left, slot[k].top, slot[k].right, slot[k].bottom + 1, slot[k].kind);
     }
+    // Every clef the clef searches found, valued with its clef code.
+    for (int k = 0; k < locator.clefs.GetCount(); ++k) {
+        const auto* clef = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(k));
+        add("clef", clef->stave, clef->rect.left, clef->rect.top, clef->rect.right, clef->rect.bottom, clef->value);
+    }
     for (const TBarlineGroup& group : locator.barlines.Groups())
         add("system barline", group.topStave, group.bounds.x, group.bounds.y, group.bounds.x + group.bounds.width,
             group.bounds.y + group.bounds.height, group.kind);

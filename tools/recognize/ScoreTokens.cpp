@@ -221,6 +221,16 @@ QJsonArray ScoreTokensOfColumns(const std::vector<const CSystem*>& columns, cons
                 time = TimeValue(*signature);
                 tokens.append(Token("time", measure, staff, time));
             }
+            // Clef changes inside the measure, at the time they stand at.
+            for (std::size_t i = 0; i < bar->GetChunkCount(); ++i) {
+                const auto* change = dynamic_cast<const CClefChunk*>(bar->GetChunk(i));
+                if (change == nullptr || change->GetPosition() <= 0 || !*ClefTokenValue(change->GetKind()))
+                    continue;
+                clefKind = change->GetKind();
+                QJsonObject token = Token("clef", measure, staff, ClefTokenValue(clefKind));
+                token["onset"] = WholeNotes(change->GetTime());
+                tokens.append(token);
+            }
             if (column.GetMultiRestCount() > 1)
                 tokens.append(Token("multirest", measure, staff, QString::number(column.GetMultiRestCount())));
             else

@@ -5,6 +5,7 @@
 
 #include "Barlines/BarlineLists.h"
 #include "CString.h"
+#include "Clefs/ClefTypes.h"
 #include "Geometry.h"
 #include "Locator/PageImageHeader.h"
 #include "Locator/RleImage.h"
@@ -33,6 +34,8 @@ struct TStaveCandidate;
 struct TStaveList;
 struct TStaveInfo;
 struct TStaveLines;
+struct TXYWHRect;
+class CStaveParams;
 
 class CPageRecognizer {
 public:
@@ -286,6 +289,56 @@ public:
     // Largest minus smallest of values[from .. to - 1]; 0x80000001 for none.
     static int RangeOfValues(const std::int16_t* values, int from, int to);
 
+    // ---- Clefs ---------------------------------------------------------------
+    // The clef opening the stave (index, its record): 0 none, 1 treble, 2
+    // bass, 3 to 5 the C clefs, 10 percussion; out gets the clef's ink box
+    // (also when the code is 0).
+    int RecognizeStaveClef(TShortRect& out, TClefWork& work, const TStaveInfo& stave, int index);
+    // Clef changes in the measure window (left and right the x range between
+    // two barlines) of a five-line stave, each added to the clef manager with
+    // kClefInMeasure set and inserted into the stave object list. Always 0.
+    int FindClefChanges(const TShortRect& window, TClefWork& work, int index);
+    // The candidate walkers over the walk's column profile.
+    void FindBassClef(TClefWalk& walk);
+    void FindTrebleClef(TClefWalk& walk);
+    void FindCClef(TClefWalk& walk);
+    // The percussion bars in the region with its middle-band column profile:
+    // 0 when no bar passed, else 0.5 or 1 with out around the bar pair.
+    double FindPercussionClef(const TShortRect& region, const std::int16_t* profile, TShortRect& out) const;
+    // The shape scorers: a confidence from 0 to 1; the candidate becomes the
+    // ink box they measured. Mode 1 at a stave start, 0 inside a measure.
+    double ScoreBassClef(TShortRect& rect, TClefWork& work, int mode);
+    double ScoreTrebleClef(TShortRect& rect, TClefWork& work, int mode);
+    double ScoreCClef(TShortRect& rect, TClefWork& work);
+    // The feature table of the last scored candidate, the result last.
+    const TClefFeatureTable& LastClefFeatures() const { return m_clefFeatures; }
+    // The stave the clef searches are working on (null between searches).
+    const TStaveInfo* ClefStave() const { return m_clefStave; }
+    void SetClefStave(const TStaveInfo* stave) { m_clefStave = stave; }
+
+    // ---- Dots ----------------------------------------------------------------
+    // A solid round blob of minimum size m and maximum size L in the window,
+    // right of right - g when g > 0: its rightmost column (out its box, the
+    // bottom exclusive), or 0. The buffers hold the window's height and twice
+    // the dot's height.
+    int DetectRoundDot(const TShortRect& window, std::int16_t* profile, std::int16_t* outline, int m, int L, int g,
+                       TShortRect& out) const;
+    // The first dot in the window that meets none of the obstacles, from its
+    // middle row outwards; all zero for none.
+    TXYWHRect FindDotInWindow(TXYWHRect& out, const TXYWHRect& window, const TXYWHRect* obstacles, int count,
+                              const CStaveParams& params);
+    // The dot grown from the black run [from, to] of the row; all zero when
+    // the blob is no dot.
+    void FindDotAt(TXYWHRect& out, int from, int to, int row, const TXYWHRect& window, const TXYWHRect* obstacles,
+                   int count, const CStaveParams& params);
+    // One direction (+1 down, -1 up) of a blob's growth into box; closed
+    // when it ended at a row without ink.
+    void TraceBlob(TXYWHRect& box, int from, int to, int row, const TXYWHRect& window, int direction,
+                   const CStaveParams& params, bool& closed) const;
+    // Whether the dot net calls the square window of side size centred on
+    // the rectangle a dot.
+    bool IsDotSymbol(const TXYWHRect& rect, int size) const;
+
 private:
     // Column profile of the rectangle clipped to the page into the buffer
     // (grown to fit); false when nothing of it lies on the page.
@@ -349,6 +402,8 @@ private:
     CRleImage m_image;
     // The stave list of the page being recognized, which the locator reads.
     TStaveList* m_pStaves = nullptr;
+    const TStaveInfo* m_clefStave = nullptr;
+    TClefFeatureTable m_clefFeatures{};
     std::unique_ptr<CLocPage> m_pLocator;
     std::vector<CString> m_reports;
 };

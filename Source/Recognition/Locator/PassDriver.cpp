@@ -9,12 +9,14 @@
 //   stage                          pass (also known as)
 //   set-up                         symbol front with the page's grey image
 //   text                           text recognizer (none yet)
-//   clefs, keys at stave starts    RecognizeStaveClef, LocateKeySignature
+//   clefs, keys at stave starts    RecognizeStaveClef: running;
+//                                  LocateKeySignature
 //   time signatures                LocateTimeSignatures
 //   start of content               the driver's own: entry 1 of every slot
 //   measures                       GetMeasureWindow (SetMeasureZones),
 //                                  AnalyseMeasure (LocateInMeasure),
-//                                  FindClefChanges, FindKeyChange
+//                                  FindClefChanges (running, the slots
+//                                  follow the clefs it finds), FindKeyChange
 //                                  (CheckMeasureStart); the states' copies
 //   time signatures at measures    LocateTimeSignatures per slot
 //   stems and barline geometry     PrepareStaveStems, FindStaveStems
@@ -31,6 +33,7 @@
 //   arpeggios, fingerings, beams   CompareArpeggios, AddFingerings
 //   end stage                      ExportAll into the page result: running
 #include "Barlines/BarlineLists.h"
+#include "Clefs/ClefTypes.h"
 #include "Job/RecogPageInfo.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
@@ -46,6 +49,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace jx {
 
@@ -140,6 +144,24 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         }
         TMeasureSlot& start = memory.states.front();
 
+        // The clef searches profile into buffer 5 and score in buffer 4;
+        // each stave keeps the objects found on it in its own list.
+        std::vector<std::vector<TShortRect>> staveObjects(static_cast<std::size_t>(staveCount));
+        TClefWork clefWork;
+        clefWork.profile = memory.buffers[5].data();
+        clefWork.scratch = memory.buffers[4].data();
+        clefWork.capacity = static_cast<int>(std::min(memory.buffers[4].size(), memory.buffers[5].size()));
+
+        // Clefs at the stave starts.
+        forEachStave([&](int i, const TRecogStave&) {
+            const auto s = static_cast<std::size_t>(i);
+            TShortRect& rect = start.rects[s][0];
+            const int code = RecognizeStaveClef(rect, clefWork, info(i), i);
+            start.clef[s] = static_cast<std::int16_t>(code);
+            if (code != kClefNone)
+                locator.clefs.Add(i, CRect(rect.left, rect.top, rect.right, rect.bottom), code);
+        });
+
         // Key signatures at the stave starts: a stave without a clef is
         // searched from its first measurement column.
         forEachStave([&](int i, const TRecogStave&) {
@@ -218,10 +240,40 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                 int U = previous->rects[s][8].right;
                 if (U <= -2)
                     U = -U;
+                // Until the time signatures are read at every measure start,
+                // the measure before barline o starts at the signatures of
+                // the stave start or at the barline before it.
+                U = std::max(U, o == 1 ? E : static_cast<int>(slot[o - 1].right));
                 const bool lastMeasure = o + 1 >= count;
                 const int a = lastMeasure ? stave.rightX : slot[o].right;
                 if (lastMeasure && stave.rightX - slot[o].right < H / 4)
                     break;
+                if (a - U > H / 2 + H / 4) {
+                    TShortRect window{static_cast<std::int16_t>(U), 0, static_cast<std::int16_t>(a), 0};
+                    if (stave.ossiaMark != 0) {
+                        window.left = static_cast<std::int16_t>(std::clamp<int>(window.left, stave.leftX, stave.rightX));
+                        window.right = static_cast<std::int16_t>(std::clamp<int>(window.right, stave.leftX, stave.rightX));
+                    }
+                    if (stave.columns[0].lineCount == 5) {
+                        clefWork.objects = &staveObjects[s];
+                        const int before = locator.clefs.GetCount();
+                        FindClefChanges(window, clefWork, i);
+                        clefWork.objects = nullptr;
+                        // The measure's state follows the last clef change
+                        // in it, so that a later key change is read against
+                        // the clef in force.
+                        int rightmost = -1;
+                        for (int k = before; k < locator.clefs.GetCount(); ++k) {
+                            const auto* entry = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(k));
+                            if (rightmost < 0 || entry->rect.left > locator.clefs.GetAt(rightmost)->rect.left)
+                                rightmost = k;
+                        }
+                        if (rightmost >= 0)
+                            current->clef[s] = static_cast<std::int16_t>(
+                                static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(rightmost))->value
+                                & 0x7F);
+                    }
+                }
                 TStaveLines lines;
                 lines.x = a;
                 lines.lineCount = 5;

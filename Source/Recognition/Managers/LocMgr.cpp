@@ -50,6 +50,14 @@ void CLocMgr::ExportAll(CPageResult* result, int cursor)
     }
 }
 
+void CLocMgr::EraseRects(CSymbolEraser* mask)
+{
+    if (mask == nullptr)
+        return;
+    for (const auto& entry : m_entries)
+        mask->AddRect(entry->rect);
+}
+
 TXYWHRect CLocMgr::ToXYWH(const CRect& rect)
 {
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
@@ -113,6 +121,19 @@ void CLocMgrClef::ExportEntry(int index, CPageResult* result, int cursor)
 {
     const auto& entry = static_cast<const TLocMgrValue&>(*GetAt(index));
     result->AddClef(cursor, entry.rect, entry.value);
+}
+
+void CLocMgrClef::EraseRects(CSymbolEraser* mask)
+{
+    if (mask == nullptr)
+        return;
+    for (const auto& entry : m_entries) {
+        const int code = static_cast<const TLocMgrValue&>(*entry).value;
+        CRect rect = entry->rect;
+        if (static_cast<std::int8_t>(code & 0xFF) >= 0 && (code & 0xF) == 1)
+            rect.InflateRect(0, rect.Height() / 6);
+        mask->AddRect(rect);
+    }
 }
 
 void CLocMgrMultiMeasureRests::ExportEntry(int index, CPageResult* result, int cursor)

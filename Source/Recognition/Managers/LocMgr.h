@@ -17,6 +17,14 @@ namespace jx {
 class CLocPage;
 class CPageResult;
 
+// Where the managers erase what they located: paints a rectangle white in
+// the page's work image (the stave lines spared).
+class CSymbolEraser {
+public:
+    virtual ~CSymbolEraser() = default;
+    virtual void AddRect(const CRect& rect) = 0;
+};
+
 class CLocMgr {
 public:
     // One located symbol; the kinds append their own fields.
@@ -58,6 +66,8 @@ public:
     virtual void ExportAll(CPageResult* result, int cursor);
     // The largest intersection area of r with any entry's rectangle.
     virtual int MaxOverlapArea(const TXYWHRect& r) const;
+    // Every entry's rectangle erased, in entry order.
+    virtual void EraseRects(CSymbolEraser* mask);
 
     // Both throw CLocExc_BadNum with the index outside 0 .. count - 1.
     TLocMgrData* GetAt(int index) const;
@@ -107,11 +117,15 @@ public:
     using CLocMgr::CLocMgr;
 };
 
-// Clefs: the value is the clef code.
+// Clefs: the value is the clef code (bit 7 for a clef inside a measure).
 class CLocMgrClef : public CLocMgr {
 public:
     using CLocMgr::CLocMgr;
     void ExportEntry(int index, CPageResult* result, int cursor) override;
+    // A treble clef at a stave start reaches further above and below the
+    // stave than its box: it is erased over its box grown by a sixth of its
+    // height at the top and the bottom; every other clef over its box.
+    void EraseRects(CSymbolEraser* mask) override;
 };
 
 // Multi-measure rests: the value is the number of measures.

@@ -50,7 +50,10 @@ void CLocMgrBarline::TakeBarLines(const TBarlineLists& barLines, int staveCount)
     for (int i = 0; i < std::min(staveCount, TBarlineLists::kSlots); ++i) {
         const TBarlineEntry* slot = barLines.Slot(i);
         const int count = std::clamp(barLines.Count(i), 0, TBarlineLists::kSlotEntries);
-        for (int k = 1; k < count; ++k)
+        // The entries before the first barline after the stave's start mark
+        // the start: the pass driver has written the end of the clef, key and
+        // time signature into their right x, so they are no strokes.
+        for (int k = std::max<int>(1, slot[0].right); k < count; ++k)
             AddCandidate({slot[k].left, slot[k].top, slot[k].right - slot[k].left, slot[k].bottom - slot[k].top});
     }
 }

@@ -253,7 +253,14 @@ def _ratio(found, total):
 # located entry of that kind is compared on.
 LOCATED_BOXES = {"head": "boxes", "stem": "stem", "flag": "flag", "dot": "dots"}
 # Located kinds matched against the boxes of the truth's symbols of a kind.
-LOCATED_SYMBOLS = {"barline": "barline"}
+LOCATED_SYMBOLS = {"barline": "barline", "clef": "clef"}
+# The recognizer's clef codes of the truth's clefs (a located clef found
+# inside a measure adds 128).
+CLEF_CODES = {"G2": "1", "F4": "2", "C2": "3", "C3": "4", "C4": "5", "perc": "10"}
+# A truth clef whose box starts within this many line spacings of its
+# stave's left end opens the stave; its recall (read as the right clef) is
+# given apart.
+CLEF_START_SPACINGS = 3
 
 
 def _located_value(kind, t):
@@ -266,7 +273,21 @@ def _located_value(kind, t):
     if kind == "flag":
         counts = {"8": 1, "16": 2, "32": 3, "64": 4}
         return str(counts.get(value, 0))
+    if kind == "clef":
+        return CLEF_CODES.get(t.get("value"))
     return None
+
+
+def _at_stave_start(truth, box):
+    """Whether a box starts near the left end of the stave its middle row
+    lies in."""
+    middle = (box[1] + box[3]) / 2
+    for stave in truth.get("staves", []):
+        lines = stave.get("lines", [])
+        spacing = stave.get("spacing", 0)
+        if lines and lines[0] - 2 * spacing <= middle <= lines[-1] + 2 * spacing:
+            return box[0] - stave.get("left", 0) < CLEF_START_SPACINGS * spacing
+    return False
 
 
 def _overlap(a, b):
@@ -285,10 +306,19 @@ def _located_checks(rep, page, truth, located, counts):
     matches whose value agrees."""
     total, found, matched, right = counts
     targets = {kind: [] for kind in list(LOCATED_BOXES) + list(LOCATED_SYMBOLS)}
+    # A clef change at a measure that opens a system is drawn after the
+    # signatures, and the truth gives the new clef to the system's start
+    # too, where the old one is drawn: the start clef's kind is not known.
+    changes = Counter((t["measure"], t["staff"]) for t in truth.get("tokens", [])
+                      if t["kind"] == "clef" and t.get("onset") == "0")
     for t in truth.get("tokens", []):
         for kind, symbol in LOCATED_SYMBOLS.items():
             if t["kind"] == symbol:
-                targets[kind].extend((box, None) for box in t.get("boxes", [])[:1])
+                value = _located_value(kind, t)
+                if kind == "clef" and changes[(t["measure"], t["staff"])] > 1 and t.get("boxes") \
+                        and _at_stave_start(truth, t["boxes"][0]):
+                    value = None
+                targets[kind].extend((box, value) for box in t.get("boxes", [])[:1])
         if t["kind"] != "note":
             continue
         for kind, field in LOCATED_BOXES.items():
@@ -299,6 +329,8 @@ def _located_checks(rep, page, truth, located, counts):
                 targets[kind].append((box, _located_value(kind, t)))
     for kind, boxes in targets.items():
         total[kind] += len(boxes)
+    starts = {i for i, (box, _) in enumerate(targets["clef"]) if _at_stave_start(truth, box)}
+    total["clef start"] += len(starts)
     used = set()
     for entry in located:
         kind = entry.get("kind")
@@ -318,11 +350,17 @@ def _located_checks(rep, page, truth, located, counts):
         used.add((kind, best))
         matched[kind] += 1
         expected = targets[kind][best][1]
-        if "value" in entry and expected is not None and str(entry["value"]) != expected:
+        value = entry.get("value")
+        if kind == "clef" and isinstance(value, int):
+            value = value & 0x7F
+        if "value" in entry and expected is not None and str(value) != expected:
             rep.errors.append("wrong located %s: page %s box %s read as %s, truth %s"
                               % (kind, page, entry["box"], entry["value"], expected))
         else:
             right[kind] += 1
+            # A clef opening its stave counts when read as the right clef.
+            if kind == "clef" and best in starts:
+                matched["clef start"] += 1
 
 
 def _located_summary(rep, counts):
@@ -335,6 +373,9 @@ def _located_summary(rep, counts):
         precision = matched[kind] / found[kind] if found[kind] else (1.0 if not total[kind] else 0.0)
         rep.values["located_recall_" + kind] = recall
         rep.values["located_precision_" + kind] = precision
+        if kind == "clef":
+            rep.values["located_recall_clef_start"] = (matched["clef start"] / total["clef start"]
+                                                       if total["clef start"] else 1.0)
         parts.append("%s recall %.3f precision %.3f (%d of %d, %d with the right value)"
                      % (kind, recall, precision, matched[kind], total[kind], right[kind]))
     if parts and any(found.values()):

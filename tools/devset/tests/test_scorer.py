@@ -167,6 +167,25 @@ class ScorerAdditionsTest(unittest.TestCase):
         self.assertAlmostEqual(rep.values["located_precision_barline"], (len(boxes) - 1) / len(boxes))
         self.assertTrue(any(e.startswith("extra located barline") for e in rep.errors), rep.errors)
 
+    def test_located_clefs_count_stave_starts_apart_and_compare_codes(self):
+        truth = load()
+        clefs = [t for t in truth["tokens"] if t["kind"] == "clef"]
+        starts = [t for t in clefs if scorer._at_stave_start(truth, t["boxes"][0])]
+        self.assertTrue(starts and len(starts) < len(clefs))
+        codes = {"G2": 1, "F4": 2, "C3": 4, "C4": 5}
+        located = [{"kind": "clef", "stave": 0, "box": t["boxes"][0], "value": codes[t["value"]]} for t in starts]
+        # One stave-start clef read as the wrong clef, one clef inside a
+        # measure found with bit 7.
+        located[0]["value"] = 10
+        inside = next(t for t in clefs if t not in starts)
+        located.append({"kind": "clef", "stave": 0, "box": inside["boxes"][0], "value": 128 + codes[inside["value"]]})
+        rep = run(truth, {"page": 1, "tokens": [], "located": located})
+        self.assertAlmostEqual(rep.values["located_recall_clef_start"], (len(starts) - 1) / len(starts))
+        self.assertAlmostEqual(rep.values["located_recall_clef"], (len(starts) + 1) / len(clefs))
+        self.assertEqual(rep.values["located_precision_clef"], 1.0)
+        wrong = [e for e in rep.errors if e.startswith("wrong located clef")]
+        self.assertEqual(len(wrong), 1, rep.errors)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,0 +1,73 @@
+// Measurements the clef scorers and walkers take from the run-length image:
+// profiles of rectangles that may reach past the page (off-page lines and
+// columns count empty), single runs, rounded means and feature tables.
+#pragma once
+
+#include "Clefs/ClefTypes.h"
+#include "Locator/RleImage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace jx::clefmeasure {
+
+// Black pixels per row y = top .. bottom - 1 between columns left .. right - 1.
+inline void RowProfile(const CRleImage& image, int left, int top, int right, int bottom, std::int16_t* out)
+{
+    const int from = std::max(left, 0), to = std::min(right, image.GetWidth());
+    for (int y = top; y < bottom; ++y) {
+        const std::int16_t* record = y >= 0 && y < image.GetHeight() ? image.GetRowRecord(y, image.RowData()) : nullptr;
+        out[y - top] = static_cast<std::int16_t>(record != nullptr && from < to ? CRleImage::CountRecordBlack(from, to, record) : 0);
+    }
+}
+
+// Black pixels per column x = left .. right - 1 between rows top .. bottom - 1.
+inline void ColumnProfile(const CRleImage& image, int left, int top, int right, int bottom, std::int16_t* out)
+{
+    const int from = std::max(top, 0), to = std::min(bottom, image.GetHeight());
+    for (int x = left; x < right; ++x) {
+        const std::int16_t* record
+            = x >= 0 && x < image.GetWidth() ? image.GetColumnRecord(x, image.ColumnData()) : nullptr;
+        out[x - left] = static_cast<std::int16_t>(record != nullptr && from < to ? CRleImage::CountRecordBlack(from, to, record) : 0);
+    }
+}
+
+// The run of row y holding x as [from, to): true when black.
+inline bool RowRun(const CRleImage& image, int x, int y, int& from, int& to)
+{
+    from = x;
+    return image.GetRowRun(from, to, y) == 0 && to > from;
+}
+
+inline bool IsBlack(const CRleImage& image, int x, int y)
+{
+    int from = 0, to = 0;
+    return RowRun(image, x, y, from, to);
+}
+
+// The rounded mean of values[from .. to] (inclusive); 0 for none.
+inline int RoundedMean(const std::int16_t* values, int from, int to)
+{
+    if (to < from)
+        return 0;
+    long sum = 0;
+    for (int i = from; i <= to; ++i)
+        sum += values[i];
+    const long n = to - from + 1;
+    return static_cast<int>((sum + n / 2) / n);
+}
+
+// A feature record of a table row: weight, lo, core, hi.
+inline TFuzzyFeature Feature(double lo, double coreLo, double coreHi, double hi, double weight)
+{
+    TFuzzyFeature f;
+    f.weight = weight;
+    f.lo = lo;
+    f.hi = hi;
+    f.coreLo = coreLo;
+    f.coreHi = coreHi;
+    f.value = lo - 1;
+    return f;
+}
+
+} // namespace jx::clefmeasure

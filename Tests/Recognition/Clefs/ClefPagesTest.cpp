@@ -1,0 +1,356 @@
+// Clef recognition and the shape scorers on clefs cut from pages of the
+// development set (each cut once for the suite), with the truth's staves:
+// the clef at each stave start, a clef inside a measure, and the scorers'
+// rejections and features on altered copies of a clef.
+#include "../Locator/RlePageFixture.h"
+#include "../Staves/DevsetPages.h"
+#include "Clefs/ClefMeasure.h"
+#include "Locator/LocPage.h"
+#include "Staves/StaveRecords.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace jx {
+namespace {
+
+// A strip of a development-set page around one stave, from the page's left
+// edge, copied into a page of its own with the truth's stave record.
+struct ClefStrip {
+    std::unique_ptr<TestRlePage> page;
+    std::unique_ptr<TStaveList> staves = std::make_unique<TStaveList>();
+    std::vector<std::int16_t> profile, scratch;
+    std::vector<TShortRect> objects;
+    TClefWork work;
+    int top = 0;   // page row of the strip's first row
+
+    // Stave index of the truth; width pixels of the page from its left edge.
+    bool Cut(const QString& name, int stave, int width)
+    {
+        const DevsetPage* source = DevsetPage::Shared(name, 300, DevsetPage::kClean);
+        if (source == nullptr)
+            return false;
+        CPageRecognizer full;
+        if (!source->Build(full))
+            return false;
+        const QJsonObject truth = source->truth[QStringLiteral("staves")].toArray()[stave].toObject();
+        const QJsonArray lines = truth[QStringLiteral("lines")].toArray();
+        const double spacing = truth[QStringLiteral("spacing")].toDouble();
+        top = static_cast<int>(lines[0].toDouble() - 3 * spacing);
+        const int height = static_cast<int>(lines[4].toDouble() + 3 * spacing) - top;
+        page = std::make_unique<TestRlePage>(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width;) {
+                int to = 0, from = x;
+                const bool black = full.Image().GetRowRun(from, to, top + y) == 0;
+                for (int k = x; k < std::min(to, width); ++k)
+                    page->black[static_cast<std::size_t>(y)][static_cast<std::size_t>(k)] = black;
+                x = std::max(to, x + 1);
+            }
+        TStaveInfo& info = staves->staves[0];
+        staves->count = 1;
+        info.spacing = static_cast<int>(std::lround(spacing));
+        info.lineInk = 15;
+        info.leftX = static_cast<int>(truth[QStringLiteral("left")].toDouble());
+        info.rightX = width - 1;
+        info.columnCount = 2;
+        for (int c = 0; c < 2; ++c) {
+            TStaveLines& column = info.columns[static_cast<std::size_t>(c)];
+            column.x = c == 0 ? info.leftX : width - 1;
+            column.lineCount = 5;
+            for (int i = 0; i < 5; ++i)
+                column.y[static_cast<std::size_t>(i)] = static_cast<int>(std::lround(lines[i].toDouble())) - top;
+        }
+        return Build();
+    }
+    bool Build()
+    {
+        if (!page->Build())
+            return false;
+        page->recognizer.SetStaveList(staves.get());
+        const std::size_t size = 4 * static_cast<std::size_t>(std::max(page->width, page->height));
+        profile.assign(size, 0);
+        scratch.assign(size, 0);
+        work.profile = profile.data();
+        work.scratch = scratch.data();
+        work.capacity = static_cast<int>(size);
+        work.objects = &objects;
+        return true;
+    }
+    CPageRecognizer& Recognizer() { return page->recognizer; }
+    const TStaveInfo& Stave() const { return staves->staves[0]; }
+    int Recognize(TShortRect& out) { return Recognizer().RecognizeStaveClef(out, work, Stave(), 0); }
+    void Erase(int left, int from, int right, int to)
+    {
+        for (int y = std::max(0, from); y < std::min(to, page->height); ++y)
+            for (int x = std::max(0, left); x < std::min(right, page->width); ++x)
+                page->black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = false;
+    }
+    int Line(int i) const { return Stave().columns[0].y[static_cast<std::size_t>(i)]; }
+};
+
+class ClefPagesTest : public ::testing::Test {
+protected:
+    // Treble, bass and alto clefs, a percussion clef, a tenor clef, and an
+    // alto clef followed by a treble clef inside the first measure.
+    static void SetUpTestSuite()
+    {
+        const struct {
+            const char* page;
+            int stave, width;
+        } cuts[] = {{"s00001-verovio-bravura-p1-300-bw.tif", 0, 260},
+                    {"s00001-verovio-bravura-p1-300-bw.tif", 1, 260},
+                    {"s00001-verovio-bravura-p1-300-bw.tif", 5, 260},
+                    {"s00007-verovio-bravura-p1-300-bw.tif", 0, 260},
+                    {"s00006-verovio-leipzig-p1-300-bw.tif", 0, 260},
+                    {"s00002-verovio-gootville-p1-300-bw.tif", 0, 700}};
+        for (const auto& cut : cuts) {
+            auto strip = std::make_unique<ClefStrip>();
+            if (!strip->Cut(QString::fromLatin1(cut.page), cut.stave, cut.width))
+                strip.reset();
+            strips().push_back(std::move(strip));
+        }
+    }
+    static void TearDownTestSuite() { strips().clear(); }
+    static std::vector<std::unique_ptr<ClefStrip>>& strips()
+    {
+        static std::vector<std::unique_ptr<ClefStrip>> all;
+        return all;
+    }
+    static ClefStrip* Strip(std::size_t i) { return i < strips().size() ? strips()[i].get() : nullptr; }
+};
+
+TEST_F(ClefPagesTest, StaveStartClefsOfEveryKind)
+{
+    const int expected[] = {kClefTreble, kClefBass, kClefAlto, kClefPercussion, kClefTenor, kClefAlto};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        ClefStrip* strip = Strip(i);
+        ASSERT_NE(strip, nullptr) << i;
+        TShortRect out;
+        EXPECT_EQ(strip->Recognize(out), expected[i]) << i;
+        // The clef's box starts at the stave and covers its middle line.
+        EXPECT_GE(out.left, strip->Stave().leftX) << i;
+        EXPECT_LT(out.left, strip->Stave().leftX + 3 * strip->Stave().spacing) << i;
+        EXPECT_LT(out.top, strip->Line(2)) << i;
+        EXPECT_GT(out.bottom, strip->Line(2)) << i;
+    }
+}
+
+TEST_F(ClefPagesTest, EmptyStaveStartAndOnePercussionBar)
+{
+    ClefStrip* percussion = Strip(3);
+    ASSERT_NE(percussion, nullptr);
+    ClefStrip copy;
+    copy.page = std::make_unique<TestRlePage>(percussion->page->width, percussion->page->height);
+    copy.page->black = percussion->page->black;
+    *copy.staves = *percussion->staves;
+    // Everything between the stave's start and its right part wiped: no clef.
+    const int left = copy.Stave().leftX + 2;
+    const int spacing = copy.Stave().spacing;
+    for (int y = 0; y < copy.page->height; ++y)
+        for (int x = left + 2; x < left + 6 * spacing; ++x) {
+            bool line = false;
+            for (int i = 0; i < 5; ++i)
+                line = line || std::abs(y - copy.Line(i)) <= 1;
+            copy.page->black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = line;
+        }
+    ASSERT_TRUE(copy.Build());
+    TShortRect out;
+    EXPECT_EQ(copy.Recognize(out), kClefNone);
+
+    // The percussion clef with its first bar broken below the middle line:
+    // the second alone passes its run test.
+    copy.page->black = percussion->page->black;
+    const TShortRect bars = [&] {
+        TShortRect r;
+        percussion->Recognize(r);
+        return r;
+    }();
+    copy.Erase(bars.left, copy.Line(2) + 4, bars.right - 1, copy.Line(2) + 6);
+    ASSERT_TRUE(copy.Build());
+    const TShortRect region{static_cast<std::int16_t>(bars.left - 4), static_cast<std::int16_t>(copy.Line(0)),
+                            static_cast<std::int16_t>(bars.right + copy.Stave().spacing),
+                            static_cast<std::int16_t>(copy.Line(4))};
+    const int h = region.bottom - region.top;
+    std::vector<std::int16_t> band(static_cast<std::size_t>(region.right - region.left));
+    const auto middleBand = [&](ClefStrip& strip) {
+        clefmeasure::ColumnProfile(strip.page->recognizer.Image(), region.left, region.top + (h + 2) / 4,
+                                   region.right, region.bottom - (h + 2) / 4, band.data());
+        TShortRect found;
+        return strip.Recognizer().FindPercussionClef(region, band.data(), found);
+    };
+    EXPECT_DOUBLE_EQ(middleBand(*percussion), 1.0);
+    EXPECT_DOUBLE_EQ(middleBand(copy), 0.5);
+}
+
+TEST_F(ClefPagesTest, ClefInsideAMeasureIsAddedWithItsMeasureBit)
+{
+    ClefStrip* strip = Strip(5);
+    ASSERT_NE(strip, nullptr);
+    CLocPage& locator = strip->Recognizer().Locator();
+    locator.clefs.RemoveAll();
+    strip->objects.clear();
+    // The measure holding the treble clef (page x 549 to 592).
+    const TShortRect window{400, 0, 690, 0};
+    EXPECT_EQ(strip->Recognizer().FindClefChanges(window, strip->work, 0), 0);
+    ASSERT_EQ(locator.clefs.GetCount(), 1);
+    const auto* clef = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(0));
+    EXPECT_EQ(clef->value, kClefInMeasure + kClefTreble);
+    EXPECT_NEAR(clef->rect.left, 549, 4);
+    EXPECT_NEAR(clef->rect.right, 592, 4);
+    ASSERT_EQ(strip->objects.size(), 1u);
+    EXPECT_EQ(strip->objects[0].left, clef->rect.left);
+    locator.clefs.RemoveAll();
+}
+
+TEST_F(ClefPagesTest, ScorersRejectCandidatesOfTheWrongWidth)
+{
+    for (std::size_t i : {std::size_t{0}, std::size_t{1}}) {
+        ClefStrip* strip = Strip(i);
+        ASSERT_NE(strip, nullptr);
+        CPageRecognizer& recognizer = strip->Recognizer();
+        recognizer.SetClefStave(&strip->Stave());
+        TShortRect found;
+        strip->Recognize(found);
+        recognizer.SetClefStave(&strip->Stave());
+        const int t = strip->Line(0), b = strip->Line(4), Hc = b - t;
+        const auto score = [&](int width) {
+            TShortRect rect{found.left, static_cast<std::int16_t>(t), static_cast<std::int16_t>(found.left + width),
+                            static_cast<std::int16_t>(b)};
+            return i == 0 ? recognizer.ScoreTrebleClef(rect, strip->work, 1)
+                          : recognizer.ScoreBassClef(rect, strip->work, 1);
+        };
+        EXPECT_GT(score(found.right - found.left), 0.66) << i;
+        EXPECT_EQ(score(Hc / 4 - 1), 0.0) << i;
+        EXPECT_EQ(score(2 * Hc + 1), 0.0) << i;
+        recognizer.SetClefStave(nullptr);
+    }
+}
+
+TEST_F(ClefPagesTest, BassClefFeaturesOfItsLowerHalfAndDots)
+{
+    ClefStrip* bass = Strip(1);
+    ASSERT_NE(bass, nullptr);
+    TShortRect found;
+    ASSERT_EQ(bass->Recognize(found), kClefBass);
+    const int t = bass->Line(0), b = bass->Line(4);
+    const auto features = [&](ClefStrip& strip, int right) {
+        CPageRecognizer& recognizer = strip.Recognizer();
+        recognizer.SetClefStave(&strip.Stave());
+        TShortRect rect{found.left, static_cast<std::int16_t>(t), static_cast<std::int16_t>(right),
+                        static_cast<std::int16_t>(b)};
+        recognizer.ScoreBassClef(rect, strip.work, 1);
+        recognizer.SetClefStave(nullptr);
+        return recognizer.LastClefFeatures();
+    };
+    // The dots stand right of the body: scored on the body's columns, two
+    // dots in neighbouring spaces give the best rating.
+    const int dotLeft = [&] {
+        for (int x = found.right - 1; x > found.left; --x) {
+            bool column = false;
+            for (int y = bass->Line(1) + 3; y < bass->Line(2) - 2; ++y)
+                column = column || bass->page->At(x, y);
+            if (!column)
+                return x + 1;
+        }
+        return static_cast<int>(found.right);
+    }();
+    TClefFeatureTable table = features(*bass, dotLeft - 2);
+    EXPECT_DOUBLE_EQ(table[8].value, 2);
+    EXPECT_DOUBLE_EQ(table[8].rating, 1);
+
+    ClefStrip copy;
+    copy.page = std::make_unique<TestRlePage>(bass->page->width, bass->page->height);
+    copy.page->black = bass->page->black;
+    *copy.staves = *bass->staves;
+    // One dot taken away: the other still counts one.
+    copy.Erase(dotLeft, copy.Line(1) + 2, found.right + 2, copy.Line(2) - 1);
+    ASSERT_TRUE(copy.Build());
+    table = features(copy, dotLeft - 2);
+    EXPECT_DOUBLE_EQ(table[8].value, 1);
+    EXPECT_DOUBLE_EQ(table[8].rating, 1 / 1.75);
+
+    // Nothing below the second line: the upper half of the ink holds all.
+    copy.page->black = bass->page->black;
+    for (int y = copy.Line(1) + 2; y < copy.page->height; ++y)
+        for (int x = found.left; x < found.right + 2; ++x) {
+            bool line = false;
+            for (int i = 0; i < 5; ++i)
+                line = line || std::abs(y - copy.Line(i)) <= 1;
+            copy.page->black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = line;
+        }
+    ASSERT_TRUE(copy.Build());
+    table = features(copy, dotLeft - 2);
+    EXPECT_DOUBLE_EQ(table[3].value, 6);
+    EXPECT_DOUBLE_EQ(table[3].rating, 1);
+}
+
+TEST_F(ClefPagesTest, TrebleTopRatedByMode)
+{
+    ClefStrip* treble = Strip(0);
+    ASSERT_NE(treble, nullptr);
+    TShortRect found;
+    ASSERT_EQ(treble->Recognize(found), kClefTreble);
+    const int t = treble->Line(0), b = treble->Line(4), Hc = b - t;
+    ClefStrip copy;
+    copy.page = std::make_unique<TestRlePage>(treble->page->width, treble->page->height);
+    copy.page->black = treble->page->black;
+    *copy.staves = *treble->staves;
+    // The clef's top cut to a tenth of the stave above the top line.
+    copy.Erase(found.left, 0, found.right, t - Hc / 10);
+    ASSERT_TRUE(copy.Build());
+    const auto feature0 = [&](int mode) {
+        CPageRecognizer& recognizer = copy.Recognizer();
+        recognizer.SetClefStave(&copy.Stave());
+        TShortRect rect{found.left, static_cast<std::int16_t>(t), found.right, static_cast<std::int16_t>(b)};
+        recognizer.ScoreTrebleClef(rect, copy.work, mode);
+        recognizer.SetClefStave(nullptr);
+        return recognizer.LastClefFeatures()[0];
+    };
+    const TFuzzyFeature start = feature0(1), search = feature0(0);
+    EXPECT_GT(start.value, -0.2);
+    EXPECT_LT(start.rating, 1);
+    EXPECT_DOUBLE_EQ(search.rating, 1);
+}
+
+TEST(ClefScorerShapesTest, CClefScorerRejectsShortAndNarrowShapes)
+{
+    ClefStrip strip;
+    strip.page = std::make_unique<TestRlePage>(200, 140);
+    TStaveInfo& info = strip.staves->staves[0];
+    strip.staves->count = 1;
+    info.spacing = 20;
+    info.leftX = 10;
+    info.rightX = 199;
+    info.columns[0].lineCount = 5;
+    info.columns[0].x = 10;
+    for (int i = 0; i < 5; ++i) {
+        info.columns[0].y[static_cast<std::size_t>(i)] = 30 + 20 * i;
+        for (int x = 10; x < 200; ++x)
+            strip.page->black[static_cast<std::size_t>(30 + 20 * i)][static_cast<std::size_t>(x)] = true;
+    }
+    const auto block = [&](int left, int top, int right, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                strip.page->black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = true;
+    };
+    block(30, 50, 70, 90);     // half the stave high
+    block(90, 30, 110, 111);   // a full-height bar a quarter stave wide
+    block(130, 30, 180, 111);  // a block as tall as the stave
+    ASSERT_TRUE(strip.Build());
+    const auto score = [&](int left, int right) {
+        TShortRect rect{static_cast<std::int16_t>(left), 30, static_cast<std::int16_t>(right), 110};
+        return strip.Recognizer().ScoreCClef(rect, strip.work);
+    };
+    EXPECT_EQ(score(20, 80), 0.0);
+    EXPECT_EQ(score(86, 114), 0.0);
+    EXPECT_GT(score(120, 190), 0.0);
+}
+
+} // namespace
+} // namespace jx

@@ -1,0 +1,146 @@
+// The dot detectors on drawn blobs: the round-dot detector's outline tests
+// and the dot search's size, closure, ink and obstacle tests.
+#include "../Locator/RlePageFixture.h"
+#include "Locator/RectHelpers.h"
+#include "Locator/StaveParams.h"
+#include "Staves/StaveRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace jx {
+namespace {
+
+void FillBlock(TestRlePage& page, int left, int top, int right, int bottom)
+{
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            page.black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = true;
+}
+
+// A round blob of the given diameter whose top left corner is (left, top).
+void FillDisc(TestRlePage& page, int left, int top, int diameter, bool ring = false)
+{
+    const double r = diameter / 2.0;
+    for (int y = 0; y < diameter; ++y)
+        for (int x = 0; x < diameter; ++x) {
+            const double dx = x + 0.5 - r, dy = y + 0.5 - r;
+            const double d2 = dx * dx + dy * dy;
+            if (d2 <= r * r + 0.5 && (!ring || d2 >= (r - 2) * (r - 2)))
+                page.black[static_cast<std::size_t>(top + y)][static_cast<std::size_t>(left + x)] = true;
+        }
+}
+
+TEST(DotDetectorsTest, RoundDotDetectorJudgesSizeAspectAndOutline)
+{
+    TestRlePage page(200, 60);
+    FillDisc(page, 20, 20, 7);
+    FillBlock(page, 60, 16, 67, 31);   // 7 wide, 15 high
+    FillDisc(page, 100, 18, 13, true);
+    ASSERT_TRUE(page.Build());
+    std::vector<std::int16_t> profile(256), outline(256);
+    const auto detect = [&](int left, int right, TShortRect& out) {
+        const TShortRect window{static_cast<std::int16_t>(left), 10, static_cast<std::int16_t>(right), 40};
+        return page.recognizer.DetectRoundDot(window, profile.data(), outline.data(), 4, 15, 0, out);
+    };
+    TShortRect dot;
+    EXPECT_EQ(detect(10, 40, dot), 26);
+    EXPECT_EQ(dot.left, 20);
+    EXPECT_EQ(dot.top, 20);
+    EXPECT_EQ(dot.right, 26);
+    EXPECT_EQ(dot.bottom, 27);
+    EXPECT_EQ(detect(50, 80, dot), 0);     // the 1:2 rule
+    EXPECT_EQ(detect(90, 125, dot), 0);    // the middle rows hold no ink at the axis
+    // A right margin keeps a dot off the window's right edge.
+    const TShortRect tight{10, 10, 30, 40};
+    EXPECT_EQ(page.recognizer.DetectRoundDot(tight, profile.data(), outline.data(), 4, 15, 5, dot), 0);
+    // Off the page nothing is found.
+    const TShortRect outside{300, 10, 340, 40};
+    EXPECT_EQ(page.recognizer.DetectRoundDot(outside, profile.data(), outline.data(), 4, 15, 0, dot), 0);
+}
+
+struct DotSearchPage : TestRlePage {
+    TStaveInfo stave;
+    CStaveParams params;
+    std::vector<std::int16_t> buffers[CStaveParams::kScratchBuffers];
+    std::int16_t* table[CStaveParams::kScratchBuffers] = {};
+
+    DotSearchPage() : TestRlePage(240, 60)
+    {
+        stave.spacing = 20;   // dots between 5 and 13 pixels
+        stave.lineInk = 15;
+        stave.columns[0].lineCount = 5;
+        params.staveInfo = &stave;
+        params.staveHeight = 80;
+        for (int i = 0; i < CStaveParams::kScratchBuffers; ++i) {
+            buffers[i].assign(512, 0);
+            table[i] = buffers[i].data();
+        }
+        params.SetTrBufs(table);
+    }
+    TXYWHRect Find(int x, int width, const std::vector<TXYWHRect>& obstacles = {})
+    {
+        TXYWHRect out;
+        recognizer.FindDotInWindow(out, {x, 5, width, 50}, obstacles.data(), static_cast<int>(obstacles.size()),
+                                   params);
+        return out;
+    }
+};
+
+TEST(DotDetectorsTest, DotSearchDecidesByShapeBeforeAskingTheNet)
+{
+    DotSearchPage page;
+    FillBlock(page, 10, 20, 20, 25);                // 10 x 5: ratio 500
+    FillDisc(page, 40, 20, 10);                     // closed both ways, 80 % black or more
+    FillBlock(page, 80, 20, 90, 30);                // a hollow square: 64 % black
+    FillBlock(page, 82, 22, 88, 28);
+    for (int y = 22; y < 28; ++y)
+        for (int x = 82; x < 88; ++x)
+            page.black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = false;
+    FillBlock(page, 120, 20, 128, 28);              // a perfect dot under an obstacle
+    FillBlock(page, 160, 20, 180, 26);              // too wide for a dot
+    ASSERT_TRUE(page.Build());
+
+    EXPECT_EQ(page.Find(5, 20).width, 0);
+    const TXYWHRect disc = page.Find(35, 20);
+    EXPECT_EQ(disc.x, 40);
+    EXPECT_EQ(disc.y, 20);
+    EXPECT_EQ(disc.width, 10);
+    EXPECT_EQ(disc.height, 10);
+    // Without a net the less solid blob is no dot.
+    EXPECT_EQ(page.Find(75, 20).width, 0);
+    EXPECT_EQ(page.Find(115, 20, {{126, 18, 5, 5}}).width, 0);
+    EXPECT_EQ(page.Find(115, 20, {{60, 10, 5, 5}}).width, 8);
+    EXPECT_EQ(page.Find(155, 30).width, 0);
+    // A stave without lines is not searched.
+    page.stave.columns[0].lineCount = 0;
+    EXPECT_EQ(page.Find(35, 20).width, 0);
+}
+
+TEST(DotDetectorsTest, BlobTracingClosesOnlyAtAnEmptyRow)
+{
+    DotSearchPage page;
+    FillBlock(page, 10, 20, 18, 28);
+    FillBlock(page, 40, 20, 46, 55);   // runs on past the size limit
+    ASSERT_TRUE(page.Build());
+    const TXYWHRect window{0, 0, 240, 60};
+    TXYWHRect box;
+    bool closed = false;
+    page.recognizer.TraceBlob(box, 10, 17, 24, window, 1, page.params, closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(box.y, 24);
+    EXPECT_EQ(box.height, 4);
+    page.recognizer.TraceBlob(box, 10, 17, 24, window, -1, page.params, closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(box.y, 20);
+    EXPECT_EQ(box.width, 8);
+    page.recognizer.TraceBlob(box, 40, 45, 22, window, 1, page.params, closed);
+    EXPECT_FALSE(closed);
+    // A window edge stops the growth open.
+    page.recognizer.TraceBlob(box, 10, 17, 24, {0, 0, 240, 26}, 1, page.params, closed);
+    EXPECT_FALSE(closed);
+}
+
+} // namespace
+} // namespace jx
