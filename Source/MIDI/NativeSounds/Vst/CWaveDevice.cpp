@@ -44,7 +44,14 @@ bool COutWaveDevice::Close()
 {
     bool closed = true;
     if (m_hWaveOut != nullptr) {
-        closed = waveOutClose(m_hWaveOut) == MMSYSERR_NOERROR;
+        MMRESULT result = waveOutClose(m_hWaveOut);
+        // Buffers still queued would be played from memory their owner
+        // frees after closing: they are handed back first.
+        if (result == WAVERR_STILLPLAYING) {
+            waveOutReset(m_hWaveOut);
+            result = waveOutClose(m_hWaveOut);
+        }
+        closed = result == MMSYSERR_NOERROR;
         m_hWaveOut = nullptr;
     }
     m_pCaps.reset();

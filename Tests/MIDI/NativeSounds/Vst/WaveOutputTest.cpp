@@ -59,6 +59,19 @@ TEST_F(WaveOutputTest, BlocksFillOneBufferPer882FramesAndComeBackOncePlayed)
     EXPECT_EQ(m_backend.Played().size(), 3u * 882 * 2);
 }
 
+// Closing while buffers are still queued hands them back first: their
+// memory goes with the device.
+TEST_F(WaveOutputTest, ClosingWithQueuedBuffersReturnsThemFirst)
+{
+    const std::vector<float> block(1764, 0.1f);
+    ASSERT_TRUE(m_device.Push(block.data(), block.data(), 1764));
+    EXPECT_TRUE(m_device.Close());
+    EXPECT_EQ(m_device.m_nDone.load(), 2);
+    EXPECT_EQ(m_device.BufferCount(), 0);
+    m_backend.Advance(882);
+    EXPECT_TRUE(m_backend.Played().empty());
+}
+
 TEST_F(WaveOutputTest, ABlockFindingEveryBufferQueuedIsDroppedAndCounted)
 {
     const std::vector<float> block(882, 0.1f);
