@@ -25,6 +25,9 @@ MELVANE_PACKAGES=(
     # MP3 encoding of rendered audio, and the decoder the tests check the
     # MP3 files with.
     libmp3lame-dev mpg123
+    # Wave output of the instrument plug-ins, and real plug-ins (an
+    # instrument and an effect) the plug-in host's tests load.
+    librtaudio-dev dpf-plugins-vst
 )
 
 # Another package manager (an unattended upgrade, a second set-up) may hold

@@ -1,6 +1,7 @@
 #include "WinApi/WinApiTimers.h"
 
 #include "CMultimediaTimer.h"
+#include "WinApi/WinApiSystem.h"
 
 #include <memory>
 
@@ -21,5 +22,20 @@ MMRESULT timeKillEvent(UINT_PTR timerID)
     delete reinterpret_cast<CMultimediaTimer*>(timerID);
     return MMSYSERR_NOERROR;
 }
+
+namespace {
+
+bool IsTimerPeriodOffered(UINT period)
+{
+    TIMECAPS caps{};
+    return timeGetDevCaps(&caps, sizeof caps) == MMSYSERR_NOERROR && period >= caps.wPeriodMin &&
+           period <= caps.wPeriodMax;
+}
+
+} // namespace
+
+MMRESULT timeBeginPeriod(UINT period) { return IsTimerPeriodOffered(period) ? TIMERR_NOERROR : TIMERR_NOCANDO; }
+
+MMRESULT timeEndPeriod(UINT period) { return IsTimerPeriodOffered(period) ? TIMERR_NOERROR : TIMERR_NOCANDO; }
 
 } // namespace jx

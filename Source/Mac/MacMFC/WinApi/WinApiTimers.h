@@ -22,4 +22,13 @@ UINT_PTR timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWOR
 // timer's own callback.
 MMRESULT timeKillEvent(UINT_PTR timerID);
 
+inline constexpr MMRESULT TIMERR_NOERROR = 0;
+inline constexpr MMRESULT TIMERR_NOCANDO = 97;
+
+// Asks for a timer resolution of that many milliseconds and gives it back.
+// The timers here always fire on their own deadlines, so only the range is
+// checked: a period below the 10 ms timeGetDevCaps reports, TIMERR_NOCANDO.
+MMRESULT timeBeginPeriod(UINT period);
+MMRESULT timeEndPeriod(UINT period);
+
 } // namespace jx
