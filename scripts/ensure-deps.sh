@@ -25,6 +25,8 @@ MELVANE_PACKAGES=(
     # MP3 encoding of rendered audio, and the decoder the tests check the
     # MP3 files with.
     libmp3lame-dev mpg123
+    # The Tesseract text engine with its English and German data.
+    libtesseract-dev tesseract-ocr-eng tesseract-ocr-deu
 )
 
 # Another package manager (an unattended upgrade, a second set-up) may hold
