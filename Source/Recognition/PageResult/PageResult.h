@@ -31,7 +31,9 @@ class CDynaSymbolChunk;
 class CHairpinChunkData;
 class CJumpChunk;
 class CLongChunkData;
+class CLongPedalChunkData;
 class CPedalChunk;
+class CSlurChunkData;
 class CTempoSymbolChunk;
 class CTextChunk;
 class CTrillChunkData;
@@ -79,6 +81,14 @@ struct TRecogSystem {
 
 private:
     void Widen(const TRecogStave& stave);
+};
+
+// An arc located on the page, in pixels.
+struct TRecogArc {
+    CPoint start, end;   // its end points, left to right
+    CRect outline;       // its outline rectangle
+    CRect box;           // the bounding box of its curve
+    bool down = false;   // it curves downward (it lies below its notes)
 };
 
 class CPageResult {
@@ -205,6 +215,17 @@ public:
     // A bottom above the top puts the bracket below the notes. Under "Limit
     // to Triplets" only 3 is taken.
     CTupletChunkData* AddTuplet(int n, const CRect& rect, int number);
+    // A pedal line with a step at each end and one at every change point
+    // (x in pixels) until the first that has no measure.
+    CLongPedalChunkData* AddLongPedal(int n, const CRect& rect, const std::vector<int>& changes);
+    // A tie, else (when allowed) a slur; tool is the palette tool of what
+    // was made: 16414 "Tie", 16436 "Legato". limit (pixels, 0 for none)
+    // bounds the search for the notes at the arc's ends.
+    bool AddArc(int n, const TRecogArc& arc, bool allowSlur, int& tool, int limit);
+    // A nearly flat, low arc between two notes of one pitch, or from a note
+    // at a line's end (to a line's start) alone.
+    bool AddTie(int n, const TRecogArc& arc, int limit);
+    CSlurChunkData* AddSlur(int n, const TRecogArc& arc);
     CDynaSymbolChunk* AddDynamic(int n, const CRect& rect, int kind);
     CPedalChunk* AddPedalMark(int n, const CRect& rect, int down);
     CTempoSymbolChunk* AddTempoMark(int n, const CRect& rect, int kind);

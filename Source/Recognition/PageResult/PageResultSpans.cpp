@@ -9,6 +9,7 @@
 #include "Items/CCrescendoChunkData.h"
 #include "Items/CHairpinChunkData.h"
 #include "Items/CLongChunkEnd.h"
+#include "Items/CLongPedalChunk.h"
 #include "Items/CTrillChunk.h"
 #include "Items/CTupletChunkData.h"
 #include "Job/RecogOptions.h"
@@ -151,6 +152,39 @@ CTupletChunkData* CPageResult::AddTuplet(int n, const CRect& rect, int number)
         data->SetBracketPitch(1, kSpansBracketBelow);
     }
     AttachSpan(*data, *first, start, *last, end);
+    return data;
+}
+
+CLongPedalChunkData* CPageResult::AddLongPedal(int n, const CRect& rect, const std::vector<int>& changes)
+{
+    const CRect R = ToScore(rect);
+    std::int32_t p1 = 0, p2 = 0;
+    CMeasure* first = MeasureAt(n, R.left, p1);
+    CMeasure* last = MeasureAt(n, R.right, p2);
+    const TRecogStave* stave = GetRecogStave(n);
+    if (first == nullptr || last == nullptr || first->GetStaff() == nullptr || stave == nullptr)
+        return nullptr;
+    const std::int32_t top = stave->YToPitch(rect.top);
+    const std::int32_t bottom = stave->YToPitch(rect.bottom);
+    auto* data = new CLongPedalChunkData(NextId(), CLongPedalChunkData::kKindWithChanges);
+    data->SetOwner(first->GetStaff());
+    const auto addStep = [&](CMeasure& measure, std::int32_t position) {
+        auto step = std::make_unique<CLongPedalStepChunk>(NextId());
+        step->SetPositionRaw(position);
+        data->AttachEnd(static_cast<CLongChunkEnd&>(measure.InsertChunk(std::move(step))));
+    };
+    addStep(*first, p1);
+    addStep(*last, p2);
+    data->SetBasePitch(bottom | kSpansOwnStaff);
+    data->SetParam0(top - bottom);
+    for (const int x : changes) {
+        std::int32_t p = 0;
+        CMeasure* measure = MeasureAt(n, ToScore(x), p);
+        if (measure == nullptr)
+            break;
+        addStep(*measure, p);
+    }
+    data->RebuildChunks();
     return data;
 }
 
