@@ -106,7 +106,7 @@ bool ApiReadWordSymbols(tesseract::ResultIterator& it, int n, bool italic, int d
 
 } // namespace
 
-BaseAPI::BaseAPI(const CString& dataFolder, bool fullMode) : m_bFullMode(fullMode)
+BaseAPI::BaseAPI(const CString& dataFolder, bool fullMode) : m_strDataFolder(dataFolder), m_bFullMode(fullMode)
 {
     LimitLibraryThreads();
     auto api = std::make_unique<tesseract::TessBaseAPI>();
@@ -162,6 +162,16 @@ std::vector<TBox> LayoutAnalysisAPI::FindTextBlocks()
             blocks.push_back(line);
     }
     return blocks;
+}
+
+RecognitionAPI& RecognitionAPI::ForThisThread(const CString& dataFolder, bool fullMode)
+{
+    thread_local std::vector<std::unique_ptr<RecognitionAPI>> instances;
+    for (const std::unique_ptr<RecognitionAPI>& api : instances)
+        if (api->IsFullMode() == fullMode && api->GetDataFolder() == dataFolder)
+            return *api;
+    instances.push_back(std::make_unique<RecognitionAPI>(dataFolder, fullMode));
+    return *instances.back();
 }
 
 Pix* RecognitionAPI::CropWithPadding(Pix* page, const TBox& r)

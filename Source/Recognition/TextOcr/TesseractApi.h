@@ -39,6 +39,7 @@ public:
 
     bool IsReady() const { return m_api != nullptr; }
     bool IsFullMode() const { return m_bFullMode; }
+    const CString& GetDataFolder() const { return m_strDataFolder; }
     void SetPageSegMode(int mode);
     // 0 on success.
     int Recognize();
@@ -50,6 +51,7 @@ protected:
     TBox m_clip;
     int m_originX = 0, m_originY = 0;
     int m_marginX = 5, m_marginY = 5;
+    CString m_strDataFolder;
     bool m_bFullMode;
 };
 
@@ -64,6 +66,10 @@ public:
 class RecognitionAPI : public LayoutAnalysisAPI {
 public:
     using LayoutAnalysisAPI::LayoutAnalysisAPI;
+    // The calling thread's instance for the data and mode, made on first
+    // use and kept until the thread ends: starting the library (reading
+    // its data) costs more than reading a page's text.
+    static RecognitionAPI& ForThisThread(const CString& dataFolder, bool fullMode);
     void SetMargins(int mx, int my) { m_marginX = mx; m_marginY = my; }
     // Hands the library the area grown by the margins and 5 pixels, padded
     // white beyond the page and with a white 5-pixel frame; results are

@@ -43,7 +43,7 @@ void TessSortByLine(TOcrCharList& list)
 
 CTesseractOcr::CTesseractOcr(const CString& dataFolder, CPageResult* pageResult, bool fullMode)
     : CTextOcr(pageResult),
-      m_api(std::make_unique<tesseract_ocr::RecognitionAPI>(dataFolder, fullMode)),
+      m_api(tesseract_ocr::RecognitionAPI::ForThisThread(dataFolder, fullMode)),
       m_interpreter(*this)
 {
 }
@@ -85,51 +85,51 @@ void CTesseractOcr::RecognizePage(const TRecogPageInfo& page, const TStaveList& 
 {
     (void)progress;
     BuildTextAreas(page, staves);
-    if (!m_api->IsReady())
+    if (!m_api.IsReady())
         return;
     for (const CRect& area : m_areas)
         ReadArea(page.textPage, area);
-    m_api->Clear();
+    m_api.Clear();
 }
 
 void CTesseractOcr::RecognizeArea(const TRecogPageInfo& page, const CRect& area) { ReadArea(page.textPage, area); }
 
 void CTesseractOcr::ReadArea(Pix* picture, const CRect& area)
 {
-    if (area.IsRectEmpty() || picture == nullptr || !m_api->IsReady())
+    if (area.IsRectEmpty() || picture == nullptr || !m_api.IsReady())
         return;
-    m_api->SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
-    m_api->SetImage(picture, area);
-    const std::vector<tesseract_ocr::TBox> blocks = m_api->FindTextBlocks();
-    m_api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    m_api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
+    m_api.SetImage(picture, area);
+    const std::vector<tesseract_ocr::TBox> blocks = m_api.FindTextBlocks();
+    m_api.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
     for (const tesseract_ocr::TBox& block : blocks) {
         if (block.width == 0 || block.height == 0)
             continue;
-        m_api->SetImage(picture, CRect(block.x - 10, block.y - 10, block.Right() + 10, block.Bottom() + 10));
-        if (m_api->Recognize() == 0)
+        m_api.SetImage(picture, CRect(block.x - 10, block.y - 10, block.Right() + 10, block.Bottom() + 10));
+        if (m_api.Recognize() == 0)
             ProcessResults();
     }
 }
 
 void CTesseractOcr::RecognizeWord(const TRecogPageInfo& page, const CRect& area)
 {
-    if (area.IsRectEmpty() || page.textPage == nullptr || !m_api->IsReady())
+    if (area.IsRectEmpty() || page.textPage == nullptr || !m_api.IsReady())
         return;
-    m_api->SetPageSegMode(tesseract::PSM_SINGLE_WORD);
-    m_api->SetImage(page.textPage, area);
-    if (m_api->Recognize() == 0)
-        m_api->ReadSymbolsOnly(m_results);
+    m_api.SetPageSegMode(tesseract::PSM_SINGLE_WORD);
+    m_api.SetImage(page.textPage, area);
+    if (m_api.Recognize() == 0)
+        m_api.ReadSymbolsOnly(m_results);
 }
 
 int CTesseractOcr::RecognizeNumber(const TRecogPageInfo& page, const CRect& area)
 {
     if (area.IsRectEmpty())
         return -1;
-    if (page.textPage != nullptr && m_api->IsReady()) {
-        m_api->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
-        m_api->SetImage(page.textPage, area);
-        if (m_api->Recognize() == 0)
-            m_api->ReadSymbolsOnly(m_results);
+    if (page.textPage != nullptr && m_api.IsReady()) {
+        m_api.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+        m_api.SetImage(page.textPage, area);
+        if (m_api.Recognize() == 0)
+            m_api.ReadSymbolsOnly(m_results);
     }
     if (m_results.chars.empty() || m_results.chars.front().Recognized.IsEmpty())
         return -1;
@@ -143,7 +143,7 @@ int CTesseractOcr::RecognizeNumber(const TRecogPageInfo& page, const CRect& area
 void CTesseractOcr::ProcessResults()
 {
     COcrResults read;
-    m_api->ReadResults(read);
+    m_api.ReadResults(read);
 
     // Characters without a box go, and words none of whose lines is left.
     std::erase_if(read.chars, [](const TOcrChar& c) { return c.Rect.IsRectEmpty(); });

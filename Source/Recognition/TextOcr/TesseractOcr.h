@@ -13,7 +13,8 @@ namespace jx {
 
 class CTesseractOcr final : public CTextOcr {
 public:
-    // An engine whose library cannot start (no data) reads nothing.
+    // An engine whose library cannot start (no data) reads nothing. The
+    // library instance is the thread's (RecognitionAPI::ForThisThread).
     CTesseractOcr(const CString& dataFolder, CPageResult* pageResult, bool fullMode);
     ~CTesseractOcr() override;
 
@@ -29,8 +30,8 @@ public:
     void Interpret(CLocPage& locator) override;
     std::string Dump() const override;
 
-    bool IsReady() const { return m_api->IsReady(); }
-    tesseract_ocr::RecognitionAPI& GetApi() const { return *m_api; }
+    bool IsReady() const { return m_api.IsReady(); }
+    tesseract_ocr::RecognitionAPI& GetApi() const { return m_api; }
     const std::vector<CRect>& GetTextAreas() const { return m_areas; }
     const COcrResults& GetResults() const { return m_results; }
     // The bands of the page where text may stand.
@@ -42,7 +43,7 @@ private:
     // numbers continuing those already read.
     void ProcessResults();
 
-    std::unique_ptr<tesseract_ocr::RecognitionAPI> m_api;
+    tesseract_ocr::RecognitionAPI& m_api;
     std::vector<CRect> m_areas;
     COcrResults m_results;
     COcrInterpreter m_interpreter;

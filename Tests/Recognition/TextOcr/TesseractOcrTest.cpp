@@ -100,6 +100,13 @@ TEST_F(TesseractOcrTest, TheLibraryRunsOnTheEnginesThread)
     EXPECT_EQ(get(), 0);
 }
 
+TEST_F(TesseractOcrTest, EnginesOfOneThreadShareTheLibrary)
+{
+    const CTesseractOcr second(MELVANE_TESSDATA, nullptr, true);
+    EXPECT_EQ(&second.GetApi(), &s_engine->GetApi());
+    EXPECT_TRUE(second.GetChars().empty()) << "results are the engine's own";
+}
+
 TEST_F(TesseractOcrTest, AnAreaAtThePageCornerReadsBackInPagePixels)
 {
     const std::size_t words = s_engine->GetResults().words.size();
