@@ -10,6 +10,7 @@ constexpr UINT kOptionRecognizeText = 515;      // "textCheckBox", default on
 constexpr UINT kOptionRecognizeTuplets = 517;   // "tupletsCheckBox", default on
 constexpr UINT kOptionPartLinking = 524;        // 0 "Add new parts to top", 1 to bottom
 constexpr UINT kOptionOssias = 529;             // "ossiasCheckBox", default off
+constexpr UINT kOptionLimitToTriplets = 533;    // "Limit to Triplets", default off
 
 bool RecogOptionBool(UINT id, bool fallback);
 int RecogOptionInt(UINT id, int fallback);

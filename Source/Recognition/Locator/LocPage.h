@@ -74,6 +74,13 @@ public:
     // The first clef overlapping the rectangle replaces it.
     bool FindClefRect(CRect& rect) const;
     bool FindGuitarRect(CRect& rect) const;
+    // What the text interpreter must not make a second time. No pass
+    // locates ottava marks, dynamics, pedal marks, fingerings or trills
+    // yet, so none of them is found until its manager exists.
+    bool HasOttavaIn(const CRect& rect) const;
+    bool HasDynamicOrPedalIn(const CRect& rect) const;
+    bool HasFingeringOver(const CRect& rect) const;
+    bool HasTrillIn(const CRect& rect) const;
 
     // ---- Export and reset ---------------------------------------------------
     // Every finding into the page result, barlines first.

@@ -8,7 +8,9 @@
 //
 //   stage                          pass (also known as)
 //   set-up                         symbol front with the page's grey image
-//   text                           text recognizer (none yet)
+//   text                           the engine of option 8359, when
+//                                  option 515 is on; interpreted at the
+//                                  end stage
 //   clefs, keys at stave starts    RecognizeStaveClef: running;
 //                                  LocateKeySignature
 //   time signatures                LocateTimeSignatures
@@ -42,6 +44,7 @@
 #include "Locator/PassMemory.h"
 #include "PageResult/PageResult.h"
 #include "Staves/StaveRecords.h"
+#include "TextOcr/TextOcr.h"
 #include "Threads/CMacProgressThread.h"
 #include "base/Logging.h"
 #include "vantor/Vantor.h"
@@ -132,7 +135,11 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
 
     if (row != nullptr)
         row->BeginRange(15);
+    // The page's text engine lives until the end stage.
+    std::unique_ptr<CTextOcr> textOcr = CreateTextOcr(&front, page);
     do {
+        if (record.recognizeText != 0)
+            textOcr->RecognizePage(record, staves, row);
         step();   // the text of the page
 
         bool blockFailed = false;
@@ -370,6 +377,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
             break;
 
         locator.ExportAll(page, 0);
+        textOcr->Interpret(locator);
         if (m_locatedReport)
             m_locatedReport(record, locator);
         step();

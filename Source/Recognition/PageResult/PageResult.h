@@ -23,7 +23,21 @@
 
 namespace jx {
 
+class CAccelerandoChunkData;
+class CAll8ChunkData;
 class CArpeggioChunk;
+class CCrescendoChunkData;
+class CDynaSymbolChunk;
+class CHairpinChunkData;
+class CJumpChunk;
+class CLongChunkData;
+class CLongPedalChunkData;
+class CPedalChunk;
+class CSlurChunkData;
+class CTempoSymbolChunk;
+class CTextChunk;
+class CTrillChunkData;
+class CTupletChunkData;
 class CBarlineChunk;
 class CBeamChunkData;
 class CEditTransaction;
@@ -67,6 +81,14 @@ struct TRecogSystem {
 
 private:
     void Widen(const TRecogStave& stave);
+};
+
+// An arc located on the page, in pixels.
+struct TRecogArc {
+    CPoint start, end;   // its end points, left to right
+    CRect outline;       // its outline rectangle
+    CRect box;           // the bounding box of its curve
+    bool down = false;   // it curves downward (it lies below its notes)
 };
 
 class CPageResult {
@@ -177,6 +199,46 @@ public:
     std::int32_t PositionIn(const CMeasure& measure, std::int32_t offset) const;
     CRect ToScore(const CRect& rect) const;
 
+    // ---- Adders: spanning items, marks and text ----------------------------
+    // A span runs from the measure at the rectangle's left to the one at its
+    // right on cursor n's stave; null, and nothing made, when either is
+    // missing. Kinds: accelerando 3, deceleration 4, ritardando 9;
+    // crescendo 1, diminuendo 2.
+    CAccelerandoChunkData* AddAccelerando(int n, const CRect& rect, int kind);
+    // Kind 6 (below) when the mark's centre lies on or below the middle
+    // line, else 5.
+    CAll8ChunkData* AddOttava(int n, const CRect& rect);
+    CCrescendoChunkData* AddCrescendo(int n, const CRect& rect, int kind);
+    // The left edge moves a sixteenth of the stave height to the left.
+    CHairpinChunkData* AddHairpin(int n, CRect& rect, int crescendo);
+    CTrillChunkData* AddTrill(int n, const CRect& rect);
+    // A bottom above the top puts the bracket below the notes. Under "Limit
+    // to Triplets" only 3 is taken.
+    CTupletChunkData* AddTuplet(int n, const CRect& rect, int number);
+    // A pedal line with a step at each end and one at every change point
+    // (x in pixels) until the first that has no measure.
+    CLongPedalChunkData* AddLongPedal(int n, const CRect& rect, const std::vector<int>& changes);
+    // A tie, else (when allowed) a slur; tool is the palette tool of what
+    // was made: 16414 "Tie", 16436 "Legato". limit (pixels, 0 for none)
+    // bounds the search for the notes at the arc's ends.
+    bool AddArc(int n, const TRecogArc& arc, bool allowSlur, int& tool, int limit);
+    // A nearly flat, low arc between two notes of one pitch, or from a note
+    // at a line's end (to a line's start) alone.
+    bool AddTie(int n, const TRecogArc& arc, int limit);
+    CSlurChunkData* AddSlur(int n, const TRecogArc& arc);
+    CDynaSymbolChunk* AddDynamic(int n, const CRect& rect, int kind);
+    CPedalChunk* AddPedalMark(int n, const CRect& rect, int down);
+    CTempoSymbolChunk* AddTempoMark(int n, const CRect& rect, int kind);
+    // On the barline nearest the sign's centre; null when the barline has
+    // the sign already. A To Coda turns a Coda there into itself.
+    CJumpChunk* AddJump(int n, const CRect& rect, int kind);
+    // A text in the style of its size (height in pixels) and slant, made
+    // when the score has none.
+    CTextChunk* AddText(int n, const CRect& rect, const CString& text, int height, bool italic);
+    // The four cursors saved and restored, last in first out.
+    void PushStaveCursors();
+    void PopStaveCursors();
+
     CScore& GetScore() const { return m_score; }
     CPart* GetPart() const { return m_pPart; }
     CEditTransaction& GetTransaction() const { return *m_pTransaction; }
@@ -210,6 +272,15 @@ private:
     CStemChunk* AttachStem(CVerticalEventChunk& event, int duration, int voice);
     void AddStaffWithMeasures(std::size_t index, int ossiaKind, bool zeroSpaces);
     void CountSystemStatistics(int staves);
+    // The common steps of the spans: both measures, the data made by the
+    // factory with a new id, owned by the first measure's staff, and its two
+    // markers; with pitch, the data's pitch word at the rectangle's centre.
+    template <class Data, class Make>
+    Data* AddSpan(int n, const CRect& rect, bool pitch, Make make);
+    void AttachSpan(CLongChunkData& data, CMeasure& first, std::int32_t p1, CMeasure& last, std::int32_t p2);
+    // The rectangle's measure on cursor n's stave at x (score units), with
+    // the position there.
+    CMeasure* MeasureAt(int n, std::int32_t x, std::int32_t& position) const;
 
     CScore& m_score;
     CPart* m_pPart = nullptr;
@@ -222,6 +293,7 @@ private:
     std::vector<CSystem*> m_systemStarts;
     std::vector<std::unique_ptr<TRecogSystem>> m_systems;
     std::array<Cursor, kCursors> m_cursors{};
+    std::vector<std::array<Cursor, kCursors>> m_savedCursors;
     bool m_bNewPart = true;
     std::unordered_map<const CMeasure*, TMeasureStarts> m_contentStarts;
     CStemChunk* m_pLastStem = nullptr;

@@ -45,6 +45,8 @@ public:
     void WriteBody(CLnfWriter& writer, bool selectedOnly) override;
     void InitReferenceRows() override;
     std::int32_t GetKind() const { return m_nKind; }
+    // Without history: recognition turns a Coda into a To Coda.
+    void SetKindRaw(std::int32_t kind) { m_nKind = kind; }
     std::int32_t GetPitch() const { return m_nPitch; }
     void SetPitch(std::int32_t pitch) { m_nPitch = pitch; }
     std::int32_t GetOffsetX() const { return m_nOffsetX; }

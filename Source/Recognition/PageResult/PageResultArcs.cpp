@@ -1,0 +1,154 @@
+// Arcs located on the page become ties when they join two notes of one
+// pitch (or leave a note at a line's end, or reach one at a line's start),
+// else slurs when the caller allows them.
+#include "PageResult/PageResult.h"
+
+#include "Items/CNoteChunk.h"
+#include "Items/CSlurChunkData.h"
+#include "Items/CStemChunk.h"
+#include "Items/CTieChunkData.h"
+#include "Items/CVerticalEventChunk.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CSystem.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace jx {
+
+namespace {
+
+constexpr std::int32_t kArcsOwnStaff = 0x08000000;
+constexpr int kArcsToolTie = 16414;
+constexpr int kArcsToolSlur = 16436;
+
+const CMeasureChunk* ArcsEventOf(const CNoteChunk& note)
+{
+    const CStemChunk* chord = note.GetChord();
+    return chord != nullptr ? chord->GetVerticalEvent() : nullptr;
+}
+
+// Another vertical event of the measure stands after (or before) the note's
+// event. Recognized events carry no times yet: an event at the same
+// position overlaps it and does not count.
+bool ArcsEventBeyond(const CNoteChunk& note, bool after)
+{
+    const CMeasureChunk* event = ArcsEventOf(note);
+    const CMeasure* measure = event != nullptr ? event->GetMeasure() : nullptr;
+    if (measure == nullptr)
+        return false;
+    for (std::size_t i = 0; i < measure->GetChunkCount(); ++i) {
+        const CMeasureChunk* other = measure->GetChunk(i);
+        if (other == event || other->GetTag() != CMeasureChunk::kVerticalEventTag)
+            continue;
+        if (after ? other->GetPosition() > event->GetPosition() : other->GetPosition() < event->GetPosition())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CPageResult::AddArc(int n, const TRecogArc& arc, bool allowSlur, int& tool, int limit)
+{
+    if (AddTie(n, arc, limit)) {
+        tool = kArcsToolTie;
+        return true;
+    }
+    if (!allowSlur)
+        return false;
+    AddSlur(n, arc);
+    tool = kArcsToolSlur;
+    return true;
+}
+
+bool CPageResult::AddTie(int n, const TRecogArc& arc, int limit)
+{
+    const TRecogStave* stave = GetRecogStave(n);
+    if (stave == nullptr)
+        return false;
+    // 1. A tie is nearly flat and low.
+    const int s = (stave->bottom - stave->top) / 4;
+    if (std::abs(arc.end.y - arc.start.y) > 3 * s || arc.box.Height() > 5 * s)
+        return false;
+    // 2. Both ends stand in measures.
+    std::int32_t p1 = 0, p2 = 0;
+    CMeasure* first = MeasureAt(n, ToScore(arc.start.x), p1);
+    CMeasure* last = MeasureAt(n, ToScore(arc.end.x), p2);
+    if (first == nullptr || last == nullptr || first->GetStaff() == nullptr)
+        return false;
+    // 3. The notes nearest to the ends, free on that side.
+    const ArcEndPoints ends{arc.start.x, arc.start.y, arc.end.x, arc.end.y, arc.down ? 1 : 0};
+    const std::int64_t most = limit > 0 ? std::int64_t{limit} * limit : INT64_MAX;
+    std::int64_t d1 = 0, d2 = 0;
+    CNoteChunk* start = first->FindNearestNote(ends, 1, true, d1, nullptr);
+    CNoteChunk* end = last->FindNearestNote(ends, 0, true, d2, nullptr);
+    if (start != nullptr && (d1 > most || start->GetNextTiedNote() != nullptr))
+        start = nullptr;
+    if (end != nullptr && (d2 > most || end->GetPrevTiedNote() != nullptr))
+        end = nullptr;
+    // 4. Which notes the tie joins.
+    if (start != nullptr && start == end) {
+        const CRect& head = start->GetRecogRect().GetRect();
+        if ((arc.start.x + arc.end.x) / 2 < (head.left + head.right) / 2)
+            start = nullptr;   // an arc coming from the line before
+        else
+            end = nullptr;
+    } else if (start != nullptr && end != nullptr && start->GetPitch() != end->GetPitch()) {
+        return false;
+    }
+    if (start == nullptr && end == nullptr)
+        return false;
+    // 5. and 6. A tie with one note goes on at a line's end or comes from
+    // the line before.
+    if (end == nullptr) {
+        const CMeasureChunk* event = ArcsEventOf(*start);
+        const CSystem* column = event && event->GetMeasure() ? event->GetMeasure()->GetSystem() : nullptr;
+        if (column == nullptr || !EndsRecogSystem(column) || ArcsEventBeyond(*start, true))
+            return false;
+    } else if (start == nullptr) {
+        const CMeasureChunk* event = ArcsEventOf(*end);
+        const CSystem* column = event && event->GetMeasure() ? event->GetMeasure()->GetSystem() : nullptr;
+        if (column == nullptr
+            || std::find(m_systemStarts.begin(), m_systemStarts.end(), column) == m_systemStarts.end()
+            || ArcsEventBeyond(*end, false))
+            return false;
+    }
+    // 7. The tie.
+    auto* tie = new CTieChunkData(NextId());
+    tie->SetOwner(first->GetStaff());
+    tie->SetNote(false, start);
+    tie->SetNote(true, end);
+    tie->SetParam(1, arc.down ? 1 : 0);
+    tie->RebuildChunks();
+    return true;
+}
+
+CSlurChunkData* CPageResult::AddSlur(int n, const TRecogArc& arc)
+{
+    const TRecogStave* stave = GetRecogStave(n);
+    if (stave == nullptr)
+        return nullptr;
+    const int a = (stave->bottom - stave->top) / 4;
+    const std::int32_t x1 = ToScore(arc.start.x - a);
+    const std::int32_t x2 = ToScore(arc.end.x + a / 4);
+    const std::int32_t x3 = ToScore((arc.outline.left + arc.outline.right) / 2);
+    std::int32_t p1 = 0, p2 = 0;
+    CMeasure* first = MeasureAt(n, x1, p1);
+    CMeasure* last = MeasureAt(n, x2, p2);
+    if (first == nullptr || last == nullptr || first->GetStaff() == nullptr)
+        return nullptr;
+    auto* slur = new CSlurChunkData(NextId());
+    slur->SetOwner(first->GetStaff());
+    const std::int32_t startPitch = stave->YToPitch(arc.start.y) | kArcsOwnStaff;
+    const std::int32_t endPitch = stave->YToPitch(arc.end.y) | kArcsOwnStaff;
+    const std::int32_t F = stave->YToPitch(arc.down ? arc.box.bottom : arc.box.top) | kArcsOwnStaff;
+    slur->SetPoint(0, {slur->GetPoint(0).x, startPitch});
+    slur->SetPoint(1, {(x2 - x3) / 3, F - startPitch});
+    slur->SetPoint(2, {(x3 - x1) / 3, F - endPitch});
+    slur->SetPoint(3, {slur->GetPoint(3).x, endPitch});
+    AttachSpan(*slur, *first, p1, *last, p2);
+    return slur;
+}
+
+} // namespace jx

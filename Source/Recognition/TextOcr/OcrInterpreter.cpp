@@ -1,0 +1,174 @@
+#include "TextOcr/OcrInterpreter.h"
+
+#include "TextOcr/TextOcr.h"
+
+#include "Items/CAccelerandoChunkData.h"
+#include "Items/CAll8Chunk.h"
+#include "Items/CCrescendoChunkData.h"
+#include "Locator/LocPage.h"
+#include "PageResult/PageResult.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace jx {
+
+namespace {
+
+bool InterpHoldsLetter(const CString& text)
+{
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (std::isalpha(static_cast<unsigned char>(text[i])) && static_cast<unsigned char>(text[i]) < 0x80)
+            return true;
+    return false;
+}
+
+int InterpCountAlnum(const CString& text)
+{
+    int count = 0;
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (static_cast<unsigned char>(text[i]) < 0x80 && std::isalnum(static_cast<unsigned char>(text[i])))
+            ++count;
+    return count;
+}
+
+void InterpTrim(CString& text)
+{
+    text.TrimLeft();
+    text.TrimRight();
+}
+
+} // namespace
+
+void COcrInterpreter::Interpret(CLocPage& locator)
+{
+    if (m_owner.GetPageResult() == nullptr)
+        return;
+    for (TOcrCharList& line : m_owner.GetLines())
+        InterpretLine(line, locator);
+}
+
+void COcrInterpreter::InterpretLine(TOcrCharList& line, CLocPage& locator)
+{
+    CPageResult* page = m_owner.GetPageResult();
+    if (page == nullptr || line.empty())
+        return;
+    const int n = line.front().Line;
+    const bool italic = IsItalicList(line);
+    int size = 0;
+    int anchorY = -1;
+    const std::vector<TOcrLine>& infos = m_owner.GetLineInfos();
+    const auto info = std::find_if(infos.begin(), infos.end(), [n](const TOcrLine& l) { return l.nLine == n; });
+    if (info != infos.end()) {
+        size = 2 * info->lineHeight;
+        anchorY = info->AnchorPoint.x >= 0 ? info->AnchorPoint.y : info->rcLine.top;
+    }
+    if (InterpretMarks(line, anchorY, locator))
+        return;
+
+    int tallest = 0;
+    for (const TOcrChar& word : line)
+        tallest = std::max(tallest, word.Rect.Height());
+    const int gap = 2 * tallest;
+    page->SelectStaveBelowY(0, anchorY);
+    CString phrase;
+    CRect rect;
+    const auto finish = [&](bool last) {
+        InterpTrim(phrase);
+        // A lone letter is noise; a last phrase needs two letters or digits.
+        const bool wanted = InterpHoldsLetter(phrase) && (last ? InterpCountAlnum(phrase) >= 2 : phrase.GetLength() > 1);
+        if (!InterpretMark(phrase, rect, locator) && wanted)
+            page->AddText(0, rect, phrase, size, italic);
+        phrase.Empty();
+        rect.SetRectEmpty();
+    };
+    for (TOcrChar& word : line) {
+        if (word.bInserted || locator.HasFingeringOver(word.Rect))
+            continue;
+        if (!phrase.IsEmpty() && word.Rect.left > rect.right + gap)
+            finish(false);
+        CString text = word.Recognized;
+        text.Replace("~", "");
+        phrase += text;
+        phrase += " ";
+        rect.UnionRect(&rect, &word.Rect);
+    }
+    if (!phrase.IsEmpty())
+        finish(true);
+}
+
+bool COcrInterpreter::InterpretMarks(TOcrCharList& line, int y, CLocPage& locator)
+{
+    CPageResult* page = m_owner.GetPageResult();
+    if (page == nullptr)
+        return false;
+    page->SelectStaveBelowY(0, y);
+    std::size_t used = 0;
+    for (std::size_t k = 5; k >= 1; --k)
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i].bInserted || InterpCountAlnum(line[i].Recognized) == 0)
+                continue;
+            CString joined = line[i].Recognized;
+            CRect rect = line[i].Rect;
+            std::size_t count = 1;
+            for (std::size_t j = i + 1; j < line.size() && count < k && !line[j].bInserted; ++j, ++count) {
+                joined += " ";
+                joined += line[j].Recognized;
+                rect.UnionRect(&rect, &line[j].Rect);
+            }
+            if (count == k && InterpretMark(joined, rect, locator)) {
+                for (std::size_t j = i; j < i + k; ++j)
+                    line[j].bInserted = true;
+                used += k;
+            }
+        }
+    return used == line.size();
+}
+
+bool COcrInterpreter::InterpretMark(const CString& text, const CRect& rect, CLocPage& locator)
+{
+    const TOcrMark* mark = LookUpMark(text);
+    if (mark == nullptr)
+        return false;
+    CPageResult* page = m_owner.GetPageResult();
+    if (page == nullptr)
+        return true;
+    const int centre = (rect.top + rect.bottom) / 2;
+    const std::string tag = mark->tag;
+    if (tag == "cre-") {
+        page->PushStaveCursors();
+        page->SelectStaveNearY(0, centre);
+        if (CCrescendoChunkData* made = page->AddCrescendo(0, rect, mark->value))
+            made->SetUncommonName(mark->display);
+        page->PopStaveCursors();
+    } else if (tag == "al8-") {
+        if (!locator.HasOttavaIn(rect)) {
+            page->PushStaveCursors();
+            page->SelectStaveNearY(0, centre);
+            if (CAll8ChunkData* made = page->AddOttava(0, rect); made != nullptr && mark->value != 0)
+                made->SetKind(mark->value);
+            page->PopStaveCursors();
+        }
+    } else if (tag == "acc-") {
+        if (CAccelerandoChunkData* made = page->AddAccelerando(0, rect, mark->value))
+            made->SetUncommonName(mark->display);
+    } else if (tag == "dyns") {
+        if (!locator.HasDynamicOrPedalIn(rect)) {
+            page->PushStaveCursors();
+            page->SelectStaveNearY(0, centre);
+            page->AddDynamic(0, rect, mark->value);
+            page->PopStaveCursors();
+        }
+    } else if (tag == "repe") {
+        page->AddJump(0, rect, mark->value);
+    } else if (tag == "temp") {
+        page->AddTempoMark(0, rect, mark->value);
+    } else if (tag == "tri-") {
+        if (!locator.HasTrillIn(rect))
+            page->AddTrill(0, rect);
+    }
+    return true;
+}
+
+} // namespace jx

@@ -1,0 +1,164 @@
+#include "TextPageResult.h"
+
+#include "Items/CAccelerandoChunkData.h"
+#include "Items/CAll8Chunk.h"
+#include "Items/CBarlineChunk.h"
+#include "Items/CDynaSymbolChunk.h"
+#include "Items/CJumpChunk.h"
+#include "Items/CLongChunkEnd.h"
+#include "Items/CTempoSymbolChunk.h"
+#include "Items/CTextChunk.h"
+#include "Items/CTupletChunkData.h"
+#include "Job/RecogOptions.h"
+#include "Options/IPropertiesOwner.h"
+#include "Tables/ETextStyle.h"
+
+#include <gtest/gtest.h>
+
+namespace jx {
+namespace {
+
+TEST(PageResultSpansTest, AnAccelerandoInOneMeasureRunsToItsEnd)
+{
+    TextPageResult page;
+    // x 4250 stands at 0x5000 of the second measure (2000 wide from 3000).
+    CAccelerandoChunkData* data = page.result.AddAccelerando(0, CRect(3100, 900, 4250, 950), 9);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetSubtype(), 9);
+    EXPECT_EQ(data->GetOwner(), &page.Staff());
+    ASSERT_NE(data->GetEndMarker(), nullptr);
+    EXPECT_EQ(data->GetBeginMarker()->GetMeasure(), &page.Measure(1));
+    EXPECT_EQ(data->GetEndMarker()->GetPosition(), 0x7FFF);
+    // Across the barline the end stays where the word ends.
+    CAccelerandoChunkData* across = page.result.AddAccelerando(0, CRect(2500, 900, 3500, 950), 3);
+    ASSERT_NE(across, nullptr);
+    EXPECT_EQ(across->GetEndMarker()->GetMeasure(), &page.Measure(1));
+    EXPECT_EQ(across->GetEndMarker()->GetPosition(), 0x2000);
+    // The pitch word: the centre y 925 is 5.5 steps (256 each) above the
+    // middle line.
+    EXPECT_EQ(across->GetBasePitch(), 0x08800400 + 1408);
+    // Without a stave there is no measure: nothing is made.
+    const std::size_t spans = page.Staff().GetLongChunkData().size();
+    page.result.ClearCursor(0);
+    EXPECT_EQ(page.result.AddAccelerando(0, CRect(4000, 900, 4500, 950), 3), nullptr);
+    EXPECT_EQ(page.Staff().GetLongChunkData().size(), spans);
+}
+
+TEST(PageResultSpansTest, AnOttavaBelowTheMiddleLineIsAnOttavaBassa)
+{
+    TextPageResult page;
+    CAll8ChunkData* below = page.result.AddOttava(0, CRect(1500, 1280, 1800, 1320));
+    ASSERT_NE(below, nullptr);
+    EXPECT_EQ(below->GetSubtype(), 6);
+    CAll8ChunkData* above = page.result.AddOttava(0, CRect(1500, 980, 1800, 1020));
+    ASSERT_NE(above, nullptr);
+    EXPECT_EQ(above->GetSubtype(), 5);
+    EXPECT_EQ(above->GetBasePitch(), 0x08800400 + 1024);
+}
+
+TEST(PageResultSpansTest, TupletsGoIntoTheMeasureHoldingMostOfThem)
+{
+    IPropertiesOwner options;
+    options.CreateMainSet(false);
+    options.AddBool(kOptionLimitToTriplets, false, true);
+    IPropertiesOwner* previous = *GetSettingsApp();
+    *GetSettingsApp() = &options;
+    TextPageResult limited;
+    EXPECT_EQ(limited.result.AddTuplet(0, CRect(1500, 900, 1800, 950), 5), nullptr);
+    EXPECT_NE(limited.result.AddTuplet(0, CRect(1500, 900, 1800, 950), 3), nullptr);
+    *GetSettingsApp() = previous;
+
+    TextPageResult page;
+    EXPECT_NE(page.result.AddTuplet(0, CRect(1500, 900, 1800, 950), 5), nullptr);
+    // 70 % of the width before the barline at 3000: wholly in measure 0.
+    CTupletChunkData* across = page.result.AddTuplet(0, CRect(2300, 1450, 3300, 1400), 3);
+    ASSERT_NE(across, nullptr);
+    EXPECT_EQ(across->GetBeginMarker()->GetMeasure(), &page.Measure(0));
+    EXPECT_EQ(across->GetEndMarker()->GetMeasure(), &page.Measure(0));
+    EXPECT_EQ(across->GetEndMarker()->GetPosition(), 0x7FFF);
+    EXPECT_EQ(across->GetActual(), 3);
+    // Drawn below the notes: the brackets hang below.
+    EXPECT_EQ(across->GetBracketPitch(0), 0x08800000);
+    // 70 % after it: wholly in measure 1, from its start.
+    CTupletChunkData* later = page.result.AddTuplet(0, CRect(2700, 900, 3700, 950), 3);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->GetBeginMarker()->GetMeasure(), &page.Measure(1));
+    EXPECT_EQ(later->GetBeginMarker()->GetPosition(), 1);
+}
+
+TEST(PageResultSpansTest, MarksStandAtTheirRectangle)
+{
+    TextPageResult page;
+    CDynaSymbolChunk* dynamic = page.result.AddDynamic(0, CRect(2000, 1500, 2100, 1560), 7);
+    ASSERT_NE(dynamic, nullptr);
+    EXPECT_EQ(dynamic->GetMeasure(), &page.Measure(0));
+    EXPECT_EQ(dynamic->GetPosition(), 0x4000);
+    CTempoSymbolChunk* tempo = page.result.AddTempoMark(0, CRect(3050, 800, 3400, 900), 5);
+    ASSERT_NE(tempo, nullptr);
+    EXPECT_EQ(tempo->GetMeasure(), &page.Measure(1));
+    // A tempo word hangs from its bottom: 900 is six steps above the middle.
+    EXPECT_EQ(tempo->GetPitch(), 0x08800400 + 1536);
+    page.result.ClearCursor(0);
+    EXPECT_EQ(page.result.AddDynamic(0, CRect(2000, 1500, 2100, 1560), 7), nullptr);
+}
+
+TEST(PageResultSpansTest, AToCodaAfterACodaTurnsTheCodaIntoIt)
+{
+    TextPageResult page;
+    CBarlineChunk* end = page.Manager().GetSystem(1)->GetEndBarline();
+    // Right of the measure's middle: its end barline.
+    CJumpChunk* coda = page.result.AddJump(0, CRect(4500, 800, 4700, 900), 8);
+    ASSERT_NE(coda, nullptr);
+    EXPECT_EQ(coda->GetBarline(), end);
+    EXPECT_EQ(page.result.AddJump(0, CRect(4500, 800, 4700, 900), 8), nullptr);
+    EXPECT_EQ(page.result.AddJump(0, CRect(4400, 800, 4800, 900), 9), coda);
+    EXPECT_EQ(coda->GetKind(), 9);
+    EXPECT_EQ(end->GetJumpCount(), 1u);
+    EXPECT_EQ(page.result.AddJump(0, CRect(4500, 800, 4700, 900), 8), nullptr);
+    // Left of the middle: the start barline.
+    CJumpChunk* fine = page.result.AddJump(0, CRect(3100, 800, 3300, 900), 5);
+    ASSERT_NE(fine, nullptr);
+    EXPECT_EQ(fine->GetBarline(), page.Manager().GetSystem(1)->GetStartBarline());
+}
+
+TEST(PageResultSpansTest, TextTakesAStyleOfItsSizeAndSlant)
+{
+    // 40 pixels at 300 dpi: (40 x 9144 / 300) / 127 = 9 points.
+    TextPageResult page(300, false);
+    CETextStyleMgr& styles = page.score.GetTextStyles();
+    const int before = styles.GetSize();
+    CTextChunk* text = page.result.AddText(0, CRect(1500, 900, 1800, 940), "Soli~~~st %", 40, false);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetData().lines.at(0), U"Soli st b");
+    ASSERT_EQ(styles.GetSize(), before + 1);
+    EXPECT_EQ(text->GetData().styleIndex, before);
+    EXPECT_EQ(styles.GetAt(before).height, -9);
+    EXPECT_EQ(ETextStyleName(styles.GetAt(before)), "Recognition 9");
+    // The same size again shares the style; italic makes another.
+    CTextChunk* again = page.result.AddText(0, CRect(1500, 900, 1800, 940), "Tutti", 40, false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetData().styleIndex, before);
+    CTextChunk* italic = page.result.AddText(0, CRect(1500, 900, 1800, 940), "dolce", 40, true);
+    ASSERT_NE(italic, nullptr);
+    EXPECT_EQ(italic->GetData().styleIndex, before + 1);
+    EXPECT_EQ(styles.GetAt(before + 1).italic, 1);
+}
+
+TEST(PageResultSpansTest, SavedCursorsComeBackLastFirst)
+{
+    TextPageResult page;
+    page.result.ClearCursor(0);
+    page.result.PushStaveCursors();
+    page.result.SelectStave(0, 0);
+    page.result.PushStaveCursors();
+    page.result.ClearCursor(0);
+    page.result.PopStaveCursors();
+    EXPECT_EQ(page.result.GetStaveInSystem(0), 0);
+    page.result.PopStaveCursors();
+    EXPECT_EQ(page.result.GetStaveInSystem(0), -1);
+    page.result.PopStaveCursors();
+    EXPECT_EQ(page.result.GetStaveInSystem(0), -1);
+}
+
+} // namespace
+} // namespace jx
