@@ -5,6 +5,8 @@
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
 #include "CPalCustomRestDlg.h"
+#include "CSelectAutoDrumPtrn.h"
+#include "Skeleton/CScore.h"
 #include "TextTable.h"
 #include "TransposeCommand.h"
 
@@ -16,6 +18,7 @@ constexpr UINT kDialogsAutoTupletsTitle = 25130;
 constexpr UINT kDialogsStopAutoTuplets = 25131;
 constexpr UINT kDialogsTransposeCommand = 32851;
 constexpr UINT kDialogsDocumentPreferences = 35024;
+constexpr UINT kDialogsAutomaticDrumTrack = 33174;
 
 CMelvane4Doc* DialogsViewDocument(CWnd* owner)
 {
@@ -66,19 +69,33 @@ bool CScoreDialogFactory::CanRunViewDialog(UINT command) const
 {
     if (command == kDialogsDocumentPreferences)
         return DialogsViewDocument(m_pOwner) != nullptr;
-    return command == kDialogsTransposeCommand;
+    return command == kDialogsTransposeCommand || command == kDialogsAutomaticDrumTrack;
 }
 
 void CScoreDialogFactory::RunViewDialog(UINT command, CScoreContext& context)
 {
     if (command == kDialogsTransposeCommand)
         RunTransposeCommand(context);
+    if (command == kDialogsAutomaticDrumTrack)
+        context.EditDrumTrack();
     if (command == kDialogsDocumentPreferences)
         if (CMelvane4Doc* document = DialogsViewDocument(m_pOwner)) {
             // Whatever the answer, the score shows the options it now has.
             document->ShowPreferences(m_pOwner, true, -1);
             document->ApplyOptionsToScore();
         }
+}
+
+int CScoreDialogFactory::RunDrumTrackDialog(TDrumTrackDialog& values)
+{
+    CSelectAutoDrumPtrn dialog(values.score, m_pOwner);
+    dialog.m_drumTrack = values.patterns;
+    if (dialog.DoModal() != IDOK)
+        return dialogResultCancel;
+    values.patterns = dialog.m_drumTrack;
+    CPart* part = dialog.GetChosenPart();
+    values.part = part && values.score ? values.score->IndexOfPart(part) : -1;
+    return dialogResultOk;
 }
 
 } // namespace jx
