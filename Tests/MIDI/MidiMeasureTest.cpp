@@ -7,11 +7,13 @@
 #include "CMidiMetaKeySignature.h"
 #include "CMidiMetaText.h"
 #include "CMidiProgramChange.h"
+#include "CDrumTrackPlan.h"
 #include "CMidiSystem.h"
 #include "IMidiDrumPlan.h"
 #include "MidiEventOrder.h"
 #include "Skeleton/CStaff.h"
 #include "Support/MidiEventFixture.h"
+#include "Tables/CDrumTrackArrangement.h"
 
 #include <vector>
 
@@ -222,6 +224,25 @@ TEST_F(MidiMeasure, DrumTrackFollowsThePlanFromAColumnOn)
     EXPECT_EQ(plan.pattern.bars, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(drums->GetMeasure(3)->GetEventCount(), 8);
     EXPECT_EQ(part.GetOrCreateDrumTrack(), drums);
+    views.drumPlan = nullptr;
+}
+
+TEST_F(MidiMeasure, TheScoresDrumTrackPlaysItsPatternsAndClearsItsSilences)
+{
+    // Silence in measure 0, the built-in click from measure 1, another
+    // silence from measure 3.
+    CDrumTrackArrangement track;
+    track.InsertPattern("Click 4_4", 1);
+    track.InsertPattern("", 3);
+    CDrumTrackPlan plan(track);
+    views.drumPlan = &plan;
+    CMidiTrack* drums = part.GetOrCreateDrumTrack();
+    ASSERT_NE(drums, nullptr);
+    EXPECT_EQ(Order(*drums->GetMeasure(0)).find("on@"), std::string::npos);
+    EXPECT_EQ(Order(*drums->GetMeasure(1)), "on@0 off@120 on@120 off@240 on@240 off@360 on@360 off@480");
+    EXPECT_EQ(Order(*drums->GetMeasure(2)), Order(*drums->GetMeasure(1)));
+    EXPECT_EQ(Order(*drums->GetMeasure(3)), "");
+    EXPECT_FALSE(plan.Seek(-1));
     views.drumPlan = nullptr;
 }
 

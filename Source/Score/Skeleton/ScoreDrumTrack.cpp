@@ -10,7 +10,7 @@ void CScore::SetDrumTrack(const DrumTrackSetting& setting, CPart* part)
     m_nDrumPan = setting.pan;
     m_nDrumVolume = setting.volume;
     m_pDrumTrackPart = part;
-    if (part && setting.patterns.GetCount() != 0 && m_pDocument)
+    if (part && setting.patterns.GetNamedCount() != 0 && m_pDocument)
         m_pDocument->GetMidiLink().RebuildDrumTrack(*part);
 }
 

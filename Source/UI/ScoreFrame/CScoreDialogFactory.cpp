@@ -7,6 +7,8 @@
 #include "CMelvane4View.h"
 #include "CPalCustomRestDlg.h"
 #include "CTextStylesCommand.h"
+#include "CSelectAutoDrumPtrn.h"
+#include "Skeleton/CScore.h"
 #include "TextTable.h"
 #include "TransposeCommand.h"
 
@@ -19,6 +21,7 @@ constexpr UINT kDialogsStopAutoTuplets = 25131;
 constexpr UINT kDialogsTransposeCommand = 32851;
 constexpr UINT kDialogsDocumentPreferences = 35024;
 constexpr UINT kDialogsTextStyles = 33212;
+constexpr UINT kDialogsAutomaticDrumTrack = 33174;
 
 CMelvane4Doc* DialogsViewDocument(CWnd* owner)
 {
@@ -79,13 +82,15 @@ bool CScoreDialogFactory::CanRunViewDialog(UINT command) const
 {
     if (command == kDialogsDocumentPreferences || command == kDialogsTextStyles)
         return DialogsViewDocument(m_pOwner) != nullptr;
-    return command == kDialogsTransposeCommand;
+    return command == kDialogsTransposeCommand || command == kDialogsAutomaticDrumTrack;
 }
 
 void CScoreDialogFactory::RunViewDialog(UINT command, CScoreContext& context)
 {
     if (command == kDialogsTransposeCommand)
         RunTransposeCommand(context);
+    if (command == kDialogsAutomaticDrumTrack)
+        context.EditDrumTrack();
     if (command == kDialogsDocumentPreferences)
         if (CMelvane4Doc* document = DialogsViewDocument(m_pOwner)) {
             // Whatever the answer, the score shows the options it now has.
@@ -102,6 +107,18 @@ int CScoreDialogFactory::RunEditorTextStyles(int style, bool lock)
     if (document == nullptr || document->GetScore() == nullptr || document->GetTransaction() == nullptr)
         return -1;
     return CTextStylesCommand(*document->GetScore(), *document->GetTransaction()).Run(style, lock);
+}
+
+int CScoreDialogFactory::RunDrumTrackDialog(TDrumTrackDialog& values)
+{
+    CSelectAutoDrumPtrn dialog(values.score, m_pOwner);
+    dialog.m_drumTrack = values.patterns;
+    if (dialog.DoModal() != IDOK)
+        return dialogResultCancel;
+    values.patterns = dialog.m_drumTrack;
+    CPart* part = dialog.GetChosenPart();
+    values.part = part && values.score ? values.score->IndexOfPart(part) : -1;
+    return dialogResultOk;
 }
 
 } // namespace jx

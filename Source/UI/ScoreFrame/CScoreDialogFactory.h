@@ -43,6 +43,9 @@ public:
     int RunDynaChunkDialog(TDynaChunkDialog& values) override;
     bool RunTempoMark(int& beatNote, int& dots, int& tempo) override;
     int RunStemDialog(TStemDialog& values) override;
+    // The automatic drum track: the patterns over the measures and the part
+    // that carries them.
+    int RunDrumTrackDialog(TDrumTrackDialog& values) override;
 
 private:
     CWnd* m_pOwner;

@@ -40,13 +40,14 @@ enum Melvane4ViewEditCommand : UINT {
     cmdTranspose = 32851,
     cmdTextStyles = 33212,
     cmdDocumentPreferences = 35024,
+    cmdAutomaticDrumTrack = 33174,
 };
 
 constexpr UINT kViewEditCommands[] = {
     cmdEditErase,  cmdEditCopy,   cmdEditCut,          cmdBeamNotes, cmdRemoveSystem,  cmdFlipStems,
     cmdDefaultVoices, cmdDeleteArticulations, cmdJoinStems, cmdSplitStems, cmdSwapStems, cmdApplyAutoSpacing,
     cmdApplyAutoBeaming, cmdHalfBeams, cmdResetVelocity, cmdResetTempo};
-constexpr UINT kViewDialogCommands[] = {cmdTranspose, cmdTextStyles, cmdDocumentPreferences};
+constexpr UINT kViewDialogCommands[] = {cmdTranspose, cmdTextStyles, cmdDocumentPreferences, cmdAutomaticDrumTrack};
 
 } // namespace
 

@@ -16,7 +16,7 @@ protected:
     static CScore::DrumTrackSetting Pattern(const char* style)
     {
         CScore::DrumTrackSetting setting;
-        setting.patterns.Add({1, 4, CString(style)});
+        setting.patterns.InsertPattern(CString(style), 1);
         return setting;
     }
 };
@@ -43,7 +43,7 @@ TEST_F(ScoreHeaderOps, DrumTrackUndoRestoresThePatternAndPartAndARemovedPartIsNo
     EXPECT_EQ(score.GetDrumTrackPart(), second);
     ASSERT_TRUE(history.Undo());
     EXPECT_EQ(score.GetDrumTrackPart(), first);
-    EXPECT_EQ(score.GetDrumTrack().patterns.GetEntry(0).style, CString("Rock"));
+    EXPECT_EQ(score.GetDrumTrack().patterns.GetRange(1).GetName(), CString("Rock"));
 
     ExpectExactUndoRedo([&] {
         transaction.Execute(std::make_unique<COpScoreDrumTrack>(score, Pattern("Waltz"), second));
@@ -56,7 +56,7 @@ TEST_F(ScoreHeaderOps, DrumTrackUndoRestoresThePatternAndPartAndARemovedPartIsNo
     ASSERT_EQ(score.GetPartCount(), 1u);
     EXPECT_TRUE(redo.Do());
     EXPECT_EQ(score.GetDrumTrackPart(), nullptr);
-    EXPECT_EQ(score.GetDrumTrack().patterns.GetEntry(0).style, CString("Waltz"));
+    EXPECT_EQ(score.GetDrumTrack().patterns.GetRange(1).GetName(), CString("Waltz"));
 }
 
 } // namespace

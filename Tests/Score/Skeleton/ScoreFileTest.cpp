@@ -107,7 +107,7 @@ protected:
         score.SetComposer("Anon");
         score.ApplyDefaultTempo(8, 1, 72);
         score.ApplyParam(0, 1);
-        score.GetDrumTrackArrangement().Add({1, 8, "Rock"});
+        score.GetDrumTrackArrangement().InsertPattern("Rock", 1);
         score.SetDrumTrackPart(score.GetPart(1));
         score.GetOutputPairs()[0] = {3, 9};
         score.SetDrumMix(20, 110);
@@ -120,11 +120,7 @@ protected:
 
 TEST_F(ScoreFile, WritesVersion586AndReadsBackFieldByFieldWithIdsInFileOrder)
 {
-    // A drum-track entry without a style is not kept.
-    score.GetDrumTrackArrangement().Add({9, 9, ""});
     const Bytes bytes = WriteScoreBytes(score);
-    score.GetDrumTrackArrangement().Clear();
-    score.GetDrumTrackArrangement().Add({1, 8, "Rock"});
     ASSERT_GT(bytes.size(), 6u);
     EXPECT_EQ(bytes[4] * 256 + bytes[5], 586);
 
@@ -144,6 +140,24 @@ TEST_F(ScoreFile, WritesVersion586AndReadsBackFieldByFieldWithIdsInFileOrder)
     LoadedScore again(WriteScoreBytes(loaded.score));
     ASSERT_TRUE(again.ok);
     EXPECT_EQ(test::DumpScoreModel(again.score), test::DumpScoreModel(score));
+}
+
+TEST_F(ScoreFile, DrumRangesAndTheirSilencesSaveAndReloadIdentical)
+{
+    CDrumTrackArrangement& drums = score.GetDrumTrackArrangement();
+    drums.InsertPattern("Swing", 4);
+    drums.InsertPattern("Rock Fill #1", 8);
+    drums.InsertPattern("", 9);
+    drums.InsertPattern("Ballad", 12);
+    ASSERT_EQ(drums.GetNamedCount(), 4u);   // with the fixture's Rock
+    LoadedScore loaded(WriteScoreBytes(score));
+    ASSERT_TRUE(loaded.ok) << loaded.message;
+    EXPECT_EQ(test::DumpScoreModel(loaded.score), test::DumpScoreModel(score));
+    EXPECT_EQ(loaded.score.GetDrumTrackArrangement(), drums);
+    const CDrumTrackArrangement& back = loaded.score.GetDrumTrackArrangement();
+    ASSERT_EQ(back.GetRangeCount(), 6u);
+    EXPECT_EQ(back.GetRange(4).GetRangeText(), " 10 - 12 \t");
+    EXPECT_TRUE(back.GetRange(5).HasEvents());
 }
 
 TEST_F(ScoreFile, TheDrumTrackPartIsForgottenWithItsPartAndAHeaderIdTwiceIsDamage)
@@ -270,8 +284,11 @@ TEST(ScoreFileHeader, EveryVersionReadsItsOwnFields)
         EXPECT_EQ(loaded.score.GetDrumPan(), c.pan);
         EXPECT_EQ(loaded.score.GetOutputPairs()[0][0], c.pair0);
         EXPECT_EQ(loaded.document.GetNumberedOption(8242), 5);
-        ASSERT_EQ(loaded.score.GetDrumTrackArrangement().GetCount(), 1u);
-        EXPECT_EQ(loaded.score.GetDrumTrackArrangement().GetEntry(0).style, "Swing");
+        const CDrumTrackArrangement& drums = loaded.score.GetDrumTrackArrangement();
+        ASSERT_EQ(drums.GetRangeCount(), 3u);
+        EXPECT_EQ(drums.GetRange(1).GetName(), "Swing");
+        EXPECT_EQ(drums.GetRange(1).GetFirstMeasure(), 2);
+        EXPECT_EQ(drums.GetRange(1).GetLastMeasure(), 4);
     }
 }
 

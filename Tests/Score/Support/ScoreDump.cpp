@@ -66,7 +66,12 @@ std::string DumpScoreModel(CScore& score, bool realIds)
         << rate << " spacing " << score.GetParam(0) << " drum part " << at(score.GetDrumTrackPart()) << " mix "
         << score.GetDrumPan() << "/" << score.GetDrumVolume() << " pair0 " << score.GetOutputPairs()[0][0] << "/"
         << score.GetOutputPairs()[0][1] << " voices " << score.GetVoiceTable().GetCount() << " styles "
-        << score.GetTextStyles().GetSize() << " drums " << score.GetDrumTrackArrangement().GetCount() << "\n";
+        << score.GetTextStyles().GetSize() << " drums";
+    // The named ranges: the silences between them follow from them.
+    for (std::size_t r = 0; r < score.GetDrumTrackArrangement().GetRangeCount(); ++r)
+        if (const CDrumData& range = score.GetDrumTrackArrangement().GetRange(r); !range.IsSilent())
+            out << " [" << range.GetRangeText() << "]";
+    out << "\n";
     for (std::size_t p = 0; p < score.GetPartCount(); ++p) {
         CPart& part = *score.GetPart(p);
         const CSystemManager& manager = *part.GetSystemManager();

@@ -68,6 +68,7 @@ void CScoreContext::EditDrumTrack()
         return;
     const CScore::DrumTrackSetting setting = m_pScore->GetDrumTrack();
     TDrumTrackDialog values;
+    values.score = m_pScore;
     values.patterns = setting.patterns;
     values.pan = setting.pan;
     values.volume = setting.volume;

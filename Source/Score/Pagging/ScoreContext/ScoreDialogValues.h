@@ -11,6 +11,8 @@
 
 namespace jx {
 
+class CScore;
+
 enum ScoreDialogResult : int {
     dialogResultOk = 1,
     dialogResultCancel = 2,
@@ -126,8 +128,10 @@ struct TScoreHeaderDialog {
 };
 
 // The automatic drum track: its patterns, pan and volume, and the part
-// (index) whose rendition carries the drums, -1 for none.
+// (index) whose rendition carries the drums, -1 for none; the score whose
+// parts the dialog offers.
 struct TDrumTrackDialog {
+    const CScore* score = nullptr;
     CDrumTrackArrangement patterns;
     int pan = 64, volume = 100;
     int part = -1;
