@@ -102,18 +102,25 @@ protected:
 TEST_F(ScanCommandTest, NextPageThenFinishOpensTwoOneBitPagesInTheImageEditor)
 {
     StartSane("test-picture \"Grid\"");
+    // One prescan, asked for: Next Page then only brings the buttons back.
+    SetProgramOption(CScanDlg::kOptionFlags, 0x196 & ~CScanDlg::kFlagAutoPreview);
     ScanNextPageAnswerer boxes({"Next Page", "Finish"});
     std::vector<BYTE> preview;
     bool postScanShown = false;
+    const auto ready = [] {
+        return RunningScanDlg() != nullptr
+               && RunningScanDlg()->GetDlgItem(CScanDlg::kFinalScanId)->HandleWidget()->isEnabled();
+    };
     ScanScript script({
-        {[] { return RunningScanDlg() != nullptr && RunningScanDlg()->HasPreview(); },
+        {ready,
          [&] {
+             DialogDriver::Click(*RunningScanDlg(), CScanDlg::kPreviewId);
+             ASSERT_TRUE(RunningScanDlg()->HasPreview());
              // The test picture, reduced: the grid's black and white squares.
              preview = RunningScanDlg()->GetPreviewWnd().GetPreviewPixels();
-             DialogDriver::SaveScreenshot(*RunningScanDlg(), "scan-dialog-sane.png");
              DialogDriver::Click(*RunningScanDlg(), CScanDlg::kFinalScanId);
          }},
-        {[&] { return boxes.Shown() == 1 && RunningScanDlg() != nullptr && RunningScanDlg()->HasPreview(); },
+        {[&] { return boxes.Shown() == 1 && ready(); },
          [] { DialogDriver::Click(*RunningScanDlg(), CScanDlg::kFinalScanId); }},
         {[] { return dynamic_cast<CPostScanDlg*>(DialogDriver::ModalDialog()) != nullptr; },
          [&] {
@@ -146,7 +153,8 @@ TEST_F(ScanCommandTest, NextPageThenFinishOpensTwoOneBitPagesInTheImageEditor)
     // Finish kept the options of the run.
     EXPECT_EQ(GetProgramOption(CScanDlg::kOptionResolution, 0), 150);
     EXPECT_EQ(GetProgramOption(CScanDlg::kOptionBrightness, 0), -25);
-    EXPECT_EQ(GetProgramOption(CScanDlg::kOptionFlags, 0), 0x196 & ~CScanDlg::kFlagAutoResolution);
+    EXPECT_EQ(GetProgramOption(CScanDlg::kOptionFlags, 0),
+              0x196 & ~(CScanDlg::kFlagAutoPreview | CScanDlg::kFlagAutoResolution));
 }
 
 TEST_F(ScanCommandTest, CancelEndsWithoutPagesAndLeavesTheOptions)

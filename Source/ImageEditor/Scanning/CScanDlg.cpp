@@ -260,7 +260,9 @@ void CScanDlg::OnDeviceChanged(const CString& id)
         return;
     auto* label = HandleWidget()->findChild<QLabel*>(QStringLiteral("labelDevice"));
     label->setToolTip(QString(name));
-    label->setText(label->fontMetrics().elidedText(QString(name), Qt::ElideRight, label->width()));
+    // Before the first layout the label is no wider than its minimum.
+    const int width = std::max(label->width(), label->minimumWidth());
+    label->setText(label->fontMetrics().elidedText(QString(name), Qt::ElideRight, width));
 }
 
 void CScanDlg::OnDeviceRequested(int request)
@@ -577,7 +579,7 @@ void CScanDlg::OnReset()
     OnAutoResolution();
 }
 
-void CScanDlg::OnHScroll(UINT code, UINT position, CScrollBar* bar)
+void CScanDlg::OnHScroll(UINT code, UINT /*position*/, CScrollBar* bar)
 {
     if (bar == &m_resolutionBar) {
         m_nSliderResolution = ScanResolutionStep(code, m_nSliderResolution, m_resolutionBar.GetScrollPos());
@@ -589,7 +591,6 @@ void CScanDlg::OnHScroll(UINT code, UINT position, CScrollBar* bar)
         m_brightnessBar.SetScrollPos(m_nBrightness);
         ShowBrightness();
     }
-    (void)position;
 }
 
 // ---- Crop rectangle with the mouse ------------------------------------------------------------
@@ -818,7 +819,7 @@ void CScanDlg::FinishScan()
     box.setObjectName(QStringLiteral("scanNextPageBox"));
     QPushButton* next = box.addButton(ScanText("Next Page"), QMessageBox::AcceptRole);
     QPushButton* finish = box.addButton(ScanText("Finish"), QMessageBox::YesRole);
-    QPushButton* cancel = box.addButton(ScanText("Cancel"), QMessageBox::RejectRole);
+    box.addButton(ScanText("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(next);
     box.exec();
     if (box.clickedButton() == next) {
@@ -835,7 +836,6 @@ void CScanDlg::FinishScan()
         FinishDialog();
     else
         m_pages.clear();
-    (void)cancel;
 }
 
 void CScanDlg::FinishDialog()
