@@ -23,6 +23,8 @@
 #include "InstrumentDefaultLists.h"
 #include "Operations/CScoreClipboard.h"
 #include "CPaletteManager.h"
+#include "CCheckedMessageBox.h"
+#include "CScanDlg.h"
 #include "CScannerDeviceManager.h"
 #include "CTaskDlg.h"
 #include "CThresholdDlg.h"
@@ -244,8 +246,13 @@ BOOL CMelvane4App::InitInstance()
     CountLaunch();
     // The scanner commands are offered when the scanner layer could be
     // reached.
-    if (CScannerDeviceManager::Instance().HasDeviceManager())
+    if (IsScannerInterfaceAvailable())
         m_dwFlags |= kFlagScanner;
+    // The Scan dialog asks about a page's resolution in the program's own box.
+    CScanDlg::SetResolutionPrompt([](const CString& message, UINT titleId, UINT resetId, UINT ignoreId) {
+        CCheckedMessageBox box(AfxGetMainWnd());
+        return box.AskTwoButtons(titleId, message, resetId, ignoreId) == IDYES;
+    });
     // Copies a crashed run left in the autosave folder are offered once the
     // main window runs; each reopens through File New with the recovery
     // request, which opens the copy as a document of its own.

@@ -6,6 +6,7 @@
 
 #include "CLanguageManager.h"
 #include "CWinApp.h"
+#include "GDI/CImage.h"
 #include "Options/IPropertiesOwner.h"
 
 #include <QElapsedTimer>
@@ -92,6 +93,15 @@ public:
     void OnRecognize();
     void OnUpdateRecognize(CCmdUI* pCmdUI);
     void OnUpdateScanner(CCmdUI* pCmdUI);
+    // The Scan dialog, then the choice of what becomes of its pages.
+    void OnAcquire();
+    // Saves the pages as one one-bit TIFF file the user names, and with
+    // `recognise` starts its recognition; true when a file was written. The
+    // pages stay with the caller.
+    bool SaveScannedPages(std::vector<CImage>& pages, bool recognise);
+    // Hands the pages to a new image document (the document takes them); 1
+    // when pages were handed over, else 0.
+    int OpenScannedPages(std::vector<CImage>& pages);
     // Runs the Select Source dialog; true when it ended with OK.
     bool OnSelectScanner();
     void OnOwnScanInterface();

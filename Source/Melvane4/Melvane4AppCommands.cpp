@@ -7,8 +7,17 @@
 #include "CCmdUI.h"
 #include "CAboutDlg.h"
 #include "CDownloadManualDlg.h"
+#include "CImageDoc.h"
 #include "CMainFrame.h"
+#include "CPostScanDlg.h"
+#include "CRecognitionDlg.h"
+#include "CScanDlg.h"
 #include "CScanSelectSourceDlg.h"
+#include "CGear.h"
+#include "DibOperations.h"
+#include "Options/ProgramOptions.h"
+#include "GDI/ImageBuffer.h"
+#include "GDI/ImageOperations.h"
 #include "CTaskDlg.h"
 #include "HelpLinks.h"
 #include "StartWindowServices.h"
@@ -25,6 +34,10 @@
 #include "WinApi/WinApiWindows.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -66,7 +79,14 @@ constexpr UINT kAppOptionImageFolder = 268;
 constexpr UINT kAppOptionTimeDisplay = 1282;
 constexpr UINT kAppOptionScanDepth = 216;
 constexpr UINT kAppOptionVelocityDisplay = 1283;
+constexpr UINT kAppOptionSelectScannerFirst = 215;
 constexpr DWORD kAppOwnInterfaceBit = 0x8;
+// TIFF format words of the presenter's writer.
+constexpr int kAppTiffUncompressed = 0x28;
+constexpr int kAppTiffG4 = 0x40028;
+// The toolbox mode and the tool of image editing.
+constexpr int kAppImageToolboxMode = 3;
+constexpr int kAppImageToolMode = 1;
 
 constexpr const char* kAppResetSection = "ResetToFactoryDefault";
 
@@ -121,8 +141,7 @@ void CMelvane4App::RegisterCommands()
     for (int id : {kAppCmdTaskImportMidi, kAppCmdRecognize, kAppCmdNewMidi})
         Registrar::RegisterCommand(registry, id, &CMelvane4App::OnMissingSubsystem,
                                    &CMelvane4App::OnUpdateMissingSubsystem);
-    Registrar::RegisterCommand(registry, kAppCmdAcquire, &CMelvane4App::OnMissingSubsystem,
-                               &CMelvane4App::OnUpdateScanner);
+    Registrar::RegisterCommand(registry, kAppCmdAcquire, &CMelvane4App::OnAcquire, &CMelvane4App::OnUpdateScanner);
     Registrar::RegisterCommand(registry, kAppCmdSelectScanner, &CMelvane4App::OnSelectScanner,
                                &CMelvane4App::OnUpdateScanner);
     RegisterScoreImageInfoCommand(registry);
@@ -261,6 +280,119 @@ bool CMelvane4App::OnSelectScanner()
     SetInt(kAppOptionScanDepth, 8);
     CScanSelectSourceDlg dialog;
     return dialog.DoModal() == IDOK;
+}
+
+void CMelvane4App::OnAcquire()
+{
+    // The first scan of an installation asks for the scanner first.
+    if (GetProgramOption(kAppOptionSelectScannerFirst, 0) != 0) {
+        OnSelectScanner();
+        SetProgramOption(kAppOptionSelectScannerFirst, 0);
+    }
+    QWidget* parent = m_pMainWnd != nullptr ? m_pMainWnd->HandleWidget() : nullptr;
+    if ((GetDWord(kOptionScannerChoice) & kAppOwnInterfaceBit) != 0) {
+        MessageBoxA(parent,
+                    CString(AppText("Scan interface is not available.\nPlease choose Melvane's interface in File > "
+                                    "Scan Music > Select Scanner...")),
+                    CString(AppText("Melvane")), MB_ICONERROR);
+        return;
+    }
+    CScanDlg scan(m_pMainWnd);
+    if (scan.DoModal() != IDOK) {
+        PendingRecognitionImagePath().Empty();
+        return;
+    }
+    std::vector<CImage>& pages = scan.GetPages();
+    CPostScanDlg choice(m_pMainWnd);
+    switch (choice.DoModal()) {
+    case IDOK: SaveScannedPages(pages, true); break;
+    case CPostScanDlg::kOpenId: OpenScannedPages(pages); break;
+    default: break;
+    }
+    scan.ClearPages();
+}
+
+bool CMelvane4App::SaveScannedPages(std::vector<CImage>& pages, bool recognise)
+{
+    if (pages.empty())
+        return false;
+    unsigned chosenFilter = 0;
+    const QString chosen = JXQtFileDialog::GetSaveFileName(
+        JXQtFileDialog::kTiffUncompressed | JXQtFileDialog::kTiffG4, JXQtFileDialog::kTiffG4,
+        QString::fromUtf8(static_cast<const char*>(GetString(kAppOptionImageFolder))), &chosenFilter);
+    if (chosen.isEmpty())
+        return false;
+    const qsizetype slash = chosen.lastIndexOf(QLatin1Char('/'));
+    SetString(kAppOptionImageFolder, CString(chosen.left(std::max<qsizetype>(slash, 0))));
+    // A TIFF name the user chose stays; any other ending, looked for in the
+    // file's own name only, becomes ".tif".
+    QString target = chosen;
+    const QString name = chosen.mid(slash + 1);
+    if (!name.endsWith(QLatin1String(".tif"), Qt::CaseInsensitive)
+        && !name.endsWith(QLatin1String(".tiff"), Qt::CaseInsensitive)) {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        target = chosen.left(slash + 1) + (dot > 0 ? name.left(dot) : name) + QStringLiteral(".tif");
+    }
+    // The save dialog confirmed replacing only the name it showed.
+    if (target != chosen && QFileInfo::exists(target)) {
+        const CString question(AppText("%1 already exists.\nDo you want to replace it?").arg(target));
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+            return false;
+    }
+    QFile::remove(target);
+    const int format = chosenFilter == JXQtFileDialog::kTiffUncompressed ? kAppTiffUncompressed
+                       : chosenFilter == JXQtFileDialog::kTiffG4        ? kAppTiffG4
+                                                                        : 0;
+    const QByteArray path = target.toUtf8();
+    for (size_t index = 0; index < pages.size(); ++index) {
+        CGear gear;
+        if (gear.SetImage(pages[index].GetImage()) != kGearOk)
+            continue;
+        ImageBuffer** slot = gear.GetImageSlot();
+        if (ImageGetBitCount(*slot) > 1) {
+            ConvertImageToGrey(slot);
+            ConvertDIBToBilevel(slot, ImageComputeThreshold(*slot));
+        }
+        if (gear.AppendToTiff(path.constData(), format, index > 0 ? 1 : 0) != kGearOk) {
+            AfxMessageBox(CString(AppText("The scanned pages could not be saved as %1.").arg(target)), MB_ICONERROR);
+            return false;
+        }
+    }
+    AddToRecentFileList(CString(target));
+    PendingRecognitionImagePath() = CString(target);
+    if (recognise)
+        JXQtActionManager::Instance()->PostCommand(kAppCmdRecognize);
+    return true;
+}
+
+int CMelvane4App::OpenScannedPages(std::vector<CImage>& pages)
+{
+    if (pages.empty())
+        return 0;
+    CDocTemplate* images = GetTemplateByMask(kMaskImage);
+    auto* document = images != nullptr ? dynamic_cast<CImageDoc*>(images->OpenDocumentFile(nullptr, TRUE)) : nullptr;
+    if (document == nullptr)
+        return 0;
+    bool allTaken = true;
+    for (CImage& page : pages) {
+        ImageBuffer* image = page.Detach();
+        // The document holds at most its page limit; the rest are freed.
+        if (!document->AddPage(image)) {
+            ImageFree(image);
+            allTaken = false;
+        }
+    }
+    pages.clear();
+    if (allTaken)
+        document->ConvertPagesThroughBitmaps();
+    if (document->GetPageCount() > 0) {
+        document->SetCurrentPage(0);
+        document->UpdateAllViews(nullptr);
+        document->SetModifiedFlag();
+    }
+    SetToolboxMode(kAppImageToolboxMode, true);
+    document->SetToolMode(kAppImageToolMode);
+    return 1;
 }
 
 void CMelvane4App::OnOwnScanInterface()

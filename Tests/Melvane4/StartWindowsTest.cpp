@@ -14,6 +14,7 @@
 #include "JXQtTaskEvent.h"
 #include "Melvane4Entry.h"
 #include "StartWindowServices.h"
+#include "ScanDialogCloser.h"
 #include "StartupSession.h"
 
 #include <QCheckBox>
@@ -176,7 +177,9 @@ TEST_F(StartWindowsTest, NewScoreRunsItsCommandAndEndsTheRunWithZero)
 TEST_F(StartWindowsTest, OpeningAFileOrAScoreViewClosesTheTaskWindow)
 {
     // A trigger file opens nothing, yet still replaces the start screen; so
-    // does a new score's view.
+    // does a new score's view. The Scan dialog the trigger brings up is
+    // cancelled.
+    ScanDialogCloser closer;
     for (const auto& open : std::vector<std::function<void()>>{
              [] { TestApp().OpenDocumentFile(CString(SandboxFolder() + "/.startscanning")); },
              [] { TestApp().OnFileNew(); }}) {
@@ -185,6 +188,7 @@ TEST_F(StartWindowsTest, OpeningAFileOrAScoreViewClosesTheTaskWindow)
         EXPECT_EQ(driver.Run(task, {open}), IDCANCEL);
         EXPECT_EQ(CTaskDlg::GetOpenTaskWindow(), nullptr);
     }
+    EXPECT_TRUE(StartupSettleUntil([&closer] { return closer.ScanDialogs() == 1; }, 10000));
     CloseUntitledScores();
 }
 

@@ -29,6 +29,7 @@
 #include "CScoreContext.h"
 #include "ScoreImageInfoCommand.h"
 #include "Skeleton/CPart.h"
+#include "ScanDialogCloser.h"
 #include "StartupSession.h"
 #include <QLabel>
 
@@ -224,11 +225,14 @@ TEST_F(StartupTest, AnOpenDocumentIsActivatedOrReloadedWhenChanged)
 TEST_F(StartupTest, TriggerFilesRunTheirCommandAndOpenNothing)
 {
     const int before = TestApp().CountDocuments(CMelvane4App::kMaskScore);
+    ScanDialogCloser closer;
     for (const char* name : {"/any/folder/.startrecognition", ".startscanning"}) {
         EXPECT_EQ(TestApp().OpenDocumentFile(name), nullptr) << name;
         StartupSettleFor(50);
         EXPECT_EQ(TestApp().CountDocuments(CMelvane4App::kMaskScore), before) << name;
     }
+    // Scanning ran the Scan dialog.
+    EXPECT_TRUE(StartupSettleUntil([&closer] { return closer.ScanDialogs() == 1; }, 10000));
     EXPECT_TRUE(Melvane4Boxes::Texts().empty()) << "no file was tried";
     // A name that merely ends so goes the normal way and fails as a file.
     EXPECT_EQ(TestApp().OpenDocumentFile("/no/such/score.startrecognition"), nullptr);

@@ -179,4 +179,12 @@ void CScannerDeviceManager::Shutdown()
     m_pimpl.reset();
 }
 
+void CScannerDeviceManager::Restart(const std::function<std::unique_ptr<CScannerDeviceManagerPimpl>()>& make)
+{
+    Shutdown();
+    m_devices.clear();
+    m_cancelled = FALSE;
+    m_pimpl = make();
+}
+
 } // namespace jx

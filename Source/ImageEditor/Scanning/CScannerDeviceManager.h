@@ -58,6 +58,7 @@ public:
     static TScannerDevice LoadSelectedDevice();
     static void StoreSelectedDevice(const TScannerDevice& device);
 
+    const TScanSettings& GetScanSettings() const { return m_settings; }
     void SetScanSettings(const TScanSettings& settings) { m_settings = settings; }
     void ApplyScanSettings();
     float GetResolution() const;
@@ -73,6 +74,10 @@ public:
 
     // Waits for a pending refresh, then drops the implementation.
     void Shutdown();
+    // Shutdown, then runs over the implementation made by `make`, which is
+    // called only after the old one has ended (SANE is one per process):
+    // tests start SANE again under a new configuration.
+    void Restart(const std::function<std::unique_ptr<CScannerDeviceManagerPimpl>()>& make);
 
     // Tests put a clock of their own in.
     void SetClock(Clock clock) { m_clock = std::move(clock); }

@@ -40,7 +40,11 @@ private:
     static const QString& Folder()
     {
         static const QString folder = [] {
-            const QString path = QDir::temp().filePath(QStringLiteral("sane-test-backend"));
+            // A test program that set SANE's folder up already keeps it.
+            const QString set = qEnvironmentVariable("SANE_CONFIG_DIR");
+            const QString path = !set.isEmpty() && !set.contains(QLatin1Char(':'))
+                                     ? set
+                                     : QDir::temp().filePath(QStringLiteral("sane-test-backend"));
             QDir().mkpath(path);
             setenv("SANE_CONFIG_DIR", path.toLocal8Bit().constData(), 1);
             // The backend loses a read buffer after a failed or cancelled

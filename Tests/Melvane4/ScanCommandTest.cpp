@@ -1,0 +1,279 @@
+// File > Scan in the running program over SANE's test backend: the Scan
+// dialog, its boxes answered by the tests' hooks, the choice after the
+// scan, and the saving of scanned pages.
+#include "CImageDoc.h"
+#include "CImageView.h"
+#include "CPostScanDlg.h"
+#include "CRecognitionDlg.h"
+#include "CScanDlg.h"
+#include "CScannerDeviceManager.h"
+#include "CScannerDeviceManagerPimplSane.h"
+#include "Commands/JXQtAction.h"
+#include "Commands/JXQtActionManager.h"
+#include "DialogDriver.h"
+#include "DibOperations.h"
+#include "GDI/ImageBuffer.h"
+#include "Options/ProgramOptions.h"
+#include "Scanning/SaneTestBackend.h"
+#include "Scanning/ScanNextPageAnswerer.h"
+#include "StartupSession.h"
+#include "Threads/CMacProgressThread.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+namespace jx::test {
+namespace {
+
+constexpr int kScanAcquire = 32867;
+
+// Runs each action once, in order, as soon as its condition holds; every
+// action is posted, so no condition is tested inside another's modal run.
+class ScanScript {
+public:
+    using Condition = std::function<bool()>;
+    using Action = std::function<void()>;
+    explicit ScanScript(std::vector<std::pair<Condition, Action>> stages) : m_stages(std::move(stages))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (m_next < m_stages.size() && m_stages[m_next].first()) {
+                Action action = m_stages[m_next++].second;
+                QTimer::singleShot(0, &m_timer, action);
+            }
+        });
+        m_timer.start(10);
+    }
+    std::size_t Done() const { return m_next; }
+
+private:
+    std::vector<std::pair<Condition, Action>> m_stages;
+    std::size_t m_next = 0;
+    QTimer m_timer;
+};
+
+CScanDlg* RunningScanDlg() { return dynamic_cast<CScanDlg*>(DialogDriver::ModalDialog()); }
+
+CImageDoc* ScanImageDocument()
+{
+    CDocTemplate* images = TestApp().GetTemplateByMask(CMelvane4App::kMaskImage);
+    POSITION pos = images->GetFirstDocPosition();
+    return pos != nullptr ? dynamic_cast<CImageDoc*>(images->GetNextDoc(pos)) : nullptr;
+}
+
+class ScanCommandTest : public StartupTest {
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        m_inline = g_bProgressInline;
+        g_bProgressInline = true;
+        CScannerDeviceManager::StoreSelectedDevice({"test:0", "Noname frontend-tester", "virtual device"});
+        SetProgramOption(CScanDlg::kOptionFlags, 0x196);
+        SetProgramOption(CScanDlg::kOptionResolution, 150);
+        SetProgramOption(CScanDlg::kOptionBrightness, -25);
+        SetProgramOption(CScanDlg::kOptionDepth, 8);
+        SetProgramOption(215, 0);
+    }
+    void TearDown() override
+    {
+        // The next test finds SANE under the plain settings.
+        StartSane();
+        g_bProgressInline = m_inline;
+        if (CImageDoc* document = ScanImageDocument())
+            document->OnCloseDocument();
+    }
+    // SANE again under test.conf with these lines.
+    static void StartSane(const std::string& settings = "")
+    {
+        const SaneTestBackend backend(settings);
+        CScannerDeviceManager::Instance().Restart([] { return std::make_unique<CScannerDeviceManagerPimplSane>(); });
+    }
+
+    bool m_inline = false;
+};
+
+TEST_F(ScanCommandTest, NextPageThenFinishOpensTwoOneBitPagesInTheImageEditor)
+{
+    StartSane("test-picture \"Grid\"");
+    // One prescan, asked for: Next Page then only brings the buttons back.
+    SetProgramOption(CScanDlg::kOptionFlags, 0x196 & ~CScanDlg::kFlagAutoPreview);
+    ScanNextPageAnswerer boxes({"Next Page", "Finish"});
+    std::vector<BYTE> preview;
+    bool postScanShown = false;
+    const auto ready = [] {
+        return RunningScanDlg() != nullptr
+               && RunningScanDlg()->GetDlgItem(CScanDlg::kFinalScanId)->HandleWidget()->isEnabled();
+    };
+    ScanScript script({
+        {ready,
+         [&] {
+             DialogDriver::Click(*RunningScanDlg(), CScanDlg::kPreviewId);
+             ASSERT_TRUE(RunningScanDlg()->HasPreview());
+             // The test picture, reduced: the grid's black and white squares.
+             preview = RunningScanDlg()->GetPreviewWnd().GetPreviewPixels();
+             DialogDriver::Click(*RunningScanDlg(), CScanDlg::kFinalScanId);
+         }},
+        {[&] { return boxes.Shown() == 1 && ready(); },
+         [] { DialogDriver::Click(*RunningScanDlg(), CScanDlg::kFinalScanId); }},
+        {[] { return dynamic_cast<CPostScanDlg*>(DialogDriver::ModalDialog()) != nullptr; },
+         [&] {
+             CDialog* choice = DialogDriver::ModalDialog();
+             postScanShown = true;
+             EXPECT_TRUE(choice->HandleWidget()->windowFlags().testFlag(Qt::FramelessWindowHint));
+             DialogDriver::SaveScreenshot(*choice, "post-scan-choice.png");
+             DialogDriver::Click(*choice, CPostScanDlg::kOpenId);
+         }},
+    });
+    JXQtActionManager::Instance()->FindAction(kScanAcquire)->trigger();
+    EXPECT_EQ(script.Done(), 3u);
+    EXPECT_TRUE(postScanShown);
+    EXPECT_EQ(boxes.Shown(), 2);
+    ASSERT_FALSE(preview.empty());
+    EXPECT_LT(*std::min_element(preview.begin(), preview.end()), 64);
+    EXPECT_GT(*std::max_element(preview.begin(), preview.end()), 192);
+
+    CImageDoc* document = ScanImageDocument();
+    ASSERT_NE(document, nullptr);
+    ASSERT_EQ(document->GetPageCount(), 2);
+    for (int index = 0; index < 2; ++index) {
+        const ImageBuffer* page = document->GetPage(index);
+        EXPECT_EQ(ImageGetBitCount(page), 1);
+        EXPECT_NEAR(ExactPixelsPerMetre(ImageGetInfo(page)->biYPelsPerMeter) * 0.0254, 150.0, 0.5);
+    }
+    POSITION pos = document->GetFirstViewPosition();
+    CView* view = pos != nullptr ? document->GetNextView(pos) : nullptr;
+    EXPECT_NE(dynamic_cast<CImageFrame*>(view != nullptr ? view->GetParentFrame() : nullptr), nullptr);
+    // Finish kept the options of the run.
+    EXPECT_EQ(GetProgramOption(CScanDlg::kOptionResolution, 0), 150);
+    EXPECT_EQ(GetProgramOption(CScanDlg::kOptionBrightness, 0), -25);
+    EXPECT_EQ(GetProgramOption(CScanDlg::kOptionFlags, 0),
+              0x196 & ~(CScanDlg::kFlagAutoPreview | CScanDlg::kFlagAutoResolution));
+}
+
+TEST_F(ScanCommandTest, CancelEndsWithoutPagesAndLeavesTheOptions)
+{
+    StartSane();
+    SetProgramOption(CScanDlg::kOptionFlags, 0x196 | CScanDlg::kFlagInvert);
+    CScanDlg dialog;
+    DialogDriver driver;
+    const INT_PTR result = driver.Run(dialog, {
+        [&] {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.HasPreview(); }, 10000));
+            DialogDriver::Click(dialog, CScanDlg::kInvertId);
+            DialogDriver::Click(dialog, IDCANCEL);
+        },
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(dialog.GetPages().empty());
+    EXPECT_EQ(GetProgramOption(CScanDlg::kOptionFlags, 0), 0x196 | CScanDlg::kFlagInvert);
+}
+
+TEST_F(ScanCommandTest, ADeviceThatFailsEveryReadIsNotReadyAndCancelClosesTheDialog)
+{
+    StartSane("read-status-code \"SANE_STATUS_IO_ERROR\"");
+    SetProgramOption(CScanDlg::kOptionFlags, 0x196 & ~CScanDlg::kFlagAutoPreview);
+    DialogDriver driver;
+    driver.AnswerMessageBox(IDCANCEL);
+    bool closed = false;
+    ScanScript script({
+        {[] { return RunningScanDlg() != nullptr && RunningScanDlg()->GetDlgItem(CScanDlg::kFinalScanId)
+                                                         ->HandleWidget()->isEnabled(); },
+         [] { DialogDriver::Click(*RunningScanDlg(), CScanDlg::kFinalScanId); }},
+    });
+    JXQtActionManager::Instance()->FindAction(kScanAcquire)->trigger();
+    closed = RunningScanDlg() == nullptr;
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(script.Done(), 1u);
+    EXPECT_EQ(driver.MessageBoxes(), (std::vector<std::string>{"Scanner not ready."}));
+    EXPECT_EQ(ScanImageDocument(), nullptr);
+    EXPECT_TRUE(PendingRecognitionImagePath().IsEmpty());
+}
+
+// Colour pages the test draws: a black bar on white.
+std::vector<CImage> ScanColourPages(int count)
+{
+    std::vector<CImage> pages;
+    for (int index = 0; index < count; ++index) {
+        ImageBuffer* page = ImageAlloc();
+        ImageCreate(page, 60, 80, kImageColour);
+        std::memset(ImageGetBits(page), 255, static_cast<std::size_t>(ImageGetStride(page)) * 60);
+        for (int y = 20; y < 30; ++y)
+            std::memset(ImageGetRow(page, y) + 3 * 30, 0, 3 * 40);
+        ImageSetXDpi(page, 200);
+        ImageSetYDpi(page, 200);
+        pages.emplace_back(page);
+    }
+    return pages;
+}
+
+TEST_F(ScanCommandTest, SavedPagesAreOneBitWhateverTheFilterAndOtherTiffNamesSurvive)
+{
+    const QString folder = SandboxFolder() + QStringLiteral("/scan.saves");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString other = folder + QStringLiteral("/scan.tif");
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("the user's own file");
+    file.close();
+
+    // The driver answers the boxes; the file dialog, with its filter, is
+    // answered here.
+    DialogDriver driver;
+    struct Answer {
+        QString chosen;
+        unsigned filter;
+    };
+    std::deque<Answer> answers;
+    const auto previous = JXQtFileDialog::SetAnswerer([&](const JXQtFileDialog::Request&, QString& filter) {
+        const Answer answer = answers.front();
+        answers.pop_front();
+        filter = JXQtFileDialog::BuildFilter(answer.filter);
+        return QStringList{answer.chosen};
+    });
+    for (const unsigned filter : {unsigned{JXQtFileDialog::kTiffUncompressed}, unsigned{JXQtFileDialog::kTiffG4}}) {
+        const QString target = folder + QStringLiteral("/scan.tiff");
+        QFile::remove(target);
+        answers.push_back({target, filter});
+        std::vector<CImage> pages = ScanColourPages(2);
+        EXPECT_TRUE(TestApp().SaveScannedPages(pages, false));
+        const QImage saved(target);
+        EXPECT_EQ(saved.depth(), 1) << filter;
+        EXPECT_EQ(saved.size(), QSize(80, 60));
+        EXPECT_LT(qGray(saved.pixel(50, 25)), 128);
+        EXPECT_GT(qGray(saved.pixel(10, 5)), 128);
+        EXPECT_EQ(PendingRecognitionImagePath(), CString(target));
+    }
+    QFile kept(other);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "the user's own file");
+    kept.close();
+
+    // Another ending becomes ".tif", cut in the file's own name only; an
+    // unconfirmed file of that name is replaced only when the user agrees.
+    driver.AnswerMessageBox(IDNO);
+    answers.push_back({folder + QStringLiteral("/scan.png"), JXQtFileDialog::kTiffG4});
+    std::vector<CImage> pages = ScanColourPages(1);
+    EXPECT_FALSE(TestApp().SaveScannedPages(pages, false));
+    ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+    EXPECT_NE(driver.MessageBoxes()[0].find("already exists"), std::string::npos);
+    EXPECT_EQ(QFileInfo(other).size(), 19);
+    const QString dotted = folder + QStringLiteral("/sub.dir");
+    QDir().mkpath(dotted);
+    answers.push_back({dotted + QStringLiteral("/scan"), JXQtFileDialog::kTiffG4});
+    EXPECT_TRUE(TestApp().SaveScannedPages(pages, false));
+    EXPECT_EQ(QImage(dotted + QStringLiteral("/scan.tif")).depth(), 1);
+    EXPECT_EQ(TestApp().GetString(268), CString(dotted));
+    JXQtFileDialog::SetAnswerer(previous);
+    PendingRecognitionImagePath().Empty();
+}
+
+} // namespace
+} // namespace jx::test
