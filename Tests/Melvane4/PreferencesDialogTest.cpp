@@ -10,6 +10,7 @@
 #include "ControlID.h"
 #include "Controls/JXQtStaticColor.h"
 #include "DialogDriver.h"
+#include "PreferencesDialogWidgets.h"
 #include "IO/CMemoryScoreStream.h"
 #include "Options/CPropertyItem.h"
 #include "Options/CPropertyLayout.h"
@@ -52,59 +53,6 @@ const std::vector<std::string> kPrefsProgramPages = {
     "User Interface", "Page Type & Printing", "Units & zoom", "Color settings", "Midi",
     "Autosave",       "Notifications",        "Scanning",     "MP3 Export",     "Dynamics",
     "Systems",        "Score symbols",        "Page numbers"};
-
-template <class W>
-W* PrefsWidget(CDialog& dialog, const char* name)
-{
-    W* found = dialog.m_pWindowWidget->findChild<W*>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-std::vector<std::string> PrefsRows(CDialog& dialog)
-{
-    std::vector<std::string> rows;
-    auto* list = PrefsWidget<QListWidget>(dialog, "listWidget");
-    for (int k = 0; list != nullptr && k < list->count(); ++k)
-        rows.push_back(list->item(k)->text().toStdString());
-    return rows;
-}
-
-// Selects the page with that title, as a click on its row would.
-void PrefsShowPage(CDialog& dialog, const char* title)
-{
-    auto* list = PrefsWidget<QListWidget>(dialog, "listWidget");
-    const auto found = list->findItems(QLatin1String(title), Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << title;
-    list->setCurrentItem(found.front());
-    EXPECT_EQ(PrefsWidget<QLabel>(dialog, "label")->text(), QLatin1String(title));
-}
-
-void PrefsClickBox(CDialog& dialog, QDialogButtonBox::StandardButton button)
-{
-    PrefsWidget<QDialogButtonBox>(dialog, "buttonBox")->button(button)->click();
-}
-
-QColor PrefsSwatch(CDialog& dialog, const char* name)
-{
-    return PrefsWidget<JXQtStaticColor>(dialog, name)->palette().color(QPalette::Window);
-}
-
-// The colour dialog the next click opens: accepted with the colour, or
-// cancelled when it is invalid.
-void PrefsAnswerColourDialog(const QColor& colour)
-{
-    QTimer::singleShot(0, [colour] {
-        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr) << "no colour dialog";
-        if (!colour.isValid()) {
-            dialog->reject();
-            return;
-        }
-        dialog->setCurrentColor(colour);
-        dialog->accept();
-    });
-}
 
 class PreferencesDialogTest : public StartupEditingWindowTest {
 protected:

@@ -12,6 +12,7 @@
 #include "Commands/JXQtCommandBinding.h"
 #include "Controls/JXQtStaticColor.h"
 #include "DialogDriver.h"
+#include "PreferencesDialogWidgets.h"
 #include "FontFamilies.h"
 #include "IO/CMemoryScoreStream.h"
 #include "Options/CPropertyItem.h"
@@ -49,40 +50,10 @@ constexpr std::chrono::seconds kPagesWatchdog{40};
 // The font options: seven text-symbol rows and the octave texts.
 constexpr UINT kPagesFontOptions[] = {8256, 8262, 8268, 8274, 8280, 8286, 8293, 8213};
 
-template <class W>
-W* PagesWidget(CDialog& dialog, const char* name)
-{
-    W* found = dialog.m_pWindowWidget->findChild<W*>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-std::vector<std::string> PagesRows(CDialog& dialog)
-{
-    std::vector<std::string> rows;
-    auto* list = PagesWidget<QListWidget>(dialog, "listWidget");
-    for (int k = 0; list != nullptr && k < list->count(); ++k)
-        rows.push_back(list->item(k)->text().toStdString());
-    return rows;
-}
-
-void PagesShow(CDialog& dialog, const char* title)
-{
-    auto* list = PagesWidget<QListWidget>(dialog, "listWidget");
-    const auto found = list->findItems(QLatin1String(title), Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << title;
-    list->setCurrentItem(found.front());
-}
-
-void PagesClickBox(CDialog& dialog, QDialogButtonBox::StandardButton button)
-{
-    PagesWidget<QDialogButtonBox>(dialog, "buttonBox")->button(button)->click();
-}
-
 std::vector<std::string> PagesEntries(CDialog& dialog, const char* name)
 {
     std::vector<std::string> entries;
-    auto* box = PagesWidget<QComboBox>(dialog, name);
+    auto* box = PrefsWidget<QComboBox>(dialog, name);
     for (int k = 0; box != nullptr && k < box->count(); ++k)
         entries.push_back(box->itemText(k).toStdString());
     return entries;
@@ -90,28 +61,7 @@ std::vector<std::string> PagesEntries(CDialog& dialog, const char* name)
 
 std::string PagesCurrent(CDialog& dialog, const char* name)
 {
-    return PagesWidget<QComboBox>(dialog, name)->currentText().toStdString();
-}
-
-QColor PagesSwatch(CDialog& dialog, const char* name)
-{
-    return PagesWidget<JXQtStaticColor>(dialog, name)->palette().color(QPalette::Window);
-}
-
-// The colour dialog the next click opens: accepted with the colour, or
-// cancelled when it is invalid.
-void PagesAnswerColour(const QColor& colour)
-{
-    QTimer::singleShot(0, [colour] {
-        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr) << "no colour dialog";
-        if (!colour.isValid()) {
-            dialog->reject();
-            return;
-        }
-        dialog->setCurrentColor(colour);
-        dialog->accept();
-    });
+    return PrefsWidget<QComboBox>(dialog, name)->currentText().toStdString();
 }
 
 // Each item of a set as its record, to find what a test changed.
@@ -181,7 +131,7 @@ protected:
                               ASSERT_NE(dialog, nullptr) << "no preferences dialog";
                               step(*dialog);
                               if (DialogDriver::ModalDialog() == dialog)
-                                  PagesClickBox(*dialog, QDialogButtonBox::Cancel);
+                                  PrefsClickBox(*dialog, QDialogButtonBox::Cancel);
                           }},
                           kPagesWatchdog);
     }
@@ -202,7 +152,7 @@ protected:
 TEST_F(PreferencesPagesTest, EachDialogListsItsOwnAndTheSharedPages)
 {
     RunPages(TestApp(), false, [](CDialogPropertiesManager& dialog) {
-        const std::vector<std::string> rows = PagesRows(dialog);
+        const std::vector<std::string> rows = PrefsRows(dialog);
         for (const char* shown : {"Systems", "Score symbols", "User Interface", "Scanning", "MP3 Export"})
             EXPECT_NE(std::find(rows.begin(), rows.end(), shown), rows.end()) << shown;
         for (const char* absent : {"Text symbols", "Playback", "LNF-PDF"})
@@ -210,7 +160,7 @@ TEST_F(PreferencesPagesTest, EachDialogListsItsOwnAndTheSharedPages)
         EXPECT_NE(dialog.GetPage(CDialogPropertiesManager::pageLnfPdf), nullptr) << "built, never listed";
     });
     RunPages(*score, true, [](CDialogPropertiesManager& dialog) {
-        EXPECT_EQ(PagesRows(dialog), (std::vector<std::string>{"Text symbols", "Systems", "Score symbols",
+        EXPECT_EQ(PrefsRows(dialog), (std::vector<std::string>{"Text symbols", "Systems", "Score symbols",
                                                           "Page numbers", "Playback"}));
     });
 }
@@ -222,13 +172,13 @@ TEST_F(PreferencesPagesTest, ProgramPagesShowTheirOptionsAndCancelStoresNothing)
 {
     JXQtActionManager::Instance()->UpdateAllActions();
     RunPages(TestApp(), false, [](CDialogPropertiesManager& dialog) {
-        PagesShow(dialog, "MP3 Export");
+        PrefsShowPage(dialog, "MP3 Export");
         EXPECT_EQ(PagesEntries(dialog, "comboBoxChanneling"),
                   (std::vector<std::string>{"Mono", "Stereo", "Joint Stereo"}));
         EXPECT_EQ(PagesCurrent(dialog, "comboBoxChanneling"), "Joint Stereo");
         EXPECT_EQ(PagesCurrent(dialog, "comboBoxBitrate"), "224 kbit/s (High quality)");
         EXPECT_EQ(PagesCurrent(dialog, "comboBoxQuality"), "Good quality, fast");
-        auto* volume = PagesWidget<QDoubleSpinBox>(dialog, "spinBoxGain");
+        auto* volume = PrefsWidget<QDoubleSpinBox>(dialog, "spinBoxGain");
         EXPECT_DOUBLE_EQ(volume->value(), 0.4);
         EXPECT_EQ(volume->decimals(), 1);
         volume->stepBy(1);
@@ -237,12 +187,12 @@ TEST_F(PreferencesPagesTest, ProgramPagesShowTheirOptionsAndCancelStoresNothing)
         EXPECT_DOUBLE_EQ(volume->value(), 10.0);
         volume->setValue(-1.0);
         EXPECT_DOUBLE_EQ(volume->value(), 0.0);
-        PagesWidget<QComboBox>(dialog, "comboBoxBitrate")->setCurrentIndex(2);
+        PrefsWidget<QComboBox>(dialog, "comboBoxBitrate")->setCurrentIndex(2);
 
         // The scanner button first takes every control's value into the
         // edit copies, then runs Select Scanner with the dialog open.
-        PagesShow(dialog, "Scanning");
-        auto* select = PagesWidget<QPushButton>(dialog, "btnSelectScanner");
+        PrefsShowPage(dialog, "Scanning");
+        auto* select = PrefsWidget<QPushButton>(dialog, "btnSelectScanner");
         EXPECT_EQ(select->text(), QStringLiteral("Select Scanner Driver"));
         bool scannerShown = false;
         QTimer::singleShot(0, [&scannerShown, &dialog] {
@@ -259,68 +209,68 @@ TEST_F(PreferencesPagesTest, ProgramPagesShowTheirOptionsAndCancelStoresNothing)
         EXPECT_EQ(select->text(), QStringLiteral("Select Scanner Driver"));
         EXPECT_EQ(DialogDriver::ModalDialog(), &dialog);
 
-        PagesShow(dialog, "Midi");
+        PrefsShowPage(dialog, "Midi");
         const char* const instruments[] = {"cb1part1staff", "cb2part1staff", "cb2part2staff", "cb3part1staff",
                                            "cb3part2staff", "cb3part3staff", "cb4part1staff", "cb4part2staff",
                                            "cb4part3staff", "cb4part4staff"};
         const char* const defaults[] = {"Nylon Guitar", "PianoR", "PianoL", "Oboe", "PianoR",
                                         "PianoL",       "Womens Voices", "Mens Voices", "PianoR", "PianoL"};
         for (std::size_t k = 0; k < std::size(instruments); ++k) {
-            EXPECT_EQ(PagesWidget<QComboBox>(dialog, instruments[k])->count(), 69) << instruments[k];
+            EXPECT_EQ(PrefsWidget<QComboBox>(dialog, instruments[k])->count(), 69) << instruments[k];
             EXPECT_EQ(PagesCurrent(dialog, instruments[k]), defaults[k]) << instruments[k];
         }
         DialogDriver::SaveScreenshot(dialog, "preferences-midi.png");
         // The top staves of a two- and a three-staff part are set apart.
-        PagesWidget<QComboBox>(dialog, "cb2part1staff")->setCurrentIndex(5);
+        PrefsWidget<QComboBox>(dialog, "cb2part1staff")->setCurrentIndex(5);
         EXPECT_EQ(PagesCurrent(dialog, "cb3part1staff"), "Oboe");
-        EXPECT_EQ(PagesSwatch(dialog, "colorChannel2"), QColor(255, 0, 0));
-        EXPECT_EQ(PagesSwatch(dialog, "colorChannel16"), QColor(192, 192, 192));
-        auto* change = PagesWidget<QPushButton>(dialog, "btnChannel2");
-        PagesAnswerColour(QColor());
+        EXPECT_EQ(PrefsSwatch(dialog, "colorChannel2"), QColor(255, 0, 0));
+        EXPECT_EQ(PrefsSwatch(dialog, "colorChannel16"), QColor(192, 192, 192));
+        auto* change = PrefsWidget<QPushButton>(dialog, "btnChannel2");
+        PrefsAnswerColourDialog(QColor());
         change->click();
-        EXPECT_EQ(PagesSwatch(dialog, "colorChannel2"), QColor(255, 0, 0)) << "cancelled";
-        PagesAnswerColour(QColor(10, 20, 30));
+        EXPECT_EQ(PrefsSwatch(dialog, "colorChannel2"), QColor(255, 0, 0)) << "cancelled";
+        PrefsAnswerColourDialog(QColor(10, 20, 30));
         change->click();
-        EXPECT_EQ(PagesSwatch(dialog, "colorChannel2"), QColor(10, 20, 30)) << "shown before Apply";
-        EXPECT_EQ(PagesSwatch(dialog, "colorChannel3"), QColor(0, 255, 0));
+        EXPECT_EQ(PrefsSwatch(dialog, "colorChannel2"), QColor(10, 20, 30)) << "shown before Apply";
+        EXPECT_EQ(PrefsSwatch(dialog, "colorChannel3"), QColor(0, 255, 0));
 
-        PagesShow(dialog, "Notifications");
+        PrefsShowPage(dialog, "Notifications");
         EXPECT_EQ(PagesCurrent(dialog, "cbOnBtnSelected"), "ask for applying changes");
         EXPECT_EQ(PagesCurrent(dialog, "cbWriteMidi"), "with articulations (for playback)");
         for (const char* box : {"chBoxShowWarning", "chBoxShowPasteOptions", "chBoxShowNotification",
                                 "chBoxNotifyOnChangingStaff", "chBoxAskAboutMidiFormat", "chBoxWarnWhileMovingVoice"})
-            EXPECT_TRUE(PagesWidget<QCheckBox>(dialog, box)->isChecked()) << box;
+            EXPECT_TRUE(PrefsWidget<QCheckBox>(dialog, box)->isChecked()) << box;
         DialogDriver::SaveScreenshot(dialog, "preferences-notifications.png");
 
-        PagesShow(dialog, "Page Type & Printing");
+        PrefsShowPage(dialog, "Page Type & Printing");
         EXPECT_EQ(PagesEntries(dialog, "cbPageType"),
                   (std::vector<std::string>{"Letter (8.5 x 11 in.)", "A4 (210 x 297 mm)", "Legal (8.5 x 14 in.)"}));
         EXPECT_EQ(PagesCurrent(dialog, "cbPageOrientation"), "Portrait");
-        EXPECT_TRUE(PagesWidget<QCheckBox>(dialog, "chBoxCenterMusic")->isChecked());
+        EXPECT_TRUE(PrefsWidget<QCheckBox>(dialog, "chBoxCenterMusic")->isChecked());
 
-        PagesShow(dialog, "Page numbers");
+        PrefsShowPage(dialog, "Page numbers");
         EXPECT_EQ(PagesCurrent(dialog, "cbShow"), "None");
         EXPECT_EQ(PagesCurrent(dialog, "cbHorizontalPos"), "Middle");
         EXPECT_EQ(PagesCurrent(dialog, "cbVerticalPos"), "Bottom");
-        auto* first = PagesWidget<QSpinBox>(dialog, "spinBoxBeginningPageNum");
+        auto* first = PrefsWidget<QSpinBox>(dialog, "spinBoxBeginningPageNum");
         EXPECT_EQ(first->value(), 1);
         EXPECT_EQ(first->minimum(), 1);
         EXPECT_EQ(first->maximum(), 10000);
 
-        PagesShow(dialog, "Systems");
+        PrefsShowPage(dialog, "Systems");
         EXPECT_EQ(PagesCurrent(dialog, "cbPartNames"), "Don't show");
         EXPECT_EQ(PagesCurrent(dialog, "cbMeasureAppearance"), "Every measure");
-        EXPECT_EQ(PagesWidget<QLineEdit>(dialog, "lineEditStartNumber")->text(), QStringLiteral("1"));
-        PagesShow(dialog, "Score symbols");
+        EXPECT_EQ(PrefsWidget<QLineEdit>(dialog, "lineEditStartNumber")->text(), QStringLiteral("1"));
+        PrefsShowPage(dialog, "Score symbols");
         EXPECT_EQ(PagesEntries(dialog, "cbTripletAngle"), (std::vector<std::string>{"Flat", "Beamed", "Round", "None"}));
-        EXPECT_EQ(PagesWidget<QSpinBox>(dialog, "spinBoxOctavasSize")->value(), 100);
+        EXPECT_EQ(PrefsWidget<QSpinBox>(dialog, "spinBoxOctavasSize")->value(), 100);
 
-        PagesShow(dialog, "User Interface");
+        PrefsShowPage(dialog, "User Interface");
         EXPECT_EQ(PagesEntries(dialog, "comboBoxLanguage"), (std::vector<std::string>{"English", "Deutsch"}));
         EXPECT_EQ(PagesCurrent(dialog, "comboViewMode"), "Vertical");
         EXPECT_EQ(PagesCurrent(dialog, "comboViewPane"), "View TIFF and LNF");
-        EXPECT_TRUE(PagesWidget<QCheckBox>(dialog, "chBoxOverlay")->isChecked());
-        EXPECT_FALSE(PagesWidget<QCheckBox>(dialog, "chBoxShowMargins")->isChecked());
+        EXPECT_TRUE(PrefsWidget<QCheckBox>(dialog, "chBoxOverlay")->isChecked());
+        EXPECT_FALSE(PrefsWidget<QCheckBox>(dialog, "chBoxShowMargins")->isChecked());
         DialogDriver::SaveScreenshot(dialog, "preferences-user-interface.png");
     });
     EXPECT_EQ(TestApp().GetPrefInt(8369), 1);
@@ -374,26 +324,26 @@ TEST_F(PreferencesPagesTest, TextSymbolsFollowTheirSpinBoxesAndKeepMissingFonts)
                             {"MeasureNumbers", "comboBoxMeasureNumbers", false, false}};
         for (const Row& row : rows) {
             const std::string name = row.name;
-            auto* font = PagesWidget<QComboBox>(dialog, row.font);
+            auto* font = PrefsWidget<QComboBox>(dialog, row.font);
             EXPECT_EQ(static_cast<std::size_t>(font->count()), families.size()) << name;
             const std::string wanted = name == "MeasureNumbers" ? "Arial" : "Times New Roman";
             if (font->findText(QString::fromStdString(wanted)) < 0)
                 EXPECT_EQ(font->currentIndex(), -1) << name << ": no such family here";
             else
                 EXPECT_EQ(font->currentText().toStdString(), wanted) << name;
-            EXPECT_EQ(PagesWidget<QCheckBox>(dialog, ("checkBox" + name + "Bold").c_str())->isChecked(), row.bold)
+            EXPECT_EQ(PrefsWidget<QCheckBox>(dialog, ("checkBox" + name + "Bold").c_str())->isChecked(), row.bold)
                 << name;
-            EXPECT_EQ(PagesWidget<QCheckBox>(dialog, ("checkBox" + name + "Italic").c_str())->isChecked(), row.italic)
+            EXPECT_EQ(PrefsWidget<QCheckBox>(dialog, ("checkBox" + name + "Italic").c_str())->isChecked(), row.italic)
                 << name;
-            EXPECT_FALSE(PagesWidget<QCheckBox>(dialog, ("checkBox" + name + "Underline").c_str())->isChecked());
-            EXPECT_EQ(PagesWidget<QSpinBox>(dialog, ("spinBox" + name).c_str())->value(), 100) << name;
+            EXPECT_FALSE(PrefsWidget<QCheckBox>(dialog, ("checkBox" + name + "Underline").c_str())->isChecked());
+            EXPECT_EQ(PrefsWidget<QSpinBox>(dialog, ("spinBox" + name).c_str())->value(), 100) << name;
         }
-        EXPECT_EQ(PagesWidget<QComboBox>(dialog, "comboBoxTuplets")->currentText(),
+        EXPECT_EQ(PrefsWidget<QComboBox>(dialog, "comboBoxTuplets")->currentText(),
                   QString::fromUtf8(static_cast<const char*>(families.back())));
         DialogDriver::SaveScreenshot(dialog, "preferences-text-symbols.png");
 
-        auto* size = PagesWidget<QSpinBox>(dialog, "spinBoxDynamics");
-        auto* hidden = PagesWidget<QLineEdit>(dialog, "lineEditDynamics");
+        auto* size = PrefsWidget<QSpinBox>(dialog, "spinBoxDynamics");
+        auto* hidden = PrefsWidget<QLineEdit>(dialog, "lineEditDynamics");
         EXPECT_EQ(hidden->text(), QStringLiteral("100"));
         size->stepBy(1);
         EXPECT_EQ(hidden->text(), QStringLiteral("101")) << "at once";
@@ -404,7 +354,7 @@ TEST_F(PreferencesPagesTest, TextSymbolsFollowTheirSpinBoxesAndKeepMissingFonts)
         size->setValue(150);
         EXPECT_EQ(hidden->text(), QStringLiteral("150"));
 
-        PagesWidget<QPushButton>(dialog, "btnTextStyles")->click();
+        PrefsWidget<QPushButton>(dialog, "btnTextStyles")->click();
         EXPECT_EQ(DialogDriver::ModalDialog(), &dialog);
         DialogDriver::Click(dialog, IDOK);
     });
@@ -421,20 +371,20 @@ TEST_F(PreferencesPagesTest, TextSymbolsFollowTheirSpinBoxesAndKeepMissingFonts)
 TEST_F(PreferencesPagesTest, PlaybackLabelsFollowTheirSlidersAndAppliedOptionsTravelInTheFile)
 {
     RunPages(*score, true, [](CDialogPropertiesManager& dialog) {
-        PagesShow(dialog, "Playback");
-        auto* start = PagesWidget<QSlider>(dialog, "sliderStartTime");
-        auto* velocity = PagesWidget<QSlider>(dialog, "sliderVelocity");
-        EXPECT_EQ(PagesWidget<QLabel>(dialog, "labelStartTime")->text(), QStringLiteral("5%"));
-        EXPECT_EQ(PagesWidget<QLabel>(dialog, "labelVelocity")->text(), QStringLiteral("15%"));
+        PrefsShowPage(dialog, "Playback");
+        auto* start = PrefsWidget<QSlider>(dialog, "sliderStartTime");
+        auto* velocity = PrefsWidget<QSlider>(dialog, "sliderVelocity");
+        EXPECT_EQ(PrefsWidget<QLabel>(dialog, "labelStartTime")->text(), QStringLiteral("5%"));
+        EXPECT_EQ(PrefsWidget<QLabel>(dialog, "labelVelocity")->text(), QStringLiteral("15%"));
         start->setValue(37);
-        EXPECT_EQ(PagesWidget<QLabel>(dialog, "labelStartTime")->text(), QStringLiteral("37%"));
+        EXPECT_EQ(PrefsWidget<QLabel>(dialog, "labelStartTime")->text(), QStringLiteral("37%"));
         for (QSlider* slider : {start, velocity}) {
             slider->setValue(0);
             EXPECT_EQ(slider->value(), 1);
             slider->setValue(99);
             EXPECT_EQ(slider->value(), 50);
         }
-        EXPECT_EQ(PagesWidget<QLabel>(dialog, "labelVelocity")->text(), QStringLiteral("50%"));
+        EXPECT_EQ(PrefsWidget<QLabel>(dialog, "labelVelocity")->text(), QStringLiteral("50%"));
         EXPECT_EQ(PagesEntries(dialog, "comboBoxTimeSignature"),
                   (std::vector<std::string>{"Lock to Time Signature", "Play all measures as written"}));
     });
@@ -442,28 +392,28 @@ TEST_F(PreferencesPagesTest, PlaybackLabelsFollowTheirSlidersAndAppliedOptionsTr
     EXPECT_EQ(score->GetPrefInt(8326), 15);
 
     RunPages(*score, true, [](CDialogPropertiesManager& dialog) {
-        PagesShow(dialog, "Playback");
-        auto* random = PagesWidget<QCheckBox>(dialog, "checkBoxModifyRandomly");
+        PrefsShowPage(dialog, "Playback");
+        auto* random = PrefsWidget<QCheckBox>(dialog, "checkBoxModifyRandomly");
         EXPECT_FALSE(random->isChecked());
-        EXPECT_TRUE(PagesWidget<QSlider>(dialog, "sliderStartTime")->isEnabled()) << "usable while off";
-        PagesWidget<QCheckBox>(dialog, "checkBoxSwingPairs")->setChecked(true);
+        EXPECT_TRUE(PrefsWidget<QSlider>(dialog, "sliderStartTime")->isEnabled()) << "usable while off";
+        PrefsWidget<QCheckBox>(dialog, "checkBoxSwingPairs")->setChecked(true);
         random->setChecked(true);
-        PagesWidget<QSlider>(dialog, "sliderStartTime")->setValue(37);
-        PagesWidget<QSlider>(dialog, "sliderVelocity")->setValue(22);
-        PagesWidget<QComboBox>(dialog, "comboBoxTimeSignature")->setCurrentIndex(1);
-        PagesShow(dialog, "Page numbers");
+        PrefsWidget<QSlider>(dialog, "sliderStartTime")->setValue(37);
+        PrefsWidget<QSlider>(dialog, "sliderVelocity")->setValue(22);
+        PrefsWidget<QComboBox>(dialog, "comboBoxTimeSignature")->setCurrentIndex(1);
+        PrefsShowPage(dialog, "Page numbers");
         EXPECT_EQ(PagesCurrent(dialog, "cbShow"), "None");
-        EXPECT_TRUE(PagesWidget<QComboBox>(dialog, "cbHorizontalPos")->isEnabled()) << "usable with no numbers";
-        PagesWidget<QComboBox>(dialog, "cbShow")->setCurrentIndex(1);
-        PagesWidget<QSpinBox>(dialog, "spinBoxBeginningPageNum")->setValue(20000);
-        PagesShow(dialog, "Systems");
-        PagesWidget<QComboBox>(dialog, "cbLineStyle")->setCurrentIndex(1);
-        PagesShow(dialog, "Score symbols");
-        PagesWidget<QSpinBox>(dialog, "spinBoxOctavasSize")->setValue(120);
-        PagesShow(dialog, "Text symbols");
-        PagesWidget<QSpinBox>(dialog, "spinBoxTempo")->setValue(200);
-        PagesWidget<QCheckBox>(dialog, "checkBoxTempoUnderline")->setChecked(true);
-        PagesClickBox(dialog, QDialogButtonBox::Apply);
+        EXPECT_TRUE(PrefsWidget<QComboBox>(dialog, "cbHorizontalPos")->isEnabled()) << "usable with no numbers";
+        PrefsWidget<QComboBox>(dialog, "cbShow")->setCurrentIndex(1);
+        PrefsWidget<QSpinBox>(dialog, "spinBoxBeginningPageNum")->setValue(20000);
+        PrefsShowPage(dialog, "Systems");
+        PrefsWidget<QComboBox>(dialog, "cbLineStyle")->setCurrentIndex(1);
+        PrefsShowPage(dialog, "Score symbols");
+        PrefsWidget<QSpinBox>(dialog, "spinBoxOctavasSize")->setValue(120);
+        PrefsShowPage(dialog, "Text symbols");
+        PrefsWidget<QSpinBox>(dialog, "spinBoxTempo")->setValue(200);
+        PrefsWidget<QCheckBox>(dialog, "checkBoxTempoUnderline")->setChecked(true);
+        PrefsClickBox(dialog, QDialogButtonBox::Apply);
         EXPECT_EQ(DialogDriver::ModalDialog(), &dialog) << "Apply keeps the dialog open";
     });
     const std::pair<UINT, int> applied[] = {{8322, 1}, {8323, 1}, {8324, 37}, {8326, 22}, {8321, 1},
@@ -495,28 +445,28 @@ TEST_F(PreferencesPagesTest, AppliedProgramPagesAreReadBackAfterARestart)
     ASSERT_FALSE(families.empty());
     const CString family = families.front();
     RunPages(TestApp(), false, [&family](CDialogPropertiesManager& dialog) {
-        PagesShow(dialog, "MP3 Export");
-        PagesWidget<QComboBox>(dialog, "comboBoxChanneling")->setCurrentIndex(0);
-        PagesWidget<QDoubleSpinBox>(dialog, "spinBoxGain")->setValue(3.2);
-        PagesShow(dialog, "Midi");
-        PagesWidget<QComboBox>(dialog, "cb3part1staff")->setCurrentIndex(40);
-        PagesAnswerColour(QColor(0x12, 0x34, 0x56));
-        PagesWidget<QPushButton>(dialog, "btnChannel16")->click();
-        PagesShow(dialog, "Notifications");
-        PagesWidget<QComboBox>(dialog, "cbOnBtnSelected")->setCurrentIndex(2);
-        PagesWidget<QCheckBox>(dialog, "chBoxAskAboutMidiFormat")->setChecked(false);
-        PagesShow(dialog, "Page Type & Printing");
-        PagesWidget<QComboBox>(dialog, "cbPageType")->setCurrentIndex(1);
-        PagesWidget<QCheckBox>(dialog, "chBoxCenterMusic")->setChecked(false);
-        PagesShow(dialog, "Page numbers");
-        PagesWidget<QSpinBox>(dialog, "spinBoxBeginningPageNum")->setValue(7);
-        PagesShow(dialog, "Systems");
-        PagesWidget<QCheckBox>(dialog, "chBoxAutotuplets")->setChecked(false);
-        PagesShow(dialog, "Score symbols");
-        PagesWidget<QComboBox>(dialog, "cbFontName")->setCurrentText(QString::fromUtf8(static_cast<const char*>(family)));
-        PagesShow(dialog, "User Interface");
-        PagesWidget<QComboBox>(dialog, "comboViewPane")->setCurrentIndex(2);
-        PagesWidget<QCheckBox>(dialog, "chBoxNonStandardStaffsDefault")->setChecked(true);
+        PrefsShowPage(dialog, "MP3 Export");
+        PrefsWidget<QComboBox>(dialog, "comboBoxChanneling")->setCurrentIndex(0);
+        PrefsWidget<QDoubleSpinBox>(dialog, "spinBoxGain")->setValue(3.2);
+        PrefsShowPage(dialog, "Midi");
+        PrefsWidget<QComboBox>(dialog, "cb3part1staff")->setCurrentIndex(40);
+        PrefsAnswerColourDialog(QColor(0x12, 0x34, 0x56));
+        PrefsWidget<QPushButton>(dialog, "btnChannel16")->click();
+        PrefsShowPage(dialog, "Notifications");
+        PrefsWidget<QComboBox>(dialog, "cbOnBtnSelected")->setCurrentIndex(2);
+        PrefsWidget<QCheckBox>(dialog, "chBoxAskAboutMidiFormat")->setChecked(false);
+        PrefsShowPage(dialog, "Page Type & Printing");
+        PrefsWidget<QComboBox>(dialog, "cbPageType")->setCurrentIndex(1);
+        PrefsWidget<QCheckBox>(dialog, "chBoxCenterMusic")->setChecked(false);
+        PrefsShowPage(dialog, "Page numbers");
+        PrefsWidget<QSpinBox>(dialog, "spinBoxBeginningPageNum")->setValue(7);
+        PrefsShowPage(dialog, "Systems");
+        PrefsWidget<QCheckBox>(dialog, "chBoxAutotuplets")->setChecked(false);
+        PrefsShowPage(dialog, "Score symbols");
+        PrefsWidget<QComboBox>(dialog, "cbFontName")->setCurrentText(QString::fromUtf8(static_cast<const char*>(family)));
+        PrefsShowPage(dialog, "User Interface");
+        PrefsWidget<QComboBox>(dialog, "comboViewPane")->setCurrentIndex(2);
+        PrefsWidget<QCheckBox>(dialog, "chBoxNonStandardStaffsDefault")->setChecked(true);
         DialogDriver::Click(dialog, IDOK);
     });
     IPropertiesOwner restarted;
