@@ -135,18 +135,8 @@ BOOL CImageDoc::OnSaveDocument(LPCTSTR lpszPathName)
     if (ImageArraySave(written.toUtf8().constData(), pages.data(), m_nPageCount, m_nSaveFormat) != kImageOk
         || !ReadWholeFile(written, bytes) || bytes.isEmpty())
         return FALSE;
-    CMirrorFile file;
-    CFileException error;
-    if (!file.Open(lpszPathName, CFile::modeCreate | CFile::modeWrite, &error))
+    if (!CMirrorFile::WriteWholeFile(lpszPathName, bytes.constData(), static_cast<UINT>(bytes.size())))
         return FALSE;
-    try {
-        file.Write(bytes.constData(), static_cast<UINT>(bytes.size()));
-        file.Close();
-    } catch (CException* e) {
-        e->Delete();
-        file.Abort();
-        return FALSE;
-    }
     SetModifiedFlag(FALSE);
     return TRUE;
 }

@@ -309,16 +309,8 @@ void CXmlWriter::WriteSeparatorComment()
 
 bool CXmlWriter::SaveToFile(const CString& path) const
 {
-    CMirrorFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-        return false;
-    try {
-        file.Write(m_buffer.get(), static_cast<UINT>(m_used));
-        file.Close();
-    } catch (CException* e) {
+    if (!CMirrorFile::WriteWholeFile(path, m_buffer.get(), static_cast<UINT>(m_used))) {
         LOG(ERROR) << "saving " << static_cast<const char*>(path) << " failed";
-        e->Delete();
-        file.Abort();
         return false;
     }
     return true;

@@ -154,16 +154,8 @@ BOOL CLnfWriter::SaveToFile()
         Fail("the stream ends inside a chunk");
     if (HasFailed())
         return FALSE;
-    CMirrorFile file;
-    if (!file.Open(m_strPath, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-        return FALSE;
-    try {
-        file.Write(m_data.data(), static_cast<UINT>(m_data.size()));
-        file.Close();
-    } catch (CFileException* e) {
+    if (!CMirrorFile::WriteWholeFile(m_strPath, m_data.data(), static_cast<UINT>(m_data.size()))) {
         LOG(ERROR) << "saving " << static_cast<const char*>(m_strPath) << " failed";
-        e->Delete();
-        file.Abort();
         return FALSE;
     }
     return TRUE;

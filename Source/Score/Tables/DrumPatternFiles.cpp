@@ -203,18 +203,7 @@ bool CDrumData::Save() const
     if (path.IsEmpty())
         return false;
     const std::vector<std::uint8_t> bytes = ToBytes();
-    CMirrorFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-        return false;
-    try {
-        file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
-        file.Close();
-    } catch (CFileException* e) {
-        e->Delete();
-        file.Abort();
-        return false;
-    }
-    return true;
+    return CMirrorFile::WriteWholeFile(path, bytes.data(), static_cast<UINT>(bytes.size())) != FALSE;
 }
 
 bool CDrumData::Exists() const

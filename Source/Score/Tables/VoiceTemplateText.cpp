@@ -214,18 +214,7 @@ bool CScoreVoiceTable::LoadTemplates(const CString& path)
 bool CScoreVoiceTable::SaveTemplates(const CString& path) const
 {
     const std::string text = FormatTemplates();
-    CMirrorFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite))
-        return false;
-    try {
-        file.Write(text.data(), static_cast<UINT>(text.size()));
-        file.Close();
-    } catch (CFileException* e) {
-        e->Delete();
-        file.Abort();
-        return false;
-    }
-    return true;
+    return CMirrorFile::WriteWholeFile(path, text.data(), static_cast<UINT>(text.size())) != FALSE;
 }
 
 } // namespace jx

@@ -137,4 +137,20 @@ void CMirrorFile::Abort()
     }
 }
 
+BOOL CMirrorFile::WriteWholeFile(LPCTSTR path, const void* data, UINT size)
+{
+    CMirrorFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+        return FALSE;
+    try {
+        file.Write(data, size);
+        file.Close();
+    } catch (CException* e) {
+        e->Delete();
+        file.Abort();
+        return FALSE;
+    }
+    return TRUE;
+}
+
 } // namespace jx

@@ -22,6 +22,11 @@ public:
     // Closes and removes the temporary file; the target stays as it was.
     void Abort() override;
 
+    // Makes `data` the whole new content of the file at `path`: the target is
+    // replaced only once every byte was written. FALSE, the target as it
+    // was, on any failure.
+    static BOOL WriteWholeFile(LPCTSTR path, const void* data, UINT size);
+
 private:
     CString m_strMirrorName;
 };

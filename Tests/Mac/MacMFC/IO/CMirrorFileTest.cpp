@@ -83,6 +83,23 @@ TEST(CMirrorFile, AbortDestructionAndFailedRenameKeepTheOldFile)
     EXPECT_EQ(Entries(folder), QStringList{"inner"});
 }
 
+TEST(CMirrorFile, AWholeFileReplacesTheTargetOrLeavesItAndNothingElse)
+{
+    test::TestFolder dir;
+    const std::string target = dir.Path("doc.dat");
+    WriteAll(target, "old content");
+    EXPECT_TRUE(CMirrorFile::WriteWholeFile(target.c_str(), "new", 3));
+    EXPECT_EQ(ReadAll(target), "new");
+
+    // A folder in the target's place, and a folder that is not there.
+    const std::string folder = dir.Path("taken");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/inner")));
+    EXPECT_FALSE(CMirrorFile::WriteWholeFile(folder.c_str(), "x", 1));
+    EXPECT_FALSE(CMirrorFile::WriteWholeFile(dir.Path("missing/doc.dat").c_str(), "x", 1));
+    EXPECT_EQ(Entries(dir.Path()), (QStringList{"doc.dat", "taken"})) << "no temporary file left";
+    EXPECT_EQ(ReadAll(target), "new");
+}
+
 TEST(CMirrorFile, NoTruncateStartsFromTheOldContentAndNewTargetsAreMade)
 {
     test::TestFolder dir;
