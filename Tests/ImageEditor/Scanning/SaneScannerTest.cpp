@@ -56,14 +56,16 @@ protected:
 
     // One scan of the whole bed from test:0, without the progress dialog
     // unless asked for.
-    CImage Scan(int colorMode, int depth, bool dialog = false)
+    // The frame from the bed's corner to `extent` inches across and down
+    // (all of the bed unless given) at 100 dpi.
+    CImage Scan(int colorMode, int depth, bool dialog = false, double extent = 32767.0)
     {
         EXPECT_TRUE(m_manager->SelectDevice("test:0"));
         TScanSettings settings;
         settings.colorMode = colorMode;
         settings.bitDepth = depth;
         settings.xResolution = settings.yResolution = 100.0f;
-        settings.right = settings.bottom = 32767.0;
+        settings.right = settings.bottom = extent;
         m_manager->SetScanSettings(settings);
         m_manager->ApplyScanSettings();
         events.clear();
@@ -177,7 +179,10 @@ TEST_F(SaneScanner, AFailedReadGivesNoPageAndSaysSo)
 TEST_F(SaneScanner, CancelInTheProgressDialogCancelsTheTransfer)
 {
     // Reads of 1000 bytes, each a fifth of a second: the scan would take
-    // minutes.
+    // seconds. The frame fits the backend's pipe, so its reader thread has
+    // ended when the transfer is cancelled: the backend cancels a running
+    // reader asynchronously, and one cancelled inside the C library can
+    // leave a library lock held that hangs the process later.
     Start("read-limit true\nread-limit-size 1000\nread-delay true\nread-delay-duration 200000");
     if (IsSkipped())
         return;
@@ -186,7 +191,7 @@ TEST_F(SaneScanner, CancelInTheProgressDialogCancelsTheTransfer)
     });
     QElapsedTimer clock;
     clock.start();
-    CImage page = Scan(1, 8, true);
+    CImage page = Scan(1, 8, true, 0.8);
     EXPECT_LT(clock.elapsed(), 20000);
     EXPECT_TRUE(cancel.Done());
     EXPECT_EQ(page.GetImage(), nullptr);
