@@ -143,8 +143,9 @@ bool CPreparedPage::Turn(double degrees)
             return false;
         if (row < 0 || row >= rows)
             return true;
-        const int from = std::max(0, std::min(sourceX(first, y), sourceX(last, y)));
-        const int to = std::min(width - 1, std::max(sourceX(first, y), sourceX(last, y)));
+        const int firstX = sourceX(first, y), lastX = sourceX(last, y);
+        const int from = std::max(0, std::min(firstX, lastX));
+        const int to = std::min(width - 1, std::max(firstX, lastX));
         const BYTE* source = sourceRows[static_cast<std::size_t>(row)];
         for (int i = from / 8; i <= to / 8; ++i)
             if (source[i] != 0)

@@ -196,6 +196,16 @@ MMRESULT CheckHeader(LPWAVEHDR header, UINT size)
                                                                                     : MMSYSERR_NOERROR;
 }
 
+// A header operation on an open device, once handle and header are checked.
+MMRESULT OnHeader(HWAVEOUT handle, LPWAVEHDR header, UINT size, MMRESULT (WaveOutDevice::*operation)(WAVEHDR*))
+{
+    WaveOutDevice* device = FindWaveOut(handle);
+    if (device == nullptr)
+        return MMSYSERR_INVALHANDLE;
+    const MMRESULT checked = CheckHeader(header, size);
+    return checked != MMSYSERR_NOERROR ? checked : (device->*operation)(header);
+}
+
 } // namespace
 
 IWaveOutBackend& WaveOutBackend()
@@ -322,29 +332,17 @@ MMRESULT waveOutGetPosition(HWAVEOUT handle, LPMMTIME time, UINT size)
 
 MMRESULT waveOutPrepareHeader(HWAVEOUT handle, LPWAVEHDR header, UINT size)
 {
-    WaveOutDevice* device = FindWaveOut(handle);
-    if (device == nullptr)
-        return MMSYSERR_INVALHANDLE;
-    const MMRESULT checked = CheckHeader(header, size);
-    return checked != MMSYSERR_NOERROR ? checked : device->Prepare(header);
+    return OnHeader(handle, header, size, &WaveOutDevice::Prepare);
 }
 
 MMRESULT waveOutUnprepareHeader(HWAVEOUT handle, LPWAVEHDR header, UINT size)
 {
-    WaveOutDevice* device = FindWaveOut(handle);
-    if (device == nullptr)
-        return MMSYSERR_INVALHANDLE;
-    const MMRESULT checked = CheckHeader(header, size);
-    return checked != MMSYSERR_NOERROR ? checked : device->Unprepare(header);
+    return OnHeader(handle, header, size, &WaveOutDevice::Unprepare);
 }
 
 MMRESULT waveOutWrite(HWAVEOUT handle, LPWAVEHDR header, UINT size)
 {
-    WaveOutDevice* device = FindWaveOut(handle);
-    if (device == nullptr)
-        return MMSYSERR_INVALHANDLE;
-    const MMRESULT checked = CheckHeader(header, size);
-    return checked != MMSYSERR_NOERROR ? checked : device->Write(header);
+    return OnHeader(handle, header, size, &WaveOutDevice::Write);
 }
 
 MMRESULT waveOutGetErrorTextA(MMRESULT error, LPSTR text, UINT size)
