@@ -24,6 +24,7 @@ namespace jx {
 
 class CCmdUI;
 class CEMFSplitter;
+class CEMFSystemDlg;
 class CMelvane4Doc;
 class CStatusBarMac;
 
@@ -205,9 +206,12 @@ public:
     void OnUpdateBracketing(CCmdUI* pCmdUI);
     static void RegisterStructureCommands();
 
-    // ---- Score dialogs that step through the score: Spacing, Re-link parts ---------------------
+    // ---- Score dialogs that step through the score: Spacing, Re-link parts, System Manager ----
     void OnStaffSpacing();
     void OnPartLinking();
+    void OnSystemManager() { OpenSystemManager(false); }
+    // With addPart the dialog starts with "Super" in control.
+    void OpenSystemManager(bool addPart);
     static void RegisterScoreDialogCommands();
     // The client point the score's context menu was last opened at.
     CPoint GetContextMenuPoint() const { return m_ptContextMenu; }

@@ -14,6 +14,7 @@ namespace {
 enum Melvane4ViewScoreDialogCommand : UINT {
     cmdScoreDialogStaffSpacing = 35025,
     cmdScoreDialogPartLinking = 32939,
+    cmdScoreDialogSystemManager = 32819,
 };
 
 } // namespace
@@ -58,6 +59,7 @@ void CMelvane4View::RegisterScoreDialogCommands()
     JXQtActionManager* registry = JXQtActionManager::Instance();
     Registrar::RegisterCommand(registry, cmdScoreDialogStaffSpacing, &CMelvane4View::OnStaffSpacing);
     Registrar::RegisterCommand(registry, cmdScoreDialogPartLinking, &CMelvane4View::OnPartLinking);
+    Registrar::RegisterCommand(registry, cmdScoreDialogSystemManager, &CMelvane4View::OnSystemManager);
 }
 
 } // namespace jx

@@ -81,6 +81,8 @@ public:
 
     void SetPlaybackState(IScorePlaybackState* playback) { m_pPlayback = playback ? playback : &m_noPlayback; }
     void SetDialogFactory(IScoreDialogFactory* dialogs) { m_pDialogs = dialogs ? dialogs : &m_noDialogs; }
+    IScoreDialogFactory& GetDialogFactory() const { return *m_pDialogs; }
+    CScore* GetScore() const { return m_pScore; }
 
     // ---- Navigation ---------------------------------------------------------------------------
     void GoNextPage();

@@ -15,6 +15,7 @@ class CDC;
 class CString;
 class CScoreContext;
 class CPageFormatList;
+class CScoreVoiceTable;
 struct CNewPartLayout;
 
 class IScoreContextView {
@@ -128,6 +129,10 @@ public:
     // controller; false while the factory has no such dialog.
     virtual bool CanRunViewDialog(UINT /*command*/) const { return false; }
     virtual void RunViewDialog(UINT /*command*/, CScoreContext& /*context*/) {}
+    // The instrument templates over a copy of the score's voice table; true
+    // when the user accepted, the table then holding the edits.
+    virtual bool CanEditInstrumentTemplates() const { return false; }
+    virtual bool RunInstrumentTemplates(CScoreVoiceTable& /*table*/) { return false; }
     // The text styles of an in-place editor, changed as one step of their
     // own: the style the editor's text takes, or -1 when cancelled. Lock
     // keeps the choice on the given style (lyrics).
