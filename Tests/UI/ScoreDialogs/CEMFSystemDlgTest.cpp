@@ -248,6 +248,7 @@ TEST_F(CEMFSystemDlgTest, RowsOfOtherPartsAreGreyedUncheckedAndCannotBeChecked)
     context->RelayoutAndSync();
     view->RedrawNow();
     DialogDriver driver;
+    driver.AnswerMessageBox(IDOK);
     RunManager(driver, {[&](CEMFSystemDlg& dialog) {
                    ASSERT_EQ(dialog.GetFirstRow(), 0);
                    ASSERT_EQ(dialog.GetTotalRows(), 3);
@@ -268,8 +269,17 @@ TEST_F(CEMFSystemDlgTest, RowsOfOtherPartsAreGreyedUncheckedAndCannotBeChecked)
                    DialogDriver::SaveScreenshot(dialog, "system-manager-name-editor.png");
                    DialogDriver::Click(dialog, IDCANCEL);
                    EXPECT_EQ(dialog.GetOpenEditor(), 0) << "Cancel closes the editor first";
+                   // Another part's rows count as shown, yet they cannot keep
+                   // this part from losing its last staff.
+                   Toggle(dialog, 0);
+                   Toggle(dialog, 1);
+                   Tick(dialog, CEMFSystemDlg::kApplyVisibilityId);
+                   DialogDriver::Click(dialog, CEMFSystemDlg::kApplyId);
                    dialog.EndDialog(IDCANCEL);
                }});
+    ASSERT_EQ(driver.MessageBoxes().size(), 1U);
+    EXPECT_EQ(driver.MessageBoxes()[0], "At least one staff must be checked to apply visibility.");
+    EXPECT_TRUE(Manager().GetStaff(0)->IsAnyMeasureShown());
 }
 
 TEST_F(CEMFSystemDlgTest, HidingAStaffAsksAndOkNewMakesANewDocumentOfTheEdits)
