@@ -177,6 +177,47 @@ TEST(GlyphRecognizerTest, AWideRejectedGlyphIsSplitIntoTwoAcceptedHalves)
     EXPECT_EQ(r.Chars()[2].Rect.left, 150);
 }
 
+// Two halves that are both refused by size weigh nothing: the glyph comes
+// back rejected with confidence 0, not with 0 / 0.
+TEST(GlyphRecognizerTest, HalvesRefusedBySizeGiveZeroConfidence)
+{
+    SvmFixture rejecting;
+    rejecting.Route("CSVM_A", false);
+    Recognizer r(rejecting);
+    // Each half keeps four sparse rows after trimming: neither dot nor dash,
+    // too low to classify.
+    CImage image = BlankImage(30, 8);
+    for (int x : {0, 2, 4, 6})
+        FillBox(image, x, 0, 1, 4);
+    for (int x : {16, 18, 20, 22})
+        FillBox(image, x, 4, 1, 4);
+    TOcrChar glyph;
+    EXPECT_EQ(r.Recognize(image, glyph), 0.0);
+    ASSERT_EQ(r.Chars().size(), 1u);
+    EXPECT_EQ(r.Chars()[0].Recognized, "*");
+    EXPECT_EQ(r.Chars()[0].Group, -1);
+}
+
+// The dot test reads the half's own pixels: a filled square in the right
+// half of a split glyph is a dot.
+TEST(GlyphRecognizerTest, ADotInTheRightHalfOfASplitGlyphIsFound)
+{
+    SvmFixture fixture = Accepting("CSVM_A");
+    SvmFixture::Node& leaf = fixture.At("CSVM_A");
+    leaf.vector[0] = 1;
+    leaf.rho = 10;
+    Recognizer r(fixture);
+    CImage image = BlankImage(21, 12);
+    DrawRing(image, 0, 0, 10, 12, 1);
+    FillBox(image, 11, 1, 10, 10);
+    TOcrChar glyph;
+    EXPECT_NEAR(r.Recognize(image, glyph), (0.25 * 132 + 1.0 * 120) / 252, 1e-9);
+    ASSERT_EQ(r.Chars().size(), 2u);
+    EXPECT_EQ(r.Chars()[0].Recognized, "A");
+    EXPECT_EQ(r.Chars()[1].Recognized, ".");
+    EXPECT_EQ(r.Chars()[1].Rect, CRect(10, 1, 21, 11));
+}
+
 TEST(GlyphRecognizerTest, ARejectedGlyphIsReadAgainOnThePage)
 {
     // The leaf accepts glyphs with ink in the centre zone.
