@@ -1,0 +1,117 @@
+#include "Glyphs/FeatureExtractor.h"
+
+#include "Glyphs/FeatureVector.h"
+#include "Glyphs/GlyphPicture.h"
+#include "TextOcr/OcrRecords.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace jx {
+
+namespace {
+
+// Writes features in order and stops at the count asked for.
+class FeatureWriter {
+public:
+    FeatureWriter(CVector& out, int count) : m_out(out), m_count(count) {}
+    void Put(int index, double value)
+    {
+        if (index < m_count)
+            m_out.SetAt(index, value);
+    }
+
+private:
+    CVector& m_out;
+    int m_count;
+};
+
+} // namespace
+
+void CFeatureExtractor::Prepare()
+{
+    const CPictureInterface& picture = *m_picture;
+    m_columnProjection.Compute(picture, true);
+    m_rowProjection.Compute(picture, false);
+    m_topProfile.Compute(picture, CEdgeProfile::Top);
+    m_bottomProfile.Compute(picture, CEdgeProfile::Bottom);
+    m_leftProfile.Compute(picture, CEdgeProfile::Left);
+    m_rightProfile.Compute(picture, CEdgeProfile::Right);
+    m_runMaps.Compute(picture);
+    m_verticalRuns.Compute(picture, true);
+    m_horizontalRuns.Compute(picture, false);
+    m_zoneDensity.Compute(picture, m_zonesPerSide);
+}
+
+void CFeatureExtractor::GetFeatures(int count, CVector& out, int& width, int& height)
+{
+    count = std::min(count, m_featureCount);
+    // The aspect is read on the trimmed raw box, not on the grid.
+    auto* normalized = dynamic_cast<CNormalizedPictureInterface*>(m_picture);
+    if (normalized != nullptr)
+        normalized->UseGrid(false);
+    width = m_picture->GetWidth();
+    height = m_picture->GetHeight();
+    if (normalized != nullptr)
+        normalized->UseGrid(true);
+    out.SetAt(0, std::min(99.0, std::trunc(10.0 * height / width)));
+
+    FeatureWriter put(out, count);
+    const int w = m_runMaps.GetWidth();
+    const int h = m_runMaps.GetHeight();
+    const int zones = m_zonesPerSide;
+    for (int k = 0; k < 4; ++k)
+        put.Put(1 + k, m_runMaps.Maximum(k));
+
+    // Zone means of the run maps, zx outer and zy inner.
+    const int zoneArea = std::max(1, (w / zones) * (h / zones));
+    for (int zx = 0; zx < zones; ++zx) {
+        for (int zy = 0; zy < zones; ++zy) {
+            for (int k = 0; k < 4; ++k) {
+                double sum = 0;
+                for (int y = zy * h / zones; y < (zy + 1) * h / zones; ++y) {
+                    for (int x = zx * w / zones; x < (zx + 1) * w / zones; ++x)
+                        sum += m_runMaps.Run(k, x, y);
+                }
+                put.Put(5 + 16 * zx + 4 * zy + k, RoundTwoStage(sum / zoneArea));
+            }
+        }
+    }
+
+    // Shares of the dominant directions in row bands, then column bands.
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool rows = pass == 0;
+        for (int b = 0; b < zones; ++b) {
+            int counts[5] = {};
+            const int across = rows ? h : w;
+            for (int line = b * across / zones; line < (b + 1) * across / zones; ++line) {
+                const int along = rows ? w : h;
+                for (int i = 0; i < along; ++i)
+                    ++counts[rows ? m_runMaps.Direction(i, line) : m_runMaps.Direction(line, i)];
+            }
+            const int directed = counts[1] + counts[2] + counts[3] + counts[4];
+            for (int k = 0; k < 4; ++k) {
+                const double share = directed > 0 ? static_cast<double>(counts[k + 1]) / directed : 0.0;
+                put.Put((rows ? 69 : 85) + 4 * b + k, RoundTwoStage(100 * share));
+            }
+        }
+    }
+
+    for (int i = 0; i < zones * zones; ++i)
+        put.Put(101 + i, RoundTwoStage(100 * m_zoneDensity.GetCell(i)));
+    put.Put(117, m_horizontalRuns.GetTotal());
+    put.Put(118, m_verticalRuns.GetTotal());
+
+    const CEdgeProfile* profiles[4] = {&m_topProfile, &m_bottomProfile, &m_leftProfile, &m_rightProfile};
+    int index = 119;
+    for (const CEdgeProfile* profile : profiles) {
+        for (int b = 0; b < 8; ++b, ++index)
+            put.Put(index, b < profile->GetBlocks() ? profile->GetCell(b) : 0);
+    }
+    for (const CBlockProjection* projection : {&m_columnProjection, &m_rowProjection}) {
+        for (int b = 0; b < 16; ++b, ++index)
+            put.Put(index, b < projection->GetBlocks() ? projection->GetCell(b) : 0);
+    }
+}
+
+} // namespace jx
