@@ -28,6 +28,8 @@ MELVANE_PACKAGES=(
     # Wave output of the instrument plug-ins, and real plug-ins (an
     # instrument and an effect) the plug-in host's tests load.
     librtaudio-dev dpf-plugins-vst
+    # The X server the plug-in editor windows' tests start for native windows.
+    xvfb
     # The Tesseract text engine with its English and German data.
     libtesseract-dev tesseract-ocr-eng tesseract-ocr-deu
 )

@@ -117,6 +117,13 @@ public:
     void OnMissingSubsystem() {}
     void OnMidiPanic();
     void OnUpdateMissingSubsystem(CCmdUI* pCmdUI);
+    // The instrument plug-in device's editor: shown or hidden; enabled while
+    // the device is open, checked while its editor shows.
+    void OnToggleVstEditor();
+    void OnUpdateVstEditor(CCmdUI* pCmdUI);
+    // After the VST Playback Setup dialog's OK: playback stops, then the
+    // open device loads the changed plug-in list.
+    void ReloadVstPlugins();
     // Focuses the tool search with its text selected, so typing replaces it.
     void OnToolSearch();
     void OnNoEffect() {}

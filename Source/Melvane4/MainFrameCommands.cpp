@@ -10,6 +10,7 @@
 #include "DriverCalls.h"
 #include "Options/IPropertiesOwner.h"
 #include "Playback/CMidiPlayback.h"
+#include "VstDeviceOperations.h"
 
 namespace jx {
 
@@ -19,8 +20,9 @@ constexpr int kMainFrameTabbedView = 64309;
 constexpr int kMainFramePrintPreviewCommand = 34108;
 constexpr int kMainFrameTaskWindow = 32899;
 // Mini console, echo, playback setup, jukebox, the console's play/pause,
-// stop and rewind and the VST editor.
-constexpr int kMainFrameMissingCommands[] = {32935, 22452, 22433, 22445, 1173, 1172, 1171, 32809};
+// stop and rewind.
+constexpr int kMainFrameMissingCommands[] = {32935, 22452, 22433, 22445, 1173, 1172, 1171};
+constexpr int kMainFrameVstEditor = 32809;
 constexpr int kMainFrameMidiPanic = 22444;
 constexpr int kMainFrameToolSearch = 64780;
 // Toolbar toggles that have no effect and stay enabled.
@@ -40,6 +42,8 @@ void CMainFrame::RegisterCommands()
     for (int id : kMainFrameMissingCommands)
         Registrar::RegisterCommand(registry, id, &CMainFrame::OnMissingSubsystem,
                                    &CMainFrame::OnUpdateMissingSubsystem);
+    Registrar::RegisterCommand(registry, kMainFrameVstEditor, &CMainFrame::OnToggleVstEditor,
+                               &CMainFrame::OnUpdateVstEditor);
     Registrar::RegisterCommand(registry, kMainFramePrintPreviewCommand, &CMainFrame::OnNoEffect,
                                &CMainFrame::OnUpdatePrintPreviewCommand);
     for (int id : kMainFrameNoEffectCommands)
@@ -69,6 +73,22 @@ void CMainFrame::OnToolSearch()
         return;
     m_pToolSearch->setFocus(Qt::ShortcutFocusReason);
     m_pToolSearch->SelectAll();
+}
+
+void CMainFrame::OnToggleVstEditor() { ToggleVstEditor(); }
+
+void CMainFrame::OnUpdateVstEditor(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(FindVstDevice() != nullptr);
+    pCmdUI->SetCheck(IsVstEditorVisible() ? 1 : 0);
+}
+
+void CMainFrame::ReloadVstPlugins()
+{
+    if (FindVstDevice() == nullptr)
+        return;
+    CMidiPlayback::Get().Stop();
+    ReopenVstDevice();
 }
 
 void CMainFrame::OnMidiPanic()

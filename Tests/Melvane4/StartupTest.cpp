@@ -10,6 +10,8 @@
 #include "Items/CChunkBox.h"
 #include "CEMFFrame.h"
 #include "CMainFrame.h"
+#include "CNativeSoundsDeviceList.h"
+#include "CVstDevice.h"
 #include "CMeasureStrip.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
@@ -488,6 +490,38 @@ TEST_F(StartupTest, ThePlaybackWindowIsAHiddenChildOfTheMainWindowAndMidiPanicSt
     EXPECT_TRUE(panic->isEnabled());
     panic->trigger();
     EXPECT_FALSE(CMidiPlayback::Get().IsRunning());
+}
+
+// A plug-in device that only counts its closing and opening.
+class CountingVstDevice : public CVstDevice {
+public:
+    bool Open() override { return ++opened > 0; }
+    bool Close() override { return ++closed > 0; }
+    int opened = 0;
+    int closed = 0;
+};
+
+// The VST editor command follows the device of slot 4; after the setup
+// dialog the device is closed and opened again with playback stopped.
+TEST_F(StartupTest, TheVstEditorCommandNeedsTheDeviceAndReloadingReopensIt)
+{
+    JXQtAction* editor = JXQtActionManager::Instance()->FindAction(32809);
+    ASSERT_NE(editor, nullptr);
+    JXQtActionManager::Instance()->UpdateAllActions();
+    EXPECT_FALSE(editor->isEnabled()) << "no plug-in device is open";
+    auto owned = std::make_unique<CountingVstDevice>();
+    CountingVstDevice* device = owned.get();
+    ASSERT_TRUE(GetNativeSoundsDevices().Put(CNativeSoundsDeviceList::kVstSlot, std::move(owned)));
+    JXQtActionManager::Instance()->UpdateAllActions();
+    EXPECT_TRUE(editor->isEnabled());
+    editor->trigger();
+    JXQtActionManager::Instance()->UpdateAllActions();
+    EXPECT_FALSE(editor->isChecked()) << "the off-screen platform shows no plug-in editor";
+    Main()->ReloadVstPlugins();
+    EXPECT_EQ(device->closed, 1);
+    EXPECT_EQ(device->opened, 1);
+    EXPECT_FALSE(CMidiPlayback::Get().IsRunning());
+    GetNativeSoundsDevices().Remove(CNativeSoundsDeviceList::kVstSlot);
 }
 
 // Near the end of the suite: it closes every document.

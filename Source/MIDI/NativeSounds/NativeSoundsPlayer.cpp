@@ -4,6 +4,7 @@
 #include "CFluidSynthSettingsManager.h"
 #include "CFluidSynthSoundfontsManager.h"
 #include "CNativeSoundsDeviceList.h"
+#include "CVstDevice.h"
 #include "Timer16.h"
 
 #include "WinApi/MultimediaTypes.h"
@@ -28,11 +29,13 @@ constexpr WORD kSoftwareSynthesizer = 7;
 // Volume control and patch caching.
 constexpr DWORD kSynthesizerSupport = 0x1 | 0x4;
 
-// The device of a slot; the instrument plug-in device of slot 4 comes with
-// the plug-in host, until then it cannot be opened.
+// The device of a slot: SoundFont synthesizers in 0 to 3, the instrument
+// plug-in device in 4.
 std::unique_ptr<CNativeSoundsDevice> CreateDevice(std::uint32_t slot)
 {
-    if (slot >= CNativeSoundsDeviceList::kVstSlot)
+    if (slot == CNativeSoundsDeviceList::kVstSlot)
+        return std::make_unique<CVstDevice>();
+    if (slot > CNativeSoundsDeviceList::kVstSlot)
         return nullptr;
     const NativeSoundsSlotOptions options = GetNativeSoundsSlotOptions(slot);
     return std::make_unique<CFluidSynthDevice>(static_cast<std::int32_t>(slot), options.settings, options.soundfonts);

@@ -150,13 +150,12 @@ TEST_F(FluidSynthDevice, OpensInItsSlotThroughTheHooks)
     Settings("audio.driver", "no-such-driver");
     EXPECT_EQ(NativeSoundsOpen(&device, 0, 0, 0, 0), 68u);
     EXPECT_EQ(GetNativeSoundsDevices().GetAt(0), nullptr);
-    EXPECT_EQ(NativeSoundsOpen(&device, 4, 0, 0, 0), 68u) << "no plug-in host yet";
+    // Slot 4, the plug-in device, is opened by the plug-in host's tests.
     const std::string log = ::testing::internal::GetCapturedStderr();
     ResetLogging();
     EXPECT_NE(log.find("FluidSynth Device was successfully initialized"), std::string::npos) << log;
     EXPECT_NE(log.find("FluidSynth Device was successfully closed"), std::string::npos) << log;
     EXPECT_NE(log.find("FluidSynth Device initialization failed"), std::string::npos) << log;
-    EXPECT_NE(log.find("VST Device initialization failed"), std::string::npos) << log;
 }
 
 } // namespace

@@ -55,6 +55,8 @@ public:
 
     // The timer's request for a block of that many frames at that time.
     void RequestBlock(std::uint32_t frames, std::uint32_t time);
+    // A rendered block would find a wave buffer to play in.
+    bool HasFreeWaveBuffer() const { return m_wave.QueuedCount() < m_wave.BufferCount(); }
     // Renders one block (render thread): the queued messages go to every
     // plug-in not bypassed, in a chain, and the last one's output plays.
     virtual void Render(float** inputs, std::uint32_t frames, std::uint32_t channels, std::uint32_t time);

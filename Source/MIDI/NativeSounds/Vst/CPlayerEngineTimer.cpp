@@ -75,6 +75,14 @@ void CPlayerEngineTimer::OnTick()
     }
     if (elapsed + m_nAccumulated <= m_nPeriod)
         return;
+    // The sound card's clock may run a little slower than this one: once
+    // every buffer waits to be played, the block waits for a played buffer
+    // instead of being dropped, and no backlog of blocks builds up.
+    if (!m_pOwner->HasFreeWaveBuffer()) {
+        m_nAccumulated = m_nPeriod;
+        m_nLastTick = now;
+        return;
+    }
     m_nAccumulated = elapsed + m_nAccumulated - m_nPeriod;
     m_nLastTick = now;
     m_pOwner->RequestBlock(FramesOf(m_nPeriod), now - m_nStart);

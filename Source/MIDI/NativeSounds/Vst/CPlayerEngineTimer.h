@@ -1,7 +1,8 @@
 // The engine's block clock: a multimedia timer that fires several times a
 // period and asks for a block each time a period's worth of the multimedia
 // clock has passed, carrying the remainder over so that blocks follow the
-// clock rather than the timer's ticks.
+// clock rather than the timer's ticks. While the wave output has no free
+// buffer, blocks follow the buffers it plays instead.
 #pragma once
 
 #include "WinApi/WinApiSystem.h"

@@ -1,6 +1,7 @@
 #include "CVstHost.h"
 
 #include "CVstEditor.h"
+#include "CVstEditorWnd.h"
 #include "CVstEffectWrapper.h"
 #include "CVstInUseList.h"
 #include "CWnd.h"
@@ -265,7 +266,10 @@ std::intptr_t CVstHost::OnSizeWindow(std::int32_t width, std::intptr_t height)
     CWnd* window = editor != nullptr ? editor->GetWindow() : nullptr;
     if (window == nullptr)
         return 0;
-    window->SetWindowPos(nullptr, 0, 0, width, static_cast<int>(height), SWP_NOMOVE | SWP_NOZORDER);
+    if (auto* editorWindow = dynamic_cast<CVstEditorWnd*>(window))
+        editorWindow->Resize(width, static_cast<int>(height));
+    else
+        window->SetWindowPos(nullptr, 0, 0, width, static_cast<int>(height), SWP_NOMOVE | SWP_NOZORDER);
     return 1;
 }
 

@@ -9,7 +9,9 @@
  *   TEST_EFFECT        an effect: two inputs halved into two outputs
  *   TEST_EDITOR=1|2    an editor whose rectangle is 0 x 0 (1) or not given (2)
  * Every instrument logs the delta frames of the events it receives, read
- * by the tests through TestVstReadDeltas. The layout of the records is the
+ * by the tests through TestVstReadDeltas. An editor counts its idle calls
+ * (TestVstReadIdles) and asks the host for a new size on request
+ * (TestVstRequestSize). The layout of the records is the
  * interface's 64-bit one. */
 #include <math.h>
 #include <stddef.h>
@@ -87,6 +89,21 @@ EXPORT int TestVstReadDeltas(int32_t* out, int max)
 
 EXPORT void TestVstClearDeltas(void) { g_deltaCount = 0; }
 
+static int g_idles;
+static struct Effect* g_editorEffect;
+
+EXPORT int TestVstReadIdles(void) { return g_idles; }
+
+/* Asks the host to size the open editor's window, as an editor does when
+ * its content changes; the host's answer, or -1 without an open editor. */
+EXPORT intptr_t TestVstRequestSize(int32_t width, int32_t height)
+{
+    if (g_editorEffect == NULL)
+        return -1;
+    struct Plugin* p = (struct Plugin*)g_editorEffect->object;
+    return p->host(g_editorEffect, 15, width, height, NULL, 0);
+}
+
 __attribute__((unused)) static void Apply(struct Plugin* p, const struct MidiEvent* e)
 {
     int status = e->data[0] & 0xF0;
@@ -155,6 +172,17 @@ static intptr_t Dispatch(struct Effect* effect, int32_t opcode, int32_t index, i
     switch (opcode) {
     case 1: /* close */
         g_used[p - g_pool] = 0;
+        if (g_editorEffect == effect)
+            g_editorEffect = NULL;
+        return 0;
+    case 14: /* editor open */
+        g_editorEffect = effect;
+        return 1;
+    case 15: /* editor close */
+        g_editorEffect = NULL;
+        return 0;
+    case 19: /* editor idle */
+        ++g_idles;
         return 0;
     case 8: /* parameter name; asks the host for the time meanwhile, as plug-ins do */
         p->host(effect, 7, 0, 0, NULL, 0);

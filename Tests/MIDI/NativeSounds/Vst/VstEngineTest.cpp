@@ -81,6 +81,30 @@ TEST_F(VstEngineTest, TheTimerAsksForA20MsBlockOnceAPeriodOfTheClockHasPassed)
     EXPECT_TRUE(std::all_of(played.begin(), played.end(), [](std::int16_t s) { return s == 0; }));
 }
 
+// The output plays slower than the clock runs (here: not at all until the
+// test plays a buffer): once its ten buffers wait, blocks wait for played
+// buffers instead of being dropped.
+TEST_F(VstEngineTest, BlocksFollowThePlayedBuffersWhenTheOutputFallsBehind)
+{
+    Start("");
+    CVstOutWaveDevice& wave = Engine().GetWaveDevice();
+    ASSERT_EQ(wave.BufferCount(), 10);
+    g_testClock = 1000 + 15 * 20 + 1;
+    EXPECT_TRUE(WaitUntil([&] { return wave.QueuedCount() == 10; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    EXPECT_EQ(wave.DroppedCount(), 0u);
+    const std::uint64_t rendered = Engine().RenderedBlocks();
+    m_backend.Advance(882);
+    g_testClock = g_testClock + 1;
+    EXPECT_TRUE(WaitUntil([&] { return Engine().RenderedBlocks() == rendered + 1; }))
+        << "a played buffer lets the next block through";
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    EXPECT_EQ(Engine().RenderedBlocks(), rendered + 1) << "and only one";
+    EXPECT_EQ(wave.DroppedCount(), 0u);
+    // The queued buffers play, so that stopping need not wait for them.
+    m_backend.Advance(10 * 882);
+}
+
 TEST_F(VstEngineTest, AThousandMessagesWaitAndTheNextIsDropped)
 {
     Start(MELVANE_TESTSINE);
