@@ -1,9 +1,9 @@
 #include "StartupSteps.h"
 
-#include "AppFolders.h"
 #include "CWinApp.h"
 #include "AfxState.h"
 #include "FilesAndFolders.h"
+#include "PageTemplatesFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,7 +42,7 @@ void ApplyFactoryResetRequest()
     settings.clear();
     settings.sync();
     // Cleared settings hold no language either, so the next step asks.
-    QFile::remove(QString::fromUtf8(static_cast<const char*>(GetAppDataPath("Pages/pages.jxp"))));
+    QFile::remove(QString::fromUtf8(static_cast<const char*>(GetPageTemplatesPath(false))));
 }
 
 const char* const* GetSampleFileNames(int& count)

@@ -85,6 +85,8 @@ public:
     void SetMode(int mode) { m_nMode = mode; }
     int GetPaperKind() const { return m_nPaperKind; }
     int GetOrientation() const { return m_nOrientation; }
+    void SetPaperKind(int kind) { m_nPaperKind = kind; }
+    void SetOrientation(int orientation) { m_nOrientation = orientation; }
     CPageFormat& GetDefaultFormat(int i) { return m_defaults[i]; }
     const CPageFormat& GetDefaultFormat(int i) const { return m_defaults[i]; }
     void SetDefaultFormat(int i, const CPageFormat& format);

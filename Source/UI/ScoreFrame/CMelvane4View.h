@@ -202,6 +202,11 @@ public:
     void OnStructureOssia(UINT id);
     void OnStructureEmptyPages();
     void OnUpdateStructureEmptyPages(CCmdUI* pCmdUI);
+    // File > Page Setup: the document page setup for the current part.
+    void OnPageSetup();
+    void OnUpdatePageSetup(CCmdUI* pCmdUI);
+    // "Fit to Page": the recognized pages centred, then the score formatted.
+    void RunPageSetupAndFormat() override;
     void OnBracketing(UINT id);
     void OnUpdateBracketing(CCmdUI* pCmdUI);
     static void RegisterStructureCommands();

@@ -43,6 +43,11 @@ public:
     int RunDynaChunkDialog(TDynaChunkDialog& values) override;
     bool RunTempoMark(int& beatNote, int& dots, int& tempo) override;
     int RunStemDialog(TStemDialog& values) override;
+    // The document page setup, shown or run unseen; "Add empty pages".
+    bool CanPageSetup() const override { return true; }
+    int RunPageSetup(CPageFormatList& formats, int partCount, bool automatic, int& allParts) override;
+    bool CanAddEmptyPages() const override { return true; }
+    bool RunAddEmptyPages(int& lines, int& systemsPerLine) override;
     // The automatic drum track: the patterns over the measures and the part
     // that carries them.
     int RunDrumTrackDialog(TDrumTrackDialog& values) override;

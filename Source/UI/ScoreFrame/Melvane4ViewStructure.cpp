@@ -21,6 +21,7 @@ enum Melvane4ViewStructureCommand : UINT {
     cmdStructureOssiaAbove = 33213,
     cmdStructureOssiaBelow = 33214,
     cmdStructureEmptyPages = 906,
+    cmdStructurePageSetup = 32818,
 };
 
 } // namespace
@@ -109,6 +110,25 @@ void CMelvane4View::OnUpdateStructureEmptyPages(CCmdUI* pCmdUI)
     pCmdUI->Enable(EnsureContext() && m_pContext->CanAddEmptyPages());
 }
 
+void CMelvane4View::OnPageSetup()
+{
+    if (!EnsureContext())
+        return;
+    m_pContext->PageSetup(false);
+    AfterStructureCommand(false);
+}
+
+void CMelvane4View::OnUpdatePageSetup(CCmdUI* pCmdUI) { pCmdUI->Enable(EnsureContext() && m_pContext->CanPageSetup()); }
+
+void CMelvane4View::RunPageSetupAndFormat()
+{
+    if (!EnsureContext())
+        return;
+    m_pContext->PageSetup(true);
+    m_pContext->FormatScore(true);
+    AfterStructureCommand(false);
+}
+
 void CMelvane4View::OnBracketing(UINT id)
 {
     if (!EnsureContext())
@@ -140,6 +160,8 @@ void CMelvane4View::RegisterStructureCommands()
         Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnStructureOssia);
     Registrar::RegisterCommand(registry, cmdStructureEmptyPages, &CMelvane4View::OnStructureEmptyPages,
                                &CMelvane4View::OnUpdateStructureEmptyPages);
+    Registrar::RegisterCommand(registry, cmdStructurePageSetup, &CMelvane4View::OnPageSetup,
+                               &CMelvane4View::OnUpdatePageSetup);
     for (UINT id = CScoreContext::kCmdBracketNone; id <= CScoreContext::kCmdBracketGrandStaff; ++id)
         Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnBracketing,
                                    &CMelvane4View::OnUpdateBracketing);

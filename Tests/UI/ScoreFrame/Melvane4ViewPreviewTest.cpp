@@ -160,7 +160,7 @@ TEST_F(Melvane4ViewPreviewTest, MenuCommandsEnterAndLeaveThePreviewOfTheActiveVi
     };
     EXPECT_TRUE(enabled(57609));
     EXPECT_TRUE(enabled(34109));
-    EXPECT_FALSE(enabled(32818)) << "page setup waits for its dialog";
+    EXPECT_TRUE(enabled(32818)) << "page setup of the active score";
 
     registry->FindAction(34109)->Dispatch();
     EXPECT_TRUE(score->IsPrintPreview());

@@ -99,7 +99,7 @@ TEST_F(Melvane4ViewStructureTest, BracketingIsARadioOfThePartsBraceAndGrandStaff
 
 TEST_F(Melvane4ViewStructureTest, EntriesWaitingForTheirDialogsAreDisabled)
 {
-    for (int id : {32828, 32829, 906})
+    for (int id : {32828, 32829})
         EXPECT_FALSE(Updated(id)->isEnabled()) << id;
     // The sample has one part.
     EXPECT_FALSE(Updated(32831)->isEnabled());

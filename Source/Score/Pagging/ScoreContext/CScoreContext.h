@@ -334,6 +334,11 @@ public:
     void InsertSystemAbove();
     void InsertSystemBelow();
     bool CanAddEmptyPages() const;
+    // The document page setup for the current part. Automatic: unseen, and
+    // only for a part of recognized pages still in mode 0, whose pages are
+    // centred on their paper. True unless the user chose Apply.
+    bool CanPageSetup() const;
+    bool PageSetup(bool automatic);
     void AddEmptyPages();
     // 32951 no brace or grand staff, 32952 a brace, 32953 a grand staff
     // over every staff of the part.

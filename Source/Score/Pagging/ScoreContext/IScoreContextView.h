@@ -124,6 +124,15 @@ public:
     // "Add empty pages": lines and systems per line, shown with the values given.
     virtual bool CanAddEmptyPages() const { return false; }
     virtual bool RunAddEmptyPages(int& /*lines*/, int& /*systemsPerLine*/) { return false; }
+    // The document page setup on a copy of a part's page formats and the
+    // score's part count; automatic runs it unseen to centre recognized
+    // pages. Its result: 1 OK, 20900 Apply, 10 Fit to Page, 2 cancelled
+    // (also without the dialog); allParts is its all-parts check box.
+    virtual bool CanPageSetup() const { return false; }
+    virtual int RunPageSetup(CPageFormatList& /*formats*/, int /*partCount*/, bool /*automatic*/, int& /*allParts*/)
+    {
+        return dialogResultCancel;
+    }
     // The dialogs the view opens by command id (transposition, image
     // association, text styles, document preferences), each with the
     // controller; false while the factory has no such dialog.

@@ -10,6 +10,7 @@
 #include "Items/CBarlineChunk.h"
 #include "Items/CChunkBox.h"
 #include "Items/CCrescendoChunkData.h"
+#include "Items/CDynaSymbolChunk.h"
 #include "Items/CDynamicCommonChunkData.h"
 #include "Items/CHairpinChunkData.h"
 #include "Items/CKeySignatureChunk.h"

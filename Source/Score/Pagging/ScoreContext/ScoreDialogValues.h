@@ -18,6 +18,8 @@ enum ScoreDialogResult : int {
     dialogResultCancel = 2,
     // The format dialog asks for the page setup instead.
     dialogResultPageSetup = 10,
+    // The page setup's Apply: its settings are taken as after OK.
+    dialogResultApply = 20900,
 };
 
 // The value dialog of tempo lines, crescendos, hairpins, dynamic marks,
