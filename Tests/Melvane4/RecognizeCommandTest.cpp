@@ -4,6 +4,8 @@
 // document's name, and the Scan View Window beside the recognized score.
 #include "CEMFSplitter.h"
 #include "CGear.h"
+#include "CImageDoc.h"
+#include "CImageView.h"
 #include "CMelvane4Doc.h"
 #include "CRecognitionDlg.h"
 #include "CSummaryAfterRecogDlg.h"
@@ -20,6 +22,7 @@
 #include "Threads/CMacProgressThread.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -311,6 +314,31 @@ TEST_F(RecognizeCommandTest, LongViewOpensTheWindowShiftShowsTheScoreAndTheLastS
     EXPECT_FALSE(window->IsOpen());
     EXPECT_EQ(window->GetImage(), nullptr);
     splitter->CenterSplitter();
+}
+
+TEST_F(RecognizeCommandTest, RecognizeInTheImageEditorRecognizesItsFileAndClosesIt)
+{
+    ASSERT_FALSE(s_tiff.isEmpty());
+    // Documents take paths of the usual length only.
+    const QString copy = SandboxFolder() + QStringLiteral("/editor/gootville.tif");
+    QDir().mkpath(QFileInfo(copy).path());
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(s_tiff, copy));
+    auto* images = dynamic_cast<CImageDoc*>(TestApp().OpenDocumentFile(CString(copy)));
+    ASSERT_NE(images, nullptr);
+    StartupSettleFor(100);
+    ASSERT_NE(dynamic_cast<CImageView*>(TestApp().GetActiveView()), nullptr);
+    const std::vector<CDocument*> before = RecognizeScoreDocuments();
+    SetProgramOption(kRecognizeShowSummary, 0);
+    RecognizeAnswerer answerer;
+    JXQtActionManager::Instance()->FindAction(kRecognizeCommand)->trigger();
+    StartupSettleFor(100);
+    SetProgramOption(kRecognizeShowSummary, 1);
+    EXPECT_EQ(answerer.Begins(), 1) << "the image document's file listed";
+    const std::vector<CDocument*> after = RecognizeScoreDocuments();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(TestApp().CountDocuments(CMelvane4App::kMaskImage), 0) << "the image document closed";
+    after.back()->OnCloseDocument();
 }
 
 TEST(RecognitionListTest, SmallListsArePreparedWithoutAProgressDialog)
