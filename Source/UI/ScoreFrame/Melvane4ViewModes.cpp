@@ -39,7 +39,6 @@ constexpr UINT kViewSaveAfterRecognition = 8250;
 constexpr UINT kViewShowSummary = 8249;
 constexpr UINT kViewUnifyAfterRecognition = 530;
 constexpr UINT kViewUnifySignatures = 32853;
-constexpr UINT kViewSaveAs = 57604;
 
 int ViewModeOfCommand(UINT id)
 {
@@ -216,8 +215,14 @@ void CMelvane4View::ShowRecognitionSummary()
     }
     if (GetProgramOption(kViewUnifyAfterRecognition, 1) != 0)
         JXQtActionManager::Instance()->PostCommand(kViewUnifySignatures);
-    if (answer != CSummaryAfterRecogDlg::kOpenImageEditor && GetProgramOption(kViewSaveAfterRecognition, 1) != 0)
-        JXQtActionManager::Instance()->PostCommand(kViewSaveAs);
+    // Save As (57604) is posted to this view, to run after the report.
+    if (answer != CSummaryAfterRecogDlg::kOpenImageEditor && GetProgramOption(kViewSaveAfterRecognition, 1) != 0) {
+        std::weak_ptr<CMelvane4View> weak = m_weakSelf;
+        QTimer::singleShot(0, [weak]() {
+            if (std::shared_ptr<CMelvane4View> view = weak.lock())
+                view->OnFileSaveAs();
+        });
+    }
 }
 
 } // namespace jx
