@@ -7,6 +7,7 @@
 #include "CRecognitionDlg.h"
 #include "CScoreLayout.h"
 #include "DocumentRequests.h"
+#include "DibOperations.h"
 #include "Document/CView.h"
 #include "Job/RecogItem.h"
 #include "Job/RecogJob.h"
@@ -32,7 +33,12 @@ constexpr int kRecognitionProgressItems = 6;
 constexpr int kRecognitionLowestDpi = 200;
 constexpr int kRecognitionHighestDpi = 1200;
 
-int RecognitionDpi(LONG pixelsPerMetre) { return static_cast<int>(std::lround(pixelsPerMetre * 0.0254)); }
+// The image library keeps whole dots per inch as dpi x 39 pixels per metre;
+// the exact value gives back the dpi the page was scanned at.
+int RecognitionDpi(LONG pixelsPerMetre)
+{
+    return static_cast<int>(std::lround(ExactPixelsPerMetre(pixelsPerMetre) * 0.0254));
+}
 
 bool RecognitionDpiCounts(int dpi) { return dpi >= kRecognitionLowestDpi && dpi <= kRecognitionHighestDpi; }
 

@@ -15,6 +15,9 @@
 #include "DialogDriver.h"
 #include "DocumentRecognition.h"
 #include "DocumentRequests.h"
+#include "GDI/ImageBuffer.h"
+#include "GDI/TiffImageSave.h"
+#include "Job/RecogItem.h"
 #include "Options/ProgramOptions.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
@@ -27,6 +30,8 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QTimer>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -339,6 +344,45 @@ TEST_F(RecognizeCommandTest, RecognizeInTheImageEditorRecognizesItsFileAndCloses
     ASSERT_EQ(after.size(), before.size() + 1);
     EXPECT_EQ(TestApp().CountDocuments(CMelvane4App::kMaskImage), 0) << "the image document closed";
     after.back()->OnCloseDocument();
+}
+
+TEST_F(RecognizeCommandTest, PreparingLoadsThePagesAndOnlyPagesOf200To1200DpiSetTheLargestSize)
+{
+    // Five pages: three of 2 x 3 inches at 300 dpi, one of 6 x 8 inches at
+    // 150 dpi, one of 4 x 5 inches at 200 dpi (the lowest that counts); a
+    // name item before them.
+    const QString path = SandboxFolder() + QStringLiteral("/prepare/pages.tif");
+    QDir().mkpath(QFileInfo(path).path());
+    std::vector<ImageBuffer*> pages;
+    for (int k = 0; k < 5; ++k) {
+        const int dpi = k == 2 ? 150 : k == 4 ? 200 : 300;
+        const int width = dpi == 150 ? 900 : dpi == 200 ? 800 : 600;
+        const int height = dpi == 150 ? 1200 : dpi == 200 ? 1000 : 900;
+        ImageBuffer* page = ImageNew(height, width);
+        std::memset(ImageGetBits(page), 0, static_cast<std::size_t>(ImageGetStride(page)) * height);
+        ImageSetXDpi(page, dpi);
+        ImageSetYDpi(page, dpi);
+        pages.push_back(page);
+    }
+    ASSERT_EQ(ImageArraySave(path.toUtf8().constData(), pages.data(), 5, kTiffGroup4), 0);
+    for (ImageBuffer* page : pages)
+        ImageFree(page);
+    CRecogList list;
+    list.AddTail(new CRecogItem("prepared", 0, new CRecogList));
+    for (int page = 1; page <= 5; ++page)
+        list.AddTail(new CRecogItem(CString(path), page));
+    ASSERT_TRUE(PreparesBehindProgress(static_cast<int>(list.GetCount())));
+    CMacProgressThread runner([&list](CProgressInterface* progress) {
+        return PrepareRecognitionList(*s_document, list, progress);
+    }, 1);
+    ASSERT_NE(s_document, nullptr);
+    EXPECT_EQ(runner.Execute(), 1);
+    EXPECT_DOUBLE_EQ(list.m_dMaxWidth, 4.0);
+    EXPECT_DOUBLE_EQ(list.m_dMaxHeight, 5.0);
+    POSITION pos = list.GetHeadPosition();
+    EXPECT_FALSE(static_cast<CRecogItem*>(list.CPtrList::GetNext(pos))->IsLoaded()) << "the name item";
+    while (pos != nullptr)
+        EXPECT_TRUE(static_cast<CRecogItem*>(list.CPtrList::GetNext(pos))->IsLoaded());
 }
 
 TEST(RecognitionListTest, SmallListsArePreparedWithoutAProgressDialog)
