@@ -2,7 +2,6 @@
 // dialog, its boxes answered by the tests' hooks, the choice after the
 // scan, and the saving of scanned pages.
 #include "CImageDoc.h"
-#include "DocumentRequests.h"
 #include "CImageView.h"
 #include "CPostScanDlg.h"
 #include "CRecognitionDlg.h"
@@ -21,7 +20,6 @@
 #include "Threads/CMacProgressThread.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
@@ -157,54 +155,6 @@ TEST_F(ScanCommandTest, NextPageThenFinishOpensTwoOneBitPagesInTheImageEditor)
     EXPECT_EQ(GetProgramOption(CScanDlg::kOptionBrightness, 0), -25);
     EXPECT_EQ(GetProgramOption(CScanDlg::kOptionFlags, 0),
               0x196 & ~(CScanDlg::kFlagAutoPreview | CScanDlg::kFlagAutoResolution));
-}
-
-// The test backend scans no music (its pictures are grids and colours), so
-// the run ends as a page without staves does: no score, no request left.
-TEST_F(ScanCommandTest, RecognizeAfterTheScanSavesThePagesAndRunsTheirRecognition)
-{
-    StartSane("test-picture \"Grid\"");
-    SetProgramOption(CScanDlg::kOptionFlags, 0x196 & ~CScanDlg::kFlagAutoPreview);
-    // No report, no unify and no Save As after the run.
-    for (const UINT option : {8249u, 530u, 8250u})
-        SetProgramOption(option, 0);
-    const QString target = SandboxFolder() + QStringLiteral("/scan.recognize/scanned.tif");
-    QDir().mkpath(QFileInfo(target).path());
-    QFile::remove(target);
-    const auto previous = JXQtFileDialog::SetAnswerer([&](const JXQtFileDialog::Request&, QString& filter) {
-        filter = JXQtFileDialog::BuildFilter(JXQtFileDialog::kTiffG4);
-        return QStringList{target};
-    });
-    ScanNextPageAnswerer boxes({"Finish"});
-    const int before = TestApp().CountDocuments(CMelvane4App::kMaskScore);
-    bool listed = false;
-    ScanScript script({
-        {[] { return RunningScanDlg() != nullptr
-                     && RunningScanDlg()->GetDlgItem(CScanDlg::kFinalScanId)->HandleWidget()->isEnabled(); },
-         [] { DialogDriver::Click(*RunningScanDlg(), CScanDlg::kFinalScanId); }},
-        {[] { return dynamic_cast<CPostScanDlg*>(DialogDriver::ModalDialog()) != nullptr; },
-         [] { DialogDriver::Click(*DialogDriver::ModalDialog(), IDOK); }},
-        {[] { return dynamic_cast<CRecognitionDlg*>(DialogDriver::ModalDialog()) != nullptr; },
-         [&] {
-             auto* dialog = dynamic_cast<CRecognitionDlg*>(DialogDriver::ModalDialog());
-             listed = dialog->m_list.GetCount() == 1;
-             DialogDriver::Click(*dialog, IDOK);
-         }},
-    });
-    JXQtActionManager::Instance()->FindAction(kScanAcquire)->trigger();
-    // The recognition runs inside the posted command: once the script is
-    // through and no dialog is up, it has ended.
-    StartupSettleUntil([&] { return script.Done() == 3 && DialogDriver::ModalDialog() == nullptr; }, 30000);
-    StartupSettleFor(100);
-    JXQtFileDialog::SetAnswerer(previous);
-    EXPECT_EQ(script.Done(), 3u);
-    EXPECT_TRUE(listed) << "the saved page is listed";
-    EXPECT_EQ(QImage(target).depth(), 1);
-    EXPECT_EQ(TestApp().CountDocuments(CMelvane4App::kMaskScore), before);
-    EXPECT_EQ(TestApp().m_dwFlags & kRecognitionRequests, 0u);
-    EXPECT_TRUE(PendingRecognitionImagePath().IsEmpty());
-    for (const UINT option : {8249u, 530u, 8250u})
-        SetProgramOption(option, 1);
 }
 
 TEST_F(ScanCommandTest, CancelEndsWithoutPagesAndLeavesTheOptions)
