@@ -124,7 +124,37 @@ struct PixmapDC {
 
 } // namespace
 
+static CImageView::RecognizeProc& ImageViewRecognizeProc()
+{
+    static CImageView::RecognizeProc proc;
+    return proc;
+}
+
 void CImageView::SetCreateProc(CreateProc proc) { g_imageViewCreateProc = proc; }
+
+CImageView::RecognizeProc CImageView::SetRecognizeProc(RecognizeProc proc)
+{
+    RecognizeProc previous = std::move(ImageViewRecognizeProc());
+    ImageViewRecognizeProc() = std::move(proc);
+    return previous;
+}
+
+void CImageView::OnRecognition()
+{
+    CDocument* document = GetDocument();
+    const RecognizeProc& recognize = ImageViewRecognizeProc();
+    if (document == nullptr || !recognize)
+        return;
+    const bool saved = document->SaveModified() != FALSE;
+    CFrameWnd* frame = GetParentFrame();
+    if (frame != nullptr)
+        frame->ShowWindow(SW_HIDE);
+    const bool made = recognize(document->GetPathName());
+    if (saved && made)
+        document->OnCloseDocument();
+    else if (frame != nullptr)
+        frame->ShowWindow(SW_SHOW);
+}
 
 CImageView::CImageView() = default;
 

@@ -87,6 +87,14 @@ public:
     // pointer when no such button is shown), the button checked while the
     // menu is open; the chosen width is the document's command.
     virtual void OnLineWidth();
+    // The document's file goes to recognition like File > Recognize: the
+    // document is saved first when the user wants, its frame hides, and
+    // the image document closes once a score document was made from it.
+    virtual void OnRecognition();
+    // The application's recognition of one file; true when it made a new
+    // score document.
+    using RecognizeProc = std::function<bool(const CString& path)>;
+    static RecognizeProc SetRecognizeProc(RecognizeProc proc);
 
     // Drops the floating image and the document's selection image and
     // empties the rectangle.

@@ -17,6 +17,7 @@
 #include "CToolSearchModel.h"
 #include "CToolSearchWidget.h"
 #include "CWelcomeDlg.h"
+#include "CZoomWnd.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/JXQtMdiArea.h"
 #include "Themes/CurrentTheme.h"
@@ -106,6 +107,10 @@ CMainFrame::~CMainFrame()
         CMelvane4Doc::SetLastScoreClosedHook({});
         m_pPaletteSelector.reset();
     }
+    if (m_pScanWindow != nullptr) {
+        CZoomWnd::SetContextMenuSource({});
+        m_pScanWindow.reset();
+    }
     if (AfxGetModuleState()->m_pMainWnd == this)
         AfxGetModuleState()->m_pMainWnd = nullptr;
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
@@ -146,8 +151,8 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParent
 
 int CMainFrame::OnCreate(LPCREATESTRUCT /*cs*/)
 {
-    // The mini console and the Scan View Window join here as their
-    // subsystems arrive; the toolbox starts without a document either way.
+    // The mini console joins here with its subsystem; the toolbox starts
+    // without a document either way.
     m_pRibbon = new CBlueTabBar(this);
     addToolBar(Qt::TopToolBarArea, m_pRibbon);
     BuildToolboxPages();
@@ -157,6 +162,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT /*cs*/)
     palette.CreatePaletteBars(this);
     palette.SerializeRecentTools(false);
     CreatePaletteSelector();
+    CreateScanWindow();
     m_pToolSearch = new CToolSearchWidget(m_statusBar);
     m_pToolSearch->SetModel(GetToolSearchModel());
     m_pToolSearch->setMaximumWidth(250);
@@ -179,7 +185,30 @@ void CMainFrame::CreatePaletteSelector()
     SetPaletteSelector(m_pPaletteSelector.get());
     CPaletteSelectorDlg* selector = m_pPaletteSelector.get();
     SetSymbolSelectionShower([selector] { selector->ShowWindow(SW_SHOW); });
-    CMelvane4Doc::SetLastScoreClosedHook([selector] { selector->ShowWindow(SW_HIDE); });
+    CMelvane4Doc::SetLastScoreClosedHook([this] {
+        if (m_pPaletteSelector != nullptr)
+            m_pPaletteSelector->ShowWindow(SW_HIDE);
+        // The Scan View Window belongs to score documents: with the last
+        // one it drops its image and goes.
+        if (m_pScanWindow != nullptr) {
+            m_pScanWindow->SetImage(nullptr, 0);
+            m_pScanWindow->SetOwnerView(nullptr);
+            m_pScanWindow->SetOpen(0);
+            m_pScanWindow->ShowWindow(SW_HIDE);
+        }
+    });
+}
+
+void CMainFrame::CreateScanWindow()
+{
+    m_pScanWindow = std::make_unique<CZoomWnd>(this);
+    m_pScanWindow->Create(0U, this);
+    m_pScanWindow->ShowWindow(SW_HIDE);
+    SetScanViewWindow(m_pScanWindow.get());
+    CZoomWnd::SetContextMenuSource([this]() -> QMenu* {
+        const QList<CMenu*> menus = GetMenus(CZoomWnd::kContextMenu);
+        return menus.isEmpty() ? nullptr : menus.front();
+    });
 }
 
 CToolSearchModel* CMainFrame::GetToolSearchModel()

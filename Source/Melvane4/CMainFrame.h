@@ -24,6 +24,7 @@ class CMelvane4View;
 class CPaletteSelectorDlg;
 class CToolSearchModel;
 class CToolSearchWidget;
+class CZoomWnd;
 class CMenu;
 class JXQtMdiArea;
 
@@ -96,6 +97,8 @@ public:
 
     // ---- Tool windows ----------------------------------------------------------------------
     CPaletteSelectorDlg* GetPaletteSelector() const { return m_pPaletteSelector.get(); }
+    // The Scan View Window, made hidden with the window.
+    CZoomWnd* GetScanWindow() const { return m_pScanWindow.get(); }
     // The ribbon, docked at the top.
     CBlueTabBar* GetRibbon() const { return m_pRibbon; }
     // The searchable tools, made on the first request and kept.
@@ -154,6 +157,7 @@ private:
     void InstallViewToolboxHooks(bool install);
     // Made once per window, modeless and hidden; it replaces an earlier one.
     void CreatePaletteSelector();
+    void CreateScanWindow();
 
     int m_nToolboxMode = -1;
     QWidget* m_centralWidget = nullptr;
@@ -163,6 +167,7 @@ private:
     std::map<UINT, QList<CMenu*>> m_menuCache;
     std::unique_ptr<CDialogUndoRedo> m_pUndoRedoList;
     std::unique_ptr<CPaletteSelectorDlg> m_pPaletteSelector;
+    std::unique_ptr<CZoomWnd> m_pScanWindow;
     CBlueTabBar* m_pRibbon = nullptr;   // Qt child
     CToolSearchModel* m_pToolSearchModel = nullptr;   // Qt child
     CToolSearchWidget* m_pToolSearch = nullptr;       // in the status bar

@@ -24,6 +24,7 @@
 #include "Operations/CScoreClipboard.h"
 #include "CPaletteManager.h"
 #include "CCheckedMessageBox.h"
+#include "CRecognitionDlg.h"
 #include "CScanDlg.h"
 #include "CScannerDeviceManager.h"
 #include "CTaskDlg.h"
@@ -46,6 +47,8 @@
 #include "PreferencesHost.h"
 #include "StartWindowServices.h"
 #include "StartupSteps.h"
+#include "DocumentRecognition.h"
+#include "vantor/RecognizerContext.h"
 #include "TextTable.h"
 #include "WinApi/WinApiWindows.h"
 #include "base/Logging.h"
@@ -121,6 +124,7 @@ CMelvane4App::~CMelvane4App()
     CMelvane4Doc::SetMissingImagesPrompt(nullptr);
     // A start that failed never reaches ExitInstance.
     CMelvane4View::SetToolboxModeHook({});
+    CImageView::SetRecognizeProc({});
     SetStartWindowLinks({});
     ReleaseApplicationTheme();
     if (CScoreClipboard::GetApplication() == m_pScoreClipboard.get())
@@ -152,6 +156,11 @@ BOOL CMelvane4App::InitInstance()
     SetStatusBarServices(std::move(statusBar));
     // An image view that opens replaces the start screen.
     CImageView::SetCreateProc(&CTaskDlg::CloseTaskWindow);
+    // The image editor's Recognize hands its document's file over.
+    CImageView::SetRecognizeProc([this](const CString& path) {
+        PendingRecognitionImagePath() = path;
+        return RecognizeNewDocument();
+    });
 
     std::unique_ptr<QSplashScreen> splash;
     const QPixmap splashImage = AppSplashImage(m_languageManager.GetLanguage());
@@ -199,8 +208,7 @@ BOOL CMelvane4App::InitInstance()
     // The recent tools belong to the main set, which the registration ends in.
     RegisterRecentToolsOption(*this);
     RegisterNativeSoundsOptions();
-    // The recognizer's data folder, GetExecutableFolder() + "/vantor", is
-    // handed over once recognition is part of the program.
+    vantor::InitRecognizerContext(GetExecutableFolder().ToStdString() + "/vantor");
 
     CopySampleFiles(CString(QCoreApplication::applicationDirPath() + QStringLiteral("/Samples")),
                     GetStandardFolderPath(GetTextTableEntry(kTextSampleFolder), STANDARD_FOLDER_DOCUMENTS));
@@ -262,6 +270,7 @@ BOOL CMelvane4App::InitInstance()
     });
     CMelvane4Doc::NewDocumentRoads roads = CMelvane4Doc::GetNewDocumentRoads();
     roads.openRecoveryFile = [this] { return OpenDocumentFile(CAutosave::GetPendingRecoveryPath()); };
+    roads.recognizeImages = [](CMelvane4Doc& document) { return RecognizeImages(document) != 0; };
     CMelvane4Doc::SetNewDocumentRoads(roads);
     if (CAutosave::HasRecoveryFiles()) {
         QPointer<CMainFrame> frame(main);

@@ -91,6 +91,9 @@ public:
     void OnUpdateTaskOpenLast(CCmdUI* pCmdUI);
     void OnTaskImportMidi();
     void OnRecognize();
+    // A new score document recognizes the pages the user chooses; true when
+    // one was made.
+    bool RecognizeNewDocument();
     void OnUpdateRecognize(CCmdUI* pCmdUI);
     void OnUpdateScanner(CCmdUI* pCmdUI);
     // The Scan dialog, then the choice of what becomes of its pages.

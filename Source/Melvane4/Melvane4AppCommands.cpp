@@ -8,6 +8,7 @@
 #include "CAboutDlg.h"
 #include "CDownloadManualDlg.h"
 #include "CImageDoc.h"
+#include "CImageView.h"
 #include "CMainFrame.h"
 #include "CPostScanDlg.h"
 #include "CRecognitionDlg.h"
@@ -138,7 +139,9 @@ void CMelvane4App::RegisterCommands()
     Registrar::RegisterCommand(registry, kAppCmdPreferences, &CMelvane4App::OnPreferences);
     // Recognition, scanning and MIDI documents need subsystems the program
     // does not have yet.
-    for (int id : {kAppCmdTaskImportMidi, kAppCmdRecognize, kAppCmdNewMidi})
+    Registrar::RegisterCommand(registry, kAppCmdRecognize, &CMelvane4App::OnRecognize,
+                               &CMelvane4App::OnUpdateRecognize);
+    for (int id : {kAppCmdTaskImportMidi, kAppCmdNewMidi})
         Registrar::RegisterCommand(registry, id, &CMelvane4App::OnMissingSubsystem,
                                    &CMelvane4App::OnUpdateMissingSubsystem);
     Registrar::RegisterCommand(registry, kAppCmdAcquire, &CMelvane4App::OnAcquire, &CMelvane4App::OnUpdateScanner);
@@ -271,6 +274,29 @@ void CMelvane4App::OnTaskOpenImages()
 void CMelvane4App::OnTaskOpenLast() { OpenDocumentFile(GetString(kAppOptionLastScore)); }
 
 void CMelvane4App::OnUpdateTaskOpenLast(CCmdUI* pCmdUI) { pCmdUI->Enable(!GetString(kAppOptionLastScore).IsEmpty()); }
+
+void CMelvane4App::OnRecognize()
+{
+    // In the image editor the pages of the image document go.
+    if (auto* images = dynamic_cast<CImageView*>(GetActiveView())) {
+        images->OnRecognition();
+        return;
+    }
+    RecognizeNewDocument();
+}
+
+bool CMelvane4App::RecognizeNewDocument()
+{
+    // The new score document finds the request and recognizes its pages.
+    const int before = CountDocuments(kMaskScore);
+    m_dwFlags |= kFlagRecognize;
+    OnFileNew();
+    m_dwFlags &= ~kFlagRecognize;
+    PendingRecognitionImagePath().Empty();
+    return CountDocuments(kMaskScore) > before;
+}
+
+void CMelvane4App::OnUpdateRecognize(CCmdUI* /*pCmdUI*/) {}
 
 void CMelvane4App::OnUpdateScanner(CCmdUI* pCmdUI) { pCmdUI->Enable((m_dwFlags & kFlagScanner) != 0); }
 

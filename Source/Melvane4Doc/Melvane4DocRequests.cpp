@@ -41,6 +41,7 @@ BOOL CMelvane4Doc::NewFromRequests(bool& handled)
     handled = true;
     if (HasApplicationRequest(requestRecognize)) {
         ClearApplicationRequests(requestRecognize);
+        MakeEmptyScore();
         const bool made = roads.recognizeImages && roads.recognizeImages(*this);
         if (!made)
             ClearApplicationRequests(kRecognitionRequests);

@@ -8,27 +8,12 @@
 #include "Controls/JXQtFileDialog.h"
 #include "Core/CLnfWriter.h"
 #include "Melvane4DocOptions.h"
+#include "TitleAsFileName.h"
 #include "Skeleton/CScore.h"
 
 namespace jx {
 
 namespace {
-
-// A title used as a file name: path separators and control characters
-// become "_", and so do leading dots, so that no title names a folder or a
-// hidden file.
-CString Melvane4DocTitleAsFileName(const CString& title)
-{
-    CString name = title;
-    bool leading = true;
-    for (int k = 0; k < name.GetLength(); ++k) {
-        const unsigned char ch = static_cast<unsigned char>(name.GetAt(k));
-        leading = leading && ch == '.';
-        if (ch == '/' || ch == '\\' || ch < 0x20 || ch == 0x7F || leading)
-            name.SetAt(k, '_');
-    }
-    return name;
-}
 
 void Melvane4DocReportSaveFailure(const CString& path)
 {

@@ -7,6 +7,7 @@
 #include "CAboutDlg.h"
 #include "CWndTimer.h"
 #include "DialogDriver.h"
+#include "DocumentRequests.h"
 #include "Items/CChunkBox.h"
 #include "CEMFFrame.h"
 #include "CMainFrame.h"
@@ -233,8 +234,12 @@ TEST_F(StartupTest, TriggerFilesRunTheirCommandAndOpenNothing)
         StartupSettleFor(50);
         EXPECT_EQ(TestApp().CountDocuments(CMelvane4App::kMaskScore), before) << name;
     }
-    // Scanning ran the Scan dialog.
+    // Scanning ran the Scan dialog, recognition the Begin Recognition
+    // dialog, whose cancel made no document and left no request behind.
     EXPECT_TRUE(StartupSettleUntil([&closer] { return closer.ScanDialogs() == 1; }, 10000));
+    EXPECT_TRUE(StartupSettleUntil([&closer] { return closer.RecognitionDialogs() == 1; }, 10000));
+    EXPECT_EQ(TestApp().CountDocuments(CMelvane4App::kMaskScore), before);
+    EXPECT_EQ(TestApp().m_dwFlags & kRecognitionRequests, 0u);
     EXPECT_TRUE(Melvane4Boxes::Texts().empty()) << "no file was tried";
     // A name that merely ends so goes the normal way and fails as a file.
     EXPECT_EQ(TestApp().OpenDocumentFile("/no/such/score.startrecognition"), nullptr);

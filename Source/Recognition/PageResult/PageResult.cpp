@@ -1,5 +1,6 @@
 #include "PageResult/PageResult.h"
 
+#include "Job/RecogItem.h"
 #include "Job/RecogOptions.h"
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CMeasure.h"
@@ -118,8 +119,11 @@ void CPageResult::BeginPage(const TRecogPageInfo* record, int page, const CPageF
     m_cursors = {};
     m_contentStarts.clear();
     m_pLastStem = nullptr;
+    // The item's name is the whole path; the record's copy is cut short.
     if (record != nullptr && m_pPart != nullptr)
-        m_score.SetPageImage(static_cast<std::size_t>(m_score.IndexOfPart(m_pPart)), m_nPageIndex, record->fileName,
+        m_score.SetPageImage(static_cast<std::size_t>(m_score.IndexOfPart(m_pPart)), m_nPageIndex,
+                             record->item != nullptr ? record->item->m_strFileName.ToStdString()
+                                                     : std::string(record->fileName),
                              page);
     m_pageFormat = format;
     m_nResolution = resolution;

@@ -310,6 +310,25 @@ public:
     // Once per recognized document: the Save As dialog follows when the
     // program asks for it.
     void ShowRecognitionSummary();
+    // ---- The Scan View Window ------------------------------------------------------------------
+    // The window's paint: the page image around the tracked point, or the
+    // score there in score mode.
+    void DrawScanWindow(CDC* pDC);
+    // The window is open with a mode and holds an image (and `set`).
+    bool IsScanWindowFollowingImage(bool set) const;
+    // The window follows the client point while it is open and tracking.
+    void TrackScanWindow(CPoint point);
+    // 64776 image mode, 64777 score mode; the window follows the mouse anew.
+    void SetScanWindowMode(UINT id);
+    // Horizontal, Vertical and Facing close a window Long View opened.
+    void LeaveAutoScanWindow();
+    // 285 to 287 the window's zoom, 288 shown or hidden.
+    void OnScanWindowCommand(UINT id);
+    void OnUpdateScanWindowCommand(CCmdUI* pCmdUI);
+    void OnUpdateScanWindowMode(CCmdUI* pCmdUI);
+    int GetScanImageIndex() const { return m_nScanImage; }
+    bool IsAutoScanWindow() const { return m_bAutoScanWindow; }
+    static void RegisterScanWindowCommands();
     // ---- The main window's toolbox ----------------------------------------------------------
     // Commands 34110 and 34111: the main window's drop-down of the steps to
     // undo or redo, below its Undo or Redo button.
@@ -403,8 +422,17 @@ private:
     // Mirrors a scroll to the other pane when the panes share that axis.
     bool SharesAxisWithOtherPane(bool horizontal) const;
 
+    // Shows the Scan View Window, leaving only the score pane when both show.
+    void ShowScanWindow();
+    // Long View opens the Scan View Window by itself.
+    void AutoOpenScanWindow();
+
     int m_nPane = 1;
     int m_nPaneCount = 1;
+    // The page image the Scan View Window follows; -1 for none.
+    int m_nScanImage = -1;
+    // Long View opened the Scan View Window.
+    bool m_bAutoScanWindow = false;
     bool m_bMirroring = false;
     CScoreRuler m_topRuler{false};
     CScoreRuler m_leftRuler{true};

@@ -300,6 +300,7 @@ void CMelvane4View::RegisterCommands()
     RegisterStructureCommands();
     RegisterScoreDialogCommands();
     RegisterToolboxCommands();
+    RegisterScanWindowCommands();
     for (UINT id = 902; id <= 905; ++id)
         Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnViewMode,
                                    &CMelvane4View::OnUpdateViewMode);

@@ -7,6 +7,7 @@
 #include "CMelvane4View.h"
 #include "CMenu.h"
 #include "CPaletteManager.h"
+#include "CZoomWnd.h"
 #include "MenuItems.h"
 #include "Options/ProgramOptions.h"
 #include "TextTable.h"
@@ -170,7 +171,9 @@ void CMelvane4View::OnMouseMove(UINT flags, CPoint point)
         PanBy(point);
     } else if (((flags & (MK_LBUTTON | MK_RBUTTON)) != 0 || InScoreArea(point)) && m_pContext != nullptr &&
                TakesPointerInput()) {
-        if (m_pContext->OnMouseMove(DevicePoint(point), flags))
+        const bool changed = m_pContext->OnMouseMove(DevicePoint(point), flags);
+        TrackScanWindow(point);
+        if (changed)
             UpdateAllViews();
         // Bands and dragged symbols are drawn by the next paint.
         if (m_pContext->GetDragMode() != CScoreContext::dragNone || m_pContext->GetRubberBand() != nullptr)
@@ -389,6 +392,8 @@ void CMelvane4View::StartTemporaryNudge()
     palette.PushCurrentToRecent();
     palette.ClearToolSelection(true);
     SetEditorMode(modeNudge | modeTemporaryNudge);
+    // Holding Shift shows the score in the Scan View Window.
+    SetScanWindowMode(CZoomWnd::kCmdLnfView);
     SyncToolState(false);
     Invalidate(FALSE);
 }
@@ -396,6 +401,7 @@ void CMelvane4View::StartTemporaryNudge()
 void CMelvane4View::EndTemporaryNudge()
 {
     CPaletteManager& palette = CPaletteManager::Instance();
+    SetScanWindowMode(CZoomWnd::kCmdImageView);
     if ((palette.GetMode() & modeTemporaryNudge) == 0)
         return;
     palette.RestoreFromRecent();

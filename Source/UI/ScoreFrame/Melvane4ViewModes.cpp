@@ -10,9 +10,12 @@
 #include "CMenu.h"
 #include "CPaletteManager.h"
 #include "CScoreLayout.h"
+#include "CSummaryAfterRecogDlg.h"
 #include "CWinApp.h"
 #include "Options/ProgramOptions.h"
+#include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
+#include "Commands/JXQtActionManager.h"
 #include "TextTable.h"
 
 #include <QCursor>
@@ -33,6 +36,9 @@ constexpr UINT kViewFirstVoiceColour = 1554;
 constexpr UINT kViewRecoveredText = 50036;
 // "Show 'Save as' dialog after recognition".
 constexpr UINT kViewSaveAfterRecognition = 8250;
+constexpr UINT kViewShowSummary = 8249;
+constexpr UINT kViewUnifyAfterRecognition = 530;
+constexpr UINT kViewUnifySignatures = 32853;
 
 int ViewModeOfCommand(UINT id)
 {
@@ -85,6 +91,12 @@ void CMelvane4View::OnViewMode(UINT id)
     score->SetViewMode(mode);
     if (CScoreLayout* layout = GetDocument()->GetLayout())
         layout->RelayoutAll();
+    // Long View follows the page images in the Scan View Window; the
+    // other modes close it when Long View opened it.
+    if (mode == 3)
+        AutoOpenScanWindow();
+    else
+        LeaveAutoScanWindow();
     // The status bar's view-mode buttons show the mode through the commands.
     RefreshCommandStates();
     UpdateAllViews();
@@ -170,17 +182,47 @@ void CMelvane4View::ShowRecognitionSummary()
     CMelvane4Doc* document = GetDocument();
     if (document == nullptr || !document->IsRecognized() || document->IsSummaryShown())
         return;
-    // The System Report comes with the recognition's dialogs; until then no
-    // summary is shown, and the Save As dialog follows when the program
-    // asks for it.
-    if (GetProgramOption(kViewSaveAfterRecognition, 1) != 0) {
+    // Shown once, whatever happens below.
+    document->SetSummaryShown(true);
+    int answer = 0;
+    if (GetProgramOption(kViewShowSummary, 1) != 0) {
+        CSummaryAfterRecogDlg report(AfxGetMainWnd());
+        const std::int32_t* counters = document->GetRecognitionSummary().counters;
+        int* fields[8] = {&report.m_nSystems,       &report.m_nPages,         &report.m_nLargestParts,
+                          &report.m_nLargestCount,  &report.m_nLargestPage,   &report.m_nSmallestParts,
+                          &report.m_nSmallestCount, &report.m_nSmallestPage};
+        for (int k = 0; k < 8; ++k)
+            *fields[k] = counters[k];
+        answer = static_cast<int>(report.DoModal());
+        if (report.m_nDoNotShow != 0)
+            SetProgramOption(kViewShowSummary, 0);
+        if (answer == CSummaryAfterRecogDlg::kOpenImageEditor) {
+            // Each page image file once, in the image editor.
+            std::string previous;
+            for (std::size_t p = 0; GetScore() != nullptr && p < GetScore()->GetPartCount(); ++p) {
+                const CPageImageList& images = GetScore()->GetPart(p)->PageImages();
+                for (int slot = 0; slot < images.GetSize(); ++slot) {
+                    std::string file;
+                    int page = 0;
+                    if (!images.GetInfo(slot, file, page) || file == previous)
+                        continue;
+                    previous = file;
+                    if (CWinApp* app = AfxGetApp())
+                        app->OpenDocumentFile(file.c_str());
+                }
+            }
+        }
+    }
+    if (GetProgramOption(kViewUnifyAfterRecognition, 1) != 0)
+        JXQtActionManager::Instance()->PostCommand(kViewUnifySignatures);
+    // Save As (57604) is posted to this view, to run after the report.
+    if (answer != CSummaryAfterRecogDlg::kOpenImageEditor && GetProgramOption(kViewSaveAfterRecognition, 1) != 0) {
         std::weak_ptr<CMelvane4View> weak = m_weakSelf;
         QTimer::singleShot(0, [weak]() {
             if (std::shared_ptr<CMelvane4View> view = weak.lock())
                 view->OnFileSaveAs();
         });
     }
-    document->SetSummaryShown(true);
 }
 
 } // namespace jx

@@ -10,10 +10,13 @@
 #include "Skeleton/CScore.h"
 
 #include "CScoreRuler.h"
+#include "CSummaryAfterRecogDlg.h"
+#include "DialogDriver.h"
 
 #include <QAbstractScrollArea>
 #include <QFile>
 #include <QImage>
+#include <QTimer>
 
 namespace jx::test {
 namespace {
@@ -209,8 +212,22 @@ TEST_F(Melvane4ViewModesTest, ARecognizedDocumentOffersSaveAsOnceAndTheMinuteTim
     ASSERT_NE(document, nullptr);
     CMelvane4View* score = ScorePane(FrameOf(document));
     document->SetRecognized(true);
+    document->GetRecognitionSummary().counters[0] = 12;
     ScoreFrameBoxes::Answer() = IDNO;
+    // The System Report comes first, with the counts; it opens the score.
+    int reports = 0, systems = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* report = dynamic_cast<CSummaryAfterRecogDlg*>(DialogDriver::ModalDialog())) {
+            ++reports;
+            systems = report->m_nSystems;
+            report->EndDialog(IDOK);
+        }
+    });
+    answer.start(10);
     score->OnTimer(CMelvane4View::kStartTimer);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(systems, 12);
     EXPECT_TRUE(document->IsSummaryShown());
     EXPECT_EQ(saveAsAsked, 0) << "posted to run after the timer";
     Settle();
@@ -218,6 +235,7 @@ TEST_F(Melvane4ViewModesTest, ARecognizedDocumentOffersSaveAsOnceAndTheMinuteTim
     score->ShowRecognitionSummary();
     Settle();
     EXPECT_EQ(saveAsAsked, 1) << "once per document";
+    EXPECT_EQ(reports, 1);
 
     CMelvane4Doc* plain = NewDocument();
     ScorePane(FrameOf(plain))->OnTimer(CMelvane4View::kStartTimer);
