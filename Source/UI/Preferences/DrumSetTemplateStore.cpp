@@ -1,11 +1,9 @@
 #include "DrumSetTemplateStore.h"
 
 #include "AppFolders.h"
-#include "IO/CMirrorFile.h"
 #include "TemplateFileText.h"
 
 #include <QByteArray>
-#include <QDir>
 
 namespace jx {
 
@@ -71,9 +69,7 @@ void SaveDrumSetTemplates(const CDrumSetTemplateMap& map)
                 text += static_cast<char>(entry.m_map.GetColumnKey(row, column));
             }
     }
-    QDir().mkpath(static_cast<QString>(GetAppDataPath("")));
-    CMirrorFile::WriteWholeFile(GetAppDataPath(kDrumSetTemplateFileName), text.constData(),
-                                static_cast<UINT>(text.size()));
+    WriteTemplateFileBytes(GetAppDataPath(kDrumSetTemplateFileName), text);
 }
 
 CString FindDrumSetTemplateName(const CDrumSetTemplateMap& map, const CPercussionMap& percussion)

@@ -1,11 +1,9 @@
 #include "TabTemplateStore.h"
 
 #include "AppFolders.h"
-#include "IO/CMirrorFile.h"
 #include "TemplateFileText.h"
 
 #include <QByteArray>
-#include <QDir>
 
 #include <algorithm>
 
@@ -62,9 +60,7 @@ void SaveTabTemplates(const CTabTemplateMap& map)
         }
         text += "\r\n";
     }
-    QDir().mkpath(static_cast<QString>(GetAppDataPath("")));
-    CMirrorFile::WriteWholeFile(GetAppDataPath(kTabTemplateFileName), text.constData(),
-                                static_cast<UINT>(text.size()));
+    WriteTemplateFileBytes(GetAppDataPath(kTabTemplateFileName), text);
 }
 
 } // namespace jx

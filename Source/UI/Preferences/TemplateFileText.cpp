@@ -1,6 +1,9 @@
 #include "TemplateFileText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <climits>
 
@@ -85,6 +88,15 @@ QByteArray ReadTemplateFileBytes(const CString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+void WriteTemplateFileBytes(const CString& path, const QByteArray& bytes)
+{
+    const QString name = static_cast<QString>(path);
+    QDir().mkpath(QFileInfo(name).absolutePath());
+    QSaveFile file(name);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        file.commit();
 }
 
 CString TemplateDisplayName(const CString& storedName)

@@ -36,6 +36,9 @@ private:
 // The whole file at a path (a ":/" resource or a file), empty when it cannot
 // be opened.
 QByteArray ReadTemplateFileBytes(const CString& path);
+// Makes the bytes the file's whole content, creating its folder; the file is
+// replaced only once every byte is written and stays as it was on any failure.
+void WriteTemplateFileBytes(const CString& path, const QByteArray& bytes);
 
 // A template is listed by its stored name with every "_" shown as a space; a
 // name the user enters is stored with every space written as "_".
