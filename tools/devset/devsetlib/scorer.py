@@ -253,7 +253,7 @@ def _ratio(found, total):
 # located entry of that kind is compared on.
 LOCATED_BOXES = {"head": "boxes", "stem": "stem", "flag": "flag", "dot": "dots"}
 # Located kinds matched against the boxes of the truth's symbols of a kind.
-LOCATED_SYMBOLS = {"barline": "barline", "clef": "clef"}
+LOCATED_SYMBOLS = {"barline": "barline", "clef": "clef", "key": "key"}
 # The recognizer's clef codes of the truth's clefs (a located clef found
 # inside a measure adds 128).
 CLEF_CODES = {"G2": "1", "F4": "2", "C2": "3", "C3": "4", "C4": "5", "perc": "10"}
@@ -275,6 +275,9 @@ def _located_value(kind, t):
         return str(counts.get(value, 0))
     if kind == "clef":
         return CLEF_CODES.get(t.get("value"))
+    if kind == "key":
+        # Sharps above 0, flats below, as the located keys are valued.
+        return str(int(t.get("value", "0")))
     return None
 
 
@@ -361,6 +364,8 @@ def _located_checks(rep, page, truth, located, counts):
             # A clef opening its stave counts when read as the right clef.
             if kind == "clef" and best in starts:
                 matched["clef start"] += 1
+            if kind == "key":
+                matched["key right"] += 1
 
 
 def _located_summary(rep, counts):
@@ -373,6 +378,9 @@ def _located_summary(rep, counts):
         precision = matched[kind] / found[kind] if found[kind] else (1.0 if not total[kind] else 0.0)
         rep.values["located_recall_" + kind] = recall
         rep.values["located_precision_" + kind] = precision
+        if kind == "key":
+            # Keys found at their place and read with the right count.
+            rep.values["located_recall_key_right"] = matched["key right"] / total[kind] if total[kind] else 1.0
         if kind == "clef":
             rep.values["located_recall_clef_start"] = (matched["clef start"] / total["clef start"]
                                                        if total["clef start"] else 1.0)
