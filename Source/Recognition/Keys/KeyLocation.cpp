@@ -104,19 +104,22 @@ int CPageRecognizer::LocateAccidentalRow(TKeyAccidentalRects& rects, const std::
         std::min(extended ? x0 + (Hs + 2) / 4 + (Hs + 1) / 2 : x0 + Hs, limit));
 
     // The search at code q, and once more an octave away on the window as
-    // it was when the list allows it.
-    const auto find = [&](TShortRect& window, int q) {
+    // it was when the list allows it. The seventh flat of the treble and
+    // bass lists stands an octave above where engravers put it (F4 and F2):
+    // it is always looked for there too.
+    const auto find = [&](TShortRect& window, int q, int i) {
         const TShortRect before = window;
         if (FindAccidental(kind, window, q, buffer, stave) > 0)
             return true;
-        if (!octaveRetry || (q >= 131 && q <= 133))
+        const bool seventhFlat = i == 6 && kind == kKeyKindFlat;
+        if ((!octaveRetry && !seventhFlat) || (q >= 131 && q <= 133))
             return false;
         window = before;
         return FindAccidental(kind, window, q < 131 ? q + 7 : q - 7, buffer, stave) > 0;
     };
 
     // The probe only proves that the row starts.
-    if (!find(r[0], positions[0]))
+    if (!find(r[0], positions[0], 0))
         return 0;
     if (!extended) {
         TShortRect copy = r[0];
@@ -130,7 +133,7 @@ int CPageRecognizer::LocateAccidentalRow(TKeyAccidentalRects& rects, const std::
         auto& window = r[static_cast<std::size_t>(i)];
         const TShortRect start = window;
         window.right = static_cast<std::int16_t>(std::min(window.right + (Hs + 2) / 4 + (Hs + 4) / 8, limit));
-        if (!find(window, positions[i])) {
+        if (!find(window, positions[i], i)) {
             // The rectangle after the last accidental keeps where the next
             // window would start, as after a full row.
             window = start;

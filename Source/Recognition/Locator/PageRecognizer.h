@@ -257,10 +257,11 @@ public:
     // and the locator's reset: 1, or 0 when the page has no stave, its work
     // memory cannot be had or the user cancelled.
     int RunPasses(TStaveList& staves, TBarlineLists& barLines, TRecogPageInfo& record, CProgressInterface* row);
-    // A key change after barline o of stave s into its measure state and
-    // the key manager: a row other than the key in force.
-    void LocateKeyChange(int o, std::size_t s, TMeasureSlot& current, TPassMemory& memory, const TStaveInfo& stave,
-                         CLocPage& locator);
+    // A key change after barline o of stave s (its right edge at x) into
+    // the measure state and the key manager: a row other than the key in
+    // force.
+    void LocateKeyChange(int o, std::size_t s, int x, TMeasureSlot& current, TPassMemory& memory,
+                         const TStaveInfo& stave, CLocPage& locator);
     CLocPage& Locator() { return *m_pLocator; }
     // The stave list the locator reads (RecognizePage sets its own).
     void SetStaveList(TStaveList* staves) { m_pStaves = staves; }
@@ -357,7 +358,7 @@ public:
                            std::int16_t* buffer);
     // One kind's row from rectangle 0's start: the accidentals found, 0 to 7.
     // octaveRetry lets an accidental missing at its position be taken an
-    // octave away (the C-clef lists).
+    // octave away (the C-clef lists; the seventh flat of every list).
     int LocateAccidentalRow(TKeyAccidentalRects& rects, const std::uint8_t* positions, bool octaveRetry,
                             std::int16_t* buffer, const TStaveInfo& stave, bool extended);
     // Kind kKeyKindFlat or kKeyKindSharp at a staff position code in the

@@ -39,6 +39,7 @@
 #include "Barlines/BarlineLists.h"
 #include "Clefs/ClefTypes.h"
 #include "Job/RecogPageInfo.h"
+#include "Keys/KeyGeometry.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
@@ -83,15 +84,17 @@ int PassStaveHeight(const TStaveInfo& stave)
 
 } // namespace
 
-void CPageRecognizer::LocateKeyChange(int o, std::size_t s, TMeasureSlot& current, TPassMemory& memory,
+void CPageRecognizer::LocateKeyChange(int o, std::size_t s, int x, TMeasureSlot& current, TPassMemory& memory,
                                       const TStaveInfo& stave, CLocPage& locator)
 {
     // The key in force: the last one found in the slots before.
     int inForce = 0;
     for (int back = o - 1; back >= 0 && inForce == 0; --back)
         inForce = memory.states[static_cast<std::size_t>(back)].key[s];
+    const TStaveLines lines = KeyLinesAt(stave, x);
     TKeyAccidentalRects rects;
-    std::copy_n(current.rects[s].begin(), rects.r.size(), rects.r.begin());
+    rects.r[0] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(lines.y[0]),
+                  static_cast<std::int16_t>(x + m_tolerance), static_cast<std::int16_t>(KeyLastLine(lines))};
     const int word = LocateKeySignature(0, current.clef[s], rects, stave, memory.buffers[4].data());
     // A row repeating the key in force is no change (the accidentals of the
     // measure's first notes can look like one).
@@ -330,8 +333,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                     current->key[s] = 0;
                     current->time[s] = 0;
                 }
-                if (!lastMeasure)
-                    LocateKeyChange(o, s, *current, memory, stave, locator);
+                // After the last barline too: a line may end in the
+                // courtesy key of the next.
+                LocateKeyChange(o, s, slot[o].right, *current, memory, stave, locator);
             }
         });
         step();

@@ -293,6 +293,43 @@ def _at_stave_start(truth, box):
     return False
 
 
+def _stave_of(truth, box):
+    """The truth's stave whose lines the box's middle row lies near."""
+    middle = (box[1] + box[3]) / 2
+    for stave in truth.get("staves", []):
+        lines = stave.get("lines", [])
+        spacing = stave.get("spacing", 0)
+        if lines and lines[0] - 2 * spacing <= middle <= lines[-1] + 2 * spacing:
+            return stave
+    return None
+
+
+def _key_targets(truth):
+    """The truth's key boxes with the values a located key must read. Keys
+    on a stave whose clef in force is the percussion clef have no staff
+    positions to be read at and are left out. A key drawn at the end of a
+    line announces the next line's key, while the truth gives it the key of
+    the measure it closes: it is compared with the staff's next key (any
+    value when the page has none)."""
+    tokens = truth.get("tokens", [])
+    clefs = sorted((t["measure"], t["staff"], t["value"]) for t in tokens if t["kind"] == "clef")
+    keys = sorted((t for t in tokens if t["kind"] == "key" and t.get("boxes")),
+                  key=lambda t: (t["staff"], t["measure"]))
+    targets = []
+    for t in keys:
+        in_force = [value for measure, staff, value in clefs if staff == t["staff"] and measure <= t["measure"]]
+        if in_force and in_force[-1] == "perc":
+            continue
+        box = t["boxes"][0]
+        value = _located_value("key", t)
+        stave = _stave_of(truth, box)
+        if stave is not None and box[2] > stave.get("right", 0) - 2 * stave.get("spacing", 0):
+            later = [k for k in keys if k["staff"] == t["staff"] and k["measure"] > t["measure"]]
+            value = _located_value("key", later[0]) if later else None
+        targets.append((box, value))
+    return targets
+
+
 def _overlap(a, b):
     """The overlap of two boxes over the smaller one's area."""
     w = min(a[2], b[2]) - max(a[0], b[0])
@@ -314,8 +351,11 @@ def _located_checks(rep, page, truth, located, counts):
     # too, where the old one is drawn: the start clef's kind is not known.
     changes = Counter((t["measure"], t["staff"]) for t in truth.get("tokens", [])
                       if t["kind"] == "clef" and t.get("onset") == "0")
+    keys = _key_targets(truth)
     for t in truth.get("tokens", []):
         for kind, symbol in LOCATED_SYMBOLS.items():
+            if kind == "key":
+                continue
             if t["kind"] == symbol:
                 value = _located_value(kind, t)
                 if kind == "clef" and changes[(t["measure"], t["staff"])] > 1 and t.get("boxes") \
@@ -330,6 +370,7 @@ def _located_checks(rep, page, truth, located, counts):
             boxes = boxes[:1] if field == "boxes" else boxes
             for box in boxes:
                 targets[kind].append((box, _located_value(kind, t)))
+    targets["key"] = keys
     for kind, boxes in targets.items():
         total[kind] += len(boxes)
     starts = {i for i, (box, _) in enumerate(targets["clef"]) if _at_stave_start(truth, box)}
