@@ -101,7 +101,6 @@ void CPageRecognizer::LocateKeyChange(int o, std::size_t s, int x, TMeasureSlot&
     if (word == 0 || word == inForce)
         return;
     current.key[s] = static_cast<std::int16_t>(word);
-    std::copy(rects.r.begin(), rects.r.end(), current.rects[s].begin());
     locator.keySigns.AddLocated(static_cast<int>(s), (word >> 9) & 1, word & 0xFF, rects.r.data());
 }
 
@@ -205,18 +204,18 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                     static_cast<std::int16_t>(first.y[static_cast<std::size_t>(
                         std::clamp(first.lineCount, 1, TStaveLines::kMaxLines) - 1)])};
         });
-        // The key signature right of each clef; its accidentals take the
-        // stave's start rectangles from the clef's on.
+        // The key signature right of each clef, into the manager.
         forEachStave([&](int i, const TRecogStave&) {
             const auto s = static_cast<std::size_t>(i);
             TKeyAccidentalRects rects;
             std::copy_n(start.rects[s].begin(), rects.r.size(), rects.r.begin());
             const int word = LocateKeySignature(1, start.clef[s], rects, info(i), memory.buffers[4].data());
+            // The key's rectangles stay with the manager: the stave-start
+            // entry of the barlines keeps ending at the clef (moved to the
+            // key's end, the barline hand-over takes it for a barline).
             start.key[s] = static_cast<std::int16_t>(word);
-            if (word == 0)
-                return;
-            std::copy(rects.r.begin(), rects.r.end(), start.rects[s].begin());
-            locator.keySigns.AddLocated(i, (word >> 9) & 1, word & 0xFF, rects.r.data());
+            if (word != 0)
+                locator.keySigns.AddLocated(i, (word >> 9) & 1, word & 0xFF, rects.r.data());
         });
         step();   // clefs and keys
         step();   // time signatures
@@ -233,7 +232,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                 const int key = start.key[static_cast<std::size_t>(k)] & 0xFF;
                 if (rects[8].right > 0)
                     end = std::max<int>(end, rects[8].right);
-                else if (key > 0)
+                else if (key > 0 && rects[static_cast<std::size_t>(std::min(key, 8))].right > 0)
                     end = std::max<int>(end, rects[static_cast<std::size_t>(std::min(key, 8))].right);
                 else
                     end = std::max<int>(end, rects[0].right);
