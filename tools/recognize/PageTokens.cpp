@@ -118,6 +118,13 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
         const auto* clef = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(k));
         add("clef", clef->stave, clef->rect.left, clef->rect.top, clef->rect.right, clef->rect.bottom, clef->value);
     }
+    // Every key signature, valued with its signed count (sharps above 0,
+    // flats below; cancelling naturals alone give 0).
+    for (int k = 0; k < locator.keySigns.GetCount(); ++k) {
+        const CLocMgrKeySign::TKeySignData& key = locator.keySigns.Entry(k);
+        add("key", key.stave, key.rect.left, key.rect.top, key.rect.right, key.rect.bottom,
+            key.flat != 0 ? -key.accidentalCount : key.accidentalCount);
+    }
     for (const TBarlineGroup& group : locator.barlines.Groups())
         add("system barline", group.topStave, group.bounds.x, group.bounds.y, group.bounds.x + group.bounds.width,
             group.bounds.y + group.bounds.height, group.kind);

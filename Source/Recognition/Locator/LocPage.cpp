@@ -44,9 +44,10 @@ CLocPage::CLocPage(CRleImage* image, TStaveList* const* staves, CPageRecognizer*
 
 CLocPage::~CLocPage() = default;
 
-std::array<CLocMgr*, 9> CLocPage::Managers()
+std::array<CLocMgr*, 10> CLocPage::Managers()
 {
-    return {&trash, &guitar, &guitarChords, &text, &clefs, &barlines, &multiMeasureRests, &ossias, &measureRepeats};
+    return {&trash,     &guitar,   &guitarChords,      &text,   &clefs,
+            &keySigns,  &barlines, &multiMeasureRests, &ossias, &measureRepeats};
 }
 
 void CLocPage::CheckIndex(int index)
@@ -262,6 +263,7 @@ void CLocPage::ExportAll(CPageResult* result, int cursor)
     // in; then what moves the measures' content starts.
     barlines.ExportAll(result, cursor);
     clefs.ExportAll(result, cursor);
+    keySigns.ExportAll(result, cursor);
     multiMeasureRests.ExportAll(result, cursor);
     measureRepeats.ExportAll(result, cursor);
 }

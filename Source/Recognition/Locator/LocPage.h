@@ -9,6 +9,7 @@
 #include "Locator/RectHelpers.h"
 #include "Managers/LocMgr.h"
 #include "Managers/LocMgrBarline.h"
+#include "Managers/LocMgrKeySign.h"
 
 #include <array>
 #include <memory>
@@ -100,6 +101,7 @@ public:
     CLocMgrGuitarChord guitarChords{this};
     CLocMgrText text{this};
     CLocMgrClef clefs{this};
+    CLocMgrKeySign keySigns{this};
     CLocMgrBarline barlines{this};
     CLocMgrMultiMeasureRests multiMeasureRests{this};
     CLocMgrOssia ossias{this};
@@ -109,7 +111,7 @@ private:
     static void CheckIndex(int index);
     CLocStave* Nearest(const CRect& rect, int* index) const;
     // The managers in the order they are emptied.
-    std::array<CLocMgr*, 9> Managers();
+    std::array<CLocMgr*, 10> Managers();
 
     CPageRecognizer* m_pOwner;
     vantor::Vantor* m_pFront = nullptr;

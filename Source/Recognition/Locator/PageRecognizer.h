@@ -7,6 +7,7 @@
 #include "CString.h"
 #include "Clefs/ClefTypes.h"
 #include "Geometry.h"
+#include "Keys/KeyTypes.h"
 #include "Locator/PageImageHeader.h"
 #include "Locator/RleImage.h"
 #include "WinTypes.h"
@@ -29,6 +30,8 @@ struct TRecogPageInfo;
 struct TRecogThreadContext;
 
 struct TLongRun;
+struct TMeasureSlot;
+struct TPassMemory;
 struct TLongRunList;
 struct TStaveCandidate;
 struct TStaveList;
@@ -254,6 +257,11 @@ public:
     // and the locator's reset: 1, or 0 when the page has no stave, its work
     // memory cannot be had or the user cancelled.
     int RunPasses(TStaveList& staves, TBarlineLists& barLines, TRecogPageInfo& record, CProgressInterface* row);
+    // A key change after barline o of stave s (its right edge at x) into
+    // the measure state and the key manager: a row other than the key in
+    // force.
+    void LocateKeyChange(int o, std::size_t s, int x, TMeasureSlot& current, TPassMemory& memory,
+                         const TStaveInfo& stave, CLocPage& locator);
     CLocPage& Locator() { return *m_pLocator; }
     // The stave list the locator reads (RecognizePage sets its own).
     void SetStaveList(TStaveList* staves) { m_pStaves = staves; }
@@ -339,6 +347,66 @@ public:
     // the rectangle a dot.
     bool IsDotSymbol(const TXYWHRect& rect, int size) const;
 
+    // ---- Key signatures --------------------------------------------------
+    // The key signature right of a stave's clef (rectangle 0 of the record):
+    // the key word, count in bits 0 to 7 with kKeyWordSharps or
+    // kKeyWordFlats; 0 for none with the record untouched. startOfStave 1
+    // right after the stave's clef (a time signature under the row refuses
+    // it), 0 for a key change after a barline. The buffer receives the
+    // profiles and is at least as long as the page is wide.
+    int LocateKeySignature(int startOfStave, int clefCode, TKeyAccidentalRects& rects, const TStaveInfo& stave,
+                           std::int16_t* buffer);
+    // One kind's row from rectangle 0's start: the accidentals found, 0 to 7.
+    // octaveRetry lets an accidental missing at its position be taken an
+    // octave away (the C-clef lists; the seventh flat of every list).
+    int LocateAccidentalRow(TKeyAccidentalRects& rects, const std::uint8_t* positions, bool octaveRetry,
+                            std::int16_t* buffer, const TStaveInfo& stave, bool extended);
+    // Kind kKeyKindFlat or kKeyKindSharp at a staff position code in the
+    // window: the permille score, the window replaced by the accidental's
+    // rectangle; 0 when not found (the window's left may have moved).
+    int FindAccidental(int kind, TShortRect& window, int code, std::int16_t* buffer, const TStaveInfo& stave);
+    int FindFlat(TShortRect& window, int code, std::int16_t* buffer, const TStaveInfo& stave);
+    int FindSharp(TShortRect& window, int code, std::int16_t* buffer, const TStaveInfo& stave);
+    // Point scorers of a candidate a centred on row yc in a stave of height
+    // H: 0, or a permille confidence with out set to a.
+    int ScoreFlat(const TShortRect& a, TShortRect& out, int yc, int H, std::int16_t* buffer) const;
+    int ScoreSharp(const TShortRect& a, TShortRect& out, int yc, int hw, int c, int H, std::int16_t* buffer) const;
+    int ScoreNatural(const TShortRect& a, TShortRect& out, int yc, int hw, int c, int H, std::int16_t* buffer) const;
+    // The naturals after a barline that cancel the previous key word's
+    // accidentals: how many of them they cancel, or 0. strokes holds the
+    // stave's objects ordered by left edge, taken as the naturals' strokes.
+    int MatchCancellingNaturals(int clefCode, int previousKey, TShortRect& window, const TStaveInfo& stave,
+                                const std::vector<TShortRect>& strokes, std::int16_t* buffer);
+    // Per column of [from, to): the length of the vertical black run through
+    // row y (0 when y is white) into the buffer, with their extremes. The
+    // bridged form adds the black run gap rows beyond each end of the run
+    // (or gap) through y when that end lies nearer than reach to y.
+    void ColumnRunsThrough(int from, int to, int y, std::int16_t* buffer, int& maximum, int& minimum) const;
+    void BridgedColumnRunsThrough(int from, int to, int y, std::int16_t* buffer, int& maximum, int& minimum, int gap,
+                                  int reach) const;
+    // The smallest rectangle holding both (empty ones too).
+    static void BoundingShortRect(TShortRect& out, const TShortRect& a, const TShortRect& b);
+    // Permille of a's area that b covers (bounds inclusive); 0 apart.
+    static int OverlapPermille(const TShortRect& a, const TShortRect& b);
+    // The accidentals in front of the note heads of one stem. Each note
+    // record holds the limit x, the head's top, its staff position code and
+    // its bottom; codes the position codes on entry and the accidental
+    // codes on return (the record then holds the accidental's rectangle).
+    // At most 16 notes; true when any accidental was found.
+    bool FindNoteAccidentals(TShortRect* notes, std::int16_t* codes, int count, std::int16_t* buffer,
+                             const TStaveInfo& stave);
+    int FindSharpOrNatural(const TShortRect& note, int y, int H, TShortRect& out, std::int16_t* buffer, int& code,
+                           const TStaveLines& lines);
+    int FindFlatBeforeNote(const TShortRect& note, int y, int H, TShortRect& out, std::int16_t* buffer,
+                           const TStaveLines& lines);
+    int FindDoubleSharp(int x, int y, int H, TShortRect& out, std::int16_t* buffer);
+    // Whether something that crosses the stave like a time signature stands
+    // in the rectangle's columns (non-zero); key location at a stave start
+    // refuses a row standing on one. Set by the time-signature stage; none
+    // is tested without it.
+    using TimeSignatureTest = std::function<int(const TShortRect&, std::int16_t*, const TStaveInfo&)>;
+    void SetTimeSignatureTest(TimeSignatureTest test) { m_timeSignatureTest = std::move(test); }
+
 private:
     // Column profile of the rectangle clipped to the page into the buffer
     // (grown to fit); false when nothing of it lies on the page.
@@ -389,6 +457,19 @@ private:
     // windows around centreX.
     bool SearchLineRows(int fromRow, int rows, int centreX, TLongRun& found) const;
 
+    // A profile of the key searches: the rectangle's column (row) counts
+    // into the buffer; a rectangle not wholly on the page gives zeros.
+    TKeyProfile KeyColumns(int left, int top, int right, int bottom, std::int16_t* buffer) const;
+    TKeyProfile KeyRows(int left, int top, int right, int bottom, std::int16_t* buffer) const;
+    // The points of a sharp's or natural's crossbars: the band between the
+    // strokes (left and right stroke columns of the box) lighter in its
+    // middle, and rows H/8 above and below the centre darker than the box's
+    // row average.
+    int CrossbarPoints(const TShortRect& a, int yc, int c, int H, int leftStroke, int rightStroke,
+                       std::int16_t* buffer) const;
+    // A key search's time-signature test; 0 when no stage set one.
+    int TimeSignatureAt(const TShortRect& rect, std::int16_t* buffer, const TStaveInfo& stave) const;
+
     // Every work buffer of the page let go.
     void ReleasePageBuffers();
 
@@ -404,6 +485,7 @@ private:
     TStaveList* m_pStaves = nullptr;
     const TStaveInfo* m_clefStave = nullptr;
     TClefFeatureTable m_clefFeatures{};
+    TimeSignatureTest m_timeSignatureTest;
     std::unique_ptr<CLocPage> m_pLocator;
     std::vector<CString> m_reports;
 };

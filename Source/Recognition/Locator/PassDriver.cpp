@@ -11,15 +11,17 @@
 //   text                           the engine of option 8359, when
 //                                  option 515 is on; interpreted at the
 //                                  end stage
-//   clefs, keys at stave starts    RecognizeStaveClef: running;
-//                                  LocateKeySignature
+//   clefs, keys at stave starts    RecognizeStaveClef, LocateKeySignature:
+//                                  running
 //   time signatures                LocateTimeSignatures
 //   start of content               the driver's own: entry 1 of every slot
 //   measures                       GetMeasureWindow (SetMeasureZones),
 //                                  AnalyseMeasure (LocateInMeasure),
 //                                  FindClefChanges (running, the slots
-//                                  follow the clefs it finds), FindKeyChange
-//                                  (CheckMeasureStart); the states' copies
+//                                  follow the clefs it finds), the key
+//                                  changes after each barline
+//                                  (LocateKeyChange: running); the states'
+//                                  copies
 //   time signatures at measures    LocateTimeSignatures per slot
 //   stems and barline geometry     PrepareStaveStems, FindStaveStems
 //   symbol pass                    RunSymbolPass (RunDynamicsPass)
@@ -37,6 +39,7 @@
 #include "Barlines/BarlineLists.h"
 #include "Clefs/ClefTypes.h"
 #include "Job/RecogPageInfo.h"
+#include "Keys/KeyGeometry.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
@@ -80,6 +83,26 @@ int PassStaveHeight(const TStaveInfo& stave)
 }
 
 } // namespace
+
+void CPageRecognizer::LocateKeyChange(int o, std::size_t s, int x, TMeasureSlot& current, TPassMemory& memory,
+                                      const TStaveInfo& stave, CLocPage& locator)
+{
+    // The key in force: the last one found in the slots before.
+    int inForce = 0;
+    for (int back = o - 1; back >= 0 && inForce == 0; --back)
+        inForce = memory.states[static_cast<std::size_t>(back)].key[s];
+    const TStaveLines lines = KeyLinesAt(stave, x);
+    TKeyAccidentalRects rects;
+    rects.r[0] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(lines.y[0]),
+                  static_cast<std::int16_t>(x + m_tolerance), static_cast<std::int16_t>(KeyLastLine(lines))};
+    const int word = LocateKeySignature(0, current.clef[s], rects, stave, memory.buffers[4].data());
+    // A row repeating the key in force is no change (the accidentals of the
+    // measure's first notes can look like one).
+    if (word == 0 || word == inForce)
+        return;
+    current.key[s] = static_cast<std::int16_t>(word);
+    locator.keySigns.AddLocated(static_cast<int>(s), (word >> 9) & 1, word & 0xFF, rects.r.data());
+}
 
 int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRecogPageInfo& record,
                                CProgressInterface* row)
@@ -181,6 +204,19 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                     static_cast<std::int16_t>(first.y[static_cast<std::size_t>(
                         std::clamp(first.lineCount, 1, TStaveLines::kMaxLines) - 1)])};
         });
+        // The key signature right of each clef, into the manager.
+        forEachStave([&](int i, const TRecogStave&) {
+            const auto s = static_cast<std::size_t>(i);
+            TKeyAccidentalRects rects;
+            std::copy_n(start.rects[s].begin(), rects.r.size(), rects.r.begin());
+            const int word = LocateKeySignature(1, start.clef[s], rects, info(i), memory.buffers[4].data());
+            // The key's rectangles stay with the manager: the stave-start
+            // entry of the barlines keeps ending at the clef (moved to the
+            // key's end, the barline hand-over takes it for a barline).
+            start.key[s] = static_cast<std::int16_t>(word);
+            if (word != 0)
+                locator.keySigns.AddLocated(i, (word >> 9) & 1, word & 0xFF, rects.r.data());
+        });
         step();   // clefs and keys
         step();   // time signatures
         if (cancelled())
@@ -196,7 +232,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                 const int key = start.key[static_cast<std::size_t>(k)] & 0xFF;
                 if (rects[8].right > 0)
                     end = std::max<int>(end, rects[8].right);
-                else if (key > 0)
+                else if (key > 0 && rects[static_cast<std::size_t>(std::min(key, 8))].right > 0)
                     end = std::max<int>(end, rects[static_cast<std::size_t>(std::min(key, 8))].right);
                 else
                     end = std::max<int>(end, rects[0].right);
@@ -291,11 +327,14 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                        static_cast<std::int16_t>(
                            lines.y[static_cast<std::size_t>(std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines) - 1)])};
                 if (a < U || o > 1) {
-                    // Without the key-change search a later measure keeps
-                    // no signature of its own.
+                    // A later measure keeps no signature of its own but the
+                    // key change found after its barline.
                     current->key[s] = 0;
                     current->time[s] = 0;
                 }
+                // After the last barline too: a line may end in the
+                // courtesy key of the next.
+                LocateKeyChange(o, s, slot[o].right, *current, memory, stave, locator);
             }
         });
         step();

@@ -3,6 +3,7 @@
 #include "Skeleton/CScore.h"
 
 #include "Core/CScoreDocumentCore.h"
+#include "Items/CKeySignatureChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpPartScoreValue.h"
@@ -115,6 +116,18 @@ bool CScore::AppendPageScore(CScore& page, bool asNewPart, bool join)
     if (ScoreId* counter = GetIdCounter()) {
         std::vector<CScoreObject*> objects;
         part->Collect(objects);
+        // Key signatures hang from their measures rather than among their
+        // items: each is renumbered once too.
+        if (manager)
+            for (std::size_t k = 0; k < manager->GetSystemCount(); ++k) {
+                const CSystem& system = *manager->GetSystem(k);
+                for (std::size_t s = 0; s < system.GetSlotCount(); ++s) {
+                    const CMeasure* measure = system.GetMeasure(s);
+                    CKeySignatureChunk* key = measure != nullptr ? measure->GetKeySignature() : nullptr;
+                    if (key != nullptr && !key->GetMeasures().empty() && key->GetMeasures().front() == measure)
+                        objects.push_back(key);
+                }
+            }
         for (CScoreObject* object : objects) {
             CHECK(*counter != UINT32_MAX) << "object ids exhausted";
             object->SetObjectId(++*counter);

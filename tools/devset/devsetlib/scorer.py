@@ -253,7 +253,7 @@ def _ratio(found, total):
 # located entry of that kind is compared on.
 LOCATED_BOXES = {"head": "boxes", "stem": "stem", "flag": "flag", "dot": "dots"}
 # Located kinds matched against the boxes of the truth's symbols of a kind.
-LOCATED_SYMBOLS = {"barline": "barline", "clef": "clef"}
+LOCATED_SYMBOLS = {"barline": "barline", "clef": "clef", "key": "key"}
 # The recognizer's clef codes of the truth's clefs (a located clef found
 # inside a measure adds 128).
 CLEF_CODES = {"G2": "1", "F4": "2", "C2": "3", "C3": "4", "C4": "5", "perc": "10"}
@@ -275,6 +275,9 @@ def _located_value(kind, t):
         return str(counts.get(value, 0))
     if kind == "clef":
         return CLEF_CODES.get(t.get("value"))
+    if kind == "key":
+        # Sharps above 0, flats below, as the located keys are valued.
+        return str(int(t.get("value", "0")))
     return None
 
 
@@ -288,6 +291,43 @@ def _at_stave_start(truth, box):
         if lines and lines[0] - 2 * spacing <= middle <= lines[-1] + 2 * spacing:
             return box[0] - stave.get("left", 0) < CLEF_START_SPACINGS * spacing
     return False
+
+
+def _stave_of(truth, box):
+    """The truth's stave whose lines the box's middle row lies near."""
+    middle = (box[1] + box[3]) / 2
+    for stave in truth.get("staves", []):
+        lines = stave.get("lines", [])
+        spacing = stave.get("spacing", 0)
+        if lines and lines[0] - 2 * spacing <= middle <= lines[-1] + 2 * spacing:
+            return stave
+    return None
+
+
+def _key_targets(truth):
+    """The truth's key boxes with the values a located key must read. Keys
+    on a stave whose clef in force is the percussion clef have no staff
+    positions to be read at and are left out. A key drawn at the end of a
+    line announces the next line's key, while the truth gives it the key of
+    the measure it closes: it is compared with the staff's next key (any
+    value when the page has none)."""
+    tokens = truth.get("tokens", [])
+    clefs = sorted((t["measure"], t["staff"], t["value"]) for t in tokens if t["kind"] == "clef")
+    keys = sorted((t for t in tokens if t["kind"] == "key" and t.get("boxes")),
+                  key=lambda t: (t["staff"], t["measure"]))
+    targets = []
+    for t in keys:
+        in_force = [value for measure, staff, value in clefs if staff == t["staff"] and measure <= t["measure"]]
+        if in_force and in_force[-1] == "perc":
+            continue
+        box = t["boxes"][0]
+        value = _located_value("key", t)
+        stave = _stave_of(truth, box)
+        if stave is not None and box[2] > stave.get("right", 0) - 2 * stave.get("spacing", 0):
+            later = [k for k in keys if k["staff"] == t["staff"] and k["measure"] > t["measure"]]
+            value = _located_value("key", later[0]) if later else None
+        targets.append((box, value))
+    return targets
 
 
 def _overlap(a, b):
@@ -311,8 +351,11 @@ def _located_checks(rep, page, truth, located, counts):
     # too, where the old one is drawn: the start clef's kind is not known.
     changes = Counter((t["measure"], t["staff"]) for t in truth.get("tokens", [])
                       if t["kind"] == "clef" and t.get("onset") == "0")
+    keys = _key_targets(truth)
     for t in truth.get("tokens", []):
         for kind, symbol in LOCATED_SYMBOLS.items():
+            if kind == "key":
+                continue
             if t["kind"] == symbol:
                 value = _located_value(kind, t)
                 if kind == "clef" and changes[(t["measure"], t["staff"])] > 1 and t.get("boxes") \
@@ -327,6 +370,7 @@ def _located_checks(rep, page, truth, located, counts):
             boxes = boxes[:1] if field == "boxes" else boxes
             for box in boxes:
                 targets[kind].append((box, _located_value(kind, t)))
+    targets["key"] = keys
     for kind, boxes in targets.items():
         total[kind] += len(boxes)
     starts = {i for i, (box, _) in enumerate(targets["clef"]) if _at_stave_start(truth, box)}
@@ -361,6 +405,8 @@ def _located_checks(rep, page, truth, located, counts):
             # A clef opening its stave counts when read as the right clef.
             if kind == "clef" and best in starts:
                 matched["clef start"] += 1
+            if kind == "key":
+                matched["key right"] += 1
 
 
 def _located_summary(rep, counts):
@@ -373,6 +419,9 @@ def _located_summary(rep, counts):
         precision = matched[kind] / found[kind] if found[kind] else (1.0 if not total[kind] else 0.0)
         rep.values["located_recall_" + kind] = recall
         rep.values["located_precision_" + kind] = precision
+        if kind == "key":
+            # Keys found at their place and read with the right count.
+            rep.values["located_recall_key_right"] = matched["key right"] / total[kind] if total[kind] else 1.0
         if kind == "clef":
             rep.values["located_recall_clef_start"] = (matched["clef start"] / total["clef start"]
                                                        if total["clef start"] else 1.0)

@@ -186,6 +186,29 @@ class ScorerAdditionsTest(unittest.TestCase):
         wrong = [e for e in rep.errors if e.startswith("wrong located clef")]
         self.assertEqual(len(wrong), 1, rep.errors)
 
+    def test_located_keys_read_courtesy_keys_as_the_next_key_and_skip_percussion(self):
+        truth = {"page": 1, "staves": [{"staff": 1, "left": 50, "right": 1000, "spacing": 20,
+                                        "lines": [100, 120, 140, 160, 180]}],
+                 "tokens": [
+                     {"kind": "clef", "measure": 1, "staff": 1, "onset": "0", "value": "G2", "boxes": [[55, 80, 90, 200]]},
+                     {"kind": "key", "measure": 1, "staff": 1, "value": "3", "boxes": [[100, 90, 160, 170]]},
+                     # A courtesy key at the line's end, given the old key.
+                     {"kind": "key", "measure": 4, "staff": 1, "value": "3", "boxes": [[970, 95, 995, 175]]},
+                     {"kind": "key", "measure": 5, "staff": 1, "value": "-1", "boxes": [[100, 300, 120, 380]]},
+                     {"kind": "clef", "measure": 6, "staff": 1, "onset": "0", "value": "perc", "boxes": [[55, 480, 90, 520]]},
+                     {"kind": "key", "measure": 6, "staff": 1, "value": "2", "boxes": [[100, 470, 140, 560]]}]}
+        located = [{"kind": "key", "stave": 0, "box": [100, 90, 160, 170], "value": 3},
+                   {"kind": "key", "stave": 0, "box": [970, 95, 995, 175], "value": -1},
+                   {"kind": "key", "stave": 1, "box": [100, 300, 120, 380], "value": 1}]
+        rep = run(truth, {"page": 1, "tokens": [], "located": located})
+        # The key on the percussion staff is not counted; the flat read as a
+        # sharp is found but wrong.
+        self.assertAlmostEqual(rep.values["located_recall_key"], 1.0)
+        self.assertAlmostEqual(rep.values["located_recall_key_right"], 2 / 3)
+        self.assertEqual(rep.values["located_precision_key"], 1.0)
+        wrong = [e for e in rep.errors if e.startswith("wrong located key")]
+        self.assertEqual(len(wrong), 1, rep.errors)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,0 +1,199 @@
+#include "Managers/LocMgrKeySign.h"
+
+#include "Locator/LocPage.h"
+#include "PageResult/PageResult.h"
+#include "Staves/StaveRecords.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace jx {
+
+namespace {
+
+bool OverlapsStrictly(const CRect& a, const CRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+CRect ToCRect(const TXYWHRect& r) { return CRect(r.x, r.y, r.x + r.width, r.y + r.height); }
+
+} // namespace
+
+void CLocMgrKeySign::TKeySignData::Grow(const CRect& r)
+{
+    if (accidentalCount == 0 && naturalCount == 0) {
+        rect = r;
+        return;
+    }
+    rect = CRect(std::min(rect.left, r.left), std::min(rect.top, r.top), std::max(rect.right, r.right),
+                 std::max(rect.bottom, r.bottom));
+}
+
+void CLocMgrKeySign::TKeySignData::AddAccidental(const CRect& r)
+{
+    if (accidentalCount >= kMaxRects)
+        return;
+    Grow(r);
+    accidentals[static_cast<std::size_t>(accidentalCount++)] = r;
+}
+
+void CLocMgrKeySign::TKeySignData::AddNatural(const CRect& r)
+{
+    if (naturalCount >= kMaxRects)
+        return;
+    Grow(r);
+    naturals[static_cast<std::size_t>(naturalCount++)] = r;
+}
+
+void CLocMgrKeySign::AddLocated(int stave, int flat, int count, const TShortRect* rects)
+{
+    auto entry = std::make_unique<TKeySignData>(stave, flat);
+    for (int i = 0; i < std::min(count, kMaxRects); ++i)
+        entry->AddAccidental(CRect(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom));
+    Append(std::move(entry));
+}
+
+bool CLocMgrKeySign::AddRecognized(int stave, int flat, int count, const TXYWHRect* rects)
+{
+    auto entry = std::make_unique<TKeySignData>(stave, flat);
+    entry->fromRecognizer = 1;
+    for (int i = 0; i < std::min(count, kMaxRects); ++i)
+        entry->AddAccidental(ToCRect(rects[i]));
+    const int k = entry->accidentalCount;
+    for (int i = 0; i < GetCount();) {
+        const TKeySignData& e = Entry(i);
+        if (e.stave != stave || !OverlapsStrictly(e.rect, entry->rect)) {
+            ++i;
+            continue;
+        }
+        if (e.flat == flat && e.accidentalCount >= k) {
+            if (e.accidentalCount == k || k < 3)
+                return false;
+            // The old row stays unless its accidental after the new row's
+            // last stands apart by more than twice the widest gap before.
+            int widest = 0;
+            for (int j = 0; j + 1 < k; ++j)
+                widest = std::max<int>(widest, e.accidentals[static_cast<std::size_t>(j + 1)].left
+                                                   - e.accidentals[static_cast<std::size_t>(j)].right);
+            const int next = e.accidentals[static_cast<std::size_t>(k)].left
+                             - e.accidentals[static_cast<std::size_t>(k - 1)].right;
+            if (2 * widest >= next)
+                return false;
+        }
+        RemoveAt(i);
+    }
+    Append(std::move(entry));
+    return true;
+}
+
+bool CLocMgrKeySign::AddNaturals(const TKeySigCandidate& candidate)
+{
+    const TXYWHRect N = KeySigCandidateBounds(candidate);
+    int d = 0;
+    if (const TStaveInfo* stave = m_pPage != nullptr ? m_pPage->GetStaveInfo(candidate.stave) : nullptr) {
+        TStaveLines lines;
+        lines.x = N.x + N.width - 1;
+        lines.lineCount = 5;
+        GetStaveLinesAt(lines, *stave);
+        d = lines.GetPositionY(6) - lines.GetPositionY(0);
+    }
+    for (int i = 0; i < GetCount(); ++i) {
+        auto& e = static_cast<TKeySignData&>(*GetAt(i));
+        if (e.stave != candidate.stave)
+            continue;
+        const TXYWHRect K = ToXYWH(e.rect);
+        const int narrower = std::min(K.width, N.width);
+        if (narrower > 0 && N.HorizontalOverlap(K) * 1000 / narrower > 250)
+            return false;
+        if (K.x < N.x || K.x - (N.x + N.width - 1) > d)
+            continue;
+        for (int j = 0; j < std::clamp(candidate.count, 0, 7); ++j)
+            e.AddNatural(ToCRect(candidate.rects[static_cast<std::size_t>(j)]));
+        return true;
+    }
+    auto entry = std::make_unique<TKeySignData>(candidate.stave, 1);
+    entry->fromRecognizer = 1;
+    for (int j = 0; j < std::clamp(candidate.count, 0, 7); ++j)
+        entry->AddNatural(ToCRect(candidate.rects[static_cast<std::size_t>(j)]));
+    Append(std::move(entry));
+    return true;
+}
+
+void CLocMgrKeySign::ArbitrateCandidates(TCandidateLists& lists)
+{
+    for (auto& L : lists) {
+        for (std::size_t r = 0; r < L.size();) {
+            bool removed = false;
+            for (auto& M : lists) {
+                for (std::size_t p = 0; p < M.size() && !removed;) {
+                    if ((&M == &L && p == r) || M[p].stave != L[r].stave) {
+                        ++p;
+                        continue;
+                    }
+                    const TXYWHRect R = KeySigCandidateBounds(L[r]);
+                    const TXYWHRect P = KeySigCandidateBounds(M[p]);
+                    const int narrower = std::min(P.width, R.width);
+                    if (narrower <= 0 || R.HorizontalOverlap(P) * 1000 / narrower < 150) {
+                        ++p;
+                        continue;
+                    }
+                    if (M[p].count >= L[r].count && (M[p].count > L[r].count || R.x >= P.x)) {
+                        L.erase(L.begin() + static_cast<std::ptrdiff_t>(r));
+                        removed = true;
+                    } else {
+                        if (&M == &L && p < r)
+                            --r;
+                        M.erase(M.begin() + static_cast<std::ptrdiff_t>(p));
+                    }
+                }
+                if (removed)
+                    break;
+            }
+            if (!removed)
+                ++r;
+        }
+    }
+}
+
+void CLocMgrKeySign::MergeCandidates(TCandidateLists& lists)
+{
+    ArbitrateCandidates(lists);
+    for (const auto& list : lists)
+        for (const TKeySigCandidate& c : list) {
+            if (c.kind == 2 || c.kind == 3)
+                AddNaturals(c);
+            else
+                AddRecognized(c.stave, c.kind == 1 ? 1 : 0, c.count, c.rects.data());
+        }
+}
+
+CRect CLocMgrKeySign::ExportRect(int index) const
+{
+    const TKeySignData& e = Entry(index);
+    CRect rect = e.rect;
+    if (e.naturalCount > 0)
+        rect.left = e.naturals[0].right + 5;
+    return rect;
+}
+
+void CLocMgrKeySign::ExportEntry(int index, CPageResult* result, int cursor)
+{
+    const TKeySignData& e = Entry(index);
+    result->AddKeySignature(cursor, ExportRect(index), e.flat != 0 ? 32 : 128, e.accidentalCount);
+}
+
+void CLocMgrKeySign::EraseRects(CSymbolEraser* mask)
+{
+    if (mask == nullptr)
+        return;
+    for (const auto& entry : m_entries) {
+        const auto& e = static_cast<const TKeySignData&>(*entry);
+        for (int i = 0; i < e.accidentalCount; ++i)
+            mask->AddRect(e.accidentals[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < e.naturalCount; ++i)
+            mask->AddRect(e.naturals[static_cast<std::size_t>(i)]);
+    }
+}
+
+} // namespace jx

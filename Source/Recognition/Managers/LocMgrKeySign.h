@@ -1,0 +1,70 @@
+// Key signatures of a page: the rows the key-signature location finds at
+// each stave start and key change, the rows of the key-signature
+// recognizers after arbitration, and the cancelling naturals that precede a
+// key. Each entry is exported as the key signature of its measure.
+#pragma once
+
+#include "Keys/KeyTypes.h"
+#include "Managers/LocMgr.h"
+
+#include <array>
+#include <vector>
+
+namespace jx {
+
+class CLocMgrKeySign : public CLocMgr {
+public:
+    static constexpr int kMaxRects = 8;
+    static constexpr int kCandidateLists = 6;
+    static constexpr int kListCapacity = 128;
+    using TCandidateLists = std::array<std::vector<TKeySigCandidate>, kCandidateLists>;
+
+    struct TKeySignData : TLocMgrData {
+        TKeySignData(int staveIndex, int flatFlag) : flat(flatFlag) { stave = staveIndex; }
+        // Adds to the accidentals or the naturals (at most 8 each); the
+        // entry's rect grows to hold it (the first rectangle is the rect).
+        void AddAccidental(const CRect& rect);
+        void AddNatural(const CRect& rect);
+
+        std::int32_t flat = 0;
+        std::int32_t accidentalCount = 0;
+        std::array<CRect, kMaxRects> accidentals{};
+        std::int32_t fromRecognizer = 0;
+        std::array<CRect, kMaxRects> naturals{};
+        std::int32_t naturalCount = 0;
+
+    private:
+        void Grow(const CRect& rect);
+    };
+
+    using CLocMgr::CLocMgr;
+
+    // A row of the key-signature location (flat flag from bit 9 of its key
+    // word, count its low byte): appended as it is, the first 8 kept.
+    void AddLocated(int stave, int flat, int count, const TShortRect* rects);
+    // A recognizer's row: it replaces every overlapping entry of its stave
+    // unless one of the same kind holds at least as many accidentals (and,
+    // for 3 or more, its next accidental follows as closely as the others).
+    bool AddRecognized(int stave, int flat, int count, const TXYWHRect* rects);
+    // Cancelling naturals: merged into the key signature that follows them
+    // within three line spacings, dropped when they overlap one, else an
+    // entry of their own (a key of 0 accidentals).
+    bool AddNaturals(const TKeySigCandidate& candidate);
+    // The recognizers' lists after their runs: overlapping candidates of a
+    // stave arbitrated (the one with more accidentals stays, at equal counts
+    // the left one), then every remaining candidate added in list order.
+    void MergeCandidates(TCandidateLists& lists);
+    // Of two candidates of one stave whose bounds overlap by at least 150
+    // permille of the narrower, the weaker is removed from its list.
+    static void ArbitrateCandidates(TCandidateLists& lists);
+
+    const TKeySignData& Entry(int index) const { return static_cast<const TKeySignData&>(*GetAt(index)); }
+    // The rectangle an entry is exported with: its union, starting 5 pixels
+    // right of the first cancelling natural when it has naturals.
+    CRect ExportRect(int index) const;
+    void ExportEntry(int index, CPageResult* result, int cursor) override;
+    // Every accidental and natural rectangle (not the union).
+    void EraseRects(CSymbolEraser* mask) override;
+};
+
+} // namespace jx

@@ -1,0 +1,95 @@
+// A strip of a development-set page around one stave, cut once and copied
+// into a test page of its own with the truth's stave record, for the
+// searches that run on one stave (clefs, key signatures).
+#pragma once
+
+#include "../Locator/RlePageFixture.h"
+#include "../Staves/DevsetPages.h"
+#include "Clefs/ClefTypes.h"
+#include "Staves/StaveRecords.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace jx {
+
+// A strip of a development-set page around one stave, from the page's left
+// edge, copied into a page of its own with the truth's stave record.
+struct StaveStrip {
+    std::unique_ptr<TestRlePage> page;
+    std::unique_ptr<TStaveList> staves = std::make_unique<TStaveList>();
+    std::vector<std::int16_t> profile, scratch;
+    std::vector<TShortRect> objects;
+    TClefWork work;
+    int top = 0;   // page row of the strip's first row
+
+    // Stave index of the truth; width pixels of the page from its left edge.
+    bool Cut(const QString& name, int stave, int width)
+    {
+        const DevsetPage* source = DevsetPage::Shared(name, 300, DevsetPage::kClean);
+        if (source == nullptr)
+            return false;
+        CPageRecognizer full;
+        if (!source->Build(full))
+            return false;
+        const QJsonObject truth = source->truth[QStringLiteral("staves")].toArray()[stave].toObject();
+        const QJsonArray lines = truth[QStringLiteral("lines")].toArray();
+        const double spacing = truth[QStringLiteral("spacing")].toDouble();
+        top = static_cast<int>(lines[0].toDouble() - 3 * spacing);
+        const int height = static_cast<int>(lines[4].toDouble() + 3 * spacing) - top;
+        page = std::make_unique<TestRlePage>(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width;) {
+                int to = 0, from = x;
+                const bool black = full.Image().GetRowRun(from, to, top + y) == 0;
+                for (int k = x; k < std::min(to, width); ++k)
+                    page->black[static_cast<std::size_t>(y)][static_cast<std::size_t>(k)] = black;
+                x = std::max(to, x + 1);
+            }
+        TStaveInfo& info = staves->staves[0];
+        staves->count = 1;
+        info.spacing = static_cast<int>(std::lround(spacing));
+        info.lineInk = 15;
+        info.leftX = static_cast<int>(truth[QStringLiteral("left")].toDouble());
+        info.rightX = width - 1;
+        info.columnCount = 2;
+        for (int c = 0; c < 2; ++c) {
+            TStaveLines& column = info.columns[static_cast<std::size_t>(c)];
+            column.x = c == 0 ? info.leftX : width - 1;
+            column.lineCount = 5;
+            for (int i = 0; i < 5; ++i)
+                column.y[static_cast<std::size_t>(i)] = static_cast<int>(std::lround(lines[i].toDouble())) - top;
+        }
+        return Build();
+    }
+    bool Build()
+    {
+        if (!page->Build())
+            return false;
+        page->recognizer.SetStaveList(staves.get());
+        const std::size_t size = 4 * static_cast<std::size_t>(std::max(page->width, page->height));
+        profile.assign(size, 0);
+        scratch.assign(size, 0);
+        work.profile = profile.data();
+        work.scratch = scratch.data();
+        work.capacity = static_cast<int>(size);
+        work.objects = &objects;
+        return true;
+    }
+    CPageRecognizer& Recognizer() { return page->recognizer; }
+    const TStaveInfo& Stave() const { return staves->staves[0]; }
+    int Recognize(TShortRect& out) { return Recognizer().RecognizeStaveClef(out, work, Stave(), 0); }
+    void Erase(int left, int from, int right, int to)
+    {
+        for (int y = std::max(0, from); y < std::min(to, page->height); ++y)
+            for (int x = std::max(0, left); x < std::min(right, page->width); ++x)
+                page->black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = false;
+    }
+    int Line(int i) const { return Stave().columns[0].y[static_cast<std::size_t>(i)]; }
+};
+
+} // namespace jx

@@ -1,0 +1,118 @@
+// Cancelling naturals after a barline on a drawn stave: the first natural
+// from the stave's strokes, the later ones at the previous key's places.
+#include "../Locator/RlePageFixture.h"
+#include "Keys/KeyTypes.h"
+#include "Staves/StaveRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace jx {
+namespace {
+
+// A stave of spacing 20 (top line at row 60) on a 300 dpi page, naturals
+// drawn at given rows from x = 100, 24 columns apart.
+class CancellingNaturalsTest : public ::testing::Test {
+protected:
+    static constexpr int kTop = 60, kSpacing = 20;
+
+    void Draw(int count, const std::vector<int>& rows)
+    {
+        page = std::make_unique<TestRlePage>(400, 220);
+        for (int line = 0; line < 5; ++line)
+            Fill(0, kTop + line * kSpacing, 400, kTop + line * kSpacing + 1);
+        strokes.clear();
+        for (int k = 0; k < count; ++k) {
+            const int x = 100 + 24 * k, y = rows[static_cast<std::size_t>(k)];
+            // Left stroke high, right stroke low, two crossbars.
+            Fill(x, y - 30, x + 3, y + 12);
+            Fill(x + 10, y - 12, x + 13, y + 30);
+            Fill(x, y - 11, x + 13, y - 6);
+            Fill(x, y + 6, x + 13, y + 11);
+            if (k == 0) {
+                strokes.push_back({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y - 30),
+                                   static_cast<std::int16_t>(x + 3), static_cast<std::int16_t>(y + 12)});
+                strokes.push_back({static_cast<std::int16_t>(x + 10), static_cast<std::int16_t>(y - 12),
+                                   static_cast<std::int16_t>(x + 13), static_cast<std::int16_t>(y + 30)});
+            }
+        }
+        ASSERT_TRUE(page->Build());
+        staves = std::make_unique<TStaveList>();
+        staves->count = 1;
+        TStaveInfo& stave = staves->staves[0];
+        stave.spacing = kSpacing;
+        stave.lineInk = 5;
+        stave.leftX = 0;
+        stave.rightX = 399;
+        stave.columnCount = 1;
+        stave.columns[0].lineCount = 5;
+        for (int i = 0; i < 5; ++i)
+            stave.columns[0].y[static_cast<std::size_t>(i)] = kTop + i * kSpacing;
+        buffer.assign(2000, 0);
+    }
+    void Fill(int left, int top, int right, int bottom)
+    {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                page->black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = true;
+    }
+    int Match(int clef, int key, TShortRect& window)
+    {
+        return page->recognizer.MatchCancellingNaturals(clef, key, window, staves->staves[0], strokes, buffer.data());
+    }
+    // Rows of the treble sharps F5 C5 G5 D5 A4 E5 B4.
+    static int SharpRow(int k)
+    {
+        const int halfSpaces[] = {0, 3, -1, 2, 5, 1, 4};
+        return kTop + halfSpaces[k] * kSpacing / 2;
+    }
+
+    std::unique_ptr<TestRlePage> page;
+    std::unique_ptr<TStaveList> staves;
+    std::vector<TShortRect> strokes;
+    std::vector<std::int16_t> buffer;
+};
+
+TEST_F(CancellingNaturalsTest, NaturalsMustCancelMoreThanHalfTheKey)
+{
+    std::vector<int> rows;
+    for (int k = 0; k < 7; ++k)
+        rows.push_back(SharpRow(k));
+    struct Case {
+        int drawn, key, expected;
+    };
+    // Three naturals against seven sharps are too few; four cancel all
+    // seven; two against two sharps cancel both.
+    const Case cases[] = {{3, 7 | kKeyWordSharps, 0}, {4, 7 | kKeyWordSharps, 7}, {2, 2 | kKeyWordSharps, 2}};
+    for (const Case& c : cases) {
+        Draw(c.drawn, rows);
+        TShortRect window{90, 0, 95, 0};
+        EXPECT_EQ(Match(kClefTreble, c.key, window), c.expected) << c.drawn;
+        // The window spans the naturals found from the first one's left.
+        EXPECT_EQ(window.left, 100) << c.drawn;
+        EXPECT_EQ(window.right, 100 + 24 * (c.drawn - 1) + 13) << c.drawn;
+    }
+}
+
+TEST_F(CancellingNaturalsTest, OneRemainingAccidentalAndRefusals)
+{
+    // A natural at the second sharp's place (C5) of a 2-sharp key: 1.
+    Draw(1, {SharpRow(1)});
+    TShortRect window{90, 0, 95, 0};
+    EXPECT_EQ(Match(kClefTreble, 2 | kKeyWordSharps, window), 1);
+    // Not among the key's positions (a 1-sharp key has only F5): 0, and
+    // the window moves to the middle of where it was and where it went.
+    window = {90, 0, 95, 0};
+    EXPECT_EQ(Match(kClefTreble, 1 | kKeyWordSharps, window), 0);
+    EXPECT_EQ(window.left, (100 + 90) / 2);
+    EXPECT_EQ(window.right, window.left);
+    // Without two strokes right of the window: 0.
+    window = {200, 0, 205, 0};
+    EXPECT_EQ(Match(kClefTreble, 2 | kKeyWordSharps, window), 0);
+    EXPECT_EQ(window.left, 200);
+}
+
+} // namespace
+} // namespace jx

@@ -1,0 +1,155 @@
+// The key-signature manager: located rows, the arbitration between the
+// recognizers' candidates, the replacement of weaker rows, cancelling
+// naturals and the exported rectangle.
+#include "Locator/LocPage.h"
+#include "Managers/LocMgrKeySign.h"
+#include "Staves/StaveRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace jx {
+namespace {
+
+// A candidate of count accidentals w wide, spacing apart, from x.
+TKeySigCandidate Row(int stave, int kind, int count, int x, int spacing = 20, int w = 14)
+{
+    TKeySigCandidate c;
+    c.stave = stave;
+    c.kind = kind;
+    c.count = count;
+    for (int i = 0; i < count; ++i)
+        c.rects[static_cast<std::size_t>(i)] = {x + i * spacing, 100, w, 60};
+    return c;
+}
+
+TEST(LocMgrKeySignTest, LocatedRowKeepsEightAccidentalsAndTheirUnion)
+{
+    CLocMgrKeySign keys(nullptr);
+    TShortRect rects[9];
+    for (int i = 0; i < 9; ++i)
+        rects[i] = {static_cast<std::int16_t>(100 + 20 * i), static_cast<std::int16_t>(90 + i),
+                    static_cast<std::int16_t>(114 + 20 * i), 150};
+    keys.AddLocated(3, 1, 9, rects);
+    ASSERT_EQ(keys.GetCount(), 1);
+    const auto& e = keys.Entry(0);
+    EXPECT_EQ(e.stave, 3);
+    EXPECT_EQ(e.flat, 1);
+    EXPECT_EQ(e.accidentalCount, 8);
+    EXPECT_EQ(e.fromRecognizer, 0);
+    EXPECT_EQ(e.rect, CRect(100, 90, 254, 150));
+}
+
+TEST(LocMgrKeySignTest, ArbitrationKeepsMoreAccidentalsThenTheLeftOne)
+{
+    CLocMgrKeySign::TCandidateLists lists;
+    // 3 and 4 sharps overlapping, from two lists: the 4 stays.
+    lists[0].push_back(Row(0, 0, 4, 100));
+    lists[4].push_back(Row(0, 0, 3, 104));
+    // Two 2-flat rows, one 3 pixels further left: the left one stays.
+    lists[1].push_back(Row(1, 1, 2, 103));
+    lists[3].push_back(Row(1, 1, 2, 100));
+    // Another stave's row and one far off on the same stave stay.
+    lists[3].push_back(Row(0, 1, 2, 600));
+    lists[2].push_back(Row(2, 0, 2, 100));
+    CLocMgrKeySign::ArbitrateCandidates(lists);
+    ASSERT_EQ(lists[0].size(), 1u);
+    EXPECT_TRUE(lists[4].empty());
+    EXPECT_TRUE(lists[1].empty());
+    ASSERT_EQ(lists[3].size(), 2u);
+    EXPECT_EQ(lists[3][0].rects[0].x, 100);
+    EXPECT_EQ(lists[2].size(), 1u);
+
+    // The 3-sharp row first in the lists loses just the same.
+    CLocMgrKeySign::TCandidateLists swapped;
+    swapped[0].push_back(Row(0, 0, 3, 104));
+    swapped[4].push_back(Row(0, 0, 4, 100));
+    CLocMgrKeySign::ArbitrateCandidates(swapped);
+    EXPECT_TRUE(swapped[0].empty());
+    EXPECT_EQ(swapped[4].size(), 1u);
+}
+
+TEST(LocMgrKeySignTest, RecognizedRowsReplaceWeakerLocatedOnes)
+{
+    const auto located = [](CLocMgrKeySign& keys, int count, int lastGap) {
+        std::vector<TShortRect> rects;
+        for (int i = 0; i < count; ++i) {
+            const int x = 100 + 20 * i + (i + 1 == count ? lastGap : 0);
+            rects.push_back({static_cast<std::int16_t>(x), 100, static_cast<std::int16_t>(x + 14), 160});
+        }
+        keys.AddLocated(0, 1, count, rects.data());
+    };
+    const auto recognized = [](CLocMgrKeySign& keys, int count) {
+        const TKeySigCandidate row = Row(0, 1, count, 100);
+        return keys.AddRecognized(0, 1, count, row.rects.data());
+    };
+    struct Case {
+        int located, lastGap, recognized;
+        bool added;
+    };
+    const Case cases[] = {
+        {4, 0, 2, false},    // fewer than 3 against more
+        {4, 0, 4, false},    // as many
+        {4, 0, 3, false},    // the fourth follows as closely as the others
+        {4, 40, 3, true},    // the fourth stands apart: replaced
+        {2, 0, 3, true},     // more than before
+    };
+    for (const Case& c : cases) {
+        CLocMgrKeySign keys(nullptr);
+        located(keys, c.located, c.lastGap);
+        EXPECT_EQ(recognized(keys, c.recognized), c.added) << c.located << " " << c.recognized;
+        ASSERT_EQ(keys.GetCount(), 1);
+        EXPECT_EQ(keys.Entry(0).accidentalCount, c.added ? c.recognized : c.located);
+        EXPECT_EQ(keys.Entry(0).fromRecognizer, c.added ? 1 : 0);
+    }
+    // Sharps over a located row of flats replace it.
+    CLocMgrKeySign keys(nullptr);
+    located(keys, 4, 0);
+    const TKeySigCandidate sharps = Row(0, 0, 2, 100);
+    EXPECT_TRUE(keys.AddRecognized(0, 0, 2, sharps.rects.data()));
+    ASSERT_EQ(keys.GetCount(), 1);
+    EXPECT_EQ(keys.Entry(0).flat, 0);
+}
+
+TEST(LocMgrKeySignTest, CancellingNaturalsBeforeAKeyOrAlone)
+{
+    // One stave, lines 20 apart: the naturals reach three spacings (60).
+    auto list = std::make_unique<TStaveList>();
+    list->count = 1;
+    TStaveInfo& stave = list->staves[0];
+    stave.spacing = 20;
+    stave.columnCount = 1;
+    stave.columns[0].lineCount = 5;
+    for (int i = 0; i < 5; ++i)
+        stave.columns[0].y[static_cast<std::size_t>(i)] = 100 + 20 * i;
+    TStaveList* staves = list.get();
+    CLocPage page(nullptr, &staves, nullptr);
+    CLocMgrKeySign& keys = page.keySigns;
+
+    TShortRect key[2] = {{300, 100, 314, 160}, {320, 100, 334, 160}};
+    keys.AddLocated(0, 0, 2, key);
+    // Three naturals ending two spacings before the key: merged.
+    const TKeySigCandidate naturals = Row(0, 2, 3, 206, 20, 14);   // 206 .. 260
+    EXPECT_TRUE(keys.AddNaturals(naturals));
+    ASSERT_EQ(keys.GetCount(), 1);
+    EXPECT_EQ(keys.Entry(0).naturalCount, 3);
+    EXPECT_EQ(keys.Entry(0).accidentalCount, 2);
+    EXPECT_EQ(keys.Entry(0).rect.left, 206);
+    // Exported from 5 pixels right of the first natural.
+    EXPECT_EQ(keys.ExportRect(0), CRect(225, 100, 334, 160));
+
+    // Naturals over the key are dropped; naturals far from any key stand
+    // alone as a key of no accidentals.
+    EXPECT_FALSE(keys.AddNaturals(Row(0, 2, 2, 300)));
+    EXPECT_TRUE(keys.AddNaturals(Row(0, 2, 2, 600)));
+    ASSERT_EQ(keys.GetCount(), 2);
+    EXPECT_EQ(keys.Entry(1).accidentalCount, 0);
+    EXPECT_EQ(keys.Entry(1).naturalCount, 2);
+    EXPECT_EQ(keys.Entry(1).fromRecognizer, 1);
+    EXPECT_EQ(keys.ExportRect(1).left, 619);
+}
+
+} // namespace
+} // namespace jx
