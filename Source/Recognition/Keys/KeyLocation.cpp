@@ -189,22 +189,4 @@ void CPageRecognizer::BridgedColumnRunsThrough(int from, int to, int y, std::int
     }
 }
 
-void CPageRecognizer::BoundingShortRect(TShortRect& out, const TShortRect& a, const TShortRect& b)
-{
-    out = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-           std::max(a.bottom, b.bottom)};
-}
-
-int CPageRecognizer::OverlapPermille(const TShortRect& a, const TShortRect& b)
-{
-    if (a.left > b.right || b.left > a.right || a.top > b.bottom || b.top > a.bottom)
-        return 0;
-    const long area = static_cast<long>(a.bottom - a.top) * (a.right - a.left);
-    if (area <= 0)
-        return 0;
-    const long w = std::min(a.right, b.right) - std::max(a.left, b.left);
-    const long h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
-    return static_cast<int>(w * h * 1000 / area);
-}
-
 } // namespace jx

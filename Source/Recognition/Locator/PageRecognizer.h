@@ -384,22 +384,6 @@ public:
     void ColumnRunsThrough(int from, int to, int y, std::int16_t* buffer, int& maximum, int& minimum) const;
     void BridgedColumnRunsThrough(int from, int to, int y, std::int16_t* buffer, int& maximum, int& minimum, int gap,
                                   int reach) const;
-    // The smallest rectangle holding both (empty ones too).
-    static void BoundingShortRect(TShortRect& out, const TShortRect& a, const TShortRect& b);
-    // Permille of a's area that b covers (bounds inclusive); 0 apart.
-    static int OverlapPermille(const TShortRect& a, const TShortRect& b);
-    // The accidentals in front of the note heads of one stem. Each note
-    // record holds the limit x, the head's top, its staff position code and
-    // its bottom; codes the position codes on entry and the accidental
-    // codes on return (the record then holds the accidental's rectangle).
-    // At most 16 notes; true when any accidental was found.
-    bool FindNoteAccidentals(TShortRect* notes, std::int16_t* codes, int count, std::int16_t* buffer,
-                             const TStaveInfo& stave);
-    int FindSharpOrNatural(const TShortRect& note, int y, int H, TShortRect& out, std::int16_t* buffer, int& code,
-                           const TStaveLines& lines);
-    int FindFlatBeforeNote(const TShortRect& note, int y, int H, TShortRect& out, std::int16_t* buffer,
-                           const TStaveLines& lines);
-    int FindDoubleSharp(int x, int y, int H, TShortRect& out, std::int16_t* buffer);
     // Whether something that crosses the stave like a time signature stands
     // in the rectangle's columns (non-zero); key location at a stave start
     // refuses a row standing on one. Set by the time-signature stage; none
