@@ -25,6 +25,7 @@ namespace jx {
 class CCmdUI;
 class CEMFSplitter;
 class CMelvane4Doc;
+class CNativeSoundsDevice;
 class CStatusBarMac;
 
 class CMelvane4View : public CScrollZoomView, public IScoreContextView, public IScoreRulerOwner {
@@ -276,6 +277,16 @@ public:
     // extension is offered; a failed export tells the user.
     void OnExportMusicXml();
     CString ProposeMusicXmlName() const;
+    // Command 64719: the document's MIDI rendition rendered and encoded as
+    // an MP3 file; any failure says "Exporting to MP3 failed" and leaves no
+    // file (one already there stays).
+    void OnExportMp3();
+    // The name offered: the path with ".mp3" for its file name's extension,
+    // or the name the document proposes.
+    CString ProposeMp3Name() const;
+    // The device renders the document into the audio file; false without a
+    // device or writer, or when rendering failed or was cancelled.
+    bool RenderWithNativeSounds(CNativeSoundsDevice* device, const CString& wavPath);
     // Print, Save as PDF and the MusicXML export.
     static void RegisterOutputCommands();
     // ---- View modes, the voice colour menu, the start and minute timers ----------------------

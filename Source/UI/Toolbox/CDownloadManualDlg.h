@@ -2,6 +2,7 @@
 // running it says "Not implemented yet. " and answers IDCANCEL.
 #pragma once
 
+#include "CString.h"
 #include "Controls/CDialog.h"
 
 namespace jx {
