@@ -26,6 +26,7 @@ class CCmdUI;
 class CEMFSplitter;
 class CMelvane4Doc;
 class CNativeSoundsDevice;
+class CPlayTimeHint;
 class CStatusBarMac;
 
 class CMelvane4View : public CScrollZoomView, public IScoreContextView, public IScoreRulerOwner {
@@ -37,7 +38,7 @@ public:
     static constexpr UINT kBusyTimer = 6;
     static constexpr UINT kBusyPoll = 500;
     // Update hints of the document.
-    enum Hint : LPARAM { hintAll = 0, hintPlayPosition = 1, hintImages = 3, hintPages = 14 };
+    enum Hint : LPARAM { hintAll = 0, hintPlayPosition = 1, hintPlayTime = 2, hintImages = 3, hintPages = 14 };
     // Status-bar panes.
     static constexpr int kPanePage = 1;
     static constexpr int kPanePosition = 2;
@@ -106,6 +107,8 @@ public:
     // shows it; empty for units other than inches (0) and centimetres (1).
     static CString FormatPosition(CPoint pagePoint, int units);
     void ShowPositionInStatusBar(CPoint pagePoint);
+    // While the document plays, the position pane shows where it plays.
+    void ShowPlayTimeInStatusBar(const CPlayTimeHint* hint);
     void UpdateRulers();
     // Draws the score at once, outside the paint pass.
     void RedrawNow();
