@@ -144,13 +144,17 @@ public:
     // model reads their values by id. One option changed: both learn it.
     void SetDocumentOption(UINT id, int value);
     int GetDocumentOption(UINT id) const { return GetNumberedOption(id); }
-    // After the option sets changed as a whole: the score model reads them.
+    // After the option sets changed as a whole: the score model reads them
+    // and the rendition's playback styles follow them.
     void ApplyOptionsToScore();
 
     // ---- MIDI ---------------------------------------------------------------------------
     // The MIDI views of the document learn the change: all views get the
     // hint; none is skipped but the sender.
     void UpdateMidiViews(CView* sender, int code, CObject* hint);
+    // The swing and random performance styles of the rendition follow the
+    // document options 8322 to 8326; nothing without MIDI data.
+    void ApplyPlaybackStyles();
     // The question whether a score's MIDI file keeps its articulations:
     // answers true to keep them and sets dontAskAgain when the user ticked
     // it. Installed by the program; without it the stored choice is used.
@@ -172,6 +176,10 @@ public:
     void OnStopAndRewind();
     // The space bar: pauses while playing, else plays.
     void OnPlayPause();
+    // Swing and randomizer switch their document option; the rendition
+    // follows.
+    void OnSwing();
+    void OnRandomizer();
     // The external timer, synchro start and metronome switches.
     void OnToggleProgramOption(UINT id);
     // The recording commands and the karaoke view have nothing to run.
@@ -179,6 +187,8 @@ public:
     void OnUpdatePlayback(CCmdUI* pCmdUI);
     void OnUpdateDisabled(CCmdUI* pCmdUI);
     void OnUpdateProgramOption(CCmdUI* pCmdUI);
+    void OnUpdateSwing(CCmdUI* pCmdUI);
+    void OnUpdateRandomizer(CCmdUI* pCmdUI);
     // Registered once with the action registry; the space bar and the
     // comma reach play-pause and stop-and-rewind as default shortcuts.
     static void RegisterCommands();
@@ -244,6 +254,7 @@ private:
         explicit MidiServices(CMelvane4Doc& document) : m_document(document) {}
         void UpdateMidiViews(CMidiView* sender, int code, CObject* hint) override;
         CEditTransaction* GetEditTransaction() override;
+        void UpdateStyles() override { m_document.ApplyPlaybackStyles(); }
 
     private:
         CMelvane4Doc& m_document;

@@ -32,6 +32,8 @@ enum Melvane4DocCommand : int {
     docCmdExternalTimer = 22450,
     docCmdSynchroStart = 22451,
     docCmdMetronome = 22453,
+    docCmdRandomizer = 32800,
+    docCmdSwing = 32794,
 };
 
 // Program options the MIDI input switches toggle.
@@ -66,6 +68,9 @@ void CMelvane4Doc::RegisterCommands()
     for (const auto& [id, option] : kDocSwitchOptions)
         Registrar::RegisterCommand(registry, id, &CMelvane4Doc::OnToggleProgramOption,
                                    &CMelvane4Doc::OnUpdateProgramOption);
+    Registrar::RegisterCommand(registry, docCmdRandomizer, &CMelvane4Doc::OnRandomizer,
+                               &CMelvane4Doc::OnUpdateRandomizer);
+    Registrar::RegisterCommand(registry, docCmdSwing, &CMelvane4Doc::OnSwing, &CMelvane4Doc::OnUpdateSwing);
 }
 
 // ---- Handlers ---------------------------------------------------------------------------------
@@ -116,6 +121,20 @@ void CMelvane4Doc::OnToggleProgramOption(UINT id)
         SetProgramOption(option, GetProgramOption(option, 0) != 0 ? 0 : 1);
 }
 
+void CMelvane4Doc::OnSwing()
+{
+    SetDocumentOption(kDocOptionSwing, GetPrefBool(kDocOptionSwing) != FALSE ? 0 : 1);
+    ApplyPlaybackStyles();
+    UpdateAllViews(nullptr);
+}
+
+void CMelvane4Doc::OnRandomizer()
+{
+    SetDocumentOption(kDocOptionRandomizer, GetPrefBool(kDocOptionRandomizer) != FALSE ? 0 : 1);
+    ApplyPlaybackStyles();
+    UpdateAllViews(nullptr);
+}
+
 // ---- Update rules -----------------------------------------------------------------------------
 
 void CMelvane4Doc::OnUpdatePlayback(CCmdUI* pCmdUI)
@@ -133,6 +152,29 @@ void CMelvane4Doc::OnUpdateProgramOption(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(TRUE);
     pCmdUI->SetCheck(GetProgramOption(Melvane4DocSwitchOption(pCmdUI->m_nID), 0) != 0 ? 1 : 0);
+}
+
+namespace {
+
+// Enabled on a score that plays; the check follows the option, and a
+// disabled command shows it only for MIDI data of this document.
+void Melvane4DocUpdateStyleCommand(CCmdUI* pCmdUI, bool ownScore, bool ownMidi, bool option)
+{
+    const bool enabled = ownScore && ownMidi;
+    pCmdUI->Enable(enabled);
+    pCmdUI->SetCheck((enabled || ownMidi) && option ? 1 : 0);
+}
+
+} // namespace
+
+void CMelvane4Doc::OnUpdateSwing(CCmdUI* pCmdUI)
+{
+    Melvane4DocUpdateStyleCommand(pCmdUI, HasOwnScore(), HasOwnMidi(), GetPrefBool(kDocOptionSwing) != FALSE);
+}
+
+void CMelvane4Doc::OnUpdateRandomizer(CCmdUI* pCmdUI)
+{
+    Melvane4DocUpdateStyleCommand(pCmdUI, HasOwnScore(), HasOwnMidi(), GetPrefBool(kDocOptionRandomizer) != FALSE);
 }
 
 } // namespace jx

@@ -7,6 +7,7 @@
 #include "AfxMessageBox.h"
 #include "CMidi.h"
 #include "CMidiPart.h"
+#include "CMidiPlaybackStyles.h"
 #include "CMidiTrack.h"
 #include "CWinApp.h"
 #include "DocumentRequests.h"
@@ -111,6 +112,33 @@ void CMelvane4Doc::AttachMidiToScore()
     CMidi& midi = MakeMidi();
     midi.AttachScore(m_pScore.get());
     midi.FlushAllParts(true);
+    ApplyPlaybackStyles();
+}
+
+void CMelvane4Doc::ApplyPlaybackStyles()
+{
+    if (m_pMidi == nullptr)
+        return;
+    CMidi& midi = *m_pMidi;
+    CMidiStylesGroup& styles = midi.GetStyles();
+    const bool swing = GetPrefBool(kDocOptionSwing) != FALSE;
+    if (swing && styles.FindStyle(midiGroupSwing) == nullptr)
+        midi.AddStyle(new CStyleSwing);
+    else if (!swing && styles.FindStyle(midiGroupSwing) != nullptr)
+        midi.RemoveStyle(midiGroupSwing);
+    const int time = GetPrefInt(kDocOptionRandomTime);
+    const int velocity = GetPrefInt(kDocOptionRandomVelocity);
+    CMidiStyle* random = styles.FindStyle(midiGroupRandom);
+    if (GetPrefBool(kDocOptionRandomizer) == FALSE) {
+        if (random != nullptr)
+            midi.RemoveStyle(midiGroupRandom);
+    } else if (auto* existing = dynamic_cast<CMidiRandomStyle*>(random)) {
+        existing->SetRanges(time, velocity);
+        for (CMidiTrack* track = midi.GetFirstTrack(); track != nullptr; track = midi.GetNextTrack(track))
+            track->RerenderAll();
+    } else if (random == nullptr) {
+        midi.AddStyle(new CMidiRandomStyle(time, velocity));
+    }
 }
 
 void CMelvane4Doc::DropMidi()

@@ -105,6 +105,8 @@ void CMelvane4Doc::ApplyOptionsToScore()
     // numbers shown must be those the options now give, which a save keeps.
     if (m_pScore != nullptr)
         m_pScore->RenumberMeasures();
+    // The playback page's swing and randomizer reach the rendition.
+    ApplyPlaybackStyles();
 }
 
 void CMelvane4Doc::SetDocumentOption(UINT id, int value)

@@ -85,6 +85,8 @@ TEST_F(WindowPlaybackTest, SpacePlaysPausesAndResumesAndCommaStopsAndRewinds)
         EXPECT_TRUE(Enabled(command)) << command;
     for (int command : {33134, 22442, 33176, 22459})
         EXPECT_FALSE(Enabled(command)) << command << " stays disabled";
+    for (int command : {32794, 32800})
+        EXPECT_TRUE(Enabled(command)) << command << " on a score";
 
     Press(Qt::Key_Space);
     ASSERT_TRUE(midi.IsPlaying()) << "the space bar plays the score";
@@ -108,6 +110,23 @@ TEST_F(WindowPlaybackTest, SpacePlaysPausesAndResumesAndCommaStopsAndRewinds)
     EXPECT_EQ(midi.GetPlayCursor(), -1);
     EXPECT_NE(std::find(recorder.hints.begin(), recorder.hints.end(), 12), recorder.hints.end())
         << "the document's views hear of the new position";
+}
+
+TEST_F(WindowPlaybackTest, MidiFileOpensThroughTheProgramWithoutSwingOrRandomizer)
+{
+    OpenForEditing(QStringLiteral("to-midi.lnf"));
+    const QString midiPath = QFileInfo(path).absolutePath() + "/to-midi.mid";
+    ASSERT_TRUE(document->SaveAsType(CString(midiPath), CMelvane4Doc::saveMidiFormat1, true));
+    CloseEditedDocument();
+    auto* midiDocument = dynamic_cast<CMelvane4Doc*>(TestApp().OpenDocumentFile(CString(midiPath)));
+    ASSERT_NE(midiDocument, nullptr);
+    document = midiDocument;
+    StartupSettleFor(100);
+    ASSERT_TRUE(midiDocument->IsMidiOnly());
+    EXPECT_TRUE(Enabled(32869)) << "MIDI data plays";
+    for (int command : {32794, 32800, 33134})
+        EXPECT_FALSE(Enabled(command)) << command << " needs a score";
+    EXPECT_TRUE(Melvane4Boxes::Texts().empty());
 }
 
 // The rendition saved for a renderer of the test's own.

@@ -5,7 +5,11 @@
 #include "AfxMessageBox.h"
 #include "CMelvane4Doc.h"
 #include "CMidi.h"
+#include "CMidiMeasure.h"
+#include "CMidiNote.h"
 #include "CMidiPart.h"
+#include "CMidiPlaybackStyles.h"
+#include "CMidiTrack.h"
 #include "Controls/JXQtFileDialog.h"
 #include "File/CMidiFileWriter.h"
 #include "LockedFolder.h"
@@ -19,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -268,6 +274,71 @@ TEST_F(Melvane4DocMidiTest, NewMidiDocumentHasOnePartWithItsTrackAndMeasure)
     EXPECT_EQ(part.GetTrackCount(false), 2) << "the part's first track and the new one";
     EXPECT_EQ(part.GetSystemCount(), 1);
     EXPECT_NE(document.GetTransaction(), nullptr);
+}
+
+// One measure of 2/4: two beamed eighths (C, D), then a quarter (E).
+const QByteArray kMidiDocEighths(
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<score-partwise version=\"4.0\"><part-list><score-part id=\"P1\"><part-name>Piano</part-name>"
+    "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>2</divisions>"
+    "<time><beats>2</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>"
+    "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><type>eighth</type>"
+    "<beam number=\"1\">begin</beam></note>"
+    "<note><pitch><step>D</step><octave>5</octave></pitch><duration>1</duration><type>eighth</type>"
+    "<beam number=\"1\">end</beam></note>"
+    "<note><pitch><step>E</step><octave>5</octave></pitch><duration>2</duration><type>quarter</type></note>"
+    "</measure></part></score-partwise>\n");
+
+// Start and played length of every note of the rendition, by pitch.
+std::map<int, std::pair<std::int64_t, int>> MidiDocNotes(CMidi& midi)
+{
+    std::map<int, std::pair<std::int64_t, int>> notes;
+    for (CMidiTrack* track = midi.GetFirstTrack(); track != nullptr; track = midi.GetNextTrack(track))
+        for (int m = 0; m < track->GetMeasureCount(); ++m)
+            for (CMidiTrackEvent* event : track->GetMeasure(m)->GetEvents())
+                if (auto* note = dynamic_cast<CMidiNote*>(event))
+                    notes[note->GetPitch()] = {note->GetTime(), note->GetDuration()};
+    return notes;
+}
+
+TEST_F(Melvane4DocMidiTest, DocumentPreferencesSwingThePairsOfBeamedEighthsAndRandomizeInPlace)
+{
+    CMelvane4Doc document;
+    ASSERT_TRUE(document.OnOpenDocument(MidiDocPath(Fixture("eighths.musicxml", kMidiDocEighths))));
+    CMidi& midi = *document.GetMidi();
+    const auto straight = MidiDocNotes(midi);
+    ASSERT_EQ(straight.size(), 3u);
+    EXPECT_EQ(straight.at(72).second, 60);
+    EXPECT_EQ(straight.at(74).first - straight.at(72).first, 60);
+
+    document.SetDocumentOption(kDocOptionSwing, 1);
+    document.ApplyOptionsToScore();
+    ASSERT_NE(midi.GetStyles().FindStyle(20), nullptr);
+    const auto swung = MidiDocNotes(midi);
+    EXPECT_EQ(swung.at(72).second, 80) << "long";
+    EXPECT_EQ(swung.at(74).first - straight.at(74).first, 20) << "the second starts late";
+    EXPECT_EQ(swung.at(74).second, 40) << "and is short";
+    EXPECT_EQ(swung.at(76), straight.at(76)) << "the quarter plays as written";
+
+    document.SetDocumentOption(kDocOptionSwing, 0);
+    document.ApplyOptionsToScore();
+    EXPECT_EQ(midi.GetStyles().FindStyle(20), nullptr);
+    EXPECT_EQ(MidiDocNotes(midi), straight);
+
+    // The randomizer switched on twice keeps one style with the new ranges.
+    document.SetDocumentOption(kDocOptionRandomizer, 1);
+    document.ApplyOptionsToScore();
+    const CMidiStyle* random = midi.GetStyles().FindStyle(21);
+    ASSERT_NE(random, nullptr);
+    document.SetDocumentOption(kDocOptionRandomTime, 40);
+    document.SetDocumentOption(kDocOptionRandomVelocity, 30);
+    document.ApplyOptionsToScore();
+    ASSERT_EQ(midi.GetStyles().FindStyle(21), random);
+    EXPECT_EQ(midi.GetStyles().GetStyles().size(), 1u);
+    EXPECT_EQ(static_cast<const CMidiRandomStyle*>(random)->GetTimeRange(), 40);
+    EXPECT_EQ(static_cast<const CMidiRandomStyle*>(random)->GetVelocityRange(), 30);
+    for (const auto& [pitch, note] : MidiDocNotes(midi))
+        EXPECT_LE(std::abs(note.first - straight.at(pitch).first), 40) << pitch;
 }
 
 } // namespace
