@@ -257,6 +257,15 @@ BOOL CMelvane4App::InitInstance()
     if (IsScannerInterfaceAvailable())
         m_dwFlags |= kFlagScanner;
     // The Scan dialog asks about a page's resolution in the program's own box.
+    // Writing a score's MIDI file asks whether it keeps its articulations:
+    // the first button removes them, the second keeps them.
+    CMelvane4Doc::SetArticulationsQuestion([](bool keepPreselected, bool& dontAskAgain) {
+        CCheckedMessageBox box(AfxGetMainWnd());
+        const int answer = box.ShowButtons(CCheckedMessageBox::kApplicationTitle, 303, 30, 304, 305, 0,
+                                           MB_ICONQUESTION | MB_YESNO, 0, keepPreselected ? 1 : 0);
+        dontAskAgain = box.m_nCheck != 0;
+        return answer != IDYES;
+    });
     CScanDlg::SetResolutionPrompt([](const CString& message, UINT titleId, UINT resetId, UINT ignoreId) {
         CCheckedMessageBox box(AfxGetMainWnd());
         return box.AskTwoButtons(titleId, message, resetId, ignoreId) == IDYES;

@@ -45,6 +45,7 @@ CMelvane4Doc::~CMelvane4Doc() { DropScore(); }
 
 void CMelvane4Doc::DropScore()
 {
+    DropMidi();
     m_pTransaction.reset();
     m_pLayout.reset();
     m_pScore.reset();
@@ -85,6 +86,7 @@ CMelvane4Doc::LastScoreClosedHook CMelvane4Doc::SetLastScoreClosedHook(LastScore
 
 void CMelvane4Doc::OnCloseDocument()
 {
+    OnStopAndRewind();
     // The base may delete this document: only the template is kept.
     CDocTemplate* docTemplate = m_pDocTemplate;
     const CDocument* self = this;
@@ -125,8 +127,12 @@ BOOL CMelvane4Doc::OnNewDocument()
         return FALSE;
     bool requested = false;
     const BOOL made = NewFromRequests(requested);
-    if (requested)
+    if (requested) {
+        // A score made on request (recognized, converted) plays too.
+        if (made)
+            AttachMidiToScore();
         return made;
+    }
     MakeEmptyScore();
     // Until the new-score dialog asks, a new score is a piano score.
     const CSystemTemplateTable table;
@@ -143,6 +149,7 @@ BOOL CMelvane4Doc::OnNewDocument()
     ResetToDefaults();
     LoadFromProfile();
     ApplyOptionsToScore();
+    AttachMidiToScore();
     CPaletteManager& palette = CPaletteManager::Instance();
     palette.SetModeFlags(kDocModeMaskNew, 0);
     palette.SetModeFlags(kDocModeMaskExclusive, kDocModeAutoSpacing);
@@ -162,6 +169,8 @@ BOOL CMelvane4Doc::OnOpenDocument(LPCTSTR lpszPathName)
         return OpenLnf(path);
     if (extension == "xml" || extension == "musicxml")
         return OpenMusicXml(path);
+    if (extension == "mid" || extension == "midi" || extension == "rmi")
+        return OpenMidiFile(path);
     return FALSE;
 }
 
@@ -174,6 +183,7 @@ BOOL CMelvane4Doc::OpenMusicXml(const CString& path)
         DropScore();
         return FALSE;
     }
+    AttachMidiToScore();
     SetMelvane4DocProgramText(optionLastScoreFolder, Melvane4DocFolderOf(path));
     SetModifiedFlag(FALSE);
     m_strImportSource = path;
@@ -217,6 +227,7 @@ BOOL CMelvane4Doc::OpenLnf(const CString& path)
     // a score that never had images opens without one.
     if (!HasApplicationRequest(requestQuietFiles) && HasMissingPageImages() && Melvane4DocMissingImagesPrompt())
         Melvane4DocMissingImagesPrompt()(*this);
+    AttachMidiToScore();
     SetMelvane4DocProgramText(optionLastScoreFolder, Melvane4DocFolderOf(path));
     SetModifiedFlag(FALSE);
     return TRUE;

@@ -3,13 +3,14 @@
 // saved, copies of another document's score or of one of its parts.
 //
 // The score model reaches the document through CScoreDocumentCore; the
-// numbered options of the document come from IPropertiesOwner. Until the
-// MIDI rendition exists the score's MIDI link stays the one that does
-// nothing, and a document never owns MIDI data.
+// numbered options of the document come from IPropertiesOwner. Every score
+// the document holds carries its MIDI rendition (a CMidi attached to it);
+// a document opened from a Standard MIDI File holds the MIDI data alone.
 #pragma once
 
 #include "CAutosave.h"
 #include "Core/CScoreDocumentCore.h"
+#include "IMidiDocumentServices.h"
 #include "Document/CDocument.h"
 #include "Operations/COperationHistory.h"
 #include "Options/IPropertiesOwner.h"
@@ -21,10 +22,13 @@
 
 namespace jx {
 
+class CCmdUI;
 class CEditTransaction;
+class CMidi;
 class CPart;
 class CScore;
 class CScoreLayout;
+class CView;
 
 // The counters the recognition of page images fills in.
 struct RecognitionSummary {
@@ -70,8 +74,13 @@ public:
 
     // ---- Services -------------------------------------------------------------------
     bool HasOwnScore() const;
-    // No MIDI rendition exists yet: never.
-    bool HasOwnMidi() const { return false; }
+    // The document holds MIDI data bound to itself: the rendition of its
+    // score or a MIDI-only document.
+    bool HasOwnMidi() const;
+    // The score's rendition or the MIDI-only document's data; null without.
+    CMidi* GetMidi() const { return m_pMidi.get(); }
+    // Holds MIDI data and no score.
+    bool IsMidiOnly() const { return m_pMidi != nullptr && m_pScore == nullptr; }
     bool IsBusy() const { return m_bBusy; }
     // False while a new, open, copy or save runs.
     bool IsIdle() const { return m_bIdle; }
@@ -135,8 +144,54 @@ public:
     // model reads their values by id. One option changed: both learn it.
     void SetDocumentOption(UINT id, int value);
     int GetDocumentOption(UINT id) const { return GetNumberedOption(id); }
-    // After the option sets changed as a whole: the score model reads them.
+    // After the option sets changed as a whole: the score model reads them
+    // and the rendition's playback styles follow them.
     void ApplyOptionsToScore();
+
+    // ---- MIDI ---------------------------------------------------------------------------
+    // The MIDI views of the document learn the change: all views get the
+    // hint; none is skipped but the sender.
+    void UpdateMidiViews(CView* sender, int code, CObject* hint);
+    // The swing and random performance styles of the rendition follow the
+    // document options 8322 to 8326; nothing without MIDI data.
+    void ApplyPlaybackStyles();
+    // The question whether a score's MIDI file keeps its articulations:
+    // answers true to keep them and sets dontAskAgain when the user ticked
+    // it. Installed by the program; without it the stored choice is used.
+    using ArticulationsQuestion = std::function<bool(bool keepPreselected, bool& dontAskAgain)>;
+    static ArticulationsQuestion SetArticulationsQuestion(ArticulationsQuestion question);
+    // A message box with a caption of its own (the MIDI reader's errors).
+    using CaptionedMessageBox = std::function<int(const CString& text, const CString& caption, UINT type)>;
+    static CaptionedMessageBox SetCaptionedMessageBox(CaptionedMessageBox box);
+    // The playback commands ask whether the jukebox plays; never until
+    // the jukebox installs its answer.
+    using JukeboxPlayingQuery = std::function<bool()>;
+    static JukeboxPlayingQuery SetJukeboxPlayingQuery(JukeboxPlayingQuery query);
+    static bool IsJukeboxPlaying();
+
+    // ---- Playback and MIDI commands ------------------------------------------------------
+    void OnPlay();
+    void OnPause();
+    void OnStop();
+    void OnStopAndRewind();
+    // The space bar: pauses while playing, else plays.
+    void OnPlayPause();
+    // Swing and randomizer switch their document option; the rendition
+    // follows.
+    void OnSwing();
+    void OnRandomizer();
+    // The external timer, synchro start and metronome switches.
+    void OnToggleProgramOption(UINT id);
+    // The recording commands and the karaoke view have nothing to run.
+    void OnUpdateDisabledCommand();
+    void OnUpdatePlayback(CCmdUI* pCmdUI);
+    void OnUpdateDisabled(CCmdUI* pCmdUI);
+    void OnUpdateProgramOption(CCmdUI* pCmdUI);
+    void OnUpdateSwing(CCmdUI* pCmdUI);
+    void OnUpdateRandomizer(CCmdUI* pCmdUI);
+    // Registered once with the action registry; the space bar and the
+    // comma reach play-pause and stop-and-rewind as default shortcuts.
+    static void RegisterCommands();
 
     // ---- Special new documents ------------------------------------------------------
     // Where a request bit sends a new document. Recognition, MIDI and
@@ -156,6 +211,10 @@ public:
         std::function<void()> nextRecoveryStep;
     };
     static NewDocumentRoads SetNewDocumentRoads(NewDocumentRoads roads);
+    // A MIDI document of one part with one empty track and one measure,
+    // unless the document holds MIDI data already; the MIDI road without
+    // drum track.
+    bool NewMidiDocument();
     static const NewDocumentRoads& GetNewDocumentRoads();
 
 private:
@@ -177,6 +236,29 @@ private:
     BOOL OpenLnf(const CString& path);
     BOOL OpenMusicXml(const CString& path);
     BOOL WriteLnf(const CString& path);
+    BOOL OpenMidiFile(const CString& path);
+    // The MIDI type a plain save of MIDI data writes: the data's format.
+    int OwnMidiSaveType() const;
+    // A MIDI file of format 0 (type 1) or 1 (type 2); false when nothing
+    // was written, the file on disk then left as it was.
+    BOOL SaveMidiFile(const CString& path, int type, bool fromAudio);
+    // A new CMidi bound to this document, the old one gone.
+    CMidi& MakeMidi();
+    // The score's rendition is built (score documents only).
+    void AttachMidiToScore();
+    // The MIDI data goes, its playback stopped first.
+    void DropMidi();
+    // The MIDI model's services of this document.
+    class MidiServices : public IMidiDocumentServices {
+    public:
+        explicit MidiServices(CMelvane4Doc& document) : m_document(document) {}
+        void UpdateMidiViews(CMidiView* sender, int code, CObject* hint) override;
+        CEditTransaction* GetEditTransaction() override;
+        void UpdateStyles() override { m_document.ApplyPlaybackStyles(); }
+
+    private:
+        CMelvane4Doc& m_document;
+    };
     // The score, its layout and its transaction go.
     void DropScore();
 
@@ -194,8 +276,18 @@ private:
     COperationHistory m_history;
     std::unique_ptr<CEditTransaction> m_pTransaction;
     CAutosave m_autosave{this};
+    MidiServices m_midiServices{*this};
+    std::unique_ptr<CMidi> m_pMidi;
     // The new document the request bits ask for; false makes none.
     BOOL NewFromRequests(bool& handled);
+};
+
+// The document's playback options.
+enum Melvane4DocPlaybackOption : UINT {
+    kDocOptionSwing = 8322,
+    kDocOptionRandomizer = 8323,
+    kDocOptionRandomTime = 8324,
+    kDocOptionRandomVelocity = 8326,
 };
 
 // Program options the document reads and writes.

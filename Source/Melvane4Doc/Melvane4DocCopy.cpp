@@ -46,6 +46,7 @@ BOOL CMelvane4Doc::CopyFromDocument(CMelvane4Doc* source, CPart* part)
     CMemoryScoreStream copied(options.GetData(), options.GetVersion());
     ReadOptions(copied);
     ApplyOptionsToScore();
+    AttachMidiToScore();
     return CDocument::OnNewDocument();
 }
 

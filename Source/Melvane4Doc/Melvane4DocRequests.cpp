@@ -16,7 +16,13 @@ namespace {
 
 CMelvane4Doc::NewDocumentRoads& Melvane4DocRoads()
 {
-    static CMelvane4Doc::NewDocumentRoads roads;
+    // A MIDI document needs nothing beyond the document; the other roads
+    // come with their subsystems.
+    static CMelvane4Doc::NewDocumentRoads roads = [] {
+        CMelvane4Doc::NewDocumentRoads made;
+        made.newMidiDocument = [](CMelvane4Doc& document, bool /*drumTrack*/) { return document.NewMidiDocument(); };
+        return made;
+    }();
     return roads;
 }
 
@@ -100,6 +106,8 @@ void CMelvane4Doc::ApplyOptionsToScore()
     // numbers shown must be those the options now give, which a save keeps.
     if (m_pScore != nullptr)
         m_pScore->RenumberMeasures();
+    // The playback page's swing and randomizer reach the rendition.
+    ApplyPlaybackStyles();
 }
 
 void CMelvane4Doc::SetDocumentOption(UINT id, int value)

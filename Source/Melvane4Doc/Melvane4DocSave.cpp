@@ -4,6 +4,7 @@
 
 #include "AfxMessageBox.h"
 #include "AfxState.h"
+#include "CMidi.h"
 #include "CWinApp.h"
 #include "Controls/JXQtFileDialog.h"
 #include "Core/CLnfWriter.h"
@@ -52,9 +53,16 @@ BOOL CMelvane4Doc::WriteLnf(const CString& path)
 
 BOOL CMelvane4Doc::OnSaveDocument(LPCTSTR lpszPathName)
 {
-    if (!HasOwnScore())
-        return FALSE;
     const CString path(lpszPathName);
+    if (!HasOwnScore()) {
+        // A MIDI document saves in its own format.
+        if (!HasOwnMidi())
+            return FALSE;
+        const BOOL saved = SaveAsType(path, OwnMidiSaveType(), false);
+        if (saved)
+            SetMelvane4DocProgramText(optionLastMidiFolder, Melvane4DocFolderOf(path));
+        return saved;
+    }
     IdleScope idle(m_bIdle);
     if (!WriteLnf(path)) {
         Melvane4DocReportSaveFailure(path);
@@ -74,35 +82,62 @@ void CMelvane4Doc::OnFileSave()
     }
     if (HasOwnScore())
         SaveAsType(GetPathName(), saveLnf, false);
+    else if (HasOwnMidi())
+        SaveAsType(GetPathName(), OwnMidiSaveType(), false);
+}
+
+int CMelvane4Doc::OwnMidiSaveType() const
+{
+    return m_pMidi != nullptr && m_pMidi->GetFileFormat() == 1 ? saveMidiFormat1 : saveMidiFormat0;
 }
 
 void CMelvane4Doc::OnFileSaveAs()
 {
-    if (!HasOwnScore())
+    const bool score = HasOwnScore();
+    if (!score && !HasOwnMidi())
         return;
     CString proposed = SuggestSaveName(GetPathName(), "lnf");
     // An imported score proposes its source's name as an LNF file beside it.
     if (GetPathName().IsEmpty() && !m_strImportSource.IsEmpty())
         proposed = Melvane4DocWithoutExtension(m_strImportSource) + ".lnf";
+    // A score saves as LNF, MusicXML or MIDI; MIDI data alone only as MIDI.
+    const unsigned mask = score ? JXQtFileDialog::kMelvaneFiles | JXQtFileDialog::kMusicXml |
+                                      JXQtFileDialog::kMidiFormat0 | JXQtFileDialog::kMidiFormat1
+                                : JXQtFileDialog::kMidiFormat0 | JXQtFileDialog::kMidiFormat1;
+    const unsigned preselected = score ? JXQtFileDialog::kMelvaneFiles : JXQtFileDialog::kMidiFormat0;
     unsigned filter = 0;
     const QString chosen = JXQtFileDialog::GetSaveFileName(
-        JXQtFileDialog::kMelvaneFiles, JXQtFileDialog::kMelvaneFiles,
-        QString::fromUtf8(static_cast<const char*>(proposed)), &filter);
+        mask, preselected, QString::fromUtf8(static_cast<const char*>(proposed)), &filter);
     if (chosen.isEmpty())
         return;
+    int type = saveLnf;
+    const char* extension = ".lnf";
+    switch (filter) {
+    case JXQtFileDialog::kMusicXml: type = saveMusicXml; extension = ".xml"; break;
+    case JXQtFileDialog::kMidiFormat0: type = saveMidiFormat0; extension = ".mid"; break;
+    case JXQtFileDialog::kMidiFormat1: type = saveMidiFormat1; extension = ".mid"; break;
+    default: break;
+    }
+    // MIDI data alone never becomes an LNF file.
+    if (!score && type == saveLnf) {
+        type = saveMidiFormat0;
+        extension = ".mid";
+    }
     // A name typed without extension gets the one of the chosen type.
     CString path(chosen.toUtf8().constData());
     if (Melvane4DocExtension(path).IsEmpty())
-        path += ".lnf";
-    SaveAsType(path, saveLnf, false);
+        path += extension;
+    SaveAsType(path, type, false);
     m_bRecognized = false;
 }
 
-BOOL CMelvane4Doc::SaveAsType(const CString& path, int type, bool /*fromAudio*/)
+BOOL CMelvane4Doc::SaveAsType(const CString& path, int type, bool fromAudio)
 {
     IdleScope idle(m_bIdle);
     if (type == saveMusicXml)
         return ExportMusicXml(path) ? TRUE : FALSE;
+    if (type == saveMidiFormat0 || type == saveMidiFormat1)
+        return SaveMidiFile(path, type, fromAudio);
     if (type != saveLnf) {
         AfxMessageBox("Not Implemented!", MB_OK);
         return FALSE;

@@ -22,6 +22,7 @@
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CScore.h"
 #include "Threads/CMacProgressThread.h"
+#include "MidiThread.h"
 
 #include <algorithm>
 #include <memory>
@@ -103,6 +104,9 @@ void CTransposeTask::SetRunParameters(CEditTransaction& transaction, int interva
 
 bool CTransposeTask::RunTask(CProgressInterface* progress, void* task)
 {
+    // The transposed notes render again into the score's MIDI rendition,
+    // while the user-interface thread waits behind the progress dialog.
+    const CMidiThreadAdmission admitted;
     return static_cast<CTransposeTask*>(task)->Run(progress);
 }
 

@@ -1,4 +1,6 @@
 #include "CMelvane4View.h"
+#include "CMidi.h"
+#include "Playback/PlayHints.h"
 
 #include "CEMFSplitter.h"
 #include "CFrameWnd.h"
@@ -175,7 +177,7 @@ void CMelvane4View::ApplyPanesOption()
         document->UpdateAllViews(nullptr, hintImages);
 }
 
-void CMelvane4View::OnUpdate(CView* /*pSender*/, LPARAM lHint, CObject* /*pHint*/)
+void CMelvane4View::OnUpdate(CView* /*pSender*/, LPARAM lHint, CObject* pHint)
 {
     if (!EnsureContext())
         return;
@@ -204,12 +206,28 @@ void CMelvane4View::OnUpdate(CView* /*pSender*/, LPARAM lHint, CObject* /*pHint*
         if (IsEditingPane())
             Invalidate(FALSE);
         break;
+    case hintPlayTime:
+        ShowPlayTimeInStatusBar(dynamic_cast<const CPlayTimeHint*>(pHint));
+        break;
     case hintPages:
         m_pContext->UpdatePageLines();
         Invalidate(FALSE);
         break;
     default: break;
     }
+}
+
+void CMelvane4View::ShowPlayTimeInStatusBar(const CPlayTimeHint* hint)
+{
+    CStatusBarMac* bar = GetStatusBar();
+    if (bar == nullptr || !IsEditingPane() || hint == nullptr || hint->GetMidi() == nullptr)
+        return;
+    // Measure, beat and tick of the play position while it plays; the
+    // pointer's position takes the pane again once playback stopped.
+    CString text;
+    if (hint->IsPlaying() && hint->GetPerformanceTime() >= 0)
+        text.Format(" Playing %s", static_cast<const char*>(hint->GetMidi()->FormatTime(hint->GetPerformanceTime())));
+    bar->SetPaneText(kPanePosition, text);
 }
 
 void CMelvane4View::UpdateStatusPanes()

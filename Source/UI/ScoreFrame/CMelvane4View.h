@@ -26,6 +26,8 @@ class CCmdUI;
 class CEMFSplitter;
 class CEMFSystemDlg;
 class CMelvane4Doc;
+class CNativeSoundsDevice;
+class CPlayTimeHint;
 class CStatusBarMac;
 
 class CMelvane4View : public CScrollZoomView, public IScoreContextView, public IScoreRulerOwner {
@@ -37,7 +39,7 @@ public:
     static constexpr UINT kBusyTimer = 6;
     static constexpr UINT kBusyPoll = 500;
     // Update hints of the document.
-    enum Hint : LPARAM { hintAll = 0, hintPlayPosition = 1, hintImages = 3, hintPages = 14 };
+    enum Hint : LPARAM { hintAll = 0, hintPlayPosition = 1, hintPlayTime = 2, hintImages = 3, hintPages = 14 };
     // Status-bar panes.
     static constexpr int kPanePage = 1;
     static constexpr int kPanePosition = 2;
@@ -106,6 +108,8 @@ public:
     // shows it; empty for units other than inches (0) and centimetres (1).
     static CString FormatPosition(CPoint pagePoint, int units);
     void ShowPositionInStatusBar(CPoint pagePoint);
+    // While the document plays, the position pane shows where it plays.
+    void ShowPlayTimeInStatusBar(const CPlayTimeHint* hint);
     void UpdateRulers();
     // Draws the score at once, outside the paint pass.
     void RedrawNow();
@@ -285,6 +289,16 @@ public:
     // extension is offered; a failed export tells the user.
     void OnExportMusicXml();
     CString ProposeMusicXmlName() const;
+    // Command 64719: the document's MIDI rendition rendered and encoded as
+    // an MP3 file; any failure says "Exporting to MP3 failed" and leaves no
+    // file (one already there stays).
+    void OnExportMp3();
+    // The name offered: the path with ".mp3" for its file name's extension,
+    // or the name the document proposes.
+    CString ProposeMp3Name() const;
+    // The device renders the document into the audio file; false without a
+    // device or writer, or when rendering failed or was cancelled.
+    bool RenderWithNativeSounds(CNativeSoundsDevice* device, const CString& wavPath);
     // Print, Save as PDF and the MusicXML export.
     static void RegisterOutputCommands();
     // ---- View modes, the voice colour menu, the start and minute timers ----------------------

@@ -28,6 +28,7 @@ constexpr UINT kCmdPrint = 57607;
 constexpr UINT kCmdPrintDirect = 57608;
 constexpr UINT kCmdSaveAsPdf = 34106;
 constexpr UINT kCmdExportMusicXml = 32925;
+constexpr UINT kCmdExportMp3 = 64719;
 constexpr UINT kOptionPrintColours = 1539;
 constexpr int kPrintResolution = 7200;
 constexpr double kPrintUnitsPerInch = 9144.0;
@@ -195,6 +196,7 @@ void CMelvane4View::RegisterOutputCommands()
     Registrar::RegisterCommand(registry, kCmdSaveAsPdf, &CMelvane4View::OnSaveAsPdf, &CMelvane4View::OnUpdateEnabled);
     Registrar::RegisterCommand(registry, kCmdExportMusicXml, &CMelvane4View::OnExportMusicXml,
                                &CMelvane4View::OnUpdateEnabled);
+    Registrar::RegisterCommand(registry, kCmdExportMp3, &CMelvane4View::OnExportMp3, &CMelvane4View::OnUpdateEnabled);
 }
 
 } // namespace jx

@@ -55,6 +55,8 @@ constexpr DefaultApplicationShortcut kDefaultApplicationShortcuts[] = {
     {64766, "F1"}, {64759, "F2"}, {64768, "F3"}, {64763, "F4"}, {64760, "F5"}, {64769, "F6"},
     {64772, "F7"}, {64770, "F8"}, {64765, "F9"}, {64771, "F10"}, {64762, "F11"}, {64761, "F12"},
     {16529, "Shift+T"}, {33207, "Shift+H"},
+    // Play-pause and stop-and-rewind of the active document.
+    {32869, "Space"}, {32871, ","},
 };
 
 QKeySequence DefaultShortcutKeys(const char* text)

@@ -1,0 +1,180 @@
+// The score document's playback and MIDI commands: play, pause, stop and
+// rewind, the recording commands that stay disabled, swing and randomizer,
+// the program's MIDI input switches, with their update rules.
+#include "CMelvane4Doc.h"
+
+#include "CCmdUI.h"
+#include "CMidi.h"
+#include "Commands/JXQtActionManager.h"
+#include "Options/ProgramOptions.h"
+
+namespace jx {
+
+namespace {
+
+struct Melvane4DocCommandsRegistration {
+    Melvane4DocCommandsRegistration()
+    {
+        JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::Melvane4Doc, &CMelvane4Doc::RegisterCommands);
+    }
+};
+const Melvane4DocCommandsRegistration g_melvane4DocCommandsRegistration;
+
+enum Melvane4DocCommand : int {
+    docCmdPlayPause = 32869,
+    docCmdStop = 32870,
+    docCmdStopAndRewind = 32871,
+    docCmdPlayPauseToolbar = 32922,
+    docCmdKaraoke = 33134,
+    docCmdRecord = 22442,
+    docCmdRecordNewTrack = 33176,
+    docCmdStepRecording = 22459,
+    docCmdExternalTimer = 22450,
+    docCmdSynchroStart = 22451,
+    docCmdMetronome = 22453,
+    docCmdRandomizer = 32800,
+    docCmdSwing = 32794,
+};
+
+// Program options the MIDI input switches toggle.
+constexpr std::pair<int, UINT> kDocSwitchOptions[] = {
+    {docCmdExternalTimer, 1430}, {docCmdSynchroStart, 1440}, {docCmdMetronome, 1431}};
+
+// The hint that the current position of the MIDI data changed.
+constexpr int kDocHintPositionChanged = 12;
+
+UINT Melvane4DocSwitchOption(UINT command)
+{
+    for (const auto& [id, option] : kDocSwitchOptions)
+        if (static_cast<UINT>(id) == command)
+            return option;
+    return 0;
+}
+
+} // namespace
+
+void CMelvane4Doc::RegisterCommands()
+{
+    using Registrar = JXQtCommandRegistrar<CMelvane4Doc, TargetDocument>;
+    JXQtActionManager* registry = JXQtActionManager::Instance();
+    Registrar::RegisterCommand(registry, docCmdPlayPause, &CMelvane4Doc::OnPlayPause, &CMelvane4Doc::OnUpdatePlayback);
+    Registrar::RegisterCommand(registry, docCmdStop, &CMelvane4Doc::OnStop, &CMelvane4Doc::OnUpdatePlayback);
+    Registrar::RegisterCommand(registry, docCmdStopAndRewind, &CMelvane4Doc::OnStopAndRewind,
+                               &CMelvane4Doc::OnUpdatePlayback);
+    Registrar::RegisterCommand(registry, docCmdPlayPauseToolbar, &CMelvane4Doc::OnPlayPause);
+    for (int id : {docCmdKaraoke, docCmdRecord, docCmdRecordNewTrack, docCmdStepRecording})
+        Registrar::RegisterCommand(registry, id, &CMelvane4Doc::OnUpdateDisabledCommand,
+                                   &CMelvane4Doc::OnUpdateDisabled);
+    for (const auto& [id, option] : kDocSwitchOptions)
+        Registrar::RegisterCommand(registry, id, &CMelvane4Doc::OnToggleProgramOption,
+                                   &CMelvane4Doc::OnUpdateProgramOption);
+    Registrar::RegisterCommand(registry, docCmdRandomizer, &CMelvane4Doc::OnRandomizer,
+                               &CMelvane4Doc::OnUpdateRandomizer);
+    Registrar::RegisterCommand(registry, docCmdSwing, &CMelvane4Doc::OnSwing, &CMelvane4Doc::OnUpdateSwing);
+}
+
+// ---- Handlers ---------------------------------------------------------------------------------
+
+void CMelvane4Doc::OnPlay()
+{
+    if (m_pMidi == nullptr || IsJukeboxPlaying())
+        return;
+    m_pMidi->Play();
+}
+
+void CMelvane4Doc::OnPause()
+{
+    if (m_pMidi != nullptr)
+        m_pMidi->Pause();
+}
+
+void CMelvane4Doc::OnStop()
+{
+    if (m_pMidi != nullptr)
+        m_pMidi->Stop();
+}
+
+void CMelvane4Doc::OnStopAndRewind()
+{
+    if (m_pMidi == nullptr || IsJukeboxPlaying())
+        return;
+    OnStop();
+    m_pMidi->SetPlayCursor(-1);
+    UpdateMidiViews(nullptr, kDocHintPositionChanged, nullptr);
+}
+
+void CMelvane4Doc::OnPlayPause()
+{
+    if (m_pMidi == nullptr)
+        return;
+    if (m_pMidi->IsPlaying())
+        OnPause();
+    else
+        OnPlay();
+}
+
+void CMelvane4Doc::OnUpdateDisabledCommand() {}
+
+void CMelvane4Doc::OnToggleProgramOption(UINT id)
+{
+    if (const UINT option = Melvane4DocSwitchOption(id))
+        SetProgramOption(option, GetProgramOption(option, 0) != 0 ? 0 : 1);
+}
+
+void CMelvane4Doc::OnSwing()
+{
+    SetDocumentOption(kDocOptionSwing, GetPrefBool(kDocOptionSwing) != FALSE ? 0 : 1);
+    ApplyPlaybackStyles();
+    UpdateAllViews(nullptr);
+}
+
+void CMelvane4Doc::OnRandomizer()
+{
+    SetDocumentOption(kDocOptionRandomizer, GetPrefBool(kDocOptionRandomizer) != FALSE ? 0 : 1);
+    ApplyPlaybackStyles();
+    UpdateAllViews(nullptr);
+}
+
+// ---- Update rules -----------------------------------------------------------------------------
+
+void CMelvane4Doc::OnUpdatePlayback(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_pMidi != nullptr && !IsJukeboxPlaying());
+}
+
+void CMelvane4Doc::OnUpdateDisabled(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(FALSE);
+    pCmdUI->SetCheck(0);
+}
+
+void CMelvane4Doc::OnUpdateProgramOption(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+    pCmdUI->SetCheck(GetProgramOption(Melvane4DocSwitchOption(pCmdUI->m_nID), 0) != 0 ? 1 : 0);
+}
+
+namespace {
+
+// Enabled on a score that plays; the check follows the option, and a
+// disabled command shows it only for MIDI data of this document.
+void Melvane4DocUpdateStyleCommand(CCmdUI* pCmdUI, bool ownScore, bool ownMidi, bool option)
+{
+    const bool enabled = ownScore && ownMidi;
+    pCmdUI->Enable(enabled);
+    pCmdUI->SetCheck((enabled || ownMidi) && option ? 1 : 0);
+}
+
+} // namespace
+
+void CMelvane4Doc::OnUpdateSwing(CCmdUI* pCmdUI)
+{
+    Melvane4DocUpdateStyleCommand(pCmdUI, HasOwnScore(), HasOwnMidi(), GetPrefBool(kDocOptionSwing) != FALSE);
+}
+
+void CMelvane4Doc::OnUpdateRandomizer(CCmdUI* pCmdUI)
+{
+    Melvane4DocUpdateStyleCommand(pCmdUI, HasOwnScore(), HasOwnMidi(), GetPrefBool(kDocOptionRandomizer) != FALSE);
+}
+
+} // namespace jx

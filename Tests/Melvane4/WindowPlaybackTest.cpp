@@ -1,0 +1,212 @@
+// The sample plays through the running program: the space bar plays,
+// pauses and resumes, the comma stops and rewinds, the status bar shows
+// where the score plays, and the Playback menu's commands follow their
+// update rules.
+#include "AudioAnalysis.h"
+#include "CFluidSynthFileWriter.h"
+#include "CMidi.h"
+#include "CMidiOutputRouter.h"
+#include "CNativeSoundsDeviceList.h"
+#include "CStatusBarMac.h"
+#include "Controls/JXQtFileDialog.h"
+#include "Document/CView.h"
+#include "File/CMidiFileWriter.h"
+#include "Options/IPropertiesOwner.h"
+#include "IAudioExportDocument.h"
+#include "StartupEditingWindow.h"
+#include "Threads/CMacProgressThread.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace jx::test {
+namespace {
+
+// A view of the document that only remembers the hints it was sent, as a
+// MIDI view of the document would receive them.
+class PlaybackHintRecorder : public CView {
+public:
+    void OnDraw(CDC* /*pDC*/) override {}
+    void OnUpdate(CView* /*pSender*/, LPARAM lHint, CObject* /*pHint*/) override { hints.push_back(lHint); }
+    std::vector<LPARAM> hints;
+};
+
+class WindowPlaybackTest : public StartupEditingWindowTest {
+protected:
+    void TearDown() override
+    {
+        if (document != nullptr && recorder.GetDocument() != nullptr)
+            document->RemoveView(&recorder);
+        CloseEditedDocument();
+    }
+
+    bool Enabled(int command)
+    {
+        JXQtActionManager* registry = JXQtActionManager::Instance();
+        registry->UpdateAllActions();
+        JXQtAction* action = registry->FindAction(command);
+        return action != nullptr && action->isEnabled();
+    }
+
+    CString PositionPane() const
+    {
+        CStatusBarMac* bar = view->GetStatusBar();
+        QToolButton* pane = bar != nullptr ? bar->GetPane(CMelvane4View::kPanePosition) : nullptr;
+        return pane != nullptr ? CString(pane->text()) : CString();
+    }
+
+    PlaybackHintRecorder recorder;
+};
+
+TEST_F(WindowPlaybackTest, SpacePlaysPausesAndResumesAndCommaStopsAndRewinds)
+{
+    OpenForEditing(QStringLiteral("playback.lnf"));
+    ASSERT_NE(document->GetMidi(), nullptr) << "the opened score has its rendition";
+    CMidi& midi = *document->GetMidi();
+    document->AddView(&recorder);
+    // No output device: the clock and the hints run as they would, without
+    // opening a synthesizer at every start.
+    CMidiOutputRouter& router = CMidiOutputRouter::Get();
+    const std::uint32_t enabled = router.GetEnabledMask();
+    router.SetDevices(router.GetDevices(), 0);
+    struct RestoreDevices {
+        CMidiOutputRouter& router;
+        std::uint32_t mask;
+        ~RestoreDevices() { router.SetDevices(router.GetDevices(), mask); }
+    } restore{router, enabled};
+    for (int command : {32869, 32870, 32871})
+        EXPECT_TRUE(Enabled(command)) << command;
+    for (int command : {33134, 22442, 33176, 22459})
+        EXPECT_FALSE(Enabled(command)) << command << " stays disabled";
+    for (int command : {32794, 32800})
+        EXPECT_TRUE(Enabled(command)) << command << " on a score";
+
+    Press(Qt::Key_Space);
+    ASSERT_TRUE(midi.IsPlaying()) << "the space bar plays the score";
+    // Real time: the second beat comes after about half a second.
+    StartupSettleUntil([&] { return PositionPane().Find(" Playing 1:2:") == 0; }, 5000);
+    EXPECT_EQ(PositionPane().Find(" Playing 1:2:"), 0) << static_cast<const char*>(PositionPane());
+    const QString screenshots = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");
+    if (!screenshots.isEmpty())
+        Main()->grab().save(screenshots + "/playback-minuet.png", "PNG");
+
+    Press(Qt::Key_Space);
+    EXPECT_FALSE(midi.IsPlaying()) << "again: paused";
+    EXPECT_TRUE(midi.IsPaused());
+    Press(Qt::Key_Space);
+    EXPECT_TRUE(midi.IsPlaying()) << "and again: it goes on";
+
+    recorder.hints.clear();
+    Press(Qt::Key_Comma);
+    EXPECT_FALSE(midi.IsPlaying());
+    EXPECT_FALSE(midi.IsPaused()) << "stopped, not paused";
+    EXPECT_EQ(midi.GetPlayCursor(), -1);
+    EXPECT_NE(std::find(recorder.hints.begin(), recorder.hints.end(), 12), recorder.hints.end())
+        << "the document's views hear of the new position";
+}
+
+TEST_F(WindowPlaybackTest, MidiFileOpensThroughTheProgramWithoutSwingOrRandomizer)
+{
+    OpenForEditing(QStringLiteral("to-midi.lnf"));
+    const QString midiPath = QFileInfo(path).absolutePath() + "/to-midi.mid";
+    ASSERT_TRUE(document->SaveAsType(CString(midiPath), CMelvane4Doc::saveMidiFormat1, true));
+    CloseEditedDocument();
+    auto* midiDocument = dynamic_cast<CMelvane4Doc*>(TestApp().OpenDocumentFile(CString(midiPath)));
+    ASSERT_NE(midiDocument, nullptr);
+    document = midiDocument;
+    StartupSettleFor(100);
+    ASSERT_TRUE(midiDocument->IsMidiOnly());
+    EXPECT_TRUE(Enabled(32869)) << "MIDI data plays";
+    for (int command : {32794, 32800, 33134})
+        EXPECT_FALSE(Enabled(command)) << command << " needs a score";
+    EXPECT_TRUE(Melvane4Boxes::Texts().empty());
+}
+
+// The rendition saved for a renderer of the test's own.
+class PlaybackRendition : public IAudioExportDocument {
+public:
+    explicit PlaybackRendition(CMidi& midi) : m_midi(midi) {}
+    bool StartPlayback() override { return false; }
+    bool StopPlayback() override { return false; }
+    bool SaveMidiRendition(const CString& path) override { return CMidiFileWriter(&m_midi).Save(0, path); }
+
+private:
+    CMidi& m_midi;
+};
+
+TEST_F(WindowPlaybackTest, SaveAsMp3WritesTheRenderedSampleAndAFailedRenderWritesNothing)
+{
+    if (!HaveMpg123())
+        GTEST_SKIP() << "mpg123 is not installed";
+    OpenForEditing(QStringLiteral("mp3.export.lnf"));
+    for (std::uint32_t slot = 0; slot < 5; ++slot)
+        if (GetNativeSoundsDevices().GetAt(slot) != nullptr)
+            GTEST_SKIP() << "a sound device is open; this run renders through the SoundFont writer";
+    // Debian's small General MIDI SoundFont, as the audio export tests use.
+    const NativeSoundsSlotOptions options = GetNativeSoundsSlotOptions(0);
+    IPropertiesOwner& settings = **GetSettingsApp();
+    const CString soundfonts = settings.GetString(static_cast<UINT>(options.soundfonts));
+    settings.SetString(static_cast<UINT>(options.soundfonts), CString("/usr/share/sounds/sf2/TimGM6mb.sf2"));
+    struct RestoreSoundfonts {
+        IPropertiesOwner& settings;
+        UINT id;
+        CString value;
+        ~RestoreSoundfonts() { settings.SetString(id, value); }
+    } restore{settings, static_cast<UINT>(options.soundfonts), soundfonts};
+    QTemporaryDir folder;
+    const QString mp3 = folder.filePath("minuet.mp3");
+    std::vector<JXQtFileDialog::Request> asked;
+    JXQtFileDialog::SetAnswerer([&](const JXQtFileDialog::Request& request, QString&) {
+        asked.push_back(request);
+        return QStringList{mp3};
+    });
+    JXQtActionManager::Instance()->FindAction(64719)->trigger();
+    StartupSettleFor(50);
+    ASSERT_EQ(asked.size(), 1u);
+    // Only the file name's extension is replaced: "mp3.export.lnf" gives
+    // "mp3.export.mp3", not "mp3.mp3".
+    EXPECT_EQ(asked[0].folder, QFileInfo(path).absolutePath() + "/mp3.export.mp3");
+    EXPECT_TRUE(Melvane4Boxes::Texts().empty());
+
+    // The same rendition rendered again gives the length the MP3 must have.
+    const QString raw = folder.filePath("expected.raw");
+    CFluidSynthFileWriter writer(options.settings, options.soundfonts, CString(raw));
+    PlaybackRendition rendition(*document->GetMidi());
+    ASSERT_TRUE(writer.Prepare(&rendition));
+    CMacProgressThread runner(
+        [&writer](CProgressInterface* progress) {
+            writer.Write(progress);
+            return !progress->IsCancelled();
+        },
+        1);
+    ASSERT_EQ(runner.Execute(), 1);
+    QFile::remove(QString::fromUtf8(static_cast<const char*>(writer.GetMidiPath())));
+    const std::string decoded = folder.filePath("decoded.wav").toStdString();
+    ASSERT_TRUE(DecodeMp3(mp3.toStdString(), decoded));
+    EXPECT_NEAR(static_cast<double>(WavFrameCount(decoded)), static_cast<double>(QFileInfo(raw).size() / 4), 1152);
+    EXPECT_GT(QFileInfo(raw).size() / 4, 10 * 44100) << "the minuet plays for more than ten seconds";
+
+    // Nowhere to render: the user is told, and no MP3 appears.
+    const QString failed = folder.filePath("failed.mp3");
+    JXQtFileDialog::SetAnswerer([&](const JXQtFileDialog::Request&, QString&) { return QStringList{failed}; });
+    const QByteArray temporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", "/dev/null/no-folder");
+    JXQtActionManager::Instance()->FindAction(64719)->trigger();
+    qputenv("TMPDIR", temporary);
+    if (temporary.isEmpty())
+        qunsetenv("TMPDIR");
+    JXQtFileDialog::SetAnswerer(nullptr);
+    EXPECT_EQ(Melvane4Boxes::Texts(), std::vector<std::string>{"Exporting to MP3 failed"});
+    EXPECT_FALSE(QFile::exists(failed));
+    EXPECT_FALSE(QFile::exists(failed + ".part"));
+}
+
+} // namespace
+} // namespace jx::test
