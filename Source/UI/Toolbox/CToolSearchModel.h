@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class QAction;
+
 namespace jx {
 
 class CToolSearchItem : public QStandardItem {
