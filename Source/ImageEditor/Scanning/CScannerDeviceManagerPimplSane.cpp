@@ -14,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -73,6 +75,14 @@ void SetSaneNumberOption(SANE_Handle handle, const char* name, int value)
 CScannerDeviceManagerPimplSane::CScannerDeviceManagerPimplSane()
 {
     std::lock_guard lock(SaneLock());
+    // Backends that read in a thread cancel it on sane_cancel, after closing
+    // its pipe; the reader then formats the broken pipe through strerror.
+    // Were libc's message catalogue first looked up there, the cancel could
+    // land in that lookup while it holds libc's locale lock, and the next
+    // locale change (at the latest at exit) would wait forever. Looked up
+    // once here, the reader finds the answer cached.
+    static const bool messagesLookedUp = strerror(EPIPE) != nullptr;
+    (void)messagesLookedUp;
     SANE_Int version = 0;
     m_initialised = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
 }
