@@ -12,7 +12,7 @@
 #include "CMidiTrack.h"
 #include "Controls/JXQtFileDialog.h"
 #include "File/CMidiFileWriter.h"
-#include "LockedFolder.h"
+#include "ReadOnlyFolder.h"
 #include "Options/IPropertiesOwner.h"
 #include "Skeleton/CScore.h"
 
@@ -252,7 +252,7 @@ TEST_F(Melvane4DocMidiTest, FailedMidiWriteIsReportedAndKeepsTheOldFileAndTheDoc
     const QString target = locked + "/song.mid";
     MidiDocWrite(target, QByteArray("the user's own file"));
     {
-        LockedFolder lock(locked);
+        ReadOnlyFolder lock(locked);
         if (lock.Leaks())
             GTEST_SKIP() << "this user can write into a read-only folder";
         EXPECT_FALSE(document.SaveAsType(MidiDocPath(target), CMelvane4Doc::saveMidiFormat1, false));

@@ -15,7 +15,7 @@
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystemManager.h"
 #include "Items/CBarlineChunk.h"
-#include "LockedFolder.h"
+#include "ReadOnlyFolder.h"
 #include "Skeleton/CSystem.h"
 
 #include <QDir>
@@ -277,7 +277,7 @@ TEST_F(Melvane4DocTest, SaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile)
     document.SetPathName(DocTestPath(target), FALSE);
     document.GetScore()->SetTitle("Changed");
     document.SetModifiedFlag(TRUE);
-    LockedFolder lock(lockedPath);
+    ReadOnlyFolder lock(lockedPath);
     if (lock.Leaks())
         GTEST_SKIP() << "this user can write into a read-only folder";
     DocTestBoxes().clear();

@@ -1,5 +1,5 @@
-// A folder made read-only for one test, so that saving into it fails as it
-// would for the user.
+// A folder nothing can be written into while the object lives, so that
+// saving into it fails as it would for the user.
 #pragma once
 
 #include <QDir>
