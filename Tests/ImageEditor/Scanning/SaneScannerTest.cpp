@@ -168,7 +168,9 @@ TEST_F(SaneScanner, AFailedReadGivesNoPageAndSaysSo)
     if (IsSkipped())
         return;
     ScanLogCapture capture;
-    CImage page = Scan(1, 8);
+    // A frame that fits the backend's pipe, as in the cancel test below: the
+    // failed read ends the scan while the reader may still be running.
+    CImage page = Scan(1, 8, false, 0.8);
     const std::string log = capture.Text();
     EXPECT_EQ(page.GetImage(), nullptr);
     EXPECT_EQ(events, (std::vector<std::string>{"status Scanning...", "status Scanning failed", "done 100"}));
