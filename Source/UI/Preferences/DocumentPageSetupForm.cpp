@@ -22,7 +22,7 @@ namespace jx {
 
 namespace {
 
-using Ids = CDialogDocumentPageSetup;
+using SetupIds = CDialogDocumentPageSetup;
 
 class DocumentPageSetupForm : public JXQtUI {
 protected:
@@ -46,14 +46,14 @@ protected:
             SetControlID(group, groupId, kKindGroupBox);
             SetControlID(combo, comboId, kKindComboBox);
         };
-        comboGroup("groupBoxMargins", "Page Margins", Ids::kMarginsGroupId, "comboBoxMargins", Ids::kModeComboId, 0);
-        comboGroup("groupBoxTypes", "Page Types", Ids::kTypesGroupId, "comboBoxTypes", Ids::kTypeComboId, 1);
-        comboGroup("groupBoxOrientation", "Page Orientation", Ids::kOrientationGroupId, "comboBoxOrientation",
-                   Ids::kOrientationComboId, 2);
+        comboGroup("groupBoxMargins", "Page Margins", SetupIds::kMarginsGroupId, "comboBoxMargins", SetupIds::kModeComboId, 0);
+        comboGroup("groupBoxTypes", "Page Types", SetupIds::kTypesGroupId, "comboBoxTypes", SetupIds::kTypeComboId, 1);
+        comboGroup("groupBoxOrientation", "Page Orientation", SetupIds::kOrientationGroupId, "comboBoxOrientation",
+                   SetupIds::kOrientationComboId, 2);
 
         auto* layoutGroup = new QGroupBox(Tr("Page Layout"), widget);
         layoutGroup->setObjectName(QStringLiteral("groupBoxLayoutsForDocument"));
-        SetControlID(layoutGroup, Ids::kLayoutGroupId, kKindGroupBox);
+        SetControlID(layoutGroup, SetupIds::kLayoutGroupId, kKindGroupBox);
         grid->addWidget(layoutGroup, 3, 0);
         auto* pairs = new QGridLayout(layoutGroup);
         pairs->setObjectName(QStringLiteral("gridLayoutDefaults"));
@@ -63,10 +63,10 @@ protected:
             int labelId;
             const char* combo;
             int comboId;
-        } kPairs[] = {{"labelFront", "Front Page", Ids::kFrontLabelId, "comboBoxFront", Ids::kFrontComboId},
-                      {"labelLeft", "Left Page", Ids::kLeftLabelId, "comboBoxLeft", Ids::kLeftComboId},
-                      {"labelRight", "Right Page", Ids::kRightLabelId, "comboBoxRight", Ids::kRightComboId},
-                      {"labelCenter", "Page Alignment", Ids::kCenterLabelId, "comboBoxCenter", Ids::kCenterComboId}};
+        } kPairs[] = {{"labelFront", "Front Page", SetupIds::kFrontLabelId, "comboBoxFront", SetupIds::kFrontComboId},
+                      {"labelLeft", "Left Page", SetupIds::kLeftLabelId, "comboBoxLeft", SetupIds::kLeftComboId},
+                      {"labelRight", "Right Page", SetupIds::kRightLabelId, "comboBoxRight", SetupIds::kRightComboId},
+                      {"labelCenter", "Page Alignment", SetupIds::kCenterLabelId, "comboBoxCenter", SetupIds::kCenterComboId}};
         int row = 0;
         for (const auto& pair : kPairs) {
             auto* label = new QLabel(Tr(pair.text), layoutGroup);
@@ -92,25 +92,25 @@ protected:
         auto* allParts = new QCheckBox(Tr("Set these settings in all score-parts"), widget);
         allParts->setObjectName(QStringLiteral("checkBoxAllParts"));
         grid->addWidget(allParts, 6, 0);
-        SetControlID(allParts, Ids::kAllPartsId, kKindCheckBox);
+        SetControlID(allParts, SetupIds::kAllPartsId, kKindCheckBox);
 
         auto* available = new QGroupBox(Tr("Available Page Layouts"), widget);
         available->setObjectName(QStringLiteral("groupBoxAvailableLayouts"));
-        SetControlID(available, Ids::kAvailableGroupId, kKindGroupBox);
+        SetControlID(available, SetupIds::kAvailableGroupId, kKindGroupBox);
         grid->addWidget(available, 0, 1, 5, 1);
         auto* availableLayout = new QVBoxLayout(available);
         auto* list = new QListWidget(available);
         list->setObjectName(QStringLiteral("listWidget"));
         availableLayout->addWidget(list, 1);
-        SetControlID(list, Ids::kListId, kKindListBox);
+        SetControlID(list, SetupIds::kListId, kKindListBox);
         auto* listButtons = new QHBoxLayout;
         listButtons->addStretch();
         const struct {
             const char* name;
             const char* text;
             int id;
-        } kListButtons[] = {{"btnAdd", "Add", Ids::kAddId}, {"btnEdit", "Edit", Ids::kEditId},
-                            {"btnRemove", "Remove", Ids::kRemoveId}};
+        } kListButtons[] = {{"btnAdd", "Add", SetupIds::kAddId}, {"btnEdit", "Edit", SetupIds::kEditId},
+                            {"btnRemove", "Remove", SetupIds::kRemoveId}};
         for (const auto& entry : kListButtons) {
             auto* button = new QPushButton(Tr(entry.text), available);
             button->setObjectName(QLatin1String(entry.name));

@@ -21,7 +21,7 @@ namespace jx {
 
 namespace {
 
-using Ids = CPageTemplateSettings;
+using MarginIds = CPageTemplateSettings;
 
 // One value's widgets: its field, its spin box (arrows only) and its unit.
 struct MarginsValue {
@@ -72,10 +72,10 @@ protected:
             column->addStretch();
             return column;
         };
-        grid->addLayout(sideRow("label", "Top:", Ids::kTopId, "lineEditTopMargin", "spinBoxTopMargin",
+        grid->addLayout(sideRow("label", "Top:", MarginIds::kTopId, "lineEditTopMargin", "spinBoxTopMargin",
                                 "labelUnitTopMargin", 1088),
                         0, 1);
-        grid->addLayout(sideColumn("label_8", "Left:", Ids::kLeftId, "lineEditLeftMargin", "spinBoxLeftMargin",
+        grid->addLayout(sideColumn("label_8", "Left:", MarginIds::kLeftId, "lineEditLeftMargin", "spinBoxLeftMargin",
                                    "labelUnitLeftMargin", 1093),
                         1, 0);
         auto* preview = new JXQtPaintFrame(margins);
@@ -84,11 +84,11 @@ protected:
         preview->setFrameShadow(QFrame::Raised);
         preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         grid->addWidget(preview, 1, 1);
-        SetControlID(preview, Ids::kPreviewId, kKindStatic);
-        grid->addLayout(sideColumn("label_5", "Right:", Ids::kRightId, "lineEditRightMargin", "spinBoxRightMargin",
+        SetControlID(preview, MarginIds::kPreviewId, kKindStatic);
+        grid->addLayout(sideColumn("label_5", "Right:", MarginIds::kRightId, "lineEditRightMargin", "spinBoxRightMargin",
                                    "labelUnitRightMargin", 1089),
                         1, 2);
-        grid->addLayout(sideRow("label_4", "Bottom:", Ids::kBottomId, "lineEditBottomMargin",
+        grid->addLayout(sideRow("label_4", "Bottom:", MarginIds::kBottomId, "lineEditBottomMargin",
                                 "spinBoxBottomMargin", "labelUnitBottomMargin", 1092),
                         2, 1);
         grid->setRowStretch(1, 1);
@@ -100,7 +100,7 @@ protected:
         auto* name = new QLineEdit(Tr("New Layout"), widget);
         name->setObjectName(QStringLiteral("lineEditName"));
         side->addWidget(name);
-        SetControlID(name, Ids::kNameId, kKindEdit);
+        SetControlID(name, MarginIds::kNameId, kKindEdit);
 
         auto* layout = new QGroupBox(Tr("Page Layout"), widget);
         layout->setObjectName(QStringLiteral("groupBox_2"));
@@ -109,13 +109,13 @@ protected:
         form->setObjectName(QStringLiteral("gridLayoutPage"));
         form->addWidget(Label(layout, "label_9", "Page Width:"), 0, 0, 1, 3);
         const MarginsValue width =
-            Value(layout, Ids::kWidthId, "lineEditPageWidth", "spinBoxPageWidth", "labelUnitPageWidth", 1094);
+            Value(layout, MarginIds::kWidthId, "lineEditPageWidth", "spinBoxPageWidth", "labelUnitPageWidth", 1094);
         form->addWidget(width.edit, 1, 0);
         form->addWidget(width.spin, 1, 1);
         form->addWidget(width.unit, 1, 2);
         form->addWidget(Label(layout, "label_11", "Page Height:"), 2, 0, 1, 3);
         const MarginsValue height =
-            Value(layout, Ids::kHeightId, "lineEditPageHeight", "spinBoxPageHeight", "labelUnitPageHeight", 1090);
+            Value(layout, MarginIds::kHeightId, "lineEditPageHeight", "spinBoxPageHeight", "labelUnitPageHeight", 1090);
         form->addWidget(height.edit, 3, 0);
         form->addWidget(height.spin, 3, 1);
         form->addWidget(height.unit, 3, 2);
@@ -125,13 +125,13 @@ protected:
         type->addItems({Tr("Letter (8.5 x 11 in.)"), Tr("A4 (210 x 297 mm)"), Tr("Legal (8.5 x 14 in.)"),
                         Tr("Custom")});
         form->addWidget(type, 5, 0, 1, 3);
-        SetControlID(type, Ids::kTypeId, kKindComboBox);
+        SetControlID(type, MarginIds::kTypeId, kKindComboBox);
         form->addWidget(Label(layout, "label_14", "Orientation:"), 6, 0, 1, 3);
         auto* orientation = new QComboBox(layout);
         orientation->setObjectName(QStringLiteral("comboBoxOrientation"));
         orientation->addItems({Tr("Portrait"), Tr("Landscape")});
         form->addWidget(orientation, 7, 0, 1, 3);
-        SetControlID(orientation, Ids::kOrientationId, kKindComboBox);
+        SetControlID(orientation, MarginIds::kOrientationId, kKindComboBox);
 
         side->addStretch();
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, widget);
@@ -163,7 +163,7 @@ private:
         value.spin->setMaximumWidth(15);
         value.spin->setMinimumWidth(15);
         SetControlID(value.edit, id, kKindEdit);
-        SetControlID(value.spin, id + Ids::kSpinOffset, kKindSpin);
+        SetControlID(value.spin, id + MarginIds::kSpinOffset, kKindSpin);
         SetControlID(value.unit, unitId, kKindStatic);
         return value;
     }
