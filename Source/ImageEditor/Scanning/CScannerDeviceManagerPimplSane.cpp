@@ -80,9 +80,8 @@ CScannerDeviceManagerPimplSane::CScannerDeviceManagerPimplSane()
     // Were libc's message catalogue first looked up there, the cancel could
     // land in that lookup while it holds libc's locale lock, and the next
     // locale change (at the latest at exit) would wait forever. Looked up
-    // once here, the reader finds the answer cached.
-    static const bool messagesLookedUp = strerror(EPIPE) != nullptr;
-    (void)messagesLookedUp;
+    // here first, the reader finds the answer cached.
+    (void)strerror(EPIPE);
     SANE_Int version = 0;
     m_initialised = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
 }
