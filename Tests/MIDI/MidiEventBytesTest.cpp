@@ -371,7 +371,9 @@ TEST_F(MidiEventBytes, ClonesKeepClassIdOffsetsAndData)
         EXPECT_TRUE(event->GetOffset() == 30 || dynamic_cast<CMidiTimeSignature*>(event.get()));
         const std::unique_ptr<CMidiTrackEvent> copy(event->Clone());
         ASSERT_NE(copy, nullptr) << event->GetId();
-        EXPECT_EQ(typeid(*copy), typeid(*event)) << event->GetId();
+        const CMidiTrackEvent& copied = *copy;
+        const CMidiTrackEvent& original = *event;
+        EXPECT_EQ(typeid(copied), typeid(original)) << event->GetId();
         EXPECT_EQ(copy->GetId(), event->GetId());
         EXPECT_EQ(copy->GetStatus(0), event->GetStatus(0)) << event->GetId();
         EXPECT_EQ(copy->GetSubType(), event->GetSubType()) << event->GetId();

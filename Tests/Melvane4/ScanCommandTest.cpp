@@ -177,7 +177,10 @@ TEST_F(ScanCommandTest, CancelEndsWithoutPagesAndLeavesTheOptions)
 
 TEST_F(ScanCommandTest, ADeviceThatFailsEveryReadIsNotReadyAndCancelClosesTheDialog)
 {
-    StartSane("read-status-code \"SANE_STATUS_IO_ERROR\"");
+    // A bed of 2 cm: the whole frame fits the backend's pipe, so its reader
+    // has ended when the failed read ends the transfer (a reader cancelled
+    // while running can leave a C library lock held).
+    StartSane("read-status-code \"SANE_STATUS_IO_ERROR\"\ngeometry_max 20.0");
     SetProgramOption(CScanDlg::kOptionFlags, 0x196 & ~CScanDlg::kFlagAutoPreview);
     DialogDriver driver;
     driver.AnswerMessageBox(IDCANCEL);

@@ -15,10 +15,12 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace jx {
 
@@ -39,6 +41,11 @@ CString SaneText(const char* text)
 // Progress is reported when the percentage moves or after this long.
 constexpr qint64 kSaneProgressPeriodMs = 100;
 constexpr SANE_Int kSaneReadChunk = 32 * 1024;
+// Backends that read in a thread cancel that thread asynchronously when a
+// transfer ends early. A reader cancelled while it runs (inside malloc, say)
+// can leave a C library lock held, and the process hangs later. The pause
+// lets a reader that has just started reach its end or its blocking write.
+constexpr std::chrono::milliseconds kSaneReaderSettle{50};
 constexpr qint64 kSaneMaxFrameBytes = qint64{1} << 30;
 
 // Inches into the option's unit: millimetres, or pixels at the resolution.
@@ -290,8 +297,6 @@ ImageBuffer* CScannerDeviceManagerPimplSane::Scan()
                 emit m_signals->progress(false, static_cast<float>(percent), cancelled);
                 if (cancelled) {
                     m_cancelled = true;
-                    std::lock_guard lock(SaneLock());
-                    sane_cancel(handle);
                     status = SANE_STATUS_CANCELLED;
                     break;
                 }
@@ -308,6 +313,8 @@ ImageBuffer* CScannerDeviceManagerPimplSane::Scan()
             break;
     }
     std::optional<double> xDpi, yDpi;
+    if (failedCall != nullptr)
+        std::this_thread::sleep_for(kSaneReaderSettle);
     {
         std::lock_guard lock(SaneLock());
         // Ends the scan (and a cancelled one) whatever its outcome.

@@ -17,6 +17,11 @@ public:
     // Writes the content to the option, which stores it at once.
     void Save() const;
 
+    // The fields of a ";"-joined text: empty fields count, a ";" at the very
+    // end makes no extra field.
+    static std::vector<std::string> Split(const std::string& text, char separator);
+    static std::string Join(const std::vector<std::string>& fields, char separator);
+
     virtual void FromString(const std::string& text) = 0;
     virtual std::string ToString() const = 0;
 
@@ -24,11 +29,6 @@ public:
 
 protected:
     ~CPropertyStringManager() = default;
-
-    // The fields of a ";"-joined text: empty fields count, a ";" at the very
-    // end makes no extra field.
-    static std::vector<std::string> Split(const std::string& text, char separator);
-    static std::string Join(const std::vector<std::string>& fields, char separator);
 
 private:
     std::int32_t m_nOption;

@@ -1,5 +1,6 @@
 #include "CVstPluginsModel.h"
 
+#include "CPropertyStringManager.h"
 #include "base/Logging.h"
 
 #include <algorithm>
@@ -7,23 +8,6 @@
 namespace jx {
 
 namespace {
-
-// Empty fields count; a separator at the very end makes no extra field.
-std::vector<std::string> SplitPluginText(const std::string& text, char separator)
-{
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find(separator, start);
-        if (end == std::string::npos) {
-            fields.push_back(text.substr(start));
-            break;
-        }
-        fields.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return fields;
-}
 
 bool ReadFlagsField(const std::string& text, std::uint32_t& value)
 {
@@ -39,8 +23,8 @@ bool ReadFlagsField(const std::string& text, std::uint32_t& value)
 void CVstPluginsModel::FromString(const std::string& text)
 {
     Clear();
-    for (const std::string& record : SplitPluginText(text, ';')) {
-        const std::vector<std::string> fields = SplitPluginText(record, '|');
+    for (const std::string& record : CPropertyStringManager::Split(text, ';')) {
+        const std::vector<std::string> fields = CPropertyStringManager::Split(record, '|');
         auto plugin = std::make_unique<VstPlugin>();
         if (fields.size() != 3 || !ReadFlagsField(fields[2], plugin->flags))
             continue;

@@ -30,7 +30,7 @@ public:
         Write("test.conf", "number_of_devices 2\nmode Gray\ndepth 8\nresolution 100\n"
                            "test-picture \"Grid\"\nhand-scanner false\nthree-pass false\n"
                            "read-limit false\nread-delay false\nread-status-code \"Default\"\n"
-                           "fuzzy-parameters false\nppl-loss 0\n" +
+                           "fuzzy-parameters false\nppl-loss 0\ngeometry_max 200.0\n" +
                                settings + "\n");
     }
 

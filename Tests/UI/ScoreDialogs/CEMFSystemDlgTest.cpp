@@ -5,15 +5,12 @@
 #include "CEMFSystemDlg.h"
 
 #include "CPageLine.h"
-#include "Commands/JXQtAction.h"
-#include "DialogDriver.h"
-#include "Melvane4ViewToolsFixture.h"
+#include "ScoreCommandDialogFixture.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
-#include "Themes/CurrentTheme.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,48 +25,15 @@ namespace {
 
 constexpr int kSystemManagerCommand = 32819;
 
-class CEMFSystemDlgTest : public Melvane4ViewToolsTest {
+class CEMFSystemDlgTest : public ScoreCommandDialogTest<CEMFSystemDlg, kSystemManagerCommand> {
 protected:
     void SetUp() override
     {
-        Melvane4ViewToolsTest::SetUp();
+        ScoreCommandDialogTest::SetUp();
         if (HasFatalFailure())
             return;
-        if (GetCurrentTheme() == nullptr) {
-            InstallApplicationTheme();
-            installedTheme = true;
-        }
-        options.AddInt(CEMFPrevNextDialog::kOptionPendingChanges, false, 0);
         options.AddBool(CEMFSystemDlg::kOptionWarnDataLoss, false, true);
         options.AddBool(CEMFSystemDlg::kOptionAddPartHint, false, false);
-        auto* frame = FrameOf(document);
-        main->m_area->setActiveSubWindow(static_cast<QMdiSubWindow*>(frame->HandleWidget()));
-        frame->SetActiveView(view);
-        Settle();
-    }
-    void TearDown() override
-    {
-        Melvane4ViewToolsTest::TearDown();
-        if (installedTheme)
-            ReleaseApplicationTheme();
-    }
-
-    void RunManager(DialogDriver& driver, const std::vector<std::function<void(CEMFSystemDlg&)>>& steps)
-    {
-        std::vector<DialogDriver::Step> posted;
-        for (const auto& step : steps)
-            posted.push_back([step] {
-                auto* dialog = dynamic_cast<CEMFSystemDlg*>(DialogDriver::ModalDialog());
-                ASSERT_NE(dialog, nullptr) << "no System Manager is open";
-                step(*dialog);
-            });
-        driver.RunCommand(
-            [] {
-                JXQtAction* action = JXQtActionManager::Instance()->FindAction(kSystemManagerCommand);
-                ASSERT_NE(action, nullptr);
-                action->Dispatch();
-            },
-            std::move(posted));
     }
 
     static QWidget* Widget(CEMFSystemDlg& dialog, int id) { return dialog.GetDlgItem(id)->HandleWidget(); }
@@ -126,8 +90,6 @@ protected:
         ASSERT_TRUE(history.Redo());
         EXPECT_EQ(KeylessDump(), after);
     }
-
-    bool installedTheme = false;
 };
 
 TEST_F(CEMFSystemDlgTest, InsertWaitsForAPartOfOneStaffAndRemoveForMoreThanOne)
@@ -137,25 +99,25 @@ TEST_F(CEMFSystemDlgTest, InsertWaitsForAPartOfOneStaffAndRemoveForMoreThanOne)
     const int steps = history.GetUndoCount();
     const std::string before = KeylessDump();
     DialogDriver driver;
-    RunManager(driver, {[&](CEMFSystemDlg& dialog) {
-                   EXPECT_EQ(dialog.GetPartRowCount(), 2);
-                   EXPECT_FALSE(Enabled(dialog, CEMFSystemDlg::kInstrumentTemplatesId)) << "no templates dialog yet";
-                   DialogDriver::Click(dialog, CEMFSystemDlg::kAddPartId);
-                   dialog.GetList().SetCurSel(1);
-                   Choose(dialog, CEMFSystemDlg::kControllingId, CEMFSystemDlg::kSuper);
-                   EXPECT_FALSE(Enabled(dialog, CEMFSystemDlg::kInsertAboveId));
-                   EXPECT_FALSE(Enabled(dialog, CEMFSystemDlg::kInsertBelowId));
-                   ASSERT_TRUE(Enabled(dialog, CEMFSystemDlg::kRemoveId));
-                   DialogDriver::Click(dialog, CEMFSystemDlg::kRemoveId);
-                   EXPECT_EQ(Manager().GetStaffCount(), 1u);
-                   ASSERT_EQ(dialog.GetPartRowCount(), 1);
-                   dialog.GetList().SetCurSel(0);
-                   Choose(dialog, CEMFSystemDlg::kControllingId, CEMFSystemDlg::kSuper);
-                   EXPECT_FALSE(Enabled(dialog, CEMFSystemDlg::kRemoveId));
-                   EXPECT_TRUE(Enabled(dialog, CEMFSystemDlg::kInsertAboveId));
-                   EXPECT_TRUE(Enabled(dialog, CEMFSystemDlg::kInsertBelowId));
-                   dialog.EndDialog(IDCANCEL);
-               }});
+    RunDialog(driver, {[&](CEMFSystemDlg& dialog) {
+                  EXPECT_EQ(dialog.GetPartRowCount(), 2);
+                  EXPECT_FALSE(Enabled(dialog, CEMFSystemDlg::kInstrumentTemplatesId)) << "no templates dialog yet";
+                  DialogDriver::Click(dialog, CEMFSystemDlg::kAddPartId);
+                  dialog.GetList().SetCurSel(1);
+                  Choose(dialog, CEMFSystemDlg::kControllingId, CEMFSystemDlg::kSuper);
+                  EXPECT_FALSE(Enabled(dialog, CEMFSystemDlg::kInsertAboveId));
+                  EXPECT_FALSE(Enabled(dialog, CEMFSystemDlg::kInsertBelowId));
+                  ASSERT_TRUE(Enabled(dialog, CEMFSystemDlg::kRemoveId));
+                  DialogDriver::Click(dialog, CEMFSystemDlg::kRemoveId);
+                  EXPECT_EQ(Manager().GetStaffCount(), 1u);
+                  ASSERT_EQ(dialog.GetPartRowCount(), 1);
+                  dialog.GetList().SetCurSel(0);
+                  Choose(dialog, CEMFSystemDlg::kControllingId, CEMFSystemDlg::kSuper);
+                  EXPECT_FALSE(Enabled(dialog, CEMFSystemDlg::kRemoveId));
+                  EXPECT_TRUE(Enabled(dialog, CEMFSystemDlg::kInsertAboveId));
+                  EXPECT_TRUE(Enabled(dialog, CEMFSystemDlg::kInsertBelowId));
+                  dialog.EndDialog(IDCANCEL);
+              }});
     ASSERT_EQ(history.GetUndoCount(), steps + 1);
     EXPECT_EQ(history.GetStepNames(kIdEditUndo).front(), CString("Delete staff"));
     ExpectUndoRedo(before);
@@ -163,20 +125,20 @@ TEST_F(CEMFSystemDlgTest, InsertWaitsForAPartOfOneStaffAndRemoveForMoreThanOne)
     // A staff inserted below the only one comes checked, to be shown.
     ASSERT_TRUE(history.Undo());
     context->RelayoutAndSync();
-    RunManager(driver, {[&](CEMFSystemDlg& dialog) {
-                   dialog.GetList().SetCurSel(0);
-                   Choose(dialog, CEMFSystemDlg::kControllingId, CEMFSystemDlg::kSuper);
-                   DialogDriver::Click(dialog, CEMFSystemDlg::kRemoveId);
-                   dialog.GetList().SetCurSel(0);
-                   Choose(dialog, CEMFSystemDlg::kControllingId, CEMFSystemDlg::kSuper);
-                   DialogDriver::Click(dialog, CEMFSystemDlg::kInsertBelowId);
-                   EXPECT_EQ(Manager().GetStaffCount(), 2u);
-                   EXPECT_EQ(qobject_cast<QComboBox*>(Widget(dialog, CEMFSystemDlg::kControllingId))->currentIndex(),
-                             CEMFSystemDlg::kActive);
-                   EXPECT_TRUE(dialog.GetList().IsChecked(dialog.GetFirstRow() + 1));
-                   EXPECT_TRUE(qobject_cast<QCheckBox*>(Widget(dialog, CEMFSystemDlg::kApplyVisibilityId))->isChecked());
-                   DialogDriver::Click(dialog, IDOK);
-               }});
+    RunDialog(driver, {[&](CEMFSystemDlg& dialog) {
+                  dialog.GetList().SetCurSel(0);
+                  Choose(dialog, CEMFSystemDlg::kControllingId, CEMFSystemDlg::kSuper);
+                  DialogDriver::Click(dialog, CEMFSystemDlg::kRemoveId);
+                  dialog.GetList().SetCurSel(0);
+                  Choose(dialog, CEMFSystemDlg::kControllingId, CEMFSystemDlg::kSuper);
+                  DialogDriver::Click(dialog, CEMFSystemDlg::kInsertBelowId);
+                  EXPECT_EQ(Manager().GetStaffCount(), 2u);
+                  EXPECT_EQ(qobject_cast<QComboBox*>(Widget(dialog, CEMFSystemDlg::kControllingId))->currentIndex(),
+                            CEMFSystemDlg::kActive);
+                  EXPECT_TRUE(dialog.GetList().IsChecked(dialog.GetFirstRow() + 1));
+                  EXPECT_TRUE(qobject_cast<QCheckBox*>(Widget(dialog, CEMFSystemDlg::kApplyVisibilityId))->isChecked());
+                  DialogDriver::Click(dialog, IDOK);
+              }});
     EXPECT_EQ(history.GetStepNames(kIdEditUndo).front(), CString("System manager changes"));
     ASSERT_EQ(Manager().GetStaffCount(), 2u);
     EXPECT_TRUE(Manager().GetStaff(1)->IsAnyMeasureShown()) << "OK showed the new staff";
@@ -185,33 +147,33 @@ TEST_F(CEMFSystemDlgTest, InsertWaitsForAPartOfOneStaffAndRemoveForMoreThanOne)
 TEST_F(CEMFSystemDlgTest, ScopesDecideWhatMayBeEditedAndAppliedToANewDocument)
 {
     DialogDriver driver;
-    RunManager(driver, {[&](CEMFSystemDlg& dialog) {
-                   // Nothing to apply yet.
-                   EXPECT_FALSE(Enabled(dialog, CEMFSystemDlg::kApplyId));
-                   EXPECT_FALSE(Enabled(dialog, IDOK));
-                   Tick(dialog, CEMFSystemDlg::kApplyNamesId);
-                   EXPECT_TRUE(qobject_cast<QCheckBox*>(Widget(dialog, CEMFSystemDlg::kApplyVoicesId))->isChecked())
-                       << "part names bring the voices with them";
-                   const bool expected[] = {false, false, true, false, true};
-                   for (int scope = 0; scope < 5; ++scope) {
-                       Choose(dialog, CEMFSystemDlg::kApplyToId, scope);
-                       EXPECT_EQ(Enabled(dialog, CEMFSystemDlg::kApplyToNewId), expected[scope]) << scope;
-                       EXPECT_TRUE(Enabled(dialog, CEMFSystemDlg::kApplyId)) << scope;
-                   }
-                   Choose(dialog, CEMFSystemDlg::kApplyToId, CEMFSystemDlg::kScopeSuperSystem);
-                   EXPECT_FALSE(dialog.IsVisibilityEditable());
-                   EXPECT_TRUE(dialog.AreNamesEditable());
-                   EXPECT_FALSE(Enabled(dialog, CEMFSystemDlg::kApplyVisibilityId));
-                   EXPECT_FALSE(UserCheckable(dialog, dialog.GetFirstRow()));
-                   EXPECT_NE(dialog.GetRowState(dialog.GetFirstRow()) & CEMFSystemDlg::kRowFixedVisibility, 0);
-                   Choose(dialog, CEMFSystemDlg::kApplyToId, CEMFSystemDlg::kScopeAll);
-                   EXPECT_TRUE(UserCheckable(dialog, dialog.GetFirstRow()));
-                   Choose(dialog, CEMFSystemDlg::kControllingId, CEMFSystemDlg::kSuper);
-                   EXPECT_FALSE(Enabled(dialog, CEMFSystemDlg::kApplyToNewId)) << "never under Super";
-                   EXPECT_FALSE(UserCheckable(dialog, dialog.GetFirstRow()));
-                   // Format Score is asked of the main window; the dialog goes.
-                   DialogDriver::Click(dialog, CEMFSystemDlg::kFormatScoreId);
-               }});
+    RunDialog(driver, {[&](CEMFSystemDlg& dialog) {
+                  // Nothing to apply yet.
+                  EXPECT_FALSE(Enabled(dialog, CEMFSystemDlg::kApplyId));
+                  EXPECT_FALSE(Enabled(dialog, IDOK));
+                  Tick(dialog, CEMFSystemDlg::kApplyNamesId);
+                  EXPECT_TRUE(qobject_cast<QCheckBox*>(Widget(dialog, CEMFSystemDlg::kApplyVoicesId))->isChecked())
+                      << "part names bring the voices with them";
+                  const bool expected[] = {false, false, true, false, true};
+                  for (int scope = 0; scope < 5; ++scope) {
+                      Choose(dialog, CEMFSystemDlg::kApplyToId, scope);
+                      EXPECT_EQ(Enabled(dialog, CEMFSystemDlg::kApplyToNewId), expected[scope]) << scope;
+                      EXPECT_TRUE(Enabled(dialog, CEMFSystemDlg::kApplyId)) << scope;
+                  }
+                  Choose(dialog, CEMFSystemDlg::kApplyToId, CEMFSystemDlg::kScopeSuperSystem);
+                  EXPECT_FALSE(dialog.IsVisibilityEditable());
+                  EXPECT_TRUE(dialog.AreNamesEditable());
+                  EXPECT_FALSE(Enabled(dialog, CEMFSystemDlg::kApplyVisibilityId));
+                  EXPECT_FALSE(UserCheckable(dialog, dialog.GetFirstRow()));
+                  EXPECT_NE(dialog.GetRowState(dialog.GetFirstRow()) & CEMFSystemDlg::kRowFixedVisibility, 0);
+                  Choose(dialog, CEMFSystemDlg::kApplyToId, CEMFSystemDlg::kScopeAll);
+                  EXPECT_TRUE(UserCheckable(dialog, dialog.GetFirstRow()));
+                  Choose(dialog, CEMFSystemDlg::kControllingId, CEMFSystemDlg::kSuper);
+                  EXPECT_FALSE(Enabled(dialog, CEMFSystemDlg::kApplyToNewId)) << "never under Super";
+                  EXPECT_FALSE(UserCheckable(dialog, dialog.GetFirstRow()));
+                  // Format Score is asked of the main window; the dialog goes.
+                  DialogDriver::Click(dialog, CEMFSystemDlg::kFormatScoreId);
+              }});
 }
 
 TEST_F(CEMFSystemDlgTest, SuperSystemAppliesNamesAndVoicesOnlyAsOneStep)
@@ -220,18 +182,18 @@ TEST_F(CEMFSystemDlgTest, SuperSystemAppliesNamesAndVoicesOnlyAsOneStep)
     const int steps = history.GetUndoCount();
     const std::string before = KeylessDump();
     DialogDriver driver;
-    RunManager(driver, {[&](CEMFSystemDlg& dialog) {
-                   TypeName(dialog, dialog.GetFirstRow(), "A Name Of Twenty Chr");
-                   EXPECT_EQ(dialog.GetPartRows().GetRow(0).abbreviation, CString("A Name Of Twen."));
-                   TypeName(dialog, dialog.GetFirstRow() + 1, "Drum");
-                   // A staff unchecked is not hidden in this scope.
-                   Toggle(dialog, dialog.GetFirstRow() + 1);
-                   Tick(dialog, CEMFSystemDlg::kApplyVisibilityId);
-                   Choose(dialog, CEMFSystemDlg::kApplyToId, CEMFSystemDlg::kScopeSuperSystem);
-                   EXPECT_FALSE(qobject_cast<QCheckBox*>(Widget(dialog, CEMFSystemDlg::kApplyVisibilityId))->isChecked());
-                   DialogDriver::Click(dialog, CEMFSystemDlg::kApplyId);
-                   dialog.EndDialog(IDCANCEL);
-               }});
+    RunDialog(driver, {[&](CEMFSystemDlg& dialog) {
+                  TypeName(dialog, dialog.GetFirstRow(), "A Name Of Twenty Chr");
+                  EXPECT_EQ(dialog.GetPartRows().GetRow(0).abbreviation, CString("A Name Of Twen."));
+                  TypeName(dialog, dialog.GetFirstRow() + 1, "Drum");
+                  // A staff unchecked is not hidden in this scope.
+                  Toggle(dialog, dialog.GetFirstRow() + 1);
+                  Tick(dialog, CEMFSystemDlg::kApplyVisibilityId);
+                  Choose(dialog, CEMFSystemDlg::kApplyToId, CEMFSystemDlg::kScopeSuperSystem);
+                  EXPECT_FALSE(qobject_cast<QCheckBox*>(Widget(dialog, CEMFSystemDlg::kApplyVisibilityId))->isChecked());
+                  DialogDriver::Click(dialog, CEMFSystemDlg::kApplyId);
+                  dialog.EndDialog(IDCANCEL);
+              }});
     ASSERT_EQ(history.GetUndoCount(), steps + 1);
     EXPECT_EQ(history.GetStepNames(kIdEditUndo).front(), CString("System manager changes"));
     EXPECT_EQ(Manager().GetStaff(0)->GetName(), CString("A Name Of Twenty Chr"));
@@ -249,34 +211,34 @@ TEST_F(CEMFSystemDlgTest, RowsOfOtherPartsAreGreyedUncheckedAndCannotBeChecked)
     view->RedrawNow();
     DialogDriver driver;
     driver.AnswerMessageBox(IDOK);
-    RunManager(driver, {[&](CEMFSystemDlg& dialog) {
-                   ASSERT_EQ(dialog.GetFirstRow(), 0);
-                   ASSERT_EQ(dialog.GetTotalRows(), 3);
-                   const int other = 2;
-                   EXPECT_NE(dialog.GetRowState(other) & CEMFSystemDlg::kRowOtherPart, 0);
-                   EXPECT_FALSE(dialog.GetList().IsChecked(other));
-                   EXPECT_FALSE(UserCheckable(dialog, other));
-                   EXPECT_EQ(dialog.GetList().IsRowEnabled(other), 0);
-                   EXPECT_TRUE(dialog.GetList().IsChecked(0));
-                   EXPECT_TRUE(UserCheckable(dialog, 0));
-                   dialog.OpenCellEditor(other, 1);
-                   EXPECT_EQ(dialog.GetOpenEditor(), 0) << "no editor over another part's row";
-                   dialog.GetList().SetCurSel(1);
-                   dialog.OpenCellEditor(1, 1);
-                   ASSERT_EQ(dialog.GetOpenEditor(), CEMFSystemDlg::kNameEditorId);
-                   auto* names = qobject_cast<QComboBox*>(Widget(dialog, CEMFSystemDlg::kNameEditorId));
-                   EXPECT_GT(names->count(), 2) << "the part's names and the voice table's";
-                   DialogDriver::SaveScreenshot(dialog, "system-manager-name-editor.png");
-                   DialogDriver::Click(dialog, IDCANCEL);
-                   EXPECT_EQ(dialog.GetOpenEditor(), 0) << "Cancel closes the editor first";
-                   // Another part's rows count as shown, yet they cannot keep
-                   // this part from losing its last staff.
-                   Toggle(dialog, 0);
-                   Toggle(dialog, 1);
-                   Tick(dialog, CEMFSystemDlg::kApplyVisibilityId);
-                   DialogDriver::Click(dialog, CEMFSystemDlg::kApplyId);
-                   dialog.EndDialog(IDCANCEL);
-               }});
+    RunDialog(driver, {[&](CEMFSystemDlg& dialog) {
+                  ASSERT_EQ(dialog.GetFirstRow(), 0);
+                  ASSERT_EQ(dialog.GetTotalRows(), 3);
+                  const int other = 2;
+                  EXPECT_NE(dialog.GetRowState(other) & CEMFSystemDlg::kRowOtherPart, 0);
+                  EXPECT_FALSE(dialog.GetList().IsChecked(other));
+                  EXPECT_FALSE(UserCheckable(dialog, other));
+                  EXPECT_EQ(dialog.GetList().IsRowEnabled(other), 0);
+                  EXPECT_TRUE(dialog.GetList().IsChecked(0));
+                  EXPECT_TRUE(UserCheckable(dialog, 0));
+                  dialog.OpenCellEditor(other, 1);
+                  EXPECT_EQ(dialog.GetOpenEditor(), 0) << "no editor over another part's row";
+                  dialog.GetList().SetCurSel(1);
+                  dialog.OpenCellEditor(1, 1);
+                  ASSERT_EQ(dialog.GetOpenEditor(), CEMFSystemDlg::kNameEditorId);
+                  auto* names = qobject_cast<QComboBox*>(Widget(dialog, CEMFSystemDlg::kNameEditorId));
+                  EXPECT_GT(names->count(), 2) << "the part's names and the voice table's";
+                  DialogDriver::SaveScreenshot(dialog, "system-manager-name-editor.png");
+                  DialogDriver::Click(dialog, IDCANCEL);
+                  EXPECT_EQ(dialog.GetOpenEditor(), 0) << "Cancel closes the editor first";
+                  // Another part's rows count as shown, yet they cannot keep
+                  // this part from losing its last staff.
+                  Toggle(dialog, 0);
+                  Toggle(dialog, 1);
+                  Tick(dialog, CEMFSystemDlg::kApplyVisibilityId);
+                  DialogDriver::Click(dialog, CEMFSystemDlg::kApplyId);
+                  dialog.EndDialog(IDCANCEL);
+              }});
     ASSERT_EQ(driver.MessageBoxes().size(), 1U);
     EXPECT_EQ(driver.MessageBoxes()[0], "At least one staff must be checked to apply visibility.");
     EXPECT_TRUE(Manager().GetStaff(0)->IsAnyMeasureShown());
@@ -289,20 +251,20 @@ TEST_F(CEMFSystemDlgTest, HidingAStaffAsksAndOkNewMakesANewDocumentOfTheEdits)
     DialogDriver driver;
     driver.AnswerMessageBox(IDOK);
     driver.AnswerCheckedBox(IDYES);
-    RunManager(driver, {[&](CEMFSystemDlg& dialog) {
-                   const int first = dialog.GetFirstRow();
-                   // Every staff unchecked: nothing is applied.
-                   Toggle(dialog, first);
-                   Toggle(dialog, first + 1);
-                   EXPECT_TRUE(dialog.SomethingWasHidden());
-                   Tick(dialog, CEMFSystemDlg::kApplyVisibilityId);
-                   DialogDriver::Click(dialog, IDOK);
-                   ASSERT_EQ(driver.MessageBoxes().size(), 1U);
-                   EXPECT_EQ(driver.MessageBoxes()[0], "At least one staff must be checked to apply visibility.");
-                   Toggle(dialog, first);
-                   TypeName(dialog, first, "Melody");
-                   DialogDriver::Click(dialog, IDOK);
-               }});
+    RunDialog(driver, {[&](CEMFSystemDlg& dialog) {
+                  const int first = dialog.GetFirstRow();
+                  // Every staff unchecked: nothing is applied.
+                  Toggle(dialog, first);
+                  Toggle(dialog, first + 1);
+                  EXPECT_TRUE(dialog.SomethingWasHidden());
+                  Tick(dialog, CEMFSystemDlg::kApplyVisibilityId);
+                  DialogDriver::Click(dialog, IDOK);
+                  ASSERT_EQ(driver.MessageBoxes().size(), 1U);
+                  EXPECT_EQ(driver.MessageBoxes()[0], "At least one staff must be checked to apply visibility.");
+                  Toggle(dialog, first);
+                  TypeName(dialog, first, "Melody");
+                  DialogDriver::Click(dialog, IDOK);
+              }});
     ASSERT_EQ(driver.CheckedBoxes().size(), 1U);
     EXPECT_EQ(driver.CheckedBoxes()[0].rfind("You have selected an option that may result in some loss of note data.", 0),
               0U);
@@ -326,14 +288,14 @@ TEST_F(CEMFSystemDlgTest, HidingAStaffInTheSystemIsOneStepThatUndoes)
     const std::string before = KeylessDump();
     DialogDriver driver;
     driver.AnswerCheckedBox(IDNO);
-    RunManager(driver, {[&](CEMFSystemDlg& dialog) {
-                   Toggle(dialog, dialog.GetFirstRow() + 1);
-                   dialog.GetList().SetCurSel(dialog.GetFirstRow());
-                   Tick(dialog, CEMFSystemDlg::kVoiceCheckId + 1);
-                   Tick(dialog, CEMFSystemDlg::kApplyVisibilityId);
-                   Choose(dialog, CEMFSystemDlg::kApplyToId, CEMFSystemDlg::kScopeSystem);
-                   DialogDriver::Click(dialog, IDOK);
-               }});
+    RunDialog(driver, {[&](CEMFSystemDlg& dialog) {
+                  Toggle(dialog, dialog.GetFirstRow() + 1);
+                  dialog.GetList().SetCurSel(dialog.GetFirstRow());
+                  Tick(dialog, CEMFSystemDlg::kVoiceCheckId + 1);
+                  Tick(dialog, CEMFSystemDlg::kApplyVisibilityId);
+                  Choose(dialog, CEMFSystemDlg::kApplyToId, CEMFSystemDlg::kScopeSystem);
+                  DialogDriver::Click(dialog, IDOK);
+              }});
     ASSERT_EQ(driver.CheckedBoxes().size(), 1U);
     EXPECT_EQ(document->GetHistory().GetStepNames(kIdEditUndo).front(), CString("System manager changes"));
     EXPECT_FALSE(Manager().GetStaff(1)->GetMeasure(0)->IsShown()) << "hidden in the first system";
@@ -350,20 +312,20 @@ TEST_F(CEMFSystemDlgTest, APartOf130StavesOpensAndApplies)
     transaction.End();
     context->RelayoutAndSync();
     DialogDriver driver;
-    RunManager(driver, {[&](CEMFSystemDlg& dialog) {
-                   ASSERT_EQ(dialog.GetTotalRows(), 130);
-                   EXPECT_TRUE(dialog.GetList().IsChecked(1));
-                   EXPECT_TRUE(dialog.GetList().IsChecked(129));
-                   Toggle(dialog, 129);
-                   Toggle(dialog, 1);
-                   dialog.GetList().SetCurSel(120);
-                   Tick(dialog, CEMFSystemDlg::kVoiceCheckId);
-                   Tick(dialog, CEMFSystemDlg::kApplyVisibilityId);
-                   Choose(dialog, CEMFSystemDlg::kApplyToId, CEMFSystemDlg::kScopeSystem);
-                   DialogDriver::Click(dialog, CEMFSystemDlg::kApplyId);
-                   EXPECT_EQ(dialog.GetTotalRows(), 130);
-                   dialog.EndDialog(IDCANCEL);
-               }});
+    RunDialog(driver, {[&](CEMFSystemDlg& dialog) {
+                  ASSERT_EQ(dialog.GetTotalRows(), 130);
+                  EXPECT_TRUE(dialog.GetList().IsChecked(1));
+                  EXPECT_TRUE(dialog.GetList().IsChecked(129));
+                  Toggle(dialog, 129);
+                  Toggle(dialog, 1);
+                  dialog.GetList().SetCurSel(120);
+                  Tick(dialog, CEMFSystemDlg::kVoiceCheckId);
+                  Tick(dialog, CEMFSystemDlg::kApplyVisibilityId);
+                  Choose(dialog, CEMFSystemDlg::kApplyToId, CEMFSystemDlg::kScopeSystem);
+                  DialogDriver::Click(dialog, CEMFSystemDlg::kApplyId);
+                  EXPECT_EQ(dialog.GetTotalRows(), 130);
+                  dialog.EndDialog(IDCANCEL);
+              }});
     EXPECT_FALSE(Manager().GetStaff(129)->GetMeasure(0)->IsShown());
     EXPECT_FALSE(Manager().GetStaff(1)->GetMeasure(0)->IsShown());
     EXPECT_TRUE(Manager().GetStaff(128)->GetMeasure(0)->IsShown());

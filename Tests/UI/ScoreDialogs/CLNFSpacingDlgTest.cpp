@@ -5,14 +5,11 @@
 
 #include "CMeasureStrip.h"
 #include "CPageLine.h"
-#include "Commands/JXQtAction.h"
-#include "DialogDriver.h"
-#include "Melvane4ViewToolsFixture.h"
+#include "ScoreCommandDialogFixture.h"
 #include "Options/ProgramOptions.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
-#include "Themes/CurrentTheme.h"
 
 #include <QCursor>
 #include <QLineEdit>
@@ -25,48 +22,14 @@ namespace {
 
 constexpr int kSpacingCommand = 35025;
 
-class CLNFSpacingDlgTest : public Melvane4ViewToolsTest {
+class CLNFSpacingDlgTest : public ScoreCommandDialogTest<CLNFSpacingDlg, kSpacingCommand> {
 protected:
     void SetUp() override
     {
-        Melvane4ViewToolsTest::SetUp();
+        ScoreCommandDialogTest::SetUp();
         if (HasFatalFailure())
             return;
-        if (GetCurrentTheme() == nullptr) {
-            InstallApplicationTheme();
-            installedTheme = true;
-        }
         options.AddInt(CLNFSpacingDlg::kOptionPageUnits, false, 1);
-        options.AddInt(CEMFPrevNextDialog::kOptionPendingChanges, false, 0);
-        auto* frame = FrameOf(document);
-        main->m_area->setActiveSubWindow(static_cast<QMdiSubWindow*>(frame->HandleWidget()));
-        frame->SetActiveView(view);
-        Settle();
-    }
-    void TearDown() override
-    {
-        Melvane4ViewToolsTest::TearDown();
-        if (installedTheme)
-            ReleaseApplicationTheme();
-    }
-
-    // Runs the menu command with the steps in the dialog it opens.
-    void RunSpacing(DialogDriver& driver, const std::vector<std::function<void(CLNFSpacingDlg&)>>& steps)
-    {
-        std::vector<DialogDriver::Step> posted;
-        for (const auto& step : steps)
-            posted.push_back([step] {
-                auto* dialog = dynamic_cast<CLNFSpacingDlg*>(DialogDriver::ModalDialog());
-                ASSERT_NE(dialog, nullptr) << "no Spacing dialog is open";
-                step(*dialog);
-            });
-        driver.RunCommand(
-            [] {
-                JXQtAction* action = JXQtActionManager::Instance()->FindAction(kSpacingCommand);
-                ASSERT_NE(action, nullptr);
-                action->Dispatch();
-            },
-            std::move(posted));
     }
 
     // Clicks the cell through the mouse, with the cursor on it.
@@ -86,15 +49,6 @@ protected:
         QTest::mouseClick(widget->viewport(), Qt::LeftButton, {}, QPoint(point.x, point.y));
     }
 
-    // With MELVANE_SCREENSHOT_DIR set, the dialog's picture is saved there.
-    static void SaveDialogScreenshot(CDialog& dialog, const char* name)
-    {
-        const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");
-        if (folder.isEmpty() || dialog.HandleWidget() == nullptr)
-            return;
-        dialog.HandleWidget()->grab().save(folder + "/" + name, "PNG");
-    }
-
     static QSpinBox* Spin(CLNFSpacingDlg& dialog, int id)
     {
         return qobject_cast<QSpinBox*>(dialog.GetDlgItem(id)->HandleWidget());
@@ -103,8 +57,6 @@ protected:
 
     CMeasure* FirstMeasure(int staff) { return Manager().GetFirstSystem()->GetMeasure(static_cast<std::size_t>(staff)); }
     CSystemManager& Manager() { return *document->GetScore()->GetPart(0)->GetSystemManager(); }
-
-    bool installedTheme = false;
 };
 
 TEST_F(CLNFSpacingDlgTest, RowsShowTheDistancesInMillimetresOrTenthsOfAnInch)
@@ -126,19 +78,19 @@ TEST_F(CLNFSpacingDlgTest, RowsShowTheDistancesInMillimetresOrTenthsOfAnInch)
         SetProgramOption(CLNFSpacingDlg::kOptionPageUnits, unitCase.units);
         setTop(unitCase.top);
         DialogDriver driver;
-        RunSpacing(driver, {[&](CLNFSpacingDlg& dialog) {
-                       EXPECT_TRUE(context->m_bSpacingOverlay);
-                       EXPECT_TRUE(context->m_bLinkingOverlay);
-                       EXPECT_EQ(dialog.HandleWidget()->size(), QSize(899, 505)) << "the form's own size";
-                       CString text;
-                       ASSERT_GT(dialog.GetList().GetCount(), 0);
-                       dialog.GetList().GetText(0, text);
-                       const QStringList fields = QString::fromUtf8(static_cast<const char*>(text)).split('\t');
-                       ASSERT_EQ(fields.size(), 6) << static_cast<const char*>(text);
-                       EXPECT_EQ(fields[0], "1.");
-                       EXPECT_EQ(fields[3], "10.0") << unitCase.units;
-                       dialog.EndDialog(IDCANCEL);
-                   }});
+        RunDialog(driver, {[&](CLNFSpacingDlg& dialog) {
+                      EXPECT_TRUE(context->m_bSpacingOverlay);
+                      EXPECT_TRUE(context->m_bLinkingOverlay);
+                      EXPECT_EQ(dialog.HandleWidget()->size(), QSize(899, 505)) << "the form's own size";
+                      CString text;
+                      ASSERT_GT(dialog.GetList().GetCount(), 0);
+                      dialog.GetList().GetText(0, text);
+                      const QStringList fields = QString::fromUtf8(static_cast<const char*>(text)).split('\t');
+                      ASSERT_EQ(fields.size(), 6) << static_cast<const char*>(text);
+                      EXPECT_EQ(fields[0], "1.");
+                      EXPECT_EQ(fields[3], "10.0") << unitCase.units;
+                      dialog.EndDialog(IDCANCEL);
+                  }});
         EXPECT_FALSE(context->m_bSpacingOverlay);
     }
 }
@@ -146,26 +98,26 @@ TEST_F(CLNFSpacingDlgTest, RowsShowTheDistancesInMillimetresOrTenthsOfAnInch)
 TEST_F(CLNFSpacingDlgTest, OnlyTheDistanceColumnsOpenACellEditor)
 {
     DialogDriver driver;
-    RunSpacing(driver, {[&](CLNFSpacingDlg& dialog) {
-                            for (int column : {1, 2}) {
-                                ClickCell(dialog, 0, column);
-                                EXPECT_FALSE(dialog.IsCellEditorOpen()) << column;
-                                EXPECT_EQ(dialog.GetList().GetCurSel(), 0);
-                            }
-                            ClickCell(dialog, 0, 3);
-                            ASSERT_TRUE(dialog.IsCellEditorOpen());
-                            EXPECT_TRUE(Control(dialog, CLNFSpacingDlg::kTopGroupId)->isVisible());
-                            EXPECT_FALSE(dialog.GetList().GetEditorRect().IsRectEmpty());
-                            EXPECT_EQ(dialog.GetEditedRow(), 0);
-                            SaveDialogScreenshot(dialog, "spacing-dialog-cell-editor.png");
-                            // OK with an open editor only closes it.
-                            DialogDriver::Click(dialog, IDOK);
-                        },
-                        [&](CLNFSpacingDlg& dialog) {
-                            EXPECT_FALSE(dialog.IsCellEditorOpen());
-                            EXPECT_TRUE(dialog.GetList().GetEditorRect().IsRectEmpty());
-                            dialog.EndDialog(IDCANCEL);
-                        }});
+    RunDialog(driver, {[&](CLNFSpacingDlg& dialog) {
+                           for (int column : {1, 2}) {
+                               ClickCell(dialog, 0, column);
+                               EXPECT_FALSE(dialog.IsCellEditorOpen()) << column;
+                               EXPECT_EQ(dialog.GetList().GetCurSel(), 0);
+                           }
+                           ClickCell(dialog, 0, 3);
+                           ASSERT_TRUE(dialog.IsCellEditorOpen());
+                           EXPECT_TRUE(Control(dialog, CLNFSpacingDlg::kTopGroupId)->isVisible());
+                           EXPECT_FALSE(dialog.GetList().GetEditorRect().IsRectEmpty());
+                           EXPECT_EQ(dialog.GetEditedRow(), 0);
+                           DialogDriver::SaveScreenshot(dialog, "spacing-dialog-cell-editor.png");
+                           // OK with an open editor only closes it.
+                           DialogDriver::Click(dialog, IDOK);
+                       },
+                       [&](CLNFSpacingDlg& dialog) {
+                           EXPECT_FALSE(dialog.IsCellEditorOpen());
+                           EXPECT_TRUE(dialog.GetList().GetEditorRect().IsRectEmpty());
+                           dialog.EndDialog(IDCANCEL);
+                       }});
 }
 
 TEST_F(CLNFSpacingDlgTest, CancelUndoesEveryPreviewAndOkLeavesOneStep)
@@ -184,17 +136,17 @@ TEST_F(CLNFSpacingDlgTest, CancelUndoesEveryPreviewAndOkLeavesOneStep)
     };
     {
         DialogDriver driver;
-        RunSpacing(driver, {preview, [](CLNFSpacingDlg& dialog) { DialogDriver::Click(dialog, IDCANCEL); }});
+        RunDialog(driver, {preview, [](CLNFSpacingDlg& dialog) { DialogDriver::Click(dialog, IDCANCEL); }});
     }
     EXPECT_EQ(Dump(), before);
     EXPECT_EQ(history.GetUndoCount(), steps);
     {
         DialogDriver driver;
-        RunSpacing(driver, {preview,
-                            [](CLNFSpacingDlg& dialog) {
-                                DialogDriver::Click(dialog, IDOK); // closes the editor
-                            },
-                            [](CLNFSpacingDlg& dialog) { DialogDriver::Click(dialog, IDOK); }});
+        RunDialog(driver, {preview,
+                           [](CLNFSpacingDlg& dialog) {
+                               DialogDriver::Click(dialog, IDOK); // closes the editor
+                           },
+                           [](CLNFSpacingDlg& dialog) { DialogDriver::Click(dialog, IDOK); }});
     }
     ASSERT_EQ(history.GetUndoCount(), steps + 1);
     EXPECT_EQ(history.GetStepNames(kIdEditUndo).front(), CString("Change spacing"));
@@ -209,15 +161,15 @@ TEST_F(CLNFSpacingDlgTest, MovingToTheNextSystemCommitsWithoutAsking)
     const int steps = history.GetUndoCount();
     ASSERT_TRUE(context->HasNextLine());
     DialogDriver driver; // no answers: a question would fail the test
-    RunSpacing(driver, {[&](CLNFSpacingDlg& dialog) {
-                            dialog.m_bModified = 1;
-                            QSpinBox* spacing = Spin(dialog, CLNFSpacingDlg::kSpacingSpinId);
-                            spacing->setValue(spacing->value() == 50 ? 60 : 50);
-                            DialogDriver::Click(dialog, CEMFPrevNextDialog::kNextSystemId);
-                            EXPECT_EQ(context->GetLineIndex(), 1);
-                            EXPECT_EQ(history.GetUndoCount(), steps + 1);
-                            dialog.EndDialog(IDCANCEL);
-                        }});
+    RunDialog(driver, {[&](CLNFSpacingDlg& dialog) {
+                           dialog.m_bModified = 1;
+                           QSpinBox* spacing = Spin(dialog, CLNFSpacingDlg::kSpacingSpinId);
+                           spacing->setValue(spacing->value() == 50 ? 60 : 50);
+                           DialogDriver::Click(dialog, CEMFPrevNextDialog::kNextSystemId);
+                           EXPECT_EQ(context->GetLineIndex(), 1);
+                           EXPECT_EQ(history.GetUndoCount(), steps + 1);
+                           dialog.EndDialog(IDCANCEL);
+                       }});
     EXPECT_TRUE(driver.CheckedBoxes().empty());
     // Cancel undid only the new line's empty step.
     EXPECT_EQ(history.GetUndoCount(), steps + 1);
@@ -233,14 +185,14 @@ TEST_F(CLNFSpacingDlgTest, CopyToAllSystemsKeepsTheOtherTopOffsets)
     transaction.End();
     context->RelayoutAndSync();
     DialogDriver driver;
-    RunSpacing(driver, {[&](CLNFSpacingDlg& dialog) {
-                            auto* spacing = qobject_cast<QLineEdit*>(Control(dialog, CLNFSpacingDlg::kSpacingEditId));
-                            auto* offset = qobject_cast<QLineEdit*>(Control(dialog, CLNFSpacingDlg::kTopOffsetEditId));
-                            spacing->setText("7.5");
-                            offset->setText("4");
-                            DialogDriver::Click(dialog, CLNFSpacingDlg::kCopyButtonId);
-                            DialogDriver::Click(dialog, IDOK);
-                        }});
+    RunDialog(driver, {[&](CLNFSpacingDlg& dialog) {
+                           auto* spacing = qobject_cast<QLineEdit*>(Control(dialog, CLNFSpacingDlg::kSpacingEditId));
+                           auto* offset = qobject_cast<QLineEdit*>(Control(dialog, CLNFSpacingDlg::kTopOffsetEditId));
+                           spacing->setText("7.5");
+                           offset->setText("4");
+                           DialogDriver::Click(dialog, CLNFSpacingDlg::kCopyButtonId);
+                           DialogDriver::Click(dialog, IDOK);
+                       }});
     EXPECT_EQ(later->GetParam(systemParamTopOffset), 720);
     for (std::size_t i = 0; i < Manager().GetSystemCount(); ++i)
         EXPECT_EQ(Manager().GetSystem(i)->GetParam(systemParamLineSpacing), CLNFSpacingDlg::ToPageUnits(7.5)) << i;
@@ -250,16 +202,16 @@ TEST_F(CLNFSpacingDlgTest, CopyToAllSystemsKeepsTheOtherTopOffsets)
 TEST_F(CLNFSpacingDlgTest, TheTopOffsetSpinTakesItsLowestValue)
 {
     DialogDriver driver;
-    RunSpacing(driver, {[&](CLNFSpacingDlg& dialog) {
-                            QSpinBox* spin = Spin(dialog, CLNFSpacingDlg::kTopOffsetSpinId);
-                            spin->setValue(-3200);
-                            EXPECT_EQ(spin->value(), -3200);
-                            EXPECT_EQ(qobject_cast<QLineEdit*>(Control(dialog, CLNFSpacingDlg::kTopOffsetEditId))->text(),
-                                      "-3200");
-                            EXPECT_EQ(Manager().GetFirstSystem()->GetParam(systemParamTopOffset),
-                                      CLNFSpacingDlg::ToPageUnits(-3200));
-                            dialog.EndDialog(IDCANCEL);
-                        }});
+    RunDialog(driver, {[&](CLNFSpacingDlg& dialog) {
+                           QSpinBox* spin = Spin(dialog, CLNFSpacingDlg::kTopOffsetSpinId);
+                           spin->setValue(-3200);
+                           EXPECT_EQ(spin->value(), -3200);
+                           EXPECT_EQ(qobject_cast<QLineEdit*>(Control(dialog, CLNFSpacingDlg::kTopOffsetEditId))->text(),
+                                     "-3200");
+                           EXPECT_EQ(Manager().GetFirstSystem()->GetParam(systemParamTopOffset),
+                                     CLNFSpacingDlg::ToPageUnits(-3200));
+                           dialog.EndDialog(IDCANCEL);
+                       }});
 }
 
 } // namespace

@@ -5,13 +5,10 @@
 #include "CRelinkDlg.h"
 
 #include "CPageLine.h"
-#include "Commands/JXQtAction.h"
-#include "DialogDriver.h"
-#include "Melvane4ViewToolsFixture.h"
+#include "ScoreCommandDialogFixture.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
-#include "Themes/CurrentTheme.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -23,56 +20,8 @@ namespace {
 
 constexpr int kLinkingCommand = 32939;
 
-class CRelinkDlgTest : public Melvane4ViewToolsTest {
+class CRelinkDlgTest : public ScoreCommandDialogTest<CRelinkDlg, kLinkingCommand> {
 protected:
-    void SetUp() override
-    {
-        Melvane4ViewToolsTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        if (GetCurrentTheme() == nullptr) {
-            InstallApplicationTheme();
-            installedTheme = true;
-        }
-        options.AddInt(CEMFPrevNextDialog::kOptionPendingChanges, false, 0);
-        auto* frame = FrameOf(document);
-        main->m_area->setActiveSubWindow(static_cast<QMdiSubWindow*>(frame->HandleWidget()));
-        frame->SetActiveView(view);
-        Settle();
-    }
-    void TearDown() override
-    {
-        Melvane4ViewToolsTest::TearDown();
-        if (installedTheme)
-            ReleaseApplicationTheme();
-    }
-
-    void RunLinking(DialogDriver& driver, const std::vector<std::function<void(CRelinkDlg&)>>& steps)
-    {
-        std::vector<DialogDriver::Step> posted;
-        for (const auto& step : steps)
-            posted.push_back([step] {
-                auto* dialog = dynamic_cast<CRelinkDlg*>(DialogDriver::ModalDialog());
-                ASSERT_NE(dialog, nullptr) << "no Re-link dialog is open";
-                step(*dialog);
-            });
-        driver.RunCommand(
-            [] {
-                JXQtAction* action = JXQtActionManager::Instance()->FindAction(kLinkingCommand);
-                ASSERT_NE(action, nullptr);
-                action->Dispatch();
-            },
-            std::move(posted));
-    }
-
-    // With MELVANE_SCREENSHOT_DIR set, the dialog's picture is saved there.
-    static void SaveDialogScreenshot(CDialog& dialog, const char* name)
-    {
-        const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");
-        if (!folder.isEmpty() && dialog.HandleWidget() != nullptr)
-            dialog.HandleWidget()->grab().save(folder + "/" + name, "PNG");
-    }
-
     // As the user's click on the row's box: the model reports the change.
     static void Toggle(CRelinkDlg& dialog, int row)
     {
@@ -92,8 +41,6 @@ protected:
         transaction.End();
         context->RelayoutAndSync();
     }
-
-    bool installedTheme = false;
 };
 
 TEST_F(CRelinkDlgTest, TheCheckedCountMustMatchTheSystem)
@@ -102,23 +49,23 @@ TEST_F(CRelinkDlgTest, TheCheckedCountMustMatchTheSystem)
     DialogDriver driver;
     driver.AnswerMessageBox(IDOK);
     driver.AnswerMessageBox(IDOK);
-    RunLinking(driver, {[&](CRelinkDlg& dialog) {
-                            EXPECT_TRUE(context->m_bLinkingOverlay);
-                            ASSERT_EQ(dialog.GetList().GetCount(), 2);
-                            EXPECT_EQ(dialog.GetRequiredCount(), 1);
-                            EXPECT_TRUE(dialog.GetList().IsChecked(0));
-                            EXPECT_FALSE(dialog.GetList().IsChecked(1));
-                            Toggle(dialog, 1);
-                            EXPECT_EQ(dialog.GetCheckedCount(), 2);
-                            DialogDriver::Click(dialog, IDOK);
-                        },
-                        [&](CRelinkDlg& dialog) {
-                            Toggle(dialog, 1);
-                            Toggle(dialog, 0);
-                            EXPECT_EQ(dialog.GetCheckedCount(), 0);
-                            DialogDriver::Click(dialog, IDOK);
-                        },
-                        [&](CRelinkDlg& dialog) { dialog.EndDialog(IDCANCEL); }});
+    RunDialog(driver, {[&](CRelinkDlg& dialog) {
+                           EXPECT_TRUE(context->m_bLinkingOverlay);
+                           ASSERT_EQ(dialog.GetList().GetCount(), 2);
+                           EXPECT_EQ(dialog.GetRequiredCount(), 1);
+                           EXPECT_TRUE(dialog.GetList().IsChecked(0));
+                           EXPECT_FALSE(dialog.GetList().IsChecked(1));
+                           Toggle(dialog, 1);
+                           EXPECT_EQ(dialog.GetCheckedCount(), 2);
+                           DialogDriver::Click(dialog, IDOK);
+                       },
+                       [&](CRelinkDlg& dialog) {
+                           Toggle(dialog, 1);
+                           Toggle(dialog, 0);
+                           EXPECT_EQ(dialog.GetCheckedCount(), 0);
+                           DialogDriver::Click(dialog, IDOK);
+                       },
+                       [&](CRelinkDlg& dialog) { dialog.EndDialog(IDCANCEL); }});
     ASSERT_EQ(driver.MessageBoxes().size(), 2U);
     EXPECT_EQ(driver.MessageBoxes()[0], "You cannot change number of parts in system.\nPlease uncheck 1 part(s).");
     EXPECT_EQ(driver.MessageBoxes()[1], "You cannot change number of parts in system.\nPlease check 1 part(s).");
@@ -136,13 +83,13 @@ TEST_F(CRelinkDlgTest, ApplyingOnStopsAtTheFirstSystemOfAnotherCount)
     COperationHistory& history = document->GetHistory();
     const int steps = history.GetUndoCount();
     DialogDriver driver;
-    RunLinking(driver, {[&](CRelinkDlg& dialog) {
-                   Toggle(dialog, 0);
-                   Toggle(dialog, 1);
-                   qobject_cast<QComboBox*>(dialog.GetDlgItem(CRelinkDlg::kScopeId)->HandleWidget())
-                       ->setCurrentIndex(CRelinkDlg::kScopeFollowing);
-                   DialogDriver::Click(dialog, IDOK);
-               }});
+    RunDialog(driver, {[&](CRelinkDlg& dialog) {
+                  Toggle(dialog, 0);
+                  Toggle(dialog, 1);
+                  qobject_cast<QComboBox*>(dialog.GetDlgItem(CRelinkDlg::kScopeId)->HandleWidget())
+                      ->setCurrentIndex(CRelinkDlg::kScopeFollowing);
+                  DialogDriver::Click(dialog, IDOK);
+              }});
     ASSERT_EQ(history.GetUndoCount(), steps + 1);
     EXPECT_EQ(history.GetStepNames(kIdEditUndo).front(), CString("Relink parts"));
     for (int k = 0; k < static_cast<int>(Manager().GetSystemCount()); ++k) {
@@ -161,14 +108,14 @@ TEST_F(CRelinkDlgTest, AToggledStaffAsksBeforeMovingOn)
 {
     DialogDriver driver;
     driver.AnswerCheckedBox(IDCANCEL);
-    RunLinking(driver, {[&](CRelinkDlg& dialog) {
-                   SaveDialogScreenshot(dialog, "relink-parts-dialog.png");
-                   Toggle(dialog, 1);
-                   EXPECT_EQ(dialog.m_bModified, 1);
-                   DialogDriver::Click(dialog, CEMFPrevNextDialog::kNextSystemId);
-                   EXPECT_EQ(context->GetLineIndex(), 0);
-                   dialog.EndDialog(IDCANCEL);
-               }});
+    RunDialog(driver, {[&](CRelinkDlg& dialog) {
+                  DialogDriver::SaveScreenshot(dialog, "relink-parts-dialog.png");
+                  Toggle(dialog, 1);
+                  EXPECT_EQ(dialog.m_bModified, 1);
+                  DialogDriver::Click(dialog, CEMFPrevNextDialog::kNextSystemId);
+                  EXPECT_EQ(context->GetLineIndex(), 0);
+                  dialog.EndDialog(IDCANCEL);
+              }});
     ASSERT_EQ(driver.CheckedBoxes().size(), 1U);
     EXPECT_EQ(driver.CheckedBoxes()[0].rfind("Some changes were done.", 0), 0U);
 }
@@ -193,11 +140,11 @@ TEST_F(CRelinkDlgTest, MergingWithAnUnequalLineOpensNoStep)
     const std::string before = Dump();
     DialogDriver driver;
     driver.AnswerMessageBox(IDOK);
-    RunLinking(driver, {[&](CRelinkDlg& dialog) {
-                   DialogDriver::Click(dialog, CRelinkDlg::kMergeId);
-                   DialogDriver::Click(dialog, CEMFPrevNextDialog::kNextSystemId);
-                   dialog.EndDialog(IDCANCEL);
-               }});
+    RunDialog(driver, {[&](CRelinkDlg& dialog) {
+                  DialogDriver::Click(dialog, CRelinkDlg::kMergeId);
+                  DialogDriver::Click(dialog, CEMFPrevNextDialog::kNextSystemId);
+                  dialog.EndDialog(IDCANCEL);
+              }});
     ASSERT_EQ(driver.MessageBoxes().size(), 1U);
     EXPECT_EQ(driver.MessageBoxes()[0].rfind("Numbers of barlines in systems aren't equal", 0), 0U);
     EXPECT_EQ(history.GetUndoCount(), steps);
@@ -222,11 +169,11 @@ TEST_F(CRelinkDlgTest, MergingWithAnEqualLineIsOneStep)
     const int steps = history.GetUndoCount();
     const std::string before = Dump();
     DialogDriver driver;
-    RunLinking(driver, {[&](CRelinkDlg& dialog) {
-                   DialogDriver::Click(dialog, CRelinkDlg::kMergeId);
-                   DialogDriver::Click(dialog, CEMFPrevNextDialog::kNextSystemId);
-                   dialog.EndDialog(IDCANCEL);
-               }});
+    RunDialog(driver, {[&](CRelinkDlg& dialog) {
+                  DialogDriver::Click(dialog, CRelinkDlg::kMergeId);
+                  DialogDriver::Click(dialog, CEMFPrevNextDialog::kNextSystemId);
+                  dialog.EndDialog(IDCANCEL);
+              }});
     EXPECT_TRUE(driver.MessageBoxes().empty());
     ASSERT_EQ(history.GetUndoCount(), steps + 1);
     EXPECT_EQ(history.GetStepNames(kIdEditUndo).front(), CString("Merge systems"));
@@ -253,36 +200,36 @@ TEST_F(CRelinkDlgTest, APartOfManyStavesKeepsAFlagForEach)
     transaction.End();
     context->RelayoutAndSync();
     DialogDriver driver;
-    RunLinking(driver, {[&](CRelinkDlg& dialog) {
-                   ASSERT_EQ(dialog.GetList().GetCount(), 120);
-                   EXPECT_TRUE(dialog.IsStaffChecked(118));
-                   EXPECT_FALSE(dialog.IsStaffChecked(119));
-                   EXPECT_EQ(dialog.GetList().IsChecked(118), true);
-                   Toggle(dialog, 119);
-                   EXPECT_TRUE(dialog.IsStaffChecked(119));
-                   EXPECT_EQ(dialog.GetCheckedCount(), dialog.GetRequiredCount() + 1);
+    RunDialog(driver, {[&](CRelinkDlg& dialog) {
+                  ASSERT_EQ(dialog.GetList().GetCount(), 120);
+                  EXPECT_TRUE(dialog.IsStaffChecked(118));
+                  EXPECT_FALSE(dialog.IsStaffChecked(119));
+                  EXPECT_EQ(dialog.GetList().IsChecked(118), true);
+                  Toggle(dialog, 119);
+                  EXPECT_TRUE(dialog.IsStaffChecked(119));
+                  EXPECT_EQ(dialog.GetCheckedCount(), dialog.GetRequiredCount() + 1);
 
-                   // The rows scroll through the dialog's bar, one row per
-                   // step, within the rows less the ten shown.
-                   auto* bar = dialog.HandleWidget()->findChild<QScrollBar*>(QStringLiteral("scrollBarRows"));
-                   ASSERT_NE(bar, nullptr);
-                   EXPECT_EQ(bar->maximum(), 110);
-                   bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-                   bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-                   EXPECT_EQ(dialog.GetRowScroll(), 2);
-                   EXPECT_EQ(dialog.GetList().GetTopIndex(), 2);
-                   auto* list = dialog.HandleWidget()->findChild<QListWidget*>(QStringLiteral("listWidget"));
-                   list->setFocus();
-                   QTest::keyClick(list, Qt::Key_Up);
-                   EXPECT_EQ(dialog.GetRowScroll(), 1);
-                   bar->setSliderPosition(110);
-                   bar->triggerAction(QAbstractSlider::SliderMove);
-                   bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-                   EXPECT_EQ(dialog.GetRowScroll(), 110) << "clamped to the range";
-                   // The list goes as far down as its last row lets it.
-                   EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(119))));
-                   dialog.EndDialog(IDCANCEL);
-               }});
+                  // The rows scroll through the dialog's bar, one row per
+                  // step, within the rows less the ten shown.
+                  auto* bar = dialog.HandleWidget()->findChild<QScrollBar*>(QStringLiteral("scrollBarRows"));
+                  ASSERT_NE(bar, nullptr);
+                  EXPECT_EQ(bar->maximum(), 110);
+                  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+                  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+                  EXPECT_EQ(dialog.GetRowScroll(), 2);
+                  EXPECT_EQ(dialog.GetList().GetTopIndex(), 2);
+                  auto* list = dialog.HandleWidget()->findChild<QListWidget*>(QStringLiteral("listWidget"));
+                  list->setFocus();
+                  QTest::keyClick(list, Qt::Key_Up);
+                  EXPECT_EQ(dialog.GetRowScroll(), 1);
+                  bar->setSliderPosition(110);
+                  bar->triggerAction(QAbstractSlider::SliderMove);
+                  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+                  EXPECT_EQ(dialog.GetRowScroll(), 110) << "clamped to the range";
+                  // The list goes as far down as its last row lets it.
+                  EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(119))));
+                  dialog.EndDialog(IDCANCEL);
+              }});
 }
 
 } // namespace

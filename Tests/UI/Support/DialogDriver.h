@@ -29,7 +29,9 @@ class DialogDriver {
 public:
     using Step = std::function<void()>;
 
-    static constexpr std::chrono::milliseconds kWatchdog{10000};
+    // Generous: a sanitizer build on a loaded machine runs a long dialog
+    // script for tens of seconds; only a dialog that never closes reaches it.
+    static constexpr std::chrono::milliseconds kWatchdog{30000};
 
     // Installs the answerers; the destructor brings back the ones before.
     DialogDriver();

@@ -21,7 +21,7 @@
 #include "DriverLock.h"
 #include "GlobalEventFilter.h"
 #include "IWaveRecordingPlayback.h"
-#include "JackTestServer.h"
+#include "JackPlaybackFixture.h"
 #include "NativeSoundsPlayer.h"
 #include "Playback/CMidiPlayback.h"
 #include "Tables/CMidiInstrumentList.h"
@@ -113,17 +113,13 @@ public:
 
 // The driver with the program's own devices ahead of the ports, the test
 // instrument in use and the device of slot 4 open.
-class VstDevicePlayback : public ::testing::Test {
+class VstDevicePlayback : public JackPlaybackTest {
 protected:
-    static void SetUpTestSuite() { s_skip = JackTestServer::Start(); }
-
     void SetUp() override
     {
-        if (!s_skip.empty())
-            GTEST_SKIP() << s_skip;
-        setenv("JX_MIDI_API", "jack", 1);
-        static GlobalEventFilter tasks;
-        QCoreApplication::instance()->installEventFilter(&tasks);
+        JackPlaybackTest::SetUp();
+        if (IsSkipped())
+            return;
         m_options.SetInUse({MELVANE_TESTSINE});
         RegisterNativeSoundsHooks();
         ASSERT_TRUE(CMidiPlayback::InitializeDriver());
@@ -136,20 +132,16 @@ protected:
         ASSERT_EQ(m_nSlot, 5u) << "the plug-in device is the fifth of the program's own";
         ASSERT_TRUE(CMidiOutputRouter::Get().SetDevices(EnumerateMidiOutDevices(), 1u << m_nSlot));
         ASSERT_NE(FindVstDevice(), nullptr) << "slot 4 was opened";
-        midi.SetDocument(&document);
     }
 
     void TearDown() override
     {
-        if (!s_skip.empty())
-            return;
-        CMidiPlayback::Get().Stop();
-        CMidiPlayback::Get().SetPlayer(nullptr);
-        midi.DetachPlayer();
-        CMidiOutputRouter::Get().SetDevices(EnumerateMidiOutDevices(), 0);
-        EXPECT_EQ(FindVstDevice(), nullptr) << "closed with its slot";
-        SetMidiPlaybackService(nullptr);
-        unsetenv("JX_MIDI_API");
+        if (!IsSkipped()) {
+            EndPlayback();
+            CMidiOutputRouter::Get().SetDevices(EnumerateMidiOutDevices(), 0);
+            EXPECT_EQ(FindVstDevice(), nullptr) << "closed with its slot";
+        }
+        JackPlaybackTest::TearDown();
     }
 
     // One measure of 4/4 at 200 ms a quarter (division 120) with the notes
@@ -190,11 +182,8 @@ protected:
         return true;
     }
 
-    static inline std::string s_skip;
     VstOptions m_options;
     std::uint32_t m_nSlot = 0;
-    CScoreDocumentCore document;
-    CMidi midi;
 };
 
 // A (440 Hz) for the first quarter, E (659 Hz) for the third: the

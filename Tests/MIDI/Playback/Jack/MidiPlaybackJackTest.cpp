@@ -13,7 +13,7 @@
 #include "Core/CScoreDocumentCore.h"
 #include "DriverCalls.h"
 #include "GlobalEventFilter.h"
-#include "JackTestServer.h"
+#include "JackPlaybackFixture.h"
 #include "Playback/CMidiPlayback.h"
 #include "Tables/CMidiInstrumentList.h"
 #include "Tables/TListedInstrument.h"
@@ -76,31 +76,8 @@ std::uint32_t DeviceNamed(const char* part)
     return 0xFFFFFFFE;
 }
 
-class MidiPlaybackJack : public ::testing::Test {
+class MidiPlaybackJack : public JackPlaybackTest {
 protected:
-    static void SetUpTestSuite() { s_skip = JackTestServer::Start(); }
-
-    void SetUp() override
-    {
-        if (!s_skip.empty())
-            GTEST_SKIP() << s_skip;
-        setenv("JX_MIDI_API", "jack", 1);
-        static GlobalEventFilter tasks;
-        QCoreApplication::instance()->installEventFilter(&tasks);
-        midi.SetDocument(&document);
-    }
-
-    void TearDown() override
-    {
-        if (!s_skip.empty())
-            return;
-        CMidiPlayback::Get().Stop();
-        CMidiPlayback::Get().SetPlayer(nullptr);
-        midi.DetachPlayer();
-        SetMidiPlaybackService(nullptr);
-        unsetenv("JX_MIDI_API");
-    }
-
     // Runs the posted notifications until the condition holds or the
     // deadline passes, waking at once when the input hears something.
     template <class Condition>
@@ -118,9 +95,6 @@ protected:
         }
     }
 
-    static inline std::string s_skip;
-    CScoreDocumentCore document;
-    CMidi midi;
     Arrivals arrivals;
 };
 

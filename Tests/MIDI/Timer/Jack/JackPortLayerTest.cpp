@@ -171,7 +171,10 @@ void RecordArrival(double, Bytes* message, void* user)
 
 // The clock on its real 1 ms timer plays quarter notes at 120 BPM (division
 // 960) to a JACK port: they arrive half a second apart, give or take the
-// server's period of 1024 frames (23 ms) that JACK delivers MIDI in.
+// server's period of 1024 frames (23 ms) that JACK delivers MIDI in. On a
+// loaded machine one period can come late, which lengthens one gap and
+// shortens the next: single gaps may be off by two periods, the whole run
+// only by one.
 TEST_F(JackServer, ClockPlaysAQuarterPulseToAPort)
 {
     Arrivals arrivals;
@@ -213,11 +216,13 @@ TEST_F(JackServer, ClockPlaysAQuarterPulseToAPort)
 
     std::lock_guard<std::mutex> lock(arrivals.mutex);
     ASSERT_EQ(arrivals.times.size(), static_cast<std::size_t>(kBeats));
-    for (int beat = 1; beat < kBeats; ++beat) {
-        const auto apart = std::chrono::duration_cast<std::chrono::microseconds>(arrivals.times[beat] -
-                                                                                  arrivals.times[beat - 1]);
-        EXPECT_NEAR(apart.count() / 1000.0, 500.0, 30.0) << "beat " << beat;
-    }
+    const auto milliseconds = [&](int from, int to) {
+        return std::chrono::duration_cast<std::chrono::microseconds>(arrivals.times[to] - arrivals.times[from]).count() /
+               1000.0;
+    };
+    for (int beat = 1; beat < kBeats; ++beat)
+        EXPECT_NEAR(milliseconds(beat - 1, beat), 500.0, 60.0) << "beat " << beat;
+    EXPECT_NEAR(milliseconds(0, kBeats - 1), 500.0 * (kBeats - 1), 30.0);
 }
 
 } // namespace
