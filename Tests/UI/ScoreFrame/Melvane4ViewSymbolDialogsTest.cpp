@@ -114,7 +114,6 @@ protected:
         EXPECT_EQ(Dump(), before);
     }
 
-    CScoreDocumentCore& Core() { return *document->GetTransaction()->GetDocument(); }
     CBarlineChunk* BarlineAfter(int measureIndex) { return Measure(measureIndex)->GetSystem()->GetEndBarline(); }
     QPoint BarlinePoint(CChunk* owner)
     {

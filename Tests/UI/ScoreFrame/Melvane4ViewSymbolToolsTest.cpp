@@ -165,7 +165,6 @@ protected:
     {
         return FindStripBox(Strip()->GetBarlineBoxes(), [&](const CChunkBox& box) { return box.GetOwner() == owner; });
     }
-    CScoreDocumentCore& Core() { return *document->GetTransaction()->GetDocument(); }
 
     ScriptedScoreDialogs dialogs;
 };

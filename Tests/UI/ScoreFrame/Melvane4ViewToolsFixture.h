@@ -251,6 +251,7 @@ protected:
         context->RelayoutAndSync();
         view->RedrawNow();
     }
+    CScoreDocumentCore& Core() { return *document->GetTransaction()->GetDocument(); }
 
     CMelvane4Doc* document = nullptr;
     CMelvane4View* view = nullptr;
