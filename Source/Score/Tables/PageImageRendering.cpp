@@ -36,7 +36,9 @@ std::unique_ptr<CBitmap> CPageImage::Render(int zoom, int pageWidth, int pageHei
     if (width <= 0 || height <= 0)
         return nullptr;
     auto bitmap = std::make_unique<CBitmap>();
-    bitmap->CreateFromMonochromeScaled(width, height, m_nWidth, m_nHeight, m_bits.data(), FALSE, FALSE);
+    // Reading left the page's set bits as paper; the bitmap draws set bits
+    // dark unless told to invert them.
+    bitmap->CreateFromMonochromeScaled(width, height, m_nWidth, m_nHeight, m_bits.data(), FALSE, TRUE);
     return bitmap;
 }
 

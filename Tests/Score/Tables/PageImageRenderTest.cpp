@@ -15,7 +15,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace jx {
 namespace {
@@ -66,6 +68,32 @@ TEST(PageImageRender, FoundImagesAreDrawnAtTheirScaleMissingOnesGiveTheMessage)
     bitmap = list.Render(1, 100, 3000, 100000, message);
     ASSERT_NE(bitmap, nullptr);
     EXPECT_NEAR(bitmap->GetSize().cx, 3000, 1) << "as wide as the page";
+}
+
+// The test page is white paper with one short line of ink: drawn, the
+// paper is white and the line dark, as on the printed page.
+TEST(PageImageRender, PaperIsDrawnWhiteAndInkDark)
+{
+    QTemporaryDir dir;
+    WriteRenderTestTiff(dir.filePath("page.tif"), 300);
+    CPageImageList list;
+    ASSERT_TRUE(list.Set(0, dir.filePath("page.tif").toStdString(), 0, CString(), CString()));
+    CString message;
+    std::unique_ptr<CBitmap> bitmap = list.Render(0, 10, 1000, 1000, message);
+    ASSERT_NE(bitmap, nullptr);
+    const CSize size = bitmap->GetSize();
+    int white = 0;
+    int dark = 0;
+    for (int y = 0; y < size.cy; ++y)
+        for (int x = 0; x < size.cx; ++x) {
+            std::uint32_t argb;
+            std::memcpy(&argb, bitmap->m_pBits + (static_cast<std::size_t>(y) * size.cx + x) * 4, 4);
+            const std::uint32_t green = (argb >> 8) & 0xFF;
+            white += green == 0xFF ? 1 : 0;
+            dark += green < 0x80 ? 1 : 0;
+        }
+    EXPECT_GT(white, size.cx * size.cy * 9 / 10) << "paper";
+    EXPECT_GT(dark, 0) << "ink";
 }
 
 TEST(PageImageRender, ListShowsEverySlot)
