@@ -17,7 +17,6 @@
 #include "CMelvane4View.h"
 #include "CMelvaneMultiDocTemplate.h"
 #include "CMidiOutputRouter.h"
-#include "CStatusBarMac.h"
 #include "CNativeSoundsDeviceList.h"
 #include "CDialogPaste.h"
 #include "InstrumentDefaultLists.h"
@@ -47,6 +46,7 @@
 #include "PreferencesHost.h"
 #include "StartWindowServices.h"
 #include "StartupSteps.h"
+#include "StatusBarParts.h"
 #include "DocumentRecognition.h"
 #include "vantor/RecognizerContext.h"
 #include "TextTable.h"
@@ -148,12 +148,7 @@ BOOL CMelvane4App::InitInstance()
     SetImageThresholdConfirm(&RunThresholdDialog);
     // A score whose page images moved asks what to do about them.
     CMelvane4Doc::SetMissingImagesPrompt(&RunImageAssociateNotFound);
-    // The status bar's Go To buttons ask for the kind the dialog opens on.
-    StatusBarServices statusBar = SetStatusBarServices({});
-    statusBar.m_requestGoTo = [](UINT bits, UINT mask) {
-        ApplicationRequests() = (ApplicationRequests() & ~mask) | (bits & mask);
-    };
-    SetStatusBarServices(std::move(statusBar));
+    InstallStatusBarParts();
     // An image view that opens replaces the start screen.
     CImageView::SetCreateProc(&CTaskDlg::CloseTaskWindow);
     // The image editor's Recognize hands its document's file over.
