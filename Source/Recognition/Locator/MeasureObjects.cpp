@@ -14,8 +14,6 @@ namespace {
 
 bool IsZoneEmpty(const TShortRect& zone) { return zone.left >= zone.right || zone.top >= zone.bottom; }
 
-std::int16_t Short(int v) { return static_cast<std::int16_t>(v); }
-
 } // namespace
 
 int CPageRecognizer::FindColumnRuns(int threshold, const TShortRect& zone, const std::int16_t* profile,
@@ -31,7 +29,7 @@ int CPageRecognizer::FindColumnRuns(int threshold, const TShortRect& zone, const
         int peak = 0;
         for (; j < width && profile[j] >= threshold; ++j)
             peak = std::max<int>(peak, profile[j]);
-        list.Append({Short(zone.left + first), Short(j - first), Short(peak), 0});
+        list.Append({ToShort(zone.left + first), ToShort(j - first), ToShort(peak), 0});
     }
     return list.Count();
 }
@@ -57,14 +55,14 @@ int CPageRecognizer::MergeRunLists(TObjectList& upper, TObjectList& stave, TObje
         if (merged.Count() > 0) {
             TObjectList::TEntry last = merged.Get(merged.Count() - 1);
             if (e.x - (last.x + last.width) + tol <= std::max(2, tol >> 1)) {
-                last.x = Short(std::min(last.x, Short(e.x - (tol >> 1))));
-                last.width = Short(std::max<int>(last.width, e.x + e.width + (tol & ~1) - last.x));
-                last.third = Short(std::max<int>(last.third, e.third >> 2));
+                last.x = ToShort(std::min(last.x, ToShort(e.x - (tol >> 1))));
+                last.width = ToShort(std::max<int>(last.width, e.x + e.width + (tol & ~1) - last.x));
+                last.third = ToShort(std::max<int>(last.third, e.third >> 2));
                 merged.Set(merged.Count() - 1, last);
                 continue;
             }
         }
-        merged.Append({Short(e.x - (tol >> 1)), Short(e.width + (tol & ~1)), Short(std::max(e.third >> 2, 2 * tol)),
+        merged.Append({ToShort(e.x - (tol >> 1)), ToShort(e.width + (tol & ~1)), ToShort(std::max(e.third >> 2, 2 * tol)),
                        e.fourth});
     }
     return merged.Count();
@@ -95,14 +93,14 @@ void CPageRecognizer::RefineObjects(const TStaveInfo& stave, TMeasureLists& list
             const auto within = [&](int c) { return before.x <= c && c < beforeEnd; };
             if (within(x) || within(end)) {
                 const int left = std::min<int>(x, before.x);
-                before.width = Short(std::max(end, beforeEnd) - left);
-                before.x = Short(left);
+                before.width = ToShort(std::max(end, beforeEnd) - left);
+                before.x = ToShort(left);
                 objects.Set(i - 1, before);
                 objects.Remove(i);
                 continue;
             }
         }
-        objects.Set(i, {Short(x), Short(end - x), e.third, e.fourth});
+        objects.Set(i, {ToShort(x), ToShort(end - x), e.third, e.fourth});
         ++i;
     }
 
@@ -115,7 +113,7 @@ void CPageRecognizer::RefineObjects(const TStaveInfo& stave, TMeasureLists& list
         int first = -1, lastBlack = -1, gap = 0;
         const auto close = [&] {
             const int length = lastBlack + 1 - first;
-            if (length > minimum && objects.Insert(i, {e.x, e.width, Short(area.top + first), Short(length)}))
+            if (length > minimum && objects.Insert(i, {e.x, e.width, ToShort(area.top + first), ToShort(length)}))
                 ++i;
             first = -1;
         };
@@ -155,7 +153,7 @@ int CPageRecognizer::LocateInMeasure(const TStaveNeighbours& neighbours, TMeasur
         FindColumnRuns(threshold, zone, lists.profile, runs[k]);
         for (int i = runs[k].MarkIndex(); i < runs[k].Count(); ++i) {
             TObjectList::TEntry e = runs[k].Get(i);
-            e.fourth = Short((zone.top + zone.bottom) >> 1);
+            e.fourth = ToShort((zone.top + zone.bottom) >> 1);
             runs[k].Set(i, e);
         }
     }

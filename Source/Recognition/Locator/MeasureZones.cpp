@@ -76,8 +76,6 @@ int LineSetBottom(const TStaveLines& lines)
     return lines.y[static_cast<std::size_t>(std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines) - 1)];
 }
 
-std::int16_t Short(int v) { return static_cast<std::int16_t>(v); }
-
 } // namespace
 
 int CPageRecognizer::SetMeasureZones(int m, const TStaveNeighbours& neighbours, TStaveLines& A, TStaveLines& B,
@@ -154,19 +152,19 @@ int CPageRecognizer::SetZonesBetween(int left, int right, const TStaveNeighbours
     } else {
         bottom = std::min(bottom, pageHeight);
     }
-    zones.stave = {Short(left), Short(top), Short(right), Short(bottom)};
+    zones.stave = {ToShort(left), ToShort(top), ToShort(right), ToShort(bottom)};
 
-    TShortRect upper{Short(left), 0, Short(right), Short(c - u)};
-    upper.top = Short(neighbours.prev != nullptr ? std::max(c - u - 2 * t, pB + (t >> 2)) : std::max(c - u - 2 * t, 0));
+    TShortRect upper{ToShort(left), 0, ToShort(right), ToShort(c - u)};
+    upper.top = ToShort(neighbours.prev != nullptr ? std::max(c - u - 2 * t, pB + (t >> 2)) : std::max(c - u - 2 * t, 0));
     zones.upper = upper;
 
-    TShortRect lower{Short(left), Short(c + u), Short(right), Short(c + u + 2 * t)};
+    TShortRect lower{ToShort(left), ToShort(c + u), ToShort(right), ToShort(c + u + 2 * t)};
     if (neighbours.next != nullptr) {
-        lower.bottom = Short(std::min<int>(lower.bottom, nT - (t >> 2)));
+        lower.bottom = ToShort(std::min<int>(lower.bottom, nT - (t >> 2)));
         if (!system)
             lower.top = std::min(lower.top, lower.bottom);
     } else {
-        lower.bottom = Short(std::min<int>(lower.bottom, pageHeight));
+        lower.bottom = ToShort(std::min<int>(lower.bottom, pageHeight));
     }
     zones.lower = lower;
     return 1;

@@ -14,19 +14,19 @@ namespace jx {
 
 namespace {
 
-bool OverlapsStrictly(const CRect& a, const CRect& b)
+bool PartsOverlap(const CRect& a, const CRect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-bool OverlapsStrictly(const TXYWHRect& a, const TXYWHRect& b)
+bool PartsOverlap(const TXYWHRect& a, const TXYWHRect& b)
 {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-bool ColumnsOverlap(const CRect& a, const CRect& b) { return a.left < b.right && b.left < a.right; }
+bool TimeColumnsOverlap(const CRect& a, const CRect& b) { return a.left < b.right && b.left < a.right; }
 
-CRect ToCRect(const TXYWHRect& r) { return CRect(r.x, r.y, r.x + r.width, r.y + r.height); }
+CRect TimeRect(const TXYWHRect& r) { return CRect(r.x, r.y, r.x + r.width, r.y + r.height); }
 
 // The number a net code stands for (codes 172 to 190 are 1 to 19).
 int NumberOfCode(int code) { return code >= 172 && code <= 190 ? code - 171 : 0; }
@@ -91,10 +91,10 @@ void CLocMgrTimeSign::AddOrExtendLast(bool first, int stave, const CRect& rect, 
 
 void CLocMgrTimeSign::AddOrMerge(int upper, int lower, const TXYWHRect& r, int stave, TCandidates& candidates) const
 {
-    const CRect rect = ToCRect(r);
+    const CRect rect = TimeRect(r);
     const int system = SystemOf(stave);
     for (auto& candidate : candidates) {
-        if (SystemOf(candidate->stave) == system && ColumnsOverlap(candidate->rect, rect)
+        if (SystemOf(candidate->stave) == system && TimeColumnsOverlap(candidate->rect, rect)
             && candidate->upper == upper && candidate->lower == lower) {
             candidate->AddPart(rect, 1);
             return;
@@ -110,13 +110,13 @@ void CLocMgrTimeSign::AddOrMerge(int upper, int lower, const TXYWHRect& r, int s
 
 int CLocMgrTimeSign::ComparePair(TTimeSignData& a, TTimeSignData& b) const
 {
-    if (SystemOf(a.stave) != SystemOf(b.stave) || !ColumnsOverlap(a.rect, b.rect))
+    if (SystemOf(a.stave) != SystemOf(b.stave) || !TimeColumnsOverlap(a.rect, b.rect))
         return 0;
     if (a.upper == b.upper && a.lower == b.lower) {
         const auto parts = b.parts;
         for (const TTimeSignPart& part : parts)
             if (std::none_of(a.parts.begin(), a.parts.end(),
-                             [&](const TTimeSignPart& p) { return OverlapsStrictly(p.rect, part.rect); }))
+                             [&](const TTimeSignPart& p) { return PartsOverlap(p.rect, part.rect); }))
                 a.AddPart(part.rect, part.ownPass);
         return 1;
     }
@@ -155,7 +155,7 @@ std::vector<TXYWHRect> CLocMgrTimeSign::GroupRuns(const std::vector<TXYWHRect>& 
     std::vector<TXYWHRect> run;
     TXYWHRect bounds{};
     for (const TXYWHRect& r : list) {
-        if (!run.empty() && !OverlapsStrictly(r, bounds)) {
+        if (!run.empty() && !PartsOverlap(r, bounds)) {
             picked.push_back(PickRunRect(run));
             run.clear();
         }
@@ -280,7 +280,7 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
     const auto covered = [&](const CLocMgr& manager, const TXYWHRect& g) {
         for (int k = 0; k < manager.GetCount(); ++k) {
             const CRect& e = manager.GetAt(k)->rect;
-            if (OverlapsStrictly(ToCRect(g), e))
+            if (PartsOverlap(TimeRect(g), e))
                 return true;
         }
         return false;
@@ -333,7 +333,7 @@ bool CLocMgrTimeSign::IsCourtesySign(int index) const
     const int extra = lines.lineCount <= 3 ? stave->spacing : 0;
     const int top = lines.GetLineY(0) - extra;
     const int D = lines.GetLineY(std::max(lines.lineCount - 1, 0)) + extra - top;
-    return OverlapsStrictly(entry.rect, CRect(R - D, top, R, top + D));
+    return PartsOverlap(entry.rect, CRect(R - D, top, R, top + D));
 }
 
 void CLocMgrTimeSign::ExportEntry(int index, CPageResult* result, int cursor)

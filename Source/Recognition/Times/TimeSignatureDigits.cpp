@@ -15,8 +15,6 @@ namespace jx {
 
 namespace {
 
-std::int16_t Short(int v) { return static_cast<std::int16_t>(v); }
-
 bool IsListed(int value, std::initializer_list<int> list)
 {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -44,8 +42,8 @@ bool CPageRecognizer::ReadTimeSignatureDigits(const TShortRect& region, int& num
     int L[5];
     for (int i = 0; i < 5; ++i)
         L[i] = (a.y[static_cast<std::size_t>(i)] + b.y[static_cast<std::size_t>(i)]) / 2;
-    TShortRect upper{region.left, region.top, region.right, Short(L[2] + 1)};
-    TShortRect lower{region.left, Short(L[2]), region.right, region.bottom};
+    TShortRect upper{region.left, region.top, region.right, ToShort(L[2] + 1)};
+    TShortRect lower{region.left, ToShort(L[2]), region.right, region.bottom};
     for (TShortRect* box : {&upper, &lower}) {
         TrimDigitColumns(*box);
         TrimDigitRows(*box);
@@ -90,8 +88,8 @@ void CPageRecognizer::TrimDigitColumns(TShortRect& box) const
         ++xr, ++n;
     const int newWidth = xr + 1 - x;
     if (std::abs(n) <= (w + 2) / 5 || (n > 0 && newWidth <= h)) {
-        box.left = Short(x);
-        box.right = Short(xr + 1);
+        box.left = ToShort(x);
+        box.right = ToShort(xr + 1);
     }
 }
 
@@ -121,8 +119,8 @@ void CPageRecognizer::TrimDigitRows(TShortRect& box) const
     const int top = skip(t, 1, b, topCount);
     const int last = skip(b - 1, -1, t - 1, bottomCount);
     if (std::max(topCount, bottomCount) < (h + 3) / 6 && top <= last) {
-        box.top = Short(top);
-        box.bottom = Short(last + 1);
+        box.top = ToShort(top);
+        box.bottom = ToShort(last + 1);
     }
 }
 
@@ -154,8 +152,8 @@ int CPageRecognizer::ReadNumber(TShortRect& box, std::int16_t* scratch, int midd
                 inkRight = std::max(inkRight, from - 1);
         }
         if (inkLeft < inkRight) {
-            box.left = Short(inkLeft);
-            box.right = Short(inkRight + 1);
+            box.left = ToShort(inkLeft);
+            box.right = ToShort(inkRight + 1);
             l = inkLeft;
             r = inkRight + 1;
         }
@@ -174,7 +172,7 @@ int CPageRecognizer::ReadNumber(TShortRect& box, std::int16_t* scratch, int midd
     const int c = columns.Thinnest(p, p + (w + 1) / 3);
     if (columns.At(c) > h / 2)
         return 0;
-    const TShortRect rest{Short(l + c), Short(t), Short(r), Short(b)};
+    const TShortRect rest{ToShort(l + c), ToShort(t), ToShort(r), ToShort(b)};
     if (wide(rest.right - rest.left))
         return 0;
     const int digit = ClassifyDigit(rest, scratch, middleLine);
@@ -315,7 +313,7 @@ int CPageRecognizer::ClassifyDigit(const TShortRect& box, std::int16_t* scratch,
                     int from = probe, to = probe;
                     rightOpen = m_image.GetRowRun(from, to, y) == 1 && from > l && to >= r;
                 }
-                const TShortRect lowerHalf{Short(l), Short((t + b) / 2 + 1), Short(r), Short(b)};
+                const TShortRect lowerHalf{ToShort(l), ToShort((t + b) / 2 + 1), ToShort(r), ToShort(b)};
                 const int c = TraceDigitHalf(lowerHalf, b - 1, 0);
                 if (rightOpen && c != 0xFFFF && (c & 0x300) != 0 && (c & 3) == 0)
                     return 5;

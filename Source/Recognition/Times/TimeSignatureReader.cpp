@@ -14,8 +14,6 @@ namespace jx {
 
 namespace {
 
-std::int16_t Short(int v) { return static_cast<std::int16_t>(v); }
-
 // A dark run of a profile: its columns [from, to) relative to the profile.
 struct TDarkRun {
     int from = -1;
@@ -43,7 +41,7 @@ TKeyProfile CPageRecognizer::TimeColumns(int left, int top, int right, int botto
 {
     // Columns off the page count nothing.
     out.assign(static_cast<std::size_t>(std::max(right - left, 0)), 0);
-    TShortRect r{Short(left), Short(top), Short(right), Short(bottom)};
+    TShortRect r{ToShort(left), ToShort(top), ToShort(right), ToShort(bottom)};
     if (out.empty() || !ClipShortRectToPage(r, r))
         return {};
     return KeyColumns(r.left, r.top, r.right, r.bottom, out.data() + (r.left - left));
@@ -52,7 +50,7 @@ TKeyProfile CPageRecognizer::TimeColumns(int left, int top, int right, int botto
 TKeyProfile CPageRecognizer::TimeRows(int left, int top, int right, int bottom, std::vector<std::int16_t>& out) const
 {
     out.assign(static_cast<std::size_t>(std::max(bottom - top, 0)), 0);
-    TShortRect r{Short(left), Short(top), Short(right), Short(bottom)};
+    TShortRect r{ToShort(left), ToShort(top), ToShort(right), ToShort(bottom)};
     if (out.empty() || !ClipShortRectToPage(r, r))
         return {};
     const TKeyProfile p = KeyRows(r.left, r.top, r.right, r.bottom, out.data() + (r.top - top));
@@ -180,7 +178,7 @@ int CPageRecognizer::ReadTimeSignature(TShortRect& R, std::int16_t* scratch, con
                 const TKeyProfile inner = TimeRows(bl + k, y(C, 1), bl + end, y(C, 3), W);
                 if (s1.minimum < limit && s1.average < limit && s4.minimum < limit && s4.average < limit
                     && hasEmptyRow(inner)) {
-                    R = {Short(t), Short(y(B, 0)), Short(bl + end), Short(y(B, 4))};
+                    R = {ToShort(t), ToShort(y(B, 0)), ToShort(bl + end), ToShort(y(B, 4))};
                     return kTimeCut;
                 }
             }
@@ -219,7 +217,7 @@ int CPageRecognizer::ReadTimeSignature(TShortRect& R, std::int16_t* scratch, con
                 const TKeyProfile e2 = rowsOf(n - 2 * tol, n + tol, (y(B, 1) + y(B, 2) + 1) >> 1, probe);
                 const TKeyProfile e3 = rowsOf(n - 2 * tol, n + tol, (y(B, 2) + y(B, 3) + 1) >> 1, probe);
                 if (hasEmptyRow(end) || (e3.maximum < e2.maximum && e3.average < e2.average)) {
-                    R = {Short(t), Short(y(B, 0)), Short(n), Short(y(B, 4))};
+                    R = {ToShort(t), ToShort(y(B, 0)), ToShort(n), ToShort(y(B, 4))};
                     return kTimeCommon;
                 }
             }
@@ -281,7 +279,7 @@ int CPageRecognizer::ReadTimeSignatureNumbers(TShortRect& R, std::int16_t* scrat
                     const TKeyProfile solid = TimeColumns(c0 + narrow, y(0), c1 - narrow, y(4), band);
                     if (solid.count > 0 && solid.average >= height - (height >> 4))
                         return 0;
-                    const TShortRect digits{Short(c0), Short(y(0)), Short(c1), Short(y(4))};
+                    const TShortRect digits{ToShort(c0), ToShort(y(0)), ToShort(c1), ToShort(y(4))};
                     if (IsDigitRegion(digits, stave) == 0)
                         return 0;
                     int numerator = 0, denominator = 0;

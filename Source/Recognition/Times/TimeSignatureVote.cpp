@@ -9,7 +9,7 @@ namespace {
 
 using TCounts = std::array<int, 24>;
 
-int Winner(const TCounts& votes)
+int VoteWinner(const TCounts& votes)
 {
     int best = 1;
     for (int i = 1; i <= 19; ++i)
@@ -35,9 +35,9 @@ TTimeSignatureVote VoteTimeSignature(const std::vector<int>& codes)
         }
     }
     TTimeSignatureVote vote;
-    vote.numerator = Winner(numerators);
-    vote.denominator = Winner(denominators);
-    vote.value = Winner(symbols);
+    vote.numerator = VoteWinner(numerators);
+    vote.denominator = VoteWinner(denominators);
+    vote.value = VoteWinner(symbols);
     const int staves = static_cast<int>(codes.size());
     const int nu = numerators[static_cast<std::size_t>(vote.numerator)];
     const int nt = denominators[static_cast<std::size_t>(vote.denominator)];

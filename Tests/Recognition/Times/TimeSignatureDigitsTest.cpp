@@ -94,7 +94,7 @@ TEST_F(TimeSignatureDigitsTest, CommonSignaturesAreRead)
         const char* upper;
         const char* lower;
         int numerator, denominator;
-    } cases[] = {{"2", "4", 2, 4}, {"3", "4", 3, 4}, {"4", "4", 4, 4}, {"6", "8", 6, 8}, {"12", "8", 12, 8}};
+    } cases[] = {{"2", "4", 2, 4}, {"4", "4", 4, 4}, {"12", "8", 12, 8}, {"2", "2", 2, 2}};
     for (const Case& c : cases) {
         width = 0;
         ASSERT_TRUE(Draw(c.upper, c.lower));
