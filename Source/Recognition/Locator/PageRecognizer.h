@@ -263,10 +263,8 @@ public:
     // A key change after barline o of stave s (its right edge at x) into
     // the measure state and the key manager: a row other than the key in
     // force.
-    // The key word recorded (0 for none); the block receives the barline
-    // (rectangle 0) and the change's accidentals.
-    int LocateKeyChange(int o, std::size_t s, int x, TMeasureSlot& current, TPassMemory& memory,
-                        const TStaveInfo& stave, CLocPage& locator, std::array<TShortRect, 9>& block);
+    void LocateKeyChange(int o, std::size_t s, int x, TMeasureSlot& current, TPassMemory& memory,
+                         const TStaveInfo& stave, CLocPage& locator);
     CLocPage& Locator() { return *m_pLocator; }
     // The stave list the locator reads (RecognizePage sets its own).
     void SetStaveList(TStaveList* staves) { m_pStaves = staves; }

@@ -22,16 +22,20 @@
 //                                  changes after each barline
 //                                  (LocateKeyChange: running); the states'
 //                                  copies
-//   time signatures at measures    LocateTimeSignatures per slot:
-//                                  running
+//   time signatures at measures    LocateTimeSignatures per slot (read
+//                                  after every barline, the signatures
+//                                  found inside measures outnumber the
+//                                  changes until the stems can rule
+//                                  them out)
 //   stems and barline geometry     PrepareStaveStems, FindStaveStems
 //   symbol pass                    RunSymbolPass (RunDynamicsPass)
 //   stave scans                    RunScanners (ScanMeasureStrokes), the
 //                                  multi-measure rest check, FindSegnoCoda,
 //                                  the stave's parameter block: running
 //   post passes                    stem, key and time-signature checks
-//                                  (LocateAll of the time signatures:
-//                                  running)
+//                                  (LocateAll of the time signatures
+//                                  waits for the stems that reject
+//                                  chords read as numbers)
 //   further post passes            the barline manager takes the barline
 //                                  lists and validates them: running
 //   ottava lines, erased image     RunOttava, EraseLocatedSymbols
@@ -43,7 +47,6 @@
 #include "Clefs/ClefTypes.h"
 #include "Job/RecogPageInfo.h"
 #include "Keys/KeyGeometry.h"
-#include "Locator/ComponentFinder.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
@@ -88,8 +91,8 @@ int PassStaveHeight(const TStaveInfo& stave)
 
 } // namespace
 
-int CPageRecognizer::LocateKeyChange(int o, std::size_t s, int x, TMeasureSlot& current, TPassMemory& memory,
-                                     const TStaveInfo& stave, CLocPage& locator, TStartBlock& block)
+void CPageRecognizer::LocateKeyChange(int o, std::size_t s, int x, TMeasureSlot& current, TPassMemory& memory,
+                                      const TStaveInfo& stave, CLocPage& locator)
 {
     // The key in force: the last one found in the slots before.
     int inForce = 0;
@@ -99,17 +102,13 @@ int CPageRecognizer::LocateKeyChange(int o, std::size_t s, int x, TMeasureSlot& 
     TKeyAccidentalRects rects;
     rects.r[0] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(lines.y[0]),
                   static_cast<std::int16_t>(x + m_tolerance), static_cast<std::int16_t>(KeyLastLine(lines))};
-    block[0] = rects.r[0];
     const int word = LocateKeySignature(0, current.clef[s], rects, stave, memory.buffers[4].data());
     // A row repeating the key in force is no change (the accidentals of the
     // measure's first notes can look like one).
     if (word == 0 || word == inForce)
-        return 0;
+        return;
     current.key[s] = static_cast<std::int16_t>(word);
-    for (int k = 1; k <= std::min(word & 0xFF, 7); ++k)
-        block[static_cast<std::size_t>(k)] = rects.r[static_cast<std::size_t>(k - 1)];
     locator.keySigns.AddLocated(static_cast<int>(s), (word >> 9) & 1, word & 0xFF, rects.r.data());
-    return word;
 }
 
 int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRecogPageInfo& record,
@@ -131,16 +130,11 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
     front.SetImage(grey);
     front.LoadAll();
     locator.SetFront(&front);
-    // The component finder reads the one-bit page as the nets do.
-    const std::shared_ptr<vantor::Image> bilevel = GetBilevelImage();
-    CComponentFinder components(bilevel.get());
-    locator.SetComponentFinder(&components);
 
     const int staveCount = std::min(std::clamp(staves.count, 0, TStaveList::kMaxStaves), TBarlineLists::kSlots);
     if (staveCount == 0 || page == nullptr || !barLines.IsReady()) {
         locator.Reset();
         locator.SetFront(nullptr);
-        locator.SetComponentFinder(nullptr);
         return 0;
     }
     const int t = m_tolerance;
@@ -218,10 +212,13 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                         std::clamp(first.lineCount, 1, TStaveLines::kMaxLines) - 1)])};
         });
         // The key signature right of each clef, into the manager; a row
-        // standing on a time signature is none.
-        SetTimeSignatureTest([this](const TShortRect& rect, std::int16_t* buffer, const TStaveInfo& stave) {
-            return ReadTimeSignatureAt(rect, buffer, stave);
-        });
+        // standing on a time signature is none. The time-signature test
+        // measures bands of a few tolerance units: below 192 dots per inch
+        // it mistakes accidentals for signatures more often than it finds one.
+        if (t >= 3)
+            SetTimeSignatureTest([this](const TShortRect& rect, std::int16_t* buffer, const TStaveInfo& stave) {
+                return ReadTimeSignatureAt(rect, buffer, stave);
+            });
         std::vector<TStartBlock> blocks(static_cast<std::size_t>(staveCount));
         forEachStave([&](int i, const TRecogStave&) {
             const auto s = static_cast<std::size_t>(i);
@@ -281,12 +278,6 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         std::fill(memory.buffers[6].begin(), memory.buffers[6].end(), 0);
         for (int i = 0; i < staveCount; ++i)
             barLines.Slot(i)[0].bottom = static_cast<std::int16_t>(barLines.Slot(i)[0].right + 1);
-
-        // The start block after each barline and the key change there.
-        std::vector<std::vector<TStartBlock>> measureBlocks(memory.states.size(),
-                                                            std::vector<TStartBlock>(static_cast<std::size_t>(staveCount)));
-        std::vector<std::vector<std::int16_t>> measureKeys(memory.states.size(),
-                                                           std::vector<std::int16_t>(static_cast<std::size_t>(staveCount)));
 
         // Measures: every slot starts as the state before it; the key in
         // force is carried on, and a measure whose barline stands left of
@@ -373,31 +364,12 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                 }
                 // After the last barline too: a line may end in the
                 // courtesy key of the next.
-                measureKeys[static_cast<std::size_t>(o)][s] = static_cast<std::int16_t>(
-                    LocateKeyChange(o, s, slot[o].right, *current, memory, stave, locator,
-                                    measureBlocks[static_cast<std::size_t>(o)][s]));
+                LocateKeyChange(o, s, slot[o].right, *current, memory, stave, locator);
             }
         });
         step();
         if (cancelled())
             break;
-
-        // Time signatures after the barlines (and the key changes there):
-        // one vote per system and measure column.
-        for (std::size_t o = 1; o < memory.states.size(); ++o) {
-            std::vector<std::int16_t> times(static_cast<std::size_t>(staveCount));
-            std::vector<std::vector<int>> reached;
-            for (const std::vector<int>& system : systems) {
-                reached.emplace_back();
-                for (const int i : system)
-                    if (measureBlocks[o][static_cast<std::size_t>(i)][0].right > 0)
-                        reached.back().push_back(i);
-            }
-            LocateTimeSignatures(reached, measureBlocks[o], measureKeys[o].data(), times.data(),
-                                 memory.buffers[4].data(), staves, locator.timeSigns);
-            for (int i = 0; i < staveCount; ++i)
-                memory.states[o].time[static_cast<std::size_t>(i)] = times[static_cast<std::size_t>(i)];
-        }
 
         // Time signatures at the measure starts widen the barline before them.
         for (int m = 1; m + 1 < static_cast<int>(memory.states.size()); ++m) {
@@ -446,9 +418,6 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                 // A stave measured at one column only keeps its estimates.
             }
         });
-        // The own pass of the time signatures over every stave, against the
-        // signatures the votes found.
-        locator.timeSigns.LocateAll();
         step();   // post passes
         if (cancelled())
             break;
@@ -487,7 +456,6 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
     // The end stage, on every way out.
     locator.Reset();
     locator.SetFront(nullptr);
-    locator.SetComponentFinder(nullptr);
     memory.Release();
     if (row != nullptr)
         row->EndRange();
