@@ -125,6 +125,16 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
         add("key", key.stave, key.rect.left, key.rect.top, key.rect.right, key.rect.bottom,
             key.flat != 0 ? -key.accidentalCount : key.accidentalCount);
     }
+    // Every time signature the page exports, a part per stave, valued with
+    // its code (numerator x 256 + denominator; 4 common time, 2 cut time).
+    for (int k = 0; k < locator.timeSigns.GetCount(); ++k) {
+        const CLocMgrTimeSign::TTimeSignData& time = locator.timeSigns.Entry(k);
+        if (locator.timeSigns.IsCourtesySign(k))
+            continue;
+        for (const CLocMgrTimeSign::TTimeSignPart& part : time.parts)
+            add("time", time.stave, part.rect.left, part.rect.top, part.rect.right, part.rect.bottom,
+                time.upper != 0 ? time.upper * 256 + time.lower : time.lower);
+    }
     for (const TBarlineGroup& group : locator.barlines.Groups())
         add("system barline", group.topStave, group.bounds.x, group.bounds.y, group.bounds.x + group.bounds.width,
             group.bounds.y + group.bounds.height, group.kind);

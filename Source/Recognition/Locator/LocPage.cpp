@@ -44,10 +44,10 @@ CLocPage::CLocPage(CRleImage* image, TStaveList* const* staves, CPageRecognizer*
 
 CLocPage::~CLocPage() = default;
 
-std::array<CLocMgr*, 10> CLocPage::Managers()
+std::array<CLocMgr*, 11> CLocPage::Managers()
 {
-    return {&trash,     &guitar,   &guitarChords,      &text,   &clefs,
-            &keySigns,  &barlines, &multiMeasureRests, &ossias, &measureRepeats};
+    return {&trash,    &guitar,    &guitarChords, &text,              &clefs,  &keySigns,
+            &timeSigns, &barlines, &multiMeasureRests, &ossias, &measureRepeats};
 }
 
 void CLocPage::CheckIndex(int index)
@@ -264,6 +264,7 @@ void CLocPage::ExportAll(CPageResult* result, int cursor)
     barlines.ExportAll(result, cursor);
     clefs.ExportAll(result, cursor);
     keySigns.ExportAll(result, cursor);
+    timeSigns.ExportAll(result, cursor);
     multiMeasureRests.ExportAll(result, cursor);
     measureRepeats.ExportAll(result, cursor);
 }

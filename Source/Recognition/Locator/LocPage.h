@@ -10,6 +10,7 @@
 #include "Managers/LocMgr.h"
 #include "Managers/LocMgrBarline.h"
 #include "Managers/LocMgrKeySign.h"
+#include "Managers/LocMgrTimeSign.h"
 
 #include <array>
 #include <memory>
@@ -20,6 +21,7 @@ class Vantor;
 
 namespace jx {
 
+class CComponentFinder;
 class CLocStave;
 class CPageRecognizer;
 class CPageResult;
@@ -93,6 +95,9 @@ public:
     const CRleImage& GetImage() const { return *m_pImage; }
     void SetFront(vantor::Vantor* front) { m_pFront = front; }
     vantor::Vantor* GetFront() const { return m_pFront; }
+    // The finder over the recognizer's page image (null when none is set).
+    void SetComponentFinder(CComponentFinder* finder) { m_pComponentFinder = finder; }
+    CComponentFinder* GetComponentFinder() const { return m_pComponentFinder; }
     bool HasThinStems() const { return m_bThinStems; }
     void SetThinStems() { m_bThinStems = true; }
 
@@ -102,6 +107,7 @@ public:
     CLocMgrText text{this};
     CLocMgrClef clefs{this};
     CLocMgrKeySign keySigns{this};
+    CLocMgrTimeSign timeSigns{this};
     CLocMgrBarline barlines{this};
     CLocMgrMultiMeasureRests multiMeasureRests{this};
     CLocMgrOssia ossias{this};
@@ -111,10 +117,11 @@ private:
     static void CheckIndex(int index);
     CLocStave* Nearest(const CRect& rect, int* index) const;
     // The managers in the order they are emptied.
-    std::array<CLocMgr*, 10> Managers();
+    std::array<CLocMgr*, 11> Managers();
 
     CPageRecognizer* m_pOwner;
     vantor::Vantor* m_pFront = nullptr;
+    CComponentFinder* m_pComponentFinder = nullptr;
     CRleImage* m_pImage;
     TStaveList* const* m_ppStaves;
     int m_nStaveCount = 0;

@@ -21,6 +21,9 @@ struct TPageImageHeader {
 
 // left, top, right, bottom. Profiles and counts take right and bottom as
 // exclusive; the box operations count the bottom row and right column in.
+// A coordinate of a short rectangle (page positions fit 16 bits).
+inline std::int16_t ToShort(int v) { return static_cast<std::int16_t>(v); }
+
 struct TShortRect {
     std::int16_t left = 0;
     std::int16_t top = 0;

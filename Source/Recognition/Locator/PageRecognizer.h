@@ -8,10 +8,12 @@
 #include "Clefs/ClefTypes.h"
 #include "Geometry.h"
 #include "Keys/KeyTypes.h"
+#include "Locator/MeasureZones.h"
 #include "Locator/PageImageHeader.h"
 #include "Locator/RleImage.h"
 #include "WinTypes.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +26,7 @@ class Image;
 
 namespace jx {
 
+class CLocMgrTimeSign;
 class CLocPage;
 class CProgressInterface;
 struct TRecogPageInfo;
@@ -391,6 +394,68 @@ public:
     using TimeSignatureTest = std::function<int(const TShortRect&, std::int16_t*, const TStaveInfo&)>;
     void SetTimeSignatureTest(TimeSignatureTest test) { m_timeSignatureTest = std::move(test); }
 
+    // ---- Measure zones and the objects at measure starts -----------------
+    // The three zones of measure m (1-based) of the neighbours' current
+    // stave, A and B its lines at the zones' left and right: 1, or 0 when
+    // there is no such measure (a last barline at the stave's end). The
+    // start block's right edge is read from zones.
+    int SetMeasureZones(int m, const TStaveNeighbours& neighbours, TStaveLines& A, TStaveLines& B,
+                        TMeasureZones& zones, const TStaveMeasures& measures) const;
+    // The zones of the whole stave line, for a system's first stave: 1.
+    int SetSystemZones(const TStaveNeighbours& neighbours, TStaveLines& A, TStaveLines& B, TMeasureZones& zones) const;
+    // The objects of the measure's zones appended to the object list: 0
+    // when the upper zone is empty, else 1.
+    int LocateInMeasure(const TStaveNeighbours& neighbours, TMeasureLists& lists, const TMeasureZones& zones);
+    // Every maximal run of the zone's columns whose profile reaches the
+    // threshold appended as {x, width, peak, 0}; the list's entry count.
+    static int FindColumnRuns(int threshold, const TShortRect& zone, const std::int16_t* profile, TObjectList& list);
+    // The three zones' new runs merged by x into the object list: runs
+    // that touch (give or take the tolerance unit) become one object.
+    int MergeRunLists(TObjectList& upper, TObjectList& stave, TObjectList& lower, TObjectList& merged) const;
+    // The new objects widened over dark columns and split into their
+    // vertical parts ({x, width, top, height}).
+    void RefineObjects(const TStaveInfo& stave, TMeasureLists& lists, const TMeasureZones& zones);
+    // An entry inserted by x (then by width) into a list that may grow to
+    // 3000 elements: 0 when it is full.
+    static int InsertRunSorted(const TObjectList::TEntry& entry, std::int16_t* list);
+
+    // ---- Time signatures ----------------------------------------------------
+    // The two numbers of a time signature read from the region's digits
+    // without a net: true when both are valid (an invalid one comes back 0).
+    bool ReadTimeSignatureDigits(const TShortRect& region, int& numerator, int& denominator, std::int16_t* scratch,
+                                 const TStaveInfo& stave) const;
+    void TrimDigitColumns(TShortRect& box) const;
+    void TrimDigitRows(TShortRect& box) const;
+    // A number of one or two digits in the box (0 for none).
+    int ReadNumber(TShortRect& box, std::int16_t* scratch, int middleLine) const;
+    int ClassifyDigit(const TShortRect& box, std::int16_t* scratch, int middleLine) const;
+    int TraceDigitHalf(const TShortRect& half, int lastRow, int side) const;
+    int ClassifyLoops(const TShortRect& box, bool& flag) const;
+    int TraceFourStroke(const TShortRect& box, int middleLine) const;
+    // The time signature after what precedes it (the rectangle's right
+    // edge): a time-signature code, the rectangle replaced by the
+    // signature's when one is found.
+    int ReadTimeSignature(TShortRect& rect, std::int16_t* scratch, const TStaveInfo& stave) const;
+    // The variant the key location asks about each accidental it finds:
+    // whether the columns show a time signature instead (its code, or 0).
+    int ReadTimeSignatureAt(const TShortRect& rect, std::int16_t* scratch, const TStaveInfo& stave) const;
+    // 0 when the region holds barline strokes rather than digits, else 1028.
+    int IsDigitRegion(const TShortRect& region, const TStaveInfo& stave) const;
+    // 1 when the rectangle (over the lines) shows the symbol, else 0.
+    int CheckCommonTime(const TShortRect& rect, const TStaveLines& lines) const;
+    int CheckCutTime(const TShortRect& rect, const TStaveLines& lines) const;
+    // A stave's start block at a measure column: 0 the clef (or the
+    // barline), 1 to 7 the key's end for that many accidentals, 8 the end
+    // of the whole block with its time signature.
+    using TStartBlock = std::array<TShortRect, 9>;
+    // The time signatures of every system (page stave indexes, top to
+    // bottom) at one measure column: each stave read after its key (keys
+    // and blocks by page stave), the system's vote, the codes into times
+    // and the accepted signatures into the manager. 1.
+    int LocateTimeSignatures(const std::vector<std::vector<int>>& systems, std::vector<TStartBlock>& blocks,
+                             const std::int16_t* keys, std::int16_t* times, std::int16_t* scratch,
+                             const TStaveList& staves, CLocMgrTimeSign& manager);
+
 private:
     // Column profile of the rectangle clipped to the page into the buffer
     // (grown to fit); false when nothing of it lies on the page.
@@ -401,6 +466,19 @@ private:
     bool FindJoinShape(TShortRect region, std::int16_t strokes[10], int& strokeCount, bool gap,
                        std::vector<std::int16_t>& profile, std::vector<std::int16_t>& histogram) const;
     bool IsJoinShape(const TShortRect& region, const std::int16_t* histogram, bool gap) const;
+    // Profiles of a rectangle into a vector sized to it; what lies off the
+    // page counts nothing.
+    TKeyProfile TimeColumns(int left, int top, int right, int bottom, std::vector<std::int16_t>& out) const;
+    TKeyProfile TimeRows(int left, int top, int right, int bottom, std::vector<std::int16_t>& out) const;
+    // Whether the band around row (space s between lines s - 1 and s) over
+    // the columns shows the ink of a digit.
+    bool PassesSpaceTest(int left, int right, int row, int s, int H) const;
+    // The digit step of ReadTimeSignature over the columns [left, right).
+    int ReadTimeSignatureNumbers(TShortRect& rect, std::int16_t* scratch, const TStaveInfo& stave, int left,
+                                 int right) const;
+    // SetMeasureZones and SetSystemZones between two columns.
+    int SetZonesBetween(int left, int right, const TStaveNeighbours& neighbours, TStaveLines& A, TStaveLines& B,
+                        TMeasureZones& zones, bool system) const;
 
     // Column or row profile of a rectangle clipped to the page.
     TBarProfile BarColumnProfile(int left, int top, int right, int bottom, std::int16_t* buffer) const

@@ -13,7 +13,7 @@
 //                                  end stage
 //   clefs, keys at stave starts    RecognizeStaveClef, LocateKeySignature:
 //                                  running
-//   time signatures                LocateTimeSignatures
+//   time signatures                LocateTimeSignatures: running
 //   start of content               the driver's own: entry 1 of every slot
 //   measures                       GetMeasureWindow (SetMeasureZones),
 //                                  AnalyseMeasure (LocateInMeasure),
@@ -22,13 +22,20 @@
 //                                  changes after each barline
 //                                  (LocateKeyChange: running); the states'
 //                                  copies
-//   time signatures at measures    LocateTimeSignatures per slot
+//   time signatures at measures    LocateTimeSignatures per slot (read
+//                                  after every barline, the signatures
+//                                  found inside measures outnumber the
+//                                  changes until the stems can rule
+//                                  them out)
 //   stems and barline geometry     PrepareStaveStems, FindStaveStems
 //   symbol pass                    RunSymbolPass (RunDynamicsPass)
 //   stave scans                    RunScanners (ScanMeasureStrokes), the
 //                                  multi-measure rest check, FindSegnoCoda,
 //                                  the stave's parameter block: running
 //   post passes                    stem, key and time-signature checks
+//                                  (LocateAll of the time signatures
+//                                  waits for the stems that reject
+//                                  chords read as numbers)
 //   further post passes            the barline manager takes the barline
 //                                  lists and validates them: running
 //   ottava lines, erased image     RunOttava, EraseLocatedSymbols
@@ -204,20 +211,43 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                     static_cast<std::int16_t>(first.y[static_cast<std::size_t>(
                         std::clamp(first.lineCount, 1, TStaveLines::kMaxLines) - 1)])};
         });
-        // The key signature right of each clef, into the manager.
+        // The key signature right of each clef, into the manager; a row
+        // standing on a time signature is none. The time-signature test
+        // measures bands of a few tolerance units: below 192 dots per inch
+        // it mistakes accidentals for signatures more often than it finds one.
+        if (t >= 3)
+            SetTimeSignatureTest([this](const TShortRect& rect, std::int16_t* buffer, const TStaveInfo& stave) {
+                return ReadTimeSignatureAt(rect, buffer, stave);
+            });
+        std::vector<TStartBlock> blocks(static_cast<std::size_t>(staveCount));
         forEachStave([&](int i, const TRecogStave&) {
             const auto s = static_cast<std::size_t>(i);
             TKeyAccidentalRects rects;
             std::copy_n(start.rects[s].begin(), rects.r.size(), rects.r.begin());
             const int word = LocateKeySignature(1, start.clef[s], rects, info(i), memory.buffers[4].data());
-            // The key's rectangles stay with the manager: the stave-start
-            // entry of the barlines keeps ending at the clef (moved to the
-            // key's end, the barline hand-over takes it for a barline).
+            // The key's rectangles stay with the manager and the start
+            // block of the time signatures: the stave-start entry of the
+            // barlines keeps ending at the clef (moved to the key's end, the
+            // barline hand-over takes it for a barline).
             start.key[s] = static_cast<std::int16_t>(word);
+            blocks[s][0] = start.rects[s][0];
+            for (int k = 1; k <= std::min(word & 0xFF, 7); ++k)
+                blocks[s][static_cast<std::size_t>(k)] = rects.r[static_cast<std::size_t>(k - 1)];
             if (word != 0)
                 locator.keySigns.AddLocated(i, (word >> 9) & 1, word & 0xFF, rects.r.data());
         });
+        SetTimeSignatureTest(nullptr);
         step();   // clefs and keys
+
+        // Time signatures after the keys: one vote per system.
+        std::vector<std::vector<int>> systems;
+        forEachStave([&](int i, const TRecogStave&) {
+            if (page->GetStaveInSystem(0) == 0 || systems.empty())
+                systems.emplace_back();
+            systems.back().push_back(i);
+        });
+        LocateTimeSignatures(systems, blocks, start.key.data(), start.time.data(), memory.buffers[4].data(), staves,
+                             locator.timeSigns);
         step();   // time signatures
         if (cancelled())
             break;

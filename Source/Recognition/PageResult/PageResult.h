@@ -139,6 +139,8 @@ public:
     int GetRecogSystemIndex(int n) const { return m_cursors[Slot(n)].system; }
     int GetSystemStaveCount(int n) const;
     int GetRecogSystemCount() const { return static_cast<int>(m_systems.size()); }
+    // The recognized system holding the page stave; -1 for none.
+    int FindSystemOfStave(int pageStave) const;
 
     // ---- Placement -------------------------------------------------------
     // The column of cursor n's recognized system holding xs (score units

@@ -101,6 +101,15 @@ int CPageResult::GetSystemStaveCount(int n) const
     return system ? static_cast<int>(system->staves.size()) : 0;
 }
 
+int CPageResult::FindSystemOfStave(int pageStave) const
+{
+    for (std::size_t k = 0; k < m_systems.size(); ++k)
+        for (const TRecogStave& stave : m_systems[k]->staves)
+            if (stave.pageStave == pageStave)
+                return static_cast<int>(k);
+    return -1;
+}
+
 bool CPageResult::EndsRecogSystem(const CSystem* column) const
 {
     const CSystem* next = column ? column->GetNextSystem() : nullptr;

@@ -24,7 +24,7 @@ SUBSET = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))
 SUBSET_VARIANTS = ((300, False, []), (150, False, ["--dpi", "150"]), (600, False, ["--dpi", "600"]),
                    (300, True, ["--degrade", "1"]))
 CATEGORIES = tuple(scorer.CATEGORIES)
-LOCATED = tuple(scorer.LOCATED_BOXES) + tuple(scorer.LOCATED_SYMBOLS) + ("clef_start", "key_right")
+LOCATED = tuple(scorer.LOCATED_BOXES) + tuple(scorer.LOCATED_SYMBOLS) + ("clef_start", "key_right", "time_right")
 
 
 class Page:
@@ -168,7 +168,7 @@ COLUMNS = (("pages", "pages", "%5d"), ("P", "precision", "%5.3f"), ("R", "recall
            ("F1-", "f1_no_onset", "%5.3f"), ("SER", "ser", "%5.3f")) + tuple(
     (cat[:5], "recall_" + cat, "%5.3f") for cat in CATEGORIES) + (
     ("stav", "staves", "%5.3f"), ("bars", "barlines", "%5.3f")) + tuple(
-    ({"clef_start": "L-cst", "key_right": "L-kyr"}.get(kind, "L-" + kind[:3]), "located_" + kind, "%5.3f") for kind in LOCATED) + tuple(
+    ({"clef_start": "L-cst", "key_right": "L-kyr", "time_right": "L-tmr"}.get(kind, "L-" + kind[:3]), "located_" + kind, "%5.3f") for kind in LOCATED) + tuple(
     ("LP" + kind[:3], "located_precision_" + kind, "%5.3f") for kind in scorer.LOCATED_SYMBOLS) + (
     ("s/pg", "seconds", "%5.2f"),)
 

@@ -253,7 +253,7 @@ def _ratio(found, total):
 # located entry of that kind is compared on.
 LOCATED_BOXES = {"head": "boxes", "stem": "stem", "flag": "flag", "dot": "dots"}
 # Located kinds matched against the boxes of the truth's symbols of a kind.
-LOCATED_SYMBOLS = {"barline": "barline", "clef": "clef", "key": "key"}
+LOCATED_SYMBOLS = {"barline": "barline", "clef": "clef", "key": "key", "time": "time"}
 # The recognizer's clef codes of the truth's clefs (a located clef found
 # inside a measure adds 128).
 CLEF_CODES = {"G2": "1", "F4": "2", "C2": "3", "C3": "4", "C4": "5", "perc": "10"}
@@ -278,6 +278,17 @@ def _located_value(kind, t):
     if kind == "key":
         # Sharps above 0, flats below, as the located keys are valued.
         return str(int(t.get("value", "0")))
+    if kind == "time":
+        # The recognizer's time code: numerator x 256 + denominator, 4
+        # common time, 2 cut time.
+        value = t.get("value", "")
+        if value in ("C", "C|"):
+            return "4" if value == "C" else "2"
+        if "/" in value:
+            upper, lower = value.split("/", 1)
+            if upper.isdigit() and lower.isdigit():
+                return str(int(upper) * 256 + int(lower))
+        return None
     return None
 
 
@@ -405,8 +416,8 @@ def _located_checks(rep, page, truth, located, counts):
             # A clef opening its stave counts when read as the right clef.
             if kind == "clef" and best in starts:
                 matched["clef start"] += 1
-            if kind == "key":
-                matched["key right"] += 1
+            if kind in ("key", "time"):
+                matched[kind + " right"] += 1
 
 
 def _located_summary(rep, counts):
@@ -419,9 +430,10 @@ def _located_summary(rep, counts):
         precision = matched[kind] / found[kind] if found[kind] else (1.0 if not total[kind] else 0.0)
         rep.values["located_recall_" + kind] = recall
         rep.values["located_precision_" + kind] = precision
-        if kind == "key":
-            # Keys found at their place and read with the right count.
-            rep.values["located_recall_key_right"] = matched["key right"] / total[kind] if total[kind] else 1.0
+        if kind in ("key", "time"):
+            # Keys and times found at their place and read right.
+            rep.values["located_recall_%s_right" % kind] = (matched[kind + " right"] / total[kind]
+                                                            if total[kind] else 1.0)
         if kind == "clef":
             rep.values["located_recall_clef_start"] = (matched["clef start"] / total["clef start"]
                                                        if total["clef start"] else 1.0)

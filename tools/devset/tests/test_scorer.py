@@ -209,6 +209,22 @@ class ScorerAdditionsTest(unittest.TestCase):
         wrong = [e for e in rep.errors if e.startswith("wrong located key")]
         self.assertEqual(len(wrong), 1, rep.errors)
 
+    def test_located_times_are_valued_with_the_recognizer_codes(self):
+        truth = {"page": 1, "staves": [{"staff": 1, "left": 50, "right": 1000, "spacing": 20,
+                                        "lines": [100, 120, 140, 160, 180]}],
+                 "tokens": [
+                     {"kind": "time", "measure": 1, "staff": 1, "onset": "0", "value": "6/8", "boxes": [[120, 100, 150, 180]]},
+                     {"kind": "time", "measure": 3, "staff": 1, "onset": "0", "value": "C", "boxes": [[420, 100, 450, 180]]},
+                     {"kind": "time", "measure": 5, "staff": 1, "onset": "0", "value": "C|", "boxes": [[720, 100, 750, 180]]}]}
+        located = [{"kind": "time", "stave": 0, "box": [120, 100, 150, 180], "value": 6 * 256 + 8},
+                   {"kind": "time", "stave": 0, "box": [420, 100, 450, 180], "value": 2},
+                   {"kind": "time", "stave": 0, "box": [720, 100, 750, 180], "value": 2}]
+        rep = run(truth, {"page": 1, "tokens": [], "located": located})
+        self.assertAlmostEqual(rep.values["located_recall_time"], 1.0)
+        self.assertAlmostEqual(rep.values["located_recall_time_right"], 2 / 3)
+        wrong = [e for e in rep.errors if e.startswith("wrong located time")]
+        self.assertEqual(len(wrong), 1, rep.errors)
+
 
 if __name__ == "__main__":
     unittest.main()

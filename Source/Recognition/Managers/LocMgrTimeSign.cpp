@@ -1,0 +1,356 @@
+#include "Managers/LocMgrTimeSign.h"
+
+#include "Locator/LocPage.h"
+#include "Managers/TimeSignStaveScan.h"
+#include "PageResult/PageResult.h"
+#include "Staves/StaveRecords.h"
+#include "base/Logging.h"
+#include "vantor/Vantor.h"
+
+#include <algorithm>
+#include <array>
+
+namespace jx {
+
+namespace {
+
+bool PartsOverlap(const CRect& a, const CRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool PartsOverlap(const TXYWHRect& a, const TXYWHRect& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool TimeColumnsOverlap(const CRect& a, const CRect& b) { return a.left < b.right && b.left < a.right; }
+
+CRect TimeRect(const TXYWHRect& r) { return CRect(r.x, r.y, r.x + r.width, r.y + r.height); }
+
+// The number a net code stands for (codes 172 to 190 are 1 to 19).
+int NumberOfCode(int code) { return code >= 172 && code <= 190 ? code - 171 : 0; }
+
+} // namespace
+
+bool CLocMgrTimeSign::IsAcceptedPair(int upper, int lower)
+{
+    const auto in = [&](std::initializer_list<int> list) {
+        return std::find(list.begin(), list.end(), upper) != list.end();
+    };
+    switch (lower) {
+    case 1:
+        return in({2, 4});
+    case 2:
+        return in({1, 2, 3, 4});
+    case 4:
+        return in({2, 3, 4, 5, 6, 7});
+    case 8:
+        return in({3, 5, 6, 7, 9, 12});
+    default:
+        return false;
+    }
+}
+
+void CLocMgrTimeSign::TTimeSignData::AddPart(const CRect& r, std::uint8_t ownPass)
+{
+    parts.push_back({r, ownPass});
+    if (parts.size() >= 2)
+        rect = CRect(std::min(rect.left, r.left), std::min(rect.top, r.top), std::max(rect.right, r.right),
+                     std::max(rect.bottom, r.bottom));
+    else
+        rect = r;
+}
+
+bool CLocMgrTimeSign::TTimeSignData::HasPartFrom(std::uint8_t ownPass) const
+{
+    return std::any_of(parts.begin(), parts.end(), [&](const TTimeSignPart& p) { return p.ownPass == ownPass; });
+}
+
+int CLocMgrTimeSign::SystemOf(int stave) const
+{
+    const CPageResult* result = m_pPage != nullptr ? m_pPage->GetPageResult() : nullptr;
+    return result != nullptr ? result->FindSystemOfStave(stave) : 0;
+}
+
+void CLocMgrTimeSign::AddOrExtendLast(bool first, int stave, const CRect& rect, int upper, int lower)
+{
+    if (!first && GetCount() > 0) {
+        auto& last = static_cast<TTimeSignData&>(*GetAt(GetCount() - 1));
+        if (last.upper == upper && last.lower == lower)
+            last.AddPart(rect, 0);
+        return;
+    }
+    auto entry = std::make_unique<TTimeSignData>();
+    entry->stave = stave;
+    entry->upper = upper;
+    entry->lower = lower;
+    entry->AddPart(rect, 0);
+    Append(std::move(entry));
+}
+
+void CLocMgrTimeSign::AddOrMerge(int upper, int lower, const TXYWHRect& r, int stave, TCandidates& candidates) const
+{
+    const CRect rect = TimeRect(r);
+    const int system = SystemOf(stave);
+    for (auto& candidate : candidates) {
+        if (SystemOf(candidate->stave) == system && TimeColumnsOverlap(candidate->rect, rect)
+            && candidate->upper == upper && candidate->lower == lower) {
+            candidate->AddPart(rect, 1);
+            return;
+        }
+    }
+    auto entry = std::make_unique<TTimeSignData>();
+    entry->stave = stave;
+    entry->upper = upper;
+    entry->lower = lower;
+    entry->AddPart(rect, 1);
+    candidates.push_back(std::move(entry));
+}
+
+int CLocMgrTimeSign::ComparePair(TTimeSignData& a, TTimeSignData& b) const
+{
+    if (SystemOf(a.stave) != SystemOf(b.stave) || !TimeColumnsOverlap(a.rect, b.rect))
+        return 0;
+    if (a.upper == b.upper && a.lower == b.lower) {
+        const auto parts = b.parts;
+        for (const TTimeSignPart& part : parts)
+            if (std::none_of(a.parts.begin(), a.parts.end(),
+                             [&](const TTimeSignPart& p) { return PartsOverlap(p.rect, part.rect); }))
+                a.AddPart(part.rect, part.ownPass);
+        return 1;
+    }
+    // The vote read each stave alone; the own pass classified the symbol.
+    const bool A = a.HasPartFrom(0), B = b.HasPartFrom(0);
+    if (!A && B)
+        return 1;
+    if (A && !B)
+        return -1;
+    return a.parts.size() < b.parts.size() ? -1 : 1;
+}
+
+void CLocMgrTimeSign::ResolveDuplicates()
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        for (int j = i + 1; j < GetCount();) {
+            auto& a = static_cast<TTimeSignData&>(*GetAt(i));
+            auto& b = static_cast<TTimeSignData&>(*GetAt(j));
+            const int result = ComparePair(a, b);
+            if (result == -1) {
+                // The entry that takes i's place meets the later ones anew.
+                RemoveAt(i);
+                j = i + 1;
+            } else if (result == 1) {
+                RemoveAt(j);
+            } else {
+                ++j;
+            }
+        }
+    }
+}
+
+std::vector<TXYWHRect> CLocMgrTimeSign::GroupRuns(const std::vector<TXYWHRect>& list)
+{
+    std::vector<TXYWHRect> picked;
+    std::vector<TXYWHRect> run;
+    TXYWHRect bounds{};
+    for (const TXYWHRect& r : list) {
+        if (!run.empty() && !PartsOverlap(r, bounds)) {
+            picked.push_back(PickRunRect(run));
+            run.clear();
+        }
+        if (run.empty()) {
+            bounds = r;
+        } else {
+            const int left = std::min(bounds.x, r.x), top = std::min(bounds.y, r.y);
+            const int right = std::max(bounds.x + bounds.width, r.x + r.width);
+            const int bottom = std::max(bounds.y + bounds.height, r.y + r.height);
+            bounds = {left, top, right - left, bottom - top};
+        }
+        run.push_back(r);
+    }
+    if (!run.empty())
+        picked.push_back(PickRunRect(run));
+    return picked;
+}
+
+TXYWHRect CLocMgrTimeSign::PickRunRect(const std::vector<TXYWHRect>& run)
+{
+    // The counters form a table of 100: a longer run is judged by its first
+    // hundred rectangles.
+    const int n = std::min<int>(static_cast<int>(run.size()), kRunTable);
+    if (static_cast<int>(run.size()) > kRunTable)
+        LOG(INFO) << "Time signature symbols: a run of " << run.size() << " rectangles is judged by its first "
+                  << kRunTable;
+    std::array<int, kRunTable> counts{};
+    int best = 0;
+    for (int i = 0; i < n; ++i) {
+        const int right = run[static_cast<std::size_t>(i)].x + run[static_cast<std::size_t>(i)].width;
+        for (int j = i + 1; j < n; ++j) {
+            const int other = run[static_cast<std::size_t>(j)].x + run[static_cast<std::size_t>(j)].width;
+            if (std::abs(other - right) <= 2)
+                ++counts[static_cast<std::size_t>(i)];
+        }
+        if (counts[static_cast<std::size_t>(i)] > counts[static_cast<std::size_t>(best)])
+            best = i;
+    }
+    return run[static_cast<std::size_t>(best)];
+}
+
+void CLocMgrTimeSign::LocateAll()
+{
+    TCandidates candidates;
+    for (int i = 0; m_pPage != nullptr && i < CLocPage::kMaxStaves && m_pPage->StaveAt(i) != nullptr; ++i)
+        LocateInStave(i, candidates);
+    TakeCandidates(candidates);
+}
+
+void CLocMgrTimeSign::TakeCandidates(TCandidates& candidates)
+{
+    for (auto& candidate : candidates)
+        Append(std::move(candidate));
+    candidates.clear();
+    ResolveDuplicates();
+}
+
+void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
+{
+    const TStaveInfo* info = m_pPage->GetStaveInfo(index);
+    vantor::Vantor* front = m_pPage->GetFront();
+    if (info == nullptr || front == nullptr)
+        return;
+    const CTimeSignStaveScan scan(m_pPage->GetImage(), *info, m_pPage->GetComponentFinder());
+    const int S = info->spacing;
+    int lastRight = -1;
+    TXYWHRect lastUpper{}, lastLower{};
+    bool classified = false;
+    std::vector<TXYWHRect> symbols;
+    const auto same = [](const TXYWHRect& a, const TXYWHRect& b) {
+        return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+    };
+    const auto toRect = [](const TXYWHRect& r) { return vantor::Rect{r.x, r.y, r.width, r.height}; };
+
+    for (int m = scan.Left() + 10; m < scan.Right(); m += 3) {
+        const TStaveLines& lines = scan.LinesAt(m);
+        const int spaces = std::clamp(lines.lineCount - 1, 0, TStaveLines::kMaxLines - 1);
+        const auto anyNear = [&](int p, bool strict) {
+            for (int c = m - 2; c <= m + 2; ++c)
+                if (scan.IsSpaceFilled(c, p, strict))
+                    return true;
+            return false;
+        };
+        bool allFilled = spaces > 0;
+        for (int j = 0; j < spaces && allFilled; ++j)
+            allFilled = anyNear(2 * j + 1, false);
+
+        // The middle spaces more than half black and the outer ones not:
+        // the bowl of a common-time or cut-time symbol.
+        if (lines.lineCount == 5 && !anyNear(1, true) && anyNear(3, true) && anyNear(5, true) && !anyNear(7, true)) {
+            const TXYWHRect r = scan.FindSymbolAt(m);
+            if (r.width > 0) {
+                const int right = r.x + r.width - 1;
+                if (right != lastRight && static_cast<int>(symbols.size()) < kMaxSymbols)
+                    symbols.push_back(r);
+                lastRight = right;
+            }
+        }
+
+        if (allFilled) {
+            const TXYWHRect r = scan.FindNumbersAt(m);
+            if (r.width > 0) {
+                const int u = (S + 1) / 4;
+                const int mid = scan.LinesAt((2 * r.x + r.width - 1) / 2).GetPositionY(4);
+                const TXYWHRect upper{r.x - u, r.y - u, r.width + 2 * u, mid - r.y + 2 * u + 1};
+                const TXYWHRect lower{r.x - u, mid - u, r.width + 2 * u, r.y + r.height - mid + 2 * u};
+                if (!(classified && same(upper, lastUpper) && same(lower, lastLower))) {
+                    classified = true;
+                    lastUpper = upper;
+                    lastLower = lower;
+                    const int a = NumberOfCode(front->ClassifyTimeSignNumber(toRect(upper)).code);
+                    const int b = NumberOfCode(front->ClassifyTimeSignNumber(toRect(lower)).code);
+                    if (IsAcceptedPair(a, b))
+                        AddOrMerge(a, b, r, index, candidates);
+                }
+            }
+        }
+    }
+
+    // One symbol per run, none on a clef or a key signature.
+    std::vector<TXYWHRect> picked = GroupRuns(symbols);
+    const auto covered = [&](const CLocMgr& manager, const TXYWHRect& g) {
+        for (int k = 0; k < manager.GetCount(); ++k) {
+            const CRect& e = manager.GetAt(k)->rect;
+            if (PartsOverlap(TimeRect(g), e))
+                return true;
+        }
+        return false;
+    };
+    std::erase_if(picked, [&](const TXYWHRect& g) { return covered(m_pPage->clefs, g); });
+    std::erase_if(picked, [&](const TXYWHRect& g) { return covered(m_pPage->keySigns, g); });
+    for (const TXYWHRect& g : picked) {
+        const TStaveLines& lines = scan.LinesAt((2 * g.x + g.width - 1) / 2);
+        const int extra = lines.lineCount <= 3 ? S : 0;
+        const int top = lines.GetPositionY(0) - extra;
+        const int H = lines.GetLineY(std::max(lines.lineCount - 1, 0)) + extra - top + 1;
+        TXYWHRect region{g.x, top, g.width, H};
+        if (H > g.width) {
+            region.x -= (H - g.width) / 2;
+            region.width = H;
+        } else {
+            region.y -= (g.width - H) / 2;
+            region.height = g.width;
+        }
+        m_pPage->ClipRectToPage(region);
+        if (region.width <= 0 || region.height <= 0)
+            continue;
+        const int code = front->ClassifySemicircleTimeSign(toRect(region)).code;
+        if (code == 125)
+            AddOrMerge(0, 4, g, index, candidates);
+        else if (code == 126)
+            AddOrMerge(0, 2, g, index, candidates);
+    }
+}
+
+bool CLocMgrTimeSign::IsCourtesySign(int index) const
+{
+    const TTimeSignData& entry = Entry(index);
+    const int system = SystemOf(entry.stave);
+    for (int k = 0; k < GetCount(); ++k) {
+        const TTimeSignData& other = Entry(k);
+        if (SystemOf(other.stave) != system)
+            continue;
+        if (other.rect.right > entry.rect.right || (other.rect.right == entry.rect.right && k < index))
+            return false;
+    }
+    const TStaveInfo* stave = m_pPage != nullptr ? m_pPage->GetStaveInfo(entry.stave) : nullptr;
+    if (stave == nullptr)
+        return false;
+    const int R = stave->rightX;
+    TStaveLines lines;
+    lines.x = R - 10;
+    lines.lineCount = 5;
+    GetStaveLinesAt(lines, *stave);
+    const int extra = lines.lineCount <= 3 ? stave->spacing : 0;
+    const int top = lines.GetLineY(0) - extra;
+    const int D = lines.GetLineY(std::max(lines.lineCount - 1, 0)) + extra - top;
+    return PartsOverlap(entry.rect, CRect(R - D, top, R, top + D));
+}
+
+void CLocMgrTimeSign::ExportEntry(int index, CPageResult* result, int cursor)
+{
+    if (IsCourtesySign(index))
+        return;
+    const TTimeSignData& e = Entry(index);
+    result->AddTimeSignature(cursor, e.rect, e.upper, e.lower);
+}
+
+void CLocMgrTimeSign::EraseRects(CSymbolEraser* mask)
+{
+    if (mask == nullptr)
+        return;
+    for (const auto& entry : m_entries)
+        for (const TTimeSignPart& part : static_cast<const TTimeSignData&>(*entry).parts)
+            mask->AddRect(part.rect);
+}
+
+} // namespace jx

@@ -1,0 +1,85 @@
+// Time signatures of a page: those the system vote reads at measure starts
+// (one entry per system and signature, a part per stave) and those the
+// manager's own pass finds by scanning every stave for two stacked numbers
+// and for the common-time and cut-time symbols, classified by the nets.
+// Duplicates in a system are resolved; a signature standing at the very
+// end of its stave (a courtesy signature) is not exported.
+#pragma once
+
+#include "Managers/LocMgr.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace jx {
+
+class CLocStave;
+struct TStaveInfo;
+struct TStaveLines;
+
+class CLocMgrTimeSign : public CLocMgr {
+public:
+    // The symbol list of one stave's scan keeps at most this many.
+    static constexpr int kMaxSymbols = 1000;
+    // PickRunRect counts for the first this many rectangles of a run.
+    static constexpr int kRunTable = 100;
+
+    struct TTimeSignPart {
+        CRect rect;
+        std::uint8_t ownPass = 0;   // 1 found by LocateAll, 0 by the vote
+    };
+    struct TTimeSignData : TLocMgrData {
+        std::int32_t upper = 0;   // 0 for a symbol
+        std::int32_t lower = 0;   // 4 common time, 2 cut time for a symbol
+        std::vector<TTimeSignPart> parts;
+
+        // Appended; from the second part on the rect grows to hold it.
+        void AddPart(const CRect& r, std::uint8_t ownPass);
+        bool HasPartFrom(std::uint8_t ownPass) const;
+    };
+    using TCandidates = std::vector<std::unique_ptr<TTimeSignData>>;
+
+    using CLocMgr::CLocMgr;
+
+    // The vote's signature of one stave: a new entry for the first stave of
+    // a system (or an empty manager); otherwise a part of the last entry
+    // when that carries the same values, else nothing.
+    void AddOrExtendLast(bool first, int stave, const CRect& rect, int upper, int lower);
+    // The own pass over every stave of the page, its findings taken.
+    void LocateAll();
+    // The own pass's findings appended in order, then ResolveDuplicates.
+    void TakeCandidates(TCandidates& candidates);
+    // Whether a time signature may show upper over lower.
+    static bool IsAcceptedPair(int upper, int lower);
+    // Of two entries of one system whose columns overlap, the one to keep:
+    // equal values merge into the first; otherwise the own pass beats the
+    // vote, and between equals the one with more parts stays.
+    void ResolveDuplicates();
+    // -1 removes a, 1 removes b, 0 keeps both.
+    int ComparePair(TTimeSignData& a, TTimeSignData& b) const;
+    // A finding of the own pass: a part of the candidate of the same
+    // system and values whose columns it overlaps, else a new candidate.
+    void AddOrMerge(int upper, int lower, const TXYWHRect& r, int stave, TCandidates& candidates) const;
+    // The rightmost signature of its system standing within the last stave
+    // height of its stave's right end.
+    bool IsCourtesySign(int index) const;
+
+    // Rectangles that overlap the union of their run so far form a run;
+    // one representative per run.
+    static std::vector<TXYWHRect> GroupRuns(const std::vector<TXYWHRect>& list);
+    // The first rectangle whose right edge most of the later ones share
+    // (within 2 columns).
+    static TXYWHRect PickRunRect(const std::vector<TXYWHRect>& run);
+
+    const TTimeSignData& Entry(int index) const { return static_cast<const TTimeSignData&>(*GetAt(index)); }
+    void ExportEntry(int index, CPageResult* result, int cursor) override;
+    // Every part's rectangle (not the union).
+    void EraseRects(CSymbolEraser* mask) override;
+
+private:
+    int SystemOf(int stave) const;
+    void LocateInStave(int index, TCandidates& candidates);
+};
+
+} // namespace jx

@@ -1,0 +1,163 @@
+// The time-signature manager: the vote's entries, the own pass's findings
+// and their duplicates, the runs of symbol columns, the courtesy signature
+// at a line's end and the values handed to the page result.
+#include "../Locator/LocatorPageFixture.h"
+#include "Items/CTimeSignatureChunk.h"
+#include "Managers/LocMgrTimeSign.h"
+#include "Skeleton/CSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace jx {
+namespace {
+
+using TData = CLocMgrTimeSign::TTimeSignData;
+
+std::unique_ptr<TData> Finding(int upper, int lower, const CRect& rect, int ownPass, int stave = 0)
+{
+    auto entry = std::make_unique<TData>();
+    entry->stave = stave;
+    entry->upper = upper;
+    entry->lower = lower;
+    entry->AddPart(rect, static_cast<std::uint8_t>(ownPass));
+    return entry;
+}
+
+TEST(LocMgrTimeSignTest, OnlyTheUsualPairsAreAccepted)
+{
+    struct Case {
+        int upper, lower;
+        bool accepted;
+    } cases[] = {{3, 8, true}, {12, 8, true}, {7, 4, true}, {4, 1, true}, {1, 2, true},
+                 {3, 16, false}, {5, 2, false}, {8, 8, false}, {2, 3, false}, {0, 4, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CLocMgrTimeSign::IsAcceptedPair(c.upper, c.lower), c.accepted) << c.upper << "/" << c.lower;
+}
+
+TEST(LocMgrTimeSignTest, TheVoteGivesOneEntryPerSystemWithAPartPerStave)
+{
+    CLocMgrTimeSign times(nullptr);
+    times.AddOrExtendLast(true, 0, CRect(100, 50, 130, 130), 3, 4);
+    times.AddOrExtendLast(false, 1, CRect(102, 250, 131, 330), 3, 4);
+    // Other values after the first stave add nothing.
+    times.AddOrExtendLast(false, 2, CRect(100, 450, 130, 530), 8, 4);
+    times.AddOrExtendLast(true, 3, CRect(90, 650, 120, 730), 0, 2);
+    ASSERT_EQ(times.GetCount(), 2);
+    const TData& first = times.Entry(0);
+    EXPECT_EQ(first.stave, 0);
+    EXPECT_EQ(first.parts.size(), 2u);
+    EXPECT_EQ(first.rect, CRect(100, 50, 131, 330));
+    EXPECT_EQ(first.parts[1].ownPass, 0);
+    EXPECT_EQ(times.Entry(1).lower, 2);
+    EXPECT_EQ(times.Entry(1).upper, 0);
+}
+
+TEST(LocMgrTimeSignTest, DuplicatesKeepTheOwnPassAndThenTheBetterSupported)
+{
+    const CRect a(100, 50, 130, 130), b(104, 250, 132, 330), far(600, 50, 630, 130);
+    {
+        // Equal values: the later one's parts join the first.
+        CLocMgrTimeSign times(nullptr);
+        CLocMgrTimeSign::TCandidates found;
+        found.push_back(Finding(3, 4, a, 1));
+        found.push_back(Finding(3, 4, b, 1));
+        found.push_back(Finding(3, 4, far, 1));
+        times.TakeCandidates(found);
+        ASSERT_EQ(times.GetCount(), 2);
+        EXPECT_EQ(times.Entry(0).parts.size(), 2u);
+        EXPECT_EQ(times.Entry(1).rect, far);
+    }
+    {
+        // The vote's 3/4 against the own pass's 6/8: the own pass stays,
+        // whichever comes first.
+        for (const bool voteFirst : {true, false}) {
+            CLocMgrTimeSign times(nullptr);
+            CLocMgrTimeSign::TCandidates found;
+            found.push_back(Finding(6, 8, b, 1));
+            if (voteFirst)
+                times.AddOrExtendLast(true, 0, a, 3, 4);
+            times.TakeCandidates(found);
+            if (!voteFirst) {
+                times.AddOrExtendLast(true, 0, a, 3, 4);
+                times.ResolveDuplicates();
+            }
+            ASSERT_EQ(times.GetCount(), 1) << voteFirst;
+            EXPECT_EQ(times.Entry(0).upper, 6);
+        }
+    }
+    {
+        // Both from the own pass with other values: more parts win.
+        CLocMgrTimeSign times(nullptr);
+        CLocMgrTimeSign::TCandidates found;
+        found.push_back(Finding(2, 4, a, 1));
+        auto two = Finding(3, 4, b, 1);
+        two->AddPart(CRect(104, 450, 132, 530), 1);
+        found.push_back(std::move(two));
+        times.TakeCandidates(found);
+        ASSERT_EQ(times.GetCount(), 1);
+        EXPECT_EQ(times.Entry(0).upper, 3);
+    }
+}
+
+TEST(LocMgrTimeSignTest, RunsOfSymbolColumnsGiveOneRepresentativeEach)
+{
+    // Overlapping rectangles, most of them sharing a right edge near 150.
+    const std::vector<TXYWHRect> list = {
+        {100, 60, 40, 80}, {103, 60, 47, 80}, {106, 60, 45, 80}, {109, 60, 40, 80}, {300, 60, 40, 80}};
+    const std::vector<TXYWHRect> picked = CLocMgrTimeSign::GroupRuns(list);
+    ASSERT_EQ(picked.size(), 2u);
+    EXPECT_EQ(picked[0].x, 103);
+    EXPECT_EQ(picked[1].x, 300);
+    // Two that do not overlap: one each.
+    EXPECT_EQ(CLocMgrTimeSign::GroupRuns({{100, 60, 40, 80}, {140, 60, 40, 80}}).size(), 2u);
+    // A run longer than the counter table is judged by its first hundred.
+    std::vector<TXYWHRect> wide;
+    for (int i = 0; i < 150; ++i)
+        wide.push_back({100 + i, 60, i < 100 ? 40 : 200 - i, 80});
+    EXPECT_EQ(CLocMgrTimeSign::PickRunRect(wide).x, 100);
+}
+
+// One stave of lines 100 .. 180 over columns 50 .. 1149 on a page with its
+// skeleton.
+struct TimePage : LocatorPage {
+    TimePage() : LocatorPage(1200, 400)
+    {
+        AddStave(50, 1150, 100);
+        Begin();
+    }
+};
+
+TEST(LocMgrTimeSignTest, TheRightmostSignatureAtTheLinesEndIsACourtesy)
+{
+    TimePage page;
+    CLocMgrTimeSign& times = page.Locator().timeSigns;
+    times.AddOrExtendLast(true, 0, CRect(200, 100, 230, 181), 3, 4);
+    times.AddOrExtendLast(true, 0, CRect(1100, 100, 1130, 181), 2, 4);
+    EXPECT_FALSE(times.IsCourtesySign(0));
+    EXPECT_TRUE(times.IsCourtesySign(1));
+    // The same signature further left is the line's own.
+    times.RemoveAt(1);
+    times.AddOrExtendLast(true, 0, CRect(900, 100, 930, 181), 2, 4);
+    EXPECT_FALSE(times.IsCourtesySign(1));
+}
+
+TEST(LocMgrTimeSignTest, CommonTimeReachesTheScoreAsFourAndZero)
+{
+    TimePage page;
+    CLocMgrTimeSign& times = page.Locator().timeSigns;
+    times.AddOrExtendLast(true, 0, CRect(200, 100, 230, 181), 0, 4);
+    times.ExportAll(&page.result, 0);
+    ASSERT_GE(page.Columns(), 1u);
+    const CTimeSignatureChunk* time = nullptr;
+    for (std::size_t k = 0; k < page.Columns() && time == nullptr; ++k)
+        time = page.result.GetPart()->GetSystemManager()->GetSystem(k)->GetTimeSignature();
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->GetNumerator(), 4);
+    EXPECT_EQ(time->GetDenominator(), 0);
+}
+
+} // namespace
+} // namespace jx
