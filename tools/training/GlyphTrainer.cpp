@@ -39,7 +39,8 @@ constexpr double kSvmCost = 10.0;
 constexpr double kRangeMargin = 0.05;    // of the feature's nominal maximum
 constexpr int kItalicSamples = 4000;
 constexpr int kItalicDropped = 146;
-constexpr int kHeldOutSample = 3;        // per class, for the program's test
+constexpr int kHeldOutSample = 3;        // per class, for the program's test,
+constexpr int kHeldOutSampleArea = 1500; // of glyphs this small (the file stays small)
 
 void Quiet(const char*) {}
 
@@ -72,9 +73,29 @@ struct TwoClassSet {
     std::vector<double> ids;
 };
 
-// Trains one machine; its decision value is positive for ids[0]'s side.
-NodeModel TrainMachine(const TwoClassSet& set)
+// Stands in for a side none of whose characters came out of the drawing as
+// one glyph (the percent sign falls apart): every feature at its maximum, a
+// glyph no text gives, so the machine sends every real glyph the other way.
+const GlyphSample& ImpossibleGlyph()
 {
+    static const GlyphSample glyph = [] {
+        GlyphSample g;
+        for (int j = 0; j < kGlyphFeatures; ++j)
+            g.features[static_cast<std::size_t>(j)] = jx::kGlyphFeatureMaxima[static_cast<std::size_t>(j)];
+        return g;
+    }();
+    return glyph;
+}
+
+// Trains one machine; its decision value is positive for the side of the
+// first id given, `positive`.
+NodeModel TrainMachine(TwoClassSet set, double positive, double negative)
+{
+    for (double id : {positive, negative})
+        if (std::find(set.ids.begin(), set.ids.end(), id) == set.ids.end()) {
+            set.samples.insert(id == positive ? set.samples.begin() : set.samples.end(), &ImpossibleGlyph());
+            set.ids.insert(id == positive ? set.ids.begin() : set.ids.end(), id);
+        }
     std::vector<std::vector<svm_node>> rows;
     rows.reserve(set.samples.size());
     std::vector<svm_node*> x;
@@ -112,7 +133,7 @@ NodeModel TrainMachine(const TwoClassSet& set)
                 n->value / jx::kGlyphFeatureMaxima[static_cast<std::size_t>(n->index - 1)];
     }
     svm_free_and_destroy_model(&trained);
-    if (model.label[0] != static_cast<int>(set.ids.front()))
+    if (model.label[0] != static_cast<int>(positive))
         throw std::runtime_error("libsvm put the positive side second");
     return model;
 }
@@ -245,7 +266,7 @@ std::vector<NodeModel> TrainTree(const std::vector<GlyphSample>& samples, std::u
                     set.samples.push_back(s);
                     set.ids.push_back(ids[side]);
                 }
-        models[static_cast<std::size_t>(node)] = TrainMachine(set);
+        models[static_cast<std::size_t>(node)] = TrainMachine(set, ids[positive], ids[1 - positive]);
     });
 
     // Leaves: the character against what the trained tree above sends there
@@ -276,7 +297,7 @@ std::vector<NodeModel> TrainTree(const std::vector<GlyphSample>& samples, std::u
             set.samples.push_back(s);
             set.ids.push_back(ids[1 - positive]);
         }
-        models[static_cast<std::size_t>(node)] = TrainMachine(set);
+        models[static_cast<std::size_t>(node)] = TrainMachine(set, ids[positive], ids[1 - positive]);
     });
     return models;
 }
@@ -461,6 +482,16 @@ int TrainGlyphModels(std::uint32_t seed, const std::string& folder, int threads)
     const auto start = std::chrono::steady_clock::now();
     const std::vector<GlyphSample> samples = GlyphSynthSamples(seed);
     const auto drawn = std::chrono::steady_clock::now();
+    std::vector<int> perClass(kGlyphClasses, 0);
+    for (const GlyphSample& s : samples)
+        if (s.split == CropSplit::Train && s.glyphClass != kGlyphJunk)
+            ++perClass[static_cast<std::size_t>(s.glyphClass)];
+    std::string few;
+    for (int k = 0; k < kGlyphClasses; ++k)
+        if (perClass[static_cast<std::size_t>(k)] < 20)
+            few += " " + GlyphClassCode(k) + ":" + std::to_string(perClass[static_cast<std::size_t>(k)]);
+    std::fprintf(stderr, "%zu glyphs drawn in %.0f s; classes with few training glyphs:%s\n", samples.size(),
+                 std::chrono::duration<double>(drawn - start).count(), few.c_str());
     const std::vector<NodeModel> models = TrainTree(samples, seed, threads);
     const std::vector<std::int32_t> ranges = RangeTable(samples);
     const ItalicTrained italic = TrainItalic(samples, seed);
@@ -512,7 +543,8 @@ int TrainGlyphModels(std::uint32_t seed, const std::string& folder, int threads)
             const double italicValue = italicModel.Decision(v);
             italicRight += (italicValue >= 0) == s.italic;
             largestDifference = std::max(largestDifference, std::abs(italicValue - ItalicDecision(italic, s)));
-            if (split == CropSplit::HeldOut && taken[s.glyphClass]++ < kHeldOutSample) {
+            if (split == CropSplit::HeldOut && s.width * s.height <= kHeldOutSampleArea
+                && taken[s.glyphClass]++ < kHeldOutSample) {
                 // The glyph, its class and italic cut, the root's and the
                 // italic model's decision values as the trainer computes them.
                 char line[160];
