@@ -1,5 +1,7 @@
 #include "GlyphSamples.h"
 
+#include "TextFaces.h"
+
 #include "GDI/CImage.h"
 #include "Glyphs/BlobSegmenter.h"
 #include "Glyphs/FeatureExtractor.h"
@@ -21,16 +23,9 @@ namespace training {
 
 namespace {
 
-struct GlyphFace {
-    const char* family;
-    bool italic;
-    bool bold;
-    CropSplit split;
-};
-
 // Roman, italic and bold cuts. Training sees the Liberation faces, the
 // validation DejaVu Sans; DejaVu Serif is held out.
-const GlyphFace kGlyphFaces[] = {
+const TextFace kGlyphFaces[] = {
     {"Liberation Serif", false, false, CropSplit::Train}, {"Liberation Serif", true, false, CropSplit::Train},
     {"Liberation Serif", false, true, CropSplit::Train},  {"Liberation Sans", false, false, CropSplit::Train},
     {"Liberation Sans", true, false, CropSplit::Train},   {"Liberation Sans", false, true, CropSplit::Train},
@@ -62,16 +57,6 @@ const char* const kGlyphWords[] = {
 // a class.
 const char16_t kGlyphAlphabet[] =
     u"123456789abcdefghijklmnopqrstuvwxyzABDEFGHIJKLMNQRTY'.!%#:;(-&?)/=\u00df";
-
-QFont GlyphFont(const GlyphFace& face, int pixelSize)
-{
-    QFont font(QString::fromLatin1(face.family));
-    font.setItalic(face.italic);
-    font.setBold(face.bold);
-    font.setPixelSize(pixelSize);
-    font.setKerning(false);
-    return font;
-}
 
 // The drawn character whose ink box is the glyph's: an umlaut's letter
 // without its dots, which the segmenter keeps apart.
@@ -118,22 +103,6 @@ struct DrawnChar {
     QRect ink;
 };
 
-QRect InkBox(const QImage& picture, int threshold)
-{
-    int left = picture.width(), top = picture.height(), right = -1, bottom = -1;
-    for (int y = 0; y < picture.height(); ++y) {
-        const uchar* row = picture.constScanLine(y);
-        for (int x = 0; x < picture.width(); ++x)
-            if (row[x] < threshold) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
 double Overlap(const QRect& a, const QRect& b)
 {
     const QRect both = a.intersected(b);
@@ -169,14 +138,14 @@ void MeasureGlyph(const jx::CBlob& blob, GlyphSample& sample)
 }
 
 // Draws one line, segments it and appends its measured glyphs.
-void GlyphLine(const GlyphFace& face, const QString& text, std::mt19937& rng, std::vector<GlyphSample>& samples)
+void GlyphLine(const TextFace& face, const QString& text, std::mt19937& rng, std::vector<GlyphSample>& samples)
 {
     const int points = std::uniform_int_distribution<int>(7, 16)(rng);
     const int dpi = std::uniform_int_distribution<int>(150, 600)(rng);
     const int size = std::max(8, static_cast<int>(std::lround(points * dpi / 72.0)));
     const int threshold = std::uniform_int_distribution<int>(96, 160)(rng);
     const double spacing = std::uniform_real_distribution<double>(0.04, 0.12)(rng) * size;
-    const QFont font = GlyphFont(face, size);
+    const QFont font = TextFaceFont(face, size);
     const QFontMetricsF metrics(font);
     const int margin = size;
     const double baseline = margin + metrics.ascent();
@@ -207,7 +176,7 @@ void GlyphLine(const GlyphFace& face, const QString& text, std::mt19937& rng, st
             alone.setPen(Qt::black);
             alone.drawText(QPointF(size, baseline), QString(GlyphBase(text[i])));
             alone.end();
-            QRect ink = InkBox(piece, threshold);
+            QRect ink = TextInkBox(piece, threshold);
             if (ink.isEmpty())
                 continue;
             ink.translate(static_cast<int>(std::lround(xs[static_cast<std::size_t>(i)])) - size, 0);
@@ -284,9 +253,9 @@ int GlyphClassOfCode(const std::string& code)
 std::vector<std::string> GlyphSynthFaces(CropSplit split)
 {
     std::vector<std::string> names;
-    for (const GlyphFace& face : kGlyphFaces)
+    for (const TextFace& face : kGlyphFaces)
         if (face.split == split)
-            names.push_back(std::string(face.family) + (face.bold ? " Bold" : face.italic ? " Italic" : ""));
+            names.push_back(TextFaceName(face));
     return names;
 }
 
@@ -297,7 +266,7 @@ std::vector<GlyphSample> GlyphSynthSamples(std::uint32_t seed)
     const int words = static_cast<int>(std::size(kGlyphWords));
     const int letters = static_cast<int>(std::size(kGlyphAlphabet)) - 1;
     std::uniform_real_distribution<double> chance(0.0, 1.0);
-    for (const GlyphFace& face : kGlyphFaces) {
+    for (const TextFace& face : kGlyphFaces) {
         const int lines = face.split == CropSplit::Train ? kGlyphTrainLines : kGlyphOtherLines;
         for (int n = 0; n < lines; ++n) {
             // Half the lines words, half characters drawn evenly, so that

@@ -87,6 +87,30 @@ const GlyphSample& ImpossibleGlyph()
     return glyph;
 }
 
+// A linear C-SVC on the rows (each ended by index -1) with their class ids;
+// libsvm's label[0] is the id of the first row. The caller frees the model.
+svm_model* TrainLinearSvm(std::vector<std::vector<svm_node>>& rows, std::vector<double>& y, double cost)
+{
+    std::vector<svm_node*> x;
+    for (auto& row : rows)
+        x.push_back(row.data());
+    svm_problem problem{};
+    problem.l = static_cast<int>(x.size());
+    problem.y = y.data();
+    problem.x = x.data();
+    svm_parameter parameter{};
+    parameter.svm_type = C_SVC;
+    parameter.kernel_type = LINEAR;
+    parameter.C = cost;
+    parameter.eps = 1e-3;
+    parameter.cache_size = 64;
+    parameter.shrinking = 1;
+    if (const char* error = svm_check_parameter(&problem, &parameter))
+        throw std::runtime_error(std::string("libsvm: ") + error);
+    // The model keeps pointers into the rows, which the caller holds.
+    return svm_train(&problem, &parameter);
+}
+
 // Trains one machine; its decision value is positive for the side of the
 // first id given, `positive`.
 NodeModel TrainMachine(TwoClassSet set, double positive, double negative)
@@ -98,26 +122,10 @@ NodeModel TrainMachine(TwoClassSet set, double positive, double negative)
         }
     std::vector<std::vector<svm_node>> rows;
     rows.reserve(set.samples.size());
-    std::vector<svm_node*> x;
-    for (const GlyphSample* sample : set.samples) {
+    for (const GlyphSample* sample : set.samples)
         rows.push_back(ScaledNodes(*sample));
-        x.push_back(rows.back().data());
-    }
     std::vector<double> y = set.ids;
-    svm_problem problem{};
-    problem.l = static_cast<int>(x.size());
-    problem.y = y.data();
-    problem.x = x.data();
-    svm_parameter parameter{};
-    parameter.svm_type = C_SVC;
-    parameter.kernel_type = LINEAR;
-    parameter.C = kSvmCost;
-    parameter.eps = 1e-3;
-    parameter.cache_size = 64;
-    parameter.shrinking = 1;
-    if (const char* error = svm_check_parameter(&problem, &parameter))
-        throw std::runtime_error(std::string("libsvm: ") + error);
-    svm_model* trained = svm_train(&problem, &parameter);
+    svm_model* trained = TrainLinearSvm(rows, y, kSvmCost);
     NodeModel model;
     model.l = trained->l;
     model.label[0] = trained->label[0];
@@ -399,21 +407,7 @@ ItalicTrained TrainItalic(const std::vector<GlyphSample>& samples, std::uint32_t
     };
     add(italic, 1);  // first: italic wins a positive decision
     add(roman, 0);
-    std::vector<svm_node*> x;
-    for (auto& row : rows)
-        x.push_back(row.data());
-    svm_problem problem{};
-    problem.l = static_cast<int>(x.size());
-    problem.y = y.data();
-    problem.x = x.data();
-    svm_parameter parameter{};
-    parameter.svm_type = C_SVC;
-    parameter.kernel_type = LINEAR;
-    parameter.C = 1.0;
-    parameter.eps = 1e-3;
-    parameter.cache_size = 64;
-    parameter.shrinking = 1;
-    svm_model* trained = svm_train(&problem, &parameter);
+    svm_model* trained = TrainLinearSvm(rows, y, 1.0);
     std::vector<double> w(n, 0.0);
     for (int i = 0; i < trained->l; ++i)
         for (const svm_node* node = trained->SV[i]; node->index != -1; ++node)

@@ -48,22 +48,16 @@ std::vector<HeldOutGlyph> ReadHeldOutGlyphs()
 }
 
 // The features the text reader measures on the glyph.
-CVector Measure(const HeldOutGlyph& g)
+CVector MeasureHeldOutGlyph(const HeldOutGlyph& g)
 {
     CImage image = BlankImage(g.width, g.height);
     for (int y = 0; y < g.height; ++y)
         for (int x = 0; x < g.width; ++x)
             image.SetPixel(x, y, g.ink[static_cast<std::size_t>(y * g.width + x)] == '1');
     CNormalizedPictureInterface picture;
-    picture.SetPicture(&image, CRect(0, 0, g.width, g.height), 0, 0);
-    CFeatureExtractor extractor;
-    extractor.SetPicture(&picture);
-    extractor.Prepare();
-    CVector features(kGlyphFeatureCount);
     int width = 0;
     int height = 0;
-    extractor.GetFeatures(kGlyphFeatureCount, features, width, height);
-    return features;
+    return glyphtest::MeasureGlyph(picture, image, CRect(0, 0, g.width, g.height), width, height);
 }
 
 TEST(TrainedGlyphModelsTest, HeldOutGlyphsGetTheTrainersDecisionsAndMostlyTheirCharacters)
@@ -77,7 +71,7 @@ TEST(TrainedGlyphModelsTest, HeldOutGlyphsGetTheTrainersDecisionsAndMostlyTheirC
     int italicRight = 0;
     for (const HeldOutGlyph& g : glyphs) {
         SCOPED_TRACE(g.code);
-        const CVector features = Measure(g);
+        const CVector features = MeasureHeldOutGlyph(g);
         const double root = recognizer.GetTree().DecisionValue(features);
         EXPECT_NEAR(root, g.rootDecision, 1e-9 * std::max(1.0, std::abs(g.rootDecision)));
         const double italic = GetBuiltInItalicModel().Decision(features);
