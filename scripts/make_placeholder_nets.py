@@ -17,13 +17,10 @@ Python's Mersenne Twister seeded with the entry's seed, so every build makes
 the same bytes. They let the recognizer run; they recognize nothing.
 """
 import array
-import hashlib
-import json
-import os
 import random
 import sys
 
-PLACEHOLDER = 'placeholder'
+import placeholder_tables
 
 
 def table_floats(classes, seed):
@@ -57,52 +54,9 @@ def table_bytes(classes, seed):
     return data.tobytes()
 
 
-def check_committed(path, entry):
-    try:
-        with open(path, 'rb') as f:
-            data = f.read()
-    except OSError as error:
-        sys.exit(f"{entry['file']}: trained table not readable: {error}")
-    digest = hashlib.sha256(data).hexdigest()
-    if digest != entry['sha256'] or len(data) != 4 * entry['floats']:
-        sys.exit(f"{entry['file']}: committed table hashes to {digest}, manifest says {entry['sha256']}")
-
-
 def main(argv):
-    update = len(argv) > 0 and argv[0] == '--update'
-    if update:
-        argv = argv[1:]
-    if len(argv) != 2:
-        sys.exit(__doc__)
-    manifest_path, out_dir = argv
-    with open(manifest_path, encoding='utf-8') as f:
-        manifest = json.load(f)
-    os.makedirs(out_dir, exist_ok=True)
-    resources = os.path.dirname(os.path.abspath(manifest_path))
-    for entry in manifest['tables']:
-        if not entry['made'].startswith(PLACEHOLDER):
-            if not update:
-                check_committed(os.path.join(resources, entry['file']), entry)
-            continue
-        data = table_bytes(entry['classes'], entry['seed'])
-        digest = hashlib.sha256(data).hexdigest()
-        if update:
-            entry['sha256'] = digest
-            entry['floats'] = len(data) // 4
-        elif digest != entry['sha256']:
-            sys.exit(f"{entry['file']}: made {digest}, manifest says {entry['sha256']}")
-        path = os.path.join(out_dir, entry['file'])
-        tmp = path + '.tmp'
-        with open(tmp, 'wb') as f:
-            f.write(data)
-        os.replace(tmp, path)
-    if not update:
-        with open(os.path.join(out_dir, 'checked'), 'w', encoding='utf-8') as f:
-            f.write('tables match the manifest\n')
-    if update:
-        with open(manifest_path, 'w', encoding='utf-8') as f:
-            json.dump(manifest, f, indent=2)
-            f.write('\n')
+    placeholder_tables.run(__doc__, argv, 0, lambda entry, _: table_bytes(entry['classes'], entry['seed']),
+                           size_key='floats', unit=4)
 
 
 if __name__ == '__main__':

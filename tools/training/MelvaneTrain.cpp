@@ -3,9 +3,11 @@
 #include "CropSet.h"
 #include "CropWindows.h"
 #include "DigitSynth.h"
+#include "GlyphTrainer.h"
 #include "NetTrainer.h"
 #include "TableCheck.h"
 #include "TextSynth.h"
+#include "TrainingFiles.h"
 #include "TrainingPage.h"
 #include "vantor/CropDump.h"
 
@@ -41,6 +43,8 @@ constexpr char kTrainUsage[] =
     "      cuts NET's crops from the pages listed in PAGES/manifest.json\n"
     "  melvane-train train IN.crops NET SEED OUT.net STATS.json SAMPLE.crops\n"
     "      trains NET, writes its table, its figures and a small held-out sample\n"
+    "  melvane-train glyphs SEED FOLDER THREADS\n"
+    "      draws text, trains the glyph models and writes them with their figures into FOLDER\n"
     "  melvane-train label-dump DUMP PAGES SPLIT.json NET OUT.crops\n"
     "      labels the crops a recognizer dump holds for NET by the truth of PAGES\n";
 
@@ -109,19 +113,6 @@ void TrainThinArc(vantor::Image& piece, const vantor::Rect& r, const TruthStave&
             if (source.At(x, y) == 0 && (source.At(x, y - 1) != 0 || source.At(x, y + 1) != 0))
                 piece.At(x, y) = 255;
     }
-}
-
-void TrainWriteFile(const std::string& path, const std::string& bytes)
-{
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            throw std::runtime_error("cannot write " + temporary);
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-        throw std::runtime_error("cannot replace " + path);
 }
 
 // The character nets' crops: drawn text lines, no pages.
@@ -381,6 +372,9 @@ int main(int argc, char** argv)
                                  static_cast<std::uint32_t>(std::stoul(argv[5])), argv[6]);
         if (command == "train" && argc == 8)
             return training::TrainNet(argv[2], argv[3], static_cast<std::uint32_t>(std::stoul(argv[4])), argv[5], argv[6], argv[7]);
+        if (command == "glyphs" && argc == 5)
+            return training::TrainGlyphModels(static_cast<std::uint32_t>(std::stoul(argv[2])), argv[3],
+                                              std::stoi(argv[4]));
         if (command == "label-dump" && argc == 7)
             return training::TrainLabelDump(argv[2], QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), argv[5], argv[6]);
         std::fputs(training::kTrainUsage, stderr);

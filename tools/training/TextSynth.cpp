@@ -1,6 +1,7 @@
 #include "TextSynth.h"
 
 #include "CropWindows.h"
+#include "TextFaces.h"
 #include "vantor/Image.h"
 #include "vantor/NetCatalogue.h"
 
@@ -18,16 +19,9 @@ namespace training {
 
 namespace {
 
-struct TextSynthFace {
-    const char* family;
-    bool italic;
-    bool bold;
-    CropSplit split;
-};
-
 // Training sees the Liberation faces, early stopping DejaVu Sans; DejaVu
 // Serif (roman, italic, bold) is held out.
-const TextSynthFace kTextSynthFaces[] = {
+const TextFace kTextSynthFaces[] = {
     {"Liberation Serif", false, false, CropSplit::Train}, {"Liberation Serif", true, false, CropSplit::Train},
     {"Liberation Serif", false, true, CropSplit::Train},  {"Liberation Serif", true, true, CropSplit::Train},
     {"Liberation Sans", false, false, CropSplit::Train},  {"Liberation Sans", true, false, CropSplit::Train},
@@ -52,44 +46,15 @@ struct TextSynthGlyph {
     vantor::Rect ink;     // in the line picture
 };
 
-// The ink box of the thresholded picture, or an empty rectangle.
-vantor::Rect TextSynthInk(const QImage& picture, int threshold)
-{
-    int left = picture.width(), top = picture.height(), right = -1, bottom = -1;
-    for (int y = 0; y < picture.height(); ++y) {
-        const uchar* row = picture.constScanLine(y);
-        for (int x = 0; x < picture.width(); ++x)
-            if (row[x] < threshold) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    }
-    if (right < 0)
-        return {};
-    return {left, top, right - left + 1, bottom - top + 1};
-}
-
-QFont TextSynthFont(const TextSynthFace& face, int pixelSize)
-{
-    QFont font(QString::fromLatin1(face.family));
-    font.setItalic(face.italic);
-    font.setBold(face.bold);
-    font.setPixelSize(pixelSize);
-    font.setKerning(false);
-    return font;
-}
-
 // Draws one line of characters (output indices of `codes`; -1 a space) and
 // appends its character and union crops.
-void TextSynthLine(const TextSynthFace& face, const std::vector<int>& line, std::span<const vantor::SymbolCode> codes,
+void TextSynthLine(const TextFace& face, const std::vector<int>& line, std::span<const vantor::SymbolCode> codes,
                    std::mt19937& rng, std::vector<Crop>& crops)
 {
     const int size = std::uniform_int_distribution<int>(kTextSynthSizeMin, kTextSynthSizeMax)(rng);
     const int threshold = std::uniform_int_distribution<int>(96, 160)(rng);
     const double spacing = std::uniform_real_distribution<double>(0.0, 0.08)(rng) * size;
-    const QFont font = TextSynthFont(face, size);
+    const QFont font = TextFaceFont(face, size);
     const QFontMetricsF metrics(font);
     const int margin = size;
     const double baseline = margin + metrics.ascent();
@@ -127,9 +92,10 @@ void TextSynthLine(const TextSynthFace& face, const std::vector<int>& line, std:
             alone.setRenderHint(QPainter::TextAntialiasing);
             alone.drawText(QPointF(size, baseline), text);
             alone.end();
-            vantor::Rect ink = TextSynthInk(piece, threshold);
-            if (ink.width <= 0)
+            const QRect box = TextInkBox(piece, threshold);
+            if (box.isEmpty())
                 continue;
+            vantor::Rect ink{box.x(), box.y(), box.width(), box.height()};
             ink.x += static_cast<int>(std::lround(xs[i])) - size;
             glyphs.push_back({line[i], ink});
         }
@@ -182,10 +148,9 @@ bool IsTextNet(const std::string& net)
 std::vector<std::string> TextSynthFaces(CropSplit split)
 {
     std::vector<std::string> names;
-    for (const TextSynthFace& face : kTextSynthFaces)
+    for (const TextFace& face : kTextSynthFaces)
         if (face.split == split)
-            names.push_back(std::string(face.family)
-                            + (face.bold && face.italic ? " Bold Italic" : face.bold ? " Bold" : face.italic ? " Italic" : ""));
+            names.push_back(TextFaceName(face));
     return names;
 }
 
@@ -200,7 +165,7 @@ std::vector<Crop> TextSynthCrops(const std::string& net, std::uint32_t seed)
     std::uniform_int_distribution<int> classes(0, static_cast<int>(codes.size()) - 1);
     std::uniform_int_distribution<int> length(kTextSynthLineMin, kTextSynthLineMax);
     std::uniform_real_distribution<double> chance(0.0, 1.0);
-    for (const TextSynthFace& face : kTextSynthFaces) {
+    for (const TextFace& face : kTextSynthFaces) {
         const int lines = face.split == CropSplit::Train ? kTextSynthTrainLines : kTextSynthOtherLines;
         for (int n = 0; n < lines; ++n) {
             std::vector<int> line(static_cast<std::size_t>(length(rng)));

@@ -1,18 +1,12 @@
 #include "Glyphs/SvmTables.h"
 
 #include "Glyphs/FeatureExtractor.h"
+#include "Glyphs/GlyphResources.h"
 #include "Glyphs/SvmCatalogue.h"
 #include "base/Logging.h"
 
-#include <QResource>
-
 #include <bit>
 #include <cstring>
-
-static void RegisterGlyphSvmResources()
-{
-    Q_INIT_RESOURCE(GlyphSvmTables);
-}
 
 namespace jx {
 
@@ -124,17 +118,13 @@ CSvmTables CSvmTables::Read(const char* models, std::size_t modelBytes, const ch
 const CSvmTables& GetBuiltInSvmTables()
 {
     static const CSvmTables tables = [] {
-        RegisterGlyphSvmResources();
-        const QResource models(QStringLiteral(":/glyphs/svm-models.bin"));
-        const QResource ranges(QStringLiteral(":/glyphs/svm-ranges.bin"));
+        const QByteArray modelBytes = GlyphResourceBytes("svm-models.bin");
+        const QByteArray rangeBytes = GlyphResourceBytes("svm-ranges.bin");
         CSvmTables read;
-        if (!models.isValid() || !ranges.isValid()) {
-            read = CSvmTables();
+        if (modelBytes.isEmpty() || rangeBytes.isEmpty()) {
             LOG(ERROR) << "glyph tables are missing from the program; every glyph is rejected";
             return read;
         }
-        const QByteArray modelBytes = models.uncompressedData();
-        const QByteArray rangeBytes = ranges.uncompressedData();
         read = CSvmTables::Read(modelBytes.constData(), static_cast<std::size_t>(modelBytes.size()),
                                 rangeBytes.constData(), static_cast<std::size_t>(rangeBytes.size()));
         if (!read.IsLoaded())

@@ -30,14 +30,9 @@ TEST(FeatureExtractorTest, FeatureZeroIsTheRawBoxAspect)
     CImage image = BlankImage(40, 120);
     FillBox(image, 0, 0, 40, 120);
     CNormalizedPictureInterface picture;
-    picture.SetPicture(&image, CRect(0, 0, 20, 30), 0, 0);
-    CFeatureExtractor extractor;
-    extractor.SetPicture(&picture);
-    extractor.Prepare();
-    CVector features(kGlyphFeatureCount);
     int width = 0;
     int height = 0;
-    extractor.GetFeatures(kGlyphFeatureCount, features, width, height);
+    const CVector features = glyphtest::MeasureGlyph(picture, image, CRect(0, 0, 20, 30), width, height);
     EXPECT_EQ(width, 19);
     EXPECT_EQ(height, 29);
     EXPECT_EQ(features.GetAt(0), 15);
@@ -45,10 +40,7 @@ TEST(FeatureExtractorTest, FeatureZeroIsTheRawBoxAspect)
     EXPECT_EQ(picture.GetWidth(), 64);
 
     // 10 wide and 100 high: raw 9 and 99, at least 9.9 times as tall.
-    picture.SetPicture(&image, CRect(0, 0, 10, 100), 0, 0);
-    extractor.Prepare();
-    extractor.GetFeatures(kGlyphFeatureCount, features, width, height);
-    EXPECT_EQ(features.GetAt(0), 99);
+    EXPECT_EQ(glyphtest::MeasureGlyph(picture, image, CRect(0, 0, 10, 100), width, height).GetAt(0), 99);
 
     CNormalizedPictureInterfaceOld old;
     old.SetImage(&image);

@@ -3,6 +3,7 @@
 
 #include "GDI/CImage.h"
 #include "Glyphs/FeatureExtractor.h"
+#include "Glyphs/FeatureVector.h"
 #include "Glyphs/GlyphPicture.h"
 #include "Glyphs/SvmCatalogue.h"
 #include "Glyphs/SvmTables.h"
@@ -41,6 +42,21 @@ inline void DrawRing(CImage& image, int left, int top, int width, int height, in
                 image.SetPixel(x, y, true);
         }
     }
+}
+
+// The features of the glyph in rect (top-left at the image's origin) as the
+// character recognizer measures them, through the caller's picture; width
+// and height come back as the extractor reads the raw box.
+inline CVector MeasureGlyph(CNormalizedPictureInterface& picture, const CImage& image, CRect rect, int& width,
+                            int& height)
+{
+    picture.SetPicture(&image, rect, 0, 0);
+    CFeatureExtractor extractor;
+    extractor.SetPicture(&picture);
+    extractor.Prepare();
+    CVector features(kGlyphFeatureCount);
+    extractor.GetFeatures(kGlyphFeatureCount, features, width, height);
+    return features;
 }
 
 // A picture whose grid the test sets cell by cell.

@@ -212,20 +212,5 @@ TEST(SvmTreeTest, TablesThatDoNotFitFailWithTheirReason)
     }
 }
 
-TEST(SvmTreeTest, BuiltInTablesLoadAndTheirPlaceholdersRejectEveryGlyph)
-{
-    const CSvmTables& tables = GetBuiltInSvmTables();
-    ASSERT_TRUE(tables.IsLoaded()) << tables.GetError();
-    CGlyphRecognizer recognizer;
-    CVector features(kGlyphFeatureCount);
-    for (int seed = 0; seed < 20; ++seed) {
-        for (int j = 0; j < kGlyphFeatureCount; ++j)
-            features.SetAt(j, (j * 37 + seed * 11) % (kGlyphFeatureMaxima[static_cast<std::size_t>(j)] + 1));
-        const CString code = recognizer.ClassifyFeatures(features);
-        ASSERT_GT(code.GetLength(), 1);
-        EXPECT_EQ(code[0], '*');
-    }
-}
-
 } // namespace
 } // namespace jx

@@ -1,0 +1,98 @@
+// The committed glyph models, read as the program reads them, against a
+// small set of glyphs of the held-out face (DejaVu Serif) that the trainer
+// wrote with its own decision values: a mis-exported table differs at once,
+// a broken or swapped one falls far below the floors.
+#include "GlyphFixtures.h"
+
+#include "Glyphs/GlyphRecognizer.h"
+#include "Glyphs/ItalicModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace jx {
+namespace {
+
+using glyphtest::BlankImage;
+
+struct HeldOutGlyph {
+    std::string code;
+    bool italic = false;
+    double rootDecision = 0;
+    double italicDecision = 0;
+    int width = 0;
+    int height = 0;
+    std::string ink;
+};
+
+std::vector<HeldOutGlyph> ReadHeldOutGlyphs()
+{
+    std::ifstream in(MELVANE_SOURCE_DIR "/Tests/Recognition/Glyphs/heldout-glyphs.txt");
+    std::vector<HeldOutGlyph> glyphs;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        HeldOutGlyph g;
+        int italic = 0;
+        fields >> g.code >> italic >> g.rootDecision >> g.italicDecision >> g.width >> g.height >> g.ink;
+        g.italic = italic != 0;
+        if (fields && g.ink.size() == static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height))
+            glyphs.push_back(g);
+    }
+    return glyphs;
+}
+
+// The features the text reader measures on the glyph.
+CVector MeasureHeldOutGlyph(const HeldOutGlyph& g)
+{
+    CImage image = BlankImage(g.width, g.height);
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x)
+            image.SetPixel(x, y, g.ink[static_cast<std::size_t>(y * g.width + x)] == '1');
+    CNormalizedPictureInterface picture;
+    int width = 0;
+    int height = 0;
+    return glyphtest::MeasureGlyph(picture, image, CRect(0, 0, g.width, g.height), width, height);
+}
+
+TEST(TrainedGlyphModelsTest, HeldOutGlyphsGetTheTrainersDecisionsAndMostlyTheirCharacters)
+{
+    ASSERT_TRUE(GetBuiltInSvmTables().IsLoaded()) << GetBuiltInSvmTables().GetError();
+    ASSERT_TRUE(GetBuiltInItalicModel().IsLoaded());
+    const std::vector<HeldOutGlyph> glyphs = ReadHeldOutGlyphs();
+    ASSERT_GE(glyphs.size(), 100u);
+    CGlyphRecognizer recognizer;
+    int correct = 0;
+    int italicRight = 0;
+    for (const HeldOutGlyph& g : glyphs) {
+        SCOPED_TRACE(g.code);
+        const CVector features = MeasureHeldOutGlyph(g);
+        const double root = recognizer.GetTree().DecisionValue(features);
+        EXPECT_NEAR(root, g.rootDecision, 1e-9 * std::max(1.0, std::abs(g.rootDecision)));
+        const double italic = GetBuiltInItalicModel().Decision(features);
+        EXPECT_NEAR(italic, g.italicDecision, 1e-9 * std::max(1.0, std::abs(g.italicDecision)));
+        italicRight += IsItalicGlyph(features) == g.italic;
+        const CString code = recognizer.ClassifyFeatures(features);
+        const std::string got = static_cast<unsigned char>(code[0]) == 0xA7 ? "gs" : static_cast<const char*>(code);
+        correct += got == g.code;
+    }
+    const double n = static_cast<double>(glyphs.size());
+    EXPECT_GE(correct / n, 0.6);
+    EXPECT_GE(italicRight / n, 0.7);
+}
+
+TEST(TrainedGlyphModelsTest, ItalicModelOfAnotherSizeIsRefused)
+{
+    const std::vector<double> numbers(3 * CItalicModel::kKept + 1, 0.0);
+    const char* bytes = reinterpret_cast<const char*>(numbers.data());
+    EXPECT_FALSE(CItalicModel::Read(bytes, numbers.size() * sizeof(double) - 1).IsLoaded());
+    EXPECT_TRUE(CItalicModel::Read(bytes, numbers.size() * sizeof(double)).IsLoaded());
+}
+
+} // namespace
+} // namespace jx
