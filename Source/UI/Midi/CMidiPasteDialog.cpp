@@ -178,6 +178,7 @@ BOOL CMidiPasteDialog::OnInitDialog()
     SetSizing(kSizingFixed, kSizingFixed);
 
     m_comboTrack.ResetContent();
+    int selected = -1;
     for (int t = 0; m_pPart && t < m_pPart->GetTrackCount(false); ++t) {
         CMidiTrack* track = m_pPart->GetTrack(t);
         if (!track)
@@ -185,12 +186,15 @@ BOOL CMidiPasteDialog::OnInitDialog()
         const int item = m_comboTrack.AddString(track->GetTitle(false));
         m_comboTrack.SetItemDataPtr(item, track);
         if (track == m_pTrack)
-            m_comboTrack.SetCurSel(item);
+            selected = item;
     }
+    // No proposed track, no choice: a paste needs the user to pick one.
+    m_comboTrack.SetCurSel(selected);
     m_editRepetitions.EmptyUndoBuffer();
     m_editStartTime.EmptyUndoBuffer();
-    m_comboTrack.EnableWindow(m_bTrackChoice);
-    m_radioStartFrom.EnableWindow(m_bTrackChoice);
+    for (int id : {kTrackListId, kStartFromTrackId})
+        if (CWnd* control = GetDlgItem(id))
+            control->EnableWindow(m_bTrackChoice);
 
     for (int id : {kStartFromTrackId, kAllToTrackId})
         if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id)->HandleWidget()))

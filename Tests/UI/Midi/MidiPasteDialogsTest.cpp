@@ -143,9 +143,9 @@ TEST_F(MidiPasteDialogs, PasteSpecialOnAPartIsOneStep)
 {
     AddNote(1, 0, 120, 60)->Select();
     AddNote(1, 120, 120, 62)->Select();
+    view.SetPart(part);
     ASSERT_TRUE(view.CopyPart());
     DeselectAll();
-    view.SetPart(part);
     ExpectOneUndoableStep(kIdsMidiPaste, [&] {
         driver.RunCommand([&] { EXPECT_TRUE(view.PasteSpecialPart(960, 9, &view)); },
                           {[&] {
@@ -160,8 +160,8 @@ TEST_F(MidiPasteDialogs, PasteSpecialOnAPartIsOneStep)
 TEST_F(MidiPasteDialogs, APasteWithoutATrackChangesNothing)
 {
     AddNote(1, 0, 120, 60)->Select();
-    ASSERT_TRUE(view.CopyPart());
     view.SetPart(part);
+    ASSERT_TRUE(view.CopyPart());
     const std::string before = DumpMidiModel(midi);
     driver.RunCommand([&] { EXPECT_TRUE(view.PasteSpecialPart(960, -1, &view)); },
                       {[&] { DialogDriver::Click(*DialogDriver::ModalDialog(), IDOK); }});

@@ -7,6 +7,7 @@
 #include "CMidiPerPartView.h"
 #include "CMidiPerTrackView.h"
 #include "CMidiScrView.h"
+#include "Options/OptionTables.h"
 #include "Options/ProgramOptions.h"
 #include "Support/MidiEditFixture.h"
 
@@ -105,12 +106,17 @@ TEST_F(MidiView, ActualPlaybackNeedsAScoreOnlyInScrollingViews)
     view.OnUpdateToggleActualPlayback(&scrolling);
     EXPECT_EQ(scrolling.checked, 1);
 
+    // The program's own options for the switch.
+    IPropertiesOwner* const running = *GetSettingsApp();
+    IPropertiesOwner program;
+    RegisterProgramOptions(program);
+    *GetSettingsApp() = &program;
     const int synchronized = GetProgramOption(kOptionSynchronizeMidiViews, 0);
     view.OnSynchronize();
     RecordingCmdUI sync(kCmdSynchronize);
     list.OnUpdateSynchronize(&sync);
     EXPECT_EQ(sync.checked, synchronized ? 0 : 1) << "one switch for every view";
-    view.OnSynchronize();
+    *GetSettingsApp() = running;
 }
 
 TEST_F(MidiView, AViewOpenedForATrackTakesItsPart)
