@@ -57,6 +57,11 @@ COpMidiEventIns::COpMidiEventIns(CMidiMeasure& measure, MidiId id, const MidiEve
 COpMidiEventIns::COpMidiEventIns(CMidiMeasure& measure, std::unique_ptr<CMidiTrackEvent> prepared)
     : COpMidiEventIns(measure, prepared->GetId(), COpMidiEventDel::KeyOf(*prepared))
 {
+    // A redo makes the event again with the values it was inserted with.
+    std::shared_ptr<CMidiTrackEvent> copy(CopyWithValues(*prepared));
+    if (copy)
+        LinkInstrument(*copy, nullptr);
+    m_values = {std::move(copy), LinkedInstrumentId(*prepared)};
     m_pPrepared = std::move(prepared);
 }
 

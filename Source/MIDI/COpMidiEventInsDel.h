@@ -1,7 +1,8 @@
 // The undoable insertion and deletion of one event. Both record the
 // event's measure, id, offset, status and meta kind, so that each can make
-// the other. An inserted event has the values a new event of its class
-// has; the change operations of the same step give it its other values.
+// the other. An event inserted by id has the values a new event of its
+// class has, the change operations of the same step giving it its other
+// values; a prepared event comes back on redo with the values it had.
 // A deleted event comes back as it was: its deletion keeps a copy of its
 // values (without links to other objects) and the id of its instrument, so
 // that taking back the removal of a measure or track restores its notes.

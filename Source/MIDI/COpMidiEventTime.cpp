@@ -19,6 +19,33 @@ void RecordPlace(const CMidiTrackEvent& event, MidiId& measureId, MidiId& system
 
 } // namespace
 
+CMidiChainIds::CMidiChainIds(CMidiNote& note)
+{
+    for (CMidiNote* next = note.GetTiedTo(); next; next = next->GetTiedTo())
+        m_before.push_back(next->GetId());
+}
+
+void CMidiChainIds::Settle(CMidiNote& note)
+{
+    if (!m_bSettled) {
+        m_bSettled = true;
+        m_after = CMidiChainIds(note).m_before;
+        return;
+    }
+    std::size_t k = 0;
+    for (CMidiNote* next = note.GetTiedTo(); next && k < m_after.size(); next = next->GetTiedTo())
+        next->SetId(m_after[k++]);
+}
+
+CMidiChainIds CMidiChainIds::Inverse(const CMidiChainIds& before) const
+{
+    CMidiChainIds inverse;
+    inverse.m_before = m_after;
+    inverse.m_after = before.m_before;
+    inverse.m_bSettled = true;
+    return inverse;
+}
+
 COpMidiEventTimeChg::COpMidiEventTimeChg(CMidiTrackEvent& event, std::int64_t tick, bool endOfTrack)
     : CMidiAtomOperation(event.GetMidi()), m_nOldTime(event.GetTime()), m_nNewTime(tick), m_bEndOfTrack(endOfTrack)
 {
@@ -59,13 +86,16 @@ std::unique_ptr<CAtomOperation> COpMidiEventTimeChg::CreateAtomInverse() const
 }
 
 COpMidiEventDurationChg::COpMidiEventDurationChg(CMidiNote& note, int length)
-    : CMidiAtomOperation(note.GetMidi()), m_nOldLength(note.GetTiedLength(0)), m_nNewLength(length)
+    : CMidiAtomOperation(note.GetMidi()), m_nOldLength(note.GetTiedLength(0)), m_nNewLength(length), m_chain(note)
 {
     CaptureEvent(note);
 }
 
 COpMidiEventDurationChg::COpMidiEventDurationChg(const COpMidiEventDurationChg& source, bool /*inverse*/)
-    : CMidiAtomOperation(source, 0), m_nOldLength(source.m_nNewLength), m_nNewLength(source.m_nOldLength)
+    : CMidiAtomOperation(source, 0),
+      m_nOldLength(source.m_nNewLength),
+      m_nNewLength(source.m_nOldLength),
+      m_chain(source.m_chain.Inverse(source.m_chain))
 {
 }
 
@@ -76,6 +106,7 @@ bool COpMidiEventDurationChg::Do()
     if (!track)
         return false;
     track->SetNoteLength(note, m_nNewLength);
+    m_chain.Settle(*note);
     return true;
 }
 
@@ -89,7 +120,8 @@ COpMidiEventTimeDurationChg::COpMidiEventTimeDurationChg(CMidiNote& note, std::i
       m_nOldTime(note.GetTime()),
       m_nNewTime(tick),
       m_nOldLength(note.GetTiedLength(0)),
-      m_nNewLength(length)
+      m_nNewLength(length),
+      m_chain(note)
 {
     CaptureEvent(note);
     m_nMovedMeasure = m_targetIds[3];
@@ -104,7 +136,8 @@ COpMidiEventTimeDurationChg::COpMidiEventTimeDurationChg(const COpMidiEventTimeD
       m_nOldLength(source.m_nNewLength),
       m_nNewLength(source.m_nOldLength),
       m_nMovedMeasure(source.m_nMovedMeasure),
-      m_nMovedSystem(source.m_nMovedSystem)
+      m_nMovedSystem(source.m_nMovedSystem),
+      m_chain(source.m_chain.Inverse(source.m_chain))
 {
     m_targetIds[3] = source.m_nMovedMeasure;
     m_targetIds[1] = source.m_nMovedSystem;
@@ -116,6 +149,7 @@ bool COpMidiEventTimeDurationChg::Do()
     CMidiTrack* track = note ? note->GetTrack() : nullptr;
     if (!track || !track->MoveNote(note, m_nNewTime, m_nNewLength))
         return false;
+    m_chain.Settle(*note);
     RecordPlace(*note, m_nMovedMeasure, m_nMovedSystem);
     return true;
 }

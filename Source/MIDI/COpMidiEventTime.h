@@ -7,6 +7,7 @@
 #include "CMidiAtomOperation.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace jx {
 
@@ -30,6 +31,25 @@ private:
     MidiId m_nMovedSystem;
 };
 
+// The ids of a tie chain's continuations: a length change makes or drops
+// continuations, and its undo and redo give them back their ids, so that
+// the other operations of a step still find them.
+class CMidiChainIds {
+public:
+    CMidiChainIds() = default;
+    explicit CMidiChainIds(CMidiNote& note);
+    // After the change: the first time, remembers the chain as it became;
+    // later, the chain takes the remembered ids.
+    void Settle(CMidiNote& note);
+    // The inverse of the change restores what this one found before it.
+    CMidiChainIds Inverse(const CMidiChainIds& before) const;
+
+private:
+    std::vector<MidiId> m_after;
+    bool m_bSettled = false;
+    std::vector<MidiId> m_before;
+};
+
 // The note's tie chain spans the length in ticks from its start.
 class COpMidiEventDurationChg : public CMidiAtomOperation {
 public:
@@ -41,6 +61,7 @@ public:
 private:
     int m_nOldLength;
     int m_nNewLength;
+    CMidiChainIds m_chain;
 };
 
 class COpMidiEventTimeDurationChg : public CMidiAtomOperation {
@@ -57,6 +78,7 @@ private:
     int m_nNewLength;
     MidiId m_nMovedMeasure;
     MidiId m_nMovedSystem;
+    CMidiChainIds m_chain;
 };
 
 } // namespace jx

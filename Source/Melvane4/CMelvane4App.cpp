@@ -21,6 +21,7 @@
 #include "CDialogPaste.h"
 #include "InstrumentDefaultLists.h"
 #include "Operations/CScoreClipboard.h"
+#include "CMidiEditService.h"
 #include "CPaletteManager.h"
 #include "CCheckedMessageBox.h"
 #include "CRecognitionDlg.h"
@@ -109,6 +110,8 @@ CMelvane4App::CMelvane4App(int& argc, char** argv) : CWinApp(argc, argv, kProduc
     m_pScoreClipboard = std::make_unique<CScoreClipboard>();
     m_pScoreClipboard->SetDialogRunner(&CDialogPaste::RunFor);
     CScoreClipboard::SetApplication(m_pScoreClipboard.get());
+    m_pMidiEditService = std::make_unique<CMidiEditService>();
+    SetAppMidiEditService(m_pMidiEditService.get());
     // The Welcome dialog's banner and help buttons follow the interface
     // language.
     SetStartWindowLinks({[this] { return CLanguageManager::GetLanguageCode(m_languageManager.GetLanguage()); },
@@ -129,6 +132,8 @@ CMelvane4App::~CMelvane4App()
     ReleaseApplicationTheme();
     if (CScoreClipboard::GetApplication() == m_pScoreClipboard.get())
         CScoreClipboard::SetApplication(nullptr);
+    if (GetAppMidiEditService() == m_pMidiEditService.get())
+        SetAppMidiEditService(nullptr);
 }
 
 // ---- Start-up ------------------------------------------------------------------------------

@@ -21,6 +21,7 @@ namespace jx {
 class CDocument;
 class CMainFrame;
 class CScoreClipboard;
+class CMidiEditService;
 class CView;
 
 class CMelvane4App : public CWinApp, public IPropertiesOwner {
@@ -145,6 +146,8 @@ private:
     CLanguageManager m_languageManager;
     // The score clipboard every score view copies to and pastes from.
     std::unique_ptr<CScoreClipboard> m_pScoreClipboard;
+    // The MIDI views' clipboard.
+    std::unique_ptr<CMidiEditService> m_pMidiEditService;
     std::recursive_mutex m_workerBoxMutex;
     std::vector<CString> m_pendingOpens;
     std::array<CDocTemplate*, 6> m_templates{};

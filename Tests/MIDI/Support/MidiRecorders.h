@@ -17,10 +17,12 @@ class CRecordingMidiDocumentServices : public IMidiDocumentServices {
 public:
     void UpdateMidiViews(CMidiView* sender, int code, CObject* hint) override;
     IMidiDrumPlan* GetDrumPlan() override { return drumPlan; }
+    CEditTransaction* GetEditTransaction() override { return editTransaction; }
     std::string log;
     // Sees every hint object while it exists.
     std::function<void(int code, CObject* hint)> onHint;
     IMidiDrumPlan* drumPlan = nullptr;
+    CEditTransaction* editTransaction = nullptr;
 };
 
 class CRecordingMidiPlayback : public IMidiPlaybackService {

@@ -57,4 +57,37 @@ void CEdit::SetSel(int start, int end, BOOL /*noScroll*/)
         edit->setSelection(start, end - start);
 }
 
+BOOL CEdit::CanUndo() const
+{
+    const auto* edit = IsWindow(m_hWnd) ? qobject_cast<const QLineEdit*>(HandleWidget()) : nullptr;
+    return edit != nullptr && edit->isUndoAvailable();
+}
+
+BOOL CEdit::Undo()
+{
+    auto* edit = IsWindow(m_hWnd) ? qobject_cast<QLineEdit*>(HandleWidget()) : nullptr;
+    if (edit == nullptr || !edit->isUndoAvailable())
+        return FALSE;
+    edit->undo();
+    return TRUE;
+}
+
+void CEdit::EmptyUndoBuffer()
+{
+    auto* edit = IsWindow(m_hWnd) ? qobject_cast<QLineEdit*>(HandleWidget()) : nullptr;
+    if (edit == nullptr)
+        return;
+    // Setting the text is what clears a line edit's history; the text, the
+    // cursor and the selection are put back as they were, quietly.
+    JXQtSignalBlocker blocker{edit};
+    const int cursor = edit->cursorPosition();
+    const int selectionStart = edit->selectionStart();
+    const int selectionLength = edit->selectedText().size();
+    edit->setText(edit->text());
+    if (selectionStart >= 0)
+        edit->setSelection(selectionStart, selectionLength);
+    else
+        edit->setCursorPosition(cursor);
+}
+
 } // namespace jx

@@ -1,0 +1,51 @@
+// What every window showing a document's MIDI model offers the document,
+// the frames and the other views: its MIDI model, update hints, the
+// display mode (1 the notated events, editable; 0 the playback as
+// performed, read-only), and the shared snapping of ticks to the model's
+// grid.
+#pragma once
+
+#include "WinTypes.h"
+
+namespace jx {
+
+class CMidi;
+class CMidiPart;
+class CMidiTrack;
+class CMidiTrackEvent;
+class CObject;
+class CView;
+
+// Program option 1444: all MIDI views show the same time range.
+constexpr UINT kOptionSynchronizeMidiViews = 1444;
+constexpr UINT kCmdToggleActualPlayback = 33216;
+constexpr UINT kCmdSnapNothing = 22401;
+constexpr UINT kCmdSnapLast = 22410;
+constexpr UINT kCmdSynchronize = 22400;
+constexpr UINT kCmdMidiSelect = 22458;
+
+class CMidiView {
+public:
+    virtual ~CMidiView() = default;
+
+    // The MIDI model of the view's document; null without one.
+    virtual CMidi* GetMidi() const = 0;
+    // Passes the hint to the owning view's OnUpdate.
+    virtual void Update(CView* sender, LPARAM hint, CObject* hintObject) = 0;
+    virtual void SetMode(int mode) { displayMode = mode; }
+
+    // The nearest grid point (exactly half a quantum rounds down), or the
+    // reference when that lies nearer; the tick itself without a model.
+    int Snap(int tick, int reference) const;
+    // The model's quantum; 1 without a model.
+    int GetSnapQuantum() const;
+    // Whether the event belongs to the display mode.
+    bool IsEventShown(const CMidiTrackEvent& event) const;
+    // A freshly opened view takes its part (the given one, the track's, or
+    // the model's first) and its track, then draws everything.
+    void Initialize(CMidiPart* part, CMidiTrack* track);
+
+    int displayMode = 1;
+};
+
+} // namespace jx

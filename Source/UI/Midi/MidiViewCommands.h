@@ -1,0 +1,34 @@
+// The commands every MIDI view class carries alike: the display mode, the
+// snap grid and the synchronisation switch, registered once per class with
+// the active view as target.
+#pragma once
+
+#include "CMidiView.h"
+#include "Commands/JXQtActionManager.h"
+
+namespace jx {
+
+class CCmdUI;
+
+// The shared handlers, given the view's interface.
+void ToggleActualPlayback(CMidiView& view);
+void UpdateToggleActualPlayback(const CMidiView& view, CCmdUI* cmdUI, bool enabled);
+// The model's choice and quantum for the command; nothing without a model.
+void SetMidiSnap(CMidiView& view, UINT command);
+void UpdateMidiSnap(const CMidiView& view, CCmdUI* cmdUI);
+void ToggleSynchronizeMidiViews();
+void UpdateSynchronizeMidiViews(CCmdUI* cmdUI);
+
+template <class View>
+void RegisterMidiViewCommands()
+{
+    using Registrar = JXQtCommandRegistrar<View, TargetView>;
+    JXQtActionManager* registry = JXQtActionManager::Instance();
+    Registrar::RegisterCommand(registry, kCmdToggleActualPlayback, &View::OnToggleActualPlayback,
+                               &View::OnUpdateToggleActualPlayback);
+    for (UINT id = kCmdSnapNothing; id <= kCmdSnapLast; ++id)
+        Registrar::RegisterCommand(registry, static_cast<int>(id), &View::SetSnap, &View::OnUpdateSnap);
+    Registrar::RegisterCommand(registry, kCmdSynchronize, &View::OnSynchronize, &View::OnUpdateSynchronize);
+}
+
+} // namespace jx
