@@ -140,12 +140,17 @@ void CJukebox::Play()
     m_pCurrentDoc = LoadNext();
     m_nCurrentIndex = m_nNextIndex;
     NotifyListeners(CJukeboxListener::kLoadingEnded, true);
+    PlayCurrentOrEnd();
+}
+
+void CJukebox::PlayCurrentOrEnd()
+{
     if (m_pCurrentDoc != nullptr) {
         m_pCurrentDoc->OnPlay();
-    } else {
-        Stop();
-        NotifyListeners(CJukeboxListener::kNowPlayingChanged, true);
+        return;
     }
+    Stop();
+    NotifyListeners(CJukeboxListener::kNowPlayingChanged, true);
 }
 
 void CJukebox::OnPlaybackStarted(bool started)
@@ -195,12 +200,7 @@ void CJukebox::PlayNext()
     m_pCurrentDoc = m_pNextDoc;
     m_nCurrentIndex = m_nNextIndex;
     m_pNextDoc = nullptr;
-    if (m_pCurrentDoc != nullptr) {
-        m_pCurrentDoc->OnPlay();
-    } else {
-        Stop();
-        NotifyListeners(CJukeboxListener::kNowPlayingChanged, true);
-    }
+    PlayCurrentOrEnd();
 }
 
 void CJukebox::OnTimer(UINT_PTR id)

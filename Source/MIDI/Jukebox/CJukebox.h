@@ -65,6 +65,8 @@ private:
     // the list ran out.
     CMelvane4Doc* LoadNext();
     void PlayNext();
+    // The current document plays; without one the list is over.
+    void PlayCurrentOrEnd();
     static void CloseDocument(CMelvane4Doc* document);
     // Runs the operation later, when the jukebox still exists.
     void PostCall(void (CJukebox::*operation)());
