@@ -120,6 +120,12 @@ public:
     void OnMissingSubsystem() {}
     void OnMidiPanic();
     void OnUpdateMissingSubsystem(CCmdUI* pCmdUI);
+    // Brings the jukebox panel to the top, or runs the play-list dialog and
+    // shows the panel on "Play this list".
+    void OnJukebox();
+    // MIDI thru: the switch turns over and the driver's echo follows it.
+    void OnMidiThru();
+    void OnUpdateMidiThru(CCmdUI* pCmdUI);
     // The instrument plug-in device's editor: shown or hidden; enabled while
     // the device is open, checked while its editor shows.
     void OnToggleVstEditor();

@@ -19,6 +19,7 @@
 #include "CMidiOutputRouter.h"
 #include "CNativeSoundsDeviceList.h"
 #include "CDialogPaste.h"
+#include "CJukebox.h"
 #include "InstrumentDefaultLists.h"
 #include "Operations/CScoreClipboard.h"
 #include "CMidiEditService.h"
@@ -360,10 +361,11 @@ void CMelvane4App::CountLaunch()
 
 int CMelvane4App::ExitInstance()
 {
-    // Playback stops and its window goes, then output routing; then the
-    // scanner manager (after a pending device-list refresh) and the sound
-    // devices last.
+    // The jukebox stops and closes its documents; playback stops and its
+    // window goes, then output routing; then the scanner manager (after a
+    // pending device-list refresh) and the sound devices last.
     CMelvane4View::SetToolboxModeHook({});
+    DestroyJukebox();
     CMidiPlayback::Release();
     CMidiOutputRouter::Delete();
     CScannerDeviceManager::Instance().Shutdown();

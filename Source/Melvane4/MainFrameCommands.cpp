@@ -9,7 +9,11 @@
 #include "Controls/JXQtMdiArea.h"
 #include "DriverCalls.h"
 #include "Options/IPropertiesOwner.h"
+#include "CJukebox.h"
+#include "CJukeboxDialog.h"
+#include "CJukeboxFloating.h"
 #include "Playback/CMidiPlayback.h"
+#include "Playback/MetronomeOptions.h"
 #include "VstDeviceOperations.h"
 
 namespace jx {
@@ -19,9 +23,10 @@ namespace {
 constexpr int kMainFrameTabbedView = 64309;
 constexpr int kMainFramePrintPreviewCommand = 34108;
 constexpr int kMainFrameTaskWindow = 32899;
-// Mini console, echo, playback setup, jukebox, the console's play/pause,
-// stop and rewind.
-constexpr int kMainFrameMissingCommands[] = {32935, 22452, 22433, 22445, 1173, 1172, 1171};
+// Mini console, playback setup, the console's play/pause, stop and rewind.
+constexpr int kMainFrameMissingCommands[] = {32935, 22433, 1173, 1172, 1171};
+constexpr int kMainFrameJukebox = 22445;
+constexpr int kMainFrameMidiThru = 22452;
 constexpr int kMainFrameVstEditor = 32809;
 constexpr int kMainFrameMidiPanic = 22444;
 constexpr int kMainFrameToolSearch = 64780;
@@ -39,6 +44,8 @@ void CMainFrame::RegisterCommands()
     Registrar::RegisterCommand(registry, kMainFrameTaskWindow, &CMainFrame::ShowTaskWindow);
     Registrar::RegisterCommand(registry, kMainFrameToolSearch, &CMainFrame::OnToolSearch);
     Registrar::RegisterCommand(registry, kMainFrameMidiPanic, &CMainFrame::OnMidiPanic);
+    Registrar::RegisterCommand(registry, kMainFrameJukebox, &CMainFrame::OnJukebox);
+    Registrar::RegisterCommand(registry, kMainFrameMidiThru, &CMainFrame::OnMidiThru, &CMainFrame::OnUpdateMidiThru);
     for (int id : kMainFrameMissingCommands)
         Registrar::RegisterCommand(registry, id, &CMainFrame::OnMissingSubsystem,
                                    &CMainFrame::OnUpdateMissingSubsystem);
@@ -74,6 +81,24 @@ void CMainFrame::OnToolSearch()
     m_pToolSearch->setFocus(Qt::ShortcutFocusReason);
     m_pToolSearch->SelectAll();
 }
+
+void CMainFrame::OnJukebox()
+{
+    if (CJukeboxFloating* panel = GetJukeboxFloating(false, nullptr)) {
+        panel->ShowWindow(SW_SHOW);
+        panel->BringWindowToTop();
+        return;
+    }
+    CJukeboxDialog dialog(this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    if (CJukeboxFloating* panel = GetJukeboxFloating(true, this))
+        panel->ShowWindow(SW_SHOW);
+}
+
+void CMainFrame::OnMidiThru() { ToggleMidiThru(); }
+
+void CMainFrame::OnUpdateMidiThru(CCmdUI* pCmdUI) { pCmdUI->SetCheck(GetMidiThru() ? 1 : 0); }
 
 void CMainFrame::OnToggleVstEditor() { ToggleVstEditor(); }
 
