@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -22,16 +23,16 @@ namespace jx {
 
 namespace {
 
-constexpr int kThemeRowBackground = 0;
-constexpr int kThemeRowText = 1;
-constexpr int kThemeSelectedBackground = 23;
-constexpr int kThemeSelectedText = 24;
-constexpr int kCellGap = 2;
-constexpr int kEditorClipMargin = 5;
-constexpr int kEditorExtraHeight = 3;
-constexpr int kRowHeight = 18;
-constexpr int kLastProgramSet = kNameSetCustomPrograms;
-constexpr int kLastDrumSet = kNameSetCustomDrums;
+constexpr int kTemplateRowBackground = 0;
+constexpr int kTemplateRowText = 1;
+constexpr int kTemplateSelectedBackground = 23;
+constexpr int kTemplateSelectedText = 24;
+constexpr int kTemplateCellGap = 2;
+constexpr int kTemplateEditorClipMargin = 5;
+constexpr int kTemplateEditorExtraHeight = 3;
+constexpr int kTemplateRowHeight = 18;
+constexpr int kTemplateLastProgramSet = kNameSetCustomPrograms;
+constexpr int kTemplateLastDrumSet = kNameSetCustomDrums;
 
 // Where columns 1, 2 and 3 start, then the end mark; one table for the
 // process, updated whenever a row is painted.
@@ -41,7 +42,7 @@ std::array<int, 4>& TemplateColumns()
     return columns;
 }
 
-QRect WidgetRectIn(const QWidget* widget, const QWidget* reference)
+QRect TemplateWidgetRect(const QWidget* widget, const QWidget* reference)
 {
     return QRect(widget->mapTo(reference->window(), QPoint(0, 0)) - reference->mapTo(reference->window(), QPoint(0, 0)),
                  widget->size());
@@ -82,16 +83,16 @@ BOOL CInstrumentTemplatesDialog::OnInitDialog()
 
     auto* programSets = qobject_cast<QComboBox*>(GetDlgItem(kProgramSetId)->HandleWidget());
     programSets->clear();
-    for (int set = 0; set <= kLastProgramSet; ++set)
+    for (int set = 0; set <= kTemplateLastProgramSet; ++set)
         programSets->addItem(static_cast<QString>(GetNameSetLabel(set)));
     m_list.m_bHasStrings = FALSE;
     m_list.EnableOwnerDraw();
     qobject_cast<QLineEdit*>(GetDlgItem(kTextEditorId)->HandleWidget())->setMaxLength(kAbbreviationLimit);
 
     // A naming set outside its range shows, and is kept, as the range's first.
-    if (m_table.GetInstrumentNameSet() < 0 || m_table.GetInstrumentNameSet() > kLastProgramSet)
+    if (m_table.GetInstrumentNameSet() < 0 || m_table.GetInstrumentNameSet() > kTemplateLastProgramSet)
         m_table.SetInstrumentNameSet(kNameSetGeneralMidi);
-    if (m_table.GetDrumNameSet() < kNameSetNoDrums || m_table.GetDrumNameSet() > kLastDrumSet)
+    if (m_table.GetDrumNameSet() < kNameSetNoDrums || m_table.GetDrumNameSet() > kTemplateLastDrumSet)
         m_table.SetDrumNameSet(kNameSetNoDrums);
     programSets->setCurrentIndex(m_table.GetInstrumentNameSet());
     auto* drumSets = qobject_cast<QComboBox*>(GetDlgItem(kDrumSetId)->HandleWidget());
@@ -129,7 +130,7 @@ void CInstrumentTemplatesDialog::FillList(int row, int top)
     for (int i = 0; i < m_table.GetCount(); ++i) {
         const int index = m_list.InsertString(-1, nullptr);
         m_list.SetItemData(index, m_table.GetEntry(i).colour);
-        m_list.SetItemHeight(index, kRowHeight);
+        m_list.SetItemHeight(index, kTemplateRowHeight);
     }
     if (top >= 0)
         m_list.SetTopIndex(top);
@@ -180,8 +181,8 @@ void CInstrumentTemplatesDialog::OnDrawItem(int /*id*/, LPDRAWITEMSTRUCT item)
     if (painter == nullptr || index < 0 || index >= m_table.GetCount())
         return;
     const bool selected = (item->itemState & ODS_SELECTED) != 0;
-    const COLORREF background = GetThemeColor(selected ? kThemeSelectedBackground : kThemeRowBackground);
-    const COLORREF text = GetThemeColor(selected ? kThemeSelectedText : kThemeRowText);
+    const COLORREF background = GetThemeColor(selected ? kTemplateSelectedBackground : kTemplateRowBackground);
+    const COLORREF text = GetThemeColor(selected ? kTemplateSelectedText : kTemplateRowText);
     // The delegate's rectangle holds its right and bottom edges.
     const CRect row(item->rcItem.left, item->rcItem.top, item->rcItem.right + 1, item->rcItem.bottom + 1);
     painter->save();
@@ -189,8 +190,8 @@ void CInstrumentTemplatesDialog::OnDrawItem(int /*id*/, LPDRAWITEMSTRUCT item)
     if (editor->isVisible()) {
         // Painting never covers the open editor.
         auto* viewport = qobject_cast<QListWidget*>(m_list.HandleWidget())->viewport();
-        const QRect around = WidgetRectIn(editor, viewport).adjusted(-kEditorClipMargin, -kEditorClipMargin,
-                                                                      kEditorClipMargin, kEditorClipMargin);
+        const QRect around = TemplateWidgetRect(editor, viewport).adjusted(-kTemplateEditorClipMargin, -kTemplateEditorClipMargin,
+                                                                      kTemplateEditorClipMargin, kTemplateEditorClipMargin);
         const QRegion paintable = QRegion(QRect(row)).subtracted(QRegion(around));
         painter->setClipRegion(paintable, painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     }
@@ -225,9 +226,9 @@ void CInstrumentTemplatesDialog::DrawRowTexts(QPainter& painter, const CRect& ro
     }
     const int starts[4] = {x0, columns[0], columns[1], columns[2]};
     for (int i = 0; i < 4; ++i) {
-        const int left = starts[i] + kCellGap;
-        const int right = (i < 3 ? starts[i + 1] : width) - kCellGap;
-        const QRect cell(left, row.top + kCellGap, std::max(0, right - left), std::max(0, row.Height() - kCellGap));
+        const int left = starts[i] + kTemplateCellGap;
+        const int right = (i < 3 ? starts[i + 1] : width) - kTemplateCellGap;
+        const QRect cell(left, row.top + kTemplateCellGap, std::max(0, right - left), std::max(0, row.Height() - kTemplateCellGap));
         painter.save();
         painter.setClipRect(cell, Qt::IntersectClip);
         painter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, static_cast<QString>(texts[i]));
@@ -241,7 +242,7 @@ int CInstrumentTemplatesDialog::HitColorRow(CPoint point) const
     const QWidget* dialog = m_pWindowWidget;
     if (column == nullptr || dialog == nullptr)
         return -1;
-    const QRect rect = WidgetRectIn(column, dialog);
+    const QRect rect = TemplateWidgetRect(column, dialog);
     if (!rect.contains(point.x, point.y))
         return -1;
     const int count = m_list.GetCount();
@@ -268,7 +269,7 @@ void CInstrumentTemplatesDialog::OnLButtonDown(UINT flags, CPoint point)
 {
     CommitEdit();
     auto* list = qobject_cast<QListWidget*>(m_list.HandleWidget());
-    const QRect listRect = WidgetRectIn(list->viewport(), m_pWindowWidget);
+    const QRect listRect = TemplateWidgetRect(list->viewport(), m_pWindowWidget);
     if (listRect.contains(point.x, point.y)) {
         const CPoint inList(point.x - listRect.left(), point.y - listRect.top());
         BOOL outside = FALSE;
@@ -365,7 +366,7 @@ void CInstrumentTemplatesDialog::BeginCellEdit(int column, int listX)
     const int right = column < 3 ? table[static_cast<std::size_t>(column)] : rect.right;
     auto* viewport = qobject_cast<QListWidget*>(m_list.HandleWidget())->viewport();
     const QPoint origin = viewport->mapTo(editor->parentWidget(), QPoint(left, rect.top));
-    editor->setGeometry(origin.x(), origin.y(), std::max(right - left, 1), rect.Height() + kEditorExtraHeight);
+    editor->setGeometry(origin.x(), origin.y(), std::max(right - left, 1), rect.Height() + kTemplateEditorExtraHeight);
     editor->show();
     editor->raise();
     if (auto* edit = qobject_cast<QLineEdit*>(editor))
@@ -417,7 +418,7 @@ void CInstrumentTemplatesDialog::EndCellEdit(bool commit)
     m_list.DeleteString(row);
     m_list.InsertString(row, nullptr);
     m_list.SetItemData(row, colour);
-    m_list.SetItemHeight(row, kRowHeight);
+    m_list.SetItemHeight(row, kTemplateRowHeight);
     editor->hide();
     m_list.SetTopIndex(m_nEditTop);
     m_list.SetCurSel(row);
@@ -440,7 +441,7 @@ void CInstrumentTemplatesDialog::OnAdd()
     entry.percussion = false;
     const int row = m_list.InsertString(-1, nullptr);
     m_list.SetItemData(row, 0);
-    m_list.SetItemHeight(row, kRowHeight);
+    m_list.SetItemHeight(row, kTemplateRowHeight);
     m_list.SetCurSel(row);
     InvalidateColors();
     BeginCellEdit(kColumnName);

@@ -13,6 +13,8 @@
 
 #include <array>
 
+class QPainter;
+
 namespace jx {
 
 class CInstrumentTemplatesDialog : public CDialog {

@@ -41,8 +41,8 @@ void CVoiceColorsStatic::OnDraw(CDC* dc)
         m_list.GetItemRect(row, &rect);
         if (rect.IsRectEmpty() || rect.bottom > client.bottom)
             break;
-        dc->FillSolidRect(CRect(kSwatchInset, rect.top + kSwatchTopGap, client.Width() - kSwatchInset, rect.bottom),
-                          static_cast<COLORREF>(m_list.GetItemData(row)));
+        const CRect swatch(kSwatchInset, rect.top + kSwatchTopGap, client.Width() - kSwatchInset, rect.bottom);
+        dc->FillSolidRect(&swatch, static_cast<COLORREF>(m_list.GetItemData(row)));
     }
 }
 

@@ -21,10 +21,10 @@ namespace jx {
 
 namespace {
 
-constexpr int kColourColumnWidth = 30;
+constexpr int kTemplateColourColumnWidth = 30;
 
 // The list fills its container whatever size the container takes.
-class ListContainer : public QWidget {
+class TemplateListContainer : public QWidget {
 public:
     using QWidget::QWidget;
 
@@ -54,7 +54,7 @@ protected:
         auto* inner = new QGridLayout;
         inner->setContentsMargins(0, 10, 0, 0);
         auto* headers = new QHBoxLayout;
-        headers->addSpacing(kColourColumnWidth);
+        headers->addSpacing(kTemplateColourColumnWidth);
         struct Header {
             const char* name;
             const char* text;
@@ -75,14 +75,14 @@ protected:
 
         auto* colours = new JXQtPaintFrame(widget);
         colours->setObjectName(QStringLiteral("colorsFrame"));
-        colours->setMaximumWidth(kColourColumnWidth);
-        colours->setMinimumWidth(kColourColumnWidth);
+        colours->setMaximumWidth(kTemplateColourColumnWidth);
+        colours->setMinimumWidth(kTemplateColourColumnWidth);
         colours->setFrameShape(QFrame::StyledPanel);
         colours->setFrameShadow(QFrame::Raised);
         SetControlID(colours, Dlg::kColorsId, kKindStatic);
         inner->addWidget(colours, 1, 0);
 
-        auto* container = new ListContainer(widget);
+        auto* container = new TemplateListContainer(widget);
         container->setObjectName(QStringLiteral("listContainer"));
         auto* list = new QListWidget(container);
         list->setObjectName(QStringLiteral("listWidget"));

@@ -4,12 +4,14 @@
 // template name, Cancel, and a lost focus ending a drag.
 #include "CDrumSetDlg.h"
 
+#include "CSaveTemplateDlg.h"
 #include "CScoreDialogFactory.h"
 #include "DialogDriver.h"
 #include "Playback/CMidiPlayback.h"
 #include "CMidiNote.h"
 #include "TemplateStoreFiles.h"
 
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>

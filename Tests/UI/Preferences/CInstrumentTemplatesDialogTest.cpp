@@ -12,6 +12,7 @@
 #include "Themes/CurrentTheme.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -82,7 +85,7 @@ private:
 
 // `count` entries as Add makes them ("Piano"), the last one percussion
 // when asked.
-CScoreVoiceTable MakeTable(int count, bool percussionLast = false)
+CScoreVoiceTable MakeVoiceTable(int count, bool percussionLast = false)
 {
     CLnfWriter empty;
     empty.WriteU16(0);
@@ -102,12 +105,12 @@ CScoreVoiceTable MakeTable(int count, bool percussionLast = false)
     return table;
 }
 
-std::string Name(const CScoreVoiceTable& table, int index) { return std::string(table.GetEntry(index).GetName()); }
+std::string EntryName(const CScoreVoiceTable& table, int index) { return std::string(table.GetEntry(index).GetName()); }
 
 TEST_F(CInstrumentTemplatesDialogTest, AnEmptyTableComesBackUnchanged)
 {
     Dlg dialog;
-    dialog.m_table = MakeTable(0);
+    dialog.m_table = MakeVoiceTable(0);
     const INT_PTR result = driver.Run(dialog, {[&] {
                                                    EXPECT_EQ(List(dialog)->count(), 0);
                                                    EXPECT_FALSE(qobject_cast<QCheckBox*>(Widget(dialog, Dlg::kApplyToFutureId))->isChecked());
@@ -121,7 +124,7 @@ TEST_F(CInstrumentTemplatesDialogTest, AnEmptyTableComesBackUnchanged)
 TEST_F(CInstrumentTemplatesDialogTest, EditorsCommitOnOkAndDiscardOnEscape)
 {
     Dlg dialog;
-    dialog.m_table = MakeTable(3);
+    dialog.m_table = MakeVoiceTable(3);
     const INT_PTR result = driver.Run(
         dialog, {[&] {
                      ClickCell(dialog, 1, Dlg::kColumnName);
@@ -134,7 +137,7 @@ TEST_F(CInstrumentTemplatesDialogTest, EditorsCommitOnOkAndDiscardOnEscape)
                      edit->setText(QStringLiteral("Oboe"));
                      QTest::keyClick(edit, Qt::Key_Escape);
                      EXPECT_FALSE(dialog.IsEditing()) << "Escape discards";
-                     EXPECT_EQ(Name(dialog.m_table, 1), "Piano");
+                     EXPECT_EQ(EntryName(dialog.m_table, 1), "Piano");
                      EXPECT_TRUE(dialog.HandleWidget()->isVisible()) << "and keeps the dialog";
                      EXPECT_TRUE(Widget(dialog, Dlg::kAddId)->isEnabled());
 
@@ -179,7 +182,7 @@ TEST_F(CInstrumentTemplatesDialogTest, EditorsCommitOnOkAndDiscardOnEscape)
 TEST_F(CInstrumentTemplatesDialogTest, PercussionRowsEditTheirDrumOnly)
 {
     Dlg dialog;
-    dialog.m_table = MakeTable(3, true);
+    dialog.m_table = MakeVoiceTable(3, true);
     driver.Run(dialog, {[&] {
                             ClickCell(dialog, 2, Dlg::kColumnTranspose);
                             EXPECT_FALSE(dialog.IsEditing()) << "a drum has no transposition";
@@ -202,7 +205,7 @@ TEST_F(CInstrumentTemplatesDialogTest, PercussionRowsEditTheirDrumOnly)
 TEST_F(CInstrumentTemplatesDialogTest, PercussionRowsAreRedWithoutTransposition)
 {
     Dlg dialog;
-    dialog.m_table = MakeTable(2, true);
+    dialog.m_table = MakeVoiceTable(2, true);
     driver.Run(dialog, {[&] {
                             const QImage image = List(dialog)->viewport()->grab().toImage();
                             const auto rowHasRed = [&](int row) {
@@ -224,7 +227,7 @@ TEST_F(CInstrumentTemplatesDialogTest, PercussionRowsAreRedWithoutTransposition)
 TEST_F(CInstrumentTemplatesDialogTest, AddStopsAtTheTablesCapacity)
 {
     Dlg dialog;
-    dialog.m_table = MakeTable(kScoreVoiceTableCapacity - 1);
+    dialog.m_table = MakeVoiceTable(kScoreVoiceTableCapacity - 1);
     driver.Run(dialog, {[&] {
                             ASSERT_TRUE(Widget(dialog, Dlg::kAddId)->isEnabled());
                             DialogDriver::Click(dialog, Dlg::kAddId);
@@ -247,7 +250,7 @@ TEST_F(CInstrumentTemplatesDialogTest, AddStopsAtTheTablesCapacity)
 TEST_F(CInstrumentTemplatesDialogTest, ASwatchTakesTheChosenColour)
 {
     Dlg dialog;
-    dialog.m_table = MakeTable(2);
+    dialog.m_table = MakeVoiceTable(2);
     driver.Run(dialog, {[&] {
                             EXPECT_EQ(dialog.HitColorRow(CPoint(SwatchPoint(dialog, 1).x(), SwatchPoint(dialog, 1).y())), 1);
                             DialogDriver::WhenModal([](QWidget* modal) {
@@ -269,7 +272,7 @@ TEST_F(CInstrumentTemplatesDialogTest, ASwatchTakesTheChosenColour)
 TEST_F(CInstrumentTemplatesDialogTest, DefaultFileIsMadeFromTheBuiltInsAndWrittenOnlyWhenAsked)
 {
     Dlg dialog;
-    dialog.m_table = MakeTable(1);
+    dialog.m_table = MakeVoiceTable(1);
     driver.Run(dialog, {[&] {
                             DialogDriver::Click(dialog, Dlg::kDefaultId);
                             EXPECT_EQ(dialog.m_table.GetCount(), 69);
@@ -280,14 +283,14 @@ TEST_F(CInstrumentTemplatesDialogTest, DefaultFileIsMadeFromTheBuiltInsAndWritte
     QFile::remove(DefaultFile());
 
     Dlg second;
-    second.m_table = MakeTable(2);
+    second.m_table = MakeVoiceTable(2);
     driver.Run(second, {[&] {
                             auto* future = qobject_cast<QCheckBox*>(Widget(second, Dlg::kApplyToFutureId));
                             EXPECT_FALSE(future->isChecked());
                             future->click();
                         },
                         [&] { DialogDriver::Click(second, IDOK); }});
-    CScoreVoiceTable written = MakeTable(0);
+    CScoreVoiceTable written = MakeVoiceTable(0);
     ASSERT_TRUE(written.LoadTemplates(CString(DefaultFile().toUtf8().constData())));
     EXPECT_EQ(written.GetCount(), 2);
 }

@@ -18,7 +18,7 @@ namespace jx::test {
 namespace {
 
 constexpr int kPercussionMapCommand = 22446;
-constexpr int kSnare = 38;
+constexpr int kMapCommandSnare = 38;
 
 class PercussionMapCommandTest : public ScoreCommandDialogTest<CDrumSetDlg, kPercussionMapCommand> {
 protected:
@@ -45,13 +45,13 @@ protected:
             return QPoint((field.m_rect.left + field.m_rect.right) / 2, (field.m_rect.top + field.m_rect.bottom) / 2);
         };
         QWidget* view = dialog.GetView().HandleWidget();
-        const QPoint name = centre(dialog.GetView().GetNameFields().at(kSnare - CDrumStatic::kFirstKey));
+        const QPoint name = centre(dialog.GetView().GetNameFields().at(kMapCommandSnare - CDrumStatic::kFirstKey));
         const QPoint position = centre(dialog.GetView().GetPositionFields().at(12));
         QTest::mousePress(view, Qt::LeftButton, {}, name);
         QMouseEvent move(QEvent::MouseMove, position, view->mapToGlobal(position), Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(view, &move);
         QTest::mouseRelease(view, Qt::LeftButton, {}, position);
-        ASSERT_EQ(dialog.GetView().GetWorkingRow()[12], kSnare);
+        ASSERT_EQ(dialog.GetView().GetWorkingRow()[12], kMapCommandSnare);
     }
 };
 
@@ -74,7 +74,7 @@ TEST_F(PercussionMapCommandTest, OkChangesTheDrumStaffsMapAsOneStep)
                            DialogDriver::Click(dialog, IDOK);
                        }});
     const int row = std::clamp(lines, 1, 5) - 1;
-    EXPECT_EQ(Staff(0).PercussionMap().GetColumnKey(row, 12), kSnare);
+    EXPECT_EQ(Staff(0).PercussionMap().GetColumnKey(row, 12), kMapCommandSnare);
     EXPECT_FALSE(Staff(0).PercussionMap() == before);
     EXPECT_TRUE(Staff(1).PercussionMap() == secondBefore) << "not a drum staff";
     EXPECT_EQ(document->GetHistory().GetUndoCount(), steps + 1);
