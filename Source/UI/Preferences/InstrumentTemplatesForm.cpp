@@ -53,8 +53,8 @@ protected:
 
         auto* inner = new QGridLayout;
         inner->setContentsMargins(0, 10, 0, 0);
+        // Over the list only: the rows are drawn in the columns the labels give.
         auto* headers = new QHBoxLayout;
-        headers->addSpacing(kTemplateColourColumnWidth);
         struct Header {
             const char* name;
             const char* text;
@@ -71,7 +71,7 @@ protected:
             SetControlID(label, kHeaders[i].id, kKindStatic);
             headers->addWidget(label, kStretches[i]);
         }
-        inner->addLayout(headers, 0, 0, 1, 2);
+        inner->addLayout(headers, 0, 1);
 
         auto* colours = new JXQtPaintFrame(widget);
         colours->setObjectName(QStringLiteral("colorsFrame"));
@@ -89,6 +89,7 @@ protected:
         list->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
         SetControlID(list, Dlg::kListId, kKindListBox);
         inner->addWidget(container, 1, 1);
+        inner->setRowStretch(1, 1);
 
         auto* text = new QLineEdit(container);
         text->setObjectName(QStringLiteral("hiddenEdt2"));
@@ -131,6 +132,7 @@ protected:
         SetControlID(future, Dlg::kApplyToFutureId, kKindCheckBox);
         below->addWidget(future);
         outer->addLayout(below, 1, 0);
+        outer->setRowStretch(0, 1);
     }
 
 private:

@@ -189,11 +189,12 @@ TEST_F(CDrumSetDlgTest, LosingTheFocusEndsTheDragAndThePreview)
     dialog.m_nLines = 5;
     Run(dialog, {[&] {
                      const auto row = dialog.GetView().GetWorkingRow();
-                     View(dialog)->setFocus();
+                     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.HandleWidget()));
                      QTest::mousePress(View(dialog), Qt::LeftButton, Qt::ShiftModifier, NamePoint(dialog, kSnare));
                      Move(dialog, PositionPoint(dialog, 12), Qt::LeftButton, {});
                      ASSERT_TRUE(dialog.GetView().HasTarget());
                      ASSERT_EQ(Sounding(), kSnare);
+                     ASSERT_EQ(QApplication::focusWidget(), View(dialog)) << "a press takes the focus";
                      dialog.GetDlgItem(CDrumSetDlg::kDefaultId)->HandleWidget()->setFocus();
                      QApplication::processEvents();
                      EXPECT_FALSE(dialog.GetView().IsDragging());
@@ -254,6 +255,10 @@ TEST_F(CDrumSetDlgTest, EachVariantDrawsItsLinesAndOnStaffPositions)
     for (const auto& c : cases) {
         CDrumSetDlg dialog;
         dialog.m_nLines = c.lines;
+        // No links cross the staff's left end.
+        for (int lines = 1; lines <= kPercussionMapRows; ++lines)
+            for (int p = 0; p < kPercussionMapColumns; ++p)
+                dialog.m_percussionMap.SetKey(lines, kPercussionMapFirstPlace + p, 0);
         Run(dialog, {[&] {
                          EXPECT_EQ(StaffLineTops(View(dialog)), c.tops) << c.lines << " lines";
                          int onStaff = 0;

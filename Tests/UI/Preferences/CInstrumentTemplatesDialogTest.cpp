@@ -128,7 +128,10 @@ TEST_F(CInstrumentTemplatesDialogTest, EditorsCommitOnOkAndDiscardOnEscape)
     const INT_PTR result = driver.Run(
         dialog, {[&] {
                      ClickCell(dialog, 1, Dlg::kColumnName);
-                     ASSERT_EQ(dialog.GetOpenEditorId(), Dlg::kTextEditorId);
+                     ASSERT_EQ(dialog.GetOpenEditorId(), Dlg::kTextEditorId)
+                         << CellPoint(dialog, 1, 0).x() << "," << CellPoint(dialog, 1, 0).y() << " list at "
+                         << List(dialog)->viewport()->mapTo(dialog.HandleWidget(), QPoint(0, 0)).x() << " cur "
+                         << dialog.GetList().GetCurSel();
                      EXPECT_TRUE(Visible(dialog, Dlg::kTextEditorId));
                      EXPECT_FALSE(Widget(dialog, Dlg::kAddId)->isEnabled());
                      EXPECT_FALSE(List(dialog)->isEnabled());
