@@ -7,6 +7,7 @@
 #include "Controls/JXQtDialog.h"
 #include "Controls/JXQtPaintFrame.h"
 #include "Controls/JXQtUI.h"
+#include "FormButtons.h"
 #include "TemplateFileText.h"
 
 #include <QCoreApplication>
@@ -84,26 +85,12 @@ protected:
         SetControlID(name, CDrumSetDlg::kTemplateNameId, kKindStatic);
         row->addWidget(name);
         row->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        row->addWidget(Button(group, "pushButton2", tr("Load template"), CDrumSetDlg::kLoadTemplateId));
-        row->addWidget(Button(group, "pushButton3", tr("Save as template"), CDrumSetDlg::kSaveAsTemplateId));
-        row->addWidget(Button(group, "pushButton1", tr("Default"), CDrumSetDlg::kDefaultId));
+        row->addWidget(FormPushButton(group, "pushButton2", tr("Load template"), CDrumSetDlg::kLoadTemplateId));
+        row->addWidget(FormPushButton(group, "pushButton3", tr("Save as template"), CDrumSetDlg::kSaveAsTemplateId));
+        row->addWidget(FormPushButton(group, "pushButton1", tr("Default"), CDrumSetDlg::kDefaultId));
         layout->addWidget(group);
 
-        auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, widget);
-        box->setObjectName(QStringLiteral("buttonBox"));
-        SetControlID(box->button(QDialogButtonBox::Ok), IDOK, kKindButton);
-        SetControlID(box->button(QDialogButtonBox::Cancel), IDCANCEL, kKindButton);
-        layout->addWidget(box);
-    }
-
-private:
-    static QPushButton* Button(QWidget* parent, const char* name, const QString& text, int id)
-    {
-        auto* button = new QPushButton(text, parent);
-        button->setObjectName(QLatin1String(name));
-        button->setAutoDefault(false);
-        SetControlID(button, id, kKindButton);
-        return button;
+        layout->addWidget(FormOkCancelBox(widget, Qt::Horizontal));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "ControlID.h"
 #include "Controls/JXQtPaintFrame.h"
 #include "Controls/JXQtUI.h"
+#include "FormButtons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -104,15 +105,10 @@ protected:
 
         auto* side = new QVBoxLayout;
         side->addStretch();
-        side->addWidget(Button(widget, "btnAdd", tr("Add"), Dlg::kAddId));
-        side->addWidget(Button(widget, "btnDefault", tr("Default"), Dlg::kDefaultId));
-        side->addWidget(Button(widget, "btnResetDefault", tr("Reset Default"), Dlg::kResetDefaultId));
-        auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, widget);
-        box->setObjectName(QStringLiteral("buttonBox"));
-        box->setOrientation(Qt::Vertical);
-        SetControlID(box->button(QDialogButtonBox::Ok), IDOK, kKindButton);
-        SetControlID(box->button(QDialogButtonBox::Cancel), IDCANCEL, kKindButton);
-        side->addWidget(box);
+        side->addWidget(FormPushButton(widget, "btnAdd", tr("Add"), Dlg::kAddId));
+        side->addWidget(FormPushButton(widget, "btnDefault", tr("Default"), Dlg::kDefaultId));
+        side->addWidget(FormPushButton(widget, "btnResetDefault", tr("Reset Default"), Dlg::kResetDefaultId));
+        side->addWidget(FormOkCancelBox(widget, Qt::Vertical));
         outer->addLayout(side, 0, 1);
 
         auto* below = new QVBoxLayout;
@@ -136,14 +132,6 @@ protected:
     }
 
 private:
-    static QPushButton* Button(QWidget* parent, const char* name, const QString& text, int id)
-    {
-        auto* button = new QPushButton(text, parent);
-        button->setObjectName(QLatin1String(name));
-        button->setAutoDefault(false);
-        SetControlID(button, id, kKindButton);
-        return button;
-    }
     static QComboBox* HiddenCombo(QWidget* parent, const char* name, int id)
     {
         auto* combo = new QComboBox(parent);

@@ -5,7 +5,6 @@
 #include "CEMFSystemDlg.h"
 
 #include "CInstrumentTemplatesDialog.h"
-
 #include "CPageLine.h"
 #include "ScoreCommandDialogFixture.h"
 #include "Skeleton/CMeasure.h"
