@@ -27,6 +27,8 @@
 #include "CCheckedMessageBox.h"
 #include "CRecognitionDlg.h"
 #include "CScanDlg.h"
+#include "CScoreDialogFactory.h"
+#include "CBlueTabBar.h"
 #include "CScannerDeviceManager.h"
 #include "CTaskDlg.h"
 #include "CThresholdDlg.h"
@@ -126,6 +128,8 @@ CMelvane4App::~CMelvane4App()
     BindApplicationRequests(nullptr);
     CAutosave::SetRecoveryOpener(nullptr);
     CMelvane4Doc::SetMissingImagesPrompt(nullptr);
+    CMelvane4Doc::SetScoreVoicesDialog({});
+    CMelvane4Doc::SetRibbonPageRequest({});
     // A start that failed never reaches ExitInstance.
     CMelvane4View::SetToolboxModeHook({});
     CImageView::SetRecognizeProc({});
@@ -154,6 +158,17 @@ BOOL CMelvane4App::InitInstance()
     SetImageThresholdConfirm(&RunThresholdDialog);
     // A score whose page images moved asks what to do about them.
     CMelvane4Doc::SetMissingImagesPrompt(&RunImageAssociateNotFound);
+    // The document's Instrument Templates command: the dialog over the main
+    // window, then the ribbon's page.
+    CMelvane4Doc::SetScoreVoicesDialog([](CScoreVoiceTable& table) {
+        CScoreDialogFactory dialogs(AfxGetMainWnd());
+        return dialogs.RunInstrumentTemplates(table);
+    });
+    CMelvane4Doc::SetRibbonPageRequest([](std::uint32_t flag) {
+        auto* main = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+        if (main != nullptr && main->GetRibbon() != nullptr)
+            main->GetRibbon()->SetCurrentTab(flag);
+    });
     InstallStatusBarParts();
     // An image view that opens replaces the start screen.
     CImageView::SetCreateProc(&CTaskDlg::CloseTaskWindow);

@@ -28,6 +28,7 @@ class CMidi;
 class CPart;
 class CScore;
 class CScoreLayout;
+class CScoreVoiceTable;
 class CView;
 
 // The counters the recognition of page images fills in.
@@ -189,6 +190,17 @@ public:
     void OnUpdateProgramOption(CCmdUI* pCmdUI);
     void OnUpdateSwing(CCmdUI* pCmdUI);
     void OnUpdateRandomizer(CCmdUI* pCmdUI);
+    // Edit > Instrument Templates: with a score, the templates dialog on a
+    // copy of its voice table, accepted as one step "Change score voices";
+    // then the ribbon is asked for its Playback page.
+    void OnScoreVoices();
+    // The templates dialog (true when accepted, the table then edited) and
+    // the ribbon's page switch (a tab flag), installed by the program;
+    // without them the command changes nothing.
+    using ScoreVoicesDialog = std::function<bool(CScoreVoiceTable&)>;
+    static ScoreVoicesDialog SetScoreVoicesDialog(ScoreVoicesDialog dialog);
+    using RibbonPageRequest = std::function<void(std::uint32_t)>;
+    static RibbonPageRequest SetRibbonPageRequest(RibbonPageRequest request);
     // Registered once with the action registry; the space bar and the
     // comma reach play-pause and stop-and-rewind as default shortcuts.
     static void RegisterCommands();

@@ -34,6 +34,7 @@ enum Melvane4DocCommand : int {
     docCmdMetronome = 22453,
     docCmdRandomizer = 32800,
     docCmdSwing = 32794,
+    docCmdScoreVoices = 32816,
 };
 
 // Program options the MIDI input switches toggle.
@@ -71,6 +72,7 @@ void CMelvane4Doc::RegisterCommands()
     Registrar::RegisterCommand(registry, docCmdRandomizer, &CMelvane4Doc::OnRandomizer,
                                &CMelvane4Doc::OnUpdateRandomizer);
     Registrar::RegisterCommand(registry, docCmdSwing, &CMelvane4Doc::OnSwing, &CMelvane4Doc::OnUpdateSwing);
+    Registrar::RegisterCommand(registry, docCmdScoreVoices, &CMelvane4Doc::OnScoreVoices);
 }
 
 // ---- Handlers ---------------------------------------------------------------------------------

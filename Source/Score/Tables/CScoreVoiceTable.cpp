@@ -17,10 +17,17 @@ constexpr std::uint16_t kScoreVoicePercussionBit = 0x8000;
 constexpr std::uint16_t kScoreVoiceIdMask = 0x7FFF;
 constexpr UINT kIdsScoreVoiceDefaultName = 24737;   // "Piano"
 
+// A text longer than the field is cut before the character that does not
+// fit whole, never inside a UTF-8 sequence.
 void ScoreVoiceCopyText(char* field, std::size_t capacity, const char* text)
 {
     std::memset(field, 0, capacity);
-    std::memcpy(field, text, std::min(std::strlen(text), capacity - 1));
+    const std::size_t length = std::strlen(text);
+    std::size_t kept = std::min(length, capacity - 1);
+    if (kept < length)
+        while (kept > 0 && (static_cast<unsigned char>(text[kept]) & 0xC0) == 0x80)
+            --kept;
+    std::memcpy(field, text, kept);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Controls/JXQtDialog.h"
 #include "Controls/JXQtSpinBox.h"
 #include "Controls/JXQtUI.h"
+#include "FormButtons.h"
 #include "TemplateFileText.h"
 
 #include <QComboBox>
@@ -47,13 +48,15 @@ protected:
         SetControlID(spin->GetEdit(), CCustTabDlg::kStringsEditId, kKindEdit);
         SetControlID(spin, CCustTabDlg::kStringsSpinId, kKindSpin);
         grid->addWidget(spin, 0, 2, 1, 2);
-        grid->addWidget(Button(widget, "loadTemplate", tr("Load template"), CCustTabDlg::kLoadTemplateId), 0, 4);
+        grid->addWidget(FormPushButton(widget, "loadTemplate", tr("Load template"), CCustTabDlg::kLoadTemplateId), 0,
+                        4);
 
         auto* name = new QLabel(tr("Text"), widget);
         name->setObjectName(QStringLiteral("name"));
         SetControlID(name, CCustTabDlg::kTemplateNameId, kKindStatic);
         grid->addWidget(name, 1, 1, 1, 3);
-        grid->addWidget(Button(widget, "saveAsTemplate", tr("Save as template"), CCustTabDlg::kSaveAsTemplateId), 1, 4);
+        grid->addWidget(
+            FormPushButton(widget, "saveAsTemplate", tr("Save as template"), CCustTabDlg::kSaveAsTemplateId), 1, 4);
 
         for (int string = 1; string <= kCustomTuningMaxStrings; ++string) {
             const bool firstColumn = string <= kCustTabColumnStrings;
@@ -75,23 +78,10 @@ protected:
             grid->addWidget(combo, row, column + 1);
         }
 
-        auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, widget);
-        box->setObjectName(QStringLiteral("buttonBox"));
-        box->setOrientation(Qt::Vertical);
-        SetControlID(box->button(QDialogButtonBox::Ok), IDOK, kKindButton);
-        SetControlID(box->button(QDialogButtonBox::Cancel), IDCANCEL, kKindButton);
-        grid->addWidget(box, 7, 4, 5, 1, Qt::AlignBottom);
+        grid->addWidget(FormOkCancelBox(widget, Qt::Vertical), 7, 4, 5, 1, Qt::AlignBottom);
     }
 
 private:
-    static QPushButton* Button(QWidget* parent, const char* name, const QString& text, int id)
-    {
-        auto* button = new QPushButton(text, parent);
-        button->setObjectName(QLatin1String(name));
-        button->setAutoDefault(false);
-        SetControlID(button, id, kKindButton);
-        return button;
-    }
     // The grid keeps its shape whatever the number of strings shown.
     static void RetainPlaceWhenHidden(QWidget* widget)
     {

@@ -209,6 +209,9 @@ public:
     // File > Page Setup: the document page setup for the current part.
     void OnPageSetup();
     void OnUpdatePageSetup(CCmdUI* pCmdUI);
+    // Playback > Percussion Map: the map of the current part's drum staves.
+    void OnPercussionMap();
+    void OnUpdatePercussionMap(CCmdUI* pCmdUI);
     // "Fit to Page": the recognized pages centred, then the score formatted.
     void RunPageSetupAndFormat() override;
     void OnBracketing(UINT id);

@@ -51,6 +51,12 @@ public:
     // The automatic drum track: the patterns over the measures and the part
     // that carries them.
     int RunDrumTrackDialog(TDrumTrackDialog& values) override;
+    // The instrument templates over a copy of the voice table; the
+    // percussion map of a drum staff with its line count.
+    bool CanEditInstrumentTemplates() const override { return true; }
+    bool RunInstrumentTemplates(CScoreVoiceTable& table) override;
+    bool CanEditPercussionMap() const override { return true; }
+    bool RunPercussionMap(CPercussionMap& map, int lines) override;
 
 private:
     CWnd* m_pOwner;

@@ -22,6 +22,7 @@ enum Melvane4ViewStructureCommand : UINT {
     cmdStructureOssiaBelow = 33214,
     cmdStructureEmptyPages = 906,
     cmdStructurePageSetup = 32818,
+    cmdStructurePercussionMap = 22446,
 };
 
 } // namespace
@@ -120,6 +121,19 @@ void CMelvane4View::OnPageSetup()
 
 void CMelvane4View::OnUpdatePageSetup(CCmdUI* pCmdUI) { pCmdUI->Enable(EnsureContext() && m_pContext->CanPageSetup()); }
 
+void CMelvane4View::OnPercussionMap()
+{
+    if (!EnsureContext())
+        return;
+    m_pContext->OpenDrumSetDialog();
+    AfterStructureCommand(false);
+}
+
+void CMelvane4View::OnUpdatePercussionMap(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(EnsureContext() && m_pContext->CanOpenDrumSetDialog());
+}
+
 void CMelvane4View::RunPageSetupAndFormat()
 {
     if (!EnsureContext())
@@ -162,6 +176,8 @@ void CMelvane4View::RegisterStructureCommands()
                                &CMelvane4View::OnUpdateStructureEmptyPages);
     Registrar::RegisterCommand(registry, cmdStructurePageSetup, &CMelvane4View::OnPageSetup,
                                &CMelvane4View::OnUpdatePageSetup);
+    Registrar::RegisterCommand(registry, cmdStructurePercussionMap, &CMelvane4View::OnPercussionMap,
+                               &CMelvane4View::OnUpdatePercussionMap);
     for (UINT id = CScoreContext::kCmdBracketNone; id <= CScoreContext::kCmdBracketGrandStaff; ++id)
         Registrar::RegisterCommand(registry, static_cast<int>(id), &CMelvane4View::OnBracketing,
                                    &CMelvane4View::OnUpdateBracketing);

@@ -259,5 +259,30 @@ TEST(VoiceTable, FindOrAddAndMergeStopAtTheCapacity)
     EXPECT_EQ(table.GetCount(), kScoreVoiceTableCapacity);
 }
 
+TEST(VoiceTable, LongNamesAreCutAtACharacterBoundary)
+{
+    // 24 ASCII bytes and a two-byte "é": the 25-byte name field has room
+    // for one byte of it only, so the whole character goes.
+    const std::string ascii24(24, 'a');
+    const struct {
+        std::string text;
+        std::string name;        // 25 bytes at most
+        std::string shortName;   // 11 bytes at most
+    } cases[] = {
+        {"Flute", "Flute", "Flute"},
+        {ascii24 + "\xC3\xA9", ascii24, std::string(11, 'a')},
+        {"Gl\xC3\xA9" "ckenspiel\xC3\xA9\xC3\xA9", "Gl\xC3\xA9" "ckenspiel\xC3\xA9\xC3\xA9", "Gl\xC3\xA9" "ckenspi"},
+        {"\xE2\x99\xAB\xE2\x99\xAB\xE2\x99\xAB\xE2\x99\xAB", "\xE2\x99\xAB\xE2\x99\xAB\xE2\x99\xAB\xE2\x99\xAB",
+         "\xE2\x99\xAB\xE2\x99\xAB\xE2\x99\xAB"},
+    };
+    for (const auto& c : cases) {
+        ScoreVoiceEntry entry;
+        entry.SetName(c.text.c_str());
+        entry.SetShortName(c.text.c_str());
+        EXPECT_EQ(std::string(entry.GetName()), c.name) << c.text;
+        EXPECT_EQ(std::string(entry.GetShortName()), c.shortName) << c.text;
+    }
+}
+
 } // namespace
 } // namespace jx

@@ -4,6 +4,7 @@
 // building a new document, other parts' rows, and a part of 130 staves.
 #include "CEMFSystemDlg.h"
 
+#include "CInstrumentTemplatesDialog.h"
 #include "CPageLine.h"
 #include "ScoreCommandDialogFixture.h"
 #include "Skeleton/CMeasure.h"
@@ -92,6 +93,38 @@ protected:
     }
 };
 
+TEST_F(CEMFSystemDlgTest, InstrumentTemplatesChangeTheVoicesAsOneStep)
+{
+    COperationHistory& history = document->GetHistory();
+    const int steps = history.GetUndoCount();
+    const std::string before = KeylessDump();
+    const std::string firstName(document->GetScore()->GetVoiceTable().GetEntry(0).GetName());
+    DialogDriver driver;
+    RunDialog(driver, {[&](CEMFSystemDlg& dialog) {
+                  DialogDriver::WhenModal([](QWidget* modal) {
+                      auto* templates = dynamic_cast<CInstrumentTemplatesDialog*>(DialogDriver::ModalDialog());
+                      if (templates == nullptr || templates->HandleWidget() != modal)
+                          return false;
+                      templates->GetList().SetCurSel(0);
+                      templates->BeginCellEdit(CInstrumentTemplatesDialog::kColumnName);
+                      qobject_cast<QLineEdit*>(templates->GetDlgItem(CInstrumentTemplatesDialog::kTextEditorId)
+                                                   ->HandleWidget())
+                          ->setText(QStringLiteral("Cembalo"));
+                      DialogDriver::Click(*templates, IDOK);
+                      DialogDriver::Click(*templates, IDOK);
+                      return true;
+                  });
+                  DialogDriver::Click(dialog, CEMFSystemDlg::kInstrumentTemplatesId);
+                  EXPECT_EQ(std::string(document->GetScore()->GetVoiceTable().GetEntry(0).GetName()), "Cembalo");
+                  dialog.EndDialog(IDCANCEL);
+              }});
+    ASSERT_EQ(history.GetUndoCount(), steps + 1);
+    EXPECT_EQ(history.GetStepNames(kIdEditUndo).front(), CString("Change score voices"));
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(std::string(document->GetScore()->GetVoiceTable().GetEntry(0).GetName()), firstName);
+    EXPECT_EQ(KeylessDump(), before);
+}
+
 TEST_F(CEMFSystemDlgTest, InsertWaitsForAPartOfOneStaffAndRemoveForMoreThanOne)
 {
     ASSERT_EQ(Manager().GetStaffCount(), 2u);
@@ -101,7 +134,7 @@ TEST_F(CEMFSystemDlgTest, InsertWaitsForAPartOfOneStaffAndRemoveForMoreThanOne)
     DialogDriver driver;
     RunDialog(driver, {[&](CEMFSystemDlg& dialog) {
                   EXPECT_EQ(dialog.GetPartRowCount(), 2);
-                  EXPECT_FALSE(Enabled(dialog, CEMFSystemDlg::kInstrumentTemplatesId)) << "no templates dialog yet";
+                  EXPECT_TRUE(Enabled(dialog, CEMFSystemDlg::kInstrumentTemplatesId));
                   DialogDriver::Click(dialog, CEMFSystemDlg::kAddPartId);
                   dialog.GetList().SetCurSel(1);
                   Choose(dialog, CEMFSystemDlg::kControllingId, CEMFSystemDlg::kSuper);

@@ -340,6 +340,11 @@ public:
     bool CanPageSetup() const;
     bool PageSetup(bool automatic);
     void AddEmptyPages();
+    // The percussion map of the current part's first drum staff; on OK
+    // every drum staff of the part takes it, as one step "Staff
+    // properties". Available while the part has a drum staff.
+    bool CanOpenDrumSetDialog() const;
+    void OpenDrumSetDialog();
     // 32951 no brace or grand staff, 32952 a brace, 32953 a grand staff
     // over every staff of the part.
     void SetBracketing(UINT command);

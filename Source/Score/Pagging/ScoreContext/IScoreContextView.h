@@ -16,6 +16,7 @@ class CString;
 class CScoreContext;
 class CPageFormatList;
 class CScoreVoiceTable;
+class CPercussionMap;
 struct CNewPartLayout;
 
 class IScoreContextView {
@@ -142,6 +143,11 @@ public:
     // when the user accepted, the table then holding the edits.
     virtual bool CanEditInstrumentTemplates() const { return false; }
     virtual bool RunInstrumentTemplates(CScoreVoiceTable& /*table*/) { return false; }
+    // The percussion map of a drum staff, opened on the variant of the
+    // given line count (1 to 5); true when accepted, the map then holding
+    // the edits.
+    virtual bool CanEditPercussionMap() const { return false; }
+    virtual bool RunPercussionMap(CPercussionMap& /*map*/, int /*lines*/) { return false; }
     // The text styles of an in-place editor, changed as one step of their
     // own: the style the editor's text takes, or -1 when cancelled. Lock
     // keeps the choice on the given style (lyrics).
