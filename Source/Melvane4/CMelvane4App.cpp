@@ -15,6 +15,7 @@
 #include "CMainFrame.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
+#include "CNewEmfDlg.h"
 #include "CMelvaneMultiDocTemplate.h"
 #include "CMidiOutputRouter.h"
 #include "CStatusBarMac.h"
@@ -122,6 +123,7 @@ CMelvane4App::~CMelvane4App()
     BindApplicationRequests(nullptr);
     CAutosave::SetRecoveryOpener(nullptr);
     CMelvane4Doc::SetMissingImagesPrompt(nullptr);
+    CMelvane4Doc::SetNewScoreDialog(nullptr);
     // A start that failed never reaches ExitInstance.
     CMelvane4View::SetToolboxModeHook({});
     CImageView::SetRecognizeProc({});
@@ -148,6 +150,8 @@ BOOL CMelvane4App::InitInstance()
     SetImageThresholdConfirm(&RunThresholdDialog);
     // A score whose page images moved asks what to do about them.
     CMelvane4Doc::SetMissingImagesPrompt(&RunImageAssociateNotFound);
+    // A new score is made from what the new-score dialog collects.
+    CMelvane4Doc::SetNewScoreDialog(&CNewEmfDlg::RunForNewScore);
     // The status bar's Go To buttons ask for the kind the dialog opens on.
     StatusBarServices statusBar = SetStatusBarServices({});
     statusBar.m_requestGoTo = [](UINT bits, UINT mask) {
