@@ -151,8 +151,8 @@ BOOL CFormatScoreDlg::OnInitDialog()
     m_measuresSpin.SetBuddy(GetDlgItem(kMeasuresEditId));
     m_scaleSpin.SetBuddy(GetDlgItem(kScaleEditId));
     // The numbers were written before the spin boxes had their ranges.
-    SetDlgItemInt(kMeasuresEditId, static_cast<UINT>(m_nMeasuresPerSystem));
-    SetDlgItemInt(kScaleEditId, static_cast<UINT>(m_nScalePercent));
+    m_measuresSpin.SetPos(m_nMeasuresPerSystem);
+    m_scaleSpin.SetPos(m_nScalePercent);
 
     for (int id : {kSetMeasuresId, kPunctuationId, kSetupIndentsId, kSetupSpacingId, kScaleScoreId})
         if (auto* box = qobject_cast<QCheckBox*>(GetDlgItem(id)->HandleWidget()))

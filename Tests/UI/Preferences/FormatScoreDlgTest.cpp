@@ -69,6 +69,7 @@ TEST(FormatScoreDlgTest, EachBoxEnablesItsActionAndOkWithoutBoxesKeepsTheValues)
     for (int id : FormatDlg::kUnitLabelIds)
         EXPECT_EQ(FormatText(dialog, id), "cm") << id;
     EXPECT_EQ(FormatText(dialog, FormatDlg::kScaleEditId), "100");
+    EXPECT_EQ(dialog.m_pWindowWidget->findChild<JXQtSpinBox*>(QStringLiteral("spinBoxScale"))->value(), 100);
 
     // Each box enables exactly its own action's controls, and takes them
     // away again.
