@@ -15,6 +15,7 @@
 #include "CMainFrame.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
+#include "CNewEmfDlg.h"
 #include "CMelvaneMultiDocTemplate.h"
 #include "CMidiOutputRouter.h"
 #include "CNativeSoundsDeviceList.h"
@@ -130,6 +131,7 @@ CMelvane4App::~CMelvane4App()
     CMelvane4Doc::SetMissingImagesPrompt(nullptr);
     CMelvane4Doc::SetScoreVoicesDialog({});
     CMelvane4Doc::SetRibbonPageRequest({});
+    CMelvane4Doc::SetNewScoreDialog(nullptr);
     // A start that failed never reaches ExitInstance.
     CMelvane4View::SetToolboxModeHook({});
     CImageView::SetRecognizeProc({});
@@ -169,6 +171,8 @@ BOOL CMelvane4App::InitInstance()
         if (main != nullptr && main->GetRibbon() != nullptr)
             main->GetRibbon()->SetCurrentTab(flag);
     });
+    // A new score is made from what the new-score dialog collects.
+    CMelvane4Doc::SetNewScoreDialog(&CNewEmfDlg::RunForNewScore);
     InstallStatusBarParts();
     // An image view that opens replaces the start screen.
     CImageView::SetCreateProc(&CTaskDlg::CloseTaskWindow);

@@ -69,6 +69,23 @@ CMelvane4Doc::MissingImagesPrompt CMelvane4Doc::SetMissingImagesPrompt(MissingIm
 
 namespace {
 
+CMelvane4Doc::NewScoreDialog& Melvane4DocNewScoreDialog()
+{
+    static CMelvane4Doc::NewScoreDialog dialog;
+    return dialog;
+}
+
+} // namespace
+
+CMelvane4Doc::NewScoreDialog CMelvane4Doc::SetNewScoreDialog(NewScoreDialog dialog)
+{
+    NewScoreDialog previous = std::move(Melvane4DocNewScoreDialog());
+    Melvane4DocNewScoreDialog() = std::move(dialog);
+    return previous;
+}
+
+namespace {
+
 CMelvane4Doc::LastScoreClosedHook& Melvane4DocLastScoreClosed()
 {
     static CMelvane4Doc::LastScoreClosedHook hook;
@@ -133,14 +150,19 @@ BOOL CMelvane4Doc::OnNewDocument()
             AttachMidiToScore();
         return made;
     }
-    MakeEmptyScore();
-    // Until the new-score dialog asks, a new score is a piano score.
     const CSystemTemplateTable table;
     auto params = std::make_unique<CNewScoreParams>();
-    params->templateChoice = table.Find("IDR_ST_SYSTEM_PIANO");
+    auto formats = std::make_unique<CPageFormatList>();
+    CNewScoreStaffData staves;
+    if (const NewScoreDialog& dialog = Melvane4DocNewScoreDialog()) {
+        if (!dialog(*params, staves, *formats))
+            return FALSE;
+    } else {
+        params->templateChoice = table.Find("IDR_ST_SYSTEM_PIANO");
+    }
+    MakeEmptyScore();
     CScoreLayout& layout = *GetLayout();
-    if (!CScore::NewFromTemplate(*m_pScore, *this, std::move(params), CNewScoreStaffData(),
-                                 std::make_unique<CPageFormatList>(), table, layout)) {
+    if (!CScore::NewFromTemplate(*m_pScore, *this, std::move(params), staves, std::move(formats), table, layout)) {
         DropScore();
         return FALSE;
     }

@@ -30,6 +30,9 @@ class CScore;
 class CScoreLayout;
 class CScoreVoiceTable;
 class CView;
+class CNewScoreParams;
+class CNewScoreStaffData;
+class CPageFormatList;
 
 // The counters the recognition of page images fills in.
 struct RecognitionSummary {
@@ -119,6 +122,12 @@ public:
     // toolbox provides it, so opening asks nothing. Tests install their own.
     using MissingImagesPrompt = std::function<void(CMelvane4Doc&)>;
     static MissingImagesPrompt SetMissingImagesPrompt(MissingImagesPrompt prompt);
+    // The new-score dialog: fills the parameters, the staves of the chosen
+    // system type and the page formats of a new score; false when the user
+    // cancelled, which makes no document. Without it a new score is a
+    // piano score.
+    using NewScoreDialog = std::function<bool(CNewScoreParams&, CNewScoreStaffData&, CPageFormatList&)>;
+    static NewScoreDialog SetNewScoreDialog(NewScoreDialog dialog);
 
     // ---- Autosave -------------------------------------------------------------------
     // Every pushed, undone and redone step counts one autosave action.

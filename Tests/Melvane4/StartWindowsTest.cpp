@@ -4,6 +4,7 @@
 // with its start-up timer, and a first start that shows all three.
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
+#include "CNewEmfDlg.h"
 #include "CTaskDlg.h"
 #include "CWelcomeDlg.h"
 #include "CWndTimer.h"
@@ -18,6 +19,7 @@
 #include "StartupSession.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHoverEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -156,6 +158,20 @@ TEST_F(StartWindowsTest, TheTaskWindowFooterNamesTheShortcutAndShowsWhatAButtonD
     CTaskDlg::CloseTaskWindow();   // none open: nothing happens
 }
 
+// File > New asks for the new score's system type: the piano, once the
+// dialog is up.
+void AnswerNewScoreWithPiano()
+{
+    DialogDriver::WhenModal([](QWidget*) {
+        auto* dialog = dynamic_cast<CNewEmfDlg*>(DialogDriver::ModalDialog());
+        if (dialog == nullptr)
+            return false;
+        dialog->m_pWindowWidget->findChild<QComboBox*>(QStringLiteral("systemTypeComboBox"))->setCurrentIndex(1);
+        dialog->OnOK();
+        return true;
+    });
+}
+
 TEST_F(StartWindowsTest, NewScoreRunsItsCommandAndEndsTheRunWithZero)
 {
     int newScores = 0;
@@ -165,7 +181,10 @@ TEST_F(StartWindowsTest, NewScoreRunsItsCommandAndEndsTheRunWithZero)
     CTaskDlg task;
     DialogDriver driver;
     const INT_PTR result =
-        driver.Run(task, {[] { QTest::mouseClick(ModalChild<QWidget>("btnNewScore"), Qt::LeftButton); }});
+        driver.Run(task, {[] {
+                       AnswerNewScoreWithPiano();
+                       QTest::mouseClick(ModalChild<QWidget>("btnNewScore"), Qt::LeftButton);
+                   }});
     QObject::disconnect(counted);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(newScores, 1);
@@ -182,7 +201,10 @@ TEST_F(StartWindowsTest, OpeningAFileOrAScoreViewClosesTheTaskWindow)
     ScanDialogCloser closer;
     for (const auto& open : std::vector<std::function<void()>>{
              [] { TestApp().OpenDocumentFile(CString(SandboxFolder() + "/.startscanning")); },
-             [] { TestApp().OnFileNew(); }}) {
+             [] {
+                 AnswerNewScoreWithPiano();
+                 TestApp().OnFileNew();
+             }}) {
         CTaskDlg task;
         DialogDriver driver;
         EXPECT_EQ(driver.Run(task, {open}), IDCANCEL);

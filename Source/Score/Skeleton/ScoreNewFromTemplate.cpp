@@ -72,6 +72,12 @@ bool CScore::NewFromTemplate(CScore& score, CScoreDocumentCore& document, std::u
         // entry's layout for the rest.
         const int staves = std::min<int>(staffData.staffCount, kNewScoreMaxStaves);
         chosen.staffCount = static_cast<std::uint16_t>(staves);
+        // A layout the user set (the dialog's custom page) gives the lines
+        // of a page and the measures of a line too.
+        if (staffData.systemsPerPage > 0) {
+            chosen.systemsPerPage = staffData.systemsPerPage;
+            chosen.headerValue = staffData.headerValue;
+        }
         for (int s = 0; s < staves; ++s)
             chosen.staves[static_cast<std::size_t>(s)] = staffData.staves[static_cast<std::size_t>(s)];
         params->ResetStaffValues();

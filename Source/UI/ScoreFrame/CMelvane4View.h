@@ -222,6 +222,9 @@ public:
     void OnStaffSpacing();
     void OnPartLinking();
     void OnSystemManager() { OpenSystemManager(false); }
+    // Format Score and the first page's header for the current part.
+    void OnFormatScore();
+    void OnScoreHeader();
     // With addPart the dialog starts with "Super" in control.
     void OpenSystemManager(bool addPart);
     static void RegisterScoreDialogCommands();

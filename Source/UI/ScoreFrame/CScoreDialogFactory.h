@@ -48,6 +48,12 @@ public:
     int RunPageSetup(CPageFormatList& formats, int partCount, bool automatic, int& allParts) override;
     bool CanAddEmptyPages() const override { return true; }
     bool RunAddEmptyPages(int& lines, int& systemsPerLine) override;
+    // A new part from the new-score dialog; Format Score, shown or unseen
+    // for fit to page; the first page's header.
+    bool CanInsertPart() const override { return true; }
+    bool RunNewPart(CNewPartLayout& settings, CPageFormatList& formats) override;
+    int RunFormatScoreDialog(TFormatScoreDialog& values, bool silent) override;
+    int RunScoreHeaderDialog(TScoreHeaderDialog& values) override;
     // The automatic drum track: the patterns over the measures and the part
     // that carries them.
     int RunDrumTrackDialog(TDrumTrackDialog& values) override;

@@ -1,5 +1,6 @@
 // The score view's dialogs that work on the current line or part and step
-// through the score without closing. The controller draws its dialog marks
+// through the score without closing, and Format Score and the header, each
+// one step of the controller. The controller draws its dialog marks
 // while one runs, and every view shows the result afterwards.
 #include "CLNFSpacingDlg.h"
 #include "CMelvane4View.h"
@@ -15,6 +16,8 @@ enum Melvane4ViewScoreDialogCommand : UINT {
     cmdScoreDialogStaffSpacing = 35025,
     cmdScoreDialogPartLinking = 32939,
     cmdScoreDialogSystemManager = 32819,
+    cmdScoreDialogFormatScore = 32947,
+    cmdScoreDialogHeader = 32888,
 };
 
 } // namespace
@@ -53,6 +56,22 @@ void CMelvane4View::OnPartLinking()
     AfterStructureCommand(true);
 }
 
+void CMelvane4View::OnFormatScore()
+{
+    if (!EnsureContext())
+        return;
+    m_pContext->FormatScore(false);
+    AfterStructureCommand(false);
+}
+
+void CMelvane4View::OnScoreHeader()
+{
+    if (!EnsureContext())
+        return;
+    m_pContext->EditScoreHeader();
+    AfterStructureCommand(false);
+}
+
 void CMelvane4View::RegisterScoreDialogCommands()
 {
     using Registrar = JXQtCommandRegistrar<CMelvane4View, TargetView>;
@@ -60,6 +79,8 @@ void CMelvane4View::RegisterScoreDialogCommands()
     Registrar::RegisterCommand(registry, cmdScoreDialogStaffSpacing, &CMelvane4View::OnStaffSpacing);
     Registrar::RegisterCommand(registry, cmdScoreDialogPartLinking, &CMelvane4View::OnPartLinking);
     Registrar::RegisterCommand(registry, cmdScoreDialogSystemManager, &CMelvane4View::OnSystemManager);
+    Registrar::RegisterCommand(registry, cmdScoreDialogFormatScore, &CMelvane4View::OnFormatScore);
+    Registrar::RegisterCommand(registry, cmdScoreDialogHeader, &CMelvane4View::OnScoreHeader);
 }
 
 } // namespace jx

@@ -3,6 +3,7 @@
 // and programs applied as one step, the loss-of-data question with "OK-New"
 // building a new document, other parts' rows, and a part of 130 staves.
 #include "CEMFSystemDlg.h"
+#include "CFormatScoreDlg.h"
 
 #include "CInstrumentTemplatesDialog.h"
 #include "CPageLine.h"
@@ -180,6 +181,7 @@ TEST_F(CEMFSystemDlgTest, InsertWaitsForAPartOfOneStaffAndRemoveForMoreThanOne)
 TEST_F(CEMFSystemDlgTest, ScopesDecideWhatMayBeEditedAndAppliedToANewDocument)
 {
     DialogDriver driver;
+    bool formatScoreOpened = false;
     RunDialog(driver, {[&](CEMFSystemDlg& dialog) {
                   // Nothing to apply yet.
                   EXPECT_FALSE(Enabled(dialog, CEMFSystemDlg::kApplyId));
@@ -204,9 +206,19 @@ TEST_F(CEMFSystemDlgTest, ScopesDecideWhatMayBeEditedAndAppliedToANewDocument)
                   Choose(dialog, CEMFSystemDlg::kControllingId, CEMFSystemDlg::kSuper);
                   EXPECT_FALSE(Enabled(dialog, CEMFSystemDlg::kApplyToNewId)) << "never under Super";
                   EXPECT_FALSE(UserCheckable(dialog, dialog.GetFirstRow()));
-                  // Format Score is asked of the main window; the dialog goes.
+                  // Format Score is asked of the main window; the dialog goes
+                  // and Format Score comes up (cancelled here).
+                  DialogDriver::WhenModal([&formatScoreOpened](QWidget*) {
+                      auto* format = dynamic_cast<CFormatScoreDlg*>(DialogDriver::ModalDialog());
+                      if (format == nullptr)
+                          return false;
+                      formatScoreOpened = true;
+                      format->OnCancel();
+                      return true;
+                  });
                   DialogDriver::Click(dialog, CEMFSystemDlg::kFormatScoreId);
               }});
+    EXPECT_TRUE(QTest::qWaitFor([&formatScoreOpened] { return formatScoreOpened; }, 10000));
 }
 
 TEST_F(CEMFSystemDlgTest, SuperSystemAppliesNamesAndVoicesOnlyAsOneStep)
