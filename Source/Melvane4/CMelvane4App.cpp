@@ -47,6 +47,7 @@
 #include "PreferencesHost.h"
 #include "StartWindowServices.h"
 #include "StartupSteps.h"
+#include "DocumentCommandDialogs.h"
 #include "DocumentRecognition.h"
 #include "vantor/RecognizerContext.h"
 #include "TextTable.h"
@@ -266,6 +267,7 @@ BOOL CMelvane4App::InitInstance()
         dontAskAgain = box.m_nCheck != 0;
         return answer != IDYES;
     });
+    InstallDocumentCommandDialogs();
     CScanDlg::SetResolutionPrompt([](const CString& message, UINT titleId, UINT resetId, UINT ignoreId) {
         CCheckedMessageBox box(AfxGetMainWnd());
         return box.AskTwoButtons(titleId, message, resetId, ignoreId) == IDYES;
