@@ -13,7 +13,6 @@
 #include "DocumentRequests.h"
 #include "MidiToScoreOptions.h"
 #include "Operations/CEditTransaction.h"
-#include "Options/ProgramOptions.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystemManager.h"
@@ -21,9 +20,6 @@
 namespace jx {
 
 namespace {
-
-// Program option: how many conversions have been completed.
-constexpr UINT kOptionConversions = 145;
 
 CMelvane4Doc::CommandDialogs& Melvane4DocCommandDialogs()
 {
@@ -65,7 +61,6 @@ bool CMelvane4Doc::ConvertPreparedMidi()
     if (converter == nullptr || m_pScore == nullptr || !converter->Run(*m_pScore))
         return false;
     Melvane4DocApplyMeasuresPerLine(*this, converter->GetMeasuresPerSystem());
-    SetProgramOption(kOptionConversions, GetProgramOption(kOptionConversions, 0) + 1);
     return true;
 }
 

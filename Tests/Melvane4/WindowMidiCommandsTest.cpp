@@ -63,7 +63,6 @@ TEST_F(WindowMidiCommandsTest, NotationOfAMidiFileIsANewScoreOfTwoMeasuresALine)
 {
     OpenSharedMidi();
     EXPECT_TRUE(Enabled(32890)) << "a MIDI file converts";
-    const std::size_t columns = static_cast<std::size_t>(midiDocument->GetMidi()->GetPart(0)->GetSystemCount());
     const std::vector<QString> before = StartupOpenPaths();
     DialogDriver driver;
     driver.RunCommand([] { Trigger(33224); },
@@ -86,7 +85,10 @@ TEST_F(WindowMidiCommandsTest, NotationOfAMidiFileIsANewScoreOfTwoMeasuresALine)
     ASSERT_NE(converted, nullptr);
     ASSERT_EQ(converted->GetScore()->GetPartCount(), 1u);
     const CSystemManager& manager = *converted->GetScore()->GetPart(0)->GetSystemManager();
-    EXPECT_EQ(manager.GetSystemCount(), columns) << "a system for each measure of the file";
+    // The quantised MIDI data holds the columns the score is made of.
+    const auto columns = static_cast<std::size_t>(midiDocument->GetMidi()->GetPart(0)->GetSystemCount());
+    EXPECT_GE(columns, 12u);
+    EXPECT_EQ(manager.GetSystemCount(), columns) << "a system for each measure column";
     EXPECT_EQ(manager.GetStaffCount(), 4u) << "melody, accompaniment, bass and drums";
     ASSERT_NE(converted->GetMidi(), nullptr) << "the new score plays";
     EXPECT_EQ(converted->GetMidi()->GetScore(), converted->GetScore());
