@@ -52,6 +52,7 @@
 #include "StartWindowServices.h"
 #include "StartupSteps.h"
 #include "StatusBarParts.h"
+#include "DocumentCommandDialogs.h"
 #include "DocumentRecognition.h"
 #include "vantor/RecognizerContext.h"
 #include "TextTable.h"
@@ -286,6 +287,7 @@ BOOL CMelvane4App::InitInstance()
         dontAskAgain = box.m_nCheck != 0;
         return answer != IDYES;
     });
+    InstallDocumentCommandDialogs();
     CScanDlg::SetResolutionPrompt([](const CString& message, UINT titleId, UINT resetId, UINT ignoreId) {
         CCheckedMessageBox box(AfxGetMainWnd());
         return box.AskTwoButtons(titleId, message, resetId, ignoreId) == IDYES;

@@ -10,6 +10,7 @@
 
 #include "CAutosave.h"
 #include "Core/CScoreDocumentCore.h"
+#include "Tables/CDrumData.h"
 #include "IMidiDocumentServices.h"
 #include "Document/CDocument.h"
 #include "Operations/COperationHistory.h"
@@ -33,6 +34,7 @@ class CView;
 class CNewScoreParams;
 class CNewScoreStaffData;
 class CPageFormatList;
+struct MidiToScoreOptions;
 
 // The counters the recognition of page images fills in.
 struct RecognitionSummary {
@@ -210,6 +212,35 @@ public:
     static ScoreVoicesDialog SetScoreVoicesDialog(ScoreVoicesDialog dialog);
     using RibbonPageRequest = std::function<void(std::uint32_t)>;
     static RibbonPageRequest SetRibbonPageRequest(RibbonPageRequest request);
+    // Converts the MIDI data of a MIDI-only document into the score of a new
+    // document with the options the user confirms; the MIDI data is
+    // quantised for it on the way.
+    void ConvertMidiToScore();
+    void OnUpdateConvert(CCmdUI* pCmdUI);
+    // The new score filled from the conversion under way, with the measures
+    // per line it asked for; the road of the conversion request.
+    bool ConvertPreparedMidi();
+    // Brings the score's window forward; a MIDI-only document converts.
+    void OnShowNotation();
+    // The score's default tempo, changed as one named step.
+    void OnDefaultTempo();
+    // A drum pattern made from the document's drum notes; the name and
+    // style chosen are kept for the next time.
+    void OnDrumTrackPattern();
+    void OnUpdateDrumTrack(CCmdUI* pCmdUI);
+    const CDrumData& GetLastDrumPattern() const { return m_lastDrumPattern; }
+
+    // The dialogs of these commands live above the document; the program
+    // installs them. Each answers false when the user cancelled. Without
+    // one, the conversion takes the dialog's opening values and the other
+    // commands do nothing.
+    struct CommandDialogs {
+        std::function<bool(CMidi&, MidiToScoreOptions&)> midiToScore;
+        std::function<bool(std::int32_t& beatUnit, std::int32_t& dots, std::int32_t& rate)> defaultTempo;
+        std::function<bool(CMidi&, CDrumData& lastPattern)> drumPattern;
+    };
+    static CommandDialogs SetCommandDialogs(CommandDialogs dialogs);
+    static const CommandDialogs& GetCommandDialogs();
     // Registered once with the action registry; the space bar and the
     // comma reach play-pause and stop-and-rewind as default shortcuts.
     static void RegisterCommands();
@@ -299,6 +330,7 @@ private:
     CAutosave m_autosave{this};
     MidiServices m_midiServices{*this};
     std::unique_ptr<CMidi> m_pMidi;
+    CDrumData m_lastDrumPattern;
     // The new document the request bits ask for; false makes none.
     BOOL NewFromRequests(bool& handled);
 };

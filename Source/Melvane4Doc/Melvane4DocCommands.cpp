@@ -1,12 +1,16 @@
 // The score document's playback and MIDI commands: play, pause, stop and
 // rewind, the recording commands that stay disabled, swing and randomizer,
-// the program's MIDI input switches, with their update rules.
+// the program's MIDI input switches, the default tempo, the conversion into
+// notation and the drum pattern, with their update rules.
 #include "CMelvane4Doc.h"
 
 #include "CCmdUI.h"
 #include "CMidi.h"
 #include "Commands/JXQtActionManager.h"
+#include "Operations/CEditTransaction.h"
 #include "Options/ProgramOptions.h"
+#include "Skeleton/CScore.h"
+#include "Tables/CMidiInstrumentList.h"
 
 namespace jx {
 
@@ -35,6 +39,10 @@ enum Melvane4DocCommand : int {
     docCmdRandomizer = 32800,
     docCmdSwing = 32794,
     docCmdScoreVoices = 32816,
+    docCmdDefaultTempo = 32889,
+    docCmdConvert = 32890,
+    docCmdShowNotation = 33224,
+    docCmdDrumPattern = 22466,
 };
 
 // Program options the MIDI input switches toggle.
@@ -73,6 +81,12 @@ void CMelvane4Doc::RegisterCommands()
                                &CMelvane4Doc::OnUpdateRandomizer);
     Registrar::RegisterCommand(registry, docCmdSwing, &CMelvane4Doc::OnSwing, &CMelvane4Doc::OnUpdateSwing);
     Registrar::RegisterCommand(registry, docCmdScoreVoices, &CMelvane4Doc::OnScoreVoices);
+    Registrar::RegisterCommand(registry, docCmdDefaultTempo, &CMelvane4Doc::OnDefaultTempo);
+    Registrar::RegisterCommand(registry, docCmdConvert, &CMelvane4Doc::ConvertMidiToScore,
+                               &CMelvane4Doc::OnUpdateConvert);
+    Registrar::RegisterCommand(registry, docCmdShowNotation, &CMelvane4Doc::OnShowNotation);
+    Registrar::RegisterCommand(registry, docCmdDrumPattern, &CMelvane4Doc::OnDrumTrackPattern,
+                               &CMelvane4Doc::OnUpdateDrumTrack);
 }
 
 // ---- Handlers ---------------------------------------------------------------------------------
@@ -137,11 +151,42 @@ void CMelvane4Doc::OnRandomizer()
     UpdateAllViews(nullptr);
 }
 
+void CMelvane4Doc::OnDefaultTempo()
+{
+    const CommandDialogs& dialogs = GetCommandDialogs();
+    if (m_pScore == nullptr || m_pTransaction == nullptr || !dialogs.defaultTempo)
+        return;
+    std::int32_t beatUnit = 0;
+    std::int32_t dots = 0;
+    std::int32_t rate = 0;
+    m_pScore->GetDefaultTempo(beatUnit, dots, rate);
+    if (dialogs.defaultTempo(beatUnit, dots, rate))
+        m_pScore->SetDefaultTempo(*m_pTransaction, beatUnit, dots, rate);
+}
+
+void CMelvane4Doc::OnDrumTrackPattern()
+{
+    const CommandDialogs& dialogs = GetCommandDialogs();
+    if (m_pMidi != nullptr && dialogs.drumPattern)
+        dialogs.drumPattern(*m_pMidi, m_lastDrumPattern);
+}
+
 // ---- Update rules -----------------------------------------------------------------------------
 
 void CMelvane4Doc::OnUpdatePlayback(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(m_pMidi != nullptr && !IsJukeboxPlaying());
+}
+
+void CMelvane4Doc::OnUpdateDrumTrack(CCmdUI* pCmdUI)
+{
+    // A pattern is made of drum notes: the document must play some.
+    int drumNotes = 0;
+    if (const CMidiInstrumentList* instruments = m_pMidi != nullptr ? m_pMidi->GetInstrumentList() : nullptr)
+        for (std::size_t i = 0; i < instruments->GetCount(); ++i)
+            if (instruments->GetAt(i).IsPercussion())
+                drumNotes += instruments->GetAt(i).noteUses;
+    pCmdUI->Enable(drumNotes > 0);
 }
 
 void CMelvane4Doc::OnUpdateDisabled(CCmdUI* pCmdUI)

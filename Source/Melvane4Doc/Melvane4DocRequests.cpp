@@ -16,11 +16,12 @@ namespace {
 
 CMelvane4Doc::NewDocumentRoads& Melvane4DocRoads()
 {
-    // A MIDI document needs nothing beyond the document; the other roads
-    // come with their subsystems.
+    // A MIDI document and a converted score need nothing beyond the
+    // document; the other roads come with their subsystems.
     static CMelvane4Doc::NewDocumentRoads roads = [] {
         CMelvane4Doc::NewDocumentRoads made;
         made.newMidiDocument = [](CMelvane4Doc& document, bool /*drumTrack*/) { return document.NewMidiDocument(); };
+        made.convertMidi = [](CMelvane4Doc& document) { return document.ConvertPreparedMidi(); };
         return made;
     }();
     return roads;

@@ -3,26 +3,27 @@
 // where the score plays, and the Playback menu's commands follow their
 // update rules.
 #include "AudioAnalysis.h"
-#include "CFluidSynthFileWriter.h"
 #include "CMidi.h"
 #include "CMidiOutputRouter.h"
 #include "CNativeSoundsDeviceList.h"
 #include "CStatusBarMac.h"
 #include "Controls/JXQtFileDialog.h"
 #include "Document/CView.h"
-#include "File/CMidiFileWriter.h"
 #include "Options/IPropertiesOwner.h"
-#include "IAudioExportDocument.h"
 #include "StartupEditingWindow.h"
-#include "Threads/CMacProgressThread.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <vector>
 
@@ -129,18 +130,6 @@ TEST_F(WindowPlaybackTest, MidiFileOpensThroughTheProgramWithoutSwingOrRandomize
     EXPECT_TRUE(Melvane4Boxes::Texts().empty());
 }
 
-// The rendition saved for a renderer of the test's own.
-class PlaybackRendition : public IAudioExportDocument {
-public:
-    explicit PlaybackRendition(CMidi& midi) : m_midi(midi) {}
-    bool StartPlayback() override { return false; }
-    bool StopPlayback() override { return false; }
-    bool SaveMidiRendition(const CString& path) override { return CMidiFileWriter(&m_midi).Save(0, path); }
-
-private:
-    CMidi& m_midi;
-};
-
 TEST_F(WindowPlaybackTest, SaveAsMp3WritesTheRenderedSampleAndAFailedRenderWritesNothing)
 {
     if (!HaveMpg123())
@@ -167,41 +156,53 @@ TEST_F(WindowPlaybackTest, SaveAsMp3WritesTheRenderedSampleAndAFailedRenderWrite
         asked.push_back(request);
         return QStringList{mp3};
     });
+    // The export renders into a temporary file of its own and deletes it
+    // once encoded; a second link to it, made while the export runs, keeps
+    // the rendered samples the MP3 must hold.
+    const QString temporaryRoot = folder.filePath("tmp");
+    ASSERT_TRUE(QDir().mkpath(temporaryRoot));
+    const QString kept = folder.filePath("rendered.raw");
+    struct RestoreTemporaryFolder {
+        QByteArray value = qgetenv("TMPDIR");
+        ~RestoreTemporaryFolder()
+        {
+            if (value.isEmpty())
+                qunsetenv("TMPDIR");
+            else
+                qputenv("TMPDIR", value);
+        }
+    } restoreTemporary;
+    qputenv("TMPDIR", temporaryRoot.toUtf8());
+    QTimer keeper;
+    QObject::connect(&keeper, &QTimer::timeout, [&] {
+        for (QDirIterator it(temporaryRoot, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString rendered = it.next();
+            if (!rendered.endsWith(".mid") && !QFile::exists(kept))
+                ::link(QFile::encodeName(rendered).constData(), QFile::encodeName(kept).constData());
+        }
+    });
+    keeper.start(1);
     JXQtActionManager::Instance()->FindAction(64719)->trigger();
+    keeper.stop();
     StartupSettleFor(50);
     ASSERT_EQ(asked.size(), 1u);
     // Only the file name's extension is replaced: "mp3.export.lnf" gives
     // "mp3.export.mp3", not "mp3.mp3".
     EXPECT_EQ(asked[0].folder, QFileInfo(path).absolutePath() + "/mp3.export.mp3");
     EXPECT_TRUE(Melvane4Boxes::Texts().empty());
-
-    // The same rendition rendered again gives the length the MP3 must have.
-    const QString raw = folder.filePath("expected.raw");
-    CFluidSynthFileWriter writer(options.settings, options.soundfonts, CString(raw));
-    PlaybackRendition rendition(*document->GetMidi());
-    ASSERT_TRUE(writer.Prepare(&rendition));
-    CMacProgressThread runner(
-        [&writer](CProgressInterface* progress) {
-            writer.Write(progress);
-            return !progress->IsCancelled();
-        },
-        1);
-    ASSERT_EQ(runner.Execute(), 1);
-    QFile::remove(QString::fromUtf8(static_cast<const char*>(writer.GetMidiPath())));
+    ASSERT_TRUE(QFile::exists(kept)) << "the export rendered into a temporary file";
+    EXPECT_FALSE(QDirIterator(temporaryRoot, QDir::Files, QDirIterator::Subdirectories).hasNext())
+        << "and deleted what it made";
     const std::string decoded = folder.filePath("decoded.wav").toStdString();
     ASSERT_TRUE(DecodeMp3(mp3.toStdString(), decoded));
-    EXPECT_NEAR(static_cast<double>(WavFrameCount(decoded)), static_cast<double>(QFileInfo(raw).size() / 4), 1152);
-    EXPECT_GT(QFileInfo(raw).size() / 4, 10 * 44100) << "the minuet plays for more than ten seconds";
+    EXPECT_NEAR(static_cast<double>(WavFrameCount(decoded)), static_cast<double>(QFileInfo(kept).size() / 4), 1152);
+    EXPECT_GT(QFileInfo(kept).size() / 4, 10 * 44100) << "the minuet plays for more than ten seconds";
 
     // Nowhere to render: the user is told, and no MP3 appears.
     const QString failed = folder.filePath("failed.mp3");
     JXQtFileDialog::SetAnswerer([&](const JXQtFileDialog::Request&, QString&) { return QStringList{failed}; });
-    const QByteArray temporary = qgetenv("TMPDIR");
     qputenv("TMPDIR", "/dev/null/no-folder");
     JXQtActionManager::Instance()->FindAction(64719)->trigger();
-    qputenv("TMPDIR", temporary);
-    if (temporary.isEmpty())
-        qunsetenv("TMPDIR");
     JXQtFileDialog::SetAnswerer(nullptr);
     EXPECT_EQ(Melvane4Boxes::Texts(), std::vector<std::string>{"Exporting to MP3 failed"});
     EXPECT_FALSE(QFile::exists(failed));

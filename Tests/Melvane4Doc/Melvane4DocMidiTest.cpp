@@ -341,5 +341,76 @@ TEST_F(Melvane4DocMidiTest, DocumentPreferencesSwingThePairsOfBeamedEighthsAndRa
         EXPECT_LE(std::abs(note.first - straight.at(pitch).first), 40) << pitch;
 }
 
+// Two measures of 2/4: two beamed eighths (C, D) and a quarter E tied over
+// the bar line into a quarter E, then a quarter F.
+const QByteArray kMidiDocTiedEighths(
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<score-partwise version=\"4.0\"><part-list><score-part id=\"P1\"><part-name>Piano</part-name>"
+    "</score-part></part-list><part id=\"P1\"><measure number=\"1\"><attributes><divisions>2</divisions>"
+    "<time><beats>2</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>"
+    "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><type>eighth</type>"
+    "<beam number=\"1\">begin</beam></note>"
+    "<note><pitch><step>D</step><octave>5</octave></pitch><duration>1</duration><type>eighth</type>"
+    "<beam number=\"1\">end</beam></note>"
+    "<note><pitch><step>E</step><octave>5</octave></pitch><duration>2</duration><tie type=\"start\"/>"
+    "<type>quarter</type><notations><tied type=\"start\"/></notations></note></measure>"
+    "<measure number=\"2\"><note><pitch><step>E</step><octave>5</octave></pitch><duration>2</duration>"
+    "<tie type=\"stop\"/><type>quarter</type><notations><tied type=\"stop\"/></notations></note>"
+    "<note><pitch><step>F</step><octave>5</octave></pitch><duration>2</duration><type>quarter</type></note>"
+    "</measure></part></score-partwise>\n");
+
+// The tie links of the rendition: each tied note's start, with the start of
+// the note it is tied to.
+std::vector<std::pair<std::int64_t, std::int64_t>> MidiDocTies(CMidi& midi)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> ties;
+    for (CMidiTrack* track = midi.GetFirstTrack(); track != nullptr; track = midi.GetNextTrack(track))
+        for (int m = 0; m < track->GetMeasureCount(); ++m)
+            for (CMidiTrackEvent* event : track->GetMeasure(m)->GetEvents())
+                if (auto* note = dynamic_cast<CMidiNote*>(event))
+                    if (CMidiNote* next = note->GetTiedTo(); next != nullptr && next->GetTiedFrom() == note)
+                        ties.emplace_back(note->GetTime(), next->GetTime());
+    return ties;
+}
+
+// Swing and randomizer change the rendition through the playback styles,
+// from their commands and from applied preferences alike; the tie over the
+// bar line is still a tie afterwards and the rendition comes back whole.
+TEST_F(Melvane4DocMidiTest, PlaybackStylesKeepTheTiesOfTheRendition)
+{
+    CMelvane4Doc document;
+    ASSERT_TRUE(document.OnOpenDocument(MidiDocPath(Fixture("tied.musicxml", kMidiDocTiedEighths))));
+    CMidi& midi = *document.GetMidi();
+    const auto straight = MidiDocNotes(midi);
+    const auto ties = MidiDocTies(midi);
+    ASSERT_EQ(ties.size(), 1u);
+    EXPECT_EQ(ties[0].second - ties[0].first, 120) << "the quarter E tied into the next measure";
+
+    document.OnSwing();
+    EXPECT_NE(midi.GetStyles().FindStyle(20), nullptr);
+    EXPECT_NE(MidiDocNotes(midi).at(72), straight.at(72)) << "the eighths swing";
+    EXPECT_EQ(MidiDocTies(midi), ties);
+    document.OnRandomizer();
+    EXPECT_NE(midi.GetStyles().FindStyle(21), nullptr);
+    EXPECT_EQ(MidiDocTies(midi).size(), 1u);
+    document.OnRandomizer();
+    document.OnSwing();
+    EXPECT_TRUE(midi.GetStyles().GetStyles().empty());
+    EXPECT_EQ(MidiDocTies(midi), ties);
+    EXPECT_EQ(MidiDocNotes(midi), straight);
+
+    // The document preferences applied, as the preferences dialog applies them.
+    document.SetDocumentOption(kDocOptionSwing, 1);
+    document.SetDocumentOption(kDocOptionRandomizer, 1);
+    document.ApplyOptionsToScore();
+    EXPECT_EQ(midi.GetStyles().GetStyles().size(), 2u);
+    EXPECT_EQ(MidiDocTies(midi).size(), 1u);
+    document.SetDocumentOption(kDocOptionSwing, 0);
+    document.SetDocumentOption(kDocOptionRandomizer, 0);
+    document.ApplyOptionsToScore();
+    EXPECT_EQ(MidiDocTies(midi), ties);
+    EXPECT_EQ(MidiDocNotes(midi), straight);
+}
+
 } // namespace
 } // namespace jx::test

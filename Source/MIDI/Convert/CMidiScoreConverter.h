@@ -59,6 +59,10 @@ public:
     // The highest voice index a note may get (0 to 3).
     int GetVoiceLimit() const { return m_nVoiceLimit; }
     void SetVoiceLimit(int limit) { m_nVoiceLimit = limit; }
+    // How many measures each line of the new score holds; 0 leaves the
+    // lines to the layout. The document applies it once the score is laid out.
+    int GetMeasuresPerSystem() const { return m_nMeasuresPerSystem; }
+    void SetMeasuresPerSystem(int measures) { m_nMeasuresPerSystem = measures; }
 
     // The new score (empty header texts) filled behind the progress
     // dialog "MIDI to Score converting."; false when the user cancelled.
@@ -76,6 +80,7 @@ private:
 
     CMidi& m_midi;
     int m_nVoiceLimit = 0;
+    int m_nMeasuresPerSystem = 0;
 };
 
 } // namespace jx

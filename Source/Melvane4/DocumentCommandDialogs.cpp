@@ -1,0 +1,50 @@
+#include "DocumentCommandDialogs.h"
+
+#include "CDrumTrackCreateDialog.h"
+#include "CMelvane4Doc.h"
+#include "CMidi2ScoreDialog.h"
+#include "CTempoDlg.h"
+#include "AfxState.h"
+#include "MidiToScoreOptions.h"
+
+namespace jx {
+
+void InstallDocumentCommandDialogs()
+{
+    CMelvane4Doc::CommandDialogs dialogs;
+    dialogs.midiToScore = [](CMidi& midi, MidiToScoreOptions& options) {
+        CMidi2ScoreDialog dialog(&midi, AfxGetMainWnd());
+        if (dialog.DoModal() != IDOK)
+            return false;
+        options = dialog.GetOptions();
+        return true;
+    };
+    dialogs.defaultTempo = [](std::int32_t& beatUnit, std::int32_t& dots, std::int32_t& rate) {
+        CTempoDlg dialog(AfxGetMainWnd());
+        dialog.m_nBaseNote = beatUnit;
+        dialog.m_nDots = dots;
+        dialog.m_nTempo = rate;
+        if (dialog.DoModal() != IDOK)
+            return false;
+        beatUnit = dialog.m_nBaseNote;
+        dots = dialog.m_nDots;
+        rate = dialog.m_nTempo;
+        return true;
+    };
+    // The last pattern made for the document fills in name and style.
+    dialogs.drumPattern = [](CMidi& midi, CDrumData& lastPattern) {
+        CDrumTrackCreateDialog dialog(&midi, AfxGetMainWnd());
+        dialog.m_strName = lastPattern.GetName();
+        dialog.m_nStyleIndex = lastPattern.GetCategory();
+        if (lastPattern.GetMeasures() != 0)
+            dialog.m_nLength = lastPattern.GetMeasures();
+        if (dialog.DoModal() != IDOK)
+            return false;
+        lastPattern.SetName(dialog.m_strName);
+        lastPattern.SetCategory(dialog.m_nStyleIndex);
+        return true;
+    };
+    CMelvane4Doc::SetCommandDialogs(std::move(dialogs));
+}
+
+} // namespace jx

@@ -1,0 +1,176 @@
+// The document's MIDI commands through the running program: a MIDI file
+// becomes a score through "LNF View" and the MIDI-to-score dialog, the
+// default tempo changes as one named step, and the drum pattern command
+// follows the drum notes of the document and keeps the name given.
+#include "CDrumTrackCreateDialog.h"
+#include "CMidi.h"
+#include "CMidiPart.h"
+#include "CMidi2ScoreDialog.h"
+#include "CPageLine.h"
+#include "CScoreLayout.h"
+#include "CTempoDlg.h"
+#include "DialogDriver.h"
+#include "Operations/CMultiOperation.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CSystemManager.h"
+#include "StartupEditingWindow.h"
+
+#include <QComboBox>
+
+#include <gtest/gtest.h>
+
+namespace jx::test {
+namespace {
+
+const CString kConvertSharedMidi = MELVANE_SOURCE_DIR "/Tests/UI/Midi/fixtures/shared.mid";
+
+class WindowMidiCommandsTest : public StartupEditingWindowTest {
+protected:
+    void TearDown() override
+    {
+        for (CMelvane4Doc*& opened : {std::ref(midiDocument), std::ref(converted)})
+            if (opened != nullptr) {
+                opened->SetModifiedFlag(FALSE);
+                opened->OnCloseDocument();
+                opened = nullptr;
+            }
+        CloseEditedDocument();
+    }
+
+    static bool Enabled(int command)
+    {
+        JXQtActionManager* registry = JXQtActionManager::Instance();
+        registry->UpdateAllActions();
+        JXQtAction* action = registry->FindAction(command);
+        return action != nullptr && action->isEnabled();
+    }
+    static void Trigger(int command) { JXQtActionManager::Instance()->FindAction(command)->trigger(); }
+
+    void OpenSharedMidi()
+    {
+        midiDocument = dynamic_cast<CMelvane4Doc*>(TestApp().OpenDocumentFile(kConvertSharedMidi));
+        ASSERT_NE(midiDocument, nullptr);
+        StartupSettleFor(100);
+        ASSERT_TRUE(midiDocument->IsMidiOnly());
+    }
+
+    CMelvane4Doc* midiDocument = nullptr;
+    CMelvane4Doc* converted = nullptr;
+};
+
+TEST_F(WindowMidiCommandsTest, NotationOfAMidiFileIsANewScoreOfTwoMeasuresALine)
+{
+    OpenSharedMidi();
+    EXPECT_TRUE(Enabled(32890)) << "a MIDI file converts";
+    const std::vector<QString> before = StartupOpenPaths();
+    DialogDriver driver;
+    driver.RunCommand([] { Trigger(33224); },
+                      {[] {
+                          auto* dialog = dynamic_cast<CMidi2ScoreDialog*>(DialogDriver::ModalDialog());
+                          ASSERT_NE(dialog, nullptr) << "LNF View asks how to convert";
+                          qobject_cast<QComboBox*>(dialog->GetDlgItem(CMidi2ScoreDialog::kMeasuresPerSystemId)
+                                                       ->HandleWidget())
+                              ->setCurrentIndex(2);
+                          DialogDriver::Click(*dialog, IDOK);
+                      }});
+    StartupSettleFor(100);
+    ASSERT_EQ(StartupOpenPaths().size(), before.size() + 1) << "one new score document";
+    CDocTemplate* scores = TestApp().GetTemplateByMask(CMelvane4App::kMaskScore);
+    for (POSITION pos = scores->GetFirstDocPosition(); pos != nullptr;)
+        if (auto* document = dynamic_cast<CMelvane4Doc*>(scores->GetNextDoc(pos));
+            document != midiDocument && document->GetPathName().IsEmpty() && document->GetScore() != nullptr &&
+            document->GetScore()->GetTitle().IsEmpty())
+            converted = document;
+    ASSERT_NE(converted, nullptr);
+    ASSERT_EQ(converted->GetScore()->GetPartCount(), 1u);
+    const CSystemManager& manager = *converted->GetScore()->GetPart(0)->GetSystemManager();
+    // The quantised MIDI data holds the columns the score is made of.
+    const auto columns = static_cast<std::size_t>(midiDocument->GetMidi()->GetPart(0)->GetSystemCount());
+    EXPECT_GE(columns, 12u);
+    EXPECT_EQ(manager.GetSystemCount(), columns) << "a system for each measure column";
+    EXPECT_EQ(manager.GetStaffCount(), 4u) << "melody, accompaniment, bass and drums";
+    ASSERT_NE(converted->GetMidi(), nullptr) << "the new score plays";
+    EXPECT_EQ(converted->GetMidi()->GetScore(), converted->GetScore());
+    std::vector<std::size_t> lines;
+    converted->GetLayout()->ForEachPageLine(converted->GetScore()->GetPart(0),
+                                            [&](CPageLine& line) { lines.push_back(line.GetStripCount()); });
+    std::vector<std::size_t> wanted(columns / 2, 2);
+    if (columns % 2 != 0)
+        wanted.push_back(1);
+    EXPECT_EQ(lines, wanted) << "\"Measures per System\" 2";
+
+    // The score's window is the active one now: nothing left to convert,
+    // and LNF View only brings that window forward.
+    EXPECT_FALSE(Enabled(32890));
+    Trigger(33224);
+    StartupSettleFor(50);
+    EXPECT_EQ(StartupOpenPaths().size(), before.size() + 1);
+}
+
+TEST_F(WindowMidiCommandsTest, DefaultTempoIsOneNamedStepThatUndoes)
+{
+    OpenForEditing(QStringLiteral("default-tempo.lnf"));
+    CScore& score = *document->GetScore();
+    std::int32_t unit = 0, dots = 0, rate = 0;
+    score.GetDefaultTempo(unit, dots, rate);
+    ASSERT_NE(rate, 90);
+    const int steps = document->GetHistory().GetUndoCount();
+    DialogDriver driver;
+    driver.RunCommand([] { Trigger(32889); },
+                      {[rate] {
+                          auto* dialog = dynamic_cast<CTempoDlg*>(DialogDriver::ModalDialog());
+                          ASSERT_NE(dialog, nullptr);
+                          CString shown;
+                          dialog->GetDlgItemText(CTempoDlg::kTempoEditId, shown);
+                          EXPECT_EQ(shown, CString(std::to_string(rate).c_str())) << "the score's tempo";
+                          dialog->SetDlgItemText(CTempoDlg::kTempoEditId, "90");
+                          DialogDriver::Click(*dialog, IDOK);
+                      }});
+    std::int32_t newUnit = 0, newDots = 0, newRate = 0;
+    score.GetDefaultTempo(newUnit, newDots, newRate);
+    EXPECT_EQ(newRate, 90);
+    ASSERT_EQ(document->GetHistory().GetUndoCount(), steps + 1);
+    EXPECT_EQ(document->GetHistory().GetCurrentStep()->GetNameId(), 44098u) << "\"Set default tempo\"";
+    Trigger(57643);
+    StartupSettleFor(50);
+    score.GetDefaultTempo(newUnit, newDots, newRate);
+    EXPECT_EQ(newRate, rate);
+
+    // Cancel changes nothing.
+    driver.RunCommand([] { Trigger(32889); },
+                      {[] { DialogDriver::Click(*DialogDriver::ModalDialog(), IDCANCEL); }});
+    EXPECT_EQ(document->GetHistory().GetUndoCount(), steps);
+}
+
+TEST_F(WindowMidiCommandsTest, DrumPatternNeedsDrumNotesAndRemembersTheNameGiven)
+{
+    OpenForEditing(QStringLiteral("drum-pattern.lnf"));
+    EXPECT_FALSE(Enabled(22466)) << "the sample has no drums";
+    CloseEditedDocument();
+    OpenSharedMidi();
+    ASSERT_TRUE(Enabled(22466)) << "the MIDI file plays drums";
+    DialogDriver driver;
+    driver.RunCommand([] { Trigger(22466); },
+                      {[] {
+                          auto* dialog = dynamic_cast<CDrumTrackCreateDialog*>(DialogDriver::ModalDialog());
+                          ASSERT_NE(dialog, nullptr);
+                          EXPECT_TRUE(dialog->m_strName.IsEmpty()) << "no pattern made yet";
+                          dialog->SetDlgItemText(CDrumTrackCreateDialog::kNameId, "Twinkle beat");
+                          DialogDriver::Click(*dialog, IDOK);
+                      }});
+    EXPECT_TRUE(driver.MessageBoxes().empty());
+    EXPECT_EQ(midiDocument->GetLastDrumPattern().GetName(), CString("Twinkle beat"));
+    driver.RunCommand([] { Trigger(22466); },
+                      {[] {
+                          auto* dialog = dynamic_cast<CDrumTrackCreateDialog*>(DialogDriver::ModalDialog());
+                          ASSERT_NE(dialog, nullptr);
+                          CString name;
+                          dialog->GetDlgItemText(CDrumTrackCreateDialog::kNameId, name);
+                          EXPECT_EQ(name, CString("Twinkle beat")) << "the last pattern's name again";
+                          DialogDriver::Click(*dialog, IDCANCEL);
+                      }});
+}
+
+} // namespace
+} // namespace jx::test
