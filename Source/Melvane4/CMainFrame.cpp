@@ -7,6 +7,7 @@
 #include "CCmdUI.h"
 #include "CDialogUndoRedo.h"
 #include "CEMFFrame.h"
+#include "CJXMiniConsole.h"
 #include "CMelvane4App.h"
 #include "CMenu.h"
 #include "CMelvane4Doc.h"
@@ -111,6 +112,7 @@ CMainFrame::~CMainFrame()
         CZoomWnd::SetContextMenuSource({});
         m_pScanWindow.reset();
     }
+    m_pMiniConsole.reset();
     if (AfxGetModuleState()->m_pMainWnd == this)
         AfxGetModuleState()->m_pMainWnd = nullptr;
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
@@ -151,11 +153,12 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParent
 
 int CMainFrame::OnCreate(LPCREATESTRUCT /*cs*/)
 {
-    // The mini console joins here with its subsystem; the toolbox starts
-    // without a document either way.
+    CreateMiniConsole();
     m_pRibbon = new CBlueTabBar(this);
     addToolBar(Qt::TopToolBarArea, m_pRibbon);
     BuildToolboxPages();
+    // The toolbox starts without a document: the console waits for one.
+    m_pMiniConsole->SetEnabled(false);
     InstallViewToolboxHooks(true);
     InstallPaletteWindows();
     CPaletteManager& palette = CPaletteManager::Instance();
@@ -199,6 +202,12 @@ void CMainFrame::CreatePaletteSelector()
     });
 }
 
+void CMainFrame::CreateMiniConsole()
+{
+    m_pMiniConsole = std::make_unique<CJXMiniConsole>(this);
+    m_pMiniConsole->Create(0U, this);
+}
+
 void CMainFrame::CreateScanWindow()
 {
     m_pScanWindow = std::make_unique<CZoomWnd>(this);
@@ -218,9 +227,11 @@ CToolSearchModel* CMainFrame::GetToolSearchModel()
     return m_pToolSearchModel;
 }
 
-void CMainFrame::OnShowWindow(BOOL /*bShow*/, UINT /*nStatus*/)
+void CMainFrame::OnShowWindow(BOOL bShow, UINT /*nStatus*/)
 {
-    // The floating mini console follows its option here once it exists.
+    IPropertiesOwner* options = *GetSettingsApp();
+    if (bShow && m_pMiniConsole != nullptr && options != nullptr)
+        m_pMiniConsole->Show(options->GetBool(CJXMiniConsole::kOptionShown) != FALSE);
 }
 
 void CMainFrame::OnClose()
@@ -228,6 +239,13 @@ void CMainFrame::OnClose()
     if (IPropertiesOwner* options = *GetSettingsApp()) {
         const QByteArray geometry = saveGeometry();
         options->SetBinary(kOptionGeometry, std::vector<BYTE>(geometry.begin(), geometry.end()));
+        if (m_pMiniConsole != nullptr) {
+            options->SetBool(CJXMiniConsole::kOptionShown, m_pMiniConsole->IsShown());
+            if (m_pMiniConsole->IsShown()) {
+                const QByteArray console = m_pMiniConsole->SaveGeometry();
+                options->SetBinary(CJXMiniConsole::kOptionGeometry, std::vector<BYTE>(console.begin(), console.end()));
+            }
+        }
     }
     CPaletteManager::Instance().SerializeRecentTools(true);
     CMDIFrameWnd::OnClose();
@@ -334,9 +352,13 @@ void CMainFrame::SetEditorKind(int kind, bool flag)
         mode = modeImage;
         break;
     default:
+        if (m_pMiniConsole != nullptr)
+            m_pMiniConsole->SetEnabled(false);
         return;
     }
     SetToolboxMode(mode, false);
+    if (m_pMiniConsole != nullptr)
+        m_pMiniConsole->SetEnabled(mode != modeImage);
 }
 
 // ---- Sub-windows ----------------------------------------------------------------------------
@@ -359,8 +381,13 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* subWindow)
         active->OnActivate(kMainFrameActive, previous, FALSE);
         // The frame's kind tells the document's: its view may not be
         // active yet while the frame is being made.
-        if (dynamic_cast<CEMFFrame*>(active) != nullptr)
+        if (dynamic_cast<CEMFFrame*>(active) != nullptr) {
             SetEditorKind(kindScore, false);
+            // The console follows the active score's rendition.
+            if (const auto* document = dynamic_cast<const CMelvane4Doc*>(active->GetActiveDocument());
+                document != nullptr && document->GetMidi() != nullptr)
+                SetMiniConsoleMidi(document->GetMidi());
+        }
     }
     if (subWindow == nullptr) {
         SetToolboxMode(modeNone, true);
