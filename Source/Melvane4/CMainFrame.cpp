@@ -21,6 +21,7 @@
 #include "CZoomWnd.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/JXQtMdiArea.h"
+#include "Document/CView.h"
 #include "Themes/CurrentTheme.h"
 #include "Themes/CTheme.h"
 #include "JXQtTaskEvent.h"
@@ -357,8 +358,15 @@ void CMainFrame::SetEditorKind(int kind, bool flag)
         return;
     }
     SetToolboxMode(mode, false);
-    if (m_pMiniConsole != nullptr)
-        m_pMiniConsole->SetEnabled(mode != modeImage);
+    if (m_pMiniConsole == nullptr)
+        return;
+    m_pMiniConsole->SetEnabled(mode != modeImage);
+    // The console follows the rendition of the active score or MIDI view.
+    CFrameWnd* active = GetActiveFrame();
+    CView* view = active != nullptr ? active->GetActiveView() : nullptr;
+    if (const auto* document = view != nullptr ? dynamic_cast<const CMelvane4Doc*>(view->GetDocument()) : nullptr;
+        mode != modeImage && document != nullptr && document->GetMidi() != nullptr)
+        SetMiniConsoleMidi(document->GetMidi());
 }
 
 // ---- Sub-windows ----------------------------------------------------------------------------
@@ -381,13 +389,8 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* subWindow)
         active->OnActivate(kMainFrameActive, previous, FALSE);
         // The frame's kind tells the document's: its view may not be
         // active yet while the frame is being made.
-        if (dynamic_cast<CEMFFrame*>(active) != nullptr) {
+        if (dynamic_cast<CEMFFrame*>(active) != nullptr)
             SetEditorKind(kindScore, false);
-            // The console follows the active score's rendition.
-            if (const auto* document = dynamic_cast<const CMelvane4Doc*>(active->GetActiveDocument());
-                document != nullptr && document->GetMidi() != nullptr)
-                SetMiniConsoleMidi(document->GetMidi());
-        }
     }
     if (subWindow == nullptr) {
         SetToolboxMode(modeNone, true);

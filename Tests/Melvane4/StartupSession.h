@@ -7,6 +7,7 @@
 #include "CMelvane4View.h"
 #include "CMainFrame.h"
 #include "Document/CDocTemplate.h"
+#include "Document/CDocument.h"
 #include "Melvane4TestApp.h"
 #include "AfxMessageBox.h"
 

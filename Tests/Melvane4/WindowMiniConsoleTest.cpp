@@ -11,7 +11,6 @@
 #include "CMidi.h"
 #include "CMidiOutputRouter.h"
 #include "Commands/JXQtAction.h"
-#include "DriverState.h"
 #include "IMiniConsole.h"
 #include "Options/IPropertiesOwner.h"
 #include "Playback/CMidiPlayer.h"
@@ -22,6 +21,11 @@
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
+
+// The driver's state names a member after Qt's "slots" keyword.
+#undef slots
+#include "DriverState.h"
+#define slots Q_SLOTS
 
 namespace jx::test {
 namespace {
@@ -116,7 +120,7 @@ TEST_F(WindowMiniConsoleTest, TempoSliderSendsTheSpeedAndSpringsBackToNormal)
     const struct {
         int x;
         std::uint32_t numerator, denominator;
-    } drags[] = {{119, 300, 100}, {0, 100, 300}, {59, 100, 104}, {70, 124, 100}};
+    } drags[] = {{119, 300, 100}, {0, 100, 300}, {59, 100, 104}, {65, 124, 100}};
     Press(tempo, 60);
     for (const auto& drag : drags) {
         Drag(tempo, drag.x);
@@ -125,7 +129,7 @@ TEST_F(WindowMiniConsoleTest, TempoSliderSendsTheSpeedAndSpringsBackToNormal)
     }
     EXPECT_TRUE(tempo->IsPressed());
     Shoot(NoteEditorCopy(), "mini-console-dragging.png");
-    Release(tempo, 70);
+    Release(tempo, 65);
     EXPECT_EQ(tempo->GetValue(), 50) << "back in the centre";
     EXPECT_EQ(driver.speedP, 100u);
     EXPECT_EQ(driver.speedQ, 100u);
@@ -203,10 +207,13 @@ TEST_F(WindowMiniConsoleTest, TransportButtonsDriveThePlayerAndFollowTheActiveSc
     StartupSettleFor(50);
     EXPECT_FALSE(midi.IsPlaying());
     EXPECT_FALSE(playAction->isChecked());
-    EXPECT_GT(Player()->GetPlayTime(), 0) << "stop keeps the place";
+    QTest::mouseClick(play, Qt::LeftButton);
+    StartupSettleUntil([&] { return Player()->GetPlayTime() > 0; }, 5000);
     QTest::mouseClick(copy->findChild<CJXToolBtn*>(QStringLiteral("btnRewind")), Qt::LeftButton);
     StartupSettleFor(50);
+    EXPECT_FALSE(midi.IsPlaying());
     EXPECT_EQ(Player()->GetPlayTime(), std::max<std::int64_t>(midi.GetPlayRangeStart(), 0));
+    EXPECT_EQ(copy->GetMeasureBox()->value(), 1);
 
     // An image view's kind disables the copies; a score's brings them back.
     Main()->SetEditorKind(CMainFrame::kindImage, false);

@@ -11,6 +11,7 @@
 #include "TestTiffFiles.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace jx::test {
 namespace {

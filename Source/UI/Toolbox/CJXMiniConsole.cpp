@@ -69,6 +69,8 @@ CJXMiniConsole::~CJXMiniConsole()
 {
     if (GetMiniConsole() == this)
         SetMiniConsole(nullptr);
+    if (CMidiPlayback* playback = CMidiPlayback::Find())
+        playback->RemoveListener(this);
 }
 
 // ---- Places -------------------------------------------------------------------------------------
@@ -129,6 +131,10 @@ void CJXMiniConsole::BindMidi(CMidi* midi)
     m_pMidi = midi;
     if (midi == nullptr)
         return;
+    if (!m_bListening) {
+        CMidiPlayback::Get().AddListener(this);
+        m_bListening = true;
+    }
     int first = 0, last = 0, beat = 0, rest = 0;
     const std::int64_t start = midi->GetPlayRangeStart();
     const std::int64_t end = midi->GetPlayRangeEnd();
@@ -173,6 +179,10 @@ void CJXMiniConsole::OnPlayState(CMidi* midi)
         play->setChecked(midi->IsPlaying() && !midi->IsPaused());
     }
 }
+
+void CJXMiniConsole::OnPlaybackStarted(bool /*started*/) { OnPlayState(m_pMidi); }
+
+void CJXMiniConsole::OnPlaybackStopped() { OnPlayState(m_pMidi); }
 
 void CJXMiniConsole::OnDocumentHint(CDocument* document, int hint)
 {

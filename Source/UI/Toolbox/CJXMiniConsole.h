@@ -6,6 +6,7 @@
 
 #include "Controls/CDialog.h"
 #include "IMiniConsole.h"
+#include "Playback/CMidiPlayback.h"
 
 #include <QList>
 #include <QPointer>
@@ -19,7 +20,7 @@ class CDocument;
 class CJXMiniConsoleWidget;
 class CMelvane4Doc;
 
-class CJXMiniConsole : public CDialog, public IMiniConsole {
+class CJXMiniConsole : public CDialog, public IMiniConsole, public CMidiPlaybackListener {
     DECLARE_DYNAMIC(CJXMiniConsole)
 
 public:
@@ -61,6 +62,11 @@ public:
     void BindMidi(CMidi* midi) override;
     CMidi* GetMidi() const override { return m_pMidi; }
 
+    // The clock runs only after the player's state hint: the check of
+    // Play/Pause follows the window's word that it started or stopped.
+    void OnPlaybackStarted(bool started) override;
+    void OnPlaybackStopped() override;
+
     BOOL OnInitDialog() override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override;
 
@@ -79,6 +85,7 @@ private:
     CMidi* m_pMidi = nullptr;
     int m_nCurrentMeasure = 0;
     bool m_bEnabled = true;
+    bool m_bListening = false;
 };
 
 } // namespace jx
