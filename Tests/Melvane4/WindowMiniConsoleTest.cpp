@@ -228,6 +228,10 @@ TEST_F(WindowMiniConsoleTest, FloatingWindowTakesTurnsWithTheEmbeddedCopies)
 {
     OpenForEditing(QStringLiteral("mini-console-floating.lnf"));
     ASSERT_FALSE(HasFatalFailure());
+    // A common screen's width, where the Note Editor page ends in its console.
+    Main()->resize(1920, 1000);
+    StartupSettleFor(100);
+    EXPECT_TRUE(NoteEditorCopy()->isVisible());
     Shoot(Main(), "mini-console-note-editor.png");
     JXQtAction* toggle = JXQtActionManager::Instance()->FindAction(kToggleMiniConsole);
     ASSERT_NE(toggle, nullptr);
