@@ -17,8 +17,9 @@
 #include "StartupEditingWindow.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QSpinBox>
+
+#include "SliderMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -71,16 +72,6 @@ protected:
     CMidiPlayer* Player() const { return dynamic_cast<CMidiPlayer*>(document->GetMidi()->GetPlayer(false)); }
     std::int64_t MeasureStart(int measure) const { return document->GetMidi()->MeasureBeatToTime(measure, 0, 0); }
 
-    static void Mouse(QWidget* widget, QEvent::Type type, int x, Qt::MouseButtons buttons)
-    {
-        const QPointF at(x, widget->height() / 2);
-        QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          buttons, Qt::NoModifier);
-        QApplication::sendEvent(widget, &event);
-    }
-    static void Press(QWidget* w, int x) { Mouse(w, QEvent::MouseButtonPress, x, Qt::LeftButton); }
-    static void Drag(QWidget* w, int x) { Mouse(w, QEvent::MouseMove, x, Qt::LeftButton); }
-    static void Release(QWidget* w, int x) { Mouse(w, QEvent::MouseButtonRelease, x, Qt::NoButton); }
     // The first pointer position whose value reaches the tick.
     static int PointerFor(const CJXToolBoxSlider& slider, std::int64_t tick)
     {
@@ -121,15 +112,15 @@ TEST_F(WindowMiniConsoleTest, TempoSliderSendsTheSpeedAndSpringsBackToNormal)
         int x;
         std::uint32_t numerator, denominator;
     } drags[] = {{119, 300, 100}, {0, 100, 300}, {59, 100, 104}, {65, 124, 100}};
-    Press(tempo, 60);
+    SliderPress(tempo, 60);
     for (const auto& drag : drags) {
-        Drag(tempo, drag.x);
+        SliderDrag(tempo, drag.x);
         EXPECT_EQ(driver.speedP, drag.numerator) << drag.x;
         EXPECT_EQ(driver.speedQ, drag.denominator) << drag.x;
     }
     EXPECT_TRUE(tempo->IsPressed());
     Shoot(NoteEditorCopy(), "mini-console-dragging.png");
-    Release(tempo, 65);
+    SliderRelease(tempo, 65);
     EXPECT_EQ(tempo->GetValue(), 50) << "back in the centre";
     EXPECT_EQ(driver.speedP, 100u);
     EXPECT_EQ(driver.speedQ, 100u);
@@ -149,9 +140,9 @@ TEST_F(WindowMiniConsoleTest, PositionAndMeasureLocateThePlayerOnlyWhileItStands
     // Into the middle of measure 7.
     const std::int64_t middle = (MeasureStart(6) + MeasureStart(7)) / 2;
     const int x = PointerFor(*position, middle);
-    Press(position, 20);
-    Drag(position, x);
-    Release(position, x);
+    SliderPress(position, 20);
+    SliderDrag(position, x);
+    SliderRelease(position, x);
     ASSERT_GT(position->GetValue(), MeasureStart(6));
     ASSERT_LT(position->GetValue(), MeasureStart(7));
     for (CJXMiniConsoleWidget* copy : Copies())
@@ -172,9 +163,9 @@ TEST_F(WindowMiniConsoleTest, PositionAndMeasureLocateThePlayerOnlyWhileItStands
     // While it plays, the slider moves nothing.
     midi.Play();
     ASSERT_TRUE(midi.IsPlaying());
-    Press(position, 20);
-    Drag(position, x);
-    Release(position, x);
+    SliderPress(position, 20);
+    SliderDrag(position, x);
+    SliderRelease(position, x);
     EXPECT_LT(Player()->GetPlayTime(), MeasureStart(6)) << "the player goes on where it was";
     midi.Stop();
 }

@@ -12,10 +12,11 @@
 #include "Themes/CurrentTheme.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalSpy>
+
+#include "SliderMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -67,17 +68,6 @@ protected:
     CWnd main;
     CWnd* previousMain = nullptr;
 
-    static void Send(QWidget* widget, QEvent::Type type, int x, Qt::MouseButtons buttons)
-    {
-        const QPointF at(x, widget->height() / 2);
-        QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          buttons, Qt::NoModifier);
-        QApplication::sendEvent(widget, &event);
-    }
-    static void Press(QWidget* w, int x) { Send(w, QEvent::MouseButtonPress, x, Qt::LeftButton); }
-    static void Drag(QWidget* w, int x) { Send(w, QEvent::MouseMove, x, Qt::LeftButton); }
-    static void Hover(QWidget* w, int x) { Send(w, QEvent::MouseMove, x, Qt::NoButton); }
-    static void Release(QWidget* w, int x) { Send(w, QEvent::MouseButtonRelease, x, Qt::NoButton); }
 
     // Only what the slider paints, on a transparent ground.
     static QImage Painted(QWidget& slider)
@@ -147,30 +137,30 @@ TEST_F(CJXToolBoxSliderTest, DragMovesTheHandleCentreWithThePointerAndPinsAtBoth
     QSignalSpy changed(&slider, &CJXToolBoxSlider::ValueChanged);
 
     // A press and a release without a move change nothing.
-    Press(&slider, 150);
+    SliderPress(&slider, 150);
     EXPECT_TRUE(slider.IsPressed());
-    Release(&slider, 150);
+    SliderRelease(&slider, 150);
     EXPECT_FALSE(slider.IsPressed());
     EXPECT_EQ(slider.GetValue(), 40);
     EXPECT_EQ(changed.count(), 0);
 
     // Moves without a press only hover.
-    Hover(&slider, 120);
+    SliderHover(&slider, 120);
     EXPECT_TRUE(slider.IsHover());
     EXPECT_EQ(slider.GetValue(), 40);
 
-    Press(&slider, 90);
+    SliderPress(&slider, 90);
     const struct {
         int x;
         int value;
     } moves[] = {{90, 50}, {7, 0}, {173, 100}, {400, 100}, {-50, 0}, {120, 68}};
     for (const auto& move : moves) {
-        Drag(&slider, move.x);
+        SliderDrag(&slider, move.x);
         EXPECT_EQ(slider.GetValue(), move.value) << move.x;
     }
-    Drag(&slider, 400);
+    SliderDrag(&slider, 400);
     EXPECT_EQ(slider.HandleRect().right(), slider.width() - 1) << "the handle stops at the track's end";
-    Release(&slider, 400);
+    SliderRelease(&slider, 400);
     EXPECT_EQ(slider.GetValue(), 100);
     slider.OnMouseLeave();
     EXPECT_FALSE(slider.IsHover());
@@ -181,13 +171,13 @@ TEST_F(CJXToolBoxSliderTest, PictureFollowsStateAndADisabledSliderIgnoresHover)
     CJXToolBoxSlider slider;
     slider.Setup(kSliderTempo, QSize(29, 20), QSize(120, 26));
     EXPECT_EQ(Painted(slider), Expected(slider, 0, 2)) << "track and handle at rest";
-    Hover(&slider, 60);
+    SliderHover(&slider, 60);
     EXPECT_EQ(Painted(slider), Expected(slider, 0, 3)) << "hovered";
-    Press(&slider, 60);
+    SliderPress(&slider, 60);
     EXPECT_EQ(Painted(slider), Expected(slider, 0, 4)) << "pressed";
-    Release(&slider, 60);
+    SliderRelease(&slider, 60);
     slider.setEnabled(false);
-    Hover(&slider, 60);
+    SliderHover(&slider, 60);
     EXPECT_TRUE(slider.IsHover());
     EXPECT_EQ(Painted(slider), Expected(slider, 1, 5)) << "disabled track and handle while hovered";
 }
@@ -202,18 +192,18 @@ TEST_F(CJXToolBoxSliderTest, EmptyRangeAndATrackAsNarrowAsItsHandleStayAtTheStar
     empty.SetValue(0, true);
     EXPECT_EQ(empty.HandleRect().left(), 0);
     EXPECT_FALSE(Painted(empty).isNull());
-    Press(&empty, 10);
-    Drag(&empty, 170);
+    SliderPress(&empty, 10);
+    SliderDrag(&empty, 170);
     EXPECT_EQ(empty.GetValue(), 0);
-    Release(&empty, 170);
+    SliderRelease(&empty, 170);
 
     // No room to move the handle in.
     CJXToolBoxSlider narrow;
     narrow.Setup(kSliderPosition, QSize(14, 14), QSize(14, 14));
-    Press(&narrow, 5);
-    Drag(&narrow, 12);
+    SliderPress(&narrow, 5);
+    SliderDrag(&narrow, 12);
     EXPECT_EQ(narrow.GetValue(), 0) << "held at the minimum";
-    Release(&narrow, 12);
+    SliderRelease(&narrow, 12);
     EXPECT_EQ(narrow.HandleRect().left(), 0);
     EXPECT_EQ(Painted(narrow), Expected(narrow, 0, 3)) << "hovered, drawn in place";
 }
@@ -223,10 +213,10 @@ TEST_F(CJXToolBoxSliderTest, TempoSliderSpringsBackToTheCentreWithNotification)
     CJXMiniConsoleSlider tempo;
     tempo.Setup(kSliderTempo, QSize(29, 20), QSize(120, 26));
     QSignalSpy changed(&tempo, &CJXToolBoxSlider::ValueChanged);
-    Press(&tempo, 60);
-    Drag(&tempo, 119);
+    SliderPress(&tempo, 60);
+    SliderDrag(&tempo, 119);
     EXPECT_EQ(tempo.GetValue(), 100);
-    Release(&tempo, 119);
+    SliderRelease(&tempo, 119);
     EXPECT_EQ(tempo.GetValue(), 50);
     ASSERT_EQ(changed.count(), 2);
     EXPECT_EQ(changed.back(), (QList<QVariant>{100, 50}));
