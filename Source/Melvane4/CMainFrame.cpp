@@ -7,6 +7,7 @@
 #include "CCmdUI.h"
 #include "CDialogUndoRedo.h"
 #include "CEMFFrame.h"
+#include "CJXMiniConsole.h"
 #include "CMelvane4App.h"
 #include "CMenu.h"
 #include "CMelvane4Doc.h"
@@ -20,6 +21,7 @@
 #include "CZoomWnd.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/JXQtMdiArea.h"
+#include "Document/CView.h"
 #include "Themes/CurrentTheme.h"
 #include "Themes/CTheme.h"
 #include "JXQtTaskEvent.h"
@@ -111,6 +113,7 @@ CMainFrame::~CMainFrame()
         CZoomWnd::SetContextMenuSource({});
         m_pScanWindow.reset();
     }
+    m_pMiniConsole.reset();
     if (AfxGetModuleState()->m_pMainWnd == this)
         AfxGetModuleState()->m_pMainWnd = nullptr;
     if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this)
@@ -151,11 +154,12 @@ BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParent
 
 int CMainFrame::OnCreate(LPCREATESTRUCT /*cs*/)
 {
-    // The mini console joins here with its subsystem; the toolbox starts
-    // without a document either way.
+    CreateMiniConsole();
     m_pRibbon = new CBlueTabBar(this);
     addToolBar(Qt::TopToolBarArea, m_pRibbon);
     BuildToolboxPages();
+    // The toolbox starts without a document: the console waits for one.
+    m_pMiniConsole->SetEnabled(false);
     InstallViewToolboxHooks(true);
     InstallPaletteWindows();
     CPaletteManager& palette = CPaletteManager::Instance();
@@ -199,6 +203,12 @@ void CMainFrame::CreatePaletteSelector()
     });
 }
 
+void CMainFrame::CreateMiniConsole()
+{
+    m_pMiniConsole = std::make_unique<CJXMiniConsole>(this);
+    m_pMiniConsole->Create(0U, this);
+}
+
 void CMainFrame::CreateScanWindow()
 {
     m_pScanWindow = std::make_unique<CZoomWnd>(this);
@@ -218,9 +228,11 @@ CToolSearchModel* CMainFrame::GetToolSearchModel()
     return m_pToolSearchModel;
 }
 
-void CMainFrame::OnShowWindow(BOOL /*bShow*/, UINT /*nStatus*/)
+void CMainFrame::OnShowWindow(BOOL bShow, UINT /*nStatus*/)
 {
-    // The floating mini console follows its option here once it exists.
+    IPropertiesOwner* options = *GetSettingsApp();
+    if (bShow && m_pMiniConsole != nullptr && options != nullptr)
+        m_pMiniConsole->Show(options->GetBool(CJXMiniConsole::kOptionShown) != FALSE);
 }
 
 void CMainFrame::OnClose()
@@ -228,6 +240,13 @@ void CMainFrame::OnClose()
     if (IPropertiesOwner* options = *GetSettingsApp()) {
         const QByteArray geometry = saveGeometry();
         options->SetBinary(kOptionGeometry, std::vector<BYTE>(geometry.begin(), geometry.end()));
+        if (m_pMiniConsole != nullptr) {
+            options->SetBool(CJXMiniConsole::kOptionShown, m_pMiniConsole->IsShown());
+            if (m_pMiniConsole->IsShown()) {
+                const QByteArray console = m_pMiniConsole->SaveGeometry();
+                options->SetBinary(CJXMiniConsole::kOptionGeometry, std::vector<BYTE>(console.begin(), console.end()));
+            }
+        }
     }
     CPaletteManager::Instance().SerializeRecentTools(true);
     CMDIFrameWnd::OnClose();
@@ -334,9 +353,20 @@ void CMainFrame::SetEditorKind(int kind, bool flag)
         mode = modeImage;
         break;
     default:
+        if (m_pMiniConsole != nullptr)
+            m_pMiniConsole->SetEnabled(false);
         return;
     }
     SetToolboxMode(mode, false);
+    if (m_pMiniConsole == nullptr)
+        return;
+    m_pMiniConsole->SetEnabled(mode != modeImage);
+    // The console follows the rendition of the active score or MIDI view.
+    CFrameWnd* active = GetActiveFrame();
+    CView* view = active != nullptr ? active->GetActiveView() : nullptr;
+    if (const auto* document = view != nullptr ? dynamic_cast<const CMelvane4Doc*>(view->GetDocument()) : nullptr;
+        mode != modeImage && document != nullptr && document->GetMidi() != nullptr)
+        SetMiniConsoleMidi(document->GetMidi());
 }
 
 // ---- Sub-windows ----------------------------------------------------------------------------

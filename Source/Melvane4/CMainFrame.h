@@ -20,6 +20,7 @@ namespace jx {
 
 class CBlueTabBar;
 class CDialogUndoRedo;
+class CJXMiniConsole;
 class CMelvane4View;
 class CPaletteSelectorDlg;
 class CToolSearchModel;
@@ -96,6 +97,8 @@ public:
     int ShowUndoRedoList(UINT command, CMelvane4View* view);
 
     // ---- Tool windows ----------------------------------------------------------------------
+    // The mini console: its floating window and the copies on four pages.
+    CJXMiniConsole* GetMiniConsole() const { return m_pMiniConsole.get(); }
     CPaletteSelectorDlg* GetPaletteSelector() const { return m_pPaletteSelector.get(); }
     // The Scan View Window, made hidden with the window.
     CZoomWnd* GetScanWindow() const { return m_pScanWindow.get(); }
@@ -136,6 +139,14 @@ public:
     // Focuses the tool search with its text selected, so typing replaces it.
     void OnToolSearch();
     void OnNoEffect() {}
+    // The floating mini console shown or hidden (32935), and the console's
+    // transport (1171 to 1173).
+    void OnToggleMiniConsole();
+    void OnUpdateMiniConsole(CCmdUI* pCmdUI);
+    void OnUpdateConsoleTransport(CCmdUI* pCmdUI);
+    void OnConsolePlayPause();
+    void OnConsoleStop();
+    void OnConsoleRewind();
 
     // The drop-down of the Undo List and Redo List buttons, made hidden at
     // creation; the toolbox fills and shows it under its buttons.
@@ -164,6 +175,8 @@ private:
     // Made once per window, modeless and hidden; it replaces an earlier one.
     void CreatePaletteSelector();
     void CreateScanWindow();
+    // Made before the pages, which ask it for their embedded copies.
+    void CreateMiniConsole();
 
     int m_nToolboxMode = -1;
     QWidget* m_centralWidget = nullptr;
@@ -172,6 +185,7 @@ private:
     QStatusBar* m_statusBar = nullptr;
     std::map<UINT, QList<CMenu*>> m_menuCache;
     std::unique_ptr<CDialogUndoRedo> m_pUndoRedoList;
+    std::unique_ptr<CJXMiniConsole> m_pMiniConsole;
     std::unique_ptr<CPaletteSelectorDlg> m_pPaletteSelector;
     std::unique_ptr<CZoomWnd> m_pScanWindow;
     CBlueTabBar* m_pRibbon = nullptr;   // Qt child

@@ -1,10 +1,12 @@
 // The main window's commands. Those of subsystems the program does not have
-// yet (playback, the mini console) stay
-// registered and disabled, so menus and shortcuts find their actions.
+// yet (echo, playback setup, the jukebox) stay registered and disabled, so
+// menus and shortcuts find their actions.
 #include "CMainFrame.h"
 
 #include "CCmdUI.h"
+#include "CJXMiniConsole.h"
 #include "CToolSearchWidget.h"
+#include "Commands/JXQtAction.h"
 #include "Commands/JXQtActionManager.h"
 #include "Controls/JXQtMdiArea.h"
 #include "DriverCalls.h"
@@ -23,10 +25,15 @@ namespace {
 constexpr int kMainFrameTabbedView = 64309;
 constexpr int kMainFramePrintPreviewCommand = 34108;
 constexpr int kMainFrameTaskWindow = 32899;
-// Mini console, playback setup, the console's play/pause, stop and rewind.
-constexpr int kMainFrameMissingCommands[] = {32935, 22433, 1173, 1172, 1171};
+// Playback setup.
+constexpr int kMainFrameMissingCommands[] = {22433};
 constexpr int kMainFrameJukebox = 22445;
 constexpr int kMainFrameMidiThru = 22452;
+constexpr int kMainFrameToggleMiniConsole = 32935;
+constexpr int kMainFramePlaybackConsole = 32872;
+constexpr int kMainFrameConsoleRewind = 1171;
+constexpr int kMainFrameConsoleStop = 1172;
+constexpr int kMainFrameConsolePlayPause = 1173;
 constexpr int kMainFrameVstEditor = 32809;
 constexpr int kMainFrameMidiPanic = 22444;
 constexpr int kMainFrameToolSearch = 64780;
@@ -49,6 +56,14 @@ void CMainFrame::RegisterCommands()
     for (int id : kMainFrameMissingCommands)
         Registrar::RegisterCommand(registry, id, &CMainFrame::OnMissingSubsystem,
                                    &CMainFrame::OnUpdateMissingSubsystem);
+    Registrar::RegisterCommand(registry, kMainFrameToggleMiniConsole, &CMainFrame::OnToggleMiniConsole,
+                               &CMainFrame::OnUpdateMiniConsole);
+    Registrar::RegisterCommand(registry, kMainFrameConsolePlayPause, &CMainFrame::OnConsolePlayPause,
+                               &CMainFrame::OnUpdateConsoleTransport);
+    Registrar::RegisterCommand(registry, kMainFrameConsoleStop, &CMainFrame::OnConsoleStop,
+                               &CMainFrame::OnUpdateConsoleTransport);
+    Registrar::RegisterCommand(registry, kMainFrameConsoleRewind, &CMainFrame::OnConsoleRewind,
+                               &CMainFrame::OnUpdateConsoleTransport);
     Registrar::RegisterCommand(registry, kMainFrameVstEditor, &CMainFrame::OnToggleVstEditor,
                                &CMainFrame::OnUpdateVstEditor);
     Registrar::RegisterCommand(registry, kMainFramePrintPreviewCommand, &CMainFrame::OnNoEffect,
@@ -121,6 +136,48 @@ void CMainFrame::OnMidiPanic()
     // Whatever still sounds stops, playing or not.
     CMidiPlayback::Get().Stop();
     AllNotesOff();
+}
+
+void CMainFrame::OnToggleMiniConsole()
+{
+    if (m_pMiniConsole == nullptr)
+        return;
+    m_pMiniConsole->Show(!m_pMiniConsole->IsShown());
+    // The two consoles take turns: the playback console closes.
+    if (QAction* console = JXQtActionManager::Instance()->FindAction(kMainFramePlaybackConsole);
+        m_pMiniConsole->IsShown() && console != nullptr && console->isChecked())
+        console->trigger();
+}
+
+void CMainFrame::OnUpdateMiniConsole(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_pMiniConsole != nullptr && m_pMiniConsole->IsShown() ? 1 : 0);
+}
+
+void CMainFrame::OnUpdateConsoleTransport(CCmdUI* pCmdUI)
+{
+    if (m_pMiniConsole != nullptr)
+        m_pMiniConsole->OnUpdateTransport(pCmdUI);
+    else
+        pCmdUI->Enable(FALSE);
+}
+
+void CMainFrame::OnConsolePlayPause()
+{
+    if (m_pMiniConsole != nullptr)
+        m_pMiniConsole->PlayPause();
+}
+
+void CMainFrame::OnConsoleStop()
+{
+    if (m_pMiniConsole != nullptr)
+        m_pMiniConsole->Stop();
+}
+
+void CMainFrame::OnConsoleRewind()
+{
+    if (m_pMiniConsole != nullptr)
+        m_pMiniConsole->JumpToBeginning();
 }
 
 void CMainFrame::OnUpdateMissingSubsystem(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }

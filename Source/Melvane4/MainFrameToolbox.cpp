@@ -6,8 +6,11 @@
 
 #include "CBlueTabBar.h"
 #include "CDialogUndoRedo.h"
+#include "CJXMiniConsole.h"
+#include "CJXMiniConsoleWidget.h"
 #include "CJXToolBtn.h"
 #include "CMelvane4View.h"
+#include "JXQtBluePageWidget.h"
 #include "Commands/JXQtActionManager.h"
 #include "Document/CDocument.h"
 
@@ -59,7 +62,8 @@ constexpr std::uint32_t kToolboxMaskMidi = 0xFFE9;
 constexpr std::uint32_t kToolboxMaskImage = 0xFFF1;
 constexpr std::uint32_t kToolboxMaskAll = 0xFFFF;
 
-void FillToolboxPage(CBlueTabBar& ribbon, std::uint32_t page, std::initializer_list<ToolboxEntry> entries)
+void FillToolboxPage(CBlueTabBar& ribbon, CJXMiniConsole& console, std::uint32_t page,
+                     std::initializer_list<ToolboxEntry> entries)
 {
     const JXQtActionManager* registry = JXQtActionManager::Instance();
     for (const ToolboxEntry& entry : entries) {
@@ -80,8 +84,7 @@ void FillToolboxPage(CBlueTabBar& ribbon, std::uint32_t page, std::initializer_l
             ribbon.AddSeparator(page);
             break;
         case ToolboxItem::console:
-            // The embedded mini console takes this place once the console
-            // is part of the program; until then the place stays empty.
+            ribbon.InsertWidget(page, console.CreateWidget(ribbon.GetPage(page)), -1);
             break;
         case ToolboxItem::stretch:
             ribbon.AddStretch(page);
@@ -106,14 +109,14 @@ void CMainFrame::BuildToolboxPages()
 
 void CMainFrame::BuildInputOutputPage()
 {
-    FillToolboxPage(*m_pRibbon, CBlueTabBar::tabInputOutput,
+    FillToolboxPage(*m_pRibbon, *m_pMiniConsole, CBlueTabBar::tabInputOutput,
                     {B(57601), B(57603), B(32867), B(32863), B(32818), B(34109), B(57607), kSep, B(57600), B(32807),
                      B(32808), kSep, B(32925), B(64719), kSep, kConsole, kStretch});
 }
 
 void CMainFrame::BuildNoteEditorPage()
 {
-    FillToolboxPage(*m_pRibbon, CBlueTabBar::tabNoteEditor,
+    FillToolboxPage(*m_pRibbon, *m_pMiniConsole, CBlueTabBar::tabNoteEditor,
                     {B(57601), B(57603), B(32818), kSep, B(33186), B(32855), B(32872), B(32935), B(32834), B(32836),
                      B(32851), B(33189), B(32839), B(33159), B(16529), kSep, kUndo, kRedo, B(375), B(33207), B(32807),
                      B(32808), kSep, kConsole, kStretch});
@@ -121,7 +124,7 @@ void CMainFrame::BuildNoteEditorPage()
 
 void CMainFrame::BuildToolsPage()
 {
-    FillToolboxPage(*m_pRibbon, CBlueTabBar::tabTools,
+    FillToolboxPage(*m_pRibbon, *m_pMiniConsole, CBlueTabBar::tabTools,
                     {B(57601), B(57603), B(32818), kSep, B(33186), B(32855), B(32872), B(32935), B(32851), B(33189),
                      B(32839), B(33159), B(32853), B(63505), B(63506), kUndo, kRedo, B(375), B(32807), B(32808), kSep,
                      kConsole, kStretch});
@@ -129,7 +132,7 @@ void CMainFrame::BuildToolsPage()
 
 void CMainFrame::BuildPlaybackPage()
 {
-    FillToolboxPage(*m_pRibbon, CBlueTabBar::tabPlayback,
+    FillToolboxPage(*m_pRibbon, *m_pMiniConsole, CBlueTabBar::tabPlayback,
                     {B(57601), B(57603), kSep, B(33186), B(32855), B(32872), B(32935), B(22464), B(33174), kSep,
                      B(33131), B(33133), B(33132), B(375), kUndo, kRedo, B(32807), B(32808), B(32809), kSep, kConsole,
                      kStretch});
@@ -137,7 +140,7 @@ void CMainFrame::BuildPlaybackPage()
 
 void CMainFrame::BuildImageEditorPage()
 {
-    FillToolboxPage(*m_pRibbon, CBlueTabBar::tabImageEditor,
+    FillToolboxPage(*m_pRibbon, *m_pMiniConsole, CBlueTabBar::tabImageEditor,
                     {B(57601), B(57603), B(32867), B(32863), kSep, B(375), B(57607), B(32807), B(32808), B(142),
                      B(143), kSep, B(371), B(32805), B(374), B(32771), B(365), B(373), B(372), B(33194), B(33173),
                      B(34107), kUndo, kRedo, kStretch});
@@ -145,7 +148,7 @@ void CMainFrame::BuildImageEditorPage()
 
 void CMainFrame::BuildPrintPreviewPage()
 {
-    FillToolboxPage(*m_pRibbon, CBlueTabBar::tabPrintPreview, {B(57607), B(375), B(32818), B(33199), kStretch});
+    FillToolboxPage(*m_pRibbon, *m_pMiniConsole, CBlueTabBar::tabPrintPreview, {B(57607), B(375), B(32818), B(33199), kStretch});
 }
 
 // ---- Modes -----------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "CMelvane4Doc.h"
+#include "IMiniConsole.h"
 
 #include "AfxMessageBox.h"
 #include "CPaletteManager.h"
@@ -187,13 +188,17 @@ BOOL CMelvane4Doc::OnOpenDocument(LPCTSTR lpszPathName)
         m_bFromRecovery = true;
     const CString path(lpszPathName);
     const CString extension = Melvane4DocExtension(path);
+    BOOL opened = FALSE;
     if (extension == "lnf")
-        return OpenLnf(path);
-    if (extension == "xml" || extension == "musicxml")
-        return OpenMusicXml(path);
-    if (extension == "mid" || extension == "midi" || extension == "rmi")
-        return OpenMidiFile(path);
-    return FALSE;
+        opened = OpenLnf(path);
+    else if (extension == "xml" || extension == "musicxml")
+        opened = OpenMusicXml(path);
+    else if (extension == "mid" || extension == "midi" || extension == "rmi")
+        opened = OpenMidiFile(path);
+    // The mini console shows the newly opened rendition.
+    if (opened && m_pMidi != nullptr)
+        SetMiniConsoleMidi(m_pMidi.get());
+    return opened;
 }
 
 BOOL CMelvane4Doc::OpenMusicXml(const CString& path)

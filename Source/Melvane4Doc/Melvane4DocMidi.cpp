@@ -13,6 +13,7 @@
 #include "DocumentRequests.h"
 #include "File/CMidiFileReader.h"
 #include "File/CMidiFileWriter.h"
+#include "IMiniConsole.h"
 #include "Melvane4DocOptions.h"
 #include "Operations/CEditTransaction.h"
 #include "Options/ProgramOptions.h"
@@ -146,6 +147,9 @@ void CMelvane4Doc::DropMidi()
     if (m_pMidi == nullptr)
         return;
     m_pMidi->Stop();
+    // The mini console lets go of a rendition that goes.
+    if (GetMiniConsoleMidi() == m_pMidi.get())
+        SetMiniConsoleMidi(nullptr);
     // The score keeps no link to a rendition that goes.
     if (m_pMidi->GetScore() != nullptr)
         m_pMidi->AttachScore(nullptr);

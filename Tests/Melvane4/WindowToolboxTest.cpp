@@ -5,6 +5,7 @@
 // staff.
 #include "CBlueTabBar.h"
 #include "CDialogUndoRedo.h"
+#include "CJXMiniConsoleWidget.h"
 #include "CJXToolBtn.h"
 #include "CPaletteSelectorDlg.h"
 #include "JXQtBluePageWidget.h"
@@ -62,6 +63,8 @@ std::string DescribeToolboxPage(const CBlueTabBar& ribbon, std::uint32_t flag)
             add("[" + words + "]" + (tight ? "" : "?"));
         } else if (auto* tool = qobject_cast<CJXToolBtn*>(item->widget())) {
             add(button(tool));
+        } else if (qobject_cast<CJXMiniConsoleWidget*>(item->widget()) != nullptr) {
+            add("console");
         } else if (QWidget* widget = item->widget()) {
             const auto* line = widget->findChild<QFrame*>();
             const QMargins margins = widget->layout() != nullptr ? widget->layout()->contentsMargins() : QMargins();
@@ -149,13 +152,13 @@ TEST_F(WindowToolboxTest, EveryPageHoldsItsButtonsGroupsAndSeparatorsInOrder)
         std::uint32_t flag;
         std::string row;
     } pages[] = {
-        {1, "57601 57603 32867 32863 32818 34109 57607 | 57600 32807 32808 | 32925 64719 | ~"},
+        {1, "57601 57603 32867 32863 32818 34109 57607 | 57600 32807 32808 | 32925 64719 | console ~"},
         {2, "57601 57603 32818 | 33186 32855 32872 32935 32834 32836 32851 33189 32839 33159 16529 | " + undo + " " +
-                redo + " 375 33207 32807 32808 | ~"},
+                redo + " 375 33207 32807 32808 | console ~"},
         {4, "57601 57603 32818 | 33186 32855 32872 32935 32851 33189 32839 33159 32853 63505 63506 " + undo + " " +
-                redo + " 375 32807 32808 | ~"},
+                redo + " 375 32807 32808 | console ~"},
         {8, "57601 57603 | 33186 32855 32872 32935 22464 33174 | 33131 33133 33132 375 " + undo + " " + redo +
-                " 32807 32808 32809 | ~"},
+                " 32807 32808 32809 | console ~"},
         {16, "57601 57603 32867 32863 | 375 57607 32807 32808 142 143 | 371 32805 374 32771 365 373 372 33194 33173 "
              "34107 " + undo + " " + redo + " ~"},
         {32, "57607 375 32818 33199 ~"},

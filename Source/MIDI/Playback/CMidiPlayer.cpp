@@ -10,6 +10,7 @@
 #include "CMidiTrack.h"
 #include "DriverCalls.h"
 #include "IMidiConsoleNotifier.h"
+#include "IMiniConsole.h"
 #include "Playback/CMidiPlayback.h"
 #include "Playback/CMidiPlaybackFeeder.h"
 #include "Playback/PlayHints.h"
@@ -286,12 +287,16 @@ void CMidiPlayer::SendTimeHint(bool playing)
     CPlayTimeHint hint(m_pMidi, m_partPositions, m_nPerformancePosition, playing);
     hint.SetScrub(m_bScrubMode, !m_pFeeder || m_pFeeder->IsForward());
     m_pMidi->SendHint(playHintTime, &hint);
+    if (IMiniConsole* console = GetMiniConsole())
+        console->OnPlayerPosition(m_pMidi);
 }
 
 void CMidiPlayer::SendStateHint()
 {
     if (m_pMidi)
         m_pMidi->SendHint(playHintState, nullptr);
+    if (IMiniConsole* console = GetMiniConsole(); console != nullptr && m_pMidi != nullptr)
+        console->OnPlayState(m_pMidi);
     NotifyMidiConsole(kConsolePlayState);
 }
 
