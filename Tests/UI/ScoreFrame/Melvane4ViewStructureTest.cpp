@@ -97,10 +97,11 @@ TEST_F(Melvane4ViewStructureTest, BracketingIsARadioOfThePartsBraceAndGrandStaff
         EXPECT_EQ(Manager().GetStaff(static_cast<int>(s))->GetBracketing() & 0x770u, 0u);
 }
 
-TEST_F(Melvane4ViewStructureTest, EntriesWaitingForTheirDialogsAreDisabled)
+TEST_F(Melvane4ViewStructureTest, PartsMayBeInsertedButTheOnlyPartNotRemoved)
 {
+    // Inserting asks the new-score dialog for the part.
     for (int id : {32828, 32829})
-        EXPECT_FALSE(Updated(id)->isEnabled()) << id;
+        EXPECT_TRUE(Updated(id)->isEnabled()) << id;
     // The sample has one part.
     EXPECT_FALSE(Updated(32831)->isEnabled());
 }
