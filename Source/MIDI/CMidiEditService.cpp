@@ -102,7 +102,7 @@ void CMidiEditService::CreateColumns(CopyTarget& copy, CMidiPart& sourcePart, in
     }
 }
 
-bool CMidiEditService::CopyTrackEvents(CopyTarget& copy, CMidiTrack& clipTrack, CMidiTrack& sourceTrack, int first,
+bool CMidiEditService::CopyTrackEvents(CMidiTrack& clipTrack, CMidiTrack& sourceTrack, int first,
                                        int last)
 {
     CMidiMeasure* source = sourceTrack.GetMeasure(first);
@@ -112,7 +112,7 @@ bool CMidiEditService::CopyTrackEvents(CopyTarget& copy, CMidiTrack& clipTrack, 
         for (const CMidiTrackEvent* event : std::vector<CMidiTrackEvent*>(source->GetEvents().begin(),
                                                                            source->GetEvents().end())) {
             if (event->IsSelected() && !IsNeverCopied(*event)) {
-                CopyEvent(copy, clipTrack, *target, *event);
+                CopyEvent(clipTrack, *target, *event);
                 copied = true;
             }
         }
@@ -122,25 +122,17 @@ bool CMidiEditService::CopyTrackEvents(CopyTarget& copy, CMidiTrack& clipTrack, 
     return copied;
 }
 
-void CMidiEditService::CopyEvent(CopyTarget& copy, CMidiTrack& clipTrack, CMidiMeasure& clipMeasure,
+void CMidiEditService::CopyEvent(CMidiTrack& clipTrack, CMidiMeasure& clipMeasure,
                                  const CMidiTrackEvent& event)
 {
     CMidiTrackEvent* clone = event.Clone();
     if (!clone)
         return;
     clone->Deselect();
-    auto mapped = [this](TListedInstrument* instrument) {
-        auto found = m_instrumentMap.find(instrument);
-        return found != m_instrumentMap.end() ? found->second : instrument;
-    };
-    if (auto* channel = dynamic_cast<CMidiEvent*>(clone))
-        channel->SetInstrument(mapped(channel->GetInstrument()));
-    else if (auto* name = dynamic_cast<CMidiInstrumentNameText*>(clone))
-        name->SetInstrument(mapped(name->GetInstrument()));
+    MapEventInstrument(*clone, m_instrumentMap, true);
     clipMeasure.AddEvent(clone);
     if (auto* note = dynamic_cast<CMidiNote*>(clone))
         clipTrack.SetNoteLength(note, ChainLength(dynamic_cast<const CMidiNote&>(event)));
-    (void)copy;
 }
 
 void CMidiEditService::FinishCopy(std::unique_ptr<CopyTarget> copy)
@@ -222,7 +214,7 @@ bool CMidiEditService::CopyPart(CMidiPart& part)
     for (int t = 0; t < copy->part->GetTrackCount(false); ++t) {
         CMidiTrack* clipTrack = copy->part->GetTrack(t);
         if (CMidiTrack* sourceTrack = m_trackMap[clipTrack])
-            CopyTrackEvents(*copy, *clipTrack, *sourceTrack, first, last);
+            CopyTrackEvents(*clipTrack, *sourceTrack, first, last);
     }
     // A selection that reaches the master track still pastes its tracks
     // from the first track that holds notes and controllers, never onto
@@ -259,7 +251,7 @@ bool CMidiEditService::CopyTrack(CMidiTrack& track)
     }
     m_trackMap[clipTrack] = &track;
     CreateColumns(*copy, *part, first, last);
-    if (!CopyTrackEvents(*copy, *clipTrack, track, first, last))
+    if (!CopyTrackEvents(*clipTrack, track, first, last))
         return false;
     m_nFirstTrack = track.GetIndex();
     FinishCopy(std::move(copy));

@@ -67,8 +67,8 @@ private:
     struct CopyTarget;
     std::unique_ptr<CopyTarget> BeginCopy(CMidi& source, CMidiPart& sourcePart);
     void CreateColumns(CopyTarget& copy, CMidiPart& sourcePart, int first, int last);
-    bool CopyTrackEvents(CopyTarget& copy, CMidiTrack& clipTrack, CMidiTrack& sourceTrack, int first, int last);
-    void CopyEvent(CopyTarget& copy, CMidiTrack& clipTrack, CMidiMeasure& clipMeasure, const CMidiTrackEvent& event);
+    bool CopyTrackEvents(CMidiTrack& clipTrack, CMidiTrack& sourceTrack, int first, int last);
+    void CopyEvent(CMidiTrack& clipTrack, CMidiMeasure& clipMeasure, const CMidiTrackEvent& event);
     void FinishCopy(std::unique_ptr<CopyTarget> copy);
     void ComputeRange();
 

@@ -1,6 +1,8 @@
 #include "MidiEditServiceEvents.h"
 
+#include "CMidiEvent.h"
 #include "CMidiMetaEvent.h"
+#include "CMidiMetaText.h"
 #include "CMidiNote.h"
 #include "IMidiEditOperations.h"
 
@@ -17,6 +19,19 @@ bool IsNeverCopied(const CMidiTrackEvent& event)
 int ChainLength(const CMidiNote& note)
 {
     return const_cast<CMidiNote&>(note).GetTiedLength(0);
+}
+
+void MapEventInstrument(CMidiTrackEvent& event, const std::map<TListedInstrument*, TListedInstrument*>& map,
+                        bool keepUnmapped)
+{
+    const auto mapped = [&](TListedInstrument* instrument) -> TListedInstrument* {
+        const auto found = map.find(instrument);
+        return found != map.end() ? found->second : keepUnmapped ? instrument : nullptr;
+    };
+    if (auto* channel = dynamic_cast<CMidiEvent*>(&event))
+        channel->SetInstrument(mapped(channel->GetInstrument()));
+    else if (auto* name = dynamic_cast<CMidiInstrumentNameText*>(&event))
+        name->SetInstrument(mapped(name->GetInstrument()));
 }
 
 void DeleteNoteChain(CEditTransaction& transaction, CMidiNote& note)

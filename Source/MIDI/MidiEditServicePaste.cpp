@@ -283,14 +283,7 @@ void CMidiEditService::PasteEvent(CMidiMeasure& measure, int offset, const CMidi
         return;
     clone->SetId(midi->NewObjectId());
     clone->SetTimes(offset, offset);
-    auto mapped = [this](TListedInstrument* instrument) -> TListedInstrument* {
-        auto found = m_instrumentMap.find(instrument);
-        return found != m_instrumentMap.end() ? found->second : nullptr;
-    };
-    if (auto* channel = dynamic_cast<CMidiEvent*>(clone))
-        channel->SetInstrument(mapped(channel->GetInstrument()));
-    else if (auto* name = dynamic_cast<CMidiInstrumentNameText*>(clone))
-        name->SetInstrument(mapped(name->GetInstrument()));
+    MapEventInstrument(*clone, m_instrumentMap, false);
     auto* note = dynamic_cast<CMidiNote*>(clone);
     if (!note) {
         GetMidiEditOperations().InsertEvent(*m_pStep, measure, clone);

@@ -52,6 +52,18 @@ bool CLocMgrTimeSign::IsAcceptedPair(int upper, int lower)
     }
 }
 
+std::unique_ptr<CLocMgrTimeSign::TTimeSignData> CLocMgrTimeSign::TTimeSignData::Make(int stave, int upper, int lower,
+                                                                                   const CRect& rect,
+                                                                                   std::uint8_t ownPass)
+{
+    auto entry = std::make_unique<TTimeSignData>();
+    entry->stave = stave;
+    entry->upper = upper;
+    entry->lower = lower;
+    entry->AddPart(rect, ownPass);
+    return entry;
+}
+
 void CLocMgrTimeSign::TTimeSignData::AddPart(const CRect& r, std::uint8_t ownPass)
 {
     parts.push_back({r, ownPass});
@@ -81,12 +93,7 @@ void CLocMgrTimeSign::AddOrExtendLast(bool first, int stave, const CRect& rect, 
             last.AddPart(rect, 0);
         return;
     }
-    auto entry = std::make_unique<TTimeSignData>();
-    entry->stave = stave;
-    entry->upper = upper;
-    entry->lower = lower;
-    entry->AddPart(rect, 0);
-    Append(std::move(entry));
+    Append(TTimeSignData::Make(stave, upper, lower, rect, 0));
 }
 
 void CLocMgrTimeSign::AddOrMerge(int upper, int lower, const TXYWHRect& r, int stave, TCandidates& candidates) const
@@ -100,12 +107,7 @@ void CLocMgrTimeSign::AddOrMerge(int upper, int lower, const TXYWHRect& r, int s
             return;
         }
     }
-    auto entry = std::make_unique<TTimeSignData>();
-    entry->stave = stave;
-    entry->upper = upper;
-    entry->lower = lower;
-    entry->AddPart(rect, 1);
-    candidates.push_back(std::move(entry));
+    candidates.push_back(TTimeSignData::Make(stave, upper, lower, rect, 1));
 }
 
 int CLocMgrTimeSign::ComparePair(TTimeSignData& a, TTimeSignData& b) const

@@ -34,6 +34,9 @@ public:
         std::int32_t lower = 0;   // 4 common time, 2 cut time for a symbol
         std::vector<TTimeSignPart> parts;
 
+        // An entry of one part.
+        static std::unique_ptr<TTimeSignData> Make(int stave, int upper, int lower, const CRect& rect,
+                                                   std::uint8_t ownPass);
         // Appended; from the second part on the rect grows to hold it.
         void AddPart(const CRect& r, std::uint8_t ownPass);
         bool HasPartFrom(std::uint8_t ownPass) const;

@@ -16,14 +16,9 @@ namespace {
 
 using TData = CLocMgrTimeSign::TTimeSignData;
 
-std::unique_ptr<TData> Finding(int upper, int lower, const CRect& rect, int ownPass, int stave = 0)
+std::unique_ptr<TData> Finding(int upper, int lower, const CRect& rect, int ownPass)
 {
-    auto entry = std::make_unique<TData>();
-    entry->stave = stave;
-    entry->upper = upper;
-    entry->lower = lower;
-    entry->AddPart(rect, static_cast<std::uint8_t>(ownPass));
-    return entry;
+    return TData::Make(0, upper, lower, rect, static_cast<std::uint8_t>(ownPass));
 }
 
 TEST(LocMgrTimeSignTest, OnlyTheUsualPairsAreAccepted)
