@@ -18,6 +18,7 @@
 #include "Commands/JXQtActionManager.h"
 #include "Controls/JXQtSpinBox.h"
 #include "Items/CChunkBox.h"
+#include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "JXQtToolBtnMenu.h"

@@ -2,6 +2,7 @@
 // programs, the voices dropped, staff visibility by scope, the staves
 // inserted and removed, and the edits applied to a new document's part.
 #include "CEMFSystemDlg.h"
+#include "AfxMessageBox.h"
 
 #include "CCheckedMessageBox.h"
 #include "CMeasureWidthSnapshot.h"
