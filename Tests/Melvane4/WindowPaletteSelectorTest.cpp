@@ -128,6 +128,10 @@ TEST_F(WindowPaletteSelectorTest, GeometrySurvivesARestartAndTheLastScoreHidesIt
     next.ShowWindow(SW_HIDE);
 
     // Closing one of several scores leaves it; closing the last hides it.
+    // The scores open before this test come back afterwards, in their order:
+    // the start's tests may run after this one.
+    std::vector<QString> reopen = StartupOpenPaths();
+    std::erase(reopen, path);
     selector->ShowWindow(SW_SHOW);
     ASSERT_NE(TestApp().OpenDocumentFile(CString(StartupCopyOfSample(QStringLiteral("selector-second.lnf")))), nullptr);
     CloseEditedDocument();
@@ -135,6 +139,9 @@ TEST_F(WindowPaletteSelectorTest, GeometrySurvivesARestartAndTheLastScoreHidesIt
     TestApp().CloseAllDocuments(FALSE);
     StartupSettleFor(50);
     EXPECT_FALSE(Window()->isVisible()) << "no score left";
+    for (const QString& open : reopen)
+        EXPECT_NE(TestApp().OpenDocumentFile(CString(open)), nullptr) << open.toStdString();
+    StartupSettleFor(50);
 }
 
 } // namespace
