@@ -73,6 +73,11 @@ OTHER_CURSORS = {
 }
 
 
+# Slider tracks, drawn to be stretched; the value says whether the track
+# marks its centre.
+SLIDER_TRACKS = {"faderBar": True, "faderBarMeasure": False}
+
+
 def icon_parts(name):
     stem, state, dark_state, mode = STATE.fullmatch(name).groups()
     dark = bool(dark_state) or mode == "DM" or stem.endswith("DM")
@@ -138,7 +143,9 @@ def main():
         stem, state, dark = icon_parts(base)
         key, palette = icon_key(":/" + folder + "/", stem)
         large = palette and stem.endswith("_ls")
-        if ext.lower() == ".svg":
+        if stem in SLIDER_TRACKS and ext.lower() == ".svg":
+            write(target, pictures.track_svg(state, dark, SLIDER_TRACKS[stem]))
+        elif ext.lower() == ".svg":
             write(target, pictures.icon_svg(picture(key), state, dark, large or not palette))
         else:
             write(target, pictures.icon_png(picture(key), state, dark, large or not palette))

@@ -272,6 +272,20 @@ def icon_svg(picture, state, dark, large):
     return "".join(out)
 
 
+def track_svg(state, dark, centre_mark):
+    """A slider's track: a groove across the whole picture, stretched to the
+    slider's size (a square icon would be distorted there); the tempo track
+    marks its centre, where the spring-loaded handle rests."""
+    ink = icon_style(state, dark)[2]
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" width="200" height="20" viewBox="0 0 200 20"'
+           ' preserveAspectRatio="none">',
+           f'<rect x="1" y="8" width="198" height="4" rx="2" fill="{ink}"/>']
+    if centre_mark:
+        out.append(f'<rect x="99" y="3" width="2" height="14" fill="{ink}"/>')
+    out.append("</svg>\n")
+    return "".join(out)
+
+
 # --- raster ------------------------------------------------------------
 
 def coverage(contours, width, height, samples=4):

@@ -47,8 +47,8 @@ TEST(CResourcePathsTest, LooksIdsUpInTwoSeparateMaps)
     EXPECT_EQ(withoutSlash.readAll(), withSlash.readAll());
 }
 
-// Every icon row names a picture that loads: SVG through QtSvg, PNG as a
-// real PNG; and a bitmap made from its id holds it.
+// Every icon row names a picture that loads: SVG through QtSvg (icons at
+// 32 by 32), PNG as a real PNG; and a bitmap made from its id holds it.
 TEST(CResourcePathsTest, EveryIconRowLoads)
 {
     for (const auto& [id, path] : g_resourcePaths.m_iconPaths) {
@@ -57,7 +57,9 @@ TEST(CResourcePathsTest, EveryIconRowLoads)
         if (name.endsWith(".svg")) {
             QSvgRenderer renderer(name);
             EXPECT_TRUE(renderer.isValid()) << id << " " << path;
-            EXPECT_EQ(renderer.defaultSize(), QSize(32, 32)) << id << " " << path;
+            // Slider tracks are drawn wide, to be stretched along the slider.
+            const QSize size = name.contains("/faderBar") ? QSize(200, 20) : QSize(32, 32);
+            EXPECT_EQ(renderer.defaultSize(), size) << id << " " << path;
         } else {
             QImageReader reader(name);
             EXPECT_EQ(reader.format(), "png") << id << " " << path;
