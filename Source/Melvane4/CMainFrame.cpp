@@ -15,6 +15,7 @@
 #include "CPaletteSelectorDlg.h"
 #include "CPaletteWindows.h"
 #include "CTaskDlg.h"
+#include "CStatusBarMac.h"
 #include "CToolSearchModel.h"
 #include "CToolSearchWidget.h"
 #include "CWelcomeDlg.h"
@@ -33,10 +34,12 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QUrl>
 
@@ -171,6 +174,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT /*cs*/)
     m_pToolSearch->SetModel(GetToolSearchModel());
     m_pToolSearch->setMaximumWidth(250);
     m_statusBar->insertWidget(0, m_pToolSearch);
+    connect(m_pToolSearch->GetLineEdit(), &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_toolSearchText = text; });
     palette.UpdateRecentBar(true);
     SetToolboxMode(modeNone, true);
     m_nToolboxMode = modeNone;
@@ -392,11 +397,49 @@ void CMainFrame::OnSubWindowActivated(QMdiSubWindow* subWindow)
         if (dynamic_cast<CEMFFrame*>(active) != nullptr)
             SetEditorKind(kindScore, false);
     }
+    // The activated window's own frame: while a frame closes, the active
+    // frame can still be the closing one.
+    const CFrameWnd* shown = CFrameWnd::FromWidget(subWindow);
+    SetStatusBarWidget(shown != nullptr ? shown->GetExistingStatusBar() : nullptr);
     if (subWindow == nullptr) {
         SetToolboxMode(modeNone, true);
         m_nToolboxMode = modeNone;
         LoadMenuBar(kMenuBarMain);
     }
+}
+
+CToolSearchWidget* CMainFrame::GetToolSearch() const
+{
+    if (!m_frameStatusGuard.isNull())
+        if (auto* search = qobject_cast<CToolSearchWidget*>(m_pFrameStatusBar->GetSearchBox()))
+            return search;
+    return m_pToolSearch;
+}
+
+void CMainFrame::SetStatusBarWidget(CStatusBarMac* bar)
+{
+    CStatusBarMac* shown = m_frameStatusGuard.isNull() ? nullptr : m_pFrameStatusBar;
+    if (bar == shown && (bar != nullptr || m_statusBar->isVisibleTo(this)))
+        return;
+    disconnect(m_frameSearchLink);
+    m_pFrameStatusBar = bar;
+    m_frameStatusGuard = bar != nullptr ? static_cast<QWidget*>(bar) : nullptr;
+    // A frame closed without another taking its place leaves the main bar.
+    if (bar != nullptr)
+        connect(static_cast<QWidget*>(bar), &QObject::destroyed, m_statusBar, [this] {
+            if (m_frameStatusGuard.isNull())
+                m_statusBar->setVisible(true);
+        });
+    // What was typed follows the field the user now sees, without opening
+    // its list of matches.
+    if (CToolSearchWidget* search = GetToolSearch()) {
+        const QSignalBlocker quiet(search->GetLineEdit());
+        search->GetLineEdit()->setText(m_toolSearchText);
+        if (search != m_pToolSearch)
+            m_frameSearchLink = connect(search->GetLineEdit(), &QLineEdit::textChanged, this,
+                                        [this](const QString& text) { m_toolSearchText = text; });
+    }
+    m_statusBar->setVisible(bar == nullptr);
 }
 
 void CMainFrame::ActivateChildFrame(CFrameWnd* frame)

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@ class CMelvane4View;
 class CPaletteSelectorDlg;
 class CToolSearchModel;
 class CToolSearchWidget;
+class CStatusBarMac;
 class CZoomWnd;
 class CMenu;
 class JXQtMdiArea;
@@ -106,8 +108,13 @@ public:
     CBlueTabBar* GetRibbon() const { return m_pRibbon; }
     // The searchable tools, made on the first request and kept.
     CToolSearchModel* GetToolSearchModel();
-    // The tool search field, first in the status bar.
-    CToolSearchWidget* GetToolSearch() const { return m_pToolSearch; }
+    // The tool search field a user sees: the active frame's own, or the
+    // main window's when no document frame with a status bar is active.
+    CToolSearchWidget* GetToolSearch() const;
+    // Shows the active frame's status bar as the window's only one: the main
+    // window's own bar (with its search field) hides while a frame shows its
+    // bar, and the search text carries over both ways. Null: no frame bar.
+    void SetStatusBarWidget(CStatusBarMac* bar);
 
     // ---- Sub-windows ---------------------------------------------------------------------
     void OnSubWindowActivated(QMdiSubWindow* subWindow);
@@ -191,6 +198,10 @@ private:
     CBlueTabBar* m_pRibbon = nullptr;   // Qt child
     CToolSearchModel* m_pToolSearchModel = nullptr;   // Qt child
     CToolSearchWidget* m_pToolSearch = nullptr;       // in the status bar
+    CStatusBarMac* m_pFrameStatusBar = nullptr;        // the active frame's, while shown
+    QPointer<QWidget> m_frameStatusGuard;              // its widget: the frame deletes it
+    QString m_toolSearchText;                          // the last text typed into a search field
+    QMetaObject::Connection m_frameSearchLink;         // the shown frame field's text to it
 };
 
 // Whether a drop may land on the main window: copied local files only.

@@ -91,10 +91,11 @@ void CMainFrame::OnUpdatePrintPreviewCommand(CCmdUI* pCmdUI) { pCmdUI->Enable(m_
 
 void CMainFrame::OnToolSearch()
 {
-    if (m_pToolSearch == nullptr)
+    CToolSearchWidget* search = GetToolSearch();
+    if (search == nullptr)
         return;
-    m_pToolSearch->setFocus(Qt::ShortcutFocusReason);
-    m_pToolSearch->SelectAll();
+    search->setFocus(Qt::ShortcutFocusReason);
+    search->SelectAll();
 }
 
 void CMainFrame::OnJukebox()

@@ -2,6 +2,7 @@
 // Enter choosing the first match, the whole list on an empty field, greyed
 // tools and Ctrl+F selecting the previous search.
 #include "CMainFrame.h"
+#include "CStatusBarMac.h"
 #include "CToolSearchModel.h"
 #include "CToolSearchWidget.h"
 #include "StartupEditingWindow.h"
@@ -11,6 +12,7 @@
 #include <QCompleter>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QMdiSubWindow>
 #include <QStatusBar>
 
 namespace jx::test {
@@ -59,8 +61,10 @@ protected:
 
 TEST_F(WindowToolSearchTest, TypingOffersMatchesAnywhereInAnyCaseAndEnterChoosesTheFirst)
 {
-    QStatusBar* bar = Main()->statusBar();
-    EXPECT_EQ(search->parentWidget(), bar);
+    // With a score open, only its frame's status bar shows a search field.
+    EXPECT_EQ(search->parentWidget()->objectName(), "CStatusBarMac");
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_FALSE(Main()->statusBar()->isVisible());
     EXPECT_EQ(search->maximumWidth(), 250);
     EXPECT_EQ(search->GetLineEdit()->placeholderText(), "Tool Search");
     EXPECT_EQ(Main()->GetToolSearchModel()->rowCount(), 166);
@@ -103,6 +107,31 @@ TEST_F(WindowToolSearchTest, EmptyFieldShowsAllAndCtrlFSelectsThePreviousSearch)
     EXPECT_EQ(search->GetLineEdit()->selectedText(), "clef");
     QTest::keyClicks(search->GetLineEdit(), QStringLiteral("dot"));
     EXPECT_EQ(search->GetText(), "dot") << "typing replaced the search";
+}
+
+// The field a user sees is the active frame's, and what was typed follows it
+// from frame to frame.
+TEST_F(WindowToolSearchTest, TheSearchTextFollowsTheFieldOfTheNextActiveFrame)
+{
+    Type(QStringLiteral("clef"));
+    search->GetCompleter()->popup()->hide();
+    CFrameWnd* edited = view->GetParentFrame();
+    CFrameWnd* other = nullptr;
+    for (QMdiSubWindow* window : Main()->findChildren<QMdiSubWindow*>())
+        if (CFrameWnd* frame = CFrameWnd::FromWidget(window); frame != nullptr && frame != edited && other == nullptr)
+            other = frame;
+    ASSERT_NE(other, nullptr) << "the start's scores are open";
+
+    Main()->ActivateChildFrame(other);
+    StartupSettleFor(30);
+    CToolSearchWidget* next = Main()->GetToolSearch();
+    ASSERT_NE(next, search);
+    EXPECT_EQ(next->parentWidget(), static_cast<QWidget*>(other->GetExistingStatusBar()));
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_EQ(next->GetText(), "clef");
+    EXPECT_FALSE(Main()->statusBar()->isVisible());
+    next->SetText(QString());
+    Main()->ActivateChildFrame(edited);
 }
 
 TEST_F(WindowToolSearchTest, ToolOfADisabledActionShowsItsDisabledIcon)

@@ -110,6 +110,8 @@ public:
     CScrollBar* EnsureScrollBar(DWORD dwStyleBit);
     // The status bar, created with nPanes panes on first use.
     CStatusBarMac* GetStatusBar(int nPanes);
+    // The status bar if the frame has made one, else null.
+    CStatusBarMac* GetExistingStatusBar() const { return m_pStatusBar; }
     // Shows or hides a bar of m_listControlBars and lays the frame out again
     // (later, at idle time, with bDelay).
     void ShowControlBar(CWnd* pBar, BOOL bShow, BOOL bDelay);
