@@ -2,6 +2,7 @@
 // dialog, its boxes answered by the tests' hooks, the choice after the
 // scan, and the saving of scanned pages.
 #include "CImageDoc.h"
+#include "CMelvane4Doc.h"
 #include "CImageView.h"
 #include "CPostScanDlg.h"
 #include "CRecognitionDlg.h"
@@ -10,12 +11,15 @@
 #include "CScannerDeviceManagerPimplSane.h"
 #include "Commands/JXQtAction.h"
 #include "Commands/JXQtActionManager.h"
+#include "Controls/JXQtFileDialog.h"
 #include "DialogDriver.h"
 #include "DibOperations.h"
 #include "GDI/ImageBuffer.h"
 #include "Options/ProgramOptions.h"
+#include "RecognizeAnswerer.h"
 #include "Scanning/SaneTestBackend.h"
 #include "Scanning/ScanNextPageAnswerer.h"
+#include "Skeleton/CScore.h"
 #include "StartupSession.h"
 #include "Threads/CMacProgressThread.h"
 
@@ -275,6 +279,76 @@ TEST_F(ScanCommandTest, SavedPagesAreOneBitWhateverTheFilterAndOtherTiffNamesSur
     EXPECT_EQ(QImage(dotted + QStringLiteral("/scan.tif")).depth(), 1);
     EXPECT_EQ(TestApp().GetString(268), CString(dotted));
     JXQtFileDialog::SetAnswerer(previous);
+    PendingRecognitionImagePath().Empty();
+}
+
+
+// A printed page through the whole road: scanned, saved, recognized into a
+// new score. SANE's file-reading backend plays the scanner: it hands out
+// the picture in /tmp/input.ppm (a fixed name in the backend), here a page
+// of the development set at 300 dpi.
+TEST_F(ScanCommandTest, AScannedPageSavedForRecognitionBecomesANewScore)
+{
+    const QString picture = QStringLiteral("/tmp/input.ppm");
+    if (QFileInfo::exists(picture))
+        GTEST_SKIP() << "/tmp/input.ppm is someone else's file; the scanner backend reads only that name";
+    QImage page(QStringLiteral(MELVANE_SOURCE_DIR "/tools/devset/subset/s00002-verovio-gootville-p1-300-bw.tif"));
+    ASSERT_FALSE(page.isNull()) << "the development page and Qt's TIFF reader";
+    ASSERT_TRUE(page.convertToFormat(QImage::Format_Grayscale8).save(picture, "PGM"));
+    struct Removed {
+        QString path;
+        ~Removed() { QFile::remove(path); }
+    } removed{picture};
+
+    QFile backends(qEnvironmentVariable("SANE_CONFIG_DIR") + QStringLiteral("/dll.conf"));
+    ASSERT_TRUE(backends.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    backends.write("pnm\n");
+    backends.close();
+    CScannerDeviceManager::Instance().Restart([] { return std::make_unique<CScannerDeviceManagerPimplSane>(); });
+    CScannerDeviceManager::StoreSelectedDevice({"pnm:0", "Noname", "PNM file reader"});
+    SetProgramOption(CScanDlg::kOptionFlags, 0);
+    SetProgramOption(CScanDlg::kOptionResolution, 300);
+    SetProgramOption(8249, 1);   // the System Report after recognition
+    SetProgramOption(530, 0);    // no unifying afterwards
+    SetProgramOption(8250, 0);   // no Save As before recognition
+    const QString folder = SandboxFolder() + QStringLiteral("/scan.recognized");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    TestApp().SetString(266, CString(folder + QStringLiteral("/")));
+    const auto previous = JXQtFileDialog::SetAnswerer([&](const JXQtFileDialog::Request&, QString& filter) {
+        filter = JXQtFileDialog::BuildFilter(JXQtFileDialog::kTiffG4);
+        return QStringList{folder + QStringLiteral("/scanned.tif")};
+    });
+
+    std::vector<CDocument*> before;
+    CDocTemplate* scores = TestApp().GetTemplateByMask(CMelvane4App::kMaskScore);
+    for (POSITION pos = scores->GetFirstDocPosition(); pos != nullptr;)
+        before.push_back(scores->GetNextDoc(pos));
+    RecognizeAnswerer recognition;
+    ScanScript script({
+        {[] { return RunningScanDlg() != nullptr
+                     && RunningScanDlg()->GetDlgItem(CScanDlg::kFinalScanId)->HandleWidget()->isEnabled(); },
+         [] { DialogDriver::Click(*RunningScanDlg(), CScanDlg::kFinalScanId); }},
+        {[] { return dynamic_cast<CPostScanDlg*>(DialogDriver::ModalDialog()) != nullptr; },
+         [] { DialogDriver::Click(*DialogDriver::ModalDialog(), IDOK); }},
+    });
+    JXQtActionManager::Instance()->FindAction(kScanAcquire)->trigger();
+    EXPECT_EQ(script.Done(), 2u);
+    StartupSettleUntil([&recognition] { return recognition.Reports() == 1; }, 60000);
+    JXQtFileDialog::SetAnswerer(previous);
+
+    EXPECT_EQ(recognition.Begins(), 1);
+    EXPECT_EQ(QImage(folder + QStringLiteral("/scanned.tif")).depth(), 1) << "the scan was saved";
+    CMelvane4Doc* score = nullptr;
+    for (POSITION pos = scores->GetFirstDocPosition(); pos != nullptr;)
+        if (CDocument* document = scores->GetNextDoc(pos); std::find(before.begin(), before.end(), document) == before.end())
+            score = dynamic_cast<CMelvane4Doc*>(document);
+    ASSERT_NE(score, nullptr) << "recognition made a new score";
+    EXPECT_TRUE(score->IsRecognized());
+    EXPECT_GT(recognition.Systems(), 0);
+    ASSERT_NE(score->GetScore(), nullptr);
+    EXPECT_GE(score->GetScore()->GetPartCount(), 1u);
+    score->OnCloseDocument();
     PendingRecognitionImagePath().Empty();
 }
 
