@@ -46,6 +46,7 @@
 #include "HelpLinks.h"
 #include "JXQtTaskEvent.h"
 #include "NativeSoundsPlayer.h"
+#include "PlaybackRecordingSource.h"
 #include "Options/OptionTables.h"
 #include "Playback/CMidiPlayback.h"
 #include "PreferencesHost.h"
@@ -250,6 +251,7 @@ BOOL CMelvane4App::InitInstance()
     RegisterNativeSoundsHooks();
     if (!CMidiPlayback::InitializeDriver(&CMidiPlayback::Get()))
         LOG(WARNING) << "The MIDI driver could not start";
+    InstallPlaybackRecordingSource(true);
     CMainFrame* main = GetMainFrame();
     if (splash != nullptr)
         splash->finish(main);
@@ -387,6 +389,7 @@ int CMelvane4App::ExitInstance()
     // pending device-list refresh) and the sound devices last.
     CMelvane4View::SetToolboxModeHook({});
     DestroyJukebox();
+    InstallPlaybackRecordingSource(false);
     CMidiPlayback::Release();
     CMidiOutputRouter::Delete();
     CScannerDeviceManager::Instance().Shutdown();

@@ -9,7 +9,9 @@
 #include "CStatusBarMac.h"
 #include "Controls/JXQtFileDialog.h"
 #include "Document/CView.h"
+#include "IWaveRecordingPlayback.h"
 #include "Options/IPropertiesOwner.h"
+#include "PlaybackRecordingSource.h"
 #include "StartupEditingWindow.h"
 
 #include <QDir>
@@ -25,6 +27,7 @@
 
 #include <unistd.h>
 
+#include <thread>
 #include <vector>
 
 namespace jx::test {
@@ -97,6 +100,22 @@ TEST_F(WindowPlaybackTest, SpacePlaysPausesAndResumesAndCommaStopsAndRewinds)
     const QString screenshots = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");
     if (!screenshots.isEmpty())
         Main()->grab().save(screenshots + "/playback-minuet.png", "PNG");
+    // A plug-in's recording asks from its worker thread and sees the same.
+    IWaveRecordingPlayback& recording = PlaybackRecordingSource();
+    bool playing = false;
+    bool positioned = false;
+    double ticks = -1;
+    std::int64_t end = 0;
+    std::thread([&] {
+        playing = recording.IsPlaying();
+        positioned = recording.GetPerformancePosition(ticks);
+        end = recording.GetPlayRangeEnd();
+    }).join();
+    EXPECT_TRUE(playing);
+    ASSERT_TRUE(positioned);
+    EXPECT_GT(ticks, 0.0) << "past the first beat";
+    EXPECT_EQ(end, midi.GetPlayRangeEnd());
+    EXPECT_GT(static_cast<double>(end), ticks);
 
     Press(Qt::Key_Space);
     EXPECT_FALSE(midi.IsPlaying()) << "again: paused";
@@ -108,6 +127,7 @@ TEST_F(WindowPlaybackTest, SpacePlaysPausesAndResumesAndCommaStopsAndRewinds)
     Press(Qt::Key_Comma);
     EXPECT_FALSE(midi.IsPlaying());
     EXPECT_FALSE(midi.IsPaused()) << "stopped, not paused";
+    EXPECT_FALSE(recording.IsPlaying()) << "a recording ends with playback";
     EXPECT_EQ(midi.GetPlayCursor(), -1);
     EXPECT_NE(std::find(recorder.hints.begin(), recorder.hints.end(), 12), recorder.hints.end())
         << "the document's views hear of the new position";

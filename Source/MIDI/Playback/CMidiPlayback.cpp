@@ -106,7 +106,7 @@ CMidiPlayback::~CMidiPlayback()
         StopClock();
         AllNotesOff();
         if (m_pPlayer)
-            m_pPlayer->OnStop();
+            m_pPlayer.load()->OnStop();
     }
     if (m_pEchoEvent)
         EndNoteEcho(m_pEchoEvent);
@@ -135,9 +135,18 @@ BOOL CMidiPlayback::CreateWidget(QWidget* parentWidget, const RECT& rect, DWORD 
     return TRUE;
 }
 
+bool CMidiPlayback::ReadPerformancePosition(double& ticks) const
+{
+    const CMidiPlayer* player = m_pPlayer;
+    if (player == nullptr)
+        return false;
+    ticks = player->GetPerformancePosition();
+    return true;
+}
+
 CMidi* CMidiPlayback::GetCurrentMidi() const
 {
-    return m_pPlayer ? m_pPlayer->GetMidi() : nullptr;
+    return m_pPlayer ? m_pPlayer.load()->GetMidi() : nullptr;
 }
 
 bool CMidiPlayback::InitializeDriver(CMidiPlayback* window)
@@ -156,8 +165,8 @@ void CMidiPlayback::SetPlayer(CMidiPlayer* player)
     if (m_bRunning)
         Stop();
     // Activation gave the document's instruments channels; they go with it.
-    if (m_pPlayer && m_pPlayer->GetMidi())
-        CMidiOutputRouter::Get().ReleaseInstruments(*m_pPlayer->GetMidi());
+    if (m_pPlayer && m_pPlayer.load()->GetMidi())
+        CMidiOutputRouter::Get().ReleaseInstruments(*m_pPlayer.load()->GetMidi());
     m_pPlayer = player;
     if (player)
         player->Activate();
@@ -189,7 +198,7 @@ void CMidiPlayback::Stop()
     StopClock();
     AllNotesOff();
     if (m_pPlayer)
-        m_pPlayer->OnStop();
+        m_pPlayer.load()->OnStop();
     TellStopped();
 }
 
@@ -201,7 +210,7 @@ bool CMidiPlayback::StartClock(std::int32_t startTime, std::uint64_t buffer)
     std::uint32_t measureMs = 0;
     std::uint32_t beatMs = 0;
     if (const CMidi* midi = GetCurrentMidi())
-        if (const CMidiSystem* column = m_pPlayer->GetCurrentColumn()) {
+        if (const CMidiSystem* column = m_pPlayer.load()->GetCurrentColumn()) {
             measureMs = static_cast<std::uint32_t>(std::max<std::int64_t>(midi->TicksToMs(column->GetLength()), 0));
             beatMs = static_cast<std::uint32_t>(std::max<std::int64_t>(midi->TicksToMs(column->GetBeatTicks()), 0));
         }
@@ -251,7 +260,7 @@ void CMidiPlayback::StartNoteEcho(CMidiTrackEvent* event, bool withoutTimer)
         return;
     if (!withoutTimer) {
         const auto* duration = dynamic_cast<const CMidiDurationEvent*>(event);
-        const CMidi* midi = m_pPlayer ? m_pPlayer->GetMidi() : nullptr;
+        const CMidi* midi = m_pPlayer ? m_pPlayer.load()->GetMidi() : nullptr;
         const std::int64_t tempo = midi ? midi->GetDefaultTempo() : kEchoTempo;
         const std::int64_t division = midi && midi->GetDivision() > 0 ? midi->GetDivision() : kEchoDivision;
         const std::int64_t ticks = duration ? duration->GetDuration() : 0;

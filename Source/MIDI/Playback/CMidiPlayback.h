@@ -6,6 +6,7 @@
 
 #include "CWnd.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     CMidi* GetCurrentMidi() const;
 
     CMidiPlayer* GetPlayer() const { return m_pPlayer; }
+    // The current player's performance position; false without a player.
+    // Safe on any thread while the player lives.
+    bool ReadPerformancePosition(double& ticks) const;
     // Stops another player's playback first; the new one is activated.
     void SetPlayer(CMidiPlayer* player);
     bool IsRunning() const { return m_bRunning; }
@@ -87,8 +91,9 @@ private:
     void TellStarted(bool started);
     void TellStopped();
 
-    CMidiPlayer* m_pPlayer = nullptr;
-    bool m_bRunning = false;
+    std::atomic<CMidiPlayer*> m_pPlayer = nullptr;
+    // Read by an audio recording's worker thread: it records until playback stops.
+    std::atomic<bool> m_bRunning = false;
     std::vector<CMidiPlaybackListener*> m_listeners;
     CMidiTrackEvent* m_pEchoEvent = nullptr;
     std::unique_ptr<QTimer> m_pEchoTimer;

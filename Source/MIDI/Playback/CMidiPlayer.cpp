@@ -284,7 +284,7 @@ void CMidiPlayer::SendTimeHint(bool playing)
 {
     if (!m_pMidi)
         return;
-    CPlayTimeHint hint(m_pMidi, m_partPositions, m_nPerformancePosition, playing);
+    CPlayTimeHint hint(m_pMidi, m_partPositions, m_nPerformancePosition.load(), playing);
     hint.SetScrub(m_bScrubMode, !m_pFeeder || m_pFeeder->IsForward());
     m_pMidi->SendHint(playHintTime, &hint);
     if (IMiniConsole* console = GetMiniConsole())
@@ -335,7 +335,7 @@ void CMidiPlayer::StepMeasures(int count)
     const CMidiPart& part = *m_pMidi->GetPart(0);
     if (const std::unique_ptr<CSystemSequence> order = m_bScrubMode ? nullptr : part.BuildPlayOrder()) {
         const int size = static_cast<int>(order->GetCount());
-        const int from = OrderIndexAt(*order, m_nPerformancePosition);
+        const int from = OrderIndexAt(*order, m_nPerformancePosition.load());
         int index = from;
         for (int n = count; n > 0 && index + 1 < size; --n)
             ++index;
@@ -400,7 +400,7 @@ void CMidiPlayer::RestoreScoreTempo()
     m_nTempo = tempo ? tempo->GetTempo() : m_pMidi->GetDefaultTempo();
     m_bTempoOverride = false;
     if (IsPlaying()) {
-        SendTempoAt(std::max(m_nPerformancePosition, 0));
+        SendTempoAt(std::max(m_nPerformancePosition.load(), 0));
         NotifyMidiConsole(kConsoleTempo);
     }
 }
@@ -415,7 +415,7 @@ void CMidiPlayer::TakeScoreTempo(std::int32_t microsecondsPerQuarter)
 
 void CMidiPlayer::SendTempo()
 {
-    SendTempoAt(m_bTempoOverride ? -1 : std::max(m_nPerformancePosition, 0));
+    SendTempoAt(m_bTempoOverride ? -1 : std::max(m_nPerformancePosition.load(), 0));
     NotifyMidiConsole(kConsoleTempo);
 }
 
@@ -471,7 +471,7 @@ void CMidiPlayer::OnStart()
     m_bAtRest = false;
     m_bLoop = m_pMidi->IsLoop();
     m_nClockOffset = 0;
-    SetPosition(m_nPerformancePosition, true);
+    SetPosition(m_nPerformancePosition.load(), true);
     CreateFeeder();
     m_pFeeder->Start();
     m_pMidi->SendHint(0, nullptr);

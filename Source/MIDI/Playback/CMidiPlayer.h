@@ -7,6 +7,7 @@
 
 #include "IMidiPlayback.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -113,7 +114,8 @@ private:
     std::int32_t m_nWrittenPosition = 0;
     std::vector<std::int32_t> m_partPositions;
     std::vector<std::int32_t> m_partLengths;
-    std::int32_t m_nPerformancePosition = 0;
+    // Read by an audio recording's worker thread for its progress.
+    std::atomic<std::int32_t> m_nPerformancePosition = 0;
     std::int32_t m_nClockOffset = 0;
     bool m_bAtRest = true;
     bool m_bLoop = false;
