@@ -25,8 +25,8 @@ namespace {
 using namespace jx;
 
 constexpr int kClipboardTracks = 8;
-constexpr int kNotesPerTrack = 12500;
-constexpr int kEighth = 60;
+constexpr int kClipboardNotesPerTrack = 12500;
+constexpr int kClipboardEighth = 60;
 
 class BenchmarkMidiServices : public IMidiDocumentServices {
 public:
@@ -51,18 +51,18 @@ struct SelectedMidiDocument {
         part = midi.InsertNewPart(0);
         for (int t = 0; t < kClipboardTracks; ++t)
             part->AppendTrack(new CMidiTrack(midi.NewObjectId(), false));
-        for (int c = 0; c < kNotesPerTrack * kEighth / 480 + 1; ++c)
+        for (int c = 0; c < kClipboardNotesPerTrack * kClipboardEighth / 480 + 1; ++c)
             part->AppendSystem(true);
         for (int t = 1; t <= kClipboardTracks; ++t) {
             TListedInstrument* instrument = document.GetMidiInstruments().NewInstrument();
             instrument->SetChannel(t);
             CMidiTrack& track = *part->GetTrack(t);
-            for (int n = 0; n < kNotesPerTrack; ++n) {
-                auto* note = new CMidiNote(midi.NewObjectId(), 40 + (n * 7 + t) % 48, 90, n * kEighth % 480,
-                                           kEighth - 5);
+            for (int n = 0; n < kClipboardNotesPerTrack; ++n) {
+                auto* note = new CMidiNote(midi.NewObjectId(), 40 + (n * 7 + t) % 48, 90, n * kClipboardEighth % 480,
+                                           kClipboardEighth - 5);
                 note->SetInstrument(instrument);
                 note->Select();
-                track.GetMeasure(n * kEighth / 480)->AddEvent(note);
+                track.GetMeasure(n * kClipboardEighth / 480)->AddEvent(note);
             }
         }
     }

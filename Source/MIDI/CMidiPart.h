@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace jx {
@@ -136,6 +137,11 @@ private:
     CMidiSystem* m_pFirstSystem = nullptr;
     CMidiSystem* m_pLastSystem = nullptr;
     int m_nSystemCount = 0;
+    // The columns by id: undo steps and edits find theirs by id, one lookup
+    // per event, and a walk of thousands of columns each time is too slow.
+    std::unordered_map<MidiId, CMidiSystem*> m_systemsById;
+    // Where the last search by time ended; cleared when that column leaves.
+    mutable CMidiSystem* m_pFoundSystem = nullptr;
     std::vector<CMidiTrack*> m_tracks;
     CMidiTrack* m_pDrumTrack = nullptr;
     int m_nPartIndex = 0;

@@ -24,8 +24,15 @@ constexpr UINT kStepAddMidiSystem = 44174;
 
 CMidiSystem* CMidiPart::GetSystem(int index) const
 {
-    if (index < 0)
+    if (index < 0 || index >= m_nSystemCount)
         return nullptr;
+    // From the nearer end, as a track's measures.
+    if (index > m_nSystemCount / 2) {
+        CMidiSystem* system = m_pLastSystem;
+        for (int i = m_nSystemCount - 1; system && i > index; --i)
+            system = system->GetPrev();
+        return system;
+    }
     CMidiSystem* system = m_pFirstSystem;
     for (int i = 0; system && i < index; ++i)
         system = system->GetNext();
@@ -34,6 +41,9 @@ CMidiSystem* CMidiPart::GetSystem(int index) const
 
 CMidiSystem* CMidiPart::FindSystemById(MidiId id) const
 {
+    if (const auto found = m_systemsById.find(id); found != m_systemsById.end())
+        return found->second;
+    // Not indexed: columns made without an owner share id 0.
     for (CMidiSystem* system = m_pFirstSystem; system; system = system->GetNext())
         if (system->GetId() == id)
             return system;
@@ -47,10 +57,27 @@ int CMidiPart::GetSystemIndex(const CMidiSystem* system) const
 
 CMidiSystem* CMidiPart::FindSystem(std::int64_t tick, int offset) const
 {
-    CMidiSystem* found = nullptr;
-    for (CMidiSystem* system = m_pFirstSystem; system && system->GetStart() + offset <= tick; system = system->GetNext())
-        found = system;
-    return found;
+    // Starts only grow along the chain, so the walk may begin anywhere: at
+    // the column found last (edits go through a piece in order) or else at
+    // the nearer end.
+    CMidiSystem* system = m_pFoundSystem;
+    if (!system)
+        system = m_pLastSystem && m_pFirstSystem
+                         && tick - m_pFirstSystem->GetStart() > m_pLastSystem->GetStart() - tick
+                     ? m_pLastSystem
+                     : m_pFirstSystem;
+    if (!system)
+        return nullptr;
+    if (system->GetStart() + offset <= tick) {
+        while (system->GetNext() && system->GetNext()->GetStart() + offset <= tick)
+            system = system->GetNext();
+    } else {
+        while (system && system->GetStart() + offset > tick)
+            system = system->GetPrev();
+    }
+    if (system)
+        m_pFoundSystem = system;
+    return system;
 }
 
 CMidiSystem* CMidiPart::FindSystemFrom(CMidiSystem* hint, std::int64_t tick, int offset) const
@@ -112,6 +139,8 @@ CMidiSystem* CMidiPart::InsertSystem(MidiId id, int index, bool createMeasures)
     else
         m_pLastSystem = system;
     ++m_nSystemCount;
+    if (id != 0)
+        m_systemsById.emplace(id, system);
     RenumberSystems(system);
     system->RecalcStarts();
 
@@ -150,6 +179,11 @@ void CMidiPart::RemoveSystem(CMidiSystem* system, bool removeAll)
     else
         m_pLastSystem = prev;
     system->SetLinks(nullptr, nullptr);
+    if (m_pFoundSystem == system)
+        m_pFoundSystem = nullptr;
+    if (const auto indexed = m_systemsById.find(system->GetId());
+        indexed != m_systemsById.end() && indexed->second == system)
+        m_systemsById.erase(indexed);
     --m_nSystemCount;
     RenumberSystems(next);
     if (next)

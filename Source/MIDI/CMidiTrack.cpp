@@ -116,8 +116,16 @@ CString CMidiTrack::GetTitle(bool shortForm) const
 
 CMidiMeasure* CMidiTrack::GetMeasure(int index) const
 {
-    if (index < 0)
+    if (index < 0 || index >= m_nMeasureCount)
         return nullptr;
+    // From the nearer end: appending and editing the end of a long piece
+    // ask for the last measures.
+    if (index > m_nMeasureCount / 2) {
+        CMidiMeasure* measure = m_pLastMeasure;
+        for (int i = m_nMeasureCount - 1; measure && i > index; --i)
+            measure = measure->GetPrev();
+        return measure;
+    }
     CMidiMeasure* measure = m_pFirstMeasure;
     for (int i = 0; measure && i < index; ++i)
         measure = measure->GetNext();

@@ -2,11 +2,14 @@
 // meters carried forward, durations in measures and beats, and the meters
 // a column refuses.
 #include "CMidiMeasure.h"
+#include "CMidiTrack.h"
 #include "Items/CRestChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/SkeletonFixture.h"
 #include "Support/MidiFixture.h"
+
+#include <vector>
 
 namespace jx::test {
 namespace {
@@ -80,6 +83,57 @@ TEST_F(MidiSystem, NewColumnAfterTheSameMeterGetsNoTimeSignature)
     EXPECT_FALSE(added->GetFirstMeasure()->HasTimeSignatureEvent());
     EXPECT_EQ(part.GetOrAddSystemAt(transaction, 1000, 0), part.GetSystem(2));
     EXPECT_EQ(part.GetSystemCount(), 3);
+}
+
+// Columns are found by time from wherever the last search ended, by index
+// from the nearer end and by id through an index: every way gives what a
+// walk from the first column gives, also after the column found last left.
+TEST_F(MidiSystem, ColumnsFoundByTimeIndexOrIdFromAnywhereMatchAWalkFromTheStart)
+{
+    CMidiPart& part = AddPart({{3, 4, 2}, {6, 8, 1}, {4, 4, 3}, {2, 2, 1}, {}, {5, 8, 2}, {4, 4, 1}});
+    auto* made = new CMidiTrack(midi.NewObjectId(), false);
+    ASSERT_TRUE(part.AppendTrack(made));
+    CMidiTrack& track = *made;
+    const auto walk = [&part](std::int64_t tick, int offset) {
+        CMidiSystem* found = nullptr;
+        for (CMidiSystem* system = part.GetFirstSystem(); system && system->GetStart() + offset <= tick;
+             system = system->GetNext())
+            found = system;
+        return found;
+    };
+    const auto checkAll = [&] {
+        const std::int64_t end = part.GetEndTime();
+        // Forward, backward, then jumping about.
+        std::vector<std::int64_t> ticks;
+        for (std::int64_t tick = -10; tick <= end + 10; tick += 37)
+            ticks.push_back(tick);
+        for (std::int64_t tick = end + 10; tick >= -10; tick -= 53)
+            ticks.push_back(tick);
+        for (int k = 0; k < 40; ++k)
+            ticks.push_back((k * 7919) % (end + 20) - 10);
+        for (const std::int64_t tick : ticks)
+            for (const int offset : {0, 1})
+                ASSERT_EQ(part.FindSystem(tick, offset), walk(tick, offset)) << tick << " +" << offset;
+        int index = 0;
+        for (CMidiSystem* system = part.GetFirstSystem(); system; system = system->GetNext(), ++index) {
+            EXPECT_EQ(part.GetSystem(index), system);
+            EXPECT_EQ(part.FindSystemById(system->GetId()), system);
+            EXPECT_EQ(track.GetMeasure(index), system->GetTrackMeasure(track));
+        }
+        EXPECT_EQ(part.GetSystem(index), nullptr);
+        EXPECT_EQ(track.GetMeasure(index), nullptr);
+        EXPECT_EQ(part.GetSystem(-1), nullptr);
+    };
+    checkAll();
+
+    // The column found last goes (and is freed): searches start elsewhere.
+    CMidiSystem* found = part.FindSystem(part.GetSystem(4)->GetStart(), 0);
+    ASSERT_EQ(found, part.GetSystem(4));
+    const MidiId gone = found->GetId();
+    part.RemoveSystem(found, true);
+    delete found;
+    EXPECT_EQ(part.FindSystemById(gone), nullptr);
+    checkAll();
 }
 
 TEST_F(MidiSystem, DurationsCountMeasuresInTheirOwnMeter)
