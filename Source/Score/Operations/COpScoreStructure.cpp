@@ -36,8 +36,7 @@ bool COpMeasureCreate::Do()
     measure->SetShown(m_bShown);
     // A measure made again by an undo takes the clef and key in force, as
     // the measure that stood there had them.
-    staff->PropagateClefs();
-    staff->PropagateKeySignatures();
+    staff->ChainNewMeasure(*measure);
     return true;
 }
 

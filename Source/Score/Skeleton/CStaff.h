@@ -144,6 +144,9 @@ public:
     // Each measure that owns its key signature links it after the one
     // before; every other measure joins the run of the key before it.
     void PropagateKeySignatures();
+    // A measure just made in the staff takes the clef and key in force
+    // before it; a measure that is not empty has the chain built again.
+    void ChainNewMeasure(CMeasure& measure);
 
     // The staff and the measures it refers to.
     void SetCopyMark(bool marked) override;

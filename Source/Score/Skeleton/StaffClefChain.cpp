@@ -6,6 +6,8 @@
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystemManager.h"
 
+#include <algorithm>
+
 namespace jx {
 
 void CStaff::UpdateClefChain()
@@ -61,6 +63,41 @@ void CStaff::PropagateKeySignatures()
     for (CMeasure* measure : m_measures)
         if (measure)
             measure->UpdatePitches();
+}
+
+void CStaff::ChainNewMeasure(CMeasure& measure)
+{
+    const auto at = std::find(m_measures.begin(), m_measures.end(), &measure);
+    if (at == m_measures.end())
+        return;
+    const CMeasure* before = nullptr;
+    for (auto k = at; k != m_measures.begin() && before == nullptr;)
+        before = *--k;
+    // A measure of its own clefs or key changes what follows it: the whole
+    // chain is built again.
+    CKeySignatureChunk* inForce = measure.GetKeySignature();
+    if (measure.FindOwnStartClef() != nullptr || (inForce != nullptr && inForce->GetFirstMeasure() == &measure)) {
+        PropagateClefs();
+        PropagateKeySignatures();
+        return;
+    }
+    // An empty measure hands on what it was handed: only it takes the clef
+    // and key in force before it, and the rest of the staff stays as it is.
+    if (m_bClefChaining && !(m_pManager && !m_pManager->IsClefChainingEnabled())) {
+        CClefChunk* handedOn = before != nullptr ? before->GetEndClef() : nullptr;
+        if (measure.SetStartClefAndRecompute(handedOn) != handedOn) {
+            PropagateClefs();
+            PropagateKeySignatures();
+            return;
+        }
+    }
+    CKeySignatureChunk* current = before != nullptr ? before->GetKeySignature() : nullptr;
+    if (current != nullptr && inForce != current) {
+        if (inForce != nullptr)
+            inForce->RemoveMeasure(measure, true, nullptr);
+        current->AddMeasure(measure);
+    }
+    measure.UpdatePitches();
 }
 
 bool CStaff::IsPercussion() const
