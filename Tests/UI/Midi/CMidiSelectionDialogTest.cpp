@@ -181,6 +181,14 @@ TEST_F(MidiSelectionDialog, ArrowsStepOnTheViewsGrid)
     }});
 }
 
+TEST_F(MidiSelectionDialog, TheViewsSelectCommandRunsTheDialog)
+{
+    DeselectAll();
+    driver.RunCommand([&] { view.OnSelect(); },
+                      {[] { DialogDriver::Click(*DialogDriver::ModalDialog(), Dialog::kAllButtonId); }});
+    EXPECT_EQ(Selected(), "0:0 0:240 0:480 0:960 1:0 1:240 1:480 1:960 2:0 2:240 2:480 2:960");
+}
+
 class ScoreSelectionDialog : public MidiScoreFixture {};
 
 TEST_F(ScoreSelectionDialog, AScoreLinkedModelListsFourVoices)

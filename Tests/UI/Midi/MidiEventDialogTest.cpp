@@ -9,6 +9,7 @@
 #include "CMidiSysExEvent.h"
 #include "CMidiView.h"
 #include "DialogDriver.h"
+#include "File/CMidiFileReader.h"
 #include "MidiParamEditors.h"
 #include "Support/MidiEditFixture.h"
 #include "Support/MidiScoreFixture.h"
@@ -224,6 +225,30 @@ TEST_F(MidiEventDialogs, AChannelChoiceIsReportedAtOnceAndEscapeTakesTheEventsVa
                    EXPECT_EQ(DialogDriver::ModalDialog(), &dialog) << "the key stays with the list";
                    dialog.EndDialog(IDCANCEL);
                }});
+}
+
+TEST(MidiEventDialogShared, ANoteOfTheSharedFileShowsItsValues)
+{
+    CScoreDocumentCore document;
+    CMidi midi;
+    midi.SetDocument(&document);
+    CMidiFileReader reader(MELVANE_SOURCE_DIR "/Tests/UI/Midi/fixtures/shared.mid");
+    ASSERT_TRUE(reader.Read(&midi)) << static_cast<const char*>(reader.GetMessage());
+    CMidiNote* note = nullptr;
+    for (CMidiTrack* track = midi.GetFirstTrack(); track && !note; track = midi.GetNextTrack(track))
+        note = track->GetFirstNote();
+    ASSERT_NE(note, nullptr);
+    DialogDriver driver;
+    CMidiEventDialog dialog(note, nullptr, false);
+    driver.Run(dialog, {[&] {
+        DialogDriver::SaveScreenshot(dialog, "midi-event-dialog-shared.png");
+        EXPECT_EQ(WindowTitle(dialog), "Note On");
+        EXPECT_EQ(ShownCaptions(dialog),
+                  (std::vector<std::string>{"Channel", "Time", "Duration", "Pitch", "Velocity"}));
+        EXPECT_EQ(List(dialog, midiParamPitch)->currentText().toStdString(),
+                  static_cast<const char*>(FormatMidiPitch(note->GetPitch())));
+        dialog.EndDialog(IDCANCEL);
+    }});
 }
 
 // A score behind the MIDI model, with the document's recorded history.
