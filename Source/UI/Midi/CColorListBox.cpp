@@ -19,15 +19,15 @@ namespace {
 constexpr DWORD kListDroppedStyles = 0x60;
 constexpr DWORD kListAddedStyles = 0x10;
 constexpr UINT kStateFocus = 0x0010;   // ODS_FOCUS
-constexpr int kFrameColour = 0;
-constexpr int kTextColour = 1;
+constexpr int kListFrameColour = 0;
+constexpr int kListTextColour = 1;
 constexpr int kSelectedFrameColour = 23;
 constexpr int kSelectedTextColour = 24;
 
 QColor ThemeColour(int index)
 {
     const CTheme* theme = GetCurrentTheme();
-    return theme ? theme->GetColor(index) : QColor(index == kTextColour ? Qt::black : Qt::white);
+    return theme ? theme->GetColor(index) : QColor(index == kListTextColour ? Qt::black : Qt::white);
 }
 
 } // namespace
@@ -54,8 +54,8 @@ void CColorListBox::DrawItem(LPDRAWITEMSTRUCT item)
     if (!data)
         return;
     const bool marked = (item->itemState & (ODS_SELECTED | kStateFocus)) != 0;
-    const QColor frame = ThemeColour(marked ? kSelectedFrameColour : kFrameColour);
-    const QColor text = ThemeColour(marked ? kSelectedTextColour : kTextColour);
+    const QColor frame = ThemeColour(marked ? kSelectedFrameColour : kListFrameColour);
+    const QColor text = ThemeColour(marked ? kSelectedTextColour : kListTextColour);
     const QRect row(item->rcItem.left, item->rcItem.top, item->rcItem.right - item->rcItem.left + 1,
                     item->rcItem.bottom - item->rcItem.top + 1);
     painter->save();

@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kHintEventDialogApplied = 0;
 
-struct Slot {
+struct EventSlot {
     int frameId;
     const char* frameName;
     int labelId;
@@ -43,7 +43,7 @@ struct Slot {
 
 // Slots of the values 1 to 9: Voice beside Time, Duration beside Pitch,
 // then one a row, each caption above its frame.
-constexpr std::array<Slot, 9> kSlots{{
+constexpr std::array<EventSlot, 9> kEventSlots{{
     {20960, "frameChannel", 20883, "labelChannel", "Voice", 0, 0},
     {20961, "frameTime", 20962, "labelTime", "Time", 0, 1},
     {20963, "frameDuration", 20881, "labelDuration", "Duration", 2, 0},
@@ -55,9 +55,9 @@ constexpr std::array<Slot, 9> kSlots{{
     {20974, "frameP6", 20973, "labelP6", "P6", 12, 0},
 }};
 
-const Slot* SlotOf(int index)
+const EventSlot* SlotOf(int index)
 {
-    return index >= 1 && index <= 9 ? &kSlots[static_cast<std::size_t>(index - 1)] : nullptr;
+    return index >= 1 && index <= 9 ? &kEventSlots[static_cast<std::size_t>(index - 1)] : nullptr;
 }
 
 class MidiEventForm : public JXQtUI {
@@ -71,7 +71,7 @@ protected:
         widget->setMinimumWidth(250);
         auto* grid = new QGridLayout(widget);
         grid->setObjectName(QStringLiteral("gridLayout"));
-        for (const Slot& slot : kSlots) {
+        for (const EventSlot& slot : kEventSlots) {
             auto* label = new QLabel(tr(slot.caption), widget);
             label->setObjectName(QString::fromLatin1(slot.labelName));
             SetControlID(label, slot.labelId, kKindStatic);
@@ -125,13 +125,13 @@ CMidiEventDialog::~CMidiEventDialog()
 
 int CMidiEventDialog::FrameId(int index)
 {
-    const Slot* slot = SlotOf(index);
+    const EventSlot* slot = SlotOf(index);
     return slot ? slot->frameId : 0;
 }
 
 int CMidiEventDialog::LabelId(int index)
 {
-    const Slot* slot = SlotOf(index);
+    const EventSlot* slot = SlotOf(index);
     return slot ? slot->labelId : 0;
 }
 

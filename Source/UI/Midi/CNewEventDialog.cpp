@@ -27,14 +27,14 @@ constexpr int kMetaTempo = 81;
 constexpr int kMetaTimeSignature = 88;
 constexpr UINT kIdsUndefinedMetaType = 20521;
 
-struct Kind {
+struct EventKind {
     std::uint16_t mask;
     int status;
 };
 
 // The kinds in list order with the mask bits that offer them; system
 // exclusive has a row for each of its two status bytes.
-constexpr Kind kKinds[] = {
+constexpr EventKind kEventKinds[] = {
     {0x0003, 144}, {0x0004, 176}, {0x0010, 240}, {0x0010, 247}, {0x0020, 192},
     {0x0040, 160}, {0x0080, 208}, {0x0100, 224}, {0x0008, 255},
 };
@@ -130,7 +130,7 @@ BOOL CNewEventDialog::OnInitDialog()
     m_comboType.ResetContent();
     m_comboSubtype.ResetContent();
     int selected = -1;
-    for (const Kind& kind : kKinds) {
+    for (const EventKind& kind : kEventKinds) {
         if ((m_nTypeMask & kind.mask) == 0)
             continue;
         const int row = m_comboType.AddString(CMidiTrackEvent::GetMidiStatusName(kind.status));

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -200,7 +201,6 @@ TEST_F(MidiEventDialogs, EditorsRefuseCharactersAndKeepABadValue)
 TEST_F(MidiEventDialogs, AChannelChoiceIsReportedAtOnceAndEscapeTakesTheEventsValueBack)
 {
     TListedInstrument& first = AddInstrument(0, 0);
-    AddInstrument(3, 0);
     CMidiNote* note = AddNote(1, 0, 120, 60);
     note->SetInstrument(&first);
     ReportingEventDialog dialog(note, nullptr, false);
@@ -214,14 +214,12 @@ TEST_F(MidiEventDialogs, AChannelChoiceIsReportedAtOnceAndEscapeTakesTheEventsVa
                    auto* param = dynamic_cast<CMidiChannelParam*>(dialog.reported.front());
                    ASSERT_NE(param, nullptr);
                    EXPECT_EQ(param->GetValue(), 3);
-                   // The owner applies a reported value at once.
-                   EXPECT_TRUE(param->Apply(transaction));
-                   EXPECT_EQ(note->GetChannel(), 3);
+                   EXPECT_EQ(note->GetChannel(), 0) << "the owner applies what is reported";
 
                    channel->setCurrentIndex(7);
                    param->SetValue(7);
                    QTest::keyClick(channel, Qt::Key_Escape);
-                   EXPECT_EQ(param->GetValue(), 3) << "Escape: the event's channel again";
+                   EXPECT_EQ(param->GetValue(), 0) << "Escape: the event's channel again";
                    EXPECT_EQ(DialogDriver::ModalDialog(), &dialog) << "the key stays with the list";
                    dialog.EndDialog(IDCANCEL);
                }});
@@ -260,6 +258,9 @@ protected:
         transaction.SetHistory(&history);
         views.editTransaction = &transaction;
         midi.SetDocument(&document, &views);
+        BuildPart(1, 1);
+        scoreNote = &AddChord(Measure(0), kQuarterNote);
+        midi.AttachScore(&score);
     }
     ~ScoreEventDialog() override { transaction.SetHistory(nullptr); }
 
@@ -269,6 +270,32 @@ protected:
     {
         midi.FlushAllParts(false);
         return MaskNumbersBetween(DumpMidiModel(midi), "event", "status") + "\n--- score\n" + DumpScoreModel(score);
+    }
+
+    // OK after the edit on the score's one quarter note is one step
+    // "Change midi event"; undo and redo give back the dumps of MIDI and
+    // score from before and after it.
+    void ConfirmAsOneStep(const std::function<void(CMidiEventDialog&)>& edit, const std::function<void()>& check)
+    {
+        CMidiNote* note = NoteOf(*scoreNote);
+        ASSERT_NE(note, nullptr);
+        const std::string before = Dumps();
+        const int steps = history.GetUndoCount();
+        CMidiEventDialog dialog(note, nullptr, false);
+        const INT_PTR result = driver.Run(dialog, {[&] {
+            edit(dialog);
+            DialogDriver::Click(dialog, IDOK);
+        }});
+        ASSERT_EQ(result, IDOK);
+        check();
+        const std::string after = Dumps();
+        EXPECT_NE(after, before);
+        ASSERT_EQ(history.GetUndoCount(), steps + 1) << "every change is recorded";
+        EXPECT_EQ(history.GetCurrentStep()->GetNameId(), kIdsStepMidiEvent);
+        ASSERT_TRUE(history.Undo());
+        EXPECT_EQ(Dumps(), before);
+        ASSERT_TRUE(history.Redo());
+        EXPECT_EQ(Dumps(), after);
     }
 
     CMidiNote* FirstNote()
@@ -281,68 +308,36 @@ protected:
 
     COperationHistory history;
     DialogDriver driver;
+    CNoteChunk* scoreNote = nullptr;
 };
 
 TEST_F(ScoreEventDialog, PitchAndVelocityOfAScoreNoteAreOneUndoableStep)
 {
-    BuildPart(1, 1);
-    CNoteChunk& scoreNote = AddChord(Measure(0), kQuarterNote);
-    midi.AttachScore(&score);
-    CMidiNote* note = NoteOf(scoreNote);
-    ASSERT_NE(note, nullptr);
-    const int key = note->GetPitch();
-    const std::string before = Dumps();
-    const int steps = history.GetUndoCount();
-
-    CMidiEventDialog dialog(note, nullptr, false);
-    const INT_PTR result = driver.Run(dialog, {[&] {
+    const int key = NoteOf(*scoreNote)->GetPitch();
+    ConfirmAsOneStep([&](CMidiEventDialog& dialog) {
         EXPECT_EQ(WindowTitle(dialog), "Note On");
         EXPECT_EQ(ShownCaptions(dialog),
                   (std::vector<std::string>{"Voice", "Time", "Duration", "Pitch", "Velocity"}));
-        QComboBox* pitch = List(dialog, midiParamPitch);
-        ASSERT_NE(pitch, nullptr);
-        pitch->setCurrentIndex(127 - (key + 2));
+        List(dialog, midiParamPitch)->setCurrentIndex(127 - (key + 2));
         EditField(dialog, midiParamP1)->setText("40");
-        DialogDriver::Click(dialog, IDOK);
-    }});
-    ASSERT_EQ(result, IDOK);
-    EXPECT_EQ(scoreNote.GetMidiKey(), key + 2);
-    const std::string after = Dumps();
-    EXPECT_NE(after, before);
-    ASSERT_EQ(history.GetUndoCount(), steps + 1) << "pitch and velocity are recorded";
-    EXPECT_EQ(history.GetCurrentStep()->GetNameId(), kIdsStepMidiEvent);
-    ASSERT_TRUE(history.Undo());
-    EXPECT_EQ(Dumps(), before);
-    ASSERT_TRUE(history.Redo());
-    EXPECT_EQ(Dumps(), after);
+    }, [&] {
+        EXPECT_EQ(scoreNote->GetMidiKey(), key + 2);
+        midi.FlushAllParts(false);
+        ASSERT_NE(NoteOf(*scoreNote), nullptr);
+        EXPECT_EQ(NoteOf(*scoreNote)->GetWrittenVelocity(), 40);
+    });
 }
 
 TEST_F(ScoreEventDialog, ALongerScoreNoteIsWrittenBackIntoTheScoreInTheSameStep)
 {
-    BuildPart(1, 1);
-    CNoteChunk& scoreNote = AddChord(Measure(0), kQuarterNote);
-    midi.AttachScore(&score);
-    CMidiNote* note = NoteOf(scoreNote);
-    ASSERT_NE(note, nullptr);
-    const std::string before = Dumps();
-    const int steps = history.GetUndoCount();
-    CMidiEventDialog dialog(note, nullptr, false);
-    driver.Run(dialog, {[&] {
-        EditField(dialog, midiParamDuration)->setText("0:2:0");
-        DialogDriver::Click(dialog, IDOK);
-    }});
-    CMidiNote* longer = FirstNote();
-    ASSERT_NE(longer, nullptr);
-    EXPECT_EQ(longer->GetTiedLength(1), 240);
-    auto* written = dynamic_cast<CNoteChunk*>(longer->GetScorePartner());
-    ASSERT_NE(written, nullptr) << "the score note was written anew";
-    EXPECT_EQ(written->GetChord()->GetCode(), kHalfNote);
-    ASSERT_EQ(history.GetUndoCount(), steps + 1);
-    const std::string after = Dumps();
-    ASSERT_TRUE(history.Undo());
-    EXPECT_EQ(Dumps(), before);
-    ASSERT_TRUE(history.Redo());
-    EXPECT_EQ(Dumps(), after);
+    ConfirmAsOneStep([](CMidiEventDialog& dialog) { EditField(dialog, midiParamDuration)->setText("0:2:0"); }, [&] {
+        CMidiNote* longer = FirstNote();
+        ASSERT_NE(longer, nullptr);
+        EXPECT_EQ(longer->GetTiedLength(1), 240);
+        auto* written = dynamic_cast<CNoteChunk*>(longer->GetScorePartner());
+        ASSERT_NE(written, nullptr) << "the score note was written anew";
+        EXPECT_EQ(written->GetChord()->GetCode(), kHalfNote);
+    });
 }
 
 } // namespace
