@@ -365,7 +365,9 @@ void CMidiTrack::SelectRange(int start, int end, unsigned channelMask)
     for (CMidiMeasure* measure = m_pFirstMeasure; measure; measure = measure->GetNext()) {
         const CMidiSystem* system = measure->GetSystem();
         const std::int64_t columnStart = system ? system->GetStart() : 0;
-        if (e >= 0 && columnStart >= e)
+        // The end is inclusive: an event at the first tick of the column
+        // that starts at the end is in the range.
+        if (e >= 0 && columnStart > e)
             break;
         if (s >= 0 && system && columnStart + system->GetLength() <= s)
             continue;

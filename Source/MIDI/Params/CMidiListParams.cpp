@@ -55,6 +55,14 @@ int CMidiChannelParam::GetListItemHeight(int fontHeight)
     return fontHeight <= 16 ? 15 : fontHeight <= 19 ? 17 : 20;
 }
 
+COLORREF CMidiChannelParam::GetEntryColour(int number, bool voiceMode)
+{
+    if (voiceMode)
+        return static_cast<COLORREF>(GetProgramOption(kOptionFirstVoiceColour + static_cast<UINT>(number & 3),
+                                                      static_cast<int>(kDefaultVoiceColours[number & 3])));
+    return static_cast<COLORREF>(CMidiOutputRouter::GetChannelColour(number));
+}
+
 CWnd* CMidiChannelParam::CreateEditor(const CRect& rect, CWnd* parent, UINT id)
 {
     IMidiParamEditorFactory* factory = GetMidiParamEditorFactory();
@@ -63,9 +71,7 @@ CWnd* CMidiChannelParam::CreateEditor(const CRect& rect, CWnd* parent, UINT id)
     std::vector<MidiParamColorEntry> entries;
     for (int number = 0; number <= GetMaximum(); ++number) {
         MidiParamColorEntry entry;
-        entry.color = m_bVoiceMode ? static_cast<COLORREF>(GetProgramOption(kOptionFirstVoiceColour + number,
-                                                                            static_cast<int>(kDefaultVoiceColours[number])))
-                                   : static_cast<COLORREF>(CMidiOutputRouter::GetChannelColour(number));
+        entry.color = GetEntryColour(number, m_bVoiceMode);
         entry.text.Format(" %2u", static_cast<unsigned>(number + 1));
         entries.push_back(entry);
     }

@@ -21,6 +21,9 @@ public:
     void Reload() override;
 
     bool IsVoiceMode() const { return m_bVoiceMode; }
+    // The colour of a voice (options 1554 to 1557) or a channel (the
+    // channel colour options), counted from 0.
+    static COLORREF GetEntryColour(int number, bool voiceMode);
     // 15, 17 or 20 pixels for a font up to 16, 17 to 19, or 20 and more high.
     static int GetListItemHeight(int fontHeight);
 

@@ -14,13 +14,20 @@ CMidiParam::CMidiParam(CMidiTrackEvent* event, int column) : m_pEvent(event), m_
     }
 }
 
+CMidiTrackEvent* FindTrackEvent(const CMidiTrack* track, MidiId id)
+{
+    CMidiTrackEvent* found = nullptr;
+    for (CMidiMeasure* measure = track ? track->GetFirstMeasure() : nullptr; measure && !found;
+         measure = measure->GetNext())
+        found = measure->FindEventById(id);
+    return found;
+}
+
 CMidiTrackEvent* CMidiParam::FindEventAgain()
 {
     if (!m_pTrack)
         return m_pEvent;
-    m_pEvent = nullptr;
-    for (CMidiMeasure* measure = m_pTrack->GetFirstMeasure(); measure && !m_pEvent; measure = measure->GetNext())
-        m_pEvent = measure->FindEventById(m_nEventId);
+    m_pEvent = FindTrackEvent(m_pTrack, m_nEventId);
     return m_pEvent;
 }
 

@@ -85,4 +85,7 @@ private:
     int m_nTimeBasis = 1;
 };
 
+// The track's event of that id; null when it has none.
+CMidiTrackEvent* FindTrackEvent(const CMidiTrack* track, MidiId id);
+
 } // namespace jx

@@ -62,6 +62,11 @@ void CMidiFormView::OnUpdateSynchronize(CCmdUI* cmdUI)
     UpdateSynchronizeMidiViews(cmdUI);
 }
 
+void CMidiFormView::OnSelect()
+{
+    SelectMidiEvents(*this, this);
+}
+
 void CMidiFormView::RegisterCommands()
 {
     RegisterMidiViewCommands<CMidiFormView>();

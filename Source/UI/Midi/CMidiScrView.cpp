@@ -65,6 +65,11 @@ void CMidiScrView::OnUpdateSynchronize(CCmdUI* cmdUI)
     UpdateSynchronizeMidiViews(cmdUI);
 }
 
+void CMidiScrView::OnSelect()
+{
+    SelectMidiEvents(*this, this);
+}
+
 void CMidiScrView::RegisterCommands()
 {
     RegisterMidiViewCommands<CMidiScrView>();

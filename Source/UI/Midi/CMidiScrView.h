@@ -24,6 +24,8 @@ public:
     virtual void OnUpdateSnap(CCmdUI* cmdUI);
     virtual void OnSynchronize();
     virtual void OnUpdateSynchronize(CCmdUI* cmdUI);
+    // The selection dialog over the view's model.
+    virtual void OnSelect();
 
     static void RegisterCommands();
 };

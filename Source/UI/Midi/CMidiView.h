@@ -9,12 +9,14 @@
 
 namespace jx {
 
+class CEditTransaction;
 class CMidi;
 class CMidiPart;
 class CMidiTrack;
 class CMidiTrackEvent;
 class CObject;
 class CView;
+class CWnd;
 
 // Program option 1444: all MIDI views show the same time range.
 constexpr UINT kOptionSynchronizeMidiViews = 1444;
@@ -44,6 +46,20 @@ public:
     // A freshly opened view takes its part (the given one, the track's, or
     // the model's first) and its track, then draws everything.
     void Initialize(CMidiPart* part, CMidiTrack* track);
+
+    // The event dialog over the event. OK ends the given open step (an
+    // event just inserted stays), Cancel cancels it (the event goes again),
+    // "Delete" (offered for a program change of its own when allowed)
+    // deletes the event as one step "Delete midi event". Answers the
+    // dialog's result.
+    INT_PTR EditEvent(CMidiTrackEvent* event, CView* parent, CEditTransaction* transaction, bool allowProgramFlag);
+    // The same for callers that hold only the model.
+    static INT_PTR EditMidiEvent(CMidi* midi, CMidiTrackEvent* event, CWnd* parent, CEditTransaction* transaction,
+                                 bool allowProgramFlag);
+    // Cancels the given step (or takes the model's own) and deletes the
+    // event as one step "Delete midi event"; nothing when the cancelled step
+    // took the event away already.
+    static void DeleteEvent(CMidi* midi, CMidiTrackEvent* event, CEditTransaction* transaction);
 
     int displayMode = 1;
 };

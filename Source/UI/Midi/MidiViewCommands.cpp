@@ -2,6 +2,7 @@
 
 #include "CCmdUI.h"
 #include "CMidi.h"
+#include "CMidiSelectionDialog.h"
 #include "Options/ProgramOptions.h"
 
 namespace jx {
@@ -29,6 +30,12 @@ void UpdateMidiSnap(const CMidiView& view, CCmdUI* cmdUI)
     const CMidi* midi = view.GetMidi();
     const int chosen = midi ? midi->GetSnapCommand() : CMidi::kDefaultSnapCommand;
     cmdUI->SetCheck(static_cast<int>(cmdUI->m_nID) == chosen ? 1 : 0);
+}
+
+void SelectMidiEvents(CMidiView& view, CView* parent)
+{
+    CMidiSelectionDialog dialog(view.GetMidi(), parent);
+    dialog.DoModal();
 }
 
 void ToggleSynchronizeMidiViews()

@@ -9,6 +9,7 @@
 namespace jx {
 
 class CCmdUI;
+class CView;
 
 // The shared handlers, given the view's interface.
 void ToggleActualPlayback(CMidiView& view);
@@ -17,6 +18,8 @@ void UpdateToggleActualPlayback(const CMidiView& view, CCmdUI* cmdUI, bool enabl
 void SetMidiSnap(CMidiView& view, UINT command);
 void UpdateMidiSnap(const CMidiView& view, CCmdUI* cmdUI);
 void ToggleSynchronizeMidiViews();
+// Runs the selection dialog over the view's model.
+void SelectMidiEvents(CMidiView& view, CView* parent);
 void UpdateSynchronizeMidiViews(CCmdUI* cmdUI);
 
 template <class View>
@@ -29,6 +32,7 @@ void RegisterMidiViewCommands()
     for (UINT id = kCmdSnapNothing; id <= kCmdSnapLast; ++id)
         Registrar::RegisterCommand(registry, static_cast<int>(id), &View::SetSnap, &View::OnUpdateSnap);
     Registrar::RegisterCommand(registry, kCmdSynchronize, &View::OnSynchronize, &View::OnUpdateSynchronize);
+    Registrar::RegisterCommand(registry, kCmdMidiSelect, &View::OnSelect);
 }
 
 } // namespace jx
