@@ -208,11 +208,13 @@ BOOL CMidiDeviceDialog::OnInitDialog()
 
 void CMidiDeviceDialog::ReadTabStop()
 {
+    // The letters start under "MIDI Port" (the hidden check box keeps the
+    // check column's room); the names' tab stop is counted from there.
+    auto* port = m_pWindowWidget->findChild<QLabel*>(QStringLiteral("labelPort"));
     auto* name = m_pWindowWidget->findChild<QLabel*>(QStringLiteral("labelName"));
-    QWidget* list = m_list.HandleWidget();
-    if (name == nullptr || list == nullptr)
+    if (port == nullptr || name == nullptr)
         return;
-    int stop = name->mapTo(m_pWindowWidget, QPoint(0, 0)).x() - list->mapTo(m_pWindowWidget, QPoint(0, 0)).x();
+    int stop = name->x() - port->x();
     m_list.SetTabStops(1, &stop);
 }
 

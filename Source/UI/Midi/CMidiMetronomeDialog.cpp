@@ -198,6 +198,10 @@ BOOL CMidiMetronomeDialog::OnInitDialog()
     m_spinSecondaryVolume.SetBuddy(&m_editSecondaryVolume);
     m_spinPrimaryVolume.SetBuddy(&m_editPrimaryVolume);
     m_spinLeadIn.SetBuddy(&m_editLeadIn);
+    // The exchange wrote the edits quietly; the spin boxes show them too.
+    m_spinSecondaryVolume.SetPos(m_nSecondaryVolume);
+    m_spinPrimaryVolume.SetPos(m_nPrimaryVolume);
+    m_spinLeadIn.SetPos(m_nLeadIn);
     const QSignalBlocker quietPort(m_comboPort.HandleWidget());
     m_comboPrimaryPitch.ResetContent();
     m_comboSecondaryPitch.ResetContent();

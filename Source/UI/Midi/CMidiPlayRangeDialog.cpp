@@ -189,6 +189,14 @@ void CMidiPlayRangeDialog::Fill()
     for (CSpinButtonCtrl* spin : {&m_spinFrom, &m_spinTo})
         spin->SetRange(lower, SpinLimit(m_nLast));
     UpdateData(FALSE);
+    ShowInSpins();
+}
+
+void CMidiPlayRangeDialog::ShowInSpins()
+{
+    // The exchange writes the edits quietly; the spin boxes show them too.
+    m_spinFrom.SetPos(m_nFrom);
+    m_spinTo.SetPos(m_nTo);
 }
 
 void CMidiPlayRangeDialog::SetMidi(CMidi* midi)
@@ -252,12 +260,14 @@ void CMidiPlayRangeDialog::OnFirstMeasure()
 {
     m_nFrom = m_nFirst;
     SetDlgItemInt(kFromEditId, static_cast<UINT>(m_nFrom), TRUE);
+    m_spinFrom.SetPos(m_nFrom);
 }
 
 void CMidiPlayRangeDialog::OnLastMeasure()
 {
     m_nTo = m_nLast;
     SetDlgItemInt(kToEditId, static_cast<UINT>(m_nTo), TRUE);
+    m_spinTo.SetPos(m_nTo);
 }
 
 void CMidiPlayRangeDialog::OnClose()

@@ -66,6 +66,7 @@ public:
 private:
     // The model's range into the members and controls.
     void Fill();
+    void ShowInSpins();
     void NotifyDocument();
     // A model without measures has no range to check or write.
     bool HasMeasures() const { return m_nLast >= m_nFirst; }

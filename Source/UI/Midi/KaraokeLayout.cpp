@@ -148,12 +148,15 @@ void AlignKaraokeLines(std::vector<KaraokeLine>& lines)
 {
     std::map<std::int64_t, int> axis;
     for (const KaraokeLine& line : lines) {
+        // A syllable pushed right takes the rest of its line along, so that
+        // the line's own syllables never overlap.
+        int shift = 0;
         for (std::size_t k = 1; k < line.syllables.size(); ++k) {
             const KaraokeSyllable& syllable = line.syllables[k];
-            const int start = PlaceOnAxis(axis, syllable.tick, syllable.xStart);
+            const int start = PlaceOnAxis(axis, syllable.tick, syllable.xStart + shift);
+            shift = start - syllable.xStart;
             if (syllable.length > 0)
-                PlaceOnAxis(axis, static_cast<std::int64_t>(syllable.tick) + syllable.length,
-                            syllable.xEnd + (start - syllable.xStart));
+                PlaceOnAxis(axis, static_cast<std::int64_t>(syllable.tick) + syllable.length, syllable.xEnd + shift);
         }
     }
     if (axis.empty())

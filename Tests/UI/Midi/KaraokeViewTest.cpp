@@ -173,7 +173,7 @@ protected:
                 for (CVerticalEventChunk* next = measure.FindNextMainEvent(nullptr); next;
                      next = measure.FindNextMainEvent(next))
                     event = next;
-                event->SetLyric(CLyricLine(first, kLyricWordGoesOn, 0), 0);
+                event->SetLyric(CLyricLine(first, first[0] == 'A' && first[1] == '1' ? kLyricWordGoesOn : kLyricWordEnds, 0), 0);
                 if (second != nullptr)
                     event->SetLyric(CLyricLine(second, kLyricWordEnds, 1), 1);
             }
@@ -223,7 +223,13 @@ TEST_F(KaraokeScore, BothModesMidVerse)
     view->OnScrolling(CMidiKaraokeView::kCmdScrollBall);
     SaveScreenshot(*view, tick, "karaoke-ball-mode.png");
     Paint(*view, tick);
-    EXPECT_EQ(LineOf(*view, track)->current, 4);
+    const KaraokeLine& aligned = *LineOf(*view, track);
+    EXPECT_EQ(aligned.current, 4);
+    for (std::size_t k = 1; k < aligned.syllables.size(); ++k)
+        EXPECT_GE(aligned.syllables[k].xStart, aligned.syllables[k - 1].xEnd) << "no syllable covers another " << k;
+    // The gaps of the silent track start at the columns' starts.
+    const KaraokeLine& silent = *LineOf(*view, midi.GetPart(0)->GetTrack(0));
+    EXPECT_GE(aligned.syllables[4].xStart, silent.syllables[2].xStart) << "the repeat's verse starts with its column";
 }
 
 // ---- Over MIDI data -----------------------------------------------------------------------------
