@@ -189,8 +189,10 @@ void CMainFrame::OnPlaybackSetup()
         dialog.DoModal();
     }
     NotifyMidiConsole(kConsoleDevicesChanged);
-    // The plug-in page may have changed the plug-ins in use.
+    // The plug-in page may have changed the plug-ins in use; the plug-in's
+    // editor then shows what was chosen.
     ReloadVstPlugins();
+    ShowVstEditor();
 }
 
 } // namespace jx

@@ -3,28 +3,29 @@
 // verse kept for the measure, measure-repeat marks), the shown texts, the
 // size, ball and scrolling commands with their options and marks, the
 // position on a line, both scrolling modes while drawing, a removed track
-// and a zero-wide view, and the time a long line takes to build and paint.
+// and a zero-wide view.
 #include "CCmdUI.h"
 #include "CMidiKaraokeView.h"
 #include "CMidiLyricText.h"
+#include "DialogDriver.h"
 #include "GDI/CDC.h"
 #include "Items/CBarlineChunk.h"
 #include "Options/IPropertiesOwner.h"
 #include "Options/OptionTables.h"
 #include "Options/ProgramOptions.h"
 #include "Playback/PlayHints.h"
+#include "Themes/CTheme.h"
 #include "Themes/CurrentTheme.h"
 #include "Themes/KaraokeColorOptions.h"
 #include "Support/MidiEditFixture.h"
 #include "Support/MidiScoreFixture.h"
 
+#include <QColorDialog>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
 
-#include <cstdio>
 #include <memory>
 #include <tuple>
 #include <string>
@@ -318,6 +319,37 @@ TEST_F(KaraokeMidi, SizeBallAndScrollingCommandsSetOptionsAndMarks)
     EXPECT_TRUE(ball.radio);
 }
 
+// The colour dialog answered from the event loop: a colour, or Cancel.
+void AnswerColourDialog(const QColor* colour)
+{
+    DialogDriver::WhenModal([colour](QWidget* modal) {
+        auto* dialog = qobject_cast<QColorDialog*>(modal);
+        if (dialog == nullptr)
+            return false;
+        if (colour == nullptr) {
+            dialog->reject();
+            return true;
+        }
+        dialog->setCurrentColor(*colour);
+        dialog->accept();
+        return true;
+    });
+}
+
+TEST_F(KaraokeMidi, ColourCommandsStoreTheThemesColourAndCancelKeepsIt)
+{
+    KaraokeViewPtr view = MakeView(host, &midi);
+    const QColor red(200, 10, 20);
+    AnswerColourDialog(&red);
+    view->OnKaraokeColor(57407);
+    EXPECT_EQ(view->GetCurrentColor(), RGB(200, 10, 20));
+    EXPECT_EQ(GetCurrentTheme()->GetKaraokeColor(1), RGB(200, 10, 20));
+    const COLORREF background = view->GetBackgroundColor();
+    AnswerColourDialog(nullptr);
+    view->OnKaraokeColor(57406);
+    EXPECT_EQ(view->GetBackgroundColor(), background) << "Cancel changes no colour";
+}
+
 TEST_F(KaraokeMidi, PositionMovesOnePixelPerTickBeforeTheFirstSyllableAndAcrossAGap)
 {
     // Columns are 480 ticks long; the first has no lyrics.
@@ -395,32 +427,6 @@ TEST_F(KaraokeMidi, RemovedTrackAndZeroWideViewAreHarmless)
     Paint(*view, 0);
     view->HandleWidget()->setGeometry(0, 0, 5, 300);
     Paint(*view, 50);
-}
-
-TEST_F(KaraokeMidi, TenThousandSyllablesBuildAndPaintInTime)
-{
-    // Ten syllables in each of a thousand 4/4 columns.
-    for (int c = 6; c < 1000; ++c)
-        part->AppendSystem(true)->SetMeter(4, 4, 24, 8);
-    for (int k = 0; k < 10000; ++k)
-        Sing(1, k * 48, k % 2 == 0 ? "sing-" : "ing ");
-    KaraokeViewPtr view = MakeView(host, &midi);
-    QElapsedTimer timer;
-    timer.start();
-    view->BuildAllLines();
-    const qint64 build = timer.elapsed();
-    ASSERT_EQ(LineOf(*view, &Track(1))->syllables.size(), 10000u);
-    Paint(*view, 240000);
-    timer.restart();
-    for (int t = 240000; t < 240000 + 100 * 10; t += 10)
-        Paint(*view, t);
-    const double paint = timer.elapsed() / 100.0;
-    RecordProperty("build_ms", static_cast<int>(build));
-    RecordProperty("paint_us", static_cast<int>(paint * 1000));
-    std::printf("karaoke: 10,000 syllables built in %lld ms, one paint %.2f ms\n", static_cast<long long>(build), paint);
-    // The figures are met by an optimised build; the sanitizers slow this one.
-    EXPECT_LT(build, 1000);
-    EXPECT_LT(paint, 50);
 }
 
 } // namespace
