@@ -2,6 +2,7 @@
 // 10,000 syllables (ten a 4/4 column, 1,000 columns): building the lines,
 // and one paint of an 800 x 300 view in the middle of the song in either
 // scrolling mode.
+#include "BenchmarkWidgets.h"
 #include "CMidi.h"
 #include "CMidiKaraokeView.h"
 #include "CMidiLyricText.h"
@@ -11,13 +12,9 @@
 #include "Core/CScoreDocumentCore.h"
 #include "GDI/CDC.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QWidget>
 
-#include <cstdlib>
-#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -31,38 +28,6 @@ constexpr int kKaraokeStep = 48;
 constexpr int kKaraokeWidth = 800;
 constexpr int kKaraokeHeight = 300;
 
-bool KaraokeEnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "MelvaneBenchmarks";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> application;
-    if (QCoreApplication::instance() == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        application = std::make_unique<QApplication>(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-class KaraokeHost : public CWnd {
-public:
-    KaraokeHost()
-    {
-        m_widget = new QWidget;
-        m_widget->resize(kKaraokeWidth, kKaraokeHeight);
-        m_hWnd = m_widget;
-        m_pWindowWidget = m_widget;
-        BindHandle();
-    }
-    ~KaraokeHost() override
-    {
-        Detach();
-        delete m_widget;
-    }
-    void PostNcDestroy() override {}
-    QWidget* m_widget;
-};
-
 class KaraokeBenchView : public CMidiKaraokeView {
 public:
     explicit KaraokeBenchView(CMidi* midi) : m_midi(midi) {}
@@ -74,7 +39,7 @@ public:
 struct KaraokeSong {
     CScoreDocumentCore document;
     CMidi midi;
-    KaraokeHost host;
+    bench::BenchmarkViewHost host{kKaraokeWidth, kKaraokeHeight};
     KaraokeBenchView* view = nullptr;
 
     KaraokeSong()
@@ -103,7 +68,7 @@ struct KaraokeSong {
 
 void BM_BuildKaraokeLines(benchmark::State& state)
 {
-    if (!KaraokeEnsureApplication()) {
+    if (!bench::EnsureWidgetApplication()) {
         state.SkipWithError("another benchmark made a GUI application without widgets; run this one alone");
         return;
     }
@@ -116,7 +81,7 @@ BENCHMARK(BM_BuildKaraokeLines)->Unit(benchmark::kMillisecond);
 
 void BM_PaintKaraokeView(benchmark::State& state)
 {
-    if (!KaraokeEnsureApplication()) {
+    if (!bench::EnsureWidgetApplication()) {
         state.SkipWithError("another benchmark made a GUI application without widgets; run this one alone");
         return;
     }

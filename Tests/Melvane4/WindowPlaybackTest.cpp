@@ -47,6 +47,15 @@ public:
 
 class WindowPlaybackTest : public StartupEditingWindowTest {
 protected:
+    // No output device: the clock and the hints run as they would, without
+    // opening a synthesizer at every start. The devices come back after.
+    struct SilentOutputs {
+        SilentOutputs() { router.SetDevices(router.GetDevices(), 0); }
+        ~SilentOutputs() { router.SetDevices(router.GetDevices(), mask); }
+        CMidiOutputRouter& router = CMidiOutputRouter::Get();
+        std::uint32_t mask = router.GetEnabledMask();
+    };
+
     void TearDown() override
     {
         if (document != nullptr && recorder.GetDocument() != nullptr)
@@ -78,16 +87,7 @@ TEST_F(WindowPlaybackTest, SpacePlaysPausesAndResumesAndCommaStopsAndRewinds)
     ASSERT_NE(document->GetMidi(), nullptr) << "the opened score has its rendition";
     CMidi& midi = *document->GetMidi();
     document->AddView(&recorder);
-    // No output device: the clock and the hints run as they would, without
-    // opening a synthesizer at every start.
-    CMidiOutputRouter& router = CMidiOutputRouter::Get();
-    const std::uint32_t enabled = router.GetEnabledMask();
-    router.SetDevices(router.GetDevices(), 0);
-    struct RestoreDevices {
-        CMidiOutputRouter& router;
-        std::uint32_t mask;
-        ~RestoreDevices() { router.SetDevices(router.GetDevices(), mask); }
-    } restore{router, enabled};
+    const SilentOutputs silent;
     for (int command : {32869, 32870, 32871})
         EXPECT_TRUE(Enabled(command)) << command;
     for (int command : {33134, 22442, 33176, 22459})
@@ -127,14 +127,7 @@ TEST_F(WindowPlaybackTest, PlayRangeWindowAndTheSetupDialogsRunFromTheirCommands
     OpenForEditing(QStringLiteral("playback.lnf"));
     ASSERT_NE(document->GetMidi(), nullptr);
     CMidi& midi = *document->GetMidi();
-    CMidiOutputRouter& router = CMidiOutputRouter::Get();
-    const std::uint32_t enabled = router.GetEnabledMask();
-    router.SetDevices(router.GetDevices(), 0);
-    struct RestoreDevices {
-        CMidiOutputRouter& router;
-        std::uint32_t mask;
-        ~RestoreDevices() { router.SetDevices(router.GetDevices(), mask); }
-    } restore{router, enabled};
+    const SilentOutputs silent;
     JXQtActionManager* registry = JXQtActionManager::Instance();
     const auto trigger = [registry](int command) {
         registry->UpdateAllActions();
