@@ -23,8 +23,8 @@ namespace {
 using namespace jx;
 
 constexpr int kFileTracks = 16;
-constexpr int kNotesPerTrack = 7800;
-constexpr int kEighth = 60;
+constexpr int kMidiFileNotesPerTrack = 7800;
+constexpr int kMidiFileEighth = 60;
 
 struct LargeMidiDocument {
     CScoreDocumentCore document;
@@ -36,16 +36,16 @@ struct LargeMidiDocument {
         CMidiPart& part = *midi.InsertNewPart(0);
         for (int t = 1; t < kFileTracks; ++t)
             part.AppendTrack(new CMidiTrack(midi.NewObjectId(), false));
-        const int columns = kNotesPerTrack * kEighth / 480;
+        const int columns = kMidiFileNotesPerTrack * kMidiFileEighth / 480;
         for (int c = 0; c < columns; ++c)
             part.AppendSystem(true);
         for (int t = 0; t < kFileTracks; ++t) {
             TListedInstrument* instrument = document.GetMidiInstruments().NewInstrument();
             instrument->SetChannel(t);
             CMidiTrack& track = *part.GetTrack(t);
-            for (int n = 0; n < kNotesPerTrack; ++n) {
-                CMidiMeasure& measure = *track.GetMeasure(n * kEighth / 480);
-                auto* note = new CMidiNote(midi.NewObjectId(), 40 + (n * 7 + t) % 48, 90, n * kEighth % 480, kEighth - 5);
+            for (int n = 0; n < kMidiFileNotesPerTrack; ++n) {
+                CMidiMeasure& measure = *track.GetMeasure(n * kMidiFileEighth / 480);
+                auto* note = new CMidiNote(midi.NewObjectId(), 40 + (n * 7 + t) % 48, 90, n * kMidiFileEighth % 480, kMidiFileEighth - 5);
                 note->SetInstrument(instrument);
                 measure.AddEvent(note);
             }

@@ -1,6 +1,7 @@
 // Painting the score view: a 1600 x 1000 pane of a generated piano score of
 // about 100 pages at 100 %, rulers included, as one paint event draws it.
 #include "BenchmarkPianoScore.h"
+#include "BenchmarkWidgets.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
 #include "CScoreLayout.h"
@@ -16,12 +17,10 @@
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
 
-#include <cstdlib>
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -33,39 +32,6 @@ using namespace jx;
 constexpr std::size_t kScoreViewColumns = 1800;
 constexpr int kScoreViewWidth = 1600;
 constexpr int kScoreViewHeight = 1000;
-
-// Views are widgets: they need the widget application.
-bool ScoreViewEnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "MelvaneBenchmarks";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> application;
-    if (QCoreApplication::instance() == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        application = std::make_unique<QApplication>(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-class ScoreViewHost : public CWnd {
-public:
-    ScoreViewHost()
-    {
-        m_widget = new QWidget;
-        m_widget->resize(kScoreViewWidth, kScoreViewHeight);
-        m_hWnd = m_widget;
-        m_pWindowWidget = m_widget;
-        BindHandle();
-    }
-    ~ScoreViewHost() override
-    {
-        Detach();
-        delete m_widget;
-    }
-    void PostNcDestroy() override {}
-    QWidget* m_widget;
-};
 
 // Two staves, four quarter notes a measure, three measures a line.
 void ScoreViewFillPiano(CMelvane4Doc& document)
@@ -79,7 +45,7 @@ void ScoreViewFillPiano(CMelvane4Doc& document)
 
 void BM_PaintScoreView(benchmark::State& state)
 {
-    if (!ScoreViewEnsureApplication()) {
+    if (!bench::EnsureWidgetApplication()) {
         state.SkipWithError("another benchmark made a GUI application without widgets; run this one alone");
         return;
     }
@@ -89,7 +55,7 @@ void BM_PaintScoreView(benchmark::State& state)
     document.OnNewDocument();
     ScoreViewFillPiano(document);
     document.GetLayout()->RelayoutAll();
-    ScoreViewHost host;
+    bench::BenchmarkViewHost host(kScoreViewWidth, kScoreViewHeight);
     auto* view = new CMelvane4View;
     view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, kScoreViewWidth, kScoreViewHeight), &host, 1);
     view->HandleWidget()->setGeometry(0, 0, kScoreViewWidth, kScoreViewHeight);

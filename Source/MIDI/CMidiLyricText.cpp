@@ -5,14 +5,13 @@
 
 namespace jx {
 
-MidiLyricEntry CMidiLyricText::GetLyric() const
+MidiLyricEntry CMidiLyricText::LyricFromText(const CString& text, int tick)
 {
-    const CString text = GetText();
     const int length = text.GetLength();
     if (length == 0)
-        return MakeLyricEntry("_", kLyricWordEnds, 0, GetOffset(), 0);
+        return MakeLyricEntry("_", kLyricWordEnds, 0, tick, 0);
     const std::int32_t separator = text[length - 1] == ' ' ? kLyricWordEnds : kLyricWordGoesOn;
-    return MakeLyricEntry(length > 1 ? text.Left(length - 1) : text, separator, 0, GetOffset(), 0);
+    return MakeLyricEntry(length > 1 ? text.Left(length - 1) : text, separator, 0, tick, 0);
 }
 
 MidiLyricEntry CMidiLyricText::MakeLyricEntry(const CLyricLine& lyric, int tick, int length)

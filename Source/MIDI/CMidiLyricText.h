@@ -29,7 +29,9 @@ public:
     // The syllable built from the text: the last character gives the
     // separator and is cut off a longer text; an empty text is "_" ending
     // its word. Length 0.
-    MidiLyricEntry GetLyric() const;
+    MidiLyricEntry GetLyric() const { return LyricFromText(GetText(), GetOffset()); }
+    // The same for any lyric text at the offset.
+    static MidiLyricEntry LyricFromText(const CString& text, int tick);
     static MidiLyricEntry MakeLyricEntry(const CLyricLine& lyric, int tick, int length);
     static MidiLyricEntry MakeLyricEntry(const CString& text, int separator, int verse, int tick, int length);
 

@@ -44,6 +44,14 @@ CMidiOutputRouter& CMidiOutputRouter::Get()
 
 void CMidiOutputRouter::Delete() { ProcessRouter().reset(); }
 
+bool CMidiOutputRouter::Exists() { return ProcessRouter() != nullptr; }
+
+void CMidiOutputRouter::Replace(std::unique_ptr<CMidiOutputRouter> router)
+{
+    ProcessRouter().reset();
+    ProcessRouter() = std::move(router);
+}
+
 CMidiOutputRouter::CMidiOutputRouter(std::vector<CMidiPortInfo> devices, std::uint32_t enabledMask)
     : m_devices(std::move(devices)), m_nEnabledMask(enabledMask)
 {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     static CMidiOutputRouter& Get();
     // The application's exit step.
     static void Delete();
+    // Whether the process-wide router was made.
+    static bool Exists();
+    // The process-wide router becomes this one (tests choose the devices).
+    static void Replace(std::unique_ptr<CMidiOutputRouter> router);
 
     // With these devices and mask; opens the enabled slots and starts echo.
     CMidiOutputRouter(std::vector<CMidiPortInfo> devices, std::uint32_t enabledMask);

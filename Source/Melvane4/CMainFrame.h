@@ -126,10 +126,10 @@ public:
     void OnToggleTabbedView();
     void OnUpdateTabbedView(CCmdUI* pCmdUI);
     void OnUpdatePrintPreviewCommand(CCmdUI* pCmdUI);
-    // Commands whose subsystem is not part of the program yet.
-    void OnMissingSubsystem() {}
     void OnMidiPanic();
-    void OnUpdateMissingSubsystem(CCmdUI* pCmdUI);
+    // Playback stops; the output devices and their settings are chosen in
+    // the device dialog; then the console and the plug-in device follow.
+    void OnPlaybackSetup();
     // Brings the jukebox panel to the top, or runs the play-list dialog and
     // shows the panel on "Play this list".
     void OnJukebox();

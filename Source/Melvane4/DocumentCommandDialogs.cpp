@@ -1,7 +1,11 @@
 #include "DocumentCommandDialogs.h"
 
 #include "CDrumTrackCreateDialog.h"
+#include "CMelvane4App.h"
 #include "CMelvane4Doc.h"
+#include "CMidiDeviceDialog.h"
+#include "CMidiMetronomeDialog.h"
+#include "CMidiPlayRangeDialog.h"
 #include "CMidi2ScoreDialog.h"
 #include "CTempoDlg.h"
 #include "AfxState.h"
@@ -44,7 +48,17 @@ void InstallDocumentCommandDialogs()
         lastPattern.SetCategory(dialog.m_nStyleIndex);
         return true;
     };
+    dialogs.playRange = [](CMidi& midi) { CMidiPlayRangeDialog::Open(midi); };
+    dialogs.metronome = [] {
+        CMidiMetronomeDialog dialog(nullptr);
+        dialog.DoModal();
+    };
     CMelvane4Doc::SetCommandDialogs(std::move(dialogs));
+    // The documents' views take the new device set.
+    CMidiDeviceDialog::SetDevicesChangedHandler([] {
+        if (auto* app = dynamic_cast<CMelvane4App*>(AfxGetApp()))
+            app->UpdateAllDocuments(0, nullptr);
+    });
 }
 
 } // namespace jx

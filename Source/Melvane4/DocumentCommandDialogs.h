@@ -1,5 +1,7 @@
 // The dialogs the score document's commands open: the MIDI-to-score
-// options, the default tempo and the drum pattern made from the document.
+// options, the default tempo, the drum pattern made from the document, the
+// play range window and the metronome settings; and the documents' refresh
+// after the playback devices changed.
 #pragma once
 
 namespace jx {

@@ -1,10 +1,12 @@
-// The main window's commands. Those of subsystems the program does not have
-// yet (echo, playback setup, the jukebox) stay registered and disabled, so
-// menus and shortcuts find their actions.
+// The main window's commands: tabbed view, task window, tool search, MIDI
+// panic, jukebox, MIDI thru, playback setup, the mini console with its
+// transport, the plug-in editor and the toolbar toggles.
 #include "CMainFrame.h"
 
 #include "CCmdUI.h"
 #include "CJXMiniConsole.h"
+#include "CMidiDeviceDialog.h"
+#include "IMidiConsoleNotifier.h"
 #include "CToolSearchWidget.h"
 #include "Commands/JXQtAction.h"
 #include "Commands/JXQtActionManager.h"
@@ -25,8 +27,9 @@ namespace {
 constexpr int kMainFrameTabbedView = 64309;
 constexpr int kMainFramePrintPreviewCommand = 34108;
 constexpr int kMainFrameTaskWindow = 32899;
-// Playback setup.
-constexpr int kMainFrameMissingCommands[] = {22433};
+constexpr int kMainFramePlaybackSetup = 22433;
+// The console's code for a changed device set.
+constexpr int kConsoleDevicesChanged = 18;
 constexpr int kMainFrameJukebox = 22445;
 constexpr int kMainFrameMidiThru = 22452;
 constexpr int kMainFrameToggleMiniConsole = 32935;
@@ -53,9 +56,7 @@ void CMainFrame::RegisterCommands()
     Registrar::RegisterCommand(registry, kMainFrameMidiPanic, &CMainFrame::OnMidiPanic);
     Registrar::RegisterCommand(registry, kMainFrameJukebox, &CMainFrame::OnJukebox);
     Registrar::RegisterCommand(registry, kMainFrameMidiThru, &CMainFrame::OnMidiThru, &CMainFrame::OnUpdateMidiThru);
-    for (int id : kMainFrameMissingCommands)
-        Registrar::RegisterCommand(registry, id, &CMainFrame::OnMissingSubsystem,
-                                   &CMainFrame::OnUpdateMissingSubsystem);
+    Registrar::RegisterCommand(registry, kMainFramePlaybackSetup, &CMainFrame::OnPlaybackSetup);
     Registrar::RegisterCommand(registry, kMainFrameToggleMiniConsole, &CMainFrame::OnToggleMiniConsole,
                                &CMainFrame::OnUpdateMiniConsole);
     Registrar::RegisterCommand(registry, kMainFrameConsolePlayPause, &CMainFrame::OnConsolePlayPause,
@@ -181,6 +182,18 @@ void CMainFrame::OnConsoleRewind()
         m_pMiniConsole->JumpToBeginning();
 }
 
-void CMainFrame::OnUpdateMissingSubsystem(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+void CMainFrame::OnPlaybackSetup()
+{
+    CMidiPlayback::Get().Stop();
+    {
+        CMidiDeviceDialog dialog(nullptr);
+        dialog.DoModal();
+    }
+    NotifyMidiConsole(kConsoleDevicesChanged);
+    // The plug-in page may have changed the plug-ins in use; the plug-in's
+    // editor then shows what was chosen.
+    ReloadVstPlugins();
+    ShowVstEditor();
+}
 
 } // namespace jx

@@ -227,6 +227,12 @@ public:
     // A drum pattern made from the document's drum notes; the name and
     // style chosen are kept for the next time.
     void OnDrumTrackPattern();
+    void OnSetPlayRange();
+    void OnMetronomeSettings();
+    // After the play range of the MIDI data changed: playback stops, the
+    // position is forgotten and the MIDI views and the console learn it;
+    // nothing while the jukebox plays.
+    void OnPlayRangeChanged();
     void OnUpdateDrumTrack(CCmdUI* pCmdUI);
     const CDrumData& GetLastDrumPattern() const { return m_lastDrumPattern; }
 
@@ -238,6 +244,11 @@ public:
         std::function<bool(CMidi&, MidiToScoreOptions&)> midiToScore;
         std::function<bool(std::int32_t& beatUnit, std::int32_t& dots, std::int32_t& rate)> defaultTempo;
         std::function<bool(CMidi&, CDrumData& lastPattern)> drumPattern;
+        // The modeless play range window: opened for the model, or
+        // refreshed for it when it is open already.
+        std::function<void(CMidi&)> playRange;
+        // The metronome settings, which store themselves on OK.
+        std::function<void()> metronome;
     };
     static CommandDialogs SetCommandDialogs(CommandDialogs dialogs);
     static const CommandDialogs& GetCommandDialogs();

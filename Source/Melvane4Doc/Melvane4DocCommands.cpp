@@ -6,6 +6,7 @@
 
 #include "CCmdUI.h"
 #include "CMidi.h"
+#include "IMidiConsoleNotifier.h"
 #include "Commands/JXQtActionManager.h"
 #include "Operations/CEditTransaction.h"
 #include "Options/ProgramOptions.h"
@@ -43,6 +44,8 @@ enum Melvane4DocCommand : int {
     docCmdConvert = 32890,
     docCmdShowNotation = 33224,
     docCmdDrumPattern = 22466,
+    docCmdPlayRange = 32881,
+    docCmdMetronomeSettings = 22474,
 };
 
 // Program options the MIDI input switches toggle.
@@ -87,6 +90,8 @@ void CMelvane4Doc::RegisterCommands()
     Registrar::RegisterCommand(registry, docCmdShowNotation, &CMelvane4Doc::OnShowNotation);
     Registrar::RegisterCommand(registry, docCmdDrumPattern, &CMelvane4Doc::OnDrumTrackPattern,
                                &CMelvane4Doc::OnUpdateDrumTrack);
+    Registrar::RegisterCommand(registry, docCmdPlayRange, &CMelvane4Doc::OnSetPlayRange);
+    Registrar::RegisterCommand(registry, docCmdMetronomeSettings, &CMelvane4Doc::OnMetronomeSettings);
 }
 
 // ---- Handlers ---------------------------------------------------------------------------------
@@ -169,6 +174,29 @@ void CMelvane4Doc::OnDrumTrackPattern()
     const CommandDialogs& dialogs = GetCommandDialogs();
     if (m_pMidi != nullptr && dialogs.drumPattern)
         dialogs.drumPattern(*m_pMidi, m_lastDrumPattern);
+}
+
+void CMelvane4Doc::OnSetPlayRange()
+{
+    const CommandDialogs& dialogs = GetCommandDialogs();
+    if (m_pMidi != nullptr && dialogs.playRange)
+        dialogs.playRange(*m_pMidi);
+}
+
+void CMelvane4Doc::OnMetronomeSettings()
+{
+    if (const CommandDialogs& dialogs = GetCommandDialogs(); dialogs.metronome)
+        dialogs.metronome();
+}
+
+void CMelvane4Doc::OnPlayRangeChanged()
+{
+    if (m_pMidi == nullptr || IsJukeboxPlaying())
+        return;
+    m_pMidi->Stop();
+    m_pMidi->SetPlayCursor(-1);
+    UpdateMidiViews(nullptr, kDocHintPositionChanged, nullptr);
+    NotifyMidiConsole(kDocHintPositionChanged);
 }
 
 // ---- Update rules -----------------------------------------------------------------------------

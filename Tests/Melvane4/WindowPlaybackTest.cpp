@@ -4,8 +4,13 @@
 // update rules.
 #include "AudioAnalysis.h"
 #include "CMidi.h"
+#include "CMidiDeviceDialog.h"
+#include "CMidiMetronomeDialog.h"
+#include "CMidiPlayRangeDialog.h"
+#include "DialogDriver.h"
 #include "CMidiOutputRouter.h"
 #include "CNativeSoundsDeviceList.h"
+#include "Commands/JXQtAction.h"
 #include "CStatusBarMac.h"
 #include "Controls/JXQtFileDialog.h"
 #include "Document/CView.h"
@@ -21,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QAbstractButton>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -44,6 +50,15 @@ public:
 
 class WindowPlaybackTest : public StartupEditingWindowTest {
 protected:
+    // No output device: the clock and the hints run as they would, without
+    // opening a synthesizer at every start. The devices come back after.
+    struct SilentOutputs {
+        SilentOutputs() { router.SetDevices(router.GetDevices(), 0); }
+        ~SilentOutputs() { router.SetDevices(router.GetDevices(), mask); }
+        CMidiOutputRouter& router = CMidiOutputRouter::Get();
+        std::uint32_t mask = router.GetEnabledMask();
+    };
+
     void TearDown() override
     {
         if (document != nullptr && recorder.GetDocument() != nullptr)
@@ -75,16 +90,7 @@ TEST_F(WindowPlaybackTest, SpacePlaysPausesAndResumesAndCommaStopsAndRewinds)
     ASSERT_NE(document->GetMidi(), nullptr) << "the opened score has its rendition";
     CMidi& midi = *document->GetMidi();
     document->AddView(&recorder);
-    // No output device: the clock and the hints run as they would, without
-    // opening a synthesizer at every start.
-    CMidiOutputRouter& router = CMidiOutputRouter::Get();
-    const std::uint32_t enabled = router.GetEnabledMask();
-    router.SetDevices(router.GetDevices(), 0);
-    struct RestoreDevices {
-        CMidiOutputRouter& router;
-        std::uint32_t mask;
-        ~RestoreDevices() { router.SetDevices(router.GetDevices(), mask); }
-    } restore{router, enabled};
+    const SilentOutputs silent;
     for (int command : {32869, 32870, 32871})
         EXPECT_TRUE(Enabled(command)) << command;
     for (int command : {33134, 22442, 33176, 22459})
@@ -131,6 +137,55 @@ TEST_F(WindowPlaybackTest, SpacePlaysPausesAndResumesAndCommaStopsAndRewinds)
     EXPECT_EQ(midi.GetPlayCursor(), -1);
     EXPECT_NE(std::find(recorder.hints.begin(), recorder.hints.end(), 12), recorder.hints.end())
         << "the document's views hear of the new position";
+}
+
+// The play range window starts playback, and while the score plays only
+// applies the range, which stops it; the command again refreshes the one
+// window. The metronome and device commands run their dialogs.
+TEST_F(WindowPlaybackTest, PlayRangeWindowAndTheSetupDialogsRunFromTheirCommands)
+{
+    OpenForEditing(QStringLiteral("playback.lnf"));
+    ASSERT_NE(document->GetMidi(), nullptr);
+    CMidi& midi = *document->GetMidi();
+    const SilentOutputs silent;
+    JXQtActionManager* registry = JXQtActionManager::Instance();
+    const auto trigger = [registry](int command) {
+        registry->UpdateAllActions();
+        JXQtAction* action = registry->FindAction(command);
+        ASSERT_NE(action, nullptr) << command;
+        EXPECT_TRUE(action->isEnabled()) << command;
+        action->trigger();
+    };
+
+    trigger(32881);
+    CMidiPlayRangeDialog* range = CMidiPlayRangeDialog::GetOpen();
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->GetMidi(), &midi);
+    const auto press = [range](const char* name) {
+        range->HandleWidget()->findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
+    };
+    press("pushButtonPlay");
+    EXPECT_TRUE(midi.IsPlaying()) << "Play starts playback";
+    press("pushButtonPlay");
+    EXPECT_FALSE(midi.IsPlaying()) << "while playing Play only applies the range, which stops playback";
+    trigger(32881);
+    EXPECT_EQ(CMidiPlayRangeDialog::GetOpen(), range) << "the command again refreshes the open window";
+    press("pushButton4");
+    EXPECT_EQ(CMidiPlayRangeDialog::GetOpen(), nullptr);
+    EXPECT_TRUE(midi.IsWholePiece());
+
+    DialogDriver driver;
+    for (int command : {22474, 22433}) {
+        bool ran = false;
+        driver.RunCommand([&] { trigger(command); }, {[&] {
+                              CDialog* dialog = DialogDriver::ModalDialog();
+                              ASSERT_NE(dialog, nullptr);
+                              ran = command == 22474 ? dynamic_cast<CMidiMetronomeDialog*>(dialog) != nullptr
+                                                     : dynamic_cast<CMidiDeviceDialog*>(dialog) != nullptr;
+                              DialogDriver::Click(*dialog, IDCANCEL);
+                          }});
+        EXPECT_TRUE(ran) << command;
+    }
 }
 
 TEST_F(WindowPlaybackTest, MidiFileOpensThroughTheProgramWithoutSwingOrRandomizer)

@@ -87,6 +87,7 @@ BUTTONS = {
     "PBComBtU": "shape:up", "PBComBtM": "shape:empty", "PBComBtD": "shape:down", "MOUSE": "label:M",
     "BRIGHTNS": "shape:sun", "DARKNESS": "shape:moon", "StepRec": "shape:record", "TIFF": "label:TIF",
     "LNF": "label:LNF", "PBScVTr": "shape:meter", "PBScVTh": "shape:knob",
+    "kara_ball": "shape:record", "kara_ball2": "shape:record",
 }
 
 

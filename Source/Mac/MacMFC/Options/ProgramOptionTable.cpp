@@ -379,6 +379,12 @@ void RegisterProgramMainSet(IPropertiesOwner& o)
     o.AddBool(1440, true, false);
     o.AddInt(1441, true, 2);
     o.AddBool(1444, true, false);
+    // Karaoke view: dashes, scrolling mode, ball frequency and text size
+    // indexes.
+    o.AddBool(1448, true, false);
+    o.AddInt(1449, true, 0);
+    o.AddInt(1451, true, 0);
+    o.AddInt(1452, true, 2);
     o.AddInt(784, true, 6);
     o.AddInt(785, true, 1);
     o.AddInt(786, true, 2);

@@ -1,0 +1,24 @@
+// What the benchmarks of views need: the widget application, made once
+// (off-screen unless told otherwise), and a parent window over a plain
+// widget of a given size.
+#pragma once
+
+#include "CWnd.h"
+
+class QWidget;
+
+namespace jx::bench {
+
+// False when another benchmark made an application without widgets.
+bool EnsureWidgetApplication();
+
+class BenchmarkViewHost : public CWnd {
+public:
+    BenchmarkViewHost(int width, int height);
+    ~BenchmarkViewHost() override;
+    void PostNcDestroy() override {}
+
+    QWidget* m_widget;
+};
+
+} // namespace jx::bench
