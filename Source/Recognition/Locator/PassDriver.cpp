@@ -33,7 +33,8 @@
 //                                  stave's parameter block and its stems
 //                                  (SetStaveInput): running; the
 //                                  multi-measure rest check, FindSegnoCoda
-//   post passes                    RemoveStemsBefore: running
+//   post passes                    RemoveStemsBefore,
+//                                  RemoveStemsUnderAccidentals: running
 //                                  stem, key and time-signature checks
 //                                  (LocateAll of the time signatures
 //                                  waits for the stems that reject
@@ -261,6 +262,15 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         for (int i = 0; page->MoveRecogSystem(0, CPageResult::kNext);) {
             const int count = page->GetSystemStaveCount(0);
             int end = 0;
+            // Where the measures of the system start: after every stave's
+            // clef, key and time signature as the start blocks hold them.
+            int signatures = 0;
+            for (int k = i; k < std::min(i + count, staveCount); ++k) {
+                const TStartBlock& block = blocks[static_cast<std::size_t>(k)];
+                const int key = std::min(start.key[static_cast<std::size_t>(k)] & 0xFF, 7);
+                signatures = std::max<int>({signatures, block[0].right, block[static_cast<std::size_t>(key)].right,
+                                            block[8].right});
+            }
             for (int k = i; k < std::min(i + count, staveCount); ++k) {
                 const auto& rects = start.rects[static_cast<std::size_t>(k)];
                 const int key = start.key[static_cast<std::size_t>(k)] & 0xFF;
@@ -272,7 +282,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                     end = std::max<int>(end, rects[0].right);
             }
             for (int k = i; k < std::min(i + count, staveCount); ++k) {
-                contentStart[static_cast<std::size_t>(k)] = end;
+                contentStart[static_cast<std::size_t>(k)] = std::max(end, signatures);
                 if (barLines.Count(k) > 1)
                     barLines.Slot(k)[1].right = static_cast<std::int16_t>(end);
             }
@@ -437,8 +447,10 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                 // and takes no stems.
             }
         });
-        // Stems standing in the clef, key and time signatures go.
+        // Stems standing in the clef, key and time signatures go, and those
+        // under the accidentals of key changes.
         locator.RemoveStemsBefore(firstMeasure.data(), staveCount);
+        locator.keySigns.RemoveStemsUnderAccidentals();
         step();   // post passes
         if (cancelled())
             break;
