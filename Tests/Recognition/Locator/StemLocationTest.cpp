@@ -149,6 +149,22 @@ TEST(StemLocationTest, StemsWithoutHeadsGoAndFarOnesAreKeptAsFreeStrokes)
     EXPECT_EQ(free[0].x, 100);
 }
 
+TEST(StemLocationTest, StemsUnderKeySignatureAccidentalsGo)
+{
+    StemPage page;
+    CLocStave& stave = page.Ready();
+    for (int left : {300, 212, 200, 100}) {
+        CLocStem stem = StemPage::StemAt(left);
+        stave.InsertStemSorted(stem);
+    }
+    const TShortRect sharps[2] = {{195, 80, 205, 140}, {208, 90, 213, 150}};
+    page.Locator().keySigns.AddLocated(0, 0, 2, sharps);
+    page.Locator().keySigns.RemoveStemsUnderAccidentals();
+    ASSERT_EQ(stave.GetStemCount(), 2);
+    EXPECT_EQ(stave.GetStem(0)->rect.left, 300);
+    EXPECT_EQ(stave.GetStem(1)->rect.left, 100);
+}
+
 TEST(StemLocationTest, LineInkWindowsMustLieInsideThePage)
 {
     // One window per line, ending exactly at the page's right edge.
