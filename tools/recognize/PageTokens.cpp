@@ -2,6 +2,7 @@
 
 #include "Barlines/BarlineLists.h"
 #include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
 #include "Locator/PageRecognizer.h"
 #include "PreparedPage.h"
 #include "ScoreTokens.h"
@@ -134,6 +135,14 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
         for (const CLocMgrTimeSign::TTimeSignPart& part : time.parts)
             add("time", time.stave, part.rect.left, part.rect.top, part.rect.right, part.rect.bottom,
                 time.upper != 0 ? time.upper * 256 + time.lower : time.lower);
+    }
+    // Every located stem of every stave.
+    for (int i = 0; i < locator.GetStaveCount(); ++i) {
+        const CLocStave* stave = locator.StaveAt(i);
+        for (int j = 0; j < stave->GetStemCount(); ++j) {
+            const CRect& r = stave->GetStem(j)->rect;
+            add("stem", i, r.left, r.top, r.right, r.bottom, 0);
+        }
     }
     for (const TBarlineGroup& group : locator.barlines.Groups())
         add("system barline", group.topStave, group.bounds.x, group.bounds.y, group.bounds.x + group.bounds.width,

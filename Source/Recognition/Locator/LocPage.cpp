@@ -273,6 +273,8 @@ void CLocPage::Reset()
 {
     for (CLocMgr* manager : Managers())
         manager->RemoveAll();
+    strokeScannerA.Clear();
+    strokeScannerB.Clear();
     DeleteStaves();
 }
 

@@ -7,6 +7,7 @@
 
 #include "Geometry.h"
 #include "Locator/RectHelpers.h"
+#include "Locator/StrokeScanner.h"
 #include "Managers/LocMgr.h"
 #include "Managers/LocMgrBarline.h"
 #include "Managers/LocMgrKeySign.h"
@@ -29,6 +30,10 @@ class CRleImage;
 class CStaveParams;
 struct TStaveInfo;
 struct TStaveList;
+struct TMeasureLists;
+struct TMeasureZones;
+struct TStaveNeighbours;
+struct TPageImageHeader;
 
 class CLocPage {
 public:
@@ -85,6 +90,28 @@ public:
     bool HasFingeringOver(const CRect& rect) const;
     bool HasTrillIn(const CRect& rect) const;
 
+    // ---- Stems ------------------------------------------------------------
+    // The upper median of the black counts of one-spacing windows along
+    // every stave line; the record's line weight when no window fits.
+    int MeasureLineInk(const TStaveInfo& stave, std::int16_t* buffer) const;
+    // Both stroke scanners over one measure of stave index: A with the
+    // widest stroke the line weight allows, B two pixels wider.
+    int RunScanners(const TStaveNeighbours& staves, const TMeasureLists& lists, const TMeasureZones& zones, int index);
+    // The stave's parameter block bound to its record (the stave created
+    // when absent).
+    void InitStaveParams(int index, const TStaveInfo* stave, const TPageImageHeader* image, int a, int b, int ref);
+    // The scanners' lists, nested strokes dropped, handed to the stave as
+    // its stems and stem-middle candidates; a CLocExc leaves the stave as
+    // it was.
+    void SetStaveInput(int index, std::int16_t** buffers);
+    // Every stem of stave i < n left of start[i].
+    void RemoveStemsBefore(const int* start, int n);
+    // Throws CLocExc_BadNumStave when the stave does not exist.
+    void RemoveStem(int stave, int stem);
+    // Every stem without heads goes; one that crosses no head or accidental
+    // of any stave is kept by the barline manager as a free stroke.
+    void RemoveEmptyStems();
+
     // ---- Export and reset ---------------------------------------------------
     // Every finding into the page result, barlines first.
     void ExportAll(CPageResult* result, int cursor);
@@ -112,6 +139,8 @@ public:
     CLocMgrMultiMeasureRests multiMeasureRests{this};
     CLocMgrOssia ossias{this};
     CLocMgrMeasureRepeat measureRepeats{this};
+    CStrokeScanner strokeScannerA{this};
+    CStrokeScanner strokeScannerB{this};
 
 private:
     static void CheckIndex(int index);

@@ -1,27 +1,88 @@
-// One stave as the page locator keeps it while the passes run: its index on
-// the page and the parameter block the passes refine. Created on first use
-// and deleted after every page.
+// One stave as the page locator keeps it while the passes run: up to 256
+// located stems ordered right to left, the stem-middle and note-head
+// candidates they are found from, and the parameter block the passes
+// refine. Created on first use and deleted after every page.
 #pragma once
 
+#include "Locator/LocStem.h"
+#include "Locator/RectHelpers.h"
 #include "Locator/StaveParams.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
 
 namespace jx {
 
 class CLocPage;
+class CStrokeScanner;
 
 class CLocStave {
 public:
-    CLocStave(CLocPage* page, int index) : m_pPage(page), m_nIndex(index) {}
+    static constexpr int kMaxStems = 256;
+    static constexpr int kMaxMiddleCandidates = 256;
+
+    CLocStave(CLocPage* page, int index);
 
     int GetIndex() const { return m_nIndex; }
     CLocPage* GetPage() const { return m_pPage; }
     CStaveParams& Params() { return m_params; }
     const CStaveParams& Params() const { return m_params; }
 
+    // ---- Stem slots: an index outside 0 .. 255 throws CLocExc_BadNumStem --
+    int GetStemCount() const { return m_nStemCount; }
+    // Slot index, in use or not.
+    CLocStem* GetStem(int index);
+    const CLocStem* GetStem(int index) const;
+    // Slots index .. count - 1 move up; index must lie in 0 .. count and the
+    // stave must have room.
+    void InsertStem(int index, const CLocStem& stem);
+    // Placed by decreasing left edge; both copies marked inserted. Does
+    // nothing once 255 stems are in use.
+    void InsertStemSorted(CLocStem& stem);
+    // Later slots move down; the freed slot is reset.
+    void RemoveStem(int index);
+    // Pointers to the stems in use in slot order (rebuilt when the count
+    // changed).
+    void BuildStemIndex();
+    const std::vector<CLocStem*>& StemIndex() const { return m_stemIndex; }
+
+    // ---- Stem location ------------------------------------------------------
+    // Stems from scanner A's strokes, stem-middle candidates from scanner
+    // B's; the candidates the stem-middle net accepts become stems too.
+    // Throws CLocExc_BadStaveParams without a set-up parameter block and
+    // CLocExc_NoEmptyStem at the 256th stroke.
+    void SetInput(std::int16_t** buffers, const CStrokeScanner& listA, const CStrokeScanner& listB);
+    void VerifyMiddleCandidates();
+    // The middle candidates no stem covers by half of the smaller area.
+    std::vector<TXYWHRect> UncoveredMiddleCandidates() const;
+    int GetMiddleCandidateCount() const { return m_nMiddleCount; }
+    const TXYWHRect& GetMiddleCandidate(int i) const { return m_middles[static_cast<std::size_t>(i)]; }
+    // The note at the point's staff position on the nearest stems right of
+    // it, within three line spacings; null when none.
+    CLocNote* FindNoteAt(const CPoint& point);
+    // Rows of the top and bottom line at column x.
+    CPoint GetStaveSpan(int x) const;
+    bool IsRectNearStave(const CRect& r, int margin) const;
+    bool OverlapsStave(const TXYWHRect& r) const;
+    int VerticalGapToStave(const TXYWHRect& r) const;
+    // Whether a fermata of a stem, grown by half its size, holds the
+    // rectangle.
+    bool IsInFermata(const CRect& r) const;
+
 private:
+    void CheckStemIndex(int index) const;
+    CPoint LinesAt(int x) const;
+
+    std::vector<CLocStem> m_stems;
+    int m_nStemCount = 0;
+    std::array<TXYWHRect, kMaxMiddleCandidates> m_middles{};
+    int m_nMiddleCount = 0;
+    std::vector<TXYWHRect> m_headCandidates;
+    std::vector<CLocStem*> m_stemIndex;
+    CStaveParams m_params;
     CLocPage* m_pPage;
     int m_nIndex;
-    CStaveParams m_params;
 };
 
 } // namespace jx

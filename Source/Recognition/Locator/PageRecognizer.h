@@ -476,6 +476,12 @@ private:
     // The digit step of ReadTimeSignature over the columns [left, right).
     int ReadTimeSignatureNumbers(TShortRect& rect, std::int16_t* scratch, const TStaveInfo& stave, int left,
                                  int right) const;
+    // The stroke scanners of the page locator over every measure of stave
+    // i, its measures starting after the signatures at contentStart and
+    // between its barlines, then over the strip before its first measure:
+    // the first measure's left edge, 100000 when the stave has none.
+    int ScanStaveStrokes(int i, const TStaveList& staves, int staveCount, int contentStart,
+                         const TBarlineLists& barLines, TPassMemory& memory, CLocPage& locator) const;
     // SetMeasureZones and SetSystemZones between two columns.
     int SetZonesBetween(int left, int right, const TStaveNeighbours& neighbours, TStaveLines& A, TStaveLines& B,
                         TMeasureZones& zones, bool system) const;

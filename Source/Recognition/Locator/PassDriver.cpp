@@ -30,9 +30,12 @@
 //   stems and barline geometry     PrepareStaveStems, FindStaveStems
 //   symbol pass                    RunSymbolPass (RunDynamicsPass)
 //   stave scans                    RunScanners (ScanMeasureStrokes), the
-//                                  multi-measure rest check, FindSegnoCoda,
-//                                  the stave's parameter block: running
-//   post passes                    stem, key and time-signature checks
+//                                  stave's parameter block and its stems
+//                                  (SetStaveInput): running; the
+//                                  multi-measure rest check, FindSegnoCoda
+//   post passes                    RemoveStemsBefore,
+//                                  RemoveStemsUnderAccidentals: running
+//                                  stem, key and time-signature checks
 //                                  (LocateAll of the time signatures
 //                                  waits for the stems that reject
 //                                  chords read as numbers)
@@ -60,6 +63,7 @@
 #include "vantor/Vantor.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -253,10 +257,20 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
             break;
 
         // The start of content: where the signatures of each system end.
+        std::vector<int> contentStart(static_cast<std::size_t>(staveCount), 0);
         page->ClearCursor(0);
         for (int i = 0; page->MoveRecogSystem(0, CPageResult::kNext);) {
             const int count = page->GetSystemStaveCount(0);
             int end = 0;
+            // Where the measures of the system start: after every stave's
+            // clef, key and time signature as the start blocks hold them.
+            int signatures = 0;
+            for (int k = i; k < std::min(i + count, staveCount); ++k) {
+                const TStartBlock& block = blocks[static_cast<std::size_t>(k)];
+                const int key = std::min(start.key[static_cast<std::size_t>(k)] & 0xFF, 7);
+                signatures = std::max<int>({signatures, block[0].right, block[static_cast<std::size_t>(key)].right,
+                                            block[8].right});
+            }
             for (int k = i; k < std::min(i + count, staveCount); ++k) {
                 const auto& rects = start.rects[static_cast<std::size_t>(k)];
                 const int key = start.key[static_cast<std::size_t>(k)] & 0xFF;
@@ -267,9 +281,11 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                 else
                     end = std::max<int>(end, rects[0].right);
             }
-            for (int k = i; k < std::min(i + count, staveCount); ++k)
+            for (int k = i; k < std::min(i + count, staveCount); ++k) {
+                contentStart[static_cast<std::size_t>(k)] = std::max(end, signatures);
                 if (barLines.Count(k) > 1)
                     barLines.Slot(k)[1].right = static_cast<std::int16_t>(end);
+            }
             i += count;
         }
         page->ClearCursor(0);
@@ -399,8 +415,15 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         if (cancelled())
             break;
 
-        // Stave scans: the slot's measures counted for the scanners, and the
-        // stave's parameter block set up from its note-size word and line ink.
+        // Stave scans: the stroke scanners over every measure, the stave's
+        // parameter block set up from its note-size word and line ink, and
+        // the strokes handed to the stave as its stems.
+        std::vector<int> firstMeasure(static_cast<std::size_t>(staveCount), 100000);
+        std::array<std::int16_t*, CStaveParams::kScratchBuffers> staveBuffers{};
+        std::vector<std::int16_t> lastBuffer(memory.buffers[4].size());
+        for (int k = 0; k < TPassMemory::kBuffers; ++k)
+            staveBuffers[static_cast<std::size_t>(k)] = memory.buffers[static_cast<std::size_t>(k)].data();
+        staveBuffers.back() = lastBuffer.data();
         forEachStave([&](int i, const TRecogStave&) {
             TStaveInfo& stave = info(i);
             TBarlineEntry* slot = barLines.Slot(i);
@@ -411,13 +434,23 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                            static_cast<std::int16_t>(stave.rightX), slot[2].bottom, slot[2].kind};
                 slot[0].kind = static_cast<std::int16_t>(count + 1);
             }
+            firstMeasure[static_cast<std::size_t>(i)]
+                = ScanStaveStrokes(i, staves, staveCount, contentStart[static_cast<std::size_t>(i)], barLines, memory,
+                                   locator);
             const int word = PassNoteSizeWord(stave);
             try {
-                locator.GetStave(i)->Params().Init(&stave, &m_header, word & 0xFF, (word >> 8) & 0xFF, stave.lineInk);
+                locator.InitStaveParams(i, &stave, &m_header, word & 0xFF, (word >> 8) & 0xFF,
+                                        locator.MeasureLineInk(stave, memory.buffers[4].data()));
+                locator.SetStaveInput(i, staveBuffers.data());
             } catch (const CLocExc&) {
-                // A stave measured at one column only keeps its estimates.
+                // A stave measured at one column only keeps its estimates
+                // and takes no stems.
             }
         });
+        // Stems standing in the clef, key and time signatures go, and those
+        // under the accidentals of key changes.
+        locator.RemoveStemsBefore(firstMeasure.data(), staveCount);
+        locator.keySigns.RemoveStemsUnderAccidentals();
         step();   // post passes
         if (cancelled())
             break;

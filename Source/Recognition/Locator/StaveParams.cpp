@@ -5,6 +5,7 @@
 #include "Staves/StaveRecords.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace jx {
 
@@ -121,6 +122,52 @@ std::int16_t* CStaveParams::GetTrBuf(int index) const
     if (static_cast<unsigned>(index) >= static_cast<unsigned>(kScratchBuffers))
         throw CLocExc_BadStaveParamsTrBufNum(index);
     return buffers_[index];
+}
+
+} // namespace jx
+
+namespace jx {
+
+int CStaveParams::GetStaffPosition(const CRect& rect) const
+{
+    if (staveInfo == nullptr)
+        return 0;
+    TStaveLines lines;
+    lines.x = (rect.left + rect.right) / 2;
+    lines.lineCount = 5;
+    GetStaveLinesAt(lines, *staveInfo);
+    const int c = std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines);
+    const float y0 = static_cast<float>(lines.y[0]);
+    const float yb = static_cast<float>(lines.y[static_cast<std::size_t>(c - 1)]);
+    const float h = static_cast<float>(staveInfo->spacing * 0.5);
+    const float y = static_cast<float>((rect.top + rect.bottom) / 2);
+    if (y < y0 - h)
+        return 130 + c + static_cast<int>((y0 + h - y) / h);
+    if (y > yb + h)
+        return (132 - c) - static_cast<int>(((y - yb - h) + h * 0.5f) / h);
+    int code = 132 - c;
+    float d = std::abs(y - yb);
+    for (int i = c - 1; i >= 0; --i) {
+        const float line = static_cast<float>(lines.y[static_cast<std::size_t>(i)]);
+        const float m = std::abs(y - line);
+        if (d < m)
+            break;
+        d = std::abs(y - line + h);
+        code += 2;
+        if (m < d)
+            return code - 1;
+    }
+    return code;
+}
+
+void CStaveParams::GetHeadSize(const TStaveLines& lines, int out[2]) const
+{
+    out[0] = headWidthA * 9 / 8;
+    const int c = std::clamp(lines.lineCount, 0, TStaveLines::kMaxLines);
+    if (c >= 2)
+        out[1] = (lines.y[static_cast<std::size_t>(c - 1)] - lines.y[0] + 2) / (c - 1) - 2;
+    else
+        out[1] = (staveInfo != nullptr ? staveInfo->spacing : 0) - 2;
 }
 
 } // namespace jx

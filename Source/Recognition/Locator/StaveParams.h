@@ -12,6 +12,7 @@ namespace jx {
 
 struct TPageImageHeader;
 struct TStaveInfo;
+struct TStaveLines;
 
 class CStaveParams {
 public:
@@ -45,6 +46,11 @@ public:
     // CLocExc_BadStaveParamsTrBufNum for an index outside 0 .. 10.
     std::int16_t* GetTrBuf(int index) const;
     void SetTrBufs(std::int16_t** buffers) { buffers_ = buffers; }
+    // The staff position code of the rectangle's centre: half-line steps
+    // upwards, 128 the bottom and 136 the top line of a five-line stave.
+    int GetStaffPosition(const CRect& rect) const;
+    // The expected head width and height at a measurement column.
+    void GetHeadSize(const TStaveLines& lines, int out[2]) const;
 
     int valid = 0;
     const TStaveInfo* staveInfo = nullptr;

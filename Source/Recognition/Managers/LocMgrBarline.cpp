@@ -62,6 +62,7 @@ void CLocMgrBarline::RemoveAll()
 {
     CLocMgr::RemoveAll();
     m_candidates.clear();
+    m_freeStrokes.clear();
     m_groups.clear();
 }
 

@@ -51,6 +51,9 @@ public:
     void AddEntry(int stave, const CRect& rect, std::uint8_t noExport, int kind);
     void Add(int stave, const CRect& rect, std::uint8_t noExport, int kind) { AddEntry(stave, rect, noExport, kind); }
     void AddCandidate(const TXYWHRect& rect) { m_candidates.push_back(rect); }
+    // Tall strokes that proved to be no stems, kept for the arpeggios.
+    void AddFreeStroke(const TXYWHRect& rect) { m_freeStrokes.push_back(rect); }
+    const std::vector<TXYWHRect>& FreeStrokes() const { return m_freeStrokes; }
     // Every barline entry of the first staveCount stave slots becomes a
     // candidate.
     void TakeBarLines(const TBarlineLists& barLines, int staveCount);
@@ -79,6 +82,7 @@ private:
     void Validate();
 
     std::vector<TXYWHRect> m_candidates;
+    std::vector<TXYWHRect> m_freeStrokes;
     std::vector<TBarlineGroup> m_groups;
 };
 

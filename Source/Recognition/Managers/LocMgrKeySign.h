@@ -63,6 +63,9 @@ public:
     // right of the first cancelling natural when it has naturals.
     CRect ExportRect(int index) const;
     void ExportEntry(int index, CPageResult* result, int cursor) override;
+    // Every stem of an entry's stave that crosses one of its accidentals or
+    // naturals leaves the page.
+    void RemoveStemsUnderAccidentals();
     // Every accidental and natural rectangle (not the union).
     void EraseRects(CSymbolEraser* mask) override;
 };

@@ -1,4 +1,5 @@
 #include "LocatorPageFixture.h"
+#include "Locator/LocStave.h"
 #include "Locator/PassMemory.h"
 #include "Threads/CMacProgressThread.h"
 
@@ -126,6 +127,25 @@ TEST(PassDriverTest, StavesWithoutBarlinesOrWithOneOnTheLowerStaveOnlyGoThrough)
         // A stroke on one stave of two is no barline of the system.
         EXPECT_EQ(page.Columns(), 1u);
     }
+}
+
+TEST(PassDriverTest, StemsAreLocatedInTheMeasuresAndNotAtBarlines)
+{
+    DriverPage page;
+    page.Fill(300, 50, 303, 130);   // a stem of the upper stave
+    page.Fill(600, 210, 603, 300);  // one of the lower stave
+    page.Fill(700, 10, 703, 30);    // too short for a stem
+    std::vector<std::vector<int>> lefts;
+    page.Recognizer().SetLocatedReport([&](const TRecogPageInfo&, const CLocPage& locator) {
+        for (int i = 0; i < locator.GetStaveCount(); ++i) {
+            lefts.emplace_back();
+            const CLocStave* stave = locator.StaveAt(i);
+            for (int j = 0; j < stave->GetStemCount(); ++j)
+                lefts.back().push_back(stave->GetStem(j)->rect.left);
+        }
+    });
+    EXPECT_EQ(page.Run(nullptr), 1);
+    EXPECT_EQ(lefts, (std::vector<std::vector<int>>{{300}, {600}}));
 }
 
 TEST(PassDriverTest, APageWithoutStavesFailsWithoutTouchingTheRow)

@@ -24,6 +24,8 @@ SUBSET = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))
 SUBSET_VARIANTS = ((300, False, []), (150, False, ["--dpi", "150"]), (600, False, ["--dpi", "600"]),
                    (300, True, ["--degrade", "1"]))
 CATEGORIES = tuple(scorer.CATEGORIES)
+# The located kinds whose precision is given: the symbols and the stems.
+PRECISION_KINDS = tuple(scorer.LOCATED_SYMBOLS) + ("stem",)
 LOCATED = tuple(scorer.LOCATED_BOXES) + tuple(scorer.LOCATED_SYMBOLS) + ("clef_start", "key_right", "time_right")
 
 
@@ -120,7 +122,7 @@ def _figures(truth_pages, read_pages):
     for kind in LOCATED:
         if "located_recall_" + kind in v:
             figures["located_" + kind] = v["located_recall_" + kind]
-    for kind in scorer.LOCATED_SYMBOLS:
+    for kind in PRECISION_KINDS:
         if "located_precision_" + kind in v:
             figures["located_precision_" + kind] = v["located_precision_" + kind]
     return figures
@@ -169,14 +171,14 @@ COLUMNS = (("pages", "pages", "%5d"), ("P", "precision", "%5.3f"), ("R", "recall
     (cat[:5], "recall_" + cat, "%5.3f") for cat in CATEGORIES) + (
     ("stav", "staves", "%5.3f"), ("bars", "barlines", "%5.3f")) + tuple(
     ({"clef_start": "L-cst", "key_right": "L-kyr", "time_right": "L-tmr"}.get(kind, "L-" + kind[:3]), "located_" + kind, "%5.3f") for kind in LOCATED) + tuple(
-    ("LP" + kind[:3], "located_precision_" + kind, "%5.3f") for kind in scorer.LOCATED_SYMBOLS) + (
+    ("LP" + kind[:3], "located_precision_" + kind, "%5.3f") for kind in PRECISION_KINDS) + (
     ("s/pg", "seconds", "%5.2f"),)
 
 
 def _print_table(table, out):
     """One line per row; "-" where the row has nothing to measure. P-, R- and
     F1- are the note figures without onsets; L- the located kinds' recall, LP
-    the precision of the located symbols."""
+    the precision of the located symbols and stems."""
     print("%-24s " % "row" + " ".join("%5s" % head for head, _, _ in COLUMNS), file=out)
     for name, figures in table.items():
         cells = [(fmt % figures[key]) if key in figures else "%5s" % "-" for _, key, fmt in COLUMNS]

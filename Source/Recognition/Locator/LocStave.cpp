@@ -1,0 +1,74 @@
+#include "Locator/LocStave.h"
+
+#include "Locator/LocatorExceptions.h"
+
+#include <algorithm>
+
+namespace jx {
+
+CLocStave::CLocStave(CLocPage* page, int index) : m_pPage(page), m_nIndex(index)
+{
+    m_stems.assign(kMaxStems, CLocStem(page, true));
+}
+
+void CLocStave::CheckStemIndex(int index) const
+{
+    if (index < 0 || index >= kMaxStems)
+        throw CLocExc_BadNumStem(index);
+}
+
+CLocStem* CLocStave::GetStem(int index)
+{
+    CheckStemIndex(index);
+    return &m_stems[static_cast<std::size_t>(index)];
+}
+
+const CLocStem* CLocStave::GetStem(int index) const
+{
+    CheckStemIndex(index);
+    return &m_stems[static_cast<std::size_t>(index)];
+}
+
+void CLocStave::InsertStem(int index, const CLocStem& stem)
+{
+    if (index < 0 || index > m_nStemCount || m_nStemCount >= kMaxStems)
+        throw CLocExc_BadNumStem(index);
+    for (int k = m_nStemCount; k > index; --k)
+        m_stems[static_cast<std::size_t>(k)] = m_stems[static_cast<std::size_t>(k - 1)];
+    m_stems[static_cast<std::size_t>(index)] = stem;
+    ++m_nStemCount;
+}
+
+void CLocStave::InsertStemSorted(CLocStem& stem)
+{
+    if (m_nStemCount > kMaxStems - 2)
+        return;
+    int k = m_nStemCount;
+    for (; k > 0 && m_stems[static_cast<std::size_t>(k - 1)].rect.left < stem.rect.left; --k)
+        m_stems[static_cast<std::size_t>(k)] = m_stems[static_cast<std::size_t>(k - 1)];
+    m_stems[static_cast<std::size_t>(k)] = stem;
+    ++m_nStemCount;
+    m_stems[static_cast<std::size_t>(k)].inserted = 1;
+    stem.inserted = 1;
+}
+
+void CLocStave::RemoveStem(int index)
+{
+    if (index < 0 || index >= m_nStemCount)
+        throw CLocExc_BadNumStem(index);
+    for (int k = index; k + 1 < m_nStemCount; ++k)
+        m_stems[static_cast<std::size_t>(k)] = m_stems[static_cast<std::size_t>(k + 1)];
+    --m_nStemCount;
+    m_stems[static_cast<std::size_t>(m_nStemCount)].Reset();
+}
+
+void CLocStave::BuildStemIndex()
+{
+    if (static_cast<int>(m_stemIndex.size()) == m_nStemCount)
+        return;
+    m_stemIndex.clear();
+    for (int k = 0; k < m_nStemCount; ++k)
+        m_stemIndex.push_back(&m_stems[static_cast<std::size_t>(k)]);
+}
+
+} // namespace jx

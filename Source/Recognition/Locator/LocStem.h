@@ -1,0 +1,130 @@
+// One located stem of a stave with everything that hangs on it: up to
+// sixteen note heads kept in slots and in a list ordered top to bottom, the
+// places where heads were tried and confirmed, the beam lines at both ends,
+// marks, flags and dots. A fixed-size record, moved between the stave's
+// slots by assignment.
+#pragma once
+
+#include "Geometry.h"
+#include "Locator/LocBeam.h"
+#include "Locator/LocNote.h"
+
+#include <array>
+#include <cstdint>
+
+namespace jx {
+
+class CLocPage;
+class CStaveParams;
+
+// The beam lines found at one end of a stem.
+struct TStemEndLines {
+    int leftCount = 0;
+    int rightCount = 0;
+    int baseRow = 0;
+    int leftEndRow = 0;
+    int rightEndRow = 0;
+    int pitch = 0;
+    double slope = 0;
+};
+
+// A place along the stem where a head is tried, or a confirmed head.
+struct THeadTrial {
+    CRect rect;
+    int side = 0;   // 0 left of the stem, 1 right
+    int position = 0;
+};
+
+class CLocStem {
+public:
+    static constexpr int kMaxNotes = 16;
+    static constexpr int kMaxTrials = 56;
+    static constexpr int kMarkKinds = 16;
+
+    // With attach the stem takes the page and is reset; without it the
+    // record waits to be reset or overwritten.
+    explicit CLocStem(CLocPage* owner = nullptr, bool attach = true);
+    CLocStem(const CLocStem& other) { *this = other; }
+    // Copies everything but the confirmed heads; the order list of the copy
+    // points into the copy's own slots.
+    CLocStem& operator=(const CLocStem& other);
+
+    void Reset();
+    // The page of the stem, of both beams and of every note slot.
+    void SetPage(CLocPage* owner);
+
+    // The stem united with its heads, accidentals, dots, first mark and
+    // flags.
+    void UpdateBounds(bool withNotes);
+    void ComputeNoteBounds();
+    void UpdateDirection();
+    // A white gap across the stem's columns [left, right) between two rows
+    // (both exclusive): 1 with its first and last row, else 0 with both -1
+    // (rows apart by at most one leave them untouched). Mode 0 also tries
+    // the looser test against the middle column.
+    int FindGap(int mode, int fromRow, int toRow, int left, int right, int& first, int& last) const;
+
+    // ---- The note list ----------------------------------------------------
+    // Slot i for 0 <= i <= 15, in use or not; throws CLocExc_BadNumNote.
+    CLocNote* GetNote(int i);
+    bool HasNoteAt(int position) const;
+    // A head of a stemless chord: the next slot, taken; the stem becomes
+    // the union of its heads. Throws CLocExc_NoEmptyNote when full.
+    void AddStemlessNote(int position, const CRect& head);
+    // Removes slot i (0 <= i < noteCount, else CLocExc_BadNumNote); with
+    // fromList its pointer leaves the order list too.
+    void RemoveNote(int i, bool fromList);
+    // Drops the heads whose solid flag differs from solid.
+    void KeepHeadsOfKind(int solid);
+    // Recounts the sides and rebuilds the order list.
+    void SortNotes();
+    // Positions of the heads within the stave read from the other stem's
+    // overlapping heads, or from their rows.
+    void AssignStaffPositions(const CStaveParams& params, const CLocStem& other, const CStaveParams& otherParams,
+                              int reverse);
+    // Heads of this stem inside rect compared with the other stem's: equal
+    // positions are marked 1 in both mark arrays, different ones 2.
+    bool MatchSharedHeads(CLocStem& other, const CRect& rect, int marksA[kMaxNotes], int marksB[kMaxNotes],
+                          int& matched, int& unmatched, int& minCode, int& maxCode);
+    int HasTwoSidedPattern(const CStaveParams& params) const;
+    int ClassifyHeadPlacement(const CStaveParams& params, const CLocStem& other) const;
+
+    int status = 0;
+    int inserted = 0;
+    CRect rect;
+    CRect bounds;
+    // 0 up (heads at the lower end), 1 down; above 1 undecided.
+    int direction = 0;
+    CLocPage* page = nullptr;
+    std::array<TStemEndLines, 2> endLines{};
+    std::array<TLocBeam, 2> beams{};
+    std::array<THeadTrial, kMaxTrials> trials{};
+    int trialCount = 0;
+    std::array<THeadTrial, kMaxTrials> confirmedHeads{};
+    int confirmedHeadCount = 0;
+    std::array<CLocNote, kMaxNotes> notes{};
+    std::array<CLocNote*, kMaxNotes> order{};
+    int noteCount = 0;
+    CRect headBounds;
+    CRect fullBounds;
+    int hasSolidHead = 1;
+    int notesChanged = 0;
+    int leftHeadCount = 0;
+    int rightHeadCount = 0;
+    int ledgerCount = 0;
+    CRect ledgerRect;
+    int dotCount = 0;
+    int dotRight = 0;
+    std::array<CRect, kMarkKinds> markRects{};
+    std::uint32_t marks = 0;
+    int flagKind = 1;
+    int flagCount = 0;
+    CRect flagRect;
+    int exported = 0;
+    std::uint8_t quick = 0;
+
+private:
+    void CheckNoteIndex(int i, int limit) const;
+};
+
+} // namespace jx

@@ -1,0 +1,349 @@
+#include "Locator/StrokeScanner.h"
+
+#include "Locator/LocPage.h"
+#include "Locator/MeasureZones.h"
+#include "Locator/RleImage.h"
+#include "Managers/LocMgr.h"
+#include "Staves/StaveRecords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace jx {
+
+namespace {
+
+void ScannerLinesAt(const TStaveInfo& stave, int x, int& top, int& bottom)
+{
+    TStaveLines lines;
+    lines.x = x;
+    lines.lineCount = 5;
+    GetStaveLinesAt(lines, stave);
+    top = lines.y[0];
+    bottom = lines.y[static_cast<std::size_t>(std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines) - 1)];
+}
+
+bool ScannerInside(const TShortRect& inner, const TShortRect& outer)
+{
+    return outer.bottom >= inner.bottom && inner.top >= outer.top && inner.left >= outer.left
+           && outer.right >= inner.right;
+}
+
+bool ScannerBefore(const TShortRect& a, const TShortRect& b)
+{
+    return a.left > b.left || (a.left == b.left && a.top > b.top);
+}
+
+} // namespace
+
+int CStrokeScanner::WidthLimit(int lineWeight)
+{
+    return std::max(6, static_cast<int>((lineWeight / 5 + 2) * 1.3));
+}
+
+void CStrokeScanner::Clear()
+{
+    m_nCount = 0;
+    m_pProfile = m_pScratch = nullptr;
+    m_pPrev = m_pCur = m_pNext = nullptr;
+}
+
+void CStrokeScanner::SetStave(int stave)
+{
+    if (stave == m_nStave)
+        return;
+    m_nStave = stave;
+    Clear();
+}
+
+int CStrokeScanner::Scan(const TStaveNeighbours& staves, const TMeasureLists& lists, const TMeasureZones& zones,
+                         int limit)
+{
+    m_pRle = &m_pPage->GetImage();
+    m_pPrev = staves.prev;
+    m_pCur = staves.cur;
+    m_pNext = staves.next;
+    m_pProfile = lists.profile;
+    m_pScratch = lists.scratch;
+    m_pZones = &zones;
+    m_nExtraColumns = 4;
+    const int S = m_pCur->spacing;
+    m_nMaxGap = static_cast<int>(S * 0.3);
+    m_nMinRise = static_cast<int>(S * 0.4);
+    m_nMaxWidth = limit == -1 ? WidthLimit(m_pCur->lineInk) : limit;
+    ScanZone(zones.upper);
+    ScanZone(zones.stave);
+    ScanZone(zones.lower);
+    return 1;
+}
+
+int CStrokeScanner::WalkUp(int x, int from) const
+{
+    for (;;) {
+        int y = from - 1, to = 0;
+        const int white = m_pRle->GetColumnRun(x, y, to);
+        if (y == to)
+            return to + 2;   // left the image
+        if (white != 0 && to - y > m_nMaxGap)
+            return to;
+        from = y;
+    }
+}
+
+int CStrokeScanner::WalkDown(int x, int from) const
+{
+    for (;;) {
+        int y = from, to = 0;
+        const int white = m_pRle->GetColumnRun(x, y, to);
+        if (y == to)
+            return y - 2;   // left the image
+        if (white != 0 && to - y > m_nMaxGap)
+            return y;
+        from = to;
+    }
+}
+
+int CStrokeScanner::FindRun(int x, int y, int& top, int& bottom) const
+{
+    int from = y, to = 0;
+    const int white = m_pRle->GetColumnRun(x, from, to);
+    if (white != 0 && to - from > m_nMaxGap) {
+        top = from;
+        bottom = to;
+        return 1;
+    }
+    top = WalkUp(x, from);
+    bottom = WalkDown(x, top);
+    return 0;
+}
+
+bool CStrokeScanner::MeasureHeight(TShortRect& s) const
+{
+    int t = 0, b = 0;
+    FindRun(s.left, s.top, t, b);
+    for (int j = 0; j <= m_nExtraColumns; ++j) {
+        const int x = s.left + j;
+        int from = (t + b) / 2, to = 0;
+        const int white = m_pRle->GetColumnRun(x, from, to);
+        if (white != 0 && to - from > m_nMaxGap)
+            continue;
+        const int top = WalkUp(x, from);
+        t = std::min(t, top);
+        b = std::max(b, WalkDown(x, top));
+    }
+    s.top = static_cast<std::int16_t>(t);
+    s.bottom = static_cast<std::int16_t>(b);
+    return m_pCur->spacing < b - t;
+}
+
+bool CStrokeScanner::FindRightEdge(TShortRect& s) const
+{
+    // A stroke reaching maxWidth is refused whatever lies beyond, so the
+    // profile need not run further.
+    const int zoneRight = m_pZones->stave.right;
+    s.right = static_cast<std::int16_t>(std::min(zoneRight, s.left + m_nMaxWidth + m_nEdgeSpan + 1));
+    int minimum = 0, maximum = 0, average = 0;
+    bool found = false;
+    // A profile outside the page comes back all zero: no edge is found.
+    m_pRle->GetColumnProfile(s, minimum, maximum, average, m_pScratch, m_pRle->ColumnData());
+    if (s.right > s.left && maximum > 0) {
+        for (int i = 0; s.right - m_nEdgeSpan - s.left > i; ++i)
+            if (m_pScratch[i] >= m_nMinRise + m_pScratch[i + 1]) {
+                s.right = static_cast<std::int16_t>(s.left + i + 1);
+                found = true;
+                break;
+            }
+    }
+    if (!found)
+        s.right = static_cast<std::int16_t>(zoneRight);
+    for (;;) {
+        int from = s.top, to = 0;
+        const int white = m_pRle->GetColumnRun(s.left - 1, from, to);
+        if (s.left <= 0 || white != 0 || from == to || from > s.top || to < s.bottom)
+            break;
+        --s.left;
+    }
+    return s.left < s.right && s.right - s.left < m_nMaxWidth;
+}
+
+bool CStrokeScanner::IsNearestStave(const TShortRect& s) const
+{
+    const int x = (s.left + s.right) / 2;
+    int T = 0, B = 0;
+    ScannerLinesAt(*m_pCur, x, T, B);
+    int d = 0;
+    if (s.bottom < T) {
+        d = T - s.bottom;
+    } else if (s.bottom > B) {
+        d = s.top >= T ? s.top - B : std::min(s.bottom - B, T - s.top);
+    } else {
+        if (s.top >= T)
+            return true;
+        d = T - s.bottom;
+    }
+    int above = 1000, below = 1000;
+    if (m_pPrev != nullptr) {
+        int t = 0, b = 0;
+        ScannerLinesAt(*m_pPrev, x, t, b);
+        above = t < s.top ? s.top - b : t - s.top;
+    }
+    if (m_pNext != nullptr) {
+        int t = 0, b = 0;
+        ScannerLinesAt(*m_pNext, x, t, b);
+        below = s.bottom < b ? t - s.bottom : s.bottom - b;
+    }
+    return std::min(above, below) >= d;
+}
+
+bool CStrokeScanner::Clip(TShortRect& s, const CLocMgr* manager) const
+{
+    for (int k = 0; manager != nullptr && k < manager->GetCount(); ++k) {
+        const CRect& E = manager->GetAt(k)->rect;
+        if (E.bottom >= s.bottom && s.top >= E.top && s.left >= E.left && E.right >= s.right)
+            return false;
+        const bool leftIn = E.left <= s.left && s.left <= E.right;
+        const bool rightIn = E.left <= s.right && s.right <= E.right;
+        if (!leftIn && !rightIn)
+            continue;
+        if (E.top <= s.bottom && s.bottom <= E.bottom)
+            s.bottom = static_cast<std::int16_t>(E.top);
+        else if (E.top <= s.top && s.top <= E.bottom)
+            s.top = static_cast<std::int16_t>(E.bottom);
+        else if (s.top < E.top && s.bottom > E.bottom) {
+            if (s.bottom - E.bottom >= E.top - s.top)
+                s.top = static_cast<std::int16_t>(E.bottom);
+            else
+                s.bottom = static_cast<std::int16_t>(E.top);
+        } else
+            continue;
+        break;
+    }
+    return m_pCur->spacing < s.bottom - s.top;
+}
+
+void CStrokeScanner::TryAdd(TShortRect s)
+{
+    if (Clip(s, m_pKeepOutB) && Clip(s, m_pKeepOutA))
+        AddStroke(s);
+}
+
+void CStrokeScanner::ScanZone(const TShortRect& zone)
+{
+    const int width = zone.right - zone.left;
+    int minimum = 0, maximum = 0, average = 0;
+    m_pRle->GetColumnProfile(zone, minimum, maximum, average, m_pProfile, m_pRle->ColumnData());
+    if (width <= 0 || maximum < m_nMinRise)
+        return;
+    const auto profile = [&](int n) { return n < width ? static_cast<int>(m_pProfile[n]) : 0; };
+    for (int n = width - m_nEdgeSpan; n >= 0; --n) {
+        const bool edge = profile(n + 1) - profile(n) > m_nMinRise || (n <= m_nEdgeSpan && profile(n) > m_nMinRise);
+        if (!edge)
+            continue;
+        int x = zone.left + n + 1;
+        int y = zone.top;
+        while (y < zone.bottom) {
+            int t = 0, b = 0;
+            const int gap = FindRun(x, y, t, b);
+            if (t == b)
+                ++b;
+            int next = y;
+            if (gap == 1) {
+                next = b;
+            } else {
+                TShortRect s{static_cast<std::int16_t>(x), static_cast<std::int16_t>(t), static_cast<std::int16_t>(x),
+                             static_cast<std::int16_t>(b)};
+                TShortRect c = s;
+                if (MeasureHeight(s)) {
+                    if (FindRightEdge(s)) {
+                        if (IsNearestStave(s))
+                            TryAdd(s);
+                    } else {
+                        // A stroke touching ink on its right is tried once
+                        // more without bridging gaps.
+                        const int maxGap = m_nMaxGap;
+                        m_nMaxGap = 0;
+                        if (MeasureHeight(c) && FindRightEdge(c) && IsNearestStave(c))
+                            TryAdd(c);
+                        m_nMaxGap = maxGap;
+                    }
+                }
+                next = s.bottom + 2;
+                x = s.left;
+            }
+            y = std::max(next, y + 1);
+        }
+    }
+}
+
+bool CStrokeScanner::MergeStroke(int i, const TShortRect& s)
+{
+    TShortRect& item = m_items[static_cast<std::size_t>(i)];
+    if (std::min(item.right, s.right) < std::max(item.left, s.left)
+        || std::min(item.bottom, s.bottom) < std::max(item.top, s.top))
+        return false;
+    const double h = std::max(item.bottom - item.top, s.bottom - s.top);
+    if (h > 0 && std::abs(item.bottom - s.bottom) / h < 0.2 && std::abs(item.top - s.top) / h < 0.2) {
+        const std::int16_t left = item.left;
+        item = {std::min(item.left, s.left), std::min(item.top, s.top), std::max(item.right, s.right),
+                std::max(item.bottom, s.bottom)};
+        if (item.left != left)
+            Reposition(i);
+        return true;
+    }
+    if (std::abs(item.left - s.left) <= 1 && std::abs(item.right - s.right) <= 1) {
+        item.top = std::min(item.top, s.top);
+        item.bottom = std::max(item.bottom, s.bottom);
+        return true;
+    }
+    return false;
+}
+
+void CStrokeScanner::Reposition(int i)
+{
+    const TShortRect moved = m_items[static_cast<std::size_t>(i)];
+    auto* begin = m_items.data();
+    std::copy(begin + i + 1, begin + m_nCount, begin + i);
+    auto* at = std::find_if(begin, begin + m_nCount - 1, [&](const TShortRect& r) { return ScannerBefore(moved, r); });
+    std::copy_backward(at, begin + m_nCount - 1, begin + m_nCount);
+    *at = moved;
+}
+
+bool CStrokeScanner::AddStroke(const TShortRect& s)
+{
+    if (m_nCount >= kMaxStrokes)
+        return false;
+    int at = 0;
+    for (int i = m_nCount - 1; i >= 0; --i) {
+        if (MergeStroke(i, s))
+            return true;
+        if (ScannerBefore(m_items[static_cast<std::size_t>(i)], s)) {
+            at = i + 1;
+            break;
+        }
+    }
+    auto* begin = m_items.data();
+    std::copy_backward(begin + at, begin + m_nCount, begin + m_nCount + 1);
+    m_items[static_cast<std::size_t>(at)] = s;
+    ++m_nCount;
+    return true;
+}
+
+void CStrokeScanner::RemoveNested()
+{
+    for (int i = 0; i + 1 < m_nCount; ++i) {
+        const TShortRect& b = m_items[static_cast<std::size_t>(i)];
+        const TShortRect& a = m_items[static_cast<std::size_t>(i + 1)];
+        int drop = -1;
+        if (ScannerInside(b, a))
+            drop = i;
+        else if (ScannerInside(a, b))
+            drop = i + 1;
+        if (drop < 0)
+            continue;
+        std::copy(m_items.begin() + drop + 1, m_items.begin() + m_nCount, m_items.begin() + drop);
+        --m_nCount;
+    }
+}
+
+} // namespace jx

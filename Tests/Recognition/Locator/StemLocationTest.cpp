@@ -1,0 +1,187 @@
+#include "LocatorPageFixture.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocatorExceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace jx {
+namespace {
+
+// One stave (S 20) whose parameter block is set up.
+struct StemPage : LocatorPage {
+    std::array<std::int16_t*, CStaveParams::kScratchBuffers> buffers{};
+
+    StemPage(int width = 400, int height = 300) : LocatorPage(width, height) { AddStave(20, width - 20, 100); }
+    CLocStave& Ready()
+    {
+        EXPECT_TRUE(Begin());
+        Locator().InitStaveParams(0, &Stave(0), &Recognizer().Header(), 16, 16, 15);
+        return *Locator().GetStave(0);
+    }
+    static CLocStem StemAt(int left, int top = 60, int bottom = 170)
+    {
+        CLocStem stem(nullptr, true);
+        stem.rect = stem.bounds = CRect(left, top, left + 3, bottom);
+        return stem;
+    }
+};
+
+TEST(StemLocationTest, StrokesBecomeStemsAndMiddleCandidates)
+{
+    StemPage page;
+    ASSERT_TRUE(page.Begin());
+    CLocStave& fresh = *page.Locator().GetStave(0);
+    EXPECT_THROW(fresh.SetInput(page.buffers.data(), page.Locator().strokeScannerA, page.Locator().strokeScannerB),
+                 CLocExc_BadStaveParams);
+
+    CLocStave& stave = page.Ready();
+    CStrokeScanner& a = page.Locator().strokeScannerA;
+    CStrokeScanner& b = page.Locator().strokeScannerB;
+    a.AddStroke({200, 60, 203, 170});
+    a.AddStroke({150, 60, 150, 170});   // no width: no stem
+    b.AddStroke({300, 60, 300, 170});   // no width: no candidate
+    b.AddStroke({250, 60, 256, 170});
+    stave.SetInput(page.buffers.data(), a, b);
+    ASSERT_EQ(stave.GetStemCount(), 1);
+    EXPECT_EQ(stave.GetStem(0)->rect, CRect(200, 60, 203, 170));
+    ASSERT_EQ(stave.GetMiddleCandidateCount(), 1);
+    EXPECT_EQ(stave.GetMiddleCandidate(0).x, 250);
+}
+
+TEST(StemLocationTest, AMiddleCandidateCoveredByHalfIsDropped)
+{
+    StemPage page;
+    CLocStave& stave = page.Ready();
+    CStrokeScanner& a = page.Locator().strokeScannerA;
+    CStrokeScanner& b = page.Locator().strokeScannerB;
+    a.AddStroke({200, 60, 204, 160});   // 4 x 100
+    b.AddStroke({202, 60, 206, 160});   // half of it lies on the stem
+    b.AddStroke({100, 60, 104, 160});
+    b.AddStroke({198, 109, 202, 209});  // a quarter
+    stave.SetInput(page.buffers.data(), a, b);
+    const std::vector<TXYWHRect> kept = stave.UncoveredMiddleCandidates();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].x, 198);
+    EXPECT_EQ(kept[1].x, 100);
+}
+
+TEST(StemLocationTest, GapsAcrossAStem)
+{
+    StemPage page;
+    page.Fill(200, 20, 203, 40);
+    page.Fill(200, 41, 203, 50);   // a gap of one row at 40
+    page.Fill(200, 54, 203, 80);   // a gap of four rows, 50 .. 53
+    CLocStave& stave = page.Ready();
+    CLocStem* stem = stave.GetStem(0);
+    stem->SetPage(&page.Locator());
+    int first = 7, last = 7;
+    EXPECT_EQ(stem->FindGap(0, 10, 11, 200, 203, first, last), 0);
+    EXPECT_EQ(first, 7);
+    EXPECT_EQ(stem->FindGap(1, 30, 80, 200, 203, first, last), 1);
+    EXPECT_EQ(first, 50);
+    EXPECT_EQ(last, 53);
+    // From the top, the gap touching the first visited rows is not one.
+    EXPECT_EQ(stem->FindGap(1, 12, 45, 200, 203, first, last), 0);
+    EXPECT_EQ(first, -1);
+    EXPECT_EQ(stem->FindGap(1, 79, 30, 200, 203, first, last), 1);
+    EXPECT_EQ(first, 53);
+    EXPECT_EQ(last, 50);
+}
+
+TEST(StemLocationTest, NotesAreFoundOnTheNearestStemsToTheRight)
+{
+    StemPage page;
+    CLocStave& stave = page.Ready();
+    const int S = BarlinePage::kSpacing;
+    const int middle = page.Stave(0).columns[0].y[2];
+    for (int left : {200, 150}) {
+        CLocStem stem = StemPage::StemAt(left);
+        stem.AddStemlessNote(132, CRect(left, middle - 5, left + 14, middle + 5));
+        stem.ComputeNoteBounds();
+        stave.InsertStemSorted(stem);
+    }
+    CLocNote* note = stave.FindNoteAt(CPoint(140, middle));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note, &stave.GetStem(1)->notes[0]);
+    EXPECT_EQ(stave.FindNoteAt(CPoint(140, middle + S)), nullptr);     // another position
+    EXPECT_EQ(stave.FindNoteAt(CPoint(150 - 3 * S - 1, middle)), nullptr);   // beyond 3 S
+    EXPECT_EQ(stave.FindNoteAt(CPoint(150 - 3 * S, middle)), &stave.GetStem(1)->notes[0]);
+    EXPECT_EQ(stave.FindNoteAt(CPoint(300, middle)), nullptr);           // no stem right of it
+}
+
+TEST(StemLocationTest, StemsBeforeTheFirstMeasureGo)
+{
+    StemPage page;
+    CLocStave& stave = page.Ready();
+    for (int left : {200, 199, 150}) {
+        CLocStem stem = StemPage::StemAt(left);
+        stave.InsertStemSorted(stem);
+    }
+    const int start[1] = {200};
+    page.Locator().RemoveStemsBefore(start, 1);
+    ASSERT_EQ(stave.GetStemCount(), 1);
+    EXPECT_EQ(stave.GetStem(0)->rect.left, 200);
+    const int none[1] = {100000};
+    page.Locator().RemoveStemsBefore(none, 1);
+    EXPECT_EQ(stave.GetStemCount(), 0);
+    EXPECT_THROW(page.Locator().RemoveStem(3, 0), CLocExc_BadNumStave);
+}
+
+TEST(StemLocationTest, StemsWithoutHeadsGoAndFarOnesAreKeptAsFreeStrokes)
+{
+    StemPage page;
+    CLocStave& stave = page.Ready();
+    CLocStem headed = StemPage::StemAt(200);
+    headed.AddStemlessNote(130, CRect(190, 150, 204, 162));
+    headed.notes[0].accidental = 1;
+    headed.notes[0].accidentalRect = CRect(170, 140, 178, 170);
+    headed.rect = CRect(201, 60, 204, 160);
+    for (const CLocStem& stem : {headed, StemPage::StemAt(195), StemPage::StemAt(175), StemPage::StemAt(100)})
+        stave.InsertStem(stave.GetStemCount(), stem);
+    page.Locator().RemoveEmptyStems();
+    ASSERT_EQ(stave.GetStemCount(), 1);
+    EXPECT_EQ(stave.GetStem(0)->noteCount, 1);
+    // The stems across the head and the accidental are not offered.
+    const std::vector<TXYWHRect>& free = page.Locator().barlines.FreeStrokes();
+    ASSERT_EQ(free.size(), 1u);
+    EXPECT_EQ(free[0].x, 100);
+}
+
+TEST(StemLocationTest, StemsUnderKeySignatureAccidentalsGo)
+{
+    StemPage page;
+    CLocStave& stave = page.Ready();
+    for (int left : {300, 212, 200, 100}) {
+        CLocStem stem = StemPage::StemAt(left);
+        stave.InsertStemSorted(stem);
+    }
+    const TShortRect sharps[2] = {{195, 80, 205, 140}, {208, 90, 213, 150}};
+    page.Locator().keySigns.AddLocated(0, 0, 2, sharps);
+    page.Locator().keySigns.RemoveStemsUnderAccidentals();
+    ASSERT_EQ(stave.GetStemCount(), 2);
+    EXPECT_EQ(stave.GetStem(0)->rect.left, 300);
+    EXPECT_EQ(stave.GetStem(1)->rect.left, 100);
+}
+
+TEST(StemLocationTest, LineInkWindowsMustLieInsideThePage)
+{
+    // One window per line, ending exactly at the page's right edge.
+    StemPage page(300, 300);
+    TStaveInfo& stave = page.staves->staves[0];
+    stave.lineInk = 15;
+    for (int i = 0; i < 5; ++i)
+        page.Fill(280, BarlinePage::LineY(100, i), 300, BarlinePage::LineY(100, i) + BarlinePage::kThickness);
+    ASSERT_TRUE(page.Begin());
+    std::vector<std::int16_t> buffer(400);
+    stave.leftX = 280;
+    stave.rightX = 301;
+    EXPECT_EQ(page.Locator().MeasureLineInk(stave, buffer.data()), 3 * 20);
+    stave.leftX = 281;
+    stave.rightX = 302;
+    EXPECT_EQ(page.Locator().MeasureLineInk(stave, buffer.data()), 15);
+}
+
+} // namespace
+} // namespace jx

@@ -1,0 +1,136 @@
+#include "LocatorPageFixture.h"
+#include "Locator/MeasureZones.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace jx {
+namespace {
+
+// A stave (S 20, line weight 15) with strokes drawn on it, scanned as one
+// measure whose stave zone covers the whole page.
+struct ScannerPage : LocatorPage {
+    std::vector<std::int16_t> profile = std::vector<std::int16_t>(2000);
+    std::vector<std::int16_t> scratch = std::vector<std::int16_t>(2000);
+
+    ScannerPage() : LocatorPage(400, 320) {}
+    TStaveInfo& Stave(int left, int right, int top)
+    {
+        TStaveInfo& stave = AddStave(left, right, top);
+        stave.lineInk = 15;
+        return stave;
+    }
+    void Scan(CStrokeScanner& scanner, int i, int limit)
+    {
+        TStaveNeighbours staves;
+        staves.cur = &staves_(i);
+        staves.prev = i > 0 ? &staves_(i - 1) : nullptr;
+        staves.next = i + 1 < this->staves->count ? &staves_(i + 1) : nullptr;
+        TMeasureLists lists;
+        lists.profile = profile.data();
+        lists.scratch = scratch.data();
+        TMeasureZones zones;
+        zones.stave = {10, 0, static_cast<std::int16_t>(page.width - 10), static_cast<std::int16_t>(page.height)};
+        scanner.SetStave(i);
+        scanner.SetKeepOut(&Locator().guitar, &Locator().clefs);
+        scanner.Scan(staves, lists, zones, limit);
+    }
+    TStaveInfo& staves_(int i) { return staves->staves[static_cast<std::size_t>(i)]; }
+    static std::vector<std::array<int, 4>> Strokes(const CStrokeScanner& scanner)
+    {
+        std::vector<std::array<int, 4>> out;
+        for (int k = 0; k < scanner.Count(); ++k)
+            out.push_back({scanner.At(k).left, scanner.At(k).top, scanner.At(k).right, scanner.At(k).bottom});
+        return out;
+    }
+};
+
+TEST(StrokeScannerTest, WidthLimitsComeFromTheLineWeight)
+{
+    ScannerPage page;
+    page.Stave(20, 380, 100);
+    for (int k = 0; k < 4; ++k)
+        page.Fill(100 + 60 * k, 60, 100 + 60 * k + 5 + k, 170);   // widths 5, 6, 7, 8
+    ASSERT_TRUE(page.Begin());
+    CStrokeScanner& a = page.Locator().strokeScannerA;
+    CStrokeScanner& b = page.Locator().strokeScannerB;
+    page.Scan(a, 0, -1);
+    page.Scan(b, 0, CStrokeScanner::WidthLimit(15) + 2);
+    EXPECT_EQ(a.MaxWidth(), 6);
+    EXPECT_EQ(b.MaxWidth(), 8);
+    EXPECT_EQ(a.MaxGap(), 6);
+    EXPECT_EQ(a.MinRise(), 8);
+    EXPECT_EQ(ScannerPage::Strokes(a), (std::vector<std::array<int, 4>>{{100, 60, 105, 170}}));
+    EXPECT_EQ(ScannerPage::Strokes(b),
+              (std::vector<std::array<int, 4>>{{220, 60, 227, 170}, {160, 60, 166, 170}, {100, 60, 105, 170}}));
+}
+
+TEST(StrokeScannerTest, ShortGapsAreBridgedAndShortPiecesDropped)
+{
+    ScannerPage page;
+    page.Stave(20, 380, 100);
+    page.Fill(100, 60, 103, 125);   // a 5-row gap: one stroke
+    page.Fill(100, 130, 103, 172);
+    page.Fill(200, 60, 203, 150);   // a 7-row gap: the lower piece is too short
+    page.Fill(200, 157, 203, 170);
+    ASSERT_TRUE(page.Begin());
+    CStrokeScanner& a = page.Locator().strokeScannerA;
+    page.Scan(a, 0, -1);
+    EXPECT_EQ(ScannerPage::Strokes(a), (std::vector<std::array<int, 4>>{{200, 60, 203, 150}, {100, 60, 103, 172}}));
+}
+
+TEST(StrokeScannerTest, ClefEntriesRefuseOrCutStrokes)
+{
+    ScannerPage page;
+    page.Stave(20, 380, 100);
+    page.Fill(100, 110, 103, 170);   // inside the clef entry
+    page.Fill(200, 90, 203, 172);    // leaves the entry below: cut, still long
+    page.Fill(300, 90, 303, 160);    // runs into the line at 160; cut to 18 rows: dropped
+    ASSERT_TRUE(page.Begin());
+    page.Locator().clefs.Add(0, CRect(90, 80, 110, 172), 1);
+    page.Locator().clefs.Add(0, CRect(190, 80, 210, 140), 1);
+    page.Locator().clefs.Add(0, CRect(290, 80, 310, 145), 1);
+    CStrokeScanner& a = page.Locator().strokeScannerA;
+    page.Scan(a, 0, -1);
+    EXPECT_EQ(ScannerPage::Strokes(a), (std::vector<std::array<int, 4>>{{200, 140, 203, 172}}));
+}
+
+TEST(StrokeScannerTest, AStrokeMidwayBetweenTwoStavesBelongsToBoth)
+{
+    ScannerPage page;
+    page.Stave(20, 380, 20);    // lines at rows 21 .. 101
+    page.Stave(20, 380, 200);   // lines at rows 201 .. 281
+    page.Fill(150, 121, 153, 181);
+    ASSERT_TRUE(page.Begin());
+    CStrokeScanner& a = page.Locator().strokeScannerA;
+    for (int i = 0; i < 2; ++i) {
+        page.Scan(a, i, -1);
+        EXPECT_EQ(ScannerPage::Strokes(a), (std::vector<std::array<int, 4>>{{150, 121, 153, 181}})) << "stave " << i;
+    }
+}
+
+TEST(StrokeScannerTest, OverlappingStrokesWidenOrJoin)
+{
+    LocatorPage page(100, 100);
+    CStrokeScanner scanner(&page.Locator());
+    scanner.AddStroke({100, 50, 103, 100});
+    scanner.AddStroke({60, 50, 63, 100});
+    scanner.AddStroke({98, 52, 102, 98});   // within a fifth: widens the first
+    ASSERT_EQ(scanner.Count(), 2);
+    EXPECT_EQ(scanner.At(0).left, 98);
+    EXPECT_EQ(scanner.At(0).right, 103);
+    EXPECT_EQ(scanner.At(1).left, 60);
+    scanner.AddStroke({60, 90, 63, 180});   // the same columns further down
+    ASSERT_EQ(scanner.Count(), 2);
+    EXPECT_EQ(scanner.At(1).top, 50);
+    EXPECT_EQ(scanner.At(1).bottom, 180);
+    scanner.AddStroke({62, 100, 63, 120});   // inside it, too narrow to join
+    ASSERT_EQ(scanner.Count(), 3);
+    scanner.RemoveNested();
+    ASSERT_EQ(scanner.Count(), 2);
+    EXPECT_EQ(scanner.At(1).left, 60);
+}
+
+} // namespace
+} // namespace jx
