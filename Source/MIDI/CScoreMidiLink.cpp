@@ -16,6 +16,7 @@
 #include "MidiScoreRender.h"
 #include "MidiScoreStructure.h"
 #include "MidiScoreSync.h"
+#include "Playback/MidiNotePreview.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
@@ -298,9 +299,10 @@ void CScoreMidiLink::RefreshNotePartner(CScoreObject& note)
     FlushPart(*midiMeasure);
 }
 
-void CScoreMidiLink::PlayNotePreview(CScoreObject& /*note*/)
+void CScoreMidiLink::PlayNotePreview(CScoreObject& note)
 {
-    // The preview needs the player, which the playback side brings.
+    if (const auto* partner = LinkPartner<CMidiNote>(note))
+        PlayPreviewNote(partner->GetPitch(), partner->GetDuration() / 2, partner->GetInstrument(), false, &m_midi);
 }
 
 int CScoreMidiLink::MarkNoteInstrument(CScoreObject& /*note*/)

@@ -223,6 +223,8 @@ void CScoreMidiLink::SyncMeasureGroups(CMeasure& measure, bool withSpans)
             holder->RefreshMembers();
             if (holder->IsEmpty())
                 m_groups.DropChordGroups(*holder);
+            else
+                holder->InvalidateMeasures();
         }
         if (CArpeggioChunk* arpeggio = event->GetArpeggio())
             arpeggio->RefreshMidi();

@@ -3,6 +3,7 @@
 #include "CMidi.h"
 #include "CMidiChannelPressure.h"
 #include "CMidiInstrumentListRef.h"
+#include "CMidiLyricText.h"
 #include "CMidiMeasure.h"
 #include "CMidiMetaEvent.h"
 #include "CMidiMetaKeySignature.h"
@@ -321,7 +322,7 @@ CMidiMetaText* RenderLyric(CVerticalEventChunk& event, CMidiMeasure& midiMeasure
         return nullptr;
     }
     if (!lyric)
-        lyric = new CMidiMetaText(NewEventId(midiMeasure), kLyricMetaType);
+        lyric = new CMidiLyricText(NewEventId(midiMeasure));
     const int tick = static_cast<int>(UnitsToTicks(midiMeasure, event.GetTime()));
     lyric->SetText(LyricEventText(line));
     SeatEvent(*lyric, midiMeasure, tick, tick);

@@ -119,6 +119,16 @@ std::vector<int> Velocities(const CMidiMeasure& measure)
     return velocities;
 }
 
+// Track 0's tempo events that groups made, as tick * 1000 + BPM.
+std::vector<int> GroupTempos(const CMidiMeasure& measure)
+{
+    std::vector<int> tempos;
+    for (const CMidiTrackEvent* event : measure.GetEvents())
+        if (const auto* tempo = dynamic_cast<const CMidiTempo*>(event); tempo && tempo->GetGenerator())
+            tempos.push_back(static_cast<int>(tempo->GetTime()) * 1000 + tempo->GetBPM());
+    return tempos;
+}
+
 TEST_F(MidiScoreMarks, AnAttachedScorePlaysItsMarks)
 {
     MarkScore();
@@ -144,14 +154,28 @@ TEST_F(MidiScoreMarks, AnAttachedScorePlaysItsMarks)
     EXPECT_TRUE(std::is_sorted(velocities.begin(), velocities.end()) && velocities.front() < velocities.back())
         << "the crescendo rises from " << velocities.front() << " to " << velocities.back();
 
-    std::vector<int> tempos;
-    for (const CMidiTrackEvent* event : midi.GetPart(0)->GetTrack(0)->GetMeasure(1)->GetEvents())
-        if (const auto* tempo = dynamic_cast<const CMidiTempo*>(event); tempo && tempo->GetGenerator())
-            tempos.push_back(static_cast<int>(tempo->GetTime()) * 1000 + tempo->GetBPM());
-    EXPECT_EQ(tempos, (std::vector<int>{840 * 1000 + 50, 960 * 1000 + 100}))
+    EXPECT_EQ(GroupTempos(*midi.GetPart(0)->GetTrack(0)->GetMeasure(1)),
+              (std::vector<int>{840 * 1000 + 50, 960 * 1000 + 100}))
         << "the fermata holds the last quarter at half the tempo";
 
     EXPECT_EQ(DumpRendition(midi), Fresh()) << "attaching again plays the same";
+}
+
+TEST_F(MidiScoreMarks, AdjacentFermatasShareTheTempoEventBetweenThem)
+{
+    Step([&] { Chord(1, 2).SetFermata(transaction, 1); });
+    Step([&] { Chord(1, 3).SetFermata(transaction, 1); });
+    midi.AttachScore(&score);
+    CMidiMeasure& tempoMeasure = *midi.GetPart(0)->GetTrack(0)->GetMeasure(1);
+    EXPECT_EQ(GroupTempos(tempoMeasure), (std::vector<int>{720 * 1000 + 50, 840 * 1000 + 50, 960 * 1000 + 100}));
+
+    Step([&] { Chord(1, 2).SetFermata(transaction, 0); });
+    midi.FlushAllParts(true);
+    EXPECT_EQ(GroupTempos(tempoMeasure), (std::vector<int>{840 * 1000 + 50, 960 * 1000 + 100}))
+        << "the fermata taken off takes its slowing with it";
+    ASSERT_TRUE(history.Undo());
+    midi.FlushAllParts(true);
+    EXPECT_EQ(GroupTempos(tempoMeasure), (std::vector<int>{720 * 1000 + 50, 840 * 1000 + 50, 960 * 1000 + 100}));
 }
 
 TEST_F(MidiScoreMarks, EditedMarksPlayAndUndoGivesTheRenditionBack)

@@ -2,6 +2,7 @@
 // ties across barlines, controller changes, tempo, lyrics and keys.
 #include "CMidiArticulationGroup.h"
 #include "CMidiControlEvent.h"
+#include "CMidiLyricText.h"
 #include "CMidiMetaEvent.h"
 #include "CMidiMetaKeySignature.h"
 #include "CMidiMetaText.h"
@@ -183,6 +184,7 @@ TEST_F(MidiScoreRender, LyricsCarryTheirSeparator)
     ASSERT_NE(lyric, nullptr);
     EXPECT_EQ(lyric->GetText(), "la ");
     EXPECT_EQ(lyric->GetType(), 5);
+    EXPECT_NE(dynamic_cast<CMidiLyricText*>(lyric), nullptr) << "a syllable the lyric views can read";
     CMidiMeasure& measure = *lyric->GetMeasure();
     event.SetLyric(CLyricLine(), 0);
     EXPECT_EQ(event.GetMidiPartner(), nullptr) << "an empty line takes its event away";
