@@ -211,7 +211,13 @@ TEST_F(MidiScoreRender, MetaItemsBecomeEventsOfTheirType)
                                                     CString("coda"));
     CMetaEvChunk* tempo =
         CMetaEvChunk::Insert(&transaction, Measure(0), transaction.NextId(), midiMetaTempo, 0, {0x07, 0xA1, 0x20});
+    CMetaEvChunk* syllable =
+        CMetaEvChunk::InsertText(&transaction, Measure(0), transaction.NextId(), 5, 0, CString("la"));
+    CMetaEvChunk* end = CMetaEvChunk::Insert(&transaction, Measure(0), transaction.NextId(), midiMetaEndOfTrack, 0, {});
     midi.AttachScore(&score);
+    EXPECT_NE(dynamic_cast<CMidiLyricText*>(syllable->GetMidiPartner()), nullptr);
+    EXPECT_EQ(dynamic_cast<CMidiMetaEOT*>(end->GetMidiPartner()), nullptr) << "the track keeps its own end";
+    ASSERT_NE(dynamic_cast<CMidiMetaEvent*>(end->GetMidiPartner()), nullptr);
     auto* text = dynamic_cast<CMidiMetaText*>(marker->GetMidiPartner());
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetType(), 6);
