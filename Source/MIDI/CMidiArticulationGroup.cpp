@@ -40,6 +40,14 @@ void CMidiArticulationGroup::SetChord(CStemChunk* chord)
             AddMember(*note);
 }
 
+void CMidiArticulationGroup::ForgetChord()
+{
+    m_pChord = nullptr;
+    RemoveAllMembers();
+    while (!GetMeasures().empty())
+        RemoveMeasure(*GetMeasures().front());
+}
+
 bool CMidiArticulationGroup::AddMember(CMidiTrackEvent& event)
 {
     if (auto* note = dynamic_cast<CMidiNote*>(&event)) {

@@ -20,6 +20,9 @@ public:
     // The group moves to the chord's measure and takes the MIDI notes of its
     // note heads, lowest first, as its members.
     virtual void SetChord(CStemChunk* chord);
+    // The chord is gone: the group lets go of it, its members and measures
+    // without reading it.
+    void ForgetChord();
 
     // Members in the chord's order; no measure link of their own.
     bool AddMember(CMidiTrackEvent& event) override;

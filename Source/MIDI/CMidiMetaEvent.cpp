@@ -88,6 +88,15 @@ bool CMidiMetaEvent::WriteMeta(CMidiFileBuffer& buffer, const std::uint8_t* byte
            buffer.WriteBytes(length, bytes);
 }
 
+CMidiMetaEOT* CMidiMetaEOT::Insert(CEditTransaction& transaction, CMidiMeasure& measure, int offset)
+{
+    transaction.Begin(kIdsInsertMidiEvent);
+    auto* event =
+        dynamic_cast<CMidiMetaEOT*>(InsertMidiPathEvent(transaction, measure, offset, midiMeta, midiMetaEndOfTrack));
+    transaction.End();
+    return event;
+}
+
 CMidiTrackEvent* CMidiMetaEOT::Clone() const
 {
     auto* copy = new CMidiMetaEOT(GetId());

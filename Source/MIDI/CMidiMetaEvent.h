@@ -76,6 +76,9 @@ class CMidiMetaEOT : public CMidiMetaEvent {
 public:
     explicit CMidiMetaEOT(MidiId id) : CMidiMetaEvent(id, midiMetaEndOfTrack) {}
 
+    // One step "Insert midi event": a new end of track at the offset.
+    static CMidiMetaEOT* Insert(CEditTransaction& transaction, CMidiMeasure& measure, int offset);
+
     CMidiTrackEvent* Clone() const override;
     bool RemoveFromMeasure(CMidiMeasure* measure, bool deleteIt) override;
     bool WriteSmf(CMidiFileBuffer& buffer, int mode) const override;

@@ -37,8 +37,14 @@ void CMidi::AttachScore(CScore* score)
     }
     MidiScoreSyncEnabled = true;
     BuildPartsFromScore(*score);
-    if (m_pDocument)
-        m_pDocument->SetMidiLink(std::make_unique<CScoreMidiLink>(*this));
+    if (m_pDocument) {
+        auto link = std::make_unique<CScoreMidiLink>(*this);
+        CScoreMidiLink& installed = *link;
+        m_pDocument->SetMidiLink(std::move(link));
+        // The marks' groups are made through the score's own calls, which
+        // reach the rendition only once the link is installed.
+        installed.SyncAllGroups();
+    }
 }
 
 bool CMidi::BuildPartsFromScore(CScore& score)

@@ -252,13 +252,19 @@ void CMidiTrack::UpdateEndOfTrack(CEditTransaction& transaction, bool toColumnEn
         PlaceEndOfTrack();
         return;
     }
+    // The last event other than the end itself, or the end would never
+    // move back.
     std::int64_t target = 0;
-    for (CMidiMeasure* measure = m_pLastMeasure; measure; measure = measure->GetPrev())
-        if (measure->GetEventCount() > 0) {
-            const CMidiTrackEvent* last = measure->GetEvents().back();
-            target = std::max(last->GetTime(), last->GetWrittenTime());
-            break;
-        }
+    bool found = false;
+    for (CMidiMeasure* measure = m_pLastMeasure; measure && !found; measure = measure->GetPrev()) {
+        const auto& events = measure->GetEvents();
+        for (auto it = events.rbegin(); it != events.rend(); ++it)
+            if (*it != m_pEndOfTrack) {
+                target = std::max((*it)->GetTime(), (*it)->GetWrittenTime());
+                found = true;
+                break;
+            }
+    }
     CMidiSystem* const system = m_pPart->FindSystem(target, 0);
     CMidiMeasure* const measure = system ? system->GetTrackMeasure(*this) : nullptr;
     if (!measure)

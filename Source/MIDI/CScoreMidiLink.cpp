@@ -16,6 +16,7 @@
 #include "MidiScoreRender.h"
 #include "MidiScoreStructure.h"
 #include "MidiScoreSync.h"
+#include "Playback/MidiNotePreview.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
@@ -99,7 +100,11 @@ void CScoreMidiLink::RenderMeasure(CMeasure& measure)
         return;
     }
     m_bRendering = true;
-    RenderMidiMeasure(measure, *midiMeasure);
+    RenderMidiMeasureItems(measure, *midiMeasure);
+    m_groups.Prune();
+    SyncMeasureGroups(measure, true);
+    midiMeasure->Invalidate(false);
+    midiMeasure->FlushPartUpdates(true);
     m_bRendering = false;
 }
 
@@ -132,6 +137,11 @@ void CScoreMidiLink::RemovePartner(CScoreObject& object)
                 events.push_back(own);
         for (CMidiScoreControlEvent* event : events)
             DeleteRenderedEvent(*event);
+    }
+    if (m_groups.RemoveSpanGroup(object)) {
+        if (!m_bRendering)
+            m_midi.FlushAllParts(true);
+        return;
     }
     CMidiSyncObject* partner = object.GetMidiPartner();
     if (!partner)
@@ -289,9 +299,10 @@ void CScoreMidiLink::RefreshNotePartner(CScoreObject& note)
     FlushPart(*midiMeasure);
 }
 
-void CScoreMidiLink::PlayNotePreview(CScoreObject& /*note*/)
+void CScoreMidiLink::PlayNotePreview(CScoreObject& note)
 {
-    // The preview needs the player, which the playback side brings.
+    if (const auto* partner = LinkPartner<CMidiNote>(note))
+        PlayPreviewNote(partner->GetPitch(), partner->GetDuration() / 2, partner->GetInstrument(), false, &m_midi);
 }
 
 int CScoreMidiLink::MarkNoteInstrument(CScoreObject& /*note*/)
@@ -389,38 +400,6 @@ void CScoreMidiLink::RebuildDrumTrack(CScoreObject& part)
 {
     if (auto* midiPart = LinkPartner<CMidiPart>(part))
         midiPart->GetOrCreateDrumTrack();
-}
-
-// ---- Performance groups ----------------------------------------------------------------------------
-// The notation marks play through performance groups, which this rendition
-// does not make yet: the marks' changes leave the rendered notes as they are.
-
-void CScoreMidiLink::ApplyFermata(CScoreObject& /*chunk*/, int /*hold*/) {}
-
-void CScoreMidiLink::RemoveFermata(CScoreObject& /*chunk*/) {}
-
-void CScoreMidiLink::RemoveArticulationGroups(CScoreObject& /*chord*/) {}
-
-void CScoreMidiLink::AddArticulationGroup(CScoreObject& /*chord*/, const MidiArticulationGroup& /*group*/) {}
-
-void CScoreMidiLink::SyncSlur(CScoreObject& /*slur*/, const std::vector<CScoreObject*>& /*notes*/,
-                              int /*extendPercent*/)
-{
-}
-
-void CScoreMidiLink::SyncTrill(CScoreObject& /*trill*/, int /*value*/, int /*accidental*/,
-                               const std::vector<CScoreObject*>& /*notes*/)
-{
-}
-
-void CScoreMidiLink::SyncDynamicLine(CScoreObject& /*line*/, const std::vector<CScoreObject*>& /*notes*/,
-                                     int /*beginVelocity*/, int /*endVelocity*/)
-{
-}
-
-void CScoreMidiLink::SyncTempoLine(CScoreObject& /*line*/, const std::vector<CScoreObject*>& /*events*/,
-                                   int /*beginPercent*/, int /*endPercent*/)
-{
 }
 
 } // namespace jx

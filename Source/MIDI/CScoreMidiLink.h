@@ -6,6 +6,7 @@
 // rendition has not seen yet.
 #pragma once
 
+#include "CMidiScoreGroups.h"
 #include "Core/IScoreMidiLink.h"
 
 namespace jx {
@@ -52,6 +53,9 @@ public:
                          int endVelocity) override;
     void SyncTempoLine(CScoreObject& line, const std::vector<CScoreObject*>& events, int beginPercent,
                        int endPercent) override;
+    void SyncGlissando(CScoreObject& item, const std::vector<CScoreObject*>& notes) override;
+    void SyncTremolo(CScoreObject& item, const std::vector<CScoreObject*>& notes, int strokes) override;
+    void SyncArpeggio(CScoreObject& chunk, const std::vector<CScoreObject*>& notes, int playback) override;
     void FlushTrackUpdates(CScoreObject& staff) override;
     void FlushMeasureUpdates(CScoreObject& measure) override;
     void RebuildDrumTrack(CScoreObject& part) override;
@@ -64,6 +68,11 @@ public:
     // measure or a measure of another score.
     CMidiMeasure* EnsureMeasurePartner(CMeasure& measure);
 
+    // Every mark of the score gets its performance group, then every part is
+    // flushed with its groups: the attach's last step.
+    void SyncAllGroups();
+    const CMidiScoreGroups& GetGroups() const { return m_groups; }
+
 private:
     // The measure is rendered now, or queued while a render is running
     // (a render that re-times the score reaches the link again).
@@ -71,8 +80,17 @@ private:
     // The MIDI measure of the item's measure, made when missing.
     CMidiMeasure* ItemMeasurePartner(CScoreObject& item);
     void FlushPart(CMidiMeasure& measure);
+    // The chords, rests and arpeggio signs of the measure bring their groups
+    // in step with their marks, and with withSpans the spans over it too.
+    void SyncMeasureGroups(CMeasure& measure, bool withSpans);
+    // A span's group holds exactly these notes (none: the group goes) and
+    // plays again; null when it went.
+    template <class Group>
+    Group* SyncSpanGroup(CScoreObject& item, const std::vector<CScoreObject*>& notes);
+    void PlayGroup(CMidiNoteGroup& group);
 
     CMidi& m_midi;
+    CMidiScoreGroups m_groups;
     bool m_bRendering = false;
 };
 

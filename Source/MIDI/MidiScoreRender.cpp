@@ -3,6 +3,7 @@
 #include "CMidi.h"
 #include "CMidiChannelPressure.h"
 #include "CMidiInstrumentListRef.h"
+#include "CMidiLyricText.h"
 #include "CMidiMeasure.h"
 #include "CMidiMetaEvent.h"
 #include "CMidiMetaKeySignature.h"
@@ -25,6 +26,7 @@
 #include "Items/CVerticalEventChunk.h"
 #include "Items/ITempoChange.h"
 #include "MidiScoreStructure.h"
+#include "MidiEventFactory.h"
 #include "MidiScoreSync.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
@@ -124,32 +126,18 @@ Event* SeatChannelEvent(CMidiChunk& item, CMidiMeasure& midiMeasure, CMidiTrackE
     return event;
 }
 
-// The meta event of a type, of the class that type has.
+// The meta event of a type, of the class the event factory gives it. The
+// end of track and the time signature belong to the track and the column,
+// so an item of those types plays as raw data.
 CMidiMetaEvent* MakeScoreMetaEvent(MidiId id, int type)
 {
-    switch (type) {
-    case midiMetaSequenceNumber:
-        return new CMidiMetaNumber(id, 2, type);
-    case midiMetaChannelPrefix:
-    case midiMetaPortPrefix:
-        return new CMidiMetaNumber(id, 1, type);
-    case 2:
-        return new CMidiCopyrightText(id);
-    case midiMetaTrackName:
-        return new CMidiTrackNameText(id);
-    case midiMetaInstrumentName:
-        return new CMidiInstrumentNameText(id);
-    case midiMetaSMPTE:
-        return new CMidiMetaSMPTE(id);
-    case midiMetaTempo:
-        return new CMidiTempo(id);
-    case midiMetaKeySignature:
-        return new CMidiMetaKeySignature(id);
-    default:
-        if (type >= 1 && type <= 9)
-            return new CMidiMetaText(id, type);
+    if (type == midiMetaEndOfTrack || type == midiMetaTimeSignature)
         return new CMidiMetaData(id, type);
-    }
+    CMidiTrackEvent* made = CreateMidiEvent(id, midiMeta, type);
+    if (auto* meta = dynamic_cast<CMidiMetaEvent*>(made))
+        return meta;
+    delete made;
+    return new CMidiMetaData(id, type);
 }
 
 CMidiTrackEvent* RenderMidiChunk(CMidiChunk& item, CMidiMeasure& midiMeasure, CMidiTrackEvent* given)
@@ -321,7 +309,7 @@ CMidiMetaText* RenderLyric(CVerticalEventChunk& event, CMidiMeasure& midiMeasure
         return nullptr;
     }
     if (!lyric)
-        lyric = new CMidiMetaText(NewEventId(midiMeasure), kLyricMetaType);
+        lyric = new CMidiLyricText(NewEventId(midiMeasure));
     const int tick = static_cast<int>(UnitsToTicks(midiMeasure, event.GetTime()));
     lyric->SetText(LyricEventText(line));
     SeatEvent(*lyric, midiMeasure, tick, tick);

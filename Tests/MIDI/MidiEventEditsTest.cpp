@@ -96,6 +96,7 @@ TEST_F(MidiEventEdits, InsertsTakeTheMidiSideAsOneStep)
          {0xFF, 0x06, 0x02, 'A', '1'}},
         {"lyric", [&] { return CMidiLyricText::Insert(transaction, Measure(0), 10, "la "); },
          {0xFF, 0x05, 0x03, 'l', 'a', ' '}},
+        {"end of track", [&] { return CMidiMetaEOT::Insert(transaction, Measure(0), 10); }, {0xFF, 0x2F, 0x00}},
     };
     for (const auto& c : cases) {
         CMidiTrackEvent* event = c.insert();

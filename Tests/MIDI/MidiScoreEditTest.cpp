@@ -60,7 +60,7 @@ TEST(MidiScoreEdits, TheFlushedRenditionEqualsAFreshAttach)
 {
     const struct {
         const char* name;
-        bool sounds;   // the marks play through groups the rendition does not make yet
+        bool sounds;   // the edit must change what plays
         std::function<void(MidiScoreEdit&)> edit;
     } cases[] = {
         {"insert a note into a chord", true,
@@ -89,9 +89,10 @@ TEST(MidiScoreEdits, TheFlushedRenditionEqualsAFreshAttach)
              const std::int32_t to = f.Note(0, 0, 2).GetStem()->GetVerticalEvent()->GetPosition();
              CSlurChunkData::Create(f.transaction, f.Measure(0, 0), from, f.Measure(0, 0), to);
          }},
-        {"hairpin", false,
+        {"hairpin", true,
          [](MidiScoreEdit& f) {
-             CHairpinChunkData::Insert(f.transaction, f.Measure(1, 0), 1000, f.Measure(2, 0), 6000, 0);
+             CHairpinChunkData::Insert(f.transaction, f.Measure(1, 0), 1000, f.Measure(2, 0), 6000,
+                                       CDynamicCommonChunkData::subtypeGrowing);
          }},
     };
     for (const auto& c : cases) {

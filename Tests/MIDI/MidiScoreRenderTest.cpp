@@ -2,6 +2,7 @@
 // ties across barlines, controller changes, tempo, lyrics and keys.
 #include "CMidiArticulationGroup.h"
 #include "CMidiControlEvent.h"
+#include "CMidiLyricText.h"
 #include "CMidiMetaEvent.h"
 #include "CMidiMetaKeySignature.h"
 #include "CMidiMetaText.h"
@@ -183,6 +184,7 @@ TEST_F(MidiScoreRender, LyricsCarryTheirSeparator)
     ASSERT_NE(lyric, nullptr);
     EXPECT_EQ(lyric->GetText(), "la ");
     EXPECT_EQ(lyric->GetType(), 5);
+    EXPECT_NE(dynamic_cast<CMidiLyricText*>(lyric), nullptr) << "a syllable the lyric views can read";
     CMidiMeasure& measure = *lyric->GetMeasure();
     event.SetLyric(CLyricLine(), 0);
     EXPECT_EQ(event.GetMidiPartner(), nullptr) << "an empty line takes its event away";
@@ -209,7 +211,13 @@ TEST_F(MidiScoreRender, MetaItemsBecomeEventsOfTheirType)
                                                     CString("coda"));
     CMetaEvChunk* tempo =
         CMetaEvChunk::Insert(&transaction, Measure(0), transaction.NextId(), midiMetaTempo, 0, {0x07, 0xA1, 0x20});
+    CMetaEvChunk* syllable =
+        CMetaEvChunk::InsertText(&transaction, Measure(0), transaction.NextId(), 5, 0, CString("la"));
+    CMetaEvChunk* end = CMetaEvChunk::Insert(&transaction, Measure(0), transaction.NextId(), midiMetaEndOfTrack, 0, {});
     midi.AttachScore(&score);
+    EXPECT_NE(dynamic_cast<CMidiLyricText*>(syllable->GetMidiPartner()), nullptr);
+    EXPECT_EQ(dynamic_cast<CMidiMetaEOT*>(end->GetMidiPartner()), nullptr) << "the track keeps its own end";
+    ASSERT_NE(dynamic_cast<CMidiMetaEvent*>(end->GetMidiPartner()), nullptr);
     auto* text = dynamic_cast<CMidiMetaText*>(marker->GetMidiPartner());
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetType(), 6);

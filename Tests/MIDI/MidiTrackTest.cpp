@@ -175,10 +175,13 @@ TEST_F(MidiTrack, UpdateEndOfTrackFollowsTheLastEventOfAFreeTrack)
     track.UpdateEndOfTrack(transaction, false);
     ASSERT_NE(track.GetEndOfTrack(), nullptr);
     EXPECT_EQ(track.GetEndOfTrack()->GetTime(), 630);
-    AddNote(Measure(2), 10, 50);
+    CMidiNote* later = AddNote(Measure(2), 10, 50);
     track.UpdateEndOfTrack(transaction, true);
     EXPECT_EQ(track.GetEndOfTrack()->GetTime(), 1440) << "to the end of the last event's column";
-    Measure(2).RemoveEvent(track.GetEndOfTrack(), true);
+    Measure(2).RemoveEvent(later, true);
+    track.UpdateEndOfTrack(transaction, false);
+    EXPECT_EQ(track.GetEndOfTrack()->GetTime(), 630) << "the end goes back with the last event";
+    Measure(1).RemoveEvent(track.GetEndOfTrack(), true);
     EXPECT_EQ(track.GetEndOfTrack(), nullptr) << "deleting it makes the track forget it";
 }
 

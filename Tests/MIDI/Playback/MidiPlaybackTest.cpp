@@ -564,3 +564,20 @@ TEST_F(MidiScorePlayback, PositionsFollowTheUnfoldedOrder)
 
 } // namespace
 } // namespace jx::test
+
+namespace jx::test {
+namespace {
+
+TEST_F(MidiScorePlayback, AClickedScoreNoteSoundsThroughItsPartner)
+{
+    CNoteChunk& note = AddChord(Measure(0), kQuarterNote);
+    ASSERT_NE(NoteOf(note), nullptr);
+    note.PlayPreview();
+    Pump();
+    EXPECT_EQ(HeardNotes().rfind("on64@0", 0), 0u) << HeardNotes();
+    EXPECT_TRUE(IsPreviewOfDocument(midi));
+    StopPreviewNote();
+}
+
+} // namespace
+} // namespace jx::test
