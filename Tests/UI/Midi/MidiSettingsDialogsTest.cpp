@@ -314,7 +314,6 @@ TEST_F(MidiSettingsDialogs, MeasurePropertiesWidenTheBarAndRefuseLetters)
         Focus(dialog, QEvent::FocusOut);
         EXPECT_EQ(Tempo(dialog)->text(), "400") << "leaving an empty edit shows the last tempo";
         EXPECT_EQ(GetMessageBeepCount(), beeps + 2);
-        DialogDriver::SaveScreenshot(dialog, "midi-measure-properties.png");
         DialogDriver::Click(dialog, IDOK);
     }});
     EXPECT_EQ(dialog.m_nTempo, 400);
@@ -352,7 +351,7 @@ TEST_F(MidiSettingsDialogs, MeasurePropertiesOnTheSharedFile)
         // beats a minute of which are 91.
         EXPECT_EQ(Tempo(dialog)->text(), "91") << "the tempo change at measure 9";
         EXPECT_EQ(Shown(dialog, CMidiColumnDialog::kKeyId), "No Key Signature");
-        DialogDriver::SaveScreenshot(dialog, "midi-measure-properties-shared.png");
+        DialogDriver::SaveScreenshot(dialog, "midi-measure-properties.png");
         DialogDriver::Click(dialog, IDCANCEL);
     }});
 }
