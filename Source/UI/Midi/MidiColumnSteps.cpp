@@ -60,7 +60,7 @@ bool CMidiView::EditPartSettings(CMidiPart* part, CMidiTrack* track)
     if (dialog.DoModal() != IDOK)
         return false;
     CMidiSystem* first = part->GetFirstSystem();
-    CMidiMeasure* keyMeasure = first && track ? first->GetTrackMeasure(*track) : nullptr;
+    CMidiMeasure* keyMeasure = first && track && track->GetPart() == part ? first->GetTrackMeasure(*track) : nullptr;
     const int timeBase = dialog.GetTimeBase();
     if (!RunColumnStep(*part, first, keyMeasure, dialog.GetSettings(), kIdsChangeFileSettings,
                        [midi, timeBase](CEditTransaction& transaction) { midi->ChangeDivision(transaction, timeBase); },

@@ -22,6 +22,11 @@ MidiNumberField::MidiNumberField(CEdit& edit, CScrollBar& bar, std::function<voi
 {
 }
 
+MidiNumberField::~MidiNumberField()
+{
+    delete m_focusFilter.data();
+}
+
 void MidiNumberField::Connect(QObject* context, const std::function<void()>& focusOut,
                               const std::function<void(UINT code, UINT position, CScrollBar* bar)>& scroll)
 {
@@ -41,6 +46,7 @@ void MidiNumberField::Connect(QObject* context, const std::function<void()>& foc
         return false;
     });
     line->installEventFilter(focus);
+    m_focusFilter = focus;
 }
 
 void MidiNumberField::SelectAll() const

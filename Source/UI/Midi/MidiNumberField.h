@@ -7,6 +7,8 @@
 
 #include "WinTypes.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <optional>
 
@@ -21,6 +23,10 @@ class MidiNumberField {
 public:
     // selectAll selects the edit's whole text; by default at once.
     MidiNumberField(CEdit& edit, CScrollBar& bar, std::function<void()> selectAll = {});
+    // The edit's focus reaches the dialog no more: the form can outlive it.
+    ~MidiNumberField();
+    MidiNumberField(const MidiNumberField&) = delete;
+    MidiNumberField& operator=(const MidiNumberField&) = delete;
 
     CEdit& Edit() const { return m_edit; }
     CScrollBar& Bar() const { return m_bar; }
@@ -52,6 +58,7 @@ private:
     CEdit& m_edit;
     CScrollBar& m_bar;
     std::function<void()> m_selectAll;
+    QPointer<QObject> m_focusFilter;
 };
 
 } // namespace jx

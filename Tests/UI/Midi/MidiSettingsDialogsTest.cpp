@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 
@@ -324,7 +325,9 @@ TEST_F(MidiSettingsDialogs, MeasurePropertiesWidenTheBarAndRefuseLetters)
 TEST_F(MidiSettingsDialogs, MeasurePropertiesSelectTheTempoAfterTheFocusEventAndNotOnceClosed)
 {
     auto dialog = std::make_unique<CMidiSystemDialog>(part->GetSystem(0));
+    QPointer<QLineEdit> edit;
     driver.Run(*dialog, {[&] {
+        edit = Tempo(*dialog);
         Tempo(*dialog)->deselect();
         Focus(*dialog, QEvent::FocusIn);
         EXPECT_EQ(Tempo(*dialog)->selectedText(), "") << "posted, not at once";
@@ -336,6 +339,13 @@ TEST_F(MidiSettingsDialogs, MeasurePropertiesSelectTheTempoAfterTheFocusEventAnd
     }});
     dialog.reset();
     QApplication::processEvents();
+    // The form may outlive its dialog; its edit's focus then reaches nothing.
+    if (edit) {
+        QFocusEvent in(QEvent::FocusIn);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(edit, &in);
+        QApplication::sendEvent(edit, &out);
+    }
 }
 
 TEST_F(MidiSettingsDialogs, MeasurePropertiesOnTheSharedFile)
