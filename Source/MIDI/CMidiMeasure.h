@@ -134,6 +134,11 @@ public:
     // One step: the events go (a staff track keeps its automatic program
     // changes and end of track for the measure operation), then the measure.
     void Delete(CEditTransaction& transaction);
+    // The key (sharps, flats negative) and mode from this measure on: a
+    // score measure behind it takes the key and the key event here the
+    // mode; otherwise the key event at the start changes, or one is added
+    // unless that key is in force already.
+    void SetKeySignature(CEditTransaction& transaction, int key, int mode);
     void DeleteEvents(CEditTransaction& transaction);
     void DeleteAllEvents(bool deleteThem);
     // Splits a single track's events into the tracks of their channels.

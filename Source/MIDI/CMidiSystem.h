@@ -18,6 +18,7 @@ class CMidi;
 class CMidiMeasure;
 class CMidiPart;
 class CMidiMetaKeySignature;
+class CMidiTempo;
 class CMidiTrack;
 class CSystem;
 
@@ -108,6 +109,17 @@ public:
     // this column that only repeats the previous column's key goes; an event
     // of this column changes; otherwise a new one starts the measure.
     void SetKeySignatureEvent(int trackIndex, int key, int mode);
+    // As an edit: CMidiMeasure::SetKeySignature on every measure.
+    void SetKeySignature(CEditTransaction& transaction, int key, int mode);
+
+    // ---- Tempo ------------------------------------------------------------------------------
+    // The tempo event in force at the first tick (one at that tick counts)
+    // in the part's first track, else the document's default tempo event;
+    // null without either.
+    CMidiTempo* GetTempoEvent() const;
+    // As an edit: that event takes the tempo when a measure holds it;
+    // otherwise a tempo event starts the column's first measure.
+    void SetTempo(CEditTransaction& transaction, std::int32_t microsecondsPerQuarter);
 
     // ---- Multi-measure rests of the linked score system -----------------------------------
     bool HasMultiRest() const;

@@ -4,12 +4,20 @@
 #include "CMidiQuantizer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace jx {
 
 namespace {
 
 constexpr int kFinestGridChoice = 0;
+
+// The two grid choices, "None" standing for the finest.
+std::pair<int, int> GridChoices(const MidiToScoreOptions& options)
+{
+    return options.noGrid ? std::pair{kFinestGridChoice, kFinestGridChoice}
+                          : std::pair{options.noteOnGrid, options.secondGrid};
+}
 
 } // namespace
 
@@ -18,16 +26,21 @@ bool IsTripletGridChoice(int index)
     return index == 5 || index == 7 || index == 9;
 }
 
+int GetMidiToScoreTolerance(const CMidi& midi, const MidiToScoreOptions& options)
+{
+    const auto [onGrid, secondGrid] = GridChoices(options);
+    return std::max(1, std::min(GetGridChoiceTicks(midi, onGrid), GetGridChoiceTicks(midi, secondGrid)) / 3);
+}
+
 int PrepareMidiForScore(CMidi& midi, const MidiToScoreOptions& options)
 {
     midi.StopPlayback();
-    const int onGrid = options.noGrid ? kFinestGridChoice : options.noteOnGrid;
-    const int secondGrid = options.noGrid ? kFinestGridChoice : options.secondGrid;
+    const auto [onGrid, secondGrid] = GridChoices(options);
     const int a = GetGridChoiceTicks(midi, onGrid);
     const int b = GetGridChoiceTicks(midi, secondGrid);
     CMidiQuantizer quantizer;
     quantizer.roundingMode = options.rounding;
-    quantizer.tolerance = std::max(1, std::min(a, b) / 3);
+    quantizer.tolerance = GetMidiToScoreTolerance(midi, options);
     quantizer.interpretTuplets =
         options.interpretTuplets && (IsTripletGridChoice(onGrid) || IsTripletGridChoice(secondGrid));
     if (options.timing == 1)

@@ -32,6 +32,10 @@ struct MidiToScoreOptions {
 // offered for.
 bool IsTripletGridChoice(int index);
 
+// How near a grid line a time must lie to count as on it: a third of the
+// finer of the two grids in ticks of the document, at least one tick.
+int GetMidiToScoreTolerance(const CMidi& midi, const MidiToScoreOptions& options);
+
 // Readies the document for the conversion with the options; the voice limit
 // the converter is to use.
 int PrepareMidiForScore(CMidi& midi, const MidiToScoreOptions& options);

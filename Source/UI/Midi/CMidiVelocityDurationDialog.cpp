@@ -4,22 +4,16 @@
 #include "ControlID.h"
 #include "Controls/JXQtDialog.h"
 #include "Controls/JXQtUI.h"
-#include "Controls/LambdaEventFilter.h"
 #include "Document/CView.h"
-#include "MidiEditDialogText.h"
-#include "WinApi/WinApiWindows.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 
-#include <algorithm>
-#include <cctype>
+#include <utility>
 
 namespace jx {
 
@@ -114,86 +108,14 @@ BOOL CMidiVelocityDurationDialog::OnInitDialog()
     m_editVelocity.EmptyUndoBuffer();
     m_editDuration.EmptyUndoBuffer();
 
-    for (CScrollBar* bar : {&m_scrollVelocity, &m_scrollDuration})
-        QObject::connect(bar, &CScrollBar::scrollActionTriggered, this,
-                         [this](UINT code, UINT position, CScrollBar* sender) { OnHScroll(code, position, sender); });
-    const auto watch = [this](CEdit& edit, Field (CMidiVelocityDurationDialog::*field)()) {
-        auto* line = qobject_cast<QLineEdit*>(edit.HandleWidget());
-        if (!line)
-            return;
-        QObject::connect(line, &QLineEdit::textChanged, this, [this, field] { OnTextChanged((this->*field)()); });
-        auto* focus = new LambdaEventFilter(line);
-        focus->AddHandler(QEvent::FocusIn, [this, field](QObject*, QEvent*) {
-            OnFocusIn((this->*field)());
-            return false;
-        });
-        focus->AddHandler(QEvent::FocusOut, [this, field](QObject*, QEvent*) {
-            OnFocusOut((this->*field)());
-            return false;
-        });
-        line->installEventFilter(focus);
-    };
-    watch(m_editVelocity, &CMidiVelocityDurationDialog::VelocityField);
-    watch(m_editDuration, &CMidiVelocityDurationDialog::DurationField);
+    const auto scroll = [this](UINT code, UINT position, CScrollBar* bar) { OnHScroll(code, position, bar); };
+    for (const auto& pair : {std::pair{&m_velocityField, &m_nVelocityPercent},
+                             std::pair{&m_durationField, &m_nDurationPercent}})
+        pair.first->Connect(this, [field = pair.first, percent = pair.second] {
+            if (const auto value = field->TakeText())
+                *percent = static_cast<unsigned>(field->Show(*value));
+        }, scroll);
     return TRUE;
-}
-
-void CMidiVelocityDurationDialog::Refuse(CEdit& edit, bool emptyUndo)
-{
-    if (edit.CanUndo()) {
-        const QSignalBlocker quiet(edit.HandleWidget());
-        edit.Undo();
-    }
-    MessageBeep(MB_ICONHAND);
-    edit.SetSel(0, -1);
-    if (emptyUndo)
-        edit.EmptyUndoBuffer();
-}
-
-void CMidiVelocityDurationDialog::OnFocusIn(Field field)
-{
-    field.edit.SetSel(0, -1);
-}
-
-void CMidiVelocityDurationDialog::OnTextChanged(Field field)
-{
-    CString text;
-    field.edit.GetWindowText(text);
-    if (text.IsEmpty())
-        return;
-    if (IsPositiveNumberText(text))
-        field.edit.EmptyUndoBuffer();
-    else
-        Refuse(field.edit, true);
-}
-
-void CMidiVelocityDurationDialog::OnFocusOut(Field field)
-{
-    CString text;
-    field.edit.GetWindowText(text);
-    if (text.IsEmpty() || !std::isdigit(static_cast<unsigned char>(text[0]))) {
-        Refuse(field.edit, false);
-        return;
-    }
-    UpdateValue(field, ParseLeadingNumber(text));
-}
-
-void CMidiVelocityDurationDialog::UpdateValue(Field field, long long percent)
-{
-    if (percent == 0)
-        percent = 1;
-    int minimum = 0;
-    int maximum = 0;
-    field.bar.GetScrollRange(&minimum, &maximum);
-    if (percent < minimum || percent > maximum)
-        field.bar.SetScrollRange(std::min<long long>(minimum, percent), std::max<long long>(maximum, percent), FALSE);
-    field.percent = static_cast<unsigned>(percent);
-    field.bar.SetScrollPos(static_cast<int>(percent));
-    if (QWidget* edit = field.edit.HandleWidget()) {
-        const QSignalBlocker quiet(edit);
-        field.edit.SetWindowText(FormatUnsigned(field.percent));
-    }
-    field.edit.EmptyUndoBuffer();
 }
 
 void CMidiVelocityDurationDialog::OnHScroll(UINT code, UINT position, CScrollBar* bar)
@@ -204,23 +126,11 @@ void CMidiVelocityDurationDialog::OnHScroll(UINT code, UINT position, CScrollBar
     }
     if (bar != &m_scrollVelocity && bar != &m_scrollDuration)
         return;
-    Field field = bar == &m_scrollVelocity ? VelocityField() : DurationField();
-    int minimum = 0;
-    int maximum = 0;
-    bar->GetScrollRange(&minimum, &maximum);
-    long long percent = field.percent;
-    switch (code) {
-    case SB_LINELEFT: percent -= 1; break;
-    case SB_LINERIGHT: percent += 1; break;
-    case SB_PAGELEFT: percent -= 10; break;
-    case SB_PAGERIGHT: percent += 10; break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: percent = position; break;
-    case SB_LEFT: percent = minimum; break;
-    case SB_RIGHT: percent = maximum; break;
-    default: return;
-    }
-    UpdateValue(field, std::clamp<long long>(percent, minimum, maximum));
+    const bool velocity = bar == &m_scrollVelocity;
+    const MidiNumberField& field = velocity ? m_velocityField : m_durationField;
+    unsigned& percent = velocity ? m_nVelocityPercent : m_nDurationPercent;
+    if (const auto value = field.Scroll(code, position, percent))
+        percent = static_cast<unsigned>(field.Show(*value));
 }
 
 } // namespace jx

@@ -7,6 +7,7 @@
 #include "Controls/CDialog.h"
 #include "Controls/CEdit.h"
 #include "Controls/CScrollBar.h"
+#include "MidiNumberField.h"
 
 namespace jx {
 
@@ -37,21 +38,9 @@ public:
     unsigned m_nVelocityPercent = 100;
 
 private:
-    // One edit with its bar and its percentage.
-    struct Field {
-        CEdit& edit;
-        CScrollBar& bar;
-        unsigned& percent;
-    };
-    Field VelocityField() { return {m_editVelocity, m_scrollVelocity, m_nVelocityPercent}; }
-    Field DurationField() { return {m_editDuration, m_scrollDuration, m_nDurationPercent}; }
-    void OnFocusIn(Field field);
-    void OnFocusOut(Field field);
-    void OnTextChanged(Field field);
-    // The percentage (0 read as 1) goes to the bar, widening its range when
-    // needed, and to the edit.
-    void UpdateValue(Field field, long long percent);
-    static void Refuse(CEdit& edit, bool emptyUndo);
+    // Each percentage is typed or set with its bar.
+    MidiNumberField m_velocityField{m_editVelocity, m_scrollVelocity};
+    MidiNumberField m_durationField{m_editDuration, m_scrollDuration};
 };
 
 } // namespace jx

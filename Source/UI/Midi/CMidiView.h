@@ -46,6 +46,12 @@ public:
     // A freshly opened view takes its part (the given one, the track's, or
     // the model's first) and its track, then draws everything.
     void Initialize(CMidiPart* part, CMidiTrack* track);
+    // The part's file settings shown and applied as one step: the first
+    // column's time signature, tempo and key (on the track's measure of
+    // that column when the track has one), the time base and the
+    // instruments; then the score part's layout, the score's instrument
+    // identification system and every view. False when nothing was applied.
+    static bool EditPartSettings(CMidiPart* part, CMidiTrack* track);
 
     // The event dialog over the event. OK ends the given open step (an
     // event just inserted stays), Cancel cancels it (the event goes again),

@@ -12,7 +12,6 @@
 #include "Core/CScoreDocumentCore.h"
 #include "DialogDriver.h"
 #include "File/CMidiFileReader.h"
-#include "File/SmfBytes.h"
 #include "MidiToScoreOptions.h"
 
 #include <QAbstractButton>
@@ -28,6 +27,9 @@ namespace jx::test {
 namespace {
 
 const CString kConvertSharedMidi = MELVANE_SOURCE_DIR "/Tests/UI/Midi/fixtures/shared.mid";
+// The same song's melody and bass (channels 1 and 3) in one track, each
+// onset a few ticks off the beat.
+const CString kConvertFormatZeroMidi = MELVANE_SOURCE_DIR "/Tests/UI/Midi/fixtures/shared-format0.mid";
 
 // A MIDI document read from a file or from bytes, kept with its document.
 struct Midi2ScoreData {
@@ -36,33 +38,17 @@ struct Midi2ScoreData {
     Midi2ScoreData() { midi.SetDocument(&document); }
 };
 
-// One track of a format-0 file at 120 ticks a quarter: a melody on channel
-// 1 and a bass on channel 2 whose onsets miss the sixteenth grid by a few
-// ticks.
-SmfData FormatZeroBytes()
-{
-    const auto note = [](std::uint32_t delta, int status, int key) {
-        return Concat({VarLen(delta), {static_cast<std::uint8_t>(status), static_cast<std::uint8_t>(key), 90}});
-    };
-    const SmfData track = TrackChunk(Concat({VarLen(0), {0xFF, 0x58, 0x04, 4, 2, 24, 8},
-                                             note(2, 0x90, 72), note(4, 0x91, 48), note(52, 0x80, 72),
-                                             note(5, 0x90, 74), note(55, 0x81, 48), note(2, 0x80, 74),
-                                             note(3, 0x91, 50), note(115, 0x81, 50), VarLen(0), {0xFF, 0x2F, 0x00}}));
-    return SmfFileBytes(0, 120, {track});
-}
-
 class Midi2ScoreDialogTest : public ::testing::Test {
 protected:
-    void ReadShared()
+    void Read(const CString& path)
     {
-        CMidiFileReader reader(kConvertSharedMidi);
+        CMidiFileReader reader(path);
         ASSERT_TRUE(reader.Read(&data.midi)) << static_cast<const char*>(reader.GetMessage());
     }
+    void ReadShared() { Read(kConvertSharedMidi); }
     void ReadFormatZero()
     {
-        const SmfData bytes = FormatZeroBytes();
-        CMidiFileReader reader(static_cast<int>(bytes.size()), bytes.data());
-        ASSERT_TRUE(reader.ReadLoaded(&data.midi)) << static_cast<const char*>(reader.GetMessage());
+        Read(kConvertFormatZeroMidi);
         ASSERT_EQ(data.midi.GetFileFormat(), 0);
     }
 
@@ -153,6 +139,7 @@ TEST_F(Midi2ScoreDialogTest, NoneTakesTheFinestGridAndDisablesTheQuantization)
     EXPECT_EQ(options.secondGrid, 0);
     EXPECT_EQ(options.timing, 1);
     EXPECT_EQ(options.rounding, 1);
+    EXPECT_EQ(GetMidiToScoreTolerance(data.midi, options), 1) << "a third of 1/128, at least a tick";
 }
 
 TEST_F(Midi2ScoreDialogTest, TheGridsKeepTheDurationFinerAndBothTripletOrNeither)
@@ -213,9 +200,11 @@ TEST_F(Midi2ScoreDialogTest, FormatZeroSplitsByChannelOntoTheChosenGrid)
     }});
     EXPECT_EQ(dialog.GetNoteOnQuantum(), 30);
     EXPECT_EQ(dialog.GetDurationQuantum(), 60);
+    EXPECT_EQ(GetMidiToScoreTolerance(data.midi, dialog.GetOptions()), 10);
     // The routine the convert command runs with the result.
     PrepareMidiForScore(data.midi, dialog.GetOptions());
     EXPECT_EQ(data.midi.GetFileFormat(), 1);
+    int notes = 0;
     std::vector<std::set<int>> channels;
     for (CMidiTrack* track = data.midi.GetFirstTrack(); track != nullptr; track = data.midi.GetNextTrack(track)) {
         std::set<int> used;
@@ -223,12 +212,22 @@ TEST_F(Midi2ScoreDialogTest, FormatZeroSplitsByChannelOntoTheChosenGrid)
             for (CMidiTrackEvent* event : measure->GetEvents())
                 if (auto* note = dynamic_cast<CMidiNote*>(event)) {
                     used.insert(note->GetChannel());
+                    ++notes;
                     EXPECT_EQ(note->GetTime() % 30, 0) << "onset " << note->GetTime() << " off the 1/16 grid";
                 }
         if (!used.empty())
             channels.push_back(used);
     }
-    EXPECT_EQ(channels, (std::vector<std::set<int>>{{0}, {1}})) << "one track per channel";
+    EXPECT_EQ(channels, (std::vector<std::set<int>>{{0}, {2}})) << "one track per channel";
+    EXPECT_EQ(notes, 42 + 48) << "the melody's and the bass's notes";
+
+    CMidi2ScoreDialog again(&data.midi);
+    driver.Run(again, {[&] {
+        const auto* byChannel = qobject_cast<QAbstractButton*>(again.GetDlgItem(CMidi2ScoreDialog::kByChannelId)->HandleWidget());
+        EXPECT_FALSE(byChannel->isChecked()) << "split already";
+        EXPECT_FALSE(byChannel->isEnabled());
+        DialogDriver::Click(again, IDCANCEL);
+    }});
 }
 
 } // namespace

@@ -423,11 +423,20 @@ SHORT GetKeyState(int virtualKey)
 
 BOOL ReleaseCapture() { return CWnd::ReleaseCapture(); }
 
+namespace {
+
+unsigned g_messageBeeps = 0;
+
+} // namespace
+
 BOOL MessageBeep(UINT /*type*/)
 {
+    ++g_messageBeeps;
     QApplication::beep();
     return TRUE;
 }
+
+unsigned GetMessageBeepCount() { return g_messageBeeps; }
 
 int MessageBoxA(HWND parent, const char* text, const char* caption, UINT type)
 {

@@ -90,6 +90,9 @@ BOOL GetCursorPos(LPPOINT point);
 SHORT GetKeyState(int virtualKey);
 BOOL ReleaseCapture();
 BOOL MessageBeep(UINT type);
+// How many beeps MessageBeep has sounded: the one trace a refused keystroke
+// leaves.
+unsigned GetMessageBeepCount();
 
 // A window-modal Qt message box with the icon and buttons of `type`;
 // answers the Win32 code of the button pressed (0 when closed otherwise).
