@@ -39,7 +39,9 @@ int FillAndSelect(CComboBox& list, int first, int count, int (*value)(int), int 
 
 int MidiTempoToMicroseconds(int tempo)
 {
-    return tempo > 0 ? 60000000 / tempo : 0;
+    // What a tempo event can hold: 0 would stop time from advancing and
+    // three bytes hold at most 0xFFFFFF.
+    return tempo > 0 ? std::clamp(60000000 / tempo, 1, 0xFFFFFF) : 0;
 }
 
 void ApplyMidiColumnSettings(CEditTransaction& transaction, CMidiSystem& column, CMidiMeasure* keyMeasure,
@@ -53,7 +55,8 @@ void ApplyMidiColumnSettings(CEditTransaction& transaction, CMidiSystem& column,
         else
             column.SetKeySignature(transaction, *settings.key, settings.mode);
     }
-    column.SetTempo(transaction, MidiTempoToMicroseconds(settings.tempo));
+    if (settings.tempo > 0)
+        column.SetTempo(transaction, MidiTempoToMicroseconds(settings.tempo));
 }
 
 IMPLEMENT_DYNAMIC(CMidiColumnDialog, CDialog)

@@ -31,10 +31,11 @@ struct MidiColumnSettings {
 };
 
 // In the open step: the time signature, the key (on the measure when one is
-// given, else on every measure of the column) and the tempo.
+// given, else on every measure of the column) and the tempo (none: kept).
 void ApplyMidiColumnSettings(CEditTransaction& transaction, CMidiSystem& column, CMidiMeasure* keyMeasure,
                              const MidiColumnSettings& settings);
-// Microseconds a quarter of a tempo in quarters a minute; 0 below 1.
+// Microseconds a quarter of a tempo in quarters a minute, within what a
+// tempo event holds (1 to 0xFFFFFF); 0 below 1.
 int MidiTempoToMicroseconds(int tempo);
 
 class CMidiColumnDialog : public CDialog {

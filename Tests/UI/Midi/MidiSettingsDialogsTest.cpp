@@ -92,6 +92,17 @@ protected:
     DialogDriver driver;
 };
 
+// A typed tempo becomes a tempo a MIDI event can hold: never 0 microseconds
+// a quarter, which would stop time, nor more than three bytes.
+TEST(MidiColumnTempo, TypedTemposBecomeTemposAnEventCanHold)
+{
+    const struct {
+        int typed, microseconds;
+    } cases[] = {{120, 500000}, {400, 150000}, {1, 0xFFFFFF}, {60000000, 1}, {2000000000, 1}, {0, 0}, {-5, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MidiTempoToMicroseconds(c.typed), c.microseconds) << c.typed;
+}
+
 TEST_F(MidiSettingsDialogs, FileSettingsShowThePartAndCheckTheTempoAsItIsTyped)
 {
     AddTempo(0, 120);
