@@ -3,6 +3,7 @@
 // transport, the plug-in editor and the toolbar toggles.
 #include "CMainFrame.h"
 
+#include "CBlueTabBar.h"
 #include "CCmdUI.h"
 #include "CJXMiniConsole.h"
 #include "CMidiDeviceDialog.h"
@@ -189,6 +190,9 @@ void CMainFrame::OnPlaybackSetup()
         CMidiDeviceDialog dialog(nullptr);
         dialog.DoModal();
     }
+    // The Playback page is where the chosen devices play from.
+    if (m_pRibbon != nullptr)
+        m_pRibbon->SetCurrentTab(CBlueTabBar::tabPlayback);
     NotifyMidiConsole(kConsoleDevicesChanged);
     // The plug-in page may have changed the plug-ins in use; the plug-in's
     // editor then shows what was chosen.

@@ -3,6 +3,7 @@
 // where the score plays, and the Playback menu's commands follow their
 // update rules.
 #include "AudioAnalysis.h"
+#include "CBlueTabBar.h"
 #include "CMidi.h"
 #include "CMidiDeviceDialog.h"
 #include "CMidiMetronomeDialog.h"
@@ -186,6 +187,8 @@ TEST_F(WindowPlaybackTest, PlayRangeWindowAndTheSetupDialogsRunFromTheirCommands
                           }});
         EXPECT_TRUE(ran) << command;
     }
+    EXPECT_EQ(Main()->GetRibbon()->GetCurrentTab(), CBlueTabBar::tabPlayback)
+        << "Playback Setup ends on the Playback page";
 }
 
 TEST_F(WindowPlaybackTest, MidiFileOpensThroughTheProgramWithoutSwingOrRandomizer)
