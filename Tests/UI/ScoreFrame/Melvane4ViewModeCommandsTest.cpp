@@ -407,5 +407,41 @@ TEST_F(Melvane4ViewModeCommandsTest, AHairpinBandIsDrawnWhileDraggedAndMakesOneS
     EXPECT_EQ(checkedBoxes[0], "Dynamic Markings for Piano");
 }
 
+TEST_F(Melvane4ViewModeCommandsTest, FlipStemWithNothingSelectedTurnsTheStemsOfNotesToCome)
+{
+    context->ClearSelection(true);
+    const std::uint32_t before = Mode();
+    const int steps = document->GetHistory().GetUndoCount();
+    Run(32837);
+    EXPECT_EQ(Mode() & (modeStemsFlipped | modeStemSide), ~before & (modeStemsFlipped | modeStemSide));
+    EXPECT_EQ(Mode() & ~(modeStemsFlipped | modeStemSide), before & ~(modeStemsFlipped | modeStemSide));
+    EXPECT_EQ(document->GetHistory().GetUndoCount(), steps);
+    Run(32837);
+    EXPECT_EQ(Mode(), before) << "twice turns them back";
+
+    // A selection is flipped instead, as one step, and the mode stays.
+    context->SelectSystemRange(0, 0);
+    ASSERT_NE(context->GetSelection(), nullptr);
+    ExpectStep("Flip selected stems", [] { Run(32837); });
+    EXPECT_EQ(Mode(), before);
+}
+
+TEST_F(Melvane4ViewModeCommandsTest, TheRulerBandsShowTheArrowAndThePageTheToolsCursor)
+{
+    CPaletteManager::Instance().SetModeFlags(modeGroup, modeInsert);
+    Tool(toolNoteQuarter);
+    const auto shape = [&] { return view->HandleWidget()->cursor().shape(); };
+    view->OnMouseMove(0, CPoint(300, 300));
+    view->OnSetCursor(view, HTCLIENT, 0);
+    const Qt::CursorShape tool = shape();
+    ASSERT_NE(tool, Qt::ArrowCursor) << "the quarter note has a cursor of its own";
+    for (const CPoint band : {CPoint(300, 5), CPoint(5, 300)}) {
+        view->OnMouseMove(0, band);
+        EXPECT_EQ(shape(), Qt::ArrowCursor) << band.x << "," << band.y;
+        view->OnMouseMove(0, CPoint(300, 300));
+        EXPECT_EQ(shape(), tool) << "back over the page";
+    }
+}
+
 } // namespace
 } // namespace jx::test
