@@ -94,13 +94,7 @@ void CMelvane4View::SyncToolState(bool /*click*/)
 
 BOOL CMelvane4View::OnSetCursor(CWnd* /*window*/, UINT /*hitTest*/, UINT /*message*/)
 {
-    // The rulers take the arrow; elsewhere the cursor of the tool and mode,
-    // the hand closing while the button is down.
-    if (!InScoreArea(m_lastMouse)) {
-        if (QWidget* widget = HandleWidget())
-            ::jx::SetCursor(LoadCursorA(nullptr, IDC_ARROW), widget);
-        return TRUE;
-    }
+    // The cursor of the tool and mode; the hand closes while the button is down.
     CPaletteManager& palette = CPaletteManager::Instance();
     palette.UpdateCursor(false, false, (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0 ? 1 : 0);
     if (QWidget* widget = HandleWidget())
@@ -185,11 +179,7 @@ void CMelvane4View::OnMouseMove(UINT flags, CPoint point)
         if (m_pContext->GetDragMode() != CScoreContext::dragNone || m_pContext->GetRubberBand() != nullptr)
             Invalidate(FALSE);
     }
-    // Crossing into or out of a ruler band changes the cursor.
-    const bool wasInScore = InScoreArea(m_lastMouse);
     m_lastMouse = point;
-    if (wasInScore != InScoreArea(point) && GetCapture() == nullptr)
-        OnSetCursor(this, HTCLIENT, 0);
     CScrollZoomView::OnMouseMove(flags, point);
 }
 

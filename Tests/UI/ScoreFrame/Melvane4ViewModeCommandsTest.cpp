@@ -426,22 +426,5 @@ TEST_F(Melvane4ViewModeCommandsTest, FlipStemWithNothingSelectedTurnsTheStemsOfN
     EXPECT_EQ(Mode(), before);
 }
 
-TEST_F(Melvane4ViewModeCommandsTest, TheRulerBandsShowTheArrowAndThePageTheToolsCursor)
-{
-    CPaletteManager::Instance().SetModeFlags(modeGroup, modeInsert);
-    Tool(toolNoteQuarter);
-    const auto shape = [&] { return view->HandleWidget()->cursor().shape(); };
-    view->OnMouseMove(0, CPoint(300, 300));
-    view->OnSetCursor(view, HTCLIENT, 0);
-    const Qt::CursorShape tool = shape();
-    ASSERT_NE(tool, Qt::ArrowCursor) << "the quarter note has a cursor of its own";
-    for (const CPoint band : {CPoint(300, 5), CPoint(5, 300)}) {
-        view->OnMouseMove(0, band);
-        EXPECT_EQ(shape(), Qt::ArrowCursor) << band.x << "," << band.y;
-        view->OnMouseMove(0, CPoint(300, 300));
-        EXPECT_EQ(shape(), tool) << "back over the page";
-    }
-}
-
 } // namespace
 } // namespace jx::test
