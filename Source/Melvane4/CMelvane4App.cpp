@@ -401,8 +401,12 @@ BOOL CMelvane4App::SaveAllModified()
 {
     if (m_pDocManager == nullptr)
         return TRUE;
-    // The score clipboard is emptied here once copy and paste hold scores.
-    return m_pDocManager->SaveAllModified();
+    if (!m_pDocManager->SaveAllModified())
+        return FALSE;
+    // Everything is saved: the held fragment and its temporary score go.
+    if (m_pScoreClipboard)
+        m_pScoreClipboard->Clear();
+    return TRUE;
 }
 
 BOOL CMelvane4App::PreTranslateMessage(MSG* pMsg)

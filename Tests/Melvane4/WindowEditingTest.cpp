@@ -19,6 +19,7 @@
 #include "Items/CVerticalEventChunk.h"
 #include "MenuDefinitions.h"
 #include "Operations/COperationHistory.h"
+#include "Operations/CScoreClipboard.h"
 #include "Skeleton/CMeasure.h"
 #include "StartupEditingWindow.h"
 
@@ -297,6 +298,19 @@ TEST_F(WindowEditingTest, EditCutFromTheMenuBarAndCtrlXActAlike)
     }
     EXPECT_EQ(left[0], left[1]) << "both ways cut the same chords";
     EXPECT_LT(left[0], chords);
+}
+
+TEST_F(WindowEditingTest, SavingEverythingEmptiesTheScoreClipboard)
+{
+    CScoreClipboard* clipboard = CScoreClipboard::GetApplication();
+    ASSERT_NE(clipboard, nullptr);
+    context->SelectSystemRange(0, 0);
+    ASSERT_NE(context->GetSelection(), nullptr);
+    context->Copy();
+    ASSERT_FALSE(clipboard->IsEmpty());
+    document->SetModifiedFlag(FALSE);
+    EXPECT_TRUE(TestApp().SaveAllModified());
+    EXPECT_TRUE(clipboard->IsEmpty());
 }
 
 TEST_F(WindowEditingTest, TheRulersShowTheCurrentLinesHandles)

@@ -223,7 +223,11 @@ bool COpSimpleMeasureChunkIns::Do()
     if (!EnsureResolved())
         return false;
     auto* measure = dynamic_cast<CMeasure*>(m_objects[pathMeasure]);
-    return measure && Apply(*measure, m_nTag, m_nKind, m_nChunkId, m_nPosition, SimpleSymbolTagTable(m_pTable));
+    CMeasureChunk* item =
+        measure ? Apply(*measure, m_nTag, m_nKind, m_nChunkId, m_nPosition, SimpleSymbolTagTable(m_pTable)) : nullptr;
+    if (item)
+        measure->SetRankAtPosition(*item, m_nRank);
+    return item != nullptr;
 }
 
 std::unique_ptr<CAtomOperation> COpSimpleMeasureChunkIns::CreateAtomInverse() const
@@ -258,6 +262,7 @@ bool COpSimpleMeasureChunkDel::Do()
     CMeasure* measure = chunk ? chunk->GetMeasure() : nullptr;
     if (!measure)
         return false;
+    m_nRank = measure->GetRankAtPosition(*chunk);
     measure->RemoveChunk(*chunk, true, nullptr);
     return true;
 }
@@ -273,6 +278,7 @@ std::unique_ptr<CAtomOperation> COpSimpleMeasureChunkDel::CreateAtomInverse() co
     inverse->m_nTag = m_nTag;
     inverse->m_nKind = m_nKind;
     inverse->m_nPosition = m_nPosition;
+    inverse->m_nRank = m_nRank;
     return inverse;
 }
 
@@ -351,8 +357,10 @@ bool COpMeasureChunkIns::Do()
     // exclusive status); one read back brings its own.
     if (auto* midi = dynamic_cast<CMidiChunk*>(item); midi && m_record.empty())
         midi->SetTypeRaw(m_nParam);
-    if (item)
+    if (item) {
+        measure->SetRankAtPosition(*item, m_nRank);
         RetimeAfterEventChange(*item, measure);
+    }
     return item != nullptr;
 }
 
@@ -390,6 +398,7 @@ bool COpMeasureChunkDel::Do()
     if (writer.HasFailed())
         return false;
     m_record.assign(writer.GetData(), writer.GetData() + writer.GetLength());
+    m_nRank = measure->GetRankAtPosition(*chunk);
     const bool event = chunk->GetTag() == CMeasureChunk::kVerticalEventTag;
     measure->RemoveChunk(*chunk, true, nullptr);
     if (event && measure->GetSystem())
@@ -408,6 +417,7 @@ std::unique_ptr<CAtomOperation> COpMeasureChunkDel::CreateAtomInverse() const
     inverse->m_nTag = m_nTag;
     inverse->m_nPosition = m_nPosition;
     inverse->m_record = m_record;
+    inverse->m_nRank = m_nRank;
     return inverse;
 }
 

@@ -20,6 +20,10 @@ class CMeasure;
 class CMeasureChunk;
 
 // Base of the atoms that work on one item of a measure.
+// An item put back by undo stands where it stood among the items of its
+// position; one inserted anew goes after them.
+constexpr std::size_t kLastAtPosition = static_cast<std::size_t>(-1);
+
 class COpMeasureChunkAtom : public CScoreAtomOperation {
 protected:
     COpMeasureChunkAtom() = default;
@@ -144,6 +148,8 @@ private:
     std::uint16_t m_nKind = 0;
     ScoreId m_nChunkId = kNoScoreId;
     std::int32_t m_nPosition = 0;
+    // Among the symbols of its position; a new one goes after them.
+    std::size_t m_nRank = kLastAtPosition;
 };
 
 // The symbol leaves its measure and is deleted. Its pitch and hidden flag
@@ -164,6 +170,7 @@ private:
     std::uint32_t m_nTag = 0;
     std::uint16_t m_nKind = 0;
     std::int32_t m_nPosition = 0;
+    std::size_t m_nRank = 0;
 };
 
 // A new item of the tag's class with the given id at the position, made
@@ -190,6 +197,8 @@ private:
     ScoreId m_nChunkId = kNoScoreId;
     std::int32_t m_nParam = 0;
     std::vector<std::uint8_t> m_record;
+    // Among the items of its position; a new item goes after them.
+    std::size_t m_nRank = kLastAtPosition;
 };
 
 // The item leaves its measure and is deleted; its record (with what it
@@ -208,6 +217,7 @@ private:
     std::uint32_t m_nTag = 0;
     std::int32_t m_nPosition = 0;
     std::vector<std::uint8_t> m_record;
+    std::size_t m_nRank = 0;
 };
 
 } // namespace jx

@@ -129,6 +129,11 @@ public:
     std::unique_ptr<CMeasureChunk> RemoveChunk(CMeasureChunk& chunk, bool dispose, CScoreRemovedList* removed);
     // Stable, ascending by position.
     void SortChunks();
+    // How many items of the same position stand before the item in the list;
+    // and the item moved back behind that many of them (undo puts a deleted
+    // item back where it stood, not after the others of its moment).
+    std::size_t GetRankAtPosition(const CMeasureChunk& item) const;
+    void SetRankAtPosition(CMeasureChunk& item, std::size_t rank);
     // Every item moves to the other measure's list, in list order.
     void HandOverChunks(CMeasure& measure);
 

@@ -55,6 +55,34 @@ void CMeasure::SortChunks()
                      [](const auto& a, const auto& b) { return a->GetPosition() < b->GetPosition(); });
 }
 
+std::size_t CMeasure::GetRankAtPosition(const CMeasureChunk& item) const
+{
+    std::size_t rank = 0;
+    for (const auto& entry : m_chunks) {
+        if (entry.get() == &item)
+            return rank;
+        if (entry->GetPosition() == item.GetPosition())
+            ++rank;
+    }
+    return 0;
+}
+
+void CMeasure::SetRankAtPosition(CMeasureChunk& item, std::size_t rank)
+{
+    const auto at = std::find_if(m_chunks.begin(), m_chunks.end(), [&](const auto& e) { return e.get() == &item; });
+    if (at == m_chunks.end())
+        return;
+    auto target = std::find_if(m_chunks.begin(), at, [&](const auto& e) { return e->GetPosition() == item.GetPosition(); });
+    for (; rank > 0 && target != at; --rank)
+        ++target;
+    if (target == at)
+        return;
+    std::rotate(target, at, at + 1);
+    // The mark in force at a moment is the last one there.
+    if (item.GetTag() == CDynaSymbolChunk::kTag)
+        OnDynamicsChanged();
+}
+
 void CMeasure::HandOverChunks(CMeasure& measure)
 {
     if (&measure == this)

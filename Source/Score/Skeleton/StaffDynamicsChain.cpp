@@ -41,6 +41,10 @@ CDynaSymbolChunk* CStaff::CopyDynamicToGroup(CEditTransaction& transaction, CDyn
     if (!copy)
         return nullptr;
     copy->SetPitch(&transaction, mark.GetPitch());
+    // The twin plays the mark in the partner staff, so it plays it as loud;
+    // a mark whose volume was changed is otherwise never found as its twin.
+    if (copy->GetVolume() != mark.GetVolume())
+        copy->ChangeVolume(transaction, mark.GetVolume());
     copy->SetHidden(transaction, true);
     return copy;
 }

@@ -145,7 +145,7 @@ void CFormatScoreDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CFormatScoreDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_measuresSpin.SetRange32(1, 10);
+    m_measuresSpin.SetRange32(1, kMaxMeasuresPerSystem);
     m_scaleSpin.SetRange32(10, 300);
     UpdateEnableStates();
     m_measuresSpin.SetBuddy(GetDlgItem(kMeasuresEditId));

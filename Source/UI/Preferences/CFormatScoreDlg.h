@@ -17,6 +17,7 @@ class CFormatScoreDlg : public CDialog {
 public:
     static constexpr UINT kTemplateId = 346;
     static constexpr UINT kPageSetupCommand = 32818;
+    static constexpr int kMaxMeasuresPerSystem = 10;
     static constexpr int kSetMeasuresId = 1158;
     static constexpr int kPunctuationId = 1182;
     static constexpr int kSetupIndentsId = 2008;

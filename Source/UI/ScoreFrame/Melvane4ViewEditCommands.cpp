@@ -68,7 +68,14 @@ void CMelvane4View::OnEditCommand(UINT id)
     case cmdEditCut: context.Cut(); break;
     case cmdEditCopy: context.Copy(); break;
     case cmdBeamNotes: context.BeamSelectedNotes(); break;
-    case cmdFlipStems: context.FlipSelectedStems(); break;
+    case cmdFlipStems:
+        // With no stem to flip the command turns the stems of the notes to come.
+        if (!context.FlipSelectedStems()) {
+            CPaletteManager& palette = CPaletteManager::Instance();
+            constexpr std::uint32_t stemBits = modeStemsFlipped | modeStemSide;
+            palette.SetModeFlags(stemBits, ~palette.GetMode() & stemBits);
+        }
+        break;
     case cmdHalfBeams: context.ToggleHalfBeamDirection(); relayout = true; break;
     case cmdDefaultVoices: context.SetDefaultVoices(); break;
     case cmdDeleteArticulations: context.DeleteSelectedArticulations(); relayout = true; break;

@@ -7,6 +7,7 @@
 #include "CScoreDialogFactory.h"
 #include "Skeleton/CNewPartLayout.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -30,6 +31,7 @@ int CScoreDialogFactory::RunFormatScoreDialog(TFormatScoreDialog& values, bool s
     dialog.m_dOverStaff = values.staffSpaceAbove;
     dialog.m_dBelowStaff = values.staffSpaceBelow;
     dialog.m_dBetweenSystems = values.lineSpaceAbove;
+    dialog.m_nMeasuresPerSystem = std::clamp(values.systemsInLine, 1, CFormatScoreDlg::kMaxMeasuresPerSystem);
     // Without a page that has room there is no better scale than the present.
     dialog.m_nOptimalScalePercent = values.scaleLimit > 0 ? values.scaleLimit : 100;
     INT_PTR result = IDCANCEL;
@@ -45,6 +47,8 @@ int CScoreDialogFactory::RunFormatScoreDialog(TFormatScoreDialog& values, bool s
     if (result != IDOK)
         return dialogResultCancel;
     values.indentOn = dialog.m_bSetupIndents != 0;
+    values.measuresOn = dialog.m_bSetMeasures != 0;
+    values.measuresPerSystem = dialog.m_nMeasuresPerSystem;
     values.spacingOn = dialog.m_bSetupSpacing != 0;
     values.scaleOn = dialog.m_bScaleScore != 0;
     values.autoSpaceOn = dialog.m_bApplyPunctuation != 0;

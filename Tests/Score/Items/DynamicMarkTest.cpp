@@ -145,6 +145,29 @@ TEST_F(DynamicsTempoMidiFixture, NotesOfChordsSoundAtTheMarkInForceAtTheirEvent)
     EXPECT_EQ(after->GetSoundingVelocity(), 127);
 }
 
+TEST_F(DynamicsTempoMidiFixture, AnUndoneDeletionPutsTheItemBackAmongThoseOfItsMoment)
+{
+    // Three marks at one time: the middle one deleted comes back in the
+    // middle, not after the others.
+    std::vector<CDynaSymbolChunk*> marks;
+    Step([&] {
+        for (int kind : {4, 6, 8})
+            marks.push_back(CDynaSymbolChunk::Insert(transaction, Measure(0), kind, 0x2000));
+    });
+    const auto kinds = [this] {
+        std::vector<int> order;
+        for (std::size_t i = 0; i < Measure(0).GetChunkCount(); ++i)
+            if (auto* mark = dynamic_cast<CDynaSymbolChunk*>(Measure(0).GetChunk(i)))
+                order.push_back(mark->GetKind());
+        return order;
+    };
+    ASSERT_EQ(kinds(), (std::vector<int>{4, 6, 8}));
+    ExpectExactUndoRedo([&] { marks[1]->Delete(transaction, nullptr); });
+    EXPECT_EQ(kinds(), (std::vector<int>{4, 8}));
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(kinds(), (std::vector<int>{4, 6, 8}));
+}
+
 TEST_F(DynamicsTempoMidiFixture, DynamicMarkEditsUndoAndRedoExactly)
 {
     CDynaSymbolChunk* mark = nullptr;
@@ -190,6 +213,7 @@ TEST_F(GroupedStaves, AMarkOnAGroupedStaffGetsAHiddenCopyInTheNeighbour)
     Step([&] {
         CDynaSymbolChunk* mark = CDynaSymbolChunk::Insert(transaction, Measure(0, 0), 4, 0x1800);
         mark->SetPitch(&transaction, 0x8800000);   // below the middle line: the staff below
+        mark->ChangeVolume(transaction, 33);
         copy = Manager().GetStaff(0)->CopyDynamicToGroup(transaction, *mark);
     });
     ASSERT_NE(copy, nullptr);
@@ -197,6 +221,7 @@ TEST_F(GroupedStaves, AMarkOnAGroupedStaffGetsAHiddenCopyInTheNeighbour)
     EXPECT_EQ(copy->GetKind(), 4);
     EXPECT_EQ(copy->GetPosition(), 0x1800);
     EXPECT_EQ(copy->GetPitch(), 0x8800000);
+    EXPECT_EQ(copy->GetVolume(), 33) << "the twin plays the mark as loud";
     EXPECT_TRUE(copy->IsHidden());
     // A mark above the middle line of the upper staff has no staff above.
     Step([&] {

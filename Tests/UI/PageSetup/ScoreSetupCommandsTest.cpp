@@ -8,6 +8,7 @@
 #include "Controls/JXQtSpinBox.h"
 #include "DialogDriver.h"
 #include "Melvane4ViewToolsFixture.h"
+#include "CScoreLayout.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CSystemManager.h"
 
@@ -82,6 +83,44 @@ TEST_F(ScoreSetupCommandsTest, FormatScoreWithAScaleIsOneStep)
                       }});
     EXPECT_EQ(unit, CString("cm")) << "the page unit option of the fixture";
     ASSERT_EQ(Steps().size(), steps + 1);
+    ExpectOneUndoableStep("Format score", before);
+}
+
+TEST_F(ScoreSetupCommandsTest, FormatScoreGivesEveryLineTheMeasuresAsked)
+{
+    // The systems of each line of the part, page by page.
+    const auto lineSizes = [&] {
+        std::vector<std::size_t> sizes;
+        CScoreLayout& layout = *document->GetLayout();
+        for (int p = 0; p < layout.GetPageCount(); ++p)
+            for (const auto& line : layout.GetPage(p)->GetLines())
+                sizes.push_back(line->GetSystems().size());
+        return sizes;
+    };
+    ASSERT_TRUE(context->SyncCursor());
+    const std::size_t currentLine = context->GetLine()->GetSystems().size();
+    ASSERT_NE(lineSizes(), std::vector<std::size_t>(lineSizes().size(), 2)) << "the sample is not laid out in twos";
+    const std::string before = Dump();
+    int shown = 0;
+    DialogDriver driver;
+    driver.RunCommand([] { Dispatch(kCmdFormatScore); },
+                      {[&] {
+                          auto& dialog = Modal<CFormatScoreDlg>();
+                          shown = dialog.m_nMeasuresPerSystem;
+                          dialog.m_pWindowWidget->findChild<QCheckBox*>(QStringLiteral("checkBoxNumOfMeasures"))
+                              ->setChecked(true);
+                          dialog.m_pWindowWidget->findChild<JXQtSpinBox*>(QStringLiteral("spinBoxMeasures"))->setValue(2);
+                          DialogDriver::SaveScreenshot(dialog, "format-score-measures.png");
+                          DialogDriver::Click(dialog, IDOK);
+                      }});
+    EXPECT_EQ(shown, static_cast<int>(currentLine)) << "the dialog opens on the current line's measures";
+    const std::vector<std::size_t> sizes = lineSizes();
+    ASSERT_FALSE(sizes.empty());
+    for (std::size_t n = 0; n + 1 < sizes.size(); ++n)
+        EXPECT_EQ(sizes[n], 2u) << "line " << n;
+    EXPECT_LE(sizes.back(), 2u);
+    view->RedrawNow();
+    SaveScreenshot(FrameOf(document), "format-score-two-measures.png");
     ExpectOneUndoableStep("Format score", before);
 }
 

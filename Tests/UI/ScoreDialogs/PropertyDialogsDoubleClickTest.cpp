@@ -7,6 +7,7 @@
 #include "CTempoDlg.h"
 
 #include "Controls/JXQtSpinBox.h"
+#include "Core/CScoreDocumentCore.h"
 #include "DialogDriver.h"
 #include "Items/CDynaSymbolChunk.h"
 #include "Items/CHairpinChunkData.h"
@@ -29,6 +30,8 @@ constexpr int kHairpinTool = 16504;
 // The dump leaves out the values of hairpins and dynamic marks.
 constexpr bool kDumpShowsNoValues = false;
 constexpr std::int32_t kMarkAboveStaff = 0x8800A;   // a space above the top line
+constexpr std::int32_t kMarkBelowStaff = 0x87FFE;   // a space below the bottom line
+constexpr int kForteTool = 16513;
 
 class PropertyDialogsDoubleClickTest : public Melvane4ViewToolsTest {
 protected:
@@ -267,6 +270,43 @@ TEST_F(PropertyDialogsDoubleClickTest, TheMetronomeToolAndItsDoubleClickUseTheTe
     mark->GetTempo(note, dots, tempo);
     EXPECT_EQ(std::make_tuple(note, dots, tempo), std::make_tuple(3, 0, 60));
     EXPECT_TRUE(mark->IsShown());
+}
+
+TEST_F(PropertyDialogsDoubleClickTest, AGrandStaffMarksTwinTakesItsVolumeUnlessTheDocumentKeepsThemApart)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeGrandStaff());
+    CSystemManager* manager = context->GetPart()->GetSystemManager();
+    const auto lower = [&] { return manager->GetStaff(1)->GetMeasure(Measure(1)->GetSystemIndex()); };
+    CPaletteManager::Instance().SetModeFlags(modeGroup, modeInsert);
+    Tool(kForteTool);
+    Click(ClientPoint(FreeX(1, kMarkBelowStaff), kMarkBelowStaff));
+    CPaletteManager::Instance().ResetToInitialState();
+    auto* mark = dynamic_cast<CDynaSymbolChunk*>(Measure(1)->FindChunkByTag(CDynaSymbolChunk::kTag));
+    ASSERT_NE(mark, nullptr);
+    const ScoreId markId = mark->GetId();
+    auto* twin = dynamic_cast<CDynaSymbolChunk*>(lower()->FindChunkByTag(CDynaSymbolChunk::kTag));
+    ASSERT_NE(twin, nullptr) << "the hidden twin in the staff below";
+    const ScoreId twinId = twin->GetId();
+    const auto volumes = [&] {
+        return std::make_pair(static_cast<CDynaSymbolChunk*>(Measure(1)->FindChunkById(markId))->GetVolume(),
+                              static_cast<CDynaSymbolChunk*>(lower()->FindChunkById(twinId))->GetVolume());
+    };
+    // Only this mark, not every forte: apply-to-all is unticked.
+    const auto setVolume = [&](int volume) {
+        DoubleClick<CDynaChunkPropDlg>(BoxPoint(Measure(1)->FindChunkById(markId)), {[volume](CDynaChunkPropDlg& dialog) {
+                                           Item<QAbstractButton>(dialog, CDynaChunkPropDlg::kApplyToAllId)->setChecked(false);
+                                           auto* spin = dialog.HandleWidget()->findChild<JXQtSpinBox*>("spinBoxEnd");
+                                           spin->selectAll();
+                                           QTest::keyClicks(spin, QString::number(volume));
+                                           DialogDriver::Click(dialog, IDOK);
+                                       }});
+    };
+    ExpectStep("Dynamic symbol properties", [&] { setVolume(100); }, kDumpShowsNoValues);
+    EXPECT_EQ(volumes(), std::make_pair(100, 100)) << "the twin follows in the same step";
+
+    Core().SetNumberedOption(8388, 1);
+    ExpectStep("Dynamic symbol properties", [&] { setVolume(50); }, kDumpShowsNoValues);
+    EXPECT_EQ(volumes(), std::make_pair(50, 100)) << "option 8388: the twin keeps its volume";
 }
 
 } // namespace

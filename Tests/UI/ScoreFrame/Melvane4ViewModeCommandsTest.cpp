@@ -407,5 +407,24 @@ TEST_F(Melvane4ViewModeCommandsTest, AHairpinBandIsDrawnWhileDraggedAndMakesOneS
     EXPECT_EQ(checkedBoxes[0], "Dynamic Markings for Piano");
 }
 
+TEST_F(Melvane4ViewModeCommandsTest, FlipStemWithNothingSelectedTurnsTheStemsOfNotesToCome)
+{
+    context->ClearSelection(true);
+    const std::uint32_t before = Mode();
+    const int steps = document->GetHistory().GetUndoCount();
+    Run(32837);
+    EXPECT_EQ(Mode() & (modeStemsFlipped | modeStemSide), ~before & (modeStemsFlipped | modeStemSide));
+    EXPECT_EQ(Mode() & ~(modeStemsFlipped | modeStemSide), before & ~(modeStemsFlipped | modeStemSide));
+    EXPECT_EQ(document->GetHistory().GetUndoCount(), steps);
+    Run(32837);
+    EXPECT_EQ(Mode(), before) << "twice turns them back";
+
+    // A selection is flipped instead, as one step, and the mode stays.
+    context->SelectSystemRange(0, 0);
+    ASSERT_NE(context->GetSelection(), nullptr);
+    ExpectStep("Flip selected stems", [] { Run(32837); });
+    EXPECT_EQ(Mode(), before);
+}
+
 } // namespace
 } // namespace jx::test

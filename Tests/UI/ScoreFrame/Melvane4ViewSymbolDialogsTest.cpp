@@ -664,5 +664,23 @@ TEST_F(Melvane4ViewSymbolDialogsTest, TheTrillDialogShowsTheExamplesOfEachLevelA
     EXPECT_EQ(restored, 8);
 }
 
+TEST_F(Melvane4ViewSymbolDialogsTest, AFlatInDeleteModeTakesOnlyTheTrillsAccidental)
+{
+    CTrillChunkData* trill = AddTrill(0, 6);
+    ASSERT_NE(trill, nullptr);
+    Edit(kIdsChangeTrillAccidental, [&](CEditTransaction& transaction) {
+        ChangeTrillAccidental(*trill, transaction, TrillAccidentalForTool(toolFlat));
+    });
+    ASSERT_NE(trill->GetAccidental(), 0);
+    const std::size_t trills = Spans<CTrillChunkData>().size();
+    CPaletteManager::Instance().ClearToolSelection(true);
+    Tool(toolFlat);
+    CPaletteManager::Instance().SetModeFlags(modeGroup, modeDelete);
+    // The dump leaves out the trill's accidental.
+    ExpectStep("Change trill accidental", [&] { Click(BoxPoint(PieceOf(trill))); }, false);
+    EXPECT_EQ(trill->GetAccidental(), 0);
+    EXPECT_EQ(Spans<CTrillChunkData>().size(), trills) << "the trill stays";
+}
+
 } // namespace
 } // namespace jx::test

@@ -105,20 +105,6 @@ protected:
     }
     // Clicks the tool above the staff in the measure as one named step;
     // the item of the tag it added.
-    // The sample's two staves become one grand staff when they are not already.
-    void MakeGrandStaff()
-    {
-        CSystemManager* manager = context->GetPart()->GetSystemManager();
-        ASSERT_GE(manager->GetStaffCount(), 2u);
-        CStaff* upper = manager->GetStaff(0);
-        CStaff* lower = manager->GetStaff(1);
-        if (!(upper->GetBracketing() & 0x100) || !(lower->GetBracketing() & 0x100))
-            Edit(44115, [&](CEditTransaction& transaction) {
-                upper->SetBracketing(transaction, upper->GetBracketing() | 0x100);
-                lower->SetBracketing(transaction, lower->GetBracketing() | 0x100);
-            });
-    }
-
     CMeasureChunk* PlaceAbove(int tool, const char* step, int measureIndex, std::uint32_t tag,
                               std::int32_t stepWord = kAboveStaff)
     {
@@ -291,8 +277,8 @@ TEST_F(Melvane4ViewSymbolToolsTest, DeletingAGrandStaffHairpinTakesOnlyTheTwinOv
     // A hairpin over measure 1 in each staff, and one in the lower staff
     // that ends elsewhere: only the one over the same stretch is the twin.
     // (Undo puts a deleted span back in its place in the staff's list, but
-    // its markers after the others at their position in a measure: the twin
-    // is made last so that the dumps compare.)
+    // its markers, which the span makes again, after the others at their
+    // position in a measure: the twin is made last so that the dumps compare.)
     Edit(44115, [&](CEditTransaction& transaction) {
         const auto growing = CDynamicCommonChunkData::subtypeGrowing;
         CHairpinChunkData::Insert(transaction, *Measure(1), 0, *Measure(2), 0, growing);

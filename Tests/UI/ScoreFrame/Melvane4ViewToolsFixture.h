@@ -23,8 +23,11 @@
 #include "Operations/COperationHistory.h"
 #include "ScoreFrameTestSupport.h"
 #include "Skeleton/CMeasure.h"
+#include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
+#include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
+#include "Skeleton/CSystemManager.h"
 #include "Support/ScoreDump.h"
 
 #include <QAbstractScrollArea>
@@ -252,6 +255,19 @@ protected:
         view->RedrawNow();
     }
     CScoreDocumentCore& Core() { return *document->GetTransaction()->GetDocument(); }
+    // The sample's two staves become one grand staff when they are not already.
+    void MakeGrandStaff()
+    {
+        CSystemManager* manager = context->GetPart()->GetSystemManager();
+        ASSERT_GE(manager->GetStaffCount(), 2u);
+        CStaff* upper = manager->GetStaff(0);
+        CStaff* lower = manager->GetStaff(1);
+        if (!(upper->GetBracketing() & 0x100) || !(lower->GetBracketing() & 0x100))
+            Edit(44115, [&](CEditTransaction& transaction) {
+                upper->SetBracketing(transaction, upper->GetBracketing() | 0x100);
+                lower->SetBracketing(transaction, lower->GetBracketing() | 0x100);
+            });
+    }
 
     CMelvane4Doc* document = nullptr;
     CMelvane4View* view = nullptr;

@@ -25,6 +25,10 @@ class IPropertiesOwner;
 
 // Editor mode word bits.
 enum EditorMode : std::uint32_t {
+    // New notes take the stem direction opposite to their automatic one.
+    modeStemsFlipped = 0x1,
+    // The pointer is on the side of the middle line that turns that again.
+    modeStemSide = 0x2,
     modeTemporaryNudge = 0x8,
     modeInsert = 0x10,
     modeDelete = 0x40,

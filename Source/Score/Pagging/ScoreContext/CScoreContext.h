@@ -601,6 +601,9 @@ private:
     // The count of the multiple-measure rest at the point, when its system
     // has one.
     void EditMultiRestAt(const TBandPoint& record);
+    // Each system of the current line's part starts with the tempo in force
+    // at the end of the system before it.
+    void CarryTempoAcrossSystems();
     // Delete mode on tremolos, endings, ties, glissandi, guitar chords and
     // program changes; false when the click is none of theirs.
     bool DeleteSpanPartByGroup(CChunkBox* box);

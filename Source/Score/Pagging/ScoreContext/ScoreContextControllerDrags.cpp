@@ -92,9 +92,7 @@ void CScoreContext::BeginTempoDrag(const TBandPoint& record)
             if (!measure->IsShown())
                 measure->SetVisible(transaction, true);
             InsertHiddenRubato(transaction, *measure, position, TempoDragValue(pitch));
-            if (CSystem* first = m_pLine->GetSystems().empty() ? nullptr : m_pLine->GetSystems().front().system)
-                if (CSystemManager* manager = first->GetSystemManager())
-                    manager->PropagateTempo();
+            CarryTempoAcrossSystems();
             m_pLine->ResetStrips();
         }
     }

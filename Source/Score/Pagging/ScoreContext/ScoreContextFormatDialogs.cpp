@@ -331,10 +331,16 @@ bool CScoreContext::FormatScoreWorker(CProgressInterface* progress, const TForma
         return static_cast<std::int32_t>(distance * values.unitsPerUnit);
     };
     transaction.Begin(kIdsFormatScore);
-    progress->BeginRange(4);
+    progress->BeginRange(5);
     progress->SetText("Format score");
     if (values.indentOn)
         m_pPart->SetFirstSystemIndent(transaction, toPageUnits(values.indent));
+    progress->Step(1);
+    if (values.measuresOn && values.measuresPerSystem > 0) {
+        const int systems = static_cast<int>(m_pPart->GetSystemManager()->GetSystemCount());
+        m_pPart->SetLineSystemWidths(transaction, m_pLayout->PagesOf(*m_pPart), 0, systems - 1,
+                                     values.measuresPerSystem);
+    }
     progress->Step(1);
     if (values.spacingOn)
         m_pPart->SetSystemSpacing(transaction, toPageUnits(values.lineSpaceAbove), toPageUnits(values.staffSpaceAbove),

@@ -3,6 +3,7 @@
 #include "CScoreContext.h"
 
 #include "CMeasureStrip.h"
+#include "CPageLine.h"
 #include "CPaletteManager.h"
 #include "ScoreChunkWalk.h"
 #include "TextTable.h"
@@ -89,6 +90,10 @@ bool CScoreContext::OpenObjectProperties(const TBandPoint& record)
         // A multiple-measure rest has no box of its own: it is found by the
         // measure and the staff under the pointer.
         EditMultiRestAt(record);
+        CarryTempoAcrossSystems();
+        // The tempo display shows what was carried.
+        if (m_bTempoEdit && m_pLine)
+            m_pLine->ResetStrips();
         return false;
     }
     const std::uint32_t tag = owner->GetTag();
@@ -180,6 +185,13 @@ void CScoreContext::EditTimeSignatureProperties(CChunk* owner)
     if (CSystemManager* manager = m_pPart ? m_pPart->GetSystemManager() : nullptr)
         manager->RecalcTimes();
     RelayoutAndSync();
+}
+
+void CScoreContext::CarryTempoAcrossSystems()
+{
+    CSystem* first = m_pLine && !m_pLine->GetSystems().empty() ? m_pLine->GetSystems().front().system : nullptr;
+    if (CSystemManager* manager = first ? first->GetSystemManager() : nullptr)
+        manager->PropagateTempo();
 }
 
 void CScoreContext::EditMultiRestAt(const TBandPoint& record)

@@ -105,7 +105,8 @@ struct TFormatScoreDialog {
     CString unitLabel;
     int unitsPerUnit = 0;            // page units in one unit shown
     // Chosen.
-    bool indentOn = false, spacingOn = false, scaleOn = false, autoSpaceOn = false;
+    bool indentOn = false, measuresOn = false, spacingOn = false, scaleOn = false, autoSpaceOn = false;
+    int measuresPerSystem = 0;       // shown as the current line's systems
     int scale = 100;
 };
 

@@ -610,4 +610,23 @@ TEST_F(PropertyDialogs, ACancelledStemDialogAndATempoResetThatFollowsTheScore)
     EXPECT_EQ(word->GetTempo(), 0);
 }
 
+TEST_F(PropertyDialogs, AClickOnNothingCarriesTheTempoIntoTheFollowingSystems)
+{
+    CSystemManager& manager = *context->GetPart()->GetSystemManager();
+    InStep([&] {
+        CTempoSymbolChunk* word = CTempoSymbolChunk::Insert(transaction, *Measure(0), 5, 400);
+        ASSERT_NE(word, nullptr);
+        word->ChangeTempo(transaction, 150);
+    });
+    ASSERT_EQ(Measure(0)->GetSystem(), manager.GetSystem(0));
+    manager.GetSystem(1)->SetTempo(77);
+    manager.GetSystem(2)->SetTempo(77);
+    palette.SetModeFlags(modeGroup, modeProperties);
+    TBandPoint nowhere;
+    EXPECT_FALSE(context->OpenObjectProperties(nowhere)) << "no dialog: the click goes on";
+    EXPECT_EQ(manager.GetSystem(1)->GetTempo(), 150);
+    EXPECT_EQ(manager.GetSystem(2)->GetTempo(), 150);
+    EXPECT_EQ(dialogs.calls, 0);
+}
+
 } // namespace jx::test

@@ -304,6 +304,45 @@ TEST_F(ScoreContextSelectionCommands, PastingAtTheLastBarlinePastesAfterTheLastS
     EXPECT_EQ(Manager().GetSystem(count - 1)->GetObjectId(), lastId) << "the old last system stays before the paste";
 }
 
+TEST_F(ScoreContextSelectionCommands, PastingAtAnEventOrAPointMergesTheCopyThereAsOneStep)
+{
+    const auto chords = [&] {
+        std::size_t count = 0;
+        for (std::size_t k = 0; k < Manager().GetSystemCount(); ++k)
+            for (std::size_t s = 0; s < Manager().GetStaffCount(); ++s)
+                if (CMeasure* measure = Manager().GetSystem(k)->GetMeasure(s))
+                    count += StemsIn(measure).size();
+        return count;
+    };
+    SelectFirstSystems(0);
+    context->Copy();
+    ASSERT_FALSE(clipboard.IsEmpty());
+
+    // Only events and barlines take a paste: a note is no place for one.
+    CStemChunk* chord = StemsIn(Measure(2)).front();
+    ExpectStep(nullptr, [&] { context->PasteAtObject(chord->GetFirstNote(), 0); });
+
+    std::size_t before = chords();
+    const std::size_t earlier = StemsIn(Measure(1)).size();
+    ExpectStep("Paste", [&] { context->PasteAtObject(chord->GetVerticalEvent(), 0); });
+    EXPECT_GT(chords(), before) << "merged in, nothing replaced";
+    EXPECT_EQ(StemsIn(Measure(1)).size(), earlier) << "the measures before the event stay";
+
+    // A click between the items pastes at the measure's time under the point.
+    before = chords();
+    Paint();
+    const CChunkBox* box = StemsIn(Measure(3)).front()->FindBox(Strip());
+    ASSERT_NE(box, nullptr);
+    TBandPoint point;
+    point.pageX = Strip()->GetLeft() + box->left;
+    ExpectStep("Paste", [&] { context->PasteAtPoint(point, 0); });
+    EXPECT_GT(chords(), before);
+
+    TBandPoint outside;
+    outside.pageX = Strip()->GetLeft() - 100000;
+    ExpectStep(nullptr, [&] { context->PasteAtPoint(outside, 0); });
+}
+
 TEST_F(ScoreContextSelectionCommands, RemovingTheOnlySystemEmptiesIt)
 {
     for (int guard = 0; Manager().GetSystemCount() > 1 && guard < 100; ++guard)
