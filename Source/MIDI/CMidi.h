@@ -183,6 +183,10 @@ public:
 
     // ---- Console and views ------------------------------------------------------------
     int GetTransposition() const { return m_nTransposition; }
+    // The instrument-assignment lock: every instrument a track uses keeps
+    // its device and channel while it is set.
+    bool IsLocked() const { return m_bLocked; }
+    void SetLock(bool lock);
     // Clamped to two octaves either way.
     void SetTransposition(int semitones);
     std::int32_t GetMasterVolumeA(int slot) const { return m_masterVolumeA[static_cast<std::size_t>(slot)]; }
@@ -221,6 +225,7 @@ private:
     std::array<std::int32_t, kMasterVolumeSlots> m_masterVolumeA;
     std::array<std::int32_t, kMasterVolumeSlots> m_masterVolumeB;
     int m_nTransposition = 0;
+    bool m_bLocked = false;
     int m_nSnap = 1;
     int m_nSnapCommand = kDefaultSnapCommand;
     int m_nPlayCursor = -1;

@@ -3,6 +3,7 @@
 #include "CDrumTrackCreateDialog.h"
 #include "CMelvane4Doc.h"
 #include "CMidi2ScoreDialog.h"
+#include "CMidiConsole.h"
 #include "CTempoDlg.h"
 #include "AfxState.h"
 #include "MidiToScoreOptions.h"
@@ -45,6 +46,7 @@ void InstallDocumentCommandDialogs()
         return true;
     };
     CMelvane4Doc::SetCommandDialogs(std::move(dialogs));
+    CMelvane4Doc::SetMidiConsoleOpener(&CMidiConsole::ShowFor);
 }
 
 } // namespace jx

@@ -43,6 +43,7 @@ enum Melvane4DocCommand : int {
     docCmdConvert = 32890,
     docCmdShowNotation = 33224,
     docCmdDrumPattern = 22466,
+    docCmdMidiConsole = 32872,
 };
 
 // Program options the MIDI input switches toggle.
@@ -87,6 +88,8 @@ void CMelvane4Doc::RegisterCommands()
     Registrar::RegisterCommand(registry, docCmdShowNotation, &CMelvane4Doc::OnShowNotation);
     Registrar::RegisterCommand(registry, docCmdDrumPattern, &CMelvane4Doc::OnDrumTrackPattern,
                                &CMelvane4Doc::OnUpdateDrumTrack);
+    Registrar::RegisterCommand(registry, docCmdMidiConsole, &CMelvane4Doc::OnToggleMidiConsole,
+                               &CMelvane4Doc::OnUpdateMidiConsole);
 }
 
 // ---- Handlers ---------------------------------------------------------------------------------

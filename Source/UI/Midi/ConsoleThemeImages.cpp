@@ -1,0 +1,21 @@
+#include "ConsoleThemeImages.h"
+
+#include "Themes/CTheme.h"
+#include "Themes/CurrentTheme.h"
+#include "Themes/IconStyleSheets.h"
+
+namespace jx {
+
+int ConsoleThemeImage(int set, int index)
+{
+    const CTheme* theme = GetCurrentTheme();
+    return theme != nullptr ? static_cast<int>(theme->GetIconId(set, index, 0, false)) : 0;
+}
+
+QString ConsoleThemeButtonStyleSheet(int set)
+{
+    return ToolButtonIconStyleSheet(ConsoleThemeImage(set, 0), ConsoleThemeImage(set, 2), ConsoleThemeImage(set, 1),
+                                    ConsoleThemeImage(set, 3));
+}
+
+} // namespace jx
