@@ -166,6 +166,9 @@ public:
     void SetPlayCursor(int tick) { m_nPlayCursor = tick; }
 
     IMidiPlayer* GetPlayer(bool prepareRecorder);
+    // The player when one exists; none is made (a player being made sends
+    // hints whose listeners must not make another).
+    IMidiPlayer* FindPlayer() const { return m_pPlayer.get(); }
     void Play();
     void PlayPreview();
     void MakeCurrentPlayer();

@@ -268,7 +268,7 @@ void CMidiConsole::Refresh()
                                        static_cast<int>(m_pMidi->GetPlayRangeEnd()));
         m_positionFader.SetLineSize(m_pMidi->GetDivision());
         m_positionFader.SetPageSize(8 * m_pMidi->GetDivision());
-        const auto* player = dynamic_cast<const CMidiPlayer*>(m_pMidi->GetPlayer(false));
+        const auto* player = dynamic_cast<const CMidiPlayer*>(m_pMidi->FindPlayer());
         const int position = player != nullptr ? std::max(player->GetPlayTime(), 0)
                                                : static_cast<int>(m_pMidi->GetPlayRangeStart());
         m_positionFader.SetScrollPos(position);
@@ -339,7 +339,7 @@ void CMidiConsole::ShowTempo()
 {
     if (m_pMidi == nullptr)
         return;
-    const auto* player = dynamic_cast<const CMidiPlayer*>(m_pMidi->GetPlayer(false));
+    const auto* player = dynamic_cast<const CMidiPlayer*>(m_pMidi->FindPlayer());
     if (player != nullptr && player->GetTempo() > 0)
         m_dTempo = 60000000.0 / player->GetTempo();
     else if (const CMidiTempo* tempo = m_pMidi->GetDefaultTempoEvent())
@@ -461,7 +461,7 @@ void CMidiConsole::OnRestoreDefaults()
     if (playing)
         m_pMidi->StopPlayback();
     CMidiOutputRouter::Get().AssignChannels(*m_pMidi);
-    if (auto* player = dynamic_cast<CMidiPlayer*>(m_pMidi->GetPlayer(false)))
+    if (auto* player = dynamic_cast<CMidiPlayer*>(m_pMidi->FindPlayer()))
         player->ResendSetup();
     ShowTempo();
     if (playing)
@@ -540,7 +540,7 @@ void CMidiConsole::ApplyCode(int code)
     case 13:
         ShowTransport();
         if (m_pMidi != nullptr) {
-            const auto* player = dynamic_cast<const CMidiPlayer*>(m_pMidi->GetPlayer(false));
+            const auto* player = dynamic_cast<const CMidiPlayer*>(m_pMidi->FindPlayer());
             const int position = player ? std::max(player->GetPlayTime(), 0) : 0;
             m_positionFader.SetScrollPos(position);
             ShowPosition(position);
@@ -581,7 +581,7 @@ void CMidiConsole::UpdatePosition(CMidi* midi)
         --g_holdCounter;
         return;
     }
-    if (const auto* player = dynamic_cast<const CMidiPlayer*>(midi->GetPlayer(false))) {
+    if (const auto* player = dynamic_cast<const CMidiPlayer*>(midi->FindPlayer())) {
         const int position = std::max(player->GetPlayTime(), 0);
         m_positionFader.SetScrollPos(position);
         ShowPosition(position);

@@ -553,7 +553,7 @@ void CTrPlRow::OnChange(int kind, int code, int position, bool apply)
         if (program != instrument->GetProgram())
             ref.ChangeProgram(*transaction, program);
         if (!IsPlaying()) {
-            const auto* player = dynamic_cast<const CMidiPlayer*>(Midi()->GetPlayer(false));
+            const auto* player = dynamic_cast<const CMidiPlayer*>(Midi()->FindPlayer());
             ref.UpdateCurrentProgram(track, player ? std::max(player->GetPlayTime(), 0) : 0);
         } else {
             ref.SetCurrentProgram(program);
