@@ -216,10 +216,8 @@ BOOL CMidiConsole::OnInitDialog()
 
     m_volumeFader.Attach(&m_volumeBar);
     m_positionFader.Attach(&m_positionBar);
-    for (CMCScrollBar* fader : {static_cast<CMCScrollBar*>(&m_volumeFader), static_cast<CMCScrollBar*>(&m_positionFader)})
-        fader->SetImages(ConsoleThemeImage(kConsoleFaderImages, 0), ConsoleThemeImage(kConsoleFaderImages, 2),
-                         ConsoleThemeImage(kConsoleFaderImages, 3), ConsoleThemeImage(kConsoleFaderImages, 4),
-                         ConsoleThemeImage(kConsoleFaderImages, 5));
+    ApplyConsoleFaderImages(m_volumeFader, kConsoleFaderImages);
+    ApplyConsoleFaderImages(m_positionFader, kConsoleFaderImages);
 
     m_rewind.SubclassControl(kRewindId, this);
     m_stop.SubclassControl(kStopId, this);
@@ -305,6 +303,9 @@ void CMidiConsole::Refresh()
     }
     PostSelfTask([](CMidiConsole& console) {
         if (QWidget* window = console.m_pWindowWidget) {
+            window->setMaximumHeight(QWIDGETSIZE_MAX);
+            if (window->layout() != nullptr)
+                window->layout()->activate();
             window->adjustSize();
             window->setFixedWidth(window->width());
             window->setMaximumHeight(window->height());

@@ -314,9 +314,7 @@ void CTrPlRow::Init(CMidiTrack* rowTrack, TListedInstrument* rowInstrument, CTrP
     }
     for (auto [slider, fader] : {std::pair{&sliderVolume, &faderVolume}, std::pair{&sliderPan, &faderPan}}) {
         fader->Attach(slider);
-        fader->SetImages(ConsoleThemeImage(kRowFaderImages, 0), ConsoleThemeImage(kRowFaderImages, 2),
-                         ConsoleThemeImage(kRowFaderImages, 3), ConsoleThemeImage(kRowFaderImages, 4),
-                         ConsoleThemeImage(kRowFaderImages, 5));
+        ApplyConsoleFaderImages(*fader, kRowFaderImages);
         fader->SetScrollRange(0, 127);
     }
     Update(trplTrack, trplTransposition);

@@ -9,5 +9,9 @@ namespace jx {
 
 int ConsoleThemeImage(int set, int index);
 QString ConsoleThemeButtonStyleSheet(int set);
+// The five fader pictures of a fader key (groove, knob, knob under the
+// mouse, pressed and disabled) given to the fader.
+class CMCScrollBar;
+void ApplyConsoleFaderImages(CMCScrollBar& fader, int key);
 
 } // namespace jx
