@@ -42,11 +42,10 @@ constexpr int kStopImages = 647972;
 constexpr int kPlayImages = 647973;
 constexpr int kCmdDevices = 22433;
 constexpr int kHintRefresh = 0;
-constexpr int kTranspositionRange = 24;
+constexpr int kConsoleTranspositionRange = 24;
 constexpr std::uint32_t kDriverGlobalTransposition = 0x82;
 constexpr std::uint32_t kDriverMasterVolume = 0x85;
 constexpr std::uint32_t kAllChannels = 0xFFF;
-constexpr DWORD kCaptionBits = 0x00C80000;
 
 CMidiConsole*& ConsoleInstance()
 {
@@ -251,8 +250,8 @@ void CMidiConsole::Refresh()
     {
         m_transposition.ResetContent();
         const int global = m_pMidi != nullptr ? m_pMidi->GetTransposition() : 0;
-        int selected = kTranspositionRange;
-        for (int value = kTranspositionRange; value >= -kTranspositionRange; --value) {
+        int selected = kConsoleTranspositionRange;
+        for (int value = kConsoleTranspositionRange; value >= -kConsoleTranspositionRange; --value) {
             const int item = m_transposition.AddString(ConsoleFormat(QString::number(value)));
             m_transposition.SetItemData(item, static_cast<DWORD_PTR>(value));
             if (value == global)

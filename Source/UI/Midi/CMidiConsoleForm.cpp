@@ -1,6 +1,7 @@
 #include "CMidiConsoleForm.h"
 
 #include "CMidiConsole.h"
+#include "ConsoleFormWidgets.h"
 #include "ControlID.h"
 #include "Controls/JXQtFormWidgets.h"
 #include "Controls/JXQtUI.h"
@@ -21,24 +22,16 @@ namespace {
 
 QString ConsoleText(const char* text) { return QCoreApplication::translate("CMidiConsole", text); }
 
-template <typename Widget>
-Widget* ConsoleWidget(QWidget* parent, const char* name)
-{
-    auto* widget = new Widget(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QLabel* ConsoleLabel(QWidget* parent, const char* name, const char* text)
 {
-    auto* label = ConsoleWidget<QLabel>(parent, name);
+    auto* label = MakeConsoleWidget<QLabel>(parent, name);
     label->setText(ConsoleText(text));
     return label;
 }
 
 QToolButton* ConsoleToolButton(QWidget* parent, const char* name, const char* text)
 {
-    auto* button = ConsoleWidget<QToolButton>(parent, name);
+    auto* button = MakeConsoleWidget<QToolButton>(parent, name);
     button->setText(ConsoleText(text));
     button->setMinimumSize(130, 24);
     return button;
@@ -46,7 +39,7 @@ QToolButton* ConsoleToolButton(QWidget* parent, const char* name, const char* te
 
 QWidget* ConsoleRowOf(QWidget* parent, const char* name, const char* layoutName, std::initializer_list<QWidget*> items)
 {
-    auto* row = ConsoleWidget<QWidget>(parent, name);
+    auto* row = MakeConsoleWidget<QWidget>(parent, name);
     auto* layout = new QHBoxLayout(row);
     layout->setObjectName(QString::fromLatin1(layoutName));
     layout->setContentsMargins(0, 0, 0, 0);
@@ -61,7 +54,7 @@ QWidget* ConsoleRowOf(QWidget* parent, const char* name, const char* layoutName,
 QWidget* ConsoleFaderBox(QWidget* parent, const char* name, const char* layoutName, QLabel* title, QLabel* value,
                          int valueWidth, JXQtScrollBar* slider)
 {
-    auto* box = ConsoleWidget<QWidget>(parent, name);
+    auto* box = MakeConsoleWidget<QWidget>(parent, name);
     auto* grid = new QGridLayout(box);
     grid->setObjectName(QString::fromLatin1(layoutName));
     title->setParent(box);
@@ -106,7 +99,7 @@ protected:
         SetControlID(tempoValue, CMidiConsole::kTempoTextId, kKindStatic);
         auto* restore = ConsoleToolButton(widget, "btnRestoreDefault", "Restore Defaults");
         SetControlID(restore, CMidiConsole::kRestoreDefaultsId, kKindButton);
-        auto* transposition = ConsoleWidget<JXQtStyledComboBox>(widget, "comboBoxTransposition");
+        auto* transposition = MakeConsoleWidget<JXQtStyledComboBox>(widget, "comboBoxTransposition");
         transposition->setEditable(false);
         transposition->setMinimumWidth(50);
         SetControlID(transposition, CMidiConsole::kTranspositionId, kKindComboBox);
@@ -121,7 +114,7 @@ protected:
                              1, 1);
         main->addLayout(tempoGrid, 0, 0);
 
-        auto* line = ConsoleWidget<QFrame>(widget, "frame");
+        auto* line = MakeConsoleWidget<QFrame>(widget, "frame");
         line->setFrameShape(QFrame::VLine);
         line->setFrameShadow(QFrame::Plain);
         line->setLineWidth(2);
@@ -129,7 +122,7 @@ protected:
 
         auto* volumeValue = ConsoleLabel(widget, "labelVolValue", "100%");
         SetControlID(volumeValue, CMidiConsole::kVolumeTextId, kKindStatic);
-        auto* volume = ConsoleWidget<JXQtScrollBar>(widget, "sliderVol");
+        auto* volume = MakeConsoleWidget<JXQtScrollBar>(widget, "sliderVol");
         SetControlID(volume, CMidiConsole::kVolumeSliderId, kKindScrollBar);
         main->addWidget(ConsoleFaderBox(widget, "widgetMasterVolume", "gridLayout_3",
                                         ConsoleLabel(widget, "labelVol", "Master Volume"), volumeValue, 31, volume),
@@ -137,7 +130,7 @@ protected:
 
         auto* positionValue = ConsoleLabel(widget, "labelMeasureBeatValue", "71:1");
         SetControlID(positionValue, CMidiConsole::kPositionTextId, kKindStatic);
-        auto* position = ConsoleWidget<JXQtScrollBar>(widget, "sliderFastFrwd");
+        auto* position = MakeConsoleWidget<JXQtScrollBar>(widget, "sliderFastFrwd");
         position->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         SetControlID(position, CMidiConsole::kPositionSliderId, kKindScrollBar);
         main->addWidget(ConsoleFaderBox(widget, "widgetMeasureBeat", "gridLayout_6",
@@ -145,13 +138,13 @@ protected:
                                         position),
                         0, 3);
 
-        auto* transport = ConsoleWidget<QWidget>(widget, "widgetMiniConsole");
+        auto* transport = MakeConsoleWidget<QWidget>(widget, "widgetMiniConsole");
         auto* transportLayout = new QHBoxLayout(transport);
         transportLayout->setObjectName(QStringLiteral("horizontalLayout_4"));
         transportLayout->setSpacing(12);
         for (auto [name, id] : {std::pair{"btnRewind", CMidiConsole::kRewindId},
                                 std::pair{"btnPlay", CMidiConsole::kPlayId}, std::pair{"btnStop", CMidiConsole::kStopId}}) {
-            auto* button = ConsoleWidget<QToolButton>(transport, name);
+            auto* button = MakeConsoleWidget<QToolButton>(transport, name);
             button->setMinimumSize(25, 25);
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
             SetControlID(button, id, kKindButton);
@@ -159,7 +152,7 @@ protected:
         }
         main->addWidget(transport, 0, 4);
 
-        auto* close = ConsoleWidget<QWidget>(widget, "widgetClose");
+        auto* close = MakeConsoleWidget<QWidget>(widget, "widgetClose");
         auto* closeLayout = new QHBoxLayout(close);
         closeLayout->setObjectName(QStringLiteral("horizontalLayout"));
         closeLayout->setSpacing(0);

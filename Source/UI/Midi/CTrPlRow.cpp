@@ -9,6 +9,7 @@
 #include "CMidiTrack.h"
 #include "CTrPlDlg.h"
 #include "ConsoleThemeImages.h"
+#include "ConsoleFormWidgets.h"
 #include "ControlID.h"
 #include "Controls/JXQtFormWidgets.h"
 #include "Controls/LambdaEventFilter.h"
@@ -51,19 +52,11 @@ constexpr int kCheckBoxImages = 647968;
 constexpr int kRowFaderImages = 647997;
 constexpr int kControllerVolume = 7;
 constexpr int kControllerPan = 10;
-constexpr int kTranspositionRange = 24;
+constexpr int kRowTranspositionRange = 24;
 
 CTrPlRow* g_firstRow = nullptr;
 
 QString RowText(const char* text) { return QCoreApplication::translate("CTrPlayCtrls", text); }
-
-template <typename Widget>
-Widget* RowWidget(QWidget* form, const char* name)
-{
-    auto* widget = new Widget(form);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 JXQtScrollBar* RowFader(QWidget* parent, const char* name)
 {
@@ -78,7 +71,7 @@ JXQtScrollBar* RowFader(QWidget* parent, const char* name)
 QWidget* RowFaderBox(QWidget* form, const char* name, const char* layoutName, const char* sliderName,
                      const char* labelName, const char* text, int labelWidth)
 {
-    auto* box = RowWidget<QWidget>(form, name);
+    auto* box = MakeConsoleWidget<QWidget>(form, name);
     auto* layout = new QHBoxLayout(box);
     layout->setObjectName(QString::fromLatin1(layoutName));
     layout->setContentsMargins(0, 0, 0, 0);
@@ -92,7 +85,7 @@ QWidget* RowFaderBox(QWidget* form, const char* name, const char* layoutName, co
 
 QComboBox* RowCombo(QWidget* form, const char* name, int minimumWidth)
 {
-    auto* combo = RowWidget<JXQtStyledComboBox>(form, name);
+    auto* combo = MakeConsoleWidget<JXQtStyledComboBox>(form, name);
     combo->setFrame(false);
     combo->setEditable(false);
     if (minimumWidth > 0)
@@ -112,21 +105,21 @@ QWidget* BuildRowForm()
     track->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* voice = new QPushButton(RowText("..."), form);
     voice->setObjectName(QStringLiteral("btnVoice"));
-    RowWidget<QLabel>(form, "labelPartName");
-    auto* names = RowWidget<QComboBox>(form, "cbPartName");
+    MakeConsoleWidget<QLabel>(form, "labelPartName");
+    auto* names = MakeConsoleWidget<QComboBox>(form, "cbPartName");
     names->setEditable(true);
     names->setFrame(false);
     names->addItem(RowText("1"));
     RowCombo(form, "cbChan", 35);
     RowCombo(form, "cbPort", 35);
-    RowWidget<QCheckBox>(form, "checkBoxLock");
+    MakeConsoleWidget<QCheckBox>(form, "checkBoxLock");
     RowCombo(form, "cbInstrument", 0);
-    RowWidget<QCheckBox>(form, "checkBoxMute");
-    RowWidget<QCheckBox>(form, "checkBoxSolo");
+    MakeConsoleWidget<QCheckBox>(form, "checkBoxMute");
+    MakeConsoleWidget<QCheckBox>(form, "checkBoxSolo");
     RowFaderBox(form, "widgetVolume", "horizontalLayout_2", "sliderVolume", "labelVolume", "100", 26);
     RowFaderBox(form, "widgetPanorama", "horizontalLayout_3", "sliderPan", "labelPan", "-63", 22);
     RowCombo(form, "cbTransp", 35);
-    RowWidget<QLineEdit>(form, "lineEditPartName");
+    MakeConsoleWidget<QLineEdit>(form, "lineEditPartName");
     names->lineEdit()->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     for (const char* name : {"cbChan", "cbPort", "cbTransp", "cbInstrument"})
         form->findChild<JXQtStyledComboBox*>(QString::fromLatin1(name))->SetShowArrow(false);
@@ -304,7 +297,7 @@ void CTrPlRow::Init(CMidiTrack* rowTrack, TListedInstrument* rowInstrument, CTrP
     BuildPortList();
     for (int channel = 0; channel < 16; ++channel)
         cbChan.AddString(RowFormat("%2d", channel + 1));
-    for (int value = kTranspositionRange; value >= -kTranspositionRange; --value)
+    for (int value = kRowTranspositionRange; value >= -kRowTranspositionRange; --value)
         cbTransp.SetItemData(cbTransp.AddString(RowFormat("%d", value)), static_cast<DWORD_PTR>(value));
     BuildInstrumentList();
     for (CMCCheckBox* box : {&checkBoxMute, &checkBoxLock, &checkBoxSolo}) {
