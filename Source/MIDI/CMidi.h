@@ -166,6 +166,9 @@ public:
     void SetPlayCursor(int tick) { m_nPlayCursor = tick; }
 
     IMidiPlayer* GetPlayer(bool prepareRecorder);
+    // The player when one exists; none is made (a player being made sends
+    // hints whose listeners must not make another).
+    IMidiPlayer* FindPlayer() const { return m_pPlayer.get(); }
     void Play();
     void PlayPreview();
     void MakeCurrentPlayer();
@@ -183,6 +186,10 @@ public:
 
     // ---- Console and views ------------------------------------------------------------
     int GetTransposition() const { return m_nTransposition; }
+    // The instrument-assignment lock: every instrument a track uses keeps
+    // its device and channel while it is set.
+    bool IsLocked() const { return m_bLocked; }
+    void SetLock(bool lock);
     // Clamped to two octaves either way.
     void SetTransposition(int semitones);
     std::int32_t GetMasterVolumeA(int slot) const { return m_masterVolumeA[static_cast<std::size_t>(slot)]; }
@@ -221,6 +228,7 @@ private:
     std::array<std::int32_t, kMasterVolumeSlots> m_masterVolumeA;
     std::array<std::int32_t, kMasterVolumeSlots> m_masterVolumeB;
     int m_nTransposition = 0;
+    bool m_bLocked = false;
     int m_nSnap = 1;
     int m_nSnapCommand = kDefaultSnapCommand;
     int m_nPlayCursor = -1;

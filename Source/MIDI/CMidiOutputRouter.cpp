@@ -281,6 +281,14 @@ void CMidiOutputRouter::SendDeviceVolumes() const
     }
 }
 
+void CMidiOutputRouter::SetDeviceVolumes(int device, std::int32_t left, std::int32_t right)
+{
+    if (device < 0 || device >= static_cast<int>(m_devices.size()))
+        return;
+    m_devices[static_cast<std::size_t>(device)].m_nLeftVolume = left;
+    m_devices[static_cast<std::size_t>(device)].m_nRightVolume = right;
+}
+
 std::int32_t CMidiOutputRouter::GetChannelColour(int channel)
 {
     const IPropertiesOwner* options = *GetSettingsApp();

@@ -68,6 +68,9 @@ public:
     bool IsRegistered(const TListedInstrument& instrument) const { return m_registered.count(&instrument) > 0; }
 
     void SendDeviceVolumes() const;
+    // The console's master volume of one device (0 to 65535 each); nothing
+    // for a device the router lacks.
+    void SetDeviceVolumes(int device, std::int32_t left, std::int32_t right);
     // The colour of a MIDI channel in the editors: item 1284 plus the
     // channel's remainder by 16, which keeps the channel's sign.
     static unsigned GetChannelColourItem(int channel) { return kChannelColourItem + channel % 16; }

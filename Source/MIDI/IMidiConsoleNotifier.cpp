@@ -3,15 +3,25 @@
 namespace jx {
 
 namespace {
-MidiConsoleHandler g_consoleHandler = nullptr;
+IMidiConsole* g_midiConsole = nullptr;
 } // namespace
 
-void SetMidiConsoleHandler(MidiConsoleHandler handler) { g_consoleHandler = handler; }
+void SetMidiConsole(IMidiConsole* console) { g_midiConsole = console; }
 
-void NotifyMidiConsole(int code)
+IMidiConsole* GetMidiConsole() { return g_midiConsole; }
+
+void NotifyMidiConsole(CDocument* document, int code, const void* data)
 {
-    if (g_consoleHandler)
-        g_consoleHandler(code);
+    if (g_midiConsole)
+        g_midiConsole->Notify(document, code, data);
+}
+
+void NotifyMidiConsole(int code) { NotifyMidiConsole(nullptr, code, nullptr); }
+
+void ConsoleUpdatePosition(CMidi* midi)
+{
+    if (g_midiConsole && midi)
+        g_midiConsole->UpdatePosition(midi);
 }
 
 } // namespace jx

@@ -7,6 +7,7 @@
 #include "CMidiMetronomeDialog.h"
 #include "CMidiPlayRangeDialog.h"
 #include "CMidi2ScoreDialog.h"
+#include "CMidiConsole.h"
 #include "CTempoDlg.h"
 #include "AfxState.h"
 #include "MidiToScoreOptions.h"
@@ -59,6 +60,7 @@ void InstallDocumentCommandDialogs()
         if (auto* app = dynamic_cast<CMelvane4App*>(AfxGetApp()))
             app->UpdateAllDocuments(0, nullptr);
     });
+    CMelvane4Doc::SetMidiConsoleOpener(&CMidiConsole::ShowFor);
 }
 
 } // namespace jx

@@ -212,6 +212,7 @@ public:
     static ScoreVoicesDialog SetScoreVoicesDialog(ScoreVoicesDialog dialog);
     using RibbonPageRequest = std::function<void(std::uint32_t)>;
     static RibbonPageRequest SetRibbonPageRequest(RibbonPageRequest request);
+    static const RibbonPageRequest& GetRibbonPageRequest();
     // Converts the MIDI data of a MIDI-only document into the score of a new
     // document with the options the user confirms; the MIDI data is
     // quantised for it on the way.
@@ -235,6 +236,24 @@ public:
     void OnPlayRangeChanged();
     void OnUpdateDrumTrack(CCmdUI* pCmdUI);
     const CDrumData& GetLastDrumPattern() const { return m_lastDrumPattern; }
+
+    // ---- Playback console ------------------------------------------------------------------
+    // Shows the console for this document's rendition; nothing when it shows
+    // it already.
+    void ShowMidiConsole();
+    // The console command: closes the console that shows this rendition,
+    // else shows it here, asks the ribbon for its Playback page and hides a
+    // shown mini console.
+    void OnToggleMidiConsole();
+    void OnUpdateMidiConsole(CCmdUI* pCmdUI);
+    // The console closed on this MIDI-only document: on to its conversion.
+    void OnMidiConsoleClosed();
+    // The console lives above the document: the program installs what opens
+    // it (or gives the open one this document's rendition) and shows it.
+    using MidiConsoleOpener = std::function<void(CMelvane4Doc&)>;
+    static MidiConsoleOpener SetMidiConsoleOpener(MidiConsoleOpener opener);
+    // The console's stand-in view alone keeps no document open.
+    void OnChangedViewList() override;
 
     // The dialogs of these commands live above the document; the program
     // installs them. Each answers false when the user cancelled. Without

@@ -46,6 +46,7 @@ enum Melvane4DocCommand : int {
     docCmdDrumPattern = 22466,
     docCmdPlayRange = 32881,
     docCmdMetronomeSettings = 22474,
+    docCmdMidiConsole = 32872,
 };
 
 // Program options the MIDI input switches toggle.
@@ -92,6 +93,8 @@ void CMelvane4Doc::RegisterCommands()
                                &CMelvane4Doc::OnUpdateDrumTrack);
     Registrar::RegisterCommand(registry, docCmdPlayRange, &CMelvane4Doc::OnSetPlayRange);
     Registrar::RegisterCommand(registry, docCmdMetronomeSettings, &CMelvane4Doc::OnMetronomeSettings);
+    Registrar::RegisterCommand(registry, docCmdMidiConsole, &CMelvane4Doc::OnToggleMidiConsole,
+                               &CMelvane4Doc::OnUpdateMidiConsole);
 }
 
 // ---- Handlers ---------------------------------------------------------------------------------

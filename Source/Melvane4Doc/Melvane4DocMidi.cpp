@@ -4,6 +4,8 @@
 // document.
 #include "CMelvane4Doc.h"
 
+#include "IMidiConsoleNotifier.h"
+
 #include "AfxMessageBox.h"
 #include "CMidi.h"
 #include "CMidiPart.h"
@@ -13,6 +15,7 @@
 #include "DocumentRequests.h"
 #include "File/CMidiFileReader.h"
 #include "File/CMidiFileWriter.h"
+#include "IMidiConsoleNotifier.h"
 #include "IMiniConsole.h"
 #include "Melvane4DocOptions.h"
 #include "Operations/CEditTransaction.h"
@@ -150,6 +153,8 @@ void CMelvane4Doc::DropMidi()
     // The mini console lets go of a rendition that goes.
     if (GetMiniConsoleMidi() == m_pMidi.get())
         SetMiniConsoleMidi(nullptr);
+    if (IMidiConsole* console = GetMidiConsole())
+        console->ForgetMidi(m_pMidi.get());
     // The score keeps no link to a rendition that goes.
     if (m_pMidi->GetScore() != nullptr)
         m_pMidi->AttachScore(nullptr);

@@ -42,6 +42,8 @@ CMelvane4Doc::RibbonPageRequest CMelvane4Doc::SetRibbonPageRequest(RibbonPageReq
     return previous;
 }
 
+const CMelvane4Doc::RibbonPageRequest& CMelvane4Doc::GetRibbonPageRequest() { return Melvane4DocRibbonRequest(); }
+
 void CMelvane4Doc::OnScoreVoices()
 {
     const ScoreVoicesDialog& dialog = Melvane4DocVoicesDialog();

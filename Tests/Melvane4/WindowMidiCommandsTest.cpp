@@ -4,6 +4,7 @@
 // follows the drum notes of the document and keeps the name given.
 #include "CDrumTrackCreateDialog.h"
 #include "CMidi.h"
+#include "CMidiConsole.h"
 #include "CMidiPart.h"
 #include "CMidi2ScoreDialog.h"
 #include "CPageLine.h"
@@ -170,6 +171,35 @@ TEST_F(WindowMidiCommandsTest, DrumPatternNeedsDrumNotesAndRemembersTheNameGiven
                           EXPECT_EQ(name, CString("Twinkle beat")) << "the last pattern's name again";
                           DialogDriver::Click(*dialog, IDCANCEL);
                       }});
+}
+
+} // namespace
+} // namespace jx::test
+
+namespace jx::test {
+namespace {
+
+// The playback console in the running program, on the shared MIDI file:
+// the console command opens it with a row per track instrument, and again
+// closes it.
+TEST_F(WindowMidiCommandsTest, PlaybackConsoleShowsARowPerTrackInstrument)
+{
+    OpenSharedMidi();
+    ASSERT_FALSE(HasFatalFailure());
+    midiDocument->OnToggleMidiConsole();
+    StartupSettleFor(200);
+    CMidiConsole* console = CMidiConsole::Get();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->GetMidi(), midiDocument->GetMidi());
+    EXPECT_GE(console->GetTrackList().GetRows().size(), 4u);
+    const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        console->HandleWidget()->grab().save(folder + QStringLiteral("/midi-console.png"), "PNG");
+    // Closed from here, the MIDI data goes on to no conversion.
+    console->m_bNotifyDocumentOnClose = 0;
+    midiDocument->OnToggleMidiConsole();
+    StartupSettleFor(50);
+    EXPECT_EQ(CMidiConsole::Get(), nullptr);
 }
 
 } // namespace

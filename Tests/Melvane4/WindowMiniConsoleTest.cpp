@@ -9,6 +9,7 @@
 #include "CJXMiniConsoleWidget.h"
 #include "CJXToolBtn.h"
 #include "CMidi.h"
+#include "CMidiConsole.h"
 #include "CMidiOutputRouter.h"
 #include "Commands/JXQtAction.h"
 #include "IMiniConsole.h"
@@ -35,6 +36,7 @@ constexpr int kToggleMiniConsole = 32935;
 constexpr int kConsoleRewind = 1171;
 constexpr int kConsoleStop = 1172;
 constexpr int kConsolePlay = 1173;
+constexpr int kPlaybackConsole = 32872;
 
 class WindowMiniConsoleTest : public StartupEditingWindowTest {
 protected:
@@ -234,6 +236,20 @@ TEST_F(WindowMiniConsoleTest, FloatingWindowTakesTurnsWithTheEmbeddedCopies)
         EXPECT_TRUE(copy->isHidden());
     JXQtActionManager::Instance()->UpdateAllActions();
     EXPECT_TRUE(toggle->isChecked());
+
+    // The playback console and the floating one take turns as well.
+    JXQtAction* playbackConsole = JXQtActionManager::Instance()->FindAction(kPlaybackConsole);
+    ASSERT_NE(playbackConsole, nullptr);
+    playbackConsole->trigger();
+    StartupSettleFor(50);
+    ASSERT_NE(CMidiConsole::Get(), nullptr);
+    EXPECT_FALSE(Console()->IsShown()) << "opening the playback console hides the mini console";
+    playbackConsole->trigger();
+    StartupSettleFor(50);
+    EXPECT_EQ(CMidiConsole::Get(), nullptr);
+    toggle->trigger();
+    StartupSettleFor(50);
+    ASSERT_TRUE(Console()->IsShown());
 
     // The title bar's close button.
     Console()->HandleWidget()->move(140, 170);

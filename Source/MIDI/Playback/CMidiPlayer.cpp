@@ -289,6 +289,7 @@ void CMidiPlayer::SendTimeHint(bool playing)
     m_pMidi->SendHint(playHintTime, &hint);
     if (IMiniConsole* console = GetMiniConsole())
         console->OnPlayerPosition(m_pMidi);
+    ConsoleUpdatePosition(m_pMidi);
 }
 
 void CMidiPlayer::SendStateHint()

@@ -159,7 +159,7 @@ void CJXMiniConsole::SetPosition(int tick)
 
 void CJXMiniConsole::ShowPlayerPosition(CMidi* midi)
 {
-    if (const auto* player = dynamic_cast<const CMidiPlayer*>(midi->GetPlayer(false)))
+    if (const auto* player = dynamic_cast<const CMidiPlayer*>(midi->FindPlayer()))
         SetPosition(std::max(player->GetPlayTime(), 0));
 }
 

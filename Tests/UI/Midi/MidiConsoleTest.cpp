@@ -1,0 +1,396 @@
+// The playback console on a score of the samples (and the shared MIDI file
+// for MIDI data alone): opening and closing through the document, the
+// master volume of the enabled devices down to the bytes a device gets,
+// the position fader, the transposition of all, the hints of the view
+// list, and the track rows with their edits.
+#include "CMidi.h"
+#include "CMidiConsole.h"
+#include "CMidiConsoleViewProxy.h"
+#include "CMidiInstrumentRef.h"
+#include "CMidiOutputRouter.h"
+#include "CMidiPart.h"
+#include "CMidiTrack.h"
+#include "CTrPlDlg.h"
+#include "IMidiConsoleNotifier.h"
+#include "IMidiTrackEvents.h"
+#include "JXQtMidiConsoleChannelsWidget.h"
+#include "Playback/CMidiPlayer.h"
+#include "ScoreFrameTestSupport.h"
+#include "Skeleton/CScore.h"
+#include "Skeleton/CStaff.h"
+#include "Tables/CMidiInstrumentList.h"
+#include "Tables/CScoreVoiceTable.h"
+#include "Tables/TListedInstrument.h"
+#include "Timer/RecordingDevices.h"
+#include "Support/InstrumentFakes.h"
+#include "Support/MidiRecorders.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+
+#include <set>
+
+// The driver's state names a member after Qt's "slots" keyword.
+#undef slots
+#include "DriverState.h"
+#define slots Q_SLOTS
+
+namespace jx::test {
+namespace {
+
+const QString kConsoleScore = QStringLiteral(MELVANE_SOURCE_DIR "/samples/minuet.lnf");
+const QString kConsoleMidi = QStringLiteral(MELVANE_SOURCE_DIR "/Tests/UI/Midi/fixtures/shared.mid");
+
+// Sees what reaches the console interface.
+class SpyConsole : public IMidiConsole {
+public:
+    void Notify(CDocument*, int code, const void* data) override { seen.emplace_back(code, data); }
+    void UpdatePosition(CMidi*) override {}
+    CMidi* GetConsoleMidi() const override { return midi; }
+    void ForgetMidi(CMidi*) override {}
+    void CloseConsole() override {}
+    std::vector<std::pair<int, const void*>> seen;
+    CMidi* midi = nullptr;
+};
+
+class MidiConsoleTest : public ScoreFrameTest {
+protected:
+    void SetUp() override
+    {
+        ScoreFrameTest::SetUp();
+        previousOpener = CMelvane4Doc::SetMidiConsoleOpener(&CMidiConsole::ShowFor);
+        document = OpenDocument(kConsoleScore);
+        ASSERT_NE(document, nullptr);
+        ASSERT_NE(document->GetMidi(), nullptr);
+    }
+    void TearDown() override
+    {
+        if (CMidiConsole* console = CMidiConsole::Get()) {
+            console->m_bNotifyDocumentOnClose = 0;
+            console->Close();
+        }
+        Settle();
+        CMelvane4Doc::SetMidiConsoleOpener(previousOpener);
+        ScoreFrameTest::TearDown();
+    }
+
+    CMidiConsole* Open()
+    {
+        document->OnToggleMidiConsole();
+        Settle();
+        return CMidiConsole::Get();
+    }
+    static QWidget* Window() { return CMidiConsole::Get()->HandleWidget(); }
+    static JXQtMidiConsoleChannelsWidget* Channels()
+    {
+        return Window()->findChild<JXQtMidiConsoleChannelsWidget*>(QStringLiteral("channelsWidget"));
+    }
+    static QString Text(const char* name) { return Window()->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+    static const std::vector<CTrPlRow*>& Rows() { return CMidiConsole::Get()->GetTrackList().GetRows(); }
+    // The controller's value stored at tick 0 for the instrument, or -1.
+    static int ControllerAtStart(const CMidiTrack& track, const TListedInstrument& instrument, int controller)
+    {
+        int value = -1;
+        GetMidiTrackEvents().VisitFrom(track, 0, kMidiStatusController, controller,
+                                       [&](const MidiChannelEventValue& event) {
+                                           if (event.tick == 0 && event.instrument == &instrument)
+                                               value = event.value;
+                                           return event.tick == 0;
+                                       });
+        return value;
+    }
+
+    CMelvane4Doc* document = nullptr;
+    CMelvane4Doc::MidiConsoleOpener previousOpener;
+};
+
+TEST_F(MidiConsoleTest, TheCommandOpensClosesAndMovesTheConsoleBetweenDocuments)
+{
+    CMidiConsole* console = Open();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->GetMidi(), document->GetMidi());
+    EXPECT_TRUE(Window()->isVisible());
+    EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Midi Console"));
+    EXPECT_EQ(console->GetProxy()->GetDocument(), document) << "a view of the document";
+    EXPECT_EQ(console->GetProxy()->GetMidi(), document->GetMidi());
+    EXPECT_FALSE(Rows().empty());
+    document->OnToggleMidiConsole();
+    Settle();
+    EXPECT_EQ(CMidiConsole::Get(), nullptr) << "the second time closes it";
+
+    console = Open();
+    CMelvane4Doc* midiOnly = OpenDocument(kConsoleMidi);
+    ASSERT_NE(midiOnly, nullptr);
+    QWidget* window = Window();
+    midiOnly->OnToggleMidiConsole();
+    Settle();
+    ASSERT_EQ(CMidiConsole::Get(), console) << "one console for the process";
+    EXPECT_EQ(Window(), window);
+    EXPECT_EQ(console->GetMidi(), midiOnly->GetMidi());
+    EXPECT_EQ(console->GetProxy()->GetDocument(), midiOnly);
+    for (const CTrPlRow* row : Rows())
+        EXPECT_EQ(row->track->GetPart()->GetMidi(), midiOnly->GetMidi());
+    // MIDI data alone: no lock column and no lock button.
+    EXPECT_FALSE(Channels()->btnLock()->isVisible());
+    EXPECT_FALSE(Channels()->frameLock()->isVisible());
+    EXPECT_EQ(Channels()->Grid()->columnMinimumWidth(JXQtMidiConsoleChannelsWidget::kLockColumn), 0);
+    for (const CTrPlRow* row : Rows())
+        EXPECT_TRUE(row->checkBoxLock.HandleWidget() == nullptr || row->checkBoxLock.HandleWidget()->isHidden());
+
+    // Closing its document lets go of its rendition.
+    midiOnly->SetModifiedFlag(FALSE);
+    midiOnly->OnCloseDocument();
+    Settle();
+    ASSERT_EQ(CMidiConsole::Get(), console);
+    EXPECT_EQ(console->GetMidi(), nullptr);
+}
+
+TEST_F(MidiConsoleTest, HintsOfTheDocumentReachTheConsoleAsTheyWereSent)
+{
+    Open();
+    SpyConsole spy;
+    spy.midi = document->GetMidi();
+    SetMidiConsole(&spy);
+    CMidiConsoleViewProxy hint;
+    document->UpdateAllViews(nullptr, 11, &hint);
+    SetMidiConsole(CMidiConsole::Get());
+    ASSERT_EQ(spy.seen.size(), 1u);
+    EXPECT_EQ(spy.seen[0].first, 11);
+    EXPECT_EQ(spy.seen[0].second, static_cast<CObject*>(&hint));
+    EXPECT_EQ(hint.GetMidi(), nullptr) << "a stand-in without document";
+}
+
+TEST_F(MidiConsoleTest, MasterVolumeGoesToEveryEnabledDeviceAndItsNotes)
+{
+    CMidiOutputRouter& router = CMidiOutputRouter::Get();
+    const std::vector<CMidiPortInfo> devices = router.GetDevices();
+    const std::uint32_t mask = router.GetEnabledMask();
+    RecordingDevices::Register(3);
+    RecordingDevices::ResetDriver();
+    router.SetDevices(EnumerateMidiOutDevices(), 0);
+    CMidiConsole* console = Open();
+    CMidi& midi = *document->GetMidi();
+
+    // None enabled: nothing to set, and nothing shown.
+    console->SetMasterVolume(70);
+    EXPECT_EQ(Text("labelVolValue"), QStringLiteral("0%"));
+    EXPECT_NE(midi.GetMasterVolumeA(1), 70 * 65535 / 100);
+
+    router.SetDevices(router.GetDevices(), 0x6);
+    RecordingDevices::Sent().clear();
+    console->SetMasterVolume(50);
+    EXPECT_EQ(Text("labelVolValue"), QStringLiteral("50%"));
+    for (int slot : {1, 2}) {
+        EXPECT_EQ(midi.GetMasterVolumeA(slot), 32767) << slot;
+        EXPECT_EQ(midi.GetMasterVolumeB(slot), 32767) << slot;
+        EXPECT_EQ(router.GetDevices()[static_cast<std::size_t>(slot)].m_nLeftVolume, 32767);
+    }
+    EXPECT_NE(midi.GetMasterVolumeA(3), 32767) << "a device not enabled keeps its volume";
+    // The driver took the percentage of each device from its command.
+    for (int slot : {1, 2})
+        EXPECT_EQ(Driver().volumes[slot].percentage, 50) << slot;
+    EXPECT_NE(Driver().volumes[3].percentage, 50);
+    router.SetDevices(devices, mask);
+    RecordingDevices::ResetDriver();
+}
+
+TEST_F(MidiConsoleTest, DraggingThePositionShowsItAndOnlyTheReleaseLocates)
+{
+    // Real players under a playback service that never starts the clock.
+    struct PlayerService : CRecordingMidiPlayback {
+        std::unique_ptr<IMidiPlayer> CreatePlayer(CMidi& midi) override { return std::make_unique<CMidiPlayer>(&midi); }
+    } service;
+    document->GetMidi()->DetachPlayer();
+    CMidiConsole* console = Open();
+    CMidi& midi = *document->GetMidi();
+    auto* player = dynamic_cast<CMidiPlayer*>(midi.GetPlayer(false));
+    ASSERT_NE(player, nullptr);
+    CScrollBar* position = &console->GetPositionBar();
+    ASSERT_EQ(position->GetDlgCtrlID(), CMidiConsole::kPositionFaderId) << "the fader doubled the bar's id";
+    const int division = midi.GetDivision();
+    const int before = player->GetPlayTime();
+    const int tick = static_cast<int>(midi.MeasureBeatToTime(3, 1, 0)) + division / 2;
+    console->OnHScroll(5, static_cast<UINT>(tick), position);
+    EXPECT_TRUE(console->IsDragging());
+    EXPECT_EQ(Text("labelMeasureBeatValue"), QStringLiteral("4:2"));
+    EXPECT_EQ(player->GetPlayTime(), before) << "dragging moves nothing";
+    console->UpdatePosition(&midi);
+    EXPECT_EQ(CMidiConsole::GetHoldCounter(), 2);
+
+    console->OnHScroll(4, static_cast<UINT>(tick), position);
+    EXPECT_FALSE(console->IsDragging());
+    EXPECT_EQ(player->GetPlayTime(), tick - division / 2) << "off the beat: the beat before";
+    EXPECT_EQ(position->GetScrollPos(), tick - division / 2);
+    // The two player updates after the drag are skipped (the locate's own
+    // reports among them); each one skipped counts down.
+    const int held = CMidiConsole::GetHoldCounter();
+    EXPECT_EQ(held, 2) << "the locate reports while the drag still holds";
+    if (held > 0) {
+        console->UpdatePosition(&midi);
+        EXPECT_EQ(CMidiConsole::GetHoldCounter(), held - 1);
+    }
+    console->UpdatePosition(&midi);
+    EXPECT_EQ(CMidiConsole::GetHoldCounter(), 0);
+    EXPECT_EQ(position->GetScrollPos(), player->GetPlayTime()) << "then the fader follows the player again";
+    midi.DetachPlayer();
+}
+
+TEST_F(MidiConsoleTest, TranspositionListsTwoOctavesAndStoresItClamped)
+{
+    CMidiConsole* console = Open();
+    auto* combo = Window()->findChild<QComboBox*>(QStringLiteral("comboBoxTransposition"));
+    ASSERT_EQ(combo->count(), 49);
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("24"));
+    EXPECT_EQ(combo->itemText(48), QStringLiteral("-24"));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("0"));
+    combo->setCurrentIndex(combo->findText(QStringLiteral("-5")));
+    Settle();
+    EXPECT_EQ(document->GetMidi()->GetTransposition(), -5) << "through the posted task";
+    document->GetMidi()->SetTransposition(40);
+    EXPECT_EQ(document->GetMidi()->GetTransposition(), 24);
+    console->Refresh();
+    EXPECT_EQ(combo->currentText(), QStringLiteral("24"));
+    document->GetMidi()->SetTransposition(0);
+}
+
+TEST_F(MidiConsoleTest, ConsoleDeletedBeforeItsPostedTasksRunLeavesThemHarmless)
+{
+    CMidiConsole* console = Open();
+    console->Refresh();   // posts its size adjustment
+    console->m_bNotifyDocumentOnClose = 0;
+    console->Close();
+    EXPECT_EQ(CMidiConsole::Get(), nullptr);
+    Settle();
+    EXPECT_EQ(GetMidiConsole(), nullptr);
+}
+
+// ---- Track rows -----------------------------------------------------------------------------------
+
+TEST_F(MidiConsoleTest, RowsFollowTheStaffVoicesThenTheFreeInstrumentsByDevice)
+{
+    CMidi& midi = *document->GetMidi();
+    CMidiTrack* track = midi.GetFirstTrack();
+    while (track != nullptr && track->GetStaff() == nullptr)
+        track = midi.GetNextTrack(track);
+    ASSERT_NE(track, nullptr);
+    CMidiInstrumentList& list = *midi.GetInstrumentList();
+    CStaff& staff = *track->GetStaff();
+    TListedInstrument* voice2 = list.GetStaffInstrument(staff, 2);
+    TListedInstrument* voice1 = list.GetStaffInstrument(staff, 1);
+    TListedInstrument* late = list.NewInstrument();
+    TListedInstrument* early = list.NewInstrument();
+    ASSERT_TRUE(voice1 && voice2 && late && early);
+    late->SetPort(2);
+    late->SetChannel(3);
+    early->SetPort(1);
+    early->SetChannel(9);
+    for (TListedInstrument* added : {voice2, late, early, voice1})
+        track->AddEventUse(added);
+    Open();
+    std::vector<const TListedInstrument*> order;
+    for (const CTrPlRow* row : Rows())
+        if (row->track == track)
+            order.push_back(row->instrument);
+    ASSERT_GE(order.size(), 4u);
+    const std::size_t n = order.size();
+    EXPECT_EQ(order[n - 4], voice1);
+    EXPECT_EQ(order[n - 3], voice2);
+    // The free ones by the device and channel the console allocated them.
+    const std::set<const TListedInstrument*> free{order[n - 2], order[n - 1]};
+    EXPECT_EQ(free, (std::set<const TListedInstrument*>{early, late}));
+    EXPECT_LE(std::pair(order[n - 2]->GetPort(), order[n - 2]->GetChannel()),
+              std::pair(order[n - 1]->GetPort(), order[n - 1]->GetChannel()));
+    for (std::size_t i = 0; i + 4 < n; ++i)
+        EXPECT_LT(order[i]->voice, 1) << "the staff's first voice leads";
+    // Two parts or fewer: the track's number alone.
+    const CTrPlRow& row = *Rows().front();
+    EXPECT_EQ(row.labelTrack.HandleWidget()->property("text").toString(),
+              QString::number(row.track->GetPart()->GetTrackIndex(row.track)));
+    for (TListedInstrument* added : {voice2, late, early, voice1})
+        track->RemoveEventUse(added);
+}
+
+TEST_F(MidiConsoleTest, VolumeStoresItsControllerAtTheStartAndBalanceStepsStopAtTheEnds)
+{
+    // The track's channel events as the MIDI tests' stand-in keeps them.
+    CFakeTrackEvents events;
+    Open();
+    CTrPlRow& row = *Rows().front();
+    events.Add(*row.track, {480, 144, 60, 90, row.instrument, false});
+    CMidiInstrumentRef(*row.instrument).SetVolume(64);
+    row.Update(trplVolume, trplVolumeText);
+    auto* slider = qobject_cast<QSlider*>(row.sliderVolume.HandleWidget());
+    slider->setValue(100);
+    EXPECT_EQ(ControllerAtStart(*row.track, *row.instrument, 7), 12800);
+    EXPECT_EQ(row.instrument->GetVolume(), 100);
+    EXPECT_EQ(row.labelVolume.HandleWidget()->property("text").toString(), QStringLiteral("100"));
+
+    for (auto [from, code, expected] : {std::tuple{120, 3, 127}, std::tuple{5, 2, 0}, std::tuple{127, 3, 127},
+                                        std::tuple{0, 2, 0}, std::tuple{64, 0, 63}, std::tuple{64, 7, 127}}) {
+        CMidiInstrumentRef(*row.instrument).SetPan(from);
+        row.OnChange(trplPan, code, 0, false);
+        EXPECT_EQ(row.faderPan.GetScrollPos(), expected) << from << " code " << code;
+        EXPECT_EQ(row.labelPan.HandleWidget()->property("text").toString(), QString::number(expected - 64));
+    }
+}
+
+TEST_F(MidiConsoleTest, LockBoxSwallowsClicksAndKeys)
+{
+    Open();
+    CTrPlRow& row = *Rows().front();
+    auto* lock = qobject_cast<QCheckBox*>(row.checkBoxLock.HandleWidget());
+    ASSERT_NE(lock, nullptr);
+    const bool before = lock->isChecked();
+    QTest::mouseClick(lock, Qt::LeftButton);
+    QTest::keyClick(lock, Qt::Key_Space);
+    EXPECT_EQ(lock->isChecked(), before);
+}
+
+TEST_F(MidiConsoleTest, SoloMutesTheOtherChannelsAndMuteEndsTheSolo)
+{
+    Open();
+    ASSERT_GE(Rows().size(), 2u);
+    CTrPlRow* solo = Rows().front();
+    const auto sameChannel = [solo](const CTrPlRow* row) {
+        return TListedInstrument::SameChannelAndPort(*row->instrument, solo->instrument);
+    };
+    ASSERT_TRUE(std::any_of(Rows().begin(), Rows().end(), [&](const CTrPlRow* r) { return !sameChannel(r); }));
+    QTest::mouseClick(qobject_cast<QCheckBox*>(solo->checkBoxSolo.HandleWidget()), Qt::LeftButton);
+    for (const CTrPlRow* row : Rows())
+        EXPECT_EQ(row->checkBoxMute.GetCheck(), sameChannel(row) ? 0 : 1) << row->rowNumber;
+    EXPECT_EQ(solo->checkBoxSolo.GetCheck(), 1);
+
+    CTrPlRow* other = *std::find_if(Rows().begin(), Rows().end(), [&](const CTrPlRow* r) { return !sameChannel(r); });
+    QTest::mouseClick(qobject_cast<QCheckBox*>(other->checkBoxMute.HandleWidget()), Qt::LeftButton);
+    EXPECT_EQ(solo->instrument->list->GetSolo(), nullptr) << "mute ends the solo";
+    for (const CTrPlRow* row : Rows())
+        EXPECT_EQ(row->checkBoxSolo.GetCheck(), 0);
+}
+
+TEST_F(MidiConsoleTest, ANameOfTheInstrumentTableTakesItsSpelling)
+{
+    Open();
+    CScore& score = *document->GetMidi()->GetScore();
+    const CScoreVoiceTable& table = score.GetVoiceTable();
+    ASSERT_GT(table.GetCount(), 0);
+    const CString entry = table.GetEntry(table.GetCount() - 1).GetName();
+    CTrPlRow* row = *std::find_if(Rows().begin(), Rows().end(), [](const CTrPlRow* r) { return r->track->GetStaff(); });
+    auto* combo = qobject_cast<QComboBox*>(row->cbPartName.HandleWidget());
+    combo->setCurrentText(QString::fromUtf8(static_cast<const char*>(entry)).toUpper());
+    EXPECT_EQ(row->track->GetStaff()->GetName(), entry);
+}
+
+TEST_F(MidiConsoleTest, Screenshot)
+{
+    Open();
+    EXPECT_GE(Rows().size(), 1u);
+    Settle();
+    const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        Window()->grab().save(folder + QStringLiteral("/midi-console.png"), "PNG");
+}
+
+} // namespace
+} // namespace jx::test
