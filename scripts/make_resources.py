@@ -143,6 +143,9 @@ def main():
         stem, state, dark = icon_parts(base)
         key, palette = icon_key(":/" + folder + "/", stem)
         large = palette and stem.endswith("_ls")
+        # A check box shows its tick only when it is checked.
+        if key == "shape:option" and state != "on":
+            key = "shape:box"
         if stem in SLIDER_TRACKS and ext.lower() == ".svg":
             write(target, pictures.track_svg(state, dark, SLIDER_TRACKS[stem]))
         elif ext.lower() == ".svg":

@@ -46,7 +46,7 @@ BUTTONS = {
     "minimize_window": "shape:minimize", "maximize_window": "shape:maximize",
     "close_window": "shape:close", "restore_window": "shape:restore", "Task_CloseWindow": "shape:close",
     "macclose": "shape:close", "MiniConsole": "shape:fader", "openSelector": "shape:down",
-    "LastSelected": "shape:last", "expandArrow": "shape:down", "kara_ball": "shape:ball", "kara_ball2": "shape:ball",
+    "LastSelected": "shape:last", "expandArrow": "shape:down", "kara_ball": "shape:record", "kara_ball2": "shape:record",
     "empty_small": "shape:empty", "empty_large": "shape:empty",
     "guch_dot": "shape:dot", "guch_x": "label:x", "guch_arc": "shape:arc", "guch_fret": "symbol:fret:",
     "guch_copy": "shape:copy", "guch_paste": "shape:paste",
@@ -87,7 +87,6 @@ BUTTONS = {
     "PBComBtU": "shape:up", "PBComBtM": "shape:empty", "PBComBtD": "shape:down", "MOUSE": "label:M",
     "BRIGHTNS": "shape:sun", "DARKNESS": "shape:moon", "StepRec": "shape:record", "TIFF": "label:TIF",
     "LNF": "label:LNF", "PBScVTr": "shape:meter", "PBScVTh": "shape:knob",
-    "kara_ball": "shape:record", "kara_ball2": "shape:record",
 }
 
 
@@ -119,9 +118,10 @@ def shape(p, name):
     elif name == "meter":
         for i in range(8):
             p.rect(300, 100 + i * 105, 700, 160 + i * 105)
-    elif name == "option":
+    elif name in ("option", "box"):
         box(150, 150, 850, 850)
-        p.polygon([(280, 500), (420, 360), (760, 700), (700, 760), (420, 480), (340, 560)])
+        if name == "option":
+            p.polygon([(280, 500), (420, 360), (760, 700), (700, 760), (420, 480), (340, 560)])
     elif name in ("down", "up"):
         tip, base = (300, 700) if name == "down" else (700, 300)
         p.polygon([(200, base), (800, base), (500, tip)])

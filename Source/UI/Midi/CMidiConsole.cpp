@@ -21,10 +21,11 @@
 #include "Playback/CMidiPlayer.h"
 #include "Themes/ThemeIds.h"
 
-#include <QEvent>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QToolButton>
 #include <QWidget>

@@ -4,6 +4,7 @@
 #include "CJXColorDlg.h"
 #include "CMidi.h"
 #include "CMidiPart.h"
+#include "CMidiTrack.h"
 #include "Commands/JXQtActionManager.h"
 #include "Themes/CurrentTheme.h"
 #include "Themes/CTheme.h"
