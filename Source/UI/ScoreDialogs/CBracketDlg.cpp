@@ -41,7 +41,7 @@ protected:
         const SymbolFormBuilder form(widget, "CBracketDlg", 725, 433, "Bracketing Options");
         auto* grid = new QGridLayout(widget);
         grid->setObjectName(QStringLiteral("gridLayout_2"));
-        grid->addWidget(form.Label(widget, "label", "Part List:"), 0, 0);
+        grid->addWidget(form.Label(widget, "label", "Part List:"), 0, 0, Qt::AlignBottom);
         auto* list = new QListWidget(widget);
         list->setObjectName(QStringLiteral("listWidget"));
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -84,30 +84,31 @@ protected:
     }
 };
 
-// The band of one group field over a row: from the marker's top (closed)
+// The band of one group field over a row, filled: from the marker's top
 // on the group's first row, the whole row on its inner rows, to the
-// marker's bottom (closed) on its last row, a closed box for a one-staff
-// group; nothing outside a group.
+// marker's bottom on its last row, the marker alone for a one-staff group;
+// nothing outside a group. The barline band is a narrow strip framed in
+// the list's dark colour, so that it shows on any background.
 void DrawBracketBand(QPainter& painter, const QRect& row, const QRect& marker, std::uint32_t field,
-                     const StaffBracketBits& bits, const QColor& colour, bool strip)
+                     const StaffBracketBits& bits, const QColor& colour, const QColor* frame)
 {
     if ((field & bits.member) == 0)
         return;
-    const bool first = (field & bits.start) != 0;
-    const bool last = (field & bits.end) != 0;
-    const int top = first ? marker.top() : row.top();
-    const int bottom = last ? marker.bottom() : row.bottom();
-    if (strip) {
-        painter.fillRect(QRect(QPoint(marker.right() - 2, top), QPoint(marker.right(), bottom)), colour);
+    const int top = (field & bits.start) != 0 ? marker.top() : row.top();
+    const int bottom = (field & bits.end) != 0 ? marker.bottom() : row.bottom();
+    if (frame == nullptr) {
+        painter.fillRect(QRect(QPoint(marker.left(), top), QPoint(marker.right(), bottom)), colour);
         return;
     }
-    painter.setPen(QPen(colour, 2));
-    painter.drawLine(marker.left(), top, marker.left(), bottom);
-    painter.drawLine(marker.right(), top, marker.right(), bottom);
-    if (first)
-        painter.drawLine(marker.left(), top, marker.right(), top);
-    if (last)
-        painter.drawLine(marker.left(), bottom, marker.right(), bottom);
+    const QRect strip(QPoint(marker.right() - 2, top), QPoint(marker.right(), bottom));
+    painter.fillRect(strip, colour);
+    painter.setPen(*frame);
+    painter.drawLine(strip.topLeft() - QPoint(1, 0), strip.bottomLeft() - QPoint(1, 0));
+    painter.drawLine(strip.topRight() + QPoint(1, 0), strip.bottomRight() + QPoint(1, 0));
+    if ((field & bits.start) != 0)
+        painter.drawLine(strip.topLeft() - QPoint(1, 1), strip.topRight() + QPoint(1, -1));
+    if ((field & bits.end) != 0)
+        painter.drawLine(strip.bottomLeft() + QPoint(-1, 1), strip.bottomRight() + QPoint(1, 1));
 }
 
 } // namespace
@@ -302,17 +303,18 @@ void CBracketDlg::DrawItem(LPDRAWITEMSTRUCT item)
     painter->setFont(font);
 
     const std::uint32_t flags = m_pTable->GetFlags(static_cast<std::size_t>(index));
-    // On the selection's background the markers take its text colour, so
-    // that the groups stay readable while rows are selected.
+    // A selected row's bands take the selection colour: its text stays
+    // readable and only the barline strip's frame shows its groups.
     const auto colour = [selected](int id) {
-        return QColorFromColorRef(GetThemeColor(selected ? THEME_COLOR_HIGHLIGHTED_TEXT : id));
+        return QColorFromColorRef(GetThemeColor(selected ? THEME_COLOR_HIGHLIGHT : id));
     };
+    const QColor frame = list->palette().color(QPalette::Dark);
     DrawBracketBand(*painter, row, row.adjusted(8, 2, -14, -2), flags, kStaffBracketKinds[1],
-                    colour(THEME_COLOR_BRACE_MARKER), false);
+                    colour(THEME_COLOR_BRACE_MARKER), nullptr);
     DrawBracketBand(*painter, row, row.adjusted(12, 5, -18, -5), flags, kStaffBracketKinds[2],
-                    colour(THEME_COLOR_GRAND_STAFF_MARKER), false);
+                    colour(THEME_COLOR_GRAND_STAFF_MARKER), nullptr);
     DrawBracketBand(*painter, row, row.adjusted(6, 2, -6, -2), flags, kStaffBracketKinds[0],
-                    colour(THEME_COLOR_BARLINE_MARKER), true);
+                    colour(THEME_COLOR_BARLINE_MARKER), &frame);
 
     painter->setPen(text);
     const int textTop = row.top() + 5;

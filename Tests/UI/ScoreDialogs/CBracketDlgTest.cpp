@@ -142,21 +142,21 @@ TEST_F(CBracketDlgTest, AFaultAtOkIsReportedOnItsRowAndRetryKeepsTheDialog)
 }
 
 // Six staves: a brace over 1-3, a grand staff over 4-5, barline groups
-// 1-3, 4-5 and 6; rows 4 and 5 selected.
+// 1-3, 4-5 and 6; the last row selected.
 TEST_F(CBracketDlgTest, RowsShowTheirGroupsInTheMarkerColours)
 {
     CBracketDlg& bracketing = Dialog({0x33, 0x11, 0x55, 0x303, 0x505, 0x7});
     driver.Run(bracketing, {[&] {
-                   Select({3, 4});
+                   Select({5});
                    auto* list = qobject_cast<QListWidget*>(bracketing.GetList().HandleWidget());
                    EXPECT_EQ(list->visualItemRect(list->item(0)).height(), CBracketDlg::kRowHeight);
                    const QImage rows = list->viewport()->grab().toImage();
-                   // The brace band's left edge on an inner row, and the
-                   // barline strip on the last row.
+                   // The brace band on an inner row, and the barline strip
+                   // on the first.
                    const QRect inner = list->visualItemRect(list->item(1));
-                   EXPECT_EQ(rows.pixelColor(inner.left() + 8, inner.center().y()).rgb(),
+                   EXPECT_EQ(rows.pixelColor(inner.left() + 20, inner.top() + 2).rgb(),
                              QColorFromColorRef(GetThemeColor(THEME_COLOR_BRACE_MARKER)).rgb());
-                   const QRect last = list->visualItemRect(list->item(5));
+                   const QRect last = list->visualItemRect(list->item(0));
                    EXPECT_EQ(rows.pixelColor(last.right() - 7, last.center().y()).rgb(),
                              QColorFromColorRef(GetThemeColor(THEME_COLOR_BARLINE_MARKER)).rgb());
                    DialogDriver::SaveScreenshot(bracketing, "bracketing-options.png");
