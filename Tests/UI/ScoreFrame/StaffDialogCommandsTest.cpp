@@ -11,6 +11,7 @@
 #include "Items/CStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Options/ProgramOptions.h"
+#include "CPageLine.h"
 #include "ScoreCommandDialogFixture.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
@@ -168,8 +169,19 @@ TEST_F(UnifyCommandTest, OpensWithTheKeyBasisOfTheLongestPartAndKeepsTheLaunchCh
     }
 }
 
+// With spacing alone after the active system, a system spaced apart takes
+// the spacing of the first system of the cursor's line, and undo gives
+// every staff back its own.
 TEST_F(UnifyCommandTest, UntickingKeysDisablesItsChoiceAndTheRunIsOneStep)
 {
+    ASSERT_TRUE(context->SyncCursor());
+    ASSERT_EQ(context->GetLine()->GetSystem(), Manager().GetSystem(0));
+    CMeasure& apart = *Staff(1).GetMeasure(1);
+    const std::int32_t reference = Staff(1).GetMeasure(0)->GetParam(measureParamSpaceAbove);
+    CEditTransaction& transaction = *document->GetTransaction();
+    transaction.Begin(1);
+    apart.SetParam(&transaction, measureParamSpaceAbove, reference + 500);
+    transaction.End();
     const std::string before = Dump();
     const int steps = Steps();
     DialogDriver driver;
@@ -190,11 +202,9 @@ TEST_F(UnifyCommandTest, UntickingKeysDisablesItsChoiceAndTheRunIsOneStep)
                   DialogDriver::Click(dialog, IDOK);
               }});
     EXPECT_EQ(GetProgramOption(CScoreContext::kOptionUnifyAfterRecognition, -1), 0);
-    EXPECT_LE(Steps(), steps + 1);
-    if (Steps() == steps + 1) {
-        ASSERT_TRUE(this->document->GetHistory().Undo());
-        EXPECT_EQ(Dump(), before);
-    }
+    EXPECT_EQ(apart.GetParam(measureParamSpaceAbove), reference);
+    ExpectOneStepUndoneExactly(steps, before);
+    EXPECT_EQ(apart.GetParam(measureParamSpaceAbove), reference + 500);
 }
 
 TEST_F(BracketingCommandTest, OkWritesTheEditedTableAsOneStepAndCancelNothing)
