@@ -128,7 +128,8 @@ std::vector<TMenuRecord> MdScoreBar()
                MdItem(32947, "&Format Score..."), MdItem(35025, "Staff Spacing..."), MdItem(33212, "Text Styles..."),
                MdItem(32939, "Part &Linking..."), MdItem(32819, "System &Manager..."), MdSep(),
                MdItem(32816, "&Instrument Templates..."),
-               MdSub("&Bracketing", {MdItem(32951, "&None"), MdItem(32952, "&Brace"), MdItem(32953, "&Grand Staff")}),
+               MdSub("&Bracketing", {MdItem(32951, "&None"), MdItem(32952, "&Brace"), MdItem(32953, "&Grand Staff"),
+                                     MdItem(32945, "&Options...")}),
                MdItem(906, "Add empty pages..."), MdItem(32853, "&Unify Signatures...\tU"), MdSep(),
                MdItem(32892, "Restore Defa&ult Voices"), MdItem(32888, "Score &Header..."),
                MdItem(32889, "Default &Tempo..."), MdItem(33174, "Automatic Drum Track..."), MdSep(),
@@ -268,7 +269,8 @@ MenuTable MdBuildContextMenus()
     MenuTable table;
     table[22502] = MdSub(
         "001", {MdItem(35025, "Line/Staff Spacing..."), MdItem(35027, "Staff Properties"),
-                MdSub("&Bracketing", {MdItem(32951, "None"), MdItem(32952, "Brace"), MdItem(32953, "Grand Staff")}),
+                MdSub("&Bracketing", {MdItem(32951, "None"), MdItem(32952, "Brace"), MdItem(32953, "Grand Staff"),
+                                      MdItem(32945, "&Options...")}),
                 MdItem(32939, "Part &Linking..."), MdSep(), MdItem(906, "Add empty pages..."),
                 MdSub("System", {MdItem(32827, "Insert above"), MdItem(32830, "Insert below"), MdItem(32833, "Remove")}),
                 MdSub("Staff / Part",

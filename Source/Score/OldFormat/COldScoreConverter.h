@@ -82,8 +82,15 @@ public:
 
 private:
     ScoreId NextId() { return ++m_nIdCounter; }
+    // Both reader and conversion files use it, whichever unity batch they
+    // fall in.
     template <class T>
-    T& Add(std::unique_ptr<T> object);
+    T& Add(std::unique_ptr<T> object)
+    {
+        T& added = *object;
+        m_objects.push_back(std::move(object));
+        return added;
+    }
 
     // The system of an x value and its start.
     std::size_t SystemOf(std::int32_t x, std::int32_t& start) const;

@@ -49,14 +49,6 @@ COldScoreConverter::COldScoreConverter(CLnfReader& reader, CScore& score, CScore
 
 COldScoreConverter::~COldScoreConverter() = default;
 
-template <class T>
-T& COldScoreConverter::Add(std::unique_ptr<T> object)
-{
-    T& added = *object;
-    m_objects.push_back(std::move(object));
-    return added;
-}
-
 BOOL COldScoreConverter::ReadBody()
 {
     const std::uint16_t v = m_reader.GetVersion();

@@ -10,6 +10,7 @@
 #include "CTaskDlg.h"
 #include "CTextEditor.h"
 #include "Commands/JXQtActionManager.h"
+#include "MidiThread.h"
 #include "GDI/CBrush.h"
 #include "GDI/CDC.h"
 #include "GDI/CPen.h"
@@ -328,6 +329,12 @@ void CMelvane4View::UpdateRulers()
     ViewRulerHandles left(m_leftRuler);
     ViewRulerHandles top(m_topRuler);
     m_pContext->SetRulerHandles(left, top);
+}
+
+bool CMelvane4View::RunAdmittedWorker(const std::function<bool()>& body)
+{
+    const CMidiThreadAdmission admitted;
+    return body();
 }
 
 void CMelvane4View::SetBusy(bool busy)

@@ -228,6 +228,13 @@ public:
     // With addPart the dialog starts with "Super" in control.
     void OpenSystemManager(bool addPart);
     static void RegisterScoreDialogCommands();
+    // Staff properties (35027, and 33225 to change the staff type), the
+    // bracketing dialog and Unify Signatures.
+    void OnStaffProperties(UINT id);
+    void OnBracketingOptions();
+    void OnUpdateBracketingOptions(CCmdUI* pCmdUI);
+    void OnUnifySignatures();
+    static void RegisterStaffDialogCommands();
     // The client point the score's context menu was last opened at.
     CPoint GetContextMenuPoint() const { return m_ptContextMenu; }
 
@@ -276,6 +283,7 @@ public:
     static void RegisterEditCommands();
     void RefreshViews() override;
     void SetBusy(bool busy) override;
+    bool RunAdmittedWorker(const std::function<bool()>& body) override;
 
     // ---- Printing and Save as PDF ---------------------------------------------------------------
     // The editing pane prints, whichever pane the command reached.

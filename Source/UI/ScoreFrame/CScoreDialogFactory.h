@@ -5,9 +5,12 @@
 #pragma once
 
 #include "IScoreContextView.h"
+#include "Skeleton/UnifyOptions.h"
+#include "StaffPropertiesValues.h"
 
 namespace jx {
 
+class CBracketTable;
 class CWnd;
 
 class CScoreDialogFactory : public IScoreDialogFactory {
@@ -62,7 +65,12 @@ public:
     bool CanEditInstrumentTemplates() const override { return true; }
     bool RunInstrumentTemplates(CScoreVoiceTable& table) override;
     bool CanEditPercussionMap() const override { return true; }
-    bool RunPercussionMap(CPercussionMap& map, int lines) override;
+    bool RunPercussionMap(CPercussionMap& map, int& lines) override;
+    // Staff properties; the bracketing of a part; Unify Signatures.
+    int RunStaffPropDialog(TStaffPropDialog& values) override;
+    bool CanEditBracketing() const override { return true; }
+    bool RunBracketDialog(CBracketTable& table) override;
+    int RunUnifyDialog(UnifyOptions& options, bool& doNotLaunch) override;
 
 private:
     CWnd* m_pOwner;

@@ -299,6 +299,7 @@ void CMelvane4View::RegisterCommands()
     RegisterEditCommands();
     RegisterStructureCommands();
     RegisterScoreDialogCommands();
+    RegisterStaffDialogCommands();
     RegisterToolboxCommands();
     RegisterScanWindowCommands();
     for (UINT id = 902; id <= 905; ++id)

@@ -16,7 +16,7 @@ bool CScoreDialogFactory::RunInstrumentTemplates(CScoreVoiceTable& table)
     return true;
 }
 
-bool CScoreDialogFactory::RunPercussionMap(CPercussionMap& map, int lines)
+bool CScoreDialogFactory::RunPercussionMap(CPercussionMap& map, int& lines)
 {
     // Opened without a parent window, as from the staff properties.
     CDrumSetDlg dialog(nullptr);
@@ -25,6 +25,7 @@ bool CScoreDialogFactory::RunPercussionMap(CPercussionMap& map, int lines)
     if (dialog.DoModal() != IDOK)
         return false;
     map = dialog.m_percussionMap;
+    lines = dialog.m_nLines;
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "Support/TestPageLayout.h"
 
 #include "Items/CClefChunk.h"
+#include "Items/CKeySignatureChunk.h"
 #include "Items/CMidiChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"

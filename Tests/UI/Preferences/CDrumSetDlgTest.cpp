@@ -306,7 +306,8 @@ TEST_F(CDrumSetDlgTest, CancelHandsNothingBackThroughTheFactory)
     CPercussionMap map;
     const CPercussionMap before = map;
     bool accepted = true;
-    driver.RunCommand([&] { accepted = factory.RunPercussionMap(map, 5); },
+    int lines = 5;
+    driver.RunCommand([&] { accepted = factory.RunPercussionMap(map, lines); },
                       {[] {
                            auto* dialog = dynamic_cast<CDrumSetDlg*>(DialogDriver::ModalDialog());
                            ASSERT_NE(dialog, nullptr);

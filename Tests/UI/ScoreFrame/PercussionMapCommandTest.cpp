@@ -10,6 +10,7 @@
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystemManager.h"
 
+#include <QTabWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -81,6 +82,33 @@ TEST_F(PercussionMapCommandTest, OkChangesTheDrumStaffsMapAsOneStep)
 
     ASSERT_TRUE(document->GetHistory().Undo());
     EXPECT_TRUE(Staff(0).PercussionMap() == before);
+    EXPECT_EQ(DumpScoreModel(*document->GetScore()), dump);
+}
+
+// Left on another variant, the dialog gives the drum staves its line count
+// in every system, within the same step.
+TEST_F(PercussionMapCommandTest, TheVariantLeftShownGivesTheDrumStavesTheirLines)
+{
+    MakeDrumStaff();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Measure(0)->GetVisibleLineCount(), 5);
+    const std::string dump = DumpScoreModel(*document->GetScore());
+    const int steps = document->GetHistory().GetUndoCount();
+    DialogDriver driver;
+    RunDialog(driver, {[](CDrumSetDlg& dialog) {
+                  qobject_cast<QTabWidget*>(dialog.GetDlgItem(CDrumSetDlg::kTabsId)->HandleWidget())
+                      ->setCurrentIndex(1);
+                  DialogDriver::Click(dialog, IDOK);
+              }});
+    for (std::size_t k = 0; k < Staff(0).GetMeasureCount(); ++k) {
+        const CMeasure* measure = Staff(0).GetMeasure(k);
+        EXPECT_EQ(measure->GetParam(measureParamLineCount), 3) << k;
+        EXPECT_EQ(measure->GetParam(measureParamFirstLineStep), 32770) << k;
+        EXPECT_EQ(measure->GetVisibleLineCount(), 2) << k;
+    }
+    EXPECT_EQ(Staff(1).GetMeasure(0)->GetParam(measureParamLineCount), 5) << "not a drum staff";
+    EXPECT_EQ(document->GetHistory().GetUndoCount(), steps + 1);
+    ASSERT_TRUE(document->GetHistory().Undo());
     EXPECT_EQ(DumpScoreModel(*document->GetScore()), dump);
 }
 

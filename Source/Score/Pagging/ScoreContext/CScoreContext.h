@@ -47,6 +47,7 @@ class CScore;
 class CScoreLayout;
 class CScorePage;
 class CScoreSelection;
+class CStaff;
 
 // Document option: dynamics on a grand staff have no hidden twin in the
 // partner staff, neither made on insertion nor deleted with the mark.
@@ -349,6 +350,20 @@ public:
     // over every staff of the part.
     void SetBracketing(UINT command);
     bool IsBracketingChecked(UINT command);
+    // The bracketing dialog on the current part; OK applies it as one step.
+    bool CanEditBracketing() const { return m_pPart && m_pDialogs->CanEditBracketing(); }
+    void EditBracketing();
+    // The staff properties of the staff under the view point (the current
+    // strip's when none is), or of the entry; applyStaffType opens it to
+    // change the staff type. The dialog's result: the caller opens the
+    // spacing dialog for kStaffPropertiesOpenSpacing.
+    int OpenStaffPropertiesAt(CPoint viewPoint, bool applyStaffType);
+    int OpenStaffProperties(CMeasureStrip* entry, bool applyStaffType);
+    // Unify Signatures on the current part; program option 530 says
+    // whether the dialog comes after each recognition.
+    static constexpr UINT kOptionUnifyAfterRecognition = 530;
+    void VarorIvezu();
+    void UnifyWork(CProgressInterface* progress, const struct UnifyOptions& options);
     // The gap handle above strip index of the current line dragged to the
     // page y newTop: the room above it (shared with the strip above).
     void MoveStaffGap(int index, std::int32_t newTop);
@@ -554,6 +569,11 @@ private:
     // The current line's indent changed on a progress worker, with the
     // measure widths kept when asked.
     void ChangeIndentOnWorker(bool left, std::int32_t value, bool keepWidths);
+    // The confirmed staff properties in the open step, and one staff's new type.
+    void ApplyStaffProperties(const struct TStaffPropDialog& values, CStaff& staff, CMeasureStrip* lineStrip,
+                              CProgressInterface* progress);
+    void ApplyStaffType(CStaff& staff, const struct TStaffPropDialog& values, std::size_t first, std::size_t last,
+                        CProgressInterface* progress);
     // Part index, its first page, line and strip 0, stale stamp.
     void PutCursorOnPart(int partIndex);
     void InsertStaff(bool below);

@@ -8,6 +8,7 @@
 #include "ScoreDialogValues.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace jx {
 
@@ -66,6 +67,9 @@ public:
     // While a worker thread changes the layout behind a progress dialog the
     // document is busy and the commands' states are left alone.
     virtual void SetBusy(bool /*busy*/) {}
+    // Runs a progress worker's body on its own thread with the score's MIDI
+    // rendition open to it, the user-interface thread waiting meanwhile.
+    virtual bool RunAdmittedWorker(const std::function<bool()>& body) { return body(); }
     // The page setup, then the score formatted to it.
     virtual void RunPageSetupAndFormat() {}
     // The window titles follow a changed score header.
@@ -145,9 +149,17 @@ public:
     virtual bool RunInstrumentTemplates(CScoreVoiceTable& /*table*/) { return false; }
     // The percussion map of a drum staff, opened on the variant of the
     // given line count (1 to 5); true when accepted, the map then holding
-    // the edits.
+    // the edits and the lines the variant shown last.
     virtual bool CanEditPercussionMap() const { return false; }
-    virtual bool RunPercussionMap(CPercussionMap& /*map*/, int /*lines*/) { return false; }
+    virtual bool RunPercussionMap(CPercussionMap& /*map*/, int& /*lines*/) { return false; }
+    // The staff properties, answering with the dialog's result.
+    virtual int RunStaffPropDialog(struct TStaffPropDialog& /*values*/) { return dialogResultCancel; }
+    // The bracketing dialog over the table; true when the user confirmed.
+    virtual bool CanEditBracketing() const { return false; }
+    virtual bool RunBracketDialog(class CBracketTable& /*table*/) { return false; }
+    // Unify Signatures: the options and the box that keeps the dialog from
+    // coming after a recognition, shown with the values given.
+    virtual int RunUnifyDialog(struct UnifyOptions& /*options*/, bool& /*doNotLaunch*/) { return dialogResultCancel; }
     // The text styles of an in-place editor, changed as one step of their
     // own: the style the editor's text takes, or -1 when cancelled. Lock
     // keeps the choice on the given style (lyrics).

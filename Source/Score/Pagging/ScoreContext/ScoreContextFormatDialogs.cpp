@@ -264,7 +264,7 @@ bool CScoreContext::RunBusyWorker(const std::function<bool(CProgressInterface*)>
     std::exception_ptr failure;
     const auto guarded = [&](CProgressInterface* progress) {
         try {
-            return body(progress);
+            return m_pView ? m_pView->RunAdmittedWorker([&] { return body(progress); }) : body(progress);
         } catch (...) {
             failure = std::current_exception();
             return false;

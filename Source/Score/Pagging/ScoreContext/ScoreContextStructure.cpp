@@ -17,7 +17,7 @@
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
-#include "Skeleton/CStaffBracketEditor.h"
+#include "Skeleton/CBracketTable.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
 
@@ -254,19 +254,28 @@ void CScoreContext::SetBracketing(UINT command)
     ResyncIfStale();
     if (!m_pPart || command < kCmdBracketNone || command > kCmdBracketGrandStaff)
         return;
-    // The bracketing dialog's table, set without showing the dialog: no
-    // brace or grand staff, or one over every staff of the part.
-    CStaffBracketEditor editor(*m_pPart);
-    const std::size_t count = editor.GetCount();
-    for (std::size_t i = 0; i < count; ++i)
-        editor.SetFlags(i, editor.GetFlags(i) & ~(kStructureBraceBits | kStructureGrandStaffBits));
-    if (command != kCmdBracketNone && count > 0) {
-        const StaffBracketBits& bits = kStaffBracketKinds[command == kCmdBracketBrace ? 1 : 2];
-        for (std::size_t i = 0; i < count; ++i)
-            editor.SetFlags(i, editor.GetFlags(i) | bits.member | (i == 0 ? bits.start : 0) |
-                                   (i + 1 == count ? bits.end : 0));
-    }
-    editor.Apply(*m_pTransaction);
+    // The bracketing dialog's operations over every staff of the part, run
+    // without the dialog: no brace or grand staff, or one over them all.
+    CBracketTable table(*m_pPart);
+    const std::vector<int> rows = table.AllRows();
+    table.ApplyGroup(CBracketTable::groupClearBrackets, rows, false);
+    if (command != kCmdBracketNone)
+        table.ApplyGroup(command == kCmdBracketBrace ? CBracketTable::groupBrace : CBracketTable::groupGrandStaff,
+                         rows, true);
+    table.Apply(*m_pTransaction);
+    RelayoutAndSync();
+}
+
+void CScoreContext::EditBracketing()
+{
+    ResyncIfStale();
+    if (!m_pPart || !m_pTransaction)
+        return;
+    // The dialog edits the table in place; a cancelled table is dropped.
+    CBracketTable table(*m_pPart);
+    if (!m_pDialogs->RunBracketDialog(table))
+        return;
+    table.Apply(*m_pTransaction);
     RelayoutAndSync();
 }
 
