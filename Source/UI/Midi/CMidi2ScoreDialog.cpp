@@ -1,6 +1,7 @@
 #include "CMidi2ScoreDialog.h"
 
 #include "CDataExchange.h"
+#include "CString.h"
 #include "CMidi.h"
 #include "CMidiQuantizer.h"
 #include "ControlID.h"

@@ -13,6 +13,7 @@
 #include "ControlID.h"
 #include "Controls/JXQtFormWidgets.h"
 #include "Controls/LambdaEventFilter.h"
+#include "Core/CScoreDocumentCore.h"
 #include "Document/CDocument.h"
 #include "JXQtMidiConsoleChannelsWidget.h"
 #include "Themes/JXQtStyledComboBox.h"
