@@ -11,7 +11,9 @@
 
 #include "CScoreRuler.h"
 #include "CSummaryAfterRecogDlg.h"
+#include "CVarorIvezuDlg.h"
 #include "DialogDriver.h"
+#include "Options/ProgramOptions.h"
 
 #include <QAbstractScrollArea>
 #include <QFile>
@@ -215,13 +217,19 @@ TEST_F(Melvane4ViewModesTest, ARecognizedDocumentOffersSaveAsOnceAndTheMinuteTim
     document->GetRecognitionSummary().counters[0] = 12;
     ScoreFrameBoxes::Answer() = IDNO;
     // The System Report comes first, with the counts; it opens the score.
-    int reports = 0, systems = 0;
+    // Unify Signatures follows the report unless switched off (530): its
+    // dialog is cancelled here, which keeps the option as it was.
+    const int unifyOption = GetProgramOption(530, 1);
+    int reports = 0, systems = 0, unifies = 0;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         if (auto* report = dynamic_cast<CSummaryAfterRecogDlg*>(DialogDriver::ModalDialog())) {
             ++reports;
             systems = report->m_nSystems;
             report->EndDialog(IDOK);
+        } else if (auto* unify = dynamic_cast<CVarorIvezuDlg*>(DialogDriver::ModalDialog())) {
+            ++unifies;
+            unify->EndDialog(IDCANCEL);
         }
     });
     answer.start(10);
@@ -232,6 +240,8 @@ TEST_F(Melvane4ViewModesTest, ARecognizedDocumentOffersSaveAsOnceAndTheMinuteTim
     EXPECT_EQ(saveAsAsked, 0) << "posted to run after the timer";
     Settle();
     EXPECT_EQ(saveAsAsked, 1);
+    EXPECT_EQ(unifies, unifyOption != 0 ? 1 : 0) << "Unify Signatures follows the report";
+    SetProgramOption(530, unifyOption);
     score->ShowRecognitionSummary();
     Settle();
     EXPECT_EQ(saveAsAsked, 1) << "once per document";
