@@ -15,6 +15,7 @@
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 #include "Tables/CNewScoreParams.h"
+#include "Playback/MidiNotePreview.h"
 #include "Tables/CNewScoreStaffData.h"
 #include "Tables/CPageFormat.h"
 #include "Tables/CSystemTemplateTable.h"
@@ -46,6 +47,9 @@ CMelvane4Doc::~CMelvane4Doc() { DropScore(); }
 
 void CMelvane4Doc::DropScore()
 {
+    // A preview still sounding may play through this score's instruments:
+    // it ends while they exist.
+    StopPreviewNote();
     DropMidi();
     m_pTransaction.reset();
     m_pLayout.reset();
