@@ -20,13 +20,7 @@ namespace {
 // counts as tall as a five-line one.
 void LocStaveEdgesAt(const TStaveInfo& stave, int x, int& top, int& bottom)
 {
-    TStaveLines lines;
-    lines.x = x;
-    lines.lineCount = 5;
-    GetStaveLinesAt(lines, stave);
-    const int n = std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines);
-    top = lines.y[0];
-    bottom = lines.y[static_cast<std::size_t>(n - 1)];
+    const int n = GetStaveEdgesAt(stave, x, top, bottom);
     if (n < 4) {
         const int grow = (5 - n) * stave.spacing / 2;
         top -= grow;

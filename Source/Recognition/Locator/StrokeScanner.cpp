@@ -14,16 +14,6 @@ namespace jx {
 
 namespace {
 
-void ScannerLinesAt(const TStaveInfo& stave, int x, int& top, int& bottom)
-{
-    TStaveLines lines;
-    lines.x = x;
-    lines.lineCount = 5;
-    GetStaveLinesAt(lines, stave);
-    top = lines.y[0];
-    bottom = lines.y[static_cast<std::size_t>(std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines) - 1)];
-}
-
 bool ScannerInside(const TShortRect& inner, const TShortRect& outer)
 {
     return outer.bottom >= inner.bottom && inner.top >= outer.top && inner.left >= outer.left
@@ -171,7 +161,7 @@ bool CStrokeScanner::IsNearestStave(const TShortRect& s) const
 {
     const int x = (s.left + s.right) / 2;
     int T = 0, B = 0;
-    ScannerLinesAt(*m_pCur, x, T, B);
+    GetStaveEdgesAt(*m_pCur, x, T, B);
     int d = 0;
     if (s.bottom < T) {
         d = T - s.bottom;
@@ -185,12 +175,12 @@ bool CStrokeScanner::IsNearestStave(const TShortRect& s) const
     int above = 1000, below = 1000;
     if (m_pPrev != nullptr) {
         int t = 0, b = 0;
-        ScannerLinesAt(*m_pPrev, x, t, b);
+        GetStaveEdgesAt(*m_pPrev, x, t, b);
         above = t < s.top ? s.top - b : t - s.top;
     }
     if (m_pNext != nullptr) {
         int t = 0, b = 0;
-        ScannerLinesAt(*m_pNext, x, t, b);
+        GetStaveEdgesAt(*m_pNext, x, t, b);
         below = s.bottom < b ? t - s.bottom : s.bottom - b;
     }
     return std::min(above, below) >= d;

@@ -1,5 +1,6 @@
 #include "Staves/StaveRecords.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace jx {
@@ -48,6 +49,18 @@ int TStaveLines::FindPosition(int yWanted) const
             best = p;
     }
     return best;
+}
+
+int GetStaveEdgesAt(const TStaveInfo& stave, int x, int& top, int& bottom)
+{
+    TStaveLines lines;
+    lines.x = x;
+    lines.lineCount = 5;
+    GetStaveLinesAt(lines, stave);
+    const int n = std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines);
+    top = lines.y[0];
+    bottom = lines.y[static_cast<std::size_t>(n - 1)];
+    return n;
 }
 
 int GetStaveLinesAt(TStaveLines& lines, const TStaveInfo& stave)

@@ -62,6 +62,9 @@ struct TStaveInfo {
 // columns around it (1), or an end column copied whole outside
 // (leftX, rightX) (0).
 int GetStaveLinesAt(TStaveLines& lines, const TStaveInfo& stave);
+// The rows of the stave's top and bottom line at x; the number of lines
+// that stand there is returned (1 to the most a column holds).
+int GetStaveEdgesAt(const TStaveInfo& stave, int x, int& top, int& bottom);
 
 // The line rows of a measured column are whole pixel rows; the part of a
 // pixel by which each of its first six lines lies below its row is kept in
