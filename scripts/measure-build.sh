@@ -66,7 +66,10 @@ fi
 t3=$(now)
 run_tests() {
     [ "$config" = test ] || return 0
-    (cd "$build" && melvane_test_environment && "${pin[@]}" ctest -j "$cores" >/dev/null)
+    # The run's output stays beside the build folder, which goes at the end,
+    # so that a failed entry can be read afterwards.
+    (cd "$build" && melvane_test_environment && "${pin[@]}" ctest -j "$cores" --output-on-failure \
+        >"$top/build/measure-ctest.log" 2>&1) || { grep -a -A3 'tests failed' "$top/build/measure-ctest.log" >&2; return 1; }
 }
 run_tests
 t4=$(now)
