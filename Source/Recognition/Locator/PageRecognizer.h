@@ -126,6 +126,7 @@ public:
     int CollectStaveLines(int i, TStaveCandidate& candidate, TLongRunList& list) const;
     void ClusterLineEnds(TStaveCandidate& candidate, int side) const;
     int FitLineCount(TStaveCandidate& candidate, bool pad) const;
+    int UnevenEnd(const TStaveCandidate& candidate) const;
     void ExtendStaveLines(TStaveCandidate& candidate, int side) const;
     // Segment: the inner point and the end point, x and y; side 0 left, 2
     // right. 1 when the end moved to a continuation of the line.

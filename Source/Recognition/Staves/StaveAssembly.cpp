@@ -273,6 +273,39 @@ void CPageRecognizer::ClusterLineEnds(TStaveCandidate& candidate, int side) cons
     }
 }
 
+// Which end line to drop so that five evenly spaced lines stay: 0 the first,
+// 1 the last, -1 either (every five lines in a row are even, or none are).
+// On a broken 1-bit scan the true outer line is only dashes, shorter than a
+// beam or a ledger line that passed the spacing test beside the stave, so
+// dropping the shorter end line alone would keep the beam.
+int CPageRecognizer::UnevenEnd(const TStaveCandidate& candidate) const
+{
+    const int first = candidate.FirstSlot(), end = candidate.EndSlot();
+    const int x = (candidate.PointX(first + 1, 1) + candidate.PointX(first + 1, 2)) / 2;
+    std::vector<int> rows;
+    for (int slot = first; slot < end; ++slot)
+        rows.push_back(LineSlotYAt(x, candidate.lineSlots[slot]));
+    bool evenAtStart = false, evenAfterStart = false, evenBeforeEnd = false, evenAtEnd = false;
+    const int windows = static_cast<int>(rows.size()) - 4;
+    for (int w = 0; w < windows; ++w) {
+        int low = rows[w + 1] - rows[w], high = low;
+        for (int k = w + 1; k < w + 4; ++k) {
+            low = std::min(low, rows[k + 1] - rows[k]);
+            high = std::max(high, rows[k + 1] - rows[k]);
+        }
+        // Rows are whole pixels: a gap may be a pixel further off.
+        if (high - low > m_tolerance + 1)
+            continue;
+        (w == 0 ? evenAtStart : evenAfterStart) = true;
+        (w == windows - 1 ? evenAtEnd : evenBeforeEnd) = true;
+    }
+    if (evenAfterStart && !evenAtStart)
+        return 0;
+    if (evenBeforeEnd && !evenAtEnd)
+        return 1;
+    return -1;
+}
+
 int CPageRecognizer::FitLineCount(TStaveCandidate& candidate, bool pad) const
 {
     auto& header = candidate.Header();
@@ -280,7 +313,12 @@ int CPageRecognizer::FitLineCount(TStaveCandidate& candidate, bool pad) const
     while (candidate.LineCount() >= 6) {
         const int firstLength = length(candidate.FirstSlot());
         const int lastLength = length(candidate.EndSlot() - 1);
-        if (firstLength == lastLength && candidate.LineCount() >= 8) {
+        const int outlier = UnevenEnd(candidate);
+        if (outlier == 0) {
+            ++header[TStaveCandidate::kFirstSlot];
+        } else if (outlier == 1) {
+            --header[TStaveCandidate::kEndSlot];
+        } else if (firstLength == lastLength && candidate.LineCount() >= 8) {
             ++header[TStaveCandidate::kFirstSlot];
             --header[TStaveCandidate::kEndSlot];
         } else if (lastLength <= firstLength) {
