@@ -152,7 +152,15 @@ int CPageRecognizer::CollectStaveLines(int i, TStaveCandidate& candidate, TLongR
     j1.slope = static_cast<std::int16_t>(slope1);
     const int sixth = m_sixth;
     const bool apart = std::abs(j0.leftX - j1.leftX) > 4 * sixth || std::abs(j0.rightX - j1.rightX) > 4 * sixth;
-    if (std::abs(slope0 - slope1) > (apart ? 8 : 4))
+    // A slope is measured from whole rows at the run's two ends, so it can
+    // be off by a row over the run's length: the short dashes of a broken
+    // scan carry that much more doubt than lines running across the page.
+    // Only lines at the page's own spacing get that allowance; stacked beam
+    // pieces, as short and nearly parallel, stand closer together.
+    const auto rowDoubt = [](const TLongRun& run) { return 1024 / std::max(1, run.Length()); };
+    const bool pageSpacing = s != 0 && std::abs(j1.centreRow - j0.centreRow - s) < t;
+    const int slopeLimit = (apart ? 8 : 4) + (pageSpacing ? rowDoubt(j0) + rowDoubt(j1) : 0);
+    if (std::abs(slope0 - slope1) > slopeLimit)
         return fail();
     const int sigma = (slope0 + slope1) >> 1;
     // Lines the scan missed are looked for where this stave's lines were seen.
@@ -589,6 +597,26 @@ int CPageRecognizer::AcceptStave(const TStaveCandidate& candidate, TStaveList& s
             return 0;
     }
     stave.columnCount = columns;
+    // Staves never overlap: lines that run into an accepted stave's rows are
+    // that stave's own, reached again through beams or ledger lines beside
+    // it.
+    for (int k = 0; k < staves.count; ++k) {
+        const TStaveInfo& other = staves.staves[k];
+        for (int c = 0; c < columns; ++c) {
+            const TStaveLines& column = stave.columns[c];
+            if (column.x < other.leftX || column.x > other.rightX)
+                continue;
+            TStaveLines otherLines;
+            otherLines.x = column.x;
+            GetStaveLinesAt(otherLines, other);
+            if (otherLines.lineCount < 1)
+                continue;
+            const int overlap = std::min(column.y[lines - 1], otherLines.y[otherLines.lineCount - 1])
+                                - std::max(column.y[0], otherLines.y[0]);
+            if (overlap > stave.spacing)
+                return 0;
+        }
+    }
     if (stave.rightX - stave.leftX > 16 * m_sixth)
         stave.topDrift = stave.columns[columns - 1].y[0] - stave.columns[0].y[0];
     staves.staves[staves.count] = stave;

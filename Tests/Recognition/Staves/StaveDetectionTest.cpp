@@ -152,6 +152,11 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
                 figures.spacing = std::max(figures.spacing, spacingError);
                 figures.ends = std::max(figures.ends, endError / thickness);
             }
+            for (int k = 0; k < staves->count; ++k) {
+                if (!used[static_cast<std::size_t>(k)])
+                    std::printf("extra: %s %s: stave at %d from %d to %d\n", name.toUtf8().constData(), variant.what,
+                                staves->staves[k].columns[0].y[0], staves->staves[k].leftX, staves->staves[k].rightX);
+            }
             figures.staves += staves->count;
         }
     }
@@ -166,7 +171,7 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
         int misses;
     };
     const Fence fences[kVariants] = {{1.0, 1.0, 0.2, 0.6, 0}, {1.0, 1.0, 0.2, 0.6, 1}, {1.0, 1.0, 0.35, 1.0, 1},
-                                     {1.0, 1.0, 0.2, 0.9, 0}, {1.0, 1.0, 0.2, 0.8, 0}, {0.98, 0.98, 0.2, 0.9, 35}};
+                                     {1.0, 1.0, 0.2, 0.9, 0}, {1.0, 1.0, 0.2, 0.8, 0}, {1.0, 0.99, 0.2, 0.9, 35}};
     for (const Variant& variant : variants) {
         const Worst& figures = worst[&variant - variants];
         const Fence& fence = fences[&variant - variants];
