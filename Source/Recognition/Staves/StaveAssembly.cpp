@@ -6,6 +6,7 @@
 #include "Staves/StaveRecords.h"
 
 #include "Locator/PageRecognizer.h"
+#include "Locator/RleImage.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -535,6 +536,34 @@ void CPageRecognizer::ExtendStaveLines(TStaveCandidate& candidate, int side) con
     }
 }
 
+namespace {
+
+// The median over the stave's lines of the share of its columns, every
+// other one, with ink on the line's row or a row beside it.
+double StaveLineInkShare(const CRleImage& image, const TStaveInfo& stave)
+{
+    const int lines = stave.columns[0].lineCount;
+    std::vector<int> inked(static_cast<std::size_t>(lines), 0);
+    int sampled = 0;
+    for (int x = std::max(0, stave.leftX); x <= stave.rightX && x < image.GetWidth(); x += 2) {
+        const std::int16_t* record = image.GetColumnRecord(x, image.ColumnData());
+        if (!record)
+            continue;
+        TStaveLines column;
+        column.x = x;
+        GetStaveLinesAt(column, stave);
+        for (int k = 0; k < lines && k < column.lineCount; ++k)
+            inked[static_cast<std::size_t>(k)] += CRleImage::CountRecordBlack(column.y[k] - 1, column.y[k] + 2, record) > 0;
+        ++sampled;
+    }
+    if (sampled == 0 || lines == 0)
+        return 0.0;
+    std::nth_element(inked.begin(), inked.begin() + lines / 2, inked.end());
+    return double(inked[static_cast<std::size_t>(lines / 2)]) / sampled;
+}
+
+} // namespace
+
 int CPageRecognizer::AcceptStave(const TStaveCandidate& candidate, TStaveList& staves) const
 {
     if (staves.count >= TStaveList::kMaxStaves)
@@ -597,26 +626,12 @@ int CPageRecognizer::AcceptStave(const TStaveCandidate& candidate, TStaveList& s
             return 0;
     }
     stave.columnCount = columns;
-    // Staves never overlap: lines that run into an accepted stave's rows are
-    // that stave's own, reached again through beams or ledger lines beside
-    // it.
-    for (int k = 0; k < staves.count; ++k) {
-        const TStaveInfo& other = staves.staves[k];
-        for (int c = 0; c < columns; ++c) {
-            const TStaveLines& column = stave.columns[c];
-            if (column.x < other.leftX || column.x > other.rightX)
-                continue;
-            TStaveLines otherLines;
-            otherLines.x = column.x;
-            GetStaveLinesAt(otherLines, other);
-            if (otherLines.lineCount < 1)
-                continue;
-            const int overlap = std::min(column.y[lines - 1], otherLines.y[otherLines.lineCount - 1])
-                                - std::max(column.y[0], otherLines.y[0]);
-            if (overlap > stave.spacing)
-                return 0;
-        }
-    }
+    // Lines laid through ink that only crosses them now and then (stacked
+    // beams, with guide lines added between) are no stave: a broken scan's
+    // lines, as first assembled, still show ink along half their length or
+    // near it, such lines along a third or less.
+    if (StaveLineInkShare(m_image, stave) < 0.4)
+        return 0;
     if (stave.rightX - stave.leftX > 16 * m_sixth)
         stave.topDrift = stave.columns[columns - 1].y[0] - stave.columns[0].y[0];
     staves.staves[staves.count] = stave;
