@@ -3,10 +3,14 @@
 // the units of a measure and the final pass.
 #include "MusicXmlImporter.h"
 
+#include "CMeasureStrip.h"
+#include "CPageLine.h"
 #include "CScoreLayout.h"
+#include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 #include "Core/CScoreDocumentCore.h"
 #include "Items/CBarlineChunk.h"
+#include "Items/CChunkBox.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CStemChunk.h"
 #include "LoadXmlTree.h"
@@ -642,8 +646,44 @@ void CMusicXmlImporter::FinalPass()
     ImportEndRange(m_pProgress);
     // Spaced anew, the systems fill their lines differently.
     pages.RelayoutAll();
+    if (MakeRoomAboveLines(pages))
+        pages.RelayoutAll();
     ImportStep(m_pProgress);
     ImportEndRange(m_pProgress);
+}
+
+bool CMusicXmlImporter::MakeRoomAboveLines(const CScoreLayout& pages)
+{
+    constexpr std::int32_t kOwnStaffAnchor = 0x08000000;
+    constexpr std::int32_t kAnchorMask = 0x2F000000;
+    bool grown = false;
+    pages.ForEachPageLine(m_pPart, [&](CPageLine& line) {
+        line.LayoutStrips(false);
+        CMeasureStrip* strip = line.GetFirstStrip();
+        if (!strip || strip->GetMeasures().empty())
+            return;
+        const std::int32_t topLine = kOwnStaffAnchor + strip->GetTopStep() * 256;
+        std::int32_t highest = topLine;
+        for (int index : strip->GetBoxes()) {
+            const CChunkBox& box = strip->GetBoxPool().GetAt(index);
+            const std::int32_t top = std::max(box.top, box.bottom);
+            if ((top & kAnchorMask) == kOwnStaffAnchor)
+                highest = std::max(highest, top);
+        }
+        const std::int32_t s = strip->GetStaffSpace();
+        // Half a space to spare over the highest mark.
+        const std::int64_t rise = std::int64_t{highest - topLine} * s / 512 + s / 2;
+        const std::int32_t room = line.GetStripTop(strip) - line.GetTop();
+        if (rise <= room)
+            return;
+        CMeasure& measure = *strip->GetMeasures().front();
+        const std::int64_t above = measure.GetParam(measureParamSpaceAbove) + (rise - room);
+        measure.SetGeometry(m_pTransaction, static_cast<std::int32_t>(std::min<std::int64_t>(above, kLnfMaxLength)),
+                            measure.GetParam(measureParamSpaceBelow), measure.GetParam(measureParamLineSpacing));
+        grown = true;
+    });
+    FlushStep();
+    return grown;
 }
 
 } // namespace jx

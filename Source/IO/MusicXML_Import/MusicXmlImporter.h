@@ -30,6 +30,7 @@ class CMeasure;
 class CNoteChunk;
 class CPart;
 class CRestChunk;
+class CScoreLayout;
 class CProgressInterface;
 class CScore;
 class CSlurChunkData;
@@ -239,6 +240,10 @@ private:
     // spaced: their events are found first, and the markers follow them.
     void AnchorHairpins();
     void RefitHairpins();
+    // Gives a line's first staff the room above it that its marks take
+    // (beams, hairpins, slurs high over it), so that they stay under the
+    // page's top margin and clear of the line above; true when a line grew.
+    bool MakeRoomAboveLines(const CScoreLayout& pages);
 
     // ---- Notations ----
     void ReadNotations(const CJXXmlElement& element, TXmlNotations& notations);

@@ -4,6 +4,7 @@
 #include "Core/CLnfWriter.h"
 #include "Items/CChunkBox.h"
 #include "Items/CChunkHandle.h"
+#include "Items/CDynaSymbolChunk.h"
 #include "Items/CLongChunkEnd.h"
 #include "Items/IScoreDrawContext.h"
 #include "Items/SpanLinePitch.h"
@@ -89,6 +90,48 @@ void CHairpinChunkData::ReadKindBody(CLnfReader& reader)
     m_nHalfOpening = static_cast<std::int32_t>(reader.ReadU32());
 }
 
+namespace {
+
+// How far the hairpin's end at x must move in to clear the dynamic marks of
+// the measure that stand at its height around x.
+std::int32_t HairpinTrimAt(const CHairpinChunkData& data, const CMeasure& measure, std::int32_t x, bool atStart)
+{
+    const std::int32_t s = measure.GetParam(measureParamLineSpacing);
+    const std::int32_t half = std::abs(data.GetParam0());
+    const std::int32_t low = SpanLinePitchOffset(data.GetBasePitch(), -std::int64_t{half});
+    const std::int32_t high = SpanLinePitchOffset(data.GetBasePitch(), half);
+    std::int32_t trim = 0;
+    for (std::size_t k = 0; k < measure.GetChunkCount(); ++k) {
+        const auto* mark = dynamic_cast<const CDynaSymbolChunk*>(measure.GetChunk(k));
+        if (!mark || mark->IsHidden() || mark->GetPitch() + 256 < low || mark->GetPitch() - 256 > high)
+            continue;
+        // The mark's box as its layout makes it, with half a space to spare.
+        const std::int32_t left = mark->GetPageX() - s;
+        const std::int32_t right = mark->GetPageX() + s * mark->GetWidth() + s / 2;
+        if (x >= left && x < right)
+            trim = std::max(trim, atStart ? right - x : x - left);
+    }
+    return trim;
+}
+
+} // namespace
+
+std::int32_t CHairpinChunkData::GetDynamicsTrim(bool atStart) const
+{
+    const std::vector<CLongChunk*>& pieces = GetPieces();
+    if (pieces.empty())
+        return 0;
+    const CLongChunk& first = *pieces.front();
+    const CLongChunk& last = *pieces.back();
+    const std::int32_t startTrim =
+        first.GetMeasure() ? HairpinTrimAt(*this, *first.GetMeasure(), first.GetStartX(), true) : 0;
+    const std::int32_t endTrim = last.GetMeasure() ? HairpinTrimAt(*this, *last.GetMeasure(), last.GetEndX(), false) : 0;
+    const CMeasure* measure = first.GetMeasure();
+    const std::int32_t room = GetTotalLength() - 2 * (measure ? measure->GetParam(measureParamLineSpacing) : 0);
+    const std::int32_t start = std::clamp(startTrim, 0, std::max(0, room));
+    return atStart ? start : std::clamp(endTrim, 0, std::max(0, room - start));
+}
+
 // ---- CHarpinChunk -----------------------------------------------------------------------
 
 CHairpinChunkData* CHarpinChunk::GetHairpin() const
@@ -111,8 +154,11 @@ void CHarpinChunk::Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std:
     const std::int32_t x = args.xOffset;
     const std::int32_t pitch = data->GetBasePitch();
     const std::int32_t half = data->GetParam0();
-    pool.GetAt(index).SetGeometry(this, x + GetStartX(), SpanLinePitchOffset(pitch, half),
-                                  x + GetEndX() + GetEndOffsetIfLast(args.staffSpace),
+    // The box covers the drawn wedge: clear of a dynamic mark at either end.
+    const std::int32_t left = x + GetStartX() + (IsFirstPiece() ? data->GetDynamicsTrim(true) : 0);
+    const std::int32_t right =
+        x + GetEndX() + (IsLastPiece() ? GetEndOffsetIfLast(args.staffSpace) - data->GetDynamicsTrim(false) : 0);
+    pool.GetAt(index).SetGeometry(this, left, SpanLinePitchOffset(pitch, half), std::max(left, right),
                                   SpanLinePitchOffset(pitch, -std::int64_t{half}), x + GetStartX());
     boxes.push_back(index);
 }
@@ -131,7 +177,8 @@ void CHarpinChunk::Draw(IScoreDrawContext& context, CChunkBox& box, unsigned fla
         right += data->GetEndOffset(context.GetStaffSpace());
     const std::int32_t half = data->GetParam0();
     context.BeginItemDraw(flags, -1);
-    context.DrawHairpinWedge(left - GetLengthBefore(), left, right, left + (GetEndX() - GetStartX()) + GetLengthAfter(),
+    context.DrawHairpinWedge(left - GetLengthBefore() + data->GetDynamicsTrim(true), left, right,
+                             left + (GetEndX() - GetStartX()) + GetLengthAfter() - data->GetDynamicsTrim(false),
                              GetSubtype() == CDynamicCommonChunkData::subtypeGrowing,
                              SpanLinePitchOffset(data->GetBasePitch(), half),
                              SpanLinePitchOffset(data->GetBasePitch(), -std::int64_t{half}));

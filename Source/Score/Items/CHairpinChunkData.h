@@ -36,6 +36,11 @@ public:
     void CopyPropertiesFrom(CEditTransaction& transaction, CLongChunkData& source) override;
     // One step "Delete crescendo" / "Delete decrescendo".
     bool Remove(CEditTransaction& transaction) override;
+    // How far the wedge's start (or end) is drawn inside its marker, in page
+    // units: a dynamic mark standing there at the wedge's height keeps its
+    // letters, and the wedge begins after them (or stops before them). At
+    // least two staff spaces of wedge remain.
+    std::int32_t GetDynamicsTrim(bool atStart) const;
 
 protected:
     void WriteKindBody(CLnfWriter& writer) override;

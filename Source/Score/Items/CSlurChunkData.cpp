@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace jx {
@@ -45,15 +46,26 @@ IScoreMidiLink* SlurMidiLink(const CStaff* staff)
     return ScoreMidiLink(part ? part->GetScore() : nullptr);
 }
 
-// The lowest (highest) note of the event's chords as a pitch word.
+// The bottom (top) of the event's chords, stems included, as a pitch word.
 std::int32_t SlurEventExtremePitch(const CVerticalEventChunk& event, bool lowest)
 {
     std::int32_t found = lowest ? INT32_MAX : INT32_MIN;
     for (int slot = 0; slot < kEventVoiceSlots; ++slot)
-        if (const auto* chord = dynamic_cast<const CStemChunk*>(event.GetVoice(slot)))
-            for (const auto& note : chord->GetNotes())
-                found = lowest ? std::min(found, note->GetPitch() << 8) : std::max(found, note->GetPitch() << 8);
+        if (const auto* chord = dynamic_cast<const CStemChunk*>(event.GetVoice(slot)); chord && !chord->GetNotes().empty())
+            found = lowest ? std::min(found, chord->GetBottomPitchWord(false))
+                           : std::max(found, chord->GetTopPitchWord(false));
     return found == INT32_MAX || found == INT32_MIN ? 0 : found;
+}
+
+// A slur passes this far (pitch-word units) from the heads and stem ends
+// of the chords it spans.
+constexpr std::int32_t kSlurInnerClearance = 384;
+
+// One coordinate of the cubic curve at t.
+double SlurBezier(double p0, double p1, double p2, double p3, double t)
+{
+    const double u = 1 - t;
+    return u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3;
 }
 
 // The next measure item of the staff after index in measure, or null.
@@ -278,6 +290,60 @@ void CSlurChunkData::PlaceSide(CEditTransaction& transaction, bool below)
     if (last)
         SetEndPitchEx(transaction, false, SlurEventExtremePitch(*last, below) + shift);
     NormalizeCurve(transaction);
+    ClearInnerChords(transaction, below);
+}
+
+void CSlurChunkData::ClearInnerChords(CEditTransaction& transaction, bool below)
+{
+    const std::vector<CLongChunk*>& pieces = GetPieces();
+    if (pieces.empty() || m_chords.size() < 3)
+        return;
+    const CMeasure* firstMeasure = pieces.front()->GetMeasure();
+    const std::int32_t s = firstMeasure ? firstMeasure->GetParam(measureParamLineSpacing) : 0;
+    // Along the span, as the pieces lay the curve out.
+    const double x0 = -GetStartOffset(s);
+    const double x3 = std::max(x0 + 1, static_cast<double>(GetTotalLength()) + GetEndOffset(s));
+    const double x1 = std::clamp(x0 + GetPoint(1).x, x0, x3);
+    const double x2 = std::clamp(x3 - GetPoint(2).x, x1, x3);
+    const double y0 = GetPoint(0).y;
+    const double y3 = GetPoint(3).y;
+    const double y1 = y0 + GetPoint(1).y;
+    const double y2 = y3 + GetPoint(2).y;
+    const CVerticalEventChunk* firstEvent = m_chords.front()->GetVerticalEvent();
+    const CVerticalEventChunk* lastEvent = m_chords.back()->GetVerticalEvent();
+    double lift = 0;
+    for (const CStemChunk* chord : m_chords) {
+        const CVerticalEventChunk* event = chord->GetVerticalEvent();
+        if (!event || event == firstEvent || event == lastEvent || chord->GetNotes().empty())
+            continue;
+        const auto piece = std::find_if(pieces.begin(), pieces.end(),
+                                        [&](const CLongChunk* p) { return p->GetMeasure() == chord->GetMeasure(); });
+        if (piece == pieces.end())
+            continue;
+        // The chord's middle, a head's half width after the event's x.
+        const double x = (*piece)->GetLengthBefore() + event->GetPageX() + s / 2 - (*piece)->GetStartX();
+        if (x <= x0 || x >= x3)
+            continue;
+        // The curve's parameter at x (x grows along the curve).
+        double low = 0, high = 1;
+        for (int k = 0; k < 40; ++k) {
+            const double mid = (low + high) / 2;
+            (SlurBezier(x0, x1, x2, x3, mid) < x ? low : high) = mid;
+        }
+        const double t = (low + high) / 2;
+        const double y = SlurBezier(y0, y1, y2, y3, t);
+        const double need = below ? chord->GetBottomPitchWord(false) - kSlurInnerClearance
+                                  : chord->GetTopPitchWord(false) + kSlurInnerClearance;
+        const double shortBy = below ? y - need : need - y;
+        // Both inner points move together: the curve moves by 3t(1 - t) of it.
+        if (shortBy > 0)
+            lift = std::max(lift, shortBy / std::max(3 * t * (1 - t), 0.1));
+    }
+    if (lift <= 0)
+        return;
+    const auto step = static_cast<std::int32_t>(std::min(std::ceil(lift), 1e6)) * (below ? -1 : 1);
+    for (int index : {1, 2})
+        ChangePoint(transaction, index, {GetPoint(index).x, GetPoint(index).y + step});
 }
 
 void CSlurChunkData::AddChord(CStemChunk& chord)

@@ -105,6 +105,10 @@ public:
     std::unique_ptr<CLongChunk> CreatePiece(ScoreId id) override;
 
 private:
+    // Raises the inner points (lowers them below) until the curve passes
+    // clear of the heads and stems of the chords between its ends.
+    void ClearInnerChords(CEditTransaction& transaction, bool below);
+
     std::vector<CStemChunk*> m_chords;
     int m_nVoice = -1;
     std::uint8_t m_nExtendDuration = kDefaultSlurExtendDuration;

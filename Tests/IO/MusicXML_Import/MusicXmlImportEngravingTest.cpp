@@ -15,19 +15,24 @@
 namespace jx::test {
 namespace {
 
-// One 4/4 treble measure of four quarters E4 G4 B4 D5 (stems as the file
-// leaves them) with the given notations on each note and the directions
-// before the first.
+struct XmlPitch {
+    const char* step;
+    int octave;
+};
+
+// One 4/4 treble measure of four quarters, E4 G4 B4 D5 unless told (stems
+// as the file leaves them), with the given notations on each note and the
+// directions before the first.
 std::string EngravingMeasure(const std::string& directions, const std::array<std::string, 4>& notations,
-                             const std::string& stop = "")
+                             const std::string& stop = "",
+                             const std::array<XmlPitch, 4>& pitches = {{{"E", 4}, {"G", 4}, {"B", 4}, {"D", 5}}})
 {
-    const char* steps[] = {"E", "G", "B", "D"};
-    const int octaves[] = {4, 4, 4, 5};
     std::string notes;
     for (int k = 0; k < 4; ++k) {
         if (k == 3)
             notes += stop;
-        notes += "<note><pitch><step>" + std::string(steps[k]) + "</step><octave>" + std::to_string(octaves[k]) +
+        const XmlPitch& pitch = pitches[static_cast<std::size_t>(k)];
+        notes += "<note><pitch><step>" + std::string(pitch.step) + "</step><octave>" + std::to_string(pitch.octave) +
                  "</octave></pitch><duration>1</duration><voice>1</voice><type>quarter</type>";
         if (!notations[static_cast<std::size_t>(k)].empty())
             notes += "<notations>" + notations[static_cast<std::size_t>(k)] + "</notations>";
@@ -76,12 +81,15 @@ TEST_F(MusicXmlImportEngraving, MarksStandOnTheSideTheFileGivesAndUnplacedOnesBe
     const int topLine = e4.stepY(0x8008);
 
     int dynamics = 0, hairpins = 0;
+    const EngravedBox* dynamicBox = nullptr;
+    const EngravedBox* hairpinBox = nullptr;
     for (const EngravedBox& box : engraved->Boxes()) {
         const auto* piece = dynamic_cast<const CLongChunk*>(box.owner);
         const bool hairpin = piece && dynamic_cast<const CHairpinChunkData*>(piece->GetData());
         if (!hairpin && !dynamic_cast<const CDynaSymbolChunk*>(box.owner))
             continue;
         (hairpin ? hairpins : dynamics)++;
+        (hairpin ? hairpinBox : dynamicBox) = &box;
         EXPECT_GT(box.deviceTop, bottomLine + s) << (hairpin ? "the hairpin" : "the dynamic") << " stands below the staff";
         // The crescendo runs from its first note to the D5 it stops at.
         if (hairpin) {
@@ -92,6 +100,19 @@ TEST_F(MusicXmlImportEngraving, MarksStandOnTheSideTheFileGivesAndUnplacedOnesBe
     }
     EXPECT_EQ(dynamics, 1);
     EXPECT_EQ(hairpins, 1);
+    // Starting at the note of the "p", the wedge begins after its letters.
+    ASSERT_TRUE(dynamicBox && hairpinBox);
+    EXPECT_GT(hairpinBox->deviceLeft, dynamicBox->deviceRight);
+    EXPECT_GT(EngravedInkIn(image, dynamicBox->deviceRight + 1, hairpinBox->deviceTop, hairpinBox->deviceRight,
+                            hairpinBox->deviceBottom),
+              0)
+        << "the wedge is drawn where its box stands";
+    // Letters and wedge stand apart: a blank column lies between them.
+    bool gap = false;
+    for (int x = dynamicBox->deviceLeft + 1; x < hairpinBox->deviceRight && !gap; ++x)
+        gap = EngravedInkIn(image, x, hairpinBox->deviceTop, x, hairpinBox->deviceBottom) == 0 &&
+              EngravedInkIn(image, dynamicBox->deviceLeft, hairpinBox->deviceTop, x, hairpinBox->deviceBottom) > 0;
+    EXPECT_TRUE(gap) << "nothing of the wedge runs into the letters";
 
     // The unplaced marks of the stem-up notes sit under their heads, within
     // a space of them; nothing of them floats over the stems.
@@ -107,6 +128,51 @@ TEST_F(MusicXmlImportEngraving, MarksStandOnTheSideTheFileGivesAndUnplacedOnesBe
     const EngravedChord& d5 = engraved->Chords()[3];
     const int d5Head = d5.stepY(0x8007);
     EXPECT_GT(d5.InkOffLines(image, d5.x - s, d5Head - s * 3 / 2, d5.x + 2 * s, d5Head - s * 2 / 3), 0);
+}
+
+TEST_F(MusicXmlImportEngraving, MarksOverTheFirstLineStayUnderTheTopMargin)
+{
+    // A crescendo the file does not place stands high over the staff.
+    auto engraved = Engrave(EngravingMeasure(
+        R"(<direction><direction-type><wedge type="crescendo"/></direction-type></direction>)", {"", "", "", ""},
+        R"(<direction><direction-type><wedge type="stop"/></direction-type></direction>)"));
+    const QImage& image = engraved->Image(0);
+    const int margin = engraved->TopMarginY(0);
+    int hairpins = 0;
+    for (const EngravedBox& box : engraved->Boxes())
+        if (const auto* piece = dynamic_cast<const CLongChunk*>(box.owner);
+            piece && dynamic_cast<const CHairpinChunkData*>(piece->GetData())) {
+            ++hairpins;
+            EXPECT_GE(box.deviceTop, margin);
+            EXPECT_LT(box.deviceBottom, engraved->Chords().front().stepY(0x8008)) << "over the staff";
+        }
+    EXPECT_EQ(hairpins, 1);
+    EXPECT_EQ(EngravedInkIn(image, 0, 0, image.width() - 1, margin - 1), 0) << "nothing inside the top margin";
+}
+
+TEST_F(MusicXmlImportEngraving, SlurOverMixedStemsPassesOverTheInnerStems)
+{
+    // B4 and B4 stem down at the ends, A4 and G4 stem up between them, under
+    // one slur the file puts above.
+    auto engraved = Engrave(EngravingMeasure("",
+                                             {R"(<slur type="start" number="1" placement="above"/>)", "", "",
+                                              R"(<slur type="stop" number="1"/>)"},
+                                             "", {{{"B", 4}, {"A", 4}, {"G", 4}, {"B", 4}}}));
+    ASSERT_EQ(engraved->Chords().size(), 4u);
+    const QImage& image = engraved->Image(engraved->Chords()[0].page);
+    for (std::size_t k : {1u, 2u}) {
+        const EngravedChord& chord = engraved->Chords()[k];
+        SCOPED_TRACE(k);
+        const int s = chord.space;
+        ASSERT_LT(chord.stemEndY, chord.stepY(0x8000) - s) << "the stem points up";
+        // Beside the stem just under its end only the staff lines stand: the
+        // slur does not cut through the stem.
+        EXPECT_EQ(chord.InkOffLines(image, chord.x - s / 2, chord.stemEndY + 2, chord.x - 3, chord.stemEndY + s), 0);
+        EXPECT_EQ(chord.InkOffLines(image, chord.x + 3, chord.stemEndY + 2, chord.x + s / 2, chord.stemEndY + s), 0);
+        // It passes over the stem's end.
+        EXPECT_GT(chord.InkOffLines(image, chord.x - s / 2, chord.stemEndY - 2 * s, chord.x + s / 2, chord.stemEndY - 2),
+                  0);
+    }
 }
 
 } // namespace

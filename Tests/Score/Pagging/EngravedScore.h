@@ -152,6 +152,8 @@ public:
     const QImage& Image(std::size_t page = 0) const { return images.at(page); }
     const std::vector<EngravedChord>& Chords() const { return chords; }
     const std::vector<EngravedBox>& Boxes() const { return boxes; }
+    // The device y of the page's top margin.
+    int TopMarginY(std::size_t page = 0) const { return topMargins.at(page); }
 
 private:
     void Draw(std::size_t pageIndex)
@@ -167,6 +169,7 @@ private:
                              static_cast<int>(page.m_nHeight * dc.zoom / 100));
         dc.BeginDraw(&canvas.dc, true, true);
         page.Draw(dc, nullptr);
+        topMargins.push_back(static_cast<int>(page.m_nTopMargin * dc.zoom / 100));
         // Positions are read while the pass still knows the staves.
         for (const auto& line : page.GetLines())
             for (const auto& strip : line->GetStrips()) {
@@ -208,6 +211,7 @@ private:
     std::vector<QImage> images;
     std::vector<EngravedChord> chords;
     std::vector<EngravedBox> boxes;
+    std::vector<int> topMargins;
 };
 
 // Inserts a chord of the notes (steps from the bottom line, 0 its E) at the

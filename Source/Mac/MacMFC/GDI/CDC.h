@@ -11,6 +11,7 @@
 
 class QPaintEvent;
 class QPainter;
+class QPen;
 
 namespace jx {
 
@@ -207,6 +208,10 @@ protected:
     // Put the selected pen or brush on the painter; nothing when none.
     void ApplyPen();
     void ApplyBrush();
+    // Whether stroking a filled shape's outline with the pen would add
+    // nothing but a PDF viewer's hairline: on a device of printer resolution
+    // a one-dot pen in the fill's own colour.
+    bool OutlineAddsNothing(const QPen& pen) const;
 };
 
 // What OnPaint handlers construct from their window: a DC without a painter.

@@ -1,5 +1,6 @@
 // Device context: lines, shapes, fills and bitmaps. Outlines sit on pixel
 // centres (+0.5) so that aliased Qt strokes land on the Win32 pixels.
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -40,6 +41,18 @@ void CDC::ApplyBrush()
         m_hDC->setBrush(m_pBrush->m_brush);
 }
 
+bool CDC::OutlineAddsNothing(const QPen& pen) const
+{
+    // A one-dot line stands for a screen pixel; a PDF viewer draws any
+    // stroke at least a pixel of its own wide, so the outline would make
+    // printed staff lines, stems and beams a pixel heavier than they are.
+    constexpr int kPrinterResolution = 1200;
+    const QBrush& brush = m_hDC->brush();
+    return m_hDC->device() != nullptr && m_hDC->device()->logicalDpiY() >= kPrinterResolution
+        && pen.style() == Qt::SolidLine && pen.widthF() <= 1.0 && brush.style() == Qt::SolidPattern
+        && pen.color() == brush.color();
+}
+
 BOOL CDC::LineTo(int x, int y)
 {
     if (m_hDC == nullptr)
@@ -68,6 +81,11 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
     const CPen blackPen(PS_SOLID, 0, 0);
     const CPen& pen = m_pPen != nullptr ? *m_pPen : blackPen;
     m_hDC->setPen(pen.m_pen);
+    if (pen.m_nStyle != PS_NULL && OutlineAddsNothing(pen.m_pen)) {
+        // The outline's dots are the fill's own.
+        m_hDC->fillRect(QRect(x0, y0, w + 1, h + 1), m_hDC->brush());
+        return TRUE;
+    }
     m_hDC->fillRect(QRect(x0, y0, w, h), m_hDC->brush());
     if (pen.m_nStyle != PS_NULL) {
         // The inside is filled already: the outline alone is stroked.
@@ -87,6 +105,8 @@ BOOL CDC::Ellipse(int x1, int y1, int x2, int y2)
         return FALSE;
     ApplyBrush();
     ApplyPen();
+    if (OutlineAddsNothing(m_hDC->pen()))
+        m_hDC->setPen(Qt::NoPen);
     m_hDC->drawEllipse(QRectF(std::min(x1, x2) + m_ptViewportOrg.x + 0.5, std::min(y1, y2) + m_ptViewportOrg.y + 0.5,
                               std::abs(x2 - x1) - 1, std::abs(y2 - y1) - 1));
     return TRUE;
@@ -100,6 +120,8 @@ BOOL CDC::Polygon(const POINT* lpPoints, int nCount)
         return FALSE;
     ApplyPen();
     ApplyBrush();
+    if (OutlineAddsNothing(m_hDC->pen()))
+        m_hDC->setPen(Qt::NoPen);
     std::vector<QPoint> points;
     points.reserve(std::max(nCount, 0));
     for (int i = 0; i < nCount; ++i)

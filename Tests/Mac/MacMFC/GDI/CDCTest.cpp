@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -402,6 +406,93 @@ TEST(CDC, DeviceCapsAnswerTheDeviceResolution)
     EXPECT_EQ(canvas.dc->GetNearestColor(RGB(1, 2, 3)), RGB(1, 2, 3));
     CDC noPainter;
     EXPECT_EQ(noPainter.GetDeviceCaps(LOGPIXELSX), 0);
+}
+
+// A device of printer resolution that records, for every shape drawn on
+// it, whether the painter's pen strokes it.
+class StrokeRecordingDevice : public QPaintDevice {
+public:
+    StrokeRecordingDevice() : m_engine(*this) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    std::vector<bool> stroked;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 7200;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 7200;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        explicit Engine(StrokeRecordingDevice& device) : QPaintEngine(AllFeatures), m_device(device) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override
+        {
+            if (state.state() & DirtyPen)
+                m_pen = state.pen();
+        }
+        void drawRects(const QRectF*, int) override { Record(); }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override { Record(); }
+        void drawPath(const QPainterPath&) override { Record(); }
+        void drawEllipse(const QRectF&) override { Record(); }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        Type type() const override { return User; }
+
+    private:
+        void Record() { m_device.stroked.push_back(m_pen.style() != Qt::NoPen); }
+        StrokeRecordingDevice& m_device;
+        QPen m_pen;
+    };
+    mutable Engine m_engine;
+};
+
+// A PDF viewer draws every stroke at least one of its own pixels wide: on a
+// device of printer resolution a one-dot outline in the fill's colour,
+// which adds nothing, is left out, so printed staff lines, stems and beams
+// keep their thickness; an outline of another colour stays.
+TEST(CDC, PrintedShapesFilledInThePenColourCarryNoOutline)
+{
+    const struct {
+        COLORREF fill;
+        bool outlined;
+    } cases[] = {{RGB(0, 0, 0), false}, {RGB(255, 0, 0), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outlined);
+        StrokeRecordingDevice device;
+        {
+            QPainter painter(&device);
+            CDC dc;
+            dc.Attach(&painter);
+            CPen pen(PS_SOLID, 0, RGB(0, 0, 0));
+            CBrush brush(c.fill);
+            dc.SelectObject(&pen);
+            dc.SelectObject(&brush);
+            dc.Rectangle(720, 1440, 6480, 1511);
+            const POINT beam[] = {{720, 4320}, {6480, 4320}, {6480, 4391}, {720, 4391}};
+            dc.Polygon(beam, 4);
+            dc.Ellipse(720, 5000, 900, 5180);
+            dc.Detach();
+        }
+        ASSERT_FALSE(device.stroked.empty());
+        EXPECT_EQ(std::count(device.stroked.begin(), device.stroked.end(), true), c.outlined ? 3 : 0);
+    }
 }
 
 TEST(CDC, DCWithoutPainterDrawsNothing)
