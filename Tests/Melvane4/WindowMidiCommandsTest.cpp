@@ -5,6 +5,9 @@
 #include "CDrumTrackCreateDialog.h"
 #include "CMidi.h"
 #include "CMidiConsole.h"
+#include "CMidiTrack.h"
+#include "CTrPlDlg.h"
+#include "IMidiTrackEvents.h"
 #include "CMidiPart.h"
 #include "CMidi2ScoreDialog.h"
 #include "CPageLine.h"
@@ -18,6 +21,7 @@
 #include "StartupEditingWindow.h"
 
 #include <QComboBox>
+#include <QSlider>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +175,44 @@ TEST_F(WindowMidiCommandsTest, DrumPatternNeedsDrumNotesAndRemembersTheNameGiven
                           EXPECT_EQ(name, CString("Twinkle beat")) << "the last pattern's name again";
                           DialogDriver::Click(*dialog, IDCANCEL);
                       }});
+}
+
+// The program keeps the tracks' controllers: a row's volume is a step of
+// the document's history that the Undo command takes back.
+TEST_F(WindowMidiCommandsTest, ConsoleVolumeIsAStepThatUndoes)
+{
+    OpenSharedMidi();
+    ASSERT_FALSE(HasFatalFailure());
+    midiDocument->OnToggleMidiConsole();
+    StartupSettleFor(200);
+    CMidiConsole* console = CMidiConsole::Get();
+    ASSERT_NE(console, nullptr);
+    ASSERT_FALSE(console->GetTrackList().GetRows().empty());
+    const CTrPlRow& row = *console->GetTrackList().GetRows().front();
+    const auto volumeAtStart = [&row] {
+        int value = -1;
+        GetMidiTrackEvents().VisitFrom(*row.track, 0, kMidiStatusController, 7,
+                                       [&](const MidiChannelEventValue& event) {
+                                           if (event.tick == 0 && event.instrument == row.instrument)
+                                               value = event.value;
+                                           return event.tick == 0;
+                                       });
+        return value;
+    };
+    const int before = volumeAtStart();
+    const int steps = midiDocument->GetHistory().GetUndoCount();
+    auto* slider = qobject_cast<QSlider*>(row.sliderVolume.HandleWidget());
+    slider->setValue(slider->value() == 100 ? 90 : 100);
+    const int stored = slider->value() << 7;
+    EXPECT_EQ(volumeAtStart(), stored);
+    ASSERT_EQ(midiDocument->GetHistory().GetUndoCount(), steps + 1) << "one step";
+    EXPECT_EQ(midiDocument->GetHistory().GetCurrentStep()->GetNameId(), 44147u);
+    Trigger(57643);
+    StartupSettleFor(50);
+    EXPECT_EQ(volumeAtStart(), before);
+    console->m_bNotifyDocumentOnClose = 0;
+    midiDocument->OnToggleMidiConsole();
+    StartupSettleFor(50);
 }
 
 } // namespace

@@ -54,6 +54,8 @@ constexpr int kRowFaderImages = 647997;
 constexpr int kControllerVolume = 7;
 constexpr int kControllerPan = 10;
 constexpr int kRowTranspositionRange = 24;
+constexpr int kRowNameSetGs = 2;
+constexpr int kRowNameSetXg = 3;
 
 CTrPlRow* g_firstRow = nullptr;
 
@@ -162,6 +164,27 @@ COLORREF RowVoiceColor(const TListedInstrument& instrument)
         if (const ScoreVoiceEntry* entry = instrument.GetVoiceEntry())
             return entry->colour;
     return 0;
+}
+
+// The score's naming of programs; a percussion channel's programs choose
+// drum kits, named from the drum table of the same family.
+int RowProgramNameSet(const TListedInstrument& instrument)
+{
+    const int set = instrument.list != nullptr ? instrument.list->GetProgramNameSet() : kNameSetGeneralMidi;
+    if (!instrument.IsPercussion())
+        return set;
+    switch (set) {
+    case kRowNameSetGs:
+    case kRowNameSetXg:
+        // Their drum tables follow the General MIDI one in the same order.
+        return kNameSetGeneralMidiDrums + set - kRowNameSetGs + 1;
+    case kNameSetNumeric:
+        return kNameSetNumeric + kNameSetNoDrums;
+    case kNameSetCustomPrograms:
+        return kNameSetCustomDrums;
+    default:
+        return kNameSetGeneralMidiDrums;
+    }
 }
 
 int RowVoiceNumber(const TListedInstrument& instrument)
@@ -332,8 +355,7 @@ void CTrPlRow::BuildInstrumentList()
 {
     const int selected = cbInstrument.GetCurSel();
     cbInstrument.ResetContent();
-    const CMidiInstrumentList* list = instrument->list;
-    const int set = list != nullptr ? list->GetProgramNameSet() : kNameSetGeneralMidi;
+    const int set = RowProgramNameSet(*instrument);
     for (int program = 0; program < kMidiNameCount; ++program)
         cbInstrument.AddString(GetMidiProgramName(program, set));
     if (selected >= 0)
