@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QWidget>
 
 #include <algorithm>
@@ -185,6 +186,19 @@ int RowProgramNameSet(const TListedInstrument& instrument)
     default:
         return kNameSetGeneralMidiDrums;
     }
+}
+
+QStringListModel* RowProgramNames(QObject* keeper, int set)
+{
+    const QString name = QStringLiteral("programNames%1").arg(set);
+    if (auto* names = keeper->findChild<QStringListModel*>(name, Qt::FindDirectChildrenOnly))
+        return names;
+    QStringList texts;
+    for (int program = 0; program < kMidiNameCount; ++program)
+        texts.append(static_cast<QString>(GetMidiProgramName(program, set)));
+    auto* names = new QStringListModel(texts, keeper);
+    names->setObjectName(name);
+    return names;
 }
 
 int RowVoiceNumber(const TListedInstrument& instrument)
@@ -354,10 +368,11 @@ void CTrPlRow::BuildPortList()
 void CTrPlRow::BuildInstrumentList()
 {
     const int selected = cbInstrument.GetCurSel();
-    cbInstrument.ResetContent();
-    const int set = RowProgramNameSet(*instrument);
-    for (int program = 0; program < kMidiNameCount; ++program)
-        cbInstrument.AddString(GetMidiProgramName(program, set));
+    // The rows of one naming share one list of names, kept with the grid.
+    auto* combo = static_cast<QComboBox*>(cbInstrument.HandleWidget());
+    JXQtMidiConsoleChannelsWidget* channels = owner->GetChannels();
+    combo->setModel(RowProgramNames(channels != nullptr ? static_cast<QObject*>(channels) : combo,
+                                    RowProgramNameSet(*instrument)));
     if (selected >= 0)
         cbInstrument.SetCurSel(selected);
 }
