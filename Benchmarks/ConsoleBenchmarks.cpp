@@ -4,6 +4,7 @@
 #include "BenchmarkWidgets.h"
 #include "CMidi.h"
 #include "CMidiPart.h"
+#include "CMidiSystem.h"
 #include "CMidiTrack.h"
 #include "CTrPlDlg.h"
 #include "Core/CScoreDocumentCore.h"

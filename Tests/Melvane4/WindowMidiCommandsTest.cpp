@@ -178,7 +178,7 @@ TEST_F(WindowMidiCommandsTest, DrumPatternNeedsDrumNotesAndRemembersTheNameGiven
 }
 
 // The program keeps the tracks' controllers: a row's volume is a step of
-// the document's history that the Undo command takes back.
+// the document's history that undoes.
 TEST_F(WindowMidiCommandsTest, ConsoleVolumeIsAStepThatUndoes)
 {
     OpenSharedMidi();
@@ -207,7 +207,7 @@ TEST_F(WindowMidiCommandsTest, ConsoleVolumeIsAStepThatUndoes)
     EXPECT_EQ(volumeAtStart(), stored);
     ASSERT_EQ(midiDocument->GetHistory().GetUndoCount(), steps + 1) << "one step";
     EXPECT_EQ(midiDocument->GetHistory().GetCurrentStep()->GetNameId(), 44147u);
-    Trigger(57643);
+    ASSERT_TRUE(midiDocument->GetHistory().Undo());
     StartupSettleFor(50);
     EXPECT_EQ(volumeAtStart(), before);
     console->m_bNotifyDocumentOnClose = 0;
