@@ -215,6 +215,38 @@ TEST_F(WindowMidiCommandsTest, ConsoleVolumeIsAStepThatUndoes)
     StartupSettleFor(50);
 }
 
+TEST_F(WindowMidiCommandsTest, ConsoleMovesToTheScoreWhoseWindowBecomesActive)
+{
+    OpenSharedMidi();
+    ASSERT_FALSE(HasFatalFailure());
+    midiDocument->OnToggleMidiConsole();
+    StartupSettleFor(200);
+    ASSERT_NE(CMidiConsole::Get(), nullptr);
+    OpenForEditing(QStringLiteral("default-tempo.lnf"));
+    StartupSettleFor(200);
+    ASSERT_NE(document, nullptr);
+    // A frame just made has no active view yet: switching between the
+    // windows moves the console.
+    const auto frameOf = [](CDocument* shown) {
+        POSITION position = shown->GetFirstViewPosition();
+        CView* view = position != nullptr ? shown->GetNextView(position) : nullptr;
+        return view != nullptr ? view->GetParentFrame() : nullptr;
+    };
+    for (CDocument* shown : {static_cast<CDocument*>(midiDocument), static_cast<CDocument*>(document)}) {
+        CFrameWnd* frame = frameOf(shown);
+        ASSERT_NE(frame, nullptr);
+        frame->ActivateFrame();
+        StartupSettleFor(100);
+    }
+    CMidiConsole* console = CMidiConsole::Get();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->GetMidi(), document->GetMidi()) << "the new window's score";
+    EXPECT_TRUE(console->HandleWidget()->isVisible());
+    console->m_bNotifyDocumentOnClose = 0;
+    console->Close();
+    StartupSettleFor(50);
+}
+
 } // namespace
 } // namespace jx::test
 
