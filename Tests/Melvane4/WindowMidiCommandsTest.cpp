@@ -60,6 +60,16 @@ protected:
         ASSERT_TRUE(midiDocument->IsMidiOnly());
     }
 
+    // The shared MIDI file with its console open.
+    void OpenSharedMidiConsole()
+    {
+        OpenSharedMidi();
+        ASSERT_FALSE(HasFatalFailure());
+        midiDocument->OnToggleMidiConsole();
+        StartupSettleFor(200);
+        ASSERT_NE(CMidiConsole::Get(), nullptr);
+    }
+
     CMelvane4Doc* midiDocument = nullptr;
     CMelvane4Doc* converted = nullptr;
 };
@@ -181,12 +191,9 @@ TEST_F(WindowMidiCommandsTest, DrumPatternNeedsDrumNotesAndRemembersTheNameGiven
 // the document's history that undoes.
 TEST_F(WindowMidiCommandsTest, ConsoleVolumeIsAStepThatUndoes)
 {
-    OpenSharedMidi();
+    OpenSharedMidiConsole();
     ASSERT_FALSE(HasFatalFailure());
-    midiDocument->OnToggleMidiConsole();
-    StartupSettleFor(200);
     CMidiConsole* console = CMidiConsole::Get();
-    ASSERT_NE(console, nullptr);
     ASSERT_FALSE(console->GetTrackList().GetRows().empty());
     const CTrPlRow& row = *console->GetTrackList().GetRows().front();
     const auto volumeAtStart = [&row] {
@@ -217,11 +224,8 @@ TEST_F(WindowMidiCommandsTest, ConsoleVolumeIsAStepThatUndoes)
 
 TEST_F(WindowMidiCommandsTest, ConsoleMovesToTheScoreWhoseWindowBecomesActive)
 {
-    OpenSharedMidi();
+    OpenSharedMidiConsole();
     ASSERT_FALSE(HasFatalFailure());
-    midiDocument->OnToggleMidiConsole();
-    StartupSettleFor(200);
-    ASSERT_NE(CMidiConsole::Get(), nullptr);
     OpenForEditing(QStringLiteral("default-tempo.lnf"));
     StartupSettleFor(200);
     ASSERT_NE(document, nullptr);
@@ -258,12 +262,9 @@ namespace {
 // closes it.
 TEST_F(WindowMidiCommandsTest, PlaybackConsoleShowsARowPerTrackInstrument)
 {
-    OpenSharedMidi();
+    OpenSharedMidiConsole();
     ASSERT_FALSE(HasFatalFailure());
-    midiDocument->OnToggleMidiConsole();
-    StartupSettleFor(200);
     CMidiConsole* console = CMidiConsole::Get();
-    ASSERT_NE(console, nullptr);
     EXPECT_EQ(console->GetMidi(), midiDocument->GetMidi());
     EXPECT_GE(console->GetTrackList().GetRows().size(), 4u);
     const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");
