@@ -187,11 +187,16 @@ bool CMidiOutputRouter::SetDevices(const std::vector<CMidiPortInfo>& devices, st
         return false;
     for (std::size_t i = 0; i < devices.size() && i < m_devices.size(); ++i)
         m_devices[i].Layouts() = devices[i].Layouts();
+    const bool maskChanged = m_nEnabledMask != enabledMask;
     m_nEnabledMask = enabledMask;
     EnableSound(enabledMask);
     if (!StartEcho16(0, enabledMask))
         return false;
-    NotifyMidiConsole(kConsoleProgram);
+    // Rows built for the old devices would offer ports that are gone.
+    if (IMidiConsole* console = GetMidiConsole(); maskChanged && console != nullptr)
+        console->ReopenConsole();
+    else
+        NotifyMidiConsole(kConsoleProgram);
     return true;
 }
 

@@ -20,6 +20,9 @@ public:
     virtual void ForgetMidi(CMidi* midi) = 0;
     // Closes the console window (and deletes the console).
     virtual void CloseConsole() = 0;
+    // The output devices changed: the console closes and opens again, on
+    // the active document's data.
+    virtual void ReopenConsole() {}
 };
 
 void SetMidiConsole(IMidiConsole* console);

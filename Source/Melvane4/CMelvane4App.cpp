@@ -24,6 +24,7 @@
 #include "InstrumentDefaultLists.h"
 #include "Operations/CScoreClipboard.h"
 #include "CMidiEditService.h"
+#include "CMidiTrackEventModel.h"
 #include "CPaletteManager.h"
 #include "CCheckedMessageBox.h"
 #include "CRecognitionDlg.h"
@@ -118,6 +119,7 @@ CMelvane4App::CMelvane4App(int& argc, char** argv) : CWinApp(argc, argv, kProduc
     CScoreClipboard::SetApplication(m_pScoreClipboard.get());
     m_pMidiEditService = std::make_unique<CMidiEditService>();
     SetAppMidiEditService(m_pMidiEditService.get());
+    m_pMidiTrackEvents = std::make_unique<CMidiTrackEventModel>();
     // The Welcome dialog's banner and help buttons follow the interface
     // language.
     SetStartWindowLinks({[this] { return CLanguageManager::GetLanguageCode(m_languageManager.GetLanguage()); },

@@ -22,6 +22,7 @@ class CDocument;
 class CMainFrame;
 class CScoreClipboard;
 class CMidiEditService;
+class CMidiTrackEventModel;
 class CView;
 
 class CMelvane4App : public CWinApp, public IPropertiesOwner {
@@ -148,6 +149,9 @@ private:
     std::unique_ptr<CScoreClipboard> m_pScoreClipboard;
     // The MIDI views' clipboard.
     std::unique_ptr<CMidiEditService> m_pMidiEditService;
+    // The tracks' controllers and program changes, so that the console's
+    // volume and balance are undoable steps.
+    std::unique_ptr<CMidiTrackEventModel> m_pMidiTrackEvents;
     std::recursive_mutex m_workerBoxMutex;
     std::vector<CString> m_pendingOpens;
     std::array<CDocTemplate*, 6> m_templates{};

@@ -199,7 +199,9 @@ void CMelvane4Doc::OnPlayRangeChanged()
     m_pMidi->Stop();
     m_pMidi->SetPlayCursor(-1);
     UpdateMidiViews(nullptr, kDocHintPositionChanged, nullptr);
-    NotifyMidiConsole(kDocHintPositionChanged);
+    // A console on another document's data is no business of this range.
+    if (const IMidiConsole* console = GetMidiConsole(); console != nullptr && console->GetConsoleMidi() == m_pMidi.get())
+        NotifyMidiConsole(kDocHintPositionChanged);
 }
 
 // ---- Update rules -----------------------------------------------------------------------------

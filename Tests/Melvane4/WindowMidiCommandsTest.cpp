@@ -5,6 +5,9 @@
 #include "CDrumTrackCreateDialog.h"
 #include "CMidi.h"
 #include "CMidiConsole.h"
+#include "CMidiTrack.h"
+#include "CTrPlDlg.h"
+#include "IMidiTrackEvents.h"
 #include "CMidiPart.h"
 #include "CMidi2ScoreDialog.h"
 #include "CPageLine.h"
@@ -18,6 +21,7 @@
 #include "StartupEditingWindow.h"
 
 #include <QComboBox>
+#include <QSlider>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,16 @@ protected:
         ASSERT_NE(midiDocument, nullptr);
         StartupSettleFor(100);
         ASSERT_TRUE(midiDocument->IsMidiOnly());
+    }
+
+    // The shared MIDI file with its console open.
+    void OpenSharedMidiConsole()
+    {
+        OpenSharedMidi();
+        ASSERT_FALSE(HasFatalFailure());
+        midiDocument->OnToggleMidiConsole();
+        StartupSettleFor(200);
+        ASSERT_NE(CMidiConsole::Get(), nullptr);
     }
 
     CMelvane4Doc* midiDocument = nullptr;
@@ -173,6 +187,70 @@ TEST_F(WindowMidiCommandsTest, DrumPatternNeedsDrumNotesAndRemembersTheNameGiven
                       }});
 }
 
+// The program keeps the tracks' controllers: a row's volume is a step of
+// the document's history that undoes.
+TEST_F(WindowMidiCommandsTest, ConsoleVolumeIsAStepThatUndoes)
+{
+    OpenSharedMidiConsole();
+    ASSERT_FALSE(HasFatalFailure());
+    CMidiConsole* console = CMidiConsole::Get();
+    ASSERT_FALSE(console->GetTrackList().GetRows().empty());
+    const CTrPlRow& row = *console->GetTrackList().GetRows().front();
+    const auto volumeAtStart = [&row] {
+        int value = -1;
+        GetMidiTrackEvents().VisitFrom(*row.track, 0, kMidiStatusController, 7,
+                                       [&](const MidiChannelEventValue& event) {
+                                           if (event.tick == 0 && event.instrument == row.instrument)
+                                               value = event.value;
+                                           return event.tick == 0;
+                                       });
+        return value;
+    };
+    const int before = volumeAtStart();
+    const int steps = midiDocument->GetHistory().GetUndoCount();
+    auto* slider = qobject_cast<QSlider*>(row.sliderVolume.HandleWidget());
+    slider->setValue(slider->value() == 100 ? 90 : 100);
+    const int stored = slider->value() << 7;
+    EXPECT_EQ(volumeAtStart(), stored);
+    ASSERT_EQ(midiDocument->GetHistory().GetUndoCount(), steps + 1) << "one step";
+    EXPECT_EQ(midiDocument->GetHistory().GetCurrentStep()->GetNameId(), 44147u);
+    ASSERT_TRUE(midiDocument->GetHistory().Undo());
+    StartupSettleFor(50);
+    EXPECT_EQ(volumeAtStart(), before);
+    console->m_bNotifyDocumentOnClose = 0;
+    midiDocument->OnToggleMidiConsole();
+    StartupSettleFor(50);
+}
+
+TEST_F(WindowMidiCommandsTest, ConsoleMovesToTheScoreWhoseWindowBecomesActive)
+{
+    OpenSharedMidiConsole();
+    ASSERT_FALSE(HasFatalFailure());
+    OpenForEditing(QStringLiteral("default-tempo.lnf"));
+    StartupSettleFor(200);
+    ASSERT_NE(document, nullptr);
+    // A frame just made has no active view yet: switching between the
+    // windows moves the console.
+    const auto frameOf = [](CDocument* shown) {
+        POSITION position = shown->GetFirstViewPosition();
+        CView* view = position != nullptr ? shown->GetNextView(position) : nullptr;
+        return view != nullptr ? view->GetParentFrame() : nullptr;
+    };
+    for (CDocument* shown : {static_cast<CDocument*>(midiDocument), static_cast<CDocument*>(document)}) {
+        CFrameWnd* frame = frameOf(shown);
+        ASSERT_NE(frame, nullptr);
+        frame->ActivateFrame();
+        StartupSettleFor(100);
+    }
+    CMidiConsole* console = CMidiConsole::Get();
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->GetMidi(), document->GetMidi()) << "the new window's score";
+    EXPECT_TRUE(console->HandleWidget()->isVisible());
+    console->m_bNotifyDocumentOnClose = 0;
+    console->Close();
+    StartupSettleFor(50);
+}
+
 } // namespace
 } // namespace jx::test
 
@@ -184,12 +262,9 @@ namespace {
 // closes it.
 TEST_F(WindowMidiCommandsTest, PlaybackConsoleShowsARowPerTrackInstrument)
 {
-    OpenSharedMidi();
+    OpenSharedMidiConsole();
     ASSERT_FALSE(HasFatalFailure());
-    midiDocument->OnToggleMidiConsole();
-    StartupSettleFor(200);
     CMidiConsole* console = CMidiConsole::Get();
-    ASSERT_NE(console, nullptr);
     EXPECT_EQ(console->GetMidi(), midiDocument->GetMidi());
     EXPECT_GE(console->GetTrackList().GetRows().size(), 4u);
     const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");

@@ -2,6 +2,7 @@
 
 #include "AfxState.h"
 #include "CDataExchange.h"
+#include "CFrameWnd.h"
 #include "CMelvane4Doc.h"
 #include "CMidi.h"
 #include "CMidiConsoleForm.h"
@@ -13,11 +14,14 @@
 #include "Commands/JXQtActionManager.h"
 #include "Controls/JXQtDialog.h"
 #include "Controls/JXQtUI.h"
+#include "Document/CView.h"
 #include "Themes/CurrentTheme.h"
 #include "DriverCalls.h"
+#include "DriverNotifications.h"
 #include "JXQtMidiConsoleChannelsWidget.h"
 #include "JXQtTaskEvent.h"
 #include "Options/ProgramOptions.h"
+#include "Playback/CMidiPlayback.h"
 #include "Playback/CMidiPlayer.h"
 #include "Themes/ThemeIds.h"
 
@@ -125,6 +129,35 @@ void CMidiConsole::ShowFor(CMelvane4Doc& document)
         console->SetMidi(midi);
     }
     console->ShowWindow(SW_SHOW);
+}
+
+void CMidiConsole::FollowDocument(CMelvane4Doc& document)
+{
+    CMidiConsole* console = Get();
+    if (console == nullptr || console->m_bFollowActiveDocument == 0 || document.GetMidi() == nullptr)
+        return;
+    const QWidget* window = console->HandleWidget();
+    if (window != nullptr && window->isVisible() && console->m_pMidi == document.GetMidi())
+        return;
+    console->m_bNotifyDocumentOnClose = 0;
+    console->Close();
+    document.OnToggleMidiConsole();
+}
+
+void CMidiConsole::ReopenConsole()
+{
+    // The active score document's rendition, else the one shown until now.
+    CMelvane4Doc* document = nullptr;
+    if (auto* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+        if (CFrameWnd* frame = main->GetActiveFrame(); frame != nullptr && frame != main)
+            if (CView* view = frame->GetActiveView())
+                document = dynamic_cast<CMelvane4Doc*>(view->GetDocument());
+    if (document == nullptr)
+        document = Document();
+    m_bNotifyDocumentOnClose = 0;
+    Close();
+    if (document != nullptr)
+        document->OnToggleMidiConsole();
 }
 
 void CMidiConsole::AttachMidi(CMidi* midi)
@@ -618,6 +651,13 @@ void CMidiConsole::OnShowWindow(BOOL show, UINT status)
 
 BOOL CMidiConsole::PreTranslateMessage(MSG* pMsg)
 {
+    // The driver's playback notifications belong to the playback window.
+    if (pMsg != nullptr &&
+        (pMsg->message == WM_CHANGEDATA || (pMsg->message >= WM_PERIOD && pMsg->message <= WM_INPUTEVENT))) {
+        CMidiPlayback::Get().OnNotification(pMsg->message, static_cast<std::uint64_t>(pMsg->wParam),
+                                            static_cast<std::int64_t>(pMsg->lParam));
+        return TRUE;
+    }
     if (pMsg != nullptr && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && m_pMidi != nullptr) {
         if (CMelvane4Doc* document = Document()) {
             document->OnToggleMidiConsole();

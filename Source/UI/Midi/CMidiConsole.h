@@ -57,6 +57,10 @@ public:
     // Opens the console for the document's rendition, or gives the open one
     // that rendition, and shows it.
     static void ShowFor(CMelvane4Doc& document);
+    // A frame of the document became active: an open console that follows
+    // the active document and is hidden or shows other data opens again on
+    // this document's rendition.
+    static void FollowDocument(CMelvane4Doc& document);
 
     virtual void OnPlay();
     virtual void OnRewind();
@@ -104,6 +108,7 @@ public:
     CMidi* GetConsoleMidi() const override { return m_pMidi; }
     void ForgetMidi(CMidi* midi) override;
     void CloseConsole() override { Close(); }
+    void ReopenConsole() override;
 
     BYTE m_bNotifyDocumentOnClose = 1;
     BYTE m_bFollowActiveDocument = 1;

@@ -78,6 +78,12 @@ void CTrPlDlg::BuildRows()
         m_pChannels->ClearRows();
     if (m_pMidi == nullptr)
         return;
+    // A shown grid lays itself out again for every widget shown in it: the
+    // rows are built out of sight and laid out once.
+    QWidget* content = m_pChannels != nullptr ? m_pChannels->Content() : nullptr;
+    const bool shown = content != nullptr && !content->isHidden();
+    if (shown)
+        content->hide();
     int number = 0;
     const CScore* score = m_pMidi->GetScore();
     for (int p = 0; p < m_pMidi->GetPartCount(); ++p) {
@@ -103,6 +109,8 @@ void CTrPlDlg::BuildRows()
             }
         }
     }
+    if (shown)
+        content->show();
 }
 
 void CTrPlDlg::DestroyRows()

@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QWidget>
 
 #include <algorithm>
@@ -54,6 +55,8 @@ constexpr int kRowFaderImages = 647997;
 constexpr int kControllerVolume = 7;
 constexpr int kControllerPan = 10;
 constexpr int kRowTranspositionRange = 24;
+constexpr int kRowNameSetGs = 2;
+constexpr int kRowNameSetXg = 3;
 
 CTrPlRow* g_firstRow = nullptr;
 
@@ -162,6 +165,40 @@ COLORREF RowVoiceColor(const TListedInstrument& instrument)
         if (const ScoreVoiceEntry* entry = instrument.GetVoiceEntry())
             return entry->colour;
     return 0;
+}
+
+// The score's naming of programs; a percussion channel's programs choose
+// drum kits, named from the drum table of the same family.
+int RowProgramNameSet(const TListedInstrument& instrument)
+{
+    const int set = instrument.list != nullptr ? instrument.list->GetProgramNameSet() : kNameSetGeneralMidi;
+    if (!instrument.IsPercussion())
+        return set;
+    switch (set) {
+    case kRowNameSetGs:
+    case kRowNameSetXg:
+        // Their drum tables follow the General MIDI one in the same order.
+        return kNameSetGeneralMidiDrums + set - kRowNameSetGs + 1;
+    case kNameSetNumeric:
+        return kNameSetNumeric + kNameSetNoDrums;
+    case kNameSetCustomPrograms:
+        return kNameSetCustomDrums;
+    default:
+        return kNameSetGeneralMidiDrums;
+    }
+}
+
+QStringListModel* RowProgramNames(QObject* keeper, int set)
+{
+    const QString name = QStringLiteral("programNames%1").arg(set);
+    if (auto* names = keeper->findChild<QStringListModel*>(name, Qt::FindDirectChildrenOnly))
+        return names;
+    QStringList texts;
+    for (int program = 0; program < kMidiNameCount; ++program)
+        texts.append(static_cast<QString>(GetMidiProgramName(program, set)));
+    auto* names = new QStringListModel(texts, keeper);
+    names->setObjectName(name);
+    return names;
 }
 
 int RowVoiceNumber(const TListedInstrument& instrument)
@@ -331,11 +368,11 @@ void CTrPlRow::BuildPortList()
 void CTrPlRow::BuildInstrumentList()
 {
     const int selected = cbInstrument.GetCurSel();
-    cbInstrument.ResetContent();
-    const CMidiInstrumentList* list = instrument->list;
-    const int set = list != nullptr ? list->GetProgramNameSet() : kNameSetGeneralMidi;
-    for (int program = 0; program < kMidiNameCount; ++program)
-        cbInstrument.AddString(GetMidiProgramName(program, set));
+    // The rows of one naming share one list of names, kept with the grid.
+    auto* combo = static_cast<QComboBox*>(cbInstrument.HandleWidget());
+    JXQtMidiConsoleChannelsWidget* channels = owner->GetChannels();
+    combo->setModel(RowProgramNames(channels != nullptr ? static_cast<QObject*>(channels) : combo,
+                                    RowProgramNameSet(*instrument)));
     if (selected >= 0)
         cbInstrument.SetCurSel(selected);
 }

@@ -2,6 +2,8 @@
 
 #include "CCmdUI.h"
 #include "CCheckedMessageBox.h"
+#include "CMelvane4Doc.h"
+#include "CMidiConsole.h"
 #include "CMelvane4View.h"
 #include "CStatusBarMac.h"
 #include "Commands/JXQtAction.h"
@@ -75,6 +77,19 @@ void CEMFFrame::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)
     // The base named the frame before it had an active view, so without the
     // document: the tab and the main window take the document's name now.
     OnUpdateFrameTitle(TRUE);
+}
+
+void CEMFFrame::OnActivate(UINT state, CWnd* other, BOOL minimized)
+{
+    CMDIChildWnd::OnActivate(state, other, minimized);
+    CView* view = GetActiveView();
+    if (state == 0 || view == nullptr)
+        return;
+    auto* document = dynamic_cast<CMelvane4Doc*>(view->GetDocument());
+    const auto* previous = dynamic_cast<const CFrameWnd*>(other);
+    const CView* previousView = previous != nullptr ? previous->GetActiveView() : nullptr;
+    if (document != nullptr && (previousView == nullptr || previousView->GetDocument() != document))
+        CMidiConsole::FollowDocument(*document);
 }
 
 void CEMFFrame::OnClose()

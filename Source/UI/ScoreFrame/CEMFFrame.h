@@ -32,6 +32,8 @@ public:
     // Every pane gets its initial update; the score pane ends up active.
     void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) override;
     void OnClose() override;
+    // A frame of another document taking over moves the console to it.
+    void OnActivate(UINT state, CWnd* other, BOOL minimized) override;
     // The splitter is part of the frame: its panes go with the frame.
     void OnDestroy() override;
 

@@ -13,6 +13,7 @@
 #include "CTrPlDlg.h"
 #include "IMidiConsoleNotifier.h"
 #include "IMidiTrackEvents.h"
+#include "DriverNotifications.h"
 #include "JXQtMidiConsoleChannelsWidget.h"
 #include "Playback/CMidiPlayer.h"
 #include "ScoreFrameTestSupport.h"
@@ -20,6 +21,7 @@
 #include "Skeleton/CStaff.h"
 #include "Tables/CMidiInstrumentList.h"
 #include "Tables/CScoreVoiceTable.h"
+#include "Tables/InstrumentNameSets.h"
 #include "Tables/TListedInstrument.h"
 #include "Timer/RecordingDevices.h"
 #include "Support/InstrumentFakes.h"
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <algorithm>
 #include <set>
 
 // The driver's state names a member after Qt's "slots" keyword.
@@ -147,6 +150,55 @@ TEST_F(MidiConsoleTest, TheCommandOpensClosesAndMovesTheConsoleBetweenDocuments)
     EXPECT_EQ(console->GetMidi(), nullptr);
 }
 
+TEST_F(MidiConsoleTest, ActivatingAnotherDocumentMovesTheConsoleUnlessItStays)
+{
+    CMelvane4Doc* midiOnly = OpenDocument(kConsoleMidi);
+    ASSERT_NE(midiOnly, nullptr);
+    ASSERT_NE(Open(), nullptr);
+    CMidiConsole::FollowDocument(*document);
+    Settle();
+    ASSERT_NE(CMidiConsole::Get(), nullptr);
+    EXPECT_EQ(CMidiConsole::Get()->GetMidi(), document->GetMidi()) << "its own document leaves it open";
+
+    CMidiConsole::FollowDocument(*midiOnly);
+    Settle();
+    ASSERT_NE(CMidiConsole::Get(), nullptr);
+    EXPECT_EQ(CMidiConsole::Get()->GetMidi(), midiOnly->GetMidi());
+    EXPECT_TRUE(Window()->isVisible());
+    for (const CTrPlRow* row : Rows())
+        EXPECT_EQ(row->track->GetPart()->GetMidi(), midiOnly->GetMidi());
+
+    CMidiConsole::Get()->m_bFollowActiveDocument = 0;
+    CMidiConsole::FollowDocument(*document);
+    Settle();
+    ASSERT_NE(CMidiConsole::Get(), nullptr);
+    EXPECT_EQ(CMidiConsole::Get()->GetMidi(), midiOnly->GetMidi()) << "told to stay";
+}
+
+TEST_F(MidiConsoleTest, PlaybackNotificationsGoToThePlaybackWindowAndRangeNewsToItsOwnConsole)
+{
+    CMidiConsole* console = Open();
+    MSG message{};
+    message.message = WM_BUFFEREMPTY;
+    EXPECT_TRUE(console->PreTranslateMessage(&message)) << "taken by the playback window";
+    message.message = WM_CHANGETIME;
+    EXPECT_FALSE(console->PreTranslateMessage(&message));
+
+    // The console shows other data: the range of this document is not its news.
+    CMelvane4Doc* midiOnly = OpenDocument(kConsoleMidi);
+    ASSERT_NE(midiOnly, nullptr);
+    CMidiConsole::ShowFor(*midiOnly);
+    SpyConsole spy;
+    spy.midi = midiOnly->GetMidi();
+    SetMidiConsole(&spy);
+    document->OnPlayRangeChanged();
+    EXPECT_TRUE(spy.seen.empty()) << "a console on other data hears nothing";
+    spy.midi = document->GetMidi();
+    document->OnPlayRangeChanged();
+    SetMidiConsole(CMidiConsole::Get());
+    EXPECT_TRUE(std::any_of(spy.seen.begin(), spy.seen.end(), [](const auto& seen) { return seen.first == 12; }));
+}
+
 TEST_F(MidiConsoleTest, HintsOfTheDocumentReachTheConsoleAsTheyWereSent)
 {
     Open();
@@ -179,6 +231,9 @@ TEST_F(MidiConsoleTest, MasterVolumeGoesToEveryEnabledDeviceAndItsNotes)
     EXPECT_NE(midi.GetMasterVolumeA(1), 70 * 65535 / 100);
 
     router.SetDevices(router.GetDevices(), 0x6);
+    console = CMidiConsole::Get();
+    ASSERT_NE(console, nullptr) << "the console opens again for the new devices";
+    EXPECT_EQ(console->GetMidi(), &midi);
     RecordingDevices::Sent().clear();
     console->SetMasterVolume(50);
     EXPECT_EQ(Text("labelVolValue"), QStringLiteral("50%"));
@@ -310,6 +365,51 @@ TEST_F(MidiConsoleTest, RowsFollowTheStaffVoicesThenTheFreeInstrumentsByDevice)
               QString::number(row.track->GetPart()->GetTrackIndex(row.track)));
     for (TListedInstrument* added : {voice2, late, early, voice1})
         track->RemoveEventUse(added);
+}
+
+TEST_F(MidiConsoleTest, SixtyFourFreeInstrumentsGiveARowEachByDeviceAndChannel)
+{
+    CMelvane4Doc* midiOnly = OpenDocument(kConsoleMidi);
+    ASSERT_NE(midiOnly, nullptr);
+    CMidi& midi = *midiOnly->GetMidi();
+    CMidiTrack* track = midi.GetFirstTrack();
+    ASSERT_NE(track, nullptr);
+    std::vector<TListedInstrument*> added;
+    for (int i = 63; i >= 0; --i) {
+        TListedInstrument* instrument = midi.GetInstrumentList()->NewInstrument();
+        instrument->SetPort(1 + i / 16);
+        instrument->SetChannel(i % 16);
+        track->AddEventUse(instrument);
+        added.push_back(instrument);
+    }
+    midiOnly->OnToggleMidiConsole();
+    Settle();
+    std::vector<std::pair<int, int>> places;
+    for (const CTrPlRow* row : Rows())
+        if (std::find(added.begin(), added.end(), row->instrument) != added.end())
+            places.emplace_back(row->instrument->GetPort(), row->instrument->GetChannel());
+    ASSERT_EQ(places.size(), 64u);
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
+    for (TListedInstrument* instrument : added)
+        track->RemoveEventUse(instrument);
+}
+
+TEST_F(MidiConsoleTest, ADrumRowNamesItsProgramsFromTheDrumTable)
+{
+    CMelvane4Doc* midiOnly = OpenDocument(kConsoleMidi);
+    ASSERT_NE(midiOnly, nullptr);
+    midiOnly->OnToggleMidiConsole();
+    Settle();
+    int drumRows = 0;
+    for (const CTrPlRow* row : Rows()) {
+        const auto* programs = qobject_cast<QComboBox*>(row->cbInstrument.HandleWidget());
+        ASSERT_EQ(programs->count(), 128);
+        const int set = row->instrument->IsPercussion() ? kNameSetGeneralMidiDrums : kNameSetGeneralMidi;
+        drumRows += row->instrument->IsPercussion() ? 1 : 0;
+        for (int program : {0, 35, 127})
+            EXPECT_EQ(programs->itemText(program), static_cast<QString>(GetMidiProgramName(program, set))) << program;
+    }
+    EXPECT_EQ(drumRows, 1) << "the drums on channel 10";
 }
 
 TEST_F(MidiConsoleTest, VolumeStoresItsControllerAtTheStartAndBalanceStepsStopAtTheEnds)
