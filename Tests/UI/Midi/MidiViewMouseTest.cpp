@@ -5,6 +5,7 @@
 // on a piece continuing into the next measure, clicks in the ruler and in
 // the data area, double clicks opening their dialogs, and event-time
 // changes as one undo step on MIDI-only and staff-linked tracks.
+#include "CMelvane4Doc.h"
 #include "CMidiColumnDialog.h"
 #include "DialogDriver.h"
 #include "ScoreContext/CPaletteManager.h"
@@ -209,6 +210,52 @@ TEST_F(MidiViewMouse, ARubberBandSelectsTheNotesItMeets)
     EXPECT_TRUE(inside->IsSelected());
     EXPECT_FALSE(outside->IsSelected());
     EXPECT_EQ(midi.GetPlayCursor(), 480);
+}
+
+TEST_F(MidiViewMouse, DragsNearTheEdgesScrollByHalfTheOvershootWithinTheLimits)
+{
+    for (int c = 0; c < 30; ++c)
+        part->AppendSystem(true)->SetMeter(4, 4, 24, 8);
+    view->SetZoom(0.175, 2.0);
+    view->OnUpdate(nullptr, CMidiViewBase::hintRebuild, nullptr);
+    CRect client;
+    view->GetClientRect(&client);
+    const int limitX = view->GetScrollLimit(SB_HORZ);
+    const int limitY = view->GetScrollLimit(SB_VERT);
+    ASSERT_GT(limitX, 100);
+    ASSERT_GT(limitY, 100);
+    struct Case {
+        CPoint scroll;
+        CPoint point;
+        int dx;
+        int dy;
+    };
+    for (const Case& c : {Case{{0, 0}, {10, 100}, 0, 0}, Case{{100, 0}, {10, 100}, -20, 0},
+                          Case{{15, 0}, {0, 100}, -15, 0}, Case{{0, 0}, {client.right + 41, 100}, 20, 0},
+                          Case{{limitX, 0}, {client.right + 41, 100}, 0, 0}, Case{{0, 50}, {300, 5}, 0, -7},
+                          Case{{0, 0}, {300, client.bottom + 9}, 0, 4},
+                          Case{{0, limitY - 1}, {300, client.bottom + 9}, 0, 1}, Case{{0, 50}, {300, 150}, 0, 0}}) {
+        view->ScrollToPosition(c.scroll);
+        const CSize delta = view->AutoScrollDelta(c.point);
+        EXPECT_EQ(delta.cx, c.dx) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(delta.cy, c.dy) << c.point.x << "," << c.point.y;
+    }
+}
+
+TEST_F(MidiViewMouse, TheShuttleWaitsWhileTheJukeboxPlays)
+{
+    CMidiViewBase::shuttleMode = true;
+    const auto previous = CMelvane4Doc::SetJukeboxPlayingQuery([] { return true; });
+    const CPoint data(400, 150);
+    Hover(data);
+    Press(data);
+    EXPECT_FALSE(view->shuttleDrag);
+    EXPECT_TRUE(view->rubberBand) << "the press selects instead";
+    Release(data);
+    CMelvane4Doc::SetJukeboxPlayingQuery(previous);
+    view->OnToggleShuttle();
+    EXPECT_FALSE(CMidiViewBase::shuttleMode);
+    EXPECT_EQ(view->playTick, -1);
 }
 
 TEST_F(MidiViewMouse, DoubleClicksOpenTheFileSettingsAndTheMeasureDialog)

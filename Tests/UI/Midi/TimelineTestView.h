@@ -62,7 +62,9 @@ public:
     void DrawRowLabel(CDC& dc, int top, int bottom, int row) override
     {
         CRect cell(2, top, leftWidth - 2, bottom);
-        const CString name = GetPart()->GetTrack(row)->GetName();
+        CString name = GetPart()->GetTrack(row)->GetName();
+        if (name.IsEmpty())
+            name.Format("Track %d", row);
         dc.DrawText(name, &cell, DT_SINGLELINE | DT_VCENTER);
     }
     CString GetToolTipText(CMidiRect* rect) const override
