@@ -235,6 +235,12 @@ protected:
     void EditColumnAt(int x);
 
 private:
+    // The rows, and the measure rectangles of those rows, that meet the
+    // visible range, with the rows' pixel top and bottom.
+    using RowVisitor = std::function<void(int index, const CMidiRowRects& row, int top, int bottom)>;
+    using MeasureVisitor = std::function<void(const CMidiMeasureRect& rect, int top, int bottom)>;
+    void ForEachVisibleRow(const RowVisitor& visit) const;
+    void ForEachVisibleMeasure(const MeasureVisitor& visit) const;
     void UpdateFont(CFont& font, LOGFONT& record, int height, int maxPoints, int dpi);
     // The zoom factors a boundary drag's end keeps; the old ones are restored first.
     void ApplyDraggedZoom(double savedX, double savedY);

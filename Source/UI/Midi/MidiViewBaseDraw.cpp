@@ -174,25 +174,45 @@ void CMidiViewBase::DrawRuler(CDC& dc)
         DrawMeasureNumber(dc, column, endX, endX + pixels, number);
 }
 
-void CMidiViewBase::DrawRowLabels(CDC& dc)
+void CMidiViewBase::ForEachVisibleRow(const RowVisitor& visit) const
 {
     CRect client;
     GetClientRect(&client);
     const int visibleTop = GetScrollPosition().y;
     const int visibleBottom = visibleTop + client.Height();
     const int end = std::min(GetRowEnd(), static_cast<int>(rows.size()));
-    for (int row = std::max(GetFirstRow(), 0); row < end; ++row) {
-        const CMidiRowRects& list = rows[static_cast<std::size_t>(row)];
-        if (list.empty())
+    for (int index = std::max(GetFirstRow(), 0); index < end; ++index) {
+        const CMidiRowRects& row = rows[static_cast<std::size_t>(index)];
+        if (row.empty())
             continue;
-        const int top = static_cast<int>(list.front().box.top * zoomY);
-        const int bottom = static_cast<int>(list.front().box.bottom * zoomY);
+        const int top = static_cast<int>(row.front().box.top * zoomY);
+        const int bottom = static_cast<int>(row.front().box.bottom * zoomY);
         if (top > visibleBottom)
             break;
-        if (bottom < visibleTop)
-            continue;
-        DrawRowLabel(dc, top, bottom, row);
+        if (bottom >= visibleTop)
+            visit(index, row, top, bottom);
     }
+}
+
+void CMidiViewBase::ForEachVisibleMeasure(const MeasureVisitor& visit) const
+{
+    CRect client;
+    GetClientRect(&client);
+    const int visibleLeft = GetScrollPosition().x;
+    const int visibleRight = visibleLeft + client.Width();
+    ForEachVisibleRow([&](int, const CMidiRowRects& row, int top, int bottom) {
+        for (auto cell = FirstVisible(row, visibleLeft, zoomX); cell != row.end(); ++cell) {
+            if (static_cast<int>(cell->box.left * zoomX) > visibleRight)
+                break;
+            visit(*cell, top, bottom);
+        }
+    });
+}
+
+void CMidiViewBase::DrawRowLabels(CDC& dc)
+{
+    ForEachVisibleRow(
+        [&](int index, const CMidiRowRects&, int top, int bottom) { DrawRowLabel(dc, top, bottom, index); });
 }
 
 void CMidiViewBase::DrawGrid(CDC& dc)
@@ -271,60 +291,20 @@ void CMidiViewBase::DrawGrid(CDC& dc)
 
 void CMidiViewBase::DrawSelection(CDC& dc)
 {
-    CRect client;
-    GetClientRect(&client);
-    const CPoint scroll = GetScrollPosition();
-    const int visibleRight = scroll.x + client.Width();
-    const int visibleBottom = scroll.y + client.Height();
-    const int end = std::min(GetRowEnd(), static_cast<int>(rows.size()));
-    for (int index = std::max(GetFirstRow(), 0); index < end; ++index) {
-        const CMidiRowRects& row = rows[static_cast<std::size_t>(index)];
-        if (row.empty())
-            continue;
-        const int top = static_cast<int>(row.front().box.top * zoomY);
-        const int bottom = static_cast<int>(row.front().box.bottom * zoomY);
-        if (top > visibleBottom)
-            break;
-        if (bottom < scroll.y)
-            continue;
-        for (auto cell = FirstVisible(row, scroll.x, zoomX); cell != row.end(); ++cell) {
-            if (static_cast<int>(cell->box.left * zoomX) > visibleRight)
-                break;
-            const CMidiMeasure* measure = cell->object;
-            if (!measure || !measure->IsSelected())
-                continue;
-            const int start = measure->GetRangeStart() >= 0 ? cell->box.left + measure->GetRangeStart() : cell->box.left;
-            const int stop = measure->GetRangeEnd() >= 0 ? cell->box.left + measure->GetRangeEnd() : cell->box.right;
-            const int left = static_cast<int>(start * zoomX);
-            dc.FillSolidRect(left, top, static_cast<int>(stop * zoomX) - left, bottom - top, kSelectionGrey);
-        }
-    }
+    ForEachVisibleMeasure([&](const CMidiMeasureRect& cell, int top, int bottom) {
+        const CMidiMeasure* measure = cell.object;
+        if (!measure || !measure->IsSelected())
+            return;
+        const int start = measure->GetRangeStart() >= 0 ? cell.box.left + measure->GetRangeStart() : cell.box.left;
+        const int stop = measure->GetRangeEnd() >= 0 ? cell.box.left + measure->GetRangeEnd() : cell.box.right;
+        const int left = static_cast<int>(start * zoomX);
+        dc.FillSolidRect(left, top, static_cast<int>(stop * zoomX) - left, bottom - top, kSelectionGrey);
+    });
 }
 
 void CMidiViewBase::DrawItems(CDC& dc)
 {
-    CRect client;
-    GetClientRect(&client);
-    const CPoint scroll = GetScrollPosition();
-    const int visibleRight = scroll.x + client.Width();
-    const int visibleBottom = scroll.y + client.Height();
-    const int end = std::min(GetRowEnd(), static_cast<int>(rows.size()));
-    for (int index = std::max(GetFirstRow(), 0); index < end; ++index) {
-        const CMidiRowRects& row = rows[static_cast<std::size_t>(index)];
-        if (row.empty())
-            continue;
-        const int top = static_cast<int>(row.front().box.top * zoomY);
-        const int bottom = static_cast<int>(row.front().box.bottom * zoomY);
-        if (top > visibleBottom)
-            break;
-        if (bottom < scroll.y)
-            continue;
-        for (auto cell = FirstVisible(row, scroll.x, zoomX); cell != row.end(); ++cell) {
-            if (static_cast<int>(cell->box.left * zoomX) > visibleRight)
-                break;
-            cell->Draw(dc, zoomX, zoomY);
-        }
-    }
+    ForEachVisibleMeasure([&](const CMidiMeasureRect& cell, int, int) { cell.Draw(dc, zoomX, zoomY); });
 }
 
 void CMidiViewBase::DrawPlayCursor(int tick, CDC& dc)
