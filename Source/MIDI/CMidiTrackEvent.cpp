@@ -3,7 +3,7 @@
 #include "CMidiMeasure.h"
 #include "CMidiNoteGroup.h"
 #include "CMidiPart.h"
-#include "CMidiRect.h"
+#include "CMidiHitLink.h"
 #include "CMidiSystem.h"
 #include "CMidiTrack.h"
 #include "IMidiEditOperations.h"
@@ -123,12 +123,12 @@ void CMidiTrackEvent::Delete(CEditTransaction& transaction)
         track->UpdateEndOfTrack(transaction, false);
 }
 
-void CMidiTrackEvent::SetHitRect(const CMidiView* view, CMidiRect* rect)
+void CMidiTrackEvent::SetHitRect(const CMidiView* view, CMidiHitLink* rect)
 {
     m_hitRects[view] = rect;
 }
 
-CMidiRect* CMidiTrackEvent::GetHitRect(const CMidiView* view) const
+CMidiHitLink* CMidiTrackEvent::GetHitRect(const CMidiView* view) const
 {
     const auto found = m_hitRects.find(view);
     return found == m_hitRects.end() ? nullptr : found->second;

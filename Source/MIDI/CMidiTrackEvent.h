@@ -22,7 +22,7 @@ class CMidiNoteGroup;
 class CMidiParam;
 class CMidiTrack;
 class CMidiView;
-struct CMidiRect;
+class CMidiHitLink;
 
 enum MidiStatus : int {
     midiNoteOff = 128,
@@ -119,8 +119,8 @@ public:
     std::int64_t GetTime(int mode) const { return mode == 1 ? GetWrittenTime() : GetTime(); }
 
     // ---- Hit rectangles of the views ---------------------------------------------------------
-    void SetHitRect(const CMidiView* view, CMidiRect* rect);
-    CMidiRect* GetHitRect(const CMidiView* view) const;
+    void SetHitRect(const CMidiView* view, CMidiHitLink* rect);
+    CMidiHitLink* GetHitRect(const CMidiView* view) const;
     void RemoveHitRect(const CMidiView* view);
 
     // The status kind's text, empty for an unknown value.
@@ -138,7 +138,7 @@ private:
     int m_nOffset = 0;
     int m_nWrittenOffset = 0;
     CMidiNoteGroup* m_pGenerator = nullptr;
-    std::map<const CMidiView*, CMidiRect*> m_hitRects;
+    std::map<const CMidiView*, CMidiHitLink*> m_hitRects;
     CMidiMeasure* m_pMeasure = nullptr;
 };
 

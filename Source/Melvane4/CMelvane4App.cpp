@@ -13,6 +13,7 @@
 #include "CLanguageSettingsDlg.h"
 #include "CImageView.h"
 #include "CMainFrame.h"
+#include "CMidiViewBase.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
 #include "CNewEmfDlg.h"
@@ -160,6 +161,11 @@ BOOL CMelvane4App::InitInstance()
     CImageDoc::SetActivateUIProc([] {
         if (auto* app = dynamic_cast<CMelvane4App*>(AfxGetApp()))
             app->ActivateDocumentUI(CMainFrame::kindImage, false);
+    });
+    // An activated time-line MIDI view switches the main window to the MIDI commands.
+    CMidiViewBase::SetActivateUIProc([] {
+        if (auto* app = dynamic_cast<CMelvane4App*>(AfxGetApp()))
+            app->ActivateDocumentUI(CMainFrame::kindMidi, false);
     });
     SetImageThresholdConfirm(&RunThresholdDialog);
     // A score whose page images moved asks what to do about them.

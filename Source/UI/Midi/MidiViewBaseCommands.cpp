@@ -1,0 +1,184 @@
+// The commands of the time-line MIDI views: file settings, undo and redo
+// with their lists, the zoom tool and the shuttle.
+#include "CMidiViewBase.h"
+
+#include "CCmdUI.h"
+#include "CMelvane4Doc.h"
+#include "CMidiPart.h"
+#include "CMidiSystem.h"
+#include "MidiViewCommands.h"
+#include "Operations/COperationHistory.h"
+#include "ScoreContext/CPaletteManager.h"
+#include "ScoreContext/CScoreLayout.h"
+
+#include <utility>
+
+namespace jx {
+
+namespace {
+
+constexpr UINT kCmdGlobalSettings = 22418;
+constexpr UINT kCmdToggleShuttle = 32924;
+constexpr UINT kCmdUndo = 57643;
+constexpr UINT kCmdUndoList = 34110;
+constexpr UINT kCmdRedo = 57644;
+constexpr UINT kCmdRedoList = 34111;
+constexpr UINT kCmdZoomTool = 375;
+
+struct MidiViewBaseCommandsRegistration {
+    MidiViewBaseCommandsRegistration()
+    {
+        JXQtActionManager::SetRegistrationFunction(JXQtRegistrationSlot::MidiViewBase,
+                                                   &CMidiViewBase::RegisterCommands);
+    }
+};
+const MidiViewBaseCommandsRegistration g_midiViewBaseCommandsRegistration;
+
+CMidiViewBase::UndoListShower& Shower()
+{
+    static CMidiViewBase::UndoListShower shower;
+    return shower;
+}
+
+CMidiViewBase::ActivateUIProc& ActivateProc()
+{
+    static CMidiViewBase::ActivateUIProc proc;
+    return proc;
+}
+
+} // namespace
+
+CMidiViewBase::UndoListShower CMidiViewBase::SetUndoListShower(UndoListShower shower)
+{
+    return std::exchange(Shower(), std::move(shower));
+}
+
+CMidiViewBase::ActivateUIProc CMidiViewBase::SetActivateUIProc(ActivateUIProc proc)
+{
+    return std::exchange(ActivateProc(), std::move(proc));
+}
+
+void CMidiViewBase::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
+{
+    if (activate && ActivateProc())
+        ActivateProc()();
+    CMidiScrView::OnActivateView(activate, activateView, deactiveView);
+}
+
+void CMidiViewBase::OnGlobalSettings()
+{
+    CMidiPart* part = GetPart();
+    CMidiSystem* column = part ? part->GetFirstSystem() : nullptr;
+    if (!column)
+        return;
+    CMidiMeasure* whole = GetRowObject(column, -1);
+    EditPartSettings(part, whole ? whole->GetTrack() : nullptr);
+}
+
+void CMidiViewBase::AfterHistoryStep(CMelvane4Doc& document)
+{
+    if (document.HasOwnScore())
+        if (CScoreLayout* layout = document.GetLayout())
+            layout->RelayoutAll();
+    document.UpdateAllViews(nullptr, hintRebuild, nullptr);
+}
+
+void CMidiViewBase::OnEditUndo()
+{
+    auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument());
+    if (document && document->GetHistory().Undo())
+        AfterHistoryStep(*document);
+}
+
+void CMidiViewBase::OnEditRedo()
+{
+    auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument());
+    if (document && document->GetHistory().Redo())
+        AfterHistoryStep(*document);
+}
+
+void CMidiViewBase::OnUpdateEditUndo(CCmdUI* cmdUI)
+{
+    auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument());
+    cmdUI->Enable(document && document->GetHistory().CanUndo());
+}
+
+void CMidiViewBase::OnUpdateEditRedo(CCmdUI* cmdUI)
+{
+    auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument());
+    cmdUI->Enable(document && document->GetHistory().CanRedo());
+}
+
+void CMidiViewBase::OnUndoList()
+{
+    if (Shower())
+        Shower()(kCmdUndo, GetDocument());
+}
+
+void CMidiViewBase::OnRedoList()
+{
+    if (Shower())
+        Shower()(kCmdRedo, GetDocument());
+}
+
+void CMidiViewBase::OnUpdateUndoList(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(Shower() != nullptr);
+}
+
+void CMidiViewBase::OnZoomTool()
+{
+    CPaletteManager& palette = CPaletteManager::Instance();
+    if (palette.GetMode() & modeZoom) {
+        palette.RestoreSavedState();
+        if (palette.GetMode() & modeZoom)
+            palette.SetModeFlags(modeGroup, modeProperties);
+    } else {
+        palette.SaveState();
+        palette.SetModeFlags(modeGroup, modeZoom);
+    }
+    palette.UpdateCursor(false, false, 0);
+    OnSetCursor(this, HTCLIENT, 0);
+    if (CDocument* document = GetDocument())
+        document->UpdateAllViews(nullptr, hintRebuild, nullptr);
+    else
+        OnUpdate(nullptr, hintRebuild, nullptr);
+}
+
+void CMidiViewBase::OnUpdateZoomTool(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(TRUE);
+    cmdUI->SetCheck((CPaletteManager::Instance().GetMode() & modeZoom) != 0 ? 1 : 0);
+}
+
+void CMidiViewBase::OnToggleShuttle()
+{
+    shuttleMode = !shuttleMode;
+    if (!shuttleMode)
+        RemovePlayCursor();
+}
+
+void CMidiViewBase::OnUpdateToggleShuttle(CCmdUI* cmdUI)
+{
+    cmdUI->SetCheck(shuttleMode ? 1 : 0);
+}
+
+void CMidiViewBase::RegisterCommands()
+{
+    using Registrar = JXQtCommandRegistrar<CMidiViewBase, TargetView>;
+    JXQtActionManager* registry = JXQtActionManager::Instance();
+    Registrar::RegisterCommand(registry, kCmdGlobalSettings, &CMidiViewBase::OnGlobalSettings);
+    Registrar::RegisterCommand(registry, kCmdToggleShuttle, &CMidiViewBase::OnToggleShuttle,
+                               &CMidiViewBase::OnUpdateToggleShuttle);
+    Registrar::RegisterCommand(registry, kCmdUndo, &CMidiViewBase::OnEditUndo, &CMidiViewBase::OnUpdateEditUndo);
+    // The lists open only once the main window offers them.
+    Registrar::RegisterCommand(registry, kCmdUndoList, &CMidiViewBase::OnUndoList,
+                               &CMidiViewBase::OnUpdateUndoList);
+    Registrar::RegisterCommand(registry, kCmdRedo, &CMidiViewBase::OnEditRedo, &CMidiViewBase::OnUpdateEditRedo);
+    Registrar::RegisterCommand(registry, kCmdRedoList, &CMidiViewBase::OnRedoList,
+                               &CMidiViewBase::OnUpdateUndoList);
+    Registrar::RegisterCommand(registry, kCmdZoomTool, &CMidiViewBase::OnZoomTool,
+                               &CMidiViewBase::OnUpdateZoomTool);
+}
+
+} // namespace jx
