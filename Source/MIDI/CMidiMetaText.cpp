@@ -6,6 +6,7 @@
 #include "CMidiTrack.h"
 #include "IMidiEditOperations.h"
 #include "MidiEventEdits.h"
+#include "Items/CMidiChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpStaffValue.h"
 #include "Skeleton/CPart.h"
@@ -13,6 +14,7 @@
 #include "Skeleton/CStaff.h"
 
 #include <memory>
+#include <vector>
 #include "Tables/TListedInstrument.h"
 
 namespace jx {
@@ -41,6 +43,15 @@ bool CMidiMetaText::WriteSmf(CMidiFileBuffer& buffer, int /*mode*/) const
 
 void CMidiMetaText::ChangeText(CEditTransaction& transaction, const CString& text)
 {
+    // A score item's event takes its text from the item: the item changes
+    // and renders the event again.
+    if (auto* item = dynamic_cast<CMidiChunk*>(GetScorePartner())) {
+        if (text != GetText()) {
+            const char* const bytes = text;
+            item->SetData(transaction, std::vector<std::uint8_t>(bytes, bytes + text.GetLength()));
+        }
+        return;
+    }
     GetMidiEditOperations().ChangeText(transaction, *this, text);
 }
 

@@ -3,6 +3,7 @@
 // for event. MIDI edits of events that score items stand behind go to the
 // items.
 #include "CMidiChannelPressure.h"
+#include "CMidiLyricText.h"
 #include "CMidiControlEvent.h"
 #include "CMidiPitchBend.h"
 #include "CMidiProgramChange.h"
@@ -232,6 +233,42 @@ TEST_F(MidiScorePartnerEdits, ValueChangesOfScoreItemsEventsGoThroughTheItems)
     EXPECT_EQ(bendEvent->GetBend(), -1000);
     EXPECT_EQ(pressureEvent->GetPressure(), 90);
     EXPECT_EQ(dynamic_cast<CMidiControlEvent*>(control->GetControlEvents().front())->GetValue(), 55);
+}
+
+TEST_F(MidiScorePartnerEdits, TextChangesOfScoreItemsEventsGoThroughTheirItems)
+{
+    BuildPart(1, 1);
+    CVerticalEventChunk& syllable = *AddChord(Measure(0), kQuarterNote).GetChord()->GetVerticalEvent();
+    syllable.SetLyric(CLyricLine("la", kLyricWordEnds, 0), 0);
+    CMetaEvChunk* marker =
+        CMetaEvChunk::InsertText(&transaction, Measure(0), transaction.NextId(), 6, 0, CString("intro"));
+    midi.AttachScore(&score);
+    const auto lyricEvent = [&] { return dynamic_cast<CMidiLyricText*>(syllable.GetMidiPartner()); };
+    const auto markerEvent = [&] { return dynamic_cast<CMidiMetaText*>(marker->GetMidiPartner()); };
+    ASSERT_NE(lyricEvent(), nullptr);
+    ASSERT_NE(markerEvent(), nullptr);
+
+    // The syllable keeps the whole text; its last character gives the separator.
+    const struct {
+        const char* typed;
+        const char* stored;
+        std::int32_t separator;
+        const char* played;
+    } cases[] = {{"tra-", "tra-", kLyricWordGoesOn, "tra-"}, {"", "_", kLyricWordGoesOn, ""}, {"lo", "lo", kLyricWordGoesOn, "lo"}};
+    for (const auto& c : cases) {
+        lyricEvent()->ChangeText(transaction, CString(c.typed));
+        midi.FlushAllParts(true);
+        EXPECT_STREQ(syllable.GetLyric(0).m_strText, c.stored) << c.typed;
+        EXPECT_EQ(syllable.GetLyric(0).m_nSeparator, c.separator) << c.typed;
+        ASSERT_NE(lyricEvent(), nullptr) << c.typed;
+        EXPECT_STREQ(lyricEvent()->GetText(), c.played) << c.typed;
+    }
+
+    markerEvent()->ChangeText(transaction, CString("verse"));
+    midi.FlushAllParts(true);
+    EXPECT_EQ(marker->GetData(), (std::vector<std::uint8_t>{'v', 'e', 'r', 's', 'e'})) << "the item holds the text";
+    ASSERT_NE(markerEvent(), nullptr);
+    EXPECT_STREQ(markerEvent()->GetText(), "verse");
 }
 
 } // namespace
