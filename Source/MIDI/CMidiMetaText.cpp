@@ -6,7 +6,6 @@
 #include "CMidiTrack.h"
 #include "IMidiEditOperations.h"
 #include "MidiEventEdits.h"
-#include "Items/CMidiChunk.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpStaffValue.h"
 #include "Skeleton/CPart.h"
@@ -14,7 +13,6 @@
 #include "Skeleton/CStaff.h"
 
 #include <memory>
-#include <vector>
 #include "Tables/TListedInstrument.h"
 
 namespace jx {
@@ -45,10 +43,10 @@ void CMidiMetaText::ChangeText(CEditTransaction& transaction, const CString& tex
 {
     // A score item's event takes its text from the item: the item changes
     // and renders the event again.
-    if (auto* item = dynamic_cast<CMidiChunk*>(GetScorePartner())) {
+    if (HasScoreMetaItem()) {
         if (text != GetText()) {
-            const char* const bytes = text;
-            item->SetData(transaction, std::vector<std::uint8_t>(bytes, bytes + text.GetLength()));
+            SetText(text);
+            RefreshScorePartner(transaction);
         }
         return;
     }

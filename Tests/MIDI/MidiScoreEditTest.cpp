@@ -4,6 +4,8 @@
 // items.
 #include "CMidiChannelPressure.h"
 #include "CMidiLyricText.h"
+#include "CMidiMetaNumber.h"
+#include "CMidiSysExEvent.h"
 #include "CMidiControlEvent.h"
 #include "CMidiPitchBend.h"
 #include "CMidiProgramChange.h"
@@ -11,6 +13,7 @@
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CMidiChunk.h"
 #include "Items/CSlurChunkData.h"
+#include "Items/CTempoMarkChunk.h"
 #include "MidiScoreEdits.h"
 #include "Support/MidiScoreFixture.h"
 
@@ -269,6 +272,40 @@ TEST_F(MidiScorePartnerEdits, TextChangesOfScoreItemsEventsGoThroughTheirItems)
     EXPECT_EQ(marker->GetData(), (std::vector<std::uint8_t>{'v', 'e', 'r', 's', 'e'})) << "the item holds the text";
     ASSERT_NE(markerEvent(), nullptr);
     EXPECT_STREQ(markerEvent()->GetText(), "verse");
+}
+
+TEST_F(MidiScorePartnerEdits, ValueChangesOfScoreMetaAndSysExEventsGoThroughTheirItems)
+{
+    BuildPart(1, 1);
+    AddChord(Measure(0), kQuarterNote);
+    CMetaEvChunk* number =
+        CMetaEvChunk::Insert(&transaction, Measure(0), transaction.NextId(), midiMetaSequenceNumber, 0, {0x00, 0x05});
+    CSysExEvChunk* sysex =
+        CSysExEvChunk::Insert(transaction, Measure(0), transaction.NextId(), 0xF0, 0, {0x7E, 0x7F, 0xF7});
+    CTempoMarkChunk* mark = CTempoMarkChunk::Insert(transaction, Measure(0), 1000, transaction.NextId());
+    ASSERT_NE(mark, nullptr);
+    mark->SetTempo(4, 0, 100, true);
+    midi.AttachScore(&score);
+    auto* numberEvent = dynamic_cast<CMidiMetaNumber*>(number->GetMidiPartner());
+    auto* sysexEvent = dynamic_cast<CMidiSysExEvent*>(sysex->GetMidiPartner());
+    auto* tempoEvent = dynamic_cast<CMidiTempo*>(mark->GetMidiPartner());
+    ASSERT_NE(numberEvent, nullptr);
+    ASSERT_NE(sysexEvent, nullptr);
+    ASSERT_NE(tempoEvent, nullptr);
+
+    numberEvent->ChangeValue(transaction, 9);
+    sysexEvent->ChangeData(transaction, {0x7E, 0x01, 0xF7});
+    tempoEvent->ChangeTempo(transaction, 500000);
+    midi.FlushAllParts(true);
+    EXPECT_EQ(number->GetData(), (std::vector<std::uint8_t>{0x00, 0x09})) << "the items hold the values";
+    EXPECT_EQ(sysex->GetData(), (std::vector<std::uint8_t>{0x7E, 0x01, 0xF7}));
+    EXPECT_EQ(mark->GetQuarterTempo(), 120);
+    numberEvent = dynamic_cast<CMidiMetaNumber*>(number->GetMidiPartner());
+    tempoEvent = dynamic_cast<CMidiTempo*>(mark->GetMidiPartner());
+    ASSERT_NE(numberEvent, nullptr);
+    ASSERT_NE(tempoEvent, nullptr);
+    EXPECT_EQ(numberEvent->GetValue(), 9u) << "and render their events anew";
+    EXPECT_EQ(tempoEvent->GetTempo(), 500000);
 }
 
 } // namespace
