@@ -3,6 +3,7 @@
 // and that a seeded style plays the same twice.
 #include "CMidiPlaybackStyles.h"
 #include "CMidiUpdateQueue.h"
+#include "File/CMidiFileWriter.h"
 #include "Items/CBeamChunkData.h"
 #include "Support/MidiScoreFixture.h"
 
@@ -170,6 +171,23 @@ TEST_F(MidiPlaybackStyles, SwingActsBeforeRandomAndTheSameSeedPlaysTheSameTwice)
     }
     EXPECT_EQ(renditions[0], renditions[1]);
     EXPECT_NE(renditions[0], DumpRendition(midi)) << "the seed varies the rendition";
+}
+
+// The file of the written notation knows nothing of the styles; the played
+// one does.
+TEST_F(MidiPlaybackStyles, AWrittenExportIsTheNotationWhateverTheStyles)
+{
+    const auto file = [&](int mode) {
+        CMidiFileWriter writer(&midi);
+        EXPECT_TRUE(writer.Build(mode));
+        return std::vector<std::uint8_t>(writer.GetData(), writer.GetData() + writer.GetLength());
+    };
+    const auto written = file(1);
+    const auto played = file(0);
+    midi.AddStyle(new CStyleSwing);
+    midi.AddStyle(new CMidiRandomStyle(10, 20, CMidiRandomStyle::SeededDraw(99)));
+    EXPECT_EQ(file(1), written);
+    EXPECT_NE(file(0), played);
 }
 
 } // namespace
