@@ -2,6 +2,7 @@
 
 #include "CMidi.h"
 #include "CMidiFileBuffer.h"
+#include "CMidiPart.h"
 #include "CMidiTrack.h"
 #include "IMidiEditOperations.h"
 #include "MidiEventEdits.h"
@@ -105,6 +106,16 @@ void CMidiEvent::ChangeInstrument(CEditTransaction& transaction, MidiInstrument*
         GetMidiEditOperations().ChangeEventInstrument(transaction, *this, instrument);
     else
         SetInstrument(instrument);
+}
+
+void CMidiEvent::UpdateInstrument(CEditTransaction& transaction)
+{
+    CMidiTrack* const track = GetTrack();
+    CMidiPart* const part = track != nullptr ? track->GetPart() : nullptr;
+    if (m_pInstrument == nullptr || part == nullptr)
+        return;
+    if (MidiInstrument* inForce = part->FindChannelInstrument(*this, m_pInstrument->GetChannel() & 15, m_pInstrument->GetPort()))
+        ChangeInstrument(transaction, inForce);
 }
 
 void CMidiEvent::Delete(CEditTransaction& transaction)

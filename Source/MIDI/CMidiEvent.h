@@ -32,6 +32,9 @@ public:
     void ChangeChannel(CEditTransaction& transaction, int channel);
     // Through the edit operations when the transaction keeps a history.
     void ChangeInstrument(CEditTransaction& transaction, MidiInstrument* instrument);
+    // To the instrument of the program change in force on the event's
+    // channel and port, when there is one.
+    void UpdateInstrument(CEditTransaction& transaction) override;
     // Releases the instrument, then deletes the event.
     void Delete(CEditTransaction& transaction) override;
     // Row 1: the channel, or the voice of a score partner.

@@ -1,5 +1,6 @@
 #include "CMidiLyricText.h"
 
+#include "Items/CVerticalEventChunk.h"
 #include "MidiEventEdits.h"
 #include "Operations/CEditTransaction.h"
 
@@ -22,6 +23,19 @@ MidiLyricEntry CMidiLyricText::MakeLyricEntry(const CLyricLine& lyric, int tick,
 MidiLyricEntry CMidiLyricText::MakeLyricEntry(const CString& text, int separator, int verse, int tick, int length)
 {
     return MakeLyricEntry(CLyricLine(text, separator, verse), tick, length);
+}
+
+void CMidiLyricText::ChangeText(CEditTransaction& transaction, const CString& text)
+{
+    auto* event = dynamic_cast<CVerticalEventChunk*>(GetScorePartner());
+    if (event == nullptr) {
+        CMidiMetaText::ChangeText(transaction, text);
+        return;
+    }
+    const int length = text.GetLength();
+    const std::int32_t separator = length > 0 && text[length - 1] == ' ' ? kLyricWordEnds : kLyricWordGoesOn;
+    const CLyricLine old = event->GetLyricLineCount() > 0 ? event->GetLyric(0) : CLyricLine();
+    event->SetLyricStep(transaction, 0, CLyricLine(length > 0 ? text : CString("_"), separator, old.m_nVerse));
 }
 
 CMidiLyricText* CMidiLyricText::Insert(CEditTransaction& transaction, CMidiMeasure& measure, int offset,

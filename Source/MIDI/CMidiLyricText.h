@@ -23,6 +23,10 @@ public:
     CMidiTrackEvent* Clone() const override { return CopyInto(new CMidiLyricText(GetId())); }
     // Always a MIDI-side lyric with this one's text.
     CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+    // A syllable of a score vertical event changes the event's first lyric
+    // line: the whole text, with a space separator when it ends in a space,
+    // else a hyphen; an empty text is "_".
+    void ChangeText(CEditTransaction& transaction, const CString& text) override;
     // No time row for a syllable of a score vertical event.
     std::unique_ptr<CMidiParam> CreateParam(int index) override;
 

@@ -6,6 +6,7 @@
 #include "CMidiSystem.h"
 #include "IMidiEditOperations.h"
 #include "MidiEventEdits.h"
+#include "Items/CMidiChunk.h"
 #include "Operations/CEditTransaction.h"
 
 #include <algorithm>
@@ -36,6 +37,20 @@ bool CMidiMetaEvent::SetData(const std::vector<std::uint8_t>& bytes)
 {
     CMidiFileBuffer reader(static_cast<int>(bytes.size()), bytes.data());
     return ReadData(static_cast<int>(bytes.size()), reader);
+}
+
+bool CMidiMetaEvent::HasScoreMetaItem() const
+{
+    return dynamic_cast<const CMetaEvChunk*>(GetScorePartner()) != nullptr;
+}
+
+bool CMidiMetaEvent::RefreshScorePartner(CEditTransaction& transaction)
+{
+    auto* item = dynamic_cast<CMetaEvChunk*>(GetScorePartner());
+    if (item == nullptr)
+        return false;
+    item->SetData(transaction, GetData());
+    return true;
 }
 
 void CMidiMetaEvent::Delete(CEditTransaction& transaction)

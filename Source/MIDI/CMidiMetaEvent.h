@@ -47,6 +47,12 @@ public:
     virtual std::vector<std::uint8_t> GetData() const;
     // Reads the bytes as a file's data of this type.
     virtual bool SetData(const std::vector<std::uint8_t>& bytes);
+    // Whether a score meta item stands behind the event: its changes then
+    // go to the item.
+    bool HasScoreMetaItem() const;
+    // The score meta item takes the event's data in one undoable change and
+    // renders the event again; false without one.
+    bool RefreshScorePartner(CEditTransaction& transaction);
     // Without a score partner: the step "Delete midi event" around the
     // base delete.
     void Delete(CEditTransaction& transaction) override;

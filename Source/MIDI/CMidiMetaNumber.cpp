@@ -59,6 +59,11 @@ void CMidiMetaNumber::ChangeValue(CEditTransaction& transaction, std::uint32_t v
 {
     if (value == m_nValue)
         return;
+    if (HasScoreMetaItem()) {
+        m_nValue = value;
+        RefreshScorePartner(transaction);
+        return;
+    }
     GetMidiEditOperations().ChangeMetaNumber(transaction, *this, value);
 }
 
@@ -82,6 +87,11 @@ void CMidiMetaSMPTE::ChangeOffset(CEditTransaction& transaction, const Offset& s
 {
     if (smpte == m_offset)
         return;
+    if (HasScoreMetaItem()) {
+        m_offset = smpte;
+        RefreshScorePartner(transaction);
+        return;
+    }
     GetMidiEditOperations().ChangeSMPTE(transaction, *this, smpte);
 }
 
@@ -106,6 +116,11 @@ void CMidiMetaData::ChangeData(CEditTransaction& transaction, const std::vector<
 {
     if (bytes == m_data)
         return;
+    if (HasScoreMetaItem()) {
+        m_data = bytes;
+        RefreshScorePartner(transaction);
+        return;
+    }
     GetMidiEditOperations().ChangeMetaData(transaction, *this, bytes);
 }
 

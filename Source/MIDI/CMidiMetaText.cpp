@@ -41,6 +41,15 @@ bool CMidiMetaText::WriteSmf(CMidiFileBuffer& buffer, int /*mode*/) const
 
 void CMidiMetaText::ChangeText(CEditTransaction& transaction, const CString& text)
 {
+    // A score item's event takes its text from the item: the item changes
+    // and renders the event again.
+    if (HasScoreMetaItem()) {
+        if (text != GetText()) {
+            SetText(text);
+            RefreshScorePartner(transaction);
+        }
+        return;
+    }
     GetMidiEditOperations().ChangeText(transaction, *this, text);
 }
 

@@ -9,6 +9,7 @@
 #include "CMidiStylesGroup.h"
 #include "CMidiUpdateQueue.h"
 #include "CString.h"
+#include "MidiInstrumentUse.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@ class CEditTransaction;
 class CMidi;
 class CMidiSystem;
 class CMidiTrack;
+class CMidiTrackEvent;
 class CPart;
 class CSystemSequence;
 
@@ -68,6 +70,14 @@ public:
     // The automatic drum track, made on first request (one measure per
     // column, not editable) and filled from the drum plan from the start.
     CMidiTrack* GetOrCreateDrumTrack();
+    // The instrument of the last program change at or before the event on
+    // that channel and port: the event's own track first, then the latest
+    // of all tracks (on equal ticks the earlier track); null when none.
+    MidiInstrument* FindChannelInstrument(const CMidiTrackEvent& event, int channel, int port) const;
+    // One step: walking the part in time order, every channel event takes
+    // the instrument of the last program change on its channel and port,
+    // in its own track or else in the part.
+    void ReassignChannelInstruments(CEditTransaction& transaction);
 
     // ---- Measure columns --------------------------------------------------------------
     CMidiSystem* GetFirstSystem() const { return m_pFirstSystem; }

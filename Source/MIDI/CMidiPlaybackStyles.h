@@ -7,6 +7,7 @@
 #include "CMidiStyle.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace jx {
 
@@ -14,13 +15,28 @@ class CStyleSwing : public CMidiStyle {
 public:
     CStyleSwing() : CMidiStyle(midiGroupSwing) {}
     void RenderBefore(CMidiMeasure& measure) override;
+    // A pair may span the bar line: the neighbour measure it reaches is
+    // rendered again too.
+    void OnMeasureChanged(CMidiMeasure& measure) override;
 };
 
 class CMidiRandomStyle : public CMidiStyle {
 public:
-    // The time range in ticks and the velocity range in percent of 127.
+    // Whole numbers from 0 to 32767, uniformly distributed.
+    using Draw = std::function<int()>;
+
+    // The time range in ticks and the velocity range in percent of 127;
+    // the style's own generator is seeded from the clock.
     CMidiRandomStyle(std::int32_t timeRange, std::int32_t velocityRange);
+    // With the values drawn from the given source (a seeded generator, or a
+    // fixed sequence in tests).
+    CMidiRandomStyle(std::int32_t timeRange, std::int32_t velocityRange, Draw draw);
+
+    // A generator of its own, seeded: the same seed draws the same values.
+    static Draw SeededDraw(std::uint32_t seed);
+
     void RenderBefore(CMidiMeasure& measure) override;
+    void OnMeasureChanged(CMidiMeasure& measure) override;
 
     std::int32_t GetTimeRange() const { return m_nTimeRange; }
     std::int32_t GetVelocityRange() const { return m_nVelocityRange; }
@@ -33,6 +49,7 @@ public:
 private:
     std::int32_t m_nTimeRange;
     std::int32_t m_nVelocityRange;
+    Draw m_draw;
 };
 
 } // namespace jx

@@ -1,6 +1,7 @@
 #include "CMidiProgramChange.h"
 
 #include "CMidiFileBuffer.h"
+#include "CMidiPart.h"
 #include "CMidiMeasure.h"
 #include "CMidiTrack.h"
 #include "IMidiEditOperations.h"
@@ -61,6 +62,12 @@ int CMidiProgramChange::GetChannel() const
             return staffIndex;
     }
     return CMidiEvent::GetChannel();
+}
+
+void CMidiProgramChange::UpdateInstrument(CEditTransaction& transaction)
+{
+    if (CMidiPart* part = GetTrack() != nullptr ? GetTrack()->GetPart() : nullptr)
+        part->ReassignChannelInstruments(transaction);
 }
 
 void CMidiProgramChange::Delete(CEditTransaction& transaction)

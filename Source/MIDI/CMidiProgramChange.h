@@ -19,6 +19,9 @@ public:
     int GetChannel() const override;
     // Nothing for a change that stands for a staff track's instrument.
     void Delete(CEditTransaction& transaction) override;
+    // The part's channel events take the instruments of their program
+    // changes again.
+    void UpdateInstrument(CEditTransaction& transaction) override;
     // A copy into a measure without score follows its instrument.
     CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
     // The program's name in the instrument set of the document's list;

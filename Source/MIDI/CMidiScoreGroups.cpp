@@ -10,6 +10,7 @@
 #include "CMidiStaccatoTenuto.h"
 #include "CMidiTremolo.h"
 #include "CMidiTurn.h"
+#include "CMidiVelocityAsMod.h"
 #include "Items/CDurationChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
@@ -66,6 +67,7 @@ CMidiChordGroups::~CMidiChordGroups()
         ForgetChunk();
     ClearArticulations();
     m_pFermata.reset();
+    m_pVelocityAsMod.reset();
 }
 
 CDurationChunk* CMidiChordGroups::GetChunk() const
@@ -107,6 +109,20 @@ void CMidiChordGroups::RemoveFermata()
     m_pFermata.reset();
 }
 
+void CMidiChordGroups::EnsureVelocityAsMod()
+{
+    if (!m_pVelocityAsMod && dynamic_cast<CStemChunk*>(GetChunk()))
+        m_pVelocityAsMod = std::make_unique<CMidiVelocityAsMod>();
+}
+
+void CMidiChordGroups::RemoveVelocityAsMod()
+{
+    if (!m_pVelocityAsMod)
+        return;
+    InvalidateGroupMeasures(*m_pVelocityAsMod);
+    m_pVelocityAsMod.reset();
+}
+
 void CMidiChordGroups::RefreshMembers()
 {
     auto* chord = dynamic_cast<CStemChunk*>(GetChunk());
@@ -124,6 +140,13 @@ void CMidiChordGroups::RefreshMembers()
     }
     if (m_pFermata)
         m_pFermata->SetChunk(GetChunk());
+    if (m_pVelocityAsMod && m_pVelocityAsMod->GetMembers() != notes) {
+        const std::vector<CMidiTrackEvent*> old = m_pVelocityAsMod->GetMembers();
+        for (CMidiTrackEvent* member : old)
+            m_pVelocityAsMod->RemoveMember(*member);
+        for (CMidiTrackEvent* note : notes)
+            m_pVelocityAsMod->AddMember(*note);
+    }
 }
 
 void CMidiChordGroups::ForgetChunk()
@@ -142,6 +165,8 @@ void CMidiChordGroups::InvalidateMeasures() const
         InvalidateGroupMeasures(*group);
     if (m_pFermata)
         InvalidateGroupMeasures(*m_pFermata);
+    if (m_pVelocityAsMod)
+        InvalidateGroupMeasures(*m_pVelocityAsMod);
 }
 
 // ---- The registry ------------------------------------------------------------------------------

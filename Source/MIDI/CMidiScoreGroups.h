@@ -1,6 +1,6 @@
 // The performance groups a score's marks play through: the chord-bound
 // groups (accents, staccato and tenuto, mordents, turns, one-chord tremolos,
-// the fermata) held for each chord by one partner object, and the groups of
+// the fermata, the velocity as modulation) held for each chord by one partner object, and the groups of
 // spans and arpeggio signs, each the partner of its score item. The
 // registry owns them all; a group whose score item is gone, or whose chord
 // left its measure, is let go before the next render.
@@ -20,6 +20,7 @@ namespace jx {
 class CDurationChunk;
 class CMidiArticulationGroup;
 class CMidiFermata;
+class CMidiVelocityAsMod;
 class CStemChunk;
 
 // The MIDI partner of a chord or rest: its chord-bound groups.
@@ -32,12 +33,17 @@ public:
     const std::vector<MidiArticulationGroup>& GetKinds() const { return m_kinds; }
     const std::vector<std::unique_ptr<CMidiArticulationGroup>>& GetArticulations() const { return m_articulations; }
     CMidiFermata* GetFermata() const { return m_pFermata.get(); }
-    bool IsEmpty() const { return m_articulations.empty() && !m_pFermata; }
+    CMidiVelocityAsMod* GetVelocityAsMod() const { return m_pVelocityAsMod.get(); }
+    bool IsEmpty() const { return m_articulations.empty() && !m_pFermata && !m_pVelocityAsMod; }
 
     void ClearArticulations();
     void AddArticulation(const MidiArticulationGroup& kind);
     CMidiFermata& EnsureFermata();
     void RemoveFermata();
+    // The chord's velocity sent as a modulation controller, while the
+    // program asks for it.
+    void EnsureVelocityAsMod();
+    void RemoveVelocityAsMod();
     // The groups take the chord's MIDI notes (and measure) again.
     void RefreshMembers();
     // The chord is gone or left its measure: every group lets go of it
@@ -49,6 +55,7 @@ private:
     std::vector<MidiArticulationGroup> m_kinds;
     std::vector<std::unique_ptr<CMidiArticulationGroup>> m_articulations;
     std::unique_ptr<CMidiFermata> m_pFermata;
+    std::unique_ptr<CMidiVelocityAsMod> m_pVelocityAsMod;
 };
 
 class CMidiScoreGroups {

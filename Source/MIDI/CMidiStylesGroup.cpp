@@ -1,5 +1,6 @@
 #include "CMidiStylesGroup.h"
 
+#include "CMidiMeasure.h"
 #include "CMidiStyle.h"
 
 #include <algorithm>
@@ -65,6 +66,13 @@ void CMidiStylesGroup::Render(CMidiMeasure& measure)
 {
     for (CMidiStyle* style : m_styles)
         style->Render(measure);
+}
+
+void CMidiStylesGroup::OnMeasureChanged(CMidiMeasure& measure)
+{
+    measure.Invalidate(false);
+    for (CMidiStyle* style : m_styles)
+        style->OnMeasureChanged(measure);
 }
 
 void CMidiStylesGroup::RenderBefore(CMidiMeasure& measure)

@@ -32,6 +32,8 @@ public:
     void CopyStyles(const CMidiStylesGroup& source);
 
     void Render(CMidiMeasure& measure) override;
+    // The measure and what each style reaches from it are queued.
+    void OnMeasureChanged(CMidiMeasure& measure) override;
     void RenderBefore(CMidiMeasure& measure);
     void RenderAfter(CMidiMeasure& measure);
 

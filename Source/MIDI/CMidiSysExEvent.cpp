@@ -5,6 +5,7 @@
 #include "IMidiEditOperations.h"
 #include "MidiEventEdits.h"
 #include "MidiScoreEdits.h"
+#include "Items/CMidiChunk.h"
 #include "Operations/CEditTransaction.h"
 
 namespace jx {
@@ -39,6 +40,12 @@ void CMidiSysExEvent::ChangeData(CEditTransaction& transaction, const std::vecto
 {
     if (bytes == m_data)
         return;
+    // The score item holds the data and renders the event again.
+    if (auto* item = dynamic_cast<CSysExEvChunk*>(GetScorePartner())) {
+        m_data = bytes;
+        item->SetData(transaction, GetData());
+        return;
+    }
     GetMidiEditOperations().ChangeSysEx(transaction, *this, bytes);
 }
 

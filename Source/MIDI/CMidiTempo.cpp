@@ -3,6 +3,7 @@
 #include "CMidiMeasure.h"
 #include "CMidiMetaEvent.h"
 #include "IMidiEditOperations.h"
+#include "Items/ITempoChange.h"
 #include "MidiEventEdits.h"
 #include "Operations/CEditTransaction.h"
 
@@ -32,6 +33,16 @@ void CMidiTempo::ChangeTempo(CEditTransaction& transaction, std::int32_t microse
 {
     if (microsecondsPerQuarter == m_nTempo)
         return;
+    // A tempo item of the score takes the tempo and renders the event again.
+    if (auto* item = dynamic_cast<ITempoChange*>(GetScorePartner())) {
+        item->SetQuarterTempo(transaction, TempoToBpm(microsecondsPerQuarter));
+        return;
+    }
+    if (HasScoreMetaItem()) {
+        m_nTempo = microsecondsPerQuarter;
+        RefreshScorePartner(transaction);
+        return;
+    }
     GetMidiEditOperations().ChangeTempo(transaction, *this, microsecondsPerQuarter);
 }
 

@@ -23,6 +23,7 @@
 #include "Items/CStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "MidiScoreSync.h"
+#include "Options/IPropertiesOwner.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
@@ -33,6 +34,15 @@
 namespace jx {
 
 namespace {
+
+// Program option: chords send their velocity as a modulation controller.
+constexpr UINT kOptionVelocityAsModulation = 1825;
+
+bool VelocityAsModulation()
+{
+    const IPropertiesOwner* options = *GetSettingsApp();
+    return options != nullptr && options->GetBool(kOptionVelocityAsModulation) != FALSE;
+}
 
 // The notes of the chords of a vertical event, every voice.
 void CollectEventNotes(const CScoreObject& item, std::vector<CScoreObject*>& notes)
@@ -197,6 +207,7 @@ void CScoreMidiLink::RemoveFermata(CScoreObject& chunk)
 
 void CScoreMidiLink::SyncMeasureGroups(CMeasure& measure, bool withSpans)
 {
+    const bool velocityAsModulation = VelocityAsModulation();
     for (std::size_t k = 0; k < measure.GetChunkCount(); ++k) {
         auto* event = dynamic_cast<CVerticalEventChunk*>(measure.GetChunk(k));
         if (!event)
@@ -206,9 +217,12 @@ void CScoreMidiLink::SyncMeasureGroups(CMeasure& measure, bool withSpans)
             if (!chunk)
                 continue;
             std::vector<MidiArticulationGroup> kinds;
-            if (auto* chord = dynamic_cast<CStemChunk*>(chunk))
+            auto* chord = dynamic_cast<CStemChunk*>(chunk);
+            if (chord)
                 kinds = chord->GetArticulations().GetMidiArticulationGroups();
-            CMidiChordGroups* holder = m_groups.ChordGroups(*chunk, !kinds.empty() || chunk->GetFermata() != 0);
+            const bool modulation = chord != nullptr && velocityAsModulation;
+            CMidiChordGroups* holder =
+                m_groups.ChordGroups(*chunk, !kinds.empty() || chunk->GetFermata() != 0 || modulation);
             if (!holder)
                 continue;
             if (holder->GetKinds() != kinds) {
@@ -220,6 +234,10 @@ void CScoreMidiLink::SyncMeasureGroups(CMeasure& measure, bool withSpans)
                 holder->EnsureFermata();
             else
                 holder->RemoveFermata();
+            if (modulation)
+                holder->EnsureVelocityAsMod();
+            else
+                holder->RemoveVelocityAsMod();
             holder->RefreshMembers();
             if (holder->IsEmpty())
                 m_groups.DropChordGroups(*holder);

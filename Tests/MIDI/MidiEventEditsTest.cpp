@@ -313,6 +313,43 @@ TEST_F(MidiEventEdits, ChannelChangeTakesTheChannelsInstrument)
     EXPECT_EQ(bend->GetInstrument(), &first);
 }
 
+TEST_F(MidiEventEdits, ChannelEventsTakeTheInstrumentOfTheProgramChangeInForce)
+{
+    TListedInstrument& piano = Free(2, 0);
+    TListedInstrument& organ = Free(2, 19);
+    TListedInstrument& flute = Free(3, 73);
+    auto* toPiano = Add(Measure(0), new CMidiProgramChange(midi.NewObjectId()), 0);
+    toPiano->SetInstrument(&piano);
+    auto* toOrgan = Add(Measure(1), new CMidiProgramChange(midi.NewObjectId()), 0);
+    toOrgan->SetInstrument(&organ);
+    auto* bend = Add(Measure(0), new CMidiPitchBend(midi.NewObjectId(), 100), 100);
+    bend->SetInstrument(&piano);
+    auto* otherChannel = Add(Measure(1), new CMidiPitchBend(midi.NewObjectId(), 100), 100);
+    otherChannel->SetInstrument(&flute);
+
+    ASSERT_TRUE(track.MoveEvent(bend, 480 + 100));
+    bend->UpdateInstrument(transaction);
+    EXPECT_EQ(bend->GetInstrument(), &organ) << "moved past the change to the organ";
+
+    // A program change moved after the event gives it the earlier one back.
+    ASSERT_TRUE(track.MoveEvent(toOrgan, 480 + 200));
+    toOrgan->UpdateInstrument(transaction);
+    EXPECT_EQ(bend->GetInstrument(), &piano);
+    EXPECT_EQ(otherChannel->GetInstrument(), &flute) << "another channel keeps its instrument";
+    EXPECT_EQ(transaction.GetNesting(), 0);
+
+    // A track without program changes takes the part's latest; its own
+    // program change comes first, even an earlier one.
+    CMidiTrack& second = AddTrack();
+    auto* lone = Add(*second.GetMeasure(2), new CMidiPitchBend(midi.NewObjectId(), 0), 0);
+    lone->SetInstrument(&piano);
+    lone->UpdateInstrument(transaction);
+    EXPECT_EQ(lone->GetInstrument(), &organ);
+    Add(*second.GetMeasure(0), new CMidiProgramChange(midi.NewObjectId()), 0)->SetInstrument(&piano);
+    lone->UpdateInstrument(transaction);
+    EXPECT_EQ(lone->GetInstrument(), &piano);
+}
+
 TEST_F(MidiEventEdits, DefaultTempoIsAnEventTheDocumentForgetsWhenDeleted)
 {
     midi.EnsureDefaultTempo();

@@ -3,6 +3,9 @@
 // for event. MIDI edits of events that score items stand behind go to the
 // items.
 #include "CMidiChannelPressure.h"
+#include "CMidiLyricText.h"
+#include "CMidiMetaNumber.h"
+#include "CMidiSysExEvent.h"
 #include "CMidiControlEvent.h"
 #include "CMidiPitchBend.h"
 #include "CMidiProgramChange.h"
@@ -10,6 +13,7 @@
 #include "Items/CKeySignatureChunk.h"
 #include "Items/CMidiChunk.h"
 #include "Items/CSlurChunkData.h"
+#include "Items/CTempoMarkChunk.h"
 #include "MidiScoreEdits.h"
 #include "Support/MidiScoreFixture.h"
 
@@ -232,6 +236,76 @@ TEST_F(MidiScorePartnerEdits, ValueChangesOfScoreItemsEventsGoThroughTheItems)
     EXPECT_EQ(bendEvent->GetBend(), -1000);
     EXPECT_EQ(pressureEvent->GetPressure(), 90);
     EXPECT_EQ(dynamic_cast<CMidiControlEvent*>(control->GetControlEvents().front())->GetValue(), 55);
+}
+
+TEST_F(MidiScorePartnerEdits, TextChangesOfScoreItemsEventsGoThroughTheirItems)
+{
+    BuildPart(1, 1);
+    CVerticalEventChunk& syllable = *AddChord(Measure(0), kQuarterNote).GetChord()->GetVerticalEvent();
+    syllable.SetLyric(CLyricLine("la", kLyricWordEnds, 0), 0);
+    CMetaEvChunk* marker =
+        CMetaEvChunk::InsertText(&transaction, Measure(0), transaction.NextId(), 6, 0, CString("intro"));
+    midi.AttachScore(&score);
+    const auto lyricEvent = [&] { return dynamic_cast<CMidiLyricText*>(syllable.GetMidiPartner()); };
+    const auto markerEvent = [&] { return dynamic_cast<CMidiMetaText*>(marker->GetMidiPartner()); };
+    ASSERT_NE(lyricEvent(), nullptr);
+    ASSERT_NE(markerEvent(), nullptr);
+
+    // The syllable keeps the whole text; its last character gives the separator.
+    const struct {
+        const char* typed;
+        const char* stored;
+        std::int32_t separator;
+        const char* played;
+    } cases[] = {{"tra-", "tra-", kLyricWordGoesOn, "tra-"}, {"", "_", kLyricWordGoesOn, ""}, {"lo", "lo", kLyricWordGoesOn, "lo"}};
+    for (const auto& c : cases) {
+        lyricEvent()->ChangeText(transaction, CString(c.typed));
+        midi.FlushAllParts(true);
+        EXPECT_STREQ(syllable.GetLyric(0).m_strText, c.stored) << c.typed;
+        EXPECT_EQ(syllable.GetLyric(0).m_nSeparator, c.separator) << c.typed;
+        ASSERT_NE(lyricEvent(), nullptr) << c.typed;
+        EXPECT_STREQ(lyricEvent()->GetText(), c.played) << c.typed;
+    }
+
+    markerEvent()->ChangeText(transaction, CString("verse"));
+    midi.FlushAllParts(true);
+    EXPECT_EQ(marker->GetData(), (std::vector<std::uint8_t>{'v', 'e', 'r', 's', 'e'})) << "the item holds the text";
+    ASSERT_NE(markerEvent(), nullptr);
+    EXPECT_STREQ(markerEvent()->GetText(), "verse");
+}
+
+TEST_F(MidiScorePartnerEdits, ValueChangesOfScoreMetaAndSysExEventsGoThroughTheirItems)
+{
+    BuildPart(1, 1);
+    AddChord(Measure(0), kQuarterNote);
+    CMetaEvChunk* number =
+        CMetaEvChunk::Insert(&transaction, Measure(0), transaction.NextId(), midiMetaSequenceNumber, 0, {0x00, 0x05});
+    CSysExEvChunk* sysex =
+        CSysExEvChunk::Insert(transaction, Measure(0), transaction.NextId(), 0xF0, 0, {0x7E, 0x7F, 0xF7});
+    CTempoMarkChunk* mark = CTempoMarkChunk::Insert(transaction, Measure(0), 1000, transaction.NextId());
+    ASSERT_NE(mark, nullptr);
+    mark->SetTempo(4, 0, 100, true);
+    midi.AttachScore(&score);
+    auto* numberEvent = dynamic_cast<CMidiMetaNumber*>(number->GetMidiPartner());
+    auto* sysexEvent = dynamic_cast<CMidiSysExEvent*>(sysex->GetMidiPartner());
+    auto* tempoEvent = dynamic_cast<CMidiTempo*>(mark->GetMidiPartner());
+    ASSERT_NE(numberEvent, nullptr);
+    ASSERT_NE(sysexEvent, nullptr);
+    ASSERT_NE(tempoEvent, nullptr);
+
+    numberEvent->ChangeValue(transaction, 9);
+    sysexEvent->ChangeData(transaction, {0x7E, 0x01, 0xF7});
+    tempoEvent->ChangeTempo(transaction, 500000);
+    midi.FlushAllParts(true);
+    EXPECT_EQ(number->GetData(), (std::vector<std::uint8_t>{0x00, 0x09})) << "the items hold the values";
+    EXPECT_EQ(sysex->GetData(), (std::vector<std::uint8_t>{0x7E, 0x01, 0xF7}));
+    EXPECT_EQ(mark->GetQuarterTempo(), 120);
+    numberEvent = dynamic_cast<CMidiMetaNumber*>(number->GetMidiPartner());
+    tempoEvent = dynamic_cast<CMidiTempo*>(mark->GetMidiPartner());
+    ASSERT_NE(numberEvent, nullptr);
+    ASSERT_NE(tempoEvent, nullptr);
+    EXPECT_EQ(numberEvent->GetValue(), 9u) << "and render their events anew";
+    EXPECT_EQ(tempoEvent->GetTempo(), 500000);
 }
 
 } // namespace

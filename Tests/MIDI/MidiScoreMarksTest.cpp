@@ -1,6 +1,7 @@
 // A score plays its marks: after the attach and after edits the rendition
 // carries what staccato, trills, hairpins and fermatas do to the notes, and
 // undo gives the rendition back as it was.
+#include "CMidiControlEvent.h"
 #include "CMidiMetaEvent.h"
 #include "CScoreMidiLink.h"
 #include "Items/CDynaSymbolChunk.h"
@@ -9,6 +10,7 @@
 #include "Items/CTrillChunk.h"
 #include "Operations/COpLongChunk.h"
 #include "Operations/COperationHistory.h"
+#include "Options/IPropertiesOwner.h"
 #include "Support/MidiScoreFixture.h"
 
 #include <algorithm>
@@ -228,6 +230,48 @@ TEST_F(MidiScoreMarks, ADeletedChordsGroupsGoWithItsHistory)
     midi.FlushAllParts(true);
     EXPECT_EQ(Played(0, 1)->GetDuration(), 60) << "the chord brought back plays staccato again";
     EXPECT_EQ(DumpRendition(midi), Fresh());
+}
+
+// With the program option on, each chord sends its velocity as a
+// modulation controller at its start; with it off the controllers go.
+TEST_F(MidiScoreMarks, ChordVelocitiesPlayAsModulationWhileTheProgramAsks)
+{
+    constexpr UINT kVelocityAsModulation = 1825;
+    constexpr int kModulation = 1;
+    IPropertiesOwner options;
+    options.CreateMainSet(false);
+    options.AddBool(kVelocityAsModulation, false, true);
+    struct Installed {
+        IPropertiesOwner* saved = *GetSettingsApp();
+        explicit Installed(IPropertiesOwner* owner) { *GetSettingsApp() = owner; }
+        ~Installed() { *GetSettingsApp() = saved; }
+    } installed(&options);
+
+    const auto modulation = [&] {
+        std::vector<std::pair<std::int64_t, int>> controllers;
+        for (std::size_t system : {0u, 1u})
+            for (const CMidiTrackEvent* event : MidiMeasure(system).GetEvents())
+                if (const auto* control = dynamic_cast<const CMidiControlEvent*>(event);
+                    control && control->GetController() == kModulation)
+                    controllers.emplace_back(event->GetTime(), control->GetValue());
+        return controllers;
+    };
+    midi.AttachScore(&score);
+    const int velocity = Played(0, 0)->GetVelocity();
+    const auto sent = modulation();
+    ASSERT_EQ(sent.size(), 8u) << "one controller a chord";
+    EXPECT_EQ(sent.front(), (std::pair<std::int64_t, int>{0, velocity * 16383 / 128}));
+    EXPECT_EQ(sent.back().first, 480 + 360);
+
+    // A measure rendered again follows the option; the others keep theirs
+    // until they render.
+    options.SetBool(kVelocityAsModulation, false);
+    SetArticulation(Chord(0, 1), kStaccato, true);
+    const auto left = modulation();
+    ASSERT_EQ(left.size(), 4u);
+    EXPECT_EQ(left.front().first, 480);
+    SetArticulation(Chord(1, 1), kStaccato, true);
+    EXPECT_TRUE(modulation().empty());
 }
 
 } // namespace

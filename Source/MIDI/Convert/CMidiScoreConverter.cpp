@@ -24,6 +24,7 @@
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
+#include "Tables/CPercussionMap.h"
 #include "Tables/TListedInstrument.h"
 #include "Threads/CMacProgressThread.h"
 
@@ -86,6 +87,17 @@ int MeanKey(const CMidiMeasure& measure)
             ++count;
         }
     return count > 0 ? sum / count : 0;
+}
+
+// The keys the track's notes strike, for fitting them to a percussion map.
+std::array<bool, 256> DrumKeysUsed(const CMidiTrack& track)
+{
+    std::array<bool, 256> used{};
+    for (const CMidiMeasure* measure = track.GetFirstMeasure(); measure; measure = measure->GetNext())
+        for (const CMidiTrackEvent* event : measure->GetEvents())
+            if (const auto* note = dynamic_cast<const CMidiNote*>(event))
+                used[static_cast<std::size_t>(note->GetPitch() & 0xFF)] = true;
+    return used;
 }
 
 // The key signature in force for the track in its column: the track's own,
@@ -352,6 +364,14 @@ CStaff* CMidiScoreConverter::BuildStaff(CMidiTrack& track, CStaff& staff, CEditT
         }
     }
 
+    // A drum staff has as many lines as the keys the track plays need.
+    int drumLines = 0;
+    if (drums) {
+        CPercussionMap map = staff.PercussionMap();
+        drumLines = map.AssignKeys(DrumKeysUsed(track));
+        staff.ChangeDrumSet(transaction, map);
+    }
+
     int clef = clefTreble;
     int index = 0;
     for (const CMidiMeasure* measure = track.GetFirstMeasure(); measure; measure = measure->GetNext(), ++index) {
@@ -384,6 +404,8 @@ CStaff* CMidiScoreConverter::BuildStaff(CMidiTrack& track, CStaff& staff, CEditT
         CMeasure* scoreMeasure = staff.GetMeasure(static_cast<std::size_t>(index));
         if (!scoreMeasure)
             continue;
+        if (drums)
+            scoreMeasure->SetStaffLineCount(drumLines);
         BuildMeasure(*measure, *scoreMeasure, transaction, buildAllPasses, transposition);
         Step(progress);
         if (Cancelled(progress))

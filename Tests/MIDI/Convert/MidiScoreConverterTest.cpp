@@ -154,6 +154,29 @@ TEST_F(MidiToScore, DrumChannelGivesAPercussionStaff)
     EXPECT_EQ(text.find("clef2 "), std::string::npos) << text;
 }
 
+// The staff has the lines the keys played need: two keys two lines (drawn
+// as three with the middle one hidden), three keys three.
+TEST_F(MidiToScore, DrumStaffHasTheLinesItsKeysNeed)
+{
+    CMidiTrack& drums = AddTrack("Drums", 0, 9);
+    Note(drums, 0, 0, 240, 36);
+    Note(drums, 0, 240, 240, 38);
+    Note(drums, 1, 0, 480, 36);
+    CMidiTrack& kit = AddTrack("Kit", 0, 9);
+    for (int key : {36, 38, 42})
+        Note(kit, 0, 0, 480, key);
+    ASSERT_TRUE(Convert());
+    const CSystemManager& manager = *newScore.GetPart(0)->GetSystemManager();
+    ASSERT_EQ(manager.GetStaffCount(), 2u);
+    for (std::size_t system = 0; system < 2; ++system) {
+        EXPECT_EQ(manager.GetSystem(system)->GetMeasure(0)->GetVisibleLineCount(), 2) << system;
+        EXPECT_EQ(manager.GetSystem(system)->GetMeasure(1)->GetVisibleLineCount(), 3) << system;
+    }
+    const CPercussionMap& map = manager.GetStaff(0)->PercussionMap();
+    EXPECT_EQ(map.FindPosition(2, 36), 0x87FF8 + 10);
+    EXPECT_EQ(map.FindPosition(2, 38), 0x87FF8 + 14);
+}
+
 TEST_F(MidiToScore, VoiceTableEntryTransposesBack)
 {
     const CScoreVoiceTable& table = newScore.GetVoiceTable();
