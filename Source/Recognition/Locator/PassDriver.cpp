@@ -20,25 +20,20 @@
 //                                  FindClefChanges (running, the slots
 //                                  follow the clefs it finds), the key
 //                                  changes after each barline
-//                                  (LocateKeyChange: running); the states'
-//                                  copies
-//   time signatures at measures    LocateTimeSignatures per slot (read
-//                                  after every barline, the signatures
-//                                  found inside measures outnumber the
-//                                  changes until the stems can rule
-//                                  them out)
+//                                  (CheckMeasureStart: running); the
+//                                  states' copies
+//   time signatures at measures    LocateTimeSignatures per slot: running
 //   stems and barline geometry     PrepareStaveStems, FindStaveStems
 //   symbol pass                    RunSymbolPass (RunDynamicsPass)
 //   stave scans                    RunScanners (ScanMeasureStrokes), the
 //                                  stave's parameter block and its stems
 //                                  (SetStaveInput): running; the
 //                                  multi-measure rest check, FindSegnoCoda
-//   post passes                    RemoveStemsBefore,
+//   post passes                    the time signatures crossed by long
+//                                  stems, LocateAll of the time-signature
+//                                  manager and its stem clean-up,
+//                                  RemoveStemsBefore,
 //                                  RemoveStemsUnderAccidentals: running
-//                                  stem, key and time-signature checks
-//                                  (LocateAll of the time signatures
-//                                  waits for the stems that reject
-//                                  chords read as numbers)
 //   further post passes            the barline manager takes the barline
 //                                  lists and validates them: running
 //   ottava lines, erased image     RunOttava, EraseLocatedSymbols
@@ -94,26 +89,6 @@ int PassStaveHeight(const TStaveInfo& stave)
 }
 
 } // namespace
-
-void CPageRecognizer::LocateKeyChange(int o, std::size_t s, int x, TMeasureSlot& current, TPassMemory& memory,
-                                      const TStaveInfo& stave, CLocPage& locator)
-{
-    // The key in force: the last one found in the slots before.
-    int inForce = 0;
-    for (int back = o - 1; back >= 0 && inForce == 0; --back)
-        inForce = memory.states[static_cast<std::size_t>(back)].key[s];
-    const TStaveLines lines = KeyLinesAt(stave, x);
-    TKeyAccidentalRects rects;
-    rects.r[0] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(lines.y[0]),
-                  static_cast<std::int16_t>(x + m_tolerance), static_cast<std::int16_t>(KeyLastLine(lines))};
-    const int word = LocateKeySignature(0, current.clef[s], rects, stave, memory.buffers[4].data());
-    // A row repeating the key in force is no change (the accidentals of the
-    // measure's first notes can look like one).
-    if (word == 0 || word == inForce)
-        return;
-    current.key[s] = static_cast<std::int16_t>(word);
-    locator.keySigns.AddLocated(static_cast<int>(s), (word >> 9) & 1, word & 0xFF, rects.r.data());
-}
 
 int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRecogPageInfo& record,
                                CProgressInterface* row)
@@ -295,6 +270,10 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         for (int i = 0; i < staveCount; ++i)
             barLines.Slot(i)[0].bottom = static_cast<std::int16_t>(barLines.Slot(i)[0].right + 1);
 
+        // The start block of every stave at every measure column: what the
+        // key changes leave for the time signatures after them.
+        std::vector<std::vector<TStartBlock>> columnBlocks(memory.states.size(),
+                                                           std::vector<TStartBlock>(static_cast<std::size_t>(staveCount)));
         // Measures: every slot starts as the state before it; the key in
         // force is carried on, and a measure whose barline stands left of
         // the signatures before it has none of its own.
@@ -380,9 +359,42 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                 }
                 // After the last barline too: a line may end in the
                 // courtesy key of the next.
-                LocateKeyChange(o, s, slot[o].right, *current, memory, stave, locator);
+                // The key in force: the last one found in the slots before
+                // (naturals alone leave none).
+                int inForce = 0;
+                for (int back = o - 1; back >= 0 && inForce == 0; --back)
+                    inForce = memory.states[static_cast<std::size_t>(back)].key[s];
+                std::int16_t change = 0;
+                CheckMeasureStart(i, slot[o].right, current->clef[s], std::max(inForce, 0), change,
+                                  columnBlocks[static_cast<std::size_t>(o)][s], stave, staveObjects[s],
+                                  memory.buffers[4].data(), locator);
+                if (change != 0)
+                    current->key[s] = change;
             }
         });
+        // The time signatures of every later measure column, read after its
+        // key changes and voted on per system by the staves whose barline
+        // there stands after their stave-start signatures.
+        for (std::size_t o = 1; o < columnBlocks.size(); ++o) {
+            std::vector<std::vector<int>> column;
+            std::vector<TStartBlock>& blocks = columnBlocks[o];
+            for (const std::vector<int>& system : systems) {
+                std::vector<int> members;
+                for (const int i : system)
+                    if (o < static_cast<std::size_t>(std::min<int>(barLines.Count(i), TBarlineLists::kSlotEntries))
+                        && barLines.Slot(i)[o].right >= contentStart[static_cast<std::size_t>(i)]
+                        && blocks[static_cast<std::size_t>(i)][0].bottom != 0)
+                        members.push_back(i);
+                if (!members.empty())
+                    column.push_back(std::move(members));
+            }
+            TMeasureSlot& state = memory.states[o];
+            LocateTimeSignatures(column, blocks, state.key.data(), state.time.data(), memory.buffers[4].data(),
+                                 staves, locator.timeSigns);
+            for (int i = 0; i < staveCount; ++i)
+                if (state.time[static_cast<std::size_t>(i)] != 0)
+                    state.rects[static_cast<std::size_t>(i)][8] = blocks[static_cast<std::size_t>(i)][8];
+        }
         step();
         if (cancelled())
             break;
@@ -449,6 +461,12 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         });
         // Stems standing in the clef, key and time signatures go, and those
         // under the accidentals of key changes.
+        // The time signatures read at measure starts that a long stem
+        // crosses are chords; the own pass of the time-signature manager
+        // then scans every stave, and the stems under what stays go.
+        locator.timeSigns.RemoveSignsCrossedByStems();
+        locator.timeSigns.LocateAll();
+        locator.timeSigns.RemoveStemsUnderSigns();
         locator.RemoveStemsBefore(firstMeasure.data(), staveCount);
         locator.keySigns.RemoveStemsUnderAccidentals();
         step();   // post passes
