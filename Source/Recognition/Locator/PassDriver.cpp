@@ -22,7 +22,10 @@
 //                                  changes after each barline
 //                                  (CheckMeasureStart: running); the
 //                                  states' copies
-//   time signatures at measures    LocateTimeSignatures per slot: running
+//   time signatures at measures    LocateTimeSignatures per slot (read
+//                                  after every barline, chords outnumber
+//                                  the changes until the head search can
+//                                  rule them out)
 //   stems and barline geometry     PrepareStaveStems, FindStaveStems
 //   symbol pass                    RunSymbolPass (RunDynamicsPass)
 //   stave scans                    RunScanners (ScanMeasureStrokes), the
@@ -30,10 +33,11 @@
 //                                  (SetStaveInput): running; the
 //                                  multi-measure rest check, FindSegnoCoda
 //   post passes                    the time signatures crossed by long
-//                                  stems, LocateAll of the time-signature
-//                                  manager and its stem clean-up,
+//                                  stems and the stems under the rest,
 //                                  RemoveStemsBefore,
 //                                  RemoveStemsUnderAccidentals: running
+//                                  (LocateAll of the time signatures
+//                                  waits for the head search)
 //   further post passes            the barline manager takes the barline
 //                                  lists and validates them: running
 //   ottava lines, erased image     RunOttava, EraseLocatedSymbols
@@ -270,10 +274,6 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         for (int i = 0; i < staveCount; ++i)
             barLines.Slot(i)[0].bottom = static_cast<std::int16_t>(barLines.Slot(i)[0].right + 1);
 
-        // The start block of every stave at every measure column: what the
-        // key changes leave for the time signatures after them.
-        std::vector<std::vector<TStartBlock>> columnBlocks(memory.states.size(),
-                                                           std::vector<TStartBlock>(static_cast<std::size_t>(staveCount)));
         // Measures: every slot starts as the state before it; the key in
         // force is carried on, and a measure whose barline stands left of
         // the signatures before it has none of its own.
@@ -291,6 +291,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
             slot[0].bottom = static_cast<std::int16_t>(
                 barLines.Count(i) > 1 && std::abs(slot[1].left - stave.leftX) <= stave.spacing ? 2 : 1);
             const int count = std::min<int>(barLines.Count(i), TBarlineLists::kSlotEntries);
+            int measureStarts = 1;
             for (int o = 1; o < count; ++o) {
                 TMeasureSlot* current = memory.Slot(o);
                 const TMeasureSlot* previous = memory.Slot(o - 1);
@@ -357,44 +358,27 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                     current->key[s] = 0;
                     current->time[s] = 0;
                 }
-                // After the last barline too: a line may end in the
-                // courtesy key of the next.
+                measureStarts = o + 1;
+            }
+            // The key changes once every measure's objects are known: the
+            // naturals after a barline are objects of the measure that
+            // follows it. After the last barline too: a line may end in the
+            // courtesy key of the next.
+            for (int o = 1; o < measureStarts; ++o) {
+                TMeasureSlot& current = memory.states[static_cast<std::size_t>(o)];
                 // The key in force: the last one found in the slots before
                 // (naturals alone leave none).
                 int inForce = 0;
                 for (int back = o - 1; back >= 0 && inForce == 0; --back)
                     inForce = memory.states[static_cast<std::size_t>(back)].key[s];
                 std::int16_t change = 0;
-                CheckMeasureStart(i, slot[o].right, current->clef[s], std::max(inForce, 0), change,
-                                  columnBlocks[static_cast<std::size_t>(o)][s], stave, staveObjects[s],
-                                  memory.buffers[4].data(), locator);
+                TStartBlock block{};
+                CheckMeasureStart(i, slot[o].right, current.clef[s], std::max(inForce, 0), change, block, stave,
+                                  staveObjects[s], memory.buffers[4].data(), locator);
                 if (change != 0)
-                    current->key[s] = change;
+                    current.key[s] = change;
             }
         });
-        // The time signatures of every later measure column, read after its
-        // key changes and voted on per system by the staves whose barline
-        // there stands after their stave-start signatures.
-        for (std::size_t o = 1; o < columnBlocks.size(); ++o) {
-            std::vector<std::vector<int>> column;
-            std::vector<TStartBlock>& blocks = columnBlocks[o];
-            for (const std::vector<int>& system : systems) {
-                std::vector<int> members;
-                for (const int i : system)
-                    if (o < static_cast<std::size_t>(std::min<int>(barLines.Count(i), TBarlineLists::kSlotEntries))
-                        && barLines.Slot(i)[o].right >= contentStart[static_cast<std::size_t>(i)]
-                        && blocks[static_cast<std::size_t>(i)][0].bottom != 0)
-                        members.push_back(i);
-                if (!members.empty())
-                    column.push_back(std::move(members));
-            }
-            TMeasureSlot& state = memory.states[o];
-            LocateTimeSignatures(column, blocks, state.key.data(), state.time.data(), memory.buffers[4].data(),
-                                 staves, locator.timeSigns);
-            for (int i = 0; i < staveCount; ++i)
-                if (state.time[static_cast<std::size_t>(i)] != 0)
-                    state.rects[static_cast<std::size_t>(i)][8] = blocks[static_cast<std::size_t>(i)][8];
-        }
         step();
         if (cancelled())
             break;
@@ -461,11 +445,13 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         });
         // Stems standing in the clef, key and time signatures go, and those
         // under the accidentals of key changes.
-        // The time signatures read at measure starts that a long stem
-        // crosses are chords; the own pass of the time-signature manager
-        // then scans every stave, and the stems under what stays go.
+        // Time signatures crossed by a stem that passes a line spacing
+        // beyond the stave are the heads of a chord; the stems under the
+        // rest go. (The manager's own page pass, LocateAll, finds the
+        // changes within a line but also notes and accidentals at measure
+        // starts, whose signatures split the measures: it waits for the
+        // head search.)
         locator.timeSigns.RemoveSignsCrossedByStems();
-        locator.timeSigns.LocateAll();
         locator.timeSigns.RemoveStemsUnderSigns();
         locator.RemoveStemsBefore(firstMeasure.data(), staveCount);
         locator.keySigns.RemoveStemsUnderAccidentals();

@@ -58,22 +58,24 @@ bool CPageRecognizer::CheckMeasureStart(int s, int x, int clef, int previousKey,
     if (h == 0 && g == 0)
         return false;
     if (g == 0) {
+        // The same key again is no change: the accidentals of the measure's
+        // first notes can look like one.
+        if (h == c)
+            return false;
         if (KeyCount(h) < KeyCount(c) && kindsAgree) {
             // Fewer accidentals of the same kind: the naturals may stand
             // after the new key.
             naturals = block[static_cast<std::size_t>(hCount)];
             g = MatchCancellingNaturals(clef, c, naturals, stave, objects, buffer);
-            if (g == 0)
-                return false;
-        } else if (!(kindsAgree && KeyCount(h) > KeyCount(c))) {
-            // The same key again is no change (the accidentals of the
-            // measure's first notes can look like one), nor is another kind
-            // without naturals.
-            return false;
         }
+        // The stave's objects hold only what the measure searches kept, so
+        // naturals can go unseen: a key row of its own still is a change.
     }
-    if (g > 0 && (KeyKind(h) != KeyKind(c) ? g != KeyCount(c) : g > KeyCount(c)))
-        return false;
+    if (g > 0 && (KeyKind(h) != KeyKind(c) ? g != KeyCount(c) : g > KeyCount(c))) {
+        if (h == 0)
+            return false;
+        g = 0;
+    }
     key = static_cast<std::int16_t>(h != 0 ? h : -g);
     block[8] = block[static_cast<std::size_t>(hCount)];
     if (h != 0)
