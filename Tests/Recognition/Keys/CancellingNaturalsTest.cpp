@@ -70,6 +70,13 @@ protected:
         const int halfSpaces[] = {0, 3, -1, 2, 5, 1, 4};
         return kTop + halfSpaces[k] * kSpacing / 2;
     }
+    static std::vector<int> SharpRows()
+    {
+        std::vector<int> rows;
+        for (int k = 0; k < 7; ++k)
+            rows.push_back(SharpRow(k));
+        return rows;
+    }
 
     std::unique_ptr<TestRlePage> page;
     std::unique_ptr<TStaveList> staves;
@@ -79,9 +86,7 @@ protected:
 
 TEST_F(CancellingNaturalsTest, NaturalsMustCancelMoreThanHalfTheKey)
 {
-    std::vector<int> rows;
-    for (int k = 0; k < 7; ++k)
-        rows.push_back(SharpRow(k));
+    const std::vector<int> rows = SharpRows();
     struct Case {
         int drawn, key, expected;
     };
@@ -118,9 +123,7 @@ TEST_F(CancellingNaturalsTest, OneRemainingAccidentalAndRefusals)
 
 TEST_F(CancellingNaturalsTest, NaturalsAloneAfterABarlineAreAKeyOfNoAccidentals)
 {
-    std::vector<int> rows;
-    for (int k = 0; k < 7; ++k)
-        rows.push_back(SharpRow(k));
+    const std::vector<int> rows = SharpRows();
     struct Case {
         int drawn, key, expected;
     };
