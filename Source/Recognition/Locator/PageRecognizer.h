@@ -261,11 +261,6 @@ public:
     // and the locator's reset: 1, or 0 when the page has no stave, its work
     // memory cannot be had or the user cancelled.
     int RunPasses(TStaveList& staves, TBarlineLists& barLines, TRecogPageInfo& record, CProgressInterface* row);
-    // A key change after barline o of stave s (its right edge at x) into
-    // the measure state and the key manager: a row other than the key in
-    // force.
-    void LocateKeyChange(int o, std::size_t s, int x, TMeasureSlot& current, TPassMemory& memory,
-                         const TStaveInfo& stave, CLocPage& locator);
     CLocPage& Locator() { return *m_pLocator; }
     // The stave list the locator reads (RecognizePage sets its own).
     void SetStaveList(TStaveList* staves) { m_pStaves = staves; }
@@ -449,6 +444,16 @@ public:
     // barline), 1 to 7 the key's end for that many accidentals, 8 the end
     // of the whole block with its time signature.
     using TStartBlock = std::array<TShortRect, 9>;
+    // A key change at the measure start x of stave s into the key manager:
+    // the naturals cancelling the key in force (previousKey, read after
+    // the stave's objects) and the new key after them, taken only when the
+    // two change the key. key receives the new key word (minus the
+    // naturals' count when they stand alone), 0 for no change; the block
+    // holds the clef rectangle at x, the key's ends and, in 8, where a
+    // time signature may start.
+    bool CheckMeasureStart(int s, int x, int clef, int previousKey, std::int16_t& key, TStartBlock& block,
+                           const TStaveInfo& stave, const std::vector<TShortRect>& objects, std::int16_t* buffer,
+                           CLocPage& locator);
     // The time signatures of every system (page stave indexes, top to
     // bottom) at one measure column: each stave read after its key (keys
     // and blocks by page stave), the system's vote, the codes into times

@@ -20,25 +20,24 @@
 //                                  FindClefChanges (running, the slots
 //                                  follow the clefs it finds), the key
 //                                  changes after each barline
-//                                  (LocateKeyChange: running); the states'
-//                                  copies
+//                                  (CheckMeasureStart: running); the
+//                                  states' copies
 //   time signatures at measures    LocateTimeSignatures per slot (read
-//                                  after every barline, the signatures
-//                                  found inside measures outnumber the
-//                                  changes until the stems can rule
-//                                  them out)
+//                                  after every barline, chords outnumber
+//                                  the changes until the head search can
+//                                  rule them out)
 //   stems and barline geometry     PrepareStaveStems, FindStaveStems
 //   symbol pass                    RunSymbolPass (RunDynamicsPass)
 //   stave scans                    RunScanners (ScanMeasureStrokes), the
 //                                  stave's parameter block and its stems
 //                                  (SetStaveInput): running; the
 //                                  multi-measure rest check, FindSegnoCoda
-//   post passes                    RemoveStemsBefore,
+//   post passes                    the time signatures crossed by long
+//                                  stems and the stems under the rest,
+//                                  RemoveStemsBefore,
 //                                  RemoveStemsUnderAccidentals: running
-//                                  stem, key and time-signature checks
 //                                  (LocateAll of the time signatures
-//                                  waits for the stems that reject
-//                                  chords read as numbers)
+//                                  waits for the head search)
 //   further post passes            the barline manager takes the barline
 //                                  lists and validates them: running
 //   ottava lines, erased image     RunOttava, EraseLocatedSymbols
@@ -94,26 +93,6 @@ int PassStaveHeight(const TStaveInfo& stave)
 }
 
 } // namespace
-
-void CPageRecognizer::LocateKeyChange(int o, std::size_t s, int x, TMeasureSlot& current, TPassMemory& memory,
-                                      const TStaveInfo& stave, CLocPage& locator)
-{
-    // The key in force: the last one found in the slots before.
-    int inForce = 0;
-    for (int back = o - 1; back >= 0 && inForce == 0; --back)
-        inForce = memory.states[static_cast<std::size_t>(back)].key[s];
-    const TStaveLines lines = KeyLinesAt(stave, x);
-    TKeyAccidentalRects rects;
-    rects.r[0] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(lines.y[0]),
-                  static_cast<std::int16_t>(x + m_tolerance), static_cast<std::int16_t>(KeyLastLine(lines))};
-    const int word = LocateKeySignature(0, current.clef[s], rects, stave, memory.buffers[4].data());
-    // A row repeating the key in force is no change (the accidentals of the
-    // measure's first notes can look like one).
-    if (word == 0 || word == inForce)
-        return;
-    current.key[s] = static_cast<std::int16_t>(word);
-    locator.keySigns.AddLocated(static_cast<int>(s), (word >> 9) & 1, word & 0xFF, rects.r.data());
-}
 
 int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRecogPageInfo& record,
                                CProgressInterface* row)
@@ -312,6 +291,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
             slot[0].bottom = static_cast<std::int16_t>(
                 barLines.Count(i) > 1 && std::abs(slot[1].left - stave.leftX) <= stave.spacing ? 2 : 1);
             const int count = std::min<int>(barLines.Count(i), TBarlineLists::kSlotEntries);
+            int measureStarts = 1;
             for (int o = 1; o < count; ++o) {
                 TMeasureSlot* current = memory.Slot(o);
                 const TMeasureSlot* previous = memory.Slot(o - 1);
@@ -378,9 +358,25 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                     current->key[s] = 0;
                     current->time[s] = 0;
                 }
-                // After the last barline too: a line may end in the
-                // courtesy key of the next.
-                LocateKeyChange(o, s, slot[o].right, *current, memory, stave, locator);
+                measureStarts = o + 1;
+            }
+            // The key changes once every measure's objects are known: the
+            // naturals after a barline are objects of the measure that
+            // follows it. After the last barline too: a line may end in the
+            // courtesy key of the next.
+            for (int o = 1; o < measureStarts; ++o) {
+                TMeasureSlot& current = memory.states[static_cast<std::size_t>(o)];
+                // The key in force: the last one found in the slots before
+                // (naturals alone leave none).
+                int inForce = 0;
+                for (int back = o - 1; back >= 0 && inForce == 0; --back)
+                    inForce = memory.states[static_cast<std::size_t>(back)].key[s];
+                std::int16_t change = 0;
+                TStartBlock block{};
+                CheckMeasureStart(i, slot[o].right, current.clef[s], std::max(inForce, 0), change, block, stave,
+                                  staveObjects[s], memory.buffers[4].data(), locator);
+                if (change != 0)
+                    current.key[s] = change;
             }
         });
         step();
@@ -449,6 +445,14 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         });
         // Stems standing in the clef, key and time signatures go, and those
         // under the accidentals of key changes.
+        // Time signatures crossed by a stem that passes a line spacing
+        // beyond the stave are the heads of a chord; the stems under the
+        // rest go. (The manager's own page pass, LocateAll, finds the
+        // changes within a line but also notes and accidentals at measure
+        // starts, whose signatures split the measures: it waits for the
+        // head search.)
+        locator.timeSigns.RemoveSignsCrossedByStems();
+        locator.timeSigns.RemoveStemsUnderSigns();
         locator.RemoveStemsBefore(firstMeasure.data(), staveCount);
         locator.keySigns.RemoveStemsUnderAccidentals();
         step();   // post passes

@@ -1,6 +1,7 @@
 #include "Managers/LocMgrTimeSign.h"
 
 #include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
 #include "Managers/TimeSignStaveScan.h"
 #include "PageResult/PageResult.h"
 #include "Staves/StaveRecords.h"
@@ -30,6 +31,43 @@ CRect TimeRect(const TXYWHRect& r) { return CRect(r.x, r.y, r.x + r.width, r.y +
 
 // The number a net code stands for (codes 172 to 190 are 1 to 19).
 int NumberOfCode(int code) { return code >= 172 && code <= 190 ? code - 171 : 0; }
+
+// The lines of a stave at column x; on staves of 3 or fewer lines the
+// outer lines stand one spacing further out.
+struct TOuterLines {
+    TStaveLines lines;
+    int first = 0, last = 0;
+};
+
+TOuterLines OuterLinesAt(const TStaveInfo& info, int x)
+{
+    TOuterLines o;
+    o.lines.x = x;
+    o.lines.lineCount = 5;
+    GetStaveLinesAt(o.lines, info);
+    const int extra = o.lines.lineCount <= 3 ? info.spacing : 0;
+    o.first = o.lines.GetLineY(0) - extra;
+    o.last = o.lines.GetLineY(std::max(o.lines.lineCount - 1, 0)) + extra;
+    return o;
+}
+
+// Whether one of the stave's stems whose rows and columns overlap the area
+// (right and bottom exclusive) makes rejects true, with the stave's lines
+// at the stem's centre column.
+template <class Rejects>
+bool AnyStemRejects(const CLocStave* stave, const TStaveInfo& info, const CRect& area, Rejects&& rejects)
+{
+    if (stave == nullptr)
+        return false;
+    for (int k = 0; k < stave->GetStemCount(); ++k) {
+        const CRect& stem = stave->GetStem(k)->rect;
+        if (stem.top >= area.bottom || area.top >= stem.bottom || stem.left >= area.right || area.left >= stem.right)
+            continue;
+        if (rejects(stem, OuterLinesAt(info, (stem.left + stem.right) / 2)))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -83,6 +121,72 @@ int CLocMgrTimeSign::SystemOf(int stave) const
 {
     const CPageResult* result = m_pPage != nullptr ? m_pPage->GetPageResult() : nullptr;
     return result != nullptr ? result->FindSystemOfStave(stave) : 0;
+}
+
+bool CLocMgrTimeSign::IsSymbolCrossedByStem(int index, const TXYWHRect& r) const
+{
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
+    if (info == nullptr || info->columns[0].lineCount != 5)
+        return false;
+    const int S = info->spacing;
+    const int reach = (2 * S + 5) / 10;
+    // A stem reaching a fifth of a spacing beyond the outer lines belongs
+    // to a note, not to the symbol's upright stroke.
+    return AnyStemRejects(m_pPage->StaveAt(index), *info, CRect(r.x - S / 2, r.y, r.x + r.width, r.y + r.height),
+                          [&](const CRect& stem, const TOuterLines& o) {
+                              return o.first - stem.top > reach || (stem.bottom - 1) - o.last > reach;
+                          });
+}
+
+bool CLocMgrTimeSign::AreNumbersCrossedByStem(int index, const TXYWHRect& r) const
+{
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
+    if (info == nullptr)
+        return false;
+    // A stem within the lines that passes a line spacing beyond the outer
+    // lines: the numbers are the heads of a chord.
+    return AnyStemRejects(m_pPage->StaveAt(index), *info, CRect(r.x, r.y, r.x + r.width, r.y + r.height),
+                          [&](const CRect& stem, const TOuterLines& o) {
+                              if (!(o.first < stem.bottom && o.last >= stem.top))
+                                  return false;
+                              const auto holds = [&](int y) { return stem.top <= y && y < stem.bottom; };
+                              return holds(o.lines.GetPositionY(-2)) || holds(o.lines.GetPositionY(10));
+                          });
+}
+
+void CLocMgrTimeSign::RemoveSignsCrossedByStems()
+{
+    for (int e = 0; e < GetCount();) {
+        const TTimeSignData& entry = Entry(e);
+        const bool crossed = std::any_of(entry.parts.begin(), entry.parts.end(), [&](const TTimeSignPart& part) {
+            const TXYWHRect r{part.rect.left, part.rect.top, part.rect.Width(), part.rect.Height()};
+            for (int i = 0; m_pPage != nullptr && i < CLocPage::kMaxStaves && m_pPage->StaveAt(i) != nullptr; ++i)
+                if (AreNumbersCrossedByStem(i, r))
+                    return true;
+            return false;
+        });
+        if (crossed)
+            RemoveAt(e);
+        else
+            ++e;
+    }
+}
+
+void CLocMgrTimeSign::RemoveStemsUnderSigns()
+{
+    if (m_pPage == nullptr)
+        return;
+    for (int i = 0; i < CLocPage::kMaxStaves && m_pPage->StaveAt(i) != nullptr; ++i) {
+        const CLocStave* stave = m_pPage->StaveAt(i);
+        for (int e = 0; e < GetCount(); ++e)
+            for (const TTimeSignPart& part : Entry(e).parts)
+                for (int k = 0; k < stave->GetStemCount();) {
+                    if (PartsOverlap(stave->GetStem(k)->rect, part.rect))
+                        m_pPage->RemoveStem(i, k);
+                    else
+                        ++k;
+                }
+    }
 }
 
 void CLocMgrTimeSign::AddOrExtendLast(bool first, int stave, const CRect& rect, int upper, int lower)
@@ -251,7 +355,8 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
             const TXYWHRect r = scan.FindSymbolAt(m);
             if (r.width > 0) {
                 const int right = r.x + r.width - 1;
-                if (right != lastRight && static_cast<int>(symbols.size()) < kMaxSymbols)
+                if (right != lastRight && static_cast<int>(symbols.size()) < kMaxSymbols
+                    && !IsSymbolCrossedByStem(index, r))
                     symbols.push_back(r);
                 lastRight = right;
             }
@@ -259,7 +364,7 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
 
         if (allFilled) {
             const TXYWHRect r = scan.FindNumbersAt(m);
-            if (r.width > 0) {
+            if (r.width > 0 && !AreNumbersCrossedByStem(index, r)) {
                 const int u = (S + 1) / 4;
                 const int mid = scan.LinesAt((2 * r.x + r.width - 1) / 2).GetPositionY(4);
                 const TXYWHRect upper{r.x - u, r.y - u, r.width + 2 * u, mid - r.y + 2 * u + 1};

@@ -51,6 +51,16 @@ public:
     void AddOrExtendLast(bool first, int stave, const CRect& rect, int upper, int lower);
     // The own pass over every stave of the page, its findings taken.
     void LocateAll();
+    // The stems under every part of every entry leave their staves.
+    void RemoveStemsUnderSigns();
+    // An entry one of whose parts is crossed by a stem that passes a line
+    // spacing beyond the outer lines is the heads of a chord: it goes.
+    void RemoveSignsCrossedByStems();
+    // The own pass's stem tests: a symbol column crossed by a stem reaching
+    // past the outer lines, two numbers crossed by one reaching a spacing
+    // beyond them.
+    bool IsSymbolCrossedByStem(int index, const TXYWHRect& r) const;
+    bool AreNumbersCrossedByStem(int index, const TXYWHRect& r) const;
     // The own pass's findings appended in order, then ResolveDuplicates.
     void TakeCandidates(TCandidates& candidates);
     // Whether a time signature may show upper over lower.

@@ -185,7 +185,44 @@ int CPageRecognizer::ReadTimeSignatureAt(const TShortRect& rect, std::int16_t* s
         if (e2 <= s2 || e2 - s2 >= 2 * tol || std::abs(p1 - p2) >= near || height - p1 >= near || height - p2 >= near)
             return kTimeCut;
     }
-    return 0;
+
+    // The centre probe: a wide part (the half circle) and, a gap after it,
+    // a thin one (the stroke's continuation) around the middle line.
+    int centre = (box.left + box.right) / 2;
+    if (e2 - s1 <= (H >> 2) + (H >> 4)) {
+        const auto top = std::find(buffer.begin(), buffer.end(), static_cast<std::int16_t>(p.maximum));
+        auto end = top;
+        while (end != buffer.end() && *end == p.maximum)
+            ++end;
+        centre = box.left + static_cast<int>((top - buffer.begin()) + (end - buffer.begin())) / 2;
+    }
+    const int across = ((H + 16) >> 5) + ((H + 2) >> 2), down = ((H + 8) >> 4) + ((H + 4) >> 3);
+    TShortRect probe{static_cast<std::int16_t>(centre - across), static_cast<std::int16_t>(y(2) - down),
+                     static_cast<std::int16_t>(centre + across), static_cast<std::int16_t>(y(2) + down)};
+    ClipShortRectToPage(probe, probe);
+    const int probeHeight = probe.bottom - probe.top;
+    const TKeyProfile c = TimeColumns(probe.left, probe.top, probe.right, probe.bottom, buffer);
+    const int m = static_cast<int>(buffer.size());
+    const int T = std::max({probeHeight - (probeHeight >> 1), c.maximum - (c.maximum >> 1),
+                            (c.maximum + c.average) >> 1});
+    const auto at = [&](int k) { return k < m ? static_cast<int>(buffer[static_cast<std::size_t>(k)]) : 0; };
+    // A dark run from column k on: the threshold rises where the profile
+    // four columns on stays high.
+    const auto dark = [&](int k, int& start, int& end) {
+        while (k < m && at(k) <= T)
+            ++k;
+        start = end = k;
+        int level = T;
+        while (end < m && at(end) > level) {
+            level = std::max(level, at(end) - (at(end + 4) >> 3));
+            ++end;
+        }
+    };
+    int a1 = 0, b1 = 0, a2 = 0, b2 = 0;
+    dark(0, a1, b1);
+    dark(b1 + tol, a2, b2);
+    const int w1 = b1 - a1, w2 = b2 - a2, thin = tol + ((tol + 1) >> 1);
+    return w1 > 0 && w2 > 0 && std::abs(w1 - w2) >= tol && w1 > thin && w2 <= thin && a2 - b1 >= tol ? kTimeCut : 0;
 }
 
 } // namespace jx

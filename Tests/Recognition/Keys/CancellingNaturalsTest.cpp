@@ -2,6 +2,8 @@
 // from the stave's strokes, the later ones at the previous key's places.
 #include "../Locator/RlePageFixture.h"
 #include "Keys/KeyTypes.h"
+#include "Locator/LocPage.h"
+#include "Managers/LocMgrKeySign.h"
 #include "Staves/StaveRecords.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,13 @@ protected:
         const int halfSpaces[] = {0, 3, -1, 2, 5, 1, 4};
         return kTop + halfSpaces[k] * kSpacing / 2;
     }
+    static std::vector<int> SharpRows()
+    {
+        std::vector<int> rows;
+        for (int k = 0; k < 7; ++k)
+            rows.push_back(SharpRow(k));
+        return rows;
+    }
 
     std::unique_ptr<TestRlePage> page;
     std::unique_ptr<TStaveList> staves;
@@ -77,9 +86,7 @@ protected:
 
 TEST_F(CancellingNaturalsTest, NaturalsMustCancelMoreThanHalfTheKey)
 {
-    std::vector<int> rows;
-    for (int k = 0; k < 7; ++k)
-        rows.push_back(SharpRow(k));
+    const std::vector<int> rows = SharpRows();
     struct Case {
         int drawn, key, expected;
     };
@@ -112,6 +119,37 @@ TEST_F(CancellingNaturalsTest, OneRemainingAccidentalAndRefusals)
     window = {200, 0, 205, 0};
     EXPECT_EQ(Match(kClefTreble, 2 | kKeyWordSharps, window), 0);
     EXPECT_EQ(window.left, 200);
+}
+
+TEST_F(CancellingNaturalsTest, NaturalsAloneAfterABarlineAreAKeyOfNoAccidentals)
+{
+    const std::vector<int> rows = SharpRows();
+    struct Case {
+        int drawn, key, expected;
+    };
+    // Four naturals cancel seven sharps, two cancel two; three against
+    // seven change nothing.
+    const Case cases[] = {{4, 7 | kKeyWordSharps, -7}, {2, 2 | kKeyWordSharps, -2}, {3, 7 | kKeyWordSharps, 0}};
+    for (const Case& c : cases) {
+        Draw(c.drawn, rows);
+        std::vector<std::int16_t> work(40000, 0);
+        CLocPage& locator = page->recognizer.Locator();
+        CPageRecognizer::TStartBlock block{};
+        std::int16_t key = 99;
+        const bool changed = page->recognizer.CheckMeasureStart(0, 90, kClefTreble, c.key, key, block,
+                                                                 staves->staves[0], strokes, work.data(), locator);
+        EXPECT_EQ(changed, c.expected != 0) << c.drawn;
+        EXPECT_EQ(key, c.expected) << c.drawn;
+        ASSERT_EQ(locator.keySigns.GetCount(), c.expected != 0 ? 1 : 0) << c.drawn;
+        if (c.expected != 0) {
+            const CLocMgrKeySign::TKeySignData& entry = locator.keySigns.Entry(0);
+            EXPECT_EQ(entry.accidentalCount, 0);
+            EXPECT_GT(entry.naturalCount, 0);
+            // A time signature is looked for after the naturals.
+            EXPECT_GE(block[8].right, 100 + 24 * (c.drawn - 1) + 13);
+        }
+        locator.Reset();
+    }
 }
 
 } // namespace

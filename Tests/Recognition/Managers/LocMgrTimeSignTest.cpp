@@ -3,6 +3,7 @@
 // at a line's end and the values handed to the page result.
 #include "../Locator/LocatorPageFixture.h"
 #include "Items/CTimeSignatureChunk.h"
+#include "Locator/LocStave.h"
 #include "Managers/LocMgrTimeSign.h"
 #include "Skeleton/CSystem.h"
 
@@ -124,6 +125,63 @@ struct TimePage : LocatorPage {
         Begin();
     }
 };
+
+// Stems on the page's one stave (lines at rows 100 to 180, spacing 20).
+void AddStem(CLocPage& locator, const CRect& rect)
+{
+    CLocStave* stave = locator.GetStave(0);
+    CLocStem stem(&locator);
+    stem.rect = rect;
+    stave->InsertStem(stave->GetStemCount(), stem);
+}
+
+TEST(LocMgrTimeSignTest, StemsReachingPastTheLinesRejectSignatures)
+{
+    struct Case {
+        CRect stem;
+        bool symbol, numbers;
+    } cases[] = {
+        // Within the lines: the upright stroke of a digit or of cut time.
+        {CRect(210, 110, 213, 170), false, false},
+        // Five rows above the top line: more than a fifth of a spacing out,
+        // short of the spacing the numbers allow.
+        {CRect(210, 95, 213, 170), true, false},
+        // From the stave to a spacing below it: a chord's stem.
+        {CRect(210, 130, 213, 205), true, true},
+        // Long, but left of the signature (the symbol looks half a spacing
+        // further left than the numbers).
+        {CRect(192, 60, 195, 205), true, false},
+        {CRect(180, 60, 183, 205), false, false},
+    };
+    const TXYWHRect signature{200, 100, 30, 81};
+    for (const Case& c : cases) {
+        TimePage page;
+        AddStem(page.Locator(), c.stem);
+        const CLocMgrTimeSign& times = page.Locator().timeSigns;
+        EXPECT_EQ(times.IsSymbolCrossedByStem(0, signature), c.symbol) << c.stem.left << "," << c.stem.top;
+        EXPECT_EQ(times.AreNumbersCrossedByStem(0, signature), c.numbers) << c.stem.left << "," << c.stem.top;
+    }
+}
+
+TEST(LocMgrTimeSignTest, SignaturesCrossedByChordStemsGoAndStemsUnderTheRestGo)
+{
+    TimePage page;
+    CLocPage& locator = page.Locator();
+    AddStem(locator, CRect(510, 130, 513, 205));   // a chord read as 3/4
+    AddStem(locator, CRect(215, 110, 218, 170));   // the stroke of a 4
+    AddStem(locator, CRect(700, 60, 703, 170));    // a note's stem elsewhere
+    CLocMgrTimeSign& times = locator.timeSigns;
+    times.AddOrExtendLast(true, 0, CRect(200, 100, 230, 181), 4, 4);
+    times.AddOrExtendLast(true, 0, CRect(500, 100, 530, 181), 3, 4);
+    times.RemoveSignsCrossedByStems();
+    ASSERT_EQ(times.GetCount(), 1);
+    EXPECT_EQ(times.Entry(0).rect.left, 200);
+    times.RemoveStemsUnderSigns();
+    const CLocStave* stave = locator.StaveAt(0);
+    ASSERT_EQ(stave->GetStemCount(), 2);
+    EXPECT_EQ(stave->GetStem(0)->rect.left, 510);
+    EXPECT_EQ(stave->GetStem(1)->rect.left, 700);
+}
 
 TEST(LocMgrTimeSignTest, TheRightmostSignatureAtTheLinesEndIsACourtesy)
 {
