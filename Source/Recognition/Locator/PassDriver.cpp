@@ -34,7 +34,10 @@
 //                                  (SetStaveInput): running; the
 //                                  multi-measure rest check, FindSegnoCoda
 //   post passes                    RemoveStemsBefore,
-//                                  RemoveStemsUnderAccidentals: running
+//                                  RemoveStemsUnderAccidentals, the
+//                                  filled heads beside the stems
+//                                  (FindStemHeads), RemoveEmptyStems and
+//                                  the flags (CountStemFlags): running
 //                                  stem, key and time-signature checks
 //                                  (LocateAll of the time signatures
 //                                  waits for the stems that reject
@@ -451,6 +454,11 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // under the accidentals of key changes.
         locator.RemoveStemsBefore(firstMeasure.data(), staveCount);
         locator.keySigns.RemoveStemsUnderAccidentals();
+        // Note heads: the filled heads beside every stem; a stem that carries
+        // none is no stem.
+        locator.FindStemHeads();
+        locator.RemoveEmptyStems();
+        locator.CountStemFlags();
         step();   // post passes
         if (cancelled())
             break;
