@@ -20,6 +20,15 @@ constexpr int kHeadCode = 169;
 constexpr int kFilledHeadCode = 170;
 constexpr int kNoSymbolCode = 171;
 
+// The stem-note net's answer for a head box at a line (or space) position,
+// over the square the nets look at.
+vantor::SymbolData SeeStemHead(vantor::Vantor& front, const TXYWHRect& head, int spacing, bool onLine)
+{
+    const TXYWHRect square = MakeSquareAround(head, spacing);
+    const vantor::Rect at{square.x, square.y, square.width, square.height};
+    return onLine ? front.ClassifyStemNoteOnLine(at) : front.ClassifyStemNoteInSpace(at);
+}
+
 } // namespace
 
 bool CLocStave::FindOpenHead(CLocStem& stem, const TStaveLines& lines)
@@ -43,12 +52,11 @@ bool CLocStave::FindOpenHead(CLocStem& stem, const TStaveLines& lines)
                 const TXYWHRect square = MakeSquareAround(head, S);
                 if (!m_pPage->IsRectInPage(square.x, square.y, square.width, square.height))
                     continue;
-                const vantor::Rect at{square.x, square.y, square.width, square.height};
-                const vantor::SymbolData seen
-                    = i % 2 == 0 ? front->ClassifyStemNoteOnLine(at) : front->ClassifyStemNoteInSpace(at);
+                const vantor::SymbolData seen = SeeStemHead(*front, head, S, i % 2 == 0);
                 if (seen.code != kHeadCode)
                     continue;
-                const vantor::SymbolData fill = front->ClassifyNotehead(at);
+                const vantor::SymbolData fill
+                    = front->ClassifyNotehead({square.x, square.y, square.width, square.height});
                 if (fill.code == kNoSymbolCode || seen.margin <= bestMargin)
                     continue;
                 bestMargin = seen.margin;
@@ -90,18 +98,25 @@ void CLocStave::FindStemHeads()
                 finder.AddCandidate(topCode - i, y);
         }
         finder.Run();
-        if (finder.GetNoteCount() == 0) {
+        // The slots hold the heads left of the stem first, each side top to
+        // bottom, as the order list is built from them.
+        // The stem-note nets confirm each head: a dense crossing of an
+        // accidental or a beam at the stem's end is none.
+        vantor::Vantor* front = m_pPage != nullptr ? m_pPage->GetFront() : nullptr;
+        std::vector<const CLocNote*> found;
+        for (int k = 0; k < finder.GetNoteCount(); ++k) {
+            const CLocNote& note = finder.GetNote(k);
+            const TXYWHRect head{note.rect.left, note.rect.top, note.rect.Width(), note.rect.Height()};
+            if (front == nullptr || SeeStemHead(*front, head, S, (topCode - note.position) % 2 == 0).code == kHeadCode)
+                found.push_back(&note);
+        }
+        if (found.empty()) {
             // No filled head: an open one at an end, as the head nets see it.
             stem.noteCount = 0;
             if (FindOpenHead(stem, lines))
                 stem.SortNotes();
             continue;
         }
-        // The slots hold the heads left of the stem first, each side top to
-        // bottom, as the order list is built from them.
-        std::vector<const CLocNote*> found;
-        for (int k = 0; k < finder.GetNoteCount(); ++k)
-            found.push_back(&finder.GetNote(k));
         std::stable_sort(found.begin(), found.end(), [](const CLocNote* a, const CLocNote* b) {
             return a->side != b->side ? a->side > b->side : a->position > b->position;
         });
