@@ -24,6 +24,42 @@ namespace {
 // Tenths of a pixel are as fine as the truth's positions go.
 double Tenths(double value) { return std::round(value * 10) / 10; }
 
+// The code of the last clef of the stave that begins at or left of x (the
+// flag of a clef found inside a measure dropped); 0 when none.
+int ClefCodeAt(const CLocPage& locator, int stave, int x)
+{
+    int code = 0, at = -1;
+    for (int k = 0; k < locator.clefs.GetCount(); ++k) {
+        const auto* clef = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(k));
+        if (clef->stave == stave && clef->rect.left <= x && clef->rect.left >= at) {
+            at = clef->rect.left;
+            code = clef->value & 0x7F;
+        }
+    }
+    return code;
+}
+
+// Letter and octave ("E4") of a staff position code (128 the bottom line of
+// a five-line stave, one step a half spacing up) under a clef code; "-"
+// when the clef gives no pitches.
+std::string HeadPitchName(int clef, int position)
+{
+    // The diatonic step (C0 = 0) of the bottom line under each clef.
+    int bottom = 0;
+    switch (clef) {
+    case 1: bottom = 4 * 7 + 2; break;   // treble: E4
+    case 2: bottom = 2 * 7 + 4; break;   // bass: G2
+    case 3: bottom = 3 * 7 + 5; break;   // C on the second line: A3
+    case 4: bottom = 3 * 7 + 3; break;   // alto: F3
+    case 5: bottom = 3 * 7 + 1; break;   // tenor: D3
+    default: return "-";
+    }
+    const int step = bottom + position - 128;
+    if (step < 0)
+        return "-";
+    return std::string(1, "CDEFGAB"[step % 7]) + std::to_string(step / 7);
+}
+
 } // namespace
 
 void CPageTokens::AddPage(int page, int width, int height, int dpi, std::size_t columns,
@@ -81,7 +117,7 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
     const double angle = -turned * 3.14159265358979323846 / 180;
     const double cx = (locator.GetPageWidth() - 1) / 2.0, cy = (locator.GetPageHeight() - 1) / 2.0;
     const auto add = [&](const char* kind, int stave, double left, double top, double right, double bottom,
-                         int value) {
+                         int value, std::string text = {}) {
         if (turned != 0) {
             double xs[4] = {left, right, left, right}, ys[4] = {top, top, bottom, bottom};
             for (int k = 0; k < 4; ++k) {
@@ -98,7 +134,8 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
             prepared->Unmap(left, top);
             prepared->Unmap(right, bottom);
         }
-        found.push_back({kind, stave, {Tenths(left), Tenths(top), Tenths(right), Tenths(bottom)}, value});
+        found.push_back({kind, stave, {Tenths(left), Tenths(top), Tenths(right), Tenths(bottom)}, value,
+                         std::move(text)});
     };
     // Every stave's barlines after the stave checks but the one at its
     // start (which the truth does not count): what split its measures.
@@ -144,6 +181,25 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
             add("stem", i, r.left, r.top, r.right, r.bottom, 0);
         }
     }
+    // Every head on a stem, valued with the letter and octave its staff
+    // position gives under the clef in force and its fill, and the stem's
+    // flags valued with their count.
+    for (int i = 0; i < locator.GetStaveCount(); ++i) {
+        const CLocStave* stave = locator.StaveAt(i);
+        for (int j = 0; j < stave->GetStemCount(); ++j) {
+            const CLocStem& stem = *stave->GetStem(j);
+            if (stem.flagCount > 0)
+                add("flag", i, stem.flagRect.left, stem.flagRect.top, stem.flagRect.right, stem.flagRect.bottom,
+                    stem.flagCount);
+            for (int k = 0; k < stem.noteCount; ++k) {
+                const CLocNote& note = stem.notes[static_cast<std::size_t>(k)];
+                const CRect& r = note.rect;
+                add("head", i, r.left, r.top, r.right, r.bottom, note.position,
+                    HeadPitchName(ClefCodeAt(locator, i, r.left), note.position)
+                        + (note.solid != 0 ? " filled" : " open"));
+            }
+        }
+    }
     for (const TBarlineGroup& group : locator.barlines.Groups())
         add("system barline", group.topStave, group.bounds.x, group.bounds.y, group.bounds.x + group.bounds.width,
             group.bounds.y + group.bounds.height, group.kind);
@@ -182,7 +238,8 @@ QJsonArray CPageTokens::ToJson(const CScore& score) const
             located.append(QJsonObject{{"kind", QString::fromStdString(entry.kind)},
                                        {"stave", entry.stave},
                                        {"box", QJsonArray{entry.box[0], entry.box[1], entry.box[2], entry.box[3]}},
-                                       {"value", entry.value}});
+                                       {"value", entry.text.empty() ? QJsonValue(entry.value)
+                                                                    : QJsonValue(QString::fromStdString(entry.text))}});
         pages.append(QJsonObject{{"page", number},
                                  {"width", page.width},
                                  {"height", page.height},

@@ -27,6 +27,8 @@ struct TTokenLocated {
     int stave = 0;
     double box[4] = {0, 0, 0, 0};
     int value = 0;
+    // Written as the value instead when not empty.
+    std::string text;
 };
 
 struct TTokenStave {

@@ -1,5 +1,7 @@
 #include "Locator/LocNote.h"
 
+#include "Locator/RectHelpers.h"
+
 namespace jx {
 
 void CLocNote::Reset()
@@ -14,6 +16,13 @@ void CLocNote::Init(int code, const CRect& head, int isTaken)
     rect = head;
     position = code;
     taken = isTaken;
+}
+
+TXYWHRect MakeSquareAround(const TXYWHRect& rect, int a)
+{
+    const int b = a * 3 / 2;
+    const int cx = (2 * rect.x + rect.width - 1) / 2, cy = (2 * rect.y + rect.height - 1) / 2;
+    return {cx - b, cy - b, 2 * b, 2 * b};
 }
 
 } // namespace jx

@@ -8,6 +8,7 @@
 namespace jx {
 
 class CLocPage;
+struct TXYWHRect;
 
 class CLocNote {
 public:
@@ -34,5 +35,9 @@ public:
     int walkMark = 0;
     CLocPage* page = nullptr;
 };
+
+// The square a head's classifier looks at: side 3a about the rectangle's
+// centre.
+TXYWHRect MakeSquareAround(const TXYWHRect& rect, int a);
 
 } // namespace jx

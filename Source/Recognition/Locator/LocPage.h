@@ -108,6 +108,10 @@ public:
     void RemoveStemsBefore(const int* start, int n);
     // Throws CLocExc_BadNumStave when the stave does not exist.
     void RemoveStem(int stave, int stem);
+    // The filled heads beside the stems of every stave.
+    void FindStemHeads();
+    // The flags of every stem with heads.
+    void CountStemFlags();
     // Every stem without heads goes; one that crosses no head or accidental
     // of any stave is kept by the barline manager as a free stroke.
     void RemoveEmptyStems();

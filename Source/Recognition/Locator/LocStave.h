@@ -16,6 +16,7 @@ namespace jx {
 
 class CLocPage;
 class CStrokeScanner;
+struct TStaveLines;
 
 class CLocStave {
 public:
@@ -61,6 +62,18 @@ public:
     // The note at the point's staff position on the nearest stems right of
     // it, within three line spacings; null when none.
     CLocNote* FindNoteAt(const CPoint& point);
+    // ---- Note heads ---------------------------------------------------------
+    // Ledger lines a head may stand on above or below the stave.
+    static constexpr int kMaxLedgerLines = 6;
+    // The filled heads beside every stem at the staff positions it reaches,
+    // into its note slots (the first sixteen).
+    void FindStemHeads();
+    // An open (or missed filled) head at one of the stem's ends, the one the
+    // stem-note nets are surest of, into its first slot.
+    bool FindOpenHead(CLocStem& stem, const TStaveLines& lines);
+    // The flags of every stem with heads, hanging from its end away from
+    // them.
+    void CountStemFlags();
     // Rows of the top and bottom line at column x.
     CPoint GetStaveSpan(int x) const;
     bool IsRectNearStave(const CRect& r, int margin) const;

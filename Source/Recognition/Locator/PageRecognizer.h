@@ -28,6 +28,7 @@ namespace jx {
 
 class CLocMgrTimeSign;
 class CLocPage;
+class CStaveParams;
 class CProgressInterface;
 struct TRecogPageInfo;
 struct TRecogThreadContext;
@@ -262,6 +263,11 @@ public:
     // memory cannot be had or the user cancelled.
     int RunPasses(TStaveList& staves, TBarlineLists& barLines, TRecogPageInfo& record, CProgressInterface* row);
     CLocPage& Locator() { return *m_pLocator; }
+    // Flags right of a stem without a beam, from the row profile beside it:
+    // every stretch of inked rows longer than an eighth of the stave height
+    // that is not a solid block is one flag per quarter of the stave height.
+    // The region receives the flags' rectangle when any are found.
+    int CountStemFlags(const CRect& stem, bool flagsAtTop, CRect& region, const CStaveParams& params) const;
     // The stave list the locator reads (RecognizePage sets its own).
     void SetStaveList(TStaveList* staves) { m_pStaves = staves; }
     // What a tool is shown of the locator's findings before the reset.

@@ -35,7 +35,10 @@
 //   post passes                    the time signatures crossed by long
 //                                  stems and the stems under the rest,
 //                                  RemoveStemsBefore,
-//                                  RemoveStemsUnderAccidentals: running
+//                                  RemoveStemsUnderAccidentals, the
+//                                  filled heads beside the stems
+//                                  (FindStemHeads), RemoveEmptyStems and
+//                                  the flags (CountStemFlags): running
 //                                  (LocateAll of the time signatures
 //                                  waits for the head search)
 //   further post passes            the barline manager takes the barline
@@ -455,6 +458,11 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         locator.timeSigns.RemoveStemsUnderSigns();
         locator.RemoveStemsBefore(firstMeasure.data(), staveCount);
         locator.keySigns.RemoveStemsUnderAccidentals();
+        // Note heads: the filled heads beside every stem; a stem that carries
+        // none is no stem.
+        locator.FindStemHeads();
+        locator.RemoveEmptyStems();
+        locator.CountStemFlags();
         step();   // post passes
         if (cancelled())
             break;

@@ -24,9 +24,11 @@ SUBSET = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))
 SUBSET_VARIANTS = ((300, False, []), (150, False, ["--dpi", "150"]), (600, False, ["--dpi", "600"]),
                    (300, True, ["--degrade", "1"]))
 CATEGORIES = tuple(scorer.CATEGORIES)
-# The located kinds whose precision is given: the symbols and the stems.
-PRECISION_KINDS = tuple(scorer.LOCATED_SYMBOLS) + ("stem",)
-LOCATED = tuple(scorer.LOCATED_BOXES) + tuple(scorer.LOCATED_SYMBOLS) + ("clef_start", "key_right", "time_right")
+# The located kinds whose precision is given: the symbols, the stems, the
+# heads and the flags.
+PRECISION_KINDS = tuple(scorer.LOCATED_SYMBOLS) + ("stem", "head", "flag")
+LOCATED = tuple(scorer.LOCATED_BOXES) + tuple(scorer.LOCATED_SYMBOLS) + ("clef_start", "key_right", "time_right",
+                                                                         "head_right", "head_fill")
 
 
 class Page:
@@ -170,7 +172,8 @@ COLUMNS = (("pages", "pages", "%5d"), ("P", "precision", "%5.3f"), ("R", "recall
            ("F1-", "f1_no_onset", "%5.3f"), ("SER", "ser", "%5.3f")) + tuple(
     (cat[:5], "recall_" + cat, "%5.3f") for cat in CATEGORIES) + (
     ("stav", "staves", "%5.3f"), ("bars", "barlines", "%5.3f")) + tuple(
-    ({"clef_start": "L-cst", "key_right": "L-kyr", "time_right": "L-tmr"}.get(kind, "L-" + kind[:3]), "located_" + kind, "%5.3f") for kind in LOCATED) + tuple(
+    ({"clef_start": "L-cst", "key_right": "L-kyr", "time_right": "L-tmr", "head_right": "L-hdr",
+      "head_fill": "L-hdf"}.get(kind, "L-" + kind[:3]), "located_" + kind, "%5.3f") for kind in LOCATED) + tuple(
     ("LP" + kind[:3], "located_precision_" + kind, "%5.3f") for kind in PRECISION_KINDS) + (
     ("s/pg", "seconds", "%5.2f"),)
 

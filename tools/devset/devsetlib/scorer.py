@@ -406,6 +406,8 @@ def _located_checks(rep, page, truth, located, counts):
         matched[kind] += 1
         expected = targets[kind][best][1]
         value = entry.get("value")
+        if kind == "head" and expected is not None and str(value).split(" ")[-1] == expected.split(" ")[-1]:
+            matched["head fill"] += 1
         if kind == "clef" and isinstance(value, int):
             value = value & 0x7F
         if "value" in entry and expected is not None and str(value) != expected:
@@ -416,7 +418,7 @@ def _located_checks(rep, page, truth, located, counts):
             # A clef opening its stave counts when read as the right clef.
             if kind == "clef" and best in starts:
                 matched["clef start"] += 1
-            if kind in ("key", "time"):
+            if kind in ("key", "time", "head"):
                 matched[kind + " right"] += 1
 
 
@@ -430,8 +432,11 @@ def _located_summary(rep, counts):
         precision = matched[kind] / found[kind] if found[kind] else (1.0 if not total[kind] else 0.0)
         rep.values["located_recall_" + kind] = recall
         rep.values["located_precision_" + kind] = precision
-        if kind in ("key", "time"):
-            # Keys and times found at their place and read right.
+        if kind == "head":
+            # Of the heads found, the share whose fill is right.
+            rep.values["located_recall_head_fill"] = matched["head fill"] / matched[kind] if matched[kind] else 1.0
+        if kind in ("key", "time", "head"):
+            # Keys, times and heads found at their place and read right.
             rep.values["located_recall_%s_right" % kind] = (matched[kind + " right"] / total[kind]
                                                             if total[kind] else 1.0)
         if kind == "clef":

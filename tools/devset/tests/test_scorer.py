@@ -151,6 +151,9 @@ class ScorerAdditionsTest(unittest.TestCase):
         rep = run(SMALL, rec)
         self.assertEqual(rep.values["located_recall_head"], 2 / 3)
         self.assertEqual(rep.values["located_precision_head"], 1.0)
+        # The head read too low has the right fill but not the right pitch.
+        self.assertEqual(rep.values["located_recall_head_fill"], 1.0)
+        self.assertEqual(rep.values["located_recall_head_right"], 1 / 3)
         self.assertEqual(rep.values["located_recall_stem"], 0.5)
         self.assertEqual(rep.values["located_precision_flag"], 0.5)
         self.assertTrue(any(e.startswith("wrong located head") and "read as D4 filled, truth E4 filled" in e

@@ -1,0 +1,208 @@
+#include "LocatorPageFixture.h"
+#include "Locator/LocStave.h"
+#include "Locator/StemNoteFinder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace jx {
+namespace {
+
+// One stave (S 20) at rows 100 .. 180 and a stem at columns 200 .. 202,
+// rows 150 .. 269, below which heads are drawn clear of the lines.
+struct HeadPage : LocatorPage {
+    static constexpr int kStemX = 200;
+    std::vector<std::vector<std::int16_t>> storage =
+        std::vector<std::vector<std::int16_t>>(CStaveParams::kScratchBuffers, std::vector<std::int16_t>(1000));
+    std::array<std::int16_t*, CStaveParams::kScratchBuffers> buffers{};
+
+    HeadPage() : LocatorPage(400, 300)
+    {
+        AddStave(20, 380, 100);
+        Fill(kStemX, 150, kStemX + 3, 270);
+    }
+    CStaveParams& Ready()
+    {
+        EXPECT_TRUE(Begin());
+        Locator().InitStaveParams(0, &Stave(0), &Recognizer().Header(), 16, 16, 15);
+        for (std::size_t k = 0; k < buffers.size(); ++k)
+            buffers[k] = storage[k].data();
+        CStaveParams& params = Locator().GetStave(0)->Params();
+        params.SetTrBufs(buffers.data());
+        return params;
+    }
+    // A filled head left of the stem, the window's full height about y.
+    void HeadLeftAt(int y) { Fill(kStemX - 20, y - 10, kStemX, y + 10); }
+    // The heads the finder keeps for the candidate heights, as their rows.
+    std::vector<int> HeadRows(const std::vector<std::pair<int, int>>& candidates, int stemX = kStemX)
+    {
+        CStaveParams& params = Ready();
+        CStemNoteFinder finder({stemX, 150, 3, 120}, &Locator(), &params);
+        for (const auto& [key, y] : candidates)
+            finder.AddCandidate(key, y);
+        finder.Run();
+        std::vector<int> rows;
+        for (int i = 0; i < finder.GetNoteCount(); ++i)
+            rows.push_back(finder.GetNote(i).rect.top);
+        return rows;
+    }
+};
+
+TEST(StemNoteFinderTest, AFilledHeadBesideTheStemIsFoundOnceForItsKey)
+{
+    HeadPage page;
+    page.HeadLeftAt(250);
+    CStaveParams& params = page.Ready();
+    CStemNoteFinder finder({HeadPage::kStemX, 150, 3, 120}, &page.Locator(), &params);
+    finder.AddCandidate(120, 210);   // nothing drawn there
+    finder.AddCandidate(120, 250);   // same key: not searched
+    finder.AddCandidate(119, 250);
+    finder.Run();
+    ASSERT_EQ(finder.GetNoteCount(), 1);
+    const CLocNote& note = finder.GetNote(0);
+    EXPECT_EQ(note.position, 119);
+    EXPECT_EQ(note.rect, CRect(180, 240, 200, 260));
+    EXPECT_EQ(note.side, 1);   // left of the stem
+    EXPECT_EQ(note.solid, 1);
+    EXPECT_EQ(finder.GetFill(0), 1000);
+}
+
+TEST(StemNoteFinderTest, AWindowReachingBeyondThePageGivesNoHead)
+{
+    HeadPage page;
+    page.Fill(0, 240, 12, 260);
+    page.Fill(12, 150, 15, 270);
+    EXPECT_TRUE(page.HeadRows({{119, 250}}, 12).empty());   // the window would start at -9
+}
+
+TEST(StemNoteFinderTest, TheHeadsMiddleMustBeSeventyPercentBlack)
+{
+    // The middle half of the head (columns 185 .. 194, rows 245 .. 254)
+    // with holes spread over its columns.
+    for (const auto& [holes, found] : std::vector<std::pair<int, bool>>{{30, true}, {31, false}}) {
+        HeadPage page;
+        page.HeadLeftAt(250);
+        for (int k = 0; k < holes; ++k) {
+            const int x = 185 + k % 10, y = 245 + k / 10;
+            page.page.black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = false;
+        }
+        EXPECT_EQ(page.HeadRows({{119, 250}}).size(), found ? 1u : 0u) << holes << " holes";
+    }
+}
+
+TEST(StemNoteFinderTest, OverlappingHeadsLeaveTheBestSetThatDoNotCollide)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> heights;
+        std::vector<int> kept;   // top rows
+    };
+    const std::vector<Case> cases{
+        {"overlapping by a tenth: both stay", {230, 248}, {220, 238}},
+        {"the middle one collides with both: the outer pair stays", {230, 239, 248}, {220, 238}},
+        {"all three collide: one stays", {240, 244, 248}, {230}},
+        {"apart: both stay", {215, 250}, {205, 240}},
+    };
+    for (const Case& c : cases) {
+        HeadPage page;
+        page.Fill(HeadPage::kStemX - 20, c.heights.front() - 10, HeadPage::kStemX, c.heights.back() + 10);
+        std::vector<std::pair<int, int>> candidates;
+        for (std::size_t i = 0; i < c.heights.size(); ++i)
+            candidates.push_back({static_cast<int>(120 - i), c.heights[i]});
+        EXPECT_EQ(page.HeadRows(candidates), c.kept) << c.what;
+    }
+}
+
+TEST(StemNoteFinderTest, ATouchingPairIsSplitOnlyAtAClearValley)
+{
+    const TXYWHRect stemRight{40, 0, 3, 100};
+    const TXYWHRect window{0, 0, 20, 20};
+    std::array<std::int16_t, 20> profile{};
+    profile.fill(20);
+    for (int i = 8; i < 11; ++i)
+        profile[static_cast<std::size_t>(i)] = 0;
+    EXPECT_EQ(FindHeadSplit(stemRight, window, profile.data(), 0, 19), 9);
+    // A valley of 80 % is no split.
+    for (int i = 8; i < 11; ++i)
+        profile[static_cast<std::size_t>(i)] = 16;
+    EXPECT_EQ(FindHeadSplit(stemRight, window, profile.data(), 0, 19), -1);
+    // The best window of a width is the first of the largest sums.
+    const std::array<std::int16_t, 6> row{1, 5, 5, 1, 5, 5};
+    EXPECT_EQ(BestColumnWindow({10, 3, 6, 7}, row.data(), 2).x, 11);
+    EXPECT_EQ(BestColumnWindow({10, 3, 6, 7}, row.data(), 2).width, 2);
+}
+
+TEST(StemNoteFinderTest, AStavesStemsTakeTheirHeadsWithTheStaffPositionsTheyStandAt)
+{
+    // Heads on the middle line (row 141) left of the stem and below the
+    // stave, on the second ledger line (row 221), right of it; without the
+    // head nets every head found is kept.
+    HeadPage page;
+    page.Fill(HeadPage::kStemX - 20, 131, HeadPage::kStemX, 151);
+    page.Fill(HeadPage::kStemX + 3, 211, HeadPage::kStemX + 23, 231);
+    page.Ready();
+    CLocStave& stave = *page.Locator().GetStave(0);
+    CLocStem stem(&page.Locator(), true);
+    stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
+    stave.InsertStemSorted(stem);
+    CLocStem empty(&page.Locator(), true);
+    empty.rect = empty.bounds = CRect(300, 150, 303, 270);
+    stave.InsertStemSorted(empty);
+    stave.FindStemHeads();
+    const CLocStem& headed = *stave.GetStem(1);
+    ASSERT_EQ(headed.noteCount, 2);
+    EXPECT_EQ(headed.order[0]->position, 132);
+    EXPECT_EQ(headed.order[0]->side, 1);
+    EXPECT_EQ(headed.order[1]->position, 124);
+    EXPECT_EQ(headed.order[1]->side, 0);
+    EXPECT_EQ(stave.GetStem(0)->noteCount, 0);
+    page.Locator().RemoveEmptyStems();
+    EXPECT_EQ(stave.GetStemCount(), 1);
+}
+
+TEST(StemFlagsTest, InkedStretchesBesideTheStemCountAsFlagsUnlessSolid)
+{
+    // Stave height 80: a stretch must be longer than 10 rows; the head
+    // width mean is 16, so a row counts above 5 and a stretch filled more
+    // than three quarters is solid.
+    struct Case {
+        const char* what;
+        std::vector<std::array<int, 3>> blocks;   // first row, rows, width
+        int flags;
+    };
+    const std::vector<Case> cases{
+        {"white", {}, 0},
+        {"ten rows", {{160, 10, 8}}, 0},
+        {"eleven rows", {{160, 11, 8}}, 1},
+        {"a solid block", {{160, 20, 16}}, 0},
+        {"two apart", {{160, 12, 8}, {190, 12, 8}}, 2},
+        {"one long stretch", {{160, 31, 8}}, 2},
+    };
+    for (const Case& c : cases) {
+        HeadPage page;
+        for (const auto& [row, rows, width] : c.blocks)
+            page.Fill(HeadPage::kStemX + 3, row, HeadPage::kStemX + 3 + width, row + rows);
+        CStaveParams& params = page.Ready();
+        CRect region(1, 2, 3, 4);
+        EXPECT_EQ(page.Recognizer().CountStemFlags(CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270), true,
+                                                   region, params),
+                  c.flags)
+            << c.what;
+        if (c.flags == 0)
+            EXPECT_EQ(region, CRect(1, 2, 3, 4)) << c.what;
+        else
+            EXPECT_EQ(region.top, c.blocks.front()[0]) << c.what;
+    }
+    // Flags at the lower end leave the top quarter out.
+    HeadPage page;
+    page.Fill(HeadPage::kStemX + 3, 155, HeadPage::kStemX + 11, 167);
+    CRect region;
+    EXPECT_EQ(page.Recognizer().CountStemFlags(CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270), false, region,
+                                               page.Ready()),
+              0);
+}
+
+} // namespace
+} // namespace jx
