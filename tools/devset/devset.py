@@ -37,6 +37,8 @@ def main(argv):
     e.add_argument("--sample", type=int, default=1,
                    help="every N-th page only")
     e.add_argument("--gates", help="floors per row and figure (gates.json); a figure below fails")
+    e.add_argument("--option", action="append", default=[], metavar="N=V",
+                   help="a program option for every run of the tool (repeatable)")
     args = ap.parse_args(argv)
     if args.command == "evaluate":
         from devsetlib import evaluate

@@ -60,6 +60,30 @@ std::string HeadPitchName(int clef, int position)
     return std::string(1, "CDEFGAB"[step % 7]) + std::to_string(step / 7);
 }
 
+// Turns points of a page the job turned by some degrees back about the
+// page's centre, onto the page as it was read.
+class CTurnBack {
+public:
+    CTurnBack(double turned, int width, int height)
+        : m_on(turned != 0), m_cos(std::cos(-turned * kRadiansPerDegree)),
+          m_sin(std::sin(-turned * kRadiansPerDegree)), m_cx((width - 1) / 2.0), m_cy((height - 1) / 2.0)
+    {
+    }
+    void Apply(double& x, double& y) const
+    {
+        if (!m_on)
+            return;
+        const double dx = x - m_cx, dy = y - m_cy;
+        x = m_cx + dx * m_cos - dy * m_sin;
+        y = m_cy + dx * m_sin + dy * m_cos;
+    }
+
+private:
+    static constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
+    bool m_on;
+    double m_cos, m_sin, m_cx, m_cy;
+};
+
 } // namespace
 
 void CPageTokens::AddPage(int page, int width, int height, int dpi, std::size_t columns,
@@ -74,8 +98,10 @@ void CPageTokens::AddPage(int page, int width, int height, int dpi, std::size_t 
     entry.systemStarts = std::move(systemStarts);
 }
 
-void CPageTokens::AddStaves(int page, const TStaveList& staves, const CPreparedPage* prepared)
+void CPageTokens::AddStaves(int page, const TStaveList& staves, const CPreparedPage* prepared, double turned,
+                            int width, int height)
 {
+    const CTurnBack back(turned, width, height);
     std::vector<TTokenStave> found;
     for (int k = 0; k < staves.count && k < TStaveList::kMaxStaves; ++k) {
         const TStaveInfo& stave = staves.staves[static_cast<std::size_t>(k)];
@@ -87,6 +113,7 @@ void CPageTokens::AddStaves(int page, const TStaveList& staves, const CPreparedP
             double x = middle;
             double y = double(GetFineLineY(stave, middle, i)) / kLineFractionSteps + 0.5;
             middleY += y;
+            back.Apply(x, y);
             if (prepared != nullptr)
                 prepared->Unmap(x, y);
             out.lines.push_back(Tenths(y));
@@ -94,6 +121,8 @@ void CPageTokens::AddStaves(int page, const TStaveList& staves, const CPreparedP
         if (!out.lines.empty())
             middleY /= static_cast<double>(out.lines.size());
         double left = stave.leftX, right = stave.rightX, leftY = middleY, rightY = middleY;
+        back.Apply(left, leftY);
+        back.Apply(right, rightY);
         double spacing = stave.spacing;
         if (prepared != nullptr) {
             prepared->Unmap(left, leftY);
@@ -114,17 +143,13 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
     std::vector<TTokenLocated> found;
     // A page the job turned is turned back about its centre: the box of the
     // turned-back corners.
-    const double angle = -turned * 3.14159265358979323846 / 180;
-    const double cx = (locator.GetPageWidth() - 1) / 2.0, cy = (locator.GetPageHeight() - 1) / 2.0;
+    const CTurnBack back(turned, locator.GetPageWidth(), locator.GetPageHeight());
     const auto add = [&](const char* kind, int stave, double left, double top, double right, double bottom,
                          int value, std::string text = {}) {
         if (turned != 0) {
             double xs[4] = {left, right, left, right}, ys[4] = {top, top, bottom, bottom};
-            for (int k = 0; k < 4; ++k) {
-                const double dx = xs[k] - cx, dy = ys[k] - cy;
-                xs[k] = cx + dx * std::cos(angle) - dy * std::sin(angle);
-                ys[k] = cy + dx * std::sin(angle) + dy * std::cos(angle);
-            }
+            for (int k = 0; k < 4; ++k)
+                back.Apply(xs[k], ys[k]);
             left = *std::min_element(xs, xs + 4);
             right = *std::max_element(xs, xs + 4);
             top = *std::min_element(ys, ys + 4);

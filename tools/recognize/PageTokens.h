@@ -39,8 +39,11 @@ struct TTokenStave {
 class CPageTokens {
 public:
     // The staves of page (from 1), found on the prepared page when there is
-    // one. Called by the recognition threads.
-    void AddStaves(int page, const TStaveList& staves, const CPreparedPage* prepared);
+    // one. Called by the recognition threads. turned: the degrees by which
+    // the job turned the page (width x height pixels) before its staves were
+    // found; they are turned back.
+    void AddStaves(int page, const TStaveList& staves, const CPreparedPage* prepared, double turned, int width,
+                   int height);
     // What the locator of page (from 1) found before its reset: every
     // stave's barlines and the validated system barlines. turned: the
     // degrees by which the job turned the page before it was recognized.

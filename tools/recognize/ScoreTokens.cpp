@@ -1,5 +1,7 @@
 #include "ScoreTokens.h"
 
+#include "DirectionTokens.h"
+
 #include "Items/CBarlineChunk.h"
 #include "Items/CClefChunk.h"
 #include "Items/CKeySignatureChunk.h"
@@ -28,25 +30,11 @@ namespace jx {
 
 namespace {
 
-QJsonObject Token(const char* kind, int measure, int staff, const QString& value)
-{
-    return QJsonObject{{"kind", kind}, {"measure", measure}, {"staff", staff}, {"voice", 1}, {"onset", "0"},
-                       {"value", value}};
-}
-
 QString TimeValue(const CTimeSignatureChunk& time)
 {
     if (time.GetDenominator() == 0)
         return time.GetNumerator() == 2 ? QStringLiteral("C|") : QStringLiteral("C");
     return QStringLiteral("%1/%2").arg(time.GetNumerator()).arg(time.GetDenominator());
-}
-
-// A time or length in whole notes as the truth writes it: "0", "3/8", "1".
-QString WholeNotes(std::int64_t time)
-{
-    const std::int64_t divisor = std::gcd(time, static_cast<std::int64_t>(kWholeNoteTime));
-    const std::int64_t top = time / divisor, bottom = kWholeNoteTime / divisor;
-    return bottom == 1 ? QString::number(top) : QStringLiteral("%1/%2").arg(top).arg(bottom);
 }
 
 // The written value: "2" a half, "8." a dotted eighth, "breve".
@@ -142,6 +130,12 @@ void AppendEvents(QJsonArray& tokens, const CMeasure& bar, int measure, int staf
                 for (const CNoteChunk* note = chord->GetFirstNote(); note; note = chord->GetNextNote(note)) {
                     token["pitch"] = SoundingPitch(*chord, *note);
                     tokens.append(token);
+                    if (note->GetNextTiedNote() != nullptr) {
+                        QJsonObject tie = Token("tie", measure, staff, QString());
+                        tie["voice"] = v + 1;
+                        tie["onset"] = token["onset"];
+                        tokens.append(tie);
+                    }
                     if (const char* name = AccidentalName(note->GetAccidental()); *name) {
                         QJsonObject accidental = Token("accidental", measure, staff, name);
                         accidental["voice"] = v + 1;
@@ -156,6 +150,19 @@ void AppendEvents(QJsonArray& tokens, const CMeasure& bar, int measure, int staf
 }
 
 } // namespace
+
+QJsonObject Token(const char* kind, int measure, int staff, const QString& value)
+{
+    return QJsonObject{{"kind", kind}, {"measure", measure}, {"staff", staff}, {"voice", 1}, {"onset", "0"},
+                       {"value", value}};
+}
+
+QString WholeNotes(std::int64_t time)
+{
+    const std::int64_t divisor = std::gcd(time, static_cast<std::int64_t>(kWholeNoteTime));
+    const std::int64_t top = time / divisor, bottom = kWholeNoteTime / divisor;
+    return bottom == 1 ? QString::number(top) : QStringLiteral("%1/%2").arg(top).arg(bottom);
+}
 
 const char* ClefTokenValue(int kind)
 {
@@ -233,8 +240,11 @@ QJsonArray ScoreTokensOfColumns(const std::vector<const CSystem*>& columns, cons
             }
             if (column.GetMultiRestCount() > 1)
                 tokens.append(Token("multirest", measure, staff, QString::number(column.GetMultiRestCount())));
+            else if (bar->IsRepeatLast())
+                tokens.append(Token("mrpt", measure, staff, QString()));
             else
                 AppendEvents(tokens, *bar, measure, staff);
+            AppendDirections(tokens, *bar, measure, staff);
             const CBarlineChunk* end = column.GetEndBarline();
             const char* kind = BarlineTokenValue(end != nullptr ? end->GetKind() : barlineSingle);
             if (*kind) {
@@ -245,6 +255,7 @@ QJsonArray ScoreTokensOfColumns(const std::vector<const CSystem*>& columns, cons
             }
         }
         staves = std::max(staves, staff);
+        AppendBarlineMarks(tokens, column, measure);
     }
     return tokens;
 }

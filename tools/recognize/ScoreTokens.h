@@ -1,16 +1,20 @@
 // The scorer's tokens of a page's measure columns: for each shown measure
 // its clef, key and time (at every system's first measure, as the truth
 // gives them, and where they change), its notes (sounding pitch, length with
-// tuplets, written value) with their printed accidentals and marks, its
-// rests, and the barline that ends it. Measures are numbered from 1 on each page, staves from the
-// top of the page.
+// tuplets, written value) with their printed accidentals, marks and ties, its
+// rests or measure-repeat sign, its dynamics, words and spanning items, the
+// jump signs and endings at its barlines, and the barline that ends it.
+// Measures are numbered from 1 on each page, staves from the top of the page.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <set>
 #include <vector>
 
 class QJsonArray;
+class QJsonObject;
+class QString;
 
 namespace jx {
 
@@ -19,6 +23,11 @@ class CSystem;
 // The columns of one page in order, with the indexes of those that start a
 // recognized system.
 QJsonArray ScoreTokensOfColumns(const std::vector<const CSystem*>& columns, const std::set<std::size_t>& systemStarts);
+
+// A token of the kind at the measure's start, voice 1.
+QJsonObject Token(const char* kind, int measure, int staff, const QString& value);
+// A time or length in whole notes as the truth writes it: "0", "3/8", "1".
+QString WholeNotes(std::int64_t time);
 
 // The truth's names of a clef kind ("G2", "F4", "C3", "C4", "perc"), of a
 // barline kind ("single", "end", "rptstart", "rptend"); empty for kinds the

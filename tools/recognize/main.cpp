@@ -205,11 +205,6 @@ int main(int argc, char** argv)
     job.SetPageStep([&](jx::CPageRecognizer& recognizer, jx::TRecogPageInfo& record, jx::CProgressInterface* row) {
         const int number = numbers.at(record.item);
         const jx::TRecognizePage& page = pages[static_cast<std::size_t>(number - 1)];
-        bool stavesFound = false;
-        recognizer.SetPageReport([&](const jx::TRecogPageInfo&, const jx::TStaveList& staves) {
-            stavesFound = true;
-            tokens.AddStaves(number, staves, page.prepared.get());
-        });
         // A retry after skewed staves runs on the page turned by the job.
         double turned = 0;
         {
@@ -217,6 +212,13 @@ int main(int argc, char** argv)
             if (record.skewTest == 0 && turnedPages.count(number) != 0)
                 turned = turnedPages[number];
         }
+        bool stavesFound = false;
+        recognizer.SetPageReport([&](const jx::TRecogPageInfo& info, const jx::TStaveList& staves) {
+            stavesFound = true;
+            const jx::BITMAPINFOHEADER* header = info.bilevelHeader;
+            tokens.AddStaves(number, staves, page.prepared.get(), turned, header != nullptr ? header->biWidth : 0,
+                             header != nullptr ? std::abs(header->biHeight) : 0);
+        });
         recognizer.SetLocatedReport([&](const jx::TRecogPageInfo&, const jx::CLocPage& locator) {
             tokens.AddLocated(number, locator, page.prepared.get(), turned);
         });

@@ -8,6 +8,7 @@
 #include "Items/CAccelerandoChunkData.h"
 #include "Items/CAll8Chunk.h"
 #include "Items/CBreathExpressionChunk.h"
+#include "Items/CDynaSymbolChunk.h"
 #include "Items/CDynamicCommonChunkData.h"
 #include "Items/CPedalChunk.h"
 #include "Items/CTempoMarkChunk.h"
@@ -26,22 +27,6 @@
 namespace jx {
 
 namespace {
-
-// The element inside "dynamics" for a dynamic kind; null for none.
-const char* DirectionDynamicName(int kind)
-{
-    static const char* const kDynamics[] = {"ppp", "pp", "p",  "mp",  "mf",   "f",   "ff",
-                                            "fff", "sf", "sfz", "pppp", "ffff", "fp"};
-    return kind >= 3 && kind <= 15 ? kDynamics[kind - 3] : nullptr;
-}
-
-// The text of a tempo word kind; null for none.
-const char* DirectionTempoWord(int kind)
-{
-    static const char* const kWords[] = {"Lento",  "Largo",      "Adagio",      "Andante", "Allegro",
-                                         "Allegretto", "Presto", "Prestissimo", "a tempo"};
-    return kind >= 1 && kind <= 9 ? kWords[kind - 1] : nullptr;
-}
 
 // A metronome mark's beat unit in quarter notes; codes outside the table
 // count as a quarter.
@@ -173,7 +158,7 @@ void CMusicXmlExporter::WriteDynamics(CXmlWriter& writer, int placement, int kin
     StartDirection(writer, placement);
     writer.StartElement("direction-type", false, false);
     writer.StartElement("dynamics", false, false);
-    if (const char* name = DirectionDynamicName(kind))
+    if (const char* name = CDynaSymbolChunk::KindText(kind))
         writer.StartElement(name, true, false);
     writer.EndElement();
     writer.EndElement();
@@ -285,7 +270,7 @@ void CMusicXmlExporter::WriteTempoWord(CXmlWriter& writer, const CTempoSymbolChu
     writer.CloseStartTag();
     if (word.HasText())
         writer.WriteText(word.GetUncommonName());
-    else if (const char* text = DirectionTempoWord(word.GetKind()))
+    else if (const char* text = CTempoSymbolChunk::KindWord(word.GetKind()))
         writer.WriteText(text);
     writer.EndElement();
     writer.EndElement();

@@ -56,6 +56,16 @@ const AccelerandoKindRow& AccelerandoRowOf(std::int32_t kind)
 CAccelerandoChunkData::CAccelerandoChunkData(ScoreId id, std::int32_t kind) : CTempoChunkData(kTag, id, kind) {}
 
 
+const char* CAccelerandoChunkData::KindWord(std::int32_t kind)
+{
+    switch (kind) {
+    case 3: return "accel.";
+    case 4: return "decel.";
+    case 9: return "rit.";
+    default: return nullptr;
+    }
+}
+
 std::int32_t CAccelerandoChunkData::ValidKind(std::int32_t kind)
 {
     return kind == kindDecelerando || kind == kindRitenuto ? kind : kindAccelerando;

@@ -24,6 +24,9 @@ public:
                                          std::int32_t beginPosition, CMeasure& endMeasure, std::int32_t endPosition,
                                          std::int32_t kind);
     static std::int32_t ValidKind(std::int32_t kind);
+    // The word a kind is drawn with ("accel.", "decel.", "rit."); null for
+    // the others.
+    static const char* KindWord(std::int32_t kind);
     // The preferences of the kind, for a line not given its own values.
     static std::int32_t DefaultBeginTempo(std::int32_t kind);
     static std::int32_t DefaultEndTempo(std::int32_t kind);

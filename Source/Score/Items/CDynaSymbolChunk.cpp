@@ -106,6 +106,13 @@ void CDynaSymbolChunk::ChangeVolume(CEditTransaction& transaction, int volume)
     transaction.End();
 }
 
+const char* CDynaSymbolChunk::KindText(int kind)
+{
+    static const char* const texts[] = {"ppp", "pp", "p", "mp", "mf", "f", "ff", "fff", "sf", "sfz", "pppp", "ffff",
+                                        "fp"};
+    return kind >= 3 && kind <= 15 ? texts[kind - 3] : nullptr;
+}
+
 int CDynaSymbolChunk::DefaultVolume(int kind)
 {
     const int clamped = DynamicKindClamped(kind);

@@ -45,6 +45,9 @@ public:
     // The kind's volume option, or the built-in default when the option is
     // missing.
     static int DefaultVolume(int kind);
+    // The letters of a kind ("ppp" .. "fp", kinds 3-15); null for kinds
+    // shown only by their own text.
+    static const char* KindText(int kind);
     // The velocity a note plays with under the mark (null: no mark). A mark
     // without a usable volume (kinds 0-2 shown only by their text) leaves
     // it as it is; the result stays within 0-127.

@@ -101,6 +101,13 @@ void CTempoSymbolChunk::ChangeTempo(CEditTransaction& transaction, int tempo)
     transaction.Execute(std::make_unique<COpChangeTempo>(*score, *this, tempo));
 }
 
+const char* CTempoSymbolChunk::KindWord(int kind)
+{
+    static const char* const words[] = {"Lento", "Largo", "Adagio", "Andante", "Allegro", "Allegretto", "Presto",
+                                        "Prestissimo", "a tempo"};
+    return kind >= kFirstKind && kind <= kLastKind ? words[kind - kFirstKind] : nullptr;
+}
+
 int CTempoSymbolChunk::DefaultTempo(int kind)
 {
     const TempoWordRow& row = TempoWordRowOf(kind);

@@ -33,6 +33,8 @@ public:
     void ChangeTempo(CEditTransaction& transaction, int tempo);
     // The kind's tempo option, or the built-in default when it is missing.
     static int DefaultTempo(int kind);
+    // The word of a kind ("Lento" .. "a tempo"); null outside the kinds.
+    static const char* KindWord(int kind);
     bool HasText() const { return !m_strText.IsEmpty(); }
     void SetUncommonNameRaw(const CString& text) override;
     CString GetUncommonName() const override { return m_strText; }

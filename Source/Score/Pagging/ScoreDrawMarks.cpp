@@ -5,6 +5,9 @@
 
 #include "CTextDataDrawer.h"
 #include "GDI/CDC.h"
+#include "Items/CAccelerandoChunkData.h"
+#include "Items/CDynaSymbolChunk.h"
+#include "Items/CTempoSymbolChunk.h"
 #include "MusicGlyphTable.h"
 
 #include <algorithm>
@@ -22,30 +25,6 @@ constexpr int kMarksSignKind = 1;
 constexpr int kMarksSegnoEntry = 67;
 constexpr int kMarksCodaEntry = 117;
 constexpr int kMarksFirstMetronomeFlag = 9;   // + note type
-
-const char* MarksDynamicText(int type)
-{
-    static const char* const texts[] = {"ppp", "pp", "p", "mp", "mf", "f", "ff", "fff", "sf", "sfz", "pppp", "ffff",
-                                        "fp"};
-    return type >= 3 && type <= 15 ? texts[type - 3] : nullptr;
-}
-
-const char* MarksTempoWord(int type)
-{
-    static const char* const words[] = {"Lento", "Largo", "Adagio", "Andante", "Allegro", "Allegretto", "Presto",
-                                        "Prestissimo", "a tempo"};
-    return type >= 1 && type <= 9 ? words[type - 1] : nullptr;
-}
-
-const char* MarksAccelerandoWord(int type)
-{
-    switch (type) {
-    case 3: return "accel.";
-    case 4: return "decel.";
-    case 9: return "rit.";
-    default: return nullptr;
-    }
-}
 
 CString MarksGlyph(int entry)
 {
@@ -67,7 +46,7 @@ const TStaffGeometry* CScoreDrawContext::BeginMark(std::int32_t x, std::int32_t 
 
 void CScoreDrawContext::DrawDynamic(std::int32_t x, std::int32_t pitch, int type)
 {
-    const char* text = MarksDynamicText(type);
+    const char* text = CDynaSymbolChunk::KindText(type);
     int dx = 0, dy = 0;
     if (text == nullptr || BeginMark(x, pitch, dx, dy) == nullptr)
         return;
@@ -128,7 +107,7 @@ void CScoreDrawContext::DrawCrescendoText(std::int32_t x, std::int32_t pitch, co
 
 void CScoreDrawContext::DrawTempoWord(std::int32_t x, std::int32_t pitch, int type)
 {
-    const char* word = MarksTempoWord(type);
+    const char* word = CTempoSymbolChunk::KindWord(type);
     int dx = 0, dy = 0;
     if (word != nullptr && BeginMark(x, pitch, dx, dy) != nullptr)
         DrawTextLeft(dx, dy + GetSpace() / 2, kMarksTempoKind, word);
@@ -146,7 +125,7 @@ void CScoreDrawContext::DrawAccelerandoWord(std::int32_t x, std::int32_t pitch, 
 {
     if (SetupForCurrentStaff(false) == nullptr)
         return;
-    const char* word = MarksAccelerandoWord(type);
+    const char* word = CAccelerandoChunkData::KindWord(type);
     DrawSpanWord(x, pitch, word != nullptr ? word : "", kMarksTempoKind, 5 * GetSpace(), state, showGuides, piece);
 }
 

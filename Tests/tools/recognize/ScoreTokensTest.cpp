@@ -5,10 +5,20 @@
 
 #include "Items/CBarlineChunk.h"
 #include "Items/CClefChunk.h"
+#include "Items/CDynaSymbolChunk.h"
+#include "Items/CHairpinChunkData.h"
+#include "Items/CJumpChunk.h"
 #include "Items/CNoteChunk.h"
+#include "Items/CSlurChunkData.h"
 #include "Items/CStemArticulations.h"
 #include "Items/CStemChunk.h"
+#include "Items/CTempoSymbolChunk.h"
+#include "Items/CTextChunk.h"
+#include "Items/CTextData.h"
+#include "Items/CTieChunkData.h"
 #include "Items/CVerticalEventChunk.h"
+#include "Operations/CEditTransaction.h"
+#include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
@@ -20,7 +30,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <set>
+#include <string>
+#include <vector>
 #include <utility>
 
 namespace jx {
@@ -126,6 +140,75 @@ TEST(ScoreTokensTest, PrintedAccidentalsAndMarksFollowTheirNote)
     EXPECT_EQ(tokens[4], sharp);
     EXPECT_EQ(tokens[5], staccato);
     EXPECT_EQ(tokens[6], accent);
+}
+
+// Marks, words and spanning items at the onsets of the notes they stand at,
+// a tie after its first note, jump signs and an ending on the first staff,
+// and a measure-repeat sign in place of its measure's notes.
+TEST(ScoreTokensTest, DirectionsSpannersJumpsAndMeasureRepeats)
+{
+    test::LoadedScore loaded(ReadSample());
+    ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
+    const CSystemManager& manager = *loaded.score.GetPart(0)->GetSystemManager();
+    CSystem& first = *manager.GetSystem(0);
+    CSystem& second = *manager.GetSystem(1);
+    CMeasure& bar = *first.GetMeasure(0);
+    std::vector<CVerticalEventChunk*> events;
+    for (std::size_t i = 0; i < bar.GetChunkCount(); ++i)
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(bar.GetChunk(i)))
+            events.push_back(event);
+    ASSERT_GE(events.size(), 3u);
+    const std::int32_t at0 = events[0]->GetPosition(), at1 = events[1]->GetPosition();
+
+    CEditTransaction transaction(&loaded.document, nullptr, loaded.document.GetIdCounter());
+    CDynaSymbolChunk::Insert(transaction, bar, 7, at0);
+    CTempoSymbolChunk::Insert(transaction, bar, 3, at0);
+    CTextChunk::Insert(transaction, bar, at1)->SetDataRaw(CTextData("dolce\ncantabile", 0));
+    CHairpinChunkData::Insert(transaction, bar, at0, *second.GetMeasure(0), 0x7000,
+                              CDynamicCommonChunkData::subtypeDiminishing);
+    CSlurChunkData::Create(transaction, bar, at1, bar, events[2]->GetPosition());
+    auto* tie = new CTieChunkData(transaction.NextId());
+    tie->SetOwner(bar.GetStaff());
+    tie->SetNote(false, dynamic_cast<CStemChunk*>(events[1]->GetDurationVoice(0))->GetFirstNote());
+    tie->SetNote(true, dynamic_cast<CStemChunk*>(events[2]->GetDurationVoice(0))->GetFirstNote());
+    first.GetStartBarline()->AddJump(std::make_unique<CJumpChunk>(transaction.NextId(), jumpSegno));
+    first.GetEndBarline()->AddJump(std::make_unique<CJumpChunk>(transaction.NextId(), jumpToCoda));
+    second.GetStartBarline()->SetEndingNumbers(0b10);
+    second.GetMeasure(1)->SetRepeatLastDirect(true);
+
+    QJsonArray expected;
+    expected.append(Truth("tie", 1, 1, "", "1/4"));
+    expected.append(Truth("dynamics", 1, 1, "mf"));
+    expected.append(Truth("tempo", 1, 1, "Adagio"));
+    expected.append(Truth("text", 1, 1, "dolce cantabile", "1/4"));
+    expected.append(Truth("hairpin", 1, 1, "dim"));
+    expected.append(Truth("slur", 1, 1, "", "1/4"));
+    expected.append(Truth("segno", 1, 1, "segno"));
+    expected.append(Truth("jump", 2, 1, "To Coda"));
+    expected.append(Truth("ending", 2, 1, "2"));
+    expected.append(Truth("mrpt", 2, 2, ""));
+    const std::set<QString> kinds = {"tie", "dynamics", "tempo", "text", "hairpin", "slur", "segno", "jump",
+                                     "ending", "mrpt", "note"};
+    QJsonArray read;
+    int secondStaffNotes = 0;
+    for (const QJsonValue& token : ScoreTokensOfColumns({&first, &second}, {0})) {
+        const QJsonObject t = token.toObject();
+        if (t["kind"] == "note")
+            secondStaffNotes += t["measure"] == 2 && t["staff"] == 2;
+        else if (kinds.count(t["kind"].toString()) != 0)
+            read.append(t);
+    }
+    // The order within a measure is the measure's item order; the scorer
+    // sorts what it compares.
+    const auto sorted = [](const QJsonArray& tokens) {
+        std::vector<std::string> lines;
+        for (const QJsonValue& token : tokens)
+            lines.push_back(QJsonDocument(token.toObject()).toJson(QJsonDocument::Compact).toStdString());
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    EXPECT_EQ(sorted(read), sorted(expected));
+    EXPECT_EQ(secondStaffNotes, 0);
 }
 
 TEST(ScoreTokensTest, KindsTheTruthNamesAndKindsItDoesNot)

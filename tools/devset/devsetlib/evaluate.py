@@ -81,12 +81,14 @@ def _runs(variants, pages, per_run, sample):
     return runs
 
 
-def _run_tool(tool, variant, pages, work, index):
+def _run_tool(tool, variant, pages, work, index, options=()):
     """Recognizes the pages in one run of the tool: the recognized page dicts
     by page name, the seconds per page and the tool's messages."""
     out = os.path.join(work, "run%d.lnf" % index)
     tokens = os.path.join(work, "run%d.json" % index)
     command = [tool] + [p.image for p in pages] + [out, "--tokens", tokens, "--threads", "1"] + list(variant[2])
+    for option in options:
+        command += ["--option", option]
     start = time.monotonic()
     result = subprocess.run(command, capture_output=True, text=True)
     seconds = (time.monotonic() - start) / len(pages)
@@ -127,16 +129,26 @@ def _figures(truth_pages, read_pages):
     for kind in PRECISION_KINDS:
         if "located_precision_" + kind in v:
             figures["located_precision_" + kind] = v["located_precision_" + kind]
+    for kind in scorer.TEXT_KINDS:
+        if "recall_text_" + kind in v:
+            figures["text_" + kind] = v["recall_text_" + kind]
+    for kind in ("dynamics", "hairpin", "ottava", "segno", "coda"):
+        if "recall_kind_" + kind in v:
+            figures["kind_" + kind] = v["recall_kind_" + kind]
+    for kind in scorer.READ_ONLY_KINDS:
+        figures["read_" + kind] = v.get("read_" + kind, 0)
     return figures
 
 
-def evaluate(tool, pages, variants, jobs, per_run, sample, gates, out):
-    """Prints the table (and the gates' verdicts); 0 when every gate holds."""
+def evaluate(tool, pages, variants, jobs, per_run, sample, gates, out, options=()):
+    """Prints the table (and the gates' verdicts); 0 when every gate holds.
+    options: program options (N=V) given to every run of the tool."""
     runs = _runs(variants, pages, per_run, sample)
     rows = defaultdict(lambda: {"truth": {}, "read": {}, "seconds": [], "pages": []})
     messages = []
     with tempfile.TemporaryDirectory() as work, ThreadPoolExecutor(max(1, jobs)) as pool:
-        futures = [pool.submit(_run_tool, tool, variant, group, work, i) for i, (variant, group) in enumerate(runs)]
+        futures = [pool.submit(_run_tool, tool, variant, group, work, i, options)
+                   for i, (variant, group) in enumerate(runs)]
         for (variant, group), future in zip(runs, futures):
             read, seconds, stderr = future.result()
             if stderr:
@@ -174,14 +186,20 @@ COLUMNS = (("pages", "pages", "%5d"), ("P", "precision", "%5.3f"), ("R", "recall
     ("stav", "staves", "%5.3f"), ("bars", "barlines", "%5.3f")) + tuple(
     ({"clef_start": "L-cst", "key_right": "L-kyr", "time_right": "L-tmr", "head_right": "L-hdr",
       "head_fill": "L-hdf"}.get(kind, "L-" + kind[:3]), "located_" + kind, "%5.3f") for kind in LOCATED) + tuple(
-    ("LP" + kind[:3], "located_precision_" + kind, "%5.3f") for kind in PRECISION_KINDS) + (
+    ("LP" + kind[:3], "located_precision_" + kind, "%5.3f") for kind in PRECISION_KINDS) + tuple(
+    ("T-" + kind[:3], "text_" + kind, "%5.3f") for kind in scorer.TEXT_KINDS) + tuple(
+    ("K-" + kind[:3], "kind_" + kind, "%5.3f") for kind in ("dynamics", "hairpin", "ottava", "segno", "coda")) + tuple(
+    ("#" + kind[:4], "read_" + kind, "%5d") for kind in scorer.READ_ONLY_KINDS) + (
     ("s/pg", "seconds", "%5.2f"),)
 
 
 def _print_table(table, out):
     """One line per row; "-" where the row has nothing to measure. P-, R- and
     F1- are the note figures without onsets; L- the located kinds' recall, LP
-    the precision of the located symbols and stems."""
+    the precision of the located symbols and stems; T- the recall of the
+    truth's texts by kind (titles, tempo words, lyrics, chord symbols), K-
+    that of dynamics, hairpins, ottava lines, segno and coda signs; # the
+    count of crescendo lines, tempo changes and jump words read."""
     print("%-24s " % "row" + " ".join("%5s" % head for head, _, _ in COLUMNS), file=out)
     for name, figures in table.items():
         cells = [(fmt % figures[key]) if key in figures else "%5s" % "-" for _, key, fmt in COLUMNS]
@@ -229,4 +247,4 @@ def main(args, out):
         with open(args.gates) as f:
             gates = json.load(f)
     return evaluate(os.path.abspath(args.tool), pages, variants, args.jobs, args.pages_per_run, args.sample, gates,
-                    out)
+                    out, getattr(args, "option", []))

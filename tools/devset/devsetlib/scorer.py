@@ -21,6 +21,17 @@ CATEGORIES = {
 # signs a reader misses most.
 KIND_RECALL = ("slur", "tie", "hairpin", "pedal", "ottava", "trill", "ending", "tuplet", "beam", "dynamics",
                "mrpt", "segno", "coda", "arpeggio", "articulation", "accidental")
+# The truth's kinds of text, whose recall is given one by one against the
+# words a recognizer read, wherever it placed them on the page; the
+# recognized kinds those words come from.
+TEXT_KINDS = ("title", "tempo", "lyric", "harm")
+READ_TEXT_KINDS = ("text", "tempo", "title", "lyric", "harm")
+# Kinds a recognizer writes for what the truth has no kind of its own for:
+# crescendo and diminuendo word lines, accelerando and ritardando lines,
+# jump instructions; they are counted as read.
+READ_ONLY_KINDS = ("cresc", "tempochange", "jump")
+# Punctuation around a word that does not make it another word.
+WORD_EDGES = ".,;:!?'\"()[]-_\u2013\u2014"
 LINE_TOLERANCE = 1.5   # pixels, or the line thickness when that is larger
 # A located box matches a truth box of its kind when their overlap covers
 # this share of the smaller of the two.
@@ -200,6 +211,16 @@ def score(truth_pages, recognized_pages):
                 if kind_texts[text] > 0:
                     kind_texts[text] -= 1
                     kind_found[t["kind"]] += 1
+    text_total, text_found, words_read, words_used, read_only = Counter(), Counter(), 0, 0, Counter()
+    for page in sorted(truth_pages):
+        rec = recognized_pages.get(page, {}).get("tokens", [])
+        found, read, used = _text_recall(truth_pages[page]["tokens"], rec)
+        for kind, (total, hits) in found.items():
+            text_total[kind] += total
+            text_found[kind] += hits
+        words_read += read
+        words_used += used
+        read_only += Counter(t["kind"] for t in rec if t["kind"] in READ_ONLY_KINDS)
     precision, recall, f1, matched = prf(true_notes, rec_notes)
     plain_p, plain_r, plain_f1, plain_matched = prf(true_plain, rec_plain)
     ser = ser_edits / ser_total if ser_total else 0.0
@@ -234,6 +255,21 @@ def score(truth_pages, recognized_pages):
             kinds.append("%s %.3f" % (kind, kind_found[kind] / kind_total[kind]))
     if kinds:
         rep.lines.append("recall by kind: " + ", ".join(kinds))
+    texts = []
+    for kind in TEXT_KINDS:
+        if text_total[kind]:
+            rep.values["recall_text_" + kind] = text_found[kind] / text_total[kind]
+            texts.append("%s %.3f (%d of %d)" % (kind, text_found[kind] / text_total[kind], text_found[kind],
+                                                 text_total[kind]))
+    if words_read:
+        rep.values["precision_text_words"] = words_used / words_read
+    if texts or words_read:
+        rep.lines.append("text recall by kind: %s; words read %d, %d of them on a truth text"
+                         % (", ".join(texts) or "-", words_read, words_used))
+    if read_only:
+        rep.values.update(("read_" + kind, read_only[kind]) for kind in READ_ONLY_KINDS)
+        rep.lines.append("read without a truth kind: "
+                         + ", ".join("%s %d" % (kind, read_only[kind]) for kind in READ_ONLY_KINDS))
     for key in ("staves_truth", "staves_found", "staves_in_place", "barlines_truth", "barlines_right"):
         rep.values[key] = 0
     located = Counter(), Counter(), Counter(), Counter()
@@ -243,6 +279,34 @@ def score(truth_pages, recognized_pages):
             _located_checks(rep, page, truth_pages[page], recognized_pages[page]["located"], located)
     _located_summary(rep, located)
     return rep
+
+
+def _words(text):
+    return [w.strip(WORD_EDGES) for w in str(text).split() if w.strip(WORD_EDGES)]
+
+
+def _text_recall(truth, rec):
+    """Per truth kind of text: (truth tokens, tokens all of whose words were
+    read on the page), and the count of words read and of those a truth
+    text used. Each word read serves one truth word; titles and tempo words
+    are served first, then chord symbols and lyrics."""
+    pool = Counter(w for t in rec if t["kind"] in READ_TEXT_KINDS for w in _words(t.get("value", "")))
+    read = sum(pool.values())
+    left = Counter(pool)
+    found = {}
+    for kind in TEXT_KINDS:
+        total = hits = 0
+        for t in truth:
+            if t["kind"] != kind:
+                continue
+            total += 1
+            need = Counter(_words(t.get("value", "")))
+            if need and all(left[w] >= n for w, n in need.items()):
+                left -= need
+                hits += 1
+        if total:
+            found[kind] = (total, hits)
+    return found, read, read - sum(left.values())
 
 
 def _ratio(found, total):

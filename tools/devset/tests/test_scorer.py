@@ -228,6 +228,27 @@ class ScorerAdditionsTest(unittest.TestCase):
         wrong = [e for e in rep.errors if e.startswith("wrong located time")]
         self.assertEqual(len(wrong), 1, rep.errors)
 
+    def test_text_recall_per_kind_counts_words_read_anywhere_on_the_page(self):
+        def token(kind, value, measure=1):
+            return {"kind": kind, "measure": measure, "staff": 1, "onset": "0", "value": value}
+        truth = {"page": 1, "tokens": [token("title", "Evening Song", 0), token("tempo", "Adagio"),
+                                       token("lyric", "so"), token("lyric", "mi"), token("lyric", "so", 2),
+                                       token("harm", "Dm"), token("harm", "G7", 2)]}
+        # One line of text holds the title; a tempo mark; a lyric line read
+        # with its hyphen and one "so" only; a chord symbol read as another.
+        read = {"page": 1, "tokens": [token("text", "Evening Song"), token("tempo", "Adagio", 3),
+                                      token("text", "so - mi,", 2), token("text", "Dm"), token("text", "C7"),
+                                      token("cresc", "cres"), token("jump", "D.S. al Coda")]}
+        rep = run(truth, read)
+        v = rep.values
+        self.assertEqual((v["recall_text_title"], v["recall_text_tempo"]), (1.0, 1.0))
+        self.assertAlmostEqual(v["recall_text_lyric"], 2 / 3)
+        self.assertEqual(v["recall_text_harm"], 0.5)
+        # Words read: Evening Song Adagio so mi Dm C7; all but C7 used.
+        self.assertAlmostEqual(v["precision_text_words"], 6 / 7)
+        self.assertEqual((v["read_cresc"], v["read_jump"], v["read_tempochange"]), (1, 1, 0))
+        self.assertIn("text recall by kind: title 1.000 (1 of 1)", "\n".join(rep.lines))
+
 
 if __name__ == "__main__":
     unittest.main()
