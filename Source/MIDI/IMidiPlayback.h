@@ -27,6 +27,8 @@ public:
     virtual void SetPreview(bool) {}
     // Takes the range from the document's play range again.
     virtual void ResetRange() {}
+    // Moves the play position by whole measure columns (negative: back).
+    virtual void StepMeasures(int) {}
     virtual void TrackAdded(CMidiTrack&) {}
     virtual void TrackRemoved(CMidiTrack&) {}
     // The event leaves its measure: no iterator may stay on it.

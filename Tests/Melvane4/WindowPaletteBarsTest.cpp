@@ -34,6 +34,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPainter>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <cmath>
@@ -193,6 +194,28 @@ TEST_F(WindowPaletteBarsTest, QuarterButtonChoosesTheToolWithItsCursorAndAClickP
     QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, ClientPoint(strip, FreeX(strip, measure), kPaletteSecondLine));
     StartupSettleFor(100);
     EXPECT_EQ(Quarters(UpperStrip()->GetMeasures().at(1)), before + 1) << "a G4 quarter";
+
+    // The rulers show the arrow while the pointer is over them; back over the
+    // score the tool's cursor returns.
+    const auto moveTo = [&](QPoint point) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(Viewport()->mapToGlobal(point)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Viewport(), &move);
+    };
+    // The theme may draw the arrow: cursors are compared by shape and picture.
+    const auto shown = [&] {
+        const QCursor cursor = view->HandleWidget()->cursor();
+        return std::make_pair(static_cast<int>(cursor.shape()), cursor.pixmap().toImage());
+    };
+    const auto tool = shown();
+    moveTo(QPoint(200, 5));
+    const auto arrow = shown();
+    EXPECT_TRUE(arrow != tool) << "over the top ruler";
+    CMeasureStrip* laidOut = UpperStrip();   // the insertion laid the line out again
+    moveTo(ClientPoint(laidOut, FreeX(laidOut, laidOut->GetMeasures().at(1)), kPaletteSecondLine));
+    EXPECT_TRUE(shown() == tool) << "over the score";
+    moveTo(QPoint(5, 200));
+    EXPECT_TRUE(shown() == arrow) << "over the left ruler";
 
     // Un-chosen by its button, chosen again by its key.
     QTest::mouseClick(quarter, Qt::LeftButton);

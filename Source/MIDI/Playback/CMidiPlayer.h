@@ -52,7 +52,7 @@ public:
 
     void Locate(std::int32_t writtenTick);
     void LocatePerformance(std::int32_t tick);
-    void StepMeasures(int count);
+    void StepMeasures(int count) override;
     void SetTempo(int beatsPerMinute);
     void RestoreScoreTempo();
     void SendTempo();

@@ -251,6 +251,7 @@ bool COpLongChunkEndCreate::Do()
         measure->RemoveChunk(placed, true, nullptr);
         return false;
     }
+    measure->SetRankAtPosition(placed, m_nRank);
     data->RebuildChunks();
     return true;
 }
@@ -286,6 +287,7 @@ bool COpLongChunkEndDel::Do()
     if (!measure || !marker)
         return false;
     CLongChunkData* data = marker->GetData();
+    m_nRank = measure->GetRankAtPosition(*marker);
     measure->RemoveChunk(*marker, true, nullptr);
     if (data)
         data->RebuildChunks();
@@ -299,6 +301,7 @@ std::unique_ptr<CAtomOperation> COpLongChunkEndDel::CreateAtomInverse() const
     inverse->m_nDepth = 0;
     inverse->m_nTag = m_nTag;
     inverse->m_nPosition = m_nPosition;
+    inverse->m_nRank = m_nRank;
     return inverse;
 }
 

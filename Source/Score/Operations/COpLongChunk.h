@@ -119,6 +119,7 @@ private:
     COpLongChunkEndCreate() = default;
     std::uint32_t m_nTag = 0;
     std::int32_t m_nPosition = 0;
+    std::size_t m_nRank = kLastAtPosition;
 };
 
 // The marker leaves its measure and is deleted; its span forgets it.
@@ -133,6 +134,7 @@ private:
     COpLongChunkEndDel() = default;
     std::uint32_t m_nTag = 0;
     std::int32_t m_nPosition = 0;
+    std::size_t m_nRank = 0;
 };
 
 // The data moves from its owner's list to another staff's.

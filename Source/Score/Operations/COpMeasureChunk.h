@@ -20,9 +20,6 @@ class CMeasure;
 class CMeasureChunk;
 
 // Base of the atoms that work on one item of a measure.
-// An item put back by undo stands where it stood among the items of its
-// position; one inserted anew goes after them.
-constexpr std::size_t kLastAtPosition = static_cast<std::size_t>(-1);
 
 class COpMeasureChunkAtom : public CScoreAtomOperation {
 protected:

@@ -14,6 +14,7 @@
 #include "Operations/COperation.h"
 
 #include <array>
+#include <cstddef>
 
 namespace jx {
 
@@ -34,6 +35,10 @@ enum ScorePathLevel {
 
 using ScorePathIds = std::array<ScoreId, kScorePathLevels>;
 using ScorePathObjects = std::array<CScoreObject*, kScorePathLevels>;
+
+// An item put back by undo stands where it stood among the items of its
+// position in the measure; one inserted anew goes after them.
+constexpr std::size_t kLastAtPosition = static_cast<std::size_t>(-1);
 
 class CScoreAtomOperation : public CAtomOperation {
 public:

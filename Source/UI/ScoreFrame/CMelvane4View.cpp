@@ -18,6 +18,7 @@
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 
+#include <QAbstractScrollArea>
 
 #include <cmath>
 #include <cstdlib>
@@ -104,6 +105,10 @@ int CMelvane4View::OnCreate(LPCREATESTRUCT cs)
     if (CScrollZoomView::OnCreate(cs) == -1)
         return -1;
     InstallTypedKeysFilter();
+    // Hover, the insertion caret and the rulers' arrow follow the pointer
+    // while no button is held.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(HandleWidget()))
+        area->viewport()->setMouseTracking(true);
     SetTimer(kStartTimer, kStartPoll);
     CFrameWnd* frame = GetParentFrame();
     if (frame != nullptr && frame->m_pStatusBar == nullptr)

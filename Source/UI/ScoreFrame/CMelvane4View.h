@@ -435,6 +435,9 @@ private:
     void AfterHistoryStep();
     // Posted scrolls run after the key event, only while the view lives.
     void PostLineScroll(bool horizontal, UINT code);
+    // While the rendition plays (not while it records) the play position
+    // moves by measures; false when nothing plays.
+    bool StepPlayPosition(int direction);
     static bool InScoreArea(CPoint point);
     // The editing pane, or either pane with the hand or the zoom tool.
     bool TakesPointerInput() const;
@@ -483,6 +486,9 @@ private:
     // from it) and the pointer's last place.
     CPoint m_lastPress{0, 0};
     CPoint m_lastMouse{0, 0};
+    // The pointer last moved over a ruler band: the arrow replaces the tool's
+    // cursor there. Only a move sets it, so the tool's cursor stands until then.
+    bool m_bOverRuler = false;
     CPoint m_ptContextMenu{0, 0};
     std::unique_ptr<TPrintPreviewState> m_pPreview;
     QPointer<QToolBar> m_pPreviewBar;

@@ -5,10 +5,13 @@
 #include "CGotoDlg.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
+#include "CMidiTrackEvent.h"
+#include "CMidiView.h"
 #include "CPalCustomRestDlg.h"
 #include "CTextStylesCommand.h"
 #include "CSelectAutoDrumPtrn.h"
 #include "Skeleton/CScore.h"
+#include "Items/CChunk.h"
 #include "TextTable.h"
 #include "TransposeCommand.h"
 
@@ -107,6 +110,14 @@ int CScoreDialogFactory::RunEditorTextStyles(int style, bool lock)
     if (document == nullptr || document->GetScore() == nullptr || document->GetTransaction() == nullptr)
         return -1;
     return CTextStylesCommand(*document->GetScore(), *document->GetTransaction()).Run(style, lock);
+}
+
+void CScoreDialogFactory::RunMidiEventDialog(CChunk& item, CEditTransaction& transaction)
+{
+    CMelvane4Doc* document = DialogsViewDocument(m_pOwner);
+    auto* event = dynamic_cast<CMidiTrackEvent*>(item.GetMidiPartner());
+    if (document != nullptr && event != nullptr)
+        CMidiView::EditMidiEvent(document->GetMidi(), event, m_pOwner, &transaction, true);
 }
 
 int CScoreDialogFactory::RunDrumTrackDialog(TDrumTrackDialog& values)

@@ -71,6 +71,8 @@ public:
     bool CanEditBracketing() const override { return true; }
     bool RunBracketDialog(CBracketTable& table) override;
     int RunUnifyDialog(UnifyOptions& options, bool& doNotLaunch) override;
+    // A program change's MIDI event in the MIDI event dialog.
+    void RunMidiEventDialog(CChunk& item, CEditTransaction& transaction) override;
 
 private:
     CWnd* m_pOwner;

@@ -5,6 +5,8 @@
 #include "CCheckedMessageBox.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
+#include "CMidi.h"
+#include "IMidiPlayback.h"
 #include "CMenu.h"
 #include "CPaletteManager.h"
 #include "CZoomWnd.h"
@@ -95,10 +97,14 @@ void CMelvane4View::SyncToolState(bool /*click*/)
 BOOL CMelvane4View::OnSetCursor(CWnd* /*window*/, UINT /*hitTest*/, UINT /*message*/)
 {
     // The cursor of the tool and mode; the hand closes while the button is down.
+    QWidget* widget = HandleWidget();
+    if (m_bOverRuler) {
+        ::jx::SetCursor(::jx::LoadCursorA(nullptr, IDC_ARROW), widget);
+        return TRUE;
+    }
     CPaletteManager& palette = CPaletteManager::Instance();
     palette.UpdateCursor(false, false, (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0 ? 1 : 0);
-    if (QWidget* widget = HandleWidget())
-        ::jx::SetCursor(palette.GetCursor(), widget);
+    ::jx::SetCursor(palette.GetCursor(), widget);
     return TRUE;
 }
 
@@ -180,6 +186,10 @@ void CMelvane4View::OnMouseMove(UINT flags, CPoint point)
             Invalidate(FALSE);
     }
     m_lastMouse = point;
+    if (const bool overRuler = !InScoreArea(point); overRuler != m_bOverRuler) {
+        m_bOverRuler = overRuler;
+        OnSetCursor(this, HTCLIENT, 0);
+    }
     CScrollZoomView::OnMouseMove(flags, point);
 }
 
@@ -383,6 +393,17 @@ void CMelvane4View::PostLineScroll(bool horizontal, UINT code)
     });
 }
 
+bool CMelvane4View::StepPlayPosition(int direction)
+{
+    CMelvane4Doc* document = GetDocument();
+    CMidi* midi = document != nullptr ? document->GetMidi() : nullptr;
+    IMidiPlayer* player = midi != nullptr ? midi->FindPlayer() : nullptr;
+    if (player == nullptr || !midi->IsPlaying() || midi->IsRecording())
+        return false;
+    player->StepMeasures(direction);
+    return true;
+}
+
 void CMelvane4View::StartTemporaryNudge()
 {
     CPaletteManager& palette = CPaletteManager::Instance();
@@ -445,8 +466,12 @@ void CMelvane4View::OnKeyDown(UINT ch, UINT repeat, UINT flags)
     case VK_NEXT: OnNextPage(); break;
     case VK_END: OnVScroll(SB_BOTTOM, 0, nullptr); break;
     case VK_HOME: OnVScroll(SB_TOP, 0, nullptr); break;
-    case VK_LEFT: PostLineScroll(true, SB_LINELEFT); break;
-    case VK_RIGHT: PostLineScroll(true, SB_LINERIGHT); break;
+    case VK_LEFT:
+    case VK_RIGHT:
+        // During playback the arrows move the play position a measure.
+        if (!StepPlayPosition(ch == VK_LEFT ? -1 : 1))
+            PostLineScroll(true, ch == VK_LEFT ? SB_LINELEFT : SB_LINERIGHT);
+        break;
     case VK_UP:
     case VK_DOWN:
         if (!control) {

@@ -84,6 +84,17 @@ TEST_F(LongChunkOperations, UndoOfARemovalPutsTheSpanBackInItsPlaceInTheStaffsLi
     ExpectExactUndoRedo([&] { EXPECT_TRUE(Run<COpLongChunkDel>(*Staff(1).GetLongChunkData().front())); });
 }
 
+TEST_F(LongChunkOperations, UndoOfARemovalPutsItsMarkersBackBeforeTheItemsThatFollowedThemAtTheirMoment)
+{
+    ASSERT_NE(span, nullptr);
+    // An event at each marker's moment, after the marker in its measure.
+    Step([this] {
+        CVerticalEventChunk::Insert(transaction, Measure(1), 0x1000);
+        CVerticalEventChunk::Insert(transaction, Measure(3), 0x6000);
+    });
+    ExpectExactUndoRedo([&] { EXPECT_TRUE(span->Remove(transaction)); });
+}
+
 TEST_F(LongChunkOperations, UndoOfARemovalMakesTheSpanUnderItsIdBeforeItsMarkersAndProperties)
 {
     ASSERT_NE(span, nullptr);

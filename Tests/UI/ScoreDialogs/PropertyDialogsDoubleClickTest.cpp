@@ -3,6 +3,7 @@
 // Cancel records nothing, apply-to-all reaches every such item in that
 // step, and the defaults written go to the program's options.
 #include "CDynaChunkPropDlg.h"
+#include "CMidiEventDialog.h"
 #include "CStemPropDlg.h"
 #include "CTempoDlg.h"
 
@@ -11,6 +12,7 @@
 #include "DialogDriver.h"
 #include "Items/CDynaSymbolChunk.h"
 #include "Items/CHairpinChunkData.h"
+#include "Items/CMidiChunk.h"
 #include "Items/CTempoMarkChunk.h"
 #include "Items/CTempoSymbolChunk.h"
 #include "Melvane4ViewToolsFixture.h"
@@ -270,6 +272,49 @@ TEST_F(PropertyDialogsDoubleClickTest, TheMetronomeToolAndItsDoubleClickUseTheTe
     mark->GetTempo(note, dots, tempo);
     EXPECT_EQ(std::make_tuple(note, dots, tempo), std::make_tuple(3, 0, 60));
     EXPECT_TRUE(mark->IsShown());
+}
+
+TEST_F(PropertyDialogsDoubleClickTest, AProgramChangeOpensItsMidiEventAndOkIsOnePropertiesStep)
+{
+    CProgramChangeChunk* program = nullptr;
+    Edit(44115, [&](CEditTransaction& transaction) {
+        program = CProgramChangeChunk::Insert(transaction, *Measure(2), transaction.NextId(), 0, 0, 41);
+    });
+    ASSERT_NE(program, nullptr);
+    const ScoreId id = program->GetId();
+    // The editor of the program: the list of the 128 instruments.
+    const auto programList = [](CMidiEventDialog& dialog) -> QComboBox* {
+        for (CWnd* control : dialog.m_controls)
+            if (auto* list = control ? qobject_cast<QComboBox*>(control->HandleWidget()) : nullptr;
+                list && list->count() == 128)
+                return list;
+        return nullptr;
+    };
+
+    const std::string before = Dump();
+    const int steps = document->GetHistory().GetUndoCount();
+    EXPECT_EQ(DoubleClick<CMidiEventDialog>(BoxPoint(program), {[&](CMidiEventDialog& dialog) {
+                                                DialogDriver::SaveScreenshot(dialog, "program-change-properties.png");
+                                                DialogDriver::Click(dialog, IDCANCEL);
+                                            }},
+                                            modeProperties),
+              1);
+    EXPECT_EQ(document->GetHistory().GetUndoCount(), steps) << "Cancel records nothing";
+    EXPECT_EQ(Dump(), before);
+
+    ExpectStep("Properties", [&] {
+        DoubleClick<CMidiEventDialog>(BoxPoint(program), {[&](CMidiEventDialog& dialog) {
+                                          QComboBox* list = programList(dialog);
+                                          ASSERT_NE(list, nullptr);
+                                          EXPECT_EQ(list->currentIndex(), 41);
+                                          list->setCurrentIndex(56);
+                                          DialogDriver::Click(dialog, IDOK);
+                                      }},
+                                      modeProperties);
+    }, kDumpShowsNoValues);
+    auto* changed = dynamic_cast<CProgramChangeChunk*>(Measure(2)->FindChunkById(id));
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->GetProgram(), 56);
 }
 
 TEST_F(PropertyDialogsDoubleClickTest, AGrandStaffMarksTwinTakesItsVolumeUnlessTheDocumentKeepsThemApart)

@@ -1,6 +1,7 @@
 // The score view's tool, mode and controller commands through their actions,
 // and its keys and presses through QTest: the ruler bands, Shift's
 // temporary nudge, the context menu of the modes that place nothing.
+#include "CZoomWnd.h"
 #include "Commands/JXQtAction.h"
 #include "JXQtContextMenuTitleAction.h"
 #include "Melvane4ViewToolsFixture.h"
@@ -252,14 +253,21 @@ TEST_F(Melvane4ViewModeCommandsTest, ControllerGraphsShowHideAndPutTheToolsAway)
 
 TEST_F(Melvane4ViewModeCommandsTest, ShiftNudgesUntilReleasedButNotOverAVelocityGraph)
 {
+    // Holding Shift shows the score in the Scan View Window, releasing it the image.
+    CZoomWnd scanWindow;
+    CZoomWnd* previousWindow = GetScanViewWindow();
+    SetScanViewWindow(&scanWindow);
     Run(16403);
     Key(Qt::Key_Shift, true);
     EXPECT_EQ(Mode() & modeGroup, modeNudge | modeTemporaryNudge);
     EXPECT_EQ(Current(), 0);
     EXPECT_TRUE(context->IsNudgeMode()) << "the controller nudges";
+    EXPECT_EQ(scanWindow.GetModeBits(), CZoomWnd::kScoreMode);
     Key(Qt::Key_Shift, false);
     EXPECT_EQ(Mode() & modeGroup, modeInsert);
     EXPECT_EQ(Current(), toolNoteQuarter);
+    EXPECT_EQ(scanWindow.GetModeBits(), CZoomWnd::kImageMode);
+    SetScanViewWindow(previousWindow);
 
     Run(32988);
     Key(Qt::Key_Shift, true);

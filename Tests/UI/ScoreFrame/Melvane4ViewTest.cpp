@@ -2,6 +2,8 @@
 // scrolls shared with the other pane, undo and redo, and the sample drawn
 // offscreen with every visible staff line and note inked.
 #include "CMeasureStrip.h"
+#include "CMidi.h"
+#include "IMidiPlayback.h"
 #include "CTestCmdUI.h"
 #include "CPageLine.h"
 #include "CScoreLayout.h"
@@ -106,6 +108,61 @@ TEST_F(Melvane4ViewTest, KeysTurnPagesAndScrollAndTheImagePaneHandsThemOn)
     Settle();
     EXPECT_GT(score->GetScrollPosition().x, before);
     EXPECT_EQ(image->GetScrollPosition().x, score->GetScrollPosition().x) << "side by side they share it";
+}
+
+namespace {
+
+// A player that plays while told and keeps the steps asked of it.
+class SteppingPlayer : public IMidiPlayer {
+public:
+    bool IsRunning() const override { return running; }
+    void StepMeasures(int count) override { steps.push_back(count); }
+    bool running = true;
+    std::vector<int> steps;
+};
+
+class SteppingPlaybackService : public IMidiPlaybackService {
+public:
+    SteppingPlaybackService() { SetMidiPlaybackService(this); }
+    ~SteppingPlaybackService() override { SetMidiPlaybackService(nullptr); }
+    std::unique_ptr<IMidiPlayer> CreatePlayer(CMidi& /*midi*/) override
+    {
+        auto made = std::make_unique<SteppingPlayer>();
+        player = made.get();
+        return made;
+    }
+    IMidiPlayer* GetCurrentPlayer() const override { return player; }
+    SteppingPlayer* player = nullptr;
+};
+
+} // namespace
+
+TEST_F(Melvane4ViewTest, LeftAndRightStepThePlayPositionWhilePlayingAndScrollOtherwise)
+{
+    SteppingPlaybackService service;
+    CMelvane4Doc* document = OpenDocument(kViewTestSample);
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->GetMidi(), nullptr);
+    CEMFFrame* frame = FrameOf(document);
+    frame->OnViewScoreOnly();
+    Settle();
+    CMelvane4View* score = ScorePane(frame);
+    document->GetMidi()->GetPlayer(false);
+    ASSERT_NE(service.player, nullptr);
+
+    const int before = score->GetScrollPosition().x;
+    score->OnKeyDown(VK_RIGHT, 1, 0);
+    score->OnKeyDown(VK_LEFT, 1, 0);
+    score->OnKeyDown(VK_LEFT, 1, 0);
+    Settle();
+    EXPECT_EQ(service.player->steps, (std::vector<int>{1, -1, -1}));
+    EXPECT_EQ(score->GetScrollPosition().x, before) << "no scroll while playing";
+
+    service.player->running = false;
+    score->OnKeyDown(VK_RIGHT, 1, 0);
+    Settle();
+    EXPECT_EQ(service.player->steps.size(), 3u) << "stopped: the arrow scrolls";
+    EXPECT_GT(score->GetScrollPosition().x, before);
 }
 
 TEST_F(Melvane4ViewTest, UndoAndRedoRelayoutAndUpdateAtOnce)

@@ -469,6 +469,7 @@ public:
     // shown metronome mark.
     void OpenStemProperties();
     void OpenTempoMarkProperties();
+    void OpenProgramChangeProperties(CChunk& chunk);
     // Silent: from the page setup, with the dialog's stored settings.
     void FormatScore(bool silent);
     bool FormatScoreWorker(CProgressInterface* progress, const TFormatScoreDialog& values);

@@ -18,6 +18,8 @@ class CScoreContext;
 class CPageFormatList;
 class CScoreVoiceTable;
 class CPercussionMap;
+class CChunk;
+class CEditTransaction;
 struct CNewPartLayout;
 
 class IScoreContextView {
@@ -182,6 +184,10 @@ public:
     virtual bool RunMultiRest(int& /*count*/) { return false; }
     // The properties of a chord or a rest; its result code.
     virtual int RunStemDialog(TStemDialog& /*values*/) { return dialogResultCancel; }
+    // The MIDI event dialog for the item's MIDI partner event, inside the
+    // step the caller opened: the dialog closes or cancels it (a deletion
+    // goes through the same step); an item without an event leaves it open.
+    virtual void RunMidiEventDialog(CChunk& /*item*/, CEditTransaction& /*transaction*/) {}
 };
 
 } // namespace jx

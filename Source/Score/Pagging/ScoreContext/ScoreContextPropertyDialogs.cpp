@@ -5,6 +5,7 @@
 #include "CMeasureStrip.h"
 #include "CPageLine.h"
 #include "CPaletteManager.h"
+#include "CStaffLineRecord.h"
 #include "ScoreChunkWalk.h"
 #include "TextTable.h"
 #include "Items/CArpeggioChunk.h"
@@ -15,6 +16,7 @@
 #include "Items/CDynamicCommonChunkData.h"
 #include "Items/CHairpinChunkData.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CMidiChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CRestChunk.h"
 #include "Items/CSlurChunkData.h"
@@ -85,6 +87,14 @@ bool CScoreContext::OpenObjectProperties(const TBandPoint& record)
     CChunk* owner = m_pHitBox ? m_pHitBox->GetOwner() : nullptr;
     if (!m_pTransaction)
         return false;
+    // The staff markers drawn beside the names in Properties mode open the
+    // staff's own dialog.
+    if (!m_pHitBox && m_pLine)
+        if (CStaffLineRecord* entry = m_pLine->FindRecordAt(CPoint(record.deviceX, record.deviceY));
+            entry && entry->strip) {
+            OpenStaffProperties(entry->strip, false);
+            return true;
+        }
     if (!owner ||
         !owner->AcceptsTool(m_pHitBox, palette.GetMode() & kPropertiesModeMask, palette.GetCurrentTool(), 0)) {
         // A multiple-measure rest has no box of its own: it is found by the
@@ -145,10 +155,24 @@ bool CScoreContext::OpenObjectProperties(const TBandPoint& record)
         OpenStemProperties();
     } else if (tag == CTempoMarkChunk::kTag) {
         OpenTempoMarkProperties();
+    } else if (tag == CProgramChangeChunk::kTag) {
+        OpenProgramChangeProperties(*owner);
     } else {
         return false;
     }
     return true;
+}
+
+void CScoreContext::OpenProgramChangeProperties(CChunk& chunk)
+{
+    CEditTransaction& transaction = *m_pTransaction;
+    transaction.Begin(kIdsObjectProperties);
+    m_pDialogs->RunMidiEventDialog(chunk, transaction);
+    // The dialog closes or cancels the step itself; without a MIDI event (or
+    // without a dialog) nothing was changed.
+    if (transaction.IsStepOpen())
+        transaction.Cancel();
+    RelayoutAndSync();
 }
 
 void CScoreContext::EditKeySignatureProperties(CChunk* owner)

@@ -7,6 +7,7 @@
 #include "Items/CBarlineChunk.h"
 #include "Items/CDynaSymbolChunk.h"
 #include "Items/CKeySignatureChunk.h"
+#include "Items/CMidiChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CLongChunkData.h"
 #include "Items/CNoteChunk.h"
@@ -14,6 +15,11 @@
 #include "Items/CStemChunk.h"
 #include "Items/CTempoSymbolChunk.h"
 #include "Items/CTimeSignatureChunk.h"
+#include "CMeasureStrip.h"
+#include "CPageLine.h"
+#include "CStaffLineRecord.h"
+#include "StaffPropertiesValues.h"
+#include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
 #include "Skeleton/CSystemManager.h"
 #include "Items/CTupletChunkData.h"
@@ -96,6 +102,22 @@ public:
         return stem ? stem(values) : dialogResultCancel;
     }
 
+    int RunStaffPropDialog(TStaffPropDialog& values) override
+    {
+        shownStaff = values;
+        ++staffCalls;
+        return dialogResultCancel;
+    }
+    void RunMidiEventDialog(CChunk& item, CEditTransaction& transaction) override
+    {
+        ++calls;
+        if (midiEvent)
+            midiEvent(item, transaction);
+    }
+
+    std::function<void(CChunk&, CEditTransaction&)> midiEvent;
+    TStaffPropDialog shownStaff;
+    int staffCalls = 0;
     std::function<int(TStemDialog&)> stem;
     TStemDialog shownStem;
     std::function<int(TDynaChunkDialog&)> dyna;
@@ -627,6 +649,62 @@ TEST_F(PropertyDialogs, AClickOnNothingCarriesTheTempoIntoTheFollowingSystems)
     EXPECT_EQ(manager.GetSystem(1)->GetTempo(), 150);
     EXPECT_EQ(manager.GetSystem(2)->GetTempo(), 150);
     EXPECT_EQ(dialogs.calls, 0);
+}
+
+TEST_F(PropertyDialogs, AProgramChangeOpensItsEventInsideOnePropertiesStep)
+{
+    CProgramChangeChunk* program = nullptr;
+    InStep([&] { program = CProgramChangeChunk::Insert(transaction, *Measure(1), transaction.NextId(), 0, 0, 41); });
+    ASSERT_NE(program, nullptr);
+    // The dialog edits inside the step the controller opened, and closes it.
+    dialogs.midiEvent = [&](CChunk& item, CEditTransaction& step) {
+        EXPECT_EQ(&item, program);
+        ASSERT_TRUE(step.IsStepOpen());
+        static_cast<CProgramChangeChunk&>(item).SetProgram(step, 56);
+        step.End();
+    };
+    const std::size_t steps = history.GetStepNames(kIdEditUndo).size();
+    EXPECT_TRUE(OpenProperties(program, modeProperties));
+    EXPECT_EQ(dialogs.calls, 1);
+    EXPECT_EQ(program->GetProgram(), 56);
+    const std::vector<CString> names = history.GetStepNames(kIdEditUndo);
+    ASSERT_EQ(names.size(), steps + 1);
+    EXPECT_STREQ(static_cast<const char*>(names.front()), "Properties");
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(program->GetProgram(), 41);
+    ASSERT_TRUE(history.Redo());
+    EXPECT_EQ(program->GetProgram(), 56);
+
+    // Without a MIDI event the dialog leaves the step open: it is cancelled.
+    dialogs.midiEvent = nullptr;
+    const std::size_t stepsNow = history.GetStepNames(kIdEditUndo).size();
+    EXPECT_TRUE(OpenProperties(program, modeProperties));
+    EXPECT_FALSE(transaction.IsStepOpen());
+    EXPECT_EQ(history.GetStepNames(kIdEditUndo).size(), stepsNow);
+}
+
+TEST_F(PropertyDialogs, AClickOnAStaffMarkerOpensThatStaffsProperties)
+{
+    palette.SetModeFlags(modeGroup, modeProperties);
+    Paint();
+    CPageLine* line = context->GetLine();
+    ASSERT_NE(line, nullptr);
+    CMeasureStrip* strip = line->GetRegularStrip(1);
+    ASSERT_NE(strip, nullptr) << "the sample's lower staff";
+    const CStaffLineRecord* entry = line->FindRecordOfStaff(strip->GetStaff());
+    ASSERT_NE(entry, nullptr);
+    ASSERT_FALSE(entry->deviceRect.IsRectEmpty()) << "markers are drawn in Properties mode";
+    TBandPoint record;
+    record.deviceX = entry->deviceRect.CenterPoint().x;
+    record.deviceY = entry->deviceRect.CenterPoint().y;
+    EXPECT_TRUE(context->OpenObjectProperties(record));
+    EXPECT_EQ(dialogs.staffCalls, 1);
+    EXPECT_EQ(dialogs.shownStaff.partName, strip->GetStaff()->GetName());
+
+    // Beside the markers the click goes on.
+    record.deviceX = entry->deviceRect.right + 50;
+    EXPECT_FALSE(context->OpenObjectProperties(record));
+    EXPECT_EQ(dialogs.staffCalls, 1);
 }
 
 } // namespace jx::test
