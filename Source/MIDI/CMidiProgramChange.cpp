@@ -76,8 +76,11 @@ void CMidiProgramChange::Delete(CEditTransaction& transaction)
     if (m_bFollowsInstrument && track && track->GetStaff())
         return;
     transaction.Begin(kIdsDeleteMidiEvent);
-    // Recorded so that taking the delete back restores the program.
-    GetMidiEditOperations().ChangeProgram(transaction, *this, GetProgram(), m_bFollowsInstrument);
+    // Recorded so that taking the delete back restores the program. An event
+    // a score item stands behind goes with its item, and taking that back
+    // renders a new event: a record on this one would lose its target.
+    if (!HasScorePartnerItem(*this))
+        GetMidiEditOperations().ChangeProgram(transaction, *this, GetProgram(), m_bFollowsInstrument);
     CMidiEvent::Delete(transaction);
     transaction.End();
 }

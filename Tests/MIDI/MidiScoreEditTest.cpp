@@ -15,6 +15,7 @@
 #include "Items/CSlurChunkData.h"
 #include "Items/CTempoMarkChunk.h"
 #include "MidiScoreEdits.h"
+#include "Operations/COperationHistory.h"
 #include "Support/MidiScoreFixture.h"
 
 #include <functional>
@@ -306,6 +307,47 @@ TEST_F(MidiScorePartnerEdits, ValueChangesOfScoreMetaAndSysExEventsGoThroughThei
     ASSERT_NE(tempoEvent, nullptr);
     EXPECT_EQ(numberEvent->GetValue(), 9u) << "and render their events anew";
     EXPECT_EQ(tempoEvent->GetTempo(), 500000);
+}
+
+} // namespace
+} // namespace jx::test
+
+namespace jx::test {
+namespace {
+
+// Deleting a program change from the score goes through its MIDI event to
+// the item; the step must undo and redo with the item and its event.
+TEST_F(MidiScorePartnerEdits, ADeletedProgramChangeComesBackWithItsEventOnUndo)
+{
+    COperationHistory history;
+    history.SetDocument(&document);
+    BuildPart(1, 2);
+    AddChord(Measure(0), kQuarterNote);
+    CProgramChangeChunk::Insert(transaction, Measure(0), transaction.NextId(), 0, 0, 41);
+    midi.AttachScore(&score);
+    transaction.SetHistory(&history);
+    const std::string before = DumpRendition(midi);
+
+    auto* item = dynamic_cast<CProgramChangeChunk*>(Measure(0).FindChunkByTag(CProgramChangeChunk::kTag));
+    ASSERT_NE(item, nullptr);
+    auto* event = dynamic_cast<CMidiTrackEvent*>(item->GetMidiPartner());
+    ASSERT_NE(event, nullptr);
+    transaction.Begin(0);
+    event->Delete(transaction);
+    transaction.End();
+    midi.FlushAllParts(true);
+    EXPECT_EQ(Measure(0).FindChunkByTag(CProgramChangeChunk::kTag), nullptr);
+    const std::string deleted = DumpRendition(midi);
+    EXPECT_NE(deleted, before);
+
+    ASSERT_TRUE(history.Undo());
+    midi.FlushAllParts(true);
+    EXPECT_NE(Measure(0).FindChunkByTag(CProgramChangeChunk::kTag), nullptr);
+    EXPECT_EQ(DumpRendition(midi), before);
+    ASSERT_TRUE(history.Redo());
+    midi.FlushAllParts(true);
+    EXPECT_EQ(DumpRendition(midi), deleted);
+    transaction.SetHistory(nullptr);
 }
 
 } // namespace
