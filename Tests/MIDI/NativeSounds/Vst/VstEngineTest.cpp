@@ -91,9 +91,14 @@ TEST_F(VstEngineTest, BlocksFollowThePlayedBuffersWhenTheOutputFallsBehind)
     ASSERT_EQ(wave.BufferCount(), 10);
     g_testClock = 1000 + 15 * 20 + 1;
     EXPECT_TRUE(WaitUntil([&] { return wave.QueuedCount() == 10; }));
+    // Ten buffers queued and none played: ten blocks, and no more while
+    // nothing plays. The count moves on just after its buffer is queued, so
+    // under load it is waited for rather than read at once.
+    const std::uint64_t rendered = wave.BufferCount();
+    EXPECT_TRUE(WaitUntil([&] { return Engine().RenderedBlocks() == rendered; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    EXPECT_EQ(Engine().RenderedBlocks(), rendered);
     EXPECT_EQ(wave.DroppedCount(), 0u);
-    const std::uint64_t rendered = Engine().RenderedBlocks();
     m_backend.Advance(882);
     g_testClock = g_testClock + 1;
     EXPECT_TRUE(WaitUntil([&] { return Engine().RenderedBlocks() == rendered + 1; }))
