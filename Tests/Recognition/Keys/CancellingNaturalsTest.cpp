@@ -43,15 +43,7 @@ protected:
         ASSERT_TRUE(page->Build());
         staves = std::make_unique<TStaveList>();
         staves->count = 1;
-        TStaveInfo& stave = staves->staves[0];
-        stave.spacing = kSpacing;
-        stave.lineInk = 5;
-        stave.leftX = 0;
-        stave.rightX = 399;
-        stave.columnCount = 1;
-        stave.columns[0].lineCount = 5;
-        for (int i = 0; i < 5; ++i)
-            stave.columns[0].y[static_cast<std::size_t>(i)] = kTop + i * kSpacing;
+        staves->staves[0] = LevelTestStave(kTop, kSpacing, 0, 399);
         buffer.assign(2000, 0);
     }
     void Fill(int left, int top, int right, int bottom)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Locator/PageRecognizer.h"
+#include "Staves/StaveRecords.h"
 
 #include <cstdint>
 #include <random>
@@ -52,5 +53,20 @@ struct TestRlePage {
         return recognizer.Image().Build(header, bits.data()) == 1;
     }
 };
+
+// A level five-line stave of one column, its lines spacing apart from top.
+inline TStaveInfo LevelTestStave(int top, int spacing, int left, int right)
+{
+    TStaveInfo stave;
+    stave.spacing = spacing;
+    stave.lineInk = 5;
+    stave.leftX = left;
+    stave.rightX = right;
+    stave.columnCount = 1;
+    stave.columns[0].lineCount = 5;
+    for (int i = 0; i < 5; ++i)
+        stave.columns[0].y[static_cast<std::size_t>(i)] = top + i * spacing;
+    return stave;
+}
 
 } // namespace jx

@@ -33,15 +33,7 @@ int ReadDrawnSymbol(bool withStroke)
         fill(118, 62, 122, 138);
     if (!page.Build())
         return -1;
-    TStaveInfo stave;
-    stave.spacing = kSpacing;
-    stave.lineInk = 5;
-    stave.leftX = 0;
-    stave.rightX = 399;
-    stave.columnCount = 1;
-    stave.columns[0].lineCount = 5;
-    for (int i = 0; i < 5; ++i)
-        stave.columns[0].y[static_cast<std::size_t>(i)] = kTop + i * kSpacing;
+    const TStaveInfo stave = LevelTestStave(kTop, kSpacing, 0, 399);
     std::vector<std::int16_t> scratch(4000, 0);
     return page.recognizer.ReadTimeSignatureAt({100, 0, 200, 0}, scratch.data(), stave);
 }
