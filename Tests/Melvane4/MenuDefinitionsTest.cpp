@@ -1,6 +1,6 @@
 // Every menu bar and pop-up menu against its design, item by item: titles,
 // separators, sub-menus, the registry's shared action of each command with
-// its text, and "NotImpl" for commands nobody handles.
+// its text, and for commands nobody handles, its text disabled.
 #include "AppIdentity.h"
 #include "CMenu.h"
 #include "Commands/JXQtActionManager.h"
@@ -163,7 +163,9 @@ void ExpectMenuMatches(const QMenu* menu, const MenuNode& expected, const std::s
                 EXPECT_EQ(action, shared) << at << " " << child.id;
                 EXPECT_EQ(action->text().toStdString(), child.text) << at;
             } else {
-                EXPECT_EQ(action->text().toStdString(), "NotImpl") << at << " " << child.id;
+                EXPECT_EQ(action->text().toStdString(), child.text) << at << " " << child.id;
+                EXPECT_FALSE(action->isEnabled()) << at << " " << child.id;
+                EXPECT_TRUE(action->property(kMenuRowAwaitsCommand).toBool()) << at << " " << child.id;
             }
             break;
         }

@@ -31,7 +31,7 @@ void MenuRowWalkMenu(QMenu* menu, const std::string& path, MenuRowWalk& walk)
             MenuRowWalkMenu(sub, path + " > " + sub->title().toStdString(), walk);
             continue;
         }
-        if (action->text() == QStringLiteral("NotImpl")) {
+        if (action->property(kMenuRowAwaitsCommand).toBool()) {
             walk.notImplemented.push_back(path + " " + std::to_string(action->data().toInt()));
             continue;
         }
@@ -76,10 +76,10 @@ std::string NotImplementedDifference(const std::vector<std::string>& expected, c
     std::string report;
     for (const std::string& row : found)
         if (std::find(expected.begin(), expected.end(), row) == expected.end())
-            report += "newly reads NotImpl: " + row + "\n";
+            report += "newly waits for a command: " + row + "\n";
     for (const std::string& row : expected)
         if (std::find(found.begin(), found.end(), row) == found.end())
-            report += "no longer NotImpl, take it off the list: " + row + "\n";
+            report += "no longer waits for a command, take it off the list: " + row + "\n";
     return report;
 }
 

@@ -1,5 +1,6 @@
 // Opens every pop-up of a menu bar as a user would and reads its rows: the
-// rows still showing "NotImpl" (no class registers their command yet) and
+// rows still waiting for a command (no class registers it yet; they show
+// their text disabled) and
 // the registered rows that are enabled although nothing would handle them.
 #pragma once
 
@@ -23,11 +24,11 @@ struct MenuRowWalk {
 // it, so only the pass that runs when a pop-up opens can grey a row.
 MenuRowWalk WalkMenuBar(unsigned barId, const QList<CMenu*>& menus);
 
-// The expected "NotImpl" rows of one bar, from the list kept beside the
+// The expected waiting rows of one bar, from the list kept beside the
 // tests (lines starting with the bar id; '#' starts a comment).
 std::vector<std::string> ExpectedNotImplementedRows(unsigned barId);
 
-// What differs, one line each: rows that newly read "NotImpl" and rows the
+// What differs, one line each: rows that newly wait for a command and rows the
 // list still names that no longer do.
 std::string NotImplementedDifference(const std::vector<std::string>& expected, const std::vector<std::string>& found);
 

@@ -446,9 +446,9 @@ TEST_F(StartupTest, MenuBarFollowsTheActiveFrameAndIsBuiltOncePerId)
     main.LoadMenuBar(kMenuBarScore);
 }
 
-// Rows whose command nobody registers yet read "NotImpl"; the list beside the
-// tests names them, so a row that newly reads so fails here, and one that
-// got its command must come off the list.
+// Rows whose command nobody registers yet show their text disabled; the list
+// beside the tests names them, so a row that newly waits fails here, and one
+// that got its command must come off the list.
 TEST_F(StartupTest, ScoreFrameMenusListTheirUnbuiltRowsAndGreyRowsWithoutHandler)
 {
     CMainFrame& main = *Main();

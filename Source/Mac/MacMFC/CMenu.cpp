@@ -64,9 +64,13 @@ BOOL CMenu::BuildMenu(QMenu* menu, const MenuDescription& description)
                 shared->setText(itemText);
                 menu->addAction(shared);
             } else {
-                // The command id stays with the row so that the rows still
-                // waiting for a command can be listed.
-                menu->addAction(QStringLiteral("NotImpl"))->setData(static_cast<int>(std::get<UINT>(item.value)));
+                // A row whose command nobody handles yet reads as designed
+                // but cannot be chosen. The command id and a mark stay with
+                // it so that the rows still waiting can be listed.
+                QAction* waiting = menu->addAction(itemText);
+                waiting->setData(static_cast<int>(std::get<UINT>(item.value)));
+                waiting->setProperty(kMenuRowAwaitsCommand, true);
+                waiting->setEnabled(false);
             }
             break;
         }

@@ -10,6 +10,10 @@ namespace jx {
 
 struct MenuDescription;
 
+// The property that marks a menu row whose command nobody handles yet: it
+// shows its text, disabled.
+inline constexpr const char* kMenuRowAwaitsCommand = "menuRowAwaitsCommand";
+
 class CMenu : public QMenu {
 public:
     explicit CMenu(QWidget* parent = nullptr);

@@ -121,7 +121,9 @@ TEST_F(CMenuTest, MenusFromTheTablesShareTheRegistrysActions)
     QAction* shared = Registry()->FindAction(kMenuTestCommand);
     EXPECT_EQ(items[0], shared);
     EXPECT_TRUE(items[1]->isSeparator());
-    EXPECT_EQ(items[3]->text(), "NotImpl");
+    // A row nobody handles yet reads as designed but cannot be chosen.
+    EXPECT_EQ(items[3]->text(), "Missing");
+    EXPECT_FALSE(items[3]->isEnabled());
     ASSERT_NE(items[4]->menu(), nullptr);
     EXPECT_EQ(items[4]->menu()->actions().value(0), shared);
     // The text is the last one a menu set: the sub-menu came last.
@@ -171,7 +173,7 @@ TEST_F(CMenuTest, ItemFunctionsFindItemsByCommandOrPosition)
     };
     for (const Case& c : {Case{kMenuTestCommand, MF_BYCOMMAND, true}, Case{0, MF_BYPOSITION, true},
                           Case{1, MF_BYPOSITION, true},    // the separator is a JXQtAction too
-                          Case{3, MF_BYPOSITION, false},   // "NotImpl" is a plain action
+                          Case{3, MF_BYPOSITION, false},   // a waiting row is a plain action
                           Case{5, MF_BYPOSITION, false}, Case{kMenuTestUnregistered, MF_BYCOMMAND, false}})
         EXPECT_EQ(FindMenuItem(&edit, c.item, c.flags) != nullptr, c.found) << c.item << " " << c.flags;
 
