@@ -6,10 +6,7 @@
 
 namespace jx {
 
-CLocStave::CLocStave(CLocPage* page, int index) : m_pPage(page), m_nIndex(index)
-{
-    m_stems.assign(kMaxStems, CLocStem(page, true));
-}
+CLocStave::CLocStave(CLocPage* page, int index) : m_stems(page), m_pPage(page), m_nIndex(index) {}
 
 void CLocStave::CheckStemIndex(int index) const
 {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace jx {
@@ -17,6 +18,27 @@ namespace jx {
 class CLocPage;
 class CStrokeScanner;
 struct TStaveLines;
+
+// The stem slots of a stave, each made when it is first reached: a slot is
+// a large record and most staves use a few dozen of their 256. The deque
+// keeps made slots in place while it grows, so pointers to them hold.
+class CStemSlots {
+public:
+    explicit CStemSlots(CLocPage* page) : m_pPage(page) {}
+    CLocStem& operator[](std::size_t index) { return Reach(index); }
+    const CLocStem& operator[](std::size_t index) const { return Reach(index); }
+
+private:
+    CLocStem& Reach(std::size_t index) const
+    {
+        while (m_slots.size() <= index)
+            m_slots.emplace_back(m_pPage, true);
+        return m_slots[index];
+    }
+
+    CLocPage* m_pPage;
+    mutable std::deque<CLocStem> m_slots;
+};
 
 class CLocStave {
 public:
@@ -87,7 +109,7 @@ private:
     void CheckStemIndex(int index) const;
     CPoint LinesAt(int x) const;
 
-    std::vector<CLocStem> m_stems;
+    CStemSlots m_stems;
     int m_nStemCount = 0;
     std::array<TXYWHRect, kMaxMiddleCandidates> m_middles{};
     int m_nMiddleCount = 0;

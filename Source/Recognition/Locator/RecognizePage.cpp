@@ -14,6 +14,7 @@
 #include "base/Logging.h"
 #include "vantor/Image.h"
 
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -135,13 +136,12 @@ std::shared_ptr<vantor::Image> CPageRecognizer::GetGreyImage() const
     if (grey == nullptr || ImageGetBitCount(grey) != 8)
         return std::make_shared<vantor::Image>();
     const int width = ImageGetWidth(grey), height = ImageGetHeight(grey);
-    // Rows appended to reserved room: the page is written once, not cleared first.
-    std::vector<std::uint8_t> samples;
-    samples.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const BYTE* in = ImageGetRow(grey, y);
-        samples.insert(samples.end(), in, in + width);
-    }
+    // Rows copied with memcpy, not appended: an append moves bytes with
+    // memmove, which the address sanitizer runs byte by byte.
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+                    ImageGetRow(grey, y), static_cast<std::size_t>(width));
     return std::make_shared<vantor::Image>(width, height, std::move(samples));
 }
 

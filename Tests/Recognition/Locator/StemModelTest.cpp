@@ -25,7 +25,12 @@ std::vector<int> Lefts(CLocStave& stave)
 TEST(StemModelTest, StemSlotsAreBoundedAndCarryTheBadIndex)
 {
     CLocStave stave(nullptr, 0);
-    EXPECT_EQ(stave.GetStem(255), stave.GetStem(0) + 255);
+    // Slots are made as they are reached; one made earlier stays in place.
+    CLocStem* first = stave.GetStem(0);
+    CLocStem* last = stave.GetStem(255);
+    EXPECT_NE(last, first);
+    EXPECT_EQ(stave.GetStem(0), first);
+    EXPECT_EQ(stave.GetStem(255), last);
     for (int bad : {256, -1}) {
         try {
             stave.GetStem(bad);
