@@ -1,6 +1,5 @@
 #include "CMidiOverView.h"
 
-#include "CDocument.h"
 #include "CMidi.h"
 #include "CMidiMeasure.h"
 #include "CMidiNote.h"

@@ -11,6 +11,7 @@
 #include "CMidiSystem.h"
 #include "CMidiTrack.h"
 #include "IMidiOutputRouter.h"
+#include "MidiEventEdits.h"
 #include "MidiHints.h"
 #include "Operations/CEditTransaction.h"
 #include "Tables/CMidiInstrumentList.h"

@@ -107,9 +107,10 @@ CMidiTrackDialog::CMidiTrackDialog(CWnd* parent) : CDialog(kTemplateId, parent)
             {"btnNew", &CMidiTrackDialog::OnNewTrack},
             {"btnEventList", &CMidiTrackDialog::OnEventList},
             {"btnDelete", &CMidiTrackDialog::OnDelete}};
-        for (const auto& [name, handler] : kButtons)
-            if (auto* button = widget->findChild<QAbstractButton*>(QString::fromLatin1(name)))
-                QObject::connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+        for (const auto& entry : kButtons)
+            if (auto* button = widget->findChild<QAbstractButton*>(QString::fromLatin1(entry.first)))
+                QObject::connect(button, &QAbstractButton::clicked, this,
+                                 [this, handler = entry.second] { (this->*handler)(); });
         if (auto* edit = widget->findChild<QLineEdit*>(QStringLiteral("lineEditName")))
             edit->installEventFilter(new SelectAllOnFocus(edit));
         return widget;

@@ -7,7 +7,7 @@
 #include "DialogDriver.h"
 #include "MidiEditServiceEvents.h"
 #include "MidiHints.h"
-#include "PianoRollTestView.h"
+#include "MidiViewTestHosts.h"
 #include "ScoreContext/CPaletteManager.h"
 #include "Support/MidiEditFixture.h"
 

@@ -1,7 +1,8 @@
-// The piano roll over a MIDI model without a document, in a plain host
-// window, for the piano roll's tests.
+// The piano roll and the overview over a MIDI model without a document, in
+// a plain host window, for their tests.
 #pragma once
 
+#include "CMidiOverView.h"
 #include "CMidiPianoRoll.h"
 #include "TimelineTestView.h"
 
@@ -10,6 +11,16 @@ namespace jx::test {
 class PianoRollTestView : public CMidiPianoRoll {
 public:
     explicit PianoRollTestView(CMidi* midi) : m_midi(midi) {}
+    CMidi* GetMidi() const override { return m_midi; }
+    using CMidiViewBase::DataArea;
+
+private:
+    CMidi* m_midi;
+};
+
+class OverViewTestView : public CMidiOverView {
+public:
+    explicit OverViewTestView(CMidi* midi) : m_midi(midi) {}
     CMidi* GetMidi() const override { return m_midi; }
 
 private:
