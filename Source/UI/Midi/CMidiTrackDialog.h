@@ -7,6 +7,7 @@
 #include "Controls/CButton.h"
 #include "Controls/CDialog.h"
 #include "Controls/CEdit.h"
+#include "MidiStepNames.h"
 
 #include <functional>
 
@@ -16,8 +17,6 @@ class CEditTransaction;
 class CMidi;
 class CMidiPart;
 class CMidiTrack;
-
-constexpr UINT kIdsChangeStaffName = 44133;
 
 class CMidiTrackDialog : public CDialog {
     DECLARE_DYNAMIC(CMidiTrackDialog)

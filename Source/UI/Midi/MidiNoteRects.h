@@ -17,6 +17,13 @@ class CMidiRect;
 class CMidiTrackEvent;
 class CMidiView;
 
+// Hover zones over a note: its edges, or all four for its body.
+constexpr int kNoteZoneLeft = 1;
+constexpr int kNoteZoneTop = 2;
+constexpr int kNoteZoneRight = 4;
+constexpr int kNoteZoneBottom = 8;
+constexpr int kNoteZoneBody = 15;
+
 constexpr UINT kIdsChangeNoteVelocity = 44143;
 constexpr UINT kIdsAddNoteInMidiView = 44186;
 

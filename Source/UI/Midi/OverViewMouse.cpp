@@ -20,11 +20,6 @@ namespace jx {
 
 namespace {
 
-constexpr int kZoneLeft = 1;
-constexpr int kZoneTop = 2;
-constexpr int kZoneRight = 4;
-constexpr int kZoneBottom = 8;
-constexpr int kZoneMove = 15;
 constexpr int kWheelLines = 20;
 // The window layer marks a horizontal wheel step.
 constexpr UINT kHorizontalWheel = 0x8000;
@@ -46,8 +41,8 @@ BOOL CMidiOverView::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
         return TRUE;
     const BOOL result = CMidiViewBase::OnSetCursor(window, hitTest, message);
     // Velocities are not edited here: the top and bottom edges move the note.
-    if (hitTest == HTCLIENT && (hoverZone == kZoneTop || hoverZone == kZoneBottom) && hoverRect) {
-        hoverZone = kZoneMove;
+    if (hitTest == HTCLIENT && (hoverZone == kNoteZoneTop || hoverZone == kNoteZoneBottom) && hoverRect) {
+        hoverZone = kNoteZoneBody;
         SetCursorById(IDC_SIZEALL);
     }
     return result;
@@ -75,8 +70,8 @@ void CMidiOverView::OnLButtonDown(UINT flags, CPoint point)
     CEditTransaction* transaction = midi ? midi->GetOperationManager() : nullptr;
     if (note && hoverZone != 0 && displayMode == 1 && !shuttleMode && !IsTracking() && !IsZoomToolOn() && track &&
         track->IsEditable() && transaction) {
-        const UINT step = hoverZone == kZoneLeft    ? kIdsChangeNoteStart
-                          : hoverZone == kZoneRight ? kIdsChangeNoteDuration
+        const UINT step = hoverZone == kNoteZoneLeft    ? kIdsChangeNoteStart
+                          : hoverZone == kNoteZoneRight ? kIdsChangeNoteDuration
                                                     : kIdsMoveNote;
         anchorPoint = currentPoint = point;
         const CRect full = ModelRectToDevice(hoverRect->GetFullRect());

@@ -30,11 +30,6 @@ namespace jx {
 
 namespace {
 
-constexpr int kZoneLeft = 1;
-constexpr int kZoneTop = 2;
-constexpr int kZoneRight = 4;
-constexpr int kZoneBottom = 8;
-constexpr int kZoneMove = 15;
 constexpr int kBorderTolerance = 2;
 
 int ClampKey(int key)
@@ -123,7 +118,7 @@ void CMidiPianoRoll::HoverProgramChanges(CPoint point)
             hoverRect = marker;
             CMidiRect::Highlight(marker, true);
             if (m_pTrack->IsEditable()) {
-                hoverZone = kZoneMove;
+                hoverZone = kNoteZoneBody;
                 SetCursorById(IDC_SIZEALL);
             }
             if (hoverRect != prevHoverRect)
@@ -164,10 +159,10 @@ void CMidiPianoRoll::BeginEventDrag(CPoint point)
     if (auto* note = event->GetStatusValue() == midiNoteOn ? dynamic_cast<CMidiNote*>(event) : nullptr) {
         UINT step = kIdsMoveNote;
         switch (hoverZone) {
-        case kZoneLeft: step = kIdsChangeNoteStart; break;
-        case kZoneTop:
-        case kZoneBottom: step = kIdsChangeNoteVelocity; break;
-        case kZoneRight: step = kIdsChangeNoteDuration; break;
+        case kNoteZoneLeft: step = kIdsChangeNoteStart; break;
+        case kNoteZoneTop:
+        case kNoteZoneBottom: step = kIdsChangeNoteVelocity; break;
+        case kNoteZoneRight: step = kIdsChangeNoteDuration; break;
         default: break;
         }
         const CRect full = ModelRectToDevice(hoverRect->GetFullRect());
@@ -208,7 +203,7 @@ void CMidiPianoRoll::OnLButtonDown(UINT flags, CPoint point)
             BeginEventDrag(point);
             return;
         }
-        if (program && hoverZone == kZoneMove) {
+        if (program && hoverZone == kNoteZoneBody) {
             CMidi* midi = GetMidi();
             if (!(program->FollowsInstrument() && midi && midi->GetScore())) {
                 BeginEventDrag(point);
@@ -242,7 +237,7 @@ void CMidiPianoRoll::DragEvent(CPoint point)
     case kIdsChangeNoteVelocity: {
         const int v = note->GetVelocity(displayMode);
         const int delta = static_cast<int>((anchorPoint.y - point.y) / zoomY);
-        const int t = hoverZone == kZoneTop ? v + delta : v - delta;
+        const int t = hoverZone == kNoteZoneTop ? v + delta : v - delta;
         const int u = std::clamp(t, 0, 127);
         if (t == u)
             anchorPoint = point;
@@ -436,6 +431,7 @@ void CMidiPianoRoll::InsertDrawnNote()
         const MidiId id = model->GetId();
         model->SetTimes(offset, offset);
         model->SetInstrument(instrument);
+        model->SetVoiceIndex(0);
         GetMidiEditOperations().InsertEvent(target, *measure, model);
         note = dynamic_cast<CMidiNote*>(measure->FindEventById(id));
         if (note)

@@ -4,53 +4,22 @@
 // titles' clicks.
 #include "CMidiTrackDialog.h"
 #include "DialogDriver.h"
+#include "MidiViewMouseDriver.h"
+#include "Playback/MidiNotePreview.h"
 #include "MidiViewTestHosts.h"
 #include "Support/MidiEditFixture.h"
 
-#include <QAbstractScrollArea>
-#include <QCoreApplication>
-#include <QMouseEvent>
-#include <QTest>
 
 namespace jx::test {
 namespace {
 
-QWidget* MouseWidget(CMidiViewBase& view)
-{
-    auto* area = dynamic_cast<QAbstractScrollArea*>(view.HandleWidget());
-    return area ? area->viewport() : view.HandleWidget();
-}
-
-class MidiOverView : public MidiEditFixture {
+class MidiOverView : public MidiEditFixture, public MidiViewMouseDriver {
 protected:
     MidiOverView() { midi.SetSnap(22406); }
+    ~MidiOverView() override { StopPreviewNote(); }
 
     void Open() { view = MakeMidiView<OverViewTestView>(host, &midi, part, 800, 600); }
-    CRect BarOf(CMidiNote* note)
-    {
-        view->OnUpdate(nullptr, CMidiViewBase::hintRebuild, nullptr);
-        CMidiRect* rect = CMidiMeasureRect::FindRect(note, view.get());
-        return rect ? rect->box : CRect();
-    }
-    void Hover(CPoint point)
-    {
-        Move(point, Qt::NoButton);
-        view->OnSetCursor(view.get(), HTCLIENT, 0);
-    }
-    void Move(CPoint point, Qt::MouseButtons buttons)
-    {
-        QWidget* widget = MouseWidget(*view);
-        const QPointF local(point.x, point.y);
-        QMouseEvent move(QEvent::MouseMove, local, widget->mapToGlobal(local), Qt::NoButton, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &move);
-    }
-    void Drag(CPoint from, CPoint to)
-    {
-        Hover(from);
-        QTest::mousePress(MouseWidget(*view), Qt::LeftButton, Qt::NoModifier, QPoint(from.x, from.y));
-        Move(to, Qt::LeftButton);
-        QTest::mouseRelease(MouseWidget(*view), Qt::LeftButton, Qt::NoModifier, QPoint(to.x, to.y));
-    }
+    CMidiViewBase& Target() override { return *view; }
 
     TimelineHost host;
     MidiViewPtr<OverViewTestView> view;
@@ -60,14 +29,14 @@ TEST_F(MidiOverView, ARowsPitchRangeCoversItsTracksOctavesWithTwoSemitonesToSpar
 {
     AddNote(1, 0, 240, 60);
     CMidiNote* high = AddNote(1, 240, 240, 64);
-    AddNote(2, 0, 240, 0);
-    CMidiNote* top = AddNote(2, 240, 240, 127);
+    CMidiNote* bottom = AddNote(2, 0, 240, 0);
+    AddNote(2, 240, 240, 127);
     Open();
     const auto& narrow = view->rowPitchRanges[1];
     EXPECT_EQ(narrow.lowKey, 58);
     EXPECT_EQ(narrow.highKey, 74);
     EXPECT_DOUBLE_EQ(narrow.unitsPerSemitone, 16.0);
-    EXPECT_EQ(BarOf(high).Height(), 32);
+    EXPECT_EQ(RebuiltNoteBox(*view, high).Height(), 32);
 
     const auto& wide = view->rowPitchRanges[2];
     EXPECT_EQ(wide.lowKey, -2);
@@ -78,7 +47,8 @@ TEST_F(MidiOverView, ARowsPitchRangeCoversItsTracksOctavesWithTwoSemitonesToSpar
         EXPECT_GE(bar.top, 0) << key;
         EXPECT_LE(bar.bottom, 256) << key;
     }
-    EXPECT_EQ(BarOf(top).top, 0);
+    // The lowest key's bar is shifted back inside the row.
+    EXPECT_EQ(RebuiltNoteBox(*view, bottom).bottom, 256);
 }
 
 TEST_F(MidiOverView, TrackZeroIsHiddenOnlyWhenItIsTheSeparateMetaTrack)
@@ -126,24 +96,27 @@ TEST_F(MidiOverViewNote, TopAndBottomEdgesMoveTheNote)
     bar = view->ModelRectToDevice(CMidiMeasureRect::FindRect(note, view.get())->GetFullRect());
     ExpectOneUndoableStep(kIdsMoveNote,
                           [&] { Drag(CPoint(bar.CenterPoint().x, bar.bottom - 1), CPoint(x, bar.bottom - 1)); });
-    EXPECT_EQ(Notes(1), "0+240:58 480+480:60 1440+240:64");
+    // The bottom edge lies nearer to the line of the key below.
+    EXPECT_EQ(Notes(1), "0+240:58 480+480:59 1440+240:64");
 }
 
 TEST_F(MidiOverViewNote, AVerticalDragChangesTheKeyOnlyNearerToItsLine)
 {
-    // 16 units a semitone: the line of key 61 lies 16 units above key 60's.
     const CPoint centre = bar.CenterPoint();
-    const int line60 = view->KeyToDeviceY(60, 1);
-    Drag(centre, CPoint(centre.x, line60 - 26));
+    const int line61 = view->KeyToDeviceY(61, 1);
+    const int gap = view->KeyToDeviceY(60, 1) - line61;
+    ASSERT_GE(gap, 5);
+    // Past key 61's line, nearer to key 62's: no change.
+    Drag(centre, CPoint(centre.x, line61 - gap * 6 / 10));
     EXPECT_EQ(Notes(1), "0+240:58 480+480:60 1440+240:64");
-    Drag(centre, CPoint(centre.x, line60 - 18));
+    Drag(centre, CPoint(centre.x, line61 - gap / 5));
     EXPECT_EQ(Notes(1), "0+240:58 480+480:61 1440+240:64");
 }
 
 TEST_F(MidiOverViewNote, ATitleClickSelectsTheTrackAndARightClickOpensItsDialog)
 {
-    const CPoint title(20, view->ModelToDevice(0, 256 + 128).y);
-    QTest::mouseClick(MouseWidget(*view), Qt::LeftButton, Qt::NoModifier, QPoint(title.x, title.y));
+    const CPoint title(20, view->ModelToDevice(0, 128).y);
+    Click(title);
     EXPECT_TRUE(Track(1).IsSelected());
     EXPECT_TRUE(note->IsSelected());
     EXPECT_FALSE(Track(2).IsSelected());
@@ -152,7 +125,7 @@ TEST_F(MidiOverViewNote, ATitleClickSelectsTheTrackAndARightClickOpensItsDialog)
     DialogDriver driver;
     CMidiTrack* shown = nullptr;
     driver.RunCommand(
-        [&] { QTest::mouseClick(MouseWidget(*view), Qt::RightButton, Qt::NoModifier, QPoint(title.x, title.y)); },
+        [&] { Click(title, Qt::RightButton); },
         {[&] {
             auto* dialog = dynamic_cast<CMidiTrackDialog*>(DialogDriver::ModalDialog());
             ASSERT_NE(dialog, nullptr);

@@ -51,4 +51,13 @@ MidiViewPtr<View> MakeMidiView(TimelineHost& host, CMidi* midi, CMidiPart* part,
     return view;
 }
 
+// The note's box in the view after a rebuild; empty without one.
+template <class View>
+CRect RebuiltNoteBox(View& view, CMidiNote* note)
+{
+    view.OnUpdate(nullptr, CMidiViewBase::hintRebuild, nullptr);
+    CMidiRect* rect = CMidiMeasureRect::FindRect(note, &view);
+    return rect ? rect->box : CRect();
+}
+
 } // namespace jx::test

@@ -7,38 +7,25 @@
 #include "DialogDriver.h"
 #include "MidiEditServiceEvents.h"
 #include "MidiHints.h"
+#include "MidiViewMouseDriver.h"
+#include "Playback/MidiNotePreview.h"
 #include "MidiViewTestHosts.h"
 #include "ScoreContext/CPaletteManager.h"
 #include "Support/MidiEditFixture.h"
 
-#include <QAbstractScrollArea>
-#include <QCoreApplication>
-#include <QMouseEvent>
-#include <QTest>
 
 namespace jx::test {
 namespace {
 
-QWidget* MouseWidget(CMidiViewBase& view)
-{
-    auto* area = dynamic_cast<QAbstractScrollArea*>(view.HandleWidget());
-    return area ? area->viewport() : view.HandleWidget();
-}
-
-class PianoRoll : public MidiEditFixture {
+class PianoRoll : public MidiEditFixture, public MidiViewMouseDriver {
 protected:
     PianoRoll() { midi.SetSnap(22406); }
+    // A pitch change sounds the note: it ends with the document.
+    ~PianoRoll() override { StopPreviewNote(); }
 
     void Open(int width = 800, int height = 300)
     {
         view = MakeMidiView<PianoRollTestView>(host, &midi, part, width, height);
-    }
-    // The note's bar in the view, rebuilt.
-    CRect BarOf(CMidiNote* note)
-    {
-        view->OnUpdate(nullptr, CMidiViewBase::hintRebuild, nullptr);
-        CMidiRect* rect = CMidiMeasureRect::FindRect(note, view.get());
-        return rect ? rect->box : CRect();
     }
     // Rows of one unit per pixel, the key's row at the top of the data area.
     void ShowKeyAtTop(int key)
@@ -48,34 +35,8 @@ protected:
     }
     CPoint At(int tick, int unit) { return view->ModelToDevice(tick, unit); }
 
-    void Hover(CPoint point)
-    {
-        Move(point, Qt::NoButton);
-        view->OnSetCursor(view.get(), HTCLIENT, 0);
-    }
-    void Move(CPoint point, Qt::MouseButtons buttons)
-    {
-        QWidget* widget = MouseWidget(*view);
-        const QPointF local(point.x, point.y);
-        QMouseEvent move(QEvent::MouseMove, local, widget->mapToGlobal(local), Qt::NoButton, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &move);
-    }
-    void Press(CPoint point, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mousePress(MouseWidget(*view), button, Qt::NoModifier, QPoint(point.x, point.y));
-    }
-    void Release(CPoint point, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mouseRelease(MouseWidget(*view), button, Qt::NoModifier, QPoint(point.x, point.y));
-    }
-    void Drag(CPoint from, CPoint to, Qt::MouseButton button = Qt::LeftButton)
-    {
-        Hover(from);
-        Press(from, button);
-        Move(to, button);
-        Release(to, button);
-    }
-    Qt::CursorShape Cursor() { return MouseWidget(*view)->cursor().shape(); }
+    CMidiViewBase& Target() override { return *view; }
+
 
     TimelineHost host;
     MidiViewPtr<PianoRollTestView> view;
@@ -106,7 +67,7 @@ TEST_F(PianoRoll, ABarIsAsHighAsItsVelocityAndAtLeastSixUnits)
     for (const Case& c : {Case{127, 256}, Case{0, 6}, Case{3, 6}, Case{64, 128}}) {
         CMidiNote* note = AddNote(1, 0, 240, 60);
         note->SetVelocities(c.velocity, c.velocity, true);
-        const CRect bar = BarOf(note);
+        const CRect bar = RebuiltNoteBox(*view, note);
         EXPECT_EQ(bar.Height(), c.height) << c.velocity;
         EXPECT_EQ(bar.top + bar.bottom, 2 * (CMidiPianoRoll::kKeyCentre - 256 * 60)) << c.velocity;
         DeleteNoteChain(transaction, *note);
