@@ -21,6 +21,9 @@ CMidiOverView::CMidiOverView()
     zoomY = 0.25;
     backgroundColor = 0xFFFFFF;
     maxRowFontPoints = 100;
+    // Room for a track's number and name at the default zoom.
+    leftWidth = 150;
+    m_nInsetX = leftWidth;
 }
 
 CMidiOverView::~CMidiOverView()

@@ -37,6 +37,8 @@ CMidiPianoRoll::CMidiPianoRoll()
     zoomX = 0.25;
     zoomY = 0.1;
     minZoomY = 0.02;
+    // Key names stay inside a key of the default zoom.
+    maxRowFontPoints = 9;
 }
 
 CMidiPianoRoll::~CMidiPianoRoll()
