@@ -7,6 +7,7 @@ namespace jx {
 
 constexpr unsigned kIdsMidiChangeKeySignature = 44069;
 constexpr unsigned kIdsMidiChangeControllerValue = 44147;
+constexpr unsigned kIdsChangeStaffName = 44133;
 constexpr unsigned kIdsChangeMidiEvent = 44149;
 constexpr unsigned kIdsChangeSmpteOffset = 44150;
 constexpr unsigned kIdsAddMidiTrack = 44170;

@@ -20,6 +20,7 @@ namespace jx {
 
 class CDocument;
 class CMelvane4Doc;
+class CMidiNote;
 class CMidiSystem;
 class CMidiTrackEvent;
 class CString;
@@ -149,6 +150,9 @@ public:
     static UINT CursorForZone(int zone);
     // Within the caller's undo step; false, recording nothing, when the time stays.
     bool ChangeEventTime(CMidiTrackEvent* event, UINT what, int tick);
+    // The note's key and velocity within the caller's undo step, each kept to
+    // 0..127; the score follows a staff's note. False when nothing changes.
+    bool ChangeNoteValues(CMidiNote& note, int key, int velocity);
 
     // Whether the model's player runs (a shuttle scrub seeks only then).
     bool IsPlayerRunning() const;

@@ -16,6 +16,7 @@
 #include "Core/CScoreDocumentCore.h"
 #include "Document/CDocument.h"
 #include "JXQtMidiConsoleChannelsWidget.h"
+#include "MidiStepNames.h"
 #include "Themes/JXQtStyledComboBox.h"
 #include "Operations/CEditTransaction.h"
 #include "Options/IPropertiesOwner.h"
@@ -46,7 +47,6 @@ namespace jx {
 
 namespace {
 
-constexpr UINT kIdsChangeStaffName = 44133;
 constexpr UINT kIdsVoiceColourMode = 126;
 constexpr UINT kOptionColourMode = 160;
 constexpr UINT kOptionVoiceColours = 1554;

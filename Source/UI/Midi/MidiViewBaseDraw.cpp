@@ -52,7 +52,7 @@ void CMidiViewBase::OnPrepareDC(CDC* /*dc*/, CPrintInfo* /*info*/) {}
 void CMidiViewBase::UpdateFont(CFont& font, LOGFONT& record, int height, int maxPoints, int dpi)
 {
     if (MulDivInt(height, 72, dpi) > maxPoints)
-        height = MulDivInt(20, dpi, 72);
+        height = MulDivInt(maxPoints, dpi, 72);
     if (height == record.lfHeight)
         return;
     record.lfHeight = height;

@@ -8,7 +8,10 @@
 #include "Convert/MidiScoreRebuild.h"
 #include "Core/CScoreDocumentCore.h"
 #include "IMidiEditOperations.h"
+#include "MidiNoteRects.h"
 #include "Operations/CEditTransaction.h"
+
+#include <algorithm>
 
 #include <optional>
 #include <vector>
@@ -82,6 +85,39 @@ bool CMidiViewBase::ChangeEventTime(CMidiTrackEvent* event, UINT what, int tick)
         event->UpdateInstrument(*transaction);
     }
     return changed;
+}
+
+bool CMidiViewBase::ChangeNoteValues(CMidiNote& note, int key, int velocity)
+{
+    CMidi* midi = GetMidi();
+    CEditTransaction* transaction = midi ? midi->GetOperationManager() : nullptr;
+    CScoreDocumentCore* document = midi ? midi->GetDocument() : nullptr;
+    key = std::clamp(key, 0, 127);
+    velocity = std::clamp(velocity, 0, 127);
+    if (!transaction || !document || !note.GetMeasure())
+        return false;
+    if (key == note.GetPitch() && velocity == note.GetVelocity() && velocity == note.GetWrittenVelocity())
+        return false;
+    CMidiNote* first = note.GetFirstTied();
+    CMidiTrack* track = first->GetTrack();
+    if (!track || !track->GetStaff()) {
+        GetMidiEditOperations().ChangeNote(*transaction, *first, key, velocity);
+        return true;
+    }
+    // As with times: the MIDI side changes unrecorded and the rebuilt score
+    // measures carry the change into the caller's step.
+    std::vector<CMidiMeasure*> measures;
+    CollectChainMeasures(*first, measures);
+    CEditTransaction direct(document, nullptr, document->GetIdCounter());
+    direct.Begin(kIdsChangeNoteVelocity);
+    for (CMidiNote* piece = first; piece; piece = piece->GetTiedTo()) {
+        piece->SetPitch(key);
+        piece->SetVelocities(velocity, velocity, false);
+    }
+    direct.End();
+    RebuildScoreMeasures(measures, *transaction);
+    RelayoutScore();
+    return true;
 }
 
 } // namespace jx

@@ -12,6 +12,7 @@
 #include "Support/MidiDump.h"
 #include "Support/MidiEditFixture.h"
 #include "Support/MidiScoreFixture.h"
+#include "MidiViewMouseDriver.h"
 #include "TimelineTestView.h"
 
 #include <QAbstractScrollArea>
@@ -22,14 +23,7 @@
 namespace jx::test {
 namespace {
 
-// The widget the view's mouse events arrive at.
-QWidget* MouseWidget(CMidiViewBase& view)
-{
-    auto* area = dynamic_cast<QAbstractScrollArea*>(view.HandleWidget());
-    return area ? area->viewport() : view.HandleWidget();
-}
-
-class MidiViewMouse : public MidiEditFixture {
+class MidiViewMouse : public MidiEditFixture, public MidiViewMouseDriver {
 protected:
     MidiViewMouse()
     {
@@ -39,40 +33,11 @@ protected:
     }
     ~MidiViewMouse() override { CPaletteManager::Instance().ResetToInitialState(); }
 
-    // Hover at the point: the move, then the cursor query its event brings.
-    void Hover(CPoint point)
-    {
-        Move(point, Qt::NoButton);
-        view->OnSetCursor(view.get(), HTCLIENT, 0);
-    }
-    // Sent straight to the widget: the host window is never shown.
-    void Move(CPoint point, Qt::MouseButtons buttons)
-    {
-        QWidget* widget = MouseWidget(*view);
-        const QPointF local(point.x, point.y);
-        QMouseEvent move(QEvent::MouseMove, local, widget->mapToGlobal(local), Qt::NoButton, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(widget, &move);
-    }
-    void Press(CPoint point, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mousePress(MouseWidget(*view), button, Qt::NoModifier, QPoint(point.x, point.y));
-    }
-    void Release(CPoint point, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mouseRelease(MouseWidget(*view), button, Qt::NoModifier, QPoint(point.x, point.y));
-    }
-    void Drag(CPoint from, CPoint to)
-    {
-        Hover(from);
-        Press(from);
-        Move(to, Qt::LeftButton);
-        Release(to);
-    }
     void ZoomTool(bool on)
     {
         CPaletteManager::Instance().SetModeFlags(modeZoom, on ? modeZoom : 0);
     }
-    Qt::CursorShape Cursor() { return MouseWidget(*view)->cursor().shape(); }
+    CMidiViewBase& Target() override { return *view; }
 
     TimelineHost host;
     TimelineViewPtr view;

@@ -7,6 +7,7 @@
 #include "CMidiPerPartView.h"
 #include "CMidiPerTrackView.h"
 #include "CMidiScrView.h"
+#include "Options/IPropertiesOwner.h"
 #include "Options/OptionTables.h"
 #include "Options/ProgramOptions.h"
 #include "Support/MidiEditFixture.h"
