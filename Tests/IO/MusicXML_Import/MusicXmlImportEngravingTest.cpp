@@ -175,5 +175,28 @@ TEST_F(MusicXmlImportEngraving, SlurOverMixedStemsPassesOverTheInnerStems)
     }
 }
 
+TEST_F(MusicXmlImportEngraving, ASlurOverAHighNoteNearItsStartPassesCloseOverIt)
+{
+    // E5 G6 E5 E5 under one slur above: the high note lies near the slur's
+    // start, where raising the inner points alone makes a tall arch.
+    auto engraved = Engrave(EngravingMeasure("",
+                                             {R"(<slur type="start" number="1" placement="above"/>)", "", "",
+                                              R"(<slur type="stop" number="1"/>)"},
+                                             "", {{{"E", 5}, {"G", 6}, {"E", 5}, {"E", 5}}}));
+    ASSERT_EQ(engraved->Chords().size(), 4u);
+    const std::vector<EngravedChord>& chords = engraved->Chords();
+    const QImage& image = engraved->Image(chords[0].page);
+    const int s = chords[1].space;
+    const int headY = chords[1].stepY(0x8011);
+    // The topmost ink over the four chords is the slur's.
+    int top = -1;
+    for (int y = 0; y < image.height() && top < 0; ++y)
+        if (EngravedInkIn(image, chords[0].x, y, chords[3].x, y) > 0)
+            top = y;
+    ASSERT_GE(top, 0);
+    EXPECT_LT(top, headY - s / 2) << "the slur passes over the high head";
+    EXPECT_GE(top, headY - 3 * s) << "and no more than three spaces over it";
+}
+
 } // namespace
 } // namespace jx::test
