@@ -58,6 +58,14 @@ protected:
             EXPECT_TRUE(importer.Import(transaction, path.c_str())) << importer.GetError();
         });
     }
+    // The four quarters under one slur the file puts above.
+    std::unique_ptr<EngravedScore> EngraveUnderSlurAbove(const std::array<XmlPitch, 4>& pitches)
+    {
+        return Engrave(EngravingMeasure("",
+                                        {R"(<slur type="start" number="1" placement="above"/>)", "", "",
+                                         R"(<slur type="stop" number="1"/>)"},
+                                        "", pitches));
+    }
 
     XmlTestFolder folder;
 };
@@ -154,10 +162,7 @@ TEST_F(MusicXmlImportEngraving, SlurOverMixedStemsPassesOverTheInnerStems)
 {
     // B4 and B4 stem down at the ends, A4 and G4 stem up between them, under
     // one slur the file puts above.
-    auto engraved = Engrave(EngravingMeasure("",
-                                             {R"(<slur type="start" number="1" placement="above"/>)", "", "",
-                                              R"(<slur type="stop" number="1"/>)"},
-                                             "", {{{"B", 4}, {"A", 4}, {"G", 4}, {"B", 4}}}));
+    auto engraved = EngraveUnderSlurAbove({{{"B", 4}, {"A", 4}, {"G", 4}, {"B", 4}}});
     ASSERT_EQ(engraved->Chords().size(), 4u);
     const QImage& image = engraved->Image(engraved->Chords()[0].page);
     for (std::size_t k : {1u, 2u}) {
@@ -179,10 +184,7 @@ TEST_F(MusicXmlImportEngraving, ASlurOverAHighNoteNearItsStartPassesCloseOverIt)
 {
     // E5 G6 E5 E5 under one slur above: the high note lies near the slur's
     // start, where raising the inner points alone makes a tall arch.
-    auto engraved = Engrave(EngravingMeasure("",
-                                             {R"(<slur type="start" number="1" placement="above"/>)", "", "",
-                                              R"(<slur type="stop" number="1"/>)"},
-                                             "", {{{"E", 5}, {"G", 6}, {"E", 5}, {"E", 5}}}));
+    auto engraved = EngraveUnderSlurAbove({{{"E", 5}, {"G", 6}, {"E", 5}, {"E", 5}}});
     ASSERT_EQ(engraved->Chords().size(), 4u);
     const std::vector<EngravedChord>& chords = engraved->Chords();
     const QImage& image = engraved->Image(chords[0].page);
