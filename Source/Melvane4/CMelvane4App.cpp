@@ -113,6 +113,7 @@ CMelvane4App::CMelvane4App(int& argc, char** argv) : CWinApp(argc, argv, kProduc
     m_nStartTime = static_cast<quint32>(QElapsedTimer().msecsSinceReference());
     // New documents read their special requests from this object's word.
     BindApplicationRequests(&m_dwFlags);
+    BindApplicationDrumPattern(&m_drumPattern);
     setWindowIcon(QIcon(QStringLiteral(":/logo/JX64_Window_Logo.tif")));
     InstallApplicationTheme();
     m_pScoreClipboard = std::make_unique<CScoreClipboard>();
@@ -132,6 +133,7 @@ CMelvane4App::~CMelvane4App()
     if (*GetSettingsApp() == this)
         *GetSettingsApp() = nullptr;
     BindApplicationRequests(nullptr);
+    BindApplicationDrumPattern(nullptr);
     CAutosave::SetRecoveryOpener(nullptr);
     CMelvane4Doc::SetMissingImagesPrompt(nullptr);
     CMelvane4Doc::SetScoreVoicesDialog({});

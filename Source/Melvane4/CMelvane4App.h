@@ -8,6 +8,7 @@
 #include "CWinApp.h"
 #include "GDI/CImage.h"
 #include "Options/IPropertiesOwner.h"
+#include "Tables/CDrumData.h"
 
 #include <QElapsedTimer>
 
@@ -152,6 +153,9 @@ private:
     // The tracks' controllers and program changes, so that the console's
     // volume and balance are undoable steps.
     std::unique_ptr<CMidiTrackEventModel> m_pMidiTrackEvents;
+    // The drum pattern under edit: the automatic drum track's Modify hands
+    // its pattern over here before a document for it opens.
+    CDrumData m_drumPattern;
     std::recursive_mutex m_workerBoxMutex;
     std::vector<CString> m_pendingOpens;
     std::array<CDocTemplate*, 6> m_templates{};

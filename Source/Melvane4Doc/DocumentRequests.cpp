@@ -1,5 +1,7 @@
 #include "DocumentRequests.h"
 
+#include "Tables/CDrumData.h"
+
 namespace jx {
 
 namespace {
@@ -8,6 +10,12 @@ std::uint32_t*& DocumentRequestsBoundWord()
 {
     static std::uint32_t* word = nullptr;
     return word;
+}
+
+CDrumData*& DocumentRequestsBoundPattern()
+{
+    static CDrumData* pattern = nullptr;
+    return pattern;
 }
 
 } // namespace
@@ -20,5 +28,14 @@ std::uint32_t& ApplicationRequests()
 }
 
 void BindApplicationRequests(std::uint32_t* word) { DocumentRequestsBoundWord() = word; }
+
+CDrumData& ApplicationDrumPattern()
+{
+    static CDrumData own;
+    CDrumData* bound = DocumentRequestsBoundPattern();
+    return bound != nullptr ? *bound : own;
+}
+
+void BindApplicationDrumPattern(CDrumData* pattern) { DocumentRequestsBoundPattern() = pattern; }
 
 } // namespace jx

@@ -10,6 +10,8 @@
 
 namespace jx {
 
+class CDrumData;
+
 enum DocumentRequest : std::uint32_t {
     requestRecognize = 0x1,
     requestConvertMidi = 0x2,
@@ -18,8 +20,10 @@ enum DocumentRequest : std::uint32_t {
     requestQuietFiles = 0x400,
     requestRecovery = 0x10000,
     requestEmptyMidi = 0x20000,
-    requestDrumTrackSettings = 0x100000,
-    requestDrumTrackMidi = 0x200000,
+    // A document for the drum pattern: recording a new one, or editing the
+    // application's pattern under edit.
+    requestDrumPatternRecord = 0x100000,
+    requestDrumPatternEdit = 0x200000,
 };
 
 // What a failed or cancelled recognition clears.
@@ -28,6 +32,9 @@ constexpr std::uint32_t kRecognitionRequests = 0xA033;
 std::uint32_t& ApplicationRequests();
 // The application's own word; null returns to the process's word.
 void BindApplicationRequests(std::uint32_t* word);
+// The drum pattern under edit, kept by the application in the same way.
+CDrumData& ApplicationDrumPattern();
+void BindApplicationDrumPattern(CDrumData* pattern);
 
 inline bool HasApplicationRequest(std::uint32_t bits) { return (ApplicationRequests() & bits) != 0; }
 inline void ClearApplicationRequests(std::uint32_t bits) { ApplicationRequests() &= ~bits; }

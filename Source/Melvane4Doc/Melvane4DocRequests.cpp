@@ -89,10 +89,10 @@ BOOL CMelvane4Doc::NewFromRequests(bool& handled)
         ClearApplicationRequests(requestEmptyMidi);
         return made ? TRUE : FALSE;
     }
-    if (HasApplicationRequest(requestDrumTrackMidi)) {
+    if (HasApplicationRequest(requestDrumPatternEdit | requestDrumPatternRecord)) {
         SetApplicationRequests(requestEmptyMidi);
         const bool made = roads.newMidiDocument && roads.newMidiDocument(*this, true);
-        ClearApplicationRequests(requestEmptyMidi | requestDrumTrackMidi | requestDrumTrackSettings);
+        ClearApplicationRequests(requestEmptyMidi | requestDrumPatternEdit | requestDrumPatternRecord);
         return made ? TRUE : FALSE;
     }
     handled = false;

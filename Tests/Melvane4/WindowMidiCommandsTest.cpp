@@ -12,8 +12,10 @@
 #include "CMidi2ScoreDialog.h"
 #include "CPageLine.h"
 #include "CScoreLayout.h"
+#include "CSelectAutoDrumPtrn.h"
 #include "CTempoDlg.h"
 #include "DialogDriver.h"
+#include "DocumentRequests.h"
 #include "Operations/CMultiOperation.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
@@ -22,6 +24,10 @@
 
 #include <QComboBox>
 #include <QSlider>
+#include <QTableWidget>
+
+#include <functional>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +40,7 @@ class WindowMidiCommandsTest : public StartupEditingWindowTest {
 protected:
     void TearDown() override
     {
-        for (CMelvane4Doc*& opened : {std::ref(midiDocument), std::ref(converted)})
+        for (CMelvane4Doc*& opened : {std::ref(midiDocument), std::ref(converted), std::ref(recording)})
             if (opened != nullptr) {
                 opened->SetModifiedFlag(FALSE);
                 opened->OnCloseDocument();
@@ -72,6 +78,7 @@ protected:
 
     CMelvane4Doc* midiDocument = nullptr;
     CMelvane4Doc* converted = nullptr;
+    CMelvane4Doc* recording = nullptr;
 };
 
 TEST_F(WindowMidiCommandsTest, NotationOfAMidiFileIsANewScoreOfTwoMeasuresALine)
@@ -275,6 +282,61 @@ TEST_F(WindowMidiCommandsTest, PlaybackConsoleShowsARowPerTrackInstrument)
     midiDocument->OnToggleMidiConsole();
     StartupSettleFor(50);
     EXPECT_EQ(CMidiConsole::Get(), nullptr);
+}
+
+// Modify in the automatic drum track hands its pattern to the application
+// and opens a new document for it; New Pattern opens one to record into.
+// The score stays as it was.
+TEST_F(WindowMidiCommandsTest, DrumTrackModifyAndNewPatternOpenANewDocumentEach)
+{
+    constexpr UINT kAutomaticDrumTrack = 33174;
+    OpenForEditing(QStringLiteral("drum-pattern.lnf"));
+    ASSERT_FALSE(HasFatalFailure());
+    const int steps = document->GetHistory().GetUndoCount();
+    const auto run = [&](const std::function<void(CSelectAutoDrumPtrn&)>& answer) -> CMelvane4Doc* {
+        std::set<CDocument*> before;
+        CDocTemplate* scores = TestApp().GetTemplateByMask(CMelvane4App::kMaskScore);
+        for (POSITION pos = scores->GetFirstDocPosition(); pos != nullptr;)
+            before.insert(scores->GetNextDoc(pos));
+        DialogDriver driver;
+        driver.RunCommand([&] { view->OnViewDialogCommand(kAutomaticDrumTrack); },
+                          {[&] {
+                              auto* dialog = dynamic_cast<CSelectAutoDrumPtrn*>(DialogDriver::ModalDialog());
+                              ASSERT_NE(dialog, nullptr);
+                              answer(*dialog);
+                          }});
+        StartupSettleFor(100);
+        CMelvane4Doc* made = nullptr;
+        for (POSITION pos = scores->GetFirstDocPosition(); pos != nullptr;)
+            if (CDocument* opened = scores->GetNextDoc(pos); !before.count(opened)) {
+                EXPECT_EQ(made, nullptr) << "one new document";
+                made = dynamic_cast<CMelvane4Doc*>(opened);
+            }
+        return made;
+    };
+
+    midiDocument = run([](CSelectAutoDrumPtrn& dialog) {
+        auto* table = qobject_cast<QTableWidget*>(dialog.GetDlgItem(CSelectAutoDrumPtrn::kTableId)->HandleWidget());
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (table->item(row, 0)->text() == QStringLiteral("Swing"))
+                table->selectRow(row);
+        ASSERT_EQ(dialog.GetSelectedPatternName(), "Swing");
+        dialog.OnModify();
+    });
+    ASSERT_NE(midiDocument, nullptr);
+    EXPECT_TRUE(midiDocument->IsMidiOnly());
+    EXPECT_TRUE(midiDocument->GetPathName().IsEmpty());
+    EXPECT_EQ(ApplicationDrumPattern().GetName(), "Swing");
+    EXPECT_TRUE(ApplicationDrumPattern().HasEvents());
+    const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        Main()->grab().save(folder + QStringLiteral("/drum-pattern-document.png"), "PNG");
+
+    recording = run([](CSelectAutoDrumPtrn& dialog) { dialog.OnNewPattern(); });
+    ASSERT_NE(recording, nullptr);
+    EXPECT_TRUE(recording->IsMidiOnly());
+    EXPECT_EQ(ApplicationRequests() & (requestDrumPatternEdit | requestDrumPatternRecord), 0u);
+    EXPECT_EQ(document->GetHistory().GetUndoCount(), steps);
 }
 
 } // namespace

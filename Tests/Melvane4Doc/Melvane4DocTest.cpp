@@ -474,8 +474,9 @@ TEST_F(Melvane4DocRequestTest, EachRequestBitSendsTheNewDocumentDownItsRoadAndIs
         {requestConvertMidi, true, "convert", TRUE, 0},
         {requestConvertMidi, false, "convert", FALSE, 0},
         {requestEmptyMidi, true, "midi", TRUE, 0},
-        {requestDrumTrackMidi | requestDrumTrackSettings, true, "drum track", TRUE, 0},
-        {requestDrumTrackMidi, false, "drum track", FALSE, 0},
+        {requestDrumPatternEdit | requestDrumPatternRecord, true, "drum track", TRUE, 0},
+        {requestDrumPatternEdit, false, "drum track", FALSE, 0},
+        {requestDrumPatternRecord, true, "drum track", TRUE, 0},
         {requestQuietFiles, true, nullptr, TRUE, requestQuietFiles},
     };
     for (const Case& c : cases) {

@@ -24,6 +24,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace jx {
 
@@ -57,9 +59,14 @@ std::int32_t SlurEventExtremePitch(const CVerticalEventChunk& event, bool lowest
     return found == INT32_MAX || found == INT32_MIN ? 0 : found;
 }
 
-// A slur passes this far (pitch-word units) from the heads and stem ends
-// of the chords it spans.
-constexpr std::int32_t kSlurInnerClearance = 384;
+// A slur passes this far (pitch-word units, a space) from the middle of
+// the outer heads and from the stem ends of the chords it spans, as its
+// ends stand from theirs; less grazes a head under the curve's thickness.
+constexpr std::int32_t kSlurInnerClearance = 512;
+// The inner points rise at most this far (three spaces) to clear a chord;
+// beyond it the whole slur rises, so that a lone high note near an end
+// does not make a tall arch.
+constexpr double kSlurInnerLiftLimit = 1536;
 
 // One coordinate of the cubic curve at t.
 double SlurBezier(double p0, double p1, double p2, double p3, double t)
@@ -311,7 +318,8 @@ void CSlurChunkData::ClearInnerChords(CEditTransaction& transaction, bool below)
     const double y2 = y3 + GetPoint(2).y;
     const CVerticalEventChunk* firstEvent = m_chords.front()->GetVerticalEvent();
     const CVerticalEventChunk* lastEvent = m_chords.back()->GetVerticalEvent();
-    double lift = 0;
+    // Per inner chord: the curve's parameter there and how far it falls short.
+    std::vector<std::pair<double, double>> shortfalls;
     for (const CStemChunk* chord : m_chords) {
         const CVerticalEventChunk* event = chord->GetVerticalEvent();
         if (!event || event == firstEvent || event == lastEvent || chord->GetNotes().empty())
@@ -335,15 +343,27 @@ void CSlurChunkData::ClearInnerChords(CEditTransaction& transaction, bool below)
         const double need = below ? chord->GetBottomPitchWord(false) - kSlurInnerClearance
                                   : chord->GetTopPitchWord(false) + kSlurInnerClearance;
         const double shortBy = below ? y - need : need - y;
-        // Both inner points move together: the curve moves by 3t(1 - t) of it.
         if (shortBy > 0)
-            lift = std::max(lift, shortBy / std::max(3 * t * (1 - t), 0.1));
+            shortfalls.emplace_back(3 * t * (1 - t), shortBy);
     }
-    if (lift <= 0)
-        return;
-    const auto step = static_cast<std::int32_t>(std::min(std::ceil(lift), 1e6)) * (below ? -1 : 1);
-    for (int index : {1, 2})
-        ChangePoint(transaction, index, {GetPoint(index).x, GetPoint(index).y + step});
+    // Both inner points move together: the curve moves by 3t(1 - t) of their
+    // lift. The ends then take what the limited lift leaves short.
+    double lift = 0;
+    for (const auto& [weight, shortBy] : shortfalls)
+        lift = std::max(lift, shortBy / std::max(weight, 0.1));
+    lift = std::min(lift, kSlurInnerLiftLimit);
+    double rise = 0;
+    for (const auto& [weight, shortBy] : shortfalls)
+        rise = std::max(rise, shortBy - lift * weight);
+    const double sign = below ? -1 : 1;
+    if (lift > 0)
+        for (int index : {1, 2})
+            ChangePoint(transaction, index,
+                        {GetPoint(index).x, GetPoint(index).y + static_cast<std::int32_t>(std::ceil(lift) * sign)});
+    if (rise > 0)
+        for (bool start : {true, false})
+            SetEndPitchEx(transaction, start,
+                          GetEndPitch(start) + static_cast<std::int32_t>(std::min(std::ceil(rise), 1e6) * sign));
 }
 
 void CSlurChunkData::AddChord(CStemChunk& chord)

@@ -214,6 +214,9 @@ public:
     void OnUpdatePercussionMap(CCmdUI* pCmdUI);
     // "Fit to Page": the recognized pages centred, then the score formatted.
     void RunPageSetupAndFormat() override;
+    // The request bit tells the new document what it is for; the edited
+    // pattern waits in the application's record.
+    void OpenDrumPatternDocument(const CDrumData* pattern) override;
     void OnBracketing(UINT id);
     void OnUpdateBracketing(CCmdUI* pCmdUI);
     static void RegisterStructureCommands();
@@ -350,6 +353,12 @@ public:
     void SetScanWindowMode(UINT id);
     // Horizontal, Vertical and Facing close a window Long View opened.
     void LeaveAutoScanWindow();
+    // An edit that clears the score's recognized layout (the flag is taken
+    // before the edit) brings up the Scan View Window, so that the changed
+    // page can be held against its image; in print preview only with
+    // markOnly, and then on the return to the main view.
+    void SampleRecognizedLayout();
+    void AfterEdit(bool markOnly);
     // 285 to 287 the window's zoom, 288 shown or hidden.
     void OnScanWindowCommand(UINT id);
     void OnUpdateScanWindowCommand(CCmdUI* pCmdUI);
@@ -464,6 +473,8 @@ private:
     int m_nScanImage = -1;
     // Long View opened the Scan View Window.
     bool m_bAutoScanWindow = false;
+    // The score's recognized-layout flag before the edit under way.
+    bool m_bRecognizedLayoutBefore = false;
     bool m_bMirroring = false;
     CScoreRuler m_topRuler{false};
     CScoreRuler m_leftRuler{true};

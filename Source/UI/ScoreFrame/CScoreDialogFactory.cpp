@@ -124,7 +124,14 @@ int CScoreDialogFactory::RunDrumTrackDialog(TDrumTrackDialog& values)
 {
     CSelectAutoDrumPtrn dialog(values.score, m_pOwner);
     dialog.m_drumTrack = values.patterns;
-    if (dialog.DoModal() != IDOK)
+    const INT_PTR result = dialog.DoModal();
+    if (result == CSelectAutoDrumPtrn::kModifyId) {
+        values.handOver = dialog.m_handOver;
+        return dialogResultEditDrumPattern;
+    }
+    if (result == CSelectAutoDrumPtrn::kNewPatternId)
+        return dialogResultNewDrumPattern;
+    if (result != IDOK)
         return dialogResultCancel;
     values.patterns = dialog.m_drumTrack;
     CPart* part = dialog.GetChosenPart();

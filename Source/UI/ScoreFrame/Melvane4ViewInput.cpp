@@ -114,6 +114,7 @@ void CMelvane4View::OnLButtonDown(UINT flags, CPoint point)
 {
     SetCapture();
     m_lastMouse = point;
+    SampleRecognizedLayout();
     if (point.y < CScoreRuler::kBand) {
         m_topRuler.BeginDrag(point.x, point.y);
     } else if (point.x < CScoreRuler::kBand) {
@@ -162,6 +163,7 @@ void CMelvane4View::OnLButtonUp(UINT flags, CPoint point)
             UpdateAllViews();
         }
     }
+    AfterEdit(true);
     CScrollZoomView::OnLButtonUp(flags, point);
 }
 
@@ -273,6 +275,7 @@ void CMelvane4View::OnRButtonUp(UINT flags, CPoint point)
     if (m_pContext != nullptr && TakesPointerInput())
         m_pContext->OnRButtonUp(DevicePoint(point));
     UpdateAllViews();
+    AfterEdit(true);
     CScrollZoomView::OnRButtonUp(flags, point);
 }
 

@@ -9,6 +9,7 @@
 #include "CMelvane4View.h"
 #include "CPaletteManager.h"
 #include "CScoreLayout.h"
+#include "CZoomWnd.h"
 #include "Commands/JXQtActionManager.h"
 #include "Skeleton/CScore.h"
 
@@ -138,6 +139,9 @@ void CMelvane4View::OnReturnToMainView()
             palette.ToggleTool(state.nTool);
         UpdateAllViews();
         ScrollToPosition(CPoint(state.nScrollX, state.nScrollY));
+        if (state.bShowScanWindow)
+            if (const CZoomWnd* window = GetScanViewWindow(); window != nullptr && !window->IsOpen())
+                OnScanWindowCommand(CZoomWnd::kCmdShow);
     }
     m_pPreview.reset();
     ShowPreviewBar(false);

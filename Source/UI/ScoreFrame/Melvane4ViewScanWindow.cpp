@@ -12,6 +12,7 @@
 #include "GDI/CBitmap.h"
 #include "GDI/CDC.h"
 #include "Skeleton/CPart.h"
+#include "Skeleton/CScore.h"
 #include "WinApi/WinApiSystem.h"
 
 #include <QCursor>
@@ -27,6 +28,8 @@ constexpr COLORREF kScanImageBackground = 0xC0FFFF;
 constexpr COLORREF kScanScoreBackground = 0xCCCCCC;
 // The palette manager's nudge bit, cleared while the score is drawn small.
 constexpr std::uint32_t kScanNudgeBit = 0x8;
+// The score's parameter 0: its layout is still the one recognition found.
+constexpr int kScanRecognizedLayoutParam = 0;
 
 } // namespace
 
@@ -196,6 +199,29 @@ void CMelvane4View::OnUpdateScanWindowMode(CCmdUI* pCmdUI)
     pCmdUI->Enable(window != nullptr);
     const std::uint32_t bit = pCmdUI->m_nID == CZoomWnd::kCmdImageView ? CZoomWnd::kImageMode : CZoomWnd::kScoreMode;
     pCmdUI->SetRadio(window != nullptr && (window->GetModeBits() & bit) != 0);
+}
+
+void CMelvane4View::SampleRecognizedLayout()
+{
+    const CScore* score = GetScore();
+    m_bRecognizedLayoutBefore = score != nullptr && score->GetParam(kScanRecognizedLayoutParam) != 0;
+}
+
+void CMelvane4View::AfterEdit(bool markOnly)
+{
+    const CScore* score = GetScore();
+    if (!m_bRecognizedLayoutBefore || score == nullptr || score->GetParam(kScanRecognizedLayoutParam) != 0)
+        return;
+    m_bRecognizedLayoutBefore = false;
+    CMelvane4View* pane = GetEditingPane();
+    if (!IsPrintPreview()) {
+        const CZoomWnd* window = GetScanViewWindow();
+        if (window != nullptr && !window->IsOpen())
+            pane->OnScanWindowCommand(CZoomWnd::kCmdShow);
+    } else if (markOnly && pane->m_pPreview != nullptr) {
+        pane->m_pPreview->nSplitterSize = 0;
+        pane->m_pPreview->bShowScanWindow = true;
+    }
 }
 
 void CMelvane4View::AutoOpenScanWindow()

@@ -4,6 +4,10 @@
 #include "CMelvane4View.h"
 #include "CCmdUI.h"
 #include "CScoreContext.h"
+#include "Document/CDocTemplate.h"
+#include "CWinApp.h"
+#include "DocumentRequests.h"
+#include "Tables/CDrumData.h"
 #include "Commands/JXQtActionManager.h"
 
 namespace jx {
@@ -115,8 +119,10 @@ void CMelvane4View::OnPageSetup()
 {
     if (!EnsureContext())
         return;
+    SampleRecognizedLayout();
     m_pContext->PageSetup(false);
     AfterStructureCommand(false);
+    AfterEdit(true);
 }
 
 void CMelvane4View::OnUpdatePageSetup(CCmdUI* pCmdUI) { pCmdUI->Enable(EnsureContext() && m_pContext->CanPageSetup()); }
@@ -141,6 +147,25 @@ void CMelvane4View::RunPageSetupAndFormat()
     m_pContext->PageSetup(true);
     m_pContext->FormatScore(true);
     AfterStructureCommand(false);
+}
+
+void CMelvane4View::OpenDrumPatternDocument(const CDrumData* pattern)
+{
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return;
+    if (pattern != nullptr) {
+        SetApplicationRequests(requestDrumPatternEdit);
+        ApplicationDrumPattern() = *pattern;
+        POSITION position = app->GetFirstDocTemplatePosition();
+        if (CDocTemplate* first = position != nullptr ? app->GetNextDocTemplate(position) : nullptr)
+            first->OpenDocumentFile(nullptr, TRUE);
+    } else {
+        SetApplicationRequests(requestDrumPatternRecord);
+        app->OnFileNew();
+    }
+    // A request no new document took must not reach the next one.
+    ClearApplicationRequests(requestDrumPatternEdit | requestDrumPatternRecord);
 }
 
 void CMelvane4View::OnBracketing(UINT id)

@@ -58,6 +58,14 @@ protected:
             EXPECT_TRUE(importer.Import(transaction, path.c_str())) << importer.GetError();
         });
     }
+    // The four quarters under one slur the file puts above.
+    std::unique_ptr<EngravedScore> EngraveUnderSlurAbove(const std::array<XmlPitch, 4>& pitches)
+    {
+        return Engrave(EngravingMeasure("",
+                                        {R"(<slur type="start" number="1" placement="above"/>)", "", "",
+                                         R"(<slur type="stop" number="1"/>)"},
+                                        "", pitches));
+    }
 
     XmlTestFolder folder;
 };
@@ -154,10 +162,7 @@ TEST_F(MusicXmlImportEngraving, SlurOverMixedStemsPassesOverTheInnerStems)
 {
     // B4 and B4 stem down at the ends, A4 and G4 stem up between them, under
     // one slur the file puts above.
-    auto engraved = Engrave(EngravingMeasure("",
-                                             {R"(<slur type="start" number="1" placement="above"/>)", "", "",
-                                              R"(<slur type="stop" number="1"/>)"},
-                                             "", {{{"B", 4}, {"A", 4}, {"G", 4}, {"B", 4}}}));
+    auto engraved = EngraveUnderSlurAbove({{{"B", 4}, {"A", 4}, {"G", 4}, {"B", 4}}});
     ASSERT_EQ(engraved->Chords().size(), 4u);
     const QImage& image = engraved->Image(engraved->Chords()[0].page);
     for (std::size_t k : {1u, 2u}) {
@@ -173,6 +178,26 @@ TEST_F(MusicXmlImportEngraving, SlurOverMixedStemsPassesOverTheInnerStems)
         EXPECT_GT(chord.InkOffLines(image, chord.x - s / 2, chord.stemEndY - 2 * s, chord.x + s / 2, chord.stemEndY - 2),
                   0);
     }
+}
+
+TEST_F(MusicXmlImportEngraving, ASlurOverAHighNoteNearItsStartPassesCloseOverIt)
+{
+    // E5 G6 E5 E5 under one slur above: the high note lies near the slur's
+    // start, where raising the inner points alone makes a tall arch.
+    auto engraved = EngraveUnderSlurAbove({{{"E", 5}, {"G", 6}, {"E", 5}, {"E", 5}}});
+    ASSERT_EQ(engraved->Chords().size(), 4u);
+    const std::vector<EngravedChord>& chords = engraved->Chords();
+    const QImage& image = engraved->Image(chords[0].page);
+    const int s = chords[1].space;
+    const int headY = chords[1].stepY(0x8011);
+    // The topmost ink over the four chords is the slur's.
+    int top = -1;
+    for (int y = 0; y < image.height() && top < 0; ++y)
+        if (EngravedInkIn(image, chords[0].x, y, chords[3].x, y) > 0)
+            top = y;
+    ASSERT_GE(top, 0);
+    EXPECT_LT(top, headY - s / 2) << "the slur passes over the high head";
+    EXPECT_GE(top, headY - 3 * s) << "and no more than three spaces over it";
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // ruler's left-indent marker moves the line's start as one step.
 #include "Melvane4ViewToolsFixture.h"
 
+#include "CZoomWnd.h"
+#include "Skeleton/CScore.h"
+
 #include "Options/ProgramOptions.h"
 #include "Threads/CMacProgressThread.h"
 
@@ -66,6 +69,52 @@ TEST_F(Melvane4ViewRulerHandlesTest, DraggingTheLeftIndentMarkerMovesTheLineStar
     view->UpdateRulers();
     ASSERT_NE(TopMarker(CScoreContext::kRulerLeftIndent), nullptr);
     EXPECT_NEAR(TopMarker(CScoreContext::kRulerLeftIndent)->position, start + moved, 100);
+}
+
+// A drag that ends the recognized layout shows the Scan View Window at once;
+// in print preview it waits for the return to the main view.
+TEST_F(Melvane4ViewRulerHandlesTest, ADragThatEndsTheRecognizedLayoutShowsTheScanViewWindow)
+{
+    CZoomWnd scanWindow;
+    CZoomWnd* previousWindow = GetScanViewWindow();
+    SetScanViewWindow(&scanWindow);
+    CScore& score = *document->GetScore();
+    QWidget* viewport = qobject_cast<QAbstractScrollArea*>(view->HandleWidget())->viewport();
+    const auto dragIndent = [&] {
+        view->UpdateRulers();
+        const ScoreRulerMarker* marker = TopMarker(CScoreContext::kRulerLeftIndent);
+        ASSERT_NE(marker, nullptr);
+        const int x = TopRulerX(marker->position);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(x, 3));
+        QTest::mouseMove(viewport, QPoint(x + 20, 3));
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(x + 20, 3));
+        Settle();
+    };
+
+    dragIndent();
+    EXPECT_FALSE(scanWindow.IsOpen()) << "a score laid out by hand already";
+    score.ApplyParam(0, 1);
+    dragIndent();
+    EXPECT_EQ(score.GetParam(0), 0);
+    EXPECT_TRUE(scanWindow.IsOpen());
+
+    scanWindow.SetOpen(0);
+    scanWindow.ShowWindow(SW_HIDE);
+    score.ApplyParam(0, 1);
+    view->OnFilePrintPreview();
+    Settle();
+    view->SampleRecognizedLayout();
+    score.ApplyParam(0, 0);
+    view->AfterEdit(true);
+    EXPECT_FALSE(scanWindow.IsOpen()) << "not over the preview";
+    ASSERT_NE(view->GetPrintPreviewState(), nullptr);
+    EXPECT_TRUE(view->GetPrintPreviewState()->bShowScanWindow);
+    view->OnReturnToMainView();
+    Settle();
+    EXPECT_TRUE(scanWindow.IsOpen()) << "on the return";
+    scanWindow.SetOpen(0);
+    scanWindow.ShowWindow(SW_HIDE);
+    SetScanViewWindow(previousWindow);
 }
 
 TEST_F(Melvane4ViewRulerHandlesTest, ThePianoNoticeShowsOnlyWhileItsOptionIsOn)

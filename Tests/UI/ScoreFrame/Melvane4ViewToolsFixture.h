@@ -135,22 +135,25 @@ protected:
 
     std::string Dump() { return DumpScoreModel(*document->GetScore(), true); }
 
-    // The action adds one step of that name; undo and redo give back the dumps.
-    void ExpectStep(const char* name, const std::function<void()>& action, bool changes = true)
+    // The action adds one step of that name; undo and redo give back the
+    // dumps, taken through `derived` where the model makes some ids anew.
+    void ExpectStep(const char* name, const std::function<void()>& action, bool changes = true,
+                    const std::function<std::string(const std::string&)>& derived = {})
     {
+        const auto dump = [&] { return derived ? derived(Dump()) : Dump(); };
         COperationHistory& history = document->GetHistory();
-        const std::string before = Dump();
+        const std::string before = dump();
         const int steps = history.GetUndoCount();
         action();
         ASSERT_EQ(history.GetUndoCount(), steps + 1) << name;
         EXPECT_EQ(history.GetStepNames(kIdEditUndo).front(), CString(name));
-        const std::string after = Dump();
+        const std::string after = dump();
         if (changes)
             EXPECT_NE(after, before);
         ASSERT_TRUE(history.Undo());
-        EXPECT_EQ(Dump(), before) << name;
+        EXPECT_EQ(dump(), before) << name;
         ASSERT_TRUE(history.Redo());
-        EXPECT_EQ(Dump(), after) << name;
+        EXPECT_EQ(dump(), after) << name;
         context->RelayoutAndSync();
         view->RedrawNow();
     }

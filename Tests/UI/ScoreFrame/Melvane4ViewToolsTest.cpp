@@ -3,6 +3,8 @@
 // dumps before and after it.
 #include "Melvane4ViewToolsFixture.h"
 
+#include "Items/CLongPedalChunk.h"
+
 namespace jx::test {
 namespace {
 
@@ -128,6 +130,32 @@ TEST_F(Melvane4ViewToolsTest, FlatInDeleteModeTakesOnlyANotesAccidentalAndNothin
     Click(BoxPoint(FirstRest()));
     EXPECT_EQ(document->GetHistory().GetUndoCount(), steps) << "a rest has no accidental";
     EXPECT_EQ(Dump(), before);
+}
+
+TEST_F(Melvane4ViewToolsTest, DeleteModeTakesAPedalLineWithChangesAndUndoGivesItBack)
+{
+    Edit(kIdsInsertPedal, [&](CEditTransaction& transaction) {
+        CLongPedalChunkData* line = CreatePedalLine(transaction, CLongPedalChunkData::kKindWithChanges, *Measure(1),
+                                                    0x100, *Measure(3), 0x100);
+        ASSERT_NE(line, nullptr);
+        ASSERT_NE(InsertPedalStep(transaction, *Measure(2), 0x100, *line), nullptr);
+    });
+    CChunkBox* piece = FindStripBox(Strip()->GetBoxes(), [](const CChunkBox& box) {
+        return box.GetOwner()->GetTag() == CLongPedalChunk::kTag;
+    });
+    ASSERT_NE(piece, nullptr);
+    // Delete mode takes a pedal line with its own tool.
+    CPaletteManager::Instance().ClearToolSelection(true);
+    Tool(CLongPedalChunkData::kToolWithChanges);
+    CPaletteManager::Instance().SetModeFlags(modeGroup, modeDelete);
+    // A pedal line's pieces (its members) and its steps' invisible copies on
+    // the grand staff's other staff are made anew by every layout and are
+    // never stored: their ids differ after any relayout. The steps, the
+    // line's values and the copies' places must come back.
+    const auto withoutRebuiltIds = [](const std::string& dump) {
+        return MaskNumbersBetween(MaskNumbersBetween(dump, "item", "lpv~"), "members", "pieces", "ped- ");
+    };
+    ExpectStep("Delete pedal", [&] { Click(BoxPoint(*piece)); }, true, withoutRebuiltIds);
 }
 
 TEST_F(Melvane4ViewToolsTest, SingleBarlineToolOnARepeatAtTheLineEndKeepsTheLineEndForm)

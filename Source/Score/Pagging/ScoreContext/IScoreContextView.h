@@ -20,6 +20,7 @@ class CScoreVoiceTable;
 class CPercussionMap;
 class CChunk;
 class CEditTransaction;
+class CDrumData;
 struct CNewPartLayout;
 
 class IScoreContextView {
@@ -76,6 +77,9 @@ public:
     virtual void RunPageSetupAndFormat() {}
     // The window titles follow a changed score header.
     virtual void RefreshTitle() {}
+    // A new untitled document for a drum pattern: editing a copy of the
+    // pattern given, or recording a new one without.
+    virtual void OpenDrumPatternDocument(const CDrumData* /*pattern*/) {}
 };
 
 // A ruler as the controller fills it: handles by id at page positions

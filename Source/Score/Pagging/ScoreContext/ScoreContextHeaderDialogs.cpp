@@ -73,7 +73,14 @@ void CScoreContext::EditDrumTrack()
     values.pan = setting.pan;
     values.volume = setting.volume;
     values.part = m_pScore->GetDrumTrackPart() ? m_pScore->IndexOfPart(m_pScore->GetDrumTrackPart()) : -1;
-    if (m_pDialogs->RunDrumTrackDialog(values) != dialogResultOk)
+    const int result = m_pDialogs->RunDrumTrackDialog(values);
+    // The pattern editor is the application's: the score stays as it was.
+    if (result == dialogResultEditDrumPattern || result == dialogResultNewDrumPattern) {
+        if (m_pView)
+            m_pView->OpenDrumPatternDocument(result == dialogResultEditDrumPattern ? &values.handOver : nullptr);
+        return;
+    }
+    if (result != dialogResultOk)
         return;
     CScore::DrumTrackSetting chosen{values.patterns, values.pan, values.volume};
     CPart* part = values.part >= 0 ? m_pScore->GetPart(static_cast<std::size_t>(values.part)) : nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CString.h"
+#include "Tables/CDrumData.h"
 #include "Tables/CDrumTrackArrangement.h"
 #include "Tables/ETextStyle.h"
 
@@ -20,6 +21,10 @@ enum ScoreDialogResult : int {
     dialogResultPageSetup = 10,
     // The page setup's Apply: its settings are taken as after OK.
     dialogResultApply = 20900,
+    // The automatic drum track's Modify: edit the pattern it hands over.
+    dialogResultEditDrumPattern = 2125,
+    // The automatic drum track's New Pattern: record a new one.
+    dialogResultNewDrumPattern = 2126,
 };
 
 // The value dialog of tempo lines, crescendos, hairpins, dynamic marks,
@@ -132,12 +137,14 @@ struct TScoreHeaderDialog {
 
 // The automatic drum track: its patterns, pan and volume, and the part
 // (index) whose rendition carries the drums, -1 for none; the score whose
-// parts the dialog offers.
+// parts the dialog offers. After Modify, the pattern to edit, with its
+// strokes.
 struct TDrumTrackDialog {
     const CScore* score = nullptr;
     CDrumTrackArrangement patterns;
     int pan = 64, volume = 100;
     int part = -1;
+    CDrumData handOver;
 };
 
 // The note and stem properties of a chord or a rest: what the dialog shows

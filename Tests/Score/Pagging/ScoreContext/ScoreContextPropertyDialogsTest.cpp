@@ -28,6 +28,7 @@
 #include "Threads/CMacProgressThread.h"
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace jx::test {
@@ -86,7 +87,9 @@ public:
         values.pan = 30;
         values.volume = 90;
         values.part = 0;
-        return dialogResultOk;
+        if (drumResult == dialogResultEditDrumPattern)
+            values.handOver.SetName("Rock 1");
+        return drumResult;
     }
     int RunFormatScoreDialog(TFormatScoreDialog& values, bool /*silent*/) override
     {
@@ -132,6 +135,7 @@ public:
     TTimeSignatureDialog shownTime;
     TBarlineDialog shownBarline;
     int headerResult = dialogResultOk;
+    int drumResult = dialogResultOk;
     int calls = 0;
     int barlineCalls = 0;
 };
@@ -155,7 +159,12 @@ public:
         calls.push_back(on);
     }
     bool IsPrintPreview() const override { return preview; }
+    void OpenDrumPatternDocument(const CDrumData* pattern) override
+    {
+        drumPatterns.push_back(pattern != nullptr ? std::optional<CString>(pattern->GetName()) : std::nullopt);
+    }
     bool busy = false;
+    std::vector<std::optional<CString>> drumPatterns;
     bool preview = false;
     std::vector<bool> calls;
 };
@@ -559,6 +568,23 @@ TEST_F(PropertyDialogs, TheScoreHeaderAndTheDrumTrackAreOneStepEach)
     context->EditDrumTrack();
     EXPECT_EQ(score.GetDrumTrack().pan, 30);
     ExpectOneStep(beforeDrums, steps, "Change automatic drum track pattern");
+}
+
+TEST_F(PropertyDialogs, ModifyAndNewPatternOpenAPatternDocumentAndLeaveTheScore)
+{
+    const std::string before = DumpScoreModel(score);
+    const std::size_t steps = history.GetStepNames(kIdEditUndo).size();
+    dialogs.drumResult = dialogResultEditDrumPattern;
+    context->EditDrumTrack();
+    dialogs.drumResult = dialogResultNewDrumPattern;
+    context->EditDrumTrack();
+    dialogs.drumResult = dialogResultCancel;
+    context->EditDrumTrack();
+    ASSERT_EQ(busyView.drumPatterns.size(), 2u);
+    EXPECT_EQ(busyView.drumPatterns[0], std::optional<CString>("Rock 1"));
+    EXPECT_EQ(busyView.drumPatterns[1], std::nullopt);
+    EXPECT_EQ(history.GetStepNames(kIdEditUndo).size(), steps);
+    EXPECT_EQ(DumpScoreModel(score), before);
 }
 
 TEST_F(PropertyDialogs, PagesWithoutRoomGiveNoScaleLimit)
