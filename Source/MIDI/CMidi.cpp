@@ -7,6 +7,7 @@
 #include "CScoreMidiLink.h"
 #include "Core/CScoreDocumentCore.h"
 #include "IMidiDocumentServices.h"
+#include "IMidiOutputRouter.h"
 #include "MidiHints.h"
 #include "MidiThread.h"
 #include "Skeleton/CScore.h"
@@ -68,6 +69,31 @@ void CMidi::SetOwnInstrumentList(std::unique_ptr<CMidiInstrumentList> list)
     m_pOwnInstruments = std::move(list);
     if (m_pOwnInstruments)
         m_pOwnInstruments->SetMidi(this);
+}
+
+TListedInstrument* CMidi::NewInstrumentForChannel(int channel)
+{
+    TListedInstrument* instrument = m_pDocument ? m_pDocument->GetMidiInstruments().NewInstrument() : nullptr;
+    if (!instrument)
+        return nullptr;
+    const IMidiOutputRouter& router = GetMidiOutputRouter();
+    const int port = router.GetFirstEnabledDevice();
+    instrument->SetProgram(0);
+    instrument->sound.m_nTransposition = 0;
+    instrument->SetPort(port);
+    instrument->SetChannel(channel & 0xFF);
+    instrument->SetPercussion(router.IsPercussionChannel(port, channel & 0xFF));
+    instrument->SetVstFlag(true);
+    return instrument;
+}
+
+void CMidi::ApplyVstDeviceFlag(bool flag)
+{
+    m_bVstDevice = flag;
+    for (const CMidiTrack* track = GetFirstTrack(); track; track = GetNextTrack(track))
+        for (const auto& [instrument, uses] : track->GetInstrumentUses())
+            if (uses > 0)
+                instrument->SetVstFlag(flag);
 }
 
 bool CMidi::AllocateChannels()

@@ -27,6 +27,7 @@ class CMidiTrackEvent;
 class CScore;
 class CScoreDocumentCore;
 class CString;
+struct TListedInstrument;
 class IMidiDocumentServices;
 class IMidiDrumPlan;
 
@@ -51,6 +52,11 @@ public:
     CScore* GetScore() const;
     // The document's list, or the own list of a free-standing document.
     CMidiInstrumentList* GetInstrumentList() const;
+    // A new instrument of the document's list fixed on the channel (low 8
+    // bits) of the router's first enabled port: program and transposition
+    // 0, a drum kit where the device has its percussion there. Null
+    // without a document.
+    TListedInstrument* NewInstrumentForChannel(int channel);
     void SetOwnInstrumentList(std::unique_ptr<CMidiInstrumentList> list);
     // The list gives its instruments devices and channels; false without a
     // list or when the router refused.
@@ -199,6 +205,9 @@ public:
     void SetMasterVolumeB(int slot, std::int32_t value) { m_masterVolumeB[static_cast<std::size_t>(slot)] = value; }
     bool GetVstDeviceFlag() const { return m_bVstDevice; }
     void SetVstDeviceFlag(bool flag) { m_bVstDevice = flag; }
+    // Stores the flag and gives it to every instrument a track uses: with
+    // the plug-in device the router keeps their ports and channels.
+    void ApplyVstDeviceFlag(bool flag);
     int GetSnapCommand() const { return m_nSnapCommand; }
     int GetSnap() const { return m_nSnap; }
     // Stores the command and sets the quantum from its note value.

@@ -29,7 +29,7 @@ void CMidiMeasure::SetKeySignature(CEditTransaction& transaction, int key, int m
 {
     // Stored as the event would store them, so that equal keys compare equal.
     const CMidiMetaKeySignature wanted(0, key, mode);
-    if (auto* scoreMeasure = dynamic_cast<CMeasure*>(GetScorePartner())) {
+    if (auto* scoreMeasure = GetScoreMeasure()) {
         scoreMeasure->SetKeySignature(transaction, std::abs(wanted.GetSharps()),
                                       wanted.GetSharps() < 0 ? keyFlats : keySharps, false);
         // The score gives its key events no mode: the rendered one takes it.
@@ -51,6 +51,44 @@ void CMidiMeasure::SetKeySignature(CEditTransaction& transaction, int key, int m
     if (sharpsInForce == wanted.GetSharps() && modeInForce == wanted.GetMode())
         return;
     CMidiMetaKeySignature::Insert(transaction, *this, 0, wanted.GetSharps(), wanted.GetMode());
+}
+
+CMidiMetaKeySignature* CMidiMeasure::GetColumnKeySignature(bool fallback) const
+{
+    const CMidiSystem* column = GetSystem();
+    if (!m_pTrack || !column)
+        return nullptr;
+    CMidiMetaKeySignature* event = column->GetKeySignature(m_pTrack->GetIndex());
+    return event || !fallback ? event : column->GetKeySignature(0);
+}
+
+void CMidiMeasure::SetColumnKey(int key, int mode)
+{
+    if (CMidiSystem* column = GetSystem(); m_pTrack && m_pTrack->GetPart() && column)
+        column->SetKeySignatureEvent(m_pTrack->GetIndex(), key, mode);
+}
+
+void CMidiMeasure::ClearColumnKey()
+{
+    if (CMidiSystem* column = GetSystem(); m_pTrack && m_pTrack->GetPart() && column)
+        column->RemoveKeySignatureEvent(m_pTrack->GetIndex());
+}
+
+CMeasure* CMidiMeasure::GetScoreMeasure() const
+{
+    return dynamic_cast<CMeasure*>(GetScorePartner());
+}
+
+void CMidiMeasure::SetRepeatPrevious(CEditTransaction& transaction, bool repeat)
+{
+    if (CMeasure* measure = GetScoreMeasure())
+        measure->SetRepeatLast(transaction, repeat);
+}
+
+void CMidiMeasure::NormalizeScoreVoices(CEditTransaction& transaction)
+{
+    if (CMeasure* measure = GetScoreMeasure())
+        measure->NormalizeVoicesHere(transaction);
 }
 
 void CMidiSystem::SetKeySignature(CEditTransaction& transaction, int key, int mode)

@@ -24,6 +24,7 @@ public:
     virtual bool ReadData(CMidiFileBuffer& reader) = 0;
 
     MidiInstrument* GetInstrument() const { return m_pInstrument; }
+    CMidiEvent* AsChannelEvent() override { return this; }
     // Moves the event's use from the old instrument to the new one.
     virtual void SetInstrument(MidiInstrument* instrument);
     // The instrument's channel, -1 without instrument.

@@ -61,7 +61,7 @@ CMidiMeasure::EventList::const_iterator CMidiMeasure::Find(const CMidiTrackEvent
 
 void CMidiMeasure::CountUse(CMidiTrackEvent* event, bool gained)
 {
-    const auto* channelEvent = dynamic_cast<const CMidiEvent*>(event);
+    const CMidiEvent* channelEvent = event->AsChannelEvent();
     if (!m_pTrack || !channelEvent || !channelEvent->GetInstrument())
         return;
     MidiInstrument* const instrument = channelEvent->GetInstrument();
@@ -109,15 +109,18 @@ void CMidiMeasure::PlaceEvent(CMidiTrackEvent* event, CMidiTrackEvent* anchor)
         const auto found = Find(event);
         if (found == m_events.end())
             return;
-        m_events.erase(found);
+        // The event's node is set aside and moved back to its place: no
+        // node is freed and made again.
+        EventList moving;
+        moving.splice(moving.end(), m_events, found);
         const EventList::iterator anchorAt = anchor ? std::find(m_events.begin(), m_events.end(), anchor) : m_events.end();
         if (m_events.empty() || (anchor && anchorAt == m_events.end())) {
-            m_events.push_back(event);
+            m_events.splice(m_events.end(), moving);
         } else {
             const EventList::iterator from = anchor ? std::next(anchorAt) : m_events.begin();
             const auto at = std::find_if(from, m_events.end(),
                                          [&](const CMidiTrackEvent* other) { return !EventLess(other, event); });
-            m_events.insert(at, event);
+            m_events.splice(at, moving);
         }
         // The end event finds its own place after its start.
         auto* duration = event->IsDurationEvent() ? dynamic_cast<CMidiDurationEvent*>(event) : nullptr;

@@ -18,8 +18,10 @@
 namespace jx {
 
 class CEditTransaction;
+class CMeasure;
 class CMidi;
 class CMidiNote;
+class CMidiMetaKeySignature;
 class CMidiNoteGroup;
 class CMidiSystem;
 class CMidiTrack;
@@ -139,6 +141,18 @@ public:
     // mode; otherwise the key event at the start changes, or one is added
     // unless that key is in force already.
     void SetKeySignature(CEditTransaction& transaction, int key, int mode);
+    // The key event in force for this track in the column; with fallback,
+    // when the track has none, the one of track 0.
+    CMidiMetaKeySignature* GetColumnKeySignature(bool fallback) const;
+    // Without undo, for this track in the column; nothing without a track,
+    // part or column.
+    void SetColumnKey(int key, int mode);
+    void ClearColumnKey();
+    // The score measure behind this one, or null.
+    CMeasure* GetScoreMeasure() const;
+    // Undoable edits of the score measure behind this one; nothing without.
+    void SetRepeatPrevious(CEditTransaction& transaction, bool repeat);
+    void NormalizeScoreVoices(CEditTransaction& transaction);
     void DeleteEvents(CEditTransaction& transaction);
     void DeleteAllEvents(bool deleteThem);
     // Splits a single track's events into the tracks of their channels.

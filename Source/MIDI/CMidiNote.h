@@ -54,6 +54,27 @@ public:
     // (made when there is none; a note alone in its chord takes the chord
     // along); nothing without a score note.
     void SetVoice(CEditTransaction& transaction, int voice) override;
+    // A copy with this note's played length, pitch, velocity, instrument and
+    // voice, inserted as one step.
+    CMidiTrackEvent* InsertCopy(CEditTransaction& transaction, CMidiMeasure& measure, int offset) const override;
+    CMidiNote* InsertCopyWithLength(CEditTransaction& transaction, CMidiMeasure& measure, int offset,
+                                    int length) const;
+    // One step "Insert midi event": a note of that length (a tie chain
+    // where it runs past its measure), pitch and velocity; null when refused.
+    static CMidiNote* Insert(CEditTransaction& transaction, CMidiMeasure& measure, MidiInstrument* instrument,
+                             int offset, int length, int pitch, int velocity);
+
+    // ---- Edits inside the caller's step ----------------------------------------------------------
+    // Nothing when both are unchanged; a note the score stands behind
+    // changes its score note instead: the key, and the velocity of the
+    // whole tie.
+    void ChangePitchVelocity(CEditTransaction& transaction, int pitch, int velocity);
+    void ChangePitch(CEditTransaction& transaction, int pitch) { ChangePitchVelocity(transaction, pitch, m_nVelocity); }
+    // The tie chain's played length (or start and length); columns are
+    // appended first where the chain runs past the part's end. Nothing when
+    // unchanged or outside a measure.
+    void SetTiedLength(CEditTransaction& transaction, int length);
+    void ChangeTimeAndLength(CEditTransaction& transaction, std::int64_t tick, int length);
     CString GetParamName(int index) const override;
     CString GetParamText(int index, int mode) const override;
 

@@ -80,6 +80,12 @@ int CMidiOutputRouter::GetFirstEnabledDevice() const
     return -1;
 }
 
+bool CMidiOutputRouter::IsPercussionChannel(int port, int channel) const
+{
+    return port >= 0 && static_cast<std::size_t>(port) < m_devices.size() &&
+           m_devices[static_cast<std::size_t>(port)].IsPercussionChannel(channel);
+}
+
 const MidiChannelState* CMidiOutputRouter::GetChannelState(int port, int channel) const
 {
     if (port < 0 || static_cast<std::size_t>(port) >= m_devices.size() || channel < 0 || channel > 15)

@@ -46,6 +46,7 @@ public:
     std::uint32_t GetEnabledMask() const { return m_nEnabledMask; }
 
     int GetFirstEnabledDevice() const override;
+    bool IsPercussionChannel(int port, int channel) const override;
     bool KnowsInstrument(const TListedInstrument& instrument) const override { return IsRegistered(instrument); }
     bool AssignChannels(CMidi& midi) override;
     const MidiChannelState* GetChannelState(int port, int channel) const override;

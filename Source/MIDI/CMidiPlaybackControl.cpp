@@ -2,6 +2,7 @@
 // pausing and stopping through the process-wide playback service.
 #include "CMidi.h"
 
+#include "CMidiInstrumentListRef.h"
 #include "CMidiPart.h"
 #include "CMidiSystem.h"
 
@@ -94,12 +95,15 @@ void CMidi::StopPlayback()
 
 void CMidi::Stop()
 {
-    if (!m_pPlayer || !m_pPlayer->IsRunning())
-        return;
-    IMidiPlaybackService& service = GetMidiPlaybackService();
-    if (service.GetCurrentPlayer() == m_pPlayer.get())
-        service.Stop();
-    m_pPlayer->ResetRange();
+    if (m_pPlayer && m_pPlayer->IsRunning()) {
+        IMidiPlaybackService& service = GetMidiPlaybackService();
+        if (service.GetCurrentPlayer() == m_pPlayer.get())
+            service.Stop();
+        m_pPlayer->ResetRange();
+    }
+    // A pedal held when playback ended would keep the outputs sounding.
+    if (CMidiInstrumentList* list = GetInstrumentList())
+        CMidiInstrumentListRef(*list).SendSustainOffAll();
 }
 
 void CMidi::DetachPlayer()

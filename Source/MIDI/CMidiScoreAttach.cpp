@@ -5,6 +5,7 @@
 
 #include "CMidiPart.h"
 #include "CScoreMidiLink.h"
+#include "IMidiDocumentServices.h"
 #include "Core/CScoreDocumentCore.h"
 #include "MidiScoreStructure.h"
 #include "MidiScoreSync.h"
@@ -37,6 +38,7 @@ void CMidi::AttachScore(CScore* score)
     }
     MidiScoreSyncEnabled = true;
     BuildPartsFromScore(*score);
+    ApplyVstDeviceFlag(m_pServices && m_pServices->HasVstDevice());
     if (m_pDocument) {
         auto link = std::make_unique<CScoreMidiLink>(*this);
         CScoreMidiLink& installed = *link;

@@ -109,6 +109,9 @@ public:
     // this column that only repeats the previous column's key goes; an event
     // of this column changes; otherwise a new one starts the measure.
     void SetKeySignatureEvent(int trackIndex, int key, int mode);
+    // Without undo: the event in force for the track goes when it lies in
+    // this column.
+    void RemoveKeySignatureEvent(int trackIndex);
     // As an edit: CMidiMeasure::SetKeySignature on every measure.
     void SetKeySignature(CEditTransaction& transaction, int key, int mode);
 

@@ -50,4 +50,12 @@ void CMidiSystem::SetKeySignatureEvent(int trackIndex, int key, int mode)
     measure->AddEvent(new CMidiMetaKeySignature(midi ? midi->NewObjectId() : 0, key, mode));
 }
 
+void CMidiSystem::RemoveKeySignatureEvent(int trackIndex)
+{
+    CMidiMetaKeySignature* inForce = GetKeySignature(trackIndex);
+    CMidiMeasure* own = inForce ? inForce->GetMeasure() : nullptr;
+    if (own && own->GetSystem() == this)
+        own->RemoveEvent(inForce, true);
+}
+
 } // namespace jx

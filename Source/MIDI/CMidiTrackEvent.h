@@ -16,6 +16,7 @@ namespace jx {
 
 class CEditTransaction;
 class CMidi;
+class CMidiEvent;
 class CMidiFileBuffer;
 class CMidiMeasure;
 class CMidiNoteGroup;
@@ -50,6 +51,9 @@ public:
     // The second key: controller number, meta type; 0 here.
     virtual int GetSubType() const { return 0; }
     virtual bool IsDurationEvent() const { return false; }
+    // The channel event this is, or null: cheaper than a cast on the paths
+    // every event takes into and out of its measure.
+    virtual CMidiEvent* AsChannelEvent() { return nullptr; }
     // The user event a generated event stands for.
     virtual CMidiTrackEvent* GetSourceEvent() { return this; }
     virtual bool SetTime(int offset);

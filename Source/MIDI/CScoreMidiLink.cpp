@@ -22,6 +22,7 @@
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
+#include "Tables/CMidiInstrumentList.h"
 
 #include <vector>
 
@@ -305,12 +306,33 @@ void CScoreMidiLink::PlayNotePreview(CScoreObject& note)
         PlayPreviewNote(partner->GetPitch(), partner->GetDuration() / 2, partner->GetInstrument(), false, &m_midi);
 }
 
-int CScoreMidiLink::MarkNoteInstrument(CScoreObject& /*note*/)
+int CScoreMidiLink::MarkNoteInstrument(CScoreObject& note)
 {
-    return 0;
+    CMidiInstrumentList* list = m_midi.GetInstrumentList();
+    if (!m_midi.GetVstDeviceFlag() || !list)
+        return kNoScoreId;
+    const CMidiMeasure* measure = ItemMeasurePartner(note);
+    const CMidiTrack* track = measure ? measure->GetTrack() : nullptr;
+    if (!track)
+        return kNoScoreId;
+    // The plug-in device keeps a fixed instrument's port and channel, so the
+    // new note sounds where its track's notes already do.
+    for (std::size_t i = 0; i < list->GetCount(); ++i) {
+        TListedInstrument& instrument = list->GetAt(i);
+        if (!instrument.vst && track->GetNoteUseCount(&instrument) > 0) {
+            instrument.SetVstFlag(true);
+            return static_cast<int>(instrument.id);
+        }
+    }
+    return kNoScoreId;
 }
 
-void CScoreMidiLink::UnmarkInstrument(int /*instrument*/) {}
+void CScoreMidiLink::UnmarkInstrument(int instrument)
+{
+    if (CMidiInstrumentList* list = m_midi.GetInstrumentList())
+        if (TListedInstrument* marked = list->FindById(static_cast<ScoreId>(instrument)))
+            marked->SetVstFlag(false);
+}
 
 void CScoreMidiLink::LinkTiedNotes(CScoreObject& start, CScoreObject& end, bool tied)
 {

@@ -23,6 +23,9 @@ public:
     // The swing and random styles follow the document's options again.
     virtual void UpdateStyles() {}
     virtual bool HasTrackView() const { return false; }
+    // Whether the program's own sound devices have their instrument plug-in
+    // device open.
+    virtual bool HasVstDevice() const { return false; }
     // The plan the automatic drum track is filled from; null without one.
     virtual IMidiDrumPlan* GetDrumPlan() { return nullptr; }
 };

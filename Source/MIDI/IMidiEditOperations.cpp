@@ -157,12 +157,10 @@ void IMidiEditOperations::ChangeEventChannel(CEditTransaction& transaction, CMid
         return;
     midi->AllocateChannels();
     TListedInstrument* instrument = list->FindFirstOnChannel(channel);
-    if (!instrument) {
-        instrument = list->NewInstrument();
-        if (!instrument)
-            return;
-        instrument->SetChannel(channel);
-    }
+    if (!instrument)
+        instrument = midi->NewInstrumentForChannel(channel);
+    if (!instrument)
+        return;
     event.SetInstrument(instrument);
 }
 

@@ -25,6 +25,8 @@ public:
     virtual ~IMidiOutputRouter() = default;
 
     virtual int GetFirstEnabledDevice() const { return 0; }
+    // Whether the device plays drum kits on that channel.
+    virtual bool IsPercussionChannel(int /*port*/, int /*channel*/) const { return false; }
     virtual bool KnowsInstrument(const TListedInstrument&) const { return false; }
     // Gives every instrument of the document a device and a channel; false
     // when that failed.

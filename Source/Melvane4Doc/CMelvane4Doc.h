@@ -337,6 +337,7 @@ private:
         void UpdateMidiViews(CMidiView* sender, int code, CObject* hint) override;
         CEditTransaction* GetEditTransaction() override;
         void UpdateStyles() override { m_document.ApplyPlaybackStyles(); }
+        bool HasVstDevice() const override;
 
     private:
         CMelvane4Doc& m_document;

@@ -11,6 +11,7 @@
 #include "CMidiPart.h"
 #include "CMidiPlaybackStyles.h"
 #include "CMidiTrack.h"
+#include "CNativeSoundsDeviceList.h"
 #include "CWinApp.h"
 #include "DocumentRequests.h"
 #include "File/CMidiFileReader.h"
@@ -172,6 +173,11 @@ void CMelvane4Doc::MidiServices::UpdateMidiViews(CMidiView* /*sender*/, int code
 }
 
 CEditTransaction* CMelvane4Doc::MidiServices::GetEditTransaction() { return m_document.GetTransaction(); }
+
+bool CMelvane4Doc::MidiServices::HasVstDevice() const
+{
+    return GetNativeSoundsDevices().GetAt(CNativeSoundsDeviceList::kVstSlot) != nullptr;
+}
 
 bool CMelvane4Doc::NewMidiDocument()
 {

@@ -299,6 +299,55 @@ TEST_F(MidiEventEdits, DeletesReleaseWhatTheEventHeld)
     EXPECT_NE(operations.log.find("text Coda delete"), std::string::npos) << operations.log;
 }
 
+TEST_F(MidiEventEdits, NotesAreInsertedCopiedAndChangedAsSteps)
+{
+    TListedInstrument& instrument = Free(4);
+    CMidiNote* note = CMidiNote::Insert(transaction, Measure(0), &instrument, 120, 960, 64, 90);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(transaction.GetNesting(), 0);
+    EXPECT_EQ(note->GetMeasure(), &Measure(0));
+    EXPECT_EQ(note->GetPitch(), 64);
+    EXPECT_EQ(note->GetVelocity(), 90);
+    EXPECT_EQ(note->GetInstrument(), &instrument);
+    EXPECT_EQ(note->GetTiedLength(0), 960);
+    EXPECT_NE(note->GetTiedTo(), nullptr) << "a chain over the bar lines";
+
+    operations.log.clear();
+    note->ChangePitchVelocity(transaction, 64, 90);
+    note->SetTiedLength(transaction, 960);
+    note->ChangeTimeAndLength(transaction, 120, 960);
+    EXPECT_EQ(operations.log, "") << "unchanged values record nothing";
+    note->ChangePitch(transaction, 70);
+    EXPECT_EQ(note->GetPitch(), 70);
+    EXPECT_EQ(note->GetVelocity(), 90);
+
+    note->SetVoiceIndex(2);
+    CMidiNote* copy = note->InsertCopyWithLength(transaction, Measure(1), 0, 60);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetMeasure(), &Measure(1));
+    EXPECT_EQ(copy->GetPitch(), 70);
+    EXPECT_EQ(copy->GetInstrument(), &instrument);
+    EXPECT_EQ(copy->GetTiedLength(0), 60);
+    EXPECT_EQ(copy->GetVoice(), 2);
+    const CMidiTrackEvent& asEvent = *note;
+    auto* plain = dynamic_cast<CMidiNote*>(asEvent.InsertCopy(transaction, Measure(2), 0));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetTiedLength(0), 360) << "the note's own played length, not its chain's";
+
+    // A chain running past the last column appends columns first.
+    const int columns = part.GetSystemCount();
+    CMidiNote* last = CMidiNote::Insert(transaction, Measure(columns - 1), &instrument, 400, 0, 60, 80);
+    ASSERT_NE(last, nullptr);
+    last->SetTiedLength(transaction, 200);
+    EXPECT_EQ(part.GetSystemCount(), columns + 1);
+    EXPECT_EQ(last->GetTiedLength(0), 200);
+
+    note->ChangeTimeAndLength(transaction, 0, 240);
+    EXPECT_EQ(note->GetTime(), 0);
+    EXPECT_EQ(note->GetTiedLength(0), 240);
+    EXPECT_EQ(note->GetTiedTo(), nullptr);
+}
+
 TEST_F(MidiEventEdits, ChannelChangeTakesTheChannelsInstrument)
 {
     TListedInstrument& first = Free(2);

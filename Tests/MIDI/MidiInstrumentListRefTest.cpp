@@ -80,6 +80,45 @@ TEST_F(MidiInstrumentListRef, AllocationWithoutDocumentSucceeds)
     EXPECT_EQ(own.NewInstrument(), nullptr) << "no document, no new instruments";
 }
 
+TEST_F(MidiInstrumentListRef, StoppingReleasesTheSustainOfEveryInstrument)
+{
+    CMidi clipboard;
+    clipboard.SetOwnInstrumentList(std::make_unique<CMidiInstrumentList>(nullptr));
+    for (int channel : {2, 5}) {
+        auto instrument = std::make_unique<TListedInstrument>();
+        instrument->SetChannel(channel);
+        clipboard.GetInstrumentList()->Add(std::move(instrument));
+    }
+    clipboard.Stop();
+    EXPECT_EQ(messages.immediate, (std::vector<std::uint32_t>{0xB2 | 64 << 8, 0xB5 | 64 << 8}))
+        << "controller 64 at 0 on each instrument's channel, even with nothing playing";
+}
+
+TEST_F(MidiInstrumentListRef, AChannelsNewInstrumentIsFixedOnTheFirstEnabledPort)
+{
+    router.firstDevice = 2;
+    router.percussion.insert({2, 9});
+    const struct {
+        int channel;
+        int stored;
+        bool percussion;
+    } cases[] = {{9, 9, true}, {3, 3, false}, {0x109, 9, true}};
+    for (const auto& c : cases) {
+        TListedInstrument* made = midi.NewInstrumentForChannel(c.channel);
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(List().Contains(made));
+        EXPECT_EQ(made->GetPort(), 2);
+        EXPECT_EQ(made->GetChannel(), c.stored) << c.channel;
+        EXPECT_EQ(made->IsPercussion(), c.percussion) << c.channel;
+        EXPECT_EQ(made->GetProgram(), 0);
+        EXPECT_EQ(made->GetTransposition(), 0);
+        EXPECT_TRUE(made->vst) << "the router keeps its port and channel";
+    }
+    CMidi clipboard;
+    clipboard.SetOwnInstrumentList(std::make_unique<CMidiInstrumentList>(nullptr));
+    EXPECT_EQ(clipboard.NewInstrumentForChannel(1), nullptr) << "no document, no new instruments";
+}
+
 TEST_F(MidiInstrumentListRef, TrackWithoutStaffFindsItsChannelKeptInRange)
 {
     CMidiTrack& track = AddTrack();

@@ -333,6 +333,32 @@ TEST_F(MidiMeasure, ColumnKeySignatureIsChangedAddedOrDropped)
     EXPECT_EQ(second.GetKeySignature(5), nullptr) << "no such track";
 }
 
+TEST_F(MidiMeasure, ColumnKeyOfAMeasureFallsBackToTheFirstTrackAndIsClearedInItsColumnOnly)
+{
+    auto* other = new CMidiTrack(midi.NewObjectId(), false);
+    for (int c = 0; c < part.GetSystemCount(); ++c)
+        other->AppendMeasure(new CMidiMeasure(midi.NewObjectId()), nullptr);
+    part.AppendTrack(other);
+    part.GetSystem(1)->SetKeySignatureEvent(0, 3, 0);
+    CMidiMeasure& otherSecond = *other->GetMeasure(1);
+    EXPECT_EQ(otherSecond.GetColumnKeySignature(false), nullptr);
+    EXPECT_EQ(otherSecond.GetColumnKeySignature(true), Measure(1).GetColumnKeySignature(false));
+
+    otherSecond.SetColumnKey(-2, 1);
+    EXPECT_EQ(Order(otherSecond), "key-2/1@0");
+    EXPECT_EQ(Order(Measure(1)), "key3/0@0") << "each track keeps its own key";
+    otherSecond.ClearColumnKey();
+    EXPECT_EQ(Order(otherSecond), "");
+
+    Measure(2).ClearColumnKey();
+    EXPECT_EQ(Order(Measure(1)), "key3/0@0") << "the key in force lies in an earlier column";
+    Measure(1).ClearColumnKey();
+    EXPECT_EQ(Order(Measure(1)), "");
+    CMidiMeasure loose(midi.NewObjectId());
+    loose.SetColumnKey(1, 0);
+    EXPECT_EQ(Order(loose), "") << "no track, no column";
+}
+
 TEST_F(MidiMeasure, ZeroLengthNoteLeavesLaterNotesInThePitchRange)
 {
     CMidiMeasure& measure = Measure(0);

@@ -64,6 +64,37 @@ TEST_F(MidiScoreAttach, AttachingTheAttachedScoreChangesNothing)
     EXPECT_EQ(part->GetTrack(1), track);
 }
 
+TEST_F(MidiScoreAttach, ThePlugInDeviceFixesTheInstrumentsOfTracksAndOfNewNotes)
+{
+    BuildPart(1, 1);
+    const CNoteChunk& first = AddChord(Measure(0), kQuarterNote);
+    views.vstDevice = true;
+    midi.SetDocument(&document, &views);
+    midi.AttachScore(&score);
+    EXPECT_TRUE(midi.GetVstDeviceFlag());
+    TListedInstrument* instrument = NoteOf(first)->GetInstrument();
+    ASSERT_NE(instrument, nullptr);
+    EXPECT_TRUE(instrument->vst) << "every instrument a track uses takes the device flag";
+
+    // A new note marks the first unfixed instrument its track plays notes
+    // with; the undo of the insertion clears that mark only.
+    instrument->SetVstFlag(false);
+    CNoteChunk& second = AddChord(Measure(0), kQuarterNote);
+    IScoreMidiLink& link = document.GetMidiLink();
+    EXPECT_TRUE(instrument->vst);
+    instrument->SetVstFlag(false);
+    const int marked = link.MarkNoteInstrument(second);
+    EXPECT_EQ(marked, static_cast<int>(instrument->id));
+    EXPECT_EQ(link.MarkNoteInstrument(second), 0) << "nothing left to fix";
+    link.UnmarkInstrument(marked);
+    EXPECT_FALSE(instrument->vst);
+    link.UnmarkInstrument(marked + 1000); // an instrument that is gone: nothing happens
+
+    midi.SetVstDeviceFlag(false);
+    EXPECT_EQ(link.MarkNoteInstrument(second), 0) << "without the device nothing is fixed";
+    EXPECT_FALSE(instrument->vst);
+}
+
 TEST_F(MidiScoreAttach, AStaffWithoutMeasuresGetsEmptyOnes)
 {
     CSystemManager& manager = BuildPart(1, 3);

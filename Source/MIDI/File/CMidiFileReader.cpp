@@ -11,14 +11,15 @@
 #include "CMidiProgramChange.h"
 #include "CMidiSysExEvent.h"
 #include "CMidiSystem.h"
-#include "CMidiTimeSignature.h"
 #include "CMidiTrack.h"
 #include "MidiEventFactory.h"
 #include "Tables/CMidiInstrumentList.h"
 
 #include <algorithm>
-#include <set>
+#include <functional>
+#include <queue>
 #include <tuple>
+#include <vector>
 
 namespace jx {
 
@@ -245,8 +246,10 @@ bool CMidiFileReader::ReadTracks()
 {
     // The tracks in order of their next tick; a track keeps reading its
     // events of one tick before another track at that tick (it goes in
-    // front of equal ticks when put back).
-    std::set<std::tuple<std::int64_t, std::int64_t, int>> queue;
+    // front of equal ticks when put back). A heap: tracks are put back once
+    // per tick they reach, which must not cost an allocation each.
+    using Waiting = std::tuple<std::int64_t, std::int64_t, int>;
+    std::priority_queue<Waiting, std::vector<Waiting>, std::greater<>> queue;
     for (std::size_t i = 0; i < m_states.size(); ++i) {
         const TrackState& state = m_states[i];
         if (state.window->GetRemaining() > 0)
@@ -258,8 +261,8 @@ bool CMidiFileReader::ReadTracks()
     int index = -1;
     while (index >= 0 || !queue.empty()) {
         if (index < 0) {
-            index = std::get<2>(*queue.begin());
-            queue.erase(queue.begin());
+            index = std::get<2>(queue.top());
+            queue.pop();
         }
         TrackState& state = m_states[static_cast<std::size_t>(index)];
         // A tick past the 32-bit range or past the column limit: the track
@@ -291,7 +294,7 @@ bool CMidiFileReader::ReadTracks()
         }
         // The track goes on while no other waits at an earlier tick (it would
         // be put back in front anyway).
-        if (!queue.empty() && state.nextTick > std::get<0>(*queue.begin())) {
+        if (!queue.empty() && state.nextTick > std::get<0>(queue.top())) {
             queue.emplace(state.nextTick, front--, index);
             index = -1;
         }
@@ -355,7 +358,7 @@ bool CMidiFileReader::ReadChannelEvent(int index, std::uint8_t status)
         state.window->SetPosition(start);
     }
     std::unique_ptr<CMidiTrackEvent> owned(CreateMidiEvent(m_pMidi->NewObjectId(), kind, 0));
-    auto* event = dynamic_cast<CMidiEvent*>(owned.get());
+    CMidiEvent* event = owned ? owned->AsChannelEvent() : nullptr;
     if (!event)
         return Fail(index, kTextStatusByte);
     TListedInstrument* instrument = GetChannelInstrument(channel);
@@ -526,7 +529,8 @@ void CMidiFileReader::PlaceEvent(std::int64_t tick, int index, CMidiTrackEvent* 
     CMidiMeasure* measure = LocateMeasure(tick, index);
     CMidiSystem* column = measure->GetSystem();
     // A time signature past the middle of its measure starts the next one.
-    if (dynamic_cast<CMidiTimeSignature*>(event) && tick - column->GetStart() > column->GetLength() / 2)
+    const bool meter = event->GetStatusValue() == midiMeta && event->GetSubType() == midiMetaTimeSignature;
+    if (meter && tick - column->GetStart() > column->GetLength() / 2)
         if (CMidiMeasure* next = LocateMeasure(column->GetStart() + column->GetLength(), index)) {
             measure = next;
             column = next->GetSystem();

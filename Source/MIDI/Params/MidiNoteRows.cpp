@@ -17,27 +17,6 @@
 
 namespace jx {
 
-namespace {
-
-// A note the score stands behind takes its values from the score note:
-// the key, and the velocity of the whole tie, both ways. The score then
-// renders the MIDI note anew.
-void ChangeScoreNote(CEditTransaction& transaction, CNoteChunk& scoreNote, int oldPitch, int oldVelocity, int pitch,
-                     int velocity)
-{
-    if (pitch != oldPitch)
-        scoreNote.SetMidiKey(ClampMidi7Bit(pitch), transaction);
-    if (velocity == oldVelocity)
-        return;
-    CNoteChunk* first = &scoreNote;
-    while (CNoteChunk* prev = first->GetPrevTiedNote())
-        first = prev;
-    for (CNoteChunk* tied = first; tied; tied = tied->GetNextTiedNote())
-        tied->SetVelocityFromMidi(transaction, ClampMidi7Bit(velocity));
-}
-
-} // namespace
-
 std::unique_ptr<CMidiParam> CMidiNote::CreateParam(int index)
 {
     switch (index) {
@@ -57,16 +36,9 @@ bool CMidiNote::ApplyParam(CEditTransaction& transaction, CMidiParam& param)
     if (column == midiParamDuration) {
         if (!GetMeasure())
             return true;
-        CMidiNote* first = GetFirstTied();
-        const int length = std::max(value->GetValue(), 0);
         const bool scoreNote = GetScorePartner() != nullptr;
         transaction.Begin(kIdsStepNoteDuration);
-        if (length != first->GetTiedLength(0) && first->GetMeasure()) {
-            // The chain may run into columns the part does not have yet.
-            if (CMidiTrack* track = first->GetTrack())
-                track->GetMeasureAt(transaction, first->GetTime() + length, 0);
-            GetMidiEditOperations().ChangeNoteLength(transaction, *first, length);
-        }
+        GetFirstTied()->SetTiedLength(transaction, std::max(value->GetValue(), 0));
         if (!scoreNote)
             UpdateInstrument(transaction);
         transaction.End();
@@ -77,10 +49,7 @@ bool CMidiNote::ApplyParam(CEditTransaction& transaction, CMidiParam& param)
     const int pitch = column == midiParamPitch ? value->GetValue() : m_nPitch;
     const int velocity = column == midiParamP1 ? value->GetValue() : m_nVelocity;
     transaction.Begin(column == midiParamPitch ? kIdsStepNotePitch : kIdsStepNoteVelocity);
-    if (auto* scoreNote = dynamic_cast<CNoteChunk*>(GetScorePartner()))
-        ChangeScoreNote(transaction, *scoreNote, m_nPitch, m_nVelocity, pitch, velocity);
-    else if (pitch != m_nPitch || velocity != m_nVelocity)
-        GetMidiEditOperations().ChangeNote(transaction, *this, pitch, velocity);
+    ChangePitchVelocity(transaction, pitch, velocity);
     transaction.End();
     return true;
 }

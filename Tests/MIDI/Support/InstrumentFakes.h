@@ -24,6 +24,10 @@ public:
     ~CRecordingOutputRouter() override { SetMidiOutputRouter(nullptr); }
 
     int GetFirstEnabledDevice() const override { return firstDevice; }
+    bool IsPercussionChannel(int port, int channel) const override
+    {
+        return percussion.count({port, channel}) > 0;
+    }
     bool KnowsInstrument(const TListedInstrument& instrument) const override { return known.count(&instrument) > 0; }
     bool AssignChannels(CMidi&) override;
     const MidiChannelState* GetChannelState(int port, int channel) const override;
@@ -36,6 +40,7 @@ public:
     }
 
     int firstDevice = 0;
+    std::set<std::pair<int, int>> percussion;
     std::set<const TListedInstrument*> known;
     std::map<std::pair<int, int>, MidiChannelState> states;
     std::string log;

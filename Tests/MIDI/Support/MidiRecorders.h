@@ -18,11 +18,13 @@ public:
     void UpdateMidiViews(CMidiView* sender, int code, CObject* hint) override;
     IMidiDrumPlan* GetDrumPlan() override { return drumPlan; }
     CEditTransaction* GetEditTransaction() override { return editTransaction; }
+    bool HasVstDevice() const override { return vstDevice; }
     std::string log;
     // Sees every hint object while it exists.
     std::function<void(int code, CObject* hint)> onHint;
     IMidiDrumPlan* drumPlan = nullptr;
     CEditTransaction* editTransaction = nullptr;
+    bool vstDevice = false;
 };
 
 class CRecordingMidiPlayback : public IMidiPlaybackService {
