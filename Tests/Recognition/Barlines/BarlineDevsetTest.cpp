@@ -345,11 +345,11 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
     EXPECT_GE(thin[1].Precision(), 0.99);
     EXPECT_GE(thin[1].Recall(), 0.93);
     // At 150 dpi the side and half tests are skipped: a clef's or a
-    // bracket's bar at the stave start passed for a barline, and stems in
-    // systems still do.
+    // bracket's bar at the stave start passed for a barline, and so did the
+    // stems of chords on both staves of a system, traced through the gap.
     EXPECT_GE(low[0].Precision(), 0.97);
     EXPECT_GE(low[0].Recall(), 0.95);
-    EXPECT_GE(low[1].Precision(), 0.82);
+    EXPECT_GE(low[1].Precision(), 0.98);
     EXPECT_GE(low[1].Recall(), 0.97);
     // Braces of the grand staves found as systems, and none on other pairs;
     // the thin scans lose the braces of staves whose ends are misplaced.
