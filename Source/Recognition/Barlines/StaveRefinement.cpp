@@ -223,20 +223,37 @@ int CPageRecognizer::SearchStaveBarlines(int i)
         e = TBarlineEntry{static_cast<std::int16_t>(m_barlineRuns.Start(k)), band.top,
                           static_cast<std::int16_t>(m_barlineRuns.Right(k)), band.bottom, 0};
     }
+    // A weak stroke wider than a line at the start, or one that does not
+    // fill the stave from its top line to its bottom line, is a clef's or
+    // a bracket's bar.
+    const auto partOfStave = [&](const TBarlineEntry& e, int result) {
+        if (e.right - e.left <= 2 * t || e.left - 2 * t >= u)
+            return false;
+        if (result == 1)
+            return true;
+        const TStaveLines lines = BarLinesAt(i, e.left);
+        const int y1 = lines.y[0], yn = lines.y[static_cast<std::size_t>(std::max(1, lines.lineCount) - 1)];
+        return BarColumnProfile(e.left, y1, e.right, yn, nullptr).maximum < yn - y1 - s / 2;
+    };
     // The stave's start line.
     for (; k <= end && index < last && m_barlineRuns.Start(k) < u + (3 * t) / 2 && m_barlineRuns.Width(k) < 4 * t;
          k += 2) {
         TBarlineEntry& e = slot[index];
         const int result = ClassifyBarlineJoined(k, index, a, e, false, false);
         staves.current = i;
-        if (result == 0)
+        if (result == 0 || partOfStave(e, result))
             continue;
         if (result != 1) {
             e.kind = kBarlineAtStart;
-            if (m_barlineRuns.Width(k) > 2 * t) {
+            // At low resolutions the stroke finder widens the start line
+            // over a bracket or clef touching it; the line itself stands
+            // at the stave's start, and a second run there is the same line.
+            if (std::max<int>(m_barlineRuns.Width(k), e.right - e.left) > 2 * t) {
                 e.left = static_cast<std::int16_t>(u);
                 e.right = static_cast<std::int16_t>(u + t);
             }
+            if (index > 1 && slot[index - 1].kind == kBarlineAtStart && slot[index - 1].left == e.left)
+                continue;
         }
         ++index;
     }
@@ -260,7 +277,10 @@ int CPageRecognizer::SearchStaveBarlines(int i)
             result = ClassifyBarlineJoined(k, index, a, e, relaxAbove, relaxBelow);
         }
         staves.current = i;
-        if (result != 0)
+        // A stroke beside the start line (a bracket's bar, a clef) is no
+        // barline of its own: the start rules pass anything there.
+        const bool besideStart = index > 1 && slot[index - 1].kind == kBarlineAtStart && e.left < u + 2 * s;
+        if (result != 0 && !(besideStart && e.left - 2 * t < u) && !partOfStave(e, result))
             ++index;
     }
     m_barLines.SetCount(i, index);

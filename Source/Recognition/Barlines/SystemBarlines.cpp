@@ -386,6 +386,14 @@ void CPageRecognizer::TraceSystemBarline(int candidate, int first, int end, int 
                               static_cast<std::int16_t>(standing ? kind : 0)};
         if (!standing)
             continue;
+        // A stem under a chord of both staves lines up with its partner
+        // and is traced through the gap like a barline; a note head hangs
+        // at its end, never at a barline's.
+        const int lastLine = lines.y[static_cast<std::size_t>(std::max(1, lines.lineCount) - 1)];
+        if (HasHeadAtStrokeEnd(l, l + N, lines.y[0], lastLine, s)) {
+            entry.kind = 0;
+            continue;
+        }
         if (l - stave.leftX >= s && stave.rightX - (l + N) >= s && !(stave.endJoinFlags & 12) && apartFromNeighbours) {
             const TShortRect stroke{entry.left, entry.top, entry.right, entry.bottom};
             const int ends = CheckBarlineEnds(stave, stroke);

@@ -294,7 +294,7 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
 {
     const QStringList names = DevsetPage::Names();
     ASSERT_GE(names.size(), 15);
-    BarlineTally clean[2], degraded[2], thin[2];
+    BarlineTally clean[2], degraded[2], thin[2], low[2];
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         const DevsetPage* page = DevsetPage::Shared(name, 300, false);
@@ -306,6 +306,9 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
         page = DevsetPage::Shared(name, 300, DevsetPage::kThinScan);
         ASSERT_NE(page, nullptr);
         MeasurePage(*page, thin, "thin");
+        page = DevsetPage::Shared(name, 150, false);
+        ASSERT_NE(page, nullptr);
+        MeasurePage(*page, low, "150dpi");
     }
     PrintTally("clean, single staves", clean[0]);
     PrintTally("clean, staves of systems", clean[1]);
@@ -313,6 +316,8 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
     PrintTally("degraded, staves of systems", degraded[1]);
     PrintTally("thin scan, single staves", thin[0]);
     PrintTally("thin scan, staves of systems", thin[1]);
+    PrintTally("150 dpi, single staves", low[0]);
+    PrintTally("150 dpi, staves of systems", low[1]);
     // Floors a little under the figures measured with the systems that stave
     // detection finds: a fall shows here before it shows in a score. A stem
     // under a hollow head is no barline, a barline with a dynamic mark under
@@ -335,10 +340,17 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
     // end barline. A stroke on a stave found in the wrong rows no longer
     // passes for a barline there, nor takes the barlines of the other staves
     // of its system with it.
-    EXPECT_GE(thin[0].Precision(), 0.985);
+    EXPECT_GE(thin[0].Precision(), 0.995);
     EXPECT_GE(thin[0].Recall(), 0.96);
     EXPECT_GE(thin[1].Precision(), 0.99);
     EXPECT_GE(thin[1].Recall(), 0.93);
+    // At 150 dpi the side and half tests are skipped: a clef's or a
+    // bracket's bar at the stave start passed for a barline, and so did the
+    // stems of chords on both staves of a system, traced through the gap.
+    EXPECT_GE(low[0].Precision(), 0.97);
+    EXPECT_GE(low[0].Recall(), 0.95);
+    EXPECT_GE(low[1].Precision(), 0.98);
+    EXPECT_GE(low[1].Recall(), 0.97);
     // Braces of the grand staves found as systems, and none on other pairs;
     // the thin scans lose the braces of staves whose ends are misplaced.
     const auto braces = [](const BarlineTally& tally) { return double(tally.bracesFound) / std::max(1, tally.braces); };
