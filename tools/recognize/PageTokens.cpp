@@ -207,8 +207,8 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
         }
     }
     // Every head on a stem, valued with the letter and octave its staff
-    // position gives under the clef in force and its fill, and the stem's
-    // flags valued with their count.
+    // position gives under the clef in force and its fill, its accidental
+    // valued with its code, and the stem's flags valued with their count.
     for (int i = 0; i < locator.GetStaveCount(); ++i) {
         const CLocStave* stave = locator.StaveAt(i);
         for (int j = 0; j < stave->GetStemCount(); ++j) {
@@ -222,6 +222,9 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
                 add("head", i, r.left, r.top, r.right, r.bottom, note.position,
                     HeadPitchName(ClefCodeAt(locator, i, r.left), note.position)
                         + (note.solid != 0 ? " filled" : " open"));
+                if (note.accidental > 0)
+                    add("accidental", i, note.accidentalRect.left, note.accidentalRect.top,
+                        note.accidentalRect.right, note.accidentalRect.bottom, note.accidental);
             }
         }
     }

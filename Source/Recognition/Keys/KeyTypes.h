@@ -34,6 +34,13 @@ TXYWHRect KeySigCandidateBounds(const TKeySigCandidate& candidate);
 constexpr int kKeyKindSharp = 16;
 constexpr int kKeyKindFlat = 1;
 
+// Accidental codes of notes, as the page result stores them.
+constexpr int kNoteNatural = 8;
+constexpr int kNoteFlat = 32;
+constexpr int kNoteDoubleFlat = 48;
+constexpr int kNoteSharp = 128;
+constexpr int kNoteDoubleSharp = 192;
+
 // The key result word: the accidental count in bits 0 to 7.
 constexpr int kKeyWordSharps = 0x100;
 constexpr int kKeyWordFlats = 0x200;

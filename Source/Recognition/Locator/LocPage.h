@@ -112,6 +112,8 @@ public:
     void FindStemHeads();
     // The flags of every stem with heads.
     void CountStemFlags();
+    // The accidental in front of every head of every stem.
+    void FindNoteAccidentals();
     // Every stem without heads goes; one that crosses no head or accidental
     // of any stave is kept by the barline manager as a free stroke.
     void RemoveEmptyStems();

@@ -389,6 +389,25 @@ public:
     void ColumnRunsThrough(int from, int to, int y, std::int16_t* buffer, int& maximum, int& minimum) const;
     void BridgedColumnRunsThrough(int from, int to, int y, std::int16_t* buffer, int& maximum, int& minimum, int gap,
                                   int reach) const;
+    // The accidental in front of each of count note heads (at most
+    // kMaxNoteAccidentals, a stem's heads). On entry a note's left is the
+    // limit its accidental ends before, top and bottom the head's rows,
+    // and codes hold the staff position codes; on return codes hold the
+    // accidental codes (kNoteSharp, ..., 0 for none) and each note found
+    // holds its accidental's rectangle. True when any was found.
+    static constexpr int kMaxNoteAccidentals = 16;
+    bool FindNoteAccidentals(TShortRect* notes, int* codes, int count, std::int16_t* buffer,
+                             const TStaveInfo& stave) const;
+    // The searches for one note whose accidental ends left of x, its row y,
+    // in a stave of height H: a permille score, 0 for none.
+    int FindSharpOrNatural(int x, int code, int y, int H, TShortRect& out, std::int16_t* buffer,
+                           const TStaveInfo& stave, int& kind) const;
+    int FindFlatBeforeNote(int x, int code, int y, int H, TShortRect& out, std::int16_t* buffer,
+                           const TStaveInfo& stave) const;
+    int FindDoubleSharp(int x, int y, int H, TShortRect& out, std::int16_t* buffer) const;
+    // The permille of a's area that b covers (bounds inclusive).
+    static int OverlapPermille(const TShortRect& a, const TShortRect& b);
+    static void BoundingShortRect(TShortRect& out, const TShortRect& a, const TShortRect& b);
     // Whether something that crosses the stave like a time signature stands
     // in the rectangle's columns (non-zero); key location at a stave start
     // refuses a row standing on one. Set by the time-signature stage; none

@@ -37,10 +37,11 @@
 //                                  RemoveStemsBefore,
 //                                  RemoveStemsUnderAccidentals, the
 //                                  filled heads beside the stems
-//                                  (FindStemHeads), RemoveEmptyStems and
-//                                  the flags (CountStemFlags): running
-//                                  (LocateAll of the time signatures
-//                                  waits for the head search)
+//                                  (FindStemHeads), RemoveEmptyStems, the
+//                                  accidentals before them
+//                                  (FindNoteAccidentals) and the flags
+//                                  (CountStemFlags): running (LocateAll of
+//                                  the time signatures waits)
 //   further post passes            the barline manager takes the barline
 //                                  lists and validates them: running
 //   ottava lines, erased image     RunOttava, EraseLocatedSymbols
@@ -450,10 +451,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // under the accidentals of key changes.
         // Time signatures crossed by a stem that passes a line spacing
         // beyond the stave are the heads of a chord; the stems under the
-        // rest go. (The manager's own page pass, LocateAll, finds the
-        // changes within a line but also notes and accidentals at measure
-        // starts, whose signatures split the measures: it waits for the
-        // head search.)
+        // rest go.
         locator.timeSigns.RemoveSignsCrossedByStems();
         locator.timeSigns.RemoveStemsUnderSigns();
         locator.RemoveStemsBefore(firstMeasure.data(), staveCount);
@@ -462,6 +460,11 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // none is no stem.
         locator.FindStemHeads();
         locator.RemoveEmptyStems();
+        // The accidentals in front of the heads. (The time-signature
+        // manager's own pass, LocateAll, now tells the changes within a line
+        // from notes, accidentals and rests, but what it adds lowers the
+        // measure counts of the recognized score: it waits for that.)
+        locator.FindNoteAccidentals();
         locator.CountStemFlags();
         step();   // post passes
         if (cancelled())

@@ -2,6 +2,8 @@
 
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
+#include "Locator/PageRecognizer.h"
+#include "Barlines/BarlineLists.h"
 #include "Managers/TimeSignStaveScan.h"
 #include "PageResult/PageResult.h"
 #include "Staves/StaveRecords.h"
@@ -152,6 +154,101 @@ bool CLocMgrTimeSign::AreNumbersCrossedByStem(int index, const TXYWHRect& r) con
                               const auto holds = [&](int y) { return stem.top <= y && y < stem.bottom; };
                               return holds(o.lines.GetPositionY(-2)) || holds(o.lines.GetPositionY(10));
                           });
+}
+
+bool CLocMgrTimeSign::IsNoteOrAccidental(int index, const TXYWHRect& r) const
+{
+    const CLocStave* stave = m_pPage != nullptr ? m_pPage->StaveAt(index) : nullptr;
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
+    if (stave == nullptr || info == nullptr)
+        return false;
+    // An accidental stands within half a spacing of its head; a signature
+    // leaves about a spacing before the first note.
+    const int gap = info->spacing / 2;
+    const CRect area(r.x, r.y, r.x + r.width + gap, r.y + r.height);
+    for (int k = 0; k < stave->GetStemCount(); ++k) {
+        const CLocStem& stem = *stave->GetStem(k);
+        for (int n = 0; n < stem.noteCount; ++n) {
+            const CLocNote& note = stem.notes[static_cast<std::size_t>(n)];
+            if (PartsOverlap(note.rect, area)
+                || (note.accidental > 0 && PartsOverlap(note.accidentalRect, CRect(r.x, r.y, r.x + r.width, r.y + r.height))))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool CLocMgrTimeSign::OpensMeasure(int index, const CRect& r) const
+{
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
+    const CPageRecognizer* recognizer = m_pPage != nullptr ? m_pPage->GetOwner() : nullptr;
+    if (info == nullptr || recognizer == nullptr)
+        return true;
+    // The end of the nearest barline (or of the stave's start) left of the
+    // finding, carried past the clefs and keys that follow it.
+    const TBarlineLists& lists = recognizer->BarLines();
+    int end = info->leftX;
+    if (index < TBarlineLists::kSlots) {
+        const TBarlineEntry* slot = lists.Slot(index);
+        for (int k = 1; k < std::min<int>(lists.Count(index), TBarlineLists::kSlotEntries); ++k)
+            if (slot[k].left <= r.left)
+                end = std::max<int>(end, slot[k].left + 1);
+    }
+    const auto carry = [&](const CLocMgr& manager) {
+        for (int k = 0; k < manager.GetCount(); ++k) {
+            const CRect& e = manager.GetAt(k)->rect;
+            if (manager.GetAt(k)->stave == index && e.left >= end - 2 && e.left < r.left)
+                end = std::max<int>(end, e.right);
+        }
+    };
+    carry(m_pPage->clefs);
+    carry(m_pPage->keySigns);
+    carry(m_pPage->clefs);
+    return r.left - end <= 2 * info->spacing;
+}
+
+void CLocMgrTimeSign::SkipBarlineAtLeft(int index, const CTimeSignStaveScan& scan, TXYWHRect& r) const
+{
+    const CPageRecognizer* recognizer = m_pPage != nullptr ? m_pPage->GetOwner() : nullptr;
+    if (r.width <= 0 || recognizer == nullptr || index >= TBarlineLists::kSlots)
+        return;
+    const TBarlineLists& lists = recognizer->BarLines();
+    const TBarlineEntry* slot = lists.Slot(index);
+    for (int k = 1; k < std::min<int>(lists.Count(index), TBarlineLists::kSlotEntries); ++k) {
+        if (slot[k].left < r.x - 2 || slot[k].left >= r.x + r.width / 2)
+            continue;
+        // Past the barline's dark columns, then past the white after it.
+        int x = std::max<int>(r.x, slot[k].left);
+        const auto dark = [&](int c) {
+            const int spaces = std::clamp(scan.LinesAt(c).lineCount - 1, 0, TStaveLines::kMaxLines - 1);
+            for (int j = 0; j < spaces; ++j)
+                if (!scan.IsSpaceFilled(c, 2 * j + 1, true))
+                    return false;
+            return spaces > 0;
+        };
+        while (x < r.x + r.width && dark(x))
+            ++x;
+        while (x < r.x + r.width && !scan.IsColumnFilled(x))
+            ++x;
+        const int right = r.x + r.width;
+        r.x = x;
+        r.width = right - x;
+        // What is left must still be as wide as a number.
+        if (r.width < scan.Spacing())
+            r.width = 0;
+        return;
+    }
+}
+
+bool CLocMgrTimeSign::IsOnClefOrKey(const TXYWHRect& r) const
+{
+    const auto covered = [&](const CLocMgr& manager) {
+        for (int k = 0; k < manager.GetCount(); ++k)
+            if (PartsOverlap(TimeRect(r), manager.GetAt(k)->rect))
+                return true;
+        return false;
+    };
+    return m_pPage != nullptr && (covered(m_pPage->clefs) || covered(m_pPage->keySigns));
 }
 
 void CLocMgrTimeSign::RemoveSignsCrossedByStems()
@@ -306,8 +403,24 @@ TXYWHRect CLocMgrTimeSign::PickRunRect(const std::vector<TXYWHRect>& run)
 void CLocMgrTimeSign::LocateAll()
 {
     TCandidates candidates;
-    for (int i = 0; m_pPage != nullptr && i < CLocPage::kMaxStaves && m_pPage->StaveAt(i) != nullptr; ++i)
+    int staves = 0;
+    for (int i = 0; m_pPage != nullptr && i < CLocPage::kMaxStaves && m_pPage->StaveAt(i) != nullptr; ++i, ++staves)
         LocateInStave(i, candidates);
+    // A signature changes on every stave of its system at once: a finding
+    // on fewer than most of them is a note or rest that looked like one.
+    std::vector<int> systemStaves;
+    for (int i = 0; i < staves; ++i) {
+        const auto system = static_cast<std::size_t>(std::max(SystemOf(i), 0));
+        if (systemStaves.size() <= system)
+            systemStaves.resize(system + 1, 0);
+        ++systemStaves[system];
+    }
+    std::erase_if(candidates, [&](const std::unique_ptr<TTimeSignData>& c) {
+        const auto system = static_cast<std::size_t>(std::max(SystemOf(c->stave), 0));
+        return (system < systemStaves.size() && 2 * static_cast<int>(c->parts.size()) <= systemStaves[system]
+                && systemStaves[system] > 1)
+               || !OpensMeasure(c->stave, c->rect);
+    });
     TakeCandidates(candidates);
 }
 
@@ -356,15 +469,16 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
             if (r.width > 0) {
                 const int right = r.x + r.width - 1;
                 if (right != lastRight && static_cast<int>(symbols.size()) < kMaxSymbols
-                    && !IsSymbolCrossedByStem(index, r))
+                    && !IsSymbolCrossedByStem(index, r) && !IsNoteOrAccidental(index, r))
                     symbols.push_back(r);
                 lastRight = right;
             }
         }
 
         if (allFilled) {
-            const TXYWHRect r = scan.FindNumbersAt(m);
-            if (r.width > 0 && !AreNumbersCrossedByStem(index, r)) {
+            TXYWHRect r = scan.FindNumbersAt(m);
+            SkipBarlineAtLeft(index, scan, r);
+            if (r.width > 0 && !AreNumbersCrossedByStem(index, r) && !IsNoteOrAccidental(index, r)) {
                 const int u = (S + 1) / 4;
                 const int mid = scan.LinesAt((2 * r.x + r.width - 1) / 2).GetPositionY(4);
                 const TXYWHRect upper{r.x - u, r.y - u, r.width + 2 * u, mid - r.y + 2 * u + 1};
@@ -375,7 +489,7 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
                     lastLower = lower;
                     const int a = NumberOfCode(front->ClassifyTimeSignNumber(toRect(upper)).code);
                     const int b = NumberOfCode(front->ClassifyTimeSignNumber(toRect(lower)).code);
-                    if (IsAcceptedPair(a, b))
+                    if (IsAcceptedPair(a, b) && !IsOnClefOrKey(r))
                         AddOrMerge(a, b, r, index, candidates);
                 }
             }
@@ -384,16 +498,7 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
 
     // One symbol per run, none on a clef or a key signature.
     std::vector<TXYWHRect> picked = GroupRuns(symbols);
-    const auto covered = [&](const CLocMgr& manager, const TXYWHRect& g) {
-        for (int k = 0; k < manager.GetCount(); ++k) {
-            const CRect& e = manager.GetAt(k)->rect;
-            if (PartsOverlap(TimeRect(g), e))
-                return true;
-        }
-        return false;
-    };
-    std::erase_if(picked, [&](const TXYWHRect& g) { return covered(m_pPage->clefs, g); });
-    std::erase_if(picked, [&](const TXYWHRect& g) { return covered(m_pPage->keySigns, g); });
+    std::erase_if(picked, [&](const TXYWHRect& g) { return IsOnClefOrKey(g); });
     for (const TXYWHRect& g : picked) {
         const TStaveLines& lines = scan.LinesAt((2 * g.x + g.width - 1) / 2);
         const int extra = lines.lineCount <= 3 ? S : 0;

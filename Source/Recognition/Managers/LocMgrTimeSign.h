@@ -15,6 +15,7 @@
 namespace jx {
 
 class CLocStave;
+class CTimeSignStaveScan;
 struct TStaveInfo;
 struct TStaveLines;
 
@@ -61,6 +62,20 @@ public:
     // beyond them.
     bool IsSymbolCrossedByStem(int index, const TXYWHRect& r) const;
     bool AreNumbersCrossedByStem(int index, const TXYWHRect& r) const;
+    // Once the heads are found: a finding that overlaps a located note
+    // head, or ends just before one on its rows (the accidental in front of
+    // a note), is music, not a signature.
+    bool IsNoteOrAccidental(int index, const TXYWHRect& r) const;
+    // Whether a finding stands where a measure opens: within two spacings
+    // of a barline (or of the stave's start) and the clefs and keys after
+    // it. The changes within a line stand there; notes and rests that look
+    // like a signature mostly stand elsewhere.
+    bool OpensMeasure(int index, const CRect& r) const;
+    // Numbers found right after a barline take in the barline's columns:
+    // they start past it and its gap (empty when too narrow then).
+    void SkipBarlineAtLeft(int index, const CTimeSignStaveScan& scan, TXYWHRect& r) const;
+    // Whether the rectangle overlaps a located clef or key signature.
+    bool IsOnClefOrKey(const TXYWHRect& r) const;
     // The own pass's findings appended in order, then ResolveDuplicates.
     void TakeCandidates(TCandidates& candidates);
     // Whether a time signature may show upper over lower.

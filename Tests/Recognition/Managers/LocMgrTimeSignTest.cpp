@@ -163,6 +163,56 @@ TEST(LocMgrTimeSignTest, StemsReachingPastTheLinesRejectSignatures)
     }
 }
 
+TEST(LocMgrTimeSignTest, FindingsOnAHeadOrJustBeforeOneAreMusic)
+{
+    struct Case {
+        CRect head;
+        bool music;
+    } cases[] = {
+        {CRect(215, 130, 237, 150), true},    // a head read as a signature
+        {CRect(239, 130, 261, 150), true},    // nine columns on: an accidental's head
+        {CRect(240, 130, 262, 150), false},   // half a spacing on: the first note
+        {CRect(225, 190, 247, 210), false},   // on other rows
+    };
+    const TXYWHRect signature{200, 110, 30, 61};
+    for (const Case& c : cases) {
+        TimePage page;
+        CLocPage& locator = page.Locator();
+        CLocStave* stave = locator.GetStave(0);
+        CLocStem stem(&locator);
+        stem.rect = CRect(c.head.right - 3, 60, c.head.right, c.head.bottom);
+        stem.notes[0].Init(4, c.head, 1);
+        stem.noteCount = 1;
+        stave->InsertStem(0, stem);
+        EXPECT_EQ(locator.timeSigns.IsNoteOrAccidental(0, signature), c.music) << c.head.left << "," << c.head.top;
+    }
+    // Stems without heads say nothing.
+    TimePage page;
+    AddStem(page.Locator(), CRect(215, 60, 218, 150));
+    EXPECT_FALSE(page.Locator().timeSigns.IsNoteOrAccidental(0, signature));
+}
+
+TEST(LocMgrTimeSignTest, OwnFindingsMustOpenAMeasure)
+{
+    TimePage page;
+    page.SetBarlines(0, {{600, 603, 1}});
+    CLocPage& locator = page.Locator();
+    // A key change of two accidentals right after the barline.
+    locator.keySigns.Add(0, CRect(610, 100, 650, 181), 2);
+    struct Case {
+        int left;
+        bool opens;
+    } cases[] = {
+        {80, true},     // at the stave's start (left end 50)
+        {95, false},    // more than two spacings past it
+        {660, true},    // after the key change that follows the barline
+        {695, false},
+        {400, false},   // inside the first measure
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(locator.timeSigns.OpensMeasure(0, CRect(c.left, 100, c.left + 30, 181)), c.opens) << c.left;
+}
+
 TEST(LocMgrTimeSignTest, SignaturesCrossedByChordStemsGoAndStemsUnderTheRestGo)
 {
     TimePage page;

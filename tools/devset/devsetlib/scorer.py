@@ -317,7 +317,9 @@ def _ratio(found, total):
 # located entry of that kind is compared on.
 LOCATED_BOXES = {"head": "boxes", "stem": "stem", "flag": "flag", "dot": "dots"}
 # Located kinds matched against the boxes of the truth's symbols of a kind.
-LOCATED_SYMBOLS = {"barline": "barline", "clef": "clef", "key": "key", "time": "time"}
+LOCATED_SYMBOLS = {"barline": "barline", "clef": "clef", "key": "key", "time": "time", "accidental": "accidental"}
+# The recognizer's accidental codes of the truth's accidentals.
+ACCIDENTAL_CODES = {"natural": "8", "flat": "32", "double-flat": "48", "sharp": "128", "double-sharp": "192"}
 # The recognizer's clef codes of the truth's clefs (a located clef found
 # inside a measure adds 128).
 CLEF_CODES = {"G2": "1", "F4": "2", "C2": "3", "C3": "4", "C4": "5", "perc": "10"}
@@ -339,6 +341,8 @@ def _located_value(kind, t):
         return str(counts.get(value, 0))
     if kind == "clef":
         return CLEF_CODES.get(t.get("value"))
+    if kind == "accidental":
+        return ACCIDENTAL_CODES.get(t.get("value"))
     if kind == "key":
         # Sharps above 0, flats below, as the located keys are valued.
         return str(int(t.get("value", "0")))

@@ -1,0 +1,442 @@
+// The accidental in front of each note head of a stem: sharp, natural, flat,
+// double flat or double sharp, found on profiles and vertical runs and
+// rated by the key signature's point scorers; the accidentals of a chord
+// stand staggered leftwards, so a note whose accidental box collides with a
+// neighbour's is searched again left of the better one.
+#include "Keys/KeyGeometry.h"
+#include "Locator/PageRecognizer.h"
+#include "Staves/StaveRecords.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace jx {
+
+namespace {
+
+struct TAccidentalSlot {
+    TShortRect rect{};
+    int code = 0;
+    int score = 0;
+};
+
+// The search state of one note: slot 0 sharp or natural (and the result),
+// 1 flat, 2 double sharp, 3 the accidental left of a flat.
+struct TNoteSearch {
+    bool pending = true;
+    std::array<TAccidentalSlot, 4> kept{};
+};
+
+// The first index from `from` stepping by `step` whose entry fails the test,
+// within [0, count).
+template <class Test>
+int StepWhile(const std::int16_t* buffer, int from, int step, int count, Test&& test)
+{
+    int i = from;
+    while (i >= 0 && i < count && test(buffer[i]))
+        i += step;
+    return i;
+}
+
+} // namespace
+
+void CPageRecognizer::BoundingShortRect(TShortRect& out, const TShortRect& a, const TShortRect& b)
+{
+    out = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+           std::max(a.bottom, b.bottom)};
+}
+
+int CPageRecognizer::OverlapPermille(const TShortRect& a, const TShortRect& b)
+{
+    const int left = std::max(a.left, b.left), right = std::min(a.right, b.right);
+    const int top = std::max(a.top, b.top), bottom = std::min(a.bottom, b.bottom);
+    const int area = (a.bottom - a.top) * (a.right - a.left);
+    if (left > right || top > bottom || area <= 0)
+        return 0;
+    return (bottom - top) * (right - left) * 1000 / area;
+}
+
+int CPageRecognizer::FindDoubleSharp(int x, int y, int H, TShortRect& out, std::int16_t* buffer) const
+{
+    int left = x - H / 2 - 1, right = x;
+    const int top = y - (H >> 3), bottom = y + (H >> 3);
+    TKeyProfile p = KeyColumns(left, top, right, bottom, buffer);
+    if (p.count <= 0)
+        return 0;
+    // The run of columns above H/16 around the column a quarter H left of
+    // the limit.
+    const int g = (right - (H >> 2)) - left;
+    if (g < 0 || g >= p.count || buffer[g] <= (H >> 4))
+        return 0;
+    const int first = StepWhile(buffer, g, -1, p.count, [&](int v) { return v > (H >> 4); }) + 1;
+    const int last = StepWhile(buffer, g, 1, p.count, [&](int v) { return v > (H >> 4); }) - 1;
+    right = left + last + 1;
+    left += first;
+    const int w = right - left, h = bottom - top;
+    if (w < (H >> 3) || w > (H >> 3) + (H >> 2) || h <= 0)
+        return 0;
+    // The crossing in the middle is solid.
+    const TKeyProfile core = KeyColumns(left + w / 4, top + h / 3, right - w / 4, bottom - h / 3, buffer);
+    if (core.count <= 0 || 2 * core.average < (bottom - h / 3) - (top + h / 3))
+        return 0;
+    int points = 0;
+    // Symmetric about both middles, over profiles that vary.
+    const auto mirrored = [&](int n) {
+        int pairs = 0;
+        for (int k = 0; k < n / 2; ++k)
+            pairs += std::abs(buffer[k] - buffer[n - 1 - k]) <= 1 ? 1 : 0;
+        return 3 * pairs >= n;
+    };
+    const auto varies = [](const TKeyProfile& q) { return q.average != q.minimum && q.average != q.maximum; };
+    p = KeyColumns(left, top, right, bottom, buffer);
+    if (!varies(p))
+        return 0;
+    points += mirrored(w) ? 2 : 0;
+    p = KeyRows(left, top, right, bottom, buffer);
+    if (!varies(p))
+        return 0;
+    points += mirrored(h) ? 2 : 0;
+    // Both diagonals are short strokes of equal runs.
+    int agree = 0;
+    for (int k = 0; k < w; ++k) {
+        int s1 = top + k * h / w, e1 = s1, s2 = top + h - k * h / w, e2 = s2;
+        const int falling = m_image.GetColumnRun(left + k, s1, e1) == 0 ? e1 - s1 : 0;
+        const int rising = m_image.GetColumnRun(left + k, s2, e2) == 0 ? e2 - s2 : 0;
+        if (std::max(falling, rising) > (H >> 3) + (H >> 2))
+            return 0;
+        agree += std::abs(falling - rising) <= 5 ? 1 : 0;
+    }
+    points += agree >= w - w / 8 - 1 ? 2 : 0;
+    // The halves match, upper with lower and left with right.
+    const auto halvesAgree = [&](int n, int tolerance, std::int16_t* a, const std::int16_t* b) {
+        int same = 0;
+        for (int k = 0; k < n; ++k)
+            same += std::abs(a[k] - b[k]) <= tolerance ? 1 : 0;
+        return same >= n - n / 8 - 1;
+    };
+    std::int16_t* second = buffer + std::max(w, h) + 1;
+    KeyColumns(left, top, right, y, buffer);
+    KeyColumns(left, y, right, bottom, second);
+    points += halvesAgree(w, 3, buffer, second) ? 2 : 0;
+    const int middle = (left + right) / 2;
+    KeyRows(left, top, middle, bottom, buffer);
+    KeyRows(middle, top, right, bottom, second);
+    points += halvesAgree(h, 3, buffer, second) ? 2 : 0;
+    // The white gaps between the arms narrow towards the crossing.
+    const auto rowGapNarrows = [&](int from, int step) {
+        for (int i = 0; i < h / 3; ++i) {
+            int a = middle, b = middle;
+            if (m_image.GetRowRun(a, b, from + step * i) == 1 && b - a < w - w / 4)
+                return true;
+        }
+        return false;
+    };
+    points += rowGapNarrows(top, 1) ? 3 : 0;
+    points += rowGapNarrows(bottom, -1) ? 3 : 0;
+    const int m = (top + bottom) / 2;
+    const auto columnGapNarrows = [&](int from, int step) {
+        for (int i = 0; i < w / 3; ++i)
+            for (int row = m - 3; row <= m + 3; ++row) {
+                int a = row, b = row;
+                if (m_image.GetColumnRun(from + step * i, a, b) == 1)
+                    return b - a < h - h / 4;
+            }
+        return false;
+    };
+    points += columnGapNarrows(left, 1) ? 3 : 0;
+    points += columnGapNarrows(right - 1, -1) ? 3 : 0;
+    if (points < 18)
+        return 0;
+    out = {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top), static_cast<std::int16_t>(right),
+           static_cast<std::int16_t>(bottom)};
+    return points * 1000 / 22;
+}
+
+int CPageRecognizer::FindSharpOrNatural(int x, int code, int y, int H, TShortRect& out, std::int16_t* buffer,
+                                        const TStaveInfo& stave, int& kind) const
+{
+    kind = 0;
+    const TStaveLines& lines = stave.columns[0];
+    const int topLine = lines.y[0];
+    const int bottomLine = lines.y[static_cast<std::size_t>(std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines) - 1)];
+    const int e = H / 5;
+    int left = x - H / 2 - H / 4;
+    int right = x - 3;
+    TKeyProfile p = KeyColumns(left, topLine, right, bottomLine, buffer);
+    if (p.count <= 0)
+        return 0;
+    // A barline or stem in the window: the accidental stands right of it.
+    int d = -1;
+    if (p.maximum >= H) {
+        d = left + FindLastPeak(buffer, p.count - 1, p.maximum, 1) + 2;
+        if (d > 0)
+            left = d;
+    }
+    p = KeyColumns(left, y - e, right, y + e, buffer);
+    if (p.count <= 0 || !(p.minimum < p.average - 2 && p.average + 2 < p.maximum))
+        return 0;
+    const int peak = FindLastPeak(buffer, p.count - 1, p.maximum, H >> 3);
+    if (peak < 0)
+        return 0;
+    const int v = left + peak;
+    left = d > 0 ? std::max(v - e, d) : v - e;
+    right = std::min(v + e, x);
+    if (v <= left || v >= right)
+        return 0;
+    const int odd = code & 1;
+    // Each half: the left edge where the columns fall off left of the
+    // strongest one, and how many columns from it on stay dark.
+    const auto half = [&](int from, int to, bool upper, int& edge, int& dark) {
+        const TKeyProfile q = KeyColumns(left, from, right, to, buffer);
+        if (q.count <= 0 || !(q.minimum < q.average - 1 || q.average + 1 < q.maximum))
+            return false;
+        const int at = v - left;
+        const int outer = at > 0 ? RangeMinimum(buffer, 0, at) : q.minimum;
+        const int threshold = (outer + q.average) / 2;
+        if (upper) {
+            edge = StepWhile(buffer, at, -1, q.count, [&](int c) { return c > threshold; }) + 1;
+        } else {
+            edge = at;
+            for (int k = at; k >= std::max(at - e, 0); --k)
+                if (buffer[k] <= threshold) {
+                    edge = k;
+                    break;
+                }
+        }
+        const int inner = RangeMinimum(buffer, at, q.count);
+        const int limit = std::max(odd != 0 ? (q.average + 3 * inner) / 4 : (inner + q.average) / 2, 1);
+        dark = static_cast<int>(std::count_if(buffer + at, buffer + q.count, [&](int c) { return c > limit; }));
+        return true;
+    };
+    int upperEdge = 0, lowerEdge = 0, ku = 0, kl = 0;
+    if (!half(y - (H >> 2), y, true, upperEdge, ku) || !half(y, y + (H >> 2), false, lowerEdge, kl))
+        return 0;
+    const int edge = std::max(upperEdge, lowerEdge);
+    if (edge == 0)
+        return 0;
+    left += edge;
+    right = v + std::min(ku, kl);
+    const int width = right - left;
+    if (width < e / 4 + e / 8 + e / 16 || width > 2 * e || width <= 0)
+        return 0;
+    // Ink above and below the note's row.
+    for (const auto& [from, to] : {std::pair{y - e, y}, std::pair{y, y + e}}) {
+        const TKeyProfile q = KeyColumns(left, from, right, to, buffer);
+        if (q.count <= 0 || 2 * q.maximum < to - from)
+            return 0;
+    }
+    // Two strokes through the row with a lighter middle.
+    int Z = 0, z = 0;
+    BridgedColumnRunsThrough(left, right, y, buffer, Z, z, H >> 3, H >> 3);
+    if (Z < (H >> 2) || Z > (H >> 1) + (H >> 2) + (H >> 3) + (H >> 4))
+        return 0;
+    const int a = FindFirstPeak(buffer, width, Z, Z / 4);
+    const int b = FindLastPeak(buffer, width - 1, Z, Z / 4);
+    if (!(a < b && a <= width / 2 && width / 2 <= b))
+        return 0;
+    if (std::none_of(buffer + a, buffer + b, [&](int run) { return 4 * run < 3 * Z; }))
+        return 0;
+    const TShortRect candidate{static_cast<std::int16_t>(left), static_cast<std::int16_t>(y - e),
+                               static_cast<std::int16_t>(right), static_cast<std::int16_t>(y + e)};
+    TShortRect sharpRect{}, naturalRect{};
+    int sharp = ScoreSharp(candidate, sharpRect, y, width / 2, e, H, buffer);
+    const int natural = ScoreNatural(candidate, naturalRect, y, width / 2, e, H, buffer);
+    if (sharp < 150)
+        sharp = 0;
+    out = candidate;
+    if (sharp < natural) {
+        kind = kNoteNatural;
+        return natural;
+    }
+    kind = kNoteSharp;
+    return sharp;
+}
+
+int CPageRecognizer::FindFlatBeforeNote(int x, int code, int y, int H, TShortRect& out, std::int16_t* buffer,
+                                        const TStaveInfo& stave) const
+{
+    const TStaveLines& lines = stave.columns[0];
+    const int topLine = lines.y[0];
+    const int bottomLine = lines.y[static_cast<std::size_t>(std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines) - 1)];
+    int left = x - H / 2;
+    int right = x - 2;
+    TKeyProfile p = KeyColumns(left, topLine, right, bottomLine, buffer);
+    if (p.count <= 0)
+        return 0;
+    if (p.maximum >= H - 2) {
+        int k = FindLastPeak(buffer, p.count - 1, p.maximum, 2);
+        k = StepWhile(buffer, std::max(k, 0), 1, p.count, [&](int c) { return c > p.average; });
+        if (left + k > 0)
+            left += k;
+    }
+    right = x - 3;
+    // The flat's stem: the strongest column over its height, widened left
+    // while the columns stay dark.
+    p = KeyColumns(left, y - (H >> 1), right, y + (H >> 2), buffer);
+    if (p.count <= 0)
+        return 0;
+    const int stem = FindLastPeak(buffer, p.count - 1, p.maximum, H >> 3);
+    if (stem < 0)
+        return 0;
+    left += StepWhile(buffer, stem, -1, p.count, [&](int c) { return c >= p.average; }) + 1;
+    right = std::min(left + (H >> 1) + (H >> 3), x);
+    p = KeyColumns(left, y - (H >> 2), right, y + (H >> 2), buffer);
+    if (p.count <= 0 || !(p.minimum + 1 < p.average && p.average < p.maximum - 1))
+        return 0;
+    // The bowl: the columns right of the stem stay dark to its right edge.
+    const int start = (H >> 3) + (H >> 5);
+    const int threshold = code > 127 ? (p.minimum + p.average) / 2 : (p.average + 3 * p.minimum) / 4;
+    const int stop = StepWhile(buffer, start, 1, p.count, [&](int c) { return c > threshold; });
+    if (stop == start)
+        return 0;
+    right = left + stop;
+    const int width = right - left;
+    if (width < (H >> 4) || width > (H >> 3) + (H >> 2))
+        return 0;
+    p = KeyColumns(left, y - (H >> 2), right, y + (H >> 2), buffer);
+    if (p.count <= 0 || p.maximum <= (H >> 2))
+        return 0;
+    const int average = p.average;
+    int M = 0, n = 0;
+    BridgedColumnRunsThrough(left, right, y, buffer, M, n, 3, H >> 3);
+    if (M < (H >> 2) || M > (H >> 1) + (H >> 2))
+        return 0;
+    ColumnRunsThrough(left, right, y, buffer, M, n);
+    // No stroke in the right half (the bowl is open there), some ink at its
+    // far edge.
+    if (std::any_of(buffer + width / 2, buffer + width, [&](int run) { return run >= M / 2 + M / 4; }))
+        return 0;
+    if (std::none_of(buffer + width - width / 4 - 1, buffer + width, [&](int run) { return run > (average + n) / 2; }))
+        return 0;
+    const TShortRect candidate{static_cast<std::int16_t>(left), static_cast<std::int16_t>(y - (H >> 2)),
+                               static_cast<std::int16_t>(right), static_cast<std::int16_t>(y + (H >> 2))};
+    return ScoreFlat(candidate, out, y, H, buffer);
+}
+
+bool CPageRecognizer::FindNoteAccidentals(TShortRect* notes, int* codes, int count, std::int16_t* buffer,
+                                          const TStaveInfo& stave) const
+{
+    count = std::clamp(count, 0, kMaxNoteAccidentals);
+    const TStaveLines& lines = stave.columns[0];
+    const int H = lines.y[static_cast<std::size_t>(std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines) - 1)]
+                  - lines.y[0];
+    if (count == 0 || H <= 0)
+        return false;
+    std::array<TNoteSearch, kMaxNoteAccidentals> search{};
+    std::array<int, kMaxNoteAccidentals> limit{};
+    for (int i = 0; i < count; ++i)
+        limit[static_cast<std::size_t>(i)] = notes[i].left;
+    const auto result = [&](int i) -> TAccidentalSlot& { return search[static_cast<std::size_t>(i)].kept[0]; };
+
+    // Rounds until one finds nothing new; a chord cannot need more than a
+    // few per note.
+    bool productive = true;
+    for (int round = 0; productive && round < 4 * count; ++round) {
+        productive = false;
+        for (int i = 0; i < count; ++i) {
+            TNoteSearch& s = search[static_cast<std::size_t>(i)];
+            if (!s.pending || s.kept[0].score != 0)
+                continue;
+            const int y = (notes[i].top + notes[i].bottom) / 2;
+            const int code = codes[i];
+            int& x = limit[static_cast<std::size_t>(i)];
+            s.kept = {};
+            TAccidentalSlot& sharp = s.kept[0];
+            TAccidentalSlot& flat = s.kept[1];
+            TAccidentalSlot& twice = s.kept[2];
+            TAccidentalSlot& before = s.kept[3];
+            twice.score = FindDoubleSharp(x, y, H, twice.rect, buffer);
+            twice.code = twice.score > 0 ? kNoteDoubleSharp : 0;
+            sharp.score = FindSharpOrNatural(x, code, y, H, sharp.rect, buffer, stave, sharp.code);
+            flat.score = FindFlatBeforeNote(x, code, y, H, flat.rect, buffer, stave);
+            if (flat.score > 0) {
+                flat.code = kNoteFlat;
+                // A second flat close to its left makes a double flat; a
+                // sharp or natural that close belongs to the flat's box.
+                const int saved = x;
+                const int reach = (flat.rect.right - flat.rect.left) / 4;
+                x = flat.rect.left - 1;
+                before.score = FindFlatBeforeNote(x, code, y, H, before.rect, buffer, stave);
+                if (before.score > 0 && flat.rect.left - before.rect.right <= reach) {
+                    flat.code = kNoteDoubleFlat;
+                    flat.score = std::max(flat.score, before.score);
+                } else {
+                    int kind = 0;
+                    before.score = FindSharpOrNatural(x, code, y, H, before.rect, buffer, stave, kind);
+                    if (before.score > 0 && flat.rect.left - before.rect.right <= reach) {
+                        flat.score = (flat.score + before.score) / 2;
+                    } else {
+                        x = saved;
+                        before = {};
+                    }
+                }
+                if (before.score > 0)
+                    BoundingShortRect(flat.rect, flat.rect, before.rect);
+            }
+            // A flat whose lower end runs into a tall stroke of the sharp or
+            // natural is that accidental's stroke.
+            if (sharp.score > 0 && flat.score > 0 && flat.code == kNoteFlat) {
+                const int top = flat.rect.bottom - (flat.rect.bottom - flat.rect.top) / 4;
+                const TKeyProfile q = KeyColumns(std::min(sharp.rect.left, flat.rect.left), top,
+                                                 std::max(sharp.rect.right, flat.rect.right), sharp.rect.bottom, buffer);
+                if (q.count > 0 && 4 * q.maximum >= 3 * (sharp.rect.bottom - top))
+                    flat.score = 0;
+            }
+            productive = productive || sharp.score > 0 || flat.score > 0 || twice.score > 0;
+            if (twice.score >= 1) {
+                sharp = twice;
+                s.pending = false;
+            } else if (flat.score > sharp.score) {
+                sharp = flat;
+                s.pending = false;
+            }
+        }
+        // Colliding accidentals of a chord: the better score stays, the
+        // other note is searched again left of it.
+        for (int i = 0; i < count; ++i)
+            for (int j = 0; j < i; ++j) {
+                TAccidentalSlot& a = result(j);
+                TAccidentalSlot& b = result(i);
+                if (a.score == 0 || b.score == 0 || OverlapPermille(a.rect, b.rect) <= 500)
+                    continue;
+                int loser = b.score < a.score ? i : j;
+                if (a.score == b.score) {
+                    const TKeyProfile pa = KeyColumns(a.rect.left, a.rect.top, a.rect.right, a.rect.bottom, buffer);
+                    const TKeyProfile pb = KeyColumns(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom, buffer);
+                    loser = pa.maximum <= pb.maximum ? j : i;
+                }
+                const int winner = loser == i ? j : i;
+                result(loser) = {};
+                search[static_cast<std::size_t>(loser)].pending = true;
+                limit[static_cast<std::size_t>(loser)] = result(winner).rect.left;
+            }
+        // Chord neighbours: a note whose neighbour's accidental (or whose own
+        // limit) stands further left is searched from there.
+        for (int i = 0; i < count; ++i)
+            for (int j = std::max(i - 2, 0); j <= std::min(i + 2, count - 1); ++j) {
+                if (j == i || result(j).score != 0 || std::abs(codes[j] - codes[i]) > 5)
+                    continue;
+                const bool found = result(i).score != 0;
+                const int edge = found ? result(i).rect.left - 1 : limit[static_cast<std::size_t>(i)];
+                int& other = limit[static_cast<std::size_t>(j)];
+                if (found ? other >= edge : other > edge) {
+                    other = edge;
+                    search[static_cast<std::size_t>(j)].pending = true;
+                }
+            }
+    }
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        if (result(i).score != 0) {
+            notes[i] = result(i).rect;
+            codes[i] = result(i).code;
+            any = true;
+        } else {
+            codes[i] = 0;
+        }
+    }
+    return any;
+}
+
+} // namespace jx

@@ -1,0 +1,121 @@
+// Accidentals in front of note heads, on staves cut from pages of the
+// development set: every truth accidental whose head stands to its right is
+// looked for from that head, and the rectangle rules of the chord
+// arbitration apart from the images.
+#include "../Clefs/StaveStrip.h"
+#include "Keys/KeyTypes.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace jx {
+namespace {
+
+TEST(NoteAccidentalRulesTest, OverlapAndUnion)
+{
+    const TShortRect a{10, 10, 20, 30};
+    EXPECT_EQ(CPageRecognizer::OverlapPermille(a, a), 1000);
+    EXPECT_EQ(CPageRecognizer::OverlapPermille(a, {15, 10, 40, 30}), 500);
+    EXPECT_EQ(CPageRecognizer::OverlapPermille(a, {21, 10, 40, 30}), 0);
+    // Bounds are inclusive: touching rectangles meet without area.
+    EXPECT_EQ(CPageRecognizer::OverlapPermille(a, {20, 10, 40, 30}), 0);
+    TShortRect u;
+    CPageRecognizer::BoundingShortRect(u, a, {30, 5, 35, 12});
+    EXPECT_EQ(u.left, 10);
+    EXPECT_EQ(u.top, 5);
+    EXPECT_EQ(u.right, 35);
+    EXPECT_EQ(u.bottom, 30);
+}
+
+struct Found {
+    int truth = 0, right = 0, wrong = 0;
+};
+
+// The accidentals of one stave of a page, each searched from the head right
+// of it as the note pass hands it (a head alone, its staff position from
+// its centre row).
+Found SearchStave(const QString& name, int staveIndex)
+{
+    Found found;
+    StaveStrip strip;
+    const DevsetPage* source = DevsetPage::Shared(name, 300, DevsetPage::kClean);
+    if (source == nullptr || !strip.Cut(name, staveIndex, 2400))
+        return found;
+    const double S = strip.Stave().spacing;
+    const int bottomLine = strip.Line(4);
+    const std::map<QString, int> codes = {{QStringLiteral("sharp"), kNoteSharp},
+                                          {QStringLiteral("flat"), kNoteFlat},
+                                          {QStringLiteral("natural"), kNoteNatural}};
+    std::vector<QJsonArray> heads;
+    std::vector<std::pair<QJsonArray, int>> accidentals;
+    for (const QJsonValue v : source->truth[QStringLiteral("tokens")].toArray()) {
+        const QJsonObject t = v.toObject();
+        const QString kind = t[QStringLiteral("kind")].toString();
+        const QJsonArray boxes = t[QStringLiteral("boxes")].toArray();
+        if (boxes.isEmpty())
+            continue;
+        const QJsonArray box = boxes[0].toArray();
+        const double middle = (box[1].toDouble() + box[3].toDouble()) / 2 - strip.top;
+        if (middle < strip.Line(0) - 2 * S || middle > bottomLine + 2 * S)
+            continue;
+        if (kind == QStringLiteral("note") && !t.contains(QStringLiteral("grace")))
+            heads.push_back(box);
+        else if (kind == QStringLiteral("accidental") && codes.count(t[QStringLiteral("value")].toString()) > 0)
+            accidentals.emplace_back(box, codes.at(t[QStringLiteral("value")].toString()));
+    }
+    for (const auto& [box, code] : accidentals) {
+        // The head whose left edge is nearest right of the accidental, on
+        // the accidental's middle rows.
+        const double middle = (box[1].toDouble() + box[3].toDouble()) / 2;
+        const QJsonArray* head = nullptr;
+        for (const QJsonArray& h : heads) {
+            const double gap = h[0].toDouble() - box[2].toDouble();
+            const double y = (h[1].toDouble() + h[3].toDouble()) / 2;
+            if (gap >= -2 && gap < S && std::abs(y - middle) < S && (head == nullptr || h[0].toDouble() < (*head)[0].toDouble()))
+                head = &h;
+        }
+        if (head == nullptr)
+            continue;
+        ++found.truth;
+        const int top = static_cast<int>((*head)[1].toDouble()) - strip.top;
+        const int bottom = static_cast<int>((*head)[3].toDouble()) - strip.top;
+        TShortRect note{static_cast<std::int16_t>((*head)[0].toDouble()), static_cast<std::int16_t>(top), 0,
+                        static_cast<std::int16_t>(bottom)};
+        int position = 128 + static_cast<int>(std::lround((bottomLine - (top + bottom) / 2.0) * 2 / S));
+        strip.Recognizer().FindNoteAccidentals(&note, &position, 1, strip.scratch.data(), strip.Stave());
+        if (position == code && note.right > box[0].toDouble() && note.left < box[2].toDouble())
+            ++found.right;
+        else if (position != 0)
+            ++found.wrong;
+    }
+    return found;
+}
+
+TEST(NoteAccidentalsTest, AccidentalsBeforeTheHeadsOfDevelopmentPages)
+{
+    Found all;
+    for (const auto& [name, stave] : {std::pair{"s00000-verovio-leipzig-p1-300-bw.tif", 1},
+                                      std::pair{"s00001-verovio-bravura-p1-300-bw.tif", 4},
+                                      std::pair{"s00001-verovio-bravura-p1-300-bw.tif", 7},
+                                      std::pair{"s00002-verovio-gootville-p2-300-bw.tif", 4},
+                                      std::pair{"s00002-verovio-gootville-p2-300-bw.tif", 6},
+                                      std::pair{"s00004-verovio-petaluma-p1-300-bw.tif", 2}}) {
+        const Found f = SearchStave(QString::fromLatin1(name), stave);
+        all.truth += f.truth;
+        all.right += f.right;
+        all.wrong += f.wrong;
+    }
+    std::printf("note accidentals: %d of %d read right, %d wrong\n", all.right, all.truth, all.wrong);
+    ASSERT_GT(all.truth, 10);
+    // The flats are found; some sharps and naturals of the Verovio fonts
+    // are not yet (18 of 29 in all), and none is read as another kind.
+    EXPECT_GE(all.right * 10, all.truth * 6);
+    EXPECT_LE(all.wrong * 10, all.truth);
+}
+
+} // namespace
+} // namespace jx
