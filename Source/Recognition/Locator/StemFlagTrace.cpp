@@ -229,7 +229,13 @@ int CPageRecognizer::ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect
     if (FindFlagBumps(stem, flagsAtTop, found, params, extents) == 0
         && !FindFlagRegion(stem, flagsAtTop, found, params))
         return 0;
-    const int cx = (stem.left + stem.right) / 2, cy = (found.top + found.bottom) / 2;
+    // A flag starts at the stem's end; the net was shown squares centred on
+    // the whole flag, stem column to flag tip.
+    if (flagsAtTop)
+        found.top = stem.top;
+    else
+        found.bottom = stem.bottom;
+    const int cx = (stem.left + found.right) / 2, cy = (found.top + found.bottom) / 2;
     const int x = cx - hs / 2, y = cy - hs / 2;
     if (!m_pLocator->IsRectInPage(x, y, hs, hs))
         return 0;

@@ -128,7 +128,7 @@ TEST(StemFlagTraceTest, TheBumpWalkStopsAfterSixFlags)
     EXPECT_EQ(region.bottom, 200 + 36 * 5 + 32);
 }
 
-TEST(StemFlagTraceTest, TheFlagNetSeesAStaveHighSquareOnTheStemOrNothingOffThePage)
+TEST(StemFlagTraceTest, TheFlagNetSeesAStaveHighSquareOnTheFlagOrNothingOffThePage)
 {
     HeadPage page;
     DrawFlag(page, HeadPage::kStemX + 3, 190);
@@ -154,8 +154,9 @@ TEST(StemFlagTraceTest, TheFlagNetSeesAStaveHighSquareOnTheStemOrNothingOffThePa
     EXPECT_LE(flags, 5);
     ASSERT_EQ(dump.Crops().size(), 1u);
     EXPECT_EQ(dump.Crops()[0].consumer, "flagNet");
-    // Centred on the stem's middle column and the traced rows 201 .. 221.
-    EXPECT_EQ(dump.Crops()[0].rect, (vantor::Rect{201 - 40, 211 - 40, 80, 80}));
+    // Centred on the flag from the stem's end (rows 190 .. 221, columns 200
+    // .. 222), as the net was shown flags.
+    EXPECT_EQ(dump.Crops()[0].rect, (vantor::Rect{211 - 40, 206 - 40, 80, 80}));
 }
 
 } // namespace
