@@ -17,6 +17,7 @@ namespace {
 // The flag net's answers: one to five flags, nothing.
 constexpr int kOneFlagCode = 202;
 constexpr int kFiveFlagsCode = 206;
+constexpr int kNoFlagCode = 171;
 constexpr int kMaxTracedFlags = 6;
 
 int LineCountOf(const CStaveParams& params)
@@ -236,13 +237,24 @@ int CPageRecognizer::ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect
     else
         found.bottom = stem.bottom;
     const int cx = (stem.left + found.right) / 2, cy = (found.top + found.bottom) / 2;
-    const int x = cx - hs / 2, y = cy - hs / 2;
-    if (!m_pLocator->IsRectInPage(x, y, hs, hs))
+    if (!m_pLocator->IsRectInPage(cx - hs / 2, cy - hs / 2, hs, hs))
         return 0;
     vantor::Vantor* front = m_pLocator->GetFront();
     if (front == nullptr)
         return 0;
-    const int code = front->ClassifyFlag({x, y, hs, hs}).code;
+    // A trace that ran on into a head or a beam puts the flag off centre:
+    // then the square where a flag of the stem stands is seen too.
+    const int s = params.staveInfo->spacing;
+    const int tipY = flagsAtTop ? stem.top + 3 * s / 2 : stem.bottom - 1 - 3 * s / 2;
+    int code = kNoFlagCode;
+    for (const CPoint centre : {CPoint(cx, cy), CPoint(stem.right + s / 2, tipY)}) {
+        const int x = centre.x - hs / 2, y = centre.y - hs / 2;
+        if (!m_pLocator->IsRectInPage(x, y, hs, hs))
+            break;
+        code = front->ClassifyFlag({x, y, hs, hs}).code;
+        if (code >= kOneFlagCode && code <= kFiveFlagsCode)
+            break;
+    }
     if (code < kOneFlagCode || code > kFiveFlagsCode)
         return 0;
     region = found;

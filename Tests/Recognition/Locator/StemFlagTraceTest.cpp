@@ -152,11 +152,14 @@ TEST(StemFlagTraceTest, TheFlagNetSeesAStaveHighSquareOnTheFlagOrNothingOffThePa
     page.Locator().SetFront(nullptr);
     EXPECT_GE(flags, 0);
     EXPECT_LE(flags, 5);
-    ASSERT_EQ(dump.Crops().size(), 1u);
-    EXPECT_EQ(dump.Crops()[0].consumer, "flagNet");
     // Centred on the flag from the stem's end (rows 190 .. 221, columns 200
-    // .. 222), as the net was shown flags.
+    // .. 222), as the net was shown flags; when the net sees none there,
+    // half a spacing right of the stem and 1.5 spacings from its end.
+    ASSERT_EQ(dump.Crops().size(), flags > 0 ? 1u : 2u);
+    EXPECT_EQ(dump.Crops()[0].consumer, "flagNet");
     EXPECT_EQ(dump.Crops()[0].rect, (vantor::Rect{211 - 40, 206 - 40, 80, 80}));
+    if (flags == 0)
+        EXPECT_EQ(dump.Crops()[1].rect, (vantor::Rect{213 - 40, 220 - 40, 80, 80}));
 }
 
 } // namespace
