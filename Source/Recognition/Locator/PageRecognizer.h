@@ -268,6 +268,22 @@ public:
     // that is not a solid block is one flag per quarter of the stave height.
     // The region receives the flags' rectangle when any are found.
     int CountStemFlags(const CRect& stem, bool flagsAtTop, CRect& region, const CStaveParams& params) const;
+    // Flags traced beside the stem and named by the flag net: the net's
+    // flag count, 0 when no flag region is found or the net sees none.
+    int ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect& region, const CStaveParams& params) const;
+    // The bumps of the stem's row extents (cleaned, one per stem row) that
+    // trace as flag strokes, at most six: their number; the region is the
+    // union of the traced strokes.
+    int FindFlagBumps(const CRect& stem, bool flagsAtTop, CRect& region, const CStaveParams& params,
+                      const std::int16_t* extents) const;
+    // A flag stroke followed from the start row away from the stem's flag
+    // end; rect comes in as the stem and leaves as the stroke when it is
+    // long, wide and close enough to the stem to be a flag.
+    bool TraceFlagStroke(CRect& rect, int startRow, int startWidth, int stemWidth, const CStaveParams& params,
+                         bool flagsAtTop) const;
+    // The rows beside the stem's flag end where short runs stand, as a
+    // region 1.25 spacings wide: false when there is none.
+    bool FindFlagRegion(const CRect& stem, bool flagsAtTop, CRect& region, const CStaveParams& params) const;
     // The stave list the locator reads (RecognizePage sets its own).
     void SetStaveList(TStaveList* staves) { m_pStaves = staves; }
     // What a tool is shown of the locator's findings before the reset.

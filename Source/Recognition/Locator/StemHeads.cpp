@@ -1,5 +1,6 @@
 // The filled heads beside every located stem, searched at the staff
 // positions the stem reaches.
+#include "Job/RecogOptions.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/PageRecognizer.h"
@@ -135,9 +136,13 @@ void CLocStave::CountStemFlags()
     const CPageRecognizer* recognizer = m_pPage != nullptr ? m_pPage->GetOwner() : nullptr;
     if (recognizer == nullptr || m_params.valid == 0)
         return;
+    // Hymnal fonts draw flags the net was not shown: their ink is counted.
+    const bool countInk = RecogOptionBool(kOptionHymnalFonts, false);
     for (int j = 0; j < m_nStemCount; ++j) {
         CLocStem& stem = m_stems[static_cast<std::size_t>(j)];
-        if (stem.noteCount == 0)
+        // Only a filled head carries flags.
+        if (std::none_of(stem.notes.begin(), stem.notes.begin() + stem.noteCount,
+                         [](const CLocNote& note) { return note.solid != 0; }))
             continue;
         // Heads at the lower end: the flags hang from the top.
         int heads = 0;
@@ -145,7 +150,8 @@ void CLocStave::CountStemFlags()
             heads += stem.notes[static_cast<std::size_t>(k)].rect.CenterPoint().y;
         const bool flagsAtTop = heads > stem.noteCount * stem.rect.CenterPoint().y;
         CRect region;
-        stem.flagCount = recognizer->CountStemFlags(stem.rect, flagsAtTop, region, m_params);
+        stem.flagCount = countInk ? recognizer->CountStemFlags(stem.rect, flagsAtTop, region, m_params)
+                                  : recognizer->ClassifyStemFlags(stem.rect, flagsAtTop, region, m_params);
         if (stem.flagCount > 0) {
             stem.flagRect = region;
             stem.bounds |= region;

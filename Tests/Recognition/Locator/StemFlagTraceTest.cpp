@@ -1,0 +1,166 @@
+#include "HeadPageFixture.h"
+#include "Locator/ExtentCleanup.h"
+#include "vantor/Vantor.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace jx {
+namespace {
+
+TEST(ExtentCleanupTest, OutliersGoAndGapsAreInterpolated)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::int16_t> values;
+        int limit;
+        bool clean;
+        std::vector<std::int16_t> expected;
+    };
+    const std::vector<Case> cases{
+        {"a gap between known rows", {3, -1, -1, 6}, 100, false, {3, 4, 5, 6}},
+        {"missing rows first rise from 0", {-1, -1, 4}, 100, false, {0, 2, 4}},
+        {"missing rows last fall to 0", {4, -1, -1}, 100, false, {4, 2, 0}},
+        {"without clean nothing is dropped", {4, 20, 4}, 10, false, {4, 20, 4}},
+        {"a value above the limit", {4, 4, 20, 4, 4}, 10, true, {4, 4, 4, 4, 4}},
+        {"a short extent beside a gap, divided towards 0", {8, 8, -1, 8, 3, 3}, 100, true, {8, 8, 7, 5, 3, 3}},
+        {"a jump is measured from the dropped value", {20, 4}, 10, true, {0, 4}},
+        {"a jump of 6 drops the next row", {20, 5}, 10, true, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::int16_t> values = c.values;
+        CleanExtentArray(values.data(), static_cast<int>(values.size()), c.limit, c.clean);
+        EXPECT_EQ(values, c.expected) << c.what;
+    }
+}
+
+// Flags hanging right of a stem from row top: a wedge growing from the stem
+// for 12 rows (extents 4 to 15 from the stem's last column), then a tail of
+// 20 rows leaving it down and to the right.
+void DrawFlag(HeadPage& page, int stemRight, int top, int tailRows = 20)
+{
+    for (int r = 0; r < 12; ++r)
+        page.Fill(stemRight, top + r, stemRight + 3 + r, top + r + 1);
+    for (int r = 12; r < 12 + tailRows; ++r)
+        page.Fill(stemRight + 6 + (r - 12) / 2, top + r, stemRight + 11 + (r - 12) / 2, top + r + 1);
+}
+
+// The extents of the drawn flags' rows, counted from the stem's top.
+std::vector<std::int16_t> FlagExtents(int rows, int flags, int pitch)
+{
+    std::vector<std::int16_t> extents(static_cast<std::size_t>(rows), 1);
+    for (int r = 0; r < rows; ++r)
+        if (r / pitch < flags && r % pitch < 12)
+            extents[static_cast<std::size_t>(r)] = static_cast<std::int16_t>(4 + r % pitch);
+    return extents;
+}
+
+TEST(StemFlagTraceTest, WhiteRowsBesideTheStemHoldNoFlag)
+{
+    HeadPage page;
+    CStaveParams& params = page.Ready();
+    const CRect stem(HeadPage::kStemX, 190, HeadPage::kStemX + 3, 270);
+    CRect region(1, 2, 3, 4);
+    EXPECT_EQ(page.Recognizer().ClassifyStemFlags(stem, true, region, params), 0);
+    EXPECT_FALSE(page.Recognizer().FindFlagRegion(stem, true, region, params));
+    const std::vector<std::int16_t> extents(80, 1);
+    EXPECT_EQ(page.Recognizer().FindFlagBumps(stem, true, region, params, extents.data()), 0);
+    EXPECT_EQ(region, CRect(1, 2, 3, 4));
+}
+
+TEST(StemFlagTraceTest, AFlagIsTracedFromItsWidestRowAlongItsTail)
+{
+    HeadPage page;
+    DrawFlag(page, HeadPage::kStemX + 3, 190);
+    CStaveParams& params = page.Ready();
+    const CRect stem(HeadPage::kStemX, 190, HeadPage::kStemX + 3, 270);
+    CRect region;
+    const std::vector<std::int16_t> extents = FlagExtents(80, 1, 36);
+    ASSERT_EQ(page.Recognizer().FindFlagBumps(stem, true, region, params, extents.data()), 1);
+    // From the peak row (201) to the tail's last row (221), out to the
+    // tail's right end.
+    EXPECT_EQ(region, CRect(203, 201, 223, 222));
+    // Flags at the lower end are walked from the bottom: these rows are
+    // then the head end, and the wedge falls towards the flag end in one step.
+    EXPECT_EQ(page.Recognizer().FindFlagBumps(stem, false, region, params, extents.data()), 0);
+    // The short runs beside the flag end make a region too.
+    ASSERT_TRUE(page.Recognizer().FindFlagRegion(stem, true, region, params));
+    EXPECT_EQ(region.left, 203);
+    EXPECT_EQ(region.right, 203 + 25);
+    EXPECT_EQ(region.top, 190);
+}
+
+TEST(StemFlagTraceTest, AStrokeTooShortOrAWedgeWithoutTailIsNoFlag)
+{
+    // Stave height 80 on five lines: a flag must trace more than 16 rows.
+    struct Case {
+        const char* what;
+        int tailRows;
+        int flags;
+    };
+    for (const Case& c : std::vector<Case>{{"a wedge alone", 0, 0}, {"16 rows traced", 15, 0}, {"17 rows", 16, 1}}) {
+        HeadPage page;
+        DrawFlag(page, HeadPage::kStemX + 3, 190, c.tailRows);
+        CStaveParams& params = page.Ready();
+        CRect region;
+        const std::vector<std::int16_t> extents = FlagExtents(80, 1, 36);
+        EXPECT_EQ(page.Recognizer().FindFlagBumps(CRect(HeadPage::kStemX, 190, HeadPage::kStemX + 3, 270), true,
+                                                  region, params, extents.data()),
+                  c.flags)
+            << c.what;
+    }
+}
+
+TEST(StemFlagTraceTest, TheBumpWalkStopsAfterSixFlags)
+{
+    HeadPage page(520);
+    page.Fill(HeadPage::kStemX, 200, HeadPage::kStemX + 3, 470);
+    for (int k = 0; k < 7; ++k)
+        DrawFlag(page, HeadPage::kStemX + 3, 200 + 36 * k);
+    CStaveParams& params = page.Ready();
+    CRect region;
+    const std::vector<std::int16_t> extents = FlagExtents(270, 7, 36);
+    EXPECT_EQ(page.Recognizer().FindFlagBumps(CRect(HeadPage::kStemX, 200, HeadPage::kStemX + 3, 470), true, region,
+                                              params, extents.data()),
+              6);
+    EXPECT_EQ(region.top, 211);
+    EXPECT_EQ(region.bottom, 200 + 36 * 5 + 32);
+}
+
+TEST(StemFlagTraceTest, TheFlagNetSeesAStaveHighSquareOnTheFlagOrNothingOffThePage)
+{
+    HeadPage page;
+    DrawFlag(page, HeadPage::kStemX + 3, 190);
+    page.Fill(300, 4, 303, 124);
+    DrawFlag(page, 303, 4);
+    CStaveParams& params = page.Ready();
+    vantor::Vantor front;
+    if (!front.Net(vantor::NetKind::Flag).Load())
+        GTEST_SKIP() << "the flag net's table could not be loaded";
+    front.SetImage(page.Recognizer().GetBilevelImage());
+    vantor::CropDump dump;
+    front.SetCropDump(&dump);
+    page.Locator().SetFront(&front);
+    CRect region;
+    // The flag near the page's top: its square would start above row 0.
+    EXPECT_EQ(page.Recognizer().ClassifyStemFlags(CRect(300, 4, 303, 124), true, region, params), 0);
+    EXPECT_TRUE(dump.Crops().empty());
+    const int flags
+        = page.Recognizer().ClassifyStemFlags(CRect(HeadPage::kStemX, 190, HeadPage::kStemX + 3, 270), true, region,
+                                              params);
+    page.Locator().SetFront(nullptr);
+    EXPECT_GE(flags, 0);
+    EXPECT_LE(flags, 5);
+    // Centred on the flag from the stem's end (rows 190 .. 221, columns 200
+    // .. 222), as the net was shown flags; when the net sees none there,
+    // half a spacing right of the stem and 1.5 spacings from its end.
+    ASSERT_EQ(dump.Crops().size(), flags > 0 ? 1u : 2u);
+    EXPECT_EQ(dump.Crops()[0].consumer, "flagNet");
+    EXPECT_EQ(dump.Crops()[0].rect, (vantor::Rect{211 - 40, 206 - 40, 80, 80}));
+    if (flags == 0)
+        EXPECT_EQ(dump.Crops()[1].rect, (vantor::Rect{213 - 40, 220 - 40, 80, 80}));
+}
+
+} // namespace
+} // namespace jx
