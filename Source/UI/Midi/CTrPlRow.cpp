@@ -8,6 +8,7 @@
 #include "CMidiPart.h"
 #include "CMidiTrack.h"
 #include "CTrPlDlg.h"
+#include "Commands/JXQtActionManager.h"
 #include "ConsoleThemeImages.h"
 #include "ConsoleFormWidgets.h"
 #include "ControlID.h"
@@ -619,6 +620,9 @@ void CTrPlRow::OnChange(int kind, int code, int position, bool apply)
     default:
         break;
     }
+    // The console's controls are not the program's windows, whose input
+    // refreshes the commands: a step made here must enable Undo at once.
+    JXQtActionManager::Instance()->UpdateAllActions();
 }
 
 void CTrPlRow::ChangeVoiceColor()
@@ -763,12 +767,14 @@ void CTrPlRow::ChangeFader(int kind, int code, int position, bool apply)
     CEditTransaction* transaction = Midi()->GetOperationManager();
     if (!apply || transaction == nullptr)
         return;
+    // One step: undoing it gives the instrument its former level as well as
+    // the controller, so the console and the output show the undone value.
+    const int controller = volume ? kControllerVolume : kControllerPan;
     CMidiInstrumentRef ref(*instrument);
-    ref.SetControllerAt(*transaction, 0, volume ? kControllerVolume : kControllerPan, (value & 0x7F) << 7);
-    if (volume)
-        ref.SetVolume(value);
-    else
-        ref.SetPan(value);
+    transaction->Begin(CMidiInstrumentRef::kIdsChangeControllerValue);
+    ref.SetControllerAt(*transaction, 0, controller, (value & 0x7F) << 7);
+    ref.ChangeLevel(*transaction, controller, value);
+    transaction->End();
     ref.SendSetup();
     UpdateConsoleRows(instrument, volume ? trplVolume : trplPan, volume ? trplVolumeText : trplPanText);
     UpdateViews();
