@@ -11,13 +11,13 @@
 #include "Commands/JXQtActionManager.h"
 #include "ConsoleThemeImages.h"
 #include "ConsoleFormWidgets.h"
+#include "ConsoleRowComboBox.h"
 #include "ControlID.h"
 #include "Controls/JXQtFormWidgets.h"
 #include "Controls/LambdaEventFilter.h"
 #include "Core/CScoreDocumentCore.h"
 #include "Document/CDocument.h"
 #include "JXQtMidiConsoleChannelsWidget.h"
-#include "Themes/JXQtStyledComboBox.h"
 #include "Operations/CEditTransaction.h"
 #include "Options/IPropertiesOwner.h"
 #include "Options/ProgramOptions.h"
@@ -90,7 +90,7 @@ QWidget* RowFaderBox(QWidget* form, const char* name, const char* layoutName, co
 
 QComboBox* RowCombo(QWidget* form, const char* name, int minimumWidth)
 {
-    auto* combo = MakeConsoleWidget<JXQtStyledComboBox>(form, name);
+    auto* combo = MakeConsoleWidget<ConsoleRowComboBox>(form, name);
     combo->setFrame(false);
     combo->setEditable(false);
     if (minimumWidth > 0)
@@ -127,7 +127,7 @@ QWidget* BuildRowForm()
     MakeConsoleWidget<QLineEdit>(form, "lineEditPartName");
     names->lineEdit()->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     for (const char* name : {"cbChan", "cbPort", "cbTransp", "cbInstrument"})
-        form->findChild<JXQtStyledComboBox*>(QString::fromLatin1(name))->SetShowArrow(false);
+        form->findChild<ConsoleRowComboBox*>(QString::fromLatin1(name))->SetShowArrow(false);
     // The lock box only shows the flag: the user's clicks and keys stop here.
     auto* lock = form->findChild<QCheckBox*>(QStringLiteral("checkBoxLock"));
     auto* swallow = new LambdaEventFilter(lock);
@@ -339,6 +339,7 @@ void CTrPlRow::Init(CMidiTrack* rowTrack, TListedInstrument* rowInstrument, CTrP
     for (int value = kRowTranspositionRange; value >= -kRowTranspositionRange; --value)
         cbTransp.SetItemData(cbTransp.AddString(RowFormat("%d", value)), static_cast<DWORD_PTR>(value));
     BuildInstrumentList();
+    ShareComboHints();
     for (CMCCheckBox* box : {&checkBoxMute, &checkBoxLock, &checkBoxSolo}) {
         box->SetHoverImages(ConsoleThemeImage(kCheckBoxImages, 1), 0, 0);
         box->SetDisabledImages(ConsoleThemeImage(kCheckBoxImages, box == &checkBoxSolo ? 0 : 3), 0, 0);
@@ -350,6 +351,22 @@ void CTrPlRow::Init(CMidiTrack* rowTrack, TListedInstrument* rowInstrument, CTrP
         fader->SetScrollRange(0, 127);
     }
     Update(trplTrack, trplTransposition);
+}
+
+void CTrPlRow::ShareComboHints()
+{
+    for (auto [control, kind] : {std::pair{&cbChan, trplChannel}, std::pair{&cbPort, trplPort},
+                                 std::pair{&cbInstrument, trplProgram}, std::pair{&cbTransp, trplTransposition}}) {
+        auto* combo = dynamic_cast<ConsoleRowComboBox*>(control->HandleWidget());
+        if (combo == nullptr)
+            continue;
+        // The program lists differ by naming; each naming has its one list.
+        const void* items = kind == trplProgram ? combo->model() : nullptr;
+        if (const CTrPlDlg::ComboHints* known = owner->FindComboHints(kind, items))
+            combo->SetSizeHints(known->hint, known->minimum);
+        else
+            owner->StoreComboHints(kind, items, {combo->sizeHint(), combo->minimumSizeHint()});
+    }
 }
 
 void CTrPlRow::BuildPortList()
