@@ -1,6 +1,7 @@
 // The playback console's track list over a MIDI-only document whose one
-// track plays 64 instruments (sixteen channels on four devices): building
-// the 64 rows into the channels widget, and one update of every row.
+// track plays 64 instruments (sixteen channels on four devices), in the
+// program's theme and shown as the console shows it: building the 64 rows
+// until they are laid out and drawn, and one update of every row.
 #include "BenchmarkWidgets.h"
 #include "CMidi.h"
 #include "CMidiPart.h"
@@ -11,6 +12,9 @@
 #include "JXQtMidiConsoleChannelsWidget.h"
 #include "Tables/CMidiInstrumentList.h"
 #include "Tables/TListedInstrument.h"
+#include "Themes/CurrentTheme.h"
+
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -41,14 +45,19 @@ struct ConsoleTracks {
         }
         list.SetMidi(&midi);
         list.Bind(&channels);
+        channels.resize(1000, 700);
+        channels.show();
+        QApplication::processEvents();
     }
     ~ConsoleTracks() { list.DestroyRows(); }
 };
 
 bool NeedWidgets(benchmark::State& state)
 {
-    if (bench::EnsureWidgetApplication())
-        return true;
+    if (bench::EnsureWidgetApplication()) {
+        static const bool themed = (InstallApplicationTheme(), true);
+        return themed;
+    }
     state.SkipWithError("another benchmark made a GUI application without widgets; run this one alone");
     return false;
 }
@@ -58,8 +67,10 @@ void BM_BuildConsoleRows(benchmark::State& state)
     if (!NeedWidgets(state))
         return;
     ConsoleTracks tracks;
-    for (auto _ : state)
+    for (auto _ : state) {
         tracks.list.BuildRows();
+        QApplication::processEvents();
+    }
     state.counters["rows"] = static_cast<double>(tracks.list.GetRows().size());
 }
 BENCHMARK(BM_BuildConsoleRows)->Unit(benchmark::kMillisecond);

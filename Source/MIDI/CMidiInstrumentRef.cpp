@@ -204,6 +204,20 @@ void CMidiInstrumentRef::SetControllerAt(CEditTransaction& transaction, std::int
     transaction.End();
 }
 
+void CMidiInstrumentRef::ChangeLevel(CEditTransaction& transaction, int controller, int value)
+{
+    CScoreDocumentCore* document = m_instrument.list ? m_instrument.list->GetDocument() : nullptr;
+    if (document && m_instrument.list->Contains(&m_instrument)) {
+        transaction.Begin(kIdsChangeControllerValue);
+        transaction.Execute(std::make_unique<COpMidiInstrumentLevel>(*document, m_instrument, controller, value));
+        transaction.End();
+    } else if (controller == kControllerVolume) {
+        SetVolume(value);   // a free instrument has nothing to undo in
+    } else {
+        SetPan(value);
+    }
+}
+
 TListedInstrument* CreateMidiInstrument(CEditTransaction& transaction, CMidi& midi, int program, int port,
                                         int channel, bool percussion, bool vst)
 {

@@ -75,6 +75,9 @@ public:
     // without one gets a new controller there. Events after the tick are
     // never touched. Nothing without a document's MIDI rendition.
     void SetControllerAt(CEditTransaction& transaction, std::int64_t tick, int controller, int value);
+    // The volume (controller 7) or pan (10) the console fixes, undone with
+    // the step it belongs to; the router's channel follows.
+    void ChangeLevel(CEditTransaction& transaction, int controller, int value);
 
 private:
     // The last controller of this instrument at or before the tick, as a

@@ -2,11 +2,14 @@
 
 #include "CMidi.h"
 #include "Core/CScoreDocumentCore.h"
+#include "IMidiOutputRouter.h"
 #include "Tables/CMidiInstrumentList.h"
 
 namespace jx {
 
 namespace {
+
+constexpr int kLevelVolumeController = 7;
 
 // The values of an instrument without its place and its counts, which the
 // list and the events give it again.
@@ -118,6 +121,41 @@ bool COpMidiInstrumentChg::Do()
 std::unique_ptr<CAtomOperation> COpMidiInstrumentChg::CreateAtomInverse() const
 {
     return std::unique_ptr<CAtomOperation>(new COpMidiInstrumentChg(*m_pDocument, m_nId, m_nFormer, m_nProgram));
+}
+
+COpMidiInstrumentLevel::COpMidiInstrumentLevel(CScoreDocumentCore& document, const TListedInstrument& instrument,
+                                               int controller, int value)
+    : COpMidiInstrumentLevel(document, instrument.id, controller, Level{value, true},
+                             controller == kLevelVolumeController ? Level{instrument.GetVolume(), instrument.IsVolumeSet()}
+                                                             : Level{instrument.GetPan(), instrument.IsPanSet()})
+{
+}
+
+COpMidiInstrumentLevel::COpMidiInstrumentLevel(CScoreDocumentCore& document, ScoreId id, int controller, Level level,
+                                               Level former)
+    : COpMidiInstrumentBase(document, id), m_nController(controller), m_level(level), m_former(former)
+{
+}
+
+bool COpMidiInstrumentLevel::Do()
+{
+    TListedInstrument* instrument = nullptr;
+    if (!ResolveInstrument(instrument) || !instrument)
+        return false;
+    if (m_nController == kLevelVolumeController) {
+        instrument->StoreVolume(m_level.value, m_level.fixed);
+        GetMidiOutputRouter().SetChannelVolume(m_level.value, *instrument);
+    } else {
+        instrument->StorePan(m_level.value, m_level.fixed);
+        GetMidiOutputRouter().SetChannelPan(m_level.value, *instrument);
+    }
+    return true;
+}
+
+std::unique_ptr<CAtomOperation> COpMidiInstrumentLevel::CreateAtomInverse() const
+{
+    return std::unique_ptr<CAtomOperation>(
+        new COpMidiInstrumentLevel(*m_pDocument, m_nId, m_nController, m_former, m_level));
 }
 
 } // namespace jx

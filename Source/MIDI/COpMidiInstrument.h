@@ -1,5 +1,5 @@
 // Undoable changes of the document's instrument list: an instrument
-// inserted, deleted, or given its own program. They find the instrument by
+// inserted, deleted, given its own program, or its console volume or pan. They find the instrument by
 // id in the document's list at every performance.
 #pragma once
 
@@ -62,6 +62,28 @@ private:
 
     int m_nProgram;
     int m_nFormer;
+};
+
+// The volume (controller 7) or pan (controller 10) the console fixes for an
+// instrument, with the flag that it is fixed; the output router's channel
+// follows at every performance, and through it the console's rows.
+class COpMidiInstrumentLevel : public COpMidiInstrumentBase {
+public:
+    COpMidiInstrumentLevel(CScoreDocumentCore& document, const TListedInstrument& instrument, int controller,
+                           int value);
+    bool Do() override;
+    std::unique_ptr<CAtomOperation> CreateAtomInverse() const override;
+
+private:
+    struct Level {
+        int value;
+        bool fixed;
+    };
+    COpMidiInstrumentLevel(CScoreDocumentCore& document, ScoreId id, int controller, Level level, Level former);
+
+    int m_nController;
+    Level m_level;
+    Level m_former;
 };
 
 } // namespace jx

@@ -243,6 +243,14 @@ const OperationCase kCases[] = {
      [](MidiOperationFixture& t) {
          return Make<COpMidiInstrumentChg>(t.Document(), t.AddInstrument(0, 5), 40);
      }},
+    {"InstrumentVolume",
+     [](MidiOperationFixture& t) {
+         return Make<COpMidiInstrumentLevel>(t.Document(), t.AddInstrument(0, 5), 7, 90);
+     }},
+    {"InstrumentPan",
+     [](MidiOperationFixture& t) {
+         return Make<COpMidiInstrumentLevel>(t.Document(), t.AddInstrument(0, 5), 10, 20);
+     }},
     {"InstrumentInsert",
      [](MidiOperationFixture& t) {
          return Make<COpMidiInstrumentIns>(t.Document(), t.Document().NextObjectId(), 20, 0, 4, false, false);

@@ -21,6 +21,7 @@
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystemManager.h"
 #include "StartupEditingWindow.h"
+#include "Tables/TListedInstrument.h"
 
 #include <QComboBox>
 #include <QSlider>
@@ -227,6 +228,56 @@ TEST_F(WindowMidiCommandsTest, ConsoleVolumeIsAStepThatUndoes)
     console->m_bNotifyDocumentOnClose = 0;
     midiDocument->OnToggleMidiConsole();
     StartupSettleFor(50);
+}
+
+// The console's steps are the active window's document's: after a row's
+// fader moved, the program's Undo is enabled and its key undoes the step,
+// and the row shows the level undone (score and MIDI file alike).
+TEST_F(WindowMidiCommandsTest, UndoKeysActOnTheConsoleVolumeStep)
+{
+    OpenForEditing(QStringLiteral("console-undo.lnf"));
+    ASSERT_FALSE(HasFatalFailure());
+    OpenSharedMidi();
+    ASSERT_FALSE(HasFatalFailure());
+    JXQtAction* undo = JXQtActionManager::Instance()->FindAction(57643);
+    ASSERT_NE(undo, nullptr);
+    for (CMelvane4Doc* shown : {document, midiDocument}) {
+        SCOPED_TRACE(shown->IsMidiOnly() ? "MIDI file" : "score");
+        POSITION position = shown->GetFirstViewPosition();
+        CView* view = position != nullptr ? shown->GetNextView(position) : nullptr;
+        ASSERT_NE(view, nullptr);
+        Main()->ActivateChildFrame(view->GetParentFrame());
+        StartupSettleFor(100);
+        shown->OnToggleMidiConsole();
+        StartupSettleFor(200);
+        CMidiConsole* console = CMidiConsole::Get();
+        ASSERT_NE(console, nullptr);
+        ASSERT_FALSE(console->GetTrackList().GetRows().empty());
+        const CTrPlRow& row = *console->GetTrackList().GetRows().front();
+        auto* slider = qobject_cast<QSlider*>(row.sliderVolume.HandleWidget());
+        ASSERT_NE(slider, nullptr);
+        slider->setFocus();
+        const int before = slider->value();
+        const int steps = shown->GetHistory().GetUndoCount();
+        QTest::keyClick(slider, before > 0 ? Qt::Key_Left : Qt::Key_Right);
+        const int changed = slider->value();
+        ASSERT_NE(changed, before);
+        ASSERT_EQ(shown->GetHistory().GetUndoCount(), steps + 1) << "one step";
+        EXPECT_TRUE(undo->isEnabled()) << "Undo offered at once";
+        QTest::keyClick(slider, Qt::Key_Z, Qt::ControlModifier);
+        StartupSettleFor(50);
+        EXPECT_EQ(shown->GetHistory().GetUndoCount(), steps) << "Ctrl+Z undoes";
+        EXPECT_EQ(slider->value(), before) << "the row shows the volume again";
+        EXPECT_EQ(row.instrument->GetVolume(), before) << "and the instrument plays it";
+        QTest::keyClick(slider, Qt::Key_Y, Qt::ControlModifier);
+        StartupSettleFor(50);
+        EXPECT_EQ(shown->GetHistory().GetUndoCount(), steps + 1) << "Ctrl+Y redoes";
+        EXPECT_EQ(slider->value(), changed);
+        EXPECT_EQ(row.instrument->GetVolume(), changed);
+        console->m_bNotifyDocumentOnClose = 0;
+        console->Close();
+        StartupSettleFor(50);
+    }
 }
 
 TEST_F(WindowMidiCommandsTest, ConsoleMovesToTheScoreWhoseWindowBecomesActive)

@@ -74,6 +74,7 @@ void CTrPlDlg::Bind(JXQtMidiConsoleChannelsWidget* widget)
 void CTrPlDlg::BuildRows()
 {
     DestroyRows();
+    m_comboHints.clear();
     if (m_pChannels != nullptr)
         m_pChannels->ClearRows();
     if (m_pMidi == nullptr)
@@ -111,6 +112,17 @@ void CTrPlDlg::BuildRows()
     }
     if (shown)
         content->show();
+}
+
+const CTrPlDlg::ComboHints* CTrPlDlg::FindComboHints(int kind, const void* items) const
+{
+    const auto found = m_comboHints.find({kind, items});
+    return found != m_comboHints.end() ? &found->second : nullptr;
+}
+
+void CTrPlDlg::StoreComboHints(int kind, const void* items, const ComboHints& hints)
+{
+    m_comboHints[{kind, items}] = hints;
 }
 
 void CTrPlDlg::DestroyRows()

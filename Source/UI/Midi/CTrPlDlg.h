@@ -7,6 +7,10 @@
 #include "CTrPlRow.h"
 #include "CWnd.h"
 
+#include <QSize>
+
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace jx {
@@ -38,6 +42,15 @@ public:
     bool IsScoreFollowing() const { return m_bScoreFollowing; }
     const TrPlFields& GetFields() const { return m_fields; }
 
+    // The size hints of the rows' combo boxes of a field kind listing the
+    // given items (null: the kind's own fixed list), measured once a build.
+    struct ComboHints {
+        QSize hint;
+        QSize minimum;
+    };
+    const ComboHints* FindComboHints(int kind, const void* items) const;
+    void StoreComboHints(int kind, const void* items, const ComboHints& hints);
+
 private:
     CMidi* m_pMidi = nullptr;
     std::vector<CTrPlRow*> m_rows;
@@ -45,6 +58,7 @@ private:
     int m_nFirstId = CTrPlRow::kFirstControlId;
     JXQtMidiConsoleChannelsWidget* m_pChannels = nullptr;
     bool m_bScoreFollowing = false;
+    std::map<std::pair<int, const void*>, ComboHints> m_comboHints;
 };
 
 // Updates the kinds in every row, or in the rows whose instrument shares

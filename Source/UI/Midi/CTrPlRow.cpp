@@ -8,8 +8,10 @@
 #include "CMidiPart.h"
 #include "CMidiTrack.h"
 #include "CTrPlDlg.h"
+#include "Commands/JXQtActionManager.h"
 #include "ConsoleThemeImages.h"
 #include "ConsoleFormWidgets.h"
+#include "ConsoleRowComboBox.h"
 #include "ControlID.h"
 #include "Controls/JXQtFormWidgets.h"
 #include "Controls/LambdaEventFilter.h"
@@ -17,7 +19,6 @@
 #include "Document/CDocument.h"
 #include "JXQtMidiConsoleChannelsWidget.h"
 #include "MidiStepNames.h"
-#include "Themes/JXQtStyledComboBox.h"
 #include "Operations/CEditTransaction.h"
 #include "Options/IPropertiesOwner.h"
 #include "Options/ProgramOptions.h"
@@ -89,7 +90,7 @@ QWidget* RowFaderBox(QWidget* form, const char* name, const char* layoutName, co
 
 QComboBox* RowCombo(QWidget* form, const char* name, int minimumWidth)
 {
-    auto* combo = MakeConsoleWidget<JXQtStyledComboBox>(form, name);
+    auto* combo = MakeConsoleWidget<ConsoleRowComboBox>(form, name);
     combo->setFrame(false);
     combo->setEditable(false);
     if (minimumWidth > 0)
@@ -126,7 +127,7 @@ QWidget* BuildRowForm()
     MakeConsoleWidget<QLineEdit>(form, "lineEditPartName");
     names->lineEdit()->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     for (const char* name : {"cbChan", "cbPort", "cbTransp", "cbInstrument"})
-        form->findChild<JXQtStyledComboBox*>(QString::fromLatin1(name))->SetShowArrow(false);
+        form->findChild<ConsoleRowComboBox*>(QString::fromLatin1(name))->SetShowArrow(false);
     // The lock box only shows the flag: the user's clicks and keys stop here.
     auto* lock = form->findChild<QCheckBox*>(QStringLiteral("checkBoxLock"));
     auto* swallow = new LambdaEventFilter(lock);
@@ -338,6 +339,7 @@ void CTrPlRow::Init(CMidiTrack* rowTrack, TListedInstrument* rowInstrument, CTrP
     for (int value = kRowTranspositionRange; value >= -kRowTranspositionRange; --value)
         cbTransp.SetItemData(cbTransp.AddString(RowFormat("%d", value)), static_cast<DWORD_PTR>(value));
     BuildInstrumentList();
+    ShareComboHints();
     for (CMCCheckBox* box : {&checkBoxMute, &checkBoxLock, &checkBoxSolo}) {
         box->SetHoverImages(ConsoleThemeImage(kCheckBoxImages, 1), 0, 0);
         box->SetDisabledImages(ConsoleThemeImage(kCheckBoxImages, box == &checkBoxSolo ? 0 : 3), 0, 0);
@@ -349,6 +351,22 @@ void CTrPlRow::Init(CMidiTrack* rowTrack, TListedInstrument* rowInstrument, CTrP
         fader->SetScrollRange(0, 127);
     }
     Update(trplTrack, trplTransposition);
+}
+
+void CTrPlRow::ShareComboHints()
+{
+    for (auto [control, kind] : {std::pair{&cbChan, trplChannel}, std::pair{&cbPort, trplPort},
+                                 std::pair{&cbInstrument, trplProgram}, std::pair{&cbTransp, trplTransposition}}) {
+        auto* combo = dynamic_cast<ConsoleRowComboBox*>(control->HandleWidget());
+        if (combo == nullptr)
+            continue;
+        // The program lists differ by naming; each naming has its one list.
+        const void* items = kind == trplProgram ? combo->model() : nullptr;
+        if (const CTrPlDlg::ComboHints* known = owner->FindComboHints(kind, items))
+            combo->SetSizeHints(known->hint, known->minimum);
+        else
+            owner->StoreComboHints(kind, items, {combo->sizeHint(), combo->minimumSizeHint()});
+    }
 }
 
 void CTrPlRow::BuildPortList()
@@ -619,6 +637,9 @@ void CTrPlRow::OnChange(int kind, int code, int position, bool apply)
     default:
         break;
     }
+    // The console's controls are not the program's windows, whose input
+    // refreshes the commands: a step made here must enable Undo at once.
+    JXQtActionManager::Instance()->UpdateAllActions();
 }
 
 void CTrPlRow::ChangeVoiceColor()
@@ -763,12 +784,14 @@ void CTrPlRow::ChangeFader(int kind, int code, int position, bool apply)
     CEditTransaction* transaction = Midi()->GetOperationManager();
     if (!apply || transaction == nullptr)
         return;
+    // One step: undoing it gives the instrument its former level as well as
+    // the controller, so the console and the output show the undone value.
+    const int controller = volume ? kControllerVolume : kControllerPan;
     CMidiInstrumentRef ref(*instrument);
-    ref.SetControllerAt(*transaction, 0, volume ? kControllerVolume : kControllerPan, (value & 0x7F) << 7);
-    if (volume)
-        ref.SetVolume(value);
-    else
-        ref.SetPan(value);
+    transaction->Begin(CMidiInstrumentRef::kIdsChangeControllerValue);
+    ref.SetControllerAt(*transaction, 0, controller, (value & 0x7F) << 7);
+    ref.ChangeLevel(*transaction, controller, value);
+    transaction->End();
     ref.SendSetup();
     UpdateConsoleRows(instrument, volume ? trplVolume : trplPan, volume ? trplVolumeText : trplPanText);
     UpdateViews();

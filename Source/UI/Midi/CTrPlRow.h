@@ -109,6 +109,9 @@ private:
     void BuildPortList();
     void BuildInstrumentList();
     void BuildNameList();
+    // The first row of a build measures its combo boxes, the others take
+    // those sizes.
+    void ShareComboHints();
     void ShowPort();
     void ApplyTrackName(const CString& name);
     void ChangeOutput(int device, int channel);

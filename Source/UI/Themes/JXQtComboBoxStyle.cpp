@@ -19,14 +19,7 @@ constexpr int kComboBoxArrowKey = 647967;
 
 } // namespace
 
-JXQtComboBoxStyle::JXQtComboBoxStyle() : QProxyStyle(static_cast<QStyle*>(nullptr))
-{
-    // Without a theme (before the application has installed one) the arrow
-    // has no pictures.
-    if (const CTheme* theme = GetCurrentTheme())
-        for (int state = ICON_STATE_NORMAL; state <= ICON_STATE_DISABLED; ++state)
-            m_arrowIds[static_cast<std::size_t>(state)] = theme->GetIconId(kComboBoxArrowKey, state, 0, false);
-}
+JXQtComboBoxStyle::JXQtComboBoxStyle() : QProxyStyle(static_cast<QStyle*>(nullptr)) {}
 
 void JXQtComboBoxStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                            QPainter* painter, const QWidget* widget) const
@@ -78,13 +71,19 @@ void JXQtComboBoxStyle::DrawArrow(const QStyleOptionComplex* option, QPainter* p
     arrow.translate((place.width() - arrow.width()) / 2, (place.height() - arrow.height()) / 2);
     if (!arrow.isValid())
         return;
-    UINT id = m_arrowIds[ICON_STATE_NORMAL];
+    // Without a theme (before the application has installed one) the arrow
+    // has no pictures.
+    const CTheme* theme = GetCurrentTheme();
+    if (theme == nullptr)
+        return;
+    int state = ICON_STATE_NORMAL;
     if (!(option->state & State_Enabled))
-        id = m_arrowIds[ICON_STATE_DISABLED];
+        state = ICON_STATE_DISABLED;
     else if ((option->state & State_MouseOver) && !(option->state & State_Sunken))
-        id = m_arrowIds[ICON_STATE_HOVER];
+        state = ICON_STATE_HOVER;
     else if (option->state & State_Sunken)
-        id = m_arrowIds[ICON_STATE_PRESSED];
+        state = ICON_STATE_PRESSED;
+    const UINT id = theme->GetIconId(kComboBoxArrowKey, state, 0, false);
     // Loaded at each paint: the arrow is small and combo boxes are few.
     CBitmap bitmap;
     bitmap.LoadBitmap(id);

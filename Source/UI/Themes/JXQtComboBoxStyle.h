@@ -3,17 +3,14 @@
 // background of its own. Everything else is drawn by the application's style.
 #pragma once
 
-#include "WinTypes.h"
-
 #include <QProxyStyle>
-
-#include <array>
 
 namespace jx {
 
 class JXQtComboBoxStyle : public QProxyStyle {
 public:
-    // Takes the arrow pictures of the current theme.
+    // The arrow pictures come from the theme current at each paint, so one
+    // style serves every box whatever theme is installed.
     JXQtComboBoxStyle();
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
@@ -26,9 +23,6 @@ public:
 private:
     // An 8 by 6 picture centred in the arrow's place.
     void DrawArrow(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const;
-
-    // Normal, hover, pressed and disabled.
-    std::array<UINT, 4> m_arrowIds{};
 };
 
 } // namespace jx

@@ -2,22 +2,35 @@
 
 #include "JXQtComboBoxStyle.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionComboBox>
 
 namespace jx {
 
-JXQtStyledComboBox::JXQtStyledComboBox(QWidget* parent)
-    : QComboBox(parent), m_style(std::make_unique<JXQtComboBoxStyle>())
+namespace {
+
+// One look for every styled box, owned by the application (a box that
+// outlives it keeps a guarded pointer and falls back to the application's
+// style).
+QStyle* SharedComboBoxStyle()
 {
-    setStyle(m_style.get());
+    static QPointer<JXQtComboBoxStyle> style;
+    if (style == nullptr) {
+        style = new JXQtComboBoxStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
 }
 
-JXQtStyledComboBox::~JXQtStyledComboBox()
+} // namespace
+
+JXQtStyledComboBox::JXQtStyledComboBox(QWidget* parent) : QComboBox(parent)
 {
-    // The widget goes back to the application's style before its own one is
-    // deleted, so that nothing of it is left pointing at a deleted style.
-    setStyle(nullptr);
+    m_bTakingStyle = true;
+    setStyle(SharedComboBoxStyle());
+    m_bTakingStyle = false;
 }
 
 void JXQtStyledComboBox::SetShowArrow(bool show)
@@ -26,6 +39,18 @@ void JXQtStyledComboBox::SetShowArrow(bool show)
         return;
     m_bShowArrow = show;
     update();
+}
+
+void JXQtStyledComboBox::changeEvent(QEvent* event)
+{
+    // A combo box whose style changes makes its popup list at once, to give
+    // it the style's item delegate. The list made on first use takes the
+    // style then, so a new box skips that (a console row has four boxes).
+    if (m_bTakingStyle && event->type() == QEvent::StyleChange) {
+        QWidget::changeEvent(event);
+        return;
+    }
+    QComboBox::changeEvent(event);
 }
 
 void JXQtStyledComboBox::paintEvent(QPaintEvent* /*event*/)

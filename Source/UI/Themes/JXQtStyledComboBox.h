@@ -5,16 +5,11 @@
 
 #include <QComboBox>
 
-#include <memory>
-
 namespace jx {
-
-class JXQtComboBoxStyle;
 
 class JXQtStyledComboBox : public QComboBox {
 public:
     explicit JXQtStyledComboBox(QWidget* parent = nullptr);
-    ~JXQtStyledComboBox() override;
 
     // On after construction.
     bool GetShowArrow() const { return m_bShowArrow; }
@@ -24,10 +19,11 @@ protected:
     // Only the style's drawing of the whole control, without the arrow while
     // the flag is off.
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    std::unique_ptr<JXQtComboBoxStyle> m_style;
     bool m_bShowArrow = true;
+    bool m_bTakingStyle = false;
 };
 
 } // namespace jx

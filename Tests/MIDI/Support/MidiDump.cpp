@@ -79,7 +79,9 @@ std::string DumpMidiModel(CMidi& midi)
         for (std::size_t i = 0; i < list->GetCount(); ++i) {
             const TListedInstrument& instrument = list->GetAt(i);
             out << "instrument " << instrument.id << " program " << instrument.GetProgram() << " channel "
-                << instrument.GetChannel() << " port " << instrument.GetPort() << "\n";
+                << instrument.GetChannel() << " port " << instrument.GetPort() << " volume " << instrument.GetVolume()
+                << (instrument.IsVolumeSet() ? " fixed" : "") << " pan " << instrument.GetPan()
+                << (instrument.IsPanSet() ? " fixed" : "") << "\n";
         }
     for (int p = 0; p < midi.GetPartCount(); ++p) {
         const CMidiPart& part = *midi.GetPart(p);
