@@ -24,6 +24,7 @@ class CMidiNote;
 class CMidiSystem;
 class CMidiTrackEvent;
 class CString;
+struct MidiNoteDrag;
 
 // Text ids of the event-time changes a drag ends with.
 constexpr UINT kIdsChangeNoteStart = 44152;
@@ -145,6 +146,14 @@ public:
     void DrawPlayCursor(int tick, CDC& dc);
     void SetDragFeedback(const CRect& oldRect, const CRect& newRect, const CRect& clipRect, CSize scrollStep);
     void SetDragFeedbackModel(const CRect& oldModelRect, const CRect& newModelRect, CSize scrollStep);
+    // A note bar dragged along the time line by its start, its end or its
+    // body: the drag's value snapped and the bar's feedback drawn there.
+    void DragBarStart(MidiNoteDrag& drag, int tick, CSize scrollStep);
+    void DragBarEnd(MidiNoteDrag& drag, int tick, CSize scrollStep);
+    void DragBarBody(MidiNoteDrag& drag, CPoint point, CSize scrollStep);
+    // The dragged note's bar found again after its key changed; when the
+    // note left the view the drag ends with its step: false.
+    bool RefindDraggedBar(CMidiNote& note, MidiNoteDrag& drag);
     void ShowToolTip(const CString& text);
     void SetCursorById(UINT id);
     static UINT CursorForZone(int zone);

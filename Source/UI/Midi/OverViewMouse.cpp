@@ -96,18 +96,8 @@ void CMidiOverView::DragNote(CPoint point)
     DeviceToModel(point, tick, unit);
     CMidiNote* note = drag.note;
     switch (drag.step) {
-    case kIdsChangeNoteStart: {
-        drag.value = drag.NextStart(std::max(Snap(tick, drag.origin), 0));
-        const CRect full = hoverRect->GetFullRect();
-        SetDragFeedbackModel(CRect(), CRect(drag.value, full.top, drag.fixed, full.bottom), scrollStep);
-        break;
-    }
-    case kIdsChangeNoteDuration: {
-        drag.value = drag.NextEnd(Snap(tick, drag.origin));
-        const CRect full = hoverRect->GetFullRect();
-        SetDragFeedbackModel(CRect(), CRect(drag.fixed, full.top, drag.value, full.bottom), scrollStep);
-        break;
-    }
+    case kIdsChangeNoteStart: DragBarStart(drag, tick, scrollStep); break;
+    case kIdsChangeNoteDuration: DragBarEnd(drag, tick, scrollStep); break;
     case kIdsMoveNote: {
         CMidiPart* part = GetPart();
         const int row = part ? part->GetTrackIndex(note->GetTrack()) : -1;
@@ -126,24 +116,12 @@ void CMidiOverView::DragNote(CPoint point)
                     PlayPreviewNote(key, note->GetWrittenDuration() / 2, note->GetInstrument(), false, GetMidi());
                     SendViewsHint(hintRebuild, nullptr, false);
                 }
-                hoverRect = CMidiMeasureRect::FindRect(note, this);
-                if (!hoverRect) {
-                    if (CMidi* midi = GetMidi(); midi && midi->GetOperationManager())
-                        midi->GetOperationManager()->End();
-                    dragFeedbackPending = false;
-                    drag.Clear();
-                    ReleaseCapture();
+                if (!RefindDraggedBar(*note, drag))
                     return;
-                }
                 firstMove = true;
             }
         }
-        int grabTick = 0;
-        DeviceToModel(CPoint(point.x - drag.grabOffset.cx, point.y - drag.grabOffset.cy), grabTick, unit);
-        drag.value = std::max(Snap(grabTick, drag.origin), 0);
-        const CRect full = hoverRect->GetFullRect();
-        SetDragFeedbackModel(CRect(), CRect(drag.value, full.top, drag.value + full.Width(), full.bottom),
-                             scrollStep);
+        DragBarBody(drag, point, scrollStep);
         break;
     }
     default: break;

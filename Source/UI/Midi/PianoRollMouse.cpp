@@ -248,9 +248,7 @@ void CMidiPianoRoll::DragEvent(CPoint point)
     case kIdsChangeNoteStart: {
         const int t = std::max(Snap(tick, drag.origin), 0);
         if (note) {
-            drag.value = drag.NextStart(t);
-            CRect full = hoverRect->GetFullRect();
-            SetDragFeedbackModel(CRect(), CRect(drag.value, full.top, drag.fixed, full.bottom), scrollStep);
+            DragBarStart(drag, tick, scrollStep);
         } else {
             CRect box = MarkerDeviceBox(dynamic_cast<CMidiPChRect&>(*hoverRect));
             const int centre = ModelToDevice(t, 0).x;
@@ -260,35 +258,18 @@ void CMidiPianoRoll::DragEvent(CPoint point)
         }
         break;
     }
-    case kIdsChangeNoteDuration: {
-        drag.value = drag.NextEnd(Snap(tick, drag.origin));
-        const CRect full = hoverRect->GetFullRect();
-        SetDragFeedbackModel(CRect(), CRect(drag.fixed, full.top, drag.value, full.bottom), scrollStep);
-        break;
-    }
+    case kIdsChangeNoteDuration: DragBarEnd(drag, tick, scrollStep); break;
     case kIdsMoveNote: {
         const int key = ClampKey(KeyAtY(point.y));
         if (key != note->GetPitch()) {
             if (ChangeNoteValues(*note, key, note->GetVelocity()))
                 ApplyNoteChange(*note);
             PlayPreviewNote(key, note->GetWrittenDuration() / 2, note->GetInstrument(), false, GetMidi());
-            hoverRect = CMidiMeasureRect::FindRect(note, this);
-            if (!hoverRect) {
-                if (CMidi* midi = GetMidi(); midi && midi->GetOperationManager())
-                    midi->GetOperationManager()->End();
-                dragFeedbackPending = false;
-                drag.Clear();
-                ReleaseCapture();
+            if (!RefindDraggedBar(*note, drag))
                 return;
-            }
             firstMove = true;
         }
-        int grabTick = 0;
-        DeviceToModel(CPoint(point.x - drag.grabOffset.cx, point.y - drag.grabOffset.cy), grabTick, unit);
-        drag.value = std::max(Snap(grabTick, drag.origin), 0);
-        const CRect full = hoverRect->GetFullRect();
-        SetDragFeedbackModel(CRect(), CRect(drag.value, full.top, drag.value + full.Width(), full.bottom),
-                             scrollStep);
+        DragBarBody(drag, point, scrollStep);
         break;
     }
     default: break;
