@@ -78,7 +78,7 @@ int CPageRecognizer::MatchCancellingNaturals(int clefCode, int previousKey, TSho
         window.left = window.right = static_cast<std::int16_t>((window.left + entryLeft) / 2);
         return 0;
     };
-    const TStaveLines L = KeyLinesAt(stave, window.right);
+    const TStaveLines L = StaveLinesAt(stave, window.right);
     const int L0 = L.y[0], L4 = KeyLastLine(L);
     const int H = L4 - L0;
     if (H <= 0)

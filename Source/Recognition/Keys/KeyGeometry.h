@@ -8,16 +8,6 @@
 
 namespace jx {
 
-// The stave's five lines at column x (line count preset to 5).
-inline TStaveLines KeyLinesAt(const TStaveInfo& stave, int x)
-{
-    TStaveLines lines;
-    lines.x = x;
-    lines.lineCount = 5;
-    GetStaveLinesAt(lines, stave);
-    return lines;
-}
-
 inline int KeyLastLine(const TStaveLines& lines)
 {
     return lines.y[static_cast<std::size_t>(std::clamp(lines.lineCount, 1, 5) - 1)];

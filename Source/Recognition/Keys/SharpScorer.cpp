@@ -13,7 +13,7 @@ namespace jx {
 
 int CPageRecognizer::FindSharp(TShortRect& W, int code, std::int16_t* buffer, const TStaveInfo& stave)
 {
-    const TStaveLines lines = KeyLinesAt(stave, (W.left + W.right) / 2);
+    const TStaveLines lines = StaveLinesAt(stave, (W.left + W.right) / 2);
     const int L0 = lines.y[0], L4 = KeyLastLine(lines);
     const int H = L4 - L0;
     if (H <= 0)

@@ -28,15 +28,6 @@ TXYWHRect Union(const TXYWHRect& a, const TXYWHRect& b)
     return {left, top, right - left, bottom - top};
 }
 
-TStaveLines LinesAt(const TStaveInfo& stave, int x)
-{
-    TStaveLines lines;
-    lines.x = x;
-    lines.lineCount = 5;
-    GetStaveLinesAt(lines, stave);
-    return lines;
-}
-
 // A candidate overlapping the segment being built joins it; any other
 // closes that segment and starts the next.
 void MergeOrStart(std::vector<TLedgerSegment>& done, TLedgerSegment& current, bool& open,
@@ -100,7 +91,7 @@ void ScanLedgerLinesAtStave(const CLocPage& page, int a, int b, bool above, cons
     TLedgerSegment current;
     bool open = false;
     for (int x = a; x < b - W + 1; x += 2) {
-        const TStaveLines lines = LinesAt(*params.staveInfo, x);
+        const TStaveLines lines = StaveLinesAt(*params.staveInfo, x);
         const int outer = above ? 0 : 2 * (lines.lineCount - 1);
         const int expected = lines.GetPositionY(above ? -2 : 2 * lines.lineCount);
         TXYWHRect probe{x, expected - Q, W, 2 * Q + 1};
@@ -144,7 +135,7 @@ void FollowLedgerLines(const CLocPage& page, std::vector<TLedgerSegment>& segmen
             if (next >= 0 && next < page.GetStaveCount() && page.StaveAt(next) != nullptr
                 && page.StaveAt(next)->Params().staveInfo != nullptr) {
                 const TStaveLines lines
-                    = LinesAt(*page.StaveAt(next)->Params().staveInfo, (2 * x + candidate.rect.width - 1) / 2);
+                    = StaveLinesAt(*page.StaveAt(next)->Params().staveInfo, (2 * x + candidate.rect.width - 1) / 2);
                 // The strips' centre is the mean of their top rows, half a
                 // row above the line's middle: the strips' extent decides.
                 const TXYWHRect& ink = candidate.rect;

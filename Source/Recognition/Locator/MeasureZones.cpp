@@ -60,15 +60,6 @@ void TObjectList::Remove(int index)
 
 namespace {
 
-TStaveLines ZoneLinesAt(const TStaveInfo& stave, int x)
-{
-    TStaveLines lines;
-    lines.x = x;
-    lines.lineCount = 5;
-    GetStaveLinesAt(lines, stave);
-    return lines;
-}
-
 int LineSetTop(const TStaveLines& lines) { return lines.y[0]; }
 
 int LineSetBottom(const TStaveLines& lines)
@@ -111,8 +102,8 @@ int CPageRecognizer::SetZonesBetween(int left, int right, const TStaveNeighbours
 {
     const TStaveInfo& stave = *neighbours.cur;
     const int S = stave.spacing;
-    A = ZoneLinesAt(stave, left);
-    B = ZoneLinesAt(stave, right);
+    A = StaveLinesAt(stave, left);
+    B = StaveLinesAt(stave, right);
     const int tA = LineSetTop(A), tB = LineSetTop(B), bA = LineSetBottom(A), bB = LineSetBottom(B);
     const int c = (tA + tB + bA + bB) >> 2;
     // A stave of three lines or fewer (percussion) searches as if it were
@@ -131,12 +122,12 @@ int CPageRecognizer::SetZonesBetween(int left, int right, const TStaveNeighbours
                       std::clamp(neighbours.prev->columnCount, 1, TStaveInfo::kMaxColumns) - 1)]))
                  >> 1;
         } else {
-            pB = (LineSetBottom(ZoneLinesAt(*neighbours.prev, left)) + LineSetBottom(ZoneLinesAt(*neighbours.prev, right)))
+            pB = (LineSetBottom(StaveLinesAt(*neighbours.prev, left)) + LineSetBottom(StaveLinesAt(*neighbours.prev, right)))
                  >> 1;
         }
     }
     if (neighbours.next != nullptr)
-        nT = (LineSetTop(ZoneLinesAt(*neighbours.next, left)) + LineSetTop(ZoneLinesAt(*neighbours.next, right))) >> 1;
+        nT = (LineSetTop(StaveLinesAt(*neighbours.next, left)) + LineSetTop(StaveLinesAt(*neighbours.next, right))) >> 1;
 
     int top = system ? std::min(tA, tB) - (t >> 1) : c - t;
     int bottom = system ? std::max(bA, bB) + (t >> 1) : c + t;

@@ -62,6 +62,15 @@ struct TStaveInfo {
 // columns around it (1), or an end column copied whole outside
 // (leftX, rightX) (0).
 int GetStaveLinesAt(TStaveLines& lines, const TStaveInfo& stave);
+// The same for a stave of five lines, returned.
+inline TStaveLines StaveLinesAt(const TStaveInfo& stave, int x)
+{
+    TStaveLines lines;
+    lines.x = x;
+    lines.lineCount = 5;
+    GetStaveLinesAt(lines, stave);
+    return lines;
+}
 // The rows of the stave's top and bottom line at x; the number of lines
 // that stand there is returned (1 to the most a column holds).
 int GetStaveEdgesAt(const TStaveInfo& stave, int x, int& top, int& bottom);

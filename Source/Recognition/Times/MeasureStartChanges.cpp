@@ -25,7 +25,7 @@ bool CPageRecognizer::CheckMeasureStart(int s, int x, int clef, int previousKey,
                                         CLocPage& locator)
 {
     const int tol = m_tolerance;
-    const TStaveLines lines = KeyLinesAt(stave, x);
+    const TStaveLines lines = StaveLinesAt(stave, x);
     const auto y0 = static_cast<std::int16_t>(lines.y[0]);
     const auto y4 = static_cast<std::int16_t>(KeyLastLine(lines));
     const auto X = static_cast<std::int16_t>(x);

@@ -38,7 +38,7 @@ int ValidTimeSignatureDenominator(int number)
 bool CPageRecognizer::ReadTimeSignatureDigits(const TShortRect& region, int& numerator, int& denominator,
                                               std::int16_t* scratch, const TStaveInfo& stave) const
 {
-    const TStaveLines a = KeyLinesAt(stave, region.left), b = KeyLinesAt(stave, region.right - 1);
+    const TStaveLines a = StaveLinesAt(stave, region.left), b = StaveLinesAt(stave, region.right - 1);
     int L[5];
     for (int i = 0; i < 5; ++i)
         L[i] = (a.y[static_cast<std::size_t>(i)] + b.y[static_cast<std::size_t>(i)]) / 2;

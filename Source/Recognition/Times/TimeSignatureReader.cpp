@@ -109,7 +109,7 @@ int CPageRecognizer::ReadTimeSignature(TShortRect& R, std::int16_t* scratch, con
     if (H <= 0)
         return 0;
     const int r0 = R.right;
-    const TStaveLines A = KeyLinesAt(stave, R.left);
+    const TStaveLines A = StaveLinesAt(stave, R.left);
     const auto y = [](const TStaveLines& L, int i) { return L.y[static_cast<std::size_t>(i)]; };
     std::vector<std::int16_t> V, W;
 
@@ -131,7 +131,7 @@ int CPageRecognizer::ReadTimeSignature(TShortRect& R, std::int16_t* scratch, con
 
     // 2. Its first part, between the second and the fourth line.
     const int bl = std::max(left, t - (H >> 2)), br = std::min<int>(t + (H >> 1), m_header.width);
-    const TStaveLines B = KeyLinesAt(stave, bl);
+    const TStaveLines B = StaveLinesAt(stave, bl);
     const TKeyProfile second = TimeColumns(bl, y(B, 1), br, y(B, 3), V);
     const auto at = [&](const std::vector<std::int16_t>& P, int x) {
         const int i = x - bl;
@@ -233,7 +233,7 @@ int CPageRecognizer::ReadTimeSignatureNumbers(TShortRect& R, std::int16_t* scrat
                                               int right) const
 {
     const int tol = m_tolerance, H = KeyStaveHeight(stave);
-    const TStaveLines A = KeyLinesAt(stave, R.left);
+    const TStaveLines A = StaveLinesAt(stave, R.left);
     const auto y = [&](int i) { return A.y[static_cast<std::size_t>(i)]; };
     std::vector<std::int16_t> upper, lower, band;
     TimeColumns(left, y(0), right, y(2), upper);

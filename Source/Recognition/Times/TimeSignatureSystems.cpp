@@ -55,7 +55,7 @@ int CPageRecognizer::LocateTimeSignatures(const std::vector<std::vector<int>>& s
             left = std::max(left - 2 * tol, 0);
             right = std::min<int>(right + 2 * tol, m_header.width);
             for (std::size_t j = 0; j < system.size(); ++j) {
-                const TStaveLines lines = KeyLinesAt(info(system[j]), left);
+                const TStaveLines lines = StaveLinesAt(info(system[j]), left);
                 TShortRect U{static_cast<std::int16_t>(left), static_cast<std::int16_t>(lines.y[0] - 2 * tol),
                              static_cast<std::int16_t>(right), static_cast<std::int16_t>(KeyLastLine(lines) + 2 * tol)};
                 ClipShortRectToPage(U, U);
