@@ -97,7 +97,9 @@ TEST_F(WindowMidiCommandsTest, NotationOfAMidiFileIsANewScoreOfTwoMeasuresALine)
                               ->setCurrentIndex(2);
                           DialogDriver::Click(*dialog, IDOK);
                       }});
-    StartupSettleFor(100);
+    // The conversion opens its document from a posted step: on a busy
+    // machine that takes longer than a fixed wait.
+    StartupSettleUntil([&] { return StartupOpenPaths().size() > before.size(); }, 10000);
     ASSERT_EQ(StartupOpenPaths().size(), before.size() + 1) << "one new score document";
     CDocTemplate* scores = TestApp().GetTemplateByMask(CMelvane4App::kMaskScore);
     for (POSITION pos = scores->GetFirstDocPosition(); pos != nullptr;)
@@ -356,7 +358,15 @@ TEST_F(WindowMidiCommandsTest, DrumTrackModifyAndNewPatternOpenANewDocumentEach)
                               ASSERT_NE(dialog, nullptr);
                               answer(*dialog);
                           }});
-        StartupSettleFor(100);
+        // The new document may open from a posted step: waited for.
+        StartupSettleUntil(
+            [&] {
+                for (POSITION pos = scores->GetFirstDocPosition(); pos != nullptr;)
+                    if (!before.count(scores->GetNextDoc(pos)))
+                        return true;
+                return false;
+            },
+            10000);
         CMelvane4Doc* made = nullptr;
         for (POSITION pos = scores->GetFirstDocPosition(); pos != nullptr;)
             if (CDocument* opened = scores->GetNextDoc(pos); !before.count(opened)) {
