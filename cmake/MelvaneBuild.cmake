@@ -68,3 +68,11 @@ function(melvane_optimise_sources_under_sanitizers)
         set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -O1 SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
 endfunction()
+
+# The seconds a long test entry takes on two cores. A clean build has no
+# timings of earlier runs, so ctest starts the entries in the order they
+# were added; the longest must start first, or the run ends on one of them
+# running alone.
+function(melvane_test_cost test seconds)
+    set_tests_properties(${test} PROPERTIES COST ${seconds})
+endfunction()
