@@ -193,6 +193,24 @@ const char* BarlineTokenValue(int kind)
     }
 }
 
+namespace {
+
+bool OpensRepeat(int kind)
+{
+    return kind == barlineStartRepeat || kind == barlineEndAndStartRepeat || kind == barlineDoubleThenStartRepeat
+        || kind == barlineFinalThenStartRepeat;
+}
+
+QJsonObject BarlineToken(int measure, int staff, int stave, const char* kind, const char* onset)
+{
+    QJsonObject barline = Token("barline", measure, staff, kind);
+    barline["onset"] = onset;
+    barline["stave"] = stave;
+    return barline;
+}
+
+} // namespace
+
 QJsonArray ScoreTokensOfColumns(const std::vector<const CSystem*>& columns, const std::set<std::size_t>& systemStarts)
 {
     QJsonArray tokens;
@@ -245,14 +263,19 @@ QJsonArray ScoreTokensOfColumns(const std::vector<const CSystem*>& columns, cons
             else
                 AppendEvents(tokens, *bar, measure, staff);
             AppendDirections(tokens, *bar, measure, staff);
+            // A repeat start belongs to the measure it opens, at its start;
+            // the measure before it then ends on it only where a line or a
+            // page breaks between them (the repeat start is drawn again on
+            // the new line).
+            const CBarlineChunk* start = column.GetStartBarline();
+            if (start != nullptr && OpensRepeat(start->GetKind()))
+                tokens.append(BarlineToken(measure, staff, staveBase + staff, "rptstart", "0"));
             const CBarlineChunk* end = column.GetEndBarline();
-            const char* kind = BarlineTokenValue(end != nullptr ? end->GetKind() : barlineSingle);
-            if (*kind) {
-                QJsonObject barline = Token("barline", measure, staff, kind);
-                barline["onset"] = "1";
-                barline["stave"] = staveBase + staff;
-                tokens.append(barline);
-            }
+            int endKind = end != nullptr ? end->GetKind() : barlineSingle;
+            if (endKind == barlineStartRepeat)
+                endKind = systemStarts.count(c + 1) != 0 || c + 1 == columns.size() ? barlineSingle : barlineNone;
+            if (const char* kind = BarlineTokenValue(endKind); *kind)
+                tokens.append(BarlineToken(measure, staff, staveBase + staff, kind, "1"));
         }
         staves = std::max(staves, staff);
         AppendBarlineMarks(tokens, column, measure);

@@ -114,6 +114,38 @@ TEST(ScoreTokensTest, TheMinuetsFirstMeasuresAsTheTruthWouldGiveThem)
     }
 }
 
+// A repeat start opens its measure, as the truth gives it: the measure
+// before ends on it only across a line break, where the start is drawn
+// again on the new line.
+TEST(ScoreTokensTest, ARepeatStartBelongsToTheMeasureItOpens)
+{
+    test::LoadedScore loaded(ReadSample());
+    ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
+    const CSystemManager& manager = *loaded.score.GetPart(0)->GetSystemManager();
+    ASSERT_GE(manager.GetSystemCount(), 2u);
+    manager.GetSystem(0)->GetEndBarline()->SetParamRaw(barlineParamKind, barlineStartRepeat);
+    for (const bool twoSystems : {false, true}) {
+        SCOPED_TRACE(twoSystems ? "two systems" : "one system");
+        QJsonArray expected;
+        for (int staff = 1; staff <= 2 && twoSystems; ++staff)
+            expected.append(Barline(1, staff, staff));
+        for (int staff = 1; staff <= 2; ++staff) {
+            const int stave = twoSystems ? staff + 2 : staff;
+            QJsonObject start = Barline(2, staff, stave);
+            start["value"] = "rptstart";
+            start["onset"] = "0";
+            expected.append(start);
+            expected.append(Barline(2, staff, stave));
+        }
+        const std::set<std::size_t> starts = twoSystems ? std::set<std::size_t>{0, 1} : std::set<std::size_t>{0};
+        QJsonArray barlines;
+        for (const QJsonValue token : ScoreTokensOfColumns({manager.GetSystem(0), manager.GetSystem(1)}, starts))
+            if (token.toObject()["kind"] == "barline")
+                barlines.append(token);
+        EXPECT_EQ(barlines, expected) << QJsonDocument(barlines).toJson(QJsonDocument::Compact).constData();
+    }
+}
+
 // A sharp printed on the first note (which makes it E#) and a staccato and
 // an accent on its chord follow the note, at its onset.
 TEST(ScoreTokensTest, PrintedAccidentalsAndMarksFollowTheirNote)

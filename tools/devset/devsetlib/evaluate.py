@@ -123,6 +123,8 @@ def _figures(truth_pages, read_pages):
     figures["stave_count"] = (sum(1 for p in truth_pages if len(read_pages.get(p, {}).get("staves", []))
                                   == len(truth_pages[p].get("staves", []))) / len(truth_pages))
     figures["barlines"] = v["barlines_right"] / v["barlines_truth"] if v["barlines_truth"] else 1.0
+    if "recall_barline_kinds" in v:
+        figures["barline_kinds"] = v["recall_barline_kinds"]
     for kind in LOCATED:
         if "located_recall_" + kind in v:
             figures["located_" + kind] = v["located_recall_" + kind]
@@ -183,7 +185,7 @@ COLUMNS = (("pages", "pages", "%5d"), ("P", "precision", "%5.3f"), ("R", "recall
            ("P-", "precision_no_onset", "%5.3f"), ("R-", "recall_no_onset", "%5.3f"),
            ("F1-", "f1_no_onset", "%5.3f"), ("SER", "ser", "%5.3f")) + tuple(
     (cat[:5], "recall_" + cat, "%5.3f") for cat in CATEGORIES) + (
-    ("stav", "staves", "%5.3f"), ("bars", "barlines", "%5.3f")) + tuple(
+    ("stav", "staves", "%5.3f"), ("bars", "barlines", "%5.3f"), ("B-knd", "barline_kinds", "%5.3f")) + tuple(
     ({"clef_start": "L-cst", "key_right": "L-kyr", "time_right": "L-tmr", "head_right": "L-hdr",
       "head_fill": "L-hdf"}.get(kind, "L-" + kind[:3]), "located_" + kind, "%5.3f") for kind in LOCATED) + tuple(
     ("LP" + kind[:3], "located_precision_" + kind, "%5.3f") for kind in PRECISION_KINDS) + tuple(
@@ -195,7 +197,9 @@ COLUMNS = (("pages", "pages", "%5d"), ("P", "precision", "%5.3f"), ("R", "recall
 
 def _print_table(table, out):
     """One line per row; "-" where the row has nothing to measure. P-, R- and
-    F1- are the note figures without onsets; L- the located kinds' recall, LP
+    F1- are the note figures without onsets; B-knd the recall of the barlines
+    other than plain ones (repeats and final barlines) with their kind; L- the
+    located kinds' recall, LP
     the precision of the located symbols and stems; T- the recall of the
     truth's texts by kind (titles, tempo words, lyrics, chord symbols), K-
     that of dynamics, hairpins, ottava lines, segno and coda signs; # the

@@ -155,6 +155,7 @@ def score(truth_pages, recognized_pages):
     true_plain, rec_plain = Counter(), Counter()
     beamed_total = beamed_found = plain_total = plain_found = 0
     kind_total, kind_found = Counter(), Counter()
+    barline_total, barline_found = Counter(), Counter()
     for page in sorted(truth_pages):
         truth = truth_pages[page]["tokens"]
         rec = aligned_tokens(truth, recognized_pages.get(page, {}).get("tokens", []))
@@ -211,6 +212,14 @@ def score(truth_pages, recognized_pages):
                 if kind_texts[text] > 0:
                     kind_texts[text] -= 1
                     kind_found[t["kind"]] += 1
+            # Barlines other than plain ones, read at their measure as the
+            # right kind.
+            if t["kind"] == "barline" and t.get("value") != "single":
+                barline_total[t.get("value")] += 1
+                text = symbol_text(t)
+                if kind_texts[text] > 0:
+                    kind_texts[text] -= 1
+                    barline_found[t.get("value")] += 1
     text_total, text_found, words_read, words_used, read_only = Counter(), Counter(), 0, 0, Counter()
     for page in sorted(truth_pages):
         rec = recognized_pages.get(page, {}).get("tokens", [])
@@ -255,6 +264,10 @@ def score(truth_pages, recognized_pages):
             kinds.append("%s %.3f" % (kind, kind_found[kind] / kind_total[kind]))
     if kinds:
         rep.lines.append("recall by kind: " + ", ".join(kinds))
+    if barline_total:
+        rep.values["recall_barline_kinds"] = sum(barline_found.values()) / sum(barline_total.values())
+        rep.lines.append("barline kinds: " + ", ".join("%s %d of %d" % (value, barline_found[value], total)
+                                                      for value, total in sorted(barline_total.items())))
     texts = []
     for kind in TEXT_KINDS:
         if text_total[kind]:

@@ -139,6 +139,20 @@ class ScorerAdditionsTest(unittest.TestCase):
         self.assertEqual(rep.values["recall_kind_articulation"], 1.0)
         self.assertEqual(rep.values["recall_kind_beam"], 1.0)
 
+    def test_barline_kinds_count_repeats_and_final_barlines_read_at_their_measure(self):
+        def barline(measure, onset, value):
+            return {"kind": "barline", "measure": measure, "staff": 1, "onset": onset, "value": value}
+        truth = {"page": 1, "tokens": [barline(1, "0", "rptstart"), barline(1, "1", "single"),
+                                       barline(2, "1", "rptend"), barline(3, "1", "end")]}
+        # The repeat start read as the first measure's end, the final
+        # barline as a plain one.
+        rec = {"page": 1, "tokens": [barline(1, "1", "rptstart"), barline(2, "1", "rptend"),
+                                     barline(3, "1", "single")]}
+        rep = run(truth, rec)
+        self.assertAlmostEqual(rep.values["recall_barline_kinds"], 1 / 3)
+        self.assertIn("barline kinds: end 0 of 1, rptend 1 of 1, rptstart 0 of 1", rep.lines)
+        self.assertNotIn("recall_barline_kinds", run(SMALL, copy.deepcopy(SMALL)).values)
+
     def test_located_parts_match_by_overlap_and_compare_values(self):
         rec = {"page": 1, "tokens": [], "located": [
             # The first head read one position (half its height) too low.
