@@ -353,9 +353,10 @@ TEST_F(Melvane4ViewToolsTest, AnotherStripUnhoversTheOldBoxAndTheCaretHidesLeftO
 
 TEST_F(Melvane4ViewToolsTest, SampleWithFourInsertedNotes)
 {
-    // Wide enough for the first line, as a user would look at it.
-    FrameOf(document)->HandleWidget()->resize(1500, 820);
+    // The whole first line in sight, as a user would look at it.
+    FrameOf(document)->HandleWidget()->resize(1950, 760);
     Settle();
+    view->ScrollToPosition(CPoint(230, 300));
     view->RedrawNow();
     CPaletteManager::Instance().SetModeFlags(modeAutoSpacing, modeAutoSpacing);
     Tool(toolNoteQuarter);
