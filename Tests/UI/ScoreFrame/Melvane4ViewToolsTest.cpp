@@ -120,6 +120,23 @@ TEST_F(Melvane4ViewToolsTest, AStemOfTheSameValueTakesANoteheadAndItsOwnPitchCha
     EXPECT_EQ(StemAt(Measure(1), kSecondLine)->GetNoteCount(), 2u);
 }
 
+TEST_F(Melvane4ViewToolsTest, AChordChangedToAnotherValueLeavesItsBeam)
+{
+    Tool(toolNoteEighth);
+    CStemChunk* first = InsertQuarterG4(1);
+    ASSERT_NE(first, nullptr);
+    const ScoreId firstId = first->GetId();
+    Edit(44158, [&](CEditTransaction& transaction) { StemById(firstId)->BeamToNext(transaction); });
+    ASSERT_NE(StemById(firstId)->GetBeamData(), nullptr) << "beamed to the chord after it";
+
+    CPaletteManager::Instance().ClearToolSelection(true);
+    Tool(toolNoteQuarter);
+    ExpectStep("Change note", [&] { Click(ColumnPoint(StemById(firstId), kSecondLine)); });
+    ASSERT_NE(StemById(firstId), nullptr);
+    EXPECT_EQ(StemById(firstId)->GetCode(), 4) << "a quarter now";
+    EXPECT_EQ(StemById(firstId)->GetBeamData(), nullptr);
+}
+
 TEST_F(Melvane4ViewToolsTest, FlatInDeleteModeTakesOnlyANotesAccidentalAndNothingOfARest)
 {
     Tool(toolNoteQuarter);
