@@ -2,7 +2,8 @@
 // 100 pages (two staves, three measure columns to a line, four quarter
 // chords a measure): the pointer moves the handle of a chord's stem by one
 // device unit, the line is laid out again and the handle is found again by
-// its reference, as every pointer move of the drag does.
+// its reference, as every pointer move of the drag does; then the page is
+// painted again, as the view does after the move.
 #include "BenchmarkPageView.h"
 #include "BenchmarkPianoScore.h"
 #include "CHitArea.h"
@@ -15,6 +16,8 @@
 #include "Operations/CEditTransaction.h"
 #include "Operations/COperationHistory.h"
 #include "Skeleton/CScore.h"
+
+#include <QImage>
 
 #include <benchmark/benchmark.h>
 
@@ -72,9 +75,12 @@ void BM_NudgeDragStepOnPageSixty(benchmark::State& state)
     int step = 0;
     std::int64_t found = 0, moved = 0;
     std::int32_t lastY = pool.GetAt(handle).y;
+    QImage canvas;
     for (auto _ : state) {
-        // Up and down by two device units: each move changes the stem.
+        // Up and down by two device units: each move changes the stem, and
+        // the view paints the page again.
         found += context.OnMouseMove(CPoint(press.x, press.y + (++step % 2 == 0 ? 2 : -2)), 0) ? 1 : 0;
+        bench::RepaintPage(context, canvas);
         const THitAreaReference saved = context.GetSavedHit();
         const int again = strip->FindHitAreaByKey(saved.owner, saved.kind, saved.number);
         if (again >= 0 && pool.GetAt(again).y != lastY) {

@@ -4,6 +4,7 @@
 // update rules.
 #include "AudioAnalysis.h"
 #include "CBlueTabBar.h"
+#include "CEMFFrame.h"
 #include "CMidi.h"
 #include "CMidiDeviceDialog.h"
 #include "CMidiMetronomeDialog.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <QAbstractButton>
@@ -189,6 +191,51 @@ TEST_F(WindowPlaybackTest, PlayRangeWindowAndTheSetupDialogsRunFromTheirCommands
     }
     EXPECT_EQ(Main()->GetRibbon()->GetCurrentTab(), CBlueTabBar::tabPlayback)
         << "Playback Setup ends on the Playback page";
+}
+
+// The open play range window shows the range of the score being edited:
+// after every edit in the score view, and when another score's window
+// becomes the active one.
+TEST_F(WindowPlaybackTest, PlayRangeWindowFollowsEditsAndTheActiveScore)
+{
+    OpenForEditing(QStringLiteral("playback.lnf"));
+    ASSERT_NE(document->GetMidi(), nullptr);
+    CMidi& midi = *document->GetMidi();
+    JXQtActionManager::Instance()->UpdateAllActions();
+    JXQtActionManager::Instance()->FindAction(32881)->trigger();
+    CMidiPlayRangeDialog* range = CMidiPlayRangeDialog::GetOpen();
+    ASSERT_NE(range, nullptr);
+    ASSERT_GE(midi.GetMeasureCount(), 3);
+    EXPECT_EQ(range->m_nFrom, 1);
+
+    midi.SetWholePiece(false);
+    midi.SetPlayRange(1, 2);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 300));
+    StartupSettleFor(50);
+    EXPECT_EQ(range->m_nFrom, 2) << "the release of a click in the score refills the window";
+    EXPECT_EQ(range->m_nTo, 3);
+
+    auto* first = dynamic_cast<CEMFFrame*>(view->GetParentFrame());
+    const QString otherPath = StartupCopyOfSample(QStringLiteral("playback-other.lnf"));
+    auto* other = dynamic_cast<CMelvane4Doc*>(TestApp().OpenDocumentFile(CString(otherPath)));
+    ASSERT_NE(other, nullptr);
+    auto* otherFrame = dynamic_cast<CEMFFrame*>(StartupScorePane(other)->GetParentFrame());
+    // The user goes back to the first score's window, then to the other's.
+    Main()->ActivateChildFrame(first);
+    StartupSettleFor(100);
+    Main()->ActivateChildFrame(otherFrame);
+    StartupSettleFor(100);
+    EXPECT_EQ(range->GetMidi(), other->GetMidi()) << "another score's window became active";
+    EXPECT_EQ(range->m_nFrom, 1);
+    Main()->ActivateChildFrame(first);
+    StartupSettleFor(100);
+    EXPECT_EQ(range->GetMidi(), &midi);
+    EXPECT_EQ(range->m_nFrom, 2);
+
+    range->OnClose();
+    other->SetModifiedFlag(FALSE);
+    other->OnCloseDocument();
+    StartupSettleFor(50);
 }
 
 TEST_F(WindowPlaybackTest, MidiFileOpensThroughTheProgramWithoutSwingOrRandomizer)

@@ -167,7 +167,8 @@ bool CAll8Chunk::AcceptsTool(CChunkBox*, unsigned mode, int tool, unsigned extra
 {
     if (extra & 1u)
         return true;
-    if ((mode & 0x40u) && (tool == kToolAlta || tool == kToolBassa))
+    // Delete mode: its own tools, or no tool (the line itself goes).
+    if ((mode & 0x40u) && (tool == 0 || tool == kToolAlta || tool == kToolBassa))
         return true;
     if (mode & (0x100u | 0x400u | 0x100000u))
         return true;

@@ -388,8 +388,10 @@ bool CLongPedalChunk::AcceptsTool(CChunkBox*, unsigned mode, int tool, unsigned 
     const bool withChanges = m_pSpanData && m_pSpanData->GetSubtype() == CLongPedalChunkData::kKindWithChanges;
     if (extra & 1u)
         return true;
+    // Delete mode takes the line with its own tools, and with no tool at all,
+    // as it takes every other item.
     if ((mode & 0x40u) &&
-        (tool == CLongPedalChunkData::kToolPlain || tool == CLongPedalChunkData::kToolWithChanges))
+        (tool == 0 || tool == CLongPedalChunkData::kToolPlain || tool == CLongPedalChunkData::kToolWithChanges))
         return true;
     if ((mode & 0x10u) && tool == CLongPedalChunkData::kToolWithChanges)
         return withChanges;

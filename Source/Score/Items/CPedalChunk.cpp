@@ -135,7 +135,8 @@ bool CPedalChunk::AcceptsTool(CChunkBox*, unsigned mode, int tool, unsigned extr
         return true;
     if (extra & 1u)
         return true;
-    if ((mode & 0x40u) && (tool == kToolDown || tool == kToolUp))
+    // Delete mode: its own tools, or no tool (the mark itself goes).
+    if ((mode & 0x40u) && (tool == 0 || tool == kToolDown || tool == kToolUp))
         return true;
     return (mode & 0x100u) != 0;
 }

@@ -199,6 +199,12 @@ void CMidiPlayRangeDialog::ShowInSpins()
     m_spinTo.SetPos(m_nTo);
 }
 
+void CMidiPlayRangeDialog::Follow(CMidi* midi)
+{
+    if (CMidiPlayRangeDialog* open = GetOpen(); open != nullptr && midi != nullptr)
+        open->SetMidi(midi);
+}
+
 void CMidiPlayRangeDialog::SetMidi(CMidi* midi)
 {
     if (midi == nullptr) {

@@ -33,6 +33,9 @@ public:
     static CMidiPlayRangeDialog* GetOpen();
     // Opens the dialog for the model, or refreshes the open one for it.
     static void Open(CMidi& midi);
+    // Refills the open dialog, if any, from the model (after an edit, or when
+    // another document becomes current). Without a model it stays as it is.
+    static void Follow(CMidi* midi);
 
     // Shows the model's range; null closes the dialog (and deletes it).
     void SetMidi(CMidi* midi);

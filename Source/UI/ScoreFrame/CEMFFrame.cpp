@@ -4,6 +4,7 @@
 #include "CCheckedMessageBox.h"
 #include "CMelvane4Doc.h"
 #include "CMidiConsole.h"
+#include "CMidiPlayRangeDialog.h"
 #include "CMelvane4View.h"
 #include "CStatusBarMac.h"
 #include "Commands/JXQtAction.h"
@@ -88,8 +89,10 @@ void CEMFFrame::OnActivate(UINT state, CWnd* other, BOOL minimized)
     auto* document = dynamic_cast<CMelvane4Doc*>(view->GetDocument());
     const auto* previous = dynamic_cast<const CFrameWnd*>(other);
     const CView* previousView = previous != nullptr ? previous->GetActiveView() : nullptr;
-    if (document != nullptr && (previousView == nullptr || previousView->GetDocument() != document))
+    if (document != nullptr && (previousView == nullptr || previousView->GetDocument() != document)) {
         CMidiConsole::FollowDocument(*document);
+        CMidiPlayRangeDialog::Follow(document->GetMidi());
+    }
 }
 
 void CEMFFrame::OnClose()

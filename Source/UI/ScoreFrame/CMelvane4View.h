@@ -356,9 +356,11 @@ public:
     // An edit that clears the score's recognized layout (the flag is taken
     // before the edit) brings up the Scan View Window, so that the changed
     // page can be held against its image; in print preview only with
-    // markOnly, and then on the return to the main view.
+    // markOnly, and then on the return to the main view. Then the open
+    // playback-range dialog shows the document's range again.
     void SampleRecognizedLayout();
     void AfterEdit(bool markOnly);
+    void OpenScanWindowAfterLayoutEdit(bool markOnly);
     // 285 to 287 the window's zoom, 288 shown or hidden.
     void OnScanWindowCommand(UINT id);
     void OnUpdateScanWindowCommand(CCmdUI* pCmdUI);

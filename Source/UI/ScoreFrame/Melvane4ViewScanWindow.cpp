@@ -6,6 +6,7 @@
 #include "CCmdUI.h"
 #include "CEMFSplitter.h"
 #include "CMelvane4Doc.h"
+#include "CMidiPlayRangeDialog.h"
 #include "CPaletteManager.h"
 #include "CZoomWnd.h"
 #include "Commands/JXQtActionManager.h"
@@ -208,6 +209,14 @@ void CMelvane4View::SampleRecognizedLayout()
 }
 
 void CMelvane4View::AfterEdit(bool markOnly)
+{
+    OpenScanWindowAfterLayoutEdit(markOnly);
+    // An edit can add or remove measures: the range shown must follow.
+    if (const CMelvane4Doc* document = GetDocument())
+        CMidiPlayRangeDialog::Follow(document->GetMidi());
+}
+
+void CMelvane4View::OpenScanWindowAfterLayoutEdit(bool markOnly)
 {
     const CScore* score = GetScore();
     if (!m_bRecognizedLayoutBefore || score == nullptr || score->GetParam(kScanRecognizedLayoutParam) != 0)

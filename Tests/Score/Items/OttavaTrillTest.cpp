@@ -88,6 +88,12 @@ TEST_F(OttavaTrill, KindGivesBasePitchToolAndDeleteStepName)
     EXPECT_EQ(bassa->GetBasePitch(), 0x87ffa00);
     EXPECT_EQ(static_cast<CAll8Chunk*>(alta->GetPieces().front())->GetToolId(nullptr), 16546);
     EXPECT_EQ(static_cast<CAll8Chunk*>(bassa->GetPieces().front())->GetToolId(nullptr), 16547);
+    // Delete mode takes a line with either ottava tool or with no tool; any
+    // other tool leaves it alone.
+    CChunk* piece = alta->GetPieces().front();
+    EXPECT_TRUE(piece->AcceptsTool(nullptr, 0x40, 0, 0));
+    EXPECT_TRUE(piece->AcceptsTool(nullptr, 0x40, 16547, 0));
+    EXPECT_FALSE(piece->AcceptsTool(nullptr, 0x40, 16400, 0));
     ExpectUndoRedoDumps([&] { bassa->Remove(transaction); }, "Delete ottava baso");
     // Undone, the line is back with its own base pitch.
     ASSERT_TRUE(history.Undo());

@@ -4,6 +4,7 @@
 #include "Melvane4ViewToolsFixture.h"
 
 #include "Items/CLongPedalChunk.h"
+#include "Items/CPedalChunk.h"
 
 namespace jx::test {
 namespace {
@@ -19,6 +20,23 @@ TEST_F(Melvane4ViewToolsTest, QuarterToolPlacesAG4OnTheSecondLineAndNothingFarAb
     const int steps = document->GetHistory().GetUndoCount();
     Click(ClientPoint(FreeX(1, kSecondLine), 0x88008 + 12));
     EXPECT_EQ(document->GetHistory().GetUndoCount(), steps) << "twelve steps above the top line";
+}
+
+// The sample's measures are full: a chord put between two others has no
+// room of its own until the system is spaced again.
+TEST_F(Melvane4ViewToolsTest, WithAutoSpacingAnInsertedChordGetsRoomOfItsOwn)
+{
+    CPaletteManager::Instance().SetModeFlags(modeAutoSpacing, modeAutoSpacing);
+    Tool(toolNoteQuarter);
+    ASSERT_NE(InsertQuarterG4(1), nullptr);
+    std::vector<std::pair<std::int32_t, std::int32_t>> spans;
+    for (CStemChunk* stem : StemsIn(Measure(1)))
+        if (CChunkBox* box = stem->FindBox(Strip()))
+            spans.emplace_back(std::min(box->left, box->right), std::max(box->left, box->right));
+    ASSERT_GE(spans.size(), 2u);
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t k = 1; k < spans.size(); ++k)
+        EXPECT_LE(spans[k - 1].second, spans[k].first) << "chord " << k << " overlaps the one before it";
 }
 
 TEST_F(Melvane4ViewToolsTest, ASecondaryClickOnAChordFlipsIt)
@@ -102,6 +120,23 @@ TEST_F(Melvane4ViewToolsTest, AStemOfTheSameValueTakesANoteheadAndItsOwnPitchCha
     EXPECT_EQ(StemAt(Measure(1), kSecondLine)->GetNoteCount(), 2u);
 }
 
+TEST_F(Melvane4ViewToolsTest, AChordChangedToAnotherValueLeavesItsBeam)
+{
+    Tool(toolNoteEighth);
+    CStemChunk* first = InsertQuarterG4(1);
+    ASSERT_NE(first, nullptr);
+    const ScoreId firstId = first->GetId();
+    Edit(44158, [&](CEditTransaction& transaction) { StemById(firstId)->BeamToNext(transaction); });
+    ASSERT_NE(StemById(firstId)->GetBeamData(), nullptr) << "beamed to the chord after it";
+
+    CPaletteManager::Instance().ClearToolSelection(true);
+    Tool(toolNoteQuarter);
+    ExpectStep("Change note", [&] { Click(ColumnPoint(StemById(firstId), kSecondLine)); });
+    ASSERT_NE(StemById(firstId), nullptr);
+    EXPECT_EQ(StemById(firstId)->GetCode(), 4) << "a quarter now";
+    EXPECT_EQ(StemById(firstId)->GetBeamData(), nullptr);
+}
+
 TEST_F(Melvane4ViewToolsTest, FlatInDeleteModeTakesOnlyANotesAccidentalAndNothingOfARest)
 {
     Tool(toolNoteQuarter);
@@ -132,30 +167,52 @@ TEST_F(Melvane4ViewToolsTest, FlatInDeleteModeTakesOnlyANotesAccidentalAndNothin
     EXPECT_EQ(Dump(), before);
 }
 
-TEST_F(Melvane4ViewToolsTest, DeleteModeTakesAPedalLineWithChangesAndUndoGivesItBack)
+TEST_F(Melvane4ViewToolsTest, DeleteModeTakesPedalLinesAndMarksWithTheirOwnToolOrNoneAndUndoGivesThemBack)
 {
     Edit(kIdsInsertPedal, [&](CEditTransaction& transaction) {
         CLongPedalChunkData* line = CreatePedalLine(transaction, CLongPedalChunkData::kKindWithChanges, *Measure(1),
                                                     0x100, *Measure(3), 0x100);
         ASSERT_NE(line, nullptr);
         ASSERT_NE(InsertPedalStep(transaction, *Measure(2), 0x100, *line), nullptr);
+        ASSERT_NE(InsertPedalMark(transaction, *Measure(0), 0x100, CPedalChunk::kKindDown), nullptr);
     });
-    CChunkBox* piece = FindStripBox(Strip()->GetBoxes(), [](const CChunkBox& box) {
-        return box.GetOwner()->GetTag() == CLongPedalChunk::kTag;
-    });
-    ASSERT_NE(piece, nullptr);
-    // Delete mode takes a pedal line with its own tool.
-    CPaletteManager::Instance().ClearToolSelection(true);
-    Tool(CLongPedalChunkData::kToolWithChanges);
-    CPaletteManager::Instance().SetModeFlags(modeGroup, modeDelete);
-    // A pedal line's pieces (its members) and its steps' invisible copies on
-    // the grand staff's other staff are made anew by every layout and are
-    // never stored: their ids differ after any relayout. The steps, the
-    // line's values and the copies' places must come back.
-    const auto withoutRebuiltIds = [](const std::string& dump) {
-        return MaskNumbersBetween(MaskNumbersBetween(dump, "item", "lpv~"), "members", "pieces", "ped- ");
+    const auto boxOf = [&](std::uint32_t tag) {
+        return FindStripBox(Strip()->GetBoxes(), [&](const CChunkBox& box) { return box.GetOwner()->GetTag() == tag; });
     };
-    ExpectStep("Delete pedal", [&] { Click(BoxPoint(*piece)); }, true, withoutRebuiltIds);
+    // A pedal line's pieces (its members) and the invisible copies of its
+    // steps and of the marks on the grand staff's other staff are made anew
+    // by every layout and are never stored: their ids differ after any
+    // relayout. The steps, the line's values and the copies' places must
+    // come back.
+    const auto withoutRebuiltIds = [](const std::string& dump) {
+        const std::string copies = MaskNumbersBetween(MaskNumbersBetween(dump, "item", "lpv~"), "item", "pdv~");
+        return MaskNumbersBetween(copies, "members", "pieces", "ped- ");
+    };
+    struct Case {
+        std::uint32_t tag;
+        int tool;
+        const char* step;
+    };
+    const Case cases[] = {
+        {CLongPedalChunk::kTag, CLongPedalChunkData::kToolWithChanges, "Delete pedal"},
+        {CLongPedalChunk::kTag, 0, "Delete pedal"},
+        {CPedalChunk::kTag, 0, "Delete symbol"},
+    };
+    CPaletteManager& palette = CPaletteManager::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        CChunkBox* box = boxOf(c.tag);
+        ASSERT_NE(box, nullptr);
+        palette.ClearToolSelection(true);
+        if (c.tool != 0)
+            Tool(c.tool);
+        palette.SetModeFlags(modeGroup, modeDelete);
+        ExpectStep(c.step, [&] { Click(BoxPoint(*box)); }, true, withoutRebuiltIds);
+        EXPECT_EQ(boxOf(c.tag), nullptr) << "deleted whole";
+        ASSERT_TRUE(document->GetHistory().Undo());
+        context->RelayoutAndSync();
+        view->RedrawNow();
+    }
 }
 
 TEST_F(Melvane4ViewToolsTest, SingleBarlineToolOnARepeatAtTheLineEndKeepsTheLineEndForm)
@@ -313,9 +370,16 @@ TEST_F(Melvane4ViewToolsTest, AnotherStripUnhoversTheOldBoxAndTheCaretHidesLeftO
 
 TEST_F(Melvane4ViewToolsTest, SampleWithFourInsertedNotes)
 {
+    // The whole first line in sight, as a user would look at it.
+    FrameOf(document)->HandleWidget()->resize(1950, 760);
+    Settle();
+    view->ScrollToPosition(CPoint(230, 300));
+    view->RedrawNow();
+    CPaletteManager::Instance().SetModeFlags(modeAutoSpacing, modeAutoSpacing);
     Tool(toolNoteQuarter);
     for (int measure : {1, 2, 3, 3})
-        InsertQuarterG4(measure);
+        EXPECT_NE(InsertQuarterG4(measure), nullptr) << measure;
+    view->RedrawNow();
     QImage image(view->HandleWidget()->size(), QImage::Format_RGB32);
     view->HandleWidget()->render(&image);
     const QString folder = QStringLiteral(MELVANE_SOURCE_DIR "/docs/screenshots");

@@ -40,6 +40,7 @@ class CSystem;
 class CTabulatureNoteChunk;
 class CTextEditor;
 class CVerticalEventChunk;
+class CNoteChunk;
 class CMeasureStrip;
 class CPageLine;
 class CPart;
@@ -596,6 +597,10 @@ private:
     CVerticalEventChunk* InsertEventAt(std::int32_t pageX);
     // Auto-beaming and auto-spacing of the measure after a change in it.
     void AfterMeasureChange(CMeasure* measure);
+    // With auto-spacing on, the measure's system is spaced again inside the
+    // open step (a change that alters widths but not beams).
+    void AutoSpace(CMeasure* measure);
+    static CMeasure* MeasureOfNote(const CNoteChunk& note);
     // The measure under the page x and the position in it.
     CMeasure* MeasureAt(std::int32_t pageX, std::int32_t& position, bool nearest);
     void ApplyBeamModifiers(CStemChunk* stem);

@@ -68,6 +68,7 @@ void CScoreContext::ApplyTwoNoteTremolo(CStemChunk* stem, int strokes)
     RemoveBeamOf(transaction, *partner);
     if (CLongTremoloChunkData* tremolo = CLongTremoloChunkData::CreateTremolo(transaction, *stem, *partner))
         SetStrokes(transaction, *tremolo, *stem, strokes);
+    AutoSpace(stem->GetMeasure());
     transaction.End();
 }
 

@@ -151,6 +151,7 @@ bool CScoreContext::DeleteOwnerByGroup(CChunkBox* box, int tool)
     if (accidentalTool && tag == CNoteChunk::kTag) {
         transaction.Begin(kIdsInsertAccidentalStep);
         static_cast<CNoteChunk*>(owner)->SetAccidental(transaction, 0);
+        AutoSpace(MeasureOfNote(*static_cast<CNoteChunk*>(owner)));
         transaction.End();
         m_pHitBox = nullptr;
         return true;
@@ -210,9 +211,12 @@ bool CScoreContext::DeleteOwnerByGroup(CChunkBox* box, int tool)
         auto* note = static_cast<CNoteChunk*>(owner);
         CStemChunk* stem = note->GetChord();
         transaction.Begin(kIdsDeleteNotehead);
+        CMeasure* measure = stem ? stem->GetMeasure() : nullptr;
         note->Delete(transaction, nullptr);
         if (stem && stem->GetNoteCount() == 0)
             DeleteStem(stem);
+        else
+            AutoSpace(measure);
         transaction.End();
         m_pHitBox = nullptr;
         return true;

@@ -44,6 +44,7 @@ bool CScoreContext::DeleteSpanPartByGroup(CChunkBox* box)
         if (CLongChunkData* tremolo = LinkedSpan(static_cast<CStemChunk*>(owner)->GetTremoloData())) {
             transaction.Begin(kIdsDeleteTremolo);
             tremolo->Remove(transaction);
+            AutoSpace(static_cast<CStemChunk*>(owner)->GetMeasure());
             transaction.End();
         }
         return true;

@@ -95,6 +95,19 @@ void CScoreContext::AfterMeasureChange(CMeasure* measure)
 {
     if (measure && (CPaletteManager::Instance().GetMode() & modeAutoBeaming) != 0)
         measure->AutoBeam(*m_pTransaction);
+    AutoSpace(measure);
+}
+
+CMeasure* CScoreContext::MeasureOfNote(const CNoteChunk& note)
+{
+    const CStemChunk* chord = note.GetChord();
+    return chord ? chord->GetMeasure() : nullptr;
+}
+
+void CScoreContext::AutoSpace(CMeasure* measure)
+{
+    if (measure && measure->GetSystem() && (CPaletteManager::Instance().GetMode() & modeAutoSpacing) != 0)
+        measure->GetSystem()->RetimeAndLayout(m_pTransaction);
 }
 
 void CScoreContext::ApplyBeamModifiers(CStemChunk* stem)
@@ -195,6 +208,7 @@ void CScoreContext::AddNotehead(CStemChunk* stem, std::int32_t stepWord)
     CEditTransaction& transaction = *m_pTransaction;
     transaction.Begin(kIdsAddNotehead);
     CNoteChunk::Insert(transaction, *stem, stepWord | 0x80000);
+    AutoSpace(stem->GetMeasure());
     transaction.End();
 }
 
@@ -472,6 +486,7 @@ void CScoreContext::ApplyTool(const TBandPoint& record, bool primary)
             code |= kAccidentalBracketed;
         transaction.Begin(kIdsInsertAccidental);
         static_cast<CNoteChunk*>(owner)->SetAccidental(transaction, code);
+        AutoSpace(MeasureOfNote(*static_cast<CNoteChunk*>(owner)));
         transaction.End();
     }
 
