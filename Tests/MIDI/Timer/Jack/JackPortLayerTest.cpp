@@ -191,12 +191,14 @@ TEST_F(JackServer, ClockPlaysAQuarterPulseToAPort)
     constexpr int kBeats = 5;
     for (int beat = 0; beat < kBeats; ++beat) {
         tagCBUFEVENT e;
-        // The first beat a beat after the start, once the new connection
-        // to the probe is live.
         e.time = (beat + 1) * 960;
         e.forwardMessage = e.backwardMessage = slot << 24 | 0x403C90;
         PutEvent16(buffer, &e);
     }
+    // The slot's port is connected before the clock starts: a loaded machine
+    // can take longer than a beat to make a new connection live.
+    EnableSound16(1u << slot);
+    ASSERT_TRUE(WaitUntilConnected("probe:pulse"));
     ASSERT_EQ(StartTimer16(1, 0, 0, 0xFFFFFFFF, 0, nullptr, buffer, 0, 1u << slot), 1);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
     for (;;) {
