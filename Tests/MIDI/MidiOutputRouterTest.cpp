@@ -85,6 +85,34 @@ TEST_F(MidiOutputRouterTest, InstrumentsWithoutNotesShareTheChannelAfterTheOther
     }
 }
 
+// Pinned instruments keep their channel (moved onto an enabled device and a
+// real channel when theirs is neither); the others take separate channels
+// around them, and two drum kits with one percussion channel share it.
+TEST_F(MidiOutputRouterTest, PinnedInstrumentsStayAndTheOthersGoAroundThem)
+{
+    CMidiOutputRouter router(MapperAndPorts(2), 0x2);
+    TListedInstrument& pinned = Add(0, 1);
+    pinned.vst = true;
+    pinned.SetPort(1);
+    pinned.SetChannel(0);
+    TListedInstrument& stray = Add(1, 1);
+    stray.vst = true;
+    stray.SetPort(2);
+    stray.SetChannel(20);
+    TListedInstrument& first = Add(2, 1);
+    TListedInstrument& second = Add(3, 1);
+    TListedInstrument& kit = Add(0, 1, 0, true);
+    TListedInstrument& otherKit = Add(0, 1, 0, true);
+
+    EXPECT_TRUE(router.AssignChannels(midi));
+    EXPECT_EQ(At(pinned), std::make_pair(1, 0));
+    EXPECT_EQ(At(stray), std::make_pair(1, 0)) << "the disabled device's pin moves to the enabled one";
+    EXPECT_EQ(At(first), std::make_pair(1, 1));
+    EXPECT_EQ(At(second), std::make_pair(1, 2));
+    EXPECT_EQ(At(kit), std::make_pair(1, 9));
+    EXPECT_EQ(At(otherKit), std::make_pair(1, 9));
+}
+
 TEST_F(MidiOutputRouterTest, PercussionWithoutAPercussionChannelFails)
 {
     std::vector<CMidiPortInfo> devices = MapperAndPorts(1);

@@ -481,6 +481,36 @@ TEST_F(MidiPlayback, APreviewEndsTheOneBeforeAndTheDocumentsEnd)
     EXPECT_EQ(CMidiPlayback::Get().GetEchoEvent(), nullptr);
 }
 
+// The device dialog's result: echo moves to the newly enabled devices, and
+// a device's master volume scales the velocities played there.
+TEST_F(MidiPlayback, NewOutputDevicesTakeTheEchoAndTheirVolumes)
+{
+    constexpr std::uint32_t kNoteOn = 0x643C90;
+    const auto inject = [] { MidiMessage16(0x9E000000 | kNoteOn, 0); };
+    CMidiOutputRouter& router = CMidiOutputRouter::Get();
+    ClearHeard();
+    inject();
+    EXPECT_EQ(RecordingDevices::SentTo(0), std::vector<std::uint32_t>{kNoteOn});
+
+    ASSERT_TRUE(router.SetDevices(router.GetDevices(), 0x4));
+    ClearHeard();
+    inject();
+    EXPECT_EQ(RecordingDevices::SentTo(0), std::vector<std::uint32_t>{}) << "the old device's slot is closed";
+    EXPECT_EQ(RecordingDevices::SentTo(1), std::vector<std::uint32_t>{kNoteOn});
+
+    router.SetDeviceVolumes(2, 0x8000, 0x4000);
+    router.SendDeviceVolumes();
+    ClearHeard();
+    const std::uint64_t buffer = AllocCircularBuffer16(16);
+    tagCBUFEVENT e;
+    e.forwardMessage = e.backwardMessage = 2u << 24 | kNoteOn;
+    PutEvent16(buffer, &e);
+    GoToTime16(0, nullptr, buffer, 1);
+    GoToTime16(0, nullptr, 0, 1);
+    FreeCircularBuffer16(buffer);
+    EXPECT_EQ(RecordingDevices::SentTo(1), std::vector<std::uint32_t>{0x323C90}) << "velocity 100 at half volume";
+}
+
 // A score part played 0 1 0 1 2: the first two systems end in a repeat.
 class MidiScorePlayback : public PlaybackFixture<MidiScoreFixture> {
 protected:

@@ -1,11 +1,17 @@
 #include "DriverCalls.h"
+#include "DriverNotifications.h"
 #include "DriverState.h"
 #include "FakeDriverClock.h"
+#include "GlobalEventFilter.h"
 #include "RecordingDevices.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace jx {
 namespace {
@@ -159,6 +165,43 @@ TEST_F(ClockTest, ZeroIntervalsScheduleNoClicksOfTheirKind)
     for (std::int32_t ms = 10; ms < 100; ms += 10)
         m_clock.TickAt(ms);
     EXPECT_EQ(SentToDevice0(), 1u);
+}
+
+using Notification = std::tuple<std::uint32_t, std::uint64_t, std::int64_t>;
+std::vector<Notification> g_notifications;
+
+// Each kind of notification waits for its handler to clear its pending flag:
+// a tick posts one only while none of that kind is pending.
+TEST_F(ClockTest, TicksPostNotificationsOnlyWhileNoneOfTheirKindIsPending)
+{
+    // Posted tasks run as the application object's events reach this filter.
+    static GlobalEventFilter tasks;
+    QCoreApplication::instance()->installEventFilter(&tasks);
+    // Earlier tests' notifications are still queued.
+    QCoreApplication::sendPostedEvents();
+    g_notifications.clear();
+    SetDriverNotificationHandler(
+        [](std::uint32_t message, std::uint64_t w, std::int64_t l) { g_notifications.emplace_back(message, w, l); });
+    Driver().rate = 1000;
+    for (const auto& [time, data] : {std::pair{0, 7u}, std::pair{10, 8u}}) {
+        tagCBUFEVENT e;
+        e.time = time;
+        e.forwardMessage = e.backwardMessage = 1u << 24 | kNoteOn;
+        e.forwardData = data;
+        PutEvent16(m_buffer, &e);
+    }
+    ASSERT_EQ(Start(), 1);
+    for (const std::int32_t ms : {0, 5, 10, 20})
+        m_clock.TickAt(ms);
+    SetPending_WM_PERIOD16(m_buffer, 0);
+    m_clock.TickAt(30);
+    QCoreApplication::sendPostedEvents();
+    SetDriverNotificationHandler(nullptr);
+    QCoreApplication::instance()->removeEventFilter(&tasks);
+
+    const std::vector<Notification> expected{{WM_TAKENEVENT, 0, 7},  {WM_PERIOD, 0, 5},     {WM_TAKENEVENT, 10, 8},
+                                             {WM_BUFFEREMPTY, 0, 0}, {WM_PERIOD, 0, 30}};
+    EXPECT_EQ(g_notifications, expected);
 }
 
 TEST_F(ClockTest, GoToTimeSendsEveryRecordAndMovesTheClock)

@@ -28,7 +28,7 @@ using Bytes = std::vector<unsigned char>;
 
 // JACK makes a connection live a process cycle or two after it was asked
 // for, and a message sent before that is dropped. Wait until the named port
-// has a connection, then for two periods (1024 frames each) of the server.
+// has a connection, then for a few periods of the server.
 bool WaitUntilConnected(const char* port)
 {
     jack_client_t* watcher = jack_client_open("watcher", JackNoStartServer, nullptr);
@@ -50,8 +50,8 @@ bool WaitUntilConnected(const char* port)
 // A private JACK server for the tests of this executable.
 class JackServer : public ::testing::Test {
 protected:
-    // Periods of 1024 frames: the connection wait above counts on them.
-    static void SetUpTestSuite() { s_skip = test::JackTestServer::Start(1024); }
+    // Periods of 256 frames (5.8 ms), the grain in which JACK delivers MIDI.
+    static void SetUpTestSuite() { s_skip = test::JackTestServer::Start(256); }
 
     void SetUp() override
     {
@@ -171,10 +171,8 @@ void RecordArrival(double, Bytes* message, void* user)
 
 // The clock on its real 1 ms timer plays quarter notes at 120 BPM (division
 // 960) to a JACK port: they arrive half a second apart, give or take the
-// server's period of 1024 frames (23 ms) that JACK delivers MIDI in. On a
-// loaded machine one period can come late, which lengthens one gap and
-// shortens the next: single gaps may be off by two periods, the whole run
-// only by one.
+// server's periods that JACK delivers MIDI in and a late wake-up on a loaded
+// machine.
 TEST_F(JackServer, ClockPlaysAQuarterPulseToAPort)
 {
     Arrivals arrivals;
@@ -193,12 +191,14 @@ TEST_F(JackServer, ClockPlaysAQuarterPulseToAPort)
     constexpr int kBeats = 5;
     for (int beat = 0; beat < kBeats; ++beat) {
         tagCBUFEVENT e;
-        // The first beat a beat after the start, once the new connection
-        // to the probe is live.
         e.time = (beat + 1) * 960;
         e.forwardMessage = e.backwardMessage = slot << 24 | 0x403C90;
         PutEvent16(buffer, &e);
     }
+    // The slot's port is connected before the clock starts: a loaded machine
+    // can take longer than a beat to make a new connection live.
+    EnableSound16(1u << slot);
+    ASSERT_TRUE(WaitUntilConnected("probe:pulse"));
     ASSERT_EQ(StartTimer16(1, 0, 0, 0xFFFFFFFF, 0, nullptr, buffer, 0, 1u << slot), 1);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
     for (;;) {
@@ -221,7 +221,7 @@ TEST_F(JackServer, ClockPlaysAQuarterPulseToAPort)
                1000.0;
     };
     for (int beat = 1; beat < kBeats; ++beat)
-        EXPECT_NEAR(milliseconds(beat - 1, beat), 500.0, 60.0) << "beat " << beat;
+        EXPECT_NEAR(milliseconds(beat - 1, beat), 500.0, 30.0) << "beat " << beat;
     EXPECT_NEAR(milliseconds(0, kBeats - 1), 500.0 * (kBeats - 1), 30.0);
 }
 
