@@ -95,8 +95,14 @@ void BM_ReadMidiFile(benchmark::State& state)
         auto midi = std::make_unique<CMidi>();
         midi->SetDocument(document.get());
         state.ResumeTiming();
-        CMidiFileReader reader(static_cast<int>(bytes.size()), bytes.data());
-        benchmark::DoNotOptimize(reader.ReadLoaded(midi.get()));
+        {
+            // The reader goes with the read, as after opening a file, not
+            // after the teardown below: freeing its buffers then would
+            // charge the read with sorting the torn-down document's freed
+            // blocks.
+            CMidiFileReader reader(static_cast<int>(bytes.size()), bytes.data());
+            benchmark::DoNotOptimize(reader.ReadLoaded(midi.get()));
+        }
         state.PauseTiming();
         midi.reset();
         document.reset();
