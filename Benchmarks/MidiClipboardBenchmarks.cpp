@@ -2,6 +2,7 @@
 // MIDI-only document of 8 tracks with 100,000 selected notes (eighths,
 // 1,563 measure columns): copying the part, pasting it once after the end
 // inside a recorded step, and scaling every note.
+#include "BenchmarkMemory.h"
 #include "CMidi.h"
 #include "CMidiEditService.h"
 #include "CMidiMeasure.h"
@@ -79,6 +80,8 @@ BENCHMARK(BM_CopyPart100kSelectedEvents)->Unit(benchmark::kMillisecond);
 
 void BM_Paste100kEvents(benchmark::State& state)
 {
+    // Each run builds and tears down a target of 100,000 notes.
+    bench::KeepFreedMemory();
     CMidiEditService service;
     {
         SelectedMidiDocument source;

@@ -1,6 +1,7 @@
 // Standard MIDI Files: writing a MIDI-only document of 16 tracks with
 // 250,000 events (125,000 notes of an eighth each, 975 measure columns),
 // about 1 MB as a file, and reading that file into a new document.
+#include "BenchmarkMemory.h"
 #include "CMidi.h"
 #include "CMidiMeasure.h"
 #include "CMidiNote.h"
@@ -12,7 +13,6 @@
 #include "File/CMidiFileWriter.h"
 #include "Tables/CMidiInstrumentList.h"
 
-#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -21,6 +21,7 @@
 namespace {
 
 using namespace jx;
+using jx::bench::KeepFreedMemory;
 
 constexpr int kFileTracks = 16;
 constexpr int kMidiFileNotesPerTrack = 7800;
@@ -59,16 +60,6 @@ LargeMidiDocument& Document()
     return document;
 }
 
-// On the development machine (a virtual machine) the first touch of fresh
-// memory costs more than reading the whole file: freed memory is kept in the
-// process so that each run measures the writer and the reader, not the page
-// faults of the 2 MB buffer and the 60 MB document they fill.
-void KeepFreedMemory()
-{
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-}
-
 void BM_WriteMidiFile(benchmark::State& state)
 {
     KeepFreedMemory();
@@ -95,8 +86,14 @@ void BM_ReadMidiFile(benchmark::State& state)
         auto midi = std::make_unique<CMidi>();
         midi->SetDocument(document.get());
         state.ResumeTiming();
-        CMidiFileReader reader(static_cast<int>(bytes.size()), bytes.data());
-        benchmark::DoNotOptimize(reader.ReadLoaded(midi.get()));
+        {
+            // The reader goes with the read, as after opening a file, not
+            // after the teardown below: freeing its buffers then would
+            // charge the read with sorting the torn-down document's freed
+            // blocks.
+            CMidiFileReader reader(static_cast<int>(bytes.size()), bytes.data());
+            benchmark::DoNotOptimize(reader.ReadLoaded(midi.get()));
+        }
         state.PauseTiming();
         midi.reset();
         document.reset();

@@ -128,6 +128,12 @@ IMidiDrumPlan* CMidi::GetDrumPlan() const
     return m_pDocument && m_pServices ? m_pServices->GetDrumPlan() : nullptr;
 }
 
+void CMidi::RelayoutScore(CPart* part)
+{
+    if (m_pDocument && m_pServices && GetScore())
+        m_pServices->RelayoutScore(part);
+}
+
 void CMidi::ForgetEvent(CMidiTrackEvent& event)
 {
     if (m_pPlayer)

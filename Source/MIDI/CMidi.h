@@ -28,6 +28,7 @@ class CScore;
 class CScoreDocumentCore;
 class CString;
 struct TListedInstrument;
+class CPart;
 class IMidiDocumentServices;
 class IMidiDrumPlan;
 
@@ -70,6 +71,9 @@ public:
     void SendHint(int code, CObject* hint);
     // The document's drum plan, or null.
     IMidiDrumPlan* GetDrumPlan() const;
+    // With a score attached, the part (every part when null) is laid out
+    // again.
+    void RelayoutScore(CPart* part = nullptr);
 
     // ---- Score ------------------------------------------------------------------------
     // Builds the rendition of the score and links every pair; nothing when

@@ -56,6 +56,12 @@ void CMidiPart::StopPlayback()
         m_pOwner->StopPlayback();
 }
 
+void CMidiPart::RelayoutScorePart()
+{
+    if (CPart* part = GetScorePart(); part && m_pOwner)
+        m_pOwner->RelayoutScore(part);
+}
+
 void CMidiPart::Reset()
 {
     AssertMidiThread();

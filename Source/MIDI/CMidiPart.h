@@ -47,6 +47,8 @@ public:
     // Every track and column goes; a new initial track is inserted.
     void Reset();
     void StopPlayback();
+    // The linked score part is laid out again; nothing for a MIDI-only part.
+    void RelayoutScorePart();
 
     // ---- Tracks -----------------------------------------------------------------------
     // Without the initial track when excludeFirst.

@@ -267,9 +267,16 @@ CMidiTrack* CMidiTrack::AddMidiTrack(CEditTransaction& transaction, CMidiPart& p
 
 void CMidiTrack::Delete(CEditTransaction& transaction)
 {
-    if (GetStaff())
-        return;
     transaction.Begin(kStepRemoveMidiTrack);
+    if (CStaff* staff = GetStaff()) {
+        // The staff's deletion takes this track with it.
+        CMidi* midi = m_pPart ? m_pPart->GetMidi() : nullptr;
+        const bool deleted = staff->Delete(transaction);
+        transaction.End();
+        if (deleted && midi)
+            midi->RelayoutScore();
+        return;
+    }
     while (CMidiMeasure* measure = m_pLastMeasure) {
         measure->Delete(transaction);
         // A measure that stays would be offered again.

@@ -159,7 +159,8 @@ public:
     // every column. Null for a score part, whose tracks come with staves.
     static CMidiTrack* AddMidiTrack(CEditTransaction& transaction, CMidiPart& part, int index, const CString& name);
     // One step for a track without staff: its measures from the last one
-    // on, then the track itself.
+    // on, then the track itself. A staff's track deletes its staff (which
+    // takes the track with it) and the score is laid out again.
     void Delete(CEditTransaction& transaction);
     // A staff's track renames its staff; any other track changes its first
     // track-name event, or gets one at the start of its first measure.

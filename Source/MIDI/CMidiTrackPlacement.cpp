@@ -112,6 +112,16 @@ void CMidiTrack::SetNoteLength(CMidiNote* note, int length)
         return;
     m_pPart->EnsureSystemAt(note->GetTime() + length, 1);
 
+    // A note without continuation that stays within its measure keeps its
+    // end event, which only moves: the rebuild below would make a new end
+    // event and drop it again.
+    if (!note->GetTiedTo() && length > 0 && length <= note->GetMeasure()->GetLength() - note->GetOffset()) {
+        if (CMidiDurationEndEvent* end = note->GetEndEvent())
+            end->SetAlternateStart(nullptr);
+        note->SetDurations(length, length);
+        return;
+    }
+
     // The chain's end event waits outside while the chain is rebuilt.
     CMidiNote* const oldLast = note->GetLastTied();
     CMidiDurationEndEvent* const end = oldLast->ReleaseEndEvent();

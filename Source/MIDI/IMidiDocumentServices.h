@@ -1,8 +1,8 @@
 // What the MIDI model needs of its score document beyond the score-model
 // side (ids, options, instruments): telling the MIDI views of changes, the
 // document's edit transaction, its playback styles and whether it has its
-// per-track MIDI view. The defaults do nothing; the score document
-// implements them.
+// per-track MIDI view, laying the score out again. The defaults do nothing;
+// the score document implements them.
 #pragma once
 
 namespace jx {
@@ -10,6 +10,7 @@ namespace jx {
 class CEditTransaction;
 class CMidiView;
 class CObject;
+class CPart;
 class IMidiDrumPlan;
 
 class IMidiDocumentServices {
@@ -28,6 +29,9 @@ public:
     virtual bool HasVstDevice() const { return false; }
     // The plan the automatic drum track is filled from; null without one.
     virtual IMidiDrumPlan* GetDrumPlan() { return nullptr; }
+    // The score's pages are laid out again after a MIDI edit changed it:
+    // the part's, or every part's when null.
+    virtual void RelayoutScore(CPart* /*part*/) {}
 };
 
 class CNoMidiDocumentServices final : public IMidiDocumentServices {};

@@ -289,11 +289,15 @@ void CMidiEditService::PasteEvent(CMidiMeasure& measure, int offset, const CMidi
         GetMidiEditOperations().InsertEvent(*m_pStep, measure, clone);
         return;
     }
-    // The chain is built by the length change, inside the step.
+    // A note that ends in its measure goes in with its length; a longer one
+    // gets its tie chain from the length change, inside the step.
     const int length = ChainLength(dynamic_cast<const CMidiNote&>(event));
-    note->SetDurations(0, 0);
+    const bool fits = length > 0 && offset + std::int64_t{length} <= measure.GetLength();
+    note->SetDurations(fits ? length : 0, fits ? length : 0);
     const MidiId id = note->GetId();
     GetMidiEditOperations().InsertEvent(*m_pNotes, measure, note);
+    if (fits)
+        return;
     if (auto* placed = dynamic_cast<CMidiNote*>(measure.FindEventById(id)))
         GetMidiEditOperations().ChangeNoteLength(*m_pNotes, *placed, length);
 }

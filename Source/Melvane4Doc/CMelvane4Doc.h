@@ -338,6 +338,7 @@ private:
         CEditTransaction* GetEditTransaction() override;
         void UpdateStyles() override { m_document.ApplyPlaybackStyles(); }
         bool HasVstDevice() const override;
+        void RelayoutScore(CPart* part) override;
 
     private:
         CMelvane4Doc& m_document;

@@ -12,6 +12,7 @@
 #include "CMidiPlaybackStyles.h"
 #include "CMidiTrack.h"
 #include "CNativeSoundsDeviceList.h"
+#include "CScoreLayout.h"
 #include "CWinApp.h"
 #include "DocumentRequests.h"
 #include "File/CMidiFileReader.h"
@@ -173,6 +174,16 @@ void CMelvane4Doc::MidiServices::UpdateMidiViews(CMidiView* /*sender*/, int code
 }
 
 CEditTransaction* CMelvane4Doc::MidiServices::GetEditTransaction() { return m_document.GetTransaction(); }
+
+void CMelvane4Doc::MidiServices::RelayoutScore(CPart* part)
+{
+    if (CScoreLayout* layout = m_document.GetLayout()) {
+        if (part)
+            layout->RelayoutPart(part);
+        else
+            layout->RelayoutAll();
+    }
+}
 
 bool CMelvane4Doc::MidiServices::HasVstDevice() const
 {

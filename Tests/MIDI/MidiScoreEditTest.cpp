@@ -352,3 +352,68 @@ TEST_F(MidiScorePartnerEdits, ADeletedProgramChangeComesBackWithItsEventOnUndo)
 
 } // namespace
 } // namespace jx::test
+
+namespace jx::test {
+namespace {
+
+using MidiScoreTrackDelete = MidiScoreFixture;
+
+TEST_F(MidiScoreTrackDelete, AStaffTrackGoesWithItsStaffInOneStepAndTheScoreIsLaidOutAgain)
+{
+    COperationHistory history;
+    history.SetDocument(&document);
+    CSystemManager& manager = BuildPart(2, 2);
+    AddChord(Measure(0, 0), kQuarterNote);
+    AddChord(Measure(1, 1), kHalfNote, 0x88004);
+    midi.SetDocument(&document, &views);
+    midi.AttachScore(&score);
+    transaction.SetHistory(&history);
+    const std::string before = DumpRendition(midi);
+    CMidiPart& part = *midi.GetPart(0);
+    const int tracks = part.GetTrackCount(false);
+    CMidiTrack* lower = nullptr;
+    for (int t = 0; t < tracks; ++t)
+        if (part.GetTrack(t)->GetStaff() == manager.GetStaff(1))
+            lower = part.GetTrack(t);
+    ASSERT_NE(lower, nullptr);
+
+    views.log.clear();
+    lower->Delete(transaction);
+    EXPECT_EQ(manager.GetStaffCount(), 1u) << "the staff went";
+    EXPECT_EQ(part.GetTrackCount(false), tracks - 1) << "and its track with it";
+    EXPECT_NE(views.log.find("relayout all"), std::string::npos) << views.log;
+    midi.FlushAllParts(true);
+    const std::string deleted = DumpRendition(midi);
+    EXPECT_NE(deleted, before);
+
+    ASSERT_TRUE(history.Undo()) << "one step";
+    midi.FlushAllParts(true);
+    EXPECT_EQ(manager.GetStaffCount(), 2u);
+    EXPECT_EQ(DumpRendition(midi), before);
+    EXPECT_FALSE(history.CanUndo()) << "the deletion was one step";
+    ASSERT_TRUE(history.Redo());
+    midi.FlushAllParts(true);
+    EXPECT_EQ(DumpRendition(midi), deleted);
+    transaction.SetHistory(nullptr);
+}
+
+TEST_F(MidiScoreTrackDelete, OnlyAScorePartIsLaidOutAgain)
+{
+    BuildPart(1, 1);
+    midi.SetDocument(&document, &views);
+    midi.AttachScore(&score);
+    views.log.clear();
+    midi.GetPart(0)->RelayoutScorePart();
+    EXPECT_EQ(views.log, "relayout part " + std::to_string(score.GetPart(0)->GetNumber()) + " ");
+
+    CMidi free;
+    free.SetDocument(&document, &views);
+    free.InsertNewPart(0);
+    views.log.clear();
+    free.GetPart(0)->RelayoutScorePart();
+    free.RelayoutScore();
+    EXPECT_EQ(views.log, "") << "a MIDI-only document has no score to lay out";
+}
+
+} // namespace
+} // namespace jx::test

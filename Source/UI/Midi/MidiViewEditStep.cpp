@@ -27,6 +27,8 @@ bool RunMidiEditStep(CMidiPart& part, unsigned name, const std::function<bool(CE
     }
     commit(*transaction);
     transaction->End();
+    // A score-linked part's measures may have been rebuilt.
+    part.RelayoutScorePart();
     midi->SendHint(kHintRebuildAll, nullptr);
     return true;
 }

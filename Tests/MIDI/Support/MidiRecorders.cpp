@@ -3,6 +3,7 @@
 #include "CMidiTrackEvent.h"
 #include "CString.h"
 #include "MidiHints.h"
+#include "Skeleton/CPart.h"
 
 namespace jx::test {
 
@@ -48,6 +49,11 @@ void CRecordingMidiDocumentServices::UpdateMidiViews(CMidiView*, int code, CObje
     log += " ";
     if (onHint)
         onHint(code, hint);
+}
+
+void CRecordingMidiDocumentServices::RelayoutScore(CPart* part)
+{
+    log += part ? "relayout part " + std::to_string(part->GetNumber()) + " " : std::string("relayout all ");
 }
 
 std::unique_ptr<IMidiPlayer> CRecordingMidiPlayback::CreatePlayer(CMidi&)

@@ -19,6 +19,8 @@ public:
     IMidiDrumPlan* GetDrumPlan() override { return drumPlan; }
     CEditTransaction* GetEditTransaction() override { return editTransaction; }
     bool HasVstDevice() const override { return vstDevice; }
+    // "relayout all " or "relayout part <number> ".
+    void RelayoutScore(CPart* part) override;
     std::string log;
     // Sees every hint object while it exists.
     std::function<void(int code, CObject* hint)> onHint;
