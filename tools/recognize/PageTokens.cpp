@@ -86,15 +86,15 @@ private:
 
 } // namespace
 
-void CPageTokens::AddPage(int page, int width, int height, int dpi, std::size_t columns,
-                          std::set<std::size_t> systemStarts)
+void CPageTokens::AddPage(int page, int width, int height, int dpi, std::vector<const CSystem*> columns,
+                          std::set<const CSystem*> systemStarts)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     Page& entry = m_pages[page];
     entry.width = width;
     entry.height = height;
     entry.dpi = dpi;
-    entry.columns = columns;
+    entry.columns = std::set<const CSystem*>(columns.begin(), columns.end());
     entry.systemStarts = std::move(systemStarts);
 }
 
@@ -245,14 +245,11 @@ QJsonArray CPageTokens::ToJson(const CScore& score) const
             columns.push_back(manager->GetSystem(k));
     }
     QJsonArray pages;
-    std::size_t next = 0;
     for (const auto& [number, page] : m_pages) {
         if (page.width == 0)
             continue;   // staves of a page that did not make a score
-        const std::size_t end = std::min(columns.size(), next + page.columns);
-        const std::vector<const CSystem*> own(columns.begin() + static_cast<std::ptrdiff_t>(next),
-                                              columns.begin() + static_cast<std::ptrdiff_t>(end));
-        next = end;
+        std::set<std::size_t> systemStarts;
+        const std::vector<const CSystem*> own = PageColumnsOf(columns, page.columns, page.systemStarts, systemStarts);
         QJsonArray staves;
         for (const TTokenStave& stave : page.staves) {
             QJsonArray lines;
@@ -273,7 +270,7 @@ QJsonArray CPageTokens::ToJson(const CScore& score) const
                                  {"height", page.height},
                                  {"dpi", page.dpi},
                                  {"staves", staves},
-                                 {"tokens", ScoreTokensOfColumns(own, page.systemStarts)},
+                                 {"tokens", ScoreTokensOfColumns(own, systemStarts)},
                                  {"located", located}});
     }
     return pages;

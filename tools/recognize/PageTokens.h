@@ -18,6 +18,7 @@ namespace jx {
 class CLocPage;
 class CPreparedPage;
 class CScore;
+class CSystem;
 struct TStaveList;
 
 // One finding of the page locator: its kind, stave, box (left, top, right,
@@ -49,19 +50,23 @@ public:
     // degrees by which the job turned the page before it was recognized.
     void AddLocated(int page, const CLocPage& locator, const CPreparedPage* prepared, double turned);
     // A recognized page of the run with its input size and the measure
-    // columns it added to the score (with the indexes of those that start
-    // a system); pages not added write nothing.
-    void AddPage(int page, int width, int height, int dpi, std::size_t columns, std::set<std::size_t> systemStarts);
+    // columns it added to the score, in order (and those that start a
+    // system); pages not added write nothing.
+    void AddPage(int page, int width, int height, int dpi, std::vector<const CSystem*> columns,
+                 std::set<const CSystem*> systemStarts);
 
-    // The page dicts, in page order, with the score's tokens: the pages'
-    // columns follow each other through the score's parts.
+    // The page dicts, in page order, with the score's tokens. Each page
+    // keeps the columns it added that the finished score still holds:
+    // finishing merges some columns away, and a merge on one page must not
+    // move the measures of the pages after it.
     QJsonArray ToJson(const CScore& score) const;
 
 private:
     struct Page {
         int width = 0, height = 0, dpi = 0;
-        std::size_t columns = 0;
-        std::set<std::size_t> systemStarts;
+        // Compared, never followed: a column merged away is gone.
+        std::set<const CSystem*> columns;
+        std::set<const CSystem*> systemStarts;
         std::vector<TTokenStave> staves;
         std::vector<TTokenLocated> located;
     };

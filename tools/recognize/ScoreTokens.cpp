@@ -296,4 +296,20 @@ QJsonArray ScoreTokensOfColumns(const std::vector<const CSystem*>& columns, cons
     return tokens;
 }
 
+std::vector<const CSystem*> PageColumnsOf(const std::vector<const CSystem*>& score,
+                                          const std::set<const CSystem*>& added,
+                                          const std::set<const CSystem*>& starts,
+                                          std::set<std::size_t>& systemStarts)
+{
+    std::vector<const CSystem*> own;
+    systemStarts.clear();
+    for (const CSystem* column : score)
+        if (added.count(column) != 0) {
+            if (starts.count(column) != 0)
+                systemStarts.insert(own.size());
+            own.push_back(column);
+        }
+    return own;
+}
+
 } // namespace jx

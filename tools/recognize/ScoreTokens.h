@@ -24,6 +24,14 @@ class CSystem;
 // recognized system.
 QJsonArray ScoreTokensOfColumns(const std::vector<const CSystem*>& columns, const std::set<std::size_t>& systemStarts);
 
+// Of the score's columns in order, those a page added that are still there
+// (finishing merges some away; the sets are compared, never followed), and
+// in systemStarts their indexes among them that start a system.
+std::vector<const CSystem*> PageColumnsOf(const std::vector<const CSystem*>& score,
+                                          const std::set<const CSystem*>& added,
+                                          const std::set<const CSystem*>& starts,
+                                          std::set<std::size_t>& systemStarts);
+
 // A token of the kind at the measure's start, voice 1.
 QJsonObject Token(const char* kind, int measure, int staff, const QString& value);
 // A time or length in whole notes as the truth writes it: "0", "3/8", "1".

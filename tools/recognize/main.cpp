@@ -234,10 +234,12 @@ int main(int argc, char** argv)
             // pages before it.
             const jx::CPageResult* result = recognizer.GetOwner()->pageResult;
             const jx::CSystemManager* manager = result->GetPart()->GetSystemManager();
-            std::set<std::size_t> starts;
-            for (const jx::CSystem* start : result->GetSystemStarts())
-                starts.insert(static_cast<std::size_t>(start->GetIndex()));
-            tokens.AddPage(number, page.width, page.height, page.dpi, manager->GetSystemCount(), std::move(starts));
+            std::vector<const jx::CSystem*> columns;
+            for (std::size_t k = 0; k < manager->GetSystemCount(); ++k)
+                columns.push_back(manager->GetSystem(k));
+            const std::set<const jx::CSystem*> starts(result->GetSystemStarts().begin(),
+                                                      result->GetSystemStarts().end());
+            tokens.AddPage(number, page.width, page.height, page.dpi, std::move(columns), starts);
         }
         else if (record.skew == 0 || record.skewTest == 0)
             std::fprintf(stderr, "page %d (%s p. %d): %s\n", number, page.source.c_str(), page.sourcePage,

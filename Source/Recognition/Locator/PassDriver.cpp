@@ -39,9 +39,9 @@
 //                                  filled heads beside the stems
 //                                  (FindStemHeads), RemoveEmptyStems, the
 //                                  accidentals before them
-//                                  (FindNoteAccidentals) and the flags
-//                                  (CountStemFlags): running (LocateAll of
-//                                  the time signatures waits)
+//                                  (FindNoteAccidentals), the time-signature
+//                                  manager's own pass (LocateAll) and the
+//                                  flags (CountStemFlags): running
 //   further post passes            the barline manager takes the barline
 //                                  lists and validates them: running
 //   ottava lines, erased image     RunOttava, EraseLocatedSymbols
@@ -460,11 +460,11 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // none is no stem.
         locator.FindStemHeads();
         locator.RemoveEmptyStems();
-        // The accidentals in front of the heads. (The time-signature
-        // manager's own pass, LocateAll, now tells the changes within a line
-        // from notes, accidentals and rests, but what it adds lowers the
-        // measure counts of the recognized score: it waits for that.)
+        // The accidentals in front of the heads; then the time-signature
+        // manager's own pass, which needs both to tell a signature changing
+        // within a line from notes and their accidentals.
         locator.FindNoteAccidentals();
+        locator.timeSigns.LocateAll();
         locator.CountStemFlags();
         step();   // post passes
         if (cancelled())

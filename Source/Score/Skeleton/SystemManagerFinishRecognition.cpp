@@ -21,6 +21,7 @@
 #include "Skeleton/TablatureMatcher.h"
 #include "Threads/CMacProgressThread.h"
 
+#include <algorithm>
 #include <map>
 
 namespace jx {
@@ -66,6 +67,21 @@ bool FinishHasOwnStartClef(const CMeasure& measure)
 bool FinishEndsRepeat(const CBarlineChunk& barline)
 {
     return barline.GetKind() == barlineEndRepeat || barline.GetKind() == barlineEndAndStartRepeat;
+}
+
+// A column that recognition split off for signatures alone is about as
+// wide as they are: a key of seven accidentals and a time signature take
+// some ten staff spaces. A wider one is a measure whose notes were not
+// read; merging it would drop a barline that was read.
+constexpr std::int32_t kFinishSignatureColumnSpaces = 12;
+
+bool FinishHoldsSignaturesAlone(const CSystem& system)
+{
+    std::int32_t space = 0;
+    for (std::size_t s = 0; s < system.GetSlotCount(); ++s)
+        if (const CMeasure* measure = system.GetMeasure(s); measure != nullptr && measure->IsShown())
+            space = std::max(space, measure->GetParam(measureParamLineSpacing) * 9 / 8);
+    return space <= 0 || system.GetWidth() <= kFinishSignatureColumnSpaces * space;
 }
 
 // The staff becomes percussion or tablature as its measures' line counts
@@ -183,7 +199,7 @@ void CSystemManager::MergeSignatureColumns(CEditTransaction& transaction)
             start->SetParam(transaction, barlineParamKind, BarlineWithStartRepeat(startKind));
             continue;
         }
-        if (i == 0)
+        if (i == 0 || !FinishHoldsSignaturesAlone(system))
             continue;
         CSystem& next = *m_systems[i + 1];
         const bool keys = counts[CKeySignatureChunk::kTag] != 0;

@@ -101,8 +101,10 @@ DevsetTruth DevsetTruthOf(const DevsetPage& page)
         ++perSystem[value.toObject()[QStringLiteral("system")].toInt()];
     DevsetTruth truth;
     std::set<int> measures;
+    // A score's title stands in measure 0 of the truth: no column holds it.
     for (const auto& value : page.truth[QStringLiteral("tokens")].toArray())
-        if (value.toObject().contains(QStringLiteral("measure")))
+        if (value.toObject().contains(QStringLiteral("measure"))
+            && value.toObject()[QStringLiteral("measure")].toInt() >= 1)
             measures.insert(value.toObject()[QStringLiteral("measure")].toInt());
     truth.measures = static_cast<int>(measures.size());
     truth.systems = static_cast<int>(perSystem.size());
@@ -116,18 +118,18 @@ TEST(RecogDevsetTest, JoinedScoresOfThePagesAtThreeResolutionsAndDegraded)
     const QStringList names = DevsetPage::Names();
     ASSERT_GE(names.size(), 15);
     // The pages whose measure count is right are a floor each, as measured
-    // when the barlines first split the systems.
+    // once the time changes within a line were read.
     const struct {
         int dpi, treatment;
         const char* name;
         bool singleToo;   // also on one thread
         int measuresRight;
-    } variants[] = {{150, DevsetPage::kClean, "150 dpi", false, 3},
-                    {300, DevsetPage::kClean, "300 dpi", false, 9},
+    } variants[] = {{150, DevsetPage::kClean, "150 dpi", false, 9},
+                    {300, DevsetPage::kClean, "300 dpi", false, 12},
                     {600, DevsetPage::kClean, "600 dpi", false, 1},
                     // Degraded pages take the most paths (turns, retries):
                     // the one compared with a single thread.
-                    {300, DevsetPage::kDegraded, "300 dpi degraded", true, 9}};
+                    {300, DevsetPage::kDegraded, "300 dpi degraded", true, 10}};
     for (const auto& variant : variants) {
         SCOPED_TRACE(variant.name);
         RecogPageFiles files;

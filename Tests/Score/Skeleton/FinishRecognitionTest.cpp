@@ -35,6 +35,23 @@ protected:
             staff.GetMeasure(k)->SetParamDirect(measureParamLineCount, lines);
     }
 
+    // Three columns, the middle one opening with 3/4, holding no event and
+    // spaces staff spaces wide; the column count after the merge.
+    std::size_t MergeEmptyTimeColumn(int spaces)
+    {
+        Build(1, 3);
+        const std::int32_t space = Measure(1).GetParam(measureParamLineSpacing) * 9 / 8;
+        EXPECT_GT(space, 0);
+        Step([&] { CTimeSignatureChunk::Insert(transaction, System(1), transaction.NextId())->SetValues(3, 4, true); });
+        System(1).SetWidth(spaces * space);
+        Measure(0).AddWholeRest(transaction);
+        Measure(2).AddWholeRest(transaction);
+        CEditTransaction direct(&document, nullptr, document.GetIdCounter());
+        Manager().MergeSignatureColumns(direct);
+        EXPECT_TRUE(test::CheckPartInvariants(*score.GetPart(0)));
+        return Manager().GetSystemCount();
+    }
+
     // Recognition finishes outside the history.
     void Finish()
     {
@@ -125,6 +142,19 @@ TEST_F(FinishRecognitionTest, AColumnHoldingOnlyAClefJoinsTheNextOne)
     EXPECT_EQ(System(1).GetStartBarline()->GetKind(), barlineDoubleThenStartRepeat);
     EXPECT_EQ(Measure(1).CountEvents(), 1);
     EXPECT_TRUE(test::CheckPartInvariants(*score.GetPart(0)));
+}
+
+// A column with a time signature and no events joins the one before only
+// when it is no wider than signatures are: a wide one is a measure whose
+// notes were not read, and its barlines stay.
+TEST_F(FinishRecognitionTest, AnEmptyTimeSignatureColumnJoinsOnlyWhenNarrow)
+{
+    EXPECT_EQ(MergeEmptyTimeColumn(6), 2u);
+}
+
+TEST_F(FinishRecognitionTest, AWideEmptyTimeSignatureColumnKeepsItsBarlines)
+{
+    EXPECT_EQ(MergeEmptyTimeColumn(30), 3u);
 }
 
 TEST_F(FinishRecognitionTest, TwoRegularStavesBecomeAGrandStaffPannedApart)

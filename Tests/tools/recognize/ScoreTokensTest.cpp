@@ -147,6 +147,36 @@ TEST(ScoreTokensTest, ARepeatStartBelongsToTheMeasureItOpens)
     }
 }
 
+// Finishing a recognized score merges columns away; the page after the
+// merge keeps its own measures and system starts, as if nothing had moved.
+TEST(ScoreTokensTest, APagesColumnsStayItsOwnWhenAPageBeforeLosesOne)
+{
+    test::LoadedScore loaded(ReadSample());
+    ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
+    CSystemManager& manager = *loaded.score.GetPart(0)->GetSystemManager();
+    ASSERT_GE(manager.GetSystemCount(), 6u);
+    const auto scoreColumns = [&] {
+        std::vector<const CSystem*> columns;
+        for (std::size_t k = 0; k < manager.GetSystemCount(); ++k)
+            columns.push_back(manager.GetSystem(k));
+        return columns;
+    };
+    // Page 1 added the first three columns, page 2 the next three, each
+    // opening a system.
+    const std::vector<const CSystem*> before = scoreColumns();
+    const std::set<const CSystem*> first(before.begin(), before.begin() + 3), second(before.begin() + 3, before.begin() + 6);
+    const std::set<const CSystem*> starts{before[0], before[3]};
+    std::set<std::size_t> systemStarts;
+    const QJsonArray expected = ScoreTokensOfColumns(PageColumnsOf(before, second, starts, systemStarts), systemStarts);
+    EXPECT_EQ(systemStarts, (std::set<std::size_t>{0}));
+
+    manager.DeleteSystem(*manager.GetSystem(1), true, nullptr);
+    const std::vector<const CSystem*> after = scoreColumns();
+    EXPECT_EQ(PageColumnsOf(after, first, starts, systemStarts).size(), 2u);
+    const QJsonArray tokens = ScoreTokensOfColumns(PageColumnsOf(after, second, starts, systemStarts), systemStarts);
+    EXPECT_EQ(tokens, expected) << QJsonDocument(tokens).toJson(QJsonDocument::Compact).constData();
+}
+
 // A sharp printed on the first note (which makes it E#) and a staccato and
 // an accent on its chord follow the note, at its onset.
 TEST(ScoreTokensTest, PrintedAccidentalsAndMarksFollowTheirNote)
