@@ -1,6 +1,7 @@
 #include "HeadPageFixture.h"
 #include "Locator/LocNote.h"
 #include "Locator/RleImage.h"
+#include "vantor/Vantor.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,32 @@ TEST(NoteHeadChecksTest, AnOpenHeadsFirstStageFailingNeverTracesItsHole)
     EXPECT_EQ(stage, 0);
     EXPECT_LT(note.score, 0.75);
     EXPECT_EQ(note.Locate(1, 119, CRect(181, 242, 200, 259), params), 0);
+}
+
+TEST(NoteHeadChecksTest, WithTheNetCheckTheHeadNetDecidesTheFillOfAnOpenHead)
+{
+    HeadPage page;
+    DrawOpenHead(page, 250);
+    CStaveParams& params = page.Ready();
+    vantor::Vantor front;
+    if (!front.Net(vantor::NetKind::Noteheads).Load())
+        GTEST_SKIP() << "the head net's table could not be loaded";
+    front.SetImage(page.Recognizer().GetBilevelImage());
+    vantor::CropDump dump;
+    front.SetCropDump(&dump);
+    page.Locator().SetFront(&front);
+    CLocNote note(&page.Locator());
+    note.netCheck = 1;
+    const int found = note.Locate(1, 119, CRect(181, 242, 200, 259), params);
+    page.Locator().SetFront(nullptr);
+    // The net saw the square of three spacings about the head once.
+    ASSERT_EQ(dump.Crops().size(), 1u);
+    const TXYWHRect square = MakeSquareAround({note.rect.left, note.rect.top, note.rect.Width(), note.rect.Height()}, 20);
+    const vantor::Rect seen = dump.Crops()[0].rect;
+    EXPECT_EQ(seen, (vantor::Rect{square.x, square.y, square.width, square.height}));
+    const int answer = front.ClassifyNotehead(seen).code;
+    EXPECT_EQ(found, answer == 171 ? 0 : 1);
+    EXPECT_EQ(note.solid, answer == 170 ? 1 : 0);
 }
 
 TEST(NoteHeadChecksTest, HeadWidthsFromTheColumnProfile)
