@@ -38,11 +38,6 @@ bool IntervalsOverlap(int p, int lp, int q, int lq)
     return p < q ? q < p + lp : p < q + lq;
 }
 
-TXYWHRect ToXYWH(const CRect& r)
-{
-    return {r.left, r.top, r.Width(), r.Height()};
-}
-
 } // namespace
 
 void CLocStave::CollectHeadCandidates()
@@ -77,7 +72,7 @@ void CLocStave::CollectHeadCandidates()
                 CLocNote note(m_pPage);
                 if (note.Locate(1, 0, head, m_params) != 1 || note.solid == 0)
                     continue;
-                const TXYWHRect q = ToXYWH(head);
+                const TXYWHRect q = AsXYWH(head);
                 if (!m_headCandidates.empty()) {
                     TXYWHRect& p = m_headCandidates.back();
                     const int smaller = std::min(p.width * p.height, q.width * q.height);
@@ -137,7 +132,7 @@ void CLocStave::ProbeHeads(const TXYWHRect& r, std::vector<TXYWHRect>& out)
         stem.rect = stem.bounds = CRect(left, r.y, left + 3, r.y + r.height);
         stem.LocateNotesQuick(m_params);
         for (int i = 0; i < stem.noteCount; ++i)
-            out.push_back(ToXYWH(stem.notes[static_cast<std::size_t>(i)].rect));
+            out.push_back(AsXYWH(stem.notes[static_cast<std::size_t>(i)].rect));
     };
     probe(r.x);
     if (S * 1750 >= r.width * 1000)
@@ -175,12 +170,12 @@ TXYWHRect CLocStave::GetTypicalHead() const
     std::vector<TSpan> spans;
     for (int i = 0; i < m_nStemCount; ++i) {
         const CLocStem& stem = m_stems[static_cast<std::size_t>(i)];
-        const TXYWHRect s = ToXYWH(stem.rect);
+        const TXYWHRect s = AsXYWH(stem.rect);
         for (int k = 0; k < stem.noteCount; ++k) {
             const CLocNote& note = stem.notes[static_cast<std::size_t>(k)];
             if (note.solid == 0)
                 continue;
-            const TXYWHRect head = ToXYWH(note.rect);
+            const TXYWHRect head = AsXYWH(note.rect);
             const int cs = (2 * s.x + s.width - 1) / 2, ch = (2 * head.x + head.width - 1) / 2;
             if (ch < cs) {
                 const int d = s.x + s.width - head.x;
