@@ -121,13 +121,19 @@ int CLocStem::FindLines(const CRect& a, const TStaveLines& lines, int* out, int&
     }
 
     const bool haveExclusion = x.top <= x.bottom;
-    const auto take = [&](int y, bool peak) {
-        if (!peak || (haveExclusion && x.top <= y && y <= x.bottom))
-            return;
-        ++counted;
-        extent.top = std::min(extent.top, y);
-        if (y > extent.bottom)
-            extent.bottom = y + 1;
+    // The strongest peak in rows [from, to] moves the expected row y onto
+    // it and counts, unless a beam takes that row.
+    const auto seek = [&](int y, int from, int to) {
+        const int peak = StrongestPeak(prof, v, from, to);
+        if (peak < 0)
+            return y;
+        if (!(haveExclusion && x.top <= peak && peak <= x.bottom)) {
+            ++counted;
+            extent.top = std::min(extent.top, peak);
+            if (peak > extent.bottom)
+                extent.bottom = peak + 1;
+        }
+        return peak;
     };
     top = 0;
 
@@ -139,10 +145,7 @@ int CLocStem::FindLines(const CRect& a, const TStaveLines& lines, int* out, int&
             const int to = std::min(w - 1, std::max(v, p - ((d * 3 + 2) / 4 - 1)));
             if (from >= to)
                 break;
-            const int peak = StrongestPeak(prof, v, from, to);
-            if (peak >= 0)
-                y = peak;
-            take(y, peak >= 0);
+            y = seek(y, from, to);
         }
         if (a.top <= y && y <= a.bottom) {
             out[capacity - 1 - above++] = y;
@@ -177,10 +180,7 @@ int CLocStem::FindLines(const CRect& a, const TStaveLines& lines, int* out, int&
         const int to = std::min(w - 1, p + d * 4 / 3 + 1);
         if (to <= from)
             break;
-        const int peak = StrongestPeak(prof, v, from, to);
-        if (peak >= 0)
-            y = peak;
-        take(y, peak >= 0);
+        y = seek(y, from, to);
         if (a.top <= y && y <= a.bottom) {
             out[count++] = y;
             top = std::max(top, code);
