@@ -5,9 +5,12 @@
 
 #include "Geometry.h"
 
+#include <cstdint>
+
 namespace jx {
 
 class CLocPage;
+class CStaveParams;
 struct TXYWHRect;
 
 class CLocNote {
@@ -19,6 +22,18 @@ public:
     void Reset();
     // A head at the staff position with its rectangle; taken as given.
     void Init(int position, const CRect& head, int isTaken);
+
+    // Fits a head into the reference rectangle beside a stem: side 1
+    // anchors it at the rectangle's right edge (the stem is right of the
+    // head), 0 at its left. Tries an open head first, then a filled one;
+    // returns taken. Uses work buffers 4 and 5.
+    int Locate(int side, int position, const CRect& reference, const CStaveParams& params);
+    // The tests on the head rectangle, over the smoothed column profile
+    // that starts at its first column. The filled test writes its score;
+    // the open test sets hollowStage (when asked) once its first stage
+    // passed, and clears solid when it takes the head.
+    int TestSolidHead(const std::int16_t* profile, double& outScore, const CStaveParams& params);
+    int TestHollowHead(const std::int16_t* profile, const CStaveParams& params, int* hollowStage);
 
     CRect rect;
     int position = 0;
@@ -33,11 +48,23 @@ public:
     int dotCount = 0;
     CRect dotRect;
     int walkMark = 0;
+    // With it an open head is shown to the head net, which may call it
+    // filled or no head at all.
+    std::uint8_t netCheck = 0;
+    int hollowTested = 0;
     CLocPage* page = nullptr;
 };
 
 // The square a head's classifier looks at: side 3a about the rectangle's
 // centre.
 TXYWHRect MakeSquareAround(const TXYWHRect& rect, int a);
+
+// Head widths from a column profile of count entries, measured from its
+// last entry (fromEnd) or its first: where the ink falls below the fill a
+// head of height b leaves, or a clear valley near 4a/3 ...
+int EstimateHeadWidthByFill(const std::int16_t* p, int count, int a, int b, int fromEnd);
+// ... or where the ink first drops below the profile's mean, near the
+// expected width a.
+int EstimateHeadWidthByDrop(const std::int16_t* p, int count, int a, int fromEnd);
 
 } // namespace jx

@@ -93,6 +93,21 @@ public:
     // An open (or missed filled) head at one of the stem's ends, the one the
     // stem-note nets are surest of, into its first slot.
     bool FindOpenHead(CLocStem& stem, const TStaveLines& lines);
+    // Filled heads along every staff position between the measurement
+    // columns, merged; clusters of touching ones probed again by stems at
+    // their edges.
+    void CollectHeadCandidates();
+    void MergeHeadCandidates();
+    // Heads a probe stem at the cluster's left edge finds, and one at its
+    // right edge when it is wider than 1.75 spacings.
+    void ProbeHeads(const TXYWHRect& r, std::vector<TXYWHRect>& out);
+    // Candidates a beam of at least two spacings runs through are parts of
+    // it.
+    void DropHeadCandidatesOnBeams();
+    std::vector<TXYWHRect>& HeadCandidates() { return m_headCandidates; }
+    // A filled head with its stem, the one whose width across both is
+    // nearest the stave's mean; empty without filled heads.
+    TXYWHRect GetTypicalHead() const;
     // The flags of every stem with heads, hanging from its end away from
     // them.
     void CountStemFlags();

@@ -15,7 +15,9 @@
 namespace jx {
 
 class CLocPage;
+class CRleImage;
 class CStaveParams;
+struct TStaveLines;
 
 // The beam lines found at one end of a stem.
 struct TStemEndLines {
@@ -63,6 +65,24 @@ public:
     // (rows apart by at most one leave them untouched). Mode 0 also tries
     // the looser test against the middle column.
     int FindGap(int mode, int fromRow, int toRow, int left, int right, int& first, int& last) const;
+
+    // ---- Head trials --------------------------------------------------------
+    // Ledger lines in the window a beside a stave's lines (the stave's own
+    // lines listed too), top to bottom into out (at most capacity rows),
+    // with the staff position code of the first in top and the box of the
+    // counted ones in extent. Returns how many ledger lines outside the
+    // rows of x were found; an expected line that shows no ink is listed at
+    // its expected row but not counted. Uses work buffers 4 and 5.
+    static int FindLines(const CRect& a, const TStaveLines& lines, int* out, int& count, int& top, CRect& extent,
+                         int capacity, const CRect& x, const CStaveParams& params, const CRleImage& image);
+    // The places on both sides where a head may stand, one per line and
+    // space between the stem's ends (at most kMaxTrials), with the ledger
+    // lines beside the stem; an already filled table is kept.
+    int FillTrials(const CStaveParams& params);
+    // The heads the head fit finds at the trials, into the note slots.
+    void LocateNotesQuick(const CStaveParams& params);
+    // The trials the stem-note nets take for heads, beside the stem.
+    void FillConfirmedHeads(const CStaveParams& params);
 
     // ---- The note list ----------------------------------------------------
     // Slot i for 0 <= i <= 15, in use or not; throws CLocExc_BadNumNote.

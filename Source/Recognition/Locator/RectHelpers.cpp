@@ -1,5 +1,7 @@
 #include "Locator/RectHelpers.h"
 
+#include "Geometry.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -62,6 +64,11 @@ bool TXYWHRect::IntersectsSegment(std::int32_t x0, std::int32_t y0, std::int32_t
            || SegmentsIntersect(from, to, PackPoint(x, bottom), PackPoint(right, bottom))
            || SegmentsIntersect(from, to, PackPoint(right, y), PackPoint(right, bottom))
            || SegmentsIntersect(from, to, PackPoint(x, y), PackPoint(x, bottom));
+}
+
+TXYWHRect AsXYWH(const CRect& r)
+{
+    return {r.left, r.top, r.Width(), r.Height()};
 }
 
 std::int32_t OverlapArea(const TXYWHRect& a, const TXYWHRect& b)

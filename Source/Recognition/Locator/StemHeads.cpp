@@ -1,6 +1,7 @@
 // The filled heads beside every located stem, searched at the staff
 // positions the stem reaches.
 #include "Job/RecogOptions.h"
+#include "Locator/HeadNetCodes.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/PageRecognizer.h"
@@ -14,12 +15,6 @@
 namespace jx {
 
 namespace {
-
-// The head nets' answers: a head (of either fill, or open), a filled head,
-// nothing.
-constexpr int kHeadCode = 169;
-constexpr int kFilledHeadCode = 170;
-constexpr int kNoSymbolCode = 171;
 
 // The stem-note net's answer for a head box at a line (or space) position,
 // over the square the nets look at.

@@ -40,8 +40,6 @@ bool Collide(const TXYWHRect& a, const TXYWHRect& b)
     return Overlap(a, b) >= CStemNoteFinder::kOverlapLimit || Overlap(b, a) >= CStemNoteFinder::kOverlapLimit;
 }
 
-TXYWHRect AsXYWH(const CRect& r) { return {r.left, r.top, r.Width(), r.Height()}; }
-
 } // namespace
 
 TXYWHRect BestColumnWindow(const TXYWHRect& window, const std::int16_t* profile, int width)

@@ -1,0 +1,137 @@
+#include "HeadPageFixture.h"
+#include "Locator/LocNote.h"
+#include "Locator/RleImage.h"
+#include "vantor/Vantor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace jx {
+namespace {
+
+// An open head left of the stem: a ring tilted as engraved heads are,
+// rising to the right, about (190, y), with a narrow hole along its axis.
+void DrawOpenHead(HeadPage& page, int y)
+{
+    const double cx = 190, cy = y, c = std::cos(0.45), s = std::sin(0.45);
+    for (int row = y - 9; row <= y + 9; ++row) {
+        for (int x = 180; x < 200; ++x) {
+            const double dx = x - cx, dy = row - cy;
+            const double u = dx * c - dy * s, v = dx * s + dy * c;
+            const double outer = (u / 10.5) * (u / 10.5) + (v / 7) * (v / 7);
+            const double inner = (u / 7.5) * (u / 7.5) + (v / 3) * (v / 3);
+            if (outer <= 1 && inner > 1)
+                page.page.black[static_cast<std::size_t>(row)][static_cast<std::size_t>(x)] = true;
+        }
+    }
+}
+
+// The smoothed column profile of the note's head rectangle.
+std::vector<std::int16_t> HeadProfile(HeadPage& page, const CRect& head)
+{
+    std::vector<std::int16_t> p(static_cast<std::size_t>(head.Width()) + 4, 0);
+    int minimum = 0, maximum = 0, average = 0;
+    const CRleImage& image = page.Locator().GetImage();
+    image.GetColumnProfile({static_cast<std::int16_t>(head.left), static_cast<std::int16_t>(head.top),
+                            static_cast<std::int16_t>(head.right), static_cast<std::int16_t>(head.bottom)},
+                           minimum, maximum, average, p.data(), image.ColumnData());
+    for (std::size_t i = 1; i < p.size(); ++i)
+        p[i] = static_cast<std::int16_t>((p[i] + p[i - 1]) / 2);
+    return p;
+}
+
+TEST(NoteHeadChecksTest, AnAlmostBlackAreaIsAFilledHeadWithScoreOne)
+{
+    HeadPage page;
+    page.HeadLeftAt(250);
+    CStaveParams& params = page.Ready();
+    CLocNote note(&page.Locator());
+    note.rect = CRect(181, 241, 200, 259);
+    double score = 0;
+    EXPECT_EQ(note.TestSolidHead(HeadProfile(page, note.rect).data(), score, params), 1);
+    EXPECT_EQ(score, 1.0);
+
+    // Located beside the stem it is a filled head.
+    CLocNote located(&page.Locator());
+    EXPECT_EQ(located.Locate(1, 119, CRect(181, 241, 200, 259), params), 1);
+    EXPECT_EQ(located.solid, 1);
+    EXPECT_EQ(located.rect.right, 200);
+}
+
+TEST(NoteHeadChecksTest, AnOpenHeadIsFoundInASpaceAndOnALine)
+{
+    // In a space the hole is traced from the left; on a line the line
+    // splits it and its upper half is traced from the right.
+    for (bool onLine : {false, true}) {
+        HeadPage page;
+        DrawOpenHead(page, 250);
+        if (onLine)
+            page.Fill(176, 249, 204, 252);
+        CStaveParams& params = page.Ready();
+        CLocNote note(&page.Locator());
+        EXPECT_EQ(note.Locate(1, onLine ? 118 : 119, CRect(181, 242, 200, 259), params), 1) << onLine;
+        EXPECT_EQ(note.solid, 0) << onLine;
+        EXPECT_EQ(note.hollowTested, 1) << onLine;
+    }
+}
+
+TEST(NoteHeadChecksTest, AnOpenHeadsFirstStageFailingNeverTracesItsHole)
+{
+    HeadPage page;
+    page.Fill(182, 242, 200, 244);   // a dash, no head
+    CStaveParams& params = page.Ready();
+    CLocNote note(&page.Locator());
+    note.rect = CRect(182, 242, 200, 258);
+    int stage = -1;
+    EXPECT_EQ(note.TestHollowHead(HeadProfile(page, note.rect).data(), params, &stage), 0);
+    EXPECT_EQ(stage, 0);
+    EXPECT_LT(note.score, 0.75);
+    EXPECT_EQ(note.Locate(1, 119, CRect(181, 242, 200, 259), params), 0);
+}
+
+TEST(NoteHeadChecksTest, WithTheNetCheckTheHeadNetDecidesTheFillOfAnOpenHead)
+{
+    HeadPage page;
+    DrawOpenHead(page, 250);
+    CStaveParams& params = page.Ready();
+    vantor::Vantor front;
+    if (!front.Net(vantor::NetKind::Noteheads).Load())
+        GTEST_SKIP() << "the head net's table could not be loaded";
+    front.SetImage(page.Recognizer().GetBilevelImage());
+    vantor::CropDump dump;
+    front.SetCropDump(&dump);
+    page.Locator().SetFront(&front);
+    CLocNote note(&page.Locator());
+    note.netCheck = 1;
+    const int found = note.Locate(1, 119, CRect(181, 242, 200, 259), params);
+    page.Locator().SetFront(nullptr);
+    // The net saw the square of three spacings about the head once.
+    ASSERT_EQ(dump.Crops().size(), 1u);
+    const TXYWHRect square = MakeSquareAround({note.rect.left, note.rect.top, note.rect.Width(), note.rect.Height()}, 20);
+    const vantor::Rect seen = dump.Crops()[0].rect;
+    EXPECT_EQ(seen, (vantor::Rect{square.x, square.y, square.width, square.height}));
+    const int answer = front.ClassifyNotehead(seen).code;
+    EXPECT_EQ(found, answer == 171 ? 0 : 1);
+    EXPECT_EQ(note.solid, answer == 170 ? 1 : 0);
+}
+
+TEST(NoteHeadChecksTest, HeadWidthsFromTheColumnProfile)
+{
+    // One head 10 columns wide and its neighbour: the valley between them
+    // ends the first; a profile read from its end measures from there.
+    const std::vector<std::int16_t> two{2, 8, 12, 14, 14, 14, 14, 12, 8, 2, 0, 0, 8, 12, 14, 14, 12, 8, 2, 0};
+    const int n = static_cast<int>(two.size());
+    EXPECT_EQ(EstimateHeadWidthByDrop(two.data(), n, 10, 0), 9);
+    EXPECT_EQ(EstimateHeadWidthByFill(two.data(), n, 10, 16, 0), 9);
+    const std::vector<std::int16_t> reversed(two.rbegin(), two.rend());
+    EXPECT_EQ(EstimateHeadWidthByDrop(reversed.data(), n, 10, 1), EstimateHeadWidthByDrop(two.data(), n, 10, 0));
+    EXPECT_EQ(EstimateHeadWidthByFill(reversed.data(), n, 10, 16, 1),
+              EstimateHeadWidthByFill(two.data(), n, 10, 16, 0));
+    EXPECT_EQ(EstimateHeadWidthByDrop(two.data(), 0, 10, 0), 0);
+    EXPECT_EQ(EstimateHeadWidthByFill(two.data(), 0, 10, 16, 0), 0);
+}
+
+} // namespace
+} // namespace jx
