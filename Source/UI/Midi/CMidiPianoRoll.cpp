@@ -1,5 +1,7 @@
 #include "CMidiPianoRoll.h"
 
+#include "CMidiFrame.h"
+
 #include "CFrameWnd.h"
 #include "CMelvane4Doc.h"
 #include "CMidi.h"
@@ -174,6 +176,8 @@ void CMidiPianoRoll::SetTrack(CMidiTrack* track)
         CMidiViewBase::SetPart(track->GetPart());
     m_pTrack = track;
     UpdateTitle();
+    if (CMidiFrame* frame = GetMidiFrame())
+        frame->SyncPart(this);
     if (!track)
         return;
     track->UpdatePitchRange();
@@ -260,6 +264,21 @@ int CMidiPianoRoll::OnCreate(LPCREATESTRUCT cs)
         return -1;
     SetHeaderHeight(headerHeight);
     return 0;
+}
+
+void CMidiPianoRoll::OnInitialUpdate()
+{
+    CMidiViewBase::OnInitialUpdate();
+    CMidiFrame* frame = GetMidiFrame();
+    if (frame == nullptr)
+        return;
+    // The top row takes 60 % of the frame; the lane below carries the
+    // horizontal scroll bar for both.
+    CMidiSplitter& splitter = frame->GetSplitter();
+    CRect client;
+    splitter.GetClientRect(&client);
+    splitter.SetTopRowHeight(client.Height() * 6 / 10);
+    ShowScrollBar(SB_HORZ, false);
 }
 
 void CMidiPianoRoll::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
