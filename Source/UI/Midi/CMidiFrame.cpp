@@ -107,7 +107,7 @@ void CMidiFrame::CopyScroll(CMidiViewBase& from, CMidiViewBase& to)
 {
     to.SetLeftWidth(from.leftWidth);
     to.SetZoomX(from.zoomX);
-    to.ScrollToX(SB_THUMBPOSITION, from.GetScrollPosition().x);
+    to.ScrollToX(SB_THUMBTRACK, from.GetScrollPosition().x);
     to.Invalidate();
 }
 

@@ -278,6 +278,7 @@ void CMidiPianoRoll::OnInitialUpdate()
     CRect client;
     splitter.GetClientRect(&client);
     splitter.SetTopRowHeight(client.Height() * 6 / 10);
+    m_bHorzBarOff = true;
     ShowScrollBar(SB_HORZ, false);
 }
 

@@ -74,7 +74,7 @@ BOOL CMidiSplitter::CreateView(int row, int col, const CRuntimeClass* pViewClass
         frame->syncGuard = 0;
     if (created && top != nullptr && frame != nullptr) {
         frame->SyncPart(top);
-        top->ScrollToX(SB_THUMBPOSITION, scrollX);
+        top->ScrollToX(SB_THUMBTRACK, scrollX);
     }
     return created;
 }
