@@ -15,6 +15,7 @@
 #include "CMidiSystem.h"
 #include "CMidiTrack.h"
 #include "MidiHints.h"
+#include "MidiTrackSteps.h"
 #include "Commands/JXQtActionManager.h"
 #include "GDI/CDC.h"
 
@@ -85,10 +86,7 @@ CMidiControllersView::~CMidiControllersView() = default;
 
 CMidiMeasure* CMidiControllersView::GetRowObject(CMidiSystem* system, int /*row*/) const
 {
-    if (!system || !m_pTrack)
-        return nullptr;
-    const int index = GetPart() ? GetPart()->GetTrackIndex(m_pTrack) : -1;
-    return index >= 0 && index < system->GetTrackSlotCount() ? system->GetMeasure(index) : nullptr;
+    return TrackMeasureIn(GetPart(), m_pTrack, system);
 }
 
 int CMidiControllersView::UnitOfValue(int value) const { return lane == laneTempo ? TempoUnit(value) : 127 - value; }
@@ -336,33 +334,13 @@ void CMidiControllersView::SetTrack(CMidiTrack* track)
         frame->SyncPart(this);
 }
 
-void CMidiControllersView::OnNextTrack()
-{
-    CMidi* midi = GetMidi();
-    if (CMidiTrack* next = midi && m_pTrack ? midi->GetNextTrack(m_pTrack) : nullptr)
-        SetTrack(next);
-    OnUpdate(nullptr, hintRebuild, nullptr);
-}
+void CMidiControllersView::OnNextTrack() { StepTrack(*this, true); }
 
-void CMidiControllersView::OnPrevTrack()
-{
-    CMidi* midi = GetMidi();
-    if (CMidiTrack* previous = midi && m_pTrack ? midi->GetPrevTrack(m_pTrack) : nullptr)
-        SetTrack(previous);
-    OnUpdate(nullptr, hintRebuild, nullptr);
-}
+void CMidiControllersView::OnPrevTrack() { StepTrack(*this, false); }
 
-void CMidiControllersView::OnUpdateNextTrack(CCmdUI* cmdUI)
-{
-    CMidi* midi = GetMidi();
-    cmdUI->Enable(midi && m_pTrack && midi->GetNextTrack(m_pTrack));
-}
+void CMidiControllersView::OnUpdateNextTrack(CCmdUI* cmdUI) { UpdateTrackStep(*this, cmdUI, true); }
 
-void CMidiControllersView::OnUpdatePrevTrack(CCmdUI* cmdUI)
-{
-    CMidi* midi = GetMidi();
-    cmdUI->Enable(midi && m_pTrack && midi->GetPrevTrack(m_pTrack));
-}
+void CMidiControllersView::OnUpdatePrevTrack(CCmdUI* cmdUI) { UpdateTrackStep(*this, cmdUI, false); }
 
 void CMidiControllersView::RegisterCommands()
 {
@@ -446,10 +424,7 @@ void CMidiControllersView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObj
         auto* removed = dynamic_cast<CMidiTrackRemoveHint*>(hintObject);
         if (!removed || removed->GetObject() != m_pTrack)
             return;
-        CMidi* midi = GetMidi();
-        CMidiTrack* next = midi ? midi->GetNextTrack(m_pTrack) : nullptr;
-        if (!next && midi)
-            next = midi->GetPrevTrack(m_pTrack);
+        CMidiTrack* next = TrackAfterRemoval(GetMidi(), m_pTrack);
         if (!next) {
             m_pTrack = nullptr;
             rows.clear();

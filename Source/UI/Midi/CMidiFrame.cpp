@@ -2,14 +2,13 @@
 
 #include "CMidiControllersView.h"
 #include "CMidiPerTrackView.h"
+#include "ChildFrameStatusBar.h"
 #include "CMidiViewBase.h"
-#include "CStatusBarMac.h"
 #include "CWinApp.h"
 #include "Document/CCreateContext.h"
 #include "Document/CDocument.h"
 
-#include <QBoxLayout>
-#include <QMdiSubWindow>
+#include <utility>
 
 namespace jx {
 
@@ -54,19 +53,7 @@ BOOL CMidiFrame::OnCreateClient(LPCREATESTRUCT /*lpcs*/, CCreateContext* pContex
 void CMidiFrame::PlaceStatusBar()
 {
     // The first view made the bar; it runs along the bottom, below the splitter.
-    auto* sub = qobject_cast<QMdiSubWindow*>(HandleWidget());
-    QWidget* content = sub != nullptr ? sub->widget() : nullptr;
-    auto* layout = content != nullptr ? qobject_cast<QBoxLayout*>(content->layout()) : nullptr;
-    CStatusBarMac* bar = GetExistingStatusBar();
-    if (bar == nullptr || layout == nullptr || layout->indexOf(bar) >= 0)
-        return;
-    layout->setDirection(QBoxLayout::TopToBottom);
-    bar->setParent(content);
-    bar->setFixedHeight(kStatusBarHeight);
-    if (QLayout* panes = bar->layout())
-        panes->setContentsMargins(2, 0, 2, 0);
-    layout->addWidget(bar);
-    bar->show();
+    PlaceStatusBarBelowClient(*this, kStatusBarHeight);
 }
 
 void CMidiFrame::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)

@@ -15,6 +15,7 @@
 #include "IMidiOutputRouter.h"
 #include "MidiEventEdits.h"
 #include "MidiHints.h"
+#include "MidiTrackSteps.h"
 #include "Operations/CEditTransaction.h"
 #include "Tables/CMidiInstrumentList.h"
 
@@ -71,10 +72,7 @@ int CMidiPianoRoll::GetRowEnd() const
 
 CMidiMeasure* CMidiPianoRoll::GetRowObject(CMidiSystem* system, int /*row*/) const
 {
-    if (!system || !m_pTrack)
-        return nullptr;
-    const int index = GetPart() ? GetPart()->GetTrackIndex(m_pTrack) : -1;
-    return index >= 0 && index < system->GetTrackSlotCount() ? system->GetMeasure(index) : nullptr;
+    return TrackMeasureIn(GetPart(), m_pTrack, system);
 }
 
 CString CMidiPianoRoll::GetToolTipText(CMidiRect* rect) const
@@ -291,10 +289,7 @@ void CMidiPianoRoll::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
         auto* removed = dynamic_cast<CMidiTrackRemoveHint*>(hintObject);
         if (!removed || removed->GetObject() != m_pTrack)
             return;
-        CMidi* midi = GetMidi();
-        CMidiTrack* next = midi ? midi->GetNextTrack(m_pTrack) : nullptr;
-        if (!next && midi)
-            next = midi->GetPrevTrack(m_pTrack);
+        CMidiTrack* next = TrackAfterRemoval(GetMidi(), m_pTrack);
         if (!next) {
             m_pTrack = nullptr;
             rows.clear();
