@@ -14,6 +14,13 @@
 #include "CImageView.h"
 #include "CMainFrame.h"
 #include "CMidiViewBase.h"
+#include "CMidiBaseFrame.h"
+#include "CMidiFrame.h"
+#include "CMidiKaraokeFrame.h"
+#include "CMidiKaraokeView.h"
+#include "CMidiOverView.h"
+#include "CMidiPianoRoll.h"
+#include "MidiViewTemplates.h"
 #include "CMelvane4Doc.h"
 #include "CMelvane4View.h"
 #include "CNewEmfDlg.h"
@@ -141,6 +148,8 @@ CMelvane4App::~CMelvane4App()
     CMelvane4Doc::SetNewScoreDialog(nullptr);
     // A start that failed never reaches ExitInstance.
     CMelvane4View::SetToolboxModeHook({});
+    for (int kind = 0; kind < kMidiViewKinds; ++kind)
+        SetMidiViewTemplate(kind, nullptr);
     CImageView::SetRecognizeProc({});
     SetStartWindowLinks({});
     ReleaseApplicationTheme();
@@ -349,6 +358,20 @@ bool CMelvane4App::RegisterTemplates()
                                                RUNTIME_CLASS(CMelvane4View));
     AddDocTemplate(score);
     m_templates[0] = score;
+    // The MIDI views of score documents, by kind; the document opens them
+    // through these templates.
+    const std::pair<int, std::pair<const CRuntimeClass*, const CRuntimeClass*>> midiViews[] = {
+        {midiViewPianoRoll, {RUNTIME_CLASS(CMidiFrame), RUNTIME_CLASS(CMidiPianoRoll)}},
+        {midiViewOverview, {RUNTIME_CLASS(CMidiBaseFrame), RUNTIME_CLASS(CMidiOverView)}},
+        {midiViewKaraoke, {RUNTIME_CLASS(CMidiKaraokeFrame), RUNTIME_CLASS(CMidiKaraokeView)}},
+    };
+    for (const auto& [kind, classes] : midiViews) {
+        // Frames only: the documents come from the score template, so these
+        // stay out of the document manager's choice of templates.
+        auto& view = m_midiViewTemplates.emplace_back(std::make_unique<CMultiDocTemplate>(
+            129, RUNTIME_CLASS(CMelvane4Doc), classes.first, classes.second));
+        SetMidiViewTemplate(kind, view.get());
+    }
     auto* image = new CMultiExtDocTemplate(130, RUNTIME_CLASS(CImageDoc), RUNTIME_CLASS(CImageFrame),
                                            RUNTIME_CLASS(CImageView));
     AddDocTemplate(image);

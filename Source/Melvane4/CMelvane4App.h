@@ -159,6 +159,7 @@ private:
     std::recursive_mutex m_workerBoxMutex;
     std::vector<CString> m_pendingOpens;
     std::array<CDocTemplate*, 6> m_templates{};
+    std::vector<std::unique_ptr<CDocTemplate>> m_midiViewTemplates;
 };
 
 // The default loudness of a dynamic mark of the kind.

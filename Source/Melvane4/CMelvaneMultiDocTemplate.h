@@ -10,6 +10,10 @@ class CMelvaneMultiDocTemplate : public CMultiExtDocTemplate {
 
 public:
     using CMultiExtDocTemplate::CMultiExtDocTemplate;
+
+    // A document of MIDI data alone has no score to show: it opens in the
+    // piano roll's frame instead of the score frame made for it.
+    void InitialUpdateFrame(CFrameWnd* pFrame, CDocument* pDoc, BOOL bMakeVisible = TRUE) override;
 };
 
 } // namespace jx

@@ -5,6 +5,7 @@
 #include "CMelvane4Doc.h"
 #include "CMidiDeviceDialog.h"
 #include "CMidiMetronomeDialog.h"
+#include "CMidiNewView.h"
 #include "CMidiPlayRangeDialog.h"
 #include "CMidi2ScoreDialog.h"
 #include "CMidiConsole.h"
@@ -54,6 +55,7 @@ void InstallDocumentCommandDialogs()
         CMidiMetronomeDialog dialog(nullptr);
         dialog.DoModal();
     };
+    dialogs.midiViews = [](CMelvane4Doc& document, int kind) { ChooseAndOpenMidiView(document, kind); };
     CMelvane4Doc::SetCommandDialogs(std::move(dialogs));
     // The documents' views take the new device set.
     CMidiDeviceDialog::SetDevicesChangedHandler([] {

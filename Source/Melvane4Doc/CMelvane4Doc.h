@@ -230,6 +230,12 @@ public:
     void OnDrumTrackPattern();
     void OnSetPlayRange();
     void OnMetronomeSettings();
+    // The MIDI view chooser with the piano roll or the overview preset, or
+    // with nothing preset; the chosen view opens on the chosen track.
+    void OnPianoRollView();
+    void OnOverview();
+    void OnMidiViews();
+    void OnUpdateMidiViews(CCmdUI* pCmdUI);
     // After the play range of the MIDI data changed: playback stops, the
     // position is forgotten and the MIDI views and the console learn it;
     // nothing while the jukebox plays.
@@ -268,6 +274,9 @@ public:
         std::function<void(CMidi&)> playRange;
         // The metronome settings, which store themselves on OK.
         std::function<void()> metronome;
+        // The MIDI view chooser with a kind preset (-1 none), which opens
+        // the chosen view.
+        std::function<void(CMelvane4Doc&, int kind)> midiViews;
     };
     static CommandDialogs SetCommandDialogs(CommandDialogs dialogs);
     static const CommandDialogs& GetCommandDialogs();

@@ -47,7 +47,14 @@ enum Melvane4DocCommand : int {
     docCmdPlayRange = 32881,
     docCmdMetronomeSettings = 22474,
     docCmdMidiConsole = 32872,
+    docCmdPianoRoll = 33131,
+    docCmdOverview = 33133,
+    docCmdMidiViews = 22411,
 };
+
+// The kinds of MIDI views the chooser may have preset.
+constexpr int kDocPianoRollKind = 0;
+constexpr int kDocOverviewKind = 2;
 
 // Program options the MIDI input switches toggle.
 constexpr std::pair<int, UINT> kDocSwitchOptions[] = {
@@ -95,6 +102,11 @@ void CMelvane4Doc::RegisterCommands()
     Registrar::RegisterCommand(registry, docCmdMetronomeSettings, &CMelvane4Doc::OnMetronomeSettings);
     Registrar::RegisterCommand(registry, docCmdMidiConsole, &CMelvane4Doc::OnToggleMidiConsole,
                                &CMelvane4Doc::OnUpdateMidiConsole);
+    Registrar::RegisterCommand(registry, docCmdPianoRoll, &CMelvane4Doc::OnPianoRollView,
+                               &CMelvane4Doc::OnUpdateMidiViews);
+    Registrar::RegisterCommand(registry, docCmdOverview, &CMelvane4Doc::OnOverview, &CMelvane4Doc::OnUpdateMidiViews);
+    Registrar::RegisterCommand(registry, docCmdMidiViews, &CMelvane4Doc::OnMidiViews,
+                               &CMelvane4Doc::OnUpdateMidiViews);
 }
 
 // ---- Handlers ---------------------------------------------------------------------------------
@@ -191,6 +203,26 @@ void CMelvane4Doc::OnMetronomeSettings()
     if (const CommandDialogs& dialogs = GetCommandDialogs(); dialogs.metronome)
         dialogs.metronome();
 }
+
+void CMelvane4Doc::OnPianoRollView()
+{
+    if (const CommandDialogs& dialogs = GetCommandDialogs(); m_pMidi != nullptr && dialogs.midiViews)
+        dialogs.midiViews(*this, kDocPianoRollKind);
+}
+
+void CMelvane4Doc::OnOverview()
+{
+    if (const CommandDialogs& dialogs = GetCommandDialogs(); m_pMidi != nullptr && dialogs.midiViews)
+        dialogs.midiViews(*this, kDocOverviewKind);
+}
+
+void CMelvane4Doc::OnMidiViews()
+{
+    if (const CommandDialogs& dialogs = GetCommandDialogs(); m_pMidi != nullptr && dialogs.midiViews)
+        dialogs.midiViews(*this, -1);
+}
+
+void CMelvane4Doc::OnUpdateMidiViews(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pMidi != nullptr); }
 
 void CMelvane4Doc::OnPlayRangeChanged()
 {

@@ -74,6 +74,9 @@ const ApplicationFactoryRegistration g_melvane4TestAppFactory([](int& argc, char
     app->WriteProfileString("Language", "Language", "English");
     app->WriteProfileInt("Settings", "92", firstStart ? 0 : 1);
     app->WriteProfileInt("Settings", "43", firstStart ? 1 : 0);
+    // MIDI files open without the modal hint that they can become scores
+    // (option 8345, kept under its id in hexadecimal).
+    app->WriteProfileInt("Settings", "2099", 0);
     g_melvane4TestApp = app.get();
     return std::unique_ptr<QCoreApplication>(std::move(app));
 });

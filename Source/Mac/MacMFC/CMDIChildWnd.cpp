@@ -124,7 +124,8 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
     m_strTitle = lpszWindowName;
     OnCreate(&cs);
 
-    MoveWindow(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    // Where PreCreateWindow placed the window.
+    MoveWindow(cs.x, cs.y, cs.cx, cs.cy);
     return TRUE;
 }
 

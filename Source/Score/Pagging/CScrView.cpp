@@ -295,7 +295,7 @@ void CScrView::SetScrollSizes(CSize total, CSize line)
         const int steps[2] = {m_nStepX, m_nStepY};
         for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
             if (bars[bar] > 0) {
-                ShowScrollBar(bar, true);
+                ShowScrollBar(bar, bar != SB_HORZ || !m_bHorzBarOff);
                 if (!SetBarInfo(bar, pages[bar] / steps[bar])) {
                     if (CScrollBar* control = GetScrollBarCtrl(bar))
                         control->SetScrollRange(0, bars[bar], TRUE);

@@ -74,6 +74,7 @@ public:
     int m_nStepX = 1;       // device units per bar unit
     int m_nStepY = 1;
     CScrollBar* m_pHorzBar = nullptr;   // owned; only in a splitter pane
+    bool m_bHorzBarOff = false;         // the horizontal bar stays hidden (another pane scrolls)
     CScrollBar* m_pVertBar = nullptr;
 
 private:

@@ -4,6 +4,7 @@
 #include "CJXColorDlg.h"
 #include "CMidi.h"
 #include "CMidiPart.h"
+#include "CMidiViewBase.h"
 #include "CMidiTrack.h"
 #include "Commands/JXQtActionManager.h"
 #include "Themes/CurrentTheme.h"
@@ -200,6 +201,13 @@ void CMidiKaraokeView::OnScrolling(UINT id)
 void CMidiKaraokeView::OnUpdateScrolling(CCmdUI* cmdUI)
 {
     cmdUI->SetRadio((static_cast<int>(cmdUI->m_nID) == kCmdScrollBall) == scrollBall);
+}
+
+void CMidiKaraokeView::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
+{
+    if (activate)
+        CMidiViewBase::ActivateMidiUI();
+    CMidiScrView::OnActivateView(activate, activateView, deactiveView);
 }
 
 void CMidiKaraokeView::OnUpdate(CView* /*sender*/, LPARAM hint, CObject* object)

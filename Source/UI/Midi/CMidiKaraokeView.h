@@ -51,6 +51,8 @@ public:
     void OnDraw(CDC* dc) override;
     BOOL OnEraseBkgnd(CDC* dc) override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* object) override;
+    // The main window takes the MIDI commands while the view is active.
+    void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
 
     virtual void OnKaraokeColor(UINT id);
     virtual void OnTextSize(UINT id);

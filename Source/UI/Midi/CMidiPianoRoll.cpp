@@ -1,5 +1,7 @@
 #include "CMidiPianoRoll.h"
 
+#include "CMidiFrame.h"
+
 #include "CFrameWnd.h"
 #include "CMelvane4Doc.h"
 #include "CMidi.h"
@@ -13,6 +15,7 @@
 #include "IMidiOutputRouter.h"
 #include "MidiEventEdits.h"
 #include "MidiHints.h"
+#include "MidiTrackSteps.h"
 #include "Operations/CEditTransaction.h"
 #include "Tables/CMidiInstrumentList.h"
 
@@ -69,10 +72,7 @@ int CMidiPianoRoll::GetRowEnd() const
 
 CMidiMeasure* CMidiPianoRoll::GetRowObject(CMidiSystem* system, int /*row*/) const
 {
-    if (!system || !m_pTrack)
-        return nullptr;
-    const int index = GetPart() ? GetPart()->GetTrackIndex(m_pTrack) : -1;
-    return index >= 0 && index < system->GetTrackSlotCount() ? system->GetMeasure(index) : nullptr;
+    return TrackMeasureIn(GetPart(), m_pTrack, system);
 }
 
 CString CMidiPianoRoll::GetToolTipText(CMidiRect* rect) const
@@ -174,6 +174,8 @@ void CMidiPianoRoll::SetTrack(CMidiTrack* track)
         CMidiViewBase::SetPart(track->GetPart());
     m_pTrack = track;
     UpdateTitle();
+    if (CMidiFrame* frame = GetMidiFrame())
+        frame->SyncPart(this);
     if (!track)
         return;
     track->UpdatePitchRange();
@@ -262,6 +264,22 @@ int CMidiPianoRoll::OnCreate(LPCREATESTRUCT cs)
     return 0;
 }
 
+void CMidiPianoRoll::OnInitialUpdate()
+{
+    CMidiViewBase::OnInitialUpdate();
+    CMidiFrame* frame = GetMidiFrame();
+    if (frame == nullptr)
+        return;
+    // The top row takes 60 % of the frame; the lane below carries the
+    // horizontal scroll bar for both.
+    CMidiSplitter& splitter = frame->GetSplitter();
+    CRect client;
+    splitter.GetClientRect(&client);
+    splitter.SetTopRowHeight(client.Height() * 6 / 10);
+    m_bHorzBarOff = true;
+    ShowScrollBar(SB_HORZ, false);
+}
+
 void CMidiPianoRoll::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
 {
     if (!m_pTrack)
@@ -271,10 +289,7 @@ void CMidiPianoRoll::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
         auto* removed = dynamic_cast<CMidiTrackRemoveHint*>(hintObject);
         if (!removed || removed->GetObject() != m_pTrack)
             return;
-        CMidi* midi = GetMidi();
-        CMidiTrack* next = midi ? midi->GetNextTrack(m_pTrack) : nullptr;
-        if (!next && midi)
-            next = midi->GetPrevTrack(m_pTrack);
+        CMidiTrack* next = TrackAfterRemoval(GetMidi(), m_pTrack);
         if (!next) {
             m_pTrack = nullptr;
             rows.clear();

@@ -92,6 +92,8 @@ public:
 
     // ---- Window and view -----------------------------------------------------------------------
     int OnCreate(LPCREATESTRUCT cs) override;
+    // In the MIDI frame the top row takes 60 % and no horizontal bar.
+    void OnInitialUpdate() override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
     void OnLButtonDown(UINT flags, CPoint point) override;

@@ -1,5 +1,10 @@
 #include "CMidiTrackDialog.h"
 
+#include "MidiViewTemplates.h"
+
+#include "Core/CScoreDocumentCore.h"
+#include "Document/CDocument.h"
+
 #include "CDataExchange.h"
 #include "CMidi.h"
 #include "CMidiPart.h"
@@ -93,8 +98,12 @@ CMidiTrackDialog::ViewOpener CMidiTrackDialog::SetViewOpener(ViewOpener opener)
 
 void CMidiTrackDialog::OpenMidiView(CMidi* midi, int templateNumber, CMidiPart* part, CMidiTrack* track)
 {
-    if (Opener())
+    if (Opener()) {
         Opener()(midi, templateNumber, part, track);
+        return;
+    }
+    if (midi != nullptr)
+        jx::OpenMidiView(dynamic_cast<CDocument*>(midi->GetDocument()), templateNumber, part, track);
 }
 
 CMidiTrackDialog::CMidiTrackDialog(CWnd* parent) : CDialog(kTemplateId, parent)

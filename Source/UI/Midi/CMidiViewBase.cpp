@@ -1,5 +1,7 @@
 #include "CMidiViewBase.h"
 
+#include "CMidiFrame.h"
+
 #include "CFrameWnd.h"
 #include "CMelvane4Doc.h"
 #include "CMidi.h"
@@ -198,6 +200,8 @@ void CMidiViewBase::SetZoomX(double zoom)
         zoomXChanged = true;
     zoomX = clamped;
     UpdateScrollSizes();
+    if (CMidiFrame* frame = GetMidiFrame())
+        frame->SyncScroll(this);
 }
 
 double CMidiViewBase::SetZoomY(double zoom)
@@ -279,6 +283,8 @@ void CMidiViewBase::SetLeftWidth(int width)
     leftWidthChanged = true;
     leftWidth = std::max(width, 5);
     UpdateScrollSizes();
+    if (CMidiFrame* frame = GetMidiFrame())
+        frame->SyncScroll(this);
 }
 
 // ---- Play cursor -----------------------------------------------------------------------------------
@@ -511,12 +517,28 @@ int CMidiViewBase::OnCreate(LPCREATESTRUCT cs)
 void CMidiViewBase::SetMode(int mode)
 {
     CMidiScrView::SetMode(mode);
+    if (CMidiFrame* frame = GetMidiFrame())
+        frame->SyncMode(this);
 }
 
 void CMidiViewBase::SetPart(CMidiPart* part)
 {
     CMidiPerPartView::SetPart(part);
     UpdateTitle();
+    if (CMidiFrame* frame = GetMidiFrame())
+        frame->SyncPart(this);
 }
+
+BOOL CMidiViewBase::OnScroll(UINT code, UINT position, BOOL doScroll)
+{
+    const BOOL scrolled = CMidiScrView::OnScroll(code, position, doScroll);
+    // A horizontal move: the other pane of the frame follows.
+    if (doScroll && (code & 0xFF) != 0xFF)
+        if (CMidiFrame* frame = GetMidiFrame())
+            frame->SyncScroll(this);
+    return scrolled;
+}
+
+CMidiFrame* CMidiViewBase::GetMidiFrame() const { return dynamic_cast<CMidiFrame*>(GetParentFrame()); }
 
 } // namespace jx

@@ -20,6 +20,7 @@ namespace jx {
 
 class CDocument;
 class CMelvane4Doc;
+class CMidiFrame;
 class CMidiNote;
 class CMidiSystem;
 class CMidiTrackEvent;
@@ -107,6 +108,8 @@ public:
     // The application switches the main window to the MIDI commands.
     using ActivateUIProc = std::function<void()>;
     static ActivateUIProc SetActivateUIProc(ActivateUIProc proc);
+    // Every MIDI window switches the main window to the MIDI commands.
+    static void ActivateMidiUI();
 
     // ---- Window and view -----------------------------------------------------------------------
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;
@@ -131,6 +134,10 @@ public:
     void ZoomOutStep();
     void SetMode(int mode) override;
     void SetPart(CMidiPart* part) override;
+    // A horizontal scroll repeats in the other pane of the frame.
+    BOOL OnScroll(UINT code, UINT position, BOOL doScroll = TRUE) override;
+    // The piano roll's frame this view is a pane of; null in other frames.
+    CMidiFrame* GetMidiFrame() const;
 
     // ---- Offered to the subclasses -----------------------------------------------------------------
     CPoint ModelToDevice(double tick, double unit) const;

@@ -3,6 +3,7 @@
 #include "CMidiViewBase.h"
 
 #include "CMidi.h"
+#include "CMidiNote.h"
 #include "CMidiRect.h"
 #include "MidiNoteRects.h"
 #include "Operations/CEditTransaction.h"

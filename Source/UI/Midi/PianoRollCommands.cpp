@@ -12,6 +12,7 @@
 #include "Convert/CMidiQuantizer.h"
 #include "Convert/MidiScoreRebuild.h"
 #include "MidiStepNames.h"
+#include "MidiTrackSteps.h"
 #include "MidiViewCommands.h"
 #include "Operations/CEditTransaction.h"
 
@@ -38,33 +39,13 @@ bool ClipboardHoldsData()
 
 } // namespace
 
-void CMidiPianoRoll::OnNextTrack()
-{
-    CMidi* midi = GetMidi();
-    if (CMidiTrack* next = midi && m_pTrack ? midi->GetNextTrack(m_pTrack) : nullptr)
-        SetTrack(next);
-    OnUpdate(nullptr, hintRebuild, nullptr);
-}
+void CMidiPianoRoll::OnNextTrack() { StepTrack(*this, true); }
 
-void CMidiPianoRoll::OnPrevTrack()
-{
-    CMidi* midi = GetMidi();
-    if (CMidiTrack* previous = midi && m_pTrack ? midi->GetPrevTrack(m_pTrack) : nullptr)
-        SetTrack(previous);
-    OnUpdate(nullptr, hintRebuild, nullptr);
-}
+void CMidiPianoRoll::OnPrevTrack() { StepTrack(*this, false); }
 
-void CMidiPianoRoll::OnUpdateNextTrack(CCmdUI* cmdUI)
-{
-    CMidi* midi = GetMidi();
-    cmdUI->Enable(midi && m_pTrack && midi->GetNextTrack(m_pTrack));
-}
+void CMidiPianoRoll::OnUpdateNextTrack(CCmdUI* cmdUI) { UpdateTrackStep(*this, cmdUI, true); }
 
-void CMidiPianoRoll::OnUpdatePrevTrack(CCmdUI* cmdUI)
-{
-    CMidi* midi = GetMidi();
-    cmdUI->Enable(midi && m_pTrack && midi->GetPrevTrack(m_pTrack));
-}
+void CMidiPianoRoll::OnUpdatePrevTrack(CCmdUI* cmdUI) { UpdateTrackStep(*this, cmdUI, false); }
 
 void CMidiPianoRoll::OnDeleteTrack()
 {

@@ -1,5 +1,7 @@
 #include "CEMFFrame.h"
 
+#include "ChildFrameStatusBar.h"
+
 #include "CCmdUI.h"
 #include "CCheckedMessageBox.h"
 #include "CMelvane4Doc.h"
@@ -53,19 +55,7 @@ void CEMFFrame::PlaceStatusBar()
 {
     // The first view made the bar; it runs along the bottom of the window,
     // below the splitter, which keeps the rest.
-    auto* sub = qobject_cast<QMdiSubWindow*>(HandleWidget());
-    QWidget* content = sub != nullptr ? sub->widget() : nullptr;
-    auto* layout = content != nullptr ? qobject_cast<QBoxLayout*>(content->layout()) : nullptr;
-    if (m_pStatusBar == nullptr || layout == nullptr || layout->indexOf(m_pStatusBar) >= 0)
-        return;
-    layout->setDirection(QBoxLayout::TopToBottom);
-    m_pStatusBar->setParent(content);
-    m_pStatusBar->setFixedHeight(kStatusBarHeight);
-    // The panes fill the bar's height.
-    if (QLayout* panes = m_pStatusBar->layout())
-        panes->setContentsMargins(2, 0, 2, 0);
-    layout->addWidget(m_pStatusBar);
-    m_pStatusBar->show();
+    PlaceStatusBarBelowClient(*this, kStatusBarHeight);
 }
 
 void CEMFFrame::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible)

@@ -2,6 +2,7 @@
 // a plain host window, for their tests.
 #pragma once
 
+#include "CMidiControllersView.h"
 #include "CMidiOverView.h"
 #include "CMidiPianoRoll.h"
 #include "TimelineTestView.h"
@@ -21,6 +22,15 @@ private:
 class OverViewTestView : public CMidiOverView {
 public:
     explicit OverViewTestView(CMidi* midi) : m_midi(midi) {}
+    CMidi* GetMidi() const override { return m_midi; }
+
+private:
+    CMidi* m_midi;
+};
+
+class ControllersTestView : public CMidiControllersView {
+public:
+    explicit ControllersTestView(CMidi* midi) : m_midi(midi) {}
     CMidi* GetMidi() const override { return m_midi; }
 
 private:

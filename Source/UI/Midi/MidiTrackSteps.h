@@ -1,0 +1,52 @@
+// What the views of one track share: the track's measure in a column, the
+// next or previous track of the model, and the track that takes over from
+// a removed one.
+#pragma once
+
+#include "CCmdUI.h"
+#include "CMidi.h"
+#include "CMidiPart.h"
+#include "CMidiSystem.h"
+#include "CMidiTrack.h"
+
+namespace jx {
+
+// The track's measure in a column of the part; null without one.
+inline CMidiMeasure* TrackMeasureIn(const CMidiPart* part, const CMidiTrack* track, CMidiSystem* system)
+{
+    if (!system || !track || !part)
+        return nullptr;
+    const int index = part->GetTrackIndex(track);
+    return index >= 0 && index < system->GetTrackSlotCount() ? system->GetMeasure(index) : nullptr;
+}
+
+// The next track of the model, else the previous one; null when neither.
+inline CMidiTrack* TrackAfterRemoval(const CMidi* midi, const CMidiTrack* removed)
+{
+    if (!midi || !removed)
+        return nullptr;
+    CMidiTrack* next = midi->GetNextTrack(removed);
+    return next ? next : midi->GetPrevTrack(removed);
+}
+
+// The view moves to the next (or previous) track when there is one and
+// draws everything again.
+template <class View>
+void StepTrack(View& view, bool forward)
+{
+    CMidi* midi = view.GetMidi();
+    CMidiTrack* track = view.GetTrack();
+    if (CMidiTrack* other = midi && track ? (forward ? midi->GetNextTrack(track) : midi->GetPrevTrack(track)) : nullptr)
+        view.SetTrack(other);
+    view.OnUpdate(nullptr, 0, nullptr);
+}
+
+template <class View>
+void UpdateTrackStep(const View& view, CCmdUI* cmdUI, bool forward)
+{
+    CMidi* midi = view.GetMidi();
+    CMidiTrack* track = view.GetTrack();
+    cmdUI->Enable(midi && track && (forward ? midi->GetNextTrack(track) : midi->GetPrevTrack(track)));
+}
+
+} // namespace jx

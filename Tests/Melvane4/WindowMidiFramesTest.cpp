@@ -1,0 +1,363 @@
+// The MIDI windows in the running program: a MIDI file opens as a piano
+// roll over a controller lane that follow each other, the panes keep their
+// ratio, the convert hint remembers its check box, the karaoke window sits
+// across the top of the document area, the track dialog opens piano rolls,
+// and the MIDI view chooser's lists and defaults.
+#include "CGrCtControllerCmb.h"
+#include "CMidi.h"
+#include "CMidiConsole.h"
+#include "CMidiControllersView.h"
+#include "CMidiFrame.h"
+#include "CMidiKaraokeFrame.h"
+#include "CMidiNewView.h"
+#include "CMidiPart.h"
+#include "CMidiPianoRoll.h"
+#include "CMidiTrack.h"
+#include "CMidiTrackDialog.h"
+#include "CStatusBarMac.h"
+#include "DialogDriver.h"
+#include "MidiViewTemplates.h"
+#include "Options/ProgramOptions.h"
+#include "StartupEditingWindow.h"
+
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+namespace jx::test {
+namespace {
+
+const CString kFramesSharedMidi = MELVANE_SOURCE_DIR "/Tests/UI/Midi/fixtures/shared.mid";
+const CString kFramesFormat0Midi = MELVANE_SOURCE_DIR "/Tests/UI/Midi/fixtures/shared-format0.mid";
+
+class WindowMidiFramesTest : public StartupEditingWindowTest {
+protected:
+    void TearDown() override
+    {
+        if (CMidiConsole* console = CMidiConsole::Get()) {
+            console->m_bNotifyDocumentOnClose = 0;
+            console->Close();
+        }
+        for (CMelvane4Doc*& opened : opened)
+            if (opened != nullptr) {
+                opened->SetModifiedFlag(FALSE);
+                opened->OnCloseDocument();
+                opened = nullptr;
+            }
+        StartupSettleFor(50);
+    }
+
+    CMelvane4Doc* OpenMidi(const CString& path)
+    {
+        auto* document = dynamic_cast<CMelvane4Doc*>(TestApp().OpenDocumentFile(path));
+        if (document != nullptr)
+            opened.push_back(document);
+        StartupSettleFor(150);
+        return document;
+    }
+    // The document's piano roll (the last one opened).
+    static CMidiPianoRoll* PianoRollOf(CDocument* document)
+    {
+        CMidiPianoRoll* found = nullptr;
+        for (POSITION position = document->GetFirstViewPosition(); position != nullptr;)
+            if (auto* roll = dynamic_cast<CMidiPianoRoll*>(document->GetNextView(position)))
+                found = roll;
+        return found;
+    }
+    static QImage Picture(CFrameWnd& frame) { return frame.HandleWidget()->grab().toImage(); }
+    static void Save(CFrameWnd& frame, const char* name)
+    {
+        const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            frame.HandleWidget()->grab().save(folder + "/" + name, "PNG");
+    }
+
+    std::vector<CMelvane4Doc*> opened;
+};
+
+TEST_F(WindowMidiFramesTest, AMidiFileOpensAsAPianoRollOverAControllerLane)
+{
+    CMelvane4Doc* document = OpenMidi(kFramesSharedMidi);
+    ASSERT_NE(document, nullptr);
+    for (POSITION position = document->GetFirstViewPosition(); position != nullptr;)
+        EXPECT_EQ(dynamic_cast<CMelvane4View*>(document->GetNextView(position)), nullptr) << "no empty score view";
+    CMidiPianoRoll* roll = PianoRollOf(document);
+    ASSERT_NE(roll, nullptr);
+    auto* frame = dynamic_cast<CMidiFrame*>(roll->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->ActivateFrame(SW_SHOWNORMAL);
+    frame->HandleWidget()->resize(900, 600);
+    StartupSettleFor(150);
+    CMidiSplitter& splitter = frame->GetSplitter();
+    ASSERT_EQ(splitter.GetRowCount(), 2);
+    EXPECT_EQ(splitter.GetPane(0, 0), roll);
+    auto* lane = dynamic_cast<CMidiControllersView*>(splitter.GetPane(1, 0));
+    ASSERT_NE(lane, nullptr);
+    EXPECT_EQ(lane->GetTrack(), roll->GetTrack()) << "both panes on one track";
+    EXPECT_NE(roll->GetTrack(), nullptr);
+    EXPECT_EQ(frame->GetOtherPane(roll), lane);
+    EXPECT_EQ(frame->GetOtherPane(lane), roll);
+    // The lane carries the horizontal bar for both panes.
+    EXPECT_EQ(qobject_cast<QAbstractScrollArea*>(roll->HandleWidget())->horizontalScrollBarPolicy(),
+              Qt::ScrollBarAlwaysOff);
+    // The status bar runs below the panes.
+    CStatusBarMac* bar = frame->GetExistingStatusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_GE(bar->mapTo(frame->HandleWidget(), QPoint(0, 0)).y(),
+              splitter.HandleWidget()->mapTo(frame->HandleWidget(), QPoint(0, splitter.HandleWidget()->height())).y());
+    Save(*frame, "midi-frame-velocity-lane.png");
+
+    lane->controllerCombo->SetCurSel(8);
+    lane->OnControllerChanged();
+    StartupSettleFor(50);
+    EXPECT_EQ(lane->lane, 8);
+    Save(*frame, "midi-frame-controller7-lane.png");
+}
+
+TEST_F(WindowMidiFramesTest, TheFirstUpdateGivesThePianoRollSixtyPercent)
+{
+    CMelvane4Doc* document = OpenMidi(kFramesSharedMidi);
+    ASSERT_NE(document, nullptr);
+    CMidiPianoRoll* roll = PianoRollOf(document);
+    ASSERT_NE(roll, nullptr);
+    auto* frame = dynamic_cast<CMidiFrame*>(roll->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    CMidiSplitter& splitter = frame->GetSplitter();
+    CRect client;
+    splitter.GetClientRect(&client);
+    roll->OnInitialUpdate();
+    EXPECT_NEAR(splitter.GetRowHeight(0), client.Height() * 6 / 10, 1);
+}
+
+TEST_F(WindowMidiFramesTest, ZoomLabelWidthScrollAndTrackRepeatInTheOtherPane)
+{
+    CMelvane4Doc* document = OpenMidi(kFramesSharedMidi);
+    ASSERT_NE(document, nullptr);
+    CMidiPianoRoll* roll = PianoRollOf(document);
+    auto* frame = dynamic_cast<CMidiFrame*>(roll->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    auto* lane = dynamic_cast<CMidiControllersView*>(frame->GetOtherPane(roll));
+    ASSERT_NE(lane, nullptr);
+    frame->ActivateFrame(SW_SHOWNORMAL);
+    frame->HandleWidget()->resize(700, 500);
+    StartupSettleFor(100);
+
+    roll->SetZoomX(0.5);
+    EXPECT_DOUBLE_EQ(lane->zoomX, 0.5);
+    lane->SetZoomX(2.0);
+    EXPECT_DOUBLE_EQ(roll->zoomX, 2.0);
+    lane->SetLeftWidth(80);
+    EXPECT_EQ(roll->leftWidth, 80);
+    roll->SetLeftWidth(120);
+    EXPECT_EQ(lane->leftWidth, 120);
+    lane->ScrollToX(SB_THUMBTRACK, 200);
+    EXPECT_GT(lane->GetScrollPosition().x, 0);
+    EXPECT_EQ(roll->GetScrollPosition().x, lane->GetScrollPosition().x);
+    EXPECT_EQ(frame->syncGuard, 0);
+
+    CMidi* midi = document->GetMidi();
+    CMidiTrack* next = midi->GetNextTrack(roll->GetTrack());
+    ASSERT_NE(next, nullptr);
+    roll->SetTrack(next);
+    EXPECT_EQ(lane->GetTrack(), next);
+    roll->SetMode(0);
+    EXPECT_EQ(lane->displayMode, 0);
+    EXPECT_EQ(frame->syncGuard, 0);
+}
+
+TEST(MidiPaneRatio, ResizingKeepsTheRatioAndTheTopMinimum)
+{
+    struct Case {
+        int h0, h1, inside;
+        int top, bottom;
+    };
+    const Case cases[] = {
+        {300, 200, 1000, 600, 400},   // enlarged: 3 : 2 kept
+        {300, 200, 250, 150, 100},    // shrunk: 3 : 2 kept
+        {300, 200, 30, 18, 12},       // still 3 : 2
+        {900, 100, 50, 40, 10},       // the lower row keeps its minimum where both fit
+        {300, 200, 15, 10, 5},        // below both minima: the top keeps its own
+        {300, 0, 500, 300, 0},        // no lower row: nothing changes
+    };
+    for (const Case& c : cases) {
+        const MidiPaneHeights heights = KeepMidiPaneRatio(c.h0, c.h1, 10, 10, c.inside);
+        EXPECT_EQ(heights.top, c.top) << c.inside;
+        EXPECT_EQ(heights.bottom, c.bottom) << c.inside;
+    }
+}
+
+TEST_F(WindowMidiFramesTest, TheConvertHintStopsOnlyWhenItsBoxStaysTicked)
+{
+    CMelvane4Doc* document = OpenMidi(kFramesSharedMidi);
+    ASSERT_NE(document, nullptr);
+    for (const auto& [check, option] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        SetProgramOption(kOptionConvertMidiHint, 1);
+        DialogDriver driver;
+        driver.AnswerCheckedBox(IDOK, check);
+        ASSERT_NE(OpenMidiView(document, midiViewOverview, nullptr, nullptr), nullptr);
+        StartupSettleFor(50);
+        ASSERT_EQ(driver.CheckedBoxes().size(), 1u);
+        EXPECT_EQ(driver.CheckedBoxes().front(), "Convert MIDI data to a Melvane document.\nOr select EDIT > Convert MIDI to LNF");
+        EXPECT_EQ(GetProgramOption(kOptionConvertMidiHint, -1), option) << check;
+    }
+    SetProgramOption(kOptionConvertMidiHint, 0);
+}
+
+TEST_F(WindowMidiFramesTest, TheKaraokeWindowTakesTheTopThirdOfTheDocumentArea)
+{
+    CMelvane4Doc* document = OpenMidi(kFramesSharedMidi);
+    ASSERT_NE(document, nullptr);
+    QMdiArea* area = Main()->GetMdiClient();
+    ASSERT_NE(area, nullptr);
+    // The main window sized so that its document area is 1200 x 901.
+    Main()->showNormal();
+    const QSize viewport = area->viewport()->size();
+    Main()->resize(Main()->size() + QSize(1200, 901) - viewport);
+    StartupSettleFor(100);
+    const CRect inside = Main()->GetMdiClientRect();
+    CFrameWnd* frame = GetMidiViewTemplate(midiViewKaraoke)->CreateNewFrame(document, nullptr);
+    ASSERT_NE(dynamic_cast<CMidiKaraokeFrame*>(frame), nullptr);
+    const QRect placed = frame->HandleWidget()->geometry();
+    EXPECT_EQ(placed, QRect(0, 0, inside.Width(), inside.Height() / 3));
+    if (inside.Width() == 1200 && inside.Height() == 901)
+        EXPECT_EQ(placed.size(), QSize(1200, 300));
+    frame->DestroyWindow();
+    StartupSettleFor(50);
+}
+
+TEST_F(WindowMidiFramesTest, ASecondDocumentsPianoRollTakesTheConsoleAlong)
+{
+    CMelvane4Doc* first = OpenMidi(kFramesSharedMidi);
+    ASSERT_NE(first, nullptr);
+    first->OnToggleMidiConsole();
+    StartupSettleFor(200);
+    ASSERT_NE(CMidiConsole::Get(), nullptr);
+    ASSERT_EQ(CMidiConsole::Get()->GetMidi(), first->GetMidi());
+    CMelvane4Doc* second = OpenMidi(kFramesFormat0Midi);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    CMidiPianoRoll* roll = PianoRollOf(second);
+    ASSERT_NE(roll, nullptr);
+    roll->GetParentFrame()->ActivateFrame();
+    StartupSettleFor(200);
+    ASSERT_NE(CMidiConsole::Get(), nullptr);
+    EXPECT_EQ(CMidiConsole::Get()->GetMidi(), second->GetMidi());
+}
+
+TEST_F(WindowMidiFramesTest, TheTrackDialogOpensAPianoRollOnItsTrack)
+{
+    CMelvane4Doc* document = OpenMidi(kFramesSharedMidi);
+    ASSERT_NE(document, nullptr);
+    CMidi* midi = document->GetMidi();
+    CMidiTrack* track = midi->GetNextTrack(midi->GetNextTrack(midi->GetFirstTrack()));
+    ASSERT_NE(track, nullptr);
+    CMidiTrackDialog::OpenMidiView(midi, CMidiTrackDialog::kPianoRollTemplate, track->GetPart(), track);
+    StartupSettleFor(50);
+    CMidiPianoRoll* roll = PianoRollOf(document);
+    ASSERT_NE(roll, nullptr);
+    EXPECT_EQ(roll->GetTrack(), track);
+    auto* frame = dynamic_cast<CMidiFrame*>(roll->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    auto* lane = dynamic_cast<CMidiControllersView*>(frame->GetOtherPane(roll));
+    ASSERT_NE(lane, nullptr);
+    EXPECT_EQ(lane->GetTrack(), track);
+}
+
+// The chooser on the shared file: one part whose first slot holds its
+// leading track.
+class MidiViewChooser : public WindowMidiFramesTest {
+protected:
+    void SetUp() override
+    {
+        WindowMidiFramesTest::SetUp();
+        document = OpenMidi(kFramesSharedMidi);
+        ASSERT_NE(document, nullptr);
+        midi = document->GetMidi();
+    }
+    QListWidget* List(CMidiNewView& chooser)
+    {
+        return qobject_cast<QListWidget*>(chooser.GetDlgItem(CMidiNewView::kTrackListId)->HandleWidget());
+    }
+    CMelvane4Doc* document = nullptr;
+    CMidi* midi = nullptr;
+};
+
+TEST_F(MidiViewChooser, KindsOfferTheirTracksAndResetToTheirDefault)
+{
+    CMidiTrack* leading = midi->GetFirstTrack();
+    ASSERT_TRUE(leading->IsMaster());
+    CMidiTrack* firstNotes = midi->GetNextTrack(leading);
+    DialogDriver driver;
+    CMidiNewView chooser(document, nullptr);
+    driver.Run(chooser, {[&] {
+                   EXPECT_EQ(chooser.kindCombo.GetCount(), 3) << "no karaoke view";
+                   // Piano roll: the leading track is not offered.
+                   EXPECT_EQ(chooser.selectedTrack, firstNotes);
+                   EXPECT_EQ(List(chooser)->count(), midi->GetPart(0)->GetTrackCount(false) - 1);
+                   List(chooser)->setCurrentRow(2);
+                   // Event list: the leading track too, and its default again.
+                   chooser.kindCombo.SetCurSel(1);
+                   chooser.OnSelchangeType();
+                   EXPECT_EQ(chooser.selectedTrack, leading);
+                   EXPECT_EQ(List(chooser)->currentRow(), 0);
+                   EXPECT_EQ(List(chooser)->count(), midi->GetPart(0)->GetTrackCount(false));
+                   // Overview: a row per part, standing for its first track.
+                   chooser.kindCombo.SetCurSel(2);
+                   chooser.OnSelchangeType();
+                   EXPECT_EQ(List(chooser)->count(), midi->GetPartCount());
+                   EXPECT_EQ(chooser.selectedTrack, leading);
+                   // No selection: OK takes row 0.
+                   chooser.kindCombo.SetCurSel(0);
+                   chooser.OnSelchangeType();
+                   List(chooser)->setCurrentRow(-1);
+                   DialogDriver::Click(chooser, IDOK);
+               }});
+    EXPECT_EQ(chooser.viewType, 0);
+    EXPECT_EQ(chooser.selectedTrack, firstNotes);
+}
+
+TEST_F(MidiViewChooser, OverviewRowsStandForTheirPartsFirstTracks)
+{
+    CMidiPart* part = midi->InsertNewPart(midi->GetPartCount());
+    ASSERT_NE(part->GetFirstTrack(), nullptr);
+    DialogDriver driver;
+    CMidiNewView chooser(document, nullptr);
+    chooser.viewType = 2;
+    driver.Run(chooser, {[&] {
+                   EXPECT_EQ(List(chooser)->count(), 2);
+                   List(chooser)->setCurrentRow(1);
+                   DialogDriver::Click(chooser, IDOK);
+               }});
+    EXPECT_EQ(chooser.viewType, 2);
+    EXPECT_EQ(chooser.selectedTrack, part->GetFirstTrack());
+}
+
+TEST_F(MidiViewChooser, OnlyLeadingTracksLeaveThePianoRollListEmpty)
+{
+    // A new MIDI document of its own, whose parts keep only the tracks
+    // they were made with.
+    CMelvane4Doc bare;
+    ASSERT_TRUE(bare.NewMidiDocument());
+    CMidiPart* first = bare.GetMidi()->GetPart(0);
+    while (first->GetTrackCount(false) > 1)
+        first->RemoveTrack(first->GetTrack(first->GetTrackCount(false) - 1), true);
+    ASSERT_TRUE(first->GetFirstTrack()->IsMaster());
+    bare.GetMidi()->InsertNewPart(1);
+    DialogDriver driver;
+    CMidiNewView chooser(&bare, nullptr);
+    driver.Run(chooser, {[&] {
+                   EXPECT_EQ(List(chooser)->count(), 0);
+                   EXPECT_EQ(chooser.selectedTrack, nullptr);
+                   // The event list offers the first part's leading track only.
+                   chooser.kindCombo.SetCurSel(1);
+                   chooser.OnSelchangeType();
+                   EXPECT_EQ(List(chooser)->count(), 1);
+                   DialogDriver::Click(chooser, IDCANCEL);
+               }});
+}
+
+} // namespace
+} // namespace jx::test
