@@ -1,7 +1,6 @@
 #include "CMidiEventList.h"
 
 #include "CDataExchange.h"
-#include "CMelvane4App.h"
 #include "CMelvane4Doc.h"
 #include "CMidi.h"
 #include "CMidiPart.h"
@@ -9,7 +8,8 @@
 #include "CSynchronizeHint.h"
 #include "ClipboardText.h"
 #include "Commands/JXQtActionManager.h"
-#include "Document/CFrameWnd.h"
+#include "CFrameWnd.h"
+#include "CMidiViewBase.h"
 #include "GDI/CDC.h"
 #include "MidiEventListForm.h"
 #include "MidiHints.h"
@@ -29,6 +29,9 @@ namespace {
 
 constexpr COLORREF kBackgroundColour = 0xF5EBFF;
 constexpr UINT kCtlColorStatic = 6;
+constexpr UINT kCmdCopy = 57634;
+constexpr UINT kCmdCut = 57635;
+constexpr UINT kCmdPaste = 57637;
 constexpr LPARAM kHintRebuild = 0;
 constexpr LPARAM kHintPlayTime = 2;
 constexpr LPARAM kHintTrackRemoving = 4;
@@ -36,7 +39,6 @@ constexpr LPARAM kHintTrackRemoved = 5;
 constexpr LPARAM kHintTrackInserted = 6;
 constexpr LPARAM kHintSelection = 10;
 constexpr LPARAM kHintSynchronize = 11;
-constexpr int kMidiDocumentUI = 30;
 
 // Keeps the list filling its parent and the editors on their row.
 class ListParentFilter : public QObject {
@@ -276,15 +278,14 @@ void CMidiEventList::OnListSelectionChanged()
 void CMidiEventList::OnActivateView(BOOL activate, CView* activated, CView* deactivated)
 {
     if (activate)
-        if (auto* app = dynamic_cast<CMelvane4App*>(AfxGetApp()))
-            app->ActivateDocumentUI(kMidiDocumentUI, false);
+        CMidiViewBase::ActivateMidiUI();
     CMidiFormView::OnActivateView(activate, activated, deactivated);
 }
 
 BOOL CMidiEventList::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
 {
     // Clipboard commands go to a focused in-place editor first.
-    if (id == ID_EDIT_COPY || id == ID_EDIT_CUT || id == ID_EDIT_PASTE) {
+    if (id == kCmdCopy || id == kCmdCut || id == kCmdPaste) {
         CWnd* focus = CWnd::GetFocus();
         if (focus && focus != this && focus != GetParent() &&
             focus->OnCmdMsg(id, code, extra, handlerInfo))

@@ -18,6 +18,7 @@
 
 namespace jx {
 
+class CMelvane4Doc;
 struct MidiEventListForm;
 
 class CMidiEventList : public CMidiFormView, public CMidiPerTrackView {
@@ -102,6 +103,8 @@ public:
     // Every view of the document (or of the model without one) gets the hint.
     void UpdateAllMidiViews(int hint, CObject* object = nullptr);
     CWnd* HeaderLabel(int column);
+    // The document's score laid out again after a change of its rendition.
+    void RelayoutScore();
 
     static void RegisterCommands();
 
@@ -124,6 +127,7 @@ public:
     std::array<std::unique_ptr<CStatic>, CMidiEventListBox::kColumns> headerLabels;
 
 private:
+    void AfterHistoryStep(CMelvane4Doc& document);
     void FilterCheck(CButton& check, std::uint32_t bits);
     // Runs a command on the model's selection with the list's painting off.
     void RunQuietly(const std::function<void()>& command);

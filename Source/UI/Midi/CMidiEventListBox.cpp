@@ -301,7 +301,7 @@ void SelectNoteChain(CMidiNote* note)
 void CMidiEventListBox::StoreSelection()
 {
     QListWidget* list = ListOf(*this);
-    CMidi* midi = track ? track->GetMidi() : nullptr;
+    CMidi* midi = TrackMidi();
     if (!list || !midi)
         return;
     const QModelIndexList rows = list->selectionModel()->selectedIndexes();
@@ -401,7 +401,7 @@ void CMidiEventListBox::OnSelChange()
 
 void CMidiEventListBox::SelectAllEvents()
 {
-    if (!track || !track->GetPart() || !track->GetMidi())
+    if (!track || !track->GetPart() || !TrackMidi())
         return;
     EndEdit(true);
     SetSel(-1, TRUE);
@@ -410,13 +410,18 @@ void CMidiEventListBox::SelectAllEvents()
 
 void CMidiEventListBox::CommitSelection()
 {
-    CMidi* midi = track && track->GetPart() ? track->GetMidi() : nullptr;
+    CMidi* midi = TrackMidi();
     if (!midi || !CanEdit())
         return;
     EndEdit(true);
     StoreSelection();
     if (CMidiTempo* tempo = midi->GetDefaultTempoEvent())
         tempo->Deselect();
+}
+
+CMidi* CMidiEventListBox::TrackMidi() const
+{
+    return track && track->GetPart() ? track->GetPart()->GetMidi() : nullptr;
 }
 
 bool CMidiEventListBox::CanEdit() const
@@ -503,7 +508,7 @@ void CMidiEventListBox::UpdateAllViews()
 {
     if (owner)
         owner->UpdateAllMidiViews(0);
-    else if (CMidi* midi = track ? track->GetMidi() : nullptr)
+    else if (CMidi* midi = TrackMidi())
         midi->SendHint(0, nullptr);
 }
 

@@ -16,6 +16,7 @@
 
 namespace jx {
 
+class CMidi;
 class CMidiEventList;
 class CMidiParam;
 class CMidiTrack;
@@ -73,6 +74,8 @@ public:
     // The event's column rectangle in list coordinates, from the owner's
     // header label; the row's own edges without an owner.
     CRect ColumnRect(int column, int count, const CRect& row) const;
+    // The model of the track's part; null without one.
+    CMidi* TrackMidi() const;
     // Whether the list and the track allow editing.
     bool CanEdit() const;
     // Bulk changes paint once at their end.

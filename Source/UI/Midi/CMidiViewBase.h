@@ -107,6 +107,8 @@ public:
     // The application switches the main window to the MIDI commands.
     using ActivateUIProc = std::function<void()>;
     static ActivateUIProc SetActivateUIProc(ActivateUIProc proc);
+    // Switches the main frame to the MIDI editor's commands.
+    static void ActivateMidiUI();
 
     // ---- Window and view -----------------------------------------------------------------------
     void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView) override;

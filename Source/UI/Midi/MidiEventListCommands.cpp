@@ -7,16 +7,17 @@
 #include "CMidiEventList.h"
 #include "CMidiPart.h"
 #include "CMidiTrack.h"
+#include "CMidiTrackEvent.h"
 #include "ClipboardText.h"
 #include "Commands/JXQtActionManager.h"
 #include "Convert/CMidiQuantizer.h"
 #include "Convert/MidiScoreRebuild.h"
-#include "Document/CFrameWnd.h"
+#include "CFrameWnd.h"
 #include "MidiEditCommit.h"
 #include "MidiStepNames.h"
 #include "Operations/COperationHistory.h"
 #include "Operations/CEditTransaction.h"
-#include "Skeleton/CScore.h"
+#include "ScoreContext/CScoreLayout.h"
 
 #include <QListWidget>
 
@@ -186,8 +187,7 @@ void CMidiEventList::SetSnap(UINT command)
         quantizer.QuantizeByDuration(*track, quantum, quantum);
         if (track->GetStaff()) {
             RebuildTrackMeasures(*track, *transaction);
-            if (CScore* score = midi->GetScore())
-                score->UpdateLayout();
+            RelayoutScore();
         } else {
             ReassignInstruments(*transaction, *track);
         }
@@ -271,17 +271,19 @@ void CMidiEventList::OnFileSettings()
 
 // ---- Undo ----------------------------------------------------------------------------------------
 
-namespace {
-
-void AfterHistoryStep(CMelvane4Doc& document)
+void CMidiEventList::RelayoutScore()
 {
-    if (document.HasOwnScore())
-        if (CScore* score = document.GetScore())
-            score->UpdateLayout();
-    document.UpdateAllViews(nullptr, 0, nullptr);
+    if (auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument()))
+        if (CScoreLayout* layout = document->GetLayout())
+            layout->RelayoutAll();
 }
 
-} // namespace
+void CMidiEventList::AfterHistoryStep(CMelvane4Doc& document)
+{
+    if (document.HasOwnScore())
+        RelayoutScore();
+    document.UpdateAllViews(nullptr, 0, nullptr);
+}
 
 void CMidiEventList::OnEditUndo()
 {

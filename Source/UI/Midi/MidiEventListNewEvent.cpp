@@ -5,7 +5,7 @@
 #include "CMidiChannelPressure.h"
 #include "CMidiControlEvent.h"
 #include "CMidiEvent.h"
-#include "CMidiEventListBox.h"
+#include "CMidiEventList.h"
 #include "CMidiInstrumentRef.h"
 #include "CMidiLyricText.h"
 #include "CMidiMeasure.h"
@@ -54,7 +54,7 @@ bool IsTextMeta(int type)
 MidiInstrument* NewEventInstrument(CEditTransaction& transaction, CMidiTrack& track, CMidiTrackEvent* caretEvent,
                                    int kind, std::int64_t tick)
 {
-    CMidi& midi = *track.GetMidi();
+    CMidi& midi = *track.GetPart()->GetMidi();
     auto* channelEvent = caretEvent ? caretEvent->AsChannelEvent() : nullptr;
     MidiInstrument* instrument = channelEvent ? channelEvent->GetInstrument() : nullptr;
     const int device = GetMidiOutputRouter().GetFirstEnabledDevice();
@@ -71,7 +71,7 @@ MidiInstrument* NewEventInstrument(CEditTransaction& transaction, CMidiTrack& tr
         instrument = &list->GetAt(0);
     if (!instrument)
         if (TListedInstrument* made = CreateMidiInstrument(transaction, midi, 0, device, 0, false, false)) {
-            made->SetTransposition(0);
+            made->Sound().m_nTransposition = 0;
             instrument = made;
         }
     return instrument;
@@ -81,7 +81,7 @@ MidiInstrument* NewEventInstrument(CEditTransaction& transaction, CMidiTrack& tr
 CMidiTrackEvent* InsertDefaultEvent(CEditTransaction& transaction, CMidiTrack& track, CMidiMeasure& measure,
                                     int offset, int kind, int subType, MidiInstrument* instrument)
 {
-    CMidi& midi = *track.GetMidi();
+    CMidi& midi = *track.GetPart()->GetMidi();
     CMidiSystem* column = measure.GetSystem();
     switch (kind) {
     case midiNoteOn:
@@ -190,7 +190,8 @@ void CMidiEventListBox::OnNewEvent()
         else if (inserted->GetMeasure())
             measures.push_back(inserted->GetMeasure());
         RebuildScoreMeasures(measures, *transaction);
-        midi->GetScore()->UpdateLayout();
+        if (owner)
+            owner->RelayoutScore();
     }
     midi->AllocateChannels();
     transaction->End();

@@ -58,10 +58,16 @@ CMidiViewBase::ActivateUIProc CMidiViewBase::SetActivateUIProc(ActivateUIProc pr
     return std::exchange(ActivateProc(), std::move(proc));
 }
 
+void CMidiViewBase::ActivateMidiUI()
+{
+    if (ActivateProc())
+        ActivateProc()();
+}
+
 void CMidiViewBase::OnActivateView(BOOL activate, CView* activateView, CView* deactiveView)
 {
-    if (activate && ActivateProc())
-        ActivateProc()();
+    if (activate)
+        ActivateMidiUI();
     CMidiScrView::OnActivateView(activate, activateView, deactiveView);
 }
 

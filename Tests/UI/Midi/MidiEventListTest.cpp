@@ -7,11 +7,13 @@
 // hints of playback, synchronisation and track removal.
 #include "CMidiEventList.h"
 #include "CMidiMetaNumber.h"
+#include "CMidiParam.h"
 #include "CMidiTimeSignature.h"
 #include "CNewEventDialog.h"
 #include "CSynchronizeHint.h"
 #include "ClipboardText.h"
 #include "DialogDriver.h"
+#include "MidiEventListForm.h"
 #include "MidiHints.h"
 #include "Playback/PlayHints.h"
 #include "Support/MidiEditFixture.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
@@ -126,7 +129,7 @@ TEST_F(MidiEventListView, RowsFollowTheFilterAndATieChainIsOneRow)
 {
     AddNote(1, 0, 120, 60);
     AddNote(1, 360, 240, 62);   // tied over the barline at 480
-    auto* prefix = new CMidiMetaNumber(midi.NewObjectId(), 32);
+    auto* prefix = new CMidiMetaNumber(midi.NewObjectId(), -1, 32);
     Track(1).PlaceEvent(prefix, 240, false);
     Show(1);
     EXPECT_EQ(RowKinds(), "144 255 144") << "note-offs hidden; the tie chain's second note has no row";
@@ -356,7 +359,7 @@ TEST_F(MidiEventListView, ScreenshotWithAnOpenEdit)
 {
     AddNote(1, 0, 120, 60);
     AddNote(1, 360, 240, 62);
-    auto* prefix = new CMidiMetaNumber(midi.NewObjectId(), 32);
+    auto* prefix = new CMidiMetaNumber(midi.NewObjectId(), -1, 32);
     Track(1).PlaceEvent(prefix, 120, false);
     Show(1);
     Click(2);
