@@ -7,6 +7,7 @@
 #include "CMidiTrack.h"
 #include "CSynchronizeHint.h"
 #include "ClipboardText.h"
+#include "ControlID.h"
 #include "Commands/JXQtActionManager.h"
 #include "CFrameWnd.h"
 #include "CMidiViewBase.h"
@@ -68,6 +69,8 @@ IMPLEMENT_DYNCREATE(CMidiEventList, CMidiFormView)
 CMidiEventList::CMidiEventList() : CMidiFormView(kTemplateId)
 {
     listBox.owner = this;
+    for (CButton* box : {&notesOnCheck, &notesOffCheck, &controlCheck, &metaCheck, &sysExCheck, &scrollCheck})
+        box->m_nKindTag = kKindCheckBox;
     for (auto& label : headerLabels)
         label = std::make_unique<CStatic>();
 }

@@ -33,16 +33,16 @@ namespace jx {
 
 namespace {
 
-constexpr int kMetaSequence = 0;
-constexpr int kMetaInstrumentName = 4;
-constexpr int kMetaLyric = 5;
-constexpr int kMetaChannelPrefix = 32;
-constexpr int kMetaPort = 33;
-constexpr int kMetaEndOfTrack = 47;
-constexpr int kMetaTempo = 81;
-constexpr int kMetaSmpte = 84;
-constexpr int kMetaTimeSignature = 88;
-constexpr int kMetaKeySignature = 89;
+constexpr int kNewMetaSequence = 0;
+constexpr int kNewMetaInstrumentName = 4;
+constexpr int kNewMetaLyric = 5;
+constexpr int kNewMetaChannelPrefix = 32;
+constexpr int kNewMetaPort = 33;
+constexpr int kNewMetaEndOfTrack = 47;
+constexpr int kNewMetaTempo = 81;
+constexpr int kNewMetaSmpte = 84;
+constexpr int kNewMetaTimeSignature = 88;
+constexpr int kNewMetaKeySignature = 89;
 constexpr unsigned kIdsChangeMidiChannel = 44140;
 
 bool IsTextMeta(int type)
@@ -115,28 +115,28 @@ CMidiTrackEvent* InsertDefaultEvent(CEditTransaction& transaction, CMidiTrack& t
     if (IsTextMeta(subType))
         return CMidiMetaText::Insert(transaction, subType, measure, offset, CString());
     switch (subType) {
-    case kMetaSequence:
-        return CMidiMetaNumber::Insert(transaction, kMetaSequence, measure, offset, 0);
-    case kMetaInstrumentName:
+    case kNewMetaSequence:
+        return CMidiMetaNumber::Insert(transaction, kNewMetaSequence, measure, offset, 0);
+    case kNewMetaInstrumentName:
         return CMidiInstrumentNameText::Insert(transaction, measure, offset, instrument);
-    case kMetaLyric:
+    case kNewMetaLyric:
         return CMidiLyricText::Insert(transaction, measure, offset, CString());
-    case kMetaChannelPrefix:
-    case kMetaPort:
+    case kNewMetaChannelPrefix:
+    case kNewMetaPort:
         return CMidiMetaNumber::Insert(transaction, subType, measure, offset, 0);
-    case kMetaEndOfTrack:
+    case kNewMetaEndOfTrack:
         return nullptr;
-    case kMetaTempo:
+    case kNewMetaTempo:
         return CMidiTempo::Insert(transaction, measure, offset, midi.GetDefaultTempo());
-    case kMetaSmpte:
+    case kNewMetaSmpte:
         return CMidiMetaSMPTE::Insert(transaction, measure, offset, CMidiMetaSMPTE::Offset{});
-    case kMetaTimeSignature: {
+    case kNewMetaTimeSignature: {
         CMidiMeasure* first = column ? column->GetFirstMeasure() : nullptr;
         if (!column || (first && first->HasTimeSignatureEvent()))
             return nullptr;
         return CMidiTimeSignature::Insert(transaction, measure, 0, column->GetTimeSignature());
     }
-    case kMetaKeySignature:
+    case kNewMetaKeySignature:
         return CMidiMetaKeySignature::Insert(transaction, measure, offset, 0, 0);
     default:
         return CMidiMetaData::Insert(transaction, subType, measure, offset, {});

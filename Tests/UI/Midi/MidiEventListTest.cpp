@@ -5,6 +5,7 @@
 // mode, "New" with its defaults as one undoable step, scrolling to a time,
 // the row height and cell alignment, copy as text, track stepping and the
 // hints of playback, synchronisation and track removal.
+#include "CMidiEditService.h"
 #include "CMidiEventList.h"
 #include "CMidiMetaNumber.h"
 #include "CMidiParam.h"
@@ -13,6 +14,7 @@
 #include "CSynchronizeHint.h"
 #include "ClipboardText.h"
 #include "DialogDriver.h"
+#include "MidiEventEdits.h"
 #include "MidiEventListForm.h"
 #include "MidiHints.h"
 #include "Playback/PlayHints.h"
@@ -31,8 +33,6 @@
 
 namespace jx::test {
 namespace {
-
-constexpr UINT kIdsStepInsertMidiEvent = 44181;
 
 class EventListTestView : public CMidiEventList {
 public:
@@ -55,6 +55,7 @@ class MidiEventListView : public MidiEditFixture {
 protected:
     MidiEventListView()
     {
+        SetAppMidiEditService(&service);
         // Every view rebuild the model asks for reaches the list.
         views.onHint = [this](int code, CObject* hint) {
             if (view && (code == 0 || code == 4))
@@ -72,6 +73,7 @@ protected:
     {
         views.onHint = nullptr;
         view.reset();
+        SetAppMidiEditService(nullptr);
     }
 
     void Show(int track)
@@ -82,6 +84,13 @@ protected:
     QListWidget* List() { return view->form->list; }
     CMidiEventListBox& Box() { return view->listBox; }
     int Rows() { return List()->count(); }
+    // Undo and redo in the fixture's history make new events: the list is
+    // built again as after any step.
+    void StepUndoneAndRedone(unsigned name, const std::function<void()>& command)
+    {
+        ExpectOneUndoableStep(name, command);
+        view->OnUpdate(nullptr, 0, nullptr);
+    }
     std::string RowKinds()
     {
         std::string kinds;
@@ -120,6 +129,7 @@ protected:
         QApplication::processEvents();
     }
 
+    CMidiEditService service;
     TimelineHost host;
     std::unique_ptr<EventListTestView, EventListDeleter> view;
     DialogDriver driver;
@@ -186,7 +196,7 @@ TEST_F(MidiEventListView, CancelLeavesTheEventApplyWritesItAsOneStep)
     view->listBox.BeginEdit(0);
     ASSERT_NE(velocityField(), nullptr);
     velocityField()->setText("33");
-    ExpectOneUndoableStep(44143, [&] { view->OnApplyEdit(); });
+    StepUndoneAndRedone(44143, [&] { view->OnApplyEdit(); });
     EXPECT_EQ(note->GetWrittenVelocity(), 33);
 }
 
@@ -207,10 +217,10 @@ TEST_F(MidiEventListView, ThePlaybackModeSelectsButNeverEdits)
 TEST_F(MidiEventListView, NewEventsTakeTheCaretTimeAndTheirDefaults)
 {
     Show(1);
-    ExpectOneUndoableStep(kIdsStepInsertMidiEvent, [&] { NewEvent(midiNoteOn); });
-    ASSERT_EQ(Rows(), 1);
-    const auto* note = dynamic_cast<CMidiNote*>(Box().RowEvent(0));
+    StepUndoneAndRedone(kIdsInsertMidiEvent, [&] { NewEvent(midiNoteOn); });
+    const CMidiNote* note = Track(1).GetFirstNote();
     ASSERT_NE(note, nullptr);
+    EXPECT_GE(Box().FindRow(note, 0), 0);
     EXPECT_EQ(note->GetWrittenTime(), 0) << "an empty list inserts at 0";
     EXPECT_EQ(note->GetPitch(), 60);
     EXPECT_EQ(note->GetWrittenVelocity(), 85);
@@ -218,10 +228,10 @@ TEST_F(MidiEventListView, NewEventsTakeTheCaretTimeAndTheirDefaults)
 
     AddNote(1, 960, 120, 64);
     view->OnUpdate(nullptr, 0, nullptr);
-    Click(1);
+    Click(Box().FindRow(Track(1).GetLastNote(), 0));
     for (int type : {32, 33}) {
         const int rows = Rows();
-        ExpectOneUndoableStep(kIdsStepInsertMidiEvent, [&] { NewEvent(midiMeta, type); });
+        StepUndoneAndRedone(kIdsInsertMidiEvent, [&] { NewEvent(midiMeta, type); });
         EXPECT_EQ(Rows(), rows + 1) << type;
         bool found = false;
         for (int row = 0; row < Rows(); ++row)

@@ -12,6 +12,7 @@
 #include "Support/MidiDump.h"
 #include "Support/MidiEditFixture.h"
 #include "Support/MidiScoreFixture.h"
+#include "Support/ScoreDump.h"
 #include "MidiViewMouseDriver.h"
 #include "TimelineTestView.h"
 
