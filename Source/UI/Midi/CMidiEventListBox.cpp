@@ -40,6 +40,27 @@ QListWidget* ListOf(const CListBox& box)
     return qobject_cast<QListWidget*>(box.HandleWidget());
 }
 
+// The editors' parent window: the plain widget that holds the list.
+class EditorHost : public CWnd {
+public:
+    EditorHost(CMidiEventListBox& list, QWidget* widget) : m_list(list)
+    {
+        m_hWnd = widget;
+        m_pWindowWidget = widget;
+        BindHandle();
+    }
+    ~EditorHost() override { Detach(); }
+    void PostNcDestroy() override {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        return message == kMsgMidiParamChanged ? m_list.WindowProc(message, wParam, lParam)
+                                               : CWnd::WindowProc(message, wParam, lParam);
+    }
+
+private:
+    CMidiEventListBox& m_list;
+};
+
 } // namespace
 
 IMPLEMENT_DYNAMIC(CMidiEventListBox, CListBox)
@@ -53,6 +74,7 @@ CMidiEventListBox::~CMidiEventListBox()
 {
     DropEditors();
     editedEvent = nullptr;
+    editorHost.reset();
     selfHandle.reset();
 }
 
@@ -108,6 +130,10 @@ void CMidiEventListBox::SetupList()
     normalBrush.CreateSolidBrush(kNormalColour);
     selectedBrush.DeleteObject();
     selectedBrush.CreateSolidBrush(kSelectedColour);
+    if (!editorHost && list->parentWidget()) {
+        editorHost = std::make_unique<EditorHost>(*this, list->parentWidget());
+        editorHost->SetFont(&font, FALSE);
+    }
     list->setUniformItemSizes(true);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ready = true;

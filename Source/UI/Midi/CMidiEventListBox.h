@@ -116,6 +116,9 @@ private:
     // Tells every view of the document to rebuild.
     void UpdateAllViews();
 
+    // The window over the list's parent widget that holds the editors, so
+    // that they float above the list; it hands their messages to the list.
+    std::unique_ptr<CWnd> editorHost;
     std::shared_ptr<CMidiEventListBox> selfHandle;
     int anchorRow = -1;
     bool scrollBound = false;

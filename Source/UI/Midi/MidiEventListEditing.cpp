@@ -39,13 +39,12 @@ int CMidiEventListBox::BeginEdit(int row)
         param->SetTimeBasis(displayMode);
         param->Reload();
         const CRect cell = ColumnRect(i, count, rowRect);
-        CWnd* editor = param->CreateEditor(cell, this, kFirstEditorId + static_cast<UINT>(i));
+        // Above the list, not inside its scrolled viewport.
+        CWnd* editor = editorHost ? param->CreateEditor(cell, editorHost.get(), kFirstEditorId + static_cast<UINT>(i))
+                                  : nullptr;
         editors[slot] = editor;
-        if (QWidget* widget = editor ? editor->HandleWidget() : nullptr) {
-            // Above the list, not inside its scrolled viewport.
-            widget->setParent(list->parentWidget());
-            widget->show();
-        }
+        if (editor)
+            editor->ShowWindow(SW_SHOW);
     }
     switchingEdit = false;
     PlaceEditors();

@@ -200,6 +200,22 @@ TEST_F(MidiEventListView, CancelLeavesTheEventApplyWritesItAsOneStep)
     EXPECT_EQ(note->GetWrittenVelocity(), 33);
 }
 
+TEST_F(MidiEventListView, APitchChosenFromItsListIsOneStepAtOnce)
+{
+    AddNote(1, 0, 120, 60);
+    Show(1);
+    Click(0);
+    CWnd* editor = Box().editors[midiParamPitch];
+    auto* combo = editor ? qobject_cast<QComboBox*>(editor->HandleWidget()) : nullptr;
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->parentWidget(), List()->parentWidget()) << "editors float above the list";
+    StepUndoneAndRedone(137, [&] {
+        combo->setCurrentIndex(127 - 62);
+        emit combo->activated(127 - 62);
+    });
+    EXPECT_EQ(Track(1).GetFirstNote()->GetPitch(), 62);
+}
+
 TEST_F(MidiEventListView, ThePlaybackModeSelectsButNeverEdits)
 {
     CMidiNote* note = AddNote(1, 0, 120, 60);
