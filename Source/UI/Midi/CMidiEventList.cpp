@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QListWidget>
+#include <QPalette>
 #include <QVBoxLayout>
 
 namespace jx {
@@ -133,6 +134,12 @@ void CMidiEventList::OnInitialUpdate()
     UpdateData(FALSE);
     backgroundBrush.DeleteObject();
     backgroundBrush.CreateSolidBrush(kBackgroundColour);
+    // The form and its labels show the view's background.
+    QPalette palette = form->root->palette();
+    palette.setColor(QPalette::Window, QColor(GetRValue(kBackgroundColour), GetGValue(kBackgroundColour),
+                                              GetBValue(kBackgroundColour)));
+    form->root->setPalette(palette);
+    form->root->setAutoFillBackground(true);
     initialized = 1;
     listBox.SetupList();
     notesOnCheck.SetCheck((listBox.filter & 0x001) != 0);

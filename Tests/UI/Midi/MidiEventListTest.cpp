@@ -19,7 +19,7 @@
 #include "MidiHints.h"
 #include "Playback/PlayHints.h"
 #include "Support/MidiEditFixture.h"
-#include "TimelineTestView.h"
+#include "MidiViewTestHosts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,23 +34,6 @@
 namespace jx::test {
 namespace {
 
-class EventListTestView : public CMidiEventList {
-public:
-    explicit EventListTestView(CMidi* midi) : m_midi(midi) {}
-    CMidi* GetMidi() const override { return m_midi; }
-
-private:
-    CMidi* m_midi;
-};
-
-struct EventListDeleter {
-    void operator()(EventListTestView* view) const
-    {
-        view->DestroyWindow();
-        delete view;
-    }
-};
-
 class MidiEventListView : public MidiEditFixture {
 protected:
     MidiEventListView()
@@ -61,13 +44,9 @@ protected:
             if (view && (code == 0 || code == 4))
                 view->OnUpdate(nullptr, code, hint);
         };
-        view.reset(new EventListTestView(&midi));
-        view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 926, 444), &host, 1);
-        view->HandleWidget()->setGeometry(0, 0, 926, 444);
         host.m_widget->resize(926, 444);
         host.m_widget->show();
-        view->OnInitialUpdate();
-        QApplication::processEvents();
+        view = MakeEventListView(host, &midi, 926, 444);
     }
     ~MidiEventListView() override
     {
@@ -131,7 +110,7 @@ protected:
 
     CMidiEditService service;
     TimelineHost host;
-    std::unique_ptr<EventListTestView, EventListDeleter> view;
+    MidiViewPtr<EventListTestView> view;
     DialogDriver driver;
 };
 
