@@ -195,6 +195,38 @@ TEST_F(MidiEventListView, APitchChosenFromItsListIsOneStepAtOnce)
     EXPECT_EQ(Track(1).GetFirstNote()->GetPitch(), 62);
 }
 
+// Each command on the selected row of the later note (at 965, 110 long).
+struct StepCase {
+    const char* name;
+    unsigned step;
+    void (*command)(EventListTestView&);
+    const char* notes;
+};
+
+class MidiEventListSteps : public MidiEventListView, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(MidiEventListSteps, EachCommandIsOneStep)
+{
+    AddNote(1, 0, 120, 60);
+    AddNote(1, 965, 110, 62);
+    Show(1);
+    const int row = Box().FindRow(Track(1).GetLastNote(), 0);
+    Click(row);
+    if (GetParam().step == kIdsMidiPaste)
+        ASSERT_TRUE(view->CopyTrack());
+    StepUndoneAndRedone(GetParam().step, [&] { GetParam().command(*view); });
+    EXPECT_EQ(Notes(1), GetParam().notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, MidiEventListSteps,
+    ::testing::Values(StepCase{"Delete", kIdsMidiCut, [](EventListTestView& v) { v.OnDeleteButton(); }, "0+120:60"},
+                      StepCase{"Cut", kIdsMidiCut, [](EventListTestView& v) { v.OnEditCut(); }, "0+120:60"},
+                      StepCase{"Paste", kIdsMidiPaste, [](EventListTestView& v) { v.OnEditPaste(); },
+                               "0+120:60 965+110:62 965+110:62"},
+                      StepCase{"Snap", 44198, [](EventListTestView& v) { v.SetSnap(22406); }, "0+120:60 960+120:62"}),
+    [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+
 TEST_F(MidiEventListView, ThePlaybackModeSelectsButNeverEdits)
 {
     CMidiNote* note = AddNote(1, 0, 120, 60);
