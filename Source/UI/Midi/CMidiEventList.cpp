@@ -29,17 +29,13 @@ namespace jx {
 
 namespace {
 
-constexpr COLORREF kBackgroundColour = 0xF5EBFF;
+constexpr COLORREF kEventListBackground = 0xF5EBFF;
 constexpr UINT kCtlColorStatic = 6;
-constexpr UINT kCmdCopy = 57634;
-constexpr UINT kCmdCut = 57635;
-constexpr UINT kCmdPaste = 57637;
 constexpr LPARAM kHintRebuild = 0;
 constexpr LPARAM kHintPlayTime = 2;
 constexpr LPARAM kHintTrackRemoving = 4;
 constexpr LPARAM kHintTrackRemoved = 5;
 constexpr LPARAM kHintTrackInserted = 6;
-constexpr LPARAM kHintSelection = 10;
 constexpr LPARAM kHintSynchronize = 11;
 
 // Keeps the list filling its parent and the editors on their row.
@@ -133,11 +129,11 @@ void CMidiEventList::OnInitialUpdate()
     listBox.track = track;
     UpdateData(FALSE);
     backgroundBrush.DeleteObject();
-    backgroundBrush.CreateSolidBrush(kBackgroundColour);
+    backgroundBrush.CreateSolidBrush(kEventListBackground);
     // The form and its labels show the view's background.
     QPalette palette = form->root->palette();
-    palette.setColor(QPalette::Window, QColor(GetRValue(kBackgroundColour), GetGValue(kBackgroundColour),
-                                              GetBValue(kBackgroundColour)));
+    palette.setColor(QPalette::Window, QColor(GetRValue(kEventListBackground), GetGValue(kEventListBackground),
+                                              GetBValue(kEventListBackground)));
     form->root->setPalette(palette);
     form->root->setAutoFillBackground(true);
     initialized = 1;

@@ -18,7 +18,6 @@
 
 namespace jx {
 
-class CMelvane4Doc;
 struct MidiEventListForm;
 
 class CMidiEventList : public CMidiFormView, public CMidiPerTrackView {
@@ -42,8 +41,21 @@ public:
     static constexpr std::uint32_t kControlBits = 0x1E4;
     static constexpr UINT kCmdNextTrack = 32808;
     static constexpr UINT kCmdPrevTrack = 32807;
+    static constexpr UINT kCmdFileSettings = 22418;
+    static constexpr UINT kCmdCopy = 57634;
+    static constexpr UINT kCmdPaste = 57637;
+    static constexpr UINT kCmdPasteSpecial = 22457;
+    static constexpr UINT kCmdSelectAll = 57642;
+    static constexpr UINT kCmdDeleteTrack = 22460;
+    static constexpr UINT kCmdCut = 57635;
+    static constexpr UINT kCmdClear = 57632;
+    static constexpr UINT kCmdVelocityDuration = 22465;
+    static constexpr UINT kCmdUndo = 57643;
+    static constexpr UINT kCmdRedo = 57644;
     static constexpr UINT kCmdUndoList = 34110;
     static constexpr UINT kCmdRedoList = 34111;
+    // Selection or position changed by a view.
+    static constexpr LPARAM kHintSelection = 10;
 
     CMidiEventList();
     ~CMidiEventList() override;
@@ -92,9 +104,13 @@ public:
     virtual void OnUpdatePrevTrack(CCmdUI* cmdUI);
     virtual void OnFileSettings();
     virtual void OnEditUndo();
+    virtual void OnUndoList();
     virtual void OnUpdateEditUndo(CCmdUI* cmdUI);
     virtual void OnEditRedo();
+    virtual void OnRedoList();
     virtual void OnUpdateEditRedo(CCmdUI* cmdUI);
+    // The main frame's lists of undo and redo steps, where it offers them.
+    virtual void OnUpdateHistoryList(CCmdUI* cmdUI);
 
     // The frame title's suffix from the track.
     void UpdateTitle();
@@ -127,7 +143,6 @@ public:
     std::array<std::unique_ptr<CStatic>, CMidiEventListBox::kColumns> headerLabels;
 
 private:
-    void AfterHistoryStep(CMelvane4Doc& document);
     void FilterCheck(CButton& check, std::uint32_t bits);
     // Runs a command on the model's selection with the list's painting off.
     void RunQuietly(const std::function<void()>& command);

@@ -8,6 +8,7 @@
 #include "CMidiPart.h"
 #include "CMidiTrack.h"
 #include "CMidiTrackEvent.h"
+#include "CMidiViewBase.h"
 #include "ClipboardText.h"
 #include "Commands/JXQtActionManager.h"
 #include "Convert/CMidiQuantizer.h"
@@ -15,7 +16,6 @@
 #include "CFrameWnd.h"
 #include "MidiEditCommit.h"
 #include "MidiStepNames.h"
-#include "Operations/COperationHistory.h"
 #include "Operations/CEditTransaction.h"
 #include "ScoreContext/CScoreLayout.h"
 
@@ -28,19 +28,7 @@ namespace jx {
 
 namespace {
 
-constexpr UINT kCmdFileSettings = 22418;
-constexpr UINT kCmdCopy = 57634;
-constexpr UINT kCmdPaste = 57637;
-constexpr UINT kCmdPasteSpecial = 22457;
-constexpr UINT kCmdSelectAll = 57642;
-constexpr UINT kCmdDeleteTrack = 22460;
-constexpr UINT kCmdCut = 57635;
-constexpr UINT kCmdClear = 57632;
-constexpr UINT kCmdVelocityDuration = 22465;
-constexpr UINT kCmdUndo = 57643;
-constexpr UINT kCmdRedo = 57644;
 constexpr UINT kIdsStepSnapNotes = 44198;
-constexpr int kHintSelection = 10;
 
 struct EventListCommandsRegistration {
     EventListCommandsRegistration()
@@ -278,39 +266,42 @@ void CMidiEventList::RelayoutScore()
             layout->RelayoutAll();
 }
 
-void CMidiEventList::AfterHistoryStep(CMelvane4Doc& document)
-{
-    if (document.HasOwnScore())
-        RelayoutScore();
-    document.UpdateAllViews(nullptr, 0, nullptr);
-}
-
 void CMidiEventList::OnEditUndo()
 {
-    auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument());
+    // The steps may take the edited event away.
     listBox.EndEdit(false);
-    if (document && document->GetHistory().Undo())
-        AfterHistoryStep(*document);
+    CMidiViewBase::StepHistory(GetDocument(), false);
 }
 
 void CMidiEventList::OnEditRedo()
 {
-    auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument());
     listBox.EndEdit(false);
-    if (document && document->GetHistory().Redo())
-        AfterHistoryStep(*document);
+    CMidiViewBase::StepHistory(GetDocument(), true);
 }
 
 void CMidiEventList::OnUpdateEditUndo(CCmdUI* cmdUI)
 {
-    auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument());
-    cmdUI->Enable(document && document->GetHistory().CanUndo());
+    cmdUI->Enable(CMidiViewBase::CanStepHistory(GetDocument(), false));
 }
 
 void CMidiEventList::OnUpdateEditRedo(CCmdUI* cmdUI)
 {
-    auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument());
-    cmdUI->Enable(document && document->GetHistory().CanRedo());
+    cmdUI->Enable(CMidiViewBase::CanStepHistory(GetDocument(), true));
+}
+
+void CMidiEventList::OnUndoList()
+{
+    CMidiViewBase::ShowHistoryList(GetDocument(), false);
+}
+
+void CMidiEventList::OnRedoList()
+{
+    CMidiViewBase::ShowHistoryList(GetDocument(), true);
+}
+
+void CMidiEventList::OnUpdateHistoryList(CCmdUI* cmdUI)
+{
+    cmdUI->Enable(CMidiViewBase::HasHistoryList());
 }
 
 void CMidiEventList::RegisterCommands()
@@ -333,6 +324,8 @@ void CMidiEventList::RegisterCommands()
     Registrar::RegisterCommand(registry, kCmdPrevTrack, &View::OnPrevTrack, &View::OnUpdatePrevTrack);
     Registrar::RegisterCommand(registry, kCmdUndo, &View::OnEditUndo, &View::OnUpdateEditUndo);
     Registrar::RegisterCommand(registry, kCmdRedo, &View::OnEditRedo, &View::OnUpdateEditRedo);
+    Registrar::RegisterCommand(registry, kCmdUndoList, &View::OnUndoList, &View::OnUpdateHistoryList);
+    Registrar::RegisterCommand(registry, kCmdRedoList, &View::OnRedoList, &View::OnUpdateHistoryList);
 }
 
 } // namespace jx
