@@ -176,7 +176,17 @@ TEST_F(MidiEventListView, CancelLeavesTheEventApplyWritesItAsOneStep)
     ASSERT_NE(velocityField(), nullptr);
     velocityField()->setText("33");
     StepUndoneAndRedone(44143, [&] { view->OnApplyEdit(); });
-    EXPECT_EQ(note->GetWrittenVelocity(), 33);
+    EXPECT_EQ(Track(1).GetFirstNote()->GetWrittenVelocity(), 33);
+
+    // Another single row applies the open edit and opens its own.
+    CMidiNote* second = AddNote(1, 480, 120, 62);
+    view->OnUpdate(nullptr, 0, nullptr);
+    Click(0);
+    ASSERT_NE(velocityField(), nullptr);
+    velocityField()->setText("44");
+    Click(Box().FindRow(second, 0));
+    EXPECT_EQ(Track(1).GetFirstNote()->GetWrittenVelocity(), 44);
+    EXPECT_EQ(Box().editedEvent, second);
 }
 
 TEST_F(MidiEventListView, APitchChosenFromItsListIsOneStepAtOnce)
