@@ -180,6 +180,7 @@ TEST_F(MidiEventListView, CancelLeavesTheEventApplyWritesItAsOneStep)
 
     // Another single row applies the open edit and opens its own.
     CMidiNote* second = AddNote(1, 480, 120, 62);
+    DeselectAll();
     view->OnUpdate(nullptr, 0, nullptr);
     Click(0);
     ASSERT_NE(velocityField(), nullptr);
