@@ -18,6 +18,7 @@
 #include "CMidiFrame.h"
 #include "CMidiKaraokeFrame.h"
 #include "CMidiKaraokeView.h"
+#include "CMidiEventList.h"
 #include "CMidiOverView.h"
 #include "CMidiPianoRoll.h"
 #include "MidiViewTemplates.h"
@@ -362,6 +363,7 @@ bool CMelvane4App::RegisterTemplates()
     // through these templates.
     const std::pair<int, std::pair<const CRuntimeClass*, const CRuntimeClass*>> midiViews[] = {
         {midiViewPianoRoll, {RUNTIME_CLASS(CMidiFrame), RUNTIME_CLASS(CMidiPianoRoll)}},
+        {midiViewEventList, {RUNTIME_CLASS(CMidiBaseFrame), RUNTIME_CLASS(CMidiEventList)}},
         {midiViewOverview, {RUNTIME_CLASS(CMidiBaseFrame), RUNTIME_CLASS(CMidiOverView)}},
         {midiViewKaraoke, {RUNTIME_CLASS(CMidiKaraokeFrame), RUNTIME_CLASS(CMidiKaraokeView)}},
     };

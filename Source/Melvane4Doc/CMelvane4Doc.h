@@ -234,6 +234,7 @@ public:
     // with nothing preset; the chosen view opens on the chosen track.
     void OnPianoRollView();
     void OnOverview();
+    void OnEventListView();
     void OnMidiViews();
     void OnUpdateMidiViews(CCmdUI* pCmdUI);
     // After the play range of the MIDI data changed: playback stops, the

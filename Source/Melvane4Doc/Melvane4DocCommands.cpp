@@ -49,11 +49,13 @@ enum Melvane4DocCommand : int {
     docCmdMidiConsole = 32872,
     docCmdPianoRoll = 33131,
     docCmdOverview = 33133,
+    docCmdEventList = 33132,
     docCmdMidiViews = 22411,
 };
 
 // The kinds of MIDI views the chooser may have preset.
 constexpr int kDocPianoRollKind = 0;
+constexpr int kDocEventListKind = 1;
 constexpr int kDocOverviewKind = 2;
 
 // Program options the MIDI input switches toggle.
@@ -105,6 +107,8 @@ void CMelvane4Doc::RegisterCommands()
     Registrar::RegisterCommand(registry, docCmdPianoRoll, &CMelvane4Doc::OnPianoRollView,
                                &CMelvane4Doc::OnUpdateMidiViews);
     Registrar::RegisterCommand(registry, docCmdOverview, &CMelvane4Doc::OnOverview, &CMelvane4Doc::OnUpdateMidiViews);
+    Registrar::RegisterCommand(registry, docCmdEventList, &CMelvane4Doc::OnEventListView,
+                               &CMelvane4Doc::OnUpdateMidiViews);
     Registrar::RegisterCommand(registry, docCmdMidiViews, &CMelvane4Doc::OnMidiViews,
                                &CMelvane4Doc::OnUpdateMidiViews);
 }
@@ -214,6 +218,12 @@ void CMelvane4Doc::OnOverview()
 {
     if (const CommandDialogs& dialogs = GetCommandDialogs(); m_pMidi != nullptr && dialogs.midiViews)
         dialogs.midiViews(*this, kDocOverviewKind);
+}
+
+void CMelvane4Doc::OnEventListView()
+{
+    if (const CommandDialogs& dialogs = GetCommandDialogs(); m_pMidi != nullptr && dialogs.midiViews)
+        dialogs.midiViews(*this, kDocEventListKind);
 }
 
 void CMelvane4Doc::OnMidiViews()

@@ -105,6 +105,13 @@ public:
     // without it.
     using UndoListShower = std::function<int(UINT command, CDocument* document)>;
     static UndoListShower SetUndoListShower(UndoListShower shower);
+    // Shared by every MIDI view: one step of the document's history undone
+    // (or redone), the score laid out again and every view rebuilt; whether
+    // that can be done; the main frame's list of undo (redo) steps.
+    static void StepHistory(CDocument* document, bool redo);
+    static bool CanStepHistory(CDocument* document, bool redo);
+    static void ShowHistoryList(CDocument* document, bool redo);
+    static bool HasHistoryList();
     // The application switches the main window to the MIDI commands.
     using ActivateUIProc = std::function<void()>;
     static ActivateUIProc SetActivateUIProc(ActivateUIProc proc);
@@ -231,7 +238,7 @@ protected:
     void SendViewsHint(int code, CObject* hint, bool skipSelf);
     // The score is laid out again after an edit, when the document has one.
     void RelayoutScore();
-    void AfterHistoryStep(CMelvane4Doc& document);
+    static void AfterHistoryStep(CMelvane4Doc& document);
     // The data area: the client less the ruler and the label column.
     CRect DataArea() const;
     bool IsInDataArea(CPoint point) const { return point.x > leftWidth && point.y > headerHeight; }

@@ -4,6 +4,7 @@
 
 #include "CCmdUI.h"
 #include "CMelvane4Doc.h"
+#include "CMidiMeasure.h"
 #include "CMidiPart.h"
 #include "CMidiSystem.h"
 #include "MidiViewCommands.h"
@@ -89,47 +90,63 @@ void CMidiViewBase::AfterHistoryStep(CMelvane4Doc& document)
     document.UpdateAllViews(nullptr, hintRebuild, nullptr);
 }
 
+void CMidiViewBase::StepHistory(CDocument* document, bool redo)
+{
+    auto* owner = dynamic_cast<CMelvane4Doc*>(document);
+    if (owner && (redo ? owner->GetHistory().Redo() : owner->GetHistory().Undo()))
+        AfterHistoryStep(*owner);
+}
+
+bool CMidiViewBase::CanStepHistory(CDocument* document, bool redo)
+{
+    auto* owner = dynamic_cast<CMelvane4Doc*>(document);
+    return owner && (redo ? owner->GetHistory().CanRedo() : owner->GetHistory().CanUndo());
+}
+
+void CMidiViewBase::ShowHistoryList(CDocument* document, bool redo)
+{
+    if (Shower())
+        Shower()(redo ? kCmdRedo : kCmdUndo, document);
+}
+
+bool CMidiViewBase::HasHistoryList()
+{
+    return Shower() != nullptr;
+}
+
 void CMidiViewBase::OnEditUndo()
 {
-    auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument());
-    if (document && document->GetHistory().Undo())
-        AfterHistoryStep(*document);
+    StepHistory(GetDocument(), false);
 }
 
 void CMidiViewBase::OnEditRedo()
 {
-    auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument());
-    if (document && document->GetHistory().Redo())
-        AfterHistoryStep(*document);
+    StepHistory(GetDocument(), true);
 }
 
 void CMidiViewBase::OnUpdateEditUndo(CCmdUI* cmdUI)
 {
-    auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument());
-    cmdUI->Enable(document && document->GetHistory().CanUndo());
+    cmdUI->Enable(CanStepHistory(GetDocument(), false));
 }
 
 void CMidiViewBase::OnUpdateEditRedo(CCmdUI* cmdUI)
 {
-    auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument());
-    cmdUI->Enable(document && document->GetHistory().CanRedo());
+    cmdUI->Enable(CanStepHistory(GetDocument(), true));
 }
 
 void CMidiViewBase::OnUndoList()
 {
-    if (Shower())
-        Shower()(kCmdUndo, GetDocument());
+    ShowHistoryList(GetDocument(), false);
 }
 
 void CMidiViewBase::OnRedoList()
 {
-    if (Shower())
-        Shower()(kCmdRedo, GetDocument());
+    ShowHistoryList(GetDocument(), true);
 }
 
 void CMidiViewBase::OnUpdateUndoList(CCmdUI* cmdUI)
 {
-    cmdUI->Enable(Shower() != nullptr);
+    cmdUI->Enable(HasHistoryList());
 }
 
 void CMidiViewBase::OnZoomTool()

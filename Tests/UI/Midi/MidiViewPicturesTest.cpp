@@ -15,6 +15,7 @@ namespace jx::test {
 namespace {
 
 const QString kPictureScore = QStringLiteral(MELVANE_SOURCE_DIR "/samples/minuet.lnf");
+const QString kPictureMidi = QStringLiteral(MELVANE_SOURCE_DIR "/Tests/UI/Midi/fixtures/shared.mid");
 
 class MidiViewPictures : public ScoreFrameTest {
 protected:
@@ -72,6 +73,33 @@ TEST_F(MidiViewPictures, TheOverviewShowsEveryTrackOfThePart)
     auto view = MakeMidiView<OverViewTestView>(host, midi, midi->GetPart(0), 1000, 420);
     EXPECT_EQ(view->GetRowEnd(), midi->GetPart(0)->GetTrackCount(false));
     EXPECT_GT(DrawAndCount("midi-overview.png"), 0);
+}
+
+TEST_F(MidiViewPictures, TheEventListShowsATrackWithAnOpenEdit)
+{
+    CMelvane4Doc* file = OpenDocument(kPictureMidi);
+    ASSERT_NE(file, nullptr);
+    // Shown, so that the header labels the editors line up with are laid out.
+    host.m_widget->show();
+    struct Case {
+        CMidi* model;
+        const char* name;
+    };
+    for (const Case& c : {Case{midi, "midi-event-list-score.png"}, Case{file->GetMidi(), "midi-event-list-file.png"}}) {
+        ASSERT_NE(c.model, nullptr);
+        auto view = MakeEventListView(host, c.model, 1000, 420);
+        CMidiTrack* track = c.model->GetFirstTrack();
+        while (track && !track->GetFirstNote())
+            track = c.model->GetNextTrack(track);
+        ASSERT_NE(track, nullptr) << c.name;
+        view->SetTrack(track);
+        const int row = view->listBox.FindRow(track->GetFirstNote(), 0);
+        ASSERT_GE(row, 0) << c.name;
+        EXPECT_EQ(view->listBox.BeginEdit(row), 1) << c.name;
+        QCoreApplication::processEvents();
+        DrawAndCount(c.name);
+        EXPECT_GT(view->listBox.GetCount(), 10) << c.name;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CMidiControllersView.h"
+#include "CMidiEventList.h"
 #include "CMidiOverView.h"
 #include "CMidiPianoRoll.h"
 #include "TimelineTestView.h"
@@ -37,6 +38,15 @@ private:
     CMidi* m_midi;
 };
 
+class EventListTestView : public CMidiEventList {
+public:
+    explicit EventListTestView(CMidi* midi) : m_midi(midi) {}
+    CMidi* GetMidi() const override { return m_midi; }
+
+private:
+    CMidi* m_midi;
+};
+
 template <class View>
 struct MidiViewDeleter {
     void operator()(View* view) const
@@ -58,6 +68,17 @@ MidiViewPtr<View> MakeMidiView(TimelineHost& host, CMidi* midi, CMidiPart* part,
     QCoreApplication::processEvents();
     view->SetPart(part);
     view->OnUpdate(nullptr, CMidiViewBase::hintRebuild, nullptr);
+    return view;
+}
+
+// The event list created in the host at the size and set up, without a track.
+inline MidiViewPtr<EventListTestView> MakeEventListView(TimelineHost& host, CMidi* midi, int width, int height)
+{
+    MidiViewPtr<EventListTestView> view(new EventListTestView(midi));
+    view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height), &host, 1);
+    view->HandleWidget()->setGeometry(0, 0, width, height);
+    view->OnInitialUpdate();
+    QCoreApplication::processEvents();
     return view;
 }
 
