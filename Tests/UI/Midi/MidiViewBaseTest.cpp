@@ -8,6 +8,7 @@
 #include "Playback/PlayHints.h"
 #include "CSynchronizeHint.h"
 #include "MidiHints.h"
+#include "Options/IPropertiesOwner.h"
 #include "Options/OptionTables.h"
 #include "Options/ProgramOptions.h"
 #include "Support/MidiEditFixture.h"
