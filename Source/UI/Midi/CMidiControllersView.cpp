@@ -420,21 +420,13 @@ void CMidiControllersView::OnUpdate(CView* sender, LPARAM hint, CObject* hintObj
     switch (hint) {
     case hintPlayHighlight:
     case hintPlayTime: CMidiViewBase::OnUpdate(sender, hint, hintObject); return;
-    case midiHintTrackRemoving: {
-        auto* removed = dynamic_cast<CMidiTrackRemoveHint*>(hintObject);
-        if (!removed || removed->GetObject() != m_pTrack)
+    case midiHintTrackRemoving:
+        if (!FollowTrackRemoval(*this, hintObject, [this] {
+                m_pTrack = nullptr;
+                rows.clear();
+            }))
             return;
-        CMidiTrack* next = TrackAfterRemoval(GetMidi(), m_pTrack);
-        if (!next) {
-            m_pTrack = nullptr;
-            rows.clear();
-            if (CFrameWnd* frame = GetParentFrame())
-                frame->DestroyWindow();
-            return;
-        }
-        SetTrack(next);
         break;
-    }
     case midiHintTrackRemoved:
     case midiHintTrackInserted: UpdateTitle(); return;
     default: break;

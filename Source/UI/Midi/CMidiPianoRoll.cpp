@@ -285,23 +285,14 @@ void CMidiPianoRoll::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
     if (!m_pTrack)
         return;
     switch (hint) {
-    case midiHintTrackRemoving: {
-        auto* removed = dynamic_cast<CMidiTrackRemoveHint*>(hintObject);
-        if (!removed || removed->GetObject() != m_pTrack)
-            return;
-        CMidiTrack* next = TrackAfterRemoval(GetMidi(), m_pTrack);
-        if (!next) {
-            m_pTrack = nullptr;
-            rows.clear();
-            programChangeLane.clear();
-            if (CFrameWnd* frame = GetParentFrame())
-                frame->DestroyWindow();
-            return;
-        }
-        SetTrack(next);
-        CMidiViewBase::OnUpdate(sender, hint, hintObject);
+    case midiHintTrackRemoving:
+        if (FollowTrackRemoval(*this, hintObject, [this] {
+                m_pTrack = nullptr;
+                rows.clear();
+                programChangeLane.clear();
+            }))
+            CMidiViewBase::OnUpdate(sender, hint, hintObject);
         return;
-    }
     case midiHintTrackRemoved:
     case midiHintTrackInserted: UpdateTitle(); return;
     default: CMidiViewBase::OnUpdate(sender, hint, hintObject); return;

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "CCmdUI.h"
+#include "CFrameWnd.h"
 #include "CMidi.h"
 #include "CMidiPart.h"
 #include "CMidiSystem.h"
 #include "CMidiTrack.h"
+#include "MidiHints.h"
 
 namespace jx {
 
@@ -27,6 +29,26 @@ inline CMidiTrack* TrackAfterRemoval(const CMidi* midi, const CMidiTrack* remove
         return nullptr;
     CMidiTrack* next = midi->GetNextTrack(removed);
     return next ? next : midi->GetPrevTrack(removed);
+}
+
+// The view's answer to the hint that a track is being removed. Another
+// track's removal leaves it as it is (false); its own track gives way to the
+// next or previous one (true); with none left the view lets go of what it
+// shows (release) and closes its frame (false).
+template <class View, class Release>
+bool FollowTrackRemoval(View& view, CObject* hintObject, Release release)
+{
+    auto* removed = dynamic_cast<CMidiTrackRemoveHint*>(hintObject);
+    if (!removed || removed->GetObject() != view.GetTrack())
+        return false;
+    if (CMidiTrack* next = TrackAfterRemoval(view.GetMidi(), view.GetTrack())) {
+        view.SetTrack(next);
+        return true;
+    }
+    release();
+    if (CFrameWnd* frame = view.GetParentFrame())
+        frame->DestroyWindow();
+    return false;
 }
 
 // The view moves to the next (or previous) track when there is one and
