@@ -19,6 +19,7 @@
 #include "CMidiKaraokeFrame.h"
 #include "CMidiKaraokeView.h"
 #include "CMidiEventList.h"
+#include "MenuDefinitions.h"
 #include "CMidiOverView.h"
 #include "CMidiPianoRoll.h"
 #include "MidiViewTemplates.h"
@@ -361,18 +362,25 @@ bool CMelvane4App::RegisterTemplates()
     m_templates[0] = score;
     // The MIDI views of score documents, by kind; the document opens them
     // through these templates.
-    const std::pair<int, std::pair<const CRuntimeClass*, const CRuntimeClass*>> midiViews[] = {
-        {midiViewPianoRoll, {RUNTIME_CLASS(CMidiFrame), RUNTIME_CLASS(CMidiPianoRoll)}},
-        {midiViewEventList, {RUNTIME_CLASS(CMidiBaseFrame), RUNTIME_CLASS(CMidiEventList)}},
-        {midiViewOverview, {RUNTIME_CLASS(CMidiBaseFrame), RUNTIME_CLASS(CMidiOverView)}},
-        {midiViewKaraoke, {RUNTIME_CLASS(CMidiKaraokeFrame), RUNTIME_CLASS(CMidiKaraokeView)}},
+    // Each kind with its frame, its view and the menu bar its frame shows.
+    struct MidiViewTemplateRow {
+        int kind;
+        UINT menuBar;
+        const CRuntimeClass* frame;
+        const CRuntimeClass* view;
     };
-    for (const auto& [kind, classes] : midiViews) {
+    const MidiViewTemplateRow midiViews[] = {
+        {midiViewPianoRoll, kMenuBarMidi, RUNTIME_CLASS(CMidiFrame), RUNTIME_CLASS(CMidiPianoRoll)},
+        {midiViewEventList, kMenuBarMidi, RUNTIME_CLASS(CMidiBaseFrame), RUNTIME_CLASS(CMidiEventList)},
+        {midiViewOverview, kMenuBarMidi, RUNTIME_CLASS(CMidiBaseFrame), RUNTIME_CLASS(CMidiOverView)},
+        {midiViewKaraoke, kMenuBarKaraoke, RUNTIME_CLASS(CMidiKaraokeFrame), RUNTIME_CLASS(CMidiKaraokeView)},
+    };
+    for (const MidiViewTemplateRow& entry : midiViews) {
         // Frames only: the documents come from the score template, so these
         // stay out of the document manager's choice of templates.
         auto& view = m_midiViewTemplates.emplace_back(std::make_unique<CMultiDocTemplate>(
-            129, RUNTIME_CLASS(CMelvane4Doc), classes.first, classes.second));
-        SetMidiViewTemplate(kind, view.get());
+            entry.menuBar, RUNTIME_CLASS(CMelvane4Doc), entry.frame, entry.view));
+        SetMidiViewTemplate(entry.kind, view.get());
     }
     auto* image = new CMultiExtDocTemplate(130, RUNTIME_CLASS(CImageDoc), RUNTIME_CLASS(CImageFrame),
                                            RUNTIME_CLASS(CImageView));
