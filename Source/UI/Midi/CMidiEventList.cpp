@@ -14,6 +14,7 @@
 #include "GDI/CDC.h"
 #include "MidiEventListForm.h"
 #include "MidiHints.h"
+#include "MidiTrackSteps.h"
 #include "Options/ProgramOptions.h"
 #include "Playback/PlayHints.h"
 
@@ -201,20 +202,9 @@ void CMidiEventList::OnUpdate(CView* /*sender*/, LPARAM hint, CObject* object)
         if (const auto* time = dynamic_cast<const CPlayTimeHint*>(object); time && scrollWhenPlaying && track)
             listBox.ScrollToTime(time->GetPartTime(track->GetPart()));
         break;
-    case kHintTrackRemoving: {
-        const auto* removal = dynamic_cast<const CMidiTrackRemoveHint*>(object);
-        CMidi* midi = GetMidi();
-        if (!removal || !track || removal->GetObject() != track || !midi)
-            break;
-        CMidiTrack* next = midi->GetNextTrack(track);
-        if (!next)
-            next = midi->GetPrevTrack(track);
-        SetTrack(next);
-        if (!next)
-            if (CFrameWnd* frame = GetParentFrame())
-                frame->DestroyWindow();
+    case kHintTrackRemoving:
+        FollowTrackRemoval(*this, object, [this] { SetTrack(nullptr); });
         break;
-    }
     case kHintTrackRemoved:
     case kHintTrackInserted: UpdateTitle(); break;
     case kHintSelection:
