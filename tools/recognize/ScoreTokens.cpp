@@ -204,11 +204,9 @@ QString MeasureLength(const QString& time)
     if (slash < 0)
         return QStringLiteral("1");
     const std::int64_t top = time.left(slash).toLongLong(), bottom = time.mid(slash + 1).toLongLong();
-    if (top <= 0 || bottom <= 0)
+    if (top <= 0 || bottom <= 0 || kWholeNoteTime % bottom != 0)
         return QStringLiteral("1");
-    const std::int64_t divisor = std::gcd(top, bottom);
-    return bottom / divisor == 1 ? QString::number(top / divisor)
-                                 : QStringLiteral("%1/%2").arg(top / divisor).arg(bottom / divisor);
+    return WholeNotes(top * (kWholeNoteTime / bottom));
 }
 
 QJsonObject BarlineToken(int measure, int staff, int stave, const char* kind, const QString& onset)

@@ -32,12 +32,6 @@ namespace {
 
 constexpr COLORREF kEventListBackground = 0xF5EBFF;
 constexpr UINT kCtlColorStatic = 6;
-constexpr LPARAM kHintRebuild = 0;
-constexpr LPARAM kHintPlayTime = 2;
-constexpr LPARAM kHintTrackRemoving = 4;
-constexpr LPARAM kHintTrackRemoved = 5;
-constexpr LPARAM kHintTrackInserted = 6;
-constexpr LPARAM kHintSynchronize = 11;
 
 // Keeps the list filling its parent and the editors on their row.
 class ListParentFilter : public QObject {
@@ -194,25 +188,25 @@ bool CMidiEventList::OnScrollCheck()
 void CMidiEventList::OnUpdate(CView* /*sender*/, LPARAM hint, CObject* object)
 {
     switch (hint) {
-    case kHintRebuild:
+    case CMidiViewBase::hintRebuild:
         listBox.displayMode = displayMode;
         listBox.FillList();
         break;
-    case kHintPlayTime:
+    case CMidiViewBase::hintPlayTime:
         if (const auto* time = dynamic_cast<const CPlayTimeHint*>(object); time && scrollWhenPlaying && track)
             listBox.ScrollToTime(time->GetPartTime(track->GetPart()));
         break;
-    case kHintTrackRemoving:
+    case midiHintTrackRemoving:
         FollowTrackRemoval(*this, object, [this] { SetTrack(nullptr); });
         break;
-    case kHintTrackRemoved:
-    case kHintTrackInserted: UpdateTitle(); break;
-    case kHintSelection:
+    case midiHintTrackRemoved:
+    case midiHintTrackInserted: UpdateTitle(); break;
+    case CMidiViewBase::hintSelectionChanged:
         listBox.LoadSelection();
         listBox.displayMode = displayMode;
         listBox.FillList();
         break;
-    case kHintSynchronize:
+    case CMidiViewBase::hintSynchronize:
         if (const auto* sync = dynamic_cast<const CSynchronizeHint*>(object);
             sync && sync->m_nPosition >= 0 && track && track->GetPart() &&
             sync->m_nIdentifier == track->GetPart()->GetPartIndex())
@@ -229,7 +223,7 @@ void CMidiEventList::SetTrack(CMidiTrack* newTrack)
     listBox.EndEdit(false);
     listBox.track = newTrack;
     UpdateTitle();
-    OnUpdate(nullptr, kHintRebuild, nullptr);
+    OnUpdate(nullptr, CMidiViewBase::hintRebuild, nullptr);
 }
 
 void CMidiEventList::UpdateTitle()
@@ -258,15 +252,15 @@ void CMidiEventList::BroadcastTime(std::int64_t tick)
         return;
     CSynchronizeHint hint(track->GetPart()->GetPartIndex(), static_cast<int>(tick));
     if (auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument()))
-        document->UpdateAllViews(this, kHintSynchronize, &hint);
+        document->UpdateAllViews(this, CMidiViewBase::hintSynchronize, &hint);
     else if (CMidi* midi = GetMidi())
-        midi->SendHint(static_cast<int>(kHintSynchronize), &hint);
+        midi->SendHint(static_cast<int>(CMidiViewBase::hintSynchronize), &hint);
 }
 
 void CMidiEventList::OnListSelectionChanged()
 {
     if (auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument()))
-        document->UpdateMidiViews(this, static_cast<int>(kHintSelection), nullptr);
+        document->UpdateMidiViews(this, static_cast<int>(CMidiViewBase::hintSelectionChanged), nullptr);
 }
 
 // ---- Window --------------------------------------------------------------------------------------

@@ -54,8 +54,6 @@ public:
     static constexpr UINT kCmdRedo = 57644;
     static constexpr UINT kCmdUndoList = 34110;
     static constexpr UINT kCmdRedoList = 34111;
-    // Selection or position changed by a view.
-    static constexpr LPARAM kHintSelection = 10;
 
     CMidiEventList();
     ~CMidiEventList() override;

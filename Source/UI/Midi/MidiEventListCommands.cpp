@@ -136,7 +136,7 @@ void CMidiEventList::OnEditSelectAll()
 {
     listBox.SelectAllEvents();
     if (auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument()))
-        document->UpdateAllViews(this, kHintSelection, nullptr);
+        document->UpdateAllViews(this, CMidiViewBase::hintSelectionChanged, nullptr);
 }
 
 void CMidiEventList::OnUpdateEditCopy(CCmdUI* cmdUI)
