@@ -141,7 +141,12 @@ KaraokeViewPtr MakeView(KaraokeHost& host, CMidi* midi, int width = 1000, int he
 void Paint(CMidiKaraokeView& view, int tick)
 {
     QWidget* widget = view.HandleWidget();
-    QImage image(widget->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    // One canvas kept across paints: the page-turn test paints hundreds of
+    // frames, and a fresh image each time cost more than the view's drawing.
+    static QImage image;
+    const QSize size = widget->size().expandedTo(QSize(1, 1));
+    if (image.size() != size)
+        image = QImage(size, QImage::Format_RGB32);
     // The device context owns its painter.
     CDC dc(nullptr, new QPainter(&image), nullptr);
     view.Draw(&dc, tick);
