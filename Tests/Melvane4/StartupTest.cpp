@@ -240,7 +240,12 @@ TEST_F(StartupTest, TriggerFilesRunTheirCommandAndOpenNothing)
     EXPECT_TRUE(StartupSettleUntil([&closer] { return closer.RecognitionDialogs() == 1; }, 10000));
     EXPECT_EQ(TestApp().CountDocuments(CMelvane4App::kMaskScore), before);
     EXPECT_EQ(TestApp().m_dwFlags & kRecognitionRequests, 0u);
-    EXPECT_TRUE(Melvane4Boxes::Texts().empty()) << "no file was tried";
+    // No box names a trigger file: none was tried as a score. (The Scan
+    // dialog may still say the scanner is not ready when no source was
+    // chosen before, as in a run of this test alone.)
+    for (const std::string& text : Melvane4Boxes::Texts())
+        EXPECT_EQ(text.find(".start"), std::string::npos) << "a trigger was tried as a file: " << text;
+    Melvane4Boxes::Texts().clear();
     // A name that merely ends so goes the normal way and fails as a file.
     EXPECT_EQ(TestApp().OpenDocumentFile("/no/such/score.startrecognition"), nullptr);
     EXPECT_FALSE(Melvane4Boxes::Texts().empty());
