@@ -195,13 +195,23 @@ const char* BarlineTokenValue(int kind)
 
 namespace {
 
-bool OpensRepeat(int kind)
+// A measure's length in whole notes as its time signature gives it ("3/4",
+// "3/2" for 12/8; common and cut time a whole), where its closing barline
+// stands; "1" without a signature.
+QString MeasureLength(const QString& time)
 {
-    return kind == barlineStartRepeat || kind == barlineEndAndStartRepeat || kind == barlineDoubleThenStartRepeat
-        || kind == barlineFinalThenStartRepeat;
+    const qsizetype slash = time.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral("1");
+    const std::int64_t top = time.left(slash).toLongLong(), bottom = time.mid(slash + 1).toLongLong();
+    if (top <= 0 || bottom <= 0)
+        return QStringLiteral("1");
+    const std::int64_t divisor = std::gcd(top, bottom);
+    return bottom / divisor == 1 ? QString::number(top / divisor)
+                                 : QStringLiteral("%1/%2").arg(top / divisor).arg(bottom / divisor);
 }
 
-QJsonObject BarlineToken(int measure, int staff, int stave, const char* kind, const char* onset)
+QJsonObject BarlineToken(int measure, int staff, int stave, const char* kind, const QString& onset)
 {
     QJsonObject barline = Token("barline", measure, staff, kind);
     barline["onset"] = onset;
@@ -264,18 +274,21 @@ QJsonArray ScoreTokensOfColumns(const std::vector<const CSystem*>& columns, cons
                 AppendEvents(tokens, *bar, measure, staff);
             AppendDirections(tokens, *bar, measure, staff);
             // A repeat start belongs to the measure it opens, at its start;
-            // the measure before it then ends on it only where a line or a
-            // page breaks between them (the repeat start is drawn again on
-            // the new line).
+            // the measure before it ends on it only where a line or a page
+            // breaks between them (the line's end has its own barline).
             const CBarlineChunk* start = column.GetStartBarline();
-            if (start != nullptr && OpensRepeat(start->GetKind()))
-                tokens.append(BarlineToken(measure, staff, staveBase + staff, "rptstart", "0"));
+            if (start != nullptr && BarlineOpensRepeat(start->GetKind()))
+                tokens.append(BarlineToken(measure, staff, staveBase + staff, "rptstart", QStringLiteral("0")));
             const CBarlineChunk* end = column.GetEndBarline();
             int endKind = end != nullptr ? end->GetKind() : barlineSingle;
             if (endKind == barlineStartRepeat)
                 endKind = systemStarts.count(c + 1) != 0 || c + 1 == columns.size() ? barlineSingle : barlineNone;
+            else if (endKind == barlineDoubleThenStartRepeat)
+                endKind = barlineDouble;
+            else if (endKind == barlineFinalThenStartRepeat)
+                endKind = barlineFinal;
             if (const char* kind = BarlineTokenValue(endKind); *kind)
-                tokens.append(BarlineToken(measure, staff, staveBase + staff, kind, "1"));
+                tokens.append(BarlineToken(measure, staff, staveBase + staff, kind, MeasureLength(time)));
         }
         staves = std::max(staves, staff);
         AppendBarlineMarks(tokens, column, measure);

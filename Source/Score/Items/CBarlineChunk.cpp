@@ -7,6 +7,22 @@
 
 namespace jx {
 
+bool BarlineOpensRepeat(std::int32_t kind)
+{
+    return kind == barlineStartRepeat || kind == barlineEndAndStartRepeat || kind == barlineDoubleThenStartRepeat
+        || kind == barlineFinalThenStartRepeat;
+}
+
+std::int32_t BarlineWithStartRepeat(std::int32_t kind)
+{
+    switch (kind) {
+    case barlineDouble: return barlineDoubleThenStartRepeat;
+    case barlineFinal: return barlineFinalThenStartRepeat;
+    case barlineEndRepeat: return barlineEndAndStartRepeat;
+    default: return BarlineOpensRepeat(kind) ? kind : barlineStartRepeat;
+    }
+}
+
 CBarlineChunk::CBarlineChunk(ScoreId id) : CChunk(kTag, id) {}
 
 CBarlineChunk::CBarlineChunk(ScoreId id, CPart* part, std::int32_t kind)

@@ -37,6 +37,12 @@ enum BarlineKind : std::int32_t {
     barlineFinalThenStartRepeat = 8,
 };
 
+// Whether a barline of the kind opens a repeated section.
+bool BarlineOpensRepeat(std::int32_t kind);
+// The kind that closes as the kind does and opens a repeat after it (a
+// plain barline becomes a repeat start, a final one final-then-repeat).
+std::int32_t BarlineWithStartRepeat(std::int32_t kind);
+
 // The numbered parameters of GetParam and SetParamRaw.
 enum BarlineParam {
     barlineParamKind = 0,

@@ -29,13 +29,6 @@ int BarlineDocumentOption(const CPart* part, UINT id)
     return document ? document->GetNumberedOption(id) : 0;
 }
 
-// The start-repeat part of a barline opening a line belongs to the next line.
-bool BarlineStartsRepeat(std::int32_t kind)
-{
-    return kind == barlineStartRepeat || kind == barlineEndAndStartRepeat || kind == barlineDoubleThenStartRepeat
-        || kind == barlineFinalThenStartRepeat;
-}
-
 bool BarlineModeAcceptsAll(unsigned mode)
 {
     return (mode & (0x1000u | 0x2000u | 0x100000u)) != 0;
@@ -70,7 +63,9 @@ void CBarlineChunk::Draw(IScoreDrawContext& context, CChunkBox& box, unsigned fl
         && (m_pLeft || BarlineDocumentOption(m_pPart, kOptionNumberFirstBarline) != 0);
     if (numberHere)
         context.DrawBarlineNumber(box.anchorX, m_nMeasureNumber);
-    const std::uint32_t endings = lineStart && BarlineStartsRepeat(m_nKind) ? 0 : m_nEndingNumbers;
+    // The repeat-start part of a barline opening a line belongs to the next
+    // line, and the endings with it.
+    const std::uint32_t endings = lineStart && BarlineOpensRepeat(m_nKind) ? 0 : m_nEndingNumbers;
     context.DrawEndings(box.anchorX, lineStart, lineEnd, endings, !repeatPart && EndsEnding());
     context.EndItemDraw();
     if (parameter != 0)

@@ -24,10 +24,7 @@ namespace {
 bool PageLineOpensRepeat(const CSystem& system)
 {
     const CBarlineChunk* barline = system.GetStartBarline();
-    if (!barline)
-        return false;
-    const std::int32_t kind = barline->GetKind();
-    return kind == 4 || kind == 6 || kind == 7 || kind == 8;
+    return barline && BarlineOpensRepeat(barline->GetKind());
 }
 
 } // namespace

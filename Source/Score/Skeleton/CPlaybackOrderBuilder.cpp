@@ -18,11 +18,7 @@ constexpr int kPlaybackRangeEnded = std::numeric_limits<std::int32_t>::max();
 
 bool PlaybackIsStartRepeat(const CBarlineChunk* barline)
 {
-    if (!barline)
-        return false;
-    const std::int32_t kind = barline->GetKind();
-    return kind == barlineStartRepeat || kind == barlineEndAndStartRepeat ||
-           kind == barlineDoubleThenStartRepeat || kind == barlineFinalThenStartRepeat;
+    return barline && BarlineOpensRepeat(barline->GetKind());
 }
 
 bool PlaybackIsEndRepeat(const CBarlineChunk* barline)

@@ -24,12 +24,6 @@ namespace {
 constexpr std::int32_t kMeasureBarlineTop = 0x08800900;
 constexpr std::int32_t kMeasureBarlineBottom = 0x087FFF00;
 
-bool MeasureLayoutIsStartRepeat(std::int32_t kind)
-{
-    return kind == barlineStartRepeat || kind == barlineEndAndStartRepeat || kind == barlineDoubleThenStartRepeat ||
-           kind == barlineFinalThenStartRepeat;
-}
-
 } // namespace
 
 void CMeasure::LayoutBarline(CChunkBoxPool& pool, bool start, std::int32_t x, std::int32_t space,
@@ -59,7 +53,7 @@ void CMeasure::LayoutBarline(CChunkBoxPool& pool, bool start, std::int32_t x, st
         barline->Layout(pool, args, items);
     }
 
-    if (atLineStart && MeasureLayoutIsStartRepeat(barline->GetKind())) {
+    if (atLineStart && BarlineOpensRepeat(barline->GetKind())) {
         const int repeatIndex = pool.Allocate();
         if (repeatIndex < 0)
             return;

@@ -111,6 +111,9 @@ void CSystemManager::Append(CSystemManager& other, bool fromBottom)
     // One barline at the seam, keeping the repeats and signs of both.
     if (seam && start) {
         seam->MergeFrom(*start);
+        // A repeat that the second part opens with opens here too.
+        if (BarlineOpensRepeat(start->GetKind()))
+            seam->SetParamRaw(barlineParamKind, BarlineWithStartRepeat(seam->GetKind()));
         joined->ClearBarline(true, nullptr);
         joined->SetBarline(true, seam, nullptr);
     }

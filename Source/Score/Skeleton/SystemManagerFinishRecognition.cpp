@@ -180,11 +180,7 @@ void CSystemManager::MergeSignatureColumns(CEditTransaction& transaction)
             const std::int32_t startKind = start->GetKind();
             if (!end->MergeColumns(transaction, false))
                 continue;
-            const std::int32_t kind = startKind == barlineDouble ? barlineDoubleThenStartRepeat
-                : startKind == barlineFinal                      ? barlineFinalThenStartRepeat
-                : startKind == barlineEndRepeat                  ? barlineEndAndStartRepeat
-                                                                 : barlineStartRepeat;
-            start->SetParam(transaction, barlineParamKind, kind);
+            start->SetParam(transaction, barlineParamKind, BarlineWithStartRepeat(startKind));
             continue;
         }
         if (i == 0)

@@ -317,5 +317,23 @@ TEST_F(BarlineJumpFixture, MergingColumnsRemovesTheBarlineBetweenThem)
     EXPECT_EQ(System(1).GetEndBarline(), System(2).GetStartBarline());
 }
 
+// What closes stays, a repeat opens after it; a kind that opens one already
+// keeps it.
+TEST(BarlineKindTest, ARepeatStartJoinsTheClosingKind)
+{
+    const std::pair<std::int32_t, std::int32_t> cases[] = {
+        {barlineNone, barlineStartRepeat},          {barlineSingle, barlineStartRepeat},
+        {barlineDouble, barlineDoubleThenStartRepeat}, {barlineFinal, barlineFinalThenStartRepeat},
+        {barlineEndRepeat, barlineEndAndStartRepeat},  {barlineStartRepeat, barlineStartRepeat},
+        {barlineEndAndStartRepeat, barlineEndAndStartRepeat},
+        {barlineFinalThenStartRepeat, barlineFinalThenStartRepeat},
+    };
+    for (const auto& [kind, joined] : cases) {
+        EXPECT_EQ(BarlineWithStartRepeat(kind), joined) << kind;
+        EXPECT_TRUE(BarlineOpensRepeat(joined)) << joined;
+        EXPECT_EQ(BarlineOpensRepeat(kind), kind == joined) << kind;
+    }
+}
+
 } // namespace
 } // namespace jx

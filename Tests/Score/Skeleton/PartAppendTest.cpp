@@ -37,6 +37,8 @@ TEST_F(PartAppends, TwoLikePartsJoinWithTheSeamKeepingTheSecondPartsRepeat)
     CPart& other = SecondPart({ossiaNone, ossiaNone});
     CSystemManager& second = *other.GetSystemManager();
     second.GetSystem(0)->GetStartBarline()->SetParamRaw(barlineParamRepeatCount, 3);
+    second.GetSystem(0)->GetStartBarline()->SetParamRaw(barlineParamKind, barlineStartRepeat);
+    Manager().GetSystem(kSystems - 1)->GetEndBarline()->SetParamRaw(barlineParamKind, barlineFinal);
     CMeasure* moved = second.GetSystem(1)->GetMeasure(1);
     moved->SetImageArea(CImageArea(CRect(1, 2, 3, 4), 0));
     Part().PageImages().Set(0, "page.tif", 1, CString(), CString());
@@ -56,6 +58,7 @@ TEST_F(PartAppends, TwoLikePartsJoinWithTheSeamKeepingTheSecondPartsRepeat)
     CBarlineChunk* seam = Manager().GetSystem(kSystems)->GetStartBarline();
     EXPECT_EQ(seam, Manager().GetSystem(kSystems - 1)->GetEndBarline());
     EXPECT_EQ(seam->GetRepeatCount(), 3);
+    EXPECT_EQ(seam->GetKind(), barlineFinalThenStartRepeat) << "the first part's end and the second's repeat start";
     EXPECT_EQ(seam->GetPart(), &Part());
 }
 

@@ -64,9 +64,10 @@ QJsonObject Quarter(int measure, int staff, const char* onset, const char* pitch
     return note;
 }
 
+// A closing barline of the minuet's 3/4 measures.
 QJsonObject Barline(int measure, int staff, int stave)
 {
-    QJsonObject barline = Truth("barline", measure, staff, "single", "1");
+    QJsonObject barline = Truth("barline", measure, staff, "single", "3/4");
     barline["stave"] = stave;
     return barline;
 }
@@ -115,8 +116,8 @@ TEST(ScoreTokensTest, TheMinuetsFirstMeasuresAsTheTruthWouldGiveThem)
 }
 
 // A repeat start opens its measure, as the truth gives it: the measure
-// before ends on it only across a line break, where the start is drawn
-// again on the new line.
+// before ends on it only across a line break, where the line's end has a
+// barline of its own.
 TEST(ScoreTokensTest, ARepeatStartBelongsToTheMeasureItOpens)
 {
     test::LoadedScore loaded(ReadSample());

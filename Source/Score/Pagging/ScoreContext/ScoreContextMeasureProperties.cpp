@@ -21,12 +21,6 @@ constexpr UINT kIdsMeasureProperties = 44164;
 // Box flags of a barline that stands at a line's start or end.
 constexpr std::int32_t kBarlineAtLineEdge = 0x4 | 0x8;
 
-bool RepeatsAtBarline(std::int32_t kind)
-{
-    return kind == barlineStartRepeat || kind == barlineEndAndStartRepeat || kind == barlineDoubleThenStartRepeat ||
-           kind == barlineFinalThenStartRepeat;
-}
-
 } // namespace
 
 void CScoreContext::EditMeasureProperties()
@@ -46,7 +40,7 @@ void CScoreContext::EditMeasureProperties()
     values.splitEnabled = (m_pHitBox->partFlags & kBarlineAtLineEdge) == 0;
     const std::int32_t mode = barline->GetParam(barlineParamBreakMode);
     values.layout = mode == 1 || mode == 2 ? mode : 0;
-    values.repeatEnabled = RepeatsAtBarline(barline->GetKind());
+    values.repeatEnabled = BarlineOpensRepeat(barline->GetKind());
     values.repeatIndex = barline->GetRepeatCount() - 2;
     values.invisible = barline->GetParam(barlineParamHidden) != 0;
     const std::int32_t x = m_pHitBox->left;
