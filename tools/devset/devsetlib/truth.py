@@ -222,7 +222,9 @@ class TruthBuilder:
                 xs = []
                 for mg in measures:
                     xs += [round((b[0] + b[2]) / 2, 1) for b in mg["barlines"]]
-                barlines.append({"stave": len(staves), "x": sorted(xs)})
+                # One sign can close one measure and open the next (a
+                # repeat end and start): it is one barline on the page.
+                barlines.append({"stave": len(staves), "x": sorted(set(xs))})
         return staves, barlines
 
 
