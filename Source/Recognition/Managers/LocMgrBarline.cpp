@@ -9,6 +9,7 @@
 #include "Staves/StaveRecords.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace jx {
 
@@ -28,7 +29,50 @@ bool BarlineNearX(const TXYWHRect& bounds, const TXYWHRect& r)
     return bounds.x < r.x + r.width + 2 && r.x - 2 < bounds.x + bounds.width;
 }
 
+// The rectangles of what a manager found on the stave left of x.
+void SignaturesLeftOf(const CLocMgr& manager, int stave, int x, std::vector<CRect>& out)
+{
+    for (int k = 0; k < manager.GetCount(); ++k) {
+        const CLocMgr::TLocMgrData& entry = *manager.GetAt(k);
+        if (entry.stave == stave && entry.rect.right <= x)
+            out.push_back(entry.rect);
+    }
+}
+
 } // namespace
+
+bool CLocMgrBarline::FollowsOpeningSignatures(int stave, int staveLeft, int x) const
+{
+    const TStaveInfo* info = m_pPage->GetStaveInfo(stave);
+    if (info == nullptr)
+        return false;
+    std::vector<CRect> signatures;
+    for (const CLocMgr* manager : {static_cast<const CLocMgr*>(&m_pPage->clefs),
+                                   static_cast<const CLocMgr*>(&m_pPage->keySigns),
+                                   static_cast<const CLocMgr*>(&m_pPage->timeSigns)})
+        SignaturesLeftOf(*manager, stave, x, signatures);
+    if (signatures.empty())
+        return false;
+    int left = x, right = staveLeft;
+    for (const CRect& r : signatures) {
+        left = std::min(left, r.left);
+        right = std::max(right, r.right);
+    }
+    // The signatures open the line, and the barline follows them closely.
+    if (left - staveLeft >= 4 * info->spacing || x - right >= 2 * info->spacing)
+        return false;
+    // No stem stands before it but the strokes of the signatures themselves
+    // (a flat's stem).
+    const auto inSignature = [&](const CRect& stem) {
+        return std::any_of(signatures.begin(), signatures.end(),
+                           [&](const CRect& r) { return stem.left < r.right && r.left < stem.right; });
+    };
+    if (const CLocStave* located = m_pPage->StaveAt(stave))
+        for (int j = 0; j < located->GetStemCount(); ++j)
+            if (const CRect& stem = located->GetStem(j)->rect; stem.left < x && !inSignature(stem))
+                return false;
+    return true;
+}
 
 void CLocMgrBarline::AddEntry(int stave, const CRect& rect, std::uint8_t noExport, int kind)
 {
@@ -61,6 +105,7 @@ void CLocMgrBarline::TakeBarLines(const TBarlineLists& barLines, int staveCount)
 void CLocMgrBarline::RemoveAll()
 {
     CLocMgr::RemoveAll();
+    m_lineStartRepeats.clear();
     m_candidates.clear();
     m_freeStrokes.clear();
     m_groups.clear();
@@ -72,7 +117,17 @@ void CLocMgrBarline::ExportEntry(int index, CPageResult* result, int cursor)
     if (entry.noExport)
         return;
     const int height = m_pPage->GetStaveHeight(entry.stave);
-    if (CBarlineChunk* barline = result->AddBarline(cursor, entry.rect.left, height))
+    // A repeat start right after the line's clef, key and time, with no note
+    // before it, is the line's own start: it opens the first measure rather
+    // than splitting off an empty one.
+    int x = entry.rect.left;
+    const TRecogStave* stave = result->GetRecogStave(cursor);
+    if (BarlineOpensRepeat(entry.kind) && stave != nullptr
+        && FollowsOpeningSignatures(entry.stave, stave->left, stave->left + x)) {
+        m_lineStartRepeats.emplace_back(entry.stave, stave->left + x);
+        x = 0;
+    }
+    if (CBarlineChunk* barline = result->AddBarline(cursor, x, height))
         barline->SetParamRaw(barlineParamKind, entry.kind);
 }
 
@@ -282,6 +337,7 @@ void CLocMgrBarline::Validate()
 
 void CLocMgrBarline::ExportAll(CPageResult* result, int cursor)
 {
+    m_lineStartRepeats.clear();
     CLocMgr::ExportAll(result, cursor);
     result->ClearCursor(cursor);
     std::size_t next = 0;
@@ -293,11 +349,19 @@ void CLocMgrBarline::ExportAll(CPageResult* result, int cursor)
                 if (k != 0)
                     continue;
                 const TRecogStave* stave = result->GetRecogStave(cursor);
-                const int x = group.CentreX() - (stave != nullptr ? stave->left : 0);
+                int x = group.CentreX() - (stave != nullptr ? stave->left : 0);
+                const TStaveInfo* info = m_pPage->GetStaveInfo(j);
+                for (const auto& [at, pageX] : m_lineStartRepeats)
+                    if (at == j && info != nullptr && std::abs(group.CentreX() - pageX) <= info->spacing)
+                        x = 0;
                 // Near the line's end as the plain entries are: a closing
                 // barline before a courtesy signature stays the closing one.
                 const int nearEnd = m_pPage->GetStaveHeight(j);
-                if (CBarlineChunk* barline = result->AddBarline(cursor, x, nearEnd))
+                CBarlineChunk* barline = result->AddBarline(cursor, x, nearEnd);
+                // A group is always plain: it confirms a barline, and must not
+                // turn the repeat or final barline the stave checks gave the
+                // same place back into a plain one.
+                if (barline != nullptr && barline->GetKind() == barlineNone)
                     barline->SetParamRaw(barlineParamKind, group.kind);
             }
         }

@@ -77,6 +77,9 @@ public:
     static std::vector<std::pair<int, int>> FindGaps(const TBarlineGroup& group, int a, int b);
 
 private:
+    // Whether page column x stands within two line spacings after the clef,
+    // key or time the stave's line opens with, with no stem before it.
+    bool FollowsOpeningSignatures(int stave, int staveLeft, int x) const;
     // Whether the group bridges stave m at the column cx.
     bool BridgesStave(const TBarlineGroup& group, int m, int cx) const;
     void Validate();
@@ -84,6 +87,9 @@ private:
     std::vector<TXYWHRect> m_candidates;
     std::vector<TXYWHRect> m_freeStrokes;
     std::vector<TBarlineGroup> m_groups;
+    // Stave and page x of the repeat starts the export moved to their line's
+    // start: the system barline found at the same place goes there too.
+    std::vector<std::pair<int, int>> m_lineStartRepeats;
 };
 
 } // namespace jx

@@ -193,7 +193,15 @@ void MeasurePage(const DevsetPage& page, BarlineTally* tallies, const char* vari
         double x = token[QStringLiteral("x")].toDouble() * page.scale;
         double y = lines[2].toDouble() * page.scale;
         page.Map(x, y);
-        truthBarlines[stave].emplace_back(x, token[QStringLiteral("value")].toString().toStdString());
+        // A repeat end followed by a repeat start is one sign, the closing
+        // barline of one measure and the opening one of the next: counted
+        // once, as the repeat start.
+        auto& onStave = truthBarlines[stave];
+        const std::string kind = token[QStringLiteral("value")].toString().toStdString();
+        if (!onStave.empty() && std::abs(onStave.back().first - x) < 1.0)
+            onStave.back().second = kind;
+        else
+            onStave.emplace_back(x, kind);
     }
     WriteBarlineOverlay(page, *staves, recognizer->BarLines(), truthBarlines, truthOf, variant);
     const bool grand = DevsetPage::Layout(page.name) == QStringLiteral("grand");

@@ -138,5 +138,47 @@ TEST(LocMgrBarlineTest, MarksAreNotExportedAndArpeggiosRemoveTheirGroup)
     EXPECT_EQ(manager.Groups().front().bounds.x, 300);
 }
 
+TEST(LocMgrBarlineTest, ARepeatStartAfterTheOpeningSignaturesOpensTheLine)
+{
+    // Clef and key at page x 25 .. 75 on a stave from 20; the repeat start's
+    // entry at 70 from the stave's left (page x 90), a plain system barline
+    // found on it, and a repeat end at 200 with its own system barline.
+    struct Case {
+        const char* name;
+        bool signatures;
+        int stemAt;   // page x of a stem, 0 for none
+        std::size_t columns;
+    };
+    for (const Case& c : {Case{"after the signatures", true, 0, 2u}, Case{"after a note", true, 80, 3u},
+                          Case{"a signature's own stroke", true, 62, 2u}, Case{"no signatures", false, 0, 3u}}) {
+        SCOPED_TRACE(c.name);
+        BarlineGroups page;
+        ASSERT_TRUE(page.Begin());
+        CLocMgrBarline& manager = page.Manager();
+        if (c.signatures) {
+            page.Locator().clefs.Add(0, CRect(25, 30, 55, 130));
+            page.Locator().keySigns.Add(0, CRect(60, 40, 75, 110));
+        }
+        if (c.stemAt != 0) {
+            CLocStem stem(nullptr, true);
+            stem.rect = stem.bounds = CRect(c.stemAt, 50, c.stemAt + 3, 110);
+            page.Locator().GetStave(0)->InsertStem(0, stem);
+        }
+        manager.AddEntry(0, CRect(70, 41, 78, 122), 0, barlineStartRepeat);
+        manager.AddEntry(0, CRect(200, 41, 208, 122), 0, barlineEndRepeat);
+        manager.AddCandidate({93, 41, 3, 81});
+        manager.AddCandidate({223, 41, 3, 81});
+        manager.Sort();
+        ASSERT_EQ(manager.Groups().size(), 2u);
+        manager.ExportAll(&page.result, 0);
+        ASSERT_EQ(page.Columns(), c.columns);
+        const CSystemManager& systems = *page.result.GetPart()->GetSystemManager();
+        // The system barlines confirm the entries and keep their kinds.
+        EXPECT_EQ(systems.GetSystem(static_cast<int>(c.columns) - 2)->GetStartBarline()->GetKind(),
+                  barlineStartRepeat);
+        EXPECT_EQ(systems.GetSystem(static_cast<int>(c.columns) - 2)->GetEndBarline()->GetKind(), barlineEndRepeat);
+    }
+}
+
 } // namespace
 } // namespace jx

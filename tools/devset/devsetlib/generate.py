@@ -41,7 +41,8 @@ def _page_job(task):
         size = page_pixels(dpi)
         grey = rasterise(svg, dpi)
         if engraver == "lilypond":
-            geo = read_lily_page(svg, size, score.staves, ids, [m.index for m in score.measures if m.repeat_start])
+            geo = read_lily_page(svg, size, score.staves, ids, [m.index for m in score.measures if m.repeat_start],
+                                 [m.index for m in score.measures if m.repeat_end])
         else:
             geo = read_verovio_page(svg, size)
         truth = builder.page(geo, page, dpi, size)

@@ -70,9 +70,10 @@ def _extent(el, t, out):
             _extent(child, t, out)
 
 
-def read_lily_page(svg_text, page_px, staves_per_system, measure_ids, repeat_starts=()):
+def read_lily_page(svg_text, page_px, staves_per_system, measure_ids, repeat_starts=(), repeat_ends=()):
     """measure_ids: measure index -> ids of the notes and rests it draws;
-    repeat_starts: indexes of the measures that open with a repeat sign."""
+    repeat_starts: indexes of the measures that open with a repeat sign;
+    repeat_ends: those that close with one."""
     root = ET.fromstring(svg_text)
     vb = [float(v) for v in root.get("viewBox").split()]
     s = min(page_px[0] / vb[2], page_px[1] / vb[3])
@@ -128,7 +129,7 @@ def read_lily_page(svg_text, page_px, staves_per_system, measure_ids, repeat_sta
     if title:
         geo.title_box = _union(title)
     _measures(geo, sorted(staves, key=lambda st: st[0][2]), staves_per_system, starts, measure_ids,
-              set(repeat_starts))
+              set(repeat_starts), set(repeat_ends))
     return geo
 
 
@@ -153,7 +154,7 @@ def _parents(root, target):
     return []
 
 
-def _measures(geo, staves, per_system, starts, measure_ids, repeat_starts):
+def _measures(geo, staves, per_system, starts, measure_ids, repeat_starts, repeat_ends):
     """Builds the measure records the truth builder reads: each measure's
     system from where its first note or rest stands, the system's stave lines, and the
     symbols at system starts given to the system's first measure."""
@@ -192,9 +193,11 @@ def _measures(geo, staves, per_system, starts, measure_ids, repeat_starts):
         if index in repeat_starts:
             # The repeat sign before the measure is its own left barline, as
             # Verovio has it; in the same system the previous measure then
-            # shows no closing barline of its own.
+            # shows no closing barline of its own, unless it closes a repeat:
+            # the one sign closes the one and opens the other.
             left = barline(index - 1, si, True)
-            if left and index - 1 in measures and measures[index - 1]["system"] == si:
+            if left and index - 1 in measures and measures[index - 1]["system"] == si \
+                    and index - 1 not in repeat_ends:
                 measures[index - 1]["barlines"] = []
             bars = left + bars
         measures[index] = {"id": "m%d" % index, "system": si, "staves": [], "barlines": bars}

@@ -453,7 +453,12 @@ def _located_checks(rep, page, truth, located, counts):
                 if kind == "clef" and changes[(t["measure"], t["staff"])] > 1 and t.get("boxes") \
                         and _at_stave_start(truth, t["boxes"][0]):
                     value = None
-                targets[kind].extend((box, value) for box in t.get("boxes", [])[:1])
+                for box in t.get("boxes", [])[:1]:
+                    # A repeat end followed by a repeat start is one sign, in
+                    # the truth of both measures: it is found once.
+                    if kind == "barline" and any(box == other for other, _ in targets[kind]):
+                        continue
+                    targets[kind].append((box, value))
         if t["kind"] != "note":
             continue
         for kind, field in LOCATED_BOXES.items():

@@ -67,6 +67,7 @@ class TruthBuilder:
         if geo.title_box and self.score.level == "full" and page_number == 1:
             tokens.append({"kind": "title", "measure": 0, "staff": 0, "voice": 0, "onset": "0",
                            "value": self.score.title, "boxes": [_box(geo.title_box)]})
+        previous = None
         for mg in geo.measures:
             index = int(mg["id"][1:])
             m = self.score.measures[index - 1]
@@ -77,7 +78,8 @@ class TruthBuilder:
                     value = {"clef": clefs[n], "key": str(key), "time": meter}[kind]
                     add({"kind": kind, "measure": index, "staff": n, "onset": "0", "value": value}, [sid])
             self._measure(m, add, boxes)
-            self._barlines(m, mg, add, stave_of)
+            self._barlines(m, mg, add, stave_of, previous)
+            previous = mg
         tokens.sort(key=token_order)
         return {"page": page_number, "dpi": dpi, "width": page_px[0], "height": page_px[1],
                 "staves": staves, "barlines": barlines, "tokens": tokens}
@@ -177,15 +179,21 @@ class TruthBuilder:
             if sid:
                 add({"kind": kind, "measure": m.index, "staff": staff, "onset": onset, "value": value}, [sid])
 
-    def _barlines(self, m, mg, add, stave_of):
+    def _barlines(self, m, mg, add, stave_of, previous):
         """Barlines drawn in the measure: a repeat start at its left, the closing
-        barline at its right; one token per stave."""
+        barline at its right; one token per stave. previous: the measure drawn
+        before it on the page."""
         drawn = sorted(mg["barlines"], key=lambda b: b[0])
         values = []
         if m.repeat_start:
             values.append(("rptstart", "0"))
         values.append(("rptend" if m.repeat_end else "end" if m.index == len(self.score.measures) else "single",
                        frac(m.length)))
+        if len(drawn) < len(values) and m.repeat_start and m.index > 1 and self.score.measures[m.index - 2].repeat_end \
+                and previous is not None and previous["system"] == mg["system"] and previous["barlines"]:
+            # A repeat end and the repeat start after it are one sign, drawn
+            # with the measure before: the repeat start stands on it.
+            drawn = [max(previous["barlines"], key=lambda b: b[0])] + drawn
         if len(drawn) < len(values):
             # The closing barline gives way to the next measure's repeat start.
             values = values[:len(drawn)]
@@ -222,7 +230,9 @@ class TruthBuilder:
                 xs = []
                 for mg in measures:
                     xs += [round((b[0] + b[2]) / 2, 1) for b in mg["barlines"]]
-                barlines.append({"stave": len(staves), "x": sorted(xs)})
+                # One sign can close one measure and open the next (a
+                # repeat end and start): it is one barline on the page.
+                barlines.append({"stave": len(staves), "x": sorted(set(xs))})
         return staves, barlines
 
 

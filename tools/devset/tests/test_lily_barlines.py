@@ -44,6 +44,14 @@ class LilyBarlineTest(unittest.TestCase):
             with self.subTest(names=names):
                 self.assertEqual(self.read(names), [[501], [899]])
 
+    def test_a_repeat_start_takes_the_barline_before_it_which_closes_only_a_repeat_end(self):
+        names = (("b1s1", "b1s2"), ("b2s1", "b2s2"))
+        for ends, first in (((), []), ((1,), [501])):
+            with self.subTest(repeat_ends=ends):
+                geo = read_lily_page(_page(names), (1000, 1000), 2, {1: ["n1"], 2: ["n2"]}, [2], ends)
+                self.assertEqual([[round((b[0] + b[2]) / 2) for b in mg["barlines"]] for mg in geo.measures],
+                                 [first, [501, 899]])
+
     def test_a_barline_named_on_no_staff_is_left_out(self):
         self.assertEqual(self.read(((None, None), ("b2s1", "b2s2"))), [[], [899]])
 

@@ -183,6 +183,12 @@ class ScorerAdditionsTest(unittest.TestCase):
         self.assertAlmostEqual(rep.values["located_recall_barline"], (len(boxes) - 1) / len(boxes))
         self.assertAlmostEqual(rep.values["located_precision_barline"], (len(boxes) - 1) / len(boxes))
         self.assertTrue(any(e.startswith("extra located barline") for e in rep.errors), rep.errors)
+        # A repeat end and the repeat start after it share their sign's box.
+        shared = copy.deepcopy(truth)
+        first = next(t for t in shared["tokens"] if t["kind"] == "barline")
+        shared["tokens"].append(dict(first, value="rptstart", measure=first["measure"] + 1, onset="0"))
+        rep = run(shared, {"page": 1, "tokens": [], "located": located})
+        self.assertAlmostEqual(rep.values["located_recall_barline"], (len(boxes) - 1) / len(boxes))
 
     def test_located_clefs_count_stave_starts_apart_and_compare_codes(self):
         truth = load()
