@@ -83,6 +83,8 @@ void CMidiMeasure::SetRepeatPrevious(CEditTransaction& transaction, bool repeat)
 {
     if (CMeasure* measure = GetScoreMeasure())
         measure->SetRepeatLast(transaction, repeat);
+    else if (m_bRepeatPrevious != repeat)
+        GetMidiEditOperations().ChangeRepeatPrevious(transaction, *this, repeat);
 }
 
 void CMidiMeasure::NormalizeScoreVoices(CEditTransaction& transaction)

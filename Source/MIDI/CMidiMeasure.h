@@ -27,6 +27,7 @@ class CMidiSystem;
 class CMidiTrack;
 class CMidiTrackEvent;
 class IMidiDrumPattern;
+struct MidiLyricPosition;
 
 class CMidiMeasure : public CMidiRangeSelectionObject {
 public:
@@ -130,6 +131,9 @@ public:
     bool IsRepeatPrevious() const { return m_bRepeatPrevious; }
     void SetRepeatPreviousFlag(bool value) { m_bRepeatPrevious = value; }
     void CollectVoices();
+    // The syllables sung in this measure, by position in item order, each
+    // with one entry per lyric line (MidiMeasureLyrics.h).
+    std::vector<MidiLyricPosition> CollectLyrics() const;
     bool IsVoiceInUse(int voice) const { return voice >= 0 && voice < 4 && m_voicesInUse[static_cast<std::size_t>(voice)]; }
 
     // ---- Edits -------------------------------------------------------------------------------------------
@@ -150,8 +154,12 @@ public:
     void ClearColumnKey();
     // The score measure behind this one, or null.
     CMeasure* GetScoreMeasure() const;
-    // Undoable edits of the score measure behind this one; nothing without.
+    // The mark that this measure plays the one before it, through the
+    // score measure behind it when there is one (the mark follows from
+    // there), else on this measure itself.
     void SetRepeatPrevious(CEditTransaction& transaction, bool repeat);
+    // The score measure behind this one puts the voices of its events in
+    // order; nothing without one.
     void NormalizeScoreVoices(CEditTransaction& transaction);
     void DeleteEvents(CEditTransaction& transaction);
     void DeleteAllEvents(bool deleteThem);

@@ -15,7 +15,7 @@ CMidiTrackEvent* InsertMidiPathEvent(CEditTransaction& transaction, CMidiMeasure
 {
     IMidiEditOperations& operations = GetMidiEditOperations();
     if (measure.IsRepeatPrevious())
-        operations.ChangeRepeatPrevious(transaction, measure, false);
+        measure.SetRepeatPrevious(transaction, false);
     const auto id = static_cast<MidiId>(transaction.NextId());
     CMidiTrackEvent* event = CreateMidiEvent(id, status, subType);
     if (!event)

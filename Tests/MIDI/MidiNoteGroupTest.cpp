@@ -236,13 +236,19 @@ TEST_F(MidiStyles, AStyleOfTheWholePieceIsHeldByEveryGroupAndDeletedOnce)
     for (int t = 1; t < 3; ++t)
         for (int k = 0; k < 2; ++k)
             CMidiTrack::AddMidiMeasure(transaction, *part.GetTrack(t), *part.GetSystem(k));
+    CMidiTrack* drums = part.GetOrCreateDrumTrack();
+    ASSERT_NE(drums, nullptr);
     int deletions = 0;
     auto* swing = new CCountedStyle(midiGroupSwing, &deletions);
     midi.AddStyle(swing);
-    EXPECT_EQ(swing->GetReferenceCount(), 4) << "the CMidi, the part and two tracks; not the initial track";
+    EXPECT_EQ(swing->GetReferenceCount(), 4) << "the CMidi, the part and two tracks; not the initial or drum track";
     EXPECT_TRUE(part.GetTrack(0)->GetStyles().GetStyles().empty());
+    EXPECT_TRUE(drums->GetStyles().GetStyles().empty());
     EXPECT_EQ(swing->before, 4) << "every measure of both tracks was rendered again";
     EXPECT_EQ(swing->after, 4);
+    part.GetTrack(2)->RerenderAll();
+    EXPECT_EQ(swing->before, 6) << "both measures of that track again";
+    EXPECT_EQ(swing->after, 6);
     midi.RemoveStyle(midiGroupSwing);
     EXPECT_EQ(deletions, 1);
 }

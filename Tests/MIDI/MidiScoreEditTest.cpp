@@ -14,6 +14,7 @@
 #include "Items/CMidiChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CTempoMarkChunk.h"
+#include "MidiParamTexts.h"
 #include "MidiScoreEdits.h"
 #include "Operations/COperationHistory.h"
 #include "Support/MidiScoreFixture.h"
@@ -413,6 +414,75 @@ TEST_F(MidiScoreTrackDelete, OnlyAScorePartIsLaidOutAgain)
     free.GetPart(0)->RelayoutScorePart();
     free.RelayoutScore();
     EXPECT_EQ(views.log, "") << "a MIDI-only document has no score to lay out";
+}
+
+} // namespace
+} // namespace jx::test
+
+namespace jx::test {
+namespace {
+
+// Edits of a MIDI measure that go to the score measure behind it, recorded.
+class MidiScoreMeasureEdits : public MidiScoreFixture {
+protected:
+    MidiScoreMeasureEdits()
+    {
+        history.SetDocument(&document);
+        midi.SetDocument(&document, &views);
+    }
+    ~MidiScoreMeasureEdits() override { transaction.SetHistory(nullptr); }
+
+    CMidiMeasure& Rendered(int system) { return *midi.GetPart(0)->GetTrack(1)->GetMeasure(system); }
+
+    COperationHistory history;
+};
+
+TEST_F(MidiScoreMeasureEdits, AMidiInsertIntoARepeatingMeasureEndsTheScoresRepeatInItsStep)
+{
+    BuildPart(1, 2);
+    AddChord(Measure(0), kQuarterNote);
+    Measure(1).SetRepeatLastDirect(true);
+    midi.AttachScore(&score);
+    transaction.SetHistory(&history);
+    CMidiMeasure& repeating = Rendered(1);
+    ASSERT_TRUE(repeating.IsRepeatPrevious());
+
+    ASSERT_NE(CMidiLyricText::InsertMidiOnly(transaction, repeating, 0, "la "), nullptr);
+    EXPECT_FALSE(Measure(1).IsRepeatLast()) << "else the next rendering repeats the measure before again";
+    midi.FlushAllParts(true);
+    EXPECT_FALSE(repeating.IsRepeatPrevious());
+    ASSERT_TRUE(history.Undo());
+    EXPECT_FALSE(history.CanUndo()) << "one step";
+    EXPECT_TRUE(Measure(1).IsRepeatLast());
+    EXPECT_TRUE(repeating.IsRepeatPrevious());
+}
+
+
+TEST_F(MidiScoreMeasureEdits, TheScoreMeasurePutsItsVoicesInOrderAsPartOfTheStep)
+{
+    // A lone chord written in voice 3 belongs in the first voice.
+    BuildPart(1, 1);
+    CVerticalEventChunk* event = CVerticalEventChunk::Insert(transaction, Measure(0), 1000);
+    auto* chord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, *event, 2, kQuarterNote));
+    ASSERT_NE(chord, nullptr);
+    CNoteChunk::Insert(transaction, *chord, 0x88000);
+    midi.AttachScore(&score);
+    transaction.SetHistory(&history);
+    ASSERT_EQ(chord->GetVoice(), 2);
+
+    transaction.Begin(kIdsStepVoice);
+    Rendered(0).NormalizeScoreVoices(transaction);
+    transaction.End();
+    EXPECT_EQ(chord->GetVoice(), 0);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(chord->GetVoice(), 2);
+
+    CMidi free;
+    CMidiPart& part = *free.InsertNewPart(0);
+    part.AppendSystem(true);
+    const int steps = history.GetUndoCount();
+    part.GetFirstTrack()->GetMeasure(0)->NormalizeScoreVoices(transaction);
+    EXPECT_EQ(history.GetUndoCount(), steps) << "a measure of MIDI data has no score voices";
 }
 
 } // namespace

@@ -15,7 +15,6 @@
 #include "MidiParamTexts.h"
 #include "MidiScoreEdits.h"
 #include "Operations/CEditTransaction.h"
-#include "Skeleton/CMeasure.h"
 #include "Tables/TListedInstrument.h"
 
 namespace jx {
@@ -55,13 +54,12 @@ bool CMidiEvent::ApplyParam(CEditTransaction& transaction, CMidiParam& param)
     if (!channel)
         return CMidiTrackEvent::ApplyParam(transaction, param);
     if (GetScorePartner() || HasScorePartnerItem(*this)) {
-        // The score renders the event anew: what it needs is taken first.
+        // The score renders the event anew: its measure is taken first.
         CMidiMeasure* measure = GetMeasure();
-        auto* scoreMeasure = dynamic_cast<CMeasure*>(measure ? measure->GetScorePartner() : nullptr);
         transaction.Begin(kIdsStepVoice);
         SetVoice(transaction, channel->GetValue() % 4);
-        if (scoreMeasure)
-            scoreMeasure->NormalizeVoices(transaction, false, false);
+        if (measure)
+            measure->NormalizeScoreVoices(transaction);
         transaction.End();
     } else {
         transaction.Begin(kIdsStepMidiChannel);

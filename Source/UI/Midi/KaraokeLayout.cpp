@@ -99,7 +99,7 @@ void BuildKaraokeLine(KaraokeLine& line, const CSystemSequence* playOrder, bool 
     for (const KaraokeColumn& column : ColumnsOf(*line.track->GetPart(), playOrder)) {
         const CMidiMeasure* lyricMeasure = LyricMeasure(column.system, *line.track);
         const std::vector<MidiLyricPosition> positions =
-            lyricMeasure != nullptr ? GatherMeasureLyrics(*lyricMeasure) : std::vector<MidiLyricPosition>();
+            lyricMeasure != nullptr ? lyricMeasure->CollectLyrics() : std::vector<MidiLyricPosition>();
         if (positions.empty()) {
             KaraokeSyllable gap;
             gap.empty = true;

@@ -350,6 +350,7 @@ TEST_F(MidiScoreEventRows, AVoiceRowMovesAScoreNoteToTheChordOfTheVoice)
     EXPECT_EQ(lower.GetChord(), &chord);
     // The measure orders the two voices of the event afresh.
     EXPECT_EQ(upper.GetChord()->GetVoice() + chord.GetVoice(), 1);
+    EXPECT_EQ(upper.GetChord()->GetVoice(), 0) << "the higher chord goes first";
     EXPECT_EQ(history.GetUndoCount(), steps + 1);
     ASSERT_TRUE(history.Undo());
     EXPECT_EQ(upper.GetChord(), &chord) << "undo brings the note back";
