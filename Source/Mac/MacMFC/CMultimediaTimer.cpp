@@ -11,9 +11,9 @@ namespace jx {
 
 namespace {
 
-// A multimedia timer's thread runs ahead of ordinary threads, so a busy
-// machine delays its ticks by a scheduler slice at most rather than by the
-// queue of every runnable thread. Where the system refuses real-time
+// A multimedia timer's thread runs ahead of ordinary threads: on a busy
+// machine a tick takes the processor from ordinary work instead of waiting
+// its turn behind every runnable thread. Where the system refuses real-time
 // scheduling the thread keeps its ordinary priority.
 void RaiseTimerThreadPriority()
 {
