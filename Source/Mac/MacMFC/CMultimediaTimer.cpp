@@ -2,9 +2,28 @@
 
 #include "Threads/CMacThread.h"
 
+#include <algorithm>
+#include <pthread.h>
+#include <sched.h>
 #include <system_error>
 
 namespace jx {
+
+namespace {
+
+// A multimedia timer's thread runs ahead of ordinary threads: on a busy
+// machine a tick takes the processor from ordinary work instead of waiting
+// its turn behind every runnable thread. Where the system refuses real-time
+// scheduling the thread keeps its ordinary priority.
+void RaiseTimerThreadPriority()
+{
+    constexpr int kTimerThreadPriority = 20;
+    sched_param param{};
+    param.sched_priority = std::min(kTimerThreadPriority, sched_get_priority_max(SCHED_FIFO));
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+}
+
+} // namespace
 
 // The thread of one multimedia timer: its Run is the timer loop.
 class CMultimediaTimerThread : public CMacThread {
@@ -13,7 +32,11 @@ public:
     // Run uses m_timer: wait here, before the member is gone.
     ~CMultimediaTimerThread() override { Join(); }
 
-    void Run() override { m_timer.Start(m_timer.GetPeriod(), m_timer.GetPeriod()); }
+    void Run() override
+    {
+        RaiseTimerThreadPriority();
+        m_timer.Start(m_timer.GetPeriod(), m_timer.GetPeriod());
+    }
 
 private:
     CMultimediaTimer& m_timer;

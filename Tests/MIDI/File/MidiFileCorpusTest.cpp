@@ -53,20 +53,19 @@ TEST_F(MidiFileCorpus, TheValidFileReads)
     EXPECT_EQ(AllNotes(), " | 60@0+420 62@60+360");
 }
 
-// Every refusal of the corpus within a second (the sanitizers included).
+// Every refusal of the corpus within a second and 100 MB (the sanitizers
+// included).
 void ExpectQuickRefusal(const SmfData& bytes, std::initializer_list<UINT> texts,
                         const std::string& name)
 {
     SCOPED_TRACE(name);
-    const auto start = std::chrono::steady_clock::now();
     CScoreDocumentCore document;
     CMidi midi;
     midi.SetDocument(&document);
     CMidiFileReader reader(static_cast<int>(bytes.size()), bytes.data());
-    const bool read = reader.ReadLoaded(&midi);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::seconds(1));
-    EXPECT_FALSE(read);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(MidiReadFixture::BoundedRead(reader, midi));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     bool expected = false;
     for (UINT text : texts)
         expected = expected || reader.GetError() == MidiReadFixture::Text(text);

@@ -4,13 +4,31 @@
 #include "CMidiNote.h"
 #include "CMidiPart.h"
 #include "CMidiTrack.h"
+#include "File/HeapAllocated.h"
+
+#include <cstdio>
 
 namespace jx::test {
+
+bool MidiReadFixture::BoundedRead(CMidiFileReader& reader, CMidi& into)
+{
+    constexpr std::int64_t kReadHeapBound = 100 << 20;
+    bool read = false;
+    const std::optional<std::int64_t> heap = HeapAllocatedDuring([&] { read = reader.ReadLoaded(&into); });
+    if (heap) {
+        EXPECT_LT(*heap, kReadHeapBound);
+    } else {
+        static const bool noted =
+            std::printf("[ NOTE     ] reads' heap is not measured in a build without the sanitizers\n") > 0;
+        (void)noted;
+    }
+    return read;
+}
 
 bool MidiReadFixture::Read(const SmfData& bytes)
 {
     CMidiFileReader reader(static_cast<int>(bytes.size()), bytes.data());
-    const bool read = reader.ReadLoaded(&midi);
+    const bool read = BoundedRead(reader, midi);
     error = reader.GetError();
     message = reader.GetMessage();
     return read;

@@ -21,7 +21,8 @@ class MidiReadFixture : public ::testing::Test {
 protected:
     MidiReadFixture() { midi.SetDocument(&document); }
 
-    // Reads the bytes; the error text and the message are kept.
+    // Reads the bytes, held to the heap bound below; the error text and the
+    // message are kept.
     bool Read(const SmfData& bytes);
     static std::string Notes(const CMidiTrack& track);
     // Every note of the document in file order of parts and tracks.
@@ -29,6 +30,9 @@ protected:
 
 public:
     static CString Text(UINT id);
+    // Reads the reader's loaded bytes into `into`, checking that the read
+    // asks for less than 100 MB of heap, whatever the file holds.
+    static bool BoundedRead(CMidiFileReader& reader, CMidi& into);
 
 protected:
     CScoreDocumentCore document;

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -109,6 +111,37 @@ TEST(CMultimediaTimer, OnlyPeriodicModeStarts)
         << "one thread per timer";
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(calls.Count(), 0u);
+}
+
+// The ticks must not queue behind every busy thread of a loaded machine:
+// where the system grants real-time scheduling the timer thread takes it.
+std::atomic<int> g_tickPolicy{-1};
+
+void NotePolicy(UINT_PTR, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)
+{
+    int policy = -1;
+    sched_param param{};
+    pthread_getschedparam(pthread_self(), &policy, &param);
+    g_tickPolicy = policy;
+}
+
+TEST(CMultimediaTimer, TicksRunOnARealTimeThreadWhereTheSystemAllowsIt)
+{
+    bool granted = false;
+    std::thread probe([&] {
+        sched_param param{};
+        param.sched_priority = 1;
+        granted = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+    });
+    probe.join();
+    if (!granted)
+        GTEST_SKIP() << "this system grants no real-time scheduling to the process";
+    CMultimediaTimer timer;
+    ASSERT_TRUE(timer.Setup(1, 0, NotePolicy, 0, TIME_PERIODIC));
+    const Clock::time_point end = Clock::now() + 2s;
+    while (g_tickPolicy == -1 && Clock::now() < end)
+        std::this_thread::sleep_for(2ms);
+    EXPECT_EQ(g_tickPolicy, SCHED_FIFO);
 }
 
 } // namespace
