@@ -1,5 +1,8 @@
 #include "Managers/LocMgrKeySign.h"
 
+#include "Keys/FlatSignatureRecognizers.h"
+#include "Keys/NaturalSignatureRecognizer.h"
+#include "Keys/SharpSignatureRecognizers.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "PageResult/PageResult.h"
@@ -155,6 +158,30 @@ void CLocMgrKeySign::ArbitrateCandidates(TCandidateLists& lists)
                 ++r;
         }
     }
+}
+
+void CLocMgrKeySign::RunRecognizers()
+{
+    CLocPage* page = GetPage();
+    std::array<TKeySigCandidate, KeySignatureRecognizer::kMaxCandidates> found;
+    TCandidateLists lists;
+    const auto run = [&](std::size_t list, const auto& recognize) {
+        found.fill(TKeySigCandidate{});
+        const int n = recognize(found.data());
+        lists[list].assign(found.begin(), found.begin() + n);
+    };
+    run(0, [&](TKeySigCandidate* c) { return TrebleSharpSignatureRecognizer(page).RecognizePage(c); });
+    run(1, [&](TKeySigCandidate* c) { return TrebleFlatSignatureRecognizer(page).RecognizePage(c); });
+    run(2, [&](TKeySigCandidate* c) { return BassSharpSignatureRecognizer(page).RecognizePage(c); });
+    run(3, [&](TKeySigCandidate* c) {
+        int n = 0;
+        for (const int keyClef : {kKeyClefBass, 2, 3, kKeyClefSoprano})
+            n = FlatSignatureRecognizer(page, keyClef).RecognizePage(c, n);
+        return n;
+    });
+    run(4, [&](TKeySigCandidate* c) { return CClefSharpSignatureRecognizer(page).RecognizePage(c); });
+    run(5, [&](TKeySigCandidate* c) { return NaturalSignatureRecognizer(page).RecognizePage(c); });
+    MergeCandidates(lists);
 }
 
 void CLocMgrKeySign::MergeCandidates(TCandidateLists& lists)

@@ -50,6 +50,10 @@ public:
     // within three line spacings, dropped when they overlap one, else an
     // entry of their own (a key of 0 accidentals).
     bool AddNaturals(const TKeySigCandidate& candidate);
+    // Every key-signature recognizer over the page, each into its own list
+    // (the four runs of the table-driven flat recognizer share one), then
+    // the lists merged into the entries.
+    void RunRecognizers();
     // The recognizers' lists after their runs: overlapping candidates of a
     // stave arbitrated (the one with more accidentals stays, at equal counts
     // the left one), then every remaining candidate added in list order.
