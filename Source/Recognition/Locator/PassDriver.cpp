@@ -471,6 +471,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         locator.FindNoteAccidentals();
         locator.timeSigns.LocateAll();
         locator.CountStemFlags();
+        // Short recognized keys beside the stems of notes are their
+        // accidentals.
+        locator.keySigns.DropSmallNearStems();
         step();   // post passes
         if (cancelled())
             break;

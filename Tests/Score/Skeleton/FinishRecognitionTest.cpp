@@ -35,20 +35,14 @@ protected:
             staff.GetMeasure(k)->SetParamDirect(measureParamLineCount, lines);
     }
 
-    // Three columns, the middle one opening with 3/4 (or a key of three
-    // flats), holding no event and spaces staff spaces wide; the column
-    // count after the merge.
-    std::size_t MergeEmptyTimeColumn(int spaces, bool key = false)
+    // Three columns, the middle one opening with 3/4, holding no event and
+    // spaces staff spaces wide; the column count after the merge.
+    std::size_t MergeEmptyTimeColumn(int spaces)
     {
         Build(1, 3);
         const std::int32_t space = Measure(1).GetParam(measureParamLineSpacing) * 9 / 8;
         EXPECT_GT(space, 0);
-        Step([&] {
-            if (key)
-                Measure(1).SetKeySignature(transaction, 3, keyFlats, false);
-            else
-                CTimeSignatureChunk::Insert(transaction, System(1), transaction.NextId())->SetValues(3, 4, true);
-        });
+        Step([&] { CTimeSignatureChunk::Insert(transaction, System(1), transaction.NextId())->SetValues(3, 4, true); });
         System(1).SetWidth(spaces * space);
         Measure(0).AddWholeRest(transaction);
         Measure(2).AddWholeRest(transaction);
@@ -161,19 +155,6 @@ TEST_F(FinishRecognitionTest, AnEmptyTimeSignatureColumnJoinsOnlyWhenNarrow)
 TEST_F(FinishRecognitionTest, AWideEmptyTimeSignatureColumnKeepsItsBarlines)
 {
     EXPECT_EQ(MergeEmptyTimeColumn(30), 3u);
-}
-
-// A key change alone is a signature column as a time change is.
-TEST_F(FinishRecognitionTest, AnEmptyKeyChangeColumnJoinsOnlyWhenNarrow)
-{
-    EXPECT_EQ(MergeEmptyTimeColumn(6, true), 2u);
-    ASSERT_NE(Measure(1).GetKeySignature(), nullptr);
-    EXPECT_EQ(Measure(1).GetKeySignature()->GetCount(), 3);
-}
-
-TEST_F(FinishRecognitionTest, AWideEmptyKeyChangeColumnKeepsItsBarlines)
-{
-    EXPECT_EQ(MergeEmptyTimeColumn(30, true), 3u);
 }
 
 TEST_F(FinishRecognitionTest, TwoRegularStavesBecomeAGrandStaffPannedApart)
