@@ -10,43 +10,43 @@ namespace jx {
 
 namespace {
 
-using TTest = TFlatTemplate::TTest;
+using TFlatTest = TFlatTemplate::TTest;
 
-constexpr TTest C(int p) { return {p, kFlatTestCover, 1}; }
-constexpr TTest NotC(int p) { return {p, kFlatTestCover, 0}; }
-constexpr TTest S(int p) { return {p, kFlatTestSpans, 1}; }
-constexpr TTest NotS(int p) { return {p, kFlatTestSpans, 0}; }
+constexpr TFlatTest Cover(int p) { return {p, kFlatTestCover, 1}; }
+constexpr TFlatTest NoCover(int p) { return {p, kFlatTestCover, 0}; }
+constexpr TFlatTest Span(int p) { return {p, kFlatTestSpans, 1}; }
+constexpr TFlatTest NoSpan(int p) { return {p, kFlatTestSpans, 0}; }
 
 struct TFlatRow {
-    std::initializer_list<TTest> required;
-    std::initializer_list<TTest> isolation;
+    std::initializer_list<TFlatTest> required;
+    std::initializer_list<TFlatTest> isolation;
 };
 
-void Fill(std::array<TFlatTemplate, 7>& templates, std::initializer_list<TFlatRow> rows)
+void FillFlatTemplates(std::array<TFlatTemplate, 7>& templates, std::initializer_list<TFlatRow> rows)
 {
     std::size_t i = 0;
     for (const TFlatRow& row : rows) {
         TFlatTemplate& t = templates[i++];
-        for (const TTest& test : row.required)
+        for (const TFlatTest& test : row.required)
             if (t.requiredCount < static_cast<int>(t.required.size()))
                 t.required[static_cast<std::size_t>(t.requiredCount++)] = test;
-        for (const TTest& test : row.isolation)
+        for (const TFlatTest& test : row.isolation)
             if (t.isolationCount < static_cast<int>(t.isolation.size()))
                 t.isolation[static_cast<std::size_t>(t.isolationCount++)] = test;
     }
 }
 
-bool OverlapsVertically(const TXYWHRect& a, const TXYWHRect& b)
+bool StrokesShareRows(const TXYWHRect& a, const TXYWHRect& b)
 {
     return a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-bool Overlaps(const TXYWHRect& a, const TXYWHRect& b)
+bool BoxesIntersect(const TXYWHRect& a, const TXYWHRect& b)
 {
-    return OverlapsVertically(a, b) && a.x < b.x + b.width && b.x < a.x + a.width;
+    return StrokesShareRows(a, b) && a.x < b.x + b.width && b.x < a.x + a.width;
 }
 
-bool IsEmpty(const TXYWHRect& r) { return r.width == 0 || r.height == 0; }
+bool IsEmptyBox(const TXYWHRect& r) { return r.width == 0 || r.height == 0; }
 
 } // namespace
 
@@ -56,40 +56,40 @@ FlatSignatureRecognizer::FlatSignatureRecognizer(CLocPage* page, int keyClef)
     GetAccidentalOrder(1, keyClef, m_positions.data());
     switch (keyClef) {
     case kKeyClefBass:
-        Fill(m_templates, {{{NotC(-1), NotS(1), C(3), C(5), C(7), NotC(9)}, {}},
-                           {{NotS(-2), S(3)}, {NotS(5), NotC(7)}},
-                           {{NotS(1), NotS(9)}, {}},
-                           {{C(1), NotC(9)}, {NotC(7)}},
-                           {{NotS(1)}, {NotC(3)}},
-                           {{NotS(-1)}, {NotS(7)}},
-                           {{S(-1)}, {}}});
+        FillFlatTemplates(m_templates, {{{NoCover(-1), NoSpan(1), Cover(3), Cover(5), Cover(7), NoCover(9)}, {}},
+                           {{NoSpan(-2), Span(3)}, {NoSpan(5), NoCover(7)}},
+                           {{NoSpan(1), NoSpan(9)}, {}},
+                           {{Cover(1), NoCover(9)}, {NoCover(7)}},
+                           {{NoSpan(1)}, {NoCover(3)}},
+                           {{NoSpan(-1)}, {NoSpan(7)}},
+                           {{Span(-1)}, {}}});
         break;
     case 2:   // tenor
-        Fill(m_templates, {{{NotS(-2), C(1), C(3), NotS(5)}, {}},
-                           {{C(-1), C(1), NotS(5)}, {NotC(3)}},
-                           {{C(1), C(3), C(5), NotC(7)}, {NotC(-1)}},
-                           {{C(-1), C(1), NotC(7)}, {NotC(5)}},
-                           {{C(3), C(5), NotC(9)}, {NotS(1)}},
-                           {{C(1), C(3)}, {NotC(5)}},
-                           {{C(5), C(7)}, {}}});
+        FillFlatTemplates(m_templates, {{{NoSpan(-2), Cover(1), Cover(3), NoSpan(5)}, {}},
+                           {{Cover(-1), Cover(1), NoSpan(5)}, {NoCover(3)}},
+                           {{Cover(1), Cover(3), Cover(5), NoCover(7)}, {NoCover(-1)}},
+                           {{Cover(-1), Cover(1), NoCover(7)}, {NoCover(5)}},
+                           {{Cover(3), Cover(5), NoCover(9)}, {NoSpan(1)}},
+                           {{Cover(1), Cover(3)}, {NoCover(5)}},
+                           {{Cover(5), Cover(7)}, {}}});
         break;
     case 3:   // alto
-        Fill(m_templates, {{{NotC(-1), C(3), C(5), NotS(7)}, {}},
-                           {{C(-1), C(1), C(3), NotC(7)}, {NotC(5)}},
-                           {{NotC(-1), C(3), C(5), C(7), NotC(9)}, {NotC(1)}},
-                           {{NotC(-3), C(1), C(3), NotC(7)}, {NotS(5)}},
-                           {{NotS(1), C(5), C(7), NotS(9)}, {NotS(3)}},
-                           {{C(1), C(3), C(5), NotC(9)}, {NotC(7)}},
-                           {{C(5), C(7), NotC(9)}, {}}});
+        FillFlatTemplates(m_templates, {{{NoCover(-1), Cover(3), Cover(5), NoSpan(7)}, {}},
+                           {{Cover(-1), Cover(1), Cover(3), NoCover(7)}, {NoCover(5)}},
+                           {{NoCover(-1), Cover(3), Cover(5), Cover(7), NoCover(9)}, {NoCover(1)}},
+                           {{NoCover(-3), Cover(1), Cover(3), NoCover(7)}, {NoSpan(5)}},
+                           {{NoSpan(1), Cover(5), Cover(7), NoSpan(9)}, {NoSpan(3)}},
+                           {{Cover(1), Cover(3), Cover(5), NoCover(9)}, {NoCover(7)}},
+                           {{Cover(5), Cover(7), NoCover(9)}, {}}});
         break;
     case kKeyClefSoprano:
-        Fill(m_templates, {{{NotS(-3), C(-1), C(1), C(3), NotC(5)}, {}},
-                           {{NotC(-1), C(3), C(5), C(7), NotC(9)}, {NotS(1)}},
-                           {{NotS(-2), C(1), C(3), NotS(8)}, {NotS(6)}},
-                           {{NotS(1), C(5), C(7), NotS(9)}, {}},
-                           {{NotS(-1), C(3), C(5)}, {}},
-                           {{C(7), C(9)}, {}},
-                           {{C(7), C(9)}, {}}});
+        FillFlatTemplates(m_templates, {{{NoSpan(-3), Cover(-1), Cover(1), Cover(3), NoCover(5)}, {}},
+                           {{NoCover(-1), Cover(3), Cover(5), Cover(7), NoCover(9)}, {NoSpan(1)}},
+                           {{NoSpan(-2), Cover(1), Cover(3), NoSpan(8)}, {NoSpan(6)}},
+                           {{NoSpan(1), Cover(5), Cover(7), NoSpan(9)}, {}},
+                           {{NoSpan(-1), Cover(3), Cover(5)}, {}},
+                           {{Cover(7), Cover(9)}, {}},
+                           {{Cover(7), Cover(9)}, {}}});
         break;
     default:
         break;
@@ -117,7 +117,7 @@ const std::vector<TXYWHRect>& FlatSignatureRecognizer::Strokes(CLocStave& stave)
     return m_strokes;
 }
 
-bool FlatSignatureRecognizer::StrokeTest(CLocStave& stave, const TXYWHRect& s, const TTest& test) const
+bool FlatSignatureRecognizer::StrokeTest(CLocStave& stave, const TXYWHRect& s, const TFlatTest& test) const
 {
     const TStaveLines lines = StaveLinesAt(Info(stave), (2 * s.x + s.width - 1) / 2);
     bool outcome = false;
@@ -143,7 +143,7 @@ TXYWHRect FlatSignatureRecognizer::FindFlatStem(CLocStave& stave, TColumnRange r
             continue;
         if (s.x >= range.x0 + range.width)
             break;
-        if (!IsEmpty(constraint) && !OverlapsVertically(s, constraint))
+        if (!IsEmptyBox(constraint) && !StrokesShareRows(s, constraint))
             continue;
         const auto passes = [&](const auto& tests, int count) {
             for (int k = 0; k < count; ++k)
@@ -151,7 +151,7 @@ TXYWHRect FlatSignatureRecognizer::FindFlatStem(CLocStave& stave, TColumnRange r
                     return false;
             return true;
         };
-        if ((IsEmpty(previous) || previous.x + sp + 1 < s.x) && !passes(t.isolation, t.isolationCount))
+        if ((IsEmptyBox(previous) || previous.x + sp + 1 < s.x) && !passes(t.isolation, t.isolationCount))
             continue;
         if (passes(t.required, t.requiredCount))
             return s;
@@ -197,7 +197,7 @@ TXYWHRect FlatSignatureRecognizer::ConfirmFlat(CLocStave& stave, int q, const TX
         for (const TXYWHRect& other : strokes) {
             if (other.x <= s.x)
                 continue;
-            if (!Overlaps(other, box))
+            if (!BoxesIntersect(other, box))
                 break;
             if (other.y + other.height > box.y + box.height) {
                 refused = true;
@@ -218,15 +218,15 @@ int FlatSignatureRecognizer::FindFirstPair(CLocStave& stave, int x, TKeySigCandi
         if (x > end)
             return -1;
         const TXYWHRect s1 = FindFlatStem(stave, {x, end - x + 1}, m_templates[0], {}, {});
-        if (IsEmpty(s1))
+        if (IsEmptyBox(s1))
             return -1;
         const TXYWHRect s2 = FindFlatStem(stave, {s1.x + s1.width + 1, 2 * sp}, m_templates[1], s1, {});
         x = s1.x + 1;
-        if (IsEmpty(s2))
+        if (IsEmptyBox(s2))
             continue;
         candidate.rects[0] = ConfirmFlat(stave, Position(0), s1, true);
         candidate.rects[1] = ConfirmFlat(stave, Position(1), s2, false);
-        if (IsEmpty(candidate.rects[0]) || IsEmpty(candidate.rects[1]))
+        if (IsEmptyBox(candidate.rects[0]) || IsEmptyBox(candidate.rects[1]))
             continue;
         candidate.count = 2;
         return candidate.rects[1].x + candidate.rects[1].width + 4;
@@ -244,14 +244,14 @@ void FlatSignatureRecognizer::ExtendCandidate(CLocStave& stave, TKeySigCandidate
         TXYWHRect r{};
         while (range.width > 0) {
             const TXYWHRect s = FindFlatStem(stave, range, m_templates[static_cast<std::size_t>(i)], previous, constraint);
-            if (IsEmpty(s))
+            if (IsEmptyBox(s))
                 return;
             r = ConfirmFlat(stave, Position(i), s, i % 2 == 0);
-            if (!IsEmpty(r))
+            if (!IsEmptyBox(r))
                 break;
             range = {s.x + 1, end - s.x};
         }
-        if (IsEmpty(r))
+        if (IsEmptyBox(r))
             return;
         candidate.rects[static_cast<std::size_t>(i)] = r;
         candidate.count = i + 1;
@@ -263,25 +263,25 @@ int TrebleFlatSignatureRecognizer::RecognizeStave(CLocStave& stave, TKeySigCandi
     const std::vector<TXYWHRect>& strokes = Strokes(stave);
     const int sp = Spacing(stave);
     const int count = static_cast<int>(strokes.size());
-    const auto passes = [&](const TXYWHRect& s, std::initializer_list<TTest> tests) {
-        for (const TTest& test : tests)
+    const auto passes = [&](const TXYWHRect& s, std::initializer_list<TFlatTest> tests) {
+        for (const TFlatTest& test : tests)
             if (!StrokeTest(stave, s, test))
                 return false;
         return true;
     };
     // Per level: the tests made only when the stroke stands clear of the
     // previous stem, then those always made.
-    struct TLevel {
-        std::initializer_list<TTest> beyond;
-        std::initializer_list<TTest> always;
+    struct TTrebleFlatLevel {
+        std::initializer_list<TFlatTest> beyond;
+        std::initializer_list<TFlatTest> always;
     };
-    const std::array<TLevel, 7> levels{{{{}, {NotC(-1), C(1), C(3), C(5), NotC(7)}},
-                                        {{NotS(3), NotC(5)}, {C(-1), C(1), NotC(7)}},
-                                        {{}, {NotS(-1), NotS(7)}},
-                                        {{NotC(5)}, {C(-1), NotC(7)}},
-                                        {{NotC(1)}, {NotS(-1), NotS(9)}},
-                                        {{NotS(5)}, {NotS(9)}},
-                                        {{}, {NotC(1), NotS(9)}}}};
+    const std::array<TTrebleFlatLevel, 7> levels{{{{}, {NoCover(-1), Cover(1), Cover(3), Cover(5), NoCover(7)}},
+                                        {{NoSpan(3), NoCover(5)}, {Cover(-1), Cover(1), NoCover(7)}},
+                                        {{}, {NoSpan(-1), NoSpan(7)}},
+                                        {{NoCover(5)}, {Cover(-1), NoCover(7)}},
+                                        {{NoCover(1)}, {NoSpan(-1), NoSpan(9)}},
+                                        {{NoSpan(5)}, {NoSpan(9)}},
+                                        {{}, {NoCover(1), NoSpan(9)}}}};
     for (int first = 0; first < count && n < kMaxCandidates; ++first) {
         const TXYWHRect& s0 = strokes[static_cast<std::size_t>(first)];
         if (!passes(s0, levels[0].always))
@@ -297,18 +297,18 @@ int TrebleFlatSignatureRecognizer::RecognizeStave(CLocStave& stave, TKeySigCandi
                 const TXYWHRect& s = strokes[static_cast<std::size_t>(j)];
                 if (!(s.x < r.x + 2 * sp && r.x < s.x + s.width))
                     break;
-                const bool endsLevel = k == 1 && OverlapsVertically(s, s0);
+                const bool endsLevel = k == 1 && StrokesShareRows(s, s0);
                 const bool skipped
-                    = k >= 2 && !OverlapsVertically(s, strokes[static_cast<std::size_t>(chain[static_cast<std::size_t>(k - 2)])]);
-                const TLevel& level = levels[static_cast<std::size_t>(k)];
+                    = k >= 2 && !StrokesShareRows(s, strokes[static_cast<std::size_t>(chain[static_cast<std::size_t>(k - 2)])]);
+                const TTrebleFlatLevel& level = levels[static_cast<std::size_t>(k)];
                 if (!skipped && (r.x + sp + 1 >= s.x || passes(s, level.beyond)) && passes(s, level.always)) {
                     if (k == 1 && !firstTried) {
                         boxes[0] = ConfirmFlat(stave, Position(0), s0, true);
                         firstTried = true;
                     }
-                    const TXYWHRect box = k == 1 && IsEmpty(boxes[0]) ? TXYWHRect{}
+                    const TXYWHRect box = k == 1 && IsEmptyBox(boxes[0]) ? TXYWHRect{}
                                                                       : ConfirmFlat(stave, Position(k), s, k % 2 == 0);
-                    if (!IsEmpty(box)) {
+                    if (!IsEmptyBox(box)) {
                         boxes[static_cast<std::size_t>(k)] = box;
                         chain[static_cast<std::size_t>(k)] = j;
                         taken = true;

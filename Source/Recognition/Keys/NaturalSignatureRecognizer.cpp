@@ -16,7 +16,7 @@ const int NaturalSignatureRecognizer::kOrders[kConfigurations][7] = {
 
 namespace {
 
-void Prepare(TKeySigCandidate& c, int stave)
+void PrepareNaturalRow(TKeySigCandidate& c, int stave)
 {
     c = TKeySigCandidate{};
     c.stave = stave;
@@ -24,7 +24,7 @@ void Prepare(TKeySigCandidate& c, int stave)
     c.count = 2;
 }
 
-int WidthDeviation(const TKeySigCandidate& c)
+int NaturalWidthDeviation(const TKeySigCandidate& c)
 {
     if (c.count <= 0)
         return 0;
@@ -46,7 +46,7 @@ int NaturalSignatureRecognizer::RecognizeStave(CLocStave& stave, TKeySigCandidat
     for (const auto& order : kOrders) {
         if (n >= kMaxCandidates)
             break;
-        Prepare(candidates[n], stave.GetIndex());
+        PrepareNaturalRow(candidates[n], stave.GetIndex());
         int c = FindNaturalPair(stave, Info(stave).leftX + 10, candidates[n], order[0], order[1]);
         while (c != -1) {
             ExtendNaturals(stave, c, order, candidates[n]);
@@ -54,7 +54,7 @@ int NaturalSignatureRecognizer::RecognizeStave(CLocStave& stave, TKeySigCandidat
             const int x = last.x + last.width + 4;
             if (++n >= kMaxCandidates)
                 break;
-            Prepare(candidates[n], stave.GetIndex());
+            PrepareNaturalRow(candidates[n], stave.GetIndex());
             c = FindNaturalPair(stave, x, candidates[n], order[0], order[1]);
         }
     }
@@ -173,7 +173,7 @@ int NaturalSignatureRecognizer::RemoveOverlappingNaturals(TKeySigCandidate* cand
             }
             const TKeySigCandidate& a = candidates[p];
             const TKeySigCandidate& b = candidates[q];
-            const bool loseP = a.count != b.count ? a.count < b.count : WidthDeviation(a) > WidthDeviation(b);
+            const bool loseP = a.count != b.count ? a.count < b.count : NaturalWidthDeviation(a) > NaturalWidthDeviation(b);
             const int gone = loseP ? p : q;
             std::copy(candidates + gone + 1, candidates + count, candidates + gone);
             --count;

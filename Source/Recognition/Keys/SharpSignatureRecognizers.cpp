@@ -10,20 +10,20 @@ namespace jx {
 namespace {
 
 // One band test: staff position, threshold, 1 when it needs ink.
-struct TBand {
+struct TSharpBand {
     int p, threshold, ink;
 };
 
-void Fill(TSharpTemplate& t, int position, std::initializer_list<TBand> bands, int shift = 0)
+void FillSharpTemplate(TSharpTemplate& t, int position, std::initializer_list<TSharpBand> bands, int shift = 0)
 {
     t.position = position;
-    for (const TBand& b : bands)
+    for (const TSharpBand& b : bands)
         t.Add(b.p + shift, b.threshold, b.ink != 0);
 }
 
 // The sharp every bass template beyond the fourth is moved from: one whose
 // left stroke stands centred on position 5.
-constexpr std::initializer_list<TBand> kBassLateSharp = {{-1, 400, 0}, {1, 400, 0}, {3, 400, 1},
+constexpr std::initializer_list<TSharpBand> kBassLateSharp = {{-1, 400, 0}, {1, 400, 0}, {3, 400, 1},
                                                          {5, 750, 1},  {7, 450, 1}, {9, 300, 0}};
 // The bass sharp order beyond the fourth sharp.
 constexpr int kBassLatePositions[3] = {7, 3, 6};
@@ -116,13 +116,13 @@ void TrebleSharpSignatureRecognizer::InitCandidate(TKeySigCandidate& candidate)
 
 void TrebleSharpSignatureRecognizer::BuildTemplates(TSharpTemplate* t)
 {
-    Fill(t[0], 0, {{-3, 600, 0}, {-1, 750, 1}, {1, 750, 1}, {3, 900, 0}, {5, 300, 0}});
-    Fill(t[1], 3, {{-1, 400, 0}, {1, 400, 1}, {3, 700, 1}, {5, 400, 1}, {7, 400, 0}});
-    Fill(t[2], -1, {{-3, 300, 1}, {-1, 600, 1}, {1, 500, 1}, {3, 500, 0}, {5, 400, 0}, {7, 400, 0}});
-    Fill(t[3], 2, {{-1, 600, 0}, {1, 700, 1}, {3, 700, 1}, {5, 900, 0}, {7, 400, 0}});
-    Fill(t[4], 5, {{-1, 300, 0}, {1, 600, 0}, {3, 450, 1}, {5, 600, 1}, {7, 450, 1}, {9, 400, 0}});
-    Fill(t[5], 1, {{-1, 400, 1}, {1, 600, 1}, {3, 400, 1}, {5, 400, 0}, {7, 400, 0}});
-    Fill(t[6], 4, {{-1, 400, 0}, {1, 900, 0}, {3, 500, 1}, {5, 500, 1}, {7, 900, 0}});
+    FillSharpTemplate(t[0], 0, {{-3, 600, 0}, {-1, 750, 1}, {1, 750, 1}, {3, 900, 0}, {5, 300, 0}});
+    FillSharpTemplate(t[1], 3, {{-1, 400, 0}, {1, 400, 1}, {3, 700, 1}, {5, 400, 1}, {7, 400, 0}});
+    FillSharpTemplate(t[2], -1, {{-3, 300, 1}, {-1, 600, 1}, {1, 500, 1}, {3, 500, 0}, {5, 400, 0}, {7, 400, 0}});
+    FillSharpTemplate(t[3], 2, {{-1, 600, 0}, {1, 700, 1}, {3, 700, 1}, {5, 900, 0}, {7, 400, 0}});
+    FillSharpTemplate(t[4], 5, {{-1, 300, 0}, {1, 600, 0}, {3, 450, 1}, {5, 600, 1}, {7, 450, 1}, {9, 400, 0}});
+    FillSharpTemplate(t[5], 1, {{-1, 400, 1}, {1, 600, 1}, {3, 400, 1}, {5, 400, 0}, {7, 400, 0}});
+    FillSharpTemplate(t[6], 4, {{-1, 400, 0}, {1, 900, 0}, {3, 500, 1}, {5, 500, 1}, {7, 900, 0}});
 }
 
 void TrebleSharpSignatureRecognizer::GetPositions(int* positions)
@@ -146,12 +146,12 @@ void BassSharpSignatureRecognizer::InitCandidate(TKeySigCandidate& candidate)
 
 void BassSharpSignatureRecognizer::BuildTemplates(TSharpTemplate* t)
 {
-    Fill(t[0], 2, {{-1, 400, 0}, {1, 750, 1}, {3, 750, 1}, {5, 900, 0}, {7, 400, 0}});
-    Fill(t[1], 5, {{-1, 300, 0}, {1, 400, 0}, {3, 500, 1}, {5, 750, 1}, {7, 500, 1}, {9, 300, 0}});
-    Fill(t[2], 1, {{-1, 300, 1}, {1, 700, 1}, {3, 400, 1}, {5, 400, 0}, {7, 350, 0}});
-    Fill(t[3], 4, {{-1, 400, 0}, {1, 900, 0}, {3, 700, 1}, {5, 700, 1}, {7, 900, 0}});
+    FillSharpTemplate(t[0], 2, {{-1, 400, 0}, {1, 750, 1}, {3, 750, 1}, {5, 900, 0}, {7, 400, 0}});
+    FillSharpTemplate(t[1], 5, {{-1, 300, 0}, {1, 400, 0}, {3, 500, 1}, {5, 750, 1}, {7, 500, 1}, {9, 300, 0}});
+    FillSharpTemplate(t[2], 1, {{-1, 300, 1}, {1, 700, 1}, {3, 400, 1}, {5, 400, 0}, {7, 350, 0}});
+    FillSharpTemplate(t[3], 4, {{-1, 400, 0}, {1, 900, 0}, {3, 700, 1}, {5, 700, 1}, {7, 900, 0}});
     for (int i = 0; i < 3; ++i)
-        Fill(t[4 + i], kBassLatePositions[i], kBassLateSharp, kBassLatePositions[i] - 5);
+        FillSharpTemplate(t[4 + i], kBassLatePositions[i], kBassLateSharp, kBassLatePositions[i] - 5);
 }
 
 void BassSharpSignatureRecognizer::GetPositions(int* positions)
