@@ -12,7 +12,9 @@
 //                                  option 515 is on; interpreted at the
 //                                  end stage
 //   clefs, keys at stave starts    RecognizeStaveClef, LocateKeySignature:
-//                                  running
+//                                  running; the key-signature
+//                                  recognizers once the staves have their
+//                                  stems (RunRecognizers)
 //   time signatures                LocateTimeSignatures: running
 //   start of content               the driver's own: entry 1 of every slot
 //   measures                       GetMeasureWindow (SetMeasureZones),
@@ -447,6 +449,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                 // and takes no stems.
             }
         });
+        // The key-signature recognizers read flats by their stems, so they
+        // run while every stroke of the staves is still a stem.
+        locator.keySigns.RunRecognizers();
         // Stems standing in the clef, key and time signatures go, and those
         // under the accidentals of key changes.
         // Time signatures crossed by a stem that passes a line spacing
@@ -466,6 +471,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         locator.FindNoteAccidentals();
         locator.timeSigns.LocateAll();
         locator.CountStemFlags();
+        // Short recognized keys beside the stems of notes are their
+        // accidentals.
+        locator.keySigns.DropSmallNearStems();
         step();   // post passes
         if (cancelled())
             break;

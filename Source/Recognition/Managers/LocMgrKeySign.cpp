@@ -1,5 +1,8 @@
 #include "Managers/LocMgrKeySign.h"
 
+#include "Keys/FlatSignatureRecognizers.h"
+#include "Keys/NaturalSignatureRecognizer.h"
+#include "Keys/SharpSignatureRecognizers.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "PageResult/PageResult.h"
@@ -18,6 +21,31 @@ bool OverlapsStrictly(const CRect& a, const CRect& b)
 }
 
 CRect ToCRect(const TXYWHRect& r) { return CRect(r.x, r.y, r.x + r.width, r.y + r.height); }
+
+// Clef families by the clef codes of the clef search: treble, bass and the
+// C clefs; -1 for a clef without key positions.
+int ClefFamily(int code)
+{
+    switch (code & 0x7F) {
+    case 1:
+    case 7: return 0;
+    case 2:
+    case 8: return 1;
+    case 3:
+    case 4:
+    case 5: return 2;
+    default: return -1;
+    }
+}
+
+// The family of the clef order a candidate was read with; -1 for naturals,
+// which every clef's stave may carry.
+int CandidateFamily(const TKeySigCandidate& c)
+{
+    if (c.kind == 2 || c.kind == 3)
+        return -1;
+    return c.clef == kKeyClefTreble ? 0 : c.clef == kKeyClefBass ? 1 : 2;
+}
 
 } // namespace
 
@@ -153,6 +181,78 @@ void CLocMgrKeySign::ArbitrateCandidates(TCandidateLists& lists)
             }
             if (!removed)
                 ++r;
+        }
+    }
+}
+
+void CLocMgrKeySign::RunRecognizers()
+{
+    CLocPage* page = GetPage();
+    std::array<TKeySigCandidate, KeySignatureRecognizer::kMaxCandidates> found;
+    TCandidateLists lists;
+    const auto run = [&](std::size_t list, const auto& recognize) {
+        found.fill(TKeySigCandidate{});
+        const int n = recognize(found.data());
+        // A row read in another clef's order stands at the wrong places: a
+        // bass key's sharps read with a C clef's order are a shorter key.
+        for (int k = 0; k < n; ++k)
+            if (FitsClefInForce(found[static_cast<std::size_t>(k)]))
+                lists[list].push_back(found[static_cast<std::size_t>(k)]);
+    };
+    run(0, [&](TKeySigCandidate* c) { return TrebleSharpSignatureRecognizer(page).RecognizePage(c); });
+    run(1, [&](TKeySigCandidate* c) { return TrebleFlatSignatureRecognizer(page).RecognizePage(c); });
+    run(2, [&](TKeySigCandidate* c) { return BassSharpSignatureRecognizer(page).RecognizePage(c); });
+    run(3, [&](TKeySigCandidate* c) {
+        int n = 0;
+        for (const int keyClef : {kKeyClefBass, 2, 3, kKeyClefSoprano})
+            n = FlatSignatureRecognizer(page, keyClef).RecognizePage(c, n);
+        return n;
+    });
+    run(4, [&](TKeySigCandidate* c) { return CClefSharpSignatureRecognizer(page).RecognizePage(c); });
+    run(5, [&](TKeySigCandidate* c) { return NaturalSignatureRecognizer(page).RecognizePage(c); });
+    MergeCandidates(lists);
+}
+
+bool CLocMgrKeySign::FitsClefInForce(const TKeySigCandidate& candidate) const
+{
+    const int family = CandidateFamily(candidate);
+    if (family < 0)
+        return true;
+    const TXYWHRect bounds = KeySigCandidateBounds(candidate);
+    const CLocMgr& clefs = GetPage()->clefs;
+    const TLocMgrValue* inForce = nullptr;
+    for (int i = 0; i < clefs.GetCount(); ++i) {
+        const auto* clef = static_cast<const TLocMgrValue*>(clefs.GetAt(i));
+        if (clef->stave == candidate.stave && clef->rect.left < bounds.x
+            && (inForce == nullptr || clef->rect.left > inForce->rect.left))
+            inForce = clef;
+    }
+    return inForce == nullptr || ClefFamily(inForce->value) == family;
+}
+
+void CLocMgrKeySign::DropSmallNearStems()
+{
+    const auto crosses = [](const CRect& a, const CRect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    CLocPage* page = GetPage();
+    for (int i = 0; i < std::min(page->GetStaveCount(), CLocPage::kMaxStaves); ++i) {
+        CLocStave* stave = page->GetStave(i);
+        const TStaveInfo* info = page->GetStaveInfo(i);
+        const int spacing = info != nullptr ? info->spacing : 0;
+        for (int k = 0; k < stave->GetStemCount(); ++k) {
+            const CLocStem& stem = *stave->GetStem(k);
+            const CRect bounds = stem.fullBounds.IsRectEmpty() ? stem.rect : stem.fullBounds;
+            for (int e = 0; e < GetCount();) {
+                const TKeySignData& entry = Entry(e);
+                CRect widened = entry.rect;
+                widened.right += spacing;
+                if (entry.fromRecognizer == 1 && entry.accidentalCount + entry.naturalCount < 3
+                    && crosses(widened, bounds))
+                    RemoveAt(e);
+                else
+                    ++e;
+            }
         }
     }
 }

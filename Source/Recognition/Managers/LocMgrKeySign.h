@@ -50,6 +50,18 @@ public:
     // within three line spacings, dropped when they overlap one, else an
     // entry of their own (a key of 0 accidentals).
     bool AddNaturals(const TKeySigCandidate& candidate);
+    // Every key-signature recognizer over the page, each into its own list
+    // (the four runs of the table-driven flat recognizer share one), then
+    // the lists merged into the entries.
+    void RunRecognizers();
+    // Whether the clef before a recognizer's row, on its stave, is of the
+    // family whose order the row was read with (naturals fit every clef; a
+    // stave without a clef takes any row).
+    bool FitsClefInForce(const TKeySigCandidate& candidate) const;
+    // Recognized keys of fewer than three accidentals whose rectangle,
+    // widened by a line spacing to the right, crosses a stem with its heads
+    // are parts of notes: removed.
+    void DropSmallNearStems();
     // The recognizers' lists after their runs: overlapping candidates of a
     // stave arbitrated (the one with more accidentals stays, at equal counts
     // the left one), then every remaining candidate added in list order.

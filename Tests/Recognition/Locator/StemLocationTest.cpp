@@ -1,3 +1,4 @@
+#include "Keys/KeySignatureRecognizer.h"
 #include "LocatorPageFixture.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
@@ -163,6 +164,67 @@ TEST(StemLocationTest, StemsUnderKeySignatureAccidentalsGo)
     ASSERT_EQ(stave.GetStemCount(), 2);
     EXPECT_EQ(stave.GetStem(0)->rect.left, 300);
     EXPECT_EQ(stave.GetStem(1)->rect.left, 100);
+}
+
+// A recognized key of one or two accidentals whose box, a spacing wider to
+// the right, meets a stem is the accidental of a note; located keys and
+// longer rows stay.
+TEST(StemLocationTest, ShortRecognizedKeysBesideAStemGo)
+{
+    StemPage page;
+    CLocStave& stave = page.Ready();
+    CLocStem stem = StemPage::StemAt(300);
+    stave.InsertStemSorted(stem);
+    CLocMgrKeySign& keys = page.Locator().keySigns;
+    const int S = page.Locator().GetStaveInfo(0)->spacing;
+    const auto row = [](int count, int x) {
+        std::array<TXYWHRect, 7> rects{};
+        for (int i = 0; i < count; ++i)
+            rects[static_cast<std::size_t>(i)] = {x + 20 * i, 80, 14, 60};
+        return rects;
+    };
+    const int near = 300 - 33 - S + 2;   // the widened box just reaches the stem
+    keys.AddRecognized(0, 0, 2, row(2, near).data());
+    keys.AddRecognized(1, 0, 3, row(3, near - 20).data());
+    keys.AddRecognized(2, 0, 2, row(2, near - 4).data());
+    const TShortRect located[2] = {{static_cast<std::int16_t>(near), 80, static_cast<std::int16_t>(near + 14), 140},
+                                   {static_cast<std::int16_t>(near + 20), 80, static_cast<std::int16_t>(near + 34), 140}};
+    keys.AddLocated(3, 0, 2, located);
+    keys.DropSmallNearStems();
+    ASSERT_EQ(keys.GetCount(), 3);
+    EXPECT_EQ(keys.Entry(0).stave, 1);
+    EXPECT_EQ(keys.Entry(1).stave, 2);
+    EXPECT_EQ(keys.Entry(2).stave, 3);
+}
+
+// A recognizer's row counts only under a clef of the family whose order it
+// was read with; naturals and staves without a clef take any row.
+TEST(StemLocationTest, RecognizedRowsMustFitTheClefInForce)
+{
+    StemPage page;
+    page.Ready();
+    CLocMgrKeySign& keys = page.Locator().keySigns;
+    page.Locator().clefs.Add(0, CRect(30, 80, 60, 200), 2);    // bass
+    page.Locator().clefs.Add(0, CRect(200, 80, 230, 200), 1);  // treble from here
+    struct Case {
+        int stave, kind, clef, x;
+        bool fits;
+    };
+    const Case cases[] = {
+        {0, 0, kKeyClefTreble, 100, false}, {0, 0, kKeyClefBass, 100, true}, {0, 0, 2, 100, false},
+        {0, 1, kKeyClefBass, 100, true},    {0, 1, 3, 100, false},           {0, 2, 0, 100, true},
+        {1, 0, kKeyClefTreble, 100, true},  {0, 0, kKeyClefTreble, 250, true}, {0, 1, kKeyClefBass, 250, false},
+    };
+    for (const Case& c : cases) {
+        TKeySigCandidate candidate;
+        candidate.stave = c.stave;
+        candidate.kind = c.kind;
+        candidate.clef = c.clef;
+        candidate.count = 2;
+        candidate.rects[0] = {c.x, 80, 14, 60};
+        candidate.rects[1] = {c.x + 20, 80, 14, 60};
+        EXPECT_EQ(keys.FitsClefInForce(candidate), c.fits) << c.stave << " " << c.kind << " " << c.clef << " " << c.x;
+    }
 }
 
 TEST(StemLocationTest, LineInkWindowsMustLieInsideThePage)
