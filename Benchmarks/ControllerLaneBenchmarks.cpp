@@ -64,17 +64,9 @@ struct ControllerLanePiece {
     }
 };
 
-bool LaneNeedsWidgets(benchmark::State& state)
-{
-    if (bench::EnsureWidgetApplication())
-        return true;
-    state.SkipWithError("another benchmark made a GUI application without widgets; run this one alone");
-    return false;
-}
-
 void BM_ControllerLaneRebuild(benchmark::State& state)
 {
-    if (!LaneNeedsWidgets(state))
+    if (!bench::WidgetsOrSkip(state))
         return;
     ControllerLanePiece piece;
     for (auto _ : state)
@@ -88,7 +80,7 @@ BENCHMARK(BM_ControllerLaneRebuild)->Unit(benchmark::kMillisecond);
 
 void BM_ControllerLanePaintAtTheEnd(benchmark::State& state)
 {
-    if (!LaneNeedsWidgets(state))
+    if (!bench::WidgetsOrSkip(state))
         return;
     ControllerLanePiece piece;
     QImage image(kLaneScreenWidth, kLaneScreenHeight, QImage::Format_RGB32);
