@@ -71,6 +71,12 @@ protected:
                 found = roll;
         return found;
     }
+    // The frame of the document's piano roll; null without one.
+    static CMidiFrame* RollFrameOf(CDocument* document)
+    {
+        CMidiPianoRoll* roll = PianoRollOf(document);
+        return roll != nullptr ? dynamic_cast<CMidiFrame*>(roll->GetParentFrame()) : nullptr;
+    }
     static QImage Picture(CFrameWnd& frame) { return frame.HandleWidget()->grab().toImage(); }
     static void Save(CFrameWnd& frame, const char* name)
     {
@@ -125,9 +131,7 @@ TEST_F(WindowMidiFramesTest, RemovingTheOnlyPartClosesTheSplitFrame)
 {
     CMelvane4Doc* document = OpenMidi(kFramesSharedMidi);
     ASSERT_NE(document, nullptr);
-    CMidiPianoRoll* roll = PianoRollOf(document);
-    ASSERT_NE(roll, nullptr);
-    auto* frame = dynamic_cast<CMidiFrame*>(roll->GetParentFrame());
+    CMidiFrame* frame = RollFrameOf(document);
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->GetSplitter().GetRowCount(), 2) << "both panes hear the removal";
     CMidi* midi = document->GetMidi();
