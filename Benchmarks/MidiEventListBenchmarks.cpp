@@ -69,17 +69,9 @@ struct LongTrack {
     }
 };
 
-bool Ready(benchmark::State& state)
-{
-    if (bench::EnsureWidgetApplication())
-        return true;
-    state.SkipWithError("another benchmark made a GUI application without widgets; run this one alone");
-    return false;
-}
-
 void BM_FillEventList(benchmark::State& state)
 {
-    if (!Ready(state))
+    if (!bench::WidgetsOrSkip(state))
         return;
     LongTrack song;
     for (auto _ : state)
@@ -90,7 +82,7 @@ BENCHMARK(BM_FillEventList)->Unit(benchmark::kMillisecond);
 
 void BM_PaintEventListScreen(benchmark::State& state)
 {
-    if (!Ready(state))
+    if (!bench::WidgetsOrSkip(state))
         return;
     LongTrack song;
     QWidget* viewport = song.view->form->list->viewport();
@@ -107,7 +99,7 @@ BENCHMARK(BM_PaintEventListScreen)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollEventListToTime(benchmark::State& state)
 {
-    if (!Ready(state))
+    if (!bench::WidgetsOrSkip(state))
         return;
     LongTrack song;
     std::int64_t tick = 0;
@@ -120,7 +112,7 @@ BENCHMARK(BM_ScrollEventListToTime)->Unit(benchmark::kMicrosecond);
 
 void BM_StoreEventListSelection(benchmark::State& state)
 {
-    if (!Ready(state))
+    if (!bench::WidgetsOrSkip(state))
         return;
     LongTrack song;
     QListWidget* list = song.view->form->list;

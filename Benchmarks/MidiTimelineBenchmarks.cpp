@@ -67,17 +67,9 @@ struct TimelineDocument {
     }
 };
 
-bool NeedsWidgets(benchmark::State& state)
-{
-    if (bench::EnsureWidgetApplication())
-        return true;
-    state.SkipWithError("another benchmark made a GUI application without widgets; run this one alone");
-    return false;
-}
-
 void BM_TimelineRebuildRects(benchmark::State& state)
 {
-    if (!NeedsWidgets(state))
+    if (!bench::WidgetsOrSkip(state))
         return;
     TimelineDocument piece;
     for (auto _ : state)
@@ -100,7 +92,7 @@ BENCHMARK(BM_TimelineRebuildRects)->Unit(benchmark::kMillisecond);
 
 void BM_TimelinePaintAtTheEnd(benchmark::State& state)
 {
-    if (!NeedsWidgets(state))
+    if (!bench::WidgetsOrSkip(state))
         return;
     TimelineDocument piece;
     QImage image(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
@@ -113,7 +105,7 @@ BENCHMARK(BM_TimelinePaintAtTheEnd)->Unit(benchmark::kMillisecond);
 
 void BM_TimelineHoverAtTheEnd(benchmark::State& state)
 {
-    if (!NeedsWidgets(state))
+    if (!bench::WidgetsOrSkip(state))
         return;
     TimelineDocument piece;
     const CPoint point(kScreenWidth - 200, 300);

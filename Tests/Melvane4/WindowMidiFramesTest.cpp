@@ -1,8 +1,9 @@
 // The MIDI windows in the running program: a MIDI file opens as a piano
 // roll over a controller lane that follow each other, the panes keep their
 // ratio, the convert hint remembers its check box, the karaoke window sits
-// across the top of the document area, the track dialog opens piano rolls,
-// and the MIDI view chooser's lists and defaults.
+// across the top of the document area, removing the only part closes the
+// frame, the track dialog opens piano rolls, and the MIDI view chooser's
+// lists and defaults.
 #include "CGrCtControllerCmb.h"
 #include "CMidi.h"
 #include "CMidiConsole.h"
@@ -23,7 +24,10 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScrollArea>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +70,12 @@ protected:
             if (auto* roll = dynamic_cast<CMidiPianoRoll*>(document->GetNextView(position)))
                 found = roll;
         return found;
+    }
+    // The frame of the document's piano roll; null without one.
+    static CMidiFrame* RollFrameOf(CDocument* document)
+    {
+        CMidiPianoRoll* roll = PianoRollOf(document);
+        return roll != nullptr ? dynamic_cast<CMidiFrame*>(roll->GetParentFrame()) : nullptr;
     }
     static QImage Picture(CFrameWnd& frame) { return frame.HandleWidget()->grab().toImage(); }
     static void Save(CFrameWnd& frame, const char* name)
@@ -115,6 +125,32 @@ TEST_F(WindowMidiFramesTest, AMidiFileOpensAsAPianoRollOverAControllerLane)
     StartupSettleFor(50);
     EXPECT_EQ(lane->lane, 8);
     Save(*frame, "midi-frame-controller7-lane.png");
+}
+
+TEST_F(WindowMidiFramesTest, RemovingTheOnlyPartClosesTheSplitFrame)
+{
+    CMelvane4Doc* document = OpenMidi(kFramesSharedMidi);
+    ASSERT_NE(document, nullptr);
+    CMidiFrame* frame = RollFrameOf(document);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(frame->GetSplitter().GetRowCount(), 2) << "both panes hear the removal";
+    CMidi* midi = document->GetMidi();
+    ASSERT_EQ(midi->GetPartCount(), 1);
+    const QPointer<QWidget> window = frame->HandleWidget();
+    document->SetModifiedFlag(FALSE);
+    midi->RemovePart(midi->GetPart(0), true);
+    // The close comes after the hint; nothing may paint the freed part first.
+    frame->HandleWidget()->grab();
+    EXPECT_TRUE(StartupSettleUntil([&] { return window.isNull(); }, 5000));
+    // The frame was the document's only window: the document went with it.
+    bool stillOpen = false;
+    for (POSITION at = TestApp().GetFirstDocTemplatePosition(); at != nullptr;) {
+        CDocTemplate* kind = TestApp().GetNextDocTemplate(at);
+        for (POSITION doc = kind->GetFirstDocPosition(); doc != nullptr;)
+            stillOpen = stillOpen || kind->GetNextDoc(doc) == document;
+    }
+    if (!stillOpen)
+        opened.erase(std::find(opened.begin(), opened.end(), document));
 }
 
 TEST_F(WindowMidiFramesTest, TheFirstUpdateGivesThePianoRollSixtyPercent)

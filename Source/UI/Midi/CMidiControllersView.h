@@ -6,6 +6,7 @@
 
 #include "CMidiPerTrackView.h"
 #include "CMidiViewBase.h"
+#include "MidiInstrumentUse.h"
 
 #include <memory>
 #include <vector>
@@ -104,6 +105,9 @@ private:
     // The first measure rectangle that holds the model point, edges included.
     CMidiMeasureRect* MeasureRectAt(CPoint point, int* column = nullptr);
     bool IsRepeatingColumn(const CMidiMeasureRect& rect) const;
+    // The instruments a new controller value is written for: the track's,
+    // else, for a staff's track, each of the staff's voice instruments.
+    std::vector<MidiInstrument*> ControllerInstruments();
     // The measure whose events the lane shows for a rectangle, and whether
     // an event belongs to the lane.
     CMidiMeasure* LaneSource(const CMidiMeasureRect& rect) const;

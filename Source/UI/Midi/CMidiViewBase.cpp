@@ -12,7 +12,7 @@
 #include "CMidiTrackEvent.h"
 #include "CStatusBarMac.h"
 #include "CSynchronizeHint.h"
-#include "JXQtTaskEvent.h"
+#include "MidiFrameClose.h"
 #include "MidiHints.h"
 #include "Options/ProgramOptions.h"
 #include "Playback/PlayHints.h"
@@ -20,7 +20,6 @@
 #include "ScoreContext/CScoreLayout.h"
 
 #include <QAbstractScrollArea>
-#include <QPointer>
 
 #include <algorithm>
 #include <utility>
@@ -417,6 +416,11 @@ void CMidiViewBase::OnUpdate(CView* /*sender*/, LPARAM hint, CObject* hintObject
     }
     case midiHintTrackRemoving:
     case midiHintTrackRemoved:
+        // The rectangles may point into the leaving track's measures, which
+        // can be freed with it: they are built again before and after it
+        // leaves the part, while its measures still exist.
+        OnUpdate(nullptr, hintRebuild, nullptr);
+        break;
     case hintSelectionChanged:
     case hintPositionChanged: Invalidate(); break;
     case midiHintPartRemoving: {
@@ -432,14 +436,7 @@ void CMidiViewBase::OnUpdate(CView* /*sender*/, LPARAM hint, CObject* hintObject
             next = midi->GetPart(index - 1);
         SetPart(next);
         if (!next) {
-            // The frame closes after this hint: closing it now would take
-            // this view away under the document's update loop.
-            if (CFrameWnd* frame = GetParentFrame()) {
-                PostTask([window = QPointer<QWidget>(frame->HandleWidget())] {
-                    if (CFrameWnd* closing = window ? CFrameWnd::FromWidget(window) : nullptr)
-                        closing->OnClose();
-                });
-            }
+            CloseParentFrameLater(*this);
             return;
         }
         OnUpdate(nullptr, hintRebuild, nullptr);
@@ -524,6 +521,10 @@ void CMidiViewBase::SetMode(int mode)
 void CMidiViewBase::SetPart(CMidiPart* part)
 {
     CMidiPerPartView::SetPart(part);
+    // Without a part no rectangle may keep pointing into the one before,
+    // which may be on its way out of the model.
+    if (!part)
+        RebuildRects();
     UpdateTitle();
     if (CMidiFrame* frame = GetMidiFrame())
         frame->SyncPart(this);

@@ -6,13 +6,17 @@
 #include "CGrCtControllerCmb.h"
 #include "CMidi.h"
 #include "CMidiControlEvent.h"
+#include "CMidiFrame.h"
 #include "CMidiMeasure.h"
 #include "CMidiMetaEvent.h"
 #include "CMidiNote.h"
+#include "CMidiPianoRoll.h"
 #include "CMidiSystem.h"
 #include "CMidiTrack.h"
 #include "MidiNoteRects.h"
 #include "Operations/CEditTransaction.h"
+#include "Skeleton/CStaff.h"
+#include "Tables/CMidiInstrumentList.h"
 
 #include <algorithm>
 
@@ -49,6 +53,30 @@ bool CMidiControllersView::IsRepeatingColumn(const CMidiMeasureRect& rect) const
     return system && system->GetMeasureCount() > 1;
 }
 
+std::vector<MidiInstrument*> CMidiControllersView::ControllerInstruments()
+{
+    MidiInstrument* instrument = m_pTrack->GetInstrument();
+    CStaff* staff = m_pTrack->GetStaff();
+    if (!staff)
+        return {instrument};
+    // The piano roll above knows the instrument of the staff's track.
+    if (CMidiFrame* frame = GetMidiFrame())
+        if (auto* roll = dynamic_cast<CMidiPianoRoll*>(frame->GetOtherPane(this)))
+            instrument = roll->GetTrackInstrument();
+    if (instrument)
+        return {instrument};
+    // A staff's track without an instrument of its own: the value goes to
+    // every voice's instrument, so that each voice plays with it.
+    std::vector<MidiInstrument*> voices;
+    CMidi* midi = GetMidi();
+    CMidiInstrumentList* list = midi ? midi->GetInstrumentList() : nullptr;
+    for (int voice = 0; list && voice < CStaff::kVoiceCount; ++voice)
+        if (MidiInstrument* found = list->GetStaffInstrument(*staff, voice);
+            found && std::find(voices.begin(), voices.end(), found) == voices.end())
+            voices.push_back(found);
+    return voices;
+}
+
 void CMidiControllersView::SetControllerAt(CPoint point)
 {
     CMidi* midi = GetMidi();
@@ -64,18 +92,25 @@ void CMidiControllersView::SetControllerAt(CPoint point)
     const CMidiSystem* system = measure.GetSystem();
     const int tick = static_cast<int>(static_cast<double>(point.x - rect->box.left) / rect->box.Width() *
                                       static_cast<double>(system ? system->GetMeasureLength() : rect->box.Width()));
-    CMidiControlEvent* existing = nullptr;
-    for (CMidiTrackEvent* event : measure.GetEvents()) {
-        auto* control = event->GetStatusValue() == kLaneStatusController ? dynamic_cast<CMidiControlEvent*>(event) : nullptr;
-        if (control && control->GetController() == Controller() && control->GetOffset() == tick) {
-            existing = control;
-            break;
+    const std::vector<MidiInstrument*> instruments = ControllerInstruments();
+    // Written once per voice, each voice keeps its own event at the tick.
+    const bool perInstrument = instruments.size() > 1;
+    for (MidiInstrument* instrument : instruments) {
+        CMidiControlEvent* existing = nullptr;
+        for (CMidiTrackEvent* event : measure.GetEvents()) {
+            auto* control =
+                event->GetStatusValue() == kLaneStatusController ? dynamic_cast<CMidiControlEvent*>(event) : nullptr;
+            if (control && control->GetController() == Controller() && control->GetOffset() == tick &&
+                (!perInstrument || control->GetInstrument() == instrument)) {
+                existing = control;
+                break;
+            }
         }
+        if (existing)
+            existing->ChangeController(*transaction, Controller(), stored);
+        else
+            CMidiControlEvent::Insert(*transaction, measure, instrument, tick, Controller(), stored);
     }
-    if (existing)
-        existing->ChangeController(*transaction, Controller(), stored);
-    else
-        CMidiControlEvent::Insert(*transaction, measure, m_pTrack->GetInstrument(), tick, Controller(), stored);
     midi->AllocateChannels();
     OnUpdate(nullptr, hintRebuild, nullptr);
 }

@@ -9,6 +9,7 @@
 #include "CMidiPart.h"
 #include "CMidiSystem.h"
 #include "CMidiTrack.h"
+#include "MidiFrameClose.h"
 #include "MidiHints.h"
 
 namespace jx {
@@ -46,8 +47,7 @@ bool FollowTrackRemoval(View& view, CObject* hintObject, Release release)
         return true;
     }
     release();
-    if (CFrameWnd* frame = view.GetParentFrame())
-        frame->DestroyWindow();
+    CloseParentFrameLater(view);
     return false;
 }
 

@@ -1,17 +1,25 @@
 // The controller lane on the MIDI editing fixture: the value scale's
 // labels, the value carried through measures without events, drawing
 // velocities, controller values and tempo changes as one undoable step
-// each, repeating columns refused, and a pane lower than its ruler.
+// each, repeating columns refused, a pane lower than its ruler, and a
+// staff's track without an instrument of its own.
 #include "CGrCtControllerCmb.h"
 #include "CMidiControlEvent.h"
 #include "CMidiMetaEvent.h"
 #include "MidiViewMouseDriver.h"
 #include "MidiViewTestHosts.h"
+#include "Support/MidiDump.h"
 #include "Support/MidiEditFixture.h"
+#include "Skeleton/CStaff.h"
+#include "Support/MidiScoreFixture.h"
+#include "Support/ScoreDump.h"
+#include "Tables/CMidiInstrumentList.h"
 
 #include <QImage>
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +89,14 @@ protected:
                     found.emplace_back(static_cast<int>(event->GetTime()), tempo->GetBPM());
         return found;
     }
+    // Tempo changes at the starts of columns 1, 2 and 4 (ticks 480, 960, 1920).
+    void AddTempoChanges()
+    {
+        CMidiSystem* column = part->GetFirstSystem();
+        for (int index = 0; index < 5; ++index, column = column->GetNext())
+            if (index == 1 || index == 2 || index == 4)
+                ASSERT_NE(CMidiTempo::Insert(transaction, *column->GetMeasure(0), 0, 500000), nullptr);
+    }
     CMidiViewBase& Target() override { return *view; }
 
     TimelineHost host;
@@ -138,11 +154,7 @@ TEST_F(ControllerLane, ADragAcrossVelocitySticksSetsThemOnTheLine)
 
 TEST_F(ControllerLane, ATempoDragToTheRightRemovesTheChangesPassed)
 {
-    // Changes at the starts of columns 1, 2 and 4 (ticks 480, 960, 1920).
-    CMidiSystem* column = part->GetFirstSystem();
-    for (int index = 0; index < 5; ++index, column = column->GetNext())
-        if (index == 1 || index == 2 || index == 4)
-            ASSERT_NE(CMidiTempo::Insert(transaction, *column->GetMeasure(0), 0, 500000), nullptr);
+    AddTempoChanges();
     Open();
     ChooseLane(CMidiControllersView::laneTempo);
     std::vector<std::pair<int, int>> expected;
@@ -157,6 +169,26 @@ TEST_F(ControllerLane, ATempoDragToTheRightRemovesTheChangesPassed)
     std::sort(tempos.begin(), tempos.end());
     EXPECT_EQ(tempos, expected);
     EXPECT_TRUE(std::count(tempos.begin(), tempos.end(), std::make_pair(1920, 120)) == 1);
+}
+
+TEST_F(ControllerLane, ATempoDragToTheLeftPlacesThePressTempoAtThePointer)
+{
+    AddTempoChanges();
+    Open();
+    ChooseLane(CMidiControllersView::laneTempo);
+    // The changes passed (and the one the press made) go; the tempo of the
+    // press, not the height of the pointer, lands where the drag ends.
+    std::vector<std::pair<int, int>> expected;
+    for (const auto& tempo : Tempos())
+        if (tempo.first <= 300 || tempo.first > 1000)
+            expected.push_back(tempo);
+    const int unit = CMidiControllersView::TempoUnit(200);
+    expected.emplace_back(300, CMidiControllersView::TempoOfUnit(unit));
+    std::sort(expected.begin(), expected.end());
+    ExpectOneUndoableStep(63503, [&] { Drag(At(1000, unit), At(300, 120)); });
+    auto tempos = Tempos();
+    std::sort(tempos.begin(), tempos.end());
+    EXPECT_EQ(tempos, expected);
 }
 
 TEST_F(ControllerLane, NothingIsDrawnInARepeatingColumn)
@@ -181,6 +213,80 @@ TEST_F(ControllerLane, APaneLowerThanItsRulerKeepsAZoomThatConvertsBack)
     Drag(CPoint(150, 5), CPoint(300, 8));
     // Whatever the gestures did, each left no step open.
     EXPECT_EQ(transaction.GetNesting(), 0);
+}
+
+// The lane over a score staff's track.
+class StaffLane : public MidiScoreFixture, public MidiViewMouseDriver {
+protected:
+    StaffLane()
+    {
+        history.SetDocument(&document);
+        transaction.SetHistory(&history);
+        views.editTransaction = &transaction;
+        midi.SetDocument(&document, &views);
+        BuildPart(1, 2);
+        midi.AttachScore(&score);
+        view = MakeMidiView<ControllersTestView>(host, &midi, midi.GetPart(0), 1000, 148);
+        view->controllerCombo->SetCurSel(kController7Lane);
+        view->OnControllerChanged();
+    }
+    ~StaffLane() override
+    {
+        view.reset();
+        transaction.SetHistory(nullptr);
+    }
+    // Controller 7's events of the shown track: instrument and value by tick.
+    std::vector<std::tuple<int, MidiInstrument*, int>> Volumes()
+    {
+        std::vector<std::tuple<int, MidiInstrument*, int>> found;
+        for (CMidiMeasure* m = view->GetTrack()->GetFirstMeasure(); m; m = m->GetNext())
+            for (CMidiTrackEvent* event : m->GetEvents())
+                if (auto* control = dynamic_cast<CMidiControlEvent*>(event); control && control->GetController() == 7)
+                    found.emplace_back(static_cast<int>(event->GetTime()), control->GetInstrument(), control->GetValue());
+        return found;
+    }
+    std::string Dumps()
+    {
+        midi.FlushAllParts(false);
+        return MaskNumbersBetween(DumpMidiModel(midi), "event", "status") + "\n--- score\n" + DumpScoreModel(score);
+    }
+    CMidiViewBase& Target() override { return *view; }
+
+    COperationHistory history;
+    TimelineHost host;
+    MidiViewPtr<ControllersTestView> view;
+};
+
+TEST_F(StaffLane, AStaffTrackWithoutAnInstrumentGetsTheValueForEveryVoice)
+{
+    CMidiTrack* track = view->GetTrack();
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(track->GetStaff(), nullptr);
+    ASSERT_EQ(track->GetInstrument(), nullptr);
+    const int steps = history.GetUndoCount();
+    Click(view->ModelToDevice(240, 27));
+    ASSERT_EQ(history.GetUndoCount(), steps + 1);
+    EXPECT_EQ(history.GetCurrentStep()->GetNameId(), kIdsChangeControllerValue);
+    const auto written = Volumes();
+    ASSERT_EQ(written.size(), static_cast<std::size_t>(CStaff::kVoiceCount));
+    std::set<MidiInstrument*> instruments;
+    for (const auto& [tick, instrument, value] : written) {
+        EXPECT_EQ(tick, std::get<0>(written.front()));
+        EXPECT_EQ(value, 100 * 128);
+        instruments.insert(instrument);
+    }
+    for (int voice = 0; voice < CStaff::kVoiceCount; ++voice)
+        EXPECT_EQ(instruments.count(midi.GetInstrumentList()->FindByStaffVoice(*track->GetStaff(), voice)), 1u)
+            << voice;
+
+    // The voices' instruments stay listed (the score's rendering makes them
+    // too); the events go with the undone step and come back with the redone
+    // one, through the score, which gives them new ids.
+    const std::string after = Dumps();
+    ASSERT_TRUE(history.Undo());
+    EXPECT_TRUE(Volumes().empty());
+    ASSERT_TRUE(history.Redo());
+    EXPECT_EQ(Dumps(), after);
 }
 
 } // namespace

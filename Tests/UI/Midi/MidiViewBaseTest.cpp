@@ -2,7 +2,7 @@
 // zooms and a scroll position, the zoom limits and change flags, the ruler
 // going on past the last measure (not after a zero-length one), views kept
 // at one tick when synchronised, the part a view falls back to when its
-// part goes, play-time hints moving the cursor page-wise and with a
+// part goes, rows that never outlive a track taken out, play-time hints moving the cursor page-wise and with a
 // margin, and the screenshot of the view with ruler, grid, selection and
 // play cursor.
 #include "Playback/PlayHints.h"
@@ -12,6 +12,7 @@
 #include "Options/OptionTables.h"
 #include "Options/ProgramOptions.h"
 #include "Support/MidiEditFixture.h"
+#include "MidiViewTestHosts.h"
 #include "TimelineTestView.h"
 
 #include <QImage>
@@ -181,6 +182,41 @@ TEST_F(MidiViewBase, RemovingTheShownPartSwitchesToTheNextOrThePrevious)
     CMidiPartRemoveHint hint(midiHintPartRemoving, only);
     lone->OnUpdate(nullptr, midiHintPartRemoving, &hint);
     EXPECT_EQ(lone->GetPart(), nullptr) << "nothing left to show";
+}
+
+TEST_F(MidiViewBase, ATrackTakenOutAndFreedLeavesNoRectangleInItsMeasures)
+{
+    for (int tick : {0, 960})
+        AddNote(1, tick, 240, 60);
+    AddNote(2, 480, 240, 64);
+    const TimelineViewPtr view = MakeTimelineView(host, &midi, part);
+    const MidiViewPtr<PianoRollTestView> roll = MakeMidiView<PianoRollTestView>(host, &midi, part, 600, 300);
+    ASSERT_EQ(roll->GetTrack(), &Track(1));
+    views.onHint = [&](int code, CObject* hint) {
+        view->OnUpdate(nullptr, code, hint);
+        roll->OnUpdate(nullptr, code, hint);
+    };
+    const auto rowsHoldOnly = [](const CMidiViewBase& shown, const CMidiPart* owner) {
+        for (const CMidiRowRects& row : shown.rows)
+            for (const CMidiMeasureRect& rect : row)
+                if (rect.object && (!rect.object->GetTrack() || rect.object->GetTrack()->GetPart() != owner))
+                    return false;
+        return true;
+    };
+    // The leading track, then the piano roll's own: both freed at once, as
+    // a direct removal in the model does. Painting afterwards must not read
+    // their measures (the sanitizers catch it).
+    for (int removal = 0; removal < 2; ++removal) {
+        const int tracks = part->GetTrackCount(false);
+        part->RemoveTrack(&Track(0), true);
+        EXPECT_EQ(view->rows.size(), static_cast<std::size_t>(tracks - 1));
+        EXPECT_TRUE(rowsHoldOnly(*view, part));
+        EXPECT_TRUE(rowsHoldOnly(*roll, part));
+        view->HandleWidget()->grab();
+        roll->HandleWidget()->grab();
+    }
+    EXPECT_EQ(roll->GetTrack(), &Track(0)) << "the next track took over";
+    views.onHint = nullptr;
 }
 
 TEST_F(MidiViewBase, PlayTimeHintsMoveTheCursorPageWiseOrWithAMargin)
