@@ -94,9 +94,9 @@ TEST_F(WindowPlaybackTest, SpacePlaysPausesAndResumesAndCommaStopsAndRewinds)
     CMidi& midi = *document->GetMidi();
     document->AddView(&recorder);
     const SilentOutputs silent;
-    for (int command : {32869, 32870, 32871})
+    for (int command : {32869, 32870, 32871, 33134})
         EXPECT_TRUE(Enabled(command)) << command;
-    for (int command : {33134, 22442, 33176, 22459})
+    for (int command : {22442, 33176, 22459})
         EXPECT_FALSE(Enabled(command)) << command << " stays disabled";
     for (int command : {32794, 32800})
         EXPECT_TRUE(Enabled(command)) << command << " on a score";
@@ -250,7 +250,8 @@ TEST_F(WindowPlaybackTest, MidiFileOpensThroughTheProgramWithoutSwingOrRandomize
     StartupSettleFor(100);
     ASSERT_TRUE(midiDocument->IsMidiOnly());
     EXPECT_TRUE(Enabled(32869)) << "MIDI data plays";
-    for (int command : {32794, 32800, 33134})
+    EXPECT_TRUE(Enabled(33134)) << "a MIDI file's lyrics show as karaoke";
+    for (int command : {32794, 32800})
         EXPECT_FALSE(Enabled(command)) << command << " needs a score";
     EXPECT_TRUE(Melvane4Boxes::Texts().empty());
 }

@@ -12,15 +12,14 @@
 #include "CMidiTrackEvent.h"
 #include "CStatusBarMac.h"
 #include "CSynchronizeHint.h"
-#include "JXQtTaskEvent.h"
 #include "MidiHints.h"
+#include "MidiTrackSteps.h"
 #include "Options/ProgramOptions.h"
 #include "Playback/PlayHints.h"
 #include "ScoreContext/CPaletteManager.h"
 #include "ScoreContext/CScoreLayout.h"
 
 #include <QAbstractScrollArea>
-#include <QPointer>
 
 #include <algorithm>
 #include <utility>
@@ -432,14 +431,7 @@ void CMidiViewBase::OnUpdate(CView* /*sender*/, LPARAM hint, CObject* hintObject
             next = midi->GetPart(index - 1);
         SetPart(next);
         if (!next) {
-            // The frame closes after this hint: closing it now would take
-            // this view away under the document's update loop.
-            if (CFrameWnd* frame = GetParentFrame()) {
-                PostTask([window = QPointer<QWidget>(frame->HandleWidget())] {
-                    if (CFrameWnd* closing = window ? CFrameWnd::FromWidget(window) : nullptr)
-                        closing->OnClose();
-                });
-            }
+            CloseFrameLater(GetParentFrame());
             return;
         }
         OnUpdate(nullptr, hintRebuild, nullptr);

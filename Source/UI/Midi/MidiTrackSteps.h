@@ -1,6 +1,6 @@
 // What the views of one track share: the track's measure in a column, the
 // next or previous track of the model, and the track that takes over from
-// a removed one.
+// a removed one or from the tracks of a removed part.
 #pragma once
 
 #include "CCmdUI.h"
@@ -9,7 +9,10 @@
 #include "CMidiPart.h"
 #include "CMidiSystem.h"
 #include "CMidiTrack.h"
+#include "JXQtTaskEvent.h"
 #include "MidiHints.h"
+
+#include <QPointer>
 
 namespace jx {
 
@@ -48,6 +51,48 @@ bool FollowTrackRemoval(View& view, CObject* hintObject, Release release)
     release();
     if (CFrameWnd* frame = view.GetParentFrame())
         frame->DestroyWindow();
+    return false;
+}
+
+// Closes the frame once the hint being handled is done: closing it at once
+// would take the view away under the document's update loop.
+inline void CloseFrameLater(CFrameWnd* frame)
+{
+    if (!frame)
+        return;
+    PostTask([window = QPointer<QWidget>(frame->HandleWidget())] {
+        if (CFrameWnd* closing = window ? CFrameWnd::FromWidget(window) : nullptr)
+            closing->OnClose();
+    });
+}
+
+// The first track after the part's tracks, else the last one before them;
+// null when the part holds every track of the model.
+inline CMidiTrack* TrackOutsidePart(const CMidi* midi, const CMidiPart& part)
+{
+    const int count = part.GetTrackCount(false);
+    if (!midi || count == 0)
+        return nullptr;
+    CMidiTrack* next = midi->GetNextTrack(part.GetTrack(count - 1));
+    return next ? next : midi->GetPrevTrack(part.GetTrack(0));
+}
+
+// The answer of a view of one track to the hint that a part is going: the
+// part takes the shown track along, so the view moves to the nearest track
+// of another part (true), or lets go of it (release) and closes its frame.
+template <class View, class Release>
+bool FollowPartRemoval(View& view, CObject* hintObject, Release release)
+{
+    auto* removed = dynamic_cast<CMidiPartRemoveHint*>(hintObject);
+    CMidiTrack* shown = view.GetTrack();
+    if (!removed || !shown || removed->GetObject() != shown->GetPart())
+        return false;
+    if (CMidiTrack* other = TrackOutsidePart(view.GetMidi(), *shown->GetPart())) {
+        view.SetTrack(other);
+        return true;
+    }
+    release();
+    CloseFrameLater(view.GetParentFrame());
     return false;
 }
 
