@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -19,6 +21,14 @@ bool EnsureWidgetApplication()
         application = std::make_unique<QApplication>(argc, argv);
     }
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+bool WidgetsOrSkip(benchmark::State& state)
+{
+    if (EnsureWidgetApplication())
+        return true;
+    state.SkipWithError("another benchmark made a GUI application without widgets; run this one alone");
+    return false;
 }
 
 BenchmarkViewHost::BenchmarkViewHost(int width, int height) : m_widget(new QWidget)

@@ -7,10 +7,16 @@
 
 class QWidget;
 
+namespace benchmark {
+class State;
+}
+
 namespace jx::bench {
 
 // False when another benchmark made an application without widgets.
 bool EnsureWidgetApplication();
+// The same, marking the benchmark skipped with the reason when false.
+bool WidgetsOrSkip(benchmark::State& state);
 
 class BenchmarkViewHost : public CWnd {
 public:
