@@ -4,13 +4,11 @@
 // titles' clicks, and the track dialog on plain and staff tracks.
 #include "CMidiTrackDialog.h"
 #include "DialogDriver.h"
+#include "LinkedMidiFixture.h"
 #include "MidiViewMouseDriver.h"
 #include "Playback/MidiNotePreview.h"
 #include "MidiViewTestHosts.h"
-#include "Support/MidiDump.h"
 #include "Support/MidiEditFixture.h"
-#include "Support/MidiScoreFixture.h"
-#include "Support/ScoreDump.h"
 
 
 namespace jx::test {
@@ -217,19 +215,14 @@ TEST_F(MidiTrackDialogTest, NewTrackTakesTheTypedNameAndDeleteRemovesTheTrack)
 
 // A score behind the model, with the document's recorded history: the
 // dialog's rename and delete of a staff's track act on the staff.
-class LinkedTrackDialog : public MidiScoreFixture {
+class LinkedTrackDialog : public LinkedMidiFixture {
 protected:
     LinkedTrackDialog()
     {
-        history.SetDocument(&document);
-        transaction.SetHistory(&history);
-        views.editTransaction = &transaction;
-        midi.SetDocument(&document, &views);
         BuildPart(2, 2);
         AddChord(Measure(0, 1), kQuarterNote);
         midi.AttachScore(&score);
     }
-    ~LinkedTrackDialog() override { transaction.SetHistory(nullptr); }
 
     CMidiTrack* TrackOf(CStaff* staff)
     {
@@ -238,14 +231,6 @@ protected:
                 return track;
         return nullptr;
     }
-    std::string Dumps()
-    {
-        midi.FlushAllParts(false);
-        // The rendition is made anew after undo and redo: its events get new ids.
-        return MaskNumbersBetween(DumpMidiModel(midi), "event", "status") + "\n--- score\n" + DumpScoreModel(score);
-    }
-
-    COperationHistory history;
 };
 
 TEST_F(LinkedTrackDialog, RenameAndDeleteActOnTheStaffAsOneStepEach)

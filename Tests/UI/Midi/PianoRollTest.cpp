@@ -6,16 +6,14 @@
 #include "CMidiEventDialog.h"
 #include "CMidiProgramChange.h"
 #include "DialogDriver.h"
+#include "LinkedMidiFixture.h"
 #include "MidiEditServiceEvents.h"
 #include "MidiHints.h"
 #include "MidiViewMouseDriver.h"
 #include "Playback/MidiNotePreview.h"
 #include "MidiViewTestHosts.h"
 #include "ScoreContext/CPaletteManager.h"
-#include "Support/MidiDump.h"
 #include "Support/MidiEditFixture.h"
-#include "Support/MidiScoreFixture.h"
-#include "Support/ScoreDump.h"
 #include "Tables/CMidiInstrumentList.h"
 
 
@@ -331,14 +329,10 @@ TEST_F(PianoRoll, ANoteDrawnBelowTheLowestKeyTakesKeyZero)
 
 // A score behind the model: a note drawn on a staff's track reaches the
 // score inside one step that undo and redo take whole, score included.
-class LinkedPianoRoll : public MidiScoreFixture, public MidiViewMouseDriver {
+class LinkedPianoRoll : public LinkedMidiFixture, public MidiViewMouseDriver {
 protected:
     LinkedPianoRoll()
     {
-        history.SetDocument(&document);
-        transaction.SetHistory(&history);
-        views.editTransaction = &transaction;
-        midi.SetDocument(&document, &views);
         midi.SetSnap(22406);
         BuildPart(1, 2);
         // The staff's instrument sounds from its note in the second measure.
@@ -346,19 +340,8 @@ protected:
         midi.AttachScore(&score);
         view = MakeMidiView<PianoRollTestView>(host, &midi, midi.GetPart(0), 800, 300);
     }
-    ~LinkedPianoRoll() override
-    {
-        view.reset();
-        transaction.SetHistory(nullptr);
-    }
     CMidiViewBase& Target() override { return *view; }
-    std::string Dumps()
-    {
-        midi.FlushAllParts(false);
-        return MaskNumbersBetween(DumpMidiModel(midi), "event", "status") + "\n--- score\n" + DumpScoreModel(score);
-    }
 
-    COperationHistory history;
     TimelineHost host;
     MidiViewPtr<PianoRollTestView> view;
 };
