@@ -14,6 +14,7 @@
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
+#include "Skeleton/StaffEditStep.h"
 
 #include <algorithm>
 #include <memory>
@@ -267,16 +268,17 @@ CMidiTrack* CMidiTrack::AddMidiTrack(CEditTransaction& transaction, CMidiPart& p
 
 void CMidiTrack::Delete(CEditTransaction& transaction)
 {
-    transaction.Begin(kStepRemoveMidiTrack);
     if (CStaff* staff = GetStaff()) {
-        // The staff's deletion takes this track with it.
+        // The staff's deletion takes this track with it, as its own step.
         CMidi* midi = m_pPart ? m_pPart->GetMidi() : nullptr;
+        transaction.Begin(kIdsDeleteStaff);
         const bool deleted = staff->Delete(transaction);
         transaction.End();
         if (deleted && midi)
             midi->RelayoutScore();
         return;
     }
+    transaction.Begin(kStepRemoveMidiTrack);
     while (CMidiMeasure* measure = m_pLastMeasure) {
         measure->Delete(transaction);
         // A measure that stays would be offered again.

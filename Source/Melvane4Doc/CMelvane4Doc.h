@@ -16,6 +16,7 @@
 #include "Operations/COperationHistory.h"
 #include "Options/IPropertiesOwner.h"
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -85,6 +86,13 @@ public:
     bool HasOwnMidi() const;
     // The score's rendition or the MIDI-only document's data; null without.
     CMidi* GetMidi() const { return m_pMidi.get(); }
+    // The per-track views that recording would fill: slot 0 is set by a
+    // piano roll's Record command; a view leaving clears its own slot.
+    static constexpr int kRecordSlots = 2;
+    CView* GetRecordTarget(int slot) const { return m_recordTargets.at(static_cast<std::size_t>(slot)); }
+    void SetRecordTarget(int slot, CView* view) { m_recordTargets.at(static_cast<std::size_t>(slot)) = view; }
+    bool IsRecordTarget(const CView* view) const;
+    void ClearRecordTarget(const CView* view);
     // Holds MIDI data and no score.
     bool IsMidiOnly() const { return m_pMidi != nullptr && m_pScore == nullptr; }
     bool IsBusy() const { return m_bBusy; }
@@ -235,8 +243,10 @@ public:
     void OnPianoRollView();
     void OnOverview();
     void OnEventListView();
+    void OnKaraokeView();
     void OnMidiViews();
     void OnUpdateMidiViews(CCmdUI* pCmdUI);
+    void OnUpdateKaraoke(CCmdUI* pCmdUI);
     // After the play range of the MIDI data changed: playback stops, the
     // position is forgotten and the MIDI views and the console learn it;
     // nothing while the jukebox plays.
@@ -310,6 +320,8 @@ public:
     static const NewDocumentRoads& GetNewDocumentRoads();
 
 private:
+    std::array<CView*, kRecordSlots> m_recordTargets{};
+
     // Clears the idle flag for one call and restores it on every way out.
     class IdleScope {
     public:

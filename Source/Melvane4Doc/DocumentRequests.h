@@ -20,6 +20,8 @@ enum DocumentRequest : std::uint32_t {
     requestQuietFiles = 0x400,
     requestRecovery = 0x10000,
     requestEmptyMidi = 0x20000,
+    // The next MIDI overview created converts its document into a score.
+    requestOverviewConverts = 0x80000,
     // A document for the drum pattern: recording a new one, or editing the
     // application's pattern under edit.
     requestDrumPatternRecord = 0x100000,

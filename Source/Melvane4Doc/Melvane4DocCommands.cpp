@@ -1,7 +1,7 @@
 // The score document's playback and MIDI commands: play, pause, stop and
-// rewind, the recording commands that stay disabled, swing and randomizer,
-// the program's MIDI input switches, the default tempo, the conversion into
-// notation and the drum pattern, with their update rules.
+// rewind, the recording commands that stay disabled, the MIDI views, swing
+// and randomizer, the program's MIDI input switches, the default tempo, the
+// conversion into notation and the drum pattern, with their update rules.
 #include "CMelvane4Doc.h"
 
 #include "CCmdUI.h"
@@ -53,10 +53,12 @@ enum Melvane4DocCommand : int {
     docCmdMidiViews = 22411,
 };
 
-// The kinds of MIDI views the chooser may have preset.
+// The kinds of MIDI views the chooser may have preset; karaoke shows every
+// track and so opens without the chooser.
 constexpr int kDocPianoRollKind = 0;
 constexpr int kDocEventListKind = 1;
 constexpr int kDocOverviewKind = 2;
+constexpr int kDocKaraokeKind = 3;
 
 // Program options the MIDI input switches toggle.
 constexpr std::pair<int, UINT> kDocSwitchOptions[] = {
@@ -84,7 +86,7 @@ void CMelvane4Doc::RegisterCommands()
     Registrar::RegisterCommand(registry, docCmdStopAndRewind, &CMelvane4Doc::OnStopAndRewind,
                                &CMelvane4Doc::OnUpdatePlayback);
     Registrar::RegisterCommand(registry, docCmdPlayPauseToolbar, &CMelvane4Doc::OnPlayPause);
-    for (int id : {docCmdKaraoke, docCmdRecord, docCmdRecordNewTrack, docCmdStepRecording})
+    for (int id : {docCmdRecord, docCmdRecordNewTrack, docCmdStepRecording})
         Registrar::RegisterCommand(registry, id, &CMelvane4Doc::OnUpdateDisabledCommand,
                                    &CMelvane4Doc::OnUpdateDisabled);
     for (const auto& [id, option] : kDocSwitchOptions)
@@ -109,6 +111,8 @@ void CMelvane4Doc::RegisterCommands()
     Registrar::RegisterCommand(registry, docCmdOverview, &CMelvane4Doc::OnOverview, &CMelvane4Doc::OnUpdateMidiViews);
     Registrar::RegisterCommand(registry, docCmdEventList, &CMelvane4Doc::OnEventListView,
                                &CMelvane4Doc::OnUpdateMidiViews);
+    Registrar::RegisterCommand(registry, docCmdKaraoke, &CMelvane4Doc::OnKaraokeView,
+                               &CMelvane4Doc::OnUpdateKaraoke);
     Registrar::RegisterCommand(registry, docCmdMidiViews, &CMelvane4Doc::OnMidiViews,
                                &CMelvane4Doc::OnUpdateMidiViews);
 }
@@ -226,6 +230,12 @@ void CMelvane4Doc::OnEventListView()
         dialogs.midiViews(*this, kDocEventListKind);
 }
 
+void CMelvane4Doc::OnKaraokeView()
+{
+    if (const CommandDialogs& dialogs = GetCommandDialogs(); m_pMidi != nullptr && dialogs.midiViews)
+        dialogs.midiViews(*this, kDocKaraokeKind);
+}
+
 void CMelvane4Doc::OnMidiViews()
 {
     if (const CommandDialogs& dialogs = GetCommandDialogs(); m_pMidi != nullptr && dialogs.midiViews)
@@ -233,6 +243,9 @@ void CMelvane4Doc::OnMidiViews()
 }
 
 void CMelvane4Doc::OnUpdateMidiViews(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pMidi != nullptr); }
+// Karaoke stays off on score documents; a MIDI file's lyrics are where it
+// has something of its own to show.
+void CMelvane4Doc::OnUpdateKaraoke(CCmdUI* pCmdUI) { pCmdUI->Enable(IsMidiOnly()); }
 
 void CMelvane4Doc::OnPlayRangeChanged()
 {

@@ -26,6 +26,8 @@
 #include "TextTable.h"
 #include "WinApi/WinApiWindows.h"
 
+#include <algorithm>
+
 namespace jx {
 
 namespace {
@@ -101,6 +103,18 @@ bool CMelvane4Doc::IsJukeboxPlaying()
 bool CMelvane4Doc::HasOwnMidi() const
 {
     return m_pMidi != nullptr && m_pMidi->GetDocument() == static_cast<const CScoreDocumentCore*>(this);
+}
+
+bool CMelvane4Doc::IsRecordTarget(const CView* view) const
+{
+    return view && std::find(m_recordTargets.begin(), m_recordTargets.end(), view) != m_recordTargets.end();
+}
+
+void CMelvane4Doc::ClearRecordTarget(const CView* view)
+{
+    for (CView*& slot : m_recordTargets)
+        if (slot == view)
+            slot = nullptr;
 }
 
 CMidi& CMelvane4Doc::MakeMidi()

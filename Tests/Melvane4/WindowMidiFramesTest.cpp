@@ -1,15 +1,20 @@
 // The MIDI windows in the running program: a MIDI file opens as a piano
 // roll over a controller lane that follow each other, the panes keep their
 // ratio, the convert hint remembers its check box, the karaoke window sits
-// across the top of the document area, removing the only part closes the
-// frame, the track dialog opens piano rolls, and the MIDI view chooser's
-// lists and defaults.
+// across the top of the document area and opens from the View menu with its
+// own menu bar, removing the only part closes the frame, the track dialog
+// opens piano rolls, an event list follows the removal of its part, and the
+// MIDI view chooser's lists and defaults.
 #include "CGrCtControllerCmb.h"
+#include "CMainFrame.h"
+#include "CMidi2ScoreDialog.h"
 #include "CMidi.h"
 #include "CMidiConsole.h"
 #include "CMidiControllersView.h"
+#include "CMidiEventList.h"
 #include "CMidiFrame.h"
 #include "CMidiKaraokeFrame.h"
+#include "CMidiKaraokeView.h"
 #include "CMidiNewView.h"
 #include "CMidiPart.h"
 #include "CMidiPianoRoll.h"
@@ -17,11 +22,14 @@
 #include "CMidiTrackDialog.h"
 #include "CStatusBarMac.h"
 #include "DialogDriver.h"
+#include "DocumentRequests.h"
+#include "MenuDefinitions.h"
 #include "MidiViewTemplates.h"
 #include "Options/ProgramOptions.h"
 #include "StartupEditingWindow.h"
 
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -30,6 +38,8 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace jx::test {
 namespace {
@@ -62,15 +72,18 @@ protected:
         StartupSettleFor(150);
         return document;
     }
-    // The document's piano roll (the last one opened).
-    static CMidiPianoRoll* PianoRollOf(CDocument* document)
+    // The document's last opened view of the class.
+    template <class View>
+    static View* ViewOf(CDocument* document)
     {
-        CMidiPianoRoll* found = nullptr;
+        View* found = nullptr;
         for (POSITION position = document->GetFirstViewPosition(); position != nullptr;)
-            if (auto* roll = dynamic_cast<CMidiPianoRoll*>(document->GetNextView(position)))
-                found = roll;
+            if (auto* view = dynamic_cast<View*>(document->GetNextView(position)))
+                found = view;
         return found;
     }
+    // The document's piano roll (the last one opened).
+    static CMidiPianoRoll* PianoRollOf(CDocument* document) { return ViewOf<CMidiPianoRoll>(document); }
     // The frame of the document's piano roll; null without one.
     static CMidiFrame* RollFrameOf(CDocument* document)
     {
@@ -300,6 +313,149 @@ TEST_F(WindowMidiFramesTest, TheTrackDialogOpensAPianoRollOnItsTrack)
     auto* lane = dynamic_cast<CMidiControllersView*>(frame->GetOtherPane(roll));
     ASSERT_NE(lane, nullptr);
     EXPECT_EQ(lane->GetTrack(), track);
+}
+
+// Karaoke opens from the View menu without the chooser, and the menu bar
+// follows the active frame: the karaoke frame's own, then the piano roll's.
+TEST_F(WindowMidiFramesTest, KaraokeOpensFromTheViewMenuAndBringsItsOwnMenuBar)
+{
+    CMelvane4Doc* document = OpenMidi(kFramesSharedMidi);
+    ASSERT_NE(document, nullptr);
+    CMidiPianoRoll* roll = PianoRollOf(document);
+    ASSERT_NE(roll, nullptr);
+    CMainFrame& main = *Main();
+    const auto showing = [&main](UINT bar) {
+        return main.menuBar()->actions().value(0)->menu() == main.GetMenus(bar).value(0);
+    };
+    Main()->ActivateChildFrame(roll->GetParentFrame());
+    StartupSettleFor(100);
+    ASSERT_TRUE(showing(kMenuBarMidi)) << "the piano roll's frame is active";
+    QAction* karaoke = nullptr;
+    for (QAction* row : main.GetMenus(kMenuBarMidi).value(2)->actions())
+        if (row->text() == "&Karaoke")
+            karaoke = row;
+    ASSERT_NE(karaoke, nullptr) << "the View menu offers karaoke";
+    JXQtActionManager::Instance()->UpdateAllActions();
+    ASSERT_TRUE(karaoke->isEnabled());
+    karaoke->trigger();
+    StartupSettleFor(150);
+    CMidiKaraokeView* view = ViewOf<CMidiKaraokeView>(document);
+    ASSERT_NE(view, nullptr);
+    auto* frame = dynamic_cast<CMidiKaraokeFrame*>(view->GetParentFrame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(view->GetLines().empty()) << "the shared file's lyrics make a line";
+    EXPECT_TRUE(showing(kMenuBarKaraoke));
+    Main()->ActivateChildFrame(roll->GetParentFrame());
+    StartupSettleFor(100);
+    EXPECT_TRUE(showing(kMenuBarMidi));
+    Main()->ActivateChildFrame(frame);
+    StartupSettleFor(100);
+    EXPECT_TRUE(showing(kMenuBarKaraoke));
+    Save(*frame, "karaoke-frame.png");
+}
+
+// Record only marks the piano roll as the document's record target; the
+// program does not record, so the command stays disabled, checked while the
+// view is the target, and the target goes with the view.
+TEST_F(WindowMidiFramesTest, RecordMarksThePianoRollAsTargetUntilItCloses)
+{
+    CMelvane4Doc* document = OpenMidi(kFramesSharedMidi);
+    ASSERT_NE(document, nullptr);
+    CMidiPianoRoll* roll = PianoRollOf(document);
+    ASSERT_NE(roll, nullptr);
+    ASSERT_NE(OpenMidiView(document, midiViewKaraoke, nullptr, nullptr), nullptr) << "keeps the document open";
+    Main()->ActivateChildFrame(roll->GetParentFrame());
+    roll->GetParentFrame()->SetActiveView(roll);
+    StartupSettleFor(50);
+    JXQtAction* record = JXQtActionManager::Instance()->FindAction(22442);
+    ASSERT_NE(record, nullptr);
+    const auto updated = [record] {
+        JXQtActionManager::Instance()->UpdateAllActions();
+        return std::pair(record->isEnabled(), record->isChecked());
+    };
+    EXPECT_EQ(updated(), std::pair(false, false));
+    CView* other = ViewOf<CMidiKaraokeView>(document);
+    document->SetRecordTarget(1, other);
+    roll->OnRecord();
+    EXPECT_EQ(document->GetRecordTarget(0), roll);
+    EXPECT_EQ(document->GetRecordTarget(1), nullptr) << "the second slot is cleared";
+    EXPECT_EQ(updated(), std::pair(false, true)) << "checked, never enabled";
+    roll->OnRecord();
+    EXPECT_EQ(document->GetRecordTarget(0), nullptr) << "Record again stops it being the target";
+    EXPECT_EQ(updated(), std::pair(false, false));
+
+    document->SetRecordTarget(1, roll);
+    roll->OnRecord();
+    EXPECT_EQ(document->GetRecordTarget(0), nullptr) << "a target in the second slot counts as well";
+    roll->OnRecord();
+    roll->GetParentFrame()->DestroyWindow();
+    StartupSettleFor(50);
+    EXPECT_EQ(document->GetRecordTarget(0), nullptr) << "the closed view is no target";
+}
+
+// A MIDI import's request makes the next overview convert its document
+// once: its conversion dialog comes up (cancelled here) and the request is
+// gone, so a second overview opens without it.
+TEST_F(WindowMidiFramesTest, AnOverviewConvertsTheDocumentOnceWhenAskedTo)
+{
+    CMelvane4Doc* document = OpenMidi(kFramesSharedMidi);
+    ASSERT_NE(document, nullptr);
+    DialogDriver driver;
+    int asked = 0;
+    DialogDriver::WhenModal([&asked](QWidget*) {
+        auto* dialog = dynamic_cast<CMidi2ScoreDialog*>(DialogDriver::ModalDialog());
+        if (dialog == nullptr)
+            return false;
+        ++asked;
+        DialogDriver::Click(*dialog, IDCANCEL);
+        return true;
+    });
+    SetApplicationRequests(requestOverviewConverts);
+    ASSERT_NE(OpenMidiView(document, midiViewOverview, nullptr, nullptr), nullptr);
+    EXPECT_FALSE(HasApplicationRequest(requestOverviewConverts)) << "consumed on creation";
+    StartupSettleUntil([&asked] { return asked > 0; }, 10000);
+    EXPECT_EQ(asked, 1);
+    ASSERT_NE(OpenMidiView(document, midiViewOverview, nullptr, nullptr), nullptr);
+    StartupSettleFor(100);
+    EXPECT_EQ(asked, 1) << "the second overview converts nothing";
+    EXPECT_EQ(DialogDriver::ModalDialog(), nullptr);
+}
+
+// The event list on a track of a part that goes moves to the nearest track
+// of another part; once the model's only part goes, its frame closes.
+TEST_F(WindowMidiFramesTest, AnEventListFollowsItsRemovedPartOrClosesWithTheLastOne)
+{
+    CMelvane4Doc* document = OpenMidi(kFramesSharedMidi);
+    ASSERT_NE(document, nullptr);
+    CMidi* midi = document->GetMidi();
+    ASSERT_EQ(midi->GetPartCount(), 1);
+    CMidiPart* first = midi->GetPart(0);
+    CMidiPart* added = midi->InsertNewPart(1);
+    ASSERT_NE(added, nullptr);
+    auto* addedTrack = new CMidiTrack(900001, false);
+    ASSERT_TRUE(added->AppendTrack(addedTrack));
+
+    // The karaoke view shows every part and keeps the document open.
+    ASSERT_NE(OpenMidiView(document, midiViewKaraoke, nullptr, nullptr), nullptr);
+    auto* list = dynamic_cast<CMidiEventList*>(OpenMidiView(document, midiViewEventList, added, addedTrack));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetTrack(), addedTrack);
+    QPointer<QWidget> frame = list->GetParentFrame()->HandleWidget();
+    midi->RemovePart(added, true);
+    StartupSettleFor(50);
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(list->GetTrack(), first->GetTrack(first->GetTrackCount(false) - 1))
+        << "the last part went: the previous part's last track";
+
+    midi->RemovePart(first, true);
+    StartupSettleFor(150);
+    EXPECT_TRUE(frame.isNull()) << "no track is left";
+    EXPECT_EQ(ViewOf<CMidiEventList>(document), nullptr);
+    EXPECT_EQ(PianoRollOf(document), nullptr) << "the piano roll's frame closed as well";
+    CMidiKaraokeView* karaoke = ViewOf<CMidiKaraokeView>(document);
+    ASSERT_NE(karaoke, nullptr);
+    karaoke->OnUpdate(nullptr, 0, nullptr);
+    EXPECT_TRUE(karaoke->GetLines().empty());
 }
 
 // The chooser on the shared file: one part whose first slot holds its

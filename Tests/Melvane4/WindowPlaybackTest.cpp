@@ -250,7 +250,8 @@ TEST_F(WindowPlaybackTest, MidiFileOpensThroughTheProgramWithoutSwingOrRandomize
     StartupSettleFor(100);
     ASSERT_TRUE(midiDocument->IsMidiOnly());
     EXPECT_TRUE(Enabled(32869)) << "MIDI data plays";
-    for (int command : {32794, 32800, 33134})
+    EXPECT_TRUE(Enabled(33134)) << "a MIDI file's lyrics show as karaoke";
+    for (int command : {32794, 32800})
         EXPECT_FALSE(Enabled(command)) << command << " needs a score";
     EXPECT_TRUE(Melvane4Boxes::Texts().empty());
 }

@@ -199,6 +199,9 @@ void CMidiEventList::OnUpdate(CView* /*sender*/, LPARAM hint, CObject* object)
     case midiHintTrackRemoving:
         FollowTrackRemoval(*this, object, [this] { SetTrack(nullptr); });
         break;
+    case midiHintPartRemoving:
+        FollowPartRemoval(*this, object, [this] { SetTrack(nullptr); });
+        break;
     case midiHintTrackRemoved:
     case midiHintTrackInserted: UpdateTitle(); break;
     case CMidiViewBase::hintSelectionChanged:

@@ -186,6 +186,10 @@ void ChooseAndOpenMidiView(CMelvane4Doc& document, int presetKind)
     CMidi* midi = document.GetMidi();
     if (midi == nullptr)
         return;
+    if (presetKind == midiViewKaraoke) {
+        OpenMidiView(&document, midiViewKaraoke, nullptr, nullptr);
+        return;
+    }
     if (presetKind == midiViewOverview && midi->GetPartCount() < 2) {
         OpenMidiView(&document, midiViewOverview, midi->GetPartCount() > 0 ? midi->GetPart(0) : nullptr, nullptr);
         return;

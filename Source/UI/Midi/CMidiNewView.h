@@ -45,7 +45,8 @@ private:
 };
 
 // Runs the chooser with the kind preset (-1 for none) and opens the chosen
-// view; the overview of a document with fewer than two parts opens at once.
+// view; the overview of a document with fewer than two parts opens at once,
+// and the karaoke view, which shows every track, always does.
 void ChooseAndOpenMidiView(CMelvane4Doc& document, int presetKind);
 
 } // namespace jx

@@ -1,12 +1,18 @@
 #include "CMidiOverView.h"
 
+#include "CMelvane4Doc.h"
 #include "CMidi.h"
 #include "CMidiMeasure.h"
 #include "CMidiNote.h"
 #include "CMidiPart.h"
 #include "CMidiSystem.h"
 #include "CMidiTrack.h"
+#include "CTaskDlg.h"
+#include "DocumentRequests.h"
 #include "GDI/CDC.h"
+#include "JXQtTaskEvent.h"
+
+#include <QPointer>
 
 #include <algorithm>
 #include <utility>
@@ -31,6 +37,23 @@ CMidiOverView::~CMidiOverView()
     hoverRect = nullptr;
     prevHoverRect = nullptr;
     rows.clear();
+}
+
+int CMidiOverView::OnCreate(LPCREATESTRUCT cs)
+{
+    if (CMidiViewBase::OnCreate(cs) == -1)
+        return -1;
+    CTaskDlg::CloseTaskWindow();
+    if (HasApplicationRequest(requestOverviewConverts)) {
+        ClearApplicationRequests(requestOverviewConverts);
+        // The conversion asks its questions once the window stands, not in
+        // the middle of its creation.
+        PostTask([window = QPointer<QWidget>(HandleWidget()), this] {
+            if (auto* document = window ? dynamic_cast<CMelvane4Doc*>(GetDocument()) : nullptr)
+                document->ConvertMidiToScore();
+        });
+    }
+    return 0;
 }
 
 int CMidiOverView::GetRowEnd() const

@@ -72,6 +72,9 @@ public:
     static void RegisterCommands();
 
     // ---- Window and view -----------------------------------------------------------------------
+    // A new overview replaces the start screen; when a MIDI import asked
+    // for it, it then converts the document into a score, once.
+    int OnCreate(LPCREATESTRUCT cs) override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
     void SetPart(CMidiPart* part) override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;

@@ -46,6 +46,8 @@ CMidiPianoRoll::CMidiPianoRoll()
 
 CMidiPianoRoll::~CMidiPianoRoll()
 {
+    if (auto* document = dynamic_cast<CMelvane4Doc*>(m_pDocument))
+        document->ClearRecordTarget(this);
     hoverRect = nullptr;
     prevHoverRect = nullptr;
     // The rectangles unregister from their events while the view is still whole.

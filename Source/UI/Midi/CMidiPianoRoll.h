@@ -21,6 +21,7 @@ constexpr UINT kCmdMidiPasteSpecial = 22457;
 constexpr UINT kCmdMidiDeleteTrack = 22460;
 constexpr UINT kCmdMidiProgramChange = 22464;
 constexpr UINT kCmdMidiVelocityDuration = 22465;
+constexpr UINT kCmdMidiRecord = 22442;
 constexpr UINT kCmdMidiCopy = 57634;
 constexpr UINT kCmdMidiPaste = 57637;
 constexpr UINT kCmdMidiCut = 57635;
@@ -75,6 +76,11 @@ public:
     void OnUpdatePrevTrack(CCmdUI* cmdUI);
     void OnDeleteTrack();
     void OnUpdateDeleteTrack(CCmdUI* cmdUI);
+    // Record makes this view the document's record target, or stops it
+    // being one; the command is never enabled, as the program does not
+    // record, and is checked while this view is the target of a track.
+    void OnRecord();
+    void OnUpdateRecord(CCmdUI* cmdUI);
     void OnPasteSpecial();
     void OnEditCopy();
     void OnEditPaste();
@@ -117,13 +123,13 @@ public:
     int auditionKey = -1;
     // One measure rectangle per column of the keyboard area, holding its program changes.
     CMidiRowRects programChangeLane;
+    // The marker's triangle in client pixels.
+    CRect MarkerDeviceBox(const CMidiPChRect& marker) const;
 
 private:
     // Whether a press may start an edit.
     bool CanEdit() const;
     double MarkerScaleY() const { return headerHeight * 0.55 / kRowUnits; }
-    // The marker's triangle in client pixels.
-    CRect MarkerDeviceBox(const CMidiPChRect& marker) const;
     void HoverKeyboardBorders(CPoint point);
     void HoverProgramChanges(CPoint point);
     void BeginEventDrag(CPoint point);

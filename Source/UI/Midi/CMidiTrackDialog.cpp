@@ -13,7 +13,6 @@
 #include "Controls/JXQtDialog.h"
 #include "Controls/JXQtUI.h"
 #include "Operations/CEditTransaction.h"
-#include "Skeleton/CStaff.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -192,10 +191,8 @@ void CMidiTrackDialog::OnDelete()
 {
     if (m_pTrack && m_pTransaction && CanDelete()) {
         CMidi* midi = GetMidi();
-        if (CStaff* staff = m_pTrack->GetStaff())
-            staff->Delete(*m_pTransaction);
-        else
-            m_pTrack->Delete(*m_pTransaction);
+        // A staff's track takes its staff along, as one step.
+        m_pTrack->Delete(*m_pTransaction);
         m_pTrack = nullptr;
         if (midi)
             midi->SendHint(0, nullptr);

@@ -1,10 +1,9 @@
 // What the views of one track share: the track's measure in a column, the
 // next or previous track of the model, and the track that takes over from
-// a removed one.
+// a removed one or from the tracks of a removed part.
 #pragma once
 
 #include "CCmdUI.h"
-#include "CFrameWnd.h"
 #include "CMidi.h"
 #include "CMidiPart.h"
 #include "CMidiSystem.h"
@@ -44,6 +43,36 @@ bool FollowTrackRemoval(View& view, CObject* hintObject, Release release)
         return false;
     if (CMidiTrack* next = TrackAfterRemoval(view.GetMidi(), view.GetTrack())) {
         view.SetTrack(next);
+        return true;
+    }
+    release();
+    CloseParentFrameLater(view);
+    return false;
+}
+
+// The first track after the part's tracks, else the last one before them;
+// null when the part holds every track of the model.
+inline CMidiTrack* TrackOutsidePart(const CMidi* midi, const CMidiPart& part)
+{
+    const int count = part.GetTrackCount(false);
+    if (!midi || count == 0)
+        return nullptr;
+    CMidiTrack* next = midi->GetNextTrack(part.GetTrack(count - 1));
+    return next ? next : midi->GetPrevTrack(part.GetTrack(0));
+}
+
+// The answer of a view of one track to the hint that a part is going: the
+// part takes the shown track along, so the view moves to the nearest track
+// of another part (true), or lets go of it (release) and closes its frame.
+template <class View, class Release>
+bool FollowPartRemoval(View& view, CObject* hintObject, Release release)
+{
+    auto* removed = dynamic_cast<CMidiPartRemoveHint*>(hintObject);
+    CMidiTrack* shown = view.GetTrack();
+    if (!removed || !shown || removed->GetObject() != shown->GetPart())
+        return false;
+    if (CMidiTrack* other = TrackOutsidePart(view.GetMidi(), *shown->GetPart())) {
+        view.SetTrack(other);
         return true;
     }
     release();

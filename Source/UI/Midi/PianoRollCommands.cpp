@@ -4,6 +4,7 @@
 
 #include "CCmdUI.h"
 #include "CFrameWnd.h"
+#include "CMelvane4Doc.h"
 #include "CMidi.h"
 #include "CMidiEditService.h"
 #include "CMidiPart.h"
@@ -66,6 +67,23 @@ void CMidiPianoRoll::OnUpdateDeleteTrack(CCmdUI* cmdUI)
 {
     CMidiPart* part = m_pTrack ? m_pTrack->GetPart() : nullptr;
     cmdUI->Enable(part && part->CanRemoveTrack(m_pTrack));
+}
+
+void CMidiPianoRoll::OnRecord()
+{
+    auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument());
+    if (!document)
+        return;
+    const bool wasTarget = document->IsRecordTarget(this);
+    document->SetRecordTarget(0, wasTarget ? nullptr : this);
+    document->SetRecordTarget(1, nullptr);
+}
+
+void CMidiPianoRoll::OnUpdateRecord(CCmdUI* cmdUI)
+{
+    const auto* document = dynamic_cast<const CMelvane4Doc*>(GetDocument());
+    cmdUI->Enable(FALSE);
+    cmdUI->SetCheck(document && m_pTrack && document->IsRecordTarget(this) ? 1 : 0);
 }
 
 void CMidiPianoRoll::OnEditCopy()
@@ -192,6 +210,7 @@ void CMidiPianoRoll::RegisterCommands()
     Registrar::RegisterCommand(registry, kCmdMidiSelectAll, &CMidiPianoRoll::OnSelectAll);
     Registrar::RegisterCommand(registry, kCmdMidiDeleteTrack, &CMidiPianoRoll::OnDeleteTrack,
                                &CMidiPianoRoll::OnUpdateDeleteTrack);
+    Registrar::RegisterCommand(registry, kCmdMidiRecord, &CMidiPianoRoll::OnRecord, &CMidiPianoRoll::OnUpdateRecord);
     Registrar::RegisterCommand(registry, kCmdMidiProgramChange, &CMidiPianoRoll::OnProgramChange,
                                &CMidiPianoRoll::OnUpdateProgramChange);
     Registrar::RegisterCommand(registry, kCmdMidiVelocityDuration, &CMidiPianoRoll::OnVelocityDuration,

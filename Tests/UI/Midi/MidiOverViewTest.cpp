@@ -1,9 +1,10 @@
 // The overview on the MIDI editing fixture: pitch ranges fitted to a track,
 // track 0 shown or hidden, note drags that move instead of changing the
-// velocity, the nearest key line deciding a pitch change, and the track
-// titles' clicks.
+// velocity, the nearest key line deciding a pitch change, the track
+// titles' clicks, and the track dialog on plain and staff tracks.
 #include "CMidiTrackDialog.h"
 #include "DialogDriver.h"
+#include "LinkedMidiFixture.h"
 #include "MidiViewMouseDriver.h"
 #include "Playback/MidiNotePreview.h"
 #include "MidiViewTestHosts.h"
@@ -137,30 +138,38 @@ TEST_F(MidiOverViewNote, ATitleClickSelectsTheTrackAndARightClickOpensItsDialog)
 
 // ---- Track dialog -------------------------------------------------------------------------------
 
+// What the track dialog's buttons showed.
+struct TrackDialogState {
+    bool pianoRoll = false;
+    bool newTrack = false;
+    bool remove = false;
+};
+
+// Runs the dialog on the track; the step sees the buttons and may type a
+// name and click one.
+TrackDialogState RunTrackDialog(CMidiTrack& track, const char* name = nullptr, int button = IDOK)
+{
+    CMidiTrackDialog dialog(nullptr);
+    dialog.m_pTrack = &track;
+    TrackDialogState state;
+    DialogDriver driver;
+    driver.Run(dialog, {[&] {
+                   state = {dialog.m_btnPianoRoll.IsWindowEnabled() != FALSE,
+                            dialog.m_btnNewTrack.IsWindowEnabled() != FALSE,
+                            dialog.m_btnDelete.IsWindowEnabled() != FALSE};
+                   if (name)
+                       dialog.m_editName.SetWindowText(name);
+                   DialogDriver::Click(dialog, button);
+               }});
+    return state;
+}
+
 class MidiTrackDialogTest : public MidiEditFixture {
 protected:
-    struct State {
-        bool pianoRoll = false;
-        bool newTrack = false;
-        bool remove = false;
-    };
-    // Runs the dialog on the track; the step sees the buttons and may type
-    // a name and click one.
-    State Run(CMidiTrack& track, const char* name = nullptr, int button = IDOK)
+    using State = TrackDialogState;
+    static State Run(CMidiTrack& track, const char* name = nullptr, int button = IDOK)
     {
-        CMidiTrackDialog dialog(nullptr);
-        dialog.m_pTrack = &track;
-        State state;
-        DialogDriver driver;
-        driver.Run(dialog, {[&] {
-                       state = {dialog.m_btnPianoRoll.IsWindowEnabled() != FALSE,
-                                dialog.m_btnNewTrack.IsWindowEnabled() != FALSE,
-                                dialog.m_btnDelete.IsWindowEnabled() != FALSE};
-                       if (name)
-                           dialog.m_editName.SetWindowText(name);
-                       DialogDriver::Click(dialog, button);
-                   }});
-        return state;
+        return RunTrackDialog(track, name, button);
     }
 };
 
@@ -201,6 +210,55 @@ TEST_F(MidiTrackDialogTest, NewTrackTakesTheTypedNameAndDeleteRemovesTheTrack)
     Run(*added, nullptr, CMidiTrackDialog::kDeleteId);
     EXPECT_EQ(part->GetTrackCount(false), tracks);
     EXPECT_EQ(history.GetUndoCount(), 2);
+}
+
+
+// A score behind the model, with the document's recorded history: the
+// dialog's rename and delete of a staff's track act on the staff.
+class LinkedTrackDialog : public LinkedMidiFixture {
+protected:
+    LinkedTrackDialog()
+    {
+        BuildPart(2, 2);
+        AddChord(Measure(0, 1), kQuarterNote);
+        midi.AttachScore(&score);
+    }
+
+    CMidiTrack* TrackOf(CStaff* staff)
+    {
+        for (CMidiTrack* track = midi.GetFirstTrack(); track; track = midi.GetNextTrack(track))
+            if (track->GetStaff() == staff)
+                return track;
+        return nullptr;
+    }
+};
+
+TEST_F(LinkedTrackDialog, RenameAndDeleteActOnTheStaffAsOneStepEach)
+{
+    CStaff* staff = Manager().GetStaff(1);
+    CMidiTrack* track = TrackOf(staff);
+    ASSERT_NE(track, nullptr);
+    const std::string before = Dumps();
+    RunTrackDialog(*track, "Violin");
+    EXPECT_STREQ(static_cast<const char*>(staff->GetName()), "Violin");
+    EXPECT_STREQ(static_cast<const char*>(track->GetName()), "Violin");
+    ASSERT_EQ(history.GetUndoCount(), 1);
+    const std::string renamed = Dumps();
+
+    EXPECT_TRUE(RunTrackDialog(*track, nullptr, CMidiTrackDialog::kDeleteId).remove);
+    EXPECT_EQ(Manager().GetStaffCount(), 1u) << "the staff went with its track";
+    EXPECT_EQ(TrackOf(staff), nullptr);
+    ASSERT_EQ(history.GetUndoCount(), 2);
+    const std::string deleted = Dumps();
+
+    history.Undo();
+    EXPECT_EQ(Manager().GetStaffCount(), 2u);
+    EXPECT_EQ(Dumps(), renamed);
+    history.Undo();
+    EXPECT_EQ(Dumps(), before);
+    history.Redo();
+    history.Redo();
+    EXPECT_EQ(Dumps(), deleted);
 }
 
 } // namespace

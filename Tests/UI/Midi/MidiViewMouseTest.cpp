@@ -8,6 +8,7 @@
 #include "CMelvane4Doc.h"
 #include "CMidiColumnDialog.h"
 #include "DialogDriver.h"
+#include "LinkedMidiFixture.h"
 #include "ScoreContext/CPaletteManager.h"
 #include "Support/MidiDump.h"
 #include "Support/MidiEditFixture.h"
@@ -282,26 +283,15 @@ TEST_F(MidiEventTimes, EachChangeOfAMidiOnlyNoteIsOneUndoableStep)
     EXPECT_EQ(history.GetUndoCount(), steps) << "an unchanged time records nothing";
 }
 
-// A score behind the MIDI model, with the document's recorded history.
-class LinkedEventTimes : public MidiScoreFixture {
+// A score behind the MIDI model, shown by the tests' time-line view.
+class LinkedEventTimes : public LinkedMidiFixture {
 protected:
     LinkedEventTimes() : view(&midi)
     {
-        history.SetDocument(&document);
-        transaction.SetHistory(&history);
-        views.editTransaction = &transaction;
-        midi.SetDocument(&document, &views);
         BuildPart(1, 2);
         AddChord(Measure(0), kQuarterNote);
         midi.AttachScore(&score);
         view.SetPart(midi.GetPart(0));
-    }
-    ~LinkedEventTimes() override { transaction.SetHistory(nullptr); }
-
-    std::string Dumps()
-    {
-        midi.FlushAllParts(false);
-        return MaskNumbersBetween(DumpMidiModel(midi), "event", "status") + "\n--- score\n" + DumpScoreModel(score);
     }
 
     // The score's note in MIDI; the rebuild after each edit renders it anew.
@@ -313,7 +303,6 @@ protected:
         return nullptr;
     }
 
-    COperationHistory history;
     TimelineTestView view;
 };
 

@@ -1,10 +1,12 @@
 // The piano roll on the MIDI editing fixture: the keys a track opens with,
 // note bars from velocities, program changes found or inserted, snapping,
 // following a removed track, and the mouse: the keyboard's cursors and
-// sounds, note drags and drawn notes, each one undoable step.
+// sounds, marker and note drags and drawn notes (on a staff's track too),
+// each one undoable step.
 #include "CMidiEventDialog.h"
 #include "CMidiProgramChange.h"
 #include "DialogDriver.h"
+#include "LinkedMidiFixture.h"
 #include "MidiEditServiceEvents.h"
 #include "MidiHints.h"
 #include "MidiViewMouseDriver.h"
@@ -12,6 +14,7 @@
 #include "MidiViewTestHosts.h"
 #include "ScoreContext/CPaletteManager.h"
 #include "Support/MidiEditFixture.h"
+#include "Tables/CMidiInstrumentList.h"
 
 
 namespace jx::test {
@@ -115,6 +118,39 @@ TEST_F(PianoRoll, ProgramChangeEditsAMarkerOrInsertsOneThatCancelTakesAway)
     EXPECT_EQ(Track(1).FindEventAt(960, midiProgramChange, 0), nullptr);
     EXPECT_EQ(DumpMidiModel(midi), before);
     EXPECT_EQ(history.GetUndoCount(), 0);
+}
+
+// A program change's marker dragged along the ruler band moves the event
+// as one step, snapped; a marker clicked without moving is only selected.
+TEST_F(PianoRoll, AProgramChangeMarkerDragsAlongTheRulerAsOneStep)
+{
+    Open();
+    auto* program = new CMidiProgramChange(midi.NewObjectId());
+    Track(1).PlaceEvent(program, 480, false);
+    view->OnUpdate(nullptr, CMidiViewBase::hintRebuild, nullptr);
+    const auto markerBox = [&] {
+        for (const CMidiMeasureRect& lane : view->programChangeLane)
+            for (const auto& item : lane.GetItems())
+                if (auto* marker = dynamic_cast<CMidiPChRect*>(item.get()); marker && marker->GetObject() == program)
+                    return view->MarkerDeviceBox(*marker);
+        return CRect();
+    };
+    CPoint grip = markerBox().CenterPoint();
+    ASSERT_FALSE(markerBox().IsRectEmpty());
+    // 470 ticks to the right snaps to the quarter grid at 960.
+    ExpectOneUndoableStep(kIdsChangeNoteStart, [&] {
+        Drag(grip, CPoint(grip.x + static_cast<int>(470 * view->zoomX), grip.y));
+    });
+    EXPECT_EQ(Track(1).FindEventAt(960, midiProgramChange, 0), program);
+
+    view->OnUpdate(nullptr, CMidiViewBase::hintRebuild, nullptr);
+    grip = markerBox().CenterPoint();
+    midi.DeselectAll(true);
+    const int steps = history.GetUndoCount();
+    Drag(grip, grip);
+    EXPECT_EQ(history.GetUndoCount(), steps);
+    EXPECT_EQ(Track(1).FindEventAt(960, midiProgramChange, 0), program);
+    EXPECT_TRUE(program->IsSelected());
 }
 
 TEST_F(PianoRoll, SnapWithoutASelectionOnlyChangesTheSetting)
@@ -288,6 +324,51 @@ TEST_F(PianoRoll, ANoteDrawnBelowTheLowestKeyTakesKeyZero)
     const int below = At(0, 128 * 256).y + 20;
     Drag(CPoint(At(240, 0).x, below), CPoint(At(480, 0).x, below), Qt::RightButton);
     EXPECT_EQ(Notes(1), "240+240:0");
+}
+
+
+// A score behind the model: a note drawn on a staff's track reaches the
+// score inside one step that undo and redo take whole, score included.
+class LinkedPianoRoll : public LinkedMidiFixture, public MidiViewMouseDriver {
+protected:
+    LinkedPianoRoll()
+    {
+        midi.SetSnap(22406);
+        BuildPart(1, 2);
+        // The staff's instrument sounds from its note in the second measure.
+        AddChord(Measure(1), kQuarterNote);
+        midi.AttachScore(&score);
+        view = MakeMidiView<PianoRollTestView>(host, &midi, midi.GetPart(0), 800, 300);
+    }
+    CMidiViewBase& Target() override { return *view; }
+
+    TimelineHost host;
+    MidiViewPtr<PianoRollTestView> view;
+};
+
+TEST_F(LinkedPianoRoll, ANoteDrawnOnAStaffsTrackIsOneStepOfMidiAndScore)
+{
+    CMidiTrack* track = view->GetTrack();
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(track->GetStaff(), nullptr);
+    view->SetZoom(view->zoomX, 1.0);
+    view->ScrollToPosition(CPoint(0, (127 - 62) * 256));
+    const int y = view->ModelToDevice(0, (127 - 60) * 256 + 128).y;
+    const auto instruments = midi.GetInstrumentList()->GetCount();
+    const std::string before = Dumps();
+    Drag(CPoint(view->ModelToDevice(120, 0).x, y), CPoint(view->ModelToDevice(360, 0).x, y), Qt::RightButton);
+    EXPECT_EQ(history.GetUndoCount(), 1);
+    CMidiNote* drawn = track->GetFirstNote();
+    ASSERT_NE(drawn, nullptr) << "the rebuilt track holds the score's new note";
+    EXPECT_EQ(drawn->GetPitch(), 60);
+    EXPECT_EQ(drawn->GetWrittenTime(), 120);
+    EXPECT_GT(Measure(0).GetChunkCount(), 0u) << "the score has the note";
+    EXPECT_EQ(midi.GetInstrumentList()->GetCount(), instruments) << "the staff's own instrument plays it";
+    const std::string after = Dumps();
+    history.Undo();
+    EXPECT_EQ(Dumps(), before);
+    history.Redo();
+    EXPECT_EQ(Dumps(), after);
 }
 
 } // namespace
