@@ -117,6 +117,8 @@ public:
     void CountStemFlags();
     // The accidental in front of every head of every stem.
     void FindNoteAccidentals();
+    // The augmentation dots right of every stem's heads.
+    void AssignStemDots();
     // Every stem without heads goes; one that crosses no head or accidental
     // of any stave is kept by the barline manager as a free stroke.
     void RemoveEmptyStems();

@@ -20,8 +20,10 @@ class CLocPage;
 class CPageResult;
 class CRleImage;
 class CStemArticulations;
+class CLocStave;
 class CStaveParams;
 struct TStaveLines;
+struct TXYWHRect;
 
 // The beam lines found at one end of a stem.
 struct TStemEndLines {
@@ -46,6 +48,14 @@ public:
     static constexpr int kMaxNotes = 16;
     static constexpr int kMaxTrials = 56;
     static constexpr int kMarkKinds = 16;
+    // Mark bits: two per kind of mark, the first above the chord, the
+    // second below (bowing: up-bow, down-bow).
+    static constexpr std::uint32_t kMarkUpBow = 1u << 0;
+    static constexpr std::uint32_t kMarkDownBow = 1u << 1;
+    static constexpr std::uint32_t kMarkFermataAbove = 1u << 2;
+    static constexpr std::uint32_t kMarkFermataBelow = 1u << 3;
+    static constexpr std::uint32_t kMarkTenutoAbove = 1u << 8;
+    static constexpr std::uint32_t kMarkTenutoBelow = 1u << 9;
 
     // With attach the stem takes the page and is reset; without it the
     // record waits to be reset or overwritten.
@@ -137,6 +147,12 @@ public:
     void RecountBeamLines(int end, const CStaveParams& params);
     // The stem's dots: the count most of its heads carry.
     void SetDominantDots();
+    // A dot right of each head, given to the nearest head of the stem that
+    // has none; the heads of every stem of the stave are no dots.
+    void AssignDots(const CStaveParams& params, CLocStave& stave);
+    // Where the dot of a head of width w stands: its space, or for a head
+    // on a line the spaces above and below.
+    TXYWHRect DotRegion(const CLocNote& head, int w) const;
     // A stem of two voices: the lower chord with the bottom end's beam
     // lines moves to lower, the upper stays (heads of both fills are split
     // by fill). Throws CLocExc_NoEmptyNote when lower fills up.

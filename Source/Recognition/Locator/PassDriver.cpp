@@ -40,8 +40,9 @@
 //                                  (FindStemHeads), RemoveEmptyStems, the
 //                                  accidentals before them
 //                                  (FindNoteAccidentals), the time-signature
-//                                  manager's own pass (LocateAll) and the
-//                                  flags (CountStemFlags): running
+//                                  manager's own pass (LocateAll), the
+//                                  flags (CountStemFlags) and the dots
+//                                  (AssignStemDots): running
 //   further post passes            the barline manager takes the barline
 //                                  lists and validates them: running
 //   ottava lines, erased image     RunOttava, EraseLocatedSymbols
@@ -466,6 +467,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         locator.FindNoteAccidentals();
         locator.timeSigns.LocateAll();
         locator.CountStemFlags();
+        locator.AssignStemDots();
         step();   // post passes
         if (cancelled())
             break;

@@ -15,15 +15,6 @@ namespace jx {
 
 namespace {
 
-// The mark bits of a stem: two per detector, the first for a mark above
-// the chord, the second below (bowing: 1 down-bow, 0 up-bow).
-enum : std::uint32_t {
-    kMarkUpBow = 1u << 0,
-    kMarkDownBow = 1u << 1,
-    kMarkFermataAbove = 1u << 2,
-    kMarkFermataBelow = 1u << 3,
-};
-
 // Articulation bytes: 255 places the mark above, 1 below.
 constexpr int kAbove = 255;
 constexpr int kBelow = 1;

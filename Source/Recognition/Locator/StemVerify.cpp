@@ -329,9 +329,7 @@ bool CLocStem::TrimDots(const CRect& region)
 
 bool CLocStem::ClearLedgerMarks(const CRect& region, const CStaveParams& params)
 {
-    constexpr std::uint32_t kTenutoAbove = 1u << 8;
-    constexpr std::uint32_t kTenutoBelow = 1u << 9;
-    if ((marks & (kTenutoAbove | kTenutoBelow)) == 0)
+    if ((marks & (kMarkTenutoAbove | kMarkTenutoBelow)) == 0)
         return false;
     // A tenuto stroke found over a ledger line is the ledger line.
     CRect grown = region;
@@ -339,7 +337,7 @@ bool CLocStem::ClearLedgerMarks(const CRect& region, const CStaveParams& params)
     grown.InflateRect(0, g);
     bool cleared = false;
     CRect meet;
-    for (const auto& [bit, index] : {std::pair{kTenutoBelow, 9}, std::pair{kTenutoAbove, 8}})
+    for (const auto& [bit, index] : {std::pair{kMarkTenutoBelow, 9}, std::pair{kMarkTenutoAbove, 8}})
         if ((marks & bit) != 0 && meet.IntersectRect(&grown, &markRects[static_cast<std::size_t>(index)])) {
             marks &= ~bit;
             cleared = true;

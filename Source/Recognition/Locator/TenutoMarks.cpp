@@ -1,18 +1,12 @@
 // Tenuto bars above and below a note: a short, solid horizontal bar about
 // a head wide, centred on the note, that stave lines do not count as.
+#include "Locator/LocStem.h"
 #include "Locator/PageRecognizer.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace jx {
-
-namespace {
-
-constexpr int kTenutoAbove = 0x100;
-constexpr int kTenutoBelow = 0x200;
-
-} // namespace
 
 bool CPageRecognizer::CheckTenutoBar(const TShortRect& bar, int a, int b) const
 {
@@ -126,10 +120,10 @@ int CPageRecognizer::ProbeTenutos(const TShortRect& box, int a, int b, std::int1
     const TShortRect up{box.left, static_cast<std::int16_t>(box.top - 3 * a), box.right, box.top};
     TShortRect clipped{};
     if (ClipShortRectToPage(clipped, up) && DetectTenuto(clipped, box, a, b, 0, buffer, above))
-        bits |= kTenutoAbove;
+        bits |= static_cast<int>(CLocStem::kMarkTenutoAbove);
     const TShortRect down{box.left, box.bottom, box.right, static_cast<std::int16_t>(box.bottom + 3 * a)};
     if (ClipShortRectToPage(clipped, down) && DetectTenuto(clipped, box, a, b, 1, buffer, below))
-        bits |= kTenutoBelow;
+        bits |= static_cast<int>(CLocStem::kMarkTenutoBelow);
     return bits;
 }
 
