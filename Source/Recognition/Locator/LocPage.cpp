@@ -38,10 +38,10 @@ CLocPage::CLocPage(CRleImage* image, TStaveList* const* staves, CPageRecognizer*
 
 CLocPage::~CLocPage() = default;
 
-std::array<CLocMgr*, 11> CLocPage::Managers()
+std::array<CLocMgr*, 14> CLocPage::Managers()
 {
-    return {&trash,    &guitar,    &guitarChords, &text,              &clefs,  &keySigns,
-            &timeSigns, &barlines, &multiMeasureRests, &ossias, &measureRepeats};
+    return {&trash,    &guitar,    &guitarChords,      &text,   &clefs,          &keySigns, &timeSigns,
+            &barlines, &rests,     &multiMeasureRests, &ossias, &measureRepeats, &graceNotes, &fingerings};
 }
 
 void CLocPage::CheckIndex(int index)
@@ -259,8 +259,12 @@ void CLocPage::ExportAll(CPageResult* result, int cursor)
     clefs.ExportAll(result, cursor);
     keySigns.ExportAll(result, cursor);
     timeSigns.ExportAll(result, cursor);
+    ExportStems(result, cursor);
+    rests.ExportAll(result, cursor);
     multiMeasureRests.ExportAll(result, cursor);
+    graceNotes.ExportAll(result, cursor);
     measureRepeats.ExportAll(result, cursor);
+    fingerings.ExportAll(result, cursor);
 }
 
 void CLocPage::Reset()

@@ -10,7 +10,10 @@
 #include "Locator/StrokeScanner.h"
 #include "Managers/LocMgr.h"
 #include "Managers/LocMgrBarline.h"
+#include "Managers/LocMgrFingering.h"
+#include "Managers/LocMgrGraceNotes.h"
 #include "Managers/LocMgrKeySign.h"
+#include "Managers/LocMgrRest.h"
 #include "Managers/LocMgrTimeSign.h"
 
 #include <array>
@@ -114,6 +117,8 @@ public:
     void CountStemFlags();
     // The accidental in front of every head of every stem.
     void FindNoteAccidentals();
+    // The augmentation dots right of every stem's heads.
+    void AssignStemDots();
     // Every stem without heads goes; one that crosses no head or accidental
     // of any stave is kept by the barline manager as a free stroke.
     void RemoveEmptyStems();
@@ -121,6 +126,8 @@ public:
     // ---- Export and reset ---------------------------------------------------
     // Every finding into the page result, barlines first.
     void ExportAll(CPageResult* result, int cursor);
+    // Every stem with heads not yet exported, stave by stave, as a chord.
+    void ExportStems(CPageResult* result, int cursor);
     void Reset();
 
     CPageRecognizer* GetOwner() const { return m_pOwner; }
@@ -145,6 +152,9 @@ public:
     CLocMgrMultiMeasureRests multiMeasureRests{this};
     CLocMgrOssia ossias{this};
     CLocMgrMeasureRepeat measureRepeats{this};
+    CLocMgrRest rests{this};
+    CLocMgrGraceNotes graceNotes{this};
+    CLocMgrFingering fingerings{this};
     CStrokeScanner strokeScannerA{this};
     CStrokeScanner strokeScannerB{this};
 
@@ -152,7 +162,7 @@ private:
     static void CheckIndex(int index);
     CLocStave* Nearest(const CRect& rect, int* index) const;
     // The managers in the order they are emptied.
-    std::array<CLocMgr*, 11> Managers();
+    std::array<CLocMgr*, 14> Managers();
 
     CPageRecognizer* m_pOwner;
     vantor::Vantor* m_pFront = nullptr;

@@ -10,7 +10,7 @@ bool CLocPage::HasOttavaIn(const CRect&) const { return false; }
 
 bool CLocPage::HasDynamicOrPedalIn(const CRect&) const { return false; }
 
-bool CLocPage::HasFingeringOver(const CRect&) const { return false; }
+bool CLocPage::HasFingeringOver(const CRect& rect) const { return fingerings.CoversMostly(rect); }
 
 bool CLocPage::HasTrillIn(const CRect&) const { return false; }
 

@@ -11,13 +11,19 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace jx {
 
+class CBeamChunkData;
 class CLocPage;
+class CPageResult;
 class CRleImage;
+class CStemArticulations;
+class CLocStave;
 class CStaveParams;
 struct TStaveLines;
+struct TXYWHRect;
 
 // The beam lines found at one end of a stem.
 struct TStemEndLines {
@@ -42,6 +48,14 @@ public:
     static constexpr int kMaxNotes = 16;
     static constexpr int kMaxTrials = 56;
     static constexpr int kMarkKinds = 16;
+    // Mark bits: two per kind of mark, the first above the chord, the
+    // second below (bowing: up-bow, down-bow).
+    static constexpr std::uint32_t kMarkUpBow = 1u << 0;
+    static constexpr std::uint32_t kMarkDownBow = 1u << 1;
+    static constexpr std::uint32_t kMarkFermataAbove = 1u << 2;
+    static constexpr std::uint32_t kMarkFermataBelow = 1u << 3;
+    static constexpr std::uint32_t kMarkTenutoAbove = 1u << 8;
+    static constexpr std::uint32_t kMarkTenutoBelow = 1u << 9;
 
     // With attach the stem takes the page and is reset; without it the
     // record waits to be reset or overwritten.
@@ -98,6 +112,9 @@ public:
     void KeepHeadsOfKind(int solid);
     // Recounts the sides and rebuilds the order list.
     void SortNotes();
+    // Once the heads are found: their order, whether one is filled, their
+    // bounds and the stem's direction.
+    void SettleHeads();
     // Positions of the heads within the stave read from the other stem's
     // overlapping heads, or from their rows.
     void AssignStaffPositions(const CStaveParams& params, const CLocStem& other, const CStaveParams& otherParams,
@@ -108,6 +125,52 @@ public:
                           int& matched, int& unmatched, int& minCode, int& maxCode);
     int HasTwoSidedPattern(const CStaveParams& params) const;
     int ClassifyHeadPlacement(const CStaveParams& params, const CLocStem& other) const;
+
+    // ---- Verification -----------------------------------------------------
+    // Keeps a consistent set of the heads found: one per place, none
+    // crowding an accepted neighbour on its side.
+    void SelectHeads(const CStaveParams& params);
+    // Heads off the stem's head end or on the wrong side; with removable
+    // (one flag per slot) only those flagged may go. True when one went.
+    bool RemoveMisplacedHeads(const int* removable);
+    // 1 when the stem is no stem: no head stays, the heads sit at the
+    // wrong end, or it is too short; else 0 with the stem ended at its heads.
+    int Validate(const CStaveParams& params);
+    // The stem cut to the rows; heads left outside go. True when one went.
+    bool ClampToRows(int top, int bottom);
+    // Dots inside region are another symbol's: a head loses them or keeps
+    // those outside. True when a head changed.
+    bool TrimDots(const CRect& region);
+    // A tenuto mark on a ledger line in region is the line. True when a
+    // mark went.
+    bool ClearLedgerMarks(const CRect& region, const CStaveParams& params);
+    void RecountBeamLines(int end, const CStaveParams& params);
+    // The stem's dots: the count most of its heads carry.
+    void SetDominantDots();
+    // A dot right of each head, given to the nearest head of the stem that
+    // has none; the heads of every stem of the stave are no dots.
+    void AssignDots(const CStaveParams& params, CLocStave& stave);
+    // Where the dot of a head of width w stands: its space, or for a head
+    // on a line the spaces above and below.
+    TXYWHRect DotRegion(const CLocNote& head, int w) const;
+    // A stem of two voices: the lower chord with the bottom end's beam
+    // lines moves to lower, the upper stays (heads of both fills are split
+    // by fill). Throws CLocExc_NoEmptyNote when lower fills up.
+    void Split(CLocStem& lower);
+    void SplitByKind(CLocStem& lower);
+
+    // ---- Export -----------------------------------------------------------
+    // The duration code of the chord: 2 a stemless chord, 3 without a
+    // filled head, else 4 + the beam lines at end (0 top, 1 bottom), or
+    // 4 + the flags when that end has none.
+    int ExportDuration(int end) const;
+    // The marks as the chord's articulations (the fermata is set apart).
+    CStemArticulations ExportArticulations() const;
+    // The stem as a chord of the page result at the cursor's stave, joined
+    // to beam when given; its heads go onto the stave level (0 the own
+    // stave, else the heads' walk marks decide). Sets exported; a chord
+    // the page result refuses leaves it clear.
+    void Export(CPageResult& result, int cursor, int level, int end, CBeamChunkData* beam);
 
     int status = 0;
     int inserted = 0;
@@ -145,6 +208,14 @@ public:
 
 private:
     void CheckNoteIndex(int i, int limit) const;
+    void RemoveUntakenHeads();
+    // The row a two-voice stem is cut at; shared receives the place both
+    // voices hold, or -1.
+    int FindSplitRow(int& shared) const;
+    CLocStem StartLowerPart() const;
+    void MoveLowerEndTo(CLocStem& lower);
+    void MoveHeadsTo(CLocStem& lower, const std::function<bool(const CLocNote&)>& moves);
+    void FinishSplit(CLocStem& lower);
 };
 
 } // namespace jx

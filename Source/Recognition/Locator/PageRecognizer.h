@@ -345,6 +345,18 @@ public:
     const TStaveInfo* ClefStave() const { return m_clefStave; }
     void SetClefStave(const TStaveInfo* stave) { m_clefStave = stave; }
 
+    // ---- Articulation marks ----------------------------------------------
+    // A tenuto bar in the band above (below != 0: below) the object: 2 to
+    // 2a/3 rows of solid ink, about a head (b) long, centred on the object;
+    // rows that cross the whole band (stave lines) do not count. The buffer
+    // holds the band's height plus its width widened by b.
+    bool DetectTenuto(const TShortRect& band, const TShortRect& object, int a, int b, int below,
+                      std::int16_t* buffer, TShortRect& out) const;
+    // The tenutos over (0x100) and under (0x200) the object box, in bands
+    // 3a high.
+    int ProbeTenutos(const TShortRect& box, int a, int b, std::int16_t* buffer, TShortRect& above,
+                     TShortRect& below) const;
+
     // ---- Dots ----------------------------------------------------------------
     // A solid round blob of minimum size m and maximum size L in the window,
     // right of right - g when g > 0: its rightmost column (out its box, the
@@ -504,6 +516,9 @@ public:
                              const TStaveList& staves, CLocMgrTimeSign& manager);
 
 private:
+    // Every row and column of the bar stays within the bar and a slack of
+    // b / 3 + 1: no longer stroke runs through it.
+    bool CheckTenutoBar(const TShortRect& bar, int a, int b) const;
     // Column profile of the rectangle clipped to the page into the buffer
     // (grown to fit); false when nothing of it lies on the page.
     bool StaveColumnProfile(TShortRect& rect, std::vector<std::int16_t>& buffer, int& minimum, int& maximum,

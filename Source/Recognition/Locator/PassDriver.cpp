@@ -42,8 +42,9 @@
 //                                  (FindStemHeads), RemoveEmptyStems, the
 //                                  accidentals before them
 //                                  (FindNoteAccidentals), the time-signature
-//                                  manager's own pass (LocateAll) and the
-//                                  flags (CountStemFlags): running
+//                                  manager's own pass (LocateAll), the
+//                                  flags (CountStemFlags) and the dots
+//                                  (AssignStemDots): running
 //   further post passes            the barline manager takes the barline
 //                                  lists and validates them: running
 //   ottava lines, erased image     RunOttava, EraseLocatedSymbols
@@ -474,6 +475,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // Short recognized keys beside the stems of notes are their
         // accidentals.
         locator.keySigns.DropSmallNearStems();
+        locator.AssignStemDots();
         step();   // post passes
         if (cancelled())
             break;

@@ -110,7 +110,7 @@ void CLocStave::FindStemHeads()
             // No filled head: an open one at an end, as the head nets see it.
             stem.noteCount = 0;
             if (FindOpenHead(stem, lines))
-                stem.SortNotes();
+                stem.SettleHeads();
             continue;
         }
         std::stable_sort(found.begin(), found.end(), [](const CLocNote* a, const CLocNote* b) {
@@ -122,7 +122,7 @@ void CLocStave::FindStemHeads()
                 break;
             stem.notes[static_cast<std::size_t>(stem.noteCount++)] = *note;
         }
-        stem.SortNotes();
+        stem.SettleHeads();
     }
 }
 

@@ -111,6 +111,16 @@ void CLocStem::SortNotes()
     std::fill(order.begin() + k, order.end(), nullptr);
 }
 
+void CLocStem::SettleHeads()
+{
+    SortNotes();
+    hasSolidHead = std::any_of(notes.begin(), notes.begin() + noteCount, [](const CLocNote& n) { return n.solid != 0; })
+                       ? 1
+                       : 0;
+    ComputeNoteBounds();
+    UpdateDirection();
+}
+
 void CLocStem::AssignStaffPositions(const CStaveParams& params, const CLocStem& other, const CStaveParams&,
                                     int reverse)
 {

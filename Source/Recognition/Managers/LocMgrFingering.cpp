@@ -1,0 +1,56 @@
+#include "Managers/LocMgrFingering.h"
+
+#include "PageResult/PageResult.h"
+
+#include <array>
+#include <string>
+
+namespace jx {
+
+void CLocMgrFingering::Sort()
+{
+    std::array<int, 10> counts{};
+    for (const auto& entry : m_entries) {
+        const int digit = static_cast<const TLocMgrValue&>(*entry).value;
+        if (digit >= 0 && digit <= 9)
+            ++counts[static_cast<std::size_t>(digit)];
+    }
+    int recurring = 0;
+    for (int digit = 1; digit <= 5; ++digit)
+        recurring += counts[static_cast<std::size_t>(digit)] >= 3 ? 1 : 0;
+    if (recurring < 3)
+        RemoveAll();
+}
+
+bool CLocMgrFingering::CoversMostly(const CRect& r) const
+{
+    for (const auto& entry : m_entries) {
+        const TXYWHRect e = ToXYWH(entry->rect);
+        const long long area = static_cast<long long>(e.width) * e.height;
+        if (e.width <= 0 || e.height <= 0)
+            continue;
+        if (static_cast<long long>(IntersectionArea(e, ToXYWH(r))) * 1000 / area >= 600)
+            return true;
+    }
+    return false;
+}
+
+int CLocMgrFingering::GetTextHeight(int index) const
+{
+    const int stave = GetAt(index)->stave;
+    int sum = 0, count = 0;
+    for (const auto& other : m_entries)
+        if (other->stave == stave) {
+            sum += other->rect.Height();
+            ++count;
+        }
+    return 2 * (sum / count);
+}
+
+void CLocMgrFingering::ExportEntry(int index, CPageResult* result, int cursor)
+{
+    const auto& entry = static_cast<const TLocMgrValue&>(*GetAt(index));
+    result->AddText(cursor, entry.rect, CString(std::to_string(entry.value).c_str()), GetTextHeight(index), false);
+}
+
+} // namespace jx

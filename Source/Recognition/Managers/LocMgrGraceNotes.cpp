@@ -1,0 +1,32 @@
+#include "Managers/LocMgrGraceNotes.h"
+
+#include "PageResult/PageResult.h"
+
+#include <algorithm>
+
+namespace jx {
+
+CLocMgrGraceNotes::TGraceData* CLocMgrGraceNotes::AddUnlessOverlapping(int stave, const TXYWHRect& r)
+{
+    const long long own = static_cast<long long>(r.width) * r.height;
+    for (const auto& entry : m_entries) {
+        const TXYWHRect e = ToXYWH(entry->rect);
+        const long long smaller = std::min(own, static_cast<long long>(e.width) * e.height);
+        if (smaller > 0 && static_cast<long long>(IntersectionArea(e, r)) * 1000 / smaller >= 500)
+            return nullptr;
+    }
+    auto entry = std::make_unique<TGraceData>(stave, CRect(r.x, r.y, r.x + r.width, r.y + r.height));
+    TGraceData* made = entry.get();
+    Append(std::move(entry));
+    return made;
+}
+
+void CLocMgrGraceNotes::ExportEntry(int index, CPageResult* result, int cursor)
+{
+    const auto& entry = static_cast<const TGraceData&>(*GetAt(index));
+    if (entry.stems.empty() || entry.stems.front().noteCount <= 0)
+        return;
+    result->AddGraceNote(cursor, entry.rect.left, entry.stems.front().notes[0].position);
+}
+
+} // namespace jx

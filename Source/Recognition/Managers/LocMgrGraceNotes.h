@@ -1,0 +1,28 @@
+// Grace notes: one entry per grace note left of a stem, holding the small
+// stems that make it up.
+#pragma once
+
+#include "Locator/LocStem.h"
+#include "Managers/LocMgr.h"
+
+#include <vector>
+
+namespace jx {
+
+class CLocMgrGraceNotes : public CLocMgr {
+public:
+    struct TGraceData : TLocMgrData {
+        using TLocMgrData::TLocMgrData;
+        std::vector<CLocStem> stems;
+    };
+
+    using CLocMgr::CLocMgr;
+    // A new entry for r, or null when an entry already covers half of the
+    // smaller of the two areas; the caller fills its stems.
+    TGraceData* AddUnlessOverlapping(int stave, const TXYWHRect& r);
+    // A grace eighth at the entry's left with the first stem's first head;
+    // an entry without stems is not written.
+    void ExportEntry(int index, CPageResult* result, int cursor) override;
+};
+
+} // namespace jx

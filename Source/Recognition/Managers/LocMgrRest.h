@@ -1,0 +1,31 @@
+// Rests: the pieces the symbol pass finds of one rest are merged into one
+// entry, and a rest found twice is kept once.
+#pragma once
+
+#include "Managers/LocMgr.h"
+
+namespace jx {
+
+class CLocMgrRest : public CLocMgr {
+public:
+    struct TRestData : TLocMgrData {
+        TRestData(int staveIndex, const CRect& box, int restKind, int symbolCode)
+            : TLocMgrData(staveIndex, box), kind(restKind), code(symbolCode)
+        {
+        }
+        // The duration code: 2 whole, 3 half, 4 quarter, ... 7 thirty-second.
+        std::int32_t kind = 0;
+        // The classifier's symbol code, 0 when the rest analyser found it.
+        std::int32_t code = 0;
+    };
+
+    using CLocMgr::CLocMgr;
+    // A rest of stave s (its line spacing S): a whole- or half-rest block
+    // beside a whole or half rest joins it while that is narrow, else is
+    // dropped; quarter- and eighth-rest pieces stacked within S / 2 join; a
+    // rest of a kind already overlapping there is dropped.
+    void Add(int stave, const CRect& rect, int kind, int code);
+    void ExportEntry(int index, CPageResult* result, int cursor) override;
+};
+
+} // namespace jx

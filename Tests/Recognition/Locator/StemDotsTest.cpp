@@ -1,0 +1,56 @@
+#include "HeadPageFixture.h"
+
+namespace jx {
+namespace {
+
+// A stem up with a filled head left of it in the space below the stave's
+// first ledger position (code 121), and whatever dot is drawn.
+CLocStem& StemWithDot(HeadPage& page, bool dot)
+{
+    page.HeadLeftAt(250);
+    if (dot)
+        page.Fill(212, 247, 218, 253);
+    page.Ready();
+    CLocStave& stave = *page.Locator().GetStave(0);
+    CLocStem stem(&page.Locator());
+    stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
+    stem.notes[0].Init(121, CRect(180, 240, 200, 260), 1);
+    stem.notes[0].side = 1;
+    stem.notes[0].solid = 1;
+    stem.noteCount = 1;
+    stem.SettleHeads();
+    stave.InsertStem(0, stem);
+    page.Locator().AssignStemDots();
+    return *stave.GetStem(0);
+}
+
+TEST(StemDotsTest, ADotBesideTheHeadIsTheStemsDot)
+{
+    HeadPage page;
+    const CLocStem& stem = StemWithDot(page, true);
+    EXPECT_EQ(stem.notes[0].dotCount, 1);
+    EXPECT_EQ(stem.notes[0].dotRect, CRect(212, 247, 218, 253));
+    EXPECT_EQ(stem.dotCount, 1);
+    EXPECT_EQ(stem.dotRight, 218);
+
+    HeadPage bare;
+    EXPECT_EQ(StemWithDot(bare, false).dotCount, 0) << "the stem beside the head is no dot";
+}
+
+TEST(StemDotsTest, AHeadOnALineLooksInBothSpaces)
+{
+    CLocStem stem;
+    CLocNote head;
+    head.Init(130, CRect(180, 140, 200, 160), 1);
+    const TXYWHRect onLine = stem.DotRegion(head, 20);
+    EXPECT_EQ(onLine.y, 150 - 20);
+    EXPECT_EQ(onLine.height, 41);
+    EXPECT_EQ(onLine.x, 201);
+    EXPECT_EQ(onLine.width, 35);
+    head.position = 131;
+    const TXYWHRect inSpace = stem.DotRegion(head, 20);
+    EXPECT_EQ(std::make_pair(inSpace.y, inSpace.height), std::make_pair(140, 20)) << "a space searches its own rows";
+}
+
+} // namespace
+} // namespace jx

@@ -1,0 +1,153 @@
+#include "Locator/LocStem.h"
+#include "Locator/StaveParams.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+namespace jx {
+namespace {
+
+constexpr int kH = 80;   // stave height; heads 16 pixels tall, 10 a staff step
+
+struct Head {
+    int position;
+    int side;    // 1 left of the stem
+    int solid;
+    int centre;  // row
+};
+
+// A stem from top to bottom at x 100 with the heads in the slots as given
+// (left heads first, each side top to bottom, as the head passes fill them).
+CLocStem MakeStem(int top, int bottom, int direction, const std::vector<Head>& heads)
+{
+    CLocStem stem(nullptr, true);
+    stem.rect = stem.bounds = CRect(100, top, 103, bottom);
+    for (const Head& h : heads) {
+        CLocNote& note = stem.notes[static_cast<std::size_t>(stem.noteCount++)];
+        const CRect box = h.side != 0 ? CRect(82, h.centre - 8, 100, h.centre + 8)
+                                      : CRect(103, h.centre - 8, 121, h.centre + 8);
+        note.Init(h.position, box, 1);
+        note.side = h.side;
+        note.solid = h.solid;
+    }
+    stem.SortNotes();
+    stem.ComputeNoteBounds();
+    stem.direction = direction;
+    return stem;
+}
+
+CStaveParams Params()
+{
+    CStaveParams params;
+    params.staveHeight = kH;
+    return params;
+}
+
+std::vector<int> Positions(const CLocStem& stem)
+{
+    std::vector<int> out;
+    for (int i = 0; i < stem.noteCount; ++i)
+        out.push_back(stem.notes[static_cast<std::size_t>(i)].position);
+    return out;
+}
+
+TEST(StemVerifyTest, ValidateDropsHeadlessShortAndWrongEndedStems)
+{
+    const CStaveParams params = Params();
+    // Headless.
+    CLocStem bare = MakeStem(100, 200, 0, {});
+    EXPECT_EQ(bare.Validate(params), 1);
+    // No taller than (3H + 4) / 8 = 30 rows, its head at the right end.
+    CLocStem shortStem = MakeStem(100, 130, 0, {{130, 1, 1, 128}});
+    EXPECT_EQ(shortStem.Validate(params), 1);
+    // A stem up (heads expected at the bottom) whose only head is at its top.
+    CLocStem wrongEnd = MakeStem(100, 200, 0, {{140, 1, 1, 102}});
+    EXPECT_EQ(wrongEnd.Validate(params), 1);
+    // A proper stem up keeps its head and its solid flag.
+    CLocStem good = MakeStem(100, 200, 0, {{130, 1, 1, 198}});
+    EXPECT_EQ(good.Validate(params), 0);
+    EXPECT_EQ(good.noteCount, 1);
+    EXPECT_EQ(good.hasSolidHead, 1);
+}
+
+TEST(StemVerifyTest, MisplacedHeadsLeaveFromTheHeadEnd)
+{
+    // A stem down: from its top 134 on the wrong (left) side, then 133 and
+    // 131 on the right, two steps apart.
+    CLocStem stem = MakeStem(90, 200, 1, {{134, 1, 1, 92}, {133, 0, 1, 102}, {131, 0, 1, 122}});
+    EXPECT_TRUE(stem.RemoveMisplacedHeads(nullptr));
+    EXPECT_EQ(Positions(stem), (std::vector<int>{133, 131}));
+
+    // Only heads flagged removable may go.
+    CLocStem kept = MakeStem(90, 200, 1, {{134, 1, 1, 92}, {133, 0, 1, 102}, {131, 0, 1, 122}});
+    const int removable[CLocStem::kMaxNotes] = {0, 1, 1};
+    EXPECT_FALSE(kept.RemoveMisplacedHeads(removable));
+    EXPECT_EQ(kept.noteCount, 3);
+
+    // A single head on the normal side stays.
+    CLocStem single = MakeStem(90, 200, 1, {{133, 0, 1, 102}});
+    EXPECT_FALSE(single.RemoveMisplacedHeads(nullptr));
+}
+
+TEST(StemVerifyTest, SelectHeadsKeepsOneHeadPerPlace)
+{
+    const CStaveParams params = Params();
+    // A solid and a hollow head at one place near the top: the left goes.
+    CLocStem top = MakeStem(100, 200, 1, {{136, 1, 1, 106}, {136, 0, 0, 106}});
+    top.SelectHeads(params);
+    ASSERT_EQ(top.noteCount, 1);
+    EXPECT_EQ(top.notes[0].side, 0);
+
+    // Neighbouring places on one side: the better scored head wins, the
+    // one crowding it goes; a head two steps away stays.
+    CLocStem crowded = MakeStem(60, 200, 1, {{137, 0, 1, 80}, {136, 0, 1, 90}, {134, 0, 1, 110}});
+    crowded.notes[1].score = 0.9;
+    crowded.notes[0].score = 0.5;
+    crowded.notes[2].score = 0.5;
+    crowded.SelectHeads(params);
+    EXPECT_EQ(Positions(crowded), (std::vector<int>{136, 134}));
+    EXPECT_EQ(crowded.hasSolidHead, 1);
+}
+
+TEST(StemVerifyTest, SplitCutsAtTheClosestPairOfHeads)
+{
+    // Heads at rows 10, 20, 100 and 110, no shared place and no image to
+    // find a gap in: the first smallest neighbour gap (10 to 20) gives 15.
+    CLocStem upper = MakeStem(0, 120, 1, {{140, 0, 1, 10}, {139, 0, 1, 20}, {131, 0, 1, 100}, {130, 0, 1, 110}});
+    upper.endLines[1].leftCount = 2;
+    CLocStem lower;
+    upper.Split(lower);
+    EXPECT_EQ(upper.rect.bottom, 15);
+    EXPECT_EQ(lower.rect.top, 16);
+    EXPECT_EQ(Positions(upper), (std::vector<int>{140}));
+    EXPECT_EQ(Positions(lower), (std::vector<int>{139, 131, 130}));
+    EXPECT_EQ(lower.endLines[1].leftCount, 2) << "the bottom end's beam lines go with the lower part";
+    EXPECT_EQ(upper.endLines[1].leftCount, 0);
+    EXPECT_EQ(std::tie(upper.direction, lower.direction), std::make_tuple(0, 1));
+}
+
+TEST(StemVerifyTest, ClampAndDotTrimming)
+{
+    CLocStem stem = MakeStem(100, 200, 0, {{130, 1, 1, 190}});
+    EXPECT_FALSE(stem.ClampToRows(50, 250)) << "limits that do not narrow the stem change nothing";
+    EXPECT_EQ(stem.rect, CRect(100, 100, 103, 200));
+    EXPECT_TRUE(stem.ClampToRows(100, 185)) << "the head now lies below the stem";
+    EXPECT_EQ(stem.noteCount, 0);
+
+    // Two dots, 24 wide and 8 high, of which a region covers the left half:
+    // the 12 by 8 left over hold one dot.
+    CLocStem dotted = MakeStem(100, 200, 0, {{130, 1, 1, 190}});
+    dotted.notes[0].dotCount = 2;
+    dotted.notes[0].dotRect = CRect(110, 186, 134, 194);
+    dotted.SetDominantDots();
+    EXPECT_EQ(dotted.dotCount, 2);
+    EXPECT_TRUE(dotted.TrimDots(CRect(100, 180, 122, 200)));
+    EXPECT_EQ(dotted.notes[0].dotCount, 1);
+    EXPECT_EQ(dotted.notes[0].dotRect, CRect(122, 186, 134, 194));
+    EXPECT_EQ(dotted.dotCount, 1);
+}
+
+} // namespace
+} // namespace jx

@@ -1,0 +1,124 @@
+#include "../Locator/LocatorPageFixture.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CSystem.h"
+#include "Managers/LocMgrFingering.h"
+#include "Managers/LocMgrGraceNotes.h"
+#include "Managers/LocMgrRest.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace jx {
+namespace {
+
+// A page with one stave whose line spacing the rest manager reads as 10.
+struct RestPage {
+    LocatorPage page{600, 300};
+    RestPage()
+    {
+        TStaveInfo& info = page.AddStave(20, 580, 100);
+        EXPECT_TRUE(page.Begin());
+        info.spacing = 10;
+    }
+};
+
+TEST(LocMgrRestTest, PiecesOfOneRestMergeAndRepeatsAreDropped)
+{
+    struct Case {
+        const char* what;
+        CRect first;
+        int firstKind, firstCode;
+        CRect second;
+        int secondKind, secondCode;
+        int count;
+        CRect merged;   // the first entry's rectangle afterwards
+    };
+    const Case cases[] = {
+        {"quarter piece 2 below", CRect(100, 100, 110, 120), 4, 197, CRect(100, 122, 110, 130), 4, 198, 1,
+         CRect(100, 100, 110, 130)},
+        {"quarter piece 6 below", CRect(100, 100, 110, 120), 4, 197, CRect(100, 126, 110, 134), 4, 198, 2,
+         CRect(100, 100, 110, 120)},
+        {"eighth pieces stacked", CRect(100, 100, 110, 120), 5, 199, CRect(102, 121, 108, 130), 5, 200, 1,
+         CRect(100, 100, 110, 130)},
+        {"quarter over an eighth piece", CRect(100, 100, 110, 120), 5, 199, CRect(100, 121, 110, 130), 4, 114, 2,
+         CRect(100, 100, 110, 120)},
+        {"same kind overlapping", CRect(100, 100, 110, 120), 4, 0, CRect(105, 110, 115, 125), 4, 0, 1,
+         CRect(100, 100, 110, 120)},
+        {"other kind overlapping", CRect(100, 100, 110, 120), 4, 0, CRect(105, 110, 115, 125), 5, 0, 2,
+         CRect(100, 100, 110, 120)},
+        {"whole-rest block beside a narrow rest", CRect(100, 110, 104, 115), 2, 0, CRect(106, 110, 112, 115), 2, 112,
+         1, CRect(100, 110, 112, 115)},
+        {"whole-rest block beside a wide rest", CRect(100, 110, 106, 115), 2, 0, CRect(108, 110, 114, 115), 2, 112, 1,
+         CRect(100, 110, 106, 115)},
+    };
+    for (const Case& c : cases) {
+        RestPage fixture;
+        CLocMgrRest& rests = fixture.page.Locator().rests;
+        rests.Add(0, c.first, c.firstKind, c.firstCode);
+        rests.Add(0, c.second, c.secondKind, c.secondCode);
+        EXPECT_EQ(rests.GetCount(), c.count) << c.what;
+        EXPECT_EQ(rests.GetAt(0)->rect, c.merged) << c.what;
+    }
+}
+
+TEST(LocMgrRestTest, RestsReachThePageResult)
+{
+    RestPage fixture;
+    CLocMgrRest& rests = fixture.page.Locator().rests;
+    rests.Add(0, CRect(300, 120, 310, 150), 4, 0);
+    fixture.page.Locator().ExportAll(&fixture.page.result, 0);
+    CMeasure* measure = fixture.page.score.GetPart(0)->GetSystemManager()->GetSystem(0)->GetMeasure(0);
+    EXPECT_EQ(measure->GetChunkCount(), 1u) << "the rest's event";
+}
+
+TEST(LocMgrFingeringTest, TooFewRecurringDigitsDropEveryFingering)
+{
+    const auto run = [](const std::vector<int>& digits) {
+        LocatorPage page(600, 300);
+        page.AddStave(20, 580, 100);
+        EXPECT_TRUE(page.Begin());
+        CLocMgrFingering& fingerings = page.Locator().fingerings;
+        int x = 30;
+        for (int digit : digits) {
+            fingerings.Add(0, CRect(x, 60, x + 8, 72), digit);
+            x += 20;
+        }
+        fingerings.Sort();
+        return fingerings.GetCount();
+    };
+    EXPECT_EQ(run({1, 2, 3, 1, 2, 3, 1, 2, 3}), 9);
+    EXPECT_EQ(run({1, 2, 1, 2, 1, 2, 6, 6, 6}), 0);
+}
+
+TEST(LocMgrFingeringTest, CoverageAndTextHeight)
+{
+    LocatorPage page(600, 300);
+    page.AddStave(20, 580, 100);
+    ASSERT_TRUE(page.Begin());
+    CLocMgrFingering& fingerings = page.Locator().fingerings;
+    fingerings.Add(0, CRect(100, 40, 110, 50), 1);
+    fingerings.Add(0, CRect(200, 40, 210, 52), 2);
+    fingerings.Add(0, CRect(300, 40, 310, 54), 3);
+    // 6 of 10 columns of the first digit: 60 %.
+    EXPECT_TRUE(page.Locator().HasFingeringOver(CRect(104, 30, 120, 60)));
+    EXPECT_FALSE(page.Locator().HasFingeringOver(CRect(105, 30, 120, 60)));
+    // Twice the mean height of the stave's digits (10, 12, 14).
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fingerings.GetTextHeight(i), 24);
+    fingerings.Add(1, CRect(100, 240, 110, 260), 4);
+    EXPECT_EQ(fingerings.GetTextHeight(3), 40) << "another stave's digits have their own mean";
+}
+
+TEST(LocMgrGraceNotesTest, AnOverlapOfHalfTheSmallerAreaIsTheSameGraceNote)
+{
+    LocatorPage page(600, 300);
+    CLocMgrGraceNotes& grace = page.Locator().graceNotes;
+    ASSERT_NE(grace.AddUnlessOverlapping(0, {0, 100, 1000, 1}), nullptr);
+    EXPECT_EQ(grace.AddUnlessOverlapping(0, {500, 100, 1000, 1}), nullptr) << "half of the smaller area";
+    EXPECT_NE(grace.AddUnlessOverlapping(0, {501, 100, 1000, 1}), nullptr) << "499 permille";
+    EXPECT_EQ(grace.GetCount(), 2);
+}
+
+} // namespace
+} // namespace jx
