@@ -11,8 +11,12 @@ MidiLyricEntry CMidiLyricText::LyricFromText(const CString& text, int tick)
     const int length = text.GetLength();
     if (length == 0)
         return MakeLyricEntry("_", kLyricWordEnds, 0, tick, 0);
-    const std::int32_t separator = text[length - 1] == ' ' ? kLyricWordEnds : kLyricWordGoesOn;
-    return MakeLyricEntry(length > 1 ? text.Left(length - 1) : text, separator, 0, tick, 0);
+    const char last = text[length - 1];
+    const std::int32_t separator = last == ' ' ? kLyricWordEnds : kLyricWordGoesOn;
+    // Only a closing space or hyphen is a separator: files that split
+    // "Twin" / "kle " keep every letter of the first syllable.
+    const bool separated = length > 1 && (last == ' ' || last == '-');
+    return MakeLyricEntry(separated ? text.Left(length - 1) : text, separator, 0, tick, 0);
 }
 
 MidiLyricEntry CMidiLyricText::MakeLyricEntry(const CLyricLine& lyric, int tick, int length)

@@ -250,12 +250,13 @@ TEST_F(MidiEventBytes, TextEventsAndTheNamesTheyCarry)
     EXPECT_TRUE(read.GetText().IsEmpty()) << "fewer bytes than the length give an empty text";
     EXPECT_FALSE(read.ReadData(-1, cut));
 
-    // A lyric's last character is its separator.
+    // A closing space or hyphen is a lyric's separator; a syllable ending in
+    // a letter goes on to the next one whole.
     const struct {
         const char* text;
         const char* syllable;
         int separator;
-    } lyrics[] = {{"la ", "la", ' '}, {"lu-", "lu", '-'}, {"x", "x", '-'}, {"", "_", ' '}};
+    } lyrics[] = {{"la ", "la", ' '}, {"lu-", "lu", '-'}, {"x", "x", '-'}, {"", "_", ' '}, {"Twin", "Twin", '-'}};
     for (const auto& c : lyrics) {
         auto* lyric = new CMidiLyricText(6);
         lyric->SetTimes(45, 45);
