@@ -64,6 +64,8 @@ else
     "${pin[@]}" ninja -C "$build" -j "$cores" Melvane >/dev/null
 fi
 t3=$(now)
+# Each step's time, kept so that a rise can be traced to the files behind it.
+cp "$build/.ninja_log" "$top/build/measure-ninja.log"
 run_tests() {
     [ "$config" = test ] || return 0
     # The run's output stays beside the build folder, which goes at the end,
