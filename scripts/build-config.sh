@@ -7,6 +7,9 @@ MELVANE_TEST_CONFIG=(-G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=De
 MELVANE_RELEASE_CONFIG=(-G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release)
 
 melvane_test_environment() {
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+    # A 64 MB quarantine instead of the default 256 MB: the window tests free
+    # page-sized images all the time, and the larger quarantine made every one
+    # a fresh mapping, so that a third of their time went to page faults.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:quarantine_size_mb=64}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 }
