@@ -35,14 +35,14 @@ public:
     CMidi* m_midi;
 };
 
-struct LongTrack {
+struct LongEventListTrack {
     CScoreDocumentCore document;
     CMidi midi;
     bench::BenchmarkViewHost host{kListWidth, kListHeight};
     EventListBenchView* view = nullptr;
     CMidiTrack* track = nullptr;
 
-    LongTrack()
+    LongEventListTrack()
     {
         midi.SetDocument(&document);
         CMidiPart* part = midi.InsertNewPart(0);
@@ -62,7 +62,7 @@ struct LongTrack {
         view->SetTrack(track);
         QCoreApplication::processEvents();
     }
-    ~LongTrack()
+    ~LongEventListTrack()
     {
         view->DestroyWindow();
         delete view;
@@ -73,7 +73,7 @@ void BM_FillEventList(benchmark::State& state)
 {
     if (!bench::WidgetsOrSkip(state))
         return;
-    LongTrack song;
+    LongEventListTrack song;
     for (auto _ : state)
         song.view->listBox.FillList();
     state.counters["rows"] = song.view->listBox.GetCount();
@@ -84,7 +84,7 @@ void BM_PaintEventListScreen(benchmark::State& state)
 {
     if (!bench::WidgetsOrSkip(state))
         return;
-    LongTrack song;
+    LongEventListTrack song;
     QWidget* viewport = song.view->form->list->viewport();
     QImage image(viewport->size(), QImage::Format_RGB32);
     int row = 0;
@@ -101,7 +101,7 @@ void BM_ScrollEventListToTime(benchmark::State& state)
 {
     if (!bench::WidgetsOrSkip(state))
         return;
-    LongTrack song;
+    LongEventListTrack song;
     std::int64_t tick = 0;
     for (auto _ : state) {
         tick = (tick + 7919 * kListStep) % (static_cast<std::int64_t>(kListEvents) * kListStep);
@@ -114,7 +114,7 @@ void BM_StoreEventListSelection(benchmark::State& state)
 {
     if (!bench::WidgetsOrSkip(state))
         return;
-    LongTrack song;
+    LongEventListTrack song;
     QListWidget* list = song.view->form->list;
     QItemSelection rows(list->model()->index(1000, 0), list->model()->index(10999, 0));
     list->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);

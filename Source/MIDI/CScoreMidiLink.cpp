@@ -22,6 +22,7 @@
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
+#include "Skeleton/CSystemManager.h"
 #include "Tables/CMidiInstrumentList.h"
 
 #include <vector>
@@ -60,6 +61,18 @@ void DeleteRenderedEvent(CMidiTrackEvent& event)
         measure->RemoveEvent(&event, true);
     else
         delete &event;
+}
+
+// Whether the measure is still in its staff, the staff in its part and the
+// part in its score: a measure that left any of them has no render due.
+bool StandsInScore(const CMeasure& measure)
+{
+    const CStaff* staff = measure.GetStaff();
+    const CSystemManager* manager = staff ? staff->GetSystemManager() : nullptr;
+    CPart* part = staff ? staff->GetPart() : nullptr;
+    const CScore* score = part ? part->GetScore() : nullptr;
+    return manager && score && staff->IndexOfMeasure(&measure) >= 0 && manager->GetStaffIndex(staff) >= 0 &&
+        score->IndexOfPart(part) >= 0;
 }
 
 } // namespace
@@ -125,8 +138,48 @@ void CScoreMidiLink::FlushPart(CMidiMeasure& measure)
 
 void CScoreMidiLink::InvalidateMeasure(CScoreObject& measure)
 {
-    if (auto* scoreMeasure = dynamic_cast<CMeasure*>(&measure))
+    auto* scoreMeasure = dynamic_cast<CMeasure*>(&measure);
+    if (!scoreMeasure)
+        return;
+    if (m_nHolds == 0) {
         RenderMeasure(*scoreMeasure);
+        return;
+    }
+    if (auto held = m_heldPlaces.find(scoreMeasure); held != m_heldPlaces.end())
+        m_heldMeasures.erase(held->second);
+    m_heldPlaces[scoreMeasure] = m_heldMeasures.insert(m_heldMeasures.end(), scoreMeasure);
+}
+
+void CScoreMidiLink::HoldMeasureRenders()
+{
+    ++m_nHolds;
+}
+
+void CScoreMidiLink::ReleaseMeasureRenders()
+{
+    if (m_nHolds == 0)
+        return;
+    // An inner hold's step may be thrown away with the measures it removed.
+    ForgetDetachedHeldMeasures();
+    if (--m_nHolds > 0)
+        return;
+    std::list<CMeasure*> held = std::move(m_heldMeasures);
+    m_heldMeasures.clear();
+    m_heldPlaces.clear();
+    for (CMeasure* measure : held)
+        RenderMeasure(*measure);
+}
+
+void CScoreMidiLink::ForgetDetachedHeldMeasures()
+{
+    for (auto at = m_heldMeasures.begin(); at != m_heldMeasures.end();) {
+        if (StandsInScore(**at)) {
+            ++at;
+            continue;
+        }
+        m_heldPlaces.erase(*at);
+        at = m_heldMeasures.erase(at);
+    }
 }
 
 void CScoreMidiLink::RemovePartner(CScoreObject& object)
@@ -143,6 +196,10 @@ void CScoreMidiLink::RemovePartner(CScoreObject& object)
         if (!m_bRendering)
             m_midi.FlushAllParts(true);
         return;
+    }
+    if (auto held = m_heldPlaces.find(dynamic_cast<CMeasure*>(&object)); held != m_heldPlaces.end()) {
+        m_heldMeasures.erase(held->second);
+        m_heldPlaces.erase(held);
     }
     CMidiSyncObject* partner = object.GetMidiPartner();
     if (!partner)

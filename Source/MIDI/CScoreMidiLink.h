@@ -9,6 +9,9 @@
 #include "CMidiScoreGroups.h"
 #include "Core/IScoreMidiLink.h"
 
+#include <list>
+#include <unordered_map>
+
 namespace jx {
 
 class CMeasure;
@@ -23,6 +26,8 @@ public:
 
     void InvalidateMeasure(CScoreObject& measure) override;
     void RemovePartner(CScoreObject& object) override;
+    void HoldMeasureRenders() override;
+    void ReleaseMeasureRenders() override;
     void ApplyFermata(CScoreObject& chunk, int hold) override;
     void RemoveFermata(CScoreObject& chunk) override;
     void SyncMeter(CScoreObject& system, int numerator, int denominator) override;
@@ -89,9 +94,17 @@ private:
     Group* SyncSpanGroup(CScoreObject& item, const std::vector<CScoreObject*>& notes);
     void PlayGroup(CMidiNoteGroup& group);
 
+    // A held measure that has left its staff is not rendered.
+    void ForgetDetachedHeldMeasures();
+
     CMidi& m_midi;
     CMidiScoreGroups m_groups;
     bool m_bRendering = false;
+    int m_nHolds = 0;
+    // Measures invalidated while held, by their latest invalidation: the
+    // renders come in the order their last renders would have come.
+    std::list<CMeasure*> m_heldMeasures;
+    std::unordered_map<CMeasure*, std::list<CMeasure*>::iterator> m_heldPlaces;
 };
 
 } // namespace jx

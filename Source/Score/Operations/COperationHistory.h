@@ -11,6 +11,7 @@
 namespace jx {
 
 class CMultiOperation;
+class COperation;
 class CScoreDocumentCore;
 
 class COperationHistory {
@@ -44,6 +45,7 @@ public:
 
 private:
     void CountEdit();
+    void DoHoldingMeasureRenders(COperation& step);
 
     std::vector<std::unique_ptr<CMultiOperation>> m_steps;
     int m_nDone = 0;   // the cursor is on step m_nDone - 1

@@ -6,6 +6,8 @@
 #include "CStaffPropDlg.h"
 #include "CVarorIvezuDlg.h"
 
+#include "CMidi.h"
+
 #include "Items/CClefChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CStemChunk.h"
@@ -13,6 +15,7 @@
 #include "Options/ProgramOptions.h"
 #include "CPageLine.h"
 #include "ScoreCommandDialogFixture.h"
+#include "Support/MidiScoreFixture.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
@@ -122,6 +125,32 @@ TEST_F(StaffPropertiesCommandTest, HidingAStaffForTheEntirePartIsOneStep)
     EXPECT_FALSE(Staff(0).IsAnyMeasureShown());
     EXPECT_TRUE(Staff(1).IsAnyMeasureShown());
     ExpectOneStepUndoneExactly(steps, before);
+}
+
+// The rendition the score plays follows the hide and its undo: after the
+// hide it is what a rendition made afresh from the score plays, and the
+// undo gives back what played before.
+TEST_F(StaffPropertiesCommandTest, HidingAStaffForTheEntirePartKeepsTheRenditionInStep)
+{
+    CMidi* midi = document->GetMidi();
+    ASSERT_NE(midi, nullptr);
+    const std::string loaded = DumpRendition(*midi);
+    DialogDriver driver;
+    driver.AnswerCheckedBox(IDYES, 0);
+    RunDialog(driver, {[](CStaffPropDlg& dialog) {
+                  Button(dialog, CStaffPropDlg::kVisibilityId)->click();
+                  Button(dialog, CStaffPropDlg::kHideId)->click();
+                  DialogDriver::Click(dialog, IDOK);
+              }});
+    ASSERT_FALSE(Staff(0).IsAnyMeasureShown());
+    const std::string hidden = DumpRendition(*midi);
+    EXPECT_NE(hidden, loaded) << "the hidden staff's notes no longer play";
+    midi->AttachScore(nullptr);
+    midi->AttachScore(document->GetScore());
+    midi->FlushAllParts(true);
+    EXPECT_EQ(DumpRendition(*midi), hidden);
+    ASSERT_TRUE(document->GetHistory().Undo());
+    EXPECT_EQ(DumpRendition(*midi), loaded);
 }
 
 TEST_F(StaffPropertiesCommandTest, CancelAppliesNothing)
