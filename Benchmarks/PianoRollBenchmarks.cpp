@@ -31,7 +31,7 @@ constexpr int kRollHeight = 1080;
 // A MIDI-only part of the given tracks after its meta track, the notes
 // dealt out over them in turn, shown by a view of the class.
 template <class View>
-struct LongPart {
+struct LongRollPart {
     CScoreDocumentCore document;
     CMidi midi;
     bench::BenchmarkViewHost host{kRollWidth, kRollHeight};
@@ -39,7 +39,7 @@ struct LongPart {
     CMidiPart* part = nullptr;
     CMidiNote* lastNote = nullptr;
 
-    explicit LongPart(int tracks)
+    explicit LongRollPart(int tracks)
     {
         midi.SetDocument(&document);
         part = midi.InsertNewPart(0);
@@ -62,7 +62,7 @@ struct LongPart {
         // The end of the piece.
         view->ScrollToPosition(CPoint(view->ContentSize().cx, view->GetScrollPosition().y));
     }
-    ~LongPart()
+    ~LongRollPart()
     {
         view->DestroyWindow();
         delete view;
@@ -75,14 +75,14 @@ struct LongPart {
     }
 };
 
-using LongTrack = LongPart<test::PianoRollTestView>;
-using LongOverview = LongPart<test::OverViewTestView>;
+using LongRollTrack = LongRollPart<test::PianoRollTestView>;
+using LongOverviewPart = LongRollPart<test::OverViewTestView>;
 
 void BM_PianoRollRebuildRects(benchmark::State& state)
 {
     if (!bench::WidgetsOrSkip(state))
         return;
-    LongTrack piece(1);
+    LongRollTrack piece(1);
     for (auto _ : state)
         piece.view->RebuildRects();
 }
@@ -92,7 +92,7 @@ void BM_PianoRollPaintAtTheEnd(benchmark::State& state)
 {
     if (!bench::WidgetsOrSkip(state))
         return;
-    LongTrack piece(1);
+    LongRollTrack piece(1);
     QImage image(kRollWidth, kRollHeight, QImage::Format_RGB32);
     for (auto _ : state)
         piece.Paint(image);
@@ -105,7 +105,7 @@ void BM_PianoRollNoteDragStep(benchmark::State& state)
 {
     if (!bench::WidgetsOrSkip(state))
         return;
-    LongTrack piece(1);
+    LongRollTrack piece(1);
     CMidiPianoRoll& view = *piece.view;
     // The last note's row in the middle of the screen, then a press on its bar.
     const int key = piece.lastNote->GetPitch();
@@ -133,7 +133,7 @@ void BM_OverviewRebuildRects(benchmark::State& state)
 {
     if (!bench::WidgetsOrSkip(state))
         return;
-    LongOverview piece(16);
+    LongOverviewPart piece(16);
     for (auto _ : state)
         piece.view->RebuildRects();
 }
@@ -143,7 +143,7 @@ void BM_OverviewPaintAtTheEnd(benchmark::State& state)
 {
     if (!bench::WidgetsOrSkip(state))
         return;
-    LongOverview piece(16);
+    LongOverviewPart piece(16);
     QImage image(kRollWidth, kRollHeight, QImage::Format_RGB32);
     for (auto _ : state)
         piece.Paint(image);

@@ -303,8 +303,12 @@ void CMidiMeasure::UpdatePitchRange()
 {
     m_nLowestPitch = m_nHighestPitch = -1;
     for (const CMidiTrackEvent* event : m_events) {
+        // The status first: most events are no note starts, and the cast is
+        // the dearer test.
+        if (event->GetStatusValue() != midiNoteOn)
+            continue;
         const auto* note = dynamic_cast<const CMidiNote*>(event);
-        if (!note || event->GetStatusValue() != midiNoteOn)
+        if (!note)
             continue;
         if (m_nLowestPitch < 0) {
             m_nLowestPitch = m_nHighestPitch = note->GetPitch();

@@ -23,9 +23,15 @@ void CChanBox::SetColor(COLORREF colour)
     // Colours darker than a mid grey (weighted for the eye's green) take
     // white text, the others black.
     m_textColor = GetRValue(colour) + 2 * GetGValue(colour) + GetBValue(colour) < 512 ? 0xFFFFFF : 0;
-    if (QWidget* widget = HandleWidget())
-        widget->setStyleSheet(QStringLiteral("QPushButton { border: none; background: %1; color: %2; width: 30}\n")
-                                  .arg(rgb(colour), rgb(m_textColor)));
+    QWidget* widget = HandleWidget();
+    if (widget == nullptr)
+        return;
+    // Every update of a console row sets the colour again: a style sheet
+    // set anew polishes the button again even when nothing changed.
+    const QString sheet = QStringLiteral("QPushButton { border: none; background: %1; color: %2; width: 30}\n")
+                              .arg(rgb(colour), rgb(m_textColor));
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
 }
 
 int CChanBox::Init(int number, COLORREF colour)
