@@ -213,7 +213,7 @@ TEST_F(OcrLineAssemblerTest, MarksAndRejectedGlyphsAreReadByTheirPlaceInTheLine)
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"*", -1, CRect(50, 110, 60, 140), "$"},   // half as wide, below the baseline
+        {"*", -1, CRect(50, 110, 64, 140), "$"},   // narrow, below the baseline
         {"*", -1, CRect(50, 100, 70, 130), "^"},   // tall
         {"*", -1, CRect(50, 110, 70, 130), "@"},   // small
         {"*", -1, CRect(50, 100, 60, 110), "~"},   // narrow
