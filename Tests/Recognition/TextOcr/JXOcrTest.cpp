@@ -4,13 +4,17 @@
 #include "GDI/ImageBuffer.h"
 #include "Job/RecogPageInfo.h"
 #include "Staves/StaveRecords.h"
+#include "TextOcr/JXPix.h"
+#include "TextOcr/TesseractApi.h"
 
 #include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
 
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +34,8 @@ public:
     JXPage(int width, int height, std::initializer_list<JXText> texts, int pixelSize = 40)
         : m_image(width, height)
     {
-        QImage drawn(width, height, QImage::Format_Grayscale8);
+        QImage& drawn = m_drawn;
+        drawn = QImage(width, height, QImage::Format_Grayscale8);
         drawn.fill(255);
         {
             QPainter painter(&drawn);
@@ -49,12 +54,38 @@ public:
         }
         record.bilevelHeader = ImageGetInfo(m_image.GetImage());
         record.page = 1;
+        m_pix.Reset(pixCreate(width, height, 8));
+        for (int y = 0; y < height; ++y) {
+            l_uint32* line = pixGetData(m_pix.Get()) + y * pixGetWpl(m_pix.Get());
+            for (int x = 0; x < width; ++x)
+                SET_DATA_BYTE(line, x, drawn.constScanLine(y)[x]);
+        }
+        record.textPage = m_pix.Get();
+    }
+
+    // The box of the ink in the rectangle.
+    CRect InkBox(const CRect& within) const
+    {
+        CRect box(within.right, within.bottom, within.left, within.top);
+        for (int y = within.top; y < within.bottom; ++y) {
+            for (int x = within.left; x < within.right; ++x) {
+                if (m_drawn.constScanLine(y)[x] < 128) {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x + 1);
+                    box.bottom = std::max(box.bottom, y + 1);
+                }
+            }
+        }
+        return box;
     }
 
     TRecogPageInfo record{};
 
 private:
+    QImage m_drawn;
     CImage m_image;
+    JXPix m_pix;
 };
 
 std::vector<std::string> JXWords(const CJXOcr& engine)
@@ -157,6 +188,27 @@ TEST(JXOcrTest, ADotTouchingAnotherCharacterGoesAndALoneOneStays)
         left.push_back(c.Rect);
     EXPECT_EQ(left, (std::vector<CRect>{CRect(10, 10, 16, 40), CRect(15, 30, 19, 38), CRect(30, 10, 40, 40),
                                         CRect(40, 36, 44, 40), CRect(200, 36, 204, 40)}));
+}
+
+TEST(JXOcrTest, TesseractConfirmsTheSmallUmlautsAsUtf8)
+{
+    JXPage page(300, 120, {{"\xC3\xBC", 20, 10}, {"\xC3\x9C", 150, 10}}, 60);
+    if (!tesseract_ocr::RecognitionAPI::ForThisThread(GetTesseractDataFolder(), true).IsReady())
+        GTEST_SKIP() << "Tesseract does not start with the data in " << GetTesseractDataFolder().ToStdString();
+    CJXOcr engine(nullptr, nullptr);
+    const auto add = [&](const char* text, CRect rect) {
+        TOcrChar c;
+        c.Recognized = text;
+        c.Rect = rect;
+        c.Group = 1;
+        engine.GetChars().push_back(c);
+    };
+    // The glyph recognizer's bytes; the capital is not asked.
+    add("\x9F", page.InkBox(CRect(0, 0, 140, 120)));
+    add("\x86", page.InkBox(CRect(140, 0, 300, 120)));
+    engine.CheckUmlauts(page.record);
+    EXPECT_EQ(engine.GetChars()[0].Recognized, "\xC3\xBC");
+    EXPECT_EQ(engine.GetChars()[1].Recognized, "\x86");
 }
 
 TEST(JXOcrTest, ANumberIsNotReadButItsAreaIsKept)
