@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 namespace jx {
 
@@ -338,14 +337,7 @@ void CJXOcr::Assemble()
 
 void CJXOcr::Interpret(CLocPage& locator) { m_interpreter.Interpret(locator); }
 
-std::string CJXOcr::Dump() const
-{
-    std::ostringstream out;
-    out << "Rectognition rectangles[" << m_areas.size() << "]:\n";
-    for (const CRect& r : m_areas)
-        out << "rect: [" << r.left << " " << r.top << " " << r.Width() << " " << r.Height() << "]\n";
-    return out.str() + CTextOcr::Dump();
-}
+std::string CJXOcr::Dump() const { return DumpWithAreas(std::vector<CRect>(m_areas.begin(), m_areas.end())); }
 
 void CJXOcr::CodeToChar(int code, CString& text)
 {

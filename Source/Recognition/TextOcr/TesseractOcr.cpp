@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 
 namespace jx {
 
@@ -192,13 +191,6 @@ void CTesseractOcr::ProcessResults()
 
 void CTesseractOcr::Interpret(CLocPage& locator) { m_interpreter.Interpret(locator); }
 
-std::string CTesseractOcr::Dump() const
-{
-    std::ostringstream out;
-    out << "Rectognition rectangles[" << m_areas.size() << "]:\n";
-    for (const CRect& r : m_areas)
-        out << "rect: [" << r.left << " " << r.top << " " << r.Width() << " " << r.Height() << "]\n";
-    return out.str() + CTextOcr::Dump();
-}
+std::string CTesseractOcr::Dump() const { return DumpWithAreas(m_areas); }
 
 } // namespace jx

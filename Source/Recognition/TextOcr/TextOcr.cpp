@@ -39,6 +39,15 @@ std::string CTextOcr::Dump() const
     return out.str();
 }
 
+std::string CTextOcr::DumpWithAreas(const std::vector<CRect>& areas) const
+{
+    std::ostringstream out;
+    out << "Rectognition rectangles[" << areas.size() << "]:\n";
+    for (const CRect& r : areas)
+        out << "rect: [" << r.left << " " << r.top << " " << r.Width() << " " << r.Height() << "]\n";
+    return out.str() + CTextOcr::Dump();
+}
+
 CString GetTesseractDataFolder() { return GetResourcesPath() + "/tesseract"; }
 
 std::unique_ptr<CTextOcr> CreateTextOcr(vantor::Vantor* front, CPageResult* pageResult)

@@ -51,6 +51,9 @@ public:
     CPageResult* GetPageResult() const { return m_pPageResult; }
 
 protected:
+    // The dump led by the engine's text areas.
+    std::string DumpWithAreas(const std::vector<CRect>& areas) const;
+
     CPageResult* m_pPageResult;
 };
 
