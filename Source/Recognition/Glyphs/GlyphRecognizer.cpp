@@ -88,6 +88,25 @@ int CGlyphRecognizer::CountInk(const CImage* image, CRect rect, int x, int y)
     return count;
 }
 
+double CGlyphRecognizer::ReadPageBox(const CRect& rect, TOcrChar& character)
+{
+    if (m_page == nullptr)
+        return 0;
+    CRect box = rect;
+    box.OffsetRect(-m_x, -m_y);
+    int counter = 0;
+    const double answer = RecognizeBox(m_page, box, character, false, false, counter, box.left, box.top);
+    // The shape tests note their marks for the result list; a re-read adds
+    // nothing to it.
+    m_work.clear();
+    return answer;
+}
+
+int CGlyphRecognizer::CountPageInk(const CRect& rect) const
+{
+    return CountInk(m_page, rect, rect.left - m_x, rect.top - m_y);
+}
+
 CString CGlyphRecognizer::LabelToText(const CString& code)
 {
     if (code.GetLength() == 2 && code[0] == '_')

@@ -46,6 +46,11 @@ public:
     void AddUnrecognized(CRect rect, TOcrChar& character);
     // Ink pixels of the image in the rectangle's size placed at (x, y).
     static int CountInk(const CImage* image, CRect rect, int x, int y);
+    // A rectangle in page pixels read again from the page image, without
+    // splitting and without adding to the results; 0 without a page.
+    double ReadPageBox(const CRect& rect, TOcrChar& character);
+    // Ink of the page image in a rectangle in page pixels.
+    int CountPageInk(const CRect& rect) const;
 
     // The tree walk from the root; an accepted "gs" becomes the byte 0xA7.
     CString ClassifyFeatures(const CVector& features);

@@ -1,6 +1,7 @@
 #include "TextOcr/TesseractOcr.h"
 
 #include "TextOcr/OcrLineModel.h"
+#include "TextOcr/StaveBands.h"
 
 #include "Job/RecogPageInfo.h"
 #include "Staves/StaveRecords.h"
@@ -10,23 +11,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <sstream>
 
 namespace jx {
 
 namespace {
-
-int TessTopLine(const TStaveLines& lines) { return lines.y[0]; }
-
-int TessBottomLine(const TStaveLines& lines)
-{
-    return lines.y[static_cast<std::size_t>(std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines) - 1)];
-}
-
-const TStaveLines& TessLastColumn(const TStaveInfo& stave)
-{
-    return stave.columns[static_cast<std::size_t>(std::clamp(stave.columnCount, 1, TStaveInfo::kMaxColumns) - 1)];
-}
 
 void TessSortByLine(TOcrCharList& list)
 {
@@ -67,17 +55,17 @@ void CTesseractOcr::BuildTextAreas(const TRecogPageInfo& page, const TStaveList&
     const auto stave = [&](int i) -> const TStaveInfo& { return staves.staves[static_cast<std::size_t>(i)]; };
     const TStaveInfo& first = stave(0);
     m_areas.emplace_back(0, 0, width,
-                         std::max(TessTopLine(first.columns[0]), TessTopLine(TessLastColumn(first))));
+                         std::max(StaveTopLineY(first.columns[0]), StaveTopLineY(StaveLastColumn(first))));
     for (int i = 0; i + 1 < count; ++i) {
         const TStaveInfo& a = stave(i);
         const TStaveInfo& b = stave(i + 1);
         m_areas.emplace_back(std::min(a.columns[0].x, b.columns[0].x),
-                             std::min(TessBottomLine(a.columns[0]), TessBottomLine(TessLastColumn(a))),
-                             std::max(TessLastColumn(a).x, TessLastColumn(b).x),
-                             std::max(TessTopLine(b.columns[0]), TessTopLine(TessLastColumn(b))));
+                             std::min(StaveBottomLineY(a.columns[0]), StaveBottomLineY(StaveLastColumn(a))),
+                             std::max(StaveLastColumn(a).x, StaveLastColumn(b).x),
+                             std::max(StaveTopLineY(b.columns[0]), StaveTopLineY(StaveLastColumn(b))));
     }
     const TStaveInfo& last = stave(count - 1);
-    m_areas.emplace_back(0, std::max(TessBottomLine(last.columns[0]), TessBottomLine(TessLastColumn(last))), width,
+    m_areas.emplace_back(0, std::max(StaveBottomLineY(last.columns[0]), StaveBottomLineY(StaveLastColumn(last))), width,
                          height);
 }
 
@@ -203,13 +191,6 @@ void CTesseractOcr::ProcessResults()
 
 void CTesseractOcr::Interpret(CLocPage& locator) { m_interpreter.Interpret(locator); }
 
-std::string CTesseractOcr::Dump() const
-{
-    std::ostringstream out;
-    out << "Rectognition rectangles[" << m_areas.size() << "]:\n";
-    for (const CRect& r : m_areas)
-        out << "rect: [" << r.left << " " << r.top << " " << r.Width() << " " << r.Height() << "]\n";
-    return out.str() + CTextOcr::Dump();
-}
+std::string CTesseractOcr::Dump() const { return DumpWithAreas(m_areas); }
 
 } // namespace jx

@@ -1,5 +1,6 @@
 #include "TextOcr/TextOcr.h"
 
+#include "TextOcr/JXOcr.h"
 #include "TextOcr/TesseractOcr.h"
 
 #include "AppFolders.h"
@@ -38,6 +39,15 @@ std::string CTextOcr::Dump() const
     return out.str();
 }
 
+std::string CTextOcr::DumpWithAreas(const std::vector<CRect>& areas) const
+{
+    std::ostringstream out;
+    out << "Rectognition rectangles[" << areas.size() << "]:\n";
+    for (const CRect& r : areas)
+        out << "rect: [" << r.left << " " << r.top << " " << r.Width() << " " << r.Height() << "]\n";
+    return out.str() + CTextOcr::Dump();
+}
+
 CString GetTesseractDataFolder() { return GetResourcesPath() + "/tesseract"; }
 
 std::unique_ptr<CTextOcr> CreateTextOcr(vantor::Vantor* front, CPageResult* pageResult)
@@ -47,20 +57,19 @@ std::unique_ptr<CTextOcr> CreateTextOcr(vantor::Vantor* front, CPageResult* page
 
 std::unique_ptr<CTextOcr> CreateTextOcr(vantor::Vantor* front, CPageResult* pageResult, int option)
 {
-    // The in-house engine is not part of the recognizer yet; the front is
-    // for it alone.
-    (void)front;
     switch (option) {
+    case 0:
+        break;
     case 1:
     case 2:
         return std::make_unique<CTesseractOcr>(GetTesseractDataFolder(), pageResult, option == 2);
-    case 0:
     case 3:
         return std::make_unique<DummyOcr>();
     default:
         LOG(WARNING) << "unknown OCR engine option: " << option;
-        return std::make_unique<DummyOcr>();
+        break;
     }
+    return std::make_unique<CJXOcr>(front, pageResult);
 }
 
 } // namespace jx

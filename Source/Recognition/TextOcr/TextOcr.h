@@ -51,6 +51,9 @@ public:
     CPageResult* GetPageResult() const { return m_pPageResult; }
 
 protected:
+    // The dump led by the engine's text areas.
+    std::string DumpWithAreas(const std::vector<CRect>& areas) const;
+
     CPageResult* m_pPageResult;
 };
 
@@ -74,8 +77,8 @@ private:
 };
 
 // The engine option 8359 chooses: 1 and 2 Tesseract (2 in full mode),
-// 3 none; 0, no option and unknown values (logged) the in-house engine,
-// which stands in as DummyOcr until it exists. Never null.
+// 3 none; 0, no option and unknown values (logged) the in-house engine.
+// Never null.
 std::unique_ptr<CTextOcr> CreateTextOcr(vantor::Vantor* front, CPageResult* pageResult);
 // The same with the option's value given.
 std::unique_ptr<CTextOcr> CreateTextOcr(vantor::Vantor* front, CPageResult* pageResult, int option);

@@ -1,3 +1,4 @@
+#include "TextOcr/JXOcr.h"
 #include "TextOcr/TesseractOcr.h"
 #include "TextOcr/TextOcr.h"
 
@@ -19,18 +20,17 @@ namespace {
 
 TEST(TextOcrFactoryTest, OptionsChooseTheEngine)
 {
-    // The in-house engine is not built yet: its choices read nothing.
-    for (const int option : {0, 3}) {
-        std::unique_ptr<CTextOcr> engine = CreateTextOcr(nullptr, nullptr, option);
-        ASSERT_NE(dynamic_cast<DummyOcr*>(engine.get()), nullptr) << option;
-        EXPECT_TRUE(engine->GetChars().empty());
-        EXPECT_TRUE(engine->GetLines().empty());
-        EXPECT_TRUE(engine->GetLineInfos().empty());
-        EXPECT_EQ(engine->RecognizeNumber(TRecogPageInfo{}, CRect(0, 0, 10, 10)), -1);
-        EXPECT_EQ(engine->Dump(), "Lines info[0]:\nLines results[0]:\nSymbols results[0]:\n\n");
-    }
-    // No option store: the registered default, 0.
-    EXPECT_NE(dynamic_cast<DummyOcr*>(CreateTextOcr(nullptr, nullptr).get()), nullptr);
+    // 3 reads nothing.
+    std::unique_ptr<CTextOcr> engine = CreateTextOcr(nullptr, nullptr, 3);
+    ASSERT_NE(dynamic_cast<DummyOcr*>(engine.get()), nullptr);
+    EXPECT_TRUE(engine->GetChars().empty());
+    EXPECT_TRUE(engine->GetLines().empty());
+    EXPECT_TRUE(engine->GetLineInfos().empty());
+    EXPECT_EQ(engine->RecognizeNumber(TRecogPageInfo{}, CRect(0, 0, 10, 10)), -1);
+    EXPECT_EQ(engine->Dump(), "Lines info[0]:\nLines results[0]:\nSymbols results[0]:\n\n");
+    // 0 and no option store (the registered default, 0): the in-house engine.
+    EXPECT_NE(dynamic_cast<CJXOcr*>(CreateTextOcr(nullptr, nullptr, 0).get()), nullptr);
+    EXPECT_NE(dynamic_cast<CJXOcr*>(CreateTextOcr(nullptr, nullptr).get()), nullptr);
     // Tesseract for 1 and 2, also when its data folder is missing.
     EXPECT_NE(dynamic_cast<CTesseractOcr*>(CreateTextOcr(nullptr, nullptr, 1).get()), nullptr);
 }
@@ -47,7 +47,7 @@ TEST(TextOcrFactoryTest, AnUnknownOptionIsLoggedOnceAndReadsAsTheDefault)
     ASSERT_TRUE(ApplyLoggingSettings(settings));
     std::unique_ptr<CTextOcr> engine = CreateTextOcr(nullptr, nullptr, 7);
     ResetLogging();
-    EXPECT_NE(dynamic_cast<DummyOcr*>(engine.get()), nullptr);
+    EXPECT_NE(dynamic_cast<CJXOcr*>(engine.get()), nullptr);
     std::ifstream in(path);
     std::stringstream log;
     log << in.rdbuf();

@@ -1,0 +1,376 @@
+#include "TextOcr/JXOcr.h"
+
+#include "TextOcr/OcrLineAssembler.h"
+#include "TextOcr/StaveBands.h"
+#include "TextOcr/TesseractApi.h"
+
+#include "GDI/CImage.h"
+#include "GDI/ImageOperations.h"
+#include "Glyphs/BlobSegmenter.h"
+#include "Job/RecogPageInfo.h"
+#include "Staves/StaveRecords.h"
+#include "Threads/CMacProgressThread.h"
+#include "vantor/Vantor.h"
+
+#include <tesseract/publictypes.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace jx {
+
+namespace {
+
+// The page's one-bit raster as an image; null without one.
+std::unique_ptr<CImage> JXPageRaster(const TRecogPageInfo& page)
+{
+    if (page.bilevelHeader == nullptr)
+        return nullptr;
+    auto image = std::make_unique<CImage>(page.bilevelHeader);
+    if (image->GetImage() == nullptr)
+        return nullptr;
+    return image;
+}
+
+std::unique_ptr<CImage> JXCrop(const CImage& image, const CRect& rect)
+{
+    auto crop = std::make_unique<CImage>(image.Crop(rect));
+    if (crop->GetImage() == nullptr)
+        return nullptr;
+    return crop;
+}
+
+std::unique_ptr<CImage> JXCopy(const CImage& image) { return JXCrop(image, CRect()); }
+
+void JXInvert(CImage& image) { ImageInvert(image.GetImage()); }
+
+int JXPageWidth(const TRecogPageInfo& page)
+{
+    return page.bilevelHeader != nullptr ? page.bilevelHeader->biWidth : 0;
+}
+
+int JXPageHeight(const TRecogPageInfo& page)
+{
+    return page.bilevelHeader != nullptr ? std::abs(page.bilevelHeader->biHeight) : 0;
+}
+
+void JXBegin(CProgressInterface* progress, int steps)
+{
+    if (progress != nullptr)
+        progress->BeginRange(std::max(1, steps));
+}
+
+void JXStep(CProgressInterface* progress)
+{
+    if (progress != nullptr)
+        progress->Step(1);
+}
+
+} // namespace
+
+CJXOcr::CJXOcr(vantor::Vantor* front, CPageResult* pageResult)
+    : CTextOcr(pageResult)
+    , m_front(front)
+    , m_interpreter(*this)
+{
+}
+
+CJXOcr::~CJXOcr() = default;
+
+void CJXOcr::BuildTextAreas(const TRecogPageInfo& page, const TStaveList& staves)
+{
+    m_areas.clear();
+    const int count = std::clamp(staves.count, 0, TStaveList::kMaxStaves);
+    if (count == 0)
+        return;
+    const int width = JXPageWidth(page);
+    const int height = JXPageHeight(page);
+    const auto clip = [&](CRect r) {
+        r.left = std::max(0, r.left);
+        r.top = std::max(0, r.top);
+        r.right = std::min(width, r.right);
+        r.bottom = std::min(height, r.bottom);
+        return r;
+    };
+    const auto stave = [&](int i) -> const TStaveInfo& { return staves.staves[static_cast<std::size_t>(i)]; };
+    const TStaveInfo& first = stave(0);
+    // The band above the first stave reaches the page's edges as it is.
+    m_areas.emplace_back(0, 0, width,
+                         std::max(StaveTopLineY(first.columns[0]), StaveTopLineY(StaveLastColumn(first))));
+    for (int i = 0; i + 1 < count; ++i) {
+        const TStaveInfo& a = stave(i);
+        const TStaveInfo& b = stave(i + 1);
+        m_areas.push_back(clip(CRect(std::min(a.columns[0].x, b.columns[0].x),
+                                     std::min(StaveBottomLineY(a.columns[0]), StaveBottomLineY(StaveLastColumn(a))),
+                                     std::max(StaveLastColumn(a).x, StaveLastColumn(b).x),
+                                     StaveTopLineY(b.columns[0]))));
+    }
+    const TStaveInfo& last = stave(count - 1);
+    m_areas.push_back(clip(CRect(
+        0, std::max(StaveBottomLineY(last.columns[0]), StaveBottomLineY(StaveLastColumn(last))), width, height)));
+}
+
+void CJXOcr::RecognizePage(const TRecogPageInfo& page, const TStaveList& staves, CProgressInterface* progress)
+{
+    BuildTextAreas(page, staves);
+    CRect united;
+    bool any = false;
+    for (const CRect& area : m_areas) {
+        if (area.top >= area.bottom)
+            continue;
+        if (!any) {
+            united = area;
+            any = true;
+            continue;
+        }
+        united.left = std::min(united.left, area.left);
+        united.top = std::min(united.top, area.top);
+        united.right = std::max(united.right, area.right);
+        united.bottom = std::max(united.bottom, area.bottom);
+    }
+    if (any)
+        RecognizeAreas(page, united, progress);
+}
+
+void CJXOcr::RecognizeAreas(const TRecogPageInfo& page, const CRect& rect, CProgressInterface* progress)
+{
+    const std::unique_ptr<CImage> raster = JXPageRaster(page);
+    if (raster == nullptr)
+        return;
+    std::unique_ptr<CImage> crop = JXCrop(*raster, rect);
+    if (crop == nullptr)
+        return;
+    m_page = JXCopy(*crop);
+    if (m_page == nullptr)
+        return;
+    JXInvert(*m_page);
+    m_recognizer.SetPage(m_page.get(), rect.left, rect.top);
+
+    ClassifyBlobs(page, std::move(crop), progress);
+    JXStep(progress);
+    RemoveOverlappedDots();
+    JXStep(progress);
+    CheckUmlauts(page);
+    JXStep(progress);
+    Assemble();
+    JXStep(progress);
+    if (progress != nullptr)
+        progress->EndRange();
+}
+
+void CJXOcr::ClassifyBlobs(const TRecogPageInfo& page, std::unique_ptr<CImage> image, CProgressInterface* progress)
+{
+    JXInvert(*image);
+    CBlobSegmenter segmenter;
+    segmenter.SetAreas(m_areas);
+    segmenter.SetImage(std::move(image));
+    segmenter.Run();
+    const std::vector<CBlobLine>& lines = segmenter.GetLines();
+    JXBegin(progress, static_cast<int>(lines.size() + m_areas.size()) + 5);
+
+    const int pageWidth = JXPageWidth(page);
+    TOcrChar character;
+    for (const CBlobLine& line : lines) {
+        for (const CBlob& blob : line.GetBlobs()) {
+            // Stave lines and beams caught in a band are no text.
+            if (blob.width >= pageWidth / 2.0 || blob.image == nullptr)
+                continue;
+            JXInvert(*blob.image);
+            character.countBlack = blob.pixelCount;
+            character.Umlaut = blob.umlaut;
+            m_recognizer.RecognizeGlyph(blob.image.get(),
+                                        CRect(blob.left, blob.top, blob.left + blob.width, blob.top + blob.height),
+                                        character, true);
+        }
+        JXStep(progress);
+    }
+}
+
+void CJXOcr::RecognizeArea(const TRecogPageInfo& page, const CRect& area)
+{
+    const std::unique_ptr<CImage> raster = JXPageRaster(page);
+    if (raster == nullptr || area.IsRectEmpty())
+        return;
+    std::unique_ptr<CImage> crop = JXCrop(*raster, area);
+    if (crop == nullptr)
+        return;
+    CRect own(0, 0, area.Width(), area.Height());
+    own.right = std::min(own.right, raster->GetWidth());
+    own.bottom = std::min(own.bottom, raster->GetHeight());
+    m_areas.push_back(own);
+
+    m_page = JXCopy(*crop);
+    if (m_page == nullptr)
+        return;
+    JXInvert(*m_page);
+    JXInvert(*crop);
+    CBlobSegmenter segmenter;
+    segmenter.SetAreas(m_areas);
+    segmenter.SetImage(std::move(crop));
+    segmenter.Run();
+    m_recognizer.SetPage(m_page.get(), area.left, area.top);
+
+    TOcrChar character;
+    for (const CBlobLine& line : segmenter.GetLines()) {
+        for (const CBlob& blob : line.GetBlobs()) {
+            if (blob.image == nullptr)
+                continue;
+            JXInvert(*blob.image);
+            character.countBlack = blob.pixelCount;
+            m_recognizer.RecognizeGlyph(blob.image.get(),
+                                        CRect(blob.left, blob.top, blob.left + blob.width, blob.top + blob.height),
+                                        character, true);
+        }
+    }
+    Assemble();
+}
+
+void CJXOcr::RecognizeWord(const TRecogPageInfo& page, const CRect& area)
+{
+    const std::unique_ptr<CImage> raster = JXPageRaster(page);
+    if (raster == nullptr || area.IsRectEmpty())
+        return;
+    m_page = JXCrop(*raster, area);
+    if (m_page == nullptr)
+        return;
+    JXInvert(*m_page);
+    m_recognizer.SetPage(m_page.get(), area.left, area.top);
+    TOcrChar character;
+    m_recognizer.RecognizeGlyph(m_page.get(), CRect(0, 0, m_page->GetWidth(), m_page->GetHeight()), character, false);
+
+    TOcrCharList& chars = GetChars();
+    if (m_front != nullptr && !chars.empty()) {
+        const std::shared_ptr<vantor::SymbolData> net =
+            m_front->ClassifyCharacter(vantor::Rect{area.left, area.top, area.Width(), area.Height()});
+        if ((net->margin > 0.9f || chars.front().Group != 1) && vantor::IsDigitCode(net->code))
+            CodeToChar(net->code, chars.front().Recognized);
+    }
+    OcrResultsToUtf8(m_recognizer.GetResults());
+}
+
+int CJXOcr::RecognizeNumber(const TRecogPageInfo& page, const CRect& area)
+{
+    (void)page;
+    m_recognizer.SetPage(m_page.get(), area.left, area.top);
+    TOcrChar character;
+    m_recognizer.AddUnrecognized(CRect(0, 0, area.Width(), area.Height()), character);
+    return -1;
+}
+
+void CJXOcr::RemoveOverlappedDots()
+{
+    TOcrCharList& chars = GetChars();
+    const auto overlap = [](const CRect& a, const CRect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    for (std::size_t i = 0; i < chars.size();) {
+        const TOcrChar& dot = chars[i];
+        bool covered = false;
+        if (dot.Group == 1 && (dot.Recognized == "." || dot.Recognized == ",")) {
+            for (std::size_t j = i; j-- > 0 && !covered;) {
+                if (chars[j].Rect.right + 100 < dot.Rect.left)
+                    break;
+                covered = overlap(dot.Rect, chars[j].Rect);
+            }
+            for (std::size_t j = i + 1; j < chars.size() && !covered; ++j) {
+                if (chars[j].Rect.left > dot.Rect.right)
+                    break;
+                covered = overlap(dot.Rect, chars[j].Rect);
+            }
+        }
+        if (covered)
+            chars.erase(chars.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+}
+
+void CJXOcr::CheckUmlauts(const TRecogPageInfo& page)
+{
+    TOcrCharList& chars = GetChars();
+    const auto doubtful = [](const TOcrChar& c) {
+        return c.Recognized.GetLength() == 1 && std::strchr("\x8A\x9A\x9F\xA7", c.Recognized[0]) != nullptr;
+    };
+    if (page.textPage == nullptr || std::none_of(chars.begin(), chars.end(), doubtful))
+        return;
+    tesseract_ocr::RecognitionAPI& api = tesseract_ocr::RecognitionAPI::ForThisThread(GetTesseractDataFolder(), true);
+    if (!api.IsReady())
+        return;
+    api.SetMargins(0, 0);
+    api.SetPageSegMode(tesseract::PSM_SINGLE_CHAR);
+    for (TOcrChar& c : chars) {
+        if (!doubtful(c))
+            continue;
+        api.SetImage(page.textPage, c.Rect);
+        COcrResults read;
+        api.RecognizeAndRead(read);
+        if (read.chars.size() != 1 || read.chars[0].Recognized.CompareNoCase(c.Recognized) == 0)
+            continue;
+        const CString& t = read.chars[0].Recognized;
+        if (t == "a" || t == "&")
+            c.Recognized = "\xC3\xA4";
+        else if (t == "0" || t == "O" || t == "Q")
+            c.Recognized = "\xC3\xB6";
+        else if (t == "U")
+            c.Recognized = "\xC3\x9C";
+        else if (t == "u" || t == "m" || t == "\xC2\xA3")
+            c.Recognized = "\xC3\xBC";
+        else if (t == "B")
+            c.Recognized = "\xC3\x9F";
+        else
+            c.Recognized = t;
+        c.Group = read.chars[0].Group;
+        c.Alternative = read.chars[0].Alternative;
+    }
+    // The thread's instance keeps its usual margins for the Tesseract engine.
+    api.SetMargins(5, 5);
+    api.Clear();
+}
+
+void CJXOcr::Assemble()
+{
+    COcrLineAssembler assembler(m_recognizer);
+    assembler.Run();
+    OcrResultsToUtf8(m_recognizer.GetResults());
+}
+
+void CJXOcr::Interpret(CLocPage& locator) { m_interpreter.Interpret(locator); }
+
+std::string CJXOcr::Dump() const { return DumpWithAreas(std::vector<CRect>(m_areas.begin(), m_areas.end())); }
+
+void CJXOcr::CodeToChar(int code, CString& text)
+{
+    if (code == 0)
+        text = "X";
+    else if (code == 1)
+        text = " ";
+    else if (code >= 2 && code <= 95)
+        text = CString(static_cast<char>(code + 31), 1);
+}
+
+int CJXOcr::CharToCode(const CString& text)
+{
+    const auto code = [](char ch) { return static_cast<unsigned char>(ch) - 31; };
+    if (text.GetLength() == 1) {
+        const unsigned char ch = static_cast<unsigned char>(text[0]);
+        const bool letterOrDigit = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+        return letterOrDigit || (ch != 0 && std::strchr("\"*,-.:;?_", ch) != nullptr) ? code(text[0]) : 0;
+    }
+    if (text.GetLength() == 2 && text[0] == '_')
+        return code(text[1]);
+    if (text.GetLength() == 2 && text[0] == 's') {
+        static constexpr struct {
+            char letter;
+            int code;
+        } kMarks[] = {{'a', 8},  {'c', 13}, {'d', 15}, {'e', 2},  {'f', 6},  {'h', 120}, {'i', 27}, {'j', 28},
+                      {'l', 9},  {'m', 14}, {'n', 7},  {'q', 32}, {'r', 10}, {'s', 16},  {'t', 30}};
+        for (const auto& mark : kMarks) {
+            if (mark.letter == text[1])
+                return mark.code;
+        }
+    }
+    return 0;
+}
+
+} // namespace jx

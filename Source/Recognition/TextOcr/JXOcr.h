@@ -1,0 +1,69 @@
+// The program's own text engine: the bands of a page between its staves
+// are cut into blobs and lines, every blob is read by the glyph recognizer,
+// and the characters are assembled into lines and words. Text leaves the
+// engine as UTF-8.
+#pragma once
+
+#include "Glyphs/GlyphRecognizer.h"
+#include "TextOcr/OcrInterpreter.h"
+#include "TextOcr/TextOcr.h"
+
+#include <list>
+
+namespace jx {
+
+class CImage;
+
+class CJXOcr final : public CTextOcr {
+public:
+    // The front (not owned) may be null: words are then read by the glyph
+    // recognizer alone.
+    CJXOcr(vantor::Vantor* front, CPageResult* pageResult);
+    ~CJXOcr() override;
+
+    void RecognizePage(const TRecogPageInfo& page, const TStaveList& staves, CProgressInterface* progress) override;
+    void RecognizeArea(const TRecogPageInfo& page, const CRect& area) override;
+    void RecognizeWord(const TRecogPageInfo& page, const CRect& area) override;
+    // This engine reads no numbers: the area is recorded as one
+    // unrecognized character.
+    int RecognizeNumber(const TRecogPageInfo& page, const CRect& area) override;
+    const TOcrCharList& GetChars() const override { return m_recognizer.GetResults().chars; }
+    TOcrCharList& GetChars() override { return m_recognizer.GetResults().chars; }
+    const std::vector<TOcrCharList>& GetLines() const override { return m_recognizer.GetResults().lines; }
+    std::vector<TOcrCharList>& GetLines() override { return m_recognizer.GetResults().lines; }
+    const std::vector<TOcrLine>& GetLineInfos() const override { return m_recognizer.GetResults().lineInfos; }
+    void Interpret(CLocPage& locator) override;
+    std::string Dump() const override;
+
+    // The bands above the first stave, between staves and below the last.
+    void BuildTextAreas(const TRecogPageInfo& page, const TStaveList& staves);
+    const std::list<CRect>& GetTextAreas() const { return m_areas; }
+    CGlyphRecognizer& GetRecognizer() { return m_recognizer; }
+
+    // Drops accepted dots and commas that overlap another character: pieces
+    // of letters the segmentation cut off.
+    void RemoveOverlappedDots();
+    // Asks the Tesseract library, one character at a time, whether the
+    // small umlauts and the sharp s are what they seem; does nothing
+    // without the library's data or the page's picture.
+    void CheckUmlauts(const TRecogPageInfo& page);
+
+    // A symbol code's character; codes above 95 leave text as it was.
+    static void CodeToChar(int code, CString& text);
+    // A glyph label's symbol code; 0 for none.
+    static int CharToCode(const CString& text);
+
+private:
+    void RecognizeAreas(const TRecogPageInfo& page, const CRect& rect, CProgressInterface* progress);
+    void ClassifyBlobs(const TRecogPageInfo& page, std::unique_ptr<CImage> image, CProgressInterface* progress);
+    void Assemble();
+
+    vantor::Vantor* m_front;
+    CGlyphRecognizer m_recognizer;
+    std::list<CRect> m_areas;
+    // The inverted crop rejected glyphs are read again from.
+    std::unique_ptr<CImage> m_page;
+    COcrInterpreter m_interpreter;
+};
+
+} // namespace jx

@@ -1,0 +1,225 @@
+#include "TextOcr/JXOcr.h"
+
+#include "GDI/CImage.h"
+#include "GDI/ImageBuffer.h"
+#include "Job/RecogPageInfo.h"
+#include "Staves/StaveRecords.h"
+#include "TextOcr/JXPix.h"
+#include "TextOcr/TesseractApi.h"
+
+#include <gtest/gtest.h>
+#include <leptonica/allheaders.h>
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace jx {
+namespace {
+
+struct JXText {
+    const char* text;   // UTF-8
+    int x, y;           // the top-left of the text's cell
+};
+
+// A one-bit page as the job hands it out (a set bit is paper) with the
+// texts drawn in the glyph models' held-out face.
+class JXPage {
+public:
+    JXPage(int width, int height, std::initializer_list<JXText> texts, int pixelSize = 40)
+        : m_image(width, height)
+    {
+        QImage& drawn = m_drawn;
+        drawn = QImage(width, height, QImage::Format_Grayscale8);
+        drawn.fill(255);
+        {
+            QPainter painter(&drawn);
+            QFont font("DejaVu Serif");
+            font.setPixelSize(pixelSize);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            for (const JXText& t : texts)
+                painter.drawText(QRect(t.x, t.y, width, pixelSize * 2), Qt::AlignLeft | Qt::AlignTop,
+                                 QString::fromUtf8(t.text));
+        }
+        for (int y = 0; y < height; ++y) {
+            const uchar* row = drawn.constScanLine(y);
+            for (int x = 0; x < width; ++x)
+                m_image.SetPixel(x, y, row[x] >= 128);
+        }
+        record.bilevelHeader = ImageGetInfo(m_image.GetImage());
+        record.page = 1;
+        m_pix.Reset(pixCreate(width, height, 8));
+        for (int y = 0; y < height; ++y) {
+            l_uint32* line = pixGetData(m_pix.Get()) + y * pixGetWpl(m_pix.Get());
+            for (int x = 0; x < width; ++x)
+                SET_DATA_BYTE(line, x, drawn.constScanLine(y)[x]);
+        }
+        record.textPage = m_pix.Get();
+    }
+
+    // The box of the ink in the rectangle.
+    CRect InkBox(const CRect& within) const
+    {
+        CRect box(within.right, within.bottom, within.left, within.top);
+        for (int y = within.top; y < within.bottom; ++y) {
+            for (int x = within.left; x < within.right; ++x) {
+                if (m_drawn.constScanLine(y)[x] < 128) {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x + 1);
+                    box.bottom = std::max(box.bottom, y + 1);
+                }
+            }
+        }
+        return box;
+    }
+
+    TRecogPageInfo record{};
+
+private:
+    QImage m_drawn;
+    CImage m_image;
+    JXPix m_pix;
+};
+
+std::vector<std::string> JXWords(const CJXOcr& engine)
+{
+    std::vector<std::string> words;
+    for (const TOcrCharList& line : engine.GetLines()) {
+        for (const TOcrChar& word : line)
+            words.push_back(word.Recognized.ToStdString());
+    }
+    return words;
+}
+
+TEST(JXOcrTest, SymbolCodesAndGlyphLabelsConvert)
+{
+    const std::vector<std::pair<int, const char*>> chars = {{0, "X"}, {1, " "}, {62, "]"}, {94, "}"}, {66, "a"}};
+    for (const auto& [code, text] : chars) {
+        CString out = "q";
+        CJXOcr::CodeToChar(code, out);
+        EXPECT_EQ(out, text) << code;
+    }
+    CString kept = "q";
+    CJXOcr::CodeToChar(100, kept);
+    EXPECT_EQ(kept, "q");
+
+    const std::vector<std::pair<const char*, int>> labels = {
+        {"sh", 120}, {"_7", 24}, {"a", 66}, {"Z", 59}, {"*", 11}, {"?", 32}, {"#", 0},
+        {"sz", 0},   {"se", 2},  {"si", 27}, {"abc", 0}, {"", 0}};
+    for (const auto& [label, code] : labels)
+        EXPECT_EQ(CJXOcr::CharToCode(label), code) << label;
+}
+
+TEST(JXOcrTest, ABandAboveEachStaveBetweenThemAndBelowTheLast)
+{
+    JXPage page(1000, 800, {});
+    TStaveList staves{};
+    const auto stave = [](TStaveInfo& s, int left, int right, int top) {
+        s.columnCount = 2;
+        for (int k = 0; k < 2; ++k) {
+            TStaveLines& lines = s.columns[static_cast<std::size_t>(k)];
+            lines.x = k == 0 ? left : right;
+            lines.lineCount = 5;
+            for (int i = 0; i < 5; ++i)
+                lines.y[static_cast<std::size_t>(i)] = top + 10 * i + k;
+        }
+    };
+    stave(staves.staves[0], 100, 900, 200);
+    staves.count = 1;
+    CJXOcr engine(nullptr, nullptr);
+    engine.BuildTextAreas(page.record, staves);
+    EXPECT_EQ(std::vector<CRect>(engine.GetTextAreas().begin(), engine.GetTextAreas().end()),
+              (std::vector<CRect>{CRect(0, 0, 1000, 201), CRect(0, 241, 1000, 800)}));
+
+    // A second stave: the band between reaches from the first stave's
+    // bottom line to the second's top line at its first column.
+    stave(staves.staves[1], 120, 950, 500);
+    staves.count = 2;
+    engine.BuildTextAreas(page.record, staves);
+    ASSERT_EQ(engine.GetTextAreas().size(), 3u);
+    EXPECT_EQ(*std::next(engine.GetTextAreas().begin()), CRect(100, 240, 950, 500));
+}
+
+TEST(JXOcrTest, ReadsTheWordsOfAnAreaLineByLineAsUtf8)
+{
+    JXPage page(900, 260, {{"Allegro moderato", 20, 10}, {"\xC3\x9C" "bung f\xC3\xBCr Gr\xC3\xB6\xC3\x9F" "e", 20, 140}});
+    CJXOcr engine(nullptr, nullptr);
+    engine.RecognizeArea(page.record, CRect(0, 0, 900, 260));
+    const std::vector<std::string> words = JXWords(engine);
+    ASSERT_GE(words.size(), 2u);
+    EXPECT_EQ(words.front(), "Allegro");
+    // The sharp s leaves the engine as UTF-8.
+    EXPECT_EQ(words.back(), "Gro\xC3\x9F" "e");
+    for (const std::string& word : words)
+        EXPECT_EQ(QString::fromUtf8(word.c_str()).toUtf8().toStdString(), word) << "not UTF-8";
+    // The upper line comes first, in page pixels.
+    for (const TOcrChar& c : engine.GetChars())
+        EXPECT_EQ(c.sLine == 101, c.Rect.top < 100) << c.Recognized.ToStdString() << " at " << c.Rect.top;
+    ASSERT_FALSE(engine.GetLineInfos().empty());
+    EXPECT_EQ(engine.GetLineInfos().front().rcLine.left, 20);
+}
+
+TEST(JXOcrTest, ADotTouchingAnotherCharacterGoesAndALoneOneStays)
+{
+    CJXOcr engine(nullptr, nullptr);
+    const auto add = [&](const char* text, CRect rect, int group) {
+        TOcrChar c;
+        c.Recognized = text;
+        c.Rect = rect;
+        c.Group = group;
+        engine.GetChars().push_back(c);
+    };
+    add("i", CRect(10, 10, 16, 40), 1);
+    add(".", CRect(12, 8, 16, 12), 1);    // on the i
+    add(",", CRect(15, 30, 19, 38), -1);  // rejected: stays
+    add("t", CRect(30, 10, 40, 40), 1);
+    add(".", CRect(40, 36, 44, 40), 1);   // only touches the t's edge
+    add(".", CRect(200, 36, 204, 40), 1);
+    engine.RemoveOverlappedDots();
+    std::vector<CRect> left;
+    for (const TOcrChar& c : engine.GetChars())
+        left.push_back(c.Rect);
+    EXPECT_EQ(left, (std::vector<CRect>{CRect(10, 10, 16, 40), CRect(15, 30, 19, 38), CRect(30, 10, 40, 40),
+                                        CRect(40, 36, 44, 40), CRect(200, 36, 204, 40)}));
+}
+
+TEST(JXOcrTest, TesseractConfirmsTheSmallUmlautsAsUtf8)
+{
+    JXPage page(300, 120, {{"\xC3\xBC", 20, 10}, {"\xC3\x9C", 150, 10}}, 60);
+    if (!tesseract_ocr::RecognitionAPI::ForThisThread(GetTesseractDataFolder(), true).IsReady())
+        GTEST_SKIP() << "Tesseract does not start with the data in " << GetTesseractDataFolder().ToStdString();
+    CJXOcr engine(nullptr, nullptr);
+    const auto add = [&](const char* text, CRect rect) {
+        TOcrChar c;
+        c.Recognized = text;
+        c.Rect = rect;
+        c.Group = 1;
+        engine.GetChars().push_back(c);
+    };
+    // The glyph recognizer's bytes; the capital is not asked.
+    add("\x9F", page.InkBox(CRect(0, 0, 140, 120)));
+    add("\x86", page.InkBox(CRect(140, 0, 300, 120)));
+    engine.CheckUmlauts(page.record);
+    EXPECT_EQ(engine.GetChars()[0].Recognized, "\xC3\xBC");
+    EXPECT_EQ(engine.GetChars()[1].Recognized, "\x86");
+}
+
+TEST(JXOcrTest, ANumberIsNotReadButItsAreaIsKept)
+{
+    JXPage page(200, 100, {{"12", 10, 10}});
+    CJXOcr engine(nullptr, nullptr);
+    EXPECT_EQ(engine.RecognizeNumber(page.record, CRect(5, 5, 80, 70)), -1);
+    ASSERT_EQ(engine.GetChars().size(), 1u);
+    EXPECT_EQ(engine.GetChars()[0].Recognized, "*");
+    EXPECT_EQ(engine.GetChars()[0].Rect, CRect(5, 5, 80, 70));
+}
+
+} // namespace
+} // namespace jx
