@@ -9,6 +9,7 @@
 #include "Staves/StaveRecords.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace jx {
@@ -29,28 +30,71 @@ bool BarlineNearX(const TXYWHRect& bounds, const TXYWHRect& r)
     return bounds.x < r.x + r.width + 2 && r.x - 2 < bounds.x + bounds.width;
 }
 
-// The rectangles of what a manager found on the stave left of x.
-void SignaturesLeftOf(const CLocMgr& manager, int stave, int x, std::vector<CRect>& out)
+// The rectangles of the clefs, keys and time signatures found on the stave
+// that lie wholly left of x, or with right set wholly from x on.
+std::vector<CRect> SignaturesBeside(const CLocPage& page, int stave, int x, bool right)
 {
-    for (int k = 0; k < manager.GetCount(); ++k) {
-        const CLocMgr::TLocMgrData& entry = *manager.GetAt(k);
-        if (entry.stave == stave && entry.rect.right <= x)
-            out.push_back(entry.rect);
+    std::vector<CRect> out;
+    for (const CLocMgr* manager : {static_cast<const CLocMgr*>(&page.clefs),
+                                   static_cast<const CLocMgr*>(&page.keySigns),
+                                   static_cast<const CLocMgr*>(&page.timeSigns)})
+        for (int k = 0; k < manager->GetCount(); ++k) {
+            const CLocMgr::TLocMgrData& entry = *manager->GetAt(k);
+            if (entry.stave == stave && (right ? entry.rect.left >= x : entry.rect.right <= x))
+                out.push_back(entry.rect);
+        }
+    return out;
+}
+
+// Whether a stem of the stave stands in columns [from, to) outside every
+// signature (a flat's stem belongs to its key).
+bool StemOutsideSignatures(const CLocPage& page, int stave, int from, int to, const std::vector<CRect>& signatures)
+{
+    const CLocStave* located = page.StaveAt(stave);
+    if (located == nullptr)
+        return false;
+    for (int j = 0; j < located->GetStemCount(); ++j) {
+        const CRect& stem = located->GetStem(j)->rect;
+        if (stem.right <= from || stem.left >= to)
+            continue;
+        if (std::none_of(signatures.begin(), signatures.end(),
+                         [&](const CRect& r) { return stem.left < r.right && r.left < stem.right; }))
+            return true;
     }
+    return false;
 }
 
 } // namespace
+
+int CLocMgrBarline::LineEndReach(int stave, int x) const
+{
+    const int height = m_pPage->GetStaveHeight(stave);
+    const TStaveInfo* info = m_pPage->GetStaveInfo(stave);
+    if (info == nullptr)
+        return height;
+    std::vector<CRect> signatures = SignaturesBeside(*m_pPage, stave, x, true);
+    if (signatures.empty())
+        return height;
+    std::sort(signatures.begin(), signatures.end(), [](const CRect& a, const CRect& b) { return a.left < b.left; });
+    // The next line's key and time, printed after the last barline, follow it
+    // and each other closely and run to the line's end.
+    int reached = x;
+    for (const CRect& r : signatures) {
+        if (r.left - reached >= 2 * info->spacing)
+            return height;
+        reached = std::max(reached, static_cast<int>(r.right));
+    }
+    if (info->rightX - reached >= 2 * info->spacing || StemOutsideSignatures(*m_pPage, stave, x, info->rightX, signatures))
+        return height;
+    return std::max(height, info->rightX - x + info->spacing);
+}
 
 bool CLocMgrBarline::FollowsOpeningSignatures(int stave, int staveLeft, int x) const
 {
     const TStaveInfo* info = m_pPage->GetStaveInfo(stave);
     if (info == nullptr)
         return false;
-    std::vector<CRect> signatures;
-    for (const CLocMgr* manager : {static_cast<const CLocMgr*>(&m_pPage->clefs),
-                                   static_cast<const CLocMgr*>(&m_pPage->keySigns),
-                                   static_cast<const CLocMgr*>(&m_pPage->timeSigns)})
-        SignaturesLeftOf(*manager, stave, x, signatures);
+    const std::vector<CRect> signatures = SignaturesBeside(*m_pPage, stave, x, false);
     if (signatures.empty())
         return false;
     int left = x, right = staveLeft;
@@ -61,17 +105,8 @@ bool CLocMgrBarline::FollowsOpeningSignatures(int stave, int staveLeft, int x) c
     // The signatures open the line, and the barline follows them closely.
     if (left - staveLeft >= 4 * info->spacing || x - right >= 2 * info->spacing)
         return false;
-    // No stem stands before it but the strokes of the signatures themselves
-    // (a flat's stem).
-    const auto inSignature = [&](const CRect& stem) {
-        return std::any_of(signatures.begin(), signatures.end(),
-                           [&](const CRect& r) { return stem.left < r.right && r.left < stem.right; });
-    };
-    if (const CLocStave* located = m_pPage->StaveAt(stave))
-        for (int j = 0; j < located->GetStemCount(); ++j)
-            if (const CRect& stem = located->GetStem(j)->rect; stem.left < x && !inSignature(stem))
-                return false;
-    return true;
+    // No stem stands before it but the strokes of the signatures themselves.
+    return !StemOutsideSignatures(*m_pPage, stave, std::numeric_limits<int>::min(), x, signatures);
 }
 
 void CLocMgrBarline::AddEntry(int stave, const CRect& rect, std::uint8_t noExport, int kind)
@@ -127,7 +162,8 @@ void CLocMgrBarline::ExportEntry(int index, CPageResult* result, int cursor)
         m_lineStartRepeats.emplace_back(entry.stave, stave->left + x);
         x = 0;
     }
-    if (CBarlineChunk* barline = result->AddBarline(cursor, x, height))
+    const int nearEnd = stave != nullptr ? LineEndReach(entry.stave, stave->left + entry.rect.left) : height;
+    if (CBarlineChunk* barline = result->AddBarline(cursor, x, nearEnd))
         barline->SetParamRaw(barlineParamKind, entry.kind);
 }
 
@@ -356,7 +392,7 @@ void CLocMgrBarline::ExportAll(CPageResult* result, int cursor)
                         x = 0;
                 // Near the line's end as the plain entries are: a closing
                 // barline before a courtesy signature stays the closing one.
-                const int nearEnd = m_pPage->GetStaveHeight(j);
+                const int nearEnd = LineEndReach(j, group.CentreX());
                 CBarlineChunk* barline = result->AddBarline(cursor, x, nearEnd);
                 // A group is always plain: it confirms a barline, and must not
                 // turn the repeat or final barline the stave checks gave the

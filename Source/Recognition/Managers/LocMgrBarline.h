@@ -80,6 +80,11 @@ private:
     // Whether page column x stands within two line spacings after the clef,
     // key or time the stave's line opens with, with no stem before it.
     bool FollowsOpeningSignatures(int stave, int staveLeft, int x) const;
+    // How far from the line's end a barline at page column x still closes
+    // the line: a stave height, or up to the line's end when only clefs,
+    // keys and time signatures (the next line's, printed after the last
+    // barline) follow it.
+    int LineEndReach(int stave, int x) const;
     // Whether the group bridges stave m at the column cx.
     bool BridgesStave(const TBarlineGroup& group, int m, int cx) const;
     void Validate();

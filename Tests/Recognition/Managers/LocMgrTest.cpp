@@ -180,5 +180,49 @@ TEST(LocMgrBarlineTest, ARepeatStartAfterTheOpeningSignaturesOpensTheLine)
     }
 }
 
+TEST(LocMgrBarlineTest, TheNextLinesSignaturesAfterTheLastBarlineAddNoMeasure)
+{
+    // A barline at page x 270, 110 columns before the line's end at 380 (a
+    // stave height is 80), then what follows it.
+    struct Case {
+        const char* name;
+        std::vector<CRect> signatures;
+        int stemAt;   // page x of a stem, 0 for none
+        bool group;   // a system barline rather than a stave check's entry
+        std::size_t columns;
+    };
+    const CRect key(282, 45, 310, 110), time(318, 41, 350, 122);
+    for (const Case& c :
+         {Case{"key and time to the end", {key, time}, 0, false, 2u},
+          Case{"found as a system barline", {key, time}, 0, true, 2u},
+          Case{"a note after the barline", {key, time}, 276, false, 3u},
+          Case{"a gap before the key", {CRect(320, 45, 340, 110), CRect(345, 41, 370, 122)}, 0, false, 3u},
+          Case{"short of the line's end", {key, CRect(315, 41, 330, 122)}, 0, false, 3u},
+          Case{"nothing after it", {}, 0, false, 3u}}) {
+        SCOPED_TRACE(c.name);
+        BarlineGroups page;
+        ASSERT_TRUE(page.Begin());
+        CLocMgrBarline& manager = page.Manager();
+        page.Locator().keySigns.Add(0, c.signatures.empty() ? CRect(30, 45, 50, 110) : c.signatures.front());
+        if (c.signatures.size() > 1)
+            page.Locator().timeSigns.Add(0, c.signatures[1]);
+        if (c.stemAt != 0) {
+            CLocStem stem(nullptr, true);
+            stem.rect = stem.bounds = CRect(c.stemAt, 50, c.stemAt + 3, 110);
+            page.Locator().GetStave(0)->InsertStem(0, stem);
+        }
+        manager.AddEntry(0, CRect(80, 41, 83, 122), 0, 1);
+        if (c.group) {
+            manager.AddCandidate({270, 41, 3, 81});
+            manager.Sort();
+            ASSERT_EQ(manager.Groups().size(), 1u);
+        } else {
+            manager.AddEntry(0, CRect(250, 41, 253, 122), 0, 1);
+        }
+        manager.ExportAll(&page.result, 0);
+        EXPECT_EQ(page.Columns(), c.columns);
+    }
+}
+
 } // namespace
 } // namespace jx
