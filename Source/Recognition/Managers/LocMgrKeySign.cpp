@@ -9,6 +9,7 @@
 #include "Staves/StaveRecords.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace jx {
@@ -45,6 +46,19 @@ int CandidateFamily(const TKeySigCandidate& c)
     if (c.kind == 2 || c.kind == 3)
         return -1;
     return c.clef == kKeyClefTreble ? 0 : c.clef == kKeyClefBass ? 1 : 2;
+}
+
+// A stroke from the top line to the bottom line is the barline a key
+// change follows, not a note's stem.
+bool FromLineToLine(const CRect& stroke, const TStaveInfo& stave)
+{
+    TStaveLines lines;
+    lines.x = (stroke.left + stroke.right) / 2;
+    lines.lineCount = 5;
+    GetStaveLinesAt(lines, stave);
+    const int reach = stave.spacing / 2;
+    return std::abs(stroke.top - lines.GetPositionY(0)) <= reach
+           && std::abs(stroke.bottom - lines.GetPositionY(8)) <= reach;
 }
 
 } // namespace
@@ -248,7 +262,8 @@ void CLocMgrKeySign::DropSmallOnLongStems()
                 for (int k = 0; k < stave->GetStemCount() && !onStem; ++k) {
                     const CRect& stem = stave->GetStem(k)->rect;
                     onStem = stem.left < r.right && r.left < stem.right && stem.top < r.bottom && r.top < stem.bottom
-                             && (r.top - stem.top > info->spacing || stem.bottom - r.bottom > info->spacing);
+                             && (r.top - stem.top > info->spacing || stem.bottom - r.bottom > info->spacing)
+                             && !FromLineToLine(stem, *info);
                 }
             }
         if (onStem)

@@ -199,8 +199,9 @@ TEST(StemLocationTest, ShortRecognizedKeysBesideAStemGo)
 
 // A key of one or two accidentals on a stem that runs on more than a line
 // spacing past it is a note's flag read as a flat: it goes before the stems
-// under key accidentals do. A flat's own stem inside its box, longer rows
-// and keys with naturals stay.
+// under key accidentals do. A flat's own stem inside its box, a barline
+// from the top line to the bottom line, longer rows and keys with naturals
+// stay.
 TEST(StemLocationTest, SmallKeysOnLongerStemsGo)
 {
     StemPage page;
@@ -212,9 +213,11 @@ TEST(StemLocationTest, SmallKeysOnLongerStemsGo)
                           static_cast<std::int16_t>(x + 14), static_cast<std::int16_t>(bottom)};
     };
     // Stems at 100 and 400 (running 2 spacings past the box), 200 (as long
-    // as the box) and 300 (under a three-flat row).
+    // as the box), 300 (under a three-flat row) and a barline at 250 over the
+    // stave's lines (rows 101 to 181).
     for (CLocStem stem : {StemPage::StemAt(100, 80, 140 + 2 * S), StemPage::StemAt(200, 80, 140 + S / 2),
-                          StemPage::StemAt(300, 60, 170), StemPage::StemAt(400, 80, 140 + 2 * S)})
+                          StemPage::StemAt(300, 60, 170), StemPage::StemAt(400, 80, 140 + 2 * S),
+                          StemPage::StemAt(250, 100, 182)})
         stave.InsertStemSorted(stem);
     const TShortRect onNote[1] = {flat(98, 80, 140)};
     const TShortRect ownStem[1] = {flat(198, 80, 140)};
@@ -230,12 +233,15 @@ TEST(StemLocationTest, SmallKeysOnLongerStemsGo)
     naturals.count = 1;
     naturals.rects[0] = {380, 80, 8, 60};
     ASSERT_TRUE(keys.AddNaturals(naturals));
-    ASSERT_EQ(keys.GetCount(), 4);
+    const TShortRect atBarline[1] = {flat(248, 120, 160)};
+    keys.AddLocated(0, 1, 1, atBarline);
+    ASSERT_EQ(keys.GetCount(), 5);
     keys.DropSmallOnLongStems();
-    ASSERT_EQ(keys.GetCount(), 3);
+    ASSERT_EQ(keys.GetCount(), 4);
     EXPECT_EQ(keys.Entry(0).accidentals[0].left, 198);
     EXPECT_EQ(keys.Entry(1).accidentalCount, 3);
     EXPECT_EQ(keys.Entry(2).naturalCount, 1);
+    EXPECT_EQ(keys.Entry(3).accidentals[0].left, 248);
 }
 
 // A recognizer's row counts only under a clef of the family whose order it
