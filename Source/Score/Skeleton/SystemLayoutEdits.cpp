@@ -171,12 +171,8 @@ void CSystem::ReapplyKeySignatures(CEditTransaction& transaction)
 void CSystem::CountItemKinds(std::map<std::uint32_t, int>& counts) const
 {
     for (const auto& measure : m_measures)
-        if (measure && measure->IsShown()) {
+        if (measure && measure->IsShown())
             measure->CountTags(counts);
-            // A measure's own key signature is held beside its items.
-            if (measure->OwnsKeySignature())
-                ++counts[CKeySignatureChunk::kTag];
-        }
     if (TimeSignatureStartsHere())
         ++counts[CTimeSignatureChunk::kTag];
 }
