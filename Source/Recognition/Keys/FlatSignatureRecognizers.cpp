@@ -62,7 +62,9 @@ FlatSignatureRecognizer::FlatSignatureRecognizer(CLocPage* page, int keyClef)
                            {{Cover(1), NoCover(9)}, {NoCover(7)}},
                            {{NoSpan(1)}, {NoCover(3)}},
                            {{NoSpan(-1)}, {NoSpan(7)}},
-                           {{Span(-1)}, {}}});
+                           // F2's stem rises from under the stave to the
+                           // fourth space and stays clear of the third line.
+                           {{Cover(7), Cover(9), NoCover(3)}, {}}});
         break;
     case 2:   // tenor
         FillFlatTemplates(m_templates, {{{NoSpan(-2), Cover(1), Cover(3), NoSpan(5)}, {}},
@@ -249,7 +251,9 @@ void FlatSignatureRecognizer::ExtendCandidate(CLocStave& stave, TKeySigCandidate
             r = ConfirmFlat(stave, Position(i), s, i % 2 == 0);
             if (!IsEmptyBox(r))
                 break;
-            range = {s.x + 1, end - s.x};
+            // On from the next stroke: one starting a column to the right
+            // (a stem split in two) is still tried.
+            range = {s.x, end - s.x};
         }
         if (IsEmptyBox(r))
             return;

@@ -13,9 +13,11 @@ namespace jx {
 
 void GetAccidentalOrder(int kind, int keyClef, int out[7])
 {
+    // The bass key's seventh flat is F2, in the space under the stave, where
+    // engravers put it (below the Ab2 and Gb2 before it).
     static constexpr int kSharps[6][7] = {{}, {}, {6, 2, 5, 1, 4, 0, 3}, {1, 4, 0, 3, 6, 2, 5},
                                           {-1, -1, -1, -1, -1, -1, -1}, {5, 1, 4, 0, 3, -1, -1}};
-    static constexpr int kFlats[6][7] = {{4, 1, 5, 2, 6, 3, 7}, {6, 3, 7, 4, 8, 5, -1}, {3, 0, 4, 1, 5, 2, 6},
+    static constexpr int kFlats[6][7] = {{4, 1, 5, 2, 6, 3, 7}, {6, 3, 7, 4, 8, 5, 9}, {3, 0, 4, 1, 5, 2, 6},
                                          {5, 2, 6, 3, 7, 4, 8}, {-1, -1, -1, -1, -1, -1, -1}, {2, 6, 3, 7, 4, 8, 5}};
     if (keyClef < 0 || keyClef > 5 || (kind == 0 && keyClef < 2) || (kind != 0 && kind != 1))
         return;

@@ -461,6 +461,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         locator.timeSigns.RemoveSignsCrossedByStems();
         locator.timeSigns.RemoveStemsUnderSigns();
         locator.RemoveStemsBefore(firstMeasure.data(), staveCount);
+        locator.keySigns.DropSmallOnLongStems();
         locator.keySigns.RemoveStemsUnderAccidentals();
         // Note heads: the filled heads beside every stem; a stem that carries
         // none is no stem.

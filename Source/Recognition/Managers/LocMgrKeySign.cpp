@@ -9,6 +9,7 @@
 #include "Staves/StaveRecords.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace jx {
@@ -45,6 +46,19 @@ int CandidateFamily(const TKeySigCandidate& c)
     if (c.kind == 2 || c.kind == 3)
         return -1;
     return c.clef == kKeyClefTreble ? 0 : c.clef == kKeyClefBass ? 1 : 2;
+}
+
+// A stroke from the top line to the bottom line is the barline a key
+// change follows, not a note's stem.
+bool FromLineToLine(const CRect& stroke, const TStaveInfo& stave)
+{
+    TStaveLines lines;
+    lines.x = (stroke.left + stroke.right) / 2;
+    lines.lineCount = 5;
+    GetStaveLinesAt(lines, stave);
+    const int reach = stave.spacing / 2;
+    return std::abs(stroke.top - lines.GetPositionY(0)) <= reach
+           && std::abs(stroke.bottom - lines.GetPositionY(8)) <= reach;
 }
 
 } // namespace
@@ -216,8 +230,6 @@ void CLocMgrKeySign::RunRecognizers()
 bool CLocMgrKeySign::FitsClefInForce(const TKeySigCandidate& candidate) const
 {
     const int family = CandidateFamily(candidate);
-    if (family < 0)
-        return true;
     const TXYWHRect bounds = KeySigCandidateBounds(candidate);
     const CLocMgr& clefs = GetPage()->clefs;
     const TLocMgrValue* inForce = nullptr;
@@ -227,7 +239,38 @@ bool CLocMgrKeySign::FitsClefInForce(const TKeySigCandidate& candidate) const
             && (inForce == nullptr || clef->rect.left > inForce->rect.left))
             inForce = clef;
     }
-    return inForce == nullptr || ClefFamily(inForce->value) == family;
+    if (inForce == nullptr)
+        return true;
+    // A clef without key positions (percussion) takes no key, not even
+    // cancelling naturals.
+    const int clefFamily = ClefFamily(inForce->value);
+    return clefFamily >= 0 && (family < 0 || clefFamily == family);
+}
+
+void CLocMgrKeySign::DropSmallOnLongStems()
+{
+    CLocPage* page = GetPage();
+    for (int e = 0; e < GetCount();) {
+        const TKeySignData& entry = Entry(e);
+        const TStaveInfo* info = page->GetStaveInfo(entry.stave);
+        CLocStave* stave = entry.stave >= 0 && entry.stave < CLocPage::kMaxStaves ? page->GetStave(entry.stave) : nullptr;
+        bool onStem = false;
+        if (info != nullptr && stave != nullptr && entry.naturalCount == 0 && entry.accidentalCount > 0
+            && entry.accidentalCount < 3)
+            for (int a = 0; a < entry.accidentalCount && !onStem; ++a) {
+                const CRect& r = entry.accidentals[static_cast<std::size_t>(a)];
+                for (int k = 0; k < stave->GetStemCount() && !onStem; ++k) {
+                    const CRect& stem = stave->GetStem(k)->rect;
+                    onStem = stem.left < r.right && r.left < stem.right && stem.top < r.bottom && r.top < stem.bottom
+                             && (r.top - stem.top > info->spacing || stem.bottom - r.bottom > info->spacing)
+                             && !FromLineToLine(stem, *info);
+                }
+            }
+        if (onStem)
+            RemoveAt(e);
+        else
+            ++e;
+    }
 }
 
 void CLocMgrKeySign::DropSmallNearStems()

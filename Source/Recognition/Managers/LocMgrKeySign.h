@@ -55,9 +55,15 @@ public:
     // the lists merged into the entries.
     void RunRecognizers();
     // Whether the clef before a recognizer's row, on its stave, is of the
-    // family whose order the row was read with (naturals fit every clef; a
-    // stave without a clef takes any row).
+    // family whose order the row was read with (naturals fit every clef
+    // with key positions; a percussion clef takes none; a stave without a
+    // clef takes any row).
     bool FitsClefInForce(const TKeySigCandidate& candidate) const;
+    // Keys of one or two accidentals (naturals aside) with an accidental
+    // crossed by a stem that reaches more than a line spacing above or
+    // below it are a note's flag or accidental read as a key: removed. Runs
+    // before the stems under accidentals go.
+    void DropSmallOnLongStems();
     // Recognized keys of fewer than three accidentals whose rectangle,
     // widened by a line spacing to the right, crosses a stem with its heads
     // are parts of notes: removed.

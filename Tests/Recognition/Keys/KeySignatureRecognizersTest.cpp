@@ -24,7 +24,7 @@ TEST(KeySignatureRulesTest, AccidentalOrdersOfTheKeyClefs)
     };
     const std::array<int, 7> untouched{9, 9, 9, 9, 9, 9, 9};
     const Case cases[] = {
-        {1, 0, {4, 1, 5, 2, 6, 3, 7}},     {1, 1, {6, 3, 7, 4, 8, 5, -1}}, {0, 2, {6, 2, 5, 1, 4, 0, 3}},
+        {1, 0, {4, 1, 5, 2, 6, 3, 7}},     {1, 1, {6, 3, 7, 4, 8, 5, 9}}, {0, 2, {6, 2, 5, 1, 4, 0, 3}},
         {1, 3, {5, 2, 6, 3, 7, 4, 8}},     {0, 5, {5, 1, 4, 0, 3, -1, -1}}, {0, 4, {-1, -1, -1, -1, -1, -1, -1}},
         {0, 0, untouched},                 {0, 1, untouched},               {2, 2, untouched},
         {1, 6, untouched},
@@ -131,9 +131,8 @@ protected:
              [](CLocPage* p) { return std::make_unique<FlatSignatureRecognizer>(p, 3); }},
             {"s00002-verovio-gootville-p1-300-bw.tif", 0, 1, 4, 151, 228,
              [](CLocPage* p) { return std::make_unique<FlatSignatureRecognizer>(p, 3); }},
-            // The bass order lists the seventh flat on the top line; the
-            // engraver sets it an octave lower, so the row ends at six.
-            {"s00004-verovio-petaluma-p1-300-bw.tif", 0, 1, 6, 157, 306,
+            // Seven flats under a bass clef: the seventh, F2, under the stave.
+            {"s00004-verovio-petaluma-p1-300-bw.tif", 3, 1, 7, 157, 306,
              [](CLocPage* p) { return std::make_unique<FlatSignatureRecognizer>(p, kKeyClefBass); }},
         };
         return cuts;

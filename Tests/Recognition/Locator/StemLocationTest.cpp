@@ -197,8 +197,56 @@ TEST(StemLocationTest, ShortRecognizedKeysBesideAStemGo)
     EXPECT_EQ(keys.Entry(2).stave, 3);
 }
 
+// A key of one or two accidentals on a stem that runs on more than a line
+// spacing past it is a note's flag read as a flat: it goes before the stems
+// under key accidentals do. A flat's own stem inside its box, a barline
+// from the top line to the bottom line, longer rows and keys with naturals
+// stay.
+TEST(StemLocationTest, SmallKeysOnLongerStemsGo)
+{
+    StemPage page;
+    CLocStave& stave = page.Ready();
+    const int S = page.Locator().GetStaveInfo(0)->spacing;
+    CLocMgrKeySign& keys = page.Locator().keySigns;
+    const auto flat = [](int x, int top, int bottom) {
+        return TShortRect{static_cast<std::int16_t>(x), static_cast<std::int16_t>(top),
+                          static_cast<std::int16_t>(x + 14), static_cast<std::int16_t>(bottom)};
+    };
+    // Stems at 100 and 400 (running 2 spacings past the box), 200 (as long
+    // as the box), 300 (under a three-flat row) and a barline at 250 over the
+    // stave's lines (rows 101 to 181).
+    for (CLocStem stem : {StemPage::StemAt(100, 80, 140 + 2 * S), StemPage::StemAt(200, 80, 140 + S / 2),
+                          StemPage::StemAt(300, 60, 170), StemPage::StemAt(400, 80, 140 + 2 * S),
+                          StemPage::StemAt(250, 100, 182)})
+        stave.InsertStemSorted(stem);
+    const TShortRect onNote[1] = {flat(98, 80, 140)};
+    const TShortRect ownStem[1] = {flat(198, 80, 140)};
+    const TShortRect row[3] = {flat(298, 80, 140), flat(320, 80, 140), flat(342, 80, 140)};
+    keys.AddLocated(0, 1, 1, onNote);
+    keys.AddLocated(0, 1, 1, ownStem);
+    keys.AddLocated(0, 1, 3, row);
+    const TShortRect afterNaturals[1] = {flat(398, 80, 140)};
+    keys.AddLocated(0, 1, 1, afterNaturals);
+    TKeySigCandidate naturals;
+    naturals.stave = 0;
+    naturals.kind = 2;
+    naturals.count = 1;
+    naturals.rects[0] = {380, 80, 8, 60};
+    ASSERT_TRUE(keys.AddNaturals(naturals));
+    const TShortRect atBarline[1] = {flat(248, 120, 160)};
+    keys.AddLocated(0, 1, 1, atBarline);
+    ASSERT_EQ(keys.GetCount(), 5);
+    keys.DropSmallOnLongStems();
+    ASSERT_EQ(keys.GetCount(), 4);
+    EXPECT_EQ(keys.Entry(0).accidentals[0].left, 198);
+    EXPECT_EQ(keys.Entry(1).accidentalCount, 3);
+    EXPECT_EQ(keys.Entry(2).naturalCount, 1);
+    EXPECT_EQ(keys.Entry(3).accidentals[0].left, 248);
+}
+
 // A recognizer's row counts only under a clef of the family whose order it
-// was read with; naturals and staves without a clef take any row.
+// was read with; naturals take any clef with key positions, a percussion
+// clef takes no row, and a stave without a clef takes any.
 TEST(StemLocationTest, RecognizedRowsMustFitTheClefInForce)
 {
     StemPage page;
@@ -206,6 +254,7 @@ TEST(StemLocationTest, RecognizedRowsMustFitTheClefInForce)
     CLocMgrKeySign& keys = page.Locator().keySigns;
     page.Locator().clefs.Add(0, CRect(30, 80, 60, 200), 2);    // bass
     page.Locator().clefs.Add(0, CRect(200, 80, 230, 200), 1);  // treble from here
+    page.Locator().clefs.Add(2, CRect(30, 80, 60, 200), 10);   // percussion
     struct Case {
         int stave, kind, clef, x;
         bool fits;
@@ -214,6 +263,7 @@ TEST(StemLocationTest, RecognizedRowsMustFitTheClefInForce)
         {0, 0, kKeyClefTreble, 100, false}, {0, 0, kKeyClefBass, 100, true}, {0, 0, 2, 100, false},
         {0, 1, kKeyClefBass, 100, true},    {0, 1, 3, 100, false},           {0, 2, 0, 100, true},
         {1, 0, kKeyClefTreble, 100, true},  {0, 0, kKeyClefTreble, 250, true}, {0, 1, kKeyClefBass, 250, false},
+        {2, 2, 0, 100, false},              {2, 0, kKeyClefTreble, 100, false},
     };
     for (const Case& c : cases) {
         TKeySigCandidate candidate;
