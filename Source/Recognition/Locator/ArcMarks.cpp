@@ -244,7 +244,7 @@ bool CPageRecognizer::TraceArc(const TShortRect& band, bool apexUp, int b, int r
 }
 
 template <typename Shape>
-bool CPageRecognizer::ForEachArcStart(const TShortRect& band, Shape&& shape) const
+bool CPageRecognizer::ForEachArc(const TShortRect& band, bool apexUp, int b, std::int16_t* edges, Shape&& shape) const
 {
     const int centre = (band.left + band.right) / 2;
     for (int y = band.top; y < band.bottom;) {
@@ -252,9 +252,16 @@ bool CPageRecognizer::ForEachArcStart(const TShortRect& band, Shape&& shape) con
         const int white = m_image.GetColumnRun(centre, from, to);
         if (to <= y)
             break;
-        if (white == 0 && shape(from, to))
-            return true;
         y = to;
+        TArcTrace arc;
+        if (white != 0 || !TraceArc(band, apexUp, b, from, to, edges, arc) || !CompareArms(arc))
+            continue;
+        // Both arms move away from each other.
+        const int n = arc.rows;
+        if (OutwardScore(arc.left, n, true) < 2 * n || OutwardScore(arc.right, n, false) < 2 * n)
+            continue;
+        if (shape(arc))
+            return true;
     }
     return false;
 }
@@ -266,17 +273,12 @@ bool CPageRecognizer::DetectFermata(const TShortRect& band, bool apexUp, const T
     const int a = probe.a, b = probe.b;
     const int height = band.bottom - band.top;
     std::int16_t* dotOutline = probe.outline + 4 * (height + 1);
-    return ForEachArcStart(band, [&](int runFrom, int runTo) {
-        TArcTrace arc;
-        if (!TraceArc(band, apexUp, b, runFrom, runTo, probe.outline, arc) || !CompareArms(arc))
-            return false;
+    return ForEachArc(band, apexUp, b, probe.outline, [&](TArcTrace& arc) {
         const int n = arc.rows;
         const int span = arc.spanRight - arc.spanLeft + 1;
         if (2 * n < a || span < b || span > 4 * b || !RowInBand(band, RowFromApex(arc, apexUp, n / 2)))
             return false;
         if (2 * BalancedRows(arc, arc.spanLeft + arc.spanRight) <= n)
-            return false;
-        if (OutwardScore(arc.left, n, true) < 2 * n || OutwardScore(arc.right, n, false) < 2 * n)
             return false;
         // A straight stroke has both arms on the same pixels.
         if (5 * DifferingEdges(arc) < 3 * n || !ArmWidths(arc))
@@ -315,18 +317,13 @@ bool CPageRecognizer::DetectWedge(const TShortRect& band, bool apexUp, const TMa
 {
     widths[0] = widths[1] = 0;
     const int a = probe.a, b = probe.b;
-    return ForEachArcStart(band, [&](int runFrom, int runTo) {
-        TArcTrace arc;
-        if (!TraceArc(band, apexUp, b, runFrom, runTo, probe.outline, arc) || !CompareArms(arc))
-            return false;
+    return ForEachArc(band, apexUp, b, probe.outline, [&](TArcTrace& arc) {
         const int n = arc.rows;
         const int span = arc.spanRight - arc.spanLeft + 1;
         if (n < a || 2 * span < b || span > 3 * b || 2 * span > 3 * (band.right - band.left)
             || !RowInBand(band, RowFromApex(arc, apexUp, n / 2)))
             return false;
         if (2 * BalancedRows(arc, 2 * arc.apexX) <= n)
-            return false;
-        if (OutwardScore(arc.left, n, true) < 2 * n || OutwardScore(arc.right, n, false) < 2 * n)
             return false;
         if (!IsStraight(arc, arc.left) || !IsStraight(arc, arc.right))
             return false;

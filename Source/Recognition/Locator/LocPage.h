@@ -18,6 +18,7 @@
 #include "Managers/LocMgrTimeSign.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace vantor {
@@ -122,6 +123,8 @@ public:
     void AssignStemDots();
     // The articulation marks and fermatas of every stem with heads.
     void FindStemMarks();
+    // Every stem with heads of every stave whose parameter block is bound.
+    void ForEachStemWithHeads(const std::function<void(CLocStem&, const CStaveParams&, CLocStave&)>& visit);
     // Every stem without heads goes; one that crosses no head or accidental
     // of any stave is kept by the barline manager as a free stroke.
     void RemoveEmptyStems();

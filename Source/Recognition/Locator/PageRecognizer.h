@@ -552,10 +552,11 @@ private:
     int TraceArm(int x, int y, bool apexUp, bool leftArm, int b, int maxRows, std::int16_t* edges) const;
     bool TraceArc(const TShortRect& band, bool apexUp, int b, int runFrom, int runTo, std::int16_t* edges,
                   TArcTrace& arc) const;
-    // Calls shape with each black run of the band's centre column from the
-    // top until it accepts one.
+    // Traces an arc from each black run of the band's centre column, from
+    // the top, and calls shape with those whose arms match in length and
+    // move apart, until it accepts one.
     template <typename Shape>
-    bool ForEachArcStart(const TShortRect& band, Shape&& shape) const;
+    bool ForEachArc(const TShortRect& band, bool apexUp, int b, std::int16_t* edges, Shape&& shape) const;
     // Every row and column of the bar stays within the bar and a slack of
     // b / 3 + 1: no longer stroke runs through it.
     bool CheckTenutoBar(const TShortRect& bar, int a, int b) const;

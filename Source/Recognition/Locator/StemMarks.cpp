@@ -142,23 +142,14 @@ int CLocStem::FindMarks(const CStaveParams& params)
 
 void CLocPage::FindStemMarks()
 {
-    for (int s = 0; s < GetStaveCount(); ++s) {
-        CLocStave& stave = *StaveAt(s);
-        const CStaveParams& params = stave.Params();
-        if (params.valid == 0 || params.staveInfo == nullptr)
-            continue;
-        for (int k = 0; k < stave.GetStemCount(); ++k) {
-            CLocStem& stem = *stave.GetStem(k);
-            if (stem.noteCount <= 0)
-                continue;
-            try {
-                stem.FindMarks(params);
-            } catch (const CLocExc&) {
-                // A stave without its measurement columns gives no marks.
-                stem.marks = 0;
-            }
+    ForEachStemWithHeads([](CLocStem& stem, const CStaveParams& params, CLocStave&) {
+        try {
+            stem.FindMarks(params);
+        } catch (const CLocExc&) {
+            // A stave without its measurement columns gives no marks.
+            stem.marks = 0;
         }
-    }
+    });
 }
 
 } // namespace jx
