@@ -73,7 +73,8 @@ void AppendArticulations(QJsonArray& tokens, const CStemChunk& chord, const QJso
 {
     const CStemArticulations& marks = chord.GetArticulations();
     const std::pair<int, const char*> names[] = {{articulationStaccato, "stacc"}, {articulationAccent, "acc"},
-                                                 {articulationTenuto, "ten"}, {articulationAccentKind, "marc"}};
+                                                 {articulationTenuto, "ten"}, {articulationSoftAccent, "marc"},
+                                                 {articulationAccentKind, "marc"}};
     for (const auto& [index, name] : names) {
         if (marks.Get(index) == 0)
             continue;

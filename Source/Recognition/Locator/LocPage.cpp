@@ -38,10 +38,11 @@ CLocPage::CLocPage(CRleImage* image, TStaveList* const* staves, CPageRecognizer*
 
 CLocPage::~CLocPage() = default;
 
-std::array<CLocMgr*, 14> CLocPage::Managers()
+std::array<CLocMgr*, 17> CLocPage::Managers()
 {
-    return {&trash,    &guitar,    &guitarChords,      &text,   &clefs,          &keySigns, &timeSigns,
-            &barlines, &rests,     &multiMeasureRests, &ossias, &measureRepeats, &graceNotes, &fingerings};
+    return {&trash,    &guitar,    &guitarChords,      &text,   &clefs,          &keySigns,   &timeSigns,
+            &barlines, &rests,     &multiMeasureRests, &ossias, &measureRepeats, &graceNotes, &fingerings,
+            &jumps,    &trills,    &longPedals};
 }
 
 void CLocPage::CheckIndex(int index)
@@ -261,9 +262,12 @@ void CLocPage::ExportAll(CPageResult* result, int cursor)
     timeSigns.ExportAll(result, cursor);
     ExportStems(result, cursor);
     rests.ExportAll(result, cursor);
+    jumps.ExportAll(result, cursor);
     multiMeasureRests.ExportAll(result, cursor);
     graceNotes.ExportAll(result, cursor);
     measureRepeats.ExportAll(result, cursor);
+    longPedals.ExportAll(result, cursor);
+    trills.ExportAll(result, cursor);
     fingerings.ExportAll(result, cursor);
 }
 

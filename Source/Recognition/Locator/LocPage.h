@@ -14,9 +14,11 @@
 #include "Managers/LocMgrGraceNotes.h"
 #include "Managers/LocMgrKeySign.h"
 #include "Managers/LocMgrRest.h"
+#include "Managers/LocMgrSigns.h"
 #include "Managers/LocMgrTimeSign.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace vantor {
@@ -119,6 +121,10 @@ public:
     void FindNoteAccidentals();
     // The augmentation dots right of every stem's heads.
     void AssignStemDots();
+    // The articulation marks and fermatas of every stem with heads.
+    void FindStemMarks();
+    // Every stem with heads of every stave whose parameter block is bound.
+    void ForEachStemWithHeads(const std::function<void(CLocStem&, const CStaveParams&, CLocStave&)>& visit);
     // Every stem without heads goes; one that crosses no head or accidental
     // of any stave is kept by the barline manager as a free stroke.
     void RemoveEmptyStems();
@@ -155,6 +161,9 @@ public:
     CLocMgrRest rests{this};
     CLocMgrGraceNotes graceNotes{this};
     CLocMgrFingering fingerings{this};
+    CLocMgrJumps jumps{this};
+    CLocMgrTrill trills{this};
+    CLocMgrLongPedal longPedals{this};
     CStrokeScanner strokeScannerA{this};
     CStrokeScanner strokeScannerB{this};
 
@@ -162,7 +171,7 @@ private:
     static void CheckIndex(int index);
     CLocStave* Nearest(const CRect& rect, int* index) const;
     // The managers in the order they are emptied.
-    std::array<CLocMgr*, 14> Managers();
+    std::array<CLocMgr*, 17> Managers();
 
     CPageRecognizer* m_pOwner;
     vantor::Vantor* m_pFront = nullptr;

@@ -54,8 +54,14 @@ public:
     static constexpr std::uint32_t kMarkDownBow = 1u << 1;
     static constexpr std::uint32_t kMarkFermataAbove = 1u << 2;
     static constexpr std::uint32_t kMarkFermataBelow = 1u << 3;
+    static constexpr std::uint32_t kMarkAccentAbove = 1u << 4;
+    static constexpr std::uint32_t kMarkAccentBelow = 1u << 5;
+    static constexpr std::uint32_t kMarkStrongAccentAbove = 1u << 6;
+    static constexpr std::uint32_t kMarkStrongAccentBelow = 1u << 7;
     static constexpr std::uint32_t kMarkTenutoAbove = 1u << 8;
     static constexpr std::uint32_t kMarkTenutoBelow = 1u << 9;
+    static constexpr std::uint32_t kMarkStaccatoAbove = 1u << 10;
+    static constexpr std::uint32_t kMarkStaccatoBelow = 1u << 11;
 
     // With attach the stem takes the page and is reset; without it the
     // record waits to be reset or overwritten.
@@ -158,6 +164,14 @@ public:
     // by fill). Throws CLocExc_NoEmptyNote when lower fills up.
     void Split(CLocStem& lower);
     void SplitByKind(CLocStem& lower);
+
+    // ---- Marks ------------------------------------------------------------
+    // The articulations, fermatas and (with the bowings option) bowing
+    // marks above and below the stem and its heads into marks and
+    // markRects; no staccato is looked for under or over a fermata. 1 when
+    // a mark was found. Throws CLocExc when the stave has no measurement
+    // columns.
+    int FindMarks(const CStaveParams& params);
 
     // ---- Export -----------------------------------------------------------
     // The duration code of the chord: 2 a stemless chord, 3 without a

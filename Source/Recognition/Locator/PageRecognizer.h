@@ -33,7 +33,9 @@ class CProgressInterface;
 struct TRecogPageInfo;
 struct TRecogThreadContext;
 
+struct TArcTrace;
 struct TLongRun;
+struct TMarkProbe;
 struct TMeasureSlot;
 struct TPassMemory;
 struct TLongRunList;
@@ -356,6 +358,33 @@ public:
     // 3a high.
     int ProbeTenutos(const TShortRect& box, int a, int b, std::int16_t* buffer, TShortRect& above,
                      TShortRect& below) const;
+    // The other probes over and under the object, each with the bits of
+    // what it found and the marks' rectangles: fermatas (0x4 over, 0x8
+    // under), bowings (0x1 up-bow, 0x2 down-bow, both over), accents (0x10,
+    // 0x20), strong accents (0x40, 0x80) and staccato dots (0x800 under,
+    // else 0x400 over).
+    int ProbeFermatas(const TMarkProbe& probe, TShortRect& above, TShortRect& below) const;
+    int ProbeBowings(const TMarkProbe& probe, TShortRect& upBow, TShortRect& downBow) const;
+    int ProbeAccents(const TMarkProbe& probe, TShortRect& above, TShortRect& below) const;
+    int ProbeStrongAccents(const TMarkProbe& probe, TShortRect& above, TShortRect& below) const;
+    int ProbeStaccatos(const TMarkProbe& probe, TShortRect& above, TShortRect& below) const;
+    // A fermata arc in the band, apex up (opening down) or down, with its
+    // dot; widths receive the arms' mean widths.
+    bool DetectFermata(const TShortRect& band, bool apexUp, const TMarkProbe& probe, TShortRect& out,
+                       int widths[2]) const;
+    // A wedge of two straight arms, apex up (^) or down (V); both widths -1
+    // when the arms are one stroke.
+    bool DetectWedge(const TShortRect& band, bool apexUp, const TMarkProbe& probe, TShortRect& out,
+                     int widths[2]) const;
+    // An accent (>) in the band.
+    bool DetectAccent(const TShortRect& band, const TMarkProbe& probe, TShortRect& out) const;
+    // A down-bow: a bar with two legs hanging from its ends.
+    bool DetectDownBow(const TShortRect& band, const TMarkProbe& probe, TShortRect& out) const;
+    // The column of [xFrom, xTo] whose black run through row y reaches
+    // furthest below (above) it; runs of limit or more count 0. Mode < 0
+    // the first longest, > 0 the last, 0 the first from the middle out.
+    int FindLongestRunBelow(int xFrom, int xTo, int y, int mode, int limit) const;
+    int FindLongestRunAbove(int xFrom, int xTo, int y, int mode, int limit) const;
 
     // ---- Dots ----------------------------------------------------------------
     // A solid round blob of minimum size m and maximum size L in the window,
@@ -516,6 +545,18 @@ public:
                              const TStaveList& staves, CLocMgrTimeSign& manager);
 
 private:
+    int FindLongestColumnRun(int xFrom, int xTo, int y, int mode, int limit, bool below) const;
+    // From a black run of the band's centre column up (or down) to the
+    // apex of an arc, then both arms away from it.
+    bool ClimbToApex(int x, int runFrom, int runTo, bool apexUp, int b, int& apexX, int& apexY) const;
+    int TraceArm(int x, int y, bool apexUp, bool leftArm, int b, int maxRows, std::int16_t* edges) const;
+    bool TraceArc(const TShortRect& band, bool apexUp, int b, int runFrom, int runTo, std::int16_t* edges,
+                  TArcTrace& arc) const;
+    // Traces an arc from each black run of the band's centre column, from
+    // the top, and calls shape with those whose arms match in length and
+    // move apart, until it accepts one.
+    template <typename Shape>
+    bool ForEachArc(const TShortRect& band, bool apexUp, int b, std::int16_t* edges, Shape&& shape) const;
     // Every row and column of the bar stays within the bar and a slack of
     // b / 3 + 1: no longer stroke runs through it.
     bool CheckTenutoBar(const TShortRect& bar, int a, int b) const;

@@ -44,7 +44,8 @@
 //                                  (FindNoteAccidentals), the time-signature
 //                                  manager's own pass (LocateAll), the
 //                                  flags (CountStemFlags) and the dots
-//                                  (AssignStemDots): running
+//                                  (AssignStemDots), the marks
+//                                  (FindStemMarks): running
 //   further post passes            the barline manager takes the barline
 //                                  lists and validates them: running
 //   ottava lines, erased image     RunOttava, EraseLocatedSymbols
@@ -477,6 +478,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // accidentals.
         locator.keySigns.DropSmallNearStems();
         locator.AssignStemDots();
+        locator.FindStemMarks();
         step();   // post passes
         if (cancelled())
             break;

@@ -86,7 +86,7 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
     }
 }
 
-void CLocPage::AssignStemDots()
+void CLocPage::ForEachStemWithHeads(const std::function<void(CLocStem&, const CStaveParams&, CLocStave&)>& visit)
 {
     for (int s = 0; s < GetStaveCount(); ++s) {
         CLocStave& stave = *StaveAt(s);
@@ -95,16 +95,22 @@ void CLocPage::AssignStemDots()
             continue;
         for (int k = 0; k < stave.GetStemCount(); ++k) {
             CLocStem& stem = *stave.GetStem(k);
-            if (stem.noteCount <= 0)
-                continue;
-            try {
-                stem.AssignDots(params, stave);
-                stem.SetDominantDots();
-            } catch (const CLocExc&) {
-                // The stem keeps the dots found so far.
-            }
+            if (stem.noteCount > 0)
+                visit(stem, params, stave);
         }
     }
+}
+
+void CLocPage::AssignStemDots()
+{
+    ForEachStemWithHeads([](CLocStem& stem, const CStaveParams& params, CLocStave& stave) {
+        try {
+            stem.AssignDots(params, stave);
+            stem.SetDominantDots();
+        } catch (const CLocExc&) {
+            // The stem keeps the dots found so far.
+        }
+    });
 }
 
 } // namespace jx

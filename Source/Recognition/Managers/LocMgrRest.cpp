@@ -1,6 +1,12 @@
 #include "Managers/LocMgrRest.h"
 
+#include "Items/CRestChunk.h"
 #include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocStem.h"
+#include "Locator/LocatorExceptions.h"
+#include "Locator/MarkProbe.h"
+#include "Locator/PageRecognizer.h"
 #include "PageResult/PageResult.h"
 #include "Staves/StaveRecords.h"
 
@@ -53,10 +59,63 @@ void CLocMgrRest::Add(int stave, const CRect& rect, int kind, int code)
     Append(std::make_unique<TRestData>(stave, rect, kind, code));
 }
 
+int CLocMgrRest::FindFermataAndDots(TRestData& entry, int& fermata) const
+{
+    fermata = 0;
+    if (m_pPage == nullptr || m_pPage->GetOwner() == nullptr)
+        return 0;
+    const CPageRecognizer& recognizer = *m_pPage->GetOwner();
+    const CRect& r = entry.rect;
+    int dots = 0;
+    try {
+        const CStaveParams& params = m_pPage->GetStave(entry.stave)->Params();
+        if (params.staveInfo == nullptr)
+            return 0;
+        const int S = params.staveInfo->spacing;
+        const TStaveLines lines = StaveLinesAt(*params.staveInfo, (r.left + r.right) / 2);
+        TMarkProbe probe;
+        probe.box = TShortRect{static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
+                               static_cast<std::int16_t>(r.right), static_cast<std::int16_t>(r.bottom)};
+        probe.a = S;
+        probe.b = r.Width();
+        probe.topLine = lines.y[0];
+        probe.bottomLine = lines.y[static_cast<std::size_t>(std::max(0, lines.lineCount - 1))];
+        probe.profile = params.GetTrBuf(4);
+        probe.outline = params.GetTrBuf(5);
+        TShortRect above{}, below{};
+        fermata = recognizer.ProbeFermatas(probe, above, below);
+        if (fermata == static_cast<int>(CLocStem::kMarkFermataAbove))
+            entry.restRect = CRect(above.left, above.top, above.right, above.bottom);
+        else if (fermata == static_cast<int>(CLocStem::kMarkFermataBelow))
+            entry.restRect = CRect(below.left, below.top, below.right, below.bottom);
+        // Up to three dots in a row right of the rest, each searched from
+        // the one before; the first may stand a little higher.
+        TXYWHRect window{r.right + static_cast<int>(0.3 * S), r.top - static_cast<int>(0.3 * S),
+                         static_cast<int>(1.2 * S) - static_cast<int>(0.3 * S), r.Height() + static_cast<int>(0.3 * S)};
+        for (; dots < 3; ++dots) {
+            TXYWHRect dot{};
+            m_pPage->GetOwner()->FindDotInWindow(dot, window, nullptr, 0, params);
+            if (dot.width <= 0 || dot.height <= 0)
+                break;
+            window.x = dot.x + dot.width;
+            window.width = static_cast<int>(1.2 * S) - static_cast<int>(0.3 * S);
+        }
+    } catch (const CLocExc&) {
+        dots = 0;
+    }
+    return dots;
+}
+
 void CLocMgrRest::ExportEntry(int index, CPageResult* result, int cursor)
 {
-    const auto& entry = static_cast<const TRestData&>(*GetAt(index));
-    result->AddRest(cursor, entry.rect.left, entry.kind, 0, entry.rect);
+    auto& entry = static_cast<TRestData&>(*GetAt(index));
+    int fermata = 0;
+    const int dots = FindFermataAndDots(entry, fermata);
+    CRestChunk* rest = result->AddRest(cursor, entry.rect.left, entry.kind, dots, entry.rect);
+    if (rest == nullptr || fermata == 0)
+        return;
+    // A fermata above alone stands above; any below puts it below.
+    rest->SetParamRaw(durationParamFermata, fermata == static_cast<int>(CLocStem::kMarkFermataAbove) ? 255 : 1);
 }
 
 } // namespace jx

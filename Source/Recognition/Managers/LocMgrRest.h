@@ -17,6 +17,8 @@ public:
         std::int32_t kind = 0;
         // The classifier's symbol code, 0 when the rest analyser found it.
         std::int32_t code = 0;
+        // The fermata found on the rest at export, empty before.
+        CRect restRect;
     };
 
     using CLocMgr::CLocMgr;
@@ -25,7 +27,12 @@ public:
     // dropped; quarter- and eighth-rest pieces stacked within S / 2 join; a
     // rest of a kind already overlapping there is dropped.
     void Add(int stave, const CRect& rect, int kind, int code);
+    // A rest's export looks for a fermata above or below it and counts its
+    // dots (at most 3; none when the stave has no work buffers).
     void ExportEntry(int index, CPageResult* result, int cursor) override;
+
+private:
+    int FindFermataAndDots(TRestData& entry, int& fermata) const;
 };
 
 } // namespace jx

@@ -4,9 +4,13 @@
 #include "Managers/LocMgrFingering.h"
 #include "Managers/LocMgrGraceNotes.h"
 #include "Managers/LocMgrRest.h"
+#include "Items/CRestChunk.h"
+#include "Items/CVerticalEventChunk.h"
+#include "Locator/LocStave.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace jx {
@@ -70,6 +74,68 @@ TEST(LocMgrRestTest, RestsReachThePageResult)
     fixture.page.Locator().ExportAll(&fixture.page.result, 0);
     CMeasure* measure = fixture.page.score.GetPart(0)->GetSystemManager()->GetSystem(0)->GetMeasure(0);
     EXPECT_EQ(measure->GetChunkCount(), 1u) << "the rest's event";
+}
+
+// A quarter rest (S 20) at columns 300 .. 311, rows 120 .. 159, with what
+// the case draws beside it, exported with the stave's scratch buffers.
+TEST(LocMgrRestTest, ARestTakesItsDotsAndItsFermata)
+{
+    // A dot 6 pixels across with its corners cut.
+    const auto disc = [](LocatorPage& page, int cx, int cy) {
+        page.Fill(cx - 2, cy - 3, cx + 2, cy + 3);
+        page.Fill(cx - 3, cy - 2, cx + 3, cy + 2);
+    };
+    // Half an ellipse 3 pixels thick over (up) or under a base row, and
+    // the fermata's dot in its opening.
+    const auto fermata = [&](LocatorPage& page, int base, bool up) {
+        for (int i = 0; i <= 720; ++i) {
+            const double t = 3.14159265358979 * i / 720;
+            const int x = static_cast<int>(std::lround(306 + 15 * std::cos(t))) - 1;
+            const int y = static_cast<int>(std::lround(base + (up ? -1 : 1) * 16 * std::sin(t))) - 1;
+            page.Fill(x, y, x + 3, y + 3);
+        }
+        disc(page, 306, base + (up ? -4 : 4));
+    };
+    struct Case {
+        const char* what;
+        int dots;
+        bool above, below;
+        std::int8_t fermata;   // the chord's byte: 255 (above) reads -1
+    };
+    const Case cases[] = {
+        {"two dots", 2, false, false, 0},
+        {"no dot", 0, false, false, 0},
+        {"a fermata above", 0, true, false, -1},
+        {"fermatas above and below", 1, true, true, 1},
+    };
+    for (const Case& c : cases) {
+        LocatorPage page(600, 300);
+        page.AddStave(20, 580, 100).lineInk = 15;
+        page.Fill(300, 120, 312, 160);
+        for (int d = 0; d < c.dots; ++d)
+            disc(page, 321 + 10 * d, 150);
+        if (c.above)
+            fermata(page, 85, true);
+        if (c.below)
+            fermata(page, 200, false);
+        ASSERT_TRUE(page.Begin());
+        std::vector<std::vector<std::int16_t>> storage(CStaveParams::kScratchBuffers, std::vector<std::int16_t>(4000));
+        std::vector<std::int16_t*> buffers;
+        for (auto& buffer : storage)
+            buffers.push_back(buffer.data());
+        page.Locator().InitStaveParams(0, &page.Stave(0), &page.Recognizer().Header(), 16, 16, 15);
+        page.Locator().GetStave(0)->Params().SetTrBufs(buffers.data());
+        page.Locator().rests.Add(0, CRect(300, 120, 312, 160), 4, 0);
+        page.Locator().ExportAll(&page.result, 0);
+        CMeasure* measure = page.score.GetPart(0)->GetSystemManager()->GetSystem(0)->GetMeasure(0);
+        ASSERT_EQ(measure->GetChunkCount(), 1u) << c.what;
+        const auto* event = dynamic_cast<const CVerticalEventChunk*>(measure->GetChunk(0));
+        ASSERT_NE(event, nullptr) << c.what;
+        const CDurationChunk* rest = event->GetDurationVoice(0);
+        ASSERT_NE(rest, nullptr) << c.what;
+        EXPECT_EQ(rest->GetDots(), c.dots) << c.what;
+        EXPECT_EQ(rest->GetFermata(), c.fermata) << c.what;
+    }
 }
 
 TEST(LocMgrFingeringTest, TooFewRecurringDigitsDropEveryFingering)

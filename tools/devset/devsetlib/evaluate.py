@@ -27,6 +27,8 @@ CATEGORIES = tuple(scorer.CATEGORIES)
 # The located kinds whose precision is given: the symbols, the stems, the
 # heads and the flags.
 PRECISION_KINDS = tuple(scorer.LOCATED_SYMBOLS) + ("stem", "head", "flag")
+# The kinds whose recall has a column of its own (K-).
+KIND_COLUMNS = ("dynamics", "hairpin", "ottava", "segno", "coda", "articulation")
 LOCATED = tuple(scorer.LOCATED_BOXES) + tuple(scorer.LOCATED_SYMBOLS) + ("clef_start", "key_right", "time_right",
                                                                          "head_right", "head_fill")
 
@@ -134,7 +136,7 @@ def _figures(truth_pages, read_pages):
     for kind in scorer.TEXT_KINDS:
         if "recall_text_" + kind in v:
             figures["text_" + kind] = v["recall_text_" + kind]
-    for kind in ("dynamics", "hairpin", "ottava", "segno", "coda"):
+    for kind in KIND_COLUMNS:
         if "recall_kind_" + kind in v:
             figures["kind_" + kind] = v["recall_kind_" + kind]
     for kind in scorer.READ_ONLY_KINDS:
@@ -190,7 +192,7 @@ COLUMNS = (("pages", "pages", "%5d"), ("P", "precision", "%5.3f"), ("R", "recall
       "head_fill": "L-hdf"}.get(kind, "L-" + kind[:3]), "located_" + kind, "%5.3f") for kind in LOCATED) + tuple(
     ("LP" + kind[:3], "located_precision_" + kind, "%5.3f") for kind in PRECISION_KINDS) + tuple(
     ("T-" + kind[:3], "text_" + kind, "%5.3f") for kind in scorer.TEXT_KINDS) + tuple(
-    ("K-" + kind[:3], "kind_" + kind, "%5.3f") for kind in ("dynamics", "hairpin", "ottava", "segno", "coda")) + tuple(
+    ("K-" + kind[:3], "kind_" + kind, "%5.3f") for kind in KIND_COLUMNS) + tuple(
     ("#" + kind[:4], "read_" + kind, "%5d") for kind in scorer.READ_ONLY_KINDS) + (
     ("s/pg", "seconds", "%5.2f"),)
 
@@ -202,7 +204,8 @@ def _print_table(table, out):
     located kinds' recall, LP
     the precision of the located symbols and stems; T- the recall of the
     truth's texts by kind (titles, tempo words, lyrics, chord symbols), K-
-    that of dynamics, hairpins, ottava lines, segno and coda signs; # the
+    that of dynamics, hairpins, ottava lines, segno and coda signs and
+    articulations; # the
     count of crescendo lines, tempo changes and jump words read."""
     print("%-24s " % "row" + " ".join("%5s" % head for head, _, _ in COLUMNS), file=out)
     for name, figures in table.items():

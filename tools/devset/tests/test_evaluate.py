@@ -42,6 +42,18 @@ class EvaluateTest(unittest.TestCase):
         self.assertIn("gates: all 1 rows hold", out.getvalue())
         self.assertIn("300 dpi clean full", out.getvalue().splitlines()[-1])
 
+    def test_articulations_have_a_recall_column(self):
+        truth = page([10, 20, 30, 40, 50])
+        truth["tokens"] = [{"kind": "articulation", "measure": 1, "staff": 1, "voice": 1, "onset": "0",
+                            "value": value, "boxes": [[0, 0, 5, 5]]} for value in ("stacc", "ten")]
+        read = copy.deepcopy(truth)
+        read["tokens"] = read["tokens"][:1]
+        figures = evaluate._figures({"a": truth}, {"a": read})
+        self.assertEqual(figures["kind_articulation"], 0.5)
+        out = io.StringIO()
+        evaluate._print_table({"300 dpi clean full": figures}, out)
+        self.assertIn("K-art", out.getvalue().splitlines()[0])
+
 
 if __name__ == "__main__":
     unittest.main()
