@@ -200,7 +200,8 @@ bool CStemHeadSearch::CheckHeadAt(const TFoundHead& entry)
     // Where the two ranges overlap a head is confirmed twice; it is kept once.
     const CRect found(b.x, b.y, b.x + b.width, b.y + b.height);
     const bool held = std::any_of(m_found.begin(), m_found.end(), [&](const TFoundHead& h) {
-        return h.position == entry.position && h.rect == found;
+        return h.position == entry.position && h.rect.left == found.left && h.rect.top == found.top
+               && h.rect.right == found.right && h.rect.bottom == found.bottom;
     });
     if (!held && static_cast<int>(m_found.size()) < kMaxHeads)
         m_found.push_back({found, (2 * b.x + b.width - 1) / 2 >= m_stem.rect.left ? 1 : 0, entry.position});
