@@ -115,6 +115,8 @@ public:
     void RemoveStem(int stave, int stem);
     // The filled heads beside the stems of every stave.
     void FindStemHeads();
+    void LocateAllStems();
+    void ValidateStems();
     // The flags of every stem with heads.
     void CountStemFlags();
     // The accidental in front of every head of every stem.

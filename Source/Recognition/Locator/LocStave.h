@@ -97,6 +97,12 @@ public:
     // columns, merged; clusters of touching ones probed again by stems at
     // their edges.
     void CollectHeadCandidates();
+    // Every stem's heads in full, after the stem-note nets confirmed the
+    // heads at its trials; a stem that fails keeps none.
+    void LocateAllStems();
+    // Two-voice stems cut in two, then every stem checked; those that fail
+    // go.
+    void ValidateStems();
     void MergeHeadCandidates();
     // Heads a probe stem at the cluster's left edge finds, and one at its
     // right edge when it is wider than 1.75 spacings.

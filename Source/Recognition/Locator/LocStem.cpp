@@ -93,8 +93,11 @@ CLocStem& CLocStem::operator=(const CLocStem& other)
 
 void CLocStem::ComputeNoteBounds()
 {
-    headBounds = rect;
-    fullBounds = headBounds;
+    // The heads' own extent: the stem's direction and its trim read where
+    // the heads sit against the stem's ends, which the stem's rectangle
+    // would hide. A stem without heads keeps its rectangle.
+    headBounds = noteCount > 0 ? notes[0].rect : rect;
+    fullBounds = rect;
     for (int i = 0; i < noteCount; ++i) {
         const CLocNote& note = notes[static_cast<std::size_t>(i)];
         headBounds.UnionRect(&headBounds, &note.rect);

@@ -8,6 +8,7 @@
 #include "Geometry.h"
 #include "Locator/LocBeam.h"
 #include "Locator/LocNote.h"
+#include "Locator/RectHelpers.h"
 
 #include <array>
 #include <cstdint>
@@ -103,6 +104,19 @@ public:
     void LocateNotesQuick(const CStaveParams& params);
     // The trials the stem-note nets take for heads, beside the stem.
     void FillConfirmedHeads(const CStaveParams& params);
+    // The stem's heads in full: fitted at the trials, read from the
+    // confirmed heads, searched at the positions the trials missed. 1 when
+    // heads stay at the stem's head end (status 1), else 0. Throws
+    // CLocExc_BadRect for an empty stem.
+    int LocateNotesFull(const CLocStave& stave);
+    int LocateNotes(const CLocStave& stave);
+    // The number of heads found (quick skips the search).
+    int LocateHeads(const CLocStave& stave);
+    void HeadsFromCandidates(const CStaveParams& params);
+    void HeadsFromNet(const CStaveParams& params);
+    // The part of the stem that the beam lines of an end cover (sides 0
+    // left, 1 right, 2 both); empty when there are none or they miss it.
+    TXYWHRect GetEndLinesRect(int end, int sides) const;
 
     // ---- The note list ----------------------------------------------------
     // Slot i for 0 <= i <= 15, in use or not; throws CLocExc_BadNumNote.
@@ -222,6 +236,9 @@ public:
 
 private:
     void CheckNoteIndex(int i, int limit) const;
+    // The next free note slot, reset; throws CLocExc_NoEmptyNote when only
+    // the last is left.
+    CLocNote& TakeNoteSlot();
     void RemoveUntakenHeads();
     // The row a two-voice stem is cut at; shared receives the place both
     // voices hold, or -1.

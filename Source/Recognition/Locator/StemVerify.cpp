@@ -202,6 +202,7 @@ bool CLocStem::RemoveMisplacedHeads(const int* removable)
 int CLocStem::Validate(const CStaveParams& params)
 {
     const int H = params.staveHeight;
+    ComputeNoteBounds();
     UpdateDirection();
     RemoveMisplacedHeads(nullptr);
     if (noteCount == 0)
@@ -253,6 +254,7 @@ int CLocStem::Validate(const CStaveParams& params)
         return 1;
 
     // The stem ends at its heads.
+    ComputeNoteBounds();
     bool trimmed = false;
     if (direction == 0 && headBounds.bottom < rect.bottom) {
         rect.bottom = headBounds.bottom;

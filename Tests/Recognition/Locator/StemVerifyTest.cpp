@@ -72,6 +72,30 @@ TEST(StemVerifyTest, ValidateDropsHeadlessShortAndWrongEndedStems)
     EXPECT_EQ(good.hasSolidHead, 1);
 }
 
+TEST(StemVerifyTest, HeadsOnBothSidesPointTheStemAwayFromTheEndTheySitAt)
+{
+    // Heads on both sides, near the bottom end and near the top end.
+    CLocStem up = MakeStem(100, 200, 5, {{130, 1, 1, 190}, {131, 0, 1, 180}});
+    up.UpdateDirection();
+    EXPECT_EQ(up.direction, 0);
+    CLocStem down = MakeStem(100, 200, 5, {{138, 1, 1, 110}, {137, 0, 1, 120}});
+    down.UpdateDirection();
+    EXPECT_EQ(down.direction, 1);
+}
+
+TEST(StemVerifyTest, ValidateEndsTheStemAtItsHeads)
+{
+    const CStaveParams params = Params();
+    // A stem up reaching 22 rows below its head (rows 182 .. 197).
+    CLocStem up = MakeStem(100, 220, 0, {{130, 1, 1, 190}});
+    ASSERT_EQ(up.Validate(params), 0);
+    EXPECT_EQ(up.rect.bottom, 198);
+    // A stem down reaching 20 rows above its head (rows 120 .. 135).
+    CLocStem down = MakeStem(100, 220, 1, {{138, 0, 1, 128}});
+    ASSERT_EQ(down.Validate(params), 0);
+    EXPECT_EQ(down.rect.top, 120);
+}
+
 TEST(StemVerifyTest, MisplacedHeadsLeaveFromTheHeadEnd)
 {
     // A stem down: from its top 134 on the wrong (left) side, then 133 and

@@ -1,0 +1,53 @@
+// The single-stem checks after the heads are located: a stem carrying two
+// voices is cut in two, and a stem whose heads do not hold up goes.
+#include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocatorExceptions.h"
+
+#include <vector>
+
+namespace jx {
+
+void CLocStave::ValidateStems()
+{
+    if (m_params.valid == 0)
+        return;
+    std::vector<CLocStem> lowerParts;
+    for (int j = 0; j < m_nStemCount; ++j) {
+        CLocStem& stem = m_stems[static_cast<std::size_t>(j)];
+        try {
+            if (stem.HasTwoSidedPattern(m_params) == 0)
+                continue;
+            CLocStem lower(m_pPage);
+            stem.Split(lower);
+            if (lower.noteCount > 0)
+                lowerParts.push_back(lower);
+        } catch (const CLocExc&) {
+            // The stem stays whole.
+        } catch (const CLocExc_BadNum&) {
+        }
+    }
+    for (CLocStem& lower : lowerParts)
+        InsertStemSorted(lower);
+    for (int j = 0; j < m_nStemCount;) {
+        int drop = 1;
+        try {
+            drop = m_stems[static_cast<std::size_t>(j)].Validate(m_params);
+        } catch (const CLocExc&) {
+            // A stem whose checks fail is dropped with the others.
+        } catch (const CLocExc_BadNum&) {
+        }
+        if (drop == 1)
+            RemoveStem(j);
+        else
+            ++j;
+    }
+}
+
+void CLocPage::ValidateStems()
+{
+    for (int s = 0; s < GetStaveCount(); ++s)
+        StaveAt(s)->ValidateStems();
+}
+
+} // namespace jx

@@ -1,0 +1,196 @@
+// A stem's note heads in full: the head fit at each trial, the heads the
+// stem-note nets confirmed (their fill read by the head net), then the
+// positions the trials missed; a stem whose heads sit at the wrong end
+// loses them.
+#include "Locator/HeadNetCodes.h"
+#include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocatorExceptions.h"
+#include "Locator/StaveParams.h"
+#include "Locator/StemHeadSearch.h"
+#include "vantor/Vantor.h"
+
+#include <algorithm>
+
+namespace jx {
+
+namespace {
+
+// Overlap of a and b per mille of the smaller area.
+long long OverlapPerMille(const TXYWHRect& a, const TXYWHRect& b)
+{
+    const long long smaller = std::min<long long>(1LL * a.width * a.height, 1LL * b.width * b.height);
+    return smaller > 0 ? OverlapArea(a, b) * 1000LL / smaller : 0;
+}
+
+} // namespace
+
+TXYWHRect CLocStem::GetEndLinesRect(int end, int sides) const
+{
+    const TStemEndLines& lines = endLines[static_cast<std::size_t>(end)];
+    if (lines.leftCount <= 0 && lines.rightCount <= 0)
+        return {};
+    int lo = lines.baseRow, hi = lines.baseRow;
+    if (sides != 1) {
+        lo = std::min(lo, lines.leftEndRow);
+        hi = std::max(hi, lines.leftEndRow);
+    }
+    if (sides != 0) {
+        lo = std::min(lo, lines.rightEndRow);
+        hi = std::max(hi, lines.rightEndRow);
+    }
+    const int first = std::max(lo, static_cast<int>(rect.top)), last = std::min(hi, static_cast<int>(rect.bottom) - 1);
+    if (first > last)
+        return {};
+    return {rect.left, first, rect.Width(), last - first + 1};
+}
+
+CLocNote& CLocStem::TakeNoteSlot()
+{
+    // The last slot stays free for the stave passes that add a head.
+    if (noteCount >= kMaxNotes - 1)
+        throw CLocExc_NoEmptyNote();
+    CLocNote& note = notes[static_cast<std::size_t>(noteCount)];
+    note.Reset();
+    note.page = page;
+    return note;
+}
+
+void CLocStem::HeadsFromCandidates(const CStaveParams& params)
+{
+    for (int i = 0; i < trialCount; ++i) {
+        const THeadTrial& trial = trials[static_cast<std::size_t>(i)];
+        CLocNote& note = TakeNoteSlot();
+        // In full mode the head net has the last word on an open head.
+        note.netCheck = quick == 0 ? 1 : 0;
+        // A trial left of the stem holds a head anchored at its right edge.
+        if (note.Locate(trial.side == 0 ? 1 : 0, trial.position, trial.rect, params) == 1)
+            ++noteCount;
+        else
+            note.Reset();
+    }
+}
+
+void CLocStem::HeadsFromNet(const CStaveParams& params)
+{
+    vantor::Vantor* front = page != nullptr ? page->GetFront() : nullptr;
+    if (front == nullptr || params.staveInfo == nullptr)
+        return;
+    const int S = params.staveInfo->spacing;
+    const int heads = noteCount;
+    for (int i = 0; i < confirmedHeadCount; ++i) {
+        const THeadTrial& entry = confirmedHeads[static_cast<std::size_t>(i)];
+        const TXYWHRect box = AsXYWH(entry.rect);
+        // A head the fit already took is not classified again.
+        if (std::any_of(notes.begin(), notes.begin() + heads,
+                        [&](const CLocNote& n) { return OverlapPerMille(AsXYWH(n.rect), box) >= 600; }))
+            continue;
+        CLocNote& note = TakeNoteSlot();
+        const int side = 3 * S + 1;
+        const int x = (2 * box.x + box.width - 1) / 2 - side / 2, y = (2 * box.y + box.height - 1) / 2 - side / 2;
+        if (!page->IsRectInPage(x, y, side, side))
+            continue;
+        const int code = front->ClassifySolidNotehead({x, y, side, side}).code;
+        if (code != kHeadCode && code != kFilledHeadCode)
+            continue;
+        note.Init(entry.position, entry.rect, 1);
+        note.side = entry.side == 0 ? 1 : 0;
+        note.solid = code == kFilledHeadCode ? 1 : 0;
+        ++noteCount;
+    }
+}
+
+int CLocStem::LocateHeads(const CLocStave& stave)
+{
+    const CStaveParams& params = stave.Params();
+    noteCount = 0;
+    if (FillTrials(params) == 0)
+        return 0;
+    try {
+        HeadsFromCandidates(params);
+        HeadsFromNet(params);
+        if (quick == 0) {
+            CStemHeadSearch search(*this, stave, trials.data(), trials.data() + trialCount);
+            for (const TFoundHead& found : search.Run()) {
+                CLocNote& note = TakeNoteSlot();
+                note.Init(found.position, found.rect, 1);
+                note.side = found.side == 0 ? 1 : 0;
+                ++noteCount;
+            }
+        }
+        if (noteCount > 0) {
+            SortNotes();
+            SelectHeads(params);
+            ComputeNoteBounds();
+        }
+    } catch (const CLocExc&) {
+        // A full note table (or a failed query) ends the collection with
+        // the heads found so far.
+    } catch (const CLocExc_BadNum&) {
+    }
+    SortNotes();
+    return noteCount;
+}
+
+int CLocStem::LocateNotes(const CLocStave& stave)
+{
+    if (rect.IsRectEmpty())
+        throw CLocExc_BadRect(rect);
+    status = 0;
+    if (LocateHeads(stave) == 0 || noteCount == 0)
+        return 0;
+    hasSolidHead = std::any_of(notes.begin(), notes.begin() + noteCount, [](const CLocNote& n) { return n.solid != 0; })
+                       ? 1
+                       : 0;
+    ComputeNoteBounds();
+    UpdateDirection();
+    // Heads beyond the stem's head end belong to no note of this stem.
+    const int up = headBounds.top - rect.top, down = rect.bottom - headBounds.bottom;
+    if ((direction == 0 && up <= 0 && down > 0) || (direction == 1 && up > 0 && down <= 0)) {
+        for (int i = 0; i < noteCount; ++i)
+            notes[static_cast<std::size_t>(i)].Reset();
+        noteCount = 0;
+        SortNotes();
+        return 0;
+    }
+    UpdateBounds(true);
+    status = 1;
+    return 1;
+}
+
+int CLocStem::LocateNotesFull(const CLocStave& stave)
+{
+    quick = 0;
+    return LocateNotes(stave);
+}
+
+void CLocStave::LocateAllStems()
+{
+    if (m_params.valid == 0 || m_params.staveInfo == nullptr || m_params.staveInfo->spacing <= 0)
+        return;
+    try {
+        for (int i = 0; i < m_nStemCount; ++i)
+            m_stems[static_cast<std::size_t>(i)].FillConfirmedHeads(m_params);
+    } catch (const CLocExc&) {
+        return;
+    }
+    for (int i = 0; i < m_nStemCount; ++i) {
+        CLocStem& stem = m_stems[static_cast<std::size_t>(i)];
+        try {
+            stem.LocateNotesFull(*this);
+        } catch (const CLocExc&) {
+            // The stem keeps no heads and goes with the empty stems.
+            stem.noteCount = 0;
+        } catch (const CLocExc_BadNum&) {
+            stem.noteCount = 0;
+        }
+    }
+}
+
+void CLocPage::LocateAllStems()
+{
+    for (int s = 0; s < GetStaveCount(); ++s)
+        StaveAt(s)->LocateAllStems();
+}
+
+} // namespace jx
