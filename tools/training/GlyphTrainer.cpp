@@ -1,6 +1,7 @@
 #include "GlyphTrainer.h"
 
 #include "GlyphSamples.h"
+#include "LinearSvm.h"
 #include "TrainingFiles.h"
 
 #include "Glyphs/FeatureExtractor.h"
@@ -85,30 +86,6 @@ const GlyphSample& ImpossibleGlyph()
         return g;
     }();
     return glyph;
-}
-
-// A linear C-SVC on the rows (each ended by index -1) with their class ids;
-// libsvm's label[0] is the id of the first row. The caller frees the model.
-svm_model* TrainLinearSvm(std::vector<std::vector<svm_node>>& rows, std::vector<double>& y, double cost)
-{
-    std::vector<svm_node*> x;
-    for (auto& row : rows)
-        x.push_back(row.data());
-    svm_problem problem{};
-    problem.l = static_cast<int>(x.size());
-    problem.y = y.data();
-    problem.x = x.data();
-    svm_parameter parameter{};
-    parameter.svm_type = C_SVC;
-    parameter.kernel_type = LINEAR;
-    parameter.C = cost;
-    parameter.eps = 1e-3;
-    parameter.cache_size = 64;
-    parameter.shrinking = 1;
-    if (const char* error = svm_check_parameter(&problem, &parameter))
-        throw std::runtime_error(std::string("libsvm: ") + error);
-    // The model keeps pointers into the rows, which the caller holds.
-    return svm_train(&problem, &parameter);
 }
 
 // Trains one machine; its decision value is positive for the side of the
@@ -408,10 +385,7 @@ ItalicTrained TrainItalic(const std::vector<GlyphSample>& samples, std::uint32_t
     add(italic, 1);  // first: italic wins a positive decision
     add(roman, 0);
     svm_model* trained = TrainLinearSvm(rows, y, 1.0);
-    std::vector<double> w(n, 0.0);
-    for (int i = 0; i < trained->l; ++i)
-        for (const svm_node* node = trained->SV[i]; node->index != -1; ++node)
-            w[static_cast<std::size_t>(node->index - 1)] += trained->sv_coef[0][i] * node->value;
+    const std::vector<double> w = SummedWeights(*trained, n);
     ItalicTrained model;
     model.doubles = a;
     model.doubles.insert(model.doubles.end(), b.begin(), b.end());
