@@ -43,8 +43,6 @@ constexpr int kItalicDropped = 146;
 constexpr int kHeldOutSample = 3;        // per class, for the program's test,
 constexpr int kHeldOutSampleArea = 1500; // of glyphs this small (the file stays small)
 
-void Quiet(const char*) {}
-
 // The features as the machines see them: each divided by its maximum, so
 // that the solver works on values of one size. The exported support vectors
 // take the division back into themselves (see ExportNode).
@@ -437,16 +435,11 @@ jx::CVector ToVector(const GlyphSample& s)
     return v;
 }
 
-const char* SplitName(CropSplit split)
-{
-    return split == CropSplit::Train ? "train" : split == CropSplit::Validation ? "validation" : "held_out";
-}
-
 } // namespace
 
 int TrainGlyphModels(std::uint32_t seed, const std::string& folder, int threads)
 {
-    svm_set_print_string_function(Quiet);
+    SilenceSvm();
     const auto start = std::chrono::steady_clock::now();
     const std::vector<GlyphSample> samples = GlyphSynthSamples(seed);
     const auto drawn = std::chrono::steady_clock::now();
@@ -534,10 +527,10 @@ int TrainGlyphModels(std::uint32_t seed, const std::string& folder, int threads)
         f.insert(QStringLiteral("junk_blobs"), junk);
         f.insert(QStringLiteral("junk_rejected"), static_cast<double>(junkRejected) / std::max(1, junk));
         f.insert(QStringLiteral("italic_accuracy"), static_cast<double>(italicRight) / std::max(1, characters));
-        figures.insert(QString::fromLatin1(SplitName(split)), f);
+        figures.insert(QString::fromLatin1(CropSplitName(split)), f);
         std::fprintf(stderr, "%s: %d characters, accuracy %.4f (%.4f with the range test), rejected %.4f (%.4f), "
                              "junk rejected %.4f, italic %.4f\n",
-                     SplitName(split), characters, static_cast<double>(correct) / std::max(1, characters),
+                     CropSplitName(split), characters, static_cast<double>(correct) / std::max(1, characters),
                      static_cast<double>(correctInRange) / std::max(1, characters),
                      static_cast<double>(rejected) / std::max(1, characters),
                      static_cast<double>(rejectedWithRange) / std::max(1, characters),
@@ -554,11 +547,11 @@ int TrainGlyphModels(std::uint32_t seed, const std::string& folder, int threads)
         int n = 0;
         for (const GlyphSample& s : samples)
             n += s.split == split;
-        counts.insert(QString::fromLatin1(SplitName(split)), n);
+        counts.insert(QString::fromLatin1(CropSplitName(split)), n);
         QJsonArray names;
         for (const std::string& name : GlyphSynthFaces(split))
             names.append(QString::fromStdString(name));
-        faces.insert(QString::fromLatin1(SplitName(split)), names);
+        faces.insert(QString::fromLatin1(CropSplitName(split)), names);
     }
     int supportVectors = 0;
     for (const NodeModel& m : models)

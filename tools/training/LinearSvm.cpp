@@ -5,6 +5,17 @@
 
 namespace training {
 
+namespace {
+
+void Quiet(const char*) {}
+
+} // namespace
+
+void SilenceSvm()
+{
+    svm_set_print_string_function(Quiet);
+}
+
 svm_model* TrainLinearSvm(std::vector<std::vector<svm_node>>& rows, std::vector<double>& y, double cost)
 {
     std::vector<svm_node*> x;

@@ -7,6 +7,9 @@
 
 namespace training {
 
+// Keeps libsvm from printing its progress.
+void SilenceSvm();
+
 // A linear C-SVC on the rows (each ended by index -1) with their class ids;
 // libsvm's label[0] is the id of the first row. The caller frees the model.
 svm_model* TrainLinearSvm(std::vector<std::vector<svm_node>>& rows, std::vector<double>& y, double cost);

@@ -51,11 +51,6 @@ struct Variant {
     std::vector<Sample> samples;
 };
 
-const char* SplitName(CropSplit split)
-{
-    return split == CropSplit::Train ? "train" : split == CropSplit::Validation ? "validation" : "held_out";
-}
-
 vantor::Rect ClipToPage(const vantor::Rect& r, const vantor::Image& page)
 {
     const int left = std::max(0, r.x);
@@ -319,20 +314,18 @@ QJsonObject Evaluate(const Variant& variant, const Trained& trained, const std::
         f.insert(QStringLiteral("accuracy"), all ? static_cast<double>(right) / all : 0.0);
         f.insert(QStringLiteral("class_accuracy"), perClass);
         f.insert(QStringLiteral("class_counts"), counts);
-        figures.insert(QString::fromLatin1(SplitName(split)), f);
+        figures.insert(QString::fromLatin1(CropSplitName(split)), f);
     }
     figures.insert(QStringLiteral("loader_difference"), worst);
     return figures;
 }
-
-void Quiet(const char*) {}
 
 } // namespace
 
 int TrainThreeClassModels(const QString& pagesFolder, const QString& splitPath, std::uint32_t seed,
                           const std::string& folder)
 {
-    svm_set_print_string_function(Quiet);
+    SilenceSvm();
     const auto start = std::chrono::steady_clock::now();
     // The grace-note caller reads every letter but 0 as a grace note.
     Variant grace{"grace-note", jx::kGraceNoteBias, {'0', '1', '2'}, ' ',
@@ -363,7 +356,7 @@ int TrainThreeClassModels(const QString& pagesFolder, const QString& splitPath, 
         TrainWriteFile(folder + "/" + variant->name + "-glyphs.txt", sample);
         QJsonObject counts;
         for (CropSplit split : {CropSplit::Train, CropSplit::Validation, CropSplit::HeldOut})
-            counts.insert(QString::fromLatin1(SplitName(split)),
+            counts.insert(QString::fromLatin1(CropSplitName(split)),
                           static_cast<int>(std::count_if(variant->samples.begin(), variant->samples.end(),
                                                          [&](const Sample& s) { return s.split == split; })));
         figures.insert(QStringLiteral("samples"), counts);
