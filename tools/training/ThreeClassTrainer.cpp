@@ -135,7 +135,8 @@ std::vector<svm_node> ScaledRow(const jx::TLinearGlyphWeights& table, const Samp
 
 // One machine per decision: with two trained classes one machine whose f
 // scores the first and -f the second; with three, each class against the
-// others. Each machine's rows are drawn evenly from the classes of a side.
+// others. Each machine's rows are drawn evenly from the classes of a side,
+// the same number on both sides.
 struct Machine {
     svm_model* model = nullptr;
     std::vector<std::vector<svm_node>> rows;   // libsvm keeps pointers into them
@@ -152,8 +153,9 @@ void TrainMachine(Machine& m, const std::vector<std::vector<const Sample*>>& byC
         for (int c : classes) {
             std::vector<const Sample*> pool = byClass[static_cast<std::size_t>(c)];
             std::shuffle(pool.begin(), pool.end(), rng);
-            pool.resize(std::min(pool.size(), each));
-            for (const Sample* s : pool) {
+            // A class with fewer cuts is repeated, so each side weighs the same.
+            for (std::size_t n = 0; n < each; ++n) {
+                const Sample* s = pool[n % pool.size()];
                 m.rows.push_back(ScaledRow(table, *s));
                 m.y.push_back(id);
             }
