@@ -51,13 +51,20 @@ std::vector<HeldOutGlyph> ReadHeldOutGlyphs()
     return glyphs;
 }
 
+// A glyph written as '1' (ink) and '0', row by row.
+CImage InkImage(int width, int height, const std::string& ink)
+{
+    CImage image = BlankImage(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetPixel(x, y, ink[static_cast<std::size_t>(y * width + x)] == '1');
+    return image;
+}
+
 // The features the text reader measures on the glyph.
 CVector MeasureHeldOutGlyph(const HeldOutGlyph& g)
 {
-    CImage image = BlankImage(g.width, g.height);
-    for (int y = 0; y < g.height; ++y)
-        for (int x = 0; x < g.width; ++x)
-            image.SetPixel(x, y, g.ink[static_cast<std::size_t>(y * g.width + x)] == '1');
+    const CImage image = InkImage(g.width, g.height, g.ink);
     CNormalizedPictureInterface picture;
     int width = 0;
     int height = 0;
@@ -93,7 +100,9 @@ TEST(TrainedGlyphModelsTest, HeldOutGlyphsGetTheTrainersDecisionsAndMostlyTheirC
 struct HeldOutCut {
     int label = 0;
     std::array<double, kLinearGlyphClasses> scores{};
-    CImage image{1, 1};
+    int width = 0;
+    int height = 0;
+    std::string ink;
 };
 
 std::vector<HeldOutCut> ReadHeldOutCuts(const std::string& file)
@@ -104,17 +113,9 @@ std::vector<HeldOutCut> ReadHeldOutCuts(const std::string& file)
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         HeldOutCut cut;
-        int width = 0;
-        int height = 0;
-        std::string ink;
-        fields >> cut.label >> cut.scores[0] >> cut.scores[1] >> cut.scores[2] >> width >> height >> ink;
-        if (!fields || ink.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-            continue;
-        cut.image = BlankImage(width, height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                cut.image.SetPixel(x, y, ink[static_cast<std::size_t>(y * width + x)] == '1');
-        cuts.push_back(std::move(cut));
+        fields >> cut.label >> cut.scores[0] >> cut.scores[1] >> cut.scores[2] >> cut.width >> cut.height >> cut.ink;
+        if (fields && cut.ink.size() == static_cast<std::size_t>(cut.width) * static_cast<std::size_t>(cut.height))
+            cuts.push_back(std::move(cut));
     }
     return cuts;
 }
@@ -133,16 +134,17 @@ TEST(TrainedGlyphModelsTest, HeldOutGraceNoteAndJumpSignCutsGetTheTrainersScores
         std::set<int> classes;
         int right = 0;
         for (const HeldOutCut& cut : cuts) {
+            const CImage image = InkImage(cut.width, cut.height, cut.ink);
             CLinearGlyphClassifier classifier;
             char letter = 0;
             if (v.graceNote) {
                 classifier.InitGraceNote();
-                letter = classifier.ClassifyGraceNote(cut.image);
+                letter = classifier.ClassifyGraceNote(image);
                 // The grace-note pass takes every answer but the letter 0 for a grace note.
                 right += (letter == '0') == (cut.label == 0);
             } else {
                 classifier.InitJumpSign();
-                letter = classifier.ClassifyJumpSign(cut.image);
+                letter = classifier.ClassifyJumpSign(image);
                 right += letter == "CS0"[cut.label];
             }
             for (std::size_t j = 0; j < cut.scores.size(); ++j)
