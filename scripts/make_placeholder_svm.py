@@ -11,7 +11,7 @@ Usage:
       the same, but writes the hashes it finds into the manifest instead.
 
 The trained tables (the character tree's models and range table, the italic
-model) are written by tools/training/train_glyphs.sh. A three-class table
+model and the two three-class tables) are written by tools/training/train_glyphs.sh. A three-class table
 (grace notes, jump signs) holds 183 scale factors, 183 offsets and 183 rows
 of three weights, little-endian doubles; its placeholder answers "none" for
 every glyph.

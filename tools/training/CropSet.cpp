@@ -52,4 +52,9 @@ std::vector<Crop> ReadCrops(const std::string& path)
     return crops;
 }
 
+const char* CropSplitName(CropSplit split)
+{
+    return split == CropSplit::Train ? "train" : split == CropSplit::Validation ? "validation" : "held_out";
+}
+
 } // namespace training

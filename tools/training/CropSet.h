@@ -29,4 +29,7 @@ constexpr int kNoClass = 255;
 void WriteCrops(const std::string& path, const std::vector<Crop>& crops);
 std::vector<Crop> ReadCrops(const std::string& path);
 
+// "train", "validation" or "held_out", as the figures name the splits.
+const char* CropSplitName(CropSplit split);
+
 } // namespace training

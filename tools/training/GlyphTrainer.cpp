@@ -1,6 +1,7 @@
 #include "GlyphTrainer.h"
 
 #include "GlyphSamples.h"
+#include "LinearSvm.h"
 #include "TrainingFiles.h"
 
 #include "Glyphs/FeatureExtractor.h"
@@ -41,8 +42,6 @@ constexpr int kItalicSamples = 4000;
 constexpr int kItalicDropped = 146;
 constexpr int kHeldOutSample = 3;        // per class, for the program's test,
 constexpr int kHeldOutSampleArea = 1500; // of glyphs this small (the file stays small)
-
-void Quiet(const char*) {}
 
 // The features as the machines see them: each divided by its maximum, so
 // that the solver works on values of one size. The exported support vectors
@@ -85,30 +84,6 @@ const GlyphSample& ImpossibleGlyph()
         return g;
     }();
     return glyph;
-}
-
-// A linear C-SVC on the rows (each ended by index -1) with their class ids;
-// libsvm's label[0] is the id of the first row. The caller frees the model.
-svm_model* TrainLinearSvm(std::vector<std::vector<svm_node>>& rows, std::vector<double>& y, double cost)
-{
-    std::vector<svm_node*> x;
-    for (auto& row : rows)
-        x.push_back(row.data());
-    svm_problem problem{};
-    problem.l = static_cast<int>(x.size());
-    problem.y = y.data();
-    problem.x = x.data();
-    svm_parameter parameter{};
-    parameter.svm_type = C_SVC;
-    parameter.kernel_type = LINEAR;
-    parameter.C = cost;
-    parameter.eps = 1e-3;
-    parameter.cache_size = 64;
-    parameter.shrinking = 1;
-    if (const char* error = svm_check_parameter(&problem, &parameter))
-        throw std::runtime_error(std::string("libsvm: ") + error);
-    // The model keeps pointers into the rows, which the caller holds.
-    return svm_train(&problem, &parameter);
 }
 
 // Trains one machine; its decision value is positive for the side of the
@@ -408,10 +383,7 @@ ItalicTrained TrainItalic(const std::vector<GlyphSample>& samples, std::uint32_t
     add(italic, 1);  // first: italic wins a positive decision
     add(roman, 0);
     svm_model* trained = TrainLinearSvm(rows, y, 1.0);
-    std::vector<double> w(n, 0.0);
-    for (int i = 0; i < trained->l; ++i)
-        for (const svm_node* node = trained->SV[i]; node->index != -1; ++node)
-            w[static_cast<std::size_t>(node->index - 1)] += trained->sv_coef[0][i] * node->value;
+    const std::vector<double> w = SummedWeights(*trained, n);
     ItalicTrained model;
     model.doubles = a;
     model.doubles.insert(model.doubles.end(), b.begin(), b.end());
@@ -463,16 +435,11 @@ jx::CVector ToVector(const GlyphSample& s)
     return v;
 }
 
-const char* SplitName(CropSplit split)
-{
-    return split == CropSplit::Train ? "train" : split == CropSplit::Validation ? "validation" : "held_out";
-}
-
 } // namespace
 
 int TrainGlyphModels(std::uint32_t seed, const std::string& folder, int threads)
 {
-    svm_set_print_string_function(Quiet);
+    SilenceSvm();
     const auto start = std::chrono::steady_clock::now();
     const std::vector<GlyphSample> samples = GlyphSynthSamples(seed);
     const auto drawn = std::chrono::steady_clock::now();
@@ -560,10 +527,10 @@ int TrainGlyphModels(std::uint32_t seed, const std::string& folder, int threads)
         f.insert(QStringLiteral("junk_blobs"), junk);
         f.insert(QStringLiteral("junk_rejected"), static_cast<double>(junkRejected) / std::max(1, junk));
         f.insert(QStringLiteral("italic_accuracy"), static_cast<double>(italicRight) / std::max(1, characters));
-        figures.insert(QString::fromLatin1(SplitName(split)), f);
+        figures.insert(QString::fromLatin1(CropSplitName(split)), f);
         std::fprintf(stderr, "%s: %d characters, accuracy %.4f (%.4f with the range test), rejected %.4f (%.4f), "
                              "junk rejected %.4f, italic %.4f\n",
-                     SplitName(split), characters, static_cast<double>(correct) / std::max(1, characters),
+                     CropSplitName(split), characters, static_cast<double>(correct) / std::max(1, characters),
                      static_cast<double>(correctInRange) / std::max(1, characters),
                      static_cast<double>(rejected) / std::max(1, characters),
                      static_cast<double>(rejectedWithRange) / std::max(1, characters),
@@ -580,11 +547,11 @@ int TrainGlyphModels(std::uint32_t seed, const std::string& folder, int threads)
         int n = 0;
         for (const GlyphSample& s : samples)
             n += s.split == split;
-        counts.insert(QString::fromLatin1(SplitName(split)), n);
+        counts.insert(QString::fromLatin1(CropSplitName(split)), n);
         QJsonArray names;
         for (const std::string& name : GlyphSynthFaces(split))
             names.append(QString::fromStdString(name));
-        faces.insert(QString::fromLatin1(SplitName(split)), names);
+        faces.insert(QString::fromLatin1(CropSplitName(split)), names);
     }
     int supportVectors = 0;
     for (const NodeModel& m : models)

@@ -5,8 +5,10 @@
 #include "DigitSynth.h"
 #include "GlyphTrainer.h"
 #include "NetTrainer.h"
+#include "PageManifest.h"
 #include "TableCheck.h"
 #include "TextSynth.h"
+#include "ThreeClassTrainer.h"
 #include "TrainingFiles.h"
 #include "TrainingPage.h"
 #include "vantor/CropDump.h"
@@ -45,40 +47,10 @@ constexpr char kTrainUsage[] =
     "      trains NET, writes its table, its figures and a small held-out sample\n"
     "  melvane-train glyphs SEED FOLDER THREADS\n"
     "      draws text, trains the glyph models and writes them with their figures into FOLDER\n"
+    "  melvane-train three-class PAGES SPLIT.json SEED FOLDER\n"
+    "      cuts grace-note and jump-sign glyphs from the pages, trains both classifiers into FOLDER\n"
     "  melvane-train label-dump DUMP PAGES SPLIT.json NET OUT.crops\n"
     "      labels the crops a recognizer dump holds for NET by the truth of PAGES\n";
-
-QJsonObject TrainReadJson(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString());
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    if (!document.isObject())
-        throw std::runtime_error("not a JSON object: " + path.toStdString());
-    return document.object();
-}
-
-bool TrainPairIn(const QJsonArray& pairs, const QString& engraver, const QString& font)
-{
-    for (const auto& pair : pairs) {
-        const QJsonArray p = pair.toArray();
-        if (p.at(0).toString() == engraver && p.at(1).toString() == font)
-            return true;
-    }
-    return false;
-}
-
-// The split of an engraver-font pair.
-CropSplit TrainSplitOf(const QJsonObject& split, const QString& engraver, const QString& font)
-{
-    const QJsonArray heldOut = split.value(QStringLiteral("held_out")).toArray();
-    if (TrainPairIn(split.value(QStringLiteral("train")).toArray(), engraver, font))
-        return CropSplit::Train;
-    if (heldOut.at(0).toString() == engraver && heldOut.at(1).toString() == font)
-        return CropSplit::HeldOut;
-    return CropSplit::Validation;
-}
 
 // Mirrors a crop left to right and/or turns it upside down.
 void TrainFlipCrop(Crop& crop, bool mirror, bool upsideDown)
@@ -134,23 +106,10 @@ int TrainCutCrops(const QString& pagesFolder, const QString& splitPath, const st
 {
     if (IsTextNet(net))
         return TrainDrawTextCrops(net, seed, out);
-    const QJsonObject split = TrainReadJson(splitPath);
-    const QJsonObject manifest = TrainReadJson(pagesFolder + QStringLiteral("/manifest.json"));
     std::mt19937 rng(seed);
     std::vector<Crop> crops;
     std::map<std::string, int> pages;
-    for (const auto& entry : manifest.value(QStringLiteral("pages")).toArray()) {
-        const QJsonObject p = entry.toObject();
-        const QString engraver = p.value(QStringLiteral("engraver")).toString();
-        const QString font = p.value(QStringLiteral("font")).toString();
-        QString truthName;
-        for (const auto& f : p.value(QStringLiteral("files")).toArray())
-            if (f.toString().endsWith(QStringLiteral(".json")))
-                truthName = f.toString();
-        if (truthName.isEmpty())
-            continue;
-        const CropSplit which = TrainSplitOf(split, engraver, font);
-        const TrainingPage page = LoadTrainingPage(pagesFolder, truthName, engraver.toStdString(), font.toStdString());
+    ForEachTrainingPage(pagesFolder, splitPath, [&](const TrainingPage& page, CropSplit which) {
         ++pages[page.engraver + "/" + page.font];
         auto keep = [&](vantor::Image cut, int label) {
             // Cut as the nets cut: the rectangle, stretched to 29 x 29.
@@ -191,7 +150,7 @@ int TrainCutCrops(const QString& pagesFolder, const QString& splitPath, const st
                     keep(DigitSynthCut(page.image, window.rect, kDigitWindowGrowth, r, digit, rng), digit - 1);
                 }
         }
-    }
+    });
     WriteCrops(out, crops);
     std::map<std::pair<int, int>, int> counts;
     for (const Crop& crop : crops)
@@ -375,6 +334,9 @@ int main(int argc, char** argv)
         if (command == "glyphs" && argc == 5)
             return training::TrainGlyphModels(static_cast<std::uint32_t>(std::stoul(argv[2])), argv[3],
                                               std::stoi(argv[4]));
+        if (command == "three-class" && argc == 6)
+            return training::TrainThreeClassModels(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                                   static_cast<std::uint32_t>(std::stoul(argv[4])), argv[5]);
         if (command == "label-dump" && argc == 7)
             return training::TrainLabelDump(argv[2], QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), argv[5], argv[6]);
         std::fputs(training::kTrainUsage, stderr);

@@ -12,10 +12,6 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "tables are stored little-endian");
 
-// The biases of the two variants, as the weights were trained for.
-constexpr std::array<double, kLinearGlyphClasses> kGraceNoteBias = {-3.152806887, 0.507366622, 1.64544026};
-constexpr std::array<double, kLinearGlyphClasses> kJumpSignBias = {0.55335, 0.76774, -2.321};
-
 TLinearGlyphWeights ReadBuiltInWeights(const char* file)
 {
     const QByteArray bytes = GlyphResourceBytes(file);
@@ -70,7 +66,7 @@ void CLinearGlyphClassifier::InitJumpSign()
     Init(GetBuiltInJumpSignWeights(), kJumpSignBias, {'C', 'S', '0'}, '0');
 }
 
-char CLinearGlyphClassifier::Classify(const CImage& image)
+const CVector& CLinearGlyphClassifier::Measure(const CImage& image)
 {
     m_picture.SetImage(&image);
     m_picture.UseGrid(true);
@@ -78,7 +74,12 @@ char CLinearGlyphClassifier::Classify(const CImage& image)
     int width = 0;
     int height = 0;
     m_extractor.GetFeatures(kGlyphFeatureCount, m_x, width, height);
-    return Decide(m_x);
+    return m_x;
+}
+
+char CLinearGlyphClassifier::Classify(const CImage& image)
+{
+    return Decide(Measure(image));
 }
 
 char CLinearGlyphClassifier::Decide(const CVector& features)
@@ -95,6 +96,7 @@ char CLinearGlyphClassifier::Decide(const CVector& features)
         double score = -m_bias[static_cast<std::size_t>(j)];
         for (int k = 0; k < kGlyphFeatureCount; ++k)
             score += m_scaled.GetAt(k) * m_weights.weights[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)];
+        m_scores[static_cast<std::size_t>(j)] = score;
         if (score > best) {
             second = best;
             runnerUp = winner;

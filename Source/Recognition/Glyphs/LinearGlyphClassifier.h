@@ -20,6 +20,12 @@ class CImage;
 
 inline constexpr int kLinearGlyphClasses = 3;
 
+// The fixed biases of the two variants. Training leaves them as they are and
+// moves each class's score through W[0] instead (feature 0 of the older
+// picture is constant, scaled to x'0 = 1).
+inline constexpr std::array<double, kLinearGlyphClasses> kGraceNoteBias = {-3.152806887, 0.507366622, 1.64544026};
+inline constexpr std::array<double, kLinearGlyphClasses> kJumpSignBias = {0.55335, 0.76774, -2.321};
+
 // The trained numbers of one variant: x'k = xk * scale[k] + offset[k], and
 // weights[k][j] the weight of feature k for class j.
 struct TLinearGlyphWeights {
@@ -49,12 +55,16 @@ public:
     char ClassifyGraceNote(const CImage& image) { return Classify(image); }
     // C, S, or the letter 0 for none.
     char ClassifyJumpSign(const CImage& image) { return Classify(image); }
+    // The glyph's 183 raw features, as the classifier measures them.
+    const CVector& Measure(const CImage& image);
     // Steps after the features: the letter for a raw feature vector.
     char Decide(const CVector& features);
 
     double GetBestScore() const { return m_bestScore; }
     // The runner-up class of the last query, -1 when none scored above 0.
     int GetRunnerUp() const { return m_runnerUp; }
+    // The three classes' scores of the last query.
+    const std::array<double, kLinearGlyphClasses>& GetScores() const { return m_scores; }
 
 private:
     char Classify(const CImage& image);
@@ -67,6 +77,7 @@ private:
     std::array<double, kLinearGlyphClasses> m_bias{};
     std::array<char, kLinearGlyphClasses> m_letters{};
     char m_noWinner = ' ';
+    std::array<double, kLinearGlyphClasses> m_scores{};
     double m_bestScore = 0;
     int m_runnerUp = -1;
 };
