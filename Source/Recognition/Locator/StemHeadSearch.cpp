@@ -5,6 +5,7 @@
 #include "Locator/LocNote.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
+#include "Locator/RleImage.h"
 #include "Locator/StaveParams.h"
 #include "Staves/StaveRecords.h"
 #include "vantor/Vantor.h"
