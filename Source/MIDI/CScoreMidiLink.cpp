@@ -147,7 +147,9 @@ void CScoreMidiLink::InvalidateMeasure(CScoreObject& measure)
     }
     if (auto held = m_heldPlaces.find(scoreMeasure); held != m_heldPlaces.end())
         m_heldMeasures.erase(held->second);
-    m_heldPlaces[scoreMeasure] = m_heldMeasures.insert(m_heldMeasures.end(), scoreMeasure);
+    CStaff* staff = scoreMeasure->GetStaff();
+    const CScoreObject* part = staff ? staff->GetPart() : nullptr;
+    m_heldPlaces[scoreMeasure] = m_heldMeasures.insert(m_heldMeasures.end(), {scoreMeasure, staff, part});
 }
 
 void CScoreMidiLink::HoldMeasureRenders()
@@ -163,27 +165,40 @@ void CScoreMidiLink::ReleaseMeasureRenders()
     ForgetDetachedHeldMeasures();
     if (--m_nHolds > 0)
         return;
-    std::list<CMeasure*> held = std::move(m_heldMeasures);
+    std::list<HeldMeasure> held = std::move(m_heldMeasures);
     m_heldMeasures.clear();
     m_heldPlaces.clear();
-    for (CMeasure* measure : held)
-        RenderMeasure(*measure);
+    for (const HeldMeasure& entry : held)
+        RenderMeasure(*entry.measure);
 }
 
 void CScoreMidiLink::ForgetDetachedHeldMeasures()
 {
     for (auto at = m_heldMeasures.begin(); at != m_heldMeasures.end();) {
-        if (StandsInScore(**at)) {
+        if (StandsInScore(*at->measure)) {
             ++at;
             continue;
         }
-        m_heldPlaces.erase(*at);
+        m_heldPlaces.erase(at->measure);
+        at = m_heldMeasures.erase(at);
+    }
+}
+
+void CScoreMidiLink::ForgetHeldMeasuresOf(const CScoreObject& object)
+{
+    for (auto at = m_heldMeasures.begin(); at != m_heldMeasures.end();) {
+        if (at->measure != &object && at->staff != &object && at->part != &object) {
+            ++at;
+            continue;
+        }
+        m_heldPlaces.erase(at->measure);
         at = m_heldMeasures.erase(at);
     }
 }
 
 void CScoreMidiLink::RemovePartner(CScoreObject& object)
 {
+    ForgetHeldMeasuresOf(object);
     if (auto* changes = dynamic_cast<IControlChange*>(&object)) {
         std::vector<CMidiScoreControlEvent*> events;
         for (IControlEventLink* link : changes->GetControlEvents())
@@ -196,10 +211,6 @@ void CScoreMidiLink::RemovePartner(CScoreObject& object)
         if (!m_bRendering)
             m_midi.FlushAllParts(true);
         return;
-    }
-    if (auto held = m_heldPlaces.find(dynamic_cast<CMeasure*>(&object)); held != m_heldPlaces.end()) {
-        m_heldMeasures.erase(held->second);
-        m_heldPlaces.erase(held);
     }
     CMidiSyncObject* partner = object.GetMidiPartner();
     if (!partner)

@@ -96,15 +96,25 @@ private:
 
     // A held measure that has left its staff is not rendered.
     void ForgetDetachedHeldMeasures();
+    // The measure, staff or part leaves the score: its held measures go.
+    void ForgetHeldMeasuresOf(const CScoreObject& object);
 
     CMidi& m_midi;
     CMidiScoreGroups m_groups;
     bool m_bRendering = false;
     int m_nHolds = 0;
-    // Measures invalidated while held, by their latest invalidation: the
-    // renders come in the order their last renders would have come.
-    std::list<CMeasure*> m_heldMeasures;
-    std::unordered_map<CMeasure*, std::list<CMeasure*>::iterator> m_heldPlaces;
+    // A measure invalidated while held, with the staff and part it stood in
+    // then: when either leaves the score it is destroyed, and so may the
+    // measure be, so its entry goes without the measure being read.
+    struct HeldMeasure {
+        CMeasure* measure;
+        const CScoreObject* staff;
+        const CScoreObject* part;
+    };
+    // By their latest invalidation: the renders come in the order their
+    // last renders would have come.
+    std::list<HeldMeasure> m_heldMeasures;
+    std::unordered_map<CMeasure*, std::list<HeldMeasure>::iterator> m_heldPlaces;
 };
 
 } // namespace jx
