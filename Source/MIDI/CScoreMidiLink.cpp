@@ -22,7 +22,6 @@
 #include "Skeleton/CScore.h"
 #include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
-#include "Skeleton/CSystemManager.h"
 #include "Tables/CMidiInstrumentList.h"
 
 #include <vector>
@@ -61,18 +60,6 @@ void DeleteRenderedEvent(CMidiTrackEvent& event)
         measure->RemoveEvent(&event, true);
     else
         delete &event;
-}
-
-// Whether the measure is still in its staff, the staff in its part and the
-// part in its score: a measure that left any of them has no render due.
-bool StandsInScore(const CMeasure& measure)
-{
-    const CStaff* staff = measure.GetStaff();
-    const CSystemManager* manager = staff ? staff->GetSystemManager() : nullptr;
-    CPart* part = staff ? staff->GetPart() : nullptr;
-    const CScore* score = part ? part->GetScore() : nullptr;
-    return manager && score && staff->IndexOfMeasure(&measure) >= 0 && manager->GetStaffIndex(staff) >= 0 &&
-        score->IndexOfPart(part) >= 0;
 }
 
 } // namespace
@@ -138,67 +125,12 @@ void CScoreMidiLink::FlushPart(CMidiMeasure& measure)
 
 void CScoreMidiLink::InvalidateMeasure(CScoreObject& measure)
 {
-    auto* scoreMeasure = dynamic_cast<CMeasure*>(&measure);
-    if (!scoreMeasure)
-        return;
-    if (m_nHolds == 0) {
+    if (auto* scoreMeasure = dynamic_cast<CMeasure*>(&measure))
         RenderMeasure(*scoreMeasure);
-        return;
-    }
-    if (auto held = m_heldPlaces.find(scoreMeasure); held != m_heldPlaces.end())
-        m_heldMeasures.erase(held->second);
-    CStaff* staff = scoreMeasure->GetStaff();
-    const CScoreObject* part = staff ? staff->GetPart() : nullptr;
-    m_heldPlaces[scoreMeasure] = m_heldMeasures.insert(m_heldMeasures.end(), {scoreMeasure, staff, part});
-}
-
-void CScoreMidiLink::HoldMeasureRenders()
-{
-    ++m_nHolds;
-}
-
-void CScoreMidiLink::ReleaseMeasureRenders()
-{
-    if (m_nHolds == 0)
-        return;
-    // An inner hold's step may be thrown away with the measures it removed.
-    ForgetDetachedHeldMeasures();
-    if (--m_nHolds > 0)
-        return;
-    std::list<HeldMeasure> held = std::move(m_heldMeasures);
-    m_heldMeasures.clear();
-    m_heldPlaces.clear();
-    for (const HeldMeasure& entry : held)
-        RenderMeasure(*entry.measure);
-}
-
-void CScoreMidiLink::ForgetDetachedHeldMeasures()
-{
-    for (auto at = m_heldMeasures.begin(); at != m_heldMeasures.end();) {
-        if (StandsInScore(*at->measure)) {
-            ++at;
-            continue;
-        }
-        m_heldPlaces.erase(at->measure);
-        at = m_heldMeasures.erase(at);
-    }
-}
-
-void CScoreMidiLink::ForgetHeldMeasuresOf(const CScoreObject& object)
-{
-    for (auto at = m_heldMeasures.begin(); at != m_heldMeasures.end();) {
-        if (at->measure != &object && at->staff != &object && at->part != &object) {
-            ++at;
-            continue;
-        }
-        m_heldPlaces.erase(at->measure);
-        at = m_heldMeasures.erase(at);
-    }
 }
 
 void CScoreMidiLink::RemovePartner(CScoreObject& object)
 {
-    ForgetHeldMeasuresOf(object);
     if (auto* changes = dynamic_cast<IControlChange*>(&object)) {
         std::vector<CMidiScoreControlEvent*> events;
         for (IControlEventLink* link : changes->GetControlEvents())

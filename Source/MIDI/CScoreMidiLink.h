@@ -9,9 +9,6 @@
 #include "CMidiScoreGroups.h"
 #include "Core/IScoreMidiLink.h"
 
-#include <list>
-#include <unordered_map>
-
 namespace jx {
 
 class CMeasure;
@@ -26,8 +23,6 @@ public:
 
     void InvalidateMeasure(CScoreObject& measure) override;
     void RemovePartner(CScoreObject& object) override;
-    void HoldMeasureRenders() override;
-    void ReleaseMeasureRenders() override;
     void ApplyFermata(CScoreObject& chunk, int hold) override;
     void RemoveFermata(CScoreObject& chunk) override;
     void SyncMeter(CScoreObject& system, int numerator, int denominator) override;
@@ -94,27 +89,9 @@ private:
     Group* SyncSpanGroup(CScoreObject& item, const std::vector<CScoreObject*>& notes);
     void PlayGroup(CMidiNoteGroup& group);
 
-    // A held measure that has left its staff is not rendered.
-    void ForgetDetachedHeldMeasures();
-    // The measure, staff or part leaves the score: its held measures go.
-    void ForgetHeldMeasuresOf(const CScoreObject& object);
-
     CMidi& m_midi;
     CMidiScoreGroups m_groups;
     bool m_bRendering = false;
-    int m_nHolds = 0;
-    // A measure invalidated while held, with the staff and part it stood in
-    // then: when either leaves the score it is destroyed, and so may the
-    // measure be, so its entry goes without the measure being read.
-    struct HeldMeasure {
-        CMeasure* measure;
-        const CScoreObject* staff;
-        const CScoreObject* part;
-    };
-    // By their latest invalidation: the renders come in the order their
-    // last renders would have come.
-    std::list<HeldMeasure> m_heldMeasures;
-    std::unordered_map<CMeasure*, std::list<HeldMeasure>::iterator> m_heldPlaces;
 };
 
 } // namespace jx

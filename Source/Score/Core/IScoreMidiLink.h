@@ -35,11 +35,6 @@ public:
     virtual void InvalidateMeasure(CScoreObject& measure) = 0;
     // The object leaves the score: its MIDI partner leaves the rendition.
     virtual void RemovePartner(CScoreObject& object) = 0;
-    // While held (holds nest), measures invalidated are rendered when the
-    // outermost hold is released, each once: an edit step that touches every
-    // measure of a staff many times renders each of them once at its end.
-    virtual void HoldMeasureRenders() {}
-    virtual void ReleaseMeasureRenders() {}
     // The duration chunk's fermata plays with this hold value: its fermata
     // event is made when it has none and its measure is rendered.
     virtual void ApplyFermata(CScoreObject& chunk, int hold) = 0;

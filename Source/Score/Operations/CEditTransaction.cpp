@@ -17,20 +17,14 @@ CEditTransaction::CEditTransaction(CScoreDocumentCore* document, COperationHisto
 
 CEditTransaction::~CEditTransaction()
 {
-    if (!m_pStep)
-        return;
-    LOG(WARNING) << "edit transaction destroyed with an open step";
-    if (m_pDocument)
-        m_pDocument->GetMidiLink().ReleaseMeasureRenders();
+    if (m_pStep)
+        LOG(WARNING) << "edit transaction destroyed with an open step";
 }
 
 void CEditTransaction::Begin(UINT nameId)
 {
-    if (++m_nNesting != 1)
-        return;
-    m_pStep = std::make_unique<CMultiOperation>(nameId);
-    if (m_pDocument)
-        m_pDocument->GetMidiLink().HoldMeasureRenders();
+    if (++m_nNesting == 1)
+        m_pStep = std::make_unique<CMultiOperation>(nameId);
 }
 
 bool CEditTransaction::Execute(std::unique_ptr<CAtomOperation> atom)
@@ -65,10 +59,6 @@ void CEditTransaction::End()
     if (m_nNesting <= 0 || --m_nNesting != 0)
         return;
     std::unique_ptr<CMultiOperation> step = std::move(m_pStep);
-    // The measures the step changed are rendered while every measure it
-    // removed still lives in its atoms.
-    if (m_pDocument)
-        m_pDocument->GetMidiLink().ReleaseMeasureRenders();
     if (step && step->GetCount() > 0 && m_pHistory) {
         if (m_pDocument)
             m_pDocument->MarkModified();
@@ -82,8 +72,6 @@ void CEditTransaction::Cancel()
         return;
     std::unique_ptr<COperation> inverse = m_pStep->CreateInverse();
     inverse->Do();
-    if (m_pDocument)
-        m_pDocument->GetMidiLink().ReleaseMeasureRenders();
     m_pStep.reset();
     m_nNesting = 0;
 }

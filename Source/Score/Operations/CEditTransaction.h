@@ -29,8 +29,7 @@ public:
     CEditTransaction(CScoreDocumentCore* document, COperationHistory* history, ScoreId* idCounter);
     CEditTransaction(const CEditTransaction&) = delete;
     CEditTransaction& operator=(const CEditTransaction&) = delete;
-    // A step still open is discarded (its changes stay, and its held
-    // measure renders are made).
+    // A step still open is discarded (its changes stay).
     ~CEditTransaction();
 
     // nameId: the text id of the step's name in the undo list.

@@ -1,7 +1,6 @@
 #include "Operations/COperationHistory.h"
 
 #include "Core/CScoreDocumentCore.h"
-#include "Core/IScoreMidiLink.h"
 #include "Operations/CMultiOperation.h"
 
 #include <algorithm>
@@ -42,8 +41,7 @@ bool COperationHistory::Undo()
     if (!CanUndo())
         return false;
     CountEdit();
-    const std::unique_ptr<COperation> inverse = m_steps[static_cast<std::size_t>(m_nDone - 1)]->CreateInverse();
-    DoHoldingMeasureRenders(*inverse);
+    m_steps[static_cast<std::size_t>(m_nDone - 1)]->CreateInverse()->Do();
     --m_nDone;
     return true;
 }
@@ -54,18 +52,8 @@ bool COperationHistory::Redo()
         return false;
     CountEdit();
     ++m_nDone;
-    DoHoldingMeasureRenders(*m_steps[static_cast<std::size_t>(m_nDone - 1)]);
+    m_steps[static_cast<std::size_t>(m_nDone - 1)]->Do();
     return true;
-}
-
-void COperationHistory::DoHoldingMeasureRenders(COperation& step)
-{
-    // As when the step was made: each measure it changes is rendered once.
-    if (m_pDocument)
-        m_pDocument->GetMidiLink().HoldMeasureRenders();
-    step.Do();
-    if (m_pDocument)
-        m_pDocument->GetMidiLink().ReleaseMeasureRenders();
 }
 
 const CMultiOperation* COperationHistory::GetCurrentStep() const

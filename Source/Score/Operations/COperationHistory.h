@@ -11,7 +11,6 @@
 namespace jx {
 
 class CMultiOperation;
-class COperation;
 class CScoreDocumentCore;
 
 class COperationHistory {
@@ -45,7 +44,6 @@ public:
 
 private:
     void CountEdit();
-    void DoHoldingMeasureRenders(COperation& step);
 
     std::vector<std::unique_ptr<CMultiOperation>> m_steps;
     int m_nDone = 0;   // the cursor is on step m_nDone - 1
