@@ -13,8 +13,8 @@ namespace {
 // Drawing on the page of one stave (lines at rows 100 .. 180, S 20) with a
 // stem up at columns 200 .. 202, rows 150 .. 269, and its head at columns
 // 180 .. 199, rows 250 .. 269: the object box is columns 180 .. 202.
-constexpr int kA = 15;   // five lines of three rows
-constexpr int kB = 16;   // the head width the stave's means start with
+constexpr int kMarkLineInk = 15;   // five lines of three rows
+constexpr int kMarkHeadWidth = 16;   // the head width the stave's means start with
 const TShortRect kBox{180, 150, 203, 270};
 constexpr int kCentre = 191;
 
@@ -60,8 +60,8 @@ struct MarkPage {
     {
         TMarkProbe probe;
         probe.box = kBox;
-        probe.a = kA;
-        probe.b = kB;
+        probe.a = kMarkLineInk;
+        probe.b = kMarkHeadWidth;
         probe.topLine = 101;
         probe.bottomLine = 181;
         probe.profile = profile.data();
@@ -238,7 +238,7 @@ TEST(ArticulationMarksTest, AStaccatoUnderTheHeadHidesTheOneAbove)
 // The stem's own pass: the stave gives a, b and the line rows.
 CLocStem& MarkedStem(MarkPage& marks)
 {
-    marks.page.staves->staves[0].lineInk = kA;
+    marks.page.staves->staves[0].lineInk = kMarkLineInk;
     CStaveParams& params = marks.page.Ready();
     for (auto& buffer : marks.page.storage)
         buffer.resize(4000);
