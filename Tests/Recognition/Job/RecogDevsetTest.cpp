@@ -13,15 +13,18 @@
 #include "Core/CScoreDocumentCore.h"
 #include "Job/RecogItem.h"
 #include "Job/RecogJob.h"
+#include "Options/IPropertiesOwner.h"
 #include "Skeleton/CPart.h"
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystemManager.h"
+#include "TextOcr/TextOcr.h"
 #include "Threads/CMProgressThread.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -94,6 +97,25 @@ struct DevsetTruth {
     int measures = 0;   // each a measure column of the page's score
 };
 
+// Pages recognized without reading their text while it lives: the runs that
+// only count staves and measures leave the text engine out, which would
+// take a third of their time.
+class DevsetWithoutText {
+public:
+    DevsetWithoutText()
+    {
+        m_options.CreateMainSet(false);
+        m_options.AddInt(kOptionTextEngine, false, 3);
+        m_pPrevious = *GetSettingsApp();
+        *GetSettingsApp() = &m_options;
+    }
+    ~DevsetWithoutText() { *GetSettingsApp() = m_pPrevious; }
+
+private:
+    IPropertiesOwner m_options;
+    IPropertiesOwner* m_pPrevious = nullptr;
+};
+
 DevsetTruth DevsetTruthOf(const DevsetPage& page)
 {
     std::map<int, int> perSystem;
@@ -148,6 +170,10 @@ TEST(RecogDevsetTest, JoinedScoresOfThePagesAtThreeResolutionsAndDegraded)
             ASSERT_FALSE(paths.back().empty());
             truths.push_back(DevsetTruthOf(*page));
         }
+        // The run compared with one thread reads the text too.
+        std::optional<DevsetWithoutText> withoutText;
+        if (!variant.singleToo)
+            withoutText.emplace();
         DevsetRun eight, single;
         DevsetRecognize(eight, paths, 8);
         ASSERT_EQ(eight.result, 1);
