@@ -71,18 +71,28 @@ class TruthBuilder:
         for mg in geo.measures:
             index = int(mg["id"][1:])
             m = self.score.measures[index - 1]
-            clefs, key, meter = self.state[index]
-            for n, st in enumerate(mg["staves"], start=1):
-                for cls, sid in st["starts"]:
-                    kind = {"clef": "clef", "keySig": "key", "meterSig": "time"}[cls]
-                    value = {"clef": clefs[n], "key": str(key), "time": meter}[kind]
-                    add({"kind": kind, "measure": index, "staff": n, "onset": "0", "value": value}, [sid])
+            self._starts(index, mg, add, boxes)
             self._measure(m, add, boxes)
             self._barlines(m, mg, add, stave_of, previous)
             previous = mg
         tokens.sort(key=token_order)
         return {"page": page_number, "dpi": dpi, "width": page_px[0], "height": page_px[1],
                 "staves": staves, "barlines": barlines, "tokens": tokens}
+
+    def _starts(self, index, mg, add, boxes):
+        """Clefs, keys and meters a measure draws before its notes. Those drawn
+        after its closing barline announce the next line's signatures (their
+        values are the next measure's): the next line carries them again."""
+        clefs, key, meter = self.state[index]
+        closing = max((b[2] for b in mg["barlines"]), default=None)
+        for n, st in enumerate(mg["staves"], start=1):
+            for cls, sid in st["starts"]:
+                drawn = boxes.get(sid, [])
+                if closing is not None and drawn and min(b[0] for b in drawn) >= closing:
+                    continue
+                kind = {"clef": "clef", "keySig": "key", "meterSig": "time"}[cls]
+                value = {"clef": clefs[n], "key": str(key), "time": meter}[kind]
+                add({"kind": kind, "measure": index, "staff": n, "onset": "0", "value": value}, [sid])
 
     def _measure(self, m, add, boxes):
         for n in range(1, self.score.staves + 1):

@@ -44,5 +44,18 @@ class TruthBarlineTest(unittest.TestCase):
                          [(2, "rptstart", 300), (2, "end", 600)])
 
 
+class TruthStartSignatureTest(unittest.TestCase):
+    def test_signatures_after_the_closing_barline_announce_the_next_line(self):
+        # The key and meter after the barline at 900 are the next line's,
+        # drawn at this line's end: only the meter before the notes counts.
+        score = Score(1, "full", "single", 1, "", "3/4", 0, {1: "G2"}, [Measure(1, Fraction(3, 4))])
+        staff = dict(STAFF, starts=[("meterSig", "ts"), ("keySig", "ks2"), ("meterSig", "ts2")])
+        mg = {"id": "m1", "system": 0, "staves": [staff], "barlines": [_box(900)]}
+        boxes = {"ts": [[100, 10, 120, 50]], "ks2": [[903, 10, 915, 50]], "ts2": [[920, 10, 940, 50]]}
+        out = []
+        TruthBuilder(score)._starts(1, mg, lambda t, ids: out.append((t["kind"], t["value"], ids)), boxes)
+        self.assertEqual(out, [("time", "3/4", ["ts"])])
+
+
 if __name__ == "__main__":
     unittest.main()
