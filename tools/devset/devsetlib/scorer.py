@@ -60,13 +60,16 @@ def note_key_without_onset(page, t):
 def aligned_tokens(truth, rec):
     """The recognized tokens with their measures moved so that the first
     measure read is the truth's first measure of the page: a recognizer
-    numbers each page from 1, the truth goes on through the score."""
-    first_truth = min((t["measure"] for t in truth if "measure" in t), default=None)
-    first_read = min((t["measure"] for t in rec if "measure" in t), default=None)
+    numbers each page from 1, the truth goes on through the score. A title
+    stands before every measure (measure 0) and places nothing."""
+    def first(tokens):
+        return min((t["measure"] for t in tokens if t.get("measure", 0) > 0), default=None)
+
+    first_truth, first_read = first(truth), first(rec)
     if first_truth is None or first_read is None or first_truth == first_read:
         return rec
     shift = first_truth - first_read
-    return [dict(t, measure=t["measure"] + shift) if "measure" in t else t for t in rec]
+    return [dict(t, measure=t["measure"] + shift) if t.get("measure", 0) > 0 else t for t in rec]
 
 
 def beamed_notes(tokens):

@@ -115,13 +115,19 @@ SMALL = {"page": 1, "tokens": [
 
 class ScorerAdditionsTest(unittest.TestCase):
     def test_pages_read_from_measure_one_align_with_a_truth_from_thirteen(self):
-        rec = copy.deepcopy(SMALL)
-        for t in rec["tokens"]:
-            t["measure"] = 1
-        rep = run(SMALL, rec)
-        self.assertEqual(rep.values["f1"], 1.0)
-        self.assertEqual(rep.values["ser"], 0.0)
-        self.assertEqual(rep.errors, [])
+        # With or without a title, which stands before every measure.
+        title = {"kind": "title", "measure": 0, "staff": 0, "voice": 0, "onset": "0", "value": "Air",
+                 "boxes": [[100, 0, 200, 10]]}
+        for titled in (False, True):
+            truth = copy.deepcopy(SMALL)
+            truth["tokens"] += [title] if titled else []
+            rec = copy.deepcopy(truth)
+            for t in rec["tokens"]:
+                t["measure"] = 1 if t["kind"] != "title" else 0
+            rep = run(truth, rec)
+            self.assertEqual(rep.values["f1"], 1.0, titled)
+            self.assertEqual(rep.values["ser"], 0.0, titled)
+            self.assertEqual(rep.errors, [], titled)
 
     def test_beamed_notes_onsets_and_kinds_are_reported_apart(self):
         rec = copy.deepcopy(SMALL)
