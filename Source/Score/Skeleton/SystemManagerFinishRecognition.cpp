@@ -204,6 +204,11 @@ void CSystemManager::MergeSignatureColumns(CEditTransaction& transaction)
         CSystem& next = *m_systems[i + 1];
         const bool keys = counts[CKeySignatureChunk::kTag] != 0;
         const bool meter = counts[CTimeSignatureChunk::kTag] != 0;
+        // Signatures alone announce the next column's, which draws them again;
+        // a time change the next column does not repeat opens a measure whose
+        // notes or rests were not read, and its barline stays.
+        if (meter && !next.TimeSignatureStartsHere())
+            continue;
         if (!keys && !meter) {
             std::map<std::uint32_t, int> nextCounts;
             next.CountItemKinds(nextCounts);

@@ -36,13 +36,15 @@ protected:
     }
 
     // Three columns, the middle one opening with 3/4, holding no event and
-    // spaces staff spaces wide; the column count after the merge.
-    std::size_t MergeEmptyTimeColumn(int spaces)
+    // spaces staff spaces wide, the last one with 3/4 of its own when
+    // repeated; the column count after the merge.
+    std::size_t MergeEmptyTimeColumn(int spaces, bool repeated)
     {
         Build(1, 3);
         const std::int32_t space = Measure(1).GetParam(measureParamLineSpacing) * 9 / 8;
         EXPECT_GT(space, 0);
-        Step([&] { CTimeSignatureChunk::Insert(transaction, System(1), transaction.NextId())->SetValues(3, 4, true); });
+        for (std::size_t k = 1; k < (repeated ? 3u : 2u); ++k)
+            Step([&] { CTimeSignatureChunk::Insert(transaction, System(k), transaction.NextId())->SetValues(3, 4, true); });
         System(1).SetWidth(spaces * space);
         Measure(0).AddWholeRest(transaction);
         Measure(2).AddWholeRest(transaction);
@@ -145,16 +147,22 @@ TEST_F(FinishRecognitionTest, AColumnHoldingOnlyAClefJoinsTheNextOne)
 }
 
 // A column with a time signature and no events joins the one before only
-// when it is no wider than signatures are: a wide one is a measure whose
-// notes were not read, and its barlines stay.
-TEST_F(FinishRecognitionTest, AnEmptyTimeSignatureColumnJoinsOnlyWhenNarrow)
+// when it is no wider than signatures are and the next column draws the
+// same signature again: otherwise it is a measure whose notes or rests were
+// not read, and its barlines stay.
+TEST_F(FinishRecognitionTest, AnEmptyTimeSignatureColumnJoinsOnlyWhenNarrowAndRepeated)
 {
-    EXPECT_EQ(MergeEmptyTimeColumn(6), 2u);
+    EXPECT_EQ(MergeEmptyTimeColumn(6, true), 2u);
 }
 
 TEST_F(FinishRecognitionTest, AWideEmptyTimeSignatureColumnKeepsItsBarlines)
 {
-    EXPECT_EQ(MergeEmptyTimeColumn(30), 3u);
+    EXPECT_EQ(MergeEmptyTimeColumn(30, true), 3u);
+}
+
+TEST_F(FinishRecognitionTest, ATimeChangeTheNextColumnDoesNotRepeatKeepsItsBarlines)
+{
+    EXPECT_EQ(MergeEmptyTimeColumn(6, false), 3u);
 }
 
 TEST_F(FinishRecognitionTest, TwoRegularStavesBecomeAGrandStaffPannedApart)
