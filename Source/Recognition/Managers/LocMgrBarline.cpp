@@ -66,25 +66,32 @@ bool StemOutsideSignatures(const CLocPage& page, int stave, int from, int to, co
 
 } // namespace
 
-int CLocMgrBarline::LineEndReach(int stave, int x) const
+bool CLocMgrBarline::OnlySignaturesFollow(int stave, int x) const
 {
-    const int height = m_pPage->GetStaveHeight(stave);
     const TStaveInfo* info = m_pPage->GetStaveInfo(stave);
     if (info == nullptr)
-        return height;
+        return false;
     std::vector<CRect> signatures = SignaturesBeside(*m_pPage, stave, x, true);
     if (signatures.empty())
-        return height;
+        return false;
     std::sort(signatures.begin(), signatures.end(), [](const CRect& a, const CRect& b) { return a.left < b.left; });
     // The next line's key and time, printed after the last barline, follow it
     // and each other closely and run to the line's end.
     int reached = x;
     for (const CRect& r : signatures) {
         if (r.left - reached >= 2 * info->spacing)
-            return height;
+            return false;
         reached = std::max(reached, static_cast<int>(r.right));
     }
-    if (info->rightX - reached >= 2 * info->spacing || StemOutsideSignatures(*m_pPage, stave, x, info->rightX, signatures))
+    return info->rightX - reached < 2 * info->spacing
+           && !StemOutsideSignatures(*m_pPage, stave, x, info->rightX, signatures);
+}
+
+int CLocMgrBarline::LineEndReach(int stave, int x) const
+{
+    const int height = m_pPage->GetStaveHeight(stave);
+    const TStaveInfo* info = m_pPage->GetStaveInfo(stave);
+    if (info == nullptr || !OnlySignaturesFollow(stave, x))
         return height;
     return std::max(height, info->rightX - x + info->spacing);
 }

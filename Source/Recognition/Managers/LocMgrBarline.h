@@ -76,6 +76,11 @@ public:
     // b; an inner gap is not reported.
     static std::vector<std::pair<int, int>> FindGaps(const TBarlineGroup& group, int a, int b);
 
+    // Whether only clefs, keys and time signatures stand from page column x
+    // to the line's end, each close after the one before: the next line's,
+    // printed at this line's end.
+    bool OnlySignaturesFollow(int stave, int x) const;
+
 private:
     // Whether page column x stands within two line spacings after the clef,
     // key or time the stave's line opens with, with no stem before it.
