@@ -162,6 +162,11 @@ public:
     // order; nothing without one.
     void NormalizeScoreVoices(CEditTransaction& transaction);
     void DeleteEvents(CEditTransaction& transaction);
+    // The score measure behind this one was emptied: the events its items
+    // made go as part of the step. On a staff's track the key-signature
+    // events stay: they follow the key in force, which the emptied measure
+    // keeps and whose own edits add and remove them.
+    void Clear(CEditTransaction& transaction);
     void DeleteAllEvents(bool deleteThem);
     // Splits a single track's events into the tracks of their channels.
     void MoveEventsToTracks(const std::vector<CMidiTrack*>& tracksByChannel, CMidiTrack* defaultTrack);
@@ -188,6 +193,9 @@ private:
     // Protected from Delete: end events (they go with their start), and on
     // a staff track the automatic program changes and the end of track.
     bool IsKeptByDelete(const CMidiTrackEvent& event) const;
+    // Every event not kept goes: generated ones at once, the others as
+    // part of the step.
+    void DeleteEventsExcept(CEditTransaction& transaction, bool keepKeys);
 
     CMidiTrack* m_pTrack = nullptr;
     CMidiSystem* m_pSystem = nullptr;

@@ -64,11 +64,25 @@ bool CMidiMeasure::IsKeptByDelete(const CMidiTrackEvent& event) const
 
 void CMidiMeasure::DeleteEvents(CEditTransaction& transaction)
 {
+    DeleteEventsExcept(transaction, false);
+}
+
+void CMidiMeasure::Clear(CEditTransaction& transaction)
+{
+    DeleteEventsExcept(transaction, m_pTrack && m_pTrack->GetStaff());
+}
+
+void CMidiMeasure::DeleteEventsExcept(CEditTransaction& transaction, bool keepKeys)
+{
     DetachNoteGroups();
+    const auto kept = [&](const CMidiTrackEvent& event) {
+        return IsKeptByDelete(event) ||
+               (keepKeys && event.GetStatusValue() == midiMeta && event.GetSubType() == midiMetaKeySignature);
+    };
     std::set<const CMidiTrackEvent*> tried;
     for (;;) {
         const auto found = std::find_if(m_events.begin(), m_events.end(), [&](const CMidiTrackEvent* event) {
-            return !IsKeptByDelete(*event) && !tried.count(event);
+            return !kept(*event) && !tried.count(event);
         });
         if (found == m_events.end())
             return;

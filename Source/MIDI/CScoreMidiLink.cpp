@@ -256,7 +256,7 @@ void CScoreMidiLink::SetMeasureRepeat(CScoreObject& measure, bool repeat)
 void CScoreMidiLink::ClearMeasure(CScoreObject& measure, CEditTransaction& transaction)
 {
     if (auto* midiMeasure = LinkPartner<CMidiMeasure>(measure))
-        midiMeasure->DeleteEvents(transaction);
+        midiMeasure->Clear(transaction);
 }
 
 void CScoreMidiLink::ExchangeMeasures(CScoreObject& first, CScoreObject& second)

@@ -51,6 +51,7 @@ public:
     using MidiScoreFixture::midi;
     using MidiScoreFixture::score;
     using MidiScoreFixture::transaction;
+    using MidiScoreFixture::document;
 
     CNoteChunk& Note(std::size_t system, std::size_t staff, std::size_t index)
     {
@@ -457,6 +458,47 @@ TEST_F(MidiScoreMeasureEdits, AMidiInsertIntoARepeatingMeasureEndsTheScoresRepea
     EXPECT_TRUE(repeating.IsRepeatPrevious());
 }
 
+
+// Steps that empty measures of a staff whose key stays in force: the
+// rendition after each step, its undo and its redo plays what a rendition
+// made afresh from the same score plays, the key included.
+TEST(MidiScoreEmptyingSteps, UndoAndRedoLeaveWhatAFreshRenditionPlays)
+{
+    const struct {
+        const char* name;
+        std::function<void(MidiScoreEdit&)> edit;
+    } cases[] = {
+        {"empty and hide", [](MidiScoreEdit& f) { f.Measure(1, 0).DeleteContents(f.transaction, true); }},
+        {"repeat the last measure", [](MidiScoreEdit& f) { f.Measure(2, 0).MakeRepeatLast(f.transaction); }},
+        {"clear the staff", [](MidiScoreEdit& f) { f.Manager().GetStaff(0)->ClearContent(f.transaction); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto f = std::make_unique<MidiScoreEdit>();
+        f->Measure(1, 0).SetKeySignature(f->transaction, 2, keySharps, false);
+        f->midi.FlushAllParts(true);
+        COperationHistory history;
+        history.SetDocument(&f->document);
+        f->transaction.SetHistory(&history);
+        const std::string before = DumpRendition(f->midi);
+        f->transaction.Begin(0);
+        c.edit(*f);
+        f->transaction.End();
+        f->midi.FlushAllParts(true);
+        const std::string edited = DumpRendition(f->midi);
+        EXPECT_NE(edited, before);
+        ASSERT_TRUE(history.Undo());
+        f->midi.FlushAllParts(true);
+        EXPECT_EQ(DumpRendition(f->midi), before);
+        ASSERT_TRUE(history.Redo());
+        f->midi.FlushAllParts(true);
+        EXPECT_EQ(DumpRendition(f->midi), edited);
+        f->transaction.SetHistory(nullptr);
+        CMidi fresh;
+        fresh.AttachScore(&f->score);
+        EXPECT_EQ(DumpRendition(fresh), edited);
+    }
+}
 
 TEST_F(MidiScoreMeasureEdits, TheScoreMeasurePutsItsVoicesInOrderAsPartOfTheStep)
 {

@@ -127,8 +127,10 @@ TEST_F(StaffPropertiesCommandTest, HidingAStaffForTheEntirePartIsOneStep)
     ExpectOneStepUndoneExactly(steps, before);
 }
 
-// The rendition the score plays follows the hide and its undo: the hidden
-// staff's notes stop playing, and the undo gives back what played before.
+// The rendition the score plays follows the hide, its undo and its redo:
+// the hidden staff's notes stop playing, the undo gives back what played
+// before, the redo what the hide played, and that is what a rendition made
+// afresh from the hidden score plays.
 TEST_F(StaffPropertiesCommandTest, HidingAStaffForTheEntirePartKeepsTheRenditionInStep)
 {
     CMidi* midi = document->GetMidi();
@@ -146,6 +148,12 @@ TEST_F(StaffPropertiesCommandTest, HidingAStaffForTheEntirePartKeepsTheRendition
     EXPECT_NE(hidden, loaded) << "the hidden staff's notes no longer play";
     ASSERT_TRUE(document->GetHistory().Undo());
     EXPECT_EQ(DumpRendition(*midi), loaded);
+    ASSERT_TRUE(document->GetHistory().Redo());
+    EXPECT_EQ(DumpRendition(*midi), hidden);
+    midi->AttachScore(nullptr);
+    midi->AttachScore(document->GetScore());
+    midi->FlushAllParts(true);
+    EXPECT_EQ(DumpRendition(*midi), hidden);
 }
 
 TEST_F(StaffPropertiesCommandTest, CancelAppliesNothing)
