@@ -163,8 +163,18 @@ def score(truth_pages, recognized_pages):
         r_notes = Counter(note_key(page, t) for t in rec if t["kind"] == "note")
         true_notes += t_notes
         rec_notes += r_notes
+        page_plain = Counter(note_key_without_onset(page, t) for t in rec if t["kind"] == "note")
         true_plain += Counter(note_key_without_onset(page, t) for t in truth if t["kind"] == "note")
-        rec_plain += Counter(note_key_without_onset(page, t) for t in rec if t["kind"] == "note")
+        rec_plain += page_plain
+        # Grace notes, each found when a note of its measure, pitch and
+        # duration 0 was read (its onset aside).
+        for t in truth:
+            if t["kind"] == "note" and t.get("grace"):
+                key = note_key_without_onset(page, t)
+                kind_total["grace"] += 1
+                if page_plain[key] > 0:
+                    page_plain[key] -= 1
+                    kind_found["grace"] += 1
         # Beamed and other notes, each found against what was read.
         left = Counter(r_notes)
         beamed = beamed_notes(truth)
@@ -258,7 +268,7 @@ def score(truth_pages, recognized_pages):
             parts.append("%s -" % cat)
     rep.lines.append("recall: " + ", ".join(parts))
     kinds = []
-    for kind in KIND_RECALL:
+    for kind in KIND_RECALL + ("grace",):
         if kind_total[kind]:
             rep.values["recall_kind_" + kind] = kind_found[kind] / kind_total[kind]
             kinds.append("%s %.3f" % (kind, kind_found[kind] / kind_total[kind]))
