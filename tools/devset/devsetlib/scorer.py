@@ -25,6 +25,8 @@ KIND_RECALL = ("slur", "tie", "hairpin", "pedal", "ottava", "trill", "ending", "
 # words a recognizer read, wherever it placed them on the page; the
 # recognized kinds those words come from.
 TEXT_KINDS = ("title", "tempo", "lyric", "harm")
+# Kinds whose recall does not ask for their onset.
+ONSET_FREE_KINDS = ("articulation",)
 READ_TEXT_KINDS = ("text", "tempo", "title", "lyric", "harm")
 # Kinds a recognizer writes for what the truth has no kind of its own for:
 # crescendo and diminuendo word lines, accelerando and ritardando lines,
@@ -104,6 +106,15 @@ def symbol_text(t):
     else:
         parts.append(str(t.get("value", "")))
     return " ".join(parts)
+
+
+def kind_key(t):
+    """What a recognized symbol must share with a truth symbol for the recall
+    per kind: the symbol text, but an articulation counts as read on any
+    chord of its measure and staff, since its onset is its chord's."""
+    if t["kind"] in ONSET_FREE_KINDS:
+        return "m%s s%s %s %s" % (t.get("measure", 0), t.get("staff", 0), t["kind"], t.get("value", ""))
+    return symbol_text(t)
 
 
 def symbol_order(t):
@@ -207,7 +218,7 @@ def score(truth_pages, recognized_pages):
                     _symbol_error(rep, page, op, x, y)
         ser_total += len(a)
         rec_texts = Counter(symbol_text(t) for t in rec)
-        kind_texts = Counter(rec_texts)
+        kind_texts = Counter(kind_key(t) for t in rec)
         for t in truth:
             for cat, kinds in CATEGORIES.items():
                 if t["kind"] in kinds:
@@ -218,7 +229,7 @@ def score(truth_pages, recognized_pages):
                         cat_found[cat] += 1
             if t["kind"] in KIND_RECALL:
                 kind_total[t["kind"]] += 1
-                text = symbol_text(t)
+                text = kind_key(t)
                 if kind_texts[text] > 0:
                     kind_texts[text] -= 1
                     kind_found[t["kind"]] += 1

@@ -48,6 +48,8 @@ class EvaluateTest(unittest.TestCase):
                             "value": value, "boxes": [[0, 0, 5, 5]]} for value in ("stacc", "ten")]
         read = copy.deepcopy(truth)
         read["tokens"] = read["tokens"][:1]
+        # Read on a chord of its measure whose onset differs, it still counts.
+        read["tokens"][0]["onset"] = "1/4"
         figures = evaluate._figures({"a": truth}, {"a": read})
         self.assertEqual(figures["kind_articulation"], 0.5)
         out = io.StringIO()
