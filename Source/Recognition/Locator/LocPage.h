@@ -125,6 +125,8 @@ public:
     void AssignStemDots();
     // The articulation marks and fermatas of every stem with heads.
     void FindStemMarks();
+    // The grace notes left of every stem with heads, into graceNotes.
+    void FindGraceNotes();
     // Every stem with heads of every stave whose parameter block is bound.
     void ForEachStemWithHeads(const std::function<void(CLocStem&, const CStaveParams&, CLocStave&)>& visit);
     // Every stem without heads goes; one that crosses no head or accidental

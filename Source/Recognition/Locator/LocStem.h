@@ -17,6 +17,8 @@
 namespace jx {
 
 class CBeamChunkData;
+class CLinearGlyphClassifier;
+class CLocMgrGraceNotes;
 class CLocPage;
 class CPageResult;
 class CRleImage;
@@ -186,6 +188,19 @@ public:
     // a mark was found. Throws CLocExc when the stave has no measurement
     // columns.
     int FindMarks(const CStaveParams& params);
+
+    // ---- Grace notes ------------------------------------------------------
+    // A short stem standing in rect (inclusive rows and columns): 1 with
+    // rect cut to a head width about the stem's column and to the stem's
+    // rows, 0 when there is too little ink, no column tall enough, or the
+    // stem is shorter than 1.5 or longer than 3.1 line spacings.
+    int CheckGraceStem(TShortRect& rect, const CStaveParams& params) const;
+    // The area left of the stem checked for a grace note's stem and its cut
+    // classified; a grace note found is added to manager as a stem record
+    // with its one head, unless an entry already covers the place. 1 when
+    // one was added.
+    int FindGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
+                      const CStaveParams& params) const;
 
     // ---- Export -----------------------------------------------------------
     // The duration code of the chord: 2 a stemless chord, 3 without a

@@ -45,7 +45,8 @@
 //                                  manager's own pass (LocateAll), the
 //                                  flags (CountStemFlags) and the dots
 //                                  (AssignStemDots), the marks
-//                                  (FindStemMarks): running
+//                                  (FindStemMarks), the grace notes
+//                                  (FindGraceNotes): running
 //   further post passes            the barline manager takes the barline
 //                                  lists and validates them: running
 //   ottava lines, erased image     RunOttava, EraseLocatedSymbols
@@ -479,6 +480,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         locator.keySigns.DropSmallNearStems();
         locator.AssignStemDots();
         locator.FindStemMarks();
+        locator.FindGraceNotes();
         step();   // post passes
         if (cancelled())
             break;

@@ -139,6 +139,10 @@ public:
     void ListColumnRuns(const std::vector<std::int32_t>& intervals, int x, std::vector<std::int32_t>& output,
                         const std::int32_t clip[4], int colour, bool widen) const;
     int GrowBoxSideways(TShortRect& box) const;
+    // Grows the box's bottom row by row while the row below holds, at the
+    // box's left column, a black run shorter than margin that ends within
+    // the box: a stem's own ink below a cut that stopped short of its end.
+    void FitBox(TShortRect& box, int margin) const;
     bool GrowBox(TShortRect& box, int sizeLimit) const;
     int GrowBoxDown(TShortRect& box, int minimumRun) const;
 

@@ -100,6 +100,15 @@ int CRleImage::GrowBoxSideways(TShortRect& box) const
     return 1;
 }
 
+void CRleImage::FitBox(TShortRect& box, int margin) const
+{
+    int start = 0, end = 0;
+    bool black = false;
+    while (box.bottom < GetHeight() - 1 && RowRunAt(box.left, box.bottom + 1, start, end, black) && black
+           && end - start < margin && end <= box.right + 1)
+        ++box.bottom;
+}
+
 bool CRleImage::GrowBox(TShortRect& box, int sizeLimit) const
 {
     while (box.right - box.left < sizeLimit && box.right < GetWidth() - 1

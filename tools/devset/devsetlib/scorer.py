@@ -25,6 +25,8 @@ KIND_RECALL = ("slur", "tie", "hairpin", "pedal", "ottava", "trill", "ending", "
 # words a recognizer read, wherever it placed them on the page; the
 # recognized kinds those words come from.
 TEXT_KINDS = ("title", "tempo", "lyric", "harm")
+# Kinds whose recall does not ask for their onset.
+ONSET_FREE_KINDS = ("articulation",)
 READ_TEXT_KINDS = ("text", "tempo", "title", "lyric", "harm")
 # Kinds a recognizer writes for what the truth has no kind of its own for:
 # crescendo and diminuendo word lines, accelerando and ritardando lines,
@@ -109,6 +111,15 @@ def symbol_text(t):
     return " ".join(parts)
 
 
+def kind_key(t):
+    """What a recognized symbol must share with a truth symbol for the recall
+    per kind: the symbol text, but an articulation counts as read on any
+    chord of its measure and staff, since its onset is its chord's."""
+    if t["kind"] in ONSET_FREE_KINDS:
+        return "m%s s%s %s %s" % (t.get("measure", 0), t.get("staff", 0), t["kind"], t.get("value", ""))
+    return symbol_text(t)
+
+
 def symbol_order(t):
     return (t.get("measure", 0), t.get("staff", 0), Fraction(t.get("onset", "0")), symbol_text(t))
 
@@ -166,8 +177,18 @@ def score(truth_pages, recognized_pages):
         r_notes = Counter(note_key(page, t) for t in rec if t["kind"] == "note")
         true_notes += t_notes
         rec_notes += r_notes
+        page_plain = Counter(note_key_without_onset(page, t) for t in rec if t["kind"] == "note")
         true_plain += Counter(note_key_without_onset(page, t) for t in truth if t["kind"] == "note")
-        rec_plain += Counter(note_key_without_onset(page, t) for t in rec if t["kind"] == "note")
+        rec_plain += page_plain
+        # Grace notes, each found when a note of its measure, pitch and
+        # duration 0 was read (its onset aside).
+        for t in truth:
+            if t["kind"] == "note" and t.get("grace"):
+                key = note_key_without_onset(page, t)
+                kind_total["grace"] += 1
+                if page_plain[key] > 0:
+                    page_plain[key] -= 1
+                    kind_found["grace"] += 1
         # Beamed and other notes, each found against what was read.
         left = Counter(r_notes)
         beamed = beamed_notes(truth)
@@ -200,7 +221,7 @@ def score(truth_pages, recognized_pages):
                     _symbol_error(rep, page, op, x, y)
         ser_total += len(a)
         rec_texts = Counter(symbol_text(t) for t in rec)
-        kind_texts = Counter(rec_texts)
+        kind_texts = Counter(kind_key(t) for t in rec)
         for t in truth:
             for cat, kinds in CATEGORIES.items():
                 if t["kind"] in kinds:
@@ -211,7 +232,7 @@ def score(truth_pages, recognized_pages):
                         cat_found[cat] += 1
             if t["kind"] in KIND_RECALL:
                 kind_total[t["kind"]] += 1
-                text = symbol_text(t)
+                text = kind_key(t)
                 if kind_texts[text] > 0:
                     kind_texts[text] -= 1
                     kind_found[t["kind"]] += 1
@@ -261,7 +282,7 @@ def score(truth_pages, recognized_pages):
             parts.append("%s -" % cat)
     rep.lines.append("recall: " + ", ".join(parts))
     kinds = []
-    for kind in KIND_RECALL:
+    for kind in KIND_RECALL + ("grace",):
         if kind_total[kind]:
             rep.values["recall_kind_" + kind] = kind_found[kind] / kind_total[kind]
             kinds.append("%s %.3f" % (kind, kind_found[kind] / kind_total[kind]))

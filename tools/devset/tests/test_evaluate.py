@@ -48,11 +48,28 @@ class EvaluateTest(unittest.TestCase):
                             "value": value, "boxes": [[0, 0, 5, 5]]} for value in ("stacc", "ten")]
         read = copy.deepcopy(truth)
         read["tokens"] = read["tokens"][:1]
+        # Read on a chord of its measure whose onset differs, it still counts.
+        read["tokens"][0]["onset"] = "1/4"
         figures = evaluate._figures({"a": truth}, {"a": read})
         self.assertEqual(figures["kind_articulation"], 0.5)
         out = io.StringIO()
         evaluate._print_table({"300 dpi clean full": figures}, out)
         self.assertIn("K-art", out.getvalue().splitlines()[0])
+
+    def test_grace_notes_have_a_recall_column_that_ignores_their_onset(self):
+        truth = page([10, 20, 30, 40, 50])
+        grace = {"kind": "note", "measure": 1, "staff": 1, "voice": 1, "onset": "1/8", "duration": "0",
+                 "grace": True, "boxes": [[0, 0, 5, 5]]}
+        truth["tokens"] = [dict(grace, pitch=pitch) for pitch in ("C5", "D5")]
+        read = copy.deepcopy(truth)
+        # One read at another onset still counts; one read at a wrong pitch does not.
+        read["tokens"][0]["onset"] = "0"
+        read["tokens"][1]["pitch"] = "E5"
+        figures = evaluate._figures({"a": truth}, {"a": read})
+        self.assertEqual(figures["kind_grace"], 0.5)
+        out = io.StringIO()
+        evaluate._print_table({"300 dpi clean full": figures}, out)
+        self.assertIn("K-gra", out.getvalue().splitlines()[0])
 
 
 if __name__ == "__main__":

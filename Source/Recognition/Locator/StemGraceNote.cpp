@@ -1,0 +1,189 @@
+// Grace notes: the narrow area just left of a stem's chord is searched for a
+// short stem of the size a grace note has; when one stands there, the cut of
+// the area goes to the grace-note classifier, and a grace note it accepts is
+// kept as a one-head stem record of the grace-note manager.
+#include "GDI/CImage.h"
+#include "Glyphs/LinearGlyphClassifier.h"
+#include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocStem.h"
+#include "Locator/LocatorExceptions.h"
+#include "Locator/PageRecognizer.h"
+#include "Locator/StaveParams.h"
+#include "Managers/LocMgrGraceNotes.h"
+#include "Staves/StaveRecords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace jx {
+namespace {
+
+// The black run of column x holding or following row y, clipped to the
+// page: false when the column has no more ink at or below y.
+bool NextColumnRun(const CRleImage& image, int x, int y, int& start, int& end)
+{
+    while (y < image.GetHeight()) {
+        start = y;
+        const bool black = image.GetColumnRun(x, start, end) == 0;
+        if (end <= y)
+            return false;
+        if (black)
+            return true;
+        y = end;
+    }
+    return false;
+}
+
+// The page's ink over rect (inclusive), ink set, for the classifier.
+CImage CutInk(const CRleImage& image, const TShortRect& rect)
+{
+    const int width = rect.right - rect.left + 1;
+    const int height = rect.bottom - rect.top + 1;
+    CImage cut(width, height);
+    cut.Fill(false);
+    for (int x = rect.left; x <= rect.right; ++x) {
+        int start = 0, end = 0;
+        for (int y = rect.top; y <= rect.bottom && NextColumnRun(image, x, y, start, end); y = end)
+            for (int r = std::max(start, y); r < std::min(end, rect.bottom + 1); ++r)
+                cut.SetPixel(x - rect.left, r - rect.top, true);
+    }
+    return cut;
+}
+
+} // namespace
+
+int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params) const
+{
+    if (page == nullptr || page->GetOwner() == nullptr || params.staveInfo == nullptr)
+        return 0;
+    const CRleImage& image = page->GetOwner()->Image();
+    const int w = params.headWidthB;
+    const double s = params.staveInfo->spacing;
+    if (w <= 0 || s <= 0 || rect.left > rect.right || rect.top > rect.bottom)
+        return 0;
+
+    // 1. Enough ink in the area; a stroke reaching in from above takes the
+    //    area's top up with it while the area stays within 8 spacings.
+    long long sum = 0;
+    int top = rect.top;
+    for (int x = rect.left; x <= rect.right; ++x) {
+        int start = 0, end = 0;
+        for (int y = rect.top; y <= rect.bottom && NextColumnRun(image, x, y, start, end); y = end) {
+            if (start > rect.bottom)
+                break;
+            sum += std::min(end, rect.bottom + 1) - std::max(start, static_cast<int>(rect.top));
+            if (start < top && rect.bottom - top + 1 < 8 * s)
+                top = start;
+        }
+    }
+    rect.top = static_cast<std::int16_t>(top);
+    if (sum < static_cast<long long>(w) * w)
+        return 0;
+
+    // 2. The tallest column must hold a grace stem's worth of ink.
+    const int width = rect.right - rect.left + 1;
+    const int height = rect.bottom - rect.top + 1;
+    std::int16_t* profile = params.GetTrBuf(4);
+    image.CountColumnsBlack(rect.left, rect.top, width, height, profile);
+    const int tallest = static_cast<int>(std::max_element(profile, profile + width) - profile);
+    const int m = profile[tallest];
+    if (1.6 * s > m)
+        return 0;
+
+    // 3. The longest run of that column is the stem.
+    const int column = rect.left + tallest;
+    int e = 0, f = 0;
+    int start = 0, end = 0;
+    for (int y = rect.top; y <= rect.bottom && NextColumnRun(image, column, y, start, end); y = end) {
+        const int from = std::max(start, static_cast<int>(rect.top));
+        const int length = std::min(end, rect.bottom + 1) - from;
+        if (length > f) {
+            e = from;
+            f = length;
+        }
+    }
+
+    // 4. A grace stem is 1.5 to 3.1 spacings long; its foot may run on
+    //    along the stem below the cut.
+    if (f > 3.1 * s || f < 1.5 * s)
+        return 0;
+    TShortRect box{static_cast<std::int16_t>(std::max(0, column - w / 2)), static_cast<std::int16_t>(e),
+                   static_cast<std::int16_t>(std::min(image.GetWidth() - 1, column + w / 2)),
+                   static_cast<std::int16_t>(e + f - 1)};
+    image.FitBox(box, static_cast<int>((box.right - box.left + 1) * 0.2));
+    if (box.bottom - box.top + 1 > 3.5 * s)
+        return 0;
+    rect = box;
+    return 1;
+}
+
+int CLocStem::FindGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
+                            const CStaveParams& params) const
+{
+    if (page == nullptr || page->GetOwner() == nullptr || params.staveInfo == nullptr)
+        return 0;
+    const CRleImage& image = page->GetOwner()->Image();
+    const int w = params.headWidthB;
+    const int left = std::max(0, bounds.left - static_cast<int>(1.5 * w));
+    const int right = bounds.left - 5;
+    if (w <= 0 || right - left < 4)
+        return 0;
+
+    // 1. The area spans the stave's lines and the chord's rows.
+    const TStaveLines lines = StaveLinesAt(*params.staveInfo, (left + right) / 2);
+    const int lineCount = std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines);
+    const int first = lines.y[0];
+    const int last = lines.y[static_cast<std::size_t>(lineCount - 1)];
+    TShortRect area{static_cast<std::int16_t>(left), static_cast<std::int16_t>(std::max(0, std::min(bounds.top, first))),
+                    static_cast<std::int16_t>(right),
+                    static_cast<std::int16_t>(std::min(image.GetHeight() - 1, std::max(bounds.bottom, last)))};
+    const TShortRect cutArea = area;
+
+    // 2. A short stem must stand there.
+    if (CheckGraceStem(area, params) == 0)
+        return 0;
+
+    // 3. The classifier's letter 0 says the cut holds no grace note.
+    if (classifier.ClassifyGraceNote(CutInk(image, cutArea)) == '0')
+        return 0;
+
+    // 4. The head sits at the foot of the stem.
+    const int headTop = area.bottom - w / 2;
+    const CRect head(area.left, headTop, area.right + 1, area.bottom + 1);
+    const int position = params.GetStaffPosition(head);
+
+    // 5. One entry per place.
+    const CLocStave* stave = page->FindStaveByParams(&params);
+    if (stave == nullptr)
+        return 0;
+    const TXYWHRect r{area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1};
+    CLocMgrGraceNotes::TGraceData* entry = manager.AddUnlessOverlapping(stave->GetIndex(), r);
+    if (entry == nullptr)
+        return 0;
+    CLocStem grace(page);
+    grace.rect = grace.bounds = grace.headBounds = CRect(r.x, r.y, r.x + r.width, r.y + r.height);
+    CLocNote& note = grace.TakeNoteSlot();
+    note.Init(position, grace.rect, 1);
+    note.side = 255;
+    grace.noteCount = 1;
+    grace.SortNotes();
+    entry->stems.push_back(grace);
+    return 1;
+}
+
+void CLocPage::FindGraceNotes()
+{
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    ForEachStemWithHeads([this, &classifier](CLocStem& stem, const CStaveParams& params, CLocStave&) {
+        try {
+            stem.FindGraceNote(graceNotes, classifier, params);
+        } catch (const CLocExc&) {
+            // A stave without its scratch buffers gives no grace notes.
+        }
+    });
+}
+
+} // namespace jx
