@@ -167,6 +167,59 @@ TEST_F(ClockTest, ZeroIntervalsScheduleNoClicksOfTheirKind)
     EXPECT_EQ(SentToDevice0(), 1u);
 }
 
+// The timer sleeps through ticks with nothing due: ticking only where the
+// clock asks to be woken must send every record and click on the very
+// millisecond a tick on every millisecond sends it.
+TEST_F(ClockTest, TheTimerSleepsOnlyUntilTheNextRecordOrClick)
+{
+    int ticks = 0;
+    const auto run = [this, &ticks](bool everyMs) {
+        ticks = 0;
+        RecordingDevices::ResetDriver();
+        ClearCircularBuffer16(m_buffer);
+        Driver().rate = 1000;
+        Driver().leadIn = 0;
+        for (const std::int32_t time : {0, 7, 33, 34, 120, 121, 190})
+            Put(time);
+        m_clock.now = 0;
+        EXPECT_EQ(Start(100, 25, kAccentMeasure | kBeatClicks), 1);
+        Driver().metronomeSlot = 1;
+        std::vector<std::pair<std::int32_t, std::size_t>> sends;
+        for (std::int32_t ms = 0; ms <= 260;) {
+            m_clock.TickAt(ms);
+            ++ticks;
+            if (sends.empty() || sends.back().second != SentToDevice0())
+                sends.emplace_back(ms, SentToDevice0());
+            const std::int32_t next = m_clock.idleUntil;
+            EXPECT_TRUE(next == -1 || (next > ms + 1 && next <= ms + 10)) << ms << " " << next;
+            ms = everyMs || next == -1 ? ms + 1 : next;
+        }
+        StopTimer16();
+        return sends;
+    };
+    const auto paced = run(true);
+    EXPECT_GT(paced.size(), 10u);
+    EXPECT_EQ(run(false), paced);
+    EXPECT_LT(ticks, 80);
+}
+
+// A change made outside the timer's tick, such as the player's next records,
+// wakes a sleeping timer; the tick's own work does not.
+TEST_F(ClockTest, AChangeFromOutsideATickWakesTheTimer)
+{
+    Driver().rate = 1000;
+    Put(0);
+    Put(50);
+    ASSERT_EQ(Start(), 1);
+    m_clock.TickAt(0);
+    EXPECT_EQ(m_clock.idleUntil, 10);
+    const int wakes = m_clock.wakes;
+    m_clock.TickAt(10);
+    EXPECT_EQ(m_clock.wakes, wakes);
+    Put(12);
+    EXPECT_GT(m_clock.wakes, wakes);
+}
+
 using Notification = std::tuple<std::uint32_t, std::uint64_t, std::int64_t>;
 std::vector<Notification> g_notifications;
 
