@@ -19,9 +19,12 @@ constexpr std::int32_t kTimerTickMs = 0x7FFFFFFF;
 constexpr std::uint32_t kClockResetMarker = 0x80000000;
 // A click closer than this to the previous one is left out.
 constexpr std::int32_t kClickGuardMs = 5;
-// The longest the timer sleeps with nothing due: the player still hears the
-// position often enough to move its cursor smoothly.
-constexpr std::int32_t kLongestIdleMs = 10;
+// The longest the timer sleeps with nothing due while the player waits for
+// the next position: often enough to move its cursor smoothly. Once the
+// position is posted, the player's clearing of its flag wakes the timer.
+constexpr std::int32_t kPositionIdleMs = 10;
+// Otherwise only a bound: every change from outside wakes the timer anyway.
+constexpr std::int32_t kLongestIdleMs = 250;
 
 std::uint64_t HandleOf(tagCBUF* buffer) { return reinterpret_cast<std::uintptr_t>(buffer); }
 
@@ -171,7 +174,7 @@ std::int32_t NextDueMs(const tagCBUF& buffer)
     const std::int32_t now = d.currentMs;
     if (buffer.direction != 1)
         return now + 1;
-    std::int64_t due = std::int64_t{now} + kLongestIdleMs;
+    std::int64_t due = std::int64_t{now} + (buffer.pendingPeriod ? kLongestIdleMs : kPositionIdleMs);
     if (d.recording)
         due = std::min<std::int64_t>(due, std::int64_t{d.recordEndMs} + 1);
     if (d.measureInterval != 0 || d.beatInterval != 0)

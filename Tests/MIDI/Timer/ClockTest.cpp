@@ -1,3 +1,4 @@
+#include "CircularBuffer.h"
 #include "DriverCalls.h"
 #include "DriverNotifications.h"
 #include "DriverState.h"
@@ -191,7 +192,7 @@ TEST_F(ClockTest, TheTimerSleepsOnlyUntilTheNextRecordOrClick)
             if (sends.empty() || sends.back().second != SentToDevice0())
                 sends.emplace_back(ms, SentToDevice0());
             const std::int32_t next = m_clock.idleUntil;
-            EXPECT_TRUE(next == -1 || (next > ms + 1 && next <= ms + 10)) << ms << " " << next;
+            EXPECT_TRUE(next == -1 || next > ms + 1) << ms << " " << next;
             ms = everyMs || next == -1 ? ms + 1 : next;
         }
         StopTimer16();
@@ -203,9 +204,11 @@ TEST_F(ClockTest, TheTimerSleepsOnlyUntilTheNextRecordOrClick)
     EXPECT_LT(ticks, 80);
 }
 
-// A change made outside the timer's tick, such as the player's next records,
-// wakes a sleeping timer; the tick's own work does not.
-TEST_F(ClockTest, AChangeFromOutsideATickWakesTheTimer)
+// While the player waits for the next position the timer wakes every 10 ms;
+// once it is posted, the timer sleeps until the next record, and a change
+// made outside the timer's tick (the player taking the position, putting
+// records) wakes it. The tick's own work does not.
+TEST_F(ClockTest, TheTimerSleepsLongerOnceThePositionIsPostedAndWakesOnAChange)
 {
     Driver().rate = 1000;
     Put(0);
@@ -215,9 +218,14 @@ TEST_F(ClockTest, AChangeFromOutsideATickWakesTheTimer)
     EXPECT_EQ(m_clock.idleUntil, 10);
     const int wakes = m_clock.wakes;
     m_clock.TickAt(10);
+    ASSERT_EQ(BufferOf(m_buffer)->pendingPeriod, 1);
+    EXPECT_EQ(m_clock.idleUntil, 50);
     EXPECT_EQ(m_clock.wakes, wakes);
-    Put(12);
-    EXPECT_GT(m_clock.wakes, wakes);
+    SetPending_WM_PERIOD16(m_buffer, 0);
+    EXPECT_EQ(m_clock.wakes, wakes + 1);
+    Put(60);
+    EXPECT_EQ(m_clock.wakes, wakes + 2);
+    QCoreApplication::sendPostedEvents();
 }
 
 using Notification = std::tuple<std::uint32_t, std::uint64_t, std::int64_t>;
