@@ -4,6 +4,7 @@
 // notes when each message arrives. Prints the lateness of the timer's ticks
 // and of the messages, and the process's CPU time.
 //   MidiClockTiming [seconds]
+#include "CMultimediaTimer.h"
 #include "CircularBuffer.h"
 #include "DriverCalls.h"
 #include "DriverClock.h"
@@ -36,10 +37,11 @@ std::int64_t NowMicroseconds()
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
 }
 
-// Arrival times of the messages and of the timer's ticks; only the timer
-// thread appends, the main thread reads after the clock stopped.
+// Arrival times of the messages, and how late each of the timer's ticks came
+// after the time it was due; only the timer thread appends, the main thread
+// reads after the clock stopped.
 std::vector<std::int64_t> g_arrivals;
-std::vector<std::int64_t> g_ticks;
+std::vector<std::int64_t> g_tickLateness;
 
 std::uint32_t DeviceCount() { return 1; }
 std::uint32_t DeviceCaps(std::uint32_t, tagMIDIOUTCAPSA* caps, std::uint32_t)
@@ -65,21 +67,20 @@ std::uint32_t DeviceShortMsg(CNativeSoundsDevice*, std::uint32_t message)
 std::uint32_t DeviceVolume(CNativeSoundsDevice*, std::uint32_t*) { return 8; }
 std::uint32_t DeviceSetVolume(CNativeSoundsDevice*, std::uint32_t) { return 8; }
 
-void TimerCallback(UINT_PTR, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)
+void TimerCallback(UINT_PTR timer, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR)
 {
-    g_ticks.push_back(NowMicroseconds());
+    const Clock::time_point due = reinterpret_cast<CMultimediaTimer*>(timer)->GetTickDeadline();
+    g_tickLateness.push_back(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - due).count());
     ClockTimerTick();
 }
 
-// The platform's clock and timer, with every tick's time noted.
-class TimedPlatformClock : public IDriverClock {
+// The platform's clock and timer, with every tick's lateness noted.
+class TimedPlatformClock : public PlatformDriverClock {
 public:
-    std::int32_t NowMs() override { return static_cast<std::int32_t>(timeGetTime()); }
     std::uintptr_t StartTimer(std::uint32_t period) override
     {
         return timeSetEvent(period, 0, &TimerCallback, 0x7FFFFFFF, TIME_PERIODIC);
     }
-    void StopTimer(std::uintptr_t timer) override { timeKillEvent(timer); }
 };
 
 double CpuSeconds()
@@ -124,7 +125,7 @@ int Run(int seconds)
 
     const std::int32_t records = seconds * static_cast<std::int32_t>(kUnitsPerSecond) / kStep;
     g_arrivals.reserve(static_cast<std::size_t>(records) + 16);
-    g_ticks.reserve(static_cast<std::size_t>(seconds) * 1100 + 16);
+    g_tickLateness.reserve(static_cast<std::size_t>(seconds) * 1100 + 16);
     const std::uint64_t buffer = AllocCircularBuffer16(1024);
     std::int32_t next = 0;
     // The feeder: keeps the buffer filled up to its ahead limit, as the
@@ -161,10 +162,10 @@ int Run(int seconds)
     const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
     DisableSound16();
 
-    // Ticks: how far each came after its 1 ms step.
+    // Ticks: how far each came after the time it was due.
     std::vector<double> tickLate;
-    for (std::size_t i = 1; i < g_ticks.size(); ++i)
-        tickLate.push_back(std::max<double>(0.0, (g_ticks[i] - g_ticks[i - 1]) / 1000.0 - 1.0));
+    for (const std::int64_t us : g_tickLateness)
+        tickLate.push_back(std::max<double>(0.0, us / 1000.0));
     // Messages: arrival against the millisecond the record was due, in the
     // same steady clock as the driver reads (timeGetTime's milliseconds).
     std::vector<double> late, firstMinute, lastMinute;
@@ -180,7 +181,7 @@ int Run(int seconds)
         if (dueMs >= (seconds - 60) * 1000LL)
             lastMinute.push_back(lateness);
     }
-    std::printf("run %d s, %zu ticks, %zu of %d messages\n", seconds, g_ticks.size(), g_arrivals.size(), records);
+    std::printf("run %d s, %zu ticks, %zu of %d messages\n", seconds, g_tickLateness.size(), g_arrivals.size(), records);
     Report("tick lateness", tickLate);
     Report("message lateness", late);
     Report("message lateness, 1st minute", firstMinute);

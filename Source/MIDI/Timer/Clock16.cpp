@@ -8,6 +8,7 @@
 #include "DriverState.h"
 #include "Timer16.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace jx {
@@ -18,6 +19,12 @@ constexpr std::int32_t kTimerTickMs = 0x7FFFFFFF;
 constexpr std::uint32_t kClockResetMarker = 0x80000000;
 // A click closer than this to the previous one is left out.
 constexpr std::int32_t kClickGuardMs = 5;
+// The longest the timer sleeps with nothing due while the player waits for
+// the next position: often enough to move its cursor smoothly. Once the
+// position is posted, the player's clearing of its flag wakes the timer.
+constexpr std::int32_t kPositionIdleMs = 10;
+// Otherwise only a bound: every change from outside wakes the timer anyway.
+constexpr std::int32_t kLongestIdleMs = 250;
 
 std::uint64_t HandleOf(tagCBUF* buffer) { return reinterpret_cast<std::uintptr_t>(buffer); }
 
@@ -158,6 +165,30 @@ void PlayDueRecords(tagCBUF& buffer, bool timerTick)
     }
 }
 
+// The first millisecond at which a timer tick has something to do: a record
+// or a click falling due, or the end of the recording. Only forward play
+// sleeps; every change made from outside wakes the timer again.
+std::int32_t NextDueMs(const tagCBUF& buffer)
+{
+    const DriverState& d = Driver();
+    const std::int32_t now = d.currentMs;
+    if (buffer.direction != 1)
+        return now + 1;
+    std::int64_t due = std::int64_t{now} + (buffer.pendingPeriod ? kLongestIdleMs : kPositionIdleMs);
+    if (d.recording)
+        due = std::min<std::int64_t>(due, std::int64_t{d.recordEndMs} + 1);
+    if (d.measureInterval != 0 || d.beatInterval != 0)
+        due = std::min<std::int64_t>(
+            due, std::max(std::int64_t{d.nextBeatClick} + 1, std::int64_t{d.lastClickMs} + kClickGuardMs));
+    tagCBUFEVENT record;
+    if (PeekNextRecord(buffer, &record)) {
+        if (record.forwardMessage == kClockResetMarker)
+            return now + 1;
+        due = std::min<std::int64_t>(due, TimeToMs(record.time));
+    }
+    return static_cast<std::int32_t>(std::max<std::int64_t>(due, std::int64_t{now} + 1));
+}
+
 } // namespace
 
 void ClockTick(std::int32_t ms)
@@ -193,6 +224,12 @@ void ClockTick(std::int32_t ms)
             RunMetronome(buffer->direction, std::int64_t{buffer->direction} * d.currentMs);
         if (buffer->direction != 0)
             PlayDueRecords(*buffer, timerTick);
+        if (timerTick && d.timer != 0) {
+            const std::int32_t due = NextDueMs(*buffer);
+            if (due > d.currentMs + 1)
+                DriverClock().IdleUntil(d.timer, static_cast<std::int32_t>(static_cast<std::uint32_t>(due) +
+                                                                           static_cast<std::uint32_t>(d.origin)));
+        }
     }
     d.inTick = 0;
     DriverUnlock();

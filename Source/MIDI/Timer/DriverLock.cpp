@@ -1,5 +1,7 @@
 #include "DriverLock.h"
 
+#include "DriverClock.h"
+
 #include <atomic>
 #include <mutex>
 #include <new>
@@ -11,6 +13,9 @@ namespace {
 // Made once at start-up and kept until the process ends, so that a tick on
 // the timer thread never meets a lock being destroyed.
 std::atomic<std::recursive_mutex*> g_driverMutex{nullptr};
+
+// How often this thread holds the lock, so that the last release is known.
+thread_local int t_lockDepth = 0;
 
 } // namespace
 
@@ -33,19 +38,28 @@ std::int32_t DriverLock()
     if (mutex == nullptr)
         return 0;
     mutex->lock();
+    ++t_lockDepth;
     return 1;
 }
 
 void DriverUnlock()
 {
-    if (std::recursive_mutex* mutex = g_driverMutex.load(std::memory_order_acquire))
-        mutex->unlock();
+    std::recursive_mutex* mutex = g_driverMutex.load(std::memory_order_acquire);
+    if (mutex == nullptr)
+        return;
+    // Still under the lock, while the timer the clock names cannot go away.
+    if (--t_lockDepth == 0)
+        WakeClockAfterChange();
+    mutex->unlock();
 }
 
 std::int32_t DriverTryLock()
 {
     std::recursive_mutex* mutex = g_driverMutex.load(std::memory_order_acquire);
-    return mutex != nullptr && mutex->try_lock() ? 1 : 0;
+    if (mutex == nullptr || !mutex->try_lock())
+        return 0;
+    ++t_lockDepth;
+    return 1;
 }
 
 } // namespace jx

@@ -77,9 +77,9 @@ bool CMultimediaTimer::Start(UINT initial, UINT period)
 {
     using Clock = std::chrono::steady_clock;
     const auto step = std::chrono::milliseconds(period);
-    Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(initial);
-    WaitUntil(deadline);
+    Clock::time_point deadline = WaitUntil(Clock::now() + std::chrono::milliseconds(initial));
     while (m_bRunning.load()) {
+        m_tickDeadline = deadline;
         Fire();
         // Fixed deadlines keep the rate steady whatever the callback costs;
         // after falling behind, the next tick comes at once and the schedule
@@ -88,7 +88,7 @@ bool CMultimediaTimer::Start(UINT initial, UINT period)
         const Clock::time_point now = Clock::now();
         if (deadline < now)
             deadline = now;
-        WaitUntil(deadline);
+        deadline = WaitUntil(deadline);
     }
     return true;
 }
@@ -111,10 +111,42 @@ void CMultimediaTimer::Fire()
         m_pCallback(reinterpret_cast<UINT_PTR>(this), 0, m_nUser, 0, 0);
 }
 
-void CMultimediaTimer::WaitUntil(std::chrono::steady_clock::time_point deadline)
+void CMultimediaTimer::SleepUntil(std::chrono::steady_clock::time_point time)
 {
+    std::lock_guard<std::mutex> lock(m_waitMutex);
+    m_sleepUntil = time;
+    m_bSleeping.store(true);
+}
+
+void CMultimediaTimer::Wake()
+{
+    if (!m_bSleeping.load())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_waitMutex);
+        m_bSleeping.store(false);
+    }
+    m_wake.notify_all();
+}
+
+std::chrono::steady_clock::time_point CMultimediaTimer::WaitUntil(std::chrono::steady_clock::time_point deadline)
+{
+    using Clock = std::chrono::steady_clock;
     std::unique_lock<std::mutex> lock(m_waitMutex);
-    m_wake.wait_until(lock, deadline, [this] { return !m_bRunning.load(); });
+    bool slept = false;
+    for (;;) {
+        const bool sleeping = m_bSleeping.load();
+        // Woken from a sleep: the next tick is due at once.
+        if (slept && !sleeping)
+            deadline = std::max(deadline, Clock::now());
+        slept = sleeping;
+        const Clock::time_point until = sleeping ? std::max(deadline, m_sleepUntil) : deadline;
+        if (!m_bRunning.load() || Clock::now() >= until) {
+            m_bSleeping.store(false);
+            return until;
+        }
+        m_wake.wait_until(lock, until);
+    }
 }
 
 } // namespace jx

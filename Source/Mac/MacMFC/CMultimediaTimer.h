@@ -41,15 +41,28 @@ public:
 
     UINT GetPeriod() const { return m_nPeriod; }
 
+    // From the callback: nothing is due before `time`, so the ticks until
+    // then are left out and the thread sleeps through them.
+    void SleepUntil(std::chrono::steady_clock::time_point time);
+    // From any thread: ends such a sleep, so that the ticks resume on the
+    // period's schedule. Cheap when the timer is not sleeping.
+    void Wake();
+    // The time the running tick was due (for measuring its lateness).
+    std::chrono::steady_clock::time_point GetTickDeadline() const { return m_tickDeadline; }
+
 private:
-    // Waits until the deadline or until the timer is stopped.
-    void WaitUntil(std::chrono::steady_clock::time_point deadline);
+    // Waits until the deadline or a later requested sleep has passed, or
+    // until the timer is stopped; returns the time waited for.
+    std::chrono::steady_clock::time_point WaitUntil(std::chrono::steady_clock::time_point deadline);
 
     std::unique_ptr<CMultimediaTimerThread> m_pWorker;
     LPTIMECALLBACK m_pCallback = nullptr;
     DWORD_PTR m_nUser = 0;
     UINT m_nPeriod = 0;
     std::atomic<bool> m_bRunning{false};
+    std::atomic<bool> m_bSleeping{false};
+    std::chrono::steady_clock::time_point m_sleepUntil{};
+    std::chrono::steady_clock::time_point m_tickDeadline{};
     std::mutex m_waitMutex;
     std::condition_variable m_wake;
 };

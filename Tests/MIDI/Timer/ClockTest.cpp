@@ -1,3 +1,4 @@
+#include "CircularBuffer.h"
 #include "DriverCalls.h"
 #include "DriverNotifications.h"
 #include "DriverState.h"
@@ -165,6 +166,66 @@ TEST_F(ClockTest, ZeroIntervalsScheduleNoClicksOfTheirKind)
     for (std::int32_t ms = 10; ms < 100; ms += 10)
         m_clock.TickAt(ms);
     EXPECT_EQ(SentToDevice0(), 1u);
+}
+
+// The timer sleeps through ticks with nothing due: ticking only where the
+// clock asks to be woken must send every record and click on the very
+// millisecond a tick on every millisecond sends it.
+TEST_F(ClockTest, TheTimerSleepsOnlyUntilTheNextRecordOrClick)
+{
+    int ticks = 0;
+    const auto run = [this, &ticks](bool everyMs) {
+        ticks = 0;
+        RecordingDevices::ResetDriver();
+        ClearCircularBuffer16(m_buffer);
+        Driver().rate = 1000;
+        Driver().leadIn = 0;
+        for (const std::int32_t time : {0, 7, 33, 34, 120, 121, 190})
+            Put(time);
+        m_clock.now = 0;
+        EXPECT_EQ(Start(100, 25, kAccentMeasure | kBeatClicks), 1);
+        Driver().metronomeSlot = 1;
+        std::vector<std::pair<std::int32_t, std::size_t>> sends;
+        for (std::int32_t ms = 0; ms <= 260;) {
+            m_clock.TickAt(ms);
+            ++ticks;
+            if (sends.empty() || sends.back().second != SentToDevice0())
+                sends.emplace_back(ms, SentToDevice0());
+            const std::int32_t next = m_clock.idleUntil;
+            EXPECT_TRUE(next == -1 || next > ms + 1) << ms << " " << next;
+            ms = everyMs || next == -1 ? ms + 1 : next;
+        }
+        StopTimer16();
+        return sends;
+    };
+    const auto paced = run(true);
+    EXPECT_GT(paced.size(), 10u);
+    EXPECT_EQ(run(false), paced);
+    EXPECT_LT(ticks, 80);
+}
+
+// While the player waits for the next position the timer wakes every 10 ms;
+// once it is posted, the timer sleeps until the next record, and a change
+// made outside the timer's tick (the player taking the position, putting
+// records) wakes it. The tick's own work does not.
+TEST_F(ClockTest, TheTimerSleepsLongerOnceThePositionIsPostedAndWakesOnAChange)
+{
+    Driver().rate = 1000;
+    Put(0);
+    Put(50);
+    ASSERT_EQ(Start(), 1);
+    m_clock.TickAt(0);
+    EXPECT_EQ(m_clock.idleUntil, 10);
+    const int wakes = m_clock.wakes;
+    m_clock.TickAt(10);
+    ASSERT_EQ(BufferOf(m_buffer)->pendingPeriod, 1);
+    EXPECT_EQ(m_clock.idleUntil, 50);
+    EXPECT_EQ(m_clock.wakes, wakes);
+    SetPending_WM_PERIOD16(m_buffer, 0);
+    EXPECT_EQ(m_clock.wakes, wakes + 1);
+    Put(60);
+    EXPECT_EQ(m_clock.wakes, wakes + 2);
+    QCoreApplication::sendPostedEvents();
 }
 
 using Notification = std::tuple<std::uint32_t, std::uint64_t, std::int64_t>;

@@ -113,6 +113,31 @@ TEST(CMultimediaTimer, OnlyPeriodicModeStarts)
     EXPECT_EQ(calls.Count(), 0u);
 }
 
+// The first tick asks to sleep for a minute: no tick comes until a wake,
+// after which the ticks resume on their period.
+void SleepAfterFirstTick(UINT_PTR timer, UINT message, DWORD_PTR user, DWORD_PTR p1, DWORD_PTR p2)
+{
+    Record(timer, message, user, p1, p2);
+    Calls& calls = *reinterpret_cast<Calls*>(user);
+    if (calls.Count() == 1)
+        reinterpret_cast<CMultimediaTimer*>(timer)->SleepUntil(Clock::now() + 60s);
+}
+
+TEST(CMultimediaTimer, ASleepLeavesOutTheTicksUntilAWake)
+{
+    Calls calls;
+    CMultimediaTimer timer;
+    ASSERT_TRUE(timer.Setup(1, 0, SleepAfterFirstTick, reinterpret_cast<DWORD_PTR>(&calls), TIME_PERIODIC));
+    ASSERT_TRUE(WaitForCalls(calls, 1, 900ms));
+    std::this_thread::sleep_for(40ms);
+    EXPECT_EQ(calls.Count(), 1u);
+    const Clock::time_point woken = Clock::now();
+    timer.Wake();
+    ASSERT_TRUE(WaitForCalls(calls, 4, 900ms));
+    std::lock_guard<std::mutex> lock(calls.mutex);
+    EXPECT_GE(calls.times[1], woken);
+}
+
 // The ticks must not queue behind every busy thread of a loaded machine:
 // where the system grants real-time scheduling the timer thread takes it.
 std::atomic<int> g_tickPolicy{-1};
