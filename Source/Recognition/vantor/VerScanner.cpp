@@ -93,20 +93,26 @@ void VerScanner::BuildColumnRuns()
     const int right = std::min(page.Width(), m_rect.x + m_rect.width);
     const int top = std::max(0, m_rect.y);
     const int bottom = std::min(page.Height(), m_rect.y + m_rect.height);
-    for (int column = left; column < right; ++column) {
-        auto& runs = m_columns[static_cast<std::size_t>(column)];
-        int start = -1;
-        for (int row = top; row < bottom; ++row) {
-            const bool dark = page.At(column, row) <= kDarkestLight;
-            if (dark && start < 0) {
-                start = row;
-            } else if (!dark && start >= 0) {
-                runs.push_back(MakeVerRun(start, row - 1));
-                start = -1;
+    if (left >= right)
+        return;
+    // Row by row, for the cache: each column keeps the start of its open run.
+    std::vector<int> start(static_cast<std::size_t>(right - left), -1);
+    for (int row = top; row < bottom; ++row) {
+        const std::uint8_t* sample = page.Data() + static_cast<std::size_t>(row) * page.Width() + left;
+        for (int column = left; column < right; ++column, ++sample) {
+            int& open = start[static_cast<std::size_t>(column - left)];
+            const bool dark = *sample <= kDarkestLight;
+            if (dark && open < 0) {
+                open = row;
+            } else if (!dark && open >= 0) {
+                m_columns[static_cast<std::size_t>(column)].push_back(MakeVerRun(open, row - 1));
+                open = -1;
             }
         }
-        if (start >= 0)
-            runs.push_back(MakeVerRun(start, bottom - 1));
+    }
+    for (int column = left; column < right; ++column) {
+        if (const int open = start[static_cast<std::size_t>(column - left)]; open >= 0)
+            m_columns[static_cast<std::size_t>(column)].push_back(MakeVerRun(open, bottom - 1));
     }
 }
 
