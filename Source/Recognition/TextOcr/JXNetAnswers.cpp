@@ -84,20 +84,6 @@ int TableIndex(int code) { return code >= 0 && code < kTableSize ? code : 0; }
 
 CRect RectOf(const vantor::ComplexSymbolData& s) { return CRect(s.x, s.y, s.x + s.width, s.y + s.height); }
 
-// The engine's single-byte umlauts of the plain vowels.
-char UmlautOf(char vowel)
-{
-    switch (vowel) {
-    case 'a': return static_cast<char>(0x8A);
-    case 'A': return static_cast<char>(0x80);
-    case 'o': return static_cast<char>(0x9A);
-    case 'O': return static_cast<char>(0x85);
-    case 'u': return static_cast<char>(0x9F);
-    case 'U': return static_cast<char>(0x86);
-    default: return 0;
-    }
-}
-
 } // namespace
 
 bool CJXOcr::ApplyNetAnswer(TOcrChar& character, const vantor::ComplexSymbolData& symbol)
