@@ -19,7 +19,25 @@ bool HasWeakMark(const CString& text)
     return text.FindOneOf(".-=_/") >= 0;
 }
 
-// Mac OS Roman umlaut of a vowel, 0 for any other character.
+int ImageInk(const CImage* image, int x, int y)
+{
+    if (image == nullptr || x < 0 || y < 0 || x >= image->GetWidth() || y >= image->GetHeight())
+        return 0;
+    return image->GetPixel(x, y);
+}
+
+TOcrChar ShapeChar(const char* text, const char* alternative, const CRect& box)
+{
+    TOcrChar c;
+    c.Recognized = text;
+    c.Alternative = alternative;
+    c.Rect = box;
+    c.Group = 1;
+    return c;
+}
+
+} // namespace
+
 char UmlautOf(char vowel)
 {
     switch (vowel) {
@@ -39,25 +57,6 @@ char UmlautOf(char vowel)
         return 0;
     }
 }
-
-int ImageInk(const CImage* image, int x, int y)
-{
-    if (image == nullptr || x < 0 || y < 0 || x >= image->GetWidth() || y >= image->GetHeight())
-        return 0;
-    return image->GetPixel(x, y);
-}
-
-TOcrChar ShapeChar(const char* text, const char* alternative, const CRect& box)
-{
-    TOcrChar c;
-    c.Recognized = text;
-    c.Alternative = alternative;
-    c.Rect = box;
-    c.Group = 1;
-    return c;
-}
-
-} // namespace
 
 CGlyphRecognizer::CGlyphRecognizer()
     : CGlyphRecognizer(GetBuiltInSvmTables())

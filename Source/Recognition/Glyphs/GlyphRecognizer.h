@@ -18,6 +18,10 @@ namespace jx {
 class CImage;
 class CSvmTables;
 
+// The Mac OS Roman umlaut byte of a vowel (a, o, u, A, O, U); 0 for any
+// other character.
+char UmlautOf(char vowel);
+
 class CGlyphRecognizer {
 public:
     // The italic test of the text-line assembly; none reads every glyph as

@@ -148,6 +148,9 @@ void CJXOcr::RecognizeAreas(const TRecogPageInfo& page, const CRect& rect, CProg
     m_recognizer.SetPage(m_page.get(), rect.left, rect.top);
 
     ClassifyBlobs(page, std::move(crop), progress);
+    ReadNetSymbols(progress);
+    JXStep(progress);
+    MergeNetSymbols();
     JXStep(progress);
     RemoveOverlappedDots();
     JXStep(progress);
@@ -157,6 +160,19 @@ void CJXOcr::RecognizeAreas(const TRecogPageInfo& page, const CRect& rect, CProg
     JXStep(progress);
     if (progress != nullptr)
         progress->EndRange();
+}
+
+void CJXOcr::ReadNetSymbols(CProgressInterface* progress)
+{
+    m_netSymbols.clear();
+    for (const CRect& area : m_areas) {
+        if (m_front != nullptr)
+            m_front->RecognizeText({area.left, area.top, area.Width(), area.Height()}, m_netSymbols, 4);
+        JXStep(progress);
+    }
+    std::stable_sort(m_netSymbols.begin(), m_netSymbols.end(), [](const auto& a, const auto& b) {
+        return a->x != b->x ? a->x < b->x : a->y < b->y;
+    });
 }
 
 void CJXOcr::ClassifyBlobs(const TRecogPageInfo& page, std::unique_ptr<CImage> image, CProgressInterface* progress)

@@ -9,6 +9,8 @@
 #include "TextOcr/TextOcr.h"
 
 #include <list>
+#include <memory>
+#include <vector>
 
 namespace jx {
 
@@ -48,6 +50,15 @@ public:
     // without the library's data or the page's picture.
     void CheckUmlauts(const TRecogPageInfo& page);
 
+    // What the character net read in the text areas, sorted by x, then y.
+    std::vector<std::shared_ptr<vantor::ComplexSymbolData>>& GetNetSymbols() { return m_netSymbols; }
+    // Lets the net's answers correct, replace or add characters of the
+    // character list (kept sorted by left edge).
+    void MergeNetSymbols();
+    // Makes the character what the net read; false when the net's best
+    // class is no character the engine takes.
+    static bool ApplyNetAnswer(TOcrChar& character, const vantor::ComplexSymbolData& symbol);
+
     // A symbol code's character; codes above 95 leave text as it was.
     static void CodeToChar(int code, CString& text);
     // A glyph label's symbol code; 0 for none.
@@ -57,8 +68,13 @@ private:
     void RecognizeAreas(const TRecogPageInfo& page, const CRect& rect, CProgressInterface* progress);
     void ClassifyBlobs(const TRecogPageInfo& page, std::unique_ptr<CImage> image, CProgressInterface* progress);
     void Assemble();
+    void ReadNetSymbols(CProgressInterface* progress);
+    // Moves the cursor onto the first character inside the symbol's box;
+    // the pieces after it go when the net is sure of one character.
+    bool FindCharsUnderSymbol(std::size_t& cursor, const vantor::ComplexSymbolData& symbol);
 
     vantor::Vantor* m_front;
+    std::vector<std::shared_ptr<vantor::ComplexSymbolData>> m_netSymbols;
     CGlyphRecognizer m_recognizer;
     std::list<CRect> m_areas;
     // The inverted crop rejected glyphs are read again from.

@@ -12,6 +12,7 @@
 
 namespace vantor {
 class Vantor;
+struct ComplexSymbolData;
 }
 
 namespace jx {

@@ -1,5 +1,8 @@
 #include "vantor/Vantor.h"
 
+#include "vantor/TextSymbolRecognizer.h"
+#include "vantor/VerScanner.h"
+
 #include <stdexcept>
 
 namespace vantor {
@@ -94,6 +97,18 @@ std::shared_ptr<SymbolData> Vantor::ClassifyCharacter(const Rect& rect)
     auto symbol = std::make_shared<SymbolData>();
     *symbol = ClassifyWith(m_allNet, rect);
     return symbol;
+}
+
+void Vantor::RecognizeText(const Rect& rect, std::vector<std::shared_ptr<ComplexSymbolData>>& symbols,
+                           int resultCount)
+{
+    if (!m_allNet.IsLoaded() || !m_page)
+        return;
+    VerScanner scanner(m_page, rect);
+    scanner.Run();
+    const auto objects = std::move(scanner.Objects());
+    TextSymbolRecognizer recognizer(m_page, rect, m_allNet, objects, symbols, resultCount);
+    recognizer.Run();
 }
 
 } // namespace vantor

@@ -9,6 +9,7 @@
 #include "vantor/SymbolData.h"
 
 #include <memory>
+#include <vector>
 
 namespace vantor {
 
@@ -48,6 +49,10 @@ public:
     SymbolData ClassifyWholeNoteInSpace(const Rect& rect);
     std::shared_ptr<SymbolData> ClassifyMusicalSymbol(const Rect& rect);
     std::shared_ptr<SymbolData> ClassifyCharacter(const Rect& rect);
+    // Reads the characters of a text region (all zero: the whole page) and
+    // appends them to `symbols`, each with `resultCount` ranked classes;
+    // nothing without the character net.
+    void RecognizeText(const Rect& rect, std::vector<std::shared_ptr<ComplexSymbolData>>& symbols, int resultCount);
 
     // The net of a kind, for the passes that rank several classes.
     CatalogueNet& Net(NetKind kind);

@@ -6,6 +6,7 @@
 #include "Staves/StaveRecords.h"
 #include "TextOcr/JXPix.h"
 #include "TextOcr/TesseractApi.h"
+#include "vantor/SymbolData.h"
 
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
@@ -188,6 +189,81 @@ TEST(JXOcrTest, ADotTouchingAnotherCharacterGoesAndALoneOneStays)
         left.push_back(c.Rect);
     EXPECT_EQ(left, (std::vector<CRect>{CRect(10, 10, 16, 40), CRect(15, 30, 19, 38), CRect(30, 10, 40, 40),
                                         CRect(40, 36, 44, 40), CRect(200, 36, 204, 40)}));
+}
+
+struct JXGlyph {
+    const char* text;
+    CRect rect;
+    int group;
+    const char* alternative = "";
+};
+
+struct JXNetSymbol {
+    vantor::Rect box;
+    std::vector<vantor::SymbolResult> results;
+};
+
+TEST(JXOcrTest, TheNetsAnswersCorrectReplaceAndAddCharacters)
+{
+    struct Case {
+        const char* name;
+        std::vector<JXGlyph> glyphs;
+        std::vector<JXNetSymbol> symbols;
+        std::vector<JXGlyph> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a doubtful answer over two glyphs changes nothing",
+         {{"r", CRect(10, 10, 14, 30), 1}, {"n", CRect(15, 10, 24, 30), 1}},
+         {{{10, 10, 14, 20}, {{82, 0.1f, 0}, {81, 0.05f, 0}}}},
+         {{"r", CRect(10, 10, 14, 30), 1}, {"n", CRect(15, 10, 24, 30), 1}}},
+        {"a sure colon over two dots keeps the first",
+         {{".", CRect(10, 10, 14, 14), 1}, {".", CRect(10, 20, 14, 24), 1}},
+         {{{10, 10, 4, 14}, {{27, 0.95f, 0}, {15, 0.01f, 0}}}},
+         {{":", CRect(10, 10, 14, 24), 1}}},
+        {"the underscore is written as a hyphen",
+         {{"*", CRect(10, 20, 30, 22), -1, "_"}},
+         {{{10, 20, 20, 2}, {{64, 0.9f, 0}, {14, 0.01f, 0}}}},
+         {{"-", CRect(10, 20, 30, 22), 1}}},
+        {"a rejected glyph takes the net's reading of its alternative",
+         {{"*", CRect(10, 10, 20, 20), -1, "e"}},
+         {{{10, 10, 10, 10}, {{70, 0.5f, 0}, {66, 0.3f, 0}}}},
+         {{"e", CRect(10, 10, 20, 20), 1}}},
+        {"an accepted glyph keeps its case and takes the net's umlaut",
+         {{"U", CRect(10, 10, 20, 20), 1}},
+         {{{10, 4, 10, 16}, {{86, 0.99999f, 1u}, {54, 0.0001f, 0}}}},
+         {{"\x86", CRect(10, 4, 20, 20), 1}}},
+        {"an answer below the reject threshold rejects the glyph",
+         {{"x", CRect(10, 10, 20, 20), 1}},
+         {{{10, 10, 10, 10}, {{89, 0.005f, 0}}}},
+         {{"*", CRect(10, 10, 20, 20), -1, "x"}}},
+        {"a sure character where no glyph was is added in place",
+         {{"a", CRect(10, 10, 20, 20), 1}, {"c", CRect(50, 10, 60, 20), 1}},
+         {{{30, 10, 10, 10}, {{67, 0.6f, 0}}}, {{200, 10, 10, 10}, {{171, 0.9f, 0}}}},
+         {{"a", CRect(10, 10, 20, 20), 1}, {"b", CRect(30, 10, 40, 20), 1}, {"c", CRect(50, 10, 60, 20), 1}}},
+    };
+    for (const Case& c : cases) {
+        CJXOcr engine(nullptr, nullptr);
+        for (const JXGlyph& g : c.glyphs) {
+            TOcrChar ch;
+            ch.Recognized = g.text;
+            ch.Rect = g.rect;
+            ch.Group = g.group;
+            ch.Alternative = g.alternative;
+            engine.GetChars().push_back(ch);
+        }
+        for (const JXNetSymbol& s : c.symbols)
+            engine.GetNetSymbols().push_back(std::make_shared<vantor::ComplexSymbolData>(
+                vantor::ComplexSymbolData{s.box.x, s.box.y, s.box.width, s.box.height, s.results}));
+        engine.MergeNetSymbols();
+        ASSERT_EQ(engine.GetChars().size(), c.expected.size()) << c.name;
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            const TOcrChar& got = engine.GetChars()[i];
+            EXPECT_EQ(got.Recognized, c.expected[i].text) << c.name;
+            EXPECT_EQ(got.Rect, c.expected[i].rect) << c.name;
+            EXPECT_EQ(got.Group, c.expected[i].group) << c.name;
+            EXPECT_EQ(got.Alternative, c.expected[i].alternative) << c.name;
+        }
+    }
 }
 
 TEST(JXOcrTest, TesseractConfirmsTheSmallUmlautsAsUtf8)

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,6 +42,46 @@ TEST(VantorTest, UnloadedNetsAndAMissingPageGiveZeroRecords)
     Vantor withoutPage;
     withoutPage.LoadAll();
     EXPECT_TRUE(SameSymbol(withoutPage.ClassifyDot(rect), SymbolData{}));
+
+    std::vector<std::shared_ptr<ComplexSymbolData>> symbols(1);
+    front.RecognizeText({}, symbols, 4);
+    EXPECT_EQ(symbols.size(), 1u) << "no character net, no characters";
+}
+
+// A line of text in the held-out face, 30 pixels high: the net reads the
+// letters, the two dots of the colon become one character and so do the
+// i and its dot.
+TEST(VantorTest, RecognizeTextReadsALineOfPrintedText)
+{
+    QImage drawn(300, 70, QImage::Format_Grayscale8);
+    drawn.fill(255);
+    {
+        QPainter painter(&drawn);
+        QFont font("DejaVu Serif");
+        font.setPixelSize(30);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(20, 15, 280, 50), Qt::AlignLeft | Qt::AlignTop, "Gre: dir");
+    }
+    auto page = std::make_shared<Image>(300, 70, 1, 1, 255);
+    for (int y = 0; y < 70; ++y) {
+        for (int x = 0; x < 300; ++x)
+            page->At(x, y) = drawn.constScanLine(y)[x] < 128 ? 0 : 255;
+    }
+    Vantor front;
+    front.SetImage(page);
+    front.LoadAll();
+    std::vector<std::shared_ptr<ComplexSymbolData>> symbols;
+    front.RecognizeText(page->GetRect(), symbols, 4);
+    std::string read;
+    for (const auto& s : symbols) {
+        ASSERT_EQ(s->results.size(), 4u);
+        read += static_cast<char>(s->results.front().code + 31);
+    }
+    // The d is read as an a.
+    ASSERT_EQ(read.size(), 7u) << read;
+    EXPECT_EQ(read.substr(0, 4), "Gre:");
+    EXPECT_EQ(read.substr(5), "ir");
 }
 
 TEST(VantorTest, LoadAllLoadsEveryNetOnceAndSharesTheTables)

@@ -1,0 +1,211 @@
+// The character net's second reading of the text areas: where it is sure it
+// corrects, replaces or adds the glyph recognizer's characters.
+#include "TextOcr/JXOcr.h"
+
+#include "vantor/SymbolCode.h"
+#include "vantor/SymbolData.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <tuple>
+#include <utility>
+
+namespace jx {
+
+namespace {
+
+constexpr int kTableSize = 96;
+constexpr std::uint32_t kNetUmlautFlag = 1u;
+
+// How sure the net must be before each kind of change, per symbol code.
+struct NetThresholds {
+    std::array<float, kTableSize> add{};
+    std::array<float, kTableSize> reject{};
+    std::array<float, kTableSize> alternative{};
+    // (best above, runner-up below) for rejected and for accepted glyphs.
+    std::array<std::pair<float, float>, kTableSize> uncertain{};
+    std::array<std::pair<float, float>, kTableSize> certain{};
+};
+
+constexpr int CodeOf(char c) { return static_cast<unsigned char>(c) - 31; }
+
+NetThresholds MakeThresholds()
+{
+    NetThresholds t;
+    t.add.fill(0.44f);
+    t.reject.fill(0.01f);
+    t.reject[CodeOf('e')] = 0.03f;
+    t.alternative.fill(0.8f);
+    for (const auto& [c, v] : {std::pair{'2', 0.38f}, {'8', 0.19f}, {'a', 0.31f}, {'c', 0.19f}, {'e', 0.12f},
+                               {'n', 0.17f}, {'r', 0.1f}, {'s', 0.15f}, {'t', 0.21f}, {'w', 0.63f}})
+        t.alternative[CodeOf(c)] = v;
+    t.uncertain.fill({0.87f, 0.02f});
+    const std::pair<char, std::pair<float, float>> uncertain[] = {
+        {',', {0.87f, 0.18f}}, {'.', {0.87f, 0.07f}}, {'C', {0.57f, 0.02f}}, {'F', {0.5f, 0.02f}},
+        {'P', {0.64f, 0.02f}}, {'_', {0.76f, 0.3f}},  {'a', {0.14f, 0.1f}},  {'e', {0.82f, 0.02f}},
+        {'f', {0.25f, 0.07f}}, {'g', {0.87f, 0.24f}}, {'n', {0.14f, 0.06f}}, {'r', {0.4f, 0.19f}},
+        {'s', {0.79f, 0.1f}},  {'t', {0.25f, 0.13f}}};
+    for (const auto& [c, v] : uncertain)
+        t.uncertain[CodeOf(c)] = v;
+    t.certain.fill({0.9999f, 0.0007f});
+    const std::pair<char, std::pair<float, float>> certain[] = {
+        {'1', {0.9975f, 0.0037f}}, {'8', {0.7051f, 0.0539f}}, {'B', {0.3845f, 0.066f}}, {'I', {0.9983f, 0.0019f}},
+        {'N', {0.5785f, 0.0302f}}, {'c', {0.7588f, 0.3105f}}, {'e', {0.752f, 0.0206f}}, {'f', {0.1259f, 0.0444f}},
+        {'h', {0.639f, 0.0209f}},  {'i', {0.2529f, 0.2792f}}, {'n', {0.6882f, 0.3657f}}, {'r', {0.8729f, 0.0063f}},
+        {'s', {0.3453f, 0.0279f}}, {'t', {0.1459f, 0.043f}}};
+    for (const auto& [c, v] : certain)
+        t.certain[CodeOf(c)] = v;
+    return t;
+}
+
+const NetThresholds& Thresholds()
+{
+    static const NetThresholds thresholds = MakeThresholds();
+    return thresholds;
+}
+
+// Punctuation the engine takes from the net; 64, the underscore, is
+// written as a hyphen.
+bool IsNetPunctuation(int code)
+{
+    switch (code) {
+    case 2: case 3: case 9: case 10: case 13: case 14: case 15: case 27: case 28: case 32: case 64:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsAcceptable(int code) { return vantor::IsAlphanumericCode(code) || IsNetPunctuation(code); }
+
+// Thresholds of codes outside the character range are the defaults'.
+int TableIndex(int code) { return code >= 0 && code < kTableSize ? code : 0; }
+
+CRect RectOf(const vantor::ComplexSymbolData& s) { return CRect(s.x, s.y, s.x + s.width, s.y + s.height); }
+
+} // namespace
+
+bool CJXOcr::ApplyNetAnswer(TOcrChar& character, const vantor::ComplexSymbolData& symbol)
+{
+    if (symbol.results.empty())
+        return false;
+    const vantor::SymbolResult& best = symbol.results.front();
+    if (vantor::IsAlphanumericCode(best.code)) {
+        CString text;
+        CodeToChar(best.code, text);
+        const CString& read = character.Recognized;
+        // The glyph recognizer's decision on the letter's case stands.
+        const bool sameLetter = read.GetLength() == text.GetLength() && read.GetLength() > 0
+                                && std::tolower(static_cast<unsigned char>(read[0]))
+                                       == std::tolower(static_cast<unsigned char>(text[0]));
+        if (!sameLetter)
+            character.Recognized = text;
+        if ((best.flags & kNetUmlautFlag) != 0) {
+            character.Umlaut = 1;
+            const char umlaut = character.Recognized.GetLength() == 1 ? UmlautOf(character.Recognized[0]) : 0;
+            if (umlaut != 0)
+                character.Recognized = CString(umlaut, 1);
+        }
+    } else if (IsNetPunctuation(best.code)) {
+        if (best.code == 64)
+            character.Recognized = "-";
+        else
+            CodeToChar(best.code, character.Recognized);
+    } else {
+        return false;
+    }
+    character.Alternative = "";
+    character.Group = 1;
+    return true;
+}
+
+bool CJXOcr::FindCharsUnderSymbol(std::size_t& cursor, const vantor::ComplexSymbolData& symbol)
+{
+    TOcrCharList& chars = GetChars();
+    const int left = symbol.x - 1, top = symbol.y - 1;
+    const int right = symbol.x + symbol.width + 1, bottom = symbol.y + symbol.height + 1;
+    const vantor::SymbolResult& best = symbol.results.front();
+    while (cursor > 0 && chars[cursor].Rect.left >= left)
+        --cursor;
+    bool found = false;
+    for (std::size_t k = cursor; k < chars.size() && chars[k].Rect.left <= right;) {
+        const CRect& r = chars[k].Rect;
+        if (r.left < left || r.top < top || r.right > right || r.bottom > bottom) {
+            ++k;
+            continue;
+        }
+        if (!found) {
+            found = true;
+            cursor = k++;
+            if (best.probability <= 0.18f)
+                return true;
+            continue;
+        }
+        // The net saw one character where the glyphs are pieces of it.
+        if ((best.probability > 0.9f && vantor::IsAlphanumericCode(best.code))
+            || (best.code == 27 && chars[k].Recognized == ".")) {
+            chars[cursor].Group = 4;
+            chars.erase(chars.begin() + static_cast<std::ptrdiff_t>(k));
+        } else {
+            ++k;
+        }
+    }
+    return found;
+}
+
+void CJXOcr::MergeNetSymbols()
+{
+    TOcrCharList& chars = GetChars();
+    if (chars.empty())
+        return;
+    const NetThresholds& t = Thresholds();
+    std::size_t cursor = 0;
+    TOcrChar last = chars.front();
+    bool changed = false;
+    for (const auto& symbol : m_netSymbols) {
+        if (std::none_of(symbol->results.begin(), symbol->results.end(),
+                         [](const vantor::SymbolResult& r) { return IsAcceptable(r.code); }))
+            continue;
+        const int code = symbol->results.front().code;
+        const int c = TableIndex(code);
+        const float s = symbol->results.front().probability;
+        const float s2 = symbol->results.size() > 1 ? symbol->results[1].probability : 0.0f;
+        if (FindCharsUnderSymbol(cursor, *symbol)) {
+            TOcrChar& character = chars[cursor];
+            bool apply = false;
+            if (s < t.reject[c]) {
+                if (character.Group == 1) {
+                    character.Alternative = character.Recognized;
+                    character.Recognized = "*";
+                }
+                character.Group = -1;
+            } else if (character.Group == 4) {
+                apply = true;
+            } else if (character.Group == -1 || character.Group == -2) {
+                apply = (code == CharToCode(character.Alternative) && s > t.alternative[c])
+                        || (s > t.uncertain[c].first && s2 < t.uncertain[c].second);
+            } else if (character.Group == 1) {
+                apply = s > t.certain[c].first && s2 < t.certain[c].second;
+            }
+            if (apply && ApplyNetAnswer(character, *symbol))
+                character.Rect = RectOf(*symbol);
+            last = character;
+        } else if (s > t.add[c]) {
+            TOcrChar added = last;
+            added.Rect = RectOf(*symbol);
+            if (ApplyNetAnswer(added, *symbol)) {
+                chars.insert(chars.begin() + static_cast<std::ptrdiff_t>(cursor), added);
+                changed = true;
+            }
+        }
+    }
+    if (changed) {
+        std::stable_sort(chars.begin(), chars.end(), [](const TOcrChar& a, const TOcrChar& b) {
+            return std::tuple(a.Rect.left, a.Rect.top, a.Rect.right, a.Rect.bottom)
+                   < std::tuple(b.Rect.left, b.Rect.top, b.Rect.right, b.Rect.bottom);
+        });
+    }
+}
+
+} // namespace jx
