@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 namespace jx {
 
@@ -264,7 +265,13 @@ bool CPageRecognizer::CheckRepeatDots(int stave, TBarlineEntry& entry, int side,
     // 5. Right of a thin barline the dots must end: a space filled up to
     // their right edge is a note or a letter, not a dot.
     if (side > 0 && (mode & 2)) {
-        const TBarProfile band = BarColumnProfile(e + 2 * t, spaces[1].first, x1 + 2 * t, spaces[2].second, profile);
+        // The ink of the two spaces only: the middle line between them,
+        // broken into dashes on a thin scan, would rise and fall on its own.
+        const TBarProfile band = BarColumnProfile(e + 2 * t, spaces[1].first, x1 + 2 * t, spaces[1].second, profile);
+        std::vector<std::int16_t> lower(static_cast<std::size_t>(std::max(0, band.Width())) + 1);
+        BarColumnProfile(e + 2 * t, spaces[2].first, x1 + 2 * t, spaces[2].second, lower.data());
+        for (int k = 0; k < band.Width(); ++k)
+            profile[k] = static_cast<std::int16_t>(profile[k] + lower[static_cast<std::size_t>(k)]);
         int edge = -1, falls = 0;
         bool risen = false;
         for (int k = 1; k < band.Width(); ++k) {

@@ -352,6 +352,15 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
     EXPECT_GE(thin[0].Recall(), 0.96);
     EXPECT_GE(thin[1].Precision(), 0.99);
     EXPECT_GE(thin[1].Recall(), 0.93);
+    // A repeat start's dots stand beside a middle line broken into dashes;
+    // those of the systems' first measures are lost with their staves'
+    // misplaced left ends.
+    const auto repeatStarts = [](const BarlineTally& tally) {
+        const auto found = tally.truthKinds.find("rptstart");
+        return found == tally.truthKinds.end() ? 1.0 : double(found->second.first) / std::max(1, found->second.second);
+    };
+    EXPECT_GE(repeatStarts(thin[0]), 0.99);
+    EXPECT_GE(repeatStarts(thin[1]), 0.8);
     // At 150 dpi the side and half tests are skipped: a clef's or a
     // bracket's bar at the stave start passed for a barline, and so did the
     // stems of chords on both staves of a system, traced through the gap.

@@ -46,6 +46,28 @@ TEST(BarlineWidthsTest, ThickThenThinIsAPairOnlyCloserThanEightT)
     }
 }
 
+TEST(BarlineWidthsTest, DotsRightOfAThinStrokeBesideABrokenMiddleLine)
+{
+    // On a thin scan the middle line right of a repeat start's dots breaks
+    // into dashes; they are no note filling the spaces.
+    for (const bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "dashed middle line" : "solid middle line");
+        BarlinePage p(1100, 300);
+        DrawWidthsStave(p);
+        p.StaveStroke(600, 12, kWidthsTop);
+        p.StaveStroke(619, 3, kWidthsTop);
+        p.RepeatDots(628, kWidthsTop);
+        const int middle = BarlinePage::LineY(kWidthsTop, 2);
+        for (int x = 637; broken && x < 700; x += 4)
+            for (int y = middle; y < middle + BarlinePage::kThickness; ++y)
+                for (int gap = x; gap < x + 2; ++gap)
+                    p.page.black[static_cast<std::size_t>(y)][static_cast<std::size_t>(gap)] = false;
+        ASSERT_TRUE(p.Build());
+        ASSERT_EQ(p.Refine(), 1);
+        EXPECT_EQ(WidthsKindAt(p, 619), kBarlineThin | kBarlineRepeatDots);
+    }
+}
+
 TEST(BarlineWidthsTest, RepeatSignBetweenTwoSectionsHasDotsOnBothSides)
 {
     BarlinePage p(1100, 300);
