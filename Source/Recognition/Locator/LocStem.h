@@ -116,6 +116,7 @@ public:
     int LocateHeads(const CLocStave& stave);
     void HeadsFromCandidates(const CStaveParams& params);
     void HeadsFromNet(const CStaveParams& params);
+    void TrimHeadsToStem();
     // The part of the stem that the beam lines of an end cover (sides 0
     // left, 1 right, 2 both); empty when there are none or they miss it.
     TXYWHRect GetEndLinesRect(int end, int sides) const;

@@ -100,6 +100,22 @@ void CLocStem::HeadsFromNet(const CStaveParams& params)
     }
 }
 
+void CLocStem::TrimHeadsToStem()
+{
+    // The trials and the fit anchor a head on the stem's edge column; the
+    // head itself starts beside the stem, where the search for its
+    // accidental begins.
+    for (int i = 0; i < noteCount; ++i) {
+        CRect& head = notes[static_cast<std::size_t>(i)].rect;
+        if (notes[static_cast<std::size_t>(i)].side == 1) {
+            if (head.right > rect.left && head.left < rect.left)
+                head.right = rect.left;
+        } else if (head.left < rect.right && head.right > rect.right) {
+            head.left = rect.right;
+        }
+    }
+}
+
 int CLocStem::LocateHeads(const CLocStave& stave)
 {
     const CStaveParams& params = stave.Params();
@@ -118,6 +134,7 @@ int CLocStem::LocateHeads(const CLocStave& stave)
                 ++noteCount;
             }
         }
+        TrimHeadsToStem();
         if (noteCount > 0) {
             SortNotes();
             SelectHeads(params);
