@@ -80,10 +80,15 @@ int CPageRecognizer::FindSharp(TShortRect& W, int code, std::int16_t* buffer, co
     if (width < c / 16 + c / 8 + c / 4 || width > 2 * c || (left + right) / 2 < W.left)
         return 0;
 
-    // Nothing tall below or above the sharp.
+    // Nothing tall below or above the sharp. Columns left of the window
+    // belong to the accidental before it: where a key's sharps stand close
+    // together (small print, low resolutions) its stroke reaches in.
+    const int from = std::max<int>(left, W.left);
     const auto tall = [&](int top, int bottom) {
         const int h = bottom - top;
-        const TKeyProfile q = KeyColumns(left, top, right, bottom, buffer);
+        if (from >= right)
+            return false;
+        const TKeyProfile q = KeyColumns(from, top, right, bottom, buffer);
         return q.maximum >= (h >> 2) + (h >> 1);
     };
     if (L4 - (yc + c) >= (H >> 3) && tall(yc + c, L4))

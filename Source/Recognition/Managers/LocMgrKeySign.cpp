@@ -235,8 +235,14 @@ bool CLocMgrKeySign::FitsClefInForce(const TKeySigCandidate& candidate) const
     const TLocMgrValue* inForce = nullptr;
     for (int i = 0; i < clefs.GetCount(); ++i) {
         const auto* clef = static_cast<const TLocMgrValue*>(clefs.GetAt(i));
-        if (clef->stave == candidate.stave && clef->rect.left < bounds.x
-            && (inForce == nullptr || clef->rect.left > inForce->rect.left))
+        if (clef->stave != candidate.stave)
+            continue;
+        // Ink read as a clef is no accidental too: where a missed clef left
+        // the search to find one in the key, the key is not read after it.
+        const int shared = std::min(clef->rect.right, bounds.x + bounds.width) - std::max(clef->rect.left, bounds.x);
+        if (2 * shared > clef->rect.Width())
+            return false;
+        if (clef->rect.left < bounds.x && (inForce == nullptr || clef->rect.left > inForce->rect.left))
             inForce = clef;
     }
     if (inForce == nullptr)

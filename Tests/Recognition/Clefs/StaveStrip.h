@@ -27,21 +27,25 @@ struct StaveStrip {
     TClefWork work;
     int top = 0;   // page row of the strip's first row
 
-    // Stave index of the truth; width pixels of the page from its left edge.
-    bool Cut(const QString& name, int stave, int width)
+    // Stave index of the truth; width pixels of the page from its left edge
+    // at dpi (the truth's 300-dpi positions scaled to it).
+    bool Cut(const QString& name, int stave, int width, int dpi = 300)
     {
-        const DevsetPage* source = DevsetPage::Shared(name, 300, DevsetPage::kClean);
+        const DevsetPage* source = DevsetPage::Shared(name, dpi, DevsetPage::kClean);
         if (source == nullptr)
             return false;
         CPageRecognizer full;
         if (!source->Build(full))
             return false;
         const QJsonObject truth = source->truth[QStringLiteral("staves")].toArray()[stave].toObject();
+        const double scale = dpi / 300.0;
         const QJsonArray lines = truth[QStringLiteral("lines")].toArray();
-        const double spacing = truth[QStringLiteral("spacing")].toDouble();
-        top = static_cast<int>(lines[0].toDouble() - 3 * spacing);
-        const int height = static_cast<int>(lines[4].toDouble() + 3 * spacing) - top;
+        const auto line = [&](int i) { return lines[i].toDouble() * scale; };
+        const double spacing = truth[QStringLiteral("spacing")].toDouble() * scale;
+        top = static_cast<int>(line(0) - 3 * spacing);
+        const int height = static_cast<int>(line(4) + 3 * spacing) - top;
         page = std::make_unique<TestRlePage>(width, height);
+        page->dpi = dpi;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width;) {
                 int to = 0, from = x;
@@ -53,8 +57,8 @@ struct StaveStrip {
         TStaveInfo& info = staves->staves[0];
         staves->count = 1;
         info.spacing = static_cast<int>(std::lround(spacing));
-        info.lineInk = 15;
-        info.leftX = static_cast<int>(truth[QStringLiteral("left")].toDouble());
+        info.lineInk = static_cast<int>(15 * scale);
+        info.leftX = static_cast<int>(truth[QStringLiteral("left")].toDouble() * scale);
         info.rightX = width - 1;
         info.columnCount = 2;
         for (int c = 0; c < 2; ++c) {
@@ -62,7 +66,7 @@ struct StaveStrip {
             column.x = c == 0 ? info.leftX : width - 1;
             column.lineCount = 5;
             for (int i = 0; i < 5; ++i)
-                column.y[static_cast<std::size_t>(i)] = static_cast<int>(std::lround(lines[i].toDouble())) - top;
+                column.y[static_cast<std::size_t>(i)] = static_cast<int>(std::lround(line(i))) - top;
         }
         return Build();
     }

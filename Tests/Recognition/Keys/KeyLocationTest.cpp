@@ -171,4 +171,24 @@ TEST_F(KeyLocationTest, TimeSignatureUnderTheRowRefusesItOnlyAtTheStaveStart)
 }
 
 } // namespace
+// Four sharps after a bass clef at 150 dpi, on the lines as the stave
+// search measures them there (a pixel above the truth's): the sharps stand
+// so close that each one's right stroke reaches into the next one's window.
+TEST(KeyLocationCloseSharpsTest, EverySharpOfACloseRowIsRead)
+{
+    StaveStrip strip;
+    ASSERT_TRUE(strip.Cut(QStringLiteral("s00011-lilypond-emmentaler-p1-300-bw.tif"), 2, 210, 150));
+    constexpr int kMeasuredLines[5] = {470, 480, 490, 500, 511};
+    TStaveInfo& stave = strip.staves->staves[0];
+    for (TStaveLines& column : stave.columns)
+        for (int i = 0; i < 5; ++i)
+            column.y[static_cast<std::size_t>(i)] = kMeasuredLines[i] - strip.top;
+    TShortRect clef;
+    ASSERT_EQ(strip.Recognize(clef), kClefBass);
+    TKeyAccidentalRects rects{};
+    rects.r[0] = clef;
+    EXPECT_EQ(strip.Recognizer().LocateKeySignature(1, kClefBass, rects, stave, strip.scratch.data()),
+              4 | kKeyWordSharps);
+}
+
 } // namespace jx

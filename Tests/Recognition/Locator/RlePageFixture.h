@@ -18,6 +18,7 @@ struct TestRlePage {
     std::vector<std::vector<bool>> black;   // [y][x], y from the top
     std::vector<std::uint8_t> bits;
     CPageRecognizer recognizer;
+    int dpi = 300;
 
     TestRlePage(int pageWidth, int pageHeight) : width(pageWidth), height(pageHeight)
     {
@@ -38,7 +39,7 @@ struct TestRlePage {
     // bits so that they cannot leak into answers about the page.
     bool Build(bool oneIsWhite = true, std::mt19937* paddingNoise = nullptr)
     {
-        recognizer.SetResolution(300);
+        recognizer.SetResolution(dpi);
         recognizer.SetPageSize(width, height, oneIsWhite);
         const TPageImageHeader& header = recognizer.Header();
         bits.assign(header.imageSize, 0);

@@ -255,6 +255,7 @@ TEST(StemLocationTest, RecognizedRowsMustFitTheClefInForce)
     page.Locator().clefs.Add(0, CRect(30, 80, 60, 200), 2);    // bass
     page.Locator().clefs.Add(0, CRect(200, 80, 230, 200), 1);  // treble from here
     page.Locator().clefs.Add(2, CRect(30, 80, 60, 200), 10);   // percussion
+    page.Locator().clefs.Add(3, CRect(98, 80, 126, 200), 2);   // the key's first sharp read as a clef
     struct Case {
         int stave, kind, clef, x;
         bool fits;
@@ -263,7 +264,8 @@ TEST(StemLocationTest, RecognizedRowsMustFitTheClefInForce)
         {0, 0, kKeyClefTreble, 100, false}, {0, 0, kKeyClefBass, 100, true}, {0, 0, 2, 100, false},
         {0, 1, kKeyClefBass, 100, true},    {0, 1, 3, 100, false},           {0, 2, 0, 100, true},
         {1, 0, kKeyClefTreble, 100, true},  {0, 0, kKeyClefTreble, 250, true}, {0, 1, kKeyClefBass, 250, false},
-        {2, 2, 0, 100, false},              {2, 0, kKeyClefTreble, 100, false},
+        {2, 2, 0, 100, false},              {2, 0, kKeyClefTreble, 100, false}, {3, 0, kKeyClefBass, 100, false},
+        {3, 0, kKeyClefBass, 120, true},
     };
     for (const Case& c : cases) {
         TKeySigCandidate candidate;

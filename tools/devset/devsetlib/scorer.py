@@ -420,13 +420,31 @@ def _stave_of(truth, box):
     return None
 
 
+def _at_line_end(truth, stave, box):
+    """Whether a box stands at its stave's end: within two spacings of it,
+    or right of the stave's last barline with no note after it (a courtesy
+    time signature may follow the courtesy key)."""
+    if box[2] > stave.get("right", 0) - 2 * stave.get("spacing", 0):
+        return True
+    index = truth["staves"].index(stave) + 1
+    last = max((x for entry in truth.get("barlines", []) if entry.get("stave") == index for x in entry["x"]),
+               default=None)
+    if last is None or box[0] < last:
+        return False
+    lines = stave.get("lines", [])
+    spacing = stave.get("spacing", 0)
+    return not any(t["kind"] == "note" and t.get("boxes") and t["boxes"][0][0] > box[2]
+                   and lines[0] - 4 * spacing <= t["boxes"][0][1] <= lines[-1] + 4 * spacing
+                   for t in truth.get("tokens", []))
+
+
 def _key_targets(truth):
     """The truth's key boxes with the values a located key must read. Keys
     on a stave whose clef in force is the percussion clef have no staff
     positions to be read at and are left out. A key drawn at the end of a
-    line announces the next line's key, while the truth gives it the key of
-    the measure it closes: it is compared with the staff's next key (any
-    value when the page has none)."""
+    line (after its last barline) announces the next line's key, while the
+    truth gives it the key of the measure it closes: it is compared with the
+    staff's next key (any value when the page has none)."""
     tokens = truth.get("tokens", [])
     clefs = sorted((t["measure"], t["staff"], t["value"]) for t in tokens if t["kind"] == "clef")
     keys = sorted((t for t in tokens if t["kind"] == "key" and t.get("boxes")),
@@ -439,7 +457,7 @@ def _key_targets(truth):
         box = t["boxes"][0]
         value = _located_value("key", t)
         stave = _stave_of(truth, box)
-        if stave is not None and box[2] > stave.get("right", 0) - 2 * stave.get("spacing", 0):
+        if stave is not None and _at_line_end(truth, stave, box):
             later = [k for k in keys if k["staff"] == t["staff"] and k["measure"] > t["measure"]]
             value = _located_value("key", later[0]) if later else None
         targets.append((box, value))

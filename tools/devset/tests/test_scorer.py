@@ -238,6 +238,22 @@ class ScorerAdditionsTest(unittest.TestCase):
         wrong = [e for e in rep.errors if e.startswith("wrong located key")]
         self.assertEqual(len(wrong), 1, rep.errors)
 
+    def test_a_courtesy_key_after_the_last_barline_is_the_next_key_even_before_a_courtesy_time(self):
+        stave = {"staff": 1, "left": 50, "right": 1000, "spacing": 20, "lines": [100, 120, 140, 160, 180]}
+        truth = {"page": 1, "staves": [stave, dict(stave, lines=[400, 420, 440, 460, 480])],
+                 "barlines": [{"stave": 1, "x": [500, 900]}, {"stave": 2, "x": [500, 990]}],
+                 "tokens": [
+                     {"kind": "key", "measure": 1, "staff": 1, "value": "3", "boxes": [[100, 90, 160, 170]]},
+                     # After the last barline, a courtesy time after it.
+                     {"kind": "key", "measure": 2, "staff": 1, "value": "3", "boxes": [[910, 90, 940, 170]]},
+                     # After a barline inside the line, before notes.
+                     {"kind": "key", "measure": 3, "staff": 1, "value": "1", "boxes": [[510, 390, 540, 470]]},
+                     {"kind": "note", "measure": 3, "staff": 1, "value": "4", "pitch": "C5", "onset": "0",
+                      "duration": "1/4", "boxes": [[600, 420, 620, 440]]},
+                     {"kind": "key", "measure": 4, "staff": 1, "value": "-2", "boxes": [[100, 390, 140, 470]]}]}
+        targets = [value for _, value in scorer._key_targets(truth)]
+        self.assertEqual(targets, ["3", "1", "1", "-2"])
+
     def test_located_times_are_valued_with_the_recognizer_codes(self):
         truth = {"page": 1, "staves": [{"staff": 1, "left": 50, "right": 1000, "spacing": 20,
                                         "lines": [100, 120, 140, 160, 180]}],
