@@ -448,7 +448,7 @@ TEST_F(WindowMidiFramesTest, AnEventListFollowsItsRemovedPartOrClosesWithTheLast
         << "the last part went: the previous part's last track";
 
     midi->RemovePart(first, true);
-    StartupSettleFor(150);
+    StartupSettleUntil([&] { return frame.isNull(); }, 5000);
     EXPECT_TRUE(frame.isNull()) << "no track is left";
     EXPECT_EQ(ViewOf<CMidiEventList>(document), nullptr);
     EXPECT_EQ(PianoRollOf(document), nullptr) << "the piano roll's frame closed as well";

@@ -103,9 +103,13 @@ TEST_F(WindowPlaybackTest, SpacePlaysPausesAndResumesAndCommaStopsAndRewinds)
 
     Press(Qt::Key_Space);
     ASSERT_TRUE(midi.IsPlaying()) << "the space bar plays the score";
-    // Real time: the second beat comes after about half a second.
-    StartupSettleUntil([&] { return PositionPane().Find(" Playing 1:2:") == 0; }, 5000);
-    EXPECT_EQ(PositionPane().Find(" Playing 1:2:"), 0) << static_cast<const char*>(PositionPane());
+    // Real time: the second beat comes after about half a second. On a
+    // loaded machine the pane may show a later beat first.
+    const auto pastFirstBeat = [&] {
+        return PositionPane().Find(" Playing ") == 0 && PositionPane().Find(" Playing 1:1:") != 0;
+    };
+    StartupSettleUntil(pastFirstBeat, 5000);
+    EXPECT_TRUE(pastFirstBeat()) << static_cast<const char*>(PositionPane());
     const QString screenshots = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");
     if (!screenshots.isEmpty())
         Main()->grab().save(screenshots + "/playback-minuet.png", "PNG");

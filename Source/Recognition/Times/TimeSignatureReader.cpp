@@ -256,14 +256,17 @@ int CPageRecognizer::ReadTimeSignatureNumbers(TShortRect& R, std::int16_t* scrat
                 ++c1;
             c0 = std::max(c0, from);
             if (c1 - c0 < (H >> 2)) {
-                // A narrow digit (a one) may stand before its neighbour.
+                // A narrow digit (a one) may stand before its neighbour,
+                // which can be as wide as half the stave: a fixed reach of
+                // a few tolerance units cut a wide two in half and read 12
+                // as 3.
                 int k = c1;
                 while (k < std::min(to, c1 + 3 * tol) && value(k) <= b)
                     ++k;
                 int end = k;
                 while (end < to && value(end) > b)
                     ++end;
-                c1 = end - k >= (H >> 3) && end < c1 + 5 * tol ? end : c1 + 3 * tol;
+                c1 = end - k >= (H >> 3) && end - k <= (H >> 1) ? end : c1 + 3 * tol;
             }
             if (c1 - c0 >= (H >> 3)) {
                 const int g0 = std::max(c0 - tol, 0), g1 = std::min<int>(c1 + tol, m_header.width);

@@ -1,6 +1,7 @@
 // The digit reader on drawn time signatures: numbers set in a bold serif
 // font between the lines of a stave, read without a net.
 #include "../Locator/RlePageFixture.h"
+#include "../Staves/DevsetPages.h"
 #include "Staves/StaveRecords.h"
 
 #include <QFont>
@@ -109,6 +110,46 @@ TEST_F(TimeSignatureDigitsTest, NumbersNoSignatureCarriesAreRejected)
         width = 0;
         ASSERT_TRUE(Draw(upper, "4"));
         EXPECT_EQ(Read().first, 0) << upper;
+    }
+}
+
+// Signatures on development pages, searched for right of what precedes them
+// (a key's right edge) on the staves the page's own detection finds:
+// engraved digits are wider and closer than drawn text.
+TEST(TimeSignatureOnPagesTest, EngravedSignaturesAreFoundAndRead)
+{
+    struct Case {
+        const char* page;
+        int precedingRight, top, bottom;   // the stave's outer lines
+        int code;
+        int left, right;                   // the signature's columns, within 3 pixels
+    } cases[] = {
+        // A wide two after the one: the digit columns used to stop inside it
+        // and read 3/8. The one's thin flag stays outside.
+        {"s00001-verovio-bravura-p1-300-bw.tif", 197, 1782, 1868, 12 * 256 + 8, 225, 280},
+        {"s00001-verovio-bravura-p1-300-bw.tif", 130, 362, 448, 3 * 256 + 4, 153, 189},
+    };
+    for (const Case& c : cases) {
+        const DevsetPage* page = DevsetPage::Shared(QString::fromLatin1(c.page), 300, DevsetPage::kClean);
+        ASSERT_NE(page, nullptr) << c.page;
+        auto recognizer = std::make_unique<CPageRecognizer>();
+        recognizer->SetResolution(ImageGetXDpi(page->image));
+        ASSERT_TRUE(page->Build(*recognizer));
+        auto staves = std::make_unique<TStaveList>();
+        ASSERT_EQ(recognizer->DetectStaves(ImageGetBits(page->image), *staves), 1);
+        const TStaveInfo* stave = nullptr;
+        for (int i = 0; i < staves->count; ++i)
+            if (std::abs(StaveLinesAt(staves->staves[static_cast<std::size_t>(i)], c.precedingRight).y[2]
+                         - (c.top + c.bottom) / 2)
+                < 10)
+                stave = &staves->staves[static_cast<std::size_t>(i)];
+        ASSERT_NE(stave, nullptr) << c.page;
+        std::vector<std::int16_t> scratch(4000, 0);
+        TShortRect rect{static_cast<std::int16_t>(c.precedingRight - 30), static_cast<std::int16_t>(c.top),
+                        static_cast<std::int16_t>(c.precedingRight), static_cast<std::int16_t>(c.bottom)};
+        EXPECT_EQ(recognizer->ReadTimeSignature(rect, scratch.data(), *stave), c.code) << c.page << " " << c.top;
+        EXPECT_NEAR(rect.left, c.left, 3) << c.page << " " << c.top;
+        EXPECT_NEAR(rect.right, c.right, 3) << c.page << " " << c.top;
     }
 }
 

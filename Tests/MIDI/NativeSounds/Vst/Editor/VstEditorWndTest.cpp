@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <dlfcn.h>
 
 namespace jx::test {
@@ -37,6 +39,16 @@ void Pump(int milliseconds)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Pumps until done holds or the limit passes: a loaded machine runs the
+// editor's 20 ms idle timer late.
+void PumpUntil(const std::function<bool()>& done, int limit = 3000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < limit)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
@@ -131,7 +143,7 @@ TEST_F(VstEditorWndTest, ClosingHidesAndShowingResumesTheIdleCalls)
     ASSERT_TRUE(device.ShowEditor(0));
     EXPECT_TRUE(device.IsEditorVisible(0));
     const int before = idles();
-    Pump(150);
+    PumpUntil([&] { return idles() - before >= 3; });
     EXPECT_GE(idles() - before, 3) << "an idle call every 20 ms";
 
     QWidget* widget = nullptr;
@@ -147,7 +159,7 @@ TEST_F(VstEditorWndTest, ClosingHidesAndShowingResumesTheIdleCalls)
     EXPECT_EQ(idles(), hidden) << "no idle calls while hidden";
 
     ASSERT_TRUE(device.ShowEditor(0));
-    Pump(100);
+    PumpUntil([&] { return idles() > hidden; });
     EXPECT_GT(idles(), hidden) << "showing resumes them";
     EXPECT_TRUE(device.HideEditor(0));
 }
