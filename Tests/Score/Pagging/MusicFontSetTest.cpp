@@ -5,6 +5,13 @@
 #include "Options/OptionTables.h"
 #include "PaggingTestCanvas.h"
 
+#include "CString.h"
+#include "GDI/CFont.h"
+#include "GDI/CPen.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -99,6 +106,56 @@ TEST(MusicFontSetTest, WithoutADCNothingIsMade)
     fonts.SelectFont(0);
     fonts.DrawGlyph(0, 0, glyphTrebleClef);
     EXPECT_FALSE(fonts.IsFontMade(0));
+}
+
+TEST(MusicFontSetTest, GlyphsLookAsTheTextLayoutDrawsThem)
+{
+    // Each glyph drawn through the set against the same character laid out
+    // and drawn by the painter at the aligned point: the pixels must agree.
+    struct Case {
+        int entry;
+        UINT align;
+        COLORREF colour;
+    };
+    const Case cases[] = {
+        {glyphQuarterHead, TA_BASELINE, RGB(0, 0, 0)},
+        {glyphQuarterHead, TA_BASELINE | TA_RIGHT, RGB(0xCC, 0, 0)},
+        {glyphTrebleClef, TA_BASELINE | TA_CENTER, RGB(0, 0, 0)},
+        {glyphSharp, TA_BASELINE | TA_RIGHT, RGB(0, 0xCC, 0)},
+        {glyphDot, TA_BASELINE | TA_CENTER, RGB(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        const char code = static_cast<char>(MusicGlyphCode(c.entry));
+        const QString text(CMusicFontSet::SymbolCharToQChar(static_cast<std::uint8_t>(code)));
+        PaggingCanvas canvas(120, 120);
+        CMusicFontSet fonts;
+        fonts.Setup(&canvas.dc, 14, 14, 100.0);
+        canvas.dc.SetTextColor(c.colour);
+        if ((c.align & TA_CENTER) == TA_CENTER)
+            fonts.DrawTextCentred(60, 70, 0, CString(&code, 1));
+        else if ((c.align & TA_RIGHT) != 0)
+            fonts.DrawTextRight(60, 70, 0, CString(&code, 1));
+        else
+            fonts.DrawTextLeft(60, 70, 0, CString(&code, 1));
+        const QFont font = canvas.dc.m_pFont->ToQFont(&canvas.image);
+        const QImage& drawn = canvas.Finish();
+
+        QImage expected(drawn.size(), drawn.format());
+        expected.fill(Qt::white);
+        QPainter painter(&expected);
+        painter.setPen(CPen(PS_SOLID, 0, c.colour).m_pen);
+        painter.setFont(font);
+        const int advance = QFontMetrics(font, &expected).horizontalAdvance(text);
+        const int x = (c.align & TA_CENTER) == TA_CENTER ? 60 - advance / 2
+            : (c.align & TA_RIGHT) != 0                  ? 60 - advance
+                                                         : 60;
+        painter.drawText(x, 70, text);
+        painter.end();
+        QImage blank(expected.size(), expected.format());
+        blank.fill(Qt::white);
+        EXPECT_NE(expected, blank) << "entry " << c.entry;
+        EXPECT_EQ(drawn, expected) << "entry " << c.entry;
+    }
 }
 
 TEST(MusicFontSetTest, SymbolTextMapsToThePrivateUseArea)

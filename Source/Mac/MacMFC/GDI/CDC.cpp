@@ -15,6 +15,7 @@
 #include "GDI/CBrush.h"
 #include "GDI/CFont.h"
 #include "GDI/CPen.h"
+#include "GDI/DeviceFontCache.h"
 #include "GDI/ImagePainter.h"
 #include "WinApi/NotImplemented.h"
 

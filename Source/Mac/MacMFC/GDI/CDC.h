@@ -9,6 +9,8 @@
 #include "GDI/CRgn.h"
 #include "Geometry.h"
 
+#include <memory>
+
 class QPaintEvent;
 class QPainter;
 class QPen;
@@ -21,6 +23,8 @@ class CFont;
 class CPen;
 class CString;
 class CWnd;
+class DeviceFont;
+class DeviceFontCache;
 struct ImagePainter;
 
 class CDC : public CObject {
@@ -193,6 +197,8 @@ public:
     BOOL m_bPrinting = FALSE;
     // The pair behind a painter made by SelectBitmapBits; owned.
     ImagePainter* m_pImagePainter = nullptr;
+    // The Qt forms of the fonts drawn with; made on first use.
+    mutable std::unique_ptr<DeviceFontCache> m_pFontCache;
 
 protected:
     // Sets the clip region on the painter (restoring what an earlier clip
@@ -212,6 +218,14 @@ protected:
     // nothing but a PDF viewer's hairline: on a device of printer resolution
     // a one-dot pen in the fill's own colour.
     bool OutlineAddsNothing(const QPen& pen) const;
+    // Whether the outline of a filled rectangle would only extend the fill
+    // by its own colour one pixel to the right and down.
+    bool OutlineIsFillEdge(const QPen& pen) const;
+    // The selected font as drawn on the output painter's device.
+    DeviceFont& SelectedDeviceFont() const;
+    // A one-glyph text of a symbol font put on the raster painter as its
+    // glyph; FALSE when it must go through the text layout instead.
+    bool DrawSymbolGlyph(int x, int y, char c, const QPen& textPen, DeviceFont& font);
 };
 
 // What OnPaint handlers construct from their window: a DC without a painter.

@@ -1,6 +1,7 @@
 // Device context: lines, shapes, fills and bitmaps. Outlines sit on pixel
 // centres (+0.5) so that aliased Qt strokes land on the Win32 pixels.
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -53,6 +54,25 @@ bool CDC::OutlineAddsNothing(const QPen& pen) const
         && pen.color() == brush.color();
 }
 
+bool CDC::OutlineIsFillEdge(const QPen& pen) const
+{
+    // An opaque one-pixel aliased outline on whole pixels puts the fill's
+    // colour on the pixels just right of and below the fill: the rectangle
+    // one pixel larger, which the raster engine fills in spans where it
+    // would stroke the outline pixel by pixel (staff lines and stems are
+    // most of a page's rectangles).
+    const QBrush& brush = m_hDC->brush();
+    const QTransform& transform = m_hDC->transform();
+    const QPaintEngine* engine = m_hDC->paintEngine();
+    return engine != nullptr && engine->type() == QPaintEngine::Raster
+        && !m_hDC->testRenderHint(QPainter::Antialiasing)
+        && m_hDC->compositionMode() == QPainter::CompositionMode_SourceOver
+        && transform.type() <= QTransform::TxTranslate && transform.dx() == std::trunc(transform.dx())
+        && transform.dy() == std::trunc(transform.dy()) && pen.style() == Qt::SolidLine && pen.widthF() <= 1.0
+        && brush.style() == Qt::SolidPattern && pen.brush().style() == Qt::SolidPattern
+        && pen.color() == brush.color() && pen.color().alpha() == 255;
+}
+
 BOOL CDC::LineTo(int x, int y)
 {
     if (m_hDC == nullptr)
@@ -81,7 +101,7 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2)
     const CPen blackPen(PS_SOLID, 0, 0);
     const CPen& pen = m_pPen != nullptr ? *m_pPen : blackPen;
     m_hDC->setPen(pen.m_pen);
-    if (pen.m_nStyle != PS_NULL && OutlineAddsNothing(pen.m_pen)) {
+    if (pen.m_nStyle != PS_NULL && (OutlineAddsNothing(pen.m_pen) || (w >= 0 && h >= 0 && OutlineIsFillEdge(pen.m_pen)))) {
         // The outline's dots are the fill's own.
         m_hDC->fillRect(QRect(x0, y0, w + 1, h + 1), m_hDC->brush());
         return TRUE;

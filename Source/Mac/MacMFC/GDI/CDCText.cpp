@@ -2,6 +2,7 @@
 // font's advance; heights from its LOGFONT height.
 #include <QFont>
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "GDI/CDC.h"
 #include "GDI/CFont.h"
 #include "GDI/CPen.h"
+#include "GDI/DeviceFontCache.h"
 #include "Controls/ColorConversion.h"
 
 namespace jx {
@@ -22,6 +24,33 @@ namespace {
 constexpr int kVerticalOrientation = 900;
 
 } // namespace
+
+DeviceFont& CDC::SelectedDeviceFont() const
+{
+    if (m_pFontCache == nullptr)
+        m_pFontCache = std::make_unique<DeviceFontCache>();
+    return m_pFontCache->For(*m_pFont, m_hDC->device());
+}
+
+bool CDC::DrawSymbolGlyph(int x, int y, char c, const QPen& textPen, DeviceFont& font)
+{
+    // Other engines (PDF, printers) keep the text layout, which also
+    // records the characters behind the glyphs.
+    const QPaintEngine* engine = m_hDC->paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster)
+        return false;
+    const std::optional<QGlyphRun>& glyph = font.SymbolGlyph(static_cast<std::uint8_t>(c));
+    if (!glyph)
+        return false;
+    const QPen previous = m_hDC->pen();
+    const bool penChanged = previous != textPen;
+    if (penChanged)
+        m_hDC->setPen(textPen);
+    m_hDC->drawGlyphRun(QPointF(x, y), *glyph);
+    if (penChanged)
+        m_hDC->setPen(previous);
+    return true;
+}
 
 BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
 {
@@ -41,7 +70,8 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
     }
 
     const LOGFONT& logFont = m_pFont->m_logFont;
-    const int nAdvance = m_pFont->GetTextAdvance(m_hDC, lpszString, nCount);
+    DeviceFont& font = SelectedDeviceFont();
+    const int nAdvance = font.Advance(*m_pFont, lpszString, nCount);
     // lfWidth asks for an average character width; text with no width
     // cannot be stretched to it.
     float f = 1.0f;
@@ -68,7 +98,9 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
 
     if (logFont.lfCharSet == SYMBOL_CHARSET) {
         m_hDC->setBrush(QBrush(QColorFromColorRef(m_crText)));
-        m_pFont->ApplyToPainter(m_hDC);
+        if (nCount == 1 && DrawSymbolGlyph(x, y, lpszString[0], textPen, font))
+            return TRUE;
+        m_hDC->setFont(font.Font());
         m_hDC->save();
         m_hDC->setPen(textPen);
         m_hDC->drawText(x, y, m_pFont->DecodeText(lpszString, nCount));
@@ -78,10 +110,13 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
 
     m_hDC->save();
     m_hDC->setPen(textPen);
-    m_pFont->ApplyToPainter(m_hDC);
-    m_hDC->save();
-    m_hDC->scale(f, 1.0);
+    m_hDC->setFont(font.Font());
     const QString text = m_pFont->DecodeText(lpszString, nCount);
+    const bool bScaled = f != 1.0f;
+    if (bScaled || bVertical) {
+        m_hDC->save();
+        m_hDC->scale(f, 1.0);
+    }
     if (bVertical) {
         m_hDC->rotate(-90.0);
         m_hDC->translate(-y, x / f);
@@ -89,7 +124,8 @@ BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
     } else if (logFont.lfOrientation == 0) {
         m_hDC->drawText(static_cast<int>(x / f), y, text);
     }
-    m_hDC->restore();
+    if (bScaled || bVertical)
+        m_hDC->restore();
     m_hDC->restore();
     return TRUE;
 }
@@ -184,14 +220,14 @@ CSize CDC::GetTextExtent(const CString& str) const
 {
     if (m_pFont == nullptr || m_hDC == nullptr)
         return CSize(0, 0);
-    return CSize(m_pFont->GetTextAdvance(m_hDC, str, str.GetLength()), m_pFont->m_logFont.lfHeight);
+    return CSize(SelectedDeviceFont().Advance(*m_pFont, str, str.GetLength()), m_pFont->m_logFont.lfHeight);
 }
 
 CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const
 {
     if (m_pFont == nullptr || m_hDC == nullptr || lpszString == nullptr)
         return CSize(0, 0);
-    return CSize(m_pFont->GetTextAdvance(m_hDC, lpszString, nCount), std::abs(m_pFont->m_logFont.lfHeight));
+    return CSize(SelectedDeviceFont().Advance(*m_pFont, lpszString, nCount), std::abs(m_pFont->m_logFont.lfHeight));
 }
 
 BOOL CDC::GetTextMetrics(LPTEXTMETRIC lpMetrics) const

@@ -150,6 +150,28 @@ TEST(CDC, RectangleFillsInsideAndOutlinesWithBlackWithoutAPen)
     EXPECT_EQ(canvas.At(8, 8), kRed);
 }
 
+TEST(CDC, RectanglesInTheirPensColourCoverTheWholeBox)
+{
+    // Staff lines and stems: one pixel thin, pen and brush alike. Every
+    // pixel of the box is inked, the ends too, and none outside it.
+    DCCanvas canvas(20, 20);
+    CBrush black(RGB(0, 0, 0));
+    CPen pen(PS_SOLID, 0, RGB(0, 0, 0));
+    canvas.dc->SelectObject(&black);
+    canvas.dc->SelectObject(&pen);
+    canvas.dc->Rectangle(5, 2, 6, 12);
+    canvas.dc->Rectangle(18, 15, 8, 16);
+    canvas.dc->Rectangle(1, 14, 4, 18);
+    canvas.Finish();
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            const bool inside = QRect(5, 2, 1, 10).contains(x, y) || QRect(8, 15, 10, 1).contains(x, y)
+                || QRect(1, 14, 3, 4).contains(x, y);
+            EXPECT_EQ(canvas.At(x, y), inside ? kBlack : kWhite) << x << "," << y;
+        }
+    }
+}
+
 TEST(CDC, NullPenDropsTheRectangleOutlineButNotLines)
 {
     DCCanvas canvas(20, 20);
