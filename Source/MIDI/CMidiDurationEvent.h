@@ -67,6 +67,7 @@ public:
     // time moves the chain's end.
     bool ApplyParam(CEditTransaction& transaction, CMidiParam& param) override;
 
+    const CMidiDurationEndEvent* AsDurationEnd() const override { return this; }
     int GetMessageCount() const override;
     std::uint32_t GetStatus(int index) const override;
     std::uint32_t GetShortMessage(int index) const override;

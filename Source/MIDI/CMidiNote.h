@@ -25,6 +25,7 @@ public:
     ~CMidiNote() override;
 
     CMidiTrackEvent* Clone() const override;
+    CMidiNote* AsNote() override { return this; }
     CMidiTrackEvent* GetSourceEvent() override;
     bool IsMarked() const override;
     bool IsSelected() const override;

@@ -16,9 +16,11 @@ namespace jx {
 
 class CEditTransaction;
 class CMidi;
+class CMidiDurationEndEvent;
 class CMidiEvent;
 class CMidiFileBuffer;
 class CMidiMeasure;
+class CMidiNote;
 class CMidiNoteGroup;
 class CMidiParam;
 class CMidiTrack;
@@ -54,6 +56,10 @@ public:
     // The channel event this is, or null: cheaper than a cast on the paths
     // every event takes into and out of its measure.
     virtual CMidiEvent* AsChannelEvent() { return nullptr; }
+    // The same for notes and end events, which the file writer asks of
+    // every event it writes.
+    virtual CMidiNote* AsNote() { return nullptr; }
+    virtual const CMidiDurationEndEvent* AsDurationEnd() const { return nullptr; }
     // The user event a generated event stands for.
     virtual CMidiTrackEvent* GetSourceEvent() { return this; }
     virtual bool SetTime(int offset);

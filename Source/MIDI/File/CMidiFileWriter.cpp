@@ -190,7 +190,7 @@ bool CMidiFileWriter::WritePosition(int chunk, const MidiPosition& position, std
         return true;
     }
     if (event->GetStatusValue() == midiNoteOn) {
-        if (auto* note = dynamic_cast<CMidiNote*>(event)) {
+        if (CMidiNote* note = event->AsNote()) {
             // A continuation sounds on from its note when that was played
             // just before; after a jump it is struck again.
             if (const CMidiNote* from = note->GetTiedFrom()) {
@@ -202,8 +202,8 @@ bool CMidiFileWriter::WritePosition(int chunk, const MidiPosition& position, std
             pending.push_back(note->GetFirstTied());
         }
     } else if (event->GetStatusValue() == midiNoteOff) {
-        if (const auto* endEvent = dynamic_cast<const CMidiDurationEndEvent*>(event))
-            if (auto* start = dynamic_cast<CMidiNote*>(endEvent->GetStart())) {
+        if (const CMidiDurationEndEvent* endEvent = event->AsDurationEnd())
+            if (CMidiNote* start = endEvent->GetStart() ? endEvent->GetStart()->AsNote() : nullptr) {
                 CMidiNote* head = start->GetFirstTied();
                 pending.erase(std::remove(pending.begin(), pending.end(), head), pending.end());
             }
