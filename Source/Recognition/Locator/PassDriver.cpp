@@ -41,9 +41,7 @@
 //                                  filled heads beside the stems
 //                                  (FindStemHeads), RemoveEmptyStems, the
 //                                  accidentals before them
-//                                  (FindNoteAccidentals) and those two
-//                                  stems share (DropOverlappingAccidentals),
-//                                  the time-signature
+//                                  (FindNoteAccidentals), the time-signature
 //                                  manager's own pass (LocateAll), the
 //                                  flags (CountStemFlags) and the dots
 //                                  (AssignStemDots), the marks
@@ -475,13 +473,10 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // none is no stem.
         locator.FindStemHeads();
         locator.RemoveEmptyStems();
-        // The accidentals in front of the heads, one sign to one stem of
-        // two overlapping ones (the left one: it holds for the other in the
-        // measure); then the time-signature manager's own pass, which needs
-        // both to tell a signature changing within a line from notes and
-        // their accidentals.
+        // The accidentals in front of the heads; then the time-signature
+        // manager's own pass, which needs both to tell a signature changing
+        // within a line from notes and their accidentals.
         locator.FindNoteAccidentals();
-        locator.DropOverlappingAccidentals();
         locator.timeSigns.LocateAll();
         locator.CountStemFlags();
         // Short recognized keys beside the stems of notes are their
