@@ -275,6 +275,7 @@ void CLocPage::Reset()
 {
     for (CLocMgr* manager : Managers())
         manager->RemoveAll();
+    dynamics.RemoveAll();
     strokeScannerA.Clear();
     strokeScannerB.Clear();
     DeleteStaves();

@@ -10,6 +10,7 @@
 #include "Locator/StrokeScanner.h"
 #include "Managers/LocMgr.h"
 #include "Managers/LocMgrBarline.h"
+#include "Managers/LocMgrDynamics.h"
 #include "Managers/LocMgrFingering.h"
 #include "Managers/LocMgrGraceNotes.h"
 #include "Managers/LocMgrKeySign.h"
@@ -133,6 +134,32 @@ public:
     // of any stave is kept by the barline manager as a free stroke.
     void RemoveEmptyStems();
 
+    // ---- Marks, dots and accidentals claimed twice ---------------------------
+    // Marks that are a beam, a guitar chord, a rest, a pedal mark or a
+    // dynamic go, and of neighbouring stems that hold one mark only one
+    // keeps it. Always 1.
+    int CleanStemMarks();
+    // Of two overlapping stems of a stave, the first loses the accidentals
+    // it shares with the second.
+    void DropOverlappingAccidentals();
+    // A key-signature entry that a stem's accidental claims goes; one that
+    // the stem does not claim takes the accidental from its head.
+    void DropKeySignsAtStems();
+    // Dots that reach into an eighth or sixteenth rest right of a stem are
+    // the rest's.
+    void TrimDotsAtRests();
+    // A staccato that is a head's single dot, on its stave or a neighbour,
+    // goes when the head is nearer to it than the staccato's own heads;
+    // otherwise the head loses the dot.
+    void ResolveStaccatoDots();
+    // Before a stem of the stave is given mark rect of kind (its bits): 1
+    // when another stem there keeps an overlapping mark of the kind, being
+    // nearer to it than stem; those farther lose theirs. 0 without owner.
+    int FindMarkOwner(const CRect& rect, std::uint32_t bits, int kind, int stave, const CLocStem& stem);
+    // Marks below the stems of a stave that a stem of the next stave owns
+    // above it leave the upper stem.
+    void HandMarksToNextStave();
+
     // ---- Export and reset ---------------------------------------------------
     // Every finding into the page result, barlines first.
     void ExportAll(CPageResult* result, int cursor);
@@ -168,6 +195,7 @@ public:
     CLocMgrJumps jumps{this};
     CLocMgrTrill trills{this};
     CLocMgrLongPedal longPedals{this};
+    CLocDynamics dynamics{this};
     CStrokeScanner strokeScannerA{this};
     CStrokeScanner strokeScannerB{this};
 

@@ -9,6 +9,7 @@
 #include "Locator/LocBeam.h"
 #include "Locator/LocNote.h"
 #include "Locator/RectHelpers.h"
+#include "Managers/LocMgrKeySign.h"
 
 #include <array>
 #include <cstdint>
@@ -181,6 +182,18 @@ public:
     // by fill). Throws CLocExc_NoEmptyNote when lower fills up.
     void Split(CLocStem& lower);
     void SplitByKind(CLocStem& lower);
+
+    // ---- Accidentals another symbol holds ---------------------------------
+    // Accidentals of this stem's heads that overlap one of other's heads'
+    // accidentals by at least an eighth of the stave height wide and a
+    // quarter high go. True when one went.
+    bool ClearSharedAccidentals(const CLocStem& other, const CStaveParams& params);
+    // Accidentals of the heads meeting the key-signature entry: one that
+    // stands right before its head makes the stem claim the area (claim 1,
+    // unless the entry is a recognized key of three or more signs and the
+    // stem holds a single head); any other loses its accidental. True when
+    // the stem claimed the area or a head lost its accidental.
+    bool CheckKeySignature(const CLocMgrKeySign::TKeySignData& entry, int& claim);
 
     // ---- Marks ------------------------------------------------------------
     // The articulations, fermatas and (with the bowings option) bowing

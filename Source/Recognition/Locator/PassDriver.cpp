@@ -45,7 +45,11 @@
 //                                  manager's own pass (LocateAll), the
 //                                  flags (CountStemFlags) and the dots
 //                                  (AssignStemDots), the marks
-//                                  (FindStemMarks), the grace notes
+//                                  (FindStemMarks), what two stems, a rest
+//                                  or a key claim (TrimDotsAtRests,
+//                                  DropKeySignsAtStems, CleanStemMarks,
+//                                  ResolveStaccatoDots,
+//                                  HandMarksToNextStave), the grace notes
 //                                  (FindGraceNotes): running
 //   further post passes            the barline manager takes the barline
 //                                  lists and validates them: running
@@ -480,6 +484,16 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         locator.keySigns.DropSmallNearStems();
         locator.AssignStemDots();
         locator.FindStemMarks();
+        // Dots, key signatures and marks that a stem shares with a rest, a
+        // key or another stem go to one of them; the walks read the rests
+        // and keys by stave, right to left.
+        locator.rests.Sort();
+        locator.keySigns.Sort();
+        locator.TrimDotsAtRests();
+        locator.DropKeySignsAtStems();
+        locator.CleanStemMarks();
+        locator.ResolveStaccatoDots();
+        locator.HandMarksToNextStave();
         locator.FindGraceNotes();
         step();   // post passes
         if (cancelled())

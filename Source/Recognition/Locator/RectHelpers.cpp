@@ -71,6 +71,11 @@ TXYWHRect AsXYWH(const CRect& r)
     return {r.left, r.top, r.Width(), r.Height()};
 }
 
+bool RectsTouch(const CRect& a, const CRect& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
 std::int32_t OverlapArea(const TXYWHRect& a, const TXYWHRect& b)
 {
     const std::int32_t across = a.HorizontalOverlap(b);

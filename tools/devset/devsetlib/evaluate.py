@@ -8,7 +8,7 @@ the committed subset, which is also read at 150 and 600 dpi and degraded at
 and figure; a figure below its floor fails the evaluation with the worst
 pages.
 """
-from collections import defaultdict
+from collections import Counter, defaultdict
 from concurrent.futures import ThreadPoolExecutor
 import json
 import os
@@ -104,10 +104,18 @@ def _run_tool(tool, variant, pages, work, index, options=()):
     return read, seconds, "\n".join(messages)
 
 
-def _row_name(variant, page):
+def _row_names(variant, page):
+    """The page's row by resolution, state and level and, for a page whose
+    systems hold more than one staff (a grand staff or a duo), also the
+    row of such pages, where stems and marks between two staves count."""
     dpi = variant[0] if variant[0] is not None else page.truth.get("dpi")
     degraded = variant[1] or "degradation" in page.truth
-    return "%d dpi %s %s" % (dpi, "degraded" if degraded else "clean", page.level or "-")
+    prefix = "%d dpi %s " % (dpi, "degraded" if degraded else "clean")
+    names = [prefix + (page.level or "-")]
+    systems = Counter(staff.get("system") for staff in page.truth.get("staves", []))
+    if any(count > 1 for count in systems.values()):
+        names.append(prefix + "2-staff")
+    return names
 
 
 def _figures(truth_pages, read_pages):
@@ -158,13 +166,14 @@ def evaluate(tool, pages, variants, jobs, per_run, sample, gates, out, options=(
             if stderr:
                 messages.append("%s: %s" % (variant[2] or "as read", stderr))
             for page in group:
-                row = rows[_row_name(variant, page)]
-                key = page.name
-                row["truth"][key] = dict(page.truth, page=key)
-                if key in read:
-                    row["read"][key] = dict(read[key], page=key)
-                row["seconds"].append(seconds)
-                row["pages"].append(key)
+                for name in _row_names(variant, page):
+                    row = rows[name]
+                    key = page.name
+                    row["truth"][key] = dict(page.truth, page=key)
+                    if key in read:
+                        row["read"][key] = dict(read[key], page=key)
+                    row["seconds"].append(seconds)
+                    row["pages"].append(key)
     table = {}
     for name in sorted(rows, key=_row_order):
         row = rows[name]

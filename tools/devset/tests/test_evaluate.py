@@ -71,6 +71,17 @@ class EvaluateTest(unittest.TestCase):
         evaluate._print_table({"300 dpi clean full": figures}, out)
         self.assertIn("K-gra", out.getvalue().splitlines()[0])
 
+    def test_pages_of_two_staff_systems_also_count_in_a_row_of_their_own(self):
+        def staves(*systems):
+            return {"dpi": 300, "staves": [{"system": system} for system in systems]}
+        cases = [(staves(1, 2, 3), ["300 dpi clean full"]),
+                 (staves(1, 1, 2, 2), ["300 dpi clean full", "300 dpi clean 2-staff"]),
+                 (staves(1), ["300 dpi clean full"])]
+        for truth, names in cases:
+            self.assertEqual(evaluate._row_names((None, False, ()), evaluate.Page("x.tif", truth, "full")), names)
+        self.assertEqual(evaluate._row_names((150, True, ()), evaluate.Page("x.tif", staves(1, 1), "basic")),
+                         ["150 dpi degraded basic", "150 dpi degraded 2-staff"])
+
 
 if __name__ == "__main__":
     unittest.main()

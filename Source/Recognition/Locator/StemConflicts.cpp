@@ -1,0 +1,104 @@
+// Accidentals and dots that the stems' heads share with other stems, key
+// signatures and rests: settled once every stave's heads, accidentals and
+// dots are known, so that each sign reaches the score once.
+#include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocatorExceptions.h"
+
+namespace jx {
+
+void CLocPage::DropOverlappingAccidentals()
+{
+    for (int s = 0; s < GetStaveCount(); ++s) {
+        CLocStave& stave = *StaveAt(s);
+        const CStaveParams& params = stave.Params();
+        const int reach = params.staveHeight;
+        for (int j = 0; j < stave.GetStemCount(); ++j) {
+            CLocStem& q = *stave.GetStem(j);
+            try {
+                for (int k = j + 1; k < stave.GetStemCount(); ++k) {
+                    const CLocStem& r = *stave.GetStem(k);
+                    if (r.bounds.right < q.bounds.left - reach)
+                        break;
+                    CRect shared;
+                    if (shared.IntersectRect(&q.bounds, &r.bounds))
+                        q.ClearSharedAccidentals(r, params);
+                }
+            } catch (const CLocExc&) {
+            }
+        }
+    }
+}
+
+void CLocPage::DropKeySignsAtStems()
+{
+    // Entries and stems both run right to left within a stave, so one walk
+    // of the stems serves all entries of the stave.
+    int current = 0;
+    int position = 0;
+    try {
+        for (int i = 0; i < keySigns.GetCount();) {
+            const auto& entry = keySigns.Entry(i);
+            if (entry.stave < current) {
+                ++i;
+                continue;
+            }
+            if (entry.stave > current) {
+                current = entry.stave;
+                position = 0;
+            }
+            CLocStave* stave = StaveAt(current);
+            bool removed = false;
+            for (; stave != nullptr && position < stave->GetStemCount(); ++position) {
+                CLocStem& stem = *stave->GetStem(position);
+                if (stem.bounds.right < entry.rect.right)
+                    break;
+                if (stem.bounds.left >= entry.rect.right)
+                    continue;
+                int claim = 0;
+                stem.CheckKeySignature(entry, claim);
+                if (claim != 0) {
+                    keySigns.RemoveAt(i);
+                    removed = true;
+                    break;
+                }
+            }
+            if (!removed)
+                ++i;
+        }
+    } catch (const CLocExc&) {
+    }
+}
+
+void CLocPage::TrimDotsAtRests()
+{
+    int current = 0;
+    int position = 0;
+    try {
+        for (int i = 0; i < rests.GetCount(); ++i) {
+            const auto& entry = static_cast<const CLocMgrRest::TRestData&>(*rests.GetAt(i));
+            const int kind = entry.kind & 0xF;
+            if ((kind != 5 && kind != 6) || entry.stave < current)
+                continue;
+            if (entry.stave > current) {
+                current = entry.stave;
+                position = 0;
+            }
+            CLocStave* stave = StaveAt(current);
+            if (stave == nullptr)
+                continue;
+            const int reach = stave->Params().staveHeight / 2;
+            for (; position < stave->GetStemCount(); ++position) {
+                CLocStem& stem = *stave->GetStem(position);
+                const int right = stem.fullBounds.right;
+                if (right < entry.rect.left - reach)
+                    break;
+                if (right < entry.rect.left)
+                    stem.TrimDots(entry.rect);
+            }
+        }
+    } catch (const CLocExc&) {
+    }
+}
+
+} // namespace jx
