@@ -9,6 +9,7 @@
 #include "Locator/LocBeam.h"
 #include "Locator/LocNote.h"
 #include "Locator/RectHelpers.h"
+#include "Managers/LocMgrKeySign.h"
 
 #include <array>
 #include <cstdint>
@@ -181,6 +182,32 @@ public:
     // by fill). Throws CLocExc_NoEmptyNote when lower fills up.
     void Split(CLocStem& lower);
     void SplitByKind(CLocStem& lower);
+
+    // The kept copy of a stem two staves hold: the heads only the other
+    // copy found are added, placed on this stem's stave; no longer
+    // inserted.
+    void TakeOverCopy(const CStaveParams& params, const CLocStem& other);
+
+    // ---- Neighbouring stems claiming the same ink ---------------------------
+    // The pair operations answer 1 when one stem of the pair is to go: the
+    // out flag names it (1 this stem, 0 other); 0 keeps both.
+    // This stem's accidentals that overlap one of other's by an eighth of
+    // the stave height wide and a quarter high are dropped; true when one
+    // went.
+    bool ClearSharedAccidentals(CLocStem& other, const CStaveParams& params);
+    // Accidentals of this stem's heads inside a key-signature entry: true
+    // with out 1 when one sits right before its head (the entry is no key
+    // signature and goes); otherwise the heads lose them, true when one did.
+    bool CheckKeySignature(const CLocMgrKeySign::TKeySignData& entry, int& out);
+    // An accidental of the right stem's heads taken for part of the left
+    // stem: the left stem is cut away from it and loses the heads under it.
+    int ResolveAccidentalOnStem(CLocStem& other, int& out, const CStaveParams& params);
+    // A flag of one stem over the heads of the other.
+    int ResolveFlagOverlap(CLocStem& other, int& out, const CStaveParams& params);
+    // Heads both stems claim: two voices on one chord keep one head each
+    // where they meet; of two stems of one direction the weaker goes or
+    // keeps its heads on the normal side only.
+    int ResolveSharedHeads(CLocStem& other, int& out, const CStaveParams& params);
 
     // ---- Marks ------------------------------------------------------------
     // The articulations, fermatas and (with the bowings option) bowing

@@ -31,6 +31,8 @@ std::int32_t OverlapArea(const TXYWHRect& a, const TXYWHRect& b);
 class CRect;
 // The same rectangle, right and bottom exclusive, as x, y, width, height.
 TXYWHRect AsXYWH(const CRect& r);
+// Whether the two share a pixel.
+bool RectsMeet(const CRect& a, const CRect& b);
 
 // The segment (x0, y0)-(x1, y1), x0 <= x1, widened downwards: at each x it
 // covers the rows y(x) to y(x) + thickness - 1.
