@@ -136,17 +136,13 @@ public:
     // -1 when they are no copies of one stem. Throws CLocExc_BadNumStave
     // for a stave that does not exist.
     int ChooseCopyToRemove(int u, int a, int l, int c);
-    // Each copied stem kept by one stave; stems of the lower stave that
-    // overlap the upper stave's notes go.
+    // Each copied stem kept by one stave, the one its heads and ends lean
+    // towards.
     void ResolveCrossStaffStems();
-    // Stems of one stave that claim the same heads, flags or accidentals.
-    void MergeDuplicateStems();
     // A stem carrying two voices becomes two stems.
     void SplitDoubleStems();
-    void RemoveInvalidStems();
     // The stems settled once their heads are known: headless ones out, one
-    // copy of each stem kept, two-voice stems split, duplicates merged,
-    // failing stems out.
+    // copy of each stem kept, two-voice stems split.
     void CleanUpStems();
     // The thin-stem flag, unless stems at most two pixels wide are fewer
     // than half as many as wider ones.

@@ -1,6 +1,5 @@
-// The page's stems settled once their heads are known: one copy of each
-// stem two staves share, duplicates within a stave merged, stems of two
-// voices split and stems that fail their own check removed.
+// The page's stems settled once their heads are known: stems without heads
+// out, one copy of each stem two staves share, stems of two voices split.
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
@@ -169,81 +168,8 @@ void CLocPage::ResolveCrossStaffStems()
                     ++oi;
                 }
             }
-            // Stems of the lower stave on the upper stave's notes.
-            int i = 0;
-            for (int oi = 0; oi < c.GetStemCount();) {
-                if (oi > 0)
-                    i = i < 3 ? 0 : i - 2;
-                CLocStem& o = *c.GetStem(oi);
-                bool removed = false;
-                for (; i < d.GetStemCount() && d.GetStem(i)->bounds.right >= o.bounds.left;) {
-                    CLocStem& p = *d.GetStem(i);
-                    int out = 0;
-                    if (o.ResolveAccidentalOnStem(p, out, c.Params()) == 1) {
-                        if (out != 0) {
-                            removed = true;
-                            break;
-                        }
-                        RemoveStem(di, i);
-                        continue;
-                    }
-                    const CRect on = NotesBox(o), pn = NotesBox(p);
-                    if (RectsMeet(on, pn) || RectsMeet(o.rect, pn) || RectsMeet(on, p.rect)) {
-                        removed = true;
-                        break;
-                    }
-                    ++i;
-                }
-                if (removed)
-                    RemoveStem(ci, oi);
-                else
-                    ++oi;
-            }
         } catch (const CLocExc&) {
             // The stave keeps what is left; the next stave goes on.
-        }
-    }
-}
-
-void CLocPage::MergeDuplicateStems()
-{
-    for (int si = 0; si < GetStaveCount(); ++si) {
-        CLocStave& stave = *StaveAt(si);
-        const CStaveParams& params = stave.Params();
-        const int H = params.staveHeight;
-        for (int j = 0; j < stave.GetStemCount();) {
-            bool again = false;
-            try {
-                for (int k = j + 1; k < stave.GetStemCount();) {
-                    CLocStem& r = *stave.GetStem(j);
-                    CLocStem& s = *stave.GetStem(k);
-                    if (s.bounds.right < r.bounds.left - H)
-                        break;
-                    DropTenutoOnHeads(r, s, (H + 5) / 10);
-                    DropTenutoOnHeads(s, r, (H + 5) / 10);
-                    if (!RectsMeet(r.bounds, s.bounds)) {
-                        ++k;
-                        continue;
-                    }
-                    int out = 0;
-                    if (r.ResolveAccidentalOnStem(s, out, params) == 1 || r.ResolveFlagOverlap(s, out, params) == 1
-                        || r.ResolveSharedHeads(s, out, params) == 1) {
-                        if (out != 0) {
-                            RemoveStem(si, j);
-                            again = true;
-                            break;
-                        }
-                        RemoveStem(si, k);
-                        continue;
-                    }
-                    r.ClearSharedAccidentals(s, params);
-                    ++k;
-                }
-            } catch (const CLocExc&) {
-                // The next stem goes on.
-            }
-            if (!again)
-                ++j;
         }
     }
 }
@@ -268,26 +194,6 @@ void CLocPage::SplitDoubleStems()
             } catch (const CLocExc&) {
                 // The stem stays whole.
             }
-        }
-    }
-}
-
-void CLocPage::RemoveInvalidStems()
-{
-    for (int si = 0; si < GetStaveCount(); ++si) {
-        CLocStave& stave = *StaveAt(si);
-        if (stave.Params().valid == 0)
-            continue;
-        for (int j = 0; j < stave.GetStemCount();) {
-            try {
-                if (stave.GetStem(j)->Validate(stave.Params()) == 1) {
-                    RemoveStem(si, j);
-                    continue;
-                }
-            } catch (const CLocExc&) {
-                // The stem stays.
-            }
-            ++j;
         }
     }
 }
@@ -318,10 +224,8 @@ void CLocPage::CleanUpStems()
         }
     }
     SplitDoubleStems();
-    MergeDuplicateStems();
     if (GetStaveCount() > 1)
         ResolveCrossStaffStems();
-    RemoveInvalidStems();
 }
 
 } // namespace jx
