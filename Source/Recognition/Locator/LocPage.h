@@ -128,6 +128,26 @@ public:
     void FindStemMarks();
     // The grace notes left of every stem with heads, into graceNotes.
     void FindGraceNotes();
+    // ---- Stems across staves --------------------------------------------
+    void SetMedianStemWidths();
+    // A stem reaching into the half of the neighbouring stave that faces
+    // it is copied there, both copies marked inserted.
+    void ShareCrossStaffStems();
+    // Of two copies of a stem on staves u and l, the stave whose copy goes;
+    // -1 when they are no copies of one stem. Throws CLocExc_BadNumStave
+    // for a stave that does not exist.
+    int ChooseCopyToRemove(int u, int a, int l, int c);
+    // Each copied stem kept by one stave, the one its heads and ends lean
+    // towards.
+    void ResolveCrossStaffStems();
+    // A stem carrying two voices becomes two stems.
+    void SplitDoubleStems();
+    // The stems settled once their heads are known: headless ones out, one
+    // copy of each stem kept, two-voice stems split.
+    void CleanUpStems();
+    // The thin-stem flag, unless stems at most two pixels wide are fewer
+    // than half as many as wider ones.
+    void VoteThinStems();
     // Every stem with heads of every stave whose parameter block is bound.
     void ForEachStemWithHeads(const std::function<void(CLocStem&, const CStaveParams&, CLocStave&)>& visit);
     // Every stem without heads goes; one that crosses no head or accidental

@@ -1,12 +1,17 @@
 #include "Locator/LocStave.h"
 
 #include "Locator/LocatorExceptions.h"
+#include "Staves/StaveRecords.h"
 
 #include <algorithm>
 
 namespace jx {
 
 CLocStave::CLocStave(CLocPage* page, int index) : m_stems(page), m_pPage(page), m_nIndex(index) {}
+
+bool CLocStave::IsOssia() const { return m_params.staveInfo != nullptr && m_params.staveInfo->ossiaMark == 1; }
+
+int CLocStave::SplitFlags() const { return m_params.staveInfo != nullptr ? m_params.staveInfo->splitFlags : 0; }
 
 void CLocStave::CheckStemIndex(int index) const
 {
@@ -57,6 +62,18 @@ void CLocStave::RemoveStem(int index)
         m_stems[static_cast<std::size_t>(k)] = m_stems[static_cast<std::size_t>(k + 1)];
     --m_nStemCount;
     m_stems[static_cast<std::size_t>(m_nStemCount)].Reset();
+}
+
+void CLocStave::SetMedianStemWidth()
+{
+    if (m_nStemCount < 1)
+        return;
+    std::vector<int> widths;
+    for (int k = 0; k < m_nStemCount; ++k)
+        widths.push_back(m_stems[static_cast<std::size_t>(k)].rect.Width());
+    const auto middle = widths.begin() + m_nStemCount / 2;
+    std::nth_element(widths.begin(), middle, widths.end());
+    m_params.medianStemWidth = *middle;
 }
 
 void CLocStave::BuildStemIndex()

@@ -50,6 +50,9 @@ public:
     int GetIndex() const { return m_nIndex; }
     CLocPage* GetPage() const { return m_pPage; }
     CStaveParams& Params() { return m_params; }
+    // From the stave's record; a stave without one is a plain stave.
+    bool IsOssia() const;
+    int SplitFlags() const;
     const CStaveParams& Params() const { return m_params; }
 
     // ---- Stem slots: an index outside 0 .. 255 throws CLocExc_BadNumStem --
@@ -68,6 +71,9 @@ public:
     // Pointers to the stems in use in slot order (rebuilt when the count
     // changed).
     void BuildStemIndex();
+    // The median width of the stems, the upper one of an even count, into
+    // the parameter block; kept without stems.
+    void SetMedianStemWidth();
     const std::vector<CLocStem*>& StemIndex() const { return m_stemIndex; }
 
     // ---- Stem location ------------------------------------------------------

@@ -183,17 +183,31 @@ public:
     void Split(CLocStem& lower);
     void SplitByKind(CLocStem& lower);
 
-    // ---- Accidentals another symbol holds ---------------------------------
-    // Accidentals of this stem's heads that overlap one of other's heads'
-    // accidentals by at least an eighth of the stave height wide and a
-    // quarter high go. True when one went.
+    // The kept copy of a stem two staves hold: the heads only the other
+    // copy found are added, placed on this stem's stave; no longer
+    // inserted.
+    void TakeOverCopy(const CStaveParams& params, const CLocStem& other);
+
+    // ---- Neighbouring stems claiming the same ink ---------------------------
+    // The pair operations answer 1 when one stem of the pair is to go: the
+    // out flag names it (1 this stem, 0 other); 0 keeps both.
+    // This stem's accidentals that overlap one of other's by an eighth of
+    // the stave height wide and a quarter high are dropped; true when one
+    // went.
     bool ClearSharedAccidentals(const CLocStem& other, const CStaveParams& params);
-    // Accidentals of the heads meeting the key-signature entry: one that
-    // stands right before its head makes the stem claim the area (claim 1,
-    // unless the entry is a recognized key of three or more signs and the
-    // stem holds a single head); any other loses its accidental. True when
-    // the stem claimed the area or a head lost its accidental.
-    bool CheckKeySignature(const CLocMgrKeySign::TKeySignData& entry, int& claim);
+    // Accidentals of this stem's heads inside a key-signature entry: true
+    // with out 1 when one sits right before its head (the entry is no key
+    // signature and goes); otherwise the heads lose them, true when one did.
+    bool CheckKeySignature(const CLocMgrKeySign::TKeySignData& entry, int& out);
+    // An accidental of the right stem's heads taken for part of the left
+    // stem: the left stem is cut away from it and loses the heads under it.
+    int ResolveAccidentalOnStem(CLocStem& other, int& out, const CStaveParams& params);
+    // A flag of one stem over the heads of the other.
+    int ResolveFlagOverlap(CLocStem& other, int& out, const CStaveParams& params);
+    // Heads both stems claim: two voices on one chord keep one head each
+    // where they meet; of two stems of one direction the weaker goes or
+    // keeps its heads on the normal side only.
+    int ResolveSharedHeads(CLocStem& other, int& out, const CStaveParams& params);
 
     // ---- Marks ------------------------------------------------------------
     // The articulations, fermatas and (with the bowings option) bowing

@@ -32,14 +32,17 @@
 //   symbol pass                    RunSymbolPass (RunDynamicsPass)
 //   stave scans                    RunScanners (ScanMeasureStrokes), the
 //                                  stave's parameter block and its stems
-//                                  (SetStaveInput): running; the
+//                                  (SetStaveInput), the median stem widths
+//                                  and the stems shared with a neighbouring
+//                                  stave (ShareCrossStaffStems): running; the
 //                                  multi-measure rest check, FindSegnoCoda
 //   post passes                    the time signatures crossed by long
 //                                  stems and the stems under the rest,
 //                                  RemoveStemsBefore,
 //                                  RemoveStemsUnderAccidentals, the
 //                                  filled heads beside the stems
-//                                  (FindStemHeads), RemoveEmptyStems, the
+//                                  (FindStemHeads) after the thin-stem vote,
+//                                  the stems' clean-up (CleanUpStems), the
 //                                  accidentals before them
 //                                  (FindNoteAccidentals), the time-signature
 //                                  manager's own pass (LocateAll), the
@@ -456,6 +459,10 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                 // and takes no stems.
             }
         });
+        // A stem reaching into the neighbouring stave is that stave's too
+        // until the heads tell which stave it belongs to.
+        locator.SetMedianStemWidths();
+        locator.ShareCrossStaffStems();
         // The key-signature recognizers read flats by their stems, so they
         // run while every stroke of the staves is still a stem.
         locator.keySigns.RunRecognizers();
@@ -471,8 +478,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         locator.keySigns.RemoveStemsUnderAccidentals();
         // Note heads: the filled heads beside every stem; a stem that carries
         // none is no stem.
+        locator.VoteThinStems();
         locator.FindStemHeads();
-        locator.RemoveEmptyStems();
+        locator.CleanUpStems();
         // The accidentals in front of the heads; then the time-signature
         // manager's own pass, which needs both to tell a signature changing
         // within a line from notes and their accidentals.

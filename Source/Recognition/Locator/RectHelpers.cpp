@@ -66,6 +66,12 @@ bool TXYWHRect::IntersectsSegment(std::int32_t x0, std::int32_t y0, std::int32_t
            || SegmentsIntersect(from, to, PackPoint(x, y), PackPoint(x, bottom));
 }
 
+bool RectsMeet(const CRect& a, const CRect& b)
+{
+    CRect common;
+    return common.IntersectRect(&a, &b) != 0;
+}
+
 TXYWHRect AsXYWH(const CRect& r)
 {
     return {r.left, r.top, r.Width(), r.Height()};

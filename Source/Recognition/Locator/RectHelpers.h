@@ -33,6 +33,8 @@ class CRect;
 TXYWHRect AsXYWH(const CRect& r);
 // Whether two rectangles overlap or touch, every edge counted as inside.
 bool RectsTouch(const CRect& a, const CRect& b);
+// Whether the two share a pixel.
+bool RectsMeet(const CRect& a, const CRect& b);
 
 // The segment (x0, y0)-(x1, y1), x0 <= x1, widened downwards: at each x it
 // covers the rows y(x) to y(x) + thickness - 1.

@@ -132,8 +132,12 @@ TEST(PassDriverTest, StavesWithoutBarlinesOrWithOneOnTheLowerStaveOnlyGoThrough)
 TEST(PassDriverTest, StemsAreLocatedInTheMeasuresAndNotAtBarlines)
 {
     DriverPage page;
-    page.Fill(300, 50, 303, 130);   // a stem of the upper stave
-    page.Fill(600, 210, 603, 300);  // one of the lower stave
+    // Stems up of the upper and the lower stave, each with a filled head at
+    // its foot: a stroke without a head is no stem.
+    page.Fill(300, 50, 303, 130);
+    page.Fill(281, 111, 300, 129);
+    page.Fill(600, 210, 603, 290);
+    page.Fill(581, 271, 600, 289);
     page.Fill(700, 10, 703, 30);    // too short for a stem
     std::vector<std::vector<int>> lefts;
     page.Recognizer().SetLocatedReport([&](const TRecogPageInfo&, const CLocPage& locator) {

@@ -1,0 +1,285 @@
+// Neighbouring stems that claim the same ink: shared heads, an accidental
+// or flag of one stem read as part of the other, accidentals of a chord
+// read as a key signature. Each operation settles one pair of stems.
+#include "Locator/LocPage.h"
+#include "Locator/LocStem.h"
+#include "Locator/LocatorExceptions.h"
+#include "Locator/StaveParams.h"
+
+#include <algorithm>
+
+namespace jx {
+
+namespace {
+
+// The common part of two rectangles is at least w wide and h high.
+bool OverlapsBy(const CRect& a, const CRect& b, int w, int h)
+{
+    CRect common;
+    return common.IntersectRect(&a, &b) != 0 && common.Width() >= w && common.Height() >= h;
+}
+
+void ClearAccidental(CLocNote& note)
+{
+    note.accidental = -1;
+    note.accidentalRect.SetRectEmpty();
+    note.accidentalValue = 0;
+}
+
+// Removes the heads drop picks (by slot and head), from the last slot to
+// the first so that the slots still to be asked keep their index.
+template <typename Pred> bool RemoveHeadsWhere(CLocStem& stem, Pred drop)
+{
+    bool removed = false;
+    for (int i = stem.noteCount - 1; i >= 0; --i)
+        if (drop(i, stem.notes[static_cast<std::size_t>(i)])) {
+            stem.RemoveNote(i, true);
+            removed = true;
+        }
+    return removed;
+}
+
+} // namespace
+
+bool CLocStem::ClearSharedAccidentals(const CLocStem& other, const CStaveParams& params)
+{
+    const int w0 = params.staveHeight / 8, h0 = params.staveHeight / 4;
+    bool changed = false;
+    for (int b = 0; b < other.noteCount; ++b) {
+        const CLocNote& theirs = other.notes[static_cast<std::size_t>(b)];
+        if (theirs.accidental == -1)
+            continue;
+        for (int a = 0; a < noteCount; ++a) {
+            CLocNote& mine = notes[static_cast<std::size_t>(a)];
+            if (mine.accidental != -1 && OverlapsBy(mine.accidentalRect, theirs.accidentalRect, w0, h0)) {
+                ClearAccidental(mine);
+                changed = true;
+            }
+        }
+    }
+    if (changed)
+        UpdateBounds(true);
+    return changed;
+}
+
+bool CLocStem::CheckKeySignature(const CLocMgrKeySign::TKeySignData& entry, int& out)
+{
+    // A recognized key of more than two signs beside a single head is
+    // believed even when an accidental stands right before the head.
+    const bool believed = entry.fromRecognizer != 0 && entry.naturalCount + entry.accidentalCount > 2 && noteCount < 2;
+    bool result = false;
+    for (int i = 0; i < noteCount; ++i) {
+        CLocNote& note = notes[static_cast<std::size_t>(i)];
+        if (note.accidental == -1 || !RectsMeet(note.accidentalRect, entry.rect))
+            continue;
+        if (note.rect.left - note.accidentalRect.right < note.rect.Width() && !believed) {
+            out = 1;
+            return true;
+        }
+        ClearAccidental(note);
+        result = true;
+    }
+    return result;
+}
+
+int CLocStem::ResolveAccidentalOnStem(CLocStem& other, int& out, const CStaveParams& params)
+{
+    if (other.rect.left < rect.right && rect.left < other.rect.right)
+        return 0;
+    const bool otherIsRight = other.rect.left >= rect.right;
+    CLocStem& R = otherIsRight ? other : *this;
+    CLocStem& L = otherIsRight ? *this : other;
+    out = otherIsRight ? 1 : 0;
+    const int H = params.staveHeight;
+    const int m = (H + 4) / 8;
+    try {
+        for (int i = 0; i < R.noteCount; ++i) {
+            const CLocNote& note = *R.GetNote(i);
+            if (note.accidental == -1)
+                continue;
+            const CRect X = note.accidentalRect;
+            if (RectsMeet(X, L.rect)) {
+                const bool cutBottom = L.rect.top < X.top;
+                if (cutBottom)
+                    L.rect.bottom = X.top;
+                else
+                    L.rect.top = X.bottom;
+                if (L.rect.Height() < (H * 3 + 2) / 4)
+                    return 1;
+                RemoveHeadsWhere(L, [&](int, const CLocNote& head) {
+                    return cutBottom ? L.rect.bottom < head.rect.top : head.rect.bottom < L.rect.top;
+                });
+            }
+            RemoveHeadsWhere(L, [&](int, const CLocNote& head) { return OverlapsBy(head.rect, X, m, m); });
+            if (L.noteCount == 0)
+                return 1;
+        }
+    } catch (const CLocExc&) {
+        return 0;
+    }
+    return 0;
+}
+
+int CLocStem::ResolveFlagOverlap(CLocStem& other, int& out, const CStaveParams& params)
+{
+    const int H = params.staveHeight;
+    for (int i = 0; i < 2; ++i) {
+        CLocStem& S = i == 0 ? *this : other;
+        CLocStem& T = i == 0 ? other : *this;
+        out = i;
+        if (S.flagCount == 0 || !RectsMeet(T.headBounds, S.rect))
+            continue;
+        if ((S.direction == 0) == (T.direction == 0) && S.rect.right < T.rect.left
+            && T.rect.left < S.rect.right + H / 3 && T.rightHeadCount == 0)
+            return 1;
+        if (T.noteCount == 0)
+            return 1;
+        RemoveHeadsWhere(T, [&](int, const CLocNote& head) { return head.solid == 0 && RectsMeet(head.rect, S.flagRect); });
+        if (T.noteCount == 0)
+            return 1;
+    }
+    return 0;
+}
+
+namespace {
+
+// One of two single-note stems of opposite directions: both stay when
+// their heads matched, else the shorter one goes.
+int DecideSingleNotes(const CLocStem& A, const CLocStem& B, int matched, int& out)
+{
+    if (matched == 1)
+        return 0;
+    out = A.rect.Height() < B.rect.Height() ? 1 : 0;
+    return 1;
+}
+
+} // namespace
+
+int CLocStem::ResolveSharedHeads(CLocStem& other, int& out, const CStaveParams& params)
+{
+    CLocStem& A = *this;
+    CLocStem& B = other;
+    CRect I;
+    if (!I.IntersectRect(&A.headBounds, &B.headBounds))
+        return 0;
+    const int H = params.staveHeight;
+    try {
+        int marksA[kMaxNotes], marksB[kMaxNotes];
+        int matched = 0, unmatched = 0, minCode = 0, maxCode = 0;
+        for (;;) {
+            if (!A.MatchSharedHeads(B, I, marksA, marksB, matched, unmatched, minCode, maxCode))
+                return 0;
+            const bool changedA = A.RemoveMisplacedHeads(marksA);
+            if (changedA && A.noteCount == 0) {
+                out = 1;
+                return 1;
+            }
+            if (B.RemoveMisplacedHeads(marksB)) {
+                if (B.noteCount == 0) {
+                    out = 0;
+                    return 1;
+                }
+                continue;
+            }
+            if (!changedA)
+                break;
+        }
+        const int dA = A.ClassifyHeadPlacement(params, B);
+        const int dB = B.ClassifyHeadPlacement(params, A);
+        if (A.direction != B.direction) {
+            if (dA != dB) {
+                CLocStem& weak = dA < dB ? A : B;
+                out = dA < dB ? 1 : 0;
+                const int* marks = dA < dB ? marksA : marksB;
+                RemoveHeadsWhere(weak, [&](int i, const CLocNote&) { return marks[i] == 1; });
+                if (weak.noteCount == 0)
+                    return 1;
+                weak.UpdateBounds(true);
+                return 0;
+            }
+            const int cA = A.noteCount, cB = B.noteCount;
+            if (cA == 1 && cB == 1)
+                return DecideSingleNotes(A, B, matched, out);
+            if (matched <= 0)
+                return 0;
+            CLocStem& Dn = A.direction != 0 ? A : B;
+            CLocStem& Up = A.direction != 0 ? B : A;
+            if (Dn.rect.top < Up.rect.bottom) {
+                const int o = (H + 2) / 4;
+                const int t = std::max(0, Dn.rect.top - o);
+                int u = Up.rect.bottom + o;
+                if (page != nullptr)
+                    u = std::min(page->GetPageHeight() - 1, u);
+                for (;;) {
+                    int first = -1, last = -1;
+                    const bool g1 = Up.FindGap(0, Up.rect.bottom, t, Up.rect.left, Up.rect.right, first, last) == 1;
+                    if (g1 && Up.ClampToRows(Up.rect.top, last) && Up.noteCount == 0) {
+                        out = &A == &Up ? 1 : 0;
+                        return 1;
+                    }
+                    const bool g2 = Dn.FindGap(0, Dn.rect.top, u, Dn.rect.left, Dn.rect.right, first, last) == 1;
+                    if (g2 && Dn.ClampToRows(last, Dn.rect.bottom) && Dn.noteCount == 0) {
+                        out = &A == &Dn ? 1 : 0;
+                        return 1;
+                    }
+                    if (!g1 && !g2)
+                        break;
+                    if (!A.MatchSharedHeads(B, I, marksA, marksB, matched, unmatched, minCode, maxCode))
+                        return 0;
+                    A.RemoveMisplacedHeads(nullptr);
+                    if (A.noteCount == 0) {
+                        out = 1;
+                        return 1;
+                    }
+                    B.RemoveMisplacedHeads(nullptr);
+                    if (B.noteCount == 0) {
+                        out = 0;
+                        return 1;
+                    }
+                    if (A.noteCount == 1 && B.noteCount == 1)
+                        return DecideSingleNotes(A, B, matched, out);
+                }
+            }
+            if (matched <= 0)
+                return 0;
+            const bool pIsB = (B.direction == 1 && cA > 1) || cB == 1;
+            CLocStem& P = pIsB ? B : A;
+            CLocStem& Q = pIsB ? A : B;
+            const int* marksP = pIsB ? marksB : marksA;
+            const int* marksQ = pIsB ? marksA : marksB;
+            const int code = P.direction == 1 ? maxCode : minCode;
+            bool qDone = false;
+            RemoveHeadsWhere(Q, [&](int i, const CLocNote& head) {
+                if (qDone || marksQ[i] != 1 || head.position != code)
+                    return false;
+                qDone = true;
+                return true;
+            });
+            RemoveHeadsWhere(P, [&](int i, const CLocNote& head) { return marksP[i] == 1 && head.position != code; });
+            P.UpdateBounds(true);
+            Q.UpdateBounds(true);
+            return 0;
+        }
+        // One direction: the weaker stem goes unless it has heads on both
+        // sides, when it keeps those on its normal side.
+        const bool weakIsB = dB < dA
+                             || (dA == dB
+                                 && ((A.direction == 1 && A.rect.left < B.rect.left)
+                                     || (A.direction == 0 && B.rect.left < A.rect.left)));
+        CLocStem& W = weakIsB ? B : A;
+        out = weakIsB ? 0 : 1;
+        // Side 1 is a head left of the stem: the normal side of a stem up.
+        const int normal = A.direction == 0 ? 1 : 0;
+        const int abnormal = normal == 1 ? W.rightHeadCount : W.leftHeadCount;
+        if (abnormal == 0 || abnormal == W.noteCount)
+            return 1;
+        RemoveHeadsWhere(W, [&](int, const CLocNote& head) { return head.side != normal; });
+        W.SortNotes();
+        W.UpdateBounds(true);
+        return 0;
+    } catch (const CLocExc&) {
+        return 0;
+    }
+}
+
+} // namespace jx

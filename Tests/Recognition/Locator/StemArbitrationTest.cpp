@@ -1,0 +1,196 @@
+#include "Locator/LocStem.h"
+#include "Locator/StaveParams.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace jx {
+namespace {
+
+constexpr int kArbitrationStaveHeight = 80;
+
+struct TArbitrationHead {
+    CRect rect;
+    int side;   // 1 left of the stem
+    int position;
+};
+
+// A stem with its heads, the order list and bounds settled.
+CLocStem MakeArbitrationStem(const CRect& rect, const std::vector<TArbitrationHead>& heads, int direction)
+{
+    CLocStem stem(nullptr, true);
+    for (const TArbitrationHead& head : heads) {
+        stem.AddStemlessNote(head.position, head.rect);
+        stem.notes[static_cast<std::size_t>(stem.noteCount - 1)].side = head.side;
+    }
+    stem.rect = stem.bounds = rect;
+    stem.direction = direction;
+    stem.SortNotes();
+    stem.UpdateBounds(true);
+    return stem;
+}
+
+CStaveParams ArbitrationParams()
+{
+    CStaveParams params;
+    params.staveHeight = kArbitrationStaveHeight;
+    return params;
+}
+
+TEST(StemArbitrationTest, AnAccidentalOfTheRightStemCutsTheLeftOne)
+{
+    struct Case {
+        const char* name;
+        bool overlapping;    // the second stem shares the first one's columns
+        CRect accidental;    // on the second stem's head
+        int result;
+        int out;
+    };
+    const Case cases[] = {
+        {"overlapping in x", true, CRect(95, 70, 104, 110), 0, 0},
+        // Cut at its bottom to 30 rows, under three quarters of the stave.
+        {"cut too short", false, CRect(95, 70, 104, 110), 1, 1},
+        // Cut at the bottom below its head: the stem stays with its head.
+        {"cut below the head", false, CRect(95, 125, 104, 150), 0, 1},
+        // Cut at the top, which takes the head above the new top.
+        {"cut above the head", false, CRect(95, 30, 104, 58), 1, 1},
+    };
+    const CStaveParams params = ArbitrationParams();
+    for (const Case& c : cases) {
+        CLocStem a = MakeArbitrationStem(CRect(100, 40, 103, 140), {{CRect(85, 40, 100, 52), 1, 130}}, 1);
+        const CRect right = c.overlapping ? CRect(101, 40, 104, 140) : CRect(130, 40, 133, 140);
+        CLocStem b = MakeArbitrationStem(right, {{CRect(115, 60, 130, 72), 1, 132}}, 1);
+        b.notes[0].accidental = 1;
+        b.notes[0].accidentalRect = c.accidental;
+        int out = 0;
+        EXPECT_EQ(a.ResolveAccidentalOnStem(b, out, params), c.result) << c.name;
+        EXPECT_EQ(out, c.out) << c.name;
+        if (c.result == 0)
+            EXPECT_EQ(a.noteCount, 1) << c.name;
+        if (c.overlapping)
+            EXPECT_EQ(a.rect, CRect(100, 40, 103, 140)) << c.name;
+    }
+}
+
+TEST(StemArbitrationTest, AFlagOnlyRemovesOpenHeadsUnderIt)
+{
+    struct Case {
+        const char* name;
+        int flags;
+        int solid;
+        int result;
+        int headsLeft;
+    };
+    const Case cases[] = {
+        {"no flag", 0, 0, 0, 1},
+        {"open head under the flag", 1, 0, 1, 0},
+        {"filled head under the flag", 1, 1, 0, 1},
+    };
+    const CStaveParams params = ArbitrationParams();
+    for (const Case& c : cases) {
+        // A stem down with a flag from its bottom; the neighbour's head
+        // lies under the flag and across the first stem.
+        CLocStem a = MakeArbitrationStem(CRect(100, 40, 103, 140), {{CRect(103, 40, 118, 52), 0, 136}}, 1);
+        a.flagCount = c.flags;
+        a.flagRect = CRect(103, 100, 115, 140);
+        CLocStem b = MakeArbitrationStem(CRect(125, 60, 128, 150), {{CRect(96, 110, 111, 122), 1, 130}}, 0);
+        b.notes[0].solid = c.solid;
+        b.UpdateBounds(true);
+        int out = -1;
+        EXPECT_EQ(a.ResolveFlagOverlap(b, out, params), c.result) << c.name;
+        if (c.result == 1)
+            EXPECT_EQ(out, 0) << c.name;
+        EXPECT_EQ(b.noteCount, c.headsLeft) << c.name;
+        EXPECT_EQ(a.noteCount, 1) << c.name;
+    }
+}
+
+TEST(StemArbitrationTest, SharedHeadsOfTwoVoices)
+{
+    const CStaveParams params = ArbitrationParams();
+    const CRect head(100, 100, 115, 110);
+    // A stem up at the right of the head, one down at its left: two voices
+    // on one note keep both stems.
+    CLocStem up = MakeArbitrationStem(CRect(115, 30, 118, 110), {{head, 1, 130}}, 0);
+    CLocStem down = MakeArbitrationStem(CRect(97, 100, 100, 170), {{head, 0, 130}}, 1);
+    int out = -1;
+    EXPECT_EQ(up.ResolveSharedHeads(down, out, params), 0);
+    EXPECT_EQ(up.noteCount, 1);
+    EXPECT_EQ(down.noteCount, 1);
+
+    // The same heads read at different positions: the shorter stem goes.
+    down.notes[0].position = 131;
+    EXPECT_EQ(up.ResolveSharedHeads(down, out, params), 1);
+    EXPECT_EQ(out, 0);
+
+    // Apart, nothing is shared.
+    CLocStem far = MakeArbitrationStem(CRect(315, 30, 318, 110), {{CRect(300, 100, 315, 110), 1, 130}}, 0);
+    out = -1;
+    EXPECT_EQ(up.ResolveSharedHeads(far, out, params), 0);
+    EXPECT_EQ(out, -1);
+}
+
+TEST(StemArbitrationTest, OfTwoStemsUpTheWeakerWithNormalHeadsGoes)
+{
+    const CStaveParams params = ArbitrationParams();
+    const CRect head(100, 100, 115, 110);
+    CLocStem a = MakeArbitrationStem(CRect(115, 30, 118, 110), {{head, 1, 130}}, 0);
+    CLocStem b = MakeArbitrationStem(CRect(116, 30, 119, 110), {{head, 1, 130}}, 0);
+    int out = -1;
+    // Equal placements: of two stems up the left one is the weaker.
+    EXPECT_EQ(a.ResolveSharedHeads(b, out, params), 1);
+    EXPECT_EQ(out, 1);
+    out = -1;
+    EXPECT_EQ(b.ResolveSharedHeads(a, out, params), 1);
+    EXPECT_EQ(out, 0);
+}
+
+TEST(StemArbitrationTest, AccidentalsInAKeySignature)
+{
+    struct Case {
+        const char* name;
+        int gap;          // columns between the accidental and its head
+        int recognized;   // a recognized key of three signs
+        bool result;
+        int out;
+        int accidental;   // left on the head
+    };
+    const Case cases[] = {
+        {"right before its head", 2, 0, true, 1, 1},
+        {"a head width away", 15, 0, true, 0, -1},
+        {"believed key before a single head", 2, 1, true, 0, -1},
+    };
+    for (const Case& c : cases) {
+        CLocStem stem = MakeArbitrationStem(CRect(115, 30, 118, 110), {{CRect(100, 100, 115, 110), 1, 130}}, 0);
+        stem.notes[0].accidental = 1;
+        stem.notes[0].accidentalRect = CRect(90 - c.gap, 90, 100 - c.gap, 115);
+        CLocMgrKeySign::TKeySignData entry(0, 0);
+        entry.rect = CRect(60, 80, 100, 120);
+        entry.fromRecognizer = c.recognized;
+        entry.accidentalCount = c.recognized != 0 ? 3 : 1;
+        int out = 0;
+        EXPECT_EQ(stem.CheckKeySignature(entry, out), c.result) << c.name;
+        EXPECT_EQ(out, c.out) << c.name;
+        EXPECT_EQ(stem.notes[0].accidental, c.accidental) << c.name;
+    }
+}
+
+TEST(StemArbitrationTest, SharedAccidentalsMustOverlapAnEighthByAQuarter)
+{
+    const CStaveParams params = ArbitrationParams();
+    // 10 by 20 rows is enough for a stave 80 high; 9 columns are not.
+    for (const auto& [overlapWidth, cleared] : {std::pair{10, true}, std::pair{9, false}}) {
+        CLocStem a = MakeArbitrationStem(CRect(115, 30, 118, 110), {{CRect(100, 100, 115, 110), 1, 130}}, 0);
+        CLocStem b = MakeArbitrationStem(CRect(135, 30, 138, 110), {{CRect(120, 100, 135, 110), 1, 130}}, 0);
+        a.notes[0].accidental = b.notes[0].accidental = 1;
+        a.notes[0].accidentalRect = CRect(80, 90, 95, 115);
+        b.notes[0].accidentalRect = CRect(95 - overlapWidth, 92, 110, 117);
+        EXPECT_EQ(a.ClearSharedAccidentals(b, params), cleared) << overlapWidth;
+        EXPECT_EQ(a.notes[0].accidental == -1, cleared) << overlapWidth;
+        EXPECT_EQ(b.notes[0].accidental, 1);
+    }
+}
+
+} // namespace
+} // namespace jx
