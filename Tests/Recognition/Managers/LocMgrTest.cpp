@@ -1,4 +1,5 @@
 #include "../Locator/LocatorPageFixture.h"
+#include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
 #include "Managers/LocMgr.h"
 #include "Managers/LocMgrBarline.h"
