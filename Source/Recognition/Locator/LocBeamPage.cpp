@@ -4,6 +4,8 @@
 #include "Locator/LocStave.h"
 #include "Locator/LocStem.h"
 #include "Locator/LocatorExceptions.h"
+#include "Locator/RleImage.h"
+#include "Locator/StaveParams.h"
 
 #include <algorithm>
 #include <utility>
@@ -162,6 +164,64 @@ int CLocBeamPage::ChooseStave() const
         }
     }
     return -1;
+}
+
+int CLocBeamPage::AcceptsStem(const CRect& rect, int gap, int& side, const CStaveParams& params) const
+{
+    const int H = params.staveHeight;
+    const int x0 = beam.start.x, x1 = beam.end.x, th = beam.thickness;
+    const int g = beam.YAt((rect.left + rect.right + 1) / 2);
+    if (rect.left > x1 + gap || rect.right < x0 - gap)
+        return 0;
+    const int f = std::max(4, (H + 10) / 20);
+    const bool after = rect.left > x1 + f;
+    if (after || rect.right < x0 - f) {
+        // A stem a few columns off the beam's end joins it only through
+        // solid ink.
+        const int endRow = after ? beam.end.y : beam.start.y;
+        CRect between(after ? x1 + 1 : rect.right, std::min(g, endRow), after ? rect.left : x0,
+                      std::max(g, endRow) + th);
+        between.NormalizeRect();
+        params.ClampRectToPage(between);
+        if (beam.IsSolidRect(between) == 0)
+            return 0;
+    }
+    const int o = (th + 1) / 2;
+    const int t = rect.Height() < H ? 2 * o : o;
+    if (g - o <= rect.top && rect.top <= g + th + t) {
+        side = 0;
+    } else if (g - t <= rect.bottom && rect.bottom <= g + th + o) {
+        side = 1;
+    } else if (rect.top < g && rect.top < g + th && g < rect.bottom && g + th < rect.bottom) {
+        side = g + th / 2 - rect.top >= rect.bottom - th / 2 - g ? 1 : 0;
+    } else {
+        if (g < rect.top - H || g > rect.bottom + H)
+            return 0;
+        side = g < rect.top ? 0 : 1;
+        // The rows between beam and stem must hold ink over the stem's
+        // columns, but for a few.
+        const int from = side == 0 ? g + th : static_cast<int>(rect.bottom);
+        const int to = side == 0 ? static_cast<int>(rect.top) : g;
+        if (beam.page == nullptr)
+            return 0;
+        const CRleImage& image = beam.page->GetImage();
+        int empty = 0;
+        for (int y = std::max(0, from); y < std::min(to, image.GetHeight()); ++y) {
+            int x = rect.left, end = 0;
+            if (image.GetRowRun(x, end, y) != 0 && end >= rect.right)
+                ++empty;
+        }
+        if (empty > std::max(t, (to - from + 2) / 3))
+            return 0;
+    }
+    const int lo = std::min(g, g + th), hi = std::max(g, g + th);
+    if (lo < rect.bottom && rect.top < hi && x0 < rect.right && rect.left <= x1)
+        return 1;
+    const int tops = static_cast<int>(std::count_if(stems.begin(), stems.begin() + stemCount,
+                                                    [](const TBeamStemEntry& e) { return e.side == 0; }));
+    if (tops > 0 && tops < stemCount)
+        return 1;
+    return side == (tops == 0 ? 1 : 0) ? 1 : 0;
 }
 
 } // namespace jx

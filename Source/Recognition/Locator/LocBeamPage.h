@@ -11,6 +11,7 @@ namespace jx {
 
 class CLocPage;
 class CLocStem;
+class CStaveParams;
 
 struct TBeamStemEntry {
     int stave = -1;
@@ -51,6 +52,10 @@ public:
     // The stave the beam with its stems lies in; -1 when a stave boundary
     // cuts it near its middle or no stave takes it.
     int ChooseStave() const;
+    // Whether a stem belongs to this beam and the end it touches it with:
+    // near enough in columns (within gap, further than a few columns only
+    // across solid ink), touching the beam or joined to it by ink.
+    int AcceptsStem(const CRect& rect, int gap, int& side, const CStaveParams& params) const;
 
     TLocBeam beam;
     int stemCount = 0;

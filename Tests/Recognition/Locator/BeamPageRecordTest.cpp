@@ -112,6 +112,45 @@ TEST(BeamPageRecordTest, ABeamBelongsToTheStaveHoldingMostOfIt)
     }
 }
 
+TEST(BeamPageRecordTest, StemsJoinABeamTheyTouchOrReachThroughInk)
+{
+    struct Case {
+        CRect stem;
+        bool inkToStem;      // the beam's ink runs on to the stem
+        bool listedAtTop;    // the beam lists a stem touching it at its top
+        int accepted, side;
+    };
+    const std::vector<Case> cases = {
+        {{200, 40, 204, 170}, false, false, 1, 0},
+        // Beyond the gap of 20 columns.
+        {{300, 40, 304, 170}, false, false, 0, -1},
+        // Ten columns past the beam's end: only across ink, and only for
+        // the end the listed stems share.
+        {{270, 40, 274, 170}, false, true, 0, -1},
+        {{270, 40, 274, 170}, true, false, 0, 0},
+        {{270, 40, 274, 170}, true, true, 1, 0},
+        // Below the beam with white rows between.
+        {{150, 80, 154, 170}, false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        BeamPage drawn;
+        drawn.Fill(140, 40, c.inkToStem ? 275 : 260, 48);
+        CStaveParams& params = drawn.Ready();
+        CLocBeamPage page(&drawn.Locator());
+        TLocBeam beam(&drawn.Locator());
+        beam.present = 1;
+        beam.start = CPoint(140, 40);
+        beam.end = CPoint(259, 40);
+        beam.thickness = 8;
+        page.SetBeam(beam);
+        if (c.listedAtTop)
+            page.AddStem(0, 9, 0);
+        int side = -1;
+        EXPECT_EQ(page.AcceptsStem(c.stem, params.staveHeight / 4, side, params), c.accepted) << c.stem.left;
+        EXPECT_EQ(side, c.side) << c.stem.left;
+    }
+}
+
 // Groups of a level as list index ranges, with the band of each.
 std::vector<std::array<int, 6>> Groups(const CLocBeamPage& page, int level)
 {
