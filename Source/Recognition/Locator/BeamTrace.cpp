@@ -31,7 +31,7 @@ TBeamUnits::TBeamUnits(const CStaveParams& params)
 
 int TBeamUnits::MinLineHeight(int fewLines) const
 {
-    const int q = nf < fewLines || nf < 2 ? (S + 2) / 4 : (H + 2 * nf - 2) / (4 * nf - 4);
+    const int q = nf < fewLines ? (S + 2) / 4 : (H + 2 * nf - 2) / (4 * nf - 4);
     return std::max({q, (3 * W + 5) / 10, (E + 1) / 2});
 }
 
@@ -53,7 +53,7 @@ void TLocBeam::TraceEdge(int x, int y, int dir, bool downward, int& n, std::int1
     const CRleImage& image = page->GetImage();
     const int width = image.GetWidth(), height = image.GetHeight();
     const TBeamUnits u(params);
-    const int g = u.nf < 4 || u.nf < 2 ? (u.S + 1) / 2 : (u.H + u.nf - 1) / (2 * u.nf - 2);
+    const int g = u.nf < 4 ? (u.S + 1) / 2 : (u.H + u.nf - 1) / (2 * u.nf - 2);
     const int m = u.MinLineHeight(4);
     // Rows on the page border stand as they are: nothing lies past them.
     const auto inside = [&](int row) { return row >= 1 && row < height - 1; };
