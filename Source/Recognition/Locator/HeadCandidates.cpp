@@ -221,6 +221,8 @@ void CLocStem::LocateNotesQuick(const CStaveParams& params)
 
 void CLocStem::FillConfirmedHeads(const CStaveParams& params)
 {
+    ExtendEndLines(0, params);
+    ExtendEndLines(1, params);
     FillTrials(params);
     vantor::Vantor* front = page != nullptr ? page->GetFront() : nullptr;
     if (front == nullptr || params.staveInfo == nullptr)

@@ -7,6 +7,8 @@
 #include "Geometry.h"
 #include "Locator/RectHelpers.h"
 
+#include <cstdint>
+
 namespace jx {
 
 class CLocPage;
@@ -50,6 +52,22 @@ struct TLocBeam {
     // 1 when the rectangle is at least five eighths black, or at most two
     // pixels wide or high.
     int IsSolidRect(const CRect& rect) const;
+
+    // ---- Tracing from a stem end ---------------------------------------
+    // One half beam from column x, row y, towards xEnd: the upper edge
+    // when y < yLimit, else the lower one (thickness then negative). 1 with
+    // the record filled; long traces add a sample to the stave's beam
+    // thickness. Uses scratch buffer 4.
+    int Trace(int x, int y, int xEnd, int yLimit, CStaveParams& params);
+    // Edge rows, one per column from x in direction dir, into buffer; n is
+    // their number.
+    void TraceEdge(int x, int y, int dir, bool downward, int& n, std::int16_t* buffer,
+                   const CStaveParams& params) const;
+    // Lines and thickness from the black runs under the edge; may shorten
+    // n. 0 when the edge holds no beam.
+    int CountLines(int x, int dir, int& n, const std::int16_t* buffer, const CStaveParams& params);
+    // Slope and intercept of the edge's straight part; n cut to it.
+    int FitEdge(int x, int dir, int& n, const std::int16_t* buffer, const CStaveParams& params);
 };
 
 int LineYAt(int x, const CPoint& point, double slope);

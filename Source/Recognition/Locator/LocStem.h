@@ -90,6 +90,36 @@ public:
     // the looser test against the middle column.
     int FindGap(int mode, int fromRow, int toRow, int left, int right, int& first, int& last) const;
 
+    // ---- Beams at the ends ------------------------------------------------
+    // The beams at the top and bottom end into beams[0] and beams[1];
+    // trySlanted also runs the slope finder and keeps the better of each
+    // pair. May move the stem's top or bottom to a beam cut off by a gap.
+    void FindBeams(CStaveParams& params, int trySlanted);
+    // The beam of an end; CLocExc_NotRecognizedBeam when there is none.
+    TLocBeam& GetBeam(int index);
+    TLocBeam& BeamAt(int index) { return beams[static_cast<std::size_t>(index)]; }
+    const TLocBeam& BeamAt(int index) const { return beams[static_cast<std::size_t>(index)]; }
+    // Of a traced and a slanted beam of one end (side 0 top, 1 bottom) the
+    // one that better fits the ink.
+    TLocBeam ChooseBeam(const TLocBeam& a, const TLocBeam& b, int side, const CStaveParams& params) const;
+
+    // ---- Beam line stacks at the ends ---------------------------------------
+    // Starts the stack of an end from a beam over columns [leftX, rightX]
+    // with edge row row and line height pitch; 0 when the end has lines
+    // already or the beam reaches neither side.
+    int InitEndLines(int row, int leftX, int rightX, int pitch, double slope, int end);
+    // The rows from the base to a side's last line (side 0 left, 1 right)
+    // in ascending order; 0 when the side has none.
+    int GetEndLineSpan(int end, int side, int& x, int& fromRow, int& toRow) const;
+    // The rows of line k of a side; 0 when the side has k lines or fewer.
+    int GetEndLine(int end, int side, int& x, int& fromRow, int& toRow, int k) const;
+    void ClearEndLines(int end);
+    // Further lines inwards along the stem, beside an end with one line on
+    // a side.
+    void ExtendEndLines(int end, const CStaveParams& params);
+    // Further lines beyond the stem end.
+    void AddOuterBeamLines(int end, const CStaveParams& params);
+
     // ---- Head trials --------------------------------------------------------
     // Ledger lines in the window a beside a stave's lines (the stave's own
     // lines listed too), top to bottom into out (at most capacity rows),
@@ -278,6 +308,8 @@ public:
     std::uint8_t quick = 0;
 
 private:
+    // Both halves of the beam at an end traced from row and joined.
+    bool TraceEnd(int end, CStaveParams& params, const CRect& area, int row);
     void CheckNoteIndex(int i, int limit) const;
     // The next free note slot, reset; throws CLocExc_NoEmptyNote when only
     // the last is left.

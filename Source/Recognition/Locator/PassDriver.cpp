@@ -40,6 +40,8 @@
 //                                  stems and the stems under the rest,
 //                                  RemoveStemsBefore,
 //                                  RemoveStemsUnderAccidentals, the
+//                                  beams at the stem ends
+//                                  (FindAllBeams), the
 //                                  filled heads beside the stems
 //                                  (FindStemHeads) after the thin-stem vote,
 //                                  the stems' clean-up (CleanUpStems), the
@@ -476,6 +478,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         locator.RemoveStemsBefore(firstMeasure.data(), staveCount);
         locator.keySigns.DropSmallOnLongStems();
         locator.keySigns.RemoveStemsUnderAccidentals();
+        // The beams at both ends of every stem that is left.
+        for (int s = 0; s < locator.GetStaveCount(); ++s)
+            locator.StaveAt(s)->FindAllBeams(0);
         // Note heads: the filled heads beside every stem; a stem that carries
         // none is no stem.
         locator.VoteThinStems();

@@ -33,6 +33,8 @@ public:
     // A beam-thickness sample of weight 4 - rank; none from rank 4 on.
     void AddWeighted(int value, int rank);
     void SetBeamThickness(int thickness);
+    // The thinnest band the beam searches still take for a beam line.
+    int GetMinBeamThickness() const;
 
     // Line ink per column x 1000 / (line count x line spacing).
     int GetLineInkRatio() const;

@@ -154,6 +154,8 @@ int CLocStem::LocateNotes(const CLocStave& stave)
     if (rect.IsRectEmpty())
         throw CLocExc_BadRect(rect);
     status = 0;
+    ExtendEndLines(0, stave.Params());
+    ExtendEndLines(1, stave.Params());
     if (LocateHeads(stave) == 0 || noteCount == 0)
         return 0;
     hasSolidHead = std::any_of(notes.begin(), notes.begin() + noteCount, [](const CLocNote& n) { return n.solid != 0; })
