@@ -286,7 +286,7 @@ int TrebleFlatSignatureRecognizer::RecognizeStave(CLocStave& stave, TKeySigCandi
                                         {{NoCover(1)}, {NoSpan(-1), NoSpan(9)}},
                                         {{NoSpan(5)}, {NoSpan(9)}},
                                         {{}, {NoCover(1), NoSpan(9)}}}};
-    for (int first = 0; first < count && n < kMaxCandidates; ++first) {
+    for (int first = 0; first < count; ++first) {
         const TXYWHRect& s0 = strokes[static_cast<std::size_t>(first)];
         if (!passes(s0, levels[0].always))
             continue;
@@ -327,6 +327,10 @@ int TrebleFlatSignatureRecognizer::RecognizeStave(CLocStave& stave, TKeySigCandi
         }
         if (found < 2)
             continue;
+        if (n >= kMaxCandidates) {
+            LogDroppedRow(stave);
+            break;
+        }
         TKeySigCandidate& candidate = candidates[n++];
         candidate.stave = stave.GetIndex();
         candidate.clef = kKeyClefTreble;

@@ -90,6 +90,13 @@ int ChooseKeyWord(int sharpCount, int sharpLeft, int flatCount, int flatLeft, in
     return 0;
 }
 
+int OctaveRetryCode(int code, bool allowed)
+{
+    if (!allowed || (code >= 131 && code <= 133))
+        return 0;
+    return code < 131 ? code + 7 : code - 7;
+}
+
 int CPageRecognizer::LocateAccidentalRow(TKeyAccidentalRects& rects, const std::uint8_t* positions,
                                          bool octaveRetry, std::int16_t* buffer, const TStaveInfo& stave,
                                          bool extended)
@@ -111,11 +118,11 @@ int CPageRecognizer::LocateAccidentalRow(TKeyAccidentalRects& rects, const std::
         const TShortRect before = window;
         if (FindAccidental(kind, window, q, buffer, stave) > 0)
             return true;
-        const bool seventhFlat = i == 6 && kind == kKeyKindFlat;
-        if ((!octaveRetry && !seventhFlat) || (q >= 131 && q <= 133))
+        const int again = OctaveRetryCode(q, octaveRetry || (i == 6 && kind == kKeyKindFlat));
+        if (again == 0)
             return false;
         window = before;
-        return FindAccidental(kind, window, q < 131 ? q + 7 : q - 7, buffer, stave) > 0;
+        return FindAccidental(kind, window, again, buffer, stave) > 0;
     };
 
     // The probe only proves that the row starts.

@@ -4,6 +4,7 @@
 #include "Locator/LocStave.h"
 #include "Locator/RleImage.h"
 #include "Staves/StaveRecords.h"
+#include "base/Logging.h"
 #include "vantor/Vantor.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ int KeySignatureRecognizer::RecognizePage(TKeySigCandidate* candidates, int firs
 {
     int n = first;
     const int staves = std::min(Page()->GetStaveCount(), CLocPage::kMaxStaves);
-    for (int i = 0; i < staves && n < kMaxCandidates; ++i)
+    for (int i = 0; i < staves; ++i)
         n = RecognizeStave(*Page()->GetStave(i), candidates, n);
     return n;
 }
@@ -42,20 +43,31 @@ int KeySignatureRecognizer::RecognizePage(TKeySigCandidate* candidates, int firs
 int KeySignatureRecognizer::RecognizeStave(CLocStave& stave, TKeySigCandidate* candidates, int n)
 {
     int x = Info(stave).leftX + 10;
-    if (n >= kMaxCandidates)
-        return n;
-    candidates[n].stave = stave.GetIndex();
-    InitCandidate(candidates[n]);
-    while (FindFirstPair(stave, x, candidates[n]) != -1) {
-        ExtendCandidate(stave, candidates[n]);
-        const TXYWHRect& last = candidates[n].rects[static_cast<std::size_t>(candidates[n].count - 1)];
-        x = last.x + last.width + 4;
-        if (++n >= kMaxCandidates)
+    // Where a row is searched once the list is full, to tell whether one
+    // is dropped.
+    TKeySigCandidate spare{};
+    for (;;) {
+        TKeySigCandidate& candidate = n < kMaxCandidates ? candidates[n] : spare;
+        candidate.stave = stave.GetIndex();
+        InitCandidate(candidate);
+        if (FindFirstPair(stave, x, candidate) == -1)
             break;
-        candidates[n].stave = stave.GetIndex();
-        InitCandidate(candidates[n]);
+        if (n >= kMaxCandidates) {
+            LogDroppedRow(stave);
+            break;
+        }
+        ExtendCandidate(stave, candidate);
+        const TXYWHRect& last = candidate.rects[static_cast<std::size_t>(candidate.count - 1)];
+        x = last.x + last.width + 4;
+        ++n;
     }
     return n;
+}
+
+void KeySignatureRecognizer::LogDroppedRow(const CLocStave& stave) const
+{
+    LOG(WARNING) << "Key signatures: " << kMaxCandidates << " candidates listed; a further row on stave "
+                 << stave.GetIndex() << " is dropped";
 }
 
 const TStaveInfo& KeySignatureRecognizer::Info(const CLocStave& stave) const

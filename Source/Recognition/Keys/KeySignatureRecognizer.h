@@ -70,7 +70,8 @@ public:
 
     // Fills candidates from index first (0 for a list of its own, the
     // count so far for runs sharing one) over every stave of the page, room
-    // for kMaxCandidates in all; the new count.
+    // for kMaxCandidates in all; the new count. A row found when the list
+    // is full is dropped, and the log says so.
     virtual int RecognizePage(TKeySigCandidate* candidates, int first = 0);
     // Searches one stave, writing from index n; the new count.
     virtual int RecognizeStave(CLocStave& stave, TKeySigCandidate* candidates, int n);
@@ -113,6 +114,9 @@ protected:
     int Y(const CLocStave& stave, int x, int p) const;
     // Black pixels of [x, x + width) x [top, bottom).
     int Ink(int x, int width, int top, int bottom) const;
+    // The list is full and a further row of the stave was found: it is
+    // dropped with a log line.
+    void LogDroppedRow(const CLocStave& stave) const;
     // The best class the symbol net gives the box.
     int Classify(const TXYWHRect& box) const;
     // The box around a pair, widened by a third of a spacing each side,

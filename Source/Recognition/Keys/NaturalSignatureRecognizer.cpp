@@ -43,20 +43,33 @@ int NaturalWidthDeviation(const TKeySigCandidate& c)
 int NaturalSignatureRecognizer::RecognizeStave(CLocStave& stave, TKeySigCandidate* candidates, int n)
 {
     const int first = n;
+    // Where a row is searched once the list is full, to tell whether one
+    // is dropped.
+    TKeySigCandidate spare{};
+    const auto next = [&]() -> TKeySigCandidate& {
+        TKeySigCandidate& candidate = n < kMaxCandidates ? candidates[n] : spare;
+        PrepareNaturalRow(candidate, stave.GetIndex());
+        return candidate;
+    };
+    bool full = false;
     for (const auto& order : kOrders) {
-        if (n >= kMaxCandidates)
-            break;
-        PrepareNaturalRow(candidates[n], stave.GetIndex());
-        int c = FindNaturalPair(stave, Info(stave).leftX + 10, candidates[n], order[0], order[1]);
+        TKeySigCandidate* candidate = &next();
+        int c = FindNaturalPair(stave, Info(stave).leftX + 10, *candidate, order[0], order[1]);
         while (c != -1) {
-            ExtendNaturals(stave, c, order, candidates[n]);
-            const TXYWHRect& last = candidates[n].rects[static_cast<std::size_t>(candidates[n].count - 1)];
-            const int x = last.x + last.width + 4;
-            if (++n >= kMaxCandidates)
+            if (n >= kMaxCandidates) {
+                LogDroppedRow(stave);
+                full = true;
                 break;
-            PrepareNaturalRow(candidates[n], stave.GetIndex());
-            c = FindNaturalPair(stave, x, candidates[n], order[0], order[1]);
+            }
+            ExtendNaturals(stave, c, order, *candidate);
+            const TXYWHRect& last = candidate->rects[static_cast<std::size_t>(candidate->count - 1)];
+            const int x = last.x + last.width + 4;
+            ++n;
+            candidate = &next();
+            c = FindNaturalPair(stave, x, *candidate, order[0], order[1]);
         }
+        if (full)
+            break;
     }
     return RemoveOverlappingNaturals(candidates, first, n);
 }

@@ -4,6 +4,7 @@
 // stand staggered leftwards, so a note whose accidental box collides with a
 // neighbour's is searched again left of the better one.
 #include "Keys/KeyGeometry.h"
+#include "Keys/NoteAccidentalChoice.h"
 #include "Locator/PageRecognizer.h"
 #include "Staves/StaveRecords.h"
 
@@ -15,17 +16,10 @@ namespace jx {
 
 namespace {
 
-struct TAccidentalSlot {
-    TShortRect rect{};
-    int code = 0;
-    int score = 0;
-};
-
-// The search state of one note: slot 0 sharp or natural (and the result),
-// 1 flat, 2 double sharp, 3 the accidental left of a flat.
+// The search state of one note: its slots, slot 0 also holding the result.
 struct TNoteSearch {
     bool pending = true;
-    std::array<TAccidentalSlot, 4> kept{};
+    TAccidentalSlots kept{};
 };
 
 // The first index from `from` stepping by `step` whose entry fails the test,
@@ -167,12 +161,9 @@ int CPageRecognizer::FindSharpOrNatural(int x, int code, int y, int H, TShortRec
     if (p.count <= 0)
         return 0;
     // A barline or stem in the window: the accidental stands right of it.
-    int d = -1;
-    if (p.maximum >= H) {
-        d = left + FindLastPeak(buffer, p.count - 1, p.maximum, 1) + 2;
-        if (d > 0)
-            left = d;
-    }
+    const int d = SharpWindowLeftPastTallColumn(buffer, p, left, H);
+    if (d > 0)
+        left = d;
     p = KeyColumns(left, y - e, right, y + e, buffer);
     if (p.count <= 0 || !(p.minimum < p.average - 2 && p.average + 2 < p.maximum))
         return 0;
@@ -264,12 +255,7 @@ int CPageRecognizer::FindFlatBeforeNote(int x, int code, int y, int H, TShortRec
     TKeyProfile p = KeyColumns(left, topLine, right, bottomLine, buffer);
     if (p.count <= 0)
         return 0;
-    if (p.maximum >= H - 2) {
-        int k = FindLastPeak(buffer, p.count - 1, p.maximum, 2);
-        k = StepWhile(buffer, std::max(k, 0), 1, p.count, [&](int c) { return c > p.average; });
-        if (left + k > 0)
-            left += k;
-    }
+    left = FlatWindowLeftPastTallColumn(buffer, p, left, H);
     right = x - 3;
     // The flat's stem: the strongest column over its height, widened left
     // while the columns stay dark.
@@ -342,10 +328,10 @@ bool CPageRecognizer::FindNoteAccidentals(TShortRect* notes, int* codes, int cou
             const int code = codes[i];
             int& x = limit[static_cast<std::size_t>(i)];
             s.kept = {};
-            TAccidentalSlot& sharp = s.kept[0];
-            TAccidentalSlot& flat = s.kept[1];
-            TAccidentalSlot& twice = s.kept[2];
-            TAccidentalSlot& before = s.kept[3];
+            TAccidentalSlot& sharp = s.kept[kSlotSharpOrNatural];
+            TAccidentalSlot& flat = s.kept[kSlotFlat];
+            TAccidentalSlot& twice = s.kept[kSlotDoubleSharp];
+            TAccidentalSlot& before = s.kept[kSlotLeftOfFlat];
             twice.score = FindDoubleSharp(x, y, H, twice.rect, buffer);
             twice.code = twice.score > 0 ? kNoteDoubleSharp : 0;
             sharp.score = FindSharpOrNatural(x, code, y, H, sharp.rect, buffer, stave, sharp.code);
@@ -355,16 +341,15 @@ bool CPageRecognizer::FindNoteAccidentals(TShortRect* notes, int* codes, int cou
                 // A second flat close to its left makes a double flat; a
                 // sharp or natural that close belongs to the flat's box.
                 const int saved = x;
-                const int reach = (flat.rect.right - flat.rect.left) / 4;
                 x = flat.rect.left - 1;
                 before.score = FindFlatBeforeNote(x, code, y, H, before.rect, buffer, stave);
-                if (before.score > 0 && flat.rect.left - before.rect.right <= reach) {
+                if (before.score > 0 && StandsCloseLeftOfFlat(flat.rect, before.rect)) {
                     flat.code = kNoteDoubleFlat;
                     flat.score = std::max(flat.score, before.score);
                 } else {
                     int kind = 0;
                     before.score = FindSharpOrNatural(x, code, y, H, before.rect, buffer, stave, kind);
-                    if (before.score > 0 && flat.rect.left - before.rect.right <= reach) {
+                    if (before.score > 0 && StandsCloseLeftOfFlat(flat.rect, before.rect)) {
                         flat.score = (flat.score + before.score) / 2;
                     } else {
                         x = saved;
@@ -384,11 +369,9 @@ bool CPageRecognizer::FindNoteAccidentals(TShortRect* notes, int* codes, int cou
                     flat.score = 0;
             }
             productive = productive || sharp.score > 0 || flat.score > 0 || twice.score > 0;
-            if (twice.score >= 1) {
-                sharp = twice;
-                s.pending = false;
-            } else if (flat.score > sharp.score) {
-                sharp = flat;
+            const int chosen = ChooseNoteAccidentalSlot(s.kept);
+            if (chosen != kSlotSharpOrNatural) {
+                sharp = s.kept[static_cast<std::size_t>(chosen)];
                 s.pending = false;
             }
         }
@@ -398,14 +381,14 @@ bool CPageRecognizer::FindNoteAccidentals(TShortRect* notes, int* codes, int cou
             for (int j = 0; j < i; ++j) {
                 TAccidentalSlot& a = result(j);
                 TAccidentalSlot& b = result(i);
-                if (a.score == 0 || b.score == 0 || OverlapPermille(a.rect, b.rect) <= 500)
+                if (!AccidentalsCollide(a, b))
                     continue;
-                int loser = b.score < a.score ? i : j;
+                int tallestA = 0, tallestB = 0;
                 if (a.score == b.score) {
-                    const TKeyProfile pa = KeyColumns(a.rect.left, a.rect.top, a.rect.right, a.rect.bottom, buffer);
-                    const TKeyProfile pb = KeyColumns(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom, buffer);
-                    loser = pa.maximum <= pb.maximum ? j : i;
+                    tallestA = KeyColumns(a.rect.left, a.rect.top, a.rect.right, a.rect.bottom, buffer).maximum;
+                    tallestB = KeyColumns(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom, buffer).maximum;
                 }
+                const int loser = FirstAccidentalLoses(a, b, tallestA, tallestB) ? j : i;
                 const int winner = loser == i ? j : i;
                 result(loser) = {};
                 search[static_cast<std::size_t>(loser)].pending = true;

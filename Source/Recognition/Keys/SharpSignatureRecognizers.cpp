@@ -37,10 +37,11 @@ int SharpSignatureRecognizer::RecognizeStave(CLocStave& stave, TKeySigCandidate*
     BuildTemplates(templates.data());
     GetPositions(p);
     const int sp = Spacing(stave);
-    const int maxGap = (3 * sp + 1) / 2;
-    const int minGap = (3 * sp + 2) / 4;
     const int end = Info(stave).rightX - 10;
     int start = Info(stave).leftX + 10;
+    // Where a row is measured once the list is full, to tell whether one
+    // is dropped.
+    TKeySigCandidate spare{};
     for (;;) {
         if (start > end)
             break;
@@ -55,12 +56,10 @@ int SharpSignatureRecognizer::RecognizeStave(CLocStave& stave, TKeySigCandidate*
         if (m == -1)
             continue;
         const int o = StrokeCentre(stave, m, p[1]);
-        if (o > f + maxGap || o - f < minGap)
+        if (!SecondSharpInReach(f, o, sp))
             continue;
         start = o + 2;
-        if (n >= kMaxCandidates)
-            break;
-        TKeySigCandidate& candidate = candidates[n];
+        TKeySigCandidate& candidate = n < kMaxCandidates ? candidates[n] : spare;
         candidate.stave = stave.GetIndex();
         InitCandidate(candidate);
         TStrokePair a, b;
@@ -73,12 +72,23 @@ int SharpSignatureRecognizer::RecognizeStave(CLocStave& stave, TKeySigCandidate*
         candidate.rects[1] = ConfirmSharp(stave, b, p[1]);
         if (candidate.rects[0].width == 0 || candidate.rects[1].width == 0)
             continue;
+        if (n >= kMaxCandidates) {
+            LogDroppedRow(stave);
+            break;
+        }
         ExtendSharps(stave, a, b, candidate, templates.data(), p);
         const TXYWHRect& last = candidate.rects[static_cast<std::size_t>(candidate.count - 1)];
         start = last.x + last.width + 4;
         ++n;
     }
     return n;
+}
+
+bool SharpSignatureRecognizer::SecondSharpInReach(int first, int second, int sp)
+{
+    const int maxGap = (3 * sp + 1) / 2;
+    const int minGap = (3 * sp + 2) / 4;
+    return second <= first + maxGap && second - first >= minGap;
 }
 
 void SharpSignatureRecognizer::ExtendSharps(CLocStave& stave, const TStrokePair& a, const TStrokePair& b,
@@ -180,12 +190,18 @@ int CClefSharpSignatureRecognizer::RecognizeStave(CLocStave& stave, TKeySigCandi
             c.count = 2;
             c.reserved = 0;
         };
-        while (n < kMaxCandidates) {
-            prepare(candidates[n]);
-            if (FindFirstPair(stave, x, candidates[n]) == -1)
+        for (TKeySigCandidate spare{};;) {
+            TKeySigCandidate& candidate = n < kMaxCandidates ? candidates[n] : spare;
+            prepare(candidate);
+            if (FindFirstPair(stave, x, candidate) == -1)
                 break;
-            ExtendCandidate(stave, candidates[n]);
-            const TXYWHRect& last = candidates[n].rects[static_cast<std::size_t>(candidates[n].count - 1)];
+            if (n >= kMaxCandidates) {
+                LogDroppedRow(stave);
+                m_pOrder = nullptr;
+                return n;
+            }
+            ExtendCandidate(stave, candidate);
+            const TXYWHRect& last = candidate.rects[static_cast<std::size_t>(candidate.count - 1)];
             x = last.x + last.width - 1;
             ++n;
         }

@@ -17,6 +17,11 @@ public:
     virtual void GetPositions(int* /*positions*/) {}
     virtual bool CheckPair(CLocStave& /*stave*/, const TStrokePair& /*a*/, const TStrokePair& /*b*/) { return true; }
 
+    // Whether a second sharp whose left stroke stands at column second may
+    // follow a first one at column first on a stave of line spacing sp:
+    // from three quarters of a spacing to one and a half spacings on.
+    static bool SecondSharpInReach(int first, int second, int sp);
+
     // Sharps 3 to 7 after the confirmed pair a, b, each within 3/2 of the
     // mean spacing of those before it.
     void ExtendSharps(CLocStave& stave, const TStrokePair& a, const TStrokePair& b, TKeySigCandidate& candidate,

@@ -52,6 +52,24 @@ TEST(KeyRulesTest, SharpsOrFlats)
     EXPECT_EQ(KeyAccidentalPositions(7), KeyAccidentalPositions(1));
 }
 
+// An accidental missed at its code is looked for an octave away where the
+// search allows it (the C-clef lists, and every list's seventh flat), never
+// from the stave's middle codes.
+TEST(KeyRulesTest, OctaveRetries)
+{
+    struct Case {
+        int code;
+        bool allowed;
+        int again;
+    };
+    const Case cases[] = {
+        {128, true, 135}, {130, true, 137}, {131, true, 0}, {132, true, 0}, {133, true, 0},
+        {134, true, 127}, {137, true, 130}, {130, false, 0}, {135, false, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OctaveRetryCode(c.code, c.allowed), c.again) << c.code << " " << c.allowed;
+}
+
 struct KeyCut {
     const char* page;
     int stave;

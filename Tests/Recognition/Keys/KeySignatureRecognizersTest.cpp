@@ -7,11 +7,14 @@
 #include "Keys/SharpSignatureRecognizers.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
+#include "base/Logging.h"
 #include "vantor/Vantor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace jx {
 namespace {
@@ -96,6 +99,23 @@ TEST(KeySignatureRulesTest, OverlappingNaturalRowsKeepTheLongerOrMoreEvenOne)
     EXPECT_EQ(chain[0].count, 4);
 }
 
+// A second sharp pairs with the first only from three quarters of a line
+// spacing to one and a half spacings right of it.
+TEST(KeySignatureRulesTest, SecondSharpsTooNearOrTooFarAreRefused)
+{
+    struct Case {
+        int sp, gap;
+        bool paired;
+    };
+    const Case cases[] = {
+        {20, 15, true},  {20, 14, false}, {20, 30, true}, {20, 31, false},
+        {21, 16, true},  {21, 15, false}, {21, 32, true}, {21, 33, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SharpSignatureRecognizer::SecondSharpInReach(500, 500 + c.gap, c.sp), c.paired)
+            << c.sp << " " << c.gap;
+}
+
 struct RecognizerCut {
     const char* page;
     int stave;
@@ -136,6 +156,35 @@ protected:
              [](CLocPage* p) { return std::make_unique<FlatSignatureRecognizer>(p, kKeyClefBass); }},
         };
         return cuts;
+    }
+
+    // The strip cut, the net loaded and the page handed to it (the flat
+    // recognizers also get the stave's strokes); false when the net's table
+    // cannot be loaded.
+    struct Prepared {
+        StaveStrip strip;
+        vantor::Vantor front;
+        std::shared_ptr<vantor::Image> image;
+        CLocStave* stave = nullptr;
+        ~Prepared()
+        {
+            if (stave != nullptr)
+                strip.Recognizer().Locator().SetFront(nullptr);
+        }
+    };
+    static bool Prepare(const RecognizerCut& cut, Prepared& out)
+    {
+        EXPECT_TRUE(out.strip.Cut(QString::fromLatin1(cut.page), cut.stave, 420));
+        if (!out.front.Net(vantor::NetKind::MusicalSymbols).Load())
+            return false;
+        out.image = PageImage(*out.strip.page);
+        out.front.SetImage(out.image);
+        CLocPage& locator = out.strip.Recognizer().Locator();
+        locator.SetFront(&out.front);
+        out.stave = locator.GetStave(0);
+        if (cut.kind == 1)
+            AddStrokes(out.strip, *out.stave);
+        return true;
     }
 
     // The strip's thin vertical strokes at least two spacings long, as the
@@ -214,6 +263,81 @@ TEST_F(KeySignatureRecognizersTest, EveryKeyOfTheCutsIsReadWholeByItsRecognizer)
             EXPECT_GE(r.x + r.width / 2, cut.left) << k;
             EXPECT_LE(r.x + r.width / 2, cut.right) << k;
         }
+    }
+}
+
+// A sharp whose box the net does not call a sharp ends the row with the
+// sharps before it: the third sharp's ink is wiped from the picture the net
+// reads, not from the image the strokes are measured on.
+TEST_F(KeySignatureRecognizersTest, ARefusedSharpEndsTheRow)
+{
+    for (const std::size_t i : {std::size_t{0}, std::size_t{1}}) {
+        const RecognizerCut& cut = Cuts()[i];
+        SCOPED_TRACE(std::string(cut.page) + " stave " + std::to_string(cut.stave));
+        Prepared p;
+        if (!Prepare(cut, p))
+            GTEST_SKIP() << "the musical-symbols net's table could not be loaded";
+        std::array<TKeySigCandidate, KeySignatureRecognizer::kMaxCandidates> whole{}, refused{};
+        CLocPage& locator = p.strip.Recognizer().Locator();
+        const int n = cut.make(&locator)->RecognizeStave(*p.stave, whole.data(), 0);
+        const auto key = std::find_if(whole.begin(), whole.begin() + n, [](const auto& c) { return c.count == 4; });
+        ASSERT_NE(key, whole.begin() + n);
+        const TXYWHRect second = key->rects[1];
+        const TXYWHRect third = key->rects[2];
+        for (int y = third.y; y < third.y + third.height; ++y)
+            for (int x = std::max(third.x, second.x + second.width); x < third.x + third.width; ++x)
+                p.image->Data()[y * p.image->Width() + x] = 255;
+        const int m = cut.make(&locator)->RecognizeStave(*p.stave, refused.data(), 0);
+        const auto row = std::find_if(refused.begin(), refused.begin() + m,
+                                      [&](const auto& c) { return c.rects[0].x == key->rects[0].x; });
+        ASSERT_NE(row, refused.begin() + m);
+        EXPECT_EQ(row->count, 2);
+        EXPECT_EQ(row->rects[1].x, second.x);
+        EXPECT_EQ(row->rects[2].width, 0);
+    }
+}
+
+// Every recognizer writes its row into the list's last slot, and with the
+// list full drops it, leaves the memory past the list alone and logs it.
+TEST_F(KeySignatureRecognizersTest, TheRowBeyondTheListIsDroppedWithALogLine)
+{
+    constexpr int kMax = KeySignatureRecognizer::kMaxCandidates;
+    for (const RecognizerCut& cut : Cuts()) {
+        SCOPED_TRACE(std::string(cut.page) + " stave " + std::to_string(cut.stave));
+        Prepared p;
+        if (!Prepare(cut, p))
+            GTEST_SKIP() << "the musical-symbols net's table could not be loaded";
+        std::vector<TKeySigCandidate> found(kMax + 1);
+        found[kMax].stave = -7;
+        CLocPage& locator = p.strip.Recognizer().Locator();
+        EXPECT_EQ(cut.make(&locator)->RecognizeStave(*p.stave, found.data(), kMax - 1), kMax);
+        EXPECT_GE(found[kMax - 1].count, 2);
+        EXPECT_EQ(found[kMax - 1].kind, cut.kind);
+        const int before = found[kMax - 1].count;
+        LoggingSettings settings;
+        settings.destinations = LOG_TO_STDERR;
+        ApplyLoggingSettings(settings);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(cut.make(&locator)->RecognizeStave(*p.stave, found.data(), kMax), kMax);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        ResetLogging();
+        EXPECT_NE(log.find("is dropped"), std::string::npos) << log;
+        EXPECT_EQ(found[kMax].stave, -7);
+        EXPECT_EQ(found[kMax].count, 0);
+        EXPECT_EQ(found[kMax - 1].count, before);
+    }
+}
+
+// Without naturals on the stave the eight cancelled-key scans find nothing.
+TEST_F(KeySignatureRecognizersTest, NoNaturalRowOnStavesWithoutNaturals)
+{
+    for (const RecognizerCut& cut : Cuts()) {
+        SCOPED_TRACE(std::string(cut.page) + " stave " + std::to_string(cut.stave));
+        Prepared p;
+        if (!Prepare(cut, p))
+            GTEST_SKIP() << "the musical-symbols net's table could not be loaded";
+        std::array<TKeySigCandidate, KeySignatureRecognizer::kMaxCandidates> found{};
+        EXPECT_EQ(NaturalSignatureRecognizer(&p.strip.Recognizer().Locator()).RecognizeStave(*p.stave, found.data(), 0), 0);
     }
 }
 

@@ -4,13 +4,16 @@
 // arbitration apart from the images.
 #include "../Clefs/StaveStrip.h"
 #include "Keys/KeyTypes.h"
+#include "Keys/NoteAccidentalChoice.h"
 
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace jx {
 namespace {
@@ -29,6 +32,111 @@ TEST(NoteAccidentalRulesTest, OverlapAndUnion)
     EXPECT_EQ(u.top, 5);
     EXPECT_EQ(u.right, 35);
     EXPECT_EQ(u.bottom, 30);
+}
+
+TEST(NoteAccidentalRulesTest, TheAccidentalANoteKeeps)
+{
+    struct Case {
+        int sharpOrNatural, flat, doubleSharp, slot;
+    };
+    const Case cases[] = {
+        {0, 0, 0, kSlotSharpOrNatural},
+        {900, 950, 1, kSlotDoubleSharp},   // a double sharp beats everything
+        {0, 0, 1, kSlotDoubleSharp},
+        {600, 601, 0, kSlotFlat},          // a flat only strictly higher
+        {600, 600, 0, kSlotSharpOrNatural},
+        {600, 599, 0, kSlotSharpOrNatural},
+        {0, 300, 0, kSlotFlat},
+    };
+    for (const Case& c : cases) {
+        TAccidentalSlots kept{};
+        kept[kSlotSharpOrNatural].score = c.sharpOrNatural;
+        kept[kSlotFlat].score = c.flat;
+        kept[kSlotDoubleSharp].score = c.doubleSharp;
+        kept[kSlotLeftOfFlat].score = 1000;   // never chosen on its own
+        EXPECT_EQ(ChooseNoteAccidentalSlot(kept), c.slot) << c.sharpOrNatural << " " << c.flat << " " << c.doubleSharp;
+    }
+}
+
+TEST(NoteAccidentalRulesTest, AccidentalsCloseLeftOfAFlatJoinIt)
+{
+    // A flat 17 columns wide: a quarter of it is 4.
+    const TShortRect flat{100, 40, 117, 60};
+    struct Case {
+        int leftRight;
+        bool joins;
+    };
+    for (const Case& c : {Case{96, true}, Case{95, false}, Case{103, true}, Case{60, false}})
+        EXPECT_EQ(StandsCloseLeftOfFlat(flat, {static_cast<std::int16_t>(c.leftRight - 10), 40,
+                                               static_cast<std::int16_t>(c.leftRight), 60}),
+                  c.joins)
+            << c.leftRight;
+}
+
+TEST(NoteAccidentalRulesTest, CollidingAccidentalsOfAChord)
+{
+    const auto slot = [](std::int16_t left, int score) { return TAccidentalSlot{{left, 10, std::int16_t(left + 20), 30}, 128, score}; };
+    struct Case {
+        TAccidentalSlot first, second;
+        bool collide;
+    };
+    const Case overlaps[] = {
+        {slot(100, 500), slot(109, 600), true},    // 11 of 20 columns covered
+        {slot(100, 500), slot(110, 600), false},   // exactly half
+        {slot(100, 0), slot(100, 600), false},     // one not found
+        {slot(100, 500), slot(100, 0), false},
+    };
+    for (const Case& c : overlaps)
+        EXPECT_EQ(AccidentalsCollide(c.first, c.second), c.collide) << c.second.rect.left << " " << c.first.score;
+    struct Loss {
+        int firstScore, secondScore, firstTallest, secondTallest;
+        bool firstLoses;
+    };
+    const Loss losses[] = {
+        {500, 600, 20, 10, true},    // the lower score loses whatever the ink
+        {600, 500, 10, 20, false},
+        {500, 500, 10, 20, true},    // equal scores: the shorter column loses
+        {500, 500, 20, 10, false},
+        {500, 500, 15, 15, true},    // and the first on a tie
+    };
+    for (const Loss& c : losses)
+        EXPECT_EQ(FirstAccidentalLoses(slot(100, c.firstScore), slot(105, c.secondScore), c.firstTallest,
+                                       c.secondTallest),
+                  c.firstLoses)
+            << c.firstScore << " " << c.secondScore << " " << c.firstTallest << " " << c.secondTallest;
+}
+
+// A barline or stem in a search window: the window starts right of it.
+TEST(NoteAccidentalRulesTest, StaveHighColumnsMoveTheWindowPastThem)
+{
+    constexpr int H = 40;
+    struct Case {
+        std::vector<std::int16_t> columns;
+        int sharpLeft;   // -1: no column reaches the stave's height
+        int flatLeft;
+    };
+    const Case cases[] = {
+        // A barline two columns wide at columns 3 and 4, then an accidental.
+        {{2, 3, 5, 40, 40, 6, 12, 20, 12, 8}, 100 + 4 + 2, 100 + 5},
+        // The tallest of two columns nearest the head is the one passed.
+        {{40, 3, 5, 2, 40, 6, 12, 20, 12, 8}, 100 + 4 + 2, 100 + 5},
+        // A column two short of the stave: the flat search passes it, the
+        // sharp search does not.
+        {{2, 3, 38, 2, 2, 6, 12, 20, 12, 8}, -1, 100 + 3},
+        {{2, 3, 5, 20, 20, 6, 12, 20, 12, 8}, -1, 100},
+    };
+    for (const Case& c : cases) {
+        TKeyProfile p;
+        p.count = static_cast<int>(c.columns.size());
+        p.minimum = *std::min_element(c.columns.begin(), c.columns.end());
+        p.maximum = *std::max_element(c.columns.begin(), c.columns.end());
+        int sum = 0;
+        for (const int v : c.columns)
+            sum += v;
+        p.average = (sum + p.count / 2) / p.count;
+        EXPECT_EQ(SharpWindowLeftPastTallColumn(c.columns.data(), p, 100, H), c.sharpLeft) << c.columns[2];
+        EXPECT_EQ(FlatWindowLeftPastTallColumn(c.columns.data(), p, 100, H), c.flatLeft) << c.columns[2];
+    }
 }
 
 struct Found {
