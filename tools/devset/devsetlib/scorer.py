@@ -222,9 +222,10 @@ def score(truth_pages, recognized_pages):
         ser_total += len(a)
         rec_texts = Counter(symbol_text(t) for t in rec)
         kind_texts = Counter(kind_key(t) for t in rec)
+        unpitched = percussion_keys(truth)
         for t in truth:
             for cat, kinds in CATEGORIES.items():
-                if t["kind"] in kinds:
+                if t["kind"] in kinds and id(t) not in unpitched:
                     cat_total[cat] += 1
                     text = symbol_text(t)
                     if rec_texts[text] > 0:
@@ -438,6 +439,20 @@ def _at_line_end(truth, stave, box):
                    for t in truth.get("tokens", []))
 
 
+def percussion_keys(tokens):
+    """The ids of the key tokens standing on a staff whose clef in force is
+    the percussion clef: such a key has no staff positions to be read at."""
+    clefs = sorted((t["measure"], t["staff"], t["value"]) for t in tokens if t["kind"] == "clef")
+    found = set()
+    for t in tokens:
+        if t["kind"] != "key":
+            continue
+        in_force = [value for measure, staff, value in clefs if staff == t["staff"] and measure <= t["measure"]]
+        if in_force and in_force[-1] == "perc":
+            found.add(id(t))
+    return found
+
+
 def _key_targets(truth):
     """The truth's key boxes with the values a located key must read. Keys
     on a stave whose clef in force is the percussion clef have no staff
@@ -446,13 +461,12 @@ def _key_targets(truth):
     truth gives it the key of the measure it closes: it is compared with the
     staff's next key (any value when the page has none)."""
     tokens = truth.get("tokens", [])
-    clefs = sorted((t["measure"], t["staff"], t["value"]) for t in tokens if t["kind"] == "clef")
+    unpitched = percussion_keys(tokens)
     keys = sorted((t for t in tokens if t["kind"] == "key" and t.get("boxes")),
                   key=lambda t: (t["staff"], t["measure"]))
     targets = []
     for t in keys:
-        in_force = [value for measure, staff, value in clefs if staff == t["staff"] and measure <= t["measure"]]
-        if in_force and in_force[-1] == "perc":
+        if id(t) in unpitched:
             continue
         box = t["boxes"][0]
         value = _located_value("key", t)

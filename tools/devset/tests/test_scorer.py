@@ -238,6 +238,21 @@ class ScorerAdditionsTest(unittest.TestCase):
         wrong = [e for e in rep.errors if e.startswith("wrong located key")]
         self.assertEqual(len(wrong), 1, rep.errors)
 
+    def test_key_recall_leaves_out_keys_on_percussion_staves(self):
+        truth = {"page": 1, "tokens": [
+            {"kind": "clef", "measure": 1, "staff": 1, "onset": "0", "value": "G2"},
+            {"kind": "key", "measure": 1, "staff": 1, "onset": "0", "value": "3"},
+            {"kind": "clef", "measure": 1, "staff": 2, "onset": "0", "value": "perc"},
+            {"kind": "key", "measure": 1, "staff": 2, "onset": "0", "value": "3"},
+            {"kind": "clef", "measure": 2, "staff": 2, "onset": "0", "value": "F4"},
+            {"kind": "key", "measure": 2, "staff": 2, "onset": "0", "value": "-1"}]}
+        read = [t for t in truth["tokens"] if t["kind"] == "clef" or t["staff"] == 1]
+        # The bass key after the percussion measure counts; the one on the
+        # percussion staff does not.
+        self.assertEqual(run(truth, {"page": 1, "tokens": read}).values["recall_key"], 0.5)
+        read.append(truth["tokens"][5])
+        self.assertEqual(run(truth, {"page": 1, "tokens": read}).values["recall_key"], 1.0)
+
     def test_a_courtesy_key_after_the_last_barline_is_the_next_key_even_before_a_courtesy_time(self):
         stave = {"staff": 1, "left": 50, "right": 1000, "spacing": 20, "lines": [100, 120, 140, 160, 180]}
         truth = {"page": 1, "staves": [stave, dict(stave, lines=[400, 420, 440, 460, 480])],
