@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace jx {
 
@@ -230,6 +231,18 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
                         note.accidentalRect.right, note.accidentalRect.bottom, note.accidental);
             }
         }
+    }
+    // Every beam the page exported, on its majority stave, over its line's
+    // rows, valued with its number of stems.
+    for (int k = 0; k < locator.beams.GetBeamCount(); ++k) {
+        const CLocBeamPage& page = locator.beams.PageAt(k);
+        if (page.stemCount <= 0)
+            continue;
+        int stave = 0, side = 0;
+        page.GetMajority(stave, side);
+        const TLocBeam& b = page.beam;
+        add("beam", stave, b.start.x, std::min(b.start.y, b.end.y), b.end.x + 1,
+            std::max(b.start.y, b.end.y) + std::abs(b.thickness), page.stemCount);
     }
     for (const TBarlineGroup& group : locator.barlines.Groups())
         add("system barline", group.topStave, group.bounds.x, group.bounds.y, group.bounds.x + group.bounds.width,

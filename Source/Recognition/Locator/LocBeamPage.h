@@ -60,6 +60,9 @@ public:
     TLocBeam beam;
     int stemCount = 0;
     std::array<TBeamStemEntry, kMaxStems> stems{};
+    // The stem count when the beams were first grouped, before stems
+    // under a beam were attached.
+    int initialStemCount = 0;
 
 private:
     void CheckIndex(int i) const;

@@ -38,11 +38,12 @@ CLocPage::CLocPage(CRleImage* image, TStaveList* const* staves, CPageRecognizer*
 
 CLocPage::~CLocPage() = default;
 
-std::array<CLocMgr*, 17> CLocPage::Managers()
+std::array<CLocMgr*, 18> CLocPage::Managers()
 {
-    return {&trash,    &guitar,    &guitarChords,      &text,   &clefs,          &keySigns,   &timeSigns,
-            &barlines, &rests,     &multiMeasureRests, &ossias, &measureRepeats, &graceNotes, &fingerings,
-            &jumps,    &trills,    &longPedals};
+    return {&trash,    &guitar,         &guitarChords, &text,       &beams,  &clefs,
+            &keySigns, &timeSigns,      &barlines,     &rests,      &multiMeasureRests,
+            &ossias,   &measureRepeats, &graceNotes,   &fingerings, &jumps,  &trills,
+            &longPedals};
 }
 
 void CLocPage::CheckIndex(int index)
@@ -260,6 +261,8 @@ void CLocPage::ExportAll(CPageResult* result, int cursor)
     clefs.ExportAll(result, cursor);
     keySigns.ExportAll(result, cursor);
     timeSigns.ExportAll(result, cursor);
+    // The beams with their stems; the stems under no beam after them.
+    beams.ExportAll(result, cursor);
     ExportStems(result, cursor);
     rests.ExportAll(result, cursor);
     jumps.ExportAll(result, cursor);

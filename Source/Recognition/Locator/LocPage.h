@@ -10,6 +10,7 @@
 #include "Locator/StrokeScanner.h"
 #include "Managers/LocMgr.h"
 #include "Managers/LocMgrBarline.h"
+#include "Managers/LocMgrBeam.h"
 #include "Managers/LocMgrDynamics.h"
 #include "Managers/LocMgrFingering.h"
 #include "Managers/LocMgrGraceNotes.h"
@@ -202,6 +203,7 @@ public:
     CLocMgrGuitar guitar{this};
     CLocMgrGuitarChord guitarChords{this};
     CLocMgrText text{this};
+    CLocMgrBeam beams{this};
     CLocMgrClef clefs{this};
     CLocMgrKeySign keySigns{this};
     CLocMgrTimeSign timeSigns{this};
@@ -223,7 +225,7 @@ private:
     static void CheckIndex(int index);
     CLocStave* Nearest(const CRect& rect, int* index) const;
     // The managers in the order they are emptied.
-    std::array<CLocMgr*, 17> Managers();
+    std::array<CLocMgr*, 18> Managers();
 
     CPageRecognizer* m_pOwner;
     vantor::Vantor* m_pFront = nullptr;

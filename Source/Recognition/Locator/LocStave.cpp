@@ -1,5 +1,6 @@
 #include "Locator/LocStave.h"
 
+#include "Locator/LocPage.h"
 #include "Locator/LocatorExceptions.h"
 #include "Staves/StaveRecords.h"
 
@@ -39,6 +40,7 @@ void CLocStave::InsertStem(int index, const CLocStem& stem)
         m_stems[static_cast<std::size_t>(k)] = m_stems[static_cast<std::size_t>(k - 1)];
     m_stems[static_cast<std::size_t>(index)] = stem;
     ++m_nStemCount;
+    ShiftBeamRefs(index);
 }
 
 void CLocStave::InsertStemSorted(CLocStem& stem)
@@ -52,12 +54,23 @@ void CLocStave::InsertStemSorted(CLocStem& stem)
     ++m_nStemCount;
     m_stems[static_cast<std::size_t>(k)].inserted = 1;
     stem.inserted = 1;
+    ShiftBeamRefs(k);
+}
+
+// The beams name their stems by slot: they follow every insertion and
+// removal.
+void CLocStave::ShiftBeamRefs(int slot)
+{
+    if (m_pPage != nullptr)
+        m_pPage->beams.ShiftStemRefs(m_nIndex, slot, 0);
 }
 
 void CLocStave::RemoveStem(int index)
 {
     if (index < 0 || index >= m_nStemCount)
         throw CLocExc_BadNumStem(index);
+    if (m_pPage != nullptr)
+        m_pPage->beams.RemoveStemRefs(m_nIndex, index);
     for (int k = index; k + 1 < m_nStemCount; ++k)
         m_stems[static_cast<std::size_t>(k)] = m_stems[static_cast<std::size_t>(k + 1)];
     --m_nStemCount;

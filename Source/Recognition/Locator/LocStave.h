@@ -137,6 +137,7 @@ public:
 
 private:
     void CheckStemIndex(int index) const;
+    void ShiftBeamRefs(int slot);
     CPoint LinesAt(int x) const;
 
     CStemSlots m_stems;

@@ -481,6 +481,8 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // The beams at both ends of every stem that is left.
         for (int s = 0; s < locator.GetStaveCount(); ++s)
             locator.StaveAt(s)->FindAllBeams(0);
+        // The beams grouped and checked; their stems' end lines started.
+        locator.beams.Sort();
         // Note heads: the filled heads beside every stem; a stem that carries
         // none is no stem.
         locator.VoteThinStems();

@@ -355,7 +355,8 @@ def _ratio(found, total):
 # located entry of that kind is compared on.
 LOCATED_BOXES = {"head": "boxes", "stem": "stem", "flag": "flag", "dot": "dots"}
 # Located kinds matched against the boxes of the truth's symbols of a kind.
-LOCATED_SYMBOLS = {"barline": "barline", "clef": "clef", "key": "key", "time": "time", "accidental": "accidental"}
+LOCATED_SYMBOLS = {"barline": "barline", "clef": "clef", "key": "key", "time": "time", "accidental": "accidental",
+                   "beam": "beam"}
 # The recognizer's accidental codes of the truth's accidentals.
 ACCIDENTAL_CODES = {"natural": "8", "flat": "32", "double-flat": "48", "sharp": "128", "double-sharp": "192"}
 # The recognizer's clef codes of the truth's clefs (a located clef found

@@ -196,6 +196,18 @@ class ScorerAdditionsTest(unittest.TestCase):
         rep = run(shared, {"page": 1, "tokens": [], "located": located})
         self.assertAlmostEqual(rep.values["located_recall_barline"], (len(boxes) - 1) / len(boxes))
 
+    def test_located_beams_match_by_overlap_whatever_their_stem_count(self):
+        truth = load()
+        boxes = [t["boxes"][0] for t in truth["tokens"] if t["kind"] == "beam"]
+        # One line of each beam but the first: its upper strip.
+        located = [{"kind": "beam", "stave": 0, "box": [b[0], b[1], b[2], b[1] + (b[3] - b[1]) / 4], "value": 3}
+                   for b in boxes[1:]]
+        located.append({"kind": "beam", "stave": 0, "box": [5, 5, 50, 9], "value": 2})
+        rep = run(truth, {"page": 1, "tokens": [], "located": located})
+        self.assertAlmostEqual(rep.values["located_recall_beam"], (len(boxes) - 1) / len(boxes))
+        self.assertAlmostEqual(rep.values["located_precision_beam"], (len(boxes) - 1) / len(boxes))
+        self.assertFalse(any(e.startswith("wrong located beam") for e in rep.errors), rep.errors)
+
     def test_located_clefs_count_stave_starts_apart_and_compare_codes(self):
         truth = load()
         clefs = [t for t in truth["tokens"] if t["kind"] == "clef"]

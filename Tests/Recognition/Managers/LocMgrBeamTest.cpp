@@ -1,0 +1,228 @@
+#include "../Locator/BeamPageFixture.h"
+#include "Managers/LocMgrBeam.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace jx {
+namespace {
+
+using TEntries = std::vector<std::array<int, 3>>;
+
+TEntries Entries(const CLocBeamPage& page)
+{
+    TEntries out;
+    for (int i = 0; i < page.stemCount; ++i)
+        out.push_back({page.stems[static_cast<std::size_t>(i)].stave, page.stems[static_cast<std::size_t>(i)].stem,
+                       page.stems[static_cast<std::size_t>(i)].side});
+    return out;
+}
+
+TLocBeam Line(CLocPage* page, int x0, int x1, int row, int thickness = 8)
+{
+    TLocBeam beam(page);
+    beam.present = 1;
+    beam.start = CPoint(x0, row);
+    beam.end = CPoint(x1, row);
+    beam.thickness = thickness;
+    beam.lines = 1;
+    return beam;
+}
+
+CLocBeamPage Page(CLocPage* page, const TLocBeam& beam, const TEntries& entries, int initial = 2)
+{
+    CLocBeamPage record(page);
+    record.SetBeam(beam);
+    for (const auto& [stave, stem, side] : entries)
+        record.AddStem(stave, stem, side);
+    record.initialStemCount = initial;
+    return record;
+}
+
+// Stems at the given columns in stave 0, slot 0 the rightmost (the
+// stave's order), each from row 40 to 170; those flagged carry the beam
+// drawn at rows 40 .. 47 as their traced top-end beam.
+void AddStems(BeamPage& drawn, const std::vector<std::pair<int, bool>>& stems, const TLocBeam& beam)
+{
+    CLocStave& stave = *drawn.Locator().GetStave(0);
+    for (const auto& [x, traced] : stems) {
+        CLocStem stem = drawn.Stem(x, 40, 170);
+        stem.SetPage(&drawn.Locator());
+        if (traced)
+            stem.BeamAt(0) = beam;
+        stave.InsertStem(0, stem);
+    }
+}
+
+TEST(LocMgrBeamTest, JoinedStemBeamsMakeOneBeamThatTakesTheStemsUnderIt)
+{
+    BeamPage drawn;
+    drawn.Fill(140, 40, 320, 48);
+    drawn.Ready();
+    CLocPage& locator = drawn.Locator();
+    // Two stems traced the beam; the middle one found none of its own.
+    AddStems(drawn, {{150, true}, {220, false}, {290, true}}, Line(&locator, 140, 319, 40));
+    locator.beams.Sort();
+
+    ASSERT_EQ(locator.beams.GetBeamCount(), 1);
+    const CLocBeamPage& page = locator.beams.PageAt(0);
+    EXPECT_EQ(page.initialStemCount, 2);
+    EXPECT_EQ(Entries(page), (TEntries{{0, 2, 0}, {0, 1, 0}, {0, 0, 0}}));
+    // Cut to its stems, the beam leaves the outer stems lines on one side.
+    EXPECT_EQ(page.beam.start.x, 150);
+    EXPECT_EQ(page.beam.end.x, 294);
+    struct Counts {
+        int slot, left, right;
+    };
+    for (const Counts& c : std::vector<Counts>{{2, 0, 1}, {1, 1, 1}, {0, 1, 0}}) {
+        const TStemEndLines& lines = locator.StaveAt(0)->GetStem(c.slot)->endLines[0];
+        EXPECT_EQ(lines.leftCount, c.left) << c.slot;
+        EXPECT_EQ(lines.rightCount, c.right) << c.slot;
+    }
+
+    // Stems removed and inserted on the stave keep the beam's references.
+    locator.RemoveStem(0, 1);
+    EXPECT_EQ(Entries(locator.beams.PageAt(0)), (TEntries{{0, 1, 0}, {0, 0, 0}}));
+    locator.StaveAt(0)->InsertStem(0, drawn.Stem(400, 40, 170));
+    EXPECT_EQ(Entries(locator.beams.PageAt(0)), (TEntries{{0, 2, 0}, {0, 1, 0}}));
+}
+
+TEST(LocMgrBeamTest, BeamsWithOneStemOrTooShortForTheStaveGo)
+{
+    struct Case {
+        int stems, length, initial;
+        bool kept;
+    };
+    // A stave 40 high: a beam first grouped with two stems must exceed
+    // 14 columns, one that gained its second stem later 20.
+    const std::vector<Case> cases = {
+        {1, 100, 1, false}, {2, 10, 2, false}, {2, 15, 2, true}, {2, 15, 1, false}, {2, 21, 1, true},
+    };
+    for (const Case& c : cases) {
+        BeamPage drawn;
+        drawn.Ready().staveHeight = 40;
+        CLocMgrBeam& beams = drawn.Locator().beams;
+        TEntries entries;
+        for (int k = 0; k < c.stems; ++k)
+            entries.push_back({0, k, 0});
+        beams.AddPage(Page(&drawn.Locator(), Line(&drawn.Locator(), 200, 200 + c.length, 40), entries, c.initial));
+        beams.DropShortAndMergeShared();
+        EXPECT_EQ(beams.GetBeamCount(), c.kept ? 1 : 0) << c.stems << " stems, length " << c.length;
+    }
+}
+
+TEST(LocMgrBeamTest, OfStackedBeamsSharingStemsTheOuterStays)
+{
+    struct Case {
+        int outerRow, innerRow, side;
+        TEntries inner;
+        TEntries kept;
+    };
+    const std::vector<Case> cases = {
+        // The inner line's stems are all the outer one's: dropped as it is.
+        {40, 52, 0, {{0, 1, 0}, {0, 2, 0}}, {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}}},
+        // At the bottom ends the outer line is the lower one.
+        {212, 200, 1, {{0, 1, 1}, {0, 2, 1}}, {{0, 0, 1}, {0, 1, 1}, {0, 2, 1}}},
+        // A stem only the inner line holds goes to the outer one.
+        {40, 52, 0, {{0, 1, 0}, {0, 3, 0}}, {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 3, 0}}},
+    };
+    for (const Case& c : cases) {
+        BeamPage drawn;
+        drawn.Ready();
+        CLocPage& locator = drawn.Locator();
+        AddStems(drawn, {{140, false}, {180, false}, {220, false}, {260, false}}, TLocBeam());
+        CLocMgrBeam& beams = locator.beams;
+        const TEntries outer = {{0, 0, c.side}, {0, 1, c.side}, {0, 2, c.side}};
+        beams.AddPage(Page(&locator, Line(&locator, 180, 264, c.outerRow), outer));
+        beams.AddPage(Page(&locator, Line(&locator, 182, 240, c.innerRow), c.inner));
+        beams.DropShortAndMergeShared();
+        ASSERT_EQ(beams.GetBeamCount(), 1);
+        EXPECT_EQ(beams.PageAt(0).beam.start.y, c.outerRow);
+        EXPECT_EQ(Entries(beams.PageAt(0)), c.kept);
+    }
+}
+
+TEST(LocMgrBeamTest, ExportStopsAtABeamWhoseStaveThePageResultLacks)
+{
+    for (const bool unknownStaveFirst : {false, true}) {
+        BeamPage drawn;
+        drawn.Fill(140, 40, 320, 48);
+        drawn.Ready();
+        CLocPage& locator = drawn.Locator();
+        AddStems(drawn, {{150, true}, {290, true}}, Line(&locator, 140, 319, 40));
+        locator.beams.Sort();
+        ASSERT_EQ(locator.beams.GetBeamCount(), 1);
+        for (int k = 0; k < 2; ++k)
+            locator.StaveAt(0)->GetStem(k)->noteCount = 1;
+        if (unknownStaveFirst)
+            locator.beams.AddPage(Page(&locator, Line(&locator, 20, 60, 300), {{5, 0, 0}, {5, 1, 0}}));
+        locator.beams.ExportAll(&drawn.result, 0);
+        SCOPED_TRACE(unknownStaveFirst);
+        EXPECT_EQ(locator.beams.GetBeamCount(), unknownStaveFirst ? 2 : 1);
+        const CLocBeamPage& page = locator.beams.PageAt(unknownStaveFirst ? 1 : 0);
+        EXPECT_EQ(page.beam.chunk != nullptr, !unknownStaveFirst);
+        EXPECT_EQ(locator.StaveAt(0)->GetStem(0)->exported, unknownStaveFirst ? 0 : 1);
+    }
+}
+
+TEST(LocMgrBeamTest, StemReferencesFollowRemovalsAndInsertions)
+{
+    CLocMgrBeam beams(nullptr);
+    beams.AddPage(Page(nullptr, Line(nullptr, 100, 200, 40), {{2, 5, 0}, {2, 7, 0}, {1, 5, 0}, {2, 3, 1}}));
+    beams.AddPage(Page(nullptr, Line(nullptr, 300, 400, 40), {{2, 5, 1}}));
+    beams.RemoveStemRefs(2, 5);
+    ASSERT_EQ(beams.GetBeamCount(), 1);
+    EXPECT_EQ(Entries(beams.PageAt(0)), (TEntries{{2, 6, 0}, {1, 5, 0}, {2, 3, 1}}));
+
+    struct Case {
+        int flag;
+        TEntries shifted;
+    };
+    const TEntries before = {{2, 4, 0}, {2, 4, 1}, {2, 6, 0}, {2, 3, 0}, {1, 4, 0}};
+    const std::vector<Case> cases = {
+        {0, {{2, 5, 0}, {2, 5, 1}, {2, 7, 0}, {2, 3, 0}, {1, 4, 0}}},
+        {1, {{2, 4, 0}, {2, 5, 1}, {2, 7, 0}, {2, 3, 0}, {1, 4, 0}}},
+    };
+    for (const Case& c : cases) {
+        CLocMgrBeam shifted(nullptr);
+        shifted.AddPage(Page(nullptr, Line(nullptr, 100, 200, 40), before));
+        shifted.ShiftStemRefs(2, 4, c.flag);
+        EXPECT_EQ(Entries(shifted.PageAt(0)), c.shifted) << c.flag;
+    }
+}
+
+TEST(LocMgrBeamTest, StavesOfOneSizeShareTheirBeamThickness)
+{
+    struct Case {
+        int height1, weight0, weight1;
+        int thickness0, thickness1;
+    };
+    // Stave 0 is 40 high with thickness 6, stave 1 has thickness 9.
+    const std::vector<Case> cases = {
+        {48, 2, 2, 6, 9},   // 48 reaches (7 * 40 + 3) / 6: another size
+        {44, 2, 2, 8, 8},
+        {44, 2, 1, 6, 6},   // only well-measured estimates make the mean
+        {44, 1, 1, 6, 9},
+    };
+    for (const Case& c : cases) {
+        BeamPage drawn;
+        drawn.AddStave(20, 480, 250);
+        drawn.Ready();
+        CLocPage& locator = drawn.Locator();
+        locator.InitStaveParams(1, &drawn.Stave(1), &drawn.Recognizer().Header(), 16, 16, 15);
+        const std::array<int, 2> heights{40, c.height1}, weights{c.weight0, c.weight1}, thickness{6, 9};
+        for (int s = 0; s < 2; ++s) {
+            CStaveParams& params = locator.StaveAt(s)->Params();
+            params.staveHeight = heights[static_cast<std::size_t>(s)];
+            params.beamThickness = thickness[static_cast<std::size_t>(s)];
+            params.beamWeight = weights[static_cast<std::size_t>(s)];
+        }
+        locator.beams.EqualizeThickness();
+        EXPECT_EQ(locator.StaveAt(0)->Params().beamThickness, c.thickness0) << c.height1;
+        EXPECT_EQ(locator.StaveAt(1)->Params().beamThickness, c.thickness1) << c.height1;
+    }
+}
+
+} // namespace
+} // namespace jx
