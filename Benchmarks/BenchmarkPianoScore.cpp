@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 
 #include <cstdlib>
-#include <memory>
 
 namespace jx::bench {
 
@@ -44,10 +43,11 @@ void EnsureGuiApplication()
     static int argc = 1;
     static char name[] = "MelvaneBenchmarks";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> application;
     if (!QGuiApplication::instance()) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        application = std::make_unique<QGuiApplication>(argc, argv);
+        // Kept until the process ends (see EnsureWidgetApplication).
+        static QGuiApplication* const application = new QGuiApplication(argc, argv);
+        (void)application;
     }
 }
 

@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <memory>
 
 namespace jx::bench {
 
@@ -15,10 +14,13 @@ bool EnsureWidgetApplication()
     static int argc = 1;
     static char name[] = "MelvaneBenchmarks";
     static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> application;
     if (QCoreApplication::instance() == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        application = std::make_unique<QApplication>(argc, argv);
+        // The application lives until the process ends: destroyed among
+        // the exit handlers, it would run after Qt's per-thread font cache
+        // was gone and crash the exit.
+        static QApplication* const application = new QApplication(argc, argv);
+        (void)application;
     }
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
