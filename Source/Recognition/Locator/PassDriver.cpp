@@ -41,7 +41,8 @@
 //                                  RemoveStemsBefore,
 //                                  RemoveStemsUnderAccidentals, the
 //                                  beams at the stem ends
-//                                  (FindAllBeams), the
+//                                  (FindAllBeams) grouped and checked by
+//                                  the beam manager (Sort), the
 //                                  filled heads beside the stems
 //                                  (FindStemHeads) after the thin-stem vote,
 //                                  the stems' clean-up (CleanUpStems), the

@@ -139,15 +139,16 @@ int CDC::DrawText(LPCTSTR lpszString, int, LPRECT lpRect, UINT nFormat)
     QByteArray text(lpszString);
     CRect r(*lpRect);
     r.OffsetRect(m_ptViewportOrg);
-    int w = m_pFont->GetTextAdvance(m_hDC, text.constData(), static_cast<int>(text.size()));
+    DeviceFont& font = SelectedDeviceFont();
+    int w = font.Advance(*m_pFont, text.constData(), static_cast<int>(text.size()));
 
     if ((nFormat & DT_END_ELLIPSIS) != 0 && w > r.Width()) {
         static const char kEllipsis[] = "...";
-        const int e = m_pFont->GetTextAdvance(m_hDC, kEllipsis, 3);
+        const int e = font.Advance(*m_pFont, kEllipsis, 3);
         const int nFit = m_pFont->GetFitCount(m_hDC, text.constData(), static_cast<int>(text.size()), r.Width() - e);
         text.truncate(nFit);
         text += kEllipsis;
-        w = m_pFont->GetTextAdvance(m_hDC, text.constData(), static_cast<int>(text.size()));
+        w = font.Advance(*m_pFont, text.constData(), static_cast<int>(text.size()));
     }
 
     const bool bClip = (nFormat & DT_NOCLIP) == 0;
@@ -171,7 +172,7 @@ int CDC::DrawText(LPCTSTR lpszString, int, LPRECT lpRect, UINT nFormat)
 
     m_hDC->save();
     m_hDC->setPen(CPen(PS_SOLID, 0, m_crText).m_pen);
-    m_pFont->ApplyToPainter(m_hDC);
+    m_hDC->setFont(font.Font());
     m_hDC->drawText(x, y, QString::fromUtf8(text));
     m_hDC->restore();
 
@@ -205,7 +206,7 @@ BOOL CDC::ExtTextOut(int x, int, UINT nOptions, LPCRECT lpRect, const CString& s
     }
 
     m_hDC->setBrush(QBrush(QColorFromColorRef(m_crText)));
-    m_pFont->ApplyToPainter(m_hDC);
+    m_hDC->setFont(SelectedDeviceFont().Font());
     m_hDC->save();
     m_hDC->setPen(CPen(PS_SOLID, 0, m_crText).m_pen);
     m_hDC->drawText(x, r.top + std::abs(m_pFont->m_logFont.lfHeight), QString::fromUtf8(str, str.GetLength()));

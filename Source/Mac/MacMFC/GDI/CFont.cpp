@@ -159,13 +159,6 @@ QFont CFont::ToQFont(QPaintDevice* pDevice) const
     return font;
 }
 
-void CFont::ApplyToPainter(QPainter* pPainter) const
-{
-    if (pPainter == nullptr)
-        return;
-    pPainter->setFont(ToQFont(pPainter->device()));
-}
-
 QString CFont::DecodeText(LPCTSTR lpszText, int nCount) const
 {
     if (lpszText == nullptr || nCount <= 0)

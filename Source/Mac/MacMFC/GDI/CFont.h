@@ -50,7 +50,6 @@ public:
     // The QFont for drawing on the device: the height is the pixel size
     // whatever its sign.
     QFont ToQFont(QPaintDevice* pDevice) const;
-    void ApplyToPainter(QPainter* pPainter) const;
     // Text bytes as drawn with this font: UTF-8, or for SYMBOL_CHARSET each
     // byte b as U+F000 + b. Empty for a null text or a count of 0 or less.
     QString DecodeText(LPCTSTR lpszText, int nCount) const;
