@@ -149,9 +149,12 @@ TEST_F(MidiPlaybackJack, AScoreReachesAPortOnTheTempoMap)
         measure.AddEvent(note);
     }
 
-    // A busy machine may hold up one tick or one JACK period now and then:
-    // the piece is played up to three times, and one performance must keep
-    // every onset within 30 ms. A fault of timing misses in every one.
+    // A busy machine may hold up one tick or one JACK period now and then,
+    // and a JACK server without real-time scheduling drops a period's MIDI
+    // when a client misses its cycle (the port layer handed the note over,
+    // the probe never hears it). So the piece is played up to three times,
+    // and one performance must bring every note in order and keep every
+    // onset within 30 ms. A fault of our own misses in every one.
     std::string performances;
     bool onTime = false;
     for (int attempt = 0; attempt < 3 && !onTime; ++attempt) {
@@ -161,15 +164,23 @@ TEST_F(MidiPlaybackJack, AScoreReachesAPortOnTheTempoMap)
         }
         midi.Play();
         ASSERT_TRUE(midi.IsPlaying());
-        EXPECT_TRUE(PumpUntil([&] { return arrivals.notes.size() >= ticks.size(); }, std::chrono::seconds(5)));
+        PumpUntil([&] { return arrivals.notes.size() >= ticks.size(); }, std::chrono::seconds(5));
         ASSERT_TRUE(PumpUntil([&] { return !midi.IsPlaying(); }, std::chrono::seconds(5))) << "stops at the end";
         std::lock_guard<std::mutex> lock(arrivals.mutex);
-        ASSERT_EQ(arrivals.notes.size(), ticks.size());
+        bool complete = arrivals.notes.size() == ticks.size();
+        for (std::size_t k = 0; complete && k < ticks.size(); ++k)
+            complete = arrivals.notes[k].first == 60 + static_cast<int>(k);
+        if (!complete) {
+            performances += "keys heard:";
+            for (const auto& note : arrivals.notes)
+                performances += " " + std::to_string(note.first);
+            performances += " | ";
+            continue;
+        }
         // Each onset's lateness against the tempo map, less the median
         // lateness: the port's latency drops out.
         std::vector<double> late;
         for (std::size_t k = 0; k < ticks.size(); ++k) {
-            ASSERT_EQ(arrivals.notes[k].first, 60 + static_cast<int>(k)) << "in order";
             const double ms = std::chrono::duration<double, std::milli>(arrivals.notes[k].second -
                                                                         arrivals.notes[0].second)
                                   .count();
@@ -186,7 +197,7 @@ TEST_F(MidiPlaybackJack, AScoreReachesAPortOnTheTempoMap)
         performances += "| ";
     }
     probe.cancelCallback();
-    EXPECT_TRUE(onTime) << "ms off the tempo map: " << performances;
+    EXPECT_TRUE(onTime) << "every performance lost a note or was off the tempo map (ms): " << performances;
 }
 
 } // namespace
