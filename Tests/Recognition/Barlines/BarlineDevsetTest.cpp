@@ -368,13 +368,14 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
     EXPECT_GE(low[0].Recall(), 0.95);
     EXPECT_GE(low[1].Precision(), 0.98);
     EXPECT_GE(low[1].Recall(), 0.97);
-    // Braces of the grand staves found as systems, and none on other pairs;
-    // the thin scans still lose one.
+    // Braces of the grand staves found as systems, at both resolutions and
+    // on every copy, and none on other pairs.
     const auto braces = [](const BarlineTally& tally) { return double(tally.bracesFound) / std::max(1, tally.braces); };
     EXPECT_GE(braces(clean[1]), 0.99);
-    EXPECT_GE(braces(degraded[1]), 0.95);
-    EXPECT_GE(braces(thin[1]), 0.95);
-    EXPECT_EQ(clean[1].pairsBraced + degraded[1].pairsBraced + thin[1].pairsBraced, 0);
+    EXPECT_GE(braces(degraded[1]), 0.99);
+    EXPECT_GE(braces(thin[1]), 0.99);
+    EXPECT_GE(braces(low[1]), 0.99);
+    EXPECT_EQ(clean[1].pairsBraced + degraded[1].pairsBraced + thin[1].pairsBraced + low[1].pairsBraced, 0);
 }
 
 } // namespace
