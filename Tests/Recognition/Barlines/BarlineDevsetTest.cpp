@@ -366,6 +366,11 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
     // stems of chords on both staves of a system, traced through the gap.
     EXPECT_GE(low[0].Precision(), 0.97);
     EXPECT_GE(low[0].Recall(), 0.95);
+    // A clef's bar widening the start line no longer outvotes a single
+    // stave's one thick barline, so repeat starts and end barlines keep
+    // their kind.
+    EXPECT_GE(low[0].KindsRight(), 0.99);
+    EXPECT_GE(repeatStarts(low[0]), 0.99);
     EXPECT_GE(low[1].Precision(), 0.98);
     EXPECT_GE(low[1].Recall(), 0.97);
     // Braces of the grand staves found as systems, at both resolutions and
