@@ -57,8 +57,12 @@ void CPageRecognizer::ClassifyBarlineWidths(int first, int end)
         const TBarlineEntry* slot = m_barLines.Slot(j);
         const int count = std::min<int>(m_barLines.Count(j), TBarlineLists::kSlotEntries);
         longest = std::max(longest, count);
+        // The stroke at the stave's start votes no width: at low resolutions
+        // a clef's or bracket's bar beside the start line widens it, and one
+        // such width could outvote the only thick barline of a stave.
+        const int startX = m_barStaves->staves[static_cast<std::size_t>(j)].leftX + t;
         for (int i = 1; i < count; ++i) {
-            if (slot[i].kind == 0)
+            if (slot[i].kind == 0 || slot[i].left <= startX)
                 continue;
             const int width = slot[i].right - slot[i].left;
             auto found = std::find_if(clusters.begin(), clusters.end(),

@@ -232,14 +232,21 @@ bool CPageRecognizer::IsBraceOutlineBeside(const TStaveInfo& upper, const TStave
         }
         return x;
     };
-    const int upperMiddle = centreOf(upperFirst.y[upperFirst.lineCount / 2]);
-    const int lowerMiddle = centreOf(lowerFirst.y[lowerFirst.lineCount / 2]);
+    // Beside each stave's middle the rightmost centre over a spacing of
+    // rows: a thin scan's outline loses pixels at its edges at random, and
+    // one row's centre may stand a pixel or two off its course.
+    const int upperY = upperFirst.y[upperFirst.lineCount / 2], lowerY = lowerFirst.y[lowerFirst.lineCount / 2];
+    const int upperMiddle = rightmost(upperY - s / 2, upperY + s / 2 + 1);
+    const int lowerMiddle = rightmost(lowerY - s / 2, lowerY + s / 2 + 1);
     const int gapMiddle = (BraceBottomLine(upperFirst) + lowerFirst.y[0]) / 2;
     const int point = leftmost(gapMiddle - s, gapMiddle + s + 1);
     const int upperTip = rightmost(top, top + s), lowerTip = rightmost(bottom - s + 1, bottom + 1);
     if (upperMiddle < 0 || lowerMiddle < 0 || point == 0x7FFF)
         return false;
-    const int bulge = std::max(3, s / 5);
+    // The slimmest braces' arms stand only a quarter of a spacing right of
+    // the point there; a bracket's course, even slanted, keeps both within
+    // a pixel or so of it on opposite sides.
+    const int bulge = std::max(3, s / 7);
     return upperMiddle - point >= bulge && lowerMiddle - point >= bulge && upperTip - point >= s / 2
            && lowerTip - point >= s / 2;
 }

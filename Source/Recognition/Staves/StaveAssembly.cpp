@@ -38,6 +38,31 @@ int StaveSegmentSlope(int x0, int y0, int x1, int y1)
     return x1 == x0 ? 0 : (y1 - y0) * 1024 / (x1 - x0);
 }
 
+// The candidate's spacing measured again as the median gap between its
+// neighbouring lines at one x. While the lines are collected the spacing is
+// a running average of the distances between line runs, and on a broken
+// 1-bit scan those runs are dashes at different x along a slope, so it can
+// end several pixels off; every window and guide line that follows is
+// sized by it. Too few lines to outvote one odd gap leave it as it is, and
+// so does a median within a pixel of the running figure: the gaps are
+// whole rows, and the average keeps the fraction the rows round away.
+void MeasureCandidateSpacing(TStaveCandidate& candidate)
+{
+    const int first = candidate.FirstSlot(), end = candidate.EndSlot();
+    if (end - first < 4)
+        return;
+    const int x = (candidate.PointX(first, 1) + candidate.PointX(first, 2)) / 2;
+    std::vector<int> gaps;
+    for (int slot = first + 1; slot < end; ++slot)
+        gaps.push_back(LineSlotYAt(x, candidate.lineSlots[slot]) - LineSlotYAt(x, candidate.lineSlots[slot - 1]));
+    std::sort(gaps.begin(), gaps.end());
+    const std::size_t middle = gaps.size() / 2;
+    const int spacing = gaps.size() % 2 ? gaps[middle] : (gaps[middle - 1] + gaps[middle] + 1) / 2;
+    auto& header = candidate.Header();
+    if (spacing > 0 && std::abs(spacing - header[TStaveCandidate::kSpacing]) > 1)
+        header[TStaveCandidate::kSpacing] = static_cast<std::int16_t>(spacing);
+}
+
 } // namespace
 
 void TStaveCandidate::WriteLine(int slot, const TLongRun& run, int entryIndex, int sixth)
@@ -655,6 +680,7 @@ int CPageRecognizer::AssembleStaves(TLongRunList& list, TStaveList& staves)
             continue;
         ClusterLineEnds(candidate, 0);
         ClusterLineEnds(candidate, 1);
+        MeasureCandidateSpacing(candidate);
         FitLineCount(candidate, true);
         ExtendStaveLines(candidate, 0);
         ClusterLineEnds(candidate, 0);

@@ -351,30 +351,36 @@ TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
     EXPECT_GE(thin[0].Precision(), 0.995);
     EXPECT_GE(thin[0].Recall(), 0.96);
     EXPECT_GE(thin[1].Precision(), 0.99);
-    EXPECT_GE(thin[1].Recall(), 0.93);
-    // A repeat start's dots stand beside a middle line broken into dashes;
-    // those of the systems' first measures are lost with their staves'
-    // misplaced left ends.
+    EXPECT_GE(thin[1].Recall(), 0.99);
+    // A repeat start's dots stand beside a middle line broken into dashes,
+    // and the staves' left ends reach past the repeat signs of the systems'
+    // first measures.
     const auto repeatStarts = [](const BarlineTally& tally) {
         const auto found = tally.truthKinds.find("rptstart");
         return found == tally.truthKinds.end() ? 1.0 : double(found->second.first) / std::max(1, found->second.second);
     };
     EXPECT_GE(repeatStarts(thin[0]), 0.99);
-    EXPECT_GE(repeatStarts(thin[1]), 0.8);
+    EXPECT_GE(repeatStarts(thin[1]), 0.99);
     // At 150 dpi the side and half tests are skipped: a clef's or a
     // bracket's bar at the stave start passed for a barline, and so did the
     // stems of chords on both staves of a system, traced through the gap.
     EXPECT_GE(low[0].Precision(), 0.97);
     EXPECT_GE(low[0].Recall(), 0.95);
+    // A clef's bar widening the start line no longer outvotes a single
+    // stave's one thick barline, so repeat starts and end barlines keep
+    // their kind.
+    EXPECT_GE(low[0].KindsRight(), 0.99);
+    EXPECT_GE(repeatStarts(low[0]), 0.99);
     EXPECT_GE(low[1].Precision(), 0.98);
     EXPECT_GE(low[1].Recall(), 0.97);
-    // Braces of the grand staves found as systems, and none on other pairs;
-    // the thin scans lose the braces of staves whose ends are misplaced.
+    // Braces of the grand staves found as systems, at both resolutions and
+    // on every copy, and none on other pairs.
     const auto braces = [](const BarlineTally& tally) { return double(tally.bracesFound) / std::max(1, tally.braces); };
     EXPECT_GE(braces(clean[1]), 0.99);
-    EXPECT_GE(braces(degraded[1]), 0.95);
-    EXPECT_GE(braces(thin[1]), 0.85);
-    EXPECT_EQ(clean[1].pairsBraced + degraded[1].pairsBraced + thin[1].pairsBraced, 0);
+    EXPECT_GE(braces(degraded[1]), 0.99);
+    EXPECT_GE(braces(thin[1]), 0.99);
+    EXPECT_GE(braces(low[1]), 0.99);
+    EXPECT_EQ(clean[1].pairsBraced + degraded[1].pairsBraced + thin[1].pairsBraced + low[1].pairsBraced, 0);
 }
 
 } // namespace

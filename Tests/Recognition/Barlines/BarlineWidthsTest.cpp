@@ -171,5 +171,28 @@ TEST(BarlineWidthsTest, EntryMissingOnOneStaveTakesTheKindOfTheOthers)
     }
 }
 
+TEST(BarlineWidthsTest, AWideStrokeAtTheStaveStartDoesNotOutvoteTheThickBarline)
+{
+    // A clef's bar merged with the start line, as low resolutions leave it,
+    // is the widest stroke of the stave; the one thick barline is still
+    // told from the thin ones.
+    BarlinePage p(1100, 300);
+    const TStaveInfo& stave = p.AddStave(50, 1050, kWidthsTop);
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    TBarlineLists& lists = p.Recognizer().BarLines();
+    TBarlineEntry* slot = lists.Slot(0);
+    slot[1] = {static_cast<std::int16_t>(stave.leftX), 0, static_cast<std::int16_t>(stave.leftX + 30), 90, kBarlineThin};
+    slot[2] = {300, 0, 303, 90, kBarlineThin};
+    slot[3] = {500, 0, 512, 90, kBarlineThin};
+    slot[4] = {700, 0, 703, 90, kBarlineThin};
+    slot[5] = {900, 0, 903, 90, kBarlineThin};
+    lists.SetCount(0, 6);
+    p.Recognizer().ClassifyBarlineWidths(0, 1);
+    EXPECT_EQ(slot[2].kind, kBarlineThin);
+    EXPECT_EQ(slot[3].kind, kBarlineThick);
+    EXPECT_EQ(slot[4].kind, kBarlineThin);
+}
+
 } // namespace
 } // namespace jx

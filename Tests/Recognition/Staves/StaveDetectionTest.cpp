@@ -170,8 +170,8 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
         double recall, precision, meanLineError, maxLineError;
         int misses;
     };
-    const Fence fences[kVariants] = {{1.0, 1.0, 0.2, 0.6, 0}, {1.0, 1.0, 0.2, 0.6, 1}, {1.0, 1.0, 0.35, 1.0, 1},
-                                     {1.0, 1.0, 0.2, 0.9, 0}, {1.0, 1.0, 0.2, 0.8, 0}, {1.0, 1.0, 0.2, 0.9, 35}};
+    const Fence fences[kVariants] = {{1.0, 1.0, 0.2, 0.6, 0}, {1.0, 1.0, 0.2, 0.6, 1}, {1.0, 1.0, 0.35, 1.0, 0},
+                                     {1.0, 1.0, 0.2, 0.9, 0}, {1.0, 1.0, 0.2, 0.8, 0}, {1.0, 1.0, 0.2, 0.9, 17}};
     for (const Variant& variant : variants) {
         const Worst& figures = worst[&variant - variants];
         const Fence& fence = fences[&variant - variants];

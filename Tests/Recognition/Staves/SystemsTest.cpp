@@ -332,7 +332,12 @@ TEST(SystemsTest, BraceOutlinesOfAnyShapeBesideTheSystemStartLine)
     const Case cases[] = {
         {"a brace: bulging beside the staves, pointed in the gap, curled in at its tips",
          {{200, 290}, {240, 274}, {330, 266}, {341, 254}, {352, 266}, {440, 274}, {482, 290}}, true},
+        {"a slim brace: its arms only a few pixels right of the point beside the stave middles",
+         {{200, 290}, {230, 275}, {240, 271}, {250, 270}, {300, 268}, {341, 269}, {380, 268}, {430, 270}, {440, 271},
+          {450, 275}, {482, 290}},
+         true},
         {"a bracket: straight, its hooks curled in", {{200, 292}, {212, 270}, {470, 270}, {482, 292}}, false},
+        {"a bracket slanting as on a turned page", {{200, 294}, {212, 273}, {470, 267}, {482, 289}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
