@@ -4,10 +4,12 @@
 
 #include "vantor/SymbolCode.h"
 #include "vantor/SymbolData.h"
+#include "vantor/Vantor.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -84,7 +86,48 @@ int TableIndex(int code) { return code >= 0 && code < kTableSize ? code : 0; }
 
 CRect RectOf(const vantor::ComplexSymbolData& s) { return CRect(s.x, s.y, s.x + s.width, s.y + s.height); }
 
+bool IsUmlautByte(const CString& text)
+{
+    static constexpr char kBytes[] = "\x8A\x80\x9F\x86\x9A\x85";
+    return text.GetLength() == 1 && std::memchr(kBytes, text[0], sizeof kBytes - 1) != nullptr;
+}
+
 } // namespace
+
+void CJXOcr::ReadUmlautVowels()
+{
+    vantor::CatalogueNet* net = m_front != nullptr ? &m_front->Net(vantor::NetKind::All) : nullptr;
+    const bool canRank = net != nullptr && net->IsLoaded() && m_front->GetImage() != nullptr;
+    for (TOcrChar& c : GetChars()) {
+        if (c.Umlaut <= 0)
+            continue;
+        // The net reads the two dots the segmenter gave this glyph as marks
+        // of their own; they would come back as stray full stops.
+        const CRect dots(c.Rect.left - 2, c.Rect.top - c.Umlaut - 2, c.Rect.right + 2, c.Rect.top);
+        std::erase_if(m_netSymbols, [&](const auto& s) {
+            return s->x >= dots.left && s->y >= dots.top && s->x + s->width <= dots.right
+                   && s->y + s->height <= dots.bottom;
+        });
+        if (!canRank || IsUmlautByte(c.Recognized))
+            continue;
+        // Dots over a glyph the tree took for no vowel: the vowel is the
+        // character net's best vowel for the glyph's box.
+        vantor::ComplexSymbolData ranked{c.Rect.left, c.Rect.top, c.Rect.Width(), c.Rect.Height(),
+                                         std::vector<vantor::SymbolResult>(kRankedVowels)};
+        net->Classify(*m_front->GetImage(), ranked);
+        for (const vantor::SymbolResult& r : ranked.results) {
+            CString vowel;
+            CodeToChar(r.code, vowel);
+            const char umlaut = vantor::IsLetterCode(r.code) ? UmlautOf(vowel[0]) : 0;
+            if (umlaut != 0) {
+                c.Recognized = CString(umlaut, 1);
+                c.Alternative = "";
+                c.Group = 1;
+                break;
+            }
+        }
+    }
+}
 
 bool CJXOcr::ApplyNetAnswer(TOcrChar& character, const vantor::ComplexSymbolData& symbol)
 {

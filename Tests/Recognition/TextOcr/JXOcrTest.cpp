@@ -7,6 +7,7 @@
 #include "TextOcr/JXPix.h"
 #include "TextOcr/TesseractApi.h"
 #include "vantor/SymbolData.h"
+#include "vantor/Vantor.h"
 
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
@@ -26,6 +27,7 @@ namespace {
 struct JXText {
     const char* text;   // UTF-8
     int x, y;           // the top-left of the text's cell
+    bool italic = false;
 };
 
 // A one-bit page as the job hands it out (a set bit is paper) with the
@@ -42,11 +44,13 @@ public:
             QPainter painter(&drawn);
             QFont font("DejaVu Serif");
             font.setPixelSize(pixelSize);
-            painter.setFont(font);
             painter.setPen(Qt::black);
-            for (const JXText& t : texts)
+            for (const JXText& t : texts) {
+                font.setItalic(t.italic);
+                painter.setFont(font);
                 painter.drawText(QRect(t.x, t.y, width, pixelSize * 2), Qt::AlignLeft | Qt::AlignTop,
                                  QString::fromUtf8(t.text));
+            }
         }
         for (int y = 0; y < height; ++y) {
             const uchar* row = drawn.constScanLine(y);
@@ -79,6 +83,15 @@ public:
             }
         }
         return box;
+    }
+
+    // The grey page the symbol front reads.
+    std::shared_ptr<vantor::Image> Grey() const
+    {
+        std::vector<std::uint8_t> samples;
+        for (int y = 0; y < m_drawn.height(); ++y)
+            samples.insert(samples.end(), m_drawn.constScanLine(y), m_drawn.constScanLine(y) + m_drawn.width());
+        return std::make_shared<vantor::Image>(m_drawn.width(), m_drawn.height(), std::move(samples));
     }
 
     TRecogPageInfo record{};
@@ -165,6 +178,65 @@ TEST(JXOcrTest, ReadsTheWordsOfAnAreaLineByLineAsUtf8)
         EXPECT_EQ(c.sLine == 101, c.Rect.top < 100) << c.Recognized.ToStdString() << " at " << c.Rect.top;
     ASSERT_FALSE(engine.GetLineInfos().empty());
     EXPECT_EQ(engine.GetLineInfos().front().rcLine.left, 20);
+}
+
+TEST(JXOcrTest, ItalicWordsAreToldFromUprightOnes)
+{
+    JXPage page(900, 220, {{"Allegro moderato", 20, 10}, {"Allegro moderato", 20, 120, true}});
+    CJXOcr engine(nullptr, nullptr);
+    engine.RecognizeArea(page.record, CRect(0, 0, 900, 220));
+    int upright = 0;
+    int italic = 0;
+    for (const TOcrCharList& line : engine.GetLines()) {
+        for (const TOcrChar& word : line) {
+            if (word.Recognized.GetLength() < 3)
+                continue;
+            const bool lower = word.Rect.top > 100;
+            EXPECT_EQ(word.IsItalic(), lower) << word.Recognized.ToStdString() << " at " << word.Rect.top;
+            (lower ? italic : upright) += 1;
+        }
+    }
+    EXPECT_EQ(upright, 2);
+    EXPECT_EQ(italic, 2);
+}
+
+// A page with one stave under a line of text, read as the page recognizer
+// reads it: the glyphs and then the character net of the symbol front.
+std::vector<std::string> JXReadPage(const char* text, int pixelSize)
+{
+    const int width = 1000;
+    const int height = 400;
+    JXPage page(width, height, {{text, 20, 60}}, pixelSize);
+    TStaveList staves{};
+    TStaveInfo& stave = staves.staves[0];
+    stave.columnCount = 2;
+    for (int k = 0; k < 2; ++k) {
+        TStaveLines& lines = stave.columns[static_cast<std::size_t>(k)];
+        lines.x = k == 0 ? 10 : 990;
+        lines.lineCount = 5;
+        for (int i = 0; i < 5; ++i)
+            lines.y[static_cast<std::size_t>(i)] = 250 + 10 * i;
+    }
+    staves.count = 1;
+    vantor::Vantor front;
+    front.SetImage(page.Grey());
+    front.LoadAll();
+    CJXOcr engine(&front, nullptr);
+    engine.RecognizePage(page.record, staves, nullptr);
+    return JXWords(engine);
+}
+
+TEST(JXOcrTest, APageKeepsItsUmlautsAtEverySize)
+{
+    if (!tesseract_ocr::RecognitionAPI::ForThisThread(GetTesseractDataFolder(), true).IsReady())
+        GTEST_SKIP() << "Tesseract does not start with the data in " << GetTesseractDataFolder().ToStdString();
+    // At 40 pixels the glyph tree rejects this face's capital U and takes
+    // its o for a 6; the dots over them must survive both.
+    for (const int size : {40, 60}) {
+        SCOPED_TRACE(size);
+        const std::vector<std::string> words = JXReadPage("\xC3\x9C" "bung f\xC3\xBCr Gr\xC3\xB6\xC3\x9F" "e", size);
+        EXPECT_EQ(words, (std::vector<std::string>{"\xC3\x9C" "bung", "f\xC3\xBCr", "Gr\xC3\xB6\xC3\x9F" "e"}));
+    }
 }
 
 TEST(JXOcrTest, ADotTouchingAnotherCharacterGoesAndALoneOneStays)
