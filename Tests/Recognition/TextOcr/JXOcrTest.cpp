@@ -17,6 +17,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <set>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +36,7 @@ struct JXText {
 // texts drawn in the glyph models' held-out face.
 class JXPage {
 public:
-    JXPage(int width, int height, std::initializer_list<JXText> texts, int pixelSize = 40)
+    JXPage(int width, int height, const std::vector<JXText>& texts, int pixelSize = 40)
         : m_image(width, height)
     {
         QImage& drawn = m_drawn;
@@ -200,22 +202,21 @@ TEST(JXOcrTest, ItalicWordsAreToldFromUprightOnes)
     EXPECT_EQ(italic, 2);
 }
 
-// A page with one stave under a line of text, read as the page recognizer
+// A page with one stave under lines of text, read as the page recognizer
 // reads it: the glyphs and then the character net of the symbol front.
-std::vector<std::string> JXReadPage(const char* text, int pixelSize)
+std::vector<std::string> JXReadPage(const std::vector<JXText>& texts, int pixelSize, int width = 1000,
+                                    int height = 400)
 {
-    const int width = 1000;
-    const int height = 400;
-    JXPage page(width, height, {{text, 20, 60}}, pixelSize);
+    JXPage page(width, height, texts, pixelSize);
     TStaveList staves{};
     TStaveInfo& stave = staves.staves[0];
     stave.columnCount = 2;
     for (int k = 0; k < 2; ++k) {
         TStaveLines& lines = stave.columns[static_cast<std::size_t>(k)];
-        lines.x = k == 0 ? 10 : 990;
+        lines.x = k == 0 ? 10 : width - 10;
         lines.lineCount = 5;
         for (int i = 0; i < 5; ++i)
-            lines.y[static_cast<std::size_t>(i)] = 250 + 10 * i;
+            lines.y[static_cast<std::size_t>(i)] = height - 150 + 10 * i;
     }
     staves.count = 1;
     vantor::Vantor front;
@@ -234,9 +235,54 @@ TEST(JXOcrTest, APageKeepsItsUmlautsAtEverySize)
     // its o for a 6; the dots over them must survive both.
     for (const int size : {40, 60}) {
         SCOPED_TRACE(size);
-        const std::vector<std::string> words = JXReadPage("\xC3\x9C" "bung f\xC3\xBCr Gr\xC3\xB6\xC3\x9F" "e", size);
+        const std::vector<std::string> words =
+            JXReadPage({{"\xC3\x9C" "bung f\xC3\xBCr Gr\xC3\xB6\xC3\x9F" "e", 20, 60}}, size);
         EXPECT_EQ(words, (std::vector<std::string>{"\xC3\x9C" "bung", "f\xC3\xBCr", "Gr\xC3\xB6\xC3\x9F" "e"}));
     }
+}
+
+TEST(JXOcrTest, MostHeldOutWordsAreReadWhole)
+{
+    if (!tesseract_ocr::RecognitionAPI::ForThisThread(GetTesseractDataFolder(), true).IsReady())
+        GTEST_SKIP() << "Tesseract does not start with the data in " << GetTesseractDataFolder().ToStdString();
+    // Tempo words, expression marks, lyrics and German words in the face the
+    // glyph models and the character net never saw.
+    static const char* const kLines[] = {
+        "Allegro moderato Andante cantabile", "Adagio Presto Largo Vivace Lento",
+        "dolce espressivo sempre legato", "\xC3\x9C" "bung f\xC3\xBCr Gr\xC3\xB6\xC3\x9F" "e Lied der Nacht",
+        "Fine Coda poco meno mosso", "Morning Evening Song Waltz"};
+    std::multiset<std::string> truth;
+    for (const char* line : kLines) {
+        std::istringstream words(line);
+        for (std::string w; words >> w;)
+            truth.insert(w);
+    }
+    std::vector<std::string> read;
+    for (const int size : {30, 40, 60}) {
+        std::vector<JXText> texts;
+        for (std::size_t i = 0; i < std::size(kLines); ++i)
+            texts.push_back({kLines[i], 20, 20 + static_cast<int>(i) * 2 * size});
+        const int height = static_cast<int>(std::size(kLines)) * 2 * size + 200;
+        const std::vector<std::string> words = JXReadPage(texts, size, 1400, height);
+        read.insert(read.end(), words.begin(), words.end());
+    }
+    int right = 0;
+    std::multiset<std::string> left;
+    for (int k = 0; k < 3; ++k)
+        left.insert(truth.begin(), truth.end());
+    for (const std::string& w : read) {
+        const auto at = left.find(w);
+        if (at != left.end()) {
+            left.erase(at);
+            ++right;
+        }
+    }
+    // 69 of the 84 words were read whole when the umlaut dots began to
+    // survive; a few words less is a fault, not noise: the drawing is the
+    // same on every run.
+    const double accuracy = right / (3.0 * static_cast<double>(truth.size()));
+    RecordProperty("held_out_word_accuracy", std::to_string(accuracy));
+    EXPECT_GE(accuracy, 0.78) << right << " words read whole";
 }
 
 TEST(JXOcrTest, ADotTouchingAnotherCharacterGoesAndALoneOneStays)
