@@ -19,6 +19,12 @@ namespace {
 
 constexpr int kTableSize = 96;
 constexpr std::uint32_t kNetUmlautFlag = 1u;
+// A rejected glyph takes the net's sure answer when the runner-up is a no
+// (an output below zero). The table's runner-up bounds were set for a net
+// whose losing classes sit near -1; ours leaves them between -0.95 and -0.5
+// when it is right, so on rejected glyphs those bounds passed almost nothing
+// and the letters were lost from their words.
+constexpr float kRejectedRunnerUp = 0.5f;
 
 // How sure the net must be before each kind of change, per symbol code.
 struct NetThresholds {
@@ -227,7 +233,7 @@ void CJXOcr::MergeNetSymbols()
                 apply = true;
             } else if (character.Group == -1 || character.Group == -2) {
                 apply = (code == CharToCode(character.Alternative) && s > t.alternative[c])
-                        || (s > t.uncertain[c].first && s2 < t.uncertain[c].second);
+                        || (s > t.uncertain[c].first && s2 < std::max(t.uncertain[c].second, kRejectedRunnerUp));
             } else if (character.Group == 1) {
                 apply = s > t.certain[c].first && s2 < t.certain[c].second;
             }
