@@ -87,6 +87,20 @@ bool IsNetPunctuation(int code)
 
 bool IsAcceptable(int code) { return vantor::IsAlphanumericCode(code) || IsNetPunctuation(code); }
 
+// Characters that are one picture once squeezed to the net's 29 x 29
+// input: the net's answer names the shape, not which of them it is.
+bool IsShapeTwin(int a, int b)
+{
+    const auto shape = [](int code) {
+        const char ch = static_cast<char>(std::tolower(code + 31));
+        return ch == '0' ? 'o' : ch;
+    };
+    const auto twinned = [&](int code) {
+        return (vantor::IsLetterCode(code) || code == CodeOf('0')) && std::strchr("coszxw", shape(code)) != nullptr;
+    };
+    return twinned(a) && twinned(b) && shape(a) == shape(b);
+}
+
 // Thresholds of codes outside the character range are the defaults'.
 int TableIndex(int code) { return code >= 0 && code < kTableSize ? code : 0; }
 
@@ -232,8 +246,18 @@ void CJXOcr::MergeNetSymbols()
             } else if (character.Group == 4) {
                 apply = true;
             } else if (character.Group == -1 || character.Group == -2) {
-                apply = (code == CharToCode(character.Alternative) && s > t.alternative[c])
+                const int alternative = CharToCode(character.Alternative);
+                apply = (code == alternative && s > t.alternative[c])
                         || (s > t.uncertain[c].first && s2 < std::max(t.uncertain[c].second, kRejectedRunnerUp));
+                if (!apply && alternative != code && IsShapeTwin(code, alternative)
+                    && s > t.alternative[TableIndex(alternative)]) {
+                    // The net cannot tell the glyph's own reading from its
+                    // twin: the glyph's reading is taken.
+                    CodeToChar(alternative, character.Recognized);
+                    character.Alternative = "";
+                    character.Group = 1;
+                    character.Rect = RectOf(*symbol);
+                }
             } else if (character.Group == 1) {
                 apply = s > t.certain[c].first && s2 < t.certain[c].second;
             }
