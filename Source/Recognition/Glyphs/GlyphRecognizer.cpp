@@ -411,6 +411,9 @@ double CGlyphRecognizer::RecognizeGlyph(const CImage* image, CRect rect, TOcrCha
         const char umlaut = character.Recognized.GetLength() > 0 ? UmlautOf(character.Recognized[0]) : 0;
         if (umlaut != 0)
             character.Recognized = CString(umlaut, 1);
+        // The record keeps the dots' distance: a glyph the tree took for no
+        // vowel is read again by the engine.
+        character.Umlaut = u;
         m_work.clear();
         m_work.push_back(character);
     }

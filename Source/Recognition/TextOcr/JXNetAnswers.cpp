@@ -4,10 +4,12 @@
 
 #include "vantor/SymbolCode.h"
 #include "vantor/SymbolData.h"
+#include "vantor/Vantor.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -17,6 +19,12 @@ namespace {
 
 constexpr int kTableSize = 96;
 constexpr std::uint32_t kNetUmlautFlag = 1u;
+// A rejected glyph takes the net's sure answer when the runner-up is a no
+// (an output below zero). The table's runner-up bounds were set for a net
+// whose losing classes sit near -1; ours leaves them between -0.95 and -0.5
+// when it is right, so on rejected glyphs those bounds passed almost nothing
+// and the letters were lost from their words.
+constexpr float kRejectedRunnerUp = 0.5f;
 
 // How sure the net must be before each kind of change, per symbol code.
 struct NetThresholds {
@@ -79,12 +87,67 @@ bool IsNetPunctuation(int code)
 
 bool IsAcceptable(int code) { return vantor::IsAlphanumericCode(code) || IsNetPunctuation(code); }
 
+// Characters that are one picture once squeezed to the net's 29 x 29
+// input: the net's answer names the shape, not which of them it is.
+bool IsShapeTwin(int a, int b)
+{
+    const auto shape = [](int code) {
+        const char ch = static_cast<char>(std::tolower(code + 31));
+        return ch == '0' ? 'o' : ch;
+    };
+    const auto twinned = [&](int code) {
+        return (vantor::IsLetterCode(code) || code == CodeOf('0')) && std::strchr("coszxw", shape(code)) != nullptr;
+    };
+    return twinned(a) && twinned(b) && shape(a) == shape(b);
+}
+
 // Thresholds of codes outside the character range are the defaults'.
 int TableIndex(int code) { return code >= 0 && code < kTableSize ? code : 0; }
 
 CRect RectOf(const vantor::ComplexSymbolData& s) { return CRect(s.x, s.y, s.x + s.width, s.y + s.height); }
 
+bool IsUmlautByte(const CString& text)
+{
+    static constexpr char kBytes[] = "\x8A\x80\x9F\x86\x9A\x85";
+    return text.GetLength() == 1 && std::memchr(kBytes, text[0], sizeof kBytes - 1) != nullptr;
+}
+
 } // namespace
+
+void CJXOcr::ReadUmlautVowels()
+{
+    vantor::CatalogueNet* net = m_front != nullptr ? &m_front->Net(vantor::NetKind::All) : nullptr;
+    const bool canRank = net != nullptr && net->IsLoaded() && m_front->GetImage() != nullptr;
+    for (TOcrChar& c : GetChars()) {
+        if (c.Umlaut <= 0)
+            continue;
+        // The net reads the two dots the segmenter gave this glyph as marks
+        // of their own; they would come back as stray full stops.
+        const CRect dots(c.Rect.left - 2, c.Rect.top - c.Umlaut - 2, c.Rect.right + 2, c.Rect.top);
+        std::erase_if(m_netSymbols, [&](const auto& s) {
+            return s->x >= dots.left && s->y >= dots.top && s->x + s->width <= dots.right
+                   && s->y + s->height <= dots.bottom;
+        });
+        if (!canRank || IsUmlautByte(c.Recognized))
+            continue;
+        // Dots over a glyph the tree took for no vowel: the vowel is the
+        // character net's best vowel for the glyph's box.
+        vantor::ComplexSymbolData ranked{c.Rect.left, c.Rect.top, c.Rect.Width(), c.Rect.Height(),
+                                         std::vector<vantor::SymbolResult>(kRankedVowels)};
+        net->Classify(*m_front->GetImage(), ranked);
+        for (const vantor::SymbolResult& r : ranked.results) {
+            CString vowel;
+            CodeToChar(r.code, vowel);
+            const char umlaut = vantor::IsLetterCode(r.code) ? UmlautOf(vowel[0]) : 0;
+            if (umlaut != 0) {
+                c.Recognized = CString(umlaut, 1);
+                c.Alternative = "";
+                c.Group = 1;
+                break;
+            }
+        }
+    }
+}
 
 bool CJXOcr::ApplyNetAnswer(TOcrChar& character, const vantor::ComplexSymbolData& symbol)
 {
@@ -183,8 +246,18 @@ void CJXOcr::MergeNetSymbols()
             } else if (character.Group == 4) {
                 apply = true;
             } else if (character.Group == -1 || character.Group == -2) {
-                apply = (code == CharToCode(character.Alternative) && s > t.alternative[c])
-                        || (s > t.uncertain[c].first && s2 < t.uncertain[c].second);
+                const int alternative = CharToCode(character.Alternative);
+                apply = (code == alternative && s > t.alternative[c])
+                        || (s > t.uncertain[c].first && s2 < std::max(t.uncertain[c].second, kRejectedRunnerUp));
+                if (!apply && alternative != code && IsShapeTwin(code, alternative)
+                    && s > t.alternative[TableIndex(alternative)]) {
+                    // The net cannot tell the glyph's own reading from its
+                    // twin: the glyph's reading is taken.
+                    CodeToChar(alternative, character.Recognized);
+                    character.Alternative = "";
+                    character.Group = 1;
+                    character.Rect = RectOf(*symbol);
+                }
             } else if (character.Group == 1) {
                 apply = s > t.certain[c].first && s2 < t.certain[c].second;
             }

@@ -7,6 +7,7 @@
 #include "GDI/CImage.h"
 #include "GDI/ImageOperations.h"
 #include "Glyphs/BlobSegmenter.h"
+#include "Glyphs/ItalicModel.h"
 #include "Job/RecogPageInfo.h"
 #include "Staves/StaveRecords.h"
 #include "Threads/CMacProgressThread.h"
@@ -74,6 +75,7 @@ CJXOcr::CJXOcr(vantor::Vantor* front, CPageResult* pageResult)
     , m_front(front)
     , m_interpreter(*this)
 {
+    m_recognizer.SetItalicTest(IsItalicGlyph);
 }
 
 CJXOcr::~CJXOcr() = default;
@@ -149,6 +151,7 @@ void CJXOcr::RecognizeAreas(const TRecogPageInfo& page, const CRect& rect, CProg
 
     ClassifyBlobs(page, std::move(crop), progress);
     ReadNetSymbols(progress);
+    ReadUmlautVowels();
     JXStep(progress);
     MergeNetSymbols();
     JXStep(progress);
@@ -318,7 +321,12 @@ void CJXOcr::CheckUmlauts(const TRecogPageInfo& page)
     for (TOcrChar& c : chars) {
         if (!doubtful(c))
             continue;
-        api.SetImage(page.textPage, c.Rect);
+        // The library is asked about the letter with its dots: without them
+        // no reading could confirm the umlaut.
+        CRect asked = c.Rect;
+        if (c.Umlaut > 0)
+            asked.top = std::max(0, asked.top - c.Umlaut);
+        api.SetImage(page.textPage, asked);
         COcrResults read;
         api.RecognizeAndRead(read);
         if (read.chars.size() != 1 || read.chars[0].Recognized.CompareNoCase(c.Recognized) == 0)

@@ -52,6 +52,10 @@ public:
 
     // What the character net read in the text areas, sorted by x, then y.
     std::vector<std::shared_ptr<vantor::ComplexSymbolData>>& GetNetSymbols() { return m_netSymbols; }
+    // Glyphs the segmenter found umlaut dots over: the net's separate
+    // reading of the dots goes, and a glyph the tree read as no vowel takes
+    // the character net's best vowel with the dots.
+    void ReadUmlautVowels();
     // Lets the net's answers correct, replace or add characters of the
     // character list (kept sorted by left edge).
     void MergeNetSymbols();
@@ -65,6 +69,9 @@ public:
     static int CharToCode(const CString& text);
 
 private:
+    // How many of the net's ranked classes are searched for a vowel.
+    static constexpr int kRankedVowels = 4;
+
     void RecognizeAreas(const TRecogPageInfo& page, const CRect& rect, CProgressInterface* progress);
     void ClassifyBlobs(const TRecogPageInfo& page, std::unique_ptr<CImage> image, CProgressInterface* progress);
     void Assemble();

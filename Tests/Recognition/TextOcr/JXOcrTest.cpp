@@ -7,6 +7,7 @@
 #include "TextOcr/JXPix.h"
 #include "TextOcr/TesseractApi.h"
 #include "vantor/SymbolData.h"
+#include "vantor/Vantor.h"
 
 #include <gtest/gtest.h>
 #include <leptonica/allheaders.h>
@@ -16,6 +17,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <set>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,13 +29,14 @@ namespace {
 struct JXText {
     const char* text;   // UTF-8
     int x, y;           // the top-left of the text's cell
+    bool italic = false;
 };
 
 // A one-bit page as the job hands it out (a set bit is paper) with the
 // texts drawn in the glyph models' held-out face.
 class JXPage {
 public:
-    JXPage(int width, int height, std::initializer_list<JXText> texts, int pixelSize = 40)
+    JXPage(int width, int height, const std::vector<JXText>& texts, int pixelSize = 40)
         : m_image(width, height)
     {
         QImage& drawn = m_drawn;
@@ -42,11 +46,13 @@ public:
             QPainter painter(&drawn);
             QFont font("DejaVu Serif");
             font.setPixelSize(pixelSize);
-            painter.setFont(font);
             painter.setPen(Qt::black);
-            for (const JXText& t : texts)
+            for (const JXText& t : texts) {
+                font.setItalic(t.italic);
+                painter.setFont(font);
                 painter.drawText(QRect(t.x, t.y, width, pixelSize * 2), Qt::AlignLeft | Qt::AlignTop,
                                  QString::fromUtf8(t.text));
+            }
         }
         for (int y = 0; y < height; ++y) {
             const uchar* row = drawn.constScanLine(y);
@@ -79,6 +85,15 @@ public:
             }
         }
         return box;
+    }
+
+    // The grey page the symbol front reads.
+    std::shared_ptr<vantor::Image> Grey() const
+    {
+        std::vector<std::uint8_t> samples;
+        for (int y = 0; y < m_drawn.height(); ++y)
+            samples.insert(samples.end(), m_drawn.constScanLine(y), m_drawn.constScanLine(y) + m_drawn.width());
+        return std::make_shared<vantor::Image>(m_drawn.width(), m_drawn.height(), std::move(samples));
     }
 
     TRecogPageInfo record{};
@@ -167,6 +182,109 @@ TEST(JXOcrTest, ReadsTheWordsOfAnAreaLineByLineAsUtf8)
     EXPECT_EQ(engine.GetLineInfos().front().rcLine.left, 20);
 }
 
+TEST(JXOcrTest, ItalicWordsAreToldFromUprightOnes)
+{
+    JXPage page(900, 220, {{"Allegro moderato", 20, 10}, {"Allegro moderato", 20, 120, true}});
+    CJXOcr engine(nullptr, nullptr);
+    engine.RecognizeArea(page.record, CRect(0, 0, 900, 220));
+    int upright = 0;
+    int italic = 0;
+    for (const TOcrCharList& line : engine.GetLines()) {
+        for (const TOcrChar& word : line) {
+            if (word.Recognized.GetLength() < 3)
+                continue;
+            const bool lower = word.Rect.top > 100;
+            EXPECT_EQ(word.IsItalic(), lower) << word.Recognized.ToStdString() << " at " << word.Rect.top;
+            (lower ? italic : upright) += 1;
+        }
+    }
+    EXPECT_EQ(upright, 2);
+    EXPECT_EQ(italic, 2);
+}
+
+// A page with one stave under lines of text, read as the page recognizer
+// reads it: the glyphs and then the character net of the symbol front.
+std::vector<std::string> JXReadPage(const std::vector<JXText>& texts, int pixelSize, int width = 1000,
+                                    int height = 400)
+{
+    JXPage page(width, height, texts, pixelSize);
+    TStaveList staves{};
+    TStaveInfo& stave = staves.staves[0];
+    stave.columnCount = 2;
+    for (int k = 0; k < 2; ++k) {
+        TStaveLines& lines = stave.columns[static_cast<std::size_t>(k)];
+        lines.x = k == 0 ? 10 : width - 10;
+        lines.lineCount = 5;
+        for (int i = 0; i < 5; ++i)
+            lines.y[static_cast<std::size_t>(i)] = height - 150 + 10 * i;
+    }
+    staves.count = 1;
+    vantor::Vantor front;
+    front.SetImage(page.Grey());
+    front.LoadAll();
+    CJXOcr engine(&front, nullptr);
+    engine.RecognizePage(page.record, staves, nullptr);
+    return JXWords(engine);
+}
+
+TEST(JXOcrTest, APageKeepsItsUmlautsAtEverySize)
+{
+    if (!tesseract_ocr::RecognitionAPI::ForThisThread(GetTesseractDataFolder(), true).IsReady())
+        GTEST_SKIP() << "Tesseract does not start with the data in " << GetTesseractDataFolder().ToStdString();
+    // At 40 pixels the glyph tree rejects this face's capital U and takes
+    // its o for a 6; the dots over them must survive both.
+    for (const int size : {40, 60}) {
+        SCOPED_TRACE(size);
+        const std::vector<std::string> words =
+            JXReadPage({{"\xC3\x9C" "bung f\xC3\xBCr Gr\xC3\xB6\xC3\x9F" "e", 20, 60}}, size);
+        EXPECT_EQ(words, (std::vector<std::string>{"\xC3\x9C" "bung", "f\xC3\xBCr", "Gr\xC3\xB6\xC3\x9F" "e"}));
+    }
+}
+
+TEST(JXOcrTest, MostHeldOutWordsAreReadWhole)
+{
+    if (!tesseract_ocr::RecognitionAPI::ForThisThread(GetTesseractDataFolder(), true).IsReady())
+        GTEST_SKIP() << "Tesseract does not start with the data in " << GetTesseractDataFolder().ToStdString();
+    // Tempo words, expression marks, lyrics and German words in the face the
+    // glyph models and the character net never saw.
+    static const char* const kLines[] = {
+        "Allegro moderato Andante cantabile", "Adagio Presto Largo Vivace Lento",
+        "dolce espressivo sempre legato", "\xC3\x9C" "bung f\xC3\xBCr Gr\xC3\xB6\xC3\x9F" "e Lied der Nacht",
+        "Fine Coda poco meno mosso", "Morning Evening Song Waltz"};
+    std::multiset<std::string> truth;
+    for (const char* line : kLines) {
+        std::istringstream words(line);
+        for (std::string w; words >> w;)
+            truth.insert(w);
+    }
+    std::vector<std::string> read;
+    for (const int size : {30, 40, 60}) {
+        std::vector<JXText> texts;
+        for (std::size_t i = 0; i < std::size(kLines); ++i)
+            texts.push_back({kLines[i], 20, 20 + static_cast<int>(i) * 2 * size});
+        const int height = static_cast<int>(std::size(kLines)) * 2 * size + 200;
+        const std::vector<std::string> words = JXReadPage(texts, size, 1400, height);
+        read.insert(read.end(), words.begin(), words.end());
+    }
+    int right = 0;
+    std::multiset<std::string> left;
+    for (int k = 0; k < 3; ++k)
+        left.insert(truth.begin(), truth.end());
+    for (const std::string& w : read) {
+        const auto at = left.find(w);
+        if (at != left.end()) {
+            left.erase(at);
+            ++right;
+        }
+    }
+    // 69 of the 84 words were read whole when the umlaut dots began to
+    // survive; a few words less is a fault, not noise: the drawing is the
+    // same on every run.
+    const double accuracy = right / (3.0 * static_cast<double>(truth.size()));
+    RecordProperty("held_out_word_accuracy", std::to_string(accuracy));
+    EXPECT_GE(accuracy, 0.78) << right << " words read whole";
+}
+
 TEST(JXOcrTest, ADotTouchingAnotherCharacterGoesAndALoneOneStays)
 {
     CJXOcr engine(nullptr, nullptr);
@@ -228,6 +346,18 @@ TEST(JXOcrTest, TheNetsAnswersCorrectReplaceAndAddCharacters)
          {{"*", CRect(10, 10, 20, 20), -1, "e"}},
          {{{10, 10, 10, 10}, {{70, 0.5f, 0}, {66, 0.3f, 0}}}},
          {{"e", CRect(10, 10, 20, 20), 1}}},
+        {"a rejected glyph takes a sure answer whose runner-up the net says no to",
+         {{"*", CRect(10, 10, 20, 20), -1, "c"}},
+         {{{10, 10, 10, 10}, {{70, 0.93f, 0}, {69, 0.04f, 0}}}},
+         {{"e", CRect(10, 10, 20, 20), 1}}},
+        {"but not one whose runner-up the net also half believes",
+         {{"*", CRect(10, 10, 20, 20), -1, "c"}},
+         {{{10, 10, 10, 10}, {{70, 0.93f, 0}, {69, 0.55f, 0}}}},
+         {{"*", CRect(10, 10, 20, 20), -1, "c"}}},
+        {"a rejected o the net reads as its twin zero keeps its own reading",
+         {{"*", CRect(10, 10, 20, 20), -1, "o"}, {"*", CRect(30, 10, 40, 20), -1, "n"}},
+         {{{10, 10, 10, 10}, {{17, 0.85f, 0}, {80, 0.6f, 0}}}, {{30, 10, 10, 10}, {{17, 0.85f, 0}, {80, 0.6f, 0}}}},
+         {{"o", CRect(10, 10, 20, 20), 1}, {"*", CRect(30, 10, 40, 20), -1, "n"}}},
         {"an accepted glyph keeps its case and takes the net's umlaut",
          {{"U", CRect(10, 10, 20, 20), 1}},
          {{{10, 4, 10, 16}, {{86, 0.99999f, 1u}, {54, 0.0001f, 0}}}},
