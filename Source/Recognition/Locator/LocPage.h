@@ -115,8 +115,11 @@ public:
     void RemoveStemsBefore(const int* start, int n);
     // Throws CLocExc_BadNumStave when the stave does not exist.
     void RemoveStem(int stave, int stem);
-    // The filled heads beside the stems of every stave.
-    void FindStemHeads();
+    // Every stave's head candidates along its staff positions; the first
+    // stave that fails ends the walk.
+    void CollectHeadCandidates();
+    // Every stave's head candidates that a beam runs through go.
+    void DropHeadCandidatesOnBeams();
     void LocateAllStems();
     void ValidateStems();
     // The flags of every stem with heads.
