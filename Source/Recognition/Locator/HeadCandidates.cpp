@@ -161,6 +161,22 @@ void CLocStave::DropHeadCandidatesOnBeams()
     }
 }
 
+void CLocPage::CollectHeadCandidates()
+{
+    try {
+        for (int s = 0; s < GetStaveCount(); ++s)
+            StaveAt(s)->CollectHeadCandidates();
+    } catch (const CLocExc&) {
+        // The staves collected so far keep their candidates.
+    }
+}
+
+void CLocPage::DropHeadCandidatesOnBeams()
+{
+    for (int s = 0; s < GetStaveCount(); ++s)
+        StaveAt(s)->DropHeadCandidatesOnBeams();
+}
+
 TXYWHRect CLocStave::GetTypicalHead() const
 {
     struct TSpan {

@@ -115,8 +115,19 @@ public:
     void RemoveStemsBefore(const int* start, int n);
     // Throws CLocExc_BadNumStave when the stave does not exist.
     void RemoveStem(int stave, int stem);
-    // The filled heads beside the stems of every stave.
-    void FindStemHeads();
+    // The row between stave a and the next at column x; the page's last
+    // row below the last stave.
+    int GetStaveBoundaryRow(int a, int x) const;
+    // Whether rect touches the box of a beam's two ends (beams shorter than
+    // minLength left out, none when it is 0); rect becomes that box.
+    bool IsOnBeam(CRect& rect, int minLength) const;
+    // Whether a beam at least minLength long reaches rect.
+    bool TouchesBeam(const CRect& rect, int minLength) const;
+    // Every stave's head candidates along its staff positions; the first
+    // stave that fails ends the walk.
+    void CollectHeadCandidates();
+    // Every stave's head candidates that a beam runs through go.
+    void DropHeadCandidatesOnBeams();
     void LocateAllStems();
     void ValidateStems();
     // The flags of every stem with heads.

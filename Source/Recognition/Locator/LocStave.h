@@ -94,14 +94,6 @@ public:
     // it, within three line spacings; null when none.
     CLocNote* FindNoteAt(const CPoint& point);
     // ---- Note heads ---------------------------------------------------------
-    // Ledger lines a head may stand on above or below the stave.
-    static constexpr int kMaxLedgerLines = 6;
-    // The filled heads beside every stem at the staff positions it reaches,
-    // into its note slots (the first sixteen).
-    void FindStemHeads();
-    // An open (or missed filled) head at one of the stem's ends, the one the
-    // stem-note nets are surest of, into its first slot.
-    bool FindOpenHead(CLocStem& stem, const TStaveLines& lines);
     // Filled heads along every staff position between the measurement
     // columns, merged; clusters of touching ones probed again by stems at
     // their edges.

@@ -41,11 +41,15 @@
 //                                  RemoveStemsBefore,
 //                                  RemoveStemsUnderAccidentals, the
 //                                  beams at the stem ends
-//                                  (FindAllBeams) grouped and checked by
-//                                  the beam manager (Sort), the
-//                                  filled heads beside the stems
-//                                  (FindStemHeads) after the thin-stem vote,
-//                                  the stems' clean-up (CleanUpStems), the
+//                                  (FindAllBeams), the head candidates off
+//                                  the beams (CollectHeadCandidates,
+//                                  DropHeadCandidatesOnBeams), the beams
+//                                  grouped and checked by the beam manager
+//                                  (Sort), every stem's heads located
+//                                  (LocateAllStems) after the thin-stem
+//                                  vote and the stems checked
+//                                  (ValidateStems), the stems' clean-up
+//                                  (CleanUpStems), the
 //                                  accidentals before them
 //                                  (FindNoteAccidentals), the time-signature
 //                                  manager's own pass (LocateAll), the
@@ -482,12 +486,15 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // The beams at both ends of every stem that is left.
         for (int s = 0; s < locator.GetStaveCount(); ++s)
             locator.StaveAt(s)->FindAllBeams(0);
+        locator.CollectHeadCandidates();
+        locator.DropHeadCandidatesOnBeams();
         // The beams grouped and checked; their stems' end lines started.
         locator.beams.Sort();
-        // Note heads: the filled heads beside every stem; a stem that carries
-        // none is no stem.
+        // Note heads: every stem located in full and checked; a stem that
+        // carries none is no stem.
         locator.VoteThinStems();
-        locator.FindStemHeads();
+        locator.LocateAllStems();
+        locator.ValidateStems();
         locator.CleanUpStems();
         // The accidentals in front of the heads; then the time-signature
         // manager's own pass, which needs both to tell a signature changing

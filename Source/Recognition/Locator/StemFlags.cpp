@@ -1,4 +1,8 @@
-// Counting the flags that hang right of a stem from the ink beside it.
+// Counting the flags that hang right of a stem from the ink beside it, for
+// every stem with a filled head.
+#include "Job/RecogOptions.h"
+#include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
 #include "Locator/PageRecognizer.h"
 #include "Locator/StaveParams.h"
 
@@ -49,6 +53,40 @@ int CPageRecognizer::CountStemFlags(const CRect& stem, bool flagsAtTop, CRect& r
     if (flags > 0)
         region = found;
     return flags;
+}
+
+void CLocStave::CountStemFlags()
+{
+    const CPageRecognizer* recognizer = m_pPage != nullptr ? m_pPage->GetOwner() : nullptr;
+    if (recognizer == nullptr || m_params.valid == 0)
+        return;
+    // Hymnal fonts draw flags the net was not shown: their ink is counted.
+    const bool countInk = RecogOptionBool(kOptionHymnalFonts, false);
+    for (int j = 0; j < m_nStemCount; ++j) {
+        CLocStem& stem = m_stems[static_cast<std::size_t>(j)];
+        // Only a filled head carries flags.
+        if (std::none_of(stem.notes.begin(), stem.notes.begin() + stem.noteCount,
+                         [](const CLocNote& note) { return note.solid != 0; }))
+            continue;
+        // Heads at the lower end: the flags hang from the top.
+        int heads = 0;
+        for (int k = 0; k < stem.noteCount; ++k)
+            heads += stem.notes[static_cast<std::size_t>(k)].rect.CenterPoint().y;
+        const bool flagsAtTop = heads > stem.noteCount * stem.rect.CenterPoint().y;
+        CRect region;
+        stem.flagCount = countInk ? recognizer->CountStemFlags(stem.rect, flagsAtTop, region, m_params)
+                                  : recognizer->ClassifyStemFlags(stem.rect, flagsAtTop, region, m_params);
+        if (stem.flagCount > 0) {
+            stem.flagRect = region;
+            stem.bounds |= region;
+        }
+    }
+}
+
+void CLocPage::CountStemFlags()
+{
+    for (int s = 0; s < GetStaveCount(); ++s)
+        StaveAt(s)->CountStemFlags();
 }
 
 } // namespace jx

@@ -139,14 +139,24 @@ int CLocStem::FindGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& 
     TShortRect area{static_cast<std::int16_t>(left), static_cast<std::int16_t>(std::max(0, std::min(bounds.top, first))),
                     static_cast<std::int16_t>(right),
                     static_cast<std::int16_t>(std::min(image.GetHeight() - 1, std::max(bounds.bottom, last)))};
-    const TShortRect cutArea = area;
+    const TShortRect cut = area;
 
     // 2. A short stem must stand there.
     if (CheckGraceStem(area, params) == 0)
         return 0;
 
-    // 3. The classifier's letter 0 says the cut holds no grace note.
-    if (classifier.ClassifyGraceNote(CutInk(image, cutArea)) == '0')
+    // 3. The classifier's letter 0 says a cut holds no grace note. The cut
+    //    placed by the chord's left edge moves by a pixel or two with the
+    //    head search, and the classifier's answer with it; a second cut of
+    //    the same width, starting where the box about the short stem just
+    //    found starts, stands still. Either one seeing a grace note is
+    //    enough.
+    const int width = right - left;
+    TShortRect atStem = cut;
+    atStem.left = static_cast<std::int16_t>(std::clamp<int>(area.left, 0, image.GetWidth() - 1 - width));
+    atStem.right = static_cast<std::int16_t>(atStem.left + width);
+    if (classifier.ClassifyGraceNote(CutInk(image, atStem)) == '0'
+        && classifier.ClassifyGraceNote(CutInk(image, cut)) == '0')
         return 0;
 
     // 4. The head sits at the foot of the stem.

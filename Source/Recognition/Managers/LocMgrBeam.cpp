@@ -20,14 +20,12 @@ int Spacing(const CStaveParams& params) { return params.staveInfo != nullptr ? p
 
 int CentreColumn(const CLocStem& stem) { return (stem.rect.left + stem.rect.right) / 2; }
 
-// The pitch of one beam line at a stem: the stave's estimate weighs twice
-// the beam's own thickness.
-int LinePitch(const CStaveParams& params, const TLocBeam& beam)
+} // namespace
+
+int CLocMgrBeam::LinePitch(const CStaveParams& params, const TLocBeam& beam)
 {
     return (2 * params.beamThickness + beam.thickness + 1) / 3;
 }
-
-} // namespace
 
 void CLocMgrBeam::RemoveAll()
 {
@@ -376,6 +374,7 @@ void CLocMgrBeam::Sort()
     for (CLocBeamPage& page : m_pages)
         page.initialStemCount = page.stemCount;
     AttachStems();
+    ExtendBeamedStems();
     MergePages();
     CutToStems();
     DropShortAndMergeShared();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Locator/LocBeamPage.h"
+#include "Locator/RectHelpers.h"
 #include "Managers/LocMgr.h"
 
 #include <vector>
@@ -53,12 +54,26 @@ public:
     // The steps of Sort, in their order.
     void GroupStems();
     void AttachStems();
+    // A beamed stem whose heads at its far end are missing takes the stems
+    // beyond them up to the first free filled head, when there are any.
+    void ExtendBeamedStems();
     void MergePages();
     void CutToStems();
     void DropShortAndMergeShared();
     void EqualizeThickness();
     void RecountLines();
     void VerifyStems();
+
+    // The stem's rectangle run on, towards the bottom or the top, to the
+    // first filled head on that side that no beam holds; empty without one.
+    TXYWHRect FindStemExtension(int stave, int slot, bool towardsBottom) const;
+    // The stave's stems (slot aside) that r mostly covers go, r grown to
+    // the furthest of them at the end away from the beam (e), and the stem
+    // in slot becomes r; whether any went.
+    bool AbsorbStems(int stave, int slot, TXYWHRect r, int e);
+    // Up to 15 stems of the stave whose columns, two wider each side, meet
+    // r's columns.
+    std::vector<int> StemsNearRect(int stave, const TXYWHRect& r) const;
 
     // Whether b lies within a's columns along a's line, within both
     // thicknesses, with a stem of a near b's columns.
@@ -68,6 +83,9 @@ public:
     bool MergeShared(CLocBeamPage& a, CLocBeamPage& b, bool& dropA) const;
 
 private:
+    // The pitch of one beam line at a stem: the stave's estimate weighs
+    // twice the beam's own thickness.
+    static int LinePitch(const CStaveParams& params, const TLocBeam& beam);
     // The parameters of the stave of the beam's first stem (stave 0 for a
     // beam without stems).
     const CStaveParams& PageParams(const CLocBeamPage& page) const;

@@ -53,10 +53,12 @@ TEST(GraceNoteTest, TooLittleInkInTheAreaIsNoGraceStem)
     EXPECT_EQ(stem.CheckGraceStem(area, params), 0);
 }
 
-// Cuts of the development pages at 300 dpi around a chord: the stave's line
-// rows, the chord's left edge and head box and the cut's ink, run-length coded row by row
-// (start+length pairs, "-" an empty row); with whether a grace note stands
-// just left of the chord and, when one does, the staff position of its head.
+// Cuts of the development pages around a chord (at 300 dpi unless the name
+// says otherwise): the stave's line rows, the chord's left edge and box (its
+// head's; the 150 dpi one's with the stem, which leaves the stave) and the
+// cut's ink, run-length coded row by row (start+length pairs, "-" an empty
+// row); with whether a grace note stands just left of the chord and, when
+// one does, the staff position of its head.
 struct PageCut {
     std::string name;
     int grace = 0;
@@ -121,29 +123,45 @@ struct CutPage : LocatorPage {
     }
 };
 
+// A crop's page made ready for the grace-note search, with the chord's stem
+// record standing at the crop's chord.
+struct CutSearch {
+    explicit CutSearch(const PageCut& cut) : page(cut), stem(&page.Locator())
+    {
+        storage.resize(CStaveParams::kScratchBuffers * 1000);
+        for (std::size_t k = 0; k < buffers.size(); ++k)
+            buffers[k] = storage.data() + 1000 * k;
+        ready = page.Begin();
+        const int w = cut.head.Width();
+        page.Locator().InitStaveParams(0, &page.Stave(0), &page.Recognizer().Header(), w, w, 3);
+        page.Locator().GetStave(0)->Params().SetTrBufs(buffers.data());
+        stem.rect = stem.headBounds = cut.head;
+        stem.bounds = CRect(cut.left, cut.head.top, cut.head.right, cut.head.bottom);
+    }
+    int Find(CLinearGlyphClassifier& classifier)
+    {
+        return stem.FindGraceNote(page.Locator().graceNotes, classifier, page.Locator().GetStave(0)->Params());
+    }
+
+    CutPage page;
+    CLocStem stem;
+    std::vector<std::int16_t> storage;
+    std::array<std::int16_t*, CStaveParams::kScratchBuffers> buffers{};
+    bool ready = false;
+};
+
 TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeadsPlace)
 {
     const std::vector<PageCut> cuts = ReadPageCuts();
-    ASSERT_EQ(cuts.size(), 8u);
+    ASSERT_EQ(cuts.size(), 9u);
     CLinearGlyphClassifier classifier;
     classifier.InitGraceNote();
-    std::vector<std::int16_t> storage(CStaveParams::kScratchBuffers * 1000);
-    std::array<std::int16_t*, CStaveParams::kScratchBuffers> buffers{};
-    for (std::size_t k = 0; k < buffers.size(); ++k)
-        buffers[k] = storage.data() + 1000 * k;
     for (const PageCut& cut : cuts) {
         SCOPED_TRACE(cut.name);
-        CutPage page(cut);
-        ASSERT_TRUE(page.Begin());
-        const int w = cut.head.Width();
-        page.Locator().InitStaveParams(0, &page.Stave(0), &page.Recognizer().Header(), w, w, 3);
-        CStaveParams& params = page.Locator().GetStave(0)->Params();
-        params.SetTrBufs(buffers.data());
-        CLocStem stem(&page.Locator());
-        stem.rect = stem.headBounds = cut.head;
-        stem.bounds = CRect(cut.left, cut.head.top, cut.head.right, cut.head.bottom);
-        CLocMgrGraceNotes& graceNotes = page.Locator().graceNotes;
-        ASSERT_EQ(stem.FindGraceNote(graceNotes, classifier, params), cut.grace);
+        CutSearch search(cut);
+        ASSERT_TRUE(search.ready);
+        CLocMgrGraceNotes& graceNotes = search.page.Locator().graceNotes;
+        ASSERT_EQ(search.Find(classifier), cut.grace);
         ASSERT_EQ(graceNotes.GetCount(), cut.grace);
         if (cut.grace == 0)
             continue;
@@ -154,7 +172,33 @@ TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeads
         // the foot of the stem.
         EXPECT_NEAR(entry.stems[0].notes[0].position, cut.position, 1);
         // A second look at the same place adds nothing.
-        EXPECT_EQ(stem.FindGraceNote(graceNotes, classifier, params), 0);
+        EXPECT_EQ(search.Find(classifier), 0);
+    }
+}
+
+// Two head searches frame one chord a pixel or two apart; whether a grace
+// note stands left of it must not change with that.
+TEST(GraceNoteTest, ChordEdgesMovedByAPixelOrTwoGiveTheSameAnswer)
+{
+    const std::vector<PageCut> cuts = ReadPageCuts();
+    ASSERT_FALSE(cuts.empty());
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    struct Shift {
+        int left, top, bottom;
+    };
+    for (const PageCut& cut : cuts) {
+        for (const Shift& d : {Shift{-2, 0, 0}, Shift{-1, 0, 0}, Shift{1, 0, 0}, Shift{2, 0, 0}, Shift{0, -1, 0},
+                               Shift{0, 1, 0}, Shift{0, 0, -1}, Shift{0, 0, 1}}) {
+            SCOPED_TRACE(cut.name + " moved by " + std::to_string(d.left) + ", " + std::to_string(d.top) + ", "
+                         + std::to_string(d.bottom));
+            CutSearch search(cut);
+            ASSERT_TRUE(search.ready);
+            search.stem.bounds.left += d.left;
+            search.stem.bounds.top += d.top;
+            search.stem.bounds.bottom += d.bottom;
+            EXPECT_EQ(search.Find(classifier), cut.grace);
+        }
     }
 }
 

@@ -94,34 +94,6 @@ TEST(StemNoteFinderTest, ATouchingPairIsSplitOnlyAtAClearValley)
     EXPECT_EQ(BestColumnWindow({10, 3, 6, 7}, row.data(), 2).width, 2);
 }
 
-TEST(StemNoteFinderTest, AStavesStemsTakeTheirHeadsWithTheStaffPositionsTheyStandAt)
-{
-    // Heads on the middle line (row 141) left of the stem and below the
-    // stave, on the second ledger line (row 221), right of it; without the
-    // head nets every head found is kept.
-    HeadPage page;
-    page.Fill(HeadPage::kStemX - 20, 131, HeadPage::kStemX, 151);
-    page.Fill(HeadPage::kStemX + 3, 211, HeadPage::kStemX + 23, 231);
-    page.Ready();
-    CLocStave& stave = *page.Locator().GetStave(0);
-    CLocStem stem(&page.Locator(), true);
-    stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
-    stave.InsertStemSorted(stem);
-    CLocStem empty(&page.Locator(), true);
-    empty.rect = empty.bounds = CRect(300, 150, 303, 270);
-    stave.InsertStemSorted(empty);
-    stave.FindStemHeads();
-    const CLocStem& headed = *stave.GetStem(1);
-    ASSERT_EQ(headed.noteCount, 2);
-    EXPECT_EQ(headed.order[0]->position, 132);
-    EXPECT_EQ(headed.order[0]->side, 1);
-    EXPECT_EQ(headed.order[1]->position, 124);
-    EXPECT_EQ(headed.order[1]->side, 0);
-    EXPECT_EQ(stave.GetStem(0)->noteCount, 0);
-    page.Locator().RemoveEmptyStems();
-    EXPECT_EQ(stave.GetStemCount(), 1);
-}
-
 TEST(StemFlagsTest, InkedStretchesBesideTheStemCountAsFlagsUnlessSolid)
 {
     // Stave height 80: a stretch must be longer than 10 rows; the head

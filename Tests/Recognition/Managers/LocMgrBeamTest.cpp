@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 namespace jx {
@@ -86,6 +87,74 @@ TEST(LocMgrBeamTest, JoinedStemBeamsMakeOneBeamThatTakesTheStemsUnderIt)
     EXPECT_EQ(Entries(locator.beams.PageAt(0)), (TEntries{{0, 1, 0}, {0, 0, 0}}));
     locator.StaveAt(0)->InsertStem(0, drawn.Stem(400, 40, 170));
     EXPECT_EQ(Entries(locator.beams.PageAt(0)), (TEntries{{0, 2, 0}, {0, 1, 0}}));
+}
+
+// A stem run on under its beam takes the stems it mostly covers, from the
+// highest slot down, and grows to the furthest of them away from the beam.
+TEST(LocMgrBeamTest, AStemRunOnTakesTheStemsItMostlyCovers)
+{
+    BeamPage drawn;
+    drawn.Ready();
+    CLocPage& locator = drawn.Locator();
+    CLocStave& stave = *locator.GetStave(0);
+    // Beside the stem to run on (x 150, rows 40 .. 100): a piece under
+    // the run-on rect reaching past its foot, one within it, one far off in
+    // columns and one beside it sharing no rows.
+    for (const auto& [x, top, bottom] : std::vector<std::tuple<int, int, int>>{
+             {300, 104, 170}, {150, 150, 170}, {149, 104, 130}, {150, 40, 100}, {146, 200, 260}}) {
+        CLocStem stem = drawn.Stem(x, top, bottom);
+        stem.SetPage(&locator);
+        stave.InsertStem(0, stem);
+    }
+    ASSERT_EQ(stave.GetStemCount(), 5);
+    int slot = -1;
+    for (int j = 0; j < stave.GetStemCount(); ++j)
+        if (stave.GetStem(j)->rect.top == 40)
+            slot = j;
+    locator.beams.AddPage(Page(&locator, Line(&locator, 140, 319, 40), {{0, slot, 0}}));
+
+    EXPECT_TRUE(locator.beams.AbsorbStems(0, slot, {150, 40, 4, 120}, 0));
+    ASSERT_EQ(stave.GetStemCount(), 3);
+    std::vector<std::array<int, 2>> rows;
+    for (int j = 0; j < stave.GetStemCount(); ++j)
+        rows.push_back({stave.GetStem(j)->rect.top, stave.GetStem(j)->rect.bottom});
+    // The run-on stem reaches the foot of the piece below its own end.
+    EXPECT_NE(std::find(rows.begin(), rows.end(), std::array<int, 2>{40, 170}), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), std::array<int, 2>{200, 260}), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), std::array<int, 2>{104, 170}), rows.end());
+    // The beam still names the run-on stem.
+    const TBeamStemEntry& entry = locator.beams.PageAt(0).stems[0];
+    EXPECT_EQ(stave.GetStem(entry.stem)->rect.top, 40);
+    EXPECT_EQ(stave.GetStem(entry.stem)->rect.bottom, 170);
+
+    // Nothing covered: nothing changes.
+    EXPECT_FALSE(locator.beams.AbsorbStems(0, entry.stem, {150, 40, 4, 10}, 0));
+    EXPECT_EQ(stave.GetStemCount(), 3);
+}
+
+// A head box touching a beam's end box, edges included, lies on it; beams
+// shorter than the limit do not count.
+TEST(LocMgrBeamTest, ARectTouchingABeamsBoxLiesOnIt)
+{
+    BeamPage drawn;
+    drawn.Ready();
+    CLocPage& locator = drawn.Locator();
+    TLocBeam beam = Line(&locator, 140, 240, 40);
+    beam.end.y = 60;
+    locator.beams.AddPage(Page(&locator, beam, {}));
+    struct Case {
+        CRect rect;
+        int minLength;
+        bool on;
+    };
+    for (const Case& c : {Case{CRect(241, 61, 250, 70), 0, false}, Case{CRect(240, 60, 250, 70), 0, true},
+                          Case{CRect(120, 30, 141, 41), 0, true}, Case{CRect(120, 30, 140, 41), 0, false},
+                          Case{CRect(200, 50, 210, 55), 100, true}, Case{CRect(200, 50, 210, 55), 101, false}}) {
+        SCOPED_TRACE(testing::Message() << c.rect.left << "," << c.rect.top << " limit " << c.minLength);
+        CRect rect = c.rect;
+        EXPECT_EQ(locator.IsOnBeam(rect, c.minLength), c.on);
+        EXPECT_EQ(rect == CRect(140, 40, 240, 60), c.on);
+    }
 }
 
 TEST(LocMgrBeamTest, BeamsWithOneStemOrTooShortForTheStaveGo)

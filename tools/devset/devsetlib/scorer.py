@@ -92,6 +92,28 @@ def beamed_notes(tokens):
     return found
 
 
+def beamed_notes_without_onset(page, truth, rec, beamed):
+    """The notes under a beam without their onsets, as the truth has them and
+    as read: read notes carry no boxes, so those read in a measure and staff
+    that holds a beam count, less those matching a note of that measure and
+    staff under no beam."""
+    cells = set((t.get("measure"), t.get("staff")) for t in truth if t["kind"] == "beam")
+    t_beamed = Counter(note_key_without_onset(page, t) for i, t in enumerate(truth) if i in beamed)
+    unbeamed = Counter(note_key_without_onset(page, t) + (t.get("staff"),) for i, t in enumerate(truth)
+                       if t["kind"] == "note" and not t.get("grace") and i not in beamed
+                       and (t.get("measure"), t.get("staff")) in cells)
+    r_beamed = Counter()
+    for t in rec:
+        if t["kind"] != "note" or t.get("grace") or (t.get("measure"), t.get("staff")) not in cells:
+            continue
+        key = note_key_without_onset(page, t)
+        if unbeamed[key + (t.get("staff"),)] > 0:
+            unbeamed[key + (t.get("staff"),)] -= 1
+        else:
+            r_beamed[key] += 1
+    return t_beamed, r_beamed
+
+
 def prf(truth, read):
     """Precision, recall and F1 of two counters, and the matched count."""
     matched = sum((truth & read).values())
@@ -168,6 +190,7 @@ def score(truth_pages, recognized_pages):
     cat_total, cat_found = Counter(), Counter()
     true_plain, rec_plain = Counter(), Counter()
     beamed_total = beamed_found = plain_total = plain_found = 0
+    beamed_truth, beamed_read = Counter(), Counter()
     kind_total, kind_found = Counter(), Counter()
     barline_total, barline_found = Counter(), Counter()
     for page in sorted(truth_pages):
@@ -192,6 +215,9 @@ def score(truth_pages, recognized_pages):
         # Beamed and other notes, each found against what was read.
         left = Counter(r_notes)
         beamed = beamed_notes(truth)
+        t_beamed, r_beamed = beamed_notes_without_onset(page, truth, rec, beamed)
+        beamed_truth += t_beamed
+        beamed_read += r_beamed
         for i, t in enumerate(truth):
             if t["kind"] != "note":
                 continue
@@ -268,6 +294,8 @@ def score(truth_pages, recognized_pages):
                      % (plain_p, plain_r, plain_f1, plain_matched))
     if beamed_total:
         rep.values["recall_beamed"] = beamed_found / beamed_total
+    if beamed_truth:
+        rep.values["f1_beamed_no_onset"] = prf(beamed_truth, beamed_read)[2]
     if plain_total:
         rep.values["recall_unbeamed"] = plain_found / plain_total
     rep.lines.append("notes under a beam: recall %s (%d of %d); other notes: recall %s (%d of %d)"

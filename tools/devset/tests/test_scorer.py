@@ -145,6 +145,19 @@ class ScorerAdditionsTest(unittest.TestCase):
         self.assertEqual(rep.values["recall_kind_articulation"], 1.0)
         self.assertEqual(rep.values["recall_kind_beam"], 1.0)
 
+    def test_beamed_notes_without_onsets_leave_the_plain_notes_of_their_measure_out(self):
+        # The first beamed note lost, a wrong one read in its place, and the
+        # flagged note read right though late: it is no beamed note read.
+        rec = copy.deepcopy(SMALL)
+        del rec["tokens"][0]
+        rec["tokens"][1]["onset"] = "3/8"
+        rec["tokens"].append(note(13, "1/4", "A4", [160, 50, 172, 60]))
+        rep = run(SMALL, rec)
+        self.assertAlmostEqual(rep.values["f1_beamed_no_onset"], 0.5)
+        # Read on another staff, the wrong note is outside the beam's measure.
+        rec["tokens"][-1]["staff"] = 2
+        self.assertAlmostEqual(run(SMALL, rec).values["f1_beamed_no_onset"], 2 / 3)
+
     def test_barline_kinds_count_repeats_and_final_barlines_read_at_their_measure(self):
         def barline(measure, onset, value):
             return {"kind": "barline", "measure": measure, "staff": 1, "onset": onset, "value": value}
