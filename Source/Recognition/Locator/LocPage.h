@@ -18,10 +18,12 @@
 #include "Managers/LocMgrRest.h"
 #include "Managers/LocMgrSigns.h"
 #include "Managers/LocMgrTimeSign.h"
+#include "Symbols/SymbolMask.h"
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vantor {
 class Vantor;
@@ -220,6 +222,13 @@ public:
     CLocDynamics dynamics{this};
     CStrokeScanner strokeScannerA{this};
     CStrokeScanner strokeScannerB{this};
+    // The eraser of what is located and the work image as it was before.
+    CSymbolMask symbolMask;
+    std::vector<std::uint8_t> savedImage;
+
+    // The saved image and the work image exchanged (they are exchanged in
+    // pairs); false, with nothing changed, before anything was erased.
+    bool SwapWorkImage();
 
 private:
     static void CheckIndex(int index);
