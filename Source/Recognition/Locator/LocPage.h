@@ -19,6 +19,7 @@
 #include "Managers/LocMgrSigns.h"
 #include "Managers/LocMgrTimeSign.h"
 #include "Symbols/SymbolMask.h"
+#include "TextOcr/OcrRecords.h"
 
 #include <array>
 #include <functional>
@@ -229,6 +230,21 @@ public:
     // The saved image and the work image exchanged (they are exchanged in
     // pairs); false, with nothing changed, before anything was erased.
     bool SwapWorkImage();
+    // The work image kept as savedImage, then every stem, flag, head and
+    // accidental and every manager's symbols painted out of it; the staff
+    // lines redrawn and the run-length image rebuilt from what is left.
+    void EraseLocatedSymbols(BITMAPINFOHEADER* image, const TStaveList& staves);
+    // Every stem through CLocStem::MaskInk; mode 1 only the accidentals.
+    void EraseStems(CSymbolMask& mask, int mode);
+    // At every stem where a grace note is found, the ordinary heads that
+    // lie half or more inside a grace note go, and stems left without
+    // heads with them.
+    void RemoveGraceNoteHeads();
+    void RemoveHeadsUnderGraceNotes();
+    // Dynamics letters touching a recognized word of at least as many
+    // letters go: a word of five letters can hide any of them, one of two
+    // only p and f.
+    void RemoveDynamicsUnderWords(const std::vector<TOcrCharList>& lines);
 
 private:
     static void CheckIndex(int index);
