@@ -36,6 +36,7 @@ class CComponentFinder;
 class CLocStave;
 class CPageRecognizer;
 class CPageResult;
+class CProgressInterface;
 class CRleImage;
 class CStaveParams;
 struct TStaveInfo;
@@ -245,6 +246,9 @@ public:
     // letters go: a word of five letters can hide any of them, one of two
     // only p and f.
     void RemoveDynamicsUnderWords(const std::vector<TOcrCharList>& lines);
+    // The symbol pass over the page without its dynamics recognizer; the
+    // boxes nothing took go to out when it is given.
+    void RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* out, CProgressInterface* progress);
 
 private:
     static void CheckIndex(int index);

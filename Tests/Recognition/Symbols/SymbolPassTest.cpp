@@ -213,5 +213,25 @@ TEST(SymbolPassTest, RunStopsBetweenBoxesAndClassificationWhenCancelled)
     }
 }
 
+
+TEST(SymbolPassTest, TheLocatorsStepHandsOutTheBoxesNothingTook)
+{
+    PassPage page;
+    page.Fill(100, 20, 112, 34);
+    page.Fill(200, 230, 212, 244);
+    ASSERT_TRUE(page.page.Build());
+    std::vector<TXYWHRect> leftovers;
+    CancellingRow row(100);
+    page.Locator().RunSymbolPass(*page.staves, &leftovers, &row);
+    ASSERT_EQ(leftovers.size(), 2u);
+    for (const TXYWHRect& box : leftovers) {
+        const bool above = box.y < 100;
+        EXPECT_EQ(box.x, above ? 100 : 200);
+        EXPECT_EQ(box.y, above ? 20 : 230);
+        EXPECT_GE(box.width, 8);
+        EXPECT_GE(box.height, 12);
+    }
+}
+
 } // namespace
 } // namespace jx
