@@ -237,11 +237,9 @@ public:
     void EraseLocatedSymbols(BITMAPINFOHEADER* image, const TStaveList& staves);
     // Every stem through CLocStem::MaskInk; mode 1 only the accidentals.
     void EraseStems(CSymbolMask& mask, int mode);
-    // At every stem where a grace note is found, the ordinary heads that
-    // lie half or more inside a grace note go, and stems left without
-    // heads with them.
+    // Ordinary heads that lie half or more inside a grace note the
+    // grace-note pass found go, and stems left without heads with them.
     void RemoveGraceNoteHeads();
-    void RemoveHeadsUnderGraceNotes();
     // Dynamics letters touching a recognized word of at least as many
     // letters go: a word of five letters can hide any of them, one of two
     // only p and f.

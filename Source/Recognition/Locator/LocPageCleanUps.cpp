@@ -1,6 +1,5 @@
 // Late clean-ups of the page locator: ordinary heads that are really the
 // heads of grace notes, and dynamics letters that are part of words.
-#include "Glyphs/LinearGlyphClassifier.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
@@ -22,7 +21,7 @@ bool TouchesClosed(const CRect& a, const CRect& b)
 
 } // namespace
 
-void CLocPage::RemoveHeadsUnderGraceNotes()
+void CLocPage::RemoveGraceNoteHeads()
 {
     for (int k = 0; k < graceNotes.GetCount(); ++k) {
         const CLocMgr::TLocMgrData& entry = *graceNotes.GetAt(k);
@@ -47,22 +46,6 @@ void CLocPage::RemoveHeadsUnderGraceNotes()
             }
             ++l;
         }
-    }
-}
-
-void CLocPage::RemoveGraceNoteHeads()
-{
-    CLinearGlyphClassifier classifier;
-    classifier.InitGraceNote();
-    try {
-        for (int i = 0; i < GetStaveCount(); ++i) {
-            CLocStave* stave = StaveAt(i);
-            for (int j = 0; j < stave->GetStemCount(); ++j)
-                if (stave->GetStem(j)->FindGraceNote(graceNotes, classifier, stave->Params()) == 1)
-                    RemoveHeadsUnderGraceNotes();
-        }
-    } catch (const CLocExc&) {
-        // What was removed so far stays removed.
     }
 }
 

@@ -31,6 +31,8 @@ void CLocPage::EraseStems(CSymbolMask& mask, int mode)
 
 void CLocPage::EraseLocatedSymbols(BITMAPINFOHEADER* image, const TStaveList& staves)
 {
+    if (image == nullptr)
+        return;
     symbolMask.Build(image, staves, 3);
     savedImage = symbolMask.CopyImage();
     symbolMask.SetEraseLines(1);

@@ -161,10 +161,11 @@ bool CSymbolPass::Classify(CRect& box)
     return (m_flags & kMeasureRepeats) != 0 && ClassifyMeasureRepeat(box, stave);
 }
 
-void CSymbolPass::RemoveConsumed()
+void CSymbolPass::RemoveBoxesIf(const std::function<bool(const TBox16&)>& taken)
 {
+    // The last box takes the place of a removed one, which is examined again.
     for (std::size_t i = 0; i < m_boxes.size();) {
-        if (IsConsumed(m_boxes[i])) {
+        if (taken(m_boxes[i])) {
             m_boxes[i] = m_boxes.back();
             m_boxes.pop_back();
         } else {
@@ -172,6 +173,8 @@ void CSymbolPass::RemoveConsumed()
         }
     }
 }
+
+void CSymbolPass::RemoveConsumed() { RemoveBoxesIf(IsConsumed); }
 
 bool CSymbolPass::IsPairCandidate(const TBox16& a, const TBox16& b, int limit)
 {
@@ -276,18 +279,8 @@ void CSymbolPass::RunCleanUps()
         }
     } original(m_pPage);
 
-    const auto removeIf = [this](const std::function<bool(const TBox16&)>& taken) {
-        for (std::size_t i = 0; i < m_boxes.size();) {
-            if (taken(m_boxes[i])) {
-                m_boxes[i] = m_boxes.back();
-                m_boxes.pop_back();
-            } else {
-                ++i;
-            }
-        }
-    };
     if (m_analysers.restByNet)
-        removeIf([this](const TBox16& box) {
+        RemoveBoxesIf([this](const TBox16& box) {
             const CRect rect = BoxRect(box);
             const int stave = NearestStave(rect);
             CRect found;
@@ -299,7 +292,7 @@ void CSymbolPass::RunCleanUps()
             return true;
         });
     if (m_analysers.trill)
-        removeIf([this](const TBox16& box) {
+        RemoveBoxesIf([this](const TBox16& box) {
             TXYWHRect rect = BoxXYWH(box);
             m_pPage->ClipRectToPage(rect);
             CRect found;
@@ -312,7 +305,7 @@ void CSymbolPass::RunCleanUps()
             return true;
         });
     if (m_analysers.digit && RecogOptionBool(kOptionRecognizeText, true))
-        removeIf([this](const TBox16& box) {
+        RemoveBoxesIf([this](const TBox16& box) {
             const int stave = NearestStave(BoxRect(box));
             return stave >= 0 && stave < m_pPage->GetStaveCount() && m_analysers.digit(BoxXYWH(box), stave);
         });

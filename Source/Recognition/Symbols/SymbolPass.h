@@ -109,6 +109,7 @@ private:
     // The row-run split shared by SplitRows and SplitRowsAndAdd.
     void SplitRowRuns(const TBox16& region, const std::function<void(const TBox16&)>& piece);
     void Append(const TBox16& box);
+    void RemoveBoxesIf(const std::function<bool(const TBox16&)>& taken);
     bool ClassifyRest(CRect& box, int stave);
     bool ClassifyMeasureRepeat(const CRect& box, int stave);
     // Marks consumed every unconsumed box inside rect.

@@ -37,7 +37,7 @@ TEST(PageCleanUpsTest, HeadsHalfInsideAGraceNoteGo)
         CleanUpPage fixture;
         fixture.AddStem(2000, {c.head, CRect(3000, 10, 3020, 20)});
         fixture.page.graceNotes.Add(0, c.grace);
-        fixture.page.RemoveHeadsUnderGraceNotes();
+        fixture.page.RemoveGraceNoteHeads();
         const CLocStem& stem = *fixture.page.StaveAt(0)->GetStem(0);
         EXPECT_EQ(stem.noteCount, c.removed ? 1 : 2) << c.what;
         EXPECT_EQ(stem.notes[0].rect, c.removed ? CRect(3000, 10, 3020, 20) : c.head) << c.what;
@@ -58,7 +58,7 @@ TEST(PageCleanUpsTest, AStemLosingItsLastHeadLeavesItsStaveAndItsBeams)
     page.beams.AddPage(both);
     page.beams.AddPage(last);
     page.graceNotes.Add(0, CRect(185, 55, 202, 72));
-    page.RemoveHeadsUnderGraceNotes();
+    page.RemoveGraceNoteHeads();
 
     CLocStave& stave = *page.StaveAt(0);
     ASSERT_EQ(stave.GetStemCount(), 2);
