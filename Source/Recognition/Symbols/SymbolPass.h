@@ -63,8 +63,6 @@ public:
         kMeasureRepeats = 0x80,
         kPairPass = 0x4000,
         kAll = 0xFFFFFFFFu,
-        // The dynamics pass of the page pipeline.
-        kDynamicsPass = 0xC042,
     };
     static constexpr int kFirstCapacity = 1000;
     static constexpr int kCapacityStep = 200;

@@ -99,5 +99,32 @@ TEST(EraseLocatedSymbolsTest, StemsEraseAllTheirInkOrOnlyTheirAccidentals)
     }
 }
 
+
+TEST(EraseLocatedSymbolsTest, AStemsPartsOutsideTheStaveComeBackFromTheSavedImage)
+{
+    ErasePage page;
+    CLocPage& locator = page.Locator();
+    CLocStem stem(&locator);
+    stem.rect = CRect(100, 50, 103, 95);
+    stem.rect.top = 10;   // reaching above the stave, as the drawn one does not
+    page.Fill(100, 10, 103, 50);
+    ASSERT_TRUE(page.page.Build());
+    std::memcpy(page.block.data() + sizeof(BITMAPINFOHEADER) + 8, page.page.bits.data(), page.page.bits.size());
+    locator.symbolMask.Build(page.Image(), *page.staves, 3);
+    const std::vector<std::uint8_t> saved = locator.symbolMask.CopyImage();
+    locator.symbolMask.SetEraseLines(1);
+    locator.symbolMask.AddRect(CRect(0, 0, 200, 160));
+    stem.RestoreOutsideParts(locator.symbolMask, saved, locator.StaveAt(0)->Params());
+    ASSERT_EQ(locator.symbolMask.RebuildRle(), 1);
+    std::vector<std::int16_t> buffer(200);
+    const CRleImage& rle = page.Recognizer().Image();
+    // Above the first line (row 41) the stem is back; inside the stave it
+    // and the lines stay erased.
+    EXPECT_EQ(rle.CountBlack(100, 10, 3, 31, buffer.data()), 3 * 31);
+    EXPECT_EQ(rle.CountBlack(90, 41, 20, 80, buffer.data()), 0);
+    // Beside it only the top line's first row, which lies above row 41 too.
+    EXPECT_EQ(page.Black(), 3 * 31 + 6);
+}
+
 } // namespace
 } // namespace jx
