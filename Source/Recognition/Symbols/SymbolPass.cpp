@@ -6,6 +6,7 @@
 #include "Locator/RleImage.h"
 #include "Staves/StaveRecords.h"
 #include "Threads/CMacProgressThread.h"
+#include "vantor/Vantor.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +14,9 @@
 namespace jx {
 
 namespace {
+
+// The simile-mark net's answer for a measure-repeat sign.
+constexpr vantor::SymbolCode kSimileMarkCode = 193;
 
 CRect BoxRect(const TBox16& box) { return CRect(std::abs(box.left), box.top, box.right, box.bottom); }
 
@@ -135,6 +139,17 @@ bool CSymbolPass::ClassifyMeasureRepeat(const CRect& box, int stave)
     CRect found;
     int weak = 0;
     if (!m_analysers.measureRepeat || !m_analysers.measureRepeat(box, stave, found, weak))
+        return false;
+    // The simile-mark net confirms it on a square as high as the stave,
+    // centred on the detector's rectangle.
+    const int cx = (2 * found.left - 1 + found.Width()) / 2, cy = (2 * found.top - 1 + found.Height()) / 2;
+    const TStaveLines lines = StaveLinesAt(m_staves.staves[static_cast<std::size_t>(stave)], cx);
+    const int D = lines.y[static_cast<std::size_t>(std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines) - 1)]
+                  - lines.y[0] + 1;
+    const vantor::Rect square{cx - D / 2, cy - D / 2, D, D};
+    vantor::Vantor* front = m_pPage->GetFront();
+    if (front == nullptr || !m_pPage->IsRectInPage(square.x, square.y, square.width, square.height)
+        || front->ClassifySimileMark(square).code != kSimileMarkCode)
         return false;
     m_pPage->measureRepeats.Add(stave, found, static_cast<std::uint8_t>(weak));
     return true;

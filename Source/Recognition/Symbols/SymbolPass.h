@@ -40,7 +40,8 @@ struct TSymbolAnalysers {
     // A dynamics letter group or pedal mark, stored with its own fitted
     // rectangle by the recognizer.
     std::function<bool(const CRect& box, int stave)> dynamics;
-    // A measure-repeat sign: its rectangle and weak flag.
+    // A measure-repeat sign as the detector sees it: its rectangle and weak
+    // flag; the pass stores it once the simile-mark net agrees.
     std::function<bool(const CRect& box, int stave, CRect& found, int& weak)> measureRepeat;
     // A rest by the rests net over a leftover box: its rectangle, rest code
     // and the net's symbol code.

@@ -233,5 +233,26 @@ TEST(SymbolPassTest, TheLocatorsStepHandsOutTheBoxesNothingTook)
     }
 }
 
+
+TEST(SymbolPassTest, AMeasureRepeatIsNotStoredWithoutTheSimileNetsYes)
+{
+    // Without a symbol front there is no net to confirm the detector.
+    PassPage page;
+    CSymbolPass pass = page.Pass(CSymbolPass::kMeasureRepeats, {{200, 125, 230, 155}});
+    int asked = 0;
+    TSymbolAnalysers analysers;
+    analysers.measureRepeat = [&](const CRect&, int, CRect& found, int& weak) {
+        ++asked;
+        found = CRect(200, 125, 230, 155);
+        weak = 0;
+        return true;
+    };
+    pass.SetAnalysers(analysers);
+    pass.ClassifyBoxes(nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(page.Locator().measureRepeats.GetCount(), 0);
+    EXPECT_FALSE(CSymbolPass::IsConsumed(pass.Boxes().front()));
+}
+
 } // namespace
 } // namespace jx
