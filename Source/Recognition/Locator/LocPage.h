@@ -19,7 +19,6 @@
 #include "Managers/LocMgrSigns.h"
 #include "Managers/LocMgrTimeSign.h"
 #include "Symbols/SymbolMask.h"
-#include "TextOcr/OcrRecords.h"
 
 #include <array>
 #include <functional>
@@ -45,6 +44,7 @@ struct TMeasureLists;
 struct TMeasureZones;
 struct TStaveNeighbours;
 struct TPageImageHeader;
+struct TOcrChar;
 
 class CLocPage {
 public:
@@ -243,7 +243,7 @@ public:
     // Dynamics letters touching a recognized word of at least as many
     // letters go: a word of five letters can hide any of them, one of two
     // only p and f.
-    void RemoveDynamicsUnderWords(const std::vector<TOcrCharList>& lines);
+    void RemoveDynamicsUnderWords(const std::vector<std::vector<TOcrChar>>& lines);
     // The symbol pass over the page without its dynamics recognizer; the
     // boxes nothing took go to out when it is given.
     void RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* out, CProgressInterface* progress);

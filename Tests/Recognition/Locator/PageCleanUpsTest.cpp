@@ -1,6 +1,7 @@
 #include "Locator/LocBeamPage.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
+#include "TextOcr/OcrRecords.h"
 
 #include <gtest/gtest.h>
 
