@@ -31,7 +31,7 @@ void LocStaveEdgesAt(const TStaveInfo& stave, int x, int& top, int& bottom)
 } // namespace
 
 CLocPage::CLocPage(CRleImage* image, TStaveList* const* staves, CPageRecognizer* owner)
-    : m_pOwner(owner), m_pImage(image), m_ppStaves(staves)
+    : symbolMask(image), m_pOwner(owner), m_pImage(image), m_ppStaves(staves)
 {
     DeleteStaves();
 }
@@ -281,6 +281,8 @@ void CLocPage::Reset()
     dynamics.RemoveAll();
     strokeScannerA.Clear();
     strokeScannerB.Clear();
+    symbolMask.Free();
+    std::vector<std::uint8_t>().swap(savedImage);
     DeleteStaves();
 }
 

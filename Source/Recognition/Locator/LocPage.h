@@ -18,10 +18,12 @@
 #include "Managers/LocMgrRest.h"
 #include "Managers/LocMgrSigns.h"
 #include "Managers/LocMgrTimeSign.h"
+#include "Symbols/SymbolMask.h"
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vantor {
 class Vantor;
@@ -33,6 +35,7 @@ class CComponentFinder;
 class CLocStave;
 class CPageRecognizer;
 class CPageResult;
+class CProgressInterface;
 class CRleImage;
 class CStaveParams;
 struct TStaveInfo;
@@ -41,6 +44,7 @@ struct TMeasureLists;
 struct TMeasureZones;
 struct TStaveNeighbours;
 struct TPageImageHeader;
+struct TOcrChar;
 
 class CLocPage {
 public:
@@ -231,6 +235,29 @@ public:
     CLocDynamics dynamics{this};
     CStrokeScanner strokeScannerA{this};
     CStrokeScanner strokeScannerB{this};
+    // The eraser of what is located and the work image as it was before.
+    CSymbolMask symbolMask;
+    std::vector<std::uint8_t> savedImage;
+
+    // The saved image and the work image exchanged (they are exchanged in
+    // pairs); false, with nothing changed, before anything was erased.
+    bool SwapWorkImage();
+    // The work image kept as savedImage, then every stem, flag, head and
+    // accidental and every manager's symbols painted out of it; the staff
+    // lines redrawn and the run-length image rebuilt from what is left.
+    void EraseLocatedSymbols(BITMAPINFOHEADER* image, const TStaveList& staves);
+    // Every stem through CLocStem::MaskInk; mode 1 only the accidentals.
+    void EraseStems(CSymbolMask& mask, int mode);
+    // Ordinary heads that lie half or more inside a grace note the
+    // grace-note pass found go, and stems left without heads with them.
+    void RemoveGraceNoteHeads();
+    // Dynamics letters touching a recognized word of at least as many
+    // letters go: a word of five letters can hide any of them, one of two
+    // only p and f.
+    void RemoveDynamicsUnderWords(const std::vector<std::vector<TOcrChar>>& lines);
+    // The symbol pass over the page without its dynamics recognizer; the
+    // boxes nothing took go to out when it is given.
+    void RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* out, CProgressInterface* progress);
 
 private:
     static void CheckIndex(int index);

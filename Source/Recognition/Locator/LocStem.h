@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace jx {
 
@@ -26,6 +27,7 @@ class CRleImage;
 class CStemArticulations;
 class CLocStave;
 class CStaveParams;
+class CSymbolMask;
 struct TStaveLines;
 struct TXYWHRect;
 
@@ -246,6 +248,18 @@ public:
     // a mark was found. Throws CLocExc when the stave has no measurement
     // columns.
     int FindMarks(const CStaveParams& params);
+
+    // ---- Erasing ----------------------------------------------------------
+    // The stem (grown by its width, at least 2, and a quarter spacing), its
+    // flag, its heads (grown a quarter of their height, snapped to a stave
+    // line within a quarter spacing) and their accidentals painted out
+    // through the mask; with accidentalsOnly only the accidentals that
+    // carry a value. Throws CLocExc_BadStaveParams without a stave record.
+    void MaskInk(CSymbolMask& mask, int accidentalsOnly, const CStaveParams& params) const;
+    // The parts of the grown stem and heads above the first and below the
+    // last stave line brought back from the saved image.
+    void RestoreOutsideParts(CSymbolMask& mask, const std::vector<std::uint8_t>& saved,
+                             const CStaveParams& params) const;
 
     // ---- Grace notes ------------------------------------------------------
     // A short stem standing in rect (inclusive rows and columns): 1 with

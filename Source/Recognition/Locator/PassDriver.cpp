@@ -63,11 +63,13 @@
 //                                  (FindGraceNotes): running
 //   further post passes            the barline manager takes the barline
 //                                  lists and validates them: running
-//   ottava lines, erased image     RunOttava, EraseLocatedSymbols
-//                                  (CLocEraser, CSymbolMask)
+//   ottava lines, erased image     RunOttava; EraseLocatedSymbols
+//                                  (CSymbolMask): running
 //   arcs                           RunArcsPass (CLocArcs, CLocArches)
 //   arpeggios, fingerings, beams   CompareArpeggios, AddFingerings
-//   end stage                      ExportAll into the page result: running
+//   end stage                      the dynamics inside words
+//                                  (RemoveDynamicsUnderWords), ExportAll
+//                                  into the page result: running
 #include "Barlines/BarlineLists.h"
 #include "Clefs/ClefTypes.h"
 #include "Job/RecogPageInfo.h"
@@ -535,6 +537,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         step();   // ottava lines
         if (cancelled())
             break;
+        locator.EraseLocatedSymbols(record.bilevelHeader, staves);
         step();   // erased image
         if (cancelled())
             break;
@@ -545,6 +548,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         if (cancelled())
             break;
 
+        locator.RemoveDynamicsUnderWords(textOcr->GetLines());
         locator.ExportAll(page, 0);
         textOcr->Interpret(locator);
         if (m_locatedReport)

@@ -1,0 +1,87 @@
+// Late clean-ups of the page locator: ordinary heads that are really the
+// heads of grace notes, and dynamics letters that are part of words.
+#include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocatorExceptions.h"
+#include "TextOcr/OcrRecords.h"
+
+#include <algorithm>
+
+namespace jx {
+
+namespace {
+
+long long XYWHArea(const TXYWHRect& r) { return static_cast<long long>(r.width) * r.height; }
+
+// Closed intervals on both axes: rectangles that only touch intersect.
+bool TouchesClosed(const CRect& a, const CRect& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+} // namespace
+
+void CLocPage::RemoveGraceNoteHeads()
+{
+    for (int k = 0; k < graceNotes.GetCount(); ++k) {
+        const CLocMgr::TLocMgrData& entry = *graceNotes.GetAt(k);
+        const int a = entry.stave;
+        CLocStave* stave = GetStave(a);
+        const TXYWHRect G = AsXYWH(entry.rect);
+        for (int l = 0; l < stave->GetStemCount();) {
+            CLocStem& stem = *stave->GetStem(l);
+            for (int m = 0; m < stem.noteCount;) {
+                const TXYWHRect H = AsXYWH(stem.notes[static_cast<std::size_t>(m)].rect);
+                const long long smaller = std::min(XYWHArea(G), XYWHArea(H));
+                // A rectangle without area covers nothing: the head stays.
+                if (smaller > 0 && OverlapArea(H, G) * 1000LL / smaller >= 500) {
+                    stem.RemoveNote(m, true);
+                    continue;
+                }
+                ++m;
+            }
+            if (stem.noteCount == 0) {
+                RemoveStem(a, l);
+                continue;
+            }
+            ++l;
+        }
+    }
+}
+
+void CLocPage::RemoveDynamicsUnderWords(const std::vector<TOcrCharList>& lines)
+{
+    struct TGroup {
+        int minimumLength;
+        std::vector<EDynamicKind> kinds;
+    };
+    static const std::array<TGroup, 4> groups{{
+        {5, {EDynamicKind::PPPP, EDynamicKind::FFFF}},
+        {4, {EDynamicKind::PPP, EDynamicKind::FFF, EDynamicKind::SFZ}},
+        {3, {EDynamicKind::PP, EDynamicKind::FF, EDynamicKind::MF, EDynamicKind::MP, EDynamicKind::SF}},
+        {2, {EDynamicKind::P, EDynamicKind::F}},
+    }};
+    for (const TOcrCharList& line : lines)
+        for (const TOcrChar& word : line) {
+            const int n = word.Recognized.GetLength();
+            CRect rect = word.Rect;
+            for (const TGroup& group : groups) {
+                if (n < group.minimumLength)
+                    continue;
+                for (const EDynamicKind kind : group.kinds) {
+                    CLocMgr& manager = dynamics.Of(kind);
+                    for (int e = 0; e < manager.GetCount(); ++e) {
+                        if (!TouchesClosed(manager.GetAt(e)->rect, rect))
+                            continue;
+                        // The following kinds are tested against what this
+                        // word turned out to cover.
+                        rect = manager.GetAt(e)->rect;
+                        manager.RemoveAt(e);
+                        break;
+                    }
+                }
+            }
+        }
+}
+
+} // namespace jx

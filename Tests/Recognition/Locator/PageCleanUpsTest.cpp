@@ -1,0 +1,115 @@
+#include "Locator/LocBeamPage.h"
+#include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
+#include "TextOcr/OcrRecords.h"
+
+#include <gtest/gtest.h>
+
+namespace jx {
+namespace {
+
+struct CleanUpPage {
+    CLocPage page{nullptr, nullptr, nullptr};
+
+    CLocStem& AddStem(int x, std::vector<CRect> heads)
+    {
+        CLocStem stem(&page);
+        stem.rect = stem.bounds = stem.fullBounds = CRect(x, 0, x + 3, 80);
+        for (const CRect& head : heads)
+            stem.notes[static_cast<std::size_t>(stem.noteCount++)].Init(130, head, 1);
+        CLocStave& s = *page.GetStave(0);
+        s.InsertStem(s.GetStemCount(), stem);
+        return *s.GetStem(s.GetStemCount() - 1);
+    }
+};
+
+TEST(PageCleanUpsTest, HeadsHalfInsideAGraceNoteGo)
+{
+    struct Case {
+        const char* what;
+        CRect head, grace;
+        bool removed;
+    };
+    // The head is 1000 pixels in one row; the overlap counts per mille.
+    for (const Case& c : {Case{"half", CRect(0, 50, 1000, 51), CRect(500, 50, 1500, 51), true},
+                          Case{"just under half", CRect(0, 50, 1000, 51), CRect(501, 50, 1501, 51), false},
+                          Case{"grace note without area", CRect(0, 50, 1000, 51), CRect(10, 50, 10, 51), false},
+                          Case{"head without area", CRect(10, 50, 10, 51), CRect(0, 40, 100, 60), false}}) {
+        CleanUpPage fixture;
+        fixture.AddStem(2000, {c.head, CRect(3000, 10, 3020, 20)});
+        fixture.page.graceNotes.Add(0, c.grace);
+        fixture.page.RemoveGraceNoteHeads();
+        const CLocStem& stem = *fixture.page.StaveAt(0)->GetStem(0);
+        EXPECT_EQ(stem.noteCount, c.removed ? 1 : 2) << c.what;
+        EXPECT_EQ(stem.notes[0].rect, c.removed ? CRect(3000, 10, 3020, 20) : c.head) << c.what;
+    }
+}
+
+TEST(PageCleanUpsTest, AStemLosingItsLastHeadLeavesItsStaveAndItsBeams)
+{
+    CleanUpPage fixture;
+    CLocPage& page = fixture.page;
+    fixture.AddStem(300, {CRect(290, 60, 300, 70)});
+    fixture.AddStem(200, {CRect(190, 60, 200, 70)});   // under the grace note
+    fixture.AddStem(100, {CRect(90, 60, 100, 70)});
+    CLocBeamPage both(&page), last(&page);
+    both.AddStem(0, 1, 0);
+    both.AddStem(0, 2, 0);
+    last.AddStem(0, 2, 0);
+    page.beams.AddPage(both);
+    page.beams.AddPage(last);
+    page.graceNotes.Add(0, CRect(185, 55, 202, 72));
+    page.RemoveGraceNoteHeads();
+
+    CLocStave& stave = *page.StaveAt(0);
+    ASSERT_EQ(stave.GetStemCount(), 2);
+    EXPECT_EQ(stave.GetStem(0)->rect.left, 300);
+    EXPECT_EQ(stave.GetStem(1)->rect.left, 100);
+    ASSERT_EQ(page.beams.GetBeamCount(), 2);
+    for (int b = 0; b < 2; ++b) {
+        const CLocBeamPage& beam = page.beams.PageAt(b);
+        EXPECT_EQ(beam.HasStem(0, 1), 1) << b;   // the stem at 100, moved down
+        EXPECT_EQ(beam.HasStem(0, 2), 0) << b;
+    }
+}
+
+TEST(PageCleanUpsTest, DynamicsUnderWordsGoByTheWordsLength)
+{
+    struct Case {
+        const char* word;
+        EDynamicKind kind;
+        bool removed;
+    };
+    for (const Case& c : {Case{"dolce", EDynamicKind::MF, true}, Case{"mf", EDynamicKind::MF, false},
+                          Case{"mf", EDynamicKind::P, true}, Case{"a", EDynamicKind::P, false},
+                          Case{"poco", EDynamicKind::FFFF, false}}) {
+        CleanUpPage fixture;
+        CLocMgr& manager = fixture.page.dynamics.Of(c.kind);
+        manager.Add(0, CRect(100, 40, 130, 60));
+        TOcrChar word;
+        word.Rect = CRect(130, 45, 200, 58);   // touching the mark's right edge
+        word.Recognized = c.word;
+        fixture.page.RemoveDynamicsUnderWords({{word}});
+        EXPECT_EQ(manager.GetCount(), c.removed ? 0 : 1) << c.word;
+    }
+}
+
+TEST(PageCleanUpsTest, ARemovedDynamicTakesOverTheWordsPlace)
+{
+    CleanUpPage fixture;
+    CLocDynamics& dynamics = fixture.page.dynamics;
+    // The word touches the pp only; the ff touches the pp, not the word.
+    dynamics.Of(EDynamicKind::PP).Add(0, CRect(100, 40, 130, 60));
+    dynamics.Of(EDynamicKind::FF).Add(0, CRect(60, 40, 100, 60));
+    dynamics.Of(EDynamicKind::F).Add(0, CRect(20, 40, 50, 60));
+    TOcrChar word;
+    word.Rect = CRect(125, 45, 200, 58);
+    word.Recognized = "pesante";
+    fixture.page.RemoveDynamicsUnderWords({{word}});
+    EXPECT_EQ(dynamics.Of(EDynamicKind::PP).GetCount(), 0);
+    EXPECT_EQ(dynamics.Of(EDynamicKind::FF).GetCount(), 0);
+    EXPECT_EQ(dynamics.Of(EDynamicKind::F).GetCount(), 1);
+}
+
+} // namespace
+} // namespace jx

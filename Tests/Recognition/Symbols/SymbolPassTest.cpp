@@ -1,0 +1,258 @@
+#include "../Locator/LocatorPageFixture.h"
+#include "Job/RecogOptions.h"
+#include "Locator/LocStave.h"
+#include "Options/IPropertiesOwner.h"
+#include "Symbols/SymbolPass.h"
+#include "Threads/CMacProgressThread.h"
+
+#include <gtest/gtest.h>
+
+namespace jx {
+namespace {
+
+// A progress row that reports a cancel once it was stepped a given number
+// of times.
+class CancellingRow : public CProgressInterface {
+public:
+    explicit CancellingRow(int stepsBeforeCancel) : m_left(stepsBeforeCancel) {}
+    void BeginRange(int) override {}
+    void EndRange() override {}
+    double SetStep(int) override { return 0; }
+    double Step(int) override
+    {
+        --m_left;
+        return 0;
+    }
+    void SetText(const CString&) override {}
+    void SetTextId(UINT) override {}
+    void Cancel() override { m_left = 0; }
+    BOOL IsCancelled() override { return m_left <= 0 ? TRUE : FALSE; }
+    void Reset() override {}
+
+private:
+    int m_left;
+};
+
+struct PassPage : LocatorPage {
+    PassPage() : LocatorPage(400, 300)
+    {
+        AddStave(20, 380, 100);
+        EXPECT_TRUE(Begin());
+        Locator().GetStave(0);
+    }
+    CSymbolPass Pass(std::uint32_t flags, std::vector<TBox16> boxes)
+    {
+        CSymbolPass pass(page.recognizer.Image(), *staves, &Locator());
+        pass.SetFlags(flags);
+        for (const TBox16& box : boxes)
+            pass.AddBox(box, false);
+        return pass;
+    }
+};
+
+TEST(SymbolPassTest, ABoxAtColumnZeroCannotBeConsumed)
+{
+    PassPage page;
+    CSymbolPass pass = page.Pass(CSymbolPass::kDynamics, {{0, 10, 20, 30}, {50, 10, 70, 30}});
+    int asked = 0;
+    TSymbolAnalysers analysers;
+    analysers.dynamics = [&](const CRect&, int) { return ++asked > 0; };
+    pass.SetAnalysers(analysers);
+    pass.ClassifyBoxes(nullptr);
+    EXPECT_EQ(asked, 2);
+    pass.RemoveConsumed();
+    ASSERT_EQ(pass.Boxes().size(), 1u);
+    EXPECT_EQ(pass.Boxes().front().right, 20);
+    std::vector<TXYWHRect> leftovers;
+    pass.GetBoxes(leftovers);
+    ASSERT_EQ(leftovers.size(), 1u);
+    EXPECT_EQ(leftovers.front().width, 21);
+    EXPECT_EQ(leftovers.front().height, 21);
+}
+
+TEST(SymbolPassTest, AFittedDynamicIsStoredWhileTheBoxKeepsItsOwnRectangle)
+{
+    PassPage page;
+    CSymbolPass pass = page.Pass(CSymbolPass::kDynamics, {{60, 20, 90, 40}});
+    TSymbolAnalysers analysers;
+    CLocPage& locator = page.Locator();
+    analysers.dynamics = [&](const CRect& box, int stave) {
+        CRect fitted = box;
+        fitted.DeflateRect(2, 3);
+        locator.dynamics.Of(EDynamicKind::MF).Add(stave, fitted);
+        return true;
+    };
+    pass.SetAnalysers(analysers);
+    pass.ClassifyBoxes(nullptr);
+    CLocMgr& mf = locator.dynamics.Of(EDynamicKind::MF);
+    ASSERT_EQ(mf.GetCount(), 1);
+    EXPECT_EQ(mf.GetAt(0)->rect, CRect(62, 23, 88, 37));
+    ASSERT_EQ(pass.Boxes().size(), 1u);
+    const TBox16& box = pass.Boxes().front();
+    EXPECT_TRUE(CSymbolPass::IsConsumed(box));
+    EXPECT_EQ(std::vector<int>({-box.left, box.top, box.right, box.bottom}), std::vector<int>({60, 20, 90, 40}));
+}
+
+TEST(SymbolPassTest, ARestTakesTheFlagBoxAboveItWhenTheUnionIsStillARest)
+{
+    for (const bool unionIsRest : {true, false}) {
+        PassPage page;
+        // The rest's body and, just above it, its flag as a box of its own.
+        CSymbolPass pass = page.Pass(CSymbolPass::kRests, {{200, 130, 212, 150}, {202, 122, 214, 128}});
+        TSymbolAnalysers analysers;
+        analysers.rest = [&](const CRect& box, int, int& code) {
+            if (box.top >= 130) {
+                code = 5;
+                return true;
+            }
+            code = 6;
+            return unionIsRest && box.Height() > 20;
+        };
+        pass.SetAnalysers(analysers);
+        pass.ClassifyBoxes(nullptr);
+        CLocMgr& rests = page.Locator().rests;
+        ASSERT_EQ(rests.GetCount(), 1);
+        EXPECT_EQ(rests.GetAt(0)->rect, unionIsRest ? CRect(200, 122, 214, 150) : CRect(200, 130, 212, 150));
+        EXPECT_EQ(CSymbolPass::IsConsumed(pass.Boxes()[1]), unionIsRest);
+    }
+}
+
+TEST(SymbolPassTest, PairPassTakesNeighboursTogetherAndWhatTheyEnclose)
+{
+    PassPage page;
+    // A and B are each too small for the analyser, together a mark; C lies
+    // inside their union; D is far away.
+    CSymbolPass pass = page.Pass(CSymbolPass::kDynamics | CSymbolPass::kPairPass,
+                                 {{100, 20, 110, 40}, {125, 20, 135, 40}, {114, 28, 120, 32}, {300, 20, 310, 40}});
+    TSymbolAnalysers analysers;
+    analysers.dynamics = [](const CRect& box, int) { return box.Width() >= 30; };
+    pass.SetAnalysers(analysers);
+    EXPECT_TRUE(pass.PairPass(BarlinePage::kSpacing, nullptr));
+    const auto& boxes = pass.Boxes();
+    EXPECT_TRUE(CSymbolPass::IsConsumed(boxes[0]));
+    EXPECT_TRUE(CSymbolPass::IsConsumed(boxes[1]));
+    EXPECT_TRUE(CSymbolPass::IsConsumed(boxes[2]));
+    EXPECT_FALSE(CSymbolPass::IsConsumed(boxes[3]));
+}
+
+TEST(SymbolPassTest, PairPassDoesNothingWithOneBoxAndStopsAtACancel)
+{
+    struct Case {
+        const char* what;
+        std::vector<TBox16> boxes;
+        int stepsBeforeCancel;
+        int asked;
+    };
+    const std::vector<TBox16> three{{100, 20, 110, 40}, {120, 20, 130, 40}, {140, 20, 150, 40}};
+    for (const Case& c : {Case{"one box", {{100, 20, 110, 40}}, 100, 0}, Case{"three", three, 100, 3},
+                          Case{"cancel after the first", three, 1, 2}}) {
+        PassPage page;
+        CSymbolPass pass = page.Pass(CSymbolPass::kDynamics, c.boxes);
+        int asked = 0;
+        TSymbolAnalysers analysers;
+        analysers.dynamics = [&](const CRect&, int) { return ++asked < 0; };
+        pass.SetAnalysers(analysers);
+        CancellingRow row(c.stepsBeforeCancel);
+        EXPECT_FALSE(pass.PairPass(BarlinePage::kSpacing, &row)) << c.what;
+        EXPECT_EQ(asked, c.asked) << c.what;
+    }
+}
+
+TEST(SymbolPassTest, PairCandidatesAreNeitherNestedNorTooLarge)
+{
+    struct Case {
+        TBox16 a, b;
+        bool pair;
+    };
+    for (const Case& c : {Case{{10, 10, 20, 20}, {30, 10, 40, 20}, true}, Case{{10, 10, 40, 40}, {15, 15, 20, 20}, false},
+                          Case{{15, 15, 20, 20}, {10, 10, 40, 40}, false}, Case{{10, 10, 20, 20}, {60, 10, 91, 20}, false},
+                          Case{{-10, 10, 20, 20}, {30, 10, 40, 20}, true}})
+        EXPECT_EQ(CSymbolPass::IsPairCandidate(c.a, c.b, 80), c.pair) << c.a.left << " " << c.b.left;
+}
+
+TEST(SymbolPassTest, FingeringDigitsAreOfferedOnlyWithTextRecognitionOn)
+{
+    IPropertiesOwner owner;
+    IPropertiesOwner* saved = *GetSettingsApp();
+    *GetSettingsApp() = &owner;
+    owner.CreateMainSet(false);
+    owner.AddBool(kOptionRecognizeText, false, true);
+    for (const bool on : {true, false}) {
+        owner.SetBool(kOptionRecognizeText, on);
+        PassPage page;
+        CSymbolPass pass = page.Pass(CSymbolPass::kRests, {{100, 20, 110, 40}, {300, 20, 310, 40}});
+        int offered = 0;
+        TSymbolAnalysers analysers;
+        analysers.digit = [&](const TXYWHRect& box, int stave) {
+            ++offered;
+            return stave == 0 && box.x == 100;
+        };
+        pass.SetAnalysers(analysers);
+        pass.ClassifyBoxes(nullptr);
+        EXPECT_EQ(offered, on ? 2 : 0);
+        EXPECT_EQ(pass.Boxes().size(), on ? 1u : 2u);
+    }
+    *GetSettingsApp() = saved;
+}
+
+TEST(SymbolPassTest, RunStopsBetweenBoxesAndClassificationWhenCancelled)
+{
+    for (const bool cancel : {false, true}) {
+        PassPage page;
+        page.Fill(100, 20, 112, 34);
+        ASSERT_TRUE(page.page.Build());
+        CSymbolPass pass = page.Pass(CSymbolPass::kRegionsBetweenStaves | CSymbolPass::kDynamics, {});
+        int asked = 0;
+        TSymbolAnalysers analysers;
+        analysers.dynamics = [&](const CRect&, int) { return ++asked > 0; };
+        pass.SetAnalysers(analysers);
+        CancellingRow row(cancel ? 1 : 100);
+        pass.Run(&row);
+        EXPECT_EQ(pass.Boxes().size(), 1u);
+        EXPECT_EQ(asked, cancel ? 0 : 1);
+    }
+}
+
+
+TEST(SymbolPassTest, TheLocatorsStepHandsOutTheBoxesNothingTook)
+{
+    PassPage page;
+    page.Fill(100, 20, 112, 34);
+    page.Fill(200, 230, 212, 244);
+    ASSERT_TRUE(page.page.Build());
+    std::vector<TXYWHRect> leftovers;
+    CancellingRow row(100);
+    page.Locator().RunSymbolPass(*page.staves, &leftovers, &row);
+    ASSERT_EQ(leftovers.size(), 2u);
+    for (const TXYWHRect& box : leftovers) {
+        const bool above = box.y < 100;
+        EXPECT_EQ(box.x, above ? 100 : 200);
+        EXPECT_EQ(box.y, above ? 20 : 230);
+        EXPECT_GE(box.width, 8);
+        EXPECT_GE(box.height, 12);
+    }
+}
+
+
+TEST(SymbolPassTest, AMeasureRepeatIsNotStoredWithoutTheSimileNetsYes)
+{
+    // Without a symbol front there is no net to confirm the detector.
+    PassPage page;
+    CSymbolPass pass = page.Pass(CSymbolPass::kMeasureRepeats, {{200, 125, 230, 155}});
+    int asked = 0;
+    TSymbolAnalysers analysers;
+    analysers.measureRepeat = [&](const CRect&, int, CRect& found, int& weak) {
+        ++asked;
+        found = CRect(200, 125, 230, 155);
+        weak = 0;
+        return true;
+    };
+    pass.SetAnalysers(analysers);
+    pass.ClassifyBoxes(nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(page.Locator().measureRepeats.GetCount(), 0);
+    EXPECT_FALSE(CSymbolPass::IsConsumed(pass.Boxes().front()));
+}
+
+} // namespace
+} // namespace jx
