@@ -261,11 +261,15 @@ int CLocStem::ResolveSharedHeads(CLocStem& other, int& out, const CStaveParams& 
             return 0;
         }
         // One direction: the weaker stem goes unless it has heads on both
-        // sides, when it keeps those on its normal side.
-        const bool weakIsB = dB < dA
-                             || (dA == dB
-                                 && ((A.direction == 1 && A.rect.left < B.rect.left)
-                                     || (A.direction == 0 && B.rect.left < A.rect.left)));
+        // sides, when it keeps those on its normal side. Of two stems
+        // placed alike the one with fewer heads is the weaker: a stroke of
+        // an accidental or of a neighbouring head beside a chord's stem
+        // finds one head of the chord, the stem all of them.
+        bool weakIsB = dB < dA;
+        if (dA == dB && A.noteCount != B.noteCount)
+            weakIsB = B.noteCount < A.noteCount;
+        else if (dA == dB)
+            weakIsB = (A.direction == 1 && A.rect.left < B.rect.left) || (A.direction == 0 && B.rect.left < A.rect.left);
         CLocStem& W = weakIsB ? B : A;
         out = weakIsB ? 0 : 1;
         // Side 1 is a head left of the stem: the normal side of a stem up.

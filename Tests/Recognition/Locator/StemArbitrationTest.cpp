@@ -144,6 +144,21 @@ TEST(StemArbitrationTest, OfTwoStemsUpTheWeakerWithNormalHeadsGoes)
     out = -1;
     EXPECT_EQ(b.ResolveSharedHeads(a, out, params), 1);
     EXPECT_EQ(out, 0);
+
+    // Placed alike, a stroke beside a chord's stem that found one of its
+    // heads is the weaker, on either side of the stem and in either order.
+    const CRect upper(103, 100, 115, 110), lower(103, 110, 115, 120);
+    for (const int offset : {-4, 4})
+        for (const bool chordFirst : {true, false}) {
+            CLocStem chord = MakeArbitrationStem(CRect(100, 100, 103, 180), {{upper, 0, 130}, {lower, 0, 132}}, 1);
+            CLocStem stroke = MakeArbitrationStem(CRect(100 + offset, 100, 103 + offset, 180),
+                                                  {{upper, 0, 130}}, 1);
+            CLocStem& first = chordFirst ? chord : stroke;
+            CLocStem& second = chordFirst ? stroke : chord;
+            out = -1;
+            EXPECT_EQ(first.ResolveSharedHeads(second, out, params), 1) << offset;
+            EXPECT_EQ(out, chordFirst ? 0 : 1) << offset << " " << chordFirst;
+        }
 }
 
 TEST(StemArbitrationTest, AccidentalsInAKeySignature)
