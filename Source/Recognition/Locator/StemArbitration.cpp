@@ -7,6 +7,7 @@
 #include "Locator/StaveParams.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace jx {
 
@@ -264,10 +265,16 @@ int CLocStem::ResolveSharedHeads(CLocStem& other, int& out, const CStaveParams& 
         // sides, when it keeps those on its normal side. Of two stems
         // placed alike the one with fewer heads is the weaker: a stroke of
         // an accidental or of a neighbouring head beside a chord's stem
-        // finds one head of the chord, the stem all of them.
+        // finds one head of the chord, the stem all of them. With as many
+        // heads, the stroke whose width is further from the stave's stems
+        // is the weaker.
+        const int offA = std::abs(A.rect.Width() - params.medianStemWidth);
+        const int offB = std::abs(B.rect.Width() - params.medianStemWidth);
         bool weakIsB = dB < dA;
         if (dA == dB && A.noteCount != B.noteCount)
             weakIsB = B.noteCount < A.noteCount;
+        else if (dA == dB && offA != offB)
+            weakIsB = offA < offB;
         else if (dA == dB)
             weakIsB = (A.direction == 1 && A.rect.left < B.rect.left) || (A.direction == 0 && B.rect.left < A.rect.left);
         CLocStem& W = weakIsB ? B : A;

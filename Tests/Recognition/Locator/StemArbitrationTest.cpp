@@ -159,6 +159,18 @@ TEST(StemArbitrationTest, OfTwoStemsUpTheWeakerWithNormalHeadsGoes)
             EXPECT_EQ(first.ResolveSharedHeads(second, out, params), 1) << offset;
             EXPECT_EQ(out, chordFirst ? 0 : 1) << offset << " " << chordFirst;
         }
+
+    // With as many heads, the stroke of an unusual width is the weaker,
+    // whichever side it stands on.
+    CStaveParams stems = params;
+    stems.medianStemWidth = 3;
+    for (const int offset : {-5, 5}) {
+        CLocStem stem = MakeArbitrationStem(CRect(100, 100, 103, 180), {{upper, 0, 130}}, 1);
+        CLocStem wide = MakeArbitrationStem(CRect(100 + offset, 100, 107 + offset, 180), {{upper, 0, 130}}, 1);
+        out = -1;
+        EXPECT_EQ(stem.ResolveSharedHeads(wide, out, stems), 1) << offset;
+        EXPECT_EQ(out, 0) << offset;
+    }
 }
 
 TEST(StemArbitrationTest, AccidentalsInAKeySignature)
