@@ -154,7 +154,7 @@ public:
     // for a stave that does not exist.
     int ChooseCopyToRemove(int u, int a, int l, int c);
     // Each copied stem kept by one stave, the one its heads and ends lean
-    // towards.
+    // towards; stems of the lower stave on the upper stave's notes go.
     void ResolveCrossStaffStems();
     // A stem carrying two voices becomes two stems.
     void SplitDoubleStems();

@@ -502,6 +502,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // manager's own pass, which needs both to tell a signature changing
         // within a line from notes and their accidentals.
         locator.FindNoteAccidentals();
+        // One accidental found for the heads of two overlapping stems
+        // stays with one of them.
+        locator.DropOverlappingAccidentals();
         locator.timeSigns.LocateAll();
         locator.CountStemFlags();
         // Short recognized keys beside the stems of notes are their

@@ -1,5 +1,6 @@
 // The page's stems settled once their heads are known: stems without heads
-// out, one copy of each stem two staves share, stems of two voices split.
+// out, one copy of each stem two staves share, stems of the lower stave on
+// the upper stave's notes out, stems of two voices split.
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
@@ -167,6 +168,38 @@ void CLocPage::ResolveCrossStaffStems()
                     RemoveStem(di, partner);
                     ++oi;
                 }
+            }
+            // A stem of the lower stave on the notes of the upper one is a
+            // second trace of them: an accidental decides which stem it
+            // belongs to, otherwise the lower stem goes.
+            int i = 0;
+            for (int oi = 0; oi < c.GetStemCount();) {
+                if (oi > 0)
+                    i = i < 3 ? 0 : i - 2;
+                CLocStem& o = *c.GetStem(oi);
+                bool removed = false;
+                while (i < d.GetStemCount() && d.GetStem(i)->bounds.right >= o.bounds.left) {
+                    CLocStem& p = *d.GetStem(i);
+                    int out = 0;
+                    if (o.ResolveAccidentalOnStem(p, out, c.Params()) == 1) {
+                        if (out != 0) {
+                            removed = true;
+                            break;
+                        }
+                        RemoveStem(di, i);
+                        continue;
+                    }
+                    const CRect on = NotesBox(o), pn = NotesBox(p);
+                    if (RectsMeet(on, pn) || RectsMeet(o.rect, pn) || RectsMeet(on, p.rect)) {
+                        removed = true;
+                        break;
+                    }
+                    ++i;
+                }
+                if (removed)
+                    RemoveStem(ci, oi);
+                else
+                    ++oi;
             }
         } catch (const CLocExc&) {
             // The stave keeps what is left; the next stave goes on.

@@ -144,6 +144,31 @@ TEST(CrossStaffStemsTest, TheResolutionKeepsTheCopyOnTheSideTheStemReaches)
     }
 }
 
+TEST(CrossStaffStemsTest, ALowerStemOnTheUpperStavesNotesGoes)
+{
+    // An upper stem with its head low in the gap (lines 41 .. 121 and
+    // 201 .. 281); a lower stem reaching up to that head or not.
+    struct Case {
+        const char* name;
+        int top;
+        CRect head;
+        std::vector<int> counts;
+    };
+    const std::vector<Case> cases = {
+        {"stem up into the head", 145, CRect(203, 230, 215, 240), {1, 0}},
+        {"head on the head", 160, CRect(192, 142, 204, 152), {1, 0}},
+        {"clear of it", 210, CRect(203, 260, 215, 270), {1, 1}},
+    };
+    for (const Case& c : cases) {
+        CrossStemPage page({40, 200});
+        page.SetUp();
+        page.AddStem(0, 60, 150, {CRect(190, 140, 202, 150)});
+        page.AddStem(1, c.top, 270, {c.head});
+        page.Locator().ResolveCrossStaffStems();
+        EXPECT_EQ(page.Counts(), c.counts) << c.name;
+    }
+}
+
 TEST(CrossStaffStemsTest, ThinStemVoteAndMedianWidth)
 {
     struct Case {
