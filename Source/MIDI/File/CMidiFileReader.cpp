@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <functional>
 #include <queue>
-#include <tuple>
 #include <vector>
 
 namespace jx {
@@ -41,6 +40,24 @@ constexpr int kPercussionChannel = 9;
 // tracks far into time must not fill the memory.
 constexpr std::int64_t kMaxMeasureCells = 100000;
 constexpr UINT kNoText = 0;
+
+// A track waiting for its turn: its next tick and its place among equal
+// ticks in one key.
+struct Waiting {
+    std::uint64_t key;
+    int index;
+    bool operator>(const Waiting& other) const { return key > other.key; }
+};
+
+constexpr std::uint64_t kFirstOrder = std::uint64_t{1} << 31;
+
+// A tick past the 32-bit range is dropped when its turn comes: it needs no
+// place of its own among such ticks.
+std::uint64_t WaitingKey(std::int64_t tick, std::uint64_t order)
+{
+    const auto clamped = static_cast<std::uint64_t>(std::clamp<std::int64_t>(tick, 0, CMidiFileReader::kMaxTick + 1));
+    return clamped << 32 | order;
+}
 
 std::uint32_t Tag(const std::uint8_t* bytes)
 {
@@ -247,21 +264,23 @@ bool CMidiFileReader::ReadTracks()
     // The tracks in order of their next tick; a track keeps reading its
     // events of one tick before another track at that tick (it goes in
     // front of equal ticks when put back). A heap: tracks are put back once
-    // per tick they reach, which must not cost an allocation each.
-    using Waiting = std::tuple<std::int64_t, std::int64_t, int>;
+    // per tick they reach, which must not cost an allocation each. Its key
+    // is one number, the tick above the order among equal ticks: tracks put
+    // back count down from 2^31 (a file holds fewer events than that), the
+    // first entries count up from there.
     std::priority_queue<Waiting, std::vector<Waiting>, std::greater<>> queue;
     for (std::size_t i = 0; i < m_states.size(); ++i) {
         const TrackState& state = m_states[i];
         if (state.window->GetRemaining() > 0)
-            queue.emplace(state.nextTick, static_cast<std::int64_t>(i), static_cast<int>(i));
+            queue.push({WaitingKey(state.nextTick, kFirstOrder + i), static_cast<int>(i)});
         else if (IsCut(state))
             return Fail(static_cast<int>(i), kTextUnexpectedEnd);
     }
-    std::int64_t front = -1;
+    std::uint64_t front = kFirstOrder;
     int index = -1;
     while (index >= 0 || !queue.empty()) {
         if (index < 0) {
-            index = std::get<2>(queue.top());
+            index = queue.top().index;
             queue.pop();
         }
         TrackState& state = m_states[static_cast<std::size_t>(index)];
@@ -294,8 +313,8 @@ bool CMidiFileReader::ReadTracks()
         }
         // The track goes on while no other waits at an earlier tick (it would
         // be put back in front anyway).
-        if (!queue.empty() && state.nextTick > std::get<0>(queue.top())) {
-            queue.emplace(state.nextTick, front--, index);
+        if (!queue.empty() && WaitingKey(state.nextTick, 0) > queue.top().key) {
+            queue.push({WaitingKey(state.nextTick, --front), index});
             index = -1;
         }
     }
@@ -466,6 +485,8 @@ bool CMidiFileReader::ReadMetaEvent(int index, std::uint8_t type)
     // with everything placed in them).
     if (length > 0 && (!meta->ReadData(length, window) || window.GetPosition() > dataStart + length))
         return Fail(index, kNoText);
+    if (type == midiMetaTimeSignature)
+        ++m_nMeterChanges;
     if (type == midiMetaChannelPrefix)
         if (const auto* prefix = dynamic_cast<const CMidiMetaNumber*>(meta))
             state.lastChannel = static_cast<std::uint8_t>(std::min<std::uint32_t>(prefix->GetValue(), 0xFF));
@@ -496,6 +517,9 @@ bool CMidiFileReader::ReadSysExEvent(int index, std::uint8_t status)
 CMidiMeasure* CMidiFileReader::LocateMeasure(std::int64_t tick, int index)
 {
     TrackState& state = m_states[static_cast<std::size_t>(index)];
+    // Most events fall in the column the track's previous event used.
+    if (state.meterChanges == m_nMeterChanges && tick >= state.columnStart && tick < state.columnEnd)
+        return state.measure;
     CMidiPart* part = state.track->GetPart();
     CMidiSystem* column = state.column ? state.column : part->GetFirstSystem();
     if (!column || tick < 0)
@@ -521,7 +545,11 @@ CMidiMeasure* CMidiFileReader::LocateMeasure(std::int64_t tick, int index)
             return nullptr;
     }
     state.column = column;
-    return column->GetTrackMeasure(*state.track);
+    state.columnStart = column->GetStart();
+    state.columnEnd = column->GetStart() + column->GetLength();
+    state.measure = column->GetTrackMeasure(*state.track);
+    state.meterChanges = m_nMeterChanges;
+    return state.measure;
 }
 
 void CMidiFileReader::PlaceEvent(std::int64_t tick, int index, CMidiTrackEvent* event)
