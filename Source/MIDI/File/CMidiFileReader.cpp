@@ -13,11 +13,10 @@
 #include "CMidiSystem.h"
 #include "CMidiTrack.h"
 #include "MidiEventFactory.h"
+#include "MidiTrackTurns.h"
 #include "Tables/CMidiInstrumentList.h"
 
 #include <algorithm>
-#include <functional>
-#include <queue>
 #include <vector>
 
 namespace jx {
@@ -40,24 +39,6 @@ constexpr int kPercussionChannel = 9;
 // tracks far into time must not fill the memory.
 constexpr std::int64_t kMaxMeasureCells = 100000;
 constexpr UINT kNoText = 0;
-
-// A track waiting for its turn: its next tick and its place among equal
-// ticks in one key.
-struct Waiting {
-    std::uint64_t key;
-    int index;
-    bool operator>(const Waiting& other) const { return key > other.key; }
-};
-
-constexpr std::uint64_t kFirstOrder = std::uint64_t{1} << 31;
-
-// A tick past the 32-bit range is dropped when its turn comes: it needs no
-// place of its own among such ticks.
-std::uint64_t WaitingKey(std::int64_t tick, std::uint64_t order)
-{
-    const auto clamped = static_cast<std::uint64_t>(std::clamp<std::int64_t>(tick, 0, CMidiFileReader::kMaxTick + 1));
-    return clamped << 32 | order;
-}
 
 std::uint32_t Tag(const std::uint8_t* bytes)
 {
@@ -261,28 +242,21 @@ bool CMidiFileReader::ReadTrackHeaders()
 
 bool CMidiFileReader::ReadTracks()
 {
-    // The tracks in order of their next tick; a track keeps reading its
-    // events of one tick before another track at that tick (it goes in
-    // front of equal ticks when put back). A heap: tracks are put back once
-    // per tick they reach, which must not cost an allocation each. Its key
-    // is one number, the tick above the order among equal ticks: tracks put
-    // back count down from 2^31 (a file holds fewer events than that), the
-    // first entries count up from there.
-    std::priority_queue<Waiting, std::vector<Waiting>, std::greater<>> queue;
-    for (std::size_t i = 0; i < m_states.size(); ++i) {
-        const TrackState& state = m_states[i];
-        if (state.window->GetRemaining() > 0)
-            queue.push({WaitingKey(state.nextTick, kFirstOrder + i), static_cast<int>(i)});
-        else if (IsCut(state))
+    // A chunk that holds nothing but was cut by the end of the file fails
+    // before any track is read.
+    for (std::size_t i = 0; i < m_states.size(); ++i)
+        if (m_states[i].window->GetRemaining() == 0 && IsCut(m_states[i]))
             return Fail(static_cast<int>(i), kTextUnexpectedEnd);
-    }
-    std::uint64_t front = kFirstOrder;
+    // At equal ticks the track put last goes first: the first tracks are put
+    // last, so that they read first.
+    MidiTrackTurns turns(m_states.size());
+    for (std::size_t i = m_states.size(); i-- > 0;)
+        if (m_states[i].window->GetRemaining() > 0)
+            turns.Put(static_cast<int>(i), m_states[i].nextTick);
     int index = -1;
-    while (index >= 0 || !queue.empty()) {
-        if (index < 0) {
-            index = queue.top().index;
-            queue.pop();
-        }
+    while (index >= 0 || !turns.IsEmpty()) {
+        if (index < 0)
+            index = turns.Take();
         TrackState& state = m_states[static_cast<std::size_t>(index)];
         // A tick past the 32-bit range or past the column limit: the track
         // is dropped and the others go on.
@@ -313,8 +287,8 @@ bool CMidiFileReader::ReadTracks()
         }
         // The track goes on while no other waits at an earlier tick (it would
         // be put back in front anyway).
-        if (!queue.empty() && WaitingKey(state.nextTick, 0) > queue.top().key) {
-            queue.push({WaitingKey(state.nextTick, --front), index});
+        if (turns.HasEarlier(state.nextTick)) {
+            turns.Put(index, state.nextTick);
             index = -1;
         }
     }
