@@ -107,16 +107,6 @@ bool CMidiFileBuffer::SaveFile(bool truncate)
 
 // ---- Reading ----------------------------------------------------------------------------------------
 
-bool CMidiFileBuffer::ReadBytes(int n, void* destination)
-{
-    if (n < 0 || GetRemaining() < n)
-        return false;
-    if (n > 0)
-        std::memcpy(destination, m_pData.get() + m_nCursor, static_cast<std::size_t>(n));
-    m_nCursor += n;
-    return true;
-}
-
 bool CMidiFileBuffer::ReadBytes(int n, std::vector<std::uint8_t>& destination)
 {
     if (n < 0 || GetRemaining() < n)
@@ -125,11 +115,6 @@ bool CMidiFileBuffer::ReadBytes(int n, std::vector<std::uint8_t>& destination)
     ReadBytes(n, bytes.data());
     destination = std::move(bytes);
     return true;
-}
-
-bool CMidiFileBuffer::ReadByte(std::uint8_t& value)
-{
-    return ReadBytes(1, &value);
 }
 
 bool CMidiFileBuffer::ReadChunkHeader(std::uint32_t tag, std::uint32_t& length)

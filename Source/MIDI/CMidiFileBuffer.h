@@ -10,6 +10,7 @@
 #include "CString.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -53,10 +54,26 @@ public:
     bool SaveFile(bool truncate);
 
     // ---- Reading -------------------------------------------------------------------------
-    bool ReadBytes(int n, void* destination);
+    // Inline, as ReadByte: the events read their few data bytes through it.
+    bool ReadBytes(int n, void* destination)
+    {
+        if (n < 0 || GetRemaining() < n)
+            return false;
+        if (n > 0)
+            std::memcpy(destination, m_pData.get() + m_nCursor, static_cast<std::size_t>(n));
+        m_nCursor += n;
+        return true;
+    }
     // The next n bytes replace `destination`; false, both kept, when fewer remain.
     bool ReadBytes(int n, std::vector<std::uint8_t>& destination);
-    bool ReadByte(std::uint8_t& value);
+    // Inline: the reader takes every status and data byte through it.
+    bool ReadByte(std::uint8_t& value)
+    {
+        if (m_nCursor >= m_nLength)
+            return false;
+        value = m_pData[static_cast<std::size_t>(m_nCursor++)];
+        return true;
+    }
     // The expected tag and the chunk's length; false, cursor kept, for
     // another tag or fewer than 8 bytes.
     bool ReadChunkHeader(std::uint32_t tag, std::uint32_t& length);

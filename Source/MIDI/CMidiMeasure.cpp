@@ -56,8 +56,37 @@ MidiTimeSignature CMidiMeasure::GetTimeSignature() const
 
 CMidiMeasure::EventList::const_iterator CMidiMeasure::Find(const CMidiTrackEvent* event) const
 {
-    return std::find(m_events.begin(), m_events.end(), event);
+    // From both ends at once: reading and editing mostly move the latest
+    // events, a teardown removes the first ones.
+    auto front = m_events.begin();
+    auto back = m_events.end();
+    while (front != back) {
+        if (*front == event)
+            return front;
+        if (--back == front)
+            break;
+        if (*back == event)
+            return back;
+        ++front;
+    }
+    return m_events.end();
 }
+
+namespace {
+
+// The anchor's place, looked for outwards from where a moved event stood:
+// an end event's anchor, its start, is mostly just before it.
+CMidiMeasure::EventList::const_iterator FindAround(const CMidiMeasure::EventList& events,
+                                                  CMidiMeasure::EventList::const_iterator near,
+                                                  const CMidiTrackEvent* anchor)
+{
+    for (auto it = near; it != events.begin();)
+        if (*--it == anchor)
+            return it;
+    return std::find(near, events.end(), anchor);
+}
+
+} // namespace
 
 void CMidiMeasure::CountUse(CMidiTrackEvent* event, bool gained)
 {
@@ -112,13 +141,14 @@ void CMidiMeasure::PlaceEvent(CMidiTrackEvent* event, CMidiTrackEvent* anchor)
         // The event's node is set aside and moved back to its place: no
         // node is freed and made again.
         EventList moving;
+        const auto near = std::next(found);
         moving.splice(moving.end(), m_events, found);
-        const EventList::iterator anchorAt = anchor ? std::find(m_events.begin(), m_events.end(), anchor) : m_events.end();
+        const auto anchorAt = anchor ? FindAround(m_events, near, anchor) : m_events.cend();
         if (m_events.empty() || (anchor && anchorAt == m_events.end())) {
             m_events.splice(m_events.end(), moving);
         } else {
-            const EventList::iterator from = anchor ? std::next(anchorAt) : m_events.begin();
-            const auto at = std::find_if(from, m_events.end(),
+            const auto from = anchor ? std::next(anchorAt) : m_events.cbegin();
+            const auto at = std::find_if(from, m_events.cend(),
                                          [&](const CMidiTrackEvent* other) { return !EventLess(other, event); });
             m_events.splice(at, moving);
         }

@@ -10,6 +10,7 @@
 #include "CMidiRangeSelectionObject.h"
 #include "CMidiStylesGroup.h"
 #include "CString.h"
+#include "MidiInstrumentCounts.h"
 #include "MidiInstrumentUse.h"
 
 #include <cstdint>
@@ -124,7 +125,7 @@ public:
     void RemoveNoteUse(MidiInstrument* instrument);
     int GetInstrumentUseCount(const MidiInstrument* instrument) const;
     int GetNoteUseCount(const MidiInstrument* instrument) const;
-    const std::map<MidiInstrument*, int>& GetInstrumentUses() const { return m_instrumentUses; }
+    const MidiInstrumentCounts& GetInstrumentUses() const { return m_instrumentUses; }
     // The first program change's, the first note's, the staff's first
     // voice's, or any instrument in use.
     MidiInstrument* GetInstrument() const;
@@ -190,8 +191,8 @@ private:
     int m_nMeasureCount = 0;
     CMidiPart* m_pPart = nullptr;
     CMidiMetaEOT* m_pEndOfTrack = nullptr;
-    std::map<MidiInstrument*, int> m_instrumentUses;
-    std::map<MidiInstrument*, int> m_noteUses;
+    MidiInstrumentCounts m_instrumentUses;
+    MidiInstrumentCounts m_noteUses;
     CString m_strName;
     int m_nLowestPitch = -1;
     int m_nHighestPitch = -1;

@@ -19,10 +19,11 @@ CMidiTrackEvent::~CMidiTrackEvent()
         m_pGenerator = nullptr;
         generator->OnAddedEventDestroyed(*this);
     }
-    for (auto& [view, rect] : m_hitRects)
-        if (rect && rect->event == this)
-            rect->event = nullptr;
-    m_hitRects.clear();
+    if (m_hitRects)
+        for (auto& [view, rect] : *m_hitRects)
+            if (rect && rect->event == this)
+                rect->event = nullptr;
+    m_hitRects.reset();
     Unlink();
 }
 
@@ -125,18 +126,23 @@ void CMidiTrackEvent::Delete(CEditTransaction& transaction)
 
 void CMidiTrackEvent::SetHitRect(const CMidiView* view, CMidiHitLink* rect)
 {
-    m_hitRects[view] = rect;
+    if (!m_hitRects)
+        m_hitRects = std::make_unique<std::map<const CMidiView*, CMidiHitLink*>>();
+    (*m_hitRects)[view] = rect;
 }
 
 CMidiHitLink* CMidiTrackEvent::GetHitRect(const CMidiView* view) const
 {
-    const auto found = m_hitRects.find(view);
-    return found == m_hitRects.end() ? nullptr : found->second;
+    if (!m_hitRects)
+        return nullptr;
+    const auto found = m_hitRects->find(view);
+    return found == m_hitRects->end() ? nullptr : found->second;
 }
 
 void CMidiTrackEvent::RemoveHitRect(const CMidiView* view)
 {
-    m_hitRects.erase(view);
+    if (m_hitRects)
+        m_hitRects->erase(view);
 }
 
 CString CMidiTrackEvent::GetMidiStatusName(int status)

@@ -148,7 +148,9 @@ private:
     int m_nOffset = 0;
     int m_nWrittenOffset = 0;
     CMidiNoteGroup* m_pGenerator = nullptr;
-    std::map<const CMidiView*, CMidiHitLink*> m_hitRects;
+    // Made when a view first links the event: most events are never shown,
+    // and an empty map in each one made every event larger to allocate.
+    std::unique_ptr<std::map<const CMidiView*, CMidiHitLink*>> m_hitRects;
     CMidiMeasure* m_pMeasure = nullptr;
 };
 

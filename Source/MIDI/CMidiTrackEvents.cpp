@@ -151,14 +151,14 @@ void CMidiTrack::AddNoteUse(MidiInstrument* instrument)
 
 void CMidiTrack::RemoveEventUse(MidiInstrument* instrument)
 {
-    const auto found = m_instrumentUses.find(instrument);
-    if (found == m_instrumentUses.end())
+    int* const count = m_instrumentUses.Find(instrument);
+    if (!count)
         return;
-    const int remaining = std::max(found->second - 1, 0);
+    const int remaining = std::max(*count - 1, 0);
     if (remaining == 0)
-        m_instrumentUses.erase(found);
+        m_instrumentUses.Erase(instrument);
     else
-        found->second = remaining;
+        *count = remaining;
     // The one use left is the automatic program change itself.
     if (remaining < 2 && HasAutomaticProgramChanges())
         if (CMidiProgramChange* program = FindFollowingProgramChange(instrument))
@@ -169,25 +169,23 @@ void CMidiTrack::RemoveEventUse(MidiInstrument* instrument)
 void CMidiTrack::RemoveNoteUse(MidiInstrument* instrument)
 {
     RemoveEventUse(instrument);
-    const auto found = m_noteUses.find(instrument);
-    if (found == m_noteUses.end())
+    int* const count = m_noteUses.Find(instrument);
+    if (!count)
         return;
-    if (--found->second > 0)
+    if (--*count > 0)
         return;
-    m_noteUses.erase(found);
+    m_noteUses.Erase(instrument);
     SendInstrumentsHint();
 }
 
 int CMidiTrack::GetInstrumentUseCount(const MidiInstrument* instrument) const
 {
-    const auto found = m_instrumentUses.find(const_cast<MidiInstrument*>(instrument));
-    return found == m_instrumentUses.end() ? 0 : found->second;
+    return m_instrumentUses.Count(instrument);
 }
 
 int CMidiTrack::GetNoteUseCount(const MidiInstrument* instrument) const
 {
-    const auto found = m_noteUses.find(const_cast<MidiInstrument*>(instrument));
-    return found == m_noteUses.end() ? 0 : found->second;
+    return m_noteUses.Count(instrument);
 }
 
 MidiInstrument* CMidiTrack::GetInstrument() const

@@ -23,7 +23,7 @@ bool IsEndOf(const CMidiTrackEvent& end, const CMidiTrackEvent& start)
 {
     if (end.GetStatusValue() != midiNoteOff || !start.IsDurationEvent())
         return false;
-    const auto* endEvent = dynamic_cast<const CMidiDurationEndEvent*>(&end);
+    const CMidiDurationEndEvent* endEvent = end.AsDurationEnd();
     return endEvent && endEvent->GetStart() == &start;
 }
 

@@ -59,6 +59,31 @@ TEST_F(MidiMeasure, PlaceEventAfterAnAnchorNotInTheListAppends)
     EXPECT_EQ(Order(measure), "pc@10 on@100 off@110");
 }
 
+TEST_F(MidiMeasure, PlaceEventFindsItsAnchorOnEitherSideOfItsOldPlace)
+{
+    CMidiMeasure& measure = Measure(0);
+    std::vector<CMidiControlEvent*> events;
+    for (int i = 0; i < 4; ++i)
+        events.push_back(AddAt<CMidiControlEvent>(measure, i * 20, midi.NewObjectId(), 7, i));
+    struct Step {
+        int moved, offset, anchor;   // anchor -1: none
+        const char* order;
+    };
+    const Step steps[] = {
+        {2, 10, 0, "ctl7=0@0 ctl7=2@10 ctl7=1@20 ctl7=3@60"},    // anchor before it
+        {1, 70, 3, "ctl7=0@0 ctl7=2@10 ctl7=3@60 ctl7=1@70"},    // anchor after its old place
+        {0, 5, 3, "ctl7=2@10 ctl7=3@60 ctl7=0@5 ctl7=1@70"},     // the anchor holds it back
+        {0, 5, -1, "ctl7=0@5 ctl7=2@10 ctl7=3@60 ctl7=1@70"},    // no anchor: from the start
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.order);
+        CMidiControlEvent* moved = events[static_cast<std::size_t>(step.moved)];
+        moved->SetTimes(step.offset, step.offset);
+        measure.PlaceEvent(moved, step.anchor < 0 ? nullptr : events[static_cast<std::size_t>(step.anchor)]);
+        EXPECT_EQ(Order(measure), step.order);
+    }
+}
+
 TEST_F(MidiMeasure, MeasureLessByColumnThenHigherTrack)
 {
     auto* second = new CMidiTrack(midi.NewObjectId(), false);

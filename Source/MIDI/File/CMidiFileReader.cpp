@@ -13,12 +13,10 @@
 #include "CMidiSystem.h"
 #include "CMidiTrack.h"
 #include "MidiEventFactory.h"
+#include "MidiTrackTurns.h"
 #include "Tables/CMidiInstrumentList.h"
 
 #include <algorithm>
-#include <functional>
-#include <queue>
-#include <tuple>
 #include <vector>
 
 namespace jx {
@@ -244,26 +242,21 @@ bool CMidiFileReader::ReadTrackHeaders()
 
 bool CMidiFileReader::ReadTracks()
 {
-    // The tracks in order of their next tick; a track keeps reading its
-    // events of one tick before another track at that tick (it goes in
-    // front of equal ticks when put back). A heap: tracks are put back once
-    // per tick they reach, which must not cost an allocation each.
-    using Waiting = std::tuple<std::int64_t, std::int64_t, int>;
-    std::priority_queue<Waiting, std::vector<Waiting>, std::greater<>> queue;
-    for (std::size_t i = 0; i < m_states.size(); ++i) {
-        const TrackState& state = m_states[i];
-        if (state.window->GetRemaining() > 0)
-            queue.emplace(state.nextTick, static_cast<std::int64_t>(i), static_cast<int>(i));
-        else if (IsCut(state))
+    // A chunk that holds nothing but was cut by the end of the file fails
+    // before any track is read.
+    for (std::size_t i = 0; i < m_states.size(); ++i)
+        if (m_states[i].window->GetRemaining() == 0 && IsCut(m_states[i]))
             return Fail(static_cast<int>(i), kTextUnexpectedEnd);
-    }
-    std::int64_t front = -1;
+    // At equal ticks the track put last goes first: the first tracks are put
+    // last, so that they read first.
+    MidiTrackTurns turns(m_states.size());
+    for (std::size_t i = m_states.size(); i-- > 0;)
+        if (m_states[i].window->GetRemaining() > 0)
+            turns.Put(static_cast<int>(i), m_states[i].nextTick);
     int index = -1;
-    while (index >= 0 || !queue.empty()) {
-        if (index < 0) {
-            index = std::get<2>(queue.top());
-            queue.pop();
-        }
+    while (index >= 0 || !turns.IsEmpty()) {
+        if (index < 0)
+            index = turns.Take();
         TrackState& state = m_states[static_cast<std::size_t>(index)];
         // A tick past the 32-bit range or past the column limit: the track
         // is dropped and the others go on.
@@ -294,8 +287,8 @@ bool CMidiFileReader::ReadTracks()
         }
         // The track goes on while no other waits at an earlier tick (it would
         // be put back in front anyway).
-        if (!queue.empty() && state.nextTick > std::get<0>(queue.top())) {
-            queue.emplace(state.nextTick, front--, index);
+        if (turns.HasEarlier(state.nextTick)) {
+            turns.Put(index, state.nextTick);
             index = -1;
         }
     }
@@ -466,6 +459,8 @@ bool CMidiFileReader::ReadMetaEvent(int index, std::uint8_t type)
     // with everything placed in them).
     if (length > 0 && (!meta->ReadData(length, window) || window.GetPosition() > dataStart + length))
         return Fail(index, kNoText);
+    if (type == midiMetaTimeSignature)
+        ++m_nMeterChanges;
     if (type == midiMetaChannelPrefix)
         if (const auto* prefix = dynamic_cast<const CMidiMetaNumber*>(meta))
             state.lastChannel = static_cast<std::uint8_t>(std::min<std::uint32_t>(prefix->GetValue(), 0xFF));
@@ -496,6 +491,9 @@ bool CMidiFileReader::ReadSysExEvent(int index, std::uint8_t status)
 CMidiMeasure* CMidiFileReader::LocateMeasure(std::int64_t tick, int index)
 {
     TrackState& state = m_states[static_cast<std::size_t>(index)];
+    // Most events fall in the column the track's previous event used.
+    if (state.meterChanges == m_nMeterChanges && tick >= state.columnStart && tick < state.columnEnd)
+        return state.measure;
     CMidiPart* part = state.track->GetPart();
     CMidiSystem* column = state.column ? state.column : part->GetFirstSystem();
     if (!column || tick < 0)
@@ -521,7 +519,11 @@ CMidiMeasure* CMidiFileReader::LocateMeasure(std::int64_t tick, int index)
             return nullptr;
     }
     state.column = column;
-    return column->GetTrackMeasure(*state.track);
+    state.columnStart = column->GetStart();
+    state.columnEnd = column->GetStart() + column->GetLength();
+    state.measure = column->GetTrackMeasure(*state.track);
+    state.meterChanges = m_nMeterChanges;
+    return state.measure;
 }
 
 void CMidiFileReader::PlaceEvent(std::int64_t tick, int index, CMidiTrackEvent* event)

@@ -63,6 +63,12 @@ private:
     struct TrackState {
         CMidiTrack* track = nullptr;
         CMidiSystem* column = nullptr;
+        // The cached column's bounds and the track's measure in it, good
+        // while no time signature has been read since they were taken.
+        std::int64_t columnStart = 0;
+        std::int64_t columnEnd = 0;
+        CMidiMeasure* measure = nullptr;
+        int meterChanges = -1;
         std::uint8_t runningStatus = 0;
         std::uint8_t lastChannel = 0xFF;
         // The chunk's bytes, cut at the end of the file; `base` is their
@@ -109,6 +115,8 @@ private:
     std::vector<TListedInstrument*> m_created;
     // Measures made over all parts and tracks.
     std::int64_t m_nMeasureCells = 0;
+    // Time signatures read so far: each may move the starts of the columns.
+    int m_nMeterChanges = 0;
     // Note-offs are read into this one note.
     CMidiNote m_scratchOff;
 };

@@ -116,6 +116,25 @@ TEST_F(MidiFileReader, TimeSignaturePastTheMiddleOfItsMeasureStartsTheNext)
     }
 }
 
+TEST_F(MidiFileReader, ATimeSignatureMovesWhereAnotherTracksLaterEventsLand)
+{
+    // The second track's first event is read in the first 4/4 column; the
+    // first track's 2/4 then halves that column, so the event at tick 300
+    // lands in the next column, 60 ticks in.
+    const SmfData meter = {0x0A, 0xFF, 0x58, 4, 2, 2, 24, 8};
+    const SmfData controls = {0x00, 0xB0, 7, 1, 0x82, 0x2C, 0xB0, 7, 2};   // ticks 0 and 300
+    ASSERT_TRUE(Read(SmfFileBytes(1, 120, {TrackChunk(Concat({meter, kEnd})), TrackChunk(Concat({controls, kEnd}))})));
+    const CMidiPart& part = *midi.GetPart(0);
+    ASSERT_GE(part.GetSystemCount(), 2);
+    EXPECT_EQ(part.GetSystem(1)->GetStart(), 240);
+    std::vector<std::pair<int, int>> placed;   // (column, offset) of each controller
+    for (int c = 0; c < 2; ++c)
+        for (const CMidiTrackEvent* event : part.GetSystem(c)->GetTrackMeasure(*part.GetTrack(1))->GetEvents())
+            if (dynamic_cast<const CMidiControlEvent*>(event))
+                placed.emplace_back(c, event->GetOffset());
+    EXPECT_EQ(placed, (std::vector<std::pair<int, int>>{{0, 0}, {1, 60}}));
+}
+
 TEST_F(MidiFileReader, ChannelsAndProgramChangesMakeInstruments)
 {
     const SmfData events = {0x00, 0x99, 36, 100, 10, 0x89, 36, 0,  // channel 10
