@@ -207,6 +207,35 @@ bool CLocMgrTimeSign::OpensMeasure(int index, const CRect& r) const
     return r.left - end <= 2 * info->spacing;
 }
 
+bool CLocMgrTimeSign::HasCutStroke(int index, const TXYWHRect& g) const
+{
+    const CPageRecognizer* recognizer = m_pPage != nullptr ? m_pPage->GetOwner() : nullptr;
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
+    if (recognizer == nullptr || info == nullptr)
+        return false;
+    const int tol = recognizer->Tolerance();
+    const TStaveLines lines = StaveLinesAt(*info, g.x);
+    const auto edge = [](int v) { return static_cast<std::int16_t>(std::clamp(v, 0, 0x7FFF)); };
+    TShortRect region{edge(g.x - 2 * tol), edge(lines.y[0] - 2 * tol), edge(g.x + g.width + 2 * tol),
+                      edge(lines.y[4] + 2 * tol)};
+    recognizer->ClipShortRectToPage(region, region);
+    return recognizer->CheckCutTime(region, lines) != 0;
+}
+
+int CLocMgrTimeSign::TwoDigitNumerator(int index, const TXYWHRect& r, int single) const
+{
+    const CPageRecognizer* recognizer = m_pPage != nullptr ? m_pPage->GetOwner() : nullptr;
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
+    if (recognizer == nullptr || info == nullptr)
+        return single;
+    const auto edge = [](int v) { return static_cast<std::int16_t>(std::clamp(v, 0, 0x7FFF)); };
+    const TShortRect region{edge(r.x), edge(r.y), edge(r.x + r.width), edge(r.y + r.height)};
+    std::vector<std::int16_t> scratch(static_cast<std::size_t>(std::max(r.width, r.height)) + 16);
+    int numerator = 0, denominator = 0;
+    recognizer->ReadTimeSignatureDigits(region, numerator, denominator, scratch.data(), *info);
+    return numerator >= 10 ? numerator : single;
+}
+
 void CLocMgrTimeSign::SkipBarlineAtLeft(int index, const CTimeSignStaveScan& scan, TXYWHRect& r) const
 {
     const CPageRecognizer* recognizer = m_pPage != nullptr ? m_pPage->GetOwner() : nullptr;
@@ -304,7 +333,10 @@ void CLocMgrTimeSign::AddOrMerge(int upper, int lower, const TXYWHRect& r, int s
     for (auto& candidate : candidates) {
         if (SystemOf(candidate->stave) == system && TimeColumnsOverlap(candidate->rect, rect)
             && candidate->upper == upper && candidate->lower == lower) {
-            candidate->AddPart(rect, 1);
+            // The scan meets one signature at several columns: it is one part.
+            if (std::none_of(candidate->parts.begin(), candidate->parts.end(),
+                             [&](const TTimeSignPart& p) { return PartsOverlap(p.rect, rect); }))
+                candidate->AddPart(rect, 1);
             return;
         }
     }
@@ -444,6 +476,7 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
     TXYWHRect lastUpper{}, lastLower{};
     bool classified = false;
     std::vector<TXYWHRect> symbols;
+    std::vector<TXYWHRect> numbers;
     const auto same = [](const TXYWHRect& a, const TXYWHRect& b) {
         return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
     };
@@ -487,18 +520,26 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
                     classified = true;
                     lastUpper = upper;
                     lastLower = lower;
-                    const int a = NumberOfCode(front->ClassifyTimeSignNumber(toRect(upper)).code);
+                    int a = NumberOfCode(front->ClassifyTimeSignNumber(toRect(upper)).code);
                     const int b = NumberOfCode(front->ClassifyTimeSignNumber(toRect(lower)).code);
-                    if (IsAcceptedPair(a, b) && !IsOnClefOrKey(r))
+                    if (a > 0 && a < 10)
+                        a = TwoDigitNumerator(index, r, a);
+                    if (IsAcceptedPair(a, b) && !IsOnClefOrKey(r)) {
                         AddOrMerge(a, b, r, index, candidates);
+                        numbers.push_back(r);
+                    }
                 }
             }
         }
     }
 
-    // One symbol per run, none on a clef or a key signature.
+    // One symbol per run, none on a clef or a key signature, nor on numbers
+    // read here: a one beside a two shows a cut time's stroke and bow.
     std::vector<TXYWHRect> picked = GroupRuns(symbols);
-    std::erase_if(picked, [&](const TXYWHRect& g) { return IsOnClefOrKey(g); });
+    std::erase_if(picked, [&](const TXYWHRect& g) {
+        return IsOnClefOrKey(g)
+               || std::any_of(numbers.begin(), numbers.end(), [&](const TXYWHRect& n) { return PartsOverlap(g, n); });
+    });
     for (const TXYWHRect& g : picked) {
         const TStaveLines& lines = scan.LinesAt((2 * g.x + g.width - 1) / 2);
         const int extra = lines.lineCount <= 3 ? S : 0;
@@ -515,7 +556,9 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
         m_pPage->ClipRectToPage(region);
         if (region.width <= 0 || region.height <= 0)
             continue;
-        const int code = front->ClassifySemicircleTimeSign(toRect(region)).code;
+        int code = front->ClassifySemicircleTimeSign(toRect(region)).code;
+        if (code == 125 || code == 126)
+            code = HasCutStroke(index, g) ? 126 : 125;
         if (code == 125)
             AddOrMerge(0, 4, g, index, candidates);
         else if (code == 126)

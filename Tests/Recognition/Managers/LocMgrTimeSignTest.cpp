@@ -2,6 +2,7 @@
 // and their duplicates, the runs of symbol columns, the courtesy signature
 // at a line's end and the values handed to the page result.
 #include "../Locator/LocatorPageFixture.h"
+#include "../Staves/DevsetPages.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Locator/LocStave.h"
 #include "Managers/LocMgrTimeSign.h"
@@ -260,6 +261,57 @@ TEST(LocMgrTimeSignTest, CommonTimeReachesTheScoreAsFourAndZero)
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(time->GetNumerator(), 4);
     EXPECT_EQ(time->GetDenominator(), 0);
+}
+
+TEST(LocMgrTimeSignTest, OneSignatureMetAtSeveralColumnsIsOnePart)
+{
+    TimePage page;
+    const CLocMgrTimeSign& times = page.Locator().timeSigns;
+    CLocMgrTimeSign::TCandidates found;
+    // The scan meets the numbers again one column on, then on other rows.
+    times.AddOrMerge(12, 8, {200, 100, 63, 86}, 0, found);
+    times.AddOrMerge(12, 8, {200, 100, 63, 85}, 0, found);
+    times.AddOrMerge(12, 8, {201, 300, 62, 86}, 0, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front()->parts.size(), 2u);
+    // Other values at the same place are a finding of their own.
+    times.AddOrMerge(6, 8, {200, 100, 63, 86}, 0, found);
+    EXPECT_EQ(found.size(), 2u);
+}
+
+// The net reads the wide twelve of some engraved fonts as a single digit;
+// the number read from the box itself is one followed by two there, and a
+// single digit stays as the net read it.
+TEST(LocMgrTimeSignTest, AWideUpperNumberIsReadAsTwoDigits)
+{
+    const DevsetPage* page = DevsetPage::Shared(QString::fromLatin1("s00001-verovio-bravura-p1-300-bw.tif"), 300, DevsetPage::kClean);
+    ASSERT_NE(page, nullptr);
+    auto recognizer = std::make_unique<CPageRecognizer>();
+    recognizer->SetResolution(ImageGetXDpi(page->image));
+    ASSERT_TRUE(page->Build(*recognizer));
+    auto staves = std::make_unique<TStaveList>();
+    ASSERT_EQ(recognizer->DetectStaves(ImageGetBits(page->image), *staves), 1);
+    recognizer->SetStaveList(staves.get());
+    const auto staveAt = [&](int row) {
+        for (int i = 0; i < staves->count; ++i)
+            if (std::abs(staves->staves[static_cast<std::size_t>(i)].columns[0].y[0] - row) < 10)
+                return i;
+        return -1;
+    };
+    struct Case {
+        int top;           // the stave's top line
+        TXYWHRect numbers; // as the own pass finds them
+        int net, read;
+    } cases[] = {
+        {1782, {218, 1782, 63, 86}, 3, 12},   // 12/8 read by the net as 3/8
+        {362, {153, 362, 36, 86}, 3, 3},      // 3/4
+    };
+    const CLocMgrTimeSign& times = recognizer->Locator().timeSigns;
+    for (const Case& c : cases) {
+        const int stave = staveAt(c.top);
+        ASSERT_GE(stave, 0) << c.top;
+        EXPECT_EQ(times.TwoDigitNumerator(stave, c.numbers, c.net), c.read) << c.top;
+    }
 }
 
 } // namespace
