@@ -279,38 +279,74 @@ TEST(LocMgrTimeSignTest, OneSignatureMetAtSeveralColumnsIsOnePart)
     EXPECT_EQ(found.size(), 2u);
 }
 
+// A development page with its staves detected, as the time-signature pass
+// sees it through its page recognizer.
+struct DevsetStaves {
+    std::unique_ptr<CPageRecognizer> recognizer = std::make_unique<CPageRecognizer>();
+    std::unique_ptr<TStaveList> staves = std::make_unique<TStaveList>();
+
+    bool Load(const char* name)
+    {
+        const DevsetPage* page = DevsetPage::Shared(QString::fromLatin1(name), 300, DevsetPage::kClean);
+        if (page == nullptr)
+            return false;
+        recognizer->SetResolution(ImageGetXDpi(page->image));
+        if (!page->Build(*recognizer) || recognizer->DetectStaves(ImageGetBits(page->image), *staves) != 1)
+            return false;
+        recognizer->SetStaveList(staves.get());
+        return true;
+    }
+    // The stave whose line i lies within 10 rows of row y; -1 for none.
+    int StaveWithLine(int i, int y) const
+    {
+        for (int s = 0; s < staves->count; ++s)
+            if (std::abs(staves->staves[static_cast<std::size_t>(s)].columns[0].y[static_cast<std::size_t>(i)] - y) < 10)
+                return s;
+        return -1;
+    }
+    const CLocMgrTimeSign& Times() { return recognizer->Locator().timeSigns; }
+};
+
 // The net reads the wide twelve of some engraved fonts as a single digit;
 // the number read from the box itself is one followed by two there, and a
 // single digit stays as the net read it.
 TEST(LocMgrTimeSignTest, AWideUpperNumberIsReadAsTwoDigits)
 {
-    const DevsetPage* page = DevsetPage::Shared(QString::fromLatin1("s00001-verovio-bravura-p1-300-bw.tif"), 300, DevsetPage::kClean);
-    ASSERT_NE(page, nullptr);
-    auto recognizer = std::make_unique<CPageRecognizer>();
-    recognizer->SetResolution(ImageGetXDpi(page->image));
-    ASSERT_TRUE(page->Build(*recognizer));
-    auto staves = std::make_unique<TStaveList>();
-    ASSERT_EQ(recognizer->DetectStaves(ImageGetBits(page->image), *staves), 1);
-    recognizer->SetStaveList(staves.get());
-    const auto staveAt = [&](int row) {
-        for (int i = 0; i < staves->count; ++i)
-            if (std::abs(staves->staves[static_cast<std::size_t>(i)].columns[0].y[0] - row) < 10)
-                return i;
-        return -1;
-    };
+    DevsetStaves page;
+    ASSERT_TRUE(page.Load("s00001-verovio-bravura-p1-300-bw.tif"));
     struct Case {
-        int top;           // the stave's top line
-        TXYWHRect numbers; // as the own pass finds them
+        TXYWHRect numbers;   // as the own pass finds them, from the top line
         int net, read;
     } cases[] = {
-        {1782, {218, 1782, 63, 86}, 3, 12},   // 12/8 read by the net as 3/8
-        {362, {153, 362, 36, 86}, 3, 3},      // 3/4
+        {{218, 1782, 63, 86}, 3, 12},   // 12/8 read by the net as 3/8
+        {{153, 362, 36, 86}, 3, 3},     // 3/4
     };
-    const CLocMgrTimeSign& times = recognizer->Locator().timeSigns;
     for (const Case& c : cases) {
-        const int stave = staveAt(c.top);
-        ASSERT_GE(stave, 0) << c.top;
-        EXPECT_EQ(times.TwoDigitNumerator(stave, c.numbers, c.net), c.read) << c.top;
+        const int stave = page.StaveWithLine(0, c.numbers.y);
+        ASSERT_GE(stave, 0) << c.numbers.y;
+        EXPECT_EQ(page.Times().TwoDigitNumerator(stave, c.numbers, c.net), c.read) << c.numbers.y;
+    }
+}
+
+// The net takes one symbol for the other in some fonts; the stroke through
+// the bow tells them apart.
+TEST(LocMgrTimeSignTest, TheCutTimesStrokeTellsTheSymbolsApart)
+{
+    struct Case {
+        const char* page;
+        TXYWHRect symbol;   // as the own pass finds it, from the second line
+        bool cut;
+    } cases[] = {
+        {"s00002-verovio-gootville-p1-300-bw.tif", {1225, 2364, 35, 43}, true},   // read by the net as common
+        {"s00002-verovio-gootville-p1-300-bw.tif", {250, 272, 33, 44}, false},
+        {"s00004-verovio-petaluma-p1-300-bw.tif", {329, 307, 35, 44}, false},     // read by the net as cut
+    };
+    for (const Case& c : cases) {
+        DevsetStaves page;
+        ASSERT_TRUE(page.Load(c.page)) << c.page;
+        const int stave = page.StaveWithLine(1, c.symbol.y);
+        ASSERT_GE(stave, 0) << c.page << " " << c.symbol.y;
+        EXPECT_EQ(page.Times().HasCutStroke(stave, c.symbol), c.cut) << c.page << " " << c.symbol.y;
     }
 }
 
