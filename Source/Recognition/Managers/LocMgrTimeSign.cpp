@@ -31,6 +31,13 @@ bool TimeColumnsOverlap(const CRect& a, const CRect& b) { return a.left < b.righ
 
 CRect TimeRect(const TXYWHRect& r) { return CRect(r.x, r.y, r.x + r.width, r.y + r.height); }
 
+// The page recognizer's short rectangle of page edges (clamped to its range).
+TShortRect ShortRect(int left, int top, int right, int bottom)
+{
+    const auto edge = [](int v) { return static_cast<std::int16_t>(std::clamp(v, 0, 0x7FFF)); };
+    return {edge(left), edge(top), edge(right), edge(bottom)};
+}
+
 // The number a net code stands for (codes 172 to 190 are 1 to 19).
 int NumberOfCode(int code) { return code >= 172 && code <= 190 ? code - 171 : 0; }
 
@@ -215,9 +222,7 @@ bool CLocMgrTimeSign::HasCutStroke(int index, const TXYWHRect& g) const
         return false;
     const int tol = recognizer->Tolerance();
     const TStaveLines lines = StaveLinesAt(*info, g.x);
-    const auto edge = [](int v) { return static_cast<std::int16_t>(std::clamp(v, 0, 0x7FFF)); };
-    TShortRect region{edge(g.x - 2 * tol), edge(lines.y[0] - 2 * tol), edge(g.x + g.width + 2 * tol),
-                      edge(lines.y[4] + 2 * tol)};
+    TShortRect region = ShortRect(g.x - 2 * tol, lines.y[0] - 2 * tol, g.x + g.width + 2 * tol, lines.y[4] + 2 * tol);
     recognizer->ClipShortRectToPage(region, region);
     return recognizer->CheckCutTime(region, lines) != 0;
 }
@@ -228,8 +233,7 @@ int CLocMgrTimeSign::TwoDigitNumerator(int index, const TXYWHRect& r, int single
     const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
     if (recognizer == nullptr || info == nullptr)
         return single;
-    const auto edge = [](int v) { return static_cast<std::int16_t>(std::clamp(v, 0, 0x7FFF)); };
-    const TShortRect region{edge(r.x), edge(r.y), edge(r.x + r.width), edge(r.y + r.height)};
+    const TShortRect region = ShortRect(r.x, r.y, r.x + r.width, r.y + r.height);
     std::vector<std::int16_t> scratch(static_cast<std::size_t>(std::max(r.width, r.height)) + 16);
     int numerator = 0, denominator = 0;
     recognizer->ReadTimeSignatureDigits(region, numerator, denominator, scratch.data(), *info);
