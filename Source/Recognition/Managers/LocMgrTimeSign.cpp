@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace jx {
 
@@ -199,7 +200,8 @@ bool CLocMgrTimeSign::OpensMeasure(int index, const CRect& r) const
         const TBarlineEntry* slot = lists.Slot(index);
         for (int k = 1; k < std::min<int>(lists.Count(index), TBarlineLists::kSlotEntries); ++k)
             if (slot[k].left <= r.left)
-                end = std::max<int>(end, slot[k].left + 1);
+                // A repeat sign's entry runs over its dots.
+                end = std::max({end, slot[k].left + 1, static_cast<int>(slot[k].right)});
     }
     const auto carry = [&](const CLocMgr& manager) {
         for (int k = 0; k < manager.GetCount(); ++k) {
@@ -227,16 +229,22 @@ bool CLocMgrTimeSign::HasCutStroke(int index, const TXYWHRect& g) const
     return recognizer->CheckCutTime(region, lines) != 0;
 }
 
-int CLocMgrTimeSign::TwoDigitNumerator(int index, const TXYWHRect& r, int single) const
+std::pair<int, int> CLocMgrTimeSign::ReadNumbers(int index, const TXYWHRect& r) const
 {
     const CPageRecognizer* recognizer = m_pPage != nullptr ? m_pPage->GetOwner() : nullptr;
     const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
     if (recognizer == nullptr || info == nullptr)
-        return single;
+        return {0, 0};
     const TShortRect region = ShortRect(r.x, r.y, r.x + r.width, r.y + r.height);
     std::vector<std::int16_t> scratch(static_cast<std::size_t>(std::max(r.width, r.height)) + 16);
     int numerator = 0, denominator = 0;
     recognizer->ReadTimeSignatureDigits(region, numerator, denominator, scratch.data(), *info);
+    return {numerator, denominator};
+}
+
+int CLocMgrTimeSign::TwoDigitNumerator(int index, const TXYWHRect& r, int single) const
+{
+    const int numerator = ReadNumbers(index, r).first;
     return numerator >= 10 ? numerator : single;
 }
 
@@ -515,7 +523,7 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
         if (allFilled) {
             TXYWHRect r = scan.FindNumbersAt(m);
             SkipBarlineAtLeft(index, scan, r);
-            if (r.width > 0 && !AreNumbersCrossedByStem(index, r) && !IsNoteOrAccidental(index, r)) {
+            if (r.width > 0 && !AreNumbersCrossedByStem(index, r)) {
                 const int u = (S + 1) / 4;
                 const int mid = scan.LinesAt((2 * r.x + r.width - 1) / 2).GetPositionY(4);
                 const TXYWHRect upper{r.x - u, r.y - u, r.width + 2 * u, mid - r.y + 2 * u + 1};
@@ -528,7 +536,11 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
                     const int b = NumberOfCode(front->ClassifyTimeSignNumber(toRect(lower)).code);
                     if (a > 0 && a < 10)
                         a = TwoDigitNumerator(index, r, a);
-                    if (IsAcceptedPair(a, b) && !IsOnClefOrKey(r)) {
+                    // Heads found on the numbers (a one's stroke taken for a
+                    // stem) do not stand against a reading the digit reader
+                    // gives too.
+                    if (IsAcceptedPair(a, b) && !IsOnClefOrKey(r)
+                        && (!IsNoteOrAccidental(index, r) || ReadNumbers(index, r) == std::make_pair(a, b))) {
                         AddOrMerge(a, b, r, index, candidates);
                         numbers.push_back(r);
                     }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace jx {
@@ -77,6 +78,9 @@ public:
     // The net reads some fonts' twelve as one digit: a box whose upper half
     // reads as a one followed by a digit gives that number, else single.
     int TwoDigitNumerator(int index, const TXYWHRect& r, int single) const;
+    // The upper and lower numbers the digit reader gives the rectangle; 0
+    // for one it cannot read.
+    std::pair<int, int> ReadNumbers(int index, const TXYWHRect& r) const;
     // The net tells the two symbols apart poorly in some fonts: the cut
     // time's stroke, through the bow and past it, decides.
     bool HasCutStroke(int index, const TXYWHRect& g) const;

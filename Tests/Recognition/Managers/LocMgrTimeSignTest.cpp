@@ -212,6 +212,13 @@ TEST(LocMgrTimeSignTest, OwnFindingsMustOpenAMeasure)
     };
     for (const Case& c : cases)
         EXPECT_EQ(locator.timeSigns.OpensMeasure(0, CRect(c.left, 100, c.left + 30, 181)), c.opens) << c.left;
+
+    // A repeat sign's entry runs from its first stroke over its dots: the
+    // measure opens after its right end.
+    TimePage repeat;
+    repeat.SetBarlines(0, {{600, 640, 1}});
+    EXPECT_TRUE(repeat.Locator().timeSigns.OpensMeasure(0, CRect(670, 100, 700, 181)));
+    EXPECT_FALSE(repeat.Locator().timeSigns.OpensMeasure(0, CRect(690, 100, 720, 181)));
 }
 
 TEST(LocMgrTimeSignTest, SignaturesCrossedByChordStemsGoAndStemsUnderTheRestGo)
