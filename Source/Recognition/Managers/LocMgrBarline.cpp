@@ -66,6 +66,14 @@ bool StemOutsideSignatures(const CLocPage& page, int stave, int from, int to, co
 
 } // namespace
 
+namespace {
+
+// Spacings left at a line's end for the next line's time signature when it
+// was not read: two digits and the gap before them.
+constexpr int kUnreadTimeRoom = 5;
+
+} // namespace
+
 bool CLocMgrBarline::OnlySignaturesFollow(int stave, int x) const
 {
     const TStaveInfo* info = m_pPage->GetStaveInfo(stave);
@@ -76,22 +84,55 @@ bool CLocMgrBarline::OnlySignaturesFollow(int stave, int x) const
         return false;
     std::sort(signatures.begin(), signatures.end(), [](const CRect& a, const CRect& b) { return a.left < b.left; });
     // The next line's key and time, printed after the last barline, follow it
-    // and each other closely and run to the line's end.
+    // and each other closely and run to the line's end; a time signature the
+    // searches missed may fill the rest, which holds no note then.
     int reached = x;
     for (const CRect& r : signatures) {
         if (r.left - reached >= 2 * info->spacing)
             return false;
         reached = std::max(reached, static_cast<int>(r.right));
     }
-    return info->rightX - reached < 2 * info->spacing
+    bool timeRead = false;
+    for (int k = 0; k < m_pPage->timeSigns.GetCount(); ++k) {
+        const CLocMgr::TLocMgrData& entry = *m_pPage->timeSigns.GetAt(k);
+        timeRead = timeRead || (entry.stave == stave && entry.rect.left >= x);
+    }
+    return info->rightX - reached < (timeRead ? 2 : kUnreadTimeRoom) * info->spacing
            && !StemOutsideSignatures(*m_pPage, stave, x, info->rightX, signatures);
+}
+
+std::vector<int> CLocMgrBarline::SystemStaves(int stave) const
+{
+    const CPageResult* result = m_pPage->GetPageResult();
+    const int system = result != nullptr ? result->FindSystemOfStave(stave) : -1;
+    if (system < 0)
+        return {stave};
+    std::vector<int> staves;
+    for (int j = 0; j < CLocPage::kMaxStaves && m_pPage->GetStaveInfo(j) != nullptr; ++j)
+        if (result->FindSystemOfStave(j) == system)
+            staves.push_back(j);
+    return staves;
 }
 
 int CLocMgrBarline::LineEndReach(int stave, int x) const
 {
     const int height = m_pPage->GetStaveHeight(stave);
     const TStaveInfo* info = m_pPage->GetStaveInfo(stave);
-    if (info == nullptr || !OnlySignaturesFollow(stave, x))
+    if (info == nullptr)
+        return height;
+    // The barline splits the line or closes it on every stave of its system
+    // at once: the next line's signatures found on one stave close it, unless
+    // a note follows on another.
+    bool closes = false;
+    for (const int j : SystemStaves(stave)) {
+        const TStaveInfo* other = m_pPage->GetStaveInfo(j);
+        if (other == nullptr)
+            continue;
+        if (StemOutsideSignatures(*m_pPage, j, x, other->rightX, SignaturesBeside(*m_pPage, j, x, true)))
+            return height;
+        closes = closes || OnlySignaturesFollow(j, x);
+    }
+    if (!closes)
         return height;
     return std::max(height, info->rightX - x + info->spacing);
 }

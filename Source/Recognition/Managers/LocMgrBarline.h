@@ -88,8 +88,10 @@ private:
     // How far from the line's end a barline at page column x still closes
     // the line: a stave height, or up to the line's end when only clefs,
     // keys and time signatures (the next line's, printed after the last
-    // barline) follow it.
+    // barline) follow it on a stave of its system, and no note on any.
     int LineEndReach(int stave, int x) const;
+    // The page staves of the stave's system; the stave alone outside any.
+    std::vector<int> SystemStaves(int stave) const;
     // Whether the group bridges stave m at the column cx.
     bool BridgesStave(const TBarlineGroup& group, int m, int cx) const;
     void Validate();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace jx {
 
@@ -30,6 +31,13 @@ bool PartsOverlap(const TXYWHRect& a, const TXYWHRect& b)
 bool TimeColumnsOverlap(const CRect& a, const CRect& b) { return a.left < b.right && b.left < a.right; }
 
 CRect TimeRect(const TXYWHRect& r) { return CRect(r.x, r.y, r.x + r.width, r.y + r.height); }
+
+// The page recognizer's short rectangle of page edges (clamped to its range).
+TShortRect ShortRect(int left, int top, int right, int bottom)
+{
+    const auto edge = [](int v) { return static_cast<std::int16_t>(std::clamp(v, 0, 0x7FFF)); };
+    return {edge(left), edge(top), edge(right), edge(bottom)};
+}
 
 // The number a net code stands for (codes 172 to 190 are 1 to 19).
 int NumberOfCode(int code) { return code >= 172 && code <= 190 ? code - 171 : 0; }
@@ -192,7 +200,8 @@ bool CLocMgrTimeSign::OpensMeasure(int index, const CRect& r) const
         const TBarlineEntry* slot = lists.Slot(index);
         for (int k = 1; k < std::min<int>(lists.Count(index), TBarlineLists::kSlotEntries); ++k)
             if (slot[k].left <= r.left)
-                end = std::max<int>(end, slot[k].left + 1);
+                // A repeat sign's entry runs over its dots.
+                end = std::max({end, slot[k].left + 1, static_cast<int>(slot[k].right)});
     }
     const auto carry = [&](const CLocMgr& manager) {
         for (int k = 0; k < manager.GetCount(); ++k) {
@@ -205,6 +214,38 @@ bool CLocMgrTimeSign::OpensMeasure(int index, const CRect& r) const
     carry(m_pPage->keySigns);
     carry(m_pPage->clefs);
     return r.left - end <= 2 * info->spacing;
+}
+
+bool CLocMgrTimeSign::HasCutStroke(int index, const TXYWHRect& g) const
+{
+    const CPageRecognizer* recognizer = m_pPage != nullptr ? m_pPage->GetOwner() : nullptr;
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
+    if (recognizer == nullptr || info == nullptr)
+        return false;
+    const int tol = recognizer->Tolerance();
+    const TStaveLines lines = StaveLinesAt(*info, g.x);
+    TShortRect region = ShortRect(g.x - 2 * tol, lines.y[0] - 2 * tol, g.x + g.width + 2 * tol, lines.y[4] + 2 * tol);
+    recognizer->ClipShortRectToPage(region, region);
+    return recognizer->CheckCutTime(region, lines) != 0;
+}
+
+std::pair<int, int> CLocMgrTimeSign::ReadNumbers(int index, const TXYWHRect& r) const
+{
+    const CPageRecognizer* recognizer = m_pPage != nullptr ? m_pPage->GetOwner() : nullptr;
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
+    if (recognizer == nullptr || info == nullptr)
+        return {0, 0};
+    const TShortRect region = ShortRect(r.x, r.y, r.x + r.width, r.y + r.height);
+    std::vector<std::int16_t> scratch(static_cast<std::size_t>(std::max(r.width, r.height)) + 16);
+    int numerator = 0, denominator = 0;
+    recognizer->ReadTimeSignatureDigits(region, numerator, denominator, scratch.data(), *info);
+    return {numerator, denominator};
+}
+
+int CLocMgrTimeSign::TwoDigitNumerator(int index, const TXYWHRect& r, int single) const
+{
+    const int numerator = ReadNumbers(index, r).first;
+    return numerator >= 10 ? numerator : single;
 }
 
 void CLocMgrTimeSign::SkipBarlineAtLeft(int index, const CTimeSignStaveScan& scan, TXYWHRect& r) const
@@ -304,7 +345,10 @@ void CLocMgrTimeSign::AddOrMerge(int upper, int lower, const TXYWHRect& r, int s
     for (auto& candidate : candidates) {
         if (SystemOf(candidate->stave) == system && TimeColumnsOverlap(candidate->rect, rect)
             && candidate->upper == upper && candidate->lower == lower) {
-            candidate->AddPart(rect, 1);
+            // The scan meets one signature at several columns: it is one part.
+            if (std::none_of(candidate->parts.begin(), candidate->parts.end(),
+                             [&](const TTimeSignPart& p) { return PartsOverlap(p.rect, rect); }))
+                candidate->AddPart(rect, 1);
             return;
         }
     }
@@ -444,6 +488,7 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
     TXYWHRect lastUpper{}, lastLower{};
     bool classified = false;
     std::vector<TXYWHRect> symbols;
+    std::vector<TXYWHRect> numbers;
     const auto same = [](const TXYWHRect& a, const TXYWHRect& b) {
         return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
     };
@@ -478,7 +523,7 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
         if (allFilled) {
             TXYWHRect r = scan.FindNumbersAt(m);
             SkipBarlineAtLeft(index, scan, r);
-            if (r.width > 0 && !AreNumbersCrossedByStem(index, r) && !IsNoteOrAccidental(index, r)) {
+            if (r.width > 0 && !AreNumbersCrossedByStem(index, r)) {
                 const int u = (S + 1) / 4;
                 const int mid = scan.LinesAt((2 * r.x + r.width - 1) / 2).GetPositionY(4);
                 const TXYWHRect upper{r.x - u, r.y - u, r.width + 2 * u, mid - r.y + 2 * u + 1};
@@ -487,18 +532,30 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
                     classified = true;
                     lastUpper = upper;
                     lastLower = lower;
-                    const int a = NumberOfCode(front->ClassifyTimeSignNumber(toRect(upper)).code);
+                    int a = NumberOfCode(front->ClassifyTimeSignNumber(toRect(upper)).code);
                     const int b = NumberOfCode(front->ClassifyTimeSignNumber(toRect(lower)).code);
-                    if (IsAcceptedPair(a, b) && !IsOnClefOrKey(r))
+                    if (a > 0 && a < 10)
+                        a = TwoDigitNumerator(index, r, a);
+                    // Heads found on the numbers (a one's stroke taken for a
+                    // stem) do not stand against a reading the digit reader
+                    // gives too.
+                    if (IsAcceptedPair(a, b) && !IsOnClefOrKey(r)
+                        && (!IsNoteOrAccidental(index, r) || ReadNumbers(index, r) == std::make_pair(a, b))) {
                         AddOrMerge(a, b, r, index, candidates);
+                        numbers.push_back(r);
+                    }
                 }
             }
         }
     }
 
-    // One symbol per run, none on a clef or a key signature.
+    // One symbol per run, none on a clef or a key signature, nor on numbers
+    // read here: a one beside a two shows a cut time's stroke and bow.
     std::vector<TXYWHRect> picked = GroupRuns(symbols);
-    std::erase_if(picked, [&](const TXYWHRect& g) { return IsOnClefOrKey(g); });
+    std::erase_if(picked, [&](const TXYWHRect& g) {
+        return IsOnClefOrKey(g)
+               || std::any_of(numbers.begin(), numbers.end(), [&](const TXYWHRect& n) { return PartsOverlap(g, n); });
+    });
     for (const TXYWHRect& g : picked) {
         const TStaveLines& lines = scan.LinesAt((2 * g.x + g.width - 1) / 2);
         const int extra = lines.lineCount <= 3 ? S : 0;
@@ -515,7 +572,9 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
         m_pPage->ClipRectToPage(region);
         if (region.width <= 0 || region.height <= 0)
             continue;
-        const int code = front->ClassifySemicircleTimeSign(toRect(region)).code;
+        int code = front->ClassifySemicircleTimeSign(toRect(region)).code;
+        if (code == 125 || code == 126)
+            code = HasCutStroke(index, g) ? 126 : 125;
         if (code == 125)
             AddOrMerge(0, 4, g, index, candidates);
         else if (code == 126)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace jx {
@@ -74,6 +75,15 @@ public:
     // Numbers found right after a barline take in the barline's columns:
     // they start past it and its gap (empty when too narrow then).
     void SkipBarlineAtLeft(int index, const CTimeSignStaveScan& scan, TXYWHRect& r) const;
+    // The net reads some fonts' twelve as one digit: a box whose upper half
+    // reads as a one followed by a digit gives that number, else single.
+    int TwoDigitNumerator(int index, const TXYWHRect& r, int single) const;
+    // The upper and lower numbers the digit reader gives the rectangle; 0
+    // for one it cannot read.
+    std::pair<int, int> ReadNumbers(int index, const TXYWHRect& r) const;
+    // The net tells the two symbols apart poorly in some fonts: the cut
+    // time's stroke, through the bow and past it, decides.
+    bool HasCutStroke(int index, const TXYWHRect& g) const;
     // Whether the rectangle overlaps a located clef or key signature.
     bool IsOnClefOrKey(const TXYWHRect& r) const;
     // The own pass's findings appended in order, then ResolveDuplicates.

@@ -225,5 +225,45 @@ TEST(LocMgrBarlineTest, TheNextLinesSignaturesAfterTheLastBarlineAddNoMeasure)
     }
 }
 
+TEST(LocMgrBarlineTest, TheLastBarlineClosesTheLineOnEveryStaveOfItsSystem)
+{
+    // Two staves joined into one system, a barline at page x 270 on both,
+    // 110 columns before the line's end at 380 (spacing 20); the next
+    // line's key after it found on the lower stave only, with or without
+    // the time signature after it.
+    struct Case {
+        const char* name;
+        bool timeRead;
+        int timeRight;       // the time signature's right edge when read
+        int upperStemAt;     // page x of a stem on the upper stave, 0 for none
+        std::size_t columns;
+    };
+    const CRect key(282, 245, 310, 310);
+    for (const Case& c : {Case{"the time not read", false, 0, 0, 1u},
+                          Case{"the time read to the end", true, 350, 0, 1u},
+                          Case{"a read time short of the end", true, 330, 0, 2u},
+                          Case{"a note on the other stave", false, 0, 290, 2u}}) {
+        SCOPED_TRACE(c.name);
+        LocatorPage page(400, 400);
+        page.AddStave(20, 380, 40);
+        page.AddStave(20, 380, 240);
+        page.JoinSystem(0, 1);
+        ASSERT_TRUE(page.Begin());
+        ASSERT_EQ(page.result.FindSystemOfStave(1), page.result.FindSystemOfStave(0));
+        CLocMgrBarline& manager = page.Locator().barlines;
+        page.Locator().keySigns.Add(1, key);
+        if (c.timeRead)
+            page.Locator().timeSigns.Add(1, CRect(318, 241, c.timeRight, 322));
+        if (c.upperStemAt != 0) {
+            CLocStem stem(nullptr, true);
+            stem.rect = stem.bounds = CRect(c.upperStemAt, 50, c.upperStemAt + 3, 110);
+            page.Locator().GetStave(0)->InsertStem(0, stem);
+        }
+        manager.AddEntry(0, CRect(250, 41, 253, 122), 0, 1);
+        manager.ExportAll(&page.result, 0);
+        EXPECT_EQ(page.Columns(), c.columns);
+    }
+}
+
 } // namespace
 } // namespace jx

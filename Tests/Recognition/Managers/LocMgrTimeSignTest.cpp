@@ -2,6 +2,7 @@
 // and their duplicates, the runs of symbol columns, the courtesy signature
 // at a line's end and the values handed to the page result.
 #include "../Locator/LocatorPageFixture.h"
+#include "../Staves/DevsetPages.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Locator/LocStave.h"
 #include "Managers/LocMgrTimeSign.h"
@@ -211,6 +212,13 @@ TEST(LocMgrTimeSignTest, OwnFindingsMustOpenAMeasure)
     };
     for (const Case& c : cases)
         EXPECT_EQ(locator.timeSigns.OpensMeasure(0, CRect(c.left, 100, c.left + 30, 181)), c.opens) << c.left;
+
+    // A repeat sign's entry runs from its first stroke over its dots: the
+    // measure opens after its right end.
+    TimePage repeat;
+    repeat.SetBarlines(0, {{600, 640, 1}});
+    EXPECT_TRUE(repeat.Locator().timeSigns.OpensMeasure(0, CRect(670, 100, 700, 181)));
+    EXPECT_FALSE(repeat.Locator().timeSigns.OpensMeasure(0, CRect(690, 100, 720, 181)));
 }
 
 TEST(LocMgrTimeSignTest, SignaturesCrossedByChordStemsGoAndStemsUnderTheRestGo)
@@ -260,6 +268,93 @@ TEST(LocMgrTimeSignTest, CommonTimeReachesTheScoreAsFourAndZero)
     ASSERT_NE(time, nullptr);
     EXPECT_EQ(time->GetNumerator(), 4);
     EXPECT_EQ(time->GetDenominator(), 0);
+}
+
+TEST(LocMgrTimeSignTest, OneSignatureMetAtSeveralColumnsIsOnePart)
+{
+    TimePage page;
+    const CLocMgrTimeSign& times = page.Locator().timeSigns;
+    CLocMgrTimeSign::TCandidates found;
+    // The scan meets the numbers again one column on, then on other rows.
+    times.AddOrMerge(12, 8, {200, 100, 63, 86}, 0, found);
+    times.AddOrMerge(12, 8, {200, 100, 63, 85}, 0, found);
+    times.AddOrMerge(12, 8, {201, 300, 62, 86}, 0, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front()->parts.size(), 2u);
+    // Other values at the same place are a finding of their own.
+    times.AddOrMerge(6, 8, {200, 100, 63, 86}, 0, found);
+    EXPECT_EQ(found.size(), 2u);
+}
+
+// A development page with its staves detected, as the time-signature pass
+// sees it through its page recognizer.
+struct DevsetStaves {
+    std::unique_ptr<CPageRecognizer> recognizer = std::make_unique<CPageRecognizer>();
+    std::unique_ptr<TStaveList> staves = std::make_unique<TStaveList>();
+
+    bool Load(const char* name)
+    {
+        const DevsetPage* page = DevsetPage::Shared(QString::fromLatin1(name), 300, DevsetPage::kClean);
+        if (page == nullptr)
+            return false;
+        recognizer->SetResolution(ImageGetXDpi(page->image));
+        if (!page->Build(*recognizer) || recognizer->DetectStaves(ImageGetBits(page->image), *staves) != 1)
+            return false;
+        recognizer->SetStaveList(staves.get());
+        return true;
+    }
+    // The stave whose line i lies within 10 rows of row y; -1 for none.
+    int StaveWithLine(int i, int y) const
+    {
+        for (int s = 0; s < staves->count; ++s)
+            if (std::abs(staves->staves[static_cast<std::size_t>(s)].columns[0].y[static_cast<std::size_t>(i)] - y) < 10)
+                return s;
+        return -1;
+    }
+    const CLocMgrTimeSign& Times() { return recognizer->Locator().timeSigns; }
+};
+
+// The net reads the wide twelve of some engraved fonts as a single digit;
+// the number read from the box itself is one followed by two there, and a
+// single digit stays as the net read it.
+TEST(LocMgrTimeSignTest, AWideUpperNumberIsReadAsTwoDigits)
+{
+    DevsetStaves page;
+    ASSERT_TRUE(page.Load("s00001-verovio-bravura-p1-300-bw.tif"));
+    struct Case {
+        TXYWHRect numbers;   // as the own pass finds them, from the top line
+        int net, read;
+    } cases[] = {
+        {{218, 1782, 63, 86}, 3, 12},   // 12/8 read by the net as 3/8
+        {{153, 362, 36, 86}, 3, 3},     // 3/4
+    };
+    for (const Case& c : cases) {
+        const int stave = page.StaveWithLine(0, c.numbers.y);
+        ASSERT_GE(stave, 0) << c.numbers.y;
+        EXPECT_EQ(page.Times().TwoDigitNumerator(stave, c.numbers, c.net), c.read) << c.numbers.y;
+    }
+}
+
+// The net takes one symbol for the other in some fonts; the stroke through
+// the bow tells them apart.
+TEST(LocMgrTimeSignTest, TheCutTimesStrokeTellsTheSymbolsApart)
+{
+    struct Case {
+        const char* page;
+        TXYWHRect symbol;   // as the own pass finds it, from the second line
+        bool cut;
+    } cases[] = {
+        {"s00002-verovio-gootville-p1-300-bw.tif", {1225, 2364, 35, 43}, true},   // read by the net as common
+        {"s00002-verovio-gootville-p1-300-bw.tif", {250, 272, 33, 44}, false},
+        {"s00004-verovio-petaluma-p1-300-bw.tif", {329, 307, 35, 44}, false},     // read by the net as cut
+    };
+    for (const Case& c : cases) {
+        DevsetStaves page;
+        ASSERT_TRUE(page.Load(c.page)) << c.page;
+        const int stave = page.StaveWithLine(1, c.symbol.y);
+        ASSERT_GE(stave, 0) << c.page << " " << c.symbol.y;
+        EXPECT_EQ(page.Times().HasCutStroke(stave, c.symbol), c.cut) << c.page << " " << c.symbol.y;
+    }
 }
 
 } // namespace
