@@ -16,8 +16,6 @@ namespace jx {
 
 namespace {
 
-int Spacing(const CStaveParams& params) { return params.staveInfo != nullptr ? params.staveInfo->spacing : 0; }
-
 int CentreColumn(const CLocStem& stem) { return (stem.rect.left + stem.rect.right) / 2; }
 
 } // namespace

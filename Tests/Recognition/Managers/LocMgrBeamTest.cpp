@@ -153,7 +153,7 @@ TEST(LocMgrBeamTest, ARectTouchingABeamsBoxLiesOnIt)
         SCOPED_TRACE(testing::Message() << c.rect.left << "," << c.rect.top << " limit " << c.minLength);
         CRect rect = c.rect;
         EXPECT_EQ(locator.IsOnBeam(rect, c.minLength), c.on);
-        EXPECT_EQ(rect == CRect(140, 40, 240, 60), c.on);
+        EXPECT_EQ(rect == (RECT{140, 40, 240, 60}), c.on);
     }
 }
 
