@@ -100,6 +100,10 @@ TEST_F(VstEngineTest, BlocksFollowThePlayedBuffersWhenTheOutputFallsBehind)
     EXPECT_EQ(Engine().RenderedBlocks(), rendered);
     EXPECT_EQ(wave.DroppedCount(), 0u);
     m_backend.Advance(882);
+    // The played buffer comes back on the output's own thread; the clock
+    // moves only once it is free, since a tick on the standing clock that
+    // saw no free buffer waits for the clock's next millisecond.
+    EXPECT_TRUE(WaitUntil([&] { return wave.QueuedCount() == 9; }));
     g_testClock = g_testClock + 1;
     EXPECT_TRUE(WaitUntil([&] { return Engine().RenderedBlocks() == rendered + 1; }))
         << "a played buffer lets the next block through";
