@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 namespace jx {
@@ -57,6 +58,55 @@ TEST(StemLocateNotesTest, HeadsStayOnlyAtTheStemsHeadEndBesideTheStem)
         EXPECT_EQ(head.side, c.side) << c.name;
         EXPECT_TRUE(head.rect.right <= x || head.rect.left >= x + 3)
             << c.name << ": head " << head.rect.left << ".." << head.rect.right;
+    }
+}
+
+// A head in the space under the third ledger line below, left of a stem
+// up: a full locate of a stem at least (3H + 2) / 4 = 60 rows tall (H 80)
+// adds the kept head's width to the stave's mean for its fill; a shorter
+// stem or a quick look leaves both means as they were.
+TEST(StemLocateNotesTest, FullLocatesOfFullLengthStemsTeachTheHeadWidths)
+{
+    struct Case {
+        const char* name;
+        int stemTop;
+        bool quick;
+        bool learns;
+    };
+    const std::vector<Case> cases{
+        {"120 rows", 150, false, true},
+        {"60 rows", 210, false, true},
+        {"59 rows", 211, false, false},
+        {"120 rows, quick", 150, true, false},
+    };
+    constexpr int x = HeadPage::kStemX;
+    for (const Case& c : cases) {
+        HeadPage page;
+        page.Fill(x - 20, 251, x, 271);
+        page.Ready();
+        CLocStave& stave = *page.Locator().GetStave(0);
+        CLocStem stem(&page.Locator(), true);
+        stem.rect = stem.bounds = CRect(x, c.stemTop, x + 3, 270);
+        stave.InsertStemSorted(stem);
+        CLocStem& placed = *stave.GetStem(0);
+        const CStaveParams before = stave.Params();
+        placed.quick = c.quick ? 1 : 0;
+        ASSERT_EQ(placed.LocateNotes(stave), 1) << c.name;
+        ASSERT_EQ(placed.noteCount, 1) << c.name;
+        const CStaveParams& after = stave.Params();
+        const CLocNote& head = *placed.order[0];
+        const int w = head.rect.Width();
+        if (!c.learns) {
+            EXPECT_EQ(std::tie(after.headWidthA, after.countA, after.headWidthB, after.countB),
+                      std::tie(before.headWidthA, before.countA, before.headWidthB, before.countB))
+                << c.name;
+            continue;
+        }
+        const int mean = (1 + before.headWidthA + w) / 2;
+        if (head.solid != 0)
+            EXPECT_EQ(std::tie(after.countA, after.headWidthA, after.countB), std::make_tuple(2, mean, 1)) << c.name;
+        else
+            EXPECT_EQ(std::tie(after.countB, after.headWidthB, after.countA), std::make_tuple(2, mean, 1)) << c.name;
     }
 }
 
@@ -113,6 +163,42 @@ TEST(StemLocateNotesTest, ConfirmedHeadsAreClassifiedUnlessTheFitTookThem)
             EXPECT_EQ(stem.notes[1].solid, answer == 170 ? 1 : 0) << c.name;
         }
     }
+}
+
+// Sixteen drawn heads confirmed beside a stem that the fit finds nothing
+// at: the last slot stays free for the stave passes, so the sixteenth head
+// ends the collection, quietly, with fifteen.
+TEST(StemLocateNotesTest, TheSixteenthHeadEndsTheCollection)
+{
+    HeadPage page;
+    std::vector<CRect> heads;
+    for (int x : {40, 100, 290, 350})
+        for (int y : {40, 95, 200, 255}) {
+            heads.emplace_back(x - 10, y - 10, x + 10, y + 10);
+            page.Fill(x - 10, y - 10, x + 10, y + 10);
+        }
+    page.Ready();
+    vantor::Vantor front;
+    if (!front.Net(vantor::NetKind::SolidNoteheads).Load())
+        GTEST_SKIP() << "the solid head net's table could not be loaded";
+    front.SetImage(page.Recognizer().GetBilevelImage());
+    vantor::CropDump dump;
+    front.SetCropDump(&dump);
+    page.Locator().SetFront(&front);
+    CLocStave& stave = *page.Locator().GetStave(0);
+    CLocStem stem(&page.Locator(), true);
+    stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
+    for (const CRect& head : heads)
+        stem.confirmedHeads[static_cast<std::size_t>(stem.confirmedHeadCount++)] = {head, 0, 128};
+    int found = -1;
+    EXPECT_NO_THROW(found = stem.LocateHeads(stave));
+    page.Locator().SetFront(nullptr);
+    front.SetCropDump(nullptr);
+    for (const auto& crop : dump.Crops())
+        ASSERT_EQ(front.ClassifySolidNotehead(crop.rect).code, 170) << "a drawn head is a solid head to the net";
+    EXPECT_EQ(dump.Crops().size(), 15u) << "the sixteenth is not classified";
+    EXPECT_EQ(found, 15);
+    EXPECT_EQ(stem.noteCount, 15);
 }
 
 TEST(StemLocateNotesTest, AnEmptyStemIsABadRectangle)
