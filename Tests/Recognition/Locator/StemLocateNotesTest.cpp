@@ -61,6 +61,23 @@ TEST(StemLocateNotesTest, HeadsStayOnlyAtTheStemsHeadEndBesideTheStem)
     }
 }
 
+// The solid head net reading the page for its locator, each square it
+// classifies recorded.
+struct SolidHeadNet {
+    vantor::Vantor front;
+    vantor::CropDump dump;
+
+    bool Start(HeadPage& page)
+    {
+        if (!front.Net(vantor::NetKind::SolidNoteheads).Load())
+            return false;
+        front.SetImage(page.Recognizer().GetBilevelImage());
+        front.SetCropDump(&dump);
+        page.Locator().SetFront(&front);
+        return true;
+    }
+};
+
 // A head in the space under the third ledger line below, left of a stem
 // up: a full locate of a stem at least (3H + 2) / 4 = 60 rows tall (H 80)
 // adds the kept head's width to the stave's mean for its fill; a shorter
@@ -132,13 +149,11 @@ TEST(StemLocateNotesTest, ConfirmedHeadsAreClassifiedUnlessTheFitTookThem)
         HeadPage page;
         page.HeadLeftAt(240);
         const CStaveParams& params = page.Ready();
-        vantor::Vantor front;
-        if (!front.Net(vantor::NetKind::SolidNoteheads).Load())
+        SolidHeadNet net;
+        if (!net.Start(page))
             GTEST_SKIP() << "the solid head net's table could not be loaded";
-        front.SetImage(page.Recognizer().GetBilevelImage());
-        vantor::CropDump dump;
-        front.SetCropDump(&dump);
-        page.Locator().SetFront(&front);
+        vantor::Vantor& front = net.front;
+        const vantor::CropDump& dump = net.dump;
         CLocStem stem(&page.Locator(), true);
         stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
         stem.notes[0].Init(122, CRect(180, 230, 200, 250), 1);
@@ -178,13 +193,11 @@ TEST(StemLocateNotesTest, TheSixteenthHeadEndsTheCollection)
             page.Fill(x - 10, y - 10, x + 10, y + 10);
         }
     page.Ready();
-    vantor::Vantor front;
-    if (!front.Net(vantor::NetKind::SolidNoteheads).Load())
+    SolidHeadNet net;
+    if (!net.Start(page))
         GTEST_SKIP() << "the solid head net's table could not be loaded";
-    front.SetImage(page.Recognizer().GetBilevelImage());
-    vantor::CropDump dump;
-    front.SetCropDump(&dump);
-    page.Locator().SetFront(&front);
+    vantor::Vantor& front = net.front;
+    const vantor::CropDump& dump = net.dump;
     CLocStave& stave = *page.Locator().GetStave(0);
     CLocStem stem(&page.Locator(), true);
     stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
