@@ -143,10 +143,12 @@ public:
     // confirmed heads, searched at the positions the trials missed. 1 when
     // heads stay at the stem's head end (status 1), else 0. Throws
     // CLocExc_BadRect for an empty stem.
-    int LocateNotesFull(const CLocStave& stave);
-    int LocateNotes(const CLocStave& stave);
-    // The number of heads found (quick skips the search).
-    int LocateHeads(const CLocStave& stave);
+    int LocateNotesFull(CLocStave& stave);
+    int LocateNotes(CLocStave& stave);
+    // The number of heads found (quick skips the search); in full mode
+    // the heads of a stem at least (3H + 2) / 4 tall feed the stave's
+    // head-width means.
+    int LocateHeads(CLocStave& stave);
     void HeadsFromCandidates(const CStaveParams& params);
     void HeadsFromNet(const CStaveParams& params);
     void TrimHeadsToStem();

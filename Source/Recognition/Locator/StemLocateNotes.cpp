@@ -116,7 +116,7 @@ void CLocStem::TrimHeadsToStem()
     }
 }
 
-int CLocStem::LocateHeads(const CLocStave& stave)
+int CLocStem::LocateHeads(CLocStave& stave)
 {
     const CStaveParams& params = stave.Params();
     noteCount = 0;
@@ -146,10 +146,22 @@ int CLocStem::LocateHeads(const CLocStave& stave)
     } catch (const CLocExc_BadNum&) {
     }
     SortNotes();
+    // The heads of a full-length stem teach the stave its head widths
+    // (solid and open apart); quick looks leave them alone.
+    CStaveParams& widths = stave.Params();
+    if (quick != 0 || rect.Height() < (3 * widths.staveHeight + 2) / 4)
+        return noteCount;
+    for (int i = 0; i < noteCount; ++i) {
+        const CLocNote& note = notes[static_cast<std::size_t>(i)];
+        if (note.solid != 0)
+            widths.AddFirstWidth(note.rect.Width());
+        else
+            widths.AddSecondWidth(note.rect.Width());
+    }
     return noteCount;
 }
 
-int CLocStem::LocateNotes(const CLocStave& stave)
+int CLocStem::LocateNotes(CLocStave& stave)
 {
     if (rect.IsRectEmpty())
         throw CLocExc_BadRect(rect);
@@ -177,7 +189,7 @@ int CLocStem::LocateNotes(const CLocStave& stave)
     return 1;
 }
 
-int CLocStem::LocateNotesFull(const CLocStave& stave)
+int CLocStem::LocateNotesFull(CLocStave& stave)
 {
     quick = 0;
     return LocateNotes(stave);

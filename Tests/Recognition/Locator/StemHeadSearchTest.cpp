@@ -71,7 +71,7 @@ TEST(StemHeadSearchTest, WithoutTrialsOnTheStaveBothRangesCoverTheBandAndAHeadCo
     // The head in the third space is fitted from the range above the
     // trials and from the one below them.
     EXPECT_EQ(page.SeenAt(170), 2);
-    EXPECT_LE(std::count_if(found.begin(), found.end(), [](const TFoundHead& h) { return h.position == 129; }), 1);
+    EXPECT_EQ(std::count_if(found.begin(), found.end(), [](const TFoundHead& h) { return h.position == 129; }), 1);
     for (const TFoundHead& head : found)
         EXPECT_EQ(head.rect.Width(), 20) << "the confirmation box is one spacing wide";
 }

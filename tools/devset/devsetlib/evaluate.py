@@ -126,8 +126,9 @@ def _figures(truth_pages, read_pages):
     v = rep.values
     figures = {key: v[key] for key in ("precision", "recall", "f1", "precision_no_onset", "recall_no_onset",
                                        "f1_no_onset", "ser")}
-    if "f1_beamed_no_onset" in v:
-        figures["f1_beamed_no_onset"] = v["f1_beamed_no_onset"]
+    for key in ("f1_beamed_no_onset", "f1_unbeamed_no_onset"):
+        if key in v:
+            figures[key] = v[key]
     for cat in CATEGORIES:
         if "recall_" + cat in v:
             figures["recall_" + cat] = v["recall_" + cat]
@@ -196,7 +197,8 @@ def _row_order(name):
 
 COLUMNS = (("pages", "pages", "%5d"), ("P", "precision", "%5.3f"), ("R", "recall", "%5.3f"), ("F1", "f1", "%5.3f"),
            ("P-", "precision_no_onset", "%5.3f"), ("R-", "recall_no_onset", "%5.3f"),
-           ("F1-", "f1_no_onset", "%5.3f"), ("F1-bm", "f1_beamed_no_onset", "%5.3f"), ("SER", "ser", "%5.3f")) + tuple(
+           ("F1-", "f1_no_onset", "%5.3f"), ("F1-bm", "f1_beamed_no_onset", "%5.3f"),
+           ("F1-nb", "f1_unbeamed_no_onset", "%5.3f"), ("SER", "ser", "%5.3f")) + tuple(
     (cat[:5], "recall_" + cat, "%5.3f") for cat in CATEGORIES) + (
     ("stav", "staves", "%5.3f"), ("bars", "barlines", "%5.3f"), ("B-knd", "barline_kinds", "%5.3f")) + tuple(
     ({"clef_start": "L-cst", "key_right": "L-kyr", "time_right": "L-tmr", "head_right": "L-hdr",
@@ -211,7 +213,7 @@ COLUMNS = (("pages", "pages", "%5d"), ("P", "precision", "%5.3f"), ("R", "recall
 def _print_table(table, out):
     """One line per row; "-" where the row has nothing to measure. P-, R- and
     F1- are the note figures without onsets, F1-bm the F1 without onsets
-    over the notes under a beam; B-knd the recall of the barlines
+    over the notes under a beam, F1-nb over the other notes but grace notes; B-knd the recall of the barlines
     other than plain ones (repeats and final barlines) with their kind; L- the
     located kinds' recall, LP
     the precision of the located symbols and stems; T- the recall of the

@@ -191,6 +191,7 @@ def score(truth_pages, recognized_pages):
     true_plain, rec_plain = Counter(), Counter()
     beamed_total = beamed_found = plain_total = plain_found = 0
     beamed_truth, beamed_read = Counter(), Counter()
+    unbeamed_truth, unbeamed_read = Counter(), Counter()
     kind_total, kind_found = Counter(), Counter()
     barline_total, barline_found = Counter(), Counter()
     for page in sorted(truth_pages):
@@ -218,6 +219,12 @@ def score(truth_pages, recognized_pages):
         t_beamed, r_beamed = beamed_notes_without_onset(page, truth, rec, beamed)
         beamed_truth += t_beamed
         beamed_read += r_beamed
+        # The notes under no beam are the rest of each side's notes other
+        # than grace notes, so that the two figures split the same notes.
+        unbeamed_truth += Counter(note_key_without_onset(page, t) for t in truth
+                                  if t["kind"] == "note" and not t.get("grace")) - t_beamed
+        unbeamed_read += Counter(note_key_without_onset(page, t) for t in rec
+                                 if t["kind"] == "note" and not t.get("grace")) - r_beamed
         for i, t in enumerate(truth):
             if t["kind"] != "note":
                 continue
@@ -296,6 +303,8 @@ def score(truth_pages, recognized_pages):
         rep.values["recall_beamed"] = beamed_found / beamed_total
     if beamed_truth:
         rep.values["f1_beamed_no_onset"] = prf(beamed_truth, beamed_read)[2]
+    if unbeamed_truth:
+        rep.values["f1_unbeamed_no_onset"] = prf(unbeamed_truth, unbeamed_read)[2]
     if plain_total:
         rep.values["recall_unbeamed"] = plain_found / plain_total
     rep.lines.append("notes under a beam: recall %s (%d of %d); other notes: recall %s (%d of %d)"

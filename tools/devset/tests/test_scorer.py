@@ -158,6 +158,36 @@ class ScorerAdditionsTest(unittest.TestCase):
         rec["tokens"][-1]["staff"] = 2
         self.assertAlmostEqual(run(SMALL, rec).values["f1_beamed_no_onset"], 2 / 3)
 
+    def test_notes_under_no_beam_without_onsets_are_the_complement_of_the_beamed(self):
+        # Each case: what is done to the read page, then the F1 without
+        # onsets over the notes under no beam and over the beamed ones.
+        def late_flagged(rec):
+            rec["tokens"][2]["onset"] = "3/8"
+
+        def flagged_lost(rec):
+            del rec["tokens"][2]
+
+        def wrong_pitch_on_other_staff(rec):
+            rec["tokens"].append(note(13, "1/4", "A4", [160, 50, 172, 60], staff=2))
+
+        def wrong_pitch_under_the_beam(rec):
+            rec["tokens"].append(note(13, "1/4", "A4", [160, 50, 172, 60]))
+
+        def beamed_lost(rec):
+            del rec["tokens"][0]
+
+        def grace_read(rec):
+            rec["tokens"].append(note(13, "1/4", "B4", [160, 50, 172, 60], duration="0", grace="acciaccatura"))
+
+        cases = ((late_flagged, 1.0, 1.0), (flagged_lost, 0.0, 1.0), (wrong_pitch_on_other_staff, 2 / 3, 1.0),
+                 (wrong_pitch_under_the_beam, 1.0, 0.8), (beamed_lost, 1.0, 2 / 3), (grace_read, 1.0, 1.0))
+        for change, unbeamed, beamed in cases:
+            rec = copy.deepcopy(SMALL)
+            change(rec)
+            rep = run(SMALL, rec)
+            self.assertAlmostEqual(rep.values["f1_unbeamed_no_onset"], unbeamed, msg=change.__name__)
+            self.assertAlmostEqual(rep.values["f1_beamed_no_onset"], beamed, msg=change.__name__)
+
     def test_barline_kinds_count_repeats_and_final_barlines_read_at_their_measure(self):
         def barline(measure, onset, value):
             return {"kind": "barline", "measure": measure, "staff": 1, "onset": onset, "value": value}
