@@ -72,22 +72,26 @@ void CLocStave::CollectHeadCandidates()
                 CLocNote note(m_pPage);
                 if (note.Locate(1, 0, head, m_params) != 1 || note.solid == 0)
                     continue;
-                const TXYWHRect q = AsXYWH(head);
-                if (!m_headCandidates.empty()) {
-                    TXYWHRect& p = m_headCandidates.back();
-                    const int smaller = std::min(p.width * p.height, q.width * q.height);
-                    if (p.y == q.y && p.height == q.height && smaller > 0
-                        && static_cast<float>(OverlapArea(p, q)) / static_cast<float>(smaller) > 0.7f) {
-                        p = CandidateUnion(p, q);
-                        continue;
-                    }
-                }
-                m_headCandidates.push_back(q);
+                AppendHeadCandidate(m_headCandidates, AsXYWH(head));
             }
         }
     }
     std::sort(m_headCandidates.begin(), m_headCandidates.end(), ByXThenY);
     MergeHeadCandidates();
+}
+
+void CLocStave::AppendHeadCandidate(std::vector<TXYWHRect>& list, const TXYWHRect& q)
+{
+    if (!list.empty()) {
+        TXYWHRect& p = list.back();
+        const int smaller = std::min(p.width * p.height, q.width * q.height);
+        if (p.y == q.y && p.height == q.height && smaller > 0
+            && static_cast<float>(OverlapArea(p, q)) / static_cast<float>(smaller) > 0.7f) {
+            p = CandidateUnion(p, q);
+            return;
+        }
+    }
+    list.push_back(q);
 }
 
 void CLocStave::MergeHeadCandidates()
@@ -220,6 +224,9 @@ TXYWHRect CLocStave::GetTypicalHead() const
 
 void CLocStem::LocateNotesQuick(const CStaveParams& params)
 {
+    // Callers probe a copy run on past the stem's own ends: the trials
+    // kept from the original would never reach the rows it gained.
+    trialCount = 0;
     FillTrials(params);
     noteCount = 0;
     for (int i = 0; i < trialCount && noteCount < kMaxNotes; ++i) {

@@ -105,6 +105,9 @@ public:
     // go.
     void ValidateStems();
     void MergeHeadCandidates();
+    // A head found next along the same position widens the last candidate
+    // when it has the same rows and mostly overlaps it.
+    static void AppendHeadCandidate(std::vector<TXYWHRect>& list, const TXYWHRect& q);
     // Heads a probe stem at the cluster's left edge finds, and one at its
     // right edge when it is wider than 1.75 spacings.
     void ProbeHeads(const TXYWHRect& r, std::vector<TXYWHRect>& out);

@@ -1,12 +1,21 @@
+#include "BeamPageFixture.h"
 #include "HeadPageFixture.h"
 #include "Locator/LocStave.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace jx {
 namespace {
+
+std::array<int, 4> Fields(const TXYWHRect& r)
+{
+    return {r.x, r.y, r.width, r.height};
+}
 
 TEST(HeadCandidatesTest, AFilledHeadOnTheStaveIsOneCandidateAndAStemAloneNone)
 {
@@ -83,6 +92,80 @@ TEST(HeadCandidatesTest, TheTypicalHeadIsTheFilledOneWhoseSpanIsNearestTheMean)
     const TXYWHRect typical = stave.GetTypicalHead();
     EXPECT_EQ(typical.x, 280);
     EXPECT_EQ(typical.width, 23);
+}
+
+TEST(HeadCandidatesTest, ARunOfHalfASpacingPassesTheHeadCheck)
+{
+    // A filled head in the space below the stave (rows 202 .. 220, centre
+    // 211) cut by two white rows: the run through the centre row is the
+    // only thing that differs.
+    for (const auto& [above, below, found] : std::vector<std::tuple<int, int, bool>>{{6, 5, true}, {5, 5, false}}) {
+        HeadPage page;
+        page.Fill(100, 202, 120, 221);
+        for (int row : {211 - above, 211 + below})
+            for (int x = 100; x < 120; ++x)
+                page.page.black[static_cast<std::size_t>(row)][static_cast<std::size_t>(x)] = false;
+        page.Ready();
+        CLocStave& stave = *page.Locator().GetStave(0);
+        stave.CollectHeadCandidates();
+        EXPECT_EQ(stave.HeadCandidates().size(), found ? 1u : 0u) << above + below - 1 << " rows";
+    }
+}
+
+TEST(HeadCandidatesTest, HeadsAlongAPositionWidenTheLastOnlyWithTheSameRows)
+{
+    const TXYWHRect last{100, 200, 20, 18};
+    struct Case {
+        const char* what;
+        TXYWHRect next;
+        std::vector<TXYWHRect> list;
+    };
+    const std::vector<Case> cases{
+        {"three quarters shared", {105, 200, 20, 18}, {{100, 200, 25, 18}}},
+        {"seven tenths shared", {106, 200, 20, 18}, {last, {106, 200, 20, 18}}},
+        {"another top", {105, 201, 20, 17}, {last, {105, 201, 20, 17}}},
+        {"another bottom", {105, 200, 20, 17}, {last, {105, 200, 20, 17}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TXYWHRect> list{last};
+        CLocStave::AppendHeadCandidate(list, c.next);
+        ASSERT_EQ(list.size(), c.list.size()) << c.what;
+        for (std::size_t k = 0; k < list.size(); ++k)
+            EXPECT_EQ(Fields(list[k]), Fields(c.list[k])) << c.what << " " << k;
+    }
+}
+
+TEST(HeadCandidatesTest, AClusterWiderThanOneAndThreeQuarterSpacingsIsProbedAtBothEdges)
+{
+    // A filled head right of the cluster: only a probe stem at the
+    // cluster's right edge reaches it.
+    for (const auto& [width, heads] : std::vector<std::pair<int, std::size_t>>{{35, 0u}, {36, 1u}}) {
+        HeadPage page;
+        page.Fill(100 + width, 202, 120 + width, 221);
+        page.Ready();
+        std::vector<TXYWHRect> out;
+        page.Locator().GetStave(0)->ProbeHeads({100, 196, width, 30}, out);
+        EXPECT_EQ(out.size(), heads) << width;
+    }
+}
+
+TEST(HeadCandidatesTest, TheQuickSearchTriesTheStemAsItNowIs)
+{
+    // Trials filled for the stem's upper part, then the stem run on down to
+    // a filled head at its foot: the head is found.
+    BeamPage drawn;
+    CLocStem stem = drawn.Stem(150, 120, 240);
+    drawn.Fill(130, 220, 150, 240);
+    CStaveParams& params = drawn.Ready();
+    stem.SetPage(&drawn.Locator());
+    stem.rect = CRect(150, 120, 154, 180);
+    stem.LocateNotesQuick(params);
+    EXPECT_EQ(stem.noteCount, 0);
+    stem.rect = CRect(150, 120, 154, 240);
+    stem.LocateNotesQuick(params);
+    ASSERT_EQ(stem.noteCount, 1);
+    EXPECT_EQ(stem.notes[0].solid, 1);
+    EXPECT_EQ(stem.notes[0].rect.bottom, 241);
 }
 
 } // namespace

@@ -63,17 +63,26 @@ TEST(NoteHeadChecksTest, AnAlmostBlackAreaIsAFilledHeadWithScoreOne)
 TEST(NoteHeadChecksTest, AnOpenHeadIsFoundInASpaceAndOnALine)
 {
     // In a space the hole is traced from the left; on a line the line
-    // splits it and its upper half is traced from the right.
-    for (bool onLine : {false, true}) {
+    // splits it and its upper half is traced from the right as well, so a
+    // head cut by a line but read as in a space shows only half a hole.
+    struct Case {
+        const char* what;
+        bool line;
+        int position;
+        int taken;
+    };
+    for (const Case& c : {Case{"in a space", false, 119, 1}, Case{"on its line", true, 118, 1},
+                          Case{"cut by a line, read in a space", true, 119, 0}}) {
         HeadPage page;
         DrawOpenHead(page, 250);
-        if (onLine)
+        if (c.line)
             page.Fill(176, 249, 204, 252);
         CStaveParams& params = page.Ready();
         CLocNote note(&page.Locator());
-        EXPECT_EQ(note.Locate(1, onLine ? 118 : 119, CRect(181, 242, 200, 259), params), 1) << onLine;
-        EXPECT_EQ(note.solid, 0) << onLine;
-        EXPECT_EQ(note.hollowTested, 1) << onLine;
+        EXPECT_EQ(note.Locate(1, c.position, CRect(181, 242, 200, 259), params), c.taken) << c.what;
+        EXPECT_EQ(note.hollowTested, 1) << c.what;
+        if (c.taken == 1)
+            EXPECT_EQ(note.solid, 0) << c.what;
     }
 }
 

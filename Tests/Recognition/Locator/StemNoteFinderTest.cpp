@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace jx {
@@ -31,10 +33,13 @@ TEST(StemNoteFinderTest, AFilledHeadBesideTheStemIsFoundOnceForItsKey)
 
 TEST(StemNoteFinderTest, AWindowReachingBeyondThePageGivesNoHead)
 {
-    HeadPage page;
-    page.Fill(0, 240, 12, 260);
-    page.Fill(12, 150, 15, 270);
-    EXPECT_TRUE(page.HeadRows({{119, 250}}, 12).empty());   // the window would start at -9
+    // The window starts a spacing and a column left of the stem (S 20).
+    for (const auto& [stemX, found] : std::vector<std::pair<int, bool>>{{12, false}, {20, false}, {21, true}}) {
+        HeadPage page;
+        page.Fill(std::max(0, stemX - 20), 240, stemX, 260);
+        page.Fill(stemX, 150, stemX + 3, 270);
+        EXPECT_EQ(page.HeadRows({{119, 250}}, stemX).size(), found ? 1u : 0u) << "window from " << stemX - 21;
+    }
 }
 
 TEST(StemNoteFinderTest, TheHeadsMiddleMustBeSeventyPercentBlack)
