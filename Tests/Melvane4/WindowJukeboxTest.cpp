@@ -62,7 +62,7 @@ TEST_F(WindowJukeboxTest, TheJukeboxCommandRunsTheDialogShowsThePanelAndClosingI
         return true;
     });
     DialogDriver::Click(*panel, IDCANCEL);
-    EXPECT_TRUE(StartupSettleUntil([&reopened] { return reopened && DialogDriver::ModalDialog() == nullptr; }, 10000))
+    EXPECT_TRUE(StartupSettleUntil([&reopened] { return reopened && DialogDriver::ModalDialog() == nullptr; }))
         << "closing the panel opens the dialog again";
     EXPECT_EQ(GetJukeboxFloating(false, nullptr), nullptr);
 }

@@ -99,7 +99,7 @@ TEST_F(WindowMidiCommandsTest, NotationOfAMidiFileIsANewScoreOfTwoMeasuresALine)
                       }});
     // The conversion opens its document from a posted step: on a busy
     // machine that takes longer than a fixed wait.
-    StartupSettleUntil([&] { return StartupOpenPaths().size() > before.size(); }, 10000);
+    StartupSettleUntil([&] { return StartupOpenPaths().size() > before.size(); });
     ASSERT_EQ(StartupOpenPaths().size(), before.size() + 1) << "one new score document";
     CDocTemplate* scores = TestApp().GetTemplateByMask(CMelvane4App::kMaskScore);
     for (POSITION pos = scores->GetFirstDocPosition(); pos != nullptr;)
