@@ -88,9 +88,11 @@ TEST_F(WindowMidiCommandsTest, NotationOfAMidiFileIsANewScoreOfTwoMeasuresALine)
     EXPECT_TRUE(Enabled(32890)) << "a MIDI file converts";
     const std::vector<QString> before = StartupOpenPaths();
     DialogDriver driver;
+    bool asked = false;
     driver.RunCommand([] { Trigger(33224); },
-                      {[] {
+                      {[&asked] {
                           auto* dialog = dynamic_cast<CMidi2ScoreDialog*>(DialogDriver::ModalDialog());
+                          asked = dialog != nullptr;
                           ASSERT_NE(dialog, nullptr) << "LNF View asks how to convert";
                           qobject_cast<QComboBox*>(dialog->GetDlgItem(CMidi2ScoreDialog::kMeasuresPerSystemId)
                                                        ->HandleWidget())
@@ -100,7 +102,8 @@ TEST_F(WindowMidiCommandsTest, NotationOfAMidiFileIsANewScoreOfTwoMeasuresALine)
     // The conversion opens its document from a posted step: on a busy
     // machine that takes longer than a fixed wait.
     StartupSettleUntil([&] { return StartupOpenPaths().size() > before.size(); });
-    ASSERT_EQ(StartupOpenPaths().size(), before.size() + 1) << "one new score document";
+    ASSERT_EQ(StartupOpenPaths().size(), before.size() + 1)
+        << "one new score document (the conversion dialog " << (asked ? "was" : "was not") << " answered)";
     CDocTemplate* scores = TestApp().GetTemplateByMask(CMelvane4App::kMaskScore);
     for (POSITION pos = scores->GetFirstDocPosition(); pos != nullptr;)
         if (auto* document = dynamic_cast<CMelvane4Doc*>(scores->GetNextDoc(pos));
