@@ -102,8 +102,9 @@ void Report(const char* what, const std::vector<double>& ms)
 {
     const double under1 = std::count_if(ms.begin(), ms.end(), [](double v) { return v < 1.0; }) * 100.0 /
                           std::max<std::size_t>(ms.size(), 1);
-    std::printf("%-28s %8zu  p50 %.3f  p99 %.3f  max %.3f ms  under 1 ms %.2f %%\n", what, ms.size(),
-                Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0), under1);
+    const auto over2 = std::count_if(ms.begin(), ms.end(), [](double v) { return v >= 2.0; });
+    std::printf("%-28s %8zu  p50 %.3f  p99 %.3f  max %.3f ms  under 1 ms %.2f %%  2 ms or more %td\n", what,
+                ms.size(), Percentile(ms, 0.5), Percentile(ms, 0.99), Percentile(ms, 1.0), under1, over2);
 }
 
 int Run(int seconds)
@@ -186,6 +187,11 @@ int Run(int seconds)
     Report("message lateness", late);
     Report("message lateness, 1st minute", firstMinute);
     Report("message lateness, last minute", lastMinute);
+    // When the late messages came, to set them beside what else ran then.
+    for (std::size_t k = 0; k < late.size(); ++k)
+        if (late[k] >= 2.0)
+            std::printf("  message due at %.3f s came %.3f ms late\n", static_cast<double>(k) * kStep / kUnitsPerSecond,
+                        late[k]);
     std::printf("CPU %.2f s in %.1f s: %.2f %% of a core\n", cpu, wall, cpu * 100 / wall);
     FreeCircularBuffer16(buffer);
     InstallDriverClock(nullptr);

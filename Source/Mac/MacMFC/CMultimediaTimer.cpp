@@ -35,7 +35,9 @@ public:
     void Run() override
     {
         RaiseTimerThreadPriority();
-        m_timer.Start(m_timer.GetPeriod(), m_timer.GetPeriod());
+        // The first tick comes at once: a clock started on a record that is
+        // due now must not hold it back by a period.
+        m_timer.Start(0, m_timer.GetPeriod());
     }
 
 private:

@@ -26,7 +26,7 @@ public:
     CMultimediaTimer& operator=(const CMultimediaTimer&) = delete;
 
     // Starts the thread that calls `callback` (this timer, 0, user, 0, 0)
-    // every `period` milliseconds. Only TIME_PERIODIC is accepted; FALSE for
+    // at once and then every `period` milliseconds. Only TIME_PERIODIC is accepted; FALSE for
     // any other mode, for a timer already set up, or when the thread cannot
     // start. The resolution plays no part.
     bool Setup(UINT period, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT mode);

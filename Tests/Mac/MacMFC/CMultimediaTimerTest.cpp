@@ -61,14 +61,28 @@ TEST(CMultimediaTimer, CallsBackPeriodicallyOnItsOwnThread)
     timer.reset();
 
     std::lock_guard<std::mutex> lock(calls.mutex);
-    // A tick never comes early: the k-th (from 0) no sooner than k+1 periods.
+    // A tick never comes early: the k-th (from 0) no sooner than k periods.
     for (size_t k = 0; k < calls.times.size(); ++k)
-        EXPECT_GE(calls.times[k] - start, (k + 1) * 30ms) << k;
+        EXPECT_GE(calls.times[k] - start, k * 30ms) << k;
     for (std::thread::id id : calls.threads)
         EXPECT_NE(id, std::this_thread::get_id());
     EXPECT_TRUE(calls.fixedArgs);
     EXPECT_NE(calls.timer, 0u);
     EXPECT_EQ(calls.user, reinterpret_cast<DWORD_PTR>(&calls));
+}
+
+// What is due when the timer starts is not held back by a period.
+TEST(CMultimediaTimer, TheFirstTickComesAtOnce)
+{
+    Calls calls;
+    auto timer = std::make_unique<CMultimediaTimer>();
+    const Clock::time_point start = Clock::now();
+    ASSERT_TRUE(timer->Setup(2000, 1, Record, reinterpret_cast<DWORD_PTR>(&calls), TIME_PERIODIC));
+    ASSERT_TRUE(WaitForCalls(calls, 1, 1500ms)) << "no tick before the first period ended";
+    timer.reset();
+    std::lock_guard<std::mutex> lock(calls.mutex);
+    EXPECT_EQ(calls.times.size(), 1u);
+    EXPECT_LT(calls.times[0] - start, 1500ms);
 }
 
 TEST(CMultimediaTimer, StopEndsTheCallbacks)
@@ -109,8 +123,10 @@ TEST(CMultimediaTimer, OnlyPeriodicModeStarts)
     ASSERT_TRUE(timer.Setup(60000, 0, Record, reinterpret_cast<DWORD_PTR>(&calls), TIME_PERIODIC));
     EXPECT_FALSE(timer.Setup(1, 0, Record, reinterpret_cast<DWORD_PTR>(&calls), TIME_PERIODIC))
         << "one thread per timer";
+    // Only the started timer ticks: once at its start, then not for a minute.
+    ASSERT_TRUE(WaitForCalls(calls, 1, 1500ms));
     std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(calls.Count(), 0u);
+    EXPECT_EQ(calls.Count(), 1u);
 }
 
 // The first tick asks to sleep for a minute: no tick comes until a wake,
