@@ -90,9 +90,12 @@ public:
     void OnFileOpen() override;
     void OnTaskOpenFile();
     void OnTaskOpenImages();
+    // A MIDI file chosen in the open dialog becomes a score through its overview.
+    void OnTaskImportMidi();
+    // A new, empty MIDI document in its overview.
+    void OnNewMidi();
     void OnTaskOpenLast();
     void OnUpdateTaskOpenLast(CCmdUI* pCmdUI);
-    void OnTaskImportMidi();
     void OnRecognize();
     // A new score document recognizes the pages the user chooses; true when
     // one was made.
@@ -125,9 +128,6 @@ public:
     void OnDownloadManual();
     // The program's preferences in the preferences dialog.
     void OnPreferences();
-    // Commands of subsystems the program does not have yet.
-    void OnMissingSubsystem() {}
-    void OnUpdateMissingSubsystem(CCmdUI* pCmdUI);
     void OnAppAbout();
     // Opens the command's help page for the interface language.
     void OnHelpPage(UINT nID);

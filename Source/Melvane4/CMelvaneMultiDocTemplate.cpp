@@ -2,7 +2,11 @@
 
 #include "CFrameWnd.h"
 #include "CMelvane4Doc.h"
+#include "CMidi.h"
+#include "DocumentRequests.h"
 #include "MidiViewTemplates.h"
+
+#include <utility>
 
 namespace jx {
 
@@ -16,12 +20,17 @@ void CMelvaneMultiDocTemplate::InitialUpdateFrame(CFrameWnd* pFrame, CDocument* 
         CMultiExtDocTemplate::InitialUpdateFrame(pFrame, pDoc, bMakeVisible);
         return;
     }
+    int kind = HasApplicationRequest(requestOverviewConverts) ? midiViewOverview : midiViewPianoRoll;
+    if (m_nNextMidiView >= 0)
+        kind = std::exchange(m_nNextMidiView, -1);
     // The empty score frame goes without taking the document with it.
     const BOOL autoDelete = document->m_bAutoDelete;
     document->m_bAutoDelete = FALSE;
     pFrame->DestroyWindow();
     document->m_bAutoDelete = autoDelete;
-    OpenMidiView(document, midiViewPianoRoll, nullptr, nullptr);
+    CMidi* midi = document->GetMidi();
+    CMidiPart* first = kind == midiViewOverview && midi != nullptr && midi->GetPartCount() > 0 ? midi->GetPart(0) : nullptr;
+    OpenMidiView(document, kind, first, nullptr);
 }
 
 } // namespace jx

@@ -10,12 +10,15 @@
 #include "CImageDoc.h"
 #include "CImageView.h"
 #include "CMainFrame.h"
+#include "CMelvaneMultiDocTemplate.h"
 #include "CPostScanDlg.h"
 #include "CRecognitionDlg.h"
 #include "CScanDlg.h"
 #include "CScanSelectSourceDlg.h"
 #include "CGear.h"
 #include "DibOperations.h"
+#include "DocumentRequests.h"
+#include "MidiViewTemplates.h"
 #include "Options/ProgramOptions.h"
 #include "GDI/ImageBuffer.h"
 #include "GDI/ImageOperations.h"
@@ -137,13 +140,10 @@ void CMelvane4App::RegisterCommands()
     Registrar::RegisterCommand(registry, kAppCmdAbout, &CMelvane4App::OnAppAbout);
     Registrar::RegisterCommand(registry, kAppCmdManualDownload, &CMelvane4App::OnDownloadManual);
     Registrar::RegisterCommand(registry, kAppCmdPreferences, &CMelvane4App::OnPreferences);
-    // Recognition, scanning and MIDI documents need subsystems the program
-    // does not have yet.
     Registrar::RegisterCommand(registry, kAppCmdRecognize, &CMelvane4App::OnRecognize,
                                &CMelvane4App::OnUpdateRecognize);
-    for (int id : {kAppCmdTaskImportMidi, kAppCmdNewMidi})
-        Registrar::RegisterCommand(registry, id, &CMelvane4App::OnMissingSubsystem,
-                                   &CMelvane4App::OnUpdateMissingSubsystem);
+    Registrar::RegisterCommand(registry, kAppCmdTaskImportMidi, &CMelvane4App::OnTaskImportMidi);
+    Registrar::RegisterCommand(registry, kAppCmdNewMidi, &CMelvane4App::OnNewMidi);
     Registrar::RegisterCommand(registry, kAppCmdAcquire, &CMelvane4App::OnAcquire, &CMelvane4App::OnUpdateScanner);
     Registrar::RegisterCommand(registry, kAppCmdSelectScanner, &CMelvane4App::OnSelectScanner,
                                &CMelvane4App::OnUpdateScanner);
@@ -269,6 +269,29 @@ void CMelvane4App::OnTaskOpenImages()
 {
     SetInt(kOptionOpenFilter, 3);
     RunOpenDialog();
+}
+
+void CMelvane4App::OnTaskImportMidi()
+{
+    // The MIDI file opens in its overview, which turns it into a score.
+    SetApplicationRequests(requestOverviewConverts);
+    SetInt(kOptionOpenFilter, 2);
+    RunOpenDialog();
+    // A cancelled dialog, or a file that was no MIDI file, leaves the request
+    // unused: it must not convert the next MIDI file opened some other way.
+    ClearApplicationRequests(requestOverviewConverts);
+}
+
+void CMelvane4App::OnNewMidi()
+{
+    auto* score = dynamic_cast<CMelvaneMultiDocTemplate*>(GetTemplateByMask(kMaskScore));
+    if (score == nullptr)
+        return;
+    SetApplicationRequests(requestEmptyMidi);
+    score->SetNextMidiView(midiViewOverview);
+    score->OpenDocumentFile(nullptr, TRUE);
+    score->SetNextMidiView(-1);
+    ClearApplicationRequests(requestEmptyMidi);
 }
 
 void CMelvane4App::OnTaskOpenLast() { OpenDocumentFile(GetString(kAppOptionLastScore)); }
@@ -504,8 +527,6 @@ void CMelvane4App::OnDevelopmentNotice()
                 CString(AppText("This build is ONLY for development purposes. PLEASE DO NOT MAKE IT PUBLIC AVAILABLE!")),
                 CString(AppText("Development Build")), MB_ICONEXCLAMATION);
 }
-
-void CMelvane4App::OnUpdateMissingSubsystem(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
 void CMelvane4App::OnPreferences() { ShowPreferences(nullptr, false, -1); }
 

@@ -5,11 +5,13 @@
 #include "CDrumTrackCreateDialog.h"
 #include "CMidi.h"
 #include "CMidiConsole.h"
+#include "CMidiOverView.h"
 #include "CMidiTrack.h"
 #include "CTrPlDlg.h"
 #include "IMidiTrackEvents.h"
 #include "CMidiPart.h"
 #include "CMidi2ScoreDialog.h"
+#include "CMidiPianoRoll.h"
 #include "CPageLine.h"
 #include "CScoreLayout.h"
 #include "CSelectAutoDrumPtrn.h"
@@ -27,6 +29,7 @@
 #include <QSlider>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -75,6 +78,38 @@ protected:
         midiDocument->OnToggleMidiConsole();
         StartupSettleFor(200);
         ASSERT_NE(CMidiConsole::Get(), nullptr);
+    }
+
+    static std::vector<CMelvane4Doc*> OpenDocuments()
+    {
+        std::vector<CMelvane4Doc*> open;
+        CDocTemplate* scores = TestApp().GetTemplateByMask(CMelvane4App::kMaskScore);
+        for (POSITION pos = scores->GetFirstDocPosition(); pos != nullptr;)
+            open.push_back(dynamic_cast<CMelvane4Doc*>(scores->GetNextDoc(pos)));
+        return open;
+    }
+
+    // An open score-template document other than those named, found by its
+    // kind: MIDI data alone, or a score.
+    static CMelvane4Doc* OtherDocument(const std::vector<CMelvane4Doc*>& known, bool midiOnly)
+    {
+        CDocTemplate* scores = TestApp().GetTemplateByMask(CMelvane4App::kMaskScore);
+        for (POSITION pos = scores->GetFirstDocPosition(); pos != nullptr;)
+            if (auto* document = dynamic_cast<CMelvane4Doc*>(scores->GetNextDoc(pos));
+                document != nullptr && std::find(known.begin(), known.end(), document) == known.end() &&
+                document->IsMidiOnly() == midiOnly && (midiOnly || document->GetScore() != nullptr))
+                return document;
+        return nullptr;
+    }
+
+    // Whether one of the document's views is of that class.
+    template <class View>
+    static bool ShownIn(CMelvane4Doc& document)
+    {
+        for (POSITION pos = document.GetFirstViewPosition(); pos != nullptr;)
+            if (dynamic_cast<View*>(document.GetNextView(pos)) != nullptr)
+                return true;
+        return false;
     }
 
     CMelvane4Doc* midiDocument = nullptr;
@@ -134,6 +169,87 @@ TEST_F(WindowMidiCommandsTest, NotationOfAMidiFileIsANewScoreOfTwoMeasuresALine)
     Trigger(33224);
     StartupSettleFor(50);
     EXPECT_EQ(StartupOpenPaths().size(), before.size() + 1);
+}
+
+// The Task Window's "Import MIDI File": the chosen file opens in its
+// overview, which asks how to convert it and makes its score; a choice
+// cancelled leaves nothing behind that would convert the next MIDI file.
+TEST_F(WindowMidiCommandsTest, ImportingAMidiFileFromTheTaskWindowMakesItsScore)
+{
+    ASSERT_TRUE(Enabled(63530));
+    const QString file = QString::fromUtf8(static_cast<const char*>(kConvertSharedMidi));
+    QString preselected;
+    JXQtFileDialog::SetAnswerer([&](const JXQtFileDialog::Request& request, QString&) {
+        preselected = request.selectedFilter;
+        return QStringList();
+    });
+    Trigger(63530);
+    JXQtFileDialog::SetAnswerer(nullptr);
+    EXPECT_TRUE(preselected.contains(QStringLiteral("MIDI Files"))) << preselected.toStdString();
+    EXPECT_FALSE(HasApplicationRequest(requestOverviewConverts)) << "a cancelled import asks for nothing";
+
+    const std::vector<CMelvane4Doc*> before = OpenDocuments();
+    bool asked = false;
+    DialogDriver::WhenModal([&asked](QWidget*) {
+        auto* dialog = dynamic_cast<CMidi2ScoreDialog*>(DialogDriver::ModalDialog());
+        if (dialog == nullptr)
+            return false;
+        asked = true;
+        DialogDriver::Click(*dialog, IDOK);
+        return true;
+    });
+    JXQtFileDialog::SetAnswerer([&file](const JXQtFileDialog::Request&, QString&) { return QStringList{file}; });
+    Trigger(63530);
+    JXQtFileDialog::SetAnswerer(nullptr);
+    StartupSettleUntil([&] { return OtherDocument(before, false) != nullptr; });
+    midiDocument = OtherDocument(before, true);
+    ASSERT_NE(midiDocument, nullptr);
+    EXPECT_TRUE(ShownIn<CMidiOverView>(*midiDocument)) << "the imported file opens in its overview";
+    converted = OtherDocument(before, false);
+    ASSERT_NE(converted, nullptr) << "the conversion dialog " << (asked ? "was" : "was not") << " answered";
+    EXPECT_TRUE(asked);
+    EXPECT_GT(converted->GetScore()->GetPart(0)->GetSystemManager()->GetSystemCount(), 0u);
+
+    // The request was used up: the same file opened by name shows its piano
+    // roll and stays MIDI.
+    midiDocument->SetModifiedFlag(FALSE);
+    midiDocument->OnCloseDocument();
+    midiDocument = dynamic_cast<CMelvane4Doc*>(TestApp().OpenDocumentFile(kConvertSharedMidi));
+    ASSERT_NE(midiDocument, nullptr);
+    StartupSettleFor(100);
+    EXPECT_TRUE(ShownIn<CMidiPianoRoll>(*midiDocument));
+    EXPECT_FALSE(ShownIn<CMidiOverView>(*midiDocument));
+}
+
+// An overview closed before its posted conversion runs converts nothing
+// (the task once called into the destroyed view).
+TEST_F(WindowMidiCommandsTest, AnOverviewClosedBeforeItsConversionRunsConvertsNothing)
+{
+    const std::vector<CMelvane4Doc*> before = OpenDocuments();
+    SetApplicationRequests(requestOverviewConverts);
+    auto* opened = dynamic_cast<CMelvane4Doc*>(TestApp().OpenDocumentFile(kConvertSharedMidi));
+    ClearApplicationRequests(requestOverviewConverts);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(ShownIn<CMidiOverView>(*opened));
+    opened->OnCloseDocument();
+    StartupSettleFor(200);
+    EXPECT_EQ(OpenDocuments(), before);
+}
+
+// "New MIDI": an empty MIDI document of one part, shown in its overview.
+TEST_F(WindowMidiCommandsTest, NewMidiOpensAnEmptyMidiDocumentInItsOverview)
+{
+    ASSERT_TRUE(Enabled(32923));
+    const std::vector<CMelvane4Doc*> before = OpenDocuments();
+    Trigger(32923);
+    StartupSettleFor(100);
+    midiDocument = OtherDocument(before, true);
+    ASSERT_NE(midiDocument, nullptr);
+    EXPECT_TRUE(midiDocument->GetPathName().IsEmpty());
+    ASSERT_EQ(midiDocument->GetMidi()->GetPartCount(), 1);
+    EXPECT_TRUE(ShownIn<CMidiOverView>(*midiDocument));
+    EXPECT_FALSE(ShownIn<CMidiPianoRoll>(*midiDocument));
+    EXPECT_FALSE(HasApplicationRequest(requestEmptyMidi));
 }
 
 TEST_F(WindowMidiCommandsTest, DefaultTempoIsOneNamedStepThatUndoes)

@@ -48,8 +48,12 @@ int CMidiOverView::OnCreate(LPCREATESTRUCT cs)
         ClearApplicationRequests(requestOverviewConverts);
         // The conversion asks its questions once the window stands, not in
         // the middle of its creation.
+        // A view closed before the task runs leaves its widget waiting for
+        // deletion: only a widget still bound to this view vouches for it.
         PostTask([window = QPointer<QWidget>(HandleWidget()), this] {
-            if (auto* document = window ? dynamic_cast<CMelvane4Doc*>(GetDocument()) : nullptr)
+            if (window == nullptr || CWnd::FromHandle(window.data()) != this)
+                return;
+            if (auto* document = dynamic_cast<CMelvane4Doc*>(GetDocument()))
                 document->ConvertMidiToScore();
         });
     }
