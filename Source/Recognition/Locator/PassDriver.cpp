@@ -64,7 +64,8 @@
 //   further post passes            the barline manager takes the barline
 //                                  lists and validates them: running
 //   ottava lines, erased image     RunOttava; EraseLocatedSymbols
-//                                  (CSymbolMask): running
+//                                  (CSymbolMask), the symbol pass over
+//                                  the erased page (RunSymbolPass): running
 //   arcs                           RunArcsPass (CLocArcs, CLocArches)
 //   arpeggios, fingerings, beams   CompareArpeggios, AddFingerings
 //   end stage                      the dynamics inside words
@@ -541,6 +542,10 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         if (cancelled())
             break;
         locator.EraseLocatedSymbols(record.bilevelHeader, staves);
+        // The second look at the erased page: rests among what is left. It
+        // reports no progress of its own; the stage's step and cancel point
+        // follow it.
+        locator.RunSymbolPass(staves, nullptr, nullptr);
         step();   // erased image
         if (cancelled())
             break;
