@@ -52,30 +52,20 @@ CRestAnalyser::TRun CRestAnalyser::ColumnRun(int x, int y) const
     return run;
 }
 
-int CRestAnalyser::RowProfile(const CRect& box)
+int CRestAnalyser::Profile(const CRect& box, bool rows)
 {
-    const int rows = std::clamp(box.bottom - box.top, 0, static_cast<int>(m_work.size()));
-    std::fill_n(m_work.begin(), rows, std::int16_t{0});
+    const int count = std::clamp(rows ? box.bottom - box.top : box.right - box.left, 0,
+                                 static_cast<int>(m_work.size()));
+    std::fill_n(m_work.begin(), count, std::int16_t{0});
     int minimum = 0, maximum = 0, average = 0;
-    if (rows <= 0 || box.right <= box.left)
+    if (count <= 0 || box.right <= box.left || box.bottom <= box.top)
         return 0;
-    m_image.GetRowProfile(ShortRect(box), minimum, maximum, average, m_work.data(), m_image.RowData());
+    if (rows)
+        m_image.GetRowProfile(ShortRect(box), minimum, maximum, average, m_work.data(), m_image.RowData());
+    else
+        m_image.GetColumnProfile(ShortRect(box), minimum, maximum, average, m_work.data(), m_image.ColumnData());
     int sum = 0;
-    for (int i = 0; i < rows; ++i)
-        sum += Work(i);
-    return sum;
-}
-
-int CRestAnalyser::ColumnProfile(const CRect& box)
-{
-    const int columns = std::clamp(box.right - box.left, 0, static_cast<int>(m_work.size()));
-    std::fill_n(m_work.begin(), columns, std::int16_t{0});
-    int minimum = 0, maximum = 0, average = 0;
-    if (columns <= 0 || box.bottom <= box.top)
-        return 0;
-    m_image.GetColumnProfile(ShortRect(box), minimum, maximum, average, m_work.data(), m_image.ColumnData());
-    int sum = 0;
-    for (int i = 0; i < columns; ++i)
+    for (int i = 0; i < count; ++i)
         sum += Work(i);
     return sum;
 }

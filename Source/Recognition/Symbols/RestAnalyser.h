@@ -119,8 +119,9 @@ private:
     TRun ColumnRun(int x, int y) const;
     // Black counts per row (column) of [left, right) x [top, bottom) into
     // the work buffer; the sum comes back, 0 for a box off the page.
-    int RowProfile(const CRect& box);
-    int ColumnProfile(const CRect& box);
+    int RowProfile(const CRect& box) { return Profile(box, true); }
+    int ColumnProfile(const CRect& box) { return Profile(box, false); }
+    int Profile(const CRect& box, bool rows);
     std::int16_t Work(int i) const { return m_work[static_cast<std::size_t>(i)]; }
     TStaveLines Lines(const CRect& box) const;
     int LineY(const TStaveLines& lines, int i) const { return lines.y[static_cast<std::size_t>(i)]; }
