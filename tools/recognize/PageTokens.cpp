@@ -202,6 +202,11 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
             add("time", time.stave, part.rect.left, part.rect.top, part.rect.right, part.rect.bottom,
                 time.upper != 0 ? time.upper * 256 + time.lower : time.lower);
     }
+    // Every rest, valued with its duration code (2 whole .. 7 thirty-second).
+    for (int k = 0; k < locator.rests.GetCount(); ++k) {
+        const auto* rest = static_cast<const CLocMgrRest::TRestData*>(locator.rests.GetAt(k));
+        add("rest", rest->stave, rest->rect.left, rest->rect.top, rest->rect.right, rest->rect.bottom, rest->kind);
+    }
     // Every located stem of every stave.
     for (int i = 0; i < locator.GetStaveCount(); ++i) {
         const CLocStave* stave = locator.StaveAt(i);

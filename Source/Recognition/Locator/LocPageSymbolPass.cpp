@@ -2,6 +2,7 @@
 // without the dynamics recognizer, its leftover boxes handed to the caller,
 // and the managers it fed put in order.
 #include "Locator/LocPage.h"
+#include "Symbols/RestAnalyser.h"
 #include "Symbols/SymbolPass.h"
 #include "Threads/CMacProgressThread.h"
 
@@ -13,6 +14,20 @@ void CLocPage::RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* o
     if (progress != nullptr)
         progress->BeginRange(2);
     pass.SetFlags(pass.GetFlags() & ~(0x20u | CSymbolPass::kDynamics));
+    CRestAnalyser restAnalyser(*this, *m_pImage, staves);
+    TSymbolAnalysers analysers;
+    analysers.rest = [&restAnalyser](CRect& box, int stave, int& code) {
+        int confidence = 0;
+        return restAnalyser.Classify(box, stave, code, confidence);
+    };
+    analysers.restByNet = [&restAnalyser](const CRect& box, int stave, CRect& found, int& code, int& netCode) {
+        const CRestAnalyser::TNetRest rest
+            = restAnalyser.ClassifyByNet({box.left, box.top, box.Width(), box.Height()}, stave, code);
+        found = CRect(rest.x, rest.y, rest.x + rest.width, rest.y + rest.height);
+        netCode = rest.code;
+        return rest.width > 0 && rest.height > 0;
+    };
+    pass.SetAnalysers(std::move(analysers));
     pass.Run(progress);
     if (out != nullptr)
         pass.GetBoxes(*out);

@@ -582,9 +582,12 @@ private:
     // The stroke scanners of the page locator over every measure of stave
     // i, its measures starting after the signatures at contentStart and
     // between its barlines, then over the strip before its first measure:
-    // the first measure's left edge, 100000 when the stave has none.
+    // the first measure's left edge, 100000 when the stave has none. Each
+    // measure's window (its zone above the stave and the stave's) goes to
+    // the given step as well.
     int ScanStaveStrokes(int i, const TStaveList& staves, int staveCount, int contentStart,
-                         const TBarlineLists& barLines, TPassMemory& memory, CLocPage& locator) const;
+                         const TBarlineLists& barLines, TPassMemory& memory, CLocPage& locator,
+                         const std::function<void(const CRect&)>& measureWindow = {}) const;
     // SetMeasureZones and SetSystemZones between two columns.
     int SetZonesBetween(int left, int right, const TStaveNeighbours& neighbours, TStaveLines& A, TStaveLines& B,
                         TMeasureZones& zones, bool system) const;

@@ -34,8 +34,9 @@
 //                                  stave's parameter block and its stems
 //                                  (SetStaveInput), the median stem widths
 //                                  and the stems shared with a neighbouring
-//                                  stave (ShareCrossStaffStems): running; the
-//                                  multi-measure rest check, FindSegnoCoda
+//                                  stave (ShareCrossStaffStems), the
+//                                  multi-measure rest check: running;
+//                                  FindSegnoCoda
 //   post passes                    the time signatures crossed by long
 //                                  stems and the stems under the rest,
 //                                  RemoveStemsBefore,
@@ -64,7 +65,8 @@
 //   further post passes            the barline manager takes the barline
 //                                  lists and validates them: running
 //   ottava lines, erased image     RunOttava; EraseLocatedSymbols
-//                                  (CSymbolMask): running
+//                                  (CSymbolMask), the symbol pass over
+//                                  the erased page (RunSymbolPass): running
 //   arcs                           RunArcsPass (CLocArcs, CLocArches)
 //   arpeggios, fingerings, beams   CompareArpeggios, AddFingerings
 //   end stage                      the dynamics inside words
@@ -81,6 +83,7 @@
 #include "Locator/PassMemory.h"
 #include "PageResult/PageResult.h"
 #include "Staves/StaveRecords.h"
+#include "Symbols/MultiRestCheck.h"
 #include "TextOcr/TextOcr.h"
 #include "Threads/CMacProgressThread.h"
 #include "base/Logging.h"
@@ -455,9 +458,15 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                            static_cast<std::int16_t>(stave.rightX), slot[2].bottom, slot[2].kind};
                 slot[0].kind = static_cast<std::int16_t>(count + 1);
             }
+            // Multi-measure rests: each measure checked, the number above
+            // read by a text engine made for that reading.
+            TMultiRestCheck multiRest(m_image, stave, &record, [&front, page] { return CreateTextOcr(&front, page); });
             firstMeasure[static_cast<std::size_t>(i)]
                 = ScanStaveStrokes(i, staves, staveCount, contentStart[static_cast<std::size_t>(i)], barLines, memory,
-                                   locator);
+                                   locator, [&](const CRect& window) {
+                                       if (multiRest.Check(window))
+                                           locator.multiMeasureRests.Add(i, multiRest.found, multiRest.number);
+                                   });
             const int word = PassNoteSizeWord(stave);
             try {
                 locator.InitStaveParams(i, &stave, &m_header, word & 0xFF, (word >> 8) & 0xFF,
@@ -541,6 +550,10 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         if (cancelled())
             break;
         locator.EraseLocatedSymbols(record.bilevelHeader, staves);
+        // The second look at the erased page: rests among what is left. It
+        // reports no progress of its own; the stage's step and cancel point
+        // follow it.
+        locator.RunSymbolPass(staves, nullptr, nullptr);
         step();   // erased image
         if (cancelled())
             break;

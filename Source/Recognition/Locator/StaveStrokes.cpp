@@ -14,7 +14,8 @@
 namespace jx {
 
 int CPageRecognizer::ScanStaveStrokes(int i, const TStaveList& staves, int staveCount, int contentStart,
-                                      const TBarlineLists& barLines, TPassMemory& memory, CLocPage& locator) const
+                                      const TBarlineLists& barLines, TPassMemory& memory, CLocPage& locator,
+                                      const std::function<void(const CRect&)>& measureWindow) const
 {
     const TStaveInfo& stave = staves.staves[static_cast<std::size_t>(i)];
     TStaveNeighbours neighbours;
@@ -52,6 +53,11 @@ int CPageRecognizer::ScanStaveStrokes(int i, const TStaveList& staves, int stave
         SetZonesBetween(left, right, neighbours, A, B, zones, false);
         locator.RunScanners(neighbours, lists, zones, i);
         first = std::min(first, left);
+        if (measureWindow) {
+            const bool above = zones.upper.bottom > zones.upper.top;
+            measureWindow(CRect(zones.stave.left, above ? zones.upper.top : zones.stave.top, zones.stave.right,
+                                zones.stave.bottom));
+        }
     }
     // The clef and signatures before the first measure are scanned too:
     // their strokes stand until the stems before the first measure go.

@@ -31,8 +31,9 @@ struct TBox16 {
 // The analysers the pass asks, each answering whether it took the box. An
 // analyser that is not given refuses every box.
 struct TSymbolAnalysers {
-    // A rest: its duration code (2 whole .. 7 thirty-second).
-    std::function<bool(const CRect& box, int stave, int& code)> rest;
+    // A rest: its duration code (2 whole .. 7 thirty-second); the analyser
+    // may fit the box to the rest.
+    std::function<bool(CRect& box, int stave, int& code)> rest;
     // The whole notes of the box, stored by the analyser.
     std::function<bool(const CRect& box, int stave)> wholeNote;
     // A tall stroke for the page's free-stem holder, stored by the test.

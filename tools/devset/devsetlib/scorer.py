@@ -393,7 +393,9 @@ def _ratio(found, total):
 LOCATED_BOXES = {"head": "boxes", "stem": "stem", "flag": "flag", "dot": "dots"}
 # Located kinds matched against the boxes of the truth's symbols of a kind.
 LOCATED_SYMBOLS = {"barline": "barline", "clef": "clef", "key": "key", "time": "time", "accidental": "accidental",
-                   "beam": "beam"}
+                   "beam": "beam", "rest": "rest"}
+# The recognizer's rest codes of the truth's rest values.
+REST_CODES = {"1": "2", "2": "3", "4": "4", "8": "5", "16": "6", "32": "7"}
 # The recognizer's accidental codes of the truth's accidentals.
 ACCIDENTAL_CODES = {"natural": "8", "flat": "32", "double-flat": "48", "sharp": "128", "double-sharp": "192"}
 # The recognizer's clef codes of the truth's clefs (a located clef found
@@ -419,6 +421,8 @@ def _located_value(kind, t):
         return CLEF_CODES.get(t.get("value"))
     if kind == "accidental":
         return ACCIDENTAL_CODES.get(t.get("value"))
+    if kind == "rest":
+        return REST_CODES.get(value)
     if kind == "key":
         # Sharps above 0, flats below, as the located keys are valued.
         return str(int(t.get("value", "0")))
@@ -542,7 +546,8 @@ def _located_checks(rep, page, truth, located, counts):
         for kind, symbol in LOCATED_SYMBOLS.items():
             if kind == "key":
                 continue
-            if t["kind"] == symbol:
+            # A whole-measure rest is drawn as a whole rest.
+            if t["kind"] == symbol or (kind == "rest" and t["kind"] == "mrest"):
                 value = _located_value(kind, t)
                 if kind == "clef" and changes[(t["measure"], t["staff"])] > 1 and t.get("boxes") \
                         and _at_stave_start(truth, t["boxes"][0]):

@@ -251,6 +251,21 @@ class ScorerAdditionsTest(unittest.TestCase):
         self.assertAlmostEqual(rep.values["located_precision_beam"], (len(boxes) - 1) / len(boxes))
         self.assertFalse(any(e.startswith("wrong located beam") for e in rep.errors), rep.errors)
 
+    def test_located_rests_compare_their_duration_codes_and_a_measure_rest_is_a_whole_rest(self):
+        truth = {"page": 1, "staves": [], "tokens": [
+            {"kind": "rest", "measure": 1, "staff": 1, "value": "16.", "boxes": [[10, 10, 20, 40]]},
+            {"kind": "rest", "measure": 1, "staff": 1, "value": "4", "boxes": [[50, 10, 60, 40]]},
+            {"kind": "mrest", "measure": 2, "staff": 1, "value": "1", "boxes": [[100, 20, 130, 25]]}]}
+        located = [{"kind": "rest", "stave": 0, "box": [10, 10, 20, 40], "value": 6},
+                   {"kind": "rest", "stave": 0, "box": [50, 10, 60, 40], "value": 5},
+                   {"kind": "rest", "stave": 0, "box": [100, 20, 130, 25], "value": 2},
+                   {"kind": "rest", "stave": 0, "box": [200, 20, 210, 25], "value": 2}]
+        rep = run(truth, {"page": 1, "tokens": [], "located": located})
+        self.assertEqual(rep.values["located_recall_rest"], 1.0)
+        self.assertEqual(rep.values["located_precision_rest"], 3 / 4)
+        self.assertTrue(any("wrong located rest" in e and "read as 5, truth 4" in e for e in rep.errors), rep.errors)
+        self.assertTrue(any(e.startswith("extra located rest") for e in rep.errors), rep.errors)
+
     def test_located_clefs_count_stave_starts_apart_and_compare_codes(self):
         truth = load()
         clefs = [t for t in truth["tokens"] if t["kind"] == "clef"]

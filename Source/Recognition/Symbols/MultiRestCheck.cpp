@@ -1,0 +1,189 @@
+#include "Symbols/MultiRestCheck.h"
+
+#include "Locator/RleImage.h"
+#include "TextOcr/TextOcr.h"
+
+#include <algorithm>
+
+namespace jx {
+
+TMultiRestCheck::TMultiRestCheck(const CRleImage& image, const TStaveInfo& stave, const TRecogPageInfo* page,
+                                 TTextEngineMaker makeTextEngine)
+    : m_image(image), m_stave(stave), m_page(page), m_makeTextEngine(std::move(makeTextEngine))
+{
+    lines.lineCount = 5;
+    lines.reserved = 0;
+}
+
+TMultiRestCheck::TColumn TMultiRestCheck::ColumnAt(int x, int row) const
+{
+    TColumn column;
+    column.from = row;
+    column.black = m_image.GetColumnRun(x, column.from, column.to) == 0;
+    return column;
+}
+
+bool TMultiRestCheck::IsEndStrokeColumn(const TColumn& column, int y2, int y4) const
+{
+    return column.black && column.from >= y2 - m_t && column.from <= y2 + m_t && column.to >= y4 - m_t
+           && column.to <= y4 + m_t + 2;
+}
+
+bool TMultiRestCheck::Check(const CRect& candidate)
+{
+    const int lineCount = m_stave.columns[0].lineCount;
+    if (lineCount != 5)
+        return false;
+    m_t = m_stave.lineInk / lineCount;
+    lines = TStaveLines{};
+    lines.x = (candidate.left + candidate.right) / 2;
+    lines.lineCount = 5;
+    if (GetStaveLinesAt(lines, m_stave) == 0)
+        return false;
+    if (!FindShape(candidate))
+        return false;
+    ReadNumber(candidate);
+    return true;
+}
+
+double TMultiRestCheck::FindEndStroke(int middleRow, int lastColumn, int y2, int y4)
+{
+    const int start = found.left;
+    int i = start;
+    while (i <= lastColumn && !IsEndStrokeColumn(ColumnAt(i, middleRow), y2, y4))
+        ++i;
+    if (i > lastColumn) {
+        found.left = lastColumn + 1;
+        found.right = lastColumn + 2;
+        return 0;
+    }
+    found.left = i;
+    found.right = i + 1;
+    while (found.left > start) {
+        const TColumn column = ColumnAt(found.left - 1, middleRow);
+        if (!column.black || column.Length() <= m_t + 1)
+            break;
+        --found.left;
+    }
+    while (found.right <= lastColumn && IsEndStrokeColumn(ColumnAt(found.right, middleRow), y2, y4))
+        ++found.right;
+    return static_cast<double>(found.right - i) / (found.right - found.left);
+}
+
+bool TMultiRestCheck::FindShape(const CRect& candidate)
+{
+    const int y2 = lines.y[1], y3 = lines.y[2], y4 = lines.y[3];
+    const int barHeight = 3 * m_stave.lineInk / 5;
+    found.top = y2;
+    found.bottom = y4;
+    int s = candidate.left;
+    while (s <= candidate.right) {
+        found.left = s;
+        const double l = FindEndStroke(y3, candidate.right, y2, y4);
+        // Each attempt goes on from where the one before stopped.
+        s = std::max(s + 1, static_cast<int>(found.right));
+        if (l < 0.33)
+            continue;
+        int good = 0, bad = 0;
+        bool bar = false;
+        for (int x = found.right;; ++x) {
+            if (x >= candidate.right) {
+                bar = good > 0;
+                break;
+            }
+            const TColumn column = ColumnAt(x, y3);
+            if (!column.black || column.Length() <= m_t + 2) {
+                bar = column.black ? false : good > 0;
+                break;
+            }
+            if (good > 0 && (column.from <= y2 + m_t || column.to >= y4 - m_t)) {
+                bar = true;
+                break;
+            }
+            if (column.from >= (y3 + y2) / 2 && column.to <= (y3 + y4) / 2 && column.Length() >= barHeight)
+                ++good;
+            else
+                ++bad;
+            found.right = x + 1;
+        }
+        s = std::max(s, static_cast<int>(found.right));
+        if (!bar || static_cast<double>(good) / (good + bad) < 0.4)
+            continue;
+        int total = 0, columns = 0;
+        for (int x = found.right; x <= candidate.right; ++x) {
+            const TColumn column = ColumnAt(x, y3);
+            if (!column.black || column.Length() <= m_t + 2)
+                break;
+            const bool topEnd = column.from >= y2 - m_t && column.from <= y2 + m_t;
+            const bool bottomEnd = column.to >= y4 - m_t && column.to <= y4 + m_t;
+            total += (topEnd ? 1 : 0) + (bottomEnd ? 1 : 0);
+            ++columns;
+            found.right = x + 1;
+        }
+        s = std::max(s, static_cast<int>(found.right));
+        const double r = columns > 0 ? total / 2.0 / columns : 0;
+        if (total != 0 && r >= 0.5 && 0.4 * good / (good + bad) + 0.3 * l + 0.3 * r >= 0.47)
+            return true;
+    }
+    return false;
+}
+
+int TMultiRestCheck::CharToDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    switch (c) {
+    case 'O':
+        return 0;
+    case 'I':
+    case 'l':
+    case 't':
+        return 1;
+    case 'g':
+        return 3;
+    case 'B':
+        return 9;
+    default:
+        return -1;
+    }
+}
+
+bool TMultiRestCheck::ReadNumber(const CRect& candidate)
+{
+    number = 0;
+    const int w = found.right - found.left;
+    CRect area(found.left + w / 4, candidate.top, found.right - w / 4, lines.y[0]);
+    const int width = std::max(area.right - area.left, 1);
+    const auto rowBlack = [&](int y) {
+        int minimum = 0, maximum = 0, average = 0;
+        const TShortRect row{static_cast<std::int16_t>(area.left), static_cast<std::int16_t>(y),
+                             static_cast<std::int16_t>(area.right), static_cast<std::int16_t>(y + 1)};
+        m_image.GetRowProfile(row, minimum, maximum, average, nullptr, m_image.RowData());
+        return maximum;
+    };
+    // The number may reach above the candidate; the top line stays out.
+    while (area.top > 0 && rowBlack(area.top - 1) * 10 >= width)
+        --area.top;
+    while (area.bottom > 0 && rowBlack(area.bottom - 1) * 10 >= 9 * width)
+        --area.bottom;
+    area.top = std::max(area.top - 5, 0);
+
+    std::unique_ptr<CTextOcr> engine = m_makeTextEngine ? m_makeTextEngine() : nullptr;
+    if (engine && m_page != nullptr)
+        engine->RecognizeArea(*m_page, area);
+    if (engine)
+        for (const TOcrChar& item : engine->GetChars()) {
+            int digit = item.Recognized.IsEmpty() ? -1 : CharToDigit(item.Recognized.GetAt(0));
+            if (digit < 0 && !item.Alternative.IsEmpty())
+                digit = CharToDigit(item.Alternative.GetAt(0));
+            if (digit >= 0)
+                number = number * 10 + digit;
+        }
+    if (number == 0) {
+        number = 2;
+        return false;
+    }
+    return true;
+}
+
+} // namespace jx

@@ -1,0 +1,58 @@
+// A multi-measure rest inside a measure: the thick bar across the middle of
+// a five-line stave, closed by strokes from the second to the fourth line,
+// and the number of measures printed above the stave, read by a text engine
+// made for the one reading.
+#pragma once
+
+#include "Locator/RectHelpers.h"
+#include "Staves/StaveRecords.h"
+
+#include <functional>
+#include <memory>
+
+namespace jx {
+
+class CRleImage;
+class CTextOcr;
+struct TRecogPageInfo;
+
+class TMultiRestCheck {
+public:
+    using TTextEngineMaker = std::function<std::unique_ptr<CTextOcr>()>;
+
+    TMultiRestCheck(const CRleImage& image, const TStaveInfo& stave, const TRecogPageInfo* page,
+                    TTextEngineMaker makeTextEngine);
+
+    // True when the shape is found; the number is then set, 2 when none
+    // was read.
+    bool Check(const CRect& candidate);
+    bool FindShape(const CRect& candidate);
+    // The share of the end stroke found from the shape's left (the scan
+    // start) that lies right of its first full column.
+    double FindEndStroke(int middleRow, int lastColumn, int y2, int y4);
+    bool ReadNumber(const CRect& candidate);
+    // The digit a character stands for in a measure count, or -1.
+    static int CharToDigit(char c);
+
+    CRect found;
+    int number = 0;
+    TStaveLines lines;
+
+private:
+    struct TColumn {
+        bool black = false;
+        int from = 0;
+        int to = 0;
+        int Length() const { return to - from; }
+    };
+    TColumn ColumnAt(int x, int row) const;
+    bool IsEndStrokeColumn(const TColumn& column, int y2, int y4) const;
+
+    const CRleImage& m_image;
+    const TStaveInfo& m_stave;
+    const TRecogPageInfo* m_page;
+    TTextEngineMaker m_makeTextEngine;
+    int m_t = 0;
+};
+
+} // namespace jx

@@ -1,0 +1,538 @@
+#include "Symbols/RestAnalyser.h"
+
+#include "Locator/LocPage.h"
+#include "Locator/RleImage.h"
+#include "vantor/Vantor.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace jx {
+
+namespace {
+
+// A feature inside its open window adds 1 - |x - centre|.
+double WindowTerm(double x, double lo, double hi, double centre) { return lo < x && x < hi ? 1 - std::abs(x - centre) : 0; }
+
+TShortRect ShortRect(const CRect& box)
+{
+    return {static_cast<std::int16_t>(box.left), static_cast<std::int16_t>(box.top),
+            static_cast<std::int16_t>(box.right), static_cast<std::int16_t>(box.bottom)};
+}
+
+int LastLine(const TStaveLines& lines) { return std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines) - 1; }
+
+} // namespace
+
+CRestAnalyser::CRestAnalyser(CLocPage& page, const CRleImage& image, const TStaveList& staves)
+    : m_page(page), m_image(image), m_staves(staves)
+{
+    m_work.resize(static_cast<std::size_t>(std::max({image.GetWidth(), image.GetHeight(), 1})));
+    for (TStaveLines& column : m_stave.columns) {
+        column.lineCount = 5;
+        column.reserved = 0;
+    }
+}
+
+// ---- Image queries -------------------------------------------------------------
+
+CRestAnalyser::TRun CRestAnalyser::RowRun(int x, int y) const
+{
+    TRun run;
+    run.from = x;
+    run.black = m_image.GetRowRun(run.from, run.to, y) == 0;
+    return run;
+}
+
+CRestAnalyser::TRun CRestAnalyser::ColumnRun(int x, int y) const
+{
+    TRun run;
+    run.from = y;
+    run.black = m_image.GetColumnRun(x, run.from, run.to) == 0;
+    return run;
+}
+
+int CRestAnalyser::Profile(const CRect& box, bool rows)
+{
+    const int count = std::clamp(rows ? box.bottom - box.top : box.right - box.left, 0,
+                                 static_cast<int>(m_work.size()));
+    std::fill_n(m_work.begin(), count, std::int16_t{0});
+    int minimum = 0, maximum = 0, average = 0;
+    if (count <= 0 || box.right <= box.left || box.bottom <= box.top)
+        return 0;
+    if (rows)
+        m_image.GetRowProfile(ShortRect(box), minimum, maximum, average, m_work.data(), m_image.RowData());
+    else
+        m_image.GetColumnProfile(ShortRect(box), minimum, maximum, average, m_work.data(), m_image.ColumnData());
+    int sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += Work(i);
+    return sum;
+}
+
+TStaveLines CRestAnalyser::Lines(const CRect& box) const { return StaveLinesAt(m_stave, (box.left + box.right) / 2); }
+
+bool CRestAnalyser::OnLine(const TStaveLines& lines, int row) const
+{
+    int nearest = m_heightLimit;
+    for (int i = 0; i < 5; ++i)
+        nearest = std::min(nearest, std::abs(row - LineY(lines, i)));
+    return nearest < 0.3 * m_S;
+}
+
+bool CRestAnalyser::WhiteColumn(int x, int a, int b) const
+{
+    const TRun run = ColumnRun(x, a);
+    return !run.black && run.Spans(a, b);
+}
+
+// ---- Stave and box -------------------------------------------------------------
+
+void CRestAnalyser::SetBoxSize(const CRect& box)
+{
+    m_boxHeight = box.bottom - box.top;
+    m_boxWidth = box.right - box.left;
+}
+
+bool CRestAnalyser::LoadStave(const CRect& box, int stave)
+{
+    if (stave < 0 || stave > kLastStave || stave >= m_staves.count)
+        return false;
+    m_stave = m_staves.staves[static_cast<std::size_t>(stave)];
+    m_S = m_stave.spacing;
+    m_W = m_stave.lineInk;
+    SetBoxSize(box);
+    m_lineThickness = m_W / 5;
+    m_heightLimit = m_W + 4 * m_S;
+    return m_S > 0;
+}
+
+bool CRestAnalyser::Classify(CRect& box, int stave, int& code, int& confidence)
+{
+    code = 0;
+    confidence = 0;
+    CRect work = box;
+    if (!LoadStave(work, stave))
+        return false;
+    if (TestWholeHalf(work)) {
+        code = m_hanging != 0 ? 2 : 3;
+        return true;
+    }
+    ExpandSides(work);
+    ExpandSides(work);
+    TrimLineColumns(work);
+    work.right += 1;
+    LoadStave(work, stave);
+    const TStaveLines lines = Lines(work);
+    const int S = m_S;
+    if (work.bottom < LineY(lines, 0) - 4 * S || LineY(lines, 4) + 4 * S < work.top)
+        return false;
+    const int height = work.bottom - work.top, width = work.right - work.left;
+    if (height >= m_heightLimit || width >= m_heightLimit || S >= height || 0.5 * S >= width)
+        return false;
+    struct TTest {
+        bool (CRestAnalyser::*test)(CRect&, int&);
+        int code;
+    };
+    for (const TTest& t : {TTest{&CRestAnalyser::TestEighth, 5}, TTest{&CRestAnalyser::TestSixteenth, 6},
+                           TTest{&CRestAnalyser::TestThirtySecond, 7}, TTest{&CRestAnalyser::TestQuarter, 4}}) {
+        CRect tested = work;
+        int score = 0;
+        if ((this->*t.test)(tested, score)) {
+            box = tested;
+            code = t.code;
+            confidence = score;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CRestAnalyser::TestWholeHalf(CRect& box)
+{
+    const int S = m_S;
+    if (box.bottom - box.top > 5 * S)
+        return false;
+    const TStaveLines lines = Lines(box);
+    m_hanging = m_standing = 0;
+    const auto c = static_cast<std::int16_t>((box.top + box.bottom) / 2);
+    const int h = static_cast<int>(0.5 * S);
+    const int m = -((m_W / 5 + 2) / 4);
+    if (c - LineY(lines, 1) < h && c - LineY(lines, 1) > m)
+        m_hanging = 1;
+    if (LineY(lines, 2) - c < h && LineY(lines, 2) - c > m)
+        m_standing = 1;
+
+    const int height = std::max(box.bottom - box.top, 1);
+    const int middleRow = (box.top + box.bottom) / 2;
+    while (box.right < m_image.GetWidth()) {
+        const TRun run = ColumnRun(box.right, middleRow);
+        if (!run.black || static_cast<double>(run.Length()) / height <= 0.85)
+            break;
+        ++box.right;
+    }
+    const int width = box.right - box.left;
+
+    if (m_hanging == 0 && m_standing == 0) {
+        // A ledger or stave line along the top edge carries a hanging block,
+        // one along the bottom edge a standing one.
+        for (int i = static_cast<int>(-0.2 * S); i < 0.2 * S; ++i) {
+            const TRun above = RowRun(box.left, box.top - i);
+            if (above.black && above.Length() > 0.5 * S + width)
+                m_hanging = 1;
+            const TRun below = RowRun(box.left, box.bottom + i);
+            if (below.black && below.Length() > 0.5 * S + width)
+                m_standing = 1;
+        }
+        if (m_hanging != 0 && m_standing != 0)
+            return false;
+    }
+
+    const int sum = RowProfile(box);
+    const double area = static_cast<double>(width) * (box.bottom - box.top);
+    const double fill = area > 0 ? sum / area : 0;
+    const double E = static_cast<double>(box.bottom - box.top) / S, F = static_cast<double>(width) / S;
+    const double score
+        = (WindowTerm(E, 0.44, 0.91, 0.65) + WindowTerm(F, 0.923, 1.96, 1.5) + WindowTerm(fill, 0.89, 1.01, 1)) / 3;
+    return score > 0.85 && (m_hanging != 0 || m_standing != 0);
+}
+
+void CRestAnalyser::ExpandSides(CRect& box)
+{
+    const TStaveLines lines = Lines(box);
+    const int a = static_cast<int>(0.3 * m_S);
+    FitRows(box, box.left, box.right);
+    const int y0 = LineY(lines, 0), y4 = LineY(lines, 4);
+    const bool reachesDown = box.top >= y0 - a || box.bottom >= y0 - a;
+    const bool reachesUp = box.top <= y4 + a || box.bottom <= y4 + a;
+    if (reachesDown && reachesUp) {
+        // Only the spaces between the lines can show a white column; the
+        // lines themselves cross every column.
+        if (box.top < y0)
+            ExpandToWhiteColumns(box, box.top, y0 - a);
+        for (int k = 0; k < 4; ++k)
+            ExpandToWhiteColumns(box, std::max(LineY(lines, k) + a, static_cast<int>(box.top)),
+                                 std::min(LineY(lines, k + 1) - a, static_cast<int>(box.bottom)));
+        if (box.bottom > y4)
+            ExpandToWhiteColumns(box, y4 + a, box.bottom);
+    } else {
+        ExpandToWhiteColumns(box, box.top, box.bottom);
+    }
+    box.left += 1;
+}
+
+void CRestAnalyser::ExpandToWhiteColumns(CRect& box, int a, int b)
+{
+    if (a >= b)
+        return;
+    int x = box.right;
+    while (x < box.left + m_heightLimit && x < m_image.GetWidth() && !WhiteColumn(x, a, b))
+        ++x;
+    box.right = x;
+    const int start = box.left;
+    x = box.left;
+    while (x > start - m_heightLimit && x > 0 && !WhiteColumn(x, a, b))
+        --x;
+    box.left = x;
+}
+
+void CRestAnalyser::FitRows(CRect& box, int a, int b)
+{
+    const TStaveLines lines = Lines(box);
+    const int left = box.left, right = box.right;
+
+    int e = box.bottom;
+    for (; e > box.top; --e) {
+        const TRun run = RowRun(a, e);
+        if (!run.Spans(a, b)) {
+            const TRun up = RowRun(a, e - 1);
+            if (!up.Spans(left, right) || (up.black && !OnLine(lines, e)))
+                break;
+            continue;
+        }
+        if (run.black && !OnLine(lines, e))
+            break;
+    }
+    box.bottom = e;
+
+    int i = box.top;
+    for (; i < box.bottom; ++i) {
+        const TRun run = RowRun(a, i);
+        if (!run.Spans(left, right)) {
+            const TRun down = RowRun(a, i + 1);
+            if (!down.Spans(a, b) || (down.black && !OnLine(lines, i)))
+                break;
+            continue;
+        }
+        if (run.black && !OnLine(lines, i))
+            break;
+    }
+    box.top = i;
+
+    for (int y = box.bottom + 1; y < box.top + m_heightLimit && y < m_image.GetHeight() && !UniformRow(y, a, b); ++y)
+        box.bottom = y;
+    box.bottom += 1;
+    for (int y = box.top - 1; y > box.bottom - m_heightLimit && y >= 0 && !UniformRow(y, a, b); --y)
+        box.top = y;
+}
+
+bool CRestAnalyser::LineOnlyColumn(int x, const CRect& box, const TStaveLines& lines, int a) const
+{
+    // The gaps: above the top line's band, between the bands, below the
+    // bottom line's band.
+    std::array<std::pair<int, int>, 6> gaps{};
+    gaps[0] = {box.top, LineY(lines, 0) - a};
+    for (int k = 0; k < 4; ++k)
+        gaps[static_cast<std::size_t>(k + 1)] = {LineY(lines, k) + a + 1, LineY(lines, k + 1) - a};
+    gaps[5] = {LineY(lines, 4) + a + 1, box.bottom};
+    for (auto [from, to] : gaps) {
+        from = std::max(from, static_cast<int>(box.top));
+        to = std::min(to, static_cast<int>(box.bottom));
+        if (from < to && !WhiteColumn(x, from, to))
+            return false;
+    }
+    return true;
+}
+
+void CRestAnalyser::TrimLineColumns(CRect& box)
+{
+    const TStaveLines lines = Lines(box);
+    const int a = static_cast<int>(0.35 * m_S);
+    // At the left edge a column may also carry a line's piece that is
+    // thicker than the line where the box runs from a space into it.
+    const auto lineThin = [&](int x) {
+        for (int k = 1; k < 5; ++k) {
+            const int band = LineY(lines, k) - a;
+            if (box.top < band && box.bottom > band) {
+                const TRun run = ColumnRun(x, LineY(lines, k));
+                if (run.black && run.Length() > 10)
+                    return false;
+            }
+        }
+        return true;
+    };
+    while (box.left <= box.right && LineOnlyColumn(box.left, box, lines, a) && lineThin(box.left))
+        ++box.left;
+    while (box.right >= box.left && LineOnlyColumn(box.right, box, lines, a))
+        --box.right;
+}
+
+bool CRestAnalyser::IsProfileIrregular(const CRect& box)
+{
+    const int width = box.right - box.left;
+    if (width <= 1)
+        return false;
+    ColumnProfile(box);
+    const int S = m_S;
+    const int j = S >= 20 ? static_cast<int>(S * 3 * 0.25) : S;
+    const int r = static_cast<int>(0.3 * S);
+    int rises = 0;
+    bool rising = false;
+    for (int i = 1; i < width; ++i) {
+        const int p = Work(i - 1), c = Work(i);
+        if (p < c - j || p > c + j)
+            return true;
+        if (!rising && p < c - r) {
+            rising = true;
+            ++rises;
+        } else if (rising && p > c + r) {
+            rising = false;
+        }
+    }
+    return rises > 1;
+}
+
+void CRestAnalyser::MeasureSolidRows(const CRect& box)
+{
+    const int height = box.bottom - box.top, width = box.right - box.left;
+    RowProfile(box);
+    const TStaveLines lines = Lines(box);
+    int count = 0;
+    for (int i = 0; i < height; ++i) {
+        bool nearLine = false;
+        for (int k = 0; k < 5; ++k)
+            nearLine = nearLine || std::abs(box.top + i - LineY(lines, k)) < 0.3 * m_S;
+        if (Work(i) >= width && !nearLine)
+            ++count;
+    }
+    const double value = height > 0 ? 1 - static_cast<double>(count) / height : 0;
+    quarter[kQSolidRows] = eighth[kFSolidRows] = sixteenth[kFSolidRows] = thirtySecond[kFSolidRows] = value;
+}
+
+void CRestAnalyser::MeasureFullColumns(const CRect& box)
+{
+    const int height = box.bottom - box.top, width = box.right - box.left;
+    ColumnProfile(box);
+    int count = 0;
+    for (int i = 0; i < width; ++i)
+        if (Work(i) >= height)
+            ++count;
+    const double value = width > 0 ? 1 - static_cast<double>(count) / width : 0;
+    quarter[kQFullColumns] = eighth[kFFullColumns] = sixteenth[kFFullColumns] = thirtySecond[kFFullColumns] = value;
+}
+
+// ---- Net path ----------------------------------------------------------------------
+
+CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate, int stave, int& code)
+{
+    code = 0;
+    if (stave < 0 || stave >= m_staves.count
+        || !m_page.IsRectInPage(candidate.x, candidate.y, candidate.width, candidate.height))
+        return {};
+    m_stave = m_staves.staves[static_cast<std::size_t>(stave)];
+    m_S = m_stave.spacing;
+    m_W = m_stave.lineInk;
+    const int S = m_S;
+    TStaveLines lines;
+    lines.x = (2 * candidate.x + candidate.width - 1) / 2;
+    lines.lineCount = 5;
+    GetStaveLinesAt(lines, m_stave);
+    const int last = LastLine(lines);
+
+    TXYWHRect box = candidate;
+    RefineNetBox(box);
+    const int f = LineY(lines, last) - LineY(lines, 0) + 1;
+    int top = LineY(lines, 0), bottom = LineY(lines, last);
+    if (lines.lineCount < 4) {
+        top -= lines.reserved;
+        bottom += lines.reserved;
+    }
+    const int d = (S + 1) / 2;
+    if (box.width < (S + 1) / 2 || f < box.width || box.height < (2 * S + 3) / 6 || box.height > f
+        || !(top - d < box.y + box.height && box.y < bottom + d + 1))
+        return {};
+
+    const vantor::Rect square{(2 * box.x - 1 + box.width) / 2 - f / 2, (2 * box.y - 1 + box.height) / 2 - f / 2, f, f};
+    vantor::Vantor* front = m_page.GetFront();
+    if (f == 0 || front == nullptr || !m_page.IsRectInPage(square.x, square.y, square.width, square.height))
+        return {};
+    int symbol = front->ClassifyRest(square).code;
+    code = MapNetCode(box, symbol);
+    if (code == kNoRest) {
+        code = 0;
+        return {};
+    }
+    return {box.x, box.y, box.width, box.height, symbol};
+}
+
+void CRestAnalyser::RefineNetBox(TXYWHRect& box) const
+{
+    const int W = m_W;
+    TStaveLines lines = StaveLinesAt(m_stave, (2 * box.x + box.width - 1) / 2);
+    const int f = LineY(lines, LastLine(lines)) - LineY(lines, 0) + 1;
+    if (!((2 * W + 3) / 6 <= box.height && box.height <= (3 * W + 1) / 2 && box.width > 2 && f >= box.width))
+        return;
+    // A flat block cut short by the box is followed while its columns keep
+    // the block's mean ink.
+    long long total = 0;
+    const int strips = box.width - 2;
+    for (int i = 0; i < strips; ++i)
+        total += m_image.CountBlack(box.x + i, box.y, 3, box.height, nullptr);
+    const long long mean = strips > 0 ? total / strips : 0;
+    if (mean <= 0)
+        return;
+    const int steps = (3 * W + 1) / 2;
+    for (int k = 0, i = box.x + box.width - 2; k < steps; ++k, ++i) {
+        if (!m_page.IsRectInPage(i, box.y, 3, box.height))
+            continue;
+        const long long ratio = m_image.CountBlack(i, box.y, 3, box.height, nullptr) * 1000LL / mean;
+        if (ratio < 800 || ratio > 1200)
+            break;
+        box.width = i + 2 - box.x;
+    }
+}
+
+int CRestAnalyser::MapNetCode(TXYWHRect& box, int& symbolCode) const
+{
+    const int S = m_S;
+    switch (symbolCode) {
+    case kNetEighth:
+    case kNetEighthAltA:
+    case kNetEighthAltB:
+        return 5;
+    case kNetSixteenth:
+        return 6;
+    case kNetThirtySecond:
+        return 7;
+    case kNetQuarter:
+    case kNetQuarterAlt:
+        return 4;
+    case kNetQuarterUpper:
+    case kNetQuarterLower: {
+        // Half a quarter rest: the box grows to a quarter rest's height,
+        // downwards from an upper half, upwards from a lower one.
+        const int b = (9 * S + 2) / 4;
+        if (box.height >= b)
+            return 4;
+        TXYWHRect grown = box;
+        if (symbolCode == kNetQuarterLower)
+            grown.y = box.y + box.height - b;
+        grown.height = b;
+        if (m_page.IsRectInPage(grown.x, grown.y, grown.width, grown.height)) {
+            box = grown;
+            symbolCode = kNetQuarter;
+        }
+        return 4;
+    }
+    case kNetBlock: {
+        TStaveLines lines = StaveLinesAt(m_stave, (2 * box.x + box.width - 1) / 2);
+        int first = LineY(lines, 0), last = LineY(lines, LastLine(lines));
+        if (lines.lineCount < 4) {
+            first -= lines.reserved;
+            last += lines.reserved;
+        }
+        const int c = (2 * box.y + box.height - 1) / 2;
+        int rest = 2;
+        if (first < c && c < last) {
+            const int up = MeasureLineGap(box, true), down = MeasureLineGap(box, false);
+            rest = (up == -1 && down == -1) ? 2 : (up < down ? 3 : 2);
+        } else {
+            rest = std::abs(box.y + box.height - 1 - first) < 2 * S ? 3 : 2;
+        }
+        symbolCode = rest == 2 ? kWholeBlock : kHalfBlock;
+        return rest;
+    }
+    default:
+        return kNoRest;
+    }
+}
+
+int CRestAnalyser::MeasureLineGap(const TXYWHRect& box, bool above) const
+{
+    TStaveLines lines = StaveLinesAt(m_stave, (2 * box.x + box.width - 1) / 2);
+    if (lines.lineCount != 5)
+        return -1;
+    const int S = m_S;
+    const int c = (2 * box.y + box.height - 1) / 2;
+    int k = -1;
+    for (int space = 0; space < 4 && k < 0; ++space)
+        if (lines.GetPositionY(2 * space) < c && c < lines.GetPositionY(2 * space + 2))
+            k = space;
+    if (k < 0)
+        return -1;
+    const int q = (S + 2) / 4;
+    const int bandLeft = (2 * box.x + box.width - 1) / 2 - 2 * S + 1;
+    // The emptiest two-row strip of a band: the row of the most ink in the
+    // first band bounds the second.
+    const auto strips = [&](int from, int to, bool emptiest) {
+        if (to - from > 1000 || !m_page.IsRectInPage(bandLeft, from, 4 * S, to - from + 1))
+            return std::pair<int, int>{-1, -1};
+        int bestRow = from, best = -1;
+        for (int r = from; r < to; ++r) {
+            const int count = m_image.CountBlack(bandLeft, r, 4 * S, 2, nullptr);
+            if (best < 0 || (emptiest ? count < best : count > best)) {
+                best = count;
+                bestRow = r;
+            }
+        }
+        return std::pair<int, int>{bestRow, best};
+    };
+    const int from = above ? LineY(lines, k) - q : c + 1;
+    const int to = above ? c : LineY(lines, k + 1) + q;
+    const auto [v, peak] = strips(from, to, false);
+    if (peak < 0)
+        return -1;
+    return above ? strips(v, c, true).second : strips(c, v, true).second;
+}
+
+} // namespace jx

@@ -1,0 +1,159 @@
+// Rests among the symbol pass's candidate boxes: the filled block of a
+// whole or half rest by where it meets the lines, the flagged and quarter
+// rests by scored shape tests on the normalised box, and, for what is left
+// at the end of the pass, the rests net on a square around the box.
+#pragma once
+
+#include "Locator/RectHelpers.h"
+#include "Staves/StaveRecords.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace jx {
+
+class CLocPage;
+class CRleImage;
+
+class CRestAnalyser {
+public:
+    // What the net path found: the rest's box and the symbol code the rest
+    // manager merges by; all zero when no rest was found.
+    struct TNetRest {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        int code = 0;
+    };
+
+    // Symbol codes of the rests net and of the rest manager.
+    enum : int {
+        kNetBlock = 194,
+        kNetQuarter = 114,
+        kNetEighth = 115,
+        kNetSixteenth = 116,
+        kNetThirtySecond = 117,
+        kNetQuarterAlt = 195,
+        kNetQuarterUpper = 197,
+        kNetQuarterLower = 198,
+        kNetEighthAltA = 199,
+        kNetEighthAltB = 200,
+        kWholeBlock = 112,
+        kHalfBlock = 113,
+        kNoRest = 15,
+    };
+    // Staves past this index are never analysed.
+    static constexpr int kLastStave = 35;
+
+    CRestAnalyser(CLocPage& page, const CRleImage& image, const TStaveList& staves);
+
+    // The geometric path. On true code is 2..7; for 4..7 the box becomes
+    // the accepting test's box and confidence its score in percent; a whole
+    // or half rest leaves the box as it came.
+    bool Classify(CRect& box, int stave, int& code, int& confidence);
+    // The net path over a leftover box.
+    TNetRest ClassifyByNet(const TXYWHRect& candidate, int stave, int& code);
+
+    // ---- Shared steps --------------------------------------------------------
+    bool LoadStave(const CRect& box, int stave);
+    bool TestWholeHalf(CRect& box);
+    void ExpandSides(CRect& box);
+    void ExpandToWhiteColumns(CRect& box, int a, int b);
+    void FitRows(CRect& box, int a, int b);
+    void TrimLineColumns(CRect& box);
+    bool IsProfileIrregular(const CRect& box);
+    void MeasureSolidRows(const CRect& box);
+    void MeasureFullColumns(const CRect& box);
+    bool Hanging() const { return m_hanging != 0; }
+    bool Standing() const { return m_standing != 0; }
+
+    // ---- Shape tests -----------------------------------------------------------
+    bool TestEighth(CRect& box, int& confidence);
+    bool TestSixteenth(CRect& box, int& confidence);
+    bool TestThirtySecond(CRect& box, int& confidence);
+    bool TestQuarter(CRect& box, int& confidence);
+    void MeasureStem(const CRect& box);
+    void MeasureEighthHook(const CRect& box);
+    // Hooks 1, 2 and 3 of a flagged rest; sixteenth is false for a
+    // thirty-second.
+    void MeasureHook(const CRect& box, int hook, bool sixteenth);
+    double MeasureStraightRun(const CRect& box);
+    void MeasureQuarterHooks(const CRect& box);
+
+    // ---- Net path --------------------------------------------------------------
+    void RefineNetBox(TXYWHRect& box) const;
+    int MapNetCode(TXYWHRect& box, int& symbolCode) const;
+    int MeasureLineGap(const TXYWHRect& box, bool above) const;
+
+    // Feature records of the shape tests, by position.
+    enum EQuarter {
+        kQHeight, kQWidth, kQFullColumns, kQSolidRows, kQLowerOffset, kQLowerPeak, kQUpperOffset, kQUpperPeak,
+        kQMiddleOffset, kQMiddleMinimum, kQPeakPosition, kQPeakDrop, kQPeakCount, kQPeakRun, kQStraightRun,
+        kQuarterValues
+    };
+    enum EFlagged { kFHeight, kFWidth, kFFullColumns, kFSolidRows, kFirstHook };
+    std::array<double, kQuarterValues> quarter{};
+    std::array<double, 9> eighth{};
+    std::array<double, 12> sixteenth{};
+    std::array<double, 15> thirtySecond{};
+    CRect stemRect;
+    std::array<CRect, 3> hookRects{};
+
+private:
+    struct TRun {
+        int from = 0;
+        int to = 0;
+        bool black = false;
+        int Length() const { return to - from; }
+        bool Spans(int a, int b) const { return from <= a && to >= b; }
+    };
+    struct THook {
+        double height = 0;
+        double width = 0;
+        double fill = 0;
+    };
+
+    TRun RowRun(int x, int y) const;
+    TRun ColumnRun(int x, int y) const;
+    // Black counts per row (column) of [left, right) x [top, bottom) into
+    // the work buffer; the sum comes back, 0 for a box off the page.
+    int RowProfile(const CRect& box) { return Profile(box, true); }
+    int ColumnProfile(const CRect& box) { return Profile(box, false); }
+    int Profile(const CRect& box, bool rows);
+    std::int16_t Work(int i) const { return m_work[static_cast<std::size_t>(i)]; }
+    TStaveLines Lines(const CRect& box) const;
+    int LineY(const TStaveLines& lines, int i) const { return lines.y[static_cast<std::size_t>(i)]; }
+    bool OnLine(const TStaveLines& lines, int row) const;
+    bool LineOnlyColumn(int x, const CRect& box, const TStaveLines& lines, int a) const;
+    bool WhiteColumn(int x, int a, int b) const;
+    bool UniformRow(int y, int a, int b) const { return RowRun(a, y).Spans(a, b); }
+    void SetBoxSize(const CRect& box);
+    // Width ratio, the three height ratios and the two shared measurements.
+    void MeasureCommon(const CRect& box);
+    // Drops the last rows while one of the three rows ending there is
+    // nearly black across; two rows stay.
+    void CutBottom(CRect& box);
+    // The right edge of a hook window by the runs through column x.
+    int TraceHookRight(const CRect& window, int x) const;
+    THook HookValues(const CRect& window);
+    void StoreHook(int hook, bool sixteenth, const THook& values);
+    void StoreStem(double length, double width);
+
+    CLocPage& m_page;
+    const CRleImage& m_image;
+    const TStaveList& m_staves;
+    std::vector<std::int16_t> m_work;
+    TStaveInfo m_stave{};
+    int m_S = 0;
+    int m_W = 0;
+    int m_boxHeight = 0;
+    int m_boxWidth = 0;
+    int m_lineThickness = 0;
+    int m_heightLimit = 0;
+    std::int16_t m_hanging = 0;
+    std::int16_t m_standing = 0;
+};
+
+} // namespace jx

@@ -1,0 +1,101 @@
+#include "../Barlines/BarlinePageFixture.h"
+#include "Job/RecogPageInfo.h"
+#include "Symbols/MultiRestCheck.h"
+#include "TextOcr/TextOcr.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace jx {
+namespace {
+
+// A multi-measure rest on a five-line stave (spacing 20, top line at row
+// 100): end strokes from the second to the fourth line at x 96 and 250, the
+// bar between them 12 rows high across the middle line.
+struct MultiRestPage : BarlinePage {
+    static constexpr int kTop = 100;
+
+    MultiRestPage() : BarlinePage(340, 240)
+    {
+        AddStave(20, 320, kTop).lineInk = 5 * kThickness;
+        Fill(96, LineY(kTop, 1), 101, LineY(kTop, 3) + kThickness);
+        Fill(250, LineY(kTop, 1), 255, LineY(kTop, 3) + kThickness);
+        const int middle = LineY(kTop, 2) + 1;
+        Fill(101, middle - 6, 250, middle + 6);
+    }
+};
+
+// An engine that reads the given characters, each with its first and
+// second text.
+TMultiRestCheck::TTextEngineMaker Reading(std::vector<std::pair<std::string, std::string>> texts)
+{
+    return [texts] {
+        auto engine = std::make_unique<DummyOcr>();
+        for (const auto& [first, second] : texts) {
+            TOcrChar item;
+            item.Recognized = first.c_str();
+            item.Alternative = second.c_str();
+            engine->GetChars().push_back(item);
+        }
+        return std::unique_ptr<CTextOcr>(std::move(engine));
+    };
+}
+
+TEST(MultiRestCheckTest, TheBarBetweenItsStrokesIsFoundAndItsNumberRead)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> texts;
+        int number;
+        bool read;
+    };
+    for (const Case& c : {Case{"one and two", {{"1", ""}, {"2", ""}}, 12, true},
+                          Case{"second text", {{"*", "7"}}, 7, true},
+                          Case{"letter O", {{"O", ""}}, 2, false},
+                          Case{"nothing read", {}, 2, false}}) {
+        SCOPED_TRACE(c.name);
+        MultiRestPage page;
+        ASSERT_TRUE(page.Build());
+        TRecogPageInfo info{};
+        TMultiRestCheck check(page.Recognizer().Image(), page.Stave(0), &info, Reading(c.texts));
+        const CRect candidate(60, 40, 300, 200);
+        ASSERT_TRUE(check.Check(candidate));
+        EXPECT_EQ(check.found.left, 96);
+        EXPECT_EQ(check.found.right, 255);
+        EXPECT_EQ(check.found.top, page.Stave(0).columns[0].y[1]);
+        EXPECT_EQ(check.found.bottom, page.Stave(0).columns[0].y[3]);
+        EXPECT_EQ(check.number, c.number);
+        EXPECT_EQ(check.ReadNumber(candidate), c.read);
+    }
+}
+
+TEST(MultiRestCheckTest, ShapesAndPlacesOfNoMultiRestAreRefused)
+{
+    struct Case {
+        const char* name;
+        int lineCount;
+        CRect candidate;
+        bool gap;
+    };
+    for (const Case& c : {Case{"four-line stave", 4, CRect(60, 40, 300, 200), false},
+                          Case{"left of the first column", 5, CRect(0, 40, 30, 200), false},
+                          Case{"white gap in the bar", 5, CRect(60, 40, 300, 200), true}}) {
+        SCOPED_TRACE(c.name);
+        MultiRestPage page;
+        for (TStaveLines& column : page.staves->staves[0].columns)
+            column.lineCount = c.lineCount;
+        if (c.gap)
+            for (int y = 120; y < 170; ++y)
+                for (int x = 170; x < 174; ++x)
+                    page.page.black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = false;
+        ASSERT_TRUE(page.Build());
+        TRecogPageInfo info{};
+        TMultiRestCheck check(page.Recognizer().Image(), page.Stave(0), &info, Reading({{"3", ""}}));
+        EXPECT_FALSE(check.Check(c.candidate));
+    }
+}
+
+} // namespace
+} // namespace jx

@@ -1,0 +1,204 @@
+#include "../Locator/LocatorPageFixture.h"
+#include "Symbols/RestAnalyser.h"
+
+#include <gtest/gtest.h>
+
+namespace jx {
+namespace {
+
+// One five-line stave (spacing 20, lines 3 pixels thick, so W = 15) whose
+// top line starts at row kTop.
+struct RestAnalyserPage : LocatorPage {
+    static constexpr int kTop = 100;
+    static constexpr int S = kSpacing;
+
+    explicit RestAnalyserPage(int staveLeft = 20) : LocatorPage(400, 300)
+    {
+        AddStave(staveLeft, 380, kTop).lineInk = 5 * kThickness;
+    }
+    // The first row of line i.
+    static int Line(int i) { return LineY(kTop, i); }
+    CRestAnalyser& Analyser()
+    {
+        if (!analyser) {
+            EXPECT_TRUE(Begin());
+            analyser = std::make_unique<CRestAnalyser>(Locator(), Recognizer().Image(), *staves);
+        }
+        return *analyser;
+    }
+    std::unique_ptr<CRestAnalyser> analyser;
+};
+
+// The block of a whole or half rest: half a spacing high, one and a half
+// wide.
+constexpr int kBlockWidth = 30;
+constexpr int kBlockHeight = 10;
+
+TEST(RestAnalyserTest, ABlockHangingFromTheSecondLineIsWholeAndStandingOnTheMiddleLineHalf)
+{
+    struct Case {
+        const char* name;
+        int top;
+        int code;
+    };
+    for (const Case& c : {Case{"hanging", RestAnalyserPage::Line(1), 2},
+                          Case{"standing", RestAnalyserPage::Line(2) + BarlinePage::kThickness - kBlockHeight, 3}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        page.Fill(150, c.top, 150 + kBlockWidth, c.top + kBlockHeight);
+        CRect box(150, c.top, 150 + kBlockWidth, c.top + kBlockHeight);
+        const CRect given = box;
+        int code = 0, confidence = -1;
+        ASSERT_TRUE(page.Analyser().Classify(box, 0, code, confidence));
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(confidence, 0);
+        EXPECT_EQ(box, given);
+    }
+}
+
+TEST(RestAnalyserTest, AwayFromTheMiddleLinesALineAlongAnEdgeDecides)
+{
+    // Above the stave: a ledger line along the top edge, the bottom edge or
+    // both, longer than the block by more than half a spacing.
+    const int top = RestAnalyserPage::Line(0) - 2 * RestAnalyserPage::S;
+    struct Case {
+        const char* name;
+        bool above;
+        bool below;
+        bool accepted;
+        bool hanging;
+    };
+    for (const Case& c : {Case{"line along the top", true, false, true, true},
+                          Case{"line along the bottom", false, true, true, false},
+                          Case{"lines along both edges", true, true, false, false}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        page.Fill(150, top, 150 + kBlockWidth, top + kBlockHeight);
+        if (c.above)
+            page.Fill(135, top, 195, top + 3);
+        if (c.below)
+            page.Fill(135, top + kBlockHeight - 3, 195, top + kBlockHeight);
+        CRect box(150, top, 150 + kBlockWidth, top + kBlockHeight);
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(box, 0));
+        EXPECT_EQ(analyser.TestWholeHalf(box), c.accepted);
+        if (c.accepted)
+            EXPECT_EQ(analyser.Hanging(), c.hanging);
+    }
+}
+
+TEST(RestAnalyserTest, BoxesOfNoRestSizeAndStavesPastTheLastAnalysedOneAreRefused)
+{
+    // W + 4 S = 95 rows is too tall; half a spacing is too narrow.
+    struct Case {
+        const char* name;
+        CRect ink;
+        int stave;
+    };
+    const int y0 = RestAnalyserPage::Line(0);
+    for (const Case& c : {Case{"as tall as the height limit", CRect(150, y0 - 10, 160, y0 + 85), 0},
+                          Case{"half a spacing wide", CRect(150, y0 + 25, 160, y0 + 65), 0},
+                          Case{"a block on stave 36", CRect(150, RestAnalyserPage::Line(1), 180, RestAnalyserPage::Line(1) + 10),
+                               CRestAnalyser::kLastStave + 1}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        page.Fill(c.ink.left, c.ink.top, c.ink.right, c.ink.bottom);
+        CRect box = c.ink;
+        int code = -1, confidence = -1;
+        EXPECT_FALSE(page.Analyser().Classify(box, c.stave, code, confidence));
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(box, c.ink);
+    }
+}
+
+TEST(RestAnalyserTest, NetCodesMapToRestsWithQuarterHalvesGrownToAQuarterRest)
+{
+    const int S = RestAnalyserPage::S;
+    const int b = (9 * S + 2) / 4;   // 45
+    const TXYWHRect shortBox{150, 120, 20, 30};
+    struct Case {
+        int net;
+        int rest;
+        int symbol;
+        TXYWHRect box;
+    };
+    for (const Case& c : {Case{115, 5, 115, shortBox}, Case{199, 5, 199, shortBox}, Case{116, 6, 116, shortBox},
+                          Case{117, 7, 117, shortBox}, Case{195, 4, 195, shortBox},
+                          Case{197, 4, 114, TXYWHRect{150, 120, 20, b}},
+                          Case{198, 4, 114, TXYWHRect{150, 120 + 30 - b, 20, b}},
+                          Case{100, CRestAnalyser::kNoRest, 100, shortBox}}) {
+        SCOPED_TRACE(c.net);
+        RestAnalyserPage page;
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(CRect(150, 120, 170, 150), 0));
+        TXYWHRect box = shortBox;
+        int symbol = c.net;
+        EXPECT_EQ(analyser.MapNetCode(box, symbol), c.rest);
+        EXPECT_EQ(symbol, c.symbol);
+        EXPECT_EQ(box.x, c.box.x);
+        EXPECT_EQ(box.y, c.box.y);
+        EXPECT_EQ(box.height, c.box.height);
+    }
+}
+
+TEST(RestAnalyserTest, ABlockCodeInsideTheStaveWithoutGapMeasuresIsAWholeRest)
+{
+    // The stave starts at the page's left edge, so the bands the gap
+    // measures read leave the page and both fail.
+    RestAnalyserPage page(0);
+    CRestAnalyser& analyser = page.Analyser();
+    const TXYWHRect block{4, RestAnalyserPage::Line(2) - 7, 16, 10};
+    ASSERT_TRUE(analyser.LoadStave(CRect(4, block.y, 20, block.y + 10), 0));
+    EXPECT_EQ(analyser.MeasureLineGap(block, true), -1);
+    EXPECT_EQ(analyser.MeasureLineGap(block, false), -1);
+    TXYWHRect box = block;
+    int symbol = CRestAnalyser::kNetBlock;
+    EXPECT_EQ(analyser.MapNetCode(box, symbol), 2);
+    EXPECT_EQ(symbol, CRestAnalyser::kWholeBlock);
+}
+
+TEST(RestAnalyserTest, ShapesOfNoRestPassNoneOfTheShapeTests)
+{
+    // Above the stave, clear of the lines: a filled square a spacing and a
+    // half high, and an open frame of the size of a quarter rest.
+    const int y = RestAnalyserPage::Line(0) - 4 * RestAnalyserPage::S;
+    struct Case {
+        const char* name;
+        bool frame;
+    };
+    for (const Case& c : {Case{"filled square", false}, Case{"open frame", true}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        page.Fill(150, y, 180, y + 50);
+        for (int row = y + 4; c.frame && row < y + 46; ++row)
+            for (int x = 154; x < 176; ++x)
+                page.page.black[static_cast<std::size_t>(row)][static_cast<std::size_t>(x)] = false;
+        CRect box(150, y, 180, y + 50);
+        const CRect given = box;
+        int code = -1, confidence = 0;
+        EXPECT_FALSE(page.Analyser().Classify(box, 0, code, confidence));
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(box, given);
+    }
+}
+
+TEST(RestAnalyserTest, AStraightStrokeLongerThanASpacingEndsTheQuarterTest)
+{
+    const int y = RestAnalyserPage::Line(0) - 4 * RestAnalyserPage::S;
+    struct Case {
+        int rows;
+        bool tooLong;
+    };
+    for (const Case& c : {Case{15, false}, Case{19, false}, Case{25, true}, Case{35, true}}) {
+        SCOPED_TRACE(c.rows);
+        RestAnalyserPage page;
+        page.Fill(160, y, 164, y + c.rows);
+        CRestAnalyser& analyser = page.Analyser();
+        const CRect stroke(158, y, 166, y + c.rows);
+        ASSERT_TRUE(analyser.LoadStave(stroke, 0));
+        EXPECT_EQ(analyser.MeasureStraightRun(stroke) > 1, c.tooLong);
+    }
+}
+
+} // namespace
+} // namespace jx
