@@ -68,7 +68,10 @@
 //                                  (CSymbolMask), the symbol pass over
 //                                  the erased page (RunSymbolPass): running
 //   arcs                           RunArcsPass (CLocArcs, CLocArches)
-//   arpeggios, fingerings, beams   CompareArpeggios, AddFingerings
+//   arpeggios, fingerings, beams   CompareArpeggios, AddFingerings; the
+//                                  beams' lines beyond the ends of stems
+//                                  off their majority end
+//                                  (AddOuterLinesOffMajority): running
 //   end stage                      the dynamics inside words
 //                                  (RemoveDynamicsUnderWords), ExportAll
 //                                  into the page result: running
@@ -560,6 +563,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         step();   // arcs, endings and tuplets
         if (cancelled())
             break;
+        // Stems meeting a beam from its other side count the lines beyond
+        // their end.
+        locator.beams.AddOuterLinesOffMajority();
         step();   // arpeggios, fingerings, beams
         if (cancelled())
             break;

@@ -30,7 +30,9 @@ int CPageRecognizer::ScanStaveStrokes(int i, const TStaveList& staves, int stave
 
     // The measures: from the end of the signatures to the first barline
     // right of them, between barlines, and from the last barline to the
-    // stave's end.
+    // stave's end. A window runs right up to the next barline's box, which
+    // is wider than the barline's ink: the last stem of a measure often
+    // stands within a few columns of it.
     std::vector<std::pair<int, int>> windows;
     int start = std::max(contentStart, stave.leftX);
     const TBarlineEntry* slot = barLines.Slot(i);
@@ -38,7 +40,7 @@ int CPageRecognizer::ScanStaveStrokes(int i, const TStaveList& staves, int stave
     for (int k = 1; k < count; ++k) {
         if (slot[k].left <= start)
             continue;
-        windows.emplace_back(start + tol, slot[k].left - tol);
+        windows.emplace_back(start + tol, slot[k].left);
         start = slot[k].right;
     }
     if (stave.rightX - start > S)

@@ -17,12 +17,15 @@ namespace jx {
 class CLocPage;
 class CPageResult;
 
-// Where the managers erase what they located: paints a rectangle white in
-// the page's work image (the stave lines spared).
+// Where the managers erase what they located: paints a rectangle or a
+// slanted band white in the page's work image (the stave lines spared).
 class CSymbolEraser {
 public:
     virtual ~CSymbolEraser() = default;
     virtual void AddRect(const CRect& rect) = 0;
+    // The band between the edge from (x0, top0) to (x1, top1) and the edge
+    // from (x0, bottom0) to (x1, bottom1), columns [x0, x1): a slanted beam.
+    virtual void EraseBand(int x0, int top0, int bottom0, int x1, int top1, int bottom1) = 0;
 };
 
 class CLocMgr {

@@ -30,6 +30,13 @@ public:
     // under it; the other beams go. Ends at a beam whose stave the page
     // result cannot select.
     void ExportAll(CPageResult* result, int cursor) override;
+    // The beam lines between each two neighbouring stems of a beam, from the
+    // line stack on the facing sides of the two stems, a third of the beam
+    // thickness wider above and below.
+    void EraseRects(CSymbolEraser* mask) override;
+    // Stems meeting a beam with the other end than most of its stems see
+    // its further lines beyond their end and count them too.
+    void AddOuterLinesOffMajority();
 
     int GetBeamCount() const { return static_cast<int>(m_pages.size()); }
     const CLocBeamPage& PageAt(int index) const { return m_pages.at(static_cast<std::size_t>(index)); }

@@ -38,9 +38,7 @@ public:
 
     void AddRect(const CRect& rect) override;
     void EraseRow(int y, int x0, int x1);
-    // The band between the edge from (x0, top0) to (x1, top1) and the edge
-    // from (x0, bottom0) to (x1, bottom1): a slanted beam.
-    void EraseBand(int x0, int top0, int bottom0, int x1, int top1, int bottom1);
+    void EraseBand(int x0, int top0, int bottom0, int x1, int top1, int bottom1) override;
     // Every staff-line piece painted black.
     void DrawLines();
     // The whole work image: header, palette and rows.

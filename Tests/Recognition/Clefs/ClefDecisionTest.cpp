@@ -122,6 +122,7 @@ TEST(ClefDecisionTest, StaveStartKeepsTheStrictlyBestCandidate)
 class RecordingEraser : public CSymbolEraser {
 public:
     void AddRect(const CRect& rect) override { rects.push_back(rect); }
+    void EraseBand(int, int, int, int, int, int) override { ADD_FAILURE() << "a clef is erased as rectangles"; }
     std::vector<CRect> rects;
 };
 

@@ -88,18 +88,26 @@ TEST(BeamTraceTest, TheEdgeStepsOverThinStaveLines)
 
 TEST(BeamTraceTest, AWhiteGapBelowTheTopMovesTheStemToTheBeam)
 {
-    BeamPage page;
-    // A blot over the stem's first rows, the beam 4 rows below it.
-    page.Fill(190, 30, 215, 42);
-    page.Fill(140, 46, 260, 54);
-    page.Fill(200, 46, 204, 170);
-    CStaveParams& params = page.Ready();
-    CLocStem stem(&page.Locator(), true);
-    stem.rect = CRect(200, 40, 204, 170);
-    stem.FindBeams(params, 0);
-    ASSERT_EQ(stem.BeamAt(0).present, 1);
-    EXPECT_EQ(stem.rect.top, 45);
-    EXPECT_EQ(stem.BeamAt(0).start.x, 140);
+    // A blot over the stem's first rows, white rows from row 42, then the
+    // beam: the retry needs the gap's last row more than 3 rows below the
+    // stem's top (40).
+    struct Case {
+        int beamRow, present, top;
+    };
+    for (const Case& c : std::vector<Case>{{44, 0, 40}, {45, 1, 44}, {46, 1, 45}}) {
+        BeamPage page;
+        page.Fill(190, 30, 215, 42);
+        page.Fill(140, c.beamRow, 260, c.beamRow + 8);
+        page.Fill(200, c.beamRow, 204, 170);
+        CStaveParams& params = page.Ready();
+        CLocStem stem(&page.Locator(), true);
+        stem.rect = CRect(200, 40, 204, 170);
+        stem.FindBeams(params, 0);
+        ASSERT_EQ(stem.BeamAt(0).present, c.present) << c.beamRow;
+        EXPECT_EQ(stem.rect.top, c.top) << c.beamRow;
+        if (c.present != 0)
+            EXPECT_EQ(stem.BeamAt(0).start.x, 140);
+    }
 }
 
 TEST(BeamTraceTest, TheSlantedSearchFillsAStemWithoutATracedBeam)

@@ -139,6 +139,9 @@ TEST(PassDriverTest, StemsAreLocatedInTheMeasuresAndNotAtBarlines)
     page.Fill(600, 210, 603, 290);
     page.Fill(581, 271, 600, 289);
     page.Fill(700, 10, 703, 30);    // too short for a stem
+    // The last stem of a measure, a few columns before its barline.
+    page.Fill(390, 50, 393, 130);
+    page.Fill(371, 111, 390, 129);
     std::vector<std::vector<int>> lefts;
     page.Recognizer().SetLocatedReport([&](const TRecogPageInfo&, const CLocPage& locator) {
         for (int i = 0; i < locator.GetStaveCount(); ++i) {
@@ -149,7 +152,7 @@ TEST(PassDriverTest, StemsAreLocatedInTheMeasuresAndNotAtBarlines)
         }
     });
     EXPECT_EQ(page.Run(nullptr), 1);
-    EXPECT_EQ(lefts, (std::vector<std::vector<int>>{{300}, {600}}));
+    EXPECT_EQ(lefts, (std::vector<std::vector<int>>{{390, 300}, {600}}));
 }
 
 TEST(PassDriverTest, APageWithoutStavesFailsWithoutTouchingTheRow)

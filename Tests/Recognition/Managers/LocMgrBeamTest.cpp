@@ -261,6 +261,97 @@ TEST(LocMgrBeamTest, StemReferencesFollowRemovalsAndInsertions)
     }
 }
 
+// Each band the manager erases: x0, top0, bottom0, x1, top1, bottom1.
+class BandRecorder : public CSymbolEraser {
+public:
+    void AddRect(const CRect&) override { ADD_FAILURE() << "a beam is erased as bands"; }
+    void EraseBand(int x0, int top0, int bottom0, int x1, int top1, int bottom1) override
+    {
+        bands.push_back({x0, top0, bottom0, x1, top1, bottom1});
+    }
+    std::vector<std::array<int, 6>> bands;
+};
+
+// Stems in stave 0 with the given top-end line stacks, listed by the beam
+// in the given order; their slots come back in that order.
+std::vector<int> AddStemsWithLines(BeamPage& drawn, const std::vector<std::pair<int, TStemEndLines>>& stems)
+{
+    CLocStave& stave = *drawn.Locator().GetStave(0);
+    for (const auto& [x, lines] : stems) {
+        CLocStem stem = drawn.Stem(x, 40, 170);
+        stem.SetPage(&drawn.Locator());
+        stem.endLines[0] = lines;
+        stave.InsertStem(stave.GetStemCount(), stem);
+    }
+    std::vector<int> order;
+    for (const auto& [x, lines] : stems)
+        for (int j = 0; j < stave.GetStemCount(); ++j)
+            if (stave.GetStem(j)->rect.left == x)
+                order.push_back(j);
+    return order;
+}
+
+TEST(LocMgrBeamTest, BeamsAreErasedBetweenNeighbouringStemsWithFacingLines)
+{
+    using B = std::vector<std::array<int, 6>>;
+    struct Case {
+        TStemEndLines right;   // the rightmost stem's stack
+        B bands;
+    };
+    // Thickness 9 widens each band by 3 rows; the middle stem carries two
+    // lines on its left, the outer stems one on their inner side.
+    const std::vector<Case> cases = {
+        {{1, 0, 44, 52, 44, 8, 0.0}, {{154, 37, 51, 220, 39, 61}, {224, 39, 53, 290, 41, 55}}},
+        // A stem whose lines point away from its neighbour: no band there.
+        {{0, 1, 44, 44, 52, 8, 0.0}, {{154, 37, 51, 220, 39, 61}}},
+    };
+    for (const Case& c : cases) {
+        BeamPage drawn;
+        drawn.Ready().beamThickness = 9;
+        CLocPage& locator = drawn.Locator();
+        const std::vector<int> order = AddStemsWithLines(
+            drawn, {{290, c.right}, {150, {0, 1, 40, 40, 48, 8, 0.0}}, {220, {2, 1, 42, 58, 50, 8, 0.0}}});
+        locator.beams.AddPage(Page(&locator, Line(&locator, 150, 294, 40), {{0, order[0], 0}, {0, order[1], 0},
+                                                                            {0, order[2], 0}}));
+        BandRecorder recorder;
+        locator.beams.EraseRects(&recorder);
+        EXPECT_EQ(recorder.bands, c.bands);
+    }
+}
+
+// Two beam lines over three stems: the middle stem comes down from above
+// and ends on the upper line, so only the lines beyond its end are the
+// rest of its stack.
+TEST(LocMgrBeamTest, StemsMeetingTheBeamFromTheOtherSideCountTheLinesBeyondTheirEnd)
+{
+    BeamPage drawn;
+    drawn.Fill(140, 40, 320, 48);
+    drawn.Fill(140, 52, 320, 60);
+    drawn.Ready();
+    CLocPage& locator = drawn.Locator();
+    CLocStave& stave = *locator.GetStave(0);
+    struct StemCase {
+        int x, top, bottom, side;
+        int left, right;   // the stack's counts afterwards
+    };
+    const std::vector<StemCase> stems = {{150, 40, 170, 0, 0, 1}, {220, 4, 48, 1, 2, 2}, {290, 40, 170, 0, 1, 0}};
+    TEntries entries;
+    for (const StemCase& c : stems) {
+        CLocStem stem = drawn.Stem(c.x, c.top, c.bottom);
+        stem.SetPage(&locator);
+        ASSERT_EQ(stem.InitEndLines(40, 150, 293, 8, 0.0, c.side), 1);
+        stave.InsertStem(static_cast<int>(entries.size()), stem);
+        entries.push_back({0, static_cast<int>(entries.size()), c.side});
+    }
+    locator.beams.AddPage(Page(&locator, Line(&locator, 150, 293, 40), entries));
+    locator.beams.AddOuterLinesOffMajority();
+    for (std::size_t k = 0; k < stems.size(); ++k) {
+        const TStemEndLines& lines = stave.GetStem(static_cast<int>(k))->endLines[static_cast<std::size_t>(stems[k].side)];
+        EXPECT_EQ(lines.leftCount, stems[k].left) << stems[k].x;
+        EXPECT_EQ(lines.rightCount, stems[k].right) << stems[k].x;
+    }
+}
+
 TEST(LocMgrBeamTest, StavesOfOneSizeShareTheirBeamThickness)
 {
     struct Case {

@@ -1,0 +1,69 @@
+// The late work on the accepted beams: their lines erased from the page's
+// work image between the stems they join, and the lines a stem meeting the
+// beam from the other side counts beyond its end.
+#include "Managers/LocMgrBeam.h"
+
+#include "Locator/LocPage.h"
+#include "Locator/LocStem.h"
+#include "Locator/LocatorExceptions.h"
+#include "Locator/StaveParams.h"
+
+#include <utility>
+
+namespace jx {
+
+void CLocMgrBeam::EraseRects(CSymbolEraser* mask)
+{
+    if (mask == nullptr)
+        return;
+    for (const CLocBeamPage& page : m_pages) {
+        if (page.stemCount <= 0)
+            continue;
+        try {
+            // The stems from left to right: each band runs between two
+            // neighbours, so the beam's ends beyond its outer stems stay.
+            std::array<TBeamStemEntry, CLocBeamPage::kMaxStems> order = page.stems;
+            std::array<const CLocStem*, CLocBeamPage::kMaxStems> stems{};
+            for (int i = 0; i < page.stemCount; ++i)
+                stems[static_cast<std::size_t>(i)] = page.StemPtr(i);
+            for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(page.stemCount); ++i) {
+                std::size_t least = i;
+                for (std::size_t j = i + 1; j < static_cast<std::size_t>(page.stemCount); ++j)
+                    if (stems[j]->rect.left < stems[least]->rect.left)
+                        least = j;
+                std::swap(order[i], order[least]);
+                std::swap(stems[i], stems[least]);
+            }
+            const int last = page.stemCount - 1;
+            const int h = StaveParams(order[static_cast<std::size_t>(last)].stave).beamThickness / 3;
+            for (std::size_t i = 0; i < static_cast<std::size_t>(last); ++i) {
+                int x0 = 0, top0 = 0, bottom0 = 0, x1 = 0, top1 = 0, bottom1 = 0;
+                if (stems[i]->GetEndLineSpan(order[i].side, 1, x0, top0, bottom0) != 0
+                    && stems[i + 1]->GetEndLineSpan(order[i + 1].side, 0, x1, top1, bottom1) != 0)
+                    mask->EraseBand(x0, top0 - h, bottom0 + h, x1, top1 - h, bottom1 + h);
+            }
+        } catch (const CLocExc&) {
+            // This beam stays on the image; the next one is erased.
+        }
+    }
+}
+
+void CLocMgrBeam::AddOuterLinesOffMajority()
+{
+    for (const CLocBeamPage& page : m_pages) {
+        try {
+            int stave = 0, end = 0;
+            page.GetMajority(stave, end);
+            const CStaveParams& params = StaveParams(stave);
+            for (int i = 0; i < page.stemCount; ++i) {
+                const TBeamStemEntry& e = page.stems[static_cast<std::size_t>(i)];
+                if (e.side != end)
+                    page.StemPtr(i)->AddOuterBeamLines(e.side, params);
+            }
+        } catch (const CLocExc&) {
+            // The rest of this beam's stems keep their counts.
+        }
+    }
+}
+
+} // namespace jx
