@@ -14,7 +14,10 @@
 #include "IMidiConsoleNotifier.h"
 #include "IMidiTrackEvents.h"
 #include "DriverNotifications.h"
+#include "DialogDriver.h"
 #include "JXQtMidiConsoleChannelsWidget.h"
+#include "Options/ProgramOptions.h"
+#include "Themes/CurrentTheme.h"
 #include "Playback/CMidiPlayer.h"
 #include "ScoreFrameTestSupport.h"
 #include "Skeleton/CScore.h"
@@ -28,9 +31,12 @@
 #include "Support/MidiRecorders.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <set>
@@ -226,14 +232,24 @@ TEST_F(MidiConsoleTest, MasterVolumeGoesToEveryEnabledDeviceAndItsNotes)
     CMidi& midi = *document->GetMidi();
 
     // None enabled: nothing to set, and nothing shown.
+    const auto volumes = [&] {
+        std::vector<std::int64_t> values;
+        for (std::size_t d = 0; d < router.GetDevices().size(); ++d)
+            values.insert(values.end(), {midi.GetMasterVolumeA(static_cast<int>(d)),
+                                         midi.GetMasterVolumeB(static_cast<int>(d)),
+                                         router.GetDevices()[d].m_nLeftVolume, Driver().volumes[d].percentage});
+        return values;
+    };
+    const std::vector<std::int64_t> before = volumes();
     console->SetMasterVolume(70);
     EXPECT_EQ(Text("labelVolValue"), QStringLiteral("0%"));
-    EXPECT_NE(midi.GetMasterVolumeA(1), 70 * 65535 / 100);
+    EXPECT_EQ(volumes(), before);
 
     router.SetDevices(router.GetDevices(), 0x6);
     console = CMidiConsole::Get();
     ASSERT_NE(console, nullptr) << "the console opens again for the new devices";
     EXPECT_EQ(console->GetMidi(), &midi);
+    EnableSound16(0xF);
     RecordingDevices::Sent().clear();
     console->SetMasterVolume(50);
     EXPECT_EQ(Text("labelVolValue"), QStringLiteral("50%"));
@@ -247,6 +263,13 @@ TEST_F(MidiConsoleTest, MasterVolumeGoesToEveryEnabledDeviceAndItsNotes)
     for (int slot : {1, 2})
         EXPECT_EQ(Driver().volumes[slot].percentage, 50) << slot;
     EXPECT_NE(Driver().volumes[3].percentage, 50);
+    // What the devices get: a note of velocity 100 comes out at 50 on the
+    // two enabled devices and as it was on the third.
+    RecordingDevices::Sent().clear();
+    for (std::uint32_t slot : {1u, 2u, 3u})
+        DispatchChannelMessage(slot << 24 | 0x643C90);
+    for (auto [slot, velocity] : {std::pair{1u, 50u}, std::pair{2u, 50u}, std::pair{3u, 100u}})
+        EXPECT_EQ(RecordingDevices::SentTo(slot - 1), std::vector<std::uint32_t>{velocity << 16 | 0x3C90}) << slot;
     router.SetDevices(devices, mask);
     RecordingDevices::ResetDriver();
 }
@@ -469,17 +492,186 @@ TEST_F(MidiConsoleTest, SoloMutesTheOtherChannelsAndMuteEndsTheSolo)
         EXPECT_EQ(row->checkBoxSolo.GetCheck(), 0);
 }
 
-TEST_F(MidiConsoleTest, ANameOfTheInstrumentTableTakesItsSpelling)
+// A track name typed into a row: a name of the instrument table takes the
+// entry's spelling and sound; another staff's name brings that staff's
+// voice programs and transpositions; any other name is only a name.
+TEST_F(MidiConsoleTest, ATrackNameOfTheInstrumentTableOrOfAnotherStaffBringsItsSound)
 {
     Open();
     CScore& score = *document->GetMidi()->GetScore();
     const CScoreVoiceTable& table = score.GetVoiceTable();
     ASSERT_GT(table.GetCount(), 0);
-    const CString entry = table.GetEntry(table.GetCount() - 1).GetName();
+    ASSERT_GE(Rows().size(), 2u);
+    const auto type = [](std::size_t row, const QString& text) {
+        qobject_cast<QComboBox*>(Rows()[row]->cbPartName.HandleWidget())->setCurrentText(text);
+    };
+    CStaff& first = *Rows()[0]->track->GetStaff();
+    CStaff& second = *Rows()[1]->track->GetStaff();
+    ASSERT_NE(&first, &second);
+    const CString firstName = first.GetName();
+
+    type(1, QStringLiteral("Left Hand"));
+    EXPECT_EQ(second.GetName(), CString("Left Hand"));
+    EXPECT_EQ(first.GetName(), firstName) << "the other rows' lists are rebuilt, their names kept";
+
+    second.VoiceInstrument(0).m_nProgram = 33;
+    second.VoiceInstrument(0).m_nTransposition = -12;
+    type(0, QStringLiteral("left hand"));
+    EXPECT_EQ(first.GetName().CompareNoCase("Left Hand"), 0);
+    EXPECT_EQ(first.GetVoiceProgram(0), 33);
+    EXPECT_EQ(Rows()[0]->instrument->GetTransposition(), -12);
+
+    first.VoiceInstrument(1).m_nProgram = 50;
+    first.VoiceInstrument(1).m_nTransposition = 7;
+    const int last = table.GetCount() - 1;
+    const CString entry = table.GetEntry(last).GetName();
+    type(0, QString::fromUtf8(static_cast<const char*>(entry)).toUpper());
+    EXPECT_EQ(first.GetName(), entry);
+    EXPECT_EQ(first.GetVoiceTableIndex(), last);
+    for (int voice = 0; voice < CStaff::kVoiceCount; ++voice) {
+        EXPECT_TRUE(first.UsesDefaultProgram(voice)) << voice;
+        EXPECT_EQ(first.VoiceInstrument(voice).m_nTransposition, CMidiInstrument::kTranspositionAsStaff) << voice;
+    }
+    EXPECT_EQ(Rows()[0]->instrument->currentProgram, TListedInstrument::kNoCurrentProgram);
+    EXPECT_EQ(second.GetName(), CString("Left Hand"));
+}
+
+// Values changed behind the console's back: each notification shows the
+// fields it concerns and leaves the others as they were.
+TEST_F(MidiConsoleTest, EachNotificationShowsTheFieldsItConcerns)
+{
+    Open();
+    CTrPlRow& row = *Rows().front();
+    TListedInstrument& instrument = *row.instrument;
+    const auto text = [](const CWnd& control) { return control.HandleWidget()->property("text").toString(); };
+    const int program = instrument.GetProgram();
+    const int transposition = instrument.GetTransposition();
+    const struct {
+        int code;
+        bool levels, pan, transposition, program;
+    } cases[] = {{0, true, true, true, true},      {12, false, false, false, false},
+                 {13, true, true, true, true},     {14, false, false, false, false},
+                 {15, true, false, false, false},  {16, false, true, false, false},
+                 {17, false, false, true, false},  {18, false, false, false, true},
+                 {20, false, false, false, false}, {-1, false, false, false, false}};
+    for (const auto& c : cases) {
+        instrument.StoreVolume(100, true);
+        instrument.StorePan(64, true);
+        instrument.Sound().m_nTransposition = transposition;
+        instrument.SetProgram(program);
+        row.Update(trplTrack, trplTransposition);
+        instrument.StoreVolume(90, true);
+        instrument.StorePan(74, true);
+        instrument.Sound().m_nTransposition = transposition + 3;
+        instrument.SetProgram((program + 1) % 128);
+        NotifyMidiConsole(document, c.code, nullptr);
+        EXPECT_EQ(text(row.labelVolume), c.levels ? QStringLiteral("90") : QStringLiteral("100")) << c.code;
+        EXPECT_EQ(row.faderVolume.GetScrollPos(), c.levels ? 90 : 100) << c.code;
+        EXPECT_EQ(text(row.labelPan), c.pan ? QStringLiteral("10") : QStringLiteral("0")) << c.code;
+        EXPECT_EQ(row.cbTransp.HandleWidget()->property("currentText").toString(),
+                  QString::number(c.transposition ? transposition + 3 : transposition))
+            << c.code;
+        EXPECT_EQ(row.cbInstrument.GetCurSel(), c.program ? (program + 1) % 128 : program) << c.code;
+    }
+    instrument.StoreVolume(100, true);
+    instrument.StorePan(64, true);
+    instrument.Sound().m_nTransposition = transposition;
+    instrument.SetProgram(program);
+}
+
+TEST_F(MidiConsoleTest, LockButtonFixesEveryInstrumentAndTheRowsShowIt)
+{
+    Open();
+    QToolButton* lock = Channels()->btnLock();
+    ASSERT_TRUE(lock->isVisible()) << "a score's data has the lock";
+    for (bool locked : {!lock->isChecked(), lock->isChecked()}) {
+        QTest::mouseClick(lock, Qt::LeftButton);
+        EXPECT_EQ(document->GetMidi()->IsLocked(), locked);
+        for (const CTrPlRow* row : Rows())
+            EXPECT_EQ(row->checkBoxLock.GetCheck(), locked ? 1 : 0) << row->rowNumber;
+    }
+}
+
+// The channel, program and transposition combos of a row: what the user
+// picks is what the instrument plays.
+TEST_F(MidiConsoleTest, RowCombosGiveTheInstrumentWhatIsPicked)
+{
+    Open();
+    CTrPlRow* row = Rows().front();
+    TListedInstrument* instrument = row->instrument;
+    const auto combo = [](const CComboBox& control) { return qobject_cast<QComboBox*>(control.HandleWidget()); };
+    const int channel = instrument->GetChannel() == 14 ? 13 : 14;
+    combo(row->cbChan)->setCurrentIndex(channel);
+    EXPECT_EQ(instrument->GetChannel(), channel);
+    // The rows are those of the build: the same row shows the new channel.
+    EXPECT_EQ(combo(row->cbChan)->currentIndex(), channel);
+
+    const int steps = document->GetHistory().GetUndoCount();
+    const int program = instrument->GetProgram() == 40 ? 41 : 40;
+    combo(row->cbInstrument)->setCurrentIndex(program);
+    EXPECT_EQ(instrument->GetProgram(), program);
+    EXPECT_EQ(document->GetHistory().GetUndoCount(), steps + 1) << "a program change is a step";
+
+    combo(row->cbTransp)->setCurrentText(QStringLiteral("-3"));
+    EXPECT_EQ(instrument->GetTransposition(), -3);
+    combo(row->cbTransp)->setCurrentText(QStringLiteral("0"));
+}
+
+// The voice button chooses the colour of the staff's part only in the
+// part-colour mode; otherwise it says why not. The colour dialog is
+// answered as it opens.
+TEST_F(MidiConsoleTest, VoiceColourIsChosenOnlyInThePartColourMode)
+{
+    Open();
     CTrPlRow* row = *std::find_if(Rows().begin(), Rows().end(), [](const CTrPlRow* r) { return r->track->GetStaff(); });
-    auto* combo = qobject_cast<QComboBox*>(row->cbPartName.HandleWidget());
-    combo->setCurrentText(QString::fromUtf8(static_cast<const char*>(entry)).toUpper());
-    EXPECT_EQ(row->track->GetStaff()->GetName(), entry);
+    auto* button = qobject_cast<QPushButton*>(row->btnVoice.HandleWidget());
+    const COLORREF before = row->instrument->GetVoiceEntry()->colour;
+    button->click();
+    ASSERT_EQ(ScoreFrameBoxes::Texts().size(), 1u);
+    EXPECT_EQ(ScoreFrameBoxes::Texts()[0],
+              "Changing of voice color is available only when current color mode is Part/Color.");
+    EXPECT_EQ(row->instrument->GetVoiceEntry()->colour, before);
+
+    SetProgramOption(160, 0x12);
+    DialogDriver::WhenModal([](QWidget* modal) {
+        auto* colours = qobject_cast<QColorDialog*>(modal);
+        if (colours == nullptr)
+            return false;
+        colours->setCurrentColor(QColor(0, 128, 255));
+        colours->accept();
+        return true;
+    });
+    button->click();
+    EXPECT_EQ(row->instrument->GetVoiceEntry()->colour, RGB(0, 128, 255));
+    EXPECT_TRUE(button->styleSheet().contains(QStringLiteral("background: rgb(0, 128, 255);")))
+        << button->styleSheet().toStdString();
+    EXPECT_EQ(ScoreFrameBoxes::Texts().size(), 1u);
+    SetProgramOption(160, 0x10);
+}
+
+// Tracks are numbered within their part; from three parts on the part's
+// number comes first. A part inserted while the console is open rebuilds
+// its rows.
+TEST_F(MidiConsoleTest, TrackLabelsNameThePartFromThreePartsOn)
+{
+    CMelvane4Doc* midiOnly = OpenDocument(kConsoleMidi);
+    ASSERT_NE(midiOnly, nullptr);
+    CMidi& midi = *midiOnly->GetMidi();
+    ASSERT_EQ(midi.GetPartCount(), 1);
+    midiOnly->OnToggleMidiConsole();
+    Settle();
+    for (int parts : {1, 3}) {
+        while (midi.GetPartCount() < parts)
+            midi.InsertNewPart(midi.GetPartCount());
+        ASSERT_FALSE(Rows().empty());
+        for (const CTrPlRow* row : Rows()) {
+            const CMidiPart& part = *row->track->GetPart();
+            const int track = part.GetTrackIndex(row->track);
+            const QString expected = parts >= 3 ? QStringLiteral("%1:%2").arg(part.GetPartIndex() + 1).arg(track)
+                                                : QString::number(track);
+            EXPECT_EQ(row->labelTrack.HandleWidget()->property("text").toString(), expected) << parts;
+        }
+    }
 }
 
 TEST_F(MidiConsoleTest, Screenshot)
