@@ -10,6 +10,9 @@
 #include "Controls/JXQtFormWidgets.h"
 #include "ControlID.h"
 #include "JXQtMidiConsoleChannelsWidget.h"
+#include "Themes/CTheme.h"
+#include "Themes/CurrentTheme.h"
+#include "Themes/ThemeIds.h"
 
 #include <QGridLayout>
 #include <QImage>
@@ -119,6 +122,10 @@ TEST(ConsoleControls, FaderDoublesTheIdAndMapsValuesToPixels)
 
 TEST(ConsoleChannels, RowsGoOnlyWhereTheyExistAndArePaintedInStripes)
 {
+    // The stripes take the theme's two row colours.
+    const bool installed = GetCurrentTheme() == nullptr;
+    if (installed)
+        InstallApplicationTheme();
     JXQtMidiConsoleChannelsWidget channels;
     channels.resize(900, 200);
     QGridLayout* grid = channels.Grid();
@@ -152,12 +159,19 @@ TEST(ConsoleChannels, RowsGoOnlyWhereTheyExistAndArePaintedInStripes)
         // In the gap beside the cell, which the stripe covers as well.
         return QColor(picture.pixel(cell.right() + 1, cell.center().y()));
     };
-    EXPECT_EQ(colourAt(0), channels.Content()->GetEvenColor());
-    EXPECT_EQ(colourAt(1), channels.Content()->GetOddColor());
-    EXPECT_EQ(colourAt(2), channels.Content()->GetEvenColor());
+    const CTheme& theme = *GetCurrentTheme();
+    EXPECT_EQ(colourAt(0), theme.GetColor(THEME_COLOR_ROW_EVEN));
+    EXPECT_EQ(colourAt(1), theme.GetColor(THEME_COLOR_ROW_ODD));
+    EXPECT_EQ(colourAt(2), theme.GetColor(THEME_COLOR_ROW_EVEN));
+    ASSERT_NE(theme.GetColor(THEME_COLOR_ROW_EVEN), theme.GetColor(THEME_COLOR_ROW_ODD));
+    // Without the lock column that column takes no width.
+    channels.SetColumnWidths(false);
+    EXPECT_EQ(grid->columnMinimumWidth(JXQtMidiConsoleChannelsWidget::kLockColumn), 0);
     channels.ClearRows();
     EXPECT_EQ(channels.GetRowCount(), 0);
     EXPECT_EQ(grid->itemAtPosition(1, 3), nullptr);
+    if (installed)
+        ReleaseApplicationTheme();
 }
 
 } // namespace

@@ -69,6 +69,11 @@ protected:
     void SetUp() override
     {
         ScoreFrameTest::SetUp();
+        // The console as the program shows it: pictures and stripes of the theme.
+        if (GetCurrentTheme() == nullptr) {
+            InstallApplicationTheme();
+            installedTheme = true;
+        }
         previousOpener = CMelvane4Doc::SetMidiConsoleOpener(&CMidiConsole::ShowFor);
         document = OpenDocument(kConsoleScore);
         ASSERT_NE(document, nullptr);
@@ -82,6 +87,8 @@ protected:
         }
         Settle();
         CMelvane4Doc::SetMidiConsoleOpener(previousOpener);
+        if (installedTheme)
+            ReleaseApplicationTheme();
         ScoreFrameTest::TearDown();
     }
 
@@ -113,6 +120,7 @@ protected:
 
     CMelvane4Doc* document = nullptr;
     CMelvane4Doc::MidiConsoleOpener previousOpener;
+    bool installedTheme = false;
 };
 
 TEST_F(MidiConsoleTest, TheCommandOpensClosesAndMovesTheConsoleBetweenDocuments)
@@ -147,6 +155,17 @@ TEST_F(MidiConsoleTest, TheCommandOpensClosesAndMovesTheConsoleBetweenDocuments)
     EXPECT_EQ(Channels()->Grid()->columnMinimumWidth(JXQtMidiConsoleChannelsWidget::kLockColumn), 0);
     for (const CTrPlRow* row : Rows())
         EXPECT_TRUE(row->checkBoxLock.HandleWidget() == nullptr || row->checkBoxLock.HandleWidget()->isHidden());
+    // Each column title stands over its column.
+    JXQtMidiConsoleChannelsWidget* channels = Channels();
+    for (int column = 0; column < JXQtMidiConsoleChannelsWidget::kColumns; ++column) {
+        if (channels->Grid()->itemAtPosition(0, column) == nullptr)
+            continue;
+        const QRect cell = channels->Grid()->cellRect(0, column);
+        const QWidget* title = channels->HeaderWidget(column);
+        EXPECT_EQ(title->mapTo(channels, QPoint(0, 0)).x(), channels->Content()->mapTo(channels, cell.topLeft()).x())
+            << column;
+        EXPECT_EQ(title->width(), cell.width()) << column;
+    }
 
     // Closing its document lets go of its rendition.
     midiOnly->SetModifiedFlag(FALSE);
@@ -674,14 +693,41 @@ TEST_F(MidiConsoleTest, TrackLabelsNameThePartFromThreePartsOn)
     }
 }
 
+// The console as the user sees it, on the sample score with every staff
+// playing four voices: eight rows in the theme. Saved when
+// MELVANE_SCREENSHOT_DIR names a folder.
 TEST_F(MidiConsoleTest, Screenshot)
 {
+    // Two output ports, the first one enabled, as a machine with a synthesizer has.
+    CMidiOutputRouter& router = CMidiOutputRouter::Get();
+    const std::vector<CMidiPortInfo> devices = router.GetDevices();
+    const std::uint32_t mask = router.GetEnabledMask();
+    RecordingDevices::Register(2);
+    RecordingDevices::ResetDriver();
+    router.SetDevices(EnumerateMidiOutDevices(), 0x2);
+    CMidi& midi = *document->GetMidi();
+    CMidiInstrumentList& list = *midi.GetInstrumentList();
+    std::vector<std::pair<CMidiTrack*, TListedInstrument*>> added;
+    for (CMidiTrack* track = midi.GetFirstTrack(); track != nullptr; track = midi.GetNextTrack(track))
+        if (CStaff* staff = track->GetStaff())
+            for (int voice = 1; voice < CStaff::kVoiceCount; ++voice)
+                if (TListedInstrument* instrument = list.GetStaffInstrument(*staff, voice)) {
+                    track->AddEventUse(instrument);
+                    added.emplace_back(track, instrument);
+                }
     Open();
-    EXPECT_GE(Rows().size(), 1u);
+    ASSERT_GE(Rows().size(), 8u);
     Settle();
+    // Every row is shown whole: the window grew to its rows.
+    const QRect last = Channels()->Grid()->cellRect(static_cast<int>(Rows().size()) - 1, 0);
+    EXPECT_LE(Channels()->Content()->mapTo(Window(), last.bottomLeft()).y(), Window()->height());
     const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");
     if (!folder.isEmpty())
-        Window()->grab().save(folder + QStringLiteral("/midi-console.png"), "PNG");
+        Window()->grab().save(folder + QStringLiteral("/midi-console-voices.png"), "PNG");
+    for (auto [track, instrument] : added)
+        track->RemoveEventUse(instrument);
+    router.SetDevices(devices, mask);
+    RecordingDevices::ResetDriver();
 }
 
 } // namespace
