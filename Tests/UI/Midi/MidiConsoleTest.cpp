@@ -31,7 +31,6 @@
 #include "Support/MidiRecorders.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -652,14 +651,7 @@ TEST_F(MidiConsoleTest, VoiceColourIsChosenOnlyInThePartColourMode)
     EXPECT_EQ(row->instrument->GetVoiceEntry()->colour, before);
 
     SetProgramOption(160, 0x12);
-    DialogDriver::WhenModal([](QWidget* modal) {
-        auto* colours = qobject_cast<QColorDialog*>(modal);
-        if (colours == nullptr)
-            return false;
-        colours->setCurrentColor(QColor(0, 128, 255));
-        colours->accept();
-        return true;
-    });
+    DialogDriver::AcceptColour(QColor(0, 128, 255));
     button->click();
     EXPECT_EQ(row->instrument->GetVoiceEntry()->colour, RGB(0, 128, 255));
     EXPECT_TRUE(button->styleSheet().contains(QStringLiteral("background: rgb(0, 128, 255);")))
