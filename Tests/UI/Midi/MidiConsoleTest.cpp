@@ -68,11 +68,14 @@ protected:
     void SetUp() override
     {
         ScoreFrameTest::SetUp();
-        // The console as the program shows it: pictures and stripes of the theme.
+        // The console as the program shows it: pictures and stripes of the
+        // theme, and the window's place among the options.
         if (GetCurrentTheme() == nullptr) {
             InstallApplicationTheme();
             installedTheme = true;
         }
+        options.AddInt(CMidiConsole::kOptionLeft, true, 100);
+        options.AddInt(CMidiConsole::kOptionTop, true, 100);
         previousOpener = CMelvane4Doc::SetMidiConsoleOpener(&CMidiConsole::ShowFor);
         document = OpenDocument(kConsoleScore);
         ASSERT_NE(document, nullptr);
@@ -86,9 +89,28 @@ protected:
         }
         Settle();
         CMelvane4Doc::SetMidiConsoleOpener(previousOpener);
+        if (savedPorts) {
+            CMidiOutputRouter::Get().SetDevices(savedDevices, savedMask);
+            RecordingDevices::ResetDriver();
+        }
         if (installedTheme)
             ReleaseApplicationTheme();
         ScoreFrameTest::TearDown();
+    }
+
+    // Recording output ports in place of the machine's, those of the mask
+    // enabled; the router's own come back after the test.
+    void UseRecordingPorts(std::uint32_t count, std::uint32_t mask)
+    {
+        CMidiOutputRouter& router = CMidiOutputRouter::Get();
+        if (!savedPorts) {
+            savedDevices = router.GetDevices();
+            savedMask = router.GetEnabledMask();
+            savedPorts = true;
+        }
+        RecordingDevices::Register(count);
+        RecordingDevices::ResetDriver();
+        router.SetDevices(EnumerateMidiOutDevices(), mask);
     }
 
     CMidiConsole* Open()
@@ -120,6 +142,9 @@ protected:
     CMelvane4Doc* document = nullptr;
     CMelvane4Doc::MidiConsoleOpener previousOpener;
     bool installedTheme = false;
+    bool savedPorts = false;
+    std::vector<CMidiPortInfo> savedDevices;
+    std::uint32_t savedMask = 0;
 };
 
 TEST_F(MidiConsoleTest, TheCommandOpensClosesAndMovesTheConsoleBetweenDocuments)
@@ -241,11 +266,7 @@ TEST_F(MidiConsoleTest, HintsOfTheDocumentReachTheConsoleAsTheyWereSent)
 TEST_F(MidiConsoleTest, MasterVolumeGoesToEveryEnabledDeviceAndItsNotes)
 {
     CMidiOutputRouter& router = CMidiOutputRouter::Get();
-    const std::vector<CMidiPortInfo> devices = router.GetDevices();
-    const std::uint32_t mask = router.GetEnabledMask();
-    RecordingDevices::Register(3);
-    RecordingDevices::ResetDriver();
-    router.SetDevices(EnumerateMidiOutDevices(), 0);
+    UseRecordingPorts(3, 0);
     CMidiConsole* console = Open();
     CMidi& midi = *document->GetMidi();
 
@@ -288,8 +309,6 @@ TEST_F(MidiConsoleTest, MasterVolumeGoesToEveryEnabledDeviceAndItsNotes)
         DispatchChannelMessage(slot << 24 | 0x643C90);
     for (auto [slot, velocity] : {std::pair{1u, 50u}, std::pair{2u, 50u}, std::pair{3u, 100u}})
         EXPECT_EQ(RecordingDevices::SentTo(slot - 1), std::vector<std::uint32_t>{velocity << 16 | 0x3C90}) << slot;
-    router.SetDevices(devices, mask);
-    RecordingDevices::ResetDriver();
 }
 
 TEST_F(MidiConsoleTest, DraggingThePositionShowsItAndOnlyTheReleaseLocates)
@@ -491,6 +510,9 @@ TEST_F(MidiConsoleTest, LockBoxSwallowsClicksAndKeys)
 
 TEST_F(MidiConsoleTest, SoloMutesTheOtherChannelsAndMuteEndsTheSolo)
 {
+    // A port to allocate channels on: each staff gets its own.
+    UseRecordingPorts(1, 0x2);
+    CMidiOutputRouter::Get().AssignChannels(*document->GetMidi());
     Open();
     ASSERT_GE(Rows().size(), 2u);
     CTrPlRow* solo = Rows().front();
@@ -504,8 +526,14 @@ TEST_F(MidiConsoleTest, SoloMutesTheOtherChannelsAndMuteEndsTheSolo)
     EXPECT_EQ(solo->checkBoxSolo.GetCheck(), 1);
 
     CTrPlRow* other = *std::find_if(Rows().begin(), Rows().end(), [&](const CTrPlRow* r) { return !sameChannel(r); });
+    // Mute first writes the instrument's level at the start (the track's
+    // events as the MIDI tests' stand-in keeps them).
+    CFakeTrackEvents events;
+    events.Add(*other->track, {480, 144, 60, 90, other->instrument, false});
+    other->instrument->StoreVolume(90, true);
     QTest::mouseClick(qobject_cast<QCheckBox*>(other->checkBoxMute.HandleWidget()), Qt::LeftButton);
     EXPECT_EQ(solo->instrument->list->GetSolo(), nullptr) << "mute ends the solo";
+    EXPECT_EQ(ControllerAtStart(*other->track, *other->instrument, 7), 90 << 7);
     for (const CTrPlRow* row : Rows())
         EXPECT_EQ(row->checkBoxSolo.GetCheck(), 0);
 }
@@ -530,6 +558,7 @@ TEST_F(MidiConsoleTest, ATrackNameOfTheInstrumentTableOrOfAnotherStaffBringsItsS
 
     type(1, QStringLiteral("Left Hand"));
     EXPECT_EQ(second.GetName(), CString("Left Hand"));
+    EXPECT_EQ(document->GetHistory().GetStepNames(kIdEditUndo).front(), CString("Change staff name"));
     EXPECT_EQ(first.GetName(), firstName) << "the other rows' lists are rebuilt, their names kept";
 
     second.VoiceInstrument(0).m_nProgram = 33;
@@ -685,18 +714,46 @@ TEST_F(MidiConsoleTest, TrackLabelsNameThePartFromThreePartsOn)
     }
 }
 
+// Where the user leaves the window is kept for the next time; Restore
+// Defaults keeps it too and gives the instruments their channels anew;
+// Escape closes the console through the document's command.
+TEST_F(MidiConsoleTest, TheWindowKeepsItsPlaceRestoresChannelsAndClosesOnEscape)
+{
+    UseRecordingPorts(1, 0x2);
+    Open();
+    Window()->move(140, 90);
+    Settle();
+    EXPECT_EQ(GetProgramOption(CMidiConsole::kOptionLeft, -1), Window()->x());
+    EXPECT_EQ(GetProgramOption(CMidiConsole::kOptionTop, -1), Window()->y());
+    document->OnToggleMidiConsole();
+    Settle();
+    ASSERT_EQ(CMidiConsole::Get(), nullptr);
+    Open();
+    // Placed before it is shown: the platform decides whether the frame is
+    // part of the place.
+    EXPECT_TRUE(Window()->pos() == QPoint(140, 90) || Window()->geometry().topLeft() == QPoint(140, 90))
+        << "opened where it was left";
+
+    CTrPlRow* row = Rows().front();
+    const int channel = row->instrument->GetChannel();
+    qobject_cast<QComboBox*>(row->cbChan.HandleWidget())->setCurrentIndex(channel == 14 ? 13 : 14);
+    ASSERT_NE(row->instrument->GetChannel(), channel);
+    QTest::mouseClick(Window()->findChild<QToolButton*>(QStringLiteral("btnRestoreDefault")), Qt::LeftButton);
+    EXPECT_EQ(row->instrument->GetChannel(), channel);
+    EXPECT_EQ(qobject_cast<QComboBox*>(row->cbChan.HandleWidget())->currentIndex(), channel);
+
+    QTest::keyClick(Window(), Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(CMidiConsole::Get(), nullptr);
+}
+
 // The console as the user sees it, on the sample score with every staff
 // playing four voices: eight rows in the theme. Saved when
 // MELVANE_SCREENSHOT_DIR names a folder.
 TEST_F(MidiConsoleTest, Screenshot)
 {
     // Two output ports, the first one enabled, as a machine with a synthesizer has.
-    CMidiOutputRouter& router = CMidiOutputRouter::Get();
-    const std::vector<CMidiPortInfo> devices = router.GetDevices();
-    const std::uint32_t mask = router.GetEnabledMask();
-    RecordingDevices::Register(2);
-    RecordingDevices::ResetDriver();
-    router.SetDevices(EnumerateMidiOutDevices(), 0x2);
+    UseRecordingPorts(2, 0x2);
     CMidi& midi = *document->GetMidi();
     CMidiInstrumentList& list = *midi.GetInstrumentList();
     std::vector<std::pair<CMidiTrack*, TListedInstrument*>> added;
@@ -718,8 +775,6 @@ TEST_F(MidiConsoleTest, Screenshot)
         Window()->grab().save(folder + QStringLiteral("/midi-console-voices.png"), "PNG");
     for (auto [track, instrument] : added)
         track->RemoveEventUse(instrument);
-    router.SetDevices(devices, mask);
-    RecordingDevices::ResetDriver();
 }
 
 } // namespace
