@@ -354,6 +354,7 @@ TEST_F(MidiConsoleTest, DraggingThePositionShowsItAndOnlyTheReleaseLocates)
 
 TEST_F(MidiConsoleTest, TranspositionListsTwoOctavesAndStoresItClamped)
 {
+    UseRecordingPorts(1, 0x2);
     CMidiConsole* console = Open();
     auto* combo = Window()->findChild<QComboBox*>(QStringLiteral("comboBoxTransposition"));
     ASSERT_EQ(combo->count(), 49);
@@ -363,6 +364,12 @@ TEST_F(MidiConsoleTest, TranspositionListsTwoOctavesAndStoresItClamped)
     combo->setCurrentIndex(combo->findText(QStringLiteral("-5")));
     Settle();
     EXPECT_EQ(document->GetMidi()->GetTransposition(), -5) << "through the posted task";
+    // The driver plays every channel five steps lower.
+    EnableSound16(0x3);
+    RecordingDevices::Sent().clear();
+    DispatchChannelMessage(0x01643C90);
+    DispatchChannelMessage(0x01643C95);
+    EXPECT_EQ(RecordingDevices::SentTo(0), (std::vector<std::uint32_t>{0x643790, 0x643795}));
     document->GetMidi()->SetTransposition(40);
     EXPECT_EQ(document->GetMidi()->GetTransposition(), 24);
     console->Refresh();
@@ -639,10 +646,12 @@ TEST_F(MidiConsoleTest, LockButtonFixesEveryInstrumentAndTheRowsShowIt)
     }
 }
 
-// The channel, program and transposition combos of a row: what the user
-// picks is what the instrument plays.
+// The channel, port, program and transposition combos of a row: what the
+// user picks is what the instrument plays.
 TEST_F(MidiConsoleTest, RowCombosGiveTheInstrumentWhatIsPicked)
 {
+    UseRecordingPorts(2, 0x6);
+    CMidiOutputRouter::Get().AssignChannels(*document->GetMidi());
     Open();
     CTrPlRow* row = Rows().front();
     TListedInstrument* instrument = row->instrument;
@@ -652,6 +661,10 @@ TEST_F(MidiConsoleTest, RowCombosGiveTheInstrumentWhatIsPicked)
     EXPECT_EQ(instrument->GetChannel(), channel);
     // The rows are those of the build: the same row shows the new channel.
     EXPECT_EQ(combo(row->cbChan)->currentIndex(), channel);
+    const int port = instrument->GetPort() == 2 ? 1 : 2;
+    combo(row->cbPort)->setCurrentText(QString(QChar('@' + port)));
+    EXPECT_EQ(instrument->GetPort(), port);
+    EXPECT_EQ(instrument->GetChannel(), channel) << "the channel stays";
 
     const int steps = document->GetHistory().GetUndoCount();
     const int program = instrument->GetProgram() == 40 ? 41 : 40;
