@@ -6,6 +6,7 @@
 #include "CMCButton.h"
 #include "CMCRepetition.h"
 #include "CMCScrollBar.h"
+#include "CWnd.h"
 #include "Controls/CScrollBar.h"
 #include "Controls/JXQtFormWidgets.h"
 #include "ControlID.h"
@@ -74,6 +75,7 @@ TEST(ConsoleControls, ButtonStatesChangeOnlyToAPictureOfTheirOwn)
 // Records the tick at which each repeat comes.
 class CountingRepetition : public CMCRepetition {
 public:
+    using CMCRepetition::CMCRepetition;
     void OnRepeat() override { ticks.push_back(now); }
     int now = 0;
     std::vector<int> ticks;
@@ -89,6 +91,32 @@ TEST(ConsoleControls, RepeatQuickensFromSevenTicksToEveryTick)
     EXPECT_EQ(repeat.GetThreshold(), 1);
     repeat.Stop();
     EXPECT_FALSE(repeat.IsActive());
+}
+
+// On a window: the first of the repeat's timer ids, and repeats only while
+// the held pointer stays inside the window; back inside, the quickening goes
+// on where it paused (3 ticks, then every tick).
+TEST(ConsoleControls, RepeatPausesWhileThePointerIsOutsideItsWindow)
+{
+    QWidget widget;
+    widget.resize(100, 20);
+    CWnd window;
+    window.Attach(&widget);
+    CountingRepetition repeat(&window);
+    repeat.Start();
+    EXPECT_EQ(repeat.GetTimerId(), CMCRepetition::kFirstTimerId);
+    const struct {
+        CPoint point;
+        int repeatsAfterSevenTicks;
+    } cases[] = {{CPoint(150, 5), 0}, {CPoint(50, 5), 1}, {CPoint(50, 30), 1}, {CPoint(99, 19), 6}};
+    for (const auto& c : cases) {
+        repeat.OnMouseMove(MK_LBUTTON, c.point);
+        for (int tick = 0; tick < CMCRepetition::kFirstThreshold; ++tick)
+            repeat.OnTick();
+        EXPECT_EQ(repeat.GetRepeatCount(), c.repeatsAfterSevenTicks) << c.point.x << "," << c.point.y;
+    }
+    repeat.Stop();
+    window.Detach();
 }
 
 TEST(ConsoleControls, FaderDoublesTheIdAndMapsValuesToPixels)
