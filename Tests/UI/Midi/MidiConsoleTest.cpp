@@ -633,6 +633,49 @@ TEST_F(MidiConsoleTest, EachNotificationShowsTheFieldsItConcerns)
     instrument.SetProgram(program);
 }
 
+// The transport buttons show the player's state after each play-state
+// notification: stop offered while playing or paused, play showing which.
+TEST_F(MidiConsoleTest, TransportButtonsShowThePlayState)
+{
+    struct StatePlayer : IMidiPlayer {
+        bool IsRunning() const override { return running; }
+        bool WasStarted() const override { return started; }
+        bool running = false;
+        bool started = false;
+    };
+    struct StateService : CRecordingMidiPlayback {
+        std::unique_ptr<IMidiPlayer> CreatePlayer(CMidi&) override
+        {
+            auto player = std::make_unique<StatePlayer>();
+            made = player.get();
+            return player;
+        }
+        StatePlayer* made = nullptr;
+    } service;
+    CMidi& midi = *document->GetMidi();
+    midi.DetachPlayer();
+    Open();
+    midi.GetPlayer(false);
+    ASSERT_NE(service.made, nullptr);
+    service.current = service.made;
+    const auto state = [](const char* name) {
+        auto* button = dynamic_cast<CMCButton*>(CWnd::FromHandle(Window()->findChild<QToolButton*>(name)));
+        return button != nullptr ? button->GetState() : -1;
+    };
+    const struct {
+        bool running, started;
+        int stop, play;
+    } cases[] = {{true, true, 1, 2}, {false, true, 1, 1}, {false, false, 0, 0}};
+    for (const auto& c : cases) {
+        service.made->running = c.running;
+        service.made->started = c.started;
+        NotifyMidiConsole(document, 13, nullptr);
+        EXPECT_EQ(state("btnStop"), c.stop) << c.running << c.started;
+        EXPECT_EQ(state("btnPlay"), c.play) << c.running << c.started;
+    }
+    midi.DetachPlayer();
+}
+
 TEST_F(MidiConsoleTest, LockButtonFixesEveryInstrumentAndTheRowsShowIt)
 {
     Open();
