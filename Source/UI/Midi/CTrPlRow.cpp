@@ -203,13 +203,15 @@ QStringListModel* RowProgramNames(QObject* keeper, int set)
     return names;
 }
 
-// The staff of the score that has the name in any letter case, or null.
-const CStaff* RowStaffNamed(const CScore& score, const CString& name)
+// Another staff of the score than the given one that has the name in any
+// letter case, or null.
+const CStaff* RowOtherStaffNamed(const CScore& score, const CStaff* own, const CString& name)
 {
     for (std::size_t p = 0; p < score.GetPartCount(); ++p) {
         const CSystemManager* manager = score.GetPart(p)->GetSystemManager();
         for (std::size_t s = 0; manager && s < manager->GetStaffCount(); ++s)
-            if (const CStaff* staff = manager->GetStaff(static_cast<int>(s)); staff->GetName().CompareNoCase(name) == 0)
+            if (const CStaff* staff = manager->GetStaff(static_cast<int>(s));
+                staff != own && staff->GetName().CompareNoCase(name) == 0)
                 return staff;
     }
     return nullptr;
@@ -739,7 +741,7 @@ void CTrPlRow::ApplyTrackName(const CString& typed)
             }
             RowSetVoiceTranspositions(*score, *staff, instrument->list, semitones, true);
         }
-    } else if (const CStaff* model = RowStaffNamed(*score, name); model != nullptr && staff != nullptr) {
+    } else if (const CStaff* model = RowOtherStaffNamed(*score, staff, name); model != nullptr && staff != nullptr) {
         // The name of another staff: its voices' sound comes along.
         std::array<int, CStaff::kVoiceCount> semitones{};
         for (int v = 0; v < CStaff::kVoiceCount; ++v) {
