@@ -669,6 +669,19 @@ BOOL CMidiConsole::PreTranslateMessage(MSG* pMsg)
 
 void CMidiConsole::OnClose() { Close(); }
 
+void CMidiConsole::OnCancel()
+{
+    // Escape closes the console as its command does, instead of leaving it
+    // hidden and still counted as open; the window goes once the key's own
+    // handling has returned.
+    PostSelfTask([](CMidiConsole& console) {
+        if (CMelvane4Doc* document = console.Document())
+            document->OnToggleMidiConsole();
+        else
+            console.Close();
+    });
+}
+
 void CMidiConsole::Close()
 {
     CMelvane4Doc* remembered = m_bNotifyDocumentOnClose ? Document() : nullptr;

@@ -99,6 +99,7 @@ public:
     void OnMove(int x, int y) override;
     void OnShowWindow(BOOL show, UINT status) override;
     void OnClose() override;
+    void OnCancel() override;
     void OnDestroy() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 

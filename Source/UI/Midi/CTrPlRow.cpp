@@ -43,6 +43,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 
 namespace jx {
 
@@ -200,6 +201,56 @@ QStringListModel* RowProgramNames(QObject* keeper, int set)
     auto* names = new QStringListModel(texts, keeper);
     names->setObjectName(name);
     return names;
+}
+
+// Another staff of the score than the given one that has the name in any
+// letter case, or null.
+const CStaff* RowOtherStaffNamed(const CScore& score, const CStaff* own, const CString& name)
+{
+    for (std::size_t p = 0; p < score.GetPartCount(); ++p) {
+        const CSystemManager* manager = score.GetPart(p)->GetSystemManager();
+        for (std::size_t s = 0; manager && s < manager->GetStaffCount(); ++s)
+            if (const CStaff* staff = manager->GetStaff(static_cast<int>(s));
+                staff != own && staff->GetName().CompareNoCase(name) == 0)
+                return staff;
+    }
+    return nullptr;
+}
+
+// The transposition of the staff's voice-table entry; 0 without one.
+int RowEntryTransposition(CScore& score, const CStaff& staff)
+{
+    const CScoreVoiceTable& table = score.GetVoiceTable();
+    const int index = staff.GetVoiceTableIndex();
+    return index >= 0 && index < table.GetCount() ? table.GetEntry(index).transposition : 0;
+}
+
+// The transposition a voice of the staff plays, in semitones.
+int RowVoiceTransposition(CScore& score, const CStaff& staff, int voice)
+{
+    const std::int32_t own = staff.VoiceInstrument(voice).m_nTransposition;
+    return own != CMidiInstrument::kTranspositionAsStaff ? own : RowEntryTransposition(score, staff);
+}
+
+// The staff's voices play the given transpositions (the entry's is kept as
+// "as the staff"); the instruments that stand for them tell their output
+// channels, and forget the program in force when the sound was reset.
+void RowSetVoiceTranspositions(CScore& score, CStaff& staff, CMidiInstrumentList* list,
+                               const std::array<int, CStaff::kVoiceCount>& semitones, bool resetProgram)
+{
+    const int asStaff = RowEntryTransposition(score, staff);
+    for (int v = 0; v < CStaff::kVoiceCount; ++v) {
+        const int value = semitones[static_cast<std::size_t>(v)];
+        staff.VoiceInstrument(v).m_nTransposition = value == asStaff ? CMidiInstrument::kTranspositionAsStaff : value;
+    }
+    for (std::size_t i = 0; list != nullptr && i < list->GetCount(); ++i) {
+        TListedInstrument& voice = list->GetAt(i);
+        if (voice.GetStaff() != &staff || voice.voice < 0 || voice.voice >= CStaff::kVoiceCount)
+            continue;
+        if (resetProgram)
+            voice.currentProgram = TListedInstrument::kNoCurrentProgram;
+        CMidiInstrumentRef(voice).SetTransposition(semitones[static_cast<std::size_t>(voice.voice)]);
+    }
 }
 
 int RowVoiceNumber(const TListedInstrument& instrument)
@@ -677,11 +728,27 @@ void CTrPlRow::ApplyTrackName(const CString& typed)
         if (table.GetEntry(i).GetName().CompareNoCase(name) == 0)
             entry = i;
     if (entry >= 0) {
-        // The instrument table's spelling wins, and the staff takes its sound.
+        // The instrument table's spelling wins, and the staff takes its sound:
+        // every voice plays the entry's program and transposition again.
         name = table.GetEntry(entry).GetName();
         cbPartName.SetWindowText(name);
-        if (staff != nullptr)
+        if (staff != nullptr) {
             staff->SetTemplate(*transaction, entry);
+            std::array<int, CStaff::kVoiceCount> semitones{};
+            for (int v = 0; v < CStaff::kVoiceCount; ++v) {
+                staff->SetVoiceInstrument(*transaction, v, table.GetEntry(entry).program);
+                semitones[static_cast<std::size_t>(v)] = table.GetEntry(entry).transposition;
+            }
+            RowSetVoiceTranspositions(*score, *staff, instrument->list, semitones, true);
+        }
+    } else if (const CStaff* model = RowOtherStaffNamed(*score, staff, name); model != nullptr && staff != nullptr) {
+        // The name of another staff: its voices' sound comes along.
+        std::array<int, CStaff::kVoiceCount> semitones{};
+        for (int v = 0; v < CStaff::kVoiceCount; ++v) {
+            staff->SetVoiceInstrument(*transaction, v, model->GetVoiceProgram(v));
+            semitones[static_cast<std::size_t>(v)] = RowVoiceTransposition(*score, *model, v);
+        }
+        RowSetVoiceTranspositions(*score, *staff, instrument->list, semitones, false);
     }
     if (staff != nullptr)
         staff->SetNames(*transaction, name, staff->GetShortName());

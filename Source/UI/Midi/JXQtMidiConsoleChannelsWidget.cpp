@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kHeaderButtonStyleSet = 647970;
 constexpr int kLockButtonStyleSet = 647988;
+constexpr int kGridSpacing = 3;
 
 QString ChannelsText(const char* text) { return QCoreApplication::translate("JXQtMidiConsoleChannelsWidget", text); }
 
@@ -129,7 +130,11 @@ void JXQtMidiConsoleChannelsWidget::SetupForm()
     header->setObjectName(QStringLiteral("widgetHeader"));
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setObjectName(QStringLiteral("headerLayout"));
-    headerLayout->setSpacing(0);
+    // The titles stand over the grid's columns: they start where the grid
+    // starts and are as far apart as its cells.
+    headerLayout->setSpacing(kGridSpacing);
+    const QMargins margins = headerLayout->contentsMargins();
+    headerLayout->setContentsMargins(0, margins.top(), 0, margins.bottom());
     auto* partName = ChannelsHeaderFrame(header, "framePartName", "horizontalLayout_7", 3,
                                          ChannelsHeaderLabel(header, "labelPartName", "Part Name"), m_pBtnPartName,
                                          "btnPartName");
@@ -153,6 +158,8 @@ void JXQtMidiConsoleChannelsWidget::SetupForm()
                  ChannelsHeaderLabel(header, "labelTransposition", "Transp.")};
     for (QWidget* widget : m_headers)
         headerLayout->addWidget(widget);
+    // Room left over goes after the last title, not between the titles.
+    headerLayout->addStretch();
     layout->addWidget(header);
     layout->addWidget(ChannelsLine(this, "frame_3"));
 
@@ -169,7 +176,7 @@ void JXQtMidiConsoleChannelsWidget::SetupForm()
     m_pContent->setGeometry(0, 0, 797, 0);
     m_pGrid = new QGridLayout(m_pContent);
     m_pGrid->setObjectName(QStringLiteral("scrollLayout"));
-    m_pGrid->setSpacing(3);
+    m_pGrid->setSpacing(kGridSpacing);
     m_pGrid->setContentsMargins(0, 0, 0, 0);
     m_pSpacer = new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
     m_pGrid->addItem(m_pSpacer, 0, 0);

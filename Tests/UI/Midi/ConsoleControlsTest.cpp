@@ -6,10 +6,14 @@
 #include "CMCButton.h"
 #include "CMCRepetition.h"
 #include "CMCScrollBar.h"
+#include "CWnd.h"
 #include "Controls/CScrollBar.h"
 #include "Controls/JXQtFormWidgets.h"
 #include "ControlID.h"
 #include "JXQtMidiConsoleChannelsWidget.h"
+#include "Themes/CTheme.h"
+#include "Themes/CurrentTheme.h"
+#include "Themes/ThemeIds.h"
 
 #include <QGridLayout>
 #include <QImage>
@@ -71,6 +75,7 @@ TEST(ConsoleControls, ButtonStatesChangeOnlyToAPictureOfTheirOwn)
 // Records the tick at which each repeat comes.
 class CountingRepetition : public CMCRepetition {
 public:
+    using CMCRepetition::CMCRepetition;
     void OnRepeat() override { ticks.push_back(now); }
     int now = 0;
     std::vector<int> ticks;
@@ -86,6 +91,32 @@ TEST(ConsoleControls, RepeatQuickensFromSevenTicksToEveryTick)
     EXPECT_EQ(repeat.GetThreshold(), 1);
     repeat.Stop();
     EXPECT_FALSE(repeat.IsActive());
+}
+
+// On a window: the first of the repeat's timer ids, and repeats only while
+// the held pointer stays inside the window; back inside, the quickening goes
+// on where it paused (3 ticks, then every tick).
+TEST(ConsoleControls, RepeatPausesWhileThePointerIsOutsideItsWindow)
+{
+    QWidget widget;
+    widget.resize(100, 20);
+    CWnd window;
+    window.Attach(&widget);
+    CountingRepetition repeat(&window);
+    repeat.Start();
+    EXPECT_EQ(repeat.GetTimerId(), CMCRepetition::kFirstTimerId);
+    const struct {
+        CPoint point;
+        int repeatsAfterSevenTicks;
+    } cases[] = {{CPoint(150, 5), 0}, {CPoint(50, 5), 1}, {CPoint(50, 30), 1}, {CPoint(99, 19), 6}};
+    for (const auto& c : cases) {
+        repeat.OnMouseMove(MK_LBUTTON, c.point);
+        for (int tick = 0; tick < CMCRepetition::kFirstThreshold; ++tick)
+            repeat.OnTick();
+        EXPECT_EQ(repeat.GetRepeatCount(), c.repeatsAfterSevenTicks) << c.point.x << "," << c.point.y;
+    }
+    repeat.Stop();
+    window.Detach();
 }
 
 TEST(ConsoleControls, FaderDoublesTheIdAndMapsValuesToPixels)
@@ -119,6 +150,10 @@ TEST(ConsoleControls, FaderDoublesTheIdAndMapsValuesToPixels)
 
 TEST(ConsoleChannels, RowsGoOnlyWhereTheyExistAndArePaintedInStripes)
 {
+    // The stripes take the theme's two row colours.
+    const bool installed = GetCurrentTheme() == nullptr;
+    if (installed)
+        InstallApplicationTheme();
     JXQtMidiConsoleChannelsWidget channels;
     channels.resize(900, 200);
     QGridLayout* grid = channels.Grid();
@@ -152,12 +187,19 @@ TEST(ConsoleChannels, RowsGoOnlyWhereTheyExistAndArePaintedInStripes)
         // In the gap beside the cell, which the stripe covers as well.
         return QColor(picture.pixel(cell.right() + 1, cell.center().y()));
     };
-    EXPECT_EQ(colourAt(0), channels.Content()->GetEvenColor());
-    EXPECT_EQ(colourAt(1), channels.Content()->GetOddColor());
-    EXPECT_EQ(colourAt(2), channels.Content()->GetEvenColor());
+    const CTheme& theme = *GetCurrentTheme();
+    EXPECT_EQ(colourAt(0), theme.GetColor(THEME_COLOR_ROW_EVEN));
+    EXPECT_EQ(colourAt(1), theme.GetColor(THEME_COLOR_ROW_ODD));
+    EXPECT_EQ(colourAt(2), theme.GetColor(THEME_COLOR_ROW_EVEN));
+    ASSERT_NE(theme.GetColor(THEME_COLOR_ROW_EVEN), theme.GetColor(THEME_COLOR_ROW_ODD));
+    // Without the lock column that column takes no width.
+    channels.SetColumnWidths(false);
+    EXPECT_EQ(grid->columnMinimumWidth(JXQtMidiConsoleChannelsWidget::kLockColumn), 0);
     channels.ClearRows();
     EXPECT_EQ(channels.GetRowCount(), 0);
     EXPECT_EQ(grid->itemAtPosition(1, 3), nullptr);
+    if (installed)
+        ReleaseApplicationTheme();
 }
 
 } // namespace

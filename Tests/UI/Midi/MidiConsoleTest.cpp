@@ -14,7 +14,10 @@
 #include "IMidiConsoleNotifier.h"
 #include "IMidiTrackEvents.h"
 #include "DriverNotifications.h"
+#include "DialogDriver.h"
 #include "JXQtMidiConsoleChannelsWidget.h"
+#include "Options/ProgramOptions.h"
+#include "Themes/CurrentTheme.h"
 #include "Playback/CMidiPlayer.h"
 #include "ScoreFrameTestSupport.h"
 #include "Skeleton/CScore.h"
@@ -30,7 +33,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <set>
@@ -63,6 +68,14 @@ protected:
     void SetUp() override
     {
         ScoreFrameTest::SetUp();
+        // The console as the program shows it: pictures and stripes of the
+        // theme, and the window's place among the options.
+        if (GetCurrentTheme() == nullptr) {
+            InstallApplicationTheme();
+            installedTheme = true;
+        }
+        options.AddInt(CMidiConsole::kOptionLeft, true, 100);
+        options.AddInt(CMidiConsole::kOptionTop, true, 100);
         previousOpener = CMelvane4Doc::SetMidiConsoleOpener(&CMidiConsole::ShowFor);
         document = OpenDocument(kConsoleScore);
         ASSERT_NE(document, nullptr);
@@ -76,7 +89,28 @@ protected:
         }
         Settle();
         CMelvane4Doc::SetMidiConsoleOpener(previousOpener);
+        if (savedPorts) {
+            CMidiOutputRouter::Get().SetDevices(savedDevices, savedMask);
+            RecordingDevices::ResetDriver();
+        }
+        if (installedTheme)
+            ReleaseApplicationTheme();
         ScoreFrameTest::TearDown();
+    }
+
+    // Recording output ports in place of the machine's, those of the mask
+    // enabled; the router's own come back after the test.
+    void UseRecordingPorts(std::uint32_t count, std::uint32_t mask)
+    {
+        CMidiOutputRouter& router = CMidiOutputRouter::Get();
+        if (!savedPorts) {
+            savedDevices = router.GetDevices();
+            savedMask = router.GetEnabledMask();
+            savedPorts = true;
+        }
+        RecordingDevices::Register(count);
+        RecordingDevices::ResetDriver();
+        router.SetDevices(EnumerateMidiOutDevices(), mask);
     }
 
     CMidiConsole* Open()
@@ -107,6 +141,10 @@ protected:
 
     CMelvane4Doc* document = nullptr;
     CMelvane4Doc::MidiConsoleOpener previousOpener;
+    bool installedTheme = false;
+    bool savedPorts = false;
+    std::vector<CMidiPortInfo> savedDevices;
+    std::uint32_t savedMask = 0;
 };
 
 TEST_F(MidiConsoleTest, TheCommandOpensClosesAndMovesTheConsoleBetweenDocuments)
@@ -141,6 +179,17 @@ TEST_F(MidiConsoleTest, TheCommandOpensClosesAndMovesTheConsoleBetweenDocuments)
     EXPECT_EQ(Channels()->Grid()->columnMinimumWidth(JXQtMidiConsoleChannelsWidget::kLockColumn), 0);
     for (const CTrPlRow* row : Rows())
         EXPECT_TRUE(row->checkBoxLock.HandleWidget() == nullptr || row->checkBoxLock.HandleWidget()->isHidden());
+    // Each column title stands over its column.
+    JXQtMidiConsoleChannelsWidget* channels = Channels();
+    for (int column = 0; column < JXQtMidiConsoleChannelsWidget::kColumns; ++column) {
+        if (channels->Grid()->itemAtPosition(0, column) == nullptr)
+            continue;
+        const QRect cell = channels->Grid()->cellRect(0, column);
+        const QWidget* title = channels->HeaderWidget(column);
+        EXPECT_EQ(title->mapTo(channels, QPoint(0, 0)).x(), channels->Content()->mapTo(channels, cell.topLeft()).x())
+            << column;
+        EXPECT_EQ(title->width(), cell.width()) << column;
+    }
 
     // Closing its document lets go of its rendition.
     midiOnly->SetModifiedFlag(FALSE);
@@ -217,23 +266,29 @@ TEST_F(MidiConsoleTest, HintsOfTheDocumentReachTheConsoleAsTheyWereSent)
 TEST_F(MidiConsoleTest, MasterVolumeGoesToEveryEnabledDeviceAndItsNotes)
 {
     CMidiOutputRouter& router = CMidiOutputRouter::Get();
-    const std::vector<CMidiPortInfo> devices = router.GetDevices();
-    const std::uint32_t mask = router.GetEnabledMask();
-    RecordingDevices::Register(3);
-    RecordingDevices::ResetDriver();
-    router.SetDevices(EnumerateMidiOutDevices(), 0);
+    UseRecordingPorts(3, 0);
     CMidiConsole* console = Open();
     CMidi& midi = *document->GetMidi();
 
     // None enabled: nothing to set, and nothing shown.
+    const auto volumes = [&] {
+        std::vector<std::int64_t> values;
+        for (std::size_t d = 0; d < router.GetDevices().size(); ++d)
+            values.insert(values.end(), {midi.GetMasterVolumeA(static_cast<int>(d)),
+                                         midi.GetMasterVolumeB(static_cast<int>(d)),
+                                         router.GetDevices()[d].m_nLeftVolume, Driver().volumes[d].percentage});
+        return values;
+    };
+    const std::vector<std::int64_t> before = volumes();
     console->SetMasterVolume(70);
     EXPECT_EQ(Text("labelVolValue"), QStringLiteral("0%"));
-    EXPECT_NE(midi.GetMasterVolumeA(1), 70 * 65535 / 100);
+    EXPECT_EQ(volumes(), before);
 
     router.SetDevices(router.GetDevices(), 0x6);
     console = CMidiConsole::Get();
     ASSERT_NE(console, nullptr) << "the console opens again for the new devices";
     EXPECT_EQ(console->GetMidi(), &midi);
+    EnableSound16(0xF);
     RecordingDevices::Sent().clear();
     console->SetMasterVolume(50);
     EXPECT_EQ(Text("labelVolValue"), QStringLiteral("50%"));
@@ -247,8 +302,13 @@ TEST_F(MidiConsoleTest, MasterVolumeGoesToEveryEnabledDeviceAndItsNotes)
     for (int slot : {1, 2})
         EXPECT_EQ(Driver().volumes[slot].percentage, 50) << slot;
     EXPECT_NE(Driver().volumes[3].percentage, 50);
-    router.SetDevices(devices, mask);
-    RecordingDevices::ResetDriver();
+    // What the devices get: a note of velocity 100 comes out at 50 on the
+    // two enabled devices and as it was on the third.
+    RecordingDevices::Sent().clear();
+    for (std::uint32_t slot : {1u, 2u, 3u})
+        DispatchChannelMessage(slot << 24 | 0x643C90);
+    for (auto [slot, velocity] : {std::pair{1u, 50u}, std::pair{2u, 50u}, std::pair{3u, 100u}})
+        EXPECT_EQ(RecordingDevices::SentTo(slot - 1), std::vector<std::uint32_t>{velocity << 16 | 0x3C90}) << slot;
 }
 
 TEST_F(MidiConsoleTest, DraggingThePositionShowsItAndOnlyTheReleaseLocates)
@@ -294,6 +354,7 @@ TEST_F(MidiConsoleTest, DraggingThePositionShowsItAndOnlyTheReleaseLocates)
 
 TEST_F(MidiConsoleTest, TranspositionListsTwoOctavesAndStoresItClamped)
 {
+    UseRecordingPorts(1, 0x2);
     CMidiConsole* console = Open();
     auto* combo = Window()->findChild<QComboBox*>(QStringLiteral("comboBoxTransposition"));
     ASSERT_EQ(combo->count(), 49);
@@ -303,6 +364,12 @@ TEST_F(MidiConsoleTest, TranspositionListsTwoOctavesAndStoresItClamped)
     combo->setCurrentIndex(combo->findText(QStringLiteral("-5")));
     Settle();
     EXPECT_EQ(document->GetMidi()->GetTransposition(), -5) << "through the posted task";
+    // The driver plays every channel five steps lower.
+    EnableSound16(0x3);
+    RecordingDevices::Sent().clear();
+    DispatchChannelMessage(0x01643C90);
+    DispatchChannelMessage(0x01643C95);
+    EXPECT_EQ(RecordingDevices::SentTo(0), (std::vector<std::uint32_t>{0x643790, 0x643795}));
     document->GetMidi()->SetTransposition(40);
     EXPECT_EQ(document->GetMidi()->GetTransposition(), 24);
     console->Refresh();
@@ -450,6 +517,9 @@ TEST_F(MidiConsoleTest, LockBoxSwallowsClicksAndKeys)
 
 TEST_F(MidiConsoleTest, SoloMutesTheOtherChannelsAndMuteEndsTheSolo)
 {
+    // A port to allocate channels on: each staff gets its own.
+    UseRecordingPorts(1, 0x2);
+    CMidiOutputRouter::Get().AssignChannels(*document->GetMidi());
     Open();
     ASSERT_GE(Rows().size(), 2u);
     CTrPlRow* solo = Rows().front();
@@ -463,33 +533,304 @@ TEST_F(MidiConsoleTest, SoloMutesTheOtherChannelsAndMuteEndsTheSolo)
     EXPECT_EQ(solo->checkBoxSolo.GetCheck(), 1);
 
     CTrPlRow* other = *std::find_if(Rows().begin(), Rows().end(), [&](const CTrPlRow* r) { return !sameChannel(r); });
+    // Mute first writes the instrument's level at the start (the track's
+    // events as the MIDI tests' stand-in keeps them).
+    CFakeTrackEvents events;
+    events.Add(*other->track, {480, 144, 60, 90, other->instrument, false});
+    other->instrument->StoreVolume(90, true);
     QTest::mouseClick(qobject_cast<QCheckBox*>(other->checkBoxMute.HandleWidget()), Qt::LeftButton);
     EXPECT_EQ(solo->instrument->list->GetSolo(), nullptr) << "mute ends the solo";
+    EXPECT_EQ(ControllerAtStart(*other->track, *other->instrument, 7), 90 << 7);
     for (const CTrPlRow* row : Rows())
         EXPECT_EQ(row->checkBoxSolo.GetCheck(), 0);
 }
 
-TEST_F(MidiConsoleTest, ANameOfTheInstrumentTableTakesItsSpelling)
+// A track name typed into a row: a name of the instrument table takes the
+// entry's spelling and sound; another staff's name brings that staff's
+// voice programs and transpositions; any other name is only a name.
+TEST_F(MidiConsoleTest, ATrackNameOfTheInstrumentTableOrOfAnotherStaffBringsItsSound)
 {
     Open();
     CScore& score = *document->GetMidi()->GetScore();
     const CScoreVoiceTable& table = score.GetVoiceTable();
     ASSERT_GT(table.GetCount(), 0);
-    const CString entry = table.GetEntry(table.GetCount() - 1).GetName();
-    CTrPlRow* row = *std::find_if(Rows().begin(), Rows().end(), [](const CTrPlRow* r) { return r->track->GetStaff(); });
-    auto* combo = qobject_cast<QComboBox*>(row->cbPartName.HandleWidget());
-    combo->setCurrentText(QString::fromUtf8(static_cast<const char*>(entry)).toUpper());
-    EXPECT_EQ(row->track->GetStaff()->GetName(), entry);
+    ASSERT_GE(Rows().size(), 2u);
+    const auto type = [](std::size_t row, const QString& text) {
+        qobject_cast<QComboBox*>(Rows()[row]->cbPartName.HandleWidget())->setCurrentText(text);
+    };
+    CStaff& first = *Rows()[0]->track->GetStaff();
+    CStaff& second = *Rows()[1]->track->GetStaff();
+    ASSERT_NE(&first, &second);
+    const CString firstName = first.GetName();
+
+    type(1, QStringLiteral("Left Hand"));
+    EXPECT_EQ(second.GetName(), CString("Left Hand"));
+    EXPECT_EQ(document->GetHistory().GetStepNames(kIdEditUndo).front(), CString("Change staff name"));
+    EXPECT_EQ(first.GetName(), firstName) << "the other rows' lists are rebuilt, their names kept";
+
+    second.VoiceInstrument(0).m_nProgram = 33;
+    second.VoiceInstrument(0).m_nTransposition = -12;
+    type(0, QStringLiteral("left hand"));
+    EXPECT_EQ(first.GetName().CompareNoCase("Left Hand"), 0);
+    EXPECT_EQ(first.GetVoiceProgram(0), 33);
+    EXPECT_EQ(Rows()[0]->instrument->GetTransposition(), -12);
+
+    first.VoiceInstrument(1).m_nProgram = 50;
+    first.VoiceInstrument(1).m_nTransposition = 7;
+    const int last = table.GetCount() - 1;
+    const CString entry = table.GetEntry(last).GetName();
+    type(0, QString::fromUtf8(static_cast<const char*>(entry)).toUpper());
+    EXPECT_EQ(first.GetName(), entry);
+    EXPECT_EQ(first.GetVoiceTableIndex(), last);
+    for (int voice = 0; voice < CStaff::kVoiceCount; ++voice) {
+        EXPECT_TRUE(first.UsesDefaultProgram(voice)) << voice;
+        EXPECT_EQ(first.VoiceInstrument(voice).m_nTransposition, CMidiInstrument::kTranspositionAsStaff) << voice;
+    }
+    EXPECT_EQ(Rows()[0]->instrument->currentProgram, TListedInstrument::kNoCurrentProgram);
+    EXPECT_EQ(second.GetName(), CString("Left Hand"));
 }
 
-TEST_F(MidiConsoleTest, Screenshot)
+// Values changed behind the console's back: each notification shows the
+// fields it concerns and leaves the others as they were.
+TEST_F(MidiConsoleTest, EachNotificationShowsTheFieldsItConcerns)
 {
     Open();
-    EXPECT_GE(Rows().size(), 1u);
+    CTrPlRow& row = *Rows().front();
+    TListedInstrument& instrument = *row.instrument;
+    const auto text = [](const CWnd& control) { return control.HandleWidget()->property("text").toString(); };
+    const int program = instrument.GetProgram();
+    const int transposition = instrument.GetTransposition();
+    const struct {
+        int code;
+        bool levels, pan, transposition, program;
+    } cases[] = {{0, true, true, true, true},      {12, false, false, false, false},
+                 {13, true, true, true, true},     {14, false, false, false, false},
+                 {15, true, false, false, false},  {16, false, true, false, false},
+                 {17, false, false, true, false},  {18, false, false, false, true},
+                 {20, false, false, false, false}, {-1, false, false, false, false}};
+    for (const auto& c : cases) {
+        instrument.StoreVolume(100, true);
+        instrument.StorePan(64, true);
+        instrument.Sound().m_nTransposition = transposition;
+        instrument.SetProgram(program);
+        row.Update(trplTrack, trplTransposition);
+        instrument.StoreVolume(90, true);
+        instrument.StorePan(74, true);
+        instrument.Sound().m_nTransposition = transposition + 3;
+        instrument.SetProgram((program + 1) % 128);
+        NotifyMidiConsole(document, c.code, nullptr);
+        EXPECT_EQ(text(row.labelVolume), c.levels ? QStringLiteral("90") : QStringLiteral("100")) << c.code;
+        EXPECT_EQ(row.faderVolume.GetScrollPos(), c.levels ? 90 : 100) << c.code;
+        EXPECT_EQ(text(row.labelPan), c.pan ? QStringLiteral("10") : QStringLiteral("0")) << c.code;
+        EXPECT_EQ(row.cbTransp.HandleWidget()->property("currentText").toString(),
+                  QString::number(c.transposition ? transposition + 3 : transposition))
+            << c.code;
+        EXPECT_EQ(row.cbInstrument.GetCurSel(), c.program ? (program + 1) % 128 : program) << c.code;
+    }
+    instrument.StoreVolume(100, true);
+    instrument.StorePan(64, true);
+    instrument.Sound().m_nTransposition = transposition;
+    instrument.SetProgram(program);
+}
+
+// The transport buttons show the player's state after each play-state
+// notification: stop offered while playing or paused, play showing which.
+TEST_F(MidiConsoleTest, TransportButtonsShowThePlayState)
+{
+    struct StatePlayer : IMidiPlayer {
+        bool IsRunning() const override { return running; }
+        bool WasStarted() const override { return started; }
+        bool running = false;
+        bool started = false;
+    };
+    struct StateService : CRecordingMidiPlayback {
+        std::unique_ptr<IMidiPlayer> CreatePlayer(CMidi&) override
+        {
+            auto player = std::make_unique<StatePlayer>();
+            made = player.get();
+            return player;
+        }
+        StatePlayer* made = nullptr;
+    } service;
+    CMidi& midi = *document->GetMidi();
+    midi.DetachPlayer();
+    Open();
+    midi.GetPlayer(false);
+    ASSERT_NE(service.made, nullptr);
+    service.current = service.made;
+    const auto state = [](const char* name) {
+        auto* button = dynamic_cast<CMCButton*>(CWnd::FromHandle(Window()->findChild<QToolButton*>(name)));
+        return button != nullptr ? button->GetState() : -1;
+    };
+    const struct {
+        bool running, started;
+        int stop, play;
+    } cases[] = {{true, true, 1, 2}, {false, true, 1, 1}, {false, false, 0, 0}};
+    for (const auto& c : cases) {
+        service.made->running = c.running;
+        service.made->started = c.started;
+        NotifyMidiConsole(document, 13, nullptr);
+        EXPECT_EQ(state("btnStop"), c.stop) << c.running << c.started;
+        EXPECT_EQ(state("btnPlay"), c.play) << c.running << c.started;
+    }
+    midi.DetachPlayer();
+}
+
+TEST_F(MidiConsoleTest, LockButtonFixesEveryInstrumentAndTheRowsShowIt)
+{
+    Open();
+    QToolButton* lock = Channels()->btnLock();
+    ASSERT_TRUE(lock->isVisible()) << "a score's data has the lock";
+    for (bool locked : {!lock->isChecked(), lock->isChecked()}) {
+        QTest::mouseClick(lock, Qt::LeftButton);
+        EXPECT_EQ(document->GetMidi()->IsLocked(), locked);
+        for (const CTrPlRow* row : Rows())
+            EXPECT_EQ(row->checkBoxLock.GetCheck(), locked ? 1 : 0) << row->rowNumber;
+    }
+}
+
+// The channel, port, program and transposition combos of a row: what the
+// user picks is what the instrument plays.
+TEST_F(MidiConsoleTest, RowCombosGiveTheInstrumentWhatIsPicked)
+{
+    UseRecordingPorts(2, 0x6);
+    CMidiOutputRouter::Get().AssignChannels(*document->GetMidi());
+    Open();
+    CTrPlRow* row = Rows().front();
+    TListedInstrument* instrument = row->instrument;
+    const auto combo = [](const CComboBox& control) { return qobject_cast<QComboBox*>(control.HandleWidget()); };
+    const int channel = instrument->GetChannel() == 14 ? 13 : 14;
+    combo(row->cbChan)->setCurrentIndex(channel);
+    EXPECT_EQ(instrument->GetChannel(), channel);
+    // The rows are those of the build: the same row shows the new channel.
+    EXPECT_EQ(combo(row->cbChan)->currentIndex(), channel);
+    const int port = instrument->GetPort() == 2 ? 1 : 2;
+    combo(row->cbPort)->setCurrentText(QString(QChar('@' + port)));
+    EXPECT_EQ(instrument->GetPort(), port);
+    EXPECT_EQ(instrument->GetChannel(), channel) << "the channel stays";
+
+    const int steps = document->GetHistory().GetUndoCount();
+    const int program = instrument->GetProgram() == 40 ? 41 : 40;
+    combo(row->cbInstrument)->setCurrentIndex(program);
+    EXPECT_EQ(instrument->GetProgram(), program);
+    EXPECT_EQ(document->GetHistory().GetUndoCount(), steps + 1) << "a program change is a step";
+
+    combo(row->cbTransp)->setCurrentText(QStringLiteral("-3"));
+    EXPECT_EQ(instrument->GetTransposition(), -3);
+    combo(row->cbTransp)->setCurrentText(QStringLiteral("0"));
+}
+
+// The voice button chooses the colour of the staff's part only in the
+// part-colour mode; otherwise it says why not. The colour dialog is
+// answered as it opens.
+TEST_F(MidiConsoleTest, VoiceColourIsChosenOnlyInThePartColourMode)
+{
+    Open();
+    CTrPlRow* row = *std::find_if(Rows().begin(), Rows().end(), [](const CTrPlRow* r) { return r->track->GetStaff(); });
+    auto* button = qobject_cast<QPushButton*>(row->btnVoice.HandleWidget());
+    const COLORREF before = row->instrument->GetVoiceEntry()->colour;
+    button->click();
+    ASSERT_EQ(ScoreFrameBoxes::Texts().size(), 1u);
+    EXPECT_EQ(ScoreFrameBoxes::Texts()[0],
+              "Changing of voice color is available only when current color mode is Part/Color.");
+    EXPECT_EQ(row->instrument->GetVoiceEntry()->colour, before);
+
+    SetProgramOption(160, 0x12);
+    DialogDriver::AcceptColour(QColor(0, 128, 255));
+    button->click();
+    EXPECT_EQ(row->instrument->GetVoiceEntry()->colour, RGB(0, 128, 255));
+    EXPECT_TRUE(button->styleSheet().contains(QStringLiteral("background: rgb(0, 128, 255);")))
+        << button->styleSheet().toStdString();
+    EXPECT_EQ(ScoreFrameBoxes::Texts().size(), 1u);
+    SetProgramOption(160, 0x10);
+}
+
+// Tracks are numbered within their part; from three parts on the part's
+// number comes first. A part inserted while the console is open rebuilds
+// its rows.
+TEST_F(MidiConsoleTest, TrackLabelsNameThePartFromThreePartsOn)
+{
+    CMelvane4Doc* midiOnly = OpenDocument(kConsoleMidi);
+    ASSERT_NE(midiOnly, nullptr);
+    CMidi& midi = *midiOnly->GetMidi();
+    ASSERT_EQ(midi.GetPartCount(), 1);
+    midiOnly->OnToggleMidiConsole();
     Settle();
+    for (int parts : {1, 3}) {
+        while (midi.GetPartCount() < parts)
+            midi.InsertNewPart(midi.GetPartCount());
+        ASSERT_FALSE(Rows().empty());
+        for (const CTrPlRow* row : Rows()) {
+            const CMidiPart& part = *row->track->GetPart();
+            const int track = part.GetTrackIndex(row->track);
+            const QString expected = parts >= 3 ? QStringLiteral("%1:%2").arg(part.GetPartIndex() + 1).arg(track)
+                                                : QString::number(track);
+            EXPECT_EQ(row->labelTrack.HandleWidget()->property("text").toString(), expected) << parts;
+        }
+    }
+}
+
+// Where the user leaves the window is kept for the next time; Restore
+// Defaults keeps it too and gives the instruments their channels anew;
+// Escape closes the console through the document's command.
+TEST_F(MidiConsoleTest, TheWindowKeepsItsPlaceRestoresChannelsAndClosesOnEscape)
+{
+    UseRecordingPorts(1, 0x2);
+    Open();
+    Window()->move(140, 90);
+    Settle();
+    EXPECT_EQ(GetProgramOption(CMidiConsole::kOptionLeft, -1), Window()->x());
+    EXPECT_EQ(GetProgramOption(CMidiConsole::kOptionTop, -1), Window()->y());
+    document->OnToggleMidiConsole();
+    Settle();
+    ASSERT_EQ(CMidiConsole::Get(), nullptr);
+    Open();
+    // Placed before it is shown: the platform decides whether the frame is
+    // part of the place.
+    EXPECT_TRUE(Window()->pos() == QPoint(140, 90) || Window()->geometry().topLeft() == QPoint(140, 90))
+        << "opened where it was left";
+
+    CTrPlRow* row = Rows().front();
+    const int channel = row->instrument->GetChannel();
+    qobject_cast<QComboBox*>(row->cbChan.HandleWidget())->setCurrentIndex(channel == 14 ? 13 : 14);
+    ASSERT_NE(row->instrument->GetChannel(), channel);
+    QTest::mouseClick(Window()->findChild<QToolButton*>(QStringLiteral("btnRestoreDefault")), Qt::LeftButton);
+    EXPECT_EQ(row->instrument->GetChannel(), channel);
+    EXPECT_EQ(qobject_cast<QComboBox*>(row->cbChan.HandleWidget())->currentIndex(), channel);
+
+    QTest::keyClick(Window(), Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(CMidiConsole::Get(), nullptr);
+}
+
+// The console as the user sees it, on the sample score with every staff
+// playing four voices: eight rows in the theme. Saved when
+// MELVANE_SCREENSHOT_DIR names a folder.
+TEST_F(MidiConsoleTest, Screenshot)
+{
+    // Two output ports, the first one enabled, as a machine with a synthesizer has.
+    UseRecordingPorts(2, 0x2);
+    CMidi& midi = *document->GetMidi();
+    CMidiInstrumentList& list = *midi.GetInstrumentList();
+    std::vector<std::pair<CMidiTrack*, TListedInstrument*>> added;
+    for (CMidiTrack* track = midi.GetFirstTrack(); track != nullptr; track = midi.GetNextTrack(track))
+        if (CStaff* staff = track->GetStaff())
+            for (int voice = 1; voice < CStaff::kVoiceCount; ++voice)
+                if (TListedInstrument* instrument = list.GetStaffInstrument(*staff, voice)) {
+                    track->AddEventUse(instrument);
+                    added.emplace_back(track, instrument);
+                }
+    Open();
+    ASSERT_GE(Rows().size(), 8u);
+    Settle();
+    // Every row is shown whole: the window grew to its rows.
+    const QRect last = Channels()->Grid()->cellRect(static_cast<int>(Rows().size()) - 1, 0);
+    EXPECT_LE(Channels()->Content()->mapTo(Window(), last.bottomLeft()).y(), Window()->height());
     const QString folder = qEnvironmentVariable("MELVANE_SCREENSHOT_DIR");
     if (!folder.isEmpty())
-        Window()->grab().save(folder + QStringLiteral("/midi-console.png"), "PNG");
+        Window()->grab().save(folder + QStringLiteral("/midi-console-voices.png"), "PNG");
+    for (auto [track, instrument] : added)
+        track->RemoveEventUse(instrument);
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QImage>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -256,14 +255,7 @@ TEST_F(CInstrumentTemplatesDialogTest, ASwatchTakesTheChosenColour)
     dialog.m_table = MakeVoiceTable(2);
     driver.Run(dialog, {[&] {
                             EXPECT_EQ(dialog.HitColorRow(CPoint(SwatchPoint(dialog, 1).x(), SwatchPoint(dialog, 1).y())), 1);
-                            DialogDriver::WhenModal([](QWidget* modal) {
-                                auto* colours = qobject_cast<QColorDialog*>(modal);
-                                if (colours == nullptr)
-                                    return false;
-                                colours->setCurrentColor(QColor(0, 128, 255));
-                                colours->accept();
-                                return true;
-                            });
+                            DialogDriver::AcceptColour(QColor(0, 128, 255));
                             QTest::mouseDClick(dialog.HandleWidget(), Qt::LeftButton, {}, SwatchPoint(dialog, 1));
                             EXPECT_EQ(dialog.GetList().GetItemData(1), 0xFF8000u);
                         },

@@ -21,7 +21,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
 #include <QFontDialog>
@@ -289,14 +288,7 @@ TEST_F(CTextStylesDlgTest, FrameColourAndFontChangeTheSelectedStyle)
                            EXPECT_TRUE(shape->isEnabled());
                            shape->setCurrentIndex(1);
                            EXPECT_EQ(d.m_styles.GetAt(6).flags, 0x103);
-                           DialogDriver::WhenModal([](QWidget* modal) {
-                               auto* colours = qobject_cast<QColorDialog*>(modal);
-                               if (colours == nullptr)
-                                   return false;
-                               colours->setCurrentColor(QColor(255, 0, 0));
-                               colours->accept();
-                               return true;
-                           });
+                           DialogDriver::AcceptColour(QColor(255, 0, 0));
                            DialogDriver::Click(d, CTextStylesDlg::kColorId);
                            EXPECT_EQ(d.m_styles.GetAt(6).colour, 0x0000FFu);
                            AcceptFontDialog(24);

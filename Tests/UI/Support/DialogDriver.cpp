@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
 #include <QObject>
 #include <QPixmap>
 #include <QTest>
@@ -160,6 +161,18 @@ void DialogDriver::WhenModal(const std::function<bool(QWidget*)>& attempt)
         });
     };
     (*poll)(kPolls);
+}
+
+void DialogDriver::AcceptColour(const QColor& colour)
+{
+    WhenModal([colour](QWidget* modal) {
+        auto* colours = qobject_cast<QColorDialog*>(modal);
+        if (colours == nullptr)
+            return false;
+        colours->setCurrentColor(colour);
+        colours->accept();
+        return true;
+    });
 }
 
 void DialogDriver::Click(CDialog& dialog, int id)

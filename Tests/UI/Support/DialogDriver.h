@@ -11,6 +11,7 @@
 
 #include <QStringList>
 
+class QColor;
 class QWidget;
 
 #include <chrono>
@@ -64,6 +65,8 @@ public:
     // loop until it answers true, which it does once the modal widget it
     // waits for is up and handled; it fails the test after ten seconds.
     static void WhenModal(const std::function<bool(QWidget*)>& attempt);
+    // The colour dialog that opens next is answered with the colour.
+    static void AcceptColour(const QColor& colour);
 
     // Clicks the dialog's button with that control id through the mouse.
     static void Click(CDialog& dialog, int id);
