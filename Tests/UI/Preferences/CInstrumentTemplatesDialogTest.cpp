@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,9 @@ protected:
             InstallApplicationTheme();
             m_installedTheme = true;
         }
+        // The program makes its data folder at start; run alone, this test
+        // would otherwise find none to write the default file into.
+        QDir().mkpath(static_cast<QString>(GetAppDataPath("")));
         QFile::remove(DefaultFile());
     }
     void TearDown() override
