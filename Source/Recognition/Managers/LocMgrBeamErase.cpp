@@ -8,9 +8,24 @@
 #include "Locator/LocatorExceptions.h"
 #include "Locator/StaveParams.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace jx {
+
+namespace {
+
+// A stack grows from the stem's end towards its heads: down from a top end,
+// up from a bottom end.
+void WidenSpanInwards(int end, int thick, int& top, int& bottom)
+{
+    if (end == 0)
+        bottom = std::max(bottom, top + thick);
+    else
+        top = std::min(top, bottom - thick);
+}
+
+} // namespace
 
 void CLocMgrBeam::EraseRects(CSymbolEraser* mask)
 {
@@ -38,9 +53,18 @@ void CLocMgrBeam::EraseRects(CSymbolEraser* mask)
             const int h = StaveParams(order[static_cast<std::size_t>(last)].stave).beamThickness / 3;
             for (std::size_t i = 0; i < static_cast<std::size_t>(last); ++i) {
                 int x0 = 0, top0 = 0, bottom0 = 0, x1 = 0, top1 = 0, bottom1 = 0;
-                if (stems[i]->GetEndLineSpan(order[i].side, 1, x0, top0, bottom0) != 0
-                    && stems[i + 1]->GetEndLineSpan(order[i + 1].side, 0, x1, top1, bottom1) != 0)
-                    mask->EraseBand(x0, top0 - h, bottom0 + h, x1, top1 - h, bottom1 + h);
+                if (stems[i]->GetEndLineSpan(order[i].side, 1, x0, top0, bottom0) == 0
+                    || stems[i + 1]->GetEndLineSpan(order[i + 1].side, 0, x1, top1, bottom1) == 0)
+                    continue;
+                // A line that stops short of the neighbour (a sixteenth's
+                // stub beside an eighth) lies inside the wider stack: the
+                // band takes that stack's height at both stems, or the
+                // stub's tip stays behind on its own, where the symbol pass
+                // reads it as a rest.
+                const int thick = std::max(bottom0 - top0, bottom1 - top1);
+                WidenSpanInwards(order[i].side, thick, top0, bottom0);
+                WidenSpanInwards(order[i + 1].side, thick, top1, bottom1);
+                mask->EraseBand(x0, top0 - h, bottom0 + h, x1, top1 - h, bottom1 + h);
             }
         } catch (const CLocExc&) {
             // This beam stays on the image; the next one is erased.

@@ -299,11 +299,13 @@ TEST(LocMgrBeamTest, BeamsAreErasedBetweenNeighbouringStemsWithFacingLines)
         B bands;
     };
     // Thickness 9 widens each band by 3 rows; the middle stem carries two
-    // lines on its left, the outer stems one on their inner side.
+    // lines on its left, the outer stems one on their inner side. The band
+    // to the middle stem is two lines high at the left stem too, so that
+    // the middle stem's second line, a stub, goes whole.
     const std::vector<Case> cases = {
-        {{1, 0, 44, 52, 44, 8, 0.0}, {{154, 37, 51, 220, 39, 61}, {224, 39, 53, 290, 41, 55}}},
+        {{1, 0, 44, 52, 44, 8, 0.0}, {{154, 37, 59, 220, 39, 61}, {224, 39, 53, 290, 41, 55}}},
         // A stem whose lines point away from its neighbour: no band there.
-        {{0, 1, 44, 44, 52, 8, 0.0}, {{154, 37, 51, 220, 39, 61}}},
+        {{0, 1, 44, 44, 52, 8, 0.0}, {{154, 37, 59, 220, 39, 61}}},
     };
     for (const Case& c : cases) {
         BeamPage drawn;
