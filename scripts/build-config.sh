@@ -1,9 +1,15 @@
-# The two build configurations and the test environment, shared by run.sh,
+# The build configurations and the test environment, shared by run.sh,
 # test.sh and measure-build.sh so that what is measured is what is run.
 
 # Tests: sanitizers on, line tables only (enough for sanitizer stack traces).
 MELVANE_TEST_CONFIG=(-G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1
                      -DMELVANE_TESTS=ON -DMELVANE_SANITIZE=ON)
+# The race check of the recognition threads, by hand into build/tsan:
+# ThreadSanitizer, lightly optimised (unoptimised, a page takes minutes).
+# It cannot share a process with AddressSanitizer, so MELVANE_SANITIZE stays off.
+MELVANE_TSAN_CONFIG=(-G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1"
+                     "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer"
+                     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DMELVANE_TESTS=ON -DMELVANE_SANITIZE=OFF)
 MELVANE_RELEASE_CONFIG=(-G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release)
 
 melvane_test_environment() {

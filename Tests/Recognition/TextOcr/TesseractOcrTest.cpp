@@ -12,6 +12,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <latch>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <dlfcn.h>
 
@@ -105,6 +110,41 @@ TEST_F(TesseractOcrTest, EnginesOfOneThreadShareTheLibrary)
     const CTesseractOcr second(MELVANE_TESSDATA, nullptr, true);
     EXPECT_EQ(&second.GetApi(), &s_engine->GetApi());
     EXPECT_TRUE(second.GetChars().empty()) << "results are the engine's own";
+}
+
+TEST_F(TesseractOcrTest, EnginesOnSeveralThreadsReadTheirOwnPagesAtOnce)
+{
+    // As in the recognition job: a page and an engine per thread, all
+    // reading at the same time, each on a library instance of its own.
+    const char* const words[] = {"Allegro", "Andante", "Adagio", "Presto"};
+    constexpr std::size_t kThreads = std::size(words);
+    std::vector<JXPix> pages;
+    for (const char* word : words)
+        pages.emplace_back(TessRenderPage(400, 100, {{word, 10, 10}}));
+    std::vector<std::string> read(kThreads);
+    std::vector<const void*> apis(kThreads);
+    // Every engine lives until all have read, so that no instance's address
+    // is reused by a later thread.
+    std::latch allRead(static_cast<std::ptrdiff_t>(kThreads));
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            CTesseractOcr engine(MELVANE_TESSDATA, nullptr, true);
+            TRecogPageInfo record{};
+            record.textPage = pages[i].Get();
+            engine.RecognizeArea(record, CRect(0, 0, 400, 100));
+            apis[i] = &engine.GetApi();
+            for (const TOcrChar& word : engine.GetResults().words)
+                read[i] += word.Recognized.ToStdString();
+            allRead.arrive_and_wait();
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t i = 0; i < kThreads; ++i)
+        EXPECT_EQ(read[i], words[i]);
+    std::set<const void*> distinct(apis.begin(), apis.end());
+    distinct.insert(&s_engine->GetApi());
+    EXPECT_EQ(distinct.size(), kThreads + 1) << "an instance shared between threads";
 }
 
 TEST_F(TesseractOcrTest, AnAreaAtThePageCornerReadsBackInPagePixels)
