@@ -90,6 +90,48 @@ TEST(CrossStaffStemsTest, OssiasAndSplitSystems)
     }
 }
 
+TEST(CrossStaffStemsTest, AnOssiasStemSkipsTheOssiaBesideIt)
+{
+    // Two ossias between regular staves: the lower ossia's stem reaches
+    // both regular staves and is copied to them, not to the other ossia.
+    CrossStemPage page({20, 150, 280, 410});
+    page.SetUp();
+    page.staves->staves[1].ossiaMark = page.staves->staves[2].ossiaMark = 1;
+    page.AddStem(2, 80, 450);
+    page.Locator().ShareCrossStaffStems();
+    EXPECT_EQ(page.Counts(), (std::vector<int>{1, 0, 1, 1}));
+}
+
+TEST(CrossStaffStemsTest, AfterTheCleanUpOneStaveHoldsTheChordAndExportsIt)
+{
+    // A stem from the lower half of stave 0 into the upper half of stave 1
+    // (lines 41 .. 121 and 201 .. 281) with its head inside one stave.
+    struct Case {
+        const char* name;
+        CRect head;
+        std::vector<int> counts;
+    };
+    const std::vector<Case> cases = {
+        {"head on the lower stave", CRect(188, 215, 200, 228), {0, 1}},
+        {"head on the upper stave", CRect(188, 95, 200, 108), {1, 0}},
+    };
+    for (const Case& c : cases) {
+        CrossStemPage page({40, 200});
+        page.SetUp();
+        page.AddStem(0, 90, 230, {c.head});
+        page.Locator().ShareCrossStaffStems();
+        ASSERT_EQ(page.Counts(), (std::vector<int>{1, 1})) << c.name;
+        page.Locator().CleanUpStems();
+        EXPECT_EQ(page.Counts(), c.counts) << c.name;
+        page.Locator().ExportStems(&page.result, 0);
+        int exported = 0;
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < page.At(i).GetStemCount(); ++j)
+                exported += page.At(i).GetStem(j)->exported;
+        EXPECT_EQ(exported, 1) << c.name;
+    }
+}
+
 TEST(CrossStaffStemsTest, ChoosingTheCopyToRemove)
 {
     // Heads in the gap between the staves (121 .. 201, middle 161).
@@ -166,6 +208,47 @@ TEST(CrossStaffStemsTest, ALowerStemOnTheUpperStavesNotesGoes)
         page.AddStem(1, c.top, 270, {c.head});
         page.Locator().ResolveCrossStaffStems();
         EXPECT_EQ(page.Counts(), c.counts) << c.name;
+    }
+}
+
+TEST(CrossStaffStemsTest, DuplicateStemsOfAStaveAreMerged)
+{
+    // A stem up at columns 200 .. 203 whose head lies left of it (lines
+    // 41 .. 121), and a second stroke up right of it: a few columns away it
+    // is the stem found twice and goes; a chord further right whose head
+    // the stem does not share stays.
+    struct Case {
+        const char* name;
+        int left;                 // of the second stroke
+        CRect head;               // of the second stroke
+        std::vector<int> lefts;   // of the stems left, right to left
+    };
+    const CRect head(186, 100, 200, 110);
+    const std::vector<Case> cases = {
+        {"a stroke just right of the stem", 203, head, {200}},
+        {"the neighbouring chord's stem", 230, CRect(216, 60, 230, 70), {230, 200}},
+    };
+    for (const Case& c : cases) {
+        CrossStemPage page({40});
+        page.SetUp();
+        const auto add = [&page](int left, const CRect& h) {
+            CLocStem stem(&page.Locator(), true);
+            stem.AddStemlessNote(130, h);
+            stem.notes[0].side = 1;
+            stem.rect = stem.bounds = CRect(left, 40, left + 3, 110);
+            stem.direction = 0;
+            stem.SortNotes();
+            stem.UpdateBounds(true);
+            page.At(0).InsertStemSorted(stem);
+            page.At(0).GetStem(0)->inserted = 0;
+        };
+        add(200, head);
+        add(c.left, c.head);
+        page.Locator().MergeDuplicateStems();
+        std::vector<int> lefts;
+        for (int j = 0; j < page.At(0).GetStemCount(); ++j)
+            lefts.push_back(page.At(0).GetStem(j)->rect.left);
+        EXPECT_EQ(lefts, c.lefts) << c.name;
     }
 }
 
