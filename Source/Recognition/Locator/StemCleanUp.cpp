@@ -275,6 +275,26 @@ void CLocPage::MergeDuplicateStems()
     }
 }
 
+void CLocPage::RemoveInvalidStems()
+{
+    for (int si = 0; si < GetStaveCount(); ++si) {
+        CLocStave& stave = *StaveAt(si);
+        if (stave.Params().valid == 0)
+            continue;
+        for (int j = 0; j < stave.GetStemCount();) {
+            try {
+                if (stave.GetStem(j)->Validate(stave.Params()) == 1) {
+                    RemoveStem(si, j);
+                    continue;
+                }
+            } catch (const CLocExc&) {
+                // The stem stays.
+            }
+            ++j;
+        }
+    }
+}
+
 void CLocPage::CleanUpStems()
 {
     RemoveEmptyStems();
@@ -304,6 +324,9 @@ void CLocPage::CleanUpStems()
     MergeDuplicateStems();
     if (GetStaveCount() > 1)
         ResolveCrossStaffStems();
+    // The stems that took over heads, lost some or were cut above are
+    // checked once more as a whole.
+    RemoveInvalidStems();
 }
 
 } // namespace jx

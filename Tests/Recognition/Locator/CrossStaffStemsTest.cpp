@@ -26,8 +26,11 @@ struct CrossStemPage : LocatorPage {
     void AddStem(int stave, int top, int bottom, const std::vector<CRect>& heads = {})
     {
         CLocStem stem(&Locator(), true);
-        for (const CRect& head : heads)
+        // A head left of the stem's columns is on its left side.
+        for (const CRect& head : heads) {
             stem.AddStemlessNote(130 + stem.noteCount, head);
+            stem.notes[static_cast<std::size_t>(stem.noteCount - 1)].side = head.right <= 200 ? 1 : 0;
+        }
         stem.rect = stem.bounds = CRect(200, top, 203, bottom);
         stem.SortNotes();
         stem.UpdateBounds(true);
@@ -113,7 +116,7 @@ TEST(CrossStaffStemsTest, AfterTheCleanUpOneStaveHoldsTheChordAndExportsIt)
     };
     const std::vector<Case> cases = {
         {"head on the lower stave", CRect(188, 215, 200, 228), {0, 1}},
-        {"head on the upper stave", CRect(188, 95, 200, 108), {1, 0}},
+        {"head on the upper stave", CRect(203, 95, 215, 108), {1, 0}},
     };
     for (const Case& c : cases) {
         CrossStemPage page({40, 200});
@@ -249,6 +252,30 @@ TEST(CrossStaffStemsTest, DuplicateStemsOfAStaveAreMerged)
         for (int j = 0; j < page.At(0).GetStemCount(); ++j)
             lefts.push_back(page.At(0).GetStem(j)->rect.left);
         EXPECT_EQ(lefts, c.lefts) << c.name;
+    }
+}
+
+TEST(CrossStaffStemsTest, StemsFailingTheirOwnCheckLeaveInTheCleanUp)
+{
+    // A stem up with its head at its lower end (lines 41 .. 121): long
+    // enough it stays, a stroke of three eighths of the stave or less goes.
+    struct Case {
+        int top;
+        int count;
+    };
+    for (const Case& c : std::vector<Case>{{40, 1}, {82, 0}}) {
+        CrossStemPage page({40});
+        page.SetUp();
+        CLocStem stem(&page.Locator(), true);
+        stem.AddStemlessNote(130, CRect(186, 100, 200, 110));
+        stem.notes[0].side = 1;
+        stem.rect = stem.bounds = CRect(200, c.top, 203, 110);
+        stem.direction = 0;
+        stem.SortNotes();
+        stem.UpdateBounds(true);
+        page.At(0).InsertStem(0, stem);
+        page.Locator().RemoveInvalidStems();
+        EXPECT_EQ(page.At(0).GetStemCount(), c.count) << c.top;
     }
 }
 
