@@ -158,8 +158,14 @@ public:
     void ResolveCrossStaffStems();
     // A stem carrying two voices becomes two stems.
     void SplitDoubleStems();
+    // Of two stems of one stave that claim the same heads, flag or
+    // accidental, the one that is none goes.
+    void MergeDuplicateStems();
+    // Every stem that its own completion and check rejects goes.
+    void RemoveInvalidStems();
     // The stems settled once their heads are known: headless ones out, one
-    // copy of each stem kept, two-voice stems split.
+    // copy of each stem kept, two-voice stems split, duplicates merged,
+    // failing stems out.
     void CleanUpStems();
     // The thin-stem flag, unless stems at most two pixels wide are fewer
     // than half as many as wider ones.

@@ -7,6 +7,7 @@
 #include "Locator/StaveParams.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace jx {
 
@@ -261,11 +262,15 @@ int CLocStem::ResolveSharedHeads(CLocStem& other, int& out, const CStaveParams& 
             return 0;
         }
         // One direction: the weaker stem goes unless it has heads on both
-        // sides, when it keeps those on its normal side.
-        const bool weakIsB = dB < dA
-                             || (dA == dB
-                                 && ((A.direction == 1 && A.rect.left < B.rect.left)
-                                     || (A.direction == 0 && B.rect.left < A.rect.left)));
+        // sides, when it keeps those on its normal side. Of two stems placed
+        // alike, within a quarter of the stave height of each other, the one
+        // further from the heads is the weaker: a stem stands at its heads'
+        // edge, and a stroke a few columns beyond it is other ink read as a
+        // second stem. Further apart, the one nearer the heads is the
+        // weaker: it is the neighbouring chord's stem.
+        const bool aNearer = A.direction == 1 ? B.rect.left < A.rect.left : A.rect.left < B.rect.left;
+        const bool close = std::abs(A.rect.left - B.rect.left) <= H / 4;
+        const bool weakIsB = dB < dA || (dA == dB && (close ? aNearer : !aNearer && A.rect.left != B.rect.left));
         CLocStem& W = weakIsB ? B : A;
         out = weakIsB ? 0 : 1;
         // Side 1 is a head left of the stem: the normal side of a stem up.

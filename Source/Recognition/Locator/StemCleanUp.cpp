@@ -1,6 +1,7 @@
 // The page's stems settled once their heads are known: stems without heads
-// out, one copy of each stem two staves share, stems of the lower stave on
-// the upper stave's notes out, stems of two voices split.
+// out, one copy of each stem two staves share, stems of two voices split,
+// stems of one stave found twice merged, stems of the lower stave on the
+// upper stave's notes out.
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
@@ -231,6 +232,69 @@ void CLocPage::SplitDoubleStems()
     }
 }
 
+void CLocPage::MergeDuplicateStems()
+{
+    for (int si = 0; si < GetStaveCount(); ++si) {
+        CLocStave& stave = *StaveAt(si);
+        const CStaveParams& params = stave.Params();
+        const int H = params.staveHeight;
+        for (int j = 0; j < stave.GetStemCount();) {
+            bool again = false;
+            try {
+                for (int k = j + 1; k < stave.GetStemCount();) {
+                    CLocStem& r = *stave.GetStem(j);
+                    CLocStem& s = *stave.GetStem(k);
+                    if (s.bounds.right < r.bounds.left - H)
+                        break;
+                    DropTenutoOnHeads(r, s, (H + 5) / 10);
+                    DropTenutoOnHeads(s, r, (H + 5) / 10);
+                    if (!RectsMeet(r.bounds, s.bounds)) {
+                        ++k;
+                        continue;
+                    }
+                    int out = 0;
+                    if (r.ResolveAccidentalOnStem(s, out, params) == 1 || r.ResolveFlagOverlap(s, out, params) == 1
+                        || r.ResolveSharedHeads(s, out, params) == 1) {
+                        if (out != 0) {
+                            RemoveStem(si, j);
+                            again = true;
+                            break;
+                        }
+                        RemoveStem(si, k);
+                        continue;
+                    }
+                    r.ClearSharedAccidentals(s, params);
+                    ++k;
+                }
+            } catch (const CLocExc&) {
+                // The next stem goes on.
+            }
+            if (!again)
+                ++j;
+        }
+    }
+}
+
+void CLocPage::RemoveInvalidStems()
+{
+    for (int si = 0; si < GetStaveCount(); ++si) {
+        CLocStave& stave = *StaveAt(si);
+        if (stave.Params().valid == 0)
+            continue;
+        for (int j = 0; j < stave.GetStemCount();) {
+            try {
+                if (stave.GetStem(j)->Validate(stave.Params()) == 1) {
+                    RemoveStem(si, j);
+                    continue;
+                }
+            } catch (const CLocExc&) {
+                // The stem stays.
+            }
+            ++j;
+        }
+    }
+}
+
 void CLocPage::CleanUpStems()
 {
     RemoveEmptyStems();
@@ -257,8 +321,12 @@ void CLocPage::CleanUpStems()
         }
     }
     SplitDoubleStems();
+    MergeDuplicateStems();
     if (GetStaveCount() > 1)
         ResolveCrossStaffStems();
+    // The stems that took over heads, lost some or were cut above are
+    // checked once more as a whole.
+    RemoveInvalidStems();
 }
 
 } // namespace jx

@@ -26,8 +26,11 @@ struct CrossStemPage : LocatorPage {
     void AddStem(int stave, int top, int bottom, const std::vector<CRect>& heads = {})
     {
         CLocStem stem(&Locator(), true);
-        for (const CRect& head : heads)
+        // A head left of the stem's columns is on its left side.
+        for (const CRect& head : heads) {
             stem.AddStemlessNote(130 + stem.noteCount, head);
+            stem.notes[static_cast<std::size_t>(stem.noteCount - 1)].side = head.right <= 200 ? 1 : 0;
+        }
         stem.rect = stem.bounds = CRect(200, top, 203, bottom);
         stem.SortNotes();
         stem.UpdateBounds(true);
@@ -87,6 +90,48 @@ TEST(CrossStaffStemsTest, OssiasAndSplitSystems)
         page.AddStem(0, 90, 230);
         page.Locator().ShareCrossStaffStems();
         EXPECT_EQ(page.Counts(), (std::vector<int>{1, 0}));
+    }
+}
+
+TEST(CrossStaffStemsTest, AnOssiasStemSkipsTheOssiaBesideIt)
+{
+    // Two ossias between regular staves: the lower ossia's stem reaches
+    // both regular staves and is copied to them, not to the other ossia.
+    CrossStemPage page({20, 150, 280, 410});
+    page.SetUp();
+    page.staves->staves[1].ossiaMark = page.staves->staves[2].ossiaMark = 1;
+    page.AddStem(2, 80, 450);
+    page.Locator().ShareCrossStaffStems();
+    EXPECT_EQ(page.Counts(), (std::vector<int>{1, 0, 1, 1}));
+}
+
+TEST(CrossStaffStemsTest, AfterTheCleanUpOneStaveHoldsTheChordAndExportsIt)
+{
+    // A stem from the lower half of stave 0 into the upper half of stave 1
+    // (lines 41 .. 121 and 201 .. 281) with its head inside one stave.
+    struct Case {
+        const char* name;
+        CRect head;
+        std::vector<int> counts;
+    };
+    const std::vector<Case> cases = {
+        {"head on the lower stave", CRect(188, 215, 200, 228), {0, 1}},
+        {"head on the upper stave", CRect(203, 95, 215, 108), {1, 0}},
+    };
+    for (const Case& c : cases) {
+        CrossStemPage page({40, 200});
+        page.SetUp();
+        page.AddStem(0, 90, 230, {c.head});
+        page.Locator().ShareCrossStaffStems();
+        ASSERT_EQ(page.Counts(), (std::vector<int>{1, 1})) << c.name;
+        page.Locator().CleanUpStems();
+        EXPECT_EQ(page.Counts(), c.counts) << c.name;
+        page.Locator().ExportStems(&page.result, 0);
+        int exported = 0;
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < page.At(i).GetStemCount(); ++j)
+                exported += page.At(i).GetStem(j)->exported;
+        EXPECT_EQ(exported, 1) << c.name;
     }
 }
 
@@ -166,6 +211,71 @@ TEST(CrossStaffStemsTest, ALowerStemOnTheUpperStavesNotesGoes)
         page.AddStem(1, c.top, 270, {c.head});
         page.Locator().ResolveCrossStaffStems();
         EXPECT_EQ(page.Counts(), c.counts) << c.name;
+    }
+}
+
+TEST(CrossStaffStemsTest, DuplicateStemsOfAStaveAreMerged)
+{
+    // A stem up at columns 200 .. 203 whose head lies left of it (lines
+    // 41 .. 121), and a second stroke up right of it: a few columns away it
+    // is the stem found twice and goes; a chord further right whose head
+    // the stem does not share stays.
+    struct Case {
+        const char* name;
+        int left;                 // of the second stroke
+        CRect head;               // of the second stroke
+        std::vector<int> lefts;   // of the stems left, right to left
+    };
+    const CRect head(186, 100, 200, 110);
+    const std::vector<Case> cases = {
+        {"a stroke just right of the stem", 203, head, {200}},
+        {"the neighbouring chord's stem", 230, CRect(216, 60, 230, 70), {230, 200}},
+    };
+    for (const Case& c : cases) {
+        CrossStemPage page({40});
+        page.SetUp();
+        const auto add = [&page](int left, const CRect& h) {
+            CLocStem stem(&page.Locator(), true);
+            stem.AddStemlessNote(130, h);
+            stem.notes[0].side = 1;
+            stem.rect = stem.bounds = CRect(left, 40, left + 3, 110);
+            stem.direction = 0;
+            stem.SortNotes();
+            stem.UpdateBounds(true);
+            page.At(0).InsertStemSorted(stem);
+            page.At(0).GetStem(0)->inserted = 0;
+        };
+        add(200, head);
+        add(c.left, c.head);
+        page.Locator().MergeDuplicateStems();
+        std::vector<int> lefts;
+        for (int j = 0; j < page.At(0).GetStemCount(); ++j)
+            lefts.push_back(page.At(0).GetStem(j)->rect.left);
+        EXPECT_EQ(lefts, c.lefts) << c.name;
+    }
+}
+
+TEST(CrossStaffStemsTest, StemsFailingTheirOwnCheckLeaveInTheCleanUp)
+{
+    // A stem up with its head at its lower end (lines 41 .. 121): long
+    // enough it stays, a stroke of three eighths of the stave or less goes.
+    struct Case {
+        int top;
+        int count;
+    };
+    for (const Case& c : std::vector<Case>{{40, 1}, {82, 0}}) {
+        CrossStemPage page({40});
+        page.SetUp();
+        CLocStem stem(&page.Locator(), true);
+        stem.AddStemlessNote(130, CRect(186, 100, 200, 110));
+        stem.notes[0].side = 1;
+        stem.rect = stem.bounds = CRect(200, c.top, 203, 110);
+        stem.direction = 0;
+        stem.SortNotes();
+        stem.UpdateBounds(true);
+        page.At(0).InsertStem(0, stem);
+        page.Locator().RemoveInvalidStems();
+        EXPECT_EQ(page.At(0).GetStemCount(), c.count) << c.top;
     }
 }
 

@@ -131,19 +131,41 @@ TEST(StemArbitrationTest, SharedHeadsOfTwoVoices)
     EXPECT_EQ(out, -1);
 }
 
-TEST(StemArbitrationTest, OfTwoStemsUpTheWeakerWithNormalHeadsGoes)
+TEST(StemArbitrationTest, OfTwoStemsPlacedAlikeTheWeakerWithNormalHeadsGoes)
 {
+    // One head shared by two stems of one direction, placed alike: the
+    // second stem stands some columns right of the first (stave 80 high).
+    struct Case {
+        const char* name;
+        int direction;
+        int offset;
+        int out;   // 1 when the first stem goes
+    };
+    const Case cases[] = {
+        // Within a quarter of the stave the stroke further from the heads
+        // is the stem's edge found twice.
+        {"up, close: the right one is further from the heads", 0, 3, 0},
+        {"down, close: the left one is further from the heads", 1, 3, 1},
+        // Further apart the stem nearer the heads is the neighbour's.
+        {"up, apart: the left one is nearer the heads", 0, 25, 1},
+        {"down, apart: the right one is nearer the heads", 1, 25, 0},
+    };
     const CStaveParams params = ArbitrationParams();
-    const CRect head(100, 100, 115, 110);
-    CLocStem a = MakeArbitrationStem(CRect(115, 30, 118, 110), {{head, 1, 130}}, 0);
-    CLocStem b = MakeArbitrationStem(CRect(116, 30, 119, 110), {{head, 1, 130}}, 0);
-    int out = -1;
-    // Equal placements: of two stems up the left one is the weaker.
-    EXPECT_EQ(a.ResolveSharedHeads(b, out, params), 1);
-    EXPECT_EQ(out, 1);
-    out = -1;
-    EXPECT_EQ(b.ResolveSharedHeads(a, out, params), 1);
-    EXPECT_EQ(out, 0);
+    for (const Case& c : cases) {
+        const int side = c.direction == 0 ? 1 : 0;
+        const CRect head = c.direction == 0 ? CRect(100, 100, 115, 110) : CRect(118, 100, 133, 110);
+        const CRect stem = c.direction == 0 ? CRect(115, 30, 118, 110) : CRect(115, 100, 118, 180);
+        CLocStem a = MakeArbitrationStem(stem, {{head, side, 130}}, c.direction);
+        CLocStem b = MakeArbitrationStem(CRect(stem.left + c.offset, stem.top, stem.right + c.offset, stem.bottom),
+                                         {{head, side, 130}}, c.direction);
+        int out = -1;
+        EXPECT_EQ(a.ResolveSharedHeads(b, out, params), 1) << c.name;
+        EXPECT_EQ(out, c.out) << c.name;
+        // Asked the other way round, the same stem goes.
+        out = -1;
+        EXPECT_EQ(b.ResolveSharedHeads(a, out, params), 1) << c.name;
+        EXPECT_EQ(out, 1 - c.out) << c.name;
+    }
 }
 
 TEST(StemArbitrationTest, AccidentalsInAKeySignature)
