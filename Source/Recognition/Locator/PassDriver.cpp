@@ -304,7 +304,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
 
         // The narrow dark objects of a measure of stave i between two
         // columns, found in its three zones (the measure lists are buffers 0
-        // to 5), each as a rectangle.
+        // to 5), each as a rectangle; those wholly more than half the stave's
+        // height above or below it (specks of the zones' far ends) are left
+        // out, as they would stand between a natural's two strokes.
         const auto measureObjects = [&](int i, int left, int right) {
             std::vector<TShortRect> found;
             const TStaveNeighbours neighbours{i > 0 ? &info(i - 1) : nullptr, &info(i),
@@ -319,9 +321,14 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                                 memory.buffers[3].data(), memory.buffers[4].data(), memory.buffers[5].data()};
             if (LocateInMeasure(neighbours, lists, zones) == 0)
                 return found;
+            const int top = A.y[0];
+            const int bottom = A.y[static_cast<std::size_t>(std::clamp(A.lineCount, 1, TStaveLines::kMaxLines) - 1)];
+            const int reach = (bottom - top) / 2;
             const TObjectList objects(lists.objects);
             for (int k = 0; k < objects.Count(); ++k) {
                 const TObjectList::TEntry e = objects.Get(k);
+                if (e.third >= bottom + reach || e.third + e.fourth <= top - reach)
+                    continue;
                 found.push_back({e.x, e.third, static_cast<std::int16_t>(e.x + e.width),
                                  static_cast<std::int16_t>(e.third + e.fourth)});
             }
