@@ -68,6 +68,7 @@ TEST(KeyChangesOnPagesTest, NaturalsAloneAfterABarlineBecomeAKeyOfNoAccidentals)
     };
     // Five sharps cancelled by five naturals in the fourth measure.
     const Case cases[] = {{"s00000-verovio-leipzig-p1-300-bw.tif", 300, false, 0, 1823, 1916},
+                          {"s00000-verovio-leipzig-p1-300-bw.tif", 150, false, 0, 1823, 1916},
                           {"s00000-verovio-leipzig-p1-300-bw.tif", 600, false, 0, 1823, 1916},
                           {"s00000-verovio-leipzig-p1-300-bw.tif", 300, true, 0, 1823, 1916}};
     for (const Case& c : cases) {
