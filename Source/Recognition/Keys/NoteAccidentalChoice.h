@@ -8,6 +8,7 @@
 #include "Keys/KeyTypes.h"
 
 #include <array>
+#include <functional>
 
 namespace jx {
 
@@ -32,6 +33,13 @@ int ChooseNoteAccidentalSlot(const TAccidentalSlots& found);
 // left edge.
 bool StandsCloseLeftOfFlat(const TShortRect& flat, const TShortRect& left);
 
+// The flat joined by what was found close left of it (StandsCloseLeftOfFlat):
+// a second flat makes a double flat with the better of the two scores, a
+// sharp or natural joins the flat's box with the mean score. The flat's box
+// grows to hold it. False, the flat unchanged, when nothing was found there
+// or it stands too far.
+bool JoinLeftOfFlat(TAccidentalSlot& flat, const TAccidentalSlot& left, bool leftIsFlat);
+
 // Whether two accidentals of a chord collide: both found, and the second
 // covering more than half of the first's box.
 bool AccidentalsCollide(const TAccidentalSlot& first, const TAccidentalSlot& second);
@@ -41,6 +49,31 @@ bool AccidentalsCollide(const TAccidentalSlot& first, const TAccidentalSlot& sec
 // tallest column is not taller than the other's, the first on a tie.
 bool FirstAccidentalLoses(const TAccidentalSlot& first, const TAccidentalSlot& second, int firstTallest,
                           int secondTallest);
+
+// The search of one note of a stem: pending until its search is settled,
+// its slots (slot 0 also holding the result) and the limit its accidental
+// must end left of.
+struct TNoteAccidentalSearch {
+    bool pending = true;
+    TAccidentalSlots kept{};
+    int limit = 0;
+    TAccidentalSlot& Result() { return kept[kSlotSharpOrNatural]; }
+    const TAccidentalSlot& Result() const { return kept[kSlotSharpOrNatural]; }
+};
+
+// Colliding accidentals of a chord settled pair by pair (an earlier note
+// against each later one): the loser (FirstAccidentalLoses, tallest giving
+// a box's tallest column) has its result cleared and is searched again left
+// of the winner's box.
+void SettleChordCollisions(TNoteAccidentalSearch* notes, int count, const std::function<int(const TShortRect&)>& tallest);
+
+// The limits handed on between neighbours of a chord (up to two places
+// apart in the stem's order, staff position codes at most 5 apart) whose
+// accidentals stand staggered leftwards: a note without a result passes its
+// limit to a neighbour without one whose limit is right of it; a note with a
+// result passes its box's left edge - 1 to a neighbour without one whose
+// limit is not left of that. Every note given a limit becomes pending.
+void PassLimitsToChordNeighbours(TNoteAccidentalSearch* notes, const int* codes, int count);
 
 // A search window past a barline or stem standing in it, from the window's
 // column profile (profile.count entries from column left) and the stave's

@@ -16,12 +16,6 @@ namespace jx {
 
 namespace {
 
-// The search state of one note: its slots, slot 0 also holding the result.
-struct TNoteSearch {
-    bool pending = true;
-    TAccidentalSlots kept{};
-};
-
 // The first index from `from` stepping by `step` whose entry fails the test,
 // within [0, count).
 template <class Test>
@@ -309,11 +303,10 @@ bool CPageRecognizer::FindNoteAccidentals(TShortRect* notes, int* codes, int cou
                   - lines.y[0];
     if (count == 0 || H <= 0)
         return false;
-    std::array<TNoteSearch, kMaxNoteAccidentals> search{};
-    std::array<int, kMaxNoteAccidentals> limit{};
+    std::array<TNoteAccidentalSearch, kMaxNoteAccidentals> search{};
     for (int i = 0; i < count; ++i)
-        limit[static_cast<std::size_t>(i)] = notes[i].left;
-    const auto result = [&](int i) -> TAccidentalSlot& { return search[static_cast<std::size_t>(i)].kept[0]; };
+        search[static_cast<std::size_t>(i)].limit = notes[i].left;
+    const auto tallest = [&](const TShortRect& r) { return KeyColumns(r.left, r.top, r.right, r.bottom, buffer).maximum; };
 
     // Rounds until one finds nothing new; a chord cannot need more than a
     // few per note.
@@ -321,12 +314,12 @@ bool CPageRecognizer::FindNoteAccidentals(TShortRect* notes, int* codes, int cou
     for (int round = 0; productive && round < 4 * count; ++round) {
         productive = false;
         for (int i = 0; i < count; ++i) {
-            TNoteSearch& s = search[static_cast<std::size_t>(i)];
-            if (!s.pending || s.kept[0].score != 0)
+            TNoteAccidentalSearch& s = search[static_cast<std::size_t>(i)];
+            if (!s.pending || s.Result().score != 0)
                 continue;
             const int y = (notes[i].top + notes[i].bottom) / 2;
             const int code = codes[i];
-            int& x = limit[static_cast<std::size_t>(i)];
+            int& x = s.limit;
             s.kept = {};
             TAccidentalSlot& sharp = s.kept[kSlotSharpOrNatural];
             TAccidentalSlot& flat = s.kept[kSlotFlat];
@@ -343,21 +336,14 @@ bool CPageRecognizer::FindNoteAccidentals(TShortRect* notes, int* codes, int cou
                 const int saved = x;
                 x = flat.rect.left - 1;
                 before.score = FindFlatBeforeNote(x, code, y, H, before.rect, buffer, stave);
-                if (before.score > 0 && StandsCloseLeftOfFlat(flat.rect, before.rect)) {
-                    flat.code = kNoteDoubleFlat;
-                    flat.score = std::max(flat.score, before.score);
-                } else {
+                if (!JoinLeftOfFlat(flat, before, true)) {
                     int kind = 0;
                     before.score = FindSharpOrNatural(x, code, y, H, before.rect, buffer, stave, kind);
-                    if (before.score > 0 && StandsCloseLeftOfFlat(flat.rect, before.rect)) {
-                        flat.score = (flat.score + before.score) / 2;
-                    } else {
+                    if (!JoinLeftOfFlat(flat, before, false)) {
                         x = saved;
                         before = {};
                     }
                 }
-                if (before.score > 0)
-                    BoundingShortRect(flat.rect, flat.rect, before.rect);
             }
             // A flat whose lower end runs into a tall stroke of the sharp or
             // natural is that accidental's stroke.
@@ -375,45 +361,15 @@ bool CPageRecognizer::FindNoteAccidentals(TShortRect* notes, int* codes, int cou
                 s.pending = false;
             }
         }
-        // Colliding accidentals of a chord: the better score stays, the
-        // other note is searched again left of it.
-        for (int i = 0; i < count; ++i)
-            for (int j = 0; j < i; ++j) {
-                TAccidentalSlot& a = result(j);
-                TAccidentalSlot& b = result(i);
-                if (!AccidentalsCollide(a, b))
-                    continue;
-                int tallestA = 0, tallestB = 0;
-                if (a.score == b.score) {
-                    tallestA = KeyColumns(a.rect.left, a.rect.top, a.rect.right, a.rect.bottom, buffer).maximum;
-                    tallestB = KeyColumns(b.rect.left, b.rect.top, b.rect.right, b.rect.bottom, buffer).maximum;
-                }
-                const int loser = FirstAccidentalLoses(a, b, tallestA, tallestB) ? j : i;
-                const int winner = loser == i ? j : i;
-                result(loser) = {};
-                search[static_cast<std::size_t>(loser)].pending = true;
-                limit[static_cast<std::size_t>(loser)] = result(winner).rect.left;
-            }
-        // Chord neighbours: a note whose neighbour's accidental (or whose own
-        // limit) stands further left is searched from there.
-        for (int i = 0; i < count; ++i)
-            for (int j = std::max(i - 2, 0); j <= std::min(i + 2, count - 1); ++j) {
-                if (j == i || result(j).score != 0 || std::abs(codes[j] - codes[i]) > 5)
-                    continue;
-                const bool found = result(i).score != 0;
-                const int edge = found ? result(i).rect.left - 1 : limit[static_cast<std::size_t>(i)];
-                int& other = limit[static_cast<std::size_t>(j)];
-                if (found ? other >= edge : other > edge) {
-                    other = edge;
-                    search[static_cast<std::size_t>(j)].pending = true;
-                }
-            }
+        SettleChordCollisions(search.data(), count, tallest);
+        PassLimitsToChordNeighbours(search.data(), codes, count);
     }
     bool any = false;
     for (int i = 0; i < count; ++i) {
-        if (result(i).score != 0) {
-            notes[i] = result(i).rect;
-            codes[i] = result(i).code;
+        const TAccidentalSlot& result = search[static_cast<std::size_t>(i)].Result();
+        if (result.score != 0) {
+            notes[i] = result.rect;
+            codes[i] = result.code;
             any = true;
         } else {
             codes[i] = 0;

@@ -18,8 +18,10 @@
 //   time signatures                LocateTimeSignatures: running
 //   start of content               the driver's own: entry 1 of every slot
 //   measures                       GetMeasureWindow (SetMeasureZones),
-//                                  AnalyseMeasure (LocateInMeasure),
-//                                  FindClefChanges (running, the slots
+//                                  AnalyseMeasure (LocateInMeasure:
+//                                  running for the measures after each
+//                                  barline, whose objects the key changes
+//                                  read), FindClefChanges (running, the slots
 //                                  follow the clefs it finds), the key
 //                                  changes after each barline
 //                                  (CheckMeasureStart: running); the
@@ -82,6 +84,7 @@
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
+#include "Locator/MeasureZones.h"
 #include "Locator/PageRecognizer.h"
 #include "Locator/PassMemory.h"
 #include "PageResult/PageResult.h"
@@ -305,6 +308,39 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         for (int i = 0; i < staveCount; ++i)
             barLines.Slot(i)[0].bottom = static_cast<std::int16_t>(barLines.Slot(i)[0].right + 1);
 
+        // The narrow dark objects of a measure of stave i between two
+        // columns, found in its three zones (the measure lists are buffers 0
+        // to 5), each as a rectangle; those wholly more than half the stave's
+        // height above or below it (specks of the zones' far ends) are left
+        // out, as they would stand between a natural's two strokes.
+        const auto measureObjects = [&](int i, int left, int right) {
+            std::vector<TShortRect> found;
+            const TStaveNeighbours neighbours{i > 0 ? &info(i - 1) : nullptr, &info(i),
+                                              i + 1 < staveCount ? &info(i + 1) : nullptr};
+            TStaveLines A, B;
+            TMeasureZones zones{};
+            if (right - left <= 2 * t || SetZonesBetween(left + t, right - t, neighbours, A, B, zones, false) == 0)
+                return found;
+            for (int k = 0; k < 4; ++k)
+                memory.ResetHeader(k);
+            TMeasureLists lists{memory.buffers[0].data(), memory.buffers[1].data(), memory.buffers[2].data(),
+                                memory.buffers[3].data(), memory.buffers[4].data(), memory.buffers[5].data()};
+            if (LocateInMeasure(neighbours, lists, zones) == 0)
+                return found;
+            const int top = A.y[0];
+            const int bottom = A.y[static_cast<std::size_t>(std::clamp(A.lineCount, 1, TStaveLines::kMaxLines) - 1)];
+            const int reach = (bottom - top) / 2;
+            const TObjectList objects(lists.objects);
+            for (int k = 0; k < objects.Count(); ++k) {
+                const TObjectList::TEntry e = objects.Get(k);
+                if (e.third >= bottom + reach || e.third + e.fourth <= top - reach)
+                    continue;
+                found.push_back({e.x, e.third, static_cast<std::int16_t>(e.x + e.width),
+                                 static_cast<std::int16_t>(e.third + e.fourth)});
+            }
+            return found;
+        };
+
         // Measures: every slot starts as the state before it; the key in
         // force is carried on, and a measure whose barline stands left of
         // the signatures before it has none of its own.
@@ -397,6 +433,15 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
             // courtesy key of the next.
             for (int o = 1; o < measureStarts; ++o) {
                 TMeasureSlot& current = memory.states[static_cast<std::size_t>(o)];
+                // The cancelling naturals are read from the narrow dark
+                // objects right of a barline (not of the stave start, where
+                // they would be the key's own accidentals).
+                std::vector<TShortRect> objects = staveObjects[s];
+                if (o >= slot[0].bottom) {
+                    const int end = o + 1 < count ? slot[o + 1].left : stave.rightX;
+                    for (const TShortRect& object : measureObjects(i, slot[o].right, end))
+                        InsertStaveObject(objects, object);
+                }
                 // The key in force: the last one found in the slots before
                 // (naturals alone leave none).
                 int inForce = 0;
@@ -405,7 +450,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                 std::int16_t change = 0;
                 TStartBlock block{};
                 CheckMeasureStart(i, slot[o].right, current.clef[s], std::max(inForce, 0), change, block, stave,
-                                  staveObjects[s], memory.buffers[4].data(), locator);
+                                  objects, memory.buffers[4].data(), locator);
                 if (change != 0)
                     current.key[s] = change;
             }

@@ -351,6 +351,16 @@ CRect CLocMgrKeySign::ExportRect(int index) const
     return rect;
 }
 
+bool CLocMgrKeySign::AddLocatedNaturals(const TKeySigCandidate& candidate)
+{
+    const int before = GetCount();
+    if (!AddNaturals(candidate))
+        return false;
+    if (GetCount() > before)
+        static_cast<TKeySignData&>(*GetAt(GetCount() - 1)).fromRecognizer = 0;
+    return true;
+}
+
 void CLocMgrKeySign::ExportEntry(int index, CPageResult* result, int cursor)
 {
     const TKeySignData& e = Entry(index);

@@ -50,6 +50,10 @@ public:
     // within three line spacings, dropped when they overlap one, else an
     // entry of their own (a key of 0 accidentals).
     bool AddNaturals(const TKeySigCandidate& candidate);
+    // The same for the naturals the key-change check matched after a
+    // barline: an entry of their own counts as located, not recognized, so
+    // the clean-up of small recognized keys beside stems leaves it.
+    bool AddLocatedNaturals(const TKeySigCandidate& candidate);
     // Every key-signature recognizer over the page, each into its own list
     // (the four runs of the table-driven flat recognizer share one), then
     // the lists merged into the entries.

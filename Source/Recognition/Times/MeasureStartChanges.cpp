@@ -88,7 +88,7 @@ bool CPageRecognizer::CheckMeasureStart(int s, int x, int clef, int previousKey,
         candidate.kind = 2;
         candidate.count = 1;
         candidate.rects[0] = {naturals.left, y0, naturals.right - naturals.left, y4 - y0};
-        locator.keySigns.AddNaturals(candidate);
+        locator.keySigns.AddLocatedNaturals(candidate);
     }
     return true;
 }

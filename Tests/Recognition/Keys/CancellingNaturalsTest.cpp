@@ -137,6 +137,9 @@ TEST_F(CancellingNaturalsTest, NaturalsAloneAfterABarlineAreAKeyOfNoAccidentals)
             const CLocMgrKeySign::TKeySignData& entry = locator.keySigns.Entry(0);
             EXPECT_EQ(entry.accidentalCount, 0);
             EXPECT_GT(entry.naturalCount, 0);
+            // Located, so the clean-up of small recognized keys beside
+            // stems leaves it.
+            EXPECT_EQ(entry.fromRecognizer, 0);
             // A time signature is looked for after the naturals.
             EXPECT_GE(block[8].right, 100 + 24 * (c.drawn - 1) + 13);
         }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace jx {
@@ -73,6 +74,38 @@ TEST(NoteAccidentalRulesTest, AccidentalsCloseLeftOfAFlatJoinIt)
             << c.leftRight;
 }
 
+// What stands close left of a flat joins it: a flat makes a double flat
+// with the better score, a sharp or natural keeps the flat with the mean
+// score; either way the box grows to hold it.
+TEST(NoteAccidentalRulesTest, AccidentalsLeftOfAFlatMakeADoubleFlatOrJoinItsBox)
+{
+    // A flat 17 columns wide: a quarter of it is 4.
+    const TAccidentalSlot flat{{100, 40, 117, 60}, kNoteFlat, 600};
+    struct Case {
+        int leftRight, leftScore;
+        bool leftIsFlat, joins;
+        int code, score;
+    };
+    const Case cases[] = {
+        {96, 700, true, true, kNoteDoubleFlat, 700},
+        {96, 500, true, true, kNoteDoubleFlat, 600},
+        {95, 700, true, false, kNoteFlat, 600},    // too far
+        {98, 400, false, true, kNoteFlat, 500},
+        {98, 0, false, false, kNoteFlat, 600},      // nothing found there
+    };
+    for (const Case& c : cases) {
+        TAccidentalSlot joined = flat;
+        const TAccidentalSlot left{{static_cast<std::int16_t>(c.leftRight - 15), 36,
+                                    static_cast<std::int16_t>(c.leftRight), 58}, kNoteSharp, c.leftScore};
+        EXPECT_EQ(JoinLeftOfFlat(joined, left, c.leftIsFlat), c.joins) << c.leftRight << " " << c.leftScore;
+        EXPECT_EQ(joined.code, c.code) << c.leftRight << " " << c.leftScore;
+        EXPECT_EQ(joined.score, c.score) << c.leftRight << " " << c.leftScore;
+        EXPECT_EQ(joined.rect.left, c.joins ? c.leftRight - 15 : 100) << c.leftRight;
+        EXPECT_EQ(joined.rect.top, c.joins ? 36 : 40) << c.leftRight;
+        EXPECT_EQ(joined.rect.right, 117) << c.leftRight;
+    }
+}
+
 TEST(NoteAccidentalRulesTest, CollidingAccidentalsOfAChord)
 {
     const auto slot = [](std::int16_t left, int score) { return TAccidentalSlot{{left, 10, std::int16_t(left + 20), 30}, 128, score}; };
@@ -104,6 +137,64 @@ TEST(NoteAccidentalRulesTest, CollidingAccidentalsOfAChord)
                                        c.secondTallest),
                   c.firstLoses)
             << c.firstScore << " " << c.secondScore << " " << c.firstTallest << " " << c.secondTallest;
+}
+
+// Three notes of a chord: the first two accidentals collide, the third
+// stands apart. The loser is searched again from the winner's left edge.
+TEST(NoteAccidentalRulesTest, TheLoserOfACollisionIsSearchedAgainLeftOfTheWinner)
+{
+    struct Case {
+        int firstScore, secondScore, firstTallest;
+        int loser, limit;
+    };
+    const Case cases[] = {
+        {500, 600, 0, 0, 105},     // the lower score loses
+        {600, 500, 0, 1, 100},
+        {500, 500, 30, 1, 100},    // a tie: the shorter tallest column loses
+        {500, 500, 20, 0, 105},    // and the first on equal columns
+    };
+    for (const Case& c : cases) {
+        std::array<TNoteAccidentalSearch, 3> notes{};
+        notes[0].kept[0] = {{100, 10, 120, 30}, kNoteSharp, c.firstScore};
+        notes[1].kept[0] = {{105, 12, 125, 32}, kNoteNatural, c.secondScore};
+        notes[2].kept[0] = {{60, 80, 80, 100}, kNoteFlat, 300};
+        for (auto& n : notes) {
+            n.pending = false;
+            n.limit = 130;
+        }
+        SettleChordCollisions(notes.data(), 3, [&](const TShortRect& r) { return r.left == 100 ? c.firstTallest : 20; });
+        const int winner = 1 - c.loser;
+        const std::string trace = std::to_string(c.firstScore) + " " + std::to_string(c.secondScore);
+        EXPECT_EQ(notes[static_cast<std::size_t>(c.loser)].Result().score, 0) << trace;
+        EXPECT_TRUE(notes[static_cast<std::size_t>(c.loser)].pending) << trace;
+        EXPECT_EQ(notes[static_cast<std::size_t>(c.loser)].limit, c.limit) << trace;
+        EXPECT_GT(notes[static_cast<std::size_t>(winner)].Result().score, 0) << trace;
+        EXPECT_FALSE(notes[static_cast<std::size_t>(winner)].pending) << trace;
+        EXPECT_EQ(notes[2].Result().score, 300) << trace;
+        EXPECT_FALSE(notes[2].pending) << trace;
+    }
+}
+
+// Staggered accidentals: a neighbour without a result is searched from the
+// left of a found accidental, or from a neighbour's limit further left;
+// notes more than 5 staff positions or two places apart pass nothing on.
+TEST(NoteAccidentalRulesTest, ChordNeighboursTakeTheLimitsLeftOfEachOther)
+{
+    std::array<TNoteAccidentalSearch, 6> notes{};
+    const int codes[6] = {130, 133, 140, 150, 152, 151};
+    const int limits[6] = {130, 120, 125, 110, 140, 140};
+    for (std::size_t k = 0; k < notes.size(); ++k) {
+        notes[k].pending = false;
+        notes[k].limit = limits[k];
+    }
+    notes[0].kept[0] = {{90, 10, 104, 30}, kNoteSharp, 500};
+    PassLimitsToChordNeighbours(notes.data(), codes, 6);
+    const int expected[6] = {130, 89, 125, 110, 110, 110};
+    const bool pending[6] = {false, true, false, false, true, true};
+    for (std::size_t k = 0; k < notes.size(); ++k) {
+        EXPECT_EQ(notes[k].limit, expected[k]) << k;
+        EXPECT_EQ(notes[k].pending, pending[k]) << k;
+    }
 }
 
 // A barline or stem in a search window: the window starts right of it.

@@ -1,0 +1,90 @@
+// Key changes after a barline on whole pages of the development set: the
+// naturals that cancel the key in force, read from the objects right of the
+// barline, reach the key-signature manager as a key of no accidentals.
+#include "../Staves/DevsetPages.h"
+
+#include "Job/RecogPageInfo.h"
+#include "Locator/LocPage.h"
+#include "Locator/PageRecognizer.h"
+#include "Managers/LocMgrKeySign.h"
+#include "PageResult/PageResult.h"
+#include "Skeleton/CScore.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace jx {
+namespace {
+
+struct KeyEntry {
+    int stave, left, right, accidentals, naturals;
+};
+
+// The key-signature manager's entries of a page once it is recognized at
+// dpi, degraded when asked (with the seed the shared pages use).
+std::vector<KeyEntry> RecognizedKeys(const QString& name, int dpi, bool degraded)
+{
+    std::vector<KeyEntry> keys;
+    DevsetPage page;
+    const unsigned seed = static_cast<unsigned>(DevsetPage::Names().indexOf(name)) * 16 + static_cast<unsigned>(dpi / 50);
+    if (!page.Load(name) || (dpi != 300 && !page.Rescale(dpi)) || (degraded && !page.Degrade(seed))) {
+        ADD_FAILURE() << "the page could not be prepared";
+        return keys;
+    }
+    ImageInvert(page.image);
+    TRecogPageInfo record{};
+    record.bilevelHeader = ImageGetInfo(page.image);
+    record.page = 1;
+    CScore score;
+    CPageResult result(score, nullptr);
+    result.CreatePart();
+    TRecogThreadContext context;
+    context.pageResult = &result;
+    auto recognizer = std::make_unique<CPageRecognizer>();
+    recognizer->SetOwner(&context);
+    recognizer->SetLocatedReport([&](const TRecogPageInfo&, const CLocPage& locator) {
+        for (int k = 0; k < locator.keySigns.GetCount(); ++k) {
+            const CLocMgrKeySign::TKeySignData& e = locator.keySigns.Entry(k);
+            keys.push_back({e.stave, e.rect.left, e.rect.right, e.accidentalCount, e.naturalCount});
+        }
+    });
+    EXPECT_EQ(recognizer->RecognizePage(record, nullptr), 1) << name.toStdString();
+    return keys;
+}
+
+TEST(KeyChangesOnPagesTest, NaturalsAloneAfterABarlineBecomeAKeyOfNoAccidentals)
+{
+    struct Case {
+        const char* page;
+        int dpi;
+        bool degraded;
+        int stave;
+        int left, right;   // the truth's box of the naturals at 300 dpi (a
+                           // degraded page is turned a little: its box moves)
+    };
+    // Five sharps cancelled by five naturals in the fourth measure.
+    const Case cases[] = {{"s00000-verovio-leipzig-p1-300-bw.tif", 300, false, 0, 1823, 1916},
+                          {"s00000-verovio-leipzig-p1-300-bw.tif", 150, false, 0, 1823, 1916},
+                          {"s00000-verovio-leipzig-p1-300-bw.tif", 600, false, 0, 1823, 1916},
+                          {"s00000-verovio-leipzig-p1-300-bw.tif", 300, true, 0, 1823, 1916}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " at " + std::to_string(c.dpi) + (c.degraded ? " degraded" : ""));
+        const std::vector<KeyEntry> keys = RecognizedKeys(QString::fromLatin1(c.page), c.dpi, c.degraded);
+        const int left = c.left * c.dpi / 300, right = c.right * c.dpi / 300, near = 16 * c.dpi / 300;
+        const auto cancel = std::find_if(keys.begin(), keys.end(), [&](const KeyEntry& k) {
+            return k.stave == c.stave && k.left >= left - near && k.left < left + near;
+        });
+        ASSERT_NE(cancel, keys.end());
+        EXPECT_EQ(cancel->accidentals, 0);
+        EXPECT_GT(cancel->naturals, 0);
+        EXPECT_GE(cancel->right, right - near);
+        EXPECT_LE(cancel->right, right + near);
+    }
+}
+
+} // namespace
+} // namespace jx
