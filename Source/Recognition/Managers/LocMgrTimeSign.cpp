@@ -4,6 +4,7 @@
 #include "Locator/LocStave.h"
 #include "Locator/PageRecognizer.h"
 #include "Barlines/BarlineLists.h"
+#include "Clefs/ClefTypes.h"
 #include "Managers/TimeSignStaveScan.h"
 #include "PageResult/PageResult.h"
 #include "Staves/StaveRecords.h"
@@ -75,6 +76,22 @@ bool AnyStemRejects(const CLocStave* stave, const TStaveInfo& info, const CRect&
             continue;
         if (rejects(stem, OuterLinesAt(info, (stem.left + stem.right) / 2)))
             return true;
+    }
+    return false;
+}
+
+// Whether row y holds ink within the columns [left, right).
+bool RowHasInk(const CRleImage& image, int left, int right, int y)
+{
+    if (y < 0 || y >= image.GetHeight())
+        return false;
+    for (int x = std::max(left, 0); x < std::min(right, image.GetWidth());) {
+        int from = x, to = x;
+        if (image.GetRowRun(from, to, y) == 0)
+            return true;
+        if (to <= x)
+            break;
+        x = to;
     }
     return false;
 }
@@ -213,7 +230,19 @@ bool CLocMgrTimeSign::OpensMeasure(int index, const CRect& r) const
     carry(m_pPage->clefs);
     carry(m_pPage->keySigns);
     carry(m_pPage->clefs);
-    return r.left - end <= 2 * info->spacing;
+    // A percussion clef gives no staff positions, so a key drawn after it
+    // is not located: under that clef the signature may stand a whole key
+    // (seven accidentals) further on.
+    int clefLeft = -1;
+    bool percussion = false;
+    for (int k = 0; k < m_pPage->clefs.GetCount(); ++k) {
+        const auto& clef = static_cast<const TLocMgrValue&>(*m_pPage->clefs.GetAt(k));
+        if (clef.stave == index && clef.rect.left < r.left && clef.rect.left > clefLeft) {
+            clefLeft = clef.rect.left;
+            percussion = (clef.value & 0x7F) == kClefPercussion;
+        }
+    }
+    return r.left - end <= (percussion ? 10 : 2) * info->spacing;
 }
 
 bool CLocMgrTimeSign::HasCutStroke(int index, const TXYWHRect& g) const
@@ -240,6 +269,21 @@ std::pair<int, int> CLocMgrTimeSign::ReadNumbers(int index, const TXYWHRect& r) 
     int numerator = 0, denominator = 0;
     recognizer->ReadTimeSignatureDigits(region, numerator, denominator, scratch.data(), *info);
     return {numerator, denominator};
+}
+
+TXYWHRect CLocMgrTimeSign::TallNumbersRect(int index, const TXYWHRect& r) const
+{
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
+    if (info == nullptr || r.width <= 0)
+        return r;
+    const CRleImage& image = m_pPage->GetImage();
+    const int reach = 2 * info->spacing;
+    int top = r.y, bottom = r.y + r.height;
+    while (top > r.y - reach && RowHasInk(image, r.x, r.x + r.width, top - 1))
+        --top;
+    while (bottom < r.y + r.height + reach && RowHasInk(image, r.x, r.x + r.width, bottom))
+        ++bottom;
+    return {r.x, top, r.width, bottom - top};
 }
 
 int CLocMgrTimeSign::TwoDigitNumerator(int index, const TXYWHRect& r, int single) const
@@ -533,9 +577,25 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
                     lastUpper = upper;
                     lastLower = lower;
                     int a = NumberOfCode(front->ClassifyTimeSignNumber(toRect(upper)).code);
-                    const int b = NumberOfCode(front->ClassifyTimeSignNumber(toRect(lower)).code);
+                    int b = NumberOfCode(front->ClassifyTimeSignNumber(toRect(lower)).code);
                     if (a > 0 && a < 10)
                         a = TwoDigitNumerator(index, r, a);
+                    // Some engravers' digits reach past the outer lines,
+                    // where these boxes cut them: the net reads them once
+                    // more from boxes grown to their ink.
+                    const TXYWHRect tall = IsAcceptedPair(a, b) ? r : TallNumbersRect(index, r);
+                    if (tall.height >= r.height + S / 2) {
+                        const TXYWHRect tallUpper{tall.x - u, tall.y - u, tall.width + 2 * u, mid - tall.y + 2 * u + 1};
+                        const TXYWHRect tallLower{tall.x - u, mid - u, tall.width + 2 * u,
+                                                  tall.y + tall.height - mid + 2 * u};
+                        const int ta = NumberOfCode(front->ClassifyTimeSignNumber(toRect(tallUpper)).code);
+                        const int tb = NumberOfCode(front->ClassifyTimeSignNumber(toRect(tallLower)).code);
+                        if (IsAcceptedPair(ta, tb)) {
+                            a = ta;
+                            b = tb;
+                            r = tall;
+                        }
+                    }
                     // Heads found on the numbers (a one's stroke taken for a
                     // stem) do not stand against a reading the digit reader
                     // gives too.

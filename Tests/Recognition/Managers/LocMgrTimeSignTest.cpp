@@ -221,6 +221,27 @@ TEST(LocMgrTimeSignTest, OwnFindingsMustOpenAMeasure)
     EXPECT_FALSE(repeat.Locator().timeSigns.OpensMeasure(0, CRect(690, 100, 720, 181)));
 }
 
+// A key after a percussion clef has no staff positions and is not located:
+// the signature after it still opens the first measure.
+TEST(LocMgrTimeSignTest, UnderAPercussionClefTheSignatureMayFollowAWholeKey)
+{
+    const struct {
+        int clef, left;
+        bool opens;
+    } cases[] = {
+        {10, 250, true},    // five sharps on from the clef's end at 80
+        {10, 290, false},   // more than ten spacings on
+        {1, 250, false},    // a treble clef's key would be located
+    };
+    for (const auto& c : cases) {
+        TimePage page;
+        CLocPage& locator = page.Locator();
+        locator.clefs.Add(0, CRect(60, 100, 80, 181), c.clef);
+        EXPECT_EQ(locator.timeSigns.OpensMeasure(0, CRect(c.left, 100, c.left + 30, 181)), c.opens)
+            << c.clef << " " << c.left;
+    }
+}
+
 TEST(LocMgrTimeSignTest, SignaturesCrossedByChordStemsGoAndStemsUnderTheRestGo)
 {
     TimePage page;
@@ -332,6 +353,31 @@ TEST(LocMgrTimeSignTest, AWideUpperNumberIsReadAsTwoDigits)
         const int stave = page.StaveWithLine(0, c.numbers.y);
         ASSERT_GE(stave, 0) << c.numbers.y;
         EXPECT_EQ(page.Times().TwoDigitNumerator(stave, c.numbers, c.net), c.read) << c.numbers.y;
+    }
+}
+
+// Some engravers' digits reach past the outer lines: the numbers' box is
+// grown to their ink above and below, where the net reads them whole.
+TEST(LocMgrTimeSignTest, DigitsPastTheOuterLinesGrowTheBox)
+{
+    struct Case {
+        const char* page;
+        TXYWHRect numbers;   // as the own pass finds them, from the top line
+        int top, bottom;     // of the grown box
+    } cases[] = {
+        {"s00010-verovio-petaluma-p3-300-bw.tif", {1797, 197, 47, 86}, 178, 313},   // a tall 6/8
+        {"s00001-verovio-bravura-p1-300-bw.tif", {153, 362, 36, 86}, 362, 448},     // 3/4 between the lines
+    };
+    for (const Case& c : cases) {
+        DevsetStaves page;
+        ASSERT_TRUE(page.Load(c.page)) << c.page;
+        const int stave = page.StaveWithLine(0, c.numbers.y);
+        ASSERT_GE(stave, 0) << c.page;
+        const TXYWHRect tall = page.Times().TallNumbersRect(stave, c.numbers);
+        EXPECT_NEAR(tall.y, c.top, 2) << c.page;
+        EXPECT_NEAR(tall.y + tall.height, c.bottom, 2) << c.page;
+        EXPECT_EQ(tall.x, c.numbers.x);
+        EXPECT_EQ(tall.width, c.numbers.width);
     }
 }
 
