@@ -570,14 +570,23 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
             if (r.width > 0 && !AreNumbersCrossedByStem(index, r)) {
                 const int u = (S + 1) / 4;
                 const int mid = scan.LinesAt((2 * r.x + r.width - 1) / 2).GetPositionY(4);
-                const TXYWHRect upper{r.x - u, r.y - u, r.width + 2 * u, mid - r.y + 2 * u + 1};
-                const TXYWHRect lower{r.x - u, mid - u, r.width + 2 * u, r.y + r.height - mid + 2 * u};
+                // The boxes shown to the net: above and below the middle
+                // line, a quarter spacing wider all round.
+                const auto halves = [&](const TXYWHRect& box) {
+                    return std::pair<TXYWHRect, TXYWHRect>{
+                        {box.x - u, box.y - u, box.width + 2 * u, mid - box.y + 2 * u + 1},
+                        {box.x - u, mid - u, box.width + 2 * u, box.y + box.height - mid + 2 * u}};
+                };
+                const auto number = [&](const TXYWHRect& box) {
+                    return NumberOfCode(front->ClassifyTimeSignNumber(toRect(box)).code);
+                };
+                const auto [upper, lower] = halves(r);
                 if (!(classified && same(upper, lastUpper) && same(lower, lastLower))) {
                     classified = true;
                     lastUpper = upper;
                     lastLower = lower;
-                    int a = NumberOfCode(front->ClassifyTimeSignNumber(toRect(upper)).code);
-                    int b = NumberOfCode(front->ClassifyTimeSignNumber(toRect(lower)).code);
+                    int a = number(upper);
+                    int b = number(lower);
                     if (a > 0 && a < 10)
                         a = TwoDigitNumerator(index, r, a);
                     // Some engravers' digits reach past the outer lines,
@@ -585,11 +594,9 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
                     // more from boxes grown to their ink.
                     const TXYWHRect tall = IsAcceptedPair(a, b) ? r : TallNumbersRect(index, r);
                     if (tall.height >= r.height + S / 2) {
-                        const TXYWHRect tallUpper{tall.x - u, tall.y - u, tall.width + 2 * u, mid - tall.y + 2 * u + 1};
-                        const TXYWHRect tallLower{tall.x - u, mid - u, tall.width + 2 * u,
-                                                  tall.y + tall.height - mid + 2 * u};
-                        const int ta = NumberOfCode(front->ClassifyTimeSignNumber(toRect(tallUpper)).code);
-                        const int tb = NumberOfCode(front->ClassifyTimeSignNumber(toRect(tallLower)).code);
+                        const auto [tallUpper, tallLower] = halves(tall);
+                        const int ta = number(tallUpper);
+                        const int tb = number(tallLower);
                         if (IsAcceptedPair(ta, tb)) {
                             a = ta;
                             b = tb;
