@@ -22,8 +22,9 @@ using ClefStrip = StaveStrip;
 
 class ClefPagesTest : public ::testing::Test {
 protected:
-    // Treble, bass and alto clefs, a percussion clef, a tenor clef, and an
-    // alto clef followed by a treble clef inside the first measure.
+    // Treble, bass and alto clefs, a percussion clef, a tenor clef, an
+    // alto clef followed by a treble clef inside the first measure, and a
+    // line whose second measure opens with a small tenor clef.
     static void SetUpTestSuite()
     {
         const struct {
@@ -34,7 +35,8 @@ protected:
                     {"s00001-verovio-bravura-p1-300-bw.tif", 5, 260},
                     {"s00007-verovio-bravura-p1-300-bw.tif", 0, 260},
                     {"s00006-verovio-leipzig-p1-300-bw.tif", 0, 260},
-                    {"s00002-verovio-gootville-p1-300-bw.tif", 0, 700}};
+                    {"s00002-verovio-gootville-p1-300-bw.tif", 0, 700},
+                    {"s00009-verovio-leland-p1-300-bw.tif", 5, 1400}};
         for (const auto& cut : cuts) {
             auto strip = std::make_unique<ClefStrip>();
             if (!strip->Cut(QString::fromLatin1(cut.page), cut.stave, cut.width))
@@ -131,6 +133,26 @@ TEST_F(ClefPagesTest, ClefInsideAMeasureIsAddedWithItsMeasureBit)
     EXPECT_NEAR(clef->rect.right, 592, 4);
     ASSERT_EQ(strip->objects.size(), 1u);
     EXPECT_EQ(strip->objects[0].left, clef->rect.left);
+    locator.clefs.RemoveAll();
+}
+
+// A change drawn smaller than a stave's first clef, right after a double
+// barline: its arcs cross the middle band with less ink than a full clef's.
+TEST_F(ClefPagesTest, ASmallCClefAfterADoubleBarlineIsFound)
+{
+    ClefStrip* strip = Strip(6);
+    ASSERT_NE(strip, nullptr);
+    CLocPage& locator = strip->Recognizer().Locator();
+    locator.clefs.RemoveAll();
+    strip->objects.clear();
+    // The measure from the double barline's right edge (page x 1012).
+    const TShortRect window{1012, 0, 1383, 0};
+    EXPECT_EQ(strip->Recognizer().FindClefChanges(window, strip->work, 0), 0);
+    ASSERT_EQ(locator.clefs.GetCount(), 1);
+    const auto* clef = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(0));
+    EXPECT_EQ(clef->value, kClefInMeasure + kClefTenor);
+    EXPECT_NEAR(clef->rect.left, 1015, 4);
+    EXPECT_NEAR(clef->rect.right, 1055, 4);
     locator.clefs.RemoveAll();
 }
 
