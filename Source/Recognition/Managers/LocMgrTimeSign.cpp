@@ -220,10 +220,13 @@ bool CLocMgrTimeSign::OpensMeasure(int index, const CRect& r) const
                 // A repeat sign's entry runs over its dots.
                 end = std::max({end, slot[k].left + 1, static_cast<int>(slot[k].right)});
     }
+    // Only a clef or key that follows closely carries the end on: a clef
+    // changed later in the measure opens nothing.
     const auto carry = [&](const CLocMgr& manager) {
         for (int k = 0; k < manager.GetCount(); ++k) {
             const CRect& e = manager.GetAt(k)->rect;
-            if (manager.GetAt(k)->stave == index && e.left >= end - 2 && e.left < r.left)
+            if (manager.GetAt(k)->stave == index && e.left >= end - 2 && e.left - end <= 2 * info->spacing
+                && e.left < r.left)
                 end = std::max<int>(end, e.right);
         }
     };

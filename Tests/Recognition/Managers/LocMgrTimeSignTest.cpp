@@ -200,6 +200,8 @@ TEST(LocMgrTimeSignTest, OwnFindingsMustOpenAMeasure)
     CLocPage& locator = page.Locator();
     // A key change of two accidentals right after the barline.
     locator.keySigns.Add(0, CRect(610, 100, 650, 181), 2);
+    // A clef changed later in the second measure.
+    locator.clefs.Add(0, CRect(800, 100, 830, 181), 0x80 | 4);
     struct Case {
         int left;
         bool opens;
@@ -209,6 +211,7 @@ TEST(LocMgrTimeSignTest, OwnFindingsMustOpenAMeasure)
         {660, true},    // after the key change that follows the barline
         {695, false},
         {400, false},   // inside the first measure
+        {840, false},   // right after the clef change, far from the barline
     };
     for (const Case& c : cases)
         EXPECT_EQ(locator.timeSigns.OpensMeasure(0, CRect(c.left, 100, c.left + 30, 181)), c.opens) << c.left;
