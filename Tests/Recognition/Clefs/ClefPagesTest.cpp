@@ -116,44 +116,37 @@ TEST_F(ClefPagesTest, EmptyStaveStartAndOnePercussionBar)
     EXPECT_DOUBLE_EQ(middleBand(copy), 0.5);
 }
 
-TEST_F(ClefPagesTest, ClefInsideAMeasureIsAddedWithItsMeasureBit)
+TEST_F(ClefPagesTest, ClefsInsideMeasuresAreAddedWithTheirMeasureBit)
 {
-    ClefStrip* strip = Strip(5);
-    ASSERT_NE(strip, nullptr);
-    CLocPage& locator = strip->Recognizer().Locator();
-    locator.clefs.RemoveAll();
-    strip->objects.clear();
-    // The measure holding the treble clef (page x 549 to 592).
-    const TShortRect window{400, 0, 690, 0};
-    EXPECT_EQ(strip->Recognizer().FindClefChanges(window, strip->work, 0), 0);
-    ASSERT_EQ(locator.clefs.GetCount(), 1);
-    const auto* clef = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(0));
-    EXPECT_EQ(clef->value, kClefInMeasure + kClefTreble);
-    EXPECT_NEAR(clef->rect.left, 549, 4);
-    EXPECT_NEAR(clef->rect.right, 592, 4);
-    ASSERT_EQ(strip->objects.size(), 1u);
-    EXPECT_EQ(strip->objects[0].left, clef->rect.left);
-    locator.clefs.RemoveAll();
-}
-
-// A change drawn smaller than a stave's first clef, right after a double
-// barline: its arcs cross the middle band with less ink than a full clef's.
-TEST_F(ClefPagesTest, ASmallCClefAfterADoubleBarlineIsFound)
-{
-    ClefStrip* strip = Strip(6);
-    ASSERT_NE(strip, nullptr);
-    CLocPage& locator = strip->Recognizer().Locator();
-    locator.clefs.RemoveAll();
-    strip->objects.clear();
-    // The measure from the double barline's right edge (page x 1012).
-    const TShortRect window{1012, 0, 1383, 0};
-    EXPECT_EQ(strip->Recognizer().FindClefChanges(window, strip->work, 0), 0);
-    ASSERT_EQ(locator.clefs.GetCount(), 1);
-    const auto* clef = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(0));
-    EXPECT_EQ(clef->value, kClefInMeasure + kClefTenor);
-    EXPECT_NEAR(clef->rect.left, 1015, 4);
-    EXPECT_NEAR(clef->rect.right, 1055, 4);
-    locator.clefs.RemoveAll();
+    const struct {
+        std::size_t strip;
+        TShortRect window;   // the measure searched
+        int value, left, right;
+    } cases[] = {
+        // The measure holding the treble clef.
+        {5, {400, 0, 690, 0}, kClefInMeasure + kClefTreble, 549, 592},
+        // From a double barline's right edge: a tenor clef drawn smaller
+        // than a stave's first, whose arcs cross the middle band with less
+        // ink than a full clef's.
+        {6, {1012, 0, 1383, 0}, kClefInMeasure + kClefTenor, 1015, 1055},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strip);
+        ClefStrip* strip = Strip(c.strip);
+        ASSERT_NE(strip, nullptr);
+        CLocPage& locator = strip->Recognizer().Locator();
+        locator.clefs.RemoveAll();
+        strip->objects.clear();
+        EXPECT_EQ(strip->Recognizer().FindClefChanges(c.window, strip->work, 0), 0);
+        ASSERT_EQ(locator.clefs.GetCount(), 1);
+        const auto* clef = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(0));
+        EXPECT_EQ(clef->value, c.value);
+        EXPECT_NEAR(clef->rect.left, c.left, 4);
+        EXPECT_NEAR(clef->rect.right, c.right, 4);
+        ASSERT_EQ(strip->objects.size(), 1u);
+        EXPECT_EQ(strip->objects[0].left, clef->rect.left);
+        locator.clefs.RemoveAll();
+    }
 }
 
 TEST_F(ClefPagesTest, ScorersRejectCandidatesOfTheWrongWidth)
