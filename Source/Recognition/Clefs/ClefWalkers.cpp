@@ -323,7 +323,10 @@ void CPageRecognizer::FindCClef(TClefWalk& walk)
         return;
     ColumnProfile(m_image, walk.region.left, walk.region.top + (h + 2) / 4, walk.region.right,
                   walk.region.bottom - (h + 2) / 4, profile);
-    const int m = (5 * H + 8) / 16;
+    // A change inside a measure is drawn smaller than the clef opening the
+    // stave (about three quarters): its arcs cross the middle band with
+    // less ink, and the band's level is as much lower.
+    const int m = walk.mode == 0 ? (15 * H + 32) / 64 : (5 * H + 8) / 16;
     // The middle band cuts a C clef into up to four runs (its thick bar, its
     // thin bar, the arcs' joint and their right sides), so four runs are
     // joined here.

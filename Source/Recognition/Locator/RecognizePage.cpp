@@ -71,7 +71,12 @@ int CPageRecognizer::RecognizePage(TRecogPageInfo& record, CProgressInterface* r
     int result = 0;
     try {
         auto staves = std::make_unique<TStaveList>();
-        if (DetectStaves(bits, *staves) != 0) {
+        const int detected = DetectStaves(bits, *staves);
+        // What the detection gave up on (staves past the records) is said
+        // in the log; the page goes on with what was found.
+        for (const CString& text : m_reports)
+            LOG(WARNING) << "Page " << record.page << ": " << static_cast<const char*>(text);
+        if (detected != 0) {
             if (staves->skew != 0 && record.skewTest != 0) {
                 // The job turns the page and tries once more.
                 record.skew = staves->skew;

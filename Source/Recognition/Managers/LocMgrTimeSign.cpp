@@ -4,6 +4,7 @@
 #include "Locator/LocStave.h"
 #include "Locator/PageRecognizer.h"
 #include "Barlines/BarlineLists.h"
+#include "Clefs/ClefTypes.h"
 #include "Managers/TimeSignStaveScan.h"
 #include "PageResult/PageResult.h"
 #include "Staves/StaveRecords.h"
@@ -75,6 +76,22 @@ bool AnyStemRejects(const CLocStave* stave, const TStaveInfo& info, const CRect&
             continue;
         if (rejects(stem, OuterLinesAt(info, (stem.left + stem.right) / 2)))
             return true;
+    }
+    return false;
+}
+
+// Whether row y holds ink within the columns [left, right).
+bool RowHasInk(const CRleImage& image, int left, int right, int y)
+{
+    if (y < 0 || y >= image.GetHeight())
+        return false;
+    for (int x = std::max(left, 0); x < std::min(right, image.GetWidth());) {
+        int from = x, to = x;
+        if (image.GetRowRun(from, to, y) == 0)
+            return true;
+        if (to <= x)
+            break;
+        x = to;
     }
     return false;
 }
@@ -203,17 +220,32 @@ bool CLocMgrTimeSign::OpensMeasure(int index, const CRect& r) const
                 // A repeat sign's entry runs over its dots.
                 end = std::max({end, slot[k].left + 1, static_cast<int>(slot[k].right)});
     }
+    // Only a clef or key that follows closely carries the end on: a clef
+    // changed later in the measure opens nothing.
     const auto carry = [&](const CLocMgr& manager) {
         for (int k = 0; k < manager.GetCount(); ++k) {
             const CRect& e = manager.GetAt(k)->rect;
-            if (manager.GetAt(k)->stave == index && e.left >= end - 2 && e.left < r.left)
+            if (manager.GetAt(k)->stave == index && e.left >= end - 2 && e.left - end <= 2 * info->spacing
+                && e.left < r.left)
                 end = std::max<int>(end, e.right);
         }
     };
     carry(m_pPage->clefs);
     carry(m_pPage->keySigns);
     carry(m_pPage->clefs);
-    return r.left - end <= 2 * info->spacing;
+    // A percussion clef gives no staff positions, so a key drawn after it
+    // is not located: under that clef the signature may stand a whole key
+    // (seven accidentals) further on.
+    int clefLeft = -1;
+    bool percussion = false;
+    for (int k = 0; k < m_pPage->clefs.GetCount(); ++k) {
+        const auto& clef = static_cast<const TLocMgrValue&>(*m_pPage->clefs.GetAt(k));
+        if (clef.stave == index && clef.rect.left < r.left && clef.rect.left > clefLeft) {
+            clefLeft = clef.rect.left;
+            percussion = (clef.value & 0x7F) == kClefPercussion;
+        }
+    }
+    return r.left - end <= (percussion ? 10 : 2) * info->spacing;
 }
 
 bool CLocMgrTimeSign::HasCutStroke(int index, const TXYWHRect& g) const
@@ -240,6 +272,21 @@ std::pair<int, int> CLocMgrTimeSign::ReadNumbers(int index, const TXYWHRect& r) 
     int numerator = 0, denominator = 0;
     recognizer->ReadTimeSignatureDigits(region, numerator, denominator, scratch.data(), *info);
     return {numerator, denominator};
+}
+
+TXYWHRect CLocMgrTimeSign::TallNumbersRect(int index, const TXYWHRect& r) const
+{
+    const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
+    if (info == nullptr || r.width <= 0)
+        return r;
+    const CRleImage& image = m_pPage->GetImage();
+    const int reach = 2 * info->spacing;
+    int top = r.y, bottom = r.y + r.height;
+    while (top > r.y - reach && RowHasInk(image, r.x, r.x + r.width, top - 1))
+        --top;
+    while (bottom < r.y + r.height + reach && RowHasInk(image, r.x, r.x + r.width, bottom))
+        ++bottom;
+    return {r.x, top, r.width, bottom - top};
 }
 
 int CLocMgrTimeSign::TwoDigitNumerator(int index, const TXYWHRect& r, int single) const
@@ -526,16 +573,39 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
             if (r.width > 0 && !AreNumbersCrossedByStem(index, r)) {
                 const int u = (S + 1) / 4;
                 const int mid = scan.LinesAt((2 * r.x + r.width - 1) / 2).GetPositionY(4);
-                const TXYWHRect upper{r.x - u, r.y - u, r.width + 2 * u, mid - r.y + 2 * u + 1};
-                const TXYWHRect lower{r.x - u, mid - u, r.width + 2 * u, r.y + r.height - mid + 2 * u};
+                // The boxes shown to the net: above and below the middle
+                // line, a quarter spacing wider all round.
+                const auto halves = [&](const TXYWHRect& box) {
+                    return std::pair<TXYWHRect, TXYWHRect>{
+                        {box.x - u, box.y - u, box.width + 2 * u, mid - box.y + 2 * u + 1},
+                        {box.x - u, mid - u, box.width + 2 * u, box.y + box.height - mid + 2 * u}};
+                };
+                const auto number = [&](const TXYWHRect& box) {
+                    return NumberOfCode(front->ClassifyTimeSignNumber(toRect(box)).code);
+                };
+                const auto [upper, lower] = halves(r);
                 if (!(classified && same(upper, lastUpper) && same(lower, lastLower))) {
                     classified = true;
                     lastUpper = upper;
                     lastLower = lower;
-                    int a = NumberOfCode(front->ClassifyTimeSignNumber(toRect(upper)).code);
-                    const int b = NumberOfCode(front->ClassifyTimeSignNumber(toRect(lower)).code);
+                    int a = number(upper);
+                    int b = number(lower);
                     if (a > 0 && a < 10)
                         a = TwoDigitNumerator(index, r, a);
+                    // Some engravers' digits reach past the outer lines,
+                    // where these boxes cut them: the net reads them once
+                    // more from boxes grown to their ink.
+                    const TXYWHRect tall = IsAcceptedPair(a, b) ? r : TallNumbersRect(index, r);
+                    if (tall.height >= r.height + S / 2) {
+                        const auto [tallUpper, tallLower] = halves(tall);
+                        const int ta = number(tallUpper);
+                        const int tb = number(tallLower);
+                        if (IsAcceptedPair(ta, tb)) {
+                            a = ta;
+                            b = tb;
+                            r = tall;
+                        }
+                    }
                     // Heads found on the numbers (a one's stroke taken for a
                     // stem) do not stand against a reading the digit reader
                     // gives too.

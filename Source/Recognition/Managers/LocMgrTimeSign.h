@@ -78,6 +78,10 @@ public:
     // The net reads some fonts' twelve as one digit: a box whose upper half
     // reads as a one followed by a digit gives that number, else single.
     int TwoDigitNumerator(int index, const TXYWHRect& r, int single) const;
+    // Some engravers' digits reach past the outer lines: the rectangle
+    // grown over the rows above and below it that hold ink in its columns,
+    // up to two spacings each way.
+    TXYWHRect TallNumbersRect(int index, const TXYWHRect& r) const;
     // The upper and lower numbers the digit reader gives the rectangle; 0
     // for one it cannot read.
     std::pair<int, int> ReadNumbers(int index, const TXYWHRect& r) const;

@@ -66,12 +66,16 @@ TEST(StaveChecksTest, CloseStrokesMergeIntoBarlinesOfTheirCode)
     const struct {
         std::vector<std::array<int, 3>> strokes;
         int kind;   // of the barline at 550 from the stave box
+        int count = 5;   // the slot's entries: start, 300, the barline at 550 and the end, each once
     } cases[] = {
         {{{600, 611, kThick}, {616, 618, kThin | kDots}}, 4},   // begin repeat
         {{{600, 611, kThick}, {616, 618, kThin}}, 2},           // double
         {{{600, 602, kThin | kDots}, {610, 621, kThick}}, 5},   // end repeat
         {{{600, 602, kThin}, {610, 621, kThick}}, 3},           // final
         {{{600, 602, kThin}}, 1},
+        // Strokes merge when less than 8t (32 at 300 dpi) apart.
+        {{{600, 611, kThick}, {642, 644, kThin | kDots}}, 4},
+        {{{600, 611, kThick}, {643, 645, kThin | kDots}}, 1, 6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -86,8 +90,7 @@ TEST(StaveChecksTest, CloseStrokesMergeIntoBarlinesOfTheirCode)
         const auto at = std::find_if(handed.begin(), handed.end(), [](const auto& e) { return e.first == 550; });
         ASSERT_NE(at, handed.end());
         EXPECT_EQ(at->second, c.kind);
-        // Start, 300, the merged barline and the end, each once.
-        EXPECT_EQ(page.Recognizer().BarLines().Count(0), 5);
+        EXPECT_EQ(page.Recognizer().BarLines().Count(0), c.count);
     }
 }
 

@@ -22,8 +22,9 @@ using ClefStrip = StaveStrip;
 
 class ClefPagesTest : public ::testing::Test {
 protected:
-    // Treble, bass and alto clefs, a percussion clef, a tenor clef, and an
-    // alto clef followed by a treble clef inside the first measure.
+    // Treble, bass and alto clefs, a percussion clef, a tenor clef, an
+    // alto clef followed by a treble clef inside the first measure, and a
+    // line whose second measure opens with a small tenor clef.
     static void SetUpTestSuite()
     {
         const struct {
@@ -34,7 +35,8 @@ protected:
                     {"s00001-verovio-bravura-p1-300-bw.tif", 5, 260},
                     {"s00007-verovio-bravura-p1-300-bw.tif", 0, 260},
                     {"s00006-verovio-leipzig-p1-300-bw.tif", 0, 260},
-                    {"s00002-verovio-gootville-p1-300-bw.tif", 0, 700}};
+                    {"s00002-verovio-gootville-p1-300-bw.tif", 0, 700},
+                    {"s00009-verovio-leland-p1-300-bw.tif", 5, 1400}};
         for (const auto& cut : cuts) {
             auto strip = std::make_unique<ClefStrip>();
             if (!strip->Cut(QString::fromLatin1(cut.page), cut.stave, cut.width))
@@ -114,24 +116,37 @@ TEST_F(ClefPagesTest, EmptyStaveStartAndOnePercussionBar)
     EXPECT_DOUBLE_EQ(middleBand(copy), 0.5);
 }
 
-TEST_F(ClefPagesTest, ClefInsideAMeasureIsAddedWithItsMeasureBit)
+TEST_F(ClefPagesTest, ClefsInsideMeasuresAreAddedWithTheirMeasureBit)
 {
-    ClefStrip* strip = Strip(5);
-    ASSERT_NE(strip, nullptr);
-    CLocPage& locator = strip->Recognizer().Locator();
-    locator.clefs.RemoveAll();
-    strip->objects.clear();
-    // The measure holding the treble clef (page x 549 to 592).
-    const TShortRect window{400, 0, 690, 0};
-    EXPECT_EQ(strip->Recognizer().FindClefChanges(window, strip->work, 0), 0);
-    ASSERT_EQ(locator.clefs.GetCount(), 1);
-    const auto* clef = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(0));
-    EXPECT_EQ(clef->value, kClefInMeasure + kClefTreble);
-    EXPECT_NEAR(clef->rect.left, 549, 4);
-    EXPECT_NEAR(clef->rect.right, 592, 4);
-    ASSERT_EQ(strip->objects.size(), 1u);
-    EXPECT_EQ(strip->objects[0].left, clef->rect.left);
-    locator.clefs.RemoveAll();
+    const struct {
+        std::size_t strip;
+        TShortRect window;   // the measure searched
+        int value, left, right;
+    } cases[] = {
+        // The measure holding the treble clef.
+        {5, {400, 0, 690, 0}, kClefInMeasure + kClefTreble, 549, 592},
+        // From a double barline's right edge: a tenor clef drawn smaller
+        // than a stave's first, whose arcs cross the middle band with less
+        // ink than a full clef's.
+        {6, {1012, 0, 1383, 0}, kClefInMeasure + kClefTenor, 1015, 1055},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strip);
+        ClefStrip* strip = Strip(c.strip);
+        ASSERT_NE(strip, nullptr);
+        CLocPage& locator = strip->Recognizer().Locator();
+        locator.clefs.RemoveAll();
+        strip->objects.clear();
+        EXPECT_EQ(strip->Recognizer().FindClefChanges(c.window, strip->work, 0), 0);
+        ASSERT_EQ(locator.clefs.GetCount(), 1);
+        const auto* clef = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(0));
+        EXPECT_EQ(clef->value, c.value);
+        EXPECT_NEAR(clef->rect.left, c.left, 4);
+        EXPECT_NEAR(clef->rect.right, c.right, 4);
+        ASSERT_EQ(strip->objects.size(), 1u);
+        EXPECT_EQ(strip->objects[0].left, clef->rect.left);
+        locator.clefs.RemoveAll();
+    }
 }
 
 TEST_F(ClefPagesTest, ScorersRejectCandidatesOfTheWrongWidth)

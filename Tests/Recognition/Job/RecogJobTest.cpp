@@ -8,6 +8,7 @@
 #include "PageResult/PageResult.h"
 #include "Skeleton/CScore.h"
 #include "Threads/CMProgressThread.h"
+#include "base/Logging.h"
 
 #include <gtest/gtest.h>
 
@@ -243,6 +244,58 @@ TEST(RecogJobTest, EmptyBlackAndOddPagesEndCleanlyOnThePageRecognizer)
     EXPECT_EQ(run.questions.size() + static_cast<std::size_t>(run.statistics.pages), 3u);
     EXPECT_EQ(result, run.statistics.pages > 0 ? 1 : 0);
     EXPECT_EQ(run.score.GetPartCount(), run.statistics.pages > 0 ? 1u : 0u);
+}
+
+// An A4 page at 300 dpi with staves of spacing 12 (lines two rows thick)
+// drawn down from row 60, ink on paper or, inverted, paper on ink.
+ImageBuffer* RecogJobStavePage(int staves, bool inverted)
+{
+    ImageBuffer* image = RecogPageFiles::MakeFilled(2480, 3508, inverted);
+    for (int k = 0; k < staves; ++k)
+        for (int line = 0; line < 5; ++line)
+            for (int row = 0; row < 2; ++row) {
+                BYTE* bytes = ImageGetRow(image, 60 + k * 92 + line * 12 + row);
+                for (int b = 25; b < 285; ++b)
+                    bytes[b] = static_cast<BYTE>(~bytes[b]);
+            }
+    return image;
+}
+
+TEST(RecogJobTest, PagesThatFailOrLoseStavesSayWhyInTheLog)
+{
+    // systems 0: the page fails (a question and a log line); an inverted
+    // page is read as paper on ink and goes through like the plain one.
+    const struct {
+        const char* name;
+        int staves;
+        bool inverted;
+        int systems;
+        const char* log;
+    } cases[] = {
+        {"no staves", 0, false, 0, "Recognition of page 1 failed."},
+        {"all black", 0, true, 0, "Recognition of page 1 failed."},
+        {"inverted", 8, true, 8, ""},
+        {"37 staves", 37, false, 36, "Page 1: This version recognize up to 36 staves on page."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecogJobRun run;
+        const std::string path = run.files.Save("page.tif", {RecogJobStavePage(c.staves, c.inverted)});
+        auto* item = new CRecogItem(CString(path.c_str()), 1);
+        ASSERT_TRUE(item->LoadImages(true));
+        run.list.AddTail(item);
+        LoggingSettings settings;
+        settings.destinations = LOG_TO_STDERR;
+        ApplyLoggingSettings(settings);
+        ::testing::internal::CaptureStderr();
+        run.Run(1, {});
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        ResetLogging();
+        EXPECT_EQ(run.statistics.pages, c.systems > 0 ? 1 : 0);
+        EXPECT_EQ(run.statistics.systems, c.systems);
+        EXPECT_EQ(run.questions.size(), c.systems > 0 ? 0u : 1u);
+        EXPECT_NE(log.find(c.log), std::string::npos) << log;
+    }
 }
 
 TEST(RecogJobTest, LowResolutionPagesWiderThanLetterAreScaled)

@@ -200,6 +200,8 @@ TEST(LocMgrTimeSignTest, OwnFindingsMustOpenAMeasure)
     CLocPage& locator = page.Locator();
     // A key change of two accidentals right after the barline.
     locator.keySigns.Add(0, CRect(610, 100, 650, 181), 2);
+    // A clef changed later in the second measure.
+    locator.clefs.Add(0, CRect(800, 100, 830, 181), 0x80 | 4);
     struct Case {
         int left;
         bool opens;
@@ -209,6 +211,7 @@ TEST(LocMgrTimeSignTest, OwnFindingsMustOpenAMeasure)
         {660, true},    // after the key change that follows the barline
         {695, false},
         {400, false},   // inside the first measure
+        {840, false},   // right after the clef change, far from the barline
     };
     for (const Case& c : cases)
         EXPECT_EQ(locator.timeSigns.OpensMeasure(0, CRect(c.left, 100, c.left + 30, 181)), c.opens) << c.left;
@@ -219,6 +222,27 @@ TEST(LocMgrTimeSignTest, OwnFindingsMustOpenAMeasure)
     repeat.SetBarlines(0, {{600, 640, 1}});
     EXPECT_TRUE(repeat.Locator().timeSigns.OpensMeasure(0, CRect(670, 100, 700, 181)));
     EXPECT_FALSE(repeat.Locator().timeSigns.OpensMeasure(0, CRect(690, 100, 720, 181)));
+}
+
+// A key after a percussion clef has no staff positions and is not located:
+// the signature after it still opens the first measure.
+TEST(LocMgrTimeSignTest, UnderAPercussionClefTheSignatureMayFollowAWholeKey)
+{
+    const struct {
+        int clef, left;
+        bool opens;
+    } cases[] = {
+        {10, 250, true},    // five sharps on from the clef's end at 80
+        {10, 290, false},   // more than ten spacings on
+        {1, 250, false},    // a treble clef's key would be located
+    };
+    for (const auto& c : cases) {
+        TimePage page;
+        CLocPage& locator = page.Locator();
+        locator.clefs.Add(0, CRect(60, 100, 80, 181), c.clef);
+        EXPECT_EQ(locator.timeSigns.OpensMeasure(0, CRect(c.left, 100, c.left + 30, 181)), c.opens)
+            << c.clef << " " << c.left;
+    }
 }
 
 TEST(LocMgrTimeSignTest, SignaturesCrossedByChordStemsGoAndStemsUnderTheRestGo)
@@ -332,6 +356,31 @@ TEST(LocMgrTimeSignTest, AWideUpperNumberIsReadAsTwoDigits)
         const int stave = page.StaveWithLine(0, c.numbers.y);
         ASSERT_GE(stave, 0) << c.numbers.y;
         EXPECT_EQ(page.Times().TwoDigitNumerator(stave, c.numbers, c.net), c.read) << c.numbers.y;
+    }
+}
+
+// Some engravers' digits reach past the outer lines: the numbers' box is
+// grown to their ink above and below, where the net reads them whole.
+TEST(LocMgrTimeSignTest, DigitsPastTheOuterLinesGrowTheBox)
+{
+    struct Case {
+        const char* page;
+        TXYWHRect numbers;   // as the own pass finds them, from the top line
+        int top, bottom;     // of the grown box
+    } cases[] = {
+        {"s00010-verovio-petaluma-p3-300-bw.tif", {1797, 197, 47, 86}, 178, 313},   // a tall 6/8
+        {"s00001-verovio-bravura-p1-300-bw.tif", {153, 362, 36, 86}, 362, 448},     // 3/4 between the lines
+    };
+    for (const Case& c : cases) {
+        DevsetStaves page;
+        ASSERT_TRUE(page.Load(c.page)) << c.page;
+        const int stave = page.StaveWithLine(0, c.numbers.y);
+        ASSERT_GE(stave, 0) << c.page;
+        const TXYWHRect tall = page.Times().TallNumbersRect(stave, c.numbers);
+        EXPECT_NEAR(tall.y, c.top, 2) << c.page;
+        EXPECT_NEAR(tall.y + tall.height, c.bottom, 2) << c.page;
+        EXPECT_EQ(tall.x, c.numbers.x);
+        EXPECT_EQ(tall.width, c.numbers.width);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "../Locator/RlePageFixture.h"
 #include "../Staves/DevsetPages.h"
 #include "Staves/StaveRecords.h"
+#include "Times/TimeSignatureCodes.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -110,6 +112,38 @@ TEST_F(TimeSignatureDigitsTest, NumbersNoSignatureCarriesAreRejected)
         width = 0;
         ASSERT_TRUE(Draw(upper, "4"));
         EXPECT_EQ(Read().first, 0) << upper;
+    }
+}
+
+// What follows a key may be a barline instead of numbers: one thin stroke
+// over the stave's height, or two close ones, is not read as digits.
+TEST(DigitRegionTest, ThinFullHeightStrokesAreBarlines)
+{
+    // Lines two rows thick at 40 + 20 i (H = 80); tol 4 at 300 dpi.
+    const struct {
+        const char* name;
+        std::vector<std::array<int, 4>> strokes;   // left, right, top, bottom
+        int expected;
+    } cases[] = {
+        {"a thin barline", {{100, 103, 40, 122}}, 0},
+        {"a double barline", {{100, 103, 40, 122}, {108, 111, 40, 122}}, 0},
+        {"a stroke as wide as a one's", {{100, 110, 40, 122}}, TimeCode(4, 4)},
+        {"a thin stroke short of the outer lines", {{100, 103, 55, 110}}, TimeCode(4, 4)},
+        {"a thin stroke beside a wide one", {{100, 103, 40, 122}, {108, 118, 40, 122}}, TimeCode(4, 4)},
+    };
+    for (const auto& c : cases) {
+        TestRlePage page(200, 160);
+        for (int line = 0; line < 5; ++line)
+            for (int x = 0; x < 200; ++x)
+                page.black[static_cast<std::size_t>(40 + 20 * line)][static_cast<std::size_t>(x)] =
+                    page.black[static_cast<std::size_t>(41 + 20 * line)][static_cast<std::size_t>(x)] = true;
+        for (const auto& [left, right, top, bottom] : c.strokes)
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x)
+                    page.black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = true;
+        ASSERT_TRUE(page.Build());
+        const TStaveInfo stave = LevelTestStave(40, 20, 0, 199);
+        EXPECT_EQ(page.recognizer.IsDigitRegion({96, 40, 124, 122}, stave), c.expected) << c.name;
     }
 }
 
