@@ -70,8 +70,13 @@ int CPageRecognizer::FindStrokeJoined(const TBarProfile& window, int threshold, 
         }
     }
     int g = threshold - threshold / 16;
-    if (m_resolution <= 192)
-        g /= 16;
+    if (m_resolution <= 192) {
+        // Low resolutions take in the stroke's grey flanks, but a column
+        // holding the stave lines alone is no part of it: taken in, every
+        // stroke ran over its whole window and was too wide for a barline.
+        const int ink = m_barStaves->staves[static_cast<std::size_t>(m_barStaves->current)].lineInk;
+        g = std::max(g / 16, ink + m_tolerance);
+    }
     while (from > 0 && profile[from - 1] >= g)
         --from;
     while (to < n && profile[to] >= g)
