@@ -191,6 +191,30 @@ TEST(SystemsTest, RightEndsFollowBrokenLinesPastAStemNearTheEnd)
         EXPECT_NEAR(page.staves->staves[k].rightX, 2200, 8) << k;
 }
 
+TEST(SystemsTest, LeftEndsReachDashedLinesBeforeAClefBar)
+{
+    // A thin scan's line stubs in front of a clef's bar: each line broken
+    // at its own places, and two columns where every line breaks at once;
+    // the bar stands from the top line to the bottom line, and the lines
+    // run on whole after it.
+    SystemsPage page;
+    for (int k = 0; k < 2; ++k) {
+        const int y = 200 + 300 * k;
+        page.Stave(300, 2200, y);
+        for (int line = 0; line < 5; ++line) {
+            for (int x = 250; x < 290; ++x) {
+                if ((x < 268 || x >= 270) && (x - 3 * line) % 9 != 0)
+                    page.Ink(x, y + 20 * line, x + 1, y + 20 * line + 2);
+            }
+        }
+        page.Ink(290, y, 300, y + 82);
+    }
+    ASSERT_EQ(page.Detect(), 1);
+    ASSERT_EQ(page.staves->count, 2);
+    for (int k = 0; k < 2; ++k)
+        EXPECT_NEAR(page.staves->staves[k].leftX, 250, 4) << k;
+}
+
 TEST(SystemsTest, SystemsSideBySideSplitLeftPieceFirst)
 {
     SystemsPage page;
