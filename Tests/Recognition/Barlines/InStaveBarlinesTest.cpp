@@ -48,6 +48,22 @@ TEST(InStaveBarlinesTest, StrokesOverASingleStave)
              p.Fill(x - 4, kBottom + 12, x + 8, kBottom + 18);
          },
          true},
+        // A dynamic mark's letter right under the barline's foot, beside
+        // it and nearly touching: ink outside the lines only, no head.
+        {"a barline with a letter at its foot",
+         [](BarlinePage& p, int x) {
+             p.StaveStroke(x, 3, kTop);
+             p.Fill(x - 18, kBottom + 2, x - 1, kBottom + 14);
+         },
+         true},
+        // A stem from the top line down to a filled head on the bottom
+        // line: the head reaches into the stave beside the stem's foot.
+        {"a stem over a filled head on the bottom line",
+         [](BarlinePage& p, int x) {
+             p.StaveStroke(x, 3, kTop);
+             p.Fill(x - 18, kBottom - 10, x, kBottom + 6);
+         },
+         false},
         // The stem of a half note whose head sits on the top line runs the
         // stave's whole height; the trace climbs on up the head's rim.
         {"a stem under a hollow head",
