@@ -354,7 +354,7 @@ const BarlineVariant kBarlineVariants[] = {
     {"dpi150", 150, DevsetPage::kClean, 0.995, 0.99, 0.98, 0.995, 0.99, 1.0, 0.99, 0.99},
     {"dpi600", 600, DevsetPage::kClean, 0.99, 0.99, 0.99, 0.99, 0.99, 1.0, 0.97, 0.0},
     {"degraded", 300, DevsetPage::kDegraded, 0.99, 0.995, 0.995, 0.995, 0.99, 1.0, 0.0, 0.0},
-    {"degraded150", 150, DevsetPage::kDegraded, 0.995, 0.99, 0.97, 0.995, 0.92, 1.0, 0.0, 0.0},
+    {"degraded150", 150, DevsetPage::kDegraded, 0.995, 0.99, 0.97, 0.995, 0.99, 1.0, 0.0, 0.0},
     // A stroke on a stave found in the wrong rows no longer passes for a
     // barline there, nor takes the barlines of the other staves of its
     // system with it; right ends follow the broken lines to the end barline.
