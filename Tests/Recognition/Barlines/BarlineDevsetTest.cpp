@@ -350,11 +350,12 @@ const BarlineVariant kBarlineVariants[] = {
     // one thick barline, so repeat starts and end barlines keep their kind.
     // A stroke's width takes in its grey flanks but not the bare stave
     // lines beside it, so barlines that leave the quick path are measured,
-    // and a dynamic mark nearly touching a barline's foot is no note head.
-    {"dpi150", 150, DevsetPage::kClean, 0.995, 0.99, 0.98, 0.995, 0.99, 1.0, 0.99, 0.99},
+    // and a dynamic mark nearly touching a barline's foot is no note head;
+    // strokes that fill no stave of a system are not traced as its barlines.
+    {"dpi150", 150, DevsetPage::kClean, 0.995, 0.99, 0.995, 0.995, 0.99, 1.0, 0.99, 0.99},
     {"dpi600", 600, DevsetPage::kClean, 0.99, 0.99, 0.99, 0.99, 0.99, 1.0, 0.97, 0.0},
     {"degraded", 300, DevsetPage::kDegraded, 0.99, 0.995, 0.995, 0.995, 0.99, 1.0, 0.0, 0.0},
-    {"degraded150", 150, DevsetPage::kDegraded, 0.995, 0.99, 0.97, 0.995, 0.99, 1.0, 0.0, 0.0},
+    {"degraded150", 150, DevsetPage::kDegraded, 0.995, 0.99, 0.995, 0.995, 0.99, 1.0, 0.0, 0.0},
     // A stroke on a stave found in the wrong rows no longer passes for a
     // barline there, nor takes the barlines of the other staves of its
     // system with it; right ends follow the broken lines to the end barline.
