@@ -70,8 +70,13 @@ int CPageRecognizer::FindStrokeJoined(const TBarProfile& window, int threshold, 
         }
     }
     int g = threshold - threshold / 16;
-    if (m_resolution <= 192)
-        g /= 16;
+    if (m_resolution <= 192) {
+        // Low resolutions take in the stroke's grey flanks, but a column
+        // holding the stave lines alone is no part of it: taken in, every
+        // stroke ran over its whole window and was too wide for a barline.
+        const int ink = m_barStaves->staves[static_cast<std::size_t>(m_barStaves->current)].lineInk;
+        g = std::max(g / 16, ink + m_tolerance);
+    }
     while (from > 0 && profile[from - 1] >= g)
         --from;
     while (to < n && profile[to] >= g)
@@ -155,11 +160,17 @@ bool CPageRecognizer::HasHeadAtStrokeEnd(int left, int right, int top, int botto
     // The box reaches further inwards than outwards: where the trace
     // climbed on through a hollow head's rim, its end is the head's outer
     // edge and the head lies inside of it.
+    // A stroke that ends on the stave's outer line carries a head only
+    // when the head reaches into the stave beside it: a dynamic mark or a
+    // letter right under a barline's foot, at a low resolution nearly
+    // touching it, lies wholly outside the lines.
     const int width = (4 * s) / 5, rows = (4 * s) / 5;
-    for (const bool top : {true, false}) {
-        const int end = top ? topEnd[1] : bottomEnd[1] - 1;
-        const int from = std::max(0, end - (top ? rows / 2 : rows));
-        const int to = std::min(height, end + (top ? rows : rows / 2) + 1);
+    for (const bool atTop : {true, false}) {
+        const int end = atTop ? topEnd[1] : bottomEnd[1] - 1;
+        const int from = std::max(0, end - (atTop ? rows / 2 : rows));
+        const int to = std::min(height, end + (atTop ? rows : rows / 2) + 1);
+        const bool onLine = std::abs(end - (atTop ? top : bottom)) <= t;
+        const int innerFrom = atTop ? top + t : bottom - s / 2, innerTo = atTop ? top + s / 2 + 1 : bottom - t + 1;
         for (const int side : {-1, 1}) {
             int tall = 0;
             bool touching = false;
@@ -167,7 +178,7 @@ bool CPageRecognizer::HasHeadAtStrokeEnd(int left, int right, int top, int botto
                 const int x = side > 0 ? right + i : left - 1 - i;
                 if (x < 0 || x >= m_header.width)
                     break;
-                const bool head = 2 * span(x, from, to) >= s;
+                const bool head = 2 * span(x, from, to) >= s && (!onLine || span(x, innerFrom, innerTo) > 0);
                 tall += head;
                 if (i < std::max(2, t / 2))
                     touching = touching || head;

@@ -519,11 +519,12 @@ void CPageRecognizer::TraceSystemBarline(int candidate, int first, int end, int 
                 allAgree = false;
             }
         }
-        if (high) {
-            const int lineCount = stave.columns[0].lineCount;
-            if (BarColumnProfile(left - t, top, right + t, bottom, nullptr).maximum <= (ink + 2 * s) * lineCount / 5)
-                --weak;
-        }
+        // A stroke that does not fill a stave of the system is not its
+        // barline, at every resolution: at 150 dpi an eighth rest and an
+        // accidental's stem, lined up across two staves, were traced as one.
+        const int lineCount = stave.columns[0].lineCount;
+        if (BarColumnProfile(left - t, top, right + t, bottom, nullptr).maximum <= (ink + 2 * s) * lineCount / 5)
+            --weak;
     }
     if ((!allAgree && misses < 0) || weak < 0) {
         resetEvidence();

@@ -244,9 +244,10 @@ bool CPageRecognizer::IsBraceOutlineBeside(const TStaveInfo& upper, const TStave
     if (upperMiddle < 0 || lowerMiddle < 0 || point == 0x7FFF)
         return false;
     // The slimmest braces' arms stand only a quarter of a spacing right of
-    // the point there; a bracket's course, even slanted, keeps both within
-    // a pixel or so of it on opposite sides.
-    const int bulge = std::max(3, s / 7);
+    // the point there, at 150 dpi on a thickened scan two pixels; a
+    // bracket's course, even slanted, keeps both within a pixel or so of it
+    // on opposite sides.
+    const int bulge = std::max(s < 12 ? 2 : 3, s / 7);
     return upperMiddle - point >= bulge && lowerMiddle - point >= bulge && upperTip - point >= s / 2
            && lowerTip - point >= s / 2;
 }

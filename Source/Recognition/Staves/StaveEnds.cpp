@@ -79,9 +79,21 @@ int CPageRecognizer::ImproveEnds(TStaveCandidate& candidate, int& endX, TShortRe
     const int start = left ? clusterX + s - 1 : clusterX - s;
     const int stepX = left ? -1 : 1;
     const auto inside = [&](int x) { return x >= rows.left && x < rows.right; };
+    // The lines end where a few quiet columns follow one another: a thin
+    // 1-bit scan breaks its lines into dashes, and a column where most of
+    // them happen to break at once is no end.
+    const int needed = std::max(2, t);
     int x = start;
-    while (inside(x) && profile[x - rows.left] >= quiet)
-        x += stepX;
+    for (;;) {
+        while (inside(x) && profile[x - rows.left] >= quiet)
+            x += stepX;
+        int run = 0;
+        while (run < needed && inside(x + run * stepX) && profile[x + run * stepX - rows.left] < quiet)
+            ++run;
+        if (run >= needed || !inside(x + run * stepX))
+            break;
+        x += run * stepX;
+    }
     if (!inside(x)) {
         endX = window.right;
         return 0;

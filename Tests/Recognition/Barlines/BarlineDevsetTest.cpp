@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <string>
 
 namespace jx {
@@ -42,6 +43,17 @@ struct BarlineTally {
         }
         return of ? double(right) / of : 1.0;
     }
+};
+
+// One copy of the pages (a resolution and a treatment): the barlines of the
+// staves that stand alone in the truth and of those of its systems, and the
+// neighbouring found staves joined into one system, or kept apart, as in
+// the truth.
+struct VariantTally {
+    BarlineTally staves[2];
+    int neighbours = 0, neighboursRight = 0;
+
+    double SystemsRight() const { return neighbours ? double(neighboursRight) / neighbours : 1.0; }
 };
 
 // One barline as read: the strokes within 8t of each other, and the kind
@@ -144,12 +156,13 @@ void WriteBarlineOverlay(const DevsetPage& page, const TStaveList& staves, const
     overlay.save(QDir(folder).filePath(name));
 }
 
-// Staves and systems as stave detection finds them; tallies[0] counts the
-// staves that stand alone in the truth, tallies[1] those of its systems.
-// With MELVANE_BARLINE_REPORT set, every missed and extra barline is
-// printed, and every stave whose right end is off by more than 2t.
-void MeasurePage(const DevsetPage& page, BarlineTally* tallies, const char* variant)
+// Staves and systems as stave detection finds them and refinement joins
+// them. With MELVANE_BARLINE_REPORT set, every missed and extra barline and
+// system join is printed, and every stave whose right end is off by more
+// than 2t.
+void MeasurePage(const DevsetPage& page, VariantTally& variantTally, const char* variant)
 {
+    BarlineTally* tallies = variantTally.staves;
     const bool report = qEnvironmentVariableIsSet("MELVANE_BARLINE_REPORT");
     auto recognizer = std::make_unique<CPageRecognizer>();
     recognizer->SetResolution(ImageGetXDpi(page.image));
@@ -204,6 +217,18 @@ void MeasurePage(const DevsetPage& page, BarlineTally* tallies, const char* vari
             onStave.emplace_back(x, kind);
     }
     WriteBarlineOverlay(page, *staves, recognizer->BarLines(), truthBarlines, truthOf, variant);
+    for (int i = 0; i + 1 < staves->count; ++i) {
+        if (truthOf[static_cast<std::size_t>(i)] < 0 || truthOf[static_cast<std::size_t>(i + 1)] < 0)
+            continue;
+        const bool together = systemOf[static_cast<std::size_t>(i)] == systemOf[static_cast<std::size_t>(i + 1)];
+        const bool joined = (staves->staves[static_cast<std::size_t>(i)].joinFlags & 4) != 0
+                            && (staves->staves[static_cast<std::size_t>(i + 1)].joinFlags & 8) != 0;
+        ++variantTally.neighbours;
+        variantTally.neighboursRight += together == joined;
+        if (together != joined && report)
+            std::printf("system miss: %s %s staves %d and %d %s\n", page.name.toUtf8().constData(), variant, i, i + 1,
+                        together ? "not joined" : "joined");
+    }
     const bool grand = DevsetPage::Layout(page.name) == QStringLiteral("grand");
     for (int i = 0; i + 1 < staves->count; ++i) {
         const int upper = truthOf[static_cast<std::size_t>(i)], lower = truthOf[static_cast<std::size_t>(i + 1)];
@@ -298,90 +323,89 @@ void PrintTally(const char* what, const BarlineTally& tally)
     std::printf("\n");
 }
 
-TEST(BarlineDevsetTest, BarlinesOfCleanAndDegradedPages)
-{
-    const QStringList names = DevsetPage::Names();
-    ASSERT_GE(names.size(), 15);
-    BarlineTally clean[2], degraded[2], thin[2], low[2];
-    for (const QString& name : names) {
-        SCOPED_TRACE(name.toStdString());
-        const DevsetPage* page = DevsetPage::Shared(name, 300, false);
-        ASSERT_NE(page, nullptr);
-        MeasurePage(*page, clean, "clean");
-        page = DevsetPage::Shared(name, 300, true);
-        ASSERT_NE(page, nullptr);
-        MeasurePage(*page, degraded, "degraded");
-        page = DevsetPage::Shared(name, 300, DevsetPage::kThinScan);
-        ASSERT_NE(page, nullptr);
-        MeasurePage(*page, thin, "thin");
-        page = DevsetPage::Shared(name, 150, false);
-        ASSERT_NE(page, nullptr);
-        MeasurePage(*page, low, "150dpi");
-    }
-    PrintTally("clean, single staves", clean[0]);
-    PrintTally("clean, staves of systems", clean[1]);
-    PrintTally("degraded, single staves", degraded[0]);
-    PrintTally("degraded, staves of systems", degraded[1]);
-    PrintTally("thin scan, single staves", thin[0]);
-    PrintTally("thin scan, staves of systems", thin[1]);
-    PrintTally("150 dpi, single staves", low[0]);
-    PrintTally("150 dpi, staves of systems", low[1]);
-    // Floors a little under the figures measured with the systems that stave
-    // detection finds: a fall shows here before it shows in a score. A stem
-    // under a hollow head is no barline, a barline with a dynamic mark under
-    // it is one, and a barline one stave of a system lost to a mark beside
-    // it stands when that stave shows the stroke.
-    EXPECT_GE(clean[0].Precision(), 0.99);
-    EXPECT_GE(clean[0].Recall(), 0.99);
-    EXPECT_GE(clean[0].KindsRight(), 0.97);
-    // A sharp's two strokes in a system no longer pass for a double
-    // barline, nor a stroke shorter than the stave for a barline.
-    EXPECT_GE(clean[1].Precision(), 0.995);
-    EXPECT_GE(clean[1].Recall(), 0.995);
-    EXPECT_GE(clean[1].KindsRight(), 0.97);
-    EXPECT_GE(degraded[0].Recall(), 0.99);
-    EXPECT_GE(degraded[0].Precision(), 0.99);
-    EXPECT_GE(degraded[1].Precision(), 0.995);
-    EXPECT_GE(degraded[1].Recall(), 0.995);
-    // The thin scans lose the barlines of the staves whose broken lines
-    // are still not found; their right ends follow the broken lines to the
-    // end barline. A stroke on a stave found in the wrong rows no longer
-    // passes for a barline there, nor takes the barlines of the other staves
-    // of its system with it.
-    EXPECT_GE(thin[0].Precision(), 0.995);
-    EXPECT_GE(thin[0].Recall(), 0.96);
-    EXPECT_GE(thin[1].Precision(), 0.99);
-    EXPECT_GE(thin[1].Recall(), 0.99);
+// One copy of the pages with its floors, a little under the figures
+// measured with the systems that stave detection finds: a fall shows here
+// before it shows in a score. Precision and recall of the staves standing
+// alone and of the staves of systems, the braces of the grand staves found
+// as systems, the share of neighbouring staves joined or kept apart as in
+// the truth, the share of barlines read with their kind, and the recall of
+// repeat starts read as such.
+struct BarlineVariant {
+    const char* name;
+    int dpi;
+    int treatment;
+    double singlePrecision, singleRecall, systemsPrecision, systemsRecall, braces, systems, kindsRight, repeatStarts;
+};
+
+const BarlineVariant kBarlineVariants[] = {
+    // A stem under a hollow head is no barline, a barline with a dynamic
+    // mark under it is one, a sharp's two strokes in a system no longer pass
+    // for a double barline, nor a stroke shorter than the stave for a
+    // barline.
+    {"clean", 300, DevsetPage::kClean, 0.99, 0.99, 0.995, 0.995, 0.99, 1.0, 0.97, 0.0},
+    // At 150 dpi the side and half tests are skipped: a clef's or a
+    // bracket's bar at the stave start passed for a barline, and so did the
+    // stems of chords on both staves of a system, traced through the gap. A
+    // clef's bar widening the start line no longer outvotes a single stave's
+    // one thick barline, so repeat starts and end barlines keep their kind.
+    // A stroke's width takes in its grey flanks but not the bare stave
+    // lines beside it, so barlines that leave the quick path are measured,
+    // and a dynamic mark nearly touching a barline's foot is no note head;
+    // strokes that fill no stave of a system are not traced as its barlines.
+    {"dpi150", 150, DevsetPage::kClean, 0.995, 0.99, 0.995, 0.995, 0.99, 1.0, 0.99, 0.99},
+    {"dpi600", 600, DevsetPage::kClean, 0.99, 0.99, 0.99, 0.99, 0.99, 1.0, 0.97, 0.0},
+    {"degraded", 300, DevsetPage::kDegraded, 0.99, 0.995, 0.995, 0.995, 0.99, 1.0, 0.0, 0.0},
+    {"degraded150", 150, DevsetPage::kDegraded, 0.995, 0.99, 0.995, 0.995, 0.99, 1.0, 0.0, 0.0},
+    // A stroke on a stave found in the wrong rows no longer passes for a
+    // barline there, nor takes the barlines of the other staves of its
+    // system with it; right ends follow the broken lines to the end barline.
     // A repeat start's dots stand beside a middle line broken into dashes,
     // and the staves' left ends reach past the repeat signs of the systems'
     // first measures.
-    const auto repeatStarts = [](const BarlineTally& tally) {
-        const auto found = tally.truthKinds.find("rptstart");
-        return found == tally.truthKinds.end() ? 1.0 : double(found->second.first) / std::max(1, found->second.second);
+    {"thin", 300, DevsetPage::kThinScan, 0.995, 0.96, 0.99, 0.99, 0.99, 1.0, 0.0, 0.99},
+};
+
+void PrintTo(const BarlineVariant& variant, std::ostream* out) { *out << variant.name; }
+
+class BarlineDevsetTest : public ::testing::TestWithParam<BarlineVariant> {};
+
+TEST_P(BarlineDevsetTest, BarlinesSystemsAndBracesAsInTheTruth)
+{
+    const BarlineVariant& variant = GetParam();
+    const QStringList names = DevsetPage::Names();
+    ASSERT_GE(names.size(), 15);
+    VariantTally tally;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const DevsetPage* page = DevsetPage::Shared(name, variant.dpi, variant.treatment);
+        ASSERT_NE(page, nullptr);
+        MeasurePage(*page, tally, variant.name);
+    }
+    PrintTally((std::string(variant.name) + ", single staves").c_str(), tally.staves[0]);
+    PrintTally((std::string(variant.name) + ", staves of systems").c_str(), tally.staves[1]);
+    std::printf("%s: systems, neighbouring staves right %d of %d\n", variant.name, tally.neighboursRight,
+                tally.neighbours);
+    const auto braces = [](const BarlineTally& t) { return double(t.bracesFound) / std::max(1, t.braces); };
+    const auto repeatStarts = [](const BarlineTally& t) {
+        const auto found = t.truthKinds.find("rptstart");
+        return found == t.truthKinds.end() ? 1.0 : double(found->second.first) / std::max(1, found->second.second);
     };
-    EXPECT_GE(repeatStarts(thin[0]), 0.99);
-    EXPECT_GE(repeatStarts(thin[1]), 0.99);
-    // At 150 dpi the side and half tests are skipped: a clef's or a
-    // bracket's bar at the stave start passed for a barline, and so did the
-    // stems of chords on both staves of a system, traced through the gap.
-    EXPECT_GE(low[0].Precision(), 0.97);
-    EXPECT_GE(low[0].Recall(), 0.95);
-    // A clef's bar widening the start line no longer outvotes a single
-    // stave's one thick barline, so repeat starts and end barlines keep
-    // their kind.
-    EXPECT_GE(low[0].KindsRight(), 0.99);
-    EXPECT_GE(repeatStarts(low[0]), 0.99);
-    EXPECT_GE(low[1].Precision(), 0.98);
-    EXPECT_GE(low[1].Recall(), 0.97);
-    // Braces of the grand staves found as systems, at both resolutions and
-    // on every copy, and none on other pairs.
-    const auto braces = [](const BarlineTally& tally) { return double(tally.bracesFound) / std::max(1, tally.braces); };
-    EXPECT_GE(braces(clean[1]), 0.99);
-    EXPECT_GE(braces(degraded[1]), 0.99);
-    EXPECT_GE(braces(thin[1]), 0.99);
-    EXPECT_GE(braces(low[1]), 0.99);
-    EXPECT_EQ(clean[1].pairsBraced + degraded[1].pairsBraced + thin[1].pairsBraced + low[1].pairsBraced, 0);
+    EXPECT_GE(tally.staves[0].Precision(), variant.singlePrecision);
+    EXPECT_GE(tally.staves[0].Recall(), variant.singleRecall);
+    EXPECT_GE(tally.staves[1].Precision(), variant.systemsPrecision);
+    EXPECT_GE(tally.staves[1].Recall(), variant.systemsRecall);
+    EXPECT_GE(braces(tally.staves[1]), variant.braces);
+    // No brace on pairs of staves that are not grand staves.
+    EXPECT_EQ(tally.staves[1].pairsBraced, 0);
+    EXPECT_GE(tally.SystemsRight(), variant.systems);
+    for (const BarlineTally& staves : tally.staves) {
+        EXPECT_GE(staves.KindsRight(), variant.kindsRight);
+        EXPECT_GE(repeatStarts(staves), variant.repeatStarts);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Copies, BarlineDevsetTest, ::testing::ValuesIn(kBarlineVariants),
+                         [](const ::testing::TestParamInfo<BarlineVariant>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace jx

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace jx {
 namespace {
@@ -39,6 +40,30 @@ TEST(InStaveBarlinesTest, StrokesOverASingleStave)
              p.Fill(x + 3, kBottom + 10, x + 24, kBottom + 34);
          },
          true},
+        // A mark under the stroke itself, apart from it: the stroke's
+        // ink no longer spans the lines alone, and its width is measured.
+        {"a barline with a mark under its stroke",
+         [](BarlinePage& p, int x) {
+             p.StaveStroke(x, 3, kTop);
+             p.Fill(x - 4, kBottom + 12, x + 8, kBottom + 18);
+         },
+         true},
+        // A dynamic mark's letter right under the barline's foot, beside
+        // it and nearly touching: ink outside the lines only, no head.
+        {"a barline with a letter at its foot",
+         [](BarlinePage& p, int x) {
+             p.StaveStroke(x, 3, kTop);
+             p.Fill(x - 18, kBottom + 2, x - 1, kBottom + 14);
+         },
+         true},
+        // A stem from the top line down to a filled head on the bottom
+        // line: the head reaches into the stave beside the stem's foot.
+        {"a stem over a filled head on the bottom line",
+         [](BarlinePage& p, int x) {
+             p.StaveStroke(x, 3, kTop);
+             p.Fill(x - 18, kBottom - 10, x, kBottom + 6);
+         },
+         false},
         // The stem of a half note whose head sits on the top line runs the
         // stave's whole height; the trace climbs on up the head's rim.
         {"a stem under a hollow head",
@@ -67,18 +92,22 @@ TEST(InStaveBarlinesTest, StrokesOverASingleStave)
          },
          false},
     };
+    // At 150 dpi the stroke's width is measured down to its grey flanks;
+    // columns holding only the stave lines are no part of it.
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        BarlinePage p(1100, 300);
-        p.AddStave(50, 1050, kTop);
-        p.StaveStroke(50, 3, kTop);   // the start line
-        c.draw(p, 500);
-        ASSERT_TRUE(p.Build());
-        ASSERT_EQ(p.Refine(), 1);
-        bool found = false;
-        for (const auto& [left, kind] : p.Barlines(0))
-            found = found || (left >= 495 && kind != 0);
-        EXPECT_EQ(found, c.barline);
+        for (const int dpi : {300, 150}) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(dpi) + " dpi");
+            BarlinePage p(1100, 300);
+            p.AddStave(50, 1050, kTop);
+            p.StaveStroke(50, 3, kTop);   // the start line
+            c.draw(p, 500);
+            ASSERT_TRUE(p.Build(dpi));
+            ASSERT_EQ(p.Refine(), 1);
+            bool found = false;
+            for (const auto& [left, kind] : p.Barlines(0))
+                found = found || (left >= 495 && kind != 0);
+            EXPECT_EQ(found, c.barline);
+        }
     }
 }
 

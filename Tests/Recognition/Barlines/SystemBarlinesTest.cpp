@@ -137,6 +137,31 @@ TEST(SystemBarlinesTest, InStaveSearchKeepsBarlinesThatCrossTheGap)
     }
 }
 
+TEST(SystemBarlinesTest, AStrokeFillingNeitherStaveIsNoSystemBarline)
+{
+    // A stroke from the upper stave's middle line across the gap to the
+    // lower stave's second line (a rest over an accidental's stem lined up
+    // with it) crosses the gap like a barline but fills neither stave.
+    for (const int dpi : {300, 150}) {
+        SCOPED_TRACE(dpi);
+        BarlinePage p(1100, 400);
+        p.AddStave(100, 1050, SystemStaveTop(0));
+        p.AddStave(100, 1050, SystemStaveTop(1));
+        p.JoinSystem(0, 1);
+        for (const int x : {100, 400, 700, 1047})
+            SystemStroke(p, x, 3, 0, 1);
+        p.Fill(550, BarlinePage::LineY(SystemStaveTop(0), 2), 553, BarlinePage::LineY(SystemStaveTop(1), 1));
+        ASSERT_TRUE(p.Build(dpi));
+        ASSERT_EQ(p.Refine(), 1);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(HasBarlineNear(p, i, 400));
+            EXPECT_TRUE(HasBarlineNear(p, i, 700));
+            EXPECT_FALSE(HasBarlineNear(p, i, 550));
+        }
+    }
+}
+
 TEST(SystemBarlinesTest, DoubleBarlineStrokesCrossTheGapAsPartners)
 {
     // Two thin strokes 7 pixels apart at 300 dpi: each stands in the

@@ -171,7 +171,7 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
         int misses;
     };
     const Fence fences[kVariants] = {{1.0, 1.0, 0.2, 0.6, 0}, {1.0, 1.0, 0.2, 0.6, 1}, {1.0, 1.0, 0.35, 1.0, 0},
-                                     {1.0, 1.0, 0.2, 0.9, 0}, {1.0, 1.0, 0.2, 0.8, 0}, {1.0, 1.0, 0.2, 0.9, 17}};
+                                     {1.0, 1.0, 0.2, 0.9, 0}, {1.0, 1.0, 0.2, 0.8, 0}, {1.0, 1.0, 0.2, 0.9, 9}};
     for (const Variant& variant : variants) {
         const Worst& figures = worst[&variant - variants];
         const Fence& fence = fences[&variant - variants];

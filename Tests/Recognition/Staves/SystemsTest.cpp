@@ -191,6 +191,30 @@ TEST(SystemsTest, RightEndsFollowBrokenLinesPastAStemNearTheEnd)
         EXPECT_NEAR(page.staves->staves[k].rightX, 2200, 8) << k;
 }
 
+TEST(SystemsTest, LeftEndsReachDashedLinesBeforeAClefBar)
+{
+    // A thin scan's line stubs in front of a clef's bar: each line broken
+    // at its own places, and two columns where every line breaks at once;
+    // the bar stands from the top line to the bottom line, and the lines
+    // run on whole after it.
+    SystemsPage page;
+    for (int k = 0; k < 2; ++k) {
+        const int y = 200 + 300 * k;
+        page.Stave(300, 2200, y);
+        for (int line = 0; line < 5; ++line) {
+            for (int x = 250; x < 290; ++x) {
+                if ((x < 268 || x >= 270) && (x - 3 * line) % 9 != 0)
+                    page.Ink(x, y + 20 * line, x + 1, y + 20 * line + 2);
+            }
+        }
+        page.Ink(290, y, 300, y + 82);
+    }
+    ASSERT_EQ(page.Detect(), 1);
+    ASSERT_EQ(page.staves->count, 2);
+    for (int k = 0; k < 2; ++k)
+        EXPECT_NEAR(page.staves->staves[k].leftX, 250, 4) << k;
+}
+
 TEST(SystemsTest, SystemsSideBySideSplitLeftPieceFirst)
 {
     SystemsPage page;
@@ -346,6 +370,53 @@ TEST(SystemsTest, BraceOutlinesOfAnyShapeBesideTheSystemStartLine)
         page.Find();
         EXPECT_EQ(page.Flags(0, &TStaveInfo::braceJoinFlags), c.brace ? 4 : 0);
         EXPECT_EQ(page.Flags(1, &TStaveInfo::braceJoinFlags), c.brace ? 8 : 0);
+    }
+}
+
+TEST(SystemsTest, SlimBraceAtALowResolution)
+{
+    // 150 dpi (t = 2), staves of spacing 10 from rows 100 and 200, the
+    // start line at x 150; the stroke two pixels wide through the points.
+    struct Case {
+        const char* what;
+        std::initializer_list<std::pair<int, int>> points;
+        bool brace;
+    };
+    const Case cases[] = {
+        {"a slim brace, its arms two pixels right of its point",
+         {{100, 146}, {110, 136}, {135, 136}, {171, 134}, {205, 136}, {232, 136}, {242, 146}},
+         true},
+        {"a bracket", {{100, 146}, {106, 135}, {236, 135}, {242, 146}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SystemsPage page;
+        page.recognizer->SetResolution(150);
+        for (int k = 0; k < 2; ++k) {
+            for (int line = 0; line < 5; ++line)
+                page.Ink(150, 100 + 100 * k + 10 * line, 1100, 100 + 100 * k + 10 * line + 2);
+        }
+        page.Ink(150, 100, 152, 242);
+        const std::vector<std::pair<int, int>> p(c.points);
+        for (std::size_t i = 1; i < p.size(); ++i) {
+            for (int y = p[i - 1].first; y < p[i].first; ++y) {
+                const int x = p[i - 1].second
+                              + (p[i].second - p[i - 1].second) * (y - p[i - 1].first) / (p[i].first - p[i - 1].first);
+                page.Ink(x - 1, y, x + 1, y + 1);
+            }
+        }
+        ASSERT_TRUE(page.Build());
+        for (int k = 0; k < 2; ++k) {
+            TStaveInfo& stave = page.Record(k, {150, 600, 1099}, 100 + 100 * k, k == 0 ? 4 : 8);
+            stave.spacing = 10;
+            for (int col = 0; col < stave.columnCount; ++col) {
+                for (int line = 0; line < 5; ++line)
+                    stave.columns[col].y[line] = 100 + 100 * k + 10 * line;
+            }
+        }
+        page.recognizer->FindBracesAndBrackets(*page.staves);
+        EXPECT_EQ(page.staves->staves[0].braceJoinFlags, c.brace ? 4 : 0);
+        EXPECT_EQ(page.staves->staves[1].braceJoinFlags, c.brace ? 8 : 0);
     }
 }
 
