@@ -225,9 +225,11 @@ void ClockTick(std::int32_t ms)
         if (buffer->direction != 0)
             PlayDueRecords(*buffer, timerTick);
         if (timerTick && d.timer != 0) {
-            const std::int32_t due = NextDueMs(*buffer);
-            if (due > d.currentMs + 1)
-                DriverClock().IdleUntil(d.timer, static_cast<std::int32_t>(static_cast<std::uint32_t>(due) +
+            // Wake a tick before the record is due: a wake-up after a long
+            // sleep can come late, one tick after another comes on time.
+            const std::int32_t wake = NextDueMs(*buffer) - 1;
+            if (wake > d.currentMs + 1)
+                DriverClock().IdleUntil(d.timer, static_cast<std::int32_t>(static_cast<std::uint32_t>(wake) +
                                                                            static_cast<std::uint32_t>(d.origin)));
         }
     }

@@ -205,7 +205,8 @@ TEST_F(ClockTest, TheTimerSleepsOnlyUntilTheNextRecordOrClick)
 }
 
 // While the player waits for the next position the timer wakes every 10 ms;
-// once it is posted, the timer sleeps until the next record, and a change
+// once it is posted, the timer sleeps until the next record. Each sleep ends
+// a tick early, so that the due moment itself is an ordinary tick. A change
 // made outside the timer's tick (the player taking the position, putting
 // records) wakes it. The tick's own work does not.
 TEST_F(ClockTest, TheTimerSleepsLongerOnceThePositionIsPostedAndWakesOnAChange)
@@ -215,11 +216,11 @@ TEST_F(ClockTest, TheTimerSleepsLongerOnceThePositionIsPostedAndWakesOnAChange)
     Put(50);
     ASSERT_EQ(Start(), 1);
     m_clock.TickAt(0);
-    EXPECT_EQ(m_clock.idleUntil, 10);
+    EXPECT_EQ(m_clock.idleUntil, 9);
     const int wakes = m_clock.wakes;
     m_clock.TickAt(10);
     ASSERT_EQ(BufferOf(m_buffer)->pendingPeriod, 1);
-    EXPECT_EQ(m_clock.idleUntil, 50);
+    EXPECT_EQ(m_clock.idleUntil, 49);
     EXPECT_EQ(m_clock.wakes, wakes);
     SetPending_WM_PERIOD16(m_buffer, 0);
     EXPECT_EQ(m_clock.wakes, wakes + 1);
