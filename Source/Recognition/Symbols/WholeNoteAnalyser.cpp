@@ -95,7 +95,8 @@ bool CWholeNoteAnalyser::FindWholeNotes(const CRect& box, int stave, CLocStave& 
         // The slice may begin with the tail of something to the left: it
         // starts again right of its thinnest column.
         int minimum = 0, maximum = 0, average = 0;
-        m_image.GetColumnProfile(HeadShortRect(slice), minimum, maximum, average, m_profile.data(), m_image.ColumnData());
+        m_image.GetColumnProfile(HeadShortRect(slice), minimum, maximum, average, m_profile.data(),
+                                 m_image.ColumnData());
         int k = 0;
         while (k < slice.Width() && m_profile[static_cast<std::size_t>(k)] != minimum)
             ++k;
@@ -153,8 +154,10 @@ void CWholeNoteAnalyser::TryNeighbours(const CRect& head)
         CRect box(left, head.top + dy, right, head.bottom + dy);
         return CheckSlice(box);
     };
-    const int leftShifted = static_cast<int>(head.left - 0.7 * w), rightOfLeftShifted = static_cast<int>(head.right - 0.7 * w);
-    const int leftOfRightShifted = static_cast<int>(head.left + 0.7 * w), rightShifted = static_cast<int>(head.right + 0.7 * w);
+    const int leftShifted = static_cast<int>(head.left - 0.7 * w);
+    const int rightOfLeftShifted = static_cast<int>(head.right - 0.7 * w);
+    const int leftOfRightShifted = static_cast<int>(head.left + 0.7 * w);
+    const int rightShifted = static_cast<int>(head.right + 0.7 * w);
     // Lower on either side, then higher on the right and on the left.
     if (!tryAt(head.left - w, head.left, half))
         tryAt(leftShifted, rightOfLeftShifted, half);
@@ -169,13 +172,13 @@ void CWholeNoteAnalyser::TryNeighbours(const CRect& head)
 int CWholeNoteAnalyser::CheckHead(const CRect& box)
 {
     m_bOnLine = FindLineThroughHead(box);
-    // An empty row inside is two things, not one ring.
     if (box.Height() < 3)
         return 0;
+    // An empty row inside is two things, not one ring.
     int minimum = 0, maximum = 0, average = 0;
     m_profile.resize(static_cast<std::size_t>(std::max({box.Height(), box.Width(), 1})));
-    m_image.GetRowProfile(HeadShortRect(CRect(box.left, box.top + 1, box.right, box.bottom - 1)), minimum, maximum, average,
-                          m_profile.data(), m_image.RowData());
+    const CRect inner(box.left, box.top + 1, box.right, box.bottom - 1);
+    m_image.GetRowProfile(HeadShortRect(inner), minimum, maximum, average, m_profile.data(), m_image.RowData());
     if (minimum == 0)
         return 0;
     if (HasStrokeAttached(box))
@@ -298,7 +301,8 @@ int CWholeNoteAnalyser::CountRowStrokes(const CRect& box, int y) const
         if (white == 0) {
             const int l = std::max(from, box.left), r = std::min(to, box.right);
             int top = 0, bottom = 0;
-            if (r - l >= 3 || (ColumnRun((l + r) / 2, y, top, bottom) == 0 && bottom - top > static_cast<int>(0.2 * m_S)))
+            const int thin = static_cast<int>(0.2 * m_S);
+            if (r - l >= 3 || (ColumnRun((l + r) / 2, y, top, bottom) == 0 && bottom - top > thin))
                 ++count;
         }
         x = to;
@@ -323,7 +327,9 @@ int CWholeNoteAnalyser::CountStrokes(const CRect& box) const
         if (white != 0 || r - l <= 2)
             continue;
         int top = 0, bottom = 0;
-        if (m_bOnLine && (ColumnRun((l + r) / 2, centre, top, bottom) != 0 || bottom - top <= static_cast<int>(0.2 * m_S)))
+        // On a line, a run no taller than the line is the line.
+        if (m_bOnLine
+            && (ColumnRun((l + r) / 2, centre, top, bottom) != 0 || bottom - top <= static_cast<int>(0.2 * m_S)))
             continue;
         ++middle;
         // A stroke whose inner end reaches the middle fills the hole.

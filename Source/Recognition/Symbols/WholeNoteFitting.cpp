@@ -247,7 +247,8 @@ void CWholeNoteAnalyser::ExtendRows(CRect& box) const
     const auto inside = [&](int from, int to) { return from > box.left && to < box.right; };
     // Down through the hole, then through the ring's lower arc.
     int middle = (box.left + box.right) / 2;
-    for (int from = 0, to = 0; box.bottom < height && RowRun(middle, box.bottom - 1, from, to) == 1 && inside(from, to);) {
+    for (int from = 0, to = 0;
+         box.bottom < height && RowRun(middle, box.bottom - 1, from, to) == 1 && inside(from, to);) {
         middle = (from + to) / 2;
         ++box.bottom;
     }
