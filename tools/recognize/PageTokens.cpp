@@ -207,10 +207,12 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
         const auto* rest = static_cast<const CLocMgrRest::TRestData*>(locator.rests.GetAt(k));
         add("rest", rest->stave, rest->rect.left, rest->rect.top, rest->rect.right, rest->rect.bottom, rest->kind);
     }
-    // Every located stem of every stave.
+    // Every located stem of every stave; a chord of whole notes has none.
     for (int i = 0; i < locator.GetStaveCount(); ++i) {
         const CLocStave* stave = locator.StaveAt(i);
         for (int j = 0; j < stave->GetStemCount(); ++j) {
+            if (stave->GetStem(j)->notesChanged != 0)
+                continue;
             const CRect& r = stave->GetStem(j)->rect;
             add("stem", i, r.left, r.top, r.right, r.bottom, 0);
         }

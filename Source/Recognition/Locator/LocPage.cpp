@@ -283,6 +283,7 @@ void CLocPage::Reset()
     strokeScannerB.Clear();
     symbolMask.Free();
     std::vector<std::uint8_t>().swap(savedImage);
+    m_firstMeasureLeft.fill(0);
     DeleteStaves();
 }
 

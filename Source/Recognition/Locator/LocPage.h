@@ -115,8 +115,12 @@ public:
     // its stems and stem-middle candidates; a CLocExc leaves the stave as
     // it was.
     void SetStaveInput(int index, std::int16_t** buffers);
-    // Every stem of stave i < n left of start[i].
+    // Every stem of stave i < n left of start[i], where stave i's first
+    // measure begins (kept for GetFirstMeasureLeft).
     void RemoveStemsBefore(const int* start, int n);
+    // Where the stave's first measure begins: before it stand only its
+    // clef, key and time signature. 0 until RemoveStemsBefore.
+    int GetFirstMeasureLeft(int stave) const;
     // Throws CLocExc_BadNumStave when the stave does not exist.
     void RemoveStem(int stave, int stem);
     // The row between stave a and the next at column x; the page's last
@@ -280,6 +284,7 @@ private:
     std::array<std::unique_ptr<CLocStave>, kMaxStaves> m_staves;
     bool m_bThinStems = false;
     std::array<std::array<int, 2>, kMaxStaves> m_beamPairs{};
+    std::array<int, kMaxStaves> m_firstMeasureLeft{};
 };
 
 } // namespace jx

@@ -1,9 +1,13 @@
 // The page locator's symbol-pass step: the second look at the erased page
 // without the dynamics recognizer, its leftover boxes handed to the caller,
-// and the managers it fed put in order.
+// the whole notes it found inserted among the stems, and the managers it fed
+// put in order.
 #include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocStemLists.h"
 #include "Symbols/RestAnalyser.h"
 #include "Symbols/SymbolPass.h"
+#include "Symbols/WholeNoteAnalyser.h"
 #include "Threads/CMacProgressThread.h"
 
 namespace jx {
@@ -27,12 +31,22 @@ void CLocPage::RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* o
         netCode = rest.code;
         return rest.width > 0 && rest.height > 0;
     };
+    CLocStemLists stemLists(*this);
+    CWholeNoteAnalyser wholeNotes(*this, *m_pImage, staves);
+    analysers.wholeNote = [&](const CRect& box, int stave) {
+        CLocStave* object = stave < GetStaveCount() ? StaveAt(stave) : nullptr;
+        if (object == nullptr || !wholeNotes.FindWholeNotes(box, stave, *object))
+            return false;
+        stemLists.AddChord(stave, wholeNotes.Heads());
+        return true;
+    };
     pass.SetAnalysers(std::move(analysers));
     pass.Run(progress);
     if (out != nullptr)
         pass.GetBoxes(*out);
     if (progress != nullptr)
         progress->Step(1);
+    stemLists.RunStemPass();
     rests.Sort();
     keySigns.Sort();
     clefs.Sort();

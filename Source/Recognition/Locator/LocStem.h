@@ -243,6 +243,11 @@ public:
     // keeps its heads on the normal side only.
     int ResolveSharedHeads(CLocStem& other, int& out, const CStaveParams& params);
 
+    // The accidentals in front of the heads, searched once for the chord
+    // (they stand staggered); false without a page recognizer. Throws
+    // CLocExc when the stave has no work buffers.
+    bool FindAccidentals(const CStaveParams& params);
+
     // ---- Marks ------------------------------------------------------------
     // The articulations, fermatas and (with the bowings option) bowing
     // marks above and below the stem and its heads into marks and

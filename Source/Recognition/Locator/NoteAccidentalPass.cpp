@@ -11,45 +11,50 @@
 
 namespace jx {
 
+bool CLocStem::FindAccidentals(const CStaveParams& params)
+{
+    const CPageRecognizer* recognizer = page != nullptr ? page->GetOwner() : nullptr;
+    if (recognizer == nullptr || params.staveInfo == nullptr)
+        return false;
+    std::int16_t* buffer = params.GetTrBuf(5);
+    const int count = std::min(noteCount, CPageRecognizer::kMaxNoteAccidentals);
+    std::array<TShortRect, CPageRecognizer::kMaxNoteAccidentals> heads{};
+    std::array<int, CPageRecognizer::kMaxNoteAccidentals> codes{};
+    for (int n = 0; n < count; ++n) {
+        const CLocNote& note = notes[static_cast<std::size_t>(n)];
+        heads[static_cast<std::size_t>(n)]
+            = {static_cast<std::int16_t>(note.rect.left), static_cast<std::int16_t>(note.rect.top),
+               static_cast<std::int16_t>(note.rect.right), static_cast<std::int16_t>(note.rect.bottom)};
+        codes[static_cast<std::size_t>(n)] = note.position;
+    }
+    if (!recognizer->FindNoteAccidentals(heads.data(), codes.data(), count, buffer, *params.staveInfo))
+        return false;
+    for (int n = 0; n < count; ++n) {
+        const int code = codes[static_cast<std::size_t>(n)];
+        if (code == 0)
+            continue;
+        CLocNote& note = notes[static_cast<std::size_t>(n)];
+        const TShortRect& r = heads[static_cast<std::size_t>(n)];
+        note.accidental = code;
+        note.accidentalRect = CRect(r.left, r.top, r.right, r.bottom);
+    }
+    return true;
+}
+
 void CLocPage::FindNoteAccidentals()
 {
-    const CPageRecognizer* recognizer = GetOwner();
-    if (recognizer == nullptr)
+    if (GetOwner() == nullptr)
         return;
     for (int s = 0; s < GetStaveCount(); ++s) {
         CLocStave& stave = *StaveAt(s);
         const CStaveParams& params = stave.Params();
         if (params.valid == 0 || params.staveInfo == nullptr)
             continue;
-        std::int16_t* buffer = nullptr;
         try {
-            buffer = params.GetTrBuf(5);
+            for (int k = 0; k < stave.GetStemCount(); ++k)
+                stave.GetStem(k)->FindAccidentals(params);
         } catch (const CLocExc&) {
-            continue;
-        }
-        for (int k = 0; k < stave.GetStemCount(); ++k) {
-            CLocStem& stem = *stave.GetStem(k);
-            const int count = std::min(stem.noteCount, CPageRecognizer::kMaxNoteAccidentals);
-            std::array<TShortRect, CPageRecognizer::kMaxNoteAccidentals> notes{};
-            std::array<int, CPageRecognizer::kMaxNoteAccidentals> codes{};
-            for (int n = 0; n < count; ++n) {
-                const CLocNote& note = stem.notes[static_cast<std::size_t>(n)];
-                notes[static_cast<std::size_t>(n)]
-                    = {static_cast<std::int16_t>(note.rect.left), static_cast<std::int16_t>(note.rect.top),
-                       static_cast<std::int16_t>(note.rect.right), static_cast<std::int16_t>(note.rect.bottom)};
-                codes[static_cast<std::size_t>(n)] = note.position;
-            }
-            if (!recognizer->FindNoteAccidentals(notes.data(), codes.data(), count, buffer, *params.staveInfo))
-                continue;
-            for (int n = 0; n < count; ++n) {
-                const int code = codes[static_cast<std::size_t>(n)];
-                if (code == 0)
-                    continue;
-                CLocNote& note = stem.notes[static_cast<std::size_t>(n)];
-                const TShortRect& r = notes[static_cast<std::size_t>(n)];
-                note.accidental = code;
-                note.accidentalRect = CRect(r.left, r.top, r.right, r.bottom);
-            }
+            // A stave without its work buffers is skipped.
         }
     }
 }

@@ -72,6 +72,8 @@ void CLocPage::SetStaveInput(int index, std::int16_t** buffers)
 void CLocPage::RemoveStemsBefore(const int* start, int n)
 {
     for (int i = 0; i < n; ++i) {
+        if (i < kMaxStaves)
+            m_firstMeasureLeft[static_cast<std::size_t>(i)] = start[i];
         CLocStave* stave = GetStave(i);
         for (int j = 0; j < stave->GetStemCount();) {
             if (stave->GetStem(j)->rect.left < start[i])
@@ -80,6 +82,11 @@ void CLocPage::RemoveStemsBefore(const int* start, int n)
                 ++j;
         }
     }
+}
+
+int CLocPage::GetFirstMeasureLeft(int stave) const
+{
+    return stave >= 0 && stave < kMaxStaves ? m_firstMeasureLeft[static_cast<std::size_t>(stave)] : 0;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "Job/RecogOptions.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocatorExceptions.h"
+#include "Locator/OriginalImageScope.h"
 #include "Locator/RleImage.h"
 #include "Staves/StaveRecords.h"
 #include "Threads/CMacProgressThread.h"
@@ -279,20 +280,7 @@ void CSymbolPass::RunCleanUps()
 {
     // The clean-ups read the page as it was before the erasing; the erased
     // image is back in place whatever leaves them.
-    struct TOriginalImage {
-        CLocPage* page;
-        bool swapped;
-        explicit TOriginalImage(CLocPage* p) : page(p), swapped(p->SwapWorkImage())
-        {
-            if (swapped)
-                page->symbolMask.RebuildRle();
-        }
-        ~TOriginalImage()
-        {
-            if (swapped && page->SwapWorkImage())
-                page->symbolMask.RebuildRle();
-        }
-    } original(m_pPage);
+    COriginalImageScope original(*m_pPage);
 
     if (m_analysers.restByNet)
         RemoveBoxesIf([this](const TBox16& box) {

@@ -11,6 +11,12 @@
 #include "Skeleton/CScore.h"
 #include "Skeleton/CSystemManager.h"
 #include "Tables/CPageFormat.h"
+#include "Locator/LocStave.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
 
 namespace jx {
 
@@ -54,6 +60,26 @@ struct LocatorPage : BarlinePage {
         lists.SetCount(i, k);
     }
     std::size_t Columns() const { return result.GetPart()->GetSystemManager()->GetSystemCount(); }
+};
+
+// A drawn page whose stave 0 has its parameter block and work buffers
+// bound as the page pass leaves them.
+struct StaveParamsPage : LocatorPage {
+    std::vector<std::vector<std::int16_t>> storage =
+        std::vector<std::vector<std::int16_t>>(CStaveParams::kScratchBuffers, std::vector<std::int16_t>(1000));
+    std::array<std::int16_t*, CStaveParams::kScratchBuffers> buffers{};
+
+    using LocatorPage::LocatorPage;
+    CStaveParams& Ready()
+    {
+        EXPECT_TRUE(Begin());
+        Locator().InitStaveParams(0, &Stave(0), &Recognizer().Header(), 16, 16, 15);
+        for (std::size_t k = 0; k < buffers.size(); ++k)
+            buffers[k] = storage[k].data();
+        CStaveParams& params = Locator().GetStave(0)->Params();
+        params.SetTrBufs(buffers.data());
+        return params;
+    }
 };
 
 } // namespace jx

@@ -213,6 +213,16 @@ def score(truth_pages, recognized_pages):
                 if page_plain[key] > 0:
                     page_plain[key] -= 1
                     kind_found["grace"] += 1
+        # Whole notes, each found when a note of its measure, pitch and
+        # duration was read (its onset aside).
+        whole_read = Counter(note_key_without_onset(page, t) for t in rec if t["kind"] == "note")
+        for t in truth:
+            if t["kind"] == "note" and not t.get("grace") and t.get("value", "").rstrip(".") == "1":
+                key = note_key_without_onset(page, t)
+                kind_total["whole"] += 1
+                if whole_read[key] > 0:
+                    whole_read[key] -= 1
+                    kind_found["whole"] += 1
         # Beamed and other notes, each found against what was read.
         left = Counter(r_notes)
         beamed = beamed_notes(truth)
@@ -320,7 +330,7 @@ def score(truth_pages, recognized_pages):
             parts.append("%s -" % cat)
     rep.lines.append("recall: " + ", ".join(parts))
     kinds = []
-    for kind in KIND_RECALL + ("grace",):
+    for kind in KIND_RECALL + ("grace", "whole"):
         if kind_total[kind]:
             rep.values["recall_kind_" + kind] = kind_found[kind] / kind_total[kind]
             kinds.append("%s %.3f" % (kind, kind_found[kind] / kind_total[kind]))

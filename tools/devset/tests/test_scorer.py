@@ -188,6 +188,20 @@ class ScorerAdditionsTest(unittest.TestCase):
             self.assertAlmostEqual(rep.values["f1_unbeamed_no_onset"], unbeamed, msg=change.__name__)
             self.assertAlmostEqual(rep.values["f1_beamed_no_onset"], beamed, msg=change.__name__)
 
+    def test_whole_notes_count_when_read_at_their_measure_pitch_and_duration(self):
+        whole = dict(duration="1", value="1")
+        truth = {"page": 1, "tokens": [note(13, "0", "C5", [100, 40, 120, 50], **whole),
+                                       note(13, "0", "E5", [100, 30, 120, 40], **whole),
+                                       note(14, "0", "G4", [200, 50, 220, 60], **whole)]}
+        rec = copy.deepcopy(truth)
+        # One read at another onset still counts; one read as a half does not,
+        # nor one missed.
+        rec["tokens"][0]["onset"] = "1/2"
+        rec["tokens"][1]["duration"] = "1/2"
+        del rec["tokens"][2]
+        rep = run(truth, rec)
+        self.assertAlmostEqual(rep.values["recall_kind_whole"], 1 / 3)
+
     def test_barline_kinds_count_repeats_and_final_barlines_read_at_their_measure(self):
         def barline(measure, onset, value):
             return {"kind": "barline", "measure": measure, "staff": 1, "onset": onset, "value": value}
