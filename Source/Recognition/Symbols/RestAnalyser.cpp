@@ -407,12 +407,25 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     if (f == 0 || front == nullptr || !m_page.IsRectInPage(square.x, square.y, square.width, square.height))
         return {};
     int symbol = front->ClassifyRest(square).code;
+    const bool wholeQuarter = symbol == kNetQuarter || symbol == kNetQuarterAlt;
     code = MapNetCode(box, symbol);
-    if (code == kNoRest) {
+    if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box))) {
         code = 0;
         return {};
     }
     return {box.x, box.y, box.width, box.height, symbol};
+}
+
+bool CRestAnalyser::IsQuarterStroke(const TXYWHRect& box)
+{
+    // The net takes the upright strokes of a sharp, a natural or a
+    // percussion clef for a quarter rest. A quarter rest's zigzag has no
+    // column as tall as the box and no sudden step between columns.
+    const CRect rect(box.x, box.y, box.x + box.width, box.y + box.height);
+    if (IsProfileIrregular(rect))
+        return false;
+    MeasureFullColumns(rect);
+    return quarter[kQFullColumns] > kQuarterFullColumnsLow;
 }
 
 void CRestAnalyser::RefineNetBox(TXYWHRect& box) const
