@@ -89,6 +89,9 @@ public:
     // Whether the net's quarter rest has the quarter rest's stroke: a
     // smooth column profile with few columns black from top to bottom.
     bool IsQuarterStroke(const TXYWHRect& box);
+    // Whether the net's rest block has a block's proportions and no line
+    // through its middle.
+    bool IsRestBlock(const TXYWHRect& box) const;
     int MapNetCode(TXYWHRect& box, int& symbolCode) const;
     int MeasureLineGap(const TXYWHRect& box, bool above) const;
 
