@@ -20,6 +20,10 @@ TShortRect ShortRect(const CRect& box)
             static_cast<std::int16_t>(box.right), static_cast<std::int16_t>(box.bottom)};
 }
 
+// The windows of a whole or half rest block's height and width in spacings.
+constexpr double kBlockHeightLow = 0.44, kBlockHeightHigh = 0.91;
+constexpr double kBlockWidthLow = 0.923, kBlockWidthHigh = 1.96;
+
 int LastLine(const TStaveLines& lines) { return std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines) - 1; }
 
 } // namespace
@@ -193,7 +197,9 @@ bool CRestAnalyser::TestWholeHalf(CRect& box)
     const double fill = area > 0 ? sum / area : 0;
     const double E = static_cast<double>(box.bottom - box.top) / S, F = static_cast<double>(width) / S;
     const double score
-        = (WindowTerm(E, 0.44, 0.91, 0.65) + WindowTerm(F, 0.923, 1.96, 1.5) + WindowTerm(fill, 0.89, 1.01, 1)) / 3;
+        = (WindowTerm(E, kBlockHeightLow, kBlockHeightHigh, 0.65) + WindowTerm(F, kBlockWidthLow, kBlockWidthHigh, 1.5)
+           + WindowTerm(fill, 0.89, 1.01, 1))
+          / 3;
     return score > 0.85 && (m_hanging != 0 || m_standing != 0);
 }
 
@@ -407,12 +413,39 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     if (f == 0 || front == nullptr || !m_page.IsRectInPage(square.x, square.y, square.width, square.height))
         return {};
     int symbol = front->ClassifyRest(square).code;
+    const bool wholeQuarter = symbol == kNetQuarter || symbol == kNetQuarterAlt, block = symbol == kNetBlock;
     code = MapNetCode(box, symbol);
-    if (code == kNoRest) {
+    if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (block && !IsRestBlock(box))) {
         code = 0;
         return {};
     }
     return {box.x, box.y, box.width, box.height, symbol};
+}
+
+bool CRestAnalyser::IsQuarterStroke(const TXYWHRect& box)
+{
+    // The net takes the upright strokes of a sharp, a natural or a
+    // percussion clef for a quarter rest. A quarter rest's zigzag has no
+    // column as tall as the box and no sudden step between columns.
+    const CRect rect(box.x, box.y, box.x + box.width, box.y + box.height);
+    if (IsProfileIrregular(rect))
+        return false;
+    MeasureFullColumns(rect);
+    return quarter[kQFullColumns] > kQuarterFullColumnsLow;
+}
+
+bool CRestAnalyser::IsRestBlock(const TXYWHRect& box) const
+{
+    // The net also names pieces of beams, ties and the blocks of a
+    // multi-measure rest as rest blocks. A rest block has the block test's
+    // proportions and hangs from a line or stands on it: no line runs
+    // through its middle row.
+    const double E = static_cast<double>(box.height) / m_S, F = static_cast<double>(box.width) / m_S;
+    if (!(kBlockHeightLow < E && E < kBlockHeightHigh && kBlockWidthLow < F && F < kBlockWidthHigh))
+        return false;
+    const TRun middle = RowRun(box.x + box.width / 2, box.y + box.height / 2);
+    const int reach = m_S / 4;
+    return !(middle.black && middle.from < box.x - reach && middle.to > box.x + box.width + reach);
 }
 
 void CRestAnalyser::RefineNetBox(TXYWHRect& box) const

@@ -44,6 +44,8 @@ public:
         kHalfBlock = 113,
         kNoRest = 15,
     };
+    // The quarter test's lowest full-column value.
+    static constexpr double kQuarterFullColumnsLow = 0.69;
     // Staves past this index are never analysed.
     static constexpr int kLastStave = 35;
 
@@ -84,6 +86,12 @@ public:
 
     // ---- Net path --------------------------------------------------------------
     void RefineNetBox(TXYWHRect& box) const;
+    // Whether the net's quarter rest has the quarter rest's stroke: a
+    // smooth column profile with few columns black from top to bottom.
+    bool IsQuarterStroke(const TXYWHRect& box);
+    // Whether the net's rest block has a block's proportions and no line
+    // through its middle.
+    bool IsRestBlock(const TXYWHRect& box) const;
     int MapNetCode(TXYWHRect& box, int& symbolCode) const;
     int MeasureLineGap(const TXYWHRect& box, bool above) const;
 

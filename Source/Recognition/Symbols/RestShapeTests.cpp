@@ -150,17 +150,21 @@ CRestAnalyser::THook CRestAnalyser::HookValues(const CRect& window)
 
 int CRestAnalyser::TraceHookRight(const CRect& window, int x) const
 {
-    int right = window.right;
+    // The edge is the furthest end of the traced rows: the last row alone
+    // is often the narrow underside of the hook's dot, and its end would
+    // make the width hang on a pixel of the dot's outline.
+    int right = window.right, furthest = -1;
     for (int y = window.top + 1; y < window.bottom; ++y) {
         const TRun run = RowRun(x, y);
         if (!run.black)
             continue;
         right = run.to;
+        furthest = std::max(furthest, right);
         const TRun next = RowRun(x, y + 1);
         if (!next.black || next.to > right + 2)
             break;
     }
-    return right;
+    return furthest >= 0 ? furthest : right;
 }
 
 // ---- The stem of a flagged rest --------------------------------------------------

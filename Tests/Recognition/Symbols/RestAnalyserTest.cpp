@@ -202,3 +202,36 @@ TEST(RestAnalyserTest, AStraightStrokeLongerThanASpacingEndsTheQuarterTest)
 
 } // namespace
 } // namespace jx
+
+namespace jx {
+namespace {
+
+TEST(RestAnalyserTest, TheNetsRestBlockMustHaveABlocksShapeAndNoLineThroughIt)
+{
+    const int line = RestAnalyserPage::Line(1);
+    struct Case {
+        const char* name;
+        int top;
+        int width;
+        int height;
+        bool block;
+    };
+    for (const Case& c : {Case{"hanging from a line", line, kBlockWidth, kBlockHeight, true},
+                          Case{"standing on a line", line + BarlinePage::kThickness - kBlockHeight, kBlockWidth,
+                               kBlockHeight, true},
+                          Case{"a line through its middle", line + 1 - kBlockHeight / 2, kBlockWidth, kBlockHeight,
+                               false},
+                          Case{"narrower than a spacing", line, 12, kBlockHeight, false},
+                          Case{"as high as a spacing", line, kBlockWidth, RestAnalyserPage::S, false}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        page.Fill(150, c.top, 150 + c.width, c.top + c.height);
+        CRestAnalyser& analyser = page.Analyser();
+        const TXYWHRect box{150, c.top, c.width, c.height};
+        ASSERT_TRUE(analyser.LoadStave(CRect(150, c.top, 150 + c.width, c.top + c.height), 0));
+        EXPECT_EQ(analyser.IsRestBlock(box), c.block);
+    }
+}
+
+} // namespace
+} // namespace jx

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace jx {
@@ -25,11 +26,27 @@ int RestCodeOfValue(const QString& value)
     return found == codes.end() ? 0 : found->second;
 }
 
-// Per rest code: how many rests of the clean 300-dpi pages the analyser
-// reads with their code from the truth's box.
-std::map<int, RestTally> ReadDevsetRests()
+// The index of the truth stave whose middle line is nearest to row cy.
+int NearestStave(const QJsonArray& staves, double cy)
 {
-    std::map<int, RestTally> tallies;
+    int nearest = 0;
+    double distance = 1e9;
+    for (int s = 0; s < staves.size(); ++s) {
+        const QJsonArray lines = staves[s].toObject()[QStringLiteral("lines")].toArray();
+        const double d = std::abs(cy - lines[2].toDouble());
+        if (d < distance) {
+            distance = d;
+            nearest = s;
+        }
+    }
+    return nearest;
+}
+
+// Calls read(strip, box in strip rows, token) for every token of the clean
+// 300-dpi pages that take(token) asks for, on a strip around its stave.
+void ForEachDevsetToken(const std::function<bool(const QJsonObject&)>& take,
+                        const std::function<void(StaveStrip&, const CRect&, const QJsonObject&)>& read)
+{
     for (const QString& name : DevsetPage::Names()) {
         const DevsetPage* source = DevsetPage::Shared(name, 300, DevsetPage::kClean);
         if (source == nullptr)
@@ -39,21 +56,10 @@ std::map<int, RestTally> ReadDevsetRests()
         std::vector<std::unique_ptr<StaveStrip>> strips(static_cast<std::size_t>(staves.size()));
         for (const auto& value : source->truth[QStringLiteral("tokens")].toArray()) {
             const QJsonObject token = value.toObject();
-            const int code = RestCodeOfValue(token[QStringLiteral("value")].toString());
-            if (token[QStringLiteral("kind")].toString() != QStringLiteral("rest") || code < 4)
+            if (!take(token))
                 continue;
             const QJsonArray box = token[QStringLiteral("boxes")].toArray()[0].toArray();
-            const double cy = (box[1].toDouble() + box[3].toDouble()) / 2;
-            int nearest = 0;
-            double distance = 1e9;
-            for (int s = 0; s < staves.size(); ++s) {
-                const QJsonArray lines = staves[s].toObject()[QStringLiteral("lines")].toArray();
-                const double d = std::abs(cy - lines[2].toDouble());
-                if (d < distance) {
-                    distance = d;
-                    nearest = s;
-                }
-            }
+            const int nearest = NearestStave(staves, (box[1].toDouble() + box[3].toDouble()) / 2);
             auto& strip = strips[static_cast<std::size_t>(nearest)];
             if (!strip) {
                 strip = std::make_unique<StaveStrip>();
@@ -62,18 +68,34 @@ std::map<int, RestTally> ReadDevsetRests()
                     continue;
                 }
             }
-            CRect rect(static_cast<int>(std::floor(box[0].toDouble())),
-                       static_cast<int>(std::floor(box[1].toDouble())) - strip->top,
-                       static_cast<int>(std::ceil(box[2].toDouble())),
-                       static_cast<int>(std::ceil(box[3].toDouble())) - strip->top);
-            CRestAnalyser analyser(strip->Recognizer().Locator(), strip->Recognizer().Image(), *strip->staves);
-            int read = 0, confidence = 0;
-            analyser.Classify(rect, 0, read, confidence);
-            RestTally& tally = tallies[code];
-            ++tally.total;
-            tally.right += read == code ? 1 : 0;
+            const CRect rect(static_cast<int>(std::floor(box[0].toDouble())),
+                             static_cast<int>(std::floor(box[1].toDouble())) - strip->top,
+                             static_cast<int>(std::ceil(box[2].toDouble())),
+                             static_cast<int>(std::ceil(box[3].toDouble())) - strip->top);
+            read(*strip, rect, token);
         }
     }
+}
+
+// Per rest code: how many rests of the clean 300-dpi pages the analyser
+// reads with their code from the truth's box.
+std::map<int, RestTally> ReadDevsetRests()
+{
+    std::map<int, RestTally> tallies;
+    ForEachDevsetToken(
+        [](const QJsonObject& token) {
+            return token[QStringLiteral("kind")].toString() == QStringLiteral("rest")
+                   && RestCodeOfValue(token[QStringLiteral("value")].toString()) >= 4;
+        },
+        [&](StaveStrip& strip, const CRect& box, const QJsonObject& token) {
+            CRestAnalyser analyser(strip.Recognizer().Locator(), strip.Recognizer().Image(), *strip.staves);
+            CRect rect = box;
+            int read = 0, confidence = 0;
+            analyser.Classify(rect, 0, read, confidence);
+            RestTally& tally = tallies[RestCodeOfValue(token[QStringLiteral("value")].toString())];
+            ++tally.total;
+            tally.right += read == RestCodeOfValue(token[QStringLiteral("value")].toString()) ? 1 : 0;
+        });
     return tallies;
 }
 
@@ -81,7 +103,7 @@ TEST(RestShapesDevsetTest, FlaggedAndQuarterRestsOfCleanPagesAreReadWithTheirVal
 {
     const std::map<int, RestTally> tallies = ReadDevsetRests();
     // The least share of each kind read right.
-    const std::map<int, double> floors{{4, 0.95}, {5, 0.88}, {6, 0.75}, {7, 0.7}};
+    const std::map<int, double> floors{{4, 0.95}, {5, 0.88}, {6, 0.79}, {7, 0.8}};
     for (const auto& [code, floor] : floors) {
         SCOPED_TRACE(code);
         const auto found = tallies.find(code);
@@ -90,6 +112,47 @@ TEST(RestShapesDevsetTest, FlaggedAndQuarterRestsOfCleanPagesAreReadWithTheirVal
         ASSERT_GT(t.total, 0);
         const double share = static_cast<double>(t.right) / t.total;
         EXPECT_GE(share, floor) << t.right << " of " << t.total << " read";
+    }
+}
+
+} // namespace
+} // namespace jx
+
+namespace jx {
+namespace {
+
+// The rests net takes the upright strokes of sharps and naturals for
+// quarter rests; the stroke check must keep the quarter rests and refuse
+// those accidentals, each on its truth box.
+TEST(RestShapesDevsetTest, TheQuarterStrokeCheckKeepsQuarterRestsAndRefusesSharpsAndNaturals)
+{
+    std::map<QString, RestTally> tallies;
+    ForEachDevsetToken(
+        [](const QJsonObject& token) {
+            const QString kind = token[QStringLiteral("kind")].toString();
+            const QString value = token[QStringLiteral("value")].toString();
+            return (kind == QStringLiteral("rest") && RestCodeOfValue(value) == 4)
+                   || (kind == QStringLiteral("accidental")
+                       && (value == QStringLiteral("sharp") || value == QStringLiteral("natural")));
+        },
+        [&](StaveStrip& strip, const CRect& box, const QJsonObject& token) {
+            CRestAnalyser analyser(strip.Recognizer().Locator(), strip.Recognizer().Image(), *strip.staves);
+            ASSERT_TRUE(analyser.LoadStave(box, 0));
+            const QString kind = token[QStringLiteral("kind")].toString();
+            RestTally& tally = tallies[kind == QStringLiteral("rest") ? kind : token[QStringLiteral("value")].toString()];
+            ++tally.total;
+            tally.right += analyser.IsQuarterStroke({box.left, box.top, box.Width(), box.Height()}) ? 1 : 0;
+        });
+    // Every quarter rest passes; of the accidentals, at most this share.
+    const std::map<QString, double> ceilings{{QStringLiteral("sharp"), 0.25}, {QStringLiteral("natural"), 0.25}};
+    const RestTally& rests = tallies[QStringLiteral("rest")];
+    ASSERT_GT(rests.total, 0);
+    EXPECT_EQ(rests.right, rests.total);
+    for (const auto& [kind, ceiling] : ceilings) {
+        SCOPED_TRACE(kind.toStdString());
+        const RestTally& t = tallies[kind];
+        ASSERT_GT(t.total, 0);
+        EXPECT_LE(static_cast<double>(t.right) / t.total, ceiling) << t.right << " of " << t.total << " taken";
     }
 }
 
