@@ -21,6 +21,19 @@ def _rotate_point(x, y, cx, cy, angle):
     return (cx + dx * math.cos(a) + dy * math.sin(a), cy - dx * math.sin(a) + dy * math.cos(a))
 
 
+def _noise_and_specks(img, rng, noise, specks, radius):
+    """The page as floats with Gaussian noise and square specks of dark grey
+    strewn over it, clipped to 0..255."""
+    nprng = np.random.default_rng(rng.getrandbits(32))
+    a = np.asarray(img, dtype=np.float32)
+    a = a + nprng.normal(0.0, noise, a.shape)
+    h, w = a.shape
+    for _ in range(specks):
+        x, y = int(nprng.integers(0, w)), int(nprng.integers(0, h))
+        a[max(0, y - radius):y + radius, max(0, x - radius):x + radius] = nprng.uniform(0, 90)
+    return np.clip(a, 0, 255)
+
+
 def degrade_page(grey, rng, dpi):
     """Returns (grey, bilevel, parameters)."""
     scale = dpi / 300.0
@@ -39,15 +52,8 @@ def degrade_page(grey, rng, dpi):
     img = grey.rotate(p["skew"], resample=Image.BICUBIC, fillcolor=255)
     if p["blur"] > 0:
         img = img.filter(ImageFilter.GaussianBlur(p["blur"]))
-    nprng = np.random.default_rng(rng.getrandbits(32))
-    a = np.asarray(img, dtype=np.float32)
-    a = a + nprng.normal(0.0, p["noise"], a.shape)
+    a = _noise_and_specks(img, rng, p["noise"], p["specks"], max(1, int(round(1.5 * scale))))
     h, w = a.shape
-    radius = max(1, int(round(1.5 * scale)))
-    for _ in range(p["specks"]):
-        x, y = int(nprng.integers(0, w)), int(nprng.integers(0, h))
-        a[max(0, y - radius):y + radius, max(0, x - radius):x + radius] = nprng.uniform(0, 90)
-    a = np.clip(a, 0, 255)
     # The threshold drifts across the page, as with uneven lighting.
     ramp = np.linspace(-1.0, 1.0, w, dtype=np.float32)[None, :] * p["threshold_tilt"]
     ramp = ramp + np.linspace(-0.5, 0.5, h, dtype=np.float32)[:, None] * p["threshold_tilt"] / 2
@@ -104,15 +110,7 @@ def thin_page(grey, rng, dpi, truth):
         "target": round(rng.uniform(THIN_LINES[0] + 0.05, THIN_LINES[1] - 0.05), 2),
     }
     img = grey.filter(ImageFilter.GaussianBlur(p["blur"]))
-    nprng = np.random.default_rng(rng.getrandbits(32))
-    a = np.asarray(img, dtype=np.float32)
-    a = a + nprng.normal(0.0, p["noise"], a.shape)
-    h, w = a.shape
-    radius = max(1, int(round(1.0 * scale)))
-    for _ in range(p["specks"]):
-        x, y = int(nprng.integers(0, w)), int(nprng.integers(0, h))
-        a[max(0, y - radius):y + radius, max(0, x - radius):x + radius] = nprng.uniform(0, 90)
-    a = np.clip(a, 0, 255)
+    a = _noise_and_specks(img, rng, p["noise"], p["specks"], max(1, int(round(1.0 * scale))))
     best = None
     for cut in range(20, 250, 5):
         thickness = _line_thickness(a < cut, truth)
