@@ -13,7 +13,7 @@ def main(argv):
     g.add_argument("--out", required=True)
     g.add_argument("--seed", type=int, default=1)
     g.add_argument("--pages", type=int, default=100)
-    g.add_argument("--level", choices=["basic", "full", "mixed", "simile"], default="mixed")
+    g.add_argument("--level", choices=["basic", "full", "mixed", "simile", "staves"], default="mixed")
     g.add_argument("--dpi", default="150,300,600", help="comma-separated resolutions")
     g.add_argument("--modes", default="bw,grey", help="bw and/or grey")
     g.add_argument("--jobs", type=int, default=4)
@@ -23,6 +23,8 @@ def main(argv):
     d.add_argument("--out", required=True)
     d.add_argument("--seed", type=int, default=1)
     d.add_argument("--dpi", type=int, default=300)
+    d.add_argument("--thin", action="store_true",
+                   help="1-bit scans whose stave lines come out 1.2 to 1.6 px thick, not turned")
     s = sub.add_parser("score", help="compare recognized tokens with the truth")
     s.add_argument("truth")
     s.add_argument("recognized")
@@ -52,7 +54,7 @@ def main(argv):
         return 0
     if args.command == "degrade":
         from devsetlib.degrade import degrade_set
-        count = degrade_set(args.src, args.out, args.seed, args.dpi)
+        count = degrade_set(args.src, args.out, args.seed, args.dpi, args.thin)
         print("%d pages degraded into %s" % (count, args.out))
         return 0
     return scorer.main_files(args.truth, args.recognized, sys.stdout)

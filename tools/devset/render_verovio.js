@@ -16,7 +16,10 @@ verovio.module.onRuntimeInitialized = () => {
         header: 'auto', footer: 'none', breaks: 'auto', xmlIdSeed: 1,
     });
     for (let i = 0; i + 1 < jobs.length; i += 2) {
-        if (!tk.loadData(fs.readFileSync(jobs[i], 'utf8'))) {
+        // A score with line breaks of its own is broken only there.
+        const source = fs.readFileSync(jobs[i], 'utf8');
+        tk.setOptions({breaks: source.includes('<sb/>') ? 'line' : 'auto'});
+        if (!tk.loadData(source)) {
             console.error('cannot load ' + jobs[i]);
             process.exit(1);
         }

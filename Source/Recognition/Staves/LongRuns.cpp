@@ -215,12 +215,16 @@ int CPageRecognizer::FindLongRuns(TLongRunList& list) const
     const int b = width / 2 - 2 * sixth;
     // A row that carries nothing in the middle may still hold the line of a
     // short stave, such as a last system ending before the page's middle:
-    // the same windows a quarter of the page further left look for it.
+    // the same windows a quarter of the page further left look for it, and
+    // an eighth of the page in, for a last system of a measure or two whose
+    // lines a thin scan broke into dashes, too few for the quarter's windows
+    // where only the stave's end reaches them.
     const int leftB = std::max(a, width / 4 - a);
-    const auto inkInMiddleNear = [&](int row) {
+    const int farLeftB = std::max(a, width / 8 - a);
+    const auto inkNear = [&](int row, int base, int least) {
         const int reach = m_resolution / 32;
         for (int yy = std::max(0, row - reach); yy < height && yy <= row + reach; ++yy) {
-            if (CRleImage::CountRecordBlack(b, b + 2 * a, image.GetRowRecord(yy, rows)) > a / 2)
+            if (CRleImage::CountRecordBlack(base, base + 2 * a, image.GetRowRecord(yy, rows)) > least)
                 return true;
         }
         return false;
@@ -241,13 +245,18 @@ int CPageRecognizer::FindLongRuns(TLongRunList& list) const
                 continue;
             }
             int taken = ScanLongRunRow(y, list, a, b);
-            if (taken == 0) {
+            // On a turned page a long line leaves the windows nearer the
+            // middle a few rows from where it crosses those further left:
+            // that line was taken there already. Far left, any ink in the
+            // middle is a line across the page that a thin scan broke,
+            // taken there at its own rows.
+            for (const int base : {leftB, farLeftB}) {
+                if (taken != 0)
+                    break;
                 const int before = list.count;
-                taken = ScanLongRunRow(y, list, a, leftB);
-                // On a turned page a long line leaves the middle windows a
-                // few rows from where it crosses the left ones: that line
-                // was taken in the middle already.
-                if (taken > 0 && list.count > before && inkInMiddleNear(y)) {
+                taken = ScanLongRunRow(y, list, a, base);
+                if (taken > 0 && list.count > before
+                    && (inkNear(y, b, base == farLeftB ? a / 8 : a / 2) || (base == farLeftB && inkNear(y, leftB, a / 2)))) {
                     list.runs[list.count] = TLongRun{};
                     list.count = static_cast<std::int16_t>(before);
                     taken = 0;

@@ -34,26 +34,36 @@ struct DevsetPage : CPreparedPage {
     QJsonObject truth;
 
     static QDir Folder() { return QDir(QStringLiteral(MELVANE_SOURCE_DIR "/tools/devset/subset")); }
+    // The set's own thin scans, 1-bit pages whose stave lines the threshold
+    // left 1.2 to 1.6 px thick; read only as they are.
+    static QDir ScansFolder() { return QDir(Folder().filePath(QStringLiteral("scans"))); }
     static QStringList Names()
     {
         return Folder().entryList({QStringLiteral("*-bw.tif")}, QDir::Files, QDir::Name);
     }
+    static QStringList ScanNames()
+    {
+        return ScansFolder().entryList({QStringLiteral("*-bw.tif")}, QDir::Files, QDir::Name);
+    }
 
-    // The layout of the page's score from the manifest: "single", "grand"
+    // The layout of the page's score from the manifests: "single", "grand"
     // (a piano grand staff under a brace) or "duo" (two single-staff
     // parts); empty when the manifest does not list the page.
     static QString Layout(const QString& pageName)
     {
         static const std::map<QString, QString> layouts = [] {
             std::map<QString, QString> out;
-            QFile file(Folder().filePath(QStringLiteral("manifest.json")));
-            if (!file.open(QIODevice::ReadOnly))
-                return out;
-            const QJsonArray pages = QJsonDocument::fromJson(file.readAll()).object()[QStringLiteral("pages")].toArray();
-            for (const auto& value : pages) {
-                const QJsonObject entry = value.toObject();
-                for (const auto& fileName : entry[QStringLiteral("files")].toArray())
-                    out[fileName.toString()] = entry[QStringLiteral("layout")].toString();
+            for (const QDir& folder : {Folder(), ScansFolder()}) {
+                QFile file(folder.filePath(QStringLiteral("manifest.json")));
+                if (!file.open(QIODevice::ReadOnly))
+                    continue;
+                const QJsonArray pages
+                    = QJsonDocument::fromJson(file.readAll()).object()[QStringLiteral("pages")].toArray();
+                for (const auto& value : pages) {
+                    const QJsonObject entry = value.toObject();
+                    for (const auto& fileName : entry[QStringLiteral("files")].toArray())
+                        out[fileName.toString()] = entry[QStringLiteral("layout")].toString();
+                }
             }
             return out;
         }();
@@ -63,8 +73,12 @@ struct DevsetPage : CPreparedPage {
 
     // What is done to a page after rescaling: nothing, a scanned copy with
     // thickened strokes, or a 1-bit scan whose thin lines broke up when it
-    // was thresholded.
-    enum Treatment { kClean = 0, kDegraded = 1, kThinScan = 2 };
+    // was thresholded. A scan of the set's own (ScanNames) is read as it
+    // is, at its own resolution.
+    enum Treatment { kClean = 0, kDegraded = 1, kThinScan = 2, kScanned = 3 };
+
+    // The pages a treatment applies to.
+    static QStringList NamesFor(int treatment) { return treatment == kScanned ? ScanNames() : Names(); }
 
     // The page as the tests share it, prepared once per process: at dpi
     // (rescaled from the stored resolution when that differs) and, when
@@ -79,7 +93,8 @@ struct DevsetPage : CPreparedPage {
             return found->second.get();
         auto page = std::make_unique<DevsetPage>();
         const unsigned seed = static_cast<unsigned>(Names().indexOf(pageName)) * 16 + static_cast<unsigned>(dpi / 50);
-        const bool ready = page->Load(pageName) && (ImageGetXDpi(page->image) == dpi || page->Rescale(dpi))
+        const bool ready = page->Load(pageName, treatment == kScanned ? ScansFolder() : Folder())
+                           && (ImageGetXDpi(page->image) == dpi || page->Rescale(dpi))
                            && (treatment != kDegraded || page->Degrade(seed))
                            && (treatment != kThinScan || page->ThinScan(seed));
         if (!ready)
@@ -88,14 +103,14 @@ struct DevsetPage : CPreparedPage {
     }
 
     // False when the page or its truth does not open.
-    bool Load(const QString& pageName)
+    bool Load(const QString& pageName, const QDir& folder = Folder())
     {
         name = pageName;
-        QFile truthFile(Folder().filePath(QString(pageName).replace(QStringLiteral("-bw.tif"), QStringLiteral(".json"))));
+        QFile truthFile(folder.filePath(QString(pageName).replace(QStringLiteral("-bw.tif"), QStringLiteral(".json"))));
         if (!truthFile.open(QIODevice::ReadOnly))
             return false;
         truth = QJsonDocument::fromJson(truthFile.readAll()).object();
-        TiffHandle* handle = TiffOpenRead(Folder().filePath(pageName).toUtf8().constData());
+        TiffHandle* handle = TiffOpenRead(folder.filePath(pageName).toUtf8().constData());
         if (!handle)
             return false;
         image = ImageAlloc();

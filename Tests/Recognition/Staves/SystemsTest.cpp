@@ -215,6 +215,33 @@ TEST(SystemsTest, LeftEndsReachDashedLinesBeforeAClefBar)
         EXPECT_NEAR(page.staves->staves[k].leftX, 250, 4) << k;
 }
 
+TEST(SystemsTest, ShortLastSystemOfAThinScanIsFound)
+{
+    // A grand staff's last system of one measure, its lines ending at x
+    // 546 and broken into dashes on the thin scan: too little ink a quarter
+    // of the page in, but whole staves from the margin.
+    const DevsetPage* page = DevsetPage::Shared(QStringLiteral("t00007-verovio-bravura-p1-300-bw.tif"), 300,
+                                                DevsetPage::kThinScan);
+    ASSERT_NE(page, nullptr);
+    CPageRecognizer recognizer;
+    auto staves = std::make_unique<TStaveList>();
+    ASSERT_TRUE(page->Build(recognizer));
+    ASSERT_EQ(recognizer.FindStaves(*staves), 1);
+    const QJsonArray truth = page->truth[QStringLiteral("staves")].toArray();
+    ASSERT_EQ(staves->count, truth.size());
+    for (int k = staves->count - 2; k < staves->count; ++k) {
+        const QJsonObject stave = truth[k].toObject();
+        const double top = stave[QStringLiteral("lines")].toArray()[0].toDouble();
+        double leftX = stave[QStringLiteral("left")].toDouble(), leftY = top;
+        double rightX = stave[QStringLiteral("right")].toDouble(), rightY = top;
+        page->Map(leftX, leftY);
+        page->Map(rightX, rightY);
+        EXPECT_NEAR(staves->staves[k].columns[0].y[0], leftY, 2) << k;
+        EXPECT_NEAR(staves->staves[k].rightX, rightX, 4) << k;
+        EXPECT_NEAR(staves->staves[k].spacing, stave[QStringLiteral("spacing")].toDouble(), 1) << k;
+    }
+}
+
 TEST(SystemsTest, SystemsSideBySideSplitLeftPieceFirst)
 {
     SystemsPage page;

@@ -1,6 +1,7 @@
 """Makes generated pages look scanned: skew, blur, noise, specks, thicker or
 thinner strokes and an uneven threshold. Seeded; the truth's boxes and stave
-lines are moved with the skew."""
+lines are moved with the skew. Thin scans are 1-bit pages whose stave lines
+the threshold leaves 1.2 to 1.6 px thick, broken where noise lifts them."""
 import json
 import math
 import os
@@ -18,6 +19,19 @@ def _rotate_point(x, y, cx, cy, angle):
     a = math.radians(angle)
     dx, dy = x - cx, y - cy
     return (cx + dx * math.cos(a) + dy * math.sin(a), cy - dx * math.sin(a) + dy * math.cos(a))
+
+
+def _noise_and_specks(img, rng, noise, specks, radius):
+    """The page as floats with Gaussian noise and square specks of dark grey
+    strewn over it, clipped to 0..255."""
+    nprng = np.random.default_rng(rng.getrandbits(32))
+    a = np.asarray(img, dtype=np.float32)
+    a = a + nprng.normal(0.0, noise, a.shape)
+    h, w = a.shape
+    for _ in range(specks):
+        x, y = int(nprng.integers(0, w)), int(nprng.integers(0, h))
+        a[max(0, y - radius):y + radius, max(0, x - radius):x + radius] = nprng.uniform(0, 90)
+    return np.clip(a, 0, 255)
 
 
 def degrade_page(grey, rng, dpi):
@@ -38,15 +52,8 @@ def degrade_page(grey, rng, dpi):
     img = grey.rotate(p["skew"], resample=Image.BICUBIC, fillcolor=255)
     if p["blur"] > 0:
         img = img.filter(ImageFilter.GaussianBlur(p["blur"]))
-    nprng = np.random.default_rng(rng.getrandbits(32))
-    a = np.asarray(img, dtype=np.float32)
-    a = a + nprng.normal(0.0, p["noise"], a.shape)
+    a = _noise_and_specks(img, rng, p["noise"], p["specks"], max(1, int(round(1.5 * scale))))
     h, w = a.shape
-    radius = max(1, int(round(1.5 * scale)))
-    for _ in range(p["specks"]):
-        x, y = int(nprng.integers(0, w)), int(nprng.integers(0, h))
-        a[max(0, y - radius):y + radius, max(0, x - radius):x + radius] = nprng.uniform(0, 90)
-    a = np.clip(a, 0, 255)
     # The threshold drifts across the page, as with uneven lighting.
     ramp = np.linspace(-1.0, 1.0, w, dtype=np.float32)[None, :] * p["threshold_tilt"]
     ramp = ramp + np.linspace(-0.5, 0.5, h, dtype=np.float32)[:, None] * p["threshold_tilt"] / 2
@@ -54,6 +61,64 @@ def degrade_page(grey, rng, dpi):
     bw = a >= cut + ramp
     grey_out = Image.fromarray(a.astype(np.uint8), "L")
     bw_out = Image.fromarray(bw).convert("1")
+    return grey_out, bw_out, p
+
+
+# What a thin scan's stave lines come to after thresholding: mean ink
+# rows across a line, the columns where it broke counting as nothing.
+THIN_LINES = (1.2, 1.6)
+
+
+def _line_thickness(ink, truth):
+    """Mean thickness in pixels of the truth's stave lines on a 1-bit page
+    (ink true), over the columns between each stave's ends. A column counts
+    the ink run through one of the two rows nearest the line's centre, or
+    nothing where the line broke; runs thicker than a line (a note head, a
+    beam, a barline) are left out."""
+    rows, _ = ink.shape
+    lengths = []
+    for st in truth["staves"]:
+        limit = 2 * st["thickness"] + 1
+        xs = np.arange(int(st["left"]) + 1, int(st["right"]))
+        for y in st["lines"]:
+            r0 = int(math.floor(y - 0.5))
+            if r0 < 3 or r0 + 5 > rows:
+                continue
+            window = ink[r0 - 3:r0 + 5, xs].astype(np.int32)
+
+            def run_through(k):
+                up = np.cumprod(window[k::-1], axis=0).sum(axis=0)
+                down = np.cumprod(window[k:], axis=0).sum(axis=0)
+                return (up + down - 1) * window[k]
+            run = np.where(window[3] > 0, run_through(3), run_through(4))
+            lengths.append(run[run <= limit])
+    every = np.concatenate(lengths) if lengths else np.zeros(0)
+    return float(every.mean()) if every.size else 0.0
+
+
+def thin_page(grey, rng, dpi, truth):
+    """A 1-bit scan whose stave lines come out 1.2 to 1.6 px thick: blurred
+    and noisy, then cut at the threshold that brings the lines nearest a
+    thickness drawn in that range. Not turned, so the truth stands as it
+    is. Returns (grey, bilevel, parameters)."""
+    scale = dpi / 300.0
+    p = {
+        "thin": True,
+        "blur": round(rng.uniform(0.3, 0.6) * scale, 3),
+        "noise": round(rng.uniform(8.0, 24.0), 2),
+        "specks": rng.randint(0, 200),
+        "target": round(rng.uniform(THIN_LINES[0] + 0.05, THIN_LINES[1] - 0.05), 2),
+    }
+    img = grey.filter(ImageFilter.GaussianBlur(p["blur"]))
+    a = _noise_and_specks(img, rng, p["noise"], p["specks"], max(1, int(round(1.0 * scale))))
+    best = None
+    for cut in range(20, 250, 5):
+        thickness = _line_thickness(a < cut, truth)
+        if best is None or abs(thickness - p["target"]) < abs(best[1] - p["target"]):
+            best = (cut, thickness)
+    p["threshold"], p["line_thickness"] = best[0], round(best[1], 3)
+    grey_out = Image.fromarray(a.astype(np.uint8), "L")
+    bw_out = Image.fromarray(a >= best[0]).convert("1")
     return grey_out, bw_out, p
 
 
@@ -77,7 +142,7 @@ def move_truth(truth, angle):
     return out
 
 
-def degrade_set(src, out, seed, dpi):
+def degrade_set(src, out, seed, dpi, thin=False):
     with open(os.path.join(src, "manifest.json")) as f:
         manifest = json.load(f)
     os.makedirs(out, exist_ok=True)
@@ -90,9 +155,13 @@ def degrade_set(src, out, seed, dpi):
         if not os.path.exists(grey_path):
             continue
         rng = random.Random(seed * 1000003 + i)
-        grey, bw, params = degrade_page(Image.open(grey_path).convert("L"), rng, dpi)
         with open(os.path.join(src, base + ".json")) as f:
-            truth = move_truth(json.load(f), params["skew"])
+            truth = json.load(f)
+        if thin:
+            grey, bw, params = thin_page(Image.open(grey_path).convert("L"), rng, dpi, truth)
+        else:
+            grey, bw, params = degrade_page(Image.open(grey_path).convert("L"), rng, dpi)
+            truth = move_truth(truth, params["skew"])
         truth["degradation"] = params
         with open(os.path.join(out, base + ".json"), "w") as f:
             f.write(dump(truth))

@@ -72,14 +72,15 @@ def folder_pages(folder, split=None):
     return pages
 
 
-def _runs(variants, pages, per_run, sample):
-    """(variant, pages) of every tool run: every sample-th page of one
-    variant in groups."""
+def _runs(sets, per_run, sample):
+    """(variant, pages) of every tool run: of each (pages, variants) set,
+    every sample-th page of one variant in groups."""
     runs = []
-    chosen = pages[::sample]
-    for variant in variants:
-        for i in range(0, len(chosen), per_run):
-            runs.append((variant, chosen[i:i + per_run]))
+    for pages, variants in sets:
+        chosen = pages[::sample]
+        for variant in variants:
+            for i in range(0, len(chosen), per_run):
+                runs.append((variant, chosen[i:i + per_run]))
     return runs
 
 
@@ -109,8 +110,13 @@ def _row_names(variant, page):
     systems hold more than one staff (a grand staff or a duo), also the
     row of such pages, where stems and marks between two staves count."""
     dpi = variant[0] if variant[0] is not None else page.truth.get("dpi")
-    degraded = variant[1] or "degradation" in page.truth
-    prefix = "%d dpi %s " % (dpi, "degraded" if degraded else "clean")
+    degradation = page.truth.get("degradation")
+    state = "clean"
+    if degradation and degradation.get("thin"):
+        state = "thin"
+    elif variant[1] or degradation:
+        state = "degraded"
+    prefix = "%d dpi %s " % (dpi, state)
     names = [prefix + (page.level or "-")]
     systems = Counter(staff.get("system") for staff in page.truth.get("staves", []))
     if any(count > 1 for count in systems.values()):
@@ -155,10 +161,11 @@ def _figures(truth_pages, read_pages):
     return figures
 
 
-def evaluate(tool, pages, variants, jobs, per_run, sample, gates, out, options=()):
-    """Prints the table (and the gates' verdicts); 0 when every gate holds.
-    options: program options (N=V) given to every run of the tool."""
-    runs = _runs(variants, pages, per_run, sample)
+def evaluate(tool, sets, jobs, per_run, sample, gates, out, options=()):
+    """Prints the table (and the gates' verdicts) of the (pages, variants)
+    sets; 0 when every gate holds. options: program options (N=V) given to
+    every run of the tool."""
+    runs = _runs(sets, per_run, sample)
     rows = defaultdict(lambda: {"truth": {}, "read": {}, "seconds": [], "pages": []})
     messages = []
     with tempfile.TemporaryDirectory() as work, ThreadPoolExecutor(max(1, jobs)) as pool:
@@ -255,18 +262,19 @@ def _check_gates(table, rows, gates, out):
 
 
 def main(args, out):
+    as_read = ((None, False, []),)
     if args.subset:
-        pages = folder_pages(SUBSET, args.split)
-        variants = SUBSET_VARIANTS
+        # The subset's own scans are read only as they are.
+        sets = [(folder_pages(SUBSET, args.split), SUBSET_VARIANTS),
+                (folder_pages(os.path.join(SUBSET, "scans"), args.split), as_read)]
     else:
-        pages = folder_pages(args.pages, args.split)
-        variants = ((None, False, []),)
-    if not pages:
+        sets = [(folder_pages(args.pages, args.split), as_read)]
+    if not any(pages for pages, _ in sets):
         print("no pages with truth found", file=out)
         return 2
     gates = None
     if args.gates:
         with open(args.gates) as f:
             gates = json.load(f)
-    return evaluate(os.path.abspath(args.tool), pages, variants, args.jobs, args.pages_per_run, args.sample, gates,
+    return evaluate(os.path.abspath(args.tool), sets, args.jobs, args.pages_per_run, args.sample, gates,
                     out, getattr(args, "option", []))

@@ -76,7 +76,8 @@ def generate(out, seed, pages, level="mixed", dpis=(150, 300, 600), modes=("bw",
             score_seed = seed * 100000 + index
             lvl = score_level(level, index)
             (engraver, font), part = pairs[index % len(pairs)]
-            name = "s%05d-%s-%s" % (index, engraver, font.lower())
+            # The "staves" scores sort after the others in a folder that holds both.
+            name = "%s%05d-%s-%s" % ("t" if lvl == "staves" else "s", index, engraver, font.lower())
             score = ScoreGenerator(score_seed, lvl).generate()
             source = os.path.join(work, name + (".ly" if engraver == "lilypond" else ".mei"))
             with open(source, "w") as f:

@@ -62,11 +62,13 @@ class LilyWriter:
         s = self.score
         o = ['\\version "2.24.0"', '#(set-default-paper-size "a4")',
              '\\header { title = "%s" tagline = ##f }' % (s.title if s.level == "full" else ""),
-             '\\paper { indent = 0 }',
+             '\\paper { indent = 0%s }' % (" ragged-last = ##t" if s.system_measures else ""),
              '\\layout { \\context { \\Staff']
         for grob, cls in CLASSED:
             o.append("  \\override %s.output-attributes = #'((class . \"%s\"))" % (grob, cls))
-        o.append('} \\context { \\Score \\override BarNumber.break-visibility = ##(#f #f #t) } }')
+        # A score with breaks of its own breaks nowhere else.
+        o.append('} \\context { \\Score \\override BarNumber.break-visibility = ##(#f #f #t)%s } }'
+                 % (" \\override NonMusicalPaperColumn.line-break-permission = ##f" if s.system_measures else ""))
         voices = [self._staff(n) for n in range(1, s.staves + 1)]
         o.append("\\score { <<")
         if s.layout == "grand":
@@ -133,9 +135,14 @@ class LilyWriter:
             else:
                 out.append(self._events(m, n, lyrics))
             out.append("|")
+            if n == 1 and s.system_measures and m.index % s.system_measures == 0 and m.index < len(s.measures):
+                out.append("\\break")
         if ending_open:
             out.append("\\set Score.repeatCommands = #'((volta #f))")
         last = s.measures[-1]
+        if s.system_measures and s.layout == "grand":
+            # The final barline drawn through each stave apart, not across the gap.
+            out.append("\\once \\override Score.SpanBar.stencil = ##f")
         out.append("\\once \\override Staff.BarLine.output-attributes = %s \\bar \"%s\""
                    % (_attr("b%ds%d" % (last.index, n), "barLine"), ":|." if last.repeat_end else "|."))
         out.append("}")

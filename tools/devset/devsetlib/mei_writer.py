@@ -64,10 +64,16 @@ class MeiWriter:
                     o.append('</ending>')
                 o.append('<ending xml:id="%s" n="%d">' % (m.ending_id, m.ending))
                 ending_open = True
+            if s.system_measures and s.layout == "grand" and m.index == len(s.measures) and m.index > 1:
+                # The final barline drawn through each stave apart, not across the gap.
+                o.append('<scoreDef><staffGrp symbol="brace" bar.thru="false">%s</staffGrp></scoreDef>'
+                         % "".join('<staffDef n="%d"/>' % n for n in range(1, s.staves + 1)))
             self._measure(m)
             if ending_open and m.ending == 2:
                 o.append('</ending>')
                 ending_open = False
+            if s.system_measures and m.index % s.system_measures == 0 and m.index < len(s.measures):
+                o.append('<sb/>')
         if ending_open:
             o.append('</ending>')
         o.append('</section></score></mdiv></body></music></mei>')

@@ -118,11 +118,23 @@ class Score:
     key: int
     clefs: dict
     measures: list
+    # Measures per system when the score sets its own line breaks (the
+    # last system then holds what is left); 0 lets the engraver break.
+    system_measures: int = 0
+
+
+# Keys of the "staves" level: five to seven flats or sharps, whose flats
+# and sharps stand close enough to pass for barlines.
+CROWDED_KEYS = [-7, -6, -5, 5, 6, 7]
 
 
 class ScoreGenerator:
     """Builds one random score from a seed; basic scores have one staff, no
-    spanners and no text."""
+    spanners and no text. "staves" scores are full ones made to try stave
+    and barline detection: keys of five to seven flats or sharps, measures
+    crowded with stems (beamed sixteenths beside half notes), line breaks of
+    their own that leave one measure on the last system and, in grand
+    staves, final barlines drawn through each stave apart."""
 
     def __init__(self, seed, level="full"):
         self.rng = random.Random(seed)
@@ -137,7 +149,8 @@ class ScoreGenerator:
     def generate(self, measure_count=None):
         r = self.rng
         # "simile" scores are full ones with measure-repeat signs as well.
-        full = self.level in ("full", "simile")
+        full = self.level in ("full", "simile", "staves")
+        crowded = self.level == "staves"
         layout = r.choice(["single", "grand", "grand", "duo"]) if full else "single"
         staves = 1 if layout == "single" else 2
         if layout == "grand":
@@ -151,6 +164,13 @@ class ScoreGenerator:
         count = measure_count or r.randint(8, 48)
         words = r.sample(TITLE_WORDS, 2)
         score = Score(self.seed, self.level, layout, staves, " ".join(words), meter, key, dict(clefs), [])
+        if crowded:
+            # Short measures keep the crowded systems within the page's
+            # width; a page of systems and one measure more.
+            meter = score.meter = r.choice(["2/4", "3/4", "6/8"])
+            key = score.key = r.choice(CROWDED_KEYS)
+            score.system_measures = 4 if meter == "2/4" else 3
+            count = measure_count or score.system_measures * r.randint(2, 4 if staves == 2 else 6) + 1
         current_meter, current_key, current_clefs = meter, key, dict(clefs)
         in_ending = 0
         for index in range(1, count + 1):
@@ -160,7 +180,7 @@ class ScoreGenerator:
                 m.meter = current_meter
                 m.length = self._length(current_meter)
             if index > 1 and r.random() < 0.06:
-                current_key = r.choice([k for k in range(-7, 8) if k != current_key])
+                current_key = r.choice([k for k in (CROWDED_KEYS if crowded else range(-7, 8)) if k != current_key])
                 m.key = current_key
             self._current_key = current_key
             for s in range(1, staves + 1):
@@ -190,6 +210,11 @@ class ScoreGenerator:
         if full:
             self._spanners(score)
         return score
+
+    # How often each written value is drawn; crowded measures are mostly
+    # beamed sixteenths, with half notes whose stems cross the stave.
+    WEIGHTS = {1: 1, 2: 3, 4: 6, 8: 6, 16: 3, 32: 1}
+    CROWDED_WEIGHTS = {1: 0, 2: 4, 4: 1, 8: 2, 16: 10, 32: 1}
 
     @staticmethod
     def _length(meter):
@@ -231,7 +256,8 @@ class ScoreGenerator:
                         continue
                     if base == 32 and dots:
                         continue
-                    weight = {1: 1, 2: 3, 4: 6, 8: 6, 16: 3, 32: 1}[base] * (0.4 if dots else 1)
+                    weights = (self.CROWDED_WEIGHTS if self.level == "staves" else self.WEIGHTS)
+                    weight = weights[base] * (0.4 if dots else 1)
                     choices.append((weight, base, dots, d))
             if not choices:
                 raise AssertionError("measure cannot be filled at %s" % onset)

@@ -82,6 +82,17 @@ class EvaluateTest(unittest.TestCase):
         self.assertEqual(evaluate._row_names((150, True, ()), evaluate.Page("x.tif", staves(1, 1), "basic")),
                          ["150 dpi degraded basic", "150 dpi degraded 2-staff"])
 
+    def test_thin_scans_and_degraded_pages_have_rows_of_their_own(self):
+        def scanned(degradation):
+            return evaluate.Page("x.tif", {"dpi": 300, "staves": [{"system": 1}], "degradation": degradation},
+                                 "staves")
+        cases = [({"thin": True, "threshold": 110}, "300 dpi thin staves"),
+                 ({"skew": 0.4}, "300 dpi degraded staves")]
+        for degradation, name in cases:
+            self.assertEqual(evaluate._row_names((None, False, ()), scanned(degradation)), [name])
+        # The row order keeps the states apart.
+        self.assertLess(evaluate._row_order("600 dpi degraded full"), evaluate._row_order("300 dpi thin staves"))
+
 
 if __name__ == "__main__":
     unittest.main()
