@@ -96,6 +96,22 @@ bool RowHasInk(const CRleImage& image, int left, int right, int y)
     return false;
 }
 
+// Whether column x holds ink within the rows [top, bottom).
+bool ColumnHasInk(const CRleImage& image, int x, int top, int bottom)
+{
+    if (x < 0 || x >= image.GetWidth())
+        return false;
+    for (int y = std::max(top, 0); y < std::min(bottom, image.GetHeight());) {
+        int from = y, to = y;
+        if (image.GetColumnRun(x, from, to) == 0)
+            return true;
+        if (to <= y)
+            break;
+        y = to;
+    }
+    return false;
+}
+
 } // namespace
 
 bool CLocMgrTimeSign::IsAcceptedPair(int upper, int lower)
@@ -170,11 +186,19 @@ bool CLocMgrTimeSign::AreNumbersCrossedByStem(int index, const TXYWHRect& r) con
     const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
     if (info == nullptr)
         return false;
+    // Digits that reach past the outer lines end where their ink ends; a
+    // stroke of theirs (a tall one) found as a stem ends there too, while a
+    // chord's stem runs on to its heads and beyond.
+    const TXYWHRect tall = TallNumbersRect(index, r);
+    const bool pastLines = tall.y < r.y || tall.y + tall.height > r.y + r.height;
+    const auto withinDigits = [&](const CRect& stem) {
+        return pastLines && stem.top >= tall.y - 2 && stem.bottom <= tall.y + tall.height + 2;
+    };
     // A stem within the lines that passes a line spacing beyond the outer
     // lines: the numbers are the heads of a chord.
     return AnyStemRejects(m_pPage->StaveAt(index), *info, CRect(r.x, r.y, r.x + r.width, r.y + r.height),
                           [&](const CRect& stem, const TOuterLines& o) {
-                              if (!(o.first < stem.bottom && o.last >= stem.top))
+                              if (!(o.first < stem.bottom && o.last >= stem.top) || withinDigits(stem))
                                   return false;
                               const auto holds = [&](int y) { return stem.top <= y && y < stem.bottom; };
                               return holds(o.lines.GetPositionY(-2)) || holds(o.lines.GetPositionY(10));
@@ -286,7 +310,21 @@ TXYWHRect CLocMgrTimeSign::TallNumbersRect(int index, const TXYWHRect& r) const
         --top;
     while (bottom < r.y + r.height + reach && RowHasInk(image, r.x, r.x + r.width, bottom))
         ++bottom;
-    return {r.x, top, r.width, bottom - top};
+    // What stands past the lines may reach beyond the columns found
+    // between them (the flag of a tall one).
+    // The outer lines themselves (a tolerance unit each way) are no ink of
+    // the digits.
+    const int clear = m_pPage->GetOwner() != nullptr ? m_pPage->GetOwner()->Tolerance() : 2;
+    const auto outside = [&](int x) {
+        return ColumnHasInk(image, x, top, r.y - clear) || ColumnHasInk(image, x, r.y + r.height + clear, bottom);
+    };
+    const int side = info->spacing;
+    int left = r.x, right = r.x + r.width;
+    while (left > r.x - side && outside(left - 1))
+        --left;
+    while (right < r.x + r.width + side && outside(right))
+        ++right;
+    return {left, top, right - left, bottom - top};
 }
 
 int CLocMgrTimeSign::TwoDigitNumerator(int index, const TXYWHRect& r, int single) const
