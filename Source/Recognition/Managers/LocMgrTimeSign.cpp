@@ -189,16 +189,17 @@ bool CLocMgrTimeSign::AreNumbersCrossedByStem(int index, const TXYWHRect& r) con
     // Digits that reach past the outer lines end where their ink ends; a
     // stroke of theirs (a tall one) found as a stem ends there too, while a
     // chord's stem runs on to its heads and beyond.
+    // (The rectangle may be the digits' whole height already.)
     const TXYWHRect tall = TallNumbersRect(index, r);
-    const bool pastLines = tall.y < r.y || tall.y + tall.height > r.y + r.height;
-    const auto withinDigits = [&](const CRect& stem) {
+    const auto withinDigits = [&](const CRect& stem, const TOuterLines& o) {
+        const bool pastLines = tall.y < o.first - 2 || tall.y + tall.height > o.last + 2;
         return pastLines && stem.top >= tall.y - 2 && stem.bottom <= tall.y + tall.height + 2;
     };
     // A stem within the lines that passes a line spacing beyond the outer
     // lines: the numbers are the heads of a chord.
     return AnyStemRejects(m_pPage->StaveAt(index), *info, CRect(r.x, r.y, r.x + r.width, r.y + r.height),
                           [&](const CRect& stem, const TOuterLines& o) {
-                              if (!(o.first < stem.bottom && o.last >= stem.top) || withinDigits(stem))
+                              if (!(o.first < stem.bottom && o.last >= stem.top) || withinDigits(stem, o))
                                   return false;
                               const auto holds = [&](int y) { return stem.top <= y && y < stem.bottom; };
                               return holds(o.lines.GetPositionY(-2)) || holds(o.lines.GetPositionY(10));
@@ -658,7 +659,8 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
     }
 
     // One symbol per run, none on a clef or a key signature, nor on numbers
-    // read here: a one beside a two shows a cut time's stroke and bow.
+    // read here or by the stave's vote: a one beside a two shows a cut
+    // time's stroke and bow, a two's bow alone a common time.
     std::vector<TXYWHRect> picked = GroupRuns(symbols);
     std::erase_if(picked, [&](const TXYWHRect& g) {
         return IsOnClefOrKey(g)
