@@ -579,7 +579,8 @@ private:
     // The first row past an outer line, walking from row from by step
     // (-1 up, 1 down) at most reach rows, with no ink in the columns
     // [left, right): the end of what reaches past the line (the row after
-    // it going up, the row itself going down); -1 when ink runs on.
+    // it going up, the row itself going down); -1 when ink runs on or
+    // none of its rows spans a third of the columns.
     int InkEndPastLine(int left, int right, int from, int step, int reach) const;
     // The digits of the columns [c0, c1) over the rows [top, bottom) read
     // when they are no solid block nor barline strokes; the code, with R

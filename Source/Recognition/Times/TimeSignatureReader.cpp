@@ -235,10 +235,15 @@ int CPageRecognizer::InkEndPastLine(int left, int right, int from, int step, int
     const int top = step < 0 ? from - reach : from, bottom = top + reach + 1;
     if (TimeRows(left, top, right, bottom, rows).count == 0)
         return -1;
+    // A digit's body past the line is wide somewhere; a stem alone (of a
+    // chord's heads in the lines) is not.
+    int widest = 0;
     for (int i = 0; i <= reach; ++i) {
         const int y = from + step * i;
-        if (rows[static_cast<std::size_t>(y - top)] == 0)
-            return step < 0 ? y + 1 : y;
+        const int ink = rows[static_cast<std::size_t>(y - top)];
+        if (ink == 0)
+            return 3 * widest >= right - left ? (step < 0 ? y + 1 : y) : -1;
+        widest = std::max(widest, ink);
     }
     return -1;
 }

@@ -157,6 +157,7 @@ TEST(TimeSignatureOnPagesTest, EngravedSignaturesAreFoundAndRead)
         int precedingRight, top, bottom;   // the stave's outer lines
         int code;
         int left, right;                   // the signature's columns, within 3 pixels
+        int dpi = 300;
     } cases[] = {
         // A wide two after the one: the digit columns used to stop inside it
         // and read 3/8. The one's thin flag stays outside.
@@ -166,9 +167,14 @@ TEST(TimeSignatureOnPagesTest, EngravedSignaturesAreFoundAndRead)
         // bar on the bottom line and its stem below it (the light foot of
         // its slanted stroke left out).
         {"s00004-verovio-petaluma-p1-300-bw.tif", 306, 2525, 2610, 2 * 256 + 4, 334, 382},
+        // A chord after the key whose stem runs on below the lines: only a
+        // stem passes them, no digit's body, and nothing is read (at 150
+        // dpi it read 5/4). The rectangle stays as it was.
+        {"s00011-lilypond-emmentaler-p1-300-bw.tif", 149, 915, 956, 0, 119, 149, 150},
+        {"s00011-lilypond-emmentaler-p1-300-bw.tif", 299, 1830, 1913, 0, 269, 299},
     };
     for (const Case& c : cases) {
-        const DevsetPage* page = DevsetPage::Shared(QString::fromLatin1(c.page), 300, DevsetPage::kClean);
+        const DevsetPage* page = DevsetPage::Shared(QString::fromLatin1(c.page), c.dpi, DevsetPage::kClean);
         ASSERT_NE(page, nullptr) << c.page;
         auto recognizer = std::make_unique<CPageRecognizer>();
         recognizer->SetResolution(ImageGetXDpi(page->image));
