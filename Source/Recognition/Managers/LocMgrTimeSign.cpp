@@ -80,34 +80,21 @@ bool AnyStemRejects(const CLocStave* stave, const TStaveInfo& info, const CRect&
     return false;
 }
 
-// Whether row y holds ink within the columns [left, right).
-bool RowHasInk(const CRleImage& image, int left, int right, int y)
+// Whether a row (column false: row y = line) or a column (column true:
+// column x = line) holds ink between from and to (exclusive).
+bool LineHasInk(const CRleImage& image, bool column, int line, int from, int to)
 {
-    if (y < 0 || y >= image.GetHeight())
+    const int across = column ? image.GetWidth() : image.GetHeight();
+    const int length = column ? image.GetHeight() : image.GetWidth();
+    if (line < 0 || line >= across)
         return false;
-    for (int x = std::max(left, 0); x < std::min(right, image.GetWidth());) {
-        int from = x, to = x;
-        if (image.GetRowRun(from, to, y) == 0)
+    for (int p = std::max(from, 0); p < std::min(to, length);) {
+        int a = p, b = p;
+        if ((column ? image.GetColumnRun(line, a, b) : image.GetRowRun(a, b, line)) == 0)
             return true;
-        if (to <= x)
+        if (b <= p)
             break;
-        x = to;
-    }
-    return false;
-}
-
-// Whether column x holds ink within the rows [top, bottom).
-bool ColumnHasInk(const CRleImage& image, int x, int top, int bottom)
-{
-    if (x < 0 || x >= image.GetWidth())
-        return false;
-    for (int y = std::max(top, 0); y < std::min(bottom, image.GetHeight());) {
-        int from = y, to = y;
-        if (image.GetColumnRun(x, from, to) == 0)
-            return true;
-        if (to <= y)
-            break;
-        y = to;
+        p = b;
     }
     return false;
 }
@@ -307,9 +294,9 @@ TXYWHRect CLocMgrTimeSign::TallNumbersRect(int index, const TXYWHRect& r) const
     const CRleImage& image = m_pPage->GetImage();
     const int reach = 2 * info->spacing;
     int top = r.y, bottom = r.y + r.height;
-    while (top > r.y - reach && RowHasInk(image, r.x, r.x + r.width, top - 1))
+    while (top > r.y - reach && LineHasInk(image, false, top - 1, r.x, r.x + r.width))
         --top;
-    while (bottom < r.y + r.height + reach && RowHasInk(image, r.x, r.x + r.width, bottom))
+    while (bottom < r.y + r.height + reach && LineHasInk(image, false, bottom, r.x, r.x + r.width))
         ++bottom;
     // What stands past the lines may reach beyond the columns found
     // between them (the flag of a tall one).
@@ -317,7 +304,8 @@ TXYWHRect CLocMgrTimeSign::TallNumbersRect(int index, const TXYWHRect& r) const
     // the digits.
     const int clear = m_pPage->GetOwner() != nullptr ? m_pPage->GetOwner()->Tolerance() : 2;
     const auto outside = [&](int x) {
-        return ColumnHasInk(image, x, top, r.y - clear) || ColumnHasInk(image, x, r.y + r.height + clear, bottom);
+        return LineHasInk(image, true, x, top, r.y - clear)
+               || LineHasInk(image, true, x, r.y + r.height + clear, bottom);
     };
     const int side = info->spacing;
     int left = r.x, right = r.x + r.width;

@@ -219,7 +219,8 @@ TEST(TimeSignatureOnPagesTest, AFourHangingBelowTheLinesIsRead)
         recognizer->SetResolution(ImageGetXDpi(page->image));
         ASSERT_TRUE(page->Build(*recognizer));
         std::vector<std::int16_t> scratch(4000, 0);
-        EXPECT_EQ(recognizer->ClassifyDigit(c.box, scratch.data(), c.middleLine), c.digit) << c.page << " " << c.box.top;
+        EXPECT_EQ(recognizer->ClassifyDigit(c.box, scratch.data(), c.middleLine), c.digit)
+            << c.page << " " << c.box.top;
     }
 }
 
