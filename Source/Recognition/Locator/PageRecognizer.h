@@ -576,6 +576,17 @@ private:
     // Whether the band around row (space s between lines s - 1 and s) over
     // the columns shows the ink of a digit.
     bool PassesSpaceTest(int left, int right, int row, int s, int H) const;
+    // The first row past an outer line, walking from row from by step
+    // (-1 up, 1 down) at most reach rows, with no ink in the columns
+    // [left, right): the end of what reaches past the line (the row after
+    // it going up, the row itself going down); -1 when ink runs on or
+    // none of its rows spans a third of the columns.
+    int InkEndPastLine(int left, int right, int from, int step, int reach) const;
+    // The digits of the columns [c0, c1) over the rows [top, bottom) read
+    // when they are no solid block nor barline strokes; the code, with R
+    // set to them, or 0.
+    int ReadDigitColumns(TShortRect& R, std::int16_t* scratch, const TStaveInfo& stave, int c0, int c1, int top,
+                         int bottom) const;
     // The digit step of ReadTimeSignature over the columns [left, right).
     int ReadTimeSignatureNumbers(TShortRect& rect, std::int16_t* scratch, const TStaveInfo& stave, int left,
                                  int right) const;

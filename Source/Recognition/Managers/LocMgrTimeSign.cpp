@@ -80,18 +80,21 @@ bool AnyStemRejects(const CLocStave* stave, const TStaveInfo& info, const CRect&
     return false;
 }
 
-// Whether row y holds ink within the columns [left, right).
-bool RowHasInk(const CRleImage& image, int left, int right, int y)
+// Whether a row (column false: row y = line) or a column (column true:
+// column x = line) holds ink between from and to (exclusive).
+bool LineHasInk(const CRleImage& image, bool column, int line, int from, int to)
 {
-    if (y < 0 || y >= image.GetHeight())
+    const int across = column ? image.GetWidth() : image.GetHeight();
+    const int length = column ? image.GetHeight() : image.GetWidth();
+    if (line < 0 || line >= across)
         return false;
-    for (int x = std::max(left, 0); x < std::min(right, image.GetWidth());) {
-        int from = x, to = x;
-        if (image.GetRowRun(from, to, y) == 0)
+    for (int p = std::max(from, 0); p < std::min(to, length);) {
+        int a = p, b = p;
+        if ((column ? image.GetColumnRun(line, a, b) : image.GetRowRun(a, b, line)) == 0)
             return true;
-        if (to <= x)
+        if (b <= p)
             break;
-        x = to;
+        p = b;
     }
     return false;
 }
@@ -170,11 +173,20 @@ bool CLocMgrTimeSign::AreNumbersCrossedByStem(int index, const TXYWHRect& r) con
     const TStaveInfo* info = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
     if (info == nullptr)
         return false;
+    // Digits that reach past the outer lines end where their ink ends; a
+    // stroke of theirs (a tall one) found as a stem ends there too, while a
+    // chord's stem runs on to its heads and beyond.
+    // (The rectangle may be the digits' whole height already.)
+    const TXYWHRect tall = TallNumbersRect(index, r);
+    const auto withinDigits = [&](const CRect& stem, const TOuterLines& o) {
+        const bool pastLines = tall.y < o.first - 2 || tall.y + tall.height > o.last + 2;
+        return pastLines && stem.top >= tall.y - 2 && stem.bottom <= tall.y + tall.height + 2;
+    };
     // A stem within the lines that passes a line spacing beyond the outer
     // lines: the numbers are the heads of a chord.
     return AnyStemRejects(m_pPage->StaveAt(index), *info, CRect(r.x, r.y, r.x + r.width, r.y + r.height),
                           [&](const CRect& stem, const TOuterLines& o) {
-                              if (!(o.first < stem.bottom && o.last >= stem.top))
+                              if (!(o.first < stem.bottom && o.last >= stem.top) || withinDigits(stem, o))
                                   return false;
                               const auto holds = [&](int y) { return stem.top <= y && y < stem.bottom; };
                               return holds(o.lines.GetPositionY(-2)) || holds(o.lines.GetPositionY(10));
@@ -282,11 +294,26 @@ TXYWHRect CLocMgrTimeSign::TallNumbersRect(int index, const TXYWHRect& r) const
     const CRleImage& image = m_pPage->GetImage();
     const int reach = 2 * info->spacing;
     int top = r.y, bottom = r.y + r.height;
-    while (top > r.y - reach && RowHasInk(image, r.x, r.x + r.width, top - 1))
+    while (top > r.y - reach && LineHasInk(image, false, top - 1, r.x, r.x + r.width))
         --top;
-    while (bottom < r.y + r.height + reach && RowHasInk(image, r.x, r.x + r.width, bottom))
+    while (bottom < r.y + r.height + reach && LineHasInk(image, false, bottom, r.x, r.x + r.width))
         ++bottom;
-    return {r.x, top, r.width, bottom - top};
+    // What stands past the lines may reach beyond the columns found
+    // between them (the flag of a tall one).
+    // The outer lines themselves (a tolerance unit each way) are no ink of
+    // the digits.
+    const int clear = m_pPage->GetOwner() != nullptr ? m_pPage->GetOwner()->Tolerance() : 2;
+    const auto outside = [&](int x) {
+        return LineHasInk(image, true, x, top, r.y - clear)
+               || LineHasInk(image, true, x, r.y + r.height + clear, bottom);
+    };
+    const int side = info->spacing;
+    int left = r.x, right = r.x + r.width;
+    while (left > r.x - side && outside(left - 1))
+        --left;
+    while (right < r.x + r.width + side && outside(right))
+        ++right;
+    return {left, top, right - left, bottom - top};
 }
 
 int CLocMgrTimeSign::TwoDigitNumerator(int index, const TXYWHRect& r, int single) const
@@ -620,7 +647,8 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
     }
 
     // One symbol per run, none on a clef or a key signature, nor on numbers
-    // read here: a one beside a two shows a cut time's stroke and bow.
+    // read here or by the stave's vote: a one beside a two shows a cut
+    // time's stroke and bow, a two's bow alone a common time.
     std::vector<TXYWHRect> picked = GroupRuns(symbols);
     std::erase_if(picked, [&](const TXYWHRect& g) {
         return IsOnClefOrKey(g)

@@ -134,7 +134,9 @@ TXYWHRect CTimeSignStaveScan::FindNumbersAt(int m) const
         ++a;
     const int right = a <= m_right ? a : m_right - 10;
     const int width = right - left + 1;
-    if (width < S || width > 3 * S)
+    // A twelve in a wide hand-drawn font runs to three and a half
+    // spacings: three cut it off and nothing was read.
+    if (width < S || width > 4 * S)
         return {};
     const TStaveLines& at = LinesAt(m);
     TXYWHRect r{left, at.GetPositionY(0), width, at.GetPositionY(8) - at.GetPositionY(0) + 1};
@@ -153,7 +155,7 @@ TXYWHRect CTimeSignStaveScan::FindNumbersAt(int m) const
             }
             if (run++ == 0)
                 runStart = c;
-            if (run >= 2 && run >= g && (p <= 3 || (runStart <= cm && cm <= c)))
+            if (run >= 2 && run >= g && (p == 3 || (runStart <= cm && cm <= c)))
                 return {};
         }
     }

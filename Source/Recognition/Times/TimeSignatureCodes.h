@@ -21,5 +21,9 @@ int ValidTimeSignatureDenominator(int number);
 // the box's size, m the middle line's row in it).
 bool IsOneShape(const TDigitProfile& rows, int w, int h, int m, int tolerance);
 bool IsFourShape(const TDigitProfile& rows, int w, int h, int m);
+// A four that hangs below the lines, as hand-drawn fonts set it: its bar
+// at the box's middle or lower and only a thin stem under it. The bar's
+// row, or -1 for another shape.
+int HangingFourBar(const TDigitProfile& rows, int w, int h);
 
 } // namespace jx

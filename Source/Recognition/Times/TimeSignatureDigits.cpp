@@ -331,6 +331,14 @@ int CPageRecognizer::ClassifyDigit(const TShortRect& box, std::int16_t* scratch,
         const TDigitProfile whole = rows(l, r);
         if (IsFourShape(whole, w, h, m))
             return TraceFourStroke(box, middleLine);
+        // A digit reaching far below the lines has its middle there, not
+        // at the middle line: a four drawn so keeps its bar at the bottom
+        // line and its stem below, which the tests above never meet.
+        if (h - m > 2 * m) {
+            const int bar = HangingFourBar(whole, w, h);
+            if (bar >= 0 && TraceFourStroke(box, t + bar) == 4)
+                return 4;
+        }
         return IsOneShape(whole, w, h, m, m_tolerance) ? 1 : 0;
     }
 }
@@ -342,6 +350,23 @@ bool IsOneShape(const TDigitProfile& rows, int w, int h, int m, int tolerance)
     if (upper < (h + 4) / 8 || lower < (h + 4) / 8 || lower + tolerance / 2 >= upper)
         return false;
     return rows.At(rows.Widest(m + e, h - e - 1)) - rows.At(rows.Thinnest(m + e, h - e - 1)) <= w / 8;
+}
+
+int HangingFourBar(const TDigitProfile& rows, int w, int h)
+{
+    const int c = (h + 4) / 8;
+    const int bar = rows.Widest(h / 2 - c, h - c - 1);
+    if (rows.At(bar) < (5 * w + 4) / 9)
+        return -1;
+    // Under the bar a thin stem runs on to the bottom, an eighth of the
+    // box long at least.
+    const int thin = (w + 4) / 8;
+    int under = bar;
+    while (under < h && rows.At(under) > thin)
+        ++under;
+    if (h - under < c || rows.At(rows.Thinnest(under, h - 3)) == 0 || rows.At(rows.Widest(under, h - 1)) > thin)
+        return -1;
+    return bar;
 }
 
 bool IsFourShape(const TDigitProfile& rows, int w, int h, int m)

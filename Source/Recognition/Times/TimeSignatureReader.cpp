@@ -229,6 +229,46 @@ int CPageRecognizer::ReadTimeSignature(TShortRect& R, std::int16_t* scratch, con
     return ReadTimeSignatureNumbers(R, scratch, stave, left, right);
 }
 
+int CPageRecognizer::InkEndPastLine(int left, int right, int from, int step, int reach) const
+{
+    std::vector<std::int16_t> rows;
+    const int top = step < 0 ? from - reach : from, bottom = top + reach + 1;
+    if (TimeRows(left, top, right, bottom, rows).count == 0)
+        return -1;
+    // A digit's body past the line is wide somewhere; a stem alone (of a
+    // chord's heads in the lines) is not.
+    int widest = 0;
+    for (int i = 0; i <= reach; ++i) {
+        const int y = from + step * i;
+        const int ink = rows[static_cast<std::size_t>(y - top)];
+        if (ink == 0)
+            return 3 * widest >= right - left ? (step < 0 ? y + 1 : y) : -1;
+        widest = std::max(widest, ink);
+    }
+    return -1;
+}
+
+int CPageRecognizer::ReadDigitColumns(TShortRect& R, std::int16_t* scratch, const TStaveInfo& stave, int c0, int c1,
+                                      int top, int bottom) const
+{
+    const TStaveLines A = StaveLinesAt(stave, R.left);
+    const int y0 = A.y[0], y4 = A.y[4];
+    const int w = c1 - c0, narrow = (w + 4) >> 3;
+    const int height = y4 - y0;
+    std::vector<std::int16_t> band;
+    const TKeyProfile solid = TimeColumns(c0 + narrow, y0, c1 - narrow, y4, band);
+    if (solid.count > 0 && solid.average >= height - (height >> 4))
+        return 0;
+    if (IsDigitRegion({ToShort(c0), ToShort(y0), ToShort(c1), ToShort(y4)}, stave) == 0)
+        return 0;
+    const TShortRect digits{ToShort(c0), ToShort(top), ToShort(c1), ToShort(bottom)};
+    int numerator = 0, denominator = 0;
+    if (!ReadTimeSignatureDigits(digits, numerator, denominator, scratch, stave))
+        return 0;
+    R = digits;
+    return TimeCode(numerator, denominator);
+}
+
 int CPageRecognizer::ReadTimeSignatureNumbers(TShortRect& R, std::int16_t* scratch, const TStaveInfo& stave, int left,
                                               int right) const
 {
@@ -272,24 +312,28 @@ int CPageRecognizer::ReadTimeSignatureNumbers(TShortRect& R, std::int16_t* scrat
                 const int g0 = std::max(c0 - tol, 0), g1 = std::min<int>(c1 + tol, m_header.width);
                 const int probe = (H + 8) >> 4;
                 const int above = y(0) - ((H + 4) >> 3), below = y(4) + ((H + 4) >> 3);
-                bool taken = TimeRows(g0, above - probe, g1, above + probe, band).minimum == 0
-                             && TimeRows(g0, below - probe, g1, below + probe, band).minimum == 0;
+                // Ink just past the outer lines: some hand-drawn fonts set
+                // digits that reach there. They end within two spacings,
+                // and are read over their whole height.
+                int top = y(0), bottom = y(4);
+                bool beyond = false;
+                if (TimeRows(g0, above - probe, g1, above + probe, band).minimum != 0) {
+                    top = InkEndPastLine(g0, g1, y(0) - tol, -1, H >> 1);
+                    beyond = true;
+                }
+                if (TimeRows(g0, below - probe, g1, below + probe, band).minimum != 0) {
+                    bottom = InkEndPastLine(g0, g1, y(4) + tol, 1, H >> 1);
+                    beyond = true;
+                }
+                bool taken = top >= 0 && bottom >= 0;
                 for (int s = 1; s <= 4 && taken; ++s)
                     taken = PassesSpaceTest(g0, g1, (y(s - 1) + y(s)) >> 1, s, H);
                 if (taken) {
-                    const int w = c1 - c0, narrow = (w + 4) >> 3;
-                    const int height = y(4) - y(0);
-                    const TKeyProfile solid = TimeColumns(c0 + narrow, y(0), c1 - narrow, y(4), band);
-                    if (solid.count > 0 && solid.average >= height - (height >> 4))
-                        return 0;
-                    const TShortRect digits{ToShort(c0), ToShort(y(0)), ToShort(c1), ToShort(y(4))};
-                    if (IsDigitRegion(digits, stave) == 0)
-                        return 0;
-                    int numerator = 0, denominator = 0;
-                    if (!ReadTimeSignatureDigits(digits, numerator, denominator, scratch, stave))
-                        return 0;
-                    R = digits;
-                    return TimeCode(numerator, denominator);
+                    const int code = ReadDigitColumns(R, scratch, stave, c0, c1, top, bottom);
+                    // Digits past the lines that read as nothing may be
+                    // something else there: the search goes on.
+                    if (code != 0 || !beyond)
+                        return code;
                 }
             }
         }

@@ -6,6 +6,7 @@
 #include "Items/CTimeSignatureChunk.h"
 #include "Locator/LocStave.h"
 #include "Managers/LocMgrTimeSign.h"
+#include "Managers/TimeSignStaveScan.h"
 #include "Skeleton/CSystem.h"
 
 #include <gtest/gtest.h>
@@ -120,9 +121,12 @@ TEST(LocMgrTimeSignTest, RunsOfSymbolColumnsGiveOneRepresentativeEach)
 // One stave of lines 100 .. 180 over columns 50 .. 1149 on a page with its
 // skeleton.
 struct TimePage : LocatorPage {
-    TimePage() : LocatorPage(1200, 400)
+    // ink: strokes {left, top, right, bottom} drawn besides the lines.
+    explicit TimePage(const std::vector<CRect>& ink = {}) : LocatorPage(1200, 400)
     {
         AddStave(50, 1150, 100);
+        for (const CRect& r : ink)
+            Fill(r.left, r.top, r.right, r.bottom);
         Begin();
     }
 };
@@ -141,6 +145,7 @@ TEST(LocMgrTimeSignTest, StemsReachingPastTheLinesRejectSignatures)
     struct Case {
         CRect stem;
         bool symbol, numbers;
+        bool inked = false;   // the stem's rows drawn, as a digit's stroke is
     } cases[] = {
         // Within the lines: the upright stroke of a digit or of cut time.
         {CRect(210, 110, 213, 170), false, false},
@@ -153,10 +158,15 @@ TEST(LocMgrTimeSignTest, StemsReachingPastTheLinesRejectSignatures)
         // further left than the numbers).
         {CRect(192, 60, 195, 205), true, false},
         {CRect(180, 60, 183, 205), false, false},
+        // A tall digit's stroke, its ink ending with it 25 rows above the
+        // lines: the numbers stand; a stroke whose ink runs on past two
+        // spacings is a chord's stem.
+        {CRect(210, 75, 214, 170), true, false, true},
+        {CRect(210, 50, 214, 170), true, true, true},
     };
     const TXYWHRect signature{200, 100, 30, 81};
     for (const Case& c : cases) {
-        TimePage page;
+        TimePage page(c.inked ? std::vector<CRect>{c.stem} : std::vector<CRect>{});
         AddStem(page.Locator(), c.stem);
         const CLocMgrTimeSign& times = page.Locator().timeSigns;
         EXPECT_EQ(times.IsSymbolCrossedByStem(0, signature), c.symbol) << c.stem.left << "," << c.stem.top;
@@ -360,16 +370,21 @@ TEST(LocMgrTimeSignTest, AWideUpperNumberIsReadAsTwoDigits)
 }
 
 // Some engravers' digits reach past the outer lines: the numbers' box is
-// grown to their ink above and below, where the net reads them whole.
+// grown to their ink above and below, and to the sides where that ink
+// reaches further, so that the net reads them whole.
 TEST(LocMgrTimeSignTest, DigitsPastTheOuterLinesGrowTheBox)
 {
     struct Case {
         const char* page;
-        TXYWHRect numbers;   // as the own pass finds them, from the top line
-        int top, bottom;     // of the grown box
+        TXYWHRect numbers;         // as the own pass finds them, from the top line
+        int top, bottom;           // of the grown box
+        int left, right;
     } cases[] = {
-        {"s00010-verovio-petaluma-p3-300-bw.tif", {1797, 197, 47, 86}, 178, 313},   // a tall 6/8
-        {"s00001-verovio-bravura-p1-300-bw.tif", {153, 362, 36, 86}, 362, 448},     // 3/4 between the lines
+        {"s00010-verovio-petaluma-p3-300-bw.tif", {1797, 197, 47, 86}, 178, 313, 1797, 1844},   // a tall 6/8
+        {"s00001-verovio-bravura-p1-300-bw.tif", {153, 362, 36, 86}, 362, 448, 153, 189},       // 3/4 between the lines
+        // A tall 12/8 whose one's flag, above the lines, stands left of
+        // the columns found between them.
+        {"s00010-verovio-petaluma-p1-300-bw.tif", {364, 246, 70, 86}, 224, 362, 353, 434},
     };
     for (const Case& c : cases) {
         DevsetStaves page;
@@ -379,8 +394,36 @@ TEST(LocMgrTimeSignTest, DigitsPastTheOuterLinesGrowTheBox)
         const TXYWHRect tall = page.Times().TallNumbersRect(stave, c.numbers);
         EXPECT_NEAR(tall.y, c.top, 2) << c.page;
         EXPECT_NEAR(tall.y + tall.height, c.bottom, 2) << c.page;
-        EXPECT_EQ(tall.x, c.numbers.x);
-        EXPECT_EQ(tall.width, c.numbers.width);
+        EXPECT_NEAR(tall.x, c.left, 1) << c.page;
+        EXPECT_NEAR(tall.x + tall.width, c.right, 1) << c.page;
+    }
+}
+
+// The columns between the lines that hold two stacked numbers: a twelve in
+// a wide hand-drawn font is more than three spacings wide, and the lower
+// number stands further right than the top of the upper one.
+TEST(TimeSignStaveScanTest, WideNumbersAreFound)
+{
+    struct Case {
+        const char* page;
+        int top;                   // the stave's top line
+        int m;                     // the column the scan stands at
+        int left, width;
+    } cases[] = {
+        {"s00010-verovio-petaluma-p1-300-bw.tif", 247, 370, 364, 70},   // 12/8
+        {"s00010-verovio-petaluma-p1-300-bw.tif", 676, 373, 364, 70},
+        {"s00004-verovio-petaluma-p1-300-bw.tif", 1594, 649, 636, 43},  // 3/4
+    };
+    for (const Case& c : cases) {
+        DevsetStaves page;
+        ASSERT_TRUE(page.Load(c.page)) << c.page;
+        const int stave = page.StaveWithLine(0, c.top);
+        ASSERT_GE(stave, 0) << c.page << " " << c.top;
+        const CTimeSignStaveScan scan(page.recognizer->Image(), page.staves->staves[static_cast<std::size_t>(stave)],
+                                      nullptr);
+        const TXYWHRect r = scan.FindNumbersAt(c.m);
+        EXPECT_NEAR(r.x, c.left, 1) << c.page << " " << c.top;
+        EXPECT_NEAR(r.width, c.width, 1) << c.page << " " << c.top;
     }
 }
 

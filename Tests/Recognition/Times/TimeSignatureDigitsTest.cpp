@@ -157,14 +157,24 @@ TEST(TimeSignatureOnPagesTest, EngravedSignaturesAreFoundAndRead)
         int precedingRight, top, bottom;   // the stave's outer lines
         int code;
         int left, right;                   // the signature's columns, within 3 pixels
+        int dpi = 300;
     } cases[] = {
         // A wide two after the one: the digit columns used to stop inside it
         // and read 3/8. The one's thin flag stays outside.
         {"s00001-verovio-bravura-p1-300-bw.tif", 197, 1782, 1868, 12 * 256 + 8, 225, 280},
         {"s00001-verovio-bravura-p1-300-bw.tif", 130, 362, 448, 3 * 256 + 4, 153, 189},
+        // Hand-drawn digits reaching past both outer lines, the four's
+        // bar on the bottom line and its stem below it (the light foot of
+        // its slanted stroke left out).
+        {"s00004-verovio-petaluma-p1-300-bw.tif", 306, 2525, 2610, 2 * 256 + 4, 334, 382},
+        // A chord after the key whose stem runs on below the lines: only a
+        // stem passes them, no digit's body, and nothing is read (at 150
+        // dpi it read 5/4). The rectangle stays as it was.
+        {"s00011-lilypond-emmentaler-p1-300-bw.tif", 149, 915, 956, 0, 119, 149, 150},
+        {"s00011-lilypond-emmentaler-p1-300-bw.tif", 299, 1830, 1913, 0, 269, 299},
     };
     for (const Case& c : cases) {
-        const DevsetPage* page = DevsetPage::Shared(QString::fromLatin1(c.page), 300, DevsetPage::kClean);
+        const DevsetPage* page = DevsetPage::Shared(QString::fromLatin1(c.page), c.dpi, DevsetPage::kClean);
         ASSERT_NE(page, nullptr) << c.page;
         auto recognizer = std::make_unique<CPageRecognizer>();
         recognizer->SetResolution(ImageGetXDpi(page->image));
@@ -184,6 +194,33 @@ TEST(TimeSignatureOnPagesTest, EngravedSignaturesAreFoundAndRead)
         EXPECT_EQ(recognizer->ReadTimeSignature(rect, scratch.data(), *stave), c.code) << c.page << " " << c.top;
         EXPECT_NEAR(rect.left, c.left, 3) << c.page << " " << c.top;
         EXPECT_NEAR(rect.right, c.right, 3) << c.page << " " << c.top;
+    }
+}
+
+// Lower digits of a hand-drawn font that hang below the lines: a four keeps
+// its bar on the bottom line and a thin stem under it; an eight hanging as
+// far is no four.
+TEST(TimeSignatureOnPagesTest, AFourHangingBelowTheLinesIsRead)
+{
+    struct Case {
+        const char* page;
+        TShortRect box;      // the digit's ink
+        int middleLine;      // the fourth line
+        int digit;
+    } cases[] = {
+        {"s00004-verovio-petaluma-p1-300-bw.tif", {327, 2568, 382, 2650}, 2588, 4},   // of 2/4
+        {"s00004-verovio-petaluma-p1-300-bw.tif", {632, 1637, 685, 1720}, 1657, 4},   // of 3/4
+        {"s00010-verovio-petaluma-p1-300-bw.tif", {370, 290, 415, 362}, 310, 0},      // of 12/8
+    };
+    for (const Case& c : cases) {
+        const DevsetPage* page = DevsetPage::Shared(QString::fromLatin1(c.page), 300, DevsetPage::kClean);
+        ASSERT_NE(page, nullptr) << c.page;
+        auto recognizer = std::make_unique<CPageRecognizer>();
+        recognizer->SetResolution(ImageGetXDpi(page->image));
+        ASSERT_TRUE(page->Build(*recognizer));
+        std::vector<std::int16_t> scratch(4000, 0);
+        EXPECT_EQ(recognizer->ClassifyDigit(c.box, scratch.data(), c.middleLine), c.digit)
+            << c.page << " " << c.box.top;
     }
 }
 
