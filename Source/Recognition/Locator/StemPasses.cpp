@@ -141,4 +141,18 @@ void CLocPage::RemoveStem(int stave, int stem)
     owner->RemoveStem(stem);
 }
 
+void CLocPage::RemoveStemsCrossing(int stave, const CRect& rect)
+{
+    CLocStave* owner = StaveAt(stave);
+    if (owner == nullptr)
+        return;
+    for (int k = 0; k < owner->GetStemCount();) {
+        const CRect& stem = owner->GetStem(k)->rect;
+        if (stem.left < rect.right && rect.left < stem.right && stem.top < rect.bottom && rect.top < stem.bottom)
+            owner->RemoveStem(k);
+        else
+            ++k;
+    }
+}
+
 } // namespace jx

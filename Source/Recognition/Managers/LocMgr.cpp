@@ -1,5 +1,6 @@
 #include "Managers/LocMgr.h"
 
+#include "Locator/LocPage.h"
 #include "Locator/LocatorExceptions.h"
 #include "PageResult/PageResult.h"
 
@@ -141,6 +142,14 @@ void CLocMgrMultiMeasureRests::ExportEntry(int index, CPageResult* result, int c
     const auto& entry = static_cast<const TLocMgrValue&>(*GetAt(index));
     CRect rect = entry.rect;
     result->SetMultiRest(cursor, rect, entry.value);
+}
+
+void CLocMgrMultiMeasureRests::RemoveStemsOnRests()
+{
+    for (int e = 0; e < GetCount(); ++e) {
+        const TLocMgrData& entry = *GetAt(e);
+        m_pPage->RemoveStemsCrossing(entry.stave, entry.rect);
+    }
 }
 
 void CLocMgrMeasureRepeat::ExportEntry(int index, CPageResult* result, int cursor)

@@ -136,6 +136,10 @@ class CLocMgrMultiMeasureRests : public CLocMgr {
 public:
     using CLocMgr::CLocMgr;
     void ExportEntry(int index, CPageResult* result, int cursor) override;
+    // The strokes closing a rest's bar are no stems: the stems crossing a
+    // rest's shape go, before beams are traced from stem ends (the bar
+    // would be traced as a beam as thick as a space).
+    void RemoveStemsOnRests();
 };
 
 // Measure-repeat signs: the value goes to the page result unchanged.

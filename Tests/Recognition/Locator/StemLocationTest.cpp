@@ -166,6 +166,24 @@ TEST(StemLocationTest, StemsUnderKeySignatureAccidentalsGo)
     EXPECT_EQ(stave.GetStem(1)->rect.left, 100);
 }
 
+// The strokes closing a multi-measure rest's bar at both ends stand where
+// stems would: the stems crossing the rest's shape go, the others stay.
+TEST(StemLocationTest, StemsOnAMultiMeasureRestGo)
+{
+    StemPage page;
+    CLocStave& stave = page.Ready();
+    for (int left : {320, 302, 200, 100}) {
+        CLocStem stem = StemPage::StemAt(left);
+        stave.InsertStemSorted(stem);
+    }
+    const TStaveLines& lines = page.Stave(0).columns[0];
+    page.Locator().multiMeasureRests.Add(0, CRect(200, lines.y[1], 305, lines.y[3]), 4);
+    page.Locator().multiMeasureRests.RemoveStemsOnRests();
+    ASSERT_EQ(stave.GetStemCount(), 2);
+    EXPECT_EQ(stave.GetStem(0)->rect.left, 320);
+    EXPECT_EQ(stave.GetStem(1)->rect.left, 100);
+}
+
 // A recognized key of one or two accidentals whose box, a spacing wider to
 // the right, meets a stem is the accidental of a note; located keys and
 // longer rows stay.
