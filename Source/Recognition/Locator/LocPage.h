@@ -119,9 +119,9 @@ public:
     void RemoveStemsBefore(const int* start, int n);
     // Throws CLocExc_BadNumStave when the stave does not exist.
     void RemoveStem(int stave, int stem);
-    // Every stem of the stave whose box crosses rect (overlapping it on
-    // both axes, edges apart); nothing when the stave does not exist.
-    void RemoveStemsCrossing(int stave, const CRect& rect);
+    // Every stem of the stave whose box passes the test; nothing when the
+    // stave does not exist.
+    void RemoveStemsWhere(int stave, const std::function<bool(const CRect&)>& test);
     // The row between stave a and the next at column x; the page's last
     // row below the last stave.
     int GetStaveBoundaryRow(int a, int x) const;

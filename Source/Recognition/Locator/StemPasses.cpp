@@ -141,14 +141,13 @@ void CLocPage::RemoveStem(int stave, int stem)
     owner->RemoveStem(stem);
 }
 
-void CLocPage::RemoveStemsCrossing(int stave, const CRect& rect)
+void CLocPage::RemoveStemsWhere(int stave, const std::function<bool(const CRect&)>& test)
 {
     CLocStave* owner = StaveAt(stave);
     if (owner == nullptr)
         return;
     for (int k = 0; k < owner->GetStemCount();) {
-        const CRect& stem = owner->GetStem(k)->rect;
-        if (stem.left < rect.right && rect.left < stem.right && stem.top < rect.bottom && rect.top < stem.bottom)
+        if (test(owner->GetStem(k)->rect))
             owner->RemoveStem(k);
         else
             ++k;

@@ -147,8 +147,15 @@ void CLocMgrMultiMeasureRests::ExportEntry(int index, CPageResult* result, int c
 void CLocMgrMultiMeasureRests::RemoveStemsOnRests()
 {
     for (int e = 0; e < GetCount(); ++e) {
-        const TLocMgrData& entry = *GetAt(e);
-        m_pPage->RemoveStemsCrossing(entry.stave, entry.rect);
+        const CRect rect = GetAt(e)->rect;
+        // The strokes reach from the second line to the fourth; a note's
+        // stem standing there (a beam across the middle lines can pass
+        // for the bar) reaches on to its heads or its beam.
+        const int margin = rect.Height() / 4;
+        m_pPage->RemoveStemsWhere(GetAt(e)->stave, [&rect, margin](const CRect& stem) {
+            return stem.left < rect.right && rect.left < stem.right && stem.top >= rect.top - margin
+                   && stem.bottom <= rect.bottom + margin;
+        });
     }
 }
 

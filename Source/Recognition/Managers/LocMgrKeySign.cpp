@@ -320,12 +320,18 @@ void CLocMgrKeySign::MergeCandidates(TCandidateLists& lists)
 
 void CLocMgrKeySign::RemoveStemsUnderAccidentals()
 {
+    // Strict overlap on both axes.
+    const auto sweep = [this](int stave, const CRect& rect) {
+        m_pPage->RemoveStemsWhere(stave, [&rect](const CRect& stem) {
+            return stem.left < rect.right && rect.left < stem.right && stem.top < rect.bottom && rect.top < stem.bottom;
+        });
+    };
     for (int e = 0; e < GetCount(); ++e) {
         const TKeySignData& entry = Entry(e);
         for (int a = 0; a < std::min(entry.accidentalCount, kMaxRects); ++a)
-            m_pPage->RemoveStemsCrossing(entry.stave, entry.accidentals[static_cast<std::size_t>(a)]);
+            sweep(entry.stave, entry.accidentals[static_cast<std::size_t>(a)]);
         for (int n = 0; n < std::min(entry.naturalCount, kMaxRects); ++n)
-            m_pPage->RemoveStemsCrossing(entry.stave, entry.naturals[static_cast<std::size_t>(n)]);
+            sweep(entry.stave, entry.naturals[static_cast<std::size_t>(n)]);
     }
 }
 
