@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -306,20 +307,27 @@ Found SearchStave(const QString& name, int staveIndex, const QString& only = QSt
     return found;
 }
 
-TEST(NoteAccidentalsTest, AccidentalsBeforeTheHeadsOfDevelopmentPages)
+// The sums of SearchStave over staves of pages.
+Found SearchStaves(std::initializer_list<std::pair<const char*, int>> staves, const QString& only = QString())
 {
     Found all;
-    for (const auto& [name, stave] : {std::pair{"s00000-verovio-leipzig-p1-300-bw.tif", 1},
-                                      std::pair{"s00001-verovio-bravura-p1-300-bw.tif", 4},
-                                      std::pair{"s00001-verovio-bravura-p1-300-bw.tif", 7},
-                                      std::pair{"s00002-verovio-gootville-p2-300-bw.tif", 4},
-                                      std::pair{"s00002-verovio-gootville-p2-300-bw.tif", 6},
-                                      std::pair{"s00004-verovio-petaluma-p1-300-bw.tif", 2}}) {
-        const Found f = SearchStave(QString::fromLatin1(name), stave);
+    for (const auto& [name, stave] : staves) {
+        const Found f = SearchStave(QString::fromLatin1(name), stave, only);
         all.truth += f.truth;
         all.right += f.right;
         all.wrong += f.wrong;
     }
+    return all;
+}
+
+TEST(NoteAccidentalsTest, AccidentalsBeforeTheHeadsOfDevelopmentPages)
+{
+    const Found all = SearchStaves({{"s00000-verovio-leipzig-p1-300-bw.tif", 1},
+                                    {"s00001-verovio-bravura-p1-300-bw.tif", 4},
+                                    {"s00001-verovio-bravura-p1-300-bw.tif", 7},
+                                    {"s00002-verovio-gootville-p2-300-bw.tif", 4},
+                                    {"s00002-verovio-gootville-p2-300-bw.tif", 6},
+                                    {"s00004-verovio-petaluma-p1-300-bw.tif", 2}});
     std::printf("note accidentals: %d of %d read right, %d wrong\n", all.right, all.truth, all.wrong);
     ASSERT_GT(all.truth, 10);
     // The flats are found; some sharps and naturals of the Verovio fonts
@@ -332,20 +340,15 @@ TEST(NoteAccidentalsTest, AccidentalsBeforeTheHeadsOfDevelopmentPages)
 // box's top and bottom thirds, in the Leipzig and Leland fonts.
 TEST(NoteAccidentalsTest, NaturalsBeforeTheHeadsOfDevelopmentPages)
 {
-    Found all;
-    for (const auto& [name, stave] : {std::pair{"s00000-verovio-leipzig-p1-300-bw.tif", 1},
-                                      std::pair{"s00003-verovio-leland-p1-300-bw.tif", 1},
-                                      std::pair{"s00006-verovio-leipzig-p1-300-bw.tif", 0},
-                                      std::pair{"s00009-verovio-leland-p1-300-bw.tif", 2},
-                                      std::pair{"s00009-verovio-leland-p1-300-bw.tif", 3},
-                                      std::pair{"s00009-verovio-leland-p1-300-bw.tif", 6},
-                                      std::pair{"s00009-verovio-leland-p1-300-bw.tif", 7},
-                                      std::pair{"s00009-verovio-leland-p1-300-bw.tif", 8}}) {
-        const Found f = SearchStave(QString::fromLatin1(name), stave, QStringLiteral("natural"));
-        all.truth += f.truth;
-        all.right += f.right;
-        all.wrong += f.wrong;
-    }
+    const Found all = SearchStaves({{"s00000-verovio-leipzig-p1-300-bw.tif", 1},
+                                    {"s00003-verovio-leland-p1-300-bw.tif", 1},
+                                    {"s00006-verovio-leipzig-p1-300-bw.tif", 0},
+                                    {"s00009-verovio-leland-p1-300-bw.tif", 2},
+                                    {"s00009-verovio-leland-p1-300-bw.tif", 3},
+                                    {"s00009-verovio-leland-p1-300-bw.tif", 6},
+                                    {"s00009-verovio-leland-p1-300-bw.tif", 7},
+                                    {"s00009-verovio-leland-p1-300-bw.tif", 8}},
+                                   QStringLiteral("natural"));
     std::printf("naturals: %d of %d read right, %d wrong\n", all.right, all.truth, all.wrong);
     ASSERT_GE(all.truth, 8);
     EXPECT_EQ(all.right, all.truth);
