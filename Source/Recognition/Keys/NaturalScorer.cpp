@@ -51,9 +51,13 @@ int CPageRecognizer::ScoreNatural(const TShortRect& a, TShortRect& out, int yc, 
     if (hw <= 0 || r - l < 2 * hw || H <= 0)
         return 0;
     const auto contrast = [](const TKeyProfile& q) { return q.minimum < q.average - 1 && q.average + 1 < q.maximum; };
+    // The thirds must not be flat. A natural boxed to its ink has no white
+    // column there: a crossbar crosses every column of each third, so only
+    // its taller stroke stands out.
+    const auto varies = [](const TKeyProfile& q) { return q.minimum < q.average - 1 || q.average + 1 < q.maximum; };
     const int third = (out.bottom - out.top) / 3;
-    if (!contrast(KeyColumns(out.left, out.top, out.right, out.top + third, buffer))
-        || !contrast(KeyColumns(out.left, out.bottom - third, out.right, out.bottom, buffer)))
+    if (!varies(KeyColumns(out.left, out.top, out.right, out.top + third, buffer))
+        || !varies(KeyColumns(out.left, out.bottom - third, out.right, out.bottom, buffer)))
         return 0;
     int points = 0;
 

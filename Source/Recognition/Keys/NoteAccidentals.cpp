@@ -27,6 +27,21 @@ int StepWhile(const std::int16_t* buffer, int from, int step, int count, Test&& 
     return i;
 }
 
+// Whether column x holds, between rows top and bottom, no black run longer
+// than limit: nothing but the stave lines crossing it.
+bool OnlyThinRunsInColumn(const CRleImage& image, int x, int top, int bottom, int limit)
+{
+    for (int y = top; y < bottom;) {
+        int from = y, to = y;
+        if (image.GetColumnRun(x, from, to) == 0 && std::min(to, bottom) - std::max(from, top) > limit)
+            return false;
+        if (to <= y)
+            break;
+        y = to;
+    }
+    return true;
+}
+
 } // namespace
 
 void CPageRecognizer::BoundingShortRect(TShortRect& out, const TShortRect& a, const TShortRect& b)
@@ -224,9 +239,15 @@ int CPageRecognizer::FindSharpOrNatural(int x, int code, int y, int H, TShortRec
         return 0;
     const TShortRect candidate{static_cast<std::int16_t>(left), static_cast<std::int16_t>(y - e),
                                static_cast<std::int16_t>(right), static_cast<std::int16_t>(y + e)};
-    TShortRect sharpRect{}, naturalRect{};
+    // The natural scorer measures the thirds of the rectangle it is handed.
+    TShortRect sharpRect{}, naturalRect = candidate;
     int sharp = ScoreSharp(candidate, sharpRect, y, width / 2, e, H, buffer);
-    const int natural = ScoreNatural(candidate, naturalRect, y, width / 2, e, H, buffer);
+    int natural = ScoreNatural(candidate, naturalRect, y, width / 2, e, H, buffer);
+    // A natural is a glyph of its own: the column left of its box crosses
+    // nothing but stave lines. A rest's hooks or a flag beside a stem, cut
+    // out of the ink they belong to, rate as naturals too.
+    if (natural > 0 && !OnlyThinRunsInColumn(m_image, left - 1, y - e, y + e, H >> 4))
+        natural = 0;
     if (sharp < 150)
         sharp = 0;
     out = candidate;

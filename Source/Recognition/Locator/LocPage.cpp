@@ -256,11 +256,13 @@ void CLocPage::ExportAll(CPageResult* result, int cursor)
     if (result == nullptr)
         return;
     // Barlines first: they make the measures every later symbol is placed
-    // in; then what moves the measures' content starts.
+    // in; then what moves the measures' content starts. Clefs follow the
+    // signatures: a clef changed inside a measure is placed in time from
+    // the content start the signatures leave, as the chords are.
     barlines.ExportAll(result, cursor);
-    clefs.ExportAll(result, cursor);
     keySigns.ExportAll(result, cursor);
     timeSigns.ExportAll(result, cursor);
+    clefs.ExportAll(result, cursor);
     // The beams with their stems; the stems under no beam after them.
     beams.ExportAll(result, cursor);
     ExportStems(result, cursor);

@@ -123,6 +123,9 @@ public:
     int GetFirstMeasureLeft(int stave) const;
     // Throws CLocExc_BadNumStave when the stave does not exist.
     void RemoveStem(int stave, int stem);
+    // Every stem of the stave whose box passes the test; nothing when the
+    // stave does not exist.
+    void RemoveStemsWhere(int stave, const std::function<bool(const CRect&)>& test);
     // The row between stave a and the next at column x; the page's last
     // row below the last stave.
     int GetStaveBoundaryRow(int a, int x) const;

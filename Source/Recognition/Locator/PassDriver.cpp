@@ -542,6 +542,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         locator.RemoveStemsBefore(firstMeasure.data(), staveCount);
         locator.keySigns.DropSmallOnLongStems();
         locator.keySigns.RemoveStemsUnderAccidentals();
+        locator.multiMeasureRests.RemoveStemsOnRests();
         // The beams at both ends of every stem that is left.
         for (int s = 0; s < locator.GetStaveCount(); ++s)
             locator.StaveAt(s)->FindAllBeams(0);

@@ -148,4 +148,17 @@ void CLocPage::RemoveStem(int stave, int stem)
     owner->RemoveStem(stem);
 }
 
+void CLocPage::RemoveStemsWhere(int stave, const std::function<bool(const CRect&)>& test)
+{
+    CLocStave* owner = StaveAt(stave);
+    if (owner == nullptr)
+        return;
+    for (int k = 0; k < owner->GetStemCount();) {
+        if (test(owner->GetStem(k)->rect))
+            owner->RemoveStem(k);
+        else
+            ++k;
+    }
+}
+
 } // namespace jx

@@ -1,5 +1,6 @@
 #include "Managers/LocMgr.h"
 
+#include "Locator/LocPage.h"
 #include "Locator/LocatorExceptions.h"
 #include "PageResult/PageResult.h"
 
@@ -141,6 +142,21 @@ void CLocMgrMultiMeasureRests::ExportEntry(int index, CPageResult* result, int c
     const auto& entry = static_cast<const TLocMgrValue&>(*GetAt(index));
     CRect rect = entry.rect;
     result->SetMultiRest(cursor, rect, entry.value);
+}
+
+void CLocMgrMultiMeasureRests::RemoveStemsOnRests()
+{
+    for (int e = 0; e < GetCount(); ++e) {
+        const CRect rect = GetAt(e)->rect;
+        // The strokes reach from the second line to the fourth; a note's
+        // stem standing there (a beam across the middle lines can pass
+        // for the bar) reaches on to its heads or its beam.
+        const int margin = rect.Height() / 4;
+        m_pPage->RemoveStemsWhere(GetAt(e)->stave, [&rect, margin](const CRect& stem) {
+            return stem.left < rect.right && rect.left < stem.right && stem.top >= rect.top - margin
+                   && stem.bottom <= rect.bottom + margin;
+        });
+    }
 }
 
 void CLocMgrMeasureRepeat::ExportEntry(int index, CPageResult* result, int cursor)

@@ -136,6 +136,11 @@ class CLocMgrMultiMeasureRests : public CLocMgr {
 public:
     using CLocMgr::CLocMgr;
     void ExportEntry(int index, CPageResult* result, int cursor) override;
+    // The strokes closing a rest's bar are no stems: the stems standing
+    // within a rest's shape (its columns, its rows give or take a quarter of
+    // their height) go, before beams are traced from stem ends (the bar
+    // would be traced as a beam as thick as a space).
+    void RemoveStemsOnRests();
 };
 
 // Measure-repeat signs: the value goes to the page result unchanged.

@@ -321,24 +321,17 @@ void CLocMgrKeySign::MergeCandidates(TCandidateLists& lists)
 void CLocMgrKeySign::RemoveStemsUnderAccidentals()
 {
     // Strict overlap on both axes.
-    const auto crosses = [](const CRect& a, const CRect& b) {
-        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    const auto sweep = [this](int stave, const CRect& rect) {
+        m_pPage->RemoveStemsWhere(stave, [&rect](const CRect& stem) {
+            return stem.left < rect.right && rect.left < stem.right && stem.top < rect.bottom && rect.top < stem.bottom;
+        });
     };
     for (int e = 0; e < GetCount(); ++e) {
         const TKeySignData& entry = Entry(e);
-        CLocStave* stave = m_pPage->GetStave(entry.stave);
-        const auto sweep = [&](const CRect& rect) {
-            for (int k = 0; k < stave->GetStemCount();) {
-                if (crosses(stave->GetStem(k)->rect, rect))
-                    m_pPage->RemoveStem(entry.stave, k);
-                else
-                    ++k;
-            }
-        };
         for (int a = 0; a < std::min(entry.accidentalCount, kMaxRects); ++a)
-            sweep(entry.accidentals[static_cast<std::size_t>(a)]);
+            sweep(entry.stave, entry.accidentals[static_cast<std::size_t>(a)]);
         for (int n = 0; n < std::min(entry.naturalCount, kMaxRects); ++n)
-            sweep(entry.naturals[static_cast<std::size_t>(n)]);
+            sweep(entry.stave, entry.naturals[static_cast<std::size_t>(n)]);
     }
 }
 

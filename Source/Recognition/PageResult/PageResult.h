@@ -168,7 +168,8 @@ public:
     void AddEnding(int n, CRect& rect, bool hasStart, bool hasEnd, int number);
     // Kind bit 0x80: a clef inside the measure. 0.
     int AddClef(int n, const CRect& rect, int kind);
-    // Kind 32 flats, 128 sharps. 0.
+    // Kind 32 flats, 128 sharps. 0; nothing is added for a courtesy
+    // signature at the end of a line.
     int AddKeySignature(int n, const CRect& rect, int kind, int count);
     // Null for a courtesy signature at the end of a line.
     CTimeSignatureChunk* AddTimeSignature(int n, const CRect& rect, int a, int b);
@@ -269,6 +270,10 @@ private:
     // left), with the offset in its column.
     CMeasure* PlaceAt(int n, std::int32_t xs, std::int32_t& offset) const;
     std::int32_t SystemLeft(int n) const;
+    // Whether a signature ends within a quarter of the height of its
+    // system's first stave of the line's end: the courtesy sign of the
+    // next line, not this line's own.
+    bool StandsAtLineEnd(int n, const CRect& rect) const;
     void PushContentStart(const CMeasure& measure, std::int32_t start);
     CVerticalEventChunk* PlaceEvent(CMeasure& measure, std::int32_t position);
     CStemChunk* AttachStem(CVerticalEventChunk& event, int duration, int voice);

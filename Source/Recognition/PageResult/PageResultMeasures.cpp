@@ -74,6 +74,15 @@ CMeasure* CPageResult::PlaceAt(int n, std::int32_t xs, std::int32_t& offset) con
     return column != nullptr && stave >= 0 ? UsedMeasure(*column, stave) : nullptr;
 }
 
+bool CPageResult::StandsAtLineEnd(int n, const CRect& rect) const
+{
+    const TRecogSystem* system = GetRecogSystem(n);
+    if (system == nullptr || system->staves.empty())
+        return false;
+    const TRecogStave& first = system->staves.front();
+    return rect.right + (first.bottom - first.top) / 4 > system->right;
+}
+
 std::int32_t CPageResult::SystemLeft(int n) const
 {
     const TRecogSystem* system = GetRecogSystem(n);
@@ -174,6 +183,9 @@ int CPageResult::AddClef(int n, const CRect& rect, int kind)
 
 int CPageResult::AddKeySignature(int n, const CRect& rect, int kind, int count)
 {
+    // The key change the next line opens with is its own.
+    if (StandsAtLineEnd(n, rect))
+        return 0;
     const CRect R = ToScore(rect);
     const std::int32_t centre = (R.left + R.right) / 2;
     std::int32_t o = 0;
@@ -193,11 +205,7 @@ int CPageResult::AddKeySignature(int n, const CRect& rect, int kind, int count)
 CTimeSignatureChunk* CPageResult::AddTimeSignature(int n, const CRect& rect, int a, int b)
 {
     const TRecogSystem* system = GetRecogSystem(n);
-    if (system == nullptr || system->staves.empty())
-        return nullptr;
-    // A courtesy signature at the end of a line is not the line's own.
-    const TRecogStave& first = system->staves.front();
-    if (rect.right + (first.bottom - first.top) / 4 > system->right)
+    if (system == nullptr || system->staves.empty() || StandsAtLineEnd(n, rect))
         return nullptr;
     std::int32_t o = 0;
     CSystem* column = FindColumn(n, ToScore(rect.right - system->left), o);

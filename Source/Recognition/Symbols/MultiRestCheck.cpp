@@ -100,7 +100,10 @@ bool TMultiRestCheck::FindShape(const CRect& candidate)
                 bar = true;
                 break;
             }
-            if (column.from >= (y3 + y2) / 2 && column.to <= (y3 + y4) / 2 && column.Length() >= barHeight)
+            // The run's end is one past its last row: the bar may fill
+            // the third space down to its middle row as the second space
+            // from its middle row on.
+            if (column.from >= (y3 + y2) / 2 && column.to - 1 <= (y3 + y4) / 2 && column.Length() >= barHeight)
                 ++good;
             else
                 ++bad;

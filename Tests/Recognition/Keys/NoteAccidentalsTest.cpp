@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -234,10 +235,25 @@ struct Found {
     int truth = 0, right = 0, wrong = 0;
 };
 
-// The accidentals of one stave of a page, each searched from the head right
-// of it as the note pass hands it (a head alone, its staff position from
-// its centre row).
-Found SearchStave(const QString& name, int staveIndex)
+// The accidental code found in front of one head (a truth box in page
+// pixels), searched as the note pass hands it: the head alone, its staff
+// position from its centre row. note comes back as the accidental's box.
+int SearchBeforeHead(StaveStrip& strip, const QJsonArray& head, TShortRect& note)
+{
+    const double S = strip.Stave().spacing;
+    const int top = static_cast<int>(head[1].toDouble()) - strip.top;
+    const int bottom = static_cast<int>(head[3].toDouble()) - strip.top;
+    note = {static_cast<std::int16_t>(head[0].toDouble()), static_cast<std::int16_t>(top), 0,
+            static_cast<std::int16_t>(bottom)};
+    int position = 128 + static_cast<int>(std::lround((strip.Line(4) - (top + bottom) / 2.0) * 2 / S));
+    strip.Recognizer().FindNoteAccidentals(&note, &position, 1, strip.scratch.data(), strip.Stave());
+    return position;
+}
+
+// The accidentals of one stave of a page (of one kind, when given), each
+// searched from the head right of it as the note pass hands it (a head
+// alone, its staff position from its centre row).
+Found SearchStave(const QString& name, int staveIndex, const QString& only = QString())
 {
     Found found;
     StaveStrip strip;
@@ -263,7 +279,8 @@ Found SearchStave(const QString& name, int staveIndex)
             continue;
         if (kind == QStringLiteral("note") && !t.contains(QStringLiteral("grace")))
             heads.push_back(box);
-        else if (kind == QStringLiteral("accidental") && codes.count(t[QStringLiteral("value")].toString()) > 0)
+        else if (kind == QStringLiteral("accidental") && codes.count(t[QStringLiteral("value")].toString()) > 0
+                 && (only.isEmpty() || t[QStringLiteral("value")].toString() == only))
             accidentals.emplace_back(box, codes.at(t[QStringLiteral("value")].toString()));
     }
     for (const auto& [box, code] : accidentals) {
@@ -280,12 +297,8 @@ Found SearchStave(const QString& name, int staveIndex)
         if (head == nullptr)
             continue;
         ++found.truth;
-        const int top = static_cast<int>((*head)[1].toDouble()) - strip.top;
-        const int bottom = static_cast<int>((*head)[3].toDouble()) - strip.top;
-        TShortRect note{static_cast<std::int16_t>((*head)[0].toDouble()), static_cast<std::int16_t>(top), 0,
-                        static_cast<std::int16_t>(bottom)};
-        int position = 128 + static_cast<int>(std::lround((bottomLine - (top + bottom) / 2.0) * 2 / S));
-        strip.Recognizer().FindNoteAccidentals(&note, &position, 1, strip.scratch.data(), strip.Stave());
+        TShortRect note;
+        const int position = SearchBeforeHead(strip, *head, note);
         if (position == code && note.right > box[0].toDouble() && note.left < box[2].toDouble())
             ++found.right;
         else if (position != 0)
@@ -294,26 +307,64 @@ Found SearchStave(const QString& name, int staveIndex)
     return found;
 }
 
-TEST(NoteAccidentalsTest, AccidentalsBeforeTheHeadsOfDevelopmentPages)
+// The sums of SearchStave over staves of pages.
+Found SearchStaves(std::initializer_list<std::pair<const char*, int>> staves, const QString& only = QString())
 {
     Found all;
-    for (const auto& [name, stave] : {std::pair{"s00000-verovio-leipzig-p1-300-bw.tif", 1},
-                                      std::pair{"s00001-verovio-bravura-p1-300-bw.tif", 4},
-                                      std::pair{"s00001-verovio-bravura-p1-300-bw.tif", 7},
-                                      std::pair{"s00002-verovio-gootville-p2-300-bw.tif", 4},
-                                      std::pair{"s00002-verovio-gootville-p2-300-bw.tif", 6},
-                                      std::pair{"s00004-verovio-petaluma-p1-300-bw.tif", 2}}) {
-        const Found f = SearchStave(QString::fromLatin1(name), stave);
+    for (const auto& [name, stave] : staves) {
+        const Found f = SearchStave(QString::fromLatin1(name), stave, only);
         all.truth += f.truth;
         all.right += f.right;
         all.wrong += f.wrong;
     }
+    return all;
+}
+
+TEST(NoteAccidentalsTest, AccidentalsBeforeTheHeadsOfDevelopmentPages)
+{
+    const Found all = SearchStaves({{"s00000-verovio-leipzig-p1-300-bw.tif", 1},
+                                    {"s00001-verovio-bravura-p1-300-bw.tif", 4},
+                                    {"s00001-verovio-bravura-p1-300-bw.tif", 7},
+                                    {"s00002-verovio-gootville-p2-300-bw.tif", 4},
+                                    {"s00002-verovio-gootville-p2-300-bw.tif", 6},
+                                    {"s00004-verovio-petaluma-p1-300-bw.tif", 2}});
     std::printf("note accidentals: %d of %d read right, %d wrong\n", all.right, all.truth, all.wrong);
     ASSERT_GT(all.truth, 10);
     // The flats are found; some sharps and naturals of the Verovio fonts
-    // are not yet (18 of 29 in all), and none is read as another kind.
-    EXPECT_GE(all.right * 10, all.truth * 6);
+    // are not yet (22 of 29 in all), and none is read as another kind.
+    EXPECT_GE(all.right * 10, all.truth * 7);
     EXPECT_LE(all.wrong * 10, all.truth);
+}
+
+// Naturals boxed to their ink, where a crossbar crosses every column of the
+// box's top and bottom thirds, in the Leipzig and Leland fonts.
+TEST(NoteAccidentalsTest, NaturalsBeforeTheHeadsOfDevelopmentPages)
+{
+    const Found all = SearchStaves({{"s00000-verovio-leipzig-p1-300-bw.tif", 1},
+                                    {"s00003-verovio-leland-p1-300-bw.tif", 1},
+                                    {"s00006-verovio-leipzig-p1-300-bw.tif", 0},
+                                    {"s00009-verovio-leland-p1-300-bw.tif", 2},
+                                    {"s00009-verovio-leland-p1-300-bw.tif", 3},
+                                    {"s00009-verovio-leland-p1-300-bw.tif", 6},
+                                    {"s00009-verovio-leland-p1-300-bw.tif", 7},
+                                    {"s00009-verovio-leland-p1-300-bw.tif", 8}},
+                                   QStringLiteral("natural"));
+    std::printf("naturals: %d of %d read right, %d wrong\n", all.right, all.truth, all.wrong);
+    ASSERT_GE(all.truth, 8);
+    EXPECT_EQ(all.right, all.truth);
+    EXPECT_EQ(all.wrong, 0);
+}
+
+// Ink cut out of a neighbour in front of a head without an accidental: the
+// flags beside a thirty-second's stem rate as a natural.
+TEST(NoteAccidentalsTest, FlagsBeforeAHeadAreNoNatural)
+{
+    const QString page = QStringLiteral("s00010-verovio-petaluma-p2-300-bw.tif");
+    StaveStrip strip;
+    ASSERT_NE(DevsetPage::Shared(page, 300, DevsetPage::kClean), nullptr);
+    ASSERT_TRUE(strip.Cut(page, 0, 2400));
+    TShortRect note;
+    EXPECT_EQ(SearchBeforeHead(strip, {2306, 280, 2335, 308}, note), 0);
 }
 
 } // namespace

@@ -1,7 +1,14 @@
 #include "LocatorPageFixture.h"
+#include "Clefs/ClefTypes.h"
+#include "Items/CClefChunk.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
 #include "Locator/StaveParams.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CSystem.h"
+#include "Skeleton/CSystemManager.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +96,36 @@ TEST(LocPageTest, ResetEmptiesEveryManagerAndTheStaves)
         EXPECT_EQ(locator.GetBeamPair(i)[0], 1);
         EXPECT_EQ(locator.GetBeamPair(i)[1], 1);
     }
+}
+
+// A clef changed inside a measure right of the measure's key is placed in
+// time from where the key leaves the measure's content, as the chords are:
+// it comes before a chord right of it, so that the chord is read in it.
+TEST(LocPageTest, AClefInsideAMeasureComesBeforeTheChordsRightOfIt)
+{
+    LocatorPage page(600, 300);
+    page.AddStave(20, 580, 100);
+    ASSERT_TRUE(page.Begin());
+    CLocPage& locator = page.Locator();
+    TShortRect sharps[5];
+    for (int i = 0; i < 5; ++i)
+        sharps[i] = {static_cast<std::int16_t>(30 + 20 * i), 100, static_cast<std::int16_t>(50 + 20 * i), 160};
+    locator.keySigns.AddLocated(0, 0, 5, sharps);
+    locator.clefs.Add(0, CRect(140, 100, 160, 180), kClefInMeasure + kClefAlto);
+    locator.ExportAll(&page.result, 0);
+    ASSERT_NE(page.result.AddChord(0, 170, 4, 0, 0, nullptr), nullptr);
+    const CMeasure& measure = *page.result.GetPart()->GetSystemManager()->GetSystem(0)->GetMeasure(0);
+    int clef = -1, chord = -1;
+    for (std::size_t i = 0; i < measure.GetChunkCount(); ++i) {
+        if (dynamic_cast<const CClefChunk*>(measure.GetChunk(i)) != nullptr)
+            clef = static_cast<int>(i);
+        if (dynamic_cast<const CVerticalEventChunk*>(measure.GetChunk(i)) != nullptr)
+            chord = static_cast<int>(i);
+    }
+    ASSERT_GE(clef, 0);
+    ASSERT_GE(chord, 0);
+    EXPECT_LT(clef, chord);
+    EXPECT_EQ(measure.GetChunk(static_cast<std::size_t>(clef))->GetTime(), 0);
 }
 
 TEST(StaveParamsTest, MeansRatiosAndClamping)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 namespace jx {
 namespace {
@@ -164,6 +165,40 @@ TEST(StemLocationTest, StemsUnderKeySignatureAccidentalsGo)
     ASSERT_EQ(stave.GetStemCount(), 2);
     EXPECT_EQ(stave.GetStem(0)->rect.left, 300);
     EXPECT_EQ(stave.GetStem(1)->rect.left, 100);
+}
+
+// The strokes closing a multi-measure rest's bar at both ends stand where
+// stems would: the stems within the rest's shape go; a note's stem there
+// reaches on beyond the second or fourth line and stays, as do the stems
+// beside the rest.
+TEST(StemLocationTest, StemsOnAMultiMeasureRestGo)
+{
+    StemPage page;
+    CLocStave& stave = page.Ready();
+    const TStaveLines& lines = page.Stave(0).columns[0];
+    const int y2 = lines.y[1], y4 = lines.y[3];
+    const int S = BarlinePage::kSpacing;
+    const struct {
+        int left, top, bottom;
+        bool stays;
+    } stems[] = {
+        {320, y2 - 1, y4 + 1, true},          // beside the rest
+        {302, y2 - 1, y4 + 2, false},         // its right end stroke
+        {250, y2 - 3 * S, y4, true},          // a note's stem reaching above
+        {220, y2, y4 + 3 * S, true},          // and below
+        {200, y2 - S / 2, y4 + S / 2, false}, // its left end stroke, lines and all
+        {100, y2, y4, true},
+    };
+    for (const auto& s : stems) {
+        CLocStem stem = StemPage::StemAt(s.left, s.top, s.bottom);
+        stave.InsertStemSorted(stem);
+    }
+    page.Locator().multiMeasureRests.Add(0, CRect(200, y2, 305, y4), 4);
+    page.Locator().multiMeasureRests.RemoveStemsOnRests();
+    std::vector<int> kept;
+    for (int k = 0; k < stave.GetStemCount(); ++k)
+        kept.push_back(stave.GetStem(k)->rect.left);
+    EXPECT_EQ(kept, (std::vector<int>{320, 250, 220, 100}));
 }
 
 // A recognized key of one or two accidentals whose box, a spacing wider to

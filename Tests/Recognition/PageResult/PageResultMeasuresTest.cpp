@@ -5,6 +5,7 @@
 #include "Items/CStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Items/CClefChunk.h"
+#include "Items/CKeySignatureChunk.h"
 #include "Items/CRestChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "PageResult/PageResult.h"
@@ -99,6 +100,26 @@ TEST(PageResultMeasuresTest, SignaturesPushTheContentStart)
     EXPECT_EQ(page.result.GetContentStart(page.Measure(0)), 600);
     // Within a quarter of the stave height of the line's end: a courtesy sign.
     EXPECT_EQ(page.result.AddTimeSignature(0, CRect(4850, 1000, 4950, 1400), 3, 4), nullptr);
+}
+
+// A signature after the line's last barline announces the next line: the
+// measure it stands in keeps neither its key nor its time.
+TEST(PageResultMeasuresTest, SignaturesAtTheLineEndAreNotTheMeasuresOwn)
+{
+    // The line ends at 5000; a quarter of the stave height is 100. Each
+    // case's key has its own count, so that it is told from any other.
+    const struct {
+        int right, flats;
+        bool own;
+    } cases[] = {{4900, 1, true}, {4901, 2, false}, {4990, 3, false}};
+    for (const auto& c : cases) {
+        OneStaveResult page;
+        const CRect rect(c.right - 80, 1000, c.right, 1400);
+        EXPECT_EQ(page.result.AddKeySignature(0, rect, 32, c.flats), 0);
+        const CKeySignatureChunk* key = page.Measure(0).GetKeySignature();
+        EXPECT_EQ(key != nullptr && key->GetKey() == -c.flats, c.own) << c.right;
+        EXPECT_EQ(page.result.AddTimeSignature(0, rect, 3, 4) != nullptr, c.own) << c.right;
+    }
 }
 
 TEST(PageResultMeasuresTest, RestsTakeTheirStaffStepFromTheirRectangle)
