@@ -93,9 +93,8 @@ public:
     // The first clef overlapping the rectangle replaces it.
     bool FindClefRect(CRect& rect) const;
     bool FindGuitarRect(CRect& rect) const;
-    // What the text interpreter must not make a second time. No pass
-    // locates ottava marks, dynamics, pedal marks, fingerings or trills
-    // yet, so none of them is found until its manager exists.
+    // What the text interpreter must not make a second time: a located
+    // mark of the word's kind that the rectangle meets.
     bool HasOttavaIn(const CRect& rect) const;
     bool HasDynamicOrPedalIn(const CRect& rect) const;
     bool HasFingeringOver(const CRect& rect) const;

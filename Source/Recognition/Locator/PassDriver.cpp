@@ -31,7 +31,7 @@
 //                                  the changes until the head search can
 //                                  rule them out)
 //   stems and barline geometry     PrepareStaveStems, FindStaveStems
-//   symbol pass                    RunSymbolPass (RunDynamicsPass)
+//   symbol pass                    RunDynamicsPass: running
 //   stave scans                    RunScanners (ScanMeasureStrokes), the
 //                                  stave's parameter block and its stems
 //                                  (SetStaveInput), the median stem widths
@@ -483,6 +483,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
 
         page->ClearCursor(0);
         step();
+        RunDynamicsPass(staves, nullptr);
         step();   // the symbol pass
         if (cancelled())
             break;
