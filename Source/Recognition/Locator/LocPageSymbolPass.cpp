@@ -2,6 +2,7 @@
 // without the dynamics recognizer, its leftover boxes handed to the caller,
 // and the managers it fed put in order.
 #include "Locator/LocPage.h"
+#include "Symbols/MeasureRepeatDetector.h"
 #include "Symbols/RestAnalyser.h"
 #include "Symbols/SymbolPass.h"
 #include "Threads/CMacProgressThread.h"
@@ -26,6 +27,15 @@ void CLocPage::RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* o
         found = CRect(rest.x, rest.y, rest.x + rest.width, rest.y + rest.height);
         netCode = rest.code;
         return rest.width > 0 && rest.height > 0;
+    };
+    CMeasureRepeatDetector repeatDetector;
+    repeatDetector.Bind(m_pImage, &staves);
+    analysers.measureRepeat = [&repeatDetector](const CRect& box, int stave, CRect& found, int& weak) {
+        if (!repeatDetector.Detect(stave, box))
+            return false;
+        found = repeatDetector.Box();
+        weak = repeatDetector.IsWeak() ? 1 : 0;
+        return true;
     };
     pass.SetAnalysers(std::move(analysers));
     pass.Run(progress);
