@@ -261,8 +261,10 @@ public:
     // only p and f.
     void RemoveDynamicsUnderWords(const std::vector<std::vector<TOcrChar>>& lines);
     // The symbol pass over the page without its dynamics recognizer; the
-    // boxes nothing took go to out when it is given.
-    void RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* out, CProgressInterface* progress);
+    // boxes nothing took go to out when it is given. The page's words, when
+    // given, keep the trill search off running text.
+    void RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* out, CProgressInterface* progress,
+                       const std::vector<CRect>* words = nullptr);
 
 private:
     static void CheckIndex(int index);
