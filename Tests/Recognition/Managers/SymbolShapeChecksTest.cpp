@@ -42,6 +42,17 @@ TEST(SymbolShapeChecksTest, AnMWithAnEmptyColumnBetweenItsLegsIsRefusedAsMfAndMp
     }
 }
 
+TEST(SymbolShapeChecksTest, AnSfWhoseMiddleStrokeIsAsWideAsItsTopBandIsRefused)
+{
+    for (const bool wideMiddle : {false, true}) {
+        DynamicsPage page;
+        const CRect sf = page.SF(100, DynamicsPage::kGlyphTop, wideMiddle);
+        ASSERT_TRUE(page.Begin());
+        CSymbol& manager = page.Locator().dynamics.Of(EDynamicKind::SF);
+        EXPECT_EQ(manager.CheckShape(sf, 0, page.Features(sf, kPrototypeSF)), wideMiddle ? -1 : 0);
+    }
+}
+
 TEST(SymbolShapeChecksTest, TheGroupsWithoutACheckNeverAcceptAGlyph)
 {
     DynamicsPage page;

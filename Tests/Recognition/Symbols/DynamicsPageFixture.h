@@ -58,6 +58,19 @@ struct DynamicsPage : LocatorPage {
         Fill(x, top, x + 20, top + 4);
         return CRect(x, top, x + 19, top + 59);
     }
+    // An sf 50 x 60: a blocky s (its top stroke 20 wide, the stroke down
+    // its upper left 7 wide or as wide as the top, a spine 22 wide, the
+    // lower bowl) in the left half and an f stem right of the centre.
+    CRect SF(int x, int top, bool wideMiddle)
+    {
+        const int s = top + 25;
+        Fill(x + 3, s, x + 23, s + 5);
+        Fill(x, s + 5, x + (wideMiddle ? 20 : 7), s + 15);
+        Fill(x, s + 15, x + 22, s + 20);
+        Fill(x + 16, s + 20, x + 24, s + 28);
+        Fill(x, s + 28, x + 24, s + 32);
+        return CRect(x, top, F(x + 30, top).right, top + 59);
+    }
     // A star 24 square: a vertical bar 10 wide and a horizontal bar 6 high
     // whose first row is barRow.
     CRect Star(int x, int top, int barRow)
@@ -90,6 +103,7 @@ struct DynamicsPage : LocatorPage {
 inline constexpr std::array<int, 6> kPrototypeP{265, 136, 66, 21, 0, 7};
 inline constexpr std::array<int, 6> kPrototypeMP{287, 178, 59, 12, 0, 1};
 inline constexpr std::array<int, 6> kPrototypeMF{253, 137, 88, 28, 1, 6};
+inline constexpr std::array<int, 6> kPrototypeSF{262, 170, 59, 17, 0, 6};
 inline constexpr std::array<int, 6> kPrototypePed{278, 167, 25, 13, 0, 5};
 inline constexpr std::array<int, 6> kPrototypeStar{227, 8, 5, 2, 0, 0};
 
