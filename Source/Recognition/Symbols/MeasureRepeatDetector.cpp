@@ -81,7 +81,8 @@ bool CMeasureRepeatDetector::FitBox()
             m_box.top = y;
             break;
         }
-    for (int y = m_y3 - 1; y > m_box.top; --y)
+    // The profile holds the rows from line 2 on only.
+    for (int y = m_y3 - 1; y > std::max(m_box.top, m_y1 - 1); --y)
         if (rows[static_cast<std::size_t>(y - m_y1)] < e) {
             if (y < m_y3 - f)
                 return false;

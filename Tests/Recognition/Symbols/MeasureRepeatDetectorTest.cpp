@@ -43,8 +43,10 @@ TEST(MeasureRepeatDetectorTest, ASignAcrossTheMiddleLineIsFoundAndFittedBetweenL
     EXPECT_GE(detector.Box().top, 81);
     EXPECT_LE(detector.Box().bottom, 121);
     EXPECT_TRUE(page.Detector().Detect(0, box));
-    // The bare stave beside it is no sign.
+    // The bare stave beside it is no sign, nor is a box one column wide
+    // reaching above line 2, where every row of the box counts as a line.
     EXPECT_FALSE(page.Detector().Detect(0, CRect(200, 80, 243, 122)));
+    EXPECT_FALSE(page.Detector().Detect(0, CRect(220, 76, 221, 122)));
 }
 
 TEST(MeasureRepeatDetectorTest, StavesOtherThanFiveLinesAndBoxesBeyondTheMiddleLinesAreRefusedBeforeFitting)
