@@ -207,6 +207,25 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
         const auto* rest = static_cast<const CLocMgrRest::TRestData*>(locator.rests.GetAt(k));
         add("rest", rest->stave, rest->rect.left, rest->rect.top, rest->rect.right, rest->rect.bottom, rest->kind);
     }
+    // The dynamics and pedal marks the page exports, valued with their
+    // letters and "down" or "up", and every trill.
+    static const std::pair<EDynamicKind, const char*> marks[]
+        = {{EDynamicKind::PedalDown, "down"}, {EDynamicKind::PedalUp, "up"}, {EDynamicKind::PP, "pp"},
+           {EDynamicKind::P, "p"},           {EDynamicKind::MP, "mp"},       {EDynamicKind::FP, "fp"},
+           {EDynamicKind::MF, "mf"},         {EDynamicKind::F, "f"},         {EDynamicKind::FF, "ff"}};
+    for (const auto& [kind, name] : marks) {
+        const CSymbol& manager = locator.dynamics.Of(kind);
+        for (int k = 0; k < manager.GetCount(); ++k) {
+            const CLocMgr::TLocMgrData& entry = *manager.GetAt(k);
+            const bool pedal = kind == EDynamicKind::PedalDown || kind == EDynamicKind::PedalUp;
+            add(pedal ? "pedal" : "dynamics", entry.stave, entry.rect.left, entry.rect.top, entry.rect.right,
+                entry.rect.bottom, 0, name);
+        }
+    }
+    for (int k = 0; k < locator.trills.GetCount(); ++k) {
+        const CRect& r = locator.trills.GetAt(k)->rect;
+        add("trill", locator.trills.GetAt(k)->stave, r.left, r.top, r.right, r.bottom, 0);
+    }
     // Every located stem of every stave; a chord of whole notes has none.
     for (int i = 0; i < locator.GetStaveCount(); ++i) {
         const CLocStave* stave = locator.StaveAt(i);

@@ -119,12 +119,13 @@ int Parse(int argc, char** argv, Arguments& out)
 }
 
 // The program options the run reads: those given, the rest at their
-// defaults. The three switches are yes-or-no options, the others numbers.
+// defaults. The switches are yes-or-no options, the others numbers.
 void SetOptions(jx::IPropertiesOwner& owner, const std::map<jx::UINT, int>& options)
 {
     owner.CreateMainSet(false);
     for (const auto& [id, value] : options) {
-        if (id == jx::kOptionRecognizeText || id == jx::kOptionRecognizeTuplets || id == jx::kOptionOssias)
+        if (id == jx::kOptionRecognizeText || id == jx::kOptionRecognizeTuplets || id == jx::kOptionOssias
+            || id == jx::kOptionPedals)
             owner.AddBool(id, false, value != 0);
         else
             owner.AddInt(id, false, value);

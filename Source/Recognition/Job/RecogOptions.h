@@ -9,6 +9,7 @@ namespace jx {
 constexpr UINT kOptionRecognizeText = 515;      // "textCheckBox", default on
 constexpr UINT kOptionRecognizeTuplets = 517;   // "tupletsCheckBox", default on
 constexpr UINT kOptionHymnalFonts = 520;       // "Hymnal Fonts": flags counted from the ink profile, default off
+constexpr UINT kOptionPedals = 522;             // "pedalsCheckBox": pedal marks, default off
 constexpr UINT kOptionBowings = 523;            // "Bowings": up- and down-bow marks over notes, default off
 constexpr UINT kOptionPartLinking = 524;        // 0 "Add new parts to top", 1 to bottom
 constexpr UINT kOptionOssias = 529;             // "ossiasCheckBox", default off

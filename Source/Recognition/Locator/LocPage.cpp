@@ -267,6 +267,7 @@ void CLocPage::ExportAll(CPageResult* result, int cursor)
     beams.ExportAll(result, cursor);
     ExportStems(result, cursor);
     rests.ExportAll(result, cursor);
+    dynamics.ExportAll(result, cursor);
     jumps.ExportAll(result, cursor);
     multiMeasureRests.ExportAll(result, cursor);
     graceNotes.ExportAll(result, cursor);

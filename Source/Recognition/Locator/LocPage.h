@@ -93,9 +93,8 @@ public:
     // The first clef overlapping the rectangle replaces it.
     bool FindClefRect(CRect& rect) const;
     bool FindGuitarRect(CRect& rect) const;
-    // What the text interpreter must not make a second time. No pass
-    // locates ottava marks, dynamics, pedal marks, fingerings or trills
-    // yet, so none of them is found until its manager exists.
+    // What the text interpreter must not make a second time: a located
+    // mark of the word's kind that the rectangle meets.
     bool HasOttavaIn(const CRect& rect) const;
     bool HasDynamicOrPedalIn(const CRect& rect) const;
     bool HasFingeringOver(const CRect& rect) const;
@@ -269,8 +268,10 @@ public:
     // only p and f.
     void RemoveDynamicsUnderWords(const std::vector<std::vector<TOcrChar>>& lines);
     // The symbol pass over the page without its dynamics recognizer; the
-    // boxes nothing took go to out when it is given.
-    void RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* out, CProgressInterface* progress);
+    // boxes nothing took go to out when it is given. The page's words, when
+    // given, keep the trill search off running text.
+    void RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* out, CProgressInterface* progress,
+                       const std::vector<CRect>* words = nullptr);
 
 private:
     static void CheckIndex(int index);

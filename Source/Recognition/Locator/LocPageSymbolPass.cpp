@@ -5,14 +5,17 @@
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocStemLists.h"
+#include "Symbols/MeasureRepeatDetector.h"
 #include "Symbols/RestAnalyser.h"
 #include "Symbols/SymbolPass.h"
+#include "Symbols/TrillAnalyser.h"
 #include "Symbols/WholeNoteAnalyser.h"
 #include "Threads/CMacProgressThread.h"
 
 namespace jx {
 
-void CLocPage::RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* out, CProgressInterface* progress)
+void CLocPage::RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* out, CProgressInterface* progress,
+                             const std::vector<CRect>* words)
 {
     CSymbolPass pass(*m_pImage, staves, this);
     if (progress != nullptr)
@@ -39,6 +42,21 @@ void CLocPage::RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* o
             return false;
         stemLists.AddChord(stave, wholeNotes.Heads());
         return true;
+    };
+    CMeasureRepeatDetector repeatDetector;
+    repeatDetector.Bind(m_pImage, &staves);
+    analysers.measureRepeat = [&repeatDetector](const CRect& box, int stave, CRect& found, int& weak) {
+        if (!repeatDetector.Detect(stave, box))
+            return false;
+        found = repeatDetector.Box();
+        weak = repeatDetector.IsWeak() ? 1 : 0;
+        return true;
+    };
+    analysers.trill = [this, words](const TXYWHRect& box, CRect& found) {
+        CTrillAnalyser trill(*this, words);
+        const CTrillAnalyser::TResult result = trill.FindTrill(box);
+        found = CRect(result.box.x, result.box.y, result.box.x + result.box.width, result.box.y + result.box.height);
+        return result.code == CTrillAnalyser::kTrillCode;
     };
     pass.SetAnalysers(std::move(analysers));
     pass.Run(progress);

@@ -1,17 +1,25 @@
 // The page locator's answers to the text interpreter: whether a word's
 // rectangle already holds a located symbol of the kind the word names.
-// The passes that locate these kinds are not part of the recognizer yet;
-// with nothing located, nothing is in the way.
+// No pass locates ottava marks yet; with none located, none is in the way.
 #include "Locator/LocPage.h"
 
 namespace jx {
 
 bool CLocPage::HasOttavaIn(const CRect&) const { return false; }
 
-bool CLocPage::HasDynamicOrPedalIn(const CRect&) const { return false; }
+bool CLocPage::HasDynamicOrPedalIn(const CRect& rect) const
+{
+    for (int k = 0; k < CLocDynamics::kKinds; ++k) {
+        const CSymbol& manager = dynamics.Of(static_cast<EDynamicKind>(k));
+        for (int i = 0; i < manager.GetCount(); ++i)
+            if (RectsMeet(manager.GetAt(i)->rect, rect))
+                return true;
+    }
+    return false;
+}
 
 bool CLocPage::HasFingeringOver(const CRect& rect) const { return fingerings.CoversMostly(rect); }
 
-bool CLocPage::HasTrillIn(const CRect&) const { return false; }
+bool CLocPage::HasTrillIn(const CRect& rect) const { return trills.OverlapsAny(rect); }
 
 } // namespace jx

@@ -265,6 +265,9 @@ public:
     // memory cannot be had or the user cancelled.
     int RunPasses(TStaveList& staves, TBarlineLists& barLines, TRecogPageInfo& record, CProgressInterface* row);
     CLocPage& Locator() { return *m_pLocator; }
+    // The symbol pass over the gaps between the staves with the dynamics
+    // and pedal-mark recognizer and the pair pass.
+    void RunDynamicsPass(const TStaveList& staves, CProgressInterface* progress);
     // Flags right of a stem without a beam, from the row profile beside it:
     // every stretch of inked rows longer than an eighth of the stave height
     // that is not a solid block is one flag per quarter of the stave height.

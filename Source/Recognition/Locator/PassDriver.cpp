@@ -31,7 +31,7 @@
 //                                  the changes until the head search can
 //                                  rule them out)
 //   stems and barline geometry     PrepareStaveStems, FindStaveStems
-//   symbol pass                    RunSymbolPass (RunDynamicsPass)
+//   symbol pass                    RunDynamicsPass: running
 //   stave scans                    RunScanners (ScanMeasureStrokes), the
 //                                  stave's parameter block and its stems
 //                                  (SetStaveInput), the median stem widths
@@ -81,6 +81,7 @@
 #include "Clefs/ClefTypes.h"
 #include "Job/RecogPageInfo.h"
 #include "Keys/KeyGeometry.h"
+#include "Locator/ComponentFinder.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
@@ -184,6 +185,8 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         row->BeginRange(15);
     // The page's text engine lives until the end stage.
     std::unique_ptr<CTextOcr> textOcr = CreateTextOcr(&front, page);
+    std::shared_ptr<vantor::Image> bilevel;
+    std::unique_ptr<CComponentFinder> components;
     do {
         if (record.recognizeText != 0)
             textOcr->RecognizePage(record, staves, row);
@@ -483,6 +486,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
 
         page->ClearCursor(0);
         step();
+        RunDynamicsPass(staves, nullptr);
         step();   // the symbol pass
         if (cancelled())
             break;
@@ -602,7 +606,17 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // The second look at the erased page: rests among what is left. It
         // reports no progress of its own; the stage's step and cancel point
         // follow it.
-        locator.RunSymbolPass(staves, nullptr, nullptr);
+        // The trill search assembles its signs from the components of the
+        // one-bit page, as the nets see it, and keeps off the page's words.
+        bilevel = GetBilevelImage();
+        components = std::make_unique<CComponentFinder>(bilevel.get());
+        locator.SetComponentFinder(components.get());
+        std::vector<CRect> words;
+        for (const TOcrCharList& line : textOcr->GetLines())
+            for (const TOcrChar& word : line)
+                words.push_back(word.Rect);
+        locator.RunSymbolPass(staves, nullptr, nullptr, &words);
+        locator.SetComponentFinder(nullptr);
         step();   // erased image
         if (cancelled())
             break;
@@ -628,6 +642,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
     // The end stage, on every way out.
     locator.Reset();
     locator.SetFront(nullptr);
+    locator.SetComponentFinder(nullptr);
     memory.Release();
     if (row != nullptr)
         row->EndRange();

@@ -4,8 +4,14 @@ namespace jx {
 
 CLocDynamics::CLocDynamics(CLocPage* page)
 {
-    for (auto& manager : m_managers)
-        manager = std::make_unique<CLocMgr>(page);
+    m_managers = {std::make_unique<CPedalPed>(page),         std::make_unique<CPedalStar>(page),
+                  std::make_unique<CDynamicUnchecked>(page), std::make_unique<CDynamicUnchecked>(page),
+                  std::make_unique<CDynamicPP>(page),        std::make_unique<CDynamicP>(page),
+                  std::make_unique<CDynamicMP>(page),        std::make_unique<CDynamicFP>(page),
+                  std::make_unique<CDynamicMF>(page),        std::make_unique<CDynamicF>(page),
+                  std::make_unique<CDynamicFF>(page),        std::make_unique<CDynamicUnchecked>(page),
+                  std::make_unique<CDynamicUnchecked>(page), std::make_unique<CDynamicSF>(page),
+                  std::make_unique<CDynamicSFZ>(page)};
 }
 
 bool CLocDynamics::HitsPedalOrDynamic(CRect& rect) const
@@ -13,7 +19,7 @@ bool CLocDynamics::HitsPedalOrDynamic(CRect& rect) const
     for (int k = 0; k < kKinds; ++k) {
         if (static_cast<EDynamicKind>(k) == EDynamicKind::FP)
             continue;
-        const CLocMgr& manager = *m_managers[static_cast<std::size_t>(k)];
+        const CSymbol& manager = *m_managers[static_cast<std::size_t>(k)];
         for (int i = 0; i < manager.GetCount(); ++i) {
             const CRect& entry = manager.GetAt(i)->rect;
             if (RectsTouch(entry, rect)) {
@@ -23,6 +29,14 @@ bool CLocDynamics::HitsPedalOrDynamic(CRect& rect) const
         }
     }
     return false;
+}
+
+void CLocDynamics::ExportAll(CPageResult* result, int cursor)
+{
+    for (const EDynamicKind kind : {EDynamicKind::PedalDown, EDynamicKind::PedalUp, EDynamicKind::PP, EDynamicKind::P,
+                                    EDynamicKind::MP, EDynamicKind::FP, EDynamicKind::MF, EDynamicKind::F,
+                                    EDynamicKind::FF})
+        Of(kind).ExportAll(result, cursor);
 }
 
 void CLocDynamics::RemoveAll()

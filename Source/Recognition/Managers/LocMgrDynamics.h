@@ -3,7 +3,7 @@
 // whether a mark under a stem is one of these symbols instead.
 #pragma once
 
-#include "Managers/LocMgr.h"
+#include "Managers/SymbolManagers.h"
 
 #include <array>
 #include <memory>
@@ -34,16 +34,20 @@ public:
 
     explicit CLocDynamics(CLocPage* page);
 
-    CLocMgr& Of(EDynamicKind kind) { return *m_managers[static_cast<std::size_t>(kind)]; }
+    CSymbol& Of(EDynamicKind kind) { return *m_managers[static_cast<std::size_t>(kind)]; }
+    const CSymbol& Of(EDynamicKind kind) const { return *m_managers[static_cast<std::size_t>(kind)]; }
     // Asks the pedal marks first, then the dynamics from the softest to the
     // loudest and the accents sf and sfz; fp is left out, since its letters
     // are too often a mark and a dynamic side by side. The first entry that
     // touches the rectangle (edges included) replaces it.
     bool HitsPedalOrDynamic(CRect& rect) const;
+    // The pedal marks, then the dynamics pp, p, mp, fp, mf, f and ff; the
+    // groups no check recognizes and the accents are not written.
+    void ExportAll(CPageResult* result, int cursor);
     void RemoveAll();
 
 private:
-    std::array<std::unique_ptr<CLocMgr>, kKinds> m_managers;
+    std::array<std::unique_ptr<CSymbol>, kKinds> m_managers;
 };
 
 } // namespace jx

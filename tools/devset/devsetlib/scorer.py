@@ -403,7 +403,7 @@ def _ratio(found, total):
 LOCATED_BOXES = {"head": "boxes", "stem": "stem", "flag": "flag", "dot": "dots"}
 # Located kinds matched against the boxes of the truth's symbols of a kind.
 LOCATED_SYMBOLS = {"barline": "barline", "clef": "clef", "key": "key", "time": "time", "accidental": "accidental",
-                   "beam": "beam", "rest": "rest"}
+                   "beam": "beam", "rest": "rest", "dynamics": "dynamics", "pedal": "pedal", "trill": "trill"}
 # The recognizer's rest codes of the truth's rest values.
 REST_CODES = {"1": "2", "2": "3", "4": "4", "8": "5", "16": "6", "32": "7"}
 # The recognizer's accidental codes of the truth's accidentals.
@@ -433,6 +433,9 @@ def _located_value(kind, t):
         return ACCIDENTAL_CODES.get(t.get("value"))
     if kind == "rest":
         return REST_CODES.get(value)
+    if kind in ("dynamics", "pedal"):
+        # The letters of a dynamic mark, "down" or "up" of a pedal mark.
+        return t.get("value") or None
     if kind == "key":
         # Sharps above 0, flats below, as the located keys are valued.
         return str(int(t.get("value", "0")))

@@ -1,0 +1,117 @@
+#include "../Symbols/DynamicsPageFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace jx {
+namespace {
+
+TEST(SymbolShapeChecksTest, APWhoseBowlIsClosedAtTheRightIsRefused)
+{
+    struct Case {
+        int closure;
+        bool accepted;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}, Case{2, false}}) {
+        DynamicsPage page;
+        const CRect p = page.P(100, DynamicsPage::kGlyphTop, c.closure);
+        ASSERT_TRUE(page.Begin());
+        auto& manager = static_cast<CDynamicP&>(page.Locator().dynamics.Of(EDynamicKind::P));
+        EXPECT_EQ(manager.TestPBowl(p, 0), c.accepted) << c.closure;
+        EXPECT_EQ(manager.CheckShape(p, 0, page.Features(p, kPrototypeP)), c.accepted ? 0 : -1) << c.closure;
+    }
+}
+
+TEST(SymbolShapeChecksTest, AnMWithAnEmptyColumnBetweenItsLegsIsRefusedAsMfAndMp)
+{
+    for (const bool broken : {false, true}) {
+        DynamicsPage page;
+        // mp: the p right after the m; mf: the m on the f's baseline.
+        const CRect m1 = page.M(60, DynamicsPage::kGlyphTop, broken);
+        const CRect p = page.P(90, DynamicsPage::kGlyphTop);
+        const CRect mp(m1.left, m1.top, p.right, p.bottom);
+        const CRect m2 = page.M(200, DynamicsPage::kGlyphTop + 20, broken);
+        const CRect f = page.F(231, DynamicsPage::kGlyphTop);
+        const CRect mf(m2.left, f.top, f.right, f.bottom);
+        ASSERT_TRUE(page.Begin());
+        CLocDynamics& dynamics = page.Locator().dynamics;
+        auto& mpManager = static_cast<CDynamicSymbol&>(dynamics.Of(EDynamicKind::MP));
+        EXPECT_EQ(mpManager.TestM(mp, 0), !broken);
+        EXPECT_EQ(mpManager.TestM(mf, 0), !broken);
+        EXPECT_EQ(dynamics.Of(EDynamicKind::MP).CheckShape(mp, 0, page.Features(mp, kPrototypeMP)), broken ? -1 : 0);
+        EXPECT_EQ(dynamics.Of(EDynamicKind::MF).CheckShape(mf, 0, page.Features(mf, kPrototypeMF)), broken ? -1 : 0);
+    }
+}
+
+TEST(SymbolShapeChecksTest, AnSfWhoseMiddleStrokeIsAsWideAsItsTopBandIsRefused)
+{
+    for (const bool wideMiddle : {false, true}) {
+        DynamicsPage page;
+        const CRect sf = page.SF(100, DynamicsPage::kGlyphTop, wideMiddle);
+        ASSERT_TRUE(page.Begin());
+        CSymbol& manager = page.Locator().dynamics.Of(EDynamicKind::SF);
+        EXPECT_EQ(manager.CheckShape(sf, 0, page.Features(sf, kPrototypeSF)), wideMiddle ? -1 : 0);
+    }
+}
+
+TEST(SymbolShapeChecksTest, TheGroupsWithoutACheckNeverAcceptAGlyph)
+{
+    DynamicsPage page;
+    const CRect p = page.P(100, DynamicsPage::kGlyphTop);
+    ASSERT_TRUE(page.Begin());
+    CLocDynamics& dynamics = page.Locator().dynamics;
+    for (const EDynamicKind kind : {EDynamicKind::PPPP, EDynamicKind::PPP, EDynamicKind::FFF, EDynamicKind::FFFF})
+        for (const auto& prototype : {kPrototypeP, kPrototypeMP, kPrototypeMF, std::array<int, 6>{}})
+            EXPECT_EQ(dynamics.Of(kind).CheckShape(p, 0, page.Features(p, prototype)), -1);
+}
+
+TEST(SymbolShapeChecksTest, AStarWithAFullWidthBarIsAcceptedOnlyWithTheBarNearItsMiddle)
+{
+    // The bar's rows against the middle row 11.5 of the 23 measured rows:
+    // 0.2 S is 4 rows either side.
+    struct Case {
+        int barRow;
+        bool accepted;
+    };
+    for (const Case c : {Case{9, true}, Case{10, true}, Case{0, false}, Case{12, false}, Case{18, false}}) {
+        DynamicsPage page;
+        const CRect star = page.Star(100, DynamicsPage::kGlyphTop, c.barRow);
+        ASSERT_TRUE(page.Begin());
+        CSymbol& manager = page.Locator().dynamics.Of(EDynamicKind::PedalUp);
+        EXPECT_EQ(manager.CheckShape(star, 0, page.Features(star, kPrototypeStar)) >= 0, c.accepted) << c.barRow;
+    }
+}
+
+TEST(SymbolShapeChecksTest, APedWhoseTallestColumnIsRightOfTheLeftThirdIsRefused)
+{
+    struct Case {
+        int stem;
+        bool accepted;
+    };
+    for (const Case c : {Case{0, true}, Case{14, true}, Case{21, false}, Case{50, false}}) {
+        DynamicsPage page;
+        const CRect ped = page.Ped(100, DynamicsPage::kGlyphTop, c.stem);
+        ASSERT_TRUE(page.Begin());
+        CSymbol& manager = page.Locator().dynamics.Of(EDynamicKind::PedalDown);
+        EXPECT_EQ(manager.CheckShape(ped, 0, page.Features(ped, kPrototypePed)) >= 0, c.accepted) << c.stem;
+    }
+}
+
+TEST(SymbolShapeChecksTest, PedalMarksAboveThePageFirstStaveAreRefused)
+{
+    DynamicsPage page;
+    // Above stave 0 (its top line at row 61) and in the gap below it.
+    const CRect highStar = page.Star(100, 10, 9), lowStar = page.Star(100, DynamicsPage::kGlyphTop, 9);
+    const CRect highPed = page.Ped(200, 10, 0), lowPed = page.Ped(200, DynamicsPage::kGlyphTop, 0);
+    ASSERT_TRUE(page.Begin());
+    CSymbol& star = page.Locator().dynamics.Of(EDynamicKind::PedalUp);
+    CSymbol& ped = page.Locator().dynamics.Of(EDynamicKind::PedalDown);
+    for (const int stave : {0, 1}) {
+        EXPECT_EQ(star.CheckShape(highStar, stave, page.Features(highStar, kPrototypeStar)), -1);
+        EXPECT_EQ(ped.CheckShape(highPed, stave, page.Features(highPed, kPrototypePed)), -1);
+    }
+    EXPECT_EQ(star.CheckShape(lowStar, 1, page.Features(lowStar, kPrototypeStar)), 0);
+    EXPECT_EQ(ped.CheckShape(lowPed, 0, page.Features(lowPed, kPrototypePed)), 0);
+}
+
+} // namespace
+} // namespace jx
