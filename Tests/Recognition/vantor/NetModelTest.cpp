@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #if defined(__has_feature)
@@ -104,9 +106,8 @@ TEST(NetModelTest, TanhIsCloseToTheExactValue)
 }
 
 // The kernels' loops go unchecked by the address sanitizer; their checks on
-// entry must still catch a buffer one float too short. (Each report costs
-// about a second of symbolizing: the cases are the regions whose size is
-// a product or a rounding.)
+// entry must still catch a buffer one float too short. The cases are the
+// regions whose size is a product or a rounding.
 TEST(NetModelTest, KernelsReportABufferTooShortForTheirArguments)
 {
 #ifndef VANTOR_TEST_ADDRESS_CHECKS
@@ -135,10 +136,22 @@ TEST(NetModelTest, KernelsReportABufferTooShortForTheirArguments)
     };
     convolve(6, 2, 24, 16);
     connect(4, 10, 8);
+    // Each case runs in a fresh process that reports without symbolizing
+    // its stack, which took a second a report.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string saved = options != nullptr ? options : "";
+    setenv("ASAN_OPTIONS", (saved + ":symbolize=0").c_str(), 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_DEATH(c.call(), "heap-buffer-overflow");
     }
+    if (options != nullptr)
+        setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
+    GTEST_FLAG_SET(death_test_style, style);
 #endif
 }
 
