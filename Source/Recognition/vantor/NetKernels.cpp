@@ -1,6 +1,7 @@
 #include "vantor/NetKernels.h"
 
 #include <algorithm>
+#include <cstddef>
 
 // The kernels are compiled twice, for AVX2 and for the baseline instruction
 // set, and the loader picks one for the machine. Both give the same results.
@@ -10,9 +11,35 @@
 #define VANTOR_KERNEL_CLONES
 #endif
 
+// Under AddressSanitizer every eight-float load and store of the loops below
+// checked its shadow memory, which made the nets a third of the
+// recognizer's time in the tests. The sanitizer leaves the two kernels out
+// (cmake/NetKernels.asan-ignore); they check the whole regions their
+// arguments describe once on entry instead. UndefinedBehaviorSanitizer still
+// checks their loops.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOR_KERNEL_REGION_CHECKS 1
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+
 namespace vantor::kernels {
 
 namespace {
+
+#ifdef VANTOR_KERNEL_REGION_CHECKS
+// Reads the first byte of the region that is not addressable, so that the
+// sanitizer reports it as this kernel's access.
+[[gnu::noinline]] void KernelCheckRegion(const float* from, long count)
+{
+    const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(float);
+    if (const void* bad = __asan_region_is_poisoned(const_cast<float*>(from), bytes))
+        (void)*static_cast<const volatile char*>(bad);
+}
+#else
+inline void KernelCheckRegion(const float*, long) {}
+#endif
 
 // Eight floats; loads and stores need no alignment.
 typedef float KernelLanes __attribute__((vector_size(32), may_alias, aligned(4)));
@@ -151,6 +178,10 @@ VANTOR_KERNEL_CLONES
 void ConvolveMaps(const float* weights, const float* biases, int maps, int inputs,
                   const float* patch, int units, float* out)
 {
+    KernelCheckRegion(weights, static_cast<long>(maps) * inputs);
+    KernelCheckRegion(biases, maps);
+    KernelCheckRegion(patch, static_cast<long>(inputs) * units);
+    KernelCheckRegion(out, static_cast<long>(maps) * units);
     int m = 0;
     for (; m + 2 <= maps; m += 2)
         KernelConvolveMapsOf<2>(weights + static_cast<long>(m) * inputs, biases + m, inputs, patch, units,
@@ -164,6 +195,9 @@ VANTOR_KERNEL_CLONES
 void ConnectFully(const float* input, int inputs, const float* units, int count, float* out)
 {
     const long stride = inputs + 1;
+    KernelCheckRegion(input, inputs);
+    KernelCheckRegion(units, count * stride);
+    KernelCheckRegion(out, (count + 7) / 8 * 8);
     int j = 0;
     for (; j + 4 <= count; j += 4)
         KernelConnectBlock<4>(input, inputs, units + j * stride, out + j);
@@ -183,3 +217,4 @@ float Tanh(float x)
 } // namespace vantor::kernels
 
 #undef VANTOR_KERNEL_CLONES
+#undef VANTOR_KERNEL_REGION_CHECKS

@@ -32,10 +32,8 @@ struct StaveStrip {
     bool Cut(const QString& name, int stave, int width, int dpi = 300)
     {
         const DevsetPage* source = DevsetPage::Shared(name, dpi, DevsetPage::kClean);
-        if (source == nullptr)
-            return false;
-        CPageRecognizer full;
-        if (!source->Build(full))
+        CPageRecognizer* full = source != nullptr ? BuiltPage(*source) : nullptr;
+        if (full == nullptr)
             return false;
         const QJsonObject truth = source->truth[QStringLiteral("staves")].toArray()[stave].toObject();
         const double scale = dpi / 300.0;
@@ -46,12 +44,14 @@ struct StaveStrip {
         const int height = static_cast<int>(line(4) + 3 * spacing) - top;
         page = std::make_unique<TestRlePage>(width, height);
         page->dpi = dpi;
+        // The grid starts white: only the black runs are filled.
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width;) {
                 int to = 0, from = x;
-                const bool black = full.Image().GetRowRun(from, to, top + y) == 0;
-                for (int k = x; k < std::min(to, width); ++k)
-                    page->black[static_cast<std::size_t>(y)][static_cast<std::size_t>(k)] = black;
+                const bool black = full->Image().GetRowRun(from, to, top + y) == 0;
+                std::uint8_t* row = page->black[static_cast<std::size_t>(y)].data();
+                if (black && std::min(to, width) > x)
+                    std::fill(row + x, row + std::min(to, width), std::uint8_t{1});
                 x = std::max(to, x + 1);
             }
         TStaveInfo& info = staves->staves[0];
@@ -83,6 +83,22 @@ struct StaveStrip {
         work.capacity = static_cast<int>(size);
         work.objects = &objects;
         return true;
+    }
+    // The run-length image of a whole page. Strips are cut page after page,
+    // so the last page built serves every strip of it; null when the page
+    // does not build.
+    static CPageRecognizer* BuiltPage(const DevsetPage& source)
+    {
+        static const DevsetPage* built = nullptr;
+        static std::unique_ptr<CPageRecognizer> full;
+        if (built != &source) {
+            built = nullptr;
+            full = std::make_unique<CPageRecognizer>();
+            if (!source.Build(*full))
+                return nullptr;
+            built = &source;
+        }
+        return full.get();
     }
     CPageRecognizer& Recognizer() { return page->recognizer; }
     const TStaveInfo& Stave() const { return staves->staves[0]; }

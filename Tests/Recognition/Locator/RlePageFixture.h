@@ -1,4 +1,4 @@
-// Test pages for the run-length image: a grid of pixels (true = black)
+// Test pages for the run-length image: a grid of pixels (non-zero = black)
 // packed into a bottom-up 1-bit bitmap, and a page recognizer built on it.
 #pragma once
 
@@ -15,14 +15,16 @@ namespace jx {
 struct TestRlePage {
     int width = 0;
     int height = 0;
-    std::vector<std::vector<bool>> black;   // [y][x], y from the top
+    // [y][x], y from the top. A byte per pixel, not a bit: the unoptimised
+    // tests pack and fill whole pages of them, which bits made slow.
+    std::vector<std::vector<std::uint8_t>> black;
     std::vector<std::uint8_t> bits;
     CPageRecognizer recognizer;
     int dpi = 300;
 
     TestRlePage(int pageWidth, int pageHeight) : width(pageWidth), height(pageHeight)
     {
-        black.assign(height, std::vector<bool>(width, false));
+        black.assign(height, std::vector<std::uint8_t>(width, 0));
     }
 
     // Rows as strings, '#' black, anything else white.
@@ -33,7 +35,7 @@ struct TestRlePage {
                 page.black[y][x] = rows[y][x] == '#';
     }
 
-    bool At(int x, int y) const { return black[y][x]; }
+    bool At(int x, int y) const { return black[y][x] != 0; }
 
     // Packs the grid; the padding pixels get the given noise generator's
     // bits so that they cannot leak into answers about the page.
@@ -45,8 +47,9 @@ struct TestRlePage {
         bits.assign(header.imageSize, 0);
         for (int y = 0; y < height; ++y) {
             std::uint8_t* row = bits.data() + static_cast<std::size_t>(height - 1 - y) * header.bytesPerRow;
+            const std::uint8_t* pixels = black[y].data();
             for (int x = 0; x < header.bytesPerRow * 8; ++x) {
-                bool ink = x < width ? black[y][x] : (paddingNoise ? ((*paddingNoise)() & 1) != 0 : false);
+                bool ink = x < width ? pixels[x] != 0 : (paddingNoise ? ((*paddingNoise)() & 1) != 0 : false);
                 if (ink != oneIsWhite)
                     row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
             }

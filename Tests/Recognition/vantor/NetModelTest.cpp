@@ -6,8 +6,17 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <random>
+#include <string>
 #include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOR_TEST_ADDRESS_CHECKS 1
+#endif
+#endif
 
 namespace vantor {
 namespace {
@@ -94,6 +103,56 @@ TEST(NetModelTest, TanhIsCloseToTheExactValue)
     EXPECT_EQ(kernels::Tanh(1e-5f), 1e-5f);
     EXPECT_EQ(kernels::Tanh(50.0f), 1.0f);
     EXPECT_EQ(kernels::Tanh(-50.0f), -1.0f);
+}
+
+// The kernels' loops go unchecked by the address sanitizer; their checks on
+// entry must still catch a buffer one float too short. The cases are the
+// regions whose size is a product or a rounding.
+TEST(NetModelTest, KernelsReportABufferTooShortForTheirArguments)
+{
+#ifndef VANTOR_TEST_ADDRESS_CHECKS
+    GTEST_SKIP() << "the address sanitizer is not in this build";
+#else
+    // Two maps of three inputs over eight units; two units of four weights
+    // and a bias each.
+    const auto convolve = [](int weights, int biases, int patch, int out) {
+        std::vector<float> w(static_cast<std::size_t>(weights)), b(static_cast<std::size_t>(biases)),
+            p(static_cast<std::size_t>(patch)), o(static_cast<std::size_t>(out));
+        kernels::ConvolveMaps(w.data(), b.data(), 2, 3, p.data(), 8, o.data());
+    };
+    const auto connect = [](int input, int units, int out) {
+        std::vector<float> i(static_cast<std::size_t>(input)), u(static_cast<std::size_t>(units)),
+            o(static_cast<std::size_t>(out));
+        kernels::ConnectFully(i.data(), 4, u.data(), 2, o.data());
+    };
+    const struct {
+        const char* name;
+        std::function<void()> call;
+    } cases[] = {
+        {"convolution patch", [&] { convolve(6, 2, 23, 16); }},
+        {"convolution output", [&] { convolve(6, 2, 24, 15); }},
+        {"connection units", [&] { connect(4, 9, 8); }},
+        {"connection output short of eight", [&] { connect(4, 10, 7); }},
+    };
+    convolve(6, 2, 24, 16);
+    connect(4, 10, 8);
+    // Each case runs in a fresh process that reports without symbolizing
+    // its stack, which took a second a report.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const std::string saved = options != nullptr ? options : "";
+    setenv("ASAN_OPTIONS", (saved + ":symbolize=0").c_str(), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(c.call(), "heap-buffer-overflow");
+    }
+    if (options != nullptr)
+        setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 } // namespace
