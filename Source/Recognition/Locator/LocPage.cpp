@@ -265,6 +265,7 @@ void CLocPage::ExportAll(CPageResult* result, int cursor)
     beams.ExportAll(result, cursor);
     ExportStems(result, cursor);
     rests.ExportAll(result, cursor);
+    arcs.ExportAll(*result, cursor);
     jumps.ExportAll(result, cursor);
     multiMeasureRests.ExportAll(result, cursor);
     graceNotes.ExportAll(result, cursor);
@@ -279,6 +280,7 @@ void CLocPage::Reset()
     for (CLocMgr* manager : Managers())
         manager->RemoveAll();
     dynamics.RemoveAll();
+    arcs.Reset();
     strokeScannerA.Clear();
     strokeScannerB.Clear();
     symbolMask.Free();

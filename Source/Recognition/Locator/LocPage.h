@@ -18,6 +18,7 @@
 #include "Managers/LocMgrRest.h"
 #include "Managers/LocMgrSigns.h"
 #include "Managers/LocMgrTimeSign.h"
+#include "Symbols/LocArches.h"
 #include "Symbols/SymbolMask.h"
 
 #include <array>
@@ -239,6 +240,8 @@ public:
     CLocMgrTrill trills{this};
     CLocMgrLongPedal longPedals{this};
     CLocDynamics dynamics{this};
+    // Slurs, ties, hairpins, endings and tuplets.
+    CLocArches arcs{this};
     CStrokeScanner strokeScannerA{this};
     CStrokeScanner strokeScannerB{this};
     // The eraser of what is located and the work image as it was before.
@@ -264,6 +267,9 @@ public:
     // The symbol pass over the page without its dynamics recognizer; the
     // boxes nothing took go to out when it is given.
     void RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* out, CProgressInterface* progress);
+    // The arc pass over the page with its located symbols erased, so that
+    // stems, heads and beams do not join the arcs that touch them.
+    void RunArcsOnErasedImage(const TStaveList& staves);
 
 private:
     static void CheckIndex(int index);

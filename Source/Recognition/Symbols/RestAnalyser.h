@@ -4,6 +4,7 @@
 // at the end of the pass, the rests net on a square around the box.
 #pragma once
 
+#include "Geometry.h"
 #include "Locator/RectHelpers.h"
 #include "Staves/StaveRecords.h"
 
