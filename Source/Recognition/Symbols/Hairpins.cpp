@@ -30,6 +30,33 @@ bool HairpinLengthsAgree(double len1, double len2, int N)
     return std::abs(len1 - len2) <= std::max<double>(N, 0.4 * std::min(len1, len2));
 }
 
+// A followed line whose run keeps both edges within tol of where they
+// were stalls: a short stall is a kink, a long one (more rows than limit)
+// or a short run that stays put is no thin slanted line.
+struct THairpinStall {
+    int tol;
+    int x0 = 0, e0 = 0, c = 0;
+
+    // The run [a, b) after [x, e): false when the follow fails.
+    bool Moves(int x, int e, int a, int b, double limit)
+    {
+        if (std::abs(e - b) >= tol && std::abs(x - a) >= tol) {
+            c = 0;
+        } else if (c == 0) {
+            x0 = x;
+            e0 = e;
+            c = 1;
+        } else if (std::abs(e0 - b) >= tol && std::abs(x0 - a) >= tol) {
+            c = 0;
+        } else {
+            ++c;
+            if ((b - a < 2 * tol && std::abs(e0 - b) < tol && std::abs(x0 - a) < tol) || c > limit)
+                return false;
+        }
+        return true;
+    }
+};
+
 } // namespace
 
 int CLocArches::TopLineAt(const CStaveParams& params, int x)
@@ -45,7 +72,7 @@ bool CLocArches::FollowLineDownLeft(CPoint& p, CPoint q) const
     const TRun start = RowRun(p.x, p.y);
     int x = start.black ? start.from : p.x;
     int e = start.black ? start.to : q.x;
-    int x0 = x, e0 = e, c = 0;
+    THairpinStall stall{tol};
     for (int y = p.y + 1; y < Image().GetHeight(); ++y) {
         TRun run = RowRun(x, y);
         if (run.to <= run.from)
@@ -63,19 +90,8 @@ bool CLocArches::FollowLineDownLeft(CPoint& p, CPoint q) const
                 run.from = RowRun(gap.from - 1, y).from;
         }
         const int a = run.from, b = run.to;
-        if (std::abs(e - b) >= tol && std::abs(x - a) >= tol) {
-            c = 0;
-        } else if (c == 0) {
-            x0 = x;
-            e0 = e;
-            c = 1;
-        } else if (std::abs(e0 - b) >= tol && std::abs(x0 - a) >= tol) {
-            c = 0;
-        } else {
-            ++c;
-            if ((b - a < 2 * tol && std::abs(e0 - b) < tol && std::abs(x0 - a) < tol) || c > 0.6 * B)
-                return false;
-        }
+        if (!stall.Moves(x, e, a, b, 0.6 * B))
+            return false;
         p = CPoint(a, y);
         x = a;
         e = b;
@@ -90,7 +106,7 @@ bool CLocArches::FollowLineDownRight(CPoint p, CPoint& q) const
     const TRun start = RowRun(q.x - 1, q.y);
     int x = start.black ? start.from : p.x;
     int e = start.black ? start.to : q.x;
-    int x0 = x, e0 = e, c = 0;
+    THairpinStall stall{tol};
     for (int y = q.y + 1; y < Image().GetHeight(); ++y) {
         TRun run = RowRun(e - 1, y);
         if (run.to <= run.from)
@@ -107,19 +123,8 @@ bool CLocArches::FollowLineDownRight(CPoint p, CPoint& q) const
                 run.to = RowRun(gap.to, y).to;
         }
         const int a = run.from, b = run.to;
-        if (std::abs(e - b) >= tol && std::abs(x - a) >= tol) {
-            c = 0;
-        } else if (c == 0) {
-            x0 = x;
-            e0 = e;
-            c = 1;
-        } else if (std::abs(e0 - b) >= tol && std::abs(x0 - a) >= tol) {
-            c = 0;
-        } else {
-            ++c;
-            if ((b - a < 2 * tol && std::abs(e0 - b) < tol && std::abs(x0 - a) < tol) || c > B / 2)
-                return false;
-        }
+        if (!stall.Moves(x, e, a, b, B / 2))
+            return false;
         q = CPoint(b - 1, y);
         x = a;
         e = b;
