@@ -194,6 +194,21 @@ TEST(ArcFollowTest, ALegRunningIntoAStrokeEndsWhereItTurnedSteady)
     EXPECT_EQ(end, CPoint(191, 109));
 }
 
+TEST(ArcFollowTest, ALegMeetingABlobIsCarriedOnAlongItsOwnLine)
+{
+    ArcPage page;
+    page.Stave5(300);
+    // A leg down to the left for 10 rows into a block 46 wide, 20 high.
+    for (int k = 0; k <= 10; ++k)
+        page.Fill(200 - k, 100 + k, 202 - k, 101 + k);
+    page.Fill(150, 111, 196, 131);
+    CLocArches& arcs = page.Ready();
+    CPoint end(200, 100);
+    EXPECT_TRUE(arcs.FollowLeftEndDown(CPoint(200, 100), end, true));
+    // On along the leg's slope through the block, to its last row.
+    EXPECT_EQ(end, CPoint(171, 130));
+}
+
 TEST(ArcFollowTest, GapsUpToThreePixelsAreBridged)
 {
     for (const int gap : {1, 2, 3, 4}) {
