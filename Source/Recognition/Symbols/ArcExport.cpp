@@ -89,13 +89,6 @@ bool CTuplet::ContainsRect(const CRect& r) const
            && r.top >= rect.top - 10;
 }
 
-bool CTuplet::NumberRectCovers(const CRect& r) const
-{
-    if (ArcRectArea(numberRect) <= 0 || ArcRectArea(r) <= 0)
-        return false;
-    return ArcRectArea(ArcIntersection(numberRect, r)) * 1000 / ArcRectArea(r) > 649;
-}
-
 void CTuplet::Export(CPageResult& result, int slot) const
 {
     if (number == 8 && page->HasOttavaIn(numberRect))

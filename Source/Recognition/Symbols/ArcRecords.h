@@ -9,7 +9,6 @@
 
 namespace jx {
 
-class CLocArches;
 class CLocPage;
 class CPageResult;
 class CRleImage;
@@ -77,23 +76,19 @@ public:
 
 class CTuplet {
 public:
-    CTuplet(const CRleImage* image, CLocPage* page) : image(image), page(page) {}
+    explicit CTuplet(CLocPage* page) : page(page) {}
 
     bool IsComplete() const { return !leftPart.IsRectEmpty() && !rightPart.IsRectEmpty(); }
     // Complete, and rect within the bounds grown by 10 on every side.
     bool ContainsRect(const CRect& rect) const;
-    // More than 649 per mille of rect lies in the number's rectangle.
-    bool NumberRectCovers(const CRect& rect) const;
     void Export(CPageResult& result, int slot) const;
 
-    const CRleImage* image;
     // Above 0 the tuplet stands below its notes.
     int side = 0;
     int stave = 0;
     CRect rect;
     CRect leftPart;
     CRect rightPart;
-    CLocArches* holder = nullptr;
     CLocPage* page;
     int number = 3;
     CRect numberRect;

@@ -117,9 +117,6 @@ public:
     bool FollowLineDownRight(CPoint p, CPoint& q) const;
 
     // ---- The current stave ----------------------------------------------------
-    const CStaveParams& Params() const { return m_params; }
-    int CurrentStave() const { return m_nCurrentStave; }
-    int StaveCount() const { return m_nStaveCount; }
     // yTop of stave s at x: its first line, following the stave's slope.
     int StaveTopAt(int s, int x) const;
     static int TopLineAt(const CStaveParams& params, int x);

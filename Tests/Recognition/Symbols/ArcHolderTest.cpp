@@ -117,7 +117,7 @@ TEST(ArcHolderTest, UnconfirmedTupletsAreNeverExportedButStillMakeDuplicates)
     for (const auto& c : cases) {
         HolderPage h;
         for (const auto& [kind, side] : {std::pair{c.firstKind, 1}, std::pair{c.secondKind, c.secondSide}}) {
-            auto tuplet = std::make_unique<CTuplet>(nullptr, &h.locator.Locator());
+            auto tuplet = std::make_unique<CTuplet>(&h.locator.Locator());
             tuplet->kind = kind;
             tuplet->side = side;
             tuplet->rect = CRect(1500, 900, 2000, 960);
