@@ -67,40 +67,15 @@ int CLocArches::StaveLineNear(int top, int bottom, int x) const
     return (top <= at.to && at.to <= bottom) || std::abs(at.to - nearest) > tol ? nearest : -1;
 }
 
-int CLocArches::SkipThickPart(const std::vector<TRunPair>& runs, int x, int d, std::vector<TRunPair>& out) const
-{
-    if (runs.empty())
-        return -1;
-    const int S = m_pStaveInfo->spacing;
-    const int limit = std::clamp(x + d * (1 + (S + 1) / 2), 0, Image().GetWidth() - 1);
-    if (x + d == limit)
-        return -1;
-    for (int c = x + d; d > 0 ? c < limit : c > limit; c += d) {
-        ConnectedRuns(runs, c, out);
-        if (out.empty())
-            return -1;
-        // Thin again, and on a stave line: the stroke went on through it.
-        if (out.back().bottom - out.front().top + 1 < (4 * S + 3) / 6
-            && StaveLineNear(out.front().top, out.back().bottom, c) != -1)
-            return c;
-    }
-    return -1;
-}
-
-CLocArches::TStroke CLocArches::FollowStroke(const TSegment& start, int d, bool useSplitter, int& status)
+CLocArches::TStroke CLocArches::FollowStroke(const TSegment& start, int d, int& status)
 {
     const int S = m_pStaveInfo->spacing;
     std::vector<TRunPair> current{{start.top, start.bottom}}, previous, next;
     int x = start.x;
     for (;;) {
         if (current.back().bottom - current.front().top + 1 >= (4 * S + 3) / 6) {
-            const int c = useSplitter ? SkipThickPart(previous, x, d, next) : -1;
-            if (c < 0) {
-                status = 3;
-                break;
-            }
-            x = c;
-            current.swap(next);
+            status = 3;
+            break;
         }
         if (StaveLineNear(current.front().top, current.back().bottom, x) != -1) {
             status = 2;
@@ -146,7 +121,7 @@ void CLocArches::CollectStrokes(const TXYWHRect& box, int d, std::vector<TStroke
                 });
                 if (!visited) {
                     int status = 0;
-                    const TStroke stroke = FollowStroke({run.from, run.to - 1, x}, d, false, status);
+                    const TStroke stroke = FollowStroke({run.from, run.to - 1, x}, d, status);
                     if (!ArcIsEmptyStroke(stroke) && (status == 2 || status == 3))
                         out.push_back(stroke);
                 }

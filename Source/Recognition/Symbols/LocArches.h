@@ -97,8 +97,7 @@ public:
     // The row of a stave line within or near [top, bottom] at column x; -1.
     int StaveLineNear(int top, int bottom, int x) const;
     // Status 0 faded out, 2 on a stave line, 3 into something thick.
-    TStroke FollowStroke(const TSegment& start, int d, bool useSplitter, int& status);
-    int SkipThickPart(const std::vector<TRunPair>& runs, int x, int d, std::vector<TRunPair>& out) const;
+    TStroke FollowStroke(const TSegment& start, int d, int& status);
     // The strokes starting in the box that end on a line or in a blob.
     void CollectStrokes(const TXYWHRect& box, int d, std::vector<TStroke>& out);
     bool StrokeReachesEnd(const TStroke& stroke, CPoint e, int d, bool cap) const;
