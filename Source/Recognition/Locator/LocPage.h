@@ -267,9 +267,6 @@ public:
     // The symbol pass over the page without its dynamics recognizer; the
     // boxes nothing took go to out when it is given.
     void RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* out, CProgressInterface* progress);
-    // The arc pass over the page with its located symbols erased, so that
-    // stems, heads and beams do not join the arcs that touch them.
-    void RunArcsOnErasedImage(const TStaveList& staves);
 
 private:
     static void CheckIndex(int index);

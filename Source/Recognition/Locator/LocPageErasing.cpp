@@ -49,11 +49,4 @@ void CLocPage::EraseLocatedSymbols(BITMAPINFOHEADER* image, const TStaveList& st
     symbolMask.RebuildRle();
 }
 
-void CLocPage::RunArcsOnErasedImage(const TStaveList& staves)
-{
-    // The erasing rebuilt the run-length image from the erased page, and
-    // the passes after the arcs read it that way too.
-    arcs.LocatePage(staves);
-}
-
 } // namespace jx

@@ -69,9 +69,7 @@
 //   ottava lines, erased image     RunOttava; EraseLocatedSymbols
 //                                  (CSymbolMask), the symbol pass over
 //                                  the erased page (RunSymbolPass): running
-//   arcs                           RunArcsOnErasedImage (LocatePage):
-//                                  slurs, ties and hairpins running;
-//                                  endings and tuplets
+//   arcs                           RunArcsPass (CLocArcs, CLocArches)
 //   arpeggios, fingerings, beams   CompareArpeggios, AddFingerings; the
 //                                  beams' lines beyond the ends of stems
 //                                  off their majority end
@@ -607,7 +605,6 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         step();   // erased image
         if (cancelled())
             break;
-        locator.RunArcsOnErasedImage(staves);
         step();   // arcs, endings and tuplets
         if (cancelled())
             break;
