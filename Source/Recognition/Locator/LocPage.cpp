@@ -268,6 +268,7 @@ void CLocPage::ExportAll(CPageResult* result, int cursor)
     ExportStems(result, cursor);
     rests.ExportAll(result, cursor);
     dynamics.ExportAll(result, cursor);
+    arcs.ExportAll(*result, cursor);
     jumps.ExportAll(result, cursor);
     multiMeasureRests.ExportAll(result, cursor);
     graceNotes.ExportAll(result, cursor);
@@ -282,6 +283,7 @@ void CLocPage::Reset()
     for (CLocMgr* manager : Managers())
         manager->RemoveAll();
     dynamics.RemoveAll();
+    arcs.Reset();
     strokeScannerA.Clear();
     strokeScannerB.Clear();
     symbolMask.Free();

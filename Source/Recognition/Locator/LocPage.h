@@ -18,6 +18,7 @@
 #include "Managers/LocMgrRest.h"
 #include "Managers/LocMgrSigns.h"
 #include "Managers/LocMgrTimeSign.h"
+#include "Symbols/LocArches.h"
 #include "Symbols/SymbolMask.h"
 
 #include <array>
@@ -245,6 +246,8 @@ public:
     CLocMgrTrill trills{this};
     CLocMgrLongPedal longPedals{this};
     CLocDynamics dynamics{this};
+    // Slurs, ties, hairpins, endings and tuplets.
+    CLocArches arcs{this};
     CStrokeScanner strokeScannerA{this};
     CStrokeScanner strokeScannerB{this};
     // The eraser of what is located and the work image as it was before.

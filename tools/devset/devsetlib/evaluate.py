@@ -28,7 +28,7 @@ CATEGORIES = tuple(scorer.CATEGORIES)
 # heads and the flags.
 PRECISION_KINDS = tuple(scorer.LOCATED_SYMBOLS) + ("stem", "head", "flag")
 # The kinds whose recall has a column of its own (K-).
-KIND_COLUMNS = ("dynamics", "hairpin", "ottava", "segno", "coda", "articulation", "grace", "whole")
+KIND_COLUMNS = ("dynamics", "hairpin", "tie", "slur", "ottava", "segno", "coda", "articulation", "grace", "whole")
 LOCATED = tuple(scorer.LOCATED_BOXES) + tuple(scorer.LOCATED_SYMBOLS) + ("clef_start", "key_right", "time_right",
                                                                          "head_right", "head_fill")
 
@@ -225,7 +225,7 @@ def _print_table(table, out):
     located kinds' recall, LP
     the precision of the located symbols and stems; T- the recall of the
     truth's texts by kind (titles, tempo words, lyrics, chord symbols), K-
-    that of dynamics, hairpins, ottava lines, segno and coda signs,
+    that of dynamics, hairpins, ties and slurs (each at its start note), ottava lines, segno and coda signs,
     articulations, grace notes (read at their measure and pitch) and whole
     notes (read at their measure, pitch and duration); # the
     count of crescendo lines, tempo changes and jump words read."""

@@ -27,6 +27,10 @@ KIND_RECALL = ("slur", "tie", "hairpin", "pedal", "ottava", "trill", "ending", "
 TEXT_KINDS = ("title", "tempo", "lyric", "harm")
 # Kinds whose recall does not ask for their onset.
 ONSET_FREE_KINDS = ("articulation",)
+# Kinds read at their start note: a recognized one counts at the truth note
+# of its measure and staff whose onset is nearest its own (the earlier of
+# two as near), since a recognizer places them by their ink, between notes.
+START_NOTE_KINDS = ("tie", "slur", "hairpin")
 READ_TEXT_KINDS = ("text", "tempo", "title", "lyric", "harm")
 # Kinds a recognizer writes for what the truth has no kind of its own for:
 # crescendo and diminuendo word lines, accelerando and ritardando lines,
@@ -133,13 +137,32 @@ def symbol_text(t):
     return " ".join(parts)
 
 
-def kind_key(t):
+def kind_key(t, note_onsets=None):
     """What a recognized symbol must share with a truth symbol for the recall
     per kind: the symbol text, but an articulation counts as read on any
-    chord of its measure and staff, since its onset is its chord's."""
+    chord of its measure and staff, since its onset is its chord's, and a
+    tie, slur or hairpin at the truth note nearest its onset (note_onsets:
+    the sorted onsets of the truth's notes by measure and staff)."""
     if t["kind"] in ONSET_FREE_KINDS:
         return "m%s s%s %s %s" % (t.get("measure", 0), t.get("staff", 0), t["kind"], t.get("value", ""))
+    if t["kind"] in START_NOTE_KINDS and note_onsets is not None:
+        onsets = note_onsets.get((t.get("measure", 0), t.get("staff", 0)))
+        if onsets:
+            onset = Fraction(t.get("onset", "0"))
+            nearest = min(onsets, key=lambda o: (abs(o - onset), o))
+            return "m%s s%s %s %s @%s" % (t.get("measure", 0), t.get("staff", 0), t["kind"], t.get("value", ""),
+                                          nearest)
     return symbol_text(t)
+
+
+def start_note_onsets(tokens):
+    """The sorted onsets of the notes (grace notes aside) by measure and
+    staff."""
+    onsets = {}
+    for t in tokens:
+        if t["kind"] == "note" and not t.get("grace"):
+            onsets.setdefault((t.get("measure", 0), t.get("staff", 0)), set()).add(Fraction(t.get("onset", "0")))
+    return {key: sorted(values) for key, values in onsets.items()}
 
 
 def symbol_order(t):
@@ -264,7 +287,8 @@ def score(truth_pages, recognized_pages):
                     _symbol_error(rep, page, op, x, y)
         ser_total += len(a)
         rec_texts = Counter(symbol_text(t) for t in rec)
-        kind_texts = Counter(kind_key(t) for t in rec)
+        note_onsets = start_note_onsets(truth)
+        kind_texts = Counter(kind_key(t, note_onsets) for t in rec)
         unpitched = percussion_keys(truth)
         for t in truth:
             for cat, kinds in CATEGORIES.items():
@@ -276,7 +300,7 @@ def score(truth_pages, recognized_pages):
                         cat_found[cat] += 1
             if t["kind"] in KIND_RECALL:
                 kind_total[t["kind"]] += 1
-                text = kind_key(t)
+                text = kind_key(t, note_onsets)
                 if kind_texts[text] > 0:
                     kind_texts[text] -= 1
                     kind_found[t["kind"]] += 1

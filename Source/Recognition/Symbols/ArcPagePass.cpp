@@ -1,0 +1,238 @@
+// The arc pass over a page: each stave's band is swept downwards and then
+// upwards row by row, and every run longer than a note head that is not a
+// stave line or part of an arc already found goes to the hairpin tests and
+// then to the arc tracing. Afterwards pairs of opposite arcs sharing an end
+// (the two edges of one thick stroke) go, and so do cups above the first
+// stave, which belong to no note.
+#include "Symbols/LocArches.h"
+
+#include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
+#include "Locator/RectHelpers.h"
+#include "Locator/RleImage.h"
+#include "Staves/StaveRecords.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace jx {
+
+const CRleImage& CLocArches::Image() const { return m_pPage->GetImage(); }
+
+CLocArches::TRun CLocArches::RowRun(int x, int y) const
+{
+    TRun run;
+    run.from = x;
+    if (y < 0 || y >= Image().GetHeight() || x < 0 || x >= Image().GetWidth())
+        return run;
+    run.black = Image().GetRowRun(run.from, run.to, y) == 0 && run.to > run.from;
+    return run;
+}
+
+CLocArches::TRun CLocArches::ColumnRun(int x, int y) const
+{
+    TRun run;
+    run.from = y;
+    if (y < 0 || y >= Image().GetHeight() || x < 0 || x >= Image().GetWidth())
+        return run;
+    run.black = Image().GetColumnRun(x, run.from, run.to) == 0 && run.to > run.from;
+    return run;
+}
+
+const CStaveParams* CLocArches::StaveParamsOf(int s) const
+{
+    if (s == m_nCurrentStave && m_pStaveInfo != nullptr)
+        return &m_params;
+    if (s < 0 || s >= CLocPage::kMaxStaves)
+        return nullptr;
+    const CLocStave* stave = m_pPage->StaveAt(s);
+    return stave != nullptr && stave->Params().staveInfo != nullptr ? &stave->Params() : nullptr;
+}
+
+int CLocArches::StaveTopAt(int s, int x) const
+{
+    const CStaveParams* p = StaveParamsOf(s);
+    return p != nullptr ? TopLineAt(*p, x) : 0;
+}
+
+int CLocArches::StaveBottomAt(int s, int x) const
+{
+    const CStaveParams* p = StaveParamsOf(s);
+    return p != nullptr ? StaveTopAt(s, x) + p->staveHeight : 0;
+}
+
+bool CLocArches::SetCurrentStave(const TStaveList& staves, int s)
+{
+    m_nStaveCount = std::min<int>(staves.count, m_pPage->GetStaveCount());
+    if (s < 0 || s >= m_nStaveCount)
+        return false;
+    const CLocStave* stave = m_pPage->StaveAt(s);
+    if (stave == nullptr || stave->Params().staveInfo == nullptr || stave->Params().headWidthB <= 0)
+        return false;
+    m_params = stave->Params();
+    m_pStaveInfo = m_params.staveInfo;
+    m_nCurrentStave = s;
+    return true;
+}
+
+CRect CLocArches::StaveBand(const TStaveList& staves, int s) const
+{
+    const TStaveInfo& info = *m_pStaveInfo;
+    const int H = m_params.staveHeight;
+    const int y0 = info.columns[0].y[0];
+    CRect band(info.leftX, std::max(0, y0 - 2 * H), info.rightX, std::min(Image().GetHeight(), y0 + 3 * H));
+    const CStaveParams* previous = s > 0 && info.joinFlags == 0 ? StaveParamsOf(s - 1) : nullptr;
+    if (previous != nullptr) {
+        const TStaveInfo& p = *previous->staveInfo;
+        band.top = (static_cast<int>(std::trunc((info.leftX - p.leftX) * previous->skew)) + previous->staveHeight
+                    + p.columns[0].y[0] + y0)
+                   / 2;
+    }
+    const CStaveParams* next = s + 1 < m_nStaveCount && staves.staves[static_cast<std::size_t>(s + 1)].joinFlags == 0
+                                   ? StaveParamsOf(s + 1)
+                                   : nullptr;
+    if (next != nullptr) {
+        const TStaveInfo& q = *next->staveInfo;
+        band.bottom = (static_cast<int>(std::trunc((info.leftX - q.leftX) * next->skew)) + q.columns[0].y[0] + y0 + H)
+                      / 2;
+    }
+    return band;
+}
+
+void CLocArches::LocatePage(const TStaveList& staves)
+{
+    m_nStaveCount = std::min<int>(staves.count, m_pPage->GetStaveCount());
+    for (int s = 0; s < m_nStaveCount; ++s)
+        if (SetCurrentStave(staves, s))
+            ScanBandRows(StaveBand(staves, s));
+    if (m_pStaveInfo == nullptr)
+        return;
+    CleanUpArcPairs();
+    DropArcsUnderTupletHooks();
+}
+
+void CLocArches::ScanBandRows(const CRect& band)
+{
+    const int height = band.bottom - band.top;
+    if (height <= 0 || band.right <= band.left)
+        return;
+    m_profile.assign(static_cast<std::size_t>(height), 0);
+    int minimum = 0, maximum = 0, average = 0;
+    const TShortRect rect{static_cast<std::int16_t>(band.left), static_cast<std::int16_t>(band.top),
+                          static_cast<std::int16_t>(band.right), static_cast<std::int16_t>(band.bottom)};
+    Image().GetRowProfile(rect, minimum, maximum, average, m_profile.data(), Image().RowData());
+    const int N = m_params.headWidthB;
+    const auto sweepRow = [&](int i, bool fromTop) {
+        if (m_profile[static_cast<std::size_t>(i)] <= N)
+            return;
+        const int y = band.top + i;
+        for (int x = band.left; x < band.right;) {
+            const TRun run = RowRun(x, y);
+            if (run.black && run.to - run.from > N)
+                HandleLongRun(CRect(run.from, y, run.to, y), fromTop);
+            x = std::max(run.to, x + 1);
+        }
+    };
+    for (int i = 0; i < height; ++i)
+        sweepRow(i, true);
+    for (int i = height - 1; i >= 1; --i)
+        sweepRow(i, false);
+}
+
+bool CLocArches::IsOnStaveLine(int row, int x) const
+{
+    const TStaveLines lines = StaveLinesAt(*m_pStaveInfo, x);
+    const int reach = (m_pStaveInfo->lineInk / 5 + 2) / 2;
+    for (int k = 0; k < std::min(5, lines.lineCount); ++k)
+        if (std::abs(lines.y[static_cast<std::size_t>(k)] - row) <= reach)
+            return true;
+    return false;
+}
+
+bool CLocArches::InsideFoundArc(const CRect& run) const
+{
+    for (const auto& arc : arcs)
+        if (arc->rect.top <= run.top && run.top <= arc->rect.bottom && run.left <= arc->rect.right
+            && run.right >= arc->rect.left)
+            return true;
+    return false;
+}
+
+bool CLocArches::HandleLongRun(CRect run, bool fromTop)
+{
+    if (IsOnStaveLine(run.top, (run.left + run.right) / 2) || InsideFoundArc(run))
+        return false;
+    if (!FindCrescendo(run) && !FindDecrescendo(run))
+        TraceArc(run, fromTop);
+    return true;
+}
+
+void CLocArches::DropArcsUnderTupletHooks()
+{
+    for (const auto& tuplet : tuplets) {
+        if (!tuplet || tuplet->kind != 1 || !tuplet->IsComplete())
+            continue;
+        TXYWHRect parts[2] = {AsXYWH(tuplet->leftPart), AsXYWH(tuplet->rightPart)};
+        for (TXYWHRect& part : parts)
+            m_pPage->ClipRectToPage(part);
+        for (std::size_t i = 0; i < arcs.size();) {
+            TXYWHRect box = AsXYWH(arcs[i]->rect);
+            m_pPage->ClipRectToPage(box);
+            const long long area = static_cast<long long>(box.width) * box.height;
+            const bool under = box.width > 0 && box.height > 0
+                               && std::any_of(std::begin(parts), std::end(parts), [&](const TXYWHRect& part) {
+                                      return OverlapArea(box, part) * 1000LL / area >= 500;
+                                  });
+            if (under)
+                arcs.erase(arcs.begin() + static_cast<std::ptrdiff_t>(i));
+            else
+                ++i;
+        }
+    }
+}
+
+bool CLocArches::CleanUpArcPairs()
+{
+    bool removed = false;
+    const auto erase = [&](std::size_t k) {
+        arcs.erase(arcs.begin() + static_cast<std::ptrdiff_t>(k));
+        removed = true;
+    };
+    const auto distance = [](CPoint p, CPoint q) { return std::hypot(double(p.x - q.x), double(p.y - q.y)); };
+    for (std::size_t i = 0; i < arcs.size();) {
+        const CArcheInfo* a = arcs[i].get();
+        if (IsHairpinCode(a->code)) {
+            ++i;
+            continue;
+        }
+        const bool stray = a->stave == 0 && a->below != 0 && a->rect.bottom < StaveTopAt(0, a->rect.left);
+        bool pairGone = false;
+        for (std::size_t j = i + 1; j < arcs.size();) {
+            const CArcheInfo* b = arcs[j].get();
+            if (IsHairpinCode(b->code) || (a->below != 0) == (b->below != 0)) {
+                ++j;
+            } else if (stray) {
+                if (b->rect.bottom < a->rect.bottom && b->rect.left > a->end1.x && b->rect.right < a->end2.x)
+                    erase(j);
+                else
+                    ++j;
+            } else if (distance(a->end1, b->end1) < 10.0 || distance(a->end2, b->end2) < 10.0) {
+                erase(j);
+                erase(i);
+                pairGone = true;
+                break;
+            } else {
+                ++j;
+            }
+        }
+        if (pairGone)
+            continue;
+        if (stray)
+            erase(i);
+        else
+            ++i;
+    }
+    return removed;
+}
+
+} // namespace jx

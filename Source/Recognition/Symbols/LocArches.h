@@ -1,0 +1,165 @@
+// The page's holder of located slurs, ties, hairpins, endings and tuplets,
+// with the pass that finds the arcs and hairpins: every stave band is swept
+// row by row for horizontal runs longer than a note head; a run is the flat
+// top of a cap (found sweeping down) or the flat bottom of a cup (sweeping
+// up), or the open end of a hairpin. The legs of an arc are followed to
+// their ends, the candidate tested and stored, and at the end of the page
+// everything is exported into the page result.
+#pragma once
+
+#include "Locator/RectHelpers.h"
+#include "Locator/StaveParams.h"
+#include "Symbols/ArcRecords.h"
+
+#include <memory>
+#include <vector>
+
+namespace jx {
+
+class CLocNote;
+struct TStaveInfo;
+struct TStaveList;
+
+class CLocArches {
+public:
+    // One column's black run, both rows inclusive.
+    struct TRunPair {
+        int top = 0;
+        int bottom = -1;
+    };
+    // A stroke's extent in its first (A) and last (B) column, xA <= xB.
+    struct TStroke {
+        int topA = 0, bottomA = -1, xA = 0;
+        int topB = 0, bottomB = -1, xB = 0;
+    };
+    struct TSegment {
+        int top = 0, bottom = -1, x = 0;
+    };
+    // A black (or white) run [from, to) of one row or column.
+    struct TRun {
+        int from = 0;
+        int to = 0;
+        bool black = false;
+    };
+
+    explicit CLocArches(CLocPage* page) : m_pPage(page) {}
+    CLocArches(const CLocArches&) = delete;
+    CLocArches& operator=(const CLocArches&) = delete;
+
+    // Drops every record; the holder is ready for the next page.
+    void Reset();
+    // Every record into the page result: hairpins and ties first, then the
+    // slurs, then tuplets and endings.
+    void ExportAll(CPageResult& result, int slot);
+    bool IsDuplicateHairpin(int i) const;
+    bool IsDuplicateTuplet(int i) const;
+    bool IsTupletExportable(int i) const;
+
+    // ---- The page pass ----------------------------------------------------
+    // Every stave's band swept for arcs and hairpins, then the clean-ups.
+    void LocatePage(const TStaveList& staves);
+    // Makes stave s (its parameter block bound) the one worked on; false
+    // when the stave has no usable block.
+    bool SetCurrentStave(const TStaveList& staves, int s);
+    // The rows swept around stave s: up to the middle of each gap to a
+    // neighbour, or 2 stave heights above and 3 below at a page edge or a
+    // flagged neighbour.
+    CRect StaveBand(const TStaveList& staves, int s) const;
+    void ScanBandRows(const CRect& band);
+    // Refused (false) on a stave line or inside a found arc.
+    bool HandleLongRun(CRect run, bool fromTop);
+    void DropArcsUnderTupletHooks();
+    bool CleanUpArcPairs();
+
+    // ---- Arcs ---------------------------------------------------------------
+    bool TraceArc(const CRect& run, bool cap);
+    bool IsThinRun(const CRect& run) const;
+    int StaveForSide(int s, int side, int x, int y) const;
+    CRect ThickenApex(const CRect& run, bool cap) const;
+    bool TryLongPedalLine(const CRect& rect) const;
+    // The band between staves the point lies in, clear of the lines by a
+    // tenth of a spacing.
+    void GetGapBand(int x, int y, int& bandTop, int& bandBottom) const;
+    // The leg followers from a run end S; false only when S is white.
+    bool FollowLeftEndDown(CPoint s, CPoint& e, bool flag);
+    bool FollowRightEndDown(CPoint s, CPoint& e, bool flag);
+    bool FollowLeftEndUp(CPoint s, CPoint& e, bool flag);
+    bool FollowRightEndUp(CPoint s, CPoint& e, bool flag);
+
+    // ---- Acceptance ---------------------------------------------------------
+    bool IsThickArc(const CArcheInfo& arc) const;
+    bool MergeWithKnownArc(const CArcheInfo& arc);
+    bool JoinInStaveArc(const CArcheInfo& arc);
+    bool IsNotArcInStave(const CArcheInfo& arc) const;
+    bool JoinsEqualNotes(const CArcheInfo& arc) const;
+
+    // ---- Stroke tools -------------------------------------------------------
+    // The row of a stave line within or near [top, bottom] at column x; -1.
+    int StaveLineNear(int top, int bottom, int x) const;
+    // Status 0 faded out, 2 on a stave line, 3 into something thick.
+    TStroke FollowStroke(const TSegment& start, int d, int& status);
+    // The strokes starting in the box that end on a line or in a blob.
+    void CollectStrokes(const TXYWHRect& box, int d, std::vector<TStroke>& out);
+    bool StrokeReachesEnd(const TStroke& stroke, CPoint e, int d, bool cap) const;
+    bool FindTiedNotePair(const CRect& apex, CPoint e1, CPoint e2, bool cap, const CLocNote*& a,
+                          const CLocNote*& b) const;
+    // The arc's ends moved onto the strokes leaving two tied heads.
+    void RefineEndsAtNotes(const CRect& apex, CPoint& e1, CPoint& e2, bool cap);
+    // The two ends of a thin horizontal line on rect.bottom; rect's left
+    // and right become theirs.
+    void TraceLineEnds(CRect& rect, bool bridge, CPoint* left, CPoint* right) const;
+
+    // ---- Hairpins -----------------------------------------------------------
+    bool FindCrescendo(CRect& run);
+    bool FindDecrescendo(CRect& run);
+    bool FollowLineDownLeft(CPoint& p, CPoint q) const;
+    bool FollowLineDownRight(CPoint p, CPoint& q) const;
+
+    // ---- The current stave ----------------------------------------------------
+    // yTop of stave s at x: its first line, following the stave's slope.
+    int StaveTopAt(int s, int x) const;
+    static int TopLineAt(const CStaveParams& params, int x);
+    int StaveBottomAt(int s, int x) const;
+
+    TRun RowRun(int x, int y) const;
+    TRun ColumnRun(int x, int y) const;
+    bool IsBlack(int x, int y) const { return RowRun(x, y).black; }
+
+    std::vector<std::unique_ptr<CArcheInfo>> arcs;
+    std::vector<std::unique_ptr<CTuplet>> tuplets;
+    std::vector<std::unique_ptr<CEnding>> endings;
+
+private:
+    enum class EArcVariant { CapOutside, CupOutside, CapInStave, CupInStave };
+    bool TraceVariant(const CRect& run, EArcVariant variant);
+    bool FollowEnd(CPoint s, CPoint& e, bool flag, bool down, bool left, bool inStave);
+    void ExtendEnd(CPoint a, CPoint& e, int bLimit, bool flag, bool down, bool left, bool inStave);
+    bool ExtendUpRightWalk(const CArcheInfo& guide, CPoint p, int& xe, int& ye) const;
+    // More than 40 per cent of the columns under the span thick at row y
+    // (weighted: very thick ones count five times).
+    bool ThickColumnsExceed(const CRect& span, int y, bool weighted) const;
+    bool IsOnStaveLine(int row, int x) const;
+    bool InsideFoundArc(const CRect& run) const;
+    bool InsideStave(int x, int y) const;
+    bool InTupletBracket(const CRect& rect) const;
+    bool IsInStemMarkOrRest(const CRect& rect) const;
+    bool IntersectsLongPedal(const CRect& rect) const;
+    // The black runs of column x touching the runs (diagonally too),
+    // within the clip box when given.
+    void ConnectedRuns(const std::vector<TRunPair>& runs, int x, std::vector<TRunPair>& out,
+                       const TXYWHRect* clip = nullptr) const;
+    const CRleImage& Image() const;
+    const CStaveParams* StaveParamsOf(int s) const;
+
+    CLocPage* m_pPage;
+    CStaveParams m_params;
+    const TStaveInfo* m_pStaveInfo = nullptr;
+    int m_nCurrentStave = 0;
+    int m_nStaveCount = 0;
+    int m_nHandOvers = 0;
+    // The segments the stroke search has visited; the band's row profile.
+    std::vector<TSegment> m_visited;
+    std::vector<std::int16_t> m_profile;
+};
+
+} // namespace jx

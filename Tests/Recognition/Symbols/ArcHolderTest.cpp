@@ -1,0 +1,157 @@
+#include "../Locator/LocatorPageFixture.h"
+#include "../PageResult/TextPageResult.h"
+
+#include "Items/CBarlineChunk.h"
+#include "Items/CHairpinChunkData.h"
+#include "Items/CNoteChunk.h"
+#include "Items/CSlurChunkData.h"
+#include "Items/CTieChunkData.h"
+#include "Symbols/LocArches.h"
+
+#include <gtest/gtest.h>
+
+namespace jx {
+namespace {
+
+// The holder of an empty locator page, exporting into a page result of one
+// stave (lines 1000 .. 1400, a barline at 3000) with three quarter notes:
+// two on the middle line (x 1500 and 2000), one a step higher (x 2500).
+struct HolderPage {
+    LocatorPage locator{200, 200};
+    TextPageResult page;
+    CLocArches& holder = locator.Locator().arcs;
+
+    HolderPage()
+    {
+        const struct {
+            int x, position, top;
+        } heads[] = {{1500, 132, 1180}, {2000, 132, 1180}, {2500, 134, 1130}};
+        for (const auto& head : heads) {
+            page.result.AddChord(0, head.x, 5, 0, 1, nullptr);
+            page.result.AddNote(head.position, 0, 0, CRect(head.x - 10, head.top, head.x + 20, head.top + 40));
+        }
+    }
+    // A low arc below the heads from x1 to x2, the right end at y2.
+    CArcheInfo& Arc(int x1, int x2, int y2, int code)
+    {
+        auto arc = std::make_unique<CArcheInfo>(nullptr, &locator.Locator());
+        arc->end1 = CPoint(x1, 1230);
+        arc->end2 = CPoint(x2, y2);
+        arc->rect = CRect(x1 + 50, 1240, x2 - 50, 1245);
+        arc->below = 1;
+        arc->code = code;
+        arc->UpdateEndsRect();
+        holder.arcs.push_back(std::move(arc));
+        return *holder.arcs.back();
+    }
+    CArcheInfo& Hairpin(const CRect& rect)
+    {
+        auto wedge = std::make_unique<CArcheInfo>(nullptr, &locator.Locator());
+        wedge->rect = wedge->endsRect = rect;
+        wedge->code = kArcCrescendo;
+        holder.arcs.push_back(std::move(wedge));
+        return *holder.arcs.back();
+    }
+    template <class Data>
+    std::size_t Count()
+    {
+        std::size_t n = 0;
+        for (CLongChunkData* data : page.Staff().GetLongChunkData())
+            n += dynamic_cast<Data*>(data) != nullptr ? 1 : 0;
+        return n;
+    }
+};
+
+TEST(ArcHolderTest, TiesAndHairpinsGoFirstTheRestAsSlursDuplicatesNever)
+{
+    HolderPage h;
+    CArcheInfo& tie = h.Arc(1510, 2000, 1230, kArcSlur);      // one pitch
+    CArcheInfo& slur = h.Arc(2010, 2500, 1180, kArcTie);      // two pitches
+    CArcheInfo& small = h.Hairpin(CRect(1500, 1500, 1900, 1540));
+    CArcheInfo& large = h.Hairpin(CRect(1500, 1500, 1950, 1545));
+    h.holder.ExportAll(h.page.result, 0);
+    EXPECT_EQ(tie.taken, 1);
+    EXPECT_EQ(tie.code, kArcTie);
+    EXPECT_EQ(slur.taken, 1);
+    EXPECT_EQ(slur.code, kArcSlur);
+    // The tie was not offered again as a slur, and the smaller hairpin
+    // stayed out in both passes.
+    EXPECT_EQ(h.Count<CTieChunkData>(), 1u);
+    EXPECT_EQ(h.Count<CSlurChunkData>(), 1u);
+    EXPECT_EQ(small.taken, 0);
+    EXPECT_EQ(large.taken, 1);
+    EXPECT_EQ(h.Count<CHairpinChunkData>(), 1u);
+}
+
+TEST(ArcHolderTest, AnArcBetweenTwoTiesIsNoSlur)
+{
+    HolderPage h;
+    CArcheInfo& above = h.Arc(1510, 2000, 1230, kArcTie);
+    above.rect.OffsetRect(0, -100);
+    CArcheInfo& middle = h.Arc(2010, 2500, 1180, kArcSlur);
+    middle.endsRect.left = 1600;
+    CArcheInfo& below = h.Arc(1520, 1990, 1230, kArcTie);
+    below.rect.OffsetRect(0, 100);
+    below.end1.y = below.end2.y = 1330;
+    below.UpdateEndsRect();
+    h.holder.ExportAll(h.page.result, 0);
+    EXPECT_EQ(middle.taken, 0);
+    // The lower arc, refused as a second tie of the same notes, has a tie
+    // above it only and is the one slur.
+    EXPECT_EQ(below.taken, 1);
+    EXPECT_EQ(h.Count<CSlurChunkData>(), 1u);
+}
+
+TEST(ArcHolderTest, UnconfirmedTupletsAreNeverExportedButStillMakeDuplicates)
+{
+    const struct {
+        int firstKind, secondKind, secondSide;
+        bool firstExported, secondExported;
+    } cases[] = {
+        {3, 2, 1, false, false},
+        {3, 0, 1, false, false},
+        {3, 2, -1, false, true},   // the other side: no duplicate
+        {2, 2, 1, true, false},    // of one kind the earlier stays
+        {0, 2, 1, false, true},    // kind 0 yields to kind 2, never the reverse
+    };
+    for (const auto& c : cases) {
+        HolderPage h;
+        for (const auto& [kind, side] : {std::pair{c.firstKind, 1}, std::pair{c.secondKind, c.secondSide}}) {
+            auto tuplet = std::make_unique<CTuplet>(&h.locator.Locator());
+            tuplet->kind = kind;
+            tuplet->side = side;
+            tuplet->rect = CRect(1500, 900, 2000, 960);
+            tuplet->leftPart = CRect(1500, 900, 1520, 960);
+            tuplet->rightPart = CRect(1980, 900, 2000, 960);
+            h.holder.tuplets.push_back(std::move(tuplet));
+        }
+        EXPECT_EQ(h.holder.IsTupletExportable(0), c.firstExported) << c.firstKind << " " << c.secondKind;
+        EXPECT_EQ(h.holder.IsTupletExportable(1), c.secondExported) << c.firstKind << " " << c.secondKind;
+    }
+}
+
+TEST(ArcHolderTest, EndingsWithoutANumberArePassedAsNone)
+{
+    HolderPage h;
+    auto ending = std::make_unique<CEnding>();
+    ending->rect = CRect(2900, 800, 3500, 900);
+    ending->startHook = 1;
+    h.holder.endings.push_back(std::move(ending));
+    h.holder.ExportAll(h.page.result, 0);
+    EXPECT_EQ(h.page.Manager().GetSystem(1)->GetStartBarline()->GetEndingNumbers(), 255u);
+}
+
+TEST(ArcHolderTest, AnEmptyHolderExportsNothingAndResetEmptiesIt)
+{
+    HolderPage h;
+    h.holder.ExportAll(h.page.result, 0);
+    EXPECT_TRUE(h.page.Staff().GetLongChunkData().empty());
+    h.Arc(1510, 2000, 1230, kArcTie);
+    h.holder.endings.push_back(std::make_unique<CEnding>());
+    h.holder.Reset();
+    EXPECT_TRUE(h.holder.arcs.empty());
+    EXPECT_TRUE(h.holder.endings.empty());
+}
+
+} // namespace
+} // namespace jx
