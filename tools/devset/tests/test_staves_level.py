@@ -8,11 +8,15 @@ import re
 import sys
 import unittest
 
-import numpy as np
-from PIL import Image
-
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from devsetlib.degrade import THIN_LINES, _line_thickness, thin_page  # noqa: E402
+# The thin scans are images: their tests need the development set's image
+# packages (tools/devset/install.sh), which the program's own test run lacks.
+try:
+    import numpy as np
+    from PIL import Image
+    from devsetlib.degrade import THIN_LINES, _line_thickness, thin_page
+except ImportError:
+    np = None
 from devsetlib.lily_writer import LilyWriter  # noqa: E402
 from devsetlib.mei_writer import MeiWriter  # noqa: E402
 from devsetlib.model import CROWDED_KEYS, ScoreGenerator  # noqa: E402
@@ -66,6 +70,7 @@ def _stave_truth(top, spacing=21.25, thickness=1.54):
                         "thickness": thickness, "spacing": spacing}]}
 
 
+@unittest.skipIf(np is None, "numpy and PIL are not installed (tools/devset/install.sh installs them)")
 class ThinScanTest(unittest.TestCase):
     def test_line_thickness_counts_breaks_as_nothing_and_leaves_symbols_out(self):
         truth = _stave_truth(40.5)
