@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
 
 #include <dlfcn.h>
 
@@ -22,18 +21,21 @@ namespace {
 // would oversubscribe the machine many times over, and OpenMP's waiting
 // threads spin. OpenMP reads OMP_THREAD_LIMIT only when it is loaded, with
 // the program, so setting it later changes nothing: instead its parallel
-// regions are made inactive before the first engine starts, and each runs
-// on the thread that enters it. A limit the user set is left in force.
+// regions are made inactive, and each runs on the thread that enters it.
+// The setting belongs to the calling thread alone, so every thread that
+// starts an engine makes it. A limit the user set is left in force.
 void LimitLibraryThreads()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (std::getenv("OMP_THREAD_LIMIT") != nullptr)
-            return;
-        using SetLevels = void (*)(int);
-        if (auto set = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels")))
-            set(0);
-    });
+    thread_local bool limited = false;
+    if (limited)
+        return;
+    limited = true;
+    if (std::getenv("OMP_THREAD_LIMIT") != nullptr)
+        return;
+    using SetLevels = void (*)(int);
+    static const auto set = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    if (set)
+        set(0);
 }
 
 bool ApiInside(const TBox& box, const TBox& clip)

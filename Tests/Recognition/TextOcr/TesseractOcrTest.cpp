@@ -103,6 +103,17 @@ TEST_F(TesseractOcrTest, TheLibraryRunsOnTheEnginesThread)
     auto get = reinterpret_cast<GetLevels>(dlsym(RTLD_DEFAULT, "omp_get_max_active_levels"));
     ASSERT_NE(get, nullptr) << "the library runs on OpenMP";
     EXPECT_EQ(get(), 0);
+    // OpenMP keeps the setting per thread: a recognition thread that starts
+    // its own engine must be limited as well, not only the first one.
+    int levelsBefore = -1, levelsAfter = -1;
+    std::thread worker([&] {
+        levelsBefore = get();
+        const CTesseractOcr engine(MELVANE_TESSDATA, nullptr, true);
+        levelsAfter = get();
+    });
+    worker.join();
+    EXPECT_GT(levelsBefore, 0) << "a new thread starts with OpenMP's own setting";
+    EXPECT_EQ(levelsAfter, 0);
 }
 
 TEST_F(TesseractOcrTest, EnginesOfOneThreadShareTheLibrary)
