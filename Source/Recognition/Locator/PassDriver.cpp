@@ -65,7 +65,9 @@
 //                                  HandMarksToNextStave), the grace notes
 //                                  (FindGraceNotes): running
 //   further post passes            the barline manager takes the barline
-//                                  lists and validates them: running
+//                                  lists and validates them, the grace
+//                                  notes' heads off the ordinary stems
+//                                  (RemoveGraceNoteHeads): running
 //   ottava lines, erased image     RunOttava; EraseLocatedSymbols
 //                                  (CSymbolMask), the symbol pass over
 //                                  the erased page (RunSymbolPass): running
@@ -593,6 +595,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // against every system.
         locator.barlines.TakeBarLines(barLines, staveCount);
         locator.barlines.Sort();
+        // A grace note the stem pass took for an ordinary stem would be
+        // read twice, and its head as an ordinary note.
+        locator.RemoveGraceNoteHeads();
         step();
         if (cancelled())
             break;
