@@ -42,7 +42,9 @@ int ClefCodeAt(const CLocPage& locator, int stave, int x)
 
 // Letter and octave ("E4") of a staff position code (128 the bottom line of
 // a five-line stave, one step a half spacing up) under a clef code; "-"
-// when the clef gives no pitches.
+// when the clef gives no pitches. A percussion clef names no pitches of its
+// own: its positions are named as the development set's engravers place
+// unpitched notes, the middle line C4 as under the alto clef.
 std::string HeadPitchName(int clef, int position)
 {
     // The diatonic step (C0 = 0) of the bottom line under each clef.
@@ -51,7 +53,8 @@ std::string HeadPitchName(int clef, int position)
     case 1: bottom = 4 * 7 + 2; break;   // treble: E4
     case 2: bottom = 2 * 7 + 4; break;   // bass: G2
     case 3: bottom = 3 * 7 + 5; break;   // C on the second line: A3
-    case 4: bottom = 3 * 7 + 3; break;   // alto: F3
+    case 4:                              // alto: F3
+    case 10: bottom = 3 * 7 + 3; break;  // percussion
     case 5: bottom = 3 * 7 + 1; break;   // tenor: D3
     default: return "-";
     }

@@ -125,6 +125,33 @@ drawn = subprocess.run([render, path("one.lnf"), path("drawn")], capture_output=
 if drawn.returncode != 0 or not any(n.endswith(".png") for n in os.listdir(path("drawn"))):
     failures.append("the render tool did not draw the score: %s" % drawn.stderr)
 
+# A page of percussion staves: its located heads are named as the truth
+# names the notes there, the middle line C4 as under the alto clef. A page
+# with a grace note before a chord (measure 2, upper stave): the grace note
+# found beside the chord is no ordinary stem of the stave as well.
+PERCUSSION, GRACE = "s00007-verovio-bravura-p1-300", "s00002-verovio-gootville-p1-300"
+read = check("percussion and grace", recognize(*[os.path.join(subset, name + "-bw.tif") for name in (PERCUSSION, GRACE)],
+                                               path("perc.lnf"), "--tokens", path("perc.json")), 0, 2,
+             path("perc.json"))
+if read:
+    with open(os.path.join(subset, PERCUSSION + ".json")) as f:
+        notes = [t for t in json.load(f)["tokens"] if t["kind"] == "note" and t.get("boxes")]
+    named = right = 0
+    for entry in (e for e in read[0].get("located", []) if e["kind"] == "head"):
+        x, y = (entry["box"][0] + entry["box"][2]) / 2, (entry["box"][1] + entry["box"][3]) / 2
+        under = [t for t in notes if t["boxes"][0][0] <= x <= t["boxes"][0][2] and t["boxes"][0][1] <= y <= t["boxes"][0][3]]
+        if under:
+            named += 1
+            right += str(entry["value"]).split(" ")[0] == under[0]["pitch"][:1] + under[0]["pitch"][-1:]
+    if named < 100 or right < 0.95 * named:
+        failures.append("percussion: %d of %d heads named as the truth" % (right, named))
+    # The grace note's stem and flag run over x 846 to 870, rows 270 to 335.
+    on_grace = [e["box"] for e in read[1].get("located", [])
+                if e["kind"] == "stem" and e["box"][0] <= 870 and e["box"][2] >= 846 and e["box"][1] <= 335
+                and e["box"][3] >= 270]
+    if on_grace:
+        failures.append("grace note read as an ordinary stem: %s" % on_grace)
+
 # Three pages in one TIFF file: one score, one MusicXML file, valid.
 write_tiff(path("three.tif"), [read_tiff(os.path.join(subset, name + "-bw.tif")) for name in PAGES])
 read = check("three pages", recognize(path("three.tif"), path("three.musicxml"), "--tokens", path("three.json")), 0,

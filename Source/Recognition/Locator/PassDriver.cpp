@@ -68,7 +68,9 @@
 //                                  lists and validates them: running
 //   ottava lines, erased image     RunOttava; EraseLocatedSymbols
 //                                  (CSymbolMask), the symbol pass over
-//                                  the erased page (RunSymbolPass): running
+//                                  the erased page (RunSymbolPass), the
+//                                  grace notes' heads off the ordinary
+//                                  stems (RemoveGraceNoteHeads): running
 //   arcs                           RunArcsPass (CLocArcs, CLocArches)
 //   arpeggios, fingerings, beams   CompareArpeggios, AddFingerings; the
 //                                  beams' lines beyond the ends of stems
@@ -617,6 +619,11 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                 words.push_back(word.Rect);
         locator.RunSymbolPass(staves, nullptr, nullptr, &words);
         locator.SetComponentFinder(nullptr);
+        // A grace note the stem pass took for an ordinary stem would be
+        // read twice, and its head as an ordinary note. Its stem was erased
+        // with the others before the symbol pass, which would read what is
+        // left of a grace note as a rest.
+        locator.RemoveGraceNoteHeads();
         step();   // erased image
         if (cancelled())
             break;
