@@ -615,8 +615,13 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         for (const TOcrCharList& line : textOcr->GetLines())
             for (const TOcrChar& word : line)
                 words.push_back(word.Rect);
+        locator.digits.SetWords(&textOcr->GetLines());
         locator.RunSymbolPass(staves, nullptr, nullptr, &words);
         locator.SetComponentFinder(nullptr);
+        // Tuplet numbers are read from the page's text, then by engines
+        // made for one crop each.
+        locator.arcs.SetTextAccess(
+            {&record, &textOcr->GetLines(), [&front, page] { return CreateTextOcr(&front, page); }});
         step();   // erased image
         if (cancelled())
             break;

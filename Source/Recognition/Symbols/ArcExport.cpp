@@ -110,6 +110,7 @@ void CLocArches::Reset()
     arcs.clear();
     tuplets.clear();
     endings.clear();
+    m_text = TTextAccess();
 }
 
 bool CLocArches::InTupletBracket(const CRect& rect) const
