@@ -1,6 +1,9 @@
 #include "TupletPageFixture.h"
 
 #include "Job/RecogOptions.h"
+#include "Locator/LocBeamPage.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocStem.h"
 #include "Locator/LocPage.h"
 #include "Options/IPropertiesOwner.h"
 
@@ -176,6 +179,54 @@ TEST(TupletSearchTest, AMissingHalfIsFoundAlongTheRowsOfThePresentOne)
     EXPECT_EQ(half.number, 6);
     EXPECT_EQ(half.rightPart.right, 320);
     EXPECT_EQ(half.rect.right, 320);
+}
+
+// A beam on row 100 over stems hanging from it at 300, 250, 200 and 150;
+// a second line joins the two left ones. With one stem only the first.
+void Beam(TupletPage& page, int stems)
+{
+    CLocStave& stave = *page.Locator().GetStave(0);
+    const std::array<std::array<int, 3>, 4> ends = {{{300, 1, 1}, {250, 1, 1}, {200, 2, 1}, {150, 1, 2}}};
+    CLocBeamPage beam(&page.Locator());
+    for (int i = 0; i < stems; ++i) {
+        const auto& [x, left, right] = ends[static_cast<std::size_t>(i)];
+        CLocStem stem(&page.Locator(), true);
+        stem.rect = stem.bounds = CRect(x, 100, x + 4, 230);
+        stem.endLines[0] = {left, right, 100, 100 + 8 * left, 100 + 8 * right, 8, 0.0};
+        stave.InsertStem(i, stem);
+        beam.AddStem(0, i, 0);
+    }
+    TLocBeam line(&page.Locator());
+    line.present = 1;
+    line.start = CPoint(150, 100);
+    line.end = CPoint(303, 100);
+    line.thickness = 8;
+    beam.SetBeam(line);
+    page.Locator().beams.AddPage(beam);
+}
+
+TEST(TupletSearchTest, ANumberOverABeamOfTwoOrMoreStemsMakesABeamedTuplet)
+{
+    for (const int stems : {1, 4}) {
+        SCOPED_TRACE(stems);
+        TupletPage page;
+        page.Stave5(150);
+        CLocArches& arcs = page.Ready();
+        Beam(page, stems);
+        page.Digit(220, 70, 12, 16, 3);
+        arcs.FindBeamedGroupTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), stems > 1 ? 1u : 0u);
+        if (stems == 1)
+            continue;
+        const CTuplet& t = *arcs.tuplets[0];
+        EXPECT_TRUE(t.IsComplete());
+        EXPECT_EQ(t.kind, 2);
+        EXPECT_EQ(t.number, 3);
+        EXPECT_EQ(t.side, -1);
+        EXPECT_EQ(t.numberRect, CRect(220, 70, 232, 86));
+        EXPECT_EQ(t.rect.left, 130 - ArcPage::kN / 2);
+        EXPECT_EQ(t.rect.right, 325);
+    }
 }
 
 } // namespace
