@@ -21,6 +21,8 @@ CATEGORIES = {
 # signs a reader misses most.
 KIND_RECALL = ("slur", "tie", "hairpin", "pedal", "ottava", "trill", "ending", "tuplet", "beam", "dynamics",
                "mrpt", "segno", "coda", "arpeggio", "articulation", "accidental")
+# The tuplet numbers whose recall is given one by one.
+TUPLET_NUMBERS = ("3", "5", "6")
 # The truth's kinds of text, whose recall is given one by one against the
 # words a recognizer read, wherever it placed them on the page; the
 # recognized kinds those words come from.
@@ -217,6 +219,7 @@ def score(truth_pages, recognized_pages):
     unbeamed_truth, unbeamed_read = Counter(), Counter()
     kind_total, kind_found = Counter(), Counter()
     barline_total, barline_found = Counter(), Counter()
+    tuplet_total, tuplet_found = Counter(), Counter()
     for page in sorted(truth_pages):
         truth = truth_pages[page]["tokens"]
         rec = aligned_tokens(truth, recognized_pages.get(page, {}).get("tokens", []))
@@ -301,9 +304,13 @@ def score(truth_pages, recognized_pages):
             if t["kind"] in KIND_RECALL:
                 kind_total[t["kind"]] += 1
                 text = kind_key(t, note_onsets)
-                if kind_texts[text] > 0:
+                read = kind_texts[text] > 0
+                if read:
                     kind_texts[text] -= 1
                     kind_found[t["kind"]] += 1
+                if t["kind"] == "tuplet":
+                    tuplet_total[t.get("value")] += 1
+                    tuplet_found[t.get("value")] += int(read)
             # Barlines other than plain ones, read at their measure as the
             # right kind.
             if t["kind"] == "barline" and t.get("value") != "single":
@@ -360,6 +367,12 @@ def score(truth_pages, recognized_pages):
             kinds.append("%s %.3f" % (kind, kind_found[kind] / kind_total[kind]))
     if kinds:
         rep.lines.append("recall by kind: " + ", ".join(kinds))
+    for number in TUPLET_NUMBERS:
+        if tuplet_total[number]:
+            rep.values["recall_tuplet_" + number] = tuplet_found[number] / tuplet_total[number]
+    if tuplet_total:
+        rep.lines.append("tuplets by number: " + ", ".join("%s %d of %d" % (number, tuplet_found[number], total)
+                                                          for number, total in sorted(tuplet_total.items())))
     if barline_total:
         rep.values["recall_barline_kinds"] = sum(barline_found.values()) / sum(barline_total.values())
         rep.lines.append("barline kinds: " + ", ".join("%s %d of %d" % (value, barline_found[value], total)
