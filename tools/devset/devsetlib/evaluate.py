@@ -232,8 +232,9 @@ def _print_table(table, out):
     truth's texts by kind (titles, tempo words, lyrics, chord symbols), K-
     that of dynamics, hairpins, ties and slurs (each at its start note), ottava lines, segno and coda signs,
     articulations, grace notes (read at their measure and pitch) and whole
-    notes (read at their measure, pitch and duration) and tuplets, Tup3, Tup5
-    and Tup6 the recall of the tuplets of each number; # the
+    notes (read at their measure, pitch and duration) and tuplets (at their
+    start note), Tup3, Tup5 and Tup6 the recall of the tuplets of each
+    number; # the
     count of crescendo lines, tempo changes and jump words read."""
     print("%-24s " % "row" + " ".join("%5s" % head for head, _, _ in COLUMNS), file=out)
     for name, figures in table.items():

@@ -240,6 +240,12 @@ class ScorerAdditionsTest(unittest.TestCase):
         self.assertAlmostEqual(rep.values["recall_kind_tuplet"], 0.25)
         self.assertIn("tuplets by number: 3 1 of 2, 5 0 of 1, 6 0 of 1", rep.lines)
         self.assertNotIn("recall_tuplet_3", run(SMALL, copy.deepcopy(SMALL)).values)
+        # Placed by its ink a little before its first note, it counts there.
+        first = {"kind": "note", "measure": 1, "staff": 1, "onset": "1/4", "pitch": "C5", "duration": "1/12"}
+        placed = dict(tuplet(1, "3"), onset="43003/172032")
+        early = run({"page": 1, "tokens": [first, dict(tuplet(1, "3"), onset="1/4")]},
+                    {"page": 1, "tokens": [placed]})
+        self.assertEqual(early.values["recall_tuplet_3"], 1.0)
 
     def test_located_parts_match_by_overlap_and_compare_values(self):
         rec = {"page": 1, "tokens": [], "located": [
