@@ -58,67 +58,62 @@ bool CTuplet::MergeParts(const CTuplet& other, const CStaveParams& params, int& 
 
 bool CTuplet::CompleteHooks(CLocArches& holder, const CStaveParams& params)
 {
+    const bool missingRight = !leftPart.IsRectEmpty() && rightPart.IsRectEmpty();
+    if (!missingRight && !(leftPart.IsRectEmpty() && !rightPart.IsRectEmpty()))
+        return true;
     const int N = params.headWidthB;
     const int width = page->GetPageWidth();
-    const auto accept = [N](int gL, int gR, bool oneMayBeZero) {
-        if (oneMayBeZero && (gL == 0 || gR == 0))
-            return std::abs(gL == 0 ? gR : gL) <= 2 * N;
-        return std::abs(gL - gR) <= 5 * std::min(std::abs(gL), std::abs(gR));
-    };
-    const auto setNumber = [this](int read, const CRect& at) {
-        number = read < 2 ? 3 : read;
-        numberRect = at;
-    };
-    if (!leftPart.IsRectEmpty() && rightPart.IsRectEmpty()) {
-        const CRect part = leftPart;
-        for (int y = part.top; y <= part.bottom; ++y)
-            for (int x = part.right + 1; x <= part.right + 10 * N && x < width;) {
-                const CLocArches::TRun run = holder.RowRun(x, y);
-                if (!run.black || run.to - run.from <= N) {
-                    x = std::max(run.to, x + 1);
-                    continue;
-                }
-                CRect line(run.from, y, run.to, y);
-                holder.TraceLineEnds(line, false, nullptr, nullptr);
-                const CRect area = NumberArea(line.left - 1 - part.right);
-                if (area.IsRectEmpty())
-                    break;
-                CRect found;
-                const int read = holder.ReadNumberAt(found, area, &params);
-                if (read < 0)
-                    break;
-                if (accept(area.left - part.right, (line.left - 1) - area.right, false)) {
-                    SetRightPart(CRect(line.left - 1, part.top, line.right, part.bottom));
-                    setNumber(read, found);
-                }
-                return true;
+    const CRect part = missingRight ? leftPart : rightPart;
+    // Gaps on either side of the number about as wide as each other.
+    const auto balanced = [](int gL, int gR) { return std::abs(gL - gR) <= 5 * std::min(std::abs(gL), std::abs(gR)); };
+    for (int y = part.top; y <= part.bottom; ++y) {
+        // The first black run longer than a head beside the part, within
+        // ten heads of it.
+        CLocArches::TRun run;
+        bool found = false;
+        if (missingRight) {
+            for (int x = part.right + 1; !found && x <= part.right + 10 * N && x < width;) {
+                run = holder.RowRun(x, y);
+                found = run.black && run.to - run.from > N;
+                x = std::max(run.to, x + 1);
             }
-    } else if (leftPart.IsRectEmpty() && !rightPart.IsRectEmpty()) {
-        const CRect part = rightPart;
-        for (int y = part.top; y <= part.bottom; ++y)
-            for (int x = part.left - 1; x >= 0;) {
-                const CLocArches::TRun run = holder.RowRun(x, y);
+        } else {
+            for (int x = part.left - 1; !found && x >= 0;) {
+                run = holder.RowRun(x, y);
                 if (run.to < part.left - 10 * N)
                     break;
-                if (!run.black || run.to - run.from <= N) {
-                    x = std::min(run.from, x) - 1;
-                    continue;
-                }
-                CRect line(run.from, y, run.to, y);
-                holder.TraceLineEnds(line, false, nullptr, nullptr);
-                const CRect area = NumberArea(part.left - line.right);
-                if (area.IsRectEmpty())
-                    break;
-                CRect found;
-                const int read = holder.ReadNumberAt(found, area, &params);
-                if (read < 0)
-                    break;
-                if (accept(area.left - line.right, part.left - area.right, true)) {
-                    SetLeftPart(CRect(line.left, part.top, line.right, part.bottom));
-                    setNumber(read, found);
-                }
-                return true;
+                found = run.black && run.to - run.from > N;
+                x = std::min(run.from, x) - 1;
             }
+        }
+        if (!found)
+            continue;
+        CRect line(run.from, y, run.to, y);
+        holder.TraceLineEnds(line, false, nullptr, nullptr);
+        const CRect area = NumberArea(missingRight ? line.left - 1 - part.right : part.left - line.right);
+        if (area.IsRectEmpty())
+            continue;
+        CRect numberAt;
+        const int read = holder.ReadNumberAt(numberAt, area, &params);
+        if (read < 0)
+            continue;
+        bool accepted = false;
+        if (missingRight) {
+            accepted = balanced(area.left - part.right, (line.left - 1) - area.right);
+        } else {
+            const int gL = area.left - line.right, gR = part.left - area.right;
+            accepted = gL != 0 && gR != 0 ? balanced(gL, gR) : std::abs(gL == 0 ? gR : gL) <= 2 * N;
+        }
+        if (accepted) {
+            if (missingRight)
+                SetRightPart(CRect(line.left - 1, part.top, line.right, part.bottom));
+            else
+                SetLeftPart(CRect(line.left, part.top, line.right, part.bottom));
+            number = read < 2 ? 3 : read;
+            numberRect = numberAt;
+        }
+        // A number read ends the search, taken or not.
+        return true;
     }
     return true;
 }

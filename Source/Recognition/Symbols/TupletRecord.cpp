@@ -10,28 +10,33 @@
 
 namespace jx {
 
+namespace {
+
+// The first part gives the bounds; a later one widens them vertically and
+// gives them its outer edge.
+void AddPartToBounds(CRect& bounds, const CRect& part, bool left)
+{
+    if (bounds.IsRectEmpty()) {
+        bounds = part;
+        return;
+    }
+    bounds.top = std::min(bounds.top, part.top);
+    bounds.bottom = std::max(bounds.bottom, part.bottom);
+    (left ? bounds.left : bounds.right) = left ? part.left : part.right;
+}
+
+} // namespace
+
 void CTuplet::SetLeftPart(const CRect& part)
 {
     leftPart = part;
-    if (rect.IsRectEmpty()) {
-        rect = part;
-        return;
-    }
-    rect.top = std::min(rect.top, part.top);
-    rect.bottom = std::max(rect.bottom, part.bottom);
-    rect.left = part.left;
+    AddPartToBounds(rect, part, true);
 }
 
 void CTuplet::SetRightPart(const CRect& part)
 {
     rightPart = part;
-    if (rect.IsRectEmpty()) {
-        rect = part;
-        return;
-    }
-    rect.top = std::min(rect.top, part.top);
-    rect.bottom = std::max(rect.bottom, part.bottom);
-    rect.right = part.right;
+    AddPartToBounds(rect, part, false);
 }
 
 void CTuplet::SetStave(int index)
