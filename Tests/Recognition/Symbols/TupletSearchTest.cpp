@@ -229,5 +229,28 @@ TEST(TupletSearchTest, ANumberOverABeamOfTwoOrMoreStemsMakesABeamedTuplet)
     }
 }
 
+TEST(TupletSearchTest, AFingeringOnABeamDropsTheFirstBeamedTupletWhoseNumberItIs)
+{
+    TupletPage page;
+    page.Stave5(150);
+    CLocArches& arcs = page.Ready();
+    for (const int kind : {1, 2, 2}) {
+        auto t = std::make_unique<CTuplet>(&page.Locator());
+        t->SetLeftPart(CRect(100, 100, 140, 110));
+        t->SetRightPart(CRect(160, 100, 200, 110));
+        t->numberRect = CRect(145, 95, 155, 110);
+        t->kind = kind;
+        t->stave = static_cast<int>(arcs.tuplets.size());
+        arcs.tuplets.push_back(std::move(t));
+    }
+    arcs.DropGroupTupletAt(CRect(144, 95, 154, 110));
+    ASSERT_EQ(arcs.tuplets.size(), 2u);
+    EXPECT_EQ(arcs.tuplets[0]->kind, 1);
+    EXPECT_EQ(arcs.tuplets[1]->stave, 2);
+    // Covering less than 650 per mille of the digit: nothing goes.
+    arcs.DropGroupTupletAt(CRect(151, 95, 161, 110));
+    EXPECT_EQ(arcs.tuplets.size(), 2u);
+}
+
 } // namespace
 } // namespace jx
