@@ -1,4 +1,7 @@
 #include "TupletPageFixture.h"
+#include "../PageResult/TextPageResult.h"
+
+#include "Items/CTupletChunkData.h"
 
 #include "Locator/LocPage.h"
 
@@ -71,6 +74,30 @@ TEST(TupletRecordTest, NumberAreaLiesBetweenThePartsAroundTheBracketLine)
     tuplet.SetLeftPart(CRect(80, 100, 120, 110));
     tuplet.SetSide(1);
     EXPECT_EQ(tuplet.NumberArea(0), CRect(121, 100, 150, 120));
+}
+
+TEST(TupletRecordTest, TheExportMovesTheBottomByHalfAStaveHeight)
+{
+    // Stave height 80: a bracket 20 high below the notes ends 40 rows
+    // higher, so that it runs bottom to top and hangs below the notes; one
+    // above them ends 40 lower.
+    for (const int side : {1, -1}) {
+        TupletPage locator;
+        locator.Stave5(150);
+        locator.Ready();
+        TextPageResult page;
+        CTuplet tuplet(&locator.Locator());
+        tuplet.SetLeftPart(CRect(1500, 1450, 1600, 1470));
+        tuplet.SetRightPart(CRect(1700, 1450, 1800, 1470));
+        tuplet.SetSide(side);
+        tuplet.Export(page.result, 0);
+        std::vector<const CTupletChunkData*> added;
+        for (CLongChunkData* data : page.Staff().GetLongChunkData())
+            if (const auto* t = dynamic_cast<const CTupletChunkData*>(data))
+                added.push_back(t);
+        ASSERT_EQ(added.size(), 1u) << side;
+        EXPECT_EQ(added[0]->GetBracketPitch(0) == 0x08800000, side > 0) << side;
+    }
 }
 
 } // namespace
