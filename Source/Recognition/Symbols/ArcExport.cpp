@@ -111,6 +111,9 @@ void CLocArches::Reset()
     tuplets.clear();
     endings.clear();
     m_text = TTextAccess();
+    // The stave records die with the page: no stave is current any more.
+    m_pStaveInfo = nullptr;
+    m_nCurrentStave = 0;
 }
 
 bool CLocArches::InTupletBracket(const CRect& rect) const

@@ -252,5 +252,17 @@ TEST(TupletSearchTest, AFingeringOnABeamDropsTheFirstBeamedTupletWhoseNumberItIs
     EXPECT_EQ(arcs.tuplets.size(), 2u);
 }
 
+TEST(TupletSearchTest, NoStaveOfAPageStaysCurrentAfterItsReset)
+{
+    // The beamed groups are searched before any stave of the next page is
+    // made current: the last page's stave must not answer for its index.
+    TupletPage page;
+    page.Stave5(150);
+    CLocArches& arcs = page.Ready();
+    ASSERT_NE(arcs.ParamsOfStave(0), nullptr);
+    page.Locator().Reset();
+    EXPECT_EQ(arcs.ParamsOfStave(0), nullptr);
+}
+
 } // namespace
 } // namespace jx
