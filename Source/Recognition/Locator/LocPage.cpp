@@ -284,6 +284,8 @@ void CLocPage::Reset()
         manager->RemoveAll();
     dynamics.RemoveAll();
     arcs.Reset();
+    digits.Clear();
+    digits.SetWords(nullptr);
     strokeScannerA.Clear();
     strokeScannerB.Clear();
     symbolMask.Free();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Geometry.h"
+#include "Locator/DigitList.h"
 #include "Locator/RectHelpers.h"
 #include "Locator/StrokeScanner.h"
 #include "Managers/LocMgr.h"
@@ -248,6 +249,8 @@ public:
     CLocDynamics dynamics{this};
     // Slurs, ties, hairpins, endings and tuplets.
     CLocArches arcs{this};
+    // Fingering digit candidates of the symbol pass.
+    CDigitList digits{this};
     CStrokeScanner strokeScannerA{this};
     CStrokeScanner strokeScannerB{this};
     // The eraser of what is located and the work image as it was before.

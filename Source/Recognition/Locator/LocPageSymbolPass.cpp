@@ -58,6 +58,10 @@ void CLocPage::RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* o
         found = CRect(result.box.x, result.box.y, result.box.x + result.box.width, result.box.y + result.box.height);
         return result.code == CTrillAnalyser::kTrillCode;
     };
+    analysers.digit = [this](const TXYWHRect& box, int stave) {
+        const CLocStave* object = StaveAt(stave);
+        return object != nullptr && digits.TryAdd(box, stave, object->Params());
+    };
     pass.SetAnalysers(std::move(analysers));
     pass.Run(progress);
     if (out != nullptr)

@@ -617,6 +617,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         for (const TOcrCharList& line : textOcr->GetLines())
             for (const TOcrChar& word : line)
                 words.push_back(word.Rect);
+        locator.digits.SetWords(&textOcr->GetLines());
         locator.RunSymbolPass(staves, nullptr, nullptr, &words);
         locator.SetComponentFinder(nullptr);
         // A grace note the stem pass took for an ordinary stem would be
@@ -624,6 +625,10 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // with the others before the symbol pass, which would read what is
         // left of a grace note as a rest.
         locator.RemoveGraceNoteHeads();
+        // Tuplet numbers are read from the page's text, then by engines
+        // made for one crop each.
+        locator.arcs.SetTextAccess(
+            {&record, &textOcr->GetLines(), [&front, page] { return CreateTextOcr(&front, page); }});
         step();   // erased image
         if (cancelled())
             break;

@@ -13,6 +13,8 @@
 
 #include "Locator/PageImageHeader.h"
 
+#include <algorithm>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -84,6 +86,10 @@ public:
     // the empty white gap at the nearer edge.
     int GetRowRun(int& x, int& to, int y) const;
     int GetColumnRun(int x, int& y, int& to) const;
+    // The column of [x0, x1) whose vertical stroke leaves the row the
+    // farthest (a neighbour column joining its end counts), its length
+    // beyond the row and whether it goes down.
+    int MeasureBracketHook(int x0, int x1, int row, int& extent, bool& down) const;
     int GetWidth() const { return m_header->width; }
     int GetHeight() const { return m_header->height; }
     const std::int16_t& Sixth() const { return *m_sixth; }

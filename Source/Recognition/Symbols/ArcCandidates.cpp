@@ -109,6 +109,9 @@ bool CLocArches::TraceVariant(const CRect& run, EArcVariant variant)
             return false;
         if (MergeWithKnownArc(arc) || arc.IsNotArc(m_params) || IsThickArc(arc))
             return false;
+        // A round tuplet bracket is no slur.
+        if (TupletsWanted() && ArcToTuplet(arc))
+            return false;
     }
     arcs.push_back(std::make_unique<CArcheInfo>(arc));
     return true;

@@ -110,6 +110,10 @@ void CLocArches::Reset()
     arcs.clear();
     tuplets.clear();
     endings.clear();
+    m_text = TTextAccess();
+    // The stave records die with the page: no stave is current any more.
+    m_pStaveInfo = nullptr;
+    m_nCurrentStave = 0;
 }
 
 bool CLocArches::InTupletBracket(const CRect& rect) const

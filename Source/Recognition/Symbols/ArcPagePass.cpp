@@ -102,12 +102,23 @@ CRect CLocArches::StaveBand(const TStaveList& staves, int s) const
 void CLocArches::LocatePage(const TStaveList& staves)
 {
     m_nStaveCount = std::min<int>(staves.count, m_pPage->GetStaveCount());
+    if (TupletsWanted())
+        FindBeamedGroupTuplets();
     for (int s = 0; s < m_nStaveCount; ++s)
         if (SetCurrentStave(staves, s))
             ScanBandRows(StaveBand(staves, s));
     if (m_pStaveInfo == nullptr)
         return;
+    if (TupletsWanted())
+        FindTupletsFromNumbers();
     CleanUpArcPairs();
+    if (TupletsWanted())
+        for (std::size_t i = 0; i < tuplets.size(); ++i) {
+            CTuplet& tuplet = *tuplets[i];
+            const CStaveParams* params = StaveParamsOf(tuplet.stave);
+            if (!tuplet.IsComplete() && params != nullptr)
+                tuplet.CompleteHooks(*this, *params);
+        }
     DropArcsUnderTupletHooks();
 }
 
@@ -162,6 +173,10 @@ bool CLocArches::HandleLongRun(CRect run, bool fromTop)
 {
     if (IsOnStaveLine(run.top, (run.left + run.right) / 2) || InsideFoundArc(run))
         return false;
+    const int cx = (run.left + run.right) / 2;
+    const int top = StaveTopAt(m_nCurrentStave, cx);
+    if (fromTop && TupletsWanted() && (run.bottom < top || run.bottom > top + m_params.staveHeight))
+        FindTupletBracket(run);
     if (!FindCrescendo(run) && !FindDecrescendo(run))
         TraceArc(run, fromTop);
     return true;

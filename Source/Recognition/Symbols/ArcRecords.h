@@ -9,6 +9,7 @@
 
 namespace jx {
 
+class CLocArches;
 class CLocPage;
 class CPageResult;
 class CRleImage;
@@ -78,10 +79,31 @@ class CTuplet {
 public:
     explicit CTuplet(CLocPage* page) : page(page) {}
 
+    // A part sets the bounds when they are empty; otherwise it widens them
+    // vertically and gives them its outer edge.
+    void SetLeftPart(const CRect& part);
+    void SetRightPart(const CRect& part);
+    void SetSide(int value) { side = value; }
+    // Clamped to the page's created staves.
+    void SetStave(int index);
+    CRect GetBounds() const { return rect; }
     bool IsComplete() const { return !leftPart.IsRectEmpty() && !rightPart.IsRectEmpty(); }
+    // The bounds and rect overlap, touching edges included.
+    bool OverlapsBounds(const CRect& other) const;
     // Complete, and rect within the bounds grown by 10 on every side.
     bool ContainsRect(const CRect& rect) const;
+    // The number rectangle covers more than 649 per mille of rect.
+    bool NumberRectCovers(const CRect& other) const;
     void Export(CPageResult& result, int slot) const;
+
+    // The part this tuplet lacks taken from another one-part tuplet when a
+    // number stands between the two parts.
+    bool MergeParts(const CTuplet& other, const CStaveParams& params, int& value, CRect& numberArea);
+    // Where the number is looked for between the parts (or gap beside the
+    // one part); empty when there is no such place.
+    CRect NumberArea(int gap) const;
+    // The missing part searched along the rows of the present one.
+    bool CompleteHooks(CLocArches& holder, const CStaveParams& params);
 
     // Above 0 the tuplet stands below its notes.
     int side = 0;

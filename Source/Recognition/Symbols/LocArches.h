@@ -10,13 +10,17 @@
 #include "Locator/RectHelpers.h"
 #include "Locator/StaveParams.h"
 #include "Symbols/ArcRecords.h"
+#include "Symbols/TupletNumbers.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace jx {
 
 class CLocNote;
+class CTextOcr;
+struct TRecogPageInfo;
 struct TStaveInfo;
 struct TStaveList;
 
@@ -42,12 +46,23 @@ public:
         bool black = false;
     };
 
+    // What the tuplet numbers are read with: the page's image set, the
+    // page's text result (null without a page reader) and a maker of fresh
+    // engines for single crops.
+    struct TTextAccess {
+        const TRecogPageInfo* images = nullptr;
+        const std::vector<TOcrCharList>* pageText = nullptr;
+        std::function<std::unique_ptr<CTextOcr>()> makeEngine;
+    };
+
     explicit CLocArches(CLocPage* page) : m_pPage(page) {}
     CLocArches(const CLocArches&) = delete;
     CLocArches& operator=(const CLocArches&) = delete;
 
-    // Drops every record; the holder is ready for the next page.
+    // Drops every record and the text access; the holder is ready for the
+    // next page.
     void Reset();
+    void SetTextAccess(TTextAccess access) { m_text = std::move(access); }
     // Every record into the page result: hairpins and ties first, then the
     // slurs, then tuplets and endings.
     void ExportAll(CPageResult& result, int slot);
@@ -70,6 +85,31 @@ public:
     bool HandleLongRun(CRect run, bool fromTop);
     void DropArcsUnderTupletHooks();
     bool CleanUpArcPairs();
+
+    // ---- Tuplets (only with the tuplets option on) --------------------------
+    static bool TupletsWanted();
+    // Numbers over and under beamed stem groups (kind 2).
+    void FindBeamedGroupTuplets();
+    bool FindNumberOverBand(const TLineBand& band, int beam, CTuplet& tuplet);
+    // rect's top and bottom: the zone just beyond the beam's note heads.
+    void GetGroupVerticalExtent(CRect& rect, int beam) const;
+    // A bracket on a long run outside the stave (kind 1); always false.
+    bool FindTupletBracket(const CRect& run);
+    // Bracket parts beside the digits already read on the page (kind 1).
+    void FindTupletsFromNumbers();
+    void FindBracketNearNumber(const TXYWHRect& number, int value, bool toLeft);
+    // The arc taken as a tuplet's round bracket (kind 0), or lying inside a
+    // complete tuplet: the caller drops it.
+    bool ArcToTuplet(CArcheInfo arc);
+    // A copy of a one-part tuplet stored, or merged into a stored one.
+    void AddOrMergeTuplet(const CTuplet& tuplet);
+    // The first exportable beamed-group tuplet whose number covers rect goes.
+    void DropGroupTupletAt(const CRect& rect);
+    // The number (2..10) in area with the given stave's parameters; -1.
+    int ReadNumberAt(CRect& numberRect, const CRect& area, const CStaveParams* params) const;
+    // The stave parameters of a created stave; null for none.
+    const CStaveParams* ParamsOfStave(int s) const { return StaveParamsOf(s); }
+    const CStaveParams& CurrentParams() const { return m_params; }
 
     // ---- Arcs ---------------------------------------------------------------
     bool TraceArc(const CRect& run, bool cap);
@@ -152,6 +192,7 @@ private:
     const CStaveParams* StaveParamsOf(int s) const;
 
     CLocPage* m_pPage;
+    TTextAccess m_text;
     CStaveParams m_params;
     const TStaveInfo* m_pStaveInfo = nullptr;
     int m_nCurrentStave = 0;

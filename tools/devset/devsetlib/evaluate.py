@@ -28,7 +28,8 @@ CATEGORIES = tuple(scorer.CATEGORIES)
 # heads and the flags.
 PRECISION_KINDS = tuple(scorer.LOCATED_SYMBOLS) + ("stem", "head", "flag")
 # The kinds whose recall has a column of its own (K-).
-KIND_COLUMNS = ("dynamics", "hairpin", "tie", "slur", "ottava", "segno", "coda", "articulation", "grace", "whole")
+KIND_COLUMNS = ("dynamics", "hairpin", "tie", "slur", "ottava", "segno", "coda", "articulation", "grace", "whole",
+                "tuplet")
 LOCATED = tuple(scorer.LOCATED_BOXES) + tuple(scorer.LOCATED_SYMBOLS) + ("clef_start", "key_right", "time_right",
                                                                          "head_right", "head_fill")
 
@@ -156,6 +157,9 @@ def _figures(truth_pages, read_pages):
     for kind in KIND_COLUMNS:
         if "recall_kind_" + kind in v:
             figures["kind_" + kind] = v["recall_kind_" + kind]
+    for number in scorer.TUPLET_NUMBERS:
+        if "recall_tuplet_" + number in v:
+            figures["tuplet_" + number] = v["recall_tuplet_" + number]
     for kind in scorer.READ_ONLY_KINDS:
         figures["read_" + kind] = v.get("read_" + kind, 0)
     return figures
@@ -213,6 +217,7 @@ COLUMNS = (("pages", "pages", "%5d"), ("P", "precision", "%5.3f"), ("R", "recall
     ("LP" + kind[:3], "located_precision_" + kind, "%5.3f") for kind in PRECISION_KINDS) + tuple(
     ("T-" + kind[:3], "text_" + kind, "%5.3f") for kind in scorer.TEXT_KINDS) + tuple(
     ("K-" + kind[:3], "kind_" + kind, "%5.3f") for kind in KIND_COLUMNS) + tuple(
+    ("Tup" + number, "tuplet_" + number, "%5.3f") for number in scorer.TUPLET_NUMBERS) + tuple(
     ("#" + kind[:4], "read_" + kind, "%5d") for kind in scorer.READ_ONLY_KINDS) + (
     ("s/pg", "seconds", "%5.2f"),)
 
@@ -227,7 +232,9 @@ def _print_table(table, out):
     truth's texts by kind (titles, tempo words, lyrics, chord symbols), K-
     that of dynamics, hairpins, ties and slurs (each at its start note), ottava lines, segno and coda signs,
     articulations, grace notes (read at their measure and pitch) and whole
-    notes (read at their measure, pitch and duration); # the
+    notes (read at their measure, pitch and duration) and tuplets (at their
+    start note), Tup3, Tup5 and Tup6 the recall of the tuplets of each
+    number; # the
     count of crescendo lines, tempo changes and jump words read."""
     print("%-24s " % "row" + " ".join("%5s" % head for head, _, _ in COLUMNS), file=out)
     for name, figures in table.items():

@@ -21,6 +21,8 @@ CATEGORIES = {
 # signs a reader misses most.
 KIND_RECALL = ("slur", "tie", "hairpin", "pedal", "ottava", "trill", "ending", "tuplet", "beam", "dynamics",
                "mrpt", "segno", "coda", "arpeggio", "articulation", "accidental")
+# The tuplet numbers whose recall is given one by one.
+TUPLET_NUMBERS = ("3", "5", "6")
 # The truth's kinds of text, whose recall is given one by one against the
 # words a recognizer read, wherever it placed them on the page; the
 # recognized kinds those words come from.
@@ -30,7 +32,7 @@ ONSET_FREE_KINDS = ("articulation",)
 # Kinds read at their start note: a recognized one counts at the truth note
 # of its measure and staff whose onset is nearest its own (the earlier of
 # two as near), since a recognizer places them by their ink, between notes.
-START_NOTE_KINDS = ("tie", "slur", "hairpin")
+START_NOTE_KINDS = ("tie", "slur", "hairpin", "tuplet")
 READ_TEXT_KINDS = ("text", "tempo", "title", "lyric", "harm")
 # Kinds a recognizer writes for what the truth has no kind of its own for:
 # crescendo and diminuendo word lines, accelerando and ritardando lines,
@@ -141,7 +143,7 @@ def kind_key(t, note_onsets=None):
     """What a recognized symbol must share with a truth symbol for the recall
     per kind: the symbol text, but an articulation counts as read on any
     chord of its measure and staff, since its onset is its chord's, and a
-    tie, slur or hairpin at the truth note nearest its onset (note_onsets:
+    tie, slur, hairpin or tuplet at the truth note nearest its onset (note_onsets:
     the sorted onsets of the truth's notes by measure and staff)."""
     if t["kind"] in ONSET_FREE_KINDS:
         return "m%s s%s %s %s" % (t.get("measure", 0), t.get("staff", 0), t["kind"], t.get("value", ""))
@@ -217,6 +219,7 @@ def score(truth_pages, recognized_pages):
     unbeamed_truth, unbeamed_read = Counter(), Counter()
     kind_total, kind_found = Counter(), Counter()
     barline_total, barline_found = Counter(), Counter()
+    tuplet_total, tuplet_found = Counter(), Counter()
     for page in sorted(truth_pages):
         truth = truth_pages[page]["tokens"]
         rec = aligned_tokens(truth, recognized_pages.get(page, {}).get("tokens", []))
@@ -301,9 +304,13 @@ def score(truth_pages, recognized_pages):
             if t["kind"] in KIND_RECALL:
                 kind_total[t["kind"]] += 1
                 text = kind_key(t, note_onsets)
-                if kind_texts[text] > 0:
+                read = kind_texts[text] > 0
+                if read:
                     kind_texts[text] -= 1
                     kind_found[t["kind"]] += 1
+                if t["kind"] == "tuplet":
+                    tuplet_total[t.get("value")] += 1
+                    tuplet_found[t.get("value")] += int(read)
             # Barlines other than plain ones, read at their measure as the
             # right kind.
             if t["kind"] == "barline" and t.get("value") != "single":
@@ -360,6 +367,12 @@ def score(truth_pages, recognized_pages):
             kinds.append("%s %.3f" % (kind, kind_found[kind] / kind_total[kind]))
     if kinds:
         rep.lines.append("recall by kind: " + ", ".join(kinds))
+    for number in TUPLET_NUMBERS:
+        if tuplet_total[number]:
+            rep.values["recall_tuplet_" + number] = tuplet_found[number] / tuplet_total[number]
+    if tuplet_total:
+        rep.lines.append("tuplets by number: " + ", ".join("%s %d of %d" % (number, tuplet_found[number], total)
+                                                          for number, total in sorted(tuplet_total.items())))
     if barline_total:
         rep.values["recall_barline_kinds"] = sum(barline_found.values()) / sum(barline_total.values())
         rep.lines.append("barline kinds: " + ", ".join("%s %d of %d" % (value, barline_found[value], total)

@@ -227,6 +227,26 @@ class ScorerAdditionsTest(unittest.TestCase):
         self.assertIn("barline kinds: end 0 of 1, rptend 1 of 1, rptstart 0 of 1", rep.lines)
         self.assertNotIn("recall_barline_kinds", run(SMALL, copy.deepcopy(SMALL)).values)
 
+    def test_tuplets_are_counted_by_their_number(self):
+        def tuplet(measure, value):
+            return {"kind": "tuplet", "measure": measure, "staff": 1, "onset": "0", "value": value}
+        truth = {"page": 1, "tokens": [tuplet(1, "3"), tuplet(2, "3"), tuplet(3, "5"), tuplet(4, "6")]}
+        # A 3 read, the 5 read as a 3, the 6 read in the wrong measure.
+        rec = {"page": 1, "tokens": [tuplet(1, "3"), tuplet(3, "3"), tuplet(5, "6")]}
+        rep = run(truth, rec)
+        self.assertAlmostEqual(rep.values["recall_tuplet_3"], 0.5)
+        self.assertEqual(rep.values["recall_tuplet_5"], 0.0)
+        self.assertEqual(rep.values["recall_tuplet_6"], 0.0)
+        self.assertAlmostEqual(rep.values["recall_kind_tuplet"], 0.25)
+        self.assertIn("tuplets by number: 3 1 of 2, 5 0 of 1, 6 0 of 1", rep.lines)
+        self.assertNotIn("recall_tuplet_3", run(SMALL, copy.deepcopy(SMALL)).values)
+        # Placed by its ink a little before its first note, it counts there.
+        first = {"kind": "note", "measure": 1, "staff": 1, "onset": "1/4", "pitch": "C5", "duration": "1/12"}
+        placed = dict(tuplet(1, "3"), onset="43003/172032")
+        early = run({"page": 1, "tokens": [first, dict(tuplet(1, "3"), onset="1/4")]},
+                    {"page": 1, "tokens": [placed]})
+        self.assertEqual(early.values["recall_tuplet_3"], 1.0)
+
     def test_located_parts_match_by_overlap_and_compare_values(self):
         rec = {"page": 1, "tokens": [], "located": [
             # The first head read one position (half its height) too low.

@@ -1,0 +1,119 @@
+// Fingering digit candidates: the size limits keep out note heads, beams
+// and dots; the words of the page's text keep out the digits of running
+// text and of ordinals such as "3rd".
+#include "Locator/DigitList.h"
+
+#include "Locator/LocPage.h"
+#include "Locator/StaveParams.h"
+#include "Staves/StaveRecords.h"
+#include "vantor/Vantor.h"
+
+#include <algorithm>
+
+namespace jx {
+
+namespace {
+
+long long BoxArea(const TXYWHRect& r) { return static_cast<long long>(r.width) * r.height; }
+
+// A word's text with each em dash made a hyphen.
+std::string WordText(const CString& recognized)
+{
+    std::string text(static_cast<const char*>(recognized));
+    const std::string dash = "\xE2\x80\x94";
+    for (std::size_t at = text.find(dash); at != std::string::npos; at = text.find(dash, at + 1))
+        text.replace(at, dash.size(), "-");
+    return text;
+}
+
+} // namespace
+
+int FindCoveringDigit(const std::vector<TDigitItem>& items, const TXYWHRect& rect)
+{
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const TDigitItem& item = items[i];
+        const TXYWHRect box{item.x, item.y, item.width, item.height};
+        const long long m = std::min(BoxArea(box), BoxArea(rect));
+        if (m != 0 && OverlapArea(box, rect) * 1000LL / m >= 600)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int CDigitList::FindDigitAt(TXYWHRect& rect) const
+{
+    const int i = FindCoveringDigit(items, rect);
+    if (i < 0)
+        return -1;
+    const TDigitItem& item = items[static_cast<std::size_t>(i)];
+    rect = {item.x, item.y, item.width, item.height};
+    return item.digit;
+}
+
+bool CDigitList::OverSignature(const TXYWHRect& box, int stave) const
+{
+    const CLocMgr* managers[] = {&page->clefs, &page->keySigns, &page->timeSigns};
+    for (const CLocMgr* manager : managers)
+        for (int i = 0; i < manager->GetCount(); ++i) {
+            const CLocMgr::TLocMgrData& entry = *manager->GetAt(i);
+            if (entry.stave == stave && box.x < entry.rect.right && entry.rect.left < box.x + box.width)
+                return true;
+        }
+    return false;
+}
+
+bool CDigitList::IsInWord(const TXYWHRect& box, int /*limit*/, int /*width*/) const
+{
+    if (m_pWords == nullptr)
+        return true;
+    const long long area = BoxArea(box);
+    for (const TOcrCharList& line : *m_pWords)
+        for (const TOcrChar& word : line) {
+            const std::string text = WordText(word.Recognized);
+            if (text.size() <= 1 || text[0] == '*' || (text[0] == '~' && text.size() <= 3))
+                continue;
+            if (text.size() <= 3 && text[0] != '3')
+                continue;
+            if (area > 0 && OverlapArea(box, AsXYWH(word.Rect)) * 1000LL / area >= 750)
+                return true;
+        }
+    return false;
+}
+
+int CDigitList::Classify(const TXYWHRect& sample) const
+{
+    if (m_classify)
+        return m_classify(sample);
+    vantor::Vantor* front = page->GetFront();
+    if (front == nullptr)
+        return 0;
+    return front->ClassifySingleDigit({sample.x, sample.y, sample.width, sample.height}).code;
+}
+
+bool CDigitList::TryAdd(const TXYWHRect& box, int stave, const CStaveParams& params)
+{
+    if (!page->IsRectInPage(box.x, box.y, box.width, box.height) || stave < 0 || stave >= page->GetStaveCount()
+        || params.staveInfo == nullptr)
+        return false;
+    if (OverSignature(box, stave))
+        return false;
+    const int S = params.staveInfo->spacing;
+    const int w = box.width, h = box.height;
+    if (w < (S + 2) / 4 || w > (13 * S + 5) / 10 || h < (3 * S + 2) / 4 || h > (16 * S + 1) / 10 || h < w)
+        return false;
+    if (IsInWord(box, 16 * S + 1, w))
+        return false;
+    // A square about one and a half times the box's larger side, centred on
+    // it, as the net was trained.
+    const int m = std::max(w, h) * 6 + 2;
+    const TXYWHRect sample{(2 * box.x + w - 1) / 2 - m / 8, (2 * box.y + h - 1) / 2 - m / 8, m / 4, m / 4};
+    if (sample.width == 0 || !page->IsRectInPage(sample.x, sample.y, sample.width, sample.height))
+        return false;
+    const int code = Classify(sample);
+    if (code < 17 || code > 26)
+        return false;
+    items.push_back({box.x, box.y, box.width, box.height, code - 17});
+    return true;
+}
+
+} // namespace jx

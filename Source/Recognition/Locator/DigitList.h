@@ -1,0 +1,63 @@
+// The page's fingering digit candidates: small upright boxes the symbol
+// pass offers near a stave, kept when they are not part of a word, a clef,
+// a key or a time signature and the digit net reads a digit in them. The
+// fingering step and the tuplet number reading look them up afterwards.
+#pragma once
+
+#include "Geometry.h"
+#include "Locator/RectHelpers.h"
+#include "TextOcr/OcrRecords.h"
+
+#include <functional>
+#include <vector>
+
+namespace jx {
+
+class CLocPage;
+class CStaveParams;
+
+struct TDigitItem {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int digit = 0;
+};
+
+class CDigitList {
+public:
+    // The net's class code for a sample box (17..26 for 0..9, 171 none, 0
+    // nothing read).
+    using TClassifier = std::function<int(const TXYWHRect& sample)>;
+
+    explicit CDigitList(CLocPage* page) : page(page) {}
+
+    void Clear() { items.clear(); }
+    // The page's recognized words; without them no candidate is kept (the
+    // page has no text engine).
+    void SetWords(const std::vector<TOcrCharList>* lines) { m_pWords = lines; }
+    // Replaces the page's digit net (null goes back to the net).
+    void SetClassifier(TClassifier classifier) { m_classify = std::move(classifier); }
+
+    bool TryAdd(const TXYWHRect& box, int stave, const CStaveParams& params);
+    // True when box lies mostly inside a word, or there are no words.
+    bool IsInWord(const TXYWHRect& box, int limit, int width) const;
+    // The digit of the first item covering rect (600 per mille of the
+    // smaller of the two), rect becoming its box; -1 for none.
+    int FindDigitAt(TXYWHRect& rect) const;
+
+    CLocPage* page;
+    std::vector<TDigitItem> items;
+
+private:
+    bool OverSignature(const TXYWHRect& box, int stave) const;
+    int Classify(const TXYWHRect& sample) const;
+
+    const std::vector<TOcrCharList>* m_pWords = nullptr;
+    TClassifier m_classify;
+};
+
+// The first item of items covering rect as FindDigitAt tests it; -1.
+int FindCoveringDigit(const std::vector<TDigitItem>& items, const TXYWHRect& rect);
+
+} // namespace jx

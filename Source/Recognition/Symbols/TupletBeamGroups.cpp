@@ -1,0 +1,201 @@
+// Tuplet numbers over and under beamed groups: for every part of a beam
+// that a further beam line joins, and then for the whole beam, a number is
+// looked for beside the beam, beyond the stave, beside the heads and at
+// last among the page's digits.
+#include "Symbols/LocArches.h"
+
+#include "Locator/BeamStemGroup.h"
+#include "Locator/LocBeamPage.h"
+#include "Locator/LocPage.h"
+#include "Locator/LocStem.h"
+#include "Staves/StaveRecords.h"
+
+#include <climits>
+#include <cmath>
+
+namespace jx {
+
+namespace {
+
+// Row of the whole beam's line at x, rounded half away from zero.
+int WholeBeamRow(const TBeamBand& whole, int x)
+{
+    const long long t = static_cast<long long>(x - whole.x0) * (whole.y1 - whole.y0);
+    const long long dx = whole.x1 - whole.x0;
+    if (t == 0 || dx == 0)
+        return whole.y0;
+    const long long sign = t > 0 ? 1 : -1;
+    return whole.y0 + static_cast<int>((dx * sign + 2 * t) / (2 * dx));
+}
+
+TXYWHRect MakeXYWH(const CRect& r) { return {r.left, r.top, r.Width(), r.Height()}; }
+
+} // namespace
+
+void CLocArches::FindBeamedGroupTuplets()
+{
+    for (int b = 0; b < m_pPage->beams.GetBeamCount(); ++b) {
+        const CLocBeamPage& beam = m_pPage->beams.PageAt(b);
+        if (beam.stemCount < 2)
+            continue;
+        CTuplet tuplet(m_pPage);
+        const TBeamBand whole = CBeamStemGroup(&beam, 0).GetBand();
+        bool found = false;
+        const auto walkLevels = [&](int first, int last, int step) {
+            for (int level = first; level != last + step; level += step) {
+                CBeamStemGroup group(&beam, level);
+                for (const CBeamStemGroup end = CBeamStemGroup::MakeEnd(group); group != end; group.Next()) {
+                    TBeamBand band = group.GetBand();
+                    if (band.thickness == 0)
+                        continue;
+                    band.y0 = WholeBeamRow(whole, band.x0);
+                    band.y1 = WholeBeamRow(whole, band.x1);
+                    found = FindNumberOverBand(band, b, tuplet);
+                    if (found)
+                        break;
+                }
+            }
+        };
+        walkLevels(5, 1, -1);
+        if (!found)
+            walkLevels(-5, -1, 1);
+        if (!found)
+            FindNumberOverBand(whole, b, tuplet);
+        if (tuplet.IsComplete())
+            tuplets.push_back(std::make_unique<CTuplet>(tuplet));
+    }
+}
+
+bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuplet& tuplet)
+{
+    if (band.x0 > band.x1 || band.thickness < 0)
+        return false;
+    const CLocBeamPage& beam = m_pPage->beams.PageAt(beamIndex);
+    int stave = 0, side = 0;
+    beam.GetMajority(stave, side);
+    const CStaveParams* params = StaveParamsOf(stave);
+    if (params == nullptr)
+        return false;
+    const TStaveInfo& info = *params->staveInfo;
+    const int S = info.spacing, H = params->staveHeight, N = params->headWidthB;
+
+    const TXYWHRect R = band.GetBoundingRect();
+    int widthSum = 0;
+    for (int i = 0; i < beam.stemCount; ++i)
+        widthSum += beam.StemPtr(i)->rect.Width();
+    const int w = widthSum / beam.stemCount;
+    const TXYWHRect widened{R.x - w, R.y, R.width + 2 * w, R.height};
+    int overlapping = 0;
+    for (int i = 0; i < beam.stemCount; ++i)
+        if (OverlapArea(MakeXYWH(beam.StemPtr(i)->rect), widened) > 0)
+            ++overlapping;
+    if (overlapping < 2)
+        return false;
+
+    const int mid = (band.y0 + band.y1) / 2;
+    const int lines = info.columns[0].lineCount;
+    const int t = lines > 0 ? info.lineInk / lines : 0;
+    CRect area(R.x + R.width / 4, 0, R.x + R.width / 4 + R.width / 2, 0);
+    area.top = side == 1 ? mid + band.thickness + t : mid - 2 * S - t;
+    area.bottom = area.top + 2 * S;
+    if (!m_pPage->IsRectInPage(area.left, area.top, area.Width(), area.Height()))
+        return false;
+
+    CRect numberRect;
+    int value = ReadNumberAt(numberRect, area, params);
+    if (value < 0) {
+        const int cx = (area.left + area.right) / 2;
+        const int top = StaveTopAt(stave, cx);
+        if (side == 1 && area.top < top + H) {
+            area.top = top + H + S / 2;
+            area.bottom = area.top + 2 * S;
+            value = ReadNumberAt(numberRect, area, params);
+        } else if (side != 1 && area.bottom > top) {
+            area.bottom = top - S / 2;
+            area.top = area.bottom - 2 * S;
+            value = ReadNumberAt(numberRect, area, params);
+        }
+    }
+    if (value < 0) {
+        CRect beside = area;
+        const int shrink = static_cast<int>(std::trunc(1.25 * params->headWidthA));
+        beside.DeflateRect(shrink, 0);
+        const int least = static_cast<int>(std::trunc(1.5 * S));
+        if (beside.Width() < least)
+            beside.InflateRect((least - beside.Width()) / 2, 0);
+        GetGroupVerticalExtent(beside, beamIndex);
+        value = ReadNumberAt(numberRect, beside, params);
+        if (value >= 0)
+            area = beside;
+    }
+    if (value < 0) {
+        int top = INT_MAX, bottom = INT_MIN;
+        for (int i = 0; i < beam.stemCount; ++i) {
+            const CRect& bounds = beam.StemPtr(i)->bounds;
+            top = std::min(top, bounds.top);
+            bottom = std::max(bottom, bounds.bottom - 1);
+        }
+        TXYWHRect v = MakeXYWH(area);
+        if (side != 1) {
+            v.x -= S / 3;
+            v.width += S / 3;
+            v.y = mid;
+            v.height = 2 * S + bottom - mid;
+        } else {
+            v.width += S / 3;
+            v.y = top - 2 * S;
+            v.height = mid - top + 2 * S;
+        }
+        if (!m_pPage->IsRectInPage(v.x, v.y, v.width, v.height))
+            return false;
+        value = m_pPage->digits.FindDigitAt(v);
+        if (value < 0)
+            return false;
+        numberRect = area = CRect(v.x, v.y, v.x + v.width, v.y + v.height);
+    }
+
+    const int nx = area.left, ny = area.top, nw = area.Width(), nh = area.Height();
+    CRect left(band.x0, ny, band.x0 + std::max(1, nx - band.x0 + 1), ny + nh);
+    if (side == 0)
+        left.OffsetRect(-N / 2, 0);
+    const int rightX = nx + nw - 1;
+    const CRect right(rightX, ny, rightX + std::max(1, band.x1 - rightX + 1 + (side == 1 ? N / 2 : 0)), ny + nh);
+    tuplet.rect = CRect();
+    tuplet.SetLeftPart(left);
+    tuplet.SetRightPart(right);
+    tuplet.SetSide(mid < (numberRect.top + numberRect.bottom) / 2 ? 1 : -1);
+    tuplet.SetStave(stave);
+    tuplet.kind = 2;
+    tuplet.numberRect = numberRect;
+    tuplet.number = value < 2 ? 3 : value;
+    return true;
+}
+
+void CLocArches::GetGroupVerticalExtent(CRect& rect, int beamIndex) const
+{
+    const CLocBeamPage& beam = m_pPage->beams.PageAt(beamIndex);
+    int top = INT_MAX, bottom = INT_MIN, allTop = INT_MAX, allBottom = INT_MIN;
+    int stave = 0, side = 0;
+    for (int i = 0; i < beam.stemCount; ++i) {
+        int stem = 0;
+        beam.GetStem(i, stave, stem, side);
+        const CRect& b = beam.StemPtr(i)->bounds;
+        allTop = std::min(allTop, b.top);
+        allBottom = std::max(allBottom, b.bottom);
+        if ((b.left >= rect.left && b.left < rect.right) || (b.right > rect.left && b.right <= rect.right)) {
+            top = std::min(top, b.top);
+            bottom = std::max(bottom, b.bottom);
+        }
+    }
+    const CStaveParams* params = StaveParamsOf(stave);
+    const int S = params != nullptr ? params->staveInfo->spacing : 0;
+    if (side == 1) {
+        rect.bottom = top != INT_MAX ? top : allTop;
+        rect.top = rect.bottom - 2 * S;
+    } else {
+        rect.top = bottom != INT_MIN ? bottom : allBottom;
+        rect.bottom = rect.top + 2 * S;
+    }
+}
+
+} // namespace jx

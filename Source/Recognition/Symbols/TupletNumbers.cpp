@@ -1,0 +1,335 @@
+// Tuplet numbers: no crop goes to the text reader twice within a reading,
+// and a new engine is made only for crops of a digit's plausible height.
+#include "Symbols/TupletNumbers.h"
+
+#include "Symbols/ArcGeometry.h"
+
+#include "Locator/LocPage.h"
+#include "Locator/RleImage.h"
+#include "Locator/StaveParams.h"
+#include "Staves/StaveRecords.h"
+#include "TextOcr/TextOcr.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace jx {
+
+namespace {
+
+// A digit's value from the first character of a text; "O" and "o" are 0.
+int LeadingDigit(const CString& text)
+{
+    if (text.IsEmpty())
+        return -1;
+    const char c = text.GetAt(0);
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    return c == 'O' || c == 'o' ? 0 : -1;
+}
+
+bool Tried(TTriedList& tried, const CRect& rect)
+{
+    if (std::find(tried.begin(), tried.end(), rect) != tried.end())
+        return true;
+    tried.push_back(rect);
+    return false;
+}
+
+// The black run of row y at column x, or the nearer of the two around the
+// white gap holding it; false when there is none.
+bool RunNear(const CRleImage& image, int x, int y, int& a, int& b)
+{
+    if (y < 0 || y >= image.GetHeight() || x < 0 || x >= image.GetWidth())
+        return false;
+    int from = x, to = x;
+    if (image.GetRowRun(from, to, y) == 0) {
+        a = from;
+        b = to;
+        return true;
+    }
+    if (x - from + 1 < to - x && from > 0) {
+        int s = from - 1, e = from - 1;
+        image.GetRowRun(s, e, y);
+        a = s;
+        b = e;
+        return true;
+    }
+    if (to >= image.GetWidth())
+        return false;
+    int s = to, e = to;
+    image.GetRowRun(s, e, y);
+    a = s;
+    b = e;
+    return true;
+}
+
+int LineThickness(const CStaveParams& params)
+{
+    const int count = params.staveInfo->columns[0].lineCount;
+    return count > 0 ? params.staveInfo->lineInk / count : 0;
+}
+
+int WidestCrop(const CStaveParams& params) { return static_cast<int>(std::trunc(1.7 * params.staveInfo->spacing)); }
+
+// One sweep of CropNumber from row start towards end (exclusive), down or
+// up; the crop's far edge is set where the shape stops.
+CRect SweepCrop(const CRect& area, const TNumberReader& reader, const TStaveLines& lines, int e, bool down)
+{
+    const int cx = (area.left + area.right) / 2, cy = (area.top + area.bottom) / 2;
+    const int T = LineThickness(*reader.params);
+    CRect crop = down ? CRect(INT_MAX, cy, INT_MIN, area.bottom) : CRect(INT_MAX, area.top, INT_MIN, cy);
+    bool accepted = false;
+    const int step = down ? 1 : -1;
+    for (int i = down ? cy : cy - 1; down ? i < area.bottom : i >= area.top; i += step) {
+        int a = 0, b = 0;
+        const bool ok = RunNear(*reader.image, cx, i, a, b)
+                        && AcceptCropRun(crop, lines, a, b, i, area.left, area.right, T, e);
+        if (ok) {
+            accepted = true;
+            continue;
+        }
+        if (accepted) {
+            if (down)
+                crop.bottom = i;
+            else
+                crop.top = i + 1;
+            break;
+        }
+        if (down)
+            ++crop.top;
+        else
+            --crop.bottom;
+    }
+    return crop;
+}
+
+bool CropIsSet(const CRect& crop) { return crop.left != INT_MAX && crop.right != INT_MIN; }
+
+// A black run of row y spanning [left, right) wholly.
+bool FullWidthRow(const CRleImage& image, int cx, int y, int left, int right)
+{
+    if (y < 0 || y >= image.GetHeight() || cx < 0 || cx >= image.GetWidth())
+        return false;
+    int from = cx, to = cx;
+    return image.GetRowRun(from, to, y) == 0 && from <= left && to >= right;
+}
+
+} // namespace
+
+bool AcceptCropRun(CRect& crop, const TStaveLines& lines, int a, int b, int row, int dl, int dr, int T, int e)
+{
+    if (b - a > e)
+        for (int k = 0; k < lines.lineCount; ++k) {
+            const int line = lines.y[static_cast<std::size_t>(k)];
+            if (line - T < row && row < line + T)
+                return true;
+        }
+    const auto inside = [&](int x) { return x >= dl && x < dr; };
+    if (!inside(a) && !inside(b - 1))
+        return false;
+    if (!inside(a) && b - a > e)
+        return false;
+    if (a < crop.left && (crop.right == INT_MIN || crop.right - a <= e))
+        crop.left = a;
+    if (b > crop.right && (crop.left == INT_MAX || b - crop.left <= e))
+        crop.right = b;
+    return true;
+}
+
+CRect CropNumber(const CRect& area, const TNumberReader& reader, const TStaveLines& lines, int e)
+{
+    const CRect down = SweepCrop(area, reader, lines, e, true);
+    const CRect up = SweepCrop(area, reader, lines, e, false);
+    CRect crop;
+    if (up.bottom == down.top) {
+        crop = CRect(std::min(up.left, down.left), up.top, std::max(up.right, down.right), down.bottom);
+        if (!CropIsSet(up) && !CropIsSet(down))
+            return CRect();
+        if (!CropIsSet(up))
+            crop.left = down.left, crop.right = down.right;
+        else if (!CropIsSet(down))
+            crop.left = up.left, crop.right = up.right;
+    } else {
+        crop = up.Height() > down.Height() ? up : down;
+    }
+    return CropIsSet(crop) ? crop : CRect();
+}
+
+void GrowCrop(const CRect& area, CRect& crop, const TNumberReader& reader, const TStaveLines& lines, int e)
+{
+    const int cx = (area.left + area.right) / 2;
+    const int T = LineThickness(*reader.params);
+    const int height = reader.image->GetHeight();
+    const auto accepts = [&](int row) {
+        int a = 0, b = 0;
+        return row >= 0 && row < height && RunNear(*reader.image, cx, row, a, b)
+               && AcceptCropRun(crop, lines, a, b, row, area.left, area.right, T, e);
+    };
+    if (crop.top == area.top)
+        while (accepts(crop.top - 1))
+            --crop.top;
+    if (crop.bottom == area.bottom)
+        while (accepts(crop.bottom))
+            ++crop.bottom;
+}
+
+bool MoveOffStaveLine(CRect& out, const CRect& area, const TNumberReader& reader, const TStaveLines& lines)
+{
+    const CRleImage& image = *reader.image;
+    const int cx = (area.left + area.right) / 2;
+    const int y0 = lines.y[0];
+    if (area.top < y0 && y0 < area.bottom) {
+        out = CRect(area.left, y0 - area.Height(), area.right, y0);
+        while (out.bottom - 1 >= 0 && FullWidthRow(image, cx, out.bottom - 1, out.left, out.right))
+            out.OffsetRect(0, -1);
+        out.top = std::max(out.top, 0);
+        return true;
+    }
+    if (lines.lineCount < 5)
+        return false;
+    const int y4 = lines.y[4];
+    if (area.top < y4 && y4 < area.bottom) {
+        out = CRect(area.left, y4, area.right, y4 + area.Height());
+        while (FullWidthRow(image, cx, out.top, out.left, out.right))
+            out.OffsetRect(0, 1);
+        out.bottom = std::min(out.bottom, image.GetHeight() - 1);
+        return true;
+    }
+    return false;
+}
+
+int OcrDigit(CRect& rect, const TNumberReader& reader)
+{
+    const int S = reader.params->staveInfo->spacing;
+    if (rect.IsRectEmpty() || rect.Height() > static_cast<int>(std::trunc(3.0 * S)) || rect.Height() < S)
+        return -1;
+    const std::unique_ptr<CTextOcr> engine = reader.makeEngine ? reader.makeEngine() : nullptr;
+    if (!engine || reader.images == nullptr)
+        return -1;
+    engine->RecognizeWord(*reader.images, rect);
+    for (const TOcrChar& item : engine->GetChars()) {
+        const int value = LeadingDigit(item.Recognized);
+        if (value < 0)
+            continue;
+        const CRect& r = item.Rect;
+        if (!reader.page->IsRectInPage(r.left, r.top, r.Width(), r.Height()))
+            return -1;
+        rect = r;
+        return value;
+    }
+    return -1;
+}
+
+int ReadSecondDigit(const TNumberReader& reader, CRect& numberRect, int first, TTriedList& tried)
+{
+    const int c = numberRect.Width();
+    const int width = reader.page->GetPageWidth();
+    const auto inPage = [width](const CRect& r) { return r.left >= 0 && r.left < width && r.right <= width; };
+    CRect second;
+    int result = -1;
+    const CRect left(numberRect.left - c / 4 - c, numberRect.top, numberRect.left - c / 4, numberRect.bottom);
+    if (inPage(left)) {
+        const int f = ReadTupletNumber(second, reader, left, true, &tried);
+        if (f >= 1)
+            result = 10 * f + first;
+    }
+    if (result < 0) {
+        const CRect right(numberRect.right + c / 4, numberRect.top, numberRect.right + c / 4 + c, numberRect.bottom);
+        if (!inPage(right))
+            return first;
+        const int r = ReadTupletNumber(second, reader, right, true, &tried);
+        if (r < 1)
+            return first;
+        result = 10 * first + r;
+    }
+    numberRect.UnionRect(&numberRect, &second);
+    return result;
+}
+
+int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect& area, bool oneDigit,
+                     TTriedList* given)
+{
+    CLocPage& page = *reader.page;
+    const TXYWHRect box = AsXYWH(area);
+    const long long areaSize = static_cast<long long>(box.width) * box.height;
+    const int covered = page.timeSigns.MaxOverlapArea(box);
+    if (covered != 0 && areaSize > 0 && covered * 1000LL / areaSize >= 500)
+        return -1;
+    TTriedList local;
+    TTriedList& tried = given != nullptr ? *given : local;
+    numberRect = area;
+    const auto finish = [&](int value) {
+        return oneDigit ? value : ReadSecondDigit(reader, numberRect, value, tried);
+    };
+
+    if (reader.pageText != nullptr)
+        for (const TOcrCharList& line : *reader.pageText)
+            for (const TOcrChar& item : line) {
+                const int value = LeadingDigit(item.Recognized);
+                CRect shared;
+                if (value >= 0 && shared.IntersectRect(&item.Rect, &numberRect)) {
+                    numberRect = item.Rect;
+                    return finish(value);
+                }
+            }
+
+    const int found = FindCoveringDigit(page.digits.items, box);
+    if (found >= 0) {
+        const TDigitItem& item = page.digits.items[static_cast<std::size_t>(found)];
+        numberRect = CRect(item.x, item.y, item.x + item.width, item.y + item.height);
+        return finish(item.digit);
+    }
+
+    const TStaveInfo& stave = *reader.params->staveInfo;
+    TStaveLines lines = StaveLinesAt(stave, (area.left + area.right) / 2);
+    lines.lineCount = stave.columns[0].lineCount;
+    const int e = WidestCrop(*reader.params);
+    const auto attempt = [&](const CRect& r, int& digit) {
+        if (Tried(tried, r))
+            return false;
+        numberRect = r;
+        digit = OcrDigit(numberRect, reader);
+        return digit >= 0;
+    };
+
+    const CRect crop = CropNumber(area, reader, lines, e);
+    int d = -1;
+    if (attempt(crop, d))
+        return finish(d);
+    CRect grown = crop;
+    GrowCrop(area, grown, reader, lines, e);
+    if (attempt(grown, d))
+        return finish(d);
+    CRect wide = crop;
+    const CRleImage& image = *reader.image;
+    for (int y = wide.top; y < wide.bottom; ++y) {
+        int from = wide.left, to = wide.left;
+        if (image.GetRowRun(from, to, y) == 0 && from < wide.left && wide.right - from <= e)
+            wide.left = from;
+        from = to = wide.right - 1;
+        int color = image.GetRowRun(from, to, y);
+        if (color != 0 && to == wide.right && wide.right < image.GetWidth()) {
+            from = to = wide.right;
+            color = image.GetRowRun(from, to, y);
+        }
+        if (color == 0 && to > wide.right && to - wide.left <= e)
+            wide.right = to;
+    }
+    if (attempt(wide, d))
+        return finish(d);
+    CRect joined;
+    joined.UnionRect(&wide, &grown);
+    if (attempt(joined, d))
+        return finish(d);
+    if (oneDigit)
+        return -1;
+    CRect moved;
+    if (MoveOffStaveLine(moved, area, reader, lines) && !(moved == area)
+        && std::find(tried.begin(), tried.end(), moved) == tried.end())
+        return ReadTupletNumber(numberRect, reader, moved, false, &tried);
+    return -1;
+}
+
+} // namespace jx

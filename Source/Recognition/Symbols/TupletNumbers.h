@@ -1,0 +1,58 @@
+// Reading the number of a tuplet in an area of the page: the page's own
+// text reading and the digit list first, which cost nothing, then the black
+// shape around the area's centre cropped and read by a fresh text engine.
+// A neighbour digit makes a two-digit number.
+#pragma once
+
+#include "Geometry.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace jx {
+
+class CLocPage;
+class CRleImage;
+class CStaveParams;
+class CTextOcr;
+struct TOcrChar;
+struct TRecogPageInfo;
+struct TStaveLines;
+using TOcrCharList = std::vector<TOcrChar>;
+
+// What one reading works with. pageText is null when the page has no text
+// reader; makeEngine gives a fresh engine for one crop (null when none).
+struct TNumberReader {
+    const TRecogPageInfo* images = nullptr;
+    const CRleImage* image = nullptr;
+    CLocPage* page = nullptr;
+    const CStaveParams* params = nullptr;
+    const std::vector<TOcrCharList>* pageText = nullptr;
+    std::function<std::unique_ptr<CTextOcr>()> makeEngine;
+};
+
+// The crops already handed to the text reader.
+using TTriedList = std::vector<CRect>;
+
+// The number in area, numberRect its rectangle; -1 for none. tried may be
+// null (a list for this reading alone).
+int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect& area, bool oneDigit,
+                     TTriedList* tried);
+// first, or the two-digit number it makes with a digit left or right of
+// numberRect, which then spans both.
+int ReadSecondDigit(const TNumberReader& reader, CRect& numberRect, int first, TTriedList& tried);
+// One digit read in rect by a new engine; rect becomes the digit's box.
+int OcrDigit(CRect& rect, const TNumberReader& reader);
+// The black shape around the area's centre, stave lines passed over; e is
+// the widest shape taken.
+CRect CropNumber(const CRect& area, const TNumberReader& reader, const TStaveLines& lines, int e);
+// A crop touching the area's top (bottom) followed further up (down).
+void GrowCrop(const CRect& area, CRect& crop, const TNumberReader& reader, const TStaveLines& lines, int e);
+// One row's run [a, b) offered to the crop; false ends the crop there.
+bool AcceptCropRun(CRect& crop, const TStaveLines& lines, int a, int b, int row, int dl, int dr, int T, int e);
+// An area straddling the stave's first (last) line moved wholly above
+// (below) it, past the full-width black rows beyond.
+bool MoveOffStaveLine(CRect& out, const CRect& area, const TNumberReader& reader, const TStaveLines& lines);
+
+} // namespace jx

@@ -1,0 +1,268 @@
+#include "TupletPageFixture.h"
+
+#include "Job/RecogOptions.h"
+#include "Locator/LocBeamPage.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocStem.h"
+#include "Locator/LocPage.h"
+#include "Options/IPropertiesOwner.h"
+
+#include <gtest/gtest.h>
+
+namespace jx {
+namespace {
+
+// The stave's first line at row 150; brackets drawn on row 100 above it.
+constexpr int kRow = 100;
+
+// A hook at column x: down (extent > 0) or up (extent < 0) from the row.
+void Hook(TupletPage& page, int x, int extent)
+{
+    if (extent > 0)
+        page.Fill(x, kRow, x + 2, kRow + extent);
+    else
+        page.Fill(x, kRow + extent, x + 2, kRow + 1);
+}
+
+// The options with the tuplets check box set as given, for the scope.
+struct TupletsOption {
+    IPropertiesOwner options;
+    IPropertiesOwner* previous = *GetSettingsApp();
+    explicit TupletsOption(bool on)
+    {
+        options.CreateMainSet(false);
+        options.AddBool(kOptionRecognizeTuplets, false, on);
+        *GetSettingsApp() = &options;
+    }
+    ~TupletsOption() { *GetSettingsApp() = previous; }
+};
+
+TEST(TupletSearchTest, TheHooksOfARunDecideWhetherItIsABracket)
+{
+    const struct {
+        const char* name;
+        int left, right;
+        std::size_t count;
+        bool complete;
+    } cases[] = {
+        {"hooks of 8", 8, 8, 0, false},
+        {"hooks of 9", 9, 9, 1, true},
+        {"hooks of 1.5 S", 30, 30, 1, true},
+        {"hooks longer than 1.5 S", 31, 31, 0, false},
+        {"twice the other", 20, 10, 1, true},
+        {"more than twice the other", 20, 9, 1, false},
+        {"hooks pointing different ways", 12, -12, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(150);
+        page.Fill(200, kRow, 320, kRow + 1);
+        Hook(page, 200, c.left);
+        Hook(page, 318, c.right);
+        CLocArches& arcs = page.Ready();
+        page.Digit(255, kRow + 6, 10, 12, 3);
+        EXPECT_FALSE(arcs.FindTupletBracket(CRect(200, kRow, 320, kRow)));
+        ASSERT_EQ(arcs.tuplets.size(), c.count);
+        if (c.count == 0)
+            continue;
+        const CTuplet& t = *arcs.tuplets[0];
+        EXPECT_EQ(t.IsComplete(), c.complete);
+        EXPECT_EQ(t.side, -1);
+        EXPECT_EQ(t.kind, 1);
+        EXPECT_EQ(t.rect.left, 200);
+        EXPECT_EQ(t.rect.right, 320);
+        if (c.complete) {
+            EXPECT_EQ(t.number, 3);
+            EXPECT_EQ(t.leftPart.right, 252);
+            EXPECT_EQ(t.rightPart.left, 268);
+        } else {
+            EXPECT_TRUE(t.rightPart.IsRectEmpty());
+        }
+    }
+}
+
+TEST(TupletSearchTest, TwoHalvesMergeOverTheirNumberAndALaterOverlappingHalfIsDropped)
+{
+    TupletPage page;
+    page.Stave5(150);
+    page.Fill(200, kRow, 240, kRow + 1);
+    Hook(page, 200, 14);
+    page.Fill(280, kRow, 320, kRow + 1);
+    Hook(page, 318, 14);
+    CLocArches& arcs = page.Ready();
+
+    arcs.FindTupletBracket(CRect(200, kRow, 240, kRow));
+    ASSERT_EQ(arcs.tuplets.size(), 1u);
+    const CRect firstHalf = arcs.tuplets[0]->rect;
+    // No number between them: each half stays alone, the first unchanged.
+    arcs.FindTupletBracket(CRect(280, kRow, 320, kRow));
+    ASSERT_EQ(arcs.tuplets.size(), 2u);
+    EXPECT_EQ(arcs.tuplets[0]->rect, firstHalf);
+    EXPECT_TRUE(arcs.tuplets[0]->rightPart.IsRectEmpty());
+
+    arcs.tuplets.pop_back();
+    page.Digit(254, kRow + 2, 12, 12, 5);
+    arcs.FindTupletBracket(CRect(280, kRow, 320, kRow));
+    ASSERT_EQ(arcs.tuplets.size(), 1u);
+    const CTuplet& t = *arcs.tuplets[0];
+    EXPECT_TRUE(t.IsComplete());
+    EXPECT_EQ(t.number, 5);
+    EXPECT_EQ(t.numberRect, CRect(254, kRow + 2, 266, kRow + 14));
+    EXPECT_EQ(t.rect.left, 200);
+    EXPECT_EQ(t.rect.right, 320);
+
+    CTuplet half(&page.Locator());
+    half.SetSide(-1);
+    half.SetLeftPart(CRect(205, kRow + 8, 236, kRow + 20));
+    arcs.AddOrMergeTuplet(half);
+    ASSERT_EQ(arcs.tuplets.size(), 1u);
+    EXPECT_EQ(arcs.tuplets[0]->leftPart.left, 200);
+}
+
+TEST(TupletSearchTest, DigitsThreeFiveAndSixLookForABracketBesideThem)
+{
+    for (const int digit : {3, 4, 5, 6, 7}) {
+        SCOPED_TRACE(digit);
+        TupletPage page;
+        page.Stave5(150);
+        // A line left of the digit with its hook down at the outer end.
+        page.Fill(230, kRow, 296, kRow + 1);
+        Hook(page, 230, 12);
+        CLocArches& arcs = page.Ready();
+        page.Digit(300, kRow - 7, 10, 14, digit);
+        arcs.FindTupletsFromNumbers();
+        const bool searched = digit == 3 || digit == 5 || digit == 6;
+        ASSERT_EQ(arcs.tuplets.size(), searched ? 1u : 0u);
+        if (!searched)
+            continue;
+        const CTuplet& t = *arcs.tuplets[0];
+        EXPECT_EQ(t.side, -1);
+        EXPECT_EQ(t.number, digit);
+        EXPECT_EQ(t.leftPart, CRect(230, kRow, 296, kRow + 1));
+        EXPECT_EQ(t.numberRect, CRect(300, kRow - 7, 310, kRow + 7));
+    }
+}
+
+TEST(TupletSearchTest, ThePagePassLooksForTupletsOnlyWithTheOptionOn)
+{
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        TupletsOption option(on);
+        TupletPage page;
+        page.Stave5(150);
+        page.Fill(200, kRow, 320, kRow + 1);
+        Hook(page, 200, 12);
+        Hook(page, 318, 12);
+        CLocArches& arcs = page.Ready();
+        page.Digit(255, kRow + 6, 10, 12, 3);
+        arcs.LocatePage(*page.staves);
+        EXPECT_EQ(arcs.tuplets.size(), on ? 1u : 0u);
+    }
+}
+
+TEST(TupletSearchTest, AMissingHalfIsFoundAlongTheRowsOfThePresentOne)
+{
+    TupletPage page;
+    page.Stave5(150);
+    page.Fill(200, kRow, 240, kRow + 1);
+    Hook(page, 200, 14);
+    page.Fill(280, kRow, 320, kRow + 1);
+    Hook(page, 318, 14);
+    CLocArches& arcs = page.Ready();
+    page.Digit(254, kRow + 2, 12, 12, 6);
+    CTuplet half(&page.Locator());
+    half.SetSide(-1);
+    half.SetLeftPart(CRect(200, kRow, 240, kRow + 14));
+    EXPECT_TRUE(half.CompleteHooks(arcs, arcs.CurrentParams()));
+    EXPECT_TRUE(half.IsComplete());
+    EXPECT_EQ(half.number, 6);
+    EXPECT_EQ(half.rightPart.right, 320);
+    EXPECT_EQ(half.rect.right, 320);
+}
+
+// A beam on row 100 over stems hanging from it at 300, 250, 200 and 150;
+// a second line joins the two left ones. With one stem only the first.
+void Beam(TupletPage& page, int stems)
+{
+    CLocStave& stave = *page.Locator().GetStave(0);
+    const std::array<std::array<int, 3>, 4> ends = {{{300, 1, 1}, {250, 1, 1}, {200, 2, 1}, {150, 1, 2}}};
+    CLocBeamPage beam(&page.Locator());
+    for (int i = 0; i < stems; ++i) {
+        const auto& [x, left, right] = ends[static_cast<std::size_t>(i)];
+        CLocStem stem(&page.Locator(), true);
+        stem.rect = stem.bounds = CRect(x, 100, x + 4, 230);
+        stem.endLines[0] = {left, right, 100, 100 + 8 * left, 100 + 8 * right, 8, 0.0};
+        stave.InsertStem(i, stem);
+        beam.AddStem(0, i, 0);
+    }
+    TLocBeam line(&page.Locator());
+    line.present = 1;
+    line.start = CPoint(150, 100);
+    line.end = CPoint(303, 100);
+    line.thickness = 8;
+    beam.SetBeam(line);
+    page.Locator().beams.AddPage(beam);
+}
+
+TEST(TupletSearchTest, ANumberOverABeamOfTwoOrMoreStemsMakesABeamedTuplet)
+{
+    for (const int stems : {1, 4}) {
+        SCOPED_TRACE(stems);
+        TupletPage page;
+        page.Stave5(150);
+        CLocArches& arcs = page.Ready();
+        Beam(page, stems);
+        page.Digit(220, 70, 12, 16, 3);
+        arcs.FindBeamedGroupTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), stems > 1 ? 1u : 0u);
+        if (stems == 1)
+            continue;
+        const CTuplet& t = *arcs.tuplets[0];
+        EXPECT_TRUE(t.IsComplete());
+        EXPECT_EQ(t.kind, 2);
+        EXPECT_EQ(t.number, 3);
+        EXPECT_EQ(t.side, -1);
+        EXPECT_EQ(t.numberRect, CRect(220, 70, 232, 86));
+        EXPECT_EQ(t.rect.left, 130 - ArcPage::kN / 2);
+        EXPECT_EQ(t.rect.right, 325);
+    }
+}
+
+TEST(TupletSearchTest, AFingeringOnABeamDropsTheFirstBeamedTupletWhoseNumberItIs)
+{
+    TupletPage page;
+    page.Stave5(150);
+    CLocArches& arcs = page.Ready();
+    for (const int kind : {1, 2, 2}) {
+        auto t = std::make_unique<CTuplet>(&page.Locator());
+        t->SetLeftPart(CRect(100, 100, 140, 110));
+        t->SetRightPart(CRect(160, 100, 200, 110));
+        t->numberRect = CRect(145, 95, 155, 110);
+        t->kind = kind;
+        t->stave = static_cast<int>(arcs.tuplets.size());
+        arcs.tuplets.push_back(std::move(t));
+    }
+    arcs.DropGroupTupletAt(CRect(144, 95, 154, 110));
+    ASSERT_EQ(arcs.tuplets.size(), 2u);
+    EXPECT_EQ(arcs.tuplets[0]->kind, 1);
+    EXPECT_EQ(arcs.tuplets[1]->stave, 2);
+    // Covering less than 650 per mille of the digit: nothing goes.
+    arcs.DropGroupTupletAt(CRect(151, 95, 161, 110));
+    EXPECT_EQ(arcs.tuplets.size(), 2u);
+}
+
+TEST(TupletSearchTest, NoStaveOfAPageStaysCurrentAfterItsReset)
+{
+    // The beamed groups are searched before any stave of the next page is
+    // made current: the last page's stave must not answer for its index.
+    TupletPage page;
+    page.Stave5(150);
+    CLocArches& arcs = page.Ready();
+    ASSERT_NE(arcs.ParamsOfStave(0), nullptr);
+    page.Locator().Reset();
+    EXPECT_EQ(arcs.ParamsOfStave(0), nullptr);
+}
+
+} // namespace
+} // namespace jx
