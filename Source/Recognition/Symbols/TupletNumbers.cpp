@@ -326,7 +326,7 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
     if (oneDigit)
         return -1;
     CRect moved;
-    if (MoveOffStaveLine(moved, area, reader, lines) && !(moved == area)
+    if (MoveOffStaveLine(moved, area, reader, lines) && !(moved == static_cast<const RECT&>(area))
         && std::find(tried.begin(), tried.end(), moved) == tried.end())
         return ReadTupletNumber(numberRect, reader, moved, false, &tried);
     return -1;
