@@ -14,8 +14,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace jx {
+
+CLocArches::CLocArches(CLocPage* page) : m_pPage(page) {}
+
+CLocArches::~CLocArches() = default;
+
+void CLocArches::SetTextReader(const TRecogPageInfo* page, TTextReaderFactory make)
+{
+    m_pPageInfo = page;
+    m_makeTextReader = std::move(make);
+}
 
 const CRleImage& CLocArches::Image() const { return m_pPage->GetImage(); }
 
@@ -162,6 +173,9 @@ bool CLocArches::HandleLongRun(CRect run, bool fromTop)
 {
     if (IsOnStaveLine(run.top, (run.left + run.right) / 2) || InsideFoundArc(run))
         return false;
+    // Brackets are met from above: the line first, its hooks below it.
+    if (fromTop)
+        FindEnding(run);
     if (!FindCrescendo(run) && !FindDecrescendo(run))
         TraceArc(run, fromTop);
     return true;

@@ -11,12 +11,15 @@
 #include "Locator/StaveParams.h"
 #include "Symbols/ArcRecords.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace jx {
 
 class CLocNote;
+class CTextOcr;
+struct TRecogPageInfo;
 struct TStaveInfo;
 struct TStaveList;
 
@@ -42,9 +45,17 @@ public:
         bool black = false;
     };
 
-    explicit CLocArches(CLocPage* page) : m_pPage(page) {}
+    // A fresh text engine for one small reading; it may yield null.
+    using TTextReaderFactory = std::function<std::unique_ptr<CTextOcr>()>;
+
+    explicit CLocArches(CLocPage* page);
+    ~CLocArches();
     CLocArches(const CLocArches&) = delete;
     CLocArches& operator=(const CLocArches&) = delete;
+
+    // The page the numbers under brackets are read from, and the engines
+    // that read them; without either nothing is read.
+    void SetTextReader(const TRecogPageInfo* page, TTextReaderFactory make);
 
     // Drops every record; the holder is ready for the next page.
     void Reset();
@@ -70,6 +81,15 @@ public:
     bool HandleLongRun(CRect run, bool fromTop);
     void DropArcsUnderTupletHooks();
     bool CleanUpArcPairs();
+
+    // ---- Endings --------------------------------------------------------------
+    // A long run seen from above as the line of an ending bracket over the
+    // current or the next stave; true when an ending was stored.
+    bool FindEnding(const CRect& run);
+    // The pass numbers written under the bracket's line, as bits.
+    void ReadEndingNumbers(CEnding& ending) const;
+    // Whether the rectangle crosses a stem with heads where a beam leaves it.
+    bool IsOnStemEnd(const CRect& rect) const;
 
     // ---- Arcs ---------------------------------------------------------------
     bool TraceArc(const CRect& run, bool cap);
@@ -151,7 +171,13 @@ private:
     const CRleImage& Image() const;
     const CStaveParams* StaveParamsOf(int s) const;
 
+    // The depth of ink under the line row top in column x; -1 when a gap
+    // of limit rows or more parts the line from what lies below.
+    int HookDepthAt(int x, int top, int limit) const;
+
     CLocPage* m_pPage;
+    const TRecogPageInfo* m_pPageInfo = nullptr;
+    TTextReaderFactory m_makeTextReader;
     CStaveParams m_params;
     const TStaveInfo* m_pStaveInfo = nullptr;
     int m_nCurrentStave = 0;
