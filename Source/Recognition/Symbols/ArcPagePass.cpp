@@ -11,6 +11,7 @@
 #include "Locator/RectHelpers.h"
 #include "Locator/RleImage.h"
 #include "Staves/StaveRecords.h"
+#include "vantor/Vantor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,14 @@
 
 namespace jx {
 
-CLocArches::CLocArches(CLocPage* page) : m_pPage(page) {}
+CLocArches::CLocArches(CLocPage* page) : m_pPage(page)
+{
+    classifyShortTie = [this](const TXYWHRect& square) {
+        vantor::Vantor* front = m_pPage->GetFront();
+        return front != nullptr ? int(front->ClassifyShortTie({square.x, square.y, square.width, square.height}).code)
+                                : int(vantor::kNoSymbol);
+    };
+}
 
 CLocArches::~CLocArches() = default;
 
@@ -114,8 +122,10 @@ void CLocArches::LocatePage(const TStaveList& staves)
 {
     m_nStaveCount = std::min<int>(staves.count, m_pPage->GetStaveCount());
     for (int s = 0; s < m_nStaveCount; ++s)
-        if (SetCurrentStave(staves, s))
+        if (SetCurrentStave(staves, s)) {
             ScanBandRows(StaveBand(staves, s));
+            FindShortTies();
+        }
     if (m_pStaveInfo == nullptr)
         return;
     CleanUpArcPairs();
