@@ -1,6 +1,7 @@
 #include "ArcPageFixture.h"
 
 #include "Job/RecogPageInfo.h"
+#include "Locator/LocStem.h"
 #include "TextOcr/TextOcr.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,25 @@ TEST(EndingBracketTest, OnlyRunsSeenFromAboveAreTriedAsBrackets)
     EXPECT_TRUE(arcs.endings.empty());
     EXPECT_TRUE(arcs.HandleLongRun(CRect(200, 320, 400, 320), true));
     EXPECT_EQ(arcs.endings.size(), 1u);
+}
+
+TEST(EndingBracketTest, ALineWhereABeamLeavesAStemIsNoBracket)
+{
+    for (const bool beamed : {false, true}) {
+        BracketPage page;
+        page.Bracket(200, 320, 200, 40, 40);
+        CLocArches& arcs = page.Ready();
+        // A stem with a head whose upper end the line crosses.
+        CLocStem stem(&page.Locator());
+        stem.rect = CRect(300, 310, 302, 380);
+        stem.notes[0].Init(120, CRect(286, 372, 302, 386), 1);
+        stem.noteCount = 1;
+        if (beamed)
+            stem.endLines[0] = {1, 0, 318, 324, 318, 0, 0};
+        CLocStave& stave = *page.Locator().GetStave(1);
+        stave.InsertStem(0, stem);
+        EXPECT_EQ(arcs.FindEnding(CRect(200, 320, 400, 320)), !beamed) << beamed;
+    }
 }
 
 // An engine that reports the characters it was given wherever it reads.
