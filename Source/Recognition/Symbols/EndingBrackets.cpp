@@ -57,12 +57,11 @@ int CLocArches::HookDepthAt(int x, int top, int limit) const
 {
     TRun column = ColumnRun(x, top + 1);
     if (!column.black) {
-        if (column.to <= column.from)
+        // A hook may be parted from the line by a thin gap; below a gap as
+        // tall as a beam (or under a line one pixel thin) the column has
+        // no hook.
+        if (column.to <= column.from || column.to - top >= limit)
             return 0;
-        // A hook may be parted from the line by a thin gap, never by one
-        // as tall as a beam.
-        if (column.to - top >= limit)
-            return -1;
         column = ColumnRun(x, column.to + 1);
         if (!column.black)
             return 0;
@@ -131,21 +130,13 @@ bool CLocArches::FindEnding(const CRect& run)
         return false;
 
     int leftDepth = 0, rightDepth = 0;
-    for (int x = leftX; x < leftX + Ne / 2; ++x) {
-        const int depth = HookDepthAt(x, top, Be);
-        if (depth < 0)
-            return false;
-        leftDepth = std::max(leftDepth, depth);
-    }
+    for (int x = leftX; x < leftX + Ne / 2; ++x)
+        leftDepth = std::max(leftDepth, HookDepthAt(x, top, Be));
     const bool startHook = leftDepth >= 1.5 * Se;
     if (top + leftDepth > StaveTopAt(e, leftX))
         return false;
-    for (int x = rightX - 1; x >= rightX - Ne / 2 + 1; --x) {
-        const int depth = HookDepthAt(x, top, Be);
-        if (depth < 0)
-            return false;
-        rightDepth = std::max(rightDepth, depth);
-    }
+    for (int x = rightX - 1; x >= rightX - Ne / 2 + 1; --x)
+        rightDepth = std::max(rightDepth, HookDepthAt(x, top, Be));
     const bool endHook = rightDepth >= 1.5 * Se;
     if (!startHook && !endHook)
         return false;

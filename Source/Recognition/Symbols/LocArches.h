@@ -196,7 +196,7 @@ private:
     const CRleImage& Image() const;
     const CStaveParams* StaveParamsOf(int s) const;
 
-    // The depth of ink under the line row top in column x; -1 when a gap
+    // The depth of ink under the line row top in column x; 0 when a gap
     // of limit rows or more parts the line from what lies below.
     int HookDepthAt(int x, int top, int limit) const;
 

@@ -52,6 +52,7 @@ TEST(EndingBracketTest, BracketsAreMeasuredAndRefusedByTheirShape)
         {"hooks ending just above it", 320, 200, 78, 0, 2, true},
         {"as thick as a beam", 320, 200, 40, 40, 9, false},
         {"a little thinner", 320, 200, 40, 40, 7, true},
+        {"a line one pixel thin", 320, 200, 40, 40, 1, true},
     };
     for (const auto& c : cases) {
         BracketPage page;
@@ -122,25 +123,12 @@ TEST(EndingBracketTest, ALineWhereABeamLeavesAStemIsNoBracket)
 }
 
 // An engine that reports the characters it was given wherever it reads.
-class BracketNumberOcr final : public CTextOcr {
+class BracketNumberOcr final : public DummyOcr {
 public:
-    explicit BracketNumberOcr(TOcrCharList chars, std::vector<CRect>* areas) : CTextOcr(nullptr), m_areas(areas)
-    {
-        m_results.chars = std::move(chars);
-    }
-    void RecognizePage(const TRecogPageInfo&, const TStaveList&, CProgressInterface*) override {}
+    BracketNumberOcr(TOcrCharList chars, std::vector<CRect>* areas) : m_areas(areas) { GetChars() = std::move(chars); }
     void RecognizeArea(const TRecogPageInfo&, const CRect& area) override { m_areas->push_back(area); }
-    void RecognizeWord(const TRecogPageInfo&, const CRect&) override {}
-    int RecognizeNumber(const TRecogPageInfo&, const CRect&) override { return -1; }
-    const TOcrCharList& GetChars() const override { return m_results.chars; }
-    TOcrCharList& GetChars() override { return m_results.chars; }
-    const std::vector<TOcrCharList>& GetLines() const override { return m_results.lines; }
-    std::vector<TOcrCharList>& GetLines() override { return m_results.lines; }
-    const std::vector<TOcrLine>& GetLineInfos() const override { return m_results.lineInfos; }
-    void Interpret(CLocPage&) override {}
 
 private:
-    COcrResults m_results;
     std::vector<CRect>* m_areas;
 };
 

@@ -30,6 +30,16 @@ struct TiePage : ArcPage {
         return arcs;
     }
     void Cup(int a, int length) { FlatArc(a, 345, length, 8, 8, false); }
+    // The net answers code to every square it is shown; asked counts them.
+    int asked = 0;
+    void NetAnswers(CLocArches& arcs, int code)
+    {
+        arcs.classifyShortTie = [this, code](const TXYWHRect& square) {
+            ++asked;
+            EXPECT_EQ(square.width, 80);
+            return code;
+        };
+    }
 };
 
 TEST(ShortTieSearchTest, TiesBetweenEqualHeadsAreConfirmedByTheNet)
@@ -56,15 +66,10 @@ TEST(ShortTieSearchTest, TiesBetweenEqualHeadsAreConfirmedByTheNet)
         TiePage page;
         page.Cup(c.tie, c.length);
         CLocArches& arcs = page.Ready(c.heads);
-        int asked = 0;
-        arcs.classifyShortTie = [&](const TXYWHRect& square) {
-            ++asked;
-            EXPECT_EQ(square.width, 80) << c.what;
-            return c.answer;
-        };
+        page.NetAnswers(arcs, c.answer);
         arcs.FindShortTies();
         ASSERT_EQ(arcs.arcs.size(), static_cast<std::size_t>(c.found)) << c.what;
-        EXPECT_EQ(asked > 0, c.found > 0 || c.answer != 207) << c.what;
+        EXPECT_EQ(page.asked > 0, c.found > 0 || c.answer != 207) << c.what;
         if (c.found == 0)
             continue;
         const CArcheInfo& tie = *arcs.arcs[0];
@@ -81,14 +86,10 @@ TEST(ShortTieSearchTest, ARunEndingOnAHeadIsNoTie)
     page.Cup(222, 30);
     page.Fill(222, 332, 224, 346);
     CLocArches& arcs = page.Ready({200, 260});
-    int asked = 0;
-    arcs.classifyShortTie = [&](const TXYWHRect&) {
-        ++asked;
-        return 207;
-    };
+    page.NetAnswers(arcs, 207);
     arcs.FindShortTies();
     EXPECT_TRUE(arcs.arcs.empty());
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(page.asked, 0);
 }
 
 TEST(ShortTieSearchTest, ATieKnownAlreadyIsNotStoredAgain)
@@ -96,17 +97,13 @@ TEST(ShortTieSearchTest, ATieKnownAlreadyIsNotStoredAgain)
     TiePage page;
     page.Cup(222, 30);
     CLocArches& arcs = page.Ready({200, 260});
-    int asked = 0;
-    arcs.classifyShortTie = [&](const TXYWHRect&) {
-        ++asked;
-        return 207;
-    };
+    page.NetAnswers(arcs, 207);
     arcs.FindShortTies();
     ASSERT_EQ(arcs.arcs.size(), 1u);
-    EXPECT_EQ(asked, 1) << "the net sees each pair of ends once";
+    EXPECT_EQ(page.asked, 1) << "the net sees each pair of ends once";
     arcs.FindShortTies();
     EXPECT_EQ(arcs.arcs.size(), 1u);
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(page.asked, 1);
 }
 
 } // namespace
