@@ -620,12 +620,6 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         step();   // erased image
         if (cancelled())
             break;
-        // Arcs and hairpins are followed on the erased page, where the
-        // heads, stems and signs they touch no longer break them; the
-        // numbers under ending brackets are read by engines of their own.
-        locator.arcs.SetTextReader(&record, [&front, page] { return CreateTextOcr(&front, page); });
-        locator.arcs.LocatePage(staves);
-        locator.arcs.SetTextReader(nullptr, nullptr);
         step();   // arcs, endings and tuplets
         if (cancelled())
             break;
