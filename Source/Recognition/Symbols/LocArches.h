@@ -87,6 +87,11 @@ public:
     // A long run seen from above as the line of an ending bracket over the
     // current or the next stave; true when an ending was stored.
     bool FindEnding(const CRect& run);
+    // The pass numbers written under the bracket's line, as bits.
+    void ReadEndingNumbers(CEnding& ending) const;
+    // Whether the rectangle crosses a stem with heads where a beam leaves it.
+    bool IsOnStemEnd(const CRect& rect) const;
+
     // ---- Short ties ---------------------------------------------------------
     // Ties too short for the row scan between equal-position heads of
     // neighbouring stems of the current stave (and from its first and last
@@ -110,11 +115,6 @@ public:
     // The short-tie net's class for a square of the page; the page's
     // recognizer answers unless replaced.
     std::function<int(const TXYWHRect&)> classifyShortTie;
-
-    // The pass numbers written under the bracket's line, as bits.
-    void ReadEndingNumbers(CEnding& ending) const;
-    // Whether the rectangle crosses a stem with heads where a beam leaves it.
-    bool IsOnStemEnd(const CRect& rect) const;
 
     // ---- Arcs ---------------------------------------------------------------
     bool TraceArc(const CRect& run, bool cap);
