@@ -6,11 +6,14 @@
 
 #include "Locator/LocPage.h"
 #include "Locator/RleImage.h"
+#include "Managers/LocMgrSigns.h"
+#include "Symbols/LongPedalAnalyser.h"
 #include "Staves/StaveRecords.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace jx {
 
@@ -167,9 +170,31 @@ CRect CLocArches::ThickenApex(const CRect& run, bool cap) const
 
 bool CLocArches::TryLongPedalLine(const CRect& rect) const
 {
-    // Until pedal lines are analysed here, only a pedal line already located
-    // claims the flat cup.
-    return IntersectsLongPedal(rect);
+    if (IntersectsLongPedal(rect))
+        return true;
+    CLongPedalAnalyser analyser(&Image(), &m_params);
+    if (!analyser.Analyse(rect))
+        return false;
+    // A line that meets one found before joins it, notches and all.
+    CLocMgrLongPedal& pedals = m_pPage->longPedals;
+    CRect box = analyser.line;
+    std::vector<int> notches;
+    for (int i = 0; i < pedals.GetCount(); ++i) {
+        const auto& entry = static_cast<const CLocMgrLongPedal::TPedalData&>(*pedals.GetAt(i));
+        CRect common;
+        if (!common.IntersectRect(&box, &entry.rect))
+            continue;
+        box = CRect(std::min(box.left, entry.rect.left), std::min(box.top, entry.rect.top),
+                    std::max(box.right, entry.rect.right), std::max(box.bottom, entry.rect.bottom));
+        notches = entry.steps;
+        pedals.RemoveAt(i);
+        break;
+    }
+    for (const int x : analyser.notches)
+        if (std::find(notches.begin(), notches.end(), x) == notches.end())
+            notches.push_back(x);
+    pedals.Add(m_nCurrentStave, box, notches);
+    return true;
 }
 
 } // namespace jx

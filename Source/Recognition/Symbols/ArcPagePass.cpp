@@ -11,11 +11,24 @@
 #include "Locator/RectHelpers.h"
 #include "Locator/RleImage.h"
 #include "Staves/StaveRecords.h"
+#include "vantor/Vantor.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace jx {
+
+CLocArches::CLocArches(CLocPage* page) : m_pPage(page)
+{
+    classifyShortTie = [this](const TXYWHRect& square) {
+        vantor::Vantor* front = m_pPage->GetFront();
+        return front != nullptr ? int(front->ClassifyShortTie({square.x, square.y, square.width, square.height}).code)
+                                : int(vantor::kNoSymbol);
+    };
+}
+
+CLocArches::~CLocArches() = default;
 
 const CRleImage& CLocArches::Image() const { return m_pPage->GetImage(); }
 
@@ -105,8 +118,10 @@ void CLocArches::LocatePage(const TStaveList& staves)
     if (TupletsWanted())
         FindBeamedGroupTuplets();
     for (int s = 0; s < m_nStaveCount; ++s)
-        if (SetCurrentStave(staves, s))
+        if (SetCurrentStave(staves, s)) {
             ScanBandRows(StaveBand(staves, s));
+            FindShortTies();
+        }
     if (m_pStaveInfo == nullptr)
         return;
     if (TupletsWanted())
@@ -173,6 +188,9 @@ bool CLocArches::HandleLongRun(CRect run, bool fromTop)
 {
     if (IsOnStaveLine(run.top, (run.left + run.right) / 2) || InsideFoundArc(run))
         return false;
+    // Brackets are met from above: the line first, its hooks below it.
+    if (fromTop)
+        FindEnding(run);
     const int cx = (run.left + run.right) / 2;
     const int top = StaveTopAt(m_nCurrentStave, cx);
     if (fromTop && TupletsWanted() && (run.bottom < top || run.bottom > top + m_params.staveHeight))

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace jx {
@@ -46,16 +47,18 @@ public:
         bool black = false;
     };
 
-    // What the tuplet numbers are read with: the page's image set, the
-    // page's text result (null without a page reader) and a maker of fresh
-    // engines for single crops.
+    // What the tuplet and ending numbers are read with: the page's image
+    // set, the page's text result (null without a page reader) and a maker
+    // of fresh engines for single crops; without the images or the maker
+    // nothing is read.
     struct TTextAccess {
         const TRecogPageInfo* images = nullptr;
         const std::vector<TOcrCharList>* pageText = nullptr;
         std::function<std::unique_ptr<CTextOcr>()> makeEngine;
     };
 
-    explicit CLocArches(CLocPage* page) : m_pPage(page) {}
+    explicit CLocArches(CLocPage* page);
+    ~CLocArches();
     CLocArches(const CLocArches&) = delete;
     CLocArches& operator=(const CLocArches&) = delete;
 
@@ -110,6 +113,39 @@ public:
     // The stave parameters of a created stave; null for none.
     const CStaveParams* ParamsOfStave(int s) const { return StaveParamsOf(s); }
     const CStaveParams& CurrentParams() const { return m_params; }
+
+    // ---- Endings --------------------------------------------------------------
+    // A long run seen from above as the line of an ending bracket over the
+    // current or the next stave; true when an ending was stored.
+    bool FindEnding(const CRect& run);
+    // The pass numbers written under the bracket's line, as bits.
+    void ReadEndingNumbers(CEnding& ending) const;
+    // Whether the rectangle crosses a stem with heads where a beam leaves it.
+    bool IsOnStemEnd(const CRect& rect) const;
+
+    // ---- Short ties ---------------------------------------------------------
+    // Ties too short for the row scan between equal-position heads of
+    // neighbouring stems of the current stave (and from its first and last
+    // stems towards heads imagined a stave height away).
+    void FindShortTies();
+    // Searches the zone above (dir +1) or below (-1) two heads.
+    void FindTieBetween(const TXYWHRect& q, const TXYWHRect& r, int dir);
+    // One row run of a zone tried as the tie's apex; pairs holds the ends
+    // already tried in the zone.
+    void TestTieRun(const TXYWHRect& q, const TXYWHRect& r, int dir, const TXYWHRect& run,
+                    std::vector<std::pair<CPoint, CPoint>>& pairs);
+    // A short arc from P to Q over the middle run, between the heads q and r.
+    bool CheckShortArc(const TXYWHRect& q, const TXYWHRect& r, int side, const TXYWHRect& middle, CPoint p,
+                       CPoint e) const;
+    // Follows a stroke from the start column in direction d to its end,
+    // along its bottom edge (side +1) or its top edge (-1).
+    CPoint FollowStrokePath(const TSegment& start, int d, int side) const;
+    // The first column beside x (within half a spacing) where the runs
+    // touching the given ones are thin again and on a stave line; -1.
+    int SkipThickPart(const std::vector<TRunPair>& runs, int x, int step, std::vector<TRunPair>& out) const;
+    // The short-tie net's class for a square of the page; the page's
+    // recognizer answers unless replaced.
+    std::function<int(const TXYWHRect&)> classifyShortTie;
 
     // ---- Arcs ---------------------------------------------------------------
     bool TraceArc(const CRect& run, bool cap);
@@ -190,6 +226,10 @@ private:
                        const TXYWHRect* clip = nullptr) const;
     const CRleImage& Image() const;
     const CStaveParams* StaveParamsOf(int s) const;
+
+    // The depth of ink under the line row top in column x; 0 when a gap
+    // of limit rows or more parts the line from what lies below.
+    int HookDepthAt(int x, int top, int limit) const;
 
     CLocPage* m_pPage;
     TTextAccess m_text;

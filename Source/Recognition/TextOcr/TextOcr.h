@@ -59,7 +59,7 @@ protected:
 };
 
 // Reads nothing: every list stays empty.
-class DummyOcr final : public CTextOcr {
+class DummyOcr : public CTextOcr {
 public:
     DummyOcr() : CTextOcr(nullptr) {}
     void RecognizePage(const TRecogPageInfo&, const TStaveList&, CProgressInterface*) override {}
