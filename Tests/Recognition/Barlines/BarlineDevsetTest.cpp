@@ -355,9 +355,10 @@ const BarlineVariant kBarlineVariants[] = {
     {"dpi150", 150, DevsetPage::kClean, 0.995, 0.99, 0.995, 0.995, 0.99, 1.0, 0.99, 0.99},
     {"dpi600", 600, DevsetPage::kClean, 0.99, 0.99, 0.99, 0.99, 0.99, 1.0, 0.97, 0.0},
     {"degraded", 300, DevsetPage::kDegraded, 0.99, 0.995, 0.995, 0.995, 0.99, 1.0, 0.0, 0.0},
-    // A LilyPond grand staff's barline with a sharp at its foot is still
-    // taken for a stem under a head on both staves.
-    {"degraded150", 150, DevsetPage::kDegraded, 0.995, 0.99, 0.995, 0.99, 0.99, 1.0, 0.0, 0.0},
+    // A barline drawn unbroken through a grand staff's gap, with note heads
+    // close beside it where it meets the lower stave, is no stem with its
+    // head on either stave.
+    {"degraded150", 150, DevsetPage::kDegraded, 0.995, 0.99, 0.995, 0.995, 0.99, 1.0, 0.0, 0.0},
     // A stroke on a stave found in the wrong rows no longer passes for a
     // barline there, nor takes the barlines of the other staves of its
     // system with it; right ends follow the broken lines to the end barline.
