@@ -120,7 +120,7 @@ bool CPageRecognizer::BarQuarterTest(int left, int right, int top, int bottom) c
     return total >= t;
 }
 
-bool CPageRecognizer::HasHeadAtStrokeEnd(int left, int right, int top, int bottom, int spacing) const
+bool CPageRecognizer::HasHeadAtStrokeEnd(int left, int right, int top, int bottom, int spacing, int ends) const
 {
     const int s = spacing, t = m_tolerance;
     if (s < 6)
@@ -166,6 +166,8 @@ bool CPageRecognizer::HasHeadAtStrokeEnd(int left, int right, int top, int botto
     // touching it, lies wholly outside the lines.
     const int width = (4 * s) / 5, rows = (4 * s) / 5;
     for (const bool atTop : {true, false}) {
+        if (!(ends & (atTop ? 1 : 2)))
+            continue;
         const int end = atTop ? topEnd[1] : bottomEnd[1] - 1;
         const int from = std::max(0, end - (atTop ? rows / 2 : rows));
         const int to = std::min(height, end + (atTop ? rows : rows / 2) + 1);

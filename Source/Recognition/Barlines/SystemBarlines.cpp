@@ -390,7 +390,22 @@ void CPageRecognizer::TraceSystemBarline(int candidate, int first, int end, int 
         // and is traced through the gap like a barline; a note head hangs
         // at its end, never at a barline's.
         const int lastLine = lines.y[static_cast<std::size_t>(std::max(1, lines.lineCount) - 1)];
-        if (HasHeadAtStrokeEnd(l, l + N, lines.y[0], lastLine, s)) {
+        // Where the stroke runs on unbroken to the neighbouring stave of the
+        // system it has no end on that side: a note head standing close
+        // beside it there (or one at the neighbour's far line, where the
+        // trace stopped) is a note next to a barline, not a stem's head.
+        const auto runsOnTo = [&](int neighbour, int from, int to) {
+            if (neighbour < first || neighbour >= end || to - from < s)
+                return false;
+            return BarRowProfile(l - t, from, l + N + t, to, nullptr).minimum > 0;
+        };
+        const auto lastLineOf = [&](const TStaveLines& other) {
+            return other.y[static_cast<std::size_t>(std::max(1, other.lineCount) - 1)];
+        };
+        const bool runsUp = d > first && runsOnTo(d - 1, lastLineOf(BarLinesAt(d - 1, l)), lines.y[0]);
+        const bool runsDown = d + 1 < end && runsOnTo(d + 1, lastLine, BarLinesAt(d + 1, l).y[0]);
+        const int ends = (runsUp ? 0 : 1) | (runsDown ? 0 : 2);
+        if (ends != 0 && HasHeadAtStrokeEnd(l, l + N, lines.y[0], lastLine, s, ends)) {
             entry.kind = 0;
             continue;
         }

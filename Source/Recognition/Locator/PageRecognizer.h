@@ -220,8 +220,9 @@ public:
     // beside it too tall.
     int CheckGapStroke(const TStaveInfo& stave, const TShortRect& window, int reference);
     // Whether the vertical stroke in columns [left, right) over the stave
-    // rows top .. bottom carries a note head at one of its ends (a stem).
-    bool HasHeadAtStrokeEnd(int left, int right, int top, int bottom, int spacing) const;
+    // rows top .. bottom carries a note head at one of its ends (a stem);
+    // ends 1 looks at the top end only, 2 at the bottom end only.
+    bool HasHeadAtStrokeEnd(int left, int right, int top, int bottom, int spacing, int ends = 3) const;
     // In-stave barlines: 0, 1 weak, 2 thin, 4 thick (also the entry's kind).
     int ClassifyBarlineSingle(int k, int index, int a, TBarlineEntry& entry);
     int ClassifyBarlineJoined(int k, int index, int a, TBarlineEntry& entry, bool relaxAbove, bool relaxBelow);

@@ -135,6 +135,27 @@ void CPageRecognizer::MeasureLineCentres(TStaveList& staves) const
             carry(0, 1, 2);
             carry(n - 1, n - 3, n - 2);
         }
+        // An inner column's line that left both its neighbours' course and
+        // its own column's spacing (a dashed line followed onto a beam or a
+        // head beside it while the stave was assembled) starts from where
+        // the columns beside it put it.
+        for (int c = 1; c + 1 < n; ++c) {
+            const TStaveLines& before = stave.columns[c - 1];
+            const TStaveLines& after = stave.columns[c + 1];
+            const int x = stave.columns[c].x;
+            if (after.x == before.x)
+                continue;
+            for (int line = 0; line < lines; ++line) {
+                const double along
+                    = before.y[line] + double(x - before.x) * (after.y[line] - before.y[line]) / (after.x - before.x);
+                const int neighbour = line > 0 ? line - 1 : line + 1;
+                if (neighbour >= lines)
+                    continue;
+                const int gap = std::abs(stave.columns[c].y[line] - stave.columns[c].y[neighbour]);
+                if (std::abs(along - start[c][line]) > s / 4.0 && std::abs(gap - s) > s / 4.0)
+                    start[c][line] = along;
+            }
+        }
         std::array<std::array<double, kMeasuredLines>, TStaveInfo::kMaxColumns> found{};
         std::array<std::array<bool, kMeasuredLines>, TStaveInfo::kMaxColumns> measured{};
         for (int c = 0; c < n; ++c) {

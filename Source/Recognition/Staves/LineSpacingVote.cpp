@@ -111,7 +111,10 @@ void CPageRecognizer::VoteLineSpacing(TLongRunList& list) const
                    && std::abs(e.distance - d3) <= tolerance;
         });
         if (entry != table.end()) {
-            entry->distance = (entry->distance * entry->votes + mean) / (entry->votes + 1);
+            // Rounded: a mean truncated at every vote only ever falls, and
+            // over the forty gaps of a page one shorter gap after another
+            // (beams, dashes read a row off) walked it from 21 to 16.
+            entry->distance = (entry->distance * entry->votes + mean + (entry->votes + 1) / 2) / (entry->votes + 1);
             ++entry->votes;
             continue;
         }

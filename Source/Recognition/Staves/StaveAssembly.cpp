@@ -321,12 +321,14 @@ int CPageRecognizer::UnevenEnd(const TStaveCandidate& candidate) const
         rows.push_back(LineSlotYAt(x, candidate.lineSlots[slot]));
     bool evenAtStart = false, evenAfterStart = false, evenBeforeEnd = false, evenAtEnd = false;
     const int windows = static_cast<int>(rows.size()) - 4;
+    std::vector<int> spreads;
     for (int w = 0; w < windows; ++w) {
         int low = rows[w + 1] - rows[w], high = low;
         for (int k = w + 1; k < w + 4; ++k) {
             low = std::min(low, rows[k + 1] - rows[k]);
             high = std::max(high, rows[k + 1] - rows[k]);
         }
+        spreads.push_back(high - low);
         // Rows are whole pixels: a gap may be a pixel further off.
         if (high - low > m_tolerance + 1)
             continue;
@@ -337,6 +339,17 @@ int CPageRecognizer::UnevenEnd(const TStaveCandidate& candidate) const
         return 0;
     if (evenBeforeEnd && !evenAtEnd)
         return 1;
+    // Both end windows pass the tolerance: a beam four fifths of a spacing
+    // below the last line still does at 300 dpi. True lines keep their gaps
+    // within a pixel or two, so a window several pixels tighter than the
+    // other end's holds the stave.
+    if (windows >= 2) {
+        const int margin = 3;
+        if (spreads.back() - spreads.front() >= margin)
+            return 1;
+        if (spreads.front() - spreads.back() >= margin)
+            return 0;
+    }
     return -1;
 }
 

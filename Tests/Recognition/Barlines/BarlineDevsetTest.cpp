@@ -355,16 +355,18 @@ const BarlineVariant kBarlineVariants[] = {
     {"dpi150", 150, DevsetPage::kClean, 0.995, 0.99, 0.995, 0.995, 0.99, 1.0, 0.99, 0.99},
     {"dpi600", 600, DevsetPage::kClean, 0.99, 0.99, 0.99, 0.99, 0.99, 1.0, 0.97, 0.0},
     {"degraded", 300, DevsetPage::kDegraded, 0.99, 0.995, 0.995, 0.995, 0.99, 1.0, 0.0, 0.0},
-    // A LilyPond grand staff's barline with a sharp at its foot is still
-    // taken for a stem under a head on both staves.
-    {"degraded150", 150, DevsetPage::kDegraded, 0.995, 0.99, 0.995, 0.99, 0.99, 1.0, 0.0, 0.0},
+    // A barline drawn unbroken through a grand staff's gap, with note heads
+    // close beside it where it meets the lower stave, is no stem with its
+    // head on either stave.
+    {"degraded150", 150, DevsetPage::kDegraded, 0.995, 0.99, 0.995, 0.995, 0.99, 1.0, 0.0, 0.0},
     // A stroke on a stave found in the wrong rows no longer passes for a
     // barline there, nor takes the barlines of the other staves of its
     // system with it; right ends follow the broken lines to the end barline.
     // A repeat start's dots stand beside a middle line broken into dashes,
     // and the staves' left ends reach past the repeat signs of the systems'
-    // first measures.
-    {"thin", 300, DevsetPage::kThinScan, 0.995, 0.96, 0.99, 0.99, 0.99, 1.0, 0.0, 0.99},
+    // first measures. Every stave of the grand staves is found, so none of
+    // their barlines is lost with a stave.
+    {"thin", 300, DevsetPage::kThinScan, 0.995, 0.96, 0.995, 0.995, 0.99, 1.0, 0.0, 0.99},
     // The set's own thin scans, lines thresholded to 1.2 to 1.6 px.
     {"scans", 300, DevsetPage::kScanned, 0.99, 0.99, 0.99, 0.99, 0.99, 1.0, 0.0, 0.0},
 };

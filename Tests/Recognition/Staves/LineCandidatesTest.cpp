@@ -61,8 +61,8 @@ TEST(LineCandidatesTest, SpacingIsVotedAtOtherResolutionsAndOnDegradedCopies)
             const double spacing
                 = page.truth[QStringLiteral("staves")].toArray()[0].toObject()[QStringLiteral("spacing")].toDouble()
                   * page.scale;
-            // The vote averages whole row differences with truncation, so it
-            // may lie up to a pixel more below the truth than the page itself.
+            // The vote averages whole row differences, so it may lie up to a
+            // pixel further from the truth than the page itself.
             EXPECT_LE(std::abs(list.spacing - spacing), 2.0) << list.spacing << " against " << spacing;
             worst[&variant - variants] = std::max(worst[&variant - variants], std::abs(list.spacing - spacing));
         }
@@ -122,6 +122,20 @@ TEST(LineCandidatesTest, FiveEvenLinesGiveTheirSpacingAndALoneLineIsDropped)
     LineCandidatesPage single(false, {700});
     ASSERT_EQ(single.Find(list), 1);
     EXPECT_EQ(list.count, 0);
+}
+
+TEST(LineCandidatesTest, ShorterGapsAmongManyDoNotWalkTheSpacingDown)
+{
+    // Six staves of lines 21 rows apart, each with a beam-like line 17 rows
+    // under its bottom line: the 17s vote with the 21s, and a mean that
+    // fell at every vote ended at 17.
+    LineCandidatesPage page(false, {60,   81,   102,  123,  144,  161,  260,  281,  302,  323,  344,  361,
+                                    460,  481,  502,  523,  544,  561,  660,  681,  702,  723,  744,  761,
+                                    860,  881,  902,  923,  944,  961,  1060, 1081, 1102, 1123, 1144, 1161});
+    TLongRunList list;
+    ASSERT_EQ(page.Find(list), 1);
+    EXPECT_GE(list.spacing, 20);
+    EXPECT_LE(list.spacing, 21);
 }
 
 } // namespace

@@ -172,13 +172,17 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
         double recall, precision, meanLineError, maxLineError;
         int misses;
     };
-    // The thin scans of the crowded pages (a beam one spacing under a short
-    // last stave's dashed lines, a grand staff whose lines broke into
-    // dots) still lose two staves, put one a spacing low and miss four
-    // more: 9 misses on the other pages as before, 13 in all. The set's own
+    // The thin scans of the crowded pages keep a short last stave whose
+    // dashed top line stands over a beam four fifths of a spacing below its
+    // bottom line (the beam was kept and the top line dropped), the lines
+    // of a turned stave stay on their course where one column's dashed top
+    // line was followed onto ink beside it (10.8 px off), and a grand
+    // staff whose lines broke into dots is whole now that the page's
+    // spacing vote no longer falls from 21 to 16 px. Three staves of those
+    // pages and 9 on the others are still missed, 12 in all. The set's own
     // thin scans, lines thresholded to 1.2 to 1.6 px, are whole.
     const Fence fences[kVariants] = {{1.0, 1.0, 0.2, 0.6, 0},   {1.0, 1.0, 0.2, 0.6, 1},   {1.0, 1.0, 0.35, 1.0, 0},
-                                     {1.0, 1.0, 0.2, 0.9, 0},   {1.0, 1.0, 0.2, 0.8, 0},   {0.98, 0.99, 0.2, 11.0, 13},
+                                     {1.0, 1.0, 0.2, 0.9, 0},   {1.0, 1.0, 0.2, 0.8, 0},   {0.99, 1.0, 0.2, 0.8, 13},
                                      {1.0, 1.0, 0.1, 0.3, 0}};
     for (const Variant& variant : variants) {
         const Worst& figures = worst[&variant - variants];
