@@ -31,7 +31,10 @@ CMeasure* CPageResult::MeasureAt(int n, std::int32_t x, std::int32_t& position) 
 {
     std::int32_t offset = 0;
     CMeasure* measure = PlaceAt(n, x - SystemLeft(n), offset);
-    position = measure != nullptr ? PositionIn(*measure, offset) : 0;
+    // A point over the line's clef and key, left of where the measure's
+    // music starts, stands at the first position; one beyond the last
+    // barline at the last.
+    position = measure != nullptr ? std::clamp(PositionIn(*measure, offset), 0, kSpansMeasureEnd) : 0;
     return measure;
 }
 
