@@ -69,7 +69,8 @@
 //   ottava lines, erased image     RunOttava; EraseLocatedSymbols
 //                                  (CSymbolMask), the symbol pass over
 //                                  the erased page (RunSymbolPass): running
-//   arcs                           RunArcsPass (CLocArcs, CLocArches)
+//   arcs                           the arcs and hairpins of the erased
+//                                  page (CLocArches::LocatePage): running
 //   arpeggios, fingerings, beams   CompareArpeggios, AddFingerings; the
 //                                  beams' lines beyond the ends of stems
 //                                  off their majority end
@@ -620,6 +621,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         step();   // erased image
         if (cancelled())
             break;
+        // Arcs and hairpins are followed on the erased page, where the
+        // heads, stems and signs they touch no longer break them.
+        locator.arcs.LocatePage(staves);
         step();   // arcs, endings and tuplets
         if (cancelled())
             break;
