@@ -9,6 +9,7 @@
 #include "Items/CCrescendoChunkData.h"
 #include "Items/CHairpinChunkData.h"
 #include "Items/CLongChunkEnd.h"
+#include "Items/CMeasureChunk.h"
 #include "Items/CLongPedalChunk.h"
 #include "Items/CTrillChunk.h"
 #include "Items/CTupletChunkData.h"
@@ -108,8 +109,14 @@ CHairpinChunkData* CPageResult::AddHairpin(int n, CRect& rect, int crescendo)
         return nullptr;
     rect.left -= (stave->bottom - stave->top) / 16;
     return AddSpan<CHairpinChunkData>(
-        n, rect, true, [crescendo](ScoreId id, const TRecogStave&, CMeasure&, std::int32_t&, CMeasure&,
-                                   std::int32_t&) { return new CHairpinChunkData(id, crescendo ? 1 : 2); });
+        n, rect, true, [crescendo](ScoreId id, const TRecogStave&, CMeasure& first, std::int32_t& p1, CMeasure&,
+                                   std::int32_t&) {
+            // A hairpin starts at the note or rest it stands under, not at
+            // a time between two of them.
+            if (const CMeasureChunk* event = first.FindVerticalEventNear(p1, 0))
+                p1 = event->GetPosition();
+            return new CHairpinChunkData(id, crescendo ? 1 : 2);
+        });
 }
 
 CTrillChunkData* CPageResult::AddTrill(int n, const CRect& rect)

@@ -3,11 +3,15 @@
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 #include "Core/CScoreDocumentCore.h"
+#include "Items/CCrescendoChunkData.h"
+#include "Items/CHairpinChunkData.h"
 #include "Items/CLongChunkEnd.h"
 #include "Items/CLongPedalChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CSlurChunkData.h"
+#include "Items/CStemChunk.h"
 #include "Items/CTieChunkData.h"
+#include "Items/CVerticalEventChunk.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +83,28 @@ TEST(PageResultArcsTest, ArcsBetweenOnePitchAreTiesOthersSlurs)
     ASSERT_EQ(slurs.size(), 1u);
     EXPECT_EQ(slurs[0]->GetBeginMarker()->GetMeasure(), &arcs.page.Measure(0));
     EXPECT_EQ(arcs.Spans<CTieChunkData>().size(), 1u);
+}
+
+TEST(PageResultArcsTest, HairpinsStartAtTheirNoteSpansOverTheLineStartAtItsMusic)
+{
+    ArcsPage arcs;
+    const auto eventAt = [&arcs](int i) { return arcs.notes[i]->GetChord()->GetVerticalEvent()->GetPosition(); };
+    // A wedge starting a little right of the first note starts at its
+    // event, not at a time between the first two notes.
+    CRect wedge(1580, 1500, 1900, 1550);
+    CHairpinChunkData* hairpin = arcs.page.result.AddHairpin(0, wedge, 1);
+    ASSERT_NE(hairpin, nullptr);
+    EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), eventAt(0));
+    // Nearer the second note, at the second.
+    CRect later(1800, 1500, 2400, 1550);
+    hairpin = arcs.page.result.AddHairpin(0, later, 0);
+    ASSERT_NE(hairpin, nullptr);
+    EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), eventAt(1));
+
+    // Left of the line's first measure: its first position.
+    CCrescendoChunkData* word = arcs.page.result.AddCrescendo(0, CRect(980, 1500, 1200, 1550), 1);
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->GetBeginMarker()->GetPosition(), 0);
 }
 
 TEST(PageResultArcsTest, EndsTooFarApartInHeightAreNeverATie)
