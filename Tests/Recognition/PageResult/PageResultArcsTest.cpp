@@ -132,20 +132,8 @@ struct TwoLinesPage {
     {
         score.SetDocument(&document);
         staves->count = 2;
-        for (int s = 0; s < 2; ++s) {
-            TStaveInfo& stave = staves->staves[static_cast<std::size_t>(s)];
-            stave.spacing = 100;
-            stave.leftX = 1000;
-            stave.rightX = 5000;
-            stave.columnCount = 2;
-            for (int c = 0; c < 2; ++c) {
-                TStaveLines& column = stave.columns[static_cast<std::size_t>(c)];
-                column.x = c == 0 ? 1000 : 5000;
-                column.lineCount = 5;
-                for (int i = 0; i < 5; ++i)
-                    column.y[static_cast<std::size_t>(i)] = 1000 + 2000 * s + 100 * i;
-            }
-        }
+        for (int s = 0; s < 2; ++s)
+            FillTextStave(staves->staves[static_cast<std::size_t>(s)], 1000 + 2000 * s);
         result.CreatePart();
         CPageFormat format;
         format.SetSizeFromPixels(8000, 12000, 9144);
