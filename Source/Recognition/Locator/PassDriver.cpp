@@ -71,7 +71,9 @@
 //                                  the erased page (RunSymbolPass), the
 //                                  grace notes' heads off the ordinary
 //                                  stems (RemoveGraceNoteHeads): running
-//   arcs                           RunArcsPass (CLocArcs, CLocArches)
+//   arcs                           the arcs, hairpins, endings, tuplets
+//                                  and short ties of the erased page
+//                                  (CLocArches::LocatePage): running
 //   arpeggios, fingerings, beams   CompareArpeggios, AddFingerings; the
 //                                  beams' lines beyond the ends of stems
 //                                  off their majority end
@@ -632,6 +634,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         step();   // erased image
         if (cancelled())
             break;
+        // Arcs and hairpins are followed on the erased page, where the
+        // heads, stems and signs they touch no longer break them.
+        locator.arcs.LocatePage(staves);
         step();   // arcs, endings and tuplets
         if (cancelled())
             break;

@@ -329,6 +329,7 @@ void CPageResult::DistributeStaffSpace()
 
 void CPageResult::EndPage()
 {
+    JoinLineTies();
     m_systems.clear();
     m_cursors = {};
     m_contentStarts.clear();

@@ -115,7 +115,7 @@ public:
     // The gaps between consecutive staves shared out as space below and
     // above; the page's top and bottom go to the first and last staff.
     void DistributeStaffSpace();
-    // The margins and page format into the part.
+    // The broken ties joined, the margins and page format into the part.
     void EndPage();
     void Release() { m_pPart = nullptr; }
     // The ossia staves marked in the stave list become staves with a range.
@@ -228,6 +228,11 @@ public:
     // A nearly flat, low arc between two notes of one pitch, or from a note
     // at a line's end (to a line's start) alone.
     bool AddTie(int n, const TRecogArc& arc, int limit);
+    // The halves of ties broken by a line's end joined into one tie: a tie
+    // from a line's last measure takes the note of the same pitch that a
+    // tie on the same staff reaches at the next line's start. A half left
+    // without its other half goes, since a tie holds two notes.
+    void JoinLineTies();
     CSlurChunkData* AddSlur(int n, const TRecogArc& arc);
     CDynaSymbolChunk* AddDynamic(int n, const CRect& rect, int kind);
     CPedalChunk* AddPedalMark(int n, const CRect& rect, int down);

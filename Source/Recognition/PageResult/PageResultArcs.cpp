@@ -9,7 +9,10 @@
 #include "Items/CTieChunkData.h"
 #include "Items/CVerticalEventChunk.h"
 #include "Skeleton/CMeasure.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CStaff.h"
 #include "Skeleton/CSystem.h"
+#include "Skeleton/CSystemManager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,6 +48,21 @@ bool ArcsEventBeyond(const CNoteChunk& note, bool after)
             return true;
     }
     return false;
+}
+
+// The measure column of a tied note, null while it stands in none.
+const CSystem* ArcsColumnOf(const CNoteBaseChunk* note)
+{
+    const auto* head = dynamic_cast<const CNoteChunk*>(note);
+    const CMeasureChunk* event = head != nullptr ? ArcsEventOf(*head) : nullptr;
+    const CMeasure* measure = event != nullptr ? event->GetMeasure() : nullptr;
+    return measure != nullptr ? measure->GetSystem() : nullptr;
+}
+
+std::int32_t ArcsPitchOf(const CNoteBaseChunk* note)
+{
+    const auto* head = dynamic_cast<const CNoteChunk*>(note);
+    return head != nullptr ? head->GetPitch() : -1;
 }
 
 } // namespace
@@ -122,6 +140,47 @@ bool CPageResult::AddTie(int n, const TRecogArc& arc, int limit)
     tie->SetParam(1, arc.down ? 1 : 0);
     tie->RebuildChunks();
     return true;
+}
+
+void CPageResult::JoinLineTies()
+{
+    if (m_pPart == nullptr)
+        return;
+    const CSystemManager& manager = *m_pPart->GetSystemManager();
+    for (std::size_t s = 0; s < manager.GetStaffCount(); ++s) {
+        CStaff& staff = *manager.GetStaff(static_cast<int>(s));
+        std::vector<CTieChunkData*> leaving, arriving;
+        for (CLongChunkData* data : staff.GetLongChunkData()) {
+            auto* tie = data->GetTag() == CTieChunkData::kTag ? static_cast<CTieChunkData*>(data) : nullptr;
+            if (tie != nullptr && tie->GetEndNote() == nullptr)
+                leaving.push_back(tie);
+            else if (tie != nullptr && tie->GetStartNote() == nullptr)
+                arriving.push_back(tie);
+        }
+        for (CTieChunkData*& tie : leaving) {
+            const CSystem* column = ArcsColumnOf(tie->GetStartNote());
+            const CSystem* next = column != nullptr ? column->GetNextSystem() : nullptr;
+            for (CTieChunkData*& half : arriving) {
+                CNoteBaseChunk* note = half != nullptr ? half->GetEndNote() : nullptr;
+                if (note == nullptr || next == nullptr || ArcsColumnOf(note) != next
+                    || ArcsPitchOf(note) != ArcsPitchOf(tie->GetStartNote()))
+                    continue;
+                half->SetNote(true, nullptr);
+                CLongChunkData::Delete(half, nullptr);
+                half = nullptr;
+                tie->SetNote(true, note);
+                tie->RebuildChunks();
+                tie = nullptr;
+                break;
+            }
+        }
+        for (CTieChunkData* tie : leaving)
+            if (tie != nullptr)
+                tie->DropIfEmpty(nullptr);
+        for (CTieChunkData* tie : arriving)
+            if (tie != nullptr)
+                tie->DropIfEmpty(nullptr);
+    }
 }
 
 CSlurChunkData* CPageResult::AddSlur(int n, const TRecogArc& arc)

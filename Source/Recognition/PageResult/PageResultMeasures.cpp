@@ -5,6 +5,7 @@
 // events of the measures.
 #include "PageResult/PageResult.h"
 
+#include "Core/CLnfReader.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CClefChunk.h"
 #include "Items/CKeySignatureChunk.h"
@@ -64,7 +65,10 @@ std::int32_t CPageResult::PositionIn(const CMeasure& measure, std::int32_t offse
     const std::int32_t room = (column ? column->GetWidth() : 0) - start;
     if (room <= 0)
         return 0;
-    return static_cast<std::int32_t>((offset - start) * 32768.0 / room);
+    // A measure far narrower than its content start would give positions
+    // no measure can hold: they end at the farthest a file keeps.
+    constexpr auto kFarthest = static_cast<double>(kLnfMaxLength);
+    return static_cast<std::int32_t>(std::clamp((offset - start) * 32768.0 / room, -kFarthest, kFarthest));
 }
 
 CMeasure* CPageResult::PlaceAt(int n, std::int32_t xs, std::int32_t& offset) const

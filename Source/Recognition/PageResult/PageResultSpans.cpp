@@ -10,6 +10,7 @@
 #include "Items/CHairpinChunkData.h"
 #include "Items/CLongChunkEnd.h"
 #include "Items/CLongPedalChunk.h"
+#include "Items/CMeasureChunk.h"
 #include "Items/CTrillChunk.h"
 #include "Items/CTupletChunkData.h"
 #include "Job/RecogOptions.h"
@@ -31,7 +32,10 @@ CMeasure* CPageResult::MeasureAt(int n, std::int32_t x, std::int32_t& position) 
 {
     std::int32_t offset = 0;
     CMeasure* measure = PlaceAt(n, x - SystemLeft(n), offset);
-    position = measure != nullptr ? PositionIn(*measure, offset) : 0;
+    // A point over the line's clef and key, left of where the measure's
+    // music starts, stands at the first position; one beyond the last
+    // barline at the last.
+    position = measure != nullptr ? std::clamp(PositionIn(*measure, offset), 0, kSpansMeasureEnd) : 0;
     return measure;
 }
 
@@ -105,8 +109,14 @@ CHairpinChunkData* CPageResult::AddHairpin(int n, CRect& rect, int crescendo)
         return nullptr;
     rect.left -= (stave->bottom - stave->top) / 16;
     return AddSpan<CHairpinChunkData>(
-        n, rect, true, [crescendo](ScoreId id, const TRecogStave&, CMeasure&, std::int32_t&, CMeasure&,
-                                   std::int32_t&) { return new CHairpinChunkData(id, crescendo ? 1 : 2); });
+        n, rect, true, [crescendo](ScoreId id, const TRecogStave&, CMeasure& first, std::int32_t& p1, CMeasure&,
+                                   std::int32_t&) {
+            // A hairpin starts at the note or rest it stands under, not at
+            // a time between two of them.
+            if (const CMeasureChunk* event = first.FindVerticalEventNear(p1, 0))
+                p1 = event->GetPosition();
+            return new CHairpinChunkData(id, crescendo ? 1 : 2);
+        });
 }
 
 CTrillChunkData* CPageResult::AddTrill(int n, const CRect& rect)

@@ -586,8 +586,13 @@ void CSlurChunkData::UpdateMembers()
         }
     }
     const CVerticalEventChunk* last = m_chords.empty() ? nullptr : m_chords.back()->GetVerticalEvent();
-    if (last && end)
+    if (last && end) {
         end->SetPositionRaw(last->GetPosition() + 1);
+        // The measure keeps its items in position order: a file is read
+        // back in that order, and times between events depend on it.
+        if (CMeasure* measure = end->GetMeasure())
+            measure->SortChunks();
+    }
 }
 
 void CSlurChunkData::SyncMidi()

@@ -1,12 +1,22 @@
 #include "TextPageResult.h"
 
+#include "Core/CLnfReader.h"
+#include "Core/CLnfWriter.h"
+#include "Core/CScoreDocumentCore.h"
+#include "Items/CCrescendoChunkData.h"
+#include "Items/CHairpinChunkData.h"
 #include "Items/CLongChunkEnd.h"
 #include "Items/CLongPedalChunk.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CSlurChunkData.h"
+#include "Items/CStemChunk.h"
 #include "Items/CTieChunkData.h"
+#include "Items/CVerticalEventChunk.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace jx {
 namespace {
@@ -75,6 +85,28 @@ TEST(PageResultArcsTest, ArcsBetweenOnePitchAreTiesOthersSlurs)
     EXPECT_EQ(arcs.Spans<CTieChunkData>().size(), 1u);
 }
 
+TEST(PageResultArcsTest, HairpinsStartAtTheirNoteSpansOverTheLineStartAtItsMusic)
+{
+    ArcsPage arcs;
+    const auto eventAt = [&arcs](int i) { return arcs.notes[i]->GetChord()->GetVerticalEvent()->GetPosition(); };
+    // A wedge starting a little right of the first note starts at its
+    // event, not at a time between the first two notes.
+    CRect wedge(1580, 1500, 1900, 1550);
+    CHairpinChunkData* hairpin = arcs.page.result.AddHairpin(0, wedge, 1);
+    ASSERT_NE(hairpin, nullptr);
+    EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), eventAt(0));
+    // Nearer the second note, at the second.
+    CRect later(1800, 1500, 2400, 1550);
+    hairpin = arcs.page.result.AddHairpin(0, later, 0);
+    ASSERT_NE(hairpin, nullptr);
+    EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), eventAt(1));
+
+    // Left of the line's first measure: its first position.
+    CCrescendoChunkData* word = arcs.page.result.AddCrescendo(0, CRect(980, 1500, 1200, 1550), 1);
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->GetBeginMarker()->GetPosition(), 0);
+}
+
 TEST(PageResultArcsTest, EndsTooFarApartInHeightAreNeverATie)
 {
     ArcsPage arcs;
@@ -83,6 +115,124 @@ TEST(PageResultArcsTest, EndsTooFarApartInHeightAreNeverATie)
     EXPECT_FALSE(arcs.page.result.AddArc(0, ArcsPage::Below(1510, 2000, 1540), false, tool, 0));
     EXPECT_TRUE(arcs.Spans<CTieChunkData>().empty());
     EXPECT_TRUE(arcs.page.result.AddTie(0, ArcsPage::Below(1510, 2000, 1260), 0));
+}
+
+// Two lines of one stave each (lines 100 pixels apart from y 1000 and from
+// y 3000, x 1000 to 5000), a quarter note near the end of the first and one
+// near the start of the second; the second note a step higher when asked.
+struct TwoLinesPage {
+    CScoreDocumentCore document;
+    CScore score;
+    CPageResult result{score, nullptr};
+    std::unique_ptr<TStaveList> staves = std::make_unique<TStaveList>();
+    CNoteChunk* last = nullptr;
+    CNoteChunk* first = nullptr;
+
+    explicit TwoLinesPage(int secondPosition = 132)
+    {
+        score.SetDocument(&document);
+        staves->count = 2;
+        for (int s = 0; s < 2; ++s)
+            FillTextStave(staves->staves[static_cast<std::size_t>(s)], 1000 + 2000 * s);
+        result.CreatePart();
+        CPageFormat format;
+        format.SetSizeFromPixels(8000, 12000, 9144);
+        result.BeginPage(nullptr, 1, format, 9144);
+        result.BuildSkeleton(*staves);
+        result.SelectStave(0, 0);
+        result.AddChord(0, 4500, 5, 0, 1, nullptr);
+        last = result.AddNote(132, 0, 0, CRect(4490, 1180, 4520, 1220));
+        result.SelectStave(0, 1);
+        const int top = 3180 - 25 * (secondPosition - 132);
+        result.AddChord(0, 1500, 5, 0, 1, nullptr);
+        first = result.AddNote(secondPosition, 0, 0, CRect(1490, top, 1520, top + 40));
+    }
+    // A low arc below the heads at y, from x1 to x2.
+    static TRecogArc Below(int y, int x1, int x2)
+    {
+        TRecogArc arc;
+        arc.start = CPoint(x1, y);
+        arc.end = CPoint(x2, y);
+        arc.box = CRect(x1, y - 5, x2, y + 15);
+        arc.outline = arc.box;
+        arc.down = true;
+        return arc;
+    }
+    // The arc leaving the first line's last note and the one reaching the
+    // second line's first note.
+    void AddBrokenTie()
+    {
+        result.SelectStave(0, 0);
+        ASSERT_TRUE(result.AddTie(0, Below(1230, 4525, 4990), 0));
+        result.SelectStave(0, 1);
+        ASSERT_TRUE(result.AddTie(0, Below(first->GetRecogRect().GetRect().bottom + 10, 1010, 1485), 0));
+    }
+    std::vector<CTieChunkData*> Ties()
+    {
+        std::vector<CTieChunkData*> ties;
+        for (CLongChunkData* data : score.GetPart(0)->GetSystemManager()->GetStaff(0)->GetLongChunkData())
+            if (data->GetTag() == CTieChunkData::kTag)
+                ties.push_back(static_cast<CTieChunkData*>(data));
+        return ties;
+    }
+};
+
+// The score saved and read back: how many ties hold two notes, how many
+// ties there are, and whether the file was as long as the score's second
+// writing.
+struct Reloaded {
+    CScoreDocumentCore document;
+    CScore score;
+    std::size_t ties = 0, joined = 0;
+    bool sameLength = false;
+
+    explicit Reloaded(CScore& saved)
+    {
+        CLnfWriter first;
+        saved.Write(first, false);
+        CLnfReader reader(first, &document);
+        CString message;
+        EXPECT_TRUE(score.LoadFile(document, reader, &message)) << static_cast<const char*>(message);
+        for (CLongChunkData* data : score.GetPart(0)->GetSystemManager()->GetStaff(0)->GetLongChunkData())
+            if (const auto* tie = dynamic_cast<const CTieChunkData*>(data)) {
+                ++ties;
+                joined += tie->GetStartNote() != nullptr && tie->GetEndNote() != nullptr ? 1 : 0;
+            }
+        CLnfWriter again;
+        score.Write(again, false);
+        sameLength = again.GetLength() == first.GetLength();
+    }
+};
+
+TEST(PageResultArcsTest, ATieBrokenByALineEndIsOneTieThatSavesAndReloads)
+{
+    TwoLinesPage page;
+    page.AddBrokenTie();
+    ASSERT_EQ(page.Ties().size(), 2u) << "each line's half first";
+    page.result.EndPage();
+    const auto ties = page.Ties();
+    ASSERT_EQ(ties.size(), 1u);
+    EXPECT_EQ(ties[0]->GetStartNote(), page.last);
+    EXPECT_EQ(ties[0]->GetEndNote(), page.first);
+    EXPECT_EQ(page.last->GetNextTiedNote(), page.first);
+    EXPECT_TRUE(ties[0]->IsBelow());
+    const Reloaded reloaded(page.score);
+    EXPECT_EQ(reloaded.ties, 1u) << "the file keeps the tie";
+    EXPECT_EQ(reloaded.joined, 1u);
+    EXPECT_TRUE(reloaded.sameLength);
+}
+
+TEST(PageResultArcsTest, HalvesOfDifferentPitchesGoWithThePage)
+{
+    TwoLinesPage page(134);
+    page.AddBrokenTie();
+    page.result.EndPage();
+    EXPECT_TRUE(page.Ties().empty());
+    EXPECT_EQ(page.last->GetNextTiedNote(), nullptr);
+    EXPECT_EQ(page.first->GetPrevTiedNote(), nullptr);
+    const Reloaded reloaded(page.score);
+    EXPECT_EQ(reloaded.ties, 0u);
+    EXPECT_TRUE(reloaded.sameLength);
 }
 
 TEST(PageResultArcsTest, APedalLineStepsAtItsChanges)

@@ -17,6 +17,22 @@
 
 namespace jx {
 
+// A five-line stave from x 1000 to 5000, lines 100 pixels apart from top.
+inline void FillTextStave(TStaveInfo& stave, int top)
+{
+    stave.spacing = 100;
+    stave.leftX = 1000;
+    stave.rightX = 5000;
+    stave.columnCount = 2;
+    for (int c = 0; c < 2; ++c) {
+        TStaveLines& column = stave.columns[static_cast<std::size_t>(c)];
+        column.x = c == 0 ? 1000 : 5000;
+        column.lineCount = 5;
+        for (int i = 0; i < 5; ++i)
+            column.y[static_cast<std::size_t>(i)] = top + 100 * i;
+    }
+}
+
 struct TextPageResult {
     CScore score;
     CPageResult result{score, nullptr};
@@ -25,19 +41,8 @@ struct TextPageResult {
     // At 9144 dpi a pixel is one score unit.
     explicit TextPageResult(int resolution = 9144, bool barline = true)
     {
-        TStaveInfo& stave = staves->staves[0];
         staves->count = 1;
-        stave.spacing = 100;
-        stave.leftX = 1000;
-        stave.rightX = 5000;
-        stave.columnCount = 2;
-        for (int c = 0; c < 2; ++c) {
-            TStaveLines& column = stave.columns[static_cast<std::size_t>(c)];
-            column.x = c == 0 ? 1000 : 5000;
-            column.lineCount = 5;
-            for (int i = 0; i < 5; ++i)
-                column.y[static_cast<std::size_t>(i)] = 1000 + 100 * i;
-        }
+        FillTextStave(staves->staves[0], 1000);
         result.CreatePart();
         CPageFormat format;
         format.SetSizeFromPixels(8000, 12000, resolution);

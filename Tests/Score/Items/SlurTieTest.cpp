@@ -174,6 +174,22 @@ TEST_F(SlurTieFixture, ASlurCollectsTheChordsOfItsVoiceAndEndsJustAfterTheLast)
     EXPECT_NE(midi->calls.back().find(" ext 25"), std::string::npos);
 }
 
+TEST_F(SlurTieFixture, ASlurEndDrawnBackToItsLastChordKeepsTheMeasureInOrder)
+{
+    Step([&] { Chord(1, 0x3000, 0, {4}); });
+    // Another span's markers between the chord and where the slur is drawn
+    // to end.
+    ASSERT_NE(Slur(1, 0x4000, 1, 0x4800), nullptr);
+    CSlurChunkData* slur = Slur(1, 0x0800, 1, 0x5000);
+    ASSERT_NE(slur, nullptr);
+    ASSERT_EQ(slur->GetEndMarker()->GetPosition(), 0x3001);
+    std::vector<std::int32_t> positions;
+    for (std::size_t i = 0; i < Measure(1).GetChunkCount(); ++i)
+        positions.push_back(Measure(1).GetChunk(i)->GetPosition());
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()))
+        << "the slur's end before the other span's markers";
+}
+
 TEST_F(SlurTieFixture, NormalizingTheCurveFollowsTheSlopeOfItsEnds)
 {
     CSlurChunkData* slur = Slur(1, 0x1000, 1, 0x5000);
