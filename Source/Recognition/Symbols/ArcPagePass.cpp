@@ -115,8 +115,10 @@ CRect CLocArches::StaveBand(const TStaveList& staves, int s) const
 void CLocArches::LocatePage(const TStaveList& staves)
 {
     m_nStaveCount = std::min<int>(staves.count, m_pPage->GetStaveCount());
-    if (TupletsWanted())
-        FindBeamedGroupTuplets();
+    // The numbers over beamed groups (FindBeamedGroupTuplets) are not
+    // looked for yet: their last resort, the fingering digits beside the
+    // group, puts tuplets on plain groups often enough to cost more notes
+    // than the real tuplets it finds.
     for (int s = 0; s < m_nStaveCount; ++s)
         if (SetCurrentStave(staves, s)) {
             ScanBandRows(StaveBand(staves, s));
