@@ -31,7 +31,7 @@ void LocStaveEdgesAt(const TStaveInfo& stave, int x, int& top, int& bottom)
 } // namespace
 
 CLocPage::CLocPage(CRleImage* image, TStaveList* const* staves, CPageRecognizer* owner)
-    : symbolMask(image), m_pOwner(owner), m_pImage(image), m_ppStaves(staves)
+    : ottava(image, nullptr), symbolMask(image), m_pOwner(owner), m_pImage(image), m_ppStaves(staves)
 {
     DeleteStaves();
 }
@@ -274,6 +274,7 @@ void CLocPage::ExportAll(CPageResult* result, int cursor)
     graceNotes.ExportAll(result, cursor);
     measureRepeats.ExportAll(result, cursor);
     longPedals.ExportAll(result, cursor);
+    ottava.Export(result, cursor);
     trills.ExportAll(result, cursor);
     fingerings.ExportAll(result, cursor);
 }
@@ -284,6 +285,7 @@ void CLocPage::Reset()
         manager->RemoveAll();
     dynamics.RemoveAll();
     arcs.Reset();
+    ottava.Clear();
     strokeScannerA.Clear();
     strokeScannerB.Clear();
     symbolMask.Free();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Geometry.h"
+#include "Locator/LocOttava.h"
 #include "Locator/RectHelpers.h"
 #include "Locator/StrokeScanner.h"
 #include "Managers/LocMgr.h"
@@ -97,6 +98,8 @@ public:
     // What the text interpreter must not make a second time: a located
     // mark of the word's kind that the rectangle meets.
     bool HasOttavaIn(const CRect& rect) const;
+    // Whether the rectangle meets a found ottava line.
+    bool HitsOttava(const CRect& rect) const { return ottava.HitTest(rect); }
     bool HasDynamicOrPedalIn(const CRect& rect) const;
     bool HasFingeringOver(const CRect& rect) const;
     bool HasTrillIn(const CRect& rect) const;
@@ -105,6 +108,10 @@ public:
     // The upper median of the black counts of one-spacing windows along
     // every stave line; the record's line weight when no window fits.
     int MeasureLineInk(const TStaveInfo& stave, std::int16_t* buffer) const;
+    // Segno and coda signs around the start of measure region M of stave
+    // index, into jumps; runningX starts at 0 for a stave and carries on
+    // from measure to measure.
+    void FindSegnoCoda(const TStaveInfo& stave, const TShortRect& M, int& runningX, int index);
     // Both stroke scanners over one measure of stave index: A with the
     // widest stroke the line weight allows, B two pixels wider.
     int RunScanners(const TStaveNeighbours& staves, const TMeasureLists& lists, const TMeasureZones& zones, int index);
@@ -248,6 +255,7 @@ public:
     CLocDynamics dynamics{this};
     // Slurs, ties, hairpins, endings and tuplets.
     CLocArches arcs{this};
+    CLocOttava ottava;
     CStrokeScanner strokeScannerA{this};
     CStrokeScanner strokeScannerB{this};
     // The eraser of what is located and the work image as it was before.
