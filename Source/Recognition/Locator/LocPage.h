@@ -112,6 +112,14 @@ public:
     // index, into jumps; runningX starts at 0 for a stave and carries on
     // from measure to measure.
     void FindSegnoCoda(const TStaveInfo& stave, const TShortRect& M, int& runningX, int index);
+    // A five-line stave of long, equally spaced rows in region G (the rows
+    // of a stave of the given spacing lowered by one spacing), inserted
+    // into the stave list before stave insertAt with insert set, else
+    // appended, as an ossia stave joined to its neighbour. G becomes the
+    // stave's box and rightEdge its right end. False when there is none or
+    // the list is full.
+    bool FindOssiaStave(int spacing, TShortRect& G, int insertAt, int& rightEdge, TStaveList& staves,
+                        bool insert) const;
     // Both stroke scanners over one measure of stave index: A with the
     // widest stroke the line weight allows, B two pixels wider.
     int RunScanners(const TStaveNeighbours& staves, const TMeasureLists& lists, const TMeasureZones& zones, int index);
