@@ -267,6 +267,7 @@ void CLocPage::ExportAll(CPageResult* result, int cursor)
     beams.ExportAll(result, cursor);
     ExportStems(result, cursor);
     rests.ExportAll(result, cursor);
+    arpeggios.Export(result, cursor);
     dynamics.ExportAll(result, cursor);
     arcs.ExportAll(*result, cursor);
     jumps.ExportAll(result, cursor);
@@ -283,6 +284,7 @@ void CLocPage::Reset()
 {
     for (CLocMgr* manager : Managers())
         manager->RemoveAll();
+    arpeggios.Clear();
     dynamics.RemoveAll();
     arcs.Reset();
     ottava.Clear();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Geometry.h"
+#include "Locator/LocArpeggioList.h"
 #include "Locator/LocOttava.h"
 #include "Locator/RectHelpers.h"
 #include "Locator/StrokeScanner.h"
@@ -264,6 +265,7 @@ public:
     // Slurs, ties, hairpins, endings and tuplets.
     CLocArches arcs{this};
     CLocOttava ottava;
+    CLocArpeggioList arpeggios{this};
     CStrokeScanner strokeScannerA{this};
     CStrokeScanner strokeScannerB{this};
     // The eraser of what is located and the work image as it was before.

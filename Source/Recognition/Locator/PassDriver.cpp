@@ -70,7 +70,8 @@
 //                                  (CSymbolMask), the symbol pass over
 //                                  the erased page (RunSymbolPass): running
 //   arcs                           RunArcsPass (CLocArcs, CLocArches)
-//   arpeggios, fingerings, beams   CompareArpeggios, AddFingerings; the
+//   arpeggios, fingerings, beams   CompareArpeggios: running (the list
+//                                  has no source yet); AddFingerings; the
 //                                  beams' lines beyond the ends of stems
 //                                  off their majority end
 //                                  (AddOuterLinesOffMajority): running
@@ -653,6 +654,8 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // Stems meeting a beam from its other side count the lines beyond
         // their end.
         locator.beams.AddOuterLinesOffMajority();
+        // Barline groups standing on an arpeggio are the arpeggio.
+        locator.barlines.CompareArpeggios(locator.arpeggios);
         step();   // arpeggios, fingerings, beams
         if (cancelled())
             break;
