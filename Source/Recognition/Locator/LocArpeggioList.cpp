@@ -27,15 +27,11 @@ bool NoteExtent(const CVerticalEventChunk& event, CRect& extent)
             continue;
         for (const auto& note : stem->GetNotes()) {
             const CRect& r = note->GetRecogRect().GetRect();
-            if (!any) {
+            if (any)
+                extent.UnionRect(&extent, &r);
+            else
                 extent = r;
-                any = true;
-                continue;
-            }
-            extent.left = std::min(extent.left, r.left);
-            extent.top = std::min(extent.top, r.top);
-            extent.right = std::max(extent.right, r.right);
-            extent.bottom = std::max(extent.bottom, r.bottom);
+            any = true;
         }
     }
     return any;
