@@ -31,7 +31,7 @@ void LocStaveEdgesAt(const TStaveInfo& stave, int x, int& top, int& bottom)
 } // namespace
 
 CLocPage::CLocPage(CRleImage* image, TStaveList* const* staves, CPageRecognizer* owner)
-    : symbolMask(image), m_pOwner(owner), m_pImage(image), m_ppStaves(staves)
+    : ottava(image, nullptr), symbolMask(image), m_pOwner(owner), m_pImage(image), m_ppStaves(staves)
 {
     DeleteStaves();
 }
@@ -267,6 +267,7 @@ void CLocPage::ExportAll(CPageResult* result, int cursor)
     beams.ExportAll(result, cursor);
     ExportStems(result, cursor);
     rests.ExportAll(result, cursor);
+    arpeggios.Export(result, cursor);
     dynamics.ExportAll(result, cursor);
     arcs.ExportAll(*result, cursor);
     jumps.ExportAll(result, cursor);
@@ -274,6 +275,7 @@ void CLocPage::ExportAll(CPageResult* result, int cursor)
     graceNotes.ExportAll(result, cursor);
     measureRepeats.ExportAll(result, cursor);
     longPedals.ExportAll(result, cursor);
+    ottava.Export(result, cursor);
     trills.ExportAll(result, cursor);
     fingerings.ExportAll(result, cursor);
 }
@@ -282,10 +284,12 @@ void CLocPage::Reset()
 {
     for (CLocMgr* manager : Managers())
         manager->RemoveAll();
+    arpeggios.Clear();
     dynamics.RemoveAll();
     arcs.Reset();
     digits.Clear();
     digits.SetWords(nullptr);
+    ottava.Clear();
     strokeScannerA.Clear();
     strokeScannerB.Clear();
     symbolMask.Free();

@@ -7,6 +7,8 @@
 
 #include "Geometry.h"
 #include "Locator/DigitList.h"
+#include "Locator/LocArpeggioList.h"
+#include "Locator/LocOttava.h"
 #include "Locator/RectHelpers.h"
 #include "Locator/StrokeScanner.h"
 #include "Managers/LocMgr.h"
@@ -98,6 +100,8 @@ public:
     // What the text interpreter must not make a second time: a located
     // mark of the word's kind that the rectangle meets.
     bool HasOttavaIn(const CRect& rect) const;
+    // Whether the rectangle meets a found ottava line.
+    bool HitsOttava(const CRect& rect) const { return ottava.HitTest(rect); }
     bool HasDynamicOrPedalIn(const CRect& rect) const;
     bool HasFingeringOver(const CRect& rect) const;
     bool HasTrillIn(const CRect& rect) const;
@@ -106,6 +110,18 @@ public:
     // The upper median of the black counts of one-spacing windows along
     // every stave line; the record's line weight when no window fits.
     int MeasureLineInk(const TStaveInfo& stave, std::int16_t* buffer) const;
+    // Segno and coda signs around the start of measure region M of stave
+    // index, into jumps; runningX starts at 0 for a stave and carries on
+    // from measure to measure.
+    void FindSegnoCoda(const TStaveInfo& stave, const TShortRect& M, int& runningX, int index);
+    // A five-line stave of long, equally spaced rows in region G (the rows
+    // of a stave of the given spacing lowered by one spacing), inserted
+    // into the stave list before stave insertAt with insert set, else
+    // appended, as an ossia stave joined to its neighbour. G becomes the
+    // stave's box and rightEdge its right end. False when there is none or
+    // the list is full.
+    bool FindOssiaStave(int spacing, TShortRect& G, int insertAt, int& rightEdge, TStaveList& staves,
+                        bool insert) const;
     // Both stroke scanners over one measure of stave index: A with the
     // widest stroke the line weight allows, B two pixels wider.
     int RunScanners(const TStaveNeighbours& staves, const TMeasureLists& lists, const TMeasureZones& zones, int index);
@@ -251,6 +267,8 @@ public:
     CLocArches arcs{this};
     // Fingering digit candidates of the symbol pass.
     CDigitList digits{this};
+    CLocOttava ottava;
+    CLocArpeggioList arpeggios{this};
     CStrokeScanner strokeScannerA{this};
     CStrokeScanner strokeScannerB{this};
     // The eraser of what is located and the work image as it was before.

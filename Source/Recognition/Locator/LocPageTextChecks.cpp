@@ -1,11 +1,11 @@
 // The page locator's answers to the text interpreter: whether a word's
 // rectangle already holds a located symbol of the kind the word names.
-// No pass locates ottava marks yet; with none located, none is in the way.
+// An ottava word on a line the ottava finder found is that line's text.
 #include "Locator/LocPage.h"
 
 namespace jx {
 
-bool CLocPage::HasOttavaIn(const CRect&) const { return false; }
+bool CLocPage::HasOttavaIn(const CRect& rect) const { return HitsOttava(rect); }
 
 bool CLocPage::HasDynamicOrPedalIn(const CRect& rect) const
 {

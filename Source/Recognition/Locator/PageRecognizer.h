@@ -261,6 +261,10 @@ public:
     // Every stave's barlines, and the gap candidates standing at their x,
     // to the barline manager as marks of the page.
     void HandOverBarlines(const TStaveList& staves);
+    // Ossia staves above the measures of every stave, inserted into the
+    // stave list (each with an empty barline slot) and built into the page
+    // result. Always 0.
+    int FindOssias(TStaveList& staves, TBarlineLists& barLines);
     // Every pass of the page in its order, the export into the page result
     // and the locator's reset: 1, or 0 when the page has no stave, its work
     // memory cannot be had or the user cancelled.

@@ -37,8 +37,8 @@
 //                                  (SetStaveInput), the median stem widths
 //                                  and the stems shared with a neighbouring
 //                                  stave (ShareCrossStaffStems), the
-//                                  multi-measure rest check: running;
-//                                  FindSegnoCoda
+//                                  multi-measure rest check,
+//                                  FindSegnoCoda: running
 //   post passes                    the time signatures crossed by long
 //                                  stems and the stems under the rest,
 //                                  RemoveStemsBefore,
@@ -66,7 +66,7 @@
 //                                  (FindGraceNotes): running
 //   further post passes            the barline manager takes the barline
 //                                  lists and validates them: running
-//   ottava lines, erased image     RunOttava; EraseLocatedSymbols
+//   ottava lines, erased image     the ottava finder: running; EraseLocatedSymbols
 //                                  (CSymbolMask), the symbol pass over
 //                                  the erased page (RunSymbolPass), the
 //                                  grace notes' heads off the ordinary
@@ -74,7 +74,8 @@
 //   arcs                           the arcs, hairpins, endings, tuplets
 //                                  and short ties of the erased page
 //                                  (CLocArches::LocatePage): running
-//   arpeggios, fingerings, beams   CompareArpeggios, AddFingerings; the
+//   arpeggios, fingerings, beams   CompareArpeggios: running (the list
+//                                  has no source yet); AddFingerings; the
 //                                  beams' lines beyond the ends of stems
 //                                  off their majority end
 //                                  (AddOuterLinesOffMajority): running
@@ -104,6 +105,7 @@
 #include <array>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace jx {
@@ -517,11 +519,20 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
             // Multi-measure rests: each measure checked, the number above
             // read by a text engine made for that reading.
             TMultiRestCheck multiRest(m_image, stave, &record, [&front, page] { return CreateTextOcr(&front, page); });
+            // Segno and coda signs at the measure starts, left to right.
+            int segnoX = 0;
             firstMeasure[static_cast<std::size_t>(i)]
                 = ScanStaveStrokes(i, staves, staveCount, contentStart[static_cast<std::size_t>(i)], barLines, memory,
                                    locator, [&](const CRect& window) {
                                        if (multiRest.Check(window))
                                            locator.multiMeasureRests.Add(i, multiRest.found, multiRest.number);
+                                       locator.FindSegnoCoda(
+                                           stave,
+                                           {static_cast<std::int16_t>(window.left),
+                                            static_cast<std::int16_t>(window.top),
+                                            static_cast<std::int16_t>(window.right),
+                                            static_cast<std::int16_t>(window.bottom)},
+                                           segnoX, i);
                                    });
             const int word = PassNoteSizeWord(stave);
             try {
@@ -603,6 +614,23 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         step();
         if (cancelled())
             break;
+        // Ottava lines: the text before each row of dashes read by an engine
+        // of its own, its words in reading order.
+        locator.ottava.SetTextReader([&front, &record](const CRect& area) -> std::optional<std::vector<TOcrChar>> {
+            std::unique_ptr<CTextOcr> engine = CreateTextOcr(&front, nullptr);
+            if (engine == nullptr)
+                return std::nullopt;
+            engine->RecognizeArea(record, area);
+            std::vector<TOcrChar> words;
+            for (const TOcrCharList& line : engine->GetLines())
+                words.insert(words.end(), line.begin(), line.end());
+            return words.empty() ? engine->GetChars() : words;
+        });
+        // The finder reports no progress of its own here: the driver's
+        // step and cancel point follow it, and the row keeps its 15 steps
+        // and 12 cancel points.
+        locator.ottava.Run(staves, nullptr);
+        locator.ottava.SetTextReader(nullptr);
         step();   // ottava lines
         if (cancelled())
             break;
@@ -643,6 +671,8 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // Stems meeting a beam from its other side count the lines beyond
         // their end.
         locator.beams.AddOuterLinesOffMajority();
+        // Barline groups standing on an arpeggio are the arpeggio.
+        locator.barlines.CompareArpeggios(locator.arpeggios);
         step();   // arpeggios, fingerings, beams
         if (cancelled())
             break;

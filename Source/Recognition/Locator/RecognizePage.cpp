@@ -5,6 +5,7 @@
 
 #include "DibOperations.h"
 #include "GDI/ImageBuffer.h"
+#include "Job/RecogOptions.h"
 #include "Job/RecogPageInfo.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocatorExceptions.h"
@@ -94,6 +95,8 @@ int CPageRecognizer::RecognizePage(TRecogPageInfo& record, CProgressInterface* r
                 if (result != 0 && page != nullptr) {
                     CheckStaves(*staves, m_barLines);
                     HandOverBarlines(*staves);
+                    if (RecogOptionBool(kOptionOssias, false))
+                        FindOssias(*staves, m_barLines);
                     result = RunPasses(*staves, m_barLines, record, row) != 0 ? 1 : 0;
                 }
             }

@@ -8,6 +8,7 @@
 #include "Locator/LocStave.h"
 #include "Locator/LocStem.h"
 #include "Locator/LocatorExceptions.h"
+#include "Locator/PageInkCut.h"
 #include "Locator/PageRecognizer.h"
 #include "Locator/StaveParams.h"
 #include "Managers/LocMgrGraceNotes.h"
@@ -18,41 +19,6 @@
 #include <vector>
 
 namespace jx {
-namespace {
-
-// The black run of column x holding or following row y, clipped to the
-// page: false when the column has no more ink at or below y.
-bool NextColumnRun(const CRleImage& image, int x, int y, int& start, int& end)
-{
-    while (y < image.GetHeight()) {
-        start = y;
-        const bool black = image.GetColumnRun(x, start, end) == 0;
-        if (end <= y)
-            return false;
-        if (black)
-            return true;
-        y = end;
-    }
-    return false;
-}
-
-// The page's ink over rect (inclusive), ink set, for the classifier.
-CImage CutInk(const CRleImage& image, const TShortRect& rect)
-{
-    const int width = rect.right - rect.left + 1;
-    const int height = rect.bottom - rect.top + 1;
-    CImage cut(width, height);
-    cut.Fill(false);
-    for (int x = rect.left; x <= rect.right; ++x) {
-        int start = 0, end = 0;
-        for (int y = rect.top; y <= rect.bottom && NextColumnRun(image, x, y, start, end); y = end)
-            for (int r = std::max(start, y); r < std::min(end, rect.bottom + 1); ++r)
-                cut.SetPixel(x - rect.left, r - rect.top, true);
-    }
-    return cut;
-}
-
-} // namespace
 
 int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params) const
 {
@@ -155,8 +121,8 @@ int CLocStem::FindGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& 
     TShortRect atStem = cut;
     atStem.left = static_cast<std::int16_t>(std::clamp<int>(area.left, 0, image.GetWidth() - 1 - width));
     atStem.right = static_cast<std::int16_t>(atStem.left + width);
-    if (classifier.ClassifyGraceNote(CutInk(image, atStem)) == '0'
-        && classifier.ClassifyGraceNote(CutInk(image, cut)) == '0')
+    if (classifier.ClassifyGraceNote(CutPageInk(image, atStem)) == '0'
+        && classifier.ClassifyGraceNote(CutPageInk(image, cut)) == '0')
         return 0;
 
     // 4. The head sits at the foot of the stem.

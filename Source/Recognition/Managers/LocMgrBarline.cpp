@@ -2,6 +2,7 @@
 
 #include "Barlines/BarlineLists.h"
 #include "Items/CBarlineChunk.h"
+#include "Locator/LocArpeggioList.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/RleImage.h"
@@ -255,6 +256,17 @@ void CLocMgrBarline::RemoveGroupsOnArpeggios(const TStroke* strokes, int count)
             }
         }
     }
+}
+
+void CLocMgrBarline::CompareArpeggios(const CLocArpeggioList& arpeggios)
+{
+    std::vector<TStroke> strokes;
+    for (int i = 0; i < arpeggios.GetCount(); ++i) {
+        const CRect& r = arpeggios.GetEntry(i).rect;
+        strokes.push_back({static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
+                           static_cast<std::int16_t>(r.right), static_cast<std::int16_t>(r.bottom)});
+    }
+    RemoveGroupsOnArpeggios(strokes.data(), static_cast<int>(strokes.size()));
 }
 
 void CLocMgrBarline::Sort()

@@ -25,6 +25,7 @@ struct TBarlineGroup {
     int CentreX() const { return (2 * bounds.x + bounds.width - 1) / 2; }
 };
 
+class CLocArpeggioList;
 class TBarlineLists;
 struct TStaveList;
 
@@ -69,6 +70,8 @@ public:
     void AddToGroup(TBarlineGroup& group, const TXYWHRect& r, int stave);
     // For each stroke, the first group its bounds overlap is removed.
     void RemoveGroupsOnArpeggios(const TStroke* strokes, int count);
+    // The groups the page's arpeggios explain go.
+    void CompareArpeggios(const CLocArpeggioList& arpeggios);
 
     const std::vector<TXYWHRect>& Candidates() const { return m_candidates; }
     const std::vector<TBarlineGroup>& Groups() const { return m_groups; }

@@ -192,6 +192,9 @@ public:
     CBeamChunkData* AddBeamData(int n, int yStart, int yEnd);
     // An arpeggio on the event, chained below the previous one when given.
     CArpeggioChunk* AddArpeggio(int n, CVerticalEventChunk& event, const CRect& rect, CArpeggioChunk* previous);
+    // The vertical events of cursor n's stave, measure after measure of its
+    // recognized system.
+    std::vector<CVerticalEventChunk*> CollectVerticalEvents(int n) const;
     CStemChunk* GetLastStem() const { return m_pLastStem; }
     // Where notes may begin in the measure (score units from the column's
     // left), and where they began before the column's time signature (-1

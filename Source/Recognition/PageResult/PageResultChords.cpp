@@ -136,4 +136,23 @@ CArpeggioChunk* CPageResult::AddArpeggio(int n, CVerticalEventChunk& event, cons
     return made;
 }
 
+std::vector<CVerticalEventChunk*> CPageResult::CollectVerticalEvents(int n) const
+{
+    std::vector<CVerticalEventChunk*> events;
+    const int system = m_cursors[Slot(n)].system;
+    const int stave = m_cursors[Slot(n)].stave;
+    if (system < 0 || stave < 0 || static_cast<std::size_t>(system) >= m_systemStarts.size())
+        return events;
+    for (CSystem* column = m_systemStarts[static_cast<std::size_t>(system)]; column != nullptr;
+         column = column->GetNextSystem()) {
+        if (CMeasure* measure = UsedMeasure(*column, stave))
+            for (std::size_t i = 0; i < measure->GetChunkCount(); ++i)
+                if (auto* event = dynamic_cast<CVerticalEventChunk*>(measure->GetChunk(i)))
+                    events.push_back(event);
+        if (EndsRecogSystem(column))
+            break;
+    }
+    return events;
+}
+
 } // namespace jx

@@ -9,8 +9,6 @@
 namespace jx {
 namespace {
 
-constexpr int N = ArcPage::kN;
-
 // Stave 0's first line is row 101 and its last 181 (S 20, H 80); stave 1's
 // first line is row 401. A bracket between them belongs to stave 1.
 struct BracketPage : ArcPage {
@@ -43,8 +41,8 @@ TEST(EndingBracketTest, BracketsAreMeasuredAndRefusedByTheirShape)
         {"an end hook only", 320, 200, 0, 40, 2, true},
         {"one spacing under the stave above", 201, 200, 40, 40, 2, false},
         {"a pixel lower", 202, 200, 40, 40, 2, true},
-        {"exactly five heads wide", 320, 5 * N, 40, 40, 2, true},
-        {"a pixel shorter", 320, 5 * N - 1, 40, 40, 2, false},
+        {"exactly five heads wide", 320, 5 * ArcPage::kN, 40, 40, 2, true},
+        {"a pixel shorter", 320, 5 * ArcPage::kN - 1, 40, 40, 2, false},
         {"hooks exactly 1.5 S deep", 320, 200, 30, 0, 2, true},
         {"hooks a pixel shorter", 320, 200, 29, 29, 2, false},
         {"no hooks", 320, 200, 0, 0, 2, false},

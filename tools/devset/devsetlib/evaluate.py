@@ -28,8 +28,8 @@ CATEGORIES = tuple(scorer.CATEGORIES)
 # heads and the flags.
 PRECISION_KINDS = tuple(scorer.LOCATED_SYMBOLS) + ("stem", "head", "flag")
 # The kinds whose recall has a column of its own (K-).
-KIND_COLUMNS = ("dynamics", "hairpin", "tie", "slur", "pedal", "ending", "ottava", "segno", "coda", "articulation",
-                "grace", "whole", "tuplet")
+KIND_COLUMNS = ("dynamics", "hairpin", "tie", "slur", "pedal", "ending", "ottava", "segno", "coda", "arpeggio",
+                "articulation", "grace", "whole", "tuplet")
 LOCATED = tuple(scorer.LOCATED_BOXES) + tuple(scorer.LOCATED_SYMBOLS) + ("clef_start", "key_right", "time_right",
                                                                          "head_right", "head_fill")
 

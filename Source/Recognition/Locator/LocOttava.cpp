@@ -1,0 +1,335 @@
+#include "Locator/LocOttava.h"
+
+#include "Locator/RleImage.h"
+#include "PageResult/PageResult.h"
+#include "Staves/StaveRecords.h"
+#include "TextOcr/OcrRecords.h"
+#include "Threads/CMacProgressThread.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+
+namespace jx {
+
+namespace {
+
+double StaveSlope(const TStaveInfo& stave)
+{
+    const int count = std::clamp(stave.columnCount, 1, TStaveInfo::kMaxColumns);
+    if (count < 2 || stave.rightX == stave.leftX)
+        return 0;
+    const TStaveLines& first = stave.columns[0];
+    const TStaveLines& last = stave.columns[static_cast<std::size_t>(count - 1)];
+    return static_cast<double>(last.y[0] - first.y[0]) / (stave.rightX - stave.leftX);
+}
+
+int StaveHeight(const TStaveInfo& stave)
+{
+    const TStaveLines& first = stave.columns[0];
+    return first.y[static_cast<std::size_t>(std::clamp(first.lineCount, 1, TStaveLines::kMaxLines) - 1)] - first.y[0];
+}
+
+bool Meets(const CRect& a, const CRect& b)
+{
+    return std::max(a.left, b.left) < std::min(a.right, b.right)
+           && std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
+} // namespace
+
+CLocOttava::CLocOttava(const CRleImage* image, TTextReader reader) : m_image(image), m_reader(std::move(reader)) {}
+
+int CLocOttava::TopOf(const TStaveInfo& stave, int x) const
+{
+    return static_cast<int>((x - stave.leftX) * StaveSlope(stave)) + stave.columns[0].y[0];
+}
+
+int CLocOttava::TopAt(int x) const
+{
+    return TopOf(m_staves->staves[static_cast<std::size_t>(m_current)], x);
+}
+
+std::int16_t* CLocOttava::Scratch(int which, int entries)
+{
+    std::vector<std::int16_t>& buffer = m_scratch[which];
+    if (static_cast<int>(buffer.size()) < entries)
+        buffer.assign(static_cast<std::size_t>(entries), 0);
+    return buffer.data();
+}
+
+void CLocOttava::Run(const TStaveList& staves, CProgressInterface* progress)
+{
+    m_staves = &staves;
+    const int N = m_image != nullptr ? std::clamp(staves.count, 0, TStaveList::kMaxStaves) : 0;
+    if (progress != nullptr)
+        progress->BeginRange(N);
+    for (int k = 0; k < N; ++k) {
+        m_current = k;
+        const TStaveInfo& stave = staves.staves[static_cast<std::size_t>(k)];
+        const int L = stave.leftX;
+        const int R = stave.rightX;
+        const int xc = (L + R) / 2;
+        const int H = StaveHeight(stave);
+
+        // Above: up to the stave above, or two stave heights at the top of
+        // the page and of a split piece.
+        int top = std::max(0, TopAt(L) - 2 * H);
+        if (k > 0 && stave.splitFlags == 0) {
+            const TStaveInfo& above = staves.staves[static_cast<std::size_t>(k - 1)];
+            top = TopOf(above, L) + StaveHeight(above);
+        }
+        const CRect over(L, top, R, TopAt(xc));
+        if (over.bottom > over.top)
+            ScanBand(over);
+
+        // Below: down to the stave below, or three stave heights.
+        int bottom = std::min(m_image->GetHeight(), TopAt(L) + 3 * H);
+        if (k + 1 < N && staves.staves[static_cast<std::size_t>(k + 1)].splitFlags == 0)
+            bottom = TopOf(staves.staves[static_cast<std::size_t>(k + 1)], L);
+        const CRect under(L, TopAt(xc) + H, R, bottom);
+        if (under.bottom > under.top)
+            ScanBand(under);
+
+        if (progress != nullptr) {
+            progress->Step(1);
+            if (progress->IsCancelled()) {
+                progress->EndRange();
+                Finalise();
+                return;
+            }
+        }
+    }
+    if (progress != nullptr)
+        progress->EndRange();
+    Finalise();
+}
+
+void CLocOttava::ScanBand(const CRect& band)
+{
+    FindComponents(band);
+    Cluster();
+    ReadClusters();
+    m_clusters.clear();
+    m_components.clear();
+}
+
+void CLocOttava::FindComponents(const CRect& band)
+{
+    const int W = band.Width();
+    const int Hb = band.Height();
+    const int rowBits = (W + 7) / 8 * 8;
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(rowBits) * static_cast<std::size_t>(Hb), 0);
+    const auto at = [&](int x, int y) -> std::uint8_t& {
+        return bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(rowBits) + static_cast<std::size_t>(x)];
+    };
+    // The band's black runs; the last column stays clear, so that a run
+    // crossing the band's right edge ends inside the bitmap.
+    for (int y = 0; y < Hb; ++y) {
+        for (int x = band.left; x < band.right;) {
+            int from = x;
+            int to = x;
+            const int colour = m_image->GetRowRun(from, to, band.top + y);
+            if (to <= x)
+                break;
+            if (colour == 0)
+                for (int b = std::max(from - band.left, 0); b < std::min(W - 1, to - band.left); ++b)
+                    at(b, y) = 1;
+            x = to;
+        }
+    }
+
+    const int spacing = m_staves->staves[static_cast<std::size_t>(m_current)].spacing;
+    std::deque<std::pair<int, int>> queue;
+    for (int y = 0; y < Hb; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (at(x, y) == 0)
+                continue;
+            // Flood fill, every bit cleared as it is reached.
+            CRect box(x, y, x + 1, y + 1);
+            at(x, y) = 0;
+            queue.emplace_back(x, y);
+            while (!queue.empty()) {
+                const auto [px, py] = queue.front();
+                queue.pop_front();
+                box.left = std::min<LONG>(box.left, px);
+                box.top = std::min<LONG>(box.top, py);
+                box.right = std::max<LONG>(box.right, px + 1);
+                box.bottom = std::max<LONG>(box.bottom, py + 1);
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = px + dx;
+                        const int ny = py + dy;
+                        if (nx >= 0 && ny >= 0 && nx < W && ny < Hb && at(nx, ny) != 0) {
+                            at(nx, ny) = 0;
+                            queue.emplace_back(nx, ny);
+                        }
+                    }
+            }
+            // Only dash-sized pieces clear of the band's edges: what touches
+            // an edge belongs to a stave or to a symbol reaching out of it.
+            if (box.Height() < spacing / 2 + 1 && box.top > 0 && box.bottom < Hb - 1) {
+                box.OffsetRect(band.left, band.top);
+                const auto place = std::upper_bound(m_components.begin(), m_components.end(), box,
+                                                    [](const CRect& a, const CRect& b) { return a.left < b.left; });
+                m_components.insert(place, box);
+            }
+        }
+}
+
+void CLocOttava::Cluster()
+{
+    const int d = m_staves->staves[static_cast<std::size_t>(m_current)].spacing;
+    for (const CRect& K : m_components) {
+        const int w = K.Width();
+        const int h = K.Height();
+        if (w < 2 || h < 2 || w * h <= 4)
+            continue;
+        std::vector<CRect>* home = nullptr;
+        for (std::vector<CRect>& cluster : m_clusters) {
+            const CRect& P = cluster.back();
+            const int g = K.left - P.right;
+            // Like-sized dashes at one height, a short gap apart.
+            if (h + 2 < 2 * P.Height() + 4 && P.Height() + 2 < 2 * h + 4 && w + 2 < 2 * P.Width() + 4
+                && P.Width() + 2 < 2 * w + 4 && std::abs(P.top - K.top) < P.Height() && g > 0 && g < 2 * d
+                && g < 3 * w) {
+                home = &cluster;
+                break;
+            }
+        }
+        if (home != nullptr)
+            home->push_back(K);
+        else
+            m_clusters.push_back({K});
+    }
+    std::erase_if(m_clusters, [](const std::vector<CRect>& cluster) { return cluster.size() < 2; });
+}
+
+void CLocOttava::ReadClusters()
+{
+    const TStaveInfo& stave = m_staves->staves[static_cast<std::size_t>(m_current)];
+    for (const std::vector<CRect>& cluster : m_clusters) {
+        CRect area = cluster.front();
+        area.left -= 6 * stave.lineInk;
+        area.top -= 3 * stave.lineInk;
+        area.right += 3 * stave.lineInk;
+        area.bottom += 3 * stave.lineInk;
+        m_image->ClampRect(area);
+        if (!m_reader)
+            continue;
+        const std::optional<std::vector<TOcrChar>> words = m_reader(area);
+        if (!words)
+            continue;
+        for (const TOcrChar& word : *words) {
+            if (word.Recognized.IsEmpty())
+                continue;
+            const char first = word.Recognized.GetAt(0);
+            if (first != '8' && first != 'g')
+                continue;
+            TLine line;
+            line.rect = word.Rect;
+            line.rect.right = cluster.back().right - stave.spacing;
+            line.stave = m_current;
+            line.dashes = cluster;
+            line.direction = HookDirection(cluster);
+            m_lines.push_back(std::move(line));
+            break;
+        }
+    }
+}
+
+int CLocOttava::HookDirection(const std::vector<CRect>& dashes)
+{
+    const int d = m_staves->staves[static_cast<std::size_t>(m_current)].spacing;
+    const int E = dashes.back().right;
+    const CRect& Q = dashes.size() >= 3 ? dashes[dashes.size() - 2] : dashes.back();
+    const auto tallest = [&](TShortRect window, int which, int& third) {
+        m_image->ClampShortRect(window);
+        third = (window.bottom - window.top) / 3;
+        int minimum = 0;
+        int maximum = 0;
+        int average = 0;
+        m_image->GetColumnProfile(window, minimum, maximum, average, Scratch(which, d + 2), m_image->ColumnData());
+        return maximum;
+    };
+    const auto x0 = static_cast<std::int16_t>(E - d / 2);
+    const auto x1 = static_cast<std::int16_t>(E + d / 2);
+    int tA = 0;
+    int tB = 0;
+    const int mA = tallest({x0, static_cast<std::int16_t>(Q.top - 2 * d), x1, static_cast<std::int16_t>(Q.top)}, 0, tA);
+    const int mB = tallest({x0, static_cast<std::int16_t>(Q.bottom), x1, static_cast<std::int16_t>(Q.bottom + 2 * d)},
+                           1, tB);
+    const bool above = mA > tA;
+    const bool below = mB > tB;
+    if (above && below)
+        return mB < mA ? -1 : 1;
+    if (below)
+        return 1;
+    return above ? -1 : 0;
+}
+
+void CLocOttava::RemoveDropped()
+{
+    std::erase_if(m_lines, [](const TLine& line) { return line.stave < 0; });
+}
+
+void CLocOttava::Finalise()
+{
+    const auto staveOf = [&](const TLine& line) -> const TStaveInfo& {
+        return m_staves->staves[static_cast<std::size_t>(line.stave)];
+    };
+    // A hooked line must stand on the side of its stave that its hook
+    // points away from.
+    for (TLine& line : m_lines) {
+        const TStaveInfo& stave = staveOf(line);
+        const int top = TopOf(stave, line.rect.left);
+        if ((line.direction == -1 && line.rect.top < top + StaveHeight(stave))
+            || (line.direction == 1 && top < line.rect.bottom))
+            line.stave = -1;
+    }
+    RemoveDropped();
+
+    // A line seen from the stave above and the stave below stays with the
+    // stave whose middle is nearer.
+    const auto distance = [&](const TLine& line) {
+        const TStaveInfo& stave = staveOf(line);
+        const int top = TopOf(stave, line.rect.left);
+        const int middle = (top + top + StaveHeight(stave)) / 2;
+        return std::abs(middle - (line.rect.top + line.rect.bottom) / 2);
+    };
+    for (std::size_t a = 0; a < m_lines.size(); ++a)
+        for (std::size_t b = a + 1; b < m_lines.size(); ++b) {
+            TLine& A = m_lines[a];
+            TLine& B = m_lines[b];
+            if (A.stave < 0 || B.stave < 0 || A.stave == B.stave || !Meets(A.rect, B.rect))
+                continue;
+            if (distance(A) < distance(B))
+                B.stave = -1;
+            else
+                A.stave = -1;
+        }
+    RemoveDropped();
+}
+
+void CLocOttava::Export(CPageResult* result, int cursor) const
+{
+    if (result == nullptr)
+        return;
+    for (const TLine& line : m_lines)
+        if (result->SelectStave(cursor, line.stave))
+            result->AddOttava(cursor, line.rect);
+}
+
+bool CLocOttava::HitTest(const CRect& rect) const
+{
+    return std::any_of(m_lines.begin(), m_lines.end(), [&](const TLine& line) { return Meets(line.rect, rect); });
+}
+
+void CLocOttava::Clear()
+{
+    m_components.clear();
+    m_clusters.clear();
+    m_lines.clear();
+}
+
+} // namespace jx

@@ -1,0 +1,69 @@
+// Ottava lines: a short text starting with 8 followed by a row of small
+// dashes, with or without a hook at its end, in the band above or below a
+// stave. The finder keeps the lines of one page so that the later passes
+// leave their dashes and text alone, and hands them to the page result.
+#pragma once
+
+#include "Geometry.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace jx {
+
+class CPageResult;
+class CProgressInterface;
+class CRleImage;
+struct TStaveInfo;
+struct TStaveList;
+struct TOcrChar;
+
+class CLocOttava {
+public:
+    struct TLine {
+        std::vector<CRect> dashes;
+        CRect rect;
+        int stave = 0;       // -1 marks a line to drop
+        int direction = 0;   // 1 hook below the end, -1 hook above, 0 none
+    };
+    // Reads the words in a page area; nothing when no text engine can be
+    // made.
+    using TTextReader = std::function<std::optional<std::vector<TOcrChar>>(const CRect& area)>;
+
+    CLocOttava(const CRleImage* image, TTextReader reader);
+
+    // The lines of the page; a cancel keeps those found so far.
+    void Run(const TStaveList& staves, CProgressInterface* progress);
+    // Each line on its stave; a line whose stave cannot be selected is left out.
+    void Export(CPageResult* result, int cursor) const;
+    bool HitTest(const CRect& rect) const;
+    void Clear();
+    const std::vector<TLine>& Lines() const { return m_lines; }
+    void SetTextReader(TTextReader reader) { m_reader = std::move(reader); }
+
+private:
+    // Where the current stave's top line runs at column x.
+    int TopAt(int x) const;
+    int TopOf(const TStaveInfo& stave, int x) const;
+    void ScanBand(const CRect& band);
+    void FindComponents(const CRect& band);
+    void Cluster();
+    void ReadClusters();
+    int HookDirection(const std::vector<CRect>& dashes);
+    void Finalise();
+    void RemoveDropped();
+    std::int16_t* Scratch(int which, int entries);
+
+    const CRleImage* m_image;
+    TTextReader m_reader;
+    const TStaveList* m_staves = nullptr;
+    int m_current = -1;
+    std::vector<CRect> m_components;
+    std::vector<std::vector<CRect>> m_clusters;
+    std::vector<TLine> m_lines;
+    std::vector<std::int16_t> m_scratch[2];
+};
+
+} // namespace jx

@@ -1,0 +1,192 @@
+// The ottava-line finder on drawn pages: dashes in the bands beside the
+// staves, the words before them given by a stand-in reader.
+#include "Locator/LocOttava.h"
+#include "RlePageFixture.h"
+#include "TextOcr/OcrRecords.h"
+#include "Threads/CMacProgressThread.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace jx {
+namespace {
+
+constexpr int kOttavaSpacing = 12;   // a stave is 48 pixels high
+
+struct OttavaPage : TestRlePage {
+    TStaveList staves;
+    std::string word = "8va";
+    CRect wordRect;   // empty: the reader's area
+    int reads = 0;
+    CLocOttava finder{&recognizer.Image(), [this](const CRect& area) -> std::optional<std::vector<TOcrChar>> {
+                          ++reads;
+                          if (word.empty())
+                              return std::nullopt;
+                          TOcrChar found;
+                          found.Recognized = word.c_str();
+                          found.Rect = wordRect.IsRectEmpty() ? area : wordRect;
+                          return std::vector<TOcrChar>{found};
+                      }};
+
+    OttavaPage() : TestRlePage(400, 360) {}
+    void AddStave(int top)
+    {
+        staves.staves[static_cast<std::size_t>(staves.count++)] = LevelTestStave(top, kOttavaSpacing, 20, 380);
+        for (int i = 0; i < 5; ++i)
+            Fill(20, top + i * kOttavaSpacing, 380, top + i * kOttavaSpacing + 1);
+    }
+    void Fill(int left, int top, int right, int bottom)
+    {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = 1;
+    }
+    // count dashes 6 wide and 2 high, 6 apart, from x at row y.
+    void Dashes(int x, int y, int count)
+    {
+        for (int k = 0; k < count; ++k)
+            Fill(x + 12 * k, y, x + 12 * k + 6, y + 2);
+    }
+    void Run(CProgressInterface* progress = nullptr)
+    {
+        ASSERT_TRUE(Build());
+        finder.Run(staves, progress);
+    }
+};
+
+struct OttavaProgress : CProgressInterface {
+    void BeginRange(int n) override { log += "(" + std::to_string(n); }
+    void EndRange() override { log += ")"; }
+    double SetStep(int) override { return 0; }
+    double Step(int) override
+    {
+        ++steps;
+        return 0;
+    }
+    void SetText(const CString&) override {}
+    void SetTextId(UINT) override {}
+    void Cancel() override {}
+    BOOL IsCancelled() override { return steps >= cancelAfter ? TRUE : FALSE; }
+    void Reset() override {}
+    std::string log;
+    int steps = 0;
+    int cancelAfter = 1000;
+};
+
+TEST(OttavaFinderTest, TheWordBeforeTheDashesDecidesWhetherTheyAreALine)
+{
+    struct Case {
+        const char* word;
+        bool line;
+    };
+    for (const Case& c : {Case{"8va", true}, Case{"8", true}, Case{"g", true}, Case{"15ma", false},
+                          Case{"1", false}, Case{"", false}}) {
+        SCOPED_TRACE(c.word);
+        OttavaPage page;
+        page.word = c.word;
+        page.AddStave(100);
+        page.Dashes(100, 70, 6);
+        page.Run();
+        EXPECT_EQ(page.reads, 1);
+        ASSERT_EQ(page.finder.Lines().size(), c.line ? 1U : 0U);
+        if (!c.line)
+            continue;
+        const CLocOttava::TLine& line = page.finder.Lines().front();
+        EXPECT_EQ(line.stave, 0);
+        EXPECT_EQ(line.dashes.size(), 6U);
+        EXPECT_EQ(line.direction, 0);
+        // The line ends a spacing short of its last dash.
+        EXPECT_EQ(line.rect.right, 100 + 12 * 5 + 6 - kOttavaSpacing);
+        EXPECT_TRUE(page.finder.HitTest(CRect(110, 60, 112, 80)));
+        EXPECT_FALSE(page.finder.HitTest(CRect(300, 60, 310, 80)));
+        page.finder.Clear();
+        EXPECT_TRUE(page.finder.Lines().empty());
+    }
+}
+
+TEST(OttavaFinderTest, OnlyRowsOfDashSizedPiecesClearOfTheBandEdgesAreRead)
+{
+    // Stave 0's band above runs from row 4 (two stave heights above) to its
+    // top line; the band below stave 0 from its bottom line on.
+    struct Case {
+        const char* name;
+        int y;       // top of the dashes
+        int count;
+        int height;
+    };
+    for (const Case& c : {Case{"one dash", 70, 1, 2}, Case{"band top row", 4, 6, 2},
+                          Case{"last two rows of the band", 98, 6, 2}, Case{"too tall", 70, 6, kOttavaSpacing / 2 + 1}}) {
+        SCOPED_TRACE(c.name);
+        OttavaPage page;
+        page.AddStave(100);
+        for (int k = 0; k < c.count; ++k)
+            page.Fill(100 + 12 * k, c.y, 106 + 12 * k, c.y + c.height);
+        page.Run();
+        EXPECT_EQ(page.reads, 0);
+        EXPECT_TRUE(page.finder.Lines().empty());
+    }
+}
+
+TEST(OttavaFinderTest, ALineBetweenTwoStavesStaysWithTheNearerOne)
+{
+    // Stave 0 ends at row 148, stave 1 begins at 220; the dashes at 200
+    // lie nearer to stave 1's middle.
+    OttavaPage page;
+    page.AddStave(100);
+    page.AddStave(220);
+    page.Dashes(100, 200, 5);
+    page.Run();
+    EXPECT_EQ(page.reads, 2);
+    ASSERT_EQ(page.finder.Lines().size(), 1U);
+    EXPECT_EQ(page.finder.Lines().front().stave, 1);
+}
+
+TEST(OttavaFinderTest, AHookedLineMustKeepToItsSideOfTheStave)
+{
+    // A line below the stave whose hook rises at its end; the word's box
+    // either reaches into the stave or stays below it.
+    struct Case {
+        int wordTop;
+        bool hook;
+        bool kept;
+    };
+    for (const Case& c : {Case{150, true, true}, Case{140, true, false}, Case{140, false, true}}) {
+        SCOPED_TRACE(std::to_string(c.wordTop) + (c.hook ? " hook" : " no hook"));
+        OttavaPage page;
+        page.AddStave(100);
+        page.Dashes(100, 180, 5);
+        if (c.hook)
+            page.Fill(100 + 12 * 4 + 4, 180 - 2 * kOttavaSpacing + 2, 100 + 12 * 4 + 6, 178);
+        page.wordRect = CRect(80, c.wordTop, 95, 185);
+        page.Run();
+        ASSERT_EQ(page.finder.Lines().size(), c.kept ? 1U : 0U);
+        if (c.kept)
+            EXPECT_EQ(page.finder.Lines().front().direction, c.hook ? -1 : 0);
+    }
+}
+
+TEST(OttavaFinderTest, ProgressCoversEveryStaveAndACancelKeepsWhatWasFound)
+{
+    OttavaPage empty;
+    OttavaProgress none;
+    empty.Run(&none);
+    EXPECT_EQ(none.log, "(0)");
+    EXPECT_TRUE(empty.finder.Lines().empty());
+
+    OttavaPage page;
+    page.AddStave(100);
+    page.AddStave(220);
+    page.Dashes(100, 70, 5);
+    page.Dashes(100, 300, 5);
+    OttavaProgress progress;
+    progress.cancelAfter = 1;
+    page.Run(&progress);
+    EXPECT_EQ(progress.log, "(2)");
+    EXPECT_EQ(progress.steps, 1);
+    ASSERT_EQ(page.finder.Lines().size(), 1U);
+    EXPECT_EQ(page.finder.Lines().front().stave, 0);
+}
+
+} // namespace
+} // namespace jx
