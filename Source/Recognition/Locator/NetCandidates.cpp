@@ -294,11 +294,17 @@ bool CNetCandidates::HandSymbol(const vantor::SymbolData& symbol)
     if (code != kNetPed && code != kNetPedalStar)
         return false;
     // Pedal marks stand below the stave, smaller than it, taller than a
-    // spacing; the symbol pass may have found the same mark already.
+    // spacing. A glyph cut into pieces grows from each piece into a box of
+    // its own, the window around each seed cutting it elsewhere: a box
+    // crossing a stored mark is that mark again.
     if (!RecogOptionBool(kOptionPedals, false) || at.bottom >= box.y || box.width >= H || box.height >= H
         || box.height <= a)
         return false;
-    m_pPage->dynamics.Of(code == kNetPed ? EDynamicKind::PedalDown : EDynamicKind::PedalUp).AddIfNew(s, rect);
+    CRect crossed = rect;
+    if (m_pPage->dynamics.Of(EDynamicKind::PedalDown).FindIntersecting(crossed)
+        || m_pPage->dynamics.Of(EDynamicKind::PedalUp).FindIntersecting(crossed))
+        return false;
+    m_pPage->dynamics.Of(code == kNetPed ? EDynamicKind::PedalDown : EDynamicKind::PedalUp).Add(s, rect);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace jx {
@@ -187,6 +188,28 @@ TEST(NetCandidatesTest, ConfidentSymbolsGoToTheRestAndPedalManagersByCode)
         EXPECT_EQ(candidates.Handed().size() + candidates.NotUsed().size(), 1u);
         EXPECT_EQ(candidates.Handed().size(), c.restKind >= 0 || c.pedalMark ? 1u : 0u) << c.code;
     }
+}
+
+TEST(NetCandidatesTest, APedalMarkCrossingOneStoredIsThatMarkAgain)
+{
+    CandidatesPage page;
+    page.Ready();
+    PedalsOption option(true);
+    CNetCandidates candidates(nullptr);
+    candidates.Bind(&page.Locator(), page.Erased(), nullptr);
+    std::vector<CNetCandidates::TSymbol> symbols;
+    for (const auto& [code, box] : std::vector<std::pair<int, TXYWHRect>>{
+             {158, {100, 200, 40, 30}}, {158, {120, 200, 40, 30}}, {159, {130, 205, 30, 25}}, {159, {250, 200, 30, 30}}}) {
+        symbols.push_back(std::make_shared<vantor::SymbolData>());
+        *symbols.back() = {box.x, box.y, box.width, box.height, code, 1.0f};
+    }
+    candidates.HandToManagers(symbols);
+    CLocPage& locator = page.Locator();
+    ASSERT_EQ(locator.dynamics.Of(EDynamicKind::PedalDown).GetCount(), 1);
+    EXPECT_EQ(locator.dynamics.Of(EDynamicKind::PedalDown).GetAt(0)->rect, CRect(100, 200, 140, 230));
+    ASSERT_EQ(locator.dynamics.Of(EDynamicKind::PedalUp).GetCount(), 1);
+    EXPECT_EQ(locator.dynamics.Of(EDynamicKind::PedalUp).GetAt(0)->rect, CRect(250, 200, 280, 230));
+    EXPECT_EQ(candidates.NotUsed().size(), 2u);
 }
 
 TEST(NetCandidatesTest, AccidentalsGoToTheHeadTheyStandBefore)
