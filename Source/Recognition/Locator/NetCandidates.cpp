@@ -257,6 +257,10 @@ int CNetCandidates::WholeOrHalfRestKind(const TXYWHRect& box, int stave) const
     const int inside = std::max(0, std::min(bottom, c) - std::max(box.y, b) + 1);
     if (inside < 0.7 * box.height)
         return -1;
+    // The block hangs from line 1 or stands on line 2; a piece of a beam
+    // floating in the space between them is neither.
+    if (box.y - b > a / 4 && c - bottom > a / 4)
+        return -1;
     return c - bottom <= box.y - b ? 3 : 2;
 }
 

@@ -59,8 +59,9 @@ public:
     // narrower than 5.5 and lower than 10 spacings.
     bool HasSymbolSize(const TXYWHRect& box);
     // The kind of a whole (2) or half (3) rest block on stave s: -1 unless
-    // it sits in the space between lines 1 and 2 of a five-line stave, no
-    // higher than a spacing and wider than high (at most two spacings).
+    // it sits in the space between lines 1 and 2 of a five-line stave,
+    // hanging from the one or standing on the other, no higher than a
+    // spacing and wider than high (at most two spacings).
     int WholeOrHalfRestKind(const TXYWHRect& box, int stave) const;
     // Whether the page's words cover the box; a box mostly inside a stave
     // never hits text.

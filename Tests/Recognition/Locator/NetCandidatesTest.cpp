@@ -159,6 +159,7 @@ TEST(NetCandidatesTest, ConfidentSymbolsGoToTheRestAndPedalManagersByCode)
         {112, {200, 121, 24, 10}, false, 2, false},   // hanging from line 1
         {113, {240, 132, 24, 10}, false, 3, false},   // resting on line 2
         {113, {240, 132, 10, 10}, false, -1, false},  // as high as wide
+        {112, {200, 127, 24, 8}, false, -1, false},   // touching neither line
         {116, {280, 110, 12, 38}, false, -1, false},  // 1.9 a high
         {116, {280, 110, 12, 42}, false, 6, false},
         {117, {280, 95, 12, 60}, false, -1, false},   // above the top line
