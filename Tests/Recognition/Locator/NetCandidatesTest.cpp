@@ -1,9 +1,8 @@
-#include "Job/RecogOptions.h"
+#include "../Symbols/PedalOptionFixture.h"
 #include "Keys/KeyTypes.h"
-#include "LocatorPageFixture.h"
 #include "Locator/NetCandidates.h"
 #include "Locator/StaveLineRuns.h"
-#include "Options/IPropertiesOwner.h"
+#include "LocatorPageFixture.h"
 #include "vantor/Image.h"
 #include "vantor/SymbolData.h"
 
@@ -37,20 +36,6 @@ bool Same(const TXYWHRect& a, const TXYWHRect& b)
 {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
-
-// Option 522 set for the test's life.
-struct PedalsOption {
-    IPropertiesOwner owner;
-    IPropertiesOwner* saved = *GetSettingsApp();
-    explicit PedalsOption(bool on)
-    {
-        *GetSettingsApp() = &owner;
-        owner.CreateMainSet(false);
-        owner.AddBool(kOptionPedals, false, false);
-        owner.SetBool(kOptionPedals, on);
-    }
-    ~PedalsOption() { *GetSettingsApp() = saved; }
-};
 
 TEST(StaveLineRunsTest, LinesAreTracedColumnByColumnExceptWhereASymbolThickensThem)
 {
@@ -172,7 +157,7 @@ TEST(NetCandidatesTest, ConfidentSymbolsGoToTheRestAndPedalManagersByCode)
     for (const auto& c : cases) {
         CandidatesPage page;
         page.Ready();
-        PedalsOption option(c.pedals);
+        PedalOption option(c.pedals);
         CNetCandidates candidates(nullptr);
         candidates.Bind(&page.Locator(), page.Erased(), nullptr);
         auto symbol = std::make_shared<vantor::SymbolData>();
@@ -195,7 +180,7 @@ TEST(NetCandidatesTest, APedalMarkCrossingOneStoredIsThatMarkAgain)
 {
     CandidatesPage page;
     page.Ready();
-    PedalsOption option(true);
+    PedalOption option(true);
     CNetCandidates candidates(nullptr);
     candidates.Bind(&page.Locator(), page.Erased(), nullptr);
     std::vector<CNetCandidates::TSymbol> symbols;
