@@ -80,8 +80,10 @@
 //                                  off their majority end
 //                                  (AddOuterLinesOffMajority): running
 //   end stage                      the dynamics inside words
-//                                  (RemoveDynamicsUnderWords), ExportAll
-//                                  into the page result: running
+//                                  (RemoveDynamicsUnderWords), the
+//                                  symbol pass's leftovers classified
+//                                  and handed on (CNetCandidates),
+//                                  ExportAll into the page result: running
 #include "Barlines/BarlineLists.h"
 #include "Clefs/ClefTypes.h"
 #include "Job/RecogPageInfo.h"
@@ -91,8 +93,10 @@
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
 #include "Locator/MeasureZones.h"
+#include "Locator/NetCandidates.h"
 #include "Locator/PageRecognizer.h"
 #include "Locator/PassMemory.h"
+#include "Locator/StaveLineRuns.h"
 #include "PageResult/PageResult.h"
 #include "Staves/StaveRecords.h"
 #include "Symbols/MultiRestCheck.h"
@@ -648,7 +652,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
             for (const TOcrChar& word : line)
                 words.push_back(word.Rect);
         locator.digits.SetWords(&textOcr->GetLines());
-        locator.RunSymbolPass(staves, nullptr, nullptr, &words);
+        // The boxes nothing took are the neural candidates' at the end.
+        std::vector<TXYWHRect> leftovers;
+        locator.RunSymbolPass(staves, &leftovers, nullptr, &words);
         locator.SetComponentFinder(nullptr);
         // A grace note the stem pass took for an ordinary stem would be
         // read twice, and its head as an ordinary note. Its stem was erased
@@ -678,6 +684,15 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
             break;
 
         locator.RemoveDynamicsUnderWords(textOcr->GetLines());
+        // The ink nothing explained, classified by the symbols net; the
+        // erased page still has its stave lines, which the runs cut out.
+        CStaveLineRuns lineRuns(&locator);
+        lineRuns.Collect(m_image);
+        CNetCandidates candidates(&front);
+        candidates.Bind(&locator, bilevel, &words);
+        candidates.SetLineRuns(&lineRuns);
+        candidates.Run(leftovers, nullptr);
+        candidates.HandToManagers();
         locator.ExportAll(page, 0);
         textOcr->Interpret(locator);
         if (m_locatedReport)

@@ -1,4 +1,5 @@
 #include "DynamicsPageFixture.h"
+#include "PedalOptionFixture.h"
 #include "Job/RecogOptions.h"
 #include "Options/IPropertiesOwner.h"
 #include "Symbols/DynamicsRecognizer.h"
@@ -29,20 +30,6 @@ public:
 
 private:
     std::function<std::array<int, 6>(const CRect&)> m_choose;
-};
-
-// Option 522 set for the test's life.
-struct PedalOption {
-    IPropertiesOwner owner;
-    IPropertiesOwner* saved = *GetSettingsApp();
-    explicit PedalOption(bool on)
-    {
-        *GetSettingsApp() = &owner;
-        owner.CreateMainSet(false);
-        owner.AddBool(kOptionPedals, false, false);
-        owner.SetBool(kOptionPedals, on);
-    }
-    ~PedalOption() { *GetSettingsApp() = saved; }
 };
 
 int Count(CLocPage& locator, EDynamicKind kind) { return locator.dynamics.Of(kind).GetCount(); }
