@@ -54,6 +54,11 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
                     obstacles[static_cast<std::size_t>(count++)] = head;
             }
         }
+        // Nor is the tip of the stem's own flag, which an up stem's flag
+        // hangs down to beside a head.
+        if (flagCount > 0 && !flagRect.IsRectEmpty() && count < 10
+            && OverlapArea(AsXYWH(flagRect), region) > 0)
+            obstacles[static_cast<std::size_t>(count++)] = AsXYWH(flagRect);
         TXYWHRect dot{};
         recognizer->FindDotInWindow(dot, region, obstacles.data(), count, params);
         if (dot.width <= 0 || dot.height <= 0)

@@ -4,8 +4,9 @@ namespace jx {
 namespace {
 
 // A stem up with a filled head left of it in the space below the stave's
-// first ledger position (code 121), and whatever dot is drawn.
-CLocStem& StemWithDot(HeadPage& page, bool dot)
+// first ledger position (code 121), and whatever dot is drawn; with a flag
+// box given, the stem carries one flag there.
+CLocStem& StemWithDot(HeadPage& page, bool dot, const CRect& flag = CRect())
 {
     page.HeadLeftAt(250);
     if (dot)
@@ -18,6 +19,8 @@ CLocStem& StemWithDot(HeadPage& page, bool dot)
     stem.notes[0].side = 1;
     stem.notes[0].solid = 1;
     stem.noteCount = 1;
+    stem.flagRect = flag;
+    stem.flagCount = flag.IsRectEmpty() ? 0 : 1;
     stem.SettleHeads();
     stave.InsertStem(0, stem);
     page.Locator().AssignStemDots();
@@ -35,6 +38,17 @@ TEST(StemDotsTest, ADotBesideTheHeadIsTheStemsDot)
 
     HeadPage bare;
     EXPECT_EQ(StemWithDot(bare, false).dotCount, 0) << "the stem beside the head is no dot";
+}
+
+TEST(StemDotsTest, TheTipOfTheStemsOwnFlagIsNoDot)
+{
+    // The flag hanging down beside the head reaches the dot's place; one
+    // ending above the head's rows leaves the dot alone.
+    for (const auto& [flag, dots] : {std::pair{CRect(203, 160, 220, 254), 0}, std::pair{CRect(203, 160, 220, 230), 1}}) {
+        SCOPED_TRACE(flag.bottom);
+        HeadPage page;
+        EXPECT_EQ(StemWithDot(page, true, flag).notes[0].dotCount, dots);
+    }
 }
 
 TEST(StemDotsTest, AHeadOnALineLooksInBothSpaces)
