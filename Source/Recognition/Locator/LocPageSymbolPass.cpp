@@ -5,13 +5,11 @@
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocStemLists.h"
-#include "Locator/LocatorExceptions.h"
 #include "Symbols/MeasureRepeatDetector.h"
 #include "Symbols/RestAnalyser.h"
 #include "Symbols/SymbolPass.h"
 #include "Symbols/TrillAnalyser.h"
 #include "Symbols/WholeNoteAnalyser.h"
-#include "Symbols/WholeNoteScanner.h"
 #include "Threads/CMacProgressThread.h"
 
 namespace jx {
@@ -44,20 +42,6 @@ void CLocPage::RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* o
             return false;
         stemLists.AddChord(stave, wholeNotes.Heads());
         return true;
-    };
-    analysers.wholeNoteScan = [&](const std::vector<TXYWHRect>& boxes, std::vector<TXYWHRect>& regions) {
-        CWholeNoteScanner scanner(*this);
-        scanner.Candidates() = boxes;
-        TWholeNoteHits hits;
-        try {
-            scanner.Scan(hits);
-        } catch (const CLocExc&) {
-            // A stave without its parameter block ends the search; the
-            // heads found before it stay.
-        }
-        AddWholeNoteChords(hits, stemLists);
-        for (const TWholeNoteHit& hit : hits)
-            regions.push_back({hit.x, hit.y, hit.width, hit.height});
     };
     CMeasureRepeatDetector repeatDetector;
     repeatDetector.Bind(m_pImage, &staves);
