@@ -4,13 +4,13 @@ namespace jx {
 namespace {
 
 // A stem up with a filled head left of it in the space below the stave's
-// first ledger position (code 121), and whatever dot is drawn; with a flag
-// box given, the stem carries one flag there.
-CLocStem& StemWithDot(HeadPage& page, bool dot, const CRect& flag = CRect())
+// first ledger position (code 121), and whatever dot is drawn (its side
+// given); with a flag box given, the stem carries one flag there.
+CLocStem& StemWithDot(HeadPage& page, bool dot, const CRect& flag = CRect(), int side = 6)
 {
     page.HeadLeftAt(250);
     if (dot)
-        page.Fill(212, 247, 218, 253);
+        page.Fill(212, 247, 212 + side, 247 + side);
     page.Ready();
     CLocStave& stave = *page.Locator().GetStave(0);
     CLocStem stem(&page.Locator());
@@ -42,12 +42,19 @@ TEST(StemDotsTest, ADotBesideTheHeadIsTheStemsDot)
 
 TEST(StemDotsTest, TheTipOfTheStemsOwnFlagIsNoDot)
 {
-    // The flag hanging down beside the head reaches the dot's place; one
-    // ending above the head's rows leaves the dot alone.
-    for (const auto& [flag, dots] : {std::pair{CRect(203, 160, 220, 254), 0}, std::pair{CRect(203, 160, 220, 230), 1}}) {
-        SCOPED_TRACE(flag.bottom);
+    // A blob less than a third of a spacing across where the stem's flag
+    // hangs down beside the head is the flag's end; a dot's size there, or
+    // the small blob clear of the flag, is a dot.
+    struct Case {
+        CRect flag;
+        int side;
+        int dots;
+    };
+    for (const Case& c : {Case{CRect(203, 160, 220, 254), 6, 0}, Case{CRect(203, 160, 220, 254), 8, 1},
+                          Case{CRect(203, 160, 220, 230), 6, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.flag.bottom << " " << c.side);
         HeadPage page;
-        EXPECT_EQ(StemWithDot(page, true, flag).notes[0].dotCount, dots);
+        EXPECT_EQ(StemWithDot(page, true, c.flag, c.side).notes[0].dotCount, c.dots);
     }
 }
 
