@@ -208,6 +208,9 @@ public:
     // A dot right of each head, given to the nearest head of the stem that
     // has none; the heads of every stem of the stave are no dots.
     void AssignDots(const CStaveParams& params, CLocStave& stave);
+    // Whether a dot found beside the heads is the end of the stem's own
+    // flag: inside the flag's box and narrower than a third of a spacing.
+    bool IsFlagTip(const TXYWHRect& dot, const CStaveParams& params) const;
     // Where the dot of a head of width w stands: its space, or for a head
     // on a line the spaces above and below.
     TXYWHRect DotRegion(const CLocNote& head, int w) const;

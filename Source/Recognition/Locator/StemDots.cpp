@@ -35,6 +35,13 @@ TXYWHRect CLocStem::DotRegion(const CLocNote& head, int w) const
     return region;
 }
 
+bool CLocStem::IsFlagTip(const TXYWHRect& dot, const CStaveParams& params) const
+{
+    const int S = params.staveInfo != nullptr ? params.staveInfo->spacing : 0;
+    return flagCount > 0 && !flagRect.IsRectEmpty() && OverlapArea(AsXYWH(flagRect), dot) > 0
+           && 3 * std::min(dot.width, dot.height) < S;
+}
+
 void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
 {
     CPageRecognizer* recognizer = page != nullptr ? page->GetOwner() : nullptr;
@@ -54,8 +61,20 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
                     obstacles[static_cast<std::size_t>(count++)] = head;
             }
         }
+        // Nor is the tip of the stem's own flag, which an up stem's flag
+        // hangs down to beside a head: a blob in the flag's box smaller than
+        // a dot is searched past.
         TXYWHRect dot{};
-        recognizer->FindDotInWindow(dot, region, obstacles.data(), count, params);
+        for (;;) {
+            recognizer->FindDotInWindow(dot, region, obstacles.data(), count, params);
+            if (dot.width <= 0 || dot.height <= 0 || !IsFlagTip(dot, params))
+                break;
+            if (count == static_cast<int>(obstacles.size())) {
+                dot = {};
+                break;
+            }
+            obstacles[static_cast<std::size_t>(count++)] = dot;
+        }
         if (dot.width <= 0 || dot.height <= 0)
             continue;
         const CRect dotRect(dot.x, dot.y, dot.x + dot.width, dot.y + dot.height);

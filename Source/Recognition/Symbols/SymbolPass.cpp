@@ -270,10 +270,36 @@ void CSymbolPass::ClassifyBoxes(CProgressInterface* progress)
     }
     if (progress != nullptr)
         progress->Step(1);
+    if ((m_flags & kWholeNotes) != 0 && m_analysers.wholeNoteScan)
+        RemoveWholeNoteRegions();
     if ((m_flags & kRests) != 0)
         RunCleanUps();
     if (progress != nullptr)
         progress->EndRange();
+}
+
+void CSymbolPass::RemoveWholeNoteRegions()
+{
+    std::vector<TXYWHRect> candidates;
+    candidates.reserve(m_boxes.size());
+    for (const TBox16& box : m_boxes) {
+        if (IsConsumed(box))
+            continue;
+        TXYWHRect rect{box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1};
+        m_pPage->ClipRectToPage(rect);
+        candidates.push_back(rect);
+    }
+    std::vector<TXYWHRect> regions;
+    m_analysers.wholeNoteScan(candidates, regions);
+    // A box mostly inside a head, or a head mostly inside the box, was the
+    // head's ink.
+    for (const TXYWHRect& region : regions)
+        RemoveBoxesIf([&region](const TBox16& box) {
+            const TXYWHRect rect = BoxXYWH(box);
+            const long long M = std::min(static_cast<long long>(rect.width) * rect.height,
+                                         static_cast<long long>(region.width) * region.height);
+            return M > 0 && OverlapArea(rect, region) * 1000LL / M >= 400;
+        });
 }
 
 void CSymbolPass::RunCleanUps()

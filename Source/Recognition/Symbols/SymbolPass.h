@@ -51,6 +51,9 @@ struct TSymbolAnalysers {
     std::function<bool(const TXYWHRect& box, CRect& found)> trill;
     // A fingering digit taken by the page's digit list.
     std::function<bool(const TXYWHRect& box, int stave)> digit;
+    // The whole notes among the leftover boxes (clipped to the page),
+    // stored by the scanner: the heads it found into regions.
+    std::function<void(const std::vector<TXYWHRect>& boxes, std::vector<TXYWHRect>& regions)> wholeNoteScan;
 };
 
 class CSymbolPass {
@@ -115,6 +118,8 @@ private:
     // Marks consumed every unconsumed box inside rect.
     void ConsumeInside(const CRect& rect);
     void RunCleanUps();
+    // Boxes that the whole-note scanner's heads cover go.
+    void RemoveWholeNoteRegions();
 
     const CRleImage& m_rle;
     const TStaveList& m_staves;

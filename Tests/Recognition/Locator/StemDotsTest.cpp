@@ -4,12 +4,13 @@ namespace jx {
 namespace {
 
 // A stem up with a filled head left of it in the space below the stave's
-// first ledger position (code 121), and whatever dot is drawn.
-CLocStem& StemWithDot(HeadPage& page, bool dot)
+// first ledger position (code 121), and whatever dot is drawn (its side
+// given); with a flag box given, the stem carries one flag there.
+CLocStem& StemWithDot(HeadPage& page, bool dot, const CRect& flag = CRect(), int side = 6)
 {
     page.HeadLeftAt(250);
     if (dot)
-        page.Fill(212, 247, 218, 253);
+        page.Fill(212, 247, 212 + side, 247 + side);
     page.Ready();
     CLocStave& stave = *page.Locator().GetStave(0);
     CLocStem stem(&page.Locator());
@@ -18,6 +19,8 @@ CLocStem& StemWithDot(HeadPage& page, bool dot)
     stem.notes[0].side = 1;
     stem.notes[0].solid = 1;
     stem.noteCount = 1;
+    stem.flagRect = flag;
+    stem.flagCount = flag.IsRectEmpty() ? 0 : 1;
     stem.SettleHeads();
     stave.InsertStem(0, stem);
     page.Locator().AssignStemDots();
@@ -35,6 +38,24 @@ TEST(StemDotsTest, ADotBesideTheHeadIsTheStemsDot)
 
     HeadPage bare;
     EXPECT_EQ(StemWithDot(bare, false).dotCount, 0) << "the stem beside the head is no dot";
+}
+
+TEST(StemDotsTest, TheTipOfTheStemsOwnFlagIsNoDot)
+{
+    // A blob less than a third of a spacing across where the stem's flag
+    // hangs down beside the head is the flag's end; a dot's size there, or
+    // the small blob clear of the flag, is a dot.
+    struct Case {
+        CRect flag;
+        int side;
+        int dots;
+    };
+    for (const Case& c : {Case{CRect(203, 160, 220, 254), 6, 0}, Case{CRect(203, 160, 220, 254), 8, 1},
+                          Case{CRect(203, 160, 220, 230), 6, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.flag.bottom << " " << c.side);
+        HeadPage page;
+        EXPECT_EQ(StemWithDot(page, true, c.flag, c.side).notes[0].dotCount, c.dots);
+    }
 }
 
 TEST(StemDotsTest, AHeadOnALineLooksInBothSpaces)

@@ -254,5 +254,26 @@ TEST(SymbolPassTest, AMeasureRepeatIsNotStoredWithoutTheSimileNetsYes)
     EXPECT_FALSE(CSymbolPass::IsConsumed(pass.Boxes().front()));
 }
 
+TEST(SymbolPassTest, BoxesMostlyInsideAScannedHeadOrHoldingOneGo)
+{
+    PassPage page;
+    // A head's box, a small box inside it, a long box holding it and a box
+    // that only grazes it.
+    CSymbolPass pass = page.Pass(CSymbolPass::kWholeNotes,
+                                 {{100, 120, 130, 140}, {110, 125, 115, 130}, {60, 110, 140, 150}, {128, 120, 160, 140}});
+    std::vector<TXYWHRect> offered;
+    TSymbolAnalysers analysers;
+    analysers.wholeNoteScan = [&](const std::vector<TXYWHRect>& boxes, std::vector<TXYWHRect>& regions) {
+        offered = boxes;
+        regions.push_back({100, 120, 30, 20});
+    };
+    pass.SetAnalysers(analysers);
+    pass.ClassifyBoxes(nullptr);
+    ASSERT_EQ(offered.size(), 4u);
+    EXPECT_EQ(offered[0].width, 31);
+    ASSERT_EQ(pass.Boxes().size(), 1u);
+    EXPECT_EQ(pass.Boxes().front().left, 128);
+}
+
 } // namespace
 } // namespace jx

@@ -133,7 +133,7 @@ def _figures(truth_pages, read_pages):
     v = rep.values
     figures = {key: v[key] for key in ("precision", "recall", "f1", "precision_no_onset", "recall_no_onset",
                                        "f1_no_onset", "ser")}
-    for key in ("f1_beamed_no_onset", "f1_unbeamed_no_onset"):
+    for key in ("f1_beamed_no_onset", "f1_unbeamed_no_onset", "f1_beamed", "f1_unbeamed"):
         if key in v:
             figures[key] = v[key]
     for cat in CATEGORIES:
@@ -209,7 +209,8 @@ def _row_order(name):
 COLUMNS = (("pages", "pages", "%5d"), ("P", "precision", "%5.3f"), ("R", "recall", "%5.3f"), ("F1", "f1", "%5.3f"),
            ("P-", "precision_no_onset", "%5.3f"), ("R-", "recall_no_onset", "%5.3f"),
            ("F1-", "f1_no_onset", "%5.3f"), ("F1-bm", "f1_beamed_no_onset", "%5.3f"),
-           ("F1-nb", "f1_unbeamed_no_onset", "%5.3f"), ("SER", "ser", "%5.3f")) + tuple(
+           ("F1-nb", "f1_unbeamed_no_onset", "%5.3f"), ("F1bm", "f1_beamed", "%5.3f"),
+           ("F1nb", "f1_unbeamed", "%5.3f"), ("SER", "ser", "%5.3f")) + tuple(
     (cat[:5], "recall_" + cat, "%5.3f") for cat in CATEGORIES) + (
     ("stav", "staves", "%5.3f"), ("bars", "barlines", "%5.3f"), ("B-knd", "barline_kinds", "%5.3f")) + tuple(
     ({"clef_start": "L-cst", "key_right": "L-kyr", "time_right": "L-tmr", "head_right": "L-hdr",
@@ -225,7 +226,8 @@ COLUMNS = (("pages", "pages", "%5d"), ("P", "precision", "%5.3f"), ("R", "recall
 def _print_table(table, out):
     """One line per row; "-" where the row has nothing to measure. P-, R- and
     F1- are the note figures without onsets, F1-bm the F1 without onsets
-    over the notes under a beam, F1-nb over the other notes but grace notes; B-knd the recall of the barlines
+    over the notes under a beam, F1-nb over the other notes but grace notes,
+    F1bm and F1nb the same two with onsets; B-knd the recall of the barlines
     other than plain ones (repeats and final barlines) with their kind; L- the
     located kinds' recall, LP
     the precision of the located symbols and stems; T- the recall of the

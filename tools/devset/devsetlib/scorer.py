@@ -98,21 +98,21 @@ def beamed_notes(tokens):
     return found
 
 
-def beamed_notes_without_onset(page, truth, rec, beamed):
-    """The notes under a beam without their onsets, as the truth has them and
-    as read: read notes carry no boxes, so those read in a measure and staff
-    that holds a beam count, less those matching a note of that measure and
-    staff under no beam."""
+def beamed_notes_without_onset(page, truth, rec, beamed, key_of=note_key_without_onset):
+    """The notes under a beam without their onsets (with them when key_of is
+    note_key), as the truth has them and as read: read notes carry no boxes,
+    so those read in a measure and staff that holds a beam count, less those
+    matching a note of that measure and staff under no beam."""
     cells = set((t.get("measure"), t.get("staff")) for t in truth if t["kind"] == "beam")
-    t_beamed = Counter(note_key_without_onset(page, t) for i, t in enumerate(truth) if i in beamed)
-    unbeamed = Counter(note_key_without_onset(page, t) + (t.get("staff"),) for i, t in enumerate(truth)
+    t_beamed = Counter(key_of(page, t) for i, t in enumerate(truth) if i in beamed)
+    unbeamed = Counter(key_of(page, t) + (t.get("staff"),) for i, t in enumerate(truth)
                        if t["kind"] == "note" and not t.get("grace") and i not in beamed
                        and (t.get("measure"), t.get("staff")) in cells)
     r_beamed = Counter()
     for t in rec:
         if t["kind"] != "note" or t.get("grace") or (t.get("measure"), t.get("staff")) not in cells:
             continue
-        key = note_key_without_onset(page, t)
+        key = key_of(page, t)
         if unbeamed[key + (t.get("staff"),)] > 0:
             unbeamed[key + (t.get("staff"),)] -= 1
         else:
@@ -217,6 +217,9 @@ def score(truth_pages, recognized_pages):
     beamed_total = beamed_found = plain_total = plain_found = 0
     beamed_truth, beamed_read = Counter(), Counter()
     unbeamed_truth, unbeamed_read = Counter(), Counter()
+    # The same split with onsets.
+    onset_beamed_truth, onset_beamed_read = Counter(), Counter()
+    onset_unbeamed_truth, onset_unbeamed_read = Counter(), Counter()
     kind_total, kind_found = Counter(), Counter()
     barline_total, barline_found = Counter(), Counter()
     tuplet_total, tuplet_found = Counter(), Counter()
@@ -261,6 +264,13 @@ def score(truth_pages, recognized_pages):
                                   if t["kind"] == "note" and not t.get("grace")) - t_beamed
         unbeamed_read += Counter(note_key_without_onset(page, t) for t in rec
                                  if t["kind"] == "note" and not t.get("grace")) - r_beamed
+        t_beamed, r_beamed = beamed_notes_without_onset(page, truth, rec, beamed, note_key)
+        onset_beamed_truth += t_beamed
+        onset_beamed_read += r_beamed
+        onset_unbeamed_truth += Counter(note_key(page, t) for t in truth
+                                        if t["kind"] == "note" and not t.get("grace")) - t_beamed
+        onset_unbeamed_read += Counter(note_key(page, t) for t in rec
+                                       if t["kind"] == "note" and not t.get("grace")) - r_beamed
         for i, t in enumerate(truth):
             if t["kind"] != "note":
                 continue
@@ -346,6 +356,10 @@ def score(truth_pages, recognized_pages):
         rep.values["f1_beamed_no_onset"] = prf(beamed_truth, beamed_read)[2]
     if unbeamed_truth:
         rep.values["f1_unbeamed_no_onset"] = prf(unbeamed_truth, unbeamed_read)[2]
+    if onset_beamed_truth:
+        rep.values["f1_beamed"] = prf(onset_beamed_truth, onset_beamed_read)[2]
+    if onset_unbeamed_truth:
+        rep.values["f1_unbeamed"] = prf(onset_unbeamed_truth, onset_unbeamed_read)[2]
     if plain_total:
         rep.values["recall_unbeamed"] = plain_found / plain_total
     rep.lines.append("notes under a beam: recall %s (%d of %d); other notes: recall %s (%d of %d)"

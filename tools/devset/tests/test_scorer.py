@@ -139,6 +139,10 @@ class ScorerAdditionsTest(unittest.TestCase):
         rep = run(SMALL, rec)
         self.assertAlmostEqual(rep.values["recall_beamed"], 0.5)
         self.assertAlmostEqual(rep.values["recall_unbeamed"], 0.0)
+        # With onsets the late note no longer matches the plain note of the
+        # beam's measure, so it counts as a beamed note read wrong.
+        self.assertAlmostEqual(rep.values["f1_beamed"], 0.5)
+        self.assertAlmostEqual(rep.values["f1_unbeamed"], 0.0)
         self.assertAlmostEqual(rep.values["recall"], 1 / 3)
         self.assertAlmostEqual(rep.values["recall_no_onset"], 2 / 3)
         self.assertEqual(rep.values["recall_kind_slur"], 0.0)
