@@ -134,12 +134,7 @@ struct TwoLinesPage {
         staves->count = 2;
         for (int s = 0; s < 2; ++s)
             FillTextStave(staves->staves[static_cast<std::size_t>(s)], 1000 + 2000 * s);
-        result.CreatePart();
-        CPageFormat format;
-        format.SetSizeFromPixels(8000, 12000, 9144);
-        result.BeginPage(nullptr, 1, format, 9144);
-        result.BuildSkeleton(*staves);
-        result.SelectStave(0, 0);
+        BeginTextPage(result, *staves);
         result.AddChord(0, 4500, 5, 0, 1, nullptr);
         last = result.AddNote(132, 0, 0, CRect(4490, 1180, 4520, 1220));
         result.SelectStave(0, 1);

@@ -1,3 +1,5 @@
+#include "TextPageResult.h"
+
 #include "Items/CArpeggioChunk.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CBeamChunkData.h"
@@ -33,25 +35,9 @@ struct OneStaveResult {
 
     OneStaveResult()
     {
-        TStaveInfo& stave = staves->staves[0];
         staves->count = 1;
-        stave.spacing = 100;
-        stave.leftX = 1000;
-        stave.rightX = 5000;
-        stave.columnCount = 2;
-        for (int c = 0; c < 2; ++c) {
-            TStaveLines& column = stave.columns[static_cast<std::size_t>(c)];
-            column.x = c == 0 ? 1000 : 5000;
-            column.lineCount = 5;
-            for (int i = 0; i < 5; ++i)
-                column.y[static_cast<std::size_t>(i)] = kTop + 100 * i;
-        }
-        result.CreatePart();
-        CPageFormat format;
-        format.SetSizeFromPixels(8000, 12000, 9144);
-        result.BeginPage(nullptr, 1, format, 9144);
-        result.BuildSkeleton(*staves);
-        result.SelectStave(0, 0);
+        FillTextStave(staves->staves[0], kTop);
+        BeginTextPage(result, *staves);
     }
     CSystemManager& Manager() { return *score.GetPart(0)->GetSystemManager(); }
     CMeasure& Measure(std::size_t column) { return *Manager().GetSystem(column)->GetMeasure(0); }

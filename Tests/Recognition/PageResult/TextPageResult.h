@@ -33,6 +33,18 @@ inline void FillTextStave(TStaveInfo& stave, int top)
     }
 }
 
+// A part and a page of the given resolution built on the staves, stave 0
+// of system 0 selected.
+inline void BeginTextPage(CPageResult& result, const TStaveList& staves, int resolution = 9144)
+{
+    result.CreatePart();
+    CPageFormat format;
+    format.SetSizeFromPixels(8000, 12000, resolution);
+    result.BeginPage(nullptr, 1, format, resolution);
+    result.BuildSkeleton(staves);
+    result.SelectStave(0, 0);
+}
+
 struct TextPageResult {
     CScore score;
     CPageResult result{score, nullptr};
@@ -43,12 +55,7 @@ struct TextPageResult {
     {
         staves->count = 1;
         FillTextStave(staves->staves[0], 1000);
-        result.CreatePart();
-        CPageFormat format;
-        format.SetSizeFromPixels(8000, 12000, resolution);
-        result.BeginPage(nullptr, 1, format, resolution);
-        result.BuildSkeleton(*staves);
-        result.SelectStave(0, 0);
+        BeginTextPage(result, *staves, resolution);
         if (barline)
             result.AddBarline(0, 2000, -1);
     }

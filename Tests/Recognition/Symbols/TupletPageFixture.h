@@ -13,31 +13,18 @@
 namespace jx {
 
 // Reads the given characters for every word it is asked for.
-class RecordingOcr final : public CTextOcr {
+class RecordingOcr final : public DummyOcr {
 public:
-    RecordingOcr(std::vector<CRect>& asked, const TOcrCharList& chars)
-        : CTextOcr(nullptr), m_asked(asked), m_reading(chars)
-    {
-    }
-    void RecognizePage(const TRecogPageInfo&, const TStaveList&, CProgressInterface*) override {}
-    void RecognizeArea(const TRecogPageInfo&, const CRect&) override {}
+    RecordingOcr(std::vector<CRect>& asked, const TOcrCharList& chars) : m_asked(asked), m_reading(chars) {}
     void RecognizeWord(const TRecogPageInfo&, const CRect& area) override
     {
         m_asked.push_back(area);
-        m_results.chars = m_reading;
+        GetChars() = m_reading;
     }
-    int RecognizeNumber(const TRecogPageInfo&, const CRect&) override { return -1; }
-    const TOcrCharList& GetChars() const override { return m_results.chars; }
-    TOcrCharList& GetChars() override { return m_results.chars; }
-    const std::vector<TOcrCharList>& GetLines() const override { return m_results.lines; }
-    std::vector<TOcrCharList>& GetLines() override { return m_results.lines; }
-    const std::vector<TOcrLine>& GetLineInfos() const override { return m_results.lineInfos; }
-    void Interpret(CLocPage&) override {}
 
 private:
     std::vector<CRect>& m_asked;
     TOcrCharList m_reading;
-    COcrResults m_results;
 };
 
 struct TupletPage : ArcPage {
