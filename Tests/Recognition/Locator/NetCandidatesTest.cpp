@@ -1,4 +1,4 @@
-#include "../Symbols/PedalOptionFixture.h"
+#include "../Symbols/RecogOptionScope.h"
 #include "Keys/KeyTypes.h"
 #include "Locator/NetCandidates.h"
 #include "Locator/StaveLineRuns.h"
@@ -157,7 +157,7 @@ TEST(NetCandidatesTest, ConfidentSymbolsGoToTheRestAndPedalManagersByCode)
     for (const auto& c : cases) {
         CandidatesPage page;
         page.Ready();
-        PedalOption option(c.pedals);
+        RecogOptionScope option(kOptionPedals, c.pedals);
         CNetCandidates candidates(nullptr);
         candidates.Bind(&page.Locator(), page.Erased(), nullptr);
         auto symbol = std::make_shared<vantor::SymbolData>();
@@ -180,7 +180,7 @@ TEST(NetCandidatesTest, APedalMarkCrossingOneStoredIsThatMarkAgain)
 {
     CandidatesPage page;
     page.Ready();
-    PedalOption option(true);
+    RecogOptionScope option(kOptionPedals, true);
     CNetCandidates candidates(nullptr);
     candidates.Bind(&page.Locator(), page.Erased(), nullptr);
     std::vector<CNetCandidates::TSymbol> symbols;

@@ -2,10 +2,9 @@
 // development pages (clean, 300 dpi): each mark's truth box fitted to its
 // ink, its moment features measured, and the mark recognized from that box.
 #include "../Staves/DevsetPages.h"
-#include "Job/RecogOptions.h"
+#include "RecogOptionScope.h"
 #include "Locator/LocPage.h"
 #include "Locator/PageRecognizer.h"
-#include "Options/IPropertiesOwner.h"
 #include "Staves/StaveRecords.h"
 #include "Symbols/DynamicsRecognizer.h"
 
@@ -68,11 +67,7 @@ void TruthStaves(const QJsonObject& truth, int width, TStaveList& list)
 
 std::map<QString, KindTally> ReadDevsetMarks()
 {
-    IPropertiesOwner owner;
-    IPropertiesOwner* saved = *GetSettingsApp();
-    *GetSettingsApp() = &owner;
-    owner.CreateMainSet(false);
-    owner.AddBool(kOptionPedals, false, true);
+    const RecogOptionScope pedals(kOptionPedals, true);
     std::map<QString, KindTally> tallies;
     for (const QString& name : DevsetPage::Names()) {
         const DevsetPage* source = DevsetPage::Shared(name, 300, DevsetPage::kClean);
@@ -119,7 +114,6 @@ std::map<QString, KindTally> ReadDevsetMarks()
         }
         recognizer.Locator().Reset();
     }
-    *GetSettingsApp() = saved;
     return tallies;
 }
 

@@ -1,5 +1,5 @@
 #include "DynamicsPageFixture.h"
-#include "PedalOptionFixture.h"
+#include "RecogOptionScope.h"
 #include "Job/RecogOptions.h"
 #include "Options/IPropertiesOwner.h"
 #include "Symbols/DynamicsRecognizer.h"
@@ -100,7 +100,7 @@ TEST(DynamicsRecognizerTest, APWithAnMBeforeItIsStoredAsMpOnTheWidenedBox)
 
 TEST(DynamicsRecognizerTest, WithThePedalOptionOffNoPedalMarkIsChosen)
 {
-    PedalOption option(false);
+    RecogOptionScope option(kOptionPedals, false);
     DynamicsPage page;
     const CRect star = page.Star(100, DynamicsPage::kGlyphTop, 9);
     ASSERT_TRUE(page.Begin());

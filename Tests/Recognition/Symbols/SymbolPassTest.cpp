@@ -1,7 +1,6 @@
 #include "../Locator/LocatorPageFixture.h"
-#include "Job/RecogOptions.h"
+#include "RecogOptionScope.h"
 #include "Locator/LocStave.h"
-#include "Options/IPropertiesOwner.h"
 #include "Symbols/SymbolPass.h"
 #include "Threads/CMacProgressThread.h"
 
@@ -172,13 +171,9 @@ TEST(SymbolPassTest, PairCandidatesAreNeitherNestedNorTooLarge)
 
 TEST(SymbolPassTest, FingeringDigitsAreOfferedOnlyWithTextRecognitionOn)
 {
-    IPropertiesOwner owner;
-    IPropertiesOwner* saved = *GetSettingsApp();
-    *GetSettingsApp() = &owner;
-    owner.CreateMainSet(false);
-    owner.AddBool(kOptionRecognizeText, false, true);
+    RecogOptionScope text(kOptionRecognizeText, true);
     for (const bool on : {true, false}) {
-        owner.SetBool(kOptionRecognizeText, on);
+        text.Set(on);
         PassPage page;
         CSymbolPass pass = page.Pass(CSymbolPass::kRests, {{100, 20, 110, 40}, {300, 20, 310, 40}});
         int offered = 0;
@@ -192,7 +187,6 @@ TEST(SymbolPassTest, FingeringDigitsAreOfferedOnlyWithTextRecognitionOn)
         EXPECT_EQ(offered, on ? 2 : 0);
         EXPECT_EQ(pass.Boxes().size(), on ? 1u : 2u);
     }
-    *GetSettingsApp() = saved;
 }
 
 TEST(SymbolPassTest, RunStopsBetweenBoxesAndClassificationWhenCancelled)

@@ -1,11 +1,10 @@
 #include "TupletPageFixture.h"
+#include "RecogOptionScope.h"
 
-#include "Job/RecogOptions.h"
 #include "Locator/LocBeamPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocStem.h"
 #include "Locator/LocPage.h"
-#include "Options/IPropertiesOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +23,15 @@ void Hook(TupletPage& page, int x, int extent)
         page.Fill(x, kRow + extent, x + 2, kRow + 1);
 }
 
-// The options with the tuplets check box set as given, for the scope.
-struct TupletsOption {
-    IPropertiesOwner options;
-    IPropertiesOwner* previous = *GetSettingsApp();
-    explicit TupletsOption(bool on)
-    {
-        options.CreateMainSet(false);
-        options.AddBool(kOptionRecognizeTuplets, false, on);
-        *GetSettingsApp() = &options;
-    }
-    ~TupletsOption() { *GetSettingsApp() = previous; }
-};
+// A bracket broken for its number: halves 200-240 and 280-320 on kRow,
+// hooked 14 rows down at their outer ends.
+void SplitBracket(TupletPage& page)
+{
+    page.Fill(200, kRow, 240, kRow + 1);
+    Hook(page, 200, 14);
+    page.Fill(280, kRow, 320, kRow + 1);
+    Hook(page, 318, 14);
+}
 
 TEST(TupletSearchTest, TheHooksOfARunDecideWhetherItIsABracket)
 {
@@ -86,10 +82,7 @@ TEST(TupletSearchTest, TwoHalvesMergeOverTheirNumberAndALaterOverlappingHalfIsDr
 {
     TupletPage page;
     page.Stave5(150);
-    page.Fill(200, kRow, 240, kRow + 1);
-    Hook(page, 200, 14);
-    page.Fill(280, kRow, 320, kRow + 1);
-    Hook(page, 318, 14);
+    SplitBracket(page);
     CLocArches& arcs = page.Ready();
 
     arcs.FindTupletBracket(CRect(200, kRow, 240, kRow));
@@ -148,7 +141,7 @@ TEST(TupletSearchTest, ThePagePassLooksForTupletsOnlyWithTheOptionOn)
 {
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on);
-        TupletsOption option(on);
+        RecogOptionScope option(kOptionRecognizeTuplets, on);
         TupletPage page;
         page.Stave5(150);
         page.Fill(200, kRow, 320, kRow + 1);
@@ -165,10 +158,7 @@ TEST(TupletSearchTest, AMissingHalfIsFoundAlongTheRowsOfThePresentOne)
 {
     TupletPage page;
     page.Stave5(150);
-    page.Fill(200, kRow, 240, kRow + 1);
-    Hook(page, 200, 14);
-    page.Fill(280, kRow, 320, kRow + 1);
-    Hook(page, 318, 14);
+    SplitBracket(page);
     CLocArches& arcs = page.Ready();
     page.Digit(254, kRow + 2, 12, 12, 6);
     CTuplet half(&page.Locator());
