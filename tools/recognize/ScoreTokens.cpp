@@ -45,9 +45,21 @@ QString WrittenValue(const CDurationChunk& chunk)
     return value + QString(chunk.GetDots(), QLatin1Char('.'));
 }
 
-// The sounding pitch: letter, accidentals, octave ("F#4", "Bb3").
+// The sounding pitch: letter, accidentals, octave ("F#4", "Bb3"). A note
+// under a percussion clef has no pitch of its own: it is named by its staff
+// place as the development set's engravers place unpitched notes, the
+// middle line C4 as under the alto clef, with no accidental.
 QString SoundingPitch(const CStemChunk& chord, const CNoteChunk& note)
 {
+    const CVerticalEventChunk* event = chord.GetVerticalEvent();
+    const CClefChunk* clef = event ? event->GetClef() : nullptr;
+    const CMeasure* measure = chord.GetMeasure();
+    if (clef != nullptr && clef->GetKind() == clefPercussion && measure != nullptr) {
+        constexpr int kMiddleC = 35;  // the model's diatonic index of C4
+        const int middleLine = 0x8000 + measure->GetVisibleLineCount() - 1;
+        const int index = std::max(0, kMiddleC + note.GetStep() - middleLine);
+        return QString(QLatin1Char("CDEFGAB"[index % 7])) + QString::number(index / 7 - 1);
+    }
     const int index = note.GetDiatonicIndex();
     const int alteration = note.GetAlteration();
     return QString(QLatin1Char("CDEFGAB"[((index % 7) + 7) % 7]))

@@ -205,6 +205,27 @@ TEST(ScoreTokensTest, PrintedAccidentalsAndMarksFollowTheirNote)
     EXPECT_EQ(tokens[6], accent);
 }
 
+// Notes under a percussion clef have no pitch: they are named by their
+// staff place as the truth names unpitched notes (the middle line C4), with
+// no accidental.
+TEST(ScoreTokensTest, NotesUnderAPercussionClefAreNamedByTheirPlace)
+{
+    test::LoadedScore loaded(ReadSample());
+    ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
+    const CSystem& column = *loaded.score.GetPart(0)->GetSystemManager()->GetSystem(0);
+    column.GetMeasure(0)->GetStartClef()->SetKindRaw(clefPercussion);
+
+    std::vector<QString> pitches;
+    for (const QJsonValue token : ScoreTokensOfColumns({&column}, {0}))
+        if (token.toObject()["kind"] == QStringLiteral("note") && token.toObject()["staff"] == 1)
+            pitches.push_back(token.toObject()["pitch"].toString());
+    // E4 F#4 G4 under the treble clef stand on the bottom line and the two
+    // places above it.
+    const std::vector<QString> expected = {QStringLiteral("F3"), QStringLiteral("G3"), QStringLiteral("A3")};
+    ASSERT_GE(pitches.size(), expected.size());
+    EXPECT_EQ(std::vector<QString>(pitches.begin(), pitches.begin() + 3), expected);
+}
+
 // Marks, words and spanning items at the onsets of the notes they stand at,
 // a tie after its first note, jump signs and an ending on the first staff,
 // and a measure-repeat sign in place of its measure's notes.

@@ -10,6 +10,7 @@ to the truth's boxes of its kind.
 from collections import Counter
 from fractions import Fraction
 import json
+import re
 
 CATEGORIES = {
     "clef": {"clef"}, "key": {"key"}, "time": {"time"}, "barline": {"barline"},
@@ -224,7 +225,7 @@ def score(truth_pages, recognized_pages):
     barline_total, barline_found = Counter(), Counter()
     tuplet_total, tuplet_found = Counter(), Counter()
     for page in sorted(truth_pages):
-        truth = truth_pages[page]["tokens"]
+        truth = unpitched_places(truth_pages[page]["tokens"])
         rec = aligned_tokens(truth, recognized_pages.get(page, {}).get("tokens", []))
         t_notes = Counter(note_key(page, t) for t in truth if t["kind"] == "note")
         r_notes = Counter(note_key(page, t) for t in rec if t["kind"] == "note")
@@ -545,18 +546,35 @@ def _at_line_end(truth, stave, box):
                    for t in truth.get("tokens", []))
 
 
-def percussion_keys(tokens):
-    """The ids of the key tokens standing on a staff whose clef in force is
-    the percussion clef: such a key has no staff positions to be read at."""
+def on_percussion(tokens, kind):
+    """The ids of the tokens of a kind standing on a staff whose clef in
+    force is the percussion clef."""
     clefs = sorted((t["measure"], t["staff"], t["value"]) for t in tokens if t["kind"] == "clef")
     found = set()
     for t in tokens:
-        if t["kind"] != "key":
+        if t["kind"] != kind:
             continue
         in_force = [value for measure, staff, value in clefs if staff == t["staff"] and measure <= t["measure"]]
         if in_force and in_force[-1] == "perc":
             found.add(id(t))
     return found
+
+
+def percussion_keys(tokens):
+    """The ids of the key tokens on a percussion staff: such a key has no
+    staff positions to be read at."""
+    return on_percussion(tokens, "key")
+
+
+def unpitched_places(tokens):
+    """The tokens with each note on a percussion staff named by its place
+    alone: an unpitched note has no accidental, though the truth spells its
+    place under the staff's key."""
+    unpitched = on_percussion(tokens, "note")
+    if not unpitched:
+        return tokens
+    return [dict(t, pitch=re.sub(r"^([A-G])[#bx]*", r"\1", t.get("pitch", ""))) if id(t) in unpitched else t
+            for t in tokens]
 
 
 def _key_targets(truth):

@@ -372,6 +372,21 @@ class ScorerAdditionsTest(unittest.TestCase):
         read.append(truth["tokens"][5])
         self.assertEqual(run(truth, {"page": 1, "tokens": read}).values["recall_key"], 1.0)
 
+    def test_notes_on_a_percussion_staff_are_matched_by_their_place_without_accidentals(self):
+        def note(measure, staff, pitch):
+            return {"kind": "note", "measure": measure, "staff": staff, "onset": "0", "pitch": pitch,
+                    "duration": "1/4", "value": "4"}
+        truth = {"page": 1, "tokens": [
+            {"kind": "clef", "measure": 1, "staff": 1, "onset": "0", "value": "G2"},
+            {"kind": "clef", "measure": 1, "staff": 2, "onset": "0", "value": "perc"},
+            {"kind": "clef", "measure": 2, "staff": 2, "onset": "0", "value": "F4"},
+            note(1, 1, "C#5"), note(1, 2, "C#4"), note(2, 2, "F#3")]}
+        read = [t for t in truth["tokens"] if t["kind"] == "clef"] + [
+            note(1, 1, "C5"), note(1, 2, "C4"), note(2, 2, "F3")]
+        # Only the percussion staff's note loses its sharp: the treble's and
+        # the bass's after the percussion measure are pitched.
+        self.assertAlmostEqual(run(truth, {"page": 1, "tokens": read}).values["recall"], 1 / 3)
+
     def test_a_courtesy_key_after_the_last_barline_is_the_next_key_even_before_a_courtesy_time(self):
         stave = {"staff": 1, "left": 50, "right": 1000, "spacing": 20, "lines": [100, 120, 140, 160, 180]}
         truth = {"page": 1, "staves": [stave, dict(stave, lines=[400, 420, 440, 460, 480])],
