@@ -226,11 +226,14 @@ public:
     CLongPedalChunkData* AddLongPedal(int n, const CRect& rect, const std::vector<int>& changes);
     // A tie, else (when allowed) a slur; tool is the palette tool of what
     // was made: 16414 "Tie", 16436 "Legato". limit (pixels, 0 for none)
-    // bounds the search for the notes at the arc's ends.
-    bool AddArc(int n, const TRecogArc& arc, bool allowSlur, int& tool, int limit);
+    // bounds the search for the notes at the arc's ends. competing: the
+    // other arcs over the same stretch, so that two ties that end nearest
+    // to one note of a chord take two of its notes.
+    bool AddArc(int n, const TRecogArc& arc, bool allowSlur, int& tool, int limit,
+                const std::vector<TRecogArc>* competing = nullptr);
     // A nearly flat, low arc between two notes of one pitch, or from a note
     // at a line's end (to a line's start) alone.
-    bool AddTie(int n, const TRecogArc& arc, int limit);
+    bool AddTie(int n, const TRecogArc& arc, int limit, const std::vector<TRecogArc>* competing = nullptr);
     // The halves of ties broken by a line's end joined into one tie: a tie
     // from a line's last measure takes the note of the same pitch that a
     // tie on the same staff reaches at the next line's start. A half left

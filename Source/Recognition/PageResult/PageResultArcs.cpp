@@ -59,6 +59,11 @@ const CSystem* ArcsColumnOf(const CNoteBaseChunk* note)
     return measure != nullptr ? measure->GetSystem() : nullptr;
 }
 
+ArcEndPoints ArcsEndPointsOf(const TRecogArc& arc)
+{
+    return {arc.start.x, arc.start.y, arc.end.x, arc.end.y, arc.down ? 1 : 0};
+}
+
 std::int32_t ArcsPitchOf(const CNoteBaseChunk* note)
 {
     const auto* head = dynamic_cast<const CNoteChunk*>(note);
@@ -67,9 +72,10 @@ std::int32_t ArcsPitchOf(const CNoteBaseChunk* note)
 
 } // namespace
 
-bool CPageResult::AddArc(int n, const TRecogArc& arc, bool allowSlur, int& tool, int limit)
+bool CPageResult::AddArc(int n, const TRecogArc& arc, bool allowSlur, int& tool, int limit,
+                         const std::vector<TRecogArc>* competing)
 {
-    if (AddTie(n, arc, limit)) {
+    if (AddTie(n, arc, limit, competing)) {
         tool = kArcsToolTie;
         return true;
     }
@@ -80,7 +86,7 @@ bool CPageResult::AddArc(int n, const TRecogArc& arc, bool allowSlur, int& tool,
     return true;
 }
 
-bool CPageResult::AddTie(int n, const TRecogArc& arc, int limit)
+bool CPageResult::AddTie(int n, const TRecogArc& arc, int limit, const std::vector<TRecogArc>* competing)
 {
     const TRecogStave* stave = GetRecogStave(n);
     if (stave == nullptr)
@@ -96,11 +102,15 @@ bool CPageResult::AddTie(int n, const TRecogArc& arc, int limit)
     if (first == nullptr || last == nullptr || first->GetStaff() == nullptr)
         return false;
     // 3. The notes nearest to the ends, free on that side.
-    const ArcEndPoints ends{arc.start.x, arc.start.y, arc.end.x, arc.end.y, arc.down ? 1 : 0};
+    const ArcEndPoints ends = ArcsEndPointsOf(arc);
+    std::vector<ArcEndPoints> others;
+    if (competing != nullptr)
+        for (const TRecogArc& other : *competing)
+            others.push_back(ArcsEndPointsOf(other));
     const std::int64_t most = limit > 0 ? std::int64_t{limit} * limit : INT64_MAX;
     std::int64_t d1 = 0, d2 = 0;
-    CNoteChunk* start = first->FindNearestNote(ends, 1, true, d1, nullptr);
-    CNoteChunk* end = last->FindNearestNote(ends, 0, true, d2, nullptr);
+    CNoteChunk* start = first->FindNearestNote(ends, 1, true, d1, &others);
+    CNoteChunk* end = last->FindNearestNote(ends, 0, true, d2, &others);
     if (start != nullptr && (d1 > most || start->GetNextTiedNote() != nullptr))
         start = nullptr;
     if (end != nullptr && (d2 > most || end->GetPrevTiedNote() != nullptr))

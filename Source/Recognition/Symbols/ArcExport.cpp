@@ -27,6 +27,26 @@ CRect ArcIntersection(const CRect& a, const CRect& b)
     return r;
 }
 
+TRecogArc RecogArcOf(const CArcheInfo& a)
+{
+    TRecogArc arc;
+    arc.start = a.end1;
+    arc.end = a.end2;
+    arc.outline = a.rect;
+    arc.box = a.endsRect;
+    arc.down = a.below != 0;
+    return arc;
+}
+
+// How much of [a.left, a.right) the other interval covers, counted from
+// whichever of the two starts further right.
+int HorizontalOverlap(const CRect& a, const CRect& b)
+{
+    const CRect& right = a.left >= b.left ? a : b;
+    const CRect& left = a.left >= b.left ? b : a;
+    return std::max(0, std::min(right.Width(), left.right - right.left));
+}
+
 } // namespace
 
 int CArcheInfo::LineAYAt(int x) const
@@ -62,7 +82,8 @@ void CArcheInfo::UpdateEndsRect()
     }
 }
 
-void CArcheInfo::Export(CPageResult& result, int slot, bool allowSlur)
+void CArcheInfo::Export(CPageResult& result, int slot, bool allowSlur,
+                        const std::vector<const CArcheInfo*>& overlapping)
 {
     result.SelectStave(slot, stave);
     if (IsHairpinCode(code)) {
@@ -72,14 +93,12 @@ void CArcheInfo::Export(CPageResult& result, int slot, bool allowSlur)
     }
     if (!IsTieOrSlurCode(code))
         return;
-    TRecogArc arc;
-    arc.start = end1;
-    arc.end = end2;
-    arc.outline = rect;
-    arc.box = endsRect;
-    arc.down = below != 0;
+    std::vector<TRecogArc> competing;
+    competing.reserve(overlapping.size());
+    for (const CArcheInfo* other : overlapping)
+        competing.push_back(RecogArcOf(*other));
     int tool = code;
-    taken = result.AddArc(slot, arc, allowSlur, tool, 0) ? 1 : 0;
+    taken = result.AddArc(slot, RecogArcOf(*this), allowSlur, tool, 0, &competing) ? 1 : 0;
     code = tool;
 }
 
@@ -157,6 +176,32 @@ bool CLocArches::IntersectsLongPedal(const CRect& rect) const
     return false;
 }
 
+const CArcheInfo* CLocArches::FindArcAt(const CRect& rect) const
+{
+    for (const auto& a : arcs)
+        if (!ArcIntersection(a->rect, rect).IsRectEmpty())
+            return a.get();
+    return nullptr;
+}
+
+std::vector<const CArcheInfo*> CLocArches::OverlappingArcs(int i) const
+{
+    std::vector<const CArcheInfo*> list;
+    const CArcheInfo& a = *arcs[static_cast<std::size_t>(i)];
+    const int width = a.endsRect.Width();
+    if (width <= 0)
+        return list;
+    for (int j = 0; j < static_cast<int>(arcs.size()); ++j) {
+        const CArcheInfo& b = *arcs[static_cast<std::size_t>(j)];
+        // A wedge has no ends that could compete for a note.
+        if (j == i || b.stave != a.stave || !IsTieOrSlurCode(b.code))
+            continue;
+        if (HorizontalOverlap(a.endsRect, b.endsRect) * 1000 / width >= 500)
+            list.push_back(&b);
+    }
+    return list;
+}
+
 bool CLocArches::IsDuplicateHairpin(int i) const
 {
     const CArcheInfo& a = *arcs[static_cast<std::size_t>(i)];
@@ -225,7 +270,7 @@ void CLocArches::ExportAll(CPageResult& result, int slot)
     // Hairpins, and the arcs the page result takes for ties.
     for (int i = 0; i < n; ++i)
         if (!skipped(i))
-            arcs[static_cast<std::size_t>(i)]->Export(result, slot, false);
+            arcs[static_cast<std::size_t>(i)]->Export(result, slot, false, OverlappingArcs(i));
     // The rest as slurs, but not between two ties.
     for (int i = 0; i < n; ++i) {
         CArcheInfo& a = *arcs[static_cast<std::size_t>(i)];
@@ -241,7 +286,7 @@ void CLocArches::ExportAll(CPageResult& result, int slot)
             tieBelow = tieBelow || a.rect.bottom < t.rect.bottom;
         }
         if (!skipped(i))
-            a.Export(result, slot, !(tieAbove && tieBelow));
+            a.Export(result, slot, !(tieAbove && tieBelow), OverlappingArcs(i));
     }
     // Tuplets by how they were found: brackets, beamed groups, numbers.
     for (const int kind : {1, 2, 0})

@@ -6,6 +6,7 @@
 #include "Geometry.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace jx {
 
@@ -36,8 +37,9 @@ public:
     void UpdateEndsRect();
 
     // Into the page result: a hairpin always, a tie or slur as the page
-    // result decides (a slur only when allowSlur). Sets taken.
-    void Export(CPageResult& result, int slot, bool allowSlur);
+    // result decides (a slur only when allowSlur), the arcs overlapping it
+    // competing for the notes of a shared chord. Sets taken.
+    void Export(CPageResult& result, int slot, bool allowSlur, const std::vector<const CArcheInfo*>& overlapping);
 
     // Shape tests of an arc traced outside the stave: true when it is a flat
     // line, a stub, a beam piece or a filled blob rather than an arc.

@@ -141,6 +141,70 @@ TEST(ArcHolderTest, EndingsWithoutANumberArePassedAsNone)
     EXPECT_EQ(h.page.Manager().GetSystem(1)->GetStartBarline()->GetEndingNumbers(), 255u);
 }
 
+TEST(ArcHolderTest, ArcsOverlapWhenTheirEndsShareHalfTheWidth)
+{
+    const struct {
+        int otherLeft, otherRight, otherStave, otherCode;
+        bool listed;
+    } cases[] = {
+        {1050, 1150, 0, kArcSlur, true},          // 50 of 100: half
+        {1051, 1150, 0, kArcSlur, false},         // 49 of 100
+        {900, 1200, 0, kArcTie, true},            // covers it all
+        {1000, 1100, 1, kArcSlur, false},         // another stave
+        {1000, 1100, 0, kArcCrescendo, false},    // a wedge has no ends
+    };
+    for (const auto& c : cases) {
+        HolderPage h;
+        CArcheInfo& a = h.Arc(1000, 1100, 1230, kArcSlur);
+        CArcheInfo& b = h.Arc(c.otherLeft, c.otherRight, 1230, c.otherCode);
+        b.stave = c.otherStave;
+        const auto list = h.holder.OverlappingArcs(0);
+        EXPECT_EQ(list.size(), c.listed ? 1u : 0u) << c.otherLeft << " " << c.otherRight;
+        // No width, no list, however much the others cover it.
+        a.endsRect.right = a.endsRect.left;
+        EXPECT_TRUE(h.holder.OverlappingArcs(0).empty());
+    }
+}
+
+TEST(ArcHolderTest, TwoTiesNearestOneNoteOfAChordTieTwoOfItsNotes)
+{
+    HolderPage h;
+    // Two chords of two notes (middle line and a third lower) at 3500 and
+    // 4000, in the second measure.
+    CNoteChunk* upper[2] = {};
+    CNoteChunk* lower[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const int x = 3500 + 500 * i;
+        h.page.result.AddChord(0, x, 5, 0, 1, nullptr);
+        upper[i] = h.page.result.AddNote(132, 0, 0, CRect(x - 10, 1180, x + 20, 1220));
+        lower[i] = h.page.result.AddNote(130, 0, 0, CRect(x - 10, 1280, x + 20, 1320));
+    }
+    // Two ties over the chords, both ends of each nearest to the upper
+    // notes: alone the second would find them taken and be lost.
+    for (const int y : {1215, 1240}) {
+        CArcheInfo& tie = h.Arc(3515, 3995, y, kArcTie);
+        tie.end1.y = y;
+        tie.below = 0;
+        tie.rect = CRect(3560, y - 40, 3950, y - 35);
+        tie.UpdateEndsRect();
+    }
+    h.holder.ExportAll(h.page.result, 0);
+    EXPECT_EQ(upper[0]->GetNextTiedNote(), upper[1]);
+    EXPECT_EQ(lower[0]->GetNextTiedNote(), lower[1]);
+    EXPECT_EQ(h.Count<CTieChunkData>(), 2u);
+}
+
+TEST(ArcHolderTest, ArcsAreFoundAtTheirOutline)
+{
+    HolderPage h;
+    EXPECT_EQ(h.holder.FindArcAt(CRect(0, 0, 5000, 5000)), nullptr);
+    CArcheInfo& arc = h.Arc(1510, 2000, 1230, kArcSlur);   // outline 1560..1950 x 1240..1245
+    CArcheInfo& wedge = h.Hairpin(CRect(1500, 1500, 1900, 1540));
+    EXPECT_EQ(h.holder.FindArcAt(CRect(1900, 1200, 1960, 1241)), &arc);
+    EXPECT_EQ(h.holder.FindArcAt(CRect(1900, 1200, 1960, 1240)), nullptr);   // touching above
+    EXPECT_EQ(h.holder.FindArcAt(CRect(1600, 1530, 1620, 1560)), &wedge);
+}
+
 TEST(ArcHolderTest, AnEmptyHolderExportsNothingAndResetEmptiesIt)
 {
     HolderPage h;
