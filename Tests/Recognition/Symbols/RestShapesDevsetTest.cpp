@@ -2,11 +2,13 @@
 // rest's box from the truth, read on a strip around its stave.
 #include "../Clefs/StaveStrip.h"
 #include "Symbols/RestAnalyser.h"
+#include "vantor/Vantor.h"
 
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -154,6 +156,64 @@ TEST(RestShapesDevsetTest, TheQuarterStrokeCheckKeepsQuarterRestsAndRefusesSharp
         ASSERT_GT(t.total, 0);
         EXPECT_LE(static_cast<double>(t.right) / t.total, ceiling) << t.right << " of " << t.total << " taken";
     }
+}
+
+} // namespace
+} // namespace jx
+
+namespace jx {
+namespace {
+
+// The quarter test also passes sixteenth rests of a hand-drawn face; the
+// rests net, asked on every box the geometric path reads as a quarter,
+// must keep each quarter rest and turn such sixteenths into sixteenths.
+TEST(RestShapesDevsetTest, TheNetKeepsQuartersAndTurnsSixteenthsReadAsQuartersIntoSixteenths)
+{
+    std::map<int, RestTally> tallies;
+    bool loaded = true;
+    ForEachDevsetToken(
+        [](const QJsonObject& token) {
+            const int code = RestCodeOfValue(token[QStringLiteral("value")].toString());
+            return token[QStringLiteral("kind")].toString() == QStringLiteral("rest") && (code == 4 || code == 6);
+        },
+        [&](StaveStrip& strip, const CRect& box, const QJsonObject& token) {
+            vantor::Vantor front;
+            if (!loaded || !front.Net(vantor::NetKind::Rests).Load()) {
+                loaded = false;
+                return;
+            }
+            // The strip as the grey page the nets read: ink dark on white.
+            std::vector<std::uint8_t> samples;
+            samples.reserve(static_cast<std::size_t>(strip.page->width) * strip.page->height);
+            for (const auto& row : strip.page->black)
+                for (const std::uint8_t ink : row)
+                    samples.push_back(ink != 0 ? 0 : 255);
+            auto grey = std::make_shared<vantor::Image>(strip.page->width, strip.page->height, std::move(samples));
+            front.SetImage(grey);
+            strip.Recognizer().Locator().SetFront(&front);
+            CRestAnalyser analyser(strip.Recognizer().Locator(), strip.Recognizer().Image(), *strip.staves);
+            CRect rect = box;
+            int read = 0, confidence = 0;
+            const bool quarter = analyser.Classify(rect, 0, read, confidence) && read == 4;
+            const bool kept = quarter && analyser.ConfirmQuarter(rect, 0, read);
+            strip.Recognizer().Locator().SetFront(nullptr);
+            if (!quarter)
+                return;
+            const int truth = RestCodeOfValue(token[QStringLiteral("value")].toString());
+            RestTally& tally = tallies[truth];
+            ++tally.total;
+            tally.right += kept && read == truth ? 1 : 0;
+        });
+    if (!loaded)
+        GTEST_SKIP() << "the rests net's table could not be loaded";
+    // Both kinds occur among the quarter test's answers on these pages:
+    // every quarter stays one, and nearly every sixteenth is put right.
+    const RestTally &quarters = tallies[4], &sixteenths = tallies[6];
+    ASSERT_GT(quarters.total, 0);
+    EXPECT_EQ(quarters.right, quarters.total);
+    ASSERT_GT(sixteenths.total, 0);
+    EXPECT_GE(static_cast<double>(sixteenths.right) / sixteenths.total, 0.9)
+        << sixteenths.right << " of " << sixteenths.total << " put right";
 }
 
 } // namespace
