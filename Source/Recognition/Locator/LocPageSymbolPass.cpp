@@ -25,7 +25,9 @@ void CLocPage::RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* o
     TSymbolAnalysers analysers;
     analysers.rest = [&restAnalyser](CRect& box, int stave, int& code) {
         int confidence = 0;
-        return restAnalyser.Classify(box, stave, code, confidence);
+        if (!restAnalyser.Classify(box, stave, code, confidence))
+            return false;
+        return code != 4 || restAnalyser.ConfirmQuarter(box, stave, code);
     };
     analysers.restByNet = [&restAnalyser](const CRect& box, int stave, CRect& found, int& code, int& netCode) {
         const CRestAnalyser::TNetRest rest

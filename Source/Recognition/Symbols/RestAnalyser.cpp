@@ -422,6 +422,20 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     return {box.x, box.y, box.width, box.height, symbol};
 }
 
+bool CRestAnalyser::ConfirmQuarter(const CRect& box, int stave, int& code)
+{
+    // The quarter test also passes a sixteenth rest whose lower hook sits
+    // on a short tail, as hand-drawn faces write it, and the odd zigzag
+    // of other ink; the net tells the sixteenth from the quarter and names
+    // no rest at all for the other ink.
+    int netCode = 0;
+    ClassifyByNet({box.left, box.top, box.Width(), box.Height()}, stave, netCode);
+    if (netCode == 0)
+        return false;
+    code = netCode == 6 ? 6 : 4;
+    return true;
+}
+
 bool CRestAnalyser::IsQuarterStroke(const TXYWHRect& box)
 {
     // The net takes the upright strokes of a sharp, a natural or a

@@ -58,6 +58,10 @@ public:
     bool Classify(CRect& box, int stave, int& code, int& confidence);
     // The net path over a leftover box.
     TNetRest ClassifyByNet(const TXYWHRect& candidate, int stave, int& code);
+    // A quarter rest of the geometric path asked of the net on its box:
+    // true with code 6 when the net names a sixteenth rest, false when it
+    // names no rest, else true with code 4.
+    bool ConfirmQuarter(const CRect& box, int stave, int& code);
 
     // ---- Shared steps --------------------------------------------------------
     bool LoadStave(const CRect& box, int stave);

@@ -2,11 +2,13 @@
 // rest's box from the truth, read on a strip around its stave.
 #include "../Clefs/StaveStrip.h"
 #include "Symbols/RestAnalyser.h"
+#include "vantor/Vantor.h"
 
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -154,6 +156,96 @@ TEST(RestShapesDevsetTest, TheQuarterStrokeCheckKeepsQuarterRestsAndRefusesSharp
         ASSERT_GT(t.total, 0);
         EXPECT_LE(static_cast<double>(t.right) / t.total, ceiling) << t.right << " of " << t.total << " taken";
     }
+}
+
+} // namespace
+} // namespace jx
+
+namespace jx {
+namespace {
+
+// What the geometric path reads on a box, and for a quarter what it reads
+// once the rests net is asked as the symbol pass asks it: code 0 for no rest.
+struct QuarterReading {
+    int alone = 0;
+    int confirmed = 0;
+};
+
+// False when the rests net's table cannot be loaded.
+bool ReadConfirmingQuarters(StaveStrip& strip, const CRect& box, QuarterReading& reading)
+{
+    vantor::Vantor front;
+    if (!front.Net(vantor::NetKind::Rests).Load())
+        return false;
+    // The strip as the grey page the nets read: ink dark on white.
+    std::vector<std::uint8_t> samples;
+    samples.reserve(static_cast<std::size_t>(strip.page->width) * strip.page->height);
+    for (const auto& row : strip.page->black)
+        for (const std::uint8_t ink : row)
+            samples.push_back(ink != 0 ? 0 : 255);
+    front.SetImage(std::make_shared<vantor::Image>(strip.page->width, strip.page->height, std::move(samples)));
+    strip.Recognizer().Locator().SetFront(&front);
+    CRestAnalyser analyser(strip.Recognizer().Locator(), strip.Recognizer().Image(), *strip.staves);
+    CRect rect = box;
+    int code = 0, confidence = 0;
+    reading = {};
+    if (analyser.Classify(rect, 0, code, confidence)) {
+        reading.alone = reading.confirmed = code;
+        if (code == 4 && !analyser.ConfirmQuarter(rect, 0, reading.confirmed))
+            reading.confirmed = 0;
+    }
+    strip.Recognizer().Locator().SetFront(nullptr);
+    return true;
+}
+
+// The quarter test also passes sixteenth rests of a hand-drawn face and
+// short arpeggios; the rests net, asked on every box the geometric path
+// reads as a quarter, must keep each quarter rest, turn such sixteenths
+// into sixteenths and refuse the arpeggios.
+TEST(RestShapesDevsetTest, TheNetKeepsQuartersTurnsSixteenthsAndRefusesArpeggiosReadAsQuarters)
+{
+    std::map<int, RestTally> tallies;
+    RestTally arpeggios;
+    bool loaded = true;
+    ForEachDevsetToken(
+        [](const QJsonObject& token) {
+            const QString kind = token[QStringLiteral("kind")].toString();
+            const int code = RestCodeOfValue(token[QStringLiteral("value")].toString());
+            return (kind == QStringLiteral("rest") && (code == 4 || code == 6)) || kind == QStringLiteral("arpeggio");
+        },
+        [&](StaveStrip& strip, const CRect& box, const QJsonObject& token) {
+            QuarterReading reading;
+            if (!loaded || !ReadConfirmingQuarters(strip, box, reading)) {
+                loaded = false;
+                return;
+            }
+            if (reading.alone != 4)
+                return;
+            if (token[QStringLiteral("kind")].toString() == QStringLiteral("arpeggio")) {
+                ++arpeggios.total;
+                arpeggios.right += reading.confirmed == 0 ? 1 : 0;
+                return;
+            }
+            const int truth = RestCodeOfValue(token[QStringLiteral("value")].toString());
+            RestTally& tally = tallies[truth];
+            ++tally.total;
+            tally.right += reading.confirmed == truth ? 1 : 0;
+        });
+    if (!loaded)
+        GTEST_SKIP() << "the rests net's table could not be loaded";
+    // Each kind occurs among the quarter test's answers on these pages:
+    // every quarter stays one, nearly every sixteenth is put right, and a
+    // good part of the arpeggios is refused (the net takes the others for
+    // quarter rests too).
+    const RestTally &quarters = tallies[4], &sixteenths = tallies[6];
+    ASSERT_GT(quarters.total, 0);
+    EXPECT_EQ(quarters.right, quarters.total);
+    ASSERT_GT(sixteenths.total, 0);
+    EXPECT_GE(static_cast<double>(sixteenths.right) / sixteenths.total, 0.9)
+        << sixteenths.right << " of " << sixteenths.total << " put right";
+    ASSERT_GT(arpeggios.total, 0);
+    EXPECT_GE(static_cast<double>(arpeggios.right) / arpeggios.total, 0.4)
+        << arpeggios.right << " of " << arpeggios.total << " refused";
 }
 
 } // namespace
