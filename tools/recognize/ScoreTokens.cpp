@@ -101,8 +101,8 @@ void AppendArticulations(QJsonArray& tokens, const CStemChunk& chord, const QJso
 }
 
 // The notes and rests of a measure, each chord note a token of its own with
-// its printed accidental and the chord's marks after it; the one whole rest
-// of a measure is its measure rest.
+// its printed accidental and the chord's marks after it, an arpeggio before
+// its chord; the one whole rest of a measure is its measure rest.
 void AppendEvents(QJsonArray& tokens, const CMeasure& bar, int measure, int staff)
 {
     int events = 0, rests = 0;
@@ -121,6 +121,11 @@ void AppendEvents(QJsonArray& tokens, const CMeasure& bar, int measure, int staf
         if (event == nullptr)
             continue;
         const bool grace = event->GetGrace() != graceNone;
+        if (event->GetArpeggio() != nullptr) {
+            QJsonObject arpeggio = Token("arpeggio", measure, staff, QString());
+            arpeggio["onset"] = WholeNotes(event->GetTime());
+            tokens.append(arpeggio);
+        }
         for (int v = 0; v < kEventVoiceSlots; ++v) {
             const CDurationChunk* chunk = event->GetDurationVoice(v);
             if (chunk == nullptr)

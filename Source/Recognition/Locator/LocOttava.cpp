@@ -72,9 +72,10 @@ void CLocOttava::Run(const TStaveList& staves, CProgressInterface* progress)
         const int xc = (L + R) / 2;
         const int H = StaveHeight(stave);
 
-        // Above: up to the stave above, or two stave heights at the top of
-        // the page and of a split piece.
-        int top = std::max(0, TopAt(L) - 2 * H);
+        // Above: up to the stave above, or three stave heights at the top
+        // of the page and of a split piece (two miss a line set over the
+        // first stave's highest notes).
+        int top = std::max(0, TopAt(L) - 3 * H);
         if (k > 0 && stave.splitFlags == 0) {
             const TStaveInfo& above = staves.staves[static_cast<std::size_t>(k - 1)];
             top = TopOf(above, L) + StaveHeight(above);
@@ -213,7 +214,9 @@ void CLocOttava::ReadClusters()
         area.left -= 6 * stave.lineInk;
         area.top -= 3 * stave.lineInk;
         area.right += 3 * stave.lineInk;
-        area.bottom += 3 * stave.lineInk;
+        // An engraved numeral may hang from the dashes' height down by
+        // two spacings.
+        area.bottom += 3 * stave.lineInk + stave.spacing;
         m_image->ClampRect(area);
         if (!m_reader)
             continue;
@@ -249,11 +252,14 @@ int CLocOttava::HookDirection(const std::vector<CRect>& dashes)
         int minimum = 0;
         int maximum = 0;
         int average = 0;
-        m_image->GetColumnProfile(window, minimum, maximum, average, Scratch(which, d + 2), m_image->ColumnData());
+        m_image->GetColumnProfile(window, minimum, maximum, average, Scratch(which, 2 * d + 2), m_image->ColumnData());
         return maximum;
     };
     const auto x0 = static_cast<std::int16_t>(E - d / 2);
-    const auto x1 = static_cast<std::int16_t>(E + d / 2);
+    // The hook's corner is no dash (it is taller than one), so the hook
+    // stands up to a dash and a gap beyond the last dash's end: measured
+    // at up to 1.2 spacings there.
+    const auto x1 = static_cast<std::int16_t>(E + 3 * d / 2);
     int tA = 0;
     int tB = 0;
     const int mA = tallest({x0, static_cast<std::int16_t>(Q.top - 2 * d), x1, static_cast<std::int16_t>(Q.top)}, 0, tA);

@@ -5,12 +5,15 @@
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocStemLists.h"
+#include "Locator/PageRecognizer.h"
 #include "Symbols/MeasureRepeatDetector.h"
 #include "Symbols/RestAnalyser.h"
 #include "Symbols/SymbolPass.h"
 #include "Symbols/TrillAnalyser.h"
 #include "Symbols/WholeNoteAnalyser.h"
 #include "Threads/CMacProgressThread.h"
+
+#include <algorithm>
 
 namespace jx {
 
@@ -43,6 +46,19 @@ void CLocPage::RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* o
         if (object == nullptr || !wholeNotes.FindWholeNotes(box, stave, *object))
             return false;
         stemLists.AddChord(stave, wholeNotes.Heads());
+        return true;
+    };
+    // A tall thin box whose edges swing in step, a wave about every quarter
+    // of the stave's height, is an arpeggio; the test tightens the box.
+    std::vector<std::int16_t> edges(static_cast<std::size_t>(std::max(m_pImage->GetWidth(), 0)));
+    analysers.stem = [&](const CRect& box, int stave) {
+        const CLocStave* object = stave < GetStaveCount() ? StaveAt(stave) : nullptr;
+        CRect line = box;
+        if (object == nullptr || m_pOwner == nullptr
+            || !m_pOwner->IsWavyVerticalLine(line, edges.data(), static_cast<int>(edges.size()),
+                                             object->Params().staveHeight / 4))
+            return false;
+        arpeggios.Add(line.left, line.top, line.right, line.bottom, stave);
         return true;
     };
     CMeasureRepeatDetector repeatDetector;

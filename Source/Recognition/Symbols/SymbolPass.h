@@ -36,7 +36,8 @@ struct TSymbolAnalysers {
     std::function<bool(CRect& box, int stave, int& code)> rest;
     // The whole notes of the box, stored by the analyser.
     std::function<bool(const CRect& box, int stave)> wholeNote;
-    // A tall stroke for the page's free-stem holder, stored by the test.
+    // A tall wavy stroke, an arpeggio, for the page's arpeggio list, stored
+    // by the test.
     std::function<bool(const CRect& box, int stave)> stem;
     // A dynamics letter group or pedal mark, stored with its own fitted
     // rectangle by the recognizer.

@@ -242,7 +242,28 @@ void CJXOcr::RecognizeArea(const TRecogPageInfo& page, const CRect& area)
                                         character, true);
         }
     }
+    ReadRejectedDigits();
     Assemble();
+}
+
+void CJXOcr::ReadRejectedDigits()
+{
+    // Numerals set in a music font (an ottava's 8, a bar count) are no
+    // letters the glyph tree knows; the character net reads them as the
+    // word reading does, but only when it is sure.
+    if (m_front == nullptr)
+        return;
+    for (TOcrChar& c : GetChars()) {
+        if (c.Recognized != "*" || c.Rect.IsRectEmpty())
+            continue;
+        const std::shared_ptr<vantor::SymbolData> net
+            = m_front->ClassifyCharacter(vantor::Rect{c.Rect.left, c.Rect.top, c.Rect.Width(), c.Rect.Height()});
+        if (net->margin > 0.9f && vantor::IsDigitCode(net->code)) {
+            CodeToChar(net->code, c.Recognized);
+            c.Alternative = "";
+            c.Group = 1;
+        }
+    }
 }
 
 void CJXOcr::RecognizeWord(const TRecogPageInfo& page, const CRect& area)

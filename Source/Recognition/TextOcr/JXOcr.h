@@ -73,6 +73,9 @@ private:
     static constexpr int kRankedVowels = 4;
 
     void RecognizeAreas(const TRecogPageInfo& page, const CRect& rect, CProgressInterface* progress);
+    // The characters the glyph tree rejected that the character net
+    // surely reads as a digit take that digit.
+    void ReadRejectedDigits();
     void ClassifyBlobs(const TRecogPageInfo& page, std::unique_ptr<CImage> image, CProgressInterface* progress);
     void Assemble();
     void ReadNetSymbols(CProgressInterface* progress);

@@ -107,25 +107,57 @@ TEST(OttavaFinderTest, TheWordBeforeTheDashesDecidesWhetherTheyAreALine)
 
 TEST(OttavaFinderTest, OnlyRowsOfDashSizedPiecesClearOfTheBandEdgesAreRead)
 {
-    // Stave 0's band above runs from row 4 (two stave heights above) to its
-    // top line; the band below stave 0 from its bottom line on.
+    // Stave 0's band above runs from row 56 (three stave heights above) to
+    // its top line.
     struct Case {
         const char* name;
         int y;       // top of the dashes
         int count;
         int height;
     };
-    for (const Case& c : {Case{"one dash", 70, 1, 2}, Case{"band top row", 4, 6, 2},
-                          Case{"last two rows of the band", 98, 6, 2}, Case{"too tall", 70, 6, kOttavaSpacing / 2 + 1}}) {
+    for (const Case& c : {Case{"one dash", 150, 1, 2}, Case{"band top row", 56, 6, 2},
+                          Case{"last two rows of the band", 198, 6, 2},
+                          Case{"too tall", 150, 6, kOttavaSpacing / 2 + 1}}) {
         SCOPED_TRACE(c.name);
         OttavaPage page;
-        page.AddStave(100);
+        page.AddStave(200);
         for (int k = 0; k < c.count; ++k)
             page.Fill(100 + 12 * k, c.y, 106 + 12 * k, c.y + c.height);
         page.Run();
         EXPECT_EQ(page.reads, 0);
         EXPECT_TRUE(page.finder.Lines().empty());
     }
+}
+
+TEST(OttavaFinderTest, ALineHighOverTheFirstStaveIsFound)
+{
+    // Two and a half stave heights over the first stave, above notes on
+    // high ledger lines.
+    OttavaPage page;
+    page.AddStave(200);
+    page.Dashes(100, 200 - 5 * 48 / 2, 6);
+    page.Run();
+    ASSERT_EQ(page.finder.Lines().size(), 1U);
+    EXPECT_EQ(page.finder.Lines().front().stave, 0);
+}
+
+TEST(OttavaFinderTest, TheTextReadIsTheNumeralHangingFromTheDashes)
+{
+    // An engraved 8 a spacing and a half wide whose top is at the dashes'
+    // height and which hangs two spacings down.
+    OttavaPage page;
+    CRect asked;
+    page.finder.SetTextReader([&asked](const CRect& area) -> std::optional<std::vector<TOcrChar>> {
+        asked = area;
+        return std::vector<TOcrChar>{};
+    });
+    page.AddStave(100);
+    page.Dashes(100, 60, 6);
+    page.Run();
+    const CRect numeral(100 - 2 - 3 * kOttavaSpacing / 2, 60, 100 - 2, 60 + 2 * kOttavaSpacing);
+    EXPECT_TRUE(asked.left <= numeral.left && asked.top <= numeral.top && asked.right >= numeral.right
+                && asked.bottom >= numeral.bottom)
+        << asked.left << "," << asked.top << "," << asked.right << "," << asked.bottom;
 }
 
 TEST(OttavaFinderTest, ALineBetweenTwoStavesStaysWithTheNearerOne)
@@ -145,24 +177,33 @@ TEST(OttavaFinderTest, ALineBetweenTwoStavesStaysWithTheNearerOne)
 TEST(OttavaFinderTest, AHookedLineMustKeepToItsSideOfTheStave)
 {
     // A line below the stave whose hook rises at its end; the word's box
-    // either reaches into the stave or stays below it.
+    // either reaches into the stave or stays below it. The hook stands on
+    // the last dash, or a dash and a gap beyond it where its corner joins
+    // a dash into a piece too tall for a dash.
+    enum Hook { kNone, kOnLastDash, kCorner };
     struct Case {
         int wordTop;
-        bool hook;
+        Hook hook;
         bool kept;
     };
-    for (const Case& c : {Case{150, true, true}, Case{140, true, false}, Case{140, false, true}}) {
-        SCOPED_TRACE(std::to_string(c.wordTop) + (c.hook ? " hook" : " no hook"));
+    for (const Case& c : {Case{150, kOnLastDash, true}, Case{140, kOnLastDash, false}, Case{140, kNone, true},
+                          Case{150, kCorner, true}, Case{140, kCorner, false}}) {
+        SCOPED_TRACE(std::to_string(c.wordTop) + " hook " + std::to_string(c.hook));
         OttavaPage page;
         page.AddStave(100);
         page.Dashes(100, 180, 5);
-        if (c.hook)
-            page.Fill(100 + 12 * 4 + 4, 180 - 2 * kOttavaSpacing + 2, 100 + 12 * 4 + 6, 178);
+        const int end = 100 + 12 * 4 + 6;   // the last dash's right edge
+        if (c.hook == kOnLastDash)
+            page.Fill(end - 2, 180 - 2 * kOttavaSpacing + 2, end, 178);
+        if (c.hook == kCorner) {
+            page.Fill(end + 6, 180, end + 14, 182);
+            page.Fill(end + 12, 180 - 2 * kOttavaSpacing + 2, end + 14, 180);
+        }
         page.wordRect = CRect(80, c.wordTop, 95, 185);
         page.Run();
         ASSERT_EQ(page.finder.Lines().size(), c.kept ? 1U : 0U);
         if (c.kept)
-            EXPECT_EQ(page.finder.Lines().front().direction, c.hook ? -1 : 0);
+            EXPECT_EQ(page.finder.Lines().front().direction, c.hook == kNone ? 0 : -1);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "TextOcr/JXOcr.h"
 
+#include "../Staves/DevsetPages.h"
+
 #include "GDI/CImage.h"
 #include "GDI/ImageBuffer.h"
 #include "Job/RecogPageInfo.h"
@@ -425,6 +427,59 @@ TEST(JXOcrTest, ANumberIsNotReadButItsAreaIsKept)
     ASSERT_EQ(engine.GetChars().size(), 1u);
     EXPECT_EQ(engine.GetChars()[0].Recognized, "*");
     EXPECT_EQ(engine.GetChars()[0].Rect, CRect(5, 5, 80, 70));
+}
+
+// A 1-bit page as the symbol front reads it: paper bright, ink dark.
+std::shared_ptr<vantor::Image> JXBrightGrey(const BITMAPINFOHEADER& info)
+{
+    const int width = info.biWidth, height = info.biHeight;
+    const int stride = ((width + 31) >> 3) & ~3;
+    const auto* bits = reinterpret_cast<const std::uint8_t*>(&info) + info.biSize + 2 * sizeof(RGBQUAD);
+    auto image = std::make_shared<vantor::Image>(width, height);
+    std::uint8_t* out = image->Data();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = bits + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(stride);
+        for (int x = 0; x < width; ++x)
+            *out++ = (in[x >> 3] >> (7 - (x & 7)) & 1) ? 255 : 0;
+    }
+    // Whichever value the bits give paper, paper is most of a page.
+    std::uint8_t* pixels = image->Data();
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (static_cast<std::size_t>(std::count(pixels, pixels + size, std::uint8_t{255})) * 2 < size)
+        std::for_each(pixels, pixels + size, [](std::uint8_t& v) { v = static_cast<std::uint8_t>(~v); });
+    return image;
+}
+
+TEST(JXOcrTest, AnEngravedNumeralTheGlyphsRejectIsReadByTheCharacterNet)
+{
+    // The bold 8 of an ottava line over a development-set page's first
+    // stave, with the first dashes after it.
+    const DevsetPage* page
+        = DevsetPage::Shared(QStringLiteral("s00001-verovio-bravura-p1-300-bw.tif"), 300, DevsetPage::kClean);
+    ASSERT_NE(page, nullptr);
+    // The job hands the page out with a set bit for paper.
+    const std::unique_ptr<ImageBuffer, void (*)(ImageBuffer*)> paper(
+        ImageCopyRect(page->image, 0, 0, ImageGetWidth(page->image), ImageGetHeight(page->image)), ImageFree);
+    ASSERT_NE(paper, nullptr);
+    ImageInvert(paper.get());
+    TRecogPageInfo record{};
+    record.bilevelHeader = ImageGetInfo(paper.get());
+    const CRect area(350, 120, 460, 200);
+    const auto first = [](const CJXOcr& engine) {
+        const std::vector<std::string> words = JXWords(engine);
+        return words.empty() ? std::string() : words.front();
+    };
+
+    CJXOcr glyphsOnly(nullptr, nullptr);
+    glyphsOnly.RecognizeArea(record, area);
+    EXPECT_NE(first(glyphsOnly).substr(0, 1), "8");
+
+    vantor::Vantor front;
+    front.SetImage(JXBrightGrey(*record.bilevelHeader));
+    front.LoadAll();
+    CJXOcr engine(&front, nullptr);
+    engine.RecognizeArea(record, area);
+    EXPECT_EQ(first(engine).substr(0, 1), "8");
 }
 
 } // namespace

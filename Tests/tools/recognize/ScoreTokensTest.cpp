@@ -3,6 +3,7 @@
 #include "../../Score/Support/LoadedScore.h"
 #include "ScoreTokens.h"
 
+#include "Items/CArpeggioChunk.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CClefChunk.h"
 #include "Items/CDynaSymbolChunk.h"
@@ -179,16 +180,20 @@ TEST(ScoreTokensTest, APagesColumnsStayItsOwnWhenAPageBeforeLosesOne)
 
 // A sharp printed on the first note (which makes it E#) and a staccato and
 // an accent on its chord follow the note, at its onset.
-TEST(ScoreTokensTest, PrintedAccidentalsAndMarksFollowTheirNote)
+TEST(ScoreTokensTest, PrintedAccidentalsAndMarksFollowTheirNoteAndAnArpeggioPrecedesIt)
 {
     test::LoadedScore loaded(ReadSample());
     ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
     const CSystem& column = *loaded.score.GetPart(0)->GetSystemManager()->GetSystem(0);
     CStemChunk* chord = nullptr;
+    CVerticalEventChunk* first = nullptr;
     for (std::size_t i = 0; i < column.GetMeasure(0)->GetChunkCount() && !chord; ++i)
-        if (auto* event = dynamic_cast<CVerticalEventChunk*>(column.GetMeasure(0)->GetChunk(i)))
+        if (auto* event = dynamic_cast<CVerticalEventChunk*>(column.GetMeasure(0)->GetChunk(i))) {
             chord = dynamic_cast<CStemChunk*>(event->GetDurationVoice(0));
+            first = event;
+        }
     ASSERT_NE(chord, nullptr);
+    first->SetArpeggio(std::make_unique<CArpeggioChunk>(9001));
     chord->GetFirstNote()->SetAccidentalRaw(kAccidentalSharp);
     CStemArticulations marks = chord->GetArticulations();
     marks.Set(articulationStaccato, 1);
@@ -198,11 +203,12 @@ TEST(ScoreTokensTest, PrintedAccidentalsAndMarksFollowTheirNote)
     const QJsonArray tokens = ScoreTokensOfColumns({&column}, {0});
     QJsonObject sharp = Truth("accidental", 1, 1, "sharp"), staccato = Truth("articulation", 1, 1, "stacc"),
                 accent = Truth("articulation", 1, 1, "acc");
-    ASSERT_GE(tokens.size(), 7);
-    EXPECT_EQ(tokens[3].toObject()["pitch"].toString(), QStringLiteral("E#4"));
-    EXPECT_EQ(tokens[4], sharp);
-    EXPECT_EQ(tokens[5], staccato);
-    EXPECT_EQ(tokens[6], accent);
+    ASSERT_GE(tokens.size(), 8);
+    EXPECT_EQ(tokens[3], Truth("arpeggio", 1, 1, ""));
+    EXPECT_EQ(tokens[4].toObject()["pitch"].toString(), QStringLiteral("E#4"));
+    EXPECT_EQ(tokens[5], sharp);
+    EXPECT_EQ(tokens[6], staccato);
+    EXPECT_EQ(tokens[7], accent);
 }
 
 // Notes under a percussion clef have no pitch: they are named by their

@@ -232,7 +232,7 @@ def _print_table(table, out):
     located kinds' recall, LP
     the precision of the located symbols and stems; T- the recall of the
     truth's texts by kind (titles, tempo words, lyrics, chord symbols), K-
-    that of dynamics, hairpins, ties and slurs (each at its start note), ottava lines, segno and coda signs,
+    that of dynamics, hairpins, ties, slurs and ottava lines (each at its start note), segno and coda signs,
     articulations, grace notes (read at their measure and pitch) and whole
     notes (read at their measure, pitch and duration) and tuplets (at their
     start note), Tup3, Tup5 and Tup6 the recall of the tuplets of each
