@@ -74,8 +74,10 @@ int CPageRecognizer::FindStrokeJoined(const TBarProfile& window, int threshold, 
         // Low resolutions take in the stroke's grey flanks, but a column
         // holding the stave lines alone is no part of it: taken in, every
         // stroke ran over its whole window and was too wide for a barline.
+        // Nor is one holding the lines and a tie or slur that crosses the
+        // whole window: the flanks stand above the window's lowest column.
         const int ink = m_barStaves->staves[static_cast<std::size_t>(m_barStaves->current)].lineInk;
-        g = std::max(g / 16, ink + m_tolerance);
+        g = std::max(g / 16, std::max(ink, window.minimum) + m_tolerance);
     }
     while (from > 0 && profile[from - 1] >= g)
         --from;

@@ -352,13 +352,15 @@ const BarlineVariant kBarlineVariants[] = {
     // lines beside it, so barlines that leave the quick path are measured,
     // and a dynamic mark nearly touching a barline's foot is no note head;
     // strokes that fill no stave of a system are not traced as its barlines.
-    {"dpi150", 150, DevsetPage::kClean, 0.995, 0.99, 0.995, 0.995, 0.99, 1.0, 0.99, 0.99},
+    // A tie crossing a repeat end between its lines and dots no longer
+    // passes for the stroke's flanks and widens it past a barline's width.
+    {"dpi150", 150, DevsetPage::kClean, 0.995, 0.995, 0.995, 0.995, 0.99, 1.0, 0.995, 0.99},
     {"dpi600", 600, DevsetPage::kClean, 0.99, 0.99, 0.99, 0.99, 0.99, 1.0, 0.97, 0.0},
     {"degraded", 300, DevsetPage::kDegraded, 0.99, 0.995, 0.995, 0.995, 0.99, 1.0, 0.0, 0.0},
     // A barline drawn unbroken through a grand staff's gap, with note heads
     // close beside it where it meets the lower stave, is no stem with its
     // head on either stave.
-    {"degraded150", 150, DevsetPage::kDegraded, 0.995, 0.99, 0.995, 0.995, 0.99, 1.0, 0.0, 0.0},
+    {"degraded150", 150, DevsetPage::kDegraded, 0.995, 0.995, 0.995, 0.995, 0.99, 1.0, 0.0, 0.0},
     // A stroke on a stave found in the wrong rows no longer passes for a
     // barline there, nor takes the barlines of the other staves of its
     // system with it; right ends follow the broken lines to the end barline.
