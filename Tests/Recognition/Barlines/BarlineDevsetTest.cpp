@@ -359,8 +359,10 @@ const BarlineVariant kBarlineVariants[] = {
     {"degraded", 300, DevsetPage::kDegraded, 0.99, 0.995, 0.995, 0.995, 0.99, 1.0, 0.0, 0.0},
     // A barline drawn unbroken through a grand staff's gap, with note heads
     // close beside it where it meets the lower stave, is no stem with its
-    // head on either stave.
-    {"degraded150", 150, DevsetPage::kDegraded, 0.995, 0.995, 0.995, 0.995, 0.99, 1.0, 0.0, 0.0},
+    // head on either stave. A repeat start's thick stroke measured a pixel
+    // narrower on one stave, just past the midpoint between the common thin
+    // and thick widths, is thick on both.
+    {"degraded150", 150, DevsetPage::kDegraded, 0.995, 0.995, 0.995, 0.995, 0.99, 1.0, 0.0, 0.99},
     // A stroke on a stave found in the wrong rows no longer passes for a
     // barline there, nor takes the barlines of the other staves of its
     // system with it; right ends follow the broken lines to the end barline.
