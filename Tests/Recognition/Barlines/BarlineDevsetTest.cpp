@@ -355,7 +355,11 @@ const BarlineVariant kBarlineVariants[] = {
     // A tie crossing a repeat end between its lines and dots no longer
     // passes for the stroke's flanks and widens it past a barline's width.
     {"dpi150", 150, DevsetPage::kClean, 0.995, 0.995, 0.995, 0.995, 0.99, 1.0, 0.995, 0.99},
-    {"dpi600", 600, DevsetPage::kClean, 0.99, 0.99, 0.99, 0.99, 0.99, 1.0, 0.97, 0.0},
+    // A repeat start's thin stroke drawn through a grand staff's wide gap
+    // runs on past the window the head test traces it in; the piece of
+    // other ink the trace took instead, inside the stave, put two stave
+    // lines in the box at its end, read as a hollow head's rim.
+    {"dpi600", 600, DevsetPage::kClean, 0.99, 0.99, 0.99, 0.99, 0.99, 1.0, 0.995, 0.99},
     {"degraded", 300, DevsetPage::kDegraded, 0.99, 0.995, 0.995, 0.995, 0.99, 1.0, 0.0, 0.0},
     // A barline drawn unbroken through a grand staff's gap, with note heads
     // close beside it where it meets the lower stave, is no stem with its
