@@ -451,7 +451,9 @@ int CPageRecognizer::ClassifyBarlineRun(int k, int index, int a, TBarlineEntry& 
         if (2 * std::abs(eL - eR) > ink && !emptyRow(yn - t, yn + s / 2))
             return reject();
     }
-    const bool lastAtEnd = joined && k == m_barlineRuns.End() && std::abs(r - stave.rightX) <= t;
+    // The last stroke at the stave's right end has no lines on its right:
+    // its two sides differ by the lines' ink, a stave standing alone or not.
+    const bool lastAtEnd = k == m_barlineRuns.End() && std::abs(r - stave.rightX) <= t;
     if (!lastAtEnd) {
         sideMinima(y1, middle, eL, eR);
         if (std::abs(eL - eR) > t || BarColumnProfile(u, y1, r, middle, nullptr).maximum < std::max(eL, eR) + 2 * t)

@@ -373,8 +373,10 @@ const BarlineVariant kBarlineVariants[] = {
     // A repeat start's dots stand beside a middle line broken into dashes,
     // and the staves' left ends reach past the repeat signs of the systems'
     // first measures. Every stave of the grand staves is found, so none of
-    // their barlines is lost with a stave.
-    {"thin", 300, DevsetPage::kThinScan, 0.995, 0.96, 0.995, 0.995, 0.99, 1.0, 0.0, 0.99},
+    // their barlines is lost with a stave. A single stave's final thick
+    // stroke, off the quick path among dashed lines, is not failed for the
+    // lines missing on its right beyond the stave's end.
+    {"thin", 300, DevsetPage::kThinScan, 0.995, 0.96, 0.995, 0.995, 0.99, 1.0, 0.995, 0.99},
     // The set's own thin scans, lines thresholded to 1.2 to 1.6 px.
     {"scans", 300, DevsetPage::kScanned, 0.99, 0.99, 0.99, 0.99, 0.99, 1.0, 0.0, 0.0},
 };
