@@ -133,15 +133,17 @@ bool CPageRecognizer::HasHeadAtStrokeEnd(int left, int right, int top, int botto
                             static_cast<std::int16_t>(std::min<int>(m_header.height, bottom + 3 * s))};
     std::int16_t topEnd[2] = {0, 0}, bottomEnd[2] = {0, 0};
     m_image.TraceVerticalLine(window, static_cast<std::int16_t>(s / 2), topEnd, bottomEnd);
-    // The stroke spans the lines from top to bottom. A trace that ends more
-    // than a spacing inside them took a piece of some other stroke (one
-    // running on far past the window, through a system's gaps, is passed
-    // over), and the box at such an end takes in two stave lines, which
-    // look like a hollow head's rim: the stroke ends at the outer line.
-    if (topEnd[1] > top + s)
-        topEnd[1] = static_cast<std::int16_t>(top);
-    if (bottomEnd[1] < bottom - s)
-        bottomEnd[1] = static_cast<std::int16_t>(bottom + 1);
+    // The stroke spans the lines from top to bottom. A trace shorter than a
+    // spacing took a piece of other ink (a stroke running on far past the
+    // window, through a system's gaps, is passed over), and the box at an
+    // end of it inside the stave takes in two stave lines, which look like
+    // a hollow head's rim: the stroke ends at the outer lines.
+    if (bottomEnd[1] - topEnd[1] < s) {
+        if (topEnd[1] > top + s)
+            topEnd[1] = static_cast<std::int16_t>(top);
+        if (bottomEnd[1] < bottom - s)
+            bottomEnd[1] = static_cast<std::int16_t>(bottom + 1);
+    }
     const std::int16_t* columns = m_image.ColumnData();
     const int height = m_header.height;
     // How many rows of [from, to) the column's ink spans, first black row
