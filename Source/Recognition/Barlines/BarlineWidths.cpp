@@ -90,6 +90,9 @@ void CPageRecognizer::ClassifyBarlineWidths(int first, int end)
         }
         return best;
     };
+    // A stroke is wide when it lies nearer the wider of the two common
+    // widths: the threshold is their sum, compared with twice the width, so
+    // a width just past the midpoint is not rounded back to thin.
     bool split = false;
     int threshold = 0;
     int top = largestExcept(-1);
@@ -109,7 +112,7 @@ void CPageRecognizer::ClassifyBarlineWidths(int first, int end)
                     limit = 3;
                 if (std::abs(w1 - w2) >= limit) {
                     split = true;
-                    threshold = (w1 + w2 + 1) / 2;
+                    threshold = w1 + w2;
                 }
             }
         }
@@ -121,7 +124,7 @@ void CPageRecognizer::ClassifyBarlineWidths(int first, int end)
             const TBarlineEntry& entry = m_barLines.Slot(j)[i];
             if (i >= m_barLines.Count(j) || entry.kind == 0)
                 ++empty;
-            else if (entry.right - entry.left > threshold)
+            else if (2 * (entry.right - entry.left) > threshold)
                 ++wide;
         }
         if (empty >= staveCount)

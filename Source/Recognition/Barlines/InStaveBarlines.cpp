@@ -74,8 +74,10 @@ int CPageRecognizer::FindStrokeJoined(const TBarProfile& window, int threshold, 
         // Low resolutions take in the stroke's grey flanks, but a column
         // holding the stave lines alone is no part of it: taken in, every
         // stroke ran over its whole window and was too wide for a barline.
+        // Nor is one holding the lines and a tie or slur that crosses the
+        // whole window: the flanks stand above the window's lowest column.
         const int ink = m_barStaves->staves[static_cast<std::size_t>(m_barStaves->current)].lineInk;
-        g = std::max(g / 16, ink + m_tolerance);
+        g = std::max(g / 16, std::max(ink, window.minimum) + m_tolerance);
     }
     while (from > 0 && profile[from - 1] >= g)
         --from;
@@ -131,6 +133,17 @@ bool CPageRecognizer::HasHeadAtStrokeEnd(int left, int right, int top, int botto
                             static_cast<std::int16_t>(std::min<int>(m_header.height, bottom + 3 * s))};
     std::int16_t topEnd[2] = {0, 0}, bottomEnd[2] = {0, 0};
     m_image.TraceVerticalLine(window, static_cast<std::int16_t>(s / 2), topEnd, bottomEnd);
+    // The stroke spans the lines from top to bottom. A trace shorter than a
+    // spacing took a piece of other ink (a stroke running on far past the
+    // window, through a system's gaps, is passed over), and the box at an
+    // end of it inside the stave takes in two stave lines, which look like
+    // a hollow head's rim: the stroke ends at the outer lines.
+    if (bottomEnd[1] - topEnd[1] < s) {
+        if (topEnd[1] > top + s)
+            topEnd[1] = static_cast<std::int16_t>(top);
+        if (bottomEnd[1] < bottom - s)
+            bottomEnd[1] = static_cast<std::int16_t>(bottom + 1);
+    }
     const std::int16_t* columns = m_image.ColumnData();
     const int height = m_header.height;
     // How many rows of [from, to) the column's ink spans, first black row
@@ -440,7 +453,9 @@ int CPageRecognizer::ClassifyBarlineRun(int k, int index, int a, TBarlineEntry& 
         if (2 * std::abs(eL - eR) > ink && !emptyRow(yn - t, yn + s / 2))
             return reject();
     }
-    const bool lastAtEnd = joined && k == m_barlineRuns.End() && std::abs(r - stave.rightX) <= t;
+    // The last stroke at the stave's right end has no lines on its right:
+    // its two sides differ by the lines' ink, a stave standing alone or not.
+    const bool lastAtEnd = k == m_barlineRuns.End() && std::abs(r - stave.rightX) <= t;
     if (!lastAtEnd) {
         sideMinima(y1, middle, eL, eR);
         if (std::abs(eL - eR) > t || BarColumnProfile(u, y1, r, middle, nullptr).maximum < std::max(eL, eR) + 2 * t)

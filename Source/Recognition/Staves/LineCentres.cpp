@@ -217,6 +217,22 @@ void CPageRecognizer::MeasureLineCentres(TStaveList& staves) const
                 found[c][worst] = start[c][worst];
             }
         }
+        // The stave's spacing from the measured centres. Until now it was
+        // the gap voted from whole rows while the stave was assembled, and
+        // on a 1-bit scan whose lines broke into dashes those rows come from
+        // dashes at different x along a turned line, a pixel or more off;
+        // every later window is sized by it. A spacing within a pixel of
+        // the centres stays: the symbol passes were measured with it.
+        std::vector<double> spans;
+        for (int c = 0; c < n && lines >= 2; ++c) {
+            if (measured[c][0] && measured[c][lines - 1])
+                spans.push_back((found[c][lines - 1] - found[c][0]) / (lines - 1));
+        }
+        if (!spans.empty()) {
+            const double measured = MedianOf(spans);
+            if (std::abs(measured - s) > 1.0 && std::abs(measured - s) <= s / 4.0 && measured >= 4)
+                stave.spacing = static_cast<int>(std::lround(measured));
+        }
         // Write the rows back: the whole row whose centre lies at or just
         // above the line's centre, and the fraction in the column's spare
         // word.

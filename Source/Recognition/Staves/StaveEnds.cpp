@@ -159,7 +159,7 @@ int CPageRecognizer::ReachStaveEnds(TStaveCandidate& candidate, int mode, int si
     m_image.GetRowProfile(window, minimum, maximum, average, profile.data(), m_image.RowData());
     const int level = average - (minimum >> 2);
 
-    std::array<int, TStaveCandidate::kSlots> rows{}, peaks{};
+    std::array<int, TStaveCandidate::kSlots> rows{}, peaks{}, thicknesses{};
     int found = 0, smallest = 32767;
     const auto search = [&](int slot, int expected) {
         int offset = std::max(0, expected - s / 2);
@@ -167,6 +167,7 @@ int CPageRecognizer::ReachStaveEnds(TStaveCandidate& candidate, int mode, int si
         const int thickness = FindLineRow(offset, peak, s, maximum, level, profile);
         rows[slot] = thickness > 0 ? window.top + offset : -1;
         peaks[slot] = thickness > 0 ? peak : 0;
+        thicknesses[slot] = thickness;
         if (thickness > 0) {
             ++found;
             smallest = std::min(smallest, peak);
@@ -228,8 +229,34 @@ int CPageRecognizer::ReachStaveEnds(TStaveCandidate& candidate, int mode, int si
     int sum = 0;
     for (int slot = first; slot < end; ++slot)
         sum += peaks[slot];
-    const int mean = lines > 0 ? sum / lines : 0;
-    const bool fails = mean < (std::min(8 * s, window.right - window.left) + 1) / 2
+    int mean = lines > 0 ? sum / lines : 0;
+    const int enough = (std::min(8 * s, window.right - window.left) + 1) / 2;
+    if (mean < enough && lines > 0) {
+        // A thin line thresholded into dashes shares its ink among its
+        // rows, so no single row of it holds half the window: count the
+        // columns inked anywhere in the line's rows, a row either side
+        // taken for the line's slant across the window.
+        std::vector<std::int16_t> inked(static_cast<std::size_t>(window.right - window.left));
+        sum = 0;
+        for (int slot = first; slot < end; ++slot) {
+            if (rows[slot] < 0)
+                continue;
+            TShortRect band = window;
+            band.top = clip16(rows[slot] - 1);
+            band.bottom = clip16(rows[slot] + thicknesses[slot] + 1);
+            m_image.ClampShortRect(band);
+            if (band.bottom <= band.top)
+                continue;
+            int low = 0, high = 0, middle = 0;
+            m_image.GetColumnProfile(band, low, high, middle, inked.data(), m_image.ColumnData());
+            if (high == 0)
+                continue;
+            sum += static_cast<int>(std::count_if(inked.begin(), inked.begin() + (band.right - band.left),
+                                                  [](std::int16_t count) { return count > 0; }));
+        }
+        mean = std::max(mean, sum / lines);
+    }
+    const bool fails = mean < enough
                        || found < (left ? lines - 2 : lines)
                        || (mode == 0 && (left ? window.left <= t : window.right + t >= width));
     if (fails)

@@ -352,21 +352,31 @@ const BarlineVariant kBarlineVariants[] = {
     // lines beside it, so barlines that leave the quick path are measured,
     // and a dynamic mark nearly touching a barline's foot is no note head;
     // strokes that fill no stave of a system are not traced as its barlines.
-    {"dpi150", 150, DevsetPage::kClean, 0.995, 0.99, 0.995, 0.995, 0.99, 1.0, 0.99, 0.99},
-    {"dpi600", 600, DevsetPage::kClean, 0.99, 0.99, 0.99, 0.99, 0.99, 1.0, 0.97, 0.0},
+    // A tie crossing a repeat end between its lines and dots no longer
+    // passes for the stroke's flanks and widens it past a barline's width.
+    {"dpi150", 150, DevsetPage::kClean, 0.995, 0.995, 0.995, 0.995, 0.99, 1.0, 0.995, 0.99},
+    // A repeat start's thin stroke drawn through a grand staff's wide gap
+    // runs on past the window the head test traces it in; the piece of
+    // other ink the trace took instead, inside the stave, put two stave
+    // lines in the box at its end, read as a hollow head's rim.
+    {"dpi600", 600, DevsetPage::kClean, 0.99, 0.99, 0.99, 0.99, 0.99, 1.0, 0.995, 0.99},
     {"degraded", 300, DevsetPage::kDegraded, 0.99, 0.995, 0.995, 0.995, 0.99, 1.0, 0.0, 0.0},
     // A barline drawn unbroken through a grand staff's gap, with note heads
     // close beside it where it meets the lower stave, is no stem with its
-    // head on either stave.
-    {"degraded150", 150, DevsetPage::kDegraded, 0.995, 0.99, 0.995, 0.995, 0.99, 1.0, 0.0, 0.0},
+    // head on either stave. A repeat start's thick stroke measured a pixel
+    // narrower on one stave, just past the midpoint between the common thin
+    // and thick widths, is thick on both.
+    {"degraded150", 150, DevsetPage::kDegraded, 0.995, 0.995, 0.995, 0.995, 0.99, 1.0, 0.0, 0.99},
     // A stroke on a stave found in the wrong rows no longer passes for a
     // barline there, nor takes the barlines of the other staves of its
     // system with it; right ends follow the broken lines to the end barline.
     // A repeat start's dots stand beside a middle line broken into dashes,
     // and the staves' left ends reach past the repeat signs of the systems'
     // first measures. Every stave of the grand staves is found, so none of
-    // their barlines is lost with a stave.
-    {"thin", 300, DevsetPage::kThinScan, 0.995, 0.96, 0.995, 0.995, 0.99, 1.0, 0.0, 0.99},
+    // their barlines is lost with a stave. A single stave's final thick
+    // stroke, off the quick path among dashed lines, is not failed for the
+    // lines missing on its right beyond the stave's end.
+    {"thin", 300, DevsetPage::kThinScan, 0.995, 0.96, 0.995, 0.995, 0.99, 1.0, 0.995, 0.99},
     // The set's own thin scans, lines thresholded to 1.2 to 1.6 px.
     {"scans", 300, DevsetPage::kScanned, 0.99, 0.99, 0.99, 0.99, 0.99, 1.0, 0.0, 0.0},
 };

@@ -171,6 +171,33 @@ TEST(BarlineWidthsTest, EntryMissingOnOneStaveTakesTheKindOfTheOthers)
     }
 }
 
+TEST(BarlineWidthsTest, AThickStrokeMeasuredJustPastTheMidpointOnOneStaveStaysThick)
+{
+    // Thin strokes 3 wide, the thick one 8 on the upper stave and 6 on the
+    // lower: 6 is nearer 8 than 3, so both staves hold a thick barline.
+    BarlinePage p(1100, 500);
+    for (int i = 0; i < 2; ++i)
+        p.AddStave(50, 1050, kWidthsTop + 160 * i);
+    ASSERT_TRUE(p.Build());
+    ASSERT_EQ(p.Refine(), 1);
+    TBarlineLists& lists = p.Recognizer().BarLines();
+    for (int i = 0; i < 2; ++i) {
+        TBarlineEntry* slot = lists.Slot(i);
+        slot[1] = {300, 0, 303, 90, kBarlineThin};
+        slot[2] = {500, 0, static_cast<std::int16_t>(i == 0 ? 508 : 506), 90, kBarlineThin};
+        slot[3] = {700, 0, 703, 90, kBarlineThin};
+        slot[4] = {900, 0, 903, 90, kBarlineThin};
+        lists.SetCount(i, 5);
+    }
+    p.Recognizer().ClassifyBarlineWidths(0, 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lists.Slot(i)[1].kind, kBarlineThin);
+        EXPECT_EQ(lists.Slot(i)[2].kind, kBarlineThick);
+        EXPECT_EQ(lists.Slot(i)[3].kind, kBarlineThin);
+    }
+}
+
 TEST(BarlineWidthsTest, AWideStrokeAtTheStaveStartDoesNotOutvoteTheThickBarline)
 {
     // A clef's bar merged with the start line, as low resolutions leave it,

@@ -147,8 +147,8 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
                 const double endError = std::max(leftError, std::abs(found->rightX - right));
                 if (spacingError > 1.0 || endError > 2 * thickness) {
                     ++figures.misses;
-                    std::printf("miss: %s %s: spacing %d against %.2f, ends %d, %d against %.1f, %.1f\n",
-                                name.toUtf8().constData(), variant.what, found->spacing, spacing, found->leftX,
+                    std::printf("miss: %s %s: stave at %.1f: spacing %d against %.2f, ends %d, %d against %.1f, %.1f\n",
+                                name.toUtf8().constData(), variant.what, rows[0], found->spacing, spacing, found->leftX,
                                 found->rightX, left, right);
                 }
                 figures.spacing = std::max(figures.spacing, spacingError);
@@ -166,8 +166,7 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
     // found and every miss is printed above). A miss is a stave whose
     // spacing is off by more than a pixel or whose ends are off by more
     // than two line thicknesses. Line error: the lines' centres to a
-    // fraction of a pixel against the truth's; the thin scans still lose
-    // staves whose broken lines the row scan does not take for lines.
+    // fraction of a pixel against the truth's.
     struct Fence {
         double recall, precision, meanLineError, maxLineError;
         int misses;
@@ -178,11 +177,14 @@ TEST(StaveDetectionTest, FindsEveryStaveOfTheDevsetPagesWithItsSpacingAndEnds)
     // of a turned stave stay on their course where one column's dashed top
     // line was followed onto ink beside it (10.8 px off), and a grand
     // staff whose lines broke into dots is whole now that the page's
-    // spacing vote no longer falls from 21 to 16 px. Three staves of those
-    // pages and 9 on the others are still missed, 12 in all. The set's own
-    // thin scans, lines thresholded to 1.2 to 1.6 px, are whole.
-    const Fence fences[kVariants] = {{1.0, 1.0, 0.2, 0.6, 0},   {1.0, 1.0, 0.2, 0.6, 1},   {1.0, 1.0, 0.35, 1.0, 0},
-                                     {1.0, 1.0, 0.2, 0.9, 0},   {1.0, 1.0, 0.2, 0.8, 0},   {0.99, 1.0, 0.2, 0.8, 13},
+    // spacing vote no longer falls from 21 to 16 px. A stave's spacing is
+    // taken from its measured line centres, so the dashes' whole rows no
+    // longer leave it 20 or 22 px against 21.25, and an end is settled on
+    // a dashed line whose ink is spread over its rows (no single row
+    // holding half the window), so the left ends reach the clefs. The set's
+    // own thin scans, lines thresholded to 1.2 to 1.6 px, are whole.
+    const Fence fences[kVariants] = {{1.0, 1.0, 0.2, 0.6, 0},   {1.0, 1.0, 0.2, 0.6, 0},   {1.0, 1.0, 0.35, 1.0, 0},
+                                     {1.0, 1.0, 0.2, 0.9, 0},   {1.0, 1.0, 0.2, 0.8, 0},   {1.0, 1.0, 0.2, 0.8, 0},
                                      {1.0, 1.0, 0.1, 0.3, 0}};
     for (const Variant& variant : variants) {
         const Worst& figures = worst[&variant - variants];
