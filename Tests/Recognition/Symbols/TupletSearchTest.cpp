@@ -219,6 +219,30 @@ TEST(TupletSearchTest, ANumberOverABeamOfTwoOrMoreStemsMakesABeamedTuplet)
     }
 }
 
+TEST(TupletSearchTest, ADigitAmongTheGroupsStemsCountsOnlyAsThreeFiveOrSixAndAnEightOverItNever)
+{
+    // Row 150 lies between the beam and the heads: only the last resort,
+    // the page's digits anywhere beside the stems, looks there; row 70 is
+    // the number's place over the beam.
+    const struct {
+        int y;
+        int digit;
+        int number;
+    } cases[] = {{150, 1, 0}, {150, 4, 0}, {150, 5, 5}, {70, 8, 0}, {70, 6, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.y << " " << c.digit);
+        TupletPage page;
+        page.Stave5(150);
+        CLocArches& arcs = page.Ready();
+        Beam(page, 4);
+        page.Digit(220, c.y, 12, 16, c.digit);
+        arcs.FindBeamedGroupTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), c.number != 0 ? 1u : 0u);
+        if (c.number != 0)
+            EXPECT_EQ(arcs.tuplets[0]->number, c.number);
+    }
+}
+
 TEST(TupletSearchTest, AFingeringOnABeamDropsTheFirstBeamedTupletWhoseNumberItIs)
 {
     TupletPage page;
