@@ -126,7 +126,11 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
         if (beside.Width() < least)
             beside.InflateRect((least - beside.Width()) / 2, 0);
         GetGroupVerticalExtent(beside, beamIndex);
+        // Beside the heads the number must sit in the zone looked at: a
+        // crop grown out of it towards the heads reads an accidental.
         value = ReadNumberAt(numberRect, beside, params);
+        if (!beside.PtInRect(numberRect.CenterPoint()))
+            value = -1;
         if (value >= 0)
             area = beside;
     }

@@ -243,6 +243,26 @@ TEST(TupletSearchTest, ADigitAmongTheGroupsStemsCountsOnlyAsThreeFiveOrSixAndAnE
     }
 }
 
+TEST(TupletSearchTest, ANumberReadBesideTheHeadsMustSitInTheZoneLookedAt)
+{
+    // The heads end at row 230; the zone looked at beside them is two
+    // spacings below. The engine reports the shape it read either there or
+    // back among the heads, as a crop grown towards them reads an accidental.
+    for (const auto& [top, found] : {std::pair{235, true}, {205, false}}) {
+        SCOPED_TRACE(top);
+        TupletPage page;
+        page.Stave5(150);
+        page.Fill(220, 235, 232, 258);
+        page.engineReads = {TupletPage::Char("5", CRect(220, top, 232, top + 23))};
+        CLocArches& arcs = page.Ready();
+        Beam(page, 4);
+        arcs.FindBeamedGroupTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), found ? 1u : 0u);
+        if (found)
+            EXPECT_EQ(arcs.tuplets[0]->number, 5);
+    }
+}
+
 TEST(TupletSearchTest, AFingeringOnABeamDropsTheFirstBeamedTupletWhoseNumberItIs)
 {
     TupletPage page;
