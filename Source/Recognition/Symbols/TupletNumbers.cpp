@@ -119,23 +119,24 @@ bool FullWidthRow(const CRleImage& image, int cx, int y, int left, int right)
 
 } // namespace
 
-// A word of letters without digits ("la", "Dm", "f"), or a digit followed
-// by something else ("8va", "8-" of an ottava, "3rd"). A mark before the
-// digit ("-5-" of a bracket, "~3") leaves it a number.
+// A word of letters without digits ("la", "Dm", "f"), of two letters or
+// more ("Cmaj7"), or a digit followed by something else ("8va", "8-" of an
+// ottava, "3rd"). A mark before the digit ("-5-" of a bracket, "~3", a
+// stroke beside it read as "i5") leaves it a number.
 bool IsWordNotNumber(const CString& text)
 {
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     const int n = text.GetLength();
     if (n > 1 && isDigit(text.GetAt(0)) && !isDigit(text.GetAt(1)))
         return true;
-    bool letter = false;
+    int letters = 0;
+    bool digit = false;
     for (int i = 0; i < n; ++i) {
         const char c = text.GetAt(i);
-        if (isDigit(c))
-            return false;
-        letter = letter || std::isalpha(static_cast<unsigned char>(c)) != 0;
+        digit = digit || isDigit(c);
+        letters += std::isalpha(static_cast<unsigned char>(c)) != 0 ? 1 : 0;
     }
-    return letter;
+    return letters >= 2 || (letters == 1 && !digit);
 }
 
 namespace {
