@@ -115,10 +115,8 @@ CRect CLocArches::StaveBand(const TStaveList& staves, int s) const
 void CLocArches::LocatePage(const TStaveList& staves)
 {
     m_nStaveCount = std::min<int>(staves.count, m_pPage->GetStaveCount());
-    // The numbers over beamed groups (FindBeamedGroupTuplets) are not
-    // looked for yet: their last resort, the fingering digits beside the
-    // group, puts tuplets on plain groups often enough to cost more notes
-    // than the real tuplets it finds.
+    if (TupletsWanted())
+        FindBeamedGroupTuplets();
     for (int s = 0; s < m_nStaveCount; ++s)
         if (SetCurrentStave(staves, s)) {
             ScanBandRows(StaveBand(staves, s));

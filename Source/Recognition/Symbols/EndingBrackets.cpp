@@ -56,6 +56,11 @@ int EndingNumberBit(const CString& text)
 int CLocArches::HookDepthAt(int x, int top, int limit) const
 {
     TRun column = ColumnRun(x, top + 1);
+    // A hook hangs from its line; a stroke reaching a beam's thickness or
+    // more above the line crosses it (a barline between the staves of a
+    // system, a stem) and is no hook.
+    if (column.black && top - column.from >= limit)
+        return 0;
     if (!column.black) {
         // A hook may be parted from the line by a thin gap; below a gap as
         // tall as a beam (or under a line one pixel thin) the column has

@@ -4,6 +4,8 @@
 // last among the page's digits.
 #include "Symbols/LocArches.h"
 
+#include "Symbols/TupletNumbers.h"
+
 #include "Locator/BeamStemGroup.h"
 #include "Locator/LocBeamPage.h"
 #include "Locator/LocPage.h"
@@ -124,7 +126,11 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
         if (beside.Width() < least)
             beside.InflateRect((least - beside.Width()) / 2, 0);
         GetGroupVerticalExtent(beside, beamIndex);
+        // Beside the heads the number must sit in the zone looked at: a
+        // crop grown out of it towards the heads reads an accidental.
         value = ReadNumberAt(numberRect, beside, params);
+        if (!beside.PtInRect(numberRect.CenterPoint()))
+            value = -1;
         if (value >= 0)
             area = beside;
     }
@@ -148,12 +154,25 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
         }
         if (!m_pPage->IsRectInPage(v.x, v.y, v.width, v.height))
             return false;
+        // A digit the reading did not find counts only as the numbers the
+        // page's digits start tuplets with: the others here are fingerings.
         value = m_pPage->digits.FindDigitAt(v);
-        if (value < 0)
+        if (value != 3 && value != 5 && value != 6)
+            return false;
+        TNumberReader reader;
+        reader.page = m_pPage;
+        reader.pageText = m_text.pageText;
+        reader.image = &Image();
+        reader.params = params;
+        if (IsOtherSignAt(CRect(v.x, v.y, v.x + v.width, v.y + v.height), reader))
             return false;
         numberRect = area = CRect(v.x, v.y, v.x + v.width, v.y + v.height);
     }
 
+    // An 8 over a group is far more often an ottava's, its line not found
+    // (the export drops those on a found line), than a group of eight.
+    if (value == 8)
+        return false;
     const int nx = area.left, ny = area.top, nw = area.Width(), nh = area.Height();
     CRect left(band.x0, ny, band.x0 + std::max(1, nx - band.x0 + 1), ny + nh);
     if (side == 0)

@@ -39,7 +39,7 @@ int CLocArches::ReadNumberAt(CRect& numberRect, const CRect& area, const CStaveP
     reader.pageText = m_text.pageText;
     reader.makeEngine = m_text.makeEngine;
     const int value = ReadTupletNumber(numberRect, reader, area, false, nullptr);
-    return value >= 2 && value <= 10 ? value : -1;
+    return value >= 2 && value <= 10 && !IsOtherSignAt(numberRect, reader) ? value : -1;
 }
 
 bool CLocArches::FindTupletBracket(const CRect& run)

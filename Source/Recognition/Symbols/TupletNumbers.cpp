@@ -11,6 +11,7 @@
 #include "TextOcr/TextOcr.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 
@@ -117,6 +118,78 @@ bool FullWidthRow(const CRleImage& image, int cx, int y, int left, int right)
 }
 
 } // namespace
+
+// A word of letters without digits ("la", "Dm", "f"), of two letters or
+// more ("Cmaj7"), or a digit followed by something else ("8va", "8-" of an
+// ottava, "3rd"). A mark before the digit ("-5-" of a bracket, "~3", a
+// stroke beside it read as "i5") leaves it a number.
+bool IsWordNotNumber(const CString& text)
+{
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const int n = text.GetLength();
+    if (n > 1 && isDigit(text.GetAt(0)) && !isDigit(text.GetAt(1)))
+        return true;
+    int letters = 0;
+    bool digit = false;
+    for (int i = 0; i < n; ++i) {
+        const char c = text.GetAt(i);
+        digit = digit || isDigit(c);
+        letters += std::isalpha(static_cast<unsigned char>(c)) != 0 ? 1 : 0;
+    }
+    return letters >= 2 || (letters == 1 && !digit);
+}
+
+namespace {
+
+// An ottava's 8 (or 15) has its row of short dashes running on from about
+// its top; a tuplet number stands alone or breaks a solid bracket line.
+bool StartsDashedLine(const CRect& rect, const CRleImage& image, int S)
+{
+    const int far = std::min(image.GetWidth(), rect.right + 4 * S);
+    const int half = rect.Height() / 2;
+    for (int y = std::max(0, rect.top - half); y < rect.top + half && y < image.GetHeight(); ++y) {
+        int dashes = 0, x = rect.right;
+        while (x < far) {
+            int from = x, to = x;
+            const int color = image.GetRowRun(from, to, y);
+            if (color != 0 ? to - x >= S / 2 : to - from >= S / 2)
+                break;
+            dashes += color == 0 ? 1 : 0;
+            x = to;
+        }
+        if (dashes >= 3)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsOtherSignAt(const CRect& rect, const TNumberReader& reader)
+{
+    const TXYWHRect box = AsXYWH(rect);
+    const long long size = static_cast<long long>(box.width) * box.height;
+    if (size <= 0)
+        return false;
+    const auto mostlyIn = [&](const CRect& other) { return OverlapArea(AsXYWH(other), box) * 2LL >= size; };
+    if (reader.pageText != nullptr)
+        for (const TOcrCharList& line : *reader.pageText)
+            for (const TOcrChar& word : line)
+                if (IsWordNotNumber(word.Recognized) && mostlyIn(word.Rect))
+                    return true;
+    const CLocPage& page = *reader.page;
+    for (int k = 0; k < CLocDynamics::kKinds; ++k) {
+        const CSymbol& manager = page.dynamics.Of(static_cast<EDynamicKind>(k));
+        for (int i = 0; i < manager.GetCount(); ++i)
+            if (mostlyIn(manager.GetAt(i)->rect))
+                return true;
+    }
+    for (const CLocOttava::TLine& line : page.ottava.Lines())
+        if (mostlyIn(line.rect))
+            return true;
+    return reader.image != nullptr && reader.params != nullptr
+           && StartsDashedLine(rect, *reader.image, reader.params->staveInfo->spacing);
+}
 
 bool AcceptCropRun(CRect& crop, const TStaveLines& lines, int a, int b, int row, int dl, int dr, int T, int e)
 {

@@ -15,6 +15,7 @@ namespace jx {
 class CLocPage;
 class CRleImage;
 class CStaveParams;
+class CString;
 class CTextOcr;
 struct TOcrChar;
 struct TRecogPageInfo;
@@ -51,6 +52,15 @@ CRect CropNumber(const CRect& area, const TNumberReader& reader, const TStaveLin
 void GrowCrop(const CRect& area, CRect& crop, const TNumberReader& reader, const TStaveLines& lines, int e);
 // One row's run [a, b) offered to the crop; false ends the crop there.
 bool AcceptCropRun(CRect& crop, const TStaveLines& lines, int a, int b, int row, int dl, int dr, int T, int e);
+// Whether a word the page's text reading holds is text rather than a
+// number: letters without digits, two letters or more, or a digit with
+// something after it.
+bool IsWordNotNumber(const CString& text);
+// Whether the number's box lies mostly in something the page already
+// reads as another sign: a word with letters in it (an ottava's "8va", a
+// lyric syllable), a pedal mark, a dynamic or an ottava line, found or
+// shown by the dashes running on from the number.
+bool IsOtherSignAt(const CRect& rect, const TNumberReader& reader);
 // An area straddling the stave's first (last) line moved wholly above
 // (below) it, past the full-width black rows beyond.
 bool MoveOffStaveLine(CRect& out, const CRect& area, const TNumberReader& reader, const TStaveLines& lines);

@@ -70,6 +70,19 @@ TEST(EndingBracketTest, BracketsAreMeasuredAndRefusedByTheirShape)
     }
 }
 
+TEST(EndingBracketTest, AStrokeCrossingTheLineFromAboveIsNoHook)
+{
+    // The stroke ends 5 rows above stave 1; from 130 rows up it is what an
+    // erased system barline leaves between the staves, under a slur's top.
+    for (const auto& [rise, found] : {std::pair{0, true}, {9, true}, {10, false}, {130, false}}) {
+        BracketPage page;
+        page.Bracket(200, 320, 200, 0, 0);
+        page.Fill(200, 320 - rise, 202, 396);
+        CLocArches& arcs = page.Ready();
+        EXPECT_EQ(arcs.FindEnding(CRect(200, 320, 400, 320)), found) << rise;
+    }
+}
+
 TEST(EndingBracketTest, ABracketUnderTheLastStaveHasNoStave)
 {
     BracketPage page;

@@ -95,6 +95,41 @@ TEST(TupletNumbersTest, TheShapeIsCroppedAndNoCropIsReadTwice)
     EXPECT_EQ(number, CRect(305, 60, 315, 84));
 }
 
+TEST(TupletNumbersTest, WordsWithLettersOrTextAfterADigitAreNoNumbers)
+{
+    const std::pair<const char*, bool> cases[] = {{"la", true},  {"Dm", true},  {"8va", true}, {"8-", true},
+                                                  {"3rd", true}, {"3", false},  {"10", false}, {"-5-", false},
+                                                  {"~3", false}, {"i5", false}, {"", false},    {"Cmaj7", true}};
+    for (const auto& [text, word] : cases)
+        EXPECT_EQ(IsWordNotNumber(text), word) << text;
+}
+
+TEST(TupletNumbersTest, ADigitInAWordOnAMarkOrStartingADashedLineIsNoNumber)
+{
+    enum class Over { Nothing, Syllable, BracketWord, Pedal, Dashes, FarDashes };
+    const std::pair<Over, int> cases[] = {{Over::Nothing, 5},     {Over::Syllable, -1}, {Over::BracketWord, 5},
+                                          {Over::Pedal, -1},      {Over::Dashes, -1},   {Over::FarDashes, 5}};
+    for (const auto& [over, value] : cases) {
+        SCOPED_TRACE(static_cast<int>(over));
+        NumberPage page;
+        if (over == Over::Syllable || over == Over::BracketWord)
+            page.words.front().push_back(
+                TupletPage::Char(over == Over::Syllable ? "la" : "-5-", CRect(296, 98, 330, 118)));
+        // An ottava's dashes on the digit's top row, 4 long and 4 apart;
+        // or the same row starting a stave spacing beyond the digit.
+        const int first = over == Over::FarDashes ? 332 : 316;
+        if (over == Over::Dashes || over == Over::FarDashes)
+            for (int x = first; x < first + 24; x += 8)
+                page.Fill(x, 100, x + 4, 102);
+        page.Start();
+        page.Digit(300, 100, 12, 16, 5);
+        if (over == Over::Pedal)
+            static_cast<CLocMgr&>(page.Locator().dynamics.Of(EDynamicKind::PedalDown)).Add(0, CRect(290, 96, 340, 120));
+        CRect number;
+        EXPECT_EQ(page.arcs->ReadNumberAt(number, CRect(298, 98, 314, 118), &page.arcs->CurrentParams()), value);
+    }
+}
+
 TEST(TupletNumbersTest, AnAreaOnTheOuterLinesMovesOffThem)
 {
     NumberPage page;

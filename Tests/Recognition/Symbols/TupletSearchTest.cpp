@@ -219,6 +219,50 @@ TEST(TupletSearchTest, ANumberOverABeamOfTwoOrMoreStemsMakesABeamedTuplet)
     }
 }
 
+TEST(TupletSearchTest, ADigitAmongTheGroupsStemsCountsOnlyAsThreeFiveOrSixAndAnEightOverItNever)
+{
+    // Row 150 lies between the beam and the heads: only the last resort,
+    // the page's digits anywhere beside the stems, looks there; row 70 is
+    // the number's place over the beam.
+    const struct {
+        int y;
+        int digit;
+        int number;
+    } cases[] = {{150, 1, 0}, {150, 4, 0}, {150, 5, 5}, {70, 8, 0}, {70, 6, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.y << " " << c.digit);
+        TupletPage page;
+        page.Stave5(150);
+        CLocArches& arcs = page.Ready();
+        Beam(page, 4);
+        page.Digit(220, c.y, 12, 16, c.digit);
+        arcs.FindBeamedGroupTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), c.number != 0 ? 1u : 0u);
+        if (c.number != 0)
+            EXPECT_EQ(arcs.tuplets[0]->number, c.number);
+    }
+}
+
+TEST(TupletSearchTest, ANumberReadBesideTheHeadsMustSitInTheZoneLookedAt)
+{
+    // The heads end at row 230; the zone looked at beside them is two
+    // spacings below. The engine reports the shape it read either there or
+    // back among the heads, as a crop grown towards them reads an accidental.
+    for (const auto& [top, found] : {std::pair{235, true}, {205, false}}) {
+        SCOPED_TRACE(top);
+        TupletPage page;
+        page.Stave5(150);
+        page.Fill(220, 235, 232, 258);
+        page.engineReads = {TupletPage::Char("5", CRect(220, top, 232, top + 23))};
+        CLocArches& arcs = page.Ready();
+        Beam(page, 4);
+        arcs.FindBeamedGroupTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), found ? 1u : 0u);
+        if (found)
+            EXPECT_EQ(arcs.tuplets[0]->number, 5);
+    }
+}
+
 TEST(TupletSearchTest, AFingeringOnABeamDropsTheFirstBeamedTupletWhoseNumberItIs)
 {
     TupletPage page;
