@@ -27,6 +27,10 @@ void CLocPage::AddFingerings()
     if (RecogOptionBool(kOptionSuppressFingerings, false))
         return;
     for (const TDigitItem& item : digits.items) {
+        // The digit net reads letters as digits too; the page's text knows
+        // them better.
+        if (digits.IsInLetteredWord({item.x, item.y, item.width, item.height}))
+            continue;
         const CRect rect(item.x, item.y, item.x + item.width, item.y + item.height);
         // A beamed group's number may be fingering after all: the beam
         // check decides between them.

@@ -57,18 +57,27 @@ TEST(LocPageFingeringsTest, CandidatesBecomeFingeringsOnTheirNearestStave)
         int tupletKind;   // -1 no tuplet number under the digit
         int top;
         bool suppressed;
+        const char* word;   // read by the page's text over the digit
         int stave;   // -1 no fingering
     };
-    for (const Case& c : {Case{"above the upper stave", -1, 60, false, 0},
-                          Case{"below the lower stave", -1, 420, false, 1},
-                          Case{"a bracket's number", 1, 60, false, -1},
-                          Case{"a round bracket's number", 0, 60, false, -1},
-                          Case{"a beamed group's number", 2, 60, false, 0},
-                          Case{"fingerings suppressed", -1, 60, true, -1}}) {
+    for (const Case& c : {Case{"above the upper stave", -1, 60, false, nullptr, 0},
+                          Case{"below the lower stave", -1, 420, false, nullptr, 1},
+                          Case{"a bracket's number", 1, 60, false, nullptr, -1},
+                          Case{"a round bracket's number", 0, 60, false, nullptr, -1},
+                          Case{"a beamed group's number", 2, 60, false, nullptr, 0},
+                          Case{"fingerings suppressed", -1, 60, true, nullptr, -1},
+                          Case{"a syllable's letter", -1, 420, false, "la", -1},
+                          Case{"digits read as a word", -1, 420, false, "12", 1},
+                          Case{"a letter on its own", -1, 420, false, "l", 1}}) {
         RecogOptionScope option(kOptionSuppressFingerings, c.suppressed);
         FingeringPage page;
         const CRect digit(200, c.top, 210, c.top + 14);
         page.DigitAt(digit, 4);
+        // The word reaches one column either side of the digit.
+        std::vector<TOcrCharList> words{{}};
+        if (c.word != nullptr)
+            words[0].push_back(TupletPage::Char(c.word, CRect(199, c.top, 211, c.top + 14)));
+        page.Locator().digits.SetWords(&words);
         if (c.tupletKind >= 0)
             page.TupletNumberAt(digit, c.tupletKind);
         page.Locator().AddFingerings();
