@@ -20,6 +20,19 @@ struct TStemRef {
 
 CPoint XYWHCentre(const TXYWHRect& r) { return {(2 * r.x + r.width - 1) / 2, (2 * r.y + r.height - 1) / 2}; }
 
+// Whether an ending's bracket holds most of rect: the pass numbers stand
+// under its line.
+bool InEndingBracket(const CLocArches& arcs, const CRect& rect)
+{
+    const long long area = static_cast<long long>(rect.Width()) * rect.Height();
+    CRect shared;
+    for (const auto& ending : arcs.endings)
+        if (area > 0 && shared.IntersectRect(&ending->rect, &rect)
+            && static_cast<long long>(shared.Width()) * shared.Height() * 1000 / area >= 600)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void CLocPage::AddFingerings()
@@ -35,7 +48,7 @@ void CLocPage::AddFingerings()
         // A beamed group's number may be fingering after all: the beam
         // check decides between them.
         const CTuplet* tuplet = arcs.FindTupletForRect(rect);
-        if (tuplet != nullptr && tuplet->kind != 2)
+        if ((tuplet != nullptr && tuplet->kind != 2) || InEndingBracket(arcs, rect))
             continue;
         // A stave without its parameter block drops the candidate only.
         try {

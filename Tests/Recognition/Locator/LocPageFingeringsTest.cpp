@@ -54,7 +54,7 @@ TEST(LocPageFingeringsTest, CandidatesBecomeFingeringsOnTheirNearestStave)
 {
     struct Case {
         const char* what;
-        int tupletKind;   // -1 no tuplet number under the digit
+        int tupletKind;   // -1 no tuplet number under the digit; -2 an ending's
         int top;
         bool suppressed;
         const char* word;   // read by the page's text over the digit
@@ -65,6 +65,7 @@ TEST(LocPageFingeringsTest, CandidatesBecomeFingeringsOnTheirNearestStave)
                           Case{"a bracket's number", 1, 60, false, nullptr, -1},
                           Case{"a round bracket's number", 0, 60, false, nullptr, -1},
                           Case{"a beamed group's number", 2, 60, false, nullptr, 0},
+                          Case{"an ending's number", -2, 60, false, nullptr, -1},
                           Case{"fingerings suppressed", -1, 60, true, nullptr, -1},
                           Case{"a syllable's letter", -1, 420, false, "la", -1},
                           Case{"digits read as a word", -1, 420, false, "12", 1},
@@ -80,6 +81,11 @@ TEST(LocPageFingeringsTest, CandidatesBecomeFingeringsOnTheirNearestStave)
         page.Locator().digits.SetWords(&words);
         if (c.tupletKind >= 0)
             page.TupletNumberAt(digit, c.tupletKind);
+        if (c.tupletKind == -2) {
+            // The bracket's line at 55, its start hook down to 80.
+            page.Locator().arcs.endings.push_back(std::make_unique<CEnding>());
+            page.Locator().arcs.endings.back()->rect = CRect(190, 55, 400, 80);
+        }
         page.Locator().AddFingerings();
         const CLocMgrFingering& fingerings = page.Locator().fingerings;
         ASSERT_EQ(fingerings.GetCount(), c.stave < 0 ? 0 : 1) << c.what;
