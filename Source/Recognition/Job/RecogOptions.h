@@ -14,6 +14,7 @@ constexpr UINT kOptionBowings = 523;            // "Bowings": up- and down-bow m
 constexpr UINT kOptionPartLinking = 524;        // 0 "Add new parts to top", 1 to bottom
 constexpr UINT kOptionOssias = 529;             // "ossiasCheckBox", default off
 constexpr UINT kOptionLimitToTriplets = 533;    // "Limit to Triplets", default off
+constexpr UINT kOptionSuppressFingerings = 8391; // "Supress Fingerings", default off
 
 bool RecogOptionBool(UINT id, bool fallback);
 int RecogOptionInt(UINT id, int fallback);

@@ -9,6 +9,7 @@
 #include "vantor/Vantor.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace jx {
 
@@ -75,6 +76,22 @@ bool CDigitList::IsInWord(const TXYWHRect& box, int /*limit*/, int /*width*/) co
             if (text.size() <= 3 && text[0] != '3')
                 continue;
             if (area > 0 && OverlapArea(box, AsXYWH(word.Rect)) * 1000LL / area >= 750)
+                return true;
+        }
+    return false;
+}
+
+bool CDigitList::IsInLetteredWord(const TXYWHRect& box) const
+{
+    const long long area = BoxArea(box);
+    if (m_pWords == nullptr || area <= 0)
+        return false;
+    for (const TOcrCharList& line : *m_pWords)
+        for (const TOcrChar& word : line) {
+            const std::string text = WordText(word.Recognized);
+            if (text.size() < 2 || std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c); }))
+                continue;
+            if (OverlapArea(box, AsXYWH(word.Rect)) * 1000LL / area >= 600)
                 return true;
         }
     return false;

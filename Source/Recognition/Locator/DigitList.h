@@ -42,6 +42,10 @@ public:
     bool TryAdd(const TXYWHRect& box, int stave, const CStaveParams& params);
     // True when box lies mostly inside a word, or there are no words.
     bool IsInWord(const TXYWHRect& box, int limit, int width) const;
+    // True when a word of two or more characters with a letter in it
+    // covers at least 600 per mille of box: the text interpreter gives up
+    // a word for a fingering it covers so, and a letter is no digit.
+    bool IsInLetteredWord(const TXYWHRect& box) const;
     // The digit of the first item covering rect (600 per mille of the
     // smaller of the two), rect becoming its box; -1 for none.
     int FindDigitAt(TXYWHRect& rect) const;

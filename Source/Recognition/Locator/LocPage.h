@@ -291,6 +291,14 @@ public:
     // letters go: a word of five letters can hide any of them, one of two
     // only p and f.
     void RemoveDynamicsUnderWords(const std::vector<std::vector<TOcrChar>>& lines);
+    // The digit candidates as fingerings on their nearest stave, those a
+    // tuplet's number covers left out unless the tuplet is a beamed
+    // group's; none while fingerings are suppressed.
+    void AddFingerings();
+    // Beamed groups with fingerings over two or more of their heads lose
+    // the tuplet numbers under them; fingerings still under a tuplet number
+    // go, and then all of them unless enough digits recur.
+    void ResolveFingeringsOnBeams();
     // The symbol pass over the page without its dynamics recognizer; the
     // boxes nothing took go to out when it is given. The page's words, when
     // given, keep the trill search off running text.

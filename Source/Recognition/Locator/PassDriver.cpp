@@ -75,7 +75,8 @@
 //                                  and short ties of the erased page
 //                                  (CLocArches::LocatePage): running
 //   arpeggios, fingerings, beams   CompareArpeggios: running (the list
-//                                  has no source yet); AddFingerings; the
+//                                  has no source yet); AddFingerings and
+//                                  ResolveFingeringsOnBeams: running; the
 //                                  beams' lines beyond the ends of stems
 //                                  off their majority end
 //                                  (AddOuterLinesOffMajority): running
@@ -679,6 +680,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         locator.beams.AddOuterLinesOffMajority();
         // Barline groups standing on an arpeggio are the arpeggio.
         locator.barlines.CompareArpeggios(locator.arpeggios);
+        // The digits no tuplet number took are fingerings.
+        locator.AddFingerings();
+        locator.ResolveFingeringsOnBeams();
         step();   // arpeggios, fingerings, beams
         if (cancelled())
             break;

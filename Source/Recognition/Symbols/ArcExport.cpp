@@ -260,6 +260,14 @@ bool CLocArches::IsTupletExportable(int i) const
     return !IsDuplicateTuplet(i) && !IntersectsLongPedal(t.rect);
 }
 
+const CTuplet* CLocArches::FindTupletForRect(const CRect& rect) const
+{
+    for (int i = 0; i < static_cast<int>(tuplets.size()); ++i)
+        if (IsTupletExportable(i) && tuplets[static_cast<std::size_t>(i)]->NumberRectCovers(rect))
+            return tuplets[static_cast<std::size_t>(i)].get();
+    return nullptr;
+}
+
 void CLocArches::ExportAll(CPageResult& result, int slot)
 {
     const int n = static_cast<int>(arcs.size());

@@ -77,6 +77,8 @@ public:
     bool IsDuplicateHairpin(int i) const;
     bool IsDuplicateTuplet(int i) const;
     bool IsTupletExportable(int i) const;
+    // The first exportable tuplet whose number covers rect; null.
+    const CTuplet* FindTupletForRect(const CRect& rect) const;
 
     // ---- The page pass ----------------------------------------------------
     // Every stave's band swept for arcs and hairpins, then the clean-ups.
