@@ -176,14 +176,6 @@ bool CLocArches::IntersectsLongPedal(const CRect& rect) const
     return false;
 }
 
-const CArcheInfo* CLocArches::FindArcAt(const CRect& rect) const
-{
-    for (const auto& a : arcs)
-        if (!ArcIntersection(a->rect, rect).IsRectEmpty())
-            return a.get();
-    return nullptr;
-}
-
 std::vector<const CArcheInfo*> CLocArches::OverlappingArcs(int i) const
 {
     std::vector<const CArcheInfo*> list;

@@ -69,8 +69,6 @@ public:
     // Every record into the page result: hairpins and ties first, then the
     // slurs, then tuplets and endings.
     void ExportAll(CPageResult& result, int slot);
-    // The first located arc or hairpin whose outline meets rect; null.
-    const CArcheInfo* FindArcAt(const CRect& rect) const;
     // The other ties and slurs of arc i's stave whose ends span at least
     // half of arc i's; none when its ends span no width.
     std::vector<const CArcheInfo*> OverlappingArcs(int i) const;

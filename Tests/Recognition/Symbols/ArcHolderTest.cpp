@@ -194,17 +194,6 @@ TEST(ArcHolderTest, TwoTiesNearestOneNoteOfAChordTieTwoOfItsNotes)
     EXPECT_EQ(h.Count<CTieChunkData>(), 2u);
 }
 
-TEST(ArcHolderTest, ArcsAreFoundAtTheirOutline)
-{
-    HolderPage h;
-    EXPECT_EQ(h.holder.FindArcAt(CRect(0, 0, 5000, 5000)), nullptr);
-    CArcheInfo& arc = h.Arc(1510, 2000, 1230, kArcSlur);   // outline 1560..1950 x 1240..1245
-    CArcheInfo& wedge = h.Hairpin(CRect(1500, 1500, 1900, 1540));
-    EXPECT_EQ(h.holder.FindArcAt(CRect(1900, 1200, 1960, 1241)), &arc);
-    EXPECT_EQ(h.holder.FindArcAt(CRect(1900, 1200, 1960, 1240)), nullptr);   // touching above
-    EXPECT_EQ(h.holder.FindArcAt(CRect(1600, 1530, 1620, 1560)), &wedge);
-}
-
 TEST(ArcHolderTest, AnEmptyHolderExportsNothingAndResetEmptiesIt)
 {
     HolderPage h;
