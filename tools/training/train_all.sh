@@ -67,7 +67,7 @@ dump_pages() {
             while read -r run files; do
                 [ -f "$folder/$run.dump" ] || echo "$run $files"
             done |
-            FOLDER=$folder OPTIONS=$options taskset -c "$cores" xargs -P "$jobs" -L 1 sh -c \
+            FOLDER=$folder OPTIONS=$options taskset -c "$cores" xargs -r -P "$jobs" -L 1 sh -c \
                 'run=$1; shift; "$0" "$@" "$FOLDER/$run.lnf" --crop-dump "$FOLDER/$run.dump" $OPTIONS > /dev/null 2>&1 || echo "$run: the recognizer failed"' \
                 "$recognize"
     done

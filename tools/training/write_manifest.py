@@ -15,8 +15,8 @@ A net trained on the recognizer's own crops as well (train_all.sh
 --own-crops) has NET.phases/ beside its figures: the table committed before
 and the new one, each measured on the crops cut at the truth and on the
 dumped ones. The new table is taken only when its held-out accuracy on the
-crops cut at the truth is at most a point below the old one's; the entry
-records both phases.
+crops cut at the truth, plain and class-balanced, is at most a point below
+the old one's; the entry records both phases.
 """
 import hashlib
 import json
@@ -106,11 +106,11 @@ def main(argv):
             continue
         phases = read_phases(out_dir, name)
         if phases is not None:
-            before = phases['committed']['truth']['held_out_accuracy']
-            after = phases['new']['truth']['held_out_accuracy']
-            if after < before - MAX_FALL:
-                print(f'{name}: held-out accuracy on the truth\'s crops falls from {before:.4f} to {after:.4f}; '
-                      'keeping the table it has')
+            fallen = [f'{figure} from {phases["committed"]["truth"][figure]:.4f} to {phases["new"]["truth"][figure]:.4f}'
+                      for figure in ('held_out_accuracy', 'held_out_balanced_accuracy')
+                      if phases['new']['truth'][figure] < phases['committed']['truth'][figure] - MAX_FALL]
+            if fallen:
+                print(f'{name}: on the truth\'s crops {", ".join(fallen)}; keeping the table it has')
                 continue
         table = os.path.join(out_dir, name + '.net')
         with open(table, 'rb') as f:
