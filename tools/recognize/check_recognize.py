@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """End-to-end check of melvane-recognize from outside: a page of the
-development set as a score file the render tool draws, three pages in one
-TIFF file as one MusicXML score valid against the committed schema, a
-two-page PDF as two pages, and the exits and messages of bad input with no
-output left behind.
+development set as a score file the render tool draws, its crop dump, three
+pages in one TIFF file as one MusicXML score valid against the committed
+schema, a two-page PDF as two pages, and the exits and messages of bad input
+with no output left behind.
 
 check_recognize.py TOOL RENDER SUBSET SCHEMA_DIR PDF WORKDIR"""
 import collections
@@ -125,6 +125,47 @@ drawn = subprocess.run([render, path("one.lnf"), path("drawn")], capture_output=
 if drawn.returncode != 0 or not any(n.endswith(".png") for n in os.listdir(path("drawn"))):
     failures.append("the render tool did not draw the score: %s" % drawn.stderr)
 
+
+
+def read_dump(name):
+    """[(net, page label, (x, y, width, height))] of a crop dump."""
+    with open(name, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"MVDUMP01", name
+    crops, at = [], 8
+    while at < len(data):
+        texts = []
+        for _ in range(2):
+            length = struct.unpack_from("<H", data, at)[0]
+            texts.append(data[at + 2:at + 2 + length].decode())
+            at += 2 + length
+        crops.append((texts[0], texts[1], struct.unpack_from("<4i", data, at)))
+        at += 16 + 29 * 29
+    return crops
+
+
+# The crops the nets were asked about, from a page prepared at half its
+# resolution: labelled with the input file and placed in its pixels, so
+# that most of the truth's note heads have a crop of the stemmed-head nets
+# (asked on every stem) centred on them.
+dumped = recognize(page, path("dump.lnf"), "--dpi", "150", "--crop-dump", path("one.dump"))
+check("crop dump", dumped, 0)
+if dumped.returncode == 0:
+    crops = read_dump(path("one.dump"))
+    with open(os.path.join(subset, PAGES[0] + ".json")) as f:
+        truth = json.load(f)
+    labels = {c[1] for c in crops}
+    if labels != {os.path.basename(page)}:
+        failures.append("crop dump: page labels %s" % sorted(labels))
+    spacing = truth["staves"][0]["spacing"]
+    heads = [((c[2][0] + c[2][2] / 2), (c[2][1] + c[2][3] / 2)) for c in crops
+             if c[0] in ("stemNotesLinesNet", "stemNotesSpacesNet")]
+    notes = [t["boxes"][0] for t in truth["tokens"] if t["kind"] == "note" and t.get("boxes")]
+    met = sum(any(abs(x - (b[0] + b[2]) / 2) < spacing / 2 and abs(y - (b[1] + b[3]) / 2) < spacing / 2
+                  for x, y in heads) for b in notes)
+    if not notes or met < 0.8 * len(notes):
+        failures.append("crop dump: %d of %d truth heads under a head-net crop" % (met, len(notes)))
+
 # A page of percussion staves: its located heads are named as the truth
 # names the notes there, the middle line C4 as under the alto clef. A page
 # with a grace note before a chord (measure 2, upper stave): the grace note
@@ -190,7 +231,8 @@ cases = [("missing file", [path("absent.tif"), path("out.lnf")], 3, "absent.tif:
          ("unknown option", [page, path("out.lnf"), "--fast"], 2, "Unknown option"),
          ("other output", [page, path("out.mid")], 2, ".lnf or .musicxml")]
 for label, args, code, message in cases:
-    result = subprocess.run([tool] + args + ["--tokens", path("out.json")], capture_output=True, text=True)
+    result = subprocess.run([tool] + args + ["--tokens", path("out.json"), "--crop-dump", path("out.dump")],
+                            capture_output=True, text=True)
     if result.returncode != code or message not in result.stderr:
         failures.append("%s: exit %d (%s), not %d with %r" % (label, result.returncode, result.stderr.strip(), code,
                                                               message))

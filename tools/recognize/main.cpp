@@ -1,11 +1,15 @@
 // melvane-recognize IN... OUT.lnf|OUT.musicxml [--tokens OUT.json] [--dpi D]
 //                   [--degrade SEED] [--threads N] [--option N=V]
+//                   [--crop-dump OUT.dump]
 // Recognizes every page of the TIFF, BMP and PDF inputs into one score part
 // and writes it as a score file or MusicXML, by the output's extension; with
 // --tokens also the development set scorer's token file. --dpi and
 // --degrade prepare each page as the recognition tests do; positions written
 // stay in the input page's pixels. --option sets a program option (number =
-// value) for the run; the others keep their defaults.
+// value) for the run; the others keep their defaults. --crop-dump writes
+// every crop the symbol nets were asked about, labelled with its input
+// file's name and placed in the input page's pixels (pages the job had to
+// turn are left out), for retraining the nets.
 //
 // A page that fails is printed with its number and reason and the run goes
 // on. Exit 0 with the score written, 1 when no page was recognized, 2 for bad
@@ -18,6 +22,7 @@
 #include "Locator/PageRecognizer.h"
 #include "Options/IPropertiesOwner.h"
 #include "PageResult/PageResult.h"
+#include "PageCropDumps.h"
 #include "PageTokens.h"
 #include "RecognizeInput.h"
 #include "RecognizeOutput.h"
@@ -49,7 +54,7 @@ namespace {
 int Usage(const char* problem)
 {
     std::fprintf(stderr, "%s\nUsage: melvane-recognize IN... OUT.lnf|OUT.musicxml [--tokens OUT.json] [--dpi D] "
-                         "[--degrade SEED] [--threads N] [--option N=V]\n",
+                         "[--degrade SEED] [--threads N] [--option N=V] [--crop-dump OUT.dump]\n",
                  problem);
     return 2;
 }
@@ -64,7 +69,7 @@ bool ParseNumber(const char* text, long low, long high, long& value)
 
 struct Arguments {
     std::vector<std::string> inputs;
-    std::string output, tokens;
+    std::string output, tokens, cropDump;
     jx::TPagePreparation preparation;
     int threads = 0;
     std::map<jx::UINT, int> options;
@@ -80,6 +85,8 @@ int Parse(int argc, char** argv, Arguments& out)
         long value = 0;
         if (std::strcmp(arg, "--tokens") == 0 && hasValue) {
             out.tokens = argv[++i];
+        } else if (std::strcmp(arg, "--crop-dump") == 0 && hasValue) {
+            out.cropDump = argv[++i];
         } else if (std::strcmp(arg, "--dpi") == 0 && hasValue) {
             if (!ParseNumber(argv[++i], 10, 2400, value))
                 return Usage("--dpi takes a resolution from 10 to 2400");
@@ -144,7 +151,7 @@ int main(int argc, char** argv)
     if (const int bad = Parse(argc, argv, args))
         return bad;
     std::string error;
-    for (const std::string& path : {args.output, args.tokens}) {
+    for (const std::string& path : {args.output, args.tokens, args.cropDump}) {
         if (!path.empty() && !jx::CanWriteOutput(path, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 3;
@@ -170,6 +177,7 @@ int main(int argc, char** argv)
                                         .toUtf8().constData(),
                                     0, pagesOfPart));
     jx::CPageTokens tokens;
+    jx::CPageCropDumps cropDumps;
     std::map<const jx::CRecogItem*, int> numbers;
     int loaded = 0;
     for (std::size_t k = 0; k < pages.size(); ++k) {
@@ -223,7 +231,14 @@ int main(int argc, char** argv)
         recognizer.SetLocatedReport([&](const jx::TRecogPageInfo&, const jx::CLocPage& locator) {
             tokens.AddLocated(number, locator, page.prepared.get(), turned);
         });
+        vantor::CropDump cropDump;
+        if (!args.cropDump.empty())
+            recognizer.SetCropDump(&cropDump);
         const int recognized = recognizer.RecognizePage(record, row);
+        recognizer.SetCropDump(nullptr);
+        if (!args.cropDump.empty() && turned == 0)
+            cropDumps.Keep(number, QFileInfo(QString::fromStdString(page.source)).fileName().toStdString(), cropDump,
+                           page.prepared.get());
         if (recognized == 0 && record.skew != 0 && record.skewTest != 0) {
             std::lock_guard<std::mutex> hold(turnedLock);
             turnedPages[number] = -std::atan(1.0 / record.skew) * 57.29577950560105;
@@ -255,7 +270,8 @@ int main(int argc, char** argv)
     }
     layout.RelayoutAll();
     if (!jx::WriteScore(score, args.output, error)
-        || (!args.tokens.empty() && !jx::WriteTokens(tokens.ToJson(score), args.tokens, error))) {
+        || (!args.tokens.empty() && !jx::WriteTokens(tokens.ToJson(score), args.tokens, error))
+        || (!args.cropDump.empty() && !cropDumps.Save(args.cropDump, error))) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 3;
     }

@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -50,7 +51,9 @@ constexpr char kTrainUsage[] =
     "  melvane-train three-class PAGES SPLIT.json SEED FOLDER\n"
     "      cuts grace-note and jump-sign glyphs from the pages, trains both classifiers into FOLDER\n"
     "  melvane-train label-dump DUMP PAGES SPLIT.json NET OUT.crops\n"
-    "      labels the crops a recognizer dump holds for NET by the truth of PAGES\n";
+    "      labels the crops a recognizer dump holds for NET by the truth of PAGES\n"
+    "  melvane-train evaluate IN.crops NET TABLE.net STATS.json\n"
+    "      writes how well a written table classifies the validation and held-out crops\n";
 
 // Mirrors a crop left to right and/or turns it upside down.
 void TrainFlipCrop(Crop& crop, bool mirror, bool upsideDown)
@@ -188,31 +191,38 @@ int TrainLabelDump(const std::string& dumpPath, const QString& pagesFolder, cons
     const QJsonObject manifest = TrainReadJson(pagesFolder + QStringLiteral("/manifest.json"));
     const auto& codes = vantor::DescribeNet(NetKindNamed(net)).codes;
     const int reject = codes.back() == vantor::kRejectSymbol ? static_cast<int>(codes.size()) - 1 : kNoClass;
-    // The pairs of the truth files, and each page read once.
-    std::map<std::string, std::pair<QString, QString>> pairs;
+    // Every file of a page (its truth or an image of it, as a dump labels
+    // crops) names the page's truth file and pair; each page is read once.
+    struct DumpPage {
+        QString truth, engraver, font;
+    };
+    std::map<std::string, DumpPage> pages;
     for (const auto& entry : manifest.value(QStringLiteral("pages")).toArray()) {
         const QJsonObject p = entry.toObject();
-        for (const auto& f : p.value(QStringLiteral("files")).toArray())
-            if (f.toString().endsWith(QStringLiteral(".json")))
-                pairs[f.toString().toStdString()] = {p.value(QStringLiteral("engraver")).toString(),
-                                                     p.value(QStringLiteral("font")).toString()};
+        const QJsonArray files = p.value(QStringLiteral("files")).toArray();
+        for (const auto& truth : files)
+            if (truth.toString().endsWith(QStringLiteral(".json")))
+                for (const auto& f : files)
+                    pages[f.toString().toStdString()] = {truth.toString(), p.value(QStringLiteral("engraver")).toString(),
+                                                         p.value(QStringLiteral("font")).toString()};
     }
-    std::map<std::string, std::vector<CropWindow>> windows;
+    std::map<QString, std::vector<CropWindow>> windows;
     std::mt19937 rng(0);
     std::vector<Crop> crops;
     for (const vantor::DumpedCrop& dumped : vantor::CropDump::Load(dumpPath)) {
-        const auto pair = pairs.find(dumped.page);
-        if (dumped.consumer != net || pair == pairs.end())
+        const auto found = pages.find(dumped.page);
+        if (dumped.consumer != net || found == pages.end())
             continue;
-        auto known = windows.find(dumped.page);
+        const DumpPage& page = found->second;
+        auto known = windows.find(page.truth);
         if (known == windows.end()) {
-            const TrainingPage page = LoadTrainingPage(pagesFolder, QString::fromStdString(dumped.page),
-                                                       pair->second.first.toStdString(), pair->second.second.toStdString());
-            known = windows.emplace(dumped.page, PageWindows(net, page, rng)).first;
+            const TrainingPage truth = LoadTrainingPage(pagesFolder, page.truth, page.engraver.toStdString(),
+                                                        page.font.toStdString());
+            known = windows.emplace(page.truth, PageWindows(net, truth, rng)).first;
         }
         Crop crop;
         crop.label = TrainDumpLabel(dumped.rect, known->second, reject);
-        crop.split = TrainSplitOf(split, pair->second.first, pair->second.second);
+        crop.split = TrainSplitOf(split, page.engraver, page.font);
         std::memcpy(crop.pixels.data(), dumped.picture.Data(), kCropBytes);
         crops.push_back(crop);
     }
@@ -231,6 +241,37 @@ QJsonArray TrainConfusionJson(const Evaluation& evaluation)
         rows.append(r);
     }
     return rows;
+}
+
+// A table as written (by this tool or committed), on crops of any phase.
+int TrainEvaluate(const std::string& cropsPath, const std::string& net, const std::string& tablePath,
+                  const std::string& statsPath)
+{
+    const auto& codes = vantor::DescribeNet(NetKindNamed(net)).codes;
+    std::ifstream in(tablePath, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + tablePath);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> table(bytes.size() / sizeof(float));
+    std::memcpy(table.data(), bytes.data(), table.size() * sizeof(float));
+    NetTrainer trainer(static_cast<int>(codes.size()), 0);
+    trainer.SetHasReject(codes.back() == vantor::kRejectSymbol);
+    trainer.SetTable(table);
+    const std::vector<Crop> crops = ReadCrops(cropsPath);
+    const Evaluation validation = trainer.Evaluate(crops, CropSplit::Validation);
+    const Evaluation heldOut = trainer.Evaluate(crops, CropSplit::HeldOut);
+    QJsonObject stats;
+    stats.insert(QStringLiteral("net"), QString::fromStdString(net));
+    stats.insert(QStringLiteral("validation_count"), validation.count);
+    stats.insert(QStringLiteral("validation_accuracy"), validation.Accuracy());
+    stats.insert(QStringLiteral("held_out_count"), heldOut.count);
+    stats.insert(QStringLiteral("held_out_accuracy"), heldOut.Accuracy());
+    stats.insert(QStringLiteral("held_out_balanced_accuracy"), heldOut.balanced);
+    stats.insert(QStringLiteral("held_out_confusion"), TrainConfusionJson(heldOut));
+    TrainWriteFile(statsPath, QJsonDocument(stats).toJson().toStdString());
+    std::fprintf(stderr, "%s: %s held-out accuracy %.4f (balanced %.4f) on %d crops\n", net.c_str(),
+                 tablePath.c_str(), heldOut.Accuracy(), heldOut.balanced, heldOut.count);
+    return 0;
 }
 
 int TrainNet(const std::string& cropsPath, const std::string& net, std::uint32_t seed, const std::string& tablePath,
@@ -339,6 +380,8 @@ int main(int argc, char** argv)
                                                    static_cast<std::uint32_t>(std::stoul(argv[4])), argv[5]);
         if (command == "label-dump" && argc == 7)
             return training::TrainLabelDump(argv[2], QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), argv[5], argv[6]);
+        if (command == "evaluate" && argc == 6)
+            return training::TrainEvaluate(argv[2], argv[3], argv[4], argv[5]);
         std::fputs(training::kTrainUsage, stderr);
         return 2;
     } catch (const std::exception& error) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 namespace training {
 
@@ -183,6 +185,14 @@ int NetTrainer::Answer(const std::vector<float>& outputs) const
     if (!m_hasReject && outputs[best] < 0)
         return kNoClass;
     return best;
+}
+
+void NetTrainer::SetTable(const std::vector<float>& table)
+{
+    if (table.size() != m_table.size())
+        throw std::runtime_error("the table holds " + std::to_string(table.size()) + " floats, the net "
+                                 + std::to_string(m_table.size()));
+    m_table = table;
 }
 
 Evaluation NetTrainer::Evaluate(const std::vector<Crop>& crops, CropSplit split)

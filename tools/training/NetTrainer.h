@@ -52,6 +52,9 @@ public:
     int Answer(const std::vector<float>& outputs) const;
 
     const std::vector<float>& Table() const { return m_table; }
+    // Puts a written table in place of the trainer's own, to evaluate it;
+    // throws std::runtime_error when its size is not the net's.
+    void SetTable(const std::vector<float>& table);
     int Classes() const { return m_classes; }
     int EpochsRun() const { return m_epochsRun; }
 

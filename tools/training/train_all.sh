@@ -4,7 +4,13 @@
 # net per core and puts the tables that pass into the program's resources
 # and manifest.
 #
-#   tools/training/train_all.sh [NET ...]
+#   tools/training/train_all.sh [--own-crops] [NET ...]
+#
+# --own-crops also runs the recognizer over the pages with a crop dump (at
+# each of OWN_CROP_VARIANTS, default 300 dpi, 300 dpi degraded, 150 and 600
+# dpi), labels the crops each net was asked about by the pages' truth and
+# trains on them beside the crops cut at the truth; the table committed so
+# far is measured on both sets of crops, for the manifest.
 #
 # TRAINING_CORES (default 6,7) pins the work; one net trains on each core.
 # TRAINING_WORK (default build/training) holds pages, crops and results.
@@ -18,6 +24,12 @@ devset_pages=160
 simile_seed=47
 simile_pages=60
 train_seed=46
+own=0
+if [ "${1:-}" = --own-crops ]; then
+    own=1
+    shift
+fi
+variants=${OWN_CROP_VARIANTS:-300 300:degrade 150 600}
 cores=${TRAINING_CORES:-6,7}
 jobs=$(awk -F, '{ n = 0; for (i = 1; i <= NF; ++i) { split($i, r, "-"); n += (r[2] == "" ? 1 : r[2] - r[1] + 1) } print n }' <<<"$cores")
 work=${TRAINING_WORK:-$repo/build/training}
@@ -27,8 +39,9 @@ source scripts/build-config.sh
 source scripts/ensure-deps.sh >/dev/null
 melvane_setup_ccache "$repo"
 cmake -S . -B build/training-bin "${MELVANE_RELEASE_CONFIG[@]}" -DMELVANE_TRAINING=ON >/dev/null
-taskset -c "$cores" cmake --build build/training-bin -j "$jobs" --target melvane-train
+taskset -c "$cores" cmake --build build/training-bin -j "$jobs" --target melvane-train melvane-recognize
 tool=build/training-bin/tools/training/melvane-train
+recognize=build/training-bin/tools/recognize/melvane-recognize
 
 pages=$work/pages-$devset_seed-$devset_pages
 if [ ! -f "$pages/manifest.json" ]; then
@@ -42,13 +55,63 @@ if [[ " ${nets[*]} " == *" SimileMarkNet "* && ! -f "$simile/manifest.json" ]]; 
     taskset -c "$cores" /usr/bin/python3 tools/devset/devset.py generate --out "$simile" --level simile \
         --seed "$simile_seed" --pages "$simile_pages" --dpi 300 --modes bw --jobs "$jobs"
 fi
+# The recognizer's crop dumps of a page folder, four pages to a run, one
+# dump per run and variant; dumps already made are kept.
+dump_pages() {
+    local from=$1 folder=$2 variant
+    mkdir -p "$folder"
+    for variant in $variants; do
+        local options="--option 522=1 --threads 1 --dpi ${variant%:degrade}"
+        [[ $variant == *:degrade ]] && options+=" --degrade 1"
+        find "$from" -maxdepth 1 -name '*-bw.tif' | sort | xargs -n 4 echo | awk -v v="${variant/:/-}" '{ print v "-" NR, $0 }' |
+            while read -r run files; do
+                [ -f "$folder/$run.dump" ] || echo "$run $files"
+            done |
+            FOLDER=$folder OPTIONS=$options taskset -c "$cores" xargs -r -P "$jobs" -L 1 sh -c \
+                'run=$1; shift; "$0" "$@" "$FOLDER/$run.lnf" --crop-dump "$FOLDER/$run.dump" $OPTIONS > /dev/null 2>&1 || echo "$run: the recognizer failed"' \
+                "$recognize"
+    done
+}
+
+own_crops=()
 for net in "${nets[@]}"; do
     from=$pages
     [ "$net" = SimileMarkNet ] && from=$simile
     taskset -c "$cores" "$tool" crops "$from" tools/devset/split.json "$net" "$train_seed" "$work/crops/$net.crops"
+    if [ "$own" = 1 ]; then
+        name=$(basename "$from")
+        dump_pages "$from" "$work/dumps/$name"
+        # The dumped crops labelled, after the crops cut at the truth (the
+        # crop file's header once).
+        printf 'MVCROPS1' > "$work/crops/$net.own.crops"
+        for dump in "$work/dumps/$name"/*.dump; do
+            taskset -c "$cores" "$tool" label-dump "$dump" "$from" tools/devset/split.json "$net" "$work/crops/$net.one.crops" 2>/dev/null
+            tail -c +9 "$work/crops/$net.one.crops" >> "$work/crops/$net.own.crops"
+        done
+        rm -f "$work/crops/$net.one.crops"
+        { cat "$work/crops/$net.crops"; tail -c +9 "$work/crops/$net.own.crops"; } > "$work/crops/$net.both.crops"
+        own_crops+=("$net")
+    fi
 done
+suffix=
+[ "$own" = 1 ] && suffix=.both
 printf '%s\n' "${nets[@]}" | taskset -c "$cores" xargs -P "$jobs" -I{} sh -c \
-    "'$tool' train '$work/crops/{}.crops' {} $train_seed '$work/out/{}.net' '$work/out/{}.json' '$work/out/{}.sample' 2> '$work/out/{}.log'; tail -1 '$work/out/{}.log'"
+    "'$tool' train '$work/crops/{}$suffix.crops' {} $train_seed '$work/out/{}.net' '$work/out/{}.json' '$work/out/{}.sample' 2> '$work/out/{}.log'; tail -1 '$work/out/{}.log'"
+# Both tables, the one committed so far and the new one, on the crops cut at
+# the truth and on the dumped ones.
+for net in "${own_crops[@]}"; do
+    committed=Source/Recognition/vantor/resources/$(/usr/bin/python3 -c 'import json, sys; print(next(t["file"] for t in json.load(open(sys.argv[1]))["tables"] if t["name"] == sys.argv[2]))' Source/Recognition/vantor/resources/manifest.json "$net")
+    mkdir -p "$work/out/$net.phases"
+    for table in committed new; do
+        file=$committed
+        [ $table = new ] && file=$work/out/$net.net
+        for crops in truth own; do
+            source_crops=$work/crops/$net.crops
+            [ $crops = own ] && source_crops=$work/crops/$net.own.crops
+            taskset -c "$cores" "$tool" evaluate "$source_crops" "$net" "$file" "$work/out/$net.phases/$table-$crops.json"
+        done
+    done
+done
 
 tool_commit=$(git log -1 --format=%H -- tools/training)
 if [ -f "$work/out/SimileMarkNet.json" ]; then

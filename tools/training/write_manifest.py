@@ -10,6 +10,13 @@ manifest and its entry records the SHA-256, the tool commit, the seeds, the
 engraver-font pairs, the crop counts and the held-out figures. A net below the
 floor, or not trained, keeps its placeholder and the entry says why. The
 quick test's crop sample (NET.sample) goes to Tests/Recognition/vantor/crops.
+
+A net trained on the recognizer's own crops as well (train_all.sh
+--own-crops) has NET.phases/ beside its figures: the table committed before
+and the new one, each measured on the crops cut at the truth and on the
+dumped ones. The new table is taken only when its held-out accuracy on the
+crops cut at the truth, plain and class-balanced, is at most a point below
+the old one's; the entry records both phases.
 """
 import hashlib
 import json
@@ -18,6 +25,9 @@ import shutil
 import sys
 
 FLOOR = 0.80
+# How far the held-out accuracy on the truth's crops may fall when a table
+# is retrained on the recognizer's own crops as well.
+MAX_FALL = 0.01
 # Why a net is not trained yet.
 NOT_TRAINED = {}
 NO_REASON = 'no crops cut for it'
@@ -38,6 +48,24 @@ NONE_CROPS = {
     'all': 'unions of two and three neighbouring characters of a drawn text line',
     'digitRecognitionNet': 'unions of two and three neighbouring digits of a drawn number',
 }
+
+
+def read_phases(out_dir, name):
+    """{table: {crops: figures}} of a net retrained on its own crops, or None."""
+    folder = os.path.join(out_dir, name + '.phases')
+    if not os.path.isdir(folder):
+        return None
+    phases = {}
+    for table in ('committed', 'new'):
+        for crops in ('truth', 'own'):
+            with open(os.path.join(folder, f'{table}-{crops}.json'), encoding='utf-8') as f:
+                stats = json.load(f)
+            phases.setdefault(table, {})[crops] = {
+                'held_out_crops': stats['held_out_count'],
+                'held_out_accuracy': round(stats['held_out_accuracy'], 4),
+                'held_out_balanced_accuracy': round(stats['held_out_balanced_accuracy'], 4),
+            }
+    return phases
 
 
 def main(argv):
@@ -76,6 +104,14 @@ def main(argv):
                 entry['training'] = (f'trained to held-out accuracy {accuracy:.4f} (balanced {balanced:.4f}), '
                                      f'below the floor of {FLOOR}; placeholder kept')
             continue
+        phases = read_phases(out_dir, name)
+        if phases is not None:
+            fallen = [f'{figure} from {phases["committed"]["truth"][figure]:.4f} to {phases["new"]["truth"][figure]:.4f}'
+                      for figure in ('held_out_accuracy', 'held_out_balanced_accuracy')
+                      if phases['new']['truth'][figure] < phases['committed']['truth'][figure] - MAX_FALL]
+            if fallen:
+                print(f'{name}: on the truth\'s crops {", ".join(fallen)}; keeping the table it has')
+                continue
         table = os.path.join(out_dir, name + '.net')
         with open(table, 'rb') as f:
             data = f.read()
@@ -104,6 +140,13 @@ def main(argv):
         if 'faces' in stats:
             # Drawn text lines: no development pages behind them.
             del entry['devset_seed'], entry['devset_pages']
+        if phases is not None:
+            # Phase A: crops cut at the truth's boxes; phase B: those and the
+            # crops the recognizer's passes asked the net about.
+            entry['made'] += ", the truth's crops and the recognizer's own"
+            entry['phases'] = {'before': phases['committed'], 'after': phases['new']}
+        else:
+            entry.pop('phases', None)
         if name in CATCH_ALL:
             entry['catch_all'] = CATCH_ALL[name]
         if name in NONE_CROPS:

@@ -21,6 +21,7 @@
 #include <vector>
 
 namespace vantor {
+class CropDump;
 class Image;
 }
 
@@ -66,6 +67,9 @@ public:
     // refined staves of the page the record names.
     using PageReport = std::function<void(const TRecogPageInfo& record, const TStaveList& staves)>;
     void SetPageReport(PageReport report) { m_pageReport = std::move(report); }
+    // A dump (not owned; null for none) that records every crop the symbol
+    // nets classify on the pages recognized from now on.
+    void SetCropDump(vantor::CropDump* dump) { m_cropDump = dump; }
     // The one-bit page as the symbol nets read it: paper 255, ink 0, rows
     // from the top. Empty without a page.
     std::shared_ptr<vantor::Image> GetBilevelImage() const;
@@ -669,6 +673,7 @@ private:
     TRecogThreadContext* m_pOwner = nullptr;
     PageReport m_pageReport;
     LocatedReport m_locatedReport;
+    vantor::CropDump* m_cropDump = nullptr;
     TPageImageHeader m_header;
     int m_resolution = 300;
     std::int16_t m_sixth = 50;

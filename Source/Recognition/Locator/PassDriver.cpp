@@ -158,6 +158,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
     }
     front.SetImage(grey);
     front.LoadAll();
+    front.SetCropDump(m_cropDump);
     locator.SetFront(&front);
 
     const int staveCount = std::min(std::clamp(staves.count, 0, TStaveList::kMaxStaves), TBarlineLists::kSlots);
