@@ -261,6 +261,18 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
             }
         }
     }
+    // Every grace note's head, valued as the heads on stems; grace heads are
+    // drawn filled.
+    for (int k = 0; k < locator.graceNotes.GetCount(); ++k) {
+        const auto& entry = static_cast<const CLocMgrGraceNotes::TGraceData&>(*locator.graceNotes.GetAt(k));
+        for (const CLocStem& stem : entry.stems)
+            for (int n = 0; n < stem.noteCount; ++n) {
+                const CLocNote& note = stem.notes[static_cast<std::size_t>(n)];
+                const CRect& r = note.rect;
+                add("head", entry.stave, r.left, r.top, r.right, r.bottom, note.position,
+                    HeadPitchName(ClefCodeAt(locator, entry.stave, r.left), note.position) + " filled");
+            }
+    }
     // Every beam the page exported, on its majority stave, over its line's
     // rows, valued with its number of stems.
     for (int k = 0; k < locator.beams.GetBeamCount(); ++k) {

@@ -20,6 +20,28 @@
 
 namespace jx {
 
+namespace {
+
+// The last row of a grace head whose stem ends at row bottom. The stem
+// stands at the head's right edge, where the head's ink ends rows above its
+// foot, so the head is followed down a quarter head width left of the stem;
+// a head reaches at most half a head width below the stem's end.
+int GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, int w)
+{
+    const int x = stemColumn - w / 4;
+    if (x < 0 || x >= image.GetWidth())
+        return bottom;
+    // The first run there that goes on below the stem's end: a stave line
+    // just above the head ends before it.
+    int start = 0, end = 0;
+    for (int y = std::max(0, bottom - w / 2); NextColumnRun(image, x, y, start, end) && start <= bottom; y = end)
+        if (end - 1 > bottom)
+            return std::min({end - 1, bottom + w / 2, image.GetHeight() - 1});
+    return bottom;
+}
+
+} // namespace
+
 int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params) const
 {
     if (page == nullptr || page->GetOwner() == nullptr || params.staveInfo == nullptr)
@@ -125,7 +147,8 @@ int CLocStem::FindGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& 
         && classifier.ClassifyGraceNote(CutPageInk(image, cut)) == '0')
         return 0;
 
-    // 4. The head sits at the foot of the stem.
+    // 4. The head sits at the foot of the stem; the entry covers it.
+    area.bottom = static_cast<std::int16_t>(GraceHeadFoot(image, (area.left + area.right) / 2, area.bottom, w));
     const int headTop = area.bottom - w / 2;
     const CRect head(area.left, headTop, area.right + 1, area.bottom + 1);
     const int position = params.GetStaffPosition(head);
