@@ -25,18 +25,21 @@ namespace {
 // The last row of a grace head whose stem ends at row bottom. The stem
 // stands at the head's right edge, where the head's ink ends rows above its
 // foot, so the head is followed down a quarter head width left of the stem;
-// a head reaches at most half a head width below the stem's end.
+// a grace head reaches at most three quarters of a head width below the
+// stem's end.
 int GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, int w)
 {
     const int x = stemColumn - w / 4;
     if (x < 0 || x >= image.GetWidth())
         return bottom;
     // The first run there that goes on below the stem's end: a stave line
-    // just above the head ends before it.
+    // just above the head ends before it. A stem joining its head at the
+    // head's upper right may end a few rows above the head's ink there.
     int start = 0, end = 0;
-    for (int y = std::max(0, bottom - w / 2); NextColumnRun(image, x, y, start, end) && start <= bottom; y = end)
+    for (int y = std::max(0, bottom - w / 2); NextColumnRun(image, x, y, start, end) && start <= bottom + w / 4;
+         y = end)
         if (end - 1 > bottom)
-            return std::min({end - 1, bottom + w / 2, image.GetHeight() - 1});
+            return std::min({end - 1, bottom + 3 * w / 4, image.GetHeight() - 1});
     return bottom;
 }
 
