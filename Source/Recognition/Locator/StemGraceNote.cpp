@@ -37,9 +37,20 @@ int GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, int w)
     // head's upper right may end a few rows above the head's ink there.
     int start = 0, end = 0;
     for (int y = std::max(0, bottom - w / 2); NextColumnRun(image, x, y, start, end) && start <= bottom + w / 4;
-         y = end)
-        if (end - 1 > bottom)
-            return std::min({end - 1, bottom + 3 * w / 4, image.GetHeight() - 1});
+         y = end) {
+        if (end - 1 <= bottom)
+            continue;
+        const int foot = std::min({end - 1, bottom + 3 * w / 4, image.GetHeight() - 1});
+        // Only a head smaller than an ordinary one is a grace head: the row
+        // a quarter of its height below its middle, clear of a line through
+        // its middle or along its edge, is measured with the stem beside it.
+        const int top = std::max(start, bottom - w / 2);
+        const int row = (top + foot) / 2 + (foot - top) / 4;
+        int left = x, right = x;
+        if (image.GetRowRun(left, right, row) != 0 || right - left >= w - w / 8)
+            return bottom;
+        return foot;
+    }
     return bottom;
 }
 
