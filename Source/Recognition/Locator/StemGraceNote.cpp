@@ -20,14 +20,12 @@
 
 namespace jx {
 
-namespace {
-
 // The last row of a grace head whose stem ends at row bottom. The stem
 // stands at the head's right edge, where the head's ink ends rows above its
 // foot, so the head is followed down a quarter head width left of the stem;
 // a grace head reaches at most three quarters of a head width below the
 // stem's end.
-int GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, int w)
+int CLocStem::GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, int w)
 {
     const int x = stemColumn - w / 4;
     if (x < 0 || x >= image.GetWidth())
@@ -53,8 +51,6 @@ int GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, int w)
     }
     return bottom;
 }
-
-} // namespace
 
 int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params) const
 {

@@ -43,6 +43,34 @@ TEST(GraceNoteTest, AGraceStemIsOneAndAHalfToThreeAndATenthSpacingsLong)
     }
 }
 
+// A stem at columns 300 .. 301 whose column ends at row 239, with a head
+// left of it; head width 20.
+TEST(GraceNoteTest, TheGraceHeadIsFollowedToItsFootWhenSmallerThanAnOrdinaryHead)
+{
+    struct Case {
+        const char* what;
+        int headLeft, headTop, headBottom;   // inclusive
+        bool lineAbove;                      // a stave line at rows 229 .. 230
+        int foot;
+    };
+    for (const Case& c : {Case{"grace head below the stem's end", 287, 232, 247, false, 247},
+                          Case{"ordinary head", 281, 232, 247, false, 239},
+                          Case{"line just above the head", 287, 233, 247, true, 247},
+                          Case{"head starting a few rows below", 287, 243, 252, false, 252},
+                          Case{"head too far below", 287, 246, 255, false, 239},
+                          Case{"no head", 0, 0, -1, false, 239}}) {
+        SCOPED_TRACE(c.what);
+        LocatorPage page(400, 300);
+        page.Fill(300, 200, 302, 240);
+        if (c.headBottom >= c.headTop)
+            page.Fill(c.headLeft, c.headTop, 301, c.headBottom + 1);
+        if (c.lineAbove)
+            page.Fill(250, 229, 350, 231);
+        ASSERT_TRUE(page.Begin());
+        EXPECT_EQ(CLocStem::GraceHeadFoot(page.Recognizer().Image(), 300, 239, 20), c.foot);
+    }
+}
+
 TEST(GraceNoteTest, TooLittleInkInTheAreaIsNoGraceStem)
 {
     HeadPage page;
