@@ -254,6 +254,13 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
             add("stem", i, r.left, r.top, r.right, r.bottom, 0);
         }
     }
+    const auto addHead = [&](int stave, const CLocNote& note) {
+        const CRect& r = note.rect;
+        add("head", stave, r.left, r.top, r.right, r.bottom, note.position,
+            HeadPitchName(ClefCodeAt(locator, stave, r.left),
+                          note.position + 7 * OttavaShiftAt(locator, stave, (r.left + r.right) / 2))
+                + (note.solid != 0 ? " filled" : " open"));
+    };
     // Every head on a stem, valued with the letter and octave its staff
     // position gives under the clef and the ottava line in force and its
     // fill, its accidental valued with its code, and the stem's flags
@@ -267,16 +274,19 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
                     stem.flagCount);
             for (int k = 0; k < stem.noteCount; ++k) {
                 const CLocNote& note = stem.notes[static_cast<std::size_t>(k)];
-                const CRect& r = note.rect;
-                add("head", i, r.left, r.top, r.right, r.bottom, note.position,
-                    HeadPitchName(ClefCodeAt(locator, i, r.left),
-                                  note.position + 7 * OttavaShiftAt(locator, i, (r.left + r.right) / 2))
-                        + (note.solid != 0 ? " filled" : " open"));
+                addHead(i, note);
                 if (note.accidental > 0)
                     add("accidental", i, note.accidentalRect.left, note.accidentalRect.top,
                         note.accidentalRect.right, note.accidentalRect.bottom, note.accidental);
             }
         }
+    }
+    // The heads the stem search had located that were given up to grace
+    // notes, as they were listed on their stems.
+    for (int k = 0; k < locator.graceNotes.GetCount(); ++k) {
+        const auto* entry = dynamic_cast<const CLocMgrGraceNotes::TGraceData*>(locator.graceNotes.GetAt(k));
+        for (std::size_t n = 0; entry != nullptr && n < entry->takenHeads.size(); ++n)
+            addHead(entry->stave, entry->takenHeads[n]);
     }
     // Every beam the page exported, on its majority stave, over its line's
     // rows, valued with its number of stems.

@@ -25,6 +25,8 @@ void CLocPage::RemoveGraceNoteHeads()
 {
     for (int k = 0; k < graceNotes.GetCount(); ++k) {
         const CLocMgr::TLocMgrData& entry = *graceNotes.GetAt(k);
+        // An entry of the grace-note search keeps the heads it takes.
+        auto* grace = dynamic_cast<CLocMgrGraceNotes::TGraceData*>(graceNotes.GetAt(k));
         const int a = entry.stave;
         CLocStave* stave = GetStave(a);
         const TXYWHRect G = AsXYWH(entry.rect);
@@ -35,6 +37,8 @@ void CLocPage::RemoveGraceNoteHeads()
                 const long long smaller = std::min(XYWHArea(G), XYWHArea(H));
                 // A rectangle without area covers nothing: the head stays.
                 if (smaller > 0 && OverlapArea(H, G) * 1000LL / smaller >= 500) {
+                    if (grace != nullptr)
+                        grace->takenHeads.push_back(stem.notes[static_cast<std::size_t>(m)]);
                     stem.RemoveNote(m, true);
                     continue;
                 }

@@ -277,6 +277,11 @@ public:
     // rows, 0 when there is too little ink, no column tall enough, or the
     // stem is shorter than 1.5 or longer than 3.1 line spacings.
     int CheckGraceStem(TShortRect& rect, const CStaveParams& params) const;
+    // The last row of the grace head at the foot of a stem whose column ends
+    // at row bottom, for head width w: the head's ink a quarter head width
+    // left of the stem followed down, when the head is smaller than an
+    // ordinary one; else bottom.
+    static int GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, int w);
     // The area left of the stem checked for a grace note's stem and its cut
     // classified; a grace note found is added to manager as a stem record
     // with its one head, unless an entry already covers the place. 1 when

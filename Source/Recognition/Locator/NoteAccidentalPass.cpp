@@ -37,6 +37,11 @@ bool CLocStem::FindAccidentals(const CStaveParams& params)
         const TShortRect& r = heads[static_cast<std::size_t>(n)];
         note.accidental = code;
         note.accidentalRect = CRect(r.left, r.top, r.right, r.bottom);
+        // The stem's bounds take the accidental in, so that what is looked
+        // for left of the chord, a grace note, starts left of it.
+        bounds.left = std::min<int>(bounds.left, r.left);
+        bounds.top = std::min<int>(bounds.top, r.top);
+        bounds.bottom = std::max<int>(bounds.bottom, r.bottom);
     }
     return true;
 }

@@ -395,10 +395,12 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                 // the measure before barline o starts at the signatures of
                 // the stave start or at the barline before it.
                 U = std::max(U, o == 1 ? E : static_cast<int>(slot[o - 1].right));
+                // The last measure ends at the stave's right end, or at the
+                // last barline when that stands there; then it is searched
+                // for clef changes but keeps no state of its own.
                 const bool lastMeasure = o + 1 >= count;
-                const int a = lastMeasure ? stave.rightX : slot[o].right;
-                if (lastMeasure && stave.rightX - slot[o].right < H / 4)
-                    break;
+                const bool endsAtLastBarline = lastMeasure && stave.rightX - slot[o].right < H / 4;
+                const int a = lastMeasure && !endsAtLastBarline ? stave.rightX : slot[o].right;
                 if (a - U > H / 2 + H / 4) {
                     TShortRect window{static_cast<std::int16_t>(U), 0, static_cast<std::int16_t>(a), 0};
                     if (stave.ossiaMark != 0) {
@@ -425,6 +427,8 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                                 & 0x7F);
                     }
                 }
+                if (endsAtLastBarline)
+                    break;
                 TStaveLines lines;
                 lines.x = a;
                 lines.lineCount = 5;

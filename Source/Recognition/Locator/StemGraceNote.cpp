@@ -20,6 +20,38 @@
 
 namespace jx {
 
+// The last row of a grace head whose stem ends at row bottom. The stem
+// stands at the head's right edge, where the head's ink ends rows above its
+// foot, so the head is followed down a quarter head width left of the stem;
+// a grace head reaches at most three quarters of a head width below the
+// stem's end.
+int CLocStem::GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, int w)
+{
+    const int x = stemColumn - w / 4;
+    if (x < 0 || x >= image.GetWidth())
+        return bottom;
+    // The first run there that goes on below the stem's end: a stave line
+    // just above the head ends before it. A stem joining its head at the
+    // head's upper right may end a few rows above the head's ink there.
+    int start = 0, end = 0;
+    for (int y = std::max(0, bottom - w / 2); NextColumnRun(image, x, y, start, end) && start <= bottom + w / 4;
+         y = end) {
+        if (end - 1 <= bottom)
+            continue;
+        const int foot = std::min({end - 1, bottom + 3 * w / 4, image.GetHeight() - 1});
+        // Only a head smaller than an ordinary one is a grace head: the row
+        // a quarter of its height below its middle, clear of a line through
+        // its middle or along its edge, is measured with the stem beside it.
+        const int top = std::max(start, bottom - w / 2);
+        const int row = (top + foot) / 2 + (foot - top) / 4;
+        int left = x, right = x;
+        if (image.GetRowRun(left, right, row) != 0 || right - left >= w - w / 8)
+            return bottom;
+        return foot;
+    }
+    return bottom;
+}
+
 int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params) const
 {
     if (page == nullptr || page->GetOwner() == nullptr || params.staveInfo == nullptr)
@@ -125,7 +157,8 @@ int CLocStem::FindGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& 
         && classifier.ClassifyGraceNote(CutPageInk(image, cut)) == '0')
         return 0;
 
-    // 4. The head sits at the foot of the stem.
+    // 4. The head sits at the foot of the stem; the entry covers it.
+    area.bottom = static_cast<std::int16_t>(GraceHeadFoot(image, (area.left + area.right) / 2, area.bottom, w));
     const int headTop = area.bottom - w / 2;
     const CRect head(area.left, headTop, area.right + 1, area.bottom + 1);
     const int position = params.GetStaffPosition(head);

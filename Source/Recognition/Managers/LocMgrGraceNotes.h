@@ -14,6 +14,9 @@ public:
     struct TGraceData : TLocMgrData {
         using TLocMgrData::TLocMgrData;
         std::vector<CLocStem> stems;
+        // The heads the stem search had taken for ordinary ones there,
+        // given up to the grace note.
+        std::vector<CLocNote> takenHeads;
     };
 
     using CLocMgr::CLocMgr;

@@ -1,11 +1,14 @@
-// Key changes after a barline on whole pages of the development set: the
-// naturals that cancel the key in force, read from the objects right of the
-// barline, reach the key-signature manager as a key of no accidentals.
+// Changes inside the lines of whole pages of the development set: the
+// naturals that cancel the key in force after a barline, read from the
+// objects right of the barline, reach the key-signature manager as a key of
+// no accidentals; clefs changed inside a line's last measure reach the clef
+// manager.
 #include "../Staves/DevsetPages.h"
 
 #include "Job/RecogPageInfo.h"
 #include "Locator/LocPage.h"
 #include "Locator/PageRecognizer.h"
+#include "Clefs/ClefTypes.h"
 #include "Managers/LocMgrKeySign.h"
 #include "PageResult/PageResult.h"
 #include "Skeleton/CScore.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,16 +28,15 @@ struct KeyEntry {
     int stave, left, right, accidentals, naturals;
 };
 
-// The key-signature manager's entries of a page once it is recognized at
-// dpi, degraded when asked (with the seed the shared pages use).
-std::vector<KeyEntry> RecognizedKeys(const QString& name, int dpi, bool degraded)
+// Recognizes a page at dpi, degraded when asked (with the seed the shared
+// pages use), and hands its located symbols to report.
+void RecognizePage(const QString& name, int dpi, bool degraded, const std::function<void(const CLocPage&)>& report)
 {
-    std::vector<KeyEntry> keys;
     DevsetPage page;
     const unsigned seed = static_cast<unsigned>(DevsetPage::Names().indexOf(name)) * 16 + static_cast<unsigned>(dpi / 50);
     if (!page.Load(name) || (dpi != 300 && !page.Rescale(dpi)) || (degraded && !page.Degrade(seed))) {
         ADD_FAILURE() << "the page could not be prepared";
-        return keys;
+        return;
     }
     ImageInvert(page.image);
     TRecogPageInfo record{};
@@ -46,13 +49,20 @@ std::vector<KeyEntry> RecognizedKeys(const QString& name, int dpi, bool degraded
     context.pageResult = &result;
     auto recognizer = std::make_unique<CPageRecognizer>();
     recognizer->SetOwner(&context);
-    recognizer->SetLocatedReport([&](const TRecogPageInfo&, const CLocPage& locator) {
+    recognizer->SetLocatedReport([&](const TRecogPageInfo&, const CLocPage& locator) { report(locator); });
+    EXPECT_EQ(recognizer->RecognizePage(record, nullptr), 1) << name.toStdString();
+}
+
+// The key-signature manager's entries of a recognized page.
+std::vector<KeyEntry> RecognizedKeys(const QString& name, int dpi, bool degraded)
+{
+    std::vector<KeyEntry> keys;
+    RecognizePage(name, dpi, degraded, [&](const CLocPage& locator) {
         for (int k = 0; k < locator.keySigns.GetCount(); ++k) {
             const CLocMgrKeySign::TKeySignData& e = locator.keySigns.Entry(k);
             keys.push_back({e.stave, e.rect.left, e.rect.right, e.accidentalCount, e.naturalCount});
         }
     });
-    EXPECT_EQ(recognizer->RecognizePage(record, nullptr), 1) << name.toStdString();
     return keys;
 }
 
@@ -83,6 +93,31 @@ TEST(KeyChangesOnPagesTest, NaturalsAloneAfterABarlineBecomeAKeyOfNoAccidentals)
         EXPECT_GT(cancel->naturals, 0);
         EXPECT_GE(cancel->right, right - near);
         EXPECT_LE(cancel->right, right + near);
+    }
+}
+
+// The last measure of a line, which ends at the line's final barline, is
+// searched for clef changes like the others.
+TEST(KeyChangesOnPagesTest, ClefsChangedInTheLastMeasureOfALineAreFound)
+{
+    struct Clef {
+        int stave, left, code;   // the truth's left edge
+    };
+    const Clef changes[] = {{0, 2195, kClefTenor}, {3, 2286, kClefTreble}, {7, 1600, kClefAlto}};
+    std::vector<Clef> found;
+    RecognizePage(QStringLiteral("s00002-verovio-gootville-p1-300-bw.tif"), 300, false, [&](const CLocPage& locator) {
+        for (int k = 0; k < locator.clefs.GetCount(); ++k) {
+            const auto* e = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(k));
+            found.push_back({e->stave, e->rect.left, e->value});
+        }
+    });
+    for (const Clef& c : changes) {
+        SCOPED_TRACE("stave " + std::to_string(c.stave) + " at " + std::to_string(c.left));
+        const auto clef = std::find_if(found.begin(), found.end(), [&](const Clef& f) {
+            return f.stave == c.stave && std::abs(f.left - c.left) < 8;
+        });
+        ASSERT_NE(clef, found.end());
+        EXPECT_EQ(clef->code, kClefInMeasure + c.code);
     }
 }
 

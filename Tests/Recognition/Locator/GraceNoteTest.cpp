@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +40,34 @@ TEST(GraceNoteTest, AGraceStemIsOneAndAHalfToThreeAndATenthSpacingsLong)
             EXPECT_EQ(area.top, 124);
             EXPECT_EQ(area.bottom, 124 + c.length - 1);
         }
+    }
+}
+
+// A stem at columns 300 .. 301 whose column ends at row 239, with a head
+// left of it; head width 20.
+TEST(GraceNoteTest, TheGraceHeadIsFollowedToItsFootWhenSmallerThanAnOrdinaryHead)
+{
+    struct Case {
+        const char* what;
+        int headLeft, headTop, headBottom;   // inclusive
+        bool lineAbove;                      // a stave line at rows 229 .. 230
+        int foot;
+    };
+    for (const Case& c : {Case{"grace head below the stem's end", 287, 232, 247, false, 247},
+                          Case{"ordinary head", 281, 232, 247, false, 239},
+                          Case{"line just above the head", 287, 233, 247, true, 247},
+                          Case{"head starting a few rows below", 287, 243, 252, false, 252},
+                          Case{"head too far below", 287, 246, 255, false, 239},
+                          Case{"no head", 0, 0, -1, false, 239}}) {
+        SCOPED_TRACE(c.what);
+        LocatorPage page(400, 300);
+        page.Fill(300, 200, 302, 240);
+        if (c.headBottom >= c.headTop)
+            page.Fill(c.headLeft, c.headTop, 301, c.headBottom + 1);
+        if (c.lineAbove)
+            page.Fill(250, 229, 350, 231);
+        ASSERT_TRUE(page.Begin());
+        EXPECT_EQ(CLocStem::GraceHeadFoot(page.Recognizer().Image(), 300, 239, 20), c.foot);
     }
 }
 
@@ -150,6 +180,18 @@ struct CutSearch {
     bool ready = false;
 };
 
+// The grace heads of the cuts, as the engravers drew them (the truth's boxes
+// in the cuts' pixels).
+const std::map<std::string, CRect>& GraceHeads()
+{
+    static const std::map<std::string, CRect> heads{{"s00001-p1-grace2", CRect(33, 108, 53, 125)},
+                                                    {"s00001-p1-grace3", CRect(10, 109, 30, 126)},
+                                                    {"s00011-p1-grace4", CRect(42, 117, 62, 134)},
+                                                    {"s00004-p1-grace4", CRect(40, 107, 62, 129)},
+                                                    {"s00002-p2-grace8", CRect(13, 119, 34, 137)}};
+    return heads;
+}
+
 TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeadsPlace)
 {
     const std::vector<PageCut> cuts = ReadPageCuts();
@@ -171,6 +213,18 @@ TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeads
         // Within a step of its place: the head's centre row is read from
         // the foot of the stem.
         EXPECT_NEAR(entry.stems[0].notes[0].position, cut.position, 1);
+        // The entry covers half the grace head or more, so that a head the
+        // stem search took for an ordinary one there is given up. The head
+        // reaches below the end of the stem's column, which stands at its
+        // right edge.
+        if (const auto head = GraceHeads().find(cut.name); head != GraceHeads().end()) {
+            const CRect& h = head->second;
+            const CRect& g = entry.rect;
+            const int w = std::max(0, std::min<int>(g.right, h.right) - std::max<int>(g.left, h.left));
+            const int t = std::max(0, std::min<int>(g.bottom, h.bottom) - std::max<int>(g.top, h.top));
+            EXPECT_GE(2 * w * t, h.Width() * h.Height())
+                << "entry " << g.left << "," << g.top << " .. " << g.right << "," << g.bottom;
+        }
         // A second look at the same place adds nothing.
         EXPECT_EQ(search.Find(classifier), 0);
     }

@@ -45,6 +45,21 @@ TEST(PageCleanUpsTest, HeadsHalfInsideAGraceNoteGo)
     }
 }
 
+// The heads a grace note takes from a stem stay with it, so that what the
+// stem search located can still be told.
+TEST(PageCleanUpsTest, AGraceNoteKeepsTheHeadsItTakes)
+{
+    CleanUpPage fixture;
+    fixture.AddStem(200, {CRect(190, 60, 200, 70), CRect(190, 100, 200, 110)});
+    CLocMgrGraceNotes::TGraceData* grace = fixture.page.graceNotes.AddUnlessOverlapping(0, {185, 55, 17, 17});
+    ASSERT_NE(grace, nullptr);
+    fixture.page.RemoveGraceNoteHeads();
+    ASSERT_EQ(grace->takenHeads.size(), 1u);
+    EXPECT_EQ(grace->takenHeads[0].rect, CRect(190, 60, 200, 70));
+    EXPECT_EQ(grace->takenHeads[0].position, 130);
+    EXPECT_EQ(fixture.page.StaveAt(0)->GetStem(0)->noteCount, 1);
+}
+
 TEST(PageCleanUpsTest, AStemLosingItsLastHeadLeavesItsStaveAndItsBeams)
 {
     CleanUpPage fixture;
