@@ -87,6 +87,7 @@ public:
     explicit CAll8Chunk(ScoreId id) : CLongChunk(id, kTag) {}
 
     std::int32_t GetHandlePitch() const override;
+    void Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes) override;
     void Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int parameter) override;
     bool AcceptsTool(CChunkBox* box, unsigned mode, int tool, unsigned extra) override;
     int GetToolId(CChunkBox* box) override;

@@ -3,6 +3,7 @@
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
 #include "Items/CAll8Chunk.h"
+#include "Items/CChunkBox.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CTrillChunk.h"
 #include "Items/TrillPlayback.h"
@@ -111,6 +112,31 @@ TEST_F(OttavaTrill, MarkersInMeasuresThreeAndFiveGiveThreePieces)
     EXPECT_EQ(pieces.back()->GetLengthAfter(), 0);
     EXPECT_EQ(pieces.back()->GetLengthBefore(), pieces[0]->GetEndX() - pieces[0]->GetStartX() +
                                                      pieces[1]->GetEndX() - pieces[1]->GetStartX());
+}
+
+// Every piece of an ottava or a trill takes a box over its own stretch of
+// the line, so the layout draws it and a click finds it.
+TEST_F(OttavaTrill, EveryPieceOfAnOttavaOrATrillIsLaidOutOverItsStretch)
+{
+    const std::vector<CLongChunkData*> lines = {MakeOttava(2, 0x2000, 4, 0x3000),
+                                                MakeOttava(1, 0x1000, 1, 0x2000, CAll8ChunkData::kKindBassa),
+                                                MakeTrill(2, 0x2000, 3, 0x3000)};
+    for (CLongChunkData* line : lines) {
+        for (CLongChunk* piece : line->GetPieces()) {
+            CChunkBoxPool pool;
+            std::vector<int> boxes;
+            ChunkLayoutArgs args;
+            args.xOffset = 1000;
+            args.staffSpace = 200;
+            piece->Layout(pool, args, boxes);
+            ASSERT_EQ(boxes.size(), 1u) << "kind " << line->GetTag();
+            const CChunkBox& box = pool.GetAt(boxes[0]);
+            EXPECT_EQ(box.GetOwner(), piece);
+            EXPECT_EQ(box.left, 1000 + piece->GetStartX());
+            EXPECT_GE(box.right, 1000 + piece->GetEndX());
+            EXPECT_NE(box.top, box.bottom);
+        }
+    }
 }
 
 // A damaged file or a half-undone state can leave a line with its begin
