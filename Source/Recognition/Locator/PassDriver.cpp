@@ -74,8 +74,9 @@
 //   arcs                           the arcs, hairpins, endings, tuplets
 //                                  and short ties of the erased page
 //                                  (CLocArches::LocatePage): running
-//   arpeggios, fingerings, beams   CompareArpeggios: running (the list
-//                                  has no source yet); AddFingerings and
+//   arpeggios, fingerings, beams   CompareArpeggios: running (the
+//                                  symbol pass fills the list);
+//                                  AddFingerings and
 //                                  ResolveFingeringsOnBeams: running; the
 //                                  beams' lines beyond the ends of stems
 //                                  off their majority end
