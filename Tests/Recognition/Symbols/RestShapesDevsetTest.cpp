@@ -171,18 +171,15 @@ struct QuarterReading {
     int confirmed = 0;
 };
 
-// False when the rests net's table cannot be loaded.
-bool ReadConfirmingQuarters(StaveStrip& strip, const CRect& box, QuarterReading& reading)
+// The front holds the rests net, loaded once for every box.
+void ReadConfirmingQuarters(vantor::Vantor& front, StaveStrip& strip, const CRect& box, QuarterReading& reading)
 {
-    vantor::Vantor front;
-    if (!front.Net(vantor::NetKind::Rests).Load())
-        return false;
     // The strip as the grey page the nets read: ink dark on white.
-    std::vector<std::uint8_t> samples;
-    samples.reserve(static_cast<std::size_t>(strip.page->width) * strip.page->height);
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(strip.page->width) * strip.page->height);
+    auto sample = samples.begin();
     for (const auto& row : strip.page->black)
-        for (const std::uint8_t ink : row)
-            samples.push_back(ink != 0 ? 0 : 255);
+        sample = std::transform(row.begin(), row.end(), sample,
+                                [](std::uint8_t ink) -> std::uint8_t { return ink != 0 ? 0 : 255; });
     front.SetImage(std::make_shared<vantor::Image>(strip.page->width, strip.page->height, std::move(samples)));
     strip.Recognizer().Locator().SetFront(&front);
     CRestAnalyser analyser(strip.Recognizer().Locator(), strip.Recognizer().Image(), *strip.staves);
@@ -195,7 +192,6 @@ bool ReadConfirmingQuarters(StaveStrip& strip, const CRect& box, QuarterReading&
             reading.confirmed = 0;
     }
     strip.Recognizer().Locator().SetFront(nullptr);
-    return true;
 }
 
 // The quarter test also passes sixteenth rests of a hand-drawn face and
@@ -204,9 +200,11 @@ bool ReadConfirmingQuarters(StaveStrip& strip, const CRect& box, QuarterReading&
 // into sixteenths and refuse the arpeggios.
 TEST(RestShapesDevsetTest, TheNetKeepsQuartersTurnsSixteenthsAndRefusesArpeggiosReadAsQuarters)
 {
+    vantor::Vantor front;
+    if (!front.Net(vantor::NetKind::Rests).Load())
+        GTEST_SKIP() << "the rests net's table could not be loaded";
     std::map<int, RestTally> tallies;
     RestTally arpeggios;
-    bool loaded = true;
     ForEachDevsetToken(
         [](const QJsonObject& token) {
             const QString kind = token[QStringLiteral("kind")].toString();
@@ -215,10 +213,7 @@ TEST(RestShapesDevsetTest, TheNetKeepsQuartersTurnsSixteenthsAndRefusesArpeggios
         },
         [&](StaveStrip& strip, const CRect& box, const QJsonObject& token) {
             QuarterReading reading;
-            if (!loaded || !ReadConfirmingQuarters(strip, box, reading)) {
-                loaded = false;
-                return;
-            }
+            ReadConfirmingQuarters(front, strip, box, reading);
             if (reading.alone != 4)
                 return;
             if (token[QStringLiteral("kind")].toString() == QStringLiteral("arpeggio")) {
@@ -231,8 +226,6 @@ TEST(RestShapesDevsetTest, TheNetKeepsQuartersTurnsSixteenthsAndRefusesArpeggios
             ++tally.total;
             tally.right += reading.confirmed == truth ? 1 : 0;
         });
-    if (!loaded)
-        GTEST_SKIP() << "the rests net's table could not be loaded";
     // Each kind occurs among the quarter test's answers on these pages:
     // every quarter stays one, nearly every sixteenth is put right, and a
     // good part of the arpeggios is refused (the net takes the others for
