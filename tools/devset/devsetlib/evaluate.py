@@ -157,7 +157,7 @@ def _figures(truth_pages, read_pages):
     for kind in KIND_COLUMNS:
         if "recall_kind_" + kind in v:
             figures["kind_" + kind] = v["recall_kind_" + kind]
-    for number in scorer.TUPLET_NUMBERS:
+    for number in scorer.TUPLET_NUMBERS + scorer.TUPLET_GROUPS:
         if "recall_tuplet_" + number in v:
             figures["tuplet_" + number] = v["recall_tuplet_" + number]
     for kind in scorer.READ_ONLY_KINDS:
@@ -218,7 +218,8 @@ COLUMNS = (("pages", "pages", "%5d"), ("P", "precision", "%5.3f"), ("R", "recall
     ("LP" + kind[:3], "located_precision_" + kind, "%5.3f") for kind in PRECISION_KINDS) + tuple(
     ("T-" + kind[:3], "text_" + kind, "%5.3f") for kind in scorer.TEXT_KINDS) + tuple(
     ("K-" + kind[:3], "kind_" + kind, "%5.3f") for kind in KIND_COLUMNS) + tuple(
-    ("Tup" + number, "tuplet_" + number, "%5.3f") for number in scorer.TUPLET_NUMBERS) + tuple(
+    ("Tup" + number, "tuplet_" + number, "%5.3f") for number in scorer.TUPLET_NUMBERS) + (
+    ("TupBm", "tuplet_beamed", "%5.3f"), ("TupBr", "tuplet_bracketed", "%5.3f")) + tuple(
     ("#" + kind[:4], "read_" + kind, "%5d") for kind in scorer.READ_ONLY_KINDS) + (
     ("s/pg", "seconds", "%5.2f"),)
 

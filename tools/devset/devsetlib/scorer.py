@@ -24,6 +24,9 @@ KIND_RECALL = ("slur", "tie", "hairpin", "pedal", "ottava", "trill", "ending", "
                "mrpt", "segno", "coda", "arpeggio", "articulation", "accidental")
 # The tuplet numbers whose recall is given one by one.
 TUPLET_NUMBERS = ("3", "5", "6")
+# Tuplets over a beamed group (the number alone, or a bracket along the
+# beam) and the others (a bracket with hooks), whose recall is given apart.
+TUPLET_GROUPS = ("beamed", "bracketed")
 # The truth's kinds of text, whose recall is given one by one against the
 # words a recognizer read, wherever it placed them on the page; the
 # recognized kinds those words come from.
@@ -158,6 +161,21 @@ def kind_key(t, note_onsets=None):
     return symbol_text(t)
 
 
+def starts_beamed(truth, beamed, tuplet, note_onsets):
+    """Whether the truth note a tuplet starts at (nearest its onset in its
+    measure and staff) stands under a beam (beamed: the indexes of such
+    notes)."""
+    where = (tuplet.get("measure", 0), tuplet.get("staff", 0))
+    onsets = note_onsets.get(where)
+    if not onsets:
+        return False
+    onset = Fraction(tuplet.get("onset", "0"))
+    nearest = min(onsets, key=lambda o: (abs(o - onset), o))
+    return any(i in beamed for i, t in enumerate(truth)
+               if t["kind"] == "note" and (t.get("measure", 0), t.get("staff", 0)) == where
+               and Fraction(t.get("onset", "0")) == nearest)
+
+
 def start_note_onsets(tokens):
     """The sorted onsets of the notes (grace notes aside) by measure and
     staff."""
@@ -224,6 +242,7 @@ def score(truth_pages, recognized_pages):
     kind_total, kind_found = Counter(), Counter()
     barline_total, barline_found = Counter(), Counter()
     tuplet_total, tuplet_found = Counter(), Counter()
+    group_total, group_found = Counter(), Counter()
     for page in sorted(truth_pages):
         truth = unpitched_places(truth_pages[page]["tokens"])
         rec = aligned_tokens(truth, recognized_pages.get(page, {}).get("tokens", []))
@@ -322,6 +341,9 @@ def score(truth_pages, recognized_pages):
                 if t["kind"] == "tuplet":
                     tuplet_total[t.get("value")] += 1
                     tuplet_found[t.get("value")] += int(read)
+                    group = "beamed" if starts_beamed(truth, beamed, t, note_onsets) else "bracketed"
+                    group_total[group] += 1
+                    group_found[group] += int(read)
             # Barlines other than plain ones, read at their measure as the
             # right kind.
             if t["kind"] == "barline" and t.get("value") != "single":
@@ -385,6 +407,9 @@ def score(truth_pages, recognized_pages):
     for number in TUPLET_NUMBERS:
         if tuplet_total[number]:
             rep.values["recall_tuplet_" + number] = tuplet_found[number] / tuplet_total[number]
+    for group in TUPLET_GROUPS:
+        if group_total[group]:
+            rep.values["recall_tuplet_" + group] = group_found[group] / group_total[group]
     if tuplet_total:
         rep.lines.append("tuplets by number: " + ", ".join("%s %d of %d" % (number, tuplet_found[number], total)
                                                           for number, total in sorted(tuplet_total.items())))

@@ -251,6 +251,21 @@ class ScorerAdditionsTest(unittest.TestCase):
                     {"page": 1, "tokens": [placed]})
         self.assertEqual(early.values["recall_tuplet_3"], 1.0)
 
+    def test_tuplets_over_a_beamed_group_and_the_others_are_counted_apart(self):
+        def note(measure, onset, x):
+            return {"kind": "note", "measure": measure, "staff": 1, "onset": onset, "pitch": "C5",
+                    "duration": "1/12", "boxes": [[x, 100, x + 20, 115]]}
+        def tuplet(measure, onset):
+            return {"kind": "tuplet", "measure": measure, "staff": 1, "onset": onset, "value": "3"}
+        beam = {"kind": "beam", "measure": 1, "staff": 1, "onset": "0", "boxes": [[100, 60, 200, 65]]}
+        # Measure 1: a triplet under a beam starting at 0 and one of plain
+        # notes from 1/2; measure 2: a triplet with no beam at all.
+        truth = {"page": 1, "tokens": [beam, note(1, "0", 100), note(1, "1/12", 150), note(1, "1/2", 400),
+                                       tuplet(1, "0"), tuplet(1, "1/2"), note(2, "0", 100), tuplet(2, "0")]}
+        rep = run(truth, {"page": 1, "tokens": [tuplet(1, "0"), tuplet(2, "0")]})
+        self.assertEqual(rep.values["recall_tuplet_beamed"], 1.0)
+        self.assertAlmostEqual(rep.values["recall_tuplet_bracketed"], 0.5)
+
     def test_located_parts_match_by_overlap_and_compare_values(self):
         rec = {"page": 1, "tokens": [], "located": [
             # The first head read one position (half its height) too low.
