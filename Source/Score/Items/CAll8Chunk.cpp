@@ -3,13 +3,11 @@
 #include "Core/CChunkTagTable.h"
 #include "Core/CLnfReader.h"
 #include "Core/CLnfWriter.h"
-#include "Items/CChunkBox.h"
 #include "Items/CLongChunkEnd.h"
 #include "Items/CStemChunk.h"
 #include "Items/IScoreDrawContext.h"
 #include "Items/MarkedLineRemoval.h"
 #include "Items/SpanCoveredChords.h"
-#include "Items/SpanLinePitch.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpLongChunk.h"
 
@@ -156,15 +154,7 @@ std::int32_t CAll8Chunk::GetHandlePitch() const
 // start to its end, around the line's height.
 void CAll8Chunk::Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes)
 {
-    const int index = m_pSpanData ? pool.Allocate() : -1;
-    if (index < 0)
-        return;
-    const std::int32_t x = args.xOffset;
-    const std::int32_t pitch = m_pSpanData->GetBasePitch();
-    const std::int32_t endOffset = IsLastPiece() ? m_pSpanData->GetEndOffset(args.staffSpace) : 0;
-    pool.GetAt(index).SetGeometry(this, x + GetStartX(), SpanLinePitchOffset(pitch, -256), x + GetEndX() + endOffset,
-                                  SpanLinePitchOffset(pitch, 256), x + GetStartX());
-    boxes.push_back(index);
+    LayoutAroundBasePitch(pool, args, boxes);
 }
 
 void CAll8Chunk::Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int)

@@ -3,6 +3,7 @@
 #include "Items/CChunkBox.h"
 #include "Items/CChunkHandle.h"
 #include "Items/CLongChunkData.h"
+#include "Items/SpanLinePitch.h"
 #include "Items/CLongChunkEnd.h"
 #include "Items/IScoreDrawContext.h"
 #include "Skeleton/CMeasure.h"
@@ -63,6 +64,19 @@ void CLongChunk::SetLengths(std::int32_t before, std::int32_t after)
 std::int32_t CLongChunk::GetStartOffsetIfFirst(std::int32_t size) const
 {
     return IsFirstPiece() ? m_pSpanData->GetStartOffset(size) : 0;
+}
+
+void CLongChunk::LayoutAroundBasePitch(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes)
+{
+    const int index = m_pSpanData ? pool.Allocate() : -1;
+    if (index < 0)
+        return;
+    const std::int32_t x = args.xOffset;
+    const std::int32_t pitch = m_pSpanData->GetBasePitch();
+    pool.GetAt(index).SetGeometry(this, x + GetStartX(), SpanLinePitchOffset(pitch, -256),
+                                  x + GetEndX() + GetEndOffsetIfLast(args.staffSpace), SpanLinePitchOffset(pitch, 256),
+                                  x + GetStartX());
+    boxes.push_back(index);
 }
 
 std::int32_t CLongChunk::GetEndOffsetIfLast(std::int32_t size) const

@@ -77,6 +77,11 @@ protected:
     void DragMarkerAlongStrip(const CChunkHandle& handle, CLongChunkEnd& marker, std::int64_t x,
                               CEditTransaction& transaction);
 
+    // Lays out the piece's box of a line drawn at the data's base pitch:
+    // from the piece's start to its end (the last piece's end offset
+    // included), half a step above and below the line.
+    void LayoutAroundBasePitch(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes);
+
     CLongChunkData* m_pSpanData = nullptr;
 
 private:

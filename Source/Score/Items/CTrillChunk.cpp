@@ -11,7 +11,6 @@
 #include "Items/IScoreDrawContext.h"
 #include "Items/MarkedLineRemoval.h"
 #include "Items/SpanCoveredChords.h"
-#include "Items/SpanLinePitch.h"
 #include "Operations/CEditTransaction.h"
 #include "Operations/COpTrill.h"
 #include "Options/IPropertiesOwner.h"
@@ -223,15 +222,7 @@ std::int32_t CTrillChunk::GetHandlePitch() const
 
 void CTrillChunk::Layout(CChunkBoxPool& pool, const ChunkLayoutArgs& args, std::vector<int>& boxes)
 {
-    const int index = m_pSpanData ? pool.Allocate() : -1;
-    if (index < 0)
-        return;
-    const std::int32_t x = args.xOffset;
-    const std::int32_t pitch = m_pSpanData->GetBasePitch();
-    const std::int32_t endOffset = IsLastPiece() ? m_pSpanData->GetEndOffset(args.staffSpace) : 0;
-    pool.GetAt(index).SetGeometry(this, x + GetStartX(), SpanLinePitchOffset(pitch, -256), x + GetEndX() + endOffset,
-                                  SpanLinePitchOffset(pitch, 256), x + GetStartX());
-    boxes.push_back(index);
+    LayoutAroundBasePitch(pool, args, boxes);
 }
 
 void CTrillChunk::Draw(IScoreDrawContext& context, CChunkBox& box, unsigned flags, int)
