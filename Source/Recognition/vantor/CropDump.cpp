@@ -43,21 +43,26 @@ void CropDump::Record(const char* consumer, const Rect& rect, Image picture)
 
 void CropDump::Save(const std::string& path) const
 {
+    // Checked before anything is written, so a refused dump leaves no file.
+    for (const DumpedCrop& crop : m_crops)
+        if (crop.picture.SampleCount() != static_cast<std::size_t>(kCropDumpSamples))
+            throw std::runtime_error("crop dump: a picture is not 29 x 29");
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(kCropDumpMagic, kCropDumpMagicLength);
         for (const DumpedCrop& crop : m_crops) {
-            if (crop.picture.SampleCount() != static_cast<std::size_t>(kCropDumpSamples))
-                throw std::runtime_error("crop dump: a picture is not 29 x 29");
             CropDumpWriteText(out, crop.consumer);
             CropDumpWriteText(out, crop.page);
             const std::int32_t rect[4] = {crop.rect.x, crop.rect.y, crop.rect.width, crop.rect.height};
             out.write(reinterpret_cast<const char*>(rect), sizeof rect);
             out.write(reinterpret_cast<const char*>(crop.picture.Data()), kCropDumpSamples);
         }
-        if (!out)
+        if (!out) {
+            out.close();
+            std::remove(temporary.c_str());
             throw std::runtime_error("crop dump: cannot write " + temporary);
+        }
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());

@@ -88,6 +88,13 @@ TEST(CropDumpTest, SavedDumpsReadBackAndDamagedOnesAreRefused)
     std::ofstream(other, std::ios::binary) << "not a dump at all";
     EXPECT_THROW(CropDump::Load(other), std::runtime_error);
     EXPECT_THROW(CropDump::Load(folder.filePath(QStringLiteral("missing")).toStdString()), std::runtime_error);
+
+    // A picture of the wrong size refuses the dump and leaves no file.
+    const std::string refused = folder.filePath(QStringLiteral("refused.dump")).toStdString();
+    dump.Record("dotNet", {0, 0, 10, 10}, Image(10, 10));
+    EXPECT_THROW(dump.Save(refused), std::runtime_error);
+    EXPECT_FALSE(std::ifstream(refused).good());
+    EXPECT_FALSE(std::ifstream(refused + ".tmp").good());
 }
 
 } // namespace
