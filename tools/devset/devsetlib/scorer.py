@@ -36,7 +36,8 @@ ONSET_FREE_KINDS = ("articulation",)
 # Kinds read at their start note: a recognized one counts at the truth note
 # of its measure and staff whose onset is nearest its own (the earlier of
 # two as near), since a recognizer places them by their ink, between notes.
-START_NOTE_KINDS = ("tie", "slur", "hairpin", "tuplet", "ottava")
+# Dynamics and pedal marks too: the page result puts them at their x.
+START_NOTE_KINDS = ("tie", "slur", "hairpin", "tuplet", "ottava", "dynamics", "pedal")
 READ_TEXT_KINDS = ("text", "tempo", "title", "lyric", "harm")
 # Kinds a recognizer writes for what the truth has no kind of its own for:
 # crescendo and diminuendo word lines, accelerando and ritardando lines,
@@ -319,15 +320,17 @@ def score(truth_pages, recognized_pages):
                 if {z.split()[3] for z in (x, y) if z} != {"note"}:
                     _symbol_error(rep, page, op, x, y)
         ser_total += len(a)
-        rec_texts = Counter(symbol_text(t) for t in rec)
         note_onsets = start_note_onsets(truth)
-        kind_texts = Counter(kind_key(t, note_onsets) for t in rec)
+        # A category counts its symbols as the recall per kind does, so that
+        # the two never disagree on one symbol.
+        rec_texts = Counter(kind_key(t, note_onsets) for t in rec)
+        kind_texts = rec_texts.copy()
         unpitched = percussion_keys(truth)
         for t in truth:
             for cat, kinds in CATEGORIES.items():
-                if t["kind"] in kinds and id(t) not in unpitched:
+                if t["kind"] in kinds and id(t) not in unpitched and cat != "text":
                     cat_total[cat] += 1
-                    text = symbol_text(t)
+                    text = kind_key(t, note_onsets)
                     if rec_texts[text] > 0:
                         rec_texts[text] -= 1
                         cat_found[cat] += 1
@@ -362,6 +365,9 @@ def score(truth_pages, recognized_pages):
         words_read += read
         words_used += used
         read_only += Counter(t["kind"] for t in rec if t["kind"] in READ_ONLY_KINDS)
+    # A recognizer reads words where they stand, not their kind or their
+    # note: the text category counts the truth's texts whose words were read.
+    cat_total["text"], cat_found["text"] = sum(text_total.values()), sum(text_found.values())
     precision, recall, f1, matched = prf(true_notes, rec_notes)
     plain_p, plain_r, plain_f1, plain_matched = prf(true_plain, rec_plain)
     ser = ser_edits / ser_total if ser_total else 0.0

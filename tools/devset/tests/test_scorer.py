@@ -217,6 +217,22 @@ class ScorerAdditionsTest(unittest.TestCase):
             rep = run(SMALL, rec)
             self.assertEqual(rep.values["recall_kind_slur"], 1.0 if read else 0.0, onset)
 
+    def test_dynamics_and_pedal_marks_are_read_at_the_note_nearest_their_onset(self):
+        # A page result places them at their ink's x, so their onsets fall
+        # between notes; the category counts them as the recall per kind.
+        # Missed, the spanner category keeps the page's slur and beam.
+        for kind, value, category, missed in (("dynamics", "mf", "dynamics", 0.0),
+                                              ("pedal", "down", "spanner", 2 / 3)):
+            for onset, read in (("0", True), ("3581/172032", True), ("3/32", False)):
+                mark = {"kind": kind, "measure": 13, "staff": 1, "voice": 1, "onset": "0", "value": value}
+                truth = copy.deepcopy(SMALL)
+                truth["tokens"].append(mark)
+                rec = copy.deepcopy(truth)
+                rec["tokens"][-1]["onset"] = onset
+                values = run(truth, rec).values
+                self.assertEqual(values["recall_kind_" + kind], 1.0 if read else 0.0, (kind, onset))
+                self.assertAlmostEqual(values["recall_" + category], 1.0 if read else missed, msg=(kind, onset))
+
     def test_barline_kinds_count_repeats_and_final_barlines_read_at_their_measure(self):
         def barline(measure, onset, value):
             return {"kind": "barline", "measure": measure, "staff": 1, "onset": onset, "value": value}
@@ -450,6 +466,8 @@ class ScorerAdditionsTest(unittest.TestCase):
         self.assertEqual((v["recall_text_title"], v["recall_text_tempo"]), (1.0, 1.0))
         self.assertAlmostEqual(v["recall_text_lyric"], 2 / 3)
         self.assertEqual(v["recall_text_harm"], 0.5)
+        # The text category counts the same texts: 5 of 7.
+        self.assertAlmostEqual(v["recall_text"], 5 / 7)
         # Words read: Evening Song Adagio so mi Dm C7; all but C7 used.
         self.assertAlmostEqual(v["precision_text_words"], 6 / 7)
         self.assertEqual((v["read_cresc"], v["read_jump"], v["read_tempochange"]), (1, 1, 0))
