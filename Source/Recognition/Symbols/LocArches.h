@@ -114,7 +114,9 @@ public:
     // The first exportable beamed-group tuplet whose number covers rect goes.
     void DropGroupTupletAt(const CRect& rect);
     // The number (2..10) in area with the given stave's parameters; -1.
-    int ReadNumberAt(CRect& numberRect, const CRect& area, const CStaveParams* params) const;
+    // bracket, when given, is the tuplet whose parts the number breaks.
+    int ReadNumberAt(CRect& numberRect, const CRect& area, const CStaveParams* params,
+                     const CTuplet* bracket = nullptr) const;
     // The stave parameters of a created stave; null for none.
     const CStaveParams* ParamsOfStave(int s) const { return StaveParamsOf(s); }
     const CStaveParams& CurrentParams() const { return m_params; }

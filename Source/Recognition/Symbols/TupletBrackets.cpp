@@ -25,7 +25,8 @@ int TupletNumber(int value) { return value < 2 ? 3 : value; }
 
 bool CLocArches::TupletsWanted() { return RecogOptionBool(kOptionRecognizeTuplets, true); }
 
-int CLocArches::ReadNumberAt(CRect& numberRect, const CRect& area, const CStaveParams* params) const
+int CLocArches::ReadNumberAt(CRect& numberRect, const CRect& area, const CStaveParams* params,
+                             const CTuplet* bracket) const
 {
     const TRecogPageInfo* images = m_text.images;
     if (params == nullptr || params->staveInfo == nullptr || images == nullptr || images->bilevelHeader == nullptr
@@ -38,6 +39,8 @@ int CLocArches::ReadNumberAt(CRect& numberRect, const CRect& area, const CStaveP
     reader.params = params;
     reader.pageText = m_text.pageText;
     reader.makeEngine = m_text.makeEngine;
+    if (bracket != nullptr)
+        reader.bracketParts = {bracket->leftPart, bracket->rightPart};
     const int value = ReadTupletNumber(numberRect, reader, area, false, nullptr);
     return value >= 2 && value <= 10 && !IsOtherSignAt(numberRect, reader) ? value : -1;
 }
@@ -100,13 +103,13 @@ bool CLocArches::FindTupletBracket(const CRect& run)
         bracket.top = row - ext;
         area = CRect(cx - N / 2, row - 2 * ext, cx + N / 2, row - W / 5 + 2);
     }
-    CRect numberRect;
-    const int value = ReadNumberAt(numberRect, area, &m_params);
-    if (value < 0)
-        return false;
     CTuplet tuplet(m_pPage);
     tuplet.SetLeftPart(CRect(leftX, bracket.top, area.left, bracket.bottom));
     tuplet.SetRightPart(CRect(area.right, bracket.top, rightX, bracket.bottom));
+    CRect numberRect;
+    const int value = ReadNumberAt(numberRect, area, &m_params, &tuplet);
+    if (value < 0)
+        return false;
     for (const auto& q : tuplets)
         if (q->IsComplete() && q->OverlapsBounds(tuplet.rect))
             return false;
@@ -164,7 +167,7 @@ void CLocArches::FindBracketNearNumber(const TXYWHRect& number, int value, bool 
             TraceLineEnds(line, false, &l, &r);
             // The right end comes back one row below its own.
             const int rightRow = r.y - 1;
-            const CRect part(line.left, std::min(l.y, rightRow), line.right, std::max(l.y, rightRow) + 1);
+            CRect part(line.left, std::min(l.y, rightRow), line.right, std::max(l.y, rightRow) + 1);
             if (part.Width() < S)
                 continue;
             int s = 0;
@@ -179,6 +182,13 @@ void CLocArches::FindBracketNearNumber(const TXYWHRect& number, int value, bool 
                 Image().MeasureBracketHook(part.left, part.left + X - 1, l.y, extent, down);
             else
                 Image().MeasureBracketHook(part.right - X + 1, part.right, rightRow, extent, down);
+            // The part reaches as far as its hook, as a bracket's part found
+            // from its line does: a part as thin as the line leaves no room
+            // for the number between it and the other half.
+            if (down)
+                part.bottom = std::max(part.bottom, part.top + extent);
+            else
+                part.top = std::min(part.top, part.bottom - extent);
             CTuplet tuplet(m_pPage);
             tuplet.SetSide(down ? -1 : 1);
             tuplet.numberRect = digit;

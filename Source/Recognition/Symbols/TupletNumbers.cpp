@@ -172,10 +172,15 @@ bool IsOtherSignAt(const CRect& rect, const TNumberReader& reader)
     if (size <= 0)
         return false;
     const auto mostlyIn = [&](const CRect& other) { return OverlapArea(AsXYWH(other), box) * 2LL >= size; };
+    const auto overBracket = [&](const CRect& word) {
+        return std::any_of(reader.bracketParts.begin(), reader.bracketParts.end(), [&](const CRect& part) {
+            return !part.IsRectEmpty() && OverlapArea(AsXYWH(part), AsXYWH(word)) > 0;
+        });
+    };
     if (reader.pageText != nullptr)
         for (const TOcrCharList& line : *reader.pageText)
             for (const TOcrChar& word : line)
-                if (IsWordNotNumber(word.Recognized) && mostlyIn(word.Rect))
+                if (IsWordNotNumber(word.Recognized) && mostlyIn(word.Rect) && !overBracket(word.Rect))
                     return true;
     const CLocPage& page = *reader.page;
     for (int k = 0; k < CLocDynamics::kKinds; ++k) {

@@ -31,6 +31,10 @@ struct TNumberReader {
     const CStaveParams* params = nullptr;
     const std::vector<TOcrCharList>* pageText = nullptr;
     std::function<std::unique_ptr<CTextOcr>()> makeEngine;
+    // The parts of the bracket the number breaks, when known: a word of
+    // the page's text reaching over one of them is the bracket and the
+    // number read together as letters, not text the number belongs to.
+    std::vector<CRect> bracketParts;
 };
 
 // The crops already handed to the text reader.
@@ -58,8 +62,9 @@ bool AcceptCropRun(CRect& crop, const TStaveLines& lines, int a, int b, int row,
 bool IsWordNotNumber(const CString& text);
 // Whether the number's box lies mostly in something the page already
 // reads as another sign: a word with letters in it (an ottava's "8va", a
-// lyric syllable), a pedal mark, a dynamic or an ottava line, found or
-// shown by the dashes running on from the number.
+// lyric syllable) other than one reaching over the reader's bracket parts,
+// a pedal mark, a dynamic or an ottava line, found or shown by the dashes
+// running on from the number.
 bool IsOtherSignAt(const CRect& rect, const TNumberReader& reader);
 // An area straddling the stave's first (last) line moved wholly above
 // (below) it, past the full-width black rows beyond.

@@ -47,7 +47,7 @@ bool CTuplet::MergeParts(const CTuplet& other, const CStaveParams& params, int& 
         SetLeftPart(other.leftPart);
     else
         SetRightPart(other.rightPart);
-    value = page->arcs.ReadNumberAt(numberArea, NumberArea(0), &params);
+    value = page->arcs.ReadNumberAt(numberArea, NumberArea(0), &params, this);
     if (value >= 0)
         return true;
     // No number between them: this tuplet stays as it was.
@@ -94,7 +94,7 @@ bool CTuplet::CompleteHooks(CLocArches& holder, const CStaveParams& params)
         if (area.IsRectEmpty())
             continue;
         CRect numberAt;
-        const int read = holder.ReadNumberAt(numberAt, area, &params);
+        const int read = holder.ReadNumberAt(numberAt, area, &params, this);
         if (read < 0)
             continue;
         bool accepted = false;

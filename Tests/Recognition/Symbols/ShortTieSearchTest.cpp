@@ -106,5 +106,23 @@ TEST(ShortTieSearchTest, ATieKnownAlreadyIsNotStoredAgain)
     EXPECT_EQ(page.asked, 1);
 }
 
+TEST(ShortTieSearchTest, ATieAboveTheHeadsIsKeptOnlyWhenTheNetSaysAbove)
+{
+    // A cap whose flat row 305 falls eight rows to each end, between the
+    // stems and over the heads' tops on row 320.
+    for (const int answer : {208, 207}) {
+        SCOPED_TRACE(answer);
+        TiePage page;
+        page.FlatArc(236, 305, 30, 8, 8);
+        CLocArches& arcs = page.Ready({200, 300});
+        page.NetAnswers(arcs, answer);
+        arcs.FindShortTies();
+        EXPECT_GT(page.asked, 0);
+        ASSERT_EQ(arcs.arcs.size(), answer == 208 ? 1u : 0u);
+        if (answer == 208)
+            EXPECT_EQ(arcs.arcs[0]->below, 0);
+    }
+}
+
 } // namespace
 } // namespace jx

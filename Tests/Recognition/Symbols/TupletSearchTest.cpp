@@ -132,8 +132,59 @@ TEST(TupletSearchTest, DigitsThreeFiveAndSixLookForABracketBesideThem)
         const CTuplet& t = *arcs.tuplets[0];
         EXPECT_EQ(t.side, -1);
         EXPECT_EQ(t.number, digit);
-        EXPECT_EQ(t.leftPart, CRect(230, kRow, 296, kRow + 1));
+        // The part reaches down to the end of its hook.
+        EXPECT_EQ(t.leftPart, CRect(230, kRow, 296, kRow + 12));
         EXPECT_EQ(t.numberRect, CRect(300, kRow - 7, 310, kRow + 7));
+    }
+}
+
+TEST(TupletSearchTest, TheHalvesBesideADigitBecomeOneTuplet)
+{
+    // Halves 200-240 and 256-296 of a line three rows thick, hooked 14 rows
+    // at their outer ends, a 3 from the digit list between them on the line.
+    // The page's text may hold the left half and the 3 read together as
+    // letters, or a syllable on the digit alone.
+    enum class Word { None, BracketAndDigit, Syllable };
+    const struct {
+        const char* name;
+        int hook;
+        Word word;
+        bool merged;
+    } cases[] = {
+        {"above the notes", 14, Word::None, true},
+        {"below the notes", -14, Word::None, true},
+        {"read with the bracket as letters", 14, Word::BracketAndDigit, true},
+        {"a syllable on the digit", 14, Word::Syllable, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(150);
+        page.Fill(200, kRow, 240, kRow + 3);
+        page.Fill(256, kRow, 296, kRow + 3);
+        for (const int x : {200, 294}) {
+            if (c.hook > 0)
+                page.Fill(x, kRow, x + 2, kRow + c.hook);
+            else
+                page.Fill(x, kRow + c.hook, x + 2, kRow + 3);
+        }
+        if (c.word == Word::BracketAndDigit)
+            page.words.front().push_back(TupletPage::Char("ra", CRect(200, kRow - 10, 256, kRow + 12)));
+        if (c.word == Word::Syllable)
+            page.words.front().push_back(TupletPage::Char("la", CRect(240, kRow - 8, 256, kRow + 10)));
+        CLocArches& arcs = page.Ready();
+        page.Digit(242, kRow - 7, 12, 16, 3);
+        arcs.FindTupletsFromNumbers();
+        ASSERT_EQ(arcs.tuplets.size(), c.merged ? 1u : 2u);
+        const CTuplet& t = *arcs.tuplets[0];
+        EXPECT_EQ(t.side, c.hook > 0 ? -1 : 1);
+        EXPECT_EQ(t.IsComplete(), c.merged);
+        if (!c.merged)
+            continue;
+        EXPECT_EQ(t.number, 3);
+        EXPECT_EQ(t.numberRect, CRect(242, kRow - 7, 254, kRow + 9));
+        EXPECT_EQ(t.rect.left, 200);
+        EXPECT_EQ(t.rect.right, 296);
     }
 }
 
