@@ -219,7 +219,7 @@ COLUMNS = (("pages", "pages", "%5d"), ("P", "precision", "%5.3f"), ("R", "recall
     ("T-" + kind[:3], "text_" + kind, "%5.3f") for kind in scorer.TEXT_KINDS) + tuple(
     ("K-" + kind[:3], "kind_" + kind, "%5.3f") for kind in KIND_COLUMNS) + tuple(
     ("Tup" + number, "tuplet_" + number, "%5.3f") for number in scorer.TUPLET_NUMBERS) + (
-    ("TupBm", "tuplet_beamed", "%5.3f"), ("TupBr", "tuplet_bracketed", "%5.3f")) + tuple(
+    ("TupBm", "tuplet_beamed", "%5.3f"), ("TupNb", "tuplet_unbeamed", "%5.3f")) + tuple(
     ("#" + kind[:4], "read_" + kind, "%5d") for kind in scorer.READ_ONLY_KINDS) + (
     ("s/pg", "seconds", "%5.2f"),)
 

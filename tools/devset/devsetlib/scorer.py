@@ -25,8 +25,9 @@ KIND_RECALL = ("slur", "tie", "hairpin", "pedal", "ottava", "trill", "ending", "
 # The tuplet numbers whose recall is given one by one.
 TUPLET_NUMBERS = ("3", "5", "6")
 # Tuplets over a beamed group (the number alone, or a bracket along the
-# beam) and the others (a bracket with hooks), whose recall is given apart.
-TUPLET_GROUPS = ("beamed", "bracketed")
+# beam) and the others (a bracket with hooks, or a number alone where the
+# engraver hides the bracket), whose recall is given apart.
+TUPLET_GROUPS = ("beamed", "unbeamed")
 # The truth's kinds of text, whose recall is given one by one against the
 # words a recognizer read, wherever it placed them on the page; the
 # recognized kinds those words come from.
@@ -344,7 +345,7 @@ def score(truth_pages, recognized_pages):
                 if t["kind"] == "tuplet":
                     tuplet_total[t.get("value")] += 1
                     tuplet_found[t.get("value")] += int(read)
-                    group = "beamed" if starts_beamed(truth, beamed, t, note_onsets) else "bracketed"
+                    group = "beamed" if starts_beamed(truth, beamed, t, note_onsets) else "unbeamed"
                     group_total[group] += 1
                     group_found[group] += int(read)
             # Barlines other than plain ones, read at their measure as the

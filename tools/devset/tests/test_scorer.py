@@ -280,7 +280,7 @@ class ScorerAdditionsTest(unittest.TestCase):
                                        tuplet(1, "0"), tuplet(1, "1/2"), note(2, "0", 100), tuplet(2, "0")]}
         rep = run(truth, {"page": 1, "tokens": [tuplet(1, "0"), tuplet(2, "0")]})
         self.assertEqual(rep.values["recall_tuplet_beamed"], 1.0)
-        self.assertAlmostEqual(rep.values["recall_tuplet_bracketed"], 0.5)
+        self.assertAlmostEqual(rep.values["recall_tuplet_unbeamed"], 0.5)
 
     def test_located_parts_match_by_overlap_and_compare_values(self):
         rec = {"page": 1, "tokens": [], "located": [
