@@ -162,10 +162,6 @@ public:
     void CountStemFlags();
     // The accidental in front of every head of every stem.
     void FindNoteAccidentals();
-    // The same search once more on the erased page, every stem's heads put
-    // in order first: the number of heads that received an accidental,
-    // each marked so that the erasing of accidentals alone finds it.
-    int RecheckAccidentals();
     // The augmentation dots right of every stem's heads.
     void AssignStemDots();
     // The articulation marks and fermatas of every stem with heads.

@@ -47,15 +47,6 @@ void CLocPage::EraseLocatedSymbols(BITMAPINFOHEADER* image, const TStaveList& st
     // The lines were erased with everything on them; their pieces come back.
     symbolMask.DrawLines();
     symbolMask.RebuildRle();
-    // With the heads' neighbours gone, an accidental the first search
-    // missed can stand clear; what the search finds now is settled between
-    // overlapping stems and erased as well.
-    if (RecheckAccidentals() > 0) {
-        DropOverlappingAccidentals();
-        EraseStems(symbolMask, 1);
-        symbolMask.DrawLines();
-        symbolMask.RebuildRle();
-    }
 }
 
 } // namespace jx

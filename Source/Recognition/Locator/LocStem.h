@@ -247,10 +247,9 @@ public:
     int ResolveSharedHeads(CLocStem& other, int& out, const CStaveParams& params);
 
     // The accidentals in front of the heads, searched once for the chord
-    // (they stand staggered), each marked with value: the number of heads
-    // that received one, 0 without a page recognizer. Throws CLocExc when
-    // the stave has no work buffers.
-    int FindAccidentals(const CStaveParams& params, int value);
+    // (they stand staggered); false without a page recognizer. Throws
+    // CLocExc when the stave has no work buffers.
+    bool FindAccidentals(const CStaveParams& params);
 
     // ---- Marks ------------------------------------------------------------
     // The articulations, fermatas and (with the bowings option) bowing

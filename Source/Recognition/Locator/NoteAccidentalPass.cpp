@@ -11,11 +11,11 @@
 
 namespace jx {
 
-int CLocStem::FindAccidentals(const CStaveParams& params, int value)
+bool CLocStem::FindAccidentals(const CStaveParams& params)
 {
     const CPageRecognizer* recognizer = page != nullptr ? page->GetOwner() : nullptr;
     if (recognizer == nullptr || params.staveInfo == nullptr)
-        return 0;
+        return false;
     std::int16_t* buffer = params.GetTrBuf(5);
     const int count = std::min(noteCount, CPageRecognizer::kMaxNoteAccidentals);
     std::array<TShortRect, CPageRecognizer::kMaxNoteAccidentals> heads{};
@@ -28,8 +28,7 @@ int CLocStem::FindAccidentals(const CStaveParams& params, int value)
         codes[static_cast<std::size_t>(n)] = note.position;
     }
     if (!recognizer->FindNoteAccidentals(heads.data(), codes.data(), count, buffer, *params.staveInfo))
-        return 0;
-    int found = 0;
+        return false;
     for (int n = 0; n < count; ++n) {
         const int code = codes[static_cast<std::size_t>(n)];
         if (code == 0)
@@ -38,15 +37,13 @@ int CLocStem::FindAccidentals(const CStaveParams& params, int value)
         const TShortRect& r = heads[static_cast<std::size_t>(n)];
         note.accidental = code;
         note.accidentalRect = CRect(r.left, r.top, r.right, r.bottom);
-        note.accidentalValue = value;
         // The stem's bounds take the accidental in, so that what is looked
         // for left of the chord, a grace note, starts left of it.
         bounds.left = std::min<int>(bounds.left, r.left);
         bounds.top = std::min<int>(bounds.top, r.top);
         bounds.bottom = std::max<int>(bounds.bottom, r.bottom);
-        ++found;
     }
-    return found;
+    return true;
 }
 
 void CLocPage::FindNoteAccidentals()
@@ -60,29 +57,11 @@ void CLocPage::FindNoteAccidentals()
             continue;
         try {
             for (int k = 0; k < stave.GetStemCount(); ++k)
-                stave.GetStem(k)->FindAccidentals(params, 0);
+                stave.GetStem(k)->FindAccidentals(params);
         } catch (const CLocExc&) {
             // A stave without its work buffers is skipped.
         }
     }
-}
-
-int CLocPage::RecheckAccidentals()
-{
-    int found = 0;
-    for (int s = 0; s < GetStaveCount(); ++s) {
-        CLocStave& stave = *StaveAt(s);
-        for (int k = 0; k < stave.GetStemCount(); ++k) {
-            CLocStem& stem = *stave.GetStem(k);
-            try {
-                stem.SortNotes();
-                found += stem.FindAccidentals(stave.Params(), 1);
-            } catch (const CLocExc&) {
-                // A stem whose stave has no work buffers is passed over.
-            }
-        }
-    }
-    return found;
 }
 
 } // namespace jx
