@@ -23,33 +23,38 @@ bool TouchesClosed(const CRect& a, const CRect& b)
 
 void CLocPage::RemoveGraceNoteHeads()
 {
-    for (int k = 0; k < graceNotes.GetCount(); ++k) {
-        const CLocMgr::TLocMgrData& entry = *graceNotes.GetAt(k);
-        // An entry of the grace-note search keeps the heads it takes.
-        auto* grace = dynamic_cast<CLocMgrGraceNotes::TGraceData*>(graceNotes.GetAt(k));
-        const int a = entry.stave;
-        CLocStave* stave = GetStave(a);
-        const TXYWHRect G = AsXYWH(entry.rect);
-        for (int l = 0; l < stave->GetStemCount();) {
-            CLocStem& stem = *stave->GetStem(l);
-            for (int m = 0; m < stem.noteCount;) {
-                const TXYWHRect H = AsXYWH(stem.notes[static_cast<std::size_t>(m)].rect);
-                const long long smaller = std::min(XYWHArea(G), XYWHArea(H));
-                // A rectangle without area covers nothing: the head stays.
-                if (smaller > 0 && OverlapArea(H, G) * 1000LL / smaller >= 500) {
-                    if (grace != nullptr)
-                        grace->takenHeads.push_back(stem.notes[static_cast<std::size_t>(m)]);
-                    stem.RemoveNote(m, true);
+    // A stave the locator has no memory for ends the pass; what was
+    // removed so far stays removed.
+    try {
+        for (int k = 0; k < graceNotes.GetCount(); ++k) {
+            const CLocMgr::TLocMgrData& entry = *graceNotes.GetAt(k);
+            // An entry of the grace-note search keeps the heads it takes.
+            auto* grace = dynamic_cast<CLocMgrGraceNotes::TGraceData*>(graceNotes.GetAt(k));
+            const int a = entry.stave;
+            CLocStave* stave = GetStave(a);
+            const TXYWHRect G = AsXYWH(entry.rect);
+            for (int l = 0; l < stave->GetStemCount();) {
+                CLocStem& stem = *stave->GetStem(l);
+                for (int m = 0; m < stem.noteCount;) {
+                    const TXYWHRect H = AsXYWH(stem.notes[static_cast<std::size_t>(m)].rect);
+                    const long long smaller = std::min(XYWHArea(G), XYWHArea(H));
+                    // A rectangle without area covers nothing: the head stays.
+                    if (smaller > 0 && OverlapArea(H, G) * 1000LL / smaller >= 500) {
+                        if (grace != nullptr)
+                            grace->takenHeads.push_back(stem.notes[static_cast<std::size_t>(m)]);
+                        stem.RemoveNote(m, true);
+                        continue;
+                    }
+                    ++m;
+                }
+                if (stem.noteCount == 0) {
+                    RemoveStem(a, l);
                     continue;
                 }
-                ++m;
+                ++l;
             }
-            if (stem.noteCount == 0) {
-                RemoveStem(a, l);
-                continue;
-            }
-            ++l;
         }
+    } catch (const CLocExc&) {
     }
 }
 
