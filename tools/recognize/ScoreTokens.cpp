@@ -121,9 +121,12 @@ void AppendEvents(QJsonArray& tokens, const CMeasure& bar, int measure, int staf
         if (event == nullptr)
             continue;
         const bool grace = event->GetGrace() != graceNone;
+        // A grace group played before its main note delays the main note's
+        // sounding time; the note is still written at its own beat.
+        const QString onset = WholeNotes(event->GetTime() - event->GetTimeOffset());
         if (event->GetArpeggio() != nullptr) {
             QJsonObject arpeggio = Token("arpeggio", measure, staff, QString());
-            arpeggio["onset"] = WholeNotes(event->GetTime());
+            arpeggio["onset"] = onset;
             tokens.append(arpeggio);
         }
         for (int v = 0; v < kEventVoiceSlots; ++v) {
@@ -132,7 +135,7 @@ void AppendEvents(QJsonArray& tokens, const CMeasure& bar, int measure, int staf
                 continue;
             QJsonObject token = Token("rest", measure, staff, WrittenValue(*chunk));
             token["voice"] = v + 1;
-            token["onset"] = WholeNotes(event->GetTime());
+            token["onset"] = onset;
             token["duration"] = grace ? QStringLiteral("0") : WholeNotes(chunk->GetDuration(true));
             if (grace)
                 token["grace"] = true;
@@ -175,10 +178,46 @@ QJsonObject Token(const char* kind, int measure, int staff, const QString& value
                        {"value", value}};
 }
 
-QString WholeNotes(std::int64_t time)
+namespace {
+
+// A whole note's time units hold no fifth: a quintuplet note lasts a unit
+// fraction less than its share, and those fractions add up along a voice.
+// A time whose fraction needs a finer grid than any written rhythm is
+// therefore taken as the nearest fraction of tuplet divisions (factors 2, 3,
+// 5 and 7) that lies within a few units of it.
+constexpr std::int64_t kFinestWrittenDivision = 2048;
+constexpr std::int64_t kTupletDivisionLimit = 3840;
+constexpr std::int64_t kDriftUnits = 16;
+
+bool IsTupletDivision(std::int64_t q)
+{
+    for (const std::int64_t factor : {2, 3, 5, 7})
+        while (q % factor == 0)
+            q /= factor;
+    return q == 1;
+}
+
+std::pair<std::int64_t, std::int64_t> WholeNoteFraction(std::int64_t time)
 {
     const std::int64_t divisor = std::gcd(time, static_cast<std::int64_t>(kWholeNoteTime));
     const std::int64_t top = time / divisor, bottom = kWholeNoteTime / divisor;
+    if (bottom <= kFinestWrittenDivision)
+        return {top, bottom};
+    for (std::int64_t q = 1; q <= kTupletDivisionLimit; ++q) {
+        if (!IsTupletDivision(q))
+            continue;
+        const std::int64_t p = (time * q + kWholeNoteTime / 2) / kWholeNoteTime;
+        if (std::abs(p * kWholeNoteTime - time * q) <= kDriftUnits * q)
+            return {p, q};
+    }
+    return {top, bottom};
+}
+
+} // namespace
+
+QString WholeNotes(std::int64_t time)
+{
+    const auto [top, bottom] = WholeNoteFraction(time);
     return bottom == 1 ? QString::number(top) : QStringLiteral("%1/%2").arg(top).arg(bottom);
 }
 

@@ -34,7 +34,8 @@ std::vector<const CSystem*> PageColumnsOf(const std::vector<const CSystem*>& sco
 
 // A token of the kind at the measure's start, voice 1.
 QJsonObject Token(const char* kind, int measure, int staff, const QString& value);
-// A time or length in whole notes as the truth writes it: "0", "3/8", "1".
+// A time or length in whole notes as the truth writes it: "0", "3/8", "1";
+// a time the units' rounding of quintuplets moved is given at its division.
 QString WholeNotes(std::int64_t time);
 
 // The truth's names of a clef kind ("G2", "F4", "C3", "C4", "perc"), of a

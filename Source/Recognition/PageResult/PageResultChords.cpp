@@ -69,7 +69,13 @@ CNoteChunk* CPageResult::AddNote(int position, int accidental, int staff, const 
     auto note = std::make_unique<CNoteChunk>(NextId(), (position + kChordsPositionBase) | anchor,
                                              static_cast<std::uint8_t>(accidental));
     note->SetRecogRect(CImageArea(rect, m_nPageIndex));
-    return m_pLastStem->AddNote(std::move(note));
+    CNoteChunk* added = m_pLastStem->AddNote(std::move(note));
+    // A head drawn on the staff above or below is read under that staff's
+    // clef and accidentals, which its event reaches through a visiting event.
+    if (added != nullptr && anchor != kChordsOwnStaff)
+        if (CVerticalEventChunk* event = m_pLastStem->GetVerticalEvent())
+            event->GetVisitingEvent(anchor);
+    return added;
 }
 
 void CPageResult::SetStemLength(int n, CStemChunk& stem, bool up, const CRect& rect)

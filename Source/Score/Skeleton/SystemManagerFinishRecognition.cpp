@@ -190,7 +190,15 @@ void CSystemManager::MergeSignatureColumns(CEditTransaction& transaction)
         CBarlineChunk* end = system.GetEndBarline();
         if (!start || !end)
             continue;
-        if (counts[CClefChunk::kTag] != 0) {
+        CSystem& next = *m_systems[i + 1];
+        const bool keys = counts[CKeySignatureChunk::kTag] != 0;
+        const bool meter = counts[CTimeSignatureChunk::kTag] != 0;
+        // A clef change, or a narrow time change the next column does not
+        // draw again, set just before a repeat start belongs to the measure
+        // the repeat opens: the column joins the next one and its start
+        // barline takes the repeat.
+        const bool timeBeforeRepeat = meter && !next.TimeSignatureStartsHere() && FinishHoldsSignaturesAlone(system);
+        if (counts[CClefChunk::kTag] != 0 || (timeBeforeRepeat && end->GetKind() == barlineStartRepeat)) {
             if (end->GetKind() != barlineStartRepeat)
                 continue;
             const std::int32_t startKind = start->GetKind();
@@ -201,9 +209,6 @@ void CSystemManager::MergeSignatureColumns(CEditTransaction& transaction)
         }
         if (i == 0 || !FinishHoldsSignaturesAlone(system))
             continue;
-        CSystem& next = *m_systems[i + 1];
-        const bool keys = counts[CKeySignatureChunk::kTag] != 0;
-        const bool meter = counts[CTimeSignatureChunk::kTag] != 0;
         // Signatures alone announce the next column's, which draws them again;
         // a time change the next column does not repeat opens a measure whose
         // notes or rests were not read, and its barline stays.

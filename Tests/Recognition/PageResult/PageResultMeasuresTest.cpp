@@ -154,6 +154,33 @@ TEST(PageResultMeasuresTest, EndingsRepeatsAndMultiRestsMarkTheirPlaces)
     EXPECT_EQ(page.Manager().GetSystem(0)->GetMultiRestCount(), 8);
 }
 
+// A head drawn on the bass staff below its stem's treble staff is read
+// under the bass clef: on the middle line it is D3, where the stem's own
+// staff would make it B4.
+TEST(PageResultMeasuresTest, AHeadOnTheStaffBelowIsReadUnderThatStaffsClef)
+{
+    CScore score;
+    CPageResult result{score, nullptr};
+    auto staves = std::make_unique<TStaveList>();
+    staves->count = 2;
+    FillTextStave(staves->staves[0], 1000);
+    FillTextStave(staves->staves[1], 2000);
+    staves->staves[0].joinFlags |= 4;
+    staves->staves[1].joinFlags |= 8;
+    BeginTextPage(result, *staves);
+    ASSERT_TRUE(result.SelectStave(0, 1));
+    result.AddClef(0, CRect(1050, 2000, 1250, 2400), clefBass);
+    ASSERT_TRUE(result.SelectStave(0, 0));
+    result.AddClef(0, CRect(1050, 1000, 1250, 1400), clefTreble);
+    ASSERT_NE(result.AddChord(0, 2000, 4, 0, 0, nullptr), nullptr);
+    CNoteChunk* own = result.AddNote(132, 0, 0, CRect(2000, 1190, 2040, 1210));
+    CNoteChunk* below = result.AddNote(132, 0, 1, CRect(2000, 2190, 2040, 2210));
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(below, nullptr);
+    EXPECT_EQ(own->GetDiatonicIndex(), 7 * 5 + 6);
+    EXPECT_EQ(below->GetDiatonicIndex(), 7 * 4 + 1);
+}
+
 TEST(PageResultMeasuresTest, ChordsTakeTheirNotesStemsBeamsAndArpeggios)
 {
     OneStaveResult page;

@@ -35,12 +35,14 @@ protected:
             staff.GetMeasure(k)->SetParamDirect(measureParamLineCount, lines);
     }
 
-    // Three columns, the middle one opening with 3/4, holding no event and
-    // spaces staff spaces wide, the last one with 3/4 of its own when
-    // repeated; the column count after the merge.
-    std::size_t MergeEmptyTimeColumn(int spaces, bool repeated)
+    // Three columns, the middle one opening with 3/4, holding no event,
+    // spaces staff spaces wide and ending on a barline of the kind given,
+    // the last one with 3/4 of its own when repeated; the column count after
+    // the merge.
+    std::size_t MergeEmptyTimeColumn(int spaces, bool repeated, std::int32_t endKind = barlineSingle)
     {
         Build(1, 3);
+        System(1).GetEndBarline()->SetParamRaw(barlineParamKind, endKind);
         const std::int32_t space = Measure(1).GetParam(measureParamLineSpacing) * 9 / 8;
         EXPECT_GT(space, 0);
         for (std::size_t k = 1; k < (repeated ? 3u : 2u); ++k)
@@ -163,6 +165,23 @@ TEST_F(FinishRecognitionTest, AWideEmptyTimeSignatureColumnKeepsItsBarlines)
 TEST_F(FinishRecognitionTest, ATimeChangeTheNextColumnDoesNotRepeatKeepsItsBarlines)
 {
     EXPECT_EQ(MergeEmptyTimeColumn(6, false), 3u);
+}
+
+// A time change set just before a repeat start opens the measure the
+// repeat opens, as a clef change there does.
+TEST_F(FinishRecognitionTest, ANarrowTimeChangeBeforeARepeatStartJoinsTheNextColumn)
+{
+    ASSERT_EQ(MergeEmptyTimeColumn(6, false, barlineStartRepeat), 2u);
+    EXPECT_EQ(System(1).GetStartBarline()->GetKind(), barlineStartRepeat);
+    ASSERT_TRUE(System(1).TimeSignatureStartsHere());
+    EXPECT_EQ(System(1).GetTimeSignature()->GetNumerator(), 3);
+    EXPECT_EQ(Measure(1).CountEvents(), 1);
+}
+
+// A wide one is a measure whose notes were not read.
+TEST_F(FinishRecognitionTest, AWideTimeChangeColumnBeforeARepeatStartKeepsItsBarlines)
+{
+    EXPECT_EQ(MergeEmptyTimeColumn(30, false, barlineStartRepeat), 3u);
 }
 
 TEST_F(FinishRecognitionTest, TwoRegularStavesBecomeAGrandStaffPannedApart)

@@ -211,6 +211,40 @@ TEST(ScoreTokensTest, PrintedAccidentalsAndMarksFollowTheirNoteAndAnArpeggioPrec
     EXPECT_EQ(tokens[7], accent);
 }
 
+// A grace note played before the second quarter delays its sounding
+// time; the quarters are still read at their written beats, the grace note
+// at its main note's.
+TEST(ScoreTokensTest, AGraceNoteLeavesItsMainNoteAtItsWrittenOnset)
+{
+    test::LoadedScore loaded(ReadSample());
+    ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
+    const CSystem& column = *loaded.score.GetPart(0)->GetSystemManager()->GetSystem(0);
+    CMeasure& bar = *column.GetMeasure(0);
+    std::vector<std::int32_t> positions;
+    for (std::size_t i = 0; i < bar.GetChunkCount(); ++i)
+        if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(bar.GetChunk(i)))
+            positions.push_back(event->GetPosition());
+    ASSERT_GE(positions.size(), 2u);
+    auto grace = std::make_unique<CVerticalEventChunk>(9001);
+    grace->SetPositionRaw((positions[0] + positions[1]) / 2);
+    grace->SetGraceRaw(graceAppoggiatura);
+    auto& event = static_cast<CVerticalEventChunk&>(bar.InsertChunk(std::move(grace)));
+    auto stem = std::make_unique<CStemChunk>(9002, 5, 0);
+    stem->AddNote(std::make_unique<CNoteChunk>(9003, 0x8003 | (0x08 << 16), 0));
+    std::unique_ptr<CDurationChunk> owned = std::move(stem);
+    ASSERT_TRUE(CDurationChunk::SetVerticalEvent(owned, event));
+    bar.RecalcTimes(false);
+
+    std::vector<std::string> notes;
+    for (const QJsonValue token : ScoreTokensOfColumns({&column}, {0}))
+        if (const QJsonObject t = token.toObject(); t["kind"] == "note" && t["staff"] == 1)
+            notes.push_back((t["onset"].toString() + QLatin1Char(' ')
+                             + (t["grace"].toBool() ? QStringLiteral("grace") : t["pitch"].toString()))
+                                .toStdString());
+    const std::vector<std::string> expected = {"0 E4", "1/4 grace", "1/4 F#4", "1/2 G4"};
+    EXPECT_EQ(notes, expected);
+}
+
 // Notes under a percussion clef have no pitch: they are named by their
 // staff place as the truth names unpitched notes (the middle line C4), with
 // no accidental.
@@ -299,6 +333,21 @@ TEST(ScoreTokensTest, DirectionsSpannersJumpsAndMeasureRepeats)
     };
     EXPECT_EQ(sorted(read), sorted(expected));
     EXPECT_EQ(secondStaffNotes, 0);
+}
+
+// Written rhythms are exact in the time units; a quintuplet note is not
+// (a whole note has no factor 5), and its rounding adds up along a voice.
+TEST(ScoreTokensTest, TimesAreWholeNoteFractionsWithQuintupletRoundingUndone)
+{
+    const std::int64_t quarter = kWholeNoteTime / 4, quintupletSixteenth = kWholeNoteTime / 20;
+    const std::vector<std::pair<std::int64_t, const char*>> cases = {
+        {0, "0"}, {kWholeNoteTime, "1"}, {3 * quarter / 2, "3/8"}, {kWholeNoteTime / 128, "1/128"},
+        {kWholeNoteTime / 12, "1/12"}, {7 * kWholeNoteTime / 48, "7/48"}, {quintupletSixteenth, "1/20"},
+        {3 * quintupletSixteenth, "3/20"}, {5 * quintupletSixteenth, "1/4"},
+        {quarter + 5 * quintupletSixteenth, "1/2"}, {kWholeNoteTime / 10, "1/10"},
+        {kWholeNoteTime / 40 * 7, "7/40"}};
+    for (const auto& [time, expected] : cases)
+        EXPECT_EQ(WholeNotes(time).toStdString(), expected) << time;
 }
 
 TEST(ScoreTokensTest, KindsTheTruthNamesAndKindsItDoesNot)
