@@ -318,4 +318,17 @@ void CLocStave::FindAllBeams(int mode)
     }
 }
 
+void CLocPage::FindStemEndBeams(int mode)
+{
+    for (int s = 0; s < GetStaveCount(); ++s) {
+        try {
+            GetStave(s)->FindAllBeams(mode);
+        } catch (const CLocExc&) {
+            // A stave the search cannot reach ends the pass; the beams
+            // found so far stay.
+            return;
+        }
+    }
+}
+
 } // namespace jx

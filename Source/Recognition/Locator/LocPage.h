@@ -160,8 +160,12 @@ public:
     void ValidateStems();
     // The flags of every stem with heads.
     void CountStemFlags();
-    // The accidental in front of every head of every stem.
-    void FindNoteAccidentals();
+    // The beams at both ends of every stem; with mode 1 the slanted-beam
+    // finder is asked too and the stem chooses between the two.
+    void FindStemEndBeams(int mode);
+    // The accidental in front of every head of every stem; the number of
+    // heads that received one.
+    int FindHeadAccidentals();
     // The augmentation dots right of every stem's heads.
     void AssignStemDots();
     // The articulation marks and fermatas of every stem with heads.

@@ -247,9 +247,10 @@ public:
     int ResolveSharedHeads(CLocStem& other, int& out, const CStaveParams& params);
 
     // The accidentals in front of the heads, searched once for the chord
-    // (they stand staggered); false without a page recognizer. Throws
+    // (they stand staggered), each found one tagged with value; the number
+    // of heads that received one, 0 without a page recognizer. Throws
     // CLocExc when the stave has no work buffers.
-    bool FindAccidentals(const CStaveParams& params);
+    int FindAccidentals(const CStaveParams& params, int value);
 
     // ---- Marks ------------------------------------------------------------
     // The articulations, fermatas and (with the bowings option) bowing

@@ -11,11 +11,11 @@
 
 namespace jx {
 
-bool CLocStem::FindAccidentals(const CStaveParams& params)
+int CLocStem::FindAccidentals(const CStaveParams& params, int value)
 {
     const CPageRecognizer* recognizer = page != nullptr ? page->GetOwner() : nullptr;
     if (recognizer == nullptr || params.staveInfo == nullptr)
-        return false;
+        return 0;
     std::int16_t* buffer = params.GetTrBuf(5);
     const int count = std::min(noteCount, CPageRecognizer::kMaxNoteAccidentals);
     std::array<TShortRect, CPageRecognizer::kMaxNoteAccidentals> heads{};
@@ -28,7 +28,8 @@ bool CLocStem::FindAccidentals(const CStaveParams& params)
         codes[static_cast<std::size_t>(n)] = note.position;
     }
     if (!recognizer->FindNoteAccidentals(heads.data(), codes.data(), count, buffer, *params.staveInfo))
-        return false;
+        return 0;
+    int found = 0;
     for (int n = 0; n < count; ++n) {
         const int code = codes[static_cast<std::size_t>(n)];
         if (code == 0)
@@ -37,31 +38,40 @@ bool CLocStem::FindAccidentals(const CStaveParams& params)
         const TShortRect& r = heads[static_cast<std::size_t>(n)];
         note.accidental = code;
         note.accidentalRect = CRect(r.left, r.top, r.right, r.bottom);
+        note.accidentalValue = value;
+        ++found;
         // The stem's bounds take the accidental in, so that what is looked
         // for left of the chord, a grace note, starts left of it.
         bounds.left = std::min<int>(bounds.left, r.left);
         bounds.top = std::min<int>(bounds.top, r.top);
         bounds.bottom = std::max<int>(bounds.bottom, r.bottom);
     }
-    return true;
+    return found;
 }
 
-void CLocPage::FindNoteAccidentals()
+int CLocPage::FindHeadAccidentals()
 {
     if (GetOwner() == nullptr)
-        return;
+        return 0;
+    int found = 0;
     for (int s = 0; s < GetStaveCount(); ++s) {
         CLocStave& stave = *StaveAt(s);
         const CStaveParams& params = stave.Params();
         if (params.valid == 0 || params.staveInfo == nullptr)
             continue;
-        try {
-            for (int k = 0; k < stave.GetStemCount(); ++k)
-                stave.GetStem(k)->FindAccidentals(params);
-        } catch (const CLocExc&) {
-            // A stave without its work buffers is skipped.
+        for (int k = 0; k < stave.GetStemCount(); ++k) {
+            try {
+                CLocStem& stem = *stave.GetStem(k);
+                // The search takes the heads top to bottom, as their
+                // accidentals stand staggered.
+                stem.SortNotes();
+                found += stem.FindAccidentals(params, 1);
+            } catch (const CLocExc&) {
+                // A stem the search cannot read keeps its heads bare.
+            }
         }
     }
+    return found;
 }
 
 } // namespace jx

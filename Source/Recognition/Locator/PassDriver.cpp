@@ -44,7 +44,7 @@
 //                                  RemoveStemsBefore,
 //                                  RemoveStemsUnderAccidentals, the
 //                                  beams at the stem ends
-//                                  (FindAllBeams), the head candidates off
+//                                  (FindStemEndBeams), the head candidates off
 //                                  the beams (CollectHeadCandidates,
 //                                  DropHeadCandidatesOnBeams), the beams
 //                                  grouped and checked by the beam manager
@@ -54,7 +54,7 @@
 //                                  (ValidateStems), the stems' clean-up
 //                                  (CleanUpStems), the
 //                                  accidentals before them
-//                                  (FindNoteAccidentals), the time-signature
+//                                  (FindHeadAccidentals), the time-signature
 //                                  manager's own pass (LocateAll), the
 //                                  flags (CountStemFlags) and the dots
 //                                  (AssignStemDots), the marks
@@ -573,9 +573,10 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         locator.keySigns.DropSmallOnLongStems();
         locator.keySigns.RemoveStemsUnderAccidentals();
         locator.multiMeasureRests.RemoveStemsOnRests();
-        // The beams at both ends of every stem that is left.
-        for (int s = 0; s < locator.GetStaveCount(); ++s)
-            locator.StaveAt(s)->FindAllBeams(0);
+        // The beams at both ends of every stem that is left, traced only:
+        // asking the slanted-beam finder at every stem as well reads fewer
+        // notes at 150 dpi and on crowded staves.
+        locator.FindStemEndBeams(0);
         locator.CollectHeadCandidates();
         locator.DropHeadCandidatesOnBeams();
         // The beams grouped and checked; their stems' end lines started.
@@ -589,7 +590,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // The accidentals in front of the heads; then the time-signature
         // manager's own pass, which needs both to tell a signature changing
         // within a line from notes and their accidentals.
-        locator.FindNoteAccidentals();
+        locator.FindHeadAccidentals();
         // One accidental found for the heads of two overlapping stems
         // stays with one of them.
         locator.DropOverlappingAccidentals();

@@ -126,6 +126,24 @@ TEST(BeamTraceTest, TheSlantedSearchFillsAStemWithoutATracedBeam)
     }
 }
 
+TEST(BeamTraceTest, ThePagePassAsksTheSlantedSearchInItsMode)
+{
+    // A beam too short for the trace at either side of the stem: only the
+    // slanted search finds it.
+    for (const int mode : {0, 1}) {
+        BeamPage page;
+        CLocStem stem = DrawBeamedStem(page, {178, 228});
+        page.Ready();
+        CLocStave& stave = *page.Locator().GetStave(0);
+        stem.SetPage(&page.Locator());
+        stave.InsertStem(0, stem);
+        page.Locator().FindStemEndBeams(mode);
+        ASSERT_EQ(stave.GetStem(0)->BeamAt(0).present, mode);
+        if (mode != 0)
+            EXPECT_EQ(stave.GetStem(0)->BeamAt(0).start, CPoint(178, 40));
+    }
+}
+
 // ---- The slope finder ------------------------------------------------------
 
 TEST(BeamSlopeFinderTest, FindsFlatBeamsOfAtLeastTwoSpacings)
