@@ -49,4 +49,15 @@ void CLocPage::EraseLocatedSymbols(BITMAPINFOHEADER* image, const TStaveList& st
     symbolMask.RebuildRle();
 }
 
+void CLocPage::RunArcsOnErasedImage(const TStaveList& staves)
+{
+    if (SwapWorkImage()) {
+        symbolMask.RebuildRle();
+        arcs.LocatePage(staves);
+        SwapWorkImage();
+        symbolMask.RebuildRle();
+    }
+    arcs.LocatePage(staves);
+}
+
 } // namespace jx
