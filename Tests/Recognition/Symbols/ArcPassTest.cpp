@@ -385,5 +385,26 @@ TEST(HairpinTest, OpenWedgesAreFoundOnceAndFilledOnesNot)
     }
 }
 
+TEST(HairpinTest, ALowerLineBeginningJustBelowTheVertexIsFollowed)
+{
+    // The lower line starts two rows under the upper one's end and a few
+    // columns inwards, so that no run joins them.
+    for (const bool crescendo : {true, false}) {
+        ArcPage page;
+        page.Stave5(150);   // lines 151 .. 231
+        if (crescendo) {
+            page.Line(150, 330, 450, 312, 3);
+            page.Line(154, 334, 450, 352, 3);
+        } else {
+            page.Line(150, 312, 450, 330, 3);
+            page.Line(150, 352, 446, 334, 3);
+        }
+        CLocArches& arcs = page.Ready();
+        arcs.LocatePage(*page.staves);
+        ASSERT_EQ(arcs.arcs.size(), 1u) << crescendo;
+        EXPECT_EQ(arcs.arcs[0]->code, crescendo ? kArcCrescendo : kArcDecrescendo);
+    }
+}
+
 } // namespace
 } // namespace jx
