@@ -282,6 +282,9 @@ public:
     // The saved image and the work image exchanged (they are exchanged in
     // pairs); false, with nothing changed, before anything was erased.
     bool SwapWorkImage();
+    // The arcs and hairpins of the page as it was, then the whole arcs pass
+    // again on the erased page, which is the image the later passes see.
+    void RunArcsOnErasedImage(const TStaveList& staves);
     // The work image kept as savedImage, then every stem, flag, head and
     // accidental and every manager's symbols painted out of it; the staff
     // lines redrawn and the run-length image rebuilt from what is left.

@@ -49,4 +49,19 @@ void CLocPage::EraseLocatedSymbols(BITMAPINFOHEADER* image, const TStaveList& st
     symbolMask.RebuildRle();
 }
 
+void CLocPage::RunArcsOnErasedImage(const TStaveList& staves)
+{
+    if (SwapWorkImage()) {
+        symbolMask.RebuildRle();
+        arcs.LocatePage(staves);
+        // Of the page as it was only the arcs and hairpins are kept: numbers
+        // read there among the heads and stems made tuplets that are none.
+        arcs.tuplets.clear();
+        arcs.endings.clear();
+        SwapWorkImage();
+        symbolMask.RebuildRle();
+    }
+    arcs.LocatePage(staves);
+}
+
 } // namespace jx

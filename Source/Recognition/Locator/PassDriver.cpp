@@ -676,9 +676,10 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         step();   // erased image
         if (cancelled())
             break;
-        // Arcs and hairpins are followed on the erased page, where the
+        // Arcs and hairpins are followed on the page as it was, where no
+        // erased box has cut them, and again on the erased page, where the
         // heads, stems and signs they touch no longer break them.
-        locator.arcs.LocatePage(staves);
+        locator.RunArcsOnErasedImage(staves);
         step();   // arcs, endings and tuplets
         if (cancelled())
             break;

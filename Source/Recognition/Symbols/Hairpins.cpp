@@ -173,8 +173,10 @@ bool CLocArches::FindCrescendo(CRect& run)
     if (best < 0) {
         if (column.to - v.y > 1 || r.Width() <= 3 * N)
             return false;
+        // The lower line may begin just under the vertex without touching
+        // the upper one: it is looked for there, as the mirror does.
         const int r2 = (lastRow >= 0 ? lastRow : v.y) + 2;
-        TRun at = RowRun(run.right, r2);
+        TRun at = RowRun(v.x, r2);
         if (at.to - v.x > N)
             return false;
         if (!at.black)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace jx {
@@ -46,6 +47,21 @@ struct LocatorPage : BarlinePage {
         return true;
     }
     CLocPage& Locator() { return Recognizer().Locator(); }
+    // The built page's bitmap as the job hands it out: header, palette, bits.
+    std::vector<std::uint8_t> BitmapBlock()
+    {
+        const TPageImageHeader& header = Recognizer().Header();
+        BITMAPINFOHEADER info{};
+        info.biSize = sizeof info;
+        info.biWidth = header.width;
+        info.biHeight = header.height;
+        info.biPlanes = 1;
+        info.biBitCount = 1;
+        std::vector<std::uint8_t> block(sizeof info + 8, 0);
+        std::memcpy(block.data(), &info, sizeof info);
+        block.insert(block.end(), page.bits.begin(), page.bits.end());
+        return block;
+    }
     // Sets stave i's barline entries (left, right, kind), over its lines.
     void SetBarlines(int i, const std::vector<std::array<int, 3>>& entries)
     {

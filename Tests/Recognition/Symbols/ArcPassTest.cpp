@@ -52,6 +52,26 @@ TEST(ArcPassTest, OnlyRunsLongerThanAHeadAreTraced)
     }
 }
 
+TEST(ArcPassTest, ArcsAreSoughtOnThePageAsItWasAndAgainOnTheErasedOne)
+{
+    ArcPage page;
+    page.Stave5(200);
+    page.FlatArc(300, 120, 40, 8, 8);
+    CLocArches& arcs = page.Ready();
+    std::vector<std::uint8_t> block = page.BitmapBlock();
+    // A word located over the cap's top takes it off the erased page.
+    CLocPage& locator = page.Locator();
+    locator.text.Add(0, CRect(295, 115, 345, 125));
+    locator.EraseLocatedSymbols(reinterpret_cast<BITMAPINFOHEADER*>(block.data()), *page.staves);
+    std::vector<std::int16_t> rows(500);
+    ASSERT_EQ(page.Recognizer().Image().CountBlack(300, 120, 40, 1, rows.data()), 0);
+    locator.RunArcsOnErasedImage(*page.staves);
+    ASSERT_EQ(arcs.arcs.size(), 1u);
+    EXPECT_LT(arcs.arcs[0]->end1.x, 300);
+    // The passes after it see the erased page.
+    EXPECT_EQ(page.Recognizer().Image().CountBlack(300, 120, 40, 1, rows.data()), 0);
+}
+
 // Two opposite arcs (a cap and a cup) with given ends.
 CArcheInfo Opposite(CPoint e1, CPoint e2, bool below)
 {
@@ -362,6 +382,27 @@ TEST(HairpinTest, OpenWedgesAreFoundOnceAndFilledOnesNot)
             ++wedges;
         }
         EXPECT_EQ(wedges, c.filled ? 0u : 1u) << c.crescendo << c.filled;
+    }
+}
+
+TEST(HairpinTest, ALowerLineBeginningJustBelowTheVertexIsFollowed)
+{
+    // The lower line starts two rows under the upper one's end and a few
+    // columns inwards, so that no run joins them.
+    for (const bool crescendo : {true, false}) {
+        ArcPage page;
+        page.Stave5(150);   // lines 151 .. 231
+        if (crescendo) {
+            page.Line(150, 330, 450, 312, 3);
+            page.Line(154, 334, 450, 352, 3);
+        } else {
+            page.Line(150, 312, 450, 330, 3);
+            page.Line(150, 352, 446, 334, 3);
+        }
+        CLocArches& arcs = page.Ready();
+        arcs.LocatePage(*page.staves);
+        ASSERT_EQ(arcs.arcs.size(), 1u) << crescendo;
+        EXPECT_EQ(arcs.arcs[0]->code, crescendo ? kArcCrescendo : kArcDecrescendo);
     }
 }
 

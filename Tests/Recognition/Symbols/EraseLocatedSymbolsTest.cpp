@@ -24,16 +24,7 @@ struct ErasePage : LocatorPage {
         Fill(70, 84, 78, 102);     // the head's accidental
         Fill(150, 65, 160, 75);    // nothing located
         EXPECT_TRUE(Begin());
-        const TPageImageHeader& header = Recognizer().Header();
-        BITMAPINFOHEADER info{};
-        info.biSize = sizeof info;
-        info.biWidth = header.width;
-        info.biHeight = header.height;
-        info.biPlanes = 1;
-        info.biBitCount = 1;
-        block.assign(sizeof info + 8, 0);
-        std::memcpy(block.data(), &info, sizeof info);
-        block.insert(block.end(), page.bits.begin(), page.bits.end());
+        block = BitmapBlock();
 
         CLocPage& locator = Locator();
         locator.clefs.Add(0, CRect(24, 29, 41, 131), 1);
