@@ -233,5 +233,32 @@ TEST(RestAnalyserTest, TheNetsRestBlockMustHaveABlocksShapeAndNoLineThroughIt)
     }
 }
 
+TEST(RestAnalyserTest, TheNetsFlaggedRestMustBeAsHighAndAsWideAsTheShapeTestsLetThatRestBe)
+{
+    // Spacing 20: an eighth rest about one spacing wide and 1.7 high, a
+    // sixteenth 2.5 high, a thirty-second 1.3 wide and 3.9 high.
+    struct Case {
+        const char* name;
+        int code;
+        int width;
+        int height;
+        bool fits;
+    };
+    for (const Case& c : {Case{"an eighth rest", 5, 19, 34, true},
+                          Case{"a stroke of an arpeggio as an eighth", 5, 10, 34, false},
+                          Case{"a tie piece as an eighth", 5, 19, 12, false},
+                          Case{"a sixteenth rest", 6, 20, 50, true},
+                          Case{"a narrow stroke as a sixteenth", 6, 12, 50, false},
+                          Case{"a thirty-second rest", 7, 26, 78, true},
+                          Case{"a grace note as a thirty-second", 7, 30, 62, false},
+                          Case{"a quarter is left to its own test", 4, 10, 12, true}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(CRect(150, 110, 150 + c.width, 110 + c.height), 0));
+        EXPECT_EQ(analyser.HasFlaggedRestSize({150, 110, c.width, c.height}, c.code), c.fits);
+    }
+}
+
 } // namespace
 } // namespace jx
