@@ -236,7 +236,7 @@ TEST(RestAnalyserTest, TheNetsRestBlockMustHaveABlocksShapeAndNoLineThroughIt)
 TEST(RestAnalyserTest, TheNetsFlaggedRestMustBeAsHighAndAsWideAsTheShapeTestsLetThatRestBe)
 {
     // Spacing 20: an eighth rest about one spacing wide and 1.7 high, a
-    // sixteenth 2.5 high, a thirty-second 1.3 wide and 3.9 high.
+    // sixteenth 2.5 high, a thirty-second 1.1 to 1.3 wide and 3.9 high.
     struct Case {
         const char* name;
         int code;
@@ -250,6 +250,7 @@ TEST(RestAnalyserTest, TheNetsFlaggedRestMustBeAsHighAndAsWideAsTheShapeTestsLet
                           Case{"a sixteenth rest", 6, 20, 50, true},
                           Case{"a narrow stroke as a sixteenth", 6, 12, 50, false},
                           Case{"a thirty-second rest", 7, 26, 78, true},
+                          Case{"a thirty-second rest 1.12 spacings wide", 7, 22, 78, true},
                           Case{"a grace note as a thirty-second", 7, 30, 62, false},
                           Case{"a quarter is left to its own test", 4, 10, 12, true}}) {
         SCOPED_TRACE(c.name);
