@@ -114,18 +114,20 @@ void CRestAnalyser::MeasureCommon(const CRect& box)
     MeasureSolidRows(box);
 }
 
-bool CRestAnalyser::HasFlaggedRestSize(const TXYWHRect& box, int code) const
+bool CRestAnalyser::HasRestSize(const TXYWHRect& box, int code) const
 {
     // The net also names grace notes, arpeggio and slur pieces and
-    // articulations as flagged rests; their boxes are lower or narrower
-    // than the rest of that value ever is. The width window's upper end is
-    // left out: at low resolutions a thirty-second rest comes out about
-    // 1.12 spacings wide, where its folded ratio peaks.
+    // articulations as rests; their boxes are lower or narrower than the
+    // rest of that value ever is. The width window's upper end is left
+    // out: at low resolutions a thirty-second rest comes out about 1.12
+    // spacings wide, where its folded ratio peaks.
     const auto fits = [&](const auto& windows, int n) {
         const double h = HeightRatio(box.height, m_S, n);
         return windows[kFHeight].lo < h && h < windows[kFHeight].hi && windows[kFWidth].lo < WidthRatio(box.width, m_S);
     };
     switch (code) {
+    case 4:
+        return fits(kQuarterWindows, 3);
     case 5:
         return fits(kEighthWindows, 2);
     case 6:
