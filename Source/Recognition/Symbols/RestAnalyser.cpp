@@ -415,7 +415,8 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     int symbol = front->ClassifyRest(square).code;
     const bool wholeQuarter = symbol == kNetQuarter || symbol == kNetQuarterAlt, block = symbol == kNetBlock;
     code = MapNetCode(box, symbol);
-    if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (block && !IsRestBlock(box))) {
+    if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (block && !IsRestBlock(box))
+        || !HasRestSize(box, code)) {
         code = 0;
         return {};
     }

@@ -97,6 +97,10 @@ public:
     // Whether the net's rest block has a block's proportions and no line
     // through its middle.
     bool IsRestBlock(const TXYWHRect& box) const;
+    // Whether the net's quarter, eighth, sixteenth or thirty-second rest is
+    // as high as the shape test of that value lets a rest be, and not
+    // narrower.
+    bool HasRestSize(const TXYWHRect& box, int code) const;
     int MapNetCode(TXYWHRect& box, int& symbolCode) const;
     int MeasureLineGap(const TXYWHRect& box, bool above) const;
 

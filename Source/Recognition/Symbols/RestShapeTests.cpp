@@ -32,6 +32,17 @@ double Score(const double* values, const std::array<TWindow, N>& windows)
 
 int Percent(double score) { return static_cast<int>(score * 100); }
 
+// A rest's width against 1.12 spacings, folded so that 1 is the best fit.
+double WidthRatio(double width, double S)
+{
+    const double r = width / S / 1.12;
+    return r > 1 ? 1 / r : r;
+}
+
+// A rest's height against the height of a rest with n hooks (a quarter
+// counts as three).
+double HeightRatio(double height, double S, int n) { return height / (S * n * 0.85); }
+
 constexpr std::array<TWindow, 9> kEighthWindows{{{0.84, 1.31, 1.034},
                                                  {0.57, 1.01, 0.926},
                                                  {0.9299999999999999, 1.01, 1},
@@ -95,15 +106,37 @@ void CRestAnalyser::MeasureCommon(const CRect& box)
 {
     SetBoxSize(box);
     const double S = m_S;
-    double r = m_boxWidth / S / 1.12;
-    if (r > 1)
-        r = 1 / r;
-    quarter[kQWidth] = eighth[kFWidth] = sixteenth[kFWidth] = thirtySecond[kFWidth] = r;
-    eighth[kFHeight] = m_boxHeight / (S * 2 * 0.85);
-    quarter[kQHeight] = sixteenth[kFHeight] = m_boxHeight / (S * 3 * 0.85);
-    thirtySecond[kFHeight] = m_boxHeight / (S * 4 * 0.85);
+    quarter[kQWidth] = eighth[kFWidth] = sixteenth[kFWidth] = thirtySecond[kFWidth] = WidthRatio(m_boxWidth, S);
+    eighth[kFHeight] = HeightRatio(m_boxHeight, S, 2);
+    quarter[kQHeight] = sixteenth[kFHeight] = HeightRatio(m_boxHeight, S, 3);
+    thirtySecond[kFHeight] = HeightRatio(m_boxHeight, S, 4);
     MeasureFullColumns(box);
     MeasureSolidRows(box);
+}
+
+bool CRestAnalyser::HasRestSize(const TXYWHRect& box, int code) const
+{
+    // The net also names grace notes, arpeggio and slur pieces and
+    // articulations as rests; their boxes are lower or narrower than the
+    // rest of that value ever is. The width window's upper end is left
+    // out: at low resolutions a thirty-second rest comes out about 1.12
+    // spacings wide, where its folded ratio peaks.
+    const auto fits = [&](const auto& windows, int n) {
+        const double h = HeightRatio(box.height, m_S, n);
+        return windows[kFHeight].lo < h && h < windows[kFHeight].hi && windows[kFWidth].lo < WidthRatio(box.width, m_S);
+    };
+    switch (code) {
+    case 4:
+        return fits(kQuarterWindows, 3);
+    case 5:
+        return fits(kEighthWindows, 2);
+    case 6:
+        return fits(kSixteenthWindows, 3);
+    case 7:
+        return fits(kThirtySecondWindows, 4);
+    default:
+        return true;
+    }
 }
 
 void CRestAnalyser::CutBottom(CRect& box)

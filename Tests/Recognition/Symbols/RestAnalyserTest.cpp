@@ -233,5 +233,37 @@ TEST(RestAnalyserTest, TheNetsRestBlockMustHaveABlocksShapeAndNoLineThroughIt)
     }
 }
 
+TEST(RestAnalyserTest, TheNetsRestMustBeAsHighAndAsWideAsTheShapeTestsLetThatRestBe)
+{
+    // Spacing 20: a quarter rest about one spacing wide and 2.5 high, an
+    // eighth rest one wide and 1.7 high, a sixteenth 2.5 high, a
+    // thirty-second 1.1 to 1.3 wide and 3.9 high.
+    struct Case {
+        const char* name;
+        int code;
+        int width;
+        int height;
+        bool fits;
+    };
+    for (const Case& c : {Case{"an eighth rest", 5, 19, 34, true},
+                          Case{"a stroke of an arpeggio as an eighth", 5, 10, 34, false},
+                          Case{"a tie piece as an eighth", 5, 19, 12, false},
+                          Case{"a sixteenth rest", 6, 20, 50, true},
+                          Case{"a narrow stroke as a sixteenth", 6, 12, 50, false},
+                          Case{"a thirty-second rest", 7, 26, 78, true},
+                          Case{"a thirty-second rest 1.12 spacings wide", 7, 22, 78, true},
+                          Case{"a grace note as a thirty-second", 7, 30, 62, false},
+                          Case{"a quarter rest", 4, 20, 50, true},
+                          Case{"an arpeggio stroke as a quarter", 4, 11, 44, false},
+                          Case{"a slur piece as a quarter", 4, 24, 38, false},
+                          Case{"a rest block is left to its own test", 2, 30, 10, true}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(CRect(150, 110, 150 + c.width, 110 + c.height), 0));
+        EXPECT_EQ(analyser.HasRestSize({150, 110, c.width, c.height}, c.code), c.fits);
+    }
+}
+
 } // namespace
 } // namespace jx
