@@ -139,8 +139,12 @@ int CLocStem::FindGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& 
                     static_cast<std::int16_t>(std::min(image.GetHeight() - 1, std::max(bounds.bottom, last)))};
     const TShortRect cut = area;
 
-    // 2. A short stem must stand there.
+    // 2. A short stem must stand there. The upright stroke of a clef
+    //    changing inside the measure is as short, and a clef is no grace
+    //    note.
     if (CheckGraceStem(area, params) == 0)
+        return 0;
+    if (CRect stroke(area.left, area.top, area.right + 1, area.bottom + 1); page->FindClefRect(stroke))
         return 0;
 
     // 3. The classifier's letter 0 says a cut holds no grace note. The cut

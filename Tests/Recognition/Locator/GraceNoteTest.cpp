@@ -1,4 +1,5 @@
 #include "HeadPageFixture.h"
+#include "Clefs/ClefTypes.h"
 #include "Glyphs/LinearGlyphClassifier.h"
 #include "Locator/PageRecognizer.h"
 
@@ -228,6 +229,22 @@ TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeads
         // A second look at the same place adds nothing.
         EXPECT_EQ(search.Find(classifier), 0);
     }
+}
+
+// A clef changing just left of a chord has the short upright stroke of a
+// grace stem; where a clef was found the stroke is the clef's.
+TEST(GraceNoteTest, NoGraceNoteIsFoundInAClef)
+{
+    const std::vector<PageCut> cuts = ReadPageCuts();
+    const auto cut = std::find_if(cuts.begin(), cuts.end(), [](const PageCut& c) { return c.grace == 1; });
+    ASSERT_NE(cut, cuts.end());
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    CutSearch search(*cut);
+    ASSERT_TRUE(search.ready);
+    search.page.Locator().clefs.Add(0, CRect(0, 0, cut->left, cut->height), kClefInMeasure + kClefTreble);
+    EXPECT_EQ(search.Find(classifier), 0);
+    EXPECT_EQ(search.page.Locator().graceNotes.GetCount(), 0);
 }
 
 // Two head searches frame one chord a pixel or two apart; whether a grace
