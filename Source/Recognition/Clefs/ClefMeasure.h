@@ -45,6 +45,26 @@ inline bool IsBlack(const CRleImage& image, int x, int y)
     return RowRun(image, x, y, from, to);
 }
 
+// The rows among the first span rows of the box that hold a black run from
+// nine tenths of span to twice span long: a solid note head one spacing tall
+// fills most of them, a clef's thin strokes and the stave lines (longer) none.
+inline int HeadRowsAtTop(const CRleImage& image, const TShortRect& box, int span)
+{
+    int rows = 0;
+    const int bottom = std::min({static_cast<int>(box.bottom), box.top + span, image.GetHeight()});
+    const int right = std::min(static_cast<int>(box.right), image.GetWidth());
+    for (int y = std::max<int>(box.top, 0); y < bottom; ++y)
+        for (int x = std::max<int>(box.left, 0); x < right;) {
+            int from = 0, to = 0;
+            if (RowRun(image, x, y, from, to) && to - from >= span * 9 / 10 && to - from <= 2 * span) {
+                ++rows;
+                break;
+            }
+            x = std::max(to, x + 1);
+        }
+    return rows;
+}
+
 // The rounded mean of values[from .. to] (inclusive); 0 for none.
 inline int RoundedMean(const std::int16_t* values, int from, int to)
 {

@@ -291,6 +291,11 @@ void CPageRecognizer::FindTrebleClef(TClefWalk& walk)
                 if (ShortRectsOverlapHorizontally(walk.remembered[k], rect))
                     return;
         const double confidence = ScoreTrebleClef(rect, *walk.work, walk.mode);
+        // Inside a measure a note whose head tops a flag, or stands before
+        // another note's flag, can pass for the clef's loops and slanting
+        // stem; a clef has no solid head at its top.
+        if (walk.mode == 0 && HeadRowsAtTop(m_image, rect, H / 4) >= H / 8)
+            return;
         OfferClefCandidate(m_pLocator->clefs, walk, rect, confidence, kClefTreble);
     };
     walk.rememberFinds = walk.mode == 0;

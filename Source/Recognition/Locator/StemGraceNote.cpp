@@ -12,6 +12,7 @@
 #include "Locator/PageRecognizer.h"
 #include "Locator/StaveParams.h"
 #include "Managers/LocMgrGraceNotes.h"
+#include "Managers/LocMgrKeySign.h"
 #include "Staves/StaveRecords.h"
 
 #include <algorithm>
@@ -139,9 +140,17 @@ int CLocStem::FindGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& 
                     static_cast<std::int16_t>(std::min(image.GetHeight() - 1, std::max(bounds.bottom, last)))};
     const TShortRect cut = area;
 
-    // 2. A short stem must stand there.
+    // 2. A short stem must stand there. The upright strokes of a clef or
+    //    a key signature changing inside the measure are as short, and
+    //    neither is a grace note.
     if (CheckGraceStem(area, params) == 0)
         return 0;
+    const CRect stroke(area.left, area.top, area.right + 1, area.bottom + 1);
+    if (CRect clef = stroke; page->FindClefRect(clef))
+        return 0;
+    for (int k = 0; k < page->keySigns.GetCount(); ++k)
+        if (CRect common; common.IntersectRect(&stroke, &page->keySigns.Entry(k).rect))
+            return 0;
 
     // 3. The classifier's letter 0 says a cut holds no grace note. The cut
     //    placed by the chord's left edge moves by a pixel or two with the

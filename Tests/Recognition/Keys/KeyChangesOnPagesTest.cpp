@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace jx {
@@ -119,6 +120,23 @@ TEST(KeyChangesOnPagesTest, ClefsChangedInTheLastMeasureOfALineAreFound)
         ASSERT_NE(clef, found.end());
         EXPECT_EQ(clef->code, kClefInMeasure + c.code);
     }
+}
+
+// A note whose head tops a flag, with another note's flag before it, has the
+// loops and the slanting stem of a treble clef; inside a measure it is still
+// no clef. The page holds a single change, to the alto clef, on its fourth
+// stave.
+TEST(KeyChangesOnPagesTest, ANoteBesideAFlagIsNoTrebleClef)
+{
+    std::vector<std::pair<int, int>> changes;   // stave, code
+    RecognizePage(QStringLiteral("s00003-verovio-leland-p1-300-bw.tif"), 600, false, [&](const CLocPage& locator) {
+        for (int k = 0; k < locator.clefs.GetCount(); ++k) {
+            const auto* e = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(k));
+            if ((e->value & kClefInMeasure) != 0)
+                changes.emplace_back(e->stave, e->value);
+        }
+    });
+    EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{3, kClefInMeasure + kClefAlto}}));
 }
 
 } // namespace

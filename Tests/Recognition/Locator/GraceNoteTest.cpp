@@ -1,5 +1,7 @@
 #include "HeadPageFixture.h"
+#include "Clefs/ClefTypes.h"
 #include "Glyphs/LinearGlyphClassifier.h"
+#include "Managers/LocMgrKeySign.h"
 #include "Locator/PageRecognizer.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +229,30 @@ TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeads
         }
         // A second look at the same place adds nothing.
         EXPECT_EQ(search.Find(classifier), 0);
+    }
+}
+
+// A clef or a key signature changing just left of a chord has the short
+// upright strokes of a grace stem; where one was found the strokes are its.
+TEST(GraceNoteTest, NoGraceNoteIsFoundInAClefOrAKeySignature)
+{
+    const std::vector<PageCut> cuts = ReadPageCuts();
+    const auto cut = std::find_if(cuts.begin(), cuts.end(), [](const PageCut& c) { return c.grace == 1; });
+    ASSERT_NE(cut, cuts.end());
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    const TShortRect before{0, 0, static_cast<std::int16_t>(cut->left), static_cast<std::int16_t>(cut->height)};
+    for (const bool clef : {true, false}) {
+        SCOPED_TRACE(clef ? "clef" : "key signature");
+        CutSearch search(*cut);
+        ASSERT_TRUE(search.ready);
+        if (clef)
+            search.page.Locator().clefs.Add(0, CRect(before.left, before.top, before.right, before.bottom),
+                                            kClefInMeasure + kClefTreble);
+        else
+            search.page.Locator().keySigns.AddLocated(0, 0, 1, &before);
+        EXPECT_EQ(search.Find(classifier), 0);
+        EXPECT_EQ(search.page.Locator().graceNotes.GetCount(), 0);
     }
 }
 
