@@ -162,6 +162,8 @@ def _figures(truth_pages, read_pages):
             figures["tuplet_" + number] = v["recall_tuplet_" + number]
     for kind in scorer.READ_ONLY_KINDS:
         figures["read_" + kind] = v.get("read_" + kind, 0)
+    if "value_counts" in v:
+        figures["value_counts"] = v["value_counts"]
     return figures
 
 
@@ -196,6 +198,7 @@ def evaluate(tool, sets, jobs, per_run, sample, gates, out, options=()):
         figures["pages"] = len(row["pages"])
         table[name] = figures
     _print_table(table, out)
+    _print_values(table, out)
     for line in messages:
         print(line, file=out)
     return _check_gates(table, rows, gates, out) if gates else 0
@@ -243,6 +246,22 @@ def _print_table(table, out):
     for name, figures in table.items():
         cells = [(fmt % figures[key]) if key in figures else "%5s" % "-" for _, key, fmt in COLUMNS]
         print("%-24s " % name + " ".join(cells), file=out)
+
+
+def _print_values(table, out):
+    """Per row, each dynamic mark by its letters, pedal marks down and up,
+    trills and measure repeats: found, truth and read counts (recall is
+    found over truth, precision found over read)."""
+    keys = sorted({key for figures in table.values() for key in figures.get("value_counts", {})})
+    if not keys:
+        return
+    heads = [key.replace("dynamics ", "").replace("pedal ", "ped-") for key in keys]
+    width = max(8, max(len(head) for head in heads))
+    print("found/truth/read %-7s " % "" + " ".join("%*s" % (width, head) for head in heads), file=out)
+    for name, figures in table.items():
+        counts = figures.get("value_counts", {})
+        cells = ["%d/%d/%d" % counts[key] if key in counts else "-" for key in keys]
+        print("%-24s " % name + " ".join("%*s" % (width, cell) for cell in cells), file=out)
 
 
 def _check_gates(table, rows, gates, out):

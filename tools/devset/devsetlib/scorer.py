@@ -22,6 +22,9 @@ CATEGORIES = {
 # signs a reader misses most.
 KIND_RECALL = ("slur", "tie", "hairpin", "pedal", "ottava", "trill", "ending", "tuplet", "beam", "dynamics",
                "mrpt", "segno", "coda", "arpeggio", "articulation", "accidental")
+# Kinds whose recall and precision are also given per value: each dynamic
+# mark by its letters, pedal marks down and up, trills, measure repeats.
+VALUE_KINDS = ("dynamics", "pedal", "trill", "mrpt")
 # The tuplet numbers whose recall is given one by one.
 TUPLET_NUMBERS = ("3", "5", "6")
 # Tuplets over a beamed group (the number alone, or a bracket along the
@@ -161,6 +164,12 @@ def kind_key(t, note_onsets=None):
     return symbol_text(t)
 
 
+def value_key(t):
+    """A symbol's kind with its value, such as "dynamics mf" or "pedal up"."""
+    value = str(t.get("value", ""))
+    return "%s %s" % (t["kind"], value) if value else t["kind"]
+
+
 def starts_beamed(truth, beamed, tuplet, note_onsets):
     """Whether the truth note a tuplet starts at (nearest its onset in its
     measure and staff) stands under a beam (beamed: the indexes of such
@@ -242,6 +251,7 @@ def score(truth_pages, recognized_pages):
     kind_total, kind_found = Counter(), Counter()
     barline_total, barline_found = Counter(), Counter()
     tuplet_total, tuplet_found = Counter(), Counter()
+    value_total, value_found, value_read = Counter(), Counter(), Counter()
     group_total, group_found = Counter(), Counter()
     for page in sorted(truth_pages):
         truth = unpitched_places(truth_pages[page]["tokens"])
@@ -323,6 +333,7 @@ def score(truth_pages, recognized_pages):
         note_onsets = start_note_onsets(truth)
         kind_texts = Counter(kind_key(t, note_onsets) for t in rec)
         unpitched = percussion_keys(truth)
+        value_read.update(value_key(t) for t in rec if t["kind"] in VALUE_KINDS)
         for t in truth:
             for cat, kinds in CATEGORIES.items():
                 if t["kind"] in kinds and id(t) not in unpitched:
@@ -338,6 +349,9 @@ def score(truth_pages, recognized_pages):
                 if read:
                     kind_texts[text] -= 1
                     kind_found[t["kind"]] += 1
+                if t["kind"] in VALUE_KINDS:
+                    value_total[value_key(t)] += 1
+                    value_found[value_key(t)] += int(read)
                 if t["kind"] == "tuplet":
                     tuplet_total[t.get("value")] += 1
                     tuplet_found[t.get("value")] += int(read)
@@ -404,6 +418,12 @@ def score(truth_pages, recognized_pages):
             kinds.append("%s %.3f" % (kind, kind_found[kind] / kind_total[kind]))
     if kinds:
         rep.lines.append("recall by kind: " + ", ".join(kinds))
+    if value_total or value_read:
+        # Counts rather than shares: a value is often seen a few times only.
+        rep.values["value_counts"] = {key: (value_total[key], value_found[key], value_read[key])
+                                      for key in sorted(set(value_total) | set(value_read))}
+        rep.lines.append("by value, found of truth (read): " + ", ".join(
+            "%s %d of %d (%d)" % (key, *counts) for key, counts in rep.values["value_counts"].items()))
     for number in TUPLET_NUMBERS:
         if tuplet_total[number]:
             rep.values["recall_tuplet_" + number] = tuplet_found[number] / tuplet_total[number]
