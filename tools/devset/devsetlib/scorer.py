@@ -501,6 +501,9 @@ LOCATED_BOXES = {"head": "boxes", "stem": "stem", "flag": "flag", "dot": "dots"}
 # Located kinds matched against the boxes of the truth's symbols of a kind.
 LOCATED_SYMBOLS = {"barline": "barline", "clef": "clef", "key": "key", "time": "time", "accidental": "accidental",
                    "beam": "beam", "rest": "rest", "dynamics": "dynamics", "pedal": "pedal", "trill": "trill"}
+# Located kinds also counted per value: dynamics by their letters, pedal
+# marks down and up, trills.
+LOCATED_VALUE_KINDS = ("dynamics", "pedal", "trill")
 # The recognizer's rest codes of the truth's rest values.
 REST_CODES = {"1": "2", "2": "3", "4": "4", "8": "5", "16": "6", "32": "7"}
 # The recognizer's accidental codes of the truth's accidentals.
@@ -696,6 +699,9 @@ def _located_checks(rep, page, truth, located, counts):
     targets["key"] = keys
     for kind, boxes in targets.items():
         total[kind] += len(boxes)
+    # Per value; a trill has none, and its kind's own counts serve.
+    for kind in LOCATED_VALUE_KINDS:
+        total.update(_located_value_key(kind, value) for _, value in targets[kind] if kind != "trill")
     starts = {i for i, (box, _) in enumerate(targets["clef"]) if _at_stave_start(truth, box)}
     total["clef start"] += len(starts)
     used = set()
@@ -704,6 +710,8 @@ def _located_checks(rep, page, truth, located, counts):
         if kind not in targets:
             continue
         found[kind] += 1
+        if kind in LOCATED_VALUE_KINDS and kind != "trill":
+            found[_located_value_key(kind, entry.get("value"))] += 1
         best, best_overlap = None, LOCATED_OVERLAP
         for i, (box, value) in enumerate(targets[kind]):
             if (kind, i) in used:
@@ -727,6 +735,8 @@ def _located_checks(rep, page, truth, located, counts):
                               % (kind, page, entry["box"], entry["value"], expected))
         else:
             right[kind] += 1
+            if kind in LOCATED_VALUE_KINDS and kind != "trill":
+                right[_located_value_key(kind, expected)] += 1
             # A clef opening its stave counts when read as the right clef.
             if kind == "clef" and best in starts:
                 matched["clef start"] += 1
@@ -734,8 +744,20 @@ def _located_checks(rep, page, truth, located, counts):
                 matched[kind + " right"] += 1
 
 
+def _located_value_key(kind, value):
+    """A located mark's kind with its value ("dynamics mf", "pedal up";
+    trills have none)."""
+    return "%s %s" % (kind, value) if kind != "trill" and value not in (None, "") else kind
+
+
 def _located_summary(rep, counts):
     total, found, matched, right = counts
+    keys = sorted(key for key in set(total) | set(found) if key.split(" ")[0] in LOCATED_VALUE_KINDS
+                  and (" " in key or key == "trill"))
+    if keys:
+        # Per value: the truth's marks, those found with the right value,
+        # and the entries read with that value.
+        rep.values["located_value_counts"] = {key: (total[key], right[key], found[key]) for key in keys}
     parts = []
     for kind in list(LOCATED_BOXES) + list(LOCATED_SYMBOLS):
         if not total[kind] and not found[kind]:

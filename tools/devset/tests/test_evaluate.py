@@ -73,10 +73,10 @@ class EvaluateTest(unittest.TestCase):
                                                    "dynamics p": (1, 1, 2), "pedal down": (1, 1, 1),
                                                    "trill": (1, 0, 0)})
         out = io.StringIO()
-        evaluate._print_values({"300 dpi clean full": figures}, out)
+        evaluate._print_values({"300 dpi clean full": figures}, out, "value_counts", "read")
         head, row = out.getvalue().splitlines()
-        self.assertEqual(head.split()[1:], ["mf", "mp", "p", "ped-down", "trill"])
-        self.assertEqual(row.split()[4:], ["0/0/1", "1/0/0", "1/1/2", "1/1/1", "1/0/0"])
+        self.assertEqual(head.split()[2:], ["mf", "mp", "p", "ped-down", "trill"])
+        self.assertEqual(row.split()[4:], ["0/0/1", "0/1/0", "1/1/2", "1/1/1", "0/1/0"])
 
     def test_grace_notes_have_a_recall_column_that_ignores_their_onset(self):
         truth = page([10, 20, 30, 40, 50])

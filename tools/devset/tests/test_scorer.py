@@ -330,6 +330,24 @@ class ScorerAdditionsTest(unittest.TestCase):
         self.assertTrue(any("wrong located rest" in e and "read as 5, truth 4" in e for e in rep.errors), rep.errors)
         self.assertTrue(any(e.startswith("extra located rest") for e in rep.errors), rep.errors)
 
+    def test_located_dynamics_pedal_marks_and_trills_are_counted_per_value(self):
+        truth = {"page": 1, "staves": [], "tokens": [
+            {"kind": "dynamics", "measure": 1, "staff": 1, "value": "mp", "boxes": [[10, 10, 30, 20]]},
+            {"kind": "dynamics", "measure": 1, "staff": 1, "value": "p", "boxes": [[50, 10, 60, 20]]},
+            {"kind": "pedal", "measure": 1, "staff": 1, "value": "up", "boxes": [[80, 50, 90, 60]]},
+            {"kind": "trill", "measure": 1, "staff": 1, "value": "", "boxes": [[100, 0, 110, 10]]}]}
+        # The mp read as mf, the p found, an extra p, the pedal mark and the
+        # trill found.
+        located = [{"kind": "dynamics", "stave": 0, "box": [10, 10, 30, 20], "value": "mf"},
+                   {"kind": "dynamics", "stave": 0, "box": [50, 10, 60, 20], "value": "p"},
+                   {"kind": "dynamics", "stave": 0, "box": [200, 10, 210, 20], "value": "p"},
+                   {"kind": "pedal", "stave": 0, "box": [80, 50, 90, 60], "value": "up"},
+                   {"kind": "trill", "stave": 0, "box": [100, 0, 110, 10], "value": 0}]
+        rep = run(truth, {"page": 1, "tokens": [], "located": located})
+        self.assertEqual(rep.values["located_value_counts"], {
+            "dynamics mf": (0, 0, 1), "dynamics mp": (1, 0, 0), "dynamics p": (1, 1, 2), "pedal up": (1, 1, 1),
+            "trill": (1, 1, 1)})
+
     def test_located_clefs_count_stave_starts_apart_and_compare_codes(self):
         truth = load()
         clefs = [t for t in truth["tokens"] if t["kind"] == "clef"]
