@@ -39,7 +39,7 @@ ONSET_FREE_KINDS = ("articulation",)
 # Kinds read at their start note: a recognized one counts at the truth note
 # of its measure and staff whose onset is nearest its own (the earlier of
 # two as near), since a recognizer places them by their ink, between notes.
-START_NOTE_KINDS = ("tie", "slur", "hairpin", "tuplet", "ottava")
+START_NOTE_KINDS = ("tie", "slur", "hairpin", "tuplet", "ottava", "dynamics")
 READ_TEXT_KINDS = ("text", "tempo", "title", "lyric", "harm")
 # Kinds a recognizer writes for what the truth has no kind of its own for:
 # crescendo and diminuendo word lines, accelerando and ritardando lines,
@@ -150,7 +150,7 @@ def kind_key(t, note_onsets=None):
     """What a recognized symbol must share with a truth symbol for the recall
     per kind: the symbol text, but an articulation counts as read on any
     chord of its measure and staff, since its onset is its chord's, and a
-    tie, slur, hairpin, tuplet or ottava line at the truth note nearest its onset (note_onsets:
+    tie, slur, hairpin, tuplet, ottava line or dynamic mark at the truth note nearest its onset (note_onsets:
     the sorted onsets of the truth's notes by measure and staff)."""
     if t["kind"] in ONSET_FREE_KINDS:
         return "m%s s%s %s %s" % (t.get("measure", 0), t.get("staff", 0), t["kind"], t.get("value", ""))

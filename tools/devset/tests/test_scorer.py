@@ -206,16 +206,20 @@ class ScorerAdditionsTest(unittest.TestCase):
         rep = run(truth, rec)
         self.assertAlmostEqual(rep.values["recall_kind_whole"], 1 / 3)
 
-    def test_slurs_are_read_at_the_note_nearest_their_onset(self):
-        # Onsets a recognizer placed the slur at (from its ink): read at the
+    def test_slurs_and_dynamics_are_read_at_the_note_nearest_their_onset(self):
+        # Onsets a recognizer placed the mark at (from its ink): read at the
         # first note up to halfway to the second, where the earlier wins.
-        for onset, read in (("0", True), ("1/32", True), ("1/16", True), ("3/32", False), ("1/4", False)):
-            rec = copy.deepcopy(SMALL)
-            for t in rec["tokens"]:
-                if t["kind"] == "slur":
-                    t["onset"] = onset
-            rep = run(SMALL, rec)
-            self.assertEqual(rep.values["recall_kind_slur"], 1.0 if read else 0.0, onset)
+        truth = copy.deepcopy(SMALL)
+        truth["tokens"].append({"kind": "dynamics", "measure": 13, "staff": 1, "voice": 1, "onset": "0",
+                                "value": "mf", "boxes": [[100, 80, 120, 90]]})
+        for kind in ("slur", "dynamics"):
+            for onset, read in (("0", True), ("1/32", True), ("1/16", True), ("3/32", False), ("1/4", False)):
+                rec = copy.deepcopy(truth)
+                for t in rec["tokens"]:
+                    if t["kind"] == kind:
+                        t["onset"] = onset
+                rep = run(truth, rec)
+                self.assertEqual(rep.values["recall_kind_" + kind], 1.0 if read else 0.0, (kind, onset))
 
     def test_barline_kinds_count_repeats_and_final_barlines_read_at_their_measure(self):
         def barline(measure, onset, value):
