@@ -4,6 +4,7 @@
 #include "CropWindows.h"
 #include "DigitSynth.h"
 #include "GlyphTrainer.h"
+#include "MusicWindows.h"
 #include "NetTrainer.h"
 #include "PageManifest.h"
 #include "TableCheck.h"
@@ -207,8 +208,13 @@ int TrainLabelDump(const std::string& dumpPath, const QString& pagesFolder, cons
                                                          p.value(QStringLiteral("font")).toString()};
     }
     std::map<QString, std::vector<CropWindow>> windows;
+    // MusicalSymbolsNet's boxes are labelled by what they hold, which needs
+    // the page itself.
+    const bool byInk = net == "musicalSymbolsNet";
+    std::map<QString, TrainingPage> truthPages;
     std::mt19937 rng(0);
     std::vector<Crop> crops;
+    int unsure = 0;
     for (const vantor::DumpedCrop& dumped : vantor::CropDump::Load(dumpPath)) {
         const auto found = pages.find(dumped.page);
         if (dumped.consumer != net || found == pages.end())
@@ -216,18 +222,25 @@ int TrainLabelDump(const std::string& dumpPath, const QString& pagesFolder, cons
         const DumpPage& page = found->second;
         auto known = windows.find(page.truth);
         if (known == windows.end()) {
-            const TrainingPage truth = LoadTrainingPage(pagesFolder, page.truth, page.engraver.toStdString(),
-                                                        page.font.toStdString());
-            known = windows.emplace(page.truth, PageWindows(net, truth, rng)).first;
+            TrainingPage truth = LoadTrainingPage(pagesFolder, page.truth, page.engraver.toStdString(),
+                                                  page.font.toStdString());
+            known = windows.emplace(page.truth, byInk ? std::vector<CropWindow>{} : PageWindows(net, truth, rng)).first;
+            if (byInk)
+                truthPages.emplace(page.truth, std::move(truth));
         }
         Crop crop;
-        crop.label = TrainDumpLabel(dumped.rect, known->second, reject);
+        crop.label = byInk ? MusicDumpLabel(dumped.rect, truthPages.at(page.truth))
+                           : TrainDumpLabel(dumped.rect, known->second, reject);
+        if (crop.label == kMusicUnsure) {
+            ++unsure;
+            continue;
+        }
         crop.split = TrainSplitOf(split, page.engraver, page.font);
         std::memcpy(crop.pixels.data(), dumped.picture.Data(), kCropBytes);
         crops.push_back(crop);
     }
     WriteCrops(out, crops);
-    std::fprintf(stderr, "%s: %zu dumped crops labelled\n", net.c_str(), crops.size());
+    std::fprintf(stderr, "%s: %zu dumped crops labelled, %d left out as unsure\n", net.c_str(), crops.size(), unsure);
     return 0;
 }
 

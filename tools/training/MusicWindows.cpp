@@ -143,7 +143,75 @@ std::vector<vantor::Rect> MusicKeyBoxes(int code, const TruthBox& box, double s)
     return {};
 }
 
+vantor::Rect MusicIntersection(const vantor::Rect& a, const vantor::Rect& b)
+{
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+long long MusicArea(const vantor::Rect& r)
+{
+    return static_cast<long long>(r.width) * r.height;
+}
+
+// Black pixels of the rectangle off the stave's lines: the lines cross
+// every box on the stave and say nothing of what it holds.
+int MusicInk(const TrainingPage& page, const vantor::Rect& r, const TruthStave& stave)
+{
+    const double band = std::max(1.5, stave.spacing / 10);
+    int ink = 0;
+    for (int y = std::max(0, r.y); y < std::min(page.image.Height(), r.y + r.height); ++y) {
+        if (std::any_of(stave.lines.begin(), stave.lines.end(), [&](double line) { return std::abs(y - line) <= band; }))
+            continue;
+        for (int x = std::max(0, r.x); x < std::min(page.image.Width(), r.x + r.width); ++x)
+            ink += page.image.At(x, y) < 128;
+    }
+    return ink;
+}
+
 } // namespace
+
+int MusicDumpLabel(const vantor::Rect& rect, const TrainingPage& page)
+{
+    if (page.staves.empty() || MusicArea(rect) <= 0)
+        return kMusicUnsure;
+    const TruthStave& stave = *page.StaveAt(rect.y + rect.height / 2.0);
+    const int all = MusicInk(page, rect, stave);
+    bool unsure = false;
+    for (const TruthToken& token : page.tokens) {
+        const int code = MusicCodeOf(token);
+        const int label = code ? code : MusicCatchAllOf(token);
+        // A signature of several accidentals is none as a whole, but a box
+        // on one of them holds an accidental.
+        const bool signature = token.kind == "key" && !code;
+        if (!label && !signature)
+            continue;
+        for (const TruthBox& b : token.boxes) {
+            const vantor::Rect box = MusicRect(b.x0, b.y0, b.x1, b.y1);
+            const vantor::Rect common = MusicIntersection(rect, box);
+            if (MusicArea(common) == 0)
+                continue;
+            if (signature) {
+                unsure = unsure || MusicArea(common) * 10 >= MusicArea(rect) * 3;
+                continue;
+            }
+            if (MusicArea(common) * 10 < MusicArea(box) * 3)
+                continue;
+            if (MusicArea(common) * 10 < MusicArea(box) * 8) {
+                unsure = true;                                  // a piece of the symbol
+                continue;
+            }
+            const int own = MusicInk(page, common, stave);
+            const int other = all - own;
+            if (own > 0 && other * 4 <= own)
+                return MusicIndex(label);
+            if (other < own)
+                unsure = true;                                  // the symbol with a little else
+        }
+    }
+    return unsure ? kMusicUnsure : kNoClass;
+}
 
 std::vector<CropWindow> MusicSymbolWindows(const TrainingPage& page, std::mt19937& rng)
 {

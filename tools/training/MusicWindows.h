@@ -16,4 +16,15 @@ namespace training {
 // stems, beams, arcs, barlines, unions of neighbouring symbols, bare staves).
 std::vector<CropWindow> MusicSymbolWindows(const TrainingPage& page, std::mt19937& rng);
 
+// A dumped box the labelling cannot vouch for either way.
+constexpr int kMusicUnsure = -1;
+
+// The label of a box one of the net's consumers asked about, by what it
+// holds: a symbol's class when the box covers most of that symbol's truth
+// box and little other ink lies in it (stave lines aside); none when it
+// holds another symbol as much as this one, or no symbol of the net's at
+// all; kMusicUnsure for a piece of a symbol, a symbol with some other ink,
+// or a box on a signature of several accidentals.
+int MusicDumpLabel(const vantor::Rect& rect, const TrainingPage& page);
+
 } // namespace training

@@ -162,6 +162,9 @@ def _figures(truth_pages, read_pages):
             figures["tuplet_" + number] = v["recall_tuplet_" + number]
     for kind in scorer.READ_ONLY_KINDS:
         figures["read_" + kind] = v.get("read_" + kind, 0)
+    for key in ("value_counts", "located_value_counts"):
+        if key in v:
+            figures[key] = v[key]
     return figures
 
 
@@ -196,6 +199,8 @@ def evaluate(tool, sets, jobs, per_run, sample, gates, out, options=()):
         figures["pages"] = len(row["pages"])
         table[name] = figures
     _print_table(table, out)
+    _print_values(table, out, "value_counts", "read")
+    _print_values(table, out, "located_value_counts", "located")
     for line in messages:
         print(line, file=out)
     return _check_gates(table, rows, gates, out) if gates else 0
@@ -243,6 +248,24 @@ def _print_table(table, out):
     for name, figures in table.items():
         cells = [(fmt % figures[key]) if key in figures else "%5s" % "-" for _, key, fmt in COLUMNS]
         print("%-24s " % name + " ".join(cells), file=out)
+
+
+def _print_values(table, out, field, title):
+    """Per row, each dynamic mark by its letters, pedal marks down and up,
+    trills and measure repeats: found, truth and read counts (recall is
+    found over truth, precision found over read), of the exported symbols
+    (field value_counts) or the located ones (located_value_counts)."""
+    keys = sorted({key for figures in table.values() for key in figures.get(field, {})})
+    if not keys:
+        return
+    heads = [key.replace("dynamics ", "").replace("pedal ", "ped-") for key in keys]
+    width = max(8, max(len(head) for head in heads))
+    print("%-24s " % ("%s found/truth/read" % title) + " ".join("%*s" % (width, head) for head in heads), file=out)
+    for name, figures in table.items():
+        counts = figures.get(field, {})
+        cells = ["%d/%d/%d" % (counts[key][1], counts[key][0], counts[key][2]) if key in counts else "-"
+                 for key in keys]
+        print("%-24s " % name + " ".join("%*s" % (width, cell) for cell in cells), file=out)
 
 
 def _check_gates(table, rows, gates, out):

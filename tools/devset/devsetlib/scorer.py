@@ -22,6 +22,9 @@ CATEGORIES = {
 # signs a reader misses most.
 KIND_RECALL = ("slur", "tie", "hairpin", "pedal", "ottava", "trill", "ending", "tuplet", "beam", "dynamics",
                "mrpt", "segno", "coda", "arpeggio", "articulation", "accidental")
+# Kinds whose recall and precision are also given per value: each dynamic
+# mark by its letters, pedal marks down and up, trills, measure repeats.
+VALUE_KINDS = ("dynamics", "pedal", "trill", "mrpt")
 # The tuplet numbers whose recall is given one by one.
 TUPLET_NUMBERS = ("3", "5", "6")
 # Tuplets over a beamed group (the number alone, or a bracket along the
@@ -149,7 +152,7 @@ def kind_key(t, note_onsets=None):
     """What a recognized symbol must share with a truth symbol for the recall
     per kind: the symbol text, but an articulation counts as read on any
     chord of its measure and staff, since its onset is its chord's, and a
-    tie, slur, hairpin, tuplet or ottava line at the truth note nearest its onset (note_onsets:
+    tie, slur, hairpin, tuplet, ottava line or dynamic mark at the truth note nearest its onset (note_onsets:
     the sorted onsets of the truth's notes by measure and staff)."""
     if t["kind"] in ONSET_FREE_KINDS:
         return "m%s s%s %s %s" % (t.get("measure", 0), t.get("staff", 0), t["kind"], t.get("value", ""))
@@ -161,6 +164,12 @@ def kind_key(t, note_onsets=None):
             return "m%s s%s %s %s @%s" % (t.get("measure", 0), t.get("staff", 0), t["kind"], t.get("value", ""),
                                           nearest)
     return symbol_text(t)
+
+
+def value_key(t):
+    """A symbol's kind with its value, such as "dynamics mf" or "pedal up"."""
+    value = str(t.get("value", ""))
+    return "%s %s" % (t["kind"], value) if value else t["kind"]
 
 
 def starts_beamed(truth, beamed, tuplet, note_onsets):
@@ -244,6 +253,7 @@ def score(truth_pages, recognized_pages):
     kind_total, kind_found = Counter(), Counter()
     barline_total, barline_found = Counter(), Counter()
     tuplet_total, tuplet_found = Counter(), Counter()
+    value_total, value_found, value_read = Counter(), Counter(), Counter()
     group_total, group_found = Counter(), Counter()
     for page in sorted(truth_pages):
         truth = unpitched_places(truth_pages[page]["tokens"])
@@ -327,6 +337,7 @@ def score(truth_pages, recognized_pages):
         rec_texts = Counter(kind_key(t, note_onsets) for t in rec)
         kind_texts = rec_texts.copy()
         unpitched = percussion_keys(truth)
+        value_read.update(value_key(t) for t in rec if t["kind"] in VALUE_KINDS)
         for t in truth:
             for cat, kinds in CATEGORIES.items():
                 if t["kind"] in kinds and id(t) not in unpitched and cat != "text":
@@ -342,6 +353,9 @@ def score(truth_pages, recognized_pages):
                 if read:
                     kind_texts[text] -= 1
                     kind_found[t["kind"]] += 1
+                if t["kind"] in VALUE_KINDS:
+                    value_total[value_key(t)] += 1
+                    value_found[value_key(t)] += int(read)
                 if t["kind"] == "tuplet":
                     tuplet_total[t.get("value")] += 1
                     tuplet_found[t.get("value")] += int(read)
@@ -411,6 +425,12 @@ def score(truth_pages, recognized_pages):
             kinds.append("%s %.3f" % (kind, kind_found[kind] / kind_total[kind]))
     if kinds:
         rep.lines.append("recall by kind: " + ", ".join(kinds))
+    if value_total or value_read:
+        # Counts rather than shares: a value is often seen a few times only.
+        rep.values["value_counts"] = {key: (value_total[key], value_found[key], value_read[key])
+                                      for key in sorted(set(value_total) | set(value_read))}
+        rep.lines.append("by value, found of truth (read): " + ", ".join(
+            "%s %d of %d (%d)" % (key, *counts) for key, counts in rep.values["value_counts"].items()))
     for number in TUPLET_NUMBERS:
         if tuplet_total[number]:
             rep.values["recall_tuplet_" + number] = tuplet_found[number] / tuplet_total[number]
@@ -488,6 +508,9 @@ LOCATED_BOXES = {"head": "boxes", "stem": "stem", "flag": "flag", "dot": "dots"}
 # Located kinds matched against the boxes of the truth's symbols of a kind.
 LOCATED_SYMBOLS = {"barline": "barline", "clef": "clef", "key": "key", "time": "time", "accidental": "accidental",
                    "beam": "beam", "rest": "rest", "dynamics": "dynamics", "pedal": "pedal", "trill": "trill"}
+# Located kinds also counted per value: dynamics by their letters, pedal
+# marks down and up, trills.
+LOCATED_VALUE_KINDS = ("dynamics", "pedal", "trill")
 # The recognizer's rest codes of the truth's rest values.
 REST_CODES = {"1": "2", "2": "3", "4": "4", "8": "5", "16": "6", "32": "7"}
 # The recognizer's accidental codes of the truth's accidentals.
@@ -683,6 +706,9 @@ def _located_checks(rep, page, truth, located, counts):
     targets["key"] = keys
     for kind, boxes in targets.items():
         total[kind] += len(boxes)
+    # Per value; a trill has none, and its kind's own counts serve.
+    for kind in LOCATED_VALUE_KINDS:
+        total.update(_located_value_key(kind, value) for _, value in targets[kind] if kind != "trill")
     starts = {i for i, (box, _) in enumerate(targets["clef"]) if _at_stave_start(truth, box)}
     total["clef start"] += len(starts)
     used = set()
@@ -691,6 +717,8 @@ def _located_checks(rep, page, truth, located, counts):
         if kind not in targets:
             continue
         found[kind] += 1
+        if kind in LOCATED_VALUE_KINDS and kind != "trill":
+            found[_located_value_key(kind, entry.get("value"))] += 1
         best, best_overlap = None, LOCATED_OVERLAP
         for i, (box, value) in enumerate(targets[kind]):
             if (kind, i) in used:
@@ -714,6 +742,8 @@ def _located_checks(rep, page, truth, located, counts):
                               % (kind, page, entry["box"], entry["value"], expected))
         else:
             right[kind] += 1
+            if kind in LOCATED_VALUE_KINDS and kind != "trill":
+                right[_located_value_key(kind, expected)] += 1
             # A clef opening its stave counts when read as the right clef.
             if kind == "clef" and best in starts:
                 matched["clef start"] += 1
@@ -721,8 +751,20 @@ def _located_checks(rep, page, truth, located, counts):
                 matched[kind + " right"] += 1
 
 
+def _located_value_key(kind, value):
+    """A located mark's kind with its value ("dynamics mf", "pedal up";
+    trills have none)."""
+    return "%s %s" % (kind, value) if kind != "trill" and value not in (None, "") else kind
+
+
 def _located_summary(rep, counts):
     total, found, matched, right = counts
+    keys = sorted(key for key in set(total) | set(found) if key.split(" ")[0] in LOCATED_VALUE_KINDS
+                  and (" " in key or key == "trill"))
+    if keys:
+        # Per value: the truth's marks, those found with the right value,
+        # and the entries read with that value.
+        rep.values["located_value_counts"] = {key: (total[key], right[key], found[key]) for key in keys}
     parts = []
     for kind in list(LOCATED_BOXES) + list(LOCATED_SYMBOLS):
         if not total[kind] and not found[kind]:

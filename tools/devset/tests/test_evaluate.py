@@ -56,6 +56,28 @@ class EvaluateTest(unittest.TestCase):
         evaluate._print_table({"300 dpi clean full": figures}, out)
         self.assertIn("K-art", out.getvalue().splitlines()[0])
 
+    def test_dynamics_pedal_marks_and_trills_are_counted_per_value(self):
+        truth = page([10, 20, 30, 40, 50])
+
+        def mark(kind, value, onset):
+            return {"kind": kind, "measure": 1, "staff": 1, "voice": 1, "onset": onset, "value": value,
+                    "boxes": [[0, 0, 5, 5]]}
+        truth["tokens"] = [mark("dynamics", "p", "0"), mark("dynamics", "mp", "1/4"), mark("pedal", "down", "0"),
+                           mark("trill", "", "1/2")]
+        read = copy.deepcopy(truth)
+        # The mp read as mf, an extra p, the trill missed.
+        read["tokens"] = [read["tokens"][0], mark("dynamics", "mf", "1/4"), mark("dynamics", "p", "1/2"),
+                          read["tokens"][2]]
+        figures = evaluate._figures({"a": truth}, {"a": read})
+        self.assertEqual(figures["value_counts"], {"dynamics mf": (0, 0, 1), "dynamics mp": (1, 0, 0),
+                                                   "dynamics p": (1, 1, 2), "pedal down": (1, 1, 1),
+                                                   "trill": (1, 0, 0)})
+        out = io.StringIO()
+        evaluate._print_values({"300 dpi clean full": figures}, out, "value_counts", "read")
+        head, row = out.getvalue().splitlines()
+        self.assertEqual(head.split()[2:], ["mf", "mp", "p", "ped-down", "trill"])
+        self.assertEqual(row.split()[4:], ["0/0/1", "0/1/0", "1/1/2", "1/1/1", "0/1/0"])
+
     def test_grace_notes_have_a_recall_column_that_ignores_their_onset(self):
         truth = page([10, 20, 30, 40, 50])
         grace = {"kind": "note", "measure": 1, "staff": 1, "voice": 1, "onset": "1/8", "duration": "0",

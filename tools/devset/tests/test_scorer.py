@@ -206,16 +206,20 @@ class ScorerAdditionsTest(unittest.TestCase):
         rep = run(truth, rec)
         self.assertAlmostEqual(rep.values["recall_kind_whole"], 1 / 3)
 
-    def test_slurs_are_read_at_the_note_nearest_their_onset(self):
-        # Onsets a recognizer placed the slur at (from its ink): read at the
+    def test_slurs_and_dynamics_are_read_at_the_note_nearest_their_onset(self):
+        # Onsets a recognizer placed the mark at (from its ink): read at the
         # first note up to halfway to the second, where the earlier wins.
-        for onset, read in (("0", True), ("1/32", True), ("1/16", True), ("3/32", False), ("1/4", False)):
-            rec = copy.deepcopy(SMALL)
-            for t in rec["tokens"]:
-                if t["kind"] == "slur":
-                    t["onset"] = onset
-            rep = run(SMALL, rec)
-            self.assertEqual(rep.values["recall_kind_slur"], 1.0 if read else 0.0, onset)
+        truth = copy.deepcopy(SMALL)
+        truth["tokens"].append({"kind": "dynamics", "measure": 13, "staff": 1, "voice": 1, "onset": "0",
+                                "value": "mf", "boxes": [[100, 80, 120, 90]]})
+        for kind in ("slur", "dynamics"):
+            for onset, read in (("0", True), ("1/32", True), ("1/16", True), ("3/32", False), ("1/4", False)):
+                rec = copy.deepcopy(truth)
+                for t in rec["tokens"]:
+                    if t["kind"] == kind:
+                        t["onset"] = onset
+                rep = run(truth, rec)
+                self.assertEqual(rep.values["recall_kind_" + kind], 1.0 if read else 0.0, (kind, onset))
 
     def test_dynamics_and_pedal_marks_are_read_at_the_note_nearest_their_onset(self):
         # A page result places them at their ink's x, so their onsets fall
@@ -345,6 +349,24 @@ class ScorerAdditionsTest(unittest.TestCase):
         self.assertEqual(rep.values["located_precision_rest"], 3 / 4)
         self.assertTrue(any("wrong located rest" in e and "read as 5, truth 4" in e for e in rep.errors), rep.errors)
         self.assertTrue(any(e.startswith("extra located rest") for e in rep.errors), rep.errors)
+
+    def test_located_dynamics_pedal_marks_and_trills_are_counted_per_value(self):
+        truth = {"page": 1, "staves": [], "tokens": [
+            {"kind": "dynamics", "measure": 1, "staff": 1, "value": "mp", "boxes": [[10, 10, 30, 20]]},
+            {"kind": "dynamics", "measure": 1, "staff": 1, "value": "p", "boxes": [[50, 10, 60, 20]]},
+            {"kind": "pedal", "measure": 1, "staff": 1, "value": "up", "boxes": [[80, 50, 90, 60]]},
+            {"kind": "trill", "measure": 1, "staff": 1, "value": "", "boxes": [[100, 0, 110, 10]]}]}
+        # The mp read as mf, the p found, an extra p, the pedal mark and the
+        # trill found.
+        located = [{"kind": "dynamics", "stave": 0, "box": [10, 10, 30, 20], "value": "mf"},
+                   {"kind": "dynamics", "stave": 0, "box": [50, 10, 60, 20], "value": "p"},
+                   {"kind": "dynamics", "stave": 0, "box": [200, 10, 210, 20], "value": "p"},
+                   {"kind": "pedal", "stave": 0, "box": [80, 50, 90, 60], "value": "up"},
+                   {"kind": "trill", "stave": 0, "box": [100, 0, 110, 10], "value": 0}]
+        rep = run(truth, {"page": 1, "tokens": [], "located": located})
+        self.assertEqual(rep.values["located_value_counts"], {
+            "dynamics mf": (0, 0, 1), "dynamics mp": (1, 0, 0), "dynamics p": (1, 1, 2), "pedal up": (1, 1, 1),
+            "trill": (1, 1, 1)})
 
     def test_located_clefs_count_stave_starts_apart_and_compare_codes(self):
         truth = load()
