@@ -189,6 +189,10 @@ public:
     // Of two stems of one stave that claim the same heads, flag or
     // accidental, the one that is none goes.
     void MergeDuplicateStems();
+    // Once flags, dots and marks are known: of two stems of a stave within
+    // the stave height of each other, tenutos on the other's ledger lines
+    // and dots on its heads go, and a stem that is none goes.
+    void CheckStemPairs();
     // Every stem that its own completion and check rejects goes.
     void RemoveInvalidStems();
     // The stems settled once their heads are known: headless ones out, one

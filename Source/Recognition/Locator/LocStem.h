@@ -245,6 +245,9 @@ public:
     // where they meet; of two stems of one direction the weaker goes or
     // keeps its heads on the normal side only.
     int ResolveSharedHeads(CLocStem& other, int& out, const CStaveParams& params);
+    // The three operations above in turn: 1 when this stem is to go, 0 when
+    // other is, -1 when both stay.
+    int ResolvePair(CLocStem& other, const CStaveParams& params);
 
     // The accidentals in front of the heads, searched once for the chord
     // (they stand staggered), each found one tagged with value; the number

@@ -60,6 +60,7 @@
 //                                  (AssignStemDots), the marks
 //                                  (FindStemMarks), what two stems, a rest
 //                                  or a key claim (TrimDotsAtRests,
+//                                  CheckStemPairs,
 //                                  DropKeySignsAtStems, CleanStemMarks,
 //                                  ResolveStaccatoDots,
 //                                  HandMarksToNextStave), the grace notes
@@ -607,6 +608,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         locator.rests.Sort();
         locator.keySigns.Sort();
         locator.TrimDotsAtRests();
+        locator.CheckStemPairs();
         locator.DropKeySignsAtStems();
         locator.CleanStemMarks();
         locator.ResolveStaccatoDots();

@@ -121,6 +121,15 @@ int CLocStem::ResolveAccidentalOnStem(CLocStem& other, int& out, const CStavePar
     return 0;
 }
 
+int CLocStem::ResolvePair(CLocStem& other, const CStaveParams& params)
+{
+    int out = 0;
+    if (ResolveAccidentalOnStem(other, out, params) == 1 || ResolveFlagOverlap(other, out, params) == 1
+        || ResolveSharedHeads(other, out, params) == 1)
+        return out != 0 ? 1 : 0;
+    return -1;
+}
+
 int CLocStem::ResolveFlagOverlap(CLocStem& other, int& out, const CStaveParams& params)
 {
     const int H = params.staveHeight;

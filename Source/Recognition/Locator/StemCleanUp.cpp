@@ -1,13 +1,16 @@
 // The page's stems settled once their heads are known: stems without heads
 // out, one copy of each stem two staves share, stems of two voices split,
 // stems of one stave found twice merged, stems of the lower stave on the
-// upper stave's notes out.
+// upper stave's notes out; once flags, dots and marks are known, the
+// neighbouring stems of a stave settled once more.
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
 #include "Staves/StaveRecords.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace jx {
 
@@ -90,6 +93,43 @@ bool UpperKeeps(const CLocStem& o, const CLocStem& o2, const CLocStave& c, const
     if (o2.noteCount == 1)
         return false;
     return o.headBounds.Height() / (o.noteCount - 1) >= o2.headBounds.Height() / (o2.noteCount - 1);
+}
+
+// Each stem of every stave with each later stem until those end more than
+// the stave height left of it: visit answers which of the two goes (1 the
+// first, 0 the second, -1 neither); the first stem is then compared again.
+void WalkStemPairs(CLocPage& page,
+                   const std::function<int(CLocStem&, CLocStem&, const CStaveParams&)>& visit)
+{
+    for (int si = 0; si < page.GetStaveCount(); ++si) {
+        CLocStave& stave = *page.StaveAt(si);
+        const CStaveParams& params = stave.Params();
+        for (int j = 0; j < stave.GetStemCount();) {
+            bool again = false;
+            try {
+                for (int k = j + 1; k < stave.GetStemCount();) {
+                    CLocStem& r = *stave.GetStem(j);
+                    CLocStem& s = *stave.GetStem(k);
+                    if (s.bounds.right < r.bounds.left - params.staveHeight)
+                        break;
+                    const int drop = visit(r, s, params);
+                    if (drop == 1) {
+                        page.RemoveStem(si, j);
+                        again = true;
+                        break;
+                    }
+                    if (drop == 0)
+                        page.RemoveStem(si, k);
+                    else
+                        ++k;
+                }
+            } catch (const CLocExc&) {
+                // The next stem goes on.
+            }
+            if (!again)
+                ++j;
+        }
+    }
 }
 
 } // namespace
@@ -234,45 +274,36 @@ void CLocPage::SplitDoubleStems()
 
 void CLocPage::MergeDuplicateStems()
 {
-    for (int si = 0; si < GetStaveCount(); ++si) {
-        CLocStave& stave = *StaveAt(si);
-        const CStaveParams& params = stave.Params();
+    WalkStemPairs(*this, [](CLocStem& r, CLocStem& s, const CStaveParams& params) {
         const int H = params.staveHeight;
-        for (int j = 0; j < stave.GetStemCount();) {
-            bool again = false;
-            try {
-                for (int k = j + 1; k < stave.GetStemCount();) {
-                    CLocStem& r = *stave.GetStem(j);
-                    CLocStem& s = *stave.GetStem(k);
-                    if (s.bounds.right < r.bounds.left - H)
-                        break;
-                    DropTenutoOnHeads(r, s, (H + 5) / 10);
-                    DropTenutoOnHeads(s, r, (H + 5) / 10);
-                    if (!RectsMeet(r.bounds, s.bounds)) {
-                        ++k;
-                        continue;
-                    }
-                    int out = 0;
-                    if (r.ResolveAccidentalOnStem(s, out, params) == 1 || r.ResolveFlagOverlap(s, out, params) == 1
-                        || r.ResolveSharedHeads(s, out, params) == 1) {
-                        if (out != 0) {
-                            RemoveStem(si, j);
-                            again = true;
-                            break;
-                        }
-                        RemoveStem(si, k);
-                        continue;
-                    }
-                    r.ClearSharedAccidentals(s, params);
-                    ++k;
-                }
-            } catch (const CLocExc&) {
-                // The next stem goes on.
-            }
-            if (!again)
-                ++j;
+        DropTenutoOnHeads(r, s, (H + 5) / 10);
+        DropTenutoOnHeads(s, r, (H + 5) / 10);
+        if (!RectsMeet(r.bounds, s.bounds))
+            return -1;
+        const int drop = r.ResolvePair(s, params);
+        if (drop < 0)
+            r.ClearSharedAccidentals(s, params);
+        return drop;
+    });
+}
+
+void CLocPage::CheckStemPairs()
+{
+    WalkStemPairs(*this, [](CLocStem& r, CLocStem& s, const CStaveParams& params) {
+        CRect reach = r.bounds;
+        reach.InflateRect(params.staveHeight, params.staveHeight);
+        if (!RectsMeet(reach, s.bounds))
+            return -1;
+        // A tenuto stroke over the neighbour's ledger line is that line, and
+        // a dot on one of the neighbour's heads is part of that head.
+        for (auto [a, b] : {std::pair{&r, &s}, std::pair{&s, &r}}) {
+            if (b->ledgerCount > 0)
+                a->ClearLedgerMarks(b->ledgerRect, params);
+            for (int i = 0; i < b->noteCount; ++i)
+                a->TrimDots(b->notes[static_cast<std::size_t>(i)].rect);
         }
-    }
+        return r.ResolvePair(s, params);
+    });
 }
 
 void CLocPage::RemoveInvalidStems()

@@ -258,4 +258,66 @@ TEST(StemConflictsTest, AMarkBelowAStaveThatTheNextStaveOwnsLeavesTheUpperStem)
 }
 
 } // namespace
+TEST(StemConflictsTest, AFlagOverTheNeighboursHollowHeadDropsTheNeighbourAndItsBeam)
+{
+    // A stem up at 200 with its flag hanging right over rows 100 .. 155;
+    // left of it a stem down whose one head reaches the first stem's
+    // column. A hollow head under the flag is the flag's ink; a solid one
+    // is a note of its own.
+    for (const int solid : {0, 1}) {
+        ConflictPage page;
+        CLocStem& flagged = page.AddStem(0, 200, 100, 160);
+        flagged.flagCount = 1;
+        flagged.flagRect = CRect(203, 100, 215, 155);
+        CLocStem& other = page.AddStem(0, 190, 90, 160);
+        other.direction = 1;
+        ConflictPage::AddHead(other, CRect(192, 145, 206, 160)).solid = solid;
+        other.headBounds = other.notes[0].rect;
+        other.bounds.right = 206;
+        CLocBeamPage beam(&page.page);
+        beam.AddStem(0, 0, 0);
+        beam.AddStem(0, 1, 0);
+        page.page.beams.AddPage(beam);
+
+        page.page.CheckStemPairs();
+        const CLocStave& stave = *page.page.StaveAt(0);
+        ASSERT_EQ(stave.GetStemCount(), solid != 0 ? 2 : 1) << "solid " << solid;
+        EXPECT_EQ(stave.GetStem(0)->rect.left, 200);
+        EXPECT_EQ(page.page.beams.PageAt(0).HasStem(0, 1), solid) << "solid " << solid;
+    }
+}
+
+TEST(StemConflictsTest, StemPairsWithinTheStaveHeightGiveUpTenutosOnLedgerLinesAndDotsOnHeads)
+{
+    // The right stem's tenuto lies on the left stem's ledger line and its
+    // dot on the left stem's head; stems further apart than the stave
+    // height (80) are not compared.
+    struct Case {
+        int gap;   // between the left stem's bounds and the right stem's
+        bool cleared;
+    };
+    for (const Case& c : std::vector<Case>{{40, true}, {90, false}}) {
+        ConflictPage page;
+        CLocStem& right = page.AddStem(0, 300, 100, 170);
+        CLocNote& head = ConflictPage::AddHead(right, CRect(280, 150, 300, 170));
+        right.headBounds = head.rect;
+        right.bounds.left = 280;
+        const int leftEdge = 280 - c.gap;
+        CLocStem& left = page.AddStem(0, leftEdge - 3, 180, 250);
+        CLocNote& low = ConflictPage::AddHead(left, CRect(leftEdge - 23, 230, leftEdge - 3, 250));
+        left.headBounds = low.rect;
+        left.bounds.left = leftEdge - 23;
+        left.ledgerCount = 1;
+        left.ledgerRect = CRect(leftEdge - 27, 239, leftEdge + 1, 241);
+        ConflictPage::AddMark(right, 9, CRect(leftEdge - 20, 236, leftEdge - 6, 244));
+        ConflictPage::AddDot(right, head, CRect(leftEdge - 16, 237, leftEdge - 10, 243));
+
+        page.page.CheckStemPairs();
+        const CLocStem& kept = *page.page.StaveAt(0)->GetStem(0);
+        EXPECT_EQ(Has(kept, 9), !c.cleared) << "gap " << c.gap;
+        EXPECT_EQ(kept.notes[0].dotCount, c.cleared ? 0 : 1) << "gap " << c.gap;
+        EXPECT_EQ(page.page.StaveAt(0)->GetStemCount(), 2) << "gap " << c.gap;
+    }
+}
+
 } // namespace jx
