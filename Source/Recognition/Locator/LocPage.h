@@ -190,8 +190,8 @@ public:
     // accidental, the one that is none goes.
     void MergeDuplicateStems();
     // Once flags, dots and marks are known: of two stems of a stave within
-    // the stave height of each other, tenutos on the other's ledger lines
-    // and dots on its heads go, and a stem that is none goes.
+    // the stave height of each other, dots on the other's heads go, and a
+    // stem that is none goes.
     void CheckStemPairs();
     // Every stem that its own completion and check rejects goes.
     void RemoveInvalidStems();

@@ -294,11 +294,10 @@ void CLocPage::CheckStemPairs()
         reach.InflateRect(params.staveHeight, params.staveHeight);
         if (!RectsMeet(reach, s.bounds))
             return -1;
-        // A tenuto stroke over the neighbour's ledger line is that line, and
-        // a dot on one of the neighbour's heads is part of that head.
+        // A dot on one of the neighbour's heads is part of that head. Tenutos
+        // near the neighbour's ledger lines stay: measured, more real ones
+        // went that way than ledger lines.
         for (auto [a, b] : {std::pair{&r, &s}, std::pair{&s, &r}}) {
-            if (b->ledgerCount > 0)
-                a->ClearLedgerMarks(b->ledgerRect, params);
             for (int i = 0; i < b->noteCount; ++i)
                 a->TrimDots(b->notes[static_cast<std::size_t>(i)].rect);
         }

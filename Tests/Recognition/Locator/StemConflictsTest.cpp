@@ -287,11 +287,10 @@ TEST(StemConflictsTest, AFlagOverTheNeighboursHollowHeadDropsTheNeighbourAndItsB
     }
 }
 
-TEST(StemConflictsTest, StemPairsWithinTheStaveHeightGiveUpTenutosOnLedgerLinesAndDotsOnHeads)
+TEST(StemConflictsTest, StemPairsWithinTheStaveHeightGiveUpDotsOnTheOthersHeads)
 {
-    // The right stem's tenuto lies on the left stem's ledger line and its
-    // dot on the left stem's head; stems further apart than the stave
-    // height (80) are not compared.
+    // The right stem's dot lies on the left stem's head; stems further
+    // apart than the stave height (80) are not compared.
     struct Case {
         int gap;   // between the left stem's bounds and the right stem's
         bool cleared;
@@ -307,14 +306,10 @@ TEST(StemConflictsTest, StemPairsWithinTheStaveHeightGiveUpTenutosOnLedgerLinesA
         CLocNote& low = ConflictPage::AddHead(left, CRect(leftEdge - 23, 230, leftEdge - 3, 250));
         left.headBounds = low.rect;
         left.bounds.left = leftEdge - 23;
-        left.ledgerCount = 1;
-        left.ledgerRect = CRect(leftEdge - 27, 239, leftEdge + 1, 241);
-        ConflictPage::AddMark(right, 9, CRect(leftEdge - 20, 236, leftEdge - 6, 244));
         ConflictPage::AddDot(right, head, CRect(leftEdge - 16, 237, leftEdge - 10, 243));
 
         page.page.CheckStemPairs();
         const CLocStem& kept = *page.page.StaveAt(0)->GetStem(0);
-        EXPECT_EQ(Has(kept, 9), !c.cleared) << "gap " << c.gap;
         EXPECT_EQ(kept.notes[0].dotCount, c.cleared ? 0 : 1) << "gap " << c.gap;
         EXPECT_EQ(page.page.StaveAt(0)->GetStemCount(), 2) << "gap " << c.gap;
     }
