@@ -64,17 +64,23 @@ int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params) const
         return 0;
 
     // 1. Enough ink in the area; a stroke reaching in from above takes the
-    //    area's top up with it while the area stays within 8 spacings.
-    long long sum = 0;
+    //    area's top up with it while the area stays within 8 spacings. The
+    //    ink is then counted over the area so grown: a grace stem rising
+    //    out of the stave with its flag brings that ink in with it.
     int top = rect.top;
     for (int x = rect.left; x <= rect.right; ++x) {
         int start = 0, end = 0;
-        for (int y = rect.top; y <= rect.bottom && NextColumnRun(image, x, y, start, end); y = end) {
+        if (NextColumnRun(image, x, rect.top, start, end) && start < top && start <= rect.bottom
+            && rect.bottom - top + 1 < 8 * s)
+            top = start;
+    }
+    long long sum = 0;
+    for (int x = rect.left; x <= rect.right; ++x) {
+        int start = 0, end = 0;
+        for (int y = top; y <= rect.bottom && NextColumnRun(image, x, y, start, end); y = end) {
             if (start > rect.bottom)
                 break;
-            sum += std::min(end, rect.bottom + 1) - std::max(start, static_cast<int>(rect.top));
-            if (start < top && rect.bottom - top + 1 < 8 * s)
-                top = start;
+            sum += std::min(end, rect.bottom + 1) - std::max(start, top);
         }
     }
     rect.top = static_cast<std::int16_t>(top);

@@ -85,6 +85,22 @@ TEST(GraceNoteTest, TooLittleInkInTheAreaIsNoGraceStem)
     EXPECT_EQ(stem.CheckGraceStem(area, params), 0);
 }
 
+// A grace note on the top line whose stem and flag rise out of the stave:
+// inside the stave's rows the area holds little more than the lines, so
+// the ink that takes the area's top up with it must count.
+TEST(GraceNoteTest, TheInkOfAStemRisingAboveTheAreaCounts)
+{
+    HeadPage page;
+    page.Fill(100, 50, 103, 104);    // stem, rows 50 .. 103
+    page.Fill(93, 94, 100, 104);     // head left of its foot
+    page.Fill(103, 50, 106, 66);     // flag
+    const CStaveParams& params = page.Ready();
+    CLocStem stem(&page.Locator());
+    TShortRect area{95, 100, 105, 200};
+    ASSERT_EQ(stem.CheckGraceStem(area, params), 1);
+    EXPECT_EQ(area.top, 50);
+}
+
 // Cuts of the development pages around a chord (at 300 dpi unless the name
 // says otherwise): the stave's line rows, the chord's left edge and box (its
 // head's; the 150 dpi one's with the stem, which leaves the stave) and the
