@@ -79,11 +79,17 @@ void CLocMgrBeam::AddOuterLinesOffMajority()
             int stave = 0, end = 0;
             page.GetMajority(stave, end);
             const CStaveParams& params = StaveParams(stave);
-            for (int i = 0; i < page.stemCount; ++i) {
-                const TBeamStemEntry& e = page.stems[static_cast<std::size_t>(i)];
-                if (e.side != end)
-                    page.StemPtr(i)->AddOuterBeamLines(e.side, params);
-            }
+            // The beam's line is the outer line of whichever stems' trace
+            // reached furthest, not always of the majority's: on a beam met
+            // from both sides every stem looks beyond its end. Where the line
+            // is a stem's outer line, beyond it is white and nothing is added.
+            bool mixed = false;
+            for (int i = 1; i < page.stemCount; ++i)
+                mixed = mixed || page.stems[static_cast<std::size_t>(i)].side != page.stems[0].side;
+            if (!mixed)
+                continue;
+            for (int i = 0; i < page.stemCount; ++i)
+                page.StemPtr(i)->AddOuterBeamLines(page.stems[static_cast<std::size_t>(i)].side, params);
         } catch (const CLocExc&) {
             // The rest of this beam's stems keep their counts.
         }

@@ -321,36 +321,50 @@ TEST(LocMgrBeamTest, BeamsAreErasedBetweenNeighbouringStemsWithFacingLines)
     }
 }
 
-// Two beam lines over three stems: the middle stem comes down from above
-// and ends on the upper line, so only the lines beyond its end are the
-// rest of its stack.
-TEST(LocMgrBeamTest, StemsMeetingTheBeamFromTheOtherSideCountTheLinesBeyondTheirEnd)
+// Two beam lines over three stems: the outer two come up from below to
+// the upper line, the middle one comes down from above to the lower line.
+// Whichever line the beam holds, each stem ends up counting the lines
+// beyond its end; beyond a stem's outer line nothing is added.
+TEST(LocMgrBeamTest, StemsMeetingTheBeamFromBothSidesCountTheLinesBeyondTheirEnd)
 {
-    BeamPage drawn;
-    drawn.Fill(140, 40, 320, 48);
-    drawn.Fill(140, 52, 320, 60);
-    drawn.Ready();
-    CLocPage& locator = drawn.Locator();
-    CLocStave& stave = *locator.GetStave(0);
     struct StemCase {
         int x, top, bottom, side;
         int left, right;   // the stack's counts afterwards
     };
-    const std::vector<StemCase> stems = {{150, 40, 170, 0, 0, 1}, {220, 4, 48, 1, 2, 2}, {290, 40, 170, 0, 1, 0}};
-    TEntries entries;
-    for (const StemCase& c : stems) {
-        CLocStem stem = drawn.Stem(c.x, c.top, c.bottom);
-        stem.SetPage(&locator);
-        ASSERT_EQ(stem.InitEndLines(40, 150, 293, 8, 0.0, c.side), 1);
-        stave.InsertStem(static_cast<int>(entries.size()), stem);
-        entries.push_back({0, static_cast<int>(entries.size()), c.side});
-    }
-    locator.beams.AddPage(Page(&locator, Line(&locator, 150, 293, 40), entries));
-    locator.beams.AddOuterLinesOffMajority();
-    for (std::size_t k = 0; k < stems.size(); ++k) {
-        const TStemEndLines& lines = stave.GetStem(static_cast<int>(k))->endLines[static_cast<std::size_t>(stems[k].side)];
-        EXPECT_EQ(lines.leftCount, stems[k].left) << stems[k].x;
-        EXPECT_EQ(lines.rightCount, stems[k].right) << stems[k].x;
+    struct Case {
+        int lineRow;   // the beam's line: the upper one (40) or the lower one (52)
+        std::vector<StemCase> stems;
+    };
+    const std::vector<Case> cases = {
+        // The line is the outer line of the two stems from below.
+        {40, {{150, 40, 170, 0, 0, 1}, {220, 4, 48, 1, 2, 2}, {290, 40, 170, 0, 1, 0}}},
+        // The line is the middle stem's outer line: the two from below,
+        // though the majority, find the upper line beyond their ends.
+        {52, {{150, 40, 170, 0, 0, 2}, {220, 4, 60, 1, 1, 1}, {290, 40, 170, 0, 2, 0}}},
+    };
+    for (const Case& c : cases) {
+        BeamPage drawn;
+        drawn.Fill(140, 40, 320, 48);
+        drawn.Fill(140, 52, 320, 60);
+        drawn.Ready();
+        CLocPage& locator = drawn.Locator();
+        CLocStave& stave = *locator.GetStave(0);
+        TEntries entries;
+        for (const StemCase& s : c.stems) {
+            CLocStem stem = drawn.Stem(s.x, s.top, s.bottom);
+            stem.SetPage(&locator);
+            ASSERT_EQ(stem.InitEndLines(c.lineRow, 150, 293, 8, 0.0, s.side), 1);
+            stave.InsertStem(static_cast<int>(entries.size()), stem);
+            entries.push_back({0, static_cast<int>(entries.size()), s.side});
+        }
+        locator.beams.AddPage(Page(&locator, Line(&locator, 150, 293, c.lineRow), entries));
+        locator.beams.AddOuterLinesOffMajority();
+        for (std::size_t k = 0; k < c.stems.size(); ++k) {
+            const TStemEndLines& lines =
+                stave.GetStem(static_cast<int>(k))->endLines[static_cast<std::size_t>(c.stems[k].side)];
+            EXPECT_EQ(lines.leftCount, c.stems[k].left) << c.lineRow << " " << c.stems[k].x;
+            EXPECT_EQ(lines.rightCount, c.stems[k].right) << c.lineRow << " " << c.stems[k].x;
+        }
     }
 }
 
