@@ -460,7 +460,15 @@ bool CRestAnalyser::IsRestBlock(const TXYWHRect& box) const
         return false;
     const TRun middle = RowRun(box.x + box.width / 2, box.y + box.height / 2);
     const int reach = m_S / 4;
-    return !(middle.black && middle.from < box.x - reach && middle.to > box.x + box.width + reach);
+    if (middle.black && middle.from < box.x - reach && middle.to > box.x + box.width + reach)
+        return false;
+    // Beam pieces and ties the net names so hang from or stand on any line;
+    // its rest blocks hang from the second line or stand on the middle one.
+    const TStaveLines lines = StaveLinesAt(m_stave, (2 * box.x + box.width - 1) / 2);
+    if (lines.lineCount < 3)
+        return true;
+    const int near = (m_S + 3) / 4;
+    return std::abs(box.y - LineY(lines, 1)) <= near || std::abs(box.y + box.height - 1 - LineY(lines, 2)) <= near;
 }
 
 void CRestAnalyser::RefineNetBox(TXYWHRect& box) const

@@ -94,8 +94,9 @@ public:
     // Whether the net's quarter rest has the quarter rest's stroke: a
     // smooth column profile with few columns black from top to bottom.
     bool IsQuarterStroke(const TXYWHRect& box);
-    // Whether the net's rest block has a block's proportions and no line
-    // through its middle.
+    // Whether the net's rest block has a block's proportions, no line
+    // through its middle, and hangs from the second line or stands on the
+    // middle one.
     bool IsRestBlock(const TXYWHRect& box) const;
     // Whether the net's quarter, eighth, sixteenth or thirty-second rest is
     // as high as the shape test of that value lets a rest be, and not

@@ -206,9 +206,10 @@ TEST(RestAnalyserTest, AStraightStrokeLongerThanASpacingEndsTheQuarterTest)
 namespace jx {
 namespace {
 
-TEST(RestAnalyserTest, TheNetsRestBlockMustHaveABlocksShapeAndNoLineThroughIt)
+TEST(RestAnalyserTest, TheNetsRestBlockHasABlocksShapeNoLineThroughItAndSitsOnTheMiddleLines)
 {
     const int line = RestAnalyserPage::Line(1);
+    const auto standingOn = [](int i) { return RestAnalyserPage::Line(i) + BarlinePage::kThickness - kBlockHeight; };
     struct Case {
         const char* name;
         int top;
@@ -216,9 +217,15 @@ TEST(RestAnalyserTest, TheNetsRestBlockMustHaveABlocksShapeAndNoLineThroughIt)
         int height;
         bool block;
     };
-    for (const Case& c : {Case{"hanging from a line", line, kBlockWidth, kBlockHeight, true},
-                          Case{"standing on a line", line + BarlinePage::kThickness - kBlockHeight, kBlockWidth,
-                               kBlockHeight, true},
+    for (const Case& c : {Case{"hanging from the second line", line, kBlockWidth, kBlockHeight, true},
+                          Case{"standing on the middle line", standingOn(2), kBlockWidth, kBlockHeight, true},
+                          // Where beam pieces and ties lie.
+                          Case{"hanging from the middle line", RestAnalyserPage::Line(2), kBlockWidth, kBlockHeight,
+                               false},
+                          Case{"hanging from the bottom line", RestAnalyserPage::Line(4), kBlockWidth, kBlockHeight,
+                               false},
+                          Case{"standing on the top line", standingOn(0), kBlockWidth, kBlockHeight, false},
+                          Case{"standing on the fourth line", standingOn(3), kBlockWidth, kBlockHeight, false},
                           Case{"a line through its middle", line + 1 - kBlockHeight / 2, kBlockWidth, kBlockHeight,
                                false},
                           Case{"narrower than a spacing", line, 12, kBlockHeight, false},
@@ -255,6 +262,8 @@ TEST(RestAnalyserTest, TheNetsRestMustBeAsHighAndAsWideAsTheShapeTestsLetThatRes
                           Case{"a grace note as a thirty-second", 7, 30, 62, false},
                           Case{"a quarter rest", 4, 20, 50, true},
                           Case{"an arpeggio stroke as a quarter", 4, 11, 44, false},
+                          Case{"a short arpeggio three quarters of a spacing wide as a quarter", 4, 15, 56, false},
+                          Case{"the narrowest face's quarter rest", 4, 18, 58, true},
                           Case{"a slur piece as a quarter", 4, 24, 38, false},
                           Case{"a rest block is left to its own test", 2, 30, 10, true}}) {
         SCOPED_TRACE(c.name);
