@@ -1,6 +1,8 @@
 #include "Symbols/RestAnalyser.h"
 
 #include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocStem.h"
 #include "Locator/RleImage.h"
 #include "vantor/Vantor.h"
 
@@ -416,7 +418,7 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     const bool wholeQuarter = symbol == kNetQuarter || symbol == kNetQuarterAlt, block = symbol == kNetBlock;
     code = MapNetCode(box, symbol);
     if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (block && !IsRestBlock(box))
-        || !HasRestSize(box, code)) {
+        || !HasRestSize(box, code) || CoversLocatedHead(box, stave)) {
         code = 0;
         return {};
     }
@@ -435,6 +437,26 @@ bool CRestAnalyser::ConfirmQuarter(const CRect& box, int stave, int& code)
         return false;
     code = netCode == 6 ? 6 : 4;
     return true;
+}
+
+bool CRestAnalyser::CoversLocatedHead(const TXYWHRect& box, int stave) const
+{
+    CLocStave* object = stave >= 0 && stave < m_page.GetStaveCount() ? m_page.StaveAt(stave) : nullptr;
+    if (object == nullptr)
+        return false;
+    const CRect rest(box.x, box.y, box.x + box.width, box.y + box.height);
+    for (int l = 0; l < object->GetStemCount(); ++l) {
+        const CLocStem& stem = *object->GetStem(l);
+        for (int m = 0; m < stem.noteCount; ++m) {
+            const CRect& head = stem.notes[static_cast<std::size_t>(m)].rect;
+            const long long w = std::min(rest.right, head.right) - std::max(rest.left, head.left);
+            const long long h = std::min(rest.bottom, head.bottom) - std::max(rest.top, head.top);
+            const long long area = static_cast<long long>(head.Width()) * head.Height();
+            if (w > 0 && h > 0 && area > 0 && 4 * w * h >= area)
+                return true;
+        }
+    }
+    return false;
 }
 
 bool CRestAnalyser::IsQuarterStroke(const TXYWHRect& box)

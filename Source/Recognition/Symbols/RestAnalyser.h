@@ -102,6 +102,10 @@ public:
     // as high as the shape test of that value lets a rest be, and not
     // narrower.
     bool HasRestSize(const TXYWHRect& box, int code) const;
+    // Whether the box covers a quarter or more of a head the stem pass
+    // located on that stave: the net takes a head with its articulation
+    // or trill for a rest.
+    bool CoversLocatedHead(const TXYWHRect& box, int stave) const;
     int MapNetCode(TXYWHRect& box, int& symbolCode) const;
     int MeasureLineGap(const TXYWHRect& box, bool above) const;
 

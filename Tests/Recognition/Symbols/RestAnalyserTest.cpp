@@ -1,4 +1,6 @@
 #include "../Locator/LocatorPageFixture.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocStem.h"
 #include "Symbols/RestAnalyser.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +273,32 @@ TEST(RestAnalyserTest, TheNetsRestMustBeAsHighAndAsWideAsTheShapeTestsLetThatRes
         CRestAnalyser& analyser = page.Analyser();
         ASSERT_TRUE(analyser.LoadStave(CRect(150, 110, 150 + c.width, 110 + c.height), 0));
         EXPECT_EQ(analyser.HasRestSize({150, 110, c.width, c.height}, c.code), c.fits);
+    }
+}
+
+// A head with its accent or trill reads to the net as a quarter rest; a
+// rest beside a head of another voice only touches it.
+TEST(RestAnalyserTest, TheNetsRestMustNotCoverALocatedHead)
+{
+    const CRect head(200, 140, 224, 160);
+    struct Case {
+        const char* name;
+        TXYWHRect box;
+        int stave;
+        bool covers;
+    };
+    for (const Case& c : {Case{"over the head", {196, 120, 30, 50}, 0, true},
+                          Case{"over a quarter of it", {212, 150, 20, 50}, 0, true},
+                          Case{"touching its corner", {220, 156, 20, 50}, 0, false},
+                          Case{"beside it", {230, 120, 20, 50}, 0, false},
+                          Case{"on another stave", {196, 120, 30, 50}, 1, false}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        CRestAnalyser& analyser = page.Analyser();
+        CLocStem chord;
+        chord.AddStemlessNote(130, head);
+        page.Locator().GetStave(0)->InsertStem(0, chord);
+        EXPECT_EQ(analyser.CoversLocatedHead(c.box, c.stave), c.covers);
     }
 }
 
