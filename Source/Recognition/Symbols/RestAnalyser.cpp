@@ -464,6 +464,11 @@ bool CRestAnalyser::IsQuarterStroke(const TXYWHRect& box)
     // The net takes the upright strokes of a sharp, a natural or a
     // percussion clef for a quarter rest. A quarter rest's zigzag has no
     // column as tall as the box and no sudden step between columns.
+    // A quarter rest is at least 0.88 spacings wide in every face; the
+    // short arpeggios and accidental strokes the net takes for one are
+    // thinner.
+    if (box.width <= 0.77 * m_S)
+        return false;
     const CRect rect(box.x, box.y, box.x + box.width, box.y + box.height);
     if (IsProfileIrregular(rect))
         return false;

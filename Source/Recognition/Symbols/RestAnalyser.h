@@ -92,7 +92,8 @@ public:
     // ---- Net path --------------------------------------------------------------
     void RefineNetBox(TXYWHRect& box) const;
     // Whether the net's quarter rest has the quarter rest's stroke: a
-    // smooth column profile with few columns black from top to bottom.
+    // quarter rest's width, a smooth column profile and few columns black
+    // from top to bottom.
     bool IsQuarterStroke(const TXYWHRect& box);
     // Whether the net's rest block has a block's proportions, no line
     // through its middle, and hangs from the second line or stands on the

@@ -127,10 +127,7 @@ bool CRestAnalyser::HasRestSize(const TXYWHRect& box, int code) const
     };
     switch (code) {
     case 4:
-        // A quarter rest is at least 0.88 spacings wide in every face; the
-        // short arpeggios and accidental strokes the net takes for one are
-        // thinner.
-        return fits(kQuarterWindows, 3) && box.width > 0.77 * m_S;
+        return fits(kQuarterWindows, 3);
     case 5:
         return fits(kEighthWindows, 2);
     case 6:

@@ -264,8 +264,6 @@ TEST(RestAnalyserTest, TheNetsRestMustBeAsHighAndAsWideAsTheShapeTestsLetThatRes
                           Case{"a grace note as a thirty-second", 7, 30, 62, false},
                           Case{"a quarter rest", 4, 20, 50, true},
                           Case{"an arpeggio stroke as a quarter", 4, 11, 44, false},
-                          Case{"a short arpeggio three quarters of a spacing wide as a quarter", 4, 15, 56, false},
-                          Case{"the narrowest face's quarter rest", 4, 18, 58, true},
                           Case{"a slur piece as a quarter", 4, 24, 38, false},
                           Case{"a rest block is left to its own test", 2, 30, 10, true}}) {
         SCOPED_TRACE(c.name);
