@@ -441,8 +441,9 @@ bool CRestAnalyser::ConfirmQuarter(const CRect& box, int stave, int& code)
 
 bool CRestAnalyser::CoversLocatedHead(const TXYWHRect& box, int stave) const
 {
+    // On coarse scans real rests sit that close to the heads beside them.
     CLocStave* object = stave >= 0 && stave < m_page.GetStaveCount() ? m_page.StaveAt(stave) : nullptr;
-    if (object == nullptr)
+    if (object == nullptr || m_S < kFineSpacing)
         return false;
     const CRect rest(box.x, box.y, box.x + box.width, box.y + box.height);
     for (int l = 0; l < object->GetStemCount(); ++l) {
@@ -466,8 +467,9 @@ bool CRestAnalyser::IsQuarterStroke(const TXYWHRect& box)
     // column as tall as the box and no sudden step between columns.
     // A quarter rest is at least 0.88 spacings wide in every face; the
     // short arpeggios and accidental strokes the net takes for one are
-    // thinner.
-    if (box.width <= 0.77 * m_S)
+    // thinner. On coarse scans the net's box of a real quarter rest comes
+    // out as thin.
+    if (m_S >= kFineSpacing && box.width <= 0.77 * m_S)
         return false;
     const CRect rect(box.x, box.y, box.x + box.width, box.y + box.height);
     if (IsProfileIrregular(rect))

@@ -47,6 +47,9 @@ public:
     };
     // The quarter test's lowest full-column value.
     static constexpr double kQuarterFullColumnsLow = 0.69;
+    // The least line spacing, in pixels, of a scan fine enough for the
+    // net path's width and head checks (about 200 dpi).
+    static constexpr int kFineSpacing = 14;
     // Staves past this index are never analysed.
     static constexpr int kLastStave = 35;
 
@@ -105,7 +108,7 @@ public:
     bool HasRestSize(const TXYWHRect& box, int code) const;
     // Whether the box covers a quarter or more of a head the stem pass
     // located on that stave: the net takes a head with its articulation
-    // or trill for a rest.
+    // or trill for a rest. Never on a scan coarser than kFineSpacing.
     bool CoversLocatedHead(const TXYWHRect& box, int stave) const;
     int MapNetCode(TXYWHRect& box, int& symbolCode) const;
     int MeasureLineGap(const TXYWHRect& box, bool above) const;

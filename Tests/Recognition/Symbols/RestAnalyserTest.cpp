@@ -296,6 +296,7 @@ TEST(RestAnalyserTest, TheNetsRestMustNotCoverALocatedHead)
         CLocStem chord;
         chord.AddStemlessNote(130, head);
         page.Locator().GetStave(0)->InsertStem(0, chord);
+        ASSERT_TRUE(analyser.LoadStave(CRect(c.box.x, c.box.y, c.box.x + c.box.width, c.box.y + c.box.height), 0));
         EXPECT_EQ(analyser.CoversLocatedHead(c.box, c.stave), c.covers);
     }
 }
