@@ -1,6 +1,8 @@
 #include "Symbols/RestAnalyser.h"
 
 #include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocStem.h"
 #include "Locator/RleImage.h"
 #include "vantor/Vantor.h"
 
@@ -416,7 +418,7 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     const bool wholeQuarter = symbol == kNetQuarter || symbol == kNetQuarterAlt, block = symbol == kNetBlock;
     code = MapNetCode(box, symbol);
     if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (block && !IsRestBlock(box))
-        || !HasRestSize(box, code)) {
+        || !HasRestSize(box, code) || CoversLocatedHead(box, stave)) {
         code = 0;
         return {};
     }
@@ -437,11 +439,38 @@ bool CRestAnalyser::ConfirmQuarter(const CRect& box, int stave, int& code)
     return true;
 }
 
+bool CRestAnalyser::CoversLocatedHead(const TXYWHRect& box, int stave) const
+{
+    // On coarse scans real rests sit that close to the heads beside them.
+    CLocStave* object = stave >= 0 && stave < m_page.GetStaveCount() ? m_page.StaveAt(stave) : nullptr;
+    if (object == nullptr || m_S < kFineSpacing)
+        return false;
+    const CRect rest(box.x, box.y, box.x + box.width, box.y + box.height);
+    for (int l = 0; l < object->GetStemCount(); ++l) {
+        const CLocStem& stem = *object->GetStem(l);
+        for (int m = 0; m < stem.noteCount; ++m) {
+            const CRect& head = stem.notes[static_cast<std::size_t>(m)].rect;
+            const long long w = std::min(rest.right, head.right) - std::max(rest.left, head.left);
+            const long long h = std::min(rest.bottom, head.bottom) - std::max(rest.top, head.top);
+            const long long area = static_cast<long long>(head.Width()) * head.Height();
+            if (w > 0 && h > 0 && area > 0 && 4 * w * h >= area)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool CRestAnalyser::IsQuarterStroke(const TXYWHRect& box)
 {
     // The net takes the upright strokes of a sharp, a natural or a
     // percussion clef for a quarter rest. A quarter rest's zigzag has no
     // column as tall as the box and no sudden step between columns.
+    // A quarter rest is at least 0.88 spacings wide in every face; the
+    // short arpeggios and accidental strokes the net takes for one are
+    // thinner. On coarse scans the net's box of a real quarter rest comes
+    // out as thin.
+    if (m_S >= kFineSpacing && box.width <= 0.77 * m_S)
+        return false;
     const CRect rect(box.x, box.y, box.x + box.width, box.y + box.height);
     if (IsProfileIrregular(rect))
         return false;
@@ -460,7 +489,15 @@ bool CRestAnalyser::IsRestBlock(const TXYWHRect& box) const
         return false;
     const TRun middle = RowRun(box.x + box.width / 2, box.y + box.height / 2);
     const int reach = m_S / 4;
-    return !(middle.black && middle.from < box.x - reach && middle.to > box.x + box.width + reach);
+    if (middle.black && middle.from < box.x - reach && middle.to > box.x + box.width + reach)
+        return false;
+    // Beam pieces and ties the net names so hang from or stand on any line;
+    // its rest blocks hang from the second line or stand on the middle one.
+    const TStaveLines lines = StaveLinesAt(m_stave, (2 * box.x + box.width - 1) / 2);
+    if (lines.lineCount < 3)
+        return true;
+    const int near = (m_S + 3) / 4;
+    return std::abs(box.y - LineY(lines, 1)) <= near || std::abs(box.y + box.height - 1 - LineY(lines, 2)) <= near;
 }
 
 void CRestAnalyser::RefineNetBox(TXYWHRect& box) const

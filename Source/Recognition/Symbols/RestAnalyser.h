@@ -47,6 +47,9 @@ public:
     };
     // The quarter test's lowest full-column value.
     static constexpr double kQuarterFullColumnsLow = 0.69;
+    // The least line spacing, in pixels, of a scan fine enough for the
+    // net path's width and head checks (about 200 dpi).
+    static constexpr int kFineSpacing = 14;
     // Staves past this index are never analysed.
     static constexpr int kLastStave = 35;
 
@@ -92,15 +95,21 @@ public:
     // ---- Net path --------------------------------------------------------------
     void RefineNetBox(TXYWHRect& box) const;
     // Whether the net's quarter rest has the quarter rest's stroke: a
-    // smooth column profile with few columns black from top to bottom.
+    // quarter rest's width, a smooth column profile and few columns black
+    // from top to bottom.
     bool IsQuarterStroke(const TXYWHRect& box);
-    // Whether the net's rest block has a block's proportions and no line
-    // through its middle.
+    // Whether the net's rest block has a block's proportions, no line
+    // through its middle, and hangs from the second line or stands on the
+    // middle one.
     bool IsRestBlock(const TXYWHRect& box) const;
     // Whether the net's quarter, eighth, sixteenth or thirty-second rest is
     // as high as the shape test of that value lets a rest be, and not
     // narrower.
     bool HasRestSize(const TXYWHRect& box, int code) const;
+    // Whether the box covers a quarter or more of a head the stem pass
+    // located on that stave: the net takes a head with its articulation
+    // or trill for a rest. Never on a scan coarser than kFineSpacing.
+    bool CoversLocatedHead(const TXYWHRect& box, int stave) const;
     int MapNetCode(TXYWHRect& box, int& symbolCode) const;
     int MeasureLineGap(const TXYWHRect& box, bool above) const;
 

@@ -1,4 +1,6 @@
 #include "../Locator/LocatorPageFixture.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocStem.h"
 #include "Symbols/RestAnalyser.h"
 
 #include <gtest/gtest.h>
@@ -206,9 +208,10 @@ TEST(RestAnalyserTest, AStraightStrokeLongerThanASpacingEndsTheQuarterTest)
 namespace jx {
 namespace {
 
-TEST(RestAnalyserTest, TheNetsRestBlockMustHaveABlocksShapeAndNoLineThroughIt)
+TEST(RestAnalyserTest, TheNetsRestBlockHasABlocksShapeNoLineThroughItAndSitsOnTheMiddleLines)
 {
     const int line = RestAnalyserPage::Line(1);
+    const auto standingOn = [](int i) { return RestAnalyserPage::Line(i) + BarlinePage::kThickness - kBlockHeight; };
     struct Case {
         const char* name;
         int top;
@@ -216,9 +219,15 @@ TEST(RestAnalyserTest, TheNetsRestBlockMustHaveABlocksShapeAndNoLineThroughIt)
         int height;
         bool block;
     };
-    for (const Case& c : {Case{"hanging from a line", line, kBlockWidth, kBlockHeight, true},
-                          Case{"standing on a line", line + BarlinePage::kThickness - kBlockHeight, kBlockWidth,
-                               kBlockHeight, true},
+    for (const Case& c : {Case{"hanging from the second line", line, kBlockWidth, kBlockHeight, true},
+                          Case{"standing on the middle line", standingOn(2), kBlockWidth, kBlockHeight, true},
+                          // Where beam pieces and ties lie.
+                          Case{"hanging from the middle line", RestAnalyserPage::Line(2), kBlockWidth, kBlockHeight,
+                               false},
+                          Case{"hanging from the bottom line", RestAnalyserPage::Line(4), kBlockWidth, kBlockHeight,
+                               false},
+                          Case{"standing on the top line", standingOn(0), kBlockWidth, kBlockHeight, false},
+                          Case{"standing on the fourth line", standingOn(3), kBlockWidth, kBlockHeight, false},
                           Case{"a line through its middle", line + 1 - kBlockHeight / 2, kBlockWidth, kBlockHeight,
                                false},
                           Case{"narrower than a spacing", line, 12, kBlockHeight, false},
@@ -262,6 +271,33 @@ TEST(RestAnalyserTest, TheNetsRestMustBeAsHighAndAsWideAsTheShapeTestsLetThatRes
         CRestAnalyser& analyser = page.Analyser();
         ASSERT_TRUE(analyser.LoadStave(CRect(150, 110, 150 + c.width, 110 + c.height), 0));
         EXPECT_EQ(analyser.HasRestSize({150, 110, c.width, c.height}, c.code), c.fits);
+    }
+}
+
+// A head with its accent or trill reads to the net as a quarter rest; a
+// rest beside a head of another voice only touches it.
+TEST(RestAnalyserTest, TheNetsRestMustNotCoverALocatedHead)
+{
+    const CRect head(200, 140, 224, 160);
+    struct Case {
+        const char* name;
+        TXYWHRect box;
+        int stave;
+        bool covers;
+    };
+    for (const Case& c : {Case{"over the head", {196, 120, 30, 50}, 0, true},
+                          Case{"over a quarter of it", {212, 150, 20, 50}, 0, true},
+                          Case{"touching its corner", {220, 156, 20, 50}, 0, false},
+                          Case{"beside it", {230, 120, 20, 50}, 0, false},
+                          Case{"on another stave", {196, 120, 30, 50}, 1, false}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        CRestAnalyser& analyser = page.Analyser();
+        CLocStem chord;
+        chord.AddStemlessNote(130, head);
+        page.Locator().GetStave(0)->InsertStem(0, chord);
+        ASSERT_TRUE(analyser.LoadStave(CRect(c.box.x, c.box.y, c.box.x + c.box.width, c.box.y + c.box.height), 0));
+        EXPECT_EQ(analyser.CoversLocatedHead(c.box, c.stave), c.covers);
     }
 }
 

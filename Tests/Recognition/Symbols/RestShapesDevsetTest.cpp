@@ -123,17 +123,17 @@ TEST(RestShapesDevsetTest, FlaggedAndQuarterRestsOfCleanPagesAreReadWithTheirVal
 namespace jx {
 namespace {
 
-// The rests net takes the upright strokes of sharps and naturals for
-// quarter rests; the stroke check must keep the quarter rests and refuse
-// those accidentals, each on its truth box.
-TEST(RestShapesDevsetTest, TheQuarterStrokeCheckKeepsQuarterRestsAndRefusesSharpsAndNaturals)
+// The rests net takes the upright strokes of sharps and naturals and short
+// arpeggios for quarter rests; the stroke check must keep the quarter rests
+// and refuse those, each on its truth box.
+TEST(RestShapesDevsetTest, TheQuarterStrokeCheckKeepsQuarterRestsAndRefusesAccidentalsAndArpeggios)
 {
     std::map<QString, RestTally> tallies;
     ForEachDevsetToken(
         [](const QJsonObject& token) {
             const QString kind = token[QStringLiteral("kind")].toString();
             const QString value = token[QStringLiteral("value")].toString();
-            return (kind == QStringLiteral("rest") && RestCodeOfValue(value) == 4)
+            return (kind == QStringLiteral("rest") && RestCodeOfValue(value) == 4) || kind == QStringLiteral("arpeggio")
                    || (kind == QStringLiteral("accidental")
                        && (value == QStringLiteral("sharp") || value == QStringLiteral("natural")));
         },
@@ -141,12 +141,14 @@ TEST(RestShapesDevsetTest, TheQuarterStrokeCheckKeepsQuarterRestsAndRefusesSharp
             CRestAnalyser analyser(strip.Recognizer().Locator(), strip.Recognizer().Image(), *strip.staves);
             ASSERT_TRUE(analyser.LoadStave(box, 0));
             const QString kind = token[QStringLiteral("kind")].toString();
-            RestTally& tally = tallies[kind == QStringLiteral("rest") ? kind : token[QStringLiteral("value")].toString()];
+            RestTally& tally
+                = tallies[kind == QStringLiteral("accidental") ? token[QStringLiteral("value")].toString() : kind];
             ++tally.total;
             tally.right += analyser.IsQuarterStroke({box.left, box.top, box.Width(), box.Height()}) ? 1 : 0;
         });
     // Every quarter rest passes; of the accidentals, at most this share.
-    const std::map<QString, double> ceilings{{QStringLiteral("sharp"), 0.25}, {QStringLiteral("natural"), 0.25}};
+    const std::map<QString, double> ceilings{
+        {QStringLiteral("sharp"), 0.25}, {QStringLiteral("natural"), 0.25}, {QStringLiteral("arpeggio"), 0.2}};
     const RestTally& rests = tallies[QStringLiteral("rest")];
     ASSERT_GT(rests.total, 0);
     EXPECT_EQ(rests.right, rests.total);
