@@ -3,6 +3,7 @@
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocStem.h"
+#include "Locator/RectHelpers.h"
 #include "Locator/RleImage.h"
 #include "vantor/Vantor.h"
 
@@ -445,15 +446,13 @@ bool CRestAnalyser::CoversLocatedHead(const TXYWHRect& box, int stave) const
     CLocStave* object = stave >= 0 && stave < m_page.GetStaveCount() ? m_page.StaveAt(stave) : nullptr;
     if (object == nullptr || m_S < kFineSpacing)
         return false;
-    const CRect rest(box.x, box.y, box.x + box.width, box.y + box.height);
     for (int l = 0; l < object->GetStemCount(); ++l) {
         const CLocStem& stem = *object->GetStem(l);
         for (int m = 0; m < stem.noteCount; ++m) {
-            const CRect& head = stem.notes[static_cast<std::size_t>(m)].rect;
-            const long long w = std::min(rest.right, head.right) - std::max(rest.left, head.left);
-            const long long h = std::min(rest.bottom, head.bottom) - std::max(rest.top, head.top);
-            const long long area = static_cast<long long>(head.Width()) * head.Height();
-            if (w > 0 && h > 0 && area > 0 && 4 * w * h >= area)
+            const TXYWHRect head = AsXYWH(stem.notes[static_cast<std::size_t>(m)].rect);
+            const long long area = static_cast<long long>(head.width) * head.height;
+            const long long shared = OverlapArea(box, head);
+            if (area > 0 && shared > 0 && 4 * shared >= area)
                 return true;
         }
     }
