@@ -149,13 +149,22 @@ void CLocArches::ScanBandRows(const CRect& band)
     Image().GetRowProfile(rect, minimum, maximum, average, m_profile.data(), Image().RowData());
     const int N = m_params.headWidthB;
     const auto sweepRow = [&](int i, bool fromTop) {
-        if (m_profile[static_cast<std::size_t>(i)] <= N)
+        if (m_profile[static_cast<std::size_t>(i)] <= N / 2)
             return;
         const int y = band.top + i;
         for (int x = band.left; x < band.right;) {
             const TRun run = RowRun(x, y);
             if (run.black && run.to - run.from > N)
                 HandleLongRun(CRect(run.from, y, run.to, y), fromTop);
+            // A hairpin's lines are thin and slant, so a row crosses one in
+            // a run of about its thickness over its slope: on ordinary
+            // wedges shorter than a head. Those runs go to the hairpin
+            // finders alone; arcs still start only from runs over a head.
+            else if (run.black && run.to - run.from > N / 2) {
+                CRect r(run.from, y, run.to, y);
+                if (!IsOnStaveLine(y, (run.from + run.to) / 2) && !InsideFoundArc(r) && !FindCrescendo(r))
+                    FindDecrescendo(r);
+            }
             x = std::max(run.to, x + 1);
         }
     };

@@ -385,6 +385,28 @@ TEST(HairpinTest, OpenWedgesAreFoundOnceAndFilledOnesNot)
     }
 }
 
+TEST(HairpinTest, NarrowWedgesWhoseLinesRunShorterThanAHeadAreFound)
+{
+    // A wedge 80 wide opening to 40 high: its 3-row lines give row runs of
+    // about 12, more than half a head (8) and less than a head (16), so no
+    // run reaches the arc tracing; half as steep runs of 6 reach nothing.
+    const struct {
+        int spread;
+        bool crescendo;
+        std::size_t wedges;
+    } cases[] = {{20, true, 1}, {20, false, 1}, {40, true, 0}};
+    for (const auto& c : cases) {
+        ArcPage page;
+        page.Stave5(150);   // lines 151 .. 231
+        page.Wedge(c.crescendo ? 300 : 380, 330, 80, c.spread, c.crescendo);
+        CLocArches& arcs = page.Ready();
+        arcs.LocatePage(*page.staves);
+        ASSERT_EQ(arcs.arcs.size(), c.wedges) << c.spread << c.crescendo;
+        if (c.wedges != 0)
+            EXPECT_EQ(arcs.arcs[0]->code, c.crescendo ? kArcCrescendo : kArcDecrescendo);
+    }
+}
+
 TEST(HairpinTest, ALowerLineBeginningJustBelowTheVertexIsFollowed)
 {
     // The lower line starts two rows under the upper one's end and a few
