@@ -16,6 +16,7 @@
 #include "Items/CTextData.h"
 #include "Items/CTrillChunk.h"
 #include "Items/CTupletChunkData.h"
+#include "Items/CVerticalEventChunk.h"
 #include "ScoreTokens.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CSystem.h"
@@ -25,6 +26,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <climits>
 #include <string_view>
 #include <tuple>
@@ -94,6 +96,30 @@ std::pair<const char*, QString> JumpToken(std::int32_t kind)
     }
 }
 
+// A mark's time on the axis the notes are read on (their events' written
+// times, without what a grace note borrows): the measure's interpolation
+// between the events around the mark, fed with those times. With the
+// borrowed times, an event after a grace note can stand later than the
+// next event of another voice, and the mark then falls to the measure's
+// start.
+std::int32_t WrittenTime(const CMeasureChunk& chunk, const CMeasure& bar)
+{
+    const auto written = [](const CMeasureChunk* event) {
+        const auto* vertical = static_cast<const CVerticalEventChunk*>(event);
+        return static_cast<std::int64_t>(vertical->GetTime()) - vertical->GetTimeOffset();
+    };
+    const CMeasureChunk* prev = bar.FindPrevChunk(&chunk, CMeasureChunk::kVerticalEventTag);
+    const CMeasureChunk* next = bar.FindNextChunk(&chunk, CMeasureChunk::kVerticalEventTag);
+    const std::int64_t a = prev != nullptr ? prev->GetPosition() : 0;
+    const std::int64_t b = prev != nullptr ? written(prev) : 0;
+    const std::int64_t d = next != nullptr ? next->GetPosition() : kMeasureRightEdge;
+    const std::int64_t c = next != nullptr ? written(next) : bar.GetMeasureLength();
+    if (d - a <= 0 || c < b)
+        return 0;
+    const std::int64_t p = std::max<std::int64_t>(chunk.GetPosition(), 0);
+    return static_cast<std::int32_t>(b + (c - b) * (p - a) / (d - a));
+}
+
 } // namespace
 
 void AppendDirections(QJsonArray& tokens, const CMeasure& bar, int measure, int staff)
@@ -127,7 +153,7 @@ void AppendDirections(QJsonArray& tokens, const CMeasure& bar, int measure, int 
         if (kind == nullptr || (value.isEmpty() && std::string_view(kind) == "text"))
             continue;
         QJsonObject token = Token(kind, measure, staff, value);
-        token["onset"] = WholeNotes(chunk->GetTime());
+        token["onset"] = WholeNotes(WrittenTime(*chunk, bar));
         tokens.append(token);
     }
 }

@@ -212,8 +212,8 @@ TEST(ScoreTokensTest, PrintedAccidentalsAndMarksFollowTheirNoteAndAnArpeggioPrec
 }
 
 // A grace note played before the second quarter delays its sounding
-// time; the quarters are still read at their written beats, the grace note
-// at its main note's.
+// time; the quarters and the marks beside them are still read at their
+// written beats, the grace note at its main note's.
 TEST(ScoreTokensTest, AGraceNoteLeavesItsMainNoteAtItsWrittenOnset)
 {
     test::LoadedScore loaded(ReadSample());
@@ -243,6 +243,16 @@ TEST(ScoreTokensTest, AGraceNoteLeavesItsMainNoteAtItsWrittenOnset)
                                 .toStdString());
     const std::vector<std::string> expected = {"0 E4", "1/4 grace", "1/4 F#4", "1/2 G4"};
     EXPECT_EQ(notes, expected);
+
+    // A mark at the delayed quarter is read at its written beat too.
+    CEditTransaction transaction(&loaded.document, nullptr, loaded.document.GetIdCounter());
+    CDynaSymbolChunk::Insert(transaction, bar, 7, positions[1]);
+    std::vector<std::string> marks;
+    for (const QJsonValue token : ScoreTokensOfColumns({&column}, {0}))
+        if (const QJsonObject t = token.toObject(); t["kind"] == "dynamics" && t["staff"] == 1)
+            marks.push_back((t["onset"].toString() + QLatin1Char(' ') + t["value"].toString()).toStdString());
+    const std::vector<std::string> expectedMarks = {"1/4 mf"};
+    EXPECT_EQ(marks, expectedMarks);
 }
 
 // Notes under a percussion clef have no pitch: they are named by their
