@@ -16,6 +16,7 @@
 #include "Items/CTextData.h"
 #include "Items/CTrillChunk.h"
 #include "Items/CTupletChunkData.h"
+#include "Items/CVerticalEventChunk.h"
 #include "ScoreTokens.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CSystem.h"
@@ -94,6 +95,18 @@ std::pair<const char*, QString> JumpToken(std::int32_t kind)
     }
 }
 
+// The event a dynamic mark starts at: one at the mark's own place, else the
+// first after it. Recognition places a mark by its left edge, and a mark
+// centred under its note begins left of that note; the marks govern the
+// events after them, so the time between the two is no note's.
+const CVerticalEventChunk* DynamicStartEvent(const CMeasure& bar, const CMeasureChunk& mark)
+{
+    const auto* before = dynamic_cast<const CVerticalEventChunk*>(bar.FindPrevChunk(&mark, CVerticalEventChunk::kTag));
+    if (before != nullptr && before->GetPosition() == mark.GetPosition())
+        return before;
+    return dynamic_cast<const CVerticalEventChunk*>(bar.FindNextChunk(&mark, CVerticalEventChunk::kTag));
+}
+
 } // namespace
 
 void AppendDirections(QJsonArray& tokens, const CMeasure& bar, int measure, int staff)
@@ -128,6 +141,9 @@ void AppendDirections(QJsonArray& tokens, const CMeasure& bar, int measure, int 
             continue;
         QJsonObject token = Token(kind, measure, staff, value);
         token["onset"] = WholeNotes(chunk->GetTime());
+        if (std::string_view(kind) == "dynamics")
+            if (const CVerticalEventChunk* note = DynamicStartEvent(bar, *chunk))
+                token["onset"] = WholeNotes(note->GetTime() - note->GetTimeOffset());
         tokens.append(token);
     }
 }
