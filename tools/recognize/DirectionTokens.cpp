@@ -102,11 +102,15 @@ std::pair<const char*, QString> JumpToken(std::int32_t kind)
 // borrowed times, an event after a grace note can stand later than the
 // next event of another voice, and the mark then falls to the measure's
 // start.
+std::int64_t WrittenTimeOf(const CVerticalEventChunk& event)
+{
+    return static_cast<std::int64_t>(event.GetTime()) - event.GetTimeOffset();
+}
+
 std::int32_t WrittenTime(const CMeasureChunk& chunk, const CMeasure& bar)
 {
     const auto written = [](const CMeasureChunk* event) {
-        const auto* vertical = static_cast<const CVerticalEventChunk*>(event);
-        return static_cast<std::int64_t>(vertical->GetTime()) - vertical->GetTimeOffset();
+        return WrittenTimeOf(*static_cast<const CVerticalEventChunk*>(event));
     };
     const CMeasureChunk* prev = bar.FindPrevChunk(&chunk, CMeasureChunk::kVerticalEventTag);
     const CMeasureChunk* next = bar.FindNextChunk(&chunk, CMeasureChunk::kVerticalEventTag);
@@ -118,6 +122,18 @@ std::int32_t WrittenTime(const CMeasureChunk& chunk, const CMeasure& bar)
         return 0;
     const std::int64_t p = std::max<std::int64_t>(chunk.GetPosition(), 0);
     return static_cast<std::int32_t>(b + (c - b) * (p - a) / (d - a));
+}
+
+// The event a dynamic mark starts at: one at the mark's own place, else the
+// first after it. Recognition places a mark by its left edge, and a mark
+// centred under its note begins left of that note; the marks govern the
+// events after them, so the time between the two is no note's.
+const CVerticalEventChunk* DynamicStartEvent(const CMeasure& bar, const CMeasureChunk& mark)
+{
+    const auto* before = dynamic_cast<const CVerticalEventChunk*>(bar.FindPrevChunk(&mark, CVerticalEventChunk::kTag));
+    if (before != nullptr && before->GetPosition() == mark.GetPosition())
+        return before;
+    return dynamic_cast<const CVerticalEventChunk*>(bar.FindNextChunk(&mark, CVerticalEventChunk::kTag));
 }
 
 } // namespace
@@ -154,6 +170,9 @@ void AppendDirections(QJsonArray& tokens, const CMeasure& bar, int measure, int 
             continue;
         QJsonObject token = Token(kind, measure, staff, value);
         token["onset"] = WholeNotes(WrittenTime(*chunk, bar));
+        if (std::string_view(kind) == "dynamics")
+            if (const CVerticalEventChunk* note = DynamicStartEvent(bar, *chunk))
+                token["onset"] = WholeNotes(WrittenTimeOf(*note));
         tokens.append(token);
     }
 }

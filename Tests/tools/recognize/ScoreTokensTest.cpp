@@ -345,6 +345,38 @@ TEST(ScoreTokensTest, DirectionsSpannersJumpsAndMeasureRepeats)
     EXPECT_EQ(secondStaffNotes, 0);
 }
 
+// A dynamic mark placed by its left edge, as recognition places it, lies
+// before the note it stands under when it is centred there; it starts at
+// the first note after it, and after the last note at its own time.
+TEST(ScoreTokensTest, ADynamicMarkStartsAtTheFirstNoteAfterIt)
+{
+    test::LoadedScore loaded(ReadSample());
+    ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
+    CSystem& first = *loaded.score.GetPart(0)->GetSystemManager()->GetSystem(0);
+    CMeasure& bar = *first.GetMeasure(0);
+    std::vector<std::int32_t> at;
+    for (std::size_t i = 0; i < bar.GetChunkCount(); ++i)
+        if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(bar.GetChunk(i)))
+            at.push_back(event->GetPosition());
+    ASSERT_EQ(at.size(), 3u);
+    CEditTransaction transaction(&loaded.document, nullptr, loaded.document.GetIdCounter());
+    // mf a third of the way from the first quarter to the second, f past
+    // the last one.
+    CDynaSymbolChunk::Insert(transaction, bar, 7, at[0] + (at[1] - at[0]) / 3);
+    const CDynaSymbolChunk* last = CDynaSymbolChunk::Insert(transaction, bar, 8, at[2] + 1);
+    ASSERT_NE(last, nullptr);
+    std::vector<std::pair<std::string, std::string>> read;
+    for (const QJsonValue& token : ScoreTokensOfColumns({&first}, {0})) {
+        const QJsonObject t = token.toObject();
+        if (t["kind"] == "dynamics" && t["staff"] == 1)
+            read.emplace_back(t["value"].toString().toStdString(), t["onset"].toString().toStdString());
+    }
+    std::sort(read.begin(), read.end());
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1], std::make_pair(std::string("mf"), std::string("1/4")));
+    EXPECT_EQ(read[0], std::make_pair(std::string("f"), WholeNotes(last->GetTime()).toStdString()));
+}
+
 // Written rhythms are exact in the time units; a quintuplet note is not
 // (a whole note has no factor 5), and its rounding adds up along a voice.
 TEST(ScoreTokensTest, TimesAreWholeNoteFractionsWithQuintupletRoundingUndone)
