@@ -92,6 +92,19 @@ protected:
         for (CNoteChunk* note : {&from, &to})
             note->GetChord()->GetMeasure()->UpdatePitches();
     }
+    // A second staff under a bass clef below the first: its measure in system 0.
+    CMeasure* LowerStaffUnderBassClef()
+    {
+        CStaff* lower = nullptr;
+        Step([&] { lower = Manager().CreateStaff(transaction, 0, 1); });
+        if (lower == nullptr)
+            return nullptr;
+        CMeasure& below = *System(0).GetMeasure(1);
+        CClefChunk* bass = CClefChunk::Insert(transaction, below, 0, transaction.NextId());
+        bass->SetKind(transaction, clefBass);
+        lower->PropagateClefs();
+        return &below;
+    }
     static std::vector<ScoreId> EventIds(const CClefChunk& of)
     {
         std::vector<ScoreId> ids;
@@ -376,13 +389,9 @@ TEST_F(NotePitches, TheWrittenKeyIsWhatTheNoteOrItsPartnerSounds)
 
 TEST_F(NotePitches, ANoteDrawnOnTheStaffAboveReadsThatStaffsClefAndAccidentals)
 {
-    CStaff* lower = nullptr;
-    Step([&] { lower = Manager().CreateStaff(transaction, 0, 1); });
+    CMeasure* lower = LowerStaffUnderBassClef();
     ASSERT_NE(lower, nullptr);
-    CMeasure& below = *System(0).GetMeasure(1);
-    CClefChunk* bass = CClefChunk::Insert(transaction, below, 0, transaction.NextId());
-    bass->SetKind(transaction, clefBass);
-    lower->PropagateClefs();
+    CMeasure& below = *lower;
     Note(0x1000, kPitchTestF, kAccidentalSharp);
     CVerticalEventChunk& event = *CVerticalEventChunk::Insert(transaction, below, 0x2000);
     auto* chord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, event, 0, 4));
@@ -404,13 +413,9 @@ TEST_F(NotePitches, ANoteDrawnOnTheStaffAboveReadsThatStaffsClefAndAccidentals)
 
 TEST_F(NotePitches, ANoteDrawnOnTheStaffAboveSoundsByThatStaffsOttavas)
 {
-    CStaff* lower = nullptr;
-    Step([&] { lower = Manager().CreateStaff(transaction, 0, 1); });
+    CMeasure* lower = LowerStaffUnderBassClef();
     ASSERT_NE(lower, nullptr);
-    CMeasure& below = *System(0).GetMeasure(1);
-    CClefChunk* bass = CClefChunk::Insert(transaction, below, 0, transaction.NextId());
-    bass->SetKind(transaction, clefBass);
-    lower->PropagateClefs();
+    CMeasure& below = *lower;
     CStemChunk& upperChord = *Note(0x2000, kPitchTestMiddleC).GetChord();
     CVerticalEventChunk& event = *CVerticalEventChunk::Insert(transaction, below, 0x2000);
     auto* chord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, event, 0, 4));
