@@ -11,6 +11,7 @@
 #include "Items/CStemChunk.h"
 #include "Items/CTimeSignatureChunk.h"
 #include "Items/CVerticalEventChunk.h"
+#include "Items/NoteOttava.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CSystem.h"
 
@@ -64,7 +65,7 @@ QString SoundingPitch(const CStemChunk& chord, const CNoteChunk& note)
     const int alteration = note.GetAlteration();
     return QString(QLatin1Char("CDEFGAB"[((index % 7) + 7) % 7]))
            + QString(std::abs(alteration), QLatin1Char(alteration > 0 ? '#' : 'b'))
-           + QString::number(index / 7 + chord.GetOttavaShift() - 1);
+           + QString::number(index / 7 + NoteOttavaShift(note) - 1);
 }
 
 // The truth's name of a printed accidental; empty for none.

@@ -15,6 +15,7 @@
 #include "Items/CTabulatureNoteChunk.h"
 #include "Items/CTabulatureStemChunk.h"
 #include "Items/CVerticalEventChunk.h"
+#include "Items/NoteOttava.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
 #include "XmlWriter.h"
@@ -247,7 +248,7 @@ void CMusicXmlExporter::WriteChord(CXmlWriter& writer, const CStemChunk& chord, 
             writer.TextElement("step", CString(kNoteSteps[((t % 7) + 7) % 7], 1));
             if (note->GetAlteration() != 0)
                 writer.IntElement("alter", note->GetAlteration());
-            writer.IntElement("octave", std::clamp(t / 7 + chord.GetOttavaShift() - 1, 0, 9));
+            writer.IntElement("octave", std::clamp(t / 7 + NoteOttavaShift(*note) - 1, 0, 9));
             writer.EndElement();
         }
         CString instrument;

@@ -12,6 +12,7 @@
 #include "Items/CVerticalEventChunk.h"
 #include "Items/CVisitingVe.h"
 #include "Items/IMemberSpanData.h"
+#include "Items/NoteOttava.h"
 #include "Operations/CEditTransaction.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CPart.h"
@@ -44,6 +45,28 @@ const CVeBaseChunk* NotePitchEvent(const CNoteChunk& note, std::int32_t pitch)
         if (const CVisitingVe* visiting = event->FindVisitingEvent(anchor))
             return visiting;
     return event;
+}
+
+// The octaves the ottavas move a note at the pitch by. An ottava spans the
+// chords of one staff: a note drawn on the staff above or below stands
+// outside its chord's ottavas and sounds by those over that staff's chords
+// at the same time (none where that staff has no chord then).
+int NoteOttavaShift(const CNoteChunk& note, std::int32_t pitch)
+{
+    const CStemChunk* chord = note.GetChord();
+    if (!chord)
+        return 0;
+    const auto* visiting = dynamic_cast<const CVisitingVe*>(NotePitchEvent(note, pitch));
+    if (!visiting)
+        return chord->GetOttavaShift();
+    const CMeasure* measure = visiting->GetMeasure();
+    const auto* event = measure ? dynamic_cast<const CVerticalEventChunk*>(
+                                      measure->FindEventByTime(chord->GetVerticalEvent()->GetTime(), false))
+                                : nullptr;
+    for (int slot = 0; event && slot < kEventVoiceSlots; ++slot)
+        if (const auto* other = dynamic_cast<const CStemChunk*>(event->GetVoice(slot)))
+            return other->GetOttavaShift();
+    return 0;
 }
 
 // A note outside any event is read under the built-in treble clef.
@@ -122,6 +145,11 @@ std::uint8_t NoteAccidentalToShow(std::int32_t h, std::uint8_t spelled)
 
 } // namespace
 
+int NoteOttavaShift(const CNoteChunk& note)
+{
+    return NoteOttavaShift(note, note.GetPitch());
+}
+
 // ---- Sounding key ----------------------------------------------------------------------------------
 
 std::int32_t CNoteChunk::ComputeMidiKey(std::int32_t pitch, int kind) const
@@ -138,8 +166,7 @@ std::int32_t CNoteChunk::ComputeMidiKey(std::int32_t pitch, int kind) const
     std::int32_t alteration = AccidentalAlteration(static_cast<std::uint8_t>(kind));
     if (kind == 0)
         alteration = event ? CVeBaseChunk::AccidentalCell(event->GetAccidentalsAfter(), diatonic) : 0;
-    const CStemChunk* chord = GetChord();
-    const int shift = chord ? chord->GetOttavaShift() : 0;
+    const int shift = NoteOttavaShift(*this, pitch);
     return LetterSemitone(diatonic % 7) + alteration + 12 * (diatonic / 7 + shift);
 }
 
@@ -299,7 +326,7 @@ void CNoteChunk::SpellMidiKey(std::int32_t key, CEditTransaction& transaction)
     if (!NotePitchClefSpells(clef))
         return;
     const CKeySignatureChunk* signature = measure ? measure->GetKeySignature() : nullptr;
-    const int shift = chord ? chord->GetOttavaShift() : 0;
+    const int shift = NoteOttavaShift(*this, m_nPitch);
     const SpelledKey spelled = SpellKey(key - 12 * shift, signature ? signature->GetAccidentalKind() : 0,
                                         signature ? signature->GetCount() : 0);
     const std::int32_t step = clef.NoteToStep(spelled.letter, spelled.octave);

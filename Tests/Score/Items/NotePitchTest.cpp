@@ -92,6 +92,19 @@ protected:
         for (CNoteChunk* note : {&from, &to})
             note->GetChord()->GetMeasure()->UpdatePitches();
     }
+    // A second staff under a bass clef below the first: its measure in system 0.
+    CMeasure* LowerStaffUnderBassClef()
+    {
+        CStaff* lower = nullptr;
+        Step([&] { lower = Manager().CreateStaff(transaction, 0, 1); });
+        if (lower == nullptr)
+            return nullptr;
+        CMeasure& below = *System(0).GetMeasure(1);
+        CClefChunk* bass = CClefChunk::Insert(transaction, below, 0, transaction.NextId());
+        bass->SetKind(transaction, clefBass);
+        lower->PropagateClefs();
+        return &below;
+    }
     static std::vector<ScoreId> EventIds(const CClefChunk& of)
     {
         std::vector<ScoreId> ids;
@@ -376,13 +389,9 @@ TEST_F(NotePitches, TheWrittenKeyIsWhatTheNoteOrItsPartnerSounds)
 
 TEST_F(NotePitches, ANoteDrawnOnTheStaffAboveReadsThatStaffsClefAndAccidentals)
 {
-    CStaff* lower = nullptr;
-    Step([&] { lower = Manager().CreateStaff(transaction, 0, 1); });
+    CMeasure* lower = LowerStaffUnderBassClef();
     ASSERT_NE(lower, nullptr);
-    CMeasure& below = *System(0).GetMeasure(1);
-    CClefChunk* bass = CClefChunk::Insert(transaction, below, 0, transaction.NextId());
-    bass->SetKind(transaction, clefBass);
-    lower->PropagateClefs();
+    CMeasure& below = *lower;
     Note(0x1000, kPitchTestF, kAccidentalSharp);
     CVerticalEventChunk& event = *CVerticalEventChunk::Insert(transaction, below, 0x2000);
     auto* chord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, event, 0, 4));
@@ -400,6 +409,32 @@ TEST_F(NotePitches, ANoteDrawnOnTheStaffAboveReadsThatStaffsClefAndAccidentals)
     EXPECT_EQ(up.GetPitch(), kNoteAnchorAbove | (kPitchTestF & 0xFFFF));
     EXPECT_EQ(up.GetAccidental(), kAccidentalNatural);
     EXPECT_EQ(up.GetMidiKey(false), 65);
+}
+
+TEST_F(NotePitches, ANoteDrawnOnTheStaffAboveSoundsByThatStaffsOttavas)
+{
+    CMeasure* lower = LowerStaffUnderBassClef();
+    ASSERT_NE(lower, nullptr);
+    CMeasure& below = *lower;
+    CStemChunk& upperChord = *Note(0x2000, kPitchTestMiddleC).GetChord();
+    CVerticalEventChunk& event = *CVerticalEventChunk::Insert(transaction, below, 0x2000);
+    auto* chord = dynamic_cast<CStemChunk*>(CStemChunk::Insert(transaction, event, 0, 4));
+    CNoteChunk& up = *CNoteChunk::Insert(transaction, *chord, kNoteAnchorAbove | (kPitchTestF & 0xFFFF));
+    CNoteChunk& own = *CNoteChunk::Insert(transaction, *chord, kPitchTestMiddleC);
+    ASSERT_NE(event.GetVisitingEvent(kNoteAnchorAbove), nullptr);
+    Measure(0).RecalcTimes(false);
+    below.RecalcTimes(false);
+
+    CPitchTestOttava bassa(-1), alta(1);
+    chord->AddOttava(bassa);
+    EXPECT_EQ(own.GetMidiKey(false), 28) << "its own staff's ottava lowers it";
+    EXPECT_EQ(up.GetMidiKey(false), 65) << "the line under the lower staff does not reach the staff above";
+    upperChord.AddOttava(alta);
+    EXPECT_EQ(up.GetMidiKey(false), 77) << "the line over the staff above does";
+    Step([&] { up.SpellMidiKey(77, transaction); });
+    EXPECT_EQ(up.GetPitch(), kNoteAnchorAbove | (kPitchTestF & 0xFFFF)) << "written back at the same place";
+    upperChord.RemoveOttava(alta);
+    chord->RemoveOttava(bassa);
 }
 
 TEST_F(NotePitches, ABeamFollowsTheStemEndNoteWithinItsStaff)
