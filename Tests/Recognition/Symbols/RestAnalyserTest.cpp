@@ -159,6 +159,47 @@ TEST(RestAnalyserTest, ABlockCodeInsideTheStaveWithoutGapMeasuresIsAWholeRest)
     EXPECT_EQ(symbol, CRestAnalyser::kWholeBlock);
 }
 
+TEST(RestAnalyserTest, ABlockCodeInsideTheStaveIsHalfWhereTheGapAboveIsEmptierThanTheOneBelow)
+{
+    // The emptiest strip between block and line is white on the side the
+    // block leaves open and cuts the block on the side it touches.
+    struct Case {
+        const char* name;
+        int top;
+        int rest;
+        int symbol;
+    };
+    for (const Case& c : {Case{"hanging from the second line", RestAnalyserPage::Line(1), 2, CRestAnalyser::kWholeBlock},
+                          Case{"standing on the middle line",
+                               RestAnalyserPage::Line(2) + BarlinePage::kThickness - kBlockHeight, 3,
+                               CRestAnalyser::kHalfBlock}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        page.Fill(150, c.top, 150 + kBlockWidth, c.top + kBlockHeight);
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(CRect(150, c.top, 150 + kBlockWidth, c.top + kBlockHeight), 0));
+        TXYWHRect box{150, c.top, kBlockWidth, kBlockHeight};
+        int symbol = CRestAnalyser::kNetBlock;
+        EXPECT_EQ(analyser.MapNetCode(box, symbol), c.rest);
+        EXPECT_EQ(symbol, c.symbol);
+    }
+}
+
+TEST(RestAnalyserTest, AFlatBlockCutShortIsFollowedToItsEnd)
+{
+    // Above the stave, a block 40 wide of which the candidate holds 20.
+    RestAnalyserPage page;
+    const int top = RestAnalyserPage::Line(0) - 2 * RestAnalyserPage::S;
+    page.Fill(150, top, 190, top + kBlockHeight);
+    CRestAnalyser& analyser = page.Analyser();
+    ASSERT_TRUE(analyser.LoadStave(CRect(150, top, 170, top + kBlockHeight), 0));
+    TXYWHRect box{150, top, 20, kBlockHeight};
+    analyser.RefineNetBox(box);
+    EXPECT_EQ(box.x, 150);
+    EXPECT_EQ(box.width, 40);
+    EXPECT_EQ(box.height, kBlockHeight);
+}
+
 TEST(RestAnalyserTest, ShapesOfNoRestPassNoneOfTheShapeTests)
 {
     // Above the stave, clear of the lines: a filled square a spacing and a
