@@ -426,7 +426,7 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     const bool wholeQuarter = symbol == kNetQuarter || symbol == kNetQuarterAlt, block = symbol == kNetBlock;
     code = MapNetCode(box, symbol);
     if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (block && !IsRestBlock(box))
-        || !HasRestSize(box, code) || CoversLocatedHead(box, stave)) {
+        || !HasRestSize(box, code) || (code >= 4 && !CentresInStave(box)) || CoversLocatedHead(box, stave)) {
         code = 0;
         return {};
     }
@@ -482,6 +482,15 @@ bool CRestAnalyser::IsQuarterStroke(const TXYWHRect& box)
         return false;
     MeasureFullColumns(rect);
     return quarter[kQFullColumns] > kQuarterFullColumnsLow;
+}
+
+bool CRestAnalyser::CentresInStave(const TXYWHRect& box) const
+{
+    // A rest moved out of the stave for a second voice still reaches in;
+    // the geometric path reads those that do not.
+    const TStaveLines lines = StaveLinesAt(m_stave, (2 * box.x + box.width - 1) / 2);
+    const int c = (2 * box.y + box.height - 1) / 2;
+    return LineY(lines, 0) < c && c < LineY(lines, LastLine(lines));
 }
 
 bool CRestAnalyser::IsRestBlock(const TXYWHRect& box) const

@@ -106,6 +106,10 @@ public:
     // as high as the shape test of that value lets a rest be, and not
     // narrower.
     bool HasRestSize(const TXYWHRect& box, int code) const;
+    // Whether the box's middle row lies between the stave's top and bottom
+    // lines, as the net's quarter and flagged rests must: it names accents,
+    // slur pieces and ottava figures above or below the stave as rests.
+    bool CentresInStave(const TXYWHRect& box) const;
     // Whether the box covers a quarter or more of a head the stem pass
     // located on that stave: the net takes a head with its articulation
     // or trill for a rest. Never on a scan coarser than kFineSpacing.

@@ -200,6 +200,29 @@ TEST(RestAnalyserTest, AFlatBlockCutShortIsFollowedToItsEnd)
     EXPECT_EQ(box.height, kBlockHeight);
 }
 
+TEST(RestAnalyserTest, TheNetsFlaggedRestMustCentreBetweenTheOuterLines)
+{
+    // An eighth rest's box, 1.6 spacings high: an accent above the stave
+    // whose foot reaches half a spacing into the lines passes the net's
+    // band test, but its middle stays above the top line.
+    const int S = RestAnalyserPage::S, height = 32;
+    const int y0 = RestAnalyserPage::Line(0), y4 = RestAnalyserPage::Line(4);
+    struct Case {
+        const char* name;
+        int top;
+        bool inside;
+    };
+    for (const Case& c : {Case{"in the middle spaces", y0 + S, true},
+                          Case{"above, reaching half a spacing in", y0 + S / 2 - height, false},
+                          Case{"below, reaching half a spacing in", y4 - S / 2, false}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(CRect(150, c.top, 170, c.top + height), 0));
+        EXPECT_EQ(analyser.CentresInStave({150, c.top, 20, height}), c.inside);
+    }
+}
+
 TEST(RestAnalyserTest, ShapesOfNoRestPassNoneOfTheShapeTests)
 {
     // Above the stave, clear of the lines: a filled square a spacing and a
