@@ -488,7 +488,10 @@ bool CRestAnalyser::CentresInStave(const TXYWHRect& box) const
 {
     // A rest moved out of the stave for a second voice still reaches in;
     // the geometric path reads those that do not.
+    // A stave of one or two lines has no inside; the band test stands.
     const TStaveLines lines = StaveLinesAt(m_stave, (2 * box.x + box.width - 1) / 2);
+    if (lines.lineCount < 3)
+        return true;
     const int c = (2 * box.y + box.height - 1) / 2;
     return LineY(lines, 0) < c && c < LineY(lines, LastLine(lines));
 }

@@ -221,6 +221,13 @@ TEST(RestAnalyserTest, TheNetsFlaggedRestMustCentreBetweenTheOuterLines)
         ASSERT_TRUE(analyser.LoadStave(CRect(150, c.top, 170, c.top + height), 0));
         EXPECT_EQ(analyser.CentresInStave({150, c.top, 20, height}), c.inside);
     }
+    // On a one-line stave every rest stands beside the line.
+    RestAnalyserPage page;
+    for (TStaveLines& column : page.staves->staves[0].columns)
+        column.lineCount = 1;
+    CRestAnalyser& analyser = page.Analyser();
+    ASSERT_TRUE(analyser.LoadStave(CRect(150, y0 - height, 170, y0), 0));
+    EXPECT_TRUE(analyser.CentresInStave({150, y0 - height, 20, height}));
 }
 
 TEST(RestAnalyserTest, ShapesOfNoRestPassNoneOfTheShapeTests)
