@@ -77,6 +77,13 @@ int CRestAnalyser::Profile(const CRect& box, bool rows)
     return sum;
 }
 
+int CRestAnalyser::CountBlack(int x, int y, int width, int height)
+{
+    // The image counts through a profile buffer of the strip's shorter
+    // side, which the work buffer (as long as the page's longer side) holds.
+    return m_image.CountBlack(x, y, width, height, m_work.data());
+}
+
 TStaveLines CRestAnalyser::Lines(const CRect& box) const { return StaveLinesAt(m_stave, (box.left + box.right) / 2); }
 
 bool CRestAnalyser::OnLine(const TStaveLines& lines, int row) const
@@ -419,7 +426,7 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     const bool wholeQuarter = symbol == kNetQuarter || symbol == kNetQuarterAlt, block = symbol == kNetBlock;
     code = MapNetCode(box, symbol);
     if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (block && !IsRestBlock(box))
-        || !HasRestSize(box, code) || CoversLocatedHead(box, stave)) {
+        || !HasRestSize(box, code) || (code >= 4 && !CentresInStave(box)) || CoversLocatedHead(box, stave)) {
         code = 0;
         return {};
     }
@@ -477,6 +484,18 @@ bool CRestAnalyser::IsQuarterStroke(const TXYWHRect& box)
     return quarter[kQFullColumns] > kQuarterFullColumnsLow;
 }
 
+bool CRestAnalyser::CentresInStave(const TXYWHRect& box) const
+{
+    // A rest moved out of the stave for a second voice still reaches in;
+    // the geometric path reads those that do not.
+    // A stave of one or two lines has no inside; the band test stands.
+    const TStaveLines lines = StaveLinesAt(m_stave, (2 * box.x + box.width - 1) / 2);
+    if (lines.lineCount < 3)
+        return true;
+    const int c = (2 * box.y + box.height - 1) / 2;
+    return LineY(lines, 0) < c && c < LineY(lines, LastLine(lines));
+}
+
 bool CRestAnalyser::IsRestBlock(const TXYWHRect& box) const
 {
     // The net also names pieces of beams, ties and the blocks of a
@@ -499,7 +518,7 @@ bool CRestAnalyser::IsRestBlock(const TXYWHRect& box) const
     return std::abs(box.y - LineY(lines, 1)) <= near || std::abs(box.y + box.height - 1 - LineY(lines, 2)) <= near;
 }
 
-void CRestAnalyser::RefineNetBox(TXYWHRect& box) const
+void CRestAnalyser::RefineNetBox(TXYWHRect& box)
 {
     const int W = m_W;
     TStaveLines lines = StaveLinesAt(m_stave, (2 * box.x + box.width - 1) / 2);
@@ -511,7 +530,7 @@ void CRestAnalyser::RefineNetBox(TXYWHRect& box) const
     long long total = 0;
     const int strips = box.width - 2;
     for (int i = 0; i < strips; ++i)
-        total += m_image.CountBlack(box.x + i, box.y, 3, box.height, nullptr);
+        total += CountBlack(box.x + i, box.y, 3, box.height);
     const long long mean = strips > 0 ? total / strips : 0;
     if (mean <= 0)
         return;
@@ -519,14 +538,14 @@ void CRestAnalyser::RefineNetBox(TXYWHRect& box) const
     for (int k = 0, i = box.x + box.width - 2; k < steps; ++k, ++i) {
         if (!m_page.IsRectInPage(i, box.y, 3, box.height))
             continue;
-        const long long ratio = m_image.CountBlack(i, box.y, 3, box.height, nullptr) * 1000LL / mean;
+        const long long ratio = CountBlack(i, box.y, 3, box.height) * 1000LL / mean;
         if (ratio < 800 || ratio > 1200)
             break;
-        box.width = i + 2 - box.x;
+        box.width = i + 3 - box.x;   // the strip's last column is the new right edge
     }
 }
 
-int CRestAnalyser::MapNetCode(TXYWHRect& box, int& symbolCode) const
+int CRestAnalyser::MapNetCode(TXYWHRect& box, int& symbolCode)
 {
     const int S = m_S;
     switch (symbolCode) {
@@ -581,7 +600,7 @@ int CRestAnalyser::MapNetCode(TXYWHRect& box, int& symbolCode) const
     }
 }
 
-int CRestAnalyser::MeasureLineGap(const TXYWHRect& box, bool above) const
+int CRestAnalyser::MeasureLineGap(const TXYWHRect& box, bool above)
 {
     TStaveLines lines = StaveLinesAt(m_stave, (2 * box.x + box.width - 1) / 2);
     if (lines.lineCount != 5)
@@ -603,7 +622,7 @@ int CRestAnalyser::MeasureLineGap(const TXYWHRect& box, bool above) const
             return std::pair<int, int>{-1, -1};
         int bestRow = from, best = -1;
         for (int r = from; r < to; ++r) {
-            const int count = m_image.CountBlack(bandLeft, r, 4 * S, 2, nullptr);
+            const int count = CountBlack(bandLeft, r, 4 * S, 2);
             if (best < 0 || (emptiest ? count < best : count > best)) {
                 best = count;
                 bestRow = r;

@@ -93,7 +93,7 @@ public:
     void MeasureQuarterHooks(const CRect& box);
 
     // ---- Net path --------------------------------------------------------------
-    void RefineNetBox(TXYWHRect& box) const;
+    void RefineNetBox(TXYWHRect& box);
     // Whether the net's quarter rest has the quarter rest's stroke: a
     // quarter rest's width, a smooth column profile and few columns black
     // from top to bottom.
@@ -106,12 +106,16 @@ public:
     // as high as the shape test of that value lets a rest be, and not
     // narrower.
     bool HasRestSize(const TXYWHRect& box, int code) const;
+    // Whether the box's middle row lies between the stave's top and bottom
+    // lines, as the net's quarter and flagged rests must: it names accents,
+    // slur pieces and ottava figures above or below the stave as rests.
+    bool CentresInStave(const TXYWHRect& box) const;
     // Whether the box covers a quarter or more of a head the stem pass
     // located on that stave: the net takes a head with its articulation
     // or trill for a rest. Never on a scan coarser than kFineSpacing.
     bool CoversLocatedHead(const TXYWHRect& box, int stave) const;
-    int MapNetCode(TXYWHRect& box, int& symbolCode) const;
-    int MeasureLineGap(const TXYWHRect& box, bool above) const;
+    int MapNetCode(TXYWHRect& box, int& symbolCode);
+    int MeasureLineGap(const TXYWHRect& box, bool above);
 
     // Feature records of the shape tests, by position.
     enum EQuarter {
@@ -148,6 +152,9 @@ private:
     int RowProfile(const CRect& box) { return Profile(box, true); }
     int ColumnProfile(const CRect& box) { return Profile(box, false); }
     int Profile(const CRect& box, bool rows);
+    // Black pixels of {x, y, width, height}, counted through the work
+    // buffer; 0 off the page.
+    int CountBlack(int x, int y, int width, int height);
     std::int16_t Work(int i) const { return m_work[static_cast<std::size_t>(i)]; }
     TStaveLines Lines(const CRect& box) const;
     int LineY(const TStaveLines& lines, int i) const { return lines.y[static_cast<std::size_t>(i)]; }

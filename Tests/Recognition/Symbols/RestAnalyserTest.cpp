@@ -159,6 +159,77 @@ TEST(RestAnalyserTest, ABlockCodeInsideTheStaveWithoutGapMeasuresIsAWholeRest)
     EXPECT_EQ(symbol, CRestAnalyser::kWholeBlock);
 }
 
+TEST(RestAnalyserTest, ABlockCodeInsideTheStaveIsHalfWhereTheGapAboveIsEmptierThanTheOneBelow)
+{
+    // The emptiest strip between block and line is white on the side the
+    // block leaves open and cuts the block on the side it touches.
+    struct Case {
+        const char* name;
+        int top;
+        int rest;
+        int symbol;
+    };
+    for (const Case& c : {Case{"hanging from the second line", RestAnalyserPage::Line(1), 2, CRestAnalyser::kWholeBlock},
+                          Case{"standing on the middle line",
+                               RestAnalyserPage::Line(2) + BarlinePage::kThickness - kBlockHeight, 3,
+                               CRestAnalyser::kHalfBlock}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        page.Fill(150, c.top, 150 + kBlockWidth, c.top + kBlockHeight);
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(CRect(150, c.top, 150 + kBlockWidth, c.top + kBlockHeight), 0));
+        TXYWHRect box{150, c.top, kBlockWidth, kBlockHeight};
+        int symbol = CRestAnalyser::kNetBlock;
+        EXPECT_EQ(analyser.MapNetCode(box, symbol), c.rest);
+        EXPECT_EQ(symbol, c.symbol);
+    }
+}
+
+TEST(RestAnalyserTest, AFlatBlockCutShortIsFollowedToItsEnd)
+{
+    // Above the stave, a block 40 wide of which the candidate holds 20.
+    RestAnalyserPage page;
+    const int top = RestAnalyserPage::Line(0) - 2 * RestAnalyserPage::S;
+    page.Fill(150, top, 190, top + kBlockHeight);
+    CRestAnalyser& analyser = page.Analyser();
+    ASSERT_TRUE(analyser.LoadStave(CRect(150, top, 170, top + kBlockHeight), 0));
+    TXYWHRect box{150, top, 20, kBlockHeight};
+    analyser.RefineNetBox(box);
+    EXPECT_EQ(box.x, 150);
+    EXPECT_EQ(box.width, 40);
+    EXPECT_EQ(box.height, kBlockHeight);
+}
+
+TEST(RestAnalyserTest, TheNetsFlaggedRestMustCentreBetweenTheOuterLines)
+{
+    // An eighth rest's box, 1.6 spacings high: an accent above the stave
+    // whose foot reaches half a spacing into the lines passes the net's
+    // band test, but its middle stays above the top line.
+    const int S = RestAnalyserPage::S, height = 32;
+    const int y0 = RestAnalyserPage::Line(0), y4 = RestAnalyserPage::Line(4);
+    struct Case {
+        const char* name;
+        int top;
+        bool inside;
+    };
+    for (const Case& c : {Case{"in the middle spaces", y0 + S, true},
+                          Case{"above, reaching half a spacing in", y0 + S / 2 - height, false},
+                          Case{"below, reaching half a spacing in", y4 - S / 2, false}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(CRect(150, c.top, 170, c.top + height), 0));
+        EXPECT_EQ(analyser.CentresInStave({150, c.top, 20, height}), c.inside);
+    }
+    // On a one-line stave every rest stands beside the line.
+    RestAnalyserPage page;
+    for (TStaveLines& column : page.staves->staves[0].columns)
+        column.lineCount = 1;
+    CRestAnalyser& analyser = page.Analyser();
+    ASSERT_TRUE(analyser.LoadStave(CRect(150, y0 - height, 170, y0), 0));
+    EXPECT_TRUE(analyser.CentresInStave({150, y0 - height, 20, height}));
+}
+
 TEST(RestAnalyserTest, ShapesOfNoRestPassNoneOfTheShapeTests)
 {
     // Above the stave, clear of the lines: a filled square a spacing and a
