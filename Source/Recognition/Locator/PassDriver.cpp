@@ -596,6 +596,10 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // stays with one of them.
         locator.DropOverlappingAccidentals();
         locator.timeSigns.LocateAll();
+        // The signatures the page pass found inside a line stood among the
+        // stems until now: the stems in them (at low resolutions a digit's
+        // stroke with the loops of an 8 beside it reads as a chord) go.
+        locator.timeSigns.RemoveStemsUnderSigns();
         locator.CountStemFlags();
         // Short recognized keys beside the stems of notes are their
         // accidentals.

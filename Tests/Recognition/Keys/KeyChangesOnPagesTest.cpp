@@ -2,7 +2,7 @@
 // naturals that cancel the key in force after a barline, read from the
 // objects right of the barline, reach the key-signature manager as a key of
 // no accidentals; clefs changed inside a line's last measure reach the clef
-// manager.
+// manager; a time signature changed inside a line keeps no stems.
 #include "../Staves/DevsetPages.h"
 
 #include "Job/RecogPageInfo.h"
@@ -10,6 +10,8 @@
 #include "Locator/PageRecognizer.h"
 #include "Clefs/ClefTypes.h"
 #include "Managers/LocMgrKeySign.h"
+#include "Managers/LocMgrTimeSign.h"
+#include "Locator/LocStave.h"
 #include "PageResult/PageResult.h"
 #include "Skeleton/CScore.h"
 
@@ -30,8 +32,11 @@ struct KeyEntry {
 };
 
 // Recognizes a page at dpi, degraded when asked (with the seed the shared
-// pages use), and hands its located symbols to report.
-void RecognizePage(const QString& name, int dpi, bool degraded, const std::function<void(const CLocPage&)>& report)
+// pages use), and hands its located symbols to report. With nets, the
+// recognizer also gets the grey copy of the page that the recognition job
+// hands it, which the symbol nets read.
+void RecognizePage(const QString& name, int dpi, bool degraded, const std::function<void(const CLocPage&)>& report,
+                   bool nets = false)
 {
     DevsetPage page;
     const unsigned seed = static_cast<unsigned>(DevsetPage::Names().indexOf(name)) * 16 + static_cast<unsigned>(dpi / 50);
@@ -43,6 +48,11 @@ void RecognizePage(const QString& name, int dpi, bool degraded, const std::funct
     TRecogPageInfo record{};
     record.bilevelHeader = ImageGetInfo(page.image);
     record.page = 1;
+    ImageBuffer grey{};
+    if (nets) {
+        ASSERT_EQ(ImageBilevelToGrey(&grey, page.image), kImageOk);
+        record.greyPage = &grey;
+    }
     CScore score;
     CPageResult result(score, nullptr);
     result.CreatePart();
@@ -52,6 +62,7 @@ void RecognizePage(const QString& name, int dpi, bool degraded, const std::funct
     recognizer->SetOwner(&context);
     recognizer->SetLocatedReport([&](const TRecogPageInfo&, const CLocPage& locator) { report(locator); });
     EXPECT_EQ(recognizer->RecognizePage(record, nullptr), 1) << name.toStdString();
+    ImageRelease(&grey);
 }
 
 // The key-signature manager's entries of a recognized page.
@@ -137,6 +148,36 @@ TEST(KeyChangesOnPagesTest, ANoteBesideAFlagIsNoTrebleClef)
         }
     });
     EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{3, kClefInMeasure + kClefAlto}}));
+}
+
+// Twelve-eight after a repeat sign inside the first line: at 150 dpi the one
+// of the twelve is a stem and the eight's loops beside it read as open heads.
+// The signature is found once the heads are known, and the stems in it go.
+TEST(KeyChangesOnPagesTest, ASignatureFoundInsideALineKeepsNoStems)
+{
+    for (const int dpi : {150, 300}) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
+        int inside = 0, stemsInSigns = 0;
+        RecognizePage(QStringLiteral("s00005-lilypond-emmentaler-p1-300-bw.tif"), dpi, false,
+                      [&](const CLocPage& locator) {
+                          for (int e = 0; e < locator.timeSigns.GetCount(); ++e)
+                              for (const auto& part : locator.timeSigns.Entry(e).parts) {
+                                  // The truth's box of the twelve-eight spans columns 1185 to 1242.
+                                  inside += std::abs(part.rect.left - 1186 * dpi / 300) < 8 ? 1 : 0;
+                                  for (int i = 0; i < locator.GetStaveCount(); ++i) {
+                                      const CLocStave* stave = locator.StaveAt(i);
+                                      for (int j = 0; j < stave->GetStemCount(); ++j) {
+                                          CRect common = stave->GetStem(j)->rect;
+                                          common &= part.rect;
+                                          stemsInSigns += common.IsRectEmpty() ? 0 : 1;
+                                      }
+                                  }
+                              }
+                      },
+                      true);
+        EXPECT_EQ(inside, 2);   // on both staves of the grand staff
+        EXPECT_EQ(stemsInSigns, 0);
+    }
 }
 
 } // namespace
