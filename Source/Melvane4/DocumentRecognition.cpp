@@ -77,8 +77,9 @@ bool PrepareRecognitionList(CMelvane4Doc& /*document*/, CRecogList& list, CProgr
     POSITION pos = list.GetHeadPosition();
     while (pos != nullptr) {
         CRecogItem* item = RecognitionItemAt(list, pos);
-        if (item != nullptr && item->m_pSubList == nullptr && item->LoadImages(true)) {
-            if (const BITMAPINFOHEADER* header = item->m_bilevel.GetDIBHeader()) {
+        // Only read here: each recognition thread makes its page's forms.
+        if (item != nullptr && item->m_pSubList == nullptr && item->LoadImages(false)) {
+            if (const BITMAPINFOHEADER* header = item->GetPageHeader()) {
                 const int xDpi = RecognitionDpi(header->biXPelsPerMeter);
                 const int yDpi = RecognitionDpi(header->biYPelsPerMeter);
                 if (RecognitionDpiCounts(xDpi) && RecognitionDpiCounts(yDpi)) {

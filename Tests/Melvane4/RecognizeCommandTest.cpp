@@ -345,9 +345,12 @@ TEST_F(RecognizeCommandTest, PreparingLoadsThePagesAndOnlyPagesOf200To1200DpiSet
     EXPECT_DOUBLE_EQ(list.m_dMaxWidth, 4.0);
     EXPECT_DOUBLE_EQ(list.m_dMaxHeight, 5.0);
     POSITION pos = list.GetHeadPosition();
-    EXPECT_FALSE(static_cast<CRecogItem*>(list.CPtrList::GetNext(pos))->IsLoaded()) << "the name item";
-    while (pos != nullptr)
-        EXPECT_TRUE(static_cast<CRecogItem*>(list.CPtrList::GetNext(pos))->IsLoaded());
+    EXPECT_FALSE(static_cast<CRecogItem*>(list.CPtrList::GetNext(pos))->HoldsPage()) << "the name item";
+    while (pos != nullptr) {
+        const auto* item = static_cast<CRecogItem*>(list.CPtrList::GetNext(pos));
+        EXPECT_TRUE(item->HoldsPage());
+        EXPECT_EQ(item->m_grey.GetImage(), nullptr) << "the grey page is the recognition thread's to make";
+    }
 }
 
 TEST(RecognitionListTest, SmallListsArePreparedWithoutAProgressDialog)

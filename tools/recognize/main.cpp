@@ -184,8 +184,9 @@ int main(int argc, char** argv)
         jx::TRecognizePage& page = pages[k];
         const int number = static_cast<int>(k) + 1;
         if (page.failure.empty()) {
+            // Read only: the recognition threads make the pages' forms.
             auto* item = new jx::CRecogItem(jx::CString(page.file.c_str()), page.filePage);
-            if (item->LoadImages(true)) {
+            if (item->LoadImages(false) && item->HoldsPage()) {
                 list.AddTail(item);
                 numbers[item] = number;
                 ++loaded;

@@ -67,16 +67,32 @@ bool CRecogItem::IsLoaded() const
     return RecogItemHolds(m_bilevel) && RecogItemHolds(m_grey) && m_textPage.IsValid();
 }
 
+bool CRecogItem::HoldsPage() const
+{
+    if (IsLoaded())
+        return true;
+    const int bits = RecogItemHolds(m_loaded) ? ImageGetBitCount(m_loaded.GetImage()) : 0;
+    return bits == 1 || bits >= 8;
+}
+
+BITMAPINFOHEADER* CRecogItem::GetPageHeader() const
+{
+    return RecogItemHolds(m_bilevel) ? m_bilevel.GetDIBHeader() : m_loaded.GetDIBHeader();
+}
+
 bool CRecogItem::LoadImages(bool convert)
 {
     if (RecogItemHolds(m_bilevel) && RecogItemHolds(m_grey))
         return true;
-    m_loaded.FreeDIB();
+    const bool read = convert && RecogItemHolds(m_loaded);
+    if (!read)
+        m_loaded.FreeDIB();
     m_bilevel.FreeDIB();
     m_grey.FreeDIB();
     m_textPage.Reset();
     const std::string path = m_strFileName.ToStdString();
-    RecogItemLoadPage(m_loaded, path.c_str(), m_nPage);
+    if (!read)
+        RecogItemLoadPage(m_loaded, path.c_str(), m_nPage);
     if (!RecogItemHolds(m_loaded))
         return false;
     if (!convert)

@@ -27,9 +27,17 @@ public:
     // Reads the page into the loaded page; with convert, makes the one-bit,
     // grey and text forms from it. True at once when the one-bit and grey
     // pages are already held; false (keeping what was made) on any failure.
+    // A page read without convert is converted later without reading the
+    // file again, so that the list can be read up front and each page
+    // converted by the thread that recognizes it.
     bool LoadImages(bool convert);
     // All three forms held: the page can be recognized.
     bool IsLoaded() const;
+    // Loaded, or read at a depth that converts (1, 8 or more bits).
+    bool HoldsPage() const;
+    // The header of the one-bit page once made, else of the page as read;
+    // null without either.
+    BITMAPINFOHEADER* GetPageHeader() const;
 
     CString m_strFileName;
     CGear m_loaded;

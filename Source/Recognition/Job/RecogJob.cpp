@@ -166,7 +166,26 @@ int CRecogJob::Run(CMProgressThread* runner)
     return 1;
 }
 
-bool CRecogJob::NextPage(TRecogPageInfo& record, TRecogThreadContext& context, bool passedOver)
+namespace {
+
+// The passes measure in 16-bit rectangles: a larger page would wrap. A page
+// of any other size, or without one, is logged and not taken.
+bool RecognitionTakesPage(const BITMAPINFOHEADER* header, const CRecogItem& item, const char* fileName)
+{
+    if (header == nullptr)
+        return false;
+    if (header->biWidth <= 0 || header->biHeight <= 0 || header->biWidth > kLargestPageSide
+        || header->biHeight > kLargestPageSide) {
+        LOG(ERROR) << "Page " << item.m_nPage << " of " << fileName << " is " << header->biWidth << " x "
+                   << header->biHeight << " pixels, larger than recognition takes";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CRecogJob::NextPage(TRecogPageInfo& record, bool passedOver)
 {
     for (;;) {
         std::memset(&record, 0, sizeof record);
@@ -178,17 +197,19 @@ bool CRecogJob::NextPage(TRecogPageInfo& record, TRecogThreadContext& context, b
         CRecogItem* item = m_pList->GetNext();
         if (item == nullptr)
             return false;
-        if (!item->IsLoaded()) {
+        if (!item->HoldsPage()) {
             passedOver = true;
             continue;
         }
-        record.item = item;
         const std::string name = item->m_strFileName.ToStdString();
         const std::size_t length = std::min<std::size_t>(name.size(), sizeof record.fileName - 1);
         std::memcpy(record.fileName, name.data(), length);
         record.fileName[length] = 0;
-        if (FillPageInfo(record, context))
+        if (RecognitionTakesPage(item->GetPageHeader(), *item, record.fileName)) {
+            record.item = item;
+            record.page = item->m_nPage;
             return true;
+        }
         // A page that cannot be handed out is passed over like one that did
         // not load; the threads go on with the next.
         LOG(ERROR) << "Recognition of page " << item->m_nPage << " failed.";
@@ -205,15 +226,9 @@ bool CRecogJob::FillPageInfo(TRecogPageInfo& record, TRecogThreadContext& contex
         return false;
     BITMAPINFOHEADER* header = item->m_bilevel.GetDIBHeader();
     ImageBuffer* grey = item->m_grey.GetImage();
-    if (header == nullptr || grey == nullptr)
+    // A turned page is larger than the one handed out.
+    if (grey == nullptr || !RecognitionTakesPage(header, *item, record.fileName))
         return false;
-    // The passes measure in 16-bit rectangles: a larger page would wrap.
-    if (header->biWidth <= 0 || header->biHeight <= 0 || header->biWidth > kLargestPageSide
-        || header->biHeight > kLargestPageSide) {
-        LOG(ERROR) << "Page " << item->m_nPage << " of " << record.fileName << " is " << header->biWidth << " x "
-                   << header->biHeight << " pixels, larger than recognition takes";
-        return false;
-    }
     InvertImage(grey);
     record.bilevelHeader = context.bilevelHeader = header;
     record.greyPage = context.greyPage = grey;

@@ -73,10 +73,15 @@ public:
     int Run(CMProgressThread* runner);
     void SumStatistics(TRecogStatistics& out) const { m_results.SumStatistics(out); }
 
-    // Called by the threads with the lock held.
-    bool NextPage(TRecogPageInfo& record, TRecogThreadContext& context, bool passedOver);
+    // Called by the threads with the lock held: the next page that holds
+    // an image recognition takes, into the record; false at the end.
+    bool NextPage(TRecogPageInfo& record, bool passedOver);
+    // Called by the thread that took the page, without the lock: the page's
+    // forms made (each thread converts its own pages, at once on all
+    // threads) and the record filled from them.
     bool FillPageInfo(TRecogPageInfo& record, TRecogThreadContext& context);
     bool RetryRotated(TRecogPageInfo& record, TRecogThreadContext& context, double skew);
+    // With the lock held again.
     bool ReleasePageImages(TRecogPageInfo& record);
     void PageDone(int thread);
     void BeginRow(int thread);

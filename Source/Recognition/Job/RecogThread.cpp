@@ -47,13 +47,10 @@ bool CRecogThread::RecognizePages()
     CProgressInterface* row = m_job.GetRow(m_nIndex);
     CPageResultList& results = m_job.GetPageResults();
     for (;;) {
-        bool failed = false;
-        if (retry) {
-            // The page result made for the first attempt is used again; a
-            // page that cannot be turned fails.
-            failed = !m_job.RetryRotated(m_record, m_context, m_record.skew);
-        } else {
-            if (!m_job.NextPage(m_record, m_context, false))
+        // On a retry the page result made for the first attempt is used
+        // again.
+        if (!retry) {
+            if (!m_job.NextPage(m_record, false))
                 break;
             CPageResult* page = results.Add();
             m_context.pageScore = &page->GetScore();
@@ -64,27 +61,31 @@ bool CRecogThread::RecognizePages()
         const char* slash = std::strrchr(m_record.fileName, '/');
         CString text;
         text.Format("%s, p. %i", slash ? slash + 1 : m_record.fileName, m_record.page);
-        if (!failed) {
-            row->SetText(text);
+        row->SetText(text);
+        lock.Unlock();
+        // The page is made ready off the lock, so that the threads convert
+        // (or turn) their pages at once; a page that cannot be fails.
+        const bool ready = retry ? m_job.RetryRotated(m_record, m_context, m_record.skew)
+                                 : m_job.FillPageInfo(m_record, m_context);
+        int recognized = 0;
+        if (ready) {
             m_record.skewTest = retry ? 0 : 1;
             m_record.skew = 0;
-            lock.Unlock();
             const auto& step = m_job.GetPageStep();
-            const int recognized = step ? step(*m_pRecognizer, m_record, row)
-                                        : m_pRecognizer->RecognizePage(m_record, row);
-            lock.Lock();
-            if (recognized != 0) {
-                retry = false;
-                m_job.PageDone(m_nIndex);
-                m_job.ReleasePageImages(m_record);
-                m_context.pageResult->Release();
-                m_context.pageResult = nullptr;
-                continue;
-            }
-            if (m_record.skew != 0 && !retry) {
-                retry = true;
-                continue;
-            }
+            recognized = step ? step(*m_pRecognizer, m_record, row) : m_pRecognizer->RecognizePage(m_record, row);
+        }
+        lock.Lock();
+        if (recognized != 0) {
+            retry = false;
+            m_job.PageDone(m_nIndex);
+            m_job.ReleasePageImages(m_record);
+            m_context.pageResult->Release();
+            m_context.pageResult = nullptr;
+            continue;
+        }
+        if (ready && m_record.skew != 0 && !retry) {
+            retry = true;
+            continue;
         }
         retry = false;
         LOG(ERROR) << "Recognition of page " << m_record.page << " failed.";

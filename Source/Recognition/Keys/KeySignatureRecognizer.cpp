@@ -8,6 +8,7 @@
 #include "vantor/Vantor.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace jx {
@@ -96,11 +97,54 @@ int KeySignatureRecognizer::Classify(const TXYWHRect& box) const
     return symbol ? symbol->code : vantor::kNoSymbol;
 }
 
+namespace {
+
+// The ink of single columns on one band, each counted once while the band
+// stays: a scan's 2-pixel windows at three offsets overlap their
+// neighbours' in all but one column.
+class CBandColumnInk {
+public:
+    // Black pixels of columns x and x + 1 on [top, top + height): what
+    // CountColumnsBlack gives, 0 when the window leaves the image.
+    int Pair(const CRleImage& image, int x, int top, int height)
+    {
+        if (x < 0 || top < 0 || height <= 0 || x + 2 > image.GetWidth() || top + height > image.GetHeight())
+            return 0;
+        if (top != m_top || height != m_height) {
+            m_top = top;
+            m_height = height;
+            m_columns.fill(-1);
+        }
+        return Single(image, x) + Single(image, x + 1);
+    }
+
+private:
+    int Single(const CRleImage& image, int x)
+    {
+        const std::size_t slot = static_cast<std::size_t>(x) & 7;
+        if (m_columns[slot] != x) {
+            m_columns[slot] = x;
+            m_ink[slot] = image.CountColumnsBlack(x, m_top, 1, m_height, nullptr);
+        }
+        return m_ink[slot];
+    }
+
+    int m_top = 0;
+    int m_height = 0;
+    std::array<int, 8> m_columns{-1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<int, 8> m_ink{};
+};
+
+} // namespace
+
 int KeySignatureRecognizer::ScanTemplate(CLocStave& stave, TColumnRange range, const TSharpTemplate& t) const
 {
     if (t.count == 0)
         return range.x0;
     const TStaveInfo& info = Info(stave);
+    const CRleImage& image = m_pPage->GetImage();
+    // One band per test of the template.
+    std::array<CBandColumnInk, std::tuple_size_v<decltype(t.tests)>> bands;
     for (int x = range.x0; x <= range.End(); ++x) {
         const TStaveLines lines = StaveLinesAt(info, x);
         std::array<int, 3> offsets{};
@@ -111,7 +155,7 @@ int KeySignatureRecognizer::ScanTemplate(CLocStave& stave, TColumnRange range, c
             const int h = lines.GetPositionY(test.position + 1) - top;
             passed = false;
             for (int m = 0; m < 3 && h > 0 && !passed; ++m) {
-                const int ratio = Ink(x + m, 2, top, top + h) * 1000 / (2 * h);
+                const int ratio = bands[static_cast<std::size_t>(k)].Pair(image, x + m, top, h) * 1000 / (2 * h);
                 passed = test.ink ? ratio >= test.threshold : ratio <= test.threshold;
                 if (passed)
                     ++offsets[static_cast<std::size_t>(m)];

@@ -3,6 +3,7 @@
 #include "Locator/LocStave.h"
 #include "Staves/StaveRecords.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace jx {
@@ -52,7 +53,11 @@ int SharpSignatureRecognizer::RecognizeStave(CLocStave& stave, TKeySigCandidate*
         start = e + 2;
         if (f + 2 > end)
             continue;
-        const int m = ScanTemplate(stave, {f + 2, end - f - 1}, templates[1]);
+        // Only a second sharp in reach counts, and a stroke's centre lies
+        // within 7 columns of where its template passed: the scan need not
+        // go further.
+        const int reach = std::min(end, f + (3 * sp + 1) / 2 + 7);
+        const int m = ScanTemplate(stave, {f + 2, reach - f - 1}, templates[1]);
         if (m == -1)
             continue;
         const int o = StrokeCentre(stave, m, p[1]);

@@ -15,6 +15,7 @@
 #include "base/Logging.h"
 #include "vantor/Image.h"
 
+#include <array>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -128,14 +129,26 @@ std::shared_ptr<vantor::Image> CPageRecognizer::GetBilevelImage() const
     const int width = info->biWidth, height = info->biHeight;
     const int stride = ((width + 31) >> 3) & ~3;
     const auto* bits = reinterpret_cast<const std::uint8_t*>(info) + info->biSize + 2 * sizeof(RGBQUAD);
-    auto image = std::make_shared<vantor::Image>(width, height);
-    std::uint8_t* out = image->Data();
-    for (int y = 0; y < height; ++y) {
+    // A whole page per call: eight samples of a source byte at once, from a
+    // table (a set bit is paper, white).
+    static const auto kEightSamples = [] {
+        std::array<std::array<std::uint8_t, 8>, 256> table{};
+        for (int byte = 0; byte < 256; ++byte)
+            for (int bit = 0; bit < 8; ++bit)
+                table[byte][bit] = (byte & (0x80 >> bit)) ? 255 : 0;
+        return table;
+    }();
+    const int whole = width / 8, rest = width % 8;
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::uint8_t* out = samples.data();
+    for (int y = 0; y < height; ++y, out += width) {
         const std::uint8_t* in = bits + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(stride);
-        for (int x = 0; x < width; ++x)
-            *out++ = (in[x >> 3] >> (7 - (x & 7)) & 1) ? 255 : 0;
+        for (int k = 0; k < whole; ++k)
+            std::memcpy(out + 8 * k, kEightSamples[in[k]].data(), 8);
+        if (rest != 0)
+            std::memcpy(out + 8 * whole, kEightSamples[in[whole]].data(), static_cast<std::size_t>(rest));
     }
-    return image;
+    return std::make_shared<vantor::Image>(width, height, std::move(samples));
 }
 
 std::shared_ptr<vantor::Image> CPageRecognizer::GetGreyImage() const

@@ -55,8 +55,9 @@ void DevsetFillList(CRecogList& list, const std::vector<std::string>& paths)
 {
     for (const std::string& path : paths) {
         list.AddTail(new CRecogItem("group", 0, new CRecogList));
+        // Read only, as the document reads its list: the threads convert.
         auto* item = new CRecogItem(CString(path.c_str()), 1);
-        item->LoadImages(true);
+        item->LoadImages(false);
         list.AddTail(item);
     }
 }

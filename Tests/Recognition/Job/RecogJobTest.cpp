@@ -15,8 +15,10 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace jx {
@@ -129,6 +131,60 @@ TEST(RecogJobTest, PagesAfterAGroupOrAnUnloadedPageStartANewPart)
     }), 1);
     EXPECT_EQ(newParts, (std::vector<int>{1, 0, 1}));
     EXPECT_EQ(run.score.GetPartCount(), 2u);
+}
+
+TEST(RecogJobTest, PagesReadWithoutTheirFormsAreConvertedByTheThreadThatTakesThem)
+{
+    // Four one-bit pages only read, as the document reads its list, and a
+    // four-bit page before the third, which is passed over: the third
+    // starts a part.
+    RecogJobRun run;
+    std::vector<ImageBuffer*> images;
+    for (int k = 0; k < 4; ++k)
+        images.push_back(RecogPageFiles::MakeBilevel(200 + 8 * k, 100, 300));
+    const std::string path = run.files.Save("read.tif", images);
+    const std::string four = run.files.Save("four.bmp", {RecogPageFiles::MakeOfKind(kImageGrey4, 64, 48)}, kBmpFormat);
+    ASSERT_FALSE(path.empty());
+    ASSERT_FALSE(four.empty());
+    for (const auto& [file, page] : std::vector<std::pair<std::string, int>>{
+             {path, 1}, {path, 2}, {four, 1}, {path, 3}, {path, 4}}) {
+        auto* item = new CRecogItem(CString(file.c_str()), page);
+        ASSERT_TRUE(item->LoadImages(false));
+        EXPECT_EQ(item->HoldsPage(), file == path);
+        EXPECT_EQ(item->m_grey.GetImage(), nullptr);
+        run.list.AddTail(item);
+    }
+    struct Seen {
+        int newPart = -1;
+        std::vector<BYTE> grey;
+    };
+    std::mutex seenLock;
+    std::map<int, Seen> seen;
+    ASSERT_EQ(run.Run(4, [&](CPageRecognizer& recognizer, TRecogPageInfo& record, CProgressInterface*) {
+        EXPECT_NE(record.textPage, nullptr);
+        const ImageBuffer* grey = record.greyPage;
+        const BYTE* bytes = ImageGetBits(grey);
+        std::lock_guard<std::mutex> hold(seenLock);
+        seen[record.page] = {record.newPart,
+                             std::vector<BYTE>(bytes, bytes + static_cast<std::size_t>(ImageGetStride(grey))
+                                                                  * ImageGetHeight(grey))};
+        return RecogJobOneStave(recognizer, record);
+    }), 1);
+    EXPECT_TRUE(run.questions.empty());
+    EXPECT_EQ(run.score.GetPartCount(), 2u);
+    ASSERT_EQ(seen.size(), 4u);
+    for (int page = 1; page <= 4; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(seen[page].newPart, page == 3 ? 1 : 0);
+        // The grey page as one loaded whole before the run would be.
+        CRecogItem whole(CString(path.c_str()), page);
+        ASSERT_TRUE(whole.LoadImages(true));
+        ImageBuffer* grey = whole.m_grey.GetImage();
+        InvertImage(grey);
+        const BYTE* bytes = ImageGetBits(grey);
+        EXPECT_EQ(seen[page].grey,
+                  std::vector<BYTE>(bytes, bytes + static_cast<std::size_t>(ImageGetStride(grey)) * ImageGetHeight(grey)));
+    }
 }
 
 TEST(RecogJobTest, ASkewedPageIsTurnedAndTriedOnceMoreWithItsPageResult)
@@ -307,11 +363,13 @@ TEST(RecogJobTest, LowResolutionPagesWiderThanLetterAreScaled)
     TRecogThreadContext context;
     TRecogPageInfo record{};
     run.list.Rewind();
-    ASSERT_TRUE(job.NextPage(record, context, false));
+    ASSERT_TRUE(job.NextPage(record, false));
+    ASSERT_TRUE(job.FillPageInfo(record, context));
     EXPECT_EQ(record.bilevelHeader->biXPelsPerMeter, 2952);
     EXPECT_EQ(record.bilevelHeader->biYPelsPerMeter, 2952);
     EXPECT_EQ(context.bilevelHeader, record.bilevelHeader);
-    ASSERT_TRUE(job.NextPage(record, context, false));
+    ASSERT_TRUE(job.NextPage(record, false));
+    ASSERT_TRUE(job.FillPageInfo(record, context));
     EXPECT_EQ(ExactPixelsPerMetre(record.bilevelHeader->biXPelsPerMeter), DpiToPixelsPerMetre(72))
         << "a page under 8.5 inches keeps its resolution";
 }
