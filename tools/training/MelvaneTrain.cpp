@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -185,6 +186,17 @@ int TrainDumpLabel(const vantor::Rect& rect, const std::vector<CropWindow>& wind
     return reject;
 }
 
+// The digit list cuts a square of the grown box's larger side about the
+// digit, not the grown box itself: matched against the grown box, most
+// digits it asked about (their boxes higher than wide) were labelled "none".
+void TrainSquareDigitWindows(std::vector<CropWindow>& windows)
+{
+    for (CropWindow& w : windows) {
+        const int side = std::max(w.rect.width, w.rect.height);
+        w.rect = {w.rect.x + (w.rect.width - side) / 2, w.rect.y + (w.rect.height - side) / 2, side, side};
+    }
+}
+
 int TrainLabelDump(const std::string& dumpPath, const QString& pagesFolder, const QString& splitPath,
                    const std::string& net, const std::string& out)
 {
@@ -225,6 +237,8 @@ int TrainLabelDump(const std::string& dumpPath, const QString& pagesFolder, cons
             TrainingPage truth = LoadTrainingPage(pagesFolder, page.truth, page.engraver.toStdString(),
                                                   page.font.toStdString());
             known = windows.emplace(page.truth, byInk ? std::vector<CropWindow>{} : PageWindows(net, truth, rng)).first;
+            if (net == "SingleDigitsNet")
+                TrainSquareDigitWindows(known->second);
             if (byInk)
                 truthPages.emplace(page.truth, std::move(truth));
         }

@@ -73,26 +73,48 @@ dump_pages() {
     done
 }
 
-own_crops=()
+folder_of() {
+    if [ "$1" = SimileMarkNet ]; then echo "$simile"; else echo "$pages"; fi
+}
+# The dumps serve every net of a folder, so each folder is dumped once first.
+if [ "$own" = 1 ]; then
+    mapfile -t folders < <(for net in "${nets[@]}"; do folder_of "$net"; done | sort -u)
+    for from in "${folders[@]}"; do
+        dump_pages "$from" "$work/dumps/$(basename "$from")"
+    done
+fi
+# One net's crops cut at the truth and, with --own-crops, its dumped crops
+# labelled and put after them (the crop file's header once).
+prepare_net() {
+    local net=$1 from dump
+    from=$(folder_of "$net")
+    taskset -c "$cores" "$tool" crops "$from" tools/devset/split.json "$net" "$train_seed" "$work/crops/$net.crops" \
+        2> "$work/crops/$net.cut.log"
+    [ "$own" = 1 ] || return 0
+    printf 'MVCROPS1' > "$work/crops/$net.own.crops"
+    for dump in "$work/dumps/$(basename "$from")"/*.dump; do
+        taskset -c "$cores" "$tool" label-dump "$dump" "$from" tools/devset/split.json "$net" "$work/crops/$net.one.crops" 2>/dev/null
+        tail -c +9 "$work/crops/$net.one.crops" >> "$work/crops/$net.own.crops"
+    done
+    rm -f "$work/crops/$net.one.crops"
+    { cat "$work/crops/$net.crops"; tail -c +9 "$work/crops/$net.own.crops"; } > "$work/crops/$net.both.crops"
+}
+# Labelling reads every dump once per net: the nets are prepared one per core.
+running=0
 for net in "${nets[@]}"; do
-    from=$pages
-    [ "$net" = SimileMarkNet ] && from=$simile
-    taskset -c "$cores" "$tool" crops "$from" tools/devset/split.json "$net" "$train_seed" "$work/crops/$net.crops"
-    if [ "$own" = 1 ]; then
-        name=$(basename "$from")
-        dump_pages "$from" "$work/dumps/$name"
-        # The dumped crops labelled, after the crops cut at the truth (the
-        # crop file's header once).
-        printf 'MVCROPS1' > "$work/crops/$net.own.crops"
-        for dump in "$work/dumps/$name"/*.dump; do
-            taskset -c "$cores" "$tool" label-dump "$dump" "$from" tools/devset/split.json "$net" "$work/crops/$net.one.crops" 2>/dev/null
-            tail -c +9 "$work/crops/$net.one.crops" >> "$work/crops/$net.own.crops"
-        done
-        rm -f "$work/crops/$net.one.crops"
-        { cat "$work/crops/$net.crops"; tail -c +9 "$work/crops/$net.own.crops"; } > "$work/crops/$net.both.crops"
-        own_crops+=("$net")
+    prepare_net "$net" &
+    if (( ++running >= jobs )); then
+        wait -n
+        running=$((running - 1))
     fi
 done
+while (( running > 0 )); do
+    wait -n
+    running=$((running - 1))
+done
+for net in "${nets[@]}"; do cat "$work/crops/$net.cut.log"; done
+own_crops=()
+[ "$own" = 1 ] && own_crops=("${nets[@]}")
 suffix=
 [ "$own" = 1 ] && suffix=.both
 printf '%s\n' "${nets[@]}" | taskset -c "$cores" xargs -P "$jobs" -I{} sh -c \
