@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace jx {
 namespace {
 
@@ -93,6 +95,38 @@ TEST(TupletNumbersTest, TheShapeIsCroppedAndNoCropIsReadTwice)
     page.engineReads = {TupletPage::Char("3", CRect(305, 60, 315, 84))};
     EXPECT_EQ(ReadTupletNumber(number, page.Reader(), CRect(295, 50, 325, 90), false, nullptr), 3);
     EXPECT_EQ(number, CRect(305, 60, 315, 84));
+}
+
+// Lines two pixels thick on a stave whose weight gives one line a single
+// pixel, as where thin and thick lines mix; a digit's block crosses the
+// bottom line (rows 230 and 231).
+TEST(TupletNumbersTest, TheCropPassesOverBothRowsOfALineCentredBetweenThem)
+{
+    for (const int fraction : {16, 0}) {
+        NumberPage page;
+        TStaveInfo& stave = page.staves->staves[0];
+        stave.lineInk = 8;
+        for (int i = 0; i < 5; ++i)
+            for (int x = 0; x < page.page.width; ++x)
+                page.page.black[static_cast<std::size_t>(152 + 20 * i)][static_cast<std::size_t>(x)] = false;
+        for (int c = 0; c < stave.columnCount; ++c) {
+            TStaveLines& column = stave.columns[static_cast<std::size_t>(c)];
+            column.reserved = 0;
+            for (int i = 0; i < 5; ++i) {
+                column.y[static_cast<std::size_t>(i)] = 150 + 20 * i;
+                column.reserved |= static_cast<std::int32_t>(static_cast<std::uint32_t>(fraction) << (5 * i));
+            }
+            column.reserved |= static_cast<std::int32_t>(kLineFractionsMeasured);
+        }
+        page.Fill(305, 215, 315, 246);
+        page.Start();
+        CRect number;
+        ReadTupletNumber(number, page.Reader(), CRect(295, 205, 325, 255), false, nullptr);
+        const bool whole = std::find(page.asked.begin(), page.asked.end(), CRect(305, 215, 315, 246)) != page.asked.end();
+        // A line centred on its upper row is one pixel thick: the block
+        // below it is another shape.
+        EXPECT_EQ(whole, fraction == 16) << fraction;
+    }
 }
 
 TEST(TupletNumbersTest, WordsWithLettersOrTextAfterADigitAreNoNumbers)
