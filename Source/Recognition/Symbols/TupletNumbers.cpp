@@ -106,6 +106,26 @@ CRect SweepCrop(const CRect& area, const TNumberReader& reader, const TStaveLine
     return crop;
 }
 
+// The stave's lines at x with the line count of its first column, each
+// line's fraction below its row carried as at a measured column: the rows
+// interpolated between two columns keep the fractions of neither.
+TStaveLines CropLinesAt(const TStaveInfo& stave, int x)
+{
+    TStaveLines lines = StaveLinesAt(stave, x);
+    lines.lineCount = stave.columns[0].lineCount;
+    std::uint32_t fractions = 0;
+    bool any = false;
+    for (int k = 0; k < lines.lineCount && kLineFractionBits * (k + 1) <= 30; ++k) {
+        const int below = GetFineLineY(stave, x, k) - lines.y[static_cast<std::size_t>(k)] * kLineFractionSteps;
+        if (below > 0 && below < kLineFractionSteps) {
+            fractions |= static_cast<std::uint32_t>(below) << (kLineFractionBits * k);
+            any = true;
+        }
+    }
+    lines.reserved = any ? static_cast<std::int32_t>(fractions | kLineFractionsMeasured) : 0;
+    return lines;
+}
+
 bool CropIsSet(const CRect& crop) { return crop.left != INT_MAX && crop.right != INT_MIN; }
 
 // A black run of row y spanning [left, right) wholly.
@@ -198,10 +218,14 @@ bool IsOtherSignAt(const CRect& rect, const TNumberReader& reader)
 
 bool AcceptCropRun(CRect& crop, const TStaveLines& lines, int a, int b, int row, int dl, int dr, int T, int e)
 {
+    // A line's row is the whole row at or just above its centre: a line
+    // two pixels thick, centred between its rows, reaches T of its centre
+    // on both, and the crop passes over the lower row as over the upper.
     if (b - a > e)
         for (int k = 0; k < lines.lineCount; ++k) {
-            const int line = lines.y[static_cast<std::size_t>(k)];
-            if (line - T < row && row < line + T)
+            const int fine = lines.y[static_cast<std::size_t>(k)] * kLineFractionSteps + GetLineFraction(lines, k);
+            const int reach = T * kLineFractionSteps;
+            if (fine - reach < row * kLineFractionSteps && row * kLineFractionSteps < fine + reach)
                 return true;
         }
     const auto inside = [&](int x) { return x >= dl && x < dr; };
@@ -361,8 +385,7 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
     }
 
     const TStaveInfo& stave = *reader.params->staveInfo;
-    TStaveLines lines = StaveLinesAt(stave, (area.left + area.right) / 2);
-    lines.lineCount = stave.columns[0].lineCount;
+    const TStaveLines lines = CropLinesAt(stave, (area.left + area.right) / 2);
     const int e = WidestCrop(*reader.params);
     const auto attempt = [&](const CRect& r, int& digit) {
         if (Tried(tried, r))

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace jx {
 namespace {
 
@@ -93,6 +95,51 @@ TEST(TupletNumbersTest, TheShapeIsCroppedAndNoCropIsReadTwice)
     page.engineReads = {TupletPage::Char("3", CRect(305, 60, 315, 84))};
     EXPECT_EQ(ReadTupletNumber(number, page.Reader(), CRect(295, 50, 325, 90), false, nullptr), 3);
     EXPECT_EQ(number, CRect(305, 60, 315, 84));
+}
+
+// Lines two pixels thick on a stave whose weight gives one line a single
+// pixel, as where thin and thick lines mix; a digit's block crosses the
+// bottom line (rows 230 and 231). The columns at x 50 and 350 give the
+// lines' rows and their fractions below them; the block stands at x 310.
+TEST(TupletNumbersTest, TheCropPassesOverBothRowsOfALineCentredBetweenThem)
+{
+    const struct {
+        int fraction0, row1, fraction1;
+        bool whole;
+    } cases[] = {
+        {16, 150, 16, true},
+        // A line centred on its upper row is one pixel thick: the block
+        // below it is another shape.
+        {0, 150, 0, false},
+        // Drifting a row down between the columns, the line lies most of
+        // a row below its row at x 310: the fraction is the line's there,
+        // not the left column's.
+        {0, 151, 0, true},
+    };
+    for (const auto& c : cases) {
+        NumberPage page;
+        TStaveInfo& stave = page.staves->staves[0];
+        stave.lineInk = 8;
+        for (int i = 0; i < 5; ++i)
+            for (int x = 0; x < page.page.width; ++x)
+                page.page.black[static_cast<std::size_t>(152 + 20 * i)][static_cast<std::size_t>(x)] = false;
+        for (int k = 0; k < stave.columnCount; ++k) {
+            TStaveLines& column = stave.columns[static_cast<std::size_t>(k)];
+            const int row = k == 0 ? 150 : c.row1;
+            const auto fraction = static_cast<std::uint32_t>(k == 0 ? c.fraction0 : c.fraction1);
+            column.reserved = static_cast<std::int32_t>(kLineFractionsMeasured);
+            for (int i = 0; i < 5; ++i) {
+                column.y[static_cast<std::size_t>(i)] = row + 20 * i;
+                column.reserved |= static_cast<std::int32_t>(fraction << (5 * i));
+            }
+        }
+        page.Fill(305, 215, 315, 246);
+        page.Start();
+        CRect number;
+        ReadTupletNumber(number, page.Reader(), CRect(295, 205, 325, 255), false, nullptr);
+        const bool whole = std::find(page.asked.begin(), page.asked.end(), CRect(305, 215, 315, 246)) != page.asked.end();
+        EXPECT_EQ(whole, c.whole) << c.fraction0 << " " << c.row1 << " " << c.fraction1;
+    }
 }
 
 TEST(TupletNumbersTest, WordsWithLettersOrTextAfterADigitAreNoNumbers)
