@@ -260,6 +260,11 @@ bool CLocMgrTimeSign::OpensMeasure(int index, const CRect& r) const
     return r.left - end <= (percussion ? 10 : 2) * info->spacing;
 }
 
+bool CLocMgrTimeSign::StandsWhereSignaturesGo(int index, const CRect& r) const
+{
+    return OpensMeasure(index, r) || StandsAtStaveEnd(index, r);
+}
+
 bool CLocMgrTimeSign::HasCutStroke(int index, const TXYWHRect& g) const
 {
     const CPageRecognizer* recognizer = m_pPage != nullptr ? m_pPage->GetOwner() : nullptr;
@@ -537,7 +542,7 @@ void CLocMgrTimeSign::LocateAll()
         const auto system = static_cast<std::size_t>(std::max(SystemOf(c->stave), 0));
         return (system < systemStaves.size() && 2 * static_cast<int>(c->parts.size()) <= systemStaves[system]
                 && systemStaves[system] > 1)
-               || !OpensMeasure(c->stave, c->rect);
+               || !StandsWhereSignaturesGo(c->stave, c->rect);
     });
     TakeCandidates(candidates);
 }
@@ -691,7 +696,12 @@ bool CLocMgrTimeSign::IsCourtesySign(int index) const
         if (other.rect.right > entry.rect.right || (other.rect.right == entry.rect.right && k < index))
             return false;
     }
-    const TStaveInfo* stave = m_pPage != nullptr ? m_pPage->GetStaveInfo(entry.stave) : nullptr;
+    return StandsAtStaveEnd(entry.stave, entry.rect);
+}
+
+bool CLocMgrTimeSign::StandsAtStaveEnd(int index, const CRect& r) const
+{
+    const TStaveInfo* stave = m_pPage != nullptr ? m_pPage->GetStaveInfo(index) : nullptr;
     if (stave == nullptr)
         return false;
     const int R = stave->rightX;
@@ -702,7 +712,7 @@ bool CLocMgrTimeSign::IsCourtesySign(int index) const
     const int extra = lines.lineCount <= 3 ? stave->spacing : 0;
     const int top = lines.GetLineY(0) - extra;
     const int D = lines.GetLineY(std::max(lines.lineCount - 1, 0)) + extra - top;
-    return PartsOverlap(entry.rect, CRect(R - D, top, R, top + D));
+    return PartsOverlap(r, CRect(R - D, top, R, top + D));
 }
 
 void CLocMgrTimeSign::ExportEntry(int index, CPageResult* result, int cursor)

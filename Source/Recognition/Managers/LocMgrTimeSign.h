@@ -72,6 +72,11 @@ public:
     // it. The changes within a line stand there; notes and rests that look
     // like a signature mostly stand elsewhere.
     bool OpensMeasure(int index, const CRect& r) const;
+    // Where the own pass keeps a finding: where a measure opens, or at the
+    // stave's right end. A courtesy signature after the last barline opens
+    // none, but kept its stems go and its ink is not read as notes; export
+    // drops it.
+    bool StandsWhereSignaturesGo(int index, const CRect& r) const;
     // Numbers found right after a barline take in the barline's columns:
     // they start past it and its gap (empty when too narrow then).
     void SkipBarlineAtLeft(int index, const CTimeSignStaveScan& scan, TXYWHRect& r) const;
@@ -106,6 +111,9 @@ public:
     // The rightmost signature of its system standing within the last stave
     // height of its stave's right end.
     bool IsCourtesySign(int index) const;
+    // Whether the rectangle lies within the last stave height of the
+    // stave's right end, where a courtesy signature stands.
+    bool StandsAtStaveEnd(int index, const CRect& r) const;
 
     // Rectangles that overlap the union of their run so far form a run;
     // one representative per run.

@@ -234,6 +234,28 @@ TEST(LocMgrTimeSignTest, OwnFindingsMustOpenAMeasure)
     EXPECT_FALSE(repeat.Locator().timeSigns.OpensMeasure(0, CRect(690, 100, 720, 181)));
 }
 
+// The next line's signature after the last barline opens no measure but is
+// kept, so that its digits are not read as a chord.
+TEST(LocMgrTimeSignTest, FindingsAtTheStavesEndAreKeptAsCourtesySigns)
+{
+    TimePage page;
+    page.SetBarlines(0, {{600, 603, 1}, {1000, 1003, 1}});
+    const CLocMgrTimeSign& times = page.Locator().timeSigns;
+    const struct {
+        int left;
+        bool kept;
+    } cases[] = {
+        {1100, true},   // within the last stave height of the end (1150)
+        {1050, false},  // wholly left of that square, far from the barline
+        {800, false},   // inside a measure
+        {610, true},    // right after a barline
+    };
+    for (const auto& c : cases) {
+        const CRect r(c.left, 100, c.left + 10, 181);
+        EXPECT_EQ(times.StandsWhereSignaturesGo(0, r), c.kept) << c.left;
+    }
+}
+
 // A key after a percussion clef has no staff positions and is not located:
 // the signature after it still opens the first measure.
 TEST(LocMgrTimeSignTest, UnderAPercussionClefTheSignatureMayFollowAWholeKey)
