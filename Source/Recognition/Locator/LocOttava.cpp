@@ -50,14 +50,6 @@ int CLocOttava::TopAt(int x) const
     return TopOf(m_staves->staves[static_cast<std::size_t>(m_current)], x);
 }
 
-std::int16_t* CLocOttava::Scratch(int which, int entries)
-{
-    std::vector<std::int16_t>& buffer = m_scratch[which];
-    if (static_cast<int>(buffer.size()) < entries)
-        buffer.assign(static_cast<std::size_t>(entries), 0);
-    return buffer.data();
-}
-
 void CLocOttava::Run(const TStaveList& staves, CProgressInterface* progress)
 {
     m_staves = &staves;
@@ -241,34 +233,38 @@ void CLocOttava::ReadClusters()
     }
 }
 
-int CLocOttava::HookDirection(const std::vector<CRect>& dashes)
+int CLocOttava::HookDirection(const std::vector<CRect>& dashes) const
 {
     const int d = m_staves->staves[static_cast<std::size_t>(m_current)].spacing;
     const int E = dashes.back().right;
     const CRect& Q = dashes.size() >= 3 ? dashes[dashes.size() - 2] : dashes.back();
-    const auto tallest = [&](TShortRect window, int which, int& third) {
-        m_image->ClampShortRect(window);
-        third = (window.bottom - window.top) / 3;
-        int minimum = 0;
-        int maximum = 0;
-        int average = 0;
-        m_image->GetColumnProfile(window, minimum, maximum, average, Scratch(which, 2 * d + 2), m_image->ColumnData());
-        return maximum;
-    };
-    const auto x0 = static_cast<std::int16_t>(E - d / 2);
     // The hook's corner is no dash (it is taller than one), so the hook
     // stands up to a dash and a gap beyond the last dash's end: measured
     // at up to 1.2 spacings there.
-    const auto x1 = static_cast<std::int16_t>(E + 3 * d / 2);
-    int tA = 0;
-    int tB = 0;
-    const int mA = tallest({x0, static_cast<std::int16_t>(Q.top - 2 * d), x1, static_cast<std::int16_t>(Q.top)}, 0, tA);
-    const int mB = tallest({x0, static_cast<std::int16_t>(Q.bottom), x1, static_cast<std::int16_t>(Q.bottom + 2 * d)},
-                           1, tB);
-    const bool above = mA > tA;
-    const bool below = mB > tB;
+    const int x0 = E - d / 2;
+    const int x1 = E + 3 * d / 2;
+    // Only a stroke that leaves the dashes' row counts: the numeral of a
+    // line that starts just above or below this one's end stands apart
+    // from it and is no hook.
+    int up = 0;
+    int down = 0;
+    for (int row = Q.top; row < Q.bottom; ++row) {
+        int extent = 0;
+        bool goesDown = true;
+        m_image->MeasureBracketHook(std::max(x0, 0), std::min(x1, m_image->GetWidth()), row, extent, goesDown);
+        if (goesDown)
+            down = std::max(down, row + extent - static_cast<int>(Q.bottom));
+        else
+            up = std::max(up, static_cast<int>(Q.top) - (row - extent));
+    }
+    // A hook reaches past a third of a window two spacings high, clamped
+    // to the page.
+    const int tA = std::min<int>(2 * d, Q.top) / 3;
+    const int tB = std::min<int>(2 * d, m_image->GetHeight() - Q.bottom) / 3;
+    const bool above = up > tA;
+    const bool below = down > tB;
     if (above && below)
-        return mB < mA ? -1 : 1;
+        return down < up ? -1 : 1;
     if (below)
         return 1;
     return above ? -1 : 0;

@@ -51,10 +51,9 @@ private:
     void FindComponents(const CRect& band);
     void Cluster();
     void ReadClusters();
-    int HookDirection(const std::vector<CRect>& dashes);
+    int HookDirection(const std::vector<CRect>& dashes) const;
     void Finalise();
     void RemoveDropped();
-    std::int16_t* Scratch(int which, int entries);
 
     const CRleImage* m_image;
     TTextReader m_reader;
@@ -63,7 +62,6 @@ private:
     std::vector<CRect> m_components;
     std::vector<std::vector<CRect>> m_clusters;
     std::vector<TLine> m_lines;
-    std::vector<std::int16_t> m_scratch[2];
 };
 
 } // namespace jx

@@ -177,7 +177,7 @@ TEST(OttavaFinderTest, ALineBetweenTwoStavesStaysWithTheNearerOne)
 TEST(OttavaFinderTest, AHookedLineMustKeepToItsSideOfTheStave)
 {
     // A line below the stave whose hook rises at its end; the word's box
-    // either reaches into the stave or stays below it. The hook stands on
+    // either reaches into the stave or stays below it. The hook rises from
     // the last dash, or a dash and a gap beyond it where its corner joins
     // a dash into a piece too tall for a dash.
     enum Hook { kNone, kOnLastDash, kCorner };
@@ -194,7 +194,7 @@ TEST(OttavaFinderTest, AHookedLineMustKeepToItsSideOfTheStave)
         page.Dashes(100, 180, 5);
         const int end = 100 + 12 * 4 + 6;   // the last dash's right edge
         if (c.hook == kOnLastDash)
-            page.Fill(end - 2, 180 - 2 * kOttavaSpacing + 2, end, 178);
+            page.Fill(end - 2, 180 - 2 * kOttavaSpacing + 2, end, 180);
         if (c.hook == kCorner) {
             page.Fill(end + 6, 180, end + 14, 182);
             page.Fill(end + 12, 180 - 2 * kOttavaSpacing + 2, end + 14, 180);
@@ -205,6 +205,26 @@ TEST(OttavaFinderTest, AHookedLineMustKeepToItsSideOfTheStave)
         if (c.kept)
             EXPECT_EQ(page.finder.Lines().front().direction, c.hook == kNone ? 0 : -1);
     }
+}
+
+TEST(OttavaFinderTest, ANumeralOverTheEndOfALineIsNoHook)
+{
+    // Between two staves, a line over stave 1 whose short hook drops from
+    // its end, and the 8 of the next line standing a little above that
+    // end: taller in the window than the hook, but apart from the dashes.
+    OttavaPage page;
+    page.AddStave(100);
+    page.AddStave(260);
+    page.Dashes(100, 230, 5);
+    const int end = 100 + 12 * 4 + 6;
+    page.Fill(end + 6, 230, end + 14, 232);
+    page.Fill(end + 12, 232, end + 14, 244);
+    page.Fill(end + 8, 200, end + 20, 224);
+    page.wordRect = CRect(80, 228, 95, 250);
+    page.Run();
+    ASSERT_EQ(page.finder.Lines().size(), 1U);
+    EXPECT_EQ(page.finder.Lines().front().stave, 1);
+    EXPECT_EQ(page.finder.Lines().front().direction, 1);
 }
 
 TEST(OttavaFinderTest, ProgressCoversEveryStaveAndACancelKeepsWhatWasFound)
