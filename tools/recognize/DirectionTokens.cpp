@@ -102,11 +102,6 @@ std::pair<const char*, QString> JumpToken(std::int32_t kind)
 // borrowed times, an event after a grace note can stand later than the
 // next event of another voice, and the mark then falls to the measure's
 // start.
-std::int64_t WrittenTimeOf(const CVerticalEventChunk& event)
-{
-    return static_cast<std::int64_t>(event.GetTime()) - event.GetTimeOffset();
-}
-
 std::int32_t WrittenTime(const CMeasureChunk& chunk, const CMeasure& bar)
 {
     const auto written = [](const CMeasureChunk* event) {

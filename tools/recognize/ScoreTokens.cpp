@@ -124,7 +124,7 @@ void AppendEvents(QJsonArray& tokens, const CMeasure& bar, int measure, int staf
         const bool grace = event->GetGrace() != graceNone;
         // A grace group played before its main note delays the main note's
         // sounding time; the note is still written at its own beat.
-        const QString onset = WholeNotes(event->GetTime() - event->GetTimeOffset());
+        const QString onset = WholeNotes(WrittenTimeOf(*event));
         if (event->GetArpeggio() != nullptr) {
             QJsonObject arpeggio = Token("arpeggio", measure, staff, QString());
             arpeggio["onset"] = onset;
@@ -215,6 +215,11 @@ std::pair<std::int64_t, std::int64_t> WholeNoteFraction(std::int64_t time)
 }
 
 } // namespace
+
+std::int64_t WrittenTimeOf(const CVerticalEventChunk& event)
+{
+    return static_cast<std::int64_t>(event.GetTime()) - event.GetTimeOffset();
+}
 
 QString WholeNotes(std::int64_t time)
 {

@@ -19,6 +19,7 @@ class QString;
 namespace jx {
 
 class CSystem;
+class CVerticalEventChunk;
 
 // The columns of one page in order, with the indexes of those that start a
 // recognized system.
@@ -37,6 +38,9 @@ QJsonObject Token(const char* kind, int measure, int staff, const QString& value
 // A time or length in whole notes as the truth writes it: "0", "3/8", "1";
 // a time the units' rounding of quintuplets moved is given at its division.
 QString WholeNotes(std::int64_t time);
+// An event's written time: its stored time without what a grace note
+// borrows from it.
+std::int64_t WrittenTimeOf(const CVerticalEventChunk& event);
 
 // The truth's names of a clef kind ("G2", "F4", "C3", "C4", "perc"), of a
 // barline kind ("single", "end", "rptstart", "rptend"); empty for kinds the

@@ -86,6 +86,11 @@ int CRestAnalyser::CountBlack(int x, int y, int width, int height)
 
 TStaveLines CRestAnalyser::Lines(const CRect& box) const { return StaveLinesAt(m_stave, (box.left + box.right) / 2); }
 
+TStaveLines CRestAnalyser::Lines(const TXYWHRect& box) const
+{
+    return StaveLinesAt(m_stave, (2 * box.x + box.width - 1) / 2);
+}
+
 bool CRestAnalyser::OnLine(const TStaveLines& lines, int row) const
 {
     int nearest = m_heightLimit;
@@ -489,7 +494,7 @@ bool CRestAnalyser::CentresInStave(const TXYWHRect& box) const
     // A rest moved out of the stave for a second voice still reaches in;
     // the geometric path reads those that do not.
     // A stave of one or two lines has no inside; the band test stands.
-    const TStaveLines lines = StaveLinesAt(m_stave, (2 * box.x + box.width - 1) / 2);
+    const TStaveLines lines = Lines(box);
     if (lines.lineCount < 3)
         return true;
     const int c = (2 * box.y + box.height - 1) / 2;
@@ -511,7 +516,7 @@ bool CRestAnalyser::IsRestBlock(const TXYWHRect& box) const
         return false;
     // Beam pieces and ties the net names so hang from or stand on any line;
     // its rest blocks hang from the second line or stand on the middle one.
-    const TStaveLines lines = StaveLinesAt(m_stave, (2 * box.x + box.width - 1) / 2);
+    const TStaveLines lines = Lines(box);
     if (lines.lineCount < 3)
         return true;
     const int near = (m_S + 3) / 4;
@@ -521,7 +526,7 @@ bool CRestAnalyser::IsRestBlock(const TXYWHRect& box) const
 void CRestAnalyser::RefineNetBox(TXYWHRect& box)
 {
     const int W = m_W;
-    TStaveLines lines = StaveLinesAt(m_stave, (2 * box.x + box.width - 1) / 2);
+    TStaveLines lines = Lines(box);
     const int f = LineY(lines, LastLine(lines)) - LineY(lines, 0) + 1;
     if (!((2 * W + 3) / 6 <= box.height && box.height <= (3 * W + 1) / 2 && box.width > 2 && f >= box.width))
         return;
@@ -578,7 +583,7 @@ int CRestAnalyser::MapNetCode(TXYWHRect& box, int& symbolCode)
         return 4;
     }
     case kNetBlock: {
-        TStaveLines lines = StaveLinesAt(m_stave, (2 * box.x + box.width - 1) / 2);
+        TStaveLines lines = Lines(box);
         int first = LineY(lines, 0), last = LineY(lines, LastLine(lines));
         if (lines.lineCount < 4) {
             first -= lines.reserved;
@@ -602,7 +607,7 @@ int CRestAnalyser::MapNetCode(TXYWHRect& box, int& symbolCode)
 
 int CRestAnalyser::MeasureLineGap(const TXYWHRect& box, bool above)
 {
-    TStaveLines lines = StaveLinesAt(m_stave, (2 * box.x + box.width - 1) / 2);
+    TStaveLines lines = Lines(box);
     if (lines.lineCount != 5)
         return -1;
     const int S = m_S;

@@ -157,6 +157,8 @@ private:
     int CountBlack(int x, int y, int width, int height);
     std::int16_t Work(int i) const { return m_work[static_cast<std::size_t>(i)]; }
     TStaveLines Lines(const CRect& box) const;
+    // The same at the middle column of a box given by its width.
+    TStaveLines Lines(const TXYWHRect& box) const;
     int LineY(const TStaveLines& lines, int i) const { return lines.y[static_cast<std::size_t>(i)]; }
     bool OnLine(const TStaveLines& lines, int row) const;
     bool LineOnlyColumn(int x, const CRect& box, const TStaveLines& lines, int a) const;
