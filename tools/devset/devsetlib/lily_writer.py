@@ -3,7 +3,7 @@ gets the model's id as an SVG attribute (output-attributes); symbols the
 engraver repeats at each system start get only a class."""
 from fractions import Fraction
 
-from .model import METERS
+from .model import METERS, ottava_shift
 
 CLEF_LILY = {"G2": "treble", "F4": "bass", "C3": "alto", "C4": "tenor", "perc": "percussion"}
 KEY_TONIC = {-7: "ces", -6: "ges", -5: "des", -4: "aes", -3: "ees", -2: "bes", -1: "f", 0: "c",
@@ -27,11 +27,11 @@ def tweak(eid):
     return "\\tweak output-attributes %s " % _attr(eid)
 
 
-def pitch(p):
+def pitch(p, up=0):
     step = p.step.lower()
     name = step + ALTER_LILY[p.alter]
     name = {"ees": "es", "aes": "as", "eeses": "eses", "aeses": "ases"}.get(name, name)
-    octave = p.octave - 3
+    octave = p.octave - 3 + up
     return name + ("'" * octave if octave > 0 else "," * -octave)
 
 
@@ -57,6 +57,10 @@ def measure_rest(length):
 class LilyWriter:
     def __init__(self, score):
         self.score = score
+        # LilyPond takes the pitches under \ottava as sounding and draws
+        # them an octave lower; the model's pitch is the written one, so
+        # those notes are entered an octave up to be drawn where written.
+        self.ottava = ottava_shift(score)
 
     def write(self):
         s = self.score
@@ -243,7 +247,7 @@ class LilyWriter:
         for k, p in enumerate(e.pitches):
             nid = e.id if e.kind != "chord" else "%s-%d" % (e.id, k)
             accid = "\\tweak Accidental.output-attributes %s " % _attr(nid + "a") if p.shown else ""
-            notes.append("%s%s%s%s" % (accid, tweak(nid), pitch(p), "!" if p.shown else ""))
+            notes.append("%s%s%s%s" % (accid, tweak(nid), pitch(p, self.ottava.get(e.id, 0)), "!" if p.shown else ""))
         if e.kind == "chord":
             text = "<%s>%s" % (" ".join(notes), d)
         else:
