@@ -196,7 +196,7 @@ TEST(KeyLocationCloseSharpsTest, EverySharpOfACloseRowIsRead)
 {
     StaveStrip strip;
     ASSERT_TRUE(strip.Cut(QStringLiteral("s00011-lilypond-emmentaler-p1-300-bw.tif"), 2, 210, 150));
-    constexpr int kMeasuredLines[5] = {470, 480, 490, 500, 511};
+    constexpr int kMeasuredLines[5] = {474, 485, 495, 505, 516};
     TStaveInfo& stave = strip.staves->staves[0];
     for (TStaveLines& column : stave.columns)
         for (int i = 0; i < 5; ++i)

@@ -170,8 +170,8 @@ TEST(TimeSignatureOnPagesTest, EngravedSignaturesAreFoundAndRead)
         // A chord after the key whose stem runs on below the lines: only a
         // stem passes them, no digit's body, and nothing is read (at 150
         // dpi it read 5/4). The rectangle stays as it was.
-        {"s00011-lilypond-emmentaler-p1-300-bw.tif", 149, 915, 956, 0, 119, 149, 150},
-        {"s00011-lilypond-emmentaler-p1-300-bw.tif", 299, 1830, 1913, 0, 269, 299},
+        {"s00011-lilypond-emmentaler-p1-300-bw.tif", 149, 924, 966, 0, 119, 149, 150},
+        {"s00011-lilypond-emmentaler-p1-300-bw.tif", 299, 1848, 1932, 0, 269, 299},
     };
     for (const Case& c : cases) {
         const DevsetPage* page = DevsetPage::Shared(QString::fromLatin1(c.page), c.dpi, DevsetPage::kClean);

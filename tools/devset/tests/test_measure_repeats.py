@@ -14,8 +14,9 @@ from devsetlib.model import ScoreGenerator, measure_event_ids  # noqa: E402
 
 SEEDS = range(4600000, 4600006)
 # Both writers' output for the seeds above at the basic and full levels, as
-# the generator wrote it before it knew measure repeats.
-EARLIER_DIGEST = "b95086394ef4152f3bda31254b35fdd38467f159d52d79101444483b7a11db0f"
+# the generator wrote it before it knew measure repeats (with the notes under
+# an ottava entered as LilyPond draws them).
+EARLIER_DIGEST = "fe7d237e1bea5f834549bed4fb89b6e957438ad9903b839fde0502161be3df1a"
 
 
 class MeasureRepeatTest(unittest.TestCase):
