@@ -104,7 +104,8 @@ void CSymbolPass::ConsumeInside(const CRect& rect)
 bool CSymbolPass::ClassifyRest(CRect& box, int stave)
 {
     int code = 0;
-    if (!m_analysers.rest || !m_analysers.rest(box, stave, code))
+    // The 8 before an ottava line's dashes has an eighth rest's outline.
+    if (!m_analysers.rest || m_pPage->HitsOttava(box) || !m_analysers.rest(box, stave, code))
         return false;
     // An eighth or shorter rest may have left its flag as a box of its own
     // just above it; the two together must still read as a rest.

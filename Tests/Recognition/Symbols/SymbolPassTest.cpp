@@ -2,6 +2,7 @@
 #include "RecogOptionScope.h"
 #include "Locator/LocStave.h"
 #include "Symbols/SymbolPass.h"
+#include "TextOcr/OcrRecords.h"
 #include "Threads/CMacProgressThread.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,44 @@ TEST(SymbolPassTest, ARestTakesTheFlagBoxAboveItWhenTheUnionIsStillARest)
         ASSERT_EQ(rests.GetCount(), 1);
         EXPECT_EQ(rests.GetAt(0)->rect, unionIsRest ? CRect(200, 122, 214, 150) : CRect(200, 130, 212, 150));
         EXPECT_EQ(CSymbolPass::IsConsumed(pass.Boxes()[1]), unionIsRest);
+    }
+}
+
+TEST(SymbolPassTest, TheNumberBeforeAnOttavaLinesDashesIsNoRest)
+{
+    // The same dashes above the stave, read once as an ottava line's "8va"
+    // and once as a word that starts no line; the analyser calls the box
+    // over the word an eighth rest either way.
+    for (const char* word : {"8va", "12"}) {
+        SCOPED_TRACE(word);
+        LocatorPage page(400, 300);
+        page.AddStave(20, 380, 100);
+        for (int x = 140; x < 200; x += 12)
+            page.Fill(x, 60, x + 6, 62);
+        ASSERT_TRUE(page.Begin());
+        page.Locator().GetStave(0);
+        page.Locator().ottava.SetTextReader([word](const CRect&) -> std::optional<std::vector<TOcrChar>> {
+            TOcrChar found;
+            found.Recognized = word;
+            found.Rect = CRect(100, 50, 116, 72);
+            return std::vector<TOcrChar>{found};
+        });
+        page.Locator().ottava.Run(*page.staves, nullptr);
+        const bool line = word[0] == '8';
+        ASSERT_EQ(page.Locator().ottava.Lines().size(), line ? 1u : 0u);
+
+        CSymbolPass pass(page.page.recognizer.Image(), *page.staves, &page.Locator());
+        pass.SetFlags(CSymbolPass::kRests);
+        pass.AddBox({102, 52, 114, 70}, false);
+        TSymbolAnalysers analysers;
+        analysers.rest = [](const CRect&, int, int& code) {
+            code = 5;
+            return true;
+        };
+        pass.SetAnalysers(analysers);
+        pass.ClassifyBoxes(nullptr);
+        EXPECT_EQ(page.Locator().rests.GetCount(), line ? 0 : 1);
+        EXPECT_EQ(CSymbolPass::IsConsumed(pass.Boxes().front()), !line);
     }
 }
 
