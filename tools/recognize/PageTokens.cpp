@@ -262,6 +262,9 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
             HeadPitchName(ClefCodeAt(locator, stave, r.left),
                           note.position + 7 * OttavaShiftAt(locator, stave, (r.left + r.right) / 2))
                 + (note.solid != 0 ? " filled" : " open"));
+        if (note.accidental > 0)
+            add("accidental", stave, note.accidentalRect.left, note.accidentalRect.top, note.accidentalRect.right,
+                note.accidentalRect.bottom, note.accidental);
     };
     // Every head on a stem, valued with the letter and octave its staff
     // position gives under the clef and the ottava line in force and its
@@ -274,17 +277,12 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
             if (stem.flagCount > 0)
                 add("flag", i, stem.flagRect.left, stem.flagRect.top, stem.flagRect.right, stem.flagRect.bottom,
                     stem.flagCount);
-            for (int k = 0; k < stem.noteCount; ++k) {
-                const CLocNote& note = stem.notes[static_cast<std::size_t>(k)];
-                addHead(i, note);
-                if (note.accidental > 0)
-                    add("accidental", i, note.accidentalRect.left, note.accidentalRect.top,
-                        note.accidentalRect.right, note.accidentalRect.bottom, note.accidental);
-            }
+            for (int k = 0; k < stem.noteCount; ++k)
+                addHead(i, stem.notes[static_cast<std::size_t>(k)]);
         }
     }
     // The heads the stem search had located that were given up to grace
-    // notes, as they were listed on their stems.
+    // notes, as they were listed on their stems, with their accidentals.
     for (int k = 0; k < locator.graceNotes.GetCount(); ++k) {
         const auto* entry = dynamic_cast<const CLocMgrGraceNotes::TGraceData*>(locator.graceNotes.GetAt(k));
         for (std::size_t n = 0; entry != nullptr && n < entry->takenHeads.size(); ++n)

@@ -66,11 +66,13 @@ int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params) const
     // 1. Enough ink in the area; a stroke reaching in from above takes the
     //    area's top up with it while the area stays within 8 spacings. The
     //    ink is then counted over the area so grown: a grace stem rising
-    //    out of the stave with its flag brings that ink in with it.
+    //    out of the stave with its flag brings that ink in with it. Each
+    //    column is read at the top as grown so far: a head taking the top
+    //    up brings in the stem that joins it above the first top.
     int top = rect.top;
     for (int x = rect.left; x <= rect.right; ++x) {
         int start = 0, end = 0;
-        if (NextColumnRun(image, x, rect.top, start, end) && start < top && start <= rect.bottom
+        if (NextColumnRun(image, x, top, start, end) && start < top && start <= rect.bottom
             && rect.bottom - top + 1 < 8 * s)
             top = start;
     }

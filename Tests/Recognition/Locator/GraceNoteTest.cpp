@@ -101,6 +101,22 @@ TEST(GraceNoteTest, TheInkOfAStemRisingAboveTheAreaCounts)
     EXPECT_EQ(area.top, 50);
 }
 
+// A grace note above the chord: only its head reaches the area's top row,
+// and its stem joins the head above that row. The top the head takes up
+// is where the stem's column is read, so the stem comes in with it.
+TEST(GraceNoteTest, AStemJoiningAHeadAboveTheAreaComesInWithTheHead)
+{
+    HeadPage page;
+    page.Fill(92, 88, 101, 104);     // head over the top line, rows 88 .. 103
+    page.Fill(101, 40, 104, 93);     // stem at its right edge, rows 40 .. 92
+    const CStaveParams& params = page.Ready();
+    CLocStem stem(&page.Locator());
+    TShortRect area{90, 100, 110, 200};
+    ASSERT_EQ(stem.CheckGraceStem(area, params), 1);
+    EXPECT_EQ(area.top, 40);
+    EXPECT_EQ(area.left, 101 - 8);
+}
+
 // Cuts of the development pages around a chord (at 300 dpi unless the name
 // says otherwise): the stave's line rows, the chord's left edge and box (its
 // head's; the 150 dpi one's with the stem, which leaves the stave) and the
