@@ -240,6 +240,10 @@ public:
     // without its other half goes, since a tie holds two notes.
     void JoinLineTies();
     CSlurChunkData* AddSlur(int n, const TRecogArc& arc);
+    // The previous line's measure on the staff when the arc begins left of
+    // the first note of its line's first measure, on a line after the
+    // page's first; else null.
+    CMeasure* LineBeforeOfArc(int n, const TRecogArc& arc, CMeasure& first) const;
     CDynaSymbolChunk* AddDynamic(int n, const CRect& rect, int kind);
     CPedalChunk* AddPedalMark(int n, const CRect& rect, int down);
     CTempoSymbolChunk* AddTempoMark(int n, const CRect& rect, int kind);
@@ -309,6 +313,9 @@ private:
     int m_nResolution = 300;
     int m_nPageIndex = -1;
     std::vector<CSystem*> m_systemStarts;
+    // The page's slurs whose arcs run to their line's end, waiting for the
+    // rest of the arc at the next line's start.
+    std::vector<CSlurChunkData*> m_lineEndSlurs;
     std::vector<std::unique_ptr<TRecogSystem>> m_systems;
     std::array<Cursor, kCursors> m_cursors{};
     std::vector<std::array<Cursor, kCursors>> m_savedCursors;

@@ -1,8 +1,10 @@
 // Arcs located on the page become ties when they join two notes of one
 // pitch (or leave a note at a line's end, or reach one at a line's start),
-// else slurs when the caller allows them.
+// else slurs when the caller allows them. A slur arc that begins before a
+// line's first note comes from the line before.
 #include "PageResult/PageResult.h"
 
+#include "Items/CLongChunkEnd.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CStemChunk.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace jx {
 
@@ -193,6 +196,20 @@ void CPageResult::JoinLineTies()
     }
 }
 
+CMeasure* CPageResult::LineBeforeOfArc(int n, const TRecogArc& arc, CMeasure& first) const
+{
+    // The page's first line has no line before it on the page.
+    const auto line = std::find(m_systemStarts.begin(), m_systemStarts.end(), first.GetSystem());
+    if (line == m_systemStarts.end() || line == m_systemStarts.begin())
+        return nullptr;
+    std::int32_t at = 0;
+    const CMeasureChunk* note = first.FindNextChunk(nullptr, CMeasureChunk::kVerticalEventTag);
+    if (note == nullptr || MeasureAt(n, ToScore(arc.start.x), at) != &first || at >= note->GetPosition())
+        return nullptr;
+    CMeasure* before = first.GetPrevSystemMeasure();
+    return before != nullptr && before->GetStaff() != nullptr ? before : nullptr;
+}
+
 CSlurChunkData* CPageResult::AddSlur(int n, const TRecogArc& arc)
 {
     const TRecogStave* stave = GetRecogStave(n);
@@ -207,6 +224,31 @@ CSlurChunkData* CPageResult::AddSlur(int n, const TRecogArc& arc)
     CMeasure* last = MeasureAt(n, x2, p2);
     if (first == nullptr || last == nullptr || first->GetStaff() == nullptr)
         return nullptr;
+    // An arc beginning over a line's clef and key, before its first note,
+    // is the rest of a slur from the line before: of the one whose arc ran
+    // to that line's end, else of one leaving that line's last note.
+    if (CMeasure* before = LineBeforeOfArc(n, arc, *first)) {
+        // Only a slur its staff still holds is looked into.
+        const auto& held = before->GetStaff()->GetLongChunkData();
+        const auto open = std::find_if(m_lineEndSlurs.begin(), m_lineEndSlurs.end(), [&](CSlurChunkData* slur) {
+            return std::find(held.begin(), held.end(), slur) != held.end() && slur->GetEndMarker() != nullptr
+                   && slur->GetEndMarker()->GetMeasure() == before;
+        });
+        if (open != m_lineEndSlurs.end()) {
+            CSlurChunkData* slur = *open;
+            m_lineEndSlurs.erase(open);
+            before->RemoveChunk(*slur->GetEndMarker(), true, nullptr);
+            auto end = std::make_unique<CLongChunkEnd>(NextId(), slur->GetEndTag());
+            end->SetPositionRaw(p2);
+            slur->AttachEnd(static_cast<CLongChunkEnd&>(last->InsertChunk(std::move(end))));
+            slur->RebuildChunks();
+            return slur;
+        }
+        if (const CMeasureChunk* leaving = before->FindLastChunk(CMeasureChunk::kVerticalEventTag)) {
+            first = before;
+            p1 = leaving->GetPosition();
+        }
+    }
     auto* slur = new CSlurChunkData(NextId());
     slur->SetOwner(first->GetStaff());
     const std::int32_t startPitch = stave->YToPitch(arc.start.y) | kArcsOwnStaff;
@@ -217,6 +259,8 @@ CSlurChunkData* CPageResult::AddSlur(int n, const TRecogArc& arc)
     slur->SetPoint(2, {(x3 - x1) / 3, F - endPitch});
     slur->SetPoint(3, {slur->GetPoint(3).x, endPitch});
     AttachSpan(*slur, *first, p1, *last, p2);
+    if (StandsAtLineEnd(n, arc.outline))
+        m_lineEndSlurs.push_back(slur);
     return slur;
 }
 
