@@ -4,7 +4,6 @@
 // line's first note comes from the line before.
 #include "PageResult/PageResult.h"
 
-#include "Items/CLongChunkEnd.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CStemChunk.h"
@@ -18,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 namespace jx {
 
@@ -196,20 +194,6 @@ void CPageResult::JoinLineTies()
     }
 }
 
-CMeasure* CPageResult::LineBeforeOfArc(int n, const TRecogArc& arc, CMeasure& first) const
-{
-    // The page's first line has no line before it on the page.
-    const auto line = std::find(m_systemStarts.begin(), m_systemStarts.end(), first.GetSystem());
-    if (line == m_systemStarts.end() || line == m_systemStarts.begin())
-        return nullptr;
-    std::int32_t at = 0;
-    const CMeasureChunk* note = first.FindNextChunk(nullptr, CMeasureChunk::kVerticalEventTag);
-    if (note == nullptr || MeasureAt(n, ToScore(arc.start.x), at) != &first || at >= note->GetPosition())
-        return nullptr;
-    CMeasure* before = first.GetPrevSystemMeasure();
-    return before != nullptr && before->GetStaff() != nullptr ? before : nullptr;
-}
-
 CSlurChunkData* CPageResult::AddSlur(int n, const TRecogArc& arc)
 {
     const TRecogStave* stave = GetRecogStave(n);
@@ -227,22 +211,10 @@ CSlurChunkData* CPageResult::AddSlur(int n, const TRecogArc& arc)
     // An arc beginning over a line's clef and key, before its first note,
     // is the rest of a slur from the line before: of the one whose arc ran
     // to that line's end, else of one leaving that line's last note.
-    if (CMeasure* before = LineBeforeOfArc(n, arc, *first)) {
-        // Only a slur its staff still holds is looked into.
-        const auto& held = before->GetStaff()->GetLongChunkData();
-        const auto open = std::find_if(m_lineEndSlurs.begin(), m_lineEndSlurs.end(), [&](CSlurChunkData* slur) {
-            return std::find(held.begin(), held.end(), slur) != held.end() && slur->GetEndMarker() != nullptr
-                   && slur->GetEndMarker()->GetMeasure() == before;
-        });
-        if (open != m_lineEndSlurs.end()) {
-            CSlurChunkData* slur = *open;
-            m_lineEndSlurs.erase(open);
-            before->RemoveChunk(*slur->GetEndMarker(), true, nullptr);
-            auto end = std::make_unique<CLongChunkEnd>(NextId(), slur->GetEndTag());
-            end->SetPositionRaw(p2);
-            slur->AttachEnd(static_cast<CLongChunkEnd&>(last->InsertChunk(std::move(end))));
-            slur->RebuildChunks();
-            return slur;
+    if (CMeasure* before = LineBefore(n, arc.start.x, *first)) {
+        if (CLongChunkData* open = TakeLineEndSpan(*before, CSlurChunkData::kTag, 0)) {
+            MoveSpanMarker(*open, false, *last, p2);
+            return static_cast<CSlurChunkData*>(open);
         }
         if (const CMeasureChunk* leaving = before->FindLastChunk(CMeasureChunk::kVerticalEventTag)) {
             first = before;
@@ -260,7 +232,7 @@ CSlurChunkData* CPageResult::AddSlur(int n, const TRecogArc& arc)
     slur->SetPoint(3, {slur->GetPoint(3).x, endPitch});
     AttachSpan(*slur, *first, p1, *last, p2);
     if (StandsAtLineEnd(n, arc.outline))
-        m_lineEndSlurs.push_back(slur);
+        m_lineEndSpans.push_back(slur);
     return slur;
 }
 

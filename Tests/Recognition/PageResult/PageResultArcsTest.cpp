@@ -281,6 +281,38 @@ TEST(PageResultArcsTest, ASlurArcBeforeALinesFirstNoteComesFromTheLineBefore)
     }
 }
 
+// A wedge drawn from the second line's clef starts at the first line's last
+// note, or goes on from the wedge of its kind drawn to the first line's end.
+TEST(PageResultArcsTest, AWedgeBeforeALinesFirstNoteComesFromTheLineBefore)
+{
+    const auto measureOf = [](const CNoteChunk* note) { return note->GetChord()->GetVerticalEvent()->GetMeasure(); };
+    {
+        TwoLinesPage page;
+        page.result.SelectStave(0, 1);
+        CRect wedge(1010, 3600, 1800, 3650);
+        CHairpinChunkData* hairpin = page.result.AddHairpin(0, wedge, 1);
+        ASSERT_NE(hairpin, nullptr);
+        EXPECT_EQ(hairpin->GetBeginMarker()->GetMeasure(), measureOf(page.last));
+        EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), page.last->GetChord()->GetVerticalEvent()->GetPosition());
+        EXPECT_EQ(hairpin->GetEndMarker()->GetMeasure(), measureOf(page.first));
+    }
+    {
+        TwoLinesPage page;
+        page.result.SelectStave(0, 0);
+        CRect end(4400, 1600, 4990, 1650);
+        CHairpinChunkData* first = page.result.AddHairpin(0, end, 0);
+        ASSERT_NE(first, nullptr);
+        page.result.SelectStave(0, 1);
+        CRect growing(1010, 3600, 1800, 3650);
+        CHairpinChunkData* other = page.result.AddHairpin(0, growing, 1);
+        EXPECT_NE(other, first) << "a crescendo does not go on from a diminuendo";
+        CRect rest(1010, 3700, 1800, 3750);
+        EXPECT_EQ(page.result.AddHairpin(0, rest, 0), first);
+        EXPECT_EQ(first->GetBeginMarker()->GetMeasure(), measureOf(page.last));
+        EXPECT_EQ(first->GetEndMarker()->GetMeasure(), measureOf(page.first));
+    }
+}
+
 TEST(PageResultArcsTest, APedalLineStepsAtItsChanges)
 {
     TextPageResult page;
