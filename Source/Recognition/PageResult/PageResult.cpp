@@ -114,6 +114,7 @@ void CPageResult::CreatePart()
 void CPageResult::BeginPage(const TRecogPageInfo* record, int page, const CPageFormat& format, int resolution)
 {
     m_systemStarts.clear();
+    m_lineEndSpans.clear();
     ++m_nPageIndex;
     m_systems.clear();
     m_cursors = {};
@@ -330,6 +331,7 @@ void CPageResult::DistributeStaffSpace()
 void CPageResult::EndPage()
 {
     JoinLineTies();
+    m_lineEndSpans.clear();
     m_systems.clear();
     m_cursors = {};
     m_contentStarts.clear();

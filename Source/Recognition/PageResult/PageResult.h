@@ -296,6 +296,15 @@ private:
     template <class Data, class Make>
     Data* AddSpan(int n, const CRect& rect, bool pitch, Make make);
     void AttachSpan(CLongChunkData& data, CMeasure& first, std::int32_t p1, CMeasure& last, std::int32_t p2);
+    // The span's begin (or end) marker moved to the position in the measure.
+    void MoveSpanMarker(CLongChunkData& data, bool begin, CMeasure& measure, std::int32_t position);
+    // The line before's measure on cursor n's staff when x (pixels) stands
+    // left of the first event of first, the first measure of a line after
+    // the page's first; else null.
+    CMeasure* LineBefore(int n, int x, CMeasure& first) const;
+    // The waiting span of the tag and subtype whose drawing ran to the line's
+    // end in the measure, no longer waiting; null when there is none.
+    CLongChunkData* TakeLineEndSpan(const CMeasure& measure, std::uint32_t tag, std::int32_t subtype);
     // The rectangle's measure on cursor n's stave at x (score units), with
     // the position there.
     CMeasure* MeasureAt(int n, std::int32_t x, std::int32_t& position) const;
@@ -309,6 +318,9 @@ private:
     int m_nResolution = 300;
     int m_nPageIndex = -1;
     std::vector<CSystem*> m_systemStarts;
+    // The page's slurs and hairpins drawn to their line's end, waiting for
+    // the rest of the drawing at the next line's start.
+    std::vector<CLongChunkData*> m_lineEndSpans;
     std::vector<std::unique_ptr<TRecogSystem>> m_systems;
     std::array<Cursor, kCursors> m_cursors{};
     std::vector<std::array<Cursor, kCursors>> m_savedCursors;

@@ -1,6 +1,7 @@
 // Arcs located on the page become ties when they join two notes of one
 // pitch (or leave a note at a line's end, or reach one at a line's start),
-// else slurs when the caller allows them.
+// else slurs when the caller allows them. A slur arc that begins before a
+// line's first note comes from the line before.
 #include "PageResult/PageResult.h"
 
 #include "Items/CNoteChunk.h"
@@ -207,6 +208,19 @@ CSlurChunkData* CPageResult::AddSlur(int n, const TRecogArc& arc)
     CMeasure* last = MeasureAt(n, x2, p2);
     if (first == nullptr || last == nullptr || first->GetStaff() == nullptr)
         return nullptr;
+    // An arc beginning over a line's clef and key, before its first note,
+    // is the rest of a slur from the line before: of the one whose arc ran
+    // to that line's end, else of one leaving that line's last note.
+    if (CMeasure* before = LineBefore(n, arc.start.x, *first)) {
+        if (CLongChunkData* open = TakeLineEndSpan(*before, CSlurChunkData::kTag, 0)) {
+            MoveSpanMarker(*open, false, *last, p2);
+            return static_cast<CSlurChunkData*>(open);
+        }
+        if (const CMeasureChunk* leaving = before->FindLastChunk(CMeasureChunk::kVerticalEventTag)) {
+            first = before;
+            p1 = leaving->GetPosition();
+        }
+    }
     auto* slur = new CSlurChunkData(NextId());
     slur->SetOwner(first->GetStaff());
     const std::int32_t startPitch = stave->YToPitch(arc.start.y) | kArcsOwnStaff;
@@ -217,6 +231,8 @@ CSlurChunkData* CPageResult::AddSlur(int n, const TRecogArc& arc)
     slur->SetPoint(2, {(x3 - x1) / 3, F - endPitch});
     slur->SetPoint(3, {slur->GetPoint(3).x, endPitch});
     AttachSpan(*slur, *first, p1, *last, p2);
+    if (StandsAtLineEnd(n, arc.outline))
+        m_lineEndSpans.push_back(slur);
     return slur;
 }
 

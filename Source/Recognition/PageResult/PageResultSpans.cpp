@@ -1,7 +1,8 @@
 // The adders of spanning items: a data object owned by the staff of its
 // first measure, with a begin and an end marker placed in the measures at
 // the rectangle's left and right. The measures are found before anything
-// is made, so a span is never left half made.
+// is made, so a span is never left half made. A slur or hairpin drawn from
+// before a line's first note comes from the line before.
 #include "PageResult/PageResult.h"
 
 #include "Items/CAccelerandoChunkData.h"
@@ -15,8 +16,10 @@
 #include "Items/CTupletChunkData.h"
 #include "Job/RecogOptions.h"
 #include "Skeleton/CMeasure.h"
+#include "Skeleton/CStaff.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace jx {
 
@@ -48,6 +51,46 @@ void CPageResult::AttachSpan(CLongChunkData& data, CMeasure& first, std::int32_t
     data.AttachEnd(static_cast<CLongChunkEnd&>(first.InsertChunk(std::move(begin))));
     data.AttachEnd(static_cast<CLongChunkEnd&>(last.InsertChunk(std::move(end))));
     data.RebuildChunks();
+}
+
+void CPageResult::MoveSpanMarker(CLongChunkData& data, bool begin, CMeasure& measure, std::int32_t position)
+{
+    if (CLongChunkEnd* marker = begin ? data.GetBeginMarker() : data.GetEndMarker(); marker && marker->GetMeasure())
+        marker->GetMeasure()->RemoveChunk(*marker, true, nullptr);
+    auto moved = std::make_unique<CLongChunkEnd>(NextId(), begin ? data.GetBeginTag() : data.GetEndTag());
+    moved->SetPositionRaw(position);
+    data.AttachEnd(static_cast<CLongChunkEnd&>(measure.InsertChunk(std::move(moved))));
+    data.RebuildChunks();
+}
+
+CMeasure* CPageResult::LineBefore(int n, int x, CMeasure& first) const
+{
+    // The page's first line has no line before it on the page.
+    const auto line = std::find(m_systemStarts.begin(), m_systemStarts.end(), first.GetSystem());
+    if (line == m_systemStarts.end() || line == m_systemStarts.begin())
+        return nullptr;
+    std::int32_t at = 0;
+    const CMeasureChunk* note = first.FindNextChunk(nullptr, CMeasureChunk::kVerticalEventTag);
+    if (note == nullptr || MeasureAt(n, ToScore(x), at) != &first || at >= note->GetPosition())
+        return nullptr;
+    CMeasure* before = first.GetPrevSystemMeasure();
+    return before != nullptr && before->GetStaff() != nullptr ? before : nullptr;
+}
+
+CLongChunkData* CPageResult::TakeLineEndSpan(const CMeasure& measure, std::uint32_t tag, std::int32_t subtype)
+{
+    // Only a span its staff still holds is looked into.
+    const auto& held = measure.GetStaff()->GetLongChunkData();
+    const auto open = std::find_if(m_lineEndSpans.begin(), m_lineEndSpans.end(), [&](CLongChunkData* span) {
+        return std::find(held.begin(), held.end(), span) != held.end() && span->GetTag() == tag
+               && span->GetSubtype() == subtype && span->GetEndMarker() != nullptr
+               && span->GetEndMarker()->GetMeasure() == &measure;
+    });
+    if (open == m_lineEndSpans.end())
+        return nullptr;
+    CLongChunkData* span = *open;
+    m_lineEndSpans.erase(open);
+    return span;
 }
 
 template <class Data, class Make>
@@ -108,15 +151,36 @@ CHairpinChunkData* CPageResult::AddHairpin(int n, CRect& rect, int crescendo)
     if (stave == nullptr)
         return nullptr;
     rect.left -= (stave->bottom - stave->top) / 16;
-    return AddSpan<CHairpinChunkData>(
-        n, rect, true, [crescendo](ScoreId id, const TRecogStave&, CMeasure& first, std::int32_t& p1, CMeasure&,
-                                   std::int32_t&) {
+    const std::int32_t kind = crescendo ? 1 : 2;
+    // A wedge drawn from before a line's first note goes on from the line
+    // before: it is the rest of the one that ran to that line's end, else it
+    // starts at that line's last note.
+    std::int32_t p1 = 0, p2 = 0;
+    CMeasure* first = MeasureAt(n, ToScore(rect.left), p1);
+    CMeasure* last = MeasureAt(n, ToScore(rect.right), p2);
+    CMeasure* before = first != nullptr && last != nullptr ? LineBefore(n, rect.left, *first) : nullptr;
+    if (before != nullptr)
+        if (CLongChunkData* open = TakeLineEndSpan(*before, CHairpinChunkData::kTag, kind)) {
+            MoveSpanMarker(*open, false, *last, p2);
+            return static_cast<CHairpinChunkData*>(open);
+        }
+    CHairpinChunkData* hairpin = AddSpan<CHairpinChunkData>(
+        n, rect, true, [kind](ScoreId id, const TRecogStave&, CMeasure& start, std::int32_t& at, CMeasure&,
+                              std::int32_t&) {
             // A hairpin starts at the note or rest it stands under, not at
             // a time between two of them.
-            if (const CMeasureChunk* event = first.FindVerticalEventNear(p1, 0))
-                p1 = event->GetPosition();
-            return new CHairpinChunkData(id, crescendo ? 1 : 2);
+            if (const CMeasureChunk* event = start.FindVerticalEventNear(at, 0))
+                at = event->GetPosition();
+            return new CHairpinChunkData(id, kind);
         });
+    if (hairpin == nullptr)
+        return nullptr;
+    if (before != nullptr)
+        if (const CMeasureChunk* leaving = before->FindLastChunk(CMeasureChunk::kVerticalEventTag))
+            MoveSpanMarker(*hairpin, true, *before, leaving->GetPosition());
+    if (StandsAtLineEnd(n, rect))
+        m_lineEndSpans.push_back(hairpin);
+    return hairpin;
 }
 
 CTrillChunkData* CPageResult::AddTrill(int n, const CRect& rect)

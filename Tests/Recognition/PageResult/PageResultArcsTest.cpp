@@ -230,6 +230,89 @@ TEST(PageResultArcsTest, HalvesOfDifferentPitchesGoWithThePage)
     EXPECT_TRUE(reloaded.sameLength);
 }
 
+// A slur arc beginning over the second line's clef, before its first note,
+// leaves the first line's last note; when a slur of the first line runs to
+// its end, the arc is that slur's second half. One beginning at the first
+// note is that note's.
+TEST(PageResultArcsTest, ASlurArcBeforeALinesFirstNoteComesFromTheLineBefore)
+{
+    const auto eventOf = [](const CNoteChunk* note) { return note->GetChord()->GetVerticalEvent(); };
+    const auto slurs = [](TwoLinesPage& page) {
+        std::vector<CSlurChunkData*> found;
+        for (CLongChunkData* data : page.score.GetPart(0)->GetSystemManager()->GetStaff(0)->GetLongChunkData())
+            if (auto* slur = dynamic_cast<CSlurChunkData*>(data))
+                found.push_back(slur);
+        return found;
+    };
+    const int below = 1235;   // under the second line's note (top 3180)
+    {
+        // A slur ending at the first line's last note is no first half.
+        TwoLinesPage page;
+        CSlurChunkData* ending = page.result.AddSlur(0, TwoLinesPage::Below(below, 4000, 4510));
+        ASSERT_NE(ending, nullptr);
+        page.result.SelectStave(0, 1);
+        CSlurChunkData* slur = page.result.AddSlur(0, TwoLinesPage::Below(2000 + below, 1010, 1800));
+        ASSERT_NE(slur, nullptr);
+        EXPECT_NE(slur, ending);
+        EXPECT_EQ(slurs(page).size(), 2u);
+        EXPECT_EQ(slur->GetBeginMarker()->GetMeasure(), eventOf(page.last)->GetMeasure());
+        EXPECT_EQ(slur->GetBeginMarker()->GetPosition(), eventOf(page.last)->GetPosition());
+        EXPECT_EQ(slur->GetEndMarker()->GetMeasure(), eventOf(page.first)->GetMeasure());
+    }
+    {
+        TwoLinesPage page;
+        page.result.SelectStave(0, 0);
+        CSlurChunkData* half = page.result.AddSlur(0, TwoLinesPage::Below(below, 4400, 4990));
+        ASSERT_NE(half, nullptr);
+        const std::int32_t begin = half->GetBeginMarker()->GetPosition();
+        page.result.SelectStave(0, 1);
+        EXPECT_EQ(page.result.AddSlur(0, TwoLinesPage::Below(2000 + below, 1010, 1800)), half);
+        ASSERT_EQ(slurs(page).size(), 1u);
+        EXPECT_EQ(half->GetBeginMarker()->GetMeasure(), eventOf(page.last)->GetMeasure());
+        EXPECT_EQ(half->GetBeginMarker()->GetPosition(), begin);
+        EXPECT_EQ(half->GetEndMarker()->GetMeasure(), eventOf(page.first)->GetMeasure());
+        EXPECT_EQ(eventOf(page.last)->GetMeasure()->FindNextChunk(nullptr, CSlurChunkData::kEndTag), nullptr)
+            << "the first half's end marker is gone";
+        // The slur starting at the second line's note belongs to it.
+        CSlurChunkData* own = page.result.AddSlur(0, TwoLinesPage::Below(2000 + below, 1505, 1800));
+        ASSERT_NE(own, nullptr);
+        EXPECT_NE(own, half);
+        EXPECT_EQ(own->GetBeginMarker()->GetMeasure(), eventOf(page.first)->GetMeasure());
+    }
+}
+
+// A wedge drawn from the second line's clef starts at the first line's last
+// note, or goes on from the wedge of its kind drawn to the first line's end.
+TEST(PageResultArcsTest, AWedgeBeforeALinesFirstNoteComesFromTheLineBefore)
+{
+    const auto measureOf = [](const CNoteChunk* note) { return note->GetChord()->GetVerticalEvent()->GetMeasure(); };
+    {
+        TwoLinesPage page;
+        page.result.SelectStave(0, 1);
+        CRect wedge(1010, 3600, 1800, 3650);
+        CHairpinChunkData* hairpin = page.result.AddHairpin(0, wedge, 1);
+        ASSERT_NE(hairpin, nullptr);
+        EXPECT_EQ(hairpin->GetBeginMarker()->GetMeasure(), measureOf(page.last));
+        EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), page.last->GetChord()->GetVerticalEvent()->GetPosition());
+        EXPECT_EQ(hairpin->GetEndMarker()->GetMeasure(), measureOf(page.first));
+    }
+    {
+        TwoLinesPage page;
+        page.result.SelectStave(0, 0);
+        CRect end(4400, 1600, 4990, 1650);
+        CHairpinChunkData* first = page.result.AddHairpin(0, end, 0);
+        ASSERT_NE(first, nullptr);
+        page.result.SelectStave(0, 1);
+        CRect growing(1010, 3600, 1800, 3650);
+        CHairpinChunkData* other = page.result.AddHairpin(0, growing, 1);
+        EXPECT_NE(other, first) << "a crescendo does not go on from a diminuendo";
+        CRect rest(1010, 3700, 1800, 3750);
+        EXPECT_EQ(page.result.AddHairpin(0, rest, 0), first);
+        EXPECT_EQ(first->GetBeginMarker()->GetMeasure(), measureOf(page.last));
+        EXPECT_EQ(first->GetEndMarker()->GetMeasure(), measureOf(page.first));
+    }
+}
+
 TEST(PageResultArcsTest, APedalLineStepsAtItsChanges)
 {
     TextPageResult page;
