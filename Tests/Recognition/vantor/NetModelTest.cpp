@@ -143,9 +143,12 @@ TEST(NetModelTest, KernelsReportABufferTooShortForTheirArguments)
     const char* options = std::getenv("ASAN_OPTIONS");
     const std::string saved = options != nullptr ? options : "";
     setenv("ASAN_OPTIONS", (saved + ":symbolize=0").c_str(), 1);
+    // The report's class depends on what the allocator put after the
+    // buffer (a read into a partly addressable last word beside another
+    // block is an "unknown-crash"); where the read landed does not.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_DEATH(c.call(), "heap-buffer-overflow");
+        EXPECT_DEATH(c.call(), "located [0-9]+ bytes to the right of [0-9]+-byte region");
     }
     if (options != nullptr)
         setenv("ASAN_OPTIONS", saved.c_str(), 1);
