@@ -186,6 +186,17 @@ int TrainDumpLabel(const vantor::Rect& rect, const std::vector<CropWindow>& wind
     return reject;
 }
 
+// Whether a flag square (a stave's height, centred on the flag) may be on
+// the flag of one of the grace heads: centre within three eighths of the side
+// across and seven eighths up or down of the head's centre.
+bool TrainNearGraceFlag(const vantor::Rect& rect, const std::vector<TruthBox>& heads)
+{
+    const double x = rect.x + rect.width / 2.0, y = rect.y + rect.height / 2.0;
+    return std::any_of(heads.begin(), heads.end(), [&](const TruthBox& head) {
+        return std::abs(x - head.CentreX()) * 8 <= 3 * rect.width && std::abs(y - head.CentreY()) * 8 <= 7 * rect.height;
+    });
+}
+
 // The digit list cuts a square of the grown box's larger side about the
 // digit, not the grown box itself: matched against the grown box, most
 // digits it asked about (their boxes higher than wide) were labelled "none".
@@ -224,6 +235,10 @@ int TrainLabelDump(const std::string& dumpPath, const QString& pagesFolder, cons
     // the page itself.
     const bool byInk = net == "musicalSymbolsNet";
     std::map<QString, TrainingPage> truthPages;
+    // FlagNet: the truth draws no flag boxes for grace notes, though their
+    // flags are flags; a dumped square on one is left out rather than
+    // taught as "none".
+    std::map<QString, std::vector<TruthBox>> graceHeads;
     std::mt19937 rng(0);
     std::vector<Crop> crops;
     int unsure = 0;
@@ -239,12 +254,18 @@ int TrainLabelDump(const std::string& dumpPath, const QString& pagesFolder, cons
             known = windows.emplace(page.truth, byInk ? std::vector<CropWindow>{} : PageWindows(net, truth, rng)).first;
             if (net == "SingleDigitsNet")
                 TrainSquareDigitWindows(known->second);
+            if (net == "flagNet")
+                for (const TruthToken& token : truth.tokens)
+                    if (token.grace && !token.boxes.empty())
+                        graceHeads[page.truth].push_back(token.boxes.front());
             if (byInk)
                 truthPages.emplace(page.truth, std::move(truth));
         }
         Crop crop;
         crop.label = byInk ? MusicDumpLabel(dumped.rect, truthPages.at(page.truth))
                            : TrainDumpLabel(dumped.rect, known->second, reject);
+        if (crop.label == reject && TrainNearGraceFlag(dumped.rect, graceHeads[page.truth]))
+            crop.label = kMusicUnsure;
         if (crop.label == kMusicUnsure) {
             ++unsure;
             continue;
