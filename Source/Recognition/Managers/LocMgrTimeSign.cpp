@@ -331,7 +331,9 @@ int CLocMgrTimeSign::TwoDigitNumerator(int index, const TXYWHRect& r, int single
 std::pair<int, int> CLocMgrTimeSign::PairReadAcrossTouchingDigits(int index, const TXYWHRect& r, int upper,
                                                                  int lower) const
 {
-    if (IsAcceptedPair(upper, lower))
+    // The net must have seen a number in both halves: a barline's repeat
+    // dots beside a half box's edge read as digits to the digit reader.
+    if (IsAcceptedPair(upper, lower) || upper <= 0 || lower <= 0)
         return {upper, lower};
     // Digits drawn touching across the middle line (a two's foot running
     // into a four's stroke) put part of one into the other's half box. The

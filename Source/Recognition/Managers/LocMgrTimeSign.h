@@ -85,7 +85,8 @@ public:
     int TwoDigitNumerator(int index, const TXYWHRect& r, int single) const;
     // A pair the net reads that no signature has, from digits drawn
     // touching across the middle line: the digit reader's pair when it is
-    // one and agrees with the net on one number, else the net's pair.
+    // one and agrees with the net on one number (the net having read a
+    // number in both halves), else the net's pair.
     std::pair<int, int> PairReadAcrossTouchingDigits(int index, const TXYWHRect& r, int upper, int lower) const;
     // Some engravers' digits reach past the outer lines: the rectangle
     // grown over the rows above and below it that hold ink in its columns,

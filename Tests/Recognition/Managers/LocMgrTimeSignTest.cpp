@@ -410,6 +410,7 @@ TEST(LocMgrTimeSignTest, TouchingDigitsAreReadAtTheMiddleLine)
         {2, 8, 2, 4},   // the eight read into the four's box
         {9, 4, 2, 4},
         {5, 8, 5, 8},   // no number in common: the net's pair stays
+        {0, 4, 0, 4},   // the net saw no upper number
         {3, 4, 3, 4},   // an accepted pair stays
     };
     for (const Case& c : cases)
