@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <utility>
 
 namespace jx {
@@ -327,6 +328,23 @@ int CLocMgrTimeSign::TwoDigitNumerator(int index, const TXYWHRect& r, int single
     return numerator >= 10 ? numerator : single;
 }
 
+std::pair<int, int> CLocMgrTimeSign::PairReadAcrossTouchingDigits(int index, const TXYWHRect& r, int upper,
+                                                                 int lower) const
+{
+    // The net must have seen a number in both halves: a barline's repeat
+    // dots beside a half box's edge read as digits to the digit reader.
+    if (IsAcceptedPair(upper, lower) || upper <= 0 || lower <= 0)
+        return {upper, lower};
+    // Digits drawn touching across the middle line (a two's foot running
+    // into a four's stroke) put part of one into the other's half box. The
+    // digit reader cuts at the line's own row; agreeing with the net on one
+    // number keeps it from reading signatures into notes.
+    const auto [a, b] = ReadNumbers(index, r);
+    if (IsAcceptedPair(a, b) && (a == upper || b == lower))
+        return {a, b};
+    return {upper, lower};
+}
+
 void CLocMgrTimeSign::SkipBarlineAtLeft(int index, const CTimeSignStaveScan& scan, TXYWHRect& r) const
 {
     const CPageRecognizer* recognizer = m_pPage != nullptr ? m_pPage->GetOwner() : nullptr;
@@ -638,6 +656,7 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
                             r = tall;
                         }
                     }
+                    std::tie(a, b) = PairReadAcrossTouchingDigits(index, r, a, b);
                     // Heads found on the numbers (a one's stroke taken for a
                     // stem) do not stand against a reading the digit reader
                     // gives too.

@@ -83,6 +83,11 @@ public:
     // The net reads some fonts' twelve as one digit: a box whose upper half
     // reads as a one followed by a digit gives that number, else single.
     int TwoDigitNumerator(int index, const TXYWHRect& r, int single) const;
+    // A pair the net reads that no signature has, from digits drawn
+    // touching across the middle line: the digit reader's pair when it is
+    // one and agrees with the net on one number (the net having read a
+    // number in both halves), else the net's pair.
+    std::pair<int, int> PairReadAcrossTouchingDigits(int index, const TXYWHRect& r, int upper, int lower) const;
     // Some engravers' digits reach past the outer lines: the rectangle
     // grown over the rows above and below it that hold ink in its columns,
     // up to two spacings each way.

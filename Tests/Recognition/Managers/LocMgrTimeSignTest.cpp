@@ -391,6 +391,34 @@ TEST(LocMgrTimeSignTest, AWideUpperNumberIsReadAsTwoDigits)
     }
 }
 
+// A 2/4 engraved with the two's foot running into the four's stroke: the
+// net read the lower half as an eight, a pair no signature has. The digit
+// reader, cutting at the middle line, gives 2/4; it is taken only when it
+// agrees with the net on one number, and an accepted pair stays the net's.
+TEST(LocMgrTimeSignTest, TouchingDigitsAreReadAtTheMiddleLine)
+{
+    DevsetStaves page;
+    ASSERT_TRUE(page.Load("s00005-lilypond-emmentaler-p1-300-bw.tif"));
+    const TXYWHRect numbers{1911, 996, 32, 84};   // as the own pass finds them
+    const int stave = page.StaveWithLine(0, numbers.y);
+    ASSERT_GE(stave, 0);
+    ASSERT_EQ(page.Times().ReadNumbers(stave, numbers), std::make_pair(2, 4));
+    struct Case {
+        int upper, lower;   // as the net reads them
+        int readUpper, readLower;
+    } cases[] = {
+        {2, 8, 2, 4},   // the eight read into the four's box
+        {9, 4, 2, 4},
+        {5, 8, 5, 8},   // no number in common: the net's pair stays
+        {0, 4, 0, 4},   // the net saw no upper number
+        {3, 4, 3, 4},   // an accepted pair stays
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(page.Times().PairReadAcrossTouchingDigits(stave, numbers, c.upper, c.lower),
+                  std::make_pair(c.readUpper, c.readLower))
+            << c.upper << "/" << c.lower;
+}
+
 // Some engravers' digits reach past the outer lines: the numbers' box is
 // grown to their ink above and below, and to the sides where that ink
 // reaches further, so that the net reads them whole.
