@@ -73,15 +73,33 @@ def folder_pages(folder, split=None):
     return pages
 
 
+def _score(page):
+    """The score a page belongs to: its name without the page number."""
+    return re.sub(r"-p\d+-\d+-bw\.tif$", "", page.name)
+
+
 def _runs(sets, per_run, sample):
     """(variant, pages) of every tool run: of each (pages, variants) set,
-    every sample-th page of one variant in groups."""
+    every sample-th page of one variant in groups of up to per_run pages.
+    A group never splits a score's chosen pages, which the tool reads as
+    one document: a later page takes its time signature from the pages
+    before it, and read alone it would be given the default."""
     runs = []
     for pages, variants in sets:
-        chosen = pages[::sample]
+        groups = []
+        for page in pages[::sample]:
+            if groups and _score(groups[-1][-1]) == _score(page):
+                groups[-1].append(page)
+            else:
+                groups.append([page])
+        chunks = []
+        for group in groups:
+            if chunks and len(chunks[-1]) + len(group) <= per_run:
+                chunks[-1].extend(group)
+            else:
+                chunks.append(list(group))
         for variant in variants:
-            for i in range(0, len(chosen), per_run):
-                runs.append((variant, chosen[i:i + per_run]))
+            runs.extend((variant, chunk) for chunk in chunks)
     return runs
 
 

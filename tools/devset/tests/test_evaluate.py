@@ -116,5 +116,19 @@ class EvaluateTest(unittest.TestCase):
         self.assertLess(evaluate._row_order("600 dpi degraded full"), evaluate._row_order("300 dpi thin staves"))
 
 
+    def test_a_run_never_splits_a_scores_pages(self):
+        # Three pages a run: the two-page score goes whole into the next
+        # run, the four-page one takes a run of its own.
+        names = ["s1-x-p1-300-bw.tif", "s1-x-p2-300-bw.tif", "s2-x-p1-300-bw.tif", "s2-x-p2-300-bw.tif",
+                 "s3-x-p1-300-bw.tif", "s3-x-p2-300-bw.tif", "s3-x-p3-300-bw.tif", "s3-x-p4-300-bw.tif",
+                 "s4-x-p1-300-bw.tif"]
+        pages = [evaluate.Page(name, {}, "full") for name in names]
+        runs = evaluate._runs([(pages, ["clean"])], 3, 1)
+        self.assertEqual([[p.name[:2] + p.name[-13:-11] for p in group] for _, group in runs],
+                         [["s1p1", "s1p2"], ["s2p1", "s2p2"], ["s3p1", "s3p2", "s3p3", "s3p4"], ["s4p1"]])
+        # Every variant gets the same groups; a page a run stays a score a run.
+        self.assertEqual(len(evaluate._runs([(pages, ["clean", "degraded"])], 3, 1)), 8)
+        self.assertEqual(len(evaluate._runs([(pages, ["clean"])], 1, 1)), 4)
+
 if __name__ == "__main__":
     unittest.main()
