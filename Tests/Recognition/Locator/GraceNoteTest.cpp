@@ -264,6 +264,50 @@ TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeads
     }
 }
 
+// The entry stands about the short stem, a head width wide, so it holds
+// more than half of a small grace head left of the stem but not half of an
+// ordinary head there: where the search took the short stem of an ordinary
+// note for a grace note's, the note keeps its head. Such a head has the
+// chord's head width, its right edge at the stem and its middle at the
+// stem's end.
+TEST(GraceNoteTest, AGraceNoteTakesTheGraceHeadButNotAnOrdinaryHeadAtItsStem)
+{
+    const std::vector<PageCut> cuts = ReadPageCuts();
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    int tried = 0;
+    for (const PageCut& cut : cuts) {
+        const auto graceHead = GraceHeads().find(cut.name);
+        if (graceHead == GraceHeads().end())
+            continue;
+        SCOPED_TRACE(cut.name);
+        const int s = (cut.lines[4] - cut.lines[0]) / 4;
+        for (const bool ordinary : {false, true}) {
+            SCOPED_TRACE(ordinary ? "ordinary head" : "grace head");
+            CutSearch search(cut);
+            ASSERT_TRUE(search.ready);
+            ASSERT_EQ(search.Find(classifier), 1);
+            CLocPage& locator = search.page.Locator();
+            const CRect g = locator.graceNotes.GetAt(0)->rect;
+            const int stemColumn = (g.left + g.right - 1) / 2;
+            const int w = cut.head.Width();
+            const int foot = g.bottom - 1;
+            const CRect head =
+                ordinary ? CRect(stemColumn + 2 - w, foot - s / 2, stemColumn + 2, foot + s / 2) : graceHead->second;
+            CLocStem stem(&locator);
+            stem.rect = stem.bounds = CRect(stemColumn, g.top, stemColumn + 2, head.bottom);
+            stem.notes[0].Init(131, head, 1);
+            stem.noteCount = 1;
+            CLocStave& stave = *locator.GetStave(0);
+            stave.InsertStem(stave.GetStemCount(), stem);
+            locator.RemoveGraceNoteHeads();
+            EXPECT_EQ(stave.GetStemCount(), ordinary ? 1 : 0);
+        }
+        ++tried;
+    }
+    EXPECT_EQ(tried, static_cast<int>(GraceHeads().size()));
+}
+
 // A clef or a key signature changing just left of a chord has the short
 // upright strokes of a grace stem; where one was found the strokes are its.
 TEST(GraceNoteTest, NoGraceNoteIsFoundInAClefOrAKeySignature)
