@@ -431,7 +431,8 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     const bool wholeQuarter = symbol == kNetQuarter || symbol == kNetQuarterAlt, block = symbol == kNetBlock;
     code = MapNetCode(box, symbol);
     if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (block && !IsRestBlock(box))
-        || !HasRestSize(box, code) || (code >= 4 && !CentresInStave(box)) || CoversLocatedHead(box, stave)) {
+        || !HasRestSize(box, code) || (code >= 4 && !CentresInStave(box)) || CoversLocatedHead(box, stave)
+        || HangsFromFlaglessStem(box, stave)) {
         code = 0;
         return {};
     }
@@ -467,6 +468,35 @@ bool CRestAnalyser::CoversLocatedHead(const TXYWHRect& box, int stave) const
             if (area > 0 && shared > 0 && 4 * shared >= area)
                 return true;
         }
+    }
+    return false;
+}
+
+bool CRestAnalyser::HangsFromFlaglessStem(const TXYWHRect& box, int stave) const
+{
+    CLocStave* object = stave >= 0 && stave < m_page.GetStaveCount() ? m_page.StaveAt(stave) : nullptr;
+    if (object == nullptr)
+        return false;
+    for (int l = 0; l < object->GetStemCount(); ++l) {
+        const CLocStem& stem = *object->GetStem(l);
+        const auto heads = stem.notes.begin(), headsEnd = heads + std::min(stem.noteCount, CLocStem::kMaxNotes);
+        if (stem.flagCount > 0 || stem.noteCount <= 0
+            || std::none_of(heads, headsEnd, [](const CLocNote& note) { return note.solid != 0; }))
+            continue;
+        const int gap = box.x - stem.rect.right;
+        if (gap < 0 || gap > m_S / 4)
+            continue;
+        // Heads at the lower end: the flag hangs from the top.
+        long long rows = 0;
+        for (auto head = heads; head != headsEnd; ++head)
+            rows += head->rect.CenterPoint().y;
+        const bool flagAtTop = rows > static_cast<long long>(stem.noteCount) * stem.rect.CenterPoint().y;
+        if (stem.BeamAt(flagAtTop ? 0 : 1).present != 0)
+            continue;
+        const int reach = 3 * m_S / 4, bottom = box.y + box.height;
+        if (flagAtTop ? box.y <= stem.rect.top + reach && bottom <= stem.rect.bottom
+                      : bottom >= stem.rect.bottom - reach && box.y >= stem.rect.top)
+            return true;
     }
     return false;
 }

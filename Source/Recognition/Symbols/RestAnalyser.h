@@ -114,6 +114,12 @@ public:
     // located on that stave: the net takes a head with its articulation
     // or trill for a rest. Never on a scan coarser than kFineSpacing.
     bool CoversLocatedHead(const TXYWHRect& box, int stave) const;
+    // Whether the box stands against the flag end of a located stem with a
+    // filled head and neither flag nor beam there, starting within a
+    // quarter spacing right of it: a flag the flag reading missed (a grace
+    // note's, worn on a poor scan) is left on the page there, and the net
+    // takes it for an eighth rest.
+    bool HangsFromFlaglessStem(const TXYWHRect& box, int stave) const;
     int MapNetCode(TXYWHRect& box, int& symbolCode);
     int MeasureLineGap(const TXYWHRect& box, bool above);
 

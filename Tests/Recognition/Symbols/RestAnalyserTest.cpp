@@ -273,6 +273,45 @@ TEST(RestAnalyserTest, AStraightStrokeLongerThanASpacingEndsTheQuarterTest)
     }
 }
 
+// A flag the flag reading missed stays beside its stem's end, where the
+// net sees an eighth rest; a rest of another voice keeps its distance.
+TEST(RestAnalyserTest, TheNetsRestMustNotHangFromTheFlagEndOfAFlaglessStem)
+{
+    struct Case {
+        const char* name;
+        bool headAtTop;
+        TXYWHRect box;
+        int stave;
+        int flags;
+        bool beamed;
+        bool hangs;
+    };
+    for (const Case& c : {Case{"against the top of an up-stem", false, {226, 95, 16, 44}, 0, 0, false, true},
+                          Case{"a spacing right of it", false, {244, 95, 16, 44}, 0, 0, false, false},
+                          Case{"low beside it", false, {226, 120, 16, 34}, 0, 0, false, false},
+                          Case{"beside a stem whose flag was read", false, {226, 95, 16, 44}, 0, 1, false, false},
+                          Case{"beside a beamed end", false, {226, 95, 16, 44}, 0, 0, true, false},
+                          Case{"on another stave", false, {226, 95, 16, 44}, 1, 0, false, false},
+                          Case{"against the foot of a down-stem", true, {226, 170, 16, 44}, 0, 0, false, true},
+                          Case{"high beside a down-stem", true, {226, 140, 16, 34}, 0, 0, false, false}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        CRestAnalyser& analyser = page.Analyser();
+        CLocStem stem;
+        // An up-stem rises from the right of its head, a down-stem falls
+        // from the left of its head.
+        const CRect head = c.headAtTop ? CRect(222, 140, 246, 160) : CRect(200, 200, 224, 220);
+        stem.AddStemlessNote(130, head);
+        stem.notes[0].solid = 1;
+        stem.rect = c.headAtTop ? CRect(222, 145, 224, 215) : CRect(222, 90, 224, 215);
+        stem.flagCount = c.flags;
+        stem.BeamAt(c.headAtTop ? 1 : 0).present = c.beamed ? 1 : 0;
+        page.Locator().GetStave(0)->InsertStem(0, stem);
+        ASSERT_TRUE(analyser.LoadStave(CRect(c.box.x, c.box.y, c.box.x + c.box.width, c.box.y + c.box.height), 0));
+        EXPECT_EQ(analyser.HangsFromFlaglessStem(c.box, c.stave), c.hangs);
+    }
+}
+
 } // namespace
 } // namespace jx
 
