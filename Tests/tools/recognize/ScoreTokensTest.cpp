@@ -50,6 +50,16 @@ std::vector<std::uint8_t> ReadSample()
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
+// The positions of the measure's events (notes, chords and rests).
+std::vector<std::int32_t> EventPositions(const CMeasure& bar)
+{
+    std::vector<std::int32_t> positions;
+    for (std::size_t i = 0; i < bar.GetChunkCount(); ++i)
+        if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(bar.GetChunk(i)))
+            positions.push_back(event->GetPosition());
+    return positions;
+}
+
 // One token as the truth writes it, at the measure's start unless told.
 QJsonObject Truth(const char* kind, int measure, int staff, const char* value, const char* onset = "0")
 {
@@ -220,10 +230,7 @@ TEST(ScoreTokensTest, AGraceNoteLeavesItsMainNoteAtItsWrittenOnset)
     ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
     const CSystem& column = *loaded.score.GetPart(0)->GetSystemManager()->GetSystem(0);
     CMeasure& bar = *column.GetMeasure(0);
-    std::vector<std::int32_t> positions;
-    for (std::size_t i = 0; i < bar.GetChunkCount(); ++i)
-        if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(bar.GetChunk(i)))
-            positions.push_back(event->GetPosition());
+    const std::vector<std::int32_t> positions = EventPositions(bar);
     ASSERT_GE(positions.size(), 2u);
     auto grace = std::make_unique<CVerticalEventChunk>(9001);
     grace->SetPositionRaw((positions[0] + positions[1]) / 2);
@@ -354,10 +361,7 @@ TEST(ScoreTokensTest, ADynamicMarkStartsAtTheFirstNoteAfterIt)
     ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
     CSystem& first = *loaded.score.GetPart(0)->GetSystemManager()->GetSystem(0);
     CMeasure& bar = *first.GetMeasure(0);
-    std::vector<std::int32_t> at;
-    for (std::size_t i = 0; i < bar.GetChunkCount(); ++i)
-        if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(bar.GetChunk(i)))
-            at.push_back(event->GetPosition());
+    const std::vector<std::int32_t> at = EventPositions(bar);
     ASSERT_EQ(at.size(), 3u);
     CEditTransaction transaction(&loaded.document, nullptr, loaded.document.GetIdCounter());
     // mf a third of the way from the first quarter to the second, f past
