@@ -34,11 +34,14 @@ void CScannerDeviceManager::RefreshDeviceList()
 {
     if (m_pimpl == nullptr)
         return;
-    if (m_refresh.valid() && m_refresh.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) {
+    // A refresh is over once its list has reached this thread: the task's
+    // thread may still be winding down after posting it.
+    if (m_refreshPending) {
         LOG(INFO) << "Refreshing device list still in progress";
         return;
     }
     m_refreshStart = m_clock();
+    m_refreshPending = true;
     // Reading a full backend list takes seconds, so it happens on the task's
     // thread; only the finished list is handed to the user-interface thread,
     // which alone touches the manager's list. The token tells the posted step
@@ -53,6 +56,7 @@ void CScannerDeviceManager::RefreshDeviceList()
             // A step that arrives after Shutdown has no one to tell.
             if (alive.expired() || m_pimpl == nullptr)
                 return;
+            m_refreshPending = false;
             m_devices = std::move(devices);
             emit m_pimpl->GetSignals()->deviceListRefreshed();
         });
@@ -183,6 +187,7 @@ void CScannerDeviceManager::Restart(const std::function<std::unique_ptr<CScanner
 {
     Shutdown();
     m_devices.clear();
+    m_refreshPending = false;
     m_cancelled = FALSE;
     m_pimpl = make();
 }

@@ -88,6 +88,8 @@ private:
     BOOL m_cancelled = FALSE;
     std::chrono::steady_clock::time_point m_refreshStart{};
     std::future<void> m_refresh;
+    // Set while a refresh's list has not yet been handed to this thread.
+    bool m_refreshPending = false;
     std::vector<TScannerDevice> m_devices;
     // Lives as long as the manager; a posted refresh step checks it.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
