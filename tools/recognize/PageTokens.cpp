@@ -40,21 +40,6 @@ int ClefCodeAt(const CLocPage& locator, int stave, int x)
     return code;
 }
 
-// The octaves an ottava line the locator found moves a head at column x of
-// the stave by: one up under a line over the stave, one down over a line
-// under it, none elsewhere.
-int OttavaShiftAt(const CLocPage& locator, int stave, int x)
-{
-    const TStaveInfo* info = locator.GetStaveInfo(stave);
-    for (const CLocOttava::TLine& line : locator.ottava.Lines()) {
-        if (info == nullptr || line.stave != stave || line.dashes.empty() || x < line.rect.left
-            || x >= line.dashes.back().right)
-            continue;
-        return line.rect.bottom <= StaveLinesAt(*info, x).y[0] ? 1 : -1;
-    }
-    return 0;
-}
-
 // Letter and octave ("E4") of a staff position code (128 the bottom line of
 // a five-line stave, one step a half spacing up) under a clef code; "-"
 // when the clef gives no pitches. A percussion clef names no pitches of its
@@ -259,17 +244,15 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
     const auto addHead = [&](int stave, const CLocNote& note) {
         const CRect& r = note.rect;
         add("head", stave, r.left, r.top, r.right, r.bottom, note.position,
-            HeadPitchName(ClefCodeAt(locator, stave, r.left),
-                          note.position + 7 * OttavaShiftAt(locator, stave, (r.left + r.right) / 2))
-                + (note.solid != 0 ? " filled" : " open"));
+            HeadPitchName(ClefCodeAt(locator, stave, r.left), note.position) + (note.solid != 0 ? " filled" : " open"));
         if (note.accidental > 0)
             add("accidental", stave, note.accidentalRect.left, note.accidentalRect.top, note.accidentalRect.right,
                 note.accidentalRect.bottom, note.accidental);
     };
     // Every head on a stem, valued with the letter and octave its staff
-    // position gives under the clef and the ottava line in force and its
-    // fill, its accidental valued with its code, and the stem's flags
-    // valued with their count.
+    // position gives under the clef in force (an ottava line aside: the
+    // head's place is what is measured) and its fill, its accidental valued
+    // with its code, and the stem's flags valued with their count.
     for (int i = 0; i < locator.GetStaveCount(); ++i) {
         const CLocStave* stave = locator.StaveAt(i);
         for (int j = 0; j < stave->GetStemCount(); ++j) {

@@ -525,12 +525,16 @@ CLEF_START_SPACINGS = 3
 
 
 def _located_value(kind, t):
-    """What a located entry of the kind says of its note: a head its letter,
-    octave and fill (filled below a half note), a flag its count."""
+    """What a located entry of the kind says of its note: a head the letter
+    and octave of the staff position it is drawn at (under an ottava line
+    below its sounding pitch) and its fill (filled below a half note), a
+    flag its count."""
     value = t.get("value", "").rstrip(".")
     if kind == "head":
         filled = value not in ("1", "2", "breve")
-        return "%s%s" % (t.get("pitch", "")[:1] + t.get("pitch", "")[-1:], " filled" if filled else " open")
+        pitch = t.get("pitch", "")
+        written = pitch[:1] + str(int(pitch[-1]) - t.get("ottava", 0)) if pitch else ""
+        return "%s%s" % (written, " filled" if filled else " open")
     if kind == "flag":
         counts = {"8": 1, "16": 2, "32": 3, "64": 4}
         return str(counts.get(value, 0))
@@ -679,6 +683,8 @@ def _located_checks(rep, page, truth, located, counts):
     changes = Counter((t["measure"], t["staff"]) for t in truth.get("tokens", [])
                       if t["kind"] == "clef" and t.get("onset") == "0")
     keys = _key_targets(truth)
+    # The targets (kind, index) that count in no figure.
+    aside = set()
     for t in truth.get("tokens", []):
         for kind, symbol in LOCATED_SYMBOLS.items():
             if kind == "key":
@@ -702,10 +708,14 @@ def _located_checks(rep, page, truth, located, counts):
             # A note's own boxes: its head is the first.
             boxes = boxes[:1] if field == "boxes" else boxes
             for box in boxes:
+                # A grace note's head is the grace-note pass's to find, not
+                # the head search's: a head located on it counts neither way.
+                if kind == "head" and t.get("grace"):
+                    aside.add((kind, len(targets[kind])))
                 targets[kind].append((box, _located_value(kind, t)))
     targets["key"] = keys
     for kind, boxes in targets.items():
-        total[kind] += len(boxes)
+        total[kind] += sum(1 for i in range(len(boxes)) if (kind, i) not in aside)
     # Per value; a trill has none, and its kind's own counts serve.
     for kind in LOCATED_VALUE_KINDS:
         total.update(_located_value_key(kind, value) for _, value in targets[kind] if kind != "trill")
@@ -716,9 +726,6 @@ def _located_checks(rep, page, truth, located, counts):
         kind = entry.get("kind")
         if kind not in targets:
             continue
-        found[kind] += 1
-        if kind in LOCATED_VALUE_KINDS and kind != "trill":
-            found[_located_value_key(kind, entry.get("value"))] += 1
         best, best_overlap = None, LOCATED_OVERLAP
         for i, (box, value) in enumerate(targets[kind]):
             if (kind, i) in used:
@@ -726,6 +733,12 @@ def _located_checks(rep, page, truth, located, counts):
             overlap = _overlap(entry["box"], box)
             if overlap >= best_overlap:
                 best, best_overlap = i, overlap
+        if (kind, best) in aside:
+            used.add((kind, best))
+            continue
+        found[kind] += 1
+        if kind in LOCATED_VALUE_KINDS and kind != "trill":
+            found[_located_value_key(kind, entry.get("value"))] += 1
         if best is None:
             rep.errors.append("extra located %s: page %s box %s" % (kind, page, entry["box"]))
             continue

@@ -175,6 +175,10 @@ class TruthBuilder:
             token = {"kind": "note", "measure": m.index, "staff": staff, "onset": onset,
                      "pitch": p.name(shift), "duration": "0" if e.kind == "grace" else frac(e.duration),
                      "value": "%d%s" % (e.base, "." * e.dots)}
+            if shift:
+                # The octaves the sounding pitch stands above the staff
+                # position the head is drawn at.
+                token["ottava"] = shift
             if e.kind == "grace":
                 token["grace"] = True
             elif k == 0:

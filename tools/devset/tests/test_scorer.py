@@ -307,6 +307,27 @@ class ScorerAdditionsTest(unittest.TestCase):
                             for e in rep.errors), rep.errors)
         self.assertTrue(any(e.startswith("extra located flag") for e in rep.errors), rep.errors)
 
+    def test_located_heads_are_valued_by_their_drawn_place_and_grace_heads_count_neither_way(self):
+        truth = copy.deepcopy(SMALL)
+        # The C5 drawn under an ottava line sounds C6; a grace G4 before it.
+        truth["tokens"][2]["pitch"], truth["tokens"][2]["ottava"] = "C6", 1
+        truth["tokens"].append(note(13, "1/4", "G4", [180, 55, 188, 62], grace=True))
+        rec = {"page": 1, "tokens": [], "located": [
+            {"kind": "head", "stave": 1, "box": [100, 60, 112, 70], "value": "E4 filled"},
+            {"kind": "head", "stave": 1, "box": [200, 40, 212, 50], "value": "C5 filled"},
+            {"kind": "head", "stave": 1, "box": [180, 55, 188, 62], "value": "G4 filled"},
+        ]}
+        rep = run(truth, rec)
+        self.assertAlmostEqual(rep.values["located_recall_head"], 2 / 3)
+        self.assertAlmostEqual(rep.values["located_recall_head_right"], 2 / 3)
+        self.assertEqual(rep.values["located_precision_head"], 1.0)
+        self.assertFalse([e for e in rep.errors if "located" in e], rep.errors)
+        # Read at its sounding octave, the head under the line is wrong.
+        rec["located"][1]["value"] = "C6 filled"
+        rep = run(truth, rec)
+        self.assertAlmostEqual(rep.values["located_recall_head_right"], 1 / 3)
+        self.assertTrue(any("read as C6 filled, truth C5 filled" in e for e in rep.errors), rep.errors)
+
     def test_located_barlines_match_the_truths_barline_boxes(self):
         truth = load()
         boxes = [t["boxes"][0] for t in truth["tokens"] if t["kind"] == "barline"]
