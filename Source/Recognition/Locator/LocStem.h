@@ -361,9 +361,10 @@ private:
     void MoveHeadsTo(CLocStem& lower, const std::function<bool(const CLocNote&)>& moves);
     void FinishSplit(CLocStem& lower);
     // The grace-note test of the area left of a chord whose left edge is
-    // chordLeft, over the rows of bounds.
-    int FindGraceNoteBefore(int chordLeft, CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
-                            const CStaveParams& params) const;
+    // chordLeft, over the rows of bounds; with ownStem, the short stem found
+    // must be that stem.
+    int FindGraceNoteBefore(int chordLeft, const CRect* ownStem, CLocMgrGraceNotes& manager,
+                            CLinearGlyphClassifier& classifier, const CStaveParams& params) const;
 };
 
 } // namespace jx

@@ -129,7 +129,7 @@ int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params) const
 int CLocStem::FindGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                             const CStaveParams& params) const
 {
-    return FindGraceNoteBefore(bounds.left, manager, classifier, params);
+    return FindGraceNoteBefore(bounds.left, nullptr, manager, classifier, params);
 }
 
 int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
@@ -142,11 +142,11 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
     const int w = params.headWidthB;
     if (noteCount != 1 || w <= 0 || notes[0].rect.Width() >= w - w / 8)
         return 0;
-    return FindGraceNoteBefore(rect.right + w, manager, classifier, params);
+    return FindGraceNoteBefore(rect.right + w, &rect, manager, classifier, params);
 }
 
-int CLocStem::FindGraceNoteBefore(int chordLeft, CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
-                                  const CStaveParams& params) const
+int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, CLocMgrGraceNotes& manager,
+                                  CLinearGlyphClassifier& classifier, const CStaveParams& params) const
 {
     if (page == nullptr || page->GetOwner() == nullptr || params.staveInfo == nullptr)
         return 0;
@@ -171,6 +171,11 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, CLocMgrGraceNotes& manager, CLi
     //    a key signature changing inside the measure are as short, and
     //    neither is a grace note.
     if (CheckGraceStem(area, params) == 0)
+        return 0;
+    // A stem tested as its own grace note must be the short stem found,
+    // not a stroke beside it.
+    if (const int column = (area.left + area.right) / 2;
+        ownStem != nullptr && (column < ownStem->left - 2 || column > ownStem->right + 2))
         return 0;
     const CRect stroke(area.left, area.top, area.right + 1, area.bottom + 1);
     if (CRect clef = stroke; page->FindClefRect(clef))

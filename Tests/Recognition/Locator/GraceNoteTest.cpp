@@ -311,7 +311,8 @@ TEST(GraceNoteTest, AGraceNoteTakesTheGraceHeadButNotAnOrdinaryHeadAtItsStem)
 // A grace note that no chord's search reaches (its chord stands further
 // off, or on the stave while the grace note stands above it) is found from
 // its own stem, which the stem search located with the small grace head;
-// a stem with an ordinary head, or with two heads, is no grace note. Two of
+// a stem with an ordinary head, or with two heads, is no grace note, nor is
+// a stroke whose test finds the grace stem beside it. Two of
 // the cuts' grace notes (a handwritten-looking font's and one of the
 // engraver training never saw) the classifier takes only in the place a
 // chord's search cuts.
@@ -341,17 +342,20 @@ TEST(GraceNoteTest, AGraceNoteIsFoundAtItsOwnStemWhenItCarriesOneSmallHead)
         struct Case {
             const char* name;
             std::vector<CRect> heads;
+            int shift;   // of the stem record from the grace stem's column
             int found;
         };
         const int seen = cut.name == "s00004-p1-grace4" || cut.name == "s00011-p1-grace4" ? 0 : 1;
-        for (const Case& c : {Case{"grace head", {small}, seen}, Case{"ordinary head", {ordinary}, 0},
-                              Case{"two heads", {small, CRect(small.left, g.top, small.right, g.top + small.Height())}, 0}}) {
+        for (const Case& c :
+             {Case{"grace head", {small}, 0, seen}, Case{"ordinary head", {ordinary}, 0, 0},
+              Case{"two heads", {small, CRect(small.left, g.top, small.right, g.top + small.Height())}, 0, 0},
+              Case{"a stroke beside the grace stem", {small}, 5, 0}}) {
             SCOPED_TRACE(c.name);
             CutSearch search(cut);
             ASSERT_TRUE(search.ready);
             CLocPage& locator = search.page.Locator();
             CLocStem stem(&locator);
-            stem.rect = stem.bounds = CRect(stemColumn, g.top, stemColumn + 2, small.bottom);
+            stem.rect = stem.bounds = CRect(stemColumn + c.shift, g.top, stemColumn + c.shift + 2, small.bottom);
             for (std::size_t k = 0; k < c.heads.size(); ++k)
                 stem.notes[k].Init(131, c.heads[k], 1);
             stem.noteCount = static_cast<int>(c.heads.size());
