@@ -292,6 +292,11 @@ public:
     // one was added.
     int FindGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                       const CStaveParams& params) const;
+    // The stem itself put to the same test when it carries one head smaller
+    // than an ordinary one: the area a chord standing a head width right of
+    // the stem would have searched. 1 when a grace note was added.
+    int FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
+                         const CStaveParams& params) const;
 
     // ---- Export -----------------------------------------------------------
     // The duration code of the chord: 2 a stemless chord, 3 without a
@@ -355,6 +360,11 @@ private:
     void MoveLowerEndTo(CLocStem& lower);
     void MoveHeadsTo(CLocStem& lower, const std::function<bool(const CLocNote&)>& moves);
     void FinishSplit(CLocStem& lower);
+    // The grace-note test of the area left of a chord whose left edge is
+    // chordLeft, over the rows of bounds; with ownStem, the short stem found
+    // must be that stem.
+    int FindGraceNoteBefore(int chordLeft, const CRect* ownStem, CLocMgrGraceNotes& manager,
+                            CLinearGlyphClassifier& classifier, const CStaveParams& params) const;
 };
 
 } // namespace jx

@@ -129,12 +129,31 @@ int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params) const
 int CLocStem::FindGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                             const CStaveParams& params) const
 {
+    return FindGraceNoteBefore(bounds.left, nullptr, manager, classifier, params);
+}
+
+int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
+                               const CStaveParams& params) const
+{
+    // A grace note with no chord close enough on its right (one that
+    // follows it after an accidental, a rest or a barline, or one standing
+    // off the stave while its chord sits on it) is seen by no chord's
+    // search. Its own stem was located with its small head.
+    const int w = params.headWidthB;
+    if (noteCount != 1 || w <= 0 || notes[0].rect.Width() >= w - w / 8)
+        return 0;
+    return FindGraceNoteBefore(rect.right + w, &rect, manager, classifier, params);
+}
+
+int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, CLocMgrGraceNotes& manager,
+                                  CLinearGlyphClassifier& classifier, const CStaveParams& params) const
+{
     if (page == nullptr || page->GetOwner() == nullptr || params.staveInfo == nullptr)
         return 0;
     const CRleImage& image = page->GetOwner()->Image();
     const int w = params.headWidthB;
-    const int left = std::max(0, bounds.left - static_cast<int>(1.5 * w));
-    const int right = bounds.left - 5;
+    const int left = std::max(0, chordLeft - static_cast<int>(1.5 * w));
+    const int right = std::min(chordLeft, image.GetWidth()) - 5;
     if (w <= 0 || right - left < 4)
         return 0;
 
@@ -152,6 +171,11 @@ int CLocStem::FindGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& 
     //    a key signature changing inside the measure are as short, and
     //    neither is a grace note.
     if (CheckGraceStem(area, params) == 0)
+        return 0;
+    // A stem tested as its own grace note must be the short stem found,
+    // not a stroke beside it.
+    if (const int column = (area.left + area.right) / 2;
+        ownStem != nullptr && (column < ownStem->left - 2 || column > ownStem->right + 2))
         return 0;
     const CRect stroke(area.left, area.top, area.right + 1, area.bottom + 1);
     if (CRect clef = stroke; page->FindClefRect(clef))
@@ -208,6 +232,15 @@ void CLocPage::FindGraceNotes()
             stem.FindGraceNote(graceNotes, classifier, params);
         } catch (const CLocExc&) {
             // A stave without its scratch buffers gives no grace notes.
+        }
+    });
+    // The chords' searches first: a grace note one of them found is not
+    // added again at its own stem.
+    ForEachStemWithHeads([this, &classifier](CLocStem& stem, const CStaveParams& params, CLocStave&) {
+        try {
+            stem.FindOwnGraceNote(graceNotes, classifier, params);
+        } catch (const CLocExc&) {
+            // As above: the stave gives no grace notes.
         }
     });
 }

@@ -308,6 +308,71 @@ TEST(GraceNoteTest, AGraceNoteTakesTheGraceHeadButNotAnOrdinaryHeadAtItsStem)
     EXPECT_EQ(tried, static_cast<int>(GraceHeads().size()));
 }
 
+// A grace note that no chord's search reaches (its chord stands further
+// off, or on the stave while the grace note stands above it) is found from
+// its own stem, which the stem search located with the small grace head;
+// a stem with an ordinary head, or with two heads, is no grace note, nor is
+// a stroke whose test finds the grace stem beside it. Two of
+// the cuts' grace notes (a handwritten-looking font's and one of the
+// engraver training never saw) the classifier takes only in the place a
+// chord's search cuts.
+TEST(GraceNoteTest, AGraceNoteIsFoundAtItsOwnStemWhenItCarriesOneSmallHead)
+{
+    const std::vector<PageCut> cuts = ReadPageCuts();
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    int tried = 0;
+    for (const PageCut& cut : cuts) {
+        const auto graceHead = GraceHeads().find(cut.name);
+        if (graceHead == GraceHeads().end())
+            continue;
+        SCOPED_TRACE(cut.name);
+        // The grace stem's column and rows, as the chord's search finds them.
+        CRect g;
+        {
+            CutSearch chord(cut);
+            ASSERT_TRUE(chord.ready);
+            ASSERT_EQ(chord.Find(classifier), 1);
+            g = chord.page.Locator().graceNotes.GetAt(0)->rect;
+        }
+        const int stemColumn = (g.left + g.right - 1) / 2;
+        const int w = cut.head.Width();
+        const CRect& small = graceHead->second;
+        const CRect ordinary(stemColumn + 2 - w, small.top, stemColumn + 2, small.bottom);
+        struct Case {
+            const char* name;
+            std::vector<CRect> heads;
+            int shift;   // of the stem record from the grace stem's column
+            int found;
+        };
+        const int seen = cut.name == "s00004-p1-grace4" || cut.name == "s00011-p1-grace4" ? 0 : 1;
+        for (const Case& c :
+             {Case{"grace head", {small}, 0, seen}, Case{"ordinary head", {ordinary}, 0, 0},
+              Case{"two heads", {small, CRect(small.left, g.top, small.right, g.top + small.Height())}, 0, 0},
+              Case{"a stroke beside the grace stem", {small}, 5, 0}}) {
+            SCOPED_TRACE(c.name);
+            CutSearch search(cut);
+            ASSERT_TRUE(search.ready);
+            CLocPage& locator = search.page.Locator();
+            CLocStem stem(&locator);
+            stem.rect = stem.bounds = CRect(stemColumn + c.shift, g.top, stemColumn + c.shift + 2, small.bottom);
+            for (std::size_t k = 0; k < c.heads.size(); ++k)
+                stem.notes[k].Init(131, c.heads[k], 1);
+            stem.noteCount = static_cast<int>(c.heads.size());
+            ASSERT_EQ(stem.FindOwnGraceNote(locator.graceNotes, classifier, locator.GetStave(0)->Params()), c.found);
+            if (c.found == 0)
+                continue;
+            // The entry takes the grace head from the stem.
+            const CRect e = locator.graceNotes.GetAt(0)->rect;
+            const int across = std::max(0, std::min<int>(e.right, small.right) - std::max<int>(e.left, small.left));
+            const int down = std::max(0, std::min<int>(e.bottom, small.bottom) - std::max<int>(e.top, small.top));
+            EXPECT_GE(2 * across * down, small.Width() * small.Height());
+        }
+        ++tried;
+    }
+    EXPECT_EQ(tried, static_cast<int>(GraceHeads().size()));
+}
+
 // A clef or a key signature changing just left of a chord has the short
 // upright strokes of a grace stem; where one was found the strokes are its.
 TEST(GraceNoteTest, NoGraceNoteIsFoundInAClefOrAKeySignature)
