@@ -23,8 +23,9 @@ using ClefStrip = StaveStrip;
 class ClefPagesTest : public ::testing::Test {
 protected:
     // Treble, bass and alto clefs, a percussion clef, a tenor clef, an
-    // alto clef followed by a treble clef inside the first measure, and a
-    // line whose second measure opens with a small tenor clef.
+    // alto clef followed by a treble clef inside the first measure, a
+    // line whose second measure opens with a small tenor clef, and a line
+    // with a small alto clef in the middle of its first measure.
     static void SetUpTestSuite()
     {
         const struct {
@@ -36,7 +37,8 @@ protected:
                     {"s00007-verovio-bravura-p1-300-bw.tif", 0, 260},
                     {"s00006-verovio-leipzig-p1-300-bw.tif", 0, 260},
                     {"s00002-verovio-gootville-p1-300-bw.tif", 0, 700},
-                    {"s00009-verovio-leland-p1-300-bw.tif", 5, 1400}};
+                    {"s00009-verovio-leland-p1-300-bw.tif", 5, 1400},
+                    {"s00010-verovio-petaluma-p3-300-bw.tif", 0, 1500}};
         for (const auto& cut : cuts) {
             auto strip = std::make_unique<ClefStrip>();
             if (!strip->Cut(QString::fromLatin1(cut.page), cut.stave, cut.width))
@@ -129,6 +131,9 @@ TEST_F(ClefPagesTest, ClefsInsideMeasuresAreAddedWithTheirMeasureBit)
         // than a stave's first, whose arcs cross the middle band with less
         // ink than a full clef's.
         {6, {1012, 0, 1383, 0}, kClefInMeasure + kClefTenor, 1015, 1055},
+        // An alto clef drawn two thirds of the stave high, which a clef
+        // opening a stave never is.
+        {7, {131, 0, 1486, 0}, kClefInMeasure + kClefAlto, 488, 524},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.strip);
@@ -286,7 +291,7 @@ TEST(ClefScorerShapesTest, CClefScorerRejectsShortAndNarrowShapes)
     ASSERT_TRUE(strip.Build());
     const auto score = [&](int left, int right) {
         TShortRect rect{static_cast<std::int16_t>(left), 30, static_cast<std::int16_t>(right), 110};
-        return strip.Recognizer().ScoreCClef(rect, strip.work);
+        return strip.Recognizer().ScoreCClef(rect, strip.work, 1);
     };
     EXPECT_EQ(score(20, 80), 0.0);
     EXPECT_EQ(score(86, 114), 0.0);
