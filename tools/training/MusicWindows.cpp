@@ -170,6 +170,21 @@ int MusicInk(const TrainingPage& page, const vantor::Rect& r, const TruthStave& 
     return ink;
 }
 
+// Whether a box lies right of the last barline that crosses its stave. An
+// engraver repeats the coming key or time signature there before a change
+// at the next system's start, and the truth names no such courtesy
+// signature: what a box there holds cannot be told from the truth.
+bool MusicAfterLastBarline(const TrainingPage& page, const vantor::Rect& r, const TruthStave& stave)
+{
+    double last = -1;
+    for (const TruthToken& token : page.tokens)
+        if (token.kind == "barline")
+            for (const TruthBox& b : token.boxes)
+                if (b.y0 <= stave.Bottom() && b.y1 >= stave.Top())
+                    last = std::max(last, b.x1);
+    return last >= 0 && r.x >= last - 2;
+}
+
 } // namespace
 
 int MusicDumpLabel(const vantor::Rect& rect, const TrainingPage& page)
@@ -210,7 +225,7 @@ int MusicDumpLabel(const vantor::Rect& rect, const TrainingPage& page)
                 unsure = true;                                  // the symbol with a little else
         }
     }
-    return unsure ? kMusicUnsure : kNoClass;
+    return unsure || MusicAfterLastBarline(page, rect, stave) ? kMusicUnsure : kNoClass;
 }
 
 std::vector<CropWindow> MusicSymbolWindows(const TrainingPage& page, std::mt19937& rng)
@@ -275,7 +290,9 @@ std::vector<CropWindow> MusicSymbolWindows(const TrainingPage& page, std::mt1993
         std::uniform_real_distribution<double> sides(0.6 * s, 3 * s);
         for (int i = 0; i < 12; ++i) {
             const double x = xs(rng), y = ys(rng), w = sides(rng), h = sides(rng);
-            add(MusicRect(x - w / 2, y - h / 2, x + w / 2, y + h / 2), s, kNoClass, false);
+            const vantor::Rect r = MusicRect(x - w / 2, y - h / 2, x + w / 2, y + h / 2);
+            if (!MusicAfterLastBarline(page, r, stave))
+                add(r, s, kNoClass, false);
         }
     }
     return windows;

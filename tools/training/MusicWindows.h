@@ -24,7 +24,9 @@ constexpr int kMusicUnsure = -1;
 // box and little other ink lies in it (stave lines aside); none when it
 // holds another symbol as much as this one, or no symbol of the net's at
 // all; kMusicUnsure for a piece of a symbol, a symbol with some other ink,
-// or a box on a signature of several accidentals.
+// a box on a signature of several accidentals, or a box with no symbol under
+// it right of its stave's last barline (where a courtesy signature stands
+// that the truth does not name).
 int MusicDumpLabel(const vantor::Rect& rect, const TrainingPage& page);
 
 } // namespace training

@@ -5,12 +5,14 @@
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocStemLists.h"
+#include "Locator/LocatorExceptions.h"
 #include "Locator/PageRecognizer.h"
 #include "Symbols/MeasureRepeatDetector.h"
 #include "Symbols/RestAnalyser.h"
 #include "Symbols/SymbolPass.h"
 #include "Symbols/TrillAnalyser.h"
 #include "Symbols/WholeNoteAnalyser.h"
+#include "Symbols/WholeNoteScanner.h"
 #include "Threads/CMacProgressThread.h"
 
 #include <algorithm>
@@ -47,6 +49,23 @@ void CLocPage::RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* o
             return false;
         stemLists.AddChord(stave, wholeNotes.Heads());
         return true;
+    };
+    // Whole notes on and between the ledger lines, which the analyser's
+    // boxes miss. The leftover boxes inside the staves are not searched:
+    // the analyser has taken the whole notes there, and what the scanner
+    // found among them was the ink of keys, clefs, rests and beams.
+    analysers.wholeNoteScan = [&](const std::vector<TXYWHRect>&, std::vector<TXYWHRect>& regions) {
+        CWholeNoteScanner scanner(*this);
+        TWholeNoteHits hits;
+        try {
+            scanner.ScanLedgerGroups(hits);
+        } catch (const CLocExc&) {
+            // A stave without its parameter block ends the search; the
+            // heads found before it stay.
+        }
+        AddWholeNoteChords(hits, stemLists);
+        for (const TWholeNoteHit& hit : hits)
+            regions.push_back({hit.x, hit.y, hit.width, hit.height});
     };
     // A tall thin box whose edges swing in step, a wave about every quarter
     // of the stave's height, is an arpeggio; the test tightens the box.

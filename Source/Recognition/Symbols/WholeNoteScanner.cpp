@@ -417,8 +417,11 @@ std::vector<TXYWHRect> CWholeNoteScanner::PiecesBesideHeads(const TXYWHRect& ite
 
 void ReportLedgerPiece(CLocPage& page, const TXYWHRect& q, int stave, int position, TWholeNoteHits& hits)
 {
+    // A whole note's ledger line reaches past its head on both sides: the
+    // short strokes of letters, digits, accents and signs that the ledger
+    // search also returns are narrower than two and a half spacings.
     const TStaveInfo* info = page.GetStaveInfo(stave);
-    if (info == nullptr || q.width < NarrowestHead(info->spacing))
+    if (info == nullptr || 2 * q.width < 5 * info->spacing)
         return;
     const TStaveLines lines = StaveLinesAtColumn(*info, MiddleColumn(q));
     const int g = lines.GetPositionY(2) - lines.GetPositionY(0) + 1;

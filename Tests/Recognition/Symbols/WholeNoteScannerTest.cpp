@@ -243,6 +243,55 @@ TEST(WholeNoteScannerTest, AHeadOnALedgerLineAboveTheStaveIsShownToTheLineNet)
         EXPECT_EQ(hit.position, 138);
 }
 
+TEST(WholeNoteScannerTest, OnlyALedgerLineWiderThanAWholeNotesReachesTheNet)
+{
+    // A whole note's ledger line reaches past the head on both sides; the
+    // short strokes of letters and accents above a stave do not.
+    struct Case {
+        const char* name;
+        int width;
+        bool shown;
+    };
+    const int cy = WholeNotePage::Row(138);
+    for (const Case& c : {Case{"a ledger line under a whole note", 56, true},
+                          Case{"two and a half spacings", 5 * kScanS / 2, true},
+                          Case{"just shorter", 5 * kScanS / 2 - 1, false},
+                          Case{"a letter's stroke", 40, false}}) {
+        SCOPED_TRACE(c.name);
+        WholeNotePage page;
+        page.Ledger(200, cy);
+        page.Head(200, cy);
+        page.Ready();
+        ScannerNets nets;
+        if (!nets.Attach(page))
+            GTEST_SKIP() << "the heads' nets' tables could not be loaded";
+        TWholeNoteHits hits;
+        ReportLedgerPiece(page.Locator(), {200 - c.width / 2, cy, c.width, 1}, 0, -2, hits);
+        page.Locator().SetFront(nullptr);
+        EXPECT_EQ(!nets.dump.Crops().empty(), c.shown);
+    }
+}
+
+TEST(WholeNoteScannerTest, TheLocatorsSymbolPassPutsAWholeNoteOnALedgerLineAmongTheStems)
+{
+    WholeNotePage page;
+    const int cy = WholeNotePage::Row(138);
+    page.Ledger(200, cy);
+    page.Head(200, cy);
+    page.Ready();
+    ScannerNets nets;
+    if (!nets.Attach(page))
+        GTEST_SKIP() << "the heads' nets' tables could not be loaded";
+    page.Locator().RunSymbolPass(*page.staves, nullptr, nullptr);
+    page.Locator().SetFront(nullptr);
+    const CLocStave& stave = *page.Locator().StaveAt(0);
+    ASSERT_EQ(stave.GetStemCount(), 1);
+    const CLocStem& chord = *stave.GetStem(0);
+    ASSERT_EQ(chord.noteCount, 1);
+    EXPECT_EQ(chord.notes[0].position, 138);
+    EXPECT_LE(std::abs(chord.notes[0].rect.CenterPoint().x - 200), kScanS / 2);
+}
+
 TEST(WholeNoteScannerTest, HitsAtOneColumnOnDifferentPositionsMakeOneChord)
 {
     WholeNotePage page(600);
