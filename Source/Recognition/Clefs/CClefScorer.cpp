@@ -22,7 +22,7 @@ struct TCClefArc {
 
 } // namespace
 
-double CPageRecognizer::ScoreCClef(TShortRect& rect, TClefWork& work)
+double CPageRecognizer::ScoreCClef(TShortRect& rect, TClefWork& work, int mode)
 {
     if (work.scratch == nullptr)
         return 0;
@@ -91,6 +91,13 @@ double CPageRecognizer::ScoreCClef(TShortRect& rect, TClefWork& work)
         Feature(0.8, 0.93, 1, 1, 1.5),            Feature(0.2, 0.4, 0.8, 1, 1.5),  Feature(0, 0.2, 1, 1, 1.25),
         Feature(0, 0.3, 1, 1, 1.25),              Feature(0, 0.2, 1, 1, 1.25),     Feature(0, 0.3, 1, 1, 1.25),
         Feature(0.25, 0.45, 0.7, 0.9, 1),         Feature(0, 0, 1, 1, 1)};
+    // A clef change is drawn at about three quarters of the stave's first
+    // clef, so inside a measure its height is rated from three quarters of
+    // the lower bounds on.
+    if (mode == 0) {
+        f[1].lo *= 0.75;
+        f[1].coreLo *= 0.75;
+    }
     f[0].value = static_cast<double>(topA - t) / Hc;
     f[1].value = static_cast<double>(D) / Hc;
     f[2].value = static_cast<double>(D) / w;

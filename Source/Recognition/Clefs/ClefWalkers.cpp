@@ -340,7 +340,7 @@ void CPageRecognizer::FindCClef(TClefWalk& walk)
         WalkStaveEdges(walk, from, top, bottom);
         TShortRect rect{static_cast<std::int16_t>(walk.region.left + from), static_cast<std::int16_t>(top),
                         static_cast<std::int16_t>(walk.region.left + to + 1), static_cast<std::int16_t>(bottom)};
-        const double confidence = ScoreCClef(rect, *walk.work);
+        const double confidence = ScoreCClef(rect, *walk.work, walk.mode);
         OfferClefCandidate(m_pLocator->clefs, walk, rect, confidence, WalkCClefCode(rect, top, bottom));
     });
     FlushClefCandidate(m_pLocator->clefs, walk);

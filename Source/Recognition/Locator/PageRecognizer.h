@@ -352,7 +352,7 @@ public:
     // ink box they measured. Mode 1 at a stave start, 0 inside a measure.
     double ScoreBassClef(TShortRect& rect, TClefWork& work, int mode);
     double ScoreTrebleClef(TShortRect& rect, TClefWork& work, int mode);
-    double ScoreCClef(TShortRect& rect, TClefWork& work);
+    double ScoreCClef(TShortRect& rect, TClefWork& work, int mode);
     // The feature table of the last scored candidate, the result last.
     const TClefFeatureTable& LastClefFeatures() const { return m_clefFeatures; }
     // The stave the clef searches are working on (null between searches).

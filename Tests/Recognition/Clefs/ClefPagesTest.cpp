@@ -23,8 +23,10 @@ using ClefStrip = StaveStrip;
 class ClefPagesTest : public ::testing::Test {
 protected:
     // Treble, bass and alto clefs, a percussion clef, a tenor clef, an
-    // alto clef followed by a treble clef inside the first measure, and a
-    // line whose second measure opens with a small tenor clef.
+    // alto clef followed by a treble clef inside the first measure, a
+    // line whose second measure opens with a small tenor clef, a line with
+    // a small alto clef in the middle of its first measure, and one with a
+    // small bass clef late in its second.
     static void SetUpTestSuite()
     {
         const struct {
@@ -36,7 +38,9 @@ protected:
                     {"s00007-verovio-bravura-p1-300-bw.tif", 0, 260},
                     {"s00006-verovio-leipzig-p1-300-bw.tif", 0, 260},
                     {"s00002-verovio-gootville-p1-300-bw.tif", 0, 700},
-                    {"s00009-verovio-leland-p1-300-bw.tif", 5, 1400}};
+                    {"s00009-verovio-leland-p1-300-bw.tif", 5, 1400},
+                    {"s00010-verovio-petaluma-p3-300-bw.tif", 0, 1500},
+                    {"s00004-verovio-petaluma-p1-300-bw.tif", 0, 1300}};
         for (const auto& cut : cuts) {
             auto strip = std::make_unique<ClefStrip>();
             if (!strip->Cut(QString::fromLatin1(cut.page), cut.stave, cut.width))
@@ -129,6 +133,9 @@ TEST_F(ClefPagesTest, ClefsInsideMeasuresAreAddedWithTheirMeasureBit)
         // than a stave's first, whose arcs cross the middle band with less
         // ink than a full clef's.
         {6, {1012, 0, 1383, 0}, kClefInMeasure + kClefTenor, 1015, 1055},
+        // An alto clef drawn two thirds of the stave high, which a clef
+        // opening a stave never is.
+        {7, {131, 0, 1486, 0}, kClefInMeasure + kClefAlto, 488, 524},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.strip);
@@ -231,6 +238,37 @@ TEST_F(ClefPagesTest, BassClefFeaturesOfItsLowerHalfAndDots)
     EXPECT_DOUBLE_EQ(table[3].rating, 1);
 }
 
+TEST_F(ClefPagesTest, ChangeSizeClefHeightRatedByMode)
+{
+    // Clef changes drawn two thirds (alto) and under half (bass) of the
+    // stave high: full height rating inside a measure, less at a stave start.
+    const struct {
+        std::size_t strip;
+        int left, right;
+        bool bass;
+    } cases[] = {{7, 488, 524, false}, {8, 1187, 1226, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.strip);
+        ClefStrip* strip = Strip(c.strip);
+        ASSERT_NE(strip, nullptr);
+        CPageRecognizer& recognizer = strip->Recognizer();
+        const auto height = [&](int mode) {
+            recognizer.SetClefStave(&strip->Stave());
+            TShortRect rect{static_cast<std::int16_t>(c.left), static_cast<std::int16_t>(strip->Line(0)),
+                            static_cast<std::int16_t>(c.right), static_cast<std::int16_t>(strip->Line(4))};
+            const double score = c.bass ? recognizer.ScoreBassClef(rect, strip->work, mode)
+                                        : recognizer.ScoreCClef(rect, strip->work, mode);
+            recognizer.SetClefStave(nullptr);
+            EXPECT_GT(score, 0.0);
+            return recognizer.LastClefFeatures()[1];
+        };
+        const TFuzzyFeature start = height(1), search = height(0);
+        EXPECT_DOUBLE_EQ(start.value, search.value);
+        EXPECT_LT(start.rating, 0.5);
+        EXPECT_DOUBLE_EQ(search.rating, 1);
+    }
+}
+
 TEST_F(ClefPagesTest, TrebleTopRatedByMode)
 {
     ClefStrip* treble = Strip(0);
@@ -286,7 +324,7 @@ TEST(ClefScorerShapesTest, CClefScorerRejectsShortAndNarrowShapes)
     ASSERT_TRUE(strip.Build());
     const auto score = [&](int left, int right) {
         TShortRect rect{static_cast<std::int16_t>(left), 30, static_cast<std::int16_t>(right), 110};
-        return strip.Recognizer().ScoreCClef(rect, strip.work);
+        return strip.Recognizer().ScoreCClef(rect, strip.work, 1);
     };
     EXPECT_EQ(score(20, 80), 0.0);
     EXPECT_EQ(score(86, 114), 0.0);
