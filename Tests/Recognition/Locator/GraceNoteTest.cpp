@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -226,6 +227,25 @@ const std::map<std::string, CRect>& GraceHeads()
     return heads;
 }
 
+// Runs the test on every cut whose grace head is known, with the grace-note
+// classifier, and checks that none was left out.
+void ForEachGraceHeadCut(const std::function<void(const PageCut&, const CRect&, CLinearGlyphClassifier&)>& test)
+{
+    const std::vector<PageCut> cuts = ReadPageCuts();
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    int tried = 0;
+    for (const PageCut& cut : cuts) {
+        const auto graceHead = GraceHeads().find(cut.name);
+        if (graceHead == GraceHeads().end())
+            continue;
+        SCOPED_TRACE(cut.name);
+        test(cut, graceHead->second, classifier);
+        ++tried;
+    }
+    EXPECT_EQ(tried, static_cast<int>(GraceHeads().size()));
+}
+
 TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeadsPlace)
 {
     const std::vector<PageCut> cuts = ReadPageCuts();
@@ -272,15 +292,7 @@ TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeads
 // stem's end.
 TEST(GraceNoteTest, AGraceNoteTakesTheGraceHeadButNotAnOrdinaryHeadAtItsStem)
 {
-    const std::vector<PageCut> cuts = ReadPageCuts();
-    CLinearGlyphClassifier classifier;
-    classifier.InitGraceNote();
-    int tried = 0;
-    for (const PageCut& cut : cuts) {
-        const auto graceHead = GraceHeads().find(cut.name);
-        if (graceHead == GraceHeads().end())
-            continue;
-        SCOPED_TRACE(cut.name);
+    ForEachGraceHeadCut([](const PageCut& cut, const CRect& graceHead, CLinearGlyphClassifier& classifier) {
         const int s = (cut.lines[4] - cut.lines[0]) / 4;
         for (const bool ordinary : {false, true}) {
             SCOPED_TRACE(ordinary ? "ordinary head" : "grace head");
@@ -293,7 +305,7 @@ TEST(GraceNoteTest, AGraceNoteTakesTheGraceHeadButNotAnOrdinaryHeadAtItsStem)
             const int w = cut.head.Width();
             const int foot = g.bottom - 1;
             const CRect head =
-                ordinary ? CRect(stemColumn + 2 - w, foot - s / 2, stemColumn + 2, foot + s / 2) : graceHead->second;
+                ordinary ? CRect(stemColumn + 2 - w, foot - s / 2, stemColumn + 2, foot + s / 2) : graceHead;
             CLocStem stem(&locator);
             stem.rect = stem.bounds = CRect(stemColumn, g.top, stemColumn + 2, head.bottom);
             stem.notes[0].Init(131, head, 1);
@@ -303,9 +315,7 @@ TEST(GraceNoteTest, AGraceNoteTakesTheGraceHeadButNotAnOrdinaryHeadAtItsStem)
             locator.RemoveGraceNoteHeads();
             EXPECT_EQ(stave.GetStemCount(), ordinary ? 1 : 0);
         }
-        ++tried;
-    }
-    EXPECT_EQ(tried, static_cast<int>(GraceHeads().size()));
+    });
 }
 
 // A grace note that no chord's search reaches (its chord stands further
@@ -318,15 +328,7 @@ TEST(GraceNoteTest, AGraceNoteTakesTheGraceHeadButNotAnOrdinaryHeadAtItsStem)
 // chord's search cuts.
 TEST(GraceNoteTest, AGraceNoteIsFoundAtItsOwnStemWhenItCarriesOneSmallHead)
 {
-    const std::vector<PageCut> cuts = ReadPageCuts();
-    CLinearGlyphClassifier classifier;
-    classifier.InitGraceNote();
-    int tried = 0;
-    for (const PageCut& cut : cuts) {
-        const auto graceHead = GraceHeads().find(cut.name);
-        if (graceHead == GraceHeads().end())
-            continue;
-        SCOPED_TRACE(cut.name);
+    ForEachGraceHeadCut([](const PageCut& cut, const CRect& small, CLinearGlyphClassifier& classifier) {
         // The grace stem's column and rows, as the chord's search finds them.
         CRect g;
         {
@@ -337,7 +339,6 @@ TEST(GraceNoteTest, AGraceNoteIsFoundAtItsOwnStemWhenItCarriesOneSmallHead)
         }
         const int stemColumn = (g.left + g.right - 1) / 2;
         const int w = cut.head.Width();
-        const CRect& small = graceHead->second;
         const CRect ordinary(stemColumn + 2 - w, small.top, stemColumn + 2, small.bottom);
         struct Case {
             const char* name;
@@ -368,9 +369,7 @@ TEST(GraceNoteTest, AGraceNoteIsFoundAtItsOwnStemWhenItCarriesOneSmallHead)
             const int down = std::max(0, std::min<int>(e.bottom, small.bottom) - std::max<int>(e.top, small.top));
             EXPECT_GE(2 * across * down, small.Width() * small.Height());
         }
-        ++tried;
-    }
-    EXPECT_EQ(tried, static_cast<int>(GraceHeads().size()));
+    });
 }
 
 // A clef or a key signature changing just left of a chord has the short
