@@ -161,6 +161,9 @@ void ConfirmHeadByNet(CLocPage& page, const TXYWHRect& window, int S, int stave,
         hits.push_back({window.x, window.y, window.width, window.height, kTopLinePosition - position, stave});
 }
 
+// Columns of a ledger line beside a head that must show the line alone.
+constexpr int kBareLineColumns = 2;
+
 int StaveSpacing(const CLocPage& page, int stave)
 {
     const TStaveInfo* info = page.GetStaveInfo(stave);
@@ -415,6 +418,80 @@ std::vector<TXYWHRect> CWholeNoteScanner::PiecesBesideHeads(const TXYWHRect& ite
     return pieces;
 }
 
+namespace {
+
+// The columns of [from, to) whose ink within a spacing around the line at
+// lineY is only the line's: close to its row and no thicker than a line.
+int BareLineColumns(const CLocPage& page, int from, int to, int lineY, int S)
+{
+    if (to <= from)
+        return 0;
+    const int top = lineY - S / 2, height = 2 * (S / 2) + 1;
+    const int bandTop = lineY - S / 5 - 1, bandHeight = 2 * (S / 5 + 1) + 1;
+    std::vector<std::int16_t> all(static_cast<std::size_t>(to - from)), band(all.size());
+    page.GetImage().CountColumnsBlack(from, top, to - from, height, all.data());
+    page.GetImage().CountColumnsBlack(from, bandTop, to - from, bandHeight, band.data());
+    int bare = 0;
+    for (std::size_t k = 0; k < all.size(); ++k)
+        bare += band[k] > 0 && band[k] == all[k] && band[k] <= S / 4 + 1 ? 1 : 0;
+    return bare;
+}
+
+// Whether the line's rows hold ink in every column under the head and a
+// little beyond it, up to the line's ends: a word's baseline breaks
+// between its letters.
+bool LineUnbrokenUnder(const CLocPage& page, const TXYWHRect& q, const TWholeNoteHit& hit, int lineY, int S)
+{
+    const int from = std::max(q.x, hit.x - S / 4), to = std::min(q.x + q.width, hit.x + hit.width + S / 4);
+    if (to <= from)
+        return false;
+    std::vector<std::int16_t> band(static_cast<std::size_t>(to - from));
+    page.GetImage().CountColumnsBlack(from, lineY - S / 5 - 1, to - from, 2 * (S / 5 + 1) + 1, band.data());
+    // The span may run past a short line's ends; only breaks inside count.
+    const auto inked = [](std::int16_t n) { return n > 0; };
+    const auto first = std::find_if(band.begin(), band.end(), inked);
+    const auto last = std::find_if(band.rbegin(), band.rend(), inked).base();
+    return first < last && std::count(first, last, std::int16_t{0}) <= S / 10;
+}
+
+bool LedgerLineBareBeside(const CLocPage& page, const TXYWHRect& q, const TWholeNoteHit& hit, int lineY, int S)
+{
+    const int right = q.x + q.width;
+    return BareLineColumns(page, q.x, std::min(hit.x, right), lineY, S) >= kBareLineColumns
+           && BareLineColumns(page, std::max(hit.x + hit.width, q.x), right, lineY, S) >= kBareLineColumns;
+}
+
+// The black pixels of one row across the middle half of a head's window.
+int MiddleRowBlack(const CLocPage& page, const TWholeNoteHit& hit, int y, std::vector<std::int16_t>& counts)
+{
+    return page.GetImage().CountColumnsBlack(hit.x + hit.width / 4, y, hit.width / 2, 1, counts.data());
+}
+
+// Whether a row of [from, to] has at most limit black pixels across the
+// middle of the window.
+bool HasLightRow(const CLocPage& page, const TWholeNoteHit& hit, int from, int to, int limit)
+{
+    std::vector<std::int16_t> counts(static_cast<std::size_t>(std::max(hit.width / 2, 1)));
+    for (int y = from; y <= to; ++y)
+        if (MiddleRowBlack(page, hit, y, counts) <= limit)
+            return true;
+    return false;
+}
+
+// An open head stands alone between the lines: across the middle of its
+// window a white row parts it from whatever lies beyond its ring on either
+// side, and its hole leaves a light row near its middle. Letters, digits,
+// dynamic marks and filled heads on a stem have neither.
+bool StandsAloneWithAHole(const CLocPage& page, const TWholeNoteHit& hit, int S)
+{
+    const int c = hit.y + hit.height / 2, width = hit.width / 2;
+    return HasLightRow(page, hit, c - S + 1, c - S / 2 - 1, width / 8)
+           && HasLightRow(page, hit, c + S / 2 + 1, c + S - 1, width / 8)
+           && HasLightRow(page, hit, c - S / 3, c + S / 3, width / 4);
+}
+
+} // namespace
+
 void ReportLedgerPiece(CLocPage& page, const TXYWHRect& q, int stave, int position, TWholeNoteHits& hits)
 {
     // A whole note's ledger line reaches past its head on both sides: the
@@ -428,10 +505,21 @@ void ReportLedgerPiece(CLocPage& page, const TXYWHRect& q, int stave, int positi
     const TXYWHRect B{q.x, (2 * q.y + q.height - 1) / 2 - g / 2, q.width, g};
     if (!InsidePage(page, B))
         return;
+    const std::size_t first = hits.size();
     if ((position & 1) != 0)
         ClassifyOnSpace(page, B, stave, position, hits);
     else
         ClassifyOnLine(page, B, stave, position, hits);
+    // The line a whole note sits on or beside shows bare on both sides of
+    // its head; a beam, a word's letters or a dynamic mark taken for a
+    // ledger line has ink above or below it there.
+    const int S = info->spacing;
+    const int lineY = (position & 1) == 0 ? q.y : position < 0 ? q.y + S / 2 : q.y - S / 2;
+    const auto stray = [&](const TWholeNoteHit& hit) {
+        return !LineUnbrokenUnder(page, q, hit, lineY, S) || !LedgerLineBareBeside(page, q, hit, lineY, S)
+               || !StandsAloneWithAHole(page, hit, S);
+    };
+    hits.erase(std::remove_if(hits.begin() + static_cast<std::ptrdiff_t>(first), hits.end(), stray), hits.end());
 }
 
 void ClassifyOnLine(CLocPage& page, TXYWHRect B, int stave, int position, TWholeNoteHits& hits)

@@ -272,6 +272,50 @@ TEST(WholeNoteScannerTest, OnlyALedgerLineWiderThanAWholeNotesReachesTheNet)
     }
 }
 
+TEST(WholeNoteScannerTest, ARingTheNetTakesIsKeptOnlyWhereItStandsAloneOnABareLine)
+{
+    // Beams, letters and stemmed heads above a stave are taken for heads on
+    // ledger lines; an open head on its own line is kept.
+    struct Case {
+        const char* name;
+        bool ledger;
+        std::function<void(WholeNotePage&, int, int)> draw;
+        bool kept;
+    };
+    const int cy = WholeNotePage::Row(138);
+    for (const Case& c :
+         {Case{"a whole note on its ledger line", true, [](WholeNotePage&, int, int) {}, true},
+          Case{"a stroke reaching down from the ring", true,
+               [](WholeNotePage& p, int x, int y) { p.Fill(x - 1, y, x + 2, y + kScanS); }, false},
+          Case{"a thick bar for the line beside the head", true,
+               [](WholeNotePage& p, int x, int y) {
+                   p.Fill(x - 28, y - kScanS / 2 + 2, x - 16, y + 2);
+                   p.Fill(x + 16, y - kScanS / 2 + 2, x + 28, y + 2);
+               },
+               false},
+          Case{"a line broken on both sides of the head", false,
+               [](WholeNotePage& p, int x, int y) {
+                   p.Fill(x - 28, y - 1, x - kScanS - 4, y + 2);
+                   p.Fill(x + kScanS + 4, y - 1, x + 28, y + 2);
+               },
+               false}}) {
+        SCOPED_TRACE(c.name);
+        WholeNotePage page;
+        if (c.ledger)
+            page.Ledger(200, cy);
+        page.Head(200, cy);
+        c.draw(page, 200, cy);
+        page.Ready();
+        ScannerNets nets;
+        if (!nets.Attach(page))
+            GTEST_SKIP() << "the heads' nets' tables could not be loaded";
+        TWholeNoteHits hits;
+        ReportLedgerPiece(page.Locator(), {172, cy, 56, 1}, 0, -2, hits);
+        page.Locator().SetFront(nullptr);
+        EXPECT_EQ(!hits.empty(), c.kept);
+    }
+}
+
 TEST(WholeNoteScannerTest, TheLocatorsSymbolPassPutsAWholeNoteOnALedgerLineAmongTheStems)
 {
     WholeNotePage page;
