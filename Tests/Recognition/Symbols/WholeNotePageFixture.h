@@ -37,6 +37,12 @@ struct WholeNotePage : StaveParamsPage {
     }
     // A ledger line through row y, one and a half heads wide about cx.
     void Ledger(int cx, int y) { Fill(cx - 28, y - 1, cx + 28, y + 2); }
+    // A whole note standing on its ledger line.
+    void HeadOnLedger(int cx, int cy)
+    {
+        Ledger(cx, cy);
+        Head(cx, cy);
+    }
 };
 
 } // namespace jx

@@ -57,6 +57,21 @@ struct ScannerNets {
     }
 };
 
+// A whole note on a ledger line above the stave (position 138), at x 200,
+// with the whole-note nets attached when their tables load.
+struct LedgerWholeNote {
+    WholeNotePage page;
+    ScannerNets nets;
+    const int cy = WholeNotePage::Row(138);
+    bool ready = false;
+    LedgerWholeNote()
+    {
+        page.HeadOnLedger(200, cy);
+        page.Ready();
+        ready = nets.Attach(page);
+    }
+};
+
 } // namespace
 
 TEST(WholeNoteScannerTest, TheRingMeasureWantsDarkSidesAroundALightMiddle)
@@ -220,20 +235,17 @@ TEST(WholeNoteScannerTest, LedgerItemsLeaveOutTheHeadsOfStems)
 
 TEST(WholeNoteScannerTest, AHeadOnALedgerLineAboveTheStaveIsShownToTheLineNet)
 {
-    WholeNotePage page;
-    const int cy = WholeNotePage::Row(138);
-    page.Ledger(200, cy);
-    page.Head(200, cy);
-    page.Ready();
-    ScannerNets nets;
-    if (!nets.Attach(page))
+    LedgerWholeNote note;
+    if (!note.ready)
         GTEST_SKIP() << "the heads' nets' tables could not be loaded";
+    WholeNotePage& page = note.page;
+    const int cy = note.cy;
     CWholeNoteScanner scanner(page.Locator());
     TWholeNoteHits hits;
     scanner.ScanLedgerGroups(hits);
     page.Locator().SetFront(nullptr);
     bool shown = false;
-    for (const vantor::DumpedCrop& crop : nets.dump.Crops())
+    for (const vantor::DumpedCrop& crop : note.nets.dump.Crops())
         shown = shown
                 || (crop.consumer.find("OnLine") != std::string::npos
                     && std::abs(crop.rect.y + crop.rect.height / 2 - cy) <= 2
@@ -259,8 +271,7 @@ TEST(WholeNoteScannerTest, OnlyALedgerLineWiderThanAWholeNotesReachesTheNet)
                           Case{"a letter's stroke", 40, false}}) {
         SCOPED_TRACE(c.name);
         WholeNotePage page;
-        page.Ledger(200, cy);
-        page.Head(200, cy);
+        page.HeadOnLedger(200, cy);
         page.Ready();
         ScannerNets nets;
         if (!nets.Attach(page))
@@ -302,8 +313,7 @@ TEST(WholeNoteScannerTest, ARingTheNetTakesIsKeptOnlyWhereItStandsAloneOnABareLi
         SCOPED_TRACE(c.name);
         WholeNotePage page;
         if (c.ledger)
-            page.Ledger(200, cy);
-        page.Head(200, cy);
+            page.HeadOnLedger(200, cy);
         c.draw(page, 200, cy);
         page.Ready();
         ScannerNets nets;
@@ -318,14 +328,10 @@ TEST(WholeNoteScannerTest, ARingTheNetTakesIsKeptOnlyWhereItStandsAloneOnABareLi
 
 TEST(WholeNoteScannerTest, TheLocatorsSymbolPassPutsAWholeNoteOnALedgerLineAmongTheStems)
 {
-    WholeNotePage page;
-    const int cy = WholeNotePage::Row(138);
-    page.Ledger(200, cy);
-    page.Head(200, cy);
-    page.Ready();
-    ScannerNets nets;
-    if (!nets.Attach(page))
+    LedgerWholeNote note;
+    if (!note.ready)
         GTEST_SKIP() << "the heads' nets' tables could not be loaded";
+    WholeNotePage& page = note.page;
     page.Locator().RunSymbolPass(*page.staves, nullptr, nullptr);
     page.Locator().SetFront(nullptr);
     const CLocStave& stave = *page.Locator().StaveAt(0);
