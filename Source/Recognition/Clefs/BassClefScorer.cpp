@@ -112,13 +112,7 @@ double CPageRecognizer::ScoreBassClef(TShortRect& rect, TClefWork& work, int mod
         Feature(1, 1.45, 6, 10, 1),      Feature(0.175, 0.38, 0.8, 1, 1), Feature(0, 0.1, 0.3, 0.5, 1),
         Feature(0.8, 1.05, 3, 4, 1),     Feature(0.15, 0.4, 1, 1, 1.5),   Feature(0, 1.75, 2.25, 4, 1.5),
         Feature(0.05, 0.2, 1, 1, 1.5),   Feature(0, 0.11, 2, 2, 1.5),     Feature(0, 0, 1, 1, 1)};
-    // A clef change is drawn at about three quarters of the stave's first
-    // clef: inside a measure its height is rated from three quarters of the
-    // lower bounds on.
-    if (mode == 0) {
-        f[1].lo *= 0.75;
-        f[1].coreLo *= 0.75;
-    }
+    RateHeightAtChangeSize(f[1], mode);
     f[0].value = static_cast<double>(top - t) / Hc;
     f[1].value = static_cast<double>(Hi) / Hc;
     f[2].value = static_cast<double>(Hi) / w;

@@ -91,13 +91,7 @@ double CPageRecognizer::ScoreCClef(TShortRect& rect, TClefWork& work, int mode)
         Feature(0.8, 0.93, 1, 1, 1.5),            Feature(0.2, 0.4, 0.8, 1, 1.5),  Feature(0, 0.2, 1, 1, 1.25),
         Feature(0, 0.3, 1, 1, 1.25),              Feature(0, 0.2, 1, 1, 1.25),     Feature(0, 0.3, 1, 1, 1.25),
         Feature(0.25, 0.45, 0.7, 0.9, 1),         Feature(0, 0, 1, 1, 1)};
-    // A clef change is drawn at about three quarters of the stave's first
-    // clef, so inside a measure its height is rated from three quarters of
-    // the lower bounds on.
-    if (mode == 0) {
-        f[1].lo *= 0.75;
-        f[1].coreLo *= 0.75;
-    }
+    RateHeightAtChangeSize(f[1], mode);
     f[0].value = static_cast<double>(topA - t) / Hc;
     f[1].value = static_cast<double>(D) / Hc;
     f[2].value = static_cast<double>(D) / w;

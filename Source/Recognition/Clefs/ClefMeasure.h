@@ -90,4 +90,15 @@ inline TFuzzyFeature Feature(double lo, double coreLo, double coreHi, double hi,
     return f;
 }
 
+// A clef change is drawn at about three quarters of the stave's first clef,
+// so inside a measure (mode 0) a height feature is rated from three quarters
+// of its lower bounds on.
+inline void RateHeightAtChangeSize(TFuzzyFeature& height, int mode)
+{
+    if (mode != 0)
+        return;
+    height.lo *= 0.75;
+    height.coreLo *= 0.75;
+}
+
 } // namespace jx::clefmeasure
