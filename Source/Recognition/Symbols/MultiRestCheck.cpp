@@ -102,8 +102,11 @@ bool TMultiRestCheck::FindShape(const CRect& candidate)
             }
             // The run's end is one past its last row: the bar may fill
             // the third space down to its middle row as the second space
-            // from its middle row on.
-            if (column.from >= (y3 + y2) / 2 && column.to - 1 <= (y3 + y4) / 2 && column.Length() >= barHeight)
+            // from its middle row on, give or take a line's thickness: the
+            // line rows are the lines' top rows, and a bar drawn a full
+            // space high reaches a row past both middles once rasterised.
+            if (column.from >= (y3 + y2) / 2 - m_t && column.to - 1 <= (y3 + y4) / 2 + m_t
+                && column.Length() >= barHeight)
                 ++good;
             else
                 ++bad;

@@ -72,15 +72,16 @@ TEST(MultiRestCheckTest, TheBarBetweenItsStrokesIsFoundAndItsNumberRead)
 }
 
 // A bar one space thick centred on the middle line fills the second space
-// from its middle row on and the third down to its middle row; a row more
-// below is no bar of a multi-measure rest.
+// from its middle row on and the third down to its middle row; it may reach
+// a line's thickness further (a bar drawn a full space high does once
+// rasterised), but a row more below is no bar of a multi-measure rest.
 TEST(MultiRestCheckTest, ABarReachesFromMiddleToMiddleOfTheSpaces)
 {
     struct Case {
         int rowsBelow;
         bool found;
     };
-    for (const Case c : {Case{0, true}, Case{1, false}}) {
+    for (const Case c : {Case{0, true}, Case{MultiRestPage::kThickness, true}, Case{MultiRestPage::kThickness + 1, false}}) {
         MultiRestPage page;
         const TStaveLines& lines = page.Stave(0).columns[0];
         page.Fill(101, (lines.y[1] + lines.y[2]) / 2, 250, (lines.y[2] + lines.y[3]) / 2 + 1 + c.rowsBelow);
