@@ -248,11 +248,15 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
         if (note.accidental > 0)
             add("accidental", stave, note.accidentalRect.left, note.accidentalRect.top, note.accidentalRect.right,
                 note.accidentalRect.bottom, note.accidental);
+        if (note.dotCount > 0 && !note.dotRect.IsRectEmpty())
+            add("dot", stave, note.dotRect.left, note.dotRect.top, note.dotRect.right, note.dotRect.bottom,
+                note.dotCount);
     };
     // Every head on a stem, valued with the letter and octave its staff
     // position gives under the clef in force (an ottava line aside: the
     // head's place is what is measured) and its fill, its accidental valued
-    // with its code, and the stem's flags valued with their count.
+    // with its code and its dots with their count, and the stem's flags
+    // valued with their count.
     for (int i = 0; i < locator.GetStaveCount(); ++i) {
         const CLocStave* stave = locator.StaveAt(i);
         for (int j = 0; j < stave->GetStemCount(); ++j) {

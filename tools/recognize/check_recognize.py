@@ -192,6 +192,13 @@ if read:
                 and e["box"][3] >= 270]
     if on_grace:
         failures.append("grace note read as an ordinary stem: %s" % on_grace)
+    # The heads' dots are located where the notes' dots are drawn.
+    with open(os.path.join(subset, GRACE + ".json")) as f:
+        dots = [box for t in json.load(f)["tokens"] if t["kind"] == "note" for box in t.get("dots", [])]
+    located = [e["box"] for e in read[1].get("located", []) if e["kind"] == "dot"]
+    met = sum(any(d[0] < b[2] and b[0] < d[2] and d[1] < b[3] and b[1] < d[3] for b in located) for d in dots)
+    if not dots or met < 0.9 * len(dots):
+        failures.append("dots: %d of %d truth dots located" % (met, len(dots)))
 
 # Three pages in one TIFF file: one score, one MusicXML file, valid.
 write_tiff(path("three.tif"), [read_tiff(os.path.join(subset, name + "-bw.tif")) for name in PAGES])
