@@ -529,8 +529,17 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                 slot[0].kind = static_cast<std::int16_t>(count + 1);
             }
             // Multi-measure rests: each measure checked, the number above
-            // read by a text engine made for that reading.
-            TMultiRestCheck multiRest(m_image, stave, &record, [&front, page] { return CreateTextOcr(&front, page); });
+            // read by a text engine made for that reading, or else by the
+            // net that reads time signatures' numbers, set in the same
+            // numerals, on the ink a quarter spacing wider all round.
+            const int u = (stave.spacing + 1) / 4;
+            TMultiRestCheck multiRest(
+                m_image, stave, &record, [&front, page] { return CreateTextOcr(&front, page); },
+                [&front, u](const CRect& ink) {
+                    return vantor::NumberFromCode(
+                        front.ClassifyTimeSignNumber({ink.left - u, ink.top - u, ink.Width() + 2 * u, ink.Height() + 2 * u})
+                            .code);
+                });
             // Segno and coda signs at the measure starts, left to right.
             int segnoX = 0;
             firstMeasure[static_cast<std::size_t>(i)]

@@ -41,8 +41,6 @@ TShortRect ShortRect(int left, int top, int right, int bottom)
     return {edge(left), edge(top), edge(right), edge(bottom)};
 }
 
-// The number a net code stands for (codes 172 to 190 are 1 to 19).
-int NumberOfCode(int code) { return code >= 172 && code <= 190 ? code - 171 : 0; }
 
 // The lines of a stave at column x; on staves of 3 or fewer lines the
 // outer lines stand one spacing further out.
@@ -631,7 +629,7 @@ void CLocMgrTimeSign::LocateInStave(int index, TCandidates& candidates)
                         {box.x - u, mid - u, box.width + 2 * u, box.y + box.height - mid + 2 * u}};
                 };
                 const auto number = [&](const TXYWHRect& box) {
-                    return NumberOfCode(front->ClassifyTimeSignNumber(toRect(box)).code);
+                    return vantor::NumberFromCode(front->ClassifyTimeSignNumber(toRect(box)).code);
                 };
                 const auto [upper, lower] = halves(r);
                 if (!(classified && same(upper, lastUpper) && same(lower, lastLower))) {

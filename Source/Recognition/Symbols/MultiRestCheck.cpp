@@ -4,12 +4,15 @@
 #include "TextOcr/TextOcr.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace jx {
 
 TMultiRestCheck::TMultiRestCheck(const CRleImage& image, const TStaveInfo& stave, const TRecogPageInfo* page,
-                                 TTextEngineMaker makeTextEngine)
-    : m_image(image), m_stave(stave), m_page(page), m_makeTextEngine(std::move(makeTextEngine))
+                                 TTextEngineMaker makeTextEngine, TNumeralReader readNumeral)
+    : m_image(image), m_stave(stave), m_page(page), m_makeTextEngine(std::move(makeTextEngine)),
+      m_readNumeral(std::move(readNumeral))
 {
     lines.lineCount = 5;
     lines.reserved = 0;
@@ -185,11 +188,44 @@ bool TMultiRestCheck::ReadNumber(const CRect& candidate)
             if (digit >= 0)
                 number = number * 10 + digit;
         }
+    // The engine knows text faces; a count set in the music font's
+    // numerals, as the engravers set it, it mostly leaves unread.
+    if (number == 0 && m_readNumeral) {
+        const CRect ink = InkBox(area);
+        if (!ink.IsRectEmpty())
+            number = std::max(m_readNumeral(ink), 0);
+    }
     if (number == 0) {
         number = 2;
         return false;
     }
     return true;
+}
+
+CRect TMultiRestCheck::InkBox(const CRect& area) const
+{
+    if (area.right <= area.left || area.bottom <= area.top)
+        return CRect();
+    const TShortRect rect{static_cast<std::int16_t>(area.left), static_cast<std::int16_t>(area.top),
+                          static_cast<std::int16_t>(area.right), static_cast<std::int16_t>(area.bottom)};
+    std::vector<std::int16_t> counts(static_cast<std::size_t>(std::max(area.Width(), area.Height())));
+    // The first and one past the last of the profile's n entries that hold ink.
+    const auto span = [&counts](int n) {
+        int from = 0, to = n;
+        while (from < to && counts[static_cast<std::size_t>(from)] == 0)
+            ++from;
+        while (to > from && counts[static_cast<std::size_t>(to - 1)] == 0)
+            --to;
+        return std::pair{from, to};
+    };
+    int minimum = 0, maximum = 0, average = 0;
+    m_image.GetColumnProfile(rect, minimum, maximum, average, counts.data(), m_image.ColumnData());
+    if (maximum == 0)
+        return CRect();
+    const auto [left, right] = span(area.Width());
+    m_image.GetRowProfile(rect, minimum, maximum, average, counts.data(), m_image.RowData());
+    const auto [top, bottom] = span(area.Height());
+    return CRect(area.left + left, area.top + top, area.left + right, area.top + bottom);
 }
 
 } // namespace jx

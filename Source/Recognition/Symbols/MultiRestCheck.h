@@ -1,7 +1,8 @@
 // A multi-measure rest inside a measure: the thick bar across the middle of
 // a five-line stave, closed by strokes from the second to the fourth line,
 // and the number of measures printed above the stave, read by a text engine
-// made for the one reading.
+// made for the one reading, and where it reads none by the reader of the
+// music font's numerals.
 #pragma once
 
 #include "Locator/RectHelpers.h"
@@ -19,9 +20,11 @@ struct TRecogPageInfo;
 class TMultiRestCheck {
 public:
     using TTextEngineMaker = std::function<std::unique_ptr<CTextOcr>()>;
+    // The number a box of ink shows in the music font, 0 when none.
+    using TNumeralReader = std::function<int(const CRect& ink)>;
 
     TMultiRestCheck(const CRleImage& image, const TStaveInfo& stave, const TRecogPageInfo* page,
-                    TTextEngineMaker makeTextEngine);
+                    TTextEngineMaker makeTextEngine, TNumeralReader readNumeral = {});
 
     // True when the shape is found; the number is then set, 2 when none
     // was read.
@@ -47,11 +50,14 @@ private:
     };
     TColumn ColumnAt(int x, int row) const;
     bool IsEndStrokeColumn(const TColumn& column, int y2, int y4) const;
+    // The rows and columns of the area that hold ink; empty when none do.
+    CRect InkBox(const CRect& area) const;
 
     const CRleImage& m_image;
     const TStaveInfo& m_stave;
     const TRecogPageInfo* m_page;
     TTextEngineMaker m_makeTextEngine;
+    TNumeralReader m_readNumeral;
     int m_t = 0;
 };
 

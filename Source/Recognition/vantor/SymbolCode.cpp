@@ -23,6 +23,8 @@ bool IsDigitCode(SymbolCode code)
     return code >= 17 && code <= 26;
 }
 
+int NumberFromCode(SymbolCode code) { return code >= 172 && code <= 190 ? code - 171 : 0; }
+
 bool IsLetterCode(SymbolCode code)
 {
     return (code >= 34 && code <= 59) || (code >= 66 && code <= 91);

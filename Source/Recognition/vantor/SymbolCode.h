@@ -20,6 +20,8 @@ bool IsDescenderCharacter(SymbolCode code);
 bool IsAlphanumericCode(SymbolCode code);
 bool IsDigitCode(SymbolCode code);
 bool IsLetterCode(SymbolCode code);
+// The number 1 to 19 a code names; 0 for any other code.
+int NumberFromCode(SymbolCode code);
 
 // (numerator, denominator) of a time-signature code; (-1, -1) for any other.
 std::pair<int, int> TimeSignatureFromCode(SymbolCode code);

@@ -71,6 +71,44 @@ TEST(MultiRestCheckTest, TheBarBetweenItsStrokesIsFoundAndItsNumberRead)
     }
 }
 
+// The music font's numerals are read where the text engine reads no digit,
+// on the ink of the number: the reader's number is taken, and a reader that
+// names none leaves the count at 2.
+TEST(MultiRestCheckTest, ANumberTheEngineLeavesUnreadIsAskedOfTheNumeralReader)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> texts;
+        int numeral;
+        int number;
+        bool asked;
+    };
+    for (const Case& c : {Case{"engine reads nothing", {}, 6, 6, true},
+                          Case{"engine reads no digit", {{"*", "ß"}}, 12, 12, true},
+                          Case{"reader names none", {}, 0, 2, true},
+                          Case{"engine reads a digit", {{"4", ""}}, 6, 4, false}}) {
+        SCOPED_TRACE(c.name);
+        MultiRestPage page;
+        // The number: a block above the top line, over the bar's middle.
+        page.Fill(165, 60, 185, 90);
+        ASSERT_TRUE(page.Build());
+        TRecogPageInfo info{};
+        CRect asked;
+        TMultiRestCheck check(page.Recognizer().Image(), page.Stave(0), &info, Reading(c.texts),
+                              [&asked, &c](const CRect& ink) {
+                                  asked = ink;
+                                  return c.numeral;
+                              });
+        ASSERT_TRUE(check.Check(CRect(60, 40, 300, 200)));
+        EXPECT_EQ(check.number, c.number);
+        if (c.asked) {
+            EXPECT_EQ(asked, CRect(165, 60, 185, 90));
+        } else {
+            EXPECT_TRUE(asked.IsRectEmpty());
+        }
+    }
+}
+
 // A bar one space thick centred on the middle line fills the second space
 // from its middle row on and the third down to its middle row; it may reach
 // a line's thickness further (a bar drawn a full space high does once
