@@ -684,6 +684,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // with the others before the symbol pass, which would read what is
         // left of a grace note as a rest.
         locator.RemoveGraceNoteHeads();
+        locator.multiMeasureRests.RemoveChordsOnNumbers();
         // Tuplet numbers are read from the page's text, then by engines
         // made for one crop each.
         locator.arcs.SetTextAccess(

@@ -159,6 +159,18 @@ void CLocMgrMultiMeasureRests::RemoveStemsOnRests()
     }
 }
 
+void CLocMgrMultiMeasureRests::RemoveChordsOnNumbers()
+{
+    for (int e = 0; e < GetCount(); ++e) {
+        const CRect rect = GetAt(e)->rect;
+        const int reach = 3 * rect.Height();
+        m_pPage->RemoveStemsWhere(GetAt(e)->stave, [&rect, reach](const CRect& chord) {
+            return chord.left >= rect.left && chord.right <= rect.right && chord.bottom <= rect.top
+                   && chord.top >= rect.top - reach;
+        });
+    }
+}
+
 void CLocMgrMeasureRepeat::ExportEntry(int index, CPageResult* result, int cursor)
 {
     const auto& entry = static_cast<const TLocMgrValue&>(*GetAt(index));

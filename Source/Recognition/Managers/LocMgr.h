@@ -141,6 +141,10 @@ public:
     // their height) go, before beams are traced from stem ends (the bar
     // would be traced as a beam as thick as a space).
     void RemoveStemsOnRests();
+    // A measure holding a multi-measure rest holds nothing else: the chords
+    // the symbol pass found above a rest's bar, within its columns and
+    // three bar heights of it, are the loops of its number.
+    void RemoveChordsOnNumbers();
 };
 
 // Measure-repeat signs: the value goes to the page result unchanged.

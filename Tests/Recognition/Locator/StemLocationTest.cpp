@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <vector>
 
@@ -199,6 +201,45 @@ TEST(StemLocationTest, StemsOnAMultiMeasureRestGo)
     for (int k = 0; k < stave.GetStemCount(); ++k)
         kept.push_back(stave.GetStem(k)->rect.left);
     EXPECT_EQ(kept, (std::vector<int>{320, 250, 220, 100}));
+}
+
+// A measure holding a multi-measure rest holds nothing else: a chord found
+// above the bar within its columns (the loops of its number) goes; one
+// reaching past the rest's columns, or further up than three bar heights,
+// stays, as does one below the bar.
+TEST(StemLocationTest, ChordsOnAMultiMeasureRestsNumberGo)
+{
+    StemPage page;
+    CLocStave& stave = page.Ready();
+    const TStaveLines& lines = page.Stave(0).columns[0];
+    const int y2 = lines.y[1], y4 = lines.y[3];
+    const int bar = y4 - y2;
+    const struct {
+        int left, right, top, bottom;
+        bool stays;
+    } chords[] = {
+        {240, 262, y2 - 2 * bar, y2 - bar, false},         // the number's loop
+        {230, 252, y2 - bar, y2, false},                   // down on the top line
+        {190, 212, y2 - 2 * bar, y2 - bar, true},          // past the rest's left end
+        {240, 262, y2 - 3 * bar - 1, y2 - 2 * bar, true},  // too far above
+        {240, 262, y4 + 2, y4 + bar, true},                // below the bar
+    };
+    for (const auto& c : chords) {
+        CLocStem chord = StemPage::StemAt(c.left, c.top, c.bottom);
+        chord.rect.right = c.right;
+        stave.InsertStemSorted(chord);
+    }
+    page.Locator().multiMeasureRests.Add(0, CRect(200, y2, 305, y4), 6);
+    page.Locator().multiMeasureRests.RemoveChordsOnNumbers();
+    std::vector<std::pair<int, int>> kept, expected;
+    for (int k = 0; k < stave.GetStemCount(); ++k)
+        kept.emplace_back(stave.GetStem(k)->rect.left, stave.GetStem(k)->rect.top);
+    for (const auto& c : chords)
+        if (c.stays)
+            expected.emplace_back(c.left, c.top);
+    std::sort(kept.begin(), kept.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(kept, expected);
 }
 
 // A recognized key of one or two accidentals whose box, a spacing wider to
