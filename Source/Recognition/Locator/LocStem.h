@@ -209,7 +209,8 @@ public:
     // has none; the heads of every stem of the stave are no dots.
     void AssignDots(const CStaveParams& params, CLocStave& stave);
     // Whether a dot found beside the heads is the end of the stem's own
-    // flag: inside the flag's box and narrower than a third of a spacing.
+    // flag: inside the flag's box and narrower than a third of a spacing,
+    // or a stroke no row of which spans two thirds of its width.
     bool IsFlagTip(const TXYWHRect& dot, const CStaveParams& params) const;
     // Where the dot of a head of width w stands: its space, or for a head
     // on a line the spaces above and below.

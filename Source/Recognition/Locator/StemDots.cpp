@@ -37,9 +37,23 @@ TXYWHRect CLocStem::DotRegion(const CLocNote& head, int w) const
 
 bool CLocStem::IsFlagTip(const TXYWHRect& dot, const CStaveParams& params) const
 {
+    if (flagCount <= 0 || flagRect.IsRectEmpty() || OverlapArea(AsXYWH(flagRect), dot) <= 0)
+        return false;
     const int S = params.staveInfo != nullptr ? params.staveInfo->spacing : 0;
-    return flagCount > 0 && !flagRect.IsRectEmpty() && OverlapArea(AsXYWH(flagRect), dot) > 0
-           && 3 * std::min(dot.width, dot.height) < S;
+    if (3 * std::min(dot.width, dot.height) < S)
+        return true;
+    // A flag whose tail tapers down between two lines leaves a dot-sized
+    // piece of stroke there: no row of it is nearly as wide as the piece,
+    // where a dot's middle rows fill it (also one the tail touches).
+    const CPageRecognizer* recognizer = page != nullptr ? page->GetOwner() : nullptr;
+    if (recognizer == nullptr)
+        return false;
+    const TShortRect box{static_cast<std::int16_t>(dot.x), static_cast<std::int16_t>(dot.y),
+                         static_cast<std::int16_t>(dot.x + dot.width), static_cast<std::int16_t>(dot.y + dot.height)};
+    int minimum = 0, widest = 0, average = 0;
+    const CRleImage& image = recognizer->Image();
+    image.GetRowProfile(box, minimum, widest, average, nullptr, image.RowData());
+    return 3 * widest < 2 * dot.width;
 }
 
 void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)

@@ -58,6 +58,30 @@ TEST(StemDotsTest, TheTipOfTheStemsOwnFlagIsNoDot)
     }
 }
 
+TEST(StemDotsTest, AFlagsTailTaperingBetweenTwoLinesIsNoDot)
+{
+    // The tail's last piece in a space beside the head, a dot's size: a
+    // stroke three columns wide slanting down, or a round dot the tail
+    // touches at its top; only inside the flag's box is a stroke the tail.
+    HeadPage page;
+    for (int y = 247; y < 256; ++y) {
+        const int x = 218 - (y - 247) * 3 / 4;
+        page.Fill(x, y, x + 3, y + 1);
+    }
+    page.Fill(302, 247, 305, 251);
+    page.Fill(300, 251, 309, 256);
+    page.Fill(301, 256, 308, 259);
+    CStaveParams& params = page.Ready();
+    CLocStem stem(&page.Locator());
+    stem.flagCount = 1;
+    stem.flagRect = CRect(203, 160, 320, 256);
+    const TXYWHRect stroke{212, 247, 9, 9}, dot{300, 247, 9, 12};
+    EXPECT_TRUE(stem.IsFlagTip(stroke, params));
+    EXPECT_FALSE(stem.IsFlagTip(dot, params)) << "a dot the tail runs into is a dot";
+    stem.flagRect = CRect(203, 160, 220, 230);
+    EXPECT_FALSE(stem.IsFlagTip(stroke, params)) << "clear of the flag";
+}
+
 TEST(StemDotsTest, AHeadOnALineLooksInBothSpaces)
 {
     CLocStem stem;
