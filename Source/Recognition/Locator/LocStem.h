@@ -22,6 +22,7 @@ class CBeamChunkData;
 class CLinearGlyphClassifier;
 class CLocMgrGraceNotes;
 class CLocPage;
+class CPageRecognizer;
 class CPageResult;
 class CRleImage;
 class CStemArticulations;
@@ -205,6 +206,10 @@ public:
     void RecountBeamLines(int end, const CStaveParams& params);
     // The stem's dots: the count most of its heads carry.
     void SetDominantDots();
+    // Each head's dots (up to three) right of all the stem's heads, in its
+    // space or, on a line, in the spaces beside it below the dots found for
+    // the heads above.
+    void FindDots(const CStaveParams& params, const CLocStave& stave);
     // A dot right of each head, given to the nearest head of the stem that
     // has none; the heads of every stem of the stave are no dots.
     void AssignDots(const CStaveParams& params, CLocStave& stave);
@@ -212,6 +217,14 @@ public:
     // flag: inside the flag's box and narrower than a third of a spacing,
     // or a stroke no row of which spans two thirds of its width.
     bool IsFlagTip(const TXYWHRect& dot, const CStaveParams& params) const;
+    // Up to ten heads of the stave's stems (with their accidentals when
+    // asked) that overlap the region, into out; their count.
+    static int HeadsInRegion(const CLocStave& stave, const TXYWHRect& region, bool accidentals,
+                             std::array<TXYWHRect, 10>& out);
+    // The first dot in the region outside the obstacles that is not the
+    // tip of the stem's flag (the tips passed join the obstacles).
+    TXYWHRect FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect& region,
+                              std::array<TXYWHRect, 10>& obstacles, int count, const CStaveParams& params) const;
     // Where the dot of a head of width w stands: its space, or for a head
     // on a line the spaces above and below.
     TXYWHRect DotRegion(const CLocNote& head, int w) const;

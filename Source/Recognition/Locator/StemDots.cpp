@@ -1,5 +1,7 @@
-// Augmentation dots right of a stem's heads: one search per head in the
-// space or line it stands on, the dot given to the nearest head without one.
+// Augmentation dots right of a stem's heads: up to three in a row right of
+// all the heads, in each head's space or the spaces beside its line; then
+// one search per head from its own edge, that dot given to the nearest
+// head without one.
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
@@ -56,6 +58,116 @@ bool CLocStem::IsFlagTip(const TXYWHRect& dot, const CStaveParams& params) const
     return 3 * widest < 2 * dot.width;
 }
 
+int CLocStem::HeadsInRegion(const CLocStave& stave, const TXYWHRect& region, bool accidentals,
+                            std::array<TXYWHRect, 10>& out)
+{
+    int count = 0;
+    const auto add = [&](const CRect& rect) {
+        const TXYWHRect box = AsXYWH(rect);
+        if (count < static_cast<int>(out.size()) && !rect.IsRectEmpty() && OverlapArea(box, region) > 0)
+            out[static_cast<std::size_t>(count++)] = box;
+    };
+    for (int k = 0; k < stave.GetStemCount(); ++k) {
+        const CLocStem& other = *stave.GetStem(k);
+        for (int n = 0; n < other.noteCount; ++n) {
+            const CLocNote& head = other.notes[static_cast<std::size_t>(n)];
+            add(head.rect);
+            if (accidentals && head.accidental != -1)
+                add(head.accidentalRect);
+        }
+    }
+    return count;
+}
+
+TXYWHRect CLocStem::FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect& region,
+                                    std::array<TXYWHRect, 10>& obstacles, int count,
+                                    const CStaveParams& params) const
+{
+    // The tip of the stem's own flag, which an up stem's flag hangs down to
+    // beside a head, is searched past.
+    TXYWHRect dot{};
+    for (;;) {
+        recognizer.FindDotInWindow(dot, region, obstacles.data(), count, params);
+        if (dot.width <= 0 || dot.height <= 0 || !IsFlagTip(dot, params))
+            return dot;
+        if (count == static_cast<int>(obstacles.size()))
+            return {};
+        obstacles[static_cast<std::size_t>(count++)] = dot;
+    }
+}
+
+void CLocStem::FindDots(const CStaveParams& params, const CLocStave& stave)
+{
+    CPageRecognizer* recognizer = page != nullptr ? page->GetOwner() : nullptr;
+    if (recognizer == nullptr || noteCount == 0 || params.staveInfo == nullptr)
+        return;
+    const int S = params.staveInfo->spacing;
+    const int w = hasSolidHead != 0 ? params.headWidthA : params.headWidthB;
+    const int span = 3 * w / 2;
+    CRect heads = notes[0].rect;
+    std::array<int, 16> byTop{};
+    for (int i = 0; i < noteCount; ++i) {
+        heads.UnionRect(&heads, &notes[static_cast<std::size_t>(i)].rect);
+        byTop[static_cast<std::size_t>(i)] = i;
+    }
+    std::sort(byTop.begin(), byTop.begin() + noteCount, [this](int a, int b) {
+        return notes[static_cast<std::size_t>(a)].rect.top < notes[static_cast<std::size_t>(b)].rect.top;
+    });
+    // Top to bottom: a head on a line searches no higher than the last dot
+    // found, which belongs to a head above it.
+    int limit = heads.top - S;
+    for (int i = 0; i < noteCount; ++i) {
+        CLocNote& head = notes[static_cast<std::size_t>(byTop[static_cast<std::size_t>(i)])];
+        const CRect& r = head.rect;
+        const int h = r.Height();
+        int top = r.top, bottom = r.bottom;
+        if (head.position % 2 != 0) {
+            if (head.position > 134)
+                top -= h / 2;
+            if (head.position < 128)
+                bottom += h / 2;
+        } else {
+            const int centre = r.CenterPoint().y;
+            top = std::max(limit, centre - h);
+            bottom = std::max(limit, centre + h);
+        }
+        if (bottom <= top)
+            continue;
+        // Up to three dots in a row right of all the stem's heads, each
+        // search starting past the dot before.
+        const int end = heads.right + w / 5 + span;
+        int x = heads.right + w / 5;
+        int found = 0;
+        CRect joined;
+        // The heads of the stave's stems and their accidentals (a flat's
+        // bowl by the next chord) are no dots.
+        std::array<TXYWHRect, 10> obstacles{};
+        const TXYWHRect row{x, top, end - x, bottom - top};
+        const int count = HeadsInRegion(stave, row, true, obstacles);
+        while (found < 3 && x < end) {
+            const TXYWHRect dot = FindDotPastFlag(*recognizer, {x, top, end - x, bottom - top}, obstacles, count, params);
+            if (dot.width <= 0 || dot.height <= 0)
+                break;
+            const CRect rect(dot.x, dot.y, dot.x + dot.width, dot.y + dot.height);
+            // A second or third dot stands in the first one's rows; a blob
+            // above or below them is the end of a tie or slur.
+            const int middle = rect.CenterPoint().y;
+            if (found > 0 && (middle < joined.top || middle >= joined.bottom))
+                break;
+            if (found++ == 0)
+                joined = rect;
+            else
+                joined.UnionRect(&joined, &rect);
+            x = rect.right + 1;
+        }
+        if (found == 0)
+            continue;
+        limit = joined.bottom;
+        head.dotCount = found;
+        head.dotRect = joined;
+    }
+}
+
 void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
 {
     CPageRecognizer* recognizer = page != nullptr ? page->GetOwner() : nullptr;
@@ -64,31 +176,9 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
     const int w = hasSolidHead != 0 ? params.headWidthA : params.headWidthB;
     for (int i = 0; i < noteCount; ++i) {
         const TXYWHRect region = DotRegion(notes[static_cast<std::size_t>(i)], w);
-        // The heads of every stem of the stave in the region are no dots.
         std::array<TXYWHRect, 10> obstacles{};
-        int count = 0;
-        for (int k = 0; k < stave.GetStemCount() && count < 10; ++k) {
-            const CLocStem& other = *stave.GetStem(k);
-            for (int n = 0; n < other.noteCount && count < 10; ++n) {
-                const TXYWHRect head = AsXYWH(other.notes[static_cast<std::size_t>(n)].rect);
-                if (OverlapArea(head, region) > 0)
-                    obstacles[static_cast<std::size_t>(count++)] = head;
-            }
-        }
-        // Nor is the tip of the stem's own flag, which an up stem's flag
-        // hangs down to beside a head: a blob in the flag's box smaller than
-        // a dot is searched past.
-        TXYWHRect dot{};
-        for (;;) {
-            recognizer->FindDotInWindow(dot, region, obstacles.data(), count, params);
-            if (dot.width <= 0 || dot.height <= 0 || !IsFlagTip(dot, params))
-                break;
-            if (count == static_cast<int>(obstacles.size())) {
-                dot = {};
-                break;
-            }
-            obstacles[static_cast<std::size_t>(count++)] = dot;
-        }
+        const int count = HeadsInRegion(stave, region, false, obstacles);
+        const TXYWHRect dot = FindDotPastFlag(*recognizer, region, obstacles, count, params);
         if (dot.width <= 0 || dot.height <= 0)
             continue;
         const CRect dotRect(dot.x, dot.y, dot.x + dot.width, dot.y + dot.height);
@@ -138,6 +228,7 @@ void CLocPage::AssignStemDots()
 {
     ForEachStemWithHeads([](CLocStem& stem, const CStaveParams& params, CLocStave& stave) {
         try {
+            stem.FindDots(params, stave);
             stem.AssignDots(params, stave);
             stem.SetDominantDots();
         } catch (const CLocExc&) {

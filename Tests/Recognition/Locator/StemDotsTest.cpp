@@ -58,6 +58,26 @@ TEST(StemDotsTest, TheTipOfTheStemsOwnFlagIsNoDot)
     }
 }
 
+TEST(StemDotsTest, DotsInARowRightOfTheHeadsCountTogether)
+{
+    // A second dot beside the first makes a double dot; a blob right of the
+    // first but above its rows (a tie's end) is no second dot.
+    struct Case {
+        int top;
+        int dots;
+        CRect rect;
+    };
+    for (const Case& c : {Case{247, 2, CRect(212, 247, 227, 253)}, Case{238, 1, CRect(212, 247, 218, 253)}}) {
+        SCOPED_TRACE(c.top);
+        HeadPage page;
+        page.Fill(221, c.top, 227, c.top + 6);
+        const CLocStem& stem = StemWithDot(page, true);
+        EXPECT_EQ(stem.notes[0].dotCount, c.dots);
+        EXPECT_EQ(stem.notes[0].dotRect, c.rect);
+        EXPECT_EQ(stem.dotCount, c.dots);
+    }
+}
+
 TEST(StemDotsTest, AFlagsTailTaperingBetweenTwoLinesIsNoDot)
 {
     // The tail's last piece in a space beside the head, a dot's size: a
