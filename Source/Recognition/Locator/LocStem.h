@@ -286,6 +286,9 @@ public:
     // left of the stem followed down, when the head is smaller than an
     // ordinary one; else bottom.
     static int GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, int w);
+    // The staff position of a grace head: the nearest line or space to its
+    // centre row, above the stave too.
+    static int GraceHeadPosition(const CStaveParams& params, const CRect& head);
     // The area left of the stem checked for a grace note's stem and its cut
     // classified; a grace note found is added to manager as a stem record
     // with its one head, unless an entry already covers the place. 1 when

@@ -53,6 +53,26 @@ int CLocStem::GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, 
     return bottom;
 }
 
+int CLocStem::GraceHeadPosition(const CStaveParams& params, const CRect& head)
+{
+    const int position = params.GetStaffPosition(head);
+    if (params.staveInfo == nullptr)
+        return position;
+    // Above the stave the stave code counts whole half spacings from the
+    // top line, so a head centred a pixel below a ledger line would be read
+    // in the space under it. The grace head's centre is read from its
+    // stem's foot, a pixel or two either side of the truth: the nearest
+    // line or space is its place, as it is on the stave and below it.
+    const TStaveLines lines = StaveLinesAt(*params.staveInfo, (head.left + head.right) / 2);
+    const int c = std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines);
+    const float h = static_cast<float>(params.staveInfo->spacing * 0.5);
+    const float y = static_cast<float>((head.top + head.bottom) / 2);
+    const float top = static_cast<float>(lines.y[0]);
+    if (h <= 0 || y >= top - h)
+        return position;
+    return 131 + c + static_cast<int>((top - y) / h + 0.5f);
+}
+
 int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params) const
 {
     if (page == nullptr || page->GetOwner() == nullptr || params.staveInfo == nullptr)
@@ -202,7 +222,7 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, CLocMgrGr
     area.bottom = static_cast<std::int16_t>(GraceHeadFoot(image, (area.left + area.right) / 2, area.bottom, w));
     const int headTop = area.bottom - w / 2;
     const CRect head(area.left, headTop, area.right + 1, area.bottom + 1);
-    const int position = params.GetStaffPosition(head);
+    const int position = GraceHeadPosition(params, head);
 
     // 5. One entry per place.
     const CLocStave* stave = page->FindStaveByParams(&params);

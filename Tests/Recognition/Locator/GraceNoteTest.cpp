@@ -74,6 +74,33 @@ TEST(GraceNoteTest, TheGraceHeadIsFollowedToItsFootWhenSmallerThanAnOrdinaryHead
     }
 }
 
+// The grace head's centre row, read from its stem's foot, falls a pixel
+// or two either side of its line or space; above the stave as on it and
+// below it, the nearest line or space is taken.
+TEST(GraceNoteTest, AGraceHeadTakesTheNearestLineOrSpaceAboveTheStaveToo)
+{
+    LocatorPage page(400, 300);
+    const TStaveInfo& info = page.AddStave(20, 380, 100);
+    ASSERT_TRUE(page.Begin());
+    CStaveParams params;
+    params.Init(&info, &page.Recognizer().Header(), 16, 16, 15);
+    const int top = info.columns[0].y[0];
+    const int S = BarlinePage::kSpacing;
+    struct Case {
+        int row;
+        int code;
+    };
+    for (const Case& c : {Case{top - S + 2, 138}, Case{top - S - 2, 138}, Case{top - S / 2 + 2, 137},
+                          Case{top - S / 2 - 2, 137}, Case{top - 2 * S + 2, 140}, Case{top - 3 * S / 2 + 2, 139},
+                          Case{top + 2 * S + 2, 132}, Case{top + 5 * S - 2, 126}}) {
+        SCOPED_TRACE(c.row - top);
+        EXPECT_EQ(CLocStem::GraceHeadPosition(params, CRect(190, c.row - 8, 210, c.row + 8)), c.code);
+    }
+    // The stave code counts whole half spacings above the stave: a head a
+    // pixel or two below its ledger line is read in the space beneath.
+    EXPECT_EQ(params.GetStaffPosition(CRect(190, top - S + 2 - 8, 210, top - S + 2 + 8)), 137);
+}
+
 TEST(GraceNoteTest, TooLittleInkInTheAreaIsNoGraceStem)
 {
     HeadPage page;
