@@ -26,7 +26,8 @@ void CLocMgrGraceNotes::ExportEntry(int index, CPageResult* result, int cursor)
     const auto& entry = static_cast<const TGraceData&>(*GetAt(index));
     if (entry.stems.empty() || entry.stems.front().noteCount <= 0)
         return;
-    result->AddGraceNote(cursor, entry.rect.left, entry.stems.front().notes[0].position);
+    const CLocNote& head = entry.stems.front().notes[0];
+    result->AddGraceNote(cursor, entry.rect.left, head.position, head.accidental);
 }
 
 } // namespace jx
