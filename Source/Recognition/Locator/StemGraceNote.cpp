@@ -73,7 +73,7 @@ int CLocStem::GraceHeadPosition(const CStaveParams& params, const CRect& head)
     return 131 + c + static_cast<int>((top - y) / h + 0.5f);
 }
 
-int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params) const
+int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params, const CRect* ownStem) const
 {
     if (page == nullptr || page->GetOwner() == nullptr || params.staveInfo == nullptr)
         return 0;
@@ -109,12 +109,21 @@ int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params) const
     if (sum < static_cast<long long>(w) * w)
         return 0;
 
-    // 2. The tallest column must hold a grace stem's worth of ink.
+    // 2. The tallest column must hold a grace stem's worth of ink. A stem
+    //    tested as its own grace note is sought in its own columns: the
+    //    area reaches on to the next chord, whose taller stem is not its.
     const int width = rect.right - rect.left + 1;
     const int height = rect.bottom - rect.top + 1;
     std::int16_t* profile = params.GetTrBuf(4);
     image.CountColumnsBlack(rect.left, rect.top, width, height, profile);
-    const int tallest = static_cast<int>(std::max_element(profile, profile + width) - profile);
+    int first = 0, last = width - 1;
+    if (ownStem != nullptr) {
+        first = std::max(first, ownStem->left - 2 - rect.left);
+        last = std::min(last, ownStem->right + 2 - rect.left);
+        if (first > last)
+            return 0;
+    }
+    const int tallest = static_cast<int>(std::max_element(profile + first, profile + last + 1) - profile);
     const int m = profile[tallest];
     if (1.6 * s > m)
         return 0;
@@ -190,12 +199,7 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, CLocMgrGr
     // 2. A short stem must stand there. The upright strokes of a clef or
     //    a key signature changing inside the measure are as short, and
     //    neither is a grace note.
-    if (CheckGraceStem(area, params) == 0)
-        return 0;
-    // A stem tested as its own grace note must be the short stem found,
-    // not a stroke beside it.
-    if (const int column = (area.left + area.right) / 2;
-        ownStem != nullptr && (column < ownStem->left - 2 || column > ownStem->right + 2))
+    if (CheckGraceStem(area, params, ownStem) == 0)
         return 0;
     const CRect stroke(area.left, area.top, area.right + 1, area.bottom + 1);
     if (CRect clef = stroke; page->FindClefRect(clef))

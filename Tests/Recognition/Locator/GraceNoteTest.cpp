@@ -349,10 +349,9 @@ TEST(GraceNoteTest, AGraceNoteTakesTheGraceHeadButNotAnOrdinaryHeadAtItsStem)
 // off, or on the stave while the grace note stands above it) is found from
 // its own stem, which the stem search located with the small grace head;
 // a stem with an ordinary head, or with two heads, is no grace note, nor is
-// a stroke whose test finds the grace stem beside it. Two of
-// the cuts' grace notes (a handwritten-looking font's and one of the
-// engraver training never saw) the classifier takes only in the place a
-// chord's search cuts.
+// a stroke whose test finds the grace stem beside it. The short stem is
+// sought in the stem's own columns, not in the taller stem of the chord
+// the area reaches.
 TEST(GraceNoteTest, AGraceNoteIsFoundAtItsOwnStemWhenItCarriesOneSmallHead)
 {
     ForEachGraceHeadCut([](const PageCut& cut, const CRect& small, CLinearGlyphClassifier& classifier) {
@@ -373,9 +372,8 @@ TEST(GraceNoteTest, AGraceNoteIsFoundAtItsOwnStemWhenItCarriesOneSmallHead)
             int shift;   // of the stem record from the grace stem's column
             int found;
         };
-        const int seen = cut.name == "s00004-p1-grace4" || cut.name == "s00011-p1-grace4" ? 0 : 1;
         for (const Case& c :
-             {Case{"grace head", {small}, 0, seen}, Case{"ordinary head", {ordinary}, 0, 0},
+             {Case{"grace head", {small}, 0, 1}, Case{"ordinary head", {ordinary}, 0, 0},
               Case{"two heads", {small, CRect(small.left, g.top, small.right, g.top + small.Height())}, 0, 0},
               Case{"a stroke beside the grace stem", {small}, 5, 0}}) {
             SCOPED_TRACE(c.name);
