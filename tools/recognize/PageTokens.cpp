@@ -269,11 +269,24 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
         }
     }
     // The heads the stem search had located that were given up to grace
-    // notes, as they were listed on their stems, with their accidentals.
+    // notes, as they were listed on their stems, with their accidentals;
+    // and a grace note's accidental that came to it later, valued with its
+    // code.
     for (int k = 0; k < locator.graceNotes.GetCount(); ++k) {
         const auto* entry = dynamic_cast<const CLocMgrGraceNotes::TGraceData*>(locator.graceNotes.GetAt(k));
-        for (std::size_t n = 0; entry != nullptr && n < entry->takenHeads.size(); ++n)
-            addHead(entry->stave, entry->takenHeads[n]);
+        if (entry == nullptr)
+            continue;
+        bool listed = false;
+        for (const CLocNote& head : entry->takenHeads) {
+            addHead(entry->stave, head);
+            listed = listed || head.accidental > 0;
+        }
+        if (listed || entry->stems.empty() || entry->stems.front().noteCount <= 0)
+            continue;
+        const CLocNote& own = entry->stems.front().notes[0];
+        if (own.accidental > 0)
+            add("accidental", entry->stave, own.accidentalRect.left, own.accidentalRect.top, own.accidentalRect.right,
+                own.accidentalRect.bottom, own.accidental);
     }
     // Every beam the page exported, on its majority stave, over its line's
     // rows, valued with its number of stems.

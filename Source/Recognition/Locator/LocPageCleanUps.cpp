@@ -19,6 +19,22 @@ bool TouchesClosed(const CRect& a, const CRect& b)
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+// The grace note keeps the head the stem search took there, and the
+// accidental that search found before it: the grace-note search looks
+// for none of its own.
+void TakeHead(CLocMgrGraceNotes::TGraceData& grace, const CLocNote& head)
+{
+    grace.takenHeads.push_back(head);
+    if (head.accidental <= 0 || grace.stems.empty() || grace.stems.front().noteCount <= 0)
+        return;
+    CLocNote& own = grace.stems.front().notes[0];
+    if (own.accidental > 0)
+        return;
+    own.accidental = head.accidental;
+    own.accidentalRect = head.accidentalRect;
+    own.accidentalValue = head.accidentalValue;
+}
+
 } // namespace
 
 void CLocPage::RemoveGraceNoteHeads()
@@ -41,7 +57,7 @@ void CLocPage::RemoveGraceNoteHeads()
                     // A rectangle without area covers nothing: the head stays.
                     if (smaller > 0 && OverlapArea(H, G) * 1000LL / smaller >= 500) {
                         if (grace != nullptr)
-                            grace->takenHeads.push_back(stem.notes[static_cast<std::size_t>(m)]);
+                            TakeHead(*grace, stem.notes[static_cast<std::size_t>(m)]);
                         stem.RemoveNote(m, true);
                         continue;
                     }

@@ -293,13 +293,17 @@ public:
     // A short stem standing in rect (inclusive rows and columns): 1 with
     // rect cut to a head width about the stem's column and to the stem's
     // rows, 0 when there is too little ink, no column tall enough, or the
-    // stem is shorter than 1.5 or longer than 3.1 line spacings.
-    int CheckGraceStem(TShortRect& rect, const CStaveParams& params) const;
+    // stem is shorter than 1.5 or longer than 3.1 line spacings. With
+    // ownStem the short stem is sought in that stem's columns only.
+    int CheckGraceStem(TShortRect& rect, const CStaveParams& params, const CRect* ownStem = nullptr) const;
     // The last row of the grace head at the foot of a stem whose column ends
     // at row bottom, for head width w: the head's ink a quarter head width
     // left of the stem followed down, when the head is smaller than an
     // ordinary one; else bottom.
     static int GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, int w);
+    // The staff position of a grace head: the nearest line or space to its
+    // centre row, above the stave too.
+    static int GraceHeadPosition(const CStaveParams& params, const CRect& head);
     // The area left of the stem checked for a grace note's stem and its cut
     // classified; a grace note found is added to manager as a stem record
     // with its one head, unless an entry already covers the place. 1 when

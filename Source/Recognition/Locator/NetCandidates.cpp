@@ -326,6 +326,12 @@ bool CNetCandidates::HandAccidental(const vantor::SymbolData& symbol)
     const CPoint point(box.x + box.width - 1,
                        flat ? box.y - 1 + 2 * box.height / 3 : (2 * box.y + box.height - 1) / 2);
     CLocNote* note = stave->FindNoteAt(point);
+    // A grace note standing between the sign and that head is the one the
+    // sign is drawn for.
+    const int code = stave->Params().GetStaffPosition(CRect(point.x, point.y, point.x, point.y));
+    if (CLocNote* grace = m_pPage->graceNotes.FindHeadAfter(s, point.x - info->spacing / 2, code, 3 * info->spacing);
+        grace != nullptr && (note == nullptr || grace->rect.left < note->rect.left))
+        note = grace;
     if (note == nullptr || note->accidental != -1)
         return false;
     int kind = kNoteSharp;

@@ -53,7 +53,27 @@ int CLocStem::GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, 
     return bottom;
 }
 
-int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params) const
+int CLocStem::GraceHeadPosition(const CStaveParams& params, const CRect& head)
+{
+    const int position = params.GetStaffPosition(head);
+    if (params.staveInfo == nullptr)
+        return position;
+    // Above the stave the stave code counts whole half spacings from the
+    // top line, so a head centred a pixel below a ledger line would be read
+    // in the space under it. The grace head's centre is read from its
+    // stem's foot, a pixel or two either side of the truth: the nearest
+    // line or space is its place, as it is on the stave and below it.
+    const TStaveLines lines = StaveLinesAt(*params.staveInfo, (head.left + head.right) / 2);
+    const int c = std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines);
+    const float h = static_cast<float>(params.staveInfo->spacing * 0.5);
+    const float y = static_cast<float>((head.top + head.bottom) / 2);
+    const float top = static_cast<float>(lines.y[0]);
+    if (h <= 0 || y >= top - h)
+        return position;
+    return 131 + c + static_cast<int>((top - y) / h + 0.5f);
+}
+
+int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params, const CRect* ownStem) const
 {
     if (page == nullptr || page->GetOwner() == nullptr || params.staveInfo == nullptr)
         return 0;
@@ -89,12 +109,21 @@ int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params) const
     if (sum < static_cast<long long>(w) * w)
         return 0;
 
-    // 2. The tallest column must hold a grace stem's worth of ink.
+    // 2. The tallest column must hold a grace stem's worth of ink. A stem
+    //    tested as its own grace note is sought in its own columns: the
+    //    area reaches on to the next chord, whose taller stem is not its.
     const int width = rect.right - rect.left + 1;
     const int height = rect.bottom - rect.top + 1;
     std::int16_t* profile = params.GetTrBuf(4);
     image.CountColumnsBlack(rect.left, rect.top, width, height, profile);
-    const int tallest = static_cast<int>(std::max_element(profile, profile + width) - profile);
+    int first = 0, last = width - 1;
+    if (ownStem != nullptr) {
+        first = std::max(first, ownStem->left - 2 - rect.left);
+        last = std::min(last, ownStem->right + 2 - rect.left);
+        if (first > last)
+            return 0;
+    }
+    const int tallest = static_cast<int>(std::max_element(profile + first, profile + last + 1) - profile);
     const int m = profile[tallest];
     if (1.6 * s > m)
         return 0;
@@ -170,12 +199,7 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, CLocMgrGr
     // 2. A short stem must stand there. The upright strokes of a clef or
     //    a key signature changing inside the measure are as short, and
     //    neither is a grace note.
-    if (CheckGraceStem(area, params) == 0)
-        return 0;
-    // A stem tested as its own grace note must be the short stem found,
-    // not a stroke beside it.
-    if (const int column = (area.left + area.right) / 2;
-        ownStem != nullptr && (column < ownStem->left - 2 || column > ownStem->right + 2))
+    if (CheckGraceStem(area, params, ownStem) == 0)
         return 0;
     const CRect stroke(area.left, area.top, area.right + 1, area.bottom + 1);
     if (CRect clef = stroke; page->FindClefRect(clef))
@@ -202,7 +226,7 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, CLocMgrGr
     area.bottom = static_cast<std::int16_t>(GraceHeadFoot(image, (area.left + area.right) / 2, area.bottom, w));
     const int headTop = area.bottom - w / 2;
     const CRect head(area.left, headTop, area.right + 1, area.bottom + 1);
-    const int position = params.GetStaffPosition(head);
+    const int position = GraceHeadPosition(params, head);
 
     // 5. One entry per place.
     const CLocStave* stave = page->FindStaveByParams(&params);

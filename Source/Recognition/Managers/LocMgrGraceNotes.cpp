@@ -3,6 +3,7 @@
 #include "PageResult/PageResult.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace jx {
 
@@ -21,12 +22,29 @@ CLocMgrGraceNotes::TGraceData* CLocMgrGraceNotes::AddUnlessOverlapping(int stave
     return made;
 }
 
+CLocNote* CLocMgrGraceNotes::FindHeadAfter(int stave, int x, int position, int reach)
+{
+    CLocNote* nearest = nullptr;
+    for (const auto& entry : m_entries) {
+        auto& grace = static_cast<TGraceData&>(*entry);
+        if (grace.stave != stave || grace.stems.empty() || grace.stems.front().noteCount <= 0)
+            continue;
+        CLocNote& head = grace.stems.front().notes[0];
+        if (grace.rect.left < x || grace.rect.left - x >= reach || std::abs(head.position - position) > 1)
+            continue;
+        if (nearest == nullptr || head.rect.left < nearest->rect.left)
+            nearest = &head;
+    }
+    return nearest;
+}
+
 void CLocMgrGraceNotes::ExportEntry(int index, CPageResult* result, int cursor)
 {
     const auto& entry = static_cast<const TGraceData&>(*GetAt(index));
     if (entry.stems.empty() || entry.stems.front().noteCount <= 0)
         return;
-    result->AddGraceNote(cursor, entry.rect.left, entry.stems.front().notes[0].position);
+    const CLocNote& head = entry.stems.front().notes[0];
+    result->AddGraceNote(cursor, entry.rect.left, head.position, head.accidental);
 }
 
 } // namespace jx

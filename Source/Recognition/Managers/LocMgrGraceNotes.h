@@ -23,7 +23,12 @@ public:
     // A new entry for r, or null when an entry already covers half of the
     // smaller of the two areas; the caller fills its stems.
     TGraceData* AddUnlessOverlapping(int stave, const TXYWHRect& r);
-    // A grace eighth at the entry's left with the first stem's first head;
+    // The head of the nearest grace note of stave whose left edge stands
+    // right of x by less than reach, with position within a step of
+    // position; null when there is none.
+    CLocNote* FindHeadAfter(int stave, int x, int position, int reach);
+    // A grace eighth at the entry's left with the first stem's first head
+    // and its accidental;
     // an entry without stems is not written.
     void ExportEntry(int index, CPageResult* result, int cursor) override;
 };

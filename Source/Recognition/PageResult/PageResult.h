@@ -186,8 +186,9 @@ public:
     // than 8, 32, 48, 128 or 192 is dropped.
     CNoteChunk* AddNote(int position, int accidental, int staff, const CRect& rect);
     void SetStemLength(int n, CStemChunk& stem, bool up, const CRect& rect);
-    // A grace eighth with one note at x.
-    CStemChunk* AddGraceNote(int n, int x, int position);
+    // A grace eighth with one note at x, with its accidental as AddNote
+    // takes it.
+    CStemChunk* AddGraceNote(int n, int x, int position, int accidental);
     // A beam owned by the cursor's staff, its ends at the two ys.
     CBeamChunkData* AddBeamData(int n, int yStart, int yEnd);
     // An arpeggio on the event, chained below the previous one when given.

@@ -19,6 +19,15 @@ namespace jx {
 
 namespace {
 
+// The accidental codes a note carries: natural, flat, double flat, sharp
+// and double sharp; anything else is none.
+std::uint8_t NoteAccidental(int accidental)
+{
+    return accidental == 8 || accidental == 32 || accidental == 48 || accidental == 128 || accidental == 192
+               ? static_cast<std::uint8_t>(accidental)
+               : 0;
+}
+
 constexpr std::int32_t kChordsOwnStaff = 0x08 << 16;
 constexpr std::int32_t kChordsStaffAbove = 0x20 << 16;
 constexpr std::int32_t kChordsStaffBelow = 0x01 << 16;
@@ -63,11 +72,9 @@ CNoteChunk* CPageResult::AddNote(int position, int accidental, int staff, const 
 {
     if (m_pLastStem == nullptr)
         return nullptr;
-    if (accidental != 8 && accidental != 32 && accidental != 48 && accidental != 128 && accidental != 192)
-        accidental = 0;
     const std::int32_t anchor = staff < 0 ? kChordsStaffAbove : staff == 0 ? kChordsOwnStaff : kChordsStaffBelow;
     auto note = std::make_unique<CNoteChunk>(NextId(), (position + kChordsPositionBase) | anchor,
-                                             static_cast<std::uint8_t>(accidental));
+                                             NoteAccidental(accidental));
     note->SetRecogRect(CImageArea(rect, m_nPageIndex));
     CNoteChunk* added = m_pLastStem->AddNote(std::move(note));
     // A head drawn on the staff above or below is read under that staff's
@@ -88,7 +95,7 @@ void CPageResult::SetStemLength(int n, CStemChunk& stem, bool up, const CRect& r
     stem.LayoutNoteHeads();
 }
 
-CStemChunk* CPageResult::AddGraceNote(int n, int x, int position)
+CStemChunk* CPageResult::AddGraceNote(int n, int x, int position, int accidental)
 {
     std::int32_t o = 0;
     CMeasure* measure = PlaceAt(n, ToScore(x) - SystemLeft(n), o);
@@ -101,7 +108,8 @@ CStemChunk* CPageResult::AddGraceNote(int n, int x, int position)
         return nullptr;
     stem->SetStemHeightRaw(stem->GetOwnStemHeight() / 2);
     stem->LayoutNoteHeads();
-    stem->AddNote(std::make_unique<CNoteChunk>(NextId(), (position + kChordsPositionBase) | kChordsOwnStaff, 0));
+    stem->AddNote(std::make_unique<CNoteChunk>(NextId(), (position + kChordsPositionBase) | kChordsOwnStaff,
+                                               NoteAccidental(accidental)));
     return stem;
 }
 

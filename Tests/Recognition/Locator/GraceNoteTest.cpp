@@ -74,6 +74,33 @@ TEST(GraceNoteTest, TheGraceHeadIsFollowedToItsFootWhenSmallerThanAnOrdinaryHead
     }
 }
 
+// The grace head's centre row, read from its stem's foot, falls a pixel
+// or two either side of its line or space; above the stave as on it and
+// below it, the nearest line or space is taken.
+TEST(GraceNoteTest, AGraceHeadTakesTheNearestLineOrSpaceAboveTheStaveToo)
+{
+    LocatorPage page(400, 300);
+    const TStaveInfo& info = page.AddStave(20, 380, 100);
+    ASSERT_TRUE(page.Begin());
+    CStaveParams params;
+    params.Init(&info, &page.Recognizer().Header(), 16, 16, 15);
+    const int top = info.columns[0].y[0];
+    const int S = BarlinePage::kSpacing;
+    struct Case {
+        int row;
+        int code;
+    };
+    for (const Case& c : {Case{top - S + 2, 138}, Case{top - S - 2, 138}, Case{top - S / 2 + 2, 137},
+                          Case{top - S / 2 - 2, 137}, Case{top - 2 * S + 2, 140}, Case{top - 3 * S / 2 + 2, 139},
+                          Case{top + 2 * S + 2, 132}, Case{top + 5 * S - 2, 126}}) {
+        SCOPED_TRACE(c.row - top);
+        EXPECT_EQ(CLocStem::GraceHeadPosition(params, CRect(190, c.row - 8, 210, c.row + 8)), c.code);
+    }
+    // The stave code counts whole half spacings above the stave: a head a
+    // pixel or two below its ledger line is read in the space beneath.
+    EXPECT_EQ(params.GetStaffPosition(CRect(190, top - S + 2 - 8, 210, top - S + 2 + 8)), 137);
+}
+
 TEST(GraceNoteTest, TooLittleInkInTheAreaIsNoGraceStem)
 {
     HeadPage page;
@@ -322,10 +349,9 @@ TEST(GraceNoteTest, AGraceNoteTakesTheGraceHeadButNotAnOrdinaryHeadAtItsStem)
 // off, or on the stave while the grace note stands above it) is found from
 // its own stem, which the stem search located with the small grace head;
 // a stem with an ordinary head, or with two heads, is no grace note, nor is
-// a stroke whose test finds the grace stem beside it. Two of
-// the cuts' grace notes (a handwritten-looking font's and one of the
-// engraver training never saw) the classifier takes only in the place a
-// chord's search cuts.
+// a stroke whose test finds the grace stem beside it. The short stem is
+// sought in the stem's own columns, not in the taller stem of the chord
+// the area reaches.
 TEST(GraceNoteTest, AGraceNoteIsFoundAtItsOwnStemWhenItCarriesOneSmallHead)
 {
     ForEachGraceHeadCut([](const PageCut& cut, const CRect& small, CLinearGlyphClassifier& classifier) {
@@ -346,9 +372,8 @@ TEST(GraceNoteTest, AGraceNoteIsFoundAtItsOwnStemWhenItCarriesOneSmallHead)
             int shift;   // of the stem record from the grace stem's column
             int found;
         };
-        const int seen = cut.name == "s00004-p1-grace4" || cut.name == "s00011-p1-grace4" ? 0 : 1;
         for (const Case& c :
-             {Case{"grace head", {small}, 0, seen}, Case{"ordinary head", {ordinary}, 0, 0},
+             {Case{"grace head", {small}, 0, 1}, Case{"ordinary head", {ordinary}, 0, 0},
               Case{"two heads", {small, CRect(small.left, g.top, small.right, g.top + small.Height())}, 0, 0},
               Case{"a stroke beside the grace stem", {small}, 5, 0}}) {
             SCOPED_TRACE(c.name);

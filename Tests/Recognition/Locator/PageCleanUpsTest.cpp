@@ -60,6 +60,38 @@ TEST(PageCleanUpsTest, AGraceNoteKeepsTheHeadsItTakes)
     EXPECT_EQ(fixture.page.StaveAt(0)->GetStem(0)->noteCount, 1);
 }
 
+// The grace-note search looks for no accidental: the one the stem search
+// found before a head it gives up goes with it to the grace note, unless
+// the grace note has one already.
+TEST(PageCleanUpsTest, AGraceNoteTakesTheAccidentalOfAHeadItTakes)
+{
+    struct Case {
+        const char* what;
+        int taken, own, kept;
+    };
+    for (const Case& c : {Case{"flat before the taken head", 32, -1, 32}, Case{"no accidental", -1, -1, -1},
+                          Case{"the grace note's own", 128, 8, 8}}) {
+        SCOPED_TRACE(c.what);
+        CleanUpPage fixture;
+        fixture.AddStem(200, {CRect(190, 60, 200, 70), CRect(190, 100, 200, 110)});
+        fixture.page.StaveAt(0)->GetStem(0)->notes[0].accidental = c.taken;
+        fixture.page.StaveAt(0)->GetStem(0)->notes[0].accidentalRect = CRect(175, 52, 184, 78);
+        CLocMgrGraceNotes::TGraceData* grace = fixture.page.graceNotes.AddUnlessOverlapping(0, {185, 55, 17, 17});
+        ASSERT_NE(grace, nullptr);
+        CLocStem stem(&fixture.page);
+        stem.notes[0].Init(130, CRect(185, 55, 202, 72), 1);
+        stem.notes[0].accidental = c.own;
+        stem.noteCount = 1;
+        grace->stems.push_back(stem);
+        fixture.page.RemoveGraceNoteHeads();
+        ASSERT_EQ(grace->takenHeads.size(), 1u);
+        const CLocNote& head = grace->stems.front().notes[0];
+        EXPECT_EQ(head.accidental, c.kept);
+        if (c.taken > 0 && c.own <= 0)
+            EXPECT_EQ(head.accidentalRect, CRect(175, 52, 184, 78));
+    }
+}
+
 TEST(PageCleanUpsTest, AStemLosingItsLastHeadLeavesItsStaveAndItsBeams)
 {
     CleanUpPage fixture;

@@ -186,5 +186,37 @@ TEST(LocMgrGraceNotesTest, AnOverlapOfHalfTheSmallerAreaIsTheSameGraceNote)
     EXPECT_EQ(grace.GetCount(), 2);
 }
 
+// An accidental sign read after the grace-note search goes to the nearest
+// grace head right of it on its stave, at its step or one beside it.
+TEST(LocMgrGraceNotesTest, AnAccidentalFindsTheNearestGraceHeadRightOfIt)
+{
+    LocatorPage page(600, 300);
+    CLocMgrGraceNotes& grace = page.Locator().graceNotes;
+    const auto add = [&](int stave, int left, int position) {
+        CLocMgrGraceNotes::TGraceData* entry = grace.AddUnlessOverlapping(stave, {left, 100, 20, 50});
+        ASSERT_NE(entry, nullptr);
+        CLocStem stem(&page.Locator());
+        stem.notes[0].Init(position, CRect(left, 100, left + 20, 150), 1);
+        stem.noteCount = 1;
+        entry->stems.push_back(stem);
+    };
+    add(0, 100, 130);
+    add(0, 140, 130);
+    add(1, 60, 130);
+    add(0, 200, 134);
+    struct Case {
+        const char* what;
+        int x, position, reach;
+        int left;   // of the head found, 0 for none
+    };
+    for (const Case& c : {Case{"nearest of two", 90, 130, 60, 100}, Case{"a step above", 90, 131, 60, 100},
+                          Case{"two steps off", 90, 128, 60, 0}, Case{"the head left of the sign", 101, 130, 60, 140},
+                          Case{"out of reach", 40, 130, 60, 0}, Case{"another stave's nearer", 50, 130, 200, 100}}) {
+        SCOPED_TRACE(c.what);
+        const CLocNote* head = grace.FindHeadAfter(0, c.x, c.position, c.reach);
+        EXPECT_EQ(head != nullptr ? head->rect.left : 0, c.left);
+    }
+}
+
 } // namespace
 } // namespace jx

@@ -207,10 +207,30 @@ TEST(PageResultMeasuresTest, ChordsTakeTheirNotesStemsBeamsAndArpeggios)
     ASSERT_NE(upper, nullptr);
     EXPECT_EQ(event->GetArpeggio(), upper);
 
-    CStemChunk* grace = page.result.AddGraceNote(0, 1900, 132);
+    CStemChunk* grace = page.result.AddGraceNote(0, 1900, 132, -1);
     ASSERT_NE(grace, nullptr);
     EXPECT_EQ(grace->GetVerticalEvent()->GetGrace(), 2);
     EXPECT_EQ(page.Measure(0).CountEvents(), 3);
+    ASSERT_EQ(grace->GetNoteCount(), 1u);
+    EXPECT_EQ(grace->GetNotes()[0]->GetAccidental(), 0);
+}
+
+// A grace note carries the accidental drawn before it, as a chord's note
+// does; a code that names no accidental is none.
+TEST(PageResultMeasuresTest, AGraceNoteKeepsItsAccidental)
+{
+    struct Case {
+        int accidental;
+        int kept;
+    };
+    for (const Case& c : {Case{32, 32}, Case{128, 128}, Case{8, 8}, Case{16, 0}, Case{-1, 0}}) {
+        SCOPED_TRACE(c.accidental);
+        OneStaveResult page;
+        CStemChunk* grace = page.result.AddGraceNote(0, 1900, 132, c.accidental);
+        ASSERT_NE(grace, nullptr);
+        ASSERT_EQ(grace->GetNoteCount(), 1u);
+        EXPECT_EQ(grace->GetNotes()[0]->GetAccidental(), c.kept);
+    }
 }
 
 } // namespace
