@@ -419,7 +419,10 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
         bottom += lines.reserved;
     }
     const int d = (S + 1) / 2;
-    if (box.width < (S + 1) / 2 || f < box.width || box.height < (2 * S + 3) / 6 || box.height > f
+    // A thirty-second rest reaches from the top line to the bottom one, and
+    // its box takes in the half of each line's thickness beyond the line's
+    // centre row.
+    if (box.width < (S + 1) / 2 || f < box.width || box.height < (2 * S + 3) / 6 || box.height > f + m_W / 5
         || !(top - d < box.y + box.height && box.y < bottom + d + 1))
         return {};
 
