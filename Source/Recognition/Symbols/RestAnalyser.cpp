@@ -435,7 +435,7 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     code = MapNetCode(box, symbol);
     if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (block && !IsRestBlock(box))
         || !HasRestSize(box, code) || (code >= 4 && !CentresInStave(box)) || CoversLocatedHead(box, stave)
-        || HangsFromFlaglessStem(box, stave)) {
+        || HangsFromFlaglessStem(box, stave) || CoversGraceNote(box)) {
         code = 0;
         return {};
     }
@@ -499,6 +499,17 @@ bool CRestAnalyser::HangsFromFlaglessStem(const TXYWHRect& box, int stave) const
         const int reach = 3 * m_S / 4, bottom = box.y + box.height;
         if (flagAtTop ? box.y <= stem.rect.top + reach && bottom <= stem.rect.bottom
                       : bottom >= stem.rect.bottom - reach && box.y >= stem.rect.top)
+            return true;
+    }
+    return false;
+}
+
+bool CRestAnalyser::CoversGraceNote(const TXYWHRect& box) const
+{
+    const long long area = static_cast<long long>(box.width) * box.height;
+    for (int i = 0; i < m_page.graceNotes.GetCount(); ++i) {
+        const long long shared = OverlapArea(box, AsXYWH(m_page.graceNotes.GetAt(i)->rect));
+        if (area > 0 && 4 * shared >= area)
             return true;
     }
     return false;

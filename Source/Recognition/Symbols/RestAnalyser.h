@@ -120,6 +120,9 @@ public:
     // note's, worn on a poor scan) is left on the page there, and the net
     // takes it for an eighth rest.
     bool HangsFromFlaglessStem(const TXYWHRect& box, int stave) const;
+    // Whether a quarter or more of the box lies on a located grace note:
+    // the net takes the flag and slash of a grace note for a rest.
+    bool CoversGraceNote(const TXYWHRect& box) const;
     int MapNetCode(TXYWHRect& box, int& symbolCode);
     int MeasureLineGap(const TXYWHRect& box, bool above);
 

@@ -411,5 +411,26 @@ TEST(RestAnalyserTest, TheNetsRestMustNotCoverALocatedHead)
     }
 }
 
+// The net takes a grace note's flag and slash for a rest.
+TEST(RestAnalyserTest, TheNetsRestMustNotLieOnALocatedGraceNote)
+{
+    const TXYWHRect grace{200, 110, 24, 50};
+    struct Case {
+        const char* name;
+        TXYWHRect box;
+        bool covers;
+    };
+    for (const Case& c : {Case{"on its flag", {205, 110, 20, 40}, true},
+                          Case{"a quarter of it on the grace note", {219, 110, 20, 40}, true},
+                          Case{"less than a quarter", {220, 110, 20, 40}, false},
+                          Case{"beside it", {230, 110, 20, 40}, false}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_NE(page.Locator().graceNotes.AddUnlessOverlapping(0, grace), nullptr);
+        EXPECT_EQ(analyser.CoversGraceNote(c.box), c.covers);
+    }
+}
+
 } // namespace
 } // namespace jx
