@@ -433,7 +433,7 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     int symbol = front->ClassifyRest(square).code;
     const bool wholeQuarter = symbol == kNetQuarter || symbol == kNetQuarterAlt, block = symbol == kNetBlock;
     code = MapNetCode(box, symbol);
-    if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (block && !IsRestBlock(box))
+    if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (block && (!IsRestBlock(box) || BlockMeetsStem(box, stave)))
         || !HasRestSize(box, code) || (code >= 4 && !CentresInStave(box)) || CoversLocatedHead(box, stave)
         || HangsFromFlaglessStem(box, stave) || CoversGraceNote(box)) {
         code = 0;
@@ -543,6 +543,22 @@ bool CRestAnalyser::CentresInStave(const TXYWHRect& box) const
         return true;
     const int c = (2 * box.y + box.height - 1) / 2;
     return LineY(lines, 0) < c && c < LineY(lines, LastLine(lines));
+}
+
+bool CRestAnalyser::BlockMeetsStem(const TXYWHRect& box, int stave) const
+{
+    CLocStave* object = stave >= 0 && stave < m_page.GetStaveCount() ? m_page.StaveAt(stave) : nullptr;
+    if (object == nullptr)
+        return false;
+    const int reach = m_S / 4;
+    for (int l = 0; l < object->GetStemCount(); ++l) {
+        const CRect& stem = object->GetStem(l)->rect;
+        const int before = box.x - stem.right, after = stem.left - (box.x + box.width);
+        const bool beside = (before >= 0 && before <= reach) || (after >= 0 && after <= reach);
+        if (beside && stem.top < box.y + box.height && box.y < stem.bottom)
+            return true;
+    }
+    return false;
 }
 
 bool CRestAnalyser::IsRestBlock(const TXYWHRect& box) const

@@ -432,5 +432,30 @@ TEST(RestAnalyserTest, TheNetsRestMustNotLieOnALocatedGraceNote)
     }
 }
 
+// A beam's piece at its stem has a rest block's shape; a rest block stands
+// clear of the stems.
+TEST(RestAnalyserTest, TheNetsRestBlockMustStandClearOfLocatedStems)
+{
+    const CRect stem(200, 100, 203, 180);
+    struct Case {
+        const char* name;
+        TXYWHRect box;
+        bool meets;
+    };
+    for (const Case& c : {Case{"a quarter spacing left of it", {175, 150, 20, 10}, true},
+                          Case{"against its right side", {203, 150, 20, 10}, true},
+                          Case{"further left", {174, 150, 20, 10}, false},
+                          Case{"beside it below its end", {178, 180, 20, 10}, false}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        CRestAnalyser& analyser = page.Analyser();
+        CLocStem located;
+        located.rect = stem;
+        page.Locator().GetStave(0)->InsertStem(0, located);
+        ASSERT_TRUE(analyser.LoadStave(CRect(c.box.x, c.box.y, c.box.x + c.box.width, c.box.y + c.box.height), 0));
+        EXPECT_EQ(analyser.BlockMeetsStem(c.box, 0), c.meets);
+    }
+}
+
 } // namespace
 } // namespace jx
