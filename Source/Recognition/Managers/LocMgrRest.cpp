@@ -7,6 +7,7 @@
 #include "Locator/LocatorExceptions.h"
 #include "Locator/MarkProbe.h"
 #include "Locator/PageRecognizer.h"
+#include "Locator/RectHelpers.h"
 #include "PageResult/PageResult.h"
 #include "Staves/StaveRecords.h"
 
@@ -55,6 +56,20 @@ void CLocMgrRest::Add(int stave, const CRect& rect, int kind, int code)
         CRect meet;
         if (e.kind == kind && meet.IntersectRect(&e.rect, &rect))
             return;
+        // Two paths may name a rest and a piece of it (a hook read alone,
+        // the upper half of a thirty-second taken for a quarter): a rest
+        // lying mostly inside another is part of it, and the larger stays.
+        const long long area = static_cast<long long>(R.width) * R.height;
+        const long long entryArea = static_cast<long long>(E.width) * E.height;
+        const long long smaller = std::min(area, entryArea);
+        if (smaller > 0 && 3 * static_cast<long long>(OverlapArea(E, R)) >= 2 * smaller) {
+            if (area > entryArea) {
+                e.rect = rect;
+                e.kind = kind;
+                e.code = code;
+            }
+            return;
+        }
     }
     Append(std::make_unique<TRestData>(stave, rect, kind, code));
 }

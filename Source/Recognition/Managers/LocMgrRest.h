@@ -25,7 +25,8 @@ public:
     // A rest of stave s (its line spacing S): a whole- or half-rest block
     // beside a whole or half rest joins it while that is narrow, else is
     // dropped; quarter- and eighth-rest pieces stacked within S / 2 join; a
-    // rest of a kind already overlapping there is dropped.
+    // rest of a kind already overlapping there is dropped; of two rests the
+    // one lying two thirds or more inside the other is a piece of it.
     void Add(int stave, const CRect& rect, int kind, int code);
     // A rest's export looks for a fermata above or below it and counts its
     // dots (at most 3; none when the stave has no work buffers).

@@ -419,7 +419,10 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
         bottom += lines.reserved;
     }
     const int d = (S + 1) / 2;
-    if (box.width < (S + 1) / 2 || f < box.width || box.height < (2 * S + 3) / 6 || box.height > f
+    // A thirty-second rest reaches from the top line to the bottom one, and
+    // its box takes in the half of each line's thickness beyond the line's
+    // centre row.
+    if (box.width < (S + 1) / 2 || f < box.width || box.height < (2 * S + 3) / 6 || box.height > f + m_W / 5
         || !(top - d < box.y + box.height && box.y < bottom + d + 1))
         return {};
 
@@ -430,9 +433,9 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     int symbol = front->ClassifyRest(square).code;
     const bool wholeQuarter = symbol == kNetQuarter || symbol == kNetQuarterAlt, block = symbol == kNetBlock;
     code = MapNetCode(box, symbol);
-    if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (block && !IsRestBlock(box))
+    if (code == kNoRest || (wholeQuarter && !IsQuarterStroke(box)) || (block && (!IsRestBlock(box) || BlockMeetsStem(box, stave)))
         || !HasRestSize(box, code) || (code >= 4 && !CentresInStave(box)) || CoversLocatedHead(box, stave)
-        || HangsFromFlaglessStem(box, stave)) {
+        || HangsFromFlaglessStem(box, stave) || CoversGraceNote(box)) {
         code = 0;
         return {};
     }
@@ -501,6 +504,17 @@ bool CRestAnalyser::HangsFromFlaglessStem(const TXYWHRect& box, int stave) const
     return false;
 }
 
+bool CRestAnalyser::CoversGraceNote(const TXYWHRect& box) const
+{
+    const long long area = static_cast<long long>(box.width) * box.height;
+    for (int i = 0; i < m_page.graceNotes.GetCount(); ++i) {
+        const long long shared = OverlapArea(box, AsXYWH(m_page.graceNotes.GetAt(i)->rect));
+        if (area > 0 && 4 * shared >= area)
+            return true;
+    }
+    return false;
+}
+
 bool CRestAnalyser::IsQuarterStroke(const TXYWHRect& box)
 {
     // The net takes the upright strokes of a sharp, a natural or a
@@ -529,6 +543,22 @@ bool CRestAnalyser::CentresInStave(const TXYWHRect& box) const
         return true;
     const int c = (2 * box.y + box.height - 1) / 2;
     return LineY(lines, 0) < c && c < LineY(lines, LastLine(lines));
+}
+
+bool CRestAnalyser::BlockMeetsStem(const TXYWHRect& box, int stave) const
+{
+    CLocStave* object = stave >= 0 && stave < m_page.GetStaveCount() ? m_page.StaveAt(stave) : nullptr;
+    if (object == nullptr)
+        return false;
+    const int reach = m_S / 4;
+    for (int l = 0; l < object->GetStemCount(); ++l) {
+        const CRect& stem = object->GetStem(l)->rect;
+        const int before = box.x - stem.right, after = stem.left - (box.x + box.width);
+        const bool beside = (before >= 0 && before <= reach) || (after >= 0 && after <= reach);
+        if (beside && stem.top < box.y + box.height && box.y < stem.bottom)
+            return true;
+    }
+    return false;
 }
 
 bool CRestAnalyser::IsRestBlock(const TXYWHRect& box) const

@@ -102,6 +102,10 @@ public:
     // through its middle, and hangs from the second line or stands on the
     // middle one.
     bool IsRestBlock(const TXYWHRect& box) const;
+    // Whether a located stem on that stave beside the block, within a
+    // quarter spacing of its left or right edge, reaches its rows: a beam's
+    // piece at its stem, which the net names a rest block.
+    bool BlockMeetsStem(const TXYWHRect& box, int stave) const;
     // Whether the net's quarter, eighth, sixteenth or thirty-second rest is
     // as high as the shape test of that value lets a rest be, and not
     // narrower.
@@ -120,6 +124,9 @@ public:
     // note's, worn on a poor scan) is left on the page there, and the net
     // takes it for an eighth rest.
     bool HangsFromFlaglessStem(const TXYWHRect& box, int stave) const;
+    // Whether a quarter or more of the box lies on a located grace note:
+    // the net takes the flag and slash of a grace note for a rest.
+    bool CoversGraceNote(const TXYWHRect& box) const;
     int MapNetCode(TXYWHRect& box, int& symbolCode);
     int MeasureLineGap(const TXYWHRect& box, bool above);
 

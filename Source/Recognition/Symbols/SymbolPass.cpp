@@ -121,7 +121,11 @@ bool CSymbolPass::ClassifyRest(CRect& box, int stave)
         CRect U(std::min<int>(std::abs(above->left), R.left), std::min<int>(above->top, R.top),
                 std::max<int>(above->right, R.right), std::max<int>(above->bottom, R.bottom));
         int unionCode = 0;
-        if (!m_analysers.rest(U, stave, unionCode))
+        // Only a box as high as a hook may be one for the net: the pieces of
+        // slurs and beams above a rest are thinner.
+        const std::size_t s = static_cast<std::size_t>(std::clamp(stave, 0, TStaveList::kMaxStaves - 1));
+        const bool hookHigh = 2 * (above->bottom - above->top) >= m_staves.staves[s].spacing;
+        if (!m_analysers.rest(U, stave, unionCode) && !(hookHigh && ReadFlaggedRestByNet(U, stave, code, unionCode)))
             break;
         R = U;
         Consume(*above);
@@ -133,6 +137,20 @@ bool CSymbolPass::ClassifyRest(CRect& box, int stave)
         // The rest was seen; the box is taken all the same.
     }
     box = R;
+    return true;
+}
+
+bool CSymbolPass::ReadFlaggedRestByNet(CRect& U, int stave, int code, int& unionCode) const
+{
+    // A hand-drawn face's thirty-second rest, its upper hook a box of its
+    // own, fails the shape tests as a whole; the net still reads it, where
+    // the hook alone would be taken for half a quarter rest.
+    CRect found;
+    int netCode = 0;
+    if (!m_analysers.restByNet || !m_analysers.restByNet(U, stave, found, unionCode, netCode) || unionCode <= code
+        || unionCode > 7 || found.Width() == 0 || found.Height() == 0)
+        return false;
+    U = found;
     return true;
 }
 

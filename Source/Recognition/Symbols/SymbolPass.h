@@ -115,6 +115,9 @@ private:
     void Append(const TBox16& box);
     void RemoveBoxesIf(const std::function<bool(const TBox16&)>& taken);
     bool ClassifyRest(CRect& box, int stave);
+    // The union of a flagged rest of code and the box above it read by the
+    // rests net as a rest of more hooks: U becomes the net's box.
+    bool ReadFlaggedRestByNet(CRect& U, int stave, int code, int& unionCode) const;
     bool ClassifyMeasureRepeat(const CRect& box, int stave);
     // Marks consumed every unconsumed box inside rect.
     void ConsumeInside(const CRect& rect);

@@ -55,6 +55,10 @@ TEST(LocMgrRestTest, PiecesOfOneRestMergeAndRepeatsAreDropped)
          1, CRect(100, 110, 112, 115)},
         {"whole-rest block beside a wide rest", CRect(100, 110, 106, 115), 2, 0, CRect(108, 110, 114, 115), 2, 112, 1,
          CRect(100, 110, 106, 115)},
+        {"quarter read on the upper half of a thirty-second", CRect(100, 100, 110, 140), 7, 0,
+         CRect(100, 100, 108, 125), 4, 114, 1, CRect(100, 100, 110, 140)},
+        {"sixteenth found around the eighth read on its lower hook", CRect(100, 112, 108, 130), 5, 0,
+         CRect(100, 100, 110, 130), 6, 0, 1, CRect(100, 100, 110, 130)},
     };
     for (const Case& c : cases) {
         RestPage fixture;
@@ -63,6 +67,9 @@ TEST(LocMgrRestTest, PiecesOfOneRestMergeAndRepeatsAreDropped)
         rests.Add(0, c.second, c.secondKind, c.secondCode);
         EXPECT_EQ(rests.GetCount(), c.count) << c.what;
         EXPECT_EQ(rests.GetAt(0)->rect, c.merged) << c.what;
+        // The entry keeps the kind of the rest whose rectangle it took.
+        const int kind = static_cast<CLocMgrRest::TRestData*>(rests.GetAt(0))->kind;
+        EXPECT_EQ(kind, c.merged == c.second && c.count == 1 ? c.secondKind : c.firstKind) << c.what;
     }
 }
 

@@ -411,5 +411,51 @@ TEST(RestAnalyserTest, TheNetsRestMustNotCoverALocatedHead)
     }
 }
 
+// The net takes a grace note's flag and slash for a rest.
+TEST(RestAnalyserTest, TheNetsRestMustNotLieOnALocatedGraceNote)
+{
+    const TXYWHRect grace{200, 110, 24, 50};
+    struct Case {
+        const char* name;
+        TXYWHRect box;
+        bool covers;
+    };
+    for (const Case& c : {Case{"on its flag", {205, 110, 20, 40}, true},
+                          Case{"a quarter of it on the grace note", {219, 110, 20, 40}, true},
+                          Case{"less than a quarter", {220, 110, 20, 40}, false},
+                          Case{"beside it", {230, 110, 20, 40}, false}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_NE(page.Locator().graceNotes.AddUnlessOverlapping(0, grace), nullptr);
+        EXPECT_EQ(analyser.CoversGraceNote(c.box), c.covers);
+    }
+}
+
+// A beam's piece at its stem has a rest block's shape; a rest block stands
+// clear of the stems.
+TEST(RestAnalyserTest, TheNetsRestBlockMustStandClearOfLocatedStems)
+{
+    const CRect stem(200, 100, 203, 180);
+    struct Case {
+        const char* name;
+        TXYWHRect box;
+        bool meets;
+    };
+    for (const Case& c : {Case{"a quarter spacing left of it", {175, 150, 20, 10}, true},
+                          Case{"against its right side", {203, 150, 20, 10}, true},
+                          Case{"further left", {174, 150, 20, 10}, false},
+                          Case{"beside it below its end", {178, 180, 20, 10}, false}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        CRestAnalyser& analyser = page.Analyser();
+        CLocStem located;
+        located.rect = stem;
+        page.Locator().GetStave(0)->InsertStem(0, located);
+        ASSERT_TRUE(analyser.LoadStave(CRect(c.box.x, c.box.y, c.box.x + c.box.width, c.box.y + c.box.height), 0));
+        EXPECT_EQ(analyser.BlockMeetsStem(c.box, 0), c.meets);
+    }
+}
+
 } // namespace
 } // namespace jx

@@ -245,3 +245,51 @@ TEST(RestShapesDevsetTest, TheNetKeepsQuartersTurnsSixteenthsAndRefusesArpeggios
 
 } // namespace
 } // namespace jx
+
+namespace jx {
+namespace {
+
+// A thirty-second rest reaches from the top line to the bottom one; the
+// symbol pass's box of it takes in the outer lines' thickness, which the
+// net path must still read as a thirty-second rest.
+TEST(RestShapesDevsetTest, TheNetReadsAThirtySecondRestWhoseBoxTakesInTheOuterLines)
+{
+    vantor::Vantor front;
+    if (!front.Net(vantor::NetKind::Rests).Load())
+        GTEST_SKIP() << "the rests net's table could not be loaded";
+    RestTally tally;
+    ForEachDevsetToken(
+        [](const QJsonObject& token) {
+            return token[QStringLiteral("kind")].toString() == QStringLiteral("rest")
+                   && RestCodeOfValue(token[QStringLiteral("value")].toString()) == 7;
+        },
+        [&](StaveStrip& strip, const CRect& box, const QJsonObject&) {
+            const TStaveInfo& stave = strip.staves->staves[0];
+            const TStaveLines lines = StaveLinesAt(stave, (box.left + box.right) / 2);
+            const int half = (stave.lineInk / 5 + 1) / 2;
+            // Only the faces whose rest meets both outer lines.
+            if (std::abs(box.top - lines.y[0]) > 2 * half || std::abs(box.bottom - lines.y[4]) > 2 * half)
+                return;
+            const CRect outer(box.left, std::min<int>(box.top, lines.y[0] - half), box.right,
+                              std::max<int>(box.bottom, lines.y[4] + half));
+            std::vector<std::uint8_t> samples(static_cast<std::size_t>(strip.page->width) * strip.page->height);
+            auto sample = samples.begin();
+            for (const auto& row : strip.page->black)
+                sample = std::transform(row.begin(), row.end(), sample,
+                                        [](std::uint8_t ink) -> std::uint8_t { return ink != 0 ? 0 : 255; });
+            front.SetImage(
+                std::make_shared<vantor::Image>(strip.page->width, strip.page->height, std::move(samples)));
+            strip.Recognizer().Locator().SetFront(&front);
+            CRestAnalyser analyser(strip.Recognizer().Locator(), strip.Recognizer().Image(), *strip.staves);
+            int code = 0;
+            analyser.ClassifyByNet({outer.left, outer.top, outer.Width(), outer.Height()}, 0, code);
+            strip.Recognizer().Locator().SetFront(nullptr);
+            ++tally.total;
+            tally.right += code == 7 ? 1 : 0;
+        });
+    ASSERT_GT(tally.total, 0);
+    EXPECT_GE(static_cast<double>(tally.right) / tally.total, 0.9) << tally.right << " of " << tally.total << " read";
+}
+
+} // namespace
+} // namespace jx

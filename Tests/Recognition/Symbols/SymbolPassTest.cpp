@@ -1,6 +1,7 @@
 #include "../Locator/LocatorPageFixture.h"
 #include "RecogOptionScope.h"
 #include "Locator/LocStave.h"
+#include "Managers/LocMgrRest.h"
 #include "Symbols/SymbolPass.h"
 #include "TextOcr/OcrRecords.h"
 #include "Threads/CMacProgressThread.h"
@@ -114,6 +115,47 @@ TEST(SymbolPassTest, ARestTakesTheFlagBoxAboveItWhenTheUnionIsStillARest)
         ASSERT_EQ(rests.GetCount(), 1);
         EXPECT_EQ(rests.GetAt(0)->rect, unionIsRest ? CRect(200, 122, 214, 150) : CRect(200, 130, 212, 150));
         EXPECT_EQ(CSymbolPass::IsConsumed(pass.Boxes()[1]), unionIsRest);
+    }
+}
+
+// A union the shape tests refuse is asked of the rests net, which must
+// name a rest of more hooks than the lower box's for the two to join, and
+// only where the box above is as high as a hook (half a spacing).
+TEST(SymbolPassTest, AUnionTheShapeTestsRefuseJoinsWhereTheNetReadsARestOfMoreHooks)
+{
+    struct Case {
+        const char* name;
+        int netCode;
+        TBox16 above;
+        bool joins;
+    };
+    for (const Case& c : {Case{"a thirty-second's upper hook", 7, {202, 118, 214, 128}, true},
+                          Case{"the net reads no more hooks", 6, {202, 118, 214, 128}, false},
+                          Case{"a slur's piece", 7, {202, 122, 214, 128}, false}}) {
+        SCOPED_TRACE(c.name);
+        PassPage page;
+        CSymbolPass pass = page.Pass(CSymbolPass::kRests, {{200, 130, 212, 160}, c.above});
+        TSymbolAnalysers analysers;
+        analysers.rest = [](const CRect& box, int, int& code) {
+            code = 6;
+            return box.top >= 130;
+        };
+        analysers.restByNet = [&](const CRect& box, int, CRect& found, int& code, int& symbol) {
+            // Only the union of the two boxes is a rest for the net.
+            if (box.Height() < 30 || box.top >= 130)
+                return false;
+            found = CRect(box.left, box.top, box.right, box.bottom + 1);
+            code = c.netCode;
+            symbol = c.netCode == 7 ? 117 : 116;
+            return true;
+        };
+        pass.SetAnalysers(analysers);
+        pass.ClassifyBoxes(nullptr);
+        CLocMgr& rests = page.Locator().rests;
+        ASSERT_EQ(rests.GetCount(), 1);
+        const auto& rest = static_cast<const CLocMgrRest::TRestData&>(*rests.GetAt(0));
+        EXPECT_EQ(rest.kind, c.joins ? 7 : 6);
+        EXPECT_EQ(rest.rect, c.joins ? CRect(200, 118, 214, 161) : CRect(200, 130, 212, 160));
     }
 }
 
