@@ -134,6 +134,8 @@ void CLocArches::LocatePage(const TStaveList& staves)
             if (!tuplet.IsComplete() && params != nullptr)
                 tuplet.CompleteHooks(*this, *params);
         }
+    if (TupletsWanted())
+        FindKnownNumbersBesideBeams();
     DropArcsUnderTupletHooks();
 }
 

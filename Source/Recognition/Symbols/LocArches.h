@@ -99,6 +99,15 @@ public:
     // Numbers over and under beamed stem groups (kind 2).
     void FindBeamedGroupTuplets();
     bool FindNumberOverBand(const TLineBand& band, int beam, CTuplet& tuplet);
+    // Numbers of the beamed groups that neither their beam's own search nor
+    // a bracket gave one: digits the page already holds beside the beams.
+    void FindKnownNumbersBesideBeams();
+    // A digit the page already holds on the beam's side of the group, near
+    // or past the beam's ends; the tuplet spans what the number centres.
+    bool FindKnownNumberBesideBeam(const TLineBand& band, int beam, CTuplet& tuplet);
+    // The tuplet of a group from x0 to x1 whose number is in area.
+    static void FillGroupTuplet(CTuplet& tuplet, const TLineBand& band, int x0, int x1, const CRect& area,
+                                const CRect& numberRect, int value, int stave, int side, int N);
     // rect's top and bottom: the zone just beyond the beam's note heads.
     void GetGroupVerticalExtent(CRect& rect, int beam) const;
     // A bracket on a long run outside the stave (kind 1); always false.

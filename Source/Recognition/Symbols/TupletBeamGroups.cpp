@@ -5,15 +5,19 @@
 #include "Symbols/LocArches.h"
 
 #include "Symbols/TupletNumbers.h"
+#include "Symbols/ArcGeometry.h"
 
 #include "Locator/BeamStemGroup.h"
 #include "Locator/LocBeamPage.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStem.h"
 #include "Staves/StaveRecords.h"
+#include "TextOcr/OcrRecords.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace jx {
 
@@ -173,12 +177,39 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
     // (the export drops those on a found line), than a group of eight.
     if (value == 8)
         return false;
+    FillGroupTuplet(tuplet, band, band.x0, band.x1, area, numberRect, value, stave, side, N);
+    return true;
+}
+
+void CLocArches::FindKnownNumbersBesideBeams()
+{
+    for (int b = 0; b < m_pPage->beams.GetBeamCount(); ++b) {
+        const CLocBeamPage& beam = m_pPage->beams.PageAt(b);
+        if (beam.stemCount < 2)
+            continue;
+        CTuplet tuplet(m_pPage);
+        if (!FindKnownNumberBesideBeam(CBeamStemGroup(&beam, 0).GetBand(), b, tuplet))
+            continue;
+        // A group whose number or bracket was found already keeps it.
+        const bool known = std::any_of(tuplets.begin(), tuplets.end(), [&](const auto& q) {
+            return q->IsComplete() && q->stave == tuplet.stave && q->side == tuplet.side
+                   && q->rect.left <= tuplet.rect.right && tuplet.rect.left <= q->rect.right;
+        });
+        if (!known)
+            tuplets.push_back(std::make_unique<CTuplet>(tuplet));
+    }
+}
+
+void CLocArches::FillGroupTuplet(CTuplet& tuplet, const TLineBand& band, int x0, int x1, const CRect& area,
+                                 const CRect& numberRect, int value, int stave, int side, int N)
+{
+    const int mid = (band.y0 + band.y1) / 2;
     const int nx = area.left, ny = area.top, nw = area.Width(), nh = area.Height();
-    CRect left(band.x0, ny, band.x0 + std::max(1, nx - band.x0 + 1), ny + nh);
+    CRect left(x0, ny, x0 + std::max(1, nx - x0 + 1), ny + nh);
     if (side == 0)
         left.OffsetRect(-N / 2, 0);
     const int rightX = nx + nw - 1;
-    const CRect right(rightX, ny, rightX + std::max(1, band.x1 - rightX + 1 + (side == 1 ? N / 2 : 0)), ny + nh);
+    const CRect right(rightX, ny, rightX + std::max(1, x1 - rightX + 1 + (side == 1 ? N / 2 : 0)), ny + nh);
     tuplet.rect = CRect();
     tuplet.SetLeftPart(left);
     tuplet.SetRightPart(right);
@@ -187,6 +218,76 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
     tuplet.kind = 2;
     tuplet.numberRect = numberRect;
     tuplet.number = value < 2 ? 3 : value;
+}
+
+bool CLocArches::FindKnownNumberBesideBeam(const TLineBand& band, int beamIndex, CTuplet& tuplet)
+{
+    const CLocBeamPage& beam = m_pPage->beams.PageAt(beamIndex);
+    int stave = 0, side = 0;
+    beam.GetMajority(stave, side);
+    const CStaveParams* params = StaveParamsOf(stave);
+    if (params == nullptr || band.x0 >= band.x1)
+        return false;
+    const int S = params->staveInfo->spacing;
+    // A group that also holds rests or notes beyond the beam has its
+    // number over the middle of them all, off the beam's own middle and
+    // even past its end; the page's digits and text already hold it.
+    const int reach = std::max((band.x1 - band.x0) / 2, 2 * params->headWidthB);
+    const CRect zone(band.x0 - reach, side == 1 ? band.GetMinY() : band.GetMinY() - 3 * S, band.x1 + reach,
+                     side == 1 ? band.GetMaxY() + band.thickness + 3 * S : band.GetMaxY() + band.thickness);
+    // Columns over another beam of the stave on the same side are that
+    // beam's.
+    const auto overOtherBeam = [&](int x) {
+        for (int b = 0; b < m_pPage->beams.GetBeamCount(); ++b) {
+            if (b == beamIndex)
+                continue;
+            const CLocBeamPage& other = m_pPage->beams.PageAt(b);
+            int s = 0, d = 0;
+            other.GetMajority(s, d);
+            const TBeamBand o = CBeamStemGroup(&other, 0).GetBand();
+            if (s == stave && d == side && x >= o.x0 && x <= o.x1)
+                return true;
+        }
+        return false;
+    };
+    const int centre = (band.x0 + band.x1) / 2;
+    CRect best;
+    int bestValue = -1;
+    const auto offer = [&](const CRect& r, int value) {
+        if ((value != 3 && value != 5 && value != 6) || ArcRectArea(r) <= 0)
+            return;
+        CRect shared;
+        if (!shared.IntersectRect(&r, &zone) || ArcRectArea(shared) * 1000 / ArcRectArea(r) < 600)
+            return;
+        const int cx = (r.left + r.right) / 2;
+        if (overOtherBeam(cx))
+            return;
+        if (bestValue < 0 || std::abs(cx - centre) < std::abs((best.left + best.right) / 2 - centre)) {
+            best = r;
+            bestValue = value;
+        }
+    };
+    for (const TDigitItem& item : m_pPage->digits.items)
+        offer(CRect(item.x, item.y, item.x + item.width, item.y + item.height), item.digit);
+    if (m_text.pageText != nullptr)
+        for (const TOcrCharList& line : *m_text.pageText)
+            for (const TOcrChar& item : line)
+                if (item.Recognized.GetLength() == 1 && !item.Rect.IsRectEmpty()
+                    && m_pPage->IsRectInPage(item.Rect.left, item.Rect.top, item.Rect.Width(), item.Rect.Height()))
+                    offer(item.Rect, item.Recognized.GetAt(0) - '0');
+    if (bestValue < 0)
+        return false;
+    TNumberReader reader;
+    reader.page = m_pPage;
+    reader.pageText = m_text.pageText;
+    reader.image = &Image();
+    reader.params = params;
+    if (IsOtherSignAt(best, reader))
+        return false;
+    // The number stands over the middle of the whole group.
+    const int cx = (best.left + best.right) / 2;
+    FillGroupTuplet(tuplet, band, std::min(band.x0, 2 * cx - band.x1), std::max(band.x1, 2 * cx - band.x0), best,
+                    best, bestValue, stave, side, params->headWidthB);
     return true;
 }
 

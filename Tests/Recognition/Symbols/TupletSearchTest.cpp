@@ -314,6 +314,68 @@ TEST(TupletSearchTest, ANumberReadBesideTheHeadsMustSitInTheZoneLookedAt)
     }
 }
 
+TEST(TupletSearchTest, ADigitOfThePagePastTheBeamsEndNumbersTheGroupItCentres)
+{
+    // The beam runs from 130 to 324 on row 100 with the stems below it; its
+    // own search looks at its middle half only. A group going on past the
+    // beam in rests has its number centred over all of it.
+    const struct {
+        const char* name;
+        int stems, x, y, digit;
+        bool fromText, found;
+    } cases[] = {
+        {"past the end", 4, 320, 70, 5, false, true},
+        {"read by the page's text", 4, 320, 70, 5, true, true},
+        {"over a beam of one stem", 1, 320, 70, 5, false, false},
+        {"a four", 4, 320, 70, 4, false, false},
+        {"beyond half the beam past its end", 4, 450, 70, 5, false, false},
+        {"beside the heads", 4, 320, 240, 5, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(150);
+        CLocArches& arcs = page.Ready();
+        Beam(page, c.stems);
+        const char text[2] = {static_cast<char>('0' + c.digit), 0};
+        if (c.fromText)
+            page.words[0].push_back(TupletPage::Char(text, CRect(c.x, c.y, c.x + 12, c.y + 16)));
+        else
+            page.Digit(c.x, c.y, 12, 16, c.digit);
+        arcs.FindBeamedGroupTuplets();
+        EXPECT_TRUE(arcs.tuplets.empty());
+        arcs.FindKnownNumbersBesideBeams();
+        ASSERT_EQ(arcs.tuplets.size(), c.found ? 1u : 0u);
+        if (!c.found)
+            continue;
+        const CTuplet& t = *arcs.tuplets[0];
+        EXPECT_TRUE(t.IsComplete());
+        EXPECT_EQ(t.kind, 2);
+        EXPECT_EQ(t.number, 5);
+        EXPECT_EQ(t.numberRect, CRect(320, 70, 332, 86));
+        // From the beam's start to as far past the number's middle (326).
+        EXPECT_EQ(t.rect.left, 130 - ArcPage::kN / 2);
+        EXPECT_EQ(t.rect.right, 2 * 326 - 130 + 1);
+    }
+}
+
+TEST(TupletSearchTest, AGroupWhoseBracketWasFoundTakesNoDigitBesideItsBeam)
+{
+    TupletPage page;
+    page.Stave5(150);
+    CLocArches& arcs = page.Ready();
+    Beam(page, 4);
+    page.Digit(320, 70, 12, 16, 5);
+    auto bracket = std::make_unique<CTuplet>(&page.Locator());
+    bracket->SetSide(-1);
+    bracket->SetLeftPart(CRect(120, 70, 300, 90));
+    bracket->SetRightPart(CRect(340, 70, 520, 90));
+    bracket->kind = 1;
+    arcs.tuplets.push_back(std::move(bracket));
+    arcs.FindKnownNumbersBesideBeams();
+    EXPECT_EQ(arcs.tuplets.size(), 1u);
+}
+
 TEST(TupletSearchTest, AFingeringOnABeamDropsTheFirstBeamedTupletWhoseNumberItIs)
 {
     TupletPage page;
