@@ -201,6 +201,32 @@ TEST(LocMgrTimeSignTest, FindingsOnAHeadOrJustBeforeOneAreMusic)
     TimePage page;
     AddStem(page.Locator(), CRect(215, 60, 218, 150));
     EXPECT_FALSE(page.Locator().timeSigns.IsNoteOrAccidental(0, signature));
+
+    // Up to 192 dots per inch a digit's stroke and loop, read as a stem
+    // and its head, stand wholly within the finding: they are the finding.
+    // A stem reaching out of it stays a note's.
+    struct Inside {
+        int dpi;
+        CRect stem;
+        bool music;
+    } inside[] = {
+        {150, CRect(200, 115, 205, 165), false},
+        {192, CRect(195, 115, 200, 170), false},
+        {193, CRect(200, 115, 205, 165), true},
+        {300, CRect(200, 115, 205, 165), true},
+        {150, CRect(200, 60, 205, 165), true},
+    };
+    for (const Inside& c : inside) {
+        TimePage low;
+        low.Recognizer().SetResolution(c.dpi);
+        CLocPage& locator = low.Locator();
+        CLocStem stem(&locator);
+        stem.rect = c.stem;
+        stem.notes[0].Init(4, CRect(205, 120, 220, 135), 1);
+        stem.noteCount = 1;
+        locator.GetStave(0)->InsertStem(0, stem);
+        EXPECT_EQ(locator.timeSigns.IsNoteOrAccidental(0, signature), c.music) << c.dpi << " " << c.stem.top;
+    }
 }
 
 TEST(LocMgrTimeSignTest, OwnFindingsMustOpenAMeasure)
