@@ -283,7 +283,17 @@ bool CLocMgrTimeSign::HasCutStroke(int index, const TXYWHRect& g) const
         return false;
     const int tol = recognizer->Tolerance();
     const TStaveLines lines = StaveLinesAt(*info, g.x);
-    TShortRect region = ShortRect(g.x - 2 * tol, lines.y[0] - 2 * tol, g.x + g.width + 2 * tol, lines.y[4] + 2 * tol);
+    // The margin stops at a barline just before the symbol: its stroke,
+    // taller than the symbol's, would be taken for the cut.
+    int left = g.x - 2 * tol;
+    const TBarlineLists& lists = recognizer->BarLines();
+    if (index < TBarlineLists::kSlots) {
+        const TBarlineEntry* slot = lists.Slot(index);
+        for (int k = 1; k < std::min<int>(lists.Count(index), TBarlineLists::kSlotEntries); ++k)
+            if (slot[k].left < g.x && slot[k].right > left)
+                left = std::min<int>(slot[k].right, g.x);
+    }
+    TShortRect region = ShortRect(left, lines.y[0] - 2 * tol, g.x + g.width + 2 * tol, lines.y[4] + 2 * tol);
     recognizer->ClipShortRectToPage(region, region);
     return recognizer->CheckCutTime(region, lines) != 0;
 }
