@@ -176,7 +176,10 @@ void CLocOttava::Cluster()
     for (const CRect& K : m_components) {
         const int w = K.Width();
         const int h = K.Height();
-        if (w < 2 || h < 2 || w * h <= 4)
+        // Up to 192 dots per inch a dash thinner than two pixels is one row
+        // high: it is measured as two.
+        const int size = m_resolution <= 192 && h == 1 ? 2 : h;
+        if (w < 2 || size < 2 || w * size <= 4)
             continue;
         std::vector<CRect>* home = nullptr;
         for (std::vector<CRect>& cluster : m_clusters) {

@@ -42,6 +42,9 @@ public:
     void Clear();
     const std::vector<TLine>& Lines() const { return m_lines; }
     void SetTextReader(TTextReader reader) { m_reader = std::move(reader); }
+    // The page's resolution in dots per inch: up to 192 a dash may be one
+    // row high.
+    void SetResolution(int dotsPerInch) { m_resolution = dotsPerInch; }
 
 private:
     // Where the current stave's top line runs at column x.
@@ -59,6 +62,7 @@ private:
     TTextReader m_reader;
     const TStaveList* m_staves = nullptr;
     int m_current = -1;
+    int m_resolution = 300;
     std::vector<CRect> m_components;
     std::vector<std::vector<CRect>> m_clusters;
     std::vector<TLine> m_lines;

@@ -656,6 +656,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // The finder reports no progress of its own here: the driver's
         // step and cancel point follow it, and the row keeps its 15 steps
         // and 12 cancel points.
+        locator.ottava.SetResolution(m_resolution);
         locator.ottava.Run(staves, nullptr);
         locator.ottava.SetTextReader(nullptr);
         step();   // ottava lines

@@ -202,10 +202,21 @@ bool CLocMgrTimeSign::IsNoteOrAccidental(int index, const TXYWHRect& r) const
     // leaves about a spacing before the first note.
     const int gap = info->spacing / 2;
     const CRect area(r.x, r.y, r.x + r.width + gap, r.y + r.height);
+    // Up to 192 dots per inch the finding's own strokes are narrow enough
+    // for stems, and its bowls and loops then read as their heads: a note
+    // standing wholly within the finding's columns is the finding.
+    const CPageRecognizer* recognizer = m_pPage->GetOwner();
+    const bool low = recognizer != nullptr && recognizer->Resolution() <= 192;
+    const auto within = [&](const CRect& e) {
+        return e.left >= r.x - gap && e.right <= r.x + r.width && e.top >= r.y - gap
+               && e.bottom <= r.y + r.height + gap;
+    };
     for (int k = 0; k < stave->GetStemCount(); ++k) {
         const CLocStem& stem = *stave->GetStem(k);
         for (int n = 0; n < stem.noteCount; ++n) {
             const CLocNote& note = stem.notes[static_cast<std::size_t>(n)];
+            if (low && within(stem.rect) && within(note.rect))
+                continue;
             if (PartsOverlap(note.rect, area)
                 || (note.accidental > 0 && PartsOverlap(note.accidentalRect, CRect(r.x, r.y, r.x + r.width, r.y + r.height))))
                 return true;
@@ -272,7 +283,17 @@ bool CLocMgrTimeSign::HasCutStroke(int index, const TXYWHRect& g) const
         return false;
     const int tol = recognizer->Tolerance();
     const TStaveLines lines = StaveLinesAt(*info, g.x);
-    TShortRect region = ShortRect(g.x - 2 * tol, lines.y[0] - 2 * tol, g.x + g.width + 2 * tol, lines.y[4] + 2 * tol);
+    // The margin stops at a barline just before the symbol: its stroke,
+    // taller than the symbol's, would be taken for the cut.
+    int left = g.x - 2 * tol;
+    const TBarlineLists& lists = recognizer->BarLines();
+    if (index < TBarlineLists::kSlots) {
+        const TBarlineEntry* slot = lists.Slot(index);
+        for (int k = 1; k < std::min<int>(lists.Count(index), TBarlineLists::kSlotEntries); ++k)
+            if (slot[k].left < g.x && slot[k].right > left)
+                left = std::min<int>(slot[k].right, g.x);
+    }
+    TShortRect region = ShortRect(left, lines.y[0] - 2 * tol, g.x + g.width + 2 * tol, lines.y[4] + 2 * tol);
     recognizer->ClipShortRectToPage(region, region);
     return recognizer->CheckCutTime(region, lines) != 0;
 }

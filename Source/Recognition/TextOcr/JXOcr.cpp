@@ -23,6 +23,12 @@ namespace jx {
 
 namespace {
 
+// The character net's lead of its digit over the runner-up from which a
+// glyph the tree rejected takes the digit. A glyph the tree rejects is no
+// letter, so the net need not be as sure as where it overrules a reading:
+// an engraved 8 at 150 dots per inch leads by 0.4 to 0.6.
+constexpr float kRejectedDigitLead = 0.3f;
+
 // The page's one-bit raster as an image; null without one.
 std::unique_ptr<CImage> JXPageRaster(const TRecogPageInfo& page)
 {
@@ -249,8 +255,8 @@ void CJXOcr::RecognizeArea(const TRecogPageInfo& page, const CRect& area)
 void CJXOcr::ReadRejectedDigits()
 {
     // Numerals set in a music font (an ottava's 8, a bar count) are no
-    // letters the glyph tree knows; the character net reads them as the
-    // word reading does, but only when it is sure.
+    // letters the glyph tree knows; the character net reads them when its
+    // digit clearly leads.
     if (m_front == nullptr)
         return;
     for (TOcrChar& c : GetChars()) {
@@ -258,7 +264,7 @@ void CJXOcr::ReadRejectedDigits()
             continue;
         const std::shared_ptr<vantor::SymbolData> net
             = m_front->ClassifyCharacter(vantor::Rect{c.Rect.left, c.Rect.top, c.Rect.Width(), c.Rect.Height()});
-        if (net->margin > 0.9f && vantor::IsDigitCode(net->code)) {
+        if (net->margin > kRejectedDigitLead && vantor::IsDigitCode(net->code)) {
             CodeToChar(net->code, c.Recognized);
             c.Alternative = "";
             c.Group = 1;

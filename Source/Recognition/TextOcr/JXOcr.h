@@ -74,7 +74,7 @@ private:
 
     void RecognizeAreas(const TRecogPageInfo& page, const CRect& rect, CProgressInterface* progress);
     // The characters the glyph tree rejected that the character net
-    // surely reads as a digit take that digit.
+    // clearly reads as a digit take that digit.
     void ReadRejectedDigits();
     void ClassifyBlobs(const TRecogPageInfo& page, std::unique_ptr<CImage> image, CProgressInterface* progress);
     void Assemble();

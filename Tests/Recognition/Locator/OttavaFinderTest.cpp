@@ -129,6 +129,30 @@ TEST(OttavaFinderTest, OnlyRowsOfDashSizedPiecesClearOfTheBandEdgesAreRead)
     }
 }
 
+TEST(OttavaFinderTest, DashesOneRowHighAreReadOnlyUpTo192DotsPerInch)
+{
+    // Dashes three pixels wide and one row high, as an engraver's thin
+    // dashes come out at 150 dots per inch.
+    for (const int dpi : {150, 192, 193, 300}) {
+        SCOPED_TRACE(dpi);
+        OttavaPage page;
+        page.finder.SetResolution(dpi);
+        page.AddStave(100);
+        for (int k = 0; k < 6; ++k)
+            page.Fill(100 + 6 * k, 70, 103 + 6 * k, 71);
+        page.Run();
+        EXPECT_EQ(page.finder.Lines().size(), dpi <= 192 ? 1U : 0U);
+    }
+    // A speck of two pixels stays no dash.
+    OttavaPage page;
+    page.finder.SetResolution(150);
+    page.AddStave(100);
+    for (int k = 0; k < 6; ++k)
+        page.Fill(100 + 6 * k, 70, 102 + 6 * k, 71);
+    page.Run();
+    EXPECT_EQ(page.reads, 0);
+}
+
 TEST(OttavaFinderTest, ALineHighOverTheFirstStaveIsFound)
 {
     // Two and a half stave heights over the first stave, above notes on

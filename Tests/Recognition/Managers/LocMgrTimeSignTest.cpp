@@ -201,6 +201,32 @@ TEST(LocMgrTimeSignTest, FindingsOnAHeadOrJustBeforeOneAreMusic)
     TimePage page;
     AddStem(page.Locator(), CRect(215, 60, 218, 150));
     EXPECT_FALSE(page.Locator().timeSigns.IsNoteOrAccidental(0, signature));
+
+    // Up to 192 dots per inch a digit's stroke and loop, read as a stem
+    // and its head, stand wholly within the finding: they are the finding.
+    // A stem reaching out of it stays a note's.
+    struct Inside {
+        int dpi;
+        CRect stem;
+        bool music;
+    } inside[] = {
+        {150, CRect(200, 115, 205, 165), false},
+        {192, CRect(195, 115, 200, 170), false},
+        {193, CRect(200, 115, 205, 165), true},
+        {300, CRect(200, 115, 205, 165), true},
+        {150, CRect(200, 60, 205, 165), true},
+    };
+    for (const Inside& c : inside) {
+        TimePage low;
+        low.Recognizer().SetResolution(c.dpi);
+        CLocPage& locator = low.Locator();
+        CLocStem stem(&locator);
+        stem.rect = c.stem;
+        stem.notes[0].Init(4, CRect(205, 120, 220, 135), 1);
+        stem.noteCount = 1;
+        locator.GetStave(0)->InsertStem(0, stem);
+        EXPECT_EQ(locator.timeSigns.IsNoteOrAccidental(0, signature), c.music) << c.dpi << " " << c.stem.top;
+    }
 }
 
 TEST(LocMgrTimeSignTest, OwnFindingsMustOpenAMeasure)
@@ -348,13 +374,16 @@ struct DevsetStaves {
     std::unique_ptr<CPageRecognizer> recognizer = std::make_unique<CPageRecognizer>();
     std::unique_ptr<TStaveList> staves = std::make_unique<TStaveList>();
 
-    bool Load(const char* name)
+    // With barlines, the staves are refined too, which finds them.
+    bool Load(const char* name, int dpi = 300, bool barlines = false)
     {
-        const DevsetPage* page = DevsetPage::Shared(QString::fromLatin1(name), 300, DevsetPage::kClean);
+        const DevsetPage* page = DevsetPage::Shared(QString::fromLatin1(name), dpi, DevsetPage::kClean);
         if (page == nullptr)
             return false;
         recognizer->SetResolution(ImageGetXDpi(page->image));
         if (!page->Build(*recognizer) || recognizer->DetectStaves(ImageGetBits(page->image), *staves) != 1)
+            return false;
+        if (barlines && recognizer->RefineStaves(*staves) != 1)
             return false;
         recognizer->SetStaveList(staves.get());
         return true;
@@ -485,14 +514,18 @@ TEST(LocMgrTimeSignTest, TheCutTimesStrokeTellsTheSymbolsApart)
         const char* page;
         TXYWHRect symbol;   // as the own pass finds it, from the second line
         bool cut;
+        int dpi = 300;
     } cases[] = {
         {"s00002-verovio-gootville-p1-300-bw.tif", {1225, 2364, 35, 43}, true},   // read by the net as common
         {"s00002-verovio-gootville-p1-300-bw.tif", {250, 272, 33, 44}, false},
         {"s00004-verovio-petaluma-p1-300-bw.tif", {329, 307, 35, 44}, false},     // read by the net as cut
+        // Found a few columns early, right after the barline before it:
+        // the barline's taller stroke is not the cut.
+        {"s00002-verovio-gootville-p1-300-bw.tif", {611, 1366, 18, 22}, true, 150},
     };
     for (const Case& c : cases) {
         DevsetStaves page;
-        ASSERT_TRUE(page.Load(c.page)) << c.page;
+        ASSERT_TRUE(page.Load(c.page, c.dpi, true)) << c.page;
         const int stave = page.StaveWithLine(1, c.symbol.y);
         ASSERT_GE(stave, 0) << c.page << " " << c.symbol.y;
         EXPECT_EQ(page.Times().HasCutStroke(stave, c.symbol), c.cut) << c.page << " " << c.symbol.y;

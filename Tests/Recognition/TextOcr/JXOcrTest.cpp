@@ -453,33 +453,37 @@ std::shared_ptr<vantor::Image> JXBrightGrey(const BITMAPINFOHEADER& info)
 TEST(JXOcrTest, AnEngravedNumeralTheGlyphsRejectIsReadByTheCharacterNet)
 {
     // The bold 8 of an ottava line over a development-set page's first
-    // stave, with the first dashes after it.
-    const DevsetPage* page
-        = DevsetPage::Shared(QStringLiteral("s00001-verovio-bravura-p1-300-bw.tif"), 300, DevsetPage::kClean);
-    ASSERT_NE(page, nullptr);
-    // The job hands the page out with a set bit for paper.
-    const std::unique_ptr<ImageBuffer, void (*)(ImageBuffer*)> paper(
-        ImageCopyRect(page->image, 0, 0, ImageGetWidth(page->image), ImageGetHeight(page->image)), ImageFree);
-    ASSERT_NE(paper, nullptr);
-    ImageInvert(paper.get());
-    TRecogPageInfo record{};
-    record.bilevelHeader = ImageGetInfo(paper.get());
-    const CRect area(350, 120, 460, 200);
-    const auto first = [](const CJXOcr& engine) {
-        const std::vector<std::string> words = JXWords(engine);
-        return words.empty() ? std::string() : words.front();
-    };
+    // stave, with the first dashes after it; at 150 dots per inch the net
+    // is less sure of it.
+    for (const int dpi : {300, 150}) {
+        SCOPED_TRACE(dpi);
+        const DevsetPage* page
+            = DevsetPage::Shared(QStringLiteral("s00001-verovio-bravura-p1-300-bw.tif"), dpi, DevsetPage::kClean);
+        ASSERT_NE(page, nullptr);
+        // The job hands the page out with a set bit for paper.
+        const std::unique_ptr<ImageBuffer, void (*)(ImageBuffer*)> paper(
+            ImageCopyRect(page->image, 0, 0, ImageGetWidth(page->image), ImageGetHeight(page->image)), ImageFree);
+        ASSERT_NE(paper, nullptr);
+        ImageInvert(paper.get());
+        TRecogPageInfo record{};
+        record.bilevelHeader = ImageGetInfo(paper.get());
+        const CRect area(350 * dpi / 300, 120 * dpi / 300, 460 * dpi / 300, 200 * dpi / 300);
+        const auto first = [](const CJXOcr& engine) {
+            const std::vector<std::string> words = JXWords(engine);
+            return words.empty() ? std::string() : words.front();
+        };
 
-    CJXOcr glyphsOnly(nullptr, nullptr);
-    glyphsOnly.RecognizeArea(record, area);
-    EXPECT_NE(first(glyphsOnly).substr(0, 1), "8");
+        CJXOcr glyphsOnly(nullptr, nullptr);
+        glyphsOnly.RecognizeArea(record, area);
+        EXPECT_NE(first(glyphsOnly).substr(0, 1), "8");
 
-    vantor::Vantor front;
-    front.SetImage(JXBrightGrey(*record.bilevelHeader));
-    front.LoadAll();
-    CJXOcr engine(&front, nullptr);
-    engine.RecognizeArea(record, area);
-    EXPECT_EQ(first(engine).substr(0, 1), "8");
+        vantor::Vantor front;
+        front.SetImage(JXBrightGrey(*record.bilevelHeader));
+        front.LoadAll();
+        CJXOcr engine(&front, nullptr);
+        engine.RecognizeArea(record, area);
+        EXPECT_EQ(first(engine).substr(0, 1), "8");
+    }
 }
 
 } // namespace
