@@ -301,6 +301,36 @@ TEST(ArcMergeTest, NewArcsMergeIntoStoredOnes)
     }
 }
 
+TEST(ArcShapeTest, AOneLegArcMustRiseAThirdOfItsLegLessAShortLegThreeQuarters)
+{
+    // An apex 12 wide at rows 50..52 with only a left leg: its rise b over
+    // its reach a decides. Slurs whose other end runs into a stem's top
+    // rise a third of their reach or a little more.
+    const struct {
+        int a, b;
+        bool arc;
+    } cases[] = {
+        {40, 10, false},   // 0.25
+        {40, 11, false},   // 0.275
+        {40, 12, true},    // 0.3
+        {40, 14, true},    // 0.35
+        {N - 1, 12, true},    // 0.8
+        {N - 1, 11, false},   // 0.73 is too flat for a leg shorter than a head
+    };
+    for (const auto& c : cases) {
+        ArcPage page;
+        page.Stave5(300);
+        const CLocArches& arcs = page.Ready();
+        CArcheInfo arc(nullptr, nullptr);
+        arc.rect = CRect(100, 50, 112, 52);
+        arc.end1 = CPoint(100 - c.a, 52 + c.b);
+        arc.end2 = CPoint(112, 51);
+        arc.code = kArcSlur;
+        arc.UpdateEndsRect();
+        EXPECT_EQ(arc.IsNotArc(arcs.CurrentParams()), !c.arc) << c.a << " " << c.b;
+    }
+}
+
 TEST(ArcStrokeTest, LineEndsBridgeShortGaps)
 {
     const struct {
