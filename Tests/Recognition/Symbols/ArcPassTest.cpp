@@ -458,5 +458,33 @@ TEST(HairpinTest, ALowerLineBeginningJustBelowTheVertexIsFollowed)
     }
 }
 
+TEST(HairpinTest, AWedgeOpenAtItsVertexIsFoundWhenItsLinesStartWithinTwoThirdsOfASpacing)
+{
+    // The lines' narrow ends stand apart by gap rows below the upper one's
+    // last row; the spacing is 20.
+    const struct {
+        int gap;
+        bool found;
+    } cases[] = {{5, true}, {12, true}, {14, false}};
+    for (const bool crescendo : {true, false})
+        for (const auto& c : cases) {
+            ArcPage page;
+            page.Stave5(150);   // lines 151 .. 231
+            const int lower = 333 + c.gap;
+            if (crescendo) {
+                page.Line(150, 330, 450, 312, 3);
+                page.Line(150, lower, 450, lower + 18, 3);
+            } else {
+                page.Line(150, 312, 450, 330, 3);
+                page.Line(150, lower + 18, 450, lower, 3);
+            }
+            CLocArches& arcs = page.Ready();
+            arcs.LocatePage(*page.staves);
+            const auto hairpins = std::count_if(arcs.arcs.begin(), arcs.arcs.end(),
+                                                [](const auto& arc) { return IsHairpinCode(arc->code); });
+            EXPECT_EQ(hairpins, c.found ? 1 : 0) << crescendo << " " << c.gap;
+        }
+}
+
 } // namespace
 } // namespace jx
