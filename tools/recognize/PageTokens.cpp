@@ -300,6 +300,14 @@ void CPageTokens::AddLocated(int page, const CLocPage& locator, const CPreparedP
         add("beam", stave, b.start.x, std::min(b.start.y, b.end.y), b.end.x + 1,
             std::max(b.start.y, b.end.y) + std::abs(b.thickness), page.stemCount);
     }
+    // Every tie, slur and hairpin the arc pass kept, over the box of its
+    // ends, valued 1 when the page result took it (a tie or slur as the
+    // kind the page result made of it).
+    for (const std::unique_ptr<CArcheInfo>& arc : locator.arcs.arcs) {
+        const char* kind = IsHairpinCode(arc->code) ? "hairpin" : arc->code == kArcTie ? "tie" : "slur";
+        const CRect& r = arc->endsRect;
+        add(kind, arc->stave, r.left, r.top, r.right, r.bottom, arc->taken);
+    }
     for (const TBarlineGroup& group : locator.barlines.Groups())
         add("system barline", group.topStave, group.bounds.x, group.bounds.y, group.bounds.x + group.bounds.width,
             group.bounds.y + group.bounds.height, group.kind);

@@ -56,7 +56,9 @@ bool CArcheInfo::IsNotArc(const CStaveParams& params)
     const int legR = end2.x - rect.right;
     if (endsRect.Width() > 10 * N && endsRect.Height() <= 1.2 * T)
         return true;
-    // With one leg missing, the other must bend away from the apex.
+    // With one leg missing, the other must bend away from the apex: a
+    // slur whose other end runs into a stem's top rises little more than
+    // a third of its reach, a straight line not at all.
     if (legL <= 0 || legR <= 0) {
         const int a = legL <= 0 ? legR : legL;
         const CPoint& e = legL <= 0 ? end2 : end1;
@@ -65,7 +67,7 @@ bool CArcheInfo::IsNotArc(const CStaveParams& params)
             return true;
         if (a > 0) {
             const double ratio = static_cast<double>(b) / a;
-            if ((a < N && ratio < 0.75) || ratio < 0.4)
+            if ((a < N && ratio < 0.75) || ratio < 0.3)
                 return true;
         }
     }

@@ -174,10 +174,15 @@ bool CLocArches::FindCrescendo(CRect& run)
         if (column.to - v.y > 1 || r.Width() <= 3 * N)
             return false;
         // The lower line may begin just under the vertex without touching
-        // the upper one: it is looked for there, as the mirror does.
-        const int r2 = (lastRow >= 0 ? lastRow : v.y) + 2;
+        // the upper one, or, where the wedge is drawn open at its vertex,
+        // as a thin line up to two thirds of a spacing under it: it is
+        // looked for there, as the mirror does.
+        const int first = (lastRow >= 0 ? lastRow : v.y) + 2;
+        int r2 = first;
         TRun at = RowRun(v.x, r2);
-        if (at.to - v.x > N)
+        while (!at.black && at.to - v.x > N && r2 < v.y + (2 * m_pStaveInfo->spacing) / 3)
+            at = RowRun(v.x, ++r2);
+        if (r2 == first ? at.to - v.x > N : !at.black || ColumnRun(v.x, r2).to - r2 >= T)
             return false;
         if (!at.black)
             at = RowRun(at.to, r2);
@@ -243,9 +248,12 @@ bool CLocArches::FindDecrescendo(CRect& run)
     if (best < 0) {
         if (column.to - v.y > 1)
             return false;
-        const int r2 = (lastRow >= 0 ? lastRow : v.y) + 2;
+        const int first = (lastRow >= 0 ? lastRow : v.y) + 2;
+        int r2 = first;
         TRun at = RowRun(v.x, r2);
-        if (v.x - at.from > N)
+        while (!at.black && v.x - at.from > N && r2 < v.y + (2 * m_pStaveInfo->spacing) / 3)
+            at = RowRun(v.x, ++r2);
+        if (r2 == first ? v.x - at.from > N : !at.black || ColumnRun(v.x, r2).to - r2 >= T)
             return false;
         if (!at.black && at.from > 0)
             at = RowRun(at.from - 1, r2);

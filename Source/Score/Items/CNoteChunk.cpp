@@ -301,8 +301,10 @@ bool CNoteChunk::DistanceToArcEnd(const ArcEndPoints& arc, int end, std::int64_t
     const std::int64_t centreY = (std::int64_t{r.top} + r.bottom) / 2;
     const std::int64_t dx = x - (std::int64_t{r.left} + r.right) / 2;
     std::int64_t dy = y - centreY;
-    // The far side of the head, where the curve does not start, counts double.
-    if ((below && y > centreY) || (!below && y < centreY))
+    // The far side of the head, where the curve does not start, counts
+    // double: over the head for an arc curving below, under it for one
+    // curving above.
+    if ((below && y < centreY) || (!below && y > centreY))
         dy *= 2;
     const std::int64_t d = dx * dx + dy * dy;
     if (d >= 25 * (w * w + h * h))

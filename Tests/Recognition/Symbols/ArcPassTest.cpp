@@ -301,6 +301,36 @@ TEST(ArcMergeTest, NewArcsMergeIntoStoredOnes)
     }
 }
 
+TEST(ArcShapeTest, AOneLegArcMustRiseAThirdOfItsLegLessAShortLegThreeQuarters)
+{
+    // An apex 12 wide at rows 50..52 with only a left leg: its rise b over
+    // its reach a decides. Slurs whose other end runs into a stem's top
+    // rise a third of their reach or a little more.
+    const struct {
+        int a, b;
+        bool arc;
+    } cases[] = {
+        {40, 10, false},   // 0.25
+        {40, 11, false},   // 0.275
+        {40, 12, true},    // 0.3
+        {40, 14, true},    // 0.35
+        {N - 1, 12, true},    // 0.8
+        {N - 1, 11, false},   // 0.73 is too flat for a leg shorter than a head
+    };
+    for (const auto& c : cases) {
+        ArcPage page;
+        page.Stave5(300);
+        const CLocArches& arcs = page.Ready();
+        CArcheInfo arc(nullptr, nullptr);
+        arc.rect = CRect(100, 50, 112, 52);
+        arc.end1 = CPoint(100 - c.a, 52 + c.b);
+        arc.end2 = CPoint(112, 51);
+        arc.code = kArcSlur;
+        arc.UpdateEndsRect();
+        EXPECT_EQ(arc.IsNotArc(arcs.CurrentParams()), !c.arc) << c.a << " " << c.b;
+    }
+}
+
 TEST(ArcStrokeTest, LineEndsBridgeShortGaps)
 {
     const struct {
@@ -426,6 +456,34 @@ TEST(HairpinTest, ALowerLineBeginningJustBelowTheVertexIsFollowed)
         ASSERT_EQ(arcs.arcs.size(), 1u) << crescendo;
         EXPECT_EQ(arcs.arcs[0]->code, crescendo ? kArcCrescendo : kArcDecrescendo);
     }
+}
+
+TEST(HairpinTest, AWedgeOpenAtItsVertexIsFoundWhenItsLinesStartWithinTwoThirdsOfASpacing)
+{
+    // The lines' narrow ends stand apart by gap rows below the upper one's
+    // last row; the spacing is 20.
+    const struct {
+        int gap;
+        bool found;
+    } cases[] = {{5, true}, {12, true}, {14, false}};
+    for (const bool crescendo : {true, false})
+        for (const auto& c : cases) {
+            ArcPage page;
+            page.Stave5(150);   // lines 151 .. 231
+            const int lower = 333 + c.gap;
+            if (crescendo) {
+                page.Line(150, 330, 450, 312, 3);
+                page.Line(150, lower, 450, lower + 18, 3);
+            } else {
+                page.Line(150, 312, 450, 330, 3);
+                page.Line(150, lower + 18, 450, lower, 3);
+            }
+            CLocArches& arcs = page.Ready();
+            arcs.LocatePage(*page.staves);
+            const auto hairpins = std::count_if(arcs.arcs.begin(), arcs.arcs.end(),
+                                                [](const auto& arc) { return IsHairpinCode(arc->code); });
+            EXPECT_EQ(hairpins, c.found ? 1 : 0) << crescendo << " " << c.gap;
+        }
 }
 
 } // namespace

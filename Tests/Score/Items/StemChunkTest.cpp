@@ -214,7 +214,7 @@ TEST(StemChunk, RecognizedArcEndsMatchTheNearestHead)
     arc.side = 1;
     std::int64_t distance = 0;
     EXPECT_EQ(chord.FindNearestNote(arc, 0, distance), &low);
-    EXPECT_EQ(distance, 7 * 7 + 5 * 5 * 4);
+    EXPECT_EQ(distance, 7 * 7 + 5 * 5);
     arc.x2 = 200;   // far to the right of both heads
     EXPECT_EQ(chord.FindNearestNote(arc, 0, distance), nullptr);
 }
@@ -231,14 +231,16 @@ TEST(StemChunk, AHeadIsWithinReachOfAnArcEndOnlyNearItsBox)
         bool reached;
         std::int64_t distance;
     } const cases[] = {
-        {"start under the centre: the height counts double", 0, 1, 112, 209, true, 7 * 7 + 10 * 10},
+        {"start under the centre, where a curve below leaves", 0, 1, 112, 209, true, 7 * 7 + 5 * 5},
+        {"start over the centre: the far side counts double", 0, 1, 112, 200, true, 7 * 7 + 8 * 8},
         {"start below, beside the centre", 0, 1, 112, 204, true, 7 * 7},
         {"start more than three widths right", 0, 1, 141, 204, false, 0},
         {"start far left: beyond five diagonals", 0, 1, 30, 204, false, 0},
         {"start below the reach under the head", 0, 1, 105, 218, false, 0},
         {"end left of the head", 1, 1, 95, 204, true, 10 * 10},
         {"end more than three widths left", 1, 1, 69, 204, false, 0},
-        {"start over the centre: the height counts double", 0, 0, 105, 196, true, 16 * 16},
+        {"start over the centre, where a curve above leaves", 0, 0, 105, 196, true, 8 * 8},
+        {"start under the centre: the far side counts double", 0, 0, 112, 209, true, 7 * 7 + 10 * 10},
         {"start above, over the reach", 0, 0, 105, 190, false, 0},
     };
     for (const Case& c : cases) {

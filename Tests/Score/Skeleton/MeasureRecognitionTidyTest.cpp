@@ -203,7 +203,7 @@ TEST_F(RecognitionTidy, TwoArcsEndingAtOneChordShareItsNotes)
     const std::vector<ArcEndPoints> againstA{a};
     EXPECT_EQ(Measure().FindNearestNote(b, 0, true, distance, &againstA), low)
         << "b yields the middle head to a, whose pair costs least";
-    EXPECT_EQ(distance, 7 * 7 + 18 * 18);
+    EXPECT_EQ(distance, 7 * 7 + 9 * 9);
 
     ArcEndPoints far = a;
     far.x2 = 400;
