@@ -72,7 +72,8 @@ bool CPageRecognizer::TraceFlagStroke(CRect& rect, int startRow, int startWidth,
         const bool found = RunNear(m_image, y, pos - slack, pos + width + slack, rect.right, from, to);
         // A run far wider than the stroke is a stave line or a beam it
         // crosses: the row tells nothing.
-        if (found && to - from <= 2 * width + 2 * slack + 2) {
+        const bool crossed = found && to - from > 2 * width + 2 * slack + 2;
+        if (found && !crossed) {
             const int moved = (3 * from + pos) / 4;
             drift = moved - pos;
             pos = moved;
@@ -83,7 +84,11 @@ bool CPageRecognizer::TraceFlagStroke(CRect& rect, int startRow, int startWidth,
             continue;
         }
         ++misses;
-        if (++failed >= 3 || misses > params.staveInfo->lineInk)
+        // A line crossing the tail is no failed probe: on a fine page its
+        // rows alone outnumber the failures a trace may have in a row.
+        if (!crossed)
+            ++failed;
+        if (failed >= 3 || misses > params.staveInfo->lineInk)
             break;
         if (misses % 3 == 0)
             ++slack;

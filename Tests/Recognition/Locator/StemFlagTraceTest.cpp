@@ -112,6 +112,25 @@ TEST(StemFlagTraceTest, AStrokeTooShortOrAWedgeWithoutTailIsNoFlag)
     }
 }
 
+TEST(StemFlagTraceTest, ALineCrossingTheTailDoesNotEndTheTrace)
+{
+    // A line four rows thick, as a stave line is at 600 dpi, across the
+    // tail's middle rows: the trace runs on below it to the tail's end.
+    HeadPage page;
+    DrawFlag(page, HeadPage::kStemX + 3, 190);
+    page.Fill(HeadPage::kStemX + 3, 208, HeadPage::kStemX + 60, 212);
+    // Five such lines in a column through the empty stave.
+    page.staves->staves[0].lineInk = 20;
+    CStaveParams& params = page.Ready();
+    CRect region;
+    const std::vector<std::int16_t> extents = FlagExtents(80, 1, 36);
+    ASSERT_EQ(page.Recognizer().FindFlagBumps(CRect(HeadPage::kStemX, 190, HeadPage::kStemX + 3, 270), true, region,
+                                              params, extents.data()),
+              1);
+    EXPECT_EQ(region.top, 201);
+    EXPECT_EQ(region.bottom, 222);
+}
+
 TEST(StemFlagTraceTest, TheBumpWalkStopsAfterSixFlags)
 {
     HeadPage page(520);
