@@ -127,7 +127,13 @@ double CPageRecognizer::ScoreCClef(TShortRect& rect, TClefWork& work, int mode)
             f[4].value = (longest - 1) / (std::min(D, Hc) / 4.0);
     }
 
-    // Features 5 to 8: the two arcs right of the bar.
+    // Features 5 to 8: the two arcs right of the bar. The arc is followed
+    // on rows as far apart as one row of a 300-dpi page, its counts weighed
+    // by that step, and a stroke beyond a short gap links only when longer
+    // than two such rows' pixels: row by row, a finer page shows an arc's
+    // edge stepping on fewer rows than it has and its links on every row,
+    // so its moves would count for less there.
+    const int step = std::max(1, m_resolution / 300);
     const auto followArc = [&](int from, int to) {
         TCClefArc arc;
         const int minimum = (w + 8) / 16;
@@ -165,8 +171,8 @@ double CPageRecognizer::ScoreCClef(TShortRect& rect, TClefWork& work, int mode)
         int stops[2] = {row, row};
         for (int direction = -1; direction <= 1; direction += 2) {
             int start = std::max(a, r - w / 3), end = std::min(e, r + 2);
-            int y = row + direction;
-            for (; y >= from && y < to; y += direction) {
+            int y = row + direction * step;
+            for (; y >= from && y < to; y += direction * step) {
                 if (!kept(y - et))
                     continue;
                 const int probe = (start + end) / 2 + ((start + end) % 2 != 0);
@@ -183,7 +189,7 @@ double CPageRecognizer::ScoreCClef(TShortRect& rect, TClefWork& work, int mode)
                 RowRun(m_image, ra - 1, y, wa, we);
                 if (we - wa < (w + 4) / 8) {
                     int ba = 0, be = 0;
-                    if (RowRun(m_image, wa - 1, y, ba, be) && be - ba > 2)
+                    if (RowRun(m_image, wa - 1, y, ba, be) && be - ba > 2 * step)
                         ++arc.links;
                 } else if (wa < l + w / 4) {
                     ++arc.links;
@@ -198,6 +204,8 @@ double CPageRecognizer::ScoreCClef(TShortRect& rect, TClefWork& work, int mode)
             }
             stops[direction < 0 ? 0 : 1] = y;
         }
+        for (int* count : {&arc.goodStart, &arc.badStart, &arc.goodEnd, &arc.badEnd, &arc.links, &arc.hits})
+            *count *= step;
         if (arc.goodStart > arc.badStart && arc.goodEnd > arc.badEnd) {
             arc.goodStart += (stops[1] - stops[0] + 3) / 6;
             arc.goodEnd += (stops[1] - stops[0] + 3) / 6;

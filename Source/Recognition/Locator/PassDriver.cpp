@@ -158,7 +158,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         if (static_cast<std::size_t>(bright) * 2 < size)
             std::for_each(pixels, pixels + size, [](std::uint8_t& v) { v = static_cast<std::uint8_t>(~v); });
     }
-    front.SetImage(grey);
+    front.SetImage(grey, std::max(1, m_resolution / 300));
     front.LoadAll();
     front.SetCropDump(m_cropDump);
     locator.SetFront(&front);

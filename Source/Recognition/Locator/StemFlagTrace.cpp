@@ -65,6 +65,10 @@ bool CPageRecognizer::TraceFlagStroke(CRect& rect, int startRow, int startWidth,
     const int startX = rect.right - 1;
     int pos = startX, width = startWidth, drift = 0, slack = std::max(2, stemWidth);
     int misses = 0, failed = 0, first = startRow, last = startRow, rightmost = startX + startWidth;
+    // Rows of one line: the ink of a column through the empty stave shared
+    // among its lines.
+    const int lineRows = std::max(1, params.staveInfo->lineInk / std::max(1, lines));
+    int crossing = 0;
     for (int y = startRow + step; y >= 0 && y < m_image.GetHeight(); y += step) {
         if (y < lowest || y > highest)
             return false;
@@ -72,7 +76,8 @@ bool CPageRecognizer::TraceFlagStroke(CRect& rect, int startRow, int startWidth,
         const bool found = RunNear(m_image, y, pos - slack, pos + width + slack, rect.right, from, to);
         // A run far wider than the stroke is a stave line or a beam it
         // crosses: the row tells nothing.
-        if (found && to - from <= 2 * width + 2 * slack + 2) {
+        const bool crossed = found && to - from > 2 * width + 2 * slack + 2;
+        if (found && !crossed) {
             const int moved = (3 * from + pos) / 4;
             drift = moved - pos;
             pos = moved;
@@ -80,10 +85,16 @@ bool CPageRecognizer::TraceFlagStroke(CRect& rect, int startRow, int startWidth,
             rightmost = std::max(rightmost, to);
             last = y;
             failed = 0;
+            crossing = 0;
             continue;
         }
         ++misses;
-        if (++failed >= 3 || misses > params.staveInfo->lineInk)
+        // A line crossing the tail is no failed probe: on a fine page its
+        // rows alone outnumber the failures a trace may have in a row. A
+        // wide run thicker than a line is a beam, where the flag ends.
+        if (!crossed || ++crossing > lineRows)
+            ++failed;
+        if (failed >= 3 || misses > params.staveInfo->lineInk)
             break;
         if (misses % 3 == 0)
             ++slack;

@@ -48,17 +48,46 @@ void LearnedNet::Compute(const Image& picture)
     m_model->Compute(picture.Data(), m_outputs.data());
 }
 
-Image LearnedNet::PrepareInput(const Image& page, const Rect& rect)
+namespace {
+
+int FloorDivide(int value, int divisor) { return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor); }
+
+// The rectangle's cut with every sample the mean of a square of reduction
+// pixels a side; the squares lie on the page's own grid, so that a page
+// drawn at twice the scale gives back the cut of the page itself.
+Image ReducedCrop(const Image& page, const Rect& rect, int reduction)
 {
-    Image input = page.Crop(rect.x, rect.y, rect.width, rect.height);
+    const int left = FloorDivide(rect.x, reduction), top = FloorDivide(rect.y, reduction);
+    const int right = FloorDivide(rect.x + rect.width + reduction - 1, reduction);
+    const int bottom = FloorDivide(rect.y + rect.height + reduction - 1, reduction);
+    const Image cut = page.Crop(left * reduction, top * reduction, (right - left) * reduction,
+                                (bottom - top) * reduction);
+    Image reduced(right - left, bottom - top);
+    const int area = reduction * reduction;
+    for (int y = 0; y < reduced.Height(); ++y)
+        for (int x = 0; x < reduced.Width(); ++x) {
+            int sum = 0;
+            for (int dy = 0; dy < reduction; ++dy)
+                for (int dx = 0; dx < reduction; ++dx)
+                    sum += cut.At(x * reduction + dx, y * reduction + dy);
+            reduced.At(x, y) = static_cast<std::uint8_t>(sum / area);
+        }
+    return reduced;
+}
+
+} // namespace
+
+Image LearnedNet::PrepareInput(const Image& page, const Rect& rect, int reduction)
+{
+    Image input = reduction > 1 ? ReducedCrop(page, rect, reduction) : page.Crop(rect.x, rect.y, rect.width, rect.height);
     if (input.Width() != shape::kInputSize || input.Height() != shape::kInputSize)
         input = input.FitInto(shape::kInputSize, shape::kInputSize, false);
     return input;
 }
 
-void LearnedNet::RankClasses(const Image& page, const Rect& rect)
+void LearnedNet::RankClasses(const Image& page, const Rect& rect, int reduction)
 {
-    Compute(PrepareInput(page, rect));
+    Compute(PrepareInput(page, rect, reduction));
     m_ranking.clear();
     for (int i = 0; i < m_classes; ++i)
         m_ranking.push_back({GetClassCode(static_cast<unsigned>(i)), m_outputs[static_cast<std::size_t>(i)]});
@@ -78,9 +107,9 @@ void LearnedNet::Classify(const Image& page, ComplexSymbolData& symbol)
     }
 }
 
-void LearnedNet::ClassifyBest(const Image& page, const Rect& rect, SymbolData& out)
+void LearnedNet::ClassifyBest(const Image& page, const Rect& rect, SymbolData& out, int reduction)
 {
-    RankClasses(page, rect);
+    RankClasses(page, rect, reduction);
     out.x = rect.x;
     out.y = rect.y;
     out.width = rect.width;

@@ -29,8 +29,9 @@ public:
     // (output + 1) / 2.
     virtual void Classify(const Image& page, ComplexSymbolData& symbol);
     // The rectangle, the best class and how far its output leads the second
-    // (0.95 in place of a lead of 1.05 or more).
-    virtual void ClassifyBest(const Image& page, const Rect& rect, SymbolData& out);
+    // (0.95 in place of a lead of 1.05 or more); the page is read reduced by
+    // the factor (see PrepareInput).
+    virtual void ClassifyBest(const Image& page, const Rect& rect, SymbolData& out, int reduction = 1);
 
     virtual int GetClassCount() const = 0;
     virtual int GetClassCode(unsigned index) const = 0;
@@ -46,8 +47,10 @@ public:
     float Output(int index) const;
 
     // The picture a net is given for a rectangle of the page: the cut,
-    // stretched to the input size when it is not already that size.
-    static Image PrepareInput(const Image& page, const Rect& rect);
+    // stretched to the input size when it is not already that size. With a
+    // reduction above 1 the cut is first reduced by that factor, squares of
+    // the page averaged into one sample.
+    static Image PrepareInput(const Image& page, const Rect& rect, int reduction = 1);
 
 protected:
     // Loading starts from scratch: a net whose table fails stays unloaded.
@@ -62,7 +65,7 @@ private:
     };
     // Cuts the rectangle out of the page, stretched to the input size when
     // it is not already that size, computes and ranks the classes.
-    void RankClasses(const Image& page, const Rect& rect);
+    void RankClasses(const Image& page, const Rect& rect, int reduction = 1);
 
     std::shared_ptr<const NetModel> m_model;
     bool m_loaded = false;

@@ -3,13 +3,15 @@
 #include "vantor/TextSymbolRecognizer.h"
 #include "vantor/VerScanner.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vantor {
 
-void Vantor::SetImage(std::shared_ptr<Image> page)
+void Vantor::SetImage(std::shared_ptr<Image> page, int reduction)
 {
     m_page = std::move(page);
+    m_reduction = std::max(1, reduction);
 }
 
 CatalogueNet& Vantor::Net(NetKind kind)
@@ -55,13 +57,38 @@ void Vantor::LoadAll()
     }
 }
 
+namespace {
+
+// The nets shown whole glyphs standing apart. The others are shown heads,
+// stems, flags and dots cut where the passes measured them, on the page's
+// own grid, which a reduction would move.
+bool ReadsGlyphs(NetKind kind)
+{
+    switch (kind) {
+    case NetKind::All:
+    case NetKind::MusicalSymbols:
+    case NetKind::Digits:
+    case NetKind::Pedals:
+    case NetKind::Rests:
+    case NetKind::SemicircleTimeSign:
+    case NetKind::SimileMark:
+    case NetKind::SingleDigits:
+    case NetKind::TimeSignNumbers:
+    case NetKind::Trill: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 SymbolData Vantor::ClassifyWith(CatalogueNet& net, const Rect& rect)
 {
     SymbolData symbol;
     if (net.IsLoaded() && m_page) {
+        const int reduction = ReadsGlyphs(net.Kind()) ? m_reduction : 1;
         if (m_cropDump)
-            m_cropDump->Record(DescribeNet(net.Kind()).name, rect, LearnedNet::PrepareInput(*m_page, rect));
-        net.ClassifyBest(*m_page, rect, symbol);
+            m_cropDump->Record(DescribeNet(net.Kind()).name, rect, LearnedNet::PrepareInput(*m_page, rect, reduction));
+        net.ClassifyBest(*m_page, rect, symbol, reduction);
     }
     return symbol;
 }

@@ -19,8 +19,11 @@ public:
     Vantor(const Vantor&) = delete;
     Vantor& operator=(const Vantor&) = delete;
 
-    // The page every classify operation reads (white background, black ink).
-    void SetImage(std::shared_ptr<Image> page);
+    // The page every classify operation reads (white background, black ink)
+    // and the factor by which the symbol nets read it reduced: the nets
+    // were shown 300-dpi pages, and a finer page's cuts, stretched to their
+    // input, blur edges those pages draw sharp.
+    void SetImage(std::shared_ptr<Image> page, int reduction = 1);
     const std::shared_ptr<Image>& GetImage() const { return m_page; }
 
     // Loads every net that is not loaded yet. The tables are read once per
@@ -65,6 +68,7 @@ private:
     SymbolData ClassifyWith(CatalogueNet& net, const Rect& rect);
 
     std::shared_ptr<Image> m_page;
+    int m_reduction = 1;
     CropDump* m_cropDump = nullptr;
     // Constructed in this order, destroyed in reverse.
     AllNet m_allNet;

@@ -297,6 +297,28 @@ TEST_F(ClefPagesTest, TrebleTopRatedByMode)
     EXPECT_DOUBLE_EQ(search.rating, 1);
 }
 
+// The small alto clef inside the first measure of a page, found alike on the
+// page and on the page scaled to 600 dpi, where every row of the arcs' edges
+// is drawn twice.
+TEST(ClefPagesAtResolutionsTest, AClefInsideAMeasureIsFoundAt300And600Dpi)
+{
+    for (const int dpi : {300, 600}) {
+        SCOPED_TRACE(dpi);
+        const int k = dpi / 300;
+        ClefStrip strip;
+        ASSERT_TRUE(strip.Cut(QStringLiteral("s00004-verovio-petaluma-p1-300-bw.tif"), 0, 1300 * k, dpi));
+        CLocPage& locator = strip.Recognizer().Locator();
+        const TShortRect window{static_cast<std::int16_t>(136 * k), 0, static_cast<std::int16_t>(959 * k), 0};
+        EXPECT_EQ(strip.Recognizer().FindClefChanges(window, strip.work, 0), 0);
+        ASSERT_EQ(locator.clefs.GetCount(), 1);
+        const auto* clef = static_cast<const CLocMgr::TLocMgrValue*>(locator.clefs.GetAt(0));
+        EXPECT_EQ(clef->value, kClefInMeasure + kClefAlto);
+        EXPECT_NEAR(clef->rect.left, 689 * k, 2 * k);
+        EXPECT_NEAR(clef->rect.right, 724 * k, 2 * k);
+        locator.clefs.RemoveAll();
+    }
+}
+
 TEST(ClefScorerShapesTest, CClefScorerRejectsShortAndNarrowShapes)
 {
     ClefStrip strip;

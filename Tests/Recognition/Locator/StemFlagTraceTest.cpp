@@ -112,6 +112,35 @@ TEST(StemFlagTraceTest, AStrokeTooShortOrAWedgeWithoutTailIsNoFlag)
     }
 }
 
+TEST(StemFlagTraceTest, ALineCrossingTheTailDoesNotEndTheTraceButABeamDoes)
+{
+    // A band across the tail's middle rows, on a stave whose line ink (20,
+    // five lines) makes a line four rows thick, as at 600 dpi: a line of
+    // four rows is crossed and the tail traced to its end; a band of eight
+    // is a beam, where the trace ends too short for a flag.
+    struct Case {
+        const char* what;
+        int rows, flags;
+    };
+    for (const Case& c : std::vector<Case>{{"a line", 4, 1}, {"a beam", 8, 0}}) {
+        SCOPED_TRACE(c.what);
+        HeadPage page;
+        DrawFlag(page, HeadPage::kStemX + 3, 190);
+        page.Fill(HeadPage::kStemX + 3, 208, HeadPage::kStemX + 60, 208 + c.rows);
+        page.staves->staves[0].lineInk = 20;
+        CStaveParams& params = page.Ready();
+        CRect region;
+        const std::vector<std::int16_t> extents = FlagExtents(80, 1, 36);
+        ASSERT_EQ(page.Recognizer().FindFlagBumps(CRect(HeadPage::kStemX, 190, HeadPage::kStemX + 3, 270), true,
+                                                  region, params, extents.data()),
+                  c.flags);
+        if (c.flags > 0) {
+            EXPECT_EQ(region.top, 201);
+            EXPECT_EQ(region.bottom, 222);
+        }
+    }
+}
+
 TEST(StemFlagTraceTest, TheBumpWalkStopsAfterSixFlags)
 {
     HeadPage page(520);

@@ -56,6 +56,52 @@ TEST(CropDumpTest, AnAttachedDumpRecordsEachClassifiedCropAsTheNetSawIt)
     EXPECT_EQ(withDump.margin, front.ClassifyNotehead(head).margin);
 }
 
+// The page drawn at twice the scale, every pixel a square of four.
+std::shared_ptr<Image> DoubledPage(const Image& page)
+{
+    auto doubled = std::make_shared<Image>(2 * page.Width(), 2 * page.Height(), 1, 1, 255);
+    for (int y = 0; y < doubled->Height(); ++y)
+        for (int x = 0; x < doubled->Width(); ++x)
+            doubled->At(x, y) = page.At(x / 2, y / 2);
+    return doubled;
+}
+
+TEST(CropDumpTest, ReducedPagesShowTheGlyphNetsTheCutsOfThePageAtItsOwnScale)
+{
+    const auto page = CropDumpPage();
+    const auto doubled = DoubledPage(*page);
+    const Rect glyph{14, 22, 25, 25};
+    // A cut of the doubled page in odd pixels: its squares still lie on
+    // the page's grid, so it is the page's own cut.
+    for (const Rect& scaled : {Rect{28, 44, 50, 50}, Rect{29, 45, 49, 49}}) {
+        SCOPED_TRACE(scaled.x);
+        EXPECT_TRUE(CropDumpSamePicture(LearnedNet::PrepareInput(*doubled, scaled, 2),
+                                        LearnedNet::PrepareInput(*page, glyph)));
+    }
+    // Each sample is the mean of its square: one black pixel of four.
+    Image speck(58, 58, 1, 1, 255);
+    speck.At(3, 5) = 0;
+    const Image reduced = LearnedNet::PrepareInput(speck, {0, 0, 58, 58}, 2);
+    EXPECT_EQ(reduced.At(1, 2), 191);
+    EXPECT_EQ(reduced.At(2, 2), 255);
+
+    // The front reduces the cuts of the glyph nets only: heads, stems and
+    // dots are cut on the page's own grid.
+    Vantor front;
+    front.SetImage(doubled, 2);
+    front.LoadAll();
+    CropDump dump;
+    front.SetCropDump(&dump);
+    front.ClassifyRest({28, 44, 50, 50});
+    front.ClassifyNotehead({28, 44, 50, 50});
+    front.SetCropDump(nullptr);
+    ASSERT_EQ(dump.Crops().size(), 2u);
+    EXPECT_EQ(dump.Crops()[0].consumer, "restsNet");
+    EXPECT_TRUE(CropDumpSamePicture(dump.Crops()[0].picture, LearnedNet::PrepareInput(*page, glyph)));
+    EXPECT_EQ(dump.Crops()[1].consumer, "noteheadsNet");
+    EXPECT_TRUE(CropDumpSamePicture(dump.Crops()[1].picture, LearnedNet::PrepareInput(*doubled, {28, 44, 50, 50})));
+}
+
 TEST(CropDumpTest, SavedDumpsReadBackAndDamagedOnesAreRefused)
 {
     QTemporaryDir folder;
