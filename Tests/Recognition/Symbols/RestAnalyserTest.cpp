@@ -258,6 +258,36 @@ TEST(RestAnalyserTest, TheNetsSquareTakesARestAsTallAsTheStaveWithTheOuterLinesI
     }
 }
 
+TEST(RestAnalyserTest, ASixteenthsUpperHookEndsAtAnEmptyRowInTheLowerHalfOfItsWindow)
+{
+    // Above the stave, clear of its lines: the upper hook's blob, and
+    // below a white row a piece of the stem in the hook's columns, as a
+    // thickened scan leaves it in the window. The hook ends at the white
+    // row; a white row in the window's upper half starts it below.
+    struct Case {
+        const char* name;
+        int gapRow;   // a white row in the blob's upper half, 0 for none
+        int top;
+        int bottom;
+    };
+    for (const Case& c : {Case{"a stem piece below the blob", 0, 40, 50},
+                          Case{"and a white row in the upper half", 42, 43, 50}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        page.Fill(152, 40, 164, 50);
+        page.Fill(160, 51, 164, 54);
+        if (c.gapRow != 0)
+            for (int x = 152; x < 164; ++x)
+                page.page.black[static_cast<std::size_t>(c.gapRow)][static_cast<std::size_t>(x)] = false;
+        CRestAnalyser& analyser = page.Analyser();
+        const CRect box(150, 40, 172, 90);
+        ASSERT_TRUE(analyser.LoadStave(box, 0));
+        analyser.MeasureHook(box, 1, true);
+        EXPECT_EQ(analyser.hookRects[0].top, c.top);
+        EXPECT_EQ(analyser.hookRects[0].bottom, c.bottom);
+    }
+}
+
 TEST(RestAnalyserTest, ShapesOfNoRestPassNoneOfTheShapeTests)
 {
     // Above the stave, clear of the lines: a filled square a spacing and a
