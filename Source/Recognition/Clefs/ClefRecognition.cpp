@@ -128,19 +128,22 @@ int CPageRecognizer::RecognizeStaveClef(TShortRect& out, TClefWork& work, const 
     run(c, cRect, cCode, &CPageRecognizer::FindCClef);
 
     int code = ChooseStaveClef(t, b, c, cCode);
-    if (NoClefShape(t, b, c)) {
-        // The C walker left the middle band's profile in the buffer.
-        TShortRect bars;
-        if (FindPercussionClef(walk.region, work.profile, bars) > 0) {
-            code = kClefPercussion;
-            out = bars;
-        }
-    } else if (code == kClefTreble) {
+    if (code == kClefTreble)
         out = trebleRect;
-    } else if (code == kClefBass) {
+    else if (code == kClefBass)
         out = bassRect;
-    } else if (code != kClefNone) {
+    else if (code != kClefNone)
         out = cRect;
+    // The C walker left the middle band's profile in the buffer. Where a
+    // shape scored as a clef, percussion bars wholly left of it still open
+    // the stave: the shape is the sign after the clef, a key signature's
+    // sharp that a thickened scan makes look like a bass clef.
+    TShortRect bars;
+    const bool shape = !NoClefShape(t, b, c);
+    if ((!shape || code != kClefNone) && FindPercussionClef(walk.region, work.profile, bars) > 0
+        && (!shape || bars.right <= out.left)) {
+        code = kClefPercussion;
+        out = bars;
     }
     if (out.left < stave.leftX)
         out.left = static_cast<std::int16_t>(stave.leftX);

@@ -403,7 +403,6 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     m_stave = m_staves.staves[static_cast<std::size_t>(stave)];
     m_S = m_stave.spacing;
     m_W = m_stave.lineInk;
-    const int S = m_S;
     TStaveLines lines;
     lines.x = (2 * candidate.x + candidate.width - 1) / 2;
     lines.lineCount = 5;
@@ -413,17 +412,7 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
     TXYWHRect box = candidate;
     RefineNetBox(box);
     const int f = LineY(lines, last) - LineY(lines, 0) + 1;
-    int top = LineY(lines, 0), bottom = LineY(lines, last);
-    if (lines.lineCount < 4) {
-        top -= lines.reserved;
-        bottom += lines.reserved;
-    }
-    const int d = (S + 1) / 2;
-    // A thirty-second rest reaches from the top line to the bottom one, and
-    // its box takes in the half of each line's thickness beyond the line's
-    // centre row.
-    if (box.width < (S + 1) / 2 || f < box.width || box.height < (2 * S + 3) / 6 || box.height > f + m_W / 5
-        || !(top - d < box.y + box.height && box.y < bottom + d + 1))
+    if (!FitsNetSquare(box, lines))
         return {};
 
     const vantor::Rect square{(2 * box.x - 1 + box.width) / 2 - f / 2, (2 * box.y - 1 + box.height) / 2 - f / 2, f, f};
@@ -440,6 +429,26 @@ CRestAnalyser::TNetRest CRestAnalyser::ClassifyByNet(const TXYWHRect& candidate,
         return {};
     }
     return {box.x, box.y, box.width, box.height, symbol};
+}
+
+bool CRestAnalyser::FitsNetSquare(const TXYWHRect& box, const TStaveLines& lines) const
+{
+    const int S = m_S;
+    const int last = LastLine(lines);
+    const int f = LineY(lines, last) - LineY(lines, 0) + 1;
+    int top = LineY(lines, 0), bottom = LineY(lines, last);
+    if (lines.lineCount < 4) {
+        top -= lines.reserved;
+        bottom += lines.reserved;
+    }
+    const int d = (S + 1) / 2;
+    // A rest that touches both outer lines brings their ink into its box,
+    // from the top line's upper edge to the bottom line's lower one: a
+    // line's thickness more than the stave's height, and more on a scan
+    // whose lines came out thick.
+    const int tallest = f + m_W / 5;
+    return box.width >= (S + 1) / 2 && f >= box.width && box.height >= (2 * S + 3) / 6 && box.height <= tallest
+           && top - d < box.y + box.height && box.y < bottom + d + 1;
 }
 
 bool CRestAnalyser::ConfirmQuarter(const CRect& box, int stave, int& code)

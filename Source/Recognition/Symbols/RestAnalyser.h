@@ -94,6 +94,12 @@ public:
 
     // ---- Net path --------------------------------------------------------------
     void RefineNetBox(TXYWHRect& box);
+    // Whether the refined box is sized and placed for the net's square:
+    // at least half a spacing wide and no wider than the stave is high, a
+    // third of a spacing high or more and no higher than the stave with
+    // one line's thickness, and overlapping the stave band widened by half
+    // a spacing.
+    bool FitsNetSquare(const TXYWHRect& box, const TStaveLines& lines) const;
     // Whether the net's quarter rest has the quarter rest's stroke: a
     // quarter rest's width, a smooth column profile and few columns black
     // from top to bottom.

@@ -403,13 +403,23 @@ void CRestAnalyser::MeasureHook(const CRect& box, int hook, bool sixteenthHook)
                 break;
             --window.top;
         }
-        // The hook's ink starts below its last empty row.
+        // The hook's ink starts below its last empty row in the upper half
+        // and ends at the first in the lower half: below it the window
+        // holds only the stem, which runs on right of the hook's columns
+        // (a thickened scan leaves it a row or two more there).
         RowProfile(window);
-        for (int i = window.bottom - window.top - 1; i >= 0; --i)
+        const int rows = window.bottom - window.top;
+        int start = 0, end = rows;
+        for (int i = 0; i < rows; ++i)
             if (Work(i) == 0) {
-                window.top += i + 1;
-                break;
+                if (i >= rows / 2) {
+                    end = i;
+                    break;
+                }
+                start = i + 1;
             }
+        window.bottom = window.top + end;
+        window.top += start;
     } else if (!sixteenthHook && hook != 1 && height > 10) {
         for (int i = 10; i < height; ++i)
             if (Work(i) == 0) {

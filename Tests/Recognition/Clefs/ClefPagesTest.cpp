@@ -40,7 +40,8 @@ protected:
                     {"s00002-verovio-gootville-p1-300-bw.tif", 0, 700},
                     {"s00009-verovio-leland-p1-300-bw.tif", 5, 1400},
                     {"s00010-verovio-petaluma-p3-300-bw.tif", 0, 1500},
-                    {"s00004-verovio-petaluma-p1-300-bw.tif", 0, 1300}};
+                    {"s00004-verovio-petaluma-p1-300-bw.tif", 0, 1300},
+                    {"s00007-verovio-bravura-p1-300-bw.tif", 1, 260}};
         for (const auto& cut : cuts) {
             auto strip = std::make_unique<ClefStrip>();
             if (!strip->Cut(QString::fromLatin1(cut.page), cut.stave, cut.width))
@@ -118,6 +119,30 @@ TEST_F(ClefPagesTest, EmptyStaveStartAndOnePercussionBar)
     };
     EXPECT_DOUBLE_EQ(middleBand(*percussion), 1.0);
     EXPECT_DOUBLE_EQ(middleBand(copy), 0.5);
+}
+
+TEST_F(ClefPagesTest, PercussionBarsLeftOfAShapeScoredAsAClefOpenTheStave)
+{
+    // A percussion clef followed by a six-sharp key. Every stroke grown one
+    // row downwards, as a scan that thickens the ink leaves it, makes the
+    // bass scorer take the first sharp for a bass clef; the bars before it
+    // are the clef.
+    ClefStrip* source = Strip(9);
+    ASSERT_NE(source, nullptr);
+    ClefStrip thick;
+    thick.page = std::make_unique<TestRlePage>(source->page->width, source->page->height);
+    thick.page->black = source->page->black;
+    *thick.staves = *source->staves;
+    for (int y = thick.page->height - 1; y > 0; --y)
+        for (int x = 0; x < thick.page->width; ++x)
+            if (thick.page->black[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x)])
+                thick.page->black[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = true;
+    ASSERT_TRUE(thick.Build());
+    for (ClefStrip* strip : {source, &thick}) {
+        TShortRect out;
+        EXPECT_EQ(strip->Recognize(out), kClefPercussion);
+        EXPECT_LT(out.right, strip->Stave().leftX + 2 * strip->Stave().spacing);
+    }
 }
 
 TEST_F(ClefPagesTest, ClefsInsideMeasuresAreAddedWithTheirMeasureBit)

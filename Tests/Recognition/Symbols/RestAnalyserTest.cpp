@@ -230,6 +230,64 @@ TEST(RestAnalyserTest, TheNetsFlaggedRestMustCentreBetweenTheOuterLines)
     EXPECT_TRUE(analyser.CentresInStave({150, y0 - height, 20, height}));
 }
 
+TEST(RestAnalyserTest, TheNetsSquareTakesARestAsTallAsTheStaveWithTheOuterLinesInk)
+{
+    // Line centres 101 .. 181: the stave is 81 rows high; its lines are 3
+    // rows thick (W / 5). A thirty-second rest touching both outer lines
+    // brings their ink into its box.
+    const int S = RestAnalyserPage::S, y0 = RestAnalyserPage::Line(0), y4 = RestAnalyserPage::Line(4);
+    struct Case {
+        const char* name;
+        TXYWHRect box;
+        bool fits;
+    };
+    for (const Case& c : {Case{"from the top line's upper edge to the bottom line's lower edge", {150, y0, 26, 83}, true},
+                          Case{"a line's thickness taller than the stave", {150, y0 - 1, 26, 84}, true},
+                          Case{"taller still", {150, y0 - 2, 26, 85}, false},
+                          Case{"narrower than half a spacing", {150, y0 + S, S / 2 - 1, 50}, false},
+                          Case{"wider than the stave is high", {150, y0 + S, 82, 30}, false},
+                          Case{"lower than a third of a spacing", {150, y0 + S, 20, 6}, false},
+                          Case{"above the stave, clear of its band", {150, y0 - S / 2 - 50, 20, 50}, false},
+                          Case{"below the stave, reaching into its band", {150, y4 + S / 2, 20, 50}, true}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(CRect(c.box.x, c.box.y, c.box.x + c.box.width, c.box.y + c.box.height), 0));
+        EXPECT_EQ(analyser.FitsNetSquare(c.box, StaveLinesAt(page.staves->staves[0], c.box.x + c.box.width / 2)),
+                  c.fits);
+    }
+}
+
+TEST(RestAnalyserTest, ASixteenthsUpperHookEndsAtAnEmptyRowInTheLowerHalfOfItsWindow)
+{
+    // Above the stave, clear of its lines: the upper hook's blob, and
+    // below a white row a piece of the stem in the hook's columns, as a
+    // thickened scan leaves it in the window. The hook ends at the white
+    // row; a white row in the window's upper half starts it below.
+    struct Case {
+        const char* name;
+        int gapRow;   // a white row in the blob's upper half, 0 for none
+        int top;
+        int bottom;
+    };
+    for (const Case& c : {Case{"a stem piece below the blob", 0, 40, 50},
+                          Case{"and a white row in the upper half", 42, 43, 50}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        page.Fill(152, 40, 164, 50);
+        page.Fill(160, 51, 164, 54);
+        if (c.gapRow != 0)
+            for (int x = 152; x < 164; ++x)
+                page.page.black[static_cast<std::size_t>(c.gapRow)][static_cast<std::size_t>(x)] = false;
+        CRestAnalyser& analyser = page.Analyser();
+        const CRect box(150, 40, 172, 90);
+        ASSERT_TRUE(analyser.LoadStave(box, 0));
+        analyser.MeasureHook(box, 1, true);
+        EXPECT_EQ(analyser.hookRects[0].top, c.top);
+        EXPECT_EQ(analyser.hookRects[0].bottom, c.bottom);
+    }
+}
+
 TEST(RestAnalyserTest, ShapesOfNoRestPassNoneOfTheShapeTests)
 {
     // Above the stave, clear of the lines: a filled square a spacing and a
