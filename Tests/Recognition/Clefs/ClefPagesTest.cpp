@@ -79,9 +79,7 @@ TEST_F(ClefPagesTest, EmptyStaveStartAndOnePercussionBar)
     ClefStrip* percussion = Strip(3);
     ASSERT_NE(percussion, nullptr);
     ClefStrip copy;
-    copy.page = std::make_unique<TestRlePage>(percussion->page->width, percussion->page->height);
-    copy.page->black = percussion->page->black;
-    *copy.staves = *percussion->staves;
+    copy.CopyInk(*percussion);
     // Everything between the stave's start and its right part wiped: no clef.
     const int left = copy.Stave().leftX + 2;
     const int spacing = copy.Stave().spacing;
@@ -130,9 +128,7 @@ TEST_F(ClefPagesTest, PercussionBarsLeftOfAShapeScoredAsAClefOpenTheStave)
     ClefStrip* source = Strip(9);
     ASSERT_NE(source, nullptr);
     ClefStrip thick;
-    thick.page = std::make_unique<TestRlePage>(source->page->width, source->page->height);
-    thick.page->black = source->page->black;
-    *thick.staves = *source->staves;
+    thick.CopyInk(*source);
     for (int y = thick.page->height - 1; y > 0; --y)
         for (int x = 0; x < thick.page->width; ++x)
             if (thick.page->black[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x)])

@@ -27,6 +27,15 @@ struct StaveStrip {
     TClefWork work;
     int top = 0;   // page row of the strip's first row
 
+    // A strip of the other's ink and staves, to be changed and built anew.
+    void CopyInk(const StaveStrip& other)
+    {
+        page = std::make_unique<TestRlePage>(other.page->width, other.page->height);
+        page->dpi = other.page->dpi;
+        page->black = other.page->black;
+        *staves = *other.staves;
+    }
+
     // Stave index of the truth; width pixels of the page from its left edge
     // at dpi (the truth's 300-dpi positions scaled to it).
     bool Cut(const QString& name, int stave, int width, int dpi = 300)

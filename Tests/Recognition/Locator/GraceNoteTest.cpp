@@ -79,12 +79,10 @@ TEST(GraceNoteTest, TheGraceHeadIsFollowedToItsFootWhenSmallerThanAnOrdinaryHead
 // below it, the nearest line or space is taken.
 TEST(GraceNoteTest, AGraceHeadTakesTheNearestLineOrSpaceAboveTheStaveToo)
 {
-    LocatorPage page(400, 300);
-    const TStaveInfo& info = page.AddStave(20, 380, 100);
-    ASSERT_TRUE(page.Begin());
-    CStaveParams params;
-    params.Init(&info, &page.Recognizer().Header(), 16, 16, 15);
-    const int top = info.columns[0].y[0];
+    StaveParamsPage page(400, 300);
+    page.AddStave(20, 380, 100);
+    const CStaveParams& params = page.Ready();
+    const int top = page.Stave(0).columns[0].y[0];
     const int S = BarlinePage::kSpacing;
     struct Case {
         int row;
