@@ -131,8 +131,7 @@ void SetOptions(jx::IPropertiesOwner& owner, const std::map<jx::UINT, int>& opti
 {
     owner.CreateMainSet(false);
     for (const auto& [id, value] : options) {
-        if (id == jx::kOptionRecognizeText || id == jx::kOptionRecognizeTuplets || id == jx::kOptionOssias
-            || id == jx::kOptionPedals)
+        if (jx::IsRecogSwitch(id))
             owner.AddBool(id, false, value != 0);
         else
             owner.AddInt(id, false, value);

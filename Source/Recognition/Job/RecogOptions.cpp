@@ -5,6 +5,23 @@
 
 namespace jx {
 
+bool IsRecogSwitch(UINT id)
+{
+    switch (id) {
+    case kOptionRecognizeText:
+    case kOptionRecognizeTuplets:
+    case kOptionHymnalFonts:
+    case kOptionPedals:
+    case kOptionBowings:
+    case kOptionOssias:
+    case kOptionLimitToTriplets:
+    case kOptionSuppressFingerings:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool RecogOptionBool(UINT id, bool fallback)
 {
     const IPropertiesOwner* options = *GetSettingsApp();

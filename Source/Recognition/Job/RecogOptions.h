@@ -16,6 +16,9 @@ constexpr UINT kOptionOssias = 529;             // "ossiasCheckBox", default off
 constexpr UINT kOptionLimitToTriplets = 533;    // "Limit to Triplets", default off
 constexpr UINT kOptionSuppressFingerings = 8391; // "Supress Fingerings", default off
 
+// Whether recognition reads the option as yes or no (a set must hold it
+// as a switch for RecogOptionBool to find it).
+bool IsRecogSwitch(UINT id);
 bool RecogOptionBool(UINT id, bool fallback);
 int RecogOptionInt(UINT id, int fallback);
 inline bool NewPartsAtBottom() { return RecogOptionInt(kOptionPartLinking, 0) == 1; }
