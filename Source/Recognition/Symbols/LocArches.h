@@ -105,6 +105,9 @@ public:
     // A digit the page already holds on the beam's side of the group, near
     // or past the beam's ends; the tuplet spans what the number centres.
     bool FindKnownNumberBesideBeam(const TLineBand& band, int beam, CTuplet& tuplet);
+    // Whether the digit at rect belongs to another sign of the stave's
+    // (a fingering, a time signature), by the page's digits and text.
+    bool IsOtherSignOnStave(const CRect& rect, const CStaveParams* params) const;
     // The tuplet of a group from x0 to x1 whose number is in area.
     static void FillGroupTuplet(CTuplet& tuplet, const TLineBand& band, int x0, int x1, const CRect& area,
                                 const CRect& numberRect, int value, int stave, int side, int N);

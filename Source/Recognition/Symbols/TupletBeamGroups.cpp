@@ -163,12 +163,7 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
         value = m_pPage->digits.FindDigitAt(v);
         if (value != 3 && value != 5 && value != 6)
             return false;
-        TNumberReader reader;
-        reader.page = m_pPage;
-        reader.pageText = m_text.pageText;
-        reader.image = &Image();
-        reader.params = params;
-        if (IsOtherSignAt(CRect(v.x, v.y, v.x + v.width, v.y + v.height), reader))
+        if (IsOtherSignOnStave(CRect(v.x, v.y, v.x + v.width, v.y + v.height), params))
             return false;
         numberRect = area = CRect(v.x, v.y, v.x + v.width, v.y + v.height);
     }
@@ -179,6 +174,16 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
         return false;
     FillGroupTuplet(tuplet, band, band.x0, band.x1, area, numberRect, value, stave, side, N);
     return true;
+}
+
+bool CLocArches::IsOtherSignOnStave(const CRect& rect, const CStaveParams* params) const
+{
+    TNumberReader reader;
+    reader.page = m_pPage;
+    reader.pageText = m_text.pageText;
+    reader.image = &Image();
+    reader.params = params;
+    return IsOtherSignAt(rect, reader);
 }
 
 void CLocArches::FindKnownNumbersBesideBeams()
@@ -277,12 +282,7 @@ bool CLocArches::FindKnownNumberBesideBeam(const TLineBand& band, int beamIndex,
                     offer(item.Rect, item.Recognized.GetAt(0) - '0');
     if (bestValue < 0)
         return false;
-    TNumberReader reader;
-    reader.page = m_pPage;
-    reader.pageText = m_text.pageText;
-    reader.image = &Image();
-    reader.params = params;
-    if (IsOtherSignAt(best, reader))
+    if (IsOtherSignOnStave(best, params))
         return false;
     // The number stands over the middle of the whole group.
     const int cx = (best.left + best.right) / 2;
