@@ -26,6 +26,17 @@ TShortRect ShortRect(const CRect& box)
 // The windows of a whole or half rest block's height and width in spacings.
 constexpr double kBlockHeightLow = 0.44, kBlockHeightHigh = 0.91;
 constexpr double kBlockWidthLow = 0.923, kBlockWidthHigh = 1.96;
+// Some faces draw the blocks two spacings wide and more, past that window:
+// the block test scores a width up to kWideBlockWidthHigh against the
+// nearer of the two centres.
+constexpr double kBlockWidthCentre = 1.5, kWideBlockWidthCentre = 2.1, kWideBlockWidthHigh = 2.4;
+
+double BlockWidthTerm(double F)
+{
+    if (!(kBlockWidthLow < F && F < kWideBlockWidthHigh))
+        return 0;
+    return 1 - std::min(std::abs(F - kBlockWidthCentre), std::abs(F - kWideBlockWidthCentre));
+}
 
 int LastLine(const TStaveLines& lines) { return std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines) - 1; }
 
@@ -212,8 +223,7 @@ bool CRestAnalyser::TestWholeHalf(CRect& box)
     const double fill = area > 0 ? sum / area : 0;
     const double E = static_cast<double>(box.bottom - box.top) / S, F = static_cast<double>(width) / S;
     const double score
-        = (WindowTerm(E, kBlockHeightLow, kBlockHeightHigh, 0.65) + WindowTerm(F, kBlockWidthLow, kBlockWidthHigh, 1.5)
-           + WindowTerm(fill, 0.89, 1.01, 1))
+        = (WindowTerm(E, kBlockHeightLow, kBlockHeightHigh, 0.65) + BlockWidthTerm(F) + WindowTerm(fill, 0.89, 1.01, 1))
           / 3;
     return score > 0.85 && (m_hanging != 0 || m_standing != 0);
 }

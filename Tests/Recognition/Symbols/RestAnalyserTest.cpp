@@ -58,6 +58,26 @@ TEST(RestAnalyserTest, ABlockHangingFromTheSecondLineIsWholeAndStandingOnTheMidd
     }
 }
 
+TEST(RestAnalyserTest, ABlockFromAboutOneAndAQuarterToTwoAndAThirdSpacingsWideIsARest)
+{
+    // Half a spacing high, hanging from the second line; some faces draw
+    // the block two spacings wide and more.
+    struct Case {
+        int width;
+        bool accepted;
+    };
+    for (const Case& c : {Case{20, false}, Case{30, true}, Case{38, true}, Case{42, true}, Case{46, true},
+                          Case{50, false}}) {
+        SCOPED_TRACE(c.width);
+        RestAnalyserPage page;
+        const int top = RestAnalyserPage::Line(1);
+        page.Fill(150, top, 150 + c.width, top + kBlockHeight);
+        CRect box(150, top, 150 + c.width, top + kBlockHeight);
+        int code = 0, confidence = 0;
+        EXPECT_EQ(page.Analyser().Classify(box, 0, code, confidence) && code == 2, c.accepted);
+    }
+}
+
 TEST(RestAnalyserTest, AwayFromTheMiddleLinesALineAlongAnEdgeDecides)
 {
     // Above the stave: a ledger line along the top edge, the bottom edge or
