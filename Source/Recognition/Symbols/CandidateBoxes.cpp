@@ -135,19 +135,27 @@ void CSymbolPass::SplitByColumnSteps(const TBox16& region, int K)
     }
 
     // A rise of 4 or more cut at the fall within K columns that best
-    // balances it.
+    // balances it. A rise with no fall that near looks a quarter of K
+    // further: some faces draw a whole or half rest's block a little wider
+    // than half the stave's height, and its one rise and fall would
+    // otherwise make no box.
     for (int j = 0; j < width;) {
         if (d[j] < 4) {
             ++j;
             continue;
         }
-        int sum = d[j], best = INT_MAX, l = j;
-        for (int k = j + 1; k < std::min(j + K, width); ++k) {
-            sum += d[k];
-            if (d[k] < 0 && std::abs(sum) < best) {
-                best = std::abs(sum);
-                l = k;
+        int l = j;
+        for (const int reach : {K, K + K / 4}) {
+            int sum = d[j], best = INT_MAX;
+            for (int k = j + 1; k < std::min(j + reach, width); ++k) {
+                sum += d[k];
+                if (d[k] < 0 && std::abs(sum) < best) {
+                    best = std::abs(sum);
+                    l = k;
+                }
             }
+            if (l != j)
+                break;
         }
         if (l - j > 1)
             SplitRows(MakeBox16(region.left + j, region.top, region.left + l, region.bottom));

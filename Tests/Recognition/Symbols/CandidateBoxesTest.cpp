@@ -62,6 +62,28 @@ TEST(CandidateBoxesTest, OnlyARiseOfFourColumnsCountsAsAGlyph)
     }
 }
 
+TEST(CandidateBoxesTest, ABlockUpToAQuarterWiderThanHalfTheStaveHeightStillMakesABox)
+{
+    // The stave is 80 rows high: a rise is cut at a fall within 40 columns,
+    // or, when none is that near, within 50.
+    struct Case {
+        int width;
+        std::size_t boxes;
+    };
+    for (const Case& c : {Case{30, 1}, Case{44, 1}, Case{60, 0}}) {
+        BoxPage page;
+        // A half rest's block standing on the middle line.
+        const int bottom = LocatorPage::LineY(100, 2);
+        page.Fill(150, bottom - 10, 150 + c.width, bottom);
+        ASSERT_TRUE(page.Begin());
+        CSymbolPass pass = page.Pass(0x1);
+        pass.FindCandidateBoxes();
+        ASSERT_EQ(pass.Boxes().size(), c.boxes) << c.width;
+        if (c.boxes == 1)
+            EXPECT_TRUE(Contains(pass.Boxes()[0], 150 + c.width / 2, bottom - 5)) << c.width;
+    }
+}
+
 TEST(CandidateBoxesTest, BoxesTouchingAtACornerMergeCrossingOnesDoNot)
 {
     BoxPage page;
