@@ -145,6 +145,10 @@ bool CRestAnalyser::Classify(CRect& box, int stave, int& code, int& confidence)
     if (!LoadStave(work, stave))
         return false;
     if (TestWholeHalf(work)) {
+        // A beam's short piece at its stem has a block's shape too. The
+        // block as it came: its widened edge may have taken in the stem.
+        if (BlockMeetsStem({box.left, box.top, box.Width(), box.Height()}, stave))
+            return false;
         code = m_hanging != 0 ? 2 : 3;
         return true;
     }

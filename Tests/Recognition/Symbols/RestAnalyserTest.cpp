@@ -78,6 +78,27 @@ TEST(RestAnalyserTest, ABlockFromAboutOneAndAQuarterToTwoAndAThirdSpacingsWideIs
     }
 }
 
+TEST(RestAnalyserTest, ABlockAgainstALocatedStemIsABeamsPieceNotARest)
+{
+    // A short beam at its stem, on the middle line where a half rest stands.
+    for (const bool stem : {false, true}) {
+        SCOPED_TRACE(stem);
+        RestAnalyserPage page;
+        const int top = RestAnalyserPage::Line(2) + BarlinePage::kThickness - kBlockHeight;
+        page.Fill(150, top, 150 + kBlockWidth, top + kBlockHeight);
+        page.Fill(150 + kBlockWidth, top - 60, 153 + kBlockWidth, top + kBlockHeight);
+        CRestAnalyser& analyser = page.Analyser();
+        if (stem) {
+            CLocStem located;
+            located.rect = CRect(150 + kBlockWidth, top - 60, 153 + kBlockWidth, top + kBlockHeight);
+            page.Locator().GetStave(0)->InsertStem(0, located);
+        }
+        CRect box(150, top, 150 + kBlockWidth, top + kBlockHeight);
+        int code = 0, confidence = 0;
+        EXPECT_EQ(analyser.Classify(box, 0, code, confidence), !stem);
+    }
+}
+
 TEST(RestAnalyserTest, AwayFromTheMiddleLinesALineAlongAnEdgeDecides)
 {
     // Above the stave: a ledger line along the top edge, the bottom edge or
