@@ -1,7 +1,8 @@
 // Arcs located on the page become ties when they join two notes of one
-// pitch (or leave a note at a line's end, or reach one at a line's start),
-// else slurs when the caller allows them. A slur arc that begins before a
-// line's first note comes from the line before.
+// pitch with at most one other event between them (or leave a note at a
+// line's end, or reach one at a line's start), else slurs when the caller
+// allows them. A slur arc that begins before a line's first note comes from
+// the line before.
 #include "PageResult/PageResult.h"
 
 #include "Items/CNoteChunk.h"
@@ -49,6 +50,38 @@ bool ArcsEventBeyond(const CNoteChunk& note, bool after)
             return true;
     }
     return false;
+}
+
+// How many other vertical events stand between the two notes' events: in
+// their measure, or after the first in its measure and before the last in
+// its own. Events are not yet split by voice, so one between may be
+// another voice's note under a held one; over two or more the arc is a
+// slur that begins and ends on one pitch.
+int ArcsEventsBetween(const CNoteChunk& start, const CNoteChunk& end)
+{
+    const CMeasureChunk* first = ArcsEventOf(start);
+    const CMeasureChunk* last = ArcsEventOf(end);
+    if (first == nullptr || last == nullptr || first == last || first->GetMeasure() == nullptr
+        || last->GetMeasure() == nullptr)
+        return 0;
+    const bool oneMeasure = first->GetMeasure() == last->GetMeasure();
+    int count = 0;
+    for (const CMeasureChunk* event : {first, last}) {
+        const CMeasure& measure = *event->GetMeasure();
+        for (std::size_t i = 0; i < measure.GetChunkCount(); ++i) {
+            const CMeasureChunk* other = measure.GetChunk(i);
+            if (other->GetTag() != CMeasureChunk::kVerticalEventTag)
+                continue;
+            const bool between = oneMeasure ? other->GetPosition() > first->GetPosition()
+                                                  && other->GetPosition() < last->GetPosition()
+                                            : event == first ? other->GetPosition() > first->GetPosition()
+                                                             : other->GetPosition() < last->GetPosition();
+            count += between ? 1 : 0;
+        }
+        if (oneMeasure)
+            break;
+    }
+    return count;
 }
 
 // The measure column of a tied note, null while it stands in none.
@@ -123,7 +156,8 @@ bool CPageResult::AddTie(int n, const TRecogArc& arc, int limit, const std::vect
             start = nullptr;   // an arc coming from the line before
         else
             end = nullptr;
-    } else if (start != nullptr && end != nullptr && start->GetPitch() != end->GetPitch()) {
+    } else if (start != nullptr && end != nullptr
+               && (start->GetPitch() != end->GetPitch() || ArcsEventsBetween(*start, *end) >= 2)) {
         return false;
     }
     if (start == nullptr && end == nullptr)

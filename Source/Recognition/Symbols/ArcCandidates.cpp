@@ -110,10 +110,10 @@ bool CLocArches::TraceVariant(const CRect& run, EArcVariant variant)
     } else {
         if (variant == EArcVariant::CupOutside && TryLongPedalLine(arc.endsRect))
             return false;
+        // An arc with a number beside it stays a slur: brackets are drawn
+        // straight, and the arcs that were taken for round brackets were
+        // slurs over a triplet or over a word read as a number.
         if (MergeWithKnownArc(arc) || arc.IsNotArc(m_params) || IsThickArc(arc))
-            return false;
-        // A round tuplet bracket is no slur.
-        if (TupletsWanted() && ArcToTuplet(arc))
             return false;
     }
     arcs.push_back(std::make_unique<CArcheInfo>(arc));

@@ -118,9 +118,6 @@ public:
     // Bracket parts beside the digits already read on the page (kind 1).
     void FindTupletsFromNumbers();
     void FindBracketNearNumber(const TXYWHRect& number, int value, bool toLeft);
-    // The arc taken as a tuplet's round bracket (kind 0), or lying inside a
-    // complete tuplet: the caller drops it.
-    bool ArcToTuplet(CArcheInfo arc);
     // A copy of a one-part tuplet stored, or merged into a stored one.
     void AddOrMergeTuplet(const CTuplet& tuplet);
     // The first exportable beamed-group tuplet whose number covers rect goes.

@@ -204,43 +204,6 @@ void CLocArches::FindBracketNearNumber(const TXYWHRect& number, int value, bool 
     }
 }
 
-bool CLocArches::ArcToTuplet(CArcheInfo arc)
-{
-    const CStaveParams* params = StaveParamsOf(arc.stave);
-    if (params == nullptr)
-        return false;
-    const int Na = params->headWidthB;
-    const int S = params->staveInfo->spacing;
-    const CRect& ends = arc.endsRect;
-    CTuplet trial(m_pPage);
-    trial.SetLeftPart(CRect(ends.left - Na, ends.top, arc.rect.left, ends.bottom));
-    trial.SetRightPart(CRect(arc.rect.right, ends.top, ends.right + Na, ends.bottom));
-    for (const auto& q : tuplets)
-        if (q->IsComplete() && q->OverlapsBounds(trial.rect))
-            return ends.left >= q->rect.left && ends.right <= q->rect.right;
-    const bool below = arc.below != 0;
-    const int side = below ? 1 : -1;
-    CRect area = below ? CRect(arc.rect.left, arc.rect.top - 2 * S, arc.rect.right, arc.rect.top)
-                       : CRect(arc.rect.left, arc.rect.bottom, arc.rect.right, arc.rect.bottom + 2 * S);
-    CRect numberRect;
-    int value = ReadNumberAt(numberRect, area, params);
-    if (value < 0) {
-        const int cx = (ends.left + ends.right) / 2;
-        area = CRect(cx - ends.Width() / 8, ends.top + ends.Height() / 4, cx + ends.Width() / 8,
-                     ends.bottom - ends.Height() / 4);
-        value = ReadNumberAt(numberRect, area, params);
-    }
-    if (value < 0 || arc.stave < 0 || arc.stave >= m_pPage->GetStaveCount())
-        return false;
-    trial.SetSide(side);
-    trial.SetStave(StaveForSide(arc.stave, side, area.left, (area.top + area.bottom) / 2));
-    trial.number = TupletNumber(value);
-    trial.numberRect = numberRect;
-    trial.kind = 0;
-    tuplets.push_back(std::make_unique<CTuplet>(trial));
-    return true;
-}
-
 void CLocArches::AddOrMergeTuplet(const CTuplet& tuplet)
 {
     for (const auto& q : tuplets) {

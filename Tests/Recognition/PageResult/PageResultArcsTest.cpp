@@ -52,8 +52,13 @@ struct ArcsPage {
     template <class Data>
     std::vector<Data*> Spans()
     {
+        return SpansOf<Data>(page);
+    }
+    template <class Data>
+    static std::vector<Data*> SpansOf(TextPageResult& on)
+    {
         std::vector<Data*> spans;
-        for (CLongChunkData* data : page.Staff().GetLongChunkData())
+        for (CLongChunkData* data : on.Staff().GetLongChunkData())
             if (auto* span = dynamic_cast<Data*>(data))
                 spans.push_back(span);
         return spans;
@@ -115,6 +120,43 @@ TEST(PageResultArcsTest, EndsTooFarApartInHeightAreNeverATie)
     EXPECT_FALSE(arcs.page.result.AddArc(0, ArcsPage::Below(1510, 2000, 1540), false, tool, 0));
     EXPECT_TRUE(arcs.Spans<CTieChunkData>().empty());
     EXPECT_TRUE(arcs.page.result.AddTie(0, ArcsPage::Below(1510, 2000, 1260), 0));
+}
+
+TEST(PageResultArcsTest, AnArcOverTwoOtherEventsBetweenOnePitchIsASlur)
+{
+    // Heads of one pitch at x 1200 and 1900 with events a step higher
+    // between them; with the barline, the last two events lie beyond it.
+    const struct {
+        int between;
+        bool barline;
+        int tool;
+    } cases[] = {
+        {0, false, 16414}, {1, false, 16414}, {2, false, 16436}, {2, true, 16436},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.between << " " << c.barline);
+        TextPageResult page(9144, false);
+        const auto head = [&page](int x, int position) {
+            page.result.AddChord(0, x, 5, 0, 1, nullptr);
+            const int top = 1180 - 25 * (position - 132);
+            return page.result.AddNote(position, 0, 0, CRect(x - 10, top, x + 20, top + 40));
+        };
+        CNoteChunk* first = head(1200, 132);
+        for (int k = 0; k < c.between; ++k)
+            head(1400 + 300 * k, 134);
+        if (c.barline)
+            page.result.AddBarline(0, 1550, -1);
+        CNoteChunk* last = head(1900, 132);
+        int tool = 0;
+        EXPECT_TRUE(page.result.AddArc(0, ArcsPage::Below(1210, 1900), true, tool, 0));
+        EXPECT_EQ(tool, c.tool);
+        if (c.tool != 16414)
+            continue;
+        const auto ties = ArcsPage::SpansOf<CTieChunkData>(page);
+        ASSERT_EQ(ties.size(), 1u);
+        EXPECT_EQ(ties[0]->GetStartNote(), first);
+        EXPECT_EQ(ties[0]->GetEndNote(), last);
+    }
 }
 
 // Two lines of one stave each (lines 100 pixels apart from y 1000 and from

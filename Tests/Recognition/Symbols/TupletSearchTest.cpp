@@ -205,6 +205,22 @@ TEST(TupletSearchTest, ThePagePassLooksForTupletsOnlyWithTheOptionOn)
     }
 }
 
+TEST(TupletSearchTest, AnArcOverADigitStaysASlurAndMakesNoTuplet)
+{
+    // A cap above the stave with a 3 under its top, as a slur over a
+    // triplet's number is drawn.
+    RecogOptionScope option(kOptionRecognizeTuplets, true);
+    TupletPage page;
+    page.Stave5(150);
+    page.FlatArc(300, kRow, 40, 12, 12);
+    CLocArches& arcs = page.Ready();
+    page.Digit(314, kRow + 4, 10, 12, 3);
+    EXPECT_TRUE(arcs.TraceArc(CRect(300, kRow, 340, kRow), true));
+    ASSERT_EQ(arcs.arcs.size(), 1u);
+    EXPECT_EQ(arcs.arcs[0]->code, kArcTie);
+    EXPECT_TRUE(arcs.tuplets.empty());
+}
+
 TEST(TupletSearchTest, AMissingHalfIsFoundAlongTheRowsOfThePresentOne)
 {
     TupletPage page;
