@@ -1,5 +1,7 @@
 // The single-stem checks after the heads are located: a stem carrying two
-// voices is cut in two, and a stem whose heads do not hold up goes.
+// voices is cut in two, heads that are an accidental's bars leave, and a
+// stem whose heads do not hold up goes.
+#include "Locator/HeadStrokes.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
@@ -32,7 +34,12 @@ void CLocStave::ValidateStems()
     for (int j = 0; j < m_nStemCount;) {
         int drop = 1;
         try {
-            drop = m_stems[static_cast<std::size_t>(j)].Validate(m_params);
+            CLocStem& stem = m_stems[static_cast<std::size_t>(j)];
+            if (m_pPage != nullptr)
+                for (int k = stem.noteCount - 1; k >= 0; --k)
+                    if (HeadCrossedByStroke(m_pPage->GetImage(), stem.notes[static_cast<std::size_t>(k)].rect))
+                        stem.RemoveNote(k, true);
+            drop = stem.Validate(m_params);
         } catch (const CLocExc&) {
             // A stem whose checks fail is dropped with the others.
         } catch (const CLocExc_BadNum&) {

@@ -1,0 +1,52 @@
+#include "Locator/HeadStrokes.h"
+
+#include "Locator/RleImage.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace jx {
+
+bool HeadCrossedByStroke(const CRleImage& image, const CRect& head)
+{
+    const int w = head.Width(), h = head.Height();
+    const int y = (head.top + head.bottom) / 2;
+    // Below kMinHeadWidth the middle half is a few columns, where a chord's
+    // own stem or a column of dots reads as an upright as well.
+    if (w < kMinHeadWidth || h < 4 || head.left < 0 || head.right > image.GetWidth() || y < 0 || y >= image.GetHeight())
+        return false;
+    // The black run of each column through the head's middle row, and
+    // whether it reaches past the head on both sides.
+    const int reach = h / 4;
+    std::vector<int> length(static_cast<std::size_t>(w), 0);
+    std::vector<bool> past(static_cast<std::size_t>(w), false);
+    for (int i = 0; i < w; ++i) {
+        int from = y, to = y;
+        if (image.GetColumnRun(head.left + i, from, to) != 0)
+            continue;
+        length[static_cast<std::size_t>(i)] = to - from;
+        past[static_cast<std::size_t>(i)] = from < head.top - reach && to > head.bottom + reach;
+    }
+    // One band of such columns in the middle half, no wider than a quarter
+    // of the head, with short runs just beside it: an upright, not the
+    // middle of heads stacked in a chord, whose runs shorten smoothly.
+    const int first = w / 4, last = w - w / 4;
+    int bandFrom = -1, bandTo = -1;
+    for (int i = first; i < last; ++i) {
+        if (!past[static_cast<std::size_t>(i)])
+            continue;
+        if (bandFrom >= 0 && i != bandTo + 1)
+            return false;
+        if (bandFrom < 0)
+            bandFrom = i;
+        bandTo = i;
+    }
+    if (bandFrom < 0 || bandTo - bandFrom + 1 > w / 4)
+        return false;
+    const int shortest = *std::min_element(length.begin() + bandFrom, length.begin() + bandTo + 1);
+    const int left = length[static_cast<std::size_t>(std::max(bandFrom - 2, 0))];
+    const int right = length[static_cast<std::size_t>(std::min(bandTo + 2, w - 1))];
+    return 2 * left < shortest && 2 * right < shortest;
+}
+
+} // namespace jx

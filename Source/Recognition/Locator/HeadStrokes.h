@@ -1,0 +1,26 @@
+// Whether a head beside a stem is really the bars of a sharp or a natural
+// between its two uprights: one upright is taken for the stem, the other
+// crosses the "head" and runs on past it above and below. On clean pages
+// the head check turns such bars down; strokes thickened by a row, or a
+// page turned by a fraction of a degree, fill them enough to pass.
+#pragma once
+
+#include "Geometry.h"
+
+namespace jx {
+
+class CRleImage;
+
+// Heads narrower than this (those of pages under about 200 dpi) are not
+// tested.
+constexpr int kMinHeadWidth = 16;
+
+// True when one band of columns in the middle half of the head, no wider
+// than a quarter of it, holds black runs through the head's middle row that
+// reach more than a quarter of the head's height past its top and past its
+// bottom, while the columns two beside the band hold runs less than half
+// as long: an upright. The middle of heads stacked in a chord is long in
+// every column and shortens smoothly to the sides.
+bool HeadCrossedByStroke(const CRleImage& image, const CRect& head);
+
+} // namespace jx

@@ -1,0 +1,64 @@
+#include "Locator/HeadStrokes.h"
+
+#include "RlePageFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace jx {
+namespace {
+
+// The head box every case asks about: 25 columns, 21 rows, middle row 110.
+const CRect kHead(100, 100, 125, 121);
+
+struct Box {
+    int left, top, right, bottom;   // right and bottom exclusive
+};
+
+struct Case {
+    std::string what;
+    std::vector<Box> ink;
+    CRect head;
+    bool crossed;
+};
+
+bool Crossed(const Case& c)
+{
+    TestRlePage page(240, 240);
+    for (const Box& b : c.ink)
+        for (int y = b.top; y < b.bottom; ++y)
+            for (int x = b.left; x < b.right; ++x)
+                page.black[y][x] = 1;
+    EXPECT_TRUE(page.Build());
+    return HeadCrossedByStroke(page.recognizer.Image(), c.head);
+}
+
+TEST(HeadStrokesTest, AnUprightThroughTheHeadsMiddleMakesItAnAccidentalsBars)
+{
+    // A sharp's bars and its second upright, as a thickened scan leaves
+    // them between the upright taken for the stem (left of the box) and
+    // the right end of the bars.
+    const Box bars{95, 104, 126, 114};
+    const Box upright{106, 91, 110, 153};
+    const std::vector<Case> cases = {
+        {"bars crossed by an upright reaching past both ends", {bars, upright}, kHead, true},
+        {"a filled head", {{100, 100, 125, 121}}, kHead, false},
+        {"the middle of three heads stacked in a chord", {{100, 79, 125, 142}}, kHead, false},
+        {"an upright ending with the head's bottom", {bars, {106, 91, 110, 122}}, kHead, false},
+        {"an upright ending with the head's top", {bars, {106, 99, 110, 153}}, kHead, false},
+        {"an upright at the head's edge, where its own stem stands", {bars, {121, 91, 125, 153}}, kHead, false},
+        {"an upright wider than a quarter of the head", {bars, {104, 91, 114, 153}}, kHead, false},
+        {"two uprights in the middle half", {bars, upright, {114, 91, 116, 153}}, kHead, false},
+        {"a head too narrow to tell an upright from a chord's stem",
+         {{95, 104, 114, 114}, {104, 91, 106, 153}},
+         CRect(100, 100, 112, 121),
+         false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Crossed(c), c.crossed) << c.what;
+}
+
+} // namespace
+} // namespace jx
