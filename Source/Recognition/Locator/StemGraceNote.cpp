@@ -21,6 +21,18 @@
 
 namespace jx {
 
+namespace {
+
+// A grace stem's usual length, in spacings; and the length it may reach
+// when the stem carries a head clearly smaller than any ordinary one (an
+// ordinary head is at least 0.94 spacings wide, a grace head at most 0.89),
+// for engravers draw grace stems up to 4.3 spacings long.
+constexpr double kGraceStemSpacings = 3.1;
+constexpr double kLongGraceStemSpacings = 4.3;
+constexpr double kGraceHeadSpacings = 0.92;
+
+} // namespace
+
 // The last row of a grace head whose stem ends at row bottom. The stem
 // stands at the head's right edge, where the head's ink ends rows above its
 // foot, so the head is followed down a quarter head width left of the stem;
@@ -73,7 +85,8 @@ int CLocStem::GraceHeadPosition(const CStaveParams& params, const CRect& head)
     return 131 + c + static_cast<int>((top - y) / h + 0.5f);
 }
 
-int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params, const CRect* ownStem) const
+int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params, const CRect* ownStem,
+                             double longest) const
 {
     if (page == nullptr || page->GetOwner() == nullptr || params.staveInfo == nullptr)
         return 0;
@@ -141,15 +154,15 @@ int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params, const
         }
     }
 
-    // 4. A grace stem is 1.5 to 3.1 spacings long; its foot may run on
-    //    along the stem below the cut.
-    if (f > 3.1 * s || f < 1.5 * s)
+    // 4. A grace stem is 1.5 to longest (3.1) spacings long; its foot may
+    //    run on along the stem below the cut, by as much as 0.4 spacings.
+    if (f > longest * s || f < 1.5 * s)
         return 0;
     TShortRect box{static_cast<std::int16_t>(std::max(0, column - w / 2)), static_cast<std::int16_t>(e),
                    static_cast<std::int16_t>(std::min(image.GetWidth() - 1, column + w / 2)),
                    static_cast<std::int16_t>(e + f - 1)};
     image.FitBox(box, static_cast<int>((box.right - box.left + 1) * 0.2));
-    if (box.bottom - box.top + 1 > 3.5 * s)
+    if (box.bottom - box.top + 1 > (longest + 0.4) * s)
         return 0;
     rect = box;
     return 1;
@@ -158,7 +171,7 @@ int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params, const
 int CLocStem::FindGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                             const CStaveParams& params) const
 {
-    return FindGraceNoteBefore(bounds.left, nullptr, manager, classifier, params);
+    return FindGraceNoteBefore(bounds.left, nullptr, kGraceStemSpacings, manager, classifier, params);
 }
 
 int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
@@ -171,10 +184,15 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
     const int w = params.headWidthB;
     if (noteCount != 1 || w <= 0 || notes[0].rect.Width() >= w - w / 8)
         return 0;
-    return FindGraceNoteBefore(rect.right + w, &rect, manager, classifier, params);
+    // A head narrower than any ordinary one marks the grace note by itself:
+    // its stem may then be as long as a short ordinary stem.
+    const bool small =
+        params.staveInfo != nullptr && notes[0].rect.Width() < kGraceHeadSpacings * params.staveInfo->spacing;
+    return FindGraceNoteBefore(rect.right + w, &rect, small ? kLongGraceStemSpacings : kGraceStemSpacings, manager,
+                               classifier, params);
 }
 
-int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, CLocMgrGraceNotes& manager,
+int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, double longest, CLocMgrGraceNotes& manager,
                                   CLinearGlyphClassifier& classifier, const CStaveParams& params) const
 {
     if (page == nullptr || page->GetOwner() == nullptr || params.staveInfo == nullptr)
@@ -199,7 +217,7 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, CLocMgrGr
     // 2. A short stem must stand there. The upright strokes of a clef or
     //    a key signature changing inside the measure are as short, and
     //    neither is a grace note.
-    if (CheckGraceStem(area, params, ownStem) == 0)
+    if (CheckGraceStem(area, params, ownStem, longest) == 0)
         return 0;
     const CRect stroke(area.left, area.top, area.right + 1, area.bottom + 1);
     if (CRect clef = stroke; page->FindClefRect(clef))
