@@ -313,8 +313,10 @@ public:
                       const CStaveParams& params) const;
     // The stem itself put to the same test when it carries one head smaller
     // than an ordinary one: the area a chord standing a head width right of
-    // the stem would have searched; a head narrower than 0.92 spacings lets
-    // the stem be up to 4.3 spacings long. 1 when a grace note was added.
+    // the stem would have searched. A head narrower than 0.92 spacings goes
+    // to the grace note whole; one narrower than 0.95 spacings by more than
+    // a pixel lets the stem be up to 4.3 spacings long. 1 when a grace note
+    // was added.
     int FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                          const CStaveParams& params) const;
 
@@ -382,9 +384,12 @@ private:
     void FinishSplit(CLocStem& lower);
     // The grace-note test of the area left of a chord whose left edge is
     // chordLeft, over the rows of bounds; with ownStem, the short stem found
-    // must be that stem, and no stem longer than longest spacings is one.
-    int FindGraceNoteBefore(int chordLeft, const CRect* ownStem, double longest, CLocMgrGraceNotes& manager,
-                            CLinearGlyphClassifier& classifier, const CStaveParams& params) const;
+    // must be that stem, and smallHead, when given, is that stem's grace head,
+    // which the entry covers whole. No stem longer than longest spacings is
+    // a grace stem.
+    int FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRect* smallHead, double longest,
+                            CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
+                            const CStaveParams& params) const;
 };
 
 } // namespace jx

@@ -23,13 +23,16 @@ namespace jx {
 
 namespace {
 
-// A grace stem's usual length, in spacings; and the length it may reach
-// when the stem carries a head clearly smaller than any ordinary one (an
-// ordinary head is at least 0.94 spacings wide, a grace head at most 0.89),
-// for engravers draw grace stems up to 4.3 spacings long.
+// An ordinary head is at least 0.95 spacings wide, a grace head at most
+// 0.9: a head narrower than 0.92 spacings is a grace head. A grace stem is
+// at most 3.1 spacings long, but engravers draw some up to 4.3 spacings,
+// as long as a short ordinary stem; so long a stem is taken only under a
+// head that is narrower than the narrowest ordinary head by more than the
+// pixel its measure may be off by.
+constexpr double kGraceHeadSpacings = 0.92;
+constexpr double kOrdinaryHeadSpacings = 0.95;
 constexpr double kGraceStemSpacings = 3.1;
 constexpr double kLongGraceStemSpacings = 4.3;
-constexpr double kGraceHeadSpacings = 0.92;
 
 } // namespace
 
@@ -171,7 +174,7 @@ int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params, const
 int CLocStem::FindGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                             const CStaveParams& params) const
 {
-    return FindGraceNoteBefore(bounds.left, nullptr, kGraceStemSpacings, manager, classifier, params);
+    return FindGraceNoteBefore(bounds.left, nullptr, nullptr, kGraceStemSpacings, manager, classifier, params);
 }
 
 int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
@@ -184,16 +187,16 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
     const int w = params.headWidthB;
     if (noteCount != 1 || w <= 0 || notes[0].rect.Width() >= w - w / 8)
         return 0;
-    // A head narrower than any ordinary one marks the grace note by itself:
-    // its stem may then be as long as a short ordinary stem.
-    const bool small =
-        params.staveInfo != nullptr && notes[0].rect.Width() < kGraceHeadSpacings * params.staveInfo->spacing;
-    return FindGraceNoteBefore(rect.right + w, &rect, small ? kLongGraceStemSpacings : kGraceStemSpacings, manager,
-                               classifier, params);
+    const double s = params.staveInfo != nullptr ? params.staveInfo->spacing : 0.0;
+    const int width = notes[0].rect.Width();
+    const CRect* smallHead = width < kGraceHeadSpacings * s ? &notes[0].rect : nullptr;
+    const double longest = width + 1 < kOrdinaryHeadSpacings * s ? kLongGraceStemSpacings : kGraceStemSpacings;
+    return FindGraceNoteBefore(rect.right + w, &rect, smallHead, longest, manager, classifier, params);
 }
 
-int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, double longest, CLocMgrGraceNotes& manager,
-                                  CLinearGlyphClassifier& classifier, const CStaveParams& params) const
+int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRect* smallHead, double longest,
+                                  CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
+                                  const CStaveParams& params) const
 {
     if (page == nullptr || page->GetOwner() == nullptr || params.staveInfo == nullptr)
         return 0;
@@ -240,10 +243,20 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, double lo
         && classifier.ClassifyGraceNote(CutPageInk(image, cut)) == '0')
         return 0;
 
-    // 4. The head sits at the foot of the stem; the entry covers it.
+    // 4. The head sits at the foot of the stem; the entry covers it. The
+    //    small head of a stem tested as its own grace note is known, and may
+    //    reach further from the stem than half a head width: the entry
+    //    covers all of it, so that the head goes to the grace note.
     area.bottom = static_cast<std::int16_t>(GraceHeadFoot(image, (area.left + area.right) / 2, area.bottom, w));
     const int headTop = area.bottom - w / 2;
-    const CRect head(area.left, headTop, area.right + 1, area.bottom + 1);
+    CRect head(area.left, headTop, area.right + 1, area.bottom + 1);
+    if (smallHead != nullptr && !smallHead->IsRectEmpty()) {
+        head = *smallHead;
+        area.left = static_cast<std::int16_t>(std::min<int>(area.left, head.left));
+        area.top = static_cast<std::int16_t>(std::min<int>(area.top, head.top));
+        area.right = static_cast<std::int16_t>(std::max<int>(area.right, head.right - 1));
+        area.bottom = static_cast<std::int16_t>(std::max<int>(area.bottom, head.bottom - 1));
+    }
     const int position = GraceHeadPosition(params, head);
 
     // 5. One entry per place.

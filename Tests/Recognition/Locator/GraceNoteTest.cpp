@@ -399,8 +399,9 @@ TEST(GraceNoteTest, AGraceNoteIsFoundAtItsOwnStemWhenItCarriesOneSmallHead)
 // spacings long, too long for the chord's search (the cut says none is
 // found there). Its own stem, carrying the small head, is a grace note
 // still; the same stem under a head as wide as the narrowest ordinary one
-// (0.95 spacings, yet narrower than the page's head width less an eighth)
-// is an ordinary note's.
+// (0.95 spacings, yet narrower than the page's head width less an eighth),
+// or a pixel narrower, which a head's measure may be off by, is an
+// ordinary note's.
 TEST(GraceNoteTest, ALongStemIsAGraceNotesOnlyUnderAHeadNarrowerThanAnyOrdinaryOne)
 {
     const std::vector<PageCut> cuts = ReadPageCuts();
@@ -413,7 +414,8 @@ TEST(GraceNoteTest, ALongStemIsAGraceNotesOnlyUnderAHeadNarrowerThanAnyOrdinaryO
         int headLeft;
         int found;
     };
-    for (const Case& c : {Case{"grace head", 33, 1}, Case{"ordinary head's width", 29, 0}}) {
+    for (const Case& c : {Case{"grace head", 33, 1}, Case{"ordinary head's width", 29, 0},
+                          Case{"a head a pixel short of the narrowest ordinary one", 30, 0}}) {
         SCOPED_TRACE(c.name);
         CutSearch search(*cut);
         ASSERT_TRUE(search.ready);
@@ -423,9 +425,17 @@ TEST(GraceNoteTest, ALongStemIsAGraceNotesOnlyUnderAHeadNarrowerThanAnyOrdinaryO
         locator.GetStave(0)->Params().SetTrBufs(search.buffers.data());
         CLocStem stem(&locator);
         stem.rect = stem.bounds = CRect(49, 103, 52, 181);
-        stem.notes[0].Init(131, CRect(c.headLeft, 161, 49, 181), 1);
+        const CRect head(c.headLeft, 161, 49, 181);
+        stem.notes[0].Init(131, head, 1);
         stem.noteCount = 1;
-        EXPECT_EQ(stem.FindOwnGraceNote(locator.graceNotes, classifier, locator.GetStave(0)->Params()), c.found);
+        ASSERT_EQ(stem.FindOwnGraceNote(locator.graceNotes, classifier, locator.GetStave(0)->Params()), c.found);
+        if (c.found == 0)
+            continue;
+        // The entry covers the whole of the stem's own head, though the head
+        // reaches further left of the stem than half the page's head width.
+        const CRect e = locator.graceNotes.GetAt(0)->rect;
+        EXPECT_TRUE(e.left <= head.left && e.top <= head.top && e.right >= head.right && e.bottom >= head.bottom)
+            << e.left << "," << e.top << " .. " << e.right << "," << e.bottom;
     }
 }
 
