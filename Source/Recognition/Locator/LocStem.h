@@ -293,9 +293,10 @@ public:
     // A short stem standing in rect (inclusive rows and columns): 1 with
     // rect cut to a head width about the stem's column and to the stem's
     // rows, 0 when there is too little ink, no column tall enough, or the
-    // stem is shorter than 1.5 or longer than 3.1 line spacings. With
+    // stem is shorter than 1.5 or longer than longest line spacings. With
     // ownStem the short stem is sought in that stem's columns only.
-    int CheckGraceStem(TShortRect& rect, const CStaveParams& params, const CRect* ownStem = nullptr) const;
+    int CheckGraceStem(TShortRect& rect, const CStaveParams& params, const CRect* ownStem = nullptr,
+                       double longest = 3.1) const;
     // The last row of the grace head at the foot of a stem whose column ends
     // at row bottom, for head width w: the head's ink a quarter head width
     // left of the stem followed down, when the head is smaller than an
@@ -312,7 +313,10 @@ public:
                       const CStaveParams& params) const;
     // The stem itself put to the same test when it carries one head smaller
     // than an ordinary one: the area a chord standing a head width right of
-    // the stem would have searched. 1 when a grace note was added.
+    // the stem would have searched. A head narrower than 0.92 spacings goes
+    // to the grace note whole; one narrower than 0.95 spacings by more than
+    // a pixel lets the stem be up to 4.3 spacings long. 1 when a grace note
+    // was added.
     int FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                          const CStaveParams& params) const;
 
@@ -380,9 +384,12 @@ private:
     void FinishSplit(CLocStem& lower);
     // The grace-note test of the area left of a chord whose left edge is
     // chordLeft, over the rows of bounds; with ownStem, the short stem found
-    // must be that stem.
-    int FindGraceNoteBefore(int chordLeft, const CRect* ownStem, CLocMgrGraceNotes& manager,
-                            CLinearGlyphClassifier& classifier, const CStaveParams& params) const;
+    // must be that stem, and smallHead, when given, is that stem's grace head,
+    // which the entry covers whole. No stem longer than longest spacings is
+    // a grace stem.
+    int FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRect* smallHead, double longest,
+                            CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
+                            const CStaveParams& params) const;
 };
 
 } // namespace jx

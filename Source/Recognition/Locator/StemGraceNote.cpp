@@ -21,6 +21,21 @@
 
 namespace jx {
 
+namespace {
+
+// An ordinary head is at least 0.95 spacings wide, a grace head at most
+// 0.9: a head narrower than 0.92 spacings is a grace head. A grace stem is
+// at most 3.1 spacings long, but engravers draw some up to 4.3 spacings,
+// as long as a short ordinary stem; so long a stem is taken only under a
+// head that is narrower than the narrowest ordinary head by more than the
+// pixel its measure may be off by.
+constexpr double kGraceHeadSpacings = 0.92;
+constexpr double kOrdinaryHeadSpacings = 0.95;
+constexpr double kGraceStemSpacings = 3.1;
+constexpr double kLongGraceStemSpacings = 4.3;
+
+} // namespace
+
 // The last row of a grace head whose stem ends at row bottom. The stem
 // stands at the head's right edge, where the head's ink ends rows above its
 // foot, so the head is followed down a quarter head width left of the stem;
@@ -73,7 +88,8 @@ int CLocStem::GraceHeadPosition(const CStaveParams& params, const CRect& head)
     return 131 + c + static_cast<int>((top - y) / h + 0.5f);
 }
 
-int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params, const CRect* ownStem) const
+int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params, const CRect* ownStem,
+                             double longest) const
 {
     if (page == nullptr || page->GetOwner() == nullptr || params.staveInfo == nullptr)
         return 0;
@@ -141,15 +157,15 @@ int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params, const
         }
     }
 
-    // 4. A grace stem is 1.5 to 3.1 spacings long; its foot may run on
-    //    along the stem below the cut.
-    if (f > 3.1 * s || f < 1.5 * s)
+    // 4. A grace stem is 1.5 to longest (3.1) spacings long; its foot may
+    //    run on along the stem below the cut, by as much as 0.4 spacings.
+    if (f > longest * s || f < 1.5 * s)
         return 0;
     TShortRect box{static_cast<std::int16_t>(std::max(0, column - w / 2)), static_cast<std::int16_t>(e),
                    static_cast<std::int16_t>(std::min(image.GetWidth() - 1, column + w / 2)),
                    static_cast<std::int16_t>(e + f - 1)};
     image.FitBox(box, static_cast<int>((box.right - box.left + 1) * 0.2));
-    if (box.bottom - box.top + 1 > 3.5 * s)
+    if (box.bottom - box.top + 1 > (longest + 0.4) * s)
         return 0;
     rect = box;
     return 1;
@@ -158,7 +174,7 @@ int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params, const
 int CLocStem::FindGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                             const CStaveParams& params) const
 {
-    return FindGraceNoteBefore(bounds.left, nullptr, manager, classifier, params);
+    return FindGraceNoteBefore(bounds.left, nullptr, nullptr, kGraceStemSpacings, manager, classifier, params);
 }
 
 int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
@@ -171,11 +187,16 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
     const int w = params.headWidthB;
     if (noteCount != 1 || w <= 0 || notes[0].rect.Width() >= w - w / 8)
         return 0;
-    return FindGraceNoteBefore(rect.right + w, &rect, manager, classifier, params);
+    const double s = params.staveInfo != nullptr ? params.staveInfo->spacing : 0.0;
+    const int width = notes[0].rect.Width();
+    const CRect* smallHead = width < kGraceHeadSpacings * s ? &notes[0].rect : nullptr;
+    const double longest = width + 1 < kOrdinaryHeadSpacings * s ? kLongGraceStemSpacings : kGraceStemSpacings;
+    return FindGraceNoteBefore(rect.right + w, &rect, smallHead, longest, manager, classifier, params);
 }
 
-int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, CLocMgrGraceNotes& manager,
-                                  CLinearGlyphClassifier& classifier, const CStaveParams& params) const
+int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRect* smallHead, double longest,
+                                  CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
+                                  const CStaveParams& params) const
 {
     if (page == nullptr || page->GetOwner() == nullptr || params.staveInfo == nullptr)
         return 0;
@@ -199,7 +220,7 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, CLocMgrGr
     // 2. A short stem must stand there. The upright strokes of a clef or
     //    a key signature changing inside the measure are as short, and
     //    neither is a grace note.
-    if (CheckGraceStem(area, params, ownStem) == 0)
+    if (CheckGraceStem(area, params, ownStem, longest) == 0)
         return 0;
     const CRect stroke(area.left, area.top, area.right + 1, area.bottom + 1);
     if (CRect clef = stroke; page->FindClefRect(clef))
@@ -222,10 +243,20 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, CLocMgrGr
         && classifier.ClassifyGraceNote(CutPageInk(image, cut)) == '0')
         return 0;
 
-    // 4. The head sits at the foot of the stem; the entry covers it.
+    // 4. The head sits at the foot of the stem; the entry covers it. The
+    //    small head of a stem tested as its own grace note is known, and may
+    //    reach further from the stem than half a head width: the entry
+    //    covers all of it, so that the head goes to the grace note.
     area.bottom = static_cast<std::int16_t>(GraceHeadFoot(image, (area.left + area.right) / 2, area.bottom, w));
     const int headTop = area.bottom - w / 2;
-    const CRect head(area.left, headTop, area.right + 1, area.bottom + 1);
+    CRect head(area.left, headTop, area.right + 1, area.bottom + 1);
+    if (smallHead != nullptr && !smallHead->IsRectEmpty()) {
+        head = *smallHead;
+        area.left = static_cast<std::int16_t>(std::min<int>(area.left, head.left));
+        area.top = static_cast<std::int16_t>(std::min<int>(area.top, head.top));
+        area.right = static_cast<std::int16_t>(std::max<int>(area.right, head.right - 1));
+        area.bottom = static_cast<std::int16_t>(std::max<int>(area.bottom, head.bottom - 1));
+    }
     const int position = GraceHeadPosition(params, head);
 
     // 5. One entry per place.

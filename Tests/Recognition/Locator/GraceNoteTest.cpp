@@ -274,7 +274,7 @@ void ForEachGraceHeadCut(const std::function<void(const PageCut&, const CRect&, 
 TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeadsPlace)
 {
     const std::vector<PageCut> cuts = ReadPageCuts();
-    ASSERT_EQ(cuts.size(), 9u);
+    ASSERT_EQ(cuts.size(), 10u);
     CLinearGlyphClassifier classifier;
     classifier.InitGraceNote();
     for (const PageCut& cut : cuts) {
@@ -393,6 +393,50 @@ TEST(GraceNoteTest, AGraceNoteIsFoundAtItsOwnStemWhenItCarriesOneSmallHead)
             EXPECT_GE(2 * across * down, small.Width() * small.Height());
         }
     });
+}
+
+// The cut s00002-p1-longgrace holds a grace note whose stem is 3.3
+// spacings long, too long for the chord's search (the cut says none is
+// found there). Its own stem, carrying the small head, is a grace note
+// still; the same stem under a head as wide as the narrowest ordinary one
+// (0.95 spacings, yet narrower than the page's head width less an eighth),
+// or a pixel narrower, which a head's measure may be off by, is an
+// ordinary note's.
+TEST(GraceNoteTest, ALongStemIsAGraceNotesOnlyUnderAHeadNarrowerThanAnyOrdinaryOne)
+{
+    const std::vector<PageCut> cuts = ReadPageCuts();
+    const auto cut = std::find_if(cuts.begin(), cuts.end(), [](const PageCut& c) { return c.name == "s00002-p1-longgrace"; });
+    ASSERT_NE(cut, cuts.end());
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    struct Case {
+        const char* name;
+        int headLeft;
+        int found;
+    };
+    for (const Case& c : {Case{"grace head", 33, 1}, Case{"ordinary head's width", 29, 0},
+                          Case{"a head a pixel short of the narrowest ordinary one", 30, 0}}) {
+        SCOPED_TRACE(c.name);
+        CutSearch search(*cut);
+        ASSERT_TRUE(search.ready);
+        CLocPage& locator = search.page.Locator();
+        // The page's own head width, as its stem search measured it.
+        locator.InitStaveParams(0, &search.page.Stave(0), &search.page.Recognizer().Header(), 26, 26, 3);
+        locator.GetStave(0)->Params().SetTrBufs(search.buffers.data());
+        CLocStem stem(&locator);
+        stem.rect = stem.bounds = CRect(49, 103, 52, 181);
+        const CRect head(c.headLeft, 161, 49, 181);
+        stem.notes[0].Init(131, head, 1);
+        stem.noteCount = 1;
+        ASSERT_EQ(stem.FindOwnGraceNote(locator.graceNotes, classifier, locator.GetStave(0)->Params()), c.found);
+        if (c.found == 0)
+            continue;
+        // The entry covers the whole of the stem's own head, though the head
+        // reaches further left of the stem than half the page's head width.
+        const CRect e = locator.graceNotes.GetAt(0)->rect;
+        EXPECT_TRUE(e.left <= head.left && e.top <= head.top && e.right >= head.right && e.bottom >= head.bottom)
+            << e.left << "," << e.top << " .. " << e.right << "," << e.bottom;
+    }
 }
 
 // A clef or a key signature changing just left of a chord has the short
