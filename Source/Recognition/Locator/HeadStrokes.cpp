@@ -11,7 +11,7 @@ bool HeadCrossedByStroke(const CRleImage& image, const CRect& head, const CRect&
 {
     const int w = head.Width(), h = head.Height();
     const int y = (head.top + head.bottom) / 2;
-    // Below kMinHeadWidth the middle half is a few columns, where a chord's
+    // Below kMinHeadWidth a head is a dozen columns or so, where a chord's
     // own stem or a column of dots reads as an upright as well.
     if (w < kMinHeadWidth || h < 4 || head.left < 0 || head.right > image.GetWidth() || y < 0 || y >= image.GetHeight())
         return false;
