@@ -7,11 +7,11 @@
 
 namespace jx {
 
-bool HeadCrossedByStroke(const CRleImage& image, const CRect& head)
+bool HeadCrossedByStroke(const CRleImage& image, const CRect& head, const CRect& stem)
 {
     const int w = head.Width(), h = head.Height();
     const int y = (head.top + head.bottom) / 2;
-    // Below kMinHeadWidth the middle half is a few columns, where a chord's
+    // Below kMinHeadWidth a head is a dozen columns or so, where a chord's
     // own stem or a column of dots reads as an upright as well.
     if (w < kMinHeadWidth || h < 4 || head.left < 0 || head.right > image.GetWidth() || y < 0 || y >= image.GetHeight())
         return false;
@@ -27,10 +27,16 @@ bool HeadCrossedByStroke(const CRleImage& image, const CRect& head)
         length[static_cast<std::size_t>(i)] = to - from;
         past[static_cast<std::size_t>(i)] = from < head.top - reach && to > head.bottom + reach;
     }
-    // One band of such columns in the middle half, no wider than a quarter
-    // of the head, with short runs just beside it: an upright, not the
-    // middle of heads stacked in a chord, whose runs shorten smoothly.
-    const int first = w / 4, last = w - w / 4;
+    // One band of such columns, no wider than a quarter of the head, with
+    // short runs just beside it: an upright, not the middle of heads
+    // stacked in a chord, whose runs shorten smoothly. The band is looked
+    // for between the column past the stem and the last quarter of the
+    // head away from it, where another voice's stem may stand.
+    int first = w / 4, last = w - w / 4;
+    if (stem.left + stem.right < head.left + head.right)
+        first = std::clamp(stem.right + 1 - head.left, 0, first);
+    else
+        last = std::clamp(stem.left - 1 - head.left, last, w);
     int bandFrom = -1, bandTo = -1;
     for (int i = first; i < last; ++i) {
         if (!past[static_cast<std::size_t>(i)])

@@ -15,12 +15,14 @@ class CRleImage;
 // tested.
 constexpr int kMinHeadWidth = 16;
 
-// True when one band of columns in the middle half of the head, no wider
-// than a quarter of it, holds black runs through the head's middle row that
-// reach more than a quarter of the head's height past its top and past its
-// bottom, while the columns two beside the band hold runs less than half
-// as long: an upright. The middle of heads stacked in a chord is long in
-// every column and shortens smoothly to the sides.
-bool HeadCrossedByStroke(const CRleImage& image, const CRect& head);
+// True when one band of columns of the head, no wider than a quarter of
+// it, holds black runs through the head's middle row that reach more than
+// a quarter of the head's height past its top and past its bottom, while
+// the columns two beside the band hold runs less than half as long: an
+// upright. The band is searched from the column past the stem (the head's
+// own stem is long too) to the last quarter of the head on its far side.
+// The middle of heads stacked in a chord is long in every column and
+// shortens smoothly to the sides.
+bool HeadCrossedByStroke(const CRleImage& image, const CRect& head, const CRect& stem);
 
 } // namespace jx

@@ -37,7 +37,8 @@ void CLocStave::ValidateStems()
             CLocStem& stem = m_stems[static_cast<std::size_t>(j)];
             if (m_pPage != nullptr)
                 for (int k = stem.noteCount - 1; k >= 0; --k)
-                    if (HeadCrossedByStroke(m_pPage->GetImage(), stem.notes[static_cast<std::size_t>(k)].rect))
+                    if (HeadCrossedByStroke(m_pPage->GetImage(), stem.notes[static_cast<std::size_t>(k)].rect,
+                                            stem.rect))
                         stem.RemoveNote(k, true);
             drop = stem.Validate(m_params);
         } catch (const CLocExc&) {

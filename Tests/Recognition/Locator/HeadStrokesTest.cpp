@@ -10,8 +10,11 @@
 namespace jx {
 namespace {
 
-// The head box every case asks about: 25 columns, 21 rows, middle row 110.
+// The head box every case asks about: 25 columns, 21 rows, middle row 110,
+// right of a stem (an upright) at columns 96 .. 99 unless a case says
+// otherwise.
 const CRect kHead(100, 100, 125, 121);
+const CRect kStem(96, 91, 100, 153);
 
 struct Box {
     int left, top, right, bottom;   // right and bottom exclusive
@@ -22,6 +25,7 @@ struct Case {
     std::vector<Box> ink;
     CRect head;
     bool crossed;
+    CRect stem = kStem;
 };
 
 bool Crossed(const Case& c)
@@ -32,23 +36,32 @@ bool Crossed(const Case& c)
             for (int x = b.left; x < b.right; ++x)
                 page.black[y][x] = 1;
     EXPECT_TRUE(page.Build());
-    return HeadCrossedByStroke(page.recognizer.Image(), c.head);
+    return HeadCrossedByStroke(page.recognizer.Image(), c.head, c.stem);
 }
 
 TEST(HeadStrokesTest, AnUprightThroughTheHeadsMiddleMakesItAnAccidentalsBars)
 {
     // A sharp's bars and its second upright, as a thickened scan leaves
-    // them between the upright taken for the stem (left of the box) and
-    // the right end of the bars.
+    // them right of the upright taken for the stem.
+    const Box stem{96, 91, 100, 153};
     const Box bars{95, 104, 126, 114};
     const Box upright{106, 91, 110, 153};
     const std::vector<Case> cases = {
-        {"bars crossed by an upright reaching past both ends", {bars, upright}, kHead, true},
+        {"bars crossed by an upright reaching past both ends", {stem, bars, upright}, kHead, true},
+        {"an upright just past the stem", {stem, bars, {102, 91, 105, 153}}, kHead, true},
+        {"a head left of its stem, the upright near the stem",
+         {{99, 104, 130, 114}, {119, 91, 122, 153}, {125, 91, 129, 153}},
+         kHead,
+         true,
+         CRect(125, 91, 129, 153)},
         {"a filled head", {{100, 100, 125, 121}}, kHead, false},
         {"the middle of three heads stacked in a chord", {{100, 79, 125, 142}}, kHead, false},
         {"an upright ending with the head's bottom", {bars, {106, 91, 110, 122}}, kHead, false},
         {"an upright ending with the head's top", {bars, {106, 99, 110, 153}}, kHead, false},
-        {"an upright at the head's edge, where its own stem stands", {bars, {121, 91, 125, 153}}, kHead, false},
+        {"an upright in the far quarter, where another voice's stem may stand",
+         {bars, {121, 91, 125, 153}},
+         kHead,
+         false},
         {"an upright wider than a quarter of the head", {bars, {104, 91, 114, 153}}, kHead, false},
         {"two uprights in the middle half", {bars, upright, {114, 91, 116, 153}}, kHead, false},
         {"a head too narrow to tell an upright from a chord's stem",
