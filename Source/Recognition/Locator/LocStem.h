@@ -385,8 +385,8 @@ private:
     // The grace-note test of the area left of a chord whose left edge is
     // chordLeft, over the rows of bounds; with ownStem, the short stem found
     // must be that stem, and smallHead, when given, is that stem's grace head,
-    // which the entry covers whole. No stem longer than longest spacings is
-    // a grace stem.
+    // which the entry covers whole (off the stave, the stem's own rows are
+    // classified too). No stem longer than longest spacings is a grace stem.
     int FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRect* smallHead, double longest,
                             CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                             const CStaveParams& params) const;

@@ -233,14 +233,27 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     //    placed by the chord's left edge moves by a pixel or two with the
     //    head search, and the classifier's answer with it; a second cut of
     //    the same width, starting where the box about the short stem just
-    //    found starts, stands still. Either one seeing a grace note is
-    //    enough.
+    //    found starts, stands still. A grace note standing off the stave
+    //    at its own stem may have another voice's ink under it in the
+    //    stave, which the cut down to the far line takes in: a third cut
+    //    spans only its rows and the nearer line. Any one seeing a grace
+    //    note is enough.
     const int width = right - left;
     TShortRect atStem = cut;
     atStem.left = static_cast<std::int16_t>(std::clamp<int>(area.left, 0, image.GetWidth() - 1 - width));
     atStem.right = static_cast<std::int16_t>(atStem.left + width);
+    TShortRect ownRows = atStem;
+    if (smallHead != nullptr) {
+        const int nearer = bounds.bottom < first ? first : bounds.top > last ? last : -1;
+        if (nearer >= 0) {
+            ownRows.top = static_cast<std::int16_t>(std::max(0, std::min<int>(bounds.top, nearer)));
+            ownRows.bottom =
+                static_cast<std::int16_t>(std::min(image.GetHeight() - 1, std::max<int>(bounds.bottom, nearer)));
+        }
+    }
     if (classifier.ClassifyGraceNote(CutPageInk(image, atStem)) == '0'
-        && classifier.ClassifyGraceNote(CutPageInk(image, cut)) == '0')
+        && classifier.ClassifyGraceNote(CutPageInk(image, cut)) == '0'
+        && (smallHead == nullptr || classifier.ClassifyGraceNote(CutPageInk(image, ownRows)) == '0'))
         return 0;
 
     // 4. The head sits at the foot of the stem; the entry covers it. The

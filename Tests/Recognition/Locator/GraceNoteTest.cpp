@@ -274,7 +274,7 @@ void ForEachGraceHeadCut(const std::function<void(const PageCut&, const CRect&, 
 TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeadsPlace)
 {
     const std::vector<PageCut> cuts = ReadPageCuts();
-    ASSERT_EQ(cuts.size(), 10u);
+    ASSERT_EQ(cuts.size(), 11u);
     CLinearGlyphClassifier classifier;
     classifier.InitGraceNote();
     for (const PageCut& cut : cuts) {
@@ -405,7 +405,8 @@ TEST(GraceNoteTest, AGraceNoteIsFoundAtItsOwnStemWhenItCarriesOneSmallHead)
 TEST(GraceNoteTest, ALongStemIsAGraceNotesOnlyUnderAHeadNarrowerThanAnyOrdinaryOne)
 {
     const std::vector<PageCut> cuts = ReadPageCuts();
-    const auto cut = std::find_if(cuts.begin(), cuts.end(), [](const PageCut& c) { return c.name == "s00002-p1-longgrace"; });
+    const auto cut =
+        std::find_if(cuts.begin(), cuts.end(), [](const PageCut& c) { return c.name == "s00002-p1-longgrace"; });
     ASSERT_NE(cut, cuts.end());
     CLinearGlyphClassifier classifier;
     classifier.InitGraceNote();
@@ -437,6 +438,31 @@ TEST(GraceNoteTest, ALongStemIsAGraceNotesOnlyUnderAHeadNarrowerThanAnyOrdinaryO
         EXPECT_TRUE(e.left <= head.left && e.top <= head.top && e.right >= head.right && e.bottom >= head.bottom)
             << e.left << "," << e.top << " .. " << e.right << "," << e.bottom;
     }
+}
+
+// The cut s00005-p1-gracetop holds a grace note above the stave, its stem
+// 2.6 spacings long, with another voice's head low in the stave under it.
+// Cut down to the stave's last line the area holds that head too, and the
+// classifier sees no grace note there; cut to the stem's rows and the
+// stave's first line it does.
+TEST(GraceNoteTest, AGraceNoteAboveTheStaveIsReadWithoutTheInkBelowIt)
+{
+    const std::vector<PageCut> cuts = ReadPageCuts();
+    const auto cut =
+        std::find_if(cuts.begin(), cuts.end(), [](const PageCut& c) { return c.name == "s00005-p1-gracetop"; });
+    ASSERT_NE(cut, cuts.end());
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    CutSearch search(*cut);
+    ASSERT_TRUE(search.ready);
+    CLocPage& locator = search.page.Locator();
+    locator.InitStaveParams(0, &search.page.Stave(0), &search.page.Recognizer().Header(), 26, 26, 3);
+    locator.GetStave(0)->Params().SetTrBufs(search.buffers.data());
+    CLocStem stem(&locator);
+    stem.rect = stem.bounds = CRect(84, 58, 87, 117);
+    stem.notes[0].Init(139, CRect(67, 98, 84, 117), 1);
+    stem.noteCount = 1;
+    EXPECT_EQ(stem.FindOwnGraceNote(locator.graceNotes, classifier, locator.GetStave(0)->Params()), 1);
 }
 
 // A clef or a key signature changing just left of a chord has the short
