@@ -340,6 +340,11 @@ int TrainNet(const std::string& cropsPath, const std::string& net, std::uint32_t
         settings.rateDecay = 0.95f;
         settings.patience = 6;
     }
+    // MusicalSymbolsNet's validation engravers stay near half right
+    // class-balanced whatever the table, so the balanced figure alone keeps
+    // an epoch close to chance, often one that takes many "none" boxes
+    // (three quarters of its crops) for symbols.
+    settings.keepByPlainToo = net == "musicalSymbolsNet";
     const auto start = std::chrono::steady_clock::now();
     trainer.Train(crops, settings);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

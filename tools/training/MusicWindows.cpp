@@ -170,6 +170,67 @@ int MusicInk(const TrainingPage& page, const vantor::Rect& r, const TruthStave& 
     return ink;
 }
 
+// The accidentals of a key signature of several accidentals, each at its
+// ink box (sharps for a positive signature, flats for a negative one). The
+// truth boxes the signature whole; the accidentals are the runs of columns
+// with ink inside that box, stave lines aside, and are taken only when
+// every box of the signature comes apart into as many runs as it has
+// accidentals (a key change with cancelling naturals, or accidentals that
+// touch, does not).
+struct MusicAccidental {
+    int code = 0;
+    TruthBox box;
+};
+
+std::vector<MusicAccidental> MusicSignatureAccidentals(const TrainingPage& page, const TruthToken& token)
+{
+    const int count = std::atoi(token.value.c_str());
+    if (token.kind != "key" || std::abs(count) < 2)
+        return {};
+    const int code = count > 0 ? 120 : 121;
+    std::vector<MusicAccidental> accidentals;
+    for (const TruthBox& b : token.boxes) {
+        const TruthStave& stave = *page.StaveAt(b.CentreY());
+        const double band = std::max(1.5, stave.spacing / 10);
+        // One pixel of slack each way: the truth's boxes are the drawn
+        // outlines, the page's ink is their rasterised edge.
+        const int x0 = std::max(0, static_cast<int>(std::floor(b.x0)) - 1);
+        const int x1 = std::min(page.image.Width(), static_cast<int>(std::ceil(b.x1)) + 1);
+        const int y0 = std::max(0, static_cast<int>(std::floor(b.y0)) - 1);
+        const int y1 = std::min(page.image.Height(), static_cast<int>(std::ceil(b.y1)) + 1);
+        std::vector<bool> onLine(static_cast<std::size_t>(std::max(0, y1 - y0)));
+        for (int y = y0; y < y1; ++y)
+            onLine[static_cast<std::size_t>(y - y0)] = std::any_of(
+                stave.lines.begin(), stave.lines.end(), [&](double line) { return std::abs(y - line) <= band; });
+        std::vector<MusicAccidental> found;
+        bool inRun = false;
+        for (int x = x0; x <= x1; ++x) {
+            int top = y1, bottom = y0 - 1;
+            for (int y = y0; x < x1 && y < y1; ++y)
+                if (!onLine[static_cast<std::size_t>(y - y0)] && page.image.At(x, y) < 128) {
+                    top = std::min(top, y);
+                    bottom = y;
+                }
+            if (bottom < top) {
+                inRun = false;
+                continue;
+            }
+            if (!inRun)
+                found.push_back({code, {static_cast<double>(x), static_cast<double>(top), static_cast<double>(x),
+                                        static_cast<double>(bottom)}});
+            inRun = true;
+            TruthBox& run = found.back().box;
+            run.x1 = x + 1;
+            run.y0 = std::min(run.y0, static_cast<double>(top));
+            run.y1 = std::max(run.y1, static_cast<double>(bottom + 1));
+        }
+        if (static_cast<int>(found.size()) != std::abs(count))
+            return {};
+        accidentals.insert(accidentals.end(), found.begin(), found.end());
+    }
+    return accidentals;
+}
+
 // Whether a box lies right of the last barline that crosses its stave. An
 // engraver repeats the coming key or time signature there before a change
 // at the next system's start, and the truth names no such courtesy
@@ -194,36 +255,58 @@ int MusicDumpLabel(const vantor::Rect& rect, const TrainingPage& page)
     const TruthStave& stave = *page.StaveAt(rect.y + rect.height / 2.0);
     const int all = MusicInk(page, rect, stave);
     bool unsure = false;
+    // The symbol's class when the box holds the symbol and little else.
+    auto judge = [&](const TruthBox& b) {
+        const vantor::Rect box = MusicRect(b.x0, b.y0, b.x1, b.y1);
+        const vantor::Rect common = MusicIntersection(rect, box);
+        if (MusicArea(common) * 10 < MusicArea(box) * 3)
+            return false;
+        if (MusicArea(common) * 10 < MusicArea(box) * 8) {
+            unsure = true;                                      // a piece of the symbol
+            return false;
+        }
+        const int own = MusicInk(page, common, stave);
+        const int other = all - own;
+        if (own > 0 && other * 4 <= own)
+            return true;
+        if (other < own)
+            unsure = true;                                      // the symbol with a little else
+        return false;
+    };
     for (const TruthToken& token : page.tokens) {
         const int code = MusicCodeOf(token);
         const int label = code ? code : MusicCatchAllOf(token);
-        // A signature of several accidentals is none as a whole, but a box
-        // on one of them holds an accidental.
         const bool signature = token.kind == "key" && !code;
         if (!label && !signature)
             continue;
-        for (const TruthBox& b : token.boxes) {
-            const vantor::Rect box = MusicRect(b.x0, b.y0, b.x1, b.y1);
-            const vantor::Rect common = MusicIntersection(rect, box);
-            if (MusicArea(common) == 0)
-                continue;
-            if (signature) {
-                unsure = unsure || MusicArea(common) * 10 >= MusicArea(rect) * 3;
-                continue;
-            }
-            if (MusicArea(common) * 10 < MusicArea(box) * 3)
-                continue;
-            if (MusicArea(common) * 10 < MusicArea(box) * 8) {
-                unsure = true;                                  // a piece of the symbol
-                continue;
-            }
-            const int own = MusicInk(page, common, stave);
-            const int other = all - own;
-            if (own > 0 && other * 4 <= own)
-                return MusicIndex(label);
-            if (other < own)
-                unsure = true;                                  // the symbol with a little else
+        const bool touched = std::any_of(token.boxes.begin(), token.boxes.end(), [&](const TruthBox& b) {
+            return MusicArea(MusicIntersection(rect, MusicRect(b.x0, b.y0, b.x1, b.y1))) > 0;
+        });
+        if (!touched)
+            continue;
+        if (!signature) {
+            for (const TruthBox& b : token.boxes)
+                if (judge(b))
+                    return MusicIndex(label);
+            continue;
         }
+        // A signature of several accidentals is none as a whole, and so is
+        // a box over two of them, whichever is the larger; a box on one
+        // holds that accidental.
+        const std::vector<MusicAccidental> accidentals = MusicSignatureAccidentals(page, token);
+        const auto covered = std::count_if(accidentals.begin(), accidentals.end(), [&](const MusicAccidental& a) {
+            const vantor::Rect box = MusicRect(a.box.x0, a.box.y0, a.box.x1, a.box.y1);
+            return MusicArea(MusicIntersection(rect, box)) * 10 >= MusicArea(box) * 8;
+        });
+        if (covered >= 2)
+            continue;
+        for (const MusicAccidental& accidental : accidentals)
+            if (judge(accidental.box))
+                return MusicIndex(accidental.code);
+        if (accidentals.empty())
+            for (const TruthBox& b : token.boxes)
+                unsure = unsure || MusicArea(MusicIntersection(rect, MusicRect(b.x0, b.y0, b.x1, b.y1))) * 10
+                                       >= MusicArea(rect) * 3;
     }
     return unsure || MusicAfterLastBarline(page, rect, stave) ? kMusicUnsure : kNoClass;
 }
@@ -267,6 +350,21 @@ std::vector<CropWindow> MusicSymbolWindows(const TrainingPage& page, std::mt1993
             }
             if (token.kind != "beam" && token.kind != "tie" && token.kind != "slur")
                 symbols.push_back({box, &stave});
+        }
+        // Each accidental of a signature as the symbol candidates and the
+        // key-signature search see it, and two neighbours together as none.
+        const std::vector<MusicAccidental> accidentals = MusicSignatureAccidentals(page, token);
+        for (std::size_t i = 0; i < accidentals.size(); ++i) {
+            const TruthBox& box = accidentals[i].box;
+            const double s = page.StaveAt(box.CentreY())->spacing;
+            const int label = MusicIndex(accidentals[i].code);
+            add(MusicRect(box.x0, box.y0, box.x1, box.y1), s, label, true);
+            for (const vantor::Rect& r : MusicKeyBoxes(accidentals[i].code, box, s))
+                add(r, s, label, true);
+            if (i + 1 < accidentals.size() && accidentals[i + 1].box.x0 > box.x0) {
+                const TruthBox u = MusicUnion(box, accidentals[i + 1].box);
+                add(MusicRect(u.x0, u.y0, u.x1, u.y1), s, kNoClass, false);
+            }
         }
     }
     // Neighbours taken together are none of the symbols.

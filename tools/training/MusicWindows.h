@@ -11,9 +11,10 @@
 
 namespace training {
 
-// The windows of one page: positives (the symbols with a code of their own
-// and the catch-all classes) and "none" windows (note heads with their
-// stems, beams, arcs, barlines, unions of neighbouring symbols, bare staves).
+// The windows of one page: positives (the symbols with a code of their own,
+// each accidental of a key signature, and the catch-all classes) and "none"
+// windows (note heads with their stems, beams, arcs, barlines, whole
+// signatures, unions of neighbouring symbols or accidentals, bare staves).
 std::vector<CropWindow> MusicSymbolWindows(const TrainingPage& page, std::mt19937& rng);
 
 // A dumped box the labelling cannot vouch for either way.
@@ -24,9 +25,11 @@ constexpr int kMusicUnsure = -1;
 // box and little other ink lies in it (stave lines aside); none when it
 // holds another symbol as much as this one, or no symbol of the net's at
 // all; kMusicUnsure for a piece of a symbol, a symbol with some other ink,
-// a box on a signature of several accidentals, or a box with no symbol under
-// it right of its stave's last barline (where a courtesy signature stands
-// that the truth does not name).
+// a box on a signature of several accidentals whose accidentals its ink does
+// not place, or a box with no symbol under it right of its stave's last
+// barline (where a courtesy signature stands that the truth does not name).
+// A box on one accidental of a signature is that accidental, one over two of
+// them none.
 int MusicDumpLabel(const vantor::Rect& rect, const TrainingPage& page);
 
 } // namespace training

@@ -262,8 +262,9 @@ void NetTrainer::Train(const std::vector<Crop>& crops, const TrainerSettings& se
         const Evaluation validation = Evaluate(crops, CropSplit::Validation);
         std::fprintf(stderr, "epoch %d: validation accuracy %.4f, balanced %.4f\n", epoch + 1,
                      validation.Accuracy(), validation.balanced);
-        if (validation.balanced > bestScore) {
-            bestScore = validation.balanced;
+        const double score = validation.balanced + (settings.keepByPlainToo ? validation.Accuracy() : 0.0);
+        if (score > bestScore) {
+            bestScore = score;
             best = m_table;
             sinceBest = 0;
         } else if (++sinceBest >= settings.patience) {

@@ -24,6 +24,9 @@ struct TrainerSettings {
     float rate = 0.005f;          // per sample of a batch; higher rates saturate the many-class nets
     float rateDecay = 0.9f;       // per epoch
     float momentum = 0.9f;
+    // The kept epoch is the one with the best sum of the plain and the
+    // class-balanced validation accuracy rather than the balanced one alone.
+    bool keepByPlainToo = false;
 };
 
 struct Evaluation {
