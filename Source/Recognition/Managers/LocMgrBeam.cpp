@@ -146,7 +146,10 @@ bool CLocMgrBeam::LiesOnBeam(const CLocBeamPage& a, const CLocBeamPage& b) const
 {
     const TLocBeam& A = a.beam;
     const TLocBeam& B = b.beam;
-    if (B.start.x < A.start.x || B.end.x > A.end.x)
+    // The lines of one beam traced from stems at its two ends stop a stem's
+    // width apart, so B may overhang A by half a line thickness.
+    const int overhang = (A.thickness + 1) / 2;
+    if (B.start.x < A.start.x - overhang || B.end.x > A.end.x + overhang)
         return false;
     const int g = A.thickness + B.thickness;
     if (std::max(B.start.y, B.end.y) + g < std::min(A.start.y, A.end.y)

@@ -212,6 +212,34 @@ TEST(LocMgrBeamTest, OfStackedBeamsSharingStemsTheOuterStays)
     }
 }
 
+// The two lines of a double beam traced from its two stems: the lower from
+// the left stem's bottom end, the upper from the right stem's top end, each
+// stopping at the other stem, so neither spans the other exactly.
+TEST(LocMgrBeamTest, LinesOfOneBeamTracedFromItsTwoStemsMerge)
+{
+    struct Case {
+        int upperStart, upperEnd, pages;
+    };
+    const std::vector<Case> cases = {
+        {184, 259, 1}, // within the lower line's columns
+        {185, 260, 1}, // a column past it at each end
+        {185, 270, 2}, // running well past it: another beam's line
+    };
+    for (const Case& c : cases) {
+        BeamPage drawn;
+        drawn.Ready();
+        CLocPage& locator = drawn.Locator();
+        AddStems(drawn, {{180, false}, {260, false}}, TLocBeam());
+        CLocMgrBeam& beams = locator.beams;
+        beams.AddPage(Page(&locator, Line(&locator, 184, 259, 52), {{0, 1, 1}}, 1));
+        beams.AddPage(Page(&locator, Line(&locator, c.upperStart, c.upperEnd, 40), {{0, 0, 0}}, 1));
+        beams.MergePages();
+        ASSERT_EQ(beams.GetBeamCount(), c.pages) << c.upperEnd;
+        if (c.pages == 1)
+            EXPECT_EQ(Entries(beams.PageAt(0)), (TEntries{{0, 1, 1}, {0, 0, 0}}));
+    }
+}
+
 TEST(LocMgrBeamTest, ExportStopsAtABeamWhoseStaveThePageResultLacks)
 {
     for (const bool unknownStaveFirst : {false, true}) {
