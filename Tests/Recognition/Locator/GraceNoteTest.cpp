@@ -213,6 +213,13 @@ struct CutPage : LocatorPage {
     }
 };
 
+// The cut of that name, or none.
+const PageCut* NamedCut(const std::vector<PageCut>& cuts, const std::string& name)
+{
+    const auto cut = std::find_if(cuts.begin(), cuts.end(), [&](const PageCut& c) { return c.name == name; });
+    return cut == cuts.end() ? nullptr : &*cut;
+}
+
 // A crop's page made ready for the grace-note search, with the chord's stem
 // record standing at the crop's chord.
 struct CutSearch {
@@ -231,6 +238,21 @@ struct CutSearch {
     int Find(CLinearGlyphClassifier& classifier)
     {
         return stem.FindGraceNote(page.Locator().graceNotes, classifier, page.Locator().GetStave(0)->Params());
+    }
+    // The search of a stem of the test's own, carrying one head, as its own
+    // grace note, with the stave measured at the page's head width as its
+    // stem search measured it (the cut's head may be a grace head).
+    int FindOwn(CLinearGlyphClassifier& classifier, const CRect& stemRect, int headCode, const CRect& head)
+    {
+        constexpr int kPageHeadWidth = 26;
+        CLocPage& locator = page.Locator();
+        locator.InitStaveParams(0, &page.Stave(0), &page.Recognizer().Header(), kPageHeadWidth, kPageHeadWidth, 3);
+        locator.GetStave(0)->Params().SetTrBufs(buffers.data());
+        CLocStem own(&locator);
+        own.rect = own.bounds = stemRect;
+        own.notes[0].Init(headCode, head, 1);
+        own.noteCount = 1;
+        return own.FindOwnGraceNote(locator.graceNotes, classifier, locator.GetStave(0)->Params());
     }
 
     CutPage page;
@@ -405,9 +427,8 @@ TEST(GraceNoteTest, AGraceNoteIsFoundAtItsOwnStemWhenItCarriesOneSmallHead)
 TEST(GraceNoteTest, ALongStemIsAGraceNotesOnlyUnderAHeadNarrowerThanAnyOrdinaryOne)
 {
     const std::vector<PageCut> cuts = ReadPageCuts();
-    const auto cut =
-        std::find_if(cuts.begin(), cuts.end(), [](const PageCut& c) { return c.name == "s00002-p1-longgrace"; });
-    ASSERT_NE(cut, cuts.end());
+    const PageCut* cut = NamedCut(cuts, "s00002-p1-longgrace");
+    ASSERT_NE(cut, nullptr);
     CLinearGlyphClassifier classifier;
     classifier.InitGraceNote();
     struct Case {
@@ -420,21 +441,13 @@ TEST(GraceNoteTest, ALongStemIsAGraceNotesOnlyUnderAHeadNarrowerThanAnyOrdinaryO
         SCOPED_TRACE(c.name);
         CutSearch search(*cut);
         ASSERT_TRUE(search.ready);
-        CLocPage& locator = search.page.Locator();
-        // The page's own head width, as its stem search measured it.
-        locator.InitStaveParams(0, &search.page.Stave(0), &search.page.Recognizer().Header(), 26, 26, 3);
-        locator.GetStave(0)->Params().SetTrBufs(search.buffers.data());
-        CLocStem stem(&locator);
-        stem.rect = stem.bounds = CRect(49, 103, 52, 181);
         const CRect head(c.headLeft, 161, 49, 181);
-        stem.notes[0].Init(131, head, 1);
-        stem.noteCount = 1;
-        ASSERT_EQ(stem.FindOwnGraceNote(locator.graceNotes, classifier, locator.GetStave(0)->Params()), c.found);
+        ASSERT_EQ(search.FindOwn(classifier, CRect(49, 103, 52, 181), 131, head), c.found);
         if (c.found == 0)
             continue;
         // The entry covers the whole of the stem's own head, though the head
         // reaches further left of the stem than half the page's head width.
-        const CRect e = locator.graceNotes.GetAt(0)->rect;
+        const CRect e = search.page.Locator().graceNotes.GetAt(0)->rect;
         EXPECT_TRUE(e.left <= head.left && e.top <= head.top && e.right >= head.right && e.bottom >= head.bottom)
             << e.left << "," << e.top << " .. " << e.right << "," << e.bottom;
     }
@@ -448,21 +461,13 @@ TEST(GraceNoteTest, ALongStemIsAGraceNotesOnlyUnderAHeadNarrowerThanAnyOrdinaryO
 TEST(GraceNoteTest, AGraceNoteAboveTheStaveIsReadWithoutTheInkBelowIt)
 {
     const std::vector<PageCut> cuts = ReadPageCuts();
-    const auto cut =
-        std::find_if(cuts.begin(), cuts.end(), [](const PageCut& c) { return c.name == "s00005-p1-gracetop"; });
-    ASSERT_NE(cut, cuts.end());
+    const PageCut* cut = NamedCut(cuts, "s00005-p1-gracetop");
+    ASSERT_NE(cut, nullptr);
     CLinearGlyphClassifier classifier;
     classifier.InitGraceNote();
     CutSearch search(*cut);
     ASSERT_TRUE(search.ready);
-    CLocPage& locator = search.page.Locator();
-    locator.InitStaveParams(0, &search.page.Stave(0), &search.page.Recognizer().Header(), 26, 26, 3);
-    locator.GetStave(0)->Params().SetTrBufs(search.buffers.data());
-    CLocStem stem(&locator);
-    stem.rect = stem.bounds = CRect(84, 58, 87, 117);
-    stem.notes[0].Init(139, CRect(67, 98, 84, 117), 1);
-    stem.noteCount = 1;
-    EXPECT_EQ(stem.FindOwnGraceNote(locator.graceNotes, classifier, locator.GetStave(0)->Params()), 1);
+    EXPECT_EQ(search.FindOwn(classifier, CRect(84, 58, 87, 117), 139, CRect(67, 98, 84, 117)), 1);
 }
 
 // A clef or a key signature changing just left of a chord has the short
