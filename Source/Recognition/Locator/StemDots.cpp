@@ -144,6 +144,16 @@ void CLocStem::FindDots(const CStaveParams& params, const CLocStave& stave)
         std::array<TXYWHRect, 10> obstacles{};
         const TXYWHRect row{x, top, end - x, bottom - top};
         const int count = HeadsInRegion(stave, row, true, obstacles);
+        if (head.position % 2 == 0) {
+            // A head on a line has its dot in the space above; the space
+            // below holds the dot of a chord's next head down, which the
+            // search from the line outward may reach first.
+            const int centre = r.CenterPoint().y;
+            std::array<TXYWHRect, 10> kept = obstacles;
+            const TXYWHRect above = FindDotPastFlag(*recognizer, {x, top, end - x, centre - top}, kept, count, params);
+            if (above.width > 0 && above.height > 0)
+                bottom = centre;
+        }
         while (found < 3 && x < end) {
             const TXYWHRect dot = FindDotPastFlag(*recognizer, {x, top, end - x, bottom - top}, obstacles, count, params);
             if (dot.width <= 0 || dot.height <= 0)

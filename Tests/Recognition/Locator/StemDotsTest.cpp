@@ -1,5 +1,7 @@
 #include "HeadPageFixture.h"
 
+#include <algorithm>
+
 namespace jx {
 namespace {
 
@@ -100,6 +102,38 @@ TEST(StemDotsTest, AFlagsTailTaperingBetweenTwoLinesIsNoDot)
     EXPECT_FALSE(stem.IsFlagTip(dot, params)) << "a dot the tail runs into is a dot";
     stem.flagRect = CRect(203, 160, 220, 230);
     EXPECT_FALSE(stem.IsFlagTip(stroke, params)) << "clear of the flag";
+}
+
+TEST(StemDotsTest, EachHeadOfAChordOnLinesKeepsTheDotAboveIt)
+{
+    // Two heads on adjacent lines below the stave, each dotted in the space
+    // above it: the upper head's search reaches both dots and must take its
+    // own, or the lower head finds none and the chord loses its dot.
+    HeadPage page;
+    page.HeadLeftAt(240);
+    page.HeadLeftAt(260);
+    page.Fill(212, 227, 218, 233);
+    page.Fill(212, 247, 218, 253);
+    page.Ready();
+    CLocStave& stave = *page.Locator().GetStave(0);
+    CLocStem stem(&page.Locator());
+    stem.rect = stem.bounds = CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270);
+    for (int i = 0; i < 2; ++i) {
+        stem.notes[i].Init(122 - 2 * i, CRect(180, 230 + 20 * i, 200, 250 + 20 * i), 1);
+        stem.notes[i].side = 1;
+        stem.notes[i].solid = 1;
+    }
+    stem.noteCount = 2;
+    stem.SettleHeads();
+    stave.InsertStem(0, stem);
+    page.Locator().AssignStemDots();
+    const CLocStem& dotted = *stave.GetStem(0);
+    std::vector<std::pair<int, int>> rows;
+    for (int i = 0; i < dotted.noteCount; ++i)
+        rows.emplace_back(dotted.notes[i].rect.top, dotted.notes[i].dotRect.top);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{230, 227}, {250, 247}}));
+    EXPECT_EQ(dotted.dotCount, 1);
 }
 
 TEST(StemDotsTest, AHeadOnALineLooksInBothSpaces)
