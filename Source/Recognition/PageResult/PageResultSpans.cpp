@@ -150,15 +150,19 @@ CHairpinChunkData* CPageResult::AddHairpin(int n, CRect& rect, int crescendo)
     const TRecogStave* stave = GetRecogStave(n);
     if (stave == nullptr)
         return nullptr;
+    // Where the wedge is drawn decides whether it goes on from the line
+    // before; the widened edge would put a wedge opening at the line's
+    // first note ahead of that note.
+    const int drawnLeft = rect.left;
     rect.left -= (stave->bottom - stave->top) / 16;
     const std::int32_t kind = crescendo ? 1 : 2;
     // A wedge drawn from before a line's first note goes on from the line
     // before: it is the rest of the one that ran to that line's end, else it
     // starts at that line's last note.
     std::int32_t p1 = 0, p2 = 0;
-    CMeasure* first = MeasureAt(n, ToScore(rect.left), p1);
+    CMeasure* first = MeasureAt(n, ToScore(drawnLeft), p1);
     CMeasure* last = MeasureAt(n, ToScore(rect.right), p2);
-    CMeasure* before = first != nullptr && last != nullptr ? LineBefore(n, rect.left, *first) : nullptr;
+    CMeasure* before = first != nullptr && last != nullptr ? LineBefore(n, drawnLeft, *first) : nullptr;
     if (before != nullptr)
         if (CLongChunkData* open = TakeLineEndSpan(*before, CHairpinChunkData::kTag, kind)) {
             MoveSpanMarker(*open, false, *last, p2);

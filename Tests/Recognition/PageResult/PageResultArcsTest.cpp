@@ -353,6 +353,24 @@ TEST(PageResultArcsTest, AWedgeBeforeALinesFirstNoteComesFromTheLineBefore)
         EXPECT_EQ(first->GetBeginMarker()->GetMeasure(), measureOf(page.last));
         EXPECT_EQ(first->GetEndMarker()->GetMeasure(), measureOf(page.first));
     }
+    {
+        // Drawn from the second line's first note, the wedge is that line's
+        // own even with one of its kind open at the first line's end.
+        TwoLinesPage page;
+        page.result.SelectStave(0, 0);
+        CRect end(4400, 1600, 4990, 1650);
+        CHairpinChunkData* open = page.result.AddHairpin(0, end, 0);
+        ASSERT_NE(open, nullptr);
+        page.result.SelectStave(0, 1);
+        CRect own(1500, 3600, 1800, 3650);
+        CHairpinChunkData* hairpin = page.result.AddHairpin(0, own, 0);
+        ASSERT_NE(hairpin, nullptr);
+        EXPECT_NE(hairpin, open);
+        EXPECT_EQ(own.left, 1475) << "the caller still gets the widened edge";
+        EXPECT_EQ(hairpin->GetBeginMarker()->GetMeasure(), measureOf(page.first));
+        EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), page.first->GetChord()->GetVerticalEvent()->GetPosition());
+        EXPECT_EQ(open->GetEndMarker()->GetMeasure(), measureOf(page.last));
+    }
 }
 
 TEST(PageResultArcsTest, APedalLineStepsAtItsChanges)
