@@ -317,14 +317,26 @@ QJsonArray ScoreTokensOfColumns(const std::vector<const CSystem*>& columns, cons
                 time = TimeValue(*signature);
                 tokens.append(Token("time", measure, staff, time));
             }
-            // Clef changes inside the measure, at the time they stand at.
+            // Clef changes inside the measure, at the time of the event they
+            // stand before (where the exports put them too). One after the
+            // measure's last event governs the next measure from its start;
+            // where a line starts there, its own clef shows the change.
             for (std::size_t i = 0; i < bar->GetChunkCount(); ++i) {
                 const auto* change = dynamic_cast<const CClefChunk*>(bar->GetChunk(i));
                 if (change == nullptr || change->GetPosition() <= 0 || !*ClefTokenValue(change->GetKind()))
                     continue;
                 clefKind = change->GetKind();
                 QJsonObject token = Token("clef", measure, staff, ClefTokenValue(clefKind));
-                token["onset"] = WholeNotes(change->GetTime());
+                const auto* next
+                    = dynamic_cast<const CVerticalEventChunk*>(bar->FindNextChunk(change, CVerticalEventChunk::kTag));
+                if (next != nullptr)
+                    token["onset"] = WholeNotes(WrittenTimeOf(*next));
+                else if (c + 1 < columns.size() && systemStarts.count(c + 1) != 0)
+                    continue;
+                else if (c + 1 < columns.size())
+                    token["measure"] = measure + 1;
+                else
+                    token["onset"] = WholeNotes(change->GetTime());
                 tokens.append(token);
             }
             if (column.GetMultiRestCount() > 1)

@@ -381,6 +381,53 @@ TEST(ScoreTokensTest, ADynamicMarkStartsAtTheFirstNoteAfterIt)
     EXPECT_EQ(read[0], std::make_pair(std::string("f"), WholeNotes(last->GetTime()).toStdString()));
 }
 
+// A clef change governs the notes after it: it is given at the next event's
+// onset, not at the time its place between two events interpolates; one
+// after the measure's last event opens the next measure, given once, also
+// where that measure starts a line; after the page's last event it keeps
+// the time its place gives it.
+TEST(ScoreTokensTest, AClefChangeStandsAtTheNextEventsOnset)
+{
+    test::LoadedScore loaded(ReadSample());
+    ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
+    CSystem& first = *loaded.score.GetPart(0)->GetSystemManager()->GetSystem(0);
+    CMeasure& bar = *first.GetMeasure(0);
+    const std::vector<std::int32_t> at = EventPositions(bar);
+    ASSERT_EQ(at.size(), 3u);
+    CEditTransaction transaction(&loaded.document, nullptr, loaded.document.GetIdCounter());
+    CClefChunk* between = CClefChunk::Insert(transaction, bar, at[0] + (at[1] - at[0]) / 3, transaction.NextId());
+    CClefChunk* last = CClefChunk::Insert(transaction, bar, at[2] + 1, transaction.NextId());
+    ASSERT_NE(between, nullptr);
+    ASSERT_NE(last, nullptr);
+    between->SetKindRaw(clefBass);
+    last->SetKindRaw(clefAlto);
+    std::vector<std::pair<std::string, std::string>> read;
+    for (const QJsonValue& token : ScoreTokensOfColumns({&first}, {0})) {
+        const QJsonObject t = token.toObject();
+        if (t["kind"] == "clef" && t["staff"] == 1 && t["onset"] != "0")
+            read.emplace_back(t["value"].toString().toStdString(), t["onset"].toString().toStdString());
+    }
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0], std::make_pair(std::string("F4"), std::string("1/4")));
+    EXPECT_EQ(read[1], std::make_pair(std::string("C3"), WholeNotes(last->GetTime()).toStdString()));
+
+    CSystem& second = *loaded.score.GetPart(0)->GetSystemManager()->GetSystem(1);
+    const auto clefsAt = [&](const std::set<std::size_t>& starts) {
+        std::vector<std::pair<int, std::string>> clefs;
+        for (const QJsonValue& token : ScoreTokensOfColumns({&first, &second}, starts)) {
+            const QJsonObject t = token.toObject();
+            if (t["kind"] == "clef" && t["staff"] == 1)
+                clefs.emplace_back(t["measure"].toInt(), t["value"].toString().toStdString() + "@"
+                                                              + t["onset"].toString().toStdString());
+        }
+        return clefs;
+    };
+    using Clefs = std::vector<std::pair<int, std::string>>;
+    // Once, either way: the next measure's start clef is the one in force.
+    EXPECT_EQ(clefsAt({0}), (Clefs{{1, "G2@0"}, {1, "F4@1/4"}, {2, "C3@0"}}));
+    EXPECT_EQ(clefsAt({0, 1}), (Clefs{{1, "G2@0"}, {1, "F4@1/4"}, {2, "C3@0"}}));
+}
+
 // Written rhythms are exact in the time units; a quintuplet note is not
 // (a whole note has no factor 5), and its rounding adds up along a voice.
 TEST(ScoreTokensTest, TimesAreWholeNoteFractionsWithQuintupletRoundingUndone)
