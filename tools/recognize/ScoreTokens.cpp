@@ -103,7 +103,8 @@ void AppendArticulations(QJsonArray& tokens, const CStemChunk& chord, const QJso
 
 // The notes and rests of a measure, each chord note a token of its own with
 // its printed accidental and the chord's marks after it, an arpeggio before
-// its chord; the one whole rest of a measure is its measure rest.
+// its chord, a beam before its first chord; the one whole rest of a measure
+// is its measure rest.
 void AppendEvents(QJsonArray& tokens, const CMeasure& bar, int measure, int staff)
 {
     int events = 0, rests = 0;
@@ -148,6 +149,13 @@ void AppendEvents(QJsonArray& tokens, const CMeasure& bar, int measure, int staf
                 }
                 tokens.append(token);
             } else if (const auto* chord = dynamic_cast<const CStemChunk*>(chunk)) {
+                // A beamed group is one token at its first chord's onset.
+                if (chord->IsFirstInBeam()) {
+                    QJsonObject beam = Token("beam", measure, staff, QString());
+                    beam["voice"] = v + 1;
+                    beam["onset"] = onset;
+                    tokens.append(beam);
+                }
                 token["kind"] = "note";
                 for (const CNoteChunk* note = chord->GetFirstNote(); note; note = chord->GetNextNote(note)) {
                     token["pitch"] = SoundingPitch(*chord, *note);

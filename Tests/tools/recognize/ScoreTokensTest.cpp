@@ -5,6 +5,7 @@
 
 #include "Items/CArpeggioChunk.h"
 #include "Items/CBarlineChunk.h"
+#include "Items/CBeamChunkData.h"
 #include "Items/CClefChunk.h"
 #include "Items/CDynaSymbolChunk.h"
 #include "Items/CHairpinChunkData.h"
@@ -426,6 +427,34 @@ TEST(ScoreTokensTest, AClefChangeStandsAtTheNextEventsOnset)
     // Once, either way: the next measure's start clef is the one in force.
     EXPECT_EQ(clefsAt({0}), (Clefs{{1, "G2@0"}, {1, "F4@1/4"}, {2, "C3@0"}}));
     EXPECT_EQ(clefsAt({0, 1}), (Clefs{{1, "G2@0"}, {1, "F4@1/4"}, {2, "C3@0"}}));
+}
+
+// A beamed group is one beam token at its first chord's onset, in its
+// voice, before that chord's notes.
+TEST(ScoreTokensTest, ABeamedGroupIsOneTokenAtItsFirstChord)
+{
+    test::LoadedScore loaded(ReadSample());
+    ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
+    CSystem& first = *loaded.score.GetPart(0)->GetSystemManager()->GetSystem(0);
+    CMeasure& bar = *first.GetMeasure(0);
+    std::vector<CStemChunk*> chords;
+    for (std::size_t i = 0; i < bar.GetChunkCount(); ++i)
+        if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(bar.GetChunk(i)))
+            if (auto* chord = dynamic_cast<CStemChunk*>(event->GetDurationVoice(0)))
+                chords.push_back(chord);
+    ASSERT_EQ(chords.size(), 3u);
+    CEditTransaction transaction(&loaded.document, nullptr, loaded.document.GetIdCounter());
+    CBeamChunkData* beam = CBeamChunkData::Create(&transaction, *bar.GetStaff());
+    ASSERT_NE(beam, nullptr);
+    beam->AddMember(&transaction, *chords[1]);
+    beam->AddMember(&transaction, *chords[2]);
+    QStringList read;
+    for (const QJsonValue& token : ScoreTokensOfColumns({&first}, {0})) {
+        const QJsonObject t = token.toObject();
+        if (t["measure"] == 1 && t["staff"] == 1 && (t["kind"] == "beam" || t["kind"] == "note"))
+            read << t["kind"].toString() + "@" + t["onset"].toString();
+    }
+    EXPECT_EQ(read, QStringList({"note@0", "beam@1/4", "note@1/4", "note@1/2"}));
 }
 
 // Written rhythms are exact in the time units; a quintuplet note is not
