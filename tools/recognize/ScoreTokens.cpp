@@ -320,10 +320,13 @@ QJsonArray ScoreTokensOfColumns(const std::vector<const CSystem*>& columns, cons
                 key = signature->GetKey();
                 tokens.append(Token("key", measure, staff, QString::number(key)));
             }
-            if (const CTimeSignatureChunk* signature = column.GetTimeSignature();
-                signature != nullptr && (systemStart || TimeValue(*signature) != time)) {
+            // A time signature is drawn where it begins, not again at each
+            // line's start as clefs and keys are; the one in force still
+            // gives the measure's length.
+            if (const CTimeSignatureChunk* signature = column.GetTimeSignature()) {
                 time = TimeValue(*signature);
-                tokens.append(Token("time", measure, staff, time));
+                if (signature->StartsAt(column))
+                    tokens.append(Token("time", measure, staff, time));
             }
             // Clef changes inside the measure, at the time of the event they
             // stand before (where the exports put them too). One after the

@@ -86,8 +86,9 @@ QJsonObject Barline(int measure, int staff, int stave)
 
 // The minuet's first two measures: G major in 3/4, quarters E4 F#4 G4 over
 // G2 B2 D3, then A4 B4 C5 over A2 C3 G2 (its MIDI rendition plays these).
-// As one system, and as two systems, where the second repeats the
-// signatures and its staves follow the first's.
+// As one system, and as two systems, where the second repeats the clefs and
+// the key but not the time signature, which is drawn only where it begins,
+// and its staves follow the first's.
 TEST(ScoreTokensTest, TheMinuetsFirstMeasuresAsTheTruthWouldGiveThem)
 {
     test::LoadedScore loaded(ReadSample());
@@ -97,7 +98,8 @@ TEST(ScoreTokensTest, TheMinuetsFirstMeasuresAsTheTruthWouldGiveThem)
     const auto signatures = [](QJsonArray& out, int measure, int staff, const char* clef) {
         out.append(Truth("clef", measure, staff, clef));
         out.append(Truth("key", measure, staff, "1"));
-        out.append(Truth("time", measure, staff, "3/4"));
+        if (measure == 1)
+            out.append(Truth("time", measure, staff, "3/4"));
     };
     for (const bool twoSystems : {false, true}) {
         SCOPED_TRACE(twoSystems ? "two systems" : "one system");
@@ -124,6 +126,14 @@ TEST(ScoreTokensTest, TheMinuetsFirstMeasuresAsTheTruthWouldGiveThem)
         const std::set<std::size_t> starts = twoSystems ? std::set<std::size_t>{0, 1} : std::set<std::size_t>{0};
         const QJsonArray tokens = ScoreTokensOfColumns({manager.GetSystem(0), manager.GetSystem(1)}, starts);
         EXPECT_EQ(tokens, expected) << QJsonDocument(tokens).toJson(QJsonDocument::Compact).constData();
+    }
+    // A page opening with the second measure draws no time signature, and
+    // its measures still end at the length the one in force gives.
+    for (const QJsonValue& token : ScoreTokensOfColumns({manager.GetSystem(1)}, {0})) {
+        const QJsonObject t = token.toObject();
+        EXPECT_NE(t["kind"], "time");
+        if (t["kind"] == "barline")
+            EXPECT_EQ(t["onset"], "3/4");
     }
 }
 
