@@ -12,6 +12,7 @@
 #include "Locator/LocBeamPage.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStem.h"
+#include "Locator/RleImage.h"
 #include "Staves/StaveRecords.h"
 #include "TextOcr/OcrRecords.h"
 
@@ -39,6 +40,22 @@ int WholeBeamRow(const TBeamBand& whole, int x)
 }
 
 TXYWHRect MakeXYWH(const CRect& r) { return {r.left, r.top, r.Width(), r.Height()}; }
+
+// Whether ink stands within gap columns of rect's left or right side on a
+// quarter of its rows or more: the next letter of a word.
+bool HasNeighbourInk(const CRleImage& image, const CRect& rect, int gap)
+{
+    int left = 0, right = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        int from = rect.left - 1, to = from;
+        if (rect.left > 0 && (image.GetRowRun(from, to, y) == 0 || (from > 0 && from > rect.left - gap)))
+            ++left;
+        from = to = rect.right;
+        if (image.GetRowRun(from, to, y) == 0 || (to < image.GetWidth() && to < rect.right + gap))
+            ++right;
+    }
+    return rect.Height() > 0 && 4 * std::max(left, right) >= rect.Height();
+}
 
 } // namespace
 
@@ -175,19 +192,24 @@ bool CLocArches::ReadNumberBesideBand(CRect& area, CRect& numberRect, int& value
     if (!m_pPage->IsRectInPage(area.left, area.top, area.Width(), area.Height()))
         return false;
     value = ReadNumberAt(numberRect, area, params);
-    if (value >= 0)
-        return true;
     const int cx = (area.left + area.right) / 2;
     const int top = StaveTopAt(stave, cx);
-    if (side == 1 && area.top < top + H) {
-        area.top = top + H + S / 2;
-        area.bottom = area.top + 2 * S;
-        value = ReadNumberAt(numberRect, area, params);
-    } else if (side != 1 && area.bottom > top) {
-        area.bottom = top - S / 2;
-        area.top = area.bottom - 2 * S;
-        value = ReadNumberAt(numberRect, area, params);
+    if (value < 0) {
+        if (side == 1 && area.top < top + H) {
+            area.top = top + H + S / 2;
+            area.bottom = area.top + 2 * S;
+            value = ReadNumberAt(numberRect, area, params);
+        } else if (side != 1 && area.bottom > top) {
+            area.bottom = top - S / 2;
+            area.top = area.bottom - 2 * S;
+            value = ReadNumberAt(numberRect, area, params);
+        }
     }
+    // Beyond the stave stand the words and pedal marks, whose first letter
+    // the engine may read as a digit; a tuplet's number stands alone.
+    const bool beyond = numberRect.bottom <= top || numberRect.top >= top + H;
+    if (value >= 0 && beyond && HasNeighbourInk(Image(), numberRect, params->headWidthB / 4))
+        value = -1;
     return true;
 }
 

@@ -310,6 +310,38 @@ TEST(TupletSearchTest, ADigitAmongTheGroupsStemsCountsOnlyAsThreeFiveOrSixAndAnE
     }
 }
 
+TEST(TupletSearchTest, ANumberReadBeyondTheStaveStandsAloneNotAsAWordsFirstLetter)
+{
+    // The stave's first line at row 70: the zone over the beam (row 100)
+    // reaches into it, so the number is looked for above the stave, rows 20
+    // to 60. The engine reads a 5 at 220-232 there; a letter may stand next
+    // to it, as the "e" of a pedal mark beside its "P".
+    const struct {
+        const char* name;
+        int letterLeft;
+        bool found;
+    } cases[] = {
+        {"alone", 0, true},
+        {"a letter two columns off", 234, false},
+        {"a letter four columns off", 236, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(70);
+        page.Fill(220, 25, 232, 48);
+        if (c.letterLeft != 0)
+            page.Fill(c.letterLeft, 33, c.letterLeft + 10, 48);
+        page.engineReads = {TupletPage::Char("5", CRect(220, 25, 232, 48))};
+        CLocArches& arcs = page.Ready();
+        Beam(page, 4);
+        arcs.FindBeamedGroupTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), c.found ? 1u : 0u);
+        if (c.found)
+            EXPECT_EQ(arcs.tuplets[0]->number, 5);
+    }
+}
+
 TEST(TupletSearchTest, ANumberReadBesideTheHeadsMustSitInTheZoneLookedAt)
 {
     // The heads end at row 230; the zone looked at beside them is two
