@@ -160,12 +160,15 @@ void CLocArches::ScanBandRows(const CRect& band)
                 HandleLongRun(CRect(run.from, y, run.to, y), fromTop);
             // A hairpin's lines are thin and slant, so a row crosses one in
             // a run of about its thickness over its slope: on ordinary
-            // wedges shorter than a head. Those runs go to the hairpin
-            // finders alone; arcs still start only from runs over a head.
+            // wedges shorter than a head. So does the top of a steep slur
+            // that leaves a note at a line's start or end, with no second
+            // leg: such a run may start an arc only if its legs fall three
+            // spacings, where flags, clef hooks and letters do not reach.
             else if (run.black && run.to - run.from > N / 2) {
                 CRect r(run.from, y, run.to, y);
-                if (!IsOnStaveLine(y, (run.from + run.to) / 2) && !InsideFoundArc(r) && !FindCrescendo(r))
-                    FindDecrescendo(r);
+                if (!IsOnStaveLine(y, (run.from + run.to) / 2) && !InsideFoundArc(r) && !FindCrescendo(r)
+                    && !FindDecrescendo(r))
+                    TraceArc(r, fromTop, 3 * m_pStaveInfo->spacing);
             }
             x = std::max(run.to, x + 1);
         }

@@ -164,7 +164,9 @@ public:
     std::function<int(const TXYWHRect&)> classifyShortTie;
 
     // ---- Arcs ---------------------------------------------------------------
-    bool TraceArc(const CRect& run, bool cap);
+    // minRise: the height the candidate's ends rectangle must reach, for
+    // runs that can only be the top of a steep arc.
+    bool TraceArc(const CRect& run, bool cap, int minRise = 0);
     bool IsThinRun(const CRect& run) const;
     int StaveForSide(int s, int side, int x, int y) const;
     CRect ThickenApex(const CRect& run, bool cap) const;
@@ -223,7 +225,7 @@ public:
 
 private:
     enum class EArcVariant { CapOutside, CupOutside, CapInStave, CupInStave };
-    bool TraceVariant(const CRect& run, EArcVariant variant);
+    bool TraceVariant(const CRect& run, EArcVariant variant, int minRise);
     bool FollowEnd(CPoint s, CPoint& e, bool flag, bool down, bool left, bool inStave);
     void ExtendEnd(CPoint a, CPoint& e, int bLimit, bool flag, bool down, bool left, bool inStave);
     bool ExtendUpRightWalk(const CArcheInfo& guide, CPoint p, int& xe, int& ye) const;

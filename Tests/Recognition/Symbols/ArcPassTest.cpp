@@ -40,7 +40,7 @@ TEST(ArcPassTest, BandsReachToTheGapsMiddleOrAFlaggedNeighboursFullHeight)
     }
 }
 
-TEST(ArcPassTest, OnlyRunsLongerThanAHeadAreTraced)
+TEST(ArcPassTest, OnlyRunsLongerThanAHeadStartALowArc)
 {
     for (const int length : {N, N + 1}) {
         ArcPage page;
@@ -49,6 +49,32 @@ TEST(ArcPassTest, OnlyRunsLongerThanAHeadAreTraced)
         CLocArches& arcs = page.Ready();
         arcs.LocatePage(*page.staves);
         EXPECT_EQ(arcs.arcs.size(), length > N ? 1u : 0u) << length;
+    }
+}
+
+TEST(ArcPassTest, ARunShorterThanAHeadStartsOnlyASteepArc)
+{
+    // A top 12 wide (more than half a head, less than a head) with one leg
+    // falling a column every two rows: the half of a slur that leaves a
+    // note at a line's end. It is an arc once its leg falls three spacings.
+    const struct {
+        int fall;
+        std::size_t arcs;
+    } cases[] = {{70, 1}, {50, 0}};
+    for (const auto& c : cases) {
+        ArcPage page;
+        page.Stave5(200);
+        page.Fill(300, 100, 312, 101);
+        for (int k = 1; k <= c.fall; ++k)
+            page.Fill(300 - (k + 1) / 2, 100 + k, 302 - (k + 1) / 2, 101 + k);
+        CLocArches& arcs = page.Ready();
+        arcs.LocatePage(*page.staves);
+        ASSERT_EQ(arcs.arcs.size(), c.arcs) << c.fall;
+        if (c.arcs == 0)
+            continue;
+        EXPECT_EQ(arcs.arcs[0]->code, kArcSlur);
+        EXPECT_EQ(arcs.arcs[0]->end1.y, 100 + c.fall);
+        EXPECT_EQ(arcs.arcs[0]->end2, CPoint(311, 100));
     }
 }
 
