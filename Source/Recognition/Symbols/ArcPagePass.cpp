@@ -94,20 +94,26 @@ CRect CLocArches::StaveBand(const TStaveList& staves, int s) const
     const int H = m_params.staveHeight;
     const int y0 = info.columns[0].y[0];
     CRect band(info.leftX, std::max(0, y0 - 2 * H), info.rightX, std::min(Image().GetHeight(), y0 + 3 * H));
-    const CStaveParams* previous = s > 0 && info.joinFlags == 0 ? StaveParamsOf(s - 1) : nullptr;
+    // Beside a flagged stave the band keeps its full height, and where the
+    // two staves stand farther apart than the two full bands reach it also
+    // goes to the middle of the gap, so that no row between them is left
+    // unscanned.
+    const CStaveParams* previous = s > 0 ? StaveParamsOf(s - 1) : nullptr;
     if (previous != nullptr) {
         const TStaveInfo& p = *previous->staveInfo;
-        band.top = (static_cast<int>(std::trunc((info.leftX - p.leftX) * previous->skew)) + previous->staveHeight
-                    + p.columns[0].y[0] + y0)
-                   / 2;
+        const int middle = (static_cast<int>(std::trunc((info.leftX - p.leftX) * previous->skew))
+                            + previous->staveHeight + p.columns[0].y[0] + y0)
+                           / 2;
+        band.top = info.joinFlags == 0 ? middle : std::min(band.top, middle);
     }
-    const CStaveParams* next = s + 1 < m_nStaveCount && staves.staves[static_cast<std::size_t>(s + 1)].joinFlags == 0
-                                   ? StaveParamsOf(s + 1)
-                                   : nullptr;
+    const CStaveParams* next = s + 1 < m_nStaveCount ? StaveParamsOf(s + 1) : nullptr;
     if (next != nullptr) {
         const TStaveInfo& q = *next->staveInfo;
-        band.bottom = (static_cast<int>(std::trunc((info.leftX - q.leftX) * next->skew)) + q.columns[0].y[0] + y0 + H)
-                      / 2;
+        const int middle = (static_cast<int>(std::trunc((info.leftX - q.leftX) * next->skew)) + q.columns[0].y[0]
+                            + y0 + H)
+                           / 2;
+        band.bottom = staves.staves[static_cast<std::size_t>(s + 1)].joinFlags == 0 ? middle
+                                                                                     : std::max(band.bottom, middle);
     }
     return band;
 }

@@ -86,7 +86,7 @@ public:
     bool SetCurrentStave(const TStaveList& staves, int s);
     // The rows swept around stave s: up to the middle of each gap to a
     // neighbour, or 2 stave heights above and 3 below at a page edge or a
-    // flagged neighbour.
+    // flagged neighbour, and then still to the gap's middle.
     CRect StaveBand(const TStaveList& staves, int s) const;
     void ScanBandRows(const CRect& band);
     // Refused (false) on a stave line or inside a found arc.

@@ -10,7 +10,7 @@ namespace {
 constexpr int N = ArcPage::kN;
 constexpr int T = ArcPage::kT;
 
-TEST(ArcPassTest, BandsReachToTheGapsMiddleOrAFlaggedNeighboursFullHeight)
+TEST(ArcPassTest, BandsReachToTheGapsMiddleOrAFlaggedNeighboursFullHeightWhicheverIsFarther)
 {
     // Stave tops (first line rows 1 below) and the second stave's flags.
     const struct {
@@ -25,6 +25,9 @@ TEST(ArcPassTest, BandsReachToTheGapsMiddleOrAFlaggedNeighboursFullHeight)
         {100, 300, 0, 600, {50, 0, 649, 241}, {50, 241, 649, 541}},
         // A flagged second stave: both bands full.
         {100, 300, 8, 600, {50, 0, 649, 341}, {50, 141, 649, 541}},
+        // Flagged and far: full bands leave 341 .. 541 between them, so
+        // both reach halfway between 181 and 701 as well.
+        {100, 700, 8, 1000, {50, 0, 649, 441}, {50, 441, 649, 941}},
     };
     for (const auto& c : cases) {
         ArcPage page(700, c.height);
