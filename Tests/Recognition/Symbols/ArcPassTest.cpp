@@ -515,5 +515,41 @@ TEST(HairpinTest, AWedgeOpenAtItsVertexIsFoundWhenItsLinesStartWithinTwoThirdsOf
         }
 }
 
+TEST(HairpinTest, AnOpenWedgeOfDoubledRowsIsFoundAndALinePassingUnderItsVertexIsNot)
+{
+    // A page read at twice its resolution doubles every row: each line is
+    // a staircase of runs 11 wide, two rows high, stepping 6 columns, and
+    // the narrow ends stand 6 rows apart. A line followed from the vertex
+    // rows of the upper one stays within them and is not taken for the
+    // lower line. A straight lower line that runs on 60 columns past the
+    // vertex belongs to something else.
+    const auto hairpinsOf = [](ArcPage& page) {
+        CLocArches& arcs = page.Ready();
+        arcs.LocatePage(*page.staves);
+        return std::count_if(arcs.arcs.begin(), arcs.arcs.end(),
+                             [](const auto& arc) { return IsHairpinCode(arc->code); });
+    };
+    for (const bool crescendo : {true, false}) {
+        ArcPage doubled;
+        doubled.Stave5(150);   // lines 151 .. 231
+        for (int j = 0; j < 30; ++j) {
+            const int x = crescendo ? 150 + 6 * j : 350 - 6 * j - 11;
+            doubled.Fill(x, 329 - 2 * j, x + 11, 331 - 2 * j);
+            doubled.Fill(x, 336 + 2 * j, x + 11, 338 + 2 * j);
+        }
+        EXPECT_EQ(hairpinsOf(doubled), 1) << crescendo;
+        ArcPage passing;
+        passing.Stave5(150);
+        if (crescendo) {
+            passing.Line(150, 330, 350, 309, 4);
+            passing.Line(90, 340, 350, 361, 4);
+        } else {
+            passing.Line(150, 309, 350, 330, 4);
+            passing.Line(150, 361, 410, 340, 4);
+        }
+        EXPECT_EQ(hairpinsOf(passing), 0) << crescendo;
+    }
+}
+
 } // namespace
 } // namespace jx
