@@ -1,7 +1,8 @@
 // The arc pass over a page: each stave's band is swept downwards and then
 // upwards row by row, and every run longer than a note head that is not a
 // stave line or part of an arc already found goes to the hairpin tests and
-// then to the arc tracing. Afterwards pairs of opposite arcs sharing an end
+// then to the arc tracing; a run over half a head goes there too, but
+// starts only a steep arc. Afterwards pairs of opposite arcs sharing an end
 // (the two edges of one thick stroke) go, and so do cups above the first
 // stave, which belong to no note.
 #include "Symbols/LocArches.h"
