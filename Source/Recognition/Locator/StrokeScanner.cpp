@@ -281,7 +281,12 @@ bool CStrokeScanner::MergeStroke(int i, const TShortRect& s)
             Reposition(i);
         return true;
     }
-    if (std::abs(item.left - s.left) <= 1 && std::abs(item.right - s.right) <= 1) {
+    // A stem on a turned scan jogs a column sideways now and then; its
+    // pieces above and below the jog are measured a column wider or
+    // narrower as well, so both edges move one way by up to two columns.
+    const int dl = s.left - item.left, dr = s.right - item.right;
+    const bool jog = dl * dr > 0 && std::abs(dl) <= 2 && std::abs(dr) <= 2;
+    if ((std::abs(dl) <= 1 && std::abs(dr) <= 1) || jog) {
         item.top = std::min(item.top, s.top);
         item.bottom = std::max(item.bottom, s.bottom);
         return true;

@@ -38,7 +38,7 @@ bool CLocArches::ThickColumnsExceed(const CRect& span, int y, bool weighted) con
 
 bool CLocArches::IsThinRun(const CRect& run) const { return !ThickColumnsExceed(run, run.top, false); }
 
-bool CLocArches::TraceArc(const CRect& run, bool cap)
+bool CLocArches::TraceArc(const CRect& run, bool cap, int minRise)
 {
     if (InTupletBracket(run))
         return false;
@@ -47,15 +47,15 @@ bool CLocArches::TraceArc(const CRect& run, bool cap)
         CRect clef = run;
         if (m_pPage->FindClefRect(clef))
             return false;
-        return TraceVariant(run, cap ? EArcVariant::CapInStave : EArcVariant::CupInStave);
+        return TraceVariant(run, cap ? EArcVariant::CapInStave : EArcVariant::CupInStave, minRise);
     }
     // A beam or a filled shape is thick under most of the run.
     if (!IsThinRun(run))
         return false;
-    return TraceVariant(run, cap ? EArcVariant::CapOutside : EArcVariant::CupOutside);
+    return TraceVariant(run, cap ? EArcVariant::CapOutside : EArcVariant::CupOutside, minRise);
 }
 
-bool CLocArches::TraceVariant(const CRect& run, EArcVariant variant)
+bool CLocArches::TraceVariant(const CRect& run, EArcVariant variant, int minRise)
 {
     const bool cap = variant == EArcVariant::CapOutside || variant == EArcVariant::CapInStave;
     const bool inStave = variant == EArcVariant::CapInStave || variant == EArcVariant::CupInStave;
@@ -102,6 +102,8 @@ bool CLocArches::TraceVariant(const CRect& run, EArcVariant variant)
     arc.end1 = e1;
     arc.end2 = e2;
     arc.UpdateEndsRect();
+    if (arc.endsRect.Height() < minRise)
+        return false;
     arc.stave = inStave ? m_nCurrentStave
                         : StaveForSide(m_nCurrentStave, cap ? -1 : 1, arc.rect.left, arc.rect.CenterPoint().y);
     if (inStave) {

@@ -1,7 +1,8 @@
 // The arc pass over a page: each stave's band is swept downwards and then
 // upwards row by row, and every run longer than a note head that is not a
 // stave line or part of an arc already found goes to the hairpin tests and
-// then to the arc tracing. Afterwards pairs of opposite arcs sharing an end
+// then to the arc tracing; a run over half a head goes there too, but
+// starts only a steep arc. Afterwards pairs of opposite arcs sharing an end
 // (the two edges of one thick stroke) go, and so do cups above the first
 // stave, which belong to no note.
 #include "Symbols/LocArches.h"
@@ -94,20 +95,26 @@ CRect CLocArches::StaveBand(const TStaveList& staves, int s) const
     const int H = m_params.staveHeight;
     const int y0 = info.columns[0].y[0];
     CRect band(info.leftX, std::max(0, y0 - 2 * H), info.rightX, std::min(Image().GetHeight(), y0 + 3 * H));
-    const CStaveParams* previous = s > 0 && info.joinFlags == 0 ? StaveParamsOf(s - 1) : nullptr;
+    // Beside a flagged stave the band keeps its full height, and where the
+    // two staves stand farther apart than the two full bands reach it also
+    // goes to the middle of the gap, so that no row between them is left
+    // unscanned.
+    const CStaveParams* previous = s > 0 ? StaveParamsOf(s - 1) : nullptr;
     if (previous != nullptr) {
         const TStaveInfo& p = *previous->staveInfo;
-        band.top = (static_cast<int>(std::trunc((info.leftX - p.leftX) * previous->skew)) + previous->staveHeight
-                    + p.columns[0].y[0] + y0)
-                   / 2;
+        const int middle = (static_cast<int>(std::trunc((info.leftX - p.leftX) * previous->skew))
+                            + previous->staveHeight + p.columns[0].y[0] + y0)
+                           / 2;
+        band.top = info.joinFlags == 0 ? middle : std::min(band.top, middle);
     }
-    const CStaveParams* next = s + 1 < m_nStaveCount && staves.staves[static_cast<std::size_t>(s + 1)].joinFlags == 0
-                                   ? StaveParamsOf(s + 1)
-                                   : nullptr;
+    const CStaveParams* next = s + 1 < m_nStaveCount ? StaveParamsOf(s + 1) : nullptr;
     if (next != nullptr) {
         const TStaveInfo& q = *next->staveInfo;
-        band.bottom = (static_cast<int>(std::trunc((info.leftX - q.leftX) * next->skew)) + q.columns[0].y[0] + y0 + H)
-                      / 2;
+        const int middle = (static_cast<int>(std::trunc((info.leftX - q.leftX) * next->skew)) + q.columns[0].y[0]
+                            + y0 + H)
+                           / 2;
+        band.bottom = staves.staves[static_cast<std::size_t>(s + 1)].joinFlags == 0 ? middle
+                                                                                     : std::max(band.bottom, middle);
     }
     return band;
 }
@@ -160,12 +167,15 @@ void CLocArches::ScanBandRows(const CRect& band)
                 HandleLongRun(CRect(run.from, y, run.to, y), fromTop);
             // A hairpin's lines are thin and slant, so a row crosses one in
             // a run of about its thickness over its slope: on ordinary
-            // wedges shorter than a head. Those runs go to the hairpin
-            // finders alone; arcs still start only from runs over a head.
+            // wedges shorter than a head. So does the top of a steep slur
+            // that leaves a note at a line's start or end, with no second
+            // leg: such a run may start an arc only if its legs fall three
+            // spacings, where flags, clef hooks and letters do not reach.
             else if (run.black && run.to - run.from > N / 2) {
                 CRect r(run.from, y, run.to, y);
-                if (!IsOnStaveLine(y, (run.from + run.to) / 2) && !InsideFoundArc(r) && !FindCrescendo(r))
-                    FindDecrescendo(r);
+                if (!IsOnStaveLine(y, (run.from + run.to) / 2) && !InsideFoundArc(r) && !FindCrescendo(r)
+                    && !FindDecrescendo(r))
+                    TraceArc(r, fromTop, 3 * m_pStaveInfo->spacing);
             }
             x = std::max(run.to, x + 1);
         }

@@ -57,6 +57,12 @@ struct THairpinStall {
     }
 };
 
+// Ink at x in the row or the rows next to it.
+bool HairpinInkNear(const CLocArches& arches, int x, int row)
+{
+    return arches.IsBlack(x, row - 1) || arches.IsBlack(x, row) || arches.IsBlack(x, row + 1);
+}
+
 } // namespace
 
 int CLocArches::TopLineAt(const CStaveParams& params, int x)
@@ -170,6 +176,11 @@ bool CLocArches::FindCrescendo(CRect& run)
             bestQ = q;
         }
     }
+    // A line followed from the vertex's rows that still ends within them
+    // is the upper line's own thick end: the lower line is then sought
+    // under the vertex, as where the wedge is drawn open.
+    if (best >= 0 && bestQ.y < column.to)
+        best = -1;
     if (best < 0) {
         if (column.to - v.y > 1 || r.Width() <= 3 * N)
             return false;
@@ -186,6 +197,10 @@ bool CLocArches::FindCrescendo(CRect& run)
             return false;
         if (!at.black)
             at = RowRun(at.to, r2);
+        // A line still inked half a head beyond the vertex runs past it: it
+        // is another symbol's, not the start of the wedge's lower line.
+        if (HairpinInkNear(*this, v.x - N / 2, r2))
+            return false;
         bestP = CPoint(at.from, r2);
         bestQ = CPoint(moving, r2);
         if (!FollowLineDownRight(bestP, bestQ))
@@ -245,6 +260,8 @@ bool CLocArches::FindDecrescendo(CRect& run)
             bestQ = q;
         }
     }
+    if (best >= 0 && bestP.y < column.to)
+        best = -1;
     if (best < 0) {
         if (column.to - v.y > 1)
             return false;
@@ -257,6 +274,8 @@ bool CLocArches::FindDecrescendo(CRect& run)
             return false;
         if (!at.black && at.from > 0)
             at = RowRun(at.from - 1, r2);
+        if (HairpinInkNear(*this, v.x + N / 2, r2))
+            return false;
         bestP = CPoint(at.from, r2);
         bestQ = CPoint(v.x, r2);
         if (!FollowLineDownLeft(bestP, bestQ))

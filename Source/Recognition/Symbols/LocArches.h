@@ -86,7 +86,7 @@ public:
     bool SetCurrentStave(const TStaveList& staves, int s);
     // The rows swept around stave s: up to the middle of each gap to a
     // neighbour, or 2 stave heights above and 3 below at a page edge or a
-    // flagged neighbour.
+    // flagged neighbour, and then still to the gap's middle.
     CRect StaveBand(const TStaveList& staves, int s) const;
     void ScanBandRows(const CRect& band);
     // Refused (false) on a stave line or inside a found arc.
@@ -100,11 +100,26 @@ public:
     void FindBeamedGroupTuplets();
     bool FindNumberOverBand(const TLineBand& band, int beam, CTuplet& tuplet);
     // Numbers of the beamed groups that neither their beam's own search nor
-    // a bracket gave one: digits the page already holds beside the beams.
+    // a bracket gave one: digits the page already holds beside the beams,
+    // else a number read at one of the beam's ends.
     void FindKnownNumbersBesideBeams();
     // A digit the page already holds on the beam's side of the group, near
     // or past the beam's ends; the tuplet spans what the number centres.
     bool FindKnownNumberBesideBeam(const TLineBand& band, int beam, CTuplet& tuplet);
+    // A number read over (under) one of the beam's ends, where a group
+    // going on past the beam in rests or unbeamed notes has it.
+    bool FindNumberAtBeamEnd(const TLineBand& band, int beam, CTuplet& tuplet);
+    // The number (value, -1 for none) read in the columns of area on the
+    // beam's side of band: next to the beam, else beyond the stave when that
+    // first zone lies on it; area becomes the zone read. False when the zone
+    // next to the beam is not wholly in the page.
+    bool ReadNumberBesideBand(CRect& area, CRect& numberRect, int& value, const TLineBand& band, int stave,
+                              int side, const CStaveParams* params);
+    // Whether a barline, clef, key or time signature of the stave lies in
+    // the columns from x0 to x1.
+    bool CrossesMeasureSign(int stave, int x0, int x1) const;
+    // Whether column x lies over another beam of the stave on the same side.
+    bool IsOverOtherBeam(int x, int beam, int stave, int side) const;
     // Whether the digit at rect belongs to another sign of the stave's
     // (a fingering, a time signature), by the page's digits and text.
     bool IsOtherSignOnStave(const CRect& rect, const CStaveParams* params) const;
@@ -164,7 +179,9 @@ public:
     std::function<int(const TXYWHRect&)> classifyShortTie;
 
     // ---- Arcs ---------------------------------------------------------------
-    bool TraceArc(const CRect& run, bool cap);
+    // minRise: the height the candidate's ends rectangle must reach, for
+    // runs that can only be the top of a steep arc.
+    bool TraceArc(const CRect& run, bool cap, int minRise = 0);
     bool IsThinRun(const CRect& run) const;
     int StaveForSide(int s, int side, int x, int y) const;
     CRect ThickenApex(const CRect& run, bool cap) const;
@@ -223,7 +240,7 @@ public:
 
 private:
     enum class EArcVariant { CapOutside, CupOutside, CapInStave, CupInStave };
-    bool TraceVariant(const CRect& run, EArcVariant variant);
+    bool TraceVariant(const CRect& run, EArcVariant variant, int minRise);
     bool FollowEnd(CPoint s, CPoint& e, bool flag, bool down, bool left, bool inStave);
     void ExtendEnd(CPoint a, CPoint& e, int bLimit, bool flag, bool down, bool left, bool inStave);
     bool ExtendUpRightWalk(const CArcheInfo& guide, CPoint p, int& xe, int& ye) const;

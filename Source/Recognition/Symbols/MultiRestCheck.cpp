@@ -131,7 +131,11 @@ bool TMultiRestCheck::FindShape(const CRect& candidate)
         }
         s = std::max(s, static_cast<int>(found.right));
         const double r = columns > 0 ? total / 2.0 / columns : 0;
-        if (total != 0 && r >= 0.5 && 0.4 * good / (good + bad) + 0.3 * l + 0.3 * r >= 0.47)
+        // The bar runs across most of its measure; on a scan with thickened
+        // strokes a stack of beams between the second and fourth lines
+        // fills into a short block of that shape.
+        const bool acrossMeasure = 2 * found.Width() >= candidate.Width();
+        if (total != 0 && r >= 0.5 && 0.4 * good / (good + bad) + 0.3 * l + 0.3 * r >= 0.47 && acrossMeasure)
             return true;
     }
     return false;

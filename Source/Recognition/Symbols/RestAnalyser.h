@@ -84,7 +84,9 @@ public:
     bool TestSixteenth(CRect& box, int& confidence);
     bool TestThirtySecond(CRect& box, int& confidence);
     bool TestQuarter(CRect& box, int& confidence);
-    void MeasureStem(const CRect& box);
+    // The slanted stem from the box's bottom upwards; a short stem's upper
+    // end is looked for above the trace up to the middle row of hook.
+    void MeasureStem(const CRect& box, const CRect& hook);
     void MeasureEighthHook(const CRect& box);
     // Hooks 1, 2 and 3 of a flagged rest; sixteenth is false for a
     // thirty-second.

@@ -53,11 +53,14 @@ constexpr std::array<TWindow, 9> kEighthWindows{{{0.84, 1.31, 1.034},
                                                  {0.39, 1.51, 1},
                                                  {-0.01, 0.456, 0.242}}};
 
+// The sixteenth's upper hook may be up to 0.92 spacings high: a face with
+// a round blob for a hook draws it 0.86 to 0.9 spacings high.
+constexpr double kSixteenthUpperHookHigh = 0.92;
 constexpr std::array<TWindow, 12> kSixteenthWindows{{{0.83, 1.245, 1.098},
                                                      {0.64, 1.01, 0.882},
                                                      {0.99, 1.01, 1},
                                                      {0.79, 1.01, 1},
-                                                     {0.45999999999999996, 0.851, 0.625},
+                                                     {0.45999999999999996, kSixteenthUpperHookHigh, 0.625},
                                                      {0.39, 0.81, 0.567},
                                                      {0.732, 1.01, 0.865},
                                                      {0.39, 0.8200000000000001, 0.631},
@@ -202,7 +205,7 @@ int CRestAnalyser::TraceHookRight(const CRect& window, int x) const
 
 // ---- The stem of a flagged rest --------------------------------------------------
 
-void CRestAnalyser::MeasureStem(const CRect& box)
+void CRestAnalyser::MeasureStem(const CRect& box, const CRect& hook)
 {
     const int S = m_S, height = box.bottom - box.top, width = box.right - box.left;
     const int e = m_W / 5 < 4 ? 5 : m_W / 5 + 2;
@@ -216,12 +219,15 @@ void CRestAnalyser::MeasureStem(const CRect& box)
                 break;
             if (!start.black || start.from <= box.left - 0.3 * S)
                 continue;
-            // Trace the stroke upwards through the middle of each run.
+            // Trace the stroke upwards through the middle of each run, from
+            // the row above the start row at the latest: a thickened scan
+            // leaves the tip of the stroke two pixels wide, and a row
+            // skipped above it makes the stroke look twice as wide there.
             TRun current = start;
             long long sum = current.Length();
             int rows = 1;
             int g = 1;
-            for (int y = box.bottom - 3; y >= box.top + 1; --y) {
+            for (int y = std::max<int>(box.bottom - 3, startRow - 1); y >= box.top + 1; --y) {
                 TRun run = RowRun((current.from + current.to) / 2, y);
                 if (!run.black) {
                     if (run.to < box.right) {
@@ -261,7 +267,7 @@ void CRestAnalyser::MeasureStem(const CRect& box)
                 // A short stem: look for its upper end above the trace.
                 const CRect region(start.from, box.top, box.right, box.bottom);
                 RowProfile(region);
-                const int hookCentre = (hookRects[2].top + hookRects[2].bottom) / 2 - box.top;
+                const int hookCentre = (hook.top + hook.bottom) / 2 - box.top;
                 int counted = 0;
                 for (int o = g; o > hookCentre && o >= 0; --o) {
                     const int count = Work(o);
@@ -598,7 +604,7 @@ bool CRestAnalyser::TestEighth(CRect& box, int& confidence)
     stemRect = CRect();
     hookRects[2] = CRect();
     MeasureEighthHook(work);
-    MeasureStem(work);
+    MeasureStem(work, hookRects[2]);
     const CRect& hook = hookRects[2];
     if (stemRect.top - hook.bottom > 0.5 * S || stemRect.Width() >= hook.Width() || hook.Height() >= stemRect.Height()
         || hook.right + 2 < stemRect.left)
@@ -626,17 +632,21 @@ bool CRestAnalyser::TestSixteenth(CRect& box, int& confidence)
     CRect work = box;
     CutBottom(work);
     MeasureCommon(work);
-    // The lower hook is measured before the stem, whose short-stem search
-    // stops at that hook's middle.
+    // The stem's short-stem search goes up to the upper hook's middle: in
+    // faces whose lower hook joins the stem in a wide blob the trace ends
+    // at that blob, and the stem goes on past the lower hook.
     hookRects = {};
     MeasureHook(work, 1, true);
+    MeasureStem(work, hookRects[0]);
     MeasureHook(work, 3, true);
-    MeasureStem(work);
     const CRect &upper = hookRects[0], &lower = hookRects[2];
     const int larger = std::max(upper.Width(), lower.Width());
-    if (std::abs(upper.Width() - lower.Width()) >= larger / 2.0 || upper.left < lower.left
-        || std::abs(stemRect.top - lower.bottom) >= 0.5 * S || stemRect.Width() >= lower.Width()
-        || stemRect.Height() < lower.Height())
+    // The stem starts at the lower hook's bottom, or within the hook's
+    // rows where it runs on past the hook.
+    const bool stemMeetsLowerHook = stemRect.top - lower.bottom < 0.5 * S
+                                    && (lower.bottom - stemRect.top < 0.5 * S || stemRect.top >= lower.top);
+    if (std::abs(upper.Width() - lower.Width()) >= larger / 2.0 || upper.left < lower.left || !stemMeetsLowerHook
+        || stemRect.Width() >= lower.Width() || stemRect.Height() < lower.Height())
         return false;
     const double score = Score(sixteenth.data(), kSixteenthWindows);
     confidence = Percent(score);
@@ -655,7 +665,7 @@ bool CRestAnalyser::TestThirtySecond(CRect& box, int& confidence)
     MeasureHook(work, 1, false);
     MeasureHook(work, 2, false);
     MeasureHook(work, 3, false);
-    MeasureStem(work);
+    MeasureStem(work, hookRects[2]);
     if (std::abs(stemRect.top - hookRects[2].bottom) > 0.3 * m_S)
         return false;
     const double score = Score(thirtySecond.data(), kThirtySecondWindows);

@@ -1,7 +1,8 @@
 // Tuplet numbers over and under beamed groups: for every part of a beam
 // that a further beam line joins, and then for the whole beam, a number is
 // looked for beside the beam, beyond the stave, beside the heads and at
-// last among the page's digits.
+// last among the page's digits. A group none of that numbers takes a digit
+// the page holds near its beam, else a number read at one of its beam's ends.
 #include "Symbols/LocArches.h"
 
 #include "Symbols/TupletNumbers.h"
@@ -11,6 +12,7 @@
 #include "Locator/LocBeamPage.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStem.h"
+#include "Locator/RleImage.h"
 #include "Staves/StaveRecords.h"
 #include "TextOcr/OcrRecords.h"
 
@@ -18,10 +20,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace jx {
 
 namespace {
+
+constexpr int kLeastHeadForEndNumbers = 16;
 
 // Row of the whole beam's line at x, rounded half away from zero.
 int WholeBeamRow(const TBeamBand& whole, int x)
@@ -35,6 +40,22 @@ int WholeBeamRow(const TBeamBand& whole, int x)
 }
 
 TXYWHRect MakeXYWH(const CRect& r) { return {r.left, r.top, r.Width(), r.Height()}; }
+
+// Whether ink stands within gap columns of rect's left or right side on a
+// quarter of its rows or more: the next letter of a word.
+bool HasNeighbourInk(const CRleImage& image, const CRect& rect, int gap)
+{
+    int left = 0, right = 0;
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        int from = rect.left - 1, to = from;
+        if (rect.left > 0 && (image.GetRowRun(from, to, y) == 0 || (from > 0 && from > rect.left - gap)))
+            ++left;
+        from = to = rect.right;
+        if (image.GetRowRun(from, to, y) == 0 || (to < image.GetWidth() && to < rect.right + gap))
+            ++right;
+    }
+    return rect.Height() > 0 && 4 * std::max(left, right) >= rect.Height();
+}
 
 } // namespace
 
@@ -83,7 +104,7 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
     if (params == nullptr)
         return false;
     const TStaveInfo& info = *params->staveInfo;
-    const int S = info.spacing, H = params->staveHeight, N = params->headWidthB;
+    const int S = info.spacing, N = params->headWidthB;
 
     const TXYWHRect R = band.GetBoundingRect();
     int widthSum = 0;
@@ -99,29 +120,11 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
         return false;
 
     const int mid = (band.y0 + band.y1) / 2;
-    const int lines = info.columns[0].lineCount;
-    const int t = lines > 0 ? info.lineInk / lines : 0;
     CRect area(R.x + R.width / 4, 0, R.x + R.width / 4 + R.width / 2, 0);
-    area.top = side == 1 ? mid + band.thickness + t : mid - 2 * S - t;
-    area.bottom = area.top + 2 * S;
-    if (!m_pPage->IsRectInPage(area.left, area.top, area.Width(), area.Height()))
-        return false;
-
     CRect numberRect;
-    int value = ReadNumberAt(numberRect, area, params);
-    if (value < 0) {
-        const int cx = (area.left + area.right) / 2;
-        const int top = StaveTopAt(stave, cx);
-        if (side == 1 && area.top < top + H) {
-            area.top = top + H + S / 2;
-            area.bottom = area.top + 2 * S;
-            value = ReadNumberAt(numberRect, area, params);
-        } else if (side != 1 && area.bottom > top) {
-            area.bottom = top - S / 2;
-            area.top = area.bottom - 2 * S;
-            value = ReadNumberAt(numberRect, area, params);
-        }
-    }
+    int value = -1;
+    if (!ReadNumberBesideBand(area, numberRect, value, band, stave, side, params))
+        return false;
     if (value < 0) {
         CRect beside = area;
         const int shrink = static_cast<int>(std::trunc(1.25 * params->headWidthA));
@@ -176,6 +179,40 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
     return true;
 }
 
+bool CLocArches::ReadNumberBesideBand(CRect& area, CRect& numberRect, int& value, const TLineBand& band, int stave,
+                                      int side, const CStaveParams* params)
+{
+    const TStaveInfo& info = *params->staveInfo;
+    const int S = info.spacing, H = params->staveHeight;
+    const int mid = (band.y0 + band.y1) / 2;
+    const int lines = info.columns[0].lineCount;
+    const int t = lines > 0 ? info.lineInk / lines : 0;
+    area.top = side == 1 ? mid + band.thickness + t : mid - 2 * S - t;
+    area.bottom = area.top + 2 * S;
+    if (!m_pPage->IsRectInPage(area.left, area.top, area.Width(), area.Height()))
+        return false;
+    value = ReadNumberAt(numberRect, area, params);
+    const int cx = (area.left + area.right) / 2;
+    const int top = StaveTopAt(stave, cx);
+    if (value < 0) {
+        if (side == 1 && area.top < top + H) {
+            area.top = top + H + S / 2;
+            area.bottom = area.top + 2 * S;
+            value = ReadNumberAt(numberRect, area, params);
+        } else if (side != 1 && area.bottom > top) {
+            area.bottom = top - S / 2;
+            area.top = area.bottom - 2 * S;
+            value = ReadNumberAt(numberRect, area, params);
+        }
+    }
+    // Beyond the stave stand the words and pedal marks, whose first letter
+    // the engine may read as a digit; a tuplet's number stands alone.
+    const bool beyond = numberRect.bottom <= top || numberRect.top >= top + H;
+    if (value >= 0 && beyond && HasNeighbourInk(Image(), numberRect, params->headWidthB / 4))
+        value = -1;
+    return true;
+}
+
 bool CLocArches::IsOtherSignOnStave(const CRect& rect, const CStaveParams* params) const
 {
     TNumberReader reader;
@@ -188,21 +225,100 @@ bool CLocArches::IsOtherSignOnStave(const CRect& rect, const CStaveParams* param
 
 void CLocArches::FindKnownNumbersBesideBeams()
 {
+    // A group whose number or bracket was found already keeps it.
+    const auto known = [&](int stave, int side, int left, int right) {
+        return std::any_of(tuplets.begin(), tuplets.end(), [&](const auto& q) {
+            return q->IsComplete() && q->stave == stave && q->side == side && q->rect.left <= right
+                   && left <= q->rect.right;
+        });
+    };
     for (int b = 0; b < m_pPage->beams.GetBeamCount(); ++b) {
         const CLocBeamPage& beam = m_pPage->beams.PageAt(b);
         if (beam.stemCount < 2)
             continue;
         CTuplet tuplet(m_pPage);
-        if (!FindKnownNumberBesideBeam(CBeamStemGroup(&beam, 0).GetBand(), b, tuplet))
-            continue;
-        // A group whose number or bracket was found already keeps it.
-        const bool known = std::any_of(tuplets.begin(), tuplets.end(), [&](const auto& q) {
-            return q->IsComplete() && q->stave == tuplet.stave && q->side == tuplet.side
-                   && q->rect.left <= tuplet.rect.right && tuplet.rect.left <= q->rect.right;
-        });
-        if (!known)
+        const TBeamBand band = CBeamStemGroup(&beam, 0).GetBand();
+        if (!FindKnownNumberBesideBeam(band, b, tuplet)) {
+            // Reading costs an engine per crop: only for a group no tuplet
+            // of its stave's side covers yet.
+            int stave = 0, side = 0;
+            beam.GetMajority(stave, side);
+            if (known(stave, side == 1 ? 1 : -1, band.x0, band.x1) || !FindNumberAtBeamEnd(band, b, tuplet))
+                continue;
+        }
+        if (!known(tuplet.stave, tuplet.side, tuplet.rect.left, tuplet.rect.right))
             tuplets.push_back(std::make_unique<CTuplet>(tuplet));
     }
+}
+
+bool CLocArches::FindNumberAtBeamEnd(const TLineBand& band, int beamIndex, CTuplet& tuplet)
+{
+    const CLocBeamPage& beam = m_pPage->beams.PageAt(beamIndex);
+    int stave = 0, side = 0;
+    beam.GetMajority(stave, side);
+    const CStaveParams* params = StaveParamsOf(stave);
+    if (params == nullptr || band.x0 >= band.x1)
+        return false;
+    const int N = params->headWidthB;
+    // On heads narrower than 16 pixels (about 200 dpi) the engine reads a
+    // segno, a pedal mark or a letter of a word at a beam's end as a digit
+    // as often as a number.
+    if (N < kLeastHeadForEndNumbers)
+        return false;
+    // A number past the end stands no further off the beam than the part
+    // of the group beyond it reaches: as far as the beam is long, and at
+    // least two heads.
+    const int reach = std::max((band.x1 - band.x0) / 2, 2 * N);
+    for (const int end : {band.x1, band.x0}) {
+        TLineBand there = band;
+        there.y0 = there.y1 = end == band.x1 ? band.y1 : band.y0;
+        CRect area(end - N, 0, end + N, 0);
+        CRect numberRect;
+        int value = -1;
+        if (!ReadNumberBesideBand(area, numberRect, value, there, stave, side, params))
+            continue;
+        if (value != 3 && value != 5 && value != 6)
+            continue;
+        const int cx = (numberRect.left + numberRect.right) / 2;
+        if (cx < band.x0 - reach || cx > band.x1 + reach || IsOverOtherBeam(cx, beamIndex, stave, side))
+            continue;
+        // The number stands over the middle of the whole group, which
+        // keeps to one measure: one reaching over a barline, clef, key or
+        // time signature is another sign's at the beam's end (a segno).
+        const int x0 = std::min(band.x0, 2 * cx - band.x1), x1 = std::max(band.x1, 2 * cx - band.x0);
+        if (CrossesMeasureSign(stave, x0, x1))
+            continue;
+        FillGroupTuplet(tuplet, band, x0, x1, numberRect, numberRect, value, stave, side, N);
+        return true;
+    }
+    return false;
+}
+
+bool CLocArches::CrossesMeasureSign(int stave, int x0, int x1) const
+{
+    for (const CLocMgr* signs : std::initializer_list<const CLocMgr*>{&m_pPage->barlines, &m_pPage->clefs,
+                                                                       &m_pPage->keySigns, &m_pPage->timeSigns})
+        for (int i = 0; i < signs->GetCount(); ++i) {
+            const CLocMgr::TLocMgrData& entry = *signs->GetAt(i);
+            if (entry.stave == stave && entry.rect.left < x1 && x0 < entry.rect.right)
+                return true;
+        }
+    return false;
+}
+
+bool CLocArches::IsOverOtherBeam(int x, int beamIndex, int stave, int side) const
+{
+    for (int b = 0; b < m_pPage->beams.GetBeamCount(); ++b) {
+        if (b == beamIndex)
+            continue;
+        const CLocBeamPage& other = m_pPage->beams.PageAt(b);
+        int s = 0, d = 0;
+        other.GetMajority(s, d);
+        const TBeamBand o = CBeamStemGroup(&other, 0).GetBand();
+        if (s == stave && d == side && x >= o.x0 && x <= o.x1)
+            return true;
+    }
+    return false;
 }
 
 void CLocArches::FillGroupTuplet(CTuplet& tuplet, const TLineBand& band, int x0, int x1, const CRect& area,
@@ -240,21 +356,6 @@ bool CLocArches::FindKnownNumberBesideBeam(const TLineBand& band, int beamIndex,
     const int reach = std::max((band.x1 - band.x0) / 2, 2 * params->headWidthB);
     const CRect zone(band.x0 - reach, side == 1 ? band.GetMinY() : band.GetMinY() - 3 * S, band.x1 + reach,
                      side == 1 ? band.GetMaxY() + band.thickness + 3 * S : band.GetMaxY() + band.thickness);
-    // Columns over another beam of the stave on the same side are that
-    // beam's.
-    const auto overOtherBeam = [&](int x) {
-        for (int b = 0; b < m_pPage->beams.GetBeamCount(); ++b) {
-            if (b == beamIndex)
-                continue;
-            const CLocBeamPage& other = m_pPage->beams.PageAt(b);
-            int s = 0, d = 0;
-            other.GetMajority(s, d);
-            const TBeamBand o = CBeamStemGroup(&other, 0).GetBand();
-            if (s == stave && d == side && x >= o.x0 && x <= o.x1)
-                return true;
-        }
-        return false;
-    };
     const int centre = (band.x0 + band.x1) / 2;
     CRect best;
     int bestValue = -1;
@@ -265,7 +366,7 @@ bool CLocArches::FindKnownNumberBesideBeam(const TLineBand& band, int beamIndex,
         if (!shared.IntersectRect(&r, &zone) || ArcRectArea(shared) * 1000 / ArcRectArea(r) < 600)
             return;
         const int cx = (r.left + r.right) / 2;
-        if (overOtherBeam(cx))
+        if (IsOverOtherBeam(cx, beamIndex, stave, side))
             return;
         if (bestValue < 0 || std::abs(cx - centre) < std::abs((best.left + best.right) / 2 - centre)) {
             best = r;

@@ -37,20 +37,28 @@ struct StaveStrip {
     }
 
     // Stave index of the truth; width pixels of the page from its left edge
-    // at dpi (the truth's 300-dpi positions scaled to it).
-    bool Cut(const QString& name, int stave, int width, int dpi = 300)
+    // at dpi (the truth's 300-dpi positions scaled to it), of the page as
+    // the treatment leaves it (its lines placed where the turn took them).
+    bool Cut(const QString& name, int stave, int width, int dpi = 300, int treatment = DevsetPage::kClean)
     {
-        const DevsetPage* source = DevsetPage::Shared(name, dpi, DevsetPage::kClean);
+        const DevsetPage* source = DevsetPage::Shared(name, dpi, treatment);
         CPageRecognizer* full = source != nullptr ? BuiltPage(*source) : nullptr;
         if (full == nullptr)
             return false;
         const QJsonObject truth = source->truth[QStringLiteral("staves")].toArray()[stave].toObject();
         const double scale = dpi / 300.0;
         const QJsonArray lines = truth[QStringLiteral("lines")].toArray();
-        const auto line = [&](int i) { return lines[i].toDouble() * scale; };
         const double spacing = truth[QStringLiteral("spacing")].toDouble() * scale;
+        const double left = truth[QStringLiteral("left")].toDouble() * scale;
+        // Line i at column x of the prepared page.
+        const auto lineAt = [&](int i, double x) {
+            double px = x, py = lines[i].toDouble() * scale;
+            source->Map(px, py);
+            return py;
+        };
+        const auto line = [&](int i) { return std::min(lineAt(i, left), lineAt(i, width - 1)); };
         top = static_cast<int>(line(0) - 3 * spacing);
-        const int height = static_cast<int>(line(4) + 3 * spacing) - top;
+        const int height = static_cast<int>(std::max(lineAt(4, left), lineAt(4, width - 1)) + 3 * spacing) - top;
         page = std::make_unique<TestRlePage>(width, height);
         page->dpi = dpi;
         // The grid starts white: only the black runs are filled.
@@ -67,7 +75,7 @@ struct StaveStrip {
         staves->count = 1;
         info.spacing = static_cast<int>(std::lround(spacing));
         info.lineInk = static_cast<int>(15 * scale);
-        info.leftX = static_cast<int>(truth[QStringLiteral("left")].toDouble() * scale);
+        info.leftX = static_cast<int>(left);
         info.rightX = width - 1;
         info.columnCount = 2;
         for (int c = 0; c < 2; ++c) {
@@ -75,7 +83,7 @@ struct StaveStrip {
             column.x = c == 0 ? info.leftX : width - 1;
             column.lineCount = 5;
             for (int i = 0; i < 5; ++i)
-                column.y[static_cast<std::size_t>(i)] = static_cast<int>(std::lround(line(i))) - top;
+                column.y[static_cast<std::size_t>(i)] = static_cast<int>(std::lround(lineAt(i, column.x))) - top;
         }
         return Build();
     }

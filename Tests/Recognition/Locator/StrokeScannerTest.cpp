@@ -132,5 +132,32 @@ TEST(StrokeScannerTest, OverlappingStrokesWidenOrJoin)
     EXPECT_EQ(scanner.At(1).left, 60);
 }
 
+TEST(StrokeScannerTest, ThePiecesOfAStemJoinAcrossAJog)
+{
+    // A stem two columns wide jogs one column right at row 100; the piece
+    // above is measured one column wide. Both edges moving one way by up
+    // to two columns is a jog; a piece with the same left edge and a right
+    // edge two columns further, or a left edge three columns over, is
+    // another stroke.
+    struct Case {
+        const char* name;
+        TShortRect lower;
+        int count;
+    };
+    for (const Case& c : {Case{"jog", {61, 98, 63, 180}, 1}, Case{"one edge moved by two", {60, 98, 63, 180}, 2},
+                          Case{"left edge three over", {57, 98, 60, 180}, 2}}) {
+        SCOPED_TRACE(c.name);
+        LocatorPage page(100, 100);
+        CStrokeScanner scanner(&page.Locator());
+        scanner.AddStroke({60, 50, 61, 102});
+        scanner.AddStroke(c.lower);
+        ASSERT_EQ(scanner.Count(), c.count);
+        if (c.count == 1) {
+            EXPECT_EQ(scanner.At(0).top, 50);
+            EXPECT_EQ(scanner.At(0).bottom, 180);
+        }
+    }
+}
+
 } // namespace
 } // namespace jx

@@ -10,7 +10,7 @@ namespace {
 constexpr int N = ArcPage::kN;
 constexpr int T = ArcPage::kT;
 
-TEST(ArcPassTest, BandsReachToTheGapsMiddleOrAFlaggedNeighboursFullHeight)
+TEST(ArcPassTest, BandsReachToTheGapsMiddleOrAFlaggedNeighboursFullHeightWhicheverIsFarther)
 {
     // Stave tops (first line rows 1 below) and the second stave's flags.
     const struct {
@@ -25,6 +25,9 @@ TEST(ArcPassTest, BandsReachToTheGapsMiddleOrAFlaggedNeighboursFullHeight)
         {100, 300, 0, 600, {50, 0, 649, 241}, {50, 241, 649, 541}},
         // A flagged second stave: both bands full.
         {100, 300, 8, 600, {50, 0, 649, 341}, {50, 141, 649, 541}},
+        // Flagged and far: full bands leave 341 .. 541 between them, so
+        // both reach halfway between 181 and 701 as well.
+        {100, 700, 8, 1000, {50, 0, 649, 441}, {50, 441, 649, 941}},
     };
     for (const auto& c : cases) {
         ArcPage page(700, c.height);
@@ -40,7 +43,7 @@ TEST(ArcPassTest, BandsReachToTheGapsMiddleOrAFlaggedNeighboursFullHeight)
     }
 }
 
-TEST(ArcPassTest, OnlyRunsLongerThanAHeadAreTraced)
+TEST(ArcPassTest, OnlyRunsLongerThanAHeadStartALowArc)
 {
     for (const int length : {N, N + 1}) {
         ArcPage page;
@@ -49,6 +52,32 @@ TEST(ArcPassTest, OnlyRunsLongerThanAHeadAreTraced)
         CLocArches& arcs = page.Ready();
         arcs.LocatePage(*page.staves);
         EXPECT_EQ(arcs.arcs.size(), length > N ? 1u : 0u) << length;
+    }
+}
+
+TEST(ArcPassTest, ARunShorterThanAHeadStartsOnlyASteepArc)
+{
+    // A top 12 wide (more than half a head, less than a head) with one leg
+    // falling a column every two rows: the half of a slur that leaves a
+    // note at a line's end. It is an arc once its leg falls three spacings.
+    const struct {
+        int fall;
+        std::size_t arcs;
+    } cases[] = {{70, 1}, {50, 0}};
+    for (const auto& c : cases) {
+        ArcPage page;
+        page.Stave5(200);
+        page.Fill(300, 100, 312, 101);
+        for (int k = 1; k <= c.fall; ++k)
+            page.Fill(300 - (k + 1) / 2, 100 + k, 302 - (k + 1) / 2, 101 + k);
+        CLocArches& arcs = page.Ready();
+        arcs.LocatePage(*page.staves);
+        ASSERT_EQ(arcs.arcs.size(), c.arcs) << c.fall;
+        if (c.arcs == 0)
+            continue;
+        EXPECT_EQ(arcs.arcs[0]->code, kArcSlur);
+        EXPECT_EQ(arcs.arcs[0]->end1.y, 100 + c.fall);
+        EXPECT_EQ(arcs.arcs[0]->end2, CPoint(311, 100));
     }
 }
 
@@ -484,6 +513,42 @@ TEST(HairpinTest, AWedgeOpenAtItsVertexIsFoundWhenItsLinesStartWithinTwoThirdsOf
                                                 [](const auto& arc) { return IsHairpinCode(arc->code); });
             EXPECT_EQ(hairpins, c.found ? 1 : 0) << crescendo << " " << c.gap;
         }
+}
+
+TEST(HairpinTest, AnOpenWedgeOfDoubledRowsIsFoundAndALinePassingUnderItsVertexIsNot)
+{
+    // A page read at twice its resolution doubles every row: each line is
+    // a staircase of runs 11 wide, two rows high, stepping 6 columns, and
+    // the narrow ends stand 6 rows apart. A line followed from the vertex
+    // rows of the upper one stays within them and is not taken for the
+    // lower line. A straight lower line that runs on 60 columns past the
+    // vertex belongs to something else.
+    const auto hairpinsOf = [](ArcPage& page) {
+        CLocArches& arcs = page.Ready();
+        arcs.LocatePage(*page.staves);
+        return std::count_if(arcs.arcs.begin(), arcs.arcs.end(),
+                             [](const auto& arc) { return IsHairpinCode(arc->code); });
+    };
+    for (const bool crescendo : {true, false}) {
+        ArcPage doubled;
+        doubled.Stave5(150);   // lines 151 .. 231
+        for (int j = 0; j < 30; ++j) {
+            const int x = crescendo ? 150 + 6 * j : 350 - 6 * j - 11;
+            doubled.Fill(x, 329 - 2 * j, x + 11, 331 - 2 * j);
+            doubled.Fill(x, 336 + 2 * j, x + 11, 338 + 2 * j);
+        }
+        EXPECT_EQ(hairpinsOf(doubled), 1) << crescendo;
+        ArcPage passing;
+        passing.Stave5(150);
+        if (crescendo) {
+            passing.Line(150, 330, 350, 309, 4);
+            passing.Line(90, 340, 350, 361, 4);
+        } else {
+            passing.Line(150, 309, 350, 330, 4);
+            passing.Line(150, 361, 410, 340, 4);
+        }
+        EXPECT_EQ(hairpinsOf(passing), 0) << crescendo;
+    }
 }
 
 } // namespace

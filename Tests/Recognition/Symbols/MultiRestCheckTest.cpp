@@ -156,5 +156,30 @@ TEST(MultiRestCheckTest, ShapesAndPlacesOfNoMultiRestAreRefused)
     }
 }
 
+TEST(MultiRestCheckTest, ABarOverLessThanHalfItsMeasureIsNoMultiRest)
+{
+    // The shape 44 columns wide: strokes at x 96 and 135, as a stack of
+    // beams filled into a block on a thickened scan leaves it.
+    struct Case {
+        CRect candidate;
+        bool found;
+    };
+    for (const Case& c : {Case{CRect(80, 40, 168, 200), true}, Case{CRect(60, 40, 300, 200), false}}) {
+        SCOPED_TRACE(c.candidate.Width());
+        BarlinePage page(340, 240);
+        page.AddStave(20, 320, MultiRestPage::kTop).lineInk = 5 * BarlinePage::kThickness;
+        page.Fill(96, BarlinePage::LineY(MultiRestPage::kTop, 1), 101,
+                  BarlinePage::LineY(MultiRestPage::kTop, 3) + BarlinePage::kThickness);
+        page.Fill(135, BarlinePage::LineY(MultiRestPage::kTop, 1), 140,
+                  BarlinePage::LineY(MultiRestPage::kTop, 3) + BarlinePage::kThickness);
+        const int middle = BarlinePage::LineY(MultiRestPage::kTop, 2) + 1;
+        page.Fill(101, middle - 6, 135, middle + 6);
+        ASSERT_TRUE(page.Build());
+        TRecogPageInfo info{};
+        TMultiRestCheck check(page.Recognizer().Image(), page.Stave(0), &info, Reading({{"3", ""}}));
+        EXPECT_EQ(check.Check(c.candidate), c.found);
+    }
+}
+
 } // namespace
 } // namespace jx

@@ -44,13 +44,15 @@ int NearestStave(const QJsonArray& staves, double cy)
     return nearest;
 }
 
-// Calls read(strip, box in strip rows, token) for every token of the clean
-// 300-dpi pages that take(token) asks for, on a strip around its stave.
+// Calls read(strip, box in strip rows, token) for every token of the
+// 300-dpi pages, clean or as the treatment leaves them, that take(token)
+// asks for, on a strip around its stave.
 void ForEachDevsetToken(const std::function<bool(const QJsonObject&)>& take,
-                        const std::function<void(StaveStrip&, const CRect&, const QJsonObject&)>& read)
+                        const std::function<void(StaveStrip&, const CRect&, const QJsonObject&)>& read,
+                        int treatment = DevsetPage::kClean)
 {
     for (const QString& name : DevsetPage::Names()) {
-        const DevsetPage* source = DevsetPage::Shared(name, 300, DevsetPage::kClean);
+        const DevsetPage* source = DevsetPage::Shared(name, 300, treatment);
         if (source == nullptr)
             continue;
         const QJsonArray staves = source->truth[QStringLiteral("staves")].toArray();
@@ -65,23 +67,26 @@ void ForEachDevsetToken(const std::function<bool(const QJsonObject&)>& take,
             auto& strip = strips[static_cast<std::size_t>(nearest)];
             if (!strip) {
                 strip = std::make_unique<StaveStrip>();
-                if (!strip->Cut(name, nearest, width)) {
+                if (!strip->Cut(name, nearest, width, 300, treatment)) {
                     ADD_FAILURE() << name.toStdString() << " stave " << nearest << " does not cut";
                     continue;
                 }
             }
-            const CRect rect(static_cast<int>(std::floor(box[0].toDouble())),
-                             static_cast<int>(std::floor(box[1].toDouble())) - strip->top,
-                             static_cast<int>(std::ceil(box[2].toDouble())),
-                             static_cast<int>(std::ceil(box[3].toDouble())) - strip->top);
+            // The box moved with the turn of a treated page.
+            double left = box[0].toDouble(), top = box[1].toDouble();
+            double right = box[2].toDouble(), bottom = box[3].toDouble();
+            source->Map(left, top);
+            source->Map(right, bottom);
+            const CRect rect(static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)) - strip->top,
+                             static_cast<int>(std::ceil(right)), static_cast<int>(std::ceil(bottom)) - strip->top);
             read(*strip, rect, token);
         }
     }
 }
 
-// Per rest code: how many rests of the clean 300-dpi pages the analyser
-// reads with their code from the truth's box.
-std::map<int, RestTally> ReadDevsetRests()
+// Per rest code: how many rests of the 300-dpi pages, clean or treated,
+// the analyser reads with their code from the truth's box.
+std::map<int, RestTally> ReadDevsetRests(int treatment = DevsetPage::kClean)
 {
     std::map<int, RestTally> tallies;
     ForEachDevsetToken(
@@ -97,16 +102,25 @@ std::map<int, RestTally> ReadDevsetRests()
             RestTally& tally = tallies[RestCodeOfValue(token[QStringLiteral("value")].toString())];
             ++tally.total;
             tally.right += read == RestCodeOfValue(token[QStringLiteral("value")].toString()) ? 1 : 0;
-        });
+        },
+        treatment);
     return tallies;
 }
 
-TEST(RestShapesDevsetTest, FlaggedAndQuarterRestsOfCleanPagesAreReadWithTheirValue)
+TEST(RestShapesDevsetTest, FlaggedAndQuarterRestsOfCleanAndDegradedPagesAreReadWithTheirValue)
 {
-    const std::map<int, RestTally> tallies = ReadDevsetRests();
-    // The least share of each kind read right.
-    const std::map<int, double> floors{{4, 0.95}, {5, 0.88}, {6, 0.79}, {7, 0.8}};
-    for (const auto& [code, floor] : floors) {
+    // The least share of each kind read right, on the clean pages and on
+    // their scanned-looking copies with thickened strokes.
+    struct Case {
+        const char* name;
+        int treatment;
+        std::map<int, double> floors;
+    };
+    for (const Case& c : {Case{"clean", DevsetPage::kClean, {{4, 0.95}, {5, 0.88}, {6, 0.97}, {7, 0.8}}},
+                          Case{"degraded", DevsetPage::kDegraded, {{4, 0.95}, {5, 0.88}, {6, 0.93}, {7, 0.8}}}}) {
+    SCOPED_TRACE(c.name);
+    const std::map<int, RestTally> tallies = ReadDevsetRests(c.treatment);
+    for (const auto& [code, floor] : c.floors) {
         SCOPED_TRACE(code);
         const auto found = tallies.find(code);
         ASSERT_NE(found, tallies.end());
@@ -114,6 +128,7 @@ TEST(RestShapesDevsetTest, FlaggedAndQuarterRestsOfCleanPagesAreReadWithTheirVal
         ASSERT_GT(t.total, 0);
         const double share = static_cast<double>(t.right) / t.total;
         EXPECT_GE(share, floor) << t.right << " of " << t.total << " read";
+    }
     }
 }
 
@@ -167,10 +182,13 @@ namespace jx {
 namespace {
 
 // What the geometric path reads on a box, and for a quarter what it reads
-// once the rests net is asked as the symbol pass asks it: code 0 for no rest.
+// once the rests net is asked as the symbol pass asks it; asked is the
+// net's answer so asked on the box itself, whatever the geometric path
+// read: code 0 for no rest.
 struct QuarterReading {
     int alone = 0;
     int confirmed = 0;
+    int asked = 0;
 };
 
 // The front holds the rests net, loaded once for every box.
@@ -193,13 +211,17 @@ void ReadConfirmingQuarters(vantor::Vantor& front, StaveStrip& strip, const CRec
         if (code == 4 && !analyser.ConfirmQuarter(rect, 0, reading.confirmed))
             reading.confirmed = 0;
     }
+    if (!analyser.ConfirmQuarter(box, 0, reading.asked))
+        reading.asked = 0;
     strip.Recognizer().Locator().SetFront(nullptr);
 }
 
-// The quarter test also passes sixteenth rests of a hand-drawn face and
-// short arpeggios; the rests net, asked on every box the geometric path
-// reads as a quarter, must keep each quarter rest, turn such sixteenths
-// into sixteenths and refuse the arpeggios.
+// The quarter test passes short arpeggios, and it passed the sixteenth
+// rests of a face whose lower hook sits on a short tail before the
+// sixteenth test read them; the rests net, asked on a box the geometric
+// path reads as a quarter, must keep each quarter rest and refuse the
+// arpeggios, and asked so on a sixteenth rest's box it must turn it into a
+// sixteenth.
 TEST(RestShapesDevsetTest, TheNetKeepsQuartersTurnsSixteenthsAndRefusesArpeggiosReadAsQuarters)
 {
     vantor::Vantor front;
@@ -216,6 +238,12 @@ TEST(RestShapesDevsetTest, TheNetKeepsQuartersTurnsSixteenthsAndRefusesArpeggios
         [&](StaveStrip& strip, const CRect& box, const QJsonObject& token) {
             QuarterReading reading;
             ReadConfirmingQuarters(front, strip, box, reading);
+            const int truth = RestCodeOfValue(token[QStringLiteral("value")].toString());
+            if (truth == 6) {
+                ++tallies[6].total;
+                tallies[6].right += reading.asked == 6 ? 1 : 0;
+                return;
+            }
             if (reading.alone != 4)
                 return;
             if (token[QStringLiteral("kind")].toString() == QStringLiteral("arpeggio")) {
@@ -223,13 +251,11 @@ TEST(RestShapesDevsetTest, TheNetKeepsQuartersTurnsSixteenthsAndRefusesArpeggios
                 arpeggios.right += reading.confirmed == 0 ? 1 : 0;
                 return;
             }
-            const int truth = RestCodeOfValue(token[QStringLiteral("value")].toString());
             RestTally& tally = tallies[truth];
             ++tally.total;
             tally.right += reading.confirmed == truth ? 1 : 0;
         });
-    // Each kind occurs among the quarter test's answers on these pages:
-    // every quarter stays one, nearly every sixteenth is put right, and a
+    // Every quarter stays one, nearly every sixteenth is put right, and a
     // good part of the arpeggios is refused (the net takes the others for
     // quarter rests too).
     const RestTally &quarters = tallies[4], &sixteenths = tallies[6];

@@ -310,6 +310,38 @@ TEST(TupletSearchTest, ADigitAmongTheGroupsStemsCountsOnlyAsThreeFiveOrSixAndAnE
     }
 }
 
+TEST(TupletSearchTest, ANumberReadBeyondTheStaveStandsAloneNotAsAWordsFirstLetter)
+{
+    // The stave's first line at row 70: the zone over the beam (row 100)
+    // reaches into it, so the number is looked for above the stave, rows 20
+    // to 60. The engine reads a 5 at 220-232 there; a letter may stand next
+    // to it, as the "e" of a pedal mark beside its "P".
+    const struct {
+        const char* name;
+        int letterLeft;
+        bool found;
+    } cases[] = {
+        {"alone", 0, true},
+        {"a letter two columns off", 234, false},
+        {"a letter four columns off", 236, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(70);
+        page.Fill(220, 25, 232, 48);
+        if (c.letterLeft != 0)
+            page.Fill(c.letterLeft, 33, c.letterLeft + 10, 48);
+        page.engineReads = {TupletPage::Char("5", CRect(220, 25, 232, 48))};
+        CLocArches& arcs = page.Ready();
+        Beam(page, 4);
+        arcs.FindBeamedGroupTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), c.found ? 1u : 0u);
+        if (c.found)
+            EXPECT_EQ(arcs.tuplets[0]->number, 5);
+    }
+}
+
 TEST(TupletSearchTest, ANumberReadBesideTheHeadsMustSitInTheZoneLookedAt)
 {
     // The heads end at row 230; the zone looked at beside them is two
@@ -372,6 +404,70 @@ TEST(TupletSearchTest, ADigitOfThePagePastTheBeamsEndNumbersTheGroupItCentres)
         // From the beam's start to as far past the number's middle (326).
         EXPECT_EQ(t.rect.left, 130 - ArcPage::kN / 2);
         EXPECT_EQ(t.rect.right, 2 * 326 - 130 + 1);
+    }
+}
+
+TEST(TupletSearchTest, ANumberReadAtTheBeamsEndNumbersTheGroupItCentres)
+{
+    // The beam runs from 130 to 324 on row 100 with the stems below it; no
+    // digit of the page stands beside it. The number is drawn just past its
+    // right end, over rests that go on the group.
+    const struct {
+        const char* name;
+        const char* read;
+        int headWidth;
+        bool clefInGroup, numberedAlready, found;
+    } cases[] = {
+        {"a five", "5", ArcPage::kN, false, false, true},
+        {"a four", "4", ArcPage::kN, false, false, false},
+        {"heads of 15 pixels", "5", 15, false, false, false},
+        {"a clef within the group it would centre", "5", ArcPage::kN, true, false, false},
+        {"a group numbered already", "5", ArcPage::kN, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(150);
+        page.Fill(330, 65, 342, 88);
+        page.engineReads = {TupletPage::Char(c.read, CRect(330, 65, 342, 88))};
+        CLocArches& arcs = page.Ready();
+        if (c.headWidth != ArcPage::kN) {
+            page.Locator().InitStaveParams(0, &page.Stave(0), &page.Recognizer().Header(), c.headWidth, c.headWidth,
+                                           15);
+            CStaveParams& params = page.Locator().GetStave(0)->Params();
+            params.beamThickness = ArcPage::kT;
+            params.SetTrBufs(page.buffers.data());
+            ASSERT_TRUE(arcs.SetCurrentStave(*page.staves, 0));
+        }
+        Beam(page, 4);
+        if (c.clefInGroup)
+            page.Locator().clefs.Add(0, CRect(500, 150, 530, 230), 1);
+        if (c.numberedAlready) {
+            auto bracket = std::make_unique<CTuplet>(&page.Locator());
+            bracket->SetSide(-1);
+            bracket->SetLeftPart(CRect(120, 70, 300, 90));
+            bracket->SetRightPart(CRect(340, 70, 520, 90));
+            bracket->kind = 1;
+            arcs.tuplets.push_back(std::move(bracket));
+        }
+        arcs.FindKnownNumbersBesideBeams();
+        if (c.numberedAlready) {
+            EXPECT_EQ(arcs.tuplets.size(), 1u);
+            EXPECT_TRUE(page.asked.empty());
+            continue;
+        }
+        ASSERT_EQ(arcs.tuplets.size(), c.found ? 1u : 0u);
+        if (!c.found)
+            continue;
+        const CTuplet& t = *arcs.tuplets[0];
+        EXPECT_TRUE(t.IsComplete());
+        EXPECT_EQ(t.kind, 2);
+        EXPECT_EQ(t.number, 5);
+        EXPECT_EQ(t.side, -1);
+        EXPECT_EQ(t.numberRect, CRect(330, 65, 342, 88));
+        // From the beam's start to as far past the number's middle (336).
+        EXPECT_EQ(t.rect.left, 130 - ArcPage::kN / 2);
+        EXPECT_EQ(t.rect.right, 2 * 336 - 130 + 1);
     }
 }
 
