@@ -259,6 +259,9 @@ private:
                        const TXYWHRect* clip = nullptr) const;
     const CRleImage& Image() const;
     const CStaveParams* StaveParamsOf(int s) const;
+    // The stave and side of a beam's majority of stems and that stave's
+    // parameters; none for a band without width.
+    const CStaveParams* BeamBandStave(const TLineBand& band, int beamIndex, int& stave, int& side) const;
 
     // The depth of ink under the line row top in column x; 0 when a gap
     // of limit rows or more parts the line from what lies below.

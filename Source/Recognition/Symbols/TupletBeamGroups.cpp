@@ -251,13 +251,18 @@ void CLocArches::FindKnownNumbersBesideBeams()
     }
 }
 
+const CStaveParams* CLocArches::BeamBandStave(const TLineBand& band, int beamIndex, int& stave, int& side) const
+{
+    m_pPage->beams.PageAt(beamIndex).GetMajority(stave, side);
+    const CStaveParams* params = StaveParamsOf(stave);
+    return band.x0 < band.x1 ? params : nullptr;
+}
+
 bool CLocArches::FindNumberAtBeamEnd(const TLineBand& band, int beamIndex, CTuplet& tuplet)
 {
-    const CLocBeamPage& beam = m_pPage->beams.PageAt(beamIndex);
     int stave = 0, side = 0;
-    beam.GetMajority(stave, side);
-    const CStaveParams* params = StaveParamsOf(stave);
-    if (params == nullptr || band.x0 >= band.x1)
+    const CStaveParams* params = BeamBandStave(band, beamIndex, stave, side);
+    if (params == nullptr)
         return false;
     const int N = params->headWidthB;
     // On heads narrower than 16 pixels (about 200 dpi) the engine reads a
@@ -343,11 +348,9 @@ void CLocArches::FillGroupTuplet(CTuplet& tuplet, const TLineBand& band, int x0,
 
 bool CLocArches::FindKnownNumberBesideBeam(const TLineBand& band, int beamIndex, CTuplet& tuplet)
 {
-    const CLocBeamPage& beam = m_pPage->beams.PageAt(beamIndex);
     int stave = 0, side = 0;
-    beam.GetMajority(stave, side);
-    const CStaveParams* params = StaveParamsOf(stave);
-    if (params == nullptr || band.x0 >= band.x1)
+    const CStaveParams* params = BeamBandStave(band, beamIndex, stave, side);
+    if (params == nullptr)
         return false;
     const int S = params->staveInfo->spacing;
     // A group that also holds rests or notes beyond the beam has its

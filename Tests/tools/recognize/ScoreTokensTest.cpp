@@ -61,6 +61,18 @@ std::vector<std::int32_t> EventPositions(const CMeasure& bar)
     return positions;
 }
 
+// The value and onset of each token of a kind on the first staff.
+std::vector<std::pair<std::string, std::string>> ValuesAndOnsets(const QJsonArray& tokens, const char* kind)
+{
+    std::vector<std::pair<std::string, std::string>> read;
+    for (const QJsonValue& token : tokens) {
+        const QJsonObject t = token.toObject();
+        if (t["kind"] == kind && t["staff"] == 1)
+            read.emplace_back(t["value"].toString().toStdString(), t["onset"].toString().toStdString());
+    }
+    return read;
+}
+
 // One token as the truth writes it, at the measure's start unless told.
 QJsonObject Truth(const char* kind, int measure, int staff, const char* value, const char* onset = "0")
 {
@@ -405,12 +417,7 @@ TEST(ScoreTokensTest, ADynamicMarkStartsAtTheFirstNoteAfterIt)
     CDynaSymbolChunk::Insert(transaction, bar, 7, at[0] + (at[1] - at[0]) / 3);
     const CDynaSymbolChunk* last = CDynaSymbolChunk::Insert(transaction, bar, 8, at[2] + 1);
     ASSERT_NE(last, nullptr);
-    std::vector<std::pair<std::string, std::string>> read;
-    for (const QJsonValue& token : ScoreTokensOfColumns({&first}, {0})) {
-        const QJsonObject t = token.toObject();
-        if (t["kind"] == "dynamics" && t["staff"] == 1)
-            read.emplace_back(t["value"].toString().toStdString(), t["onset"].toString().toStdString());
-    }
+    std::vector<std::pair<std::string, std::string>> read = ValuesAndOnsets(ScoreTokensOfColumns({&first}, {0}), "dynamics");
     std::sort(read.begin(), read.end());
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[1], std::make_pair(std::string("mf"), std::string("1/4")));
@@ -437,12 +444,8 @@ TEST(ScoreTokensTest, AClefChangeStandsAtTheNextEventsOnset)
     ASSERT_NE(last, nullptr);
     between->SetKindRaw(clefBass);
     last->SetKindRaw(clefAlto);
-    std::vector<std::pair<std::string, std::string>> read;
-    for (const QJsonValue& token : ScoreTokensOfColumns({&first}, {0})) {
-        const QJsonObject t = token.toObject();
-        if (t["kind"] == "clef" && t["staff"] == 1 && t["onset"] != "0")
-            read.emplace_back(t["value"].toString().toStdString(), t["onset"].toString().toStdString());
-    }
+    std::vector<std::pair<std::string, std::string>> read = ValuesAndOnsets(ScoreTokensOfColumns({&first}, {0}), "clef");
+    std::erase_if(read, [](const auto& clef) { return clef.second == "0"; });
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0], std::make_pair(std::string("F4"), std::string("1/4")));
     EXPECT_EQ(read[1], std::make_pair(std::string("C3"), WholeNotes(last->GetTime()).toStdString()));
