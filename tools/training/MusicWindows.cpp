@@ -291,14 +291,18 @@ int MusicDumpLabel(const vantor::Rect& rect, const TrainingPage& page)
             continue;
         }
         // A signature of several accidentals is none as a whole, and so is
-        // a box over two of them, whichever is the larger; a box on one
-        // holds that accidental.
+        // a box over two of them, whichever is the larger, or over pieces
+        // of two and none whole (a flat search's box on the strokes of two
+        // neighbouring sharps); a box on one holds that accidental.
         const std::vector<MusicAccidental> accidentals = MusicSignatureAccidentals(page, token);
-        const auto covered = std::count_if(accidentals.begin(), accidentals.end(), [&](const MusicAccidental& a) {
-            const vantor::Rect box = MusicRect(a.box.x0, a.box.y0, a.box.x1, a.box.y1);
-            return MusicArea(MusicIntersection(rect, box)) * 10 >= MusicArea(box) * 8;
-        });
-        if (covered >= 2)
+        const auto holding = [&](int tenths) {
+            return std::count_if(accidentals.begin(), accidentals.end(), [&](const MusicAccidental& a) {
+                const vantor::Rect box = MusicRect(a.box.x0, a.box.y0, a.box.x1, a.box.y1);
+                return MusicArea(MusicIntersection(rect, box)) * 10 >= MusicArea(box) * tenths;
+            });
+        };
+        const auto covered = holding(8);
+        if (covered >= 2 || (covered == 0 && holding(3) >= 2))
             continue;
         for (const MusicAccidental& accidental : accidentals)
             if (judge(accidental.box))
@@ -352,7 +356,8 @@ std::vector<CropWindow> MusicSymbolWindows(const TrainingPage& page, std::mt1993
                 symbols.push_back({box, &stave});
         }
         // Each accidental of a signature as the symbol candidates and the
-        // key-signature search see it, and two neighbours together as none.
+        // key-signature search see it, and two neighbours together, or the
+        // halves of two between their centres, as none.
         const std::vector<MusicAccidental> accidentals = MusicSignatureAccidentals(page, token);
         for (std::size_t i = 0; i < accidentals.size(); ++i) {
             const TruthBox& box = accidentals[i].box;
@@ -364,6 +369,7 @@ std::vector<CropWindow> MusicSymbolWindows(const TrainingPage& page, std::mt1993
             if (i + 1 < accidentals.size() && accidentals[i + 1].box.x0 > box.x0) {
                 const TruthBox u = MusicUnion(box, accidentals[i + 1].box);
                 add(MusicRect(u.x0, u.y0, u.x1, u.y1), s, kNoClass, false);
+                add(MusicRect(box.CentreX(), u.y0, accidentals[i + 1].box.CentreX(), u.y1), s, kNoClass, false);
             }
         }
     }

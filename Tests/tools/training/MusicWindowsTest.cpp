@@ -72,6 +72,8 @@ TEST(MusicWindowsTest, DumpedBoxesOnASignatureAreLabelledByTheAccidentalsTheyHol
         {"two neighbours together", "3", {100, 50, 21, 44}, kNoClass},
         {"the whole signature", "3", {100, 50, 34, 44}, kNoClass},
         {"half of one sharp", "3", {113, 64, 4, 30}, kMusicUnsure},
+        // A flat search's box on the strokes of two neighbouring sharps.
+        {"halves of two neighbours", "3", {117, 50, 13, 44}, kNoClass},
         // The ink does not come apart into four: no accidental is placed.
         {"one of a signature of four", "4", {113, 64, 8, 30}, kMusicUnsure},
     };
@@ -99,6 +101,9 @@ TEST(MusicWindowsTest, EachAccidentalOfASignatureIsCutWithItsNeighbourPairsAsNon
     };
     EXPECT_TRUE(noneAt({100, 50, 21, 44}));
     EXPECT_TRUE(noneAt({113, 52, 21, 42}));
+    // And between the centres of neighbours, half of each.
+    EXPECT_TRUE(noneAt({104, 50, 13, 44}));
+    EXPECT_TRUE(noneAt({117, 52, 13, 42}));
 
     std::mt19937 again(1);
     const std::vector<training::CropWindow> unsplit = training::MusicSymbolWindows(SignaturePage("4"), again);
