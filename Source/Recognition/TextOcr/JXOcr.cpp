@@ -267,7 +267,8 @@ void CJXOcr::ReadRejectedDigits()
 {
     // Numerals set in a music font (an ottava's 8, a bar count) are no
     // letters the glyph tree knows; the character net reads them when its
-    // digit clearly leads.
+    // digit clearly leads, or when its first digit is the tree's own best
+    // label (on a degraded page both are unsure of an engraved 8 alone).
     if (m_front == nullptr)
         return;
     for (TOcrChar& c : GetChars()) {
@@ -275,8 +276,12 @@ void CJXOcr::ReadRejectedDigits()
             continue;
         const std::shared_ptr<vantor::SymbolData> net
             = m_front->ClassifyCharacter(vantor::Rect{c.Rect.left, c.Rect.top, c.Rect.Width(), c.Rect.Height()});
-        if (net->margin > kRejectedDigitLead && vantor::IsDigitCode(net->code)) {
-            CodeToChar(net->code, c.Recognized);
+        if (!vantor::IsDigitCode(net->code))
+            continue;
+        CString digit;
+        CodeToChar(net->code, digit);
+        if (net->margin > kRejectedDigitLead || digit == c.Alternative) {
+            c.Recognized = digit;
             c.Alternative = "";
             c.Group = 1;
         }

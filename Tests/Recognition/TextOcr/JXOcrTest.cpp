@@ -521,5 +521,30 @@ TEST(JXOcrTest, ANumeralTheTreeCutsIntoPiecesIsReadWholeByTheCharacterNet)
     EXPECT_EQ(chars.size(), 4u);
 }
 
+TEST(JXOcrTest, ANumeralBothClassifiersRankFirstIsReadThoughNeitherIsSure)
+{
+    // The ottava 8 of a degraded development-set page: the tree rejects
+    // it with 8 as its best label, and the net's first class is the 8 by
+    // a lead of 0.02.
+    const DevsetPage* page
+        = DevsetPage::Shared(QStringLiteral("s00008-verovio-gootville-p3-300-bw.tif"), 300, DevsetPage::kDegraded);
+    ASSERT_NE(page, nullptr);
+    const std::unique_ptr<ImageBuffer, void (*)(ImageBuffer*)> paper(
+        ImageCopyRect(page->image, 0, 0, ImageGetWidth(page->image), ImageGetHeight(page->image)), ImageFree);
+    ASSERT_NE(paper, nullptr);
+    ImageInvert(paper.get());
+    TRecogPageInfo record{};
+    record.bilevelHeader = ImageGetInfo(paper.get());
+    vantor::Vantor front;
+    front.SetImage(JXBrightGrey(*record.bilevelHeader));
+    front.LoadAll();
+    CJXOcr engine(&front, nullptr);
+    engine.RecognizeArea(record, CRect(1610, 105, 1733, 207));
+    const std::vector<std::string> words = JXWords(engine);
+    // The dashes after it join the word.
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words.front().substr(0, 1), "8");
+}
+
 } // namespace
 } // namespace jx
