@@ -42,6 +42,29 @@ bool OnlyThinRunsInColumn(const CRleImage& image, int x, int top, int bottom, in
     return true;
 }
 
+// Whether some column in [left, right) is black all the way from row top to
+// row bottom.
+bool ColumnInkSpans(const CRleImage& image, int left, int right, int top, int bottom)
+{
+    for (int x = left; x < right; ++x) {
+        int from = top, to = top;
+        if (image.GetColumnRun(x, from, to) == 0 && to >= bottom)
+            return true;
+    }
+    return false;
+}
+
+// Whether the strokes of a sharp or natural boxed from left to right, e rows
+// either side of row y, run on past the box as a sharp's do: its left stroke
+// below the box and its right one above. A natural's left stroke ends above
+// the box's bottom and its right one starts below its top.
+bool SharpStrokesRunPast(const CRleImage& image, int left, int right, int y, int e, int H)
+{
+    const int mid = (left + right) / 2;
+    const int past = H >> 4;
+    return ColumnInkSpans(image, left, mid, y + e, y + e + past) && ColumnInkSpans(image, mid, right, y - e - past, y - e);
+}
+
 } // namespace
 
 void CPageRecognizer::BoundingShortRect(TShortRect& out, const TShortRect& a, const TShortRect& b)
@@ -251,7 +274,8 @@ int CPageRecognizer::FindSharpOrNatural(int x, int code, int y, int H, TShortRec
     if (sharp < 150)
         sharp = 0;
     out = candidate;
-    if (sharp < natural) {
+    // A shape that rates as both is a natural when its strokes stop short.
+    if (sharp < natural || (natural > 0 && !SharpStrokesRunPast(m_image, left, right, y, e, H))) {
         kind = kNoteNatural;
         return natural;
     }

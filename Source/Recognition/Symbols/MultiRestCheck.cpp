@@ -210,25 +210,48 @@ CRect TMultiRestCheck::InkBox(const CRect& area) const
 {
     if (area.right <= area.left || area.bottom <= area.top)
         return CRect();
-    const TShortRect rect{static_cast<std::int16_t>(area.left), static_cast<std::int16_t>(area.top),
-                          static_cast<std::int16_t>(area.right), static_cast<std::int16_t>(area.bottom)};
     std::vector<std::int16_t> counts(static_cast<std::size_t>(std::max(area.Width(), area.Height())));
-    // The first and one past the last of the profile's n entries that hold ink.
-    const auto span = [&counts](int n) {
-        int from = 0, to = n;
-        while (from < to && counts[static_cast<std::size_t>(from)] == 0)
-            ++from;
-        while (to > from && counts[static_cast<std::size_t>(to - 1)] == 0)
-            --to;
-        return std::pair{from, to};
+    // A worn page scatters specks over the number area: of the profile's
+    // n entries, the stretch that holds the most ink, pieces less than a
+    // quarter spacing apart (the digits of one number) taken as one.
+    const int gap = std::max(2, (lines.y[1] - lines.y[0]) / 4);
+    const auto heaviest = [&counts, gap](int n) {
+        std::pair<int, int> best{0, 0};
+        long long bestInk = 0;
+        int i = 0;
+        while (i < n) {
+            if (counts[static_cast<std::size_t>(i)] == 0) {
+                ++i;
+                continue;
+            }
+            const int from = i;
+            int to = i, empty = 0;
+            long long ink = 0;
+            for (; i < n && empty < gap; ++i) {
+                const int count = counts[static_cast<std::size_t>(i)];
+                empty = count == 0 ? empty + 1 : 0;
+                ink += count;
+                if (count != 0)
+                    to = i + 1;
+            }
+            if (ink > bestInk) {
+                bestInk = ink;
+                best = {from, to};
+            }
+        }
+        return best;
     };
     int minimum = 0, maximum = 0, average = 0;
+    TShortRect rect{static_cast<std::int16_t>(area.left), static_cast<std::int16_t>(area.top),
+                    static_cast<std::int16_t>(area.right), static_cast<std::int16_t>(area.bottom)};
     m_image.GetColumnProfile(rect, minimum, maximum, average, counts.data(), m_image.ColumnData());
     if (maximum == 0)
         return CRect();
-    const auto [left, right] = span(area.Width());
+    const auto [left, right] = heaviest(area.Width());
+    rect.left = static_cast<std::int16_t>(area.left + left);
+    rect.right = static_cast<std::int16_t>(area.left + right);
     m_image.GetRowProfile(rect, minimum, maximum, average, counts.data(), m_image.RowData());
-    const auto [top, bottom] = span(area.Height());
+    const auto [top, bottom] = heaviest(area.Height());
     return CRect(area.left + left, area.top + top, area.left + right, area.top + bottom);
 }
 

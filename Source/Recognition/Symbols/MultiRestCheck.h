@@ -50,7 +50,8 @@ private:
     };
     TColumn ColumnAt(int x, int row) const;
     bool IsEndStrokeColumn(const TColumn& column, int y2, int y4) const;
-    // The rows and columns of the area that hold ink; empty when none do.
+    // The box of the area's heaviest stretch of ink, specks apart; empty
+    // when the area holds none.
     CRect InkBox(const CRect& area) const;
 
     const CRleImage& m_image;

@@ -69,17 +69,21 @@ constexpr std::array<TWindow, 12> kSixteenthWindows{{{0.83, 1.245, 1.098},
                                                      {0.89, 1.91, 1.611},
                                                      {0.08, 0.41000000000000003, 0.21}}};
 
+// A thirty-second's first and third hooks may be up to 0.86 spacings high:
+// a face with tall hooks draws them 0.76 to 0.86 spacings high, and its
+// rests were read only where the net named them.
+constexpr double kThirtySecondOuterHookHigh = 0.86;
 constexpr std::array<TWindow, 15> kThirtySecondWindows{{{0.99, 1.31, 1.15},
                                                         {0.49, 0.91, 0.882},
                                                         {0.99, 1.01, 1},
                                                         {0.99, 1.01, 1},
-                                                        {0.33999999999999997, 0.76, 0.625},
+                                                        {0.33999999999999997, kThirtySecondOuterHookHigh, 0.625},
                                                         {0.434, 0.81, 0.567},
                                                         {0.732, 1.01, 0.865},
                                                         {0.33999999999999997, 0.81, 0.625},
                                                         {0.434, 0.81, 0.567},
                                                         {0.732, 1.01, 0.865},
-                                                        {0.33999999999999997, 0.76, 0.625},
+                                                        {0.33999999999999997, kThirtySecondOuterHookHigh, 0.625},
                                                         {0.434, 0.81, 0.567},
                                                         {0.732, 1.01, 0.865},
                                                         {0.79, 1.31, 0.9},

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace jx {
 
@@ -243,9 +244,19 @@ void CJXOcr::RecognizeArea(const TRecogPageInfo& page, const CRect& area)
                 continue;
             JXInvert(*blob.image);
             character.countBlack = blob.pixelCount;
+            // The glyph's pieces are read apart from the characters before
+            // them, then put in place by their left edges as the tree does.
+            TOcrCharList before = std::move(GetChars());
+            GetChars().clear();
             m_recognizer.RecognizeGlyph(blob.image.get(),
                                         CRect(blob.left, blob.top, blob.left + blob.width, blob.top + blob.height),
                                         character, true);
+            TOcrCharList pieces = std::move(GetChars());
+            ReadCutDigit(pieces, CRect(area.left + blob.left, area.top + blob.top, area.left + blob.left + blob.width,
+                                       area.top + blob.top + blob.height));
+            GetChars().clear();
+            std::merge(before.begin(), before.end(), pieces.begin(), pieces.end(), std::back_inserter(GetChars()),
+                       [](const TOcrChar& a, const TOcrChar& b) { return a.Rect.left < b.Rect.left; });
         }
     }
     ReadRejectedDigits();
@@ -256,7 +267,8 @@ void CJXOcr::ReadRejectedDigits()
 {
     // Numerals set in a music font (an ottava's 8, a bar count) are no
     // letters the glyph tree knows; the character net reads them when its
-    // digit clearly leads.
+    // digit clearly leads, or when its first digit is the tree's own best
+    // label (on a degraded page both are unsure of an engraved 8 alone).
     if (m_front == nullptr)
         return;
     for (TOcrChar& c : GetChars()) {
@@ -264,12 +276,36 @@ void CJXOcr::ReadRejectedDigits()
             continue;
         const std::shared_ptr<vantor::SymbolData> net
             = m_front->ClassifyCharacter(vantor::Rect{c.Rect.left, c.Rect.top, c.Rect.Width(), c.Rect.Height()});
-        if (net->margin > kRejectedDigitLead && vantor::IsDigitCode(net->code)) {
-            CodeToChar(net->code, c.Recognized);
+        if (!vantor::IsDigitCode(net->code))
+            continue;
+        CString digit;
+        CodeToChar(net->code, digit);
+        if (net->margin > kRejectedDigitLead || digit == c.Alternative) {
+            c.Recognized = digit;
             c.Alternative = "";
             c.Group = 1;
         }
     }
+}
+
+void CJXOcr::ReadCutDigit(TOcrCharList& pieces, const CRect& glyph) const
+{
+    // A bold italic 8 is cut where its waist is thinnest, into pieces the
+    // tree reads as a 5 and rejects; the net reading one piece at a time
+    // never sees the numeral.
+    if (m_front == nullptr || pieces.size() < 2
+        || std::none_of(pieces.begin(), pieces.end(), [](const TOcrChar& c) { return c.Recognized == "*"; }))
+        return;
+    const std::shared_ptr<vantor::SymbolData> net
+        = m_front->ClassifyCharacter(vantor::Rect{glyph.left, glyph.top, glyph.Width(), glyph.Height()});
+    if (net->margin <= kRejectedDigitLead || !vantor::IsDigitCode(net->code))
+        return;
+    TOcrChar whole = pieces.front();
+    CodeToChar(net->code, whole.Recognized);
+    whole.Rect = glyph;
+    whole.Alternative = "";
+    whole.Group = 1;
+    pieces.assign(1, std::move(whole));
 }
 
 void CJXOcr::RecognizeWord(const TRecogPageInfo& page, const CRect& area)

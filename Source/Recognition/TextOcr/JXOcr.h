@@ -76,6 +76,10 @@ private:
     // The characters the glyph tree rejected that the character net
     // clearly reads as a digit take that digit.
     void ReadRejectedDigits();
+    // The pieces of one glyph the tree cut, some of which it rejected,
+    // become one character when the character net clearly reads the whole
+    // glyph as a digit.
+    void ReadCutDigit(TOcrCharList& pieces, const CRect& glyph) const;
     void ClassifyBlobs(const TRecogPageInfo& page, std::unique_ptr<CImage> image, CProgressInterface* progress);
     void Assemble();
     void ReadNetSymbols(CProgressInterface* progress);

@@ -367,5 +367,31 @@ TEST(NoteAccidentalsTest, FlagsBeforeAHeadAreNoNatural)
     EXPECT_EQ(SearchBeforeHead(strip, {2306, 280, 2335, 308}, note), 0);
 }
 
+// Naturals whose box about the head rates as a sharp too: their strokes
+// stop short of where a sharp's run on, the left one below the box and the
+// right one above it.
+TEST(NoteAccidentalsTest, NaturalsWhoseStrokesStopShortAreNoSharps)
+{
+    struct Case {
+        const char* page;
+        int stave;
+        int head[4];
+    };
+    const Case cases[] = {
+        {"s00011-lilypond-emmentaler-p1-300-bw.tif", 4, {476, 1599, 503, 1621}},
+        {"s00001-verovio-bravura-p1-300-bw.tif", 6, {2226, 2404, 2251, 2426}},
+        {"s00001-verovio-bravura-p1-300-bw.tif", 7, {845, 2801, 870, 2823}},
+    };
+    for (const Case& c : cases) {
+        const QString page = QString::fromLatin1(c.page);
+        StaveStrip strip;
+        ASSERT_NE(DevsetPage::Shared(page, 300, DevsetPage::kClean), nullptr);
+        ASSERT_TRUE(strip.Cut(page, c.stave, 2400));
+        TShortRect note;
+        EXPECT_EQ(SearchBeforeHead(strip, {c.head[0], c.head[1], c.head[2], c.head[3]}, note), kNoteNatural)
+            << c.page << " " << c.head[0];
+    }
+}
+
 } // namespace
 } // namespace jx

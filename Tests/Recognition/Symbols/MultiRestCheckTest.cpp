@@ -109,6 +109,40 @@ TEST(MultiRestCheckTest, ANumberTheEngineLeavesUnreadIsAskedOfTheNumeralReader)
     }
 }
 
+// A worn page scatters specks over the number area: the reader is asked of
+// the number's ink alone, the digits of a two-digit number together.
+TEST(MultiRestCheckTest, TheNumeralReaderIsAskedOfTheNumberWithoutTheSpecksAroundIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<CRect> digits;
+        CRect ink;
+    };
+    for (const Case& c : {Case{"one digit", {CRect(165, 60, 185, 90)}, CRect(165, 60, 185, 90)},
+                          Case{"two digits", {CRect(158, 60, 172, 90), CRect(175, 60, 189, 90)},
+                               CRect(158, 60, 189, 90)}}) {
+        SCOPED_TRACE(c.name);
+        MultiRestPage page;
+        for (const CRect& digit : c.digits)
+            page.Fill(digit.left, digit.top, digit.right, digit.bottom);
+        // Specks left and right of the number and above it.
+        page.Fill(138, 45, 140, 47);
+        page.Fill(205, 70, 207, 72);
+        page.Fill(170, 44, 172, 46);
+        ASSERT_TRUE(page.Build());
+        TRecogPageInfo info{};
+        CRect asked;
+        TMultiRestCheck check(page.Recognizer().Image(), page.Stave(0), &info, Reading({}),
+                              [&asked](const CRect& ink) {
+                                  asked = ink;
+                                  return 6;
+                              });
+        ASSERT_TRUE(check.Check(CRect(60, 40, 300, 200)));
+        EXPECT_EQ(asked, c.ink);
+        EXPECT_EQ(check.number, 6);
+    }
+}
+
 // A bar one space thick centred on the middle line fills the second space
 // from its middle row on and the third down to its middle row; it may reach
 // a line's thickness further (a bar drawn a full space high does once

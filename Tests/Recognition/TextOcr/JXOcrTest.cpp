@@ -486,5 +486,65 @@ TEST(JXOcrTest, AnEngravedNumeralTheGlyphsRejectIsReadByTheCharacterNet)
     }
 }
 
+TEST(JXOcrTest, ANumeralTheTreeCutsIntoPiecesIsReadWholeByTheCharacterNet)
+{
+    // A development-set page's bold italic ottava 8 with the dashes after
+    // it: the tree cuts the 8 at its waist into a 5 and rejected pieces.
+    const DevsetPage* page
+        = DevsetPage::Shared(QStringLiteral("s00008-verovio-gootville-p1-300-bw.tif"), 300, DevsetPage::kClean);
+    ASSERT_NE(page, nullptr);
+    const std::unique_ptr<ImageBuffer, void (*)(ImageBuffer*)> paper(
+        ImageCopyRect(page->image, 0, 0, ImageGetWidth(page->image), ImageGetHeight(page->image)), ImageFree);
+    ASSERT_NE(paper, nullptr);
+    ImageInvert(paper.get());
+    TRecogPageInfo record{};
+    record.bilevelHeader = ImageGetInfo(paper.get());
+    const CRect area(1666, 1458, 1753, 1535);
+
+    CJXOcr glyphsOnly(nullptr, nullptr);
+    glyphsOnly.RecognizeArea(record, area);
+    ASSERT_FALSE(JXWords(glyphsOnly).empty());
+    EXPECT_NE(JXWords(glyphsOnly).front().substr(0, 1), "8");
+
+    vantor::Vantor front;
+    front.SetImage(JXBrightGrey(*record.bilevelHeader));
+    front.LoadAll();
+    CJXOcr engine(&front, nullptr);
+    engine.RecognizeArea(record, area);
+    ASSERT_EQ(JXWords(engine), std::vector<std::string>{"8"});
+    // The one character spans the whole glyph, and the dashes keep their
+    // places after it.
+    EXPECT_EQ(engine.GetLines().front().front().Rect, CRect(1683, 1485, 1719, 1526));
+    const TOcrCharList& chars = engine.GetChars();
+    EXPECT_TRUE(std::is_sorted(chars.begin(), chars.end(),
+                               [](const TOcrChar& a, const TOcrChar& b) { return a.Rect.left < b.Rect.left; }));
+    EXPECT_EQ(chars.size(), 4u);
+}
+
+TEST(JXOcrTest, ANumeralBothClassifiersRankFirstIsReadThoughNeitherIsSure)
+{
+    // The ottava 8 of a degraded development-set page: the tree rejects
+    // it with 8 as its best label, and the net's first class is the 8 by
+    // a lead of 0.02.
+    const DevsetPage* page
+        = DevsetPage::Shared(QStringLiteral("s00008-verovio-gootville-p3-300-bw.tif"), 300, DevsetPage::kDegraded);
+    ASSERT_NE(page, nullptr);
+    const std::unique_ptr<ImageBuffer, void (*)(ImageBuffer*)> paper(
+        ImageCopyRect(page->image, 0, 0, ImageGetWidth(page->image), ImageGetHeight(page->image)), ImageFree);
+    ASSERT_NE(paper, nullptr);
+    ImageInvert(paper.get());
+    TRecogPageInfo record{};
+    record.bilevelHeader = ImageGetInfo(paper.get());
+    vantor::Vantor front;
+    front.SetImage(JXBrightGrey(*record.bilevelHeader));
+    front.LoadAll();
+    CJXOcr engine(&front, nullptr);
+    engine.RecognizeArea(record, CRect(1610, 105, 1733, 207));
+    const std::vector<std::string> words = JXWords(engine);
+    // The dashes after it join the word.
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words.front().substr(0, 1), "8");
+}
+
 } // namespace
 } // namespace jx
