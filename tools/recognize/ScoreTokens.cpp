@@ -68,6 +68,17 @@ QString SoundingPitch(const CStemChunk& chord, const CNoteChunk& note)
            + QString::number(index / 7 + NoteOttavaShift(note) - 1);
 }
 
+// The staff a head is drawn on: a chord's head placed on the staff above or
+// below its own (a chord under a beam between two staves) is read there.
+int DrawnStaff(const CNoteChunk& note, int staff)
+{
+    switch (note.GetPitch() & kNoteAnchorMask) {
+    case kNoteAnchorAbove: return staff - 1;
+    case kNoteAnchorBelow: return staff + 1;
+    default: return staff;
+    }
+}
+
 // The truth's name of a printed accidental; empty for none.
 const char* AccidentalName(std::uint8_t accidental)
 {
@@ -158,16 +169,18 @@ void AppendEvents(QJsonArray& tokens, const CMeasure& bar, int measure, int staf
                 }
                 token["kind"] = "note";
                 for (const CNoteChunk* note = chord->GetFirstNote(); note; note = chord->GetNextNote(note)) {
+                    const int drawn = DrawnStaff(*note, staff);
                     token["pitch"] = SoundingPitch(*chord, *note);
+                    token["staff"] = drawn;
                     tokens.append(token);
                     if (note->GetNextTiedNote() != nullptr) {
-                        QJsonObject tie = Token("tie", measure, staff, QString());
+                        QJsonObject tie = Token("tie", measure, drawn, QString());
                         tie["voice"] = v + 1;
                         tie["onset"] = token["onset"];
                         tokens.append(tie);
                     }
                     if (const char* name = AccidentalName(note->GetAccidental()); *name) {
-                        QJsonObject accidental = Token("accidental", measure, staff, name);
+                        QJsonObject accidental = Token("accidental", measure, drawn, name);
                         accidental["voice"] = v + 1;
                         accidental["onset"] = token["onset"];
                         tokens.append(accidental);

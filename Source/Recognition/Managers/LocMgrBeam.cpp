@@ -18,6 +18,21 @@ namespace {
 
 int CentreColumn(const CLocStem& stem) { return (stem.rect.left + stem.rect.right) / 2; }
 
+// The stave whose measure takes a beam's chords: that of its leftmost stem.
+// A beam drawn between two staves carries on the voice of the chord it
+// starts from, whichever stave holds more of its heads; the heads on the
+// other stave are placed there from that chord's staff.
+int LeftmostStave(const CLocBeamPage& page)
+{
+    int stave = page.stems[0].stave, left = page.StemPtr(0)->rect.left;
+    for (int i = 1; i < page.stemCount; ++i)
+        if (const int x = page.StemPtr(i)->rect.left; x < left) {
+            left = x;
+            stave = page.stems[static_cast<std::size_t>(i)].stave;
+        }
+    return stave;
+}
+
 } // namespace
 
 int CLocMgrBeam::LinePitch(const CStaveParams& params, const TLocBeam& beam)
@@ -429,6 +444,9 @@ void CLocMgrBeam::ExportAll(CPageResult* result, int cursor)
         try {
             int stave = 0, end = 0;
             page.GetMajority(stave, end);
+            if (!result->SelectStave(cursor, stave))
+                return;
+            stave = LeftmostStave(page);
             if (!result->SelectStave(cursor, stave))
                 return;
             // Stems the beam gave no line at either end carry nothing of it.

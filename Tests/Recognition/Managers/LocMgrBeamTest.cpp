@@ -1,6 +1,14 @@
 #include "../Locator/BeamPageFixture.h"
 #include "Managers/LocMgrBeam.h"
 
+#include "Items/CNoteChunk.h"
+#include "Items/CStemChunk.h"
+#include "Items/CVerticalEventChunk.h"
+#include "Skeleton/CMeasure.h"
+#include "Skeleton/CPart.h"
+#include "Skeleton/CSystem.h"
+#include "Skeleton/CSystemManager.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -260,6 +268,56 @@ TEST(LocMgrBeamTest, ExportStopsAtABeamWhoseStaveThePageResultLacks)
         const CLocBeamPage& page = locator.beams.PageAt(unknownStaveFirst ? 1 : 0);
         EXPECT_EQ(page.beam.chunk != nullptr, !unknownStaveFirst);
         EXPECT_EQ(locator.StaveAt(0)->GetStem(0)->exported, unknownStaveFirst ? 0 : 1);
+    }
+}
+
+// A beam between the two staves of a system goes with the stave of its
+// leftmost stem, though the other stave holds more of its stems: all its
+// chords are written into that stave's measure, the heads of the other
+// stave placed on the staff below or above.
+TEST(LocMgrBeamTest, ABeamBetweenTwoStavesGoesWithItsLeftmostStem)
+{
+    for (const int first : {0, 1}) {
+        SCOPED_TRACE(first);
+        LocatorPage drawn(500, 600);
+        drawn.AddStave(20, 480, 40);
+        drawn.AddStave(20, 480, 240);
+        drawn.JoinSystem(0, 1);
+        ASSERT_TRUE(drawn.Begin());
+        CLocPage& locator = drawn.Locator();
+        for (int i = 0; i < 2; ++i)
+            locator.InitStaveParams(i, &drawn.Stave(i), &drawn.Recognizer().Header(), 16, 16, 15);
+        // Stems at 100, 200 and 300 meeting the beam at row 190: the first
+        // on stave `first`, the other two on the other stave; a stem of
+        // stave 0 reaches down to the beam, one of stave 1 up to it.
+        TEntries entries;
+        for (const int x : {100, 200, 300}) {
+            const int stave = x == 100 ? first : 1 - first;
+            CLocStem stem(&locator, true);
+            const int head = stave == 0 ? 100 : 280;
+            stem.AddStemlessNote(130, CRect(x - 12, head, x, head + 12));
+            stem.rect = stem.bounds = stave == 0 ? CRect(x, 106, x + 3, 198) : CRect(x, 190, x + 3, 286);
+            const int side = stave == 0 ? 1 : 0;
+            stem.endLines[static_cast<std::size_t>(side)].rightCount = 1;
+            CLocStave& owner = *locator.StaveAt(stave);
+            entries.push_back({stave, owner.GetStemCount(), side});
+            owner.InsertStem(owner.GetStemCount(), stem);
+        }
+        locator.beams.AddPage(Page(&locator, Line(&locator, 100, 303, 190), entries));
+        locator.beams.ExportAll(&drawn.result, 0);
+
+        const CSystem& column = *drawn.result.GetPart()->GetSystemManager()->GetSystem(0);
+        std::vector<int> anchors[2];
+        for (int staff = 0; staff < 2; ++staff) {
+            const CMeasure& bar = *column.GetMeasure(static_cast<std::size_t>(staff));
+            for (std::size_t i = 0; i < bar.GetChunkCount(); ++i)
+                if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(bar.GetChunk(i)))
+                    if (const auto* chord = dynamic_cast<const CStemChunk*>(event->GetDurationVoice(0)))
+                        anchors[staff].push_back(chord->GetFirstNote()->GetPitch() & kNoteAnchorMask);
+        }
+        const int other = first == 0 ? kNoteAnchorBelow : kNoteAnchorAbove;
+        EXPECT_EQ(anchors[first], (std::vector<int>{kNoteAnchorOwn, other, other}));
+        EXPECT_TRUE(anchors[1 - first].empty());
     }
 }
 

@@ -306,6 +306,31 @@ TEST(ScoreTokensTest, NotesUnderAPercussionClefAreNamedByTheirPlace)
     EXPECT_EQ(std::vector<QString>(pitches.begin(), pitches.begin() + 3), expected);
 }
 
+// A head of a chord placed on the staff above its own (a chord under a beam
+// drawn between the staves) is read on the staff it is drawn on, and so is
+// its accidental; the chord's other heads stay on its own staff.
+TEST(ScoreTokensTest, AHeadPlacedOnTheStaffAboveIsReadThere)
+{
+    test::LoadedScore loaded(ReadSample());
+    ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
+    const CSystem& column = *loaded.score.GetPart(0)->GetSystemManager()->GetSystem(0);
+    const CMeasure& bass = *column.GetMeasure(1);
+    CStemChunk* chord = nullptr;
+    for (std::size_t i = 0; i < bass.GetChunkCount() && !chord; ++i)
+        if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(bass.GetChunk(i)))
+            chord = dynamic_cast<CStemChunk*>(event->GetDurationVoice(0));
+    ASSERT_NE(chord, nullptr);
+    ASSERT_NE(chord->AddNote(std::make_unique<CNoteChunk>(9001, 0x8004 | kNoteAnchorAbove, kAccidentalSharp)),
+              nullptr);
+
+    std::vector<std::string> read;
+    for (const QJsonValue token : ScoreTokensOfColumns({&column}, {0}))
+        if (const QJsonObject t = token.toObject(); t["onset"] == "0" && (t["kind"] == "note" || t["kind"] == "accidental"))
+            read.push_back((t["kind"].toString() + QLatin1Char(' ') + QString::number(t["staff"].toInt())).toStdString());
+    const std::vector<std::string> expected = {"note 1", "note 2", "note 1", "accidental 1"};
+    EXPECT_EQ(read, expected);
+}
+
 // Marks, words and spanning items at the onsets of the notes they stand at,
 // a tie after its first note, jump signs and an ending on the first staff,
 // and a measure-repeat sign in place of its measure's notes.
