@@ -33,6 +33,27 @@ int LeftmostStave(const CLocBeamPage& page)
     return stave;
 }
 
+// A stem of another stave than every stem of the beam, meeting the beam
+// from its other side: the beam traced from its own stems stops at the
+// column next to the stem, so their columns only touch. The stem joins when
+// the beam's band lies within its rows, at the end nearer the band.
+bool ReachesFromTheOtherStave(const CLocBeamPage& page, int stave, const CRect& rect, int& side)
+{
+    if (std::any_of(page.stems.begin(), page.stems.begin() + page.stemCount,
+                    [stave](const TBeamStemEntry& e) { return e.stave == stave; }))
+        return false;
+    const TLocBeam& beam = page.beam;
+    if (rect.right < beam.start.x || rect.left > beam.end.x + 1)
+        return false;
+    const int g = beam.YAt((rect.left + rect.right + 1) / 2);
+    const int lo = std::min(g, g + beam.thickness), hi = std::max(g, g + beam.thickness);
+    if (rect.top >= lo || hi >= rect.bottom)
+        return false;
+    const int middle = (lo + hi) / 2;
+    side = middle - rect.top >= rect.bottom - middle ? 1 : 0;
+    return true;
+}
+
 } // namespace
 
 int CLocMgrBeam::LinePitch(const CStaveParams& params, const TLocBeam& beam)
@@ -150,7 +171,8 @@ void CLocMgrBeam::AttachStems()
                 if (rect.right < page.beam.start.x - q)
                     break;
                 int side = 0;
-                if (page.HasStem(s, k) == 0 && page.AcceptsStem(rect, q, side, params) != 0)
+                if (page.HasStem(s, k) == 0
+                    && (page.AcceptsStem(rect, q, side, params) != 0 || ReachesFromTheOtherStave(page, s, rect, side)))
                     page.AddStem(s, k, side);
             }
         }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -318,6 +319,49 @@ TEST(LocMgrBeamTest, ABeamBetweenTwoStavesGoesWithItsLeftmostStem)
         const int other = first == 0 ? kNoteAnchorBelow : kNoteAnchorAbove;
         EXPECT_EQ(anchors[first], (std::vector<int>{kNoteAnchorOwn, other, other}));
         EXPECT_TRUE(anchors[1 - first].empty());
+    }
+}
+
+// A beam traced from the stems of the lower stave stops at the column next
+// to a stem of the upper stave coming down to it: that stem joins at its
+// bottom end when it runs through the beam's band, not when it ends inside
+// it, and a stem of the beam's own stave there does not join that way.
+TEST(LocMgrBeamTest, AStemOfTheOtherStaveTouchingTheBeamsEndJoinsThroughItsBand)
+{
+    struct Case {
+        int stave, bottom;
+        bool joins;
+    };
+    const std::vector<Case> cases = {{0, 205, true}, {0, 196, false}, {1, 205, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stave * 1000 + c.bottom);
+        LocatorPage drawn(500, 600);
+        drawn.AddStave(20, 480, 40);
+        drawn.AddStave(20, 480, 240);
+        drawn.JoinSystem(0, 1);
+        ASSERT_TRUE(drawn.Begin());
+        CLocPage& locator = drawn.Locator();
+        for (int i = 0; i < 2; ++i)
+            locator.InitStaveParams(i, &drawn.Stave(i), &drawn.Recognizer().Header(), 16, 16, 15);
+        CLocStave& lower = *locator.StaveAt(1);
+        for (const int x : {300, 200}) {
+            CLocStem stem(&locator, true);
+            stem.rect = stem.bounds = CRect(x, 190, x + 3, 286);
+            lower.InsertStem(lower.GetStemCount(), stem);
+        }
+        CLocStem reaching(&locator, true);
+        reaching.rect = reaching.bounds = CRect(100, 106, 104, c.bottom);
+        CLocStave& owner = *locator.StaveAt(c.stave);
+        const int slot = owner.GetStemCount();
+        owner.InsertStem(slot, reaching);
+        // The beam runs from the column after the reaching stem.
+        locator.beams.AddPage(Page(&locator, Line(&locator, 104, 303, 190), {{1, 0, 0}, {1, 1, 0}}));
+        locator.beams.AttachStems();
+        const TEntries entries = Entries(locator.beams.PageAt(0));
+        const bool listed = std::find(entries.begin(), entries.end(), std::array<int, 3>{c.stave, slot, 1})
+                            != entries.end();
+        EXPECT_EQ(listed, c.joins);
+        EXPECT_EQ(entries.size(), c.joins ? 3u : 2u);
     }
 }
 
