@@ -101,7 +101,10 @@ std::pair<const char*, QString> JumpToken(std::int32_t kind)
 // between the events around the mark, fed with those times. With the
 // borrowed times, an event after a grace note can stand later than the
 // next event of another voice, and the mark then falls to the measure's
-// start.
+// start. A measure whose events run past its length (a misread duration)
+// leaves a mark after its last event at that event's time: a slur going on
+// to the next line starts there, and the measure's start would take it
+// from the notes it leaves.
 std::int32_t WrittenTime(const CMeasureChunk& chunk, const CMeasure& bar)
 {
     const auto written = [](const CMeasureChunk* event) {
@@ -112,7 +115,7 @@ std::int32_t WrittenTime(const CMeasureChunk& chunk, const CMeasure& bar)
     const std::int64_t a = prev != nullptr ? prev->GetPosition() : 0;
     const std::int64_t b = prev != nullptr ? written(prev) : 0;
     const std::int64_t d = next != nullptr ? next->GetPosition() : kMeasureRightEdge;
-    const std::int64_t c = next != nullptr ? written(next) : bar.GetMeasureLength();
+    const std::int64_t c = next != nullptr ? written(next) : std::max<std::int64_t>(bar.GetMeasureLength(), b);
     if (d - a <= 0 || c < b)
         return 0;
     const std::int64_t p = std::max<std::int64_t>(chunk.GetPosition(), 0);

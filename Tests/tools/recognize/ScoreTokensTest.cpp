@@ -424,6 +424,38 @@ TEST(ScoreTokensTest, ADynamicMarkStartsAtTheFirstNoteAfterIt)
     EXPECT_EQ(read[0], std::make_pair(std::string("f"), WholeNotes(last->GetTime()).toStdString()));
 }
 
+// A slur going on to the next line starts just after its measure's last
+// event, at that event's time, also where the measure's events run past
+// its length (its last quarter read a whole note later): not at the
+// measure's start.
+TEST(ScoreTokensTest, ASlurAfterAnOverrunMeasuresLastEventStartsThere)
+{
+    for (const bool overrun : {false, true}) {
+        SCOPED_TRACE(overrun ? "overrun" : "in time");
+        test::LoadedScore loaded(ReadSample());
+        ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
+        const CSystemManager& manager = *loaded.score.GetPart(0)->GetSystemManager();
+        CSystem& first = *manager.GetSystem(0);
+        CMeasure& bar = *first.GetMeasure(0);
+        std::vector<CVerticalEventChunk*> events;
+        for (std::size_t i = 0; i < bar.GetChunkCount(); ++i)
+            if (auto* event = dynamic_cast<CVerticalEventChunk*>(bar.GetChunk(i)))
+                events.push_back(event);
+        ASSERT_EQ(events.size(), 3u);
+        const std::int32_t quarter = events[1]->GetTime() - events[0]->GetTime();
+        if (overrun)
+            events[2]->SetTimeRaw(events[2]->GetTime() + 4 * quarter);
+        const std::int64_t last = WrittenTimeOf(*events[2]);
+        CEditTransaction transaction(&loaded.document, nullptr, loaded.document.GetIdCounter());
+        CSlurChunkData::Create(transaction, bar, events[2]->GetPosition() + 1, *manager.GetSystem(1)->GetMeasure(0), 0);
+
+        const std::vector<std::pair<std::string, std::string>> read =
+            ValuesAndOnsets(ScoreTokensOfColumns({&first}, {0}), "slur");
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_EQ(read[0].second, WholeNotes(last).toStdString());
+    }
+}
+
 // A clef change governs the notes after it: it is given at the next event's
 // onset, not at the time its place between two events interpolates; one
 // after the measure's last event opens the next measure, given once, also
