@@ -302,6 +302,10 @@ public:
     // left of the stem followed down, when the head is smaller than an
     // ordinary one; else bottom.
     static int GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, int w);
+    // True when the short stroke found for a grace stem stands in the flag
+    // of another stem of the stave or in the accidental of a head there,
+    // and no located stem stands at it.
+    bool StandsInFlagOrAccidental(const CLocStave& stave, const CRect& stroke) const;
     // The staff position of a grace head: the nearest line or space to its
     // centre row, above the stave too.
     static int GraceHeadPosition(const CStaveParams& params, const CRect& head);

@@ -88,6 +88,41 @@ int CLocStem::GraceHeadPosition(const CStaveParams& params, const CRect& head)
     return 131 + c + static_cast<int>((top - y) / h + 0.5f);
 }
 
+bool CLocStem::StandsInFlagOrAccidental(const CLocStave& stave, const CRect& stroke) const
+{
+    // The stroke's column inside the box, and half its rows or more.
+    const int column = (stroke.left + stroke.right) / 2;
+    const auto overHalf = [&](const CRect& box) {
+        const int rows = std::min(stroke.bottom, box.bottom) - std::max(stroke.top, box.top);
+        return 2 * rows >= stroke.Height();
+    };
+    const auto within = [&](const CRect& box) {
+        return !box.IsRectEmpty() && column >= box.left && column < box.right && overHalf(box);
+    };
+    // A stroke the stem search located as a stem (this one, tested as its
+    // own grace note, or another) is left to the grace-note test, which
+    // takes it with its head when it is one: a grace note read as an
+    // ordinary flagged stem has its flag beside the stroke, and a stem read
+    // on the edge of another stem's flags loses its false head to the grace
+    // note.
+    for (int k = 0; k < stave.GetStemCount(); ++k) {
+        const CRect& other = stave.GetStem(k)->rect;
+        if (column >= other.left - 2 && column < other.right + 2 && overHalf(other))
+            return false;
+    }
+    for (int k = 0; k < stave.GetStemCount(); ++k) {
+        const CLocStem& other = *stave.GetStem(k);
+        if (&other != this && other.flagCount > 0 && within(other.flagRect))
+            return true;
+        for (int n = 0; n < other.noteCount; ++n) {
+            const CLocNote& head = other.notes[static_cast<std::size_t>(n)];
+            if (head.accidental > 0 && within(head.accidentalRect))
+                return true;
+        }
+    }
+    return false;
+}
+
 int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params, const CRect* ownStem,
                              double longest) const
 {
@@ -127,11 +162,20 @@ int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params, const
 
     // 2. The tallest column must hold a grace stem's worth of ink. A stem
     //    tested as its own grace note is sought in its own columns: the
-    //    area reaches on to the next chord, whose taller stem is not its.
+    //    area reaches on to the next chord, whose taller stem is not its;
+    //    and in its own rows, half a head either side: the area reaches
+    //    down to the far stave line, where an accidental of the chord may
+    //    stand under the grace note in the same columns.
     const int width = rect.right - rect.left + 1;
-    const int height = rect.bottom - rect.top + 1;
+    int from = rect.top, to = rect.bottom;
+    if (ownStem != nullptr) {
+        from = std::max<int>(from, ownStem->top - w / 2);
+        to = std::min<int>(to, ownStem->bottom + w / 2);
+        if (from > to)
+            return 0;
+    }
     std::int16_t* profile = params.GetTrBuf(4);
-    image.CountColumnsBlack(rect.left, rect.top, width, height, profile);
+    image.CountColumnsBlack(rect.left, from, width, to - from + 1, profile);
     int first = 0, last = width - 1;
     if (ownStem != nullptr) {
         first = std::max(first, ownStem->left - 2 - rect.left);
@@ -144,15 +188,18 @@ int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params, const
     if (1.6 * s > m)
         return 0;
 
-    // 3. The longest run of that column is the stem.
+    // 3. The longest run of that column is the stem; of a stem tested as
+    //    its own grace note, the longest along it.
     const int column = rect.left + tallest;
     int e = 0, f = 0;
     int start = 0, end = 0;
     for (int y = rect.top; y <= rect.bottom && NextColumnRun(image, column, y, start, end); y = end) {
-        const int from = std::max(start, static_cast<int>(rect.top));
-        const int length = std::min(end, rect.bottom + 1) - from;
+        if (ownStem != nullptr && (end <= ownStem->top || start >= ownStem->bottom))
+            continue;
+        const int runTop = std::max(start, static_cast<int>(rect.top));
+        const int length = std::min(end, rect.bottom + 1) - runTop;
         if (length > f) {
-            e = from;
+            e = runTop;
             f = length;
         }
     }
@@ -218,8 +265,9 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     const TShortRect cut = area;
 
     // 2. A short stem must stand there. The upright strokes of a clef or
-    //    a key signature changing inside the measure are as short, and
-    //    neither is a grace note.
+    //    a key signature changing inside the measure are as short, and so
+    //    are a flag of the chord before and an accidental of a head: none
+    //    of them is a grace note.
     if (CheckGraceStem(area, params, ownStem, longest) == 0)
         return 0;
     const CRect stroke(area.left, area.top, area.right + 1, area.bottom + 1);
@@ -228,6 +276,9 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     for (int k = 0; k < page->keySigns.GetCount(); ++k)
         if (CRect common; common.IntersectRect(&stroke, &page->keySigns.Entry(k).rect))
             return 0;
+    const CLocStave* stave = page->FindStaveByParams(&params);
+    if (stave == nullptr || StandsInFlagOrAccidental(*stave, stroke))
+        return 0;
 
     // 3. The classifier's letter 0 says a cut holds no grace note. The cut
     //    placed by the chord's left edge moves by a pixel or two with the
@@ -273,9 +324,6 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     const int position = GraceHeadPosition(params, head);
 
     // 5. One entry per place.
-    const CLocStave* stave = page->FindStaveByParams(&params);
-    if (stave == nullptr)
-        return 0;
     const TXYWHRect r{area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1};
     CLocMgrGraceNotes::TGraceData* entry = manager.AddUnlessOverlapping(stave->GetIndex(), r);
     if (entry == nullptr)

@@ -99,6 +99,30 @@ TEST(GraceNoteTest, AGraceHeadTakesTheNearestLineOrSpaceAboveTheStaveToo)
     EXPECT_EQ(params.GetStaffPosition(CRect(190, top - S + 2 - 8, 210, top - S + 2 + 8)), 137);
 }
 
+// A grace stem at columns 100 .. 102, rows 124 .. 159, with its head at
+// its foot, and a taller stroke in the same columns below it (a chord's
+// accidental under a grace note standing above the stave), all in the
+// area down to the far stave line. A stem tested as its own grace note
+// finds its own short stem there; without it the taller stroke is taken,
+// too long for a grace stem.
+TEST(GraceNoteTest, AStemTestedAsItsOwnGraceNoteIsSoughtInItsOwnRows)
+{
+    const CRect own(100, 124, 103, 160);
+    for (const CRect* ownStem : {&own, static_cast<const CRect*>(nullptr)}) {
+        SCOPED_TRACE(ownStem != nullptr ? "own stem" : "no stem given");
+        HeadPage page;
+        page.Fill(100, 124, 103, 160);
+        page.Fill(88, 152, 103, 160);
+        page.Fill(99, 170, 103, 250);
+        const CStaveParams& params = page.Ready();
+        CLocStem stem(&page.Locator());
+        TShortRect area{90, 100, 110, 260};
+        ASSERT_EQ(stem.CheckGraceStem(area, params, ownStem), ownStem != nullptr ? 1 : 0);
+        if (ownStem != nullptr)
+            EXPECT_EQ(area.top, 124);
+    }
+}
+
 TEST(GraceNoteTest, TooLittleInkInTheAreaIsNoGraceStem)
 {
     HeadPage page;
@@ -109,6 +133,73 @@ TEST(GraceNoteTest, TooLittleInkInTheAreaIsNoGraceStem)
     CLocStem stem(&page.Locator());
     TShortRect area{95, 100, 104, 181};
     EXPECT_EQ(stem.CheckGraceStem(area, params), 0);
+}
+
+// The short stroke the search found, columns 150 .. 152 and rows 120 ..
+// 160, against a flagged stem of the stave (column 130, its flag at
+// columns 140 .. 160) and a head of another stem with its accidental
+// there: the stroke is a flag's or an accidental's when its column stands
+// in the box over half its rows or more; a stroke the stem search located
+// as a stem (the flagged stem's own column, a third stem's, or that of the
+// stem searching as its own grace note) is left to the grace-note test.
+TEST(GraceNoteTest, AStrokeInAFlagOrAnAccidentalOfTheStaveIsNoGraceStem)
+{
+    struct Case {
+        const char* what;
+        CRect flag;   // of the flagged stem; empty for none
+        int flagCount;
+        int flaggedStemX;
+        CRect accidental;   // of the chord's head; empty for none
+        int accidentalCode;
+        int searching;   // 0 the flagged stem, 1 the chord, 2 a third stem at the stroke
+        bool strokeStem;   // that third stem stands there
+        bool inside;
+    };
+    const CRect box(140, 120, 160, 160);
+    const CRect lowerHalf(140, 140, 160, 190);
+    const CRect lowerThird(140, 147, 160, 190);
+    const CRect beside(153, 120, 170, 160);
+    for (const Case& c : {Case{"in a flag", box, 1, 130, CRect(), 0, 1, false, true},
+                          Case{"in an accidental", CRect(), 0, 130, box, 1, 1, false, true},
+                          Case{"half its rows in a flag", lowerHalf, 1, 130, CRect(), 0, 1, false, true},
+                          Case{"a third of its rows in a flag", lowerThird, 1, 130, CRect(), 0, 1, false, false},
+                          Case{"beside an accidental", CRect(), 0, 130, beside, 1, 1, false, false},
+                          Case{"a flag box on a stem without flags", box, 0, 130, CRect(), 0, 1, false, false},
+                          Case{"a box of a head without an accidental", CRect(), 0, 130, box, -1, 1, false, false},
+                          Case{"in the searching stem's own flag", box, 1, 130, CRect(), 0, 0, false, false},
+                          Case{"the flagged stem itself", box, 1, 150, CRect(), 0, 1, false, false},
+                          Case{"a stem located in the flag", box, 1, 130, CRect(), 0, 1, true, false},
+                          Case{"a stem in the flag searching as its own", box, 1, 130, CRect(), 0, 2, true, false}}) {
+        SCOPED_TRACE(c.what);
+        StaveParamsPage page(400, 300);
+        page.AddStave(20, 380, 100);
+        page.Ready();
+        CLocPage& locator = page.Locator();
+        CLocStave& stave = *locator.GetStave(0);
+        CLocStem flagged(&locator);
+        flagged.rect = flagged.bounds = CRect(c.flaggedStemX, 120, c.flaggedStemX + 2, 200);
+        flagged.flagCount = c.flagCount;
+        flagged.flagRect = c.flag;
+        flagged.notes[0].Init(131, CRect(c.flaggedStemX - 20, 190, c.flaggedStemX, 206), 1);
+        flagged.noteCount = 1;
+        CLocStem chord(&locator);
+        chord.rect = chord.bounds = CRect(200, 100, 202, 180);
+        chord.notes[0].Init(131, CRect(180, 170, 200, 186), 1);
+        chord.notes[0].accidental = c.accidentalCode;
+        chord.notes[0].accidentalRect = c.accidental;
+        chord.noteCount = 1;
+        stave.InsertStem(stave.GetStemCount(), flagged);
+        stave.InsertStem(stave.GetStemCount(), chord);
+        if (c.strokeStem) {
+            CLocStem onFlag(&locator);
+            onFlag.rect = onFlag.bounds = CRect(151, 125, 153, 160);
+            onFlag.notes[0].Init(131, CRect(131, 150, 151, 166), 1);
+            onFlag.noteCount = 1;
+            stave.InsertStem(stave.GetStemCount(), onFlag);
+        }
+        const CLocStem& searching = *stave.GetStem(c.searching);
+        EXPECT_EQ(searching.StandsInFlagOrAccidental(stave, CRect(150, 120, 153, 161)), c.inside);
+    }
 }
 
 // A grace note on the top line whose stem and flag rise out of the stave:
