@@ -88,8 +88,10 @@ void CLocArches::FindBeamedGroupTuplets()
             walkLevels(-5, -1, 1);
         if (!found)
             FindNumberOverBand(whole, b, tuplet);
-        if (tuplet.IsComplete())
+        if (tuplet.IsComplete()) {
+            TakeInStubStems(tuplet, b);
             tuplets.push_back(std::make_unique<CTuplet>(tuplet));
+        }
     }
 }
 
@@ -246,8 +248,10 @@ void CLocArches::FindKnownNumbersBesideBeams()
             if (known(stave, side == 1 ? 1 : -1, band.x0, band.x1) || !FindNumberAtBeamEnd(band, b, tuplet))
                 continue;
         }
-        if (!known(tuplet.stave, tuplet.side, tuplet.rect.left, tuplet.rect.right))
+        if (!known(tuplet.stave, tuplet.side, tuplet.rect.left, tuplet.rect.right)) {
+            TakeInStubStems(tuplet, b);
             tuplets.push_back(std::make_unique<CTuplet>(tuplet));
+        }
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace jx {
 namespace {
 
@@ -283,6 +285,53 @@ TEST(TupletSearchTest, ANumberOverABeamOfTwoOrMoreStemsMakesABeamedTuplet)
         EXPECT_EQ(t.numberRect, CRect(220, 70, 232, 86));
         EXPECT_EQ(t.rect.left, 130 - ArcPage::kN / 2);
         EXPECT_EQ(t.rect.right, 325);
+    }
+}
+
+TEST(TupletSearchTest, AGroupsTupletTakesInAStemBesideItsBeamThatHoldsABeamPieceAlone)
+{
+    // The beam runs over the stems 150 .. 303 with a 3 over its middle; a
+    // chord of one head left of its stem stands beside it, the group going
+    // on past a rest. Its tuplet starts at 130 - N / 2 and ends at 325
+    // without it.
+    struct Extra {
+        int x, lines;
+    };
+    const struct {
+        const char* name;
+        std::vector<Extra> stems;
+        bool clefBetween;
+        int left, right;
+    } cases[] = {
+        {"a piece left of the beam", {{100, 2}}, false, 100 - ArcPage::kN, 325},
+        {"a piece right of the beam", {{350, 1}}, false, 130 - ArcPage::kN / 2, 354},
+        {"a quarter beside the beam", {{100, 0}}, false, 130 - ArcPage::kN / 2, 325},
+        {"more than four heads off", {{80, 2}}, false, 130 - ArcPage::kN / 2, 325},
+        {"a quarter between", {{100, 2}, {128, 0}}, false, 130 - ArcPage::kN / 2, 325},
+        {"a clef between", {{100, 2}}, true, 130 - ArcPage::kN / 2, 325},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(150);
+        CLocArches& arcs = page.Ready();
+        Beam(page, 4);
+        CLocStave& stave = *page.Locator().GetStave(0);
+        for (const Extra& e : c.stems) {
+            CLocStem stem(&page.Locator(), true);
+            stem.rect = stem.bounds = CRect(e.x, 100, e.x + 4, 230);
+            stem.noteCount = 1;
+            stem.notes[0].rect = CRect(e.x - ArcPage::kN, 215, e.x, 230);
+            stem.endLines[0].leftCount = e.lines;
+            stave.InsertStem(stave.GetStemCount(), stem);
+        }
+        if (c.clefBetween)
+            page.Locator().clefs.Add(0, CRect(110, 150, 125, 230), 1);
+        page.Digit(220, 70, 12, 16, 3);
+        arcs.FindBeamedGroupTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), 1u);
+        EXPECT_EQ(arcs.tuplets[0]->rect.left, c.left);
+        EXPECT_EQ(arcs.tuplets[0]->rect.right, c.right);
     }
 }
 
