@@ -28,13 +28,18 @@ CRect ChordColumns(const CLocStem& stem)
     return columns;
 }
 
-// Lines at the end without a traced beam and without a beam listing the
-// stem: a piece the stem holds alone.
-bool HoldsOwnPiece(const CLocPage& page, int stave, int slot, int end)
+// Lines at either end without a traced beam there, and no beam listing the
+// stem: a piece the stem holds alone. Its end need not be the group's: a
+// stem down beside a group beamed above keeps its piece below.
+bool HoldsOwnPiece(const CLocPage& page, int stave, int slot)
 {
     const CLocStem& stem = *page.StaveAt(stave)->GetStem(slot);
-    const TStemEndLines& lines = stem.endLines[static_cast<std::size_t>(end)];
-    if ((lines.leftCount <= 0 && lines.rightCount <= 0) || stem.BeamAt(end).present != 0)
+    bool piece = false;
+    for (int end = 0; end < 2; ++end) {
+        const TStemEndLines& lines = stem.endLines[static_cast<std::size_t>(end)];
+        piece = piece || ((lines.leftCount > 0 || lines.rightCount > 0) && stem.BeamAt(end).present == 0);
+    }
+    if (!piece)
         return false;
     for (int p = 0; p < page.beams.GetBeamCount(); ++p)
         if (page.beams.PageAt(p).HasStem(stave, slot) != 0)
@@ -47,8 +52,8 @@ bool HoldsOwnPiece(const CLocPage& page, int stave, int slot, int end)
 void CLocArches::TakeInStubStems(CTuplet& tuplet, int beamIndex) const
 {
     const CLocBeamPage& beam = m_pPage->beams.PageAt(beamIndex);
-    int stave = 0, end = 0;
-    beam.GetMajority(stave, end);
+    int stave = 0, side = 0;
+    beam.GetMajority(stave, side);
     const CStaveParams* params = StaveParamsOf(stave);
     if (params == nullptr || stave < 0 || stave >= m_pPage->GetStaveCount())
         return;
@@ -77,14 +82,14 @@ void CLocArches::TakeInStubStems(CTuplet& tuplet, int beamIndex) const
             && (after < 0 || stem.rect.left < notes.GetStem(after)->rect.left))
             after = k;
     }
-    if (before >= 0 && HoldsOwnPiece(*m_pPage, stave, before, end)) {
+    if (before >= 0 && HoldsOwnPiece(*m_pPage, stave, before)) {
         const CRect chord = ChordColumns(*notes.GetStem(before));
         if (!CrossesMeasureSign(stave, chord.left, lo)) {
             tuplet.leftPart.left = std::min(tuplet.leftPart.left, chord.left);
             tuplet.rect.left = std::min(tuplet.rect.left, tuplet.leftPart.left);
         }
     }
-    if (after >= 0 && HoldsOwnPiece(*m_pPage, stave, after, end)) {
+    if (after >= 0 && HoldsOwnPiece(*m_pPage, stave, after)) {
         const CRect chord = ChordColumns(*notes.GetStem(after));
         if (!CrossesMeasureSign(stave, hi, chord.right)) {
             tuplet.rightPart.right = std::max(tuplet.rightPart.right, chord.right);

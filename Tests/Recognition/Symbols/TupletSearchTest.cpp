@@ -295,7 +295,7 @@ TEST(TupletSearchTest, AGroupsTupletTakesInAStemBesideItsBeamThatHoldsABeamPiece
     // on past a rest. Its tuplet starts at 130 - N / 2 and ends at 325
     // without it.
     struct Extra {
-        int x, lines;
+        int x, lines, end = 0;
     };
     const struct {
         const char* name;
@@ -305,6 +305,7 @@ TEST(TupletSearchTest, AGroupsTupletTakesInAStemBesideItsBeamThatHoldsABeamPiece
     } cases[] = {
         {"a piece left of the beam", {{100, 2}}, false, 100 - ArcPage::kN, 325},
         {"a piece right of the beam", {{350, 1}}, false, 130 - ArcPage::kN / 2, 354},
+        {"a piece at the end away from the beam", {{100, 2, 1}}, false, 100 - ArcPage::kN, 325},
         {"a quarter beside the beam", {{100, 0}}, false, 130 - ArcPage::kN / 2, 325},
         {"more than four heads off", {{80, 2}}, false, 130 - ArcPage::kN / 2, 325},
         {"a quarter between", {{100, 2}, {128, 0}}, false, 130 - ArcPage::kN / 2, 325},
@@ -322,7 +323,7 @@ TEST(TupletSearchTest, AGroupsTupletTakesInAStemBesideItsBeamThatHoldsABeamPiece
             stem.rect = stem.bounds = CRect(e.x, 100, e.x + 4, 230);
             stem.noteCount = 1;
             stem.notes[0].rect = CRect(e.x - ArcPage::kN, 215, e.x, 230);
-            stem.endLines[0].leftCount = e.lines;
+            stem.endLines[static_cast<std::size_t>(e.end)].leftCount = e.lines;
             stave.InsertStem(stave.GetStemCount(), stem);
         }
         if (c.clefBetween)
