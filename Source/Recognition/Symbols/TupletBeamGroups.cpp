@@ -140,6 +140,10 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
         value = ReadNumberAt(numberRect, beside, params);
         if (!beside.PtInRect(numberRect.CenterPoint()))
             value = -1;
+        // A tuplet's digit stands 1.3 spacings tall or more in every font;
+        // a shorter shape beside the heads is a slur's end or a head's top.
+        if (20 * numberRect.Height() < 23 * S)
+            value = -1;
         if (value >= 0)
             area = beside;
     }

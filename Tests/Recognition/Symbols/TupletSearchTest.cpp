@@ -392,6 +392,24 @@ TEST(TupletSearchTest, ANumberReadBeyondTheStaveStandsAloneNotAsAWordsFirstLette
     }
 }
 
+TEST(TupletSearchTest, ADigitReadBesideTheHeadsStandsMoreThanASpacingTall)
+{
+    // Spacing 20, the heads ending at row 230 as in the test after: the 5
+    // the engine reads in the zone below them is a tuplet's from 23 rows
+    // on; a shorter shape there is a slur's end or a head's top.
+    for (const auto& [height, found] : {std::pair{23, true}, {22, false}, {16, false}}) {
+        SCOPED_TRACE(height);
+        TupletPage page;
+        page.Stave5(150);
+        page.Fill(220, 235, 232, 235 + height);
+        page.engineReads = {TupletPage::Char("5", CRect(220, 235, 232, 235 + height))};
+        CLocArches& arcs = page.Ready();
+        Beam(page, 4);
+        arcs.FindBeamedGroupTuplets();
+        EXPECT_EQ(arcs.tuplets.size(), found ? 1u : 0u);
+    }
+}
+
 TEST(TupletSearchTest, ANumberReadBesideTheHeadsMustSitInTheZoneLookedAt)
 {
     // The heads end at row 230; the zone looked at beside them is two
