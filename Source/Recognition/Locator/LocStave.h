@@ -121,6 +121,12 @@ public:
     // The flags of every stem with heads, hanging from its end away from
     // them.
     void CountStemFlags();
+    // The lines of a beam piece one head long drawn at the free end of a
+    // stem with no beam and no flags (too short for the beam tracer): their
+    // count, 0 when there is none; side 0 when it lies left of the stem.
+    int CountStubLines(const CLocStem& stem, bool flagsAtTop, int& side) const;
+    // Such a piece gives the stem's free end its lines.
+    void TakeStubBeam(CLocStem& stem, bool flagsAtTop);
     // Rows of the top and bottom line at column x.
     CPoint GetStaveSpan(int x) const;
     bool IsRectNearStave(const CRect& r, int margin) const;

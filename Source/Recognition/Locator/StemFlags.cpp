@@ -76,6 +76,8 @@ void CLocStave::CountStemFlags()
         CRect region;
         stem.flagCount = countInk ? recognizer->CountStemFlags(stem.rect, flagsAtTop, region, m_params)
                                   : recognizer->ClassifyStemFlags(stem.rect, flagsAtTop, region, m_params);
+        if (stem.flagCount == 0)
+            TakeStubBeam(stem, flagsAtTop);
         if (stem.flagCount > 0) {
             stem.flagRect = region;
             stem.bounds |= region;

@@ -128,6 +128,10 @@ public:
                                 const CRect& numberRect, int value, int stave, int side, int N);
     // rect's top and bottom: the zone just beyond the beam's note heads.
     void GetGroupVerticalExtent(CRect& rect, int beam) const;
+    // A group's tuplet takes in the nearest stem on either side of its beam
+    // that holds a beam piece of its own (the group going on past a rest),
+    // within four heads, with no other stem and no measure sign between.
+    void TakeInStubStems(CTuplet& tuplet, int beam) const;
     // A bracket on a long run outside the stave (kind 1); always false.
     bool FindTupletBracket(const CRect& run);
     // Bracket parts beside the digits already read on the page (kind 1).

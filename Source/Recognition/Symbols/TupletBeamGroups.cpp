@@ -88,8 +88,10 @@ void CLocArches::FindBeamedGroupTuplets()
             walkLevels(-5, -1, 1);
         if (!found)
             FindNumberOverBand(whole, b, tuplet);
-        if (tuplet.IsComplete())
+        if (tuplet.IsComplete()) {
+            TakeInStubStems(tuplet, b);
             tuplets.push_back(std::make_unique<CTuplet>(tuplet));
+        }
     }
 }
 
@@ -137,6 +139,10 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
         // crop grown out of it towards the heads reads an accidental.
         value = ReadNumberAt(numberRect, beside, params);
         if (!beside.PtInRect(numberRect.CenterPoint()))
+            value = -1;
+        // A tuplet's digit stands 1.3 spacings tall or more in every font;
+        // a shorter shape beside the heads is a slur's end or a head's top.
+        if (20 * numberRect.Height() < 23 * S)
             value = -1;
         if (value >= 0)
             area = beside;
@@ -246,8 +252,10 @@ void CLocArches::FindKnownNumbersBesideBeams()
             if (known(stave, side == 1 ? 1 : -1, band.x0, band.x1) || !FindNumberAtBeamEnd(band, b, tuplet))
                 continue;
         }
-        if (!known(tuplet.stave, tuplet.side, tuplet.rect.left, tuplet.rect.right))
+        if (!known(tuplet.stave, tuplet.side, tuplet.rect.left, tuplet.rect.right)) {
+            TakeInStubStems(tuplet, b);
             tuplets.push_back(std::make_unique<CTuplet>(tuplet));
+        }
     }
 }
 

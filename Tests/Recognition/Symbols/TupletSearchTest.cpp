@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace jx {
 namespace {
 
@@ -286,6 +288,54 @@ TEST(TupletSearchTest, ANumberOverABeamOfTwoOrMoreStemsMakesABeamedTuplet)
     }
 }
 
+TEST(TupletSearchTest, AGroupsTupletTakesInAStemBesideItsBeamThatHoldsABeamPieceAlone)
+{
+    // The beam runs over the stems 150 .. 303 with a 3 over its middle; a
+    // chord of one head left of its stem stands beside it, the group going
+    // on past a rest. Its tuplet starts at 130 - N / 2 and ends at 325
+    // without it.
+    struct Extra {
+        int x, lines, end = 0;
+    };
+    const struct {
+        const char* name;
+        std::vector<Extra> stems;
+        bool clefBetween;
+        int left, right;
+    } cases[] = {
+        {"a piece left of the beam", {{100, 2}}, false, 100 - ArcPage::kN, 325},
+        {"a piece right of the beam", {{350, 1}}, false, 130 - ArcPage::kN / 2, 354},
+        {"a piece at the end away from the beam", {{100, 2, 1}}, false, 100 - ArcPage::kN, 325},
+        {"a quarter beside the beam", {{100, 0}}, false, 130 - ArcPage::kN / 2, 325},
+        {"more than four heads off", {{80, 2}}, false, 130 - ArcPage::kN / 2, 325},
+        {"a quarter between", {{100, 2}, {128, 0}}, false, 130 - ArcPage::kN / 2, 325},
+        {"a clef between", {{100, 2}}, true, 130 - ArcPage::kN / 2, 325},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(150);
+        CLocArches& arcs = page.Ready();
+        Beam(page, 4);
+        CLocStave& stave = *page.Locator().GetStave(0);
+        for (const Extra& e : c.stems) {
+            CLocStem stem(&page.Locator(), true);
+            stem.rect = stem.bounds = CRect(e.x, 100, e.x + 4, 230);
+            stem.noteCount = 1;
+            stem.notes[0].rect = CRect(e.x - ArcPage::kN, 215, e.x, 230);
+            stem.endLines[static_cast<std::size_t>(e.end)].leftCount = e.lines;
+            stave.InsertStem(stave.GetStemCount(), stem);
+        }
+        if (c.clefBetween)
+            page.Locator().clefs.Add(0, CRect(110, 150, 125, 230), 1);
+        page.Digit(220, 70, 12, 16, 3);
+        arcs.FindBeamedGroupTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), 1u);
+        EXPECT_EQ(arcs.tuplets[0]->rect.left, c.left);
+        EXPECT_EQ(arcs.tuplets[0]->rect.right, c.right);
+    }
+}
+
 TEST(TupletSearchTest, ADigitAmongTheGroupsStemsCountsOnlyAsThreeFiveOrSixAndAnEightOverItNever)
 {
     // Row 150 lies between the beam and the heads: only the last resort,
@@ -339,6 +389,24 @@ TEST(TupletSearchTest, ANumberReadBeyondTheStaveStandsAloneNotAsAWordsFirstLette
         ASSERT_EQ(arcs.tuplets.size(), c.found ? 1u : 0u);
         if (c.found)
             EXPECT_EQ(arcs.tuplets[0]->number, 5);
+    }
+}
+
+TEST(TupletSearchTest, ADigitReadBesideTheHeadsStandsMoreThanASpacingTall)
+{
+    // Spacing 20, the heads ending at row 230 as in the test after: the 5
+    // the engine reads in the zone below them is a tuplet's from 23 rows
+    // on; a shorter shape there is a slur's end or a head's top.
+    for (const auto& [height, found] : {std::pair{23, true}, {22, false}, {16, false}}) {
+        SCOPED_TRACE(height);
+        TupletPage page;
+        page.Stave5(150);
+        page.Fill(220, 235, 232, 235 + height);
+        page.engineReads = {TupletPage::Char("5", CRect(220, 235, 232, 235 + height))};
+        CLocArches& arcs = page.Ready();
+        Beam(page, 4);
+        arcs.FindBeamedGroupTuplets();
+        EXPECT_EQ(arcs.tuplets.size(), found ? 1u : 0u);
     }
 }
 

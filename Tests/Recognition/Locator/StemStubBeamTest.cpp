@@ -1,0 +1,77 @@
+#include "BeamPageFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace jx {
+namespace {
+
+struct Block {
+    int left, top, right, bottom;
+};
+
+TEST(StemStubBeamTest, APieceOneHeadLongAtTheFreeEndGivesTheStemItsLines)
+{
+    // Heads 20 wide, beam lines 8 thick; the stem covers columns 150 .. 153.
+    // Its free end is row 40 above the stave, or row 100 on the top line;
+    // with flags at the bottom the free end is row 169. A filled head
+    // without lines or flags is a quarter (duration code 4).
+    struct Case {
+        const char* what;
+        int top, bottom;
+        bool flagsAtTop;
+        std::vector<Block> ink;
+        int lines, side, duration;
+    };
+    const Case cases[] = {
+        {"one line at the tip, left", 40, 170, true, {{130, 40, 150, 48}}, 1, 0, 5},
+        {"two lines at the tip", 40, 170, true, {{130, 40, 150, 48}, {130, 51, 150, 59}}, 2, 0, 6},
+        {"the line at the tip left out", 40, 170, true, {{130, 51, 150, 59}}, 2, 0, 6},
+        {"the second line on the right", 40, 170, true, {{154, 51, 175, 59}}, 2, 1, 6},
+        {"at the bottom end", 40, 170, false, {{130, 161, 150, 170}}, 1, 0, 5},
+        {"a stave line at the tip and one through the line", 100, 230, true, {{130, 113, 150, 121}}, 2, 0, 6},
+        {"shorter than most of a head", 40, 170, true, {{140, 51, 150, 59}}, 0, 0, 4},
+        {"a line running on past a head and a half", 40, 170, true, {{100, 51, 150, 59}}, 0, 0, 4},
+        {"a block a spacing high", 40, 170, true, {{130, 51, 150, 71}}, 0, 0, 4},
+        {"lines on both sides", 40, 170, true, {{130, 51, 150, 59}, {154, 51, 175, 59}}, 0, 0, 4},
+        {"nothing", 40, 170, true, {}, 0, 0, 4},
+    };
+    for (const Case& c : cases) {
+        BeamPage drawn;
+        for (const Block& b : c.ink)
+            drawn.Fill(b.left, b.top, b.right, b.bottom);
+        CLocStem stem = drawn.Stem(150, c.top, c.bottom);
+        CStaveParams& params = drawn.Ready();
+        params.headWidthA = 20;
+        params.beamThickness = 8;
+        CLocStave& stave = *drawn.Locator().GetStave(0);
+        stem.SetPage(&drawn.Locator());
+        stem.hasSolidHead = 1;
+        int side = -1;
+        EXPECT_EQ(stave.CountStubLines(stem, c.flagsAtTop, side), c.lines) << c.what;
+        if (c.lines > 0)
+            EXPECT_EQ(side, c.side) << c.what;
+        stave.TakeStubBeam(stem, c.flagsAtTop);
+        EXPECT_EQ(stem.ExportDuration(c.flagsAtTop ? 0 : 1), c.duration) << c.what;
+    }
+}
+
+TEST(StemStubBeamTest, AStemWithBeamLinesAtItsEndKeepsThem)
+{
+    BeamPage drawn;
+    drawn.Fill(130, 51, 150, 59);
+    CLocStem stem = drawn.Stem(150, 40, 170);
+    CStaveParams& params = drawn.Ready();
+    params.headWidthA = 20;
+    params.beamThickness = 8;
+    stem.SetPage(&drawn.Locator());
+    stem.hasSolidHead = 1;
+    stem.endLines[0].rightCount = 3;
+    drawn.Locator().GetStave(0)->TakeStubBeam(stem, true);
+    EXPECT_EQ(stem.endLines[0].leftCount, 0);
+    EXPECT_EQ(stem.ExportDuration(0), 7);
+}
+
+} // namespace
+} // namespace jx
