@@ -331,7 +331,7 @@ TEST(NoteAccidentalsTest, AccidentalsBeforeTheHeadsOfDevelopmentPages)
     std::printf("note accidentals: %d of %d read right, %d wrong\n", all.right, all.truth, all.wrong);
     ASSERT_GT(all.truth, 10);
     // The flats are found; some sharps and naturals of the Verovio fonts
-    // are not yet (22 of 29 in all), and none is read as another kind.
+    // are not yet (25 of 29 in all), and none is read as another kind.
     EXPECT_GE(all.right * 10, all.truth * 7);
     EXPECT_LE(all.wrong * 10, all.truth);
 }
@@ -389,6 +389,34 @@ TEST(NoteAccidentalsTest, NaturalsWhoseStrokesStopShortAreNoSharps)
         ASSERT_TRUE(strip.Cut(page, c.stave, 2400));
         TShortRect note;
         EXPECT_EQ(SearchBeforeHead(strip, {c.head[0], c.head[1], c.head[2], c.head[3]}, note), kNoteNatural)
+            << c.page << " " << c.head[0];
+    }
+}
+
+// Sharps wider than a line spacing and a half, in the Petaluma font, and
+// one over ledger lines above the stave.
+TEST(NoteAccidentalsTest, WideSharpsBeforeTheirHeads)
+{
+    struct Case {
+        const char* page;
+        int stave;
+        int head[4];
+    };
+    const Case cases[] = {
+        {"s00010-verovio-petaluma-p2-300-bw.tif", 4, {1947, 1632, 1976, 1660}},
+        {"s00010-verovio-petaluma-p2-300-bw.tif", 4, {410, 1621, 438, 1649}},
+        {"s00010-verovio-petaluma-p2-300-bw.tif", 6, {1698, 2414, 1726, 2442}},
+        {"s00010-verovio-petaluma-p1-300-bw.tif", 4, {1172, 1590, 1201, 1618}},
+        {"s00004-verovio-petaluma-p1-300-bw.tif", 2, {990, 1146, 1018, 1174}},
+        {"s00011-lilypond-emmentaler-p1-300-bw.tif", 8, {2145, 2893, 2172, 2916}},
+    };
+    for (const Case& c : cases) {
+        const QString page = QString::fromLatin1(c.page);
+        StaveStrip strip;
+        ASSERT_NE(DevsetPage::Shared(page, 300, DevsetPage::kClean), nullptr);
+        ASSERT_TRUE(strip.Cut(page, c.stave, 2400));
+        TShortRect note;
+        EXPECT_EQ(SearchBeforeHead(strip, {c.head[0], c.head[1], c.head[2], c.head[3]}, note), kNoteSharp)
             << c.page << " " << c.head[0];
     }
 }
