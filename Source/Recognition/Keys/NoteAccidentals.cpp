@@ -65,6 +65,25 @@ bool SharpStrokesRunPast(const CRleImage& image, int left, int right, int y, int
     return ColumnInkSpans(image, left, mid, y + e, y + e + past) && ColumnInkSpans(image, mid, right, y - e - past, y - e);
 }
 
+// Rows top and bottom widened to the ends of the black runs of the columns
+// [left, right) that cross them, by at most reach rows.
+void InkRowsOfColumns(const CRleImage& image, int left, int right, int y, int reach, std::int16_t& top,
+                      std::int16_t& bottom)
+{
+    int first = top, last = bottom;
+    for (int x = left; x < right; ++x) {
+        int from = top, to = top;
+        if (image.GetColumnRun(x, from, to) == 0)
+            first = std::min(first, std::max(from, y - reach));
+        from = bottom - 1;
+        to = bottom - 1;
+        if (image.GetColumnRun(x, from, to) == 0)
+            last = std::max(last, std::min(to, y + reach));
+    }
+    top = static_cast<std::int16_t>(first);
+    bottom = static_cast<std::int16_t>(last);
+}
+
 } // namespace
 
 void CPageRecognizer::BoundingShortRect(TShortRect& out, const TShortRect& a, const TShortRect& b)
@@ -280,6 +299,9 @@ int CPageRecognizer::FindSharpOrNatural(int x, int code, int y, int H, TShortRec
         // A shape that rates as both is a natural when its strokes stop short.
         if (sharp < natural || (natural > 0 && !SharpStrokesRunPast(m_image, left, right, y, e, H))) {
             found = kNoteNatural;
+            // The box reaches the ends of the strokes, so that the ink
+            // taken from the symbols holds the whole sign.
+            InkRowsOfColumns(m_image, left, right, y, H >> 1, box.top, box.bottom);
             return natural;
         }
         found = kNoteSharp;

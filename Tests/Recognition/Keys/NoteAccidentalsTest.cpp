@@ -421,5 +421,48 @@ TEST(NoteAccidentalsTest, WideSharpsBeforeTheirHeads)
     }
 }
 
+// Naturals whose crossbars, in the Bravura and Petaluma fonts, are nearly
+// as thick as a third of the box about the head and darken all its columns.
+TEST(NoteAccidentalsTest, NaturalsWithCrossbarsAsThickAsAThirdOfTheirBox)
+{
+    struct Case {
+        const char* page;
+        int stave;
+        int head[4];
+    };
+    const Case cases[] = {
+        {"s00001-verovio-bravura-p1-300-bw.tif", 7, {1818, 2823, 1843, 2844}},
+        {"s00010-verovio-petaluma-p2-300-bw.tif", 4, {575, 1621, 604, 1649}},
+        {"s00010-verovio-petaluma-p3-300-bw.tif", 2, {1620, 1034, 1648, 1062}},
+    };
+    for (const Case& c : cases) {
+        const QString page = QString::fromLatin1(c.page);
+        StaveStrip strip;
+        ASSERT_NE(DevsetPage::Shared(page, 300, DevsetPage::kClean), nullptr);
+        ASSERT_TRUE(strip.Cut(page, c.stave, 2400));
+        TShortRect note;
+        EXPECT_EQ(SearchBeforeHead(strip, {c.head[0], c.head[1], c.head[2], c.head[3]}, note), kNoteNatural)
+            << c.page << " " << c.head[0];
+    }
+}
+
+// A natural's box reaches the ends of its strokes, above and below the rows
+// about the head it was found on, so that the ink taken from the symbols
+// holds the whole sign.
+TEST(NoteAccidentalsTest, ANaturalsBoxReachesTheEndsOfItsStrokes)
+{
+    const QString page = QStringLiteral("s00011-lilypond-emmentaler-p1-300-bw.tif");
+    StaveStrip strip;
+    ASSERT_NE(DevsetPage::Shared(page, 300, DevsetPage::kClean), nullptr);
+    ASSERT_TRUE(strip.Cut(page, 0, 2400));
+    TShortRect note;
+    ASSERT_EQ(SearchBeforeHead(strip, {889, 248, 916, 271}, note), kNoteNatural);
+    // The truth's natural spans rows 228 to 291 of the page.
+    EXPECT_LE(note.top + strip.top, 230);
+    EXPECT_GE(note.bottom + strip.top, 289);
+    EXPECT_GE(note.left, 842);
+    EXPECT_LE(note.right, 859);
+}
+
 } // namespace
 } // namespace jx
