@@ -53,9 +53,12 @@ int CPageRecognizer::ScoreNatural(const TShortRect& a, TShortRect& out, int yc, 
     const auto contrast = [](const TKeyProfile& q) { return q.minimum < q.average - 1 && q.average + 1 < q.maximum; };
     // The thirds must not be flat. A natural boxed to its ink has no white
     // column there: a crossbar crosses every column of each third, so only
-    // its taller stroke stands out.
-    const auto varies = [](const TKeyProfile& q) { return q.minimum < q.average - 1 || q.average + 1 < q.maximum; };
+    // its taller stroke stands out. A crossbar drawn nearly as thick as the
+    // third darkens three quarters of every column and passes too.
     const int third = (out.bottom - out.top) / 3;
+    const auto varies = [&](const TKeyProfile& q) {
+        return q.minimum < q.average - 1 || q.average + 1 < q.maximum || 4 * q.minimum >= 3 * third;
+    };
     if (!varies(KeyColumns(out.left, out.top, out.right, out.top + third, buffer))
         || !varies(KeyColumns(out.left, out.bottom - third, out.right, out.bottom, buffer)))
         return 0;

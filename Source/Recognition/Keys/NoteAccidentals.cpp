@@ -65,6 +65,25 @@ bool SharpStrokesRunPast(const CRleImage& image, int left, int right, int y, int
     return ColumnInkSpans(image, left, mid, y + e, y + e + past) && ColumnInkSpans(image, mid, right, y - e - past, y - e);
 }
 
+// Rows top and bottom widened to the ends of the black runs of the columns
+// [left, right) that cross them, by at most reach rows.
+void InkRowsOfColumns(const CRleImage& image, int left, int right, int y, int reach, std::int16_t& top,
+                      std::int16_t& bottom)
+{
+    int first = top, last = bottom;
+    for (int x = left; x < right; ++x) {
+        int from = top, to = top;
+        if (image.GetColumnRun(x, from, to) == 0)
+            first = std::min(first, std::max(from, y - reach));
+        from = bottom - 1;
+        to = bottom - 1;
+        if (image.GetColumnRun(x, from, to) == 0)
+            last = std::max(last, std::min(to, y + reach));
+    }
+    top = static_cast<std::int16_t>(first);
+    bottom = static_cast<std::int16_t>(last);
+}
+
 } // namespace
 
 void CPageRecognizer::BoundingShortRect(TShortRect& out, const TShortRect& a, const TShortRect& b)
@@ -187,100 +206,122 @@ int CPageRecognizer::FindSharpOrNatural(int x, int code, int y, int H, TShortRec
     const int topLine = lines.y[0];
     const int bottomLine = lines.y[static_cast<std::size_t>(std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines) - 1)];
     const int e = H / 5;
-    int left = x - H / 2 - H / 4;
-    int right = x - 3;
-    TKeyProfile p = KeyColumns(left, topLine, right, bottomLine, buffer);
+    int windowLeft = x - H / 2 - H / 4;
+    const int windowRight = x - 3;
+    TKeyProfile p = KeyColumns(windowLeft, topLine, windowRight, bottomLine, buffer);
     if (p.count <= 0)
         return 0;
     // A barline or stem in the window: the accidental stands right of it.
-    const int d = SharpWindowLeftPastTallColumn(buffer, p, left, H);
+    const int d = SharpWindowLeftPastTallColumn(buffer, p, windowLeft, H);
     if (d > 0)
-        left = d;
-    p = KeyColumns(left, y - e, right, y + e, buffer);
+        windowLeft = d;
+    p = KeyColumns(windowLeft, y - e, windowRight, y + e, buffer);
     if (p.count <= 0 || !(p.minimum < p.average - 2 && p.average + 2 < p.maximum))
         return 0;
     const int peak = FindLastPeak(buffer, p.count - 1, p.maximum, H >> 3);
     if (peak < 0)
         return 0;
-    const int v = left + peak;
-    left = d > 0 ? std::max(v - e, d) : v - e;
-    right = std::min(v + e, x);
-    if (v <= left || v >= right)
-        return 0;
-    const int odd = code & 1;
-    // Each half: the left edge where the columns fall off left of the
-    // strongest one, and how many columns from it on stay dark.
-    const auto half = [&](int from, int to, bool upper, int& edge, int& dark) {
-        const TKeyProfile q = KeyColumns(left, from, right, to, buffer);
-        if (q.count <= 0 || !(q.minimum < q.average - 1 || q.average + 1 < q.maximum))
-            return false;
-        const int at = v - left;
-        const int outer = at > 0 ? RangeMinimum(buffer, 0, at) : q.minimum;
-        const int threshold = (outer + q.average) / 2;
-        if (upper) {
-            edge = StepWhile(buffer, at, -1, q.count, [&](int c) { return c > threshold; }) + 1;
-        } else {
-            edge = at;
-            for (int k = at; k >= std::max(at - e, 0); --k)
-                if (buffer[k] <= threshold) {
-                    edge = k;
-                    break;
-                }
-        }
-        const int inner = RangeMinimum(buffer, at, q.count);
-        const int limit = std::max(odd != 0 ? (q.average + 3 * inner) / 4 : (inner + q.average) / 2, 1);
-        dark = static_cast<int>(std::count_if(buffer + at, buffer + q.count, [&](int c) { return c > limit; }));
-        return true;
-    };
-    int upperEdge = 0, lowerEdge = 0, ku = 0, kl = 0;
-    if (!half(y - (H >> 2), y, true, upperEdge, ku) || !half(y, y + (H >> 2), false, lowerEdge, kl))
-        return 0;
-    const int edge = std::max(upperEdge, lowerEdge);
-    if (edge == 0)
-        return 0;
-    left += edge;
-    right = v + std::min(ku, kl);
-    const int width = right - left;
-    if (width < e / 4 + e / 8 + e / 16 || width > 2 * e || width <= 0)
-        return 0;
-    // Ink above and below the note's row.
-    for (const auto& [from, to] : {std::pair{y - e, y}, std::pair{y, y + e}}) {
-        const TKeyProfile q = KeyColumns(left, from, right, to, buffer);
-        if (q.count <= 0 || 2 * q.maximum < to - from)
+    const int v = windowLeft + peak;
+    // The box about the strongest column, which is a sharp's right
+    // stroke, reaches left by reach columns for its left stroke.
+    const auto read = [&](int reach, TShortRect& box, int& found) -> int {
+        int left = d > 0 ? std::max(v - reach, d) : v - reach;
+        int right = std::min(v + e, x);
+        if (v <= left || v >= right)
             return 0;
-    }
-    // Two strokes through the row with a lighter middle.
-    int Z = 0, z = 0;
-    BridgedColumnRunsThrough(left, right, y, buffer, Z, z, H >> 3, H >> 3);
-    if (Z < (H >> 2) || Z > (H >> 1) + (H >> 2) + (H >> 3) + (H >> 4))
-        return 0;
-    const int a = FindFirstPeak(buffer, width, Z, Z / 4);
-    const int b = FindLastPeak(buffer, width - 1, Z, Z / 4);
-    if (!(a < b && a <= width / 2 && width / 2 <= b))
-        return 0;
-    if (std::none_of(buffer + a, buffer + b, [&](int run) { return 4 * run < 3 * Z; }))
-        return 0;
-    const TShortRect candidate{static_cast<std::int16_t>(left), static_cast<std::int16_t>(y - e),
-                               static_cast<std::int16_t>(right), static_cast<std::int16_t>(y + e)};
-    // The natural scorer measures the thirds of the rectangle it is handed.
-    TShortRect sharpRect{}, naturalRect = candidate;
-    int sharp = ScoreSharp(candidate, sharpRect, y, width / 2, e, H, buffer);
-    int natural = ScoreNatural(candidate, naturalRect, y, width / 2, e, H, buffer);
-    // A natural is a glyph of its own: the column left of its box crosses
-    // nothing but stave lines. A rest's hooks or a flag beside a stem, cut
-    // out of the ink they belong to, rate as naturals too.
-    if (natural > 0 && !OnlyThinRunsInColumn(m_image, left - 1, y - e, y + e, H >> 4))
-        natural = 0;
-    if (sharp < 150)
-        sharp = 0;
-    out = candidate;
-    // A shape that rates as both is a natural when its strokes stop short.
-    if (sharp < natural || (natural > 0 && !SharpStrokesRunPast(m_image, left, right, y, e, H))) {
-        kind = kNoteNatural;
-        return natural;
-    }
-    kind = kNoteSharp;
-    return sharp;
+        const int odd = code & 1;
+        // Each half: the left edge where the columns fall off left of the
+        // strongest one, and how many columns from it on stay dark.
+        const auto half = [&](int from, int to, bool upper, int& edge, int& dark) {
+            const TKeyProfile q = KeyColumns(left, from, right, to, buffer);
+            if (q.count <= 0 || !(q.minimum < q.average - 1 || q.average + 1 < q.maximum))
+                return false;
+            const int at = v - left;
+            const int outer = at > 0 ? RangeMinimum(buffer, 0, at) : q.minimum;
+            const int threshold = (outer + q.average) / 2;
+            if (upper) {
+                edge = StepWhile(buffer, at, -1, q.count, [&](int c) { return c > threshold; }) + 1;
+            } else {
+                edge = at;
+                for (int k = at; k >= std::max(at - reach, 0); --k)
+                    if (buffer[k] <= threshold) {
+                        edge = k;
+                        break;
+                    }
+            }
+            const int inner = RangeMinimum(buffer, at, q.count);
+            const int limit = std::max(odd != 0 ? (q.average + 3 * inner) / 4 : (inner + q.average) / 2, 1);
+            dark = static_cast<int>(std::count_if(buffer + at, buffer + q.count, [&](int c) { return c > limit; }));
+            return true;
+        };
+        int upperEdge = 0, lowerEdge = 0, ku = 0, kl = 0;
+        if (!half(y - (H >> 2), y, true, upperEdge, ku) || !half(y, y + (H >> 2), false, lowerEdge, kl))
+            return 0;
+        const int edge = std::max(upperEdge, lowerEdge);
+        if (edge == 0)
+            return 0;
+        left += edge;
+        right = v + std::min(ku, kl);
+        const int width = right - left;
+        if (width < e / 4 + e / 8 + e / 16 || width > 2 * e || width <= 0)
+            return 0;
+        // Ink above and below the note's row.
+        for (const auto& [from, to] : {std::pair{y - e, y}, std::pair{y, y + e}}) {
+            const TKeyProfile q = KeyColumns(left, from, right, to, buffer);
+            if (q.count <= 0 || 2 * q.maximum < to - from)
+                return 0;
+        }
+        // Two strokes through the row with a lighter middle.
+        int Z = 0, z = 0;
+        BridgedColumnRunsThrough(left, right, y, buffer, Z, z, H >> 3, H >> 3);
+        if (Z < (H >> 2) || Z > (H >> 1) + (H >> 2) + (H >> 3) + (H >> 4))
+            return 0;
+        const int a = FindFirstPeak(buffer, width, Z, Z / 4);
+        const int b = FindLastPeak(buffer, width - 1, Z, Z / 4);
+        if (!(a < b && a <= width / 2 && width / 2 <= b))
+            return 0;
+        if (std::none_of(buffer + a, buffer + b, [&](int run) { return 4 * run < 3 * Z; }))
+            return 0;
+        const TShortRect candidate{static_cast<std::int16_t>(left), static_cast<std::int16_t>(y - e),
+                                   static_cast<std::int16_t>(right), static_cast<std::int16_t>(y + e)};
+        // The natural scorer measures the thirds of the rectangle it is handed.
+        TShortRect sharpRect{}, naturalRect = candidate;
+        int sharp = ScoreSharp(candidate, sharpRect, y, width / 2, e, H, buffer);
+        int natural = ScoreNatural(candidate, naturalRect, y, width / 2, e, H, buffer);
+        // A natural is a glyph of its own: the column left of its box crosses
+        // nothing but stave lines. A rest's hooks or a flag beside a stem, cut
+        // out of the ink they belong to, rate as naturals too.
+        if (natural > 0 && !OnlyThinRunsInColumn(m_image, left - 1, y - e, y + e, H >> 4))
+            natural = 0;
+        if (sharp < 150)
+            sharp = 0;
+        box = candidate;
+        // A shape that rates as both is a natural when its strokes stop short.
+        if (sharp < natural || (natural > 0 && !SharpStrokesRunPast(m_image, left, right, y, e, H))) {
+            found = kNoteNatural;
+            // The box reaches the ends of the strokes, so that the ink
+            // taken from the symbols holds the whole sign.
+            InkRowsOfColumns(m_image, left, right, y, H >> 1, box.top, box.bottom);
+            return natural;
+        }
+        found = kNoteSharp;
+        return sharp;
+    };
+    const int score = read(e, out, kind);
+    if (score > 0)
+        return score;
+    // Sharps drawn wide stand their strokes further apart than the box
+    // reaches; a second look twice as far left takes only a sharp that
+    // starts beyond the first look's reach. A box the first look held is
+    // other ink (a rest's hooks read as a natural or a sharp there).
+    TShortRect wide{};
+    int wideKind = 0;
+    const int wideScore = read(2 * e, wide, wideKind);
+    if (wideScore <= 0 || wideKind != kNoteSharp || wide.left >= v - e)
+        return score;
+    out = wide;
+    kind = wideKind;
+    return wideScore;
 }
 
 int CPageRecognizer::FindFlatBeforeNote(int x, int code, int y, int H, TShortRect& out, std::int16_t* buffer,

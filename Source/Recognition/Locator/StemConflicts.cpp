@@ -4,8 +4,28 @@
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
+#include "Locator/RectHelpers.h"
+
+#include <algorithm>
 
 namespace jx {
+
+namespace {
+
+// The left edge of the leftmost accidental of the stem's heads that meets
+// rect.
+int AccidentalsLeftIn(const CLocStem& stem, const CRect& rect)
+{
+    int left = rect.right;
+    for (int i = 0; i < stem.noteCount; ++i) {
+        const CLocNote& note = stem.notes[static_cast<std::size_t>(i)];
+        if (note.accidental != -1 && RectsMeet(note.accidentalRect, rect))
+            left = std::min(left, note.accidentalRect.left);
+    }
+    return left;
+}
+
+} // namespace
 
 void CLocPage::DropOverlappingAccidentals()
 {
@@ -58,8 +78,12 @@ void CLocPage::DropKeySignsAtStems()
                 int claim = 0;
                 stem.CheckKeySignature(entry, claim);
                 if (claim != 0) {
-                    keySigns.RemoveAt(i);
-                    removed = true;
+                    // The key was read on into the accidentals before the
+                    // stem's heads: it keeps the accidentals left of them.
+                    if (!keySigns.KeepLeftOf(i, AccidentalsLeftIn(stem, entry.rect))) {
+                        keySigns.RemoveAt(i);
+                        removed = true;
+                    }
                     break;
                 }
             }

@@ -97,6 +97,26 @@ void CLocMgrKeySign::AddLocated(int stave, int flat, int count, const TShortRect
     Append(std::move(entry));
 }
 
+bool CLocMgrKeySign::KeepLeftOf(int index, int x)
+{
+    auto& entry = static_cast<TKeySignData&>(*GetAt(index));
+    TKeySignData kept(entry.stave, entry.flat);
+    for (int k = 0; k < entry.accidentalCount; ++k)
+        if (entry.accidentals[static_cast<std::size_t>(k)].right < x)
+            kept.AddAccidental(entry.accidentals[static_cast<std::size_t>(k)]);
+    if (kept.accidentalCount == 0)
+        return false;
+    for (int k = 0; k < entry.naturalCount; ++k)
+        if (entry.naturals[static_cast<std::size_t>(k)].right < x)
+            kept.AddNatural(entry.naturals[static_cast<std::size_t>(k)]);
+    entry.rect = kept.rect;
+    entry.accidentals = kept.accidentals;
+    entry.accidentalCount = kept.accidentalCount;
+    entry.naturals = kept.naturals;
+    entry.naturalCount = kept.naturalCount;
+    return true;
+}
+
 bool CLocMgrKeySign::AddRecognized(int stave, int flat, int count, const TXYWHRect* rects)
 {
     auto entry = std::make_unique<TKeySignData>(stave, flat);

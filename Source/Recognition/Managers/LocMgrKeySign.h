@@ -80,6 +80,11 @@ public:
     // permille of the narrower, the weaker is removed from its list.
     static void ArbitrateCandidates(TCandidateLists& lists);
 
+    // Entry index keeps only its accidentals and naturals that end left of
+    // x, its rect made anew from them; false, the entry as it was, when no
+    // accidental would remain.
+    bool KeepLeftOf(int index, int x);
+
     const TKeySignData& Entry(int index) const { return static_cast<const TKeySignData&>(*GetAt(index)); }
     // The rectangle an entry is exported with: its union, starting 5 pixels
     // right of the first cancelling natural when it has naturals.

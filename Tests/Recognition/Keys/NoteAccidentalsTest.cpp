@@ -331,7 +331,7 @@ TEST(NoteAccidentalsTest, AccidentalsBeforeTheHeadsOfDevelopmentPages)
     std::printf("note accidentals: %d of %d read right, %d wrong\n", all.right, all.truth, all.wrong);
     ASSERT_GT(all.truth, 10);
     // The flats are found; some sharps and naturals of the Verovio fonts
-    // are not yet (22 of 29 in all), and none is read as another kind.
+    // are not yet (25 of 29 in all), and none is read as another kind.
     EXPECT_GE(all.right * 10, all.truth * 7);
     EXPECT_LE(all.wrong * 10, all.truth);
 }
@@ -391,6 +391,77 @@ TEST(NoteAccidentalsTest, NaturalsWhoseStrokesStopShortAreNoSharps)
         EXPECT_EQ(SearchBeforeHead(strip, {c.head[0], c.head[1], c.head[2], c.head[3]}, note), kNoteNatural)
             << c.page << " " << c.head[0];
     }
+}
+
+// Sharps wider than a line spacing and a half, in the Petaluma font, and
+// one over ledger lines above the stave.
+TEST(NoteAccidentalsTest, WideSharpsBeforeTheirHeads)
+{
+    struct Case {
+        const char* page;
+        int stave;
+        int head[4];
+    };
+    const Case cases[] = {
+        {"s00010-verovio-petaluma-p2-300-bw.tif", 4, {1947, 1632, 1976, 1660}},
+        {"s00010-verovio-petaluma-p2-300-bw.tif", 4, {410, 1621, 438, 1649}},
+        {"s00010-verovio-petaluma-p2-300-bw.tif", 6, {1698, 2414, 1726, 2442}},
+        {"s00010-verovio-petaluma-p1-300-bw.tif", 4, {1172, 1590, 1201, 1618}},
+        {"s00004-verovio-petaluma-p1-300-bw.tif", 2, {990, 1146, 1018, 1174}},
+        {"s00011-lilypond-emmentaler-p1-300-bw.tif", 8, {2145, 2893, 2172, 2916}},
+    };
+    for (const Case& c : cases) {
+        const QString page = QString::fromLatin1(c.page);
+        StaveStrip strip;
+        ASSERT_NE(DevsetPage::Shared(page, 300, DevsetPage::kClean), nullptr);
+        ASSERT_TRUE(strip.Cut(page, c.stave, 2400));
+        TShortRect note;
+        EXPECT_EQ(SearchBeforeHead(strip, {c.head[0], c.head[1], c.head[2], c.head[3]}, note), kNoteSharp)
+            << c.page << " " << c.head[0];
+    }
+}
+
+// Naturals whose crossbars, in the Bravura and Petaluma fonts, are nearly
+// as thick as a third of the box about the head and darken all its columns.
+TEST(NoteAccidentalsTest, NaturalsWithCrossbarsAsThickAsAThirdOfTheirBox)
+{
+    struct Case {
+        const char* page;
+        int stave;
+        int head[4];
+    };
+    const Case cases[] = {
+        {"s00001-verovio-bravura-p1-300-bw.tif", 7, {1818, 2823, 1843, 2844}},
+        {"s00010-verovio-petaluma-p2-300-bw.tif", 4, {575, 1621, 604, 1649}},
+        {"s00010-verovio-petaluma-p3-300-bw.tif", 2, {1620, 1034, 1648, 1062}},
+    };
+    for (const Case& c : cases) {
+        const QString page = QString::fromLatin1(c.page);
+        StaveStrip strip;
+        ASSERT_NE(DevsetPage::Shared(page, 300, DevsetPage::kClean), nullptr);
+        ASSERT_TRUE(strip.Cut(page, c.stave, 2400));
+        TShortRect note;
+        EXPECT_EQ(SearchBeforeHead(strip, {c.head[0], c.head[1], c.head[2], c.head[3]}, note), kNoteNatural)
+            << c.page << " " << c.head[0];
+    }
+}
+
+// A natural's box reaches the ends of its strokes, above and below the rows
+// about the head it was found on, so that the ink taken from the symbols
+// holds the whole sign.
+TEST(NoteAccidentalsTest, ANaturalsBoxReachesTheEndsOfItsStrokes)
+{
+    const QString page = QStringLiteral("s00011-lilypond-emmentaler-p1-300-bw.tif");
+    StaveStrip strip;
+    ASSERT_NE(DevsetPage::Shared(page, 300, DevsetPage::kClean), nullptr);
+    ASSERT_TRUE(strip.Cut(page, 0, 2400));
+    TShortRect note;
+    ASSERT_EQ(SearchBeforeHead(strip, {889, 248, 916, 271}, note), kNoteNatural);
+    // The truth's natural spans rows 228 to 291 of the page.
+    EXPECT_LE(note.top + strip.top, 230);
+    EXPECT_GE(note.bottom + strip.top, 289);
+    EXPECT_GE(note.left, 842);
+    EXPECT_LE(note.right, 859);
 }
 
 } // namespace

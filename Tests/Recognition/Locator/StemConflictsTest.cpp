@@ -185,6 +185,25 @@ TEST(StemConflictsTest, AKeySignatureGoesOnlyWhenTheStemClaimsIt)
     }
 }
 
+// A key read on into the accidental right before a head keeps the
+// accidentals left of it; the head keeps its own.
+TEST(StemConflictsTest, AKeyReadIntoANotesAccidentalKeepsTheAccidentalsLeftOfIt)
+{
+    ConflictPage page;
+    CLocStem& stem = page.AddStem(0, 220, 100, 170);
+    stem.bounds.left = 150;
+    CLocNote& head = ConflictPage::AddHead(stem, CRect(200, 150, 220, 170));
+    ConflictPage::AddAccidental(head, CRect(186, 140, 198, 175));
+    const TShortRect key[3] = {{100, 130, 112, 165}, {120, 145, 132, 180}, {186, 140, 198, 175}};
+    page.page.keySigns.AddLocated(0, 0, 3, key);
+    page.page.DropKeySignsAtStems();
+    ASSERT_EQ(page.page.keySigns.GetCount(), 1);
+    const auto& entry = page.page.keySigns.Entry(0);
+    EXPECT_EQ(entry.accidentalCount, 2);
+    EXPECT_EQ(entry.rect, CRect(100, 130, 132, 180));
+    EXPECT_EQ(page.page.StaveAt(0)->GetStem(0)->notes[0].accidental, 128);
+}
+
 TEST(StemConflictsTest, EighthAndSixteenthRestsRightOfAStemTakeItsDots)
 {
     struct Case {
