@@ -122,6 +122,26 @@ TEST(PageResultArcsTest, EndsTooFarApartInHeightAreNeverATie)
     EXPECT_TRUE(arcs.page.result.AddTie(0, ArcsPage::Below(1510, 2000, 1260), 0));
 }
 
+TEST(PageResultArcsTest, AnArcWhoseEndsLieOutsideTheTwoHeadsPassesOverThemAndIsNoTie)
+{
+    // The heads of one pitch span x 1490 to 1520 and 1990 to 2020.
+    const struct {
+        const char* what;
+        int x1, x2;
+        bool tie;
+    } cases[] = {
+        {"ends on the heads", 1510, 2000, true},
+        {"ends half a head outside", 1475, 2035, true},
+        {"the start further left", 1474, 2000, false},
+        {"the end further right", 1510, 2036, false},
+    };
+    for (const auto& c : cases) {
+        ArcsPage arcs;
+        EXPECT_EQ(arcs.page.result.AddTie(0, ArcsPage::Below(c.x1, c.x2), 0), c.tie) << c.what;
+        EXPECT_EQ(arcs.Spans<CTieChunkData>().size(), c.tie ? 1u : 0u) << c.what;
+    }
+}
+
 TEST(PageResultArcsTest, AnArcOverTwoOtherEventsBetweenOnePitchIsASlur)
 {
     // Heads of one pitch at x 1200 and 1900 with events a step higher
