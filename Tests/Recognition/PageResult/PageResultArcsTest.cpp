@@ -93,18 +93,25 @@ TEST(PageResultArcsTest, ArcsBetweenOnePitchAreTiesOthersSlurs)
 TEST(PageResultArcsTest, HairpinsStartAtTheirNoteSpansOverTheLineStartAtItsMusic)
 {
     ArcsPage arcs;
-    const auto eventAt = [&arcs](int i) { return arcs.notes[i]->GetChord()->GetVerticalEvent()->GetPosition(); };
+    const auto eventOf = [&arcs](int i) { return arcs.notes[i]->GetChord()->GetVerticalEvent(); };
+    // The marker stands just before its event, so that the event after it
+    // is its own and not the next one.
+    const auto startsAt = [&arcs](const CHairpinChunkData& hairpin, const CMeasureChunk* event) {
+        const CLongChunkEnd& begin = *hairpin.GetBeginMarker();
+        EXPECT_EQ(begin.GetPosition(), event->GetPosition() - 1);
+        EXPECT_EQ(arcs.page.Measure(0).FindNextChunk(&begin, CMeasureChunk::kVerticalEventTag), event);
+    };
     // A wedge starting a little right of the first note starts at its
     // event, not at a time between the first two notes.
     CRect wedge(1580, 1500, 1900, 1550);
     CHairpinChunkData* hairpin = arcs.page.result.AddHairpin(0, wedge, 1);
     ASSERT_NE(hairpin, nullptr);
-    EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), eventAt(0));
+    startsAt(*hairpin, eventOf(0));
     // Nearer the second note, at the second.
     CRect later(1800, 1500, 2400, 1550);
     hairpin = arcs.page.result.AddHairpin(0, later, 0);
     ASSERT_NE(hairpin, nullptr);
-    EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), eventAt(1));
+    startsAt(*hairpin, eventOf(1));
 
     // Left of the line's first measure: its first position.
     CCrescendoChunkData* word = arcs.page.result.AddCrescendo(0, CRect(980, 1500, 1200, 1550), 1);
@@ -355,7 +362,7 @@ TEST(PageResultArcsTest, AWedgeBeforeALinesFirstNoteComesFromTheLineBefore)
         CHairpinChunkData* hairpin = page.result.AddHairpin(0, wedge, 1);
         ASSERT_NE(hairpin, nullptr);
         EXPECT_EQ(hairpin->GetBeginMarker()->GetMeasure(), measureOf(page.last));
-        EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), page.last->GetChord()->GetVerticalEvent()->GetPosition());
+        EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), page.last->GetChord()->GetVerticalEvent()->GetPosition() - 1);
         EXPECT_EQ(hairpin->GetEndMarker()->GetMeasure(), measureOf(page.first));
     }
     {
@@ -388,7 +395,7 @@ TEST(PageResultArcsTest, AWedgeBeforeALinesFirstNoteComesFromTheLineBefore)
         EXPECT_NE(hairpin, open);
         EXPECT_EQ(own.left, 1475) << "the caller still gets the widened edge";
         EXPECT_EQ(hairpin->GetBeginMarker()->GetMeasure(), measureOf(page.first));
-        EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), page.first->GetChord()->GetVerticalEvent()->GetPosition());
+        EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), page.first->GetChord()->GetVerticalEvent()->GetPosition() - 1);
         EXPECT_EQ(open->GetEndMarker()->GetMeasure(), measureOf(page.last));
     }
 }
