@@ -60,11 +60,11 @@ TEST(ArcPassTest, ARunShorterThanAHeadStartsOnlyASteepArc)
     // A top shorter than a head with one leg falling a column every two
     // rows: the half of a slur that leaves a note at a line's end. It is an
     // arc once its leg falls three spacings and its top is wider than a
-    // third of a head (5).
+    // quarter of a head (4).
     const struct {
         int top, fall;
         std::size_t arcs;
-    } cases[] = {{12, 70, 1}, {12, 50, 0}, {6, 70, 1}, {5, 70, 0}};
+    } cases[] = {{12, 70, 1}, {12, 50, 0}, {5, 70, 1}, {4, 70, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.top << " " << c.fall);
         ArcPage page;
@@ -451,7 +451,8 @@ TEST(HairpinTest, NarrowWedgesWhoseLinesRunShorterThanAHeadAreFound)
     // A wedge 80 wide opening to 40 high: its 3-row lines give row runs of
     // about 12, less than a head (16), so no run reaches the arc tracing.
     // Opening to 60 high the runs are about 8, no more than half a head
-    // but more than a third (5); to 120 high they are 4 and reach nothing.
+    // but more than a quarter (4); to 120 high they are 4 and reach
+    // nothing.
     const struct {
         int spread;
         bool crescendo;
