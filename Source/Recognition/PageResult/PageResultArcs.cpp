@@ -255,7 +255,8 @@ CSlurChunkData* CPageResult::AddSlur(int n, const TRecogArc& arc)
         return nullptr;
     // An arc beginning over a line's clef and key, before its first note,
     // is the rest of a slur from the line before: of the one whose arc ran
-    // to that line's end, else of one leaving that line's last note.
+    // to that line's end, else of one leaving that line's last note, its
+    // marker just before that note's event so that it stays with it.
     if (CMeasure* before = LineBefore(n, arc.start.x, *first)) {
         if (CLongChunkData* open = TakeLineEndSpan(*before, CSlurChunkData::kTag, 0)) {
             MoveSpanMarker(*open, false, *last, p2);
@@ -263,7 +264,7 @@ CSlurChunkData* CPageResult::AddSlur(int n, const TRecogArc& arc)
         }
         if (const CMeasureChunk* leaving = before->FindLastChunk(CMeasureChunk::kVerticalEventTag)) {
             first = before;
-            p1 = leaving->GetPosition();
+            p1 = std::max(0, leaving->GetPosition() - 1);
         }
     }
     auto* slur = new CSlurChunkData(NextId());

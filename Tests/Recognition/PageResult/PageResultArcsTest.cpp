@@ -325,7 +325,11 @@ TEST(PageResultArcsTest, ASlurArcBeforeALinesFirstNoteComesFromTheLineBefore)
         EXPECT_NE(slur, ending);
         EXPECT_EQ(slurs(page).size(), 2u);
         EXPECT_EQ(slur->GetBeginMarker()->GetMeasure(), eventOf(page.last)->GetMeasure());
-        EXPECT_EQ(slur->GetBeginMarker()->GetPosition(), eventOf(page.last)->GetPosition());
+        // Just before the note's event, so that the marker stays with it.
+        EXPECT_EQ(slur->GetBeginMarker()->GetPosition(), eventOf(page.last)->GetPosition() - 1);
+        EXPECT_EQ(eventOf(page.last)->GetMeasure()->FindNextChunk(slur->GetBeginMarker(),
+                                                                   CMeasureChunk::kVerticalEventTag),
+                  eventOf(page.last));
         EXPECT_EQ(slur->GetEndMarker()->GetMeasure(), eventOf(page.first)->GetMeasure());
     }
     {
