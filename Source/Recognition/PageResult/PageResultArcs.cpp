@@ -98,6 +98,16 @@ ArcEndPoints ArcsEndPointsOf(const TRecogArc& arc)
     return {arc.start.x, arc.start.y, arc.end.x, arc.end.y, arc.down ? 1 : 0};
 }
 
+// A tie leaves its first head and reaches its last one: an arc whose ends
+// lie more than half a head outside the two heads is a slur from other
+// notes that passes over them.
+bool ArcsPassesOver(const TRecogArc& arc, const CNoteChunk& start, const CNoteChunk& end)
+{
+    const CRect& first = start.GetRecogRect().GetRect();
+    const CRect& last = end.GetRecogRect().GetRect();
+    return arc.start.x < first.left - first.Width() / 2 || arc.end.x > last.right + last.Width() / 2;
+}
+
 std::int32_t ArcsPitchOf(const CNoteBaseChunk* note)
 {
     const auto* head = dynamic_cast<const CNoteChunk*>(note);
@@ -157,7 +167,8 @@ bool CPageResult::AddTie(int n, const TRecogArc& arc, int limit, const std::vect
         else
             end = nullptr;
     } else if (start != nullptr && end != nullptr
-               && (start->GetPitch() != end->GetPitch() || ArcsEventsBetween(*start, *end) >= 2)) {
+               && (start->GetPitch() != end->GetPitch() || ArcsEventsBetween(*start, *end) >= 2
+                   || ArcsPassesOver(arc, *start, *end))) {
         return false;
     }
     if (start == nullptr && end == nullptr)
@@ -244,7 +255,8 @@ CSlurChunkData* CPageResult::AddSlur(int n, const TRecogArc& arc)
         return nullptr;
     // An arc beginning over a line's clef and key, before its first note,
     // is the rest of a slur from the line before: of the one whose arc ran
-    // to that line's end, else of one leaving that line's last note.
+    // to that line's end, else of one leaving that line's last note, its
+    // marker just before that note's event so that it stays with it.
     if (CMeasure* before = LineBefore(n, arc.start.x, *first)) {
         if (CLongChunkData* open = TakeLineEndSpan(*before, CSlurChunkData::kTag, 0)) {
             MoveSpanMarker(*open, false, *last, p2);
@@ -252,7 +264,7 @@ CSlurChunkData* CPageResult::AddSlur(int n, const TRecogArc& arc)
         }
         if (const CMeasureChunk* leaving = before->FindLastChunk(CMeasureChunk::kVerticalEventTag)) {
             first = before;
-            p1 = leaving->GetPosition();
+            p1 = std::max(0, leaving->GetPosition() - 1);
         }
     }
     auto* slur = new CSlurChunkData(NextId());

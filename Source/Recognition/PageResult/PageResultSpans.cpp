@@ -172,16 +172,19 @@ CHairpinChunkData* CPageResult::AddHairpin(int n, CRect& rect, int crescendo)
         n, rect, true, [kind](ScoreId id, const TRecogStave&, CMeasure& start, std::int32_t& at, CMeasure&,
                               std::int32_t&) {
             // A hairpin starts at the note or rest it stands under, not at
-            // a time between two of them.
+            // a time between two of them. Its marker goes just before that
+            // event, as a begin marker closes round its event: one at the
+            // event's own position sorts after it and is laid out with the
+            // gap to the next event.
             if (const CMeasureChunk* event = start.FindVerticalEventNear(at, 0))
-                at = event->GetPosition();
+                at = std::max(0, event->GetPosition() - 1);
             return new CHairpinChunkData(id, kind);
         });
     if (hairpin == nullptr)
         return nullptr;
     if (before != nullptr)
         if (const CMeasureChunk* leaving = before->FindLastChunk(CMeasureChunk::kVerticalEventTag))
-            MoveSpanMarker(*hairpin, true, *before, leaving->GetPosition());
+            MoveSpanMarker(*hairpin, true, *before, std::max(0, leaving->GetPosition() - 1));
     if (StandsAtLineEnd(n, rect))
         m_lineEndSpans.push_back(hairpin);
     return hairpin;

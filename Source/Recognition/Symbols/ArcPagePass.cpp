@@ -158,7 +158,7 @@ void CLocArches::ScanBandRows(const CRect& band)
     Image().GetRowProfile(rect, minimum, maximum, average, m_profile.data(), Image().RowData());
     const int N = m_params.headWidthB;
     const auto sweepRow = [&](int i, bool fromTop) {
-        if (m_profile[static_cast<std::size_t>(i)] <= N / 2)
+        if (m_profile[static_cast<std::size_t>(i)] <= N / 4)
             return;
         const int y = band.top + i;
         for (int x = band.left; x < band.right;) {
@@ -167,11 +167,13 @@ void CLocArches::ScanBandRows(const CRect& band)
                 HandleLongRun(CRect(run.from, y, run.to, y), fromTop);
             // A hairpin's lines are thin and slant, so a row crosses one in
             // a run of about its thickness over its slope: on ordinary
-            // wedges shorter than a head. So does the top of a steep slur
-            // that leaves a note at a line's start or end, with no second
-            // leg: such a run may start an arc only if its legs fall three
-            // spacings, where flags, clef hooks and letters do not reach.
-            else if (run.black && run.to - run.from > N / 2) {
+            // wedges shorter than a head, on wedges as high as a stave
+            // under half a head. So does the tip of a steep slur, as of
+            // one that leaves a note at a line's start or end with no
+            // second leg: such a run may start an arc only if its legs fall
+            // three spacings, where flags, clef hooks and letters do not
+            // reach.
+            else if (run.black && run.to - run.from > N / 4) {
                 CRect r(run.from, y, run.to, y);
                 if (!IsOnStaveLine(y, (run.from + run.to) / 2) && !InsideFoundArc(r) && !FindCrescendo(r)
                     && !FindDecrescendo(r))

@@ -255,7 +255,9 @@ void CLocArches::TestTieRun(const TXYWHRect& q, const TXYWHRect& r, int dir, con
     tie.UpdateEndsRect();
     tie.stave = StaveForSide(m_nCurrentStave, -dir, tie.rect.left, tie.rect.CenterPoint().y);
 
-    // A tie the row scan found already is not stored twice.
+    // A tie the row scan found already is not stored twice. Its ends box
+    // must also cover a fair share of the known one: a short tie under the
+    // curve of a slur lies wholly inside the slur's box and is its own arc.
     TXYWHRect box = AsXYWH(tie.rect), ends = AsXYWH(tie.endsRect);
     m_pPage->ClipRectToPage(box);
     m_pPage->ClipRectToPage(ends);
@@ -264,8 +266,10 @@ void CLocArches::TestTieRun(const TXYWHRect& q, const TXYWHRect& r, int dir, con
             const TXYWHRect knownBox = AsXYWH(known->rect), knownEnds = AsXYWH(known->endsRect);
             if (knownBox.width <= 0 || knownBox.height <= 0 || knownEnds.width <= 0 || knownEnds.height <= 0)
                 continue;
+            const long long shared = OverlapArea(ends, knownEnds);
             const long long smaller = std::min(Area(ends), Area(knownEnds));
-            if (static_cast<long long>(OverlapArea(ends, knownEnds)) * 1000 / smaller >= 500)
+            const long long larger = std::max(Area(ends), Area(knownEnds));
+            if (shared * 1000 / smaller >= 500 && shared * 1000 / larger >= 250)
                 return;
         }
     }

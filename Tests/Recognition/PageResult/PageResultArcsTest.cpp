@@ -93,18 +93,25 @@ TEST(PageResultArcsTest, ArcsBetweenOnePitchAreTiesOthersSlurs)
 TEST(PageResultArcsTest, HairpinsStartAtTheirNoteSpansOverTheLineStartAtItsMusic)
 {
     ArcsPage arcs;
-    const auto eventAt = [&arcs](int i) { return arcs.notes[i]->GetChord()->GetVerticalEvent()->GetPosition(); };
+    const auto eventOf = [&arcs](int i) { return arcs.notes[i]->GetChord()->GetVerticalEvent(); };
+    // The marker stands just before its event, so that the event after it
+    // is its own and not the next one.
+    const auto startsAt = [&arcs](const CHairpinChunkData& hairpin, const CMeasureChunk* event) {
+        const CLongChunkEnd& begin = *hairpin.GetBeginMarker();
+        EXPECT_EQ(begin.GetPosition(), event->GetPosition() - 1);
+        EXPECT_EQ(arcs.page.Measure(0).FindNextChunk(&begin, CMeasureChunk::kVerticalEventTag), event);
+    };
     // A wedge starting a little right of the first note starts at its
     // event, not at a time between the first two notes.
     CRect wedge(1580, 1500, 1900, 1550);
     CHairpinChunkData* hairpin = arcs.page.result.AddHairpin(0, wedge, 1);
     ASSERT_NE(hairpin, nullptr);
-    EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), eventAt(0));
+    startsAt(*hairpin, eventOf(0));
     // Nearer the second note, at the second.
     CRect later(1800, 1500, 2400, 1550);
     hairpin = arcs.page.result.AddHairpin(0, later, 0);
     ASSERT_NE(hairpin, nullptr);
-    EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), eventAt(1));
+    startsAt(*hairpin, eventOf(1));
 
     // Left of the line's first measure: its first position.
     CCrescendoChunkData* word = arcs.page.result.AddCrescendo(0, CRect(980, 1500, 1200, 1550), 1);
@@ -120,6 +127,26 @@ TEST(PageResultArcsTest, EndsTooFarApartInHeightAreNeverATie)
     EXPECT_FALSE(arcs.page.result.AddArc(0, ArcsPage::Below(1510, 2000, 1540), false, tool, 0));
     EXPECT_TRUE(arcs.Spans<CTieChunkData>().empty());
     EXPECT_TRUE(arcs.page.result.AddTie(0, ArcsPage::Below(1510, 2000, 1260), 0));
+}
+
+TEST(PageResultArcsTest, AnArcWhoseEndsLieOutsideTheTwoHeadsPassesOverThemAndIsNoTie)
+{
+    // The heads of one pitch span x 1490 to 1520 and 1990 to 2020.
+    const struct {
+        const char* what;
+        int x1, x2;
+        bool tie;
+    } cases[] = {
+        {"ends on the heads", 1510, 2000, true},
+        {"ends half a head outside", 1475, 2035, true},
+        {"the start further left", 1474, 2000, false},
+        {"the end further right", 1510, 2036, false},
+    };
+    for (const auto& c : cases) {
+        ArcsPage arcs;
+        EXPECT_EQ(arcs.page.result.AddTie(0, ArcsPage::Below(c.x1, c.x2), 0), c.tie) << c.what;
+        EXPECT_EQ(arcs.Spans<CTieChunkData>().size(), c.tie ? 1u : 0u) << c.what;
+    }
 }
 
 TEST(PageResultArcsTest, AnArcOverTwoOtherEventsBetweenOnePitchIsASlur)
@@ -298,7 +325,11 @@ TEST(PageResultArcsTest, ASlurArcBeforeALinesFirstNoteComesFromTheLineBefore)
         EXPECT_NE(slur, ending);
         EXPECT_EQ(slurs(page).size(), 2u);
         EXPECT_EQ(slur->GetBeginMarker()->GetMeasure(), eventOf(page.last)->GetMeasure());
-        EXPECT_EQ(slur->GetBeginMarker()->GetPosition(), eventOf(page.last)->GetPosition());
+        // Just before the note's event, so that the marker stays with it.
+        EXPECT_EQ(slur->GetBeginMarker()->GetPosition(), eventOf(page.last)->GetPosition() - 1);
+        EXPECT_EQ(eventOf(page.last)->GetMeasure()->FindNextChunk(slur->GetBeginMarker(),
+                                                                   CMeasureChunk::kVerticalEventTag),
+                  eventOf(page.last));
         EXPECT_EQ(slur->GetEndMarker()->GetMeasure(), eventOf(page.first)->GetMeasure());
     }
     {
@@ -335,7 +366,7 @@ TEST(PageResultArcsTest, AWedgeBeforeALinesFirstNoteComesFromTheLineBefore)
         CHairpinChunkData* hairpin = page.result.AddHairpin(0, wedge, 1);
         ASSERT_NE(hairpin, nullptr);
         EXPECT_EQ(hairpin->GetBeginMarker()->GetMeasure(), measureOf(page.last));
-        EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), page.last->GetChord()->GetVerticalEvent()->GetPosition());
+        EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), page.last->GetChord()->GetVerticalEvent()->GetPosition() - 1);
         EXPECT_EQ(hairpin->GetEndMarker()->GetMeasure(), measureOf(page.first));
     }
     {
@@ -368,7 +399,7 @@ TEST(PageResultArcsTest, AWedgeBeforeALinesFirstNoteComesFromTheLineBefore)
         EXPECT_NE(hairpin, open);
         EXPECT_EQ(own.left, 1475) << "the caller still gets the widened edge";
         EXPECT_EQ(hairpin->GetBeginMarker()->GetMeasure(), measureOf(page.first));
-        EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), page.first->GetChord()->GetVerticalEvent()->GetPosition());
+        EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), page.first->GetChord()->GetVerticalEvent()->GetPosition() - 1);
         EXPECT_EQ(open->GetEndMarker()->GetMeasure(), measureOf(page.last));
     }
 }

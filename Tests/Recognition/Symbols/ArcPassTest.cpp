@@ -57,27 +57,29 @@ TEST(ArcPassTest, OnlyRunsLongerThanAHeadStartALowArc)
 
 TEST(ArcPassTest, ARunShorterThanAHeadStartsOnlyASteepArc)
 {
-    // A top 12 wide (more than half a head, less than a head) with one leg
-    // falling a column every two rows: the half of a slur that leaves a
-    // note at a line's end. It is an arc once its leg falls three spacings.
+    // A top shorter than a head with one leg falling a column every two
+    // rows: the half of a slur that leaves a note at a line's end. It is an
+    // arc once its leg falls three spacings and its top is wider than a
+    // quarter of a head (4).
     const struct {
-        int fall;
+        int top, fall;
         std::size_t arcs;
-    } cases[] = {{70, 1}, {50, 0}};
+    } cases[] = {{12, 70, 1}, {12, 50, 0}, {5, 70, 1}, {4, 70, 0}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.top << " " << c.fall);
         ArcPage page;
         page.Stave5(200);
-        page.Fill(300, 100, 312, 101);
+        page.Fill(300, 100, 300 + c.top, 101);
         for (int k = 1; k <= c.fall; ++k)
             page.Fill(300 - (k + 1) / 2, 100 + k, 302 - (k + 1) / 2, 101 + k);
         CLocArches& arcs = page.Ready();
         arcs.LocatePage(*page.staves);
-        ASSERT_EQ(arcs.arcs.size(), c.arcs) << c.fall;
+        ASSERT_EQ(arcs.arcs.size(), c.arcs);
         if (c.arcs == 0)
             continue;
         EXPECT_EQ(arcs.arcs[0]->code, kArcSlur);
         EXPECT_EQ(arcs.arcs[0]->end1.y, 100 + c.fall);
-        EXPECT_EQ(arcs.arcs[0]->end2, CPoint(311, 100));
+        EXPECT_EQ(arcs.arcs[0]->end2, CPoint(299 + c.top, 100));
     }
 }
 
@@ -447,13 +449,15 @@ TEST(HairpinTest, OpenWedgesAreFoundOnceAndFilledOnesNot)
 TEST(HairpinTest, NarrowWedgesWhoseLinesRunShorterThanAHeadAreFound)
 {
     // A wedge 80 wide opening to 40 high: its 3-row lines give row runs of
-    // about 12, more than half a head (8) and less than a head (16), so no
-    // run reaches the arc tracing; half as steep runs of 6 reach nothing.
+    // about 12, less than a head (16), so no run reaches the arc tracing.
+    // Opening to 60 high the runs are about 8, no more than half a head
+    // but more than a quarter (4); to 120 high they are 4 and reach
+    // nothing.
     const struct {
         int spread;
         bool crescendo;
         std::size_t wedges;
-    } cases[] = {{20, true, 1}, {20, false, 1}, {40, true, 0}};
+    } cases[] = {{20, true, 1}, {20, false, 1}, {30, true, 1}, {30, false, 1}, {60, true, 0}};
     for (const auto& c : cases) {
         ArcPage page;
         page.Stave5(150);   // lines 151 .. 231

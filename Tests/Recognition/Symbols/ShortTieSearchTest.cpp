@@ -106,6 +106,37 @@ TEST(ShortTieSearchTest, ATieKnownAlreadyIsNotStoredAgain)
     EXPECT_EQ(page.asked, 1);
 }
 
+TEST(ShortTieSearchTest, AnArcKnownBeforeHidesTheTieOnlyWhenItsEndsBoxIsAboutTheTies)
+{
+    // The tie's ends box runs from column 214 to 259 and row 337 to 345.
+    const struct {
+        const char* what;
+        int code;
+        CRect rect, ends;
+        bool stored;
+    } cases[] = {
+        {"a slur curving round the tie", kArcSlur, CRect(150, 380, 330, 386), CRect(150, 300, 330, 386), true},
+        {"the tie as the row scan found it", kArcTie, CRect(222, 345, 252, 346), CRect(214, 337, 260, 346), false},
+        {"the tie with its ends followed down the heads", kArcTie, CRect(222, 345, 252, 346),
+         CRect(214, 320, 260, 346), false},
+    };
+    for (const auto& c : cases) {
+        TiePage page;
+        page.Cup(222, 30);
+        CLocArches& arcs = page.Ready({200, 260});
+        page.NetAnswers(arcs, 207);
+        auto known = std::make_unique<CArcheInfo>(nullptr, &page.Locator());
+        known->code = c.code;
+        known->rect = c.rect;
+        known->endsRect = c.ends;
+        arcs.arcs.push_back(std::move(known));
+        arcs.FindShortTies();
+        ASSERT_EQ(arcs.arcs.size(), c.stored ? 2u : 1u) << c.what;
+        if (c.stored)
+            EXPECT_EQ(arcs.arcs[1]->endsRect, CRect(214, 337, 259, 345)) << c.what;
+    }
+}
+
 TEST(ShortTieSearchTest, ATieAboveTheHeadsIsKeptOnlyWhenTheNetSaysAbove)
 {
     // A cap whose flat row 305 falls eight rows to each end, between the
