@@ -14,9 +14,11 @@ namespace jx {
 
 namespace {
 
-bool ScannerInside(const TShortRect& inner, const TShortRect& outer)
+// Within the outer stroke's columns and, but for a gap of up to slack rows,
+// its rows.
+bool ScannerInside(const TShortRect& inner, const TShortRect& outer, int slack)
 {
-    return outer.bottom >= inner.bottom && inner.top >= outer.top && inner.left >= outer.left
+    return outer.bottom + slack >= inner.bottom && inner.top + slack >= outer.top && inner.left >= outer.left
            && outer.right >= inner.right;
 }
 
@@ -68,6 +70,47 @@ int CStrokeScanner::Scan(const TStaveNeighbours& staves, const TMeasureLists& li
     return 1;
 }
 
+int CStrokeScanner::JogColumn(int x, int end, int past) const
+{
+    // A stem on a turned scan jogs a column sideways now and then: the row
+    // past its end is the end row's run moved by a column, and the columns
+    // on both sides of the jog run on as a stem's do, longer than the gap
+    // a walk may bridge (even in the walk that bridges none). The outline
+    // of a head or the curve of a slur or flag meeting the stroke there
+    // moves a column every few rows.
+    const int least = static_cast<int>(m_pCur->spacing * 0.3);
+    int left = x, right = x, top = end, bottom = end;
+    if (m_pRle->GetRowRun(left, right, end) != 0 || right - left >= m_nMaxWidth
+        || m_pRle->GetColumnRun(x, top, bottom) != 0 || bottom - top <= least)
+        return x;
+    for (const int side : {x + 1, x - 1}) {
+        int l = side, r = side;
+        if (side < 0 || side >= m_pRle->GetWidth() || m_pRle->GetRowRun(l, r, past) != 0)
+            continue;
+        const int dl = l - left, dr = r - right;
+        if (dl * dr <= 0 || std::abs(dl) > 1 || std::abs(dr) > 1)
+            continue;
+        int from = past, to = past;
+        if (m_pRle->GetColumnRun(side, from, to) != 0 || (past > end ? to - past : past + 1 - from) <= least)
+            continue;
+        // A stem's foot may run on into a beam, wider than two spacings;
+        // a row within half a spacing past the jog as wide as a head is
+        // the (grace) head the stem ends at.
+        bool head = false;
+        const int step = past > end ? 1 : -1;
+        for (int k = 0; k <= m_pCur->spacing / 2 && !head; ++k) {
+            int hl = side, hr = side;
+            const int row = past + k * step;
+            if (row < 0 || row >= m_pRle->GetHeight() || m_pRle->GetRowRun(hl, hr, row) != 0)
+                break;
+            head = hr - hl >= m_nMaxWidth && hr - hl < 2 * m_pCur->spacing;
+        }
+        if (!head)
+            return side;
+    }
+    return x;
+}
+
 int CStrokeScanner::WalkUp(int x, int from) const
 {
     for (;;) {
@@ -88,8 +131,13 @@ int CStrokeScanner::WalkDown(int x, int from) const
         const int white = m_pRle->GetColumnRun(x, y, to);
         if (y == to)
             return y - 2;   // left the image
-        if (white != 0 && to - y > m_nMaxGap)
-            return y;
+        if (white != 0 && to - y > m_nMaxGap) {
+            const int side = y > 0 ? JogColumn(x, y - 1, y) : x;
+            if (side == x)
+                return y;
+            x = side;
+            continue;
+        }
         from = to;
     }
 }
@@ -329,10 +377,14 @@ void CStrokeScanner::RemoveNested()
     for (int i = 0; i + 1 < m_nCount; ++i) {
         const TShortRect& b = m_items[static_cast<std::size_t>(i)];
         const TShortRect& a = m_items[static_cast<std::size_t>(i + 1)];
+        // A stem followed through its jogs is measured wider than a piece
+        // of one of its columns alone, which may start a row higher: a
+        // piece within its columns and, but for a bridged gap, its rows is
+        // its own.
         int drop = -1;
-        if (ScannerInside(b, a))
+        if (ScannerInside(b, a, m_nMaxGap))
             drop = i;
-        else if (ScannerInside(a, b))
+        else if (ScannerInside(a, b, m_nMaxGap))
             drop = i + 1;
         if (drop < 0)
             continue;

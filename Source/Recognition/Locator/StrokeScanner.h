@@ -57,7 +57,11 @@ private:
     // 1 with a white gap longer than maxGap at (x, y), else 0 with the
     // stroke's rows through it.
     int FindRun(int x, int y, int& top, int& bottom) const;
-    // Walks up (down) from the run [from, to) over short gaps.
+    // The column a stroke in column x goes on in past its end row, jogged
+    // a column sideways, or x when it ends there.
+    int JogColumn(int x, int end, int past) const;
+    // Walks up (down) from the run [from, to) over short gaps; down also
+    // over a stem's jogs.
     int WalkUp(int x, int from) const;
     int WalkDown(int x, int from) const;
     bool MeasureHeight(TShortRect& s) const;

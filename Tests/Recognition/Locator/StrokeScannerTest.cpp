@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace jx {
@@ -132,6 +133,34 @@ TEST(StrokeScannerTest, OverlappingStrokesWidenOrJoin)
     EXPECT_EQ(scanner.At(1).left, 60);
 }
 
+TEST(StrokeScannerTest, APieceOfAJoggedStemGoesThoughItStartsARowHigher)
+{
+    // A stem followed through its jogs spans columns 60 to 63 from row 51;
+    // a piece of its right column alone starts at row 50. Within its
+    // columns and, but for a bridged gap, its rows, the piece goes; one
+    // starting further up than a bridged gap is a stroke of its own.
+    struct Case {
+        const char* name;
+        std::int16_t top;
+        int count;
+    };
+    for (const Case& c : {Case{"a row higher", 50, 1}, Case{"seven rows higher", 44, 2}}) {
+        SCOPED_TRACE(c.name);
+        ScannerPage page;
+        page.Stave(20, 380, 100);
+        ASSERT_TRUE(page.Begin());
+        CStrokeScanner& a = page.Locator().strokeScannerA;
+        page.Scan(a, 0, -1);   // the stave's own gap: 6 rows
+        ASSERT_EQ(a.Count(), 0);
+        a.AddStroke({62, c.top, 63, 150});
+        a.AddStroke({60, 51, 63, 180});
+        ASSERT_EQ(a.Count(), 2);
+        a.RemoveNested();
+        ASSERT_EQ(a.Count(), c.count);
+        EXPECT_EQ(a.At(c.count - 1).left, 60);
+    }
+}
+
 TEST(StrokeScannerTest, ThePiecesOfAStemJoinAcrossAJog)
 {
     // A stem two columns wide jogs one column right at row 100; the piece
@@ -156,6 +185,52 @@ TEST(StrokeScannerTest, ThePiecesOfAStemJoinAcrossAJog)
             EXPECT_EQ(scanner.At(0).top, 50);
             EXPECT_EQ(scanner.At(0).bottom, 180);
         }
+    }
+}
+
+TEST(StrokeScannerTest, AStemFollowsItsJogsIntoABeam)
+{
+    // A two-column stem on a turned scan moves a column sideways and ends
+    // in a beam: the stroke runs from its top to the beam's foot, but not
+    // on into a head as wide as a spacing past the jog. A stroke
+    // going on two columns over and wider, or a curve (a head's outline, a
+    // slur) moving a column every two rows, is another one: the stem ends
+    // where its own columns end (in the curve's first step).
+    struct Piece {
+        int left, top, right, bottom;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Piece> pieces;
+        int bottom;
+    };
+    const std::vector<Case> cases{
+        {"two jogs right into a beam",
+         {{100, 60, 102, 140}, {101, 140, 103, 147}, {102, 147, 104, 172}, {102, 150, 160, 160}, {102, 163, 160, 172}},
+         172},
+        {"a jog left", {{100, 60, 102, 120}, {99, 120, 101, 172}}, 172},
+        {"two jogs into a head", {{100, 60, 102, 140}, {101, 140, 103, 147}, {102, 147, 104, 150}, {102, 150, 120, 165}},
+         147},
+        {"wider two columns over", {{100, 60, 102, 150}, {102, 150, 106, 172}}, 150},
+        {"a curve moving a column every two rows",
+         {{100, 60, 102, 150}, {101, 150, 103, 152}, {102, 152, 104, 154}, {103, 154, 105, 156}, {104, 156, 106, 158},
+          {105, 158, 107, 160}},
+         152},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScannerPage page;
+        page.Stave(20, 380, 100);
+        for (const Piece& p : c.pieces)
+            page.Fill(p.left, p.top, p.right, p.bottom);
+        ASSERT_TRUE(page.Begin());
+        CStrokeScanner& a = page.Locator().strokeScannerA;
+        page.Scan(a, 0, -1);
+        const auto strokes = ScannerPage::Strokes(a);
+        const auto stem = std::find_if(strokes.begin(), strokes.end(),
+                                       [](const auto& s) { return s[0] <= 101 && s[2] >= 100 && s[1] == 60; });
+        ASSERT_NE(stem, strokes.end());
+        EXPECT_EQ((*stem)[3], c.bottom);
     }
 }
 
