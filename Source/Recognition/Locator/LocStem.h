@@ -309,6 +309,10 @@ public:
     // The staff position of a grace head: the nearest line or space to its
     // centre row, above the stave too.
     static int GraceHeadPosition(const CStaveParams& params, const CRect& head);
+    // The column run of a grace stem standing inside the box of the stem's
+    // one head, for head width w and line spacing s: true and its rows in
+    // stroke when one ends in the head's rows, 1.5 spacings or more tall.
+    bool GraceStemInsideHead(const CRleImage& image, int w, double s, CRect& stroke) const;
     // The area left of the stem checked for a grace note's stem and its cut
     // classified; a grace note found is added to manager as a stem record
     // with its one head, unless an entry already covers the place. 1 when
@@ -319,8 +323,10 @@ public:
     // than an ordinary one: the area a chord standing a head width right of
     // the stem would have searched. A head narrower than 0.92 spacings goes
     // to the grace note whole; one narrower than 0.95 spacings by more than
-    // a pixel lets the stem be up to 4.3 spacings long. 1 when a grace note
-    // was added.
+    // a pixel lets the stem be up to 4.3 spacings long. A stem shorter than
+    // 3.1 spacings with an ordinary head box, a grace flag's tail, has the
+    // grace stem standing inside that box tested. 1 when a grace note was
+    // added.
     int FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                          const CStaveParams& params) const;
 

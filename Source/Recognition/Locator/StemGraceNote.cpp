@@ -232,13 +232,46 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
     // off the stave while its chord sits on it) is seen by no chord's
     // search. Its own stem was located with its small head.
     const int w = params.headWidthB;
-    if (noteCount != 1 || w <= 0 || notes[0].rect.Width() >= w - w / 8)
+    if (noteCount != 1 || w <= 0)
         return 0;
     const double s = params.staveInfo != nullptr ? params.staveInfo->spacing : 0.0;
+    if (notes[0].rect.Width() >= w - w / 8) {
+        // The upright tail of a grace note's flag, right of its stem, is as
+        // short as a grace stem; the stem search may take it for the stem
+        // and fit an ordinary head box over the grace head and its real
+        // stem. That stem, standing inside the box, is tested instead.
+        CRect inner;
+        if (page == nullptr || page->GetOwner() == nullptr || rect.Height() >= kGraceStemSpacings * s
+            || !GraceStemInsideHead(page->GetOwner()->Image(), w, s, inner))
+            return 0;
+        return FindGraceNoteBefore(inner.right + w, &inner, nullptr, kGraceStemSpacings, manager, classifier, params);
+    }
     const int width = notes[0].rect.Width();
     const CRect* smallHead = width < kGraceHeadSpacings * s ? &notes[0].rect : nullptr;
     const double longest = width + 1 < kOrdinaryHeadSpacings * s ? kLongGraceStemSpacings : kGraceStemSpacings;
     return FindGraceNoteBefore(rect.right + w, &rect, smallHead, longest, manager, classifier, params);
+}
+
+bool CLocStem::GraceStemInsideHead(const CRleImage& image, int w, double s, CRect& stroke) const
+{
+    // A stem's own head box stands left of it. The grace stem inside it
+    // keeps off the box's left quarter (the head's ink) and off the stem's
+    // columns; its run ends in the head's rows, where it joins the head,
+    // and reaches at least 1.5 spacings above the head's middle.
+    const CRect& head = notes[0].rect;
+    const int middle = (head.top + head.bottom) / 2;
+    int best = 0;
+    for (int x = std::max(0, head.left + w / 4); x < std::min({head.right, rect.left - 2, image.GetWidth()}); ++x) {
+        int start = 0, end = 0;
+        for (int y = std::max(0, rect.top - w); NextColumnRun(image, x, y, start, end) && start < head.bottom;
+             y = end) {
+            if (end <= head.top || end > head.bottom + 2 || middle - start < 1.5 * s || middle - start <= best)
+                continue;
+            best = middle - start;
+            stroke = CRect(x, start, x + 1, end);
+        }
+    }
+    return best > 0;
 }
 
 int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRect* smallHead, double longest,

@@ -387,7 +387,7 @@ void ForEachGraceHeadCut(const std::function<void(const PageCut&, const CRect&, 
 TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeadsPlace)
 {
     const std::vector<PageCut> cuts = ReadPageCuts();
-    ASSERT_EQ(cuts.size(), 11u);
+    ASSERT_EQ(cuts.size(), 12u);
     CLinearGlyphClassifier classifier;
     classifier.InitGraceNote();
     for (const PageCut& cut : cuts) {
@@ -540,6 +540,49 @@ TEST(GraceNoteTest, ALongStemIsAGraceNotesOnlyUnderAHeadNarrowerThanAnyOrdinaryO
         // reaches further left of the stem than half the page's head width.
         const CRect e = search.page.Locator().graceNotes.GetAt(0)->rect;
         EXPECT_TRUE(e.left <= head.left && e.top <= head.top && e.right >= head.right && e.bottom >= head.bottom)
+            << e.left << "," << e.top << " .. " << e.right << "," << e.bottom;
+    }
+}
+
+// The cut s00011-p1-flagtail holds a grace note whose flag ends in an
+// upright tail right of its stem, as short as a grace stem. The stem search
+// took the tail for the stem and fitted an ordinary head box (columns
+// 81 .. 104) over the grace head and its real stem (columns 95 .. 97); no
+// chord's search reaches the grace note. The tail's record is a grace note
+// when its box holds that stem; not when the box stops short of it, nor when
+// the record is as tall as an ordinary stem.
+TEST(GraceNoteTest, AGraceStemInsideTheOrdinaryHeadBoxOfItsFlagsTailIsAGraceNote)
+{
+    const std::vector<PageCut> cuts = ReadPageCuts();
+    const PageCut* cut = NamedCut(cuts, "s00011-p1-flagtail");
+    ASSERT_NE(cut, nullptr);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    const CRect tail(105, 39, 110, 76);
+    const CRect box(81, 63, 105, 84);
+    struct Case {
+        const char* name;
+        CRect stem;
+        CRect head;
+        int found;
+    };
+    for (const Case& c : {Case{"the tail and the box over the grace head", tail, box, 1},
+                          Case{"a box stopping short of the grace stem", tail, CRect(70, 63, 94, 84), 0},
+                          Case{"a record as tall as an ordinary stem", CRect(105, 10, 110, 76), box, 0}}) {
+        SCOPED_TRACE(c.name);
+        CutSearch search(*cut);
+        ASSERT_TRUE(search.ready);
+        ASSERT_EQ(search.FindOwn(classifier, c.stem, 133, c.head), c.found);
+        if (c.found == 0)
+            continue;
+        // The entry stands at the grace stem and covers most of the box, so
+        // that the tail's record gives its head up.
+        const CRect e = search.page.Locator().graceNotes.GetAt(0)->rect;
+        EXPECT_LE(e.left, 95);
+        EXPECT_GE(e.right, 97);
+        const int across = std::max(0, std::min<int>(e.right, box.right) - std::max<int>(e.left, box.left));
+        const int down = std::max(0, std::min<int>(e.bottom, box.bottom) - std::max<int>(e.top, box.top));
+        EXPECT_GE(2 * across * down, box.Width() * box.Height())
             << e.left << "," << e.top << " .. " << e.right << "," << e.bottom;
     }
 }
