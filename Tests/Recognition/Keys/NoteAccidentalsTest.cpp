@@ -367,83 +367,65 @@ TEST(NoteAccidentalsTest, FlagsBeforeAHeadAreNoNatural)
     EXPECT_EQ(SearchBeforeHead(strip, {2306, 280, 2335, 308}, note), 0);
 }
 
-// Naturals whose box about the head rates as a sharp too: their strokes
-// stop short of where a sharp's run on, the left one below the box and the
-// right one above it.
-TEST(NoteAccidentalsTest, NaturalsWhoseStrokesStopShortAreNoSharps)
+// Heads of the development pages and the accidental the search before
+// each must read.
+struct HeadCase {
+    const char* page;
+    int stave;
+    int head[4];
+};
+
+void ExpectBeforeHeads(std::initializer_list<HeadCase> cases, int kind)
 {
-    struct Case {
-        const char* page;
-        int stave;
-        int head[4];
-    };
-    const Case cases[] = {
-        {"s00011-lilypond-emmentaler-p1-300-bw.tif", 4, {476, 1599, 503, 1621}},
-        {"s00001-verovio-bravura-p1-300-bw.tif", 6, {2226, 2404, 2251, 2426}},
-        {"s00001-verovio-bravura-p1-300-bw.tif", 7, {845, 2801, 870, 2823}},
-    };
-    for (const Case& c : cases) {
+    for (const HeadCase& c : cases) {
         const QString page = QString::fromLatin1(c.page);
         StaveStrip strip;
         ASSERT_NE(DevsetPage::Shared(page, 300, DevsetPage::kClean), nullptr);
         ASSERT_TRUE(strip.Cut(page, c.stave, 2400));
         TShortRect note;
-        EXPECT_EQ(SearchBeforeHead(strip, {c.head[0], c.head[1], c.head[2], c.head[3]}, note), kNoteNatural)
+        EXPECT_EQ(SearchBeforeHead(strip, {c.head[0], c.head[1], c.head[2], c.head[3]}, note), kind)
             << c.page << " " << c.head[0];
     }
+}
+
+// Naturals whose box about the head rates as a sharp too: their strokes
+// stop short of where a sharp's run on, the left one below the box and the
+// right one above it.
+TEST(NoteAccidentalsTest, NaturalsWhoseStrokesStopShortAreNoSharps)
+{
+    ExpectBeforeHeads({
+                          {"s00011-lilypond-emmentaler-p1-300-bw.tif", 4, {476, 1599, 503, 1621}},
+                          {"s00001-verovio-bravura-p1-300-bw.tif", 6, {2226, 2404, 2251, 2426}},
+                          {"s00001-verovio-bravura-p1-300-bw.tif", 7, {845, 2801, 870, 2823}},
+                      },
+                      kNoteNatural);
 }
 
 // Sharps wider than a line spacing and a half, in the Petaluma font, and
 // one over ledger lines above the stave.
 TEST(NoteAccidentalsTest, WideSharpsBeforeTheirHeads)
 {
-    struct Case {
-        const char* page;
-        int stave;
-        int head[4];
-    };
-    const Case cases[] = {
-        {"s00010-verovio-petaluma-p2-300-bw.tif", 4, {1947, 1632, 1976, 1660}},
-        {"s00010-verovio-petaluma-p2-300-bw.tif", 4, {410, 1621, 438, 1649}},
-        {"s00010-verovio-petaluma-p2-300-bw.tif", 6, {1698, 2414, 1726, 2442}},
-        {"s00010-verovio-petaluma-p1-300-bw.tif", 4, {1172, 1590, 1201, 1618}},
-        {"s00004-verovio-petaluma-p1-300-bw.tif", 2, {990, 1146, 1018, 1174}},
-        {"s00011-lilypond-emmentaler-p1-300-bw.tif", 8, {2145, 2893, 2172, 2916}},
-    };
-    for (const Case& c : cases) {
-        const QString page = QString::fromLatin1(c.page);
-        StaveStrip strip;
-        ASSERT_NE(DevsetPage::Shared(page, 300, DevsetPage::kClean), nullptr);
-        ASSERT_TRUE(strip.Cut(page, c.stave, 2400));
-        TShortRect note;
-        EXPECT_EQ(SearchBeforeHead(strip, {c.head[0], c.head[1], c.head[2], c.head[3]}, note), kNoteSharp)
-            << c.page << " " << c.head[0];
-    }
+    ExpectBeforeHeads({
+                          {"s00010-verovio-petaluma-p2-300-bw.tif", 4, {1947, 1632, 1976, 1660}},
+                          {"s00010-verovio-petaluma-p2-300-bw.tif", 4, {410, 1621, 438, 1649}},
+                          {"s00010-verovio-petaluma-p2-300-bw.tif", 6, {1698, 2414, 1726, 2442}},
+                          {"s00010-verovio-petaluma-p1-300-bw.tif", 4, {1172, 1590, 1201, 1618}},
+                          {"s00004-verovio-petaluma-p1-300-bw.tif", 2, {990, 1146, 1018, 1174}},
+                          {"s00011-lilypond-emmentaler-p1-300-bw.tif", 8, {2145, 2893, 2172, 2916}},
+                      },
+                      kNoteSharp);
 }
 
 // Naturals whose crossbars, in the Bravura and Petaluma fonts, are nearly
 // as thick as a third of the box about the head and darken all its columns.
 TEST(NoteAccidentalsTest, NaturalsWithCrossbarsAsThickAsAThirdOfTheirBox)
 {
-    struct Case {
-        const char* page;
-        int stave;
-        int head[4];
-    };
-    const Case cases[] = {
-        {"s00001-verovio-bravura-p1-300-bw.tif", 7, {1818, 2823, 1843, 2844}},
-        {"s00010-verovio-petaluma-p2-300-bw.tif", 4, {575, 1621, 604, 1649}},
-        {"s00010-verovio-petaluma-p3-300-bw.tif", 2, {1620, 1034, 1648, 1062}},
-    };
-    for (const Case& c : cases) {
-        const QString page = QString::fromLatin1(c.page);
-        StaveStrip strip;
-        ASSERT_NE(DevsetPage::Shared(page, 300, DevsetPage::kClean), nullptr);
-        ASSERT_TRUE(strip.Cut(page, c.stave, 2400));
-        TShortRect note;
-        EXPECT_EQ(SearchBeforeHead(strip, {c.head[0], c.head[1], c.head[2], c.head[3]}, note), kNoteNatural)
-            << c.page << " " << c.head[0];
-    }
+    ExpectBeforeHeads({
+                          {"s00001-verovio-bravura-p1-300-bw.tif", 7, {1818, 2823, 1843, 2844}},
+                          {"s00010-verovio-petaluma-p2-300-bw.tif", 4, {575, 1621, 604, 1649}},
+                          {"s00010-verovio-petaluma-p3-300-bw.tif", 2, {1620, 1034, 1648, 1062}},
+                      },
+                      kNoteNatural);
 }
 
 // A natural's box reaches the ends of its strokes, above and below the rows

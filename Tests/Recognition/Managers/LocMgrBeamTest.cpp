@@ -272,6 +272,19 @@ TEST(LocMgrBeamTest, ExportStopsAtABeamWhoseStaveThePageResultLacks)
     }
 }
 
+// Two staves of one system on a page 500 x 600, their parameters set.
+bool BeginTwoStaveSystem(LocatorPage& drawn)
+{
+    drawn.AddStave(20, 480, 40);
+    drawn.AddStave(20, 480, 240);
+    drawn.JoinSystem(0, 1);
+    if (!drawn.Begin())
+        return false;
+    for (int i = 0; i < 2; ++i)
+        drawn.Locator().InitStaveParams(i, &drawn.Stave(i), &drawn.Recognizer().Header(), 16, 16, 15);
+    return true;
+}
+
 // A beam between the two staves of a system goes with the stave of its
 // leftmost stem, though the other stave holds more of its stems: all its
 // chords are written into that stave's measure, the heads of the other
@@ -281,13 +294,8 @@ TEST(LocMgrBeamTest, ABeamBetweenTwoStavesGoesWithItsLeftmostStem)
     for (const int first : {0, 1}) {
         SCOPED_TRACE(first);
         LocatorPage drawn(500, 600);
-        drawn.AddStave(20, 480, 40);
-        drawn.AddStave(20, 480, 240);
-        drawn.JoinSystem(0, 1);
-        ASSERT_TRUE(drawn.Begin());
+        ASSERT_TRUE(BeginTwoStaveSystem(drawn));
         CLocPage& locator = drawn.Locator();
-        for (int i = 0; i < 2; ++i)
-            locator.InitStaveParams(i, &drawn.Stave(i), &drawn.Recognizer().Header(), 16, 16, 15);
         // Stems at 100, 200 and 300 meeting the beam at row 190: the first
         // on stave `first`, the other two on the other stave; a stem of
         // stave 0 reaches down to the beam, one of stave 1 up to it.
@@ -336,13 +344,8 @@ TEST(LocMgrBeamTest, AStemOfTheOtherStaveTouchingTheBeamsEndJoinsThroughItsBand)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stave * 1000 + c.bottom);
         LocatorPage drawn(500, 600);
-        drawn.AddStave(20, 480, 40);
-        drawn.AddStave(20, 480, 240);
-        drawn.JoinSystem(0, 1);
-        ASSERT_TRUE(drawn.Begin());
+        ASSERT_TRUE(BeginTwoStaveSystem(drawn));
         CLocPage& locator = drawn.Locator();
-        for (int i = 0; i < 2; ++i)
-            locator.InitStaveParams(i, &drawn.Stave(i), &drawn.Recognizer().Header(), 16, 16, 15);
         CLocStave& lower = *locator.StaveAt(1);
         for (const int x : {300, 200}) {
             CLocStem stem(&locator, true);
