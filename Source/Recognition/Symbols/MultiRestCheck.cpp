@@ -4,6 +4,8 @@
 #include "TextOcr/TextOcr.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -44,8 +46,75 @@ bool TMultiRestCheck::Check(const CRect& candidate)
     if (GetStaveLinesAt(lines, m_stave) == 0)
         return false;
     if (!FindShape(candidate))
-        return false;
+        return FindRestBlocks(candidate);
     ReadNumber(candidate);
+    return true;
+}
+
+int TMultiRestCheck::BlockMeasures(const TColumn& column) const
+{
+    const int S = m_stave.spacing;
+    const int reach = m_t + 1;
+    if (!column.black || std::abs(column.from - lines.y[1]) > reach)
+        return 0;
+    const int last = column.to - 1;
+    if (std::abs(last - lines.y[3]) <= reach)
+        return 4;
+    if (std::abs(last - lines.y[2]) <= reach)
+        return 2;
+    if (3 * (last - lines.y[1]) >= S && 5 * (last - lines.y[1]) <= 4 * S)
+        return 1;
+    return 0;
+}
+
+bool TMultiRestCheck::FindRestBlocks(const CRect& candidate)
+{
+    const int S = m_stave.spacing;
+    // The probe row lies in every block, below the second line.
+    const int probe = lines.y[1] + m_t + std::max(1, S / 6);
+    // The first and fourth spaces stay empty: no block reaches them. The
+    // first is looked at just above the second line, as the number's
+    // descender may reach into it from above.
+    const int firstSpace = lines.y[1] - m_t - std::max(1, S / 6), fourthSpace = lines.y[3] + S / 2;
+    int measures = 0, longBlocks = 0;
+    found = CRect();
+    for (int x = candidate.left; x < candidate.right;) {
+        if (ColumnAt(x, firstSpace).black || ColumnAt(x, fourthSpace).black)
+            return false;
+        if (!ColumnAt(x, probe).black) {
+            ++x;
+            continue;
+        }
+        // A block: the columns black at the probe row, of the kind most of
+        // them show (a tapered edge column may end a line early).
+        std::array<int, 5> tally{};
+        const int from = x;
+        for (; x < candidate.right && ColumnAt(x, probe).black; ++x) {
+            if (ColumnAt(x, firstSpace).black || ColumnAt(x, fourthSpace).black)
+                return false;
+            ++tally[static_cast<std::size_t>(BlockMeasures(ColumnAt(x, probe)))];
+        }
+        const int kind = static_cast<int>(std::max_element(tally.begin(), tally.end()) - tally.begin());
+        const int width = x - from;
+        if (kind == 0 || 4 * width < S || width < 2)
+            return false;
+        if (kind == 1 ? (3 * width < 2 * S || width > 2 * S) : 2 * width > 3 * S)
+            return false;
+        measures += kind;
+        if (kind > 1)
+            ++longBlocks;
+        const int bottom = kind == 4 ? lines.y[3] : kind == 2 ? lines.y[2] : lines.y[1] + S / 2;
+        const CRect block(from, lines.y[1], x, bottom);
+        found = found.IsRectEmpty() ? block : CRect(std::min(found.left, block.left), found.top,
+                                                     std::max(found.right, block.right),
+                                                     std::max(found.bottom, block.bottom));
+    }
+    // A whole rest alone is the measure's own; the count is printed above.
+    if (longBlocks == 0
+        || InkBox(CRect(found.left - S, std::max(0, lines.y[0] - 3 * S), found.right + S, lines.y[0] - m_t))
+               .IsRectEmpty())
+        return false;
+    number = measures;
     return true;
 }
 

@@ -2,7 +2,8 @@
 // a five-line stave, closed by strokes from the second to the fourth line,
 // and the number of measures printed above the stave, read by a text engine
 // made for the one reading, and where it reads none by the reader of the
-// music font's numerals.
+// music font's numerals. A rest of a few measures may be drawn instead as
+// the old rest blocks hanging from the second line, its count their sum.
 #pragma once
 
 #include "Locator/RectHelpers.h"
@@ -30,6 +31,10 @@ public:
     // was read.
     bool Check(const CRect& candidate);
     bool FindShape(const CRect& candidate);
+    // The rest blocks alone in the measure, at least one of them two or
+    // four measures long, with ink above the stave over them: true with
+    // their box and the sum of their measures as the number.
+    bool FindRestBlocks(const CRect& candidate);
     // The share of the end stroke found from the shape's left (the scan
     // start) that lies right of its first full column.
     double FindEndStroke(int middleRow, int lastColumn, int y2, int y4);
@@ -50,6 +55,10 @@ private:
     };
     TColumn ColumnAt(int x, int row) const;
     bool IsEndStrokeColumn(const TColumn& column, int y2, int y4) const;
+    // The measures a block column at the probe row stands for: 4 reaching
+    // the fourth line, 2 the third, 1 half a space, all from the second
+    // line; 0 for any other ink.
+    int BlockMeasures(const TColumn& column) const;
     // The box of the area's heaviest stretch of ink, specks apart; empty
     // when the area holds none.
     CRect InkBox(const CRect& area) const;

@@ -215,5 +215,56 @@ TEST(MultiRestCheckTest, ABarOverLessThanHalfItsMeasureIsNoMultiRest)
     }
 }
 
+// A rest of a few measures drawn as the old rest blocks hanging from the
+// second line: four measures to a block down to the fourth line, two to one
+// down to the third, one to a whole rest; the count is their sum, whatever
+// the engine reads of the number above, and the number must be there.
+TEST(MultiRestCheckTest, RestBlocksWithANumberAboveCountTheirMeasures)
+{
+    enum Block { Long, Breve, Whole };
+    struct Case {
+        const char* name;
+        std::vector<Block> blocks;
+        bool numberAbove;
+        bool stem;
+        bool found;
+        int number;
+    };
+    for (const Case& c : {Case{"long and breve", {Long, Breve}, true, false, true, 6},
+                          Case{"breve and whole", {Breve, Whole}, true, false, true, 3},
+                          Case{"long alone", {Long}, true, false, true, 4},
+                          Case{"whole rest alone", {Whole}, true, false, false, 0},
+                          Case{"no number above", {Long}, false, false, false, 0},
+                          Case{"a stem in the measure", {Breve, Whole}, true, true, false, 0}}) {
+        SCOPED_TRACE(c.name);
+        BarlinePage page(340, 240);
+        const int top = MultiRestPage::kTop;
+        page.AddStave(20, 320, top).lineInk = 5 * BarlinePage::kThickness;
+        const int hang = BarlinePage::LineY(top, 1);
+        int x = 150;
+        for (const Block block : c.blocks) {
+            const int width = block == Whole ? 22 : 10;
+            const int bottom = block == Long    ? BarlinePage::LineY(top, 3) + BarlinePage::kThickness
+                               : block == Breve ? BarlinePage::LineY(top, 2) + BarlinePage::kThickness
+                                                : hang + 12;
+            page.Fill(x, hang, x + width, bottom);
+            x += width + 20;
+        }
+        if (c.numberAbove)
+            page.Fill(160, 60, 175, 90);
+        if (c.stem)
+            page.Fill(270, 60, 272, BarlinePage::LineY(top, 2) + 5);
+        ASSERT_TRUE(page.Build());
+        TRecogPageInfo info{};
+        TMultiRestCheck check(page.Recognizer().Image(), page.Stave(0), &info, Reading({{"2", ""}}));
+        EXPECT_EQ(check.Check(CRect(60, 40, 300, 200)), c.found);
+        if (c.found) {
+            EXPECT_EQ(check.number, c.number);
+            EXPECT_EQ(check.found.left, 150);
+            EXPECT_EQ(check.found.top, page.Stave(0).columns[0].y[1]);
+        }
+    }
+}
+
 } // namespace
 } // namespace jx
