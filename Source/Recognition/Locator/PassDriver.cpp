@@ -722,6 +722,7 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         candidates.SetLineRuns(&lineRuns);
         candidates.Run(leftovers, nullptr);
         candidates.HandToManagers();
+        locator.multiMeasureRests.RemoveRestsOnRests();
         locator.ExportAll(page, 0);
         textOcr->Interpret(locator);
         if (m_locatedReport)

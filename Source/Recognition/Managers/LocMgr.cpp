@@ -171,6 +171,21 @@ void CLocMgrMultiMeasureRests::RemoveChordsOnNumbers()
     }
 }
 
+void CLocMgrMultiMeasureRests::RemoveRestsOnRests()
+{
+    CLocMgrRest& rests = m_pPage->rests;
+    for (int e = 0; e < GetCount(); ++e) {
+        const TLocMgrData& shape = *GetAt(e);
+        for (int k = rests.GetCount() - 1; k >= 0; --k) {
+            const TLocMgrData& rest = *rests.GetAt(k);
+            const CPoint middle((rest.rect.left + rest.rect.right) / 2, (rest.rect.top + rest.rect.bottom) / 2);
+            if (rest.stave == shape.stave && middle.x >= shape.rect.left && middle.x < shape.rect.right
+                && middle.y >= shape.rect.top && middle.y < shape.rect.bottom)
+                rests.RemoveAt(k);
+        }
+    }
+}
+
 void CLocMgrMeasureRepeat::ExportEntry(int index, CPageResult* result, int cursor)
 {
     const auto& entry = static_cast<const TLocMgrValue&>(*GetAt(index));

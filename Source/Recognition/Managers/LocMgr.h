@@ -145,6 +145,9 @@ public:
     // the symbol pass found above a rest's bar, within its columns and
     // three bar heights of it, are the loops of its number.
     void RemoveChordsOnNumbers();
+    // The rest blocks a multi-measure rest is drawn in are no rests of
+    // their own: the rests whose middle lies in a rest's shape go.
+    void RemoveRestsOnRests();
 };
 
 // Measure-repeat signs: the value goes to the page result unchanged.

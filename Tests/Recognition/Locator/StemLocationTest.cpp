@@ -242,6 +242,25 @@ TEST(StemLocationTest, ChordsOnAMultiMeasureRestsNumberGo)
     EXPECT_EQ(kept, expected);
 }
 
+// The rest blocks a multi-measure rest is drawn in are found as rests too:
+// the rests whose middle lies in the rest's shape go; a rest beside it
+// stays.
+TEST(StemLocationTest, RestsInAMultiMeasureRestsShapeGo)
+{
+    StemPage page;
+    page.Ready();
+    const TStaveLines& lines = page.Stave(0).columns[0];
+    const int y2 = lines.y[1], y3 = lines.y[2];
+    CLocMgrRest& rests = page.Locator().rests;
+    rests.Add(0, CRect(200, y2, 210, y3), 3, 0);       // the breve's block, read as a half rest
+    rests.Add(0, CRect(230, y2, 252, y2 + 10), 2, 0);  // the whole rest beside it
+    rests.Add(0, CRect(320, y2, 342, y2 + 10), 2, 0);  // a whole rest past the shape
+    page.Locator().multiMeasureRests.Add(0, CRect(200, y2, 252, y3), 3);
+    page.Locator().multiMeasureRests.RemoveRestsOnRests();
+    ASSERT_EQ(rests.GetCount(), 1);
+    EXPECT_EQ(rests.GetAt(0)->rect.left, 320);
+}
+
 // A recognized key of one or two accidentals whose box, a spacing wider to
 // the right, meets a stem is the accidental of a note; located keys and
 // longer rows stay.
