@@ -12,8 +12,10 @@
 #include "Items/CLongChunkEnd.h"
 #include "Items/CLongPedalChunk.h"
 #include "Items/CMeasureChunk.h"
+#include "Items/CRestChunk.h"
 #include "Items/CTrillChunk.h"
 #include "Items/CTupletChunkData.h"
+#include "Items/CVerticalEventChunk.h"
 #include "Job/RecogOptions.h"
 #include "Skeleton/CMeasure.h"
 #include "Skeleton/CStaff.h"
@@ -28,6 +30,54 @@ namespace {
 constexpr std::int32_t kSpansOwnStaff = 0x08000000;
 constexpr std::int32_t kSpansBracketBelow = 0x08800000;
 constexpr std::int32_t kSpansMeasureEnd = 0x7FFF;
+
+bool HoldsOnlyRests(const CVerticalEventChunk& event)
+{
+    bool rest = false;
+    for (int slot = 0; slot < kEventVoiceSlots; ++slot)
+        if (const CDurationChunk* chunk = event.GetDurationVoice(slot)) {
+            if (dynamic_cast<const CRestChunk*>(chunk) == nullptr)
+                return false;
+            rest = true;
+        }
+    return rest;
+}
+
+// A tuplet's number counts its units, the shortest of the events it
+// brackets. Where those events come to fewer units, the rests right after
+// them complete the group: its bracket or beam may end over its last note.
+std::int32_t EndOverTrailingRests(const CMeasure& measure, std::int32_t start, std::int32_t end, int number)
+{
+    std::int64_t total = 0;
+    std::int32_t unit = 0;
+    const CMeasureChunk* last = nullptr;
+    for (const CMeasureChunk* chunk = measure.FindNextChunk(nullptr, CMeasureChunk::kVerticalEventTag);
+         chunk != nullptr && chunk->GetPosition() < end;
+         chunk = measure.FindNextChunk(chunk, CMeasureChunk::kVerticalEventTag)) {
+        const auto& event = static_cast<const CVerticalEventChunk&>(*chunk);
+        const std::int32_t duration = event.GetDuration(true);
+        if (chunk->GetPosition() <= start || duration <= 0)
+            continue;
+        // A grace note borrows its time from the note after it.
+        if (event.GetGrace() != graceNone)
+            return end;
+        total += duration;
+        unit = unit == 0 ? duration : std::min(unit, duration);
+        last = chunk;
+    }
+    const std::int64_t whole = static_cast<std::int64_t>(number) * unit;
+    for (const CMeasureChunk* chunk = last != nullptr ? measure.FindNextChunk(last, CMeasureChunk::kVerticalEventTag)
+                                                      : nullptr;
+         chunk != nullptr && total < whole; chunk = measure.FindNextChunk(chunk, CMeasureChunk::kVerticalEventTag)) {
+        const auto& event = static_cast<const CVerticalEventChunk&>(*chunk);
+        const std::int32_t duration = event.GetDuration(true);
+        if (!HoldsOnlyRests(event) || duration <= 0 || total + duration > whole)
+            break;
+        total += duration;
+        end = chunk->GetPosition() + 1;
+    }
+    return end;
+}
 
 } // namespace
 
@@ -225,6 +275,8 @@ CTupletChunkData* CPageResult::AddTuplet(int n, const CRect& rect, int number)
         start = event->GetPosition() - 1;
     if (const CMeasureChunk* event = last->FindVerticalEventNear(end, -1))
         end = event->GetPosition() + 1;
+    if (first == last)
+        end = EndOverTrailingRests(*last, start, end, number);
     auto* data = new CTupletChunkData(NextId());
     data->SetOwner(first->GetStaff());
     data->SetRecognizedNumber(number);

@@ -216,17 +216,15 @@ bool CLocArches::JoinsEqualNotes(const CArcheInfo& arc) const
             const CLocNote& a = stemA.notes[static_cast<std::size_t>(k)];
             // Only the nearest earlier head of the same pitch is tried.
             const CLocNote* b = nullptr;
-            const CLocStem* stemB = nullptr;
             for (int j = i - 1; j >= 0 && b == nullptr; --j) {
                 const CLocStem& candidate = *stave->GetStem(j);
                 for (int q = 0; q < candidate.noteCount && b == nullptr; ++q)
-                    if (candidate.notes[static_cast<std::size_t>(q)].position == a.position) {
+                    if (candidate.notes[static_cast<std::size_t>(q)].position == a.position)
                         b = &candidate.notes[static_cast<std::size_t>(q)];
-                        stemB = &candidate;
-                    }
             }
-            if (b == nullptr || stemA.notesChanged == 0 || stemB->notesChanged == 0
-                || a.rect.right - 1 >= b->rect.left)
+            // Heads on stems count as stemless ones do: a long tie between
+            // two quarters inside the stave lies as flat as a line piece.
+            if (b == nullptr || a.rect.right - 1 >= b->rect.left)
                 continue;
             if (ArcDistance2(ArcHeadCentre(a.rect), arc.end1) <= R2 && ArcDistance2(ArcHeadCentre(b->rect), arc.end2) <= R2)
                 return true;

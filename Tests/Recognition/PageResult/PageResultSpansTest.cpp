@@ -6,6 +6,7 @@
 #include "Items/CDynaSymbolChunk.h"
 #include "Items/CJumpChunk.h"
 #include "Items/CLongChunkEnd.h"
+#include "Items/CMeasureChunk.h"
 #include "Items/CTempoSymbolChunk.h"
 #include "Items/CTextChunk.h"
 #include "Items/CTupletChunkData.h"
@@ -14,6 +15,9 @@
 #include "Tables/ETextStyle.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace jx {
 namespace {
@@ -84,6 +88,50 @@ TEST(PageResultSpansTest, TupletsGoIntoTheMeasureHoldingMostOfThem)
     ASSERT_NE(later, nullptr);
     EXPECT_EQ(later->GetBeginMarker()->GetMeasure(), &page.Measure(1));
     EXPECT_EQ(later->GetBeginMarker()->GetPosition(), 1);
+}
+
+TEST(PageResultSpansTest, RestsRightAfterATupletsNotesCompleteItsNumberOfUnits)
+{
+    // Four sixteenths at x 1200 to 1500 under the tuplet's rectangle, two
+    // events after them at 1700 and 1900, an eighth at 2500.
+    const struct {
+        const char* what;
+        int number;
+        int after1, after2;   // rest codes, 0 for a sixteenth note
+        int taken;   // how many of the two the tuplet takes
+    } cases[] = {
+        {"a sixteenth rest completes five", 5, 6, 6, 1},
+        {"two complete six", 6, 6, 6, 2},
+        {"four are complete", 4, 6, 6, 0},
+        {"an eighth rest is more than five lack", 5, 5, 6, 0},
+        {"a note is not taken", 5, 0, 6, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextPageResult page;
+        std::vector<std::int32_t> positions;
+        const auto note = [&](int x) {
+            ASSERT_NE(page.result.AddChord(0, x, 6, 0, 1, nullptr), nullptr);
+            ASSERT_NE(page.result.AddNote(132, 0, 0, CRect(x - 10, 1180, x + 20, 1220)), nullptr);
+        };
+        for (const int x : {1200, 1300, 1400, 1500})
+            note(x);
+        for (const auto& [x, code] : {std::pair{1700, c.after1}, std::pair{1900, c.after2}})
+            if (code == 0)
+                note(x);
+            else
+                ASSERT_NE(page.result.AddRest(0, x, code, 0, CRect(x, 1150, x + 50, 1250)), nullptr);
+        note(2500);
+        const CMeasure& measure = page.Measure(0);
+        for (const CMeasureChunk* event = measure.FindNextChunk(nullptr, CMeasureChunk::kVerticalEventTag);
+             event != nullptr; event = measure.FindNextChunk(event, CMeasureChunk::kVerticalEventTag))
+            positions.push_back(event->GetPosition());
+        ASSERT_EQ(positions.size(), 7u);
+        CTupletChunkData* tuplet = page.result.AddTuplet(0, CRect(1150, 900, 1550, 950), c.number);
+        ASSERT_NE(tuplet, nullptr);
+        EXPECT_EQ(tuplet->GetBeginMarker()->GetPosition(), positions[0] - 1);
+        EXPECT_EQ(tuplet->GetEndMarker()->GetPosition(), positions[static_cast<std::size_t>(3 + c.taken)] + 1);
+    }
 }
 
 TEST(PageResultSpansTest, MarksStandAtTheirRectangle)

@@ -1,8 +1,11 @@
 #include "ArcPageFixture.h"
 
+#include "Locator/LocStem.h"
 #include "Staves/StaveRecords.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace jx {
 namespace {
@@ -359,6 +362,45 @@ TEST(ArcShapeTest, AOneLegArcMustRiseAThirdOfItsLegLessAShortLegThreeQuarters)
         arc.code = kArcSlur;
         arc.UpdateEndsRect();
         EXPECT_EQ(arc.IsNotArc(arcs.CurrentParams()), !c.arc) << c.a << " " << c.b;
+    }
+}
+
+TEST(ArcShapeTest, ALongFlatPieceInsideTheStaveIsATieOnlyBetweenTwoHeadsOfOnePitch)
+{
+    // Stave lines 101 .. 181 (S 20). A cup from (118, 160) to (398, 160)
+    // whose apex sags to row 170: wider than 10 N and no higher than
+    // 1.2 T, as a long tie between two quarters sags between two lines.
+    const struct {
+        const char* what;
+        int position1, position2, x2;
+        bool arc;
+    } cases[] = {
+        {"two heads of one pitch on stems at its ends", 4, 4, 400, true},
+        {"heads of two pitches", 4, 5, 400, false},
+        {"the second head farther than 2.83 S from its end", 4, 4, 460, false},
+    };
+    for (const auto& c : cases) {
+        ArcPage page;
+        page.Stave5(100);
+        CLocArches& arcs = page.Ready();
+        CLocStave& stave = *page.Locator().GetStave(0);
+        // Stems right to left, as the stave keeps them.
+        const std::pair<int, int> heads[] = {{c.x2, c.position2}, {100, c.position1}};
+        for (const auto& [x, position] : heads) {
+            CLocStem stem(&page.Locator());
+            stem.rect = stem.bounds = stem.fullBounds = CRect(x + 15, 100, x + 17, 164);
+            stem.notes[0].Init(position, CRect(x, 150, x + 16, 164), 1);
+            stem.noteCount = 1;
+            stave.InsertStem(stave.GetStemCount(), stem);
+        }
+        CArcheInfo arc(nullptr, nullptr);
+        arc.rect = CRect(150, 166, 370, 170);
+        arc.end1 = CPoint(118, 160);
+        arc.end2 = CPoint(398, 160);
+        arc.below = 1;
+        arc.code = kArcTie;
+        arc.UpdateEndsRect();
+        EXPECT_EQ(arcs.IsNotArcInStave(arc), !c.arc) << c.what;
     }
 }
 
