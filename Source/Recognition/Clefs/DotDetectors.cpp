@@ -180,10 +180,13 @@ int CPageRecognizer::DetectRoundDot(const TShortRect& window, std::int16_t* prof
                         r2 = r1;
                     const int V = r2 - l2 + 1;
                     const int centre = (l2 + r2) / 2;
-                    const int dl = centre - outline[2 * middle];
-                    const int dr = outline[2 * middle + 1] - centre;
-                    const int sum = dl + dr;
-                    const bool balanced = dl >= 0 && dr >= 0 && std::max(dl, dr) <= 2 * std::min(dl, dr);
+                    // The balance is weighed about the exact centre, in half
+                    // columns: a centre rounded down would pass a blob and
+                    // fail its mirror image.
+                    const int dl2 = l2 + r2 - 2 * outline[2 * middle];
+                    const int dr2 = 2 * outline[2 * middle + 1] - (l2 + r2);
+                    const int sum = outline[2 * middle + 1] - outline[2 * middle];
+                    const bool balanced = dl2 >= 0 && dr2 >= 0 && std::max(dl2, dr2) <= 2 * std::min(dl2, dr2);
                     bool shaped = std::max(V, h) < 2 * std::min(V, h) && balanced && V < (sum + 1) / 2 + sum + 1
                                   && V >= m && V - 1 < L && h <= L && (g <= 0 || right < w.right - g);
                     if (shaped) {

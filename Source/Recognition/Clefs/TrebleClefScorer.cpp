@@ -150,8 +150,11 @@ double CPageRecognizer::ScoreTrebleClef(TShortRect& rect, TClefWork& work, int m
     if (Hi <= 0)
         return 0;
 
+    // Inside a measure the top is rated in full down to an eighth of the
+    // stave below the top line: a clef change drawn at three quarters of
+    // the stave's first clef, or smaller, begins there.
     std::array<TFuzzyFeature, 10> f = {
-        mode == 1 ? Feature(-0.4, -0.4, -0.2, 0.05, 1) : Feature(-0.5, -0.25, 0.05, 0.25, 1),
+        mode == 1 ? Feature(-0.4, -0.4, -0.2, 0.05, 1) : Feature(-0.5, -0.25, 0.125, 0.25, 1),
         Feature(0.85, 1, 1.5, 1.75, 1),
         Feature(1.7, 2.1, 3, 3.66, 1),
         Feature(-0.25, -0.125, 0.1, 0.24, 1),

@@ -226,7 +226,11 @@ void CLocOttava::ReadClusters()
                 continue;
             TLine line;
             line.rect = word.Rect;
-            line.rect.right = cluster.back().right - stave.spacing;
+            // The line ends with its last dash: the hook, or the corner
+            // piece of dash and hook, is too tall to be a dash and is no
+            // part of the cluster, so the last dash already stands at the
+            // line's end, over the last note the line raises.
+            line.rect.right = cluster.back().right;
             line.stave = m_current;
             line.dashes = cluster;
             line.direction = HookDirection(cluster);

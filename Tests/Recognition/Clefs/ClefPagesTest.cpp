@@ -297,25 +297,30 @@ TEST_F(ClefPagesTest, TrebleTopRatedByMode)
     TShortRect found;
     ASSERT_EQ(treble->Recognize(found), kClefTreble);
     const int t = treble->Line(0), b = treble->Line(4), Hc = b - t;
-    ClefStrip copy;
-    copy.page = std::make_unique<TestRlePage>(treble->page->width, treble->page->height);
-    copy.page->black = treble->page->black;
-    *copy.staves = *treble->staves;
-    // The clef's top cut to a tenth of the stave above the top line.
-    copy.Erase(found.left, 0, found.right, t - Hc / 10);
-    ASSERT_TRUE(copy.Build());
-    const auto feature0 = [&](int mode) {
-        CPageRecognizer& recognizer = copy.Recognizer();
-        recognizer.SetClefStave(&copy.Stave());
-        TShortRect rect{found.left, static_cast<std::int16_t>(t), found.right, static_cast<std::int16_t>(b)};
-        recognizer.ScoreTrebleClef(rect, copy.work, mode);
-        recognizer.SetClefStave(nullptr);
-        return recognizer.LastClefFeatures()[0];
-    };
-    const TFuzzyFeature start = feature0(1), search = feature0(0);
-    EXPECT_GT(start.value, -0.2);
-    EXPECT_LT(start.rating, 1);
-    EXPECT_DOUBLE_EQ(search.rating, 1);
+    // The clef's top cut to a tenth of the stave above the top line, and to
+    // a tenth below it, where a clef change drawn small begins: both rated
+    // in full inside a measure, neither at a stave start.
+    for (const int cut : {t - Hc / 10, t + Hc / 10}) {
+        SCOPED_TRACE(cut - t);
+        ClefStrip copy;
+        copy.page = std::make_unique<TestRlePage>(treble->page->width, treble->page->height);
+        copy.page->black = treble->page->black;
+        *copy.staves = *treble->staves;
+        copy.Erase(found.left, 0, found.right, cut);
+        ASSERT_TRUE(copy.Build());
+        const auto feature0 = [&](int mode) {
+            CPageRecognizer& recognizer = copy.Recognizer();
+            recognizer.SetClefStave(&copy.Stave());
+            TShortRect rect{found.left, static_cast<std::int16_t>(t), found.right, static_cast<std::int16_t>(b)};
+            recognizer.ScoreTrebleClef(rect, copy.work, mode);
+            recognizer.SetClefStave(nullptr);
+            return recognizer.LastClefFeatures()[0];
+        };
+        const TFuzzyFeature start = feature0(1), search = feature0(0);
+        EXPECT_GT(start.value, -0.2);
+        EXPECT_LT(start.rating, 1);
+        EXPECT_DOUBLE_EQ(search.rating, 1);
+    }
 }
 
 // The small alto clef inside the first measure of a page, found alike on the

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
 #include <vector>
 
 namespace jx {
@@ -58,6 +60,33 @@ TEST(DotDetectorsTest, RoundDotDetectorJudgesSizeAspectAndOutline)
     // Off the page nothing is found.
     const TShortRect outside{300, 10, 340, 40};
     EXPECT_EQ(page.recognizer.DetectRoundDot(outside, profile.data(), outline.data(), 4, 15, 0, dot), 0);
+}
+
+// A slanted dot such as a bass clef's in a pen-drawn font, and its mirror
+// image: the middle row stands one column off the blob's centre, and both
+// sides are weighed alike.
+TEST(DotDetectorsTest, RoundDotDetectorTakesASlantedDotAndItsMirrorImage)
+{
+    const std::vector<std::string> dot
+        = {"..#...", "..###.", ".#####", ".#####", ".#####", ".####.", "#####.", "####.."};
+    TestRlePage page(60, 30);
+    for (int y = 0; y < static_cast<int>(dot.size()); ++y)
+        for (int x = 0; x < 6; ++x) {
+            page.black[static_cast<std::size_t>(10 + y)][static_cast<std::size_t>(10 + x)] = dot[y][x] == '#';
+            page.black[static_cast<std::size_t>(10 + y)][static_cast<std::size_t>(45 - x)] = dot[y][x] == '#';
+        }
+    ASSERT_TRUE(page.Build());
+    std::vector<std::int16_t> profile(64), outline(64);
+    // The windows and the dots' boxes, mirrored too.
+    for (const auto& [from, to, left] : {std::array<int, 3>{7, 17, 10}, std::array<int, 3>{39, 49, 40}}) {
+        SCOPED_TRACE(from);
+        const TShortRect window{static_cast<std::int16_t>(from), 4, static_cast<std::int16_t>(to), 20};
+        TShortRect found;
+        EXPECT_EQ(page.recognizer.DetectRoundDot(window, profile.data(), outline.data(), 3, 10, 0, found), left + 5);
+        EXPECT_EQ(found.left, left);
+        EXPECT_EQ(found.top, 11);
+        EXPECT_EQ(found.bottom, 18);
+    }
 }
 
 struct DotSearchPage : TestRlePage {

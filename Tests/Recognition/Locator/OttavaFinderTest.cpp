@@ -96,9 +96,10 @@ TEST(OttavaFinderTest, TheWordBeforeTheDashesDecidesWhetherTheyAreALine)
         EXPECT_EQ(line.stave, 0);
         EXPECT_EQ(line.dashes.size(), 6U);
         EXPECT_EQ(line.direction, 0);
-        // The line ends a spacing short of its last dash.
-        EXPECT_EQ(line.rect.right, 100 + 12 * 5 + 6 - kOttavaSpacing);
+        // The line ends with its last dash, over the last note it raises.
+        EXPECT_EQ(line.rect.right, 100 + 12 * 5 + 6);
         EXPECT_TRUE(page.finder.HitTest(CRect(110, 60, 112, 80)));
+        EXPECT_TRUE(page.finder.HitTest(CRect(162, 60, 164, 80)));
         EXPECT_FALSE(page.finder.HitTest(CRect(300, 60, 310, 80)));
         page.finder.Clear();
         EXPECT_TRUE(page.finder.Lines().empty());
