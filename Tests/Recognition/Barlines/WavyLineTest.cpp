@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 
 namespace jx {
@@ -17,6 +18,41 @@ void DrawArpeggio(BarlinePage& p)
         const double swing = (2 / 3.14159265358979) * std::asin(std::sin(2 * 3.14159265358979 * y / 15));
         const int x = 100 + static_cast<int>(std::lround(6 * swing));
         p.Fill(x - 4, y, x + 4, y + 1);
+    }
+}
+
+// An engraved arpeggio of two waves beside a chord within one stave, as a
+// 300 dpi page shows it: a thick stroke swinging left and back, rows 0 .. 49
+// from x = 0; the full rows are the stave lines crossing it.
+constexpr const char* kTwoWaveArpeggio[] = {
+    "....###.............", "....####............", ".....####...........", ".......####.........",
+    "........####........", "........#####.......", ".........#####......", ".........######.....",
+    ".........########...", "........##########..", "........##########..", "........##########..",
+    ".......##########...", ".....###########....", "####################", "####################",
+    "..###########.......", "..##########........", ".##########.........", ".##########.........",
+    "..########..........", "...#######..........", "....######..........", ".....######.........",
+    ".......####.........", "........####........", "........######......", ".........######.....",
+    ".........#######....", ".........########...", "........##########..", "........##########..",
+    ".......###########..", "......###########...", "####################", "####################",
+    "####################", "..###########.......", ".###########........", ".##########.........",
+    ".##########.........", "..########..........", "....######..........", ".....######.........",
+    "......#####.........", ".......####.........", "........####........", "..........####......",
+    "...........####.....", "............###.....",
+};
+
+// The arpeggio with its top left at (x, y); its stave lines run across the
+// page.
+void DrawTwoWaveArpeggio(BarlinePage& p, int x, int y)
+{
+    for (int row = 0; row < 50; ++row) {
+        const std::string line = kTwoWaveArpeggio[row];
+        if (line.find('.') == std::string::npos) {
+            p.Fill(0, y + row, p.page.width, y + row + 1);
+            continue;
+        }
+        for (int column = 0; column < static_cast<int>(line.size()); ++column)
+            if (line[static_cast<std::size_t>(column)] == '#')
+                p.Fill(x + column, y + row, x + column + 1, y + row + 1);
     }
 }
 
@@ -35,6 +71,37 @@ TEST(WavyLineTest, ArpeggioIsWavyInARectangleAtLeastTwiceAsHighAsWide)
     EXPECT_FALSE(p.Recognizer().IsWavyVerticalLine(lower, edges.data(), 1000, 20));
     CRect small(75, 40, 125, 140);  // an edge buffer too short for the rows
     EXPECT_FALSE(p.Recognizer().IsWavyVerticalLine(small, edges.data(), 100, 20));
+}
+
+// Its edges are read from each row's run wherever it lies: at a fixed
+// column they would miss the strokes that swing away from it.
+TEST(WavyLineTest, ShortEngravedArpeggioAcrossStaveLinesIsWavy)
+{
+    BarlinePage p(200, 200);
+    DrawTwoWaveArpeggio(p, 100, 40);
+    ASSERT_TRUE(p.Build());
+    std::vector<std::int16_t> edges(1000);
+    CRect rect(101, 40, 118, 90);   // the ink's box as the symbol pass hands it over
+    EXPECT_TRUE(p.Recognizer().IsWavyVerticalLine(rect, edges.data(), 1000, 20));
+    EXPECT_LE(rect.left, 101);
+    EXPECT_GE(rect.right, 118);
+}
+
+// A sign of strokes side by side, such as a segno's slash through its S, is
+// crossed twice by its rows and is no wavy line.
+TEST(WavyLineTest, ArpeggioWithAStrokeThroughItIsNotWavy)
+{
+    BarlinePage p(200, 200);
+    DrawTwoWaveArpeggio(p, 100, 40);
+    for (int y = 44; y < 86; ++y) {
+        const int x = 118 - (y - 44) * 18 / 42;
+        p.Fill(x, y, x + 2, y + 1);
+    }
+    ASSERT_TRUE(p.Build());
+    std::vector<std::int16_t> edges(1000);
+    CRect rect(101, 40, 120, 90);
+    EXPECT_FALSE(p.Recognizer().IsWavyVerticalLine(rect, edges.data(), 1000, 20));
+    EXPECT_EQ(rect, CRect(101, 40, 120, 90));
 }
 
 TEST(WavyLineTest, StraightOrBrokenStrokesAreNotWavy)
