@@ -1,10 +1,10 @@
 // The wavy vertical line test: arpeggio-like lines against straight strokes.
+#include "ArpeggioGlyph.h"
 #include "BarlinePageFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
 
 
 namespace jx {
@@ -18,41 +18,6 @@ void DrawArpeggio(BarlinePage& p)
         const double swing = (2 / 3.14159265358979) * std::asin(std::sin(2 * 3.14159265358979 * y / 15));
         const int x = 100 + static_cast<int>(std::lround(6 * swing));
         p.Fill(x - 4, y, x + 4, y + 1);
-    }
-}
-
-// An engraved arpeggio of two waves beside a chord within one stave, as a
-// 300 dpi page shows it: a thick stroke swinging left and back, rows 0 .. 49
-// from x = 0; the full rows are the stave lines crossing it.
-constexpr const char* kTwoWaveArpeggio[] = {
-    "....###.............", "....####............", ".....####...........", ".......####.........",
-    "........####........", "........#####.......", ".........#####......", ".........######.....",
-    ".........########...", "........##########..", "........##########..", "........##########..",
-    ".......##########...", ".....###########....", "####################", "####################",
-    "..###########.......", "..##########........", ".##########.........", ".##########.........",
-    "..########..........", "...#######..........", "....######..........", ".....######.........",
-    ".......####.........", "........####........", "........######......", ".........######.....",
-    ".........#######....", ".........########...", "........##########..", "........##########..",
-    ".......###########..", "......###########...", "####################", "####################",
-    "####################", "..###########.......", ".###########........", ".##########.........",
-    ".##########.........", "..########..........", "....######..........", ".....######.........",
-    "......#####.........", ".......####.........", "........####........", "..........####......",
-    "...........####.....", "............###.....",
-};
-
-// The arpeggio with its top left at (x, y); its stave lines run across the
-// page.
-void DrawTwoWaveArpeggio(BarlinePage& p, int x, int y)
-{
-    for (int row = 0; row < 50; ++row) {
-        const std::string line = kTwoWaveArpeggio[row];
-        if (line.find('.') == std::string::npos) {
-            p.Fill(0, y + row, p.page.width, y + row + 1);
-            continue;
-        }
-        for (int column = 0; column < static_cast<int>(line.size()); ++column)
-            if (line[static_cast<std::size_t>(column)] == '#')
-                p.Fill(x + column, y + row, x + column + 1, y + row + 1);
     }
 }
 
@@ -78,7 +43,7 @@ TEST(WavyLineTest, ArpeggioIsWavyInARectangleAtLeastTwiceAsHighAsWide)
 TEST(WavyLineTest, ShortEngravedArpeggioAcrossStaveLinesIsWavy)
 {
     BarlinePage p(200, 200);
-    DrawTwoWaveArpeggio(p, 100, 40);
+    DrawTwoWaveArpeggio([&p](int l, int t, int r, int b) { p.Fill(l, t, r, b); }, 100, 40, p.page.width);
     ASSERT_TRUE(p.Build());
     std::vector<std::int16_t> edges(1000);
     CRect rect(101, 40, 118, 90);   // the ink's box as the symbol pass hands it over
@@ -92,7 +57,7 @@ TEST(WavyLineTest, ShortEngravedArpeggioAcrossStaveLinesIsWavy)
 TEST(WavyLineTest, ArpeggioWithAStrokeThroughItIsNotWavy)
 {
     BarlinePage p(200, 200);
-    DrawTwoWaveArpeggio(p, 100, 40);
+    DrawTwoWaveArpeggio([&p](int l, int t, int r, int b) { p.Fill(l, t, r, b); }, 100, 40, p.page.width);
     for (int y = 44; y < 86; ++y) {
         const int x = 118 - (y - 44) * 18 / 42;
         p.Fill(x, y, x + 2, y + 1);
