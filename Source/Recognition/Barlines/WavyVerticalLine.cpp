@@ -1,6 +1,6 @@
 // Whether the ink of a tall narrow rectangle is a wavy vertical line (an
 // arpeggio) rather than a straight stroke: both edges of the line must swing
-// to and fro in step, several times over its height.
+// to and fro in step, at least twice over its height.
 #include "Locator/PageRecognizer.h"
 
 #include <algorithm>
@@ -57,6 +57,35 @@ WavyMeans WavyMeasure(const std::int16_t* edge, int count, int g)
     return result;
 }
 
+// The ink of one row of the rectangle [left, right): none, one run inside
+// it, one run across its whole width (a stave line), or anything else (two
+// runs, or a run leaving at one side), which no single thin line gives.
+struct TRowStroke {
+    enum Kind { kNone, kOne, kAcross, kStray } kind = kNone;
+    int from = 0, to = 0;
+};
+
+TRowStroke RowStroke(const CRleImage& image, int y, int left, int right)
+{
+    TRowStroke row;
+    for (int x = left; x < right;) {
+        int from = x, to = x;
+        const bool black = image.GetRowRun(from, to, y) == 0;
+        if (to <= x)
+            break;
+        if (black) {
+            if (row.kind != TRowStroke::kNone)
+                return {TRowStroke::kStray, 0, 0};
+            const TRowStroke::Kind kind = from <= left && to >= right ? TRowStroke::kAcross
+                                          : from > left && to < right ? TRowStroke::kOne
+                                                                      : TRowStroke::kStray;
+            row = {kind, from, to};
+        }
+        x = to;
+    }
+    return row;
+}
+
 bool WavyWithinTwice(int a, int b)
 {
     return a <= 2 * b && b <= 2 * a;
@@ -109,16 +138,15 @@ bool CPageRecognizer::IsWavyVerticalLine(CRect& rect, std::int16_t* edges, int l
     if (w <= 0)
         return false;
 
-    const int probe = left + w / 4;
-    const auto runAt = [&](int y, int& a, int& b) {
-        a = probe;
-        return m_image.GetRowRun(a, b, y) == 0 && a > left && b < right;
-    };
+    // The edges of a row are those of its one run of ink. Taken at a fixed
+    // column instead, they would miss the thin return strokes of a zigzag
+    // arpeggio, which cross any one column in a row or two, and its left
+    // edge would hardly move.
+    const auto single = [&](int y) { return RowStroke(m_image, y, left, right).kind == TRowStroke::kOne; };
     if (h >= 3 * w) {
-        int a = 0, b = 0;
-        while (top < bottom && !runAt(top, a, b))
+        while (top < bottom && !single(top))
             ++top;
-        while (bottom > top && !runAt(bottom - 1, a, b))
+        while (bottom > top && !single(bottom - 1))
             --bottom;
         h = bottom - top;
     }
@@ -126,12 +154,20 @@ bool CPageRecognizer::IsWavyVerticalLine(CRect& rect, std::int16_t* edges, int l
         return false;
     std::int16_t* leftEdge = edges;
     std::int16_t* rightEdge = edges + h;
+    // Stave lines across the line leave their rows without edges; rows
+    // crossing ink twice or leaving at a side belong to letters, clefs and
+    // signs (a segno, the e of a pedal mark, sharps), and more than a tenth
+    // of them is no wavy line.
+    int stray = 0;
     for (int i = 0; i < h; ++i) {
-        int a = 0, b = 0;
-        const bool inside = runAt(top + i, a, b);
-        leftEdge[i] = static_cast<std::int16_t>(inside ? a : -1);
-        rightEdge[i] = static_cast<std::int16_t>(inside ? b : -1);
+        const TRowStroke row = RowStroke(m_image, top + i, left, right);
+        const bool inside = row.kind == TRowStroke::kOne;
+        stray += row.kind == TRowStroke::kStray ? 1 : 0;
+        leftEdge[i] = static_cast<std::int16_t>(inside ? row.from : -1);
+        rightEdge[i] = static_cast<std::int16_t>(inside ? row.to : -1);
     }
+    if (10 * stray > h)
+        return false;
     // Rows without an edge take the straight line between their neighbours;
     // before the first and after the last known edge the nearest one.
     for (std::int16_t* edge : {leftEdge, rightEdge}) {
@@ -162,7 +198,9 @@ bool CPageRecognizer::IsWavyVerticalLine(CRect& rect, std::int16_t* edges, int l
         return false;
     const WavyMeans l = WavyMeasure(leftEdge, h, std::max(2, leftRange / 4));
     const WavyMeans r = WavyMeasure(rightEdge, h, std::max(2, rightRange / 4));
-    if (l.peakCount <= 1 || l.troughCount <= 1 || r.peakCount <= 1 || r.troughCount <= 1)
+    // Two peaks and two troughs on each edge: the short arpeggios of a chord
+    // within one stave have two waves.
+    if (l.peakCount < 1 || l.troughCount < 1 || r.peakCount < 1 || r.troughCount < 1)
         return false;
     if (!WavyWithinTwice(l.PeakMean(), r.TroughMean()) || !WavyWithinTwice(l.TroughMean(), r.PeakMean()))
         return false;

@@ -68,14 +68,36 @@ void CLocPage::RunSymbolPass(const TStaveList& staves, std::vector<TXYWHRect>* o
             regions.push_back({hit.x, hit.y, hit.width, hit.height});
     };
     // A tall thin box whose edges swing in step, a wave about every quarter
-    // of the stave's height, is an arpeggio; the test tightens the box.
+    // of the stave's height, is an arpeggio; the test tightens the box. A
+    // quarter rest swings so too, and one the first look refused (worn, or
+    // its dot or a neighbour's flag still in its box) stays for the later
+    // looks: the rests net reads it as a quarter. On a coarse scan the shape
+    // test and the net on the tightened box are asked as well; on a fine one
+    // they take short arpeggios for quarters.
     std::vector<std::int16_t> edges(static_cast<std::size_t>(std::max(m_pImage->GetWidth(), 0)));
+    const auto netQuarter = [&restAnalyser](const CRect& box, int stave) {
+        int code = 0;
+        const CRestAnalyser::TNetRest rest
+            = restAnalyser.ClassifyByNet({box.left, box.top, box.Width(), box.Height()}, stave, code);
+        return rest.width > 0 && code == 4;
+    };
+    const auto readsAsQuarterRest = [&](const CRect& box, const CRect& line, int stave) {
+        if (netQuarter(box, stave))
+            return true;
+        if (stave < 0 || stave >= staves.count
+            || staves.staves[static_cast<std::size_t>(stave)].spacing >= CRestAnalyser::kFineSpacing)
+            return false;
+        CRect shape = box;
+        int code = 0, confidence = 0;
+        return (restAnalyser.Classify(shape, stave, code, confidence) && code == 4) || netQuarter(line, stave);
+    };
     analysers.stem = [&](const CRect& box, int stave) {
         const CLocStave* object = stave < GetStaveCount() ? StaveAt(stave) : nullptr;
         CRect line = box;
         if (object == nullptr || m_pOwner == nullptr
             || !m_pOwner->IsWavyVerticalLine(line, edges.data(), static_cast<int>(edges.size()),
-                                             object->Params().staveHeight / 4))
+                                             object->Params().staveHeight / 4)
+            || readsAsQuarterRest(box, line, stave))
             return false;
         arpeggios.Add(line.left, line.top, line.right, line.bottom, stave);
         return true;

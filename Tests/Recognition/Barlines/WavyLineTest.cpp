@@ -1,4 +1,5 @@
 // The wavy vertical line test: arpeggio-like lines against straight strokes.
+#include "ArpeggioGlyph.h"
 #include "BarlinePageFixture.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,37 @@ TEST(WavyLineTest, ArpeggioIsWavyInARectangleAtLeastTwiceAsHighAsWide)
     EXPECT_FALSE(p.Recognizer().IsWavyVerticalLine(lower, edges.data(), 1000, 20));
     CRect small(75, 40, 125, 140);  // an edge buffer too short for the rows
     EXPECT_FALSE(p.Recognizer().IsWavyVerticalLine(small, edges.data(), 100, 20));
+}
+
+// Its edges are read from each row's run wherever it lies: at a fixed
+// column they would miss the strokes that swing away from it.
+TEST(WavyLineTest, ShortEngravedArpeggioAcrossStaveLinesIsWavy)
+{
+    BarlinePage p(200, 200);
+    DrawTwoWaveArpeggio([&p](int l, int t, int r, int b) { p.Fill(l, t, r, b); }, 100, 40, p.page.width);
+    ASSERT_TRUE(p.Build());
+    std::vector<std::int16_t> edges(1000);
+    CRect rect(101, 40, 118, 90);   // the ink's box as the symbol pass hands it over
+    EXPECT_TRUE(p.Recognizer().IsWavyVerticalLine(rect, edges.data(), 1000, 20));
+    EXPECT_LE(rect.left, 101);
+    EXPECT_GE(rect.right, 118);
+}
+
+// A sign of strokes side by side, such as a segno's slash through its S, is
+// crossed twice by its rows and is no wavy line.
+TEST(WavyLineTest, ArpeggioWithAStrokeThroughItIsNotWavy)
+{
+    BarlinePage p(200, 200);
+    DrawTwoWaveArpeggio([&p](int l, int t, int r, int b) { p.Fill(l, t, r, b); }, 100, 40, p.page.width);
+    for (int y = 44; y < 86; ++y) {
+        const int x = 118 - (y - 44) * 18 / 42;
+        p.Fill(x, y, x + 2, y + 1);
+    }
+    ASSERT_TRUE(p.Build());
+    std::vector<std::int16_t> edges(1000);
+    CRect rect(101, 40, 120, 90);
+    EXPECT_FALSE(p.Recognizer().IsWavyVerticalLine(rect, edges.data(), 1000, 20));
+    EXPECT_EQ(rect, CRect(101, 40, 120, 90));
 }
 
 TEST(WavyLineTest, StraightOrBrokenStrokesAreNotWavy)

@@ -1,3 +1,4 @@
+#include "../Barlines/ArpeggioGlyph.h"
 #include "../Locator/LocatorPageFixture.h"
 #include "RecogOptionScope.h"
 #include "Locator/LocStave.h"
@@ -308,6 +309,27 @@ TEST(SymbolPassTest, TheLocatorsStepHandsOutTheBoxesNothingTook)
     }
 }
 
+// An engraved arpeggio across two lines of the stave is taken from the
+// leftover boxes into the page's arpeggios, tightened round its ink.
+TEST(SymbolPassTest, AnEngravedArpeggioInTheStaveJoinsThePagesArpeggios)
+{
+    StaveParamsPage page(400, 300);
+    page.AddStave(20, 380, 100);
+    // Its stave-line rows fall on the stave's second and third lines.
+    DrawTwoWaveArpeggio([&page](int l, int t, int r, int b) { page.Fill(l, t, r, b); }, 200, 106, 0);
+    ASSERT_TRUE(page.page.Build());
+    page.Ready();
+    std::vector<TXYWHRect> leftovers;
+    CancellingRow row(100);
+    page.Locator().RunSymbolPass(*page.staves, &leftovers, &row);
+    ASSERT_EQ(page.Locator().arpeggios.GetCount(), 1);
+    const CRect& rect = page.Locator().arpeggios.GetEntry(0).rect;
+    EXPECT_LE(rect.left, 201);
+    EXPECT_GE(rect.right, 218);
+    EXPECT_LE(rect.top, 110);
+    EXPECT_GE(rect.bottom, 150);
+    EXPECT_TRUE(leftovers.empty());
+}
 
 TEST(SymbolPassTest, AMeasureRepeatIsNotStoredWithoutTheSimileNetsYes)
 {
