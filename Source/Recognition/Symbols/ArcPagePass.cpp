@@ -141,8 +141,10 @@ void CLocArches::LocatePage(const TStaveList& staves)
             if (!tuplet.IsComplete() && params != nullptr)
                 tuplet.CompleteHooks(*this, *params);
         }
-    if (TupletsWanted())
+    if (TupletsWanted()) {
         FindKnownNumbersBesideBeams();
+        FindLoneNumberTuplets();
+    }
     DropArcsUnderTupletHooks();
 }
 

@@ -20,6 +20,7 @@
 namespace jx {
 
 class CLocNote;
+class CLocStem;
 class CTextOcr;
 struct TRecogPageInfo;
 struct TStaveInfo;
@@ -132,6 +133,11 @@ public:
     // that holds a beam piece of its own (the group going on past a rest),
     // within four heads, with no other stem and no measure sign between.
     void TakeInStubStems(CTuplet& tuplet, int beam) const;
+    // The columns of a stem with its heads.
+    static CRect ChordColumns(const CLocStem& stem);
+    // Tuplets of the page's digits 3, 5 and 6 standing alone beyond a stave
+    // midway between two chords that no beam joins to others (kind 1).
+    void FindLoneNumberTuplets();
     // A bracket on a long run outside the stave (kind 1); always false.
     bool FindTupletBracket(const CRect& run);
     // Bracket parts beside the digits already read on the page (kind 1).

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <utility>
 
 namespace jx {
 
@@ -55,6 +56,23 @@ bool HasNeighbourInk(const CRleImage& image, const CRect& rect, int gap)
             ++right;
     }
     return rect.Height() > 0 && 4 * std::max(left, right) >= rect.Height();
+}
+
+// The ends of a group whose number stands over x, as the stem columns the
+// tuplet's parts are built from. The number centres the group's chords and
+// rests, which stand at their left edges; the beam's end heads stand left
+// of their stems under a beam above (side 0), right of them over a beam
+// below (side 1). Mirrored about x, those heads give the centres of the
+// group's far ends, and the tuplet reaches half a head past them: beyond
+// the far chord's or rest's left edge, short of the next one's.
+std::pair<int, int> MirroredGroupEnds(const TLineBand& band, int x, int side, int N)
+{
+    const int half = N / 2, head = side == 1 ? half : -half;
+    // The parts start half a head left of side 0's first stem and end half
+    // a head right of side 1's last.
+    const int first = 2 * x - (band.x1 + head) - half + (side == 1 ? 0 : half);
+    const int last = 2 * x - (band.x0 + head) + half - (side == 1 ? half : 0);
+    return {std::min(band.x0, first), std::max(band.x1, last)};
 }
 
 } // namespace
@@ -298,7 +316,7 @@ bool CLocArches::FindNumberAtBeamEnd(const TLineBand& band, int beamIndex, CTupl
         // The number stands over the middle of the whole group, which
         // keeps to one measure: one reaching over a barline, clef, key or
         // time signature is another sign's at the beam's end (a segno).
-        const int x0 = std::min(band.x0, 2 * cx - band.x1), x1 = std::max(band.x1, 2 * cx - band.x0);
+        const auto [x0, x1] = MirroredGroupEnds(band, cx, side, N);
         if (CrossesMeasureSign(stave, x0, x1))
             continue;
         FillGroupTuplet(tuplet, band, x0, x1, numberRect, numberRect, value, stave, side, N);
@@ -397,9 +415,8 @@ bool CLocArches::FindKnownNumberBesideBeam(const TLineBand& band, int beamIndex,
     if (IsOtherSignOnStave(best, params))
         return false;
     // The number stands over the middle of the whole group.
-    const int cx = (best.left + best.right) / 2;
-    FillGroupTuplet(tuplet, band, std::min(band.x0, 2 * cx - band.x1), std::max(band.x1, 2 * cx - band.x0), best,
-                    best, bestValue, stave, side, params->headWidthB);
+    const auto [x0, x1] = MirroredGroupEnds(band, (best.left + best.right) / 2, side, params->headWidthB);
+    FillGroupTuplet(tuplet, band, x0, x1, best, best, bestValue, stave, side, params->headWidthB);
     return true;
 }
 

@@ -14,10 +14,8 @@
 
 namespace jx {
 
-namespace {
-
 // The columns of a stem with its heads.
-CRect ChordColumns(const CLocStem& stem)
+CRect CLocArches::ChordColumns(const CLocStem& stem)
 {
     CRect columns = stem.rect;
     for (int k = 0; k < stem.noteCount; ++k) {
@@ -27,6 +25,8 @@ CRect ChordColumns(const CLocStem& stem)
     }
     return columns;
 }
+
+namespace {
 
 // Lines at either end without a traced beam there, and no beam listing the
 // stem: a piece the stem holds alone. Its end need not be the group's: a

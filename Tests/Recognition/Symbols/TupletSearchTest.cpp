@@ -242,7 +242,8 @@ TEST(TupletSearchTest, AMissingHalfIsFoundAlongTheRowsOfThePresentOne)
 
 // A beam on row 100 over stems hanging from it at 300, 250, 200 and 150;
 // a second line joins the two left ones. With one stem only the first.
-void Beam(TupletPage& page, int stems)
+// Side 1 has the beam at the stems' lower ends.
+void Beam(TupletPage& page, int stems, int side = 0)
 {
     CLocStave& stave = *page.Locator().GetStave(0);
     const std::array<std::array<int, 3>, 4> ends = {{{300, 1, 1}, {250, 1, 1}, {200, 2, 1}, {150, 1, 2}}};
@@ -253,7 +254,7 @@ void Beam(TupletPage& page, int stems)
         stem.rect = stem.bounds = CRect(x, 100, x + 4, 230);
         stem.endLines[0] = {left, right, 100, 100 + 8 * left, 100 + 8 * right, 8, 0.0};
         stave.InsertStem(i, stem);
-        beam.AddStem(0, i, 0);
+        beam.AddStem(0, i, side);
     }
     TLocBeam line(&page.Locator());
     line.present = 1;
@@ -432,15 +433,18 @@ TEST(TupletSearchTest, ANumberReadBesideTheHeadsMustSitInTheZoneLookedAt)
 
 TEST(TupletSearchTest, ADigitOfThePagePastTheBeamsEndNumbersTheGroupItCentres)
 {
-    // The beam runs from 130 to 324 on row 100 with the stems below it; its
-    // own search looks at its middle half only. A group going on past the
-    // beam in rests has its number centred over all of it.
+    // The beam runs from 130 to 324 on row 100 with the stems below it, or
+    // above it (side 1); its own search looks at its middle half only. A
+    // group going on past the beam in rests has its number centred over
+    // all of it.
     const struct {
         const char* name;
         int stems, x, y, digit;
         bool fromText, found;
+        int side = 0;
     } cases[] = {
         {"past the end", 4, 320, 70, 5, false, true},
+        {"under a beam below its stems", 4, 320, 112, 5, false, true, 1},
         {"read by the page's text", 4, 320, 70, 5, true, true},
         {"over a beam of one stem", 1, 320, 70, 5, false, false},
         {"a four", 4, 320, 70, 4, false, false},
@@ -452,7 +456,7 @@ TEST(TupletSearchTest, ADigitOfThePagePastTheBeamsEndNumbersTheGroupItCentres)
         TupletPage page;
         page.Stave5(150);
         CLocArches& arcs = page.Ready();
-        Beam(page, c.stems);
+        Beam(page, c.stems, c.side);
         const char text[2] = {static_cast<char>('0' + c.digit), 0};
         if (c.fromText)
             page.words[0].push_back(TupletPage::Char(text, CRect(c.x, c.y, c.x + 12, c.y + 16)));
@@ -468,10 +472,14 @@ TEST(TupletSearchTest, ADigitOfThePagePastTheBeamsEndNumbersTheGroupItCentres)
         EXPECT_TRUE(t.IsComplete());
         EXPECT_EQ(t.kind, 2);
         EXPECT_EQ(t.number, 5);
-        EXPECT_EQ(t.numberRect, CRect(320, 70, 332, 86));
-        // From the beam's start to as far past the number's middle (326).
-        EXPECT_EQ(t.rect.left, 130 - ArcPage::kN / 2);
-        EXPECT_EQ(t.rect.right, 2 * 326 - 130 + 1);
+        EXPECT_EQ(t.numberRect, CRect(320, c.y, 332, c.y + 16));
+        // From the first head, left of its stem at 130 under a beam above
+        // and right of it over one below, to half a head past the head as
+        // far past the number's middle (326) as that head's centre stands
+        // before it.
+        const int firstHead = c.side == 1 ? 130 + ArcPage::kN / 2 : 130 - ArcPage::kN / 2;
+        EXPECT_EQ(t.rect.left, c.side == 1 ? 130 : firstHead);
+        EXPECT_EQ(t.rect.right, 2 * 326 - firstHead + ArcPage::kN / 2 + 1);
     }
 }
 
@@ -533,9 +541,10 @@ TEST(TupletSearchTest, ANumberReadAtTheBeamsEndNumbersTheGroupItCentres)
         EXPECT_EQ(t.number, 5);
         EXPECT_EQ(t.side, -1);
         EXPECT_EQ(t.numberRect, CRect(330, 65, 342, 88));
-        // From the beam's start to as far past the number's middle (336).
+        // From the beam's start to the right edge of the head mirroring
+        // the first one about the number's middle (336).
         EXPECT_EQ(t.rect.left, 130 - ArcPage::kN / 2);
-        EXPECT_EQ(t.rect.right, 2 * 336 - 130 + 1);
+        EXPECT_EQ(t.rect.right, 2 * 336 - (130 - ArcPage::kN / 2) + ArcPage::kN / 2 + 1);
     }
 }
 

@@ -1,0 +1,96 @@
+// A tuplet number printed alone over or under notes that no beam joins:
+// the group is the chords it stands between, as far from it on either side.
+#include "Symbols/LocArches.h"
+
+#include "Locator/LocBeamPage.h"
+#include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocStem.h"
+#include "Locator/StaveParams.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace jx {
+
+namespace {
+
+// Whether a beam of two stems or more joins the stem: its group is the
+// beam's, numbered from the beam.
+bool InBeamedGroup(const CLocPage& page, int stave, int slot)
+{
+    for (int p = 0; p < page.beams.GetBeamCount(); ++p) {
+        const CLocBeamPage& beam = page.beams.PageAt(p);
+        if (beam.stemCount >= 2 && beam.HasStem(stave, slot) != 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void CLocArches::FindLoneNumberTuplets()
+{
+    for (const TDigitItem& item : m_pPage->digits.items) {
+        if (item.digit != 3 && item.digit != 5 && item.digit != 6)
+            continue;
+        const CRect digit(item.x, item.y, item.x + item.width, item.y + item.height);
+        const bool taken = std::any_of(tuplets.begin(), tuplets.end(), [&](const auto& q) {
+            return q->IsComplete() && q->OverlapsBounds(digit);
+        });
+        int s = 0;
+        if (taken || m_pPage->NearestStaveAt(digit, &s) == nullptr)
+            continue;
+        const CStaveParams* params = StaveParamsOf(s);
+        if (params == nullptr)
+            continue;
+        // The number stands beyond the stave, on the side of the group it
+        // numbers; one among the lines is a fingering's or a signature's.
+        const int cx = (digit.left + digit.right) / 2;
+        int side = 0;
+        if (digit.bottom <= StaveTopAt(s, cx))
+            side = -1;
+        else if (digit.top >= StaveBottomAt(s, cx))
+            side = 1;
+        if (side == 0 || IsOtherSignOnStave(digit, params))
+            continue;
+        // The nearest chord wholly on either side of the number; neither
+        // may belong to a beamed group.
+        const CLocStave& stave = *m_pPage->StaveAt(s);
+        int before = -1, after = -1;
+        CRect left, right;
+        for (int k = 0; k < stave.GetStemCount(); ++k) {
+            const CLocStem& stem = *stave.GetStem(k);
+            if (stem.noteCount <= 0)
+                continue;
+            const CRect chord = ChordColumns(stem);
+            if (chord.right <= digit.left && (before < 0 || chord.right > left.right)) {
+                before = k;
+                left = chord;
+            }
+            if (chord.left >= digit.right && (after < 0 || chord.left < right.left)) {
+                after = k;
+                right = chord;
+            }
+        }
+        if (before < 0 || after < 0 || InBeamedGroup(*m_pPage, s, before) || InBeamedGroup(*m_pPage, s, after))
+            continue;
+        // The number centres its group: the two chords stand as far from
+        // it, within half a head, and no barline or signature between them.
+        const int N = params->headWidthB;
+        const int toLeft = cx - (left.left + left.right) / 2, toRight = (right.left + right.right) / 2 - cx;
+        if (std::abs(toLeft - toRight) > N / 2 || CrossesMeasureSign(s, left.left, right.right))
+            continue;
+        CTuplet tuplet(m_pPage);
+        tuplet.SetLeftPart(CRect(left.left, digit.top, digit.left, digit.bottom));
+        tuplet.SetRightPart(CRect(digit.right, digit.top, right.right, digit.bottom));
+        tuplet.SetSide(side);
+        tuplet.SetStave(s);
+        tuplet.kind = 1;
+        tuplet.numberRect = digit;
+        tuplet.number = item.digit;
+        tuplets.push_back(std::make_unique<CTuplet>(tuplet));
+    }
+}
+
+} // namespace jx

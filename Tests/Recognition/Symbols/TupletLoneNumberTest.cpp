@@ -1,0 +1,91 @@
+#include "TupletPageFixture.h"
+
+#include "Locator/LocBeamPage.h"
+#include "Locator/LocPage.h"
+#include "Locator/LocStave.h"
+#include "Locator/LocStem.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace jx {
+namespace {
+
+// A chord of one head left of its stem at x, on the stave whose lines run
+// from row 150 to row 230; its columns are x - N .. x + 2.
+int Chord(TupletPage& page, int x)
+{
+    CLocStave& stave = *page.Locator().GetStave(0);
+    CLocStem stem(&page.Locator(), true);
+    stem.rect = stem.bounds = CRect(x, 160, x + 2, 225);
+    stem.noteCount = 1;
+    stem.notes[0].rect = CRect(x - ArcPage::kN, 212, x, 228);
+    const int slot = stave.GetStemCount();
+    stave.InsertStem(slot, stem);
+    return slot;
+}
+
+TEST(TupletLoneNumberTest, ADigitBeyondTheStaveMidwayBetweenTwoUnbeamedChordsNumbersThem)
+{
+    // Chords at 200 .. 218, 250 .. 268 and 300 .. 318: a number under the
+    // middle one stands 50 from the centres of the outer two.
+    const struct {
+        const char* name;
+        int x, y, digit;
+        bool found;
+        int side = 0;
+        bool beamed = false, barline = false, numberedAlready = false;
+    } cases[] = {
+        {"a three under the group", 253, 250, 3, true, 1},
+        {"a five over it", 253, 110, 5, true, -1},
+        {"a four", 253, 250, 4, false},
+        {"among the lines", 253, 180, 3, false},
+        {"nearer one chord than the other", 270, 250, 3, false},
+        {"beside a beamed chord", 253, 250, 3, false, 0, true},
+        {"a barline between the chords", 253, 250, 3, false, 0, false, true},
+        {"a digit a tuplet holds already", 253, 250, 3, false, 0, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(150);
+        CLocArches& arcs = page.Ready();
+        const int first = Chord(page, 216);
+        const int middle = Chord(page, 266);
+        Chord(page, 316);
+        if (c.beamed) {
+            CLocBeamPage beam(&page.Locator());
+            beam.AddStem(0, first, 0);
+            beam.AddStem(0, middle, 0);
+            page.Locator().beams.AddPage(beam);
+        }
+        if (c.barline)
+            page.Locator().barlines.Add(0, CRect(284, 150, 287, 231), 0, 0);
+        if (c.numberedAlready) {
+            auto held = std::make_unique<CTuplet>(&page.Locator());
+            held->SetSide(1);
+            held->SetLeftPart(CRect(200, 250, 253, 266));
+            held->SetRightPart(CRect(265, 250, 318, 266));
+            arcs.tuplets.push_back(std::move(held));
+        }
+        page.Digit(c.x, c.y, 12, 16, c.digit);
+        arcs.FindLoneNumberTuplets();
+        const std::size_t before = c.numberedAlready ? 1u : 0u;
+        ASSERT_EQ(arcs.tuplets.size(), before + (c.found ? 1u : 0u));
+        if (!c.found)
+            continue;
+        const CTuplet& t = *arcs.tuplets.back();
+        EXPECT_TRUE(t.IsComplete());
+        EXPECT_EQ(t.kind, 1);
+        EXPECT_EQ(t.number, c.digit);
+        EXPECT_EQ(t.side, c.side);
+        EXPECT_EQ(t.stave, 0);
+        EXPECT_EQ(t.numberRect, CRect(c.x, c.y, c.x + 12, c.y + 16));
+        EXPECT_EQ(t.rect.left, 200);
+        EXPECT_EQ(t.rect.right, 318);
+    }
+}
+
+} // namespace
+} // namespace jx
