@@ -221,6 +221,10 @@ public:
     // asked) that overlap the region, into out; their count.
     static int HeadsInRegion(const CLocStave& stave, const TXYWHRect& region, bool accidentals,
                              std::array<TXYWHRect, 10>& out);
+    // Whether a head of another stem of the stave stands between column
+    // from and the dot, in the dot's rows: the dot is that head's (or its
+    // flag's end), not one of this stem's.
+    bool IsPastOtherHead(const CLocStave& stave, int from, const TXYWHRect& dot) const;
     // The first dot in the region outside the obstacles that is not the
     // tip of the stem's flag (the tips passed join the obstacles).
     TXYWHRect FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect& region,
