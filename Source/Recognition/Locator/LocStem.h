@@ -184,6 +184,10 @@ public:
                           int& matched, int& unmatched, int& minCode, int& maxCode);
     int HasTwoSidedPattern(const CStaveParams& params) const;
     int ClassifyHeadPlacement(const CStaveParams& params, const CLocStem& other) const;
+    // Whether the stem is the left stroke of a natural sign: the ink from
+    // its left column over about a spacing rates as a natural centred near
+    // its middle.
+    bool IsNaturalStroke(const CStaveParams& params) const;
 
     // ---- Verification -----------------------------------------------------
     // Keeps a consistent set of the heads found: one per place, none
