@@ -178,7 +178,13 @@ bool CLocStem::IsNaturalStroke(const CStaveParams& params) const
     const int H = params.staveHeight;
     if (recognizer == nullptr || S <= 0 || H <= 0 || direction != 0)
         return false;
-    std::int16_t* buffer = params.GetTrBuf(4);
+    std::int16_t* buffer = nullptr;
+    try {
+        buffer = params.GetTrBuf(4);
+    } catch (const CLocExc&) {
+        // Without the stave's scratch the stroke stays a stem.
+        return false;
+    }
     const int e = H / 5;
     const int middle = (rect.top + rect.bottom) / 2;
     int best = 0;
