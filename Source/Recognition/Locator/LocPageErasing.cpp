@@ -5,6 +5,9 @@
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
 
+#include <memory>
+#include <vector>
+
 namespace jx {
 
 bool CLocPage::SwapWorkImage()
@@ -51,17 +54,22 @@ void CLocPage::EraseLocatedSymbols(BITMAPINFOHEADER* image, const TStaveList& st
 
 void CLocPage::RunArcsOnErasedImage(const TStaveList& staves)
 {
+    std::vector<std::unique_ptr<CTuplet>> groups;
     if (SwapWorkImage()) {
         symbolMask.RebuildRle();
         arcs.LocatePage(staves);
         // Of the page as it was only the arcs and hairpins are kept: numbers
         // read there among the heads and stems made tuplets that are none.
+        // A beamed group's number touching its beam, though, reads only
+        // here: erasing the beam takes the digit's foot with it.
+        groups = arcs.TakeTouchingGroupTuplets();
         arcs.tuplets.clear();
         arcs.endings.clear();
         SwapWorkImage();
         symbolMask.RebuildRle();
     }
     arcs.LocatePage(staves);
+    arcs.AddUnknownTuplets(groups);
 }
 
 } // namespace jx

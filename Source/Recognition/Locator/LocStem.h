@@ -184,6 +184,10 @@ public:
                           int& matched, int& unmatched, int& minCode, int& maxCode);
     int HasTwoSidedPattern(const CStaveParams& params) const;
     int ClassifyHeadPlacement(const CStaveParams& params, const CLocStem& other) const;
+    // Whether the stem is the left stroke of a natural sign: the ink from
+    // its left column over about a spacing rates as a natural centred near
+    // its middle.
+    bool IsNaturalStroke(const CStaveParams& params) const;
 
     // ---- Verification -----------------------------------------------------
     // Keeps a consistent set of the heads found: one per place, none
@@ -221,6 +225,10 @@ public:
     // asked) that overlap the region, into out; their count.
     static int HeadsInRegion(const CLocStave& stave, const TXYWHRect& region, bool accidentals,
                              std::array<TXYWHRect, 10>& out);
+    // Whether a head of another stem of the stave stands between column
+    // from and the dot, in the dot's rows: the dot is that head's (or its
+    // flag's end), not one of this stem's.
+    bool IsPastOtherHead(const CLocStave& stave, int from, const TXYWHRect& dot) const;
     // The first dot in the region outside the obstacles that is not the
     // tip of the stem's flag (the tips passed join the obstacles).
     TXYWHRect FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect& region,

@@ -4,6 +4,7 @@
 #include "Locator/LocPage.h"
 #include "Locator/LocStem.h"
 #include "Locator/LocatorExceptions.h"
+#include "Locator/PageRecognizer.h"
 #include "Locator/StaveParams.h"
 
 #include <algorithm>
@@ -163,7 +164,39 @@ int DecideSingleNotes(const CLocStem& A, const CLocStem& B, int matched, int& ou
     return 1;
 }
 
+// The natural scorer's floor is 41; ordinary stems with ink right of them
+// (flags, beams, the next head) reach it by chance, where the strokes of
+// naturals and flats that touch a head score 290 and more.
+constexpr int kNaturalStrokeScore = 200;
+
 } // namespace
+
+bool CLocStem::IsNaturalStroke(const CStaveParams& params) const
+{
+    const CPageRecognizer* recognizer = page != nullptr ? page->GetOwner() : nullptr;
+    const int S = params.staveInfo != nullptr ? params.staveInfo->spacing : 0;
+    const int H = params.staveHeight;
+    if (recognizer == nullptr || S <= 0 || H <= 0 || direction != 0)
+        return false;
+    std::int16_t* buffer = nullptr;
+    try {
+        buffer = params.GetTrBuf(4);
+    } catch (const CLocExc&) {
+        // Without the stave's scratch the stroke stays a stem.
+        return false;
+    }
+    const int e = H / 5;
+    const int middle = (rect.top + rect.bottom) / 2;
+    int best = 0;
+    for (int width = 7 * S / 10; width <= S; width += 2)
+        for (int y = middle - S / 4; y <= middle + S / 2; y += 2) {
+            const TShortRect a{static_cast<std::int16_t>(rect.left), static_cast<std::int16_t>(y - e),
+                               static_cast<std::int16_t>(rect.left + width), static_cast<std::int16_t>(y + e)};
+            TShortRect out = a;
+            best = std::max(best, recognizer->ScoreNatural(a, out, y, width / 2, e, H, buffer));
+        }
+    return best >= kNaturalStrokeScore;
+}
 
 int CLocStem::ResolveSharedHeads(CLocStem& other, int& out, const CStaveParams& params)
 {
@@ -208,8 +241,16 @@ int CLocStem::ResolveSharedHeads(CLocStem& other, int& out, const CStaveParams& 
                 return 0;
             }
             const int cA = A.noteCount, cB = B.noteCount;
-            if (cA == 1 && cB == 1)
+            if (cA == 1 && cB == 1) {
+                // The left stroke of a natural that touches the head before
+                // its note reads as an up stem sharing that head.
+                for (int k = 0; k < 2; ++k)
+                    if ((k == 0 ? A : B).IsNaturalStroke(params)) {
+                        out = k == 0 ? 1 : 0;
+                        return 1;
+                    }
                 return DecideSingleNotes(A, B, matched, out);
+            }
             if (matched <= 0)
                 return 0;
             CLocStem& Dn = A.direction != 0 ? A : B;

@@ -1,7 +1,7 @@
 // Augmentation dots right of a stem's heads: up to three in a row right of
 // all the heads, in each head's space or the spaces beside its line; then
 // one search per head from its own edge, that dot given to the nearest
-// head without one.
+// head without one. A dot past the head of another stem is that stem's.
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
@@ -77,6 +77,22 @@ int CLocStem::HeadsInRegion(const CLocStave& stave, const TXYWHRect& region, boo
         }
     }
     return count;
+}
+
+bool CLocStem::IsPastOtherHead(const CLocStave& stave, int from, const TXYWHRect& dot) const
+{
+    for (int k = 0; k < stave.GetStemCount(); ++k) {
+        const CLocStem& other = *stave.GetStem(k);
+        if (&other == this)
+            continue;
+        for (int n = 0; n < other.noteCount; ++n) {
+            const CRect& r = other.notes[static_cast<std::size_t>(n)].rect;
+            if (!r.IsRectEmpty() && r.left >= from && r.right <= dot.x && r.top < dot.y + dot.height
+                && r.bottom > dot.y)
+                return true;
+        }
+    }
+    return false;
 }
 
 TXYWHRect CLocStem::FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect& region,
@@ -156,7 +172,7 @@ void CLocStem::FindDots(const CStaveParams& params, const CLocStave& stave)
         }
         while (found < 3 && x < end) {
             const TXYWHRect dot = FindDotPastFlag(*recognizer, {x, top, end - x, bottom - top}, obstacles, count, params);
-            if (dot.width <= 0 || dot.height <= 0)
+            if (dot.width <= 0 || dot.height <= 0 || IsPastOtherHead(stave, heads.right, dot))
                 break;
             const CRect rect(dot.x, dot.y, dot.x + dot.width, dot.y + dot.height);
             // A second or third dot stands in the first one's rows; a blob
@@ -189,7 +205,8 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
         std::array<TXYWHRect, 10> obstacles{};
         const int count = HeadsInRegion(stave, region, false, obstacles);
         const TXYWHRect dot = FindDotPastFlag(*recognizer, region, obstacles, count, params);
-        if (dot.width <= 0 || dot.height <= 0)
+        if (dot.width <= 0 || dot.height <= 0
+            || IsPastOtherHead(stave, notes[static_cast<std::size_t>(i)].rect.right, dot))
             continue;
         const CRect dotRect(dot.x, dot.y, dot.x + dot.width, dot.y + dot.height);
         const CPoint centre = dotRect.CenterPoint();

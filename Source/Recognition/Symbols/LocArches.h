@@ -99,6 +99,11 @@ public:
     static bool TupletsWanted();
     // Numbers over and under beamed stem groups (kind 2).
     void FindBeamedGroupTuplets();
+    // The complete beamed groups' tuplets whose number stands upright and
+    // a tuplet digit's height and touches the beam, taken out of the list.
+    std::vector<std::unique_ptr<CTuplet>> TakeTouchingGroupTuplets();
+    // The tuplets given that overlap no tuplet of their stave join the list.
+    void AddUnknownTuplets(std::vector<std::unique_ptr<CTuplet>>& found);
     bool FindNumberOverBand(const TLineBand& band, int beam, CTuplet& tuplet);
     // Numbers of the beamed groups that neither their beam's own search nor
     // a bracket gave one: digits the page already holds beside the beams,

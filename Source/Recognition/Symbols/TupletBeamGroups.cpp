@@ -113,6 +113,49 @@ void CLocArches::FindBeamedGroupTuplets()
     }
 }
 
+std::vector<std::unique_ptr<CTuplet>> CLocArches::TakeTouchingGroupTuplets()
+{
+    const CRleImage& image = Image();
+    const auto across = [&](const CRect& number, int row) {
+        int from = number.left, to = number.left;
+        return row >= 0 && row < image.GetHeight() && number.left >= 0 && number.left < image.GetWidth()
+               && image.GetRowRun(from, to, row) == 0 && from <= number.left && to >= number.right;
+    };
+    // The row beyond the number's edge towards the notes is the beam's,
+    // black across the number's columns, and so is the row a quarter
+    // spacing further, past any stave line's thickness.
+    const auto onBeam = [&](const CTuplet& tuplet, int S) {
+        const CRect& number = tuplet.numberRect;
+        const int step = tuplet.side > 0 ? -1 : 1;
+        const int row = tuplet.side > 0 ? number.top - 1 : number.bottom;
+        return across(number, row) && across(number, row + step * (S / 4));
+    };
+    std::vector<std::unique_ptr<CTuplet>> taken;
+    for (std::unique_ptr<CTuplet>& tuplet : tuplets) {
+        const CStaveParams* params = StaveParamsOf(tuplet->stave);
+        const CRect& number = tuplet->numberRect;
+        if (tuplet->kind != 2 || !tuplet->IsComplete() || params == nullptr || params->staveInfo == nullptr)
+            continue;
+        const int S = params->staveInfo->spacing;
+        if (20 * number.Height() >= 23 * S && number.Width() < number.Height() && onBeam(*tuplet, S))
+            taken.push_back(std::move(tuplet));
+    }
+    tuplets.erase(std::remove(tuplets.begin(), tuplets.end(), nullptr), tuplets.end());
+    return taken;
+}
+
+void CLocArches::AddUnknownTuplets(std::vector<std::unique_ptr<CTuplet>>& found)
+{
+    for (std::unique_ptr<CTuplet>& tuplet : found) {
+        const bool known = std::any_of(tuplets.begin(), tuplets.end(), [&](const auto& q) {
+            return q->stave == tuplet->stave && q->OverlapsBounds(tuplet->rect);
+        });
+        if (!known)
+            tuplets.push_back(std::move(tuplet));
+    }
+    found.clear();
+}
+
 bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuplet& tuplet)
 {
     if (band.x0 > band.x1 || band.thickness < 0)

@@ -1,3 +1,4 @@
+#include "HeadPageFixture.h"
 #include "Locator/LocStem.h"
 #include "Locator/StaveParams.h"
 
@@ -129,6 +130,35 @@ TEST(StemArbitrationTest, SharedHeadsOfTwoVoices)
     out = -1;
     EXPECT_EQ(up.ResolveSharedHeads(far, out, params), 0);
     EXPECT_EQ(out, -1);
+}
+
+TEST(StemArbitrationTest, TheLeftStrokeOfANaturalSharingAHeadIsNoStem)
+{
+    // A head below the stave with a stem down at its left; a natural for
+    // the next note touches the head, its left stroke read as a stem up
+    // sharing it. Without the natural's crossbars and right stroke the
+    // stroke is a second voice's stem and both stay.
+    for (const bool natural : {true, false}) {
+        SCOPED_TRACE(natural);
+        HeadPage page;
+        page.Fill(230, 230, 250, 246);
+        page.Fill(227, 238, 230, 290);
+        page.Fill(250, 180, 253, 246);
+        if (natural) {
+            page.Fill(264, 206, 267, 262);
+            page.Fill(250, 204, 267, 210);
+            page.Fill(250, 224, 267, 230);
+        }
+        CStaveParams& params = page.Ready();
+        const CRect head(230, 230, 250, 246);
+        CLocStem stroke = MakeArbitrationStem(CRect(250, 180, 253, 246), {{head, 1, 119}}, 0);
+        CLocStem down = MakeArbitrationStem(CRect(227, 238, 230, 290), {{head, 0, 119}}, 1);
+        stroke.page = down.page = &page.Locator();
+        EXPECT_EQ(stroke.IsNaturalStroke(params), natural);
+        EXPECT_FALSE(down.IsNaturalStroke(params)) << "a stem down is no natural's stroke";
+        int out = -1;
+        EXPECT_EQ(stroke.ResolveSharedHeads(down, out, params), natural ? 1 : 0) << out;
+    }
 }
 
 TEST(StemArbitrationTest, OfTwoStemsPlacedAlikeTheWeakerWithNormalHeadsGoes)

@@ -60,6 +60,40 @@ TEST(StemDotsTest, TheTipOfTheStemsOwnFlagIsNoDot)
     }
 }
 
+TEST(StemDotsTest, ADotPastAnotherStemsHeadIsNotTheStemsDot)
+{
+    // A small head with its own stem close right of the head, and a dot
+    // right of that: the dot (a grace flag's end or the small head's dot)
+    // is not the first head's. Without the second stem it is.
+    for (const bool between : {false, true}) {
+        SCOPED_TRACE(between);
+        HeadPage page;
+        page.HeadLeftAt(250);
+        page.Fill(217, 247, 223, 253);
+        if (between) {
+            page.Fill(203, 244, 213, 256);
+            page.Fill(213, 200, 215, 250);
+        }
+        page.Ready();
+        CLocStave& stave = *page.Locator().GetStave(0);
+        const auto add = [&](const CRect& stemRect, const CRect& head) {
+            CLocStem stem(&page.Locator());
+            stem.rect = stem.bounds = stemRect;
+            stem.notes[0].Init(121, head, 1);
+            stem.notes[0].side = 1;
+            stem.notes[0].solid = 1;
+            stem.noteCount = 1;
+            stem.SettleHeads();
+            stave.InsertStem(stave.GetStemCount(), stem);
+        };
+        add(CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270), CRect(180, 240, 200, 260));
+        if (between)
+            add(CRect(213, 200, 215, 250), CRect(203, 244, 213, 256));
+        page.Locator().AssignStemDots();
+        EXPECT_EQ(stave.GetStem(0)->notes[0].dotCount, between ? 0 : 1);
+    }
+}
+
 TEST(StemDotsTest, DotsInARowRightOfTheHeadsCountTogether)
 {
     // A second dot beside the first makes a double dot; a blob right of the

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace jx {
@@ -188,6 +189,56 @@ TEST(TupletSearchTest, TheHalvesBesideADigitBecomeOneTuplet)
         EXPECT_EQ(t.rect.left, 200);
         EXPECT_EQ(t.rect.right, 296);
     }
+}
+
+TEST(TupletSearchTest, GroupNumbersTouchingTheirBeamAreTakenAndUnknownOnesAdded)
+{
+    // Spacing 20: a group's digit 23 rows tall or more, narrower than tall,
+    // standing on its beam (rows 40 to 50, columns 80 to 580, under
+    // numbers at rows 17 to 40) is taken. A bracket's tuplet, a half, a
+    // low, a wide number and one on a line two rows thick stay in the list.
+    TupletPage page;
+    page.Stave5(150);
+    page.Fill(80, 40, 580, 50);
+    page.Fill(620, 40, 660, 42);
+    CLocArches& arcs = page.Ready();
+    const auto add = [&](int kind, bool complete, int left, int width, int height, int bottom) {
+        auto tuplet = std::make_unique<CTuplet>(&page.Locator());
+        tuplet->kind = kind;
+        tuplet->numberRect = CRect(left + 30, bottom - height, left + 30 + width, bottom);
+        tuplet->SetLeftPart(CRect(left, 100, left + 20, 110));
+        if (complete)
+            tuplet->SetRightPart(CRect(left + 60, 100, left + 80, 110));
+        tuplet->SetSide(-1);
+        arcs.tuplets.push_back(std::move(tuplet));
+    };
+    add(2, true, 100, 16, 23, 40);
+    add(1, true, 200, 16, 23, 40);
+    add(2, false, 300, 16, 23, 40);
+    add(2, true, 400, 16, 22, 40);
+    add(2, true, 500, 23, 23, 40);
+    add(2, true, 600, 16, 23, 40);
+    std::vector<std::unique_ptr<CTuplet>> taken = arcs.TakeTouchingGroupTuplets();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0]->rect.left, 100);
+    std::vector<int> kept;
+    for (const auto& tuplet : arcs.tuplets)
+        kept.push_back(tuplet->rect.left);
+    EXPECT_EQ(kept, (std::vector<int>{200, 300, 400, 500, 600}));
+
+    // Back on a list that has a tuplet over it, it is not added again;
+    // on one without, it is.
+    arcs.tuplets.resize(1);
+    arcs.tuplets[0]->SetLeftPart(CRect(150, 100, 170, 110));
+    arcs.AddUnknownTuplets(taken);
+    EXPECT_EQ(arcs.tuplets.size(), 1u);
+    EXPECT_TRUE(taken.empty());
+    taken.push_back(std::make_unique<CTuplet>(&page.Locator()));
+    taken[0]->SetLeftPart(CRect(600, 100, 620, 110));
+    taken[0]->SetRightPart(CRect(640, 100, 660, 110));
+    arcs.AddUnknownTuplets(taken);
+    ASSERT_EQ(arcs.tuplets.size(), 2u);
+    EXPECT_EQ(arcs.tuplets[1]->rect.left, 600);
 }
 
 TEST(TupletSearchTest, ThePagePassLooksForTupletsOnlyWithTheOptionOn)
