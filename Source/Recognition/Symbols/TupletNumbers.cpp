@@ -321,7 +321,13 @@ int OcrDigit(CRect& rect, const TNumberReader& reader)
         rect = r;
         return value;
     }
-    return -1;
+    // Where strokes have thickened, as on a scanned copy, the text reader
+    // takes a number's 3 or 5 for no character at all; the digit net the
+    // fingering candidates are read with still knows it. Taller than any
+    // number's digit (2.1 spacings), the shape is a mark or letters.
+    if (rect.Height() * 10 > 21 * S || rect.Height() < rect.Width())
+        return -1;
+    return reader.page->digits.ReadDigit(AsXYWH(rect));
 }
 
 int ReadSecondDigit(const TNumberReader& reader, CRect& numberRect, int first, TTriedList& tried)

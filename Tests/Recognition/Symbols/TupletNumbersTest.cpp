@@ -81,6 +81,32 @@ TEST(TupletNumbersTest, OnlyCropsBetweenOneAndThreeSpacingsTallAreRead)
     }
 }
 
+// The text reader reads no character in a thickened 3; the digit net is
+// asked about the crop then, but not about one taller than 2.1 spacings.
+TEST(TupletNumbersTest, ACropTheTextReaderReadsNoDigitInIsTheDigitNets)
+{
+    const struct {
+        int height;
+        int code;
+        int value;
+    } cases[] = {{42, 20, 3}, {42, 22, 5}, {42, 171, -1}, {43, 20, -1}};
+    for (const auto& c : cases) {
+        NumberPage page;
+        const CRect crop(400, 100, 428, 100 + c.height);
+        page.engineReads = {TupletPage::Char("*", crop)};
+        page.Start();
+        int asked = 0;
+        page.Locator().digits.SetClassifier([&](const TXYWHRect&) {
+            ++asked;
+            return c.code;
+        });
+        CRect rect = crop;
+        EXPECT_EQ(OcrDigit(rect, page.Reader()), c.value) << c.height << " " << c.code;
+        EXPECT_EQ(asked, c.height <= 42 ? 1 : 0);
+        EXPECT_EQ(rect, crop);
+    }
+}
+
 TEST(TupletNumbersTest, TheShapeIsCroppedAndNoCropIsReadTwice)
 {
     NumberPage page;
