@@ -120,17 +120,24 @@ bool CDigitList::TryAdd(const TXYWHRect& box, int stave, const CStaveParams& par
         return false;
     if (IsInWord(box, 16 * S + 1, w))
         return false;
+    const int digit = ReadDigit(box);
+    if (digit < 0)
+        return false;
+    items.push_back({box.x, box.y, box.width, box.height, digit});
+    return true;
+}
+
+int CDigitList::ReadDigit(const TXYWHRect& box) const
+{
     // A square about one and a half times the box's larger side, centred on
     // it, as the net was trained.
+    const int w = box.width, h = box.height;
     const int m = std::max(w, h) * 6 + 2;
     const TXYWHRect sample{(2 * box.x + w - 1) / 2 - m / 8, (2 * box.y + h - 1) / 2 - m / 8, m / 4, m / 4};
     if (sample.width == 0 || !page->IsRectInPage(sample.x, sample.y, sample.width, sample.height))
-        return false;
+        return -1;
     const int code = Classify(sample);
-    if (code < 17 || code > 26)
-        return false;
-    items.push_back({box.x, box.y, box.width, box.height, code - 17});
-    return true;
+    return code < 17 || code > 26 ? -1 : code - 17;
 }
 
 } // namespace jx

@@ -40,6 +40,9 @@ public:
     void SetClassifier(TClassifier classifier) { m_classify = std::move(classifier); }
 
     bool TryAdd(const TXYWHRect& box, int stave, const CStaveParams& params);
+    // The digit the net reads in box, -1 for none or a box whose sample
+    // square leaves the page.
+    int ReadDigit(const TXYWHRect& box) const;
     // True when box lies mostly inside a word, or there are no words.
     bool IsInWord(const TXYWHRect& box, int limit, int width) const;
     // True when a word of two or more characters with a letter in it

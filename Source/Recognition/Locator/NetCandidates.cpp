@@ -7,6 +7,7 @@
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/StaveLineRuns.h"
+#include "Locator/StemBesideBlock.h"
 #include "Managers/LocMgrDynamics.h"
 #include "Staves/StaveRecords.h"
 #include "vantor/Vantor.h"
@@ -281,8 +282,10 @@ bool CNetCandidates::HandSymbol(const vantor::SymbolData& symbol)
     const auto inBand = [&](double margin) { return box.y >= at.top - margin && bottom <= at.bottom + margin; };
     const int code = symbol.code;
     int kind = -1;
+    // On a thickened page a beam's short piece at its stem comes to rest on
+    // the line below it, as a half rest's block stands.
     if (code == kNetWholeRestBlock || code == kNetHalfRestBlock)
-        kind = WholeOrHalfRestKind(box, s);
+        kind = StemBesideBlock(*m_pPage->StaveAt(s), box, info->spacing) ? -1 : WholeOrHalfRestKind(box, s);
     else if (code == kNetFirstRest)
         kind = box.height > 1.5 * a && box.width > a / 2 && inBand(a / 2) ? 4 : -1;
     else if (code == kNetFirstRest + 1)

@@ -5,6 +5,7 @@
 #include "Locator/LocStem.h"
 #include "Locator/RectHelpers.h"
 #include "Locator/RleImage.h"
+#include "Locator/StemBesideBlock.h"
 #include "vantor/Vantor.h"
 
 #include <algorithm>
@@ -570,18 +571,8 @@ bool CRestAnalyser::CentresInStave(const TXYWHRect& box) const
 
 bool CRestAnalyser::BlockMeetsStem(const TXYWHRect& box, int stave) const
 {
-    CLocStave* object = stave >= 0 && stave < m_page.GetStaveCount() ? m_page.StaveAt(stave) : nullptr;
-    if (object == nullptr)
-        return false;
-    const int reach = m_S / 4;
-    for (int l = 0; l < object->GetStemCount(); ++l) {
-        const CRect& stem = object->GetStem(l)->rect;
-        const int before = box.x - stem.right, after = stem.left - (box.x + box.width);
-        const bool beside = (before >= 0 && before <= reach) || (after >= 0 && after <= reach);
-        if (beside && stem.top < box.y + box.height && box.y < stem.bottom)
-            return true;
-    }
-    return false;
+    const CLocStave* object = stave >= 0 && stave < m_page.GetStaveCount() ? m_page.StaveAt(stave) : nullptr;
+    return object != nullptr && StemBesideBlock(*object, box, m_S);
 }
 
 bool CRestAnalyser::IsRestBlock(const TXYWHRect& box) const

@@ -105,7 +105,8 @@ bool CSymbolPass::ClassifyRest(CRect& box, int stave)
 {
     int code = 0;
     // The 8 before an ottava line's dashes has an eighth rest's outline.
-    if (!m_analysers.rest || m_pPage->HitsOttava(box) || !m_analysers.rest(box, stave, code))
+    if (!m_analysers.rest || m_pPage->HitsOttava(box) || BeforeOpeningClef(box, stave)
+        || !m_analysers.rest(box, stave, code))
         return false;
     // An eighth or shorter rest may have left its flag as a box of its own
     // just above it; the two together must still read as a rest.
@@ -297,6 +298,16 @@ void CSymbolPass::ClassifyBoxes(CProgressInterface* progress)
         progress->EndRange();
 }
 
+bool CSymbolPass::BeforeOpeningClef(const CRect& box, int stave) const
+{
+    for (int i = 0; i < m_pPage->clefs.GetCount(); ++i) {
+        const auto* clef = static_cast<const CLocMgr::TLocMgrValue*>(m_pPage->clefs.GetAt(i));
+        if (clef->stave == stave && clef->value < 128 && box.left < clef->rect.right)
+            return true;
+    }
+    return false;
+}
+
 void CSymbolPass::RemoveWholeNoteRegions()
 {
     std::vector<TXYWHRect> candidates;
@@ -333,8 +344,8 @@ void CSymbolPass::RunCleanUps()
             const int stave = NearestStave(rect);
             CRect found;
             int code = 0, netCode = 0;
-            if (!m_analysers.restByNet(rect, stave, found, code, netCode) || found.Width() == 0
-                || found.Height() == 0)
+            if (BeforeOpeningClef(rect, stave) || !m_analysers.restByNet(rect, stave, found, code, netCode)
+                || found.Width() == 0 || found.Height() == 0)
                 return false;
             m_pPage->rests.Add(stave, found, code, netCode);
             return true;

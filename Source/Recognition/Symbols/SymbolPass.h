@@ -115,6 +115,10 @@ private:
     void Append(const TBox16& box);
     void RemoveBoxesIf(const std::function<bool(const TBox16&)>& taken);
     bool ClassifyRest(CRect& box, int stave);
+    // Whether the box starts left of the right edge of the clef opening the
+    // stave: nothing but the clef stands there, and on a thickened page the
+    // clef's box may leave out its tail, whose hook has a rest's shape.
+    bool BeforeOpeningClef(const CRect& box, int stave) const;
     // The union of a flagged rest of code and the box above it read by the
     // rests net as a rest of more hooks: U becomes the net's box.
     bool ReadFlaggedRestByNet(CRect& U, int stave, int code, int& unionCode) const;

@@ -324,6 +324,16 @@ int OcrDigit(CRect& rect, const TNumberReader& reader)
     return -1;
 }
 
+int NetDigit(const CRect& rect, const TNumberReader& reader)
+{
+    // Taller than any number's digit (2.1 spacings) or wider than tall, the
+    // shape is a mark or letters.
+    const int S = reader.params->staveInfo->spacing;
+    if (rect.IsRectEmpty() || rect.Height() < S || rect.Height() * 10 > 21 * S || rect.Height() < rect.Width())
+        return -1;
+    return reader.page->digits.ReadDigit(AsXYWH(rect));
+}
+
 int ReadSecondDigit(const TNumberReader& reader, CRect& numberRect, int first, TTriedList& tried)
 {
     const int c = numberRect.Width();
@@ -424,6 +434,17 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
     joined.UnionRect(&wide, &grown);
     if (attempt(joined, d))
         return finish(d);
+    // Where strokes have thickened, as on a scanned copy, the text reader
+    // takes a number's 3 or 5 for no character in any crop; the digit net
+    // the fingering candidates are read with still knows it, best on the
+    // crop grown over the whole shape.
+    for (const CRect& r : {grown, crop}) {
+        d = NetDigit(r, reader);
+        if (d >= 0) {
+            numberRect = r;
+            return finish(d);
+        }
+    }
     if (oneDigit)
         return -1;
     CRect moved;

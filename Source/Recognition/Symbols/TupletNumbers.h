@@ -49,6 +49,9 @@ int ReadTupletNumber(CRect& numberRect, const TNumberReader& reader, const CRect
 int ReadSecondDigit(const TNumberReader& reader, CRect& numberRect, int first, TTriedList& tried);
 // One digit read in rect by a new engine; rect becomes the digit's box.
 int OcrDigit(CRect& rect, const TNumberReader& reader);
+// The digit the page's digit net reads in an upright rect one to 2.1
+// spacings tall, or -1.
+int NetDigit(const CRect& rect, const TNumberReader& reader);
 // The black shape around the area's centre, stave lines passed over; e is
 // the widest shape taken.
 CRect CropNumber(const CRect& area, const TNumberReader& reader, const TStaveLines& lines, int e);

@@ -176,6 +176,35 @@ TEST(NetCandidatesTest, ConfidentSymbolsGoToTheRestAndPedalManagersByCode)
     }
 }
 
+// A block resting on line 2 (x 240 to 264) with a stem beside it: a beam's
+// short piece at its stem, within a quarter spacing (5 px) of the block.
+TEST(NetCandidatesTest, ARestBlockBesideAStemIsABeamsPiece)
+{
+    const struct {
+        CRect stem;
+        bool rest;
+    } cases[] = {
+        {CRect(264, 60, 267, 140), false},  // touching its right edge
+        {CRect(269, 60, 272, 140), false},  // a quarter spacing off
+        {CRect(234, 60, 237, 140), false},  // left of it
+        {CRect(270, 60, 273, 140), true},   // farther off
+        {CRect(264, 60, 267, 131), true},   // ending above the block
+    };
+    for (const auto& c : cases) {
+        CandidatesPage page;
+        page.Ready();
+        CLocStem stem(nullptr, true);
+        stem.rect = stem.bounds = c.stem;
+        page.Locator().GetStave(0)->InsertStemSorted(stem);
+        CNetCandidates candidates(nullptr);
+        candidates.Bind(&page.Locator(), page.Erased(), nullptr);
+        auto symbol = std::make_shared<vantor::SymbolData>();
+        *symbol = {240, 132, 24, 10, 113, 1.0f};
+        candidates.HandToManagers({symbol});
+        EXPECT_EQ(page.Locator().rests.GetCount(), c.rest ? 1 : 0) << c.stem.left << " " << c.stem.bottom;
+    }
+}
+
 TEST(NetCandidatesTest, APedalMarkCrossingOneStoredIsThatMarkAgain)
 {
     CandidatesPage page;

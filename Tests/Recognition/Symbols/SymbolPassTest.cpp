@@ -198,6 +198,42 @@ TEST(SymbolPassTest, TheNumberBeforeAnOttavaLinesDashesIsNoRest)
     }
 }
 
+// A bass clef opening the stave at x 40 to 80 whose tail the clef's box
+// left out: ink starting left of the clef's right edge is no rest, for the
+// shape tests and for the net alike; a clef changed inside a measure
+// leaves the ink before it alone.
+TEST(SymbolPassTest, NoRestStandsBeforeTheClefOpeningTheStave)
+{
+    const struct {
+        int clef;
+        int left;
+        bool rest;
+    } cases[] = {{2, 20, false}, {2, 64, false}, {2, 80, true}, {130, 20, true}};
+    for (const bool net : {false, true})
+        for (const auto& c : cases) {
+            PassPage page;
+            page.Locator().clefs.Add(0, CRect(40, 100, 80, 180), c.clef);
+            CSymbolPass pass = page.Pass(CSymbolPass::kRests, {{static_cast<std::int16_t>(c.left), 130,
+                                                                static_cast<std::int16_t>(c.left + 16), 160}});
+            TSymbolAnalysers analysers;
+            if (net)
+                analysers.restByNet = [](const CRect& box, int, CRect& found, int& code, int& netCode) {
+                    found = box;
+                    code = 4;
+                    netCode = 0;
+                    return true;
+                };
+            else
+                analysers.rest = [](const CRect&, int, int& code) {
+                    code = 4;
+                    return true;
+                };
+            pass.SetAnalysers(analysers);
+            pass.ClassifyBoxes(nullptr);
+            EXPECT_EQ(page.Locator().rests.GetCount(), c.rest ? 1 : 0) << net << " " << c.clef << " " << c.left;
+        }
+}
+
 TEST(SymbolPassTest, PairPassTakesNeighboursTogetherAndWhatTheyEnclose)
 {
     PassPage page;

@@ -81,6 +81,52 @@ TEST(TupletNumbersTest, OnlyCropsBetweenOneAndThreeSpacingsTallAreRead)
     }
 }
 
+// The text reader reads no character in a thickened 3; the digit net is
+// asked about the crop then, and only then.
+TEST(TupletNumbersTest, TheDigitNetReadsTheShapeWhenTheTextReaderReadsNoDigitInAnyCrop)
+{
+    const struct {
+        const char* text;
+        int code;
+        int value;
+    } cases[] = {{"*", 20, 3}, {"*", 171, -1}, {"7", 20, 7}};
+    for (const auto& c : cases) {
+        NumberPage page;
+        page.Fill(305, 60, 315, 84);
+        page.engineReads = {TupletPage::Char(c.text, CRect(305, 60, 315, 84))};
+        page.Start();
+        int asked = 0;
+        page.Locator().digits.SetClassifier([&](const TXYWHRect&) {
+            ++asked;
+            return c.code;
+        });
+        CRect number;
+        EXPECT_EQ(ReadTupletNumber(number, page.Reader(), CRect(295, 50, 325, 90), true, nullptr), c.value) << c.text;
+        EXPECT_EQ(asked > 0, c.text[0] == '*') << c.text;
+        if (c.value >= 0)
+            EXPECT_EQ(number, CRect(305, 60, 315, 84));
+    }
+}
+
+// The net reads an upright crop one to 2.1 spacings tall: taller, the shape
+// is a mark or letters.
+TEST(TupletNumbersTest, TheDigitNetReadsUprightCropsUpToTwoSpacingsAndATenthTall)
+{
+    const struct {
+        CRect rect;
+        int value;
+    } cases[] = {{CRect(400, 100, 428, 142), 3},
+                 {CRect(400, 100, 428, 143), -1},
+                 {CRect(400, 100, 444, 140), -1},
+                 {CRect(400, 100, 410, 119), -1}};
+    for (const auto& c : cases) {
+        NumberPage page;
+        page.Start();
+        page.Locator().digits.SetClassifier([](const TXYWHRect&) { return 20; });
+        EXPECT_EQ(NetDigit(c.rect, page.Reader()), c.value) << c.rect.Width() << "x" << c.rect.Height();
+    }
+}
+
 TEST(TupletNumbersTest, TheShapeIsCroppedAndNoCropIsReadTwice)
 {
     NumberPage page;
