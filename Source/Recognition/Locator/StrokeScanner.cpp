@@ -202,7 +202,66 @@ bool CStrokeScanner::FindRightEdge(TShortRect& s) const
             break;
         --s.left;
     }
-    return s.left < s.right && s.right - s.left < m_nMaxWidth;
+    return s.left < s.right && s.right - s.left < m_nMaxWidth && !IsLeaningCurve(s);
+}
+
+bool CStrokeScanner::IsLeaningCurve(const TShortRect& s) const
+{
+    // A stem is about an eighth of a line spacing wide. A stroke of half
+    // that or less with ink beside it on both sides over more than a third
+    // of its rows is a stem worn ragged, a stem on a turned scan moving a
+    // column sideways, or a slur or tie standing steeply through the
+    // column. The curve's ink beside the column is solid, on each side
+    // mostly one run (a ragged stem's is broken); it leans, its ink passing
+    // from one side to the other (the ink left of it lies lower or higher
+    // than the ink right of it by more than a fifth of its height); and it
+    // is wider than the column where it passes: over more than a quarter
+    // of the rows there is ink on both sides at once. A turned stem leans
+    // too but stays as wide as it is.
+    const int height = s.bottom - s.top;
+    if ((s.right - s.left) * 16 > m_pCur->spacing || s.left <= 0 || height <= 0)
+        return false;
+    const TInk left = InkBeside(s.left - 1, s.top, s.bottom);
+    const TInk right = InkBeside(s.right, s.top, s.bottom);
+    if (left.count * 3 <= height || right.count * 3 <= height || left.longest * 4 <= left.count * 3
+        || right.longest * 4 <= right.count * 3)
+        return false;
+    // Mean rows compared without division: |l / left - r / right| * 5 > height.
+    const long long lean = left.rowSum * right.count - right.rowSum * left.count;
+    if (std::llabs(lean) * 5 <= static_cast<long long>(height) * left.count * right.count)
+        return false;
+    int both = 0;
+    for (int y = s.top; y < s.bottom;) {
+        int from = y, to = 0;
+        const int white = m_pRle->GetColumnRun(s.left - 1, from, to);
+        if (to <= y)
+            break;
+        if (white == 0)
+            both += InkBeside(s.right, std::max(from, static_cast<int>(s.top)),
+                              std::min(to, static_cast<int>(s.bottom)))
+                        .count;
+        y = to;
+    }
+    return both * 4 > height;
+}
+
+CStrokeScanner::TInk CStrokeScanner::InkBeside(int x, int top, int bottom) const
+{
+    TInk ink;
+    for (int y = top; y < bottom;) {
+        int from = y, to = 0;
+        const int white = m_pRle->GetColumnRun(x, from, to);
+        if (to <= y)
+            break;
+        const int a = std::max(from, top), b = std::min(to, bottom);
+        if (white == 0 && b > a) {
+            ink.count += b - a;
+            ink.rowSum += static_cast<long long>(a + b - 1) * (b - a) / 2;
+            ink.longest = std::max(ink.longest, b - a);
+        }
+        y = to;
+    }
+    return ink;
 }
 
 bool CStrokeScanner::IsNearestStave(const TShortRect& s) const

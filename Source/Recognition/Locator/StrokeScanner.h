@@ -66,6 +66,15 @@ private:
     int WalkDown(int x, int from) const;
     bool MeasureHeight(TShortRect& s) const;
     bool FindRightEdge(TShortRect& s) const;
+    // A stroke too thin for a stem, its ink going on at both sides.
+    bool IsLeaningCurve(const TShortRect& s) const;
+    // The black rows of one column beside a stroke.
+    struct TInk {
+        int count = 0;
+        long long rowSum = 0;
+        int longest = 0;
+    };
+    TInk InkBeside(int x, int top, int bottom) const;
     bool IsNearestStave(const TShortRect& s) const;
     bool Clip(TShortRect& s, const CLocMgr* manager) const;
     bool MergeStroke(int i, const TShortRect& s);

@@ -67,6 +67,42 @@ TEST(StrokeScannerTest, WidthLimitsComeFromTheLineWeight)
               (std::vector<std::array<int, 4>>{{220, 60, 227, 170}, {160, 60, 166, 170}, {100, 60, 105, 170}}));
 }
 
+TEST(StrokeScannerTest, AOneColumnStrokeWithInkOnBothSidesIsNoStem)
+{
+    // A slur standing steeply past a head's edge leaves one column of ink
+    // from its top to its foot, the head's ink left of it below and the
+    // slur's own right of it from above into the head's rows. On a stave
+    // whose stems are two columns wide that is no stem; a stem worn to one
+    // column keeps one side clean, a stem on a turned scan moving a column
+    // sideways has ink on its two sides in different rows, and on a
+    // smaller stave one column is a stem's own width.
+    struct Case {
+        const char* name;
+        int spacing, rightBottom;
+        bool head;
+        int count;
+    };
+    for (const Case& c : {Case{"a slur past a head", 20, 150, true, 0}, Case{"a worn stem", 20, 150, false, 1},
+                          Case{"a turned stem", 20, 120, true, 1},
+                          Case{"a slur past a head on a small stave", 15, 150, true, 1}}) {
+        SCOPED_TRACE(c.name);
+        ScannerPage page;
+        page.Stave(20, 380, 100).spacing = c.spacing;
+        page.Fill(100, 60, 101, 170);
+        page.Fill(101, 60, 102, c.rightBottom);
+        if (c.head)
+            page.Fill(80, 120, 100, 170);
+        ASSERT_TRUE(page.Begin());
+        CStrokeScanner& a = page.Locator().strokeScannerA;
+        page.Scan(a, 0, -1);
+        ASSERT_EQ(a.Count(), c.count);
+        if (c.count == 1) {
+            EXPECT_EQ(a.At(0).left, 100);
+            EXPECT_EQ(a.At(0).right, 101);
+        }
+    }
+}
+
 TEST(StrokeScannerTest, ShortGapsAreBridgedAndShortPiecesDropped)
 {
     ScannerPage page;
