@@ -300,8 +300,9 @@ private:
     // The span's begin (or end) marker moved to the position in the measure.
     void MoveSpanMarker(CLongChunkData& data, bool begin, CMeasure& measure, std::int32_t position);
     // The line before's measure on cursor n's staff when x (pixels) stands
-    // left of the first event of first, the first measure of a line after
-    // the page's first; else null.
+    // left of the first event of first by more than a sixteenth of the
+    // stave's height, first being the first measure of a line after the
+    // page's first; else null.
     CMeasure* LineBefore(int n, int x, CMeasure& first) const;
     // The waiting span of the tag and subtype whose drawing ran to the line's
     // end in the measure, no longer waiting; null when there is none.

@@ -119,9 +119,15 @@ CMeasure* CPageResult::LineBefore(int n, int x, CMeasure& first) const
     const auto line = std::find(m_systemStarts.begin(), m_systemStarts.end(), first.GetSystem());
     if (line == m_systemStarts.end() || line == m_systemStarts.begin())
         return nullptr;
+    // A mark drawn from the first note's left edge may stand a pixel or two
+    // left of that note's event, which a stem-down chord places one unit
+    // right of its ink: within a sixteenth of the stave's height it is the
+    // note's own.
+    const TRecogStave* stave = GetRecogStave(n);
+    const int slack = stave != nullptr ? (stave->bottom - stave->top) / 16 : 0;
     std::int32_t at = 0;
     const CMeasureChunk* note = first.FindNextChunk(nullptr, CMeasureChunk::kVerticalEventTag);
-    if (note == nullptr || MeasureAt(n, ToScore(x), at) != &first || at >= note->GetPosition())
+    if (note == nullptr || MeasureAt(n, ToScore(x + slack), at) != &first || at >= note->GetPosition())
         return nullptr;
     CMeasure* before = first.GetPrevSystemMeasure();
     return before != nullptr && before->GetStaff() != nullptr ? before : nullptr;
