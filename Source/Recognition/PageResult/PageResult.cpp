@@ -115,6 +115,8 @@ void CPageResult::BeginPage(const TRecogPageInfo* record, int page, const CPageF
 {
     m_systemStarts.clear();
     m_lineEndSpans.clear();
+    m_dynamics.clear();
+    m_hairpins.clear();
     ++m_nPageIndex;
     m_systems.clear();
     m_cursors = {};
@@ -332,6 +334,8 @@ void CPageResult::EndPage()
 {
     JoinLineTies();
     m_lineEndSpans.clear();
+    m_dynamics.clear();
+    m_hairpins.clear();
     m_systems.clear();
     m_cursors = {};
     m_contentStarts.clear();

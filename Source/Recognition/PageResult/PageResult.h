@@ -300,12 +300,23 @@ private:
     // The span's begin (or end) marker moved to the position in the measure.
     void MoveSpanMarker(CLongChunkData& data, bool begin, CMeasure& measure, std::int32_t position);
     // The line before's measure on cursor n's staff when x (pixels) stands
-    // left of the first event of first, the first measure of a line after
-    // the page's first; else null.
+    // left of the first event of first by more than a sixteenth of the
+    // stave's height, first being the first measure of a line after the
+    // page's first; else null.
     CMeasure* LineBefore(int n, int x, CMeasure& first) const;
     // The waiting span of the tag and subtype whose drawing ran to the line's
     // end in the measure, no longer waiting; null when there is none.
     CLongChunkData* TakeLineEndSpan(const CMeasure& measure, std::uint32_t tag, std::int32_t subtype);
+    // Whether a dynamic mark's drawing stands right before the wedge
+    // (pixels), at its height: starting left of the wedge and ending at
+    // most two spacings short of it. The text reader's box of a mark may
+    // take in the wedge drawn on from it.
+    static bool WedgeFollowsMark(const CRect& mark, const CRect& wedge, int spacing);
+    // The position of the measure's dynamic mark the wedge follows; else -1.
+    std::int32_t DynamicBeforeWedge(const CMeasure& measure, const CRect& wedge, int spacing) const;
+    // Moves the start of the measure's hairpins that follow the mark drawn
+    // at rect, placed at position, to the mark's note.
+    void StartHairpinsAtMark(CMeasure& measure, const CRect& rect, std::int32_t position, int spacing);
     // The rectangle's measure on cursor n's stave at x (score units), with
     // the position there.
     CMeasure* MeasureAt(int n, std::int32_t x, std::int32_t& position) const;
@@ -322,6 +333,22 @@ private:
     // The page's slurs and hairpins drawn to their line's end, waiting for
     // the rest of the drawing at the next line's start.
     std::vector<CLongChunkData*> m_lineEndSpans;
+    // The page's dynamic marks as drawn (pixels), with the measure and the
+    // position each was placed at, and its hairpins with the measure they
+    // start in: a hairpin drawn on from a mark starts where the mark does,
+    // whichever of the two comes first (the text reader's marks come last).
+    struct TDrawnDynamic {
+        const CMeasure* measure;
+        std::int32_t position;
+        CRect rect;
+    };
+    struct TDrawnHairpin {
+        CMeasure* measure;
+        CHairpinChunkData* data;
+        CRect rect;
+    };
+    std::vector<TDrawnDynamic> m_dynamics;
+    std::vector<TDrawnHairpin> m_hairpins;
     std::vector<std::unique_ptr<TRecogSystem>> m_systems;
     std::array<Cursor, kCursors> m_cursors{};
     std::vector<std::array<Cursor, kCursors>> m_savedCursors;

@@ -52,8 +52,13 @@ CDynaSymbolChunk* CPageResult::AddDynamic(int n, const CRect& rect, int kind)
     const TRecogStave* stave = GetRecogStave(n);
     if (measure == nullptr || stave == nullptr)
         return nullptr;
-    return MarksPlace(*measure, std::make_unique<CDynaSymbolChunk>(NextId(), kind), p,
-                      stave->YToPitch((rect.top + rect.bottom) / 2));
+    CDynaSymbolChunk* mark = MarksPlace(*measure, std::make_unique<CDynaSymbolChunk>(NextId(), kind), p,
+                                        stave->YToPitch((rect.top + rect.bottom) / 2));
+    if (mark != nullptr) {
+        m_dynamics.push_back({measure, mark->GetPosition(), rect});
+        StartHairpinsAtMark(*measure, rect, mark->GetPosition(), (stave->bottom - stave->top) / 4);
+    }
+    return mark;
 }
 
 CPedalChunk* CPageResult::AddPedalMark(int n, const CRect& rect, int down)

@@ -119,9 +119,15 @@ CMeasure* CPageResult::LineBefore(int n, int x, CMeasure& first) const
     const auto line = std::find(m_systemStarts.begin(), m_systemStarts.end(), first.GetSystem());
     if (line == m_systemStarts.end() || line == m_systemStarts.begin())
         return nullptr;
+    // A mark drawn from the first note's left edge may stand a pixel or two
+    // left of that note's event, which a stem-down chord places one unit
+    // right of its ink: within a sixteenth of the stave's height it is the
+    // note's own.
+    const TRecogStave* stave = GetRecogStave(n);
+    const int slack = stave != nullptr ? (stave->bottom - stave->top) / 16 : 0;
     std::int32_t at = 0;
     const CMeasureChunk* note = first.FindNextChunk(nullptr, CMeasureChunk::kVerticalEventTag);
-    if (note == nullptr || MeasureAt(n, ToScore(x), at) != &first || at >= note->GetPosition())
+    if (note == nullptr || MeasureAt(n, ToScore(x + slack), at) != &first || at >= note->GetPosition())
         return nullptr;
     CMeasure* before = first.GetPrevSystemMeasure();
     return before != nullptr && before->GetStaff() != nullptr ? before : nullptr;
@@ -218,26 +224,65 @@ CHairpinChunkData* CPageResult::AddHairpin(int n, CRect& rect, int crescendo)
             MoveSpanMarker(*open, false, *last, p2);
             return static_cast<CHairpinChunkData*>(open);
         }
+    const int spacing = (stave->bottom - stave->top) / 4;
+    const CRect drawn(drawnLeft, rect.top, rect.right, rect.bottom);
     CHairpinChunkData* hairpin = AddSpan<CHairpinChunkData>(
-        n, rect, true, [kind](ScoreId id, const TRecogStave&, CMeasure& start, std::int32_t& at, CMeasure&,
-                              std::int32_t&) {
+        n, rect, true, [&](ScoreId id, const TRecogStave&, CMeasure& start, std::int32_t& at, CMeasure&,
+                           std::int32_t&) {
             // A hairpin starts at the note or rest it stands under, not at
             // a time between two of them. Its marker goes just before that
             // event, as a begin marker closes round its event: one at the
             // event's own position sorts after it and is laid out with the
-            // gap to the next event.
-            if (const CMeasureChunk* event = start.FindVerticalEventNear(at, 0))
+            // gap to the next event. One drawn on from a dynamic mark is
+            // engraved after the mark, often nearer the next note, and
+            // starts at the mark's note.
+            const CMeasureChunk* event = nullptr;
+            if (const std::int32_t mark = DynamicBeforeWedge(start, drawn, spacing); mark >= 0)
+                event = start.FindVerticalEventNear(mark, 1);
+            if (event == nullptr)
+                event = start.FindVerticalEventNear(at, 0);
+            if (event != nullptr)
                 at = std::max(0, event->GetPosition() - 1);
             return new CHairpinChunkData(id, kind);
         });
     if (hairpin == nullptr)
         return nullptr;
-    if (before != nullptr)
+    if (before != nullptr) {
         if (const CMeasureChunk* leaving = before->FindLastChunk(CMeasureChunk::kVerticalEventTag))
             MoveSpanMarker(*hairpin, true, *before, std::max(0, leaving->GetPosition() - 1));
+    } else if (CLongChunkEnd* begin = hairpin->GetBeginMarker(); begin != nullptr && begin->GetMeasure() != nullptr) {
+        m_hairpins.push_back({begin->GetMeasure(), hairpin, drawn});
+    }
     if (StandsAtLineEnd(n, rect))
         m_lineEndSpans.push_back(hairpin);
     return hairpin;
+}
+
+bool CPageResult::WedgeFollowsMark(const CRect& mark, const CRect& wedge, int spacing)
+{
+    return mark.left < wedge.left && wedge.left - mark.right <= 2 * spacing && mark.top < wedge.bottom
+           && wedge.top < mark.bottom;
+}
+
+std::int32_t CPageResult::DynamicBeforeWedge(const CMeasure& measure, const CRect& wedge, int spacing) const
+{
+    for (const TDrawnDynamic& dynamic : m_dynamics)
+        if (dynamic.measure == &measure && WedgeFollowsMark(dynamic.rect, wedge, spacing))
+            return dynamic.position;
+    return -1;
+}
+
+void CPageResult::StartHairpinsAtMark(CMeasure& measure, const CRect& rect, std::int32_t position, int spacing)
+{
+    const CMeasureChunk* event = measure.FindVerticalEventNear(position, 1);
+    if (event == nullptr || measure.GetStaff() == nullptr)
+        return;
+    // Only a hairpin its staff still holds is moved.
+    const auto& held = measure.GetStaff()->GetLongChunkData();
+    for (const TDrawnHairpin& hairpin : m_hairpins)
+        if (hairpin.measure == &measure && WedgeFollowsMark(rect, hairpin.rect, spacing)
+            && std::find(held.begin(), held.end(), hairpin.data) != held.end())
+            MoveSpanMarker(*hairpin.data, true, measure, std::max(0, event->GetPosition() - 1));
 }
 
 CTrillChunkData* CPageResult::AddTrill(int n, const CRect& rect)

@@ -404,6 +404,27 @@ TEST(PageResultArcsTest, AWedgeBeforeALinesFirstNoteComesFromTheLineBefore)
     }
 }
 
+// A wedge opens at its note's left edge, which may stand a pixel or two
+// left of the note's event: drawn from that edge it is the second line's
+// own; drawn half a spacing further left it still leaves the first line.
+TEST(PageResultArcsTest, AWedgeFromTheFirstNotesEdgeIsThatNotes)
+{
+    const auto measureOf = [](const CNoteChunk* note) { return note->GetChord()->GetVerticalEvent()->GetMeasure(); };
+    const struct {
+        int left;
+        bool own;
+    } cases[] = {{1490, true}, {1480, true}, {1450, false}};
+    for (const auto& c : cases) {
+        TwoLinesPage page;
+        page.result.SelectStave(0, 1);
+        CRect wedge(c.left, 3600, 1800, 3650);
+        CHairpinChunkData* hairpin = page.result.AddHairpin(0, wedge, 1);
+        ASSERT_NE(hairpin, nullptr) << c.left;
+        EXPECT_EQ(hairpin->GetBeginMarker()->GetMeasure(), c.own ? measureOf(page.first) : measureOf(page.last))
+            << c.left;
+    }
+}
+
 TEST(PageResultArcsTest, APedalLineStepsAtItsChanges)
 {
     TextPageResult page;

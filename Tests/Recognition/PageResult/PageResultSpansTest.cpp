@@ -4,6 +4,7 @@
 #include "Items/CAll8Chunk.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CDynaSymbolChunk.h"
+#include "Items/CHairpinChunkData.h"
 #include "Items/CJumpChunk.h"
 #include "Items/CLongChunkEnd.h"
 #include "Items/CMeasureChunk.h"
@@ -148,6 +149,52 @@ TEST(PageResultSpansTest, MarksStandAtTheirRectangle)
     EXPECT_EQ(tempo->GetPitch(), 0x08800400 + 1536);
     page.result.ClearCursor(0);
     EXPECT_EQ(page.result.AddDynamic(0, CRect(2000, 1500, 2100, 1560), 7), nullptr);
+}
+
+// A hairpin drawn on from a dynamic mark starts at the mark's note, though
+// its own left edge stands nearer the next one, whether the mark comes
+// before or after it; a mark further off or at another height leaves it at
+// the nearest note.
+TEST(PageResultSpansTest, AHairpinRightAfterADynamicStartsWithIt)
+{
+    const struct {
+        const char* what;
+        CRect dynamic;   // empty: none
+        bool markLater;
+        std::size_t event;
+    } cases[] = {
+        {"a mark right before", CRect(1180, 1490, 1300, 1560), false, 0},
+        {"a mark read after the wedge", CRect(1180, 1490, 1300, 1560), true, 0},
+        {"a mark read with the wedge in its box", CRect(1180, 1490, 1800, 1560), true, 0},
+        {"a mark under the wedge", CRect(1400, 1490, 1500, 1560), false, 1},
+        {"no mark", CRect(), false, 1},
+        {"a mark three spacings off", CRect(1000, 1490, 1090, 1560), false, 1},
+        {"a mark read later three spacings off", CRect(1000, 1490, 1090, 1560), true, 1},
+        {"a mark above the wedge", CRect(1180, 1600, 1300, 1660), false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextPageResult page;
+        for (const int x : {1200, 1500, 1800}) {
+            ASSERT_NE(page.result.AddChord(0, x, 6, 0, 1, nullptr), nullptr);
+            ASSERT_NE(page.result.AddNote(132, 0, 0, CRect(x - 10, 1180, x + 20, 1220)), nullptr);
+        }
+        if (!c.dynamic.IsRectEmpty() && !c.markLater)
+            ASSERT_NE(page.result.AddDynamic(0, c.dynamic, 7), nullptr);
+        std::vector<std::int32_t> positions;
+        const CMeasure& measure = page.Measure(0);
+        for (const CMeasureChunk* event = measure.FindNextChunk(nullptr, CMeasureChunk::kVerticalEventTag);
+             event != nullptr; event = measure.FindNextChunk(event, CMeasureChunk::kVerticalEventTag))
+            positions.push_back(event->GetPosition());
+        ASSERT_EQ(positions.size(), 3u);
+        CRect wedge(1390, 1500, 1800, 1550);
+        CHairpinChunkData* hairpin = page.result.AddHairpin(0, wedge, 1);
+        ASSERT_NE(hairpin, nullptr);
+        if (c.markLater)
+            ASSERT_NE(page.result.AddDynamic(0, c.dynamic, 7), nullptr);
+        EXPECT_EQ(hairpin->GetBeginMarker()->GetMeasure(), &measure);
+        EXPECT_EQ(hairpin->GetBeginMarker()->GetPosition(), positions[c.event] - 1);
+    }
 }
 
 TEST(PageResultSpansTest, AToCodaAfterACodaTurnsTheCodaIntoIt)
