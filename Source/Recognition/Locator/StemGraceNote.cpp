@@ -320,12 +320,22 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     //    found starts, stands still. A grace note standing off the stave
     //    at its own stem may have another voice's ink under it in the
     //    stave, which the cut down to the far line takes in: a third cut
-    //    spans only its rows and the nearer line. Any one seeing a grace
-    //    note is enough.
+    //    spans only its rows and the nearer line. The cuts by the stem
+    //    leave out the left of a head wider than half the page's head
+    //    width, whose loss on a thickened scan turns the classifier's
+    //    answer: a head plainly narrower than any ordinary one is also cut
+    //    from its own left edge. Any one seeing a grace note is enough.
     const int width = right - left;
     TShortRect atStem = cut;
     atStem.left = static_cast<std::int16_t>(std::clamp<int>(area.left, 0, image.GetWidth() - 1 - width));
     atStem.right = static_cast<std::int16_t>(atStem.left + width);
+    const bool graceHead =
+        smallHead != nullptr && smallHead->Width() + 1 < kOrdinaryHeadSpacings * params.staveInfo->spacing;
+    TShortRect atHead = atStem;
+    if (graceHead) {
+        atHead.left = static_cast<std::int16_t>(std::clamp<int>(smallHead->left, 0, image.GetWidth() - 1 - width));
+        atHead.right = static_cast<std::int16_t>(atHead.left + width);
+    }
     TShortRect ownRows = atStem;
     if (smallHead != nullptr) {
         const int nearer = bounds.bottom < first ? first : bounds.top > last ? last : -1;
@@ -337,7 +347,8 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     }
     if (classifier.ClassifyGraceNote(CutPageInk(image, atStem)) == '0'
         && classifier.ClassifyGraceNote(CutPageInk(image, cut)) == '0'
-        && (smallHead == nullptr || classifier.ClassifyGraceNote(CutPageInk(image, ownRows)) == '0'))
+        && (smallHead == nullptr || classifier.ClassifyGraceNote(CutPageInk(image, ownRows)) == '0')
+        && (!graceHead || classifier.ClassifyGraceNote(CutPageInk(image, atHead)) == '0'))
         return 0;
 
     // 4. The head sits at the foot of the stem; the entry covers it. The

@@ -387,7 +387,7 @@ void ForEachGraceHeadCut(const std::function<void(const PageCut&, const CRect&, 
 TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeadsPlace)
 {
     const std::vector<PageCut> cuts = ReadPageCuts();
-    ASSERT_EQ(cuts.size(), 12u);
+    ASSERT_EQ(cuts.size(), 13u);
     CLinearGlyphClassifier classifier;
     classifier.InitGraceNote();
     for (const PageCut& cut : cuts) {
@@ -602,6 +602,28 @@ TEST(GraceNoteTest, AGraceNoteAboveTheStaveIsReadWithoutTheInkBelowIt)
     CutSearch search(*cut);
     ASSERT_TRUE(search.ready);
     EXPECT_EQ(search.FindOwn(classifier, CRect(84, 58, 87, 117), 139, CRect(67, 98, 84, 117)), 1);
+}
+
+// The cut s00008-p1-thickgrace holds a grace note of a thickened scan at
+// its own stem (columns 60 .. 62, its record down to the head's foot), its
+// head (columns 44 .. 59) reaching further left than half the page's head
+// width, so the cuts placed by the stem hold only its right part; the
+// classifier sees no grace note in them. Cut from the head's own left edge
+// it does.
+TEST(GraceNoteTest, AGraceHeadReachingFarLeftOfItsStemIsClassifiedWhole)
+{
+    const std::vector<PageCut> cuts = ReadPageCuts();
+    const PageCut* cut = NamedCut(cuts, "s00008-p1-thickgrace");
+    ASSERT_NE(cut, nullptr);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    CutSearch search(*cut);
+    ASSERT_TRUE(search.ready);
+    const CRect head(44, 124, 60, 143);
+    ASSERT_EQ(search.FindOwn(classifier, CRect(60, 69, 63, 143), 131, head), 1);
+    const CRect e = search.page.Locator().graceNotes.GetAt(0)->rect;
+    EXPECT_TRUE(e.left <= head.left && e.top <= head.top && e.right >= head.right && e.bottom >= head.bottom)
+        << e.left << "," << e.top << " .. " << e.right << "," << e.bottom;
 }
 
 // A clef or a key signature changing just left of a chord has the short
