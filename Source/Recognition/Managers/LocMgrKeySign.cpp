@@ -377,6 +377,10 @@ bool CLocMgrKeySign::AddLocatedNaturals(const TKeySigCandidate& candidate)
 void CLocMgrKeySign::ExportEntry(int index, CPageResult* result, int cursor)
 {
     const TKeySignData& e = Entry(index);
+    // The next line's key printed after the last barline, with its time
+    // signature after it, is that line's own.
+    if (m_pPage != nullptr && m_pPage->barlines.OnlySignaturesFollow(e.stave, e.rect.left))
+        return;
     result->AddKeySignature(cursor, ExportRect(index), e.flat != 0 ? 32 : 128, e.accidentalCount);
 }
 

@@ -209,9 +209,15 @@ bool IsOtherSignAt(const CRect& rect, const TNumberReader& reader)
             if (mostlyIn(manager.GetAt(i)->rect))
                 return true;
     }
-    for (const CLocOttava::TLine& line : page.ottava.Lines())
-        if (mostlyIn(line.rect))
+    // Of an ottava line only its numeral, left of the dashes: a tuplet
+    // number may stand under the dashes, within the numeral's height.
+    for (const CLocOttava::TLine& line : page.ottava.Lines()) {
+        CRect numeral = line.rect;
+        if (!line.dashes.empty())
+            numeral.right = std::min(numeral.right, line.dashes.front().left);
+        if (mostlyIn(numeral))
             return true;
+    }
     return reader.image != nullptr && reader.params != nullptr
            && StartsDashedLine(rect, *reader.image, reader.params->staveInfo->spacing);
 }

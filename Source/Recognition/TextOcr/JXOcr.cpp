@@ -27,8 +27,9 @@ namespace {
 // The character net's lead of its digit over the runner-up from which a
 // glyph the tree rejected takes the digit. A glyph the tree rejects is no
 // letter, so the net need not be as sure as where it overrules a reading:
-// an engraved 8 at 150 dots per inch leads by 0.4 to 0.6.
-constexpr float kRejectedDigitLead = 0.3f;
+// an engraved 8 at 150 dots per inch leads by 0.4 to 0.6, a bold ottava 8
+// over a beamed group at 300 by under 0.3.
+constexpr float kRejectedDigitLead = 0.25f;
 
 // The page's one-bit raster as an image; null without one.
 std::unique_ptr<CImage> JXPageRaster(const TRecogPageInfo& page)

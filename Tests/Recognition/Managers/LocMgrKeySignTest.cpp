@@ -1,6 +1,8 @@
 // The key-signature manager: located rows, the arbitration between the
 // recognizers' candidates, the replacement of weaker rows, cancelling
-// naturals and the exported rectangle.
+// naturals, the exported rectangle and the next line's key at a line's end.
+#include "../Locator/LocatorPageFixture.h"
+#include "Items/CKeySignatureChunk.h"
 #include "Locator/LocPage.h"
 #include "Managers/LocMgrKeySign.h"
 #include "Staves/StaveRecords.h"
@@ -149,6 +151,42 @@ TEST(LocMgrKeySignTest, CancellingNaturalsBeforeAKeyOrAlone)
     EXPECT_EQ(keys.Entry(1).naturalCount, 2);
     EXPECT_EQ(keys.Entry(1).fromRecognizer, 1);
     EXPECT_EQ(keys.ExportRect(1).left, 619);
+}
+
+// The next line's key and time printed after the last barline announce that
+// line: the measure they stand in keeps its own key. A key change followed
+// by notes is the measure's.
+TEST(LocMgrKeySignTest, TheNextLinesKeyBeforeItsTimeIsNotExported)
+{
+    const struct {
+        const char* name;
+        int keyLeft;
+        bool time;   // the next line's time signature after it, to the end
+        bool exported;
+    } cases[] = {{"before the time at the line's end", 1010, true, false},
+                 {"after a barline inside the line", 610, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // One stave of lines 100 .. 180 over columns 50 .. 1149.
+        LocatorPage page(1200, 400);
+        page.AddStave(50, 1150, 100);
+        ASSERT_TRUE(page.Begin());
+        CLocPage& locator = page.Locator();
+        locator.barlines.Add(0, CRect(c.keyLeft - 10, 100, c.keyLeft - 7, 181), 0, 0);
+        if (c.time)
+            locator.timeSigns.Add(0, CRect(1060, 100, 1140, 181));
+        TShortRect rects[2];
+        for (int i = 0; i < 2; ++i)
+            rects[i] = {static_cast<std::int16_t>(c.keyLeft + 20 * i), 90,
+                        static_cast<std::int16_t>(c.keyLeft + 14 + 20 * i), 150};
+        locator.keySigns.AddLocated(0, 1, 2, rects);
+        locator.keySigns.ExportAll(&page.result, 0);
+        const CKeySignatureChunk* key = nullptr;
+        for (std::size_t k = 0; k < page.Columns() && key == nullptr; ++k)
+            if (const CMeasure* measure = page.result.GetPart()->GetSystemManager()->GetSystem(k)->GetMeasure(0))
+                key = measure->GetKeySignature();
+        EXPECT_EQ(key != nullptr, c.exported);
+    }
 }
 
 } // namespace

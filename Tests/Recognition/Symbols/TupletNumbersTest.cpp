@@ -223,6 +223,28 @@ TEST(TupletNumbersTest, ADigitInAWordOnAMarkOrStartingADashedLineIsNoNumber)
     }
 }
 
+// Of an ottava line only its numeral is a sign of its own: a tuplet number
+// may stand under the dashes, within the numeral's height.
+TEST(TupletNumbersTest, UnderAnOttavasDashesANumberIsNoPartOfTheLine)
+{
+    NumberPage page;
+    for (int x = 330; x < 450; x += 12)
+        page.Fill(x, 60, x + 6, 62);
+    page.Start();
+    const CRect numeral(300, 60, 326, 100);
+    CLocOttava& ottava = page.Locator().ottava;
+    ottava.SetTextReader([&numeral](const CRect&) -> std::optional<std::vector<TOcrChar>> {
+        TOcrChar word;
+        word.Recognized = "8";
+        word.Rect = numeral;
+        return std::vector<TOcrChar>{word};
+    });
+    ottava.Run(*page.staves, nullptr);
+    ASSERT_EQ(ottava.Lines().size(), 1u);
+    EXPECT_TRUE(IsOtherSignAt(CRect(302, 62, 324, 98), page.Reader()));
+    EXPECT_FALSE(IsOtherSignAt(CRect(360, 75, 372, 95), page.Reader()));
+}
+
 TEST(TupletNumbersTest, AnAreaOnTheOuterLinesMovesOffThem)
 {
     NumberPage page;
