@@ -123,7 +123,8 @@ public:
     void CountStemFlags();
     // The lines of a beam piece one head long drawn at the free end of a
     // stem with no beam and no flags (too short for the beam tracer): their
-    // count, 0 when there is none; side 0 when it lies left of the stem.
+    // count, 0 when there is none; side 0 when it lies left of the stem, 1
+    // right of it and 2 on both sides.
     int CountStubLines(const CLocStem& stem, bool flagsAtTop, int& side) const;
     // Such a piece gives the stem's free end its lines.
     void TakeStubBeam(CLocStem& stem, bool flagsAtTop);

@@ -1,6 +1,6 @@
 // Beam pieces one head long at the free end of a stem that no beam joins: a
 // sixteenth standing between rests in a beamed group keeps its lines as a
-// short stub. The beam tracer takes no line shorter than a third of the
+// short stub, or as a beam centred on the stem. The beam tracer takes no line shorter than a third of the
 // stave, so such a stem would read as a quarter.
 #include "Locator/BeamUnits.h"
 #include "Locator/LocPage.h"
@@ -100,9 +100,15 @@ int CLocStave::CountStubLines(const CLocStem& stem, bool flagsAtTop, int& side) 
         }
         if (bad || lines == 0)
             continue;
-        // Lines on both sides are a beam through the stem, not a stub.
-        if (found > 0)
-            return 0;
+        // As many lines on both sides are a beam drawn over the stem alone,
+        // a sixteenth between rests whose beam is centred on it; otherwise
+        // they are a beam through the stem, not a stub.
+        if (found > 0) {
+            if (lines != found)
+                return 0;
+            side = 2;
+            continue;
+        }
         found = lines;
         side = s;
     }
@@ -119,7 +125,10 @@ void CLocStave::TakeStubBeam(CLocStem& stem, bool flagsAtTop)
     const int count = CountStubLines(stem, flagsAtTop, side);
     if (count <= 0)
         return;
-    (side == 0 ? lines.leftCount : lines.rightCount) = count;
+    if (side != 1)
+        lines.leftCount = count;
+    if (side != 0)
+        lines.rightCount = count;
     lines.baseRow = flagsAtTop ? stem.rect.top : stem.rect.bottom - 1;
 }
 

@@ -42,6 +42,43 @@ int WholeBeamRow(const TBeamBand& whole, int x)
 
 TXYWHRect MakeXYWH(const CRect& r) { return {r.left, r.top, r.Width(), r.Height()}; }
 
+// The rectangle grown over the ink it cuts: a side moves out while a black
+// pixel just beyond it touches one of the rectangle's own, until the
+// rectangle is limit pixels high or wide.
+CRect ClosedOverShape(const CRleImage& image, CRect rect, int limit)
+{
+    const auto black = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight())
+            return false;
+        int from = x, to = x;
+        return image.GetRowRun(from, to, y) == 0;
+    };
+    const auto rowTouches = [&](int beyond, int own) {
+        for (int x = rect.left; x < rect.right; ++x)
+            if (black(x, beyond) && black(x, own))
+                return true;
+        return false;
+    };
+    const auto columnTouches = [&](int beyond, int own) {
+        for (int y = rect.top; y < rect.bottom; ++y)
+            if (black(beyond, y) && black(own, y))
+                return true;
+        return false;
+    };
+    for (bool grew = !rect.IsRectEmpty(); grew;) {
+        grew = false;
+        if (rect.Height() < limit && rowTouches(rect.top - 1, rect.top))
+            --rect.top, grew = true;
+        if (rect.Height() < limit && rowTouches(rect.bottom, rect.bottom - 1))
+            ++rect.bottom, grew = true;
+        if (rect.Width() < limit && columnTouches(rect.left - 1, rect.left))
+            --rect.left, grew = true;
+        if (rect.Width() < limit && columnTouches(rect.right, rect.right - 1))
+            ++rect.right, grew = true;
+    }
+    return rect;
+}
+
 // Whether ink stands within gap columns of rect's left or right side on a
 // quarter of its rows or more: the next letter of a word.
 bool HasNeighbourInk(const CRleImage& image, const CRect& rect, int gap)
@@ -275,8 +312,14 @@ bool CLocArches::ReadNumberBesideBand(CRect& area, CRect& numberRect, int& value
     // Beyond the stave stand the words and pedal marks, whose first letter
     // the engine may read as a digit; a tuplet's number stands alone.
     const bool beyond = numberRect.bottom <= top || numberRect.top >= top + H;
-    if (value >= 0 && beyond && HasNeighbourInk(Image(), numberRect, params->headWidthB / 4))
-        value = -1;
+    if (value >= 0 && beyond) {
+        // A crop cut short leaves the number's own strokes beside it; grown
+        // over them, a digit stays taller than wide, unlike a letter it
+        // touches.
+        const CRect whole = ClosedOverShape(Image(), numberRect, static_cast<int>(std::trunc(2.1 * S)));
+        if (HasNeighbourInk(Image(), whole.Width() <= whole.Height() ? whole : numberRect, params->headWidthB / 4))
+            value = -1;
+    }
     return true;
 }
 
@@ -346,11 +389,19 @@ bool CLocArches::FindNumberAtBeamEnd(const TLineBand& band, int beamIndex, CTupl
     for (const int end : {band.x1, band.x0}) {
         TLineBand there = band;
         there.y0 = there.y1 = end == band.x1 ? band.y1 : band.y0;
-        CRect area(end - N, 0, end + N, 0);
+        // The crop grows from the area's middle: over the end stem it takes
+        // what ends there (a slur's tip) with a number that stands a little
+        // inwards, over the end's first notes when the part of the group
+        // beyond the beam is short. The area a head inwards is read then.
+        const int inwards = end == band.x1 ? -N : N;
+        CRect area;
         CRect numberRect;
         int value = -1;
-        if (!ReadNumberBesideBand(area, numberRect, value, there, stave, side, params))
-            continue;
+        for (const int centre : {end, end + inwards}) {
+            area = CRect(centre - N, 0, centre + N, 0);
+            if (ReadNumberBesideBand(area, numberRect, value, there, stave, side, params) && value >= 0)
+                break;
+        }
         if (value != 3 && value != 5 && value != 6)
             continue;
         const int cx = (numberRect.left + numberRect.right) / 2;

@@ -34,7 +34,10 @@ TEST(StemStubBeamTest, APieceOneHeadLongAtTheFreeEndGivesTheStemItsLines)
         {"shorter than most of a head", 40, 170, true, {{140, 51, 150, 59}}, 0, 0, 4},
         {"a line running on past a head and a half", 40, 170, true, {{100, 51, 150, 59}}, 0, 0, 4},
         {"a block a spacing high", 40, 170, true, {{130, 51, 150, 71}}, 0, 0, 4},
-        {"lines on both sides", 40, 170, true, {{130, 51, 150, 59}, {154, 51, 175, 59}}, 0, 0, 4},
+        {"a line on both sides", 40, 170, true, {{130, 40, 150, 48}, {154, 40, 175, 48}}, 1, 2, 5},
+        {"lines on both sides", 40, 170, true, {{130, 51, 150, 59}, {154, 51, 175, 59}}, 2, 2, 6},
+        {"more lines on one side than the other", 40, 170, true,
+         {{130, 40, 150, 48}, {130, 51, 150, 59}, {154, 40, 175, 48}}, 0, 0, 4},
         {"nothing", 40, 170, true, {}, 0, 0, 4},
     };
     for (const Case& c : cases) {

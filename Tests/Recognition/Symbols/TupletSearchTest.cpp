@@ -417,23 +417,27 @@ TEST(TupletSearchTest, ANumberReadBeyondTheStaveStandsAloneNotAsAWordsFirstLette
     // The stave's first line at row 70: the zone over the beam (row 100)
     // reaches into it, so the number is looked for above the stave, rows 20
     // to 60. The engine reads a 5 at 220-232 there; a letter may stand next
-    // to it, as the "e" of a pedal mark beside its "P".
+    // to it, as the "e" of a pedal mark beside its "P"; so may the number's
+    // own stroke that the box read cuts off.
     const struct {
         const char* name;
-        int letterLeft;
+        CRect ink;
         bool found;
     } cases[] = {
-        {"alone", 0, true},
-        {"a letter two columns off", 234, false},
-        {"a letter four columns off", 236, true},
+        {"alone", CRect(), true},
+        {"a letter two columns off", CRect(234, 33, 244, 48), false},
+        {"a letter four columns off", CRect(236, 33, 246, 48), true},
+        // Touching the digit, the letter makes a shape wider than tall.
+        {"a letter touching it", CRect(232, 33, 246, 48), false},
+        {"the top of a 6 reaching past the box", CRect(228, 18, 238, 31), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TupletPage page;
         page.Stave5(70);
         page.Fill(220, 25, 232, 48);
-        if (c.letterLeft != 0)
-            page.Fill(c.letterLeft, 33, c.letterLeft + 10, 48);
+        if (!c.ink.IsRectEmpty())
+            page.Fill(c.ink.left, c.ink.top, c.ink.right, c.ink.bottom);
         page.engineReads = {TupletPage::Char("5", CRect(220, 25, 232, 48))};
         CLocArches& arcs = page.Ready();
         Beam(page, 4);
@@ -597,6 +601,25 @@ TEST(TupletSearchTest, ANumberReadAtTheBeamsEndNumbersTheGroupItCentres)
         EXPECT_EQ(t.rect.left, 130 - ArcPage::kN / 2);
         EXPECT_EQ(t.rect.right, 2 * 336 - (130 - ArcPage::kN / 2) + ArcPage::kN / 2 + 1);
     }
+}
+
+TEST(TupletSearchTest, ANumberAHeadInsideTheBeamsEndIsReadThere)
+{
+    // The beam runs from 130 to 324 on row 100; its group goes on left of
+    // it, and its 5 stands over the beam's first notes, clear of the zone
+    // centred on the beam's start (114 to 146).
+    TupletPage page;
+    page.Stave5(150);
+    page.Fill(148, 65, 160, 88);
+    page.engineReads = {TupletPage::Char("5", CRect(148, 65, 160, 88))};
+    CLocArches& arcs = page.Ready();
+    Beam(page, 4);
+    arcs.FindKnownNumbersBesideBeams();
+    ASSERT_EQ(arcs.tuplets.size(), 1u);
+    const CTuplet& t = *arcs.tuplets[0];
+    EXPECT_EQ(t.number, 5);
+    EXPECT_EQ(t.numberRect, CRect(148, 65, 160, 88));
+    EXPECT_LT(t.rect.left, 130);
 }
 
 TEST(TupletSearchTest, AGroupWhoseBracketWasFoundTakesNoDigitBesideItsBeam)
