@@ -500,7 +500,11 @@ void CRestAnalyser::MeasureEighthHook(const CRect& box)
                 xr = 0;
                 break;
             }
-            const TRun run = ColumnRun(x, middleRow);
+            // A hook hanging from a stave line joins it in the columns
+            // where it touches it: the line's rows above the box are no
+            // part of the column, which is read from the box top down.
+            TRun run = ColumnRun(x, middleRow);
+            run.from = std::max(run.from, static_cast<int>(box.top));
             if (std::min({bottom - run.from, run.Length(), run.to - top}) > previous)
                 break;
             previous = std::min(bottom - run.from, run.Length());

@@ -329,6 +329,28 @@ TEST(RestAnalyserTest, ASixteenthsUpperHookEndsAtAnEmptyRowInTheLowerHalfOfItsWi
     }
 }
 
+TEST(RestAnalyserTest, AnEighthsHookHangingFromTheTopLineReachesTheBoxLeftAsOneClearOfIt)
+{
+    // The box starts under the top line. The hook's blob reaches down to
+    // the second line, its lower left part a few rows short of the top:
+    // as a thickened scan leaves it, the rest of the blob touches the top
+    // line, and their columns run on up into the line. The hook's left
+    // edge is the box's left edge whether the blob touches the line or
+    // stands a row clear of it.
+    for (const bool touching : {true, false}) {
+        SCOPED_TRACE(touching ? "touching the top line" : "a row clear of it");
+        RestAnalyserPage page;
+        const int top = RestAnalyserPage::Line(0) + BarlinePage::kThickness;
+        page.Fill(152, touching ? top : top + 1, 161, RestAnalyserPage::Line(1));
+        page.Fill(150, top + 6, 152, RestAnalyserPage::Line(1));
+        CRestAnalyser& analyser = page.Analyser();
+        const CRect box(150, top, 174, top + 38);
+        ASSERT_TRUE(analyser.LoadStave(box, 0));
+        analyser.MeasureEighthHook(box);
+        EXPECT_EQ(analyser.hookRects[2].left, 150);
+    }
+}
+
 TEST(RestAnalyserTest, ShapesOfNoRestPassNoneOfTheShapeTests)
 {
     // Above the stave, clear of the lines: a filled square a spacing and a

@@ -116,8 +116,8 @@ TEST(RestShapesDevsetTest, FlaggedAndQuarterRestsOfCleanAndDegradedPagesAreReadW
         int treatment;
         std::map<int, double> floors;
     };
-    for (const Case& c : {Case{"clean", DevsetPage::kClean, {{4, 0.95}, {5, 0.88}, {6, 0.97}, {7, 0.97}}},
-                          Case{"degraded", DevsetPage::kDegraded, {{4, 0.95}, {5, 0.88}, {6, 0.93}, {7, 0.97}}}}) {
+    for (const Case& c : {Case{"clean", DevsetPage::kClean, {{4, 0.95}, {5, 0.93}, {6, 0.97}, {7, 0.97}}},
+                          Case{"degraded", DevsetPage::kDegraded, {{4, 0.95}, {5, 0.96}, {6, 0.93}, {7, 0.97}}}}) {
     SCOPED_TRACE(c.name);
     const std::map<int, RestTally> tallies = ReadDevsetRests(c.treatment);
     for (const auto& [code, floor] : c.floors) {
