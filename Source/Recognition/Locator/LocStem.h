@@ -230,7 +230,8 @@ public:
     // flag's end), not one of this stem's.
     bool IsPastOtherHead(const CLocStave& stave, int from, const TXYWHRect& dot) const;
     // The first dot in the region outside the obstacles that is not the
-    // tip of the stem's flag (the tips passed join the obstacles).
+    // tip of the stem's flag (the tips passed join the obstacles); a dot the
+    // flag's tail runs into is looked for below where the tail meets it.
     TXYWHRect FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect& region,
                               std::array<TXYWHRect, 10>& obstacles, int count, const CStaveParams& params) const;
     // Where the dot of a head of width w stands: its space, or for a head

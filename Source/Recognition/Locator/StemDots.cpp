@@ -12,6 +12,31 @@
 #include <limits>
 
 namespace jx {
+namespace {
+
+// The rightmost column the ink above the dot reaches in its narrowest row,
+// over the dot's columns and the rows [top, dot.y); one left of the dot
+// when some row there is blank.
+int TailRightEdge(const CRleImage& image, const TXYWHRect& dot, int top)
+{
+    int edge = dot.x + dot.width;
+    for (int y = top; y < dot.y; ++y) {
+        int right = dot.x - 1;
+        for (int x = dot.x; x < dot.x + dot.width;) {
+            int start = x, end = 0;
+            const int colour = image.GetRowRun(start, end, y);
+            if (end <= x)
+                break;
+            if (colour == 0)
+                right = std::min(end, dot.x + dot.width) - 1;
+            x = end;
+        }
+        edge = std::min(edge, right);
+    }
+    return edge;
+}
+
+} // namespace
 
 TXYWHRect CLocStem::DotRegion(const CLocNote& head, int w) const
 {
@@ -101,15 +126,34 @@ TXYWHRect CLocStem::FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect
 {
     // The tip of the stem's own flag, which an up stem's flag hangs down to
     // beside a head, is searched past.
-    TXYWHRect dot{};
-    for (;;) {
-        recognizer.FindDotInWindow(dot, region, obstacles.data(), count, params);
-        if (dot.width <= 0 || dot.height <= 0 || !IsFlagTip(dot, params))
-            return dot;
-        if (count == static_cast<int>(obstacles.size()))
-            return {};
-        obstacles[static_cast<std::size_t>(count++)] = dot;
-    }
+    const auto search = [&](const TXYWHRect& window) {
+        TXYWHRect dot{};
+        for (;;) {
+            recognizer.FindDotInWindow(dot, window, obstacles.data(), count, params);
+            if (dot.width <= 0 || dot.height <= 0 || !IsFlagTip(dot, params))
+                return dot;
+            if (count == static_cast<int>(obstacles.size()))
+                return TXYWHRect{};
+            obstacles[static_cast<std::size_t>(count++)] = dot;
+        }
+    };
+    const TXYWHRect dot = search(region);
+    if ((dot.width > 0 && dot.height > 0) || flagCount <= 0 || flagRect.IsRectEmpty()
+        || OverlapArea(AsXYWH(flagRect), region) <= 0 || params.staveInfo == nullptr)
+        return dot;
+    // A dot the flag's tail runs into from above grows up the tail, past a
+    // dot's size and out of the region: it is searched again in the rows
+    // below where the tail meets it. There the tip a tail hooks into looks
+    // like a dot too; a dot stands out right of the tail, by half its width
+    // past the tail's narrowest row above it.
+    const int cut = params.staveInfo->spacing / 3;
+    if (region.height <= cut)
+        return dot;
+    const TXYWHRect below = search({region.x, region.y + cut, region.width, region.height - cut});
+    if (below.width <= 0 || below.height <= 0
+        || 2 * (below.x + below.width - 1 - TailRightEdge(recognizer.Image(), below, region.y)) < below.width)
+        return {};
+    return below;
 }
 
 void CLocStem::FindDots(const CStaveParams& params, const CLocStave& stave)
