@@ -266,6 +266,9 @@ void CLocPage::ExportAll(CPageResult* result, int cursor)
     // The beams with their stems; the stems under no beam after them.
     beams.ExportAll(result, cursor);
     ExportStems(result, cursor);
+    for (int s = 0; s < GetStaveCount(); ++s)
+        if (result->SelectStave(cursor, s))
+            result->JoinSideBySideChords(cursor);
     rests.ExportAll(result, cursor);
     arpeggios.Export(result, cursor);
     dynamics.ExportAll(result, cursor);

@@ -196,6 +196,10 @@ public:
     // The vertical events of cursor n's stave, measure after measure of its
     // recognized system.
     std::vector<CVerticalEventChunk*> CollectVerticalEvents(int n) const;
+    // A stem up and a stem down whose heads stand in one column, or side by
+    // side a step apart, on cursor n's stave sound together: the later chord
+    // moves into the earlier one's event as another voice.
+    void JoinSideBySideChords(int n);
     CStemChunk* GetLastStem() const { return m_pLastStem; }
     // Where notes may begin in the measure (score units from the column's
     // left), and where they began before the column's time signature (-1
