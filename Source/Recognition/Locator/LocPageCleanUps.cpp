@@ -35,6 +35,19 @@ void TakeHead(CLocMgrGraceNotes::TGraceData& grace, const CLocNote& head)
     own.accidentalValue = head.accidentalValue;
 }
 
+// The grace note's entry spans its stem's columns half a head either side
+// and its rows down to the head's foot: an ordinary flagged stem lying
+// wholly in it is the grace note's own stem, its flag the grace note's (a
+// beamed short stem is an ordinary note's that the search saw as a grace
+// note). The stem search fits an ordinary head's box beside it, wider than
+// the grace head, so less than half of that box may lie in the entry; any
+// part of it there is still the grace head.
+bool IsGraceNoteStem(const CRect& stem, const CRect& grace)
+{
+    return !stem.IsRectEmpty() && stem.left >= grace.left && stem.right <= grace.right && stem.top >= grace.top
+           && stem.bottom <= grace.bottom;
+}
+
 } // namespace
 
 void CLocPage::RemoveGraceNoteHeads()
@@ -51,11 +64,13 @@ void CLocPage::RemoveGraceNoteHeads()
             const TXYWHRect G = AsXYWH(entry.rect);
             for (int l = 0; l < stave->GetStemCount();) {
                 CLocStem& stem = *stave->GetStem(l);
+                const bool graceStem = stem.flagCount > 0 && IsGraceNoteStem(stem.rect, entry.rect);
                 for (int m = 0; m < stem.noteCount;) {
                     const TXYWHRect H = AsXYWH(stem.notes[static_cast<std::size_t>(m)].rect);
                     const long long smaller = std::min(XYWHArea(G), XYWHArea(H));
+                    const long long covered = OverlapArea(H, G);
                     // A rectangle without area covers nothing: the head stays.
-                    if (smaller > 0 && OverlapArea(H, G) * 1000LL / smaller >= 500) {
+                    if (smaller > 0 && (covered * 1000LL / smaller >= 500 || (graceStem && covered > 0))) {
                         if (grace != nullptr)
                             TakeHead(*grace, stem.notes[static_cast<std::size_t>(m)]);
                         stem.RemoveNote(m, true);

@@ -322,6 +322,10 @@ public:
     // one head, for head width w and line spacing s: true and its rows in
     // stroke when one ends in the head's rows, 1.5 spacings or more tall.
     bool GraceStemInsideHead(const CRleImage& image, int w, double s, CRect& stroke) const;
+    // The width of the black run across the head's box a quarter of its
+    // height below its middle, through its centre column; 0 when that
+    // pixel is white.
+    static int HeadInkWidth(const CRleImage& image, const CRect& head);
     // The area left of the stem checked for a grace note's stem and its cut
     // classified; a grace note found is added to manager as a stem record
     // with its one head, unless an entry already covers the place. 1 when
@@ -334,8 +338,9 @@ public:
     // to the grace note whole; one narrower than 0.95 spacings by more than
     // a pixel lets the stem be up to 4.3 spacings long. A stem shorter than
     // 3.1 spacings with an ordinary head box, a grace flag's tail, has the
-    // grace stem standing inside that box tested. 1 when a grace note was
-    // added.
+    // grace stem standing inside that box tested, else, when the ink across
+    // the box is narrower than an ordinary head, goes to the test with its
+    // head whole. 1 when a grace note was added.
     int FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                          const CStaveParams& params) const;
 

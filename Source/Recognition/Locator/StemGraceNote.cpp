@@ -240,16 +240,42 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
         // short as a grace stem; the stem search may take it for the stem
         // and fit an ordinary head box over the grace head and its real
         // stem. That stem, standing inside the box, is tested instead.
-        CRect inner;
-        if (page == nullptr || page->GetOwner() == nullptr || rect.Height() >= kGraceStemSpacings * s
-            || !GraceStemInsideHead(page->GetOwner()->Image(), w, s, inner))
+        if (page == nullptr || page->GetOwner() == nullptr)
             return 0;
-        return FindGraceNoteBefore(inner.right + w, &inner, nullptr, kGraceStemSpacings, manager, classifier, params);
+        const CRleImage& image = page->GetOwner()->Image();
+        CRect inner;
+        if (rect.Height() < kGraceStemSpacings * s && GraceStemInsideHead(image, w, s, inner))
+            return FindGraceNoteBefore(inner.right + w, &inner, nullptr, kGraceStemSpacings, manager, classifier,
+                                       params);
+        // The box may also be an ordinary head's fitted over a grace head
+        // at the stem's own foot: the ink across it is then narrower than an
+        // ordinary head's, and the head goes to the grace note whole. A
+        // beamed stem's head is an ordinary note's, however narrow its ink
+        // where a ledger line or the beam's other heads crowd it.
+        const auto beamed = [](const TStemEndLines& end) { return end.leftCount > 0 || end.rightCount > 0; };
+        if (beamed(endLines[0]) || beamed(endLines[1]) || HeadInkWidth(image, notes[0].rect) >= w - w / 8)
+            return 0;
+        return FindGraceNoteBefore(rect.right + w, &rect, &notes[0].rect, kGraceStemSpacings, manager, classifier,
+                                   params);
     }
     const int width = notes[0].rect.Width();
     const CRect* smallHead = width < kGraceHeadSpacings * s ? &notes[0].rect : nullptr;
     const double longest = width + 1 < kOrdinaryHeadSpacings * s ? kLongGraceStemSpacings : kGraceStemSpacings;
     return FindGraceNoteBefore(rect.right + w, &rect, smallHead, longest, manager, classifier, params);
+}
+
+int CLocStem::HeadInkWidth(const CRleImage& image, const CRect& head)
+{
+    // The row a quarter of the head's height below its middle, clear of a
+    // line through its middle or along its edge, as the grace head's foot
+    // is measured; the stem joining the head is counted with it.
+    const int top = head.top, foot = head.bottom - 1;
+    const int row = (top + foot) / 2 + (foot - top) / 4;
+    int left = (head.left + head.right) / 2, right = left;
+    if (row < 0 || row >= image.GetHeight() || left < 0 || left >= image.GetWidth()
+        || image.GetRowRun(left, right, row) != 0)
+        return 0;
+    return right - left;
 }
 
 bool CLocStem::GraceStemInsideHead(const CRleImage& image, int w, double s, CRect& stroke) const

@@ -458,8 +458,9 @@ TEST(GraceNoteTest, AGraceNoteTakesTheGraceHeadButNotAnOrdinaryHeadAtItsStem)
 
 // A grace note that no chord's search reaches (its chord stands further
 // off, or on the stave while the grace note stands above it) is found from
-// its own stem, which the stem search located with the small grace head;
-// a stem with an ordinary head, or with two heads, is no grace note, nor is
+// its own stem, which the stem search located with the small grace head or
+// with an ordinary head's box over the grace head's narrower ink; a stem
+// with an ordinary head's ink, or with two heads, is no grace note, nor is
 // a stroke whose test finds the grace stem beside it. The short stem is
 // sought in the stem's own columns, not in the taller stem of the chord
 // the area reaches.
@@ -482,9 +483,13 @@ TEST(GraceNoteTest, AGraceNoteIsFoundAtItsOwnStemWhenItCarriesOneSmallHead)
             std::vector<CRect> heads;
             int shift;   // of the stem record from the grace stem's column
             int found;
+            int beamLines = 0;
         };
         for (const Case& c :
-             {Case{"grace head", {small}, 0, 1}, Case{"ordinary head", {ordinary}, 0, 0},
+             {Case{"grace head", {small}, 0, 1}, Case{"ordinary head box over the grace head", {ordinary}, 0, 1},
+              Case{"ordinary head box on a beamed stem", {ordinary}, 0, 0, 1},
+              // The chord's own head at a short stem of its right edge.
+              Case{"ordinary head", {cut.head}, cut.head.right - 2 - stemColumn, 0},
               Case{"two heads", {small, CRect(small.left, g.top, small.right, g.top + small.Height())}, 0, 0},
               Case{"a stroke beside the grace stem", {small}, 5, 0}}) {
             SCOPED_TRACE(c.name);
@@ -496,6 +501,7 @@ TEST(GraceNoteTest, AGraceNoteIsFoundAtItsOwnStemWhenItCarriesOneSmallHead)
             for (std::size_t k = 0; k < c.heads.size(); ++k)
                 stem.notes[k].Init(131, c.heads[k], 1);
             stem.noteCount = static_cast<int>(c.heads.size());
+            stem.endLines[0].leftCount = c.beamLines;
             ASSERT_EQ(stem.FindOwnGraceNote(locator.graceNotes, classifier, locator.GetStave(0)->Params()), c.found);
             if (c.found == 0)
                 continue;

@@ -45,6 +45,33 @@ TEST(PageCleanUpsTest, HeadsHalfInsideAGraceNoteGo)
     }
 }
 
+// The stem search fits an ordinary head's box beside a grace note's stem,
+// wider than the grace head: less than half of it lies in the grace note's
+// entry, centred on the stem, and still goes when its flagged stem lies in
+// the entry.
+TEST(PageCleanUpsTest, TheHeadsOfAFlaggedStemInsideAGraceNoteGo)
+{
+    struct Case {
+        const char* what;
+        CRect stem;
+        int flags;
+        bool removed;
+    };
+    const CRect grace(666, 1637, 691, 1689), head(654, 1671, 678, 1692);
+    for (const Case& c : {Case{"the grace note's stem", CRect(678, 1637, 680, 1682), 1, true},
+                          Case{"a stem without a flag", CRect(678, 1637, 680, 1682), 0, false},
+                          Case{"a stem rising above the grace note", CRect(678, 1600, 680, 1682), 1, false},
+                          Case{"a stem beside it", CRect(692, 1637, 694, 1682), 1, false}}) {
+        CleanUpPage fixture;
+        CLocStem& stem = fixture.AddStem(0, {head});
+        stem.rect = stem.bounds = stem.fullBounds = c.stem;
+        stem.flagCount = c.flags;
+        fixture.page.graceNotes.Add(0, grace);
+        fixture.page.RemoveGraceNoteHeads();
+        EXPECT_EQ(fixture.page.StaveAt(0)->GetStemCount(), c.removed ? 0 : 1) << c.what;
+    }
+}
+
 // The heads a grace note takes from a stem stay with it, so that what the
 // stem search located can still be told.
 TEST(PageCleanUpsTest, AGraceNoteKeepsTheHeadsItTakes)
