@@ -46,8 +46,9 @@ constexpr char kTrainUsage[] =
     "      lists the nets it can cut crops for\n"
     "  melvane-train crops PAGES SPLIT.json NET SEED OUT.crops\n"
     "      cuts NET's crops from the pages listed in PAGES/manifest.json\n"
-    "  melvane-train train IN.crops NET SEED OUT.net STATS.json SAMPLE.crops\n"
-    "      trains NET, writes its table, its figures and a small held-out sample\n"
+    "  melvane-train train IN.crops NET SEED OUT.net STATS.json SAMPLE.crops [START.net]\n"
+    "      trains NET, writes its table, its figures and a small held-out sample;\n"
+    "      with START.net from that table rather than from seeded weights\n"
     "  melvane-train glyphs SEED FOLDER THREADS\n"
     "      draws text, trains the glyph models and writes them with their figures into FOLDER\n"
     "  melvane-train three-class PAGES SPLIT.json SEED FOLDER\n"
@@ -291,20 +292,28 @@ QJsonArray TrainConfusionJson(const Evaluation& evaluation)
     return rows;
 }
 
+// A table as written (by this tool or committed): its floats.
+std::vector<float> TrainReadTable(const std::string& tablePath)
+{
+    std::ifstream in(tablePath, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + tablePath);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() % sizeof(float) != 0)
+        throw std::runtime_error(tablePath + " is no table: " + std::to_string(bytes.size()) + " bytes");
+    std::vector<float> table(bytes.size() / sizeof(float));
+    std::memcpy(table.data(), bytes.data(), bytes.size());
+    return table;
+}
+
 // A table as written (by this tool or committed), on crops of any phase.
 int TrainEvaluate(const std::string& cropsPath, const std::string& net, const std::string& tablePath,
                   const std::string& statsPath)
 {
     const auto& codes = vantor::DescribeNet(NetKindNamed(net)).codes;
-    std::ifstream in(tablePath, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot read " + tablePath);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<float> table(bytes.size() / sizeof(float));
-    std::memcpy(table.data(), bytes.data(), table.size() * sizeof(float));
     NetTrainer trainer(static_cast<int>(codes.size()), 0);
     trainer.SetHasReject(codes.back() == vantor::kRejectSymbol);
-    trainer.SetTable(table);
+    trainer.SetTable(TrainReadTable(tablePath));
     const std::vector<Crop> crops = ReadCrops(cropsPath);
     const Evaluation validation = trainer.Evaluate(crops, CropSplit::Validation);
     const Evaluation heldOut = trainer.Evaluate(crops, CropSplit::HeldOut);
@@ -322,8 +331,15 @@ int TrainEvaluate(const std::string& cropsPath, const std::string& net, const st
     return 0;
 }
 
+// Started from a written table, the trainer refines what that table learnt:
+// a fifth of the rate, so that the first steps keep its answers where the
+// crops teach nothing new, and fewer epochs.
+constexpr float kTrainWarmRateShare = 0.2f;
+constexpr int kTrainWarmEpochs = 10;
+
+// startPath empty: from seeded weights; else from the table written there.
 int TrainNet(const std::string& cropsPath, const std::string& net, std::uint32_t seed, const std::string& tablePath,
-             const std::string& statsPath, const std::string& samplePath)
+             const std::string& statsPath, const std::string& samplePath, const std::string& startPath)
 {
     const vantor::NetKind kind = NetKindNamed(net);
     const auto& codes = vantor::DescribeNet(kind).codes;
@@ -345,6 +361,11 @@ int TrainNet(const std::string& cropsPath, const std::string& net, std::uint32_t
     // an epoch close to chance, often one that takes many "none" boxes
     // (three quarters of its crops) for symbols.
     settings.keepByPlainToo = net == "musicalSymbolsNet";
+    if (!startPath.empty()) {
+        trainer.SetTable(TrainReadTable(startPath));
+        settings.rate *= kTrainWarmRateShare;
+        settings.maxEpochs = kTrainWarmEpochs;
+    }
     const auto start = std::chrono::steady_clock::now();
     trainer.Train(crops, settings);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -372,6 +393,8 @@ int TrainNet(const std::string& cropsPath, const std::string& net, std::uint32_t
     stats.insert(QStringLiteral("seed"), static_cast<qint64>(seed));
     stats.insert(QStringLiteral("epochs"), trainer.EpochsRun());
     stats.insert(QStringLiteral("seconds"), seconds);
+    if (!startPath.empty())
+        stats.insert(QStringLiteral("start"), QString::fromStdString(startPath));
     QJsonObject counts;
     for (CropSplit split : {CropSplit::Train, CropSplit::Validation, CropSplit::HeldOut}) {
         int n = 0;
@@ -423,8 +446,9 @@ int main(int argc, char** argv)
         if (command == "crops" && argc == 7)
             return training::TrainCutCrops(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), argv[4],
                                  static_cast<std::uint32_t>(std::stoul(argv[5])), argv[6]);
-        if (command == "train" && argc == 8)
-            return training::TrainNet(argv[2], argv[3], static_cast<std::uint32_t>(std::stoul(argv[4])), argv[5], argv[6], argv[7]);
+        if (command == "train" && (argc == 8 || argc == 9))
+            return training::TrainNet(argv[2], argv[3], static_cast<std::uint32_t>(std::stoul(argv[4])), argv[5], argv[6], argv[7],
+                                      argc == 9 ? argv[8] : "");
         if (command == "glyphs" && argc == 5)
             return training::TrainGlyphModels(static_cast<std::uint32_t>(std::stoul(argv[2])), argv[3],
                                               std::stoi(argv[4]));

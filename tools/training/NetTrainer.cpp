@@ -238,10 +238,19 @@ void NetTrainer::Train(const std::vector<Crop>& crops, const TrainerSettings& se
     if (present.empty())
         return;
 
+    auto scoreOf = [&](const Evaluation& validation) {
+        return validation.balanced + (settings.keepByPlainToo ? validation.Accuracy() : 0.0);
+    };
     std::mt19937 rng(settings.seed);
     std::vector<float> targets(m_classes);
+    // The table it starts from is the first candidate: started warm from a
+    // written table, it keeps that table's answers unless an epoch does
+    // better on the validation crops.
     std::vector<float> best = m_table;
-    double bestScore = -1;
+    const Evaluation startValidation = Evaluate(crops, CropSplit::Validation);
+    std::fprintf(stderr, "start: validation accuracy %.4f, balanced %.4f\n", startValidation.Accuracy(),
+                 startValidation.balanced);
+    double bestScore = scoreOf(startValidation);
     int sinceBest = 0;
     float rate = settings.rate;
     for (int epoch = 0; epoch < settings.maxEpochs; ++epoch) {
@@ -262,7 +271,7 @@ void NetTrainer::Train(const std::vector<Crop>& crops, const TrainerSettings& se
         const Evaluation validation = Evaluate(crops, CropSplit::Validation);
         std::fprintf(stderr, "epoch %d: validation accuracy %.4f, balanced %.4f\n", epoch + 1,
                      validation.Accuracy(), validation.balanced);
-        const double score = validation.balanced + (settings.keepByPlainToo ? validation.Accuracy() : 0.0);
+        const double score = scoreOf(validation);
         if (score > bestScore) {
             bestScore = score;
             best = m_table;

@@ -4,7 +4,8 @@
 // Every unit is tanh, targets are +1 for the crop's class and -1 for the
 // others (all -1 for a crop that is none of a net's classes), the loss is
 // the squared error. Plain SGD with momentum over class-balanced samples,
-// seeded; the table that did best on the validation crops is kept.
+// seeded; the table that did best on the validation crops is kept. Training
+// starts from seeded weights or, warm, from a written table (SetTable).
 #pragma once
 
 #include "CropSet.h"
@@ -42,7 +43,8 @@ public:
     explicit NetTrainer(int classes, std::uint32_t seed);
 
     // Trains on the Train crops, stopping on the Validation crops; leaves the
-    // best table. Writes one line per epoch to stderr.
+    // best table, the one it started from included. Writes one line per
+    // epoch to stderr.
     void Train(const std::vector<Crop>& crops, const TrainerSettings& settings);
 
     // Forward pass over a 29 x 29 picture (row after row); the outputs.
@@ -55,8 +57,9 @@ public:
     int Answer(const std::vector<float>& outputs) const;
 
     const std::vector<float>& Table() const { return m_table; }
-    // Puts a written table in place of the trainer's own, to evaluate it;
-    // throws std::runtime_error when its size is not the net's.
+    // Puts a written table in place of the trainer's own, to evaluate it or
+    // to train on from it; throws std::runtime_error when its size is not
+    // the net's.
     void SetTable(const std::vector<float>& table);
     int Classes() const { return m_classes; }
     int EpochsRun() const { return m_epochsRun; }
