@@ -387,7 +387,7 @@ void ForEachGraceHeadCut(const std::function<void(const PageCut&, const CRect&, 
 TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeadsPlace)
 {
     const std::vector<PageCut> cuts = ReadPageCuts();
-    ASSERT_EQ(cuts.size(), 13u);
+    ASSERT_EQ(cuts.size(), 14u);
     CLinearGlyphClassifier classifier;
     classifier.InitGraceNote();
     for (const PageCut& cut : cuts) {
@@ -624,6 +624,37 @@ TEST(GraceNoteTest, AGraceHeadReachingFarLeftOfItsStemIsClassifiedWhole)
     const CRect e = search.page.Locator().graceNotes.GetAt(0)->rect;
     EXPECT_TRUE(e.left <= head.left && e.top <= head.top && e.right >= head.right && e.bottom >= head.bottom)
         << e.left << "," << e.top << " .. " << e.right << "," << e.bottom;
+}
+
+// The cut s00004-p1-ledgergrace holds a slashed grace note below the stave
+// on three ledger lines, its stem (columns 19 .. 21, its record down to
+// the head's foot) drawn up into the stave, 5.2 spacings long, and ending
+// short of the middle line (row 68).
+// It is a grace note at its own stem; the same stem drawn on to the middle
+// line, as an ordinary stem of a head there is, is not taken.
+TEST(GraceNoteTest, AGraceStemOfALedgerHeadReachingIntoTheStaveIsTaken)
+{
+    const std::vector<PageCut> cuts = ReadPageCuts();
+    const PageCut* cut = NamedCut(cuts, "s00004-p1-ledgergrace");
+    ASSERT_NE(cut, nullptr);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    const CRect head(1, 176, 19, 196);
+    {
+        CutSearch search(*cut);
+        ASSERT_TRUE(search.ready);
+        ASSERT_EQ(search.FindOwn(classifier, CRect(19, 77, 22, 196), 124, head), 1);
+        const CRect e = search.page.Locator().graceNotes.GetAt(0)->rect;
+        EXPECT_TRUE(e.left <= head.left && e.top <= head.top && e.right >= head.right && e.bottom >= head.bottom)
+            << e.left << "," << e.top << " .. " << e.right << "," << e.bottom;
+    }
+    PageCut toMiddle = *cut;
+    for (int y = 68; y < 77; ++y)
+        if (std::string& row = toMiddle.rows[static_cast<std::size_t>(y)]; row == "-")
+            row = "19+4";
+    CutSearch search(toMiddle);
+    ASSERT_TRUE(search.ready);
+    EXPECT_EQ(search.FindOwn(classifier, CRect(19, 68, 22, 196), 124, head), 0);
 }
 
 // A clef or a key signature changing just left of a chord has the short
