@@ -332,11 +332,11 @@ public:
     // than an ordinary one: the area a chord standing a head width right of
     // the stem would have searched. A head narrower than 0.92 spacings goes
     // to the grace note whole; one narrower than 0.95 spacings by more than
-    // a pixel lets the stem be up to 4.3 spacings long, or as long as
-    // LedgerGraceStemSpacings allows on ledger lines. A stem shorter than
-    // 3.1 spacings with an ordinary head box, a grace flag's tail, has the
-    // grace stem standing inside that box tested. 1 when a grace note was
-    // added.
+    // a pixel lets the stem be up to 4.3 spacings long; either lets it be
+    // as long as LedgerGraceStemSpacings allows on ledger lines. A stem
+    // shorter than 3.1 spacings with an ordinary head box, a grace flag's
+    // tail, has the grace stem standing inside that box tested. 1 when a
+    // grace note was added.
     int FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                          const CStaveParams& params) const;
     // How long, in spacings, the stem of a grace head on ledger lines may

@@ -267,9 +267,10 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
     }
     const int width = notes[0].rect.Width();
     const CRect* smallHead = width < kGraceHeadSpacings * s ? &notes[0].rect : nullptr;
-    double longest = kGraceStemSpacings;
-    if (width + 1 < kOrdinaryHeadSpacings * s)
-        longest = std::max(kLongGraceStemSpacings, LedgerGraceStemSpacings(notes[0].rect, *params.staveInfo));
+    const bool narrow = width + 1 < kOrdinaryHeadSpacings * s;
+    double longest = narrow ? kLongGraceStemSpacings : kGraceStemSpacings;
+    if (narrow || smallHead != nullptr)
+        longest = std::max(longest, LedgerGraceStemSpacings(notes[0].rect, *params.staveInfo));
     return FindGraceNoteBefore(rect.right + w, &rect, smallHead, longest, manager, classifier, params);
 }
 
