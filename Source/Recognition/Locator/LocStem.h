@@ -29,6 +29,7 @@ class CStemArticulations;
 class CLocStave;
 class CStaveParams;
 class CSymbolMask;
+struct TStaveInfo;
 struct TStaveLines;
 struct TXYWHRect;
 
@@ -336,13 +337,19 @@ public:
     // than an ordinary one: the area a chord standing a head width right of
     // the stem would have searched. A head narrower than 0.92 spacings goes
     // to the grace note whole; one narrower than 0.95 spacings by more than
-    // a pixel lets the stem be up to 4.3 spacings long. A stem shorter than
-    // 3.1 spacings with an ordinary head box, a grace flag's tail, has the
-    // grace stem standing inside that box tested, else, when the ink across
-    // the box is narrower than an ordinary head, goes to the test with its
-    // head whole. 1 when a grace note was added.
+    // a pixel lets the stem be up to 4.3 spacings long; either lets it be
+    // as long as LedgerGraceStemSpacings allows on ledger lines. A stem
+    // shorter than 3.1 spacings with an ordinary head box, a grace flag's
+    // tail, has the grace stem standing inside that box tested, else, when
+    // the ink across the box is narrower than an ordinary head, goes to the
+    // test with its head whole. 1 when a grace note was added.
     int FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                          const CStaveParams& params) const;
+    // How long, in spacings, the stem of a grace head on ledger lines may
+    // be: the head's distance from the stave's middle line when the stem
+    // runs towards the stave and stops a quarter spacing or more short of
+    // that line; 0 otherwise.
+    double LedgerGraceStemSpacings(const CRect& head, const TStaveInfo& staveInfo) const;
 
     // ---- Export -----------------------------------------------------------
     // The duration code of the chord: 2 a stemless chord, 3 without a

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace jx {
@@ -224,6 +225,24 @@ int CLocStem::FindGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& 
     return FindGraceNoteBefore(bounds.left, nullptr, nullptr, kGraceStemSpacings, manager, classifier, params);
 }
 
+double CLocStem::LedgerGraceStemSpacings(const CRect& head, const TStaveInfo& staveInfo) const
+{
+    // The stem of a head on ledger lines off the stave is drawn on towards
+    // the stave: an ordinary one reaches the middle line, a grace one stops
+    // short of it. A stem ending a quarter spacing or more before the
+    // middle line may be as long as the head's distance from that line.
+    const double s = staveInfo.spacing;
+    const TStaveLines lines = StaveLinesAt(staveInfo, (rect.left + rect.right) / 2);
+    const int lineCount = std::clamp(lines.lineCount, 1, TStaveLines::kMaxLines);
+    const int first = lines.y[0];
+    const int last = lines.y[static_cast<std::size_t>(lineCount - 1)];
+    const int middle = (first + last) / 2;
+    const int centre = (head.top + head.bottom) / 2;
+    const bool below = head.top > last && rect.top < head.top && rect.top > middle + s / 4;
+    const bool above = head.bottom < first && rect.bottom > head.bottom && rect.bottom < middle - s / 4;
+    return below || above ? std::abs(centre - middle) / s : 0.0;
+}
+
 int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifier& classifier,
                                const CStaveParams& params) const
 {
@@ -260,7 +279,10 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
     }
     const int width = notes[0].rect.Width();
     const CRect* smallHead = width < kGraceHeadSpacings * s ? &notes[0].rect : nullptr;
-    const double longest = width + 1 < kOrdinaryHeadSpacings * s ? kLongGraceStemSpacings : kGraceStemSpacings;
+    const bool narrow = width + 1 < kOrdinaryHeadSpacings * s;
+    double longest = narrow ? kLongGraceStemSpacings : kGraceStemSpacings;
+    if (narrow || smallHead != nullptr)
+        longest = std::max(longest, LedgerGraceStemSpacings(notes[0].rect, *params.staveInfo));
     return FindGraceNoteBefore(rect.right + w, &rect, smallHead, longest, manager, classifier, params);
 }
 

@@ -387,7 +387,7 @@ void ForEachGraceHeadCut(const std::function<void(const PageCut&, const CRect&, 
 TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeadsPlace)
 {
     const std::vector<PageCut> cuts = ReadPageCuts();
-    ASSERT_EQ(cuts.size(), 13u);
+    ASSERT_EQ(cuts.size(), 15u);
     CLinearGlyphClassifier classifier;
     classifier.InitGraceNote();
     for (const PageCut& cut : cuts) {
@@ -630,6 +630,48 @@ TEST(GraceNoteTest, AGraceHeadReachingFarLeftOfItsStemIsClassifiedWhole)
     const CRect e = search.page.Locator().graceNotes.GetAt(0)->rect;
     EXPECT_TRUE(e.left <= head.left && e.top <= head.top && e.right >= head.right && e.bottom >= head.bottom)
         << e.left << "," << e.top << " .. " << e.right << "," << e.bottom;
+}
+
+// The cuts s00004-p1-ledgergrace and s00010-p1-ledgergrace hold slashed
+// grace notes below the stave on ledger lines, their stems (the records
+// down to the heads' feet) drawn up into the stave and ending short of its
+// middle line: 5.2 spacings long under a head narrower than 0.95 spacings
+// by more than a pixel, and 3.7 spacings under a head only narrower than
+// 0.92 spacings. Each is a grace note at its own stem. The first stem drawn
+// on to the middle line (row 68), as an ordinary stem of a head there is,
+// is not taken.
+TEST(GraceNoteTest, AGraceStemOfALedgerHeadReachingIntoTheStaveIsTaken)
+{
+    struct Case {
+        const char* name;
+        CRect stem;
+        CRect head;
+    };
+    const std::vector<PageCut> cuts = ReadPageCuts();
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    for (const Case& c : {Case{"s00004-p1-ledgergrace", CRect(19, 77, 22, 196), CRect(1, 176, 19, 196)},
+                          Case{"s00010-p1-ledgergrace", CRect(27, 67, 30, 155), CRect(8, 135, 27, 155)}}) {
+        SCOPED_TRACE(c.name);
+        const PageCut* cut = NamedCut(cuts, c.name);
+        ASSERT_NE(cut, nullptr);
+        CutSearch search(*cut);
+        ASSERT_TRUE(search.ready);
+        ASSERT_EQ(search.FindOwn(classifier, c.stem, 124, c.head), 1);
+        const CRect e = search.page.Locator().graceNotes.GetAt(0)->rect;
+        EXPECT_TRUE(e.left <= c.head.left && e.top <= c.head.top && e.right >= c.head.right
+                    && e.bottom >= c.head.bottom)
+            << e.left << "," << e.top << " .. " << e.right << "," << e.bottom;
+    }
+    const PageCut* cut = NamedCut(cuts, "s00004-p1-ledgergrace");
+    ASSERT_NE(cut, nullptr);
+    PageCut toMiddle = *cut;
+    for (int y = 68; y < 77; ++y)
+        if (std::string& row = toMiddle.rows[static_cast<std::size_t>(y)]; row == "-")
+            row = "19+4";
+    CutSearch search(toMiddle);
+    ASSERT_TRUE(search.ready);
+    EXPECT_EQ(search.FindOwn(classifier, CRect(19, 68, 22, 196), 124, CRect(1, 176, 19, 196)), 0);
 }
 
 // A clef or a key signature changing just left of a chord has the short
