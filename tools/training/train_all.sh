@@ -12,6 +12,9 @@
 # trains on them beside the crops cut at the truth; the table committed so
 # far is measured on both sets of crops, for the manifest.
 #
+# TRAINING_START=committed starts each net from its committed table (a warm
+# start: a fifth of the rate, at most 10 epochs) instead of seeded weights;
+# musicalSymbolsNet's table was made so, from its table of the truth's crops.
 # TRAINING_CORES (default 6,7) pins the work; one net trains on each core.
 # TRAINING_WORK (default build/training) holds pages, crops and results.
 set -euo pipefail
@@ -117,12 +120,20 @@ own_crops=()
 [ "$own" = 1 ] && own_crops=("${nets[@]}")
 suffix=
 [ "$own" = 1 ] && suffix=.both
-printf '%s\n' "${nets[@]}" | taskset -c "$cores" xargs -P "$jobs" -I{} sh -c \
-    "'$tool' train '$work/crops/{}$suffix.crops' {} $train_seed '$work/out/{}.net' '$work/out/{}.json' '$work/out/{}.sample' 2> '$work/out/{}.log'; tail -1 '$work/out/{}.log'"
+# The table committed for a net, as the manifest names its file.
+committed_table() {
+    echo "Source/Recognition/vantor/resources/$(/usr/bin/python3 -c 'import json, sys; print(next(t["file"] for t in json.load(open(sys.argv[1]))["tables"] if t["name"] == sys.argv[2]))' Source/Recognition/vantor/resources/manifest.json "$1")"
+}
+for net in "${nets[@]}"; do
+    start=
+    [ "${TRAINING_START:-}" = committed ] && start=$(committed_table "$net")
+    echo "$net${start:+ $start}"
+done | taskset -c "$cores" xargs -P "$jobs" -L1 sh -c \
+    "'$tool' train \"$work/crops/\$0$suffix.crops\" \$0 $train_seed \"$work/out/\$0.net\" \"$work/out/\$0.json\" \"$work/out/\$0.sample\" \$1 2> \"$work/out/\$0.log\"; tail -1 \"$work/out/\$0.log\""
 # Both tables, the one committed so far and the new one, on the crops cut at
 # the truth and on the dumped ones.
 for net in "${own_crops[@]}"; do
-    committed=Source/Recognition/vantor/resources/$(/usr/bin/python3 -c 'import json, sys; print(next(t["file"] for t in json.load(open(sys.argv[1]))["tables"] if t["name"] == sys.argv[2]))' Source/Recognition/vantor/resources/manifest.json "$net")
+    committed=$(committed_table "$net")
     mkdir -p "$work/out/$net.phases"
     for table in committed new; do
         file=$committed
