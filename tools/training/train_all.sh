@@ -13,8 +13,7 @@
 # far is measured on both sets of crops, for the manifest.
 #
 # TRAINING_START=committed starts each net from its committed table (a warm
-# start: a fifth of the rate, at most 10 epochs) instead of seeded weights;
-# musicalSymbolsNet's table was made so, from its table of the truth's crops.
+# start: a fifth of the rate, at most 10 epochs) instead of seeded weights.
 # TRAINING_CORES (default 6,7) pins the work; one net trains on each core.
 # TRAINING_WORK (default build/training) holds pages, crops and results.
 set -euo pipefail
