@@ -1,7 +1,8 @@
 // The single-stem checks after the heads are located: a stem carrying two
-// voices is cut in two, heads that are an accidental's bars leave, and a
-// stem whose heads do not hold up goes.
+// voices is cut in two, heads that are an accidental's bars or a letter's
+// bowl leave, and a stem whose heads do not hold up goes.
 #include "Locator/HeadStrokes.h"
+#include "Locator/LedgerlessHeads.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
@@ -40,6 +41,8 @@ void CLocStave::ValidateStems()
                     if (HeadCrossedByStroke(m_pPage->GetImage(), stem.notes[static_cast<std::size_t>(k)].rect,
                                             stem.rect))
                         stem.RemoveNote(k, true);
+            if (m_pPage != nullptr && IsLedgerlessOpenHead(stem, m_params, m_pPage->GetImage()))
+                stem.RemoveNote(0, true);
             drop = stem.Validate(m_params);
         } catch (const CLocExc&) {
             // A stem whose checks fail is dropped with the others.
