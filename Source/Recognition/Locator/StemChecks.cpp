@@ -1,6 +1,7 @@
 // The single-stem checks after the heads are located: a stem carrying two
 // voices is cut in two, heads that are an accidental's bars leave, and a
-// stem whose heads do not hold up goes.
+// stem whose heads do not hold up, or that is an arpeggio's wavy line, goes.
+#include "Locator/ArpeggioStems.h"
 #include "Locator/HeadStrokes.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
@@ -41,6 +42,9 @@ void CLocStave::ValidateStems()
                                             stem.rect))
                         stem.RemoveNote(k, true);
             drop = stem.Validate(m_params);
+            if (drop == 0 && m_pPage != nullptr && m_pPage->GetOwner() != nullptr
+                && StemIsWavyLine(*m_pPage->GetOwner(), stem, m_params.staveHeight))
+                drop = 1;
         } catch (const CLocExc&) {
             // A stem whose checks fail is dropped with the others.
         } catch (const CLocExc_BadNum&) {
