@@ -1,6 +1,8 @@
 // The single-stem checks after the heads are located: a stem carrying two
 // voices is cut in two, heads that are an accidental's bars or a letter's
-// bowl leave, and a stem whose heads do not hold up goes.
+// bowl leave, and a stem whose heads do not hold up, or that is an
+// arpeggio's wavy line, goes.
+#include "Locator/ArpeggioStems.h"
 #include "Locator/HeadStrokes.h"
 #include "Locator/LedgerlessHeads.h"
 #include "Locator/LocPage.h"
@@ -44,6 +46,9 @@ void CLocStave::ValidateStems()
             if (m_pPage != nullptr && IsLedgerlessOpenHead(stem, m_params, m_pPage->GetImage()))
                 stem.RemoveNote(0, true);
             drop = stem.Validate(m_params);
+            if (drop == 0 && m_pPage != nullptr && m_pPage->GetOwner() != nullptr
+                && StemIsWavyLine(*m_pPage->GetOwner(), stem, m_params.staveHeight))
+                drop = 1;
         } catch (const CLocExc&) {
             // A stem whose checks fail is dropped with the others.
         } catch (const CLocExc_BadNum&) {
