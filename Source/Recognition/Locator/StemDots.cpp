@@ -6,6 +6,7 @@
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
 #include "Locator/PageRecognizer.h"
+#include "Staves/StaveRecords.h"
 
 #include <algorithm>
 #include <array>

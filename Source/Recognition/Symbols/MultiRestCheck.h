@@ -6,6 +6,7 @@
 // the old rest blocks hanging from the second line, its count their sum.
 #pragma once
 
+#include "Geometry.h"
 #include "Locator/RectHelpers.h"
 #include "Staves/StaveRecords.h"
 
