@@ -116,11 +116,15 @@ public:
     // going on past the beam in rests or unbeamed notes has it.
     bool FindNumberAtBeamEnd(const TLineBand& band, int beam, CTuplet& tuplet);
     // The number (value, -1 for none) read in the columns of area on the
-    // beam's side of band: next to the beam, else beyond the stave when that
-    // first zone lies on it; area becomes the zone read. False when the zone
-    // next to the beam is not wholly in the page.
+    // beam's side of band: next to the beam (with recentre, also about the
+    // ink a crop there found), else beyond the stave when that first zone
+    // lies on it; area becomes the zone read. False when the zone next to
+    // the beam is not wholly in the page.
     bool ReadNumberBesideBand(CRect& area, CRect& numberRect, int& value, const TLineBand& band, int stave,
-                              int side, const CStaveParams* params);
+                              int side, const CStaveParams* params, bool recentre = false);
+    // The number read in a zone two heads wide and two spacings high about
+    // the centre of numberRect, a crop that read none; -1 for none.
+    int ReadAboutCroppedInk(CRect& numberRect, const CStaveParams* params);
     // Whether a barline, clef, key or time signature of the stave lies in
     // the columns from x0 to x1.
     bool CrossesMeasureSign(int stave, int x0, int x1) const;

@@ -85,8 +85,12 @@ public:
     bool TestThirtySecond(CRect& box, int& confidence);
     bool TestQuarter(CRect& box, int& confidence);
     // The slanted stem from the box's bottom upwards; a short stem's upper
-    // end is looked for above the trace up to the middle row of hook.
-    void MeasureStem(const CRect& box, const CRect& hook);
+    // end is looked for above the trace up to the middle row of hook. With
+    // passEdgesFromLeft a wide run from well left of the box into the stem
+    // does not end the trace: the eighth's and sixteenth's stem runs on
+    // below its lowest hook, the thirty-second's meets the third hook's
+    // bottom where its trace ends.
+    void MeasureStem(const CRect& box, const CRect& hook, bool passEdgesFromLeft);
     void MeasureEighthHook(const CRect& box);
     // Hooks 1, 2 and 3 of a flagged rest; sixteenth is false for a
     // thirty-second.

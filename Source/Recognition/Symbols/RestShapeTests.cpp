@@ -209,7 +209,7 @@ int CRestAnalyser::TraceHookRight(const CRect& window, int x) const
 
 // ---- The stem of a flagged rest --------------------------------------------------
 
-void CRestAnalyser::MeasureStem(const CRect& box, const CRect& hook)
+void CRestAnalyser::MeasureStem(const CRect& box, const CRect& hook, bool passEdgesFromLeft)
 {
     const int S = m_S, height = box.bottom - box.top, width = box.right - box.left;
     const int e = m_W / 5 < 4 ? 5 : m_W / 5 + 2;
@@ -250,7 +250,10 @@ void CRestAnalyser::MeasureStem(const CRect& box, const CRect& hook)
                 const bool wide = w2 > w1 + e || (w1 > 1 && w2 >= 2 * w1) || (w1 > 4 && w2 >= 1.6 * w1)
                                   || (rows > 5 && w1 >= 2 * mean);
                 if (wide) {
-                    if (run.to >= box.right + e)
+                    // A wide run reaching well past the box crosses the
+                    // stroke: a line through it, or on a worn scan a line's
+                    // thickened edge coming in from the left up to the stem.
+                    if (run.to >= box.right + e || (passEdgesFromLeft && run.from <= box.left - e))
                         continue;
                     // A wide run inside the box: the stroke ends there unless
                     // only a short gap and a long run follow it.
@@ -612,7 +615,7 @@ bool CRestAnalyser::TestEighth(CRect& box, int& confidence)
     stemRect = CRect();
     hookRects[2] = CRect();
     MeasureEighthHook(work);
-    MeasureStem(work, hookRects[2]);
+    MeasureStem(work, hookRects[2], true);
     const CRect& hook = hookRects[2];
     if (stemRect.top - hook.bottom > 0.5 * S || stemRect.Width() >= hook.Width() || hook.Height() >= stemRect.Height()
         || hook.right + 2 < stemRect.left)
@@ -645,7 +648,7 @@ bool CRestAnalyser::TestSixteenth(CRect& box, int& confidence)
     // at that blob, and the stem goes on past the lower hook.
     hookRects = {};
     MeasureHook(work, 1, true);
-    MeasureStem(work, hookRects[0]);
+    MeasureStem(work, hookRects[0], true);
     MeasureHook(work, 3, true);
     const CRect &upper = hookRects[0], &lower = hookRects[2];
     const int larger = std::max(upper.Width(), lower.Width());
@@ -673,7 +676,7 @@ bool CRestAnalyser::TestThirtySecond(CRect& box, int& confidence)
     MeasureHook(work, 1, false);
     MeasureHook(work, 2, false);
     MeasureHook(work, 3, false);
-    MeasureStem(work, hookRects[2]);
+    MeasureStem(work, hookRects[2], false);
     if (std::abs(stemRect.top - hookRects[2].bottom) > 0.3 * m_S)
         return false;
     const double score = Score(thirtySecond.data(), kThirtySecondWindows);

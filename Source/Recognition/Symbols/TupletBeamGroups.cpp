@@ -283,8 +283,24 @@ bool CLocArches::FindNumberOverBand(const TLineBand& band, int beamIndex, CTuple
     return true;
 }
 
+int CLocArches::ReadAboutCroppedInk(CRect& numberRect, const CStaveParams* params)
+{
+    // A crop the reading made without a number is the part of a shape that
+    // lay in the zone's columns: a number half off the zone, as over a
+    // group's middle near the beam's end. Read again in a zone of the same
+    // size centred on that ink.
+    if (numberRect.IsRectEmpty())
+        return -1;
+    const int S = params->staveInfo->spacing, N = params->headWidthB;
+    const CPoint c = numberRect.CenterPoint();
+    const CRect about(c.x - N, c.y - S, c.x + N, c.y + S);
+    if (!m_pPage->IsRectInPage(about.left, about.top, about.Width(), about.Height()))
+        return -1;
+    return ReadNumberAt(numberRect, about, params);
+}
+
 bool CLocArches::ReadNumberBesideBand(CRect& area, CRect& numberRect, int& value, const TLineBand& band, int stave,
-                                      int side, const CStaveParams* params)
+                                      int side, const CStaveParams* params, bool recentre)
 {
     const TStaveInfo& info = *params->staveInfo;
     const int S = info.spacing, H = params->staveHeight;
@@ -298,6 +314,8 @@ bool CLocArches::ReadNumberBesideBand(CRect& area, CRect& numberRect, int& value
     value = ReadNumberAt(numberRect, area, params);
     const int cx = (area.left + area.right) / 2;
     const int top = StaveTopAt(stave, cx);
+    if (value < 0 && recentre)
+        value = ReadAboutCroppedInk(numberRect, params);
     if (value < 0) {
         if (side == 1 && area.top < top + H) {
             area.top = top + H + S / 2;
@@ -399,7 +417,7 @@ bool CLocArches::FindNumberAtBeamEnd(const TLineBand& band, int beamIndex, CTupl
         int value = -1;
         for (const int centre : {end, end + inwards}) {
             area = CRect(centre - N, 0, centre + N, 0);
-            if (ReadNumberBesideBand(area, numberRect, value, there, stave, side, params) && value >= 0)
+            if (ReadNumberBesideBand(area, numberRect, value, there, stave, side, params, true) && value >= 0)
                 break;
         }
         if (value != 3 && value != 5 && value != 6)

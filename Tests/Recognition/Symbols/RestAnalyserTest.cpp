@@ -329,6 +329,33 @@ TEST(RestAnalyserTest, ASixteenthsUpperHookEndsAtAnEmptyRowInTheLowerHalfOfItsWi
     }
 }
 
+TEST(RestAnalyserTest, AStemTracePassesALinesPieceComingInFromLeftOfTheBox)
+{
+    // Above the stave: a sixteenth's lower hook as one blob, its stem below
+    // it, and a two-row stroke ending at the stem's right edge across the
+    // trace, as a worn scan leaves a line's thickened edge. A stroke that
+    // comes in from left of the box is not the rest's and the trace goes on
+    // up to the hook; one that starts inside the box ends it.
+    struct Case {
+        const char* name;
+        int strokeLeft;
+        int stemTop;
+    };
+    for (const Case& c : {Case{"from left of the box", 120, 50}, Case{"inside the box", 152, 64}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        page.Fill(152, 38, 170, 50);
+        page.Fill(166, 50, 170, 80);
+        page.Fill(c.strokeLeft, 62, 170, 64);
+        CRestAnalyser& analyser = page.Analyser();
+        const CRect box(150, 20, 175, 80);
+        ASSERT_TRUE(analyser.LoadStave(box, 0));
+        analyser.MeasureStem(box, CRect(152, 38, 170, 50), true);
+        EXPECT_EQ(analyser.stemRect.top, c.stemTop);
+        EXPECT_EQ(analyser.stemRect.left, 166);
+    }
+}
+
 TEST(RestAnalyserTest, AnEighthsHookHangingFromTheTopLineReachesTheBoxLeftAsOneClearOfIt)
 {
     // The box starts under the top line. The hook's blob reaches down to

@@ -622,6 +622,32 @@ TEST(TupletSearchTest, ANumberAHeadInsideTheBeamsEndIsReadThere)
     EXPECT_LT(t.rect.left, 130);
 }
 
+TEST(TupletSearchTest, ANumberHalfOffTheZoneAtTheBeamsEndIsReadAboutTheInkCropped)
+{
+    // The beam's right end at 324: the zone looked at spans columns 308 to
+    // 340. The number over the middle of the group stands further left: its
+    // bowl reaches into the zone, 14 rows high, too low for a digit, while
+    // its upright stands left of the zone. Read again about the bowl, the
+    // crop takes in the whole number.
+    for (const bool upright : {true, false}) {
+        SCOPED_TRACE(upright);
+        TupletPage page;
+        page.Stave5(150);
+        page.Fill(300, 72, 322, 86);
+        if (upright)
+            page.Fill(294, 50, 304, 72);
+        page.engineReads = {TupletPage::Char("5", CRect(294, 50, 322, 86))};
+        CLocArches& arcs = page.Ready();
+        Beam(page, 4);
+        arcs.FindKnownNumbersBesideBeams();
+        ASSERT_EQ(arcs.tuplets.size(), upright ? 1u : 0u);
+        if (upright) {
+            EXPECT_EQ(arcs.tuplets[0]->number, 5);
+            EXPECT_EQ(arcs.tuplets[0]->numberRect, CRect(294, 50, 322, 86));
+        }
+    }
+}
+
 TEST(TupletSearchTest, AGroupWhoseBracketWasFoundTakesNoDigitBesideItsBeam)
 {
     TupletPage page;
