@@ -323,10 +323,10 @@ public:
     // one head, for head width w and line spacing s: true and its rows in
     // stroke when one ends in the head's rows, 1.5 spacings or more tall.
     bool GraceStemInsideHead(const CRleImage& image, int w, double s, CRect& stroke) const;
-    // The width of the black run across the head's box a quarter of its
-    // height below its middle, through its centre column; 0 when that
-    // pixel is white.
-    static int HeadInkWidth(const CRleImage& image, const CRect& head);
+    // The width of the black run through column x of a head spanning rows
+    // top to foot, a quarter of its height below its middle, where a grace
+    // head is told from an ordinary one; 0 when that pixel is white.
+    static int HeadInkWidth(const CRleImage& image, int x, int top, int foot);
     // The area left of the stem checked for a grace note's stem and its cut
     // classified; a grace note found is added to manager as a stem record
     // with its one head, unless an entry already covers the place. 1 when

@@ -59,10 +59,8 @@ int CLocStem::GraceHeadFoot(const CRleImage& image, int stemColumn, int bottom, 
         // Only a head smaller than an ordinary one is a grace head: the row
         // a quarter of its height below its middle, clear of a line through
         // its middle or along its edge, is measured with the stem beside it.
-        const int top = std::max(start, bottom - w / 2);
-        const int row = (top + foot) / 2 + (foot - top) / 4;
-        int left = x, right = x;
-        if (image.GetRowRun(left, right, row) != 0 || right - left >= w - w / 8)
+        const int width = HeadInkWidth(image, x, std::max(start, bottom - w / 2), foot);
+        if (width == 0 || width >= w - w / 8)
             return bottom;
         return foot;
     }
@@ -272,7 +270,9 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
         // beamed stem's head is an ordinary note's, however narrow its ink
         // where a ledger line or the beam's other heads crowd it.
         const auto beamed = [](const TStemEndLines& end) { return end.leftCount > 0 || end.rightCount > 0; };
-        if (beamed(endLines[0]) || beamed(endLines[1]) || HeadInkWidth(image, notes[0].rect) >= w - w / 8)
+        const CRect& head = notes[0].rect;
+        if (beamed(endLines[0]) || beamed(endLines[1])
+            || HeadInkWidth(image, (head.left + head.right) / 2, head.top, head.bottom - 1) >= w - w / 8)
             return 0;
         return FindGraceNoteBefore(rect.right + w, &rect, &notes[0].rect, kGraceStemSpacings, manager, classifier,
                                    params);
@@ -286,15 +286,14 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
     return FindGraceNoteBefore(rect.right + w, &rect, smallHead, longest, manager, classifier, params);
 }
 
-int CLocStem::HeadInkWidth(const CRleImage& image, const CRect& head)
+int CLocStem::HeadInkWidth(const CRleImage& image, int x, int top, int foot)
 {
-    // The row a quarter of the head's height below its middle, clear of a
-    // line through its middle or along its edge, as the grace head's foot
-    // is measured; the stem joining the head is counted with it.
-    const int top = head.top, foot = head.bottom - 1;
+    // The row a quarter of the head's height below its middle is clear of
+    // a line through its middle or along its edge; the stem joining the
+    // head is counted with it.
     const int row = (top + foot) / 2 + (foot - top) / 4;
-    int left = (head.left + head.right) / 2, right = left;
-    if (row < 0 || row >= image.GetHeight() || left < 0 || left >= image.GetWidth()
+    int left = x, right = x;
+    if (row < 0 || row >= image.GetHeight() || x < 0 || x >= image.GetWidth()
         || image.GetRowRun(left, right, row) != 0)
         return 0;
     return right - left;

@@ -1,7 +1,8 @@
 // Beam pieces one head long at the free end of a stem that no beam joins: a
 // sixteenth standing between rests in a beamed group keeps its lines as a
-// short stub, or as a beam centred on the stem. The beam tracer takes no line shorter than a third of the
-// stave, so such a stem would read as a quarter.
+// short stub, or as a beam centred on the stem. The beam tracer takes no
+// line shorter than a third of the stave, so such a stem would read as a
+// quarter.
 #include "Locator/BeamUnits.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
