@@ -295,6 +295,12 @@ int CPageRecognizer::FindSharpOrNatural(int x, int code, int y, int H, TShortRec
             natural = 0;
         if (sharp < 150)
             sharp = 0;
+        // A sharp stands apart too, though its crossbars may reach out of
+        // its box by their own thickness: taller ink in the column left of
+        // the box is a rest's slanted stroke beside its hooks or a clef's
+        // strokes, which the box cut out of the symbol they belong to.
+        if (sharp > 0 && !OnlyThinRunsInColumn(m_image, left - 1, y - e, y + e, H >> 3))
+            sharp = 0;
         box = candidate;
         // A shape that rates as both is a natural when its strokes stop short.
         if (sharp < natural || (natural > 0 && !SharpStrokesRunPast(m_image, left, right, y, e, H))) {

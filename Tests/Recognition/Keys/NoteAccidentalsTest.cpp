@@ -401,6 +401,13 @@ TEST(NoteAccidentalsTest, NaturalsWhoseStrokesStopShortAreNoSharps)
                       kNoteNatural);
 }
 
+// A clef change's strokes standing tall left of what rates as a sharp
+// before a head are no sharp.
+TEST(NoteAccidentalsTest, StrokesOfAClefBeforeAHeadAreNoSharp)
+{
+    ExpectBeforeHeads({{"s00001-verovio-bravura-p2-300-bw.tif", 1, {1729, 574, 1751, 593}}}, 0);
+}
+
 // Sharps wider than a line spacing and a half, in the Petaluma font, and
 // one over ledger lines above the stave.
 TEST(NoteAccidentalsTest, WideSharpsBeforeTheirHeads)
