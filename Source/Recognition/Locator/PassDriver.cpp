@@ -529,16 +529,16 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
                 slot[0].kind = static_cast<std::int16_t>(count + 1);
             }
             // Multi-measure rests: each measure checked, the number above
-            // read by a text engine made for that reading, or else by the
-            // net that reads time signatures' numbers, set in the same
-            // numerals, on the ink a quarter spacing wider all round.
-            const int u = (stave.spacing + 1) / 4;
+            // read by a text engine made for that reading, or else digit by
+            // digit by the net of the ten numerals, shown each digit's own
+            // ink: the time signatures' net, which knows digits with the
+            // stave's lines through them, takes some faces' 5 above the
+            // stave for an 8 and reads no number in their 6.
             TMultiRestCheck multiRest(
                 m_image, stave, &record, [&front, page] { return CreateTextOcr(&front, page); },
-                [&front, u](const CRect& ink) {
-                    return vantor::NumberFromCode(
-                        front.ClassifyTimeSignNumber({ink.left - u, ink.top - u, ink.Width() + 2 * u, ink.Height() + 2 * u})
-                            .code);
+                [&front](const CRect& ink) {
+                    return vantor::DigitFromCode(
+                        front.ClassifyDigit({ink.left, ink.top, ink.Width(), ink.Height()}).code);
                 });
             // Segno and coda signs at the measure starts, left to right.
             int segnoX = 0;

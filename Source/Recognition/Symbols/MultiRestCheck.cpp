@@ -263,11 +263,12 @@ bool TMultiRestCheck::ReadNumber(const CRect& candidate)
         }
     // The engine knows text faces; a count set in the music font's
     // numerals, as the engravers set it, it mostly leaves unread.
-    if (number == 0 && m_readNumeral) {
-        const CRect ink = InkBox(area);
-        if (!ink.IsRectEmpty())
-            number = std::max(m_readNumeral(ink), 0);
-    }
+    if (number == 0 && m_readNumeral)
+        for (const CRect& box : DigitBoxes(InkBox(area))) {
+            const int digit = m_readNumeral(box);
+            if (digit >= 0)
+                number = number * 10 + digit;
+        }
     if (number == 0) {
         number = 2;
         return false;
@@ -322,6 +323,42 @@ CRect TMultiRestCheck::InkBox(const CRect& area) const
     m_image.GetRowProfile(rect, minimum, maximum, average, counts.data(), m_image.RowData());
     const auto [top, bottom] = heaviest(area.Height());
     return CRect(area.left + left, area.top + top, area.left + right, area.top + bottom);
+}
+
+std::vector<CRect> TMultiRestCheck::DigitBoxes(const CRect& ink) const
+{
+    std::vector<CRect> digits;
+    if (ink.IsRectEmpty())
+        return digits;
+    std::vector<std::int16_t> counts(static_cast<std::size_t>(std::max(ink.Width(), ink.Height())));
+    int minimum = 0, maximum = 0, average = 0;
+    TShortRect rect{static_cast<std::int16_t>(ink.left), static_cast<std::int16_t>(ink.top),
+                    static_cast<std::int16_t>(ink.right), static_cast<std::int16_t>(ink.bottom)};
+    m_image.GetColumnProfile(rect, minimum, maximum, average, counts.data(), m_image.ColumnData());
+    std::vector<std::pair<int, int>> pieces;
+    for (int x = 0; x < ink.Width();) {
+        if (counts[static_cast<std::size_t>(x)] == 0) {
+            ++x;
+            continue;
+        }
+        const int from = x;
+        while (x < ink.Width() && counts[static_cast<std::size_t>(x)] != 0)
+            ++x;
+        pieces.emplace_back(ink.left + from, ink.left + x);
+    }
+    for (const auto& [left, right] : pieces) {
+        rect.left = static_cast<std::int16_t>(left);
+        rect.right = static_cast<std::int16_t>(right);
+        m_image.GetRowProfile(rect, minimum, maximum, average, counts.data(), m_image.RowData());
+        int top = 0, bottom = ink.Height();
+        while (top < bottom && counts[static_cast<std::size_t>(top)] == 0)
+            ++top;
+        while (bottom > top && counts[static_cast<std::size_t>(bottom - 1)] == 0)
+            --bottom;
+        if (2 * (bottom - top) >= ink.Height())
+            digits.emplace_back(left, ink.top + top, right, ink.top + bottom);
+    }
+    return digits;
 }
 
 } // namespace jx

@@ -1,9 +1,10 @@
 // A multi-measure rest inside a measure: the thick bar across the middle of
 // a five-line stave, closed by strokes from the second to the fourth line,
 // and the number of measures printed above the stave, read by a text engine
-// made for the one reading, and where it reads none by the reader of the
-// music font's numerals. A rest of a few measures may be drawn instead as
-// the old rest blocks hanging from the second line, its count their sum.
+// made for the one reading, and where it reads none digit by digit by the
+// reader of the music font's numerals. A rest of a few measures may be
+// drawn instead as the old rest blocks hanging from the second line, its
+// count their sum.
 #pragma once
 
 #include "Geometry.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace jx {
 
@@ -22,7 +24,7 @@ struct TRecogPageInfo;
 class TMultiRestCheck {
 public:
     using TTextEngineMaker = std::function<std::unique_ptr<CTextOcr>()>;
-    // The number a box of ink shows in the music font, 0 when none.
+    // The digit a box of ink shows in the music font, -1 when none.
     using TNumeralReader = std::function<int(const CRect& ink)>;
 
     TMultiRestCheck(const CRleImage& image, const TStaveInfo& stave, const TRecogPageInfo* page,
@@ -63,6 +65,10 @@ private:
     // The box of the area's heaviest stretch of ink, specks apart; empty
     // when the area holds none.
     CRect InkBox(const CRect& area) const;
+    // The number's ink cut at its white columns into its digits, each
+    // boxed to its own rows; pieces less than half the ink's height (specks
+    // between the digits) left out.
+    std::vector<CRect> DigitBoxes(const CRect& ink) const;
 
     const CRleImage& m_image;
     const TStaveInfo& m_stave;

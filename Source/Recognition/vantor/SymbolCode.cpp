@@ -25,6 +25,8 @@ bool IsDigitCode(SymbolCode code)
 
 int NumberFromCode(SymbolCode code) { return code >= 172 && code <= 190 ? code - 171 : 0; }
 
+int DigitFromCode(SymbolCode code) { return IsDigitCode(code) ? code - 17 : -1; }
+
 bool IsLetterCode(SymbolCode code)
 {
     return (code >= 34 && code <= 59) || (code >= 66 && code <= 91);

@@ -22,6 +22,8 @@ bool IsDigitCode(SymbolCode code);
 bool IsLetterCode(SymbolCode code);
 // The number 1 to 19 a code names; 0 for any other code.
 int NumberFromCode(SymbolCode code);
+// The digit 0 to 9 a character code names; -1 for any other code.
+int DigitFromCode(SymbolCode code);
 
 // (numerator, denominator) of a time-signature code; (-1, -1) for any other.
 std::pair<int, int> TimeSignatureFromCode(SymbolCode code);

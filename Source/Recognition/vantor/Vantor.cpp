@@ -93,6 +93,7 @@ SymbolData Vantor::ClassifyWith(CatalogueNet& net, const Rect& rect)
     return symbol;
 }
 
+SymbolData Vantor::ClassifyDigit(const Rect& rect) { return ClassifyWith(m_netDigits, rect); }
 SymbolData Vantor::ClassifyDot(const Rect& rect) { return ClassifyWith(m_dotNet, rect); }
 SymbolData Vantor::ClassifyFlag(const Rect& rect) { return ClassifyWith(m_flagNet, rect); }
 SymbolData Vantor::ClassifyNotehead(const Rect& rect) { return ClassifyWith(m_noteheadsNet, rect); }

@@ -32,6 +32,8 @@ public:
 
     // Each returns the rectangle, the best class and its margin; a net that
     // is not loaded (or a front without a page) returns an all-zero record.
+    // One digit 0 to 9, as the numerals of a music font draw it.
+    SymbolData ClassifyDigit(const Rect& rect);
     SymbolData ClassifyDot(const Rect& rect);
     SymbolData ClassifyFlag(const Rect& rect);
     SymbolData ClassifyNotehead(const Rect& rect);

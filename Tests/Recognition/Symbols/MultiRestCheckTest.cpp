@@ -72,7 +72,7 @@ TEST(MultiRestCheckTest, TheBarBetweenItsStrokesIsFoundAndItsNumberRead)
 }
 
 // The music font's numerals are read where the text engine reads no digit,
-// on the ink of the number: the reader's number is taken, and a reader that
+// on the ink of the number: the reader's digit is taken, and a reader that
 // names none leaves the count at 2.
 TEST(MultiRestCheckTest, ANumberTheEngineLeavesUnreadIsAskedOfTheNumeralReader)
 {
@@ -84,8 +84,9 @@ TEST(MultiRestCheckTest, ANumberTheEngineLeavesUnreadIsAskedOfTheNumeralReader)
         bool asked;
     };
     for (const Case& c : {Case{"engine reads nothing", {}, 6, 6, true},
-                          Case{"engine reads no digit", {{"*", "ß"}}, 12, 12, true},
-                          Case{"reader names none", {}, 0, 2, true},
+                          Case{"engine reads no digit", {{"*", "ß"}}, 7, 7, true},
+                          Case{"reader names none", {}, -1, 2, true},
+                          Case{"reader names a nought", {}, 0, 2, true},
                           Case{"engine reads a digit", {{"4", ""}}, 6, 4, false}}) {
         SCOPED_TRACE(c.name);
         MultiRestPage page;
@@ -110,36 +111,38 @@ TEST(MultiRestCheckTest, ANumberTheEngineLeavesUnreadIsAskedOfTheNumeralReader)
 }
 
 // A worn page scatters specks over the number area: the reader is asked of
-// the number's ink alone, the digits of a two-digit number together.
-TEST(MultiRestCheckTest, TheNumeralReaderIsAskedOfTheNumberWithoutTheSpecksAroundIt)
+// the number's ink alone, one digit at a time, left to right, each digit
+// boxed to its own rows.
+TEST(MultiRestCheckTest, TheNumeralReaderIsAskedOfEachDigitWithoutTheSpecksAroundIt)
 {
     struct Case {
         const char* name;
         std::vector<CRect> digits;
-        CRect ink;
+        std::vector<CRect> specks;
+        int number;
     };
-    for (const Case& c : {Case{"one digit", {CRect(165, 60, 185, 90)}, CRect(165, 60, 185, 90)},
-                          Case{"two digits", {CRect(158, 60, 172, 90), CRect(175, 60, 189, 90)},
-                               CRect(158, 60, 189, 90)}}) {
+    const std::vector<CRect> around{CRect(138, 45, 140, 47), CRect(205, 70, 207, 72), CRect(170, 44, 172, 46)};
+    const std::vector<CRect> two{CRect(158, 60, 172, 90), CRect(175, 64, 189, 90)};
+    for (const Case& c : {Case{"one digit", {CRect(165, 60, 185, 90)}, around, 1},
+                          Case{"two digits", two, around, 12},
+                          Case{"a speck between the digits", two, {CRect(173, 86, 174, 88)}, 12}}) {
         SCOPED_TRACE(c.name);
         MultiRestPage page;
-        for (const CRect& digit : c.digits)
-            page.Fill(digit.left, digit.top, digit.right, digit.bottom);
-        // Specks left and right of the number and above it.
-        page.Fill(138, 45, 140, 47);
-        page.Fill(205, 70, 207, 72);
-        page.Fill(170, 44, 172, 46);
+        for (const CRect& box : c.digits)
+            page.Fill(box.left, box.top, box.right, box.bottom);
+        for (const CRect& box : c.specks)
+            page.Fill(box.left, box.top, box.right, box.bottom);
         ASSERT_TRUE(page.Build());
         TRecogPageInfo info{};
-        CRect asked;
+        std::vector<CRect> asked;
         TMultiRestCheck check(page.Recognizer().Image(), page.Stave(0), &info, Reading({}),
                               [&asked](const CRect& ink) {
-                                  asked = ink;
-                                  return 6;
+                                  asked.push_back(ink);
+                                  return static_cast<int>(asked.size());
                               });
         ASSERT_TRUE(check.Check(CRect(60, 40, 300, 200)));
-        EXPECT_EQ(asked, c.ink);
-        EXPECT_EQ(check.number, 6);
+        EXPECT_EQ(asked, c.digits);
+        EXPECT_EQ(check.number, c.number);
     }
 }
 
