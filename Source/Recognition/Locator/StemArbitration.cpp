@@ -5,6 +5,7 @@
 #include "Locator/LocStem.h"
 #include "Locator/LocatorExceptions.h"
 #include "Locator/PageRecognizer.h"
+#include "Locator/RleImage.h"
 #include "Locator/StaveParams.h"
 
 #include <algorithm>
@@ -164,6 +165,70 @@ int DecideSingleNotes(const CLocStem& A, const CLocStem& B, int matched, int& ou
     return 1;
 }
 
+// Two heads a staff step or more apart never lie over each other: where a
+// chord's head on one stem covers three quarters of the width and a third
+// of the height of the lone head of a stem the other way, at another
+// position, and holds less ink, it is that head's edge read with the ink
+// beside it (a flag, a stem) and goes. A stem it would leave without heads,
+// or a chord that meets the lone head elsewhere too, is left to the checks
+// that follow. Returns whether a head went.
+bool DropOverlaidHead(CLocStem& A, CLocStem& B, const int* marksA, const int* marksB, const CStaveParams& params)
+{
+    if (A.page == nullptr)
+        return false;
+    const CRleImage& image = A.page->GetImage();
+    auto ink = [&](const CRect& r) {
+        return image.CountBlack(r.left, r.top, r.Width(), r.Height(), params.GetTrBuf(4));
+    };
+    for (int a = 0; a < A.noteCount; ++a) {
+        if (marksA[a] != 2)
+            continue;
+        const CLocNote& mine = A.notes[static_cast<std::size_t>(a)];
+        for (int b = 0; b < B.noteCount; ++b) {
+            const CLocNote& theirs = B.notes[static_cast<std::size_t>(b)];
+            if (marksB[b] != 2 || theirs.position == mine.position)
+                continue;
+            const int w = std::min(mine.rect.Width(), theirs.rect.Width());
+            const int h = std::min(mine.rect.Height(), theirs.rect.Height());
+            if (!OverlapsBy(mine.rect, theirs.rect, (w * 3 + 3) / 4, (h + 2) / 3))
+                continue;
+            const int inkA = ink(mine.rect), inkB = ink(theirs.rect);
+            if (inkA == inkB)
+                continue;
+            CLocStem& loser = inkA < inkB ? A : B;
+            const CLocStem& keeper = inkA < inkB ? B : A;
+            if (loser.noteCount < 2 || keeper.noteCount != 1)
+                continue;
+            // Only a head whose rows clear of the other head are mostly
+            // white is the other's edge: a head of its own fills them.
+            const CRect& lost = inkA < inkB ? mine.rect : theirs.rect;
+            const CRect& kept = inkA < inkB ? theirs.rect : mine.rect;
+            CRect clear = lost;
+            if (lost.top < kept.top)
+                clear.bottom = kept.top;
+            else
+                clear.top = kept.bottom;
+            if (clear.Height() <= 0 || ink(clear) * 2 >= clear.Width() * clear.Height())
+                continue;
+            // The rest of the loser's chord must stand clear of the other
+            // stem's heads, or the two stems still claim one chord.
+            const int lostSlot = inkA < inkB ? a : b;
+            bool apart = true;
+            for (int k = 0; k < loser.noteCount && apart; ++k)
+                for (int j = 0; j < keeper.noteCount && apart; ++j)
+                    apart = k == lostSlot
+                            || !RectsMeet(loser.notes[static_cast<std::size_t>(k)].rect,
+                                          keeper.notes[static_cast<std::size_t>(j)].rect);
+            if (!apart)
+                continue;
+            loser.RemoveNote(lostSlot, true);
+            loser.UpdateBounds(true);
+            return true;
+        }
+    }
+    return false;
+}
+
 // The natural scorer's floor is 41; ordinary stems with ink right of them
 // (flags, beams, the next head) reach it by chance, where the strokes of
 // naturals and flats that touch a head score 290 and more.
@@ -227,6 +292,9 @@ int CLocStem::ResolveSharedHeads(CLocStem& other, int& out, const CStaveParams& 
             if (!changedA)
                 break;
         }
+        if (A.direction != B.direction && DropOverlaidHead(A, B, marksA, marksB, params)
+            && !A.MatchSharedHeads(B, I, marksA, marksB, matched, unmatched, minCode, maxCode))
+            return 0;
         const int dA = A.ClassifyHeadPlacement(params, B);
         const int dB = B.ClassifyHeadPlacement(params, A);
         if (A.direction != B.direction) {

@@ -161,6 +161,46 @@ TEST(StemArbitrationTest, TheLeftStrokeOfANaturalSharingAHeadIsNoStem)
     }
 }
 
+TEST(StemArbitrationTest, AHeadReadOverTheOtherStemsHeadAStepOffGoes)
+{
+    // Below the stave a stem up with one head at its left, and a stem down
+    // at the left of a chord whose lower head was read half over that head,
+    // a step lower, from its bottom half and a flag's thin stroke below it.
+    struct Case {
+        const char* name;
+        bool filledBelow;   // the lower head's own rows hold a head's ink
+        bool upperTouches;  // the chord's upper head meets the other head
+        int headsLeft;      // on the stem down
+    };
+    const Case cases[] = {
+        {"the other head's edge over a flag", false, false, 1},
+        {"a head with ink of its own", true, false, 2},
+        {"the chords still meet", false, true, 2},
+    };
+    for (const Case& c : cases) {
+        HeadPage page(340);
+        const CRect keptHead(298, 240, 318, 256);
+        const CRect upperHead(295, c.upperTouches ? 226 : 222, 317, c.upperTouches ? 242 : 238);
+        const CRect readHead(295, 248, 317, 264);
+        page.Fill(318, 200, 321, 256);
+        page.Fill(292, 222, 295, 290);
+        page.Fill(keptHead.left, keptHead.top, keptHead.right, keptHead.bottom);
+        page.Fill(upperHead.left, upperHead.top, upperHead.right, upperHead.bottom);
+        page.Fill(300, 256, 306, 290);
+        if (c.filledBelow)
+            page.Fill(297, 256, readHead.right, readHead.bottom);
+        CStaveParams& params = page.Ready();
+        CLocStem up = MakeArbitrationStem(CRect(318, 200, 321, 256), {{keptHead, 1, 110}}, 0);
+        CLocStem down = MakeArbitrationStem(CRect(292, 222, 295, 290), {{upperHead, 0, 113}, {readHead, 0, 109}}, 1);
+        up.page = down.page = &page.Locator();
+        int out = -1;
+        EXPECT_EQ(up.ResolveSharedHeads(down, out, params), 0) << c.name;
+        EXPECT_EQ(up.noteCount, 1) << c.name;
+        EXPECT_EQ(down.noteCount, c.headsLeft) << c.name;
+        EXPECT_TRUE(down.HasNoteAt(113)) << c.name;
+    }
+}
+
 TEST(StemArbitrationTest, OfTwoStemsPlacedAlikeTheWeakerWithNormalHeadsGoes)
 {
     // One head shared by two stems of one direction, placed alike: the
