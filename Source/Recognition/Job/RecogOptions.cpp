@@ -1,6 +1,5 @@
 #include "Job/RecogOptions.h"
 
-#include "Options/CPropertySet.h"
 #include "Options/IPropertiesOwner.h"
 
 namespace jx {
@@ -22,12 +21,7 @@ bool IsRecogSwitch(UINT id)
     }
 }
 
-bool RecogOptionBool(UINT id, bool fallback)
-{
-    const IPropertiesOwner* options = *GetSettingsApp();
-    const CPropertySet* set = options ? options->GetMainSet() : nullptr;
-    return set != nullptr && set->Find(id, 'b') != nullptr ? options->GetBool(id) != FALSE : fallback;
-}
+bool RecogOptionBool(UINT id, bool fallback) { return GetProgramBool(id, fallback); }
 
 int RecogOptionInt(UINT id, int fallback) { return GetProgramInt(id, fallback); }
 

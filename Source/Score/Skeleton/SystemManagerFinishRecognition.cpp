@@ -119,7 +119,7 @@ void FinishStaffKind(CEditTransaction& transaction, CStaff& staff)
         tab = five < four || five < six;
     }
     if (fewLines) {
-        if (tab && six < four && GetProgramInt(CSystemManager::kOptionFourLinesArePercussion, 0) != 0)
+        if (tab && six < four && GetProgramBool(CSystemManager::kOptionFourLinesArePercussion, false))
             tab = false;
         if (!(tab && six < four))
             staff.ConvertToPercussion(transaction);

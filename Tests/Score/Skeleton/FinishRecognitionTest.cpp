@@ -70,7 +70,7 @@ public:
     explicit ScopedFourLineOption(bool on) : m_pPrevious(*GetSettingsApp())
     {
         m_options.CreateMainSet(false);
-        m_options.AddInt(CSystemManager::kOptionFourLinesArePercussion, false, on ? 1 : 0);
+        m_options.AddBool(CSystemManager::kOptionFourLinesArePercussion, false, on);
         *GetSettingsApp() = &m_options;
     }
     ~ScopedFourLineOption() { *GetSettingsApp() = m_pPrevious; }

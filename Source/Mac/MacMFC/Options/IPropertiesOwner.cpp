@@ -60,6 +60,13 @@ int GetProgramInt(UINT id, int fallback)
     return set != nullptr && set->Find(id, 'i') != nullptr ? options->GetInt(id) : fallback;
 }
 
+bool GetProgramBool(UINT id, bool fallback)
+{
+    const IPropertiesOwner* options = *GetSettingsApp();
+    const CPropertySet* set = options ? options->GetMainSet() : nullptr;
+    return set != nullptr && set->Find(id, 'b') != nullptr ? options->GetBool(id) != FALSE : fallback;
+}
+
 int GetProgramPrefInt(UINT id, int fallback)
 {
     const IPropertiesOwner* options = *GetSettingsApp();

@@ -179,5 +179,7 @@ IPropertiesOwner** GetSettingsApp();
 // would read as -1, which no caller can use as a value.
 int GetProgramInt(UINT id, int fallback);
 int GetProgramPrefInt(UINT id, int fallback);
+// The same for a yes/no option of the main set.
+bool GetProgramBool(UINT id, bool fallback);
 
 } // namespace jx
