@@ -22,6 +22,16 @@ bool HairpinSameRect(const CRect& a, const CRect& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// Runs on two rows of a wedge's thick upper line both lead to it, the one
+// a row lower or higher than the other: rects a pixel apart are one wedge.
+bool HairpinSameWedge(const CArcheInfo& stored, const CArcheInfo& wedge)
+{
+    const CRect& a = stored.rect;
+    const CRect& b = wedge.rect;
+    return stored.code == wedge.code && stored.stave == wedge.stave && std::abs(a.left - b.left) <= 1
+           && std::abs(a.top - b.top) <= 1 && std::abs(a.right - b.right) <= 1 && std::abs(a.bottom - b.bottom) <= 1;
+}
+
 double HairpinLength(CPoint a, CPoint b) { return std::hypot(double(a.x - b.x), double(a.y - b.y)); }
 
 // Whether the lines' lengths agree and the wedge is wide and open enough.
@@ -223,8 +233,11 @@ bool CLocArches::FindCrescendo(CRect& run)
         return false;
     wedge.code = kArcCrescendo;
     wedge.endsRect = r;
-    arcs.push_back(std::make_unique<CArcheInfo>(wedge));
     run = r;
+    for (const auto& stored : arcs)
+        if (HairpinSameWedge(*stored, wedge))
+            return true;
+    arcs.push_back(std::make_unique<CArcheInfo>(wedge));
     return true;
 }
 

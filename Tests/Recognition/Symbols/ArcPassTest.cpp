@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 namespace jx {
 namespace {
@@ -486,6 +487,27 @@ TEST(HairpinTest, OpenWedgesAreFoundOnceAndFilledOnesNot)
         }
         EXPECT_EQ(wedges, c.filled ? 0u : 1u) << c.crescendo << c.filled;
     }
+}
+
+TEST(HairpinTest, ACrescendoMetAgainFromTheNextRowOfItsUpperLineIsKeptOnce)
+{
+    ArcPage page;
+    page.Stave5(150);   // lines 151 .. 231
+    page.Wedge(150, 330, 300, 18, true);
+    CLocArches& arcs = page.Ready();
+    ASSERT_TRUE(arcs.SetCurrentStave(*page.staves, 0));
+    // The upper line's rows at its open end, each a run the sweep starts at.
+    std::vector<CRect> found;
+    for (const int row : {312, 313}) {
+        const CLocArches::TRun at = arcs.RowRun(449, row);
+        ASSERT_TRUE(at.black) << row;
+        CRect run(at.from, row, at.to, row + 1);
+        ASSERT_TRUE(arcs.FindCrescendo(run)) << row;
+        found.push_back(run);
+    }
+    EXPECT_NE(found[0], found[1]) << "the two rows give rects a pixel apart";
+    ASSERT_EQ(arcs.arcs.size(), 1u);
+    EXPECT_EQ(arcs.arcs[0]->code, kArcCrescendo);
 }
 
 TEST(HairpinTest, NarrowWedgesWhoseLinesRunShorterThanAHeadAreFound)
