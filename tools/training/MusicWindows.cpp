@@ -170,6 +170,30 @@ int MusicInk(const TrainingPage& page, const vantor::Rect& r, const TruthStave& 
     return ink;
 }
 
+// The box of the ink a truth box holds, stave lines aside (the truth box
+// itself when it holds none). The truth boxes are the drawn outlines with
+// their sub-pixel slack, rounded outwards, where the candidate pass grows
+// ink boxes: a grace note's flat of 14 x 39 pixels of ink at 300 dpi has a
+// box of 15 x 40, and the pass's box on it, two columns short of the
+// belly's edge, seemed to hold only a piece of it.
+vantor::Rect MusicInkBox(const TrainingPage& page, const vantor::Rect& r, const TruthStave& stave)
+{
+    const double band = std::max(1.5, stave.spacing / 10);
+    int x0 = r.x + r.width, y0 = r.y + r.height, x1 = r.x - 1, y1 = r.y - 1;
+    for (int y = std::max(0, r.y); y < std::min(page.image.Height(), r.y + r.height); ++y) {
+        if (std::any_of(stave.lines.begin(), stave.lines.end(), [&](double line) { return std::abs(y - line) <= band; }))
+            continue;
+        for (int x = std::max(0, r.x); x < std::min(page.image.Width(), r.x + r.width); ++x)
+            if (page.image.At(x, y) < 128) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    }
+    return x1 < x0 ? r : vantor::Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 // The accidentals of a key signature of several accidentals, each at its
 // ink box (sharps for a positive signature, flats for a negative one). The
 // truth boxes the signature whole; the accidentals are the runs of columns
@@ -257,7 +281,7 @@ int MusicDumpLabel(const vantor::Rect& rect, const TrainingPage& page)
     bool unsure = false;
     // The symbol's class when the box holds the symbol and little else.
     auto judge = [&](const TruthBox& b) {
-        const vantor::Rect box = MusicRect(b.x0, b.y0, b.x1, b.y1);
+        const vantor::Rect box = MusicInkBox(page, MusicRect(b.x0, b.y0, b.x1, b.y1), stave);
         const vantor::Rect common = MusicIntersection(rect, box);
         if (MusicArea(common) * 10 < MusicArea(box) * 3)
             return false;

@@ -21,10 +21,10 @@ std::vector<CropWindow> MusicSymbolWindows(const TrainingPage& page, std::mt1993
 constexpr int kMusicUnsure = -1;
 
 // The label of a box one of the net's consumers asked about, by what it
-// holds: a symbol's class when the box covers most of that symbol's truth
-// box and little other ink lies in it (stave lines aside); none when it
-// holds another symbol as much as this one, or no symbol of the net's at
-// all; kMusicUnsure for a piece of a symbol, a symbol with some other ink,
+// holds: a symbol's class when the box covers most of the ink in that
+// symbol's truth box and little other ink lies in it (stave lines aside);
+// none when it holds another symbol as much as this one, or no symbol of
+// the net's at all; kMusicUnsure for a piece of a symbol, a symbol with some other ink,
 // a box on a signature of several accidentals whose accidentals its ink does
 // not place, or a box with no symbol under it right of its stave's last
 // barline (where a courtesy signature stands that the truth does not name).

@@ -1,6 +1,6 @@
 // MusicalSymbolsNet's windows and dumped-box labels on the accidentals of a
 // key signature, on a small drawn stave: three accidentals side by side that
-// the truth boxes as one signature.
+// the truth boxes as one signature; and the labels on a grace note's flat.
 #include "CropSet.h"
 #include "CropWindows.h"
 #include "MusicWindows.h"
@@ -108,6 +108,49 @@ TEST(MusicWindowsTest, EachAccidentalOfASignatureIsCutWithItsNeighbourPairsAsNon
     std::mt19937 again(1);
     const std::vector<training::CropWindow> unsplit = training::MusicSymbolWindows(SignaturePage("4"), again);
     EXPECT_TRUE(std::none_of(unsplit.begin(), unsplit.end(), [&](const training::CropWindow& w) { return w.label == sharp; }));
+}
+
+// A grace note's flat, 14 x 39 pixels of ink on a stave of spacing 12, and
+// its truth box: the drawn outline, a little wider and higher than the ink.
+training::TrainingPage SmallFlatPage()
+{
+    training::TrainingPage page;
+    page.image = vantor::Image(200, 160, 1, 1, 255);
+    training::TruthStave stave;
+    stave.left = 20;
+    stave.right = 190;
+    stave.spacing = 12;
+    for (int y = 60; y <= 108; y += 12) {
+        stave.lines.push_back(y);
+        page.image.FillRect(20, y - 1, 170, 2, 0);
+    }
+    page.staves.push_back(stave);
+    page.image.FillRect(100, 50, 3, 39, 0);     // stem
+    page.image.FillRect(100, 74, 14, 12, 0);    // belly
+    training::TruthToken flat;
+    flat.kind = "accidental";
+    flat.value = "flat";
+    flat.boxes.push_back({99.6, 49.4, 114.4, 89.5});
+    page.tokens.push_back(flat);
+    return page;
+}
+
+TEST(MusicWindowsTest, DumpedBoxesOnASmallAccidentalAreMeasuredAgainstItsInk)
+{
+    const training::TrainingPage page = SmallFlatPage();
+    struct Case {
+        const char* what;
+        vantor::Rect rect;
+        int label;
+    };
+    const Case cases[] = {
+        {"the flat's ink", {100, 50, 14, 39}, OutputOf(121)},
+        // Six sevenths of the ink, five sevenths of the outline's pixels.
+        {"the ink but the belly's last two columns", {100, 50, 12, 39}, OutputOf(121)},
+        {"its left half", {100, 50, 7, 39}, kMusicUnsure},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(training::MusicDumpLabel(c.rect, page), c.label) << c.what;
 }
 
 } // namespace
