@@ -175,7 +175,8 @@ int CLocBeamPage::AcceptsStem(const CRect& rect, int gap, int& side, const CStav
         return 0;
     const int f = std::max(4, (H + 10) / 20);
     const bool after = rect.left > x1 + f;
-    if (after || rect.right < x0 - f) {
+    const bool bridged = after || rect.right < x0 - f;
+    if (bridged) {
         // A stem a few columns off the beam's end joins it only through
         // solid ink.
         const int endRow = after ? beam.end.y : beam.start.y;
@@ -188,12 +189,14 @@ int CLocBeamPage::AcceptsStem(const CRect& rect, int gap, int& side, const CStav
     }
     const int o = (th + 1) / 2;
     const int t = rect.Height() < H ? 2 * o : o;
+    bool crossed = false;
     if (g - o <= rect.top && rect.top <= g + th + t) {
         side = 0;
     } else if (g - t <= rect.bottom && rect.bottom <= g + th + o) {
         side = 1;
     } else if (rect.top < g && rect.top < g + th && g < rect.bottom && g + th < rect.bottom) {
         side = g + th / 2 - rect.top >= rect.bottom - th / 2 - g ? 1 : 0;
+        crossed = true;
     } else {
         if (g < rect.top - H || g > rect.bottom + H)
             return 0;
@@ -215,7 +218,14 @@ int CLocBeamPage::AcceptsStem(const CRect& rect, int gap, int& side, const CStav
             return 0;
     }
     const int lo = std::min(g, g + th), hi = std::max(g, g + th);
-    if (lo < rect.bottom && rect.top < hi && x0 < rect.right && rect.left <= x1)
+    // A stem that runs on through the rows of a beam joining stems already,
+    // a few columns past its end where solid ink joins them, crosses the
+    // beam there: the traced line stopped short of it at a mark lying over
+    // the beam.
+    const int S = params.staveInfo != nullptr ? params.staveInfo->spacing : 0;
+    const bool joinsStems = stemCount >= 2 && x1 - x0 + 1 >= (5 * S + 1) / 2;
+    if (lo < rect.bottom && rect.top < hi
+        && ((x0 < rect.right && rect.left <= x1) || (bridged && crossed && joinsStems)))
         return 1;
     const int tops = static_cast<int>(std::count_if(stems.begin(), stems.begin() + stemCount,
                                                     [](const TBeamStemEntry& e) { return e.side == 0; }));

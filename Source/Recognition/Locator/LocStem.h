@@ -222,10 +222,10 @@ public:
     // flag: inside the flag's box and narrower than a third of a spacing,
     // or a stroke no row of which spans two thirds of its width.
     bool IsFlagTip(const TXYWHRect& dot, const CStaveParams& params) const;
-    // Up to ten heads of the stave's stems (with their accidentals when
-    // asked) that overlap the region, into out; their count.
-    static int HeadsInRegion(const CLocStave& stave, const TXYWHRect& region, bool accidentals,
-                             std::array<TXYWHRect, 10>& out);
+    // Up to ten heads of the stave's stems and their accidentals (a flat's
+    // bowl by the next head is no dot) that overlap the region, into out;
+    // their count.
+    static int HeadsInRegion(const CLocStave& stave, const TXYWHRect& region, std::array<TXYWHRect, 10>& out);
     // Whether a head of another stem of the stave stands between column
     // from and the dot, in the dot's rows: the dot is that head's (or its
     // flag's end), not one of this stem's.

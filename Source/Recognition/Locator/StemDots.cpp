@@ -84,8 +84,7 @@ bool CLocStem::IsFlagTip(const TXYWHRect& dot, const CStaveParams& params) const
     return 3 * widest < 2 * dot.width;
 }
 
-int CLocStem::HeadsInRegion(const CLocStave& stave, const TXYWHRect& region, bool accidentals,
-                            std::array<TXYWHRect, 10>& out)
+int CLocStem::HeadsInRegion(const CLocStave& stave, const TXYWHRect& region, std::array<TXYWHRect, 10>& out)
 {
     int count = 0;
     const auto add = [&](const CRect& rect) {
@@ -98,7 +97,7 @@ int CLocStem::HeadsInRegion(const CLocStave& stave, const TXYWHRect& region, boo
         for (int n = 0; n < other.noteCount; ++n) {
             const CLocNote& head = other.notes[static_cast<std::size_t>(n)];
             add(head.rect);
-            if (accidentals && head.accidental != -1)
+            if (head.accidental != -1)
                 add(head.accidentalRect);
         }
     }
@@ -200,11 +199,9 @@ void CLocStem::FindDots(const CStaveParams& params, const CLocStave& stave)
         int x = heads.right + w / 5;
         int found = 0;
         CRect joined;
-        // The heads of the stave's stems and their accidentals (a flat's
-        // bowl by the next chord) are no dots.
         std::array<TXYWHRect, 10> obstacles{};
         const TXYWHRect row{x, top, end - x, bottom - top};
-        const int count = HeadsInRegion(stave, row, true, obstacles);
+        const int count = HeadsInRegion(stave, row, obstacles);
         if (head.position % 2 == 0) {
             // A head on a line has its dot in the space above; the space
             // below holds the dot of a chord's next head down, which the
@@ -248,7 +245,7 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
     for (int i = 0; i < noteCount; ++i) {
         const TXYWHRect region = DotRegion(notes[static_cast<std::size_t>(i)], w);
         std::array<TXYWHRect, 10> obstacles{};
-        const int count = HeadsInRegion(stave, region, false, obstacles);
+        const int count = HeadsInRegion(stave, region, obstacles);
         const TXYWHRect dot = FindDotPastFlag(*recognizer, region, obstacles, count, params);
         if (dot.width <= 0 || dot.height <= 0
             || IsPastOtherHead(stave, notes[static_cast<std::size_t>(i)].rect.right, dot))

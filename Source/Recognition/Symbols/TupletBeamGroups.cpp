@@ -112,6 +112,19 @@ std::pair<int, int> MirroredGroupEnds(const TLineBand& band, int x, int side, in
     return {std::min(band.x0, first), std::max(band.x1, last)};
 }
 
+// Whether a stem of the beam runs through the rect, over all its rows:
+// what was read there holds the stem and what touches it (a beam stub, a
+// hairpin's tip), not a number standing clear of the group.
+bool CrossesBeamStem(const CLocBeamPage& beam, const CRect& rect)
+{
+    for (int i = 0; i < beam.stemCount; ++i) {
+        const CRect& stem = beam.StemPtr(i)->rect;
+        if (stem.left < rect.right && rect.left < stem.right && stem.top <= rect.top && rect.bottom <= stem.bottom)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void CLocArches::FindBeamedGroupTuplets()
@@ -421,6 +434,8 @@ bool CLocArches::FindNumberAtBeamEnd(const TLineBand& band, int beamIndex, CTupl
                 break;
         }
         if (value != 3 && value != 5 && value != 6)
+            continue;
+        if (CrossesBeamStem(m_pPage->beams.PageAt(beamIndex), numberRect))
             continue;
         const int cx = (numberRect.left + numberRect.right) / 2;
         if (cx < band.x0 - reach || cx > band.x1 + reach || IsOverOtherBeam(cx, beamIndex, stave, side))

@@ -117,20 +117,25 @@ TEST(BeamPageRecordTest, StemsJoinABeamTheyTouchOrReachThroughInk)
     struct Case {
         CRect stem;
         bool inkToStem;      // the beam's ink runs on to the stem
-        bool listedAtTop;    // the beam lists a stem touching it at its top
+        int listedAtTop;     // stems the beam lists touching it at their top
         int accepted, side;
     };
     const std::vector<Case> cases = {
-        {{200, 40, 204, 170}, false, false, 1, 0},
+        {{200, 40, 204, 170}, false, 0, 1, 0},
         // Beyond the gap of 20 columns.
-        {{300, 40, 304, 170}, false, false, 0, -1},
+        {{300, 40, 304, 170}, false, 0, 0, -1},
         // Ten columns past the beam's end: only across ink, and only for
         // the end the listed stems share.
-        {{270, 40, 274, 170}, false, true, 0, -1},
-        {{270, 40, 274, 170}, true, false, 0, 0},
-        {{270, 40, 274, 170}, true, true, 1, 0},
+        {{270, 40, 274, 170}, false, 1, 0, -1},
+        {{270, 40, 274, 170}, true, 0, 0, 0},
+        {{270, 40, 274, 170}, true, 1, 1, 0},
+        // A stem running down through the rows there of a beam that joins
+        // two stems crosses it, whatever end the listed stems share.
+        {{270, 10, 274, 60}, true, 2, 1, 1},
+        {{270, 10, 274, 60}, true, 1, 0, 1},
+        {{270, 10, 274, 60}, false, 2, 0, -1},
         // Below the beam with white rows between.
-        {{150, 80, 154, 170}, false, false, 0, 0},
+        {{150, 80, 154, 170}, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         BeamPage drawn;
@@ -143,8 +148,8 @@ TEST(BeamPageRecordTest, StemsJoinABeamTheyTouchOrReachThroughInk)
         beam.end = CPoint(259, 40);
         beam.thickness = 8;
         page.SetBeam(beam);
-        if (c.listedAtTop)
-            page.AddStem(0, 9, 0);
+        for (int k = 0; k < c.listedAtTop; ++k)
+            page.AddStem(0, 9 + k, 0);
         int side = -1;
         EXPECT_EQ(page.AcceptsStem(c.stem, params.staveHeight / 4, side, params), c.accepted) << c.stem.left;
         EXPECT_EQ(side, c.side) << c.stem.left;

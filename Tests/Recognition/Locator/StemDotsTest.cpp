@@ -98,6 +98,39 @@ TEST(StemDotsTest, ADotPastAnotherStemsHeadIsNotTheStemsDot)
     }
 }
 
+TEST(StemDotsTest, TheAccidentalOfAHeadFurtherRightIsNoDot)
+{
+    // A dot's blob beside the head that lies in the accidental of the next
+    // stem's head (a flat's bowl) is no dot; without that accidental it is.
+    for (const bool accidental : {false, true}) {
+        SCOPED_TRACE(accidental);
+        HeadPage page;
+        page.HeadLeftAt(250);
+        page.Fill(212, 247, 218, 253);
+        page.Ready();
+        CLocStave& stave = *page.Locator().GetStave(0);
+        const auto add = [&](const CRect& stemRect, const CRect& head) {
+            CLocStem stem(&page.Locator());
+            stem.rect = stem.bounds = stemRect;
+            stem.notes[0].Init(121, head, 1);
+            stem.notes[0].side = 1;
+            stem.notes[0].solid = 1;
+            stem.noteCount = 1;
+            stem.SettleHeads();
+            stave.InsertStem(stave.GetStemCount(), stem);
+        };
+        add(CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270), CRect(180, 240, 200, 260));
+        add(CRect(250, 150, 253, 250), CRect(230, 240, 250, 260));
+        if (accidental) {
+            CLocNote& next = stave.GetStem(1)->notes[0];
+            next.accidental = 1;
+            next.accidentalRect = CRect(211, 232, 219, 262);
+        }
+        page.Locator().AssignStemDots();
+        EXPECT_EQ(stave.GetStem(0)->notes[0].dotCount, accidental ? 0 : 1);
+    }
+}
+
 TEST(StemDotsTest, DotsInARowRightOfTheHeadsCountTogether)
 {
     // A second dot beside the first makes a double dot; a blob right of the

@@ -603,6 +603,50 @@ TEST(TupletSearchTest, ANumberReadAtTheBeamsEndNumbersTheGroupItCentres)
     }
 }
 
+TEST(TupletSearchTest, WhatIsReadAtTheBeamsEndWhereOneOfItsStemsRunsThroughIsNoNumber)
+{
+    // The 5 past the beam's right end numbers the group; a stem of the beam
+    // coming down from above through the same rows (a cross-staff note's,
+    // its beam stub and a hairpin's tip by it read as a digit) makes it none.
+    for (const bool crossing : {false, true}) {
+        SCOPED_TRACE(crossing);
+        TupletPage page;
+        page.Stave5(150);
+        page.Fill(330, 65, 342, 88);
+        page.engineReads = {TupletPage::Char("5", CRect(330, 65, 342, 88))};
+        CLocArches& arcs = page.Ready();
+        if (!crossing) {
+            Beam(page, 4);
+        } else {
+            CLocStave& stave = *page.Locator().GetStave(0);
+            CLocBeamPage beam(&page.Locator());
+            const std::array<std::array<int, 3>, 4> ends = {{{300, 1, 1}, {250, 1, 1}, {200, 2, 1}, {150, 1, 2}}};
+            for (int i = 0; i < 4; ++i) {
+                const auto& [x, left, right] = ends[static_cast<std::size_t>(i)];
+                CLocStem stem(&page.Locator(), true);
+                stem.rect = stem.bounds = CRect(x, 100, x + 4, 230);
+                stem.endLines[0] = {left, right, 100, 100 + 8 * left, 100 + 8 * right, 8, 0.0};
+                stave.InsertStem(i, stem);
+                beam.AddStem(0, i, 0);
+            }
+            CLocStem down(&page.Locator(), true);
+            down.rect = down.bounds = CRect(334, 40, 338, 108);
+            down.endLines[1] = {1, 0, 108, 100, 108, -8, 0.0};
+            stave.InsertStem(4, down);
+            beam.AddStem(0, 4, 1);
+            TLocBeam line(&page.Locator());
+            line.present = 1;
+            line.start = CPoint(150, 100);
+            line.end = CPoint(337, 100);
+            line.thickness = 8;
+            beam.SetBeam(line);
+            page.Locator().beams.AddPage(beam);
+        }
+        arcs.FindKnownNumbersBesideBeams();
+        EXPECT_EQ(arcs.tuplets.size(), crossing ? 0u : 1u);
+    }
+}
+
 TEST(TupletSearchTest, ANumberAHeadInsideTheBeamsEndIsReadThere)
 {
     // The beam runs from 130 to 324 on row 100; its group goes on left of
