@@ -206,12 +206,17 @@ void CLocOttava::ReadClusters()
     const TStaveInfo& stave = m_staves->staves[static_cast<std::size_t>(m_current)];
     for (const std::vector<CRect>& cluster : m_clusters) {
         CRect area = cluster.front();
-        area.left -= 6 * stave.lineInk;
-        area.top -= 3 * stave.lineInk;
-        area.right += 3 * stave.lineInk;
+        // The margins are measured in two fifths of a spacing, what the
+        // lines' ink comes to on a cleanly printed page: a worn scan whose
+        // lines came out thicker would widen the area over the ink around
+        // the numeral, which the reader then takes into its word.
+        const int u = 2 * stave.spacing / 5;
+        area.left -= 6 * u;
+        area.top -= 3 * u;
+        area.right += 3 * u;
         // An engraved numeral may hang from the dashes' height down by
         // two spacings.
-        area.bottom += 3 * stave.lineInk + stave.spacing;
+        area.bottom += 3 * u + stave.spacing;
         m_image->ClampRect(area);
         if (!m_reader)
             continue;

@@ -185,6 +185,31 @@ TEST(OttavaFinderTest, TheTextReadIsTheNumeralHangingFromTheDashes)
         << asked.left << "," << asked.top << "," << asked.right << "," << asked.bottom;
 }
 
+TEST(OttavaFinderTest, TheAreaReadDoesNotGrowWithTheLinesInk)
+{
+    // The same line over staves whose lines came out one and two pixels
+    // thick: the reader is asked about one area, and it holds the numeral.
+    CRect asked[2];
+    for (const int ink : {5, 10}) {
+        SCOPED_TRACE(ink);
+        OttavaPage page;
+        CRect& area = asked[ink == 5 ? 0 : 1];
+        page.finder.SetTextReader([&area](const CRect& rect) -> std::optional<std::vector<TOcrChar>> {
+            area = rect;
+            return std::vector<TOcrChar>{};
+        });
+        page.AddStave(100);
+        page.staves.staves[0].lineInk = ink;
+        page.Dashes(100, 60, 6);
+        page.Run();
+        const CRect numeral(100 - 2 - 3 * kOttavaSpacing / 2, 60, 100 - 2, 60 + 2 * kOttavaSpacing);
+        EXPECT_TRUE(area.left <= numeral.left && area.top <= numeral.top && area.right >= numeral.right
+                    && area.bottom >= numeral.bottom)
+            << area.left << "," << area.top << "," << area.right << "," << area.bottom;
+    }
+    EXPECT_EQ(asked[0], asked[1]);
+}
+
 TEST(OttavaFinderTest, ALineBetweenTwoStavesStaysWithTheNearerOne)
 {
     // Stave 0 ends at row 148, stave 1 begins at 220; the dashes at 200
