@@ -200,6 +200,9 @@ public:
     // 1 when the stem is no stem: no head stays, the heads sit at the
     // wrong end, or it is too short; else 0 with the stem ended at its heads.
     int Validate(const CStaveParams& params);
+    // Solid heads under the flags near the stem's flag end are the flags'
+    // ink (a chord keeps at least one head).
+    void RemoveHeadsUnderFlags();
     // The stem cut to the rows; heads left outside go. True when one went.
     bool ClampToRows(int top, int bottom);
     // Dots inside region are another symbol's: a head loses them or keeps

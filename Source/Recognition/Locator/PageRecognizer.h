@@ -298,6 +298,10 @@ public:
     // The rows beside the stem's flag end where short runs stand, as a
     // region 1.25 spacings wide: false when there is none.
     bool FindFlagRegion(const CRect& stem, bool flagsAtTop, CRect& region, const CStaveParams& params) const;
+    // The row where the stem's own ink ends at its flag end: a stem may
+    // reach over a gap to a line beyond it (a hairpin, a slur). A gap that
+    // starts more than depth rows from the end is the stem's own.
+    int InkedStemEnd(const CRect& stem, bool flagsAtTop, int depth) const;
     // The stave list the locator reads (RecognizePage sets its own).
     void SetStaveList(TStaveList* staves) { m_pStaves = staves; }
     // What a tool is shown of the locator's findings before the reset.

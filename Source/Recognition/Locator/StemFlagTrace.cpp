@@ -111,6 +111,25 @@ bool CPageRecognizer::TraceFlagStroke(CRect& rect, int startRow, int startWidth,
     return true;
 }
 
+int CPageRecognizer::InkedStemEnd(const CRect& stem, bool flagsAtTop, int depth) const
+{
+    const int step = flagsAtTop ? 1 : -1, h = stem.Height();
+    const int end = flagsAtTop ? stem.top : stem.bottom - 1;
+    // A row white across the stem's columns.
+    auto white = [&](int y) {
+        int x = stem.left, to = 0;
+        return m_image.GetRowRun(x, to, y) != 0 && to >= stem.right;
+    };
+    int k = 0;
+    while (k < depth && k < h && !white(end + step * k))
+        ++k;
+    if (k >= depth || k >= h)
+        return end;
+    while (k < h && white(end + step * k))
+        ++k;
+    return k < h ? end + step * k : end;
+}
+
 int CPageRecognizer::FindFlagBumps(const CRect& stem, bool flagsAtTop, CRect& region, const CStaveParams& params,
                                    const std::int16_t* extents) const
 {
@@ -256,7 +275,8 @@ int CPageRecognizer::ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect
     // A trace that ran on into a head or a beam puts the flag off centre:
     // then the square where a flag of the stem stands is seen too.
     const int s = params.staveInfo->spacing;
-    const int tipY = flagsAtTop ? stem.top + 3 * s / 2 : stem.bottom - 1 - 3 * s / 2;
+    const int inked = InkedStemEnd(stem, flagsAtTop, hs / 8);
+    const int tipY = flagsAtTop ? inked + 3 * s / 2 : inked - 3 * s / 2;
     int code = kNoFlagCode;
     for (const CPoint centre : {CPoint(cx, cy), CPoint(stem.right + s / 2, tipY)}) {
         const int x = centre.x - hs / 2, y = centre.y - hs / 2;

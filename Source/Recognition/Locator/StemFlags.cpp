@@ -81,6 +81,12 @@ void CLocStave::CountStemFlags()
         if (stem.flagCount > 0) {
             stem.flagRect = region;
             stem.bounds |= region;
+            // The stem was checked before its flags were known: heads seen
+            // in their ink go now.
+            const int heads = stem.noteCount;
+            stem.RemoveHeadsUnderFlags();
+            if (stem.noteCount < heads)
+                stem.UpdateBounds(true);
         }
     }
 }

@@ -236,8 +236,16 @@ double CLocStem::LedgerGraceStemSpacings(const CRect& head, const TStaveInfo& st
     const int last = lines.y[static_cast<std::size_t>(lineCount - 1)];
     const int middle = (first + last) / 2;
     const int centre = (head.top + head.bottom) / 2;
-    const bool below = head.top > last && rect.top < head.top && rect.top > middle + s / 4;
-    const bool above = head.bottom < first && rect.bottom > head.bottom && rect.bottom < middle - s / 4;
+    // The stem's rows may reach over a gap to the middle line itself: its
+    // own ink is measured.
+    int top = rect.top, bottom = rect.bottom;
+    if (page != nullptr && page->GetOwner() != nullptr) {
+        const int depth = (last - first) / 8;
+        top = page->GetOwner()->InkedStemEnd(rect, true, depth);
+        bottom = page->GetOwner()->InkedStemEnd(rect, false, depth) + 1;
+    }
+    const bool below = head.top > last && top < head.top && top > middle + s / 4;
+    const bool above = head.bottom < first && bottom > head.bottom && bottom < middle - s / 4;
     return below || above ? std::abs(centre - middle) / s : 0.0;
 }
 

@@ -231,25 +231,7 @@ int CLocStem::Validate(const CStaveParams& params)
         return 1;
     SetDominantDots();
 
-    // Solid heads under the flags are the flags' ink.
-    if (solid > 1 && flagCount > 0)
-        for (int k = 0, j = noteCount; k < noteCount;) {
-            const CLocNote& head = notes[static_cast<std::size_t>(k)];
-            CRect overlap;
-            const bool under = head.solid != 0 && overlap.IntersectRect(&head.rect, &flagRect)
-                               && overlap.Height() > head.rect.Height() / 2;
-            const int e = head.rect.Height() * 3 / 2;
-            if (under
-                && ((direction == 0 && rect.top + e >= head.rect.top)
-                    || (direction == 1 && head.rect.bottom >= rect.bottom - e) || direction > 1)) {
-                RemoveNote(k, true);
-                if (j == 2)
-                    break;
-                --j;
-                continue;
-            }
-            ++k;
-        }
+    RemoveHeadsUnderFlags();
     if (noteCount == 0)
         return 1;
 
@@ -268,6 +250,31 @@ int CLocStem::Validate(const CStaveParams& params)
     if (ledgerCount > 0)
         ClearLedgerMarks(ledgerRect, params);
     return 0;
+}
+
+void CLocStem::RemoveHeadsUnderFlags()
+{
+    const auto solid =
+        std::count_if(notes.begin(), notes.begin() + noteCount, [](const CLocNote& note) { return note.solid != 0; });
+    if (solid <= 1 || flagCount <= 0)
+        return;
+    for (int k = 0, j = noteCount; k < noteCount;) {
+        const CLocNote& head = notes[static_cast<std::size_t>(k)];
+        CRect overlap;
+        const bool under = head.solid != 0 && overlap.IntersectRect(&head.rect, &flagRect)
+                           && overlap.Height() > head.rect.Height() / 2;
+        const int e = head.rect.Height() * 3 / 2;
+        if (under
+            && ((direction == 0 && rect.top + e >= head.rect.top)
+                || (direction == 1 && head.rect.bottom >= rect.bottom - e) || direction > 1)) {
+            RemoveNote(k, true);
+            if (j == 2)
+                break;
+            --j;
+            continue;
+        }
+        ++k;
+    }
 }
 
 bool CLocStem::ClampToRows(int top, int bottom)

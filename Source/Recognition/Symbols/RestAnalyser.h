@@ -97,6 +97,10 @@ public:
     void MeasureHook(const CRect& box, int hook, bool sixteenth);
     double MeasureStraightRun(const CRect& box);
     void MeasureQuarterHooks(const CRect& box);
+    // Drops the last rows while one of the three rows ending there is
+    // nearly black across, and first a speck of noise below such a row;
+    // two rows stay.
+    void CutBottom(CRect& box);
 
     // ---- Net path --------------------------------------------------------------
     void RefineNetBox(TXYWHRect& box);
@@ -192,9 +196,6 @@ private:
     void SetBoxSize(const CRect& box);
     // Width ratio, the three height ratios and the two shared measurements.
     void MeasureCommon(const CRect& box);
-    // Drops the last rows while one of the three rows ending there is
-    // nearly black across; two rows stay.
-    void CutBottom(CRect& box);
     // The right edge of a hook window by the runs through column x.
     int TraceHookRight(const CRect& window, int x) const;
     THook HookValues(const CRect& window);

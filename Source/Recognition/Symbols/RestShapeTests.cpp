@@ -152,6 +152,44 @@ void CRestAnalyser::CutBottom(CRect& box)
     RowProfile(box);
     const auto solid = [&](int i) { return i >= 0 && static_cast<double>(Work(i)) / width > 0.85; };
     int last = box.bottom - box.top - 1;
+    // A speck of noise under the line the rest ends on is not the rest's:
+    // a few sparse rows below a solid one, off the columns of the stroke
+    // that reaches the line, go with the line.
+    int sparse = last;
+    while (sparse >= 2 && last - sparse < m_S / 4 && !solid(sparse) && 5 * Work(sparse) <= width)
+        --sparse;
+    if (sparse < last && solid(sparse)) {
+        int above = sparse;
+        while (above >= 0 && solid(above))
+            --above;
+        // The columns [from, to) that hold ink in row i of the box.
+        const auto ink = [&](int i, int& from, int& to) {
+            from = box.right;
+            to = box.left;
+            for (int x = box.left; x < box.right;) {
+                const TRun run = RowRun(x, box.top + i);
+                if (run.to <= x)
+                    break;
+                if (run.black) {
+                    from = std::min(from, std::max(run.from, static_cast<int>(box.left)));
+                    to = std::max(to, std::min(run.to, static_cast<int>(box.right)));
+                }
+                x = run.to;
+            }
+        };
+        int speckFrom = box.right, speckTo = box.left;
+        for (int i = sparse + 1; i <= last; ++i) {
+            int from = 0, to = 0;
+            ink(i, from, to);
+            speckFrom = std::min(speckFrom, from);
+            speckTo = std::max(speckTo, to);
+        }
+        int strokeFrom = 0, strokeTo = 0;
+        if (above >= 0)
+            ink(above, strokeFrom, strokeTo);
+        if (above >= 0 && (speckTo < strokeFrom || strokeTo < speckFrom))
+            last = sparse;
+    }
     while (last >= 2 && (solid(last) || solid(last - 1) || solid(last - 2)))
         --last;
     box.bottom = box.top + last + 1;

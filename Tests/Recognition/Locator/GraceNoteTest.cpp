@@ -46,6 +46,33 @@ TEST(GraceNoteTest, AGraceStemIsOneAndAHalfToThreeAndATenthSpacingsLong)
     }
 }
 
+TEST(GraceNoteTest, AGraceStemOnLedgerLinesIsMeasuredToItsOwnInkNotToTheMiddleLineOverAGap)
+{
+    // A head below the stave (lines three rows thick from rows 100 .. 180,
+    // S 20) with its centre 117 rows under the middle line's, on the stem
+    // whose ink starts at row 150. The stem's rows may start at its ink,
+    // at the middle line over the gap above its ink, or at the middle line
+    // with ink up to it: only the last is an ordinary stem's.
+    struct Case {
+        const char* what;
+        int top;
+        bool inkToTheLine;
+        double spacings;
+    };
+    const double below = 117.0 / 20;
+    for (const Case& c : {Case{"rows from the ink", 150, false, below}, Case{"rows over the gap", 140, false, below},
+                          Case{"ink up to the line", 140, true, 0.0}}) {
+        SCOPED_TRACE(c.what);
+        HeadPage page;
+        if (c.inkToTheLine)
+            page.Fill(HeadPage::kStemX, 140, HeadPage::kStemX + 3, 150);
+        page.Ready();
+        CLocStem stem(&page.Locator());
+        stem.rect = CRect(HeadPage::kStemX, c.top, HeadPage::kStemX + 3, 266);
+        EXPECT_DOUBLE_EQ(stem.LedgerGraceStemSpacings(CRect(180, 250, 200, 266), page.staves->staves[0]), c.spacings);
+    }
+}
+
 // A stem at columns 300 .. 301 whose column ends at row 239, with a head
 // left of it; head width 20.
 TEST(GraceNoteTest, TheGraceHeadIsFollowedToItsFootWhenSmallerThanAnOrdinaryHead)

@@ -157,6 +157,34 @@ TEST(StemFlagTraceTest, TheBumpWalkStopsAfterSixFlags)
     EXPECT_EQ(region.bottom, 200 + 36 * 5 + 32);
 }
 
+TEST(StemFlagTraceTest, TheStemsInkEndsBeforeAGapAtItsFlagEnd)
+{
+    // The drawn stem spans rows 150 .. 269; a line crosses the column at
+    // rows 275 .. 277, the stave's line at row 140 lies above the stem.
+    struct Case {
+        const char* what;
+        int top, bottom;
+        bool flagsAtTop;
+        int depth, inked;
+    };
+    const std::vector<Case> cases{
+        {"ink to the end", 150, 270, false, 10, 269},
+        {"a line beyond a gap", 150, 278, false, 10, 269},
+        {"a gap further in than the depth", 150, 278, false, 3, 277},
+        {"white rows at the end", 150, 274, false, 10, 269},
+        {"the top end over a gap to a stave line", 140, 270, true, 10, 150},
+    };
+    for (const Case& c : cases) {
+        HeadPage page;
+        page.Fill(HeadPage::kStemX - 20, 275, HeadPage::kStemX + 40, 278);
+        page.Ready();
+        EXPECT_EQ(page.Recognizer().InkedStemEnd(CRect(HeadPage::kStemX, c.top, HeadPage::kStemX + 3, c.bottom),
+                                                 c.flagsAtTop, c.depth),
+                  c.inked)
+            << c.what;
+    }
+}
+
 TEST(StemFlagTraceTest, TheFlagNetSeesAStaveHighSquareOnTheFlagOrNothingOffThePage)
 {
     HeadPage page;

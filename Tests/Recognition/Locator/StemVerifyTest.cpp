@@ -152,6 +152,32 @@ TEST(StemVerifyTest, SplitCutsAtTheClosestPairOfHeads)
     EXPECT_EQ(std::tie(upper.direction, lower.direction), std::make_tuple(0, 1));
 }
 
+TEST(StemVerifyTest, SolidHeadsUnderTheFlagsAtTheFlagEndAreFlagInk)
+{
+    // A stem down from row 100 to 220, flags beside its lower part: heads
+    // within 1.5 head heights (24 rows) of its end that the flags cover go.
+    struct Case {
+        const char* what;
+        int flags;
+        std::vector<Head> heads;
+        std::vector<int> kept;
+    };
+    const std::vector<Case> cases{
+        {"the lowest head at the flag end", 3, {{138, 0, 1, 110}, {135, 0, 1, 140}, {129, 0, 1, 200}}, {138, 135}},
+        {"no flags: every head stays", 0, {{138, 0, 1, 110}, {135, 0, 1, 140}, {129, 0, 1, 200}}, {138, 135, 129}},
+        {"a head clear of the flag end stays", 3, {{138, 0, 1, 110}, {131, 0, 1, 180}}, {138, 131}},
+        {"a hollow head is no flag ink", 3, {{138, 0, 1, 110}, {135, 0, 1, 140}, {129, 0, 0, 200}}, {138, 135, 129}},
+        {"a lone solid head stays", 3, {{138, 0, 0, 110}, {129, 0, 1, 200}}, {138, 129}},
+    };
+    for (const Case& c : cases) {
+        CLocStem stem = MakeStem(100, 220, 1, c.heads);
+        stem.flagCount = c.flags;
+        stem.flagRect = CRect(103, 150, 125, 220);
+        stem.RemoveHeadsUnderFlags();
+        EXPECT_EQ(Positions(stem), c.kept) << c.what;
+    }
+}
+
 TEST(StemVerifyTest, ClampAndDotTrimming)
 {
     CLocStem stem = MakeStem(100, 200, 0, {{130, 1, 1, 190}});

@@ -329,6 +329,31 @@ TEST(RestAnalyserTest, ASixteenthsUpperHookEndsAtAnEmptyRowInTheLowerHalfOfItsWi
     }
 }
 
+TEST(RestAnalyserTest, TheBottomCutTakesTheLineARestEndsOnAndASpeckUnderIt)
+{
+    // A stroke in columns 160 .. 163 down to the bottom line (rows 180 ..
+    // 182), and below the line either nothing, a speck off the stroke's
+    // columns or the stroke going on.
+    struct Case {
+        const char* name;
+        int left, right;  // columns of the ink under the line, none when equal
+        int bottom;
+    };
+    for (const Case& c : {Case{"the line alone", 0, 0, 180}, Case{"a speck beside the stroke", 168, 170, 180},
+                          Case{"the stroke going on", 160, 164, 186}}) {
+        SCOPED_TRACE(c.name);
+        RestAnalyserPage page;
+        page.Fill(160, 150, 164, 180);
+        if (c.left < c.right)
+            page.Fill(c.left, 183, c.right, 186);
+        CRestAnalyser& analyser = page.Analyser();
+        CRect box(150, 150, 172, c.left < c.right ? 186 : 183);
+        ASSERT_TRUE(analyser.LoadStave(box, 0));
+        analyser.CutBottom(box);
+        EXPECT_EQ(box.bottom, c.bottom);
+    }
+}
+
 TEST(RestAnalyserTest, AStemTracePassesALinesPieceComingInFromLeftOfTheBox)
 {
     // Above the stave: a sixteenth's lower hook as one blob, its stem below
