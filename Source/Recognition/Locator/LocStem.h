@@ -354,7 +354,7 @@ public:
     // ---- Export -----------------------------------------------------------
     // The duration code of the chord: 2 a stemless chord, 3 without a
     // filled head, else 4 + the beam lines at end (0 top, 1 bottom), or
-    // 4 + the flags when that end has none.
+    // 4 + the flags when that end has none, else 4 + the unprinted lines.
     int ExportDuration(int end) const;
     // The marks as the chord's articulations (the fermata is set apart).
     CStemArticulations ExportArticulations() const;
@@ -395,6 +395,9 @@ public:
     int flagKind = 1;
     int flagCount = 0;
     CRect flagRect;
+    // Beam lines of a tuplet's bare chord that the page leaves out over the
+    // tuplet's rest: the rest's own lines.
+    int unprintedLines = 0;
     int exported = 0;
     std::uint8_t quick = 0;
 
