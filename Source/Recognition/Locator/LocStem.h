@@ -222,6 +222,9 @@ public:
     // flag: inside the flag's box and narrower than a third of a spacing,
     // or a stroke no row of which spans two thirds of its width.
     bool IsFlagTip(const TXYWHRect& dot, const CStaveParams& params) const;
+    // Whether a dot-sized piece is a stroke's: no row of it spans two
+    // thirds of its width, where a dot's middle rows fill it.
+    bool IsStrokePiece(const TXYWHRect& dot) const;
     // Up to ten heads of the stave's stems (with their accidentals when
     // asked) that overlap the region, into out; their count.
     static int HeadsInRegion(const CLocStave& stave, const TXYWHRect& region, bool accidentals,
