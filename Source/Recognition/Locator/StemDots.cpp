@@ -252,8 +252,10 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
     const int w = hasSolidHead != 0 ? params.headWidthA : params.headWidthB;
     for (int i = 0; i < noteCount; ++i) {
         const TXYWHRect region = DotRegion(notes[static_cast<std::size_t>(i)], w);
+        // As in the search right of all the heads, the stave's heads and
+        // their accidentals (a flat's bowl by the next chord) are no dots.
         std::array<TXYWHRect, 10> obstacles{};
-        const int count = HeadsInRegion(stave, region, false, obstacles);
+        const int count = HeadsInRegion(stave, region, true, obstacles);
         const TXYWHRect dot = FindDotPastFlag(*recognizer, region, obstacles, count, params);
         if (dot.width <= 0 || dot.height <= 0
             || IsPastOtherHead(stave, notes[static_cast<std::size_t>(i)].rect.right, dot))

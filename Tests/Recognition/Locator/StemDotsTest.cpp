@@ -98,6 +98,38 @@ TEST(StemDotsTest, ADotPastAnotherStemsHeadIsNotTheStemsDot)
     }
 }
 
+TEST(StemDotsTest, TheAccidentalOfTheNextChordIsNoDot)
+{
+    // A blob a dot's size right of the head that is the flat's bowl of the
+    // next chord's head: no dot once that flat is located, a dot before.
+    for (const bool flat : {false, true}) {
+        SCOPED_TRACE(flat);
+        HeadPage page;
+        page.HeadLeftAt(250);
+        page.Fill(212, 247, 218, 253);
+        page.Ready();
+        CLocStave& stave = *page.Locator().GetStave(0);
+        const auto add = [&](const CRect& stemRect, const CRect& head, bool sharp) {
+            CLocStem stem(&page.Locator());
+            stem.rect = stem.bounds = stemRect;
+            stem.notes[0].Init(121, head, 1);
+            stem.notes[0].side = 1;
+            stem.notes[0].solid = 1;
+            if (sharp) {
+                stem.notes[0].accidental = 1;
+                stem.notes[0].accidentalRect = CRect(210, 230, 220, 255);
+            }
+            stem.noteCount = 1;
+            stem.SettleHeads();
+            stave.InsertStem(stave.GetStemCount(), stem);
+        };
+        add(CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270), CRect(180, 240, 200, 260), false);
+        add(CRect(250, 150, 253, 250), CRect(230, 240, 250, 260), flat);
+        page.Locator().AssignStemDots();
+        EXPECT_EQ(stave.GetStem(0)->notes[0].dotCount, flat ? 0 : 1);
+    }
+}
+
 TEST(StemDotsTest, DotsInARowRightOfTheHeadsCountTogether)
 {
     // A second dot beside the first makes a double dot; a blob right of the
