@@ -213,6 +213,10 @@ public:
     // dynamic go, and of neighbouring stems that hold one mark only one
     // keeps it. Always 1.
     int CleanStemMarks();
+    // Every stem lying wholly inside the accidental of one of its own heads
+    // that another stem's head holds as well: the accidental's upright
+    // stroke with the next head beside it.
+    void RemoveStemsInOwnAccidentals();
     // Of two overlapping stems of a stave, the first loses the accidentals
     // it shares with the second.
     void DropOverlappingAccidentals();

@@ -25,7 +25,7 @@ void CLocStem::Reset()
 {
     status = inserted = direction = exported = ledgerCount = 0;
     marks = 0;
-    flagCount = 0;
+    flagCount = unprintedLines = 0;
     quick = 0;
     rect = bounds = ledgerRect = headBounds = fullBounds = flagRect = CRect();
     markRects.fill(CRect());
@@ -85,6 +85,7 @@ CLocStem& CLocStem::operator=(const CLocStem& other)
     flagKind = other.flagKind;
     flagCount = other.flagCount;
     flagRect = other.flagRect;
+    unprintedLines = other.unprintedLines;
     exported = other.exported;
     quick = other.quick;
     noteCount = other.noteCount;

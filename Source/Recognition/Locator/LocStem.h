@@ -225,6 +225,9 @@ public:
     // flag: inside the flag's box and narrower than a third of a spacing,
     // or a stroke no row of which spans two thirds of its width.
     bool IsFlagTip(const TXYWHRect& dot, const CStaveParams& params) const;
+    // Whether a dot-sized piece is a stroke's: no row of it spans two
+    // thirds of its width, where a dot's middle rows fill it.
+    bool IsStrokePiece(const TXYWHRect& dot) const;
     // Up to ten heads of the stave's stems and their accidentals (a flat's
     // bowl by the next head is no dot) that overlap the region, into out;
     // their count.
@@ -357,7 +360,7 @@ public:
     // ---- Export -----------------------------------------------------------
     // The duration code of the chord: 2 a stemless chord, 3 without a
     // filled head, else 4 + the beam lines at end (0 top, 1 bottom), or
-    // 4 + the flags when that end has none.
+    // 4 + the flags when that end has none, else 4 + the unprinted lines.
     int ExportDuration(int end) const;
     // The marks as the chord's articulations (the fermata is set apart).
     CStemArticulations ExportArticulations() const;
@@ -398,6 +401,9 @@ public:
     int flagKind = 1;
     int flagCount = 0;
     CRect flagRect;
+    // Beam lines of a tuplet's bare chord that the page leaves out over the
+    // tuplet's rest: the rest's own lines.
+    int unprintedLines = 0;
     int exported = 0;
     std::uint8_t quick = 0;
 

@@ -601,6 +601,9 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // manager's own pass, which needs both to tell a signature changing
         // within a line from notes and their accidentals.
         locator.FindHeadAccidentals();
+        // A natural's or sharp's upright stroke with the next head beside it
+        // reads as a short stem holding that head and the sign as its own.
+        locator.RemoveStemsInOwnAccidentals();
         // One accidental found for the heads of two overlapping stems
         // stays with one of them.
         locator.DropOverlappingAccidentals();

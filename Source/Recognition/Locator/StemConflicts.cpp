@@ -1,6 +1,7 @@
 // Accidentals and dots that the stems' heads share with other stems, key
 // signatures and rests: settled once every stave's heads, accidentals and
-// dots are known, so that each sign reaches the score once.
+// dots are known, so that each sign reaches the score once; a stem that is
+// a stroke of its own head's accidental goes.
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
@@ -25,7 +26,42 @@ int AccidentalsLeftIn(const CLocStem& stem, const CRect& rect)
     return left;
 }
 
+// Whether a head of another stem of the stave than slot holds an accidental
+// meeting sign: the sign then stays with that head.
+bool HeldByAnotherStem(const CLocStave& stave, int slot, const CRect& sign)
+{
+    for (int j = 0; j < stave.GetStemCount(); ++j) {
+        const CLocStem& other = *stave.GetStem(j);
+        for (int i = 0; i < other.noteCount && j != slot; ++i) {
+            const CLocNote& note = other.notes[static_cast<std::size_t>(i)];
+            if (note.accidental != -1 && RectsMeet(note.accidentalRect, sign))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+void CLocPage::RemoveStemsInOwnAccidentals()
+{
+    for (int s = 0; s < GetStaveCount(); ++s) {
+        CLocStave& stave = *StaveAt(s);
+        for (int k = stave.GetStemCount() - 1; k >= 0; --k) {
+            const CLocStem& stem = *stave.GetStem(k);
+            bool inside = false;
+            for (int i = 0; i < stem.noteCount && !inside; ++i) {
+                const CLocNote& note = stem.notes[static_cast<std::size_t>(i)];
+                const CRect& sign = note.accidentalRect;
+                inside = note.accidental != -1 && !sign.IsRectEmpty() && sign.left <= stem.rect.left
+                         && stem.rect.right <= sign.right && sign.top <= stem.rect.top
+                         && stem.rect.bottom <= sign.bottom && HeldByAnotherStem(stave, k, sign);
+            }
+            if (inside)
+                RemoveStem(s, k);
+        }
+    }
+}
 
 void CLocPage::DropOverlappingAccidentals()
 {

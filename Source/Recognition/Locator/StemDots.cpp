@@ -71,8 +71,12 @@ bool CLocStem::IsFlagTip(const TXYWHRect& dot, const CStaveParams& params) const
     if (3 * std::min(dot.width, dot.height) < S)
         return true;
     // A flag whose tail tapers down between two lines leaves a dot-sized
-    // piece of stroke there: no row of it is nearly as wide as the piece,
-    // where a dot's middle rows fill it (also one the tail touches).
+    // piece of stroke there (also one the tail touches).
+    return IsStrokePiece(dot);
+}
+
+bool CLocStem::IsStrokePiece(const TXYWHRect& dot) const
+{
     const CPageRecognizer* recognizer = page != nullptr ? page->GetOwner() : nullptr;
     if (recognizer == nullptr)
         return false;
@@ -125,12 +129,13 @@ TXYWHRect CLocStem::FindDotPastFlag(CPageRecognizer& recognizer, const TXYWHRect
                                     const CStaveParams& params) const
 {
     // The tip of the stem's own flag, which an up stem's flag hangs down to
-    // beside a head, is searched past.
+    // beside a head, is searched past, and so is the tapering end of a slur
+    // or tie that the region cuts off.
     const auto search = [&](const TXYWHRect& window) {
         TXYWHRect dot{};
         for (;;) {
             recognizer.FindDotInWindow(dot, window, obstacles.data(), count, params);
-            if (dot.width <= 0 || dot.height <= 0 || !IsFlagTip(dot, params))
+            if (dot.width <= 0 || dot.height <= 0 || (!IsFlagTip(dot, params) && !IsStrokePiece(dot)))
                 return dot;
             if (count == static_cast<int>(obstacles.size()))
                 return TXYWHRect{};
@@ -244,6 +249,8 @@ void CLocStem::AssignDots(const CStaveParams& params, CLocStave& stave)
     const int w = hasSolidHead != 0 ? params.headWidthA : params.headWidthB;
     for (int i = 0; i < noteCount; ++i) {
         const TXYWHRect region = DotRegion(notes[static_cast<std::size_t>(i)], w);
+        // As in the search right of all the heads, the stave's heads and
+        // their accidentals (a flat's bowl by the next chord) are no dots.
         std::array<TXYWHRect, 10> obstacles{};
         const int count = HeadsInRegion(stave, region, obstacles);
         const TXYWHRect dot = FindDotPastFlag(*recognizer, region, obstacles, count, params);

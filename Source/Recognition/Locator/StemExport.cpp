@@ -37,7 +37,9 @@ int CLocStem::ExportDuration(int end) const
         return 3;
     const TStemEndLines& lines = endLines[static_cast<std::size_t>(std::clamp(end, 0, 1))];
     const int beamLines = std::max(lines.leftCount, lines.rightCount);
-    return 4 + (beamLines > 0 ? beamLines : flagCount);
+    if (beamLines > 0)
+        return 4 + beamLines;
+    return 4 + (flagCount > 0 ? flagCount : unprintedLines);
 }
 
 CStemArticulations CLocStem::ExportArticulations() const

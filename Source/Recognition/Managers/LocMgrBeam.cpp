@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace jx {
 
@@ -52,6 +53,27 @@ bool ReachesFromTheOtherStave(const CLocBeamPage& page, int stave, const CRect& 
     const int middle = (lo + hi) / 2;
     side = middle - rect.top >= rect.bottom - middle ? 1 : 0;
     return true;
+}
+
+// A beam traced from one stem only must be long to tell it from a flag;
+// a line that runs from its stem right onto another stem and ends there
+// is no flag, so that stem counts as one the beam was traced from. A line
+// whose stems another beam holds is a further line of that beam.
+int TracedStemCount(const std::vector<CLocBeamPage>& pages, const CLocBeamPage& page)
+{
+    if (page.initialStemCount >= 2)
+        return page.initialStemCount;
+    bool first = false, last = false;
+    for (int i = 0; i < page.stemCount; ++i) {
+        const TBeamStemEntry& e = page.stems[static_cast<std::size_t>(i)];
+        for (const CLocBeamPage& other : pages)
+            if (&other != &page && other.HasStem(e.stave, e.stem) != 0)
+                return page.initialStemCount;
+        const CRect& rect = page.StemPtr(i)->rect;
+        first = first || (rect.left - 1 <= page.beam.start.x && page.beam.start.x <= rect.right);
+        last = last || (rect.left - 1 <= page.beam.end.x && page.beam.end.x <= rect.right);
+    }
+    return first && last ? 2 : page.initialStemCount;
 }
 
 } // namespace
@@ -295,7 +317,7 @@ void CLocMgrBeam::DropShortAndMergeShared()
         if (keep) {
             try {
                 const int H = PageParams(page).staveHeight;
-                const int limit = page.initialStemCount < 2 ? (H + 1) / 2 : (H + 2) / 3;
+                const int limit = TracedStemCount(m_pages, page) < 2 ? (H + 1) / 2 : (H + 2) / 3;
                 keep = page.beam.end.x - page.beam.start.x > limit;
             } catch (const CLocExc&) {
                 keep = false;

@@ -145,7 +145,8 @@ public:
     // The columns of a stem with its heads.
     static CRect ChordColumns(const CLocStem& stem);
     // Tuplets of the page's digits 3, 5 and 6 standing alone beyond a stave
-    // midway between two chords that no beam joins to others (kind 1).
+    // midway between two chords that no beam joins to others (kind 1); a
+    // three round a lone short rest gives two bare chords the rest's value.
     void FindLoneNumberTuplets();
     // A bracket on a long run outside the stave (kind 1); always false.
     bool FindTupletBracket(const CRect& run);

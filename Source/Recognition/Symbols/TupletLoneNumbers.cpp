@@ -7,6 +7,7 @@
 #include "Locator/LocStave.h"
 #include "Locator/LocStem.h"
 #include "Locator/StaveParams.h"
+#include "Managers/LocMgrRest.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,6 +26,36 @@ bool InBeamedGroup(const CLocPage& page, int stave, int slot)
             return true;
     }
     return false;
+}
+
+// A solid chord with neither a flag nor beam lines: it reads as a quarter.
+bool IsBareQuarter(const CLocStem& stem)
+{
+    const auto bare = [](const TStemEndLines& lines) { return lines.leftCount == 0 && lines.rightCount == 0; };
+    return stem.hasSolidHead != 0 && stem.notesChanged == 0 && stem.flagCount == 0 && bare(stem.endLines[0])
+        && bare(stem.endLines[1]);
+}
+
+// Three of a triplet round a rest of an eighth or shorter: two quarters
+// beside it would fill five of the rest's values, not the group's three, so
+// the bare chords are of the rest's value, their beam left unprinted over
+// the rest.
+void TakeRestValue(const CLocPage& page, int stave, CLocStem& before, CLocStem& after, const CRect& left,
+                   const CRect& right)
+{
+    if (!IsBareQuarter(before) || !IsBareQuarter(after))
+        return;
+    int kind = 0, count = 0;
+    for (int i = 0; i < page.rests.GetCount(); ++i) {
+        const auto& rest = static_cast<const CLocMgrRest::TRestData&>(*page.rests.GetAt(i));
+        if (rest.stave == stave && rest.rect.left >= left.right && rest.rect.right <= right.left) {
+            kind = rest.kind;
+            ++count;
+        }
+    }
+    if (count != 1 || kind < 5)
+        return;
+    before.unprintedLines = after.unprintedLines = kind - 4;
 }
 
 } // namespace
@@ -56,7 +87,7 @@ void CLocArches::FindLoneNumberTuplets()
             continue;
         // The nearest chord wholly on either side of the number; neither
         // may belong to a beamed group.
-        const CLocStave& stave = *m_pPage->StaveAt(s);
+        CLocStave& stave = *m_pPage->StaveAt(s);
         int before = -1, after = -1;
         CRect left, right;
         for (int k = 0; k < stave.GetStemCount(); ++k) {
@@ -90,6 +121,8 @@ void CLocArches::FindLoneNumberTuplets()
         tuplet.numberRect = digit;
         tuplet.number = item.digit;
         tuplets.push_back(std::make_unique<CTuplet>(tuplet));
+        if (item.digit == 3)
+            TakeRestValue(*m_pPage, s, *stave.GetStem(before), *stave.GetStem(after), left, right);
     }
 }
 

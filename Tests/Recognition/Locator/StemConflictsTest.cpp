@@ -226,6 +226,36 @@ TEST(StemConflictsTest, EighthAndSixteenthRestsRightOfAStemTakeItsDots)
     }
 }
 
+TEST(StemConflictsTest, AStemInsideItsOwnHeadsAccidentalGoes)
+{
+    // A short stem at 230 .. 233 over rows 150 .. 190 with its head right
+    // of it, and a stem at 260 whose head beside it holds the natural too:
+    // a natural whose box holds the whole short stem is that stem. One left
+    // of it, one the stem reaches past, or one no other head holds stays.
+    struct Case {
+        const char* name;
+        CRect sign;
+        bool held, kept;
+    };
+    for (const Case& c : {Case{"inside the sign", CRect(215, 140, 233, 190), true, false},
+                          Case{"the sign left of the stem", CRect(212, 140, 228, 190), true, true},
+                          Case{"the stem reaching below the sign", CRect(215, 140, 233, 185), true, true},
+                          Case{"the sign the short stem's alone", CRect(215, 140, 233, 190), false, true}}) {
+        SCOPED_TRACE(c.name);
+        ConflictPage page;
+        CLocStem& real = page.AddStem(0, 260, 100, 170);
+        CLocNote& head = ConflictPage::AddHead(real, CRect(238, 158, 260, 178));
+        if (c.held)
+            ConflictPage::AddAccidental(head, CRect(215, 139, 234, 190));
+        CLocStem& stroke = page.AddStem(0, 230, 150, 190);
+        ConflictPage::AddAccidental(ConflictPage::AddHead(stroke, CRect(233, 160, 255, 180)), c.sign);
+        page.page.RemoveStemsInOwnAccidentals();
+        const CLocStave& stave = *page.page.StaveAt(0);
+        EXPECT_EQ(stave.GetStemCount(), c.kept ? 2 : 1);
+        EXPECT_EQ(stave.GetStem(0)->rect.left, 260);
+    }
+}
+
 TEST(StemConflictsTest, OverlappingStemsShareNoAccidental)
 {
     ConflictPage page;

@@ -175,6 +175,24 @@ TEST(StemDotsTest, AFlagsTailTaperingBetweenTwoLinesIsNoDot)
     EXPECT_FALSE(stem.IsFlagTip(stroke, params)) << "clear of the flag";
 }
 
+TEST(StemDotsTest, ASlursTaperingEndIsAStrokeNotADot)
+{
+    // A slur's end as scanned beside a head, cut off where the dot search
+    // begins: rows three columns wide and narrowing, slanting down; and a
+    // round dot. The stem has no flag, so only the stroke test tells them.
+    HeadPage page;
+    const int widths[] = {3, 3, 3, 2, 2, 1};
+    for (int k = 0; k < 6; ++k)
+        page.Fill(208 + k, 247 + k, 208 + k + widths[k], 248 + k);
+    page.Fill(302, 247, 306, 248);
+    page.Fill(301, 248, 307, 252);
+    page.Fill(302, 252, 306, 253);
+    page.Ready();
+    const CLocStem stem(&page.Locator());
+    EXPECT_TRUE(stem.IsStrokePiece({208, 247, 6, 6}));
+    EXPECT_FALSE(stem.IsStrokePiece({301, 247, 6, 6}));
+}
+
 TEST(StemDotsTest, ADotTheFlagsTailRunsIntoIsADot)
 {
     // Two engraved up stems with a head on the bottom line (runs of rows as

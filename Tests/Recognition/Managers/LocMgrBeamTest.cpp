@@ -190,6 +190,40 @@ TEST(LocMgrBeamTest, BeamsWithOneStemOrTooShortForTheStaveGo)
     }
 }
 
+TEST(LocMgrBeamTest, AShortBeamTracedFromOneStemStaysWhenItsLineEndsOnTheOtherStem)
+{
+    // A stave 40 high and a line over columns 200 .. 215 traced from the
+    // stem at 211 alone: the stem it gained later must hold the line's
+    // other end, and be held by no other beam.
+    const struct {
+        const char* name;
+        int second;
+        bool otherBeam, kept;
+    } cases[] = {
+        {"the line ends on the stem", 200, false, true},
+        {"the stem a column short of the end", 196, false, true},
+        {"the stem under the line's middle", 205, false, false},
+        {"the stem beyond the end", 190, false, false},
+        {"a line of another beam", 200, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BeamPage drawn;
+        drawn.Ready().staveHeight = 40;
+        CLocPage& locator = drawn.Locator();
+        AddStems(drawn, {{120, false}, {c.second, false}, {211, false}}, TLocBeam());
+        CLocMgrBeam& beams = locator.beams;
+        if (c.otherBeam)
+            beams.AddPage(Page(&locator, Line(&locator, 120, 204, 60), {{0, 2, 0}, {0, 1, 0}}));
+        beams.AddPage(Page(&locator, Line(&locator, 200, 215, 40), {{0, 1, 0}, {0, 0, 0}}, 1));
+        beams.DropShortAndMergeShared();
+        bool found = false;
+        for (int i = 0; i < beams.GetBeamCount(); ++i)
+            found = found || beams.PageAt(i).beam.start.x == 200;
+        EXPECT_EQ(found, c.kept);
+    }
+}
+
 TEST(LocMgrBeamTest, OfStackedBeamsSharingStemsTheOuterStays)
 {
     struct Case {

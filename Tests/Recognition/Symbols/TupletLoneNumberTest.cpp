@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace jx {
 namespace {
@@ -84,6 +85,45 @@ TEST(TupletLoneNumberTest, ADigitBeyondTheStaveMidwayBetweenTwoUnbeamedChordsNum
         EXPECT_EQ(t.numberRect, CRect(c.x, c.y, c.x + 12, c.y + 16));
         EXPECT_EQ(t.rect.left, 200);
         EXPECT_EQ(t.rect.right, 318);
+    }
+}
+
+TEST(TupletLoneNumberTest, BareChordsOfAThreeRoundAShortRestTakeTheRestsValue)
+{
+    // Chords at 200 .. 218 and 300 .. 318, the number midway under them.
+    const struct {
+        const char* name;
+        int digit;
+        std::vector<int> rests;
+        int firstFlags;
+        int durations[2];
+    } cases[] = {
+        {"an eighth rest", 3, {5}, 0, {5, 5}},
+        {"a sixteenth rest", 3, {6}, 0, {6, 6}},
+        {"a quarter rest", 3, {4}, 0, {4, 4}},
+        {"no rest", 3, {}, 0, {4, 4}},
+        {"two rests", 3, {5, 5}, 0, {4, 4}},
+        {"a flagged chord", 3, {5}, 1, {5, 4}},
+        {"a five", 5, {5}, 0, {4, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(150);
+        CLocArches& arcs = page.Ready();
+        const int first = Chord(page, 216);
+        const int second = Chord(page, 316);
+        CLocStave& stave = *page.Locator().GetStave(0);
+        stave.GetStem(first)->flagCount = c.firstFlags;
+        for (std::size_t i = 0; i < c.rests.size(); ++i) {
+            const int x = 240 + 20 * static_cast<int>(i);
+            page.Locator().rests.Add(0, CRect(x, 170, x + 14, 200), c.rests[i], 0);
+        }
+        page.Digit(253, 250, 12, 16, c.digit);
+        arcs.FindLoneNumberTuplets();
+        ASSERT_EQ(arcs.tuplets.size(), 1u);
+        EXPECT_EQ(stave.GetStem(first)->ExportDuration(0), c.durations[0]);
+        EXPECT_EQ(stave.GetStem(second)->ExportDuration(0), c.durations[1]);
     }
 }
 
