@@ -254,13 +254,19 @@ bool CDynamicsRecognizer::FitBox(CRect& rect, int stave) const
         ++rect.top;
     while (rect.bottom > rect.top && RowWhite(rect.bottom, rect.left, rect.right))
         --rect.bottom;
-    if (!GrowRight(rect, G))
-        return false;
-    while (ColumnWhite(rect.right, rect.top, rect.bottom))
-        if (--rect.right <= rect.left)
+    // Rows gained at the top can carry ink right of the box (the hook of a
+    // second f above the first one's cross stroke): fit again until the
+    // top stays.
+    for (int top = rect.top + 1; top != rect.top;) {
+        top = rect.top;
+        if (!GrowRight(rect, G))
             return false;
-    if (!GrowTop(rect, G, S))
-        return false;
+        while (ColumnWhite(rect.right, rect.top, rect.bottom))
+            if (--rect.right <= rect.left)
+                return false;
+        if (!GrowTop(rect, G, S))
+            return false;
+    }
     return rect.Height() >= S;
 }
 

@@ -313,6 +313,10 @@ int OcrDigit(CRect& rect, const TNumberReader& reader)
     const int S = reader.params->staveInfo->spacing;
     if (rect.IsRectEmpty() || rect.Height() > static_cast<int>(std::trunc(3.0 * S)) || rect.Height() < S)
         return -1;
+    // A crop narrower than three tenths of a spacing is a piece of a stem,
+    // which the text reader may still take for a 5.
+    if (rect.Width() * 10 < 3 * S)
+        return -1;
     const std::unique_ptr<CTextOcr> engine = reader.makeEngine ? reader.makeEngine() : nullptr;
     if (!engine || reader.images == nullptr)
         return -1;

@@ -113,5 +113,24 @@ TEST(DynamicsRecognizerTest, WithThePedalOptionOffNoPedalMarkIsChosen)
         EXPECT_EQ(Count(locator, static_cast<EDynamicKind>(k)), 0);
 }
 
+TEST(DynamicsRecognizerTest, TheFitTakesInkRightOfTheBoxInRowsGainedAtTheTop)
+{
+    // Two leaning stems on one cross stroke, the second with a hook that
+    // reaches past the stroke's end: from a box at the foot of the first
+    // stem the top rows are gained only after the stroke widened the box.
+    DynamicsPage page;
+    page.Fill(100, 230, 107, 260);
+    page.Fill(110, 200, 117, 225);
+    page.Fill(95, 225, 140, 230);
+    page.Fill(125, 200, 132, 245);
+    page.Fill(125, 200, 150, 204);
+    ASSERT_TRUE(page.Begin());
+    CDynamicsRecognizer recognizer(page.page.recognizer.Image(), *page.staves, &page.Locator());
+    CRect fitted(100, 250, 106, 259);
+    ASSERT_TRUE(recognizer.FitBox(fitted, 0));
+    EXPECT_EQ(fitted.top, 200);
+    EXPECT_EQ(fitted.right, 149);
+}
+
 } // namespace
 } // namespace jx

@@ -63,18 +63,21 @@ TEST(TupletNumbersTest, AnOReadsAsZeroAndAOneBesideItMakesTen)
     }
 }
 
-TEST(TupletNumbersTest, OnlyCropsBetweenOneAndThreeSpacingsTallAreRead)
+// A stem's piece is as tall as a digit but narrower than three tenths of a
+// spacing.
+TEST(TupletNumbersTest, OnlyCropsBetweenOneAndThreeSpacingsTallAndNotStemThinAreRead)
 {
     const struct {
         int height;
+        int width;
         bool read;
-    } cases[] = {{60, true}, {61, false}, {20, true}, {19, false}};
+    } cases[] = {{60, 12, true}, {61, 12, false}, {20, 12, true}, {19, 12, false}, {30, 6, true}, {30, 5, false}};
     for (const auto& c : cases) {
         NumberPage page;
         page.engineReads = {TupletPage::Char("7", CRect(402, 20, 410, 34))};
         page.Start();
-        CRect rect(400, 10, 412, 10 + c.height);
-        EXPECT_EQ(OcrDigit(rect, page.Reader()), c.read ? 7 : -1) << c.height;
+        CRect rect(400, 10, 400 + c.width, 10 + c.height);
+        EXPECT_EQ(OcrDigit(rect, page.Reader()), c.read ? 7 : -1) << c.height << " " << c.width;
         EXPECT_EQ(page.asked.size(), c.read ? 1u : 0u);
         if (c.read)
             EXPECT_EQ(rect, CRect(402, 20, 410, 34));
