@@ -1,13 +1,14 @@
 // The single-stem checks after the heads are located: a stem carrying two
 // voices is cut in two, heads that are an accidental's bars or a letter's
-// bowl leave, and a stem whose heads do not hold up, or that is an
-// arpeggio's wavy line, goes.
+// bowl leave, and a stem whose heads do not hold up, that is an arpeggio's
+// wavy line, or that runs through its head's middle, goes.
 #include "Locator/ArpeggioStems.h"
 #include "Locator/HeadStrokes.h"
 #include "Locator/LedgerlessHeads.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/LocatorExceptions.h"
+#include "Locator/StemThroughHead.h"
 
 #include <vector>
 
@@ -48,6 +49,8 @@ void CLocStave::ValidateStems()
             drop = stem.Validate(m_params);
             if (drop == 0 && m_pPage != nullptr && m_pPage->GetOwner() != nullptr
                 && StemIsWavyLine(*m_pPage->GetOwner(), stem, m_params.staveHeight))
+                drop = 1;
+            if (drop == 0 && m_pPage != nullptr && StemRunsThroughHead(m_pPage->GetImage(), stem, m_params.staveHeight))
                 drop = 1;
         } catch (const CLocExc&) {
             // A stem whose checks fail is dropped with the others.
