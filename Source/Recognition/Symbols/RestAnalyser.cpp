@@ -153,8 +153,19 @@ bool CRestAnalyser::Classify(CRect& box, int stave, int& code, int& confidence)
         code = m_hanging != 0 ? 2 : 3;
         return true;
     }
-    ExpandSides(work);
-    ExpandSides(work);
+    if (TestShapes(work, stave, box, code, confidence, false))
+        return true;
+    // A slur under the rest fills the box's lowest rows and, leaving it at
+    // a side, draws the side widening after it: the rows from where it
+    // leaves are cut and the tests asked once more.
+    CRect cut = box;
+    return CutArcBelow(cut) && LoadStave(cut, stave) && TestShapes(cut, stave, box, code, confidence, true);
+}
+
+bool CRestAnalyser::TestShapes(CRect work, int stave, CRect& box, int& code, int& confidence, bool cutArc)
+{
+    ExpandSides(work, cutArc);
+    ExpandSides(work, cutArc);
     TrimLineColumns(work);
     work.right += 1;
     LoadStave(work, stave);
@@ -181,6 +192,46 @@ bool CRestAnalyser::Classify(CRect& box, int stave, int& code, int& confidence)
         }
     }
     return false;
+}
+
+bool CRestAnalyser::CutArcBelow(CRect& box) const
+{
+    const int thin = static_cast<int>(0.3 * m_S);
+    int bottom = box.bottom;
+    bool leaves = false;
+    TRun previous;
+    for (int x = box.left; x < box.right; ++x) {
+        TRun run = ColumnRun(x, box.bottom - 1);
+        if (!run.black) {
+            if (run.from <= box.top)
+                return false;
+            run = ColumnRun(x, run.from - 1);
+        }
+        run.from = std::max(run.from, static_cast<int>(box.top));
+        run.to = std::min(run.to, static_cast<int>(box.bottom));
+        // Every column's lowest ink is the arc's thin cross-section, each
+        // touching the one before: one stroke across the whole box.
+        if (run.Length() > thin || (x > box.left && (run.from > previous.to || run.to < previous.from)))
+            return false;
+        previous = run;
+        // The arc leaves the box where the column beyond a side holds ink
+        // beside it; the rows from its top there down are cut, so that the
+        // side's widening stops at that column.
+        const int beyond = x == box.left ? x - 1 : x == box.right - 1 ? x + 1 : -1;
+        const int last = std::min(run.to, m_image.GetHeight() - 1);
+        for (int y = std::max(run.from - 1, 0); beyond >= 0 && beyond < m_image.GetWidth() && y <= last; ++y) {
+            const TRun out = ColumnRun(beyond, y);
+            if (out.black) {
+                leaves = true;
+                bottom = std::min({bottom, run.from, out.from});
+                break;
+            }
+        }
+    }
+    if (!leaves || bottom - box.top <= m_S || bottom >= box.bottom)
+        return false;
+    box.bottom = bottom;
+    return true;
 }
 
 bool CRestAnalyser::TestWholeHalf(CRect& box)
@@ -233,11 +284,14 @@ bool CRestAnalyser::TestWholeHalf(CRect& box)
     return score > 0.85 && (m_hanging != 0 || m_standing != 0);
 }
 
-void CRestAnalyser::ExpandSides(CRect& box)
+void CRestAnalyser::ExpandSides(CRect& box, bool cutArc)
 {
     const TStaveLines lines = Lines(box);
     const int a = static_cast<int>(0.3 * m_S);
     FitRows(box, box.left, box.right);
+    // The rows fitted run down the arc again.
+    if (cutArc)
+        CutArcBelow(box);
     const int y0 = LineY(lines, 0), y4 = LineY(lines, 4);
     const bool reachesDown = box.top >= y0 - a || box.bottom >= y0 - a;
     const bool reachesUp = box.top <= y4 + a || box.bottom <= y4 + a;

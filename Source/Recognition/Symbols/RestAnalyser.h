@@ -69,7 +69,15 @@ public:
     // ---- Shared steps --------------------------------------------------------
     bool LoadStave(const CRect& box, int stave);
     bool TestWholeHalf(CRect& box);
-    void ExpandSides(CRect& box);
+    // The box normalised and the four shape tests in their order; on true
+    // box, code and confidence are the accepting test's.
+    bool TestShapes(CRect work, int stave, CRect& box, int& code, int& confidence, bool cutArc);
+    // Cuts the box's bottom where a thin arc under the symbol leaves it at
+    // a side; false, the box unchanged, when its lowest ink is no such arc.
+    bool CutArcBelow(CRect& box) const;
+    // With cutArc the fitted rows are cut where an arc under the symbol
+    // leaves the box, before the sides are widened.
+    void ExpandSides(CRect& box, bool cutArc = false);
     void ExpandToWhiteColumns(CRect& box, int a, int b);
     void FitRows(CRect& box, int a, int b);
     void TrimLineColumns(CRect& box);

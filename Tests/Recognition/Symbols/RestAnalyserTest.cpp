@@ -428,6 +428,62 @@ TEST(RestAnalyserTest, ShapesOfNoRestPassNoneOfTheShapeTests)
     }
 }
 
+// Below the stave: a blob at the top of a box 150 to 180 wide and, under
+// it, a stroke falling to the right from x = from to x = to.
+struct ArcUnderBlobPage : RestAnalyserPage {
+    static constexpr int kY = kTop + 4 * S + 2 * S;
+    ArcUnderBlobPage(int from, int to, int thickness)
+    {
+        Fill(150, kY, 165, kY + 15);
+        for (int x = from; x < to; ++x) {
+            const int row = kY + 40 + (x - 140) * 18 / 45;
+            Fill(x, row, x + 1, row + thickness);
+        }
+    }
+};
+
+TEST(RestAnalyserTest, TheBoxIsCutWhereAThinArcAcrossItsBottomLeavesItAtASide)
+{
+    const int y = ArcUnderBlobPage::kY;
+    struct Case {
+        const char* name;
+        int from;
+        int to;
+        int thickness;
+        bool cut;
+    };
+    for (const Case& c : {Case{"thin arc leaving the box", 140, 185, 3, true},
+                          Case{"thin stroke inside the box", 150, 180, 3, false},
+                          Case{"thin stroke across part of the box", 140, 170, 3, false},
+                          Case{"thick stroke leaving the box", 140, 185, 10, false}}) {
+        SCOPED_TRACE(c.name);
+        ArcUnderBlobPage page(c.from, c.to, c.thickness);
+        CRect box(150, y, 180, y + 60);
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(box, 0));
+        EXPECT_EQ(analyser.CutArcBelow(box), c.cut);
+        // The rows from the arc's top beside the left side down are cut.
+        EXPECT_EQ(box, c.cut ? CRect(150, y, 180, y + 43) : CRect(150, y, 180, y + 60));
+    }
+}
+
+TEST(RestAnalyserTest, WithTheArcCutTheSidesAreNotWidenedAlongIt)
+{
+    // Uncut, the widening follows the arc out of the box to its left end.
+    for (const bool cutArc : {false, true}) {
+        SCOPED_TRACE(cutArc);
+        ArcUnderBlobPage page(100, 185, 3);
+        CRect box(150, ArcUnderBlobPage::kY, 180, ArcUnderBlobPage::kY + 60);
+        CRestAnalyser& analyser = page.Analyser();
+        ASSERT_TRUE(analyser.LoadStave(box, 0));
+        analyser.ExpandSides(box, cutArc);
+        if (cutArc)
+            EXPECT_GE(box.left, 145);
+        else
+            EXPECT_LE(box.left, 110);
+    }
+}
+
 TEST(RestAnalyserTest, AStraightStrokeLongerThanASpacingEndsTheQuarterTest)
 {
     const int y = RestAnalyserPage::Line(0) - 4 * RestAnalyserPage::S;
