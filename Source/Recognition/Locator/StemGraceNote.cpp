@@ -282,8 +282,12 @@ int CLocStem::FindOwnGraceNote(CLocMgrGraceNotes& manager, CLinearGlyphClassifie
         if (beamed(endLines[0]) || beamed(endLines[1])
             || HeadInkWidth(image, (head.left + head.right) / 2, head.top, head.bottom - 1) >= w - w / 8)
             return 0;
-        return FindGraceNoteBefore(rect.right + w, &rect, &notes[0].rect, kGraceStemSpacings, manager, classifier,
-                                   params);
+        // A ledger line along the head's top widens the box so; the stem of
+        // a grace head off the stave is drawn on towards it as well.
+        const double longest = params.staveInfo != nullptr
+                                   ? std::max(kGraceStemSpacings, LedgerGraceStemSpacings(head, *params.staveInfo))
+                                   : kGraceStemSpacings;
+        return FindGraceNoteBefore(rect.right + w, &rect, &notes[0].rect, longest, manager, classifier, params);
     }
     const int width = notes[0].rect.Width();
     const CRect* smallHead = width < kGraceHeadSpacings * s ? &notes[0].rect : nullptr;

@@ -360,11 +360,11 @@ struct CutSearch {
     // The search of a stem of the test's own, carrying one head, as its own
     // grace note, with the stave measured at the page's head width as its
     // stem search measured it (the cut's head may be a grace head).
-    int FindOwn(CLinearGlyphClassifier& classifier, const CRect& stemRect, int headCode, const CRect& head)
+    int FindOwn(CLinearGlyphClassifier& classifier, const CRect& stemRect, int headCode, const CRect& head,
+                int pageHeadWidth = 26)
     {
-        constexpr int kPageHeadWidth = 26;
         CLocPage& locator = page.Locator();
-        locator.InitStaveParams(0, &page.Stave(0), &page.Recognizer().Header(), kPageHeadWidth, kPageHeadWidth, 3);
+        locator.InitStaveParams(0, &page.Stave(0), &page.Recognizer().Header(), pageHeadWidth, pageHeadWidth, 3);
         locator.GetStave(0)->Params().SetTrBufs(buffers.data());
         CLocStem own(&locator);
         own.rect = own.bounds = stemRect;
@@ -414,7 +414,7 @@ void ForEachGraceHeadCut(const std::function<void(const PageCut&, const CRect&, 
 TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeadsPlace)
 {
     const std::vector<PageCut> cuts = ReadPageCuts();
-    ASSERT_EQ(cuts.size(), 15u);
+    ASSERT_EQ(cuts.size(), 16u);
     CLinearGlyphClassifier classifier;
     classifier.InitGraceNote();
     for (const PageCut& cut : cuts) {
@@ -699,6 +699,42 @@ TEST(GraceNoteTest, AGraceStemOfALedgerHeadReachingIntoTheStaveIsTaken)
     CutSearch search(toMiddle);
     ASSERT_TRUE(search.ready);
     EXPECT_EQ(search.FindOwn(classifier, CRect(19, 68, 22, 196), 124, CRect(1, 176, 19, 196)), 0);
+}
+
+// The cut t00007-p1-ledgergrace holds a slashed grace note hanging under
+// the second ledger line below the stave, its stem drawn up into the stave
+// to end short of the middle line (row 109): 4.6 spacings long. The ledger
+// line along the head's top widened its box to the page's head width less
+// an eighth (23 pixels), though its ink is narrower. It is a grace note at
+// its own stem; the same stem drawn on to the middle line is not.
+TEST(GraceNoteTest, AGraceStemOfALedgerHeadInAnOrdinaryHeadsBoxIsTaken)
+{
+    const std::vector<PageCut> cuts = ReadPageCuts();
+    const PageCut* cut = NamedCut(cuts, "t00007-p1-ledgergrace");
+    ASSERT_NE(cut, nullptr);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    constexpr int kPageHeadWidth = 23;
+    const CRect stem(74, 109, 76, 207);
+    const CRect head(53, 195, 74, 215);
+    {
+        CutSearch search(*cut);
+        ASSERT_TRUE(search.ready);
+        ASSERT_EQ(search.FindOwn(classifier, stem, 124, head, kPageHeadWidth), 1);
+        const CRect e = search.page.Locator().graceNotes.GetAt(0)->rect;
+        const int across = std::max(0, std::min<int>(e.right, head.right) - std::max<int>(e.left, head.left));
+        const int down = std::max(0, std::min<int>(e.bottom, head.bottom) - std::max<int>(e.top, head.top));
+        EXPECT_GE(2 * across * down, head.Width() * head.Height())
+            << e.left << "," << e.top << " .. " << e.right << "," << e.bottom;
+    }
+    PageCut toMiddle = *cut;
+    for (int y = 111; y < 117; ++y) {
+        std::string& row = toMiddle.rows[static_cast<std::size_t>(y)];
+        row = row == "-" ? "74+2" : row + ",74+2";
+    }
+    CutSearch search(toMiddle);
+    ASSERT_TRUE(search.ready);
+    EXPECT_EQ(search.FindOwn(classifier, stem, 124, head, kPageHeadWidth), 0);
 }
 
 // A clef or a key signature changing just left of a chord has the short
