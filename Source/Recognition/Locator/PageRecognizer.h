@@ -285,6 +285,9 @@ public:
     // Flags traced beside the stem and named by the flag net: the net's
     // flag count, 0 when no flag region is found or the net sees none.
     int ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect& region, const CStaveParams& params) const;
+    // True when ink other than stave lines stands right of the traced flag
+    // in the flag net's square centred at (cx, cy).
+    bool InkRightOfFlag(const CRect& flag, int cx, int cy, const CStaveParams& params) const;
     // The bumps of the stem's row extents (cleaned, one per stem row) that
     // trace as flag strokes, at most six: their number; the region is the
     // union of the traced strokes.

@@ -19,6 +19,8 @@ constexpr int kOneFlagCode = 202;
 constexpr int kFiveFlagsCode = 206;
 constexpr int kNoFlagCode = 171;
 constexpr int kMaxTracedFlags = 6;
+// The line spacing (pixels) from which a flag's hooks trace apart.
+constexpr int kFineSpacing = 15;
 
 int LineCountOf(const CStaveParams& params)
 {
@@ -241,6 +243,26 @@ bool CPageRecognizer::FindFlagRegion(const CRect& stem, bool flagsAtTop, CRect& 
     return false;
 }
 
+bool CPageRecognizer::InkRightOfFlag(const CRect& flag, int cx, int cy, const CStaveParams& params) const
+{
+    const int s = params.staveInfo->spacing, hs = params.staveHeight;
+    const int left = flag.right + s / 4, right = cx + hs / 2, top = cy - hs / 2;
+    if (right - left < 2 || !m_pLocator->IsRectInPage(left, top, right - left, hs))
+        return false;
+    std::int16_t* profile = params.GetTrBuf(5);
+    std::fill(profile, profile + hs, 0);
+    int minimum = 0, maximum = 0, average = 0;
+    const TShortRect strip{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+                           static_cast<std::int16_t>(right), static_cast<std::int16_t>(top + hs)};
+    m_image.GetRowProfile(strip, minimum, maximum, average, profile, m_image.RowData());
+    // Rows a stave line crosses are filled nearly across the strip; a sign
+    // inks only part of its rows, for a spacing's height at least.
+    int rows = 0;
+    for (int r = 0; r < hs; ++r)
+        rows += profile[r] > 0 && profile[r] * 4 < (right - left) * 3 ? 1 : 0;
+    return rows >= s;
+}
+
 int CPageRecognizer::ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect& region,
                                        const CStaveParams& params) const
 {
@@ -257,8 +279,8 @@ int CPageRecognizer::ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect
     const int c = LineCountOf(params) == 5 ? hs * 2 / 5 : params.staveInfo->spacing * 8 / 5;
     CleanExtentArray(extents, h, c / 2, true);
     CRect found;
-    if (FindFlagBumps(stem, flagsAtTop, found, params, extents) == 0
-        && !FindFlagRegion(stem, flagsAtTop, found, params))
+    const int traced = FindFlagBumps(stem, flagsAtTop, found, params, extents);
+    if (traced == 0 && !FindFlagRegion(stem, flagsAtTop, found, params))
         return 0;
     // A flag starts at the stem's end; the net was shown squares centred on
     // the whole flag, stem column to flag tip.
@@ -288,6 +310,15 @@ int CPageRecognizer::ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect
     }
     if (code < kOneFlagCode || code > kFiveFlagsCode)
         return 0;
+    // More hooks named than strokes traced on an up stem, with ink standing
+    // clear right of the traced flag in the net's square: a sign close by (a
+    // rest) was seen as hooks of the flag. The hooks hanging from a stem's
+    // top are traced apart, so each traced stroke is then one hook; those
+    // rising from a down stem's foot, or on a coarse page, run together and
+    // are left to the net.
+    if (flagsAtTop && s >= kFineSpacing && traced > 0 && code - kOneFlagCode + 1 > traced
+        && InkRightOfFlag(found, cx, cy, params))
+        code = kOneFlagCode + traced - 1;
     region = found;
     return code - kOneFlagCode + 1;
 }
