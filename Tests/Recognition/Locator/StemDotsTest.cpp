@@ -64,6 +64,20 @@ TEST(StemDotsTest, TheTipOfTheStemsOwnFlagIsNoDot)
     }
 }
 
+// A stem with one solid head on its right side, added to the first stave.
+void AddStemWithHead(HeadPage& page, const CRect& stemRect, const CRect& head)
+{
+    CLocStem stem(&page.Locator());
+    stem.rect = stem.bounds = stemRect;
+    stem.notes[0].Init(121, head, 1);
+    stem.notes[0].side = 1;
+    stem.notes[0].solid = 1;
+    stem.noteCount = 1;
+    stem.SettleHeads();
+    CLocStave& stave = *page.Locator().GetStave(0);
+    stave.InsertStem(stave.GetStemCount(), stem);
+}
+
 TEST(StemDotsTest, ADotPastAnotherStemsHeadIsNotTheStemsDot)
 {
     // A small head with its own stem close right of the head, and a dot
@@ -80,19 +94,9 @@ TEST(StemDotsTest, ADotPastAnotherStemsHeadIsNotTheStemsDot)
         }
         page.Ready();
         CLocStave& stave = *page.Locator().GetStave(0);
-        const auto add = [&](const CRect& stemRect, const CRect& head) {
-            CLocStem stem(&page.Locator());
-            stem.rect = stem.bounds = stemRect;
-            stem.notes[0].Init(121, head, 1);
-            stem.notes[0].side = 1;
-            stem.notes[0].solid = 1;
-            stem.noteCount = 1;
-            stem.SettleHeads();
-            stave.InsertStem(stave.GetStemCount(), stem);
-        };
-        add(CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270), CRect(180, 240, 200, 260));
+        AddStemWithHead(page, CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270), CRect(180, 240, 200, 260));
         if (between)
-            add(CRect(213, 200, 215, 250), CRect(203, 244, 213, 256));
+            AddStemWithHead(page, CRect(213, 200, 215, 250), CRect(203, 244, 213, 256));
         page.Locator().AssignStemDots();
         EXPECT_EQ(stave.GetStem(0)->notes[0].dotCount, between ? 0 : 1);
     }
@@ -109,18 +113,8 @@ TEST(StemDotsTest, TheAccidentalOfAHeadFurtherRightIsNoDot)
         page.Fill(212, 247, 218, 253);
         page.Ready();
         CLocStave& stave = *page.Locator().GetStave(0);
-        const auto add = [&](const CRect& stemRect, const CRect& head) {
-            CLocStem stem(&page.Locator());
-            stem.rect = stem.bounds = stemRect;
-            stem.notes[0].Init(121, head, 1);
-            stem.notes[0].side = 1;
-            stem.notes[0].solid = 1;
-            stem.noteCount = 1;
-            stem.SettleHeads();
-            stave.InsertStem(stave.GetStemCount(), stem);
-        };
-        add(CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270), CRect(180, 240, 200, 260));
-        add(CRect(250, 150, 253, 250), CRect(230, 240, 250, 260));
+        AddStemWithHead(page, CRect(HeadPage::kStemX, 150, HeadPage::kStemX + 3, 270), CRect(180, 240, 200, 260));
+        AddStemWithHead(page, CRect(250, 150, 253, 250), CRect(230, 240, 250, 260));
         if (accidental) {
             CLocNote& next = stave.GetStem(1)->notes[0];
             next.accidental = 1;
