@@ -211,13 +211,15 @@ void CLocStem::ExtendEndLines(int end, const CStaveParams& params)
     const CRleImage& image = page->GetImage();
     const int pageWidth = image.GetWidth();
     // The first line starts below the last white row across the stem near
-    // its end.
+    // its end. The row must be white a column past either side: a slanted
+    // stem leaves its box white beside it while its beam line runs on from
+    // the box's edge, and that line is no gap.
     const int inward = end == 0 ? 1 : -1;
     const int endRow = end == 0 ? rect.top : rect.bottom - 1;
     const int centre = (rect.left + rect.right) / 2;
     for (int k = 0, row = endRow; k < (u.H + 4) / 8; ++k, row += inward) {
         int from = centre, to = 0;
-        if (image.GetRowRun(from, to, row) != 0 && from <= rect.left && to >= rect.right)
+        if (image.GetRowRun(from, to, row) != 0 && from < rect.left && to > rect.right)
             lines.baseRow = row;
     }
     const int pitch = lines.pitch;

@@ -328,6 +328,28 @@ TEST(StemEndLinesTest, EachBeamLineOfAGroupCountsOnBothSides)
     }
 }
 
+TEST(StemEndLinesTest, ABoxBesideASlantedStemsEndKeepsTheBeamLine)
+{
+    // Two lines right of a stem from its top end. Near the end the stem's
+    // ink leans right of its box, so the box's columns are white beside
+    // both lines and the gap: the lines still count from the stem's end.
+    for (const int lean : {0, 2}) {
+        BeamPage page;
+        page.Fill(202, 40, 320, 48);
+        page.Fill(202, 52, 320, 60);
+        page.Fill(200 + lean, 40, 204 + lean, 64);
+        page.Fill(200, 64, 204, 170);
+        CStaveParams& params = page.Ready();
+        CLocStem stem(nullptr, true);
+        stem.rect = stem.bounds = CRect(200, 40, 204 - lean, 170);
+        stem.SetPage(&page.Locator());
+        ASSERT_EQ(stem.InitEndLines(40, 202, 319, 8, 0.0, 0), 1);
+        stem.ExtendEndLines(0, params);
+        EXPECT_EQ(stem.endLines[0].baseRow, 40) << lean;
+        EXPECT_EQ(stem.endLines[0].rightCount, 2) << lean;
+    }
+}
+
 TEST(StemEndLinesTest, StackLinesNeedRowsAndColumnsApart)
 {
     BeamPage page;
