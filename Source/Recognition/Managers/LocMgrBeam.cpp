@@ -37,12 +37,24 @@ int LeftmostStave(const CLocBeamPage& page)
 // A stem of another stave than every stem of the beam, meeting the beam
 // from its other side: the beam traced from its own stems stops at the
 // column next to the stem, so their columns only touch. The stem joins when
-// the beam's band lies within its rows, at the end nearer the band.
-bool ReachesFromTheOtherStave(const CLocBeamPage& page, int stave, const CRect& rect, int& side)
+// the beam's band lies within its rows, at the end nearer the band. A stem
+// the beam holds on two staves, until its heads tell whose it is, ties the
+// beam to neither; the stem then joins only when no beam joins it to
+// another stem yet (such a beam comes to this one from the other side and
+// the two merge as they are).
+bool ReachesFromTheOtherStave(const CLocBeamPage& page, int stave, const CRect& rect, bool held, int& side)
 {
-    if (std::any_of(page.stems.begin(), page.stems.begin() + page.stemCount,
-                    [stave](const TBeamStemEntry& e) { return e.stave == stave; }))
+    const auto shared = [&page](int i) {
+        const CRect& own = page.StemPtr(i)->rect;
+        for (int j = 0; j < page.stemCount; ++j)
+            if (page.stems[static_cast<std::size_t>(j)].stave != page.stems[static_cast<std::size_t>(i)].stave
+                && page.StemPtr(j)->rect == own)
+                return true;
         return false;
+    };
+    for (int i = 0; i < page.stemCount; ++i)
+        if (page.stems[static_cast<std::size_t>(i)].stave == stave && (held || !shared(i)))
+            return false;
     const TLocBeam& beam = page.beam;
     if (rect.right < beam.start.x || rect.left > beam.end.x + 1)
         return false;
@@ -189,12 +201,22 @@ void CLocMgrBeam::AttachStems()
         const int q = params.staveHeight / 4;
         for (int k = 0; k < stave.GetStemCount(); ++k) {
             const CRect& rect = stave.GetStem(k)->rect;
+            const auto joinsOthers = [&](const CLocBeamPage& page) {
+                if (page.HasStem(s, k) == 0)
+                    return false;
+                for (int i = 0; i < page.stemCount; ++i)
+                    if (page.StemPtr(i)->rect != rect)
+                        return true;
+                return false;
+            };
+            const bool held = std::any_of(m_pages.begin(), m_pages.end(), joinsOthers);
             for (CLocBeamPage& page : m_pages) {
                 if (rect.right < page.beam.start.x - q)
                     break;
                 int side = 0;
                 if (page.HasStem(s, k) == 0
-                    && (page.AcceptsStem(rect, q, side, params) != 0 || ReachesFromTheOtherStave(page, s, rect, side)))
+                    && (page.AcceptsStem(rect, q, side, params) != 0
+                        || ReachesFromTheOtherStave(page, s, rect, held, side)))
                     page.AddStem(s, k, side);
             }
         }

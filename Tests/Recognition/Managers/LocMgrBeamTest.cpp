@@ -367,24 +367,38 @@ TEST(LocMgrBeamTest, ABeamBetweenTwoStavesGoesWithItsLeftmostStem)
 // A beam traced from the stems of the lower stave stops at the column next
 // to a stem of the upper stave coming down to it: that stem joins at its
 // bottom end when it runs through the beam's band, not when it ends inside
-// it, and a stem of the beam's own stave there does not join that way.
+// it, and a stem of the beam's own stave there does not join that way. A
+// beamed stem that the upper stave holds too, until its heads tell whose it
+// is, does not make the beam the upper stave's, unless the reaching stem's
+// own beam joins it to another stem already.
 TEST(LocMgrBeamTest, AStemOfTheOtherStaveTouchingTheBeamsEndJoinsThroughItsBand)
 {
+    enum Held { kNone, kAlone, kWithAnother };
     struct Case {
         int stave, bottom;
+        bool shared;
+        Held held;
         bool joins;
     };
-    const std::vector<Case> cases = {{0, 205, true}, {0, 196, false}, {1, 205, false}};
+    const std::vector<Case> cases = {{0, 205, false, kNone, true},      {0, 196, false, kNone, false},
+                                     {1, 205, false, kNone, false},     {0, 205, true, kNone, true},
+                                     {0, 205, true, kAlone, true},      {0, 205, true, kWithAnother, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.stave * 1000 + c.bottom);
+        SCOPED_TRACE(c.stave * 1000 + c.bottom + (c.shared ? 10000 : 0) + c.held * 100000);
         LocatorPage drawn(500, 600);
         ASSERT_TRUE(BeginTwoStaveSystem(drawn));
         CLocPage& locator = drawn.Locator();
         CLocStave& lower = *locator.StaveAt(1);
+        TEntries beamed = {{1, 0, 0}, {1, 1, 0}};
         for (const int x : {300, 200}) {
             CLocStem stem(&locator, true);
             stem.rect = stem.bounds = CRect(x, 190, x + 3, 286);
             lower.InsertStem(lower.GetStemCount(), stem);
+            if (c.shared && x == 300) {
+                CLocStave& upper = *locator.StaveAt(0);
+                beamed.push_back({0, upper.GetStemCount(), 0});
+                upper.InsertStem(upper.GetStemCount(), stem);
+            }
         }
         CLocStem reaching(&locator, true);
         reaching.rect = reaching.bounds = CRect(100, 106, 104, c.bottom);
@@ -392,13 +406,25 @@ TEST(LocMgrBeamTest, AStemOfTheOtherStaveTouchingTheBeamsEndJoinsThroughItsBand)
         const int slot = owner.GetStemCount();
         owner.InsertStem(slot, reaching);
         // The beam runs from the column after the reaching stem.
-        locator.beams.AddPage(Page(&locator, Line(&locator, 104, 303, 190), {{1, 0, 0}, {1, 1, 0}}));
+        locator.beams.AddPage(Page(&locator, Line(&locator, 104, 303, 190), beamed));
+        if (c.held != kNone) {
+            // A beam of the reaching stem's own, on the left of it.
+            TEntries own = {{c.stave, slot, 1}};
+            if (c.held == kWithAnother) {
+                CLocStem other(&locator, true);
+                other.rect = other.bounds = CRect(40, 106, 44, 150);
+                own.push_back({c.stave, owner.GetStemCount(), 1});
+                owner.InsertStem(owner.GetStemCount(), other);
+            }
+            locator.beams.AddPage(Page(&locator, Line(&locator, 40, 101, 150), own));
+        }
         locator.beams.AttachStems();
-        const TEntries entries = Entries(locator.beams.PageAt(0));
+        // The pages stand in the order of their starts.
+        const TEntries entries = Entries(locator.beams.PageAt(c.held != kNone ? 1 : 0));
         const bool listed = std::find(entries.begin(), entries.end(), std::array<int, 3>{c.stave, slot, 1})
                             != entries.end();
         EXPECT_EQ(listed, c.joins);
-        EXPECT_EQ(entries.size(), c.joins ? 3u : 2u);
+        EXPECT_EQ(entries.size(), beamed.size() + (c.joins ? 1u : 0u));
     }
 }
 
