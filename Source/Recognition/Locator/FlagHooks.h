@@ -2,6 +2,8 @@
 // traced from the stem.
 #pragma once
 
+#include "Geometry.h"
+
 namespace jx {
 
 struct TFlagReading {
@@ -21,5 +23,10 @@ struct TFlagReading {
 // near the stem for one. A short stem is left to the net, as the slash
 // across a grace note's flag traces as a stroke.
 int FlagHooks(const TFlagReading& reading);
+
+// Whether the flag found beside a stem runs into another stem of the same
+// direction, whose free end stands level with the flag's: then the ink
+// from one stem's end to the other's is a beam joining the two, no flag.
+bool FlagMeetsStem(const CRect& stem, const CRect& flag, bool flagsAtTop, const CRect& other, int staveHeight);
 
 } // namespace jx

@@ -56,5 +56,29 @@ TEST(FlagHooksTest, TheTraceOverrulesTheNetOnlyOnAFineUpStem)
         EXPECT_EQ(FlagHooks(c.reading), c.hooks) << c.what;
 }
 
+TEST(FlagHooksTest, AFlagRunningIntoAStemEndingLevelWithItIsABeam)
+{
+    // A down stem of columns 300 .. 303 ending at row 160, its flag over
+    // columns 304 .. 328 (stave 80 high).
+    const CRect stem(300, 0, 304, 160), flag(304, 100, 329, 160);
+    struct Case {
+        const char* what;
+        CRect other;
+        bool beam;
+    };
+    const Case cases[] = {
+        {"a stem inside the flag, ending level", CRect(311, 95, 314, 165), true},
+        {"ending a stave's eighth off", CRect(311, 95, 314, 150), true},
+        {"ending further off", CRect(311, 95, 314, 149), false},
+        {"right of the flag", CRect(329, 95, 332, 160), false},
+        {"left of the stem", CRect(290, 95, 293, 160), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FlagMeetsStem(stem, flag, false, c.other, 80), c.beam) << c.what;
+    // An up stem's flag hangs from its top.
+    EXPECT_TRUE(FlagMeetsStem(CRect(100, 30, 104, 110), CRect(104, 30, 125, 70), true, CRect(112, 32, 115, 120), 80));
+    EXPECT_FALSE(FlagMeetsStem(CRect(100, 30, 104, 110), CRect(104, 30, 125, 70), true, CRect(112, 60, 115, 120), 80));
+}
+
 } // namespace
 } // namespace jx
