@@ -81,10 +81,12 @@ void CLocStave::CountStemFlags()
         stem.flagCount = countInk ? recognizer->CountStemFlags(stem.rect, flagsAtTop, region, m_params)
                                   : recognizer->ClassifyStemFlags(stem.rect, flagsAtTop, region, m_params);
         for (int k = 0; k < m_nStemCount && stem.flagCount > 0; ++k) {
-            const CLocStem& other = m_stems[static_cast<std::size_t>(k)];
+            CLocStem& other = m_stems[static_cast<std::size_t>(k)];
             if (k != j && other.noteCount > 0 && flagsAtTopOf(other) == flagsAtTop
-                && FlagMeetsStem(stem.rect, region, flagsAtTop, other.rect, m_params.staveHeight))
+                && FlagMeetsStem(stem.rect, region, flagsAtTop, other.rect, m_params.staveHeight)) {
                 stem.flagCount = 0;
+                TakeJoiningBeam(stem, other, flagsAtTop);
+            }
         }
         if (stem.flagCount == 0)
             TakeStubBeam(stem, flagsAtTop);
