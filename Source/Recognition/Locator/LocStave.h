@@ -128,6 +128,11 @@ public:
     int CountStubLines(const CLocStem& stem, bool flagsAtTop, int& side) const;
     // Such a piece gives the stem's free end its lines.
     void TakeStubBeam(CLocStem& stem, bool flagsAtTop);
+    // The lines of a beam too short for the beam tracer joining the free
+    // ends of stem and the stem close right of it: 0 when there is none.
+    int CountJoiningLines(const CLocStem& stem, const CLocStem& right, bool flagsAtTop) const;
+    // Such a beam gives both free ends its lines.
+    void TakeJoiningBeam(CLocStem& stem, CLocStem& right, bool flagsAtTop);
     // Rows of the top and bottom line at column x.
     CPoint GetStaveSpan(int x) const;
     bool IsRectNearStave(const CRect& r, int margin) const;

@@ -390,12 +390,29 @@ int CLocStem::ResolveSharedHeads(CLocStem& other, int& out, const CStaveParams& 
         const bool close = std::abs(A.rect.left - B.rect.left) <= H / 4;
         const bool weakIsB = dB < dA || (dA == dB && (close ? aNearer : !aNearer && A.rect.left != B.rect.left));
         CLocStem& W = weakIsB ? B : A;
+        const CLocStem& strong = weakIsB ? A : B;
+        const int* marksW = weakIsB ? marksB : marksA;
         out = weakIsB ? 0 : 1;
         // Side 1 is a head left of the stem: the normal side of a stem up.
         const int normal = A.direction == 0 ? 1 : 0;
         const int abnormal = normal == 1 ? W.rightHeadCount : W.leftHeadCount;
-        if (abnormal == 0 || abnormal == W.noteCount)
-            return 1;
+        if (abnormal == 0 || abnormal == W.noteCount) {
+            // A head of its own past the stronger stem's end is no stray
+            // ink's: the stem is a second chord's, close beside the first,
+            // and only gives up the heads the two share.
+            auto shared = [&](int i, const CLocNote& head) {
+                return marksW[i] != 0 || (head.rect.bottom >= strong.rect.top && head.rect.top <= strong.rect.bottom);
+            };
+            bool own = false;
+            for (int i = 0; i < W.noteCount; ++i)
+                own = own || !shared(i, W.notes[static_cast<std::size_t>(i)]);
+            if (!own)
+                return 1;
+            RemoveHeadsWhere(W, shared);
+            W.SortNotes();
+            W.UpdateBounds(true);
+            return 0;
+        }
         RemoveHeadsWhere(W, [&](int, const CLocNote& head) { return head.side != normal; });
         W.SortNotes();
         W.UpdateBounds(true);

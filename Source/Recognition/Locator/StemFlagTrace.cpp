@@ -1,6 +1,7 @@
 // Flags found by tracing the ink that leaves a stem's end and named by the
 // flag net.
 #include "Locator/ExtentCleanup.h"
+#include "Locator/FlagHooks.h"
 #include "Locator/LocPage.h"
 #include "Locator/PageRecognizer.h"
 #include "Locator/StaveParams.h"
@@ -310,17 +311,18 @@ int CPageRecognizer::ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect
     }
     if (code < kOneFlagCode || code > kFiveFlagsCode)
         return 0;
-    // More hooks named than strokes traced on an up stem, with ink standing
-    // clear right of the traced flag in the net's square: a sign close by (a
-    // rest) was seen as hooks of the flag. The hooks hanging from a stem's
-    // top are traced apart, so each traced stroke is then one hook; those
-    // rising from a down stem's foot, or on a coarse page, run together and
-    // are left to the net.
-    if (flagsAtTop && s >= kFineSpacing && traced > 0 && code - kOneFlagCode + 1 > traced
-        && InkRightOfFlag(found, cx, cy, params))
-        code = kOneFlagCode + traced - 1;
+    // The hooks rising from a down stem's foot, or on a coarse page, run
+    // together and are left to the net.
+    TFlagReading reading;
+    reading.named = code - kOneFlagCode + 1;
+    reading.traced = traced;
+    reading.flagsAtTop = flagsAtTop;
+    reading.fine = s >= kFineSpacing;
+    reading.stemHeight = h;
+    reading.spacing = s;
+    reading.inkRight = flagsAtTop && reading.named > traced && InkRightOfFlag(found, cx, cy, params);
     region = found;
-    return code - kOneFlagCode + 1;
+    return FlagHooks(reading);
 }
 
 } // namespace jx

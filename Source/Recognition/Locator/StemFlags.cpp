@@ -1,6 +1,7 @@
 // Counting the flags that hang right of a stem from the ink beside it, for
 // every stem with a filled head.
 #include "Job/RecogOptions.h"
+#include "Locator/FlagHooks.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
 #include "Locator/PageRecognizer.h"
@@ -62,20 +63,31 @@ void CLocStave::CountStemFlags()
         return;
     // Hymnal fonts draw flags the net was not shown: their ink is counted.
     const bool countInk = RecogOptionBool(kOptionHymnalFonts, false);
+    // Heads at the lower end: the flags hang from the top.
+    auto flagsAtTopOf = [](const CLocStem& stem) {
+        int heads = 0;
+        for (int k = 0; k < stem.noteCount; ++k)
+            heads += stem.notes[static_cast<std::size_t>(k)].rect.CenterPoint().y;
+        return heads > stem.noteCount * stem.rect.CenterPoint().y;
+    };
     for (int j = 0; j < m_nStemCount; ++j) {
         CLocStem& stem = m_stems[static_cast<std::size_t>(j)];
         // Only a filled head carries flags.
         if (std::none_of(stem.notes.begin(), stem.notes.begin() + stem.noteCount,
                          [](const CLocNote& note) { return note.solid != 0; }))
             continue;
-        // Heads at the lower end: the flags hang from the top.
-        int heads = 0;
-        for (int k = 0; k < stem.noteCount; ++k)
-            heads += stem.notes[static_cast<std::size_t>(k)].rect.CenterPoint().y;
-        const bool flagsAtTop = heads > stem.noteCount * stem.rect.CenterPoint().y;
+        const bool flagsAtTop = flagsAtTopOf(stem);
         CRect region;
         stem.flagCount = countInk ? recognizer->CountStemFlags(stem.rect, flagsAtTop, region, m_params)
                                   : recognizer->ClassifyStemFlags(stem.rect, flagsAtTop, region, m_params);
+        for (int k = 0; k < m_nStemCount && stem.flagCount > 0; ++k) {
+            CLocStem& other = m_stems[static_cast<std::size_t>(k)];
+            if (k != j && other.noteCount > 0 && flagsAtTopOf(other) == flagsAtTop
+                && FlagMeetsStem(stem.rect, region, flagsAtTop, other.rect, m_params.staveHeight)) {
+                stem.flagCount = 0;
+                TakeJoiningBeam(stem, other, flagsAtTop);
+            }
+        }
         if (stem.flagCount == 0)
             TakeStubBeam(stem, flagsAtTop);
         if (stem.flagCount > 0) {

@@ -1,8 +1,8 @@
 // Beam pieces one head long at the free end of a stem that no beam joins: a
 // sixteenth standing between rests in a beamed group keeps its lines as a
-// short stub, or as a beam centred on the stem. The beam tracer takes no
-// line shorter than a third of the stave, so such a stem would read as a
-// quarter.
+// short stub, or as a beam centred on the stem; two stems a few columns
+// apart are joined by lines as short. The beam tracer takes no line shorter
+// than a third of the stave, so such a stem would read as a quarter.
 #include "Locator/BeamUnits.h"
 #include "Locator/LocPage.h"
 #include "Locator/LocStave.h"
@@ -131,6 +131,65 @@ void CLocStave::TakeStubBeam(CLocStem& stem, bool flagsAtTop)
     if (side != 0)
         lines.rightCount = count;
     lines.baseRow = flagsAtTop ? stem.rect.top : stem.rect.bottom - 1;
+}
+
+int CLocStave::CountJoiningLines(const CLocStem& stem, const CLocStem& right, bool flagsAtTop) const
+{
+    if (m_pPage == nullptr || right.rect.left <= stem.rect.right)
+        return 0;
+    const TBeamUnits u(m_params);
+    if (u.E < 2)
+        return 0;
+    const CRleImage& image = m_pPage->GetImage();
+    const int tip = flagsAtTop ? stem.rect.top : stem.rect.bottom - 1;
+    const int inward = flagsAtTop ? 1 : -1;
+    const int reach = std::min(4 * u.E + 4, (stem.rect.bottom - stem.rect.top) / 2);
+    const int thinnest = (2 * u.E) / 3, thickest = (3 * u.E) / 2 + std::max(1, u.W);
+    // A row black from one stem to the other.
+    const auto across = [&](int r) {
+        const int y = tip + inward * r;
+        if (y < 0 || y >= image.GetHeight())
+            return false;
+        int from = stem.rect.right, to = 0;
+        return image.GetRowRun(from, to, y) == 0 && to >= right.rect.left;
+    };
+    int lines = 0;
+    for (int r = 0; r < reach;) {
+        int rows = 0;
+        for (; r < reach && across(r); ++r)
+            ++rows;
+        // Ink thicker than a line fills the gap otherwise (a head); a stave
+        // line crossing the gap alone is thinner than a line.
+        if (rows > thickest)
+            return 0;
+        if (rows >= thinnest && ++lines == 3)
+            break;
+        int gap = 0;
+        for (; r < reach && !across(r); ++r)
+            ++gap;
+        if (lines > 0 && gap > u.E)
+            break;
+    }
+    return lines;
+}
+
+void CLocStave::TakeJoiningBeam(CLocStem& stem, CLocStem& right, bool flagsAtTop)
+{
+    const int end = flagsAtTop ? 0 : 1;
+    TStemEndLines& mine = stem.endLines[static_cast<std::size_t>(end)];
+    TStemEndLines& theirs = right.endLines[static_cast<std::size_t>(end)];
+    for (const CLocStem* s : {&stem, &right}) {
+        const TStemEndLines& lines = s->endLines[static_cast<std::size_t>(end)];
+        if (lines.leftCount > 0 || lines.rightCount > 0 || s->BeamAt(end).present != 0)
+            return;
+    }
+    const int count = CountJoiningLines(stem, right, flagsAtTop);
+    if (count <= 0)
+        return;
+    mine.rightCount = count;
+    mine.baseRow = flagsAtTop ? stem.rect.top : stem.rect.bottom - 1;
+    theirs.leftCount = count;
+    theirs.baseRow = flagsAtTop ? right.rect.top : right.rect.bottom - 1;
 }
 
 } // namespace jx

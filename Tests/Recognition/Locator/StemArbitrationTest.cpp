@@ -238,6 +238,33 @@ TEST(StemArbitrationTest, OfTwoStemsPlacedAlikeTheWeakerWithNormalHeadsGoes)
     }
 }
 
+TEST(StemArbitrationTest, TheWeakerStemKeepsAHeadOfItsOwnPastTheOtherStemsEnd)
+{
+    // Two up stems close together end on one beam: the left one holds one
+    // head, the right one the same head and another further down, below
+    // the left stem's end (stave 80 high).
+    const CStaveParams params = ArbitrationParams();
+    const CRect shared(100, 100, 115, 110);
+    CLocStem left = MakeArbitrationStem(CRect(115, 30, 118, 110), {{shared, 1, 130}}, 0);
+    CLocStem right = MakeArbitrationStem(CRect(124, 30, 127, 170),
+                                         {{CRect(109, 100, 124, 110), 1, 130}, {CRect(109, 160, 124, 170), 1, 124}}, 0);
+    int out = -1;
+    EXPECT_EQ(left.ResolveSharedHeads(right, out, params), 0);
+    ASSERT_EQ(right.noteCount, 1);
+    EXPECT_EQ(right.notes[0].position, 124);
+    ASSERT_EQ(left.noteCount, 1);
+    EXPECT_EQ(left.notes[0].position, 130);
+
+    // A second head within the left stem's rows is no head of its own: the
+    // right stem goes.
+    CLocStem left2 = MakeArbitrationStem(CRect(115, 30, 118, 110), {{shared, 1, 130}}, 0);
+    CLocStem right2 = MakeArbitrationStem(CRect(124, 30, 127, 110),
+                                          {{CRect(109, 100, 124, 110), 1, 130}, {CRect(109, 60, 124, 70), 1, 138}}, 0);
+    out = -1;
+    EXPECT_EQ(left2.ResolveSharedHeads(right2, out, params), 1);
+    EXPECT_EQ(out, 0);
+}
+
 TEST(StemArbitrationTest, AccidentalsInAKeySignature)
 {
     struct Case {

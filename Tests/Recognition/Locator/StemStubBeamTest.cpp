@@ -76,5 +76,53 @@ TEST(StemStubBeamTest, AStemWithBeamLinesAtItsEndKeepsThem)
     EXPECT_EQ(stem.ExportDuration(0), 7);
 }
 
+TEST(StemStubBeamTest, ALineFromOneStemsFreeEndToTheNextGivesBothTheirLines)
+{
+    // Two down stems, columns 150 .. 153 and 162 .. 165, end at row 260
+    // below the stave (beam lines 8 thick); with flags at the top they
+    // start at row 40 above it.
+    struct Case {
+        const char* what;
+        bool flagsAtTop;
+        std::vector<Block> ink;
+        int lines;
+    };
+    const Case cases[] = {
+        {"two lines", false, {{154, 252, 162, 260}, {154, 241, 162, 249}}, 2},
+        {"one line", false, {{154, 252, 162, 260}}, 1},
+        {"one line at the top", true, {{154, 40, 162, 48}}, 1},
+        {"nothing", false, {}, 0},
+        {"a line stopping short of the next stem", false, {{154, 252, 159, 260}}, 0},
+        {"a block thicker than a line", false, {{154, 226, 162, 260}}, 0},
+    };
+    for (const Case& c : cases) {
+        BeamPage drawn;
+        for (const Block& b : c.ink)
+            drawn.Fill(b.left, b.top, b.right, b.bottom);
+        const int top = c.flagsAtTop ? 40 : 120, bottom = c.flagsAtTop ? 170 : 260;
+        CLocStem left = drawn.Stem(150, top, bottom);
+        CLocStem right = drawn.Stem(162, top, bottom);
+        CStaveParams& params = drawn.Ready();
+        params.headWidthA = 20;
+        params.beamThickness = 8;
+        CLocStave& stave = *drawn.Locator().GetStave(0);
+        for (CLocStem* stem : {&left, &right}) {
+            stem->SetPage(&drawn.Locator());
+            stem->hasSolidHead = 1;
+        }
+        EXPECT_EQ(stave.CountJoiningLines(left, right, c.flagsAtTop), c.lines) << c.what;
+        stave.TakeJoiningBeam(left, right, c.flagsAtTop);
+        const int end = c.flagsAtTop ? 0 : 1;
+        EXPECT_EQ(left.ExportDuration(end), 4 + c.lines) << c.what;
+        EXPECT_EQ(right.ExportDuration(end), 4 + c.lines) << c.what;
+    }
+    // Asked the wrong way round, the stems have no gap between them.
+    BeamPage drawn;
+    drawn.Fill(154, 252, 162, 260);
+    const CLocStem left = drawn.Stem(150, 120, 260), right = drawn.Stem(162, 120, 260);
+    drawn.Ready();
+    EXPECT_EQ(drawn.Locator().GetStave(0)->CountJoiningLines(right, left, false), 0);
+}
+
 } // namespace
 } // namespace jx

@@ -1,0 +1,26 @@
+#include "Locator/FlagHooks.h"
+
+#include <cstdlib>
+
+namespace jx {
+
+int FlagHooks(const TFlagReading& reading)
+{
+    if (!reading.flagsAtTop || !reading.fine || reading.traced <= 0)
+        return reading.named;
+    if (reading.named > reading.traced && reading.inkRight)
+        return reading.traced;
+    if (reading.traced > reading.named && reading.stemHeight > 4 * reading.spacing)
+        return reading.traced;
+    return reading.named;
+}
+
+bool FlagMeetsStem(const CRect& stem, const CRect& flag, bool flagsAtTop, const CRect& other, int staveHeight)
+{
+    if (other.left < stem.right || other.left >= flag.right)
+        return false;
+    const int end = flagsAtTop ? stem.top : stem.bottom, otherEnd = flagsAtTop ? other.top : other.bottom;
+    return std::abs(otherEnd - end) <= staveHeight / 8;
+}
+
+} // namespace jx

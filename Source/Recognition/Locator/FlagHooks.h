@@ -1,0 +1,32 @@
+// How many hooks a flag has, from the flag net's name and the strokes
+// traced from the stem.
+#pragma once
+
+#include "Geometry.h"
+
+namespace jx {
+
+struct TFlagReading {
+    int named = 0;            // hooks the flag net named, 1 to 5
+    int traced = 0;           // strokes traced from the stem's flag end
+    bool flagsAtTop = false;  // an up stem: the flag hangs from its top
+    bool fine = false;        // the page's spacing traces hooks apart
+    int stemHeight = 0;       // pixels
+    int spacing = 0;          // the stave's line spacing, pixels
+    bool inkRight = false;    // ink stands clear right of the traced flag
+};
+
+// The hooks hanging from an up stem's top are traced apart on a fine page,
+// so there each traced stroke is one hook. More named than traced, with ink
+// right of the flag: a sign close by (a rest) was seen as hooks. More
+// traced than named on a stem of full length: the net took hooks joined
+// near the stem for one. A short stem is left to the net, as the slash
+// across a grace note's flag traces as a stroke.
+int FlagHooks(const TFlagReading& reading);
+
+// Whether the flag found beside a stem runs into another stem of the same
+// direction, whose free end stands level with the flag's: then the ink
+// from one stem's end to the other's is a beam joining the two, no flag.
+bool FlagMeetsStem(const CRect& stem, const CRect& flag, bool flagsAtTop, const CRect& other, int staveHeight);
+
+} // namespace jx
