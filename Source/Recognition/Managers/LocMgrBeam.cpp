@@ -40,8 +40,16 @@ int LeftmostStave(const CLocBeamPage& page)
 // the beam's band lies within its rows, at the end nearer the band.
 bool ReachesFromTheOtherStave(const CLocBeamPage& page, int stave, const CRect& rect, int& side)
 {
-    if (std::any_of(page.stems.begin(), page.stems.begin() + page.stemCount,
-                    [stave](const TBeamStemEntry& e) { return e.stave == stave; }))
+    // A beam traced from one stem shared between the two staves lists that
+    // stem from both while its copies stand: it is either stave's.
+    bool oneShared = page.stemCount >= 2;
+    for (int i = 0; i < page.stemCount && oneShared; ++i) {
+        const CLocStem& stem = *page.StemPtr(i);
+        oneShared = stem.inserted != 0 && stem.rect == static_cast<const RECT&>(page.StemPtr(0)->rect);
+    }
+    if (!oneShared
+        && std::any_of(page.stems.begin(), page.stems.begin() + page.stemCount,
+                       [stave](const TBeamStemEntry& e) { return e.stave == stave; }))
         return false;
     const TLocBeam& beam = page.beam;
     if (rect.right < beam.start.x || rect.left > beam.end.x + 1)
