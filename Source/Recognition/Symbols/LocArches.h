@@ -128,6 +128,8 @@ public:
     // Whether a barline, clef, key or time signature of the stave lies in
     // the columns from x0 to x1.
     bool CrossesMeasureSign(int stave, int x0, int x1) const;
+    // Whether rect meets a located rest.
+    bool OnRest(const CRect& rect) const;
     // Whether column x lies over another beam of the stave on the same side.
     bool IsOverOtherBeam(int x, int beam, int stave, int side) const;
     // Whether the digit at rect belongs to another sign of the stave's

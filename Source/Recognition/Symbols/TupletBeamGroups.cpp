@@ -423,17 +423,25 @@ bool CLocArches::FindNumberAtBeamEnd(const TLineBand& band, int beamIndex, CTupl
         // The crop grows from the area's middle: over the end stem it takes
         // what ends there (a slur's tip) with a number that stands a little
         // inwards, over the end's first notes when the part of the group
-        // beyond the beam is short. The area a head inwards is read then.
+        // beyond the beam is short. The area a head inwards is read then,
+        // and last the area a head outwards, where a group broken by a rest
+        // has its number between its two beams.
         const int inwards = end == band.x1 ? -N : N;
         CRect area;
         CRect numberRect;
         int value = -1;
-        for (const int centre : {end, end + inwards}) {
+        bool outwards = false;
+        for (const int centre : {end, end + inwards, end - inwards}) {
             area = CRect(centre - N, 0, centre + N, 0);
+            outwards = centre == end - inwards;
             if (ReadNumberBesideBand(area, numberRect, value, there, stave, side, params, true) && value >= 0)
                 break;
         }
         if (value != 3 && value != 5 && value != 6)
+            continue;
+        // Past the end stands the rest that breaks the group, which the
+        // engine may read as a digit.
+        if (outwards && OnRest(numberRect))
             continue;
         if (CrossesBeamStem(m_pPage->beams.PageAt(beamIndex), numberRect))
             continue;
@@ -448,6 +456,16 @@ bool CLocArches::FindNumberAtBeamEnd(const TLineBand& band, int beamIndex, CTupl
             continue;
         FillGroupTuplet(tuplet, band, x0, x1, numberRect, numberRect, value, stave, side, N);
         return true;
+    }
+    return false;
+}
+
+bool CLocArches::OnRest(const CRect& rect) const
+{
+    for (int i = 0; i < m_pPage->rests.GetCount(); ++i) {
+        CRect shared;
+        if (shared.IntersectRect(&rect, &m_pPage->rests.GetAt(i)->rect))
+            return true;
     }
     return false;
 }

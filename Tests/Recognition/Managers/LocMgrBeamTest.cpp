@@ -428,6 +428,39 @@ TEST(LocMgrBeamTest, AStemOfTheOtherStaveTouchingTheBeamsEndJoinsThroughItsBand)
     }
 }
 
+// A stem of the upper stave reaching down to a beam is shared with the
+// lower stave, and the beam traced from it lists both copies until the
+// heads settle which stays. Such a beam is either stave's: a lower stem
+// touching its end joins it; with a lower stem drawn there in its own
+// right instead of the copy the beam is the lower stave's and it does not.
+TEST(LocMgrBeamTest, ABeamTracedFromOneSharedStemTakesAStemOfEitherStave)
+{
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared);
+        LocatorPage drawn(500, 600);
+        ASSERT_TRUE(BeginTwoStaveSystem(drawn));
+        CLocPage& locator = drawn.Locator();
+        CLocStave& upper = *locator.StaveAt(0);
+        CLocStave& lower = *locator.StaveAt(1);
+        CLocStem rising(&locator, true);
+        rising.rect = rising.bounds = CRect(304, 182, 307, 286);
+        lower.InsertStem(0, rising);
+        CLocStem reaching(&locator, true);
+        reaching.rect = reaching.bounds = CRect(100, 106, 103, 195);
+        reaching.inserted = 1;
+        upper.InsertStem(0, reaching);
+        reaching.inserted = shared ? 1 : 0;
+        lower.InsertStem(1, reaching);
+        // The beam runs from the reaching stem to the column before the
+        // rising one.
+        locator.beams.AddPage(Page(&locator, Line(&locator, 104, 303, 190), {{0, 0, 1}, {1, 1, 1}}, 1));
+        locator.beams.AttachStems();
+        const TEntries entries = Entries(locator.beams.PageAt(0));
+        const bool listed = std::find(entries.begin(), entries.end(), std::array<int, 3>{1, 0, 0}) != entries.end();
+        EXPECT_EQ(listed, shared);
+    }
+}
+
 TEST(LocMgrBeamTest, StemReferencesFollowRemovalsAndInsertions)
 {
     CLocMgrBeam beams(nullptr);

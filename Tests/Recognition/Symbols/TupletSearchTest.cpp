@@ -666,6 +666,42 @@ TEST(TupletSearchTest, ANumberAHeadInsideTheBeamsEndIsReadThere)
     EXPECT_LT(t.rect.left, 130);
 }
 
+TEST(TupletSearchTest, ANumberAHeadPastTheBeamsEndIsReadThere)
+{
+    // The beam's right end at 324, the zone centred on it spanning 308 to
+    // 340. A group broken by a rest has its number between its two beams,
+    // a head past the first one's end: read in the zone a head outwards
+    // (324 to 356). A number beyond that zone too is not looked for, and
+    // the rest itself read as a digit there is none.
+    const struct {
+        const char* name;
+        int left;
+        bool onRest, found;
+    } cases[] = {
+        {"a head outwards", 344, false, true},
+        {"beyond that zone", 362, false, false},
+        {"a rest read as a digit", 344, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TupletPage page;
+        page.Stave5(150);
+        const CRect number(c.left, 65, c.left + 12, 88);
+        page.Fill(number.left, number.top, number.right, number.bottom);
+        page.engineReads = {TupletPage::Char("3", number)};
+        CLocArches& arcs = page.Ready();
+        Beam(page, 4);
+        if (c.onRest)
+            page.Locator().rests.Add(0, number, 6, 0);
+        arcs.FindKnownNumbersBesideBeams();
+        ASSERT_EQ(arcs.tuplets.size(), c.found ? 1u : 0u);
+        if (c.found) {
+            EXPECT_EQ(arcs.tuplets[0]->number, 3);
+            EXPECT_EQ(arcs.tuplets[0]->numberRect, number);
+        }
+    }
+}
+
 TEST(TupletSearchTest, ANumberHalfOffTheZoneAtTheBeamsEndIsReadAboutTheInkCropped)
 {
     // The beam's right end at 324: the zone looked at spans columns 308 to
