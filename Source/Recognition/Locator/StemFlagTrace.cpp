@@ -310,14 +310,15 @@ int CPageRecognizer::ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect
     }
     if (code < kOneFlagCode || code > kFiveFlagsCode)
         return 0;
-    // More hooks named than strokes traced on an up stem, with ink standing
-    // clear right of the traced flag in the net's square: a sign close by (a
-    // rest) was seen as hooks of the flag. The hooks hanging from a stem's
-    // top are traced apart, so each traced stroke is then one hook; those
-    // rising from a down stem's foot, or on a coarse page, run together and
-    // are left to the net.
+    // More hooks named than strokes traced on an up stem: a sign close by
+    // (a rest, a grace note, a dot) was seen as hooks of the flag. The hooks
+    // hanging from a stem's top are traced apart, so each traced stroke is
+    // then one hook. A lone stroke may still be two hooks run together; it
+    // is held to the trace only with ink standing clear right of it in the
+    // net's square. Hooks rising from a down stem's foot, or on a coarse
+    // page, run together and are left to the net.
     if (flagsAtTop && s >= kFineSpacing && traced > 0 && code - kOneFlagCode + 1 > traced
-        && InkRightOfFlag(found, cx, cy, params))
+        && (traced > 1 || InkRightOfFlag(found, cx, cy, params)))
         code = kOneFlagCode + traced - 1;
     region = found;
     return code - kOneFlagCode + 1;
