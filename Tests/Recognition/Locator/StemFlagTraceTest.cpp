@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -529,36 +530,210 @@ const std::vector<std::vector<std::pair<int, int>>> kFlagBesideGraceAndDot{
     {{155, 169}},
     {{155, 169}},};
 
-TEST(StemFlagTraceTest, TwoTracedHooksAreNotOutnumberedByTheNetsAnswer)
+// A sixteenth's up stem (columns 200 .. 201, rows 79 .. 153) whose two hooks
+// lie close enough to trace as one stroke, a staccato wedge and a grace
+// note's head right of it, as printed at 300 dpi (rows 48 .. 197, columns
+// 160 .. 289).
+const std::vector<std::vector<std::pair<int, int>>> kCloseHooksBesideWedge{
+    {{259, 263}, {265, 272}, {276, 280}},
+    {{258, 263}, {266, 272}, {277, 281}},
+    {{257, 263}, {266, 273}, {277, 281}},
+    {{256, 260}, {261, 263}, {267, 274}, {278, 281}},
+    {{163, 164}, {255, 259}, {261, 263}, {268, 275}, {278, 281}},
+    {{162, 165}, {254, 258}, {261, 263}, {268, 276}, {279, 282}},
+    {{161, 165}, {254, 257}, {261, 263}, {269, 276}, {279, 282}},
+    {{160, 164}, {255, 256}, {261, 263}, {270, 277}, {279, 282}},
+    {{160, 163}, {261, 263}, {271, 278}, {279, 282}},
+    {{160, 162}, {261, 263}, {272, 278}, {279, 282}},
+    {{160, 161}, {255, 259}, {261, 263}, {272, 282}},
+    {{252, 263}, {273, 282}},
+    {{250, 263}, {274, 282}},
+    {{249, 263}, {275, 282}},
+    {{248, 264}, {276, 282}},
+    {{246, 264}, {276, 282}},
+    {{246, 263}, {277, 282}},
+    {{245, 263}, {277, 282}},
+    {{244, 263}, {278, 282}},
+    {{160, 161}, {243, 263}, {278, 282}},
+    {{160, 161}, {243, 262}, {278, 282}},
+    {{160, 162}, {243, 262}, {279, 282}},
+    {{160, 162}, {242, 261}, {279, 282}},
+    {{160, 162}, {242, 261}, {279, 282}},
+    {{160, 163}, {242, 260}, {279, 282}},
+    {{160, 163}, {242, 259}, {279, 281}},
+    {{160, 163}, {242, 258}, {279, 281}},
+    {{160, 163}, {243, 257}, {279, 280}},
+    {{160, 164}, {243, 255}},
+    {{160, 164}, {244, 254}},
+    {{161, 164}, {238, 267}},
+    {{161, 164}, {200, 202}, {203, 204}, {238, 268}},
+    {{161, 164}, {200, 204}},
+    {{161, 164}, {200, 205}},
+    {{161, 164}, {200, 205}},
+    {{162, 164}, {200, 205}},
+    {{162, 164}, {200, 205}},
+    {{161, 164}, {200, 206}},
+    {{161, 164}, {200, 206}},
+    {{160, 164}, {200, 206}},
+    {{160, 164}, {200, 207}},
+    {{160, 164}, {200, 208}},
+    {{160, 163}, {200, 209}},
+    {{160, 163}, {200, 210}},
+    {{160, 162}, {200, 211}},
+    {{160, 162}, {200, 212}},
+    {{160, 161}, {200, 213}},
+    {{200, 214}},
+    {{200, 215}},
+    {{200, 216}},
+    {{200, 206}, {207, 216}},
+    {{200, 218}},
+    {{160, 290}},
+    {{200, 208}, {209, 220}},
+    {{200, 208}, {210, 220}},
+    {{200, 208}, {211, 221}},
+    {{200, 209}, {212, 221}},
+    {{200, 202}, {203, 209}, {213, 222}},
+    {{200, 202}, {203, 210}, {214, 223}},
+    {{200, 202}, {203, 210}, {215, 223}},
+    {{200, 202}, {204, 211}, {216, 224}},
+    {{200, 202}, {204, 212}, {217, 224}},
+    {{200, 202}, {205, 212}, {218, 225}},
+    {{200, 202}, {205, 213}, {219, 225}},
+    {{200, 202}, {205, 214}, {220, 225}, {252, 254}},
+    {{200, 202}, {206, 215}, {220, 226}, {252, 254}},
+    {{200, 202}, {207, 215}, {221, 226}, {252, 254}},
+    {{200, 202}, {207, 216}, {222, 226}, {252, 254}},
+    {{200, 202}, {208, 217}, {222, 227}, {252, 254}},
+    {{200, 202}, {208, 218}, {223, 227}, {252, 254}},
+    {{200, 202}, {209, 219}, {223, 227}, {252, 254}},
+    {{200, 202}, {210, 220}, {223, 227}, {252, 254}},
+    {{200, 202}, {210, 220}, {224, 227}, {252, 254}},
+    {{160, 290}},
+    {{160, 290}},
+    {{200, 202}, {213, 222}, {224, 228}, {251, 254}},
+    {{200, 202}, {214, 223}, {224, 228}, {251, 255}},
+    {{200, 202}, {215, 223}, {224, 228}, {251, 255}},
+    {{200, 202}, {215, 228}, {250, 255}},
+    {{200, 202}, {216, 228}, {250, 255}},
+    {{200, 202}, {217, 228}, {250, 256}},
+    {{200, 202}, {218, 228}, {251, 255}},
+    {{200, 202}, {219, 228}},
+    {{200, 202}, {219, 228}},
+    {{200, 202}, {220, 228}},
+    {{200, 202}, {220, 227}},
+    {{200, 202}, {221, 227}},
+    {{200, 202}, {221, 227}},
+    {{200, 202}, {222, 227}},
+    {{200, 202}, {222, 227}},
+    {{200, 202}, {223, 227}},
+    {{200, 202}, {223, 227}},
+    {{189, 197}, {200, 202}, {223, 227}},
+    {{186, 199}, {200, 202}, {223, 227}},
+    {{160, 290}},
+    {{160, 290}},
+    {{182, 202}, {224, 227}},
+    {{181, 202}, {224, 227}},
+    {{180, 202}, {224, 227}},
+    {{179, 202}, {224, 226}},
+    {{178, 202}, {224, 225}},
+    {{177, 202}},
+    {{176, 202}},
+    {{176, 201}},
+    {{175, 201}},
+    {{175, 201}},
+    {{174, 200}},
+    {{174, 200}},
+    {{174, 199}},
+    {{174, 198}},
+    {{174, 197}},
+    {{174, 197}},
+    {{174, 196}},
+    {{174, 195}},
+    {{174, 193}},
+    {{174, 193}},
+    {{160, 290}},
+    {{176, 189}},
+    {{178, 187}},
+    {{180, 184}},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {{160, 290}},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},};
+
+TEST(StemFlagTraceTest, MarksBesideAFlagAddNoHooksNorTakeAny)
 {
-    StaveParamsPage page(400, 300);
-    // The printed lines lie a little wider apart than the drawn ones.
-    TStaveInfo& stave = page.AddStave(20, 380, 100);
-    stave.lineInk = 10;
-    for (int c = 0; c < stave.columnCount; ++c)
-        stave.columns[static_cast<std::size_t>(c)].y = {101, 121, 142, 163, 184};
-    for (std::size_t r = 0; r < kFlagBesideGraceAndDot.size(); ++r) {
-        const int y = 88 + static_cast<int>(r);
-        std::vector<std::uint8_t>& row = page.page.black[static_cast<std::size_t>(y)];
-        std::fill(row.begin() + 155, row.begin() + 285, 0);
-        for (const auto& [from, to] : kFlagBesideGraceAndDot[r])
-            page.Fill(from, y, to, y + 1);
-    }
-    CStaveParams& params = page.Ready();
+    struct Case {
+        const char* what;
+        const std::vector<std::vector<std::pair<int, int>>>* rows;
+        int top, left, right;
+        // The stave's line rows as detection records them, and the stem.
+        std::array<std::int32_t, 5> lines;
+        CRect stem;
+    };
+    const std::vector<Case> cases{
+        {"two traced hooks, a grace note and a dot beside them", &kFlagBesideGraceAndDot, 88, 155, 285,
+         {101, 121, 142, 163, 184}, CRect(200, 141, 203, 228)},
+        {"two hooks traced as one, a wedge beside them", &kCloseHooksBesideWedge, 48, 160, 290,
+         {101, 122, 143, 165, 186}, CRect(200, 79, 202, 154)},
+    };
     vantor::Vantor front;
     if (!front.Net(vantor::NetKind::Flag).Load())
         GTEST_SKIP() << "the flag net's table could not be loaded";
-    // The net reads the drawn page itself: ink 0 on paper 255.
-    std::vector<std::uint8_t> samples;
-    for (const std::vector<std::uint8_t>& row : page.page.black)
-        for (const std::uint8_t black : row)
-            samples.push_back(black != 0 ? 0 : 255);
-    front.SetImage(std::make_shared<vantor::Image>(page.page.width, page.page.height, std::move(samples)));
-    page.Locator().SetFront(&front);
-    CRect region;
-    const int flags = page.Recognizer().ClassifyStemFlags(CRect(200, 141, 203, 228), true, region, params);
-    page.Locator().SetFront(nullptr);
-    EXPECT_EQ(flags, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StaveParamsPage page(400, 300);
+        // The printed lines lie a little wider apart than the drawn ones.
+        TStaveInfo& stave = page.AddStave(20, 380, 100);
+        stave.lineInk = 10;
+        stave.spacing = (c.lines[4] - c.lines[0]) / 4;
+        for (int k = 0; k < stave.columnCount; ++k)
+            std::copy(c.lines.begin(), c.lines.end(), stave.columns[static_cast<std::size_t>(k)].y.begin());
+        for (std::size_t r = 0; r < c.rows->size(); ++r) {
+            const int y = c.top + static_cast<int>(r);
+            std::vector<std::uint8_t>& row = page.page.black[static_cast<std::size_t>(y)];
+            std::fill(row.begin() + c.left, row.begin() + c.right, 0);
+            for (const auto& [from, to] : (*c.rows)[r])
+                page.Fill(from, y, to, y + 1);
+        }
+        CStaveParams& params = page.Ready();
+        // The net reads the drawn page itself: ink 0 on paper 255.
+        std::vector<std::uint8_t> samples;
+        for (const std::vector<std::uint8_t>& row : page.page.black)
+            for (const std::uint8_t black : row)
+                samples.push_back(black != 0 ? 0 : 255);
+        front.SetImage(std::make_shared<vantor::Image>(page.page.width, page.page.height, std::move(samples)));
+        page.Locator().SetFront(&front);
+        CRect region;
+        const int flags = page.Recognizer().ClassifyStemFlags(c.stem, true, region, params);
+        page.Locator().SetFront(nullptr);
+        EXPECT_EQ(flags, 2);
+    }
 }
 
 } // namespace
