@@ -238,7 +238,14 @@ int TLocBeam::Trace(int x, int y, int xEnd, int yLimit, CStaveParams& params)
     if (n > longTrace)
         params.AddWeighted(thickness, lines);
     const int k = n - 1;
-    end = CPoint(x + dir * k, (y + 1 + static_cast<int>(dir * slope * k + 0.5) + buffer[k]) / 2);
+    // The end row is the mean of the fitted and the measured edge, unless
+    // the measured one lies outside the fit by more than three quarters of
+    // a beam line: a mark standing on the beam there (a tuplet's number)
+    // lifts the edge, not the beam.
+    const int fitted = y + 1 + static_cast<int>(dir * slope * k + 0.5);
+    const int outside = y < yLimit ? fitted - buffer[k] : buffer[k] - fitted;
+    const int measured = outside > (3 * thickness + 2) / 4 ? fitted : buffer[k];
+    end = CPoint(x + dir * k, (fitted + measured) / 2);
     if (yLimit <= y)
         thickness = -thickness;
     present = 1;

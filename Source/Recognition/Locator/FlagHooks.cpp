@@ -8,7 +8,7 @@ int FlagHooks(const TFlagReading& reading)
 {
     if (!reading.flagsAtTop || !reading.fine || reading.traced <= 0)
         return reading.named;
-    if (reading.named > reading.traced && reading.inkRight)
+    if (reading.named > reading.traced && (reading.traced > 1 || reading.inkRight))
         return reading.traced;
     if (reading.traced > reading.named && reading.stemHeight > 4 * reading.spacing)
         return reading.traced;

@@ -17,8 +17,10 @@ struct TFlagReading {
 };
 
 // The hooks hanging from an up stem's top are traced apart on a fine page,
-// so there each traced stroke is one hook. More named than traced, with ink
-// right of the flag: a sign close by (a rest) was seen as hooks. More
+// so there each traced stroke is one hook. More named than traced: a sign
+// close by (a rest, a grace note, a dot) was seen as hooks; a lone stroke
+// may still be two hooks run together, and is held to the trace only with
+// ink standing clear right of it in the net's square. More
 // traced than named on a stem of full length: the net took hooks joined
 // near the stem for one. A short stem is left to the net, as the slash
 // across a grace note's flag traces as a stroke.

@@ -256,12 +256,19 @@ bool CPageRecognizer::InkRightOfFlag(const CRect& flag, int cx, int cy, const CS
     const TShortRect strip{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
                            static_cast<std::int16_t>(right), static_cast<std::int16_t>(top + hs)};
     m_image.GetRowProfile(strip, minimum, maximum, average, profile, m_image.RowData());
-    // Rows a stave line crosses are filled nearly across the strip; a sign
-    // inks only part of its rows, for a spacing's height at least.
-    int rows = 0;
-    for (int r = 0; r < hs; ++r)
-        rows += profile[r] > 0 && profile[r] * 4 < (right - left) * 3 ? 1 : 0;
-    return rows >= s;
+    // Rows a stave line crosses are filled nearly across the strip; they
+    // neither end nor lengthen a sign's rows. A sign inks only part of its
+    // rows, in one piece a spacing high at least; a small mark beside the
+    // flag (a staccato wedge) or the foot of a head above the strip inks
+    // fewer.
+    int run = 0, longest = 0;
+    for (int r = 0; r < hs; ++r) {
+        if (profile[r] == 0)
+            run = 0;
+        else if (profile[r] * 4 < (right - left) * 3)
+            longest = std::max(longest, ++run);
+    }
+    return longest >= s;
 }
 
 int CPageRecognizer::ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect& region,

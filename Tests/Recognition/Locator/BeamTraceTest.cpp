@@ -67,6 +67,22 @@ TEST(BeamTraceTest, TracedBeamAtTheTopEnd)
     }
 }
 
+TEST(BeamTraceTest, AMarkStandingOnTheBeamsEndDoesNotLiftItsEndRow)
+{
+    // A number ten rows high over the beam's last 20 columns: the traced
+    // edge climbs onto it, the beam's end stays on the beam's own row.
+    BeamPage page;
+    CLocStem stem = DrawBeamedStem(page, {});
+    page.Fill(240, 30, 260, 40);
+    CStaveParams& params = page.Ready();
+    stem.SetPage(&page.Locator());
+    stem.FindBeams(params, 0);
+    const TLocBeam& beam = stem.GetBeam(0);
+    EXPECT_EQ(beam.start, CPoint(140, 40));
+    EXPECT_GE(beam.end.x, 240);
+    EXPECT_NEAR(beam.end.y, 40, 1);
+}
+
 TEST(BeamTraceTest, TheEdgeStepsOverThinStaveLines)
 {
     // Stave line 0 covers rows 100 .. 102; a beam starts at row 110 below

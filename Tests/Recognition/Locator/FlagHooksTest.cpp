@@ -47,6 +47,7 @@ TEST(FlagHooksTest, TheTraceOverrulesTheNetOnlyOnAFineUpStem)
         {"a stem of just four spacings", UpStem(1, 2, 84), 1},
         {"a rest beside the flag named as hooks", UpStem(2, 1, 110, true), 1},
         {"more named without ink beside", UpStem(2, 1, 110), 2},
+        {"two hooks traced apart against a third named", UpStem(3, 2, 110), 2},
         {"nothing traced", UpStem(2, 0, 110, true), 2},
         {"hooks from a down stem's foot", Down(UpStem(1, 2, 110)), 1},
         {"a rest beside a down stem's flag", Down(UpStem(2, 1, 110, true)), 2},
