@@ -431,8 +431,8 @@ TEST(LocMgrBeamTest, AStemOfTheOtherStaveTouchingTheBeamsEndJoinsThroughItsBand)
 // A stem of the upper stave reaching down to a beam is shared with the
 // lower stave, and the beam traced from it lists both copies until the
 // heads settle which stays. Such a beam is either stave's: a lower stem
-// touching its end joins it; with a lower stem drawn there in its own
-// right instead of the copy the beam is the lower stave's and it does not.
+// touching its end joins it; with a lower stem of its own there instead of
+// the copy the beam is the lower stave's and it does not.
 TEST(LocMgrBeamTest, ABeamTracedFromOneSharedStemTakesAStemOfEitherStave)
 {
     for (const bool shared : {true, false}) {
@@ -449,7 +449,10 @@ TEST(LocMgrBeamTest, ABeamTracedFromOneSharedStemTakesAStemOfEitherStave)
         reaching.rect = reaching.bounds = CRect(100, 106, 103, 195);
         reaching.inserted = 1;
         upper.InsertStem(0, reaching);
-        reaching.inserted = shared ? 1 : 0;
+        if (!shared) {
+            reaching.inserted = 0;
+            reaching.rect.top = reaching.bounds.top = 150;
+        }
         lower.InsertStem(1, reaching);
         // The beam runs from the reaching stem to the column before the
         // rising one.
