@@ -19,13 +19,14 @@ bool HeadCrossedByStroke(const CRleImage& image, const CRect& head, const CRect&
     // whether it reaches past the head on both sides.
     const int reach = h / 4;
     std::vector<int> length(static_cast<std::size_t>(w), 0);
-    std::vector<bool> past(static_cast<std::size_t>(w), false);
+    std::vector<bool> past(static_cast<std::size_t>(w), false), beyond(static_cast<std::size_t>(w), false);
     for (int i = 0; i < w; ++i) {
         int from = y, to = y;
         if (image.GetColumnRun(head.left + i, from, to) != 0)
             continue;
         length[static_cast<std::size_t>(i)] = to - from;
         past[static_cast<std::size_t>(i)] = from < head.top - reach && to > head.bottom + reach;
+        beyond[static_cast<std::size_t>(i)] = from < head.top - reach || to > head.bottom + reach;
     }
     // One band of such columns, no wider than a quarter of the head, with
     // short runs just beside it: an upright, not the middle of heads
@@ -47,7 +48,16 @@ bool HeadCrossedByStroke(const CRleImage& image, const CRect& head, const CRect&
             bandFrom = i;
         bandTo = i;
     }
-    if (bandFrom < 0 || bandTo - bandFrom + 1 > w / 4)
+    if (bandFrom < 0)
+        return false;
+    // A thickened slanting upright is a few columns wide, and only some of
+    // them run past both ends of the head: its columns beside the band
+    // that still run past one end are the upright's too.
+    while (bandFrom > 0 && beyond[static_cast<std::size_t>(bandFrom - 1)])
+        --bandFrom;
+    while (bandTo < w - 1 && beyond[static_cast<std::size_t>(bandTo + 1)])
+        ++bandTo;
+    if (bandTo - bandFrom + 1 > w / 4)
         return false;
     const int shortest = *std::min_element(length.begin() + bandFrom, length.begin() + bandTo + 1);
     const int left = length[static_cast<std::size_t>(std::max(bandFrom - 2, 0))];

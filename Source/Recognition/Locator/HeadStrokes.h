@@ -17,7 +17,8 @@ constexpr int kMinHeadWidth = 16;
 
 // True when one band of columns of the head, no wider than a quarter of
 // it, holds black runs through the head's middle row that reach more than
-// a quarter of the head's height past its top and past its bottom, while
+// a quarter of the head's height past its top and past its bottom (with
+// the columns next to them that reach so far past one of the two), while
 // the columns two beside the band hold runs less than half as long: an
 // upright. The band is searched from the column past the stem (the head's
 // own stem is long too) to the last quarter of the head on its far side.

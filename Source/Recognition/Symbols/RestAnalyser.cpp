@@ -200,6 +200,14 @@ bool CRestAnalyser::CutArcBelow(CRect& box) const
     int bottom = box.bottom;
     bool leaves = false;
     TRun previous;
+    // On a thickened page the rest's own stroke may run down into the arc:
+    // the few columns where it joins (no more than half the arc's greatest
+    // thickness; a grace note's flag and slash reach over more) keep only
+    // the arc's cross-section. On a coarse page (spacings under 15 pixels)
+    // a stroke is a pixel or two and such columns tell nothing from the
+    // symbol's body.
+    const int joinable = m_S >= 15 ? thin / 2 : 0;
+    int joined = 0;
     for (int x = box.left; x < box.right; ++x) {
         TRun run = ColumnRun(x, box.bottom - 1);
         if (!run.black) {
@@ -209,6 +217,8 @@ bool CRestAnalyser::CutArcBelow(CRect& box) const
         }
         run.from = std::max(run.from, static_cast<int>(box.top));
         run.to = std::min(run.to, static_cast<int>(box.bottom));
+        if (run.Length() > thin && ++joined <= joinable)
+            run.from = run.to - thin;
         // Every column's lowest ink is the arc's thin cross-section, each
         // touching the one before: one stroke across the whole box.
         if (run.Length() > thin || (x > box.left && (run.from > previous.to || run.to < previous.from)))

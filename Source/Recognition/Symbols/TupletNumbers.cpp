@@ -108,7 +108,10 @@ CRect SweepCrop(const CRect& area, const TNumberReader& reader, const TStaveLine
 
 // The stave's lines at x with the line count of its first column, each
 // line's fraction below its row carried as at a measured column: the rows
-// interpolated between two columns keep the fractions of neither.
+// interpolated between two columns keep the fractions of neither. Each
+// line's row is the whole row at or above its interpolated centre: the
+// whole rows interpolated alone drift from it by more than a row where
+// the columns' fractions differ widely, as along a turned page.
 TStaveLines CropLinesAt(const TStaveInfo& stave, int x)
 {
     TStaveLines lines = StaveLinesAt(stave, x);
@@ -116,8 +119,11 @@ TStaveLines CropLinesAt(const TStaveInfo& stave, int x)
     std::uint32_t fractions = 0;
     bool any = false;
     for (int k = 0; k < lines.lineCount && kLineFractionBits * (k + 1) <= 30; ++k) {
-        const int below = GetFineLineY(stave, x, k) - lines.y[static_cast<std::size_t>(k)] * kLineFractionSteps;
-        if (below > 0 && below < kLineFractionSteps) {
+        const int fine = GetFineLineY(stave, x, k);
+        const int row = fine >= 0 ? fine / kLineFractionSteps : -((kLineFractionSteps - 1 - fine) / kLineFractionSteps);
+        const int below = fine - row * kLineFractionSteps;
+        lines.y[static_cast<std::size_t>(k)] = row;
+        if (below > 0) {
             fractions |= static_cast<std::uint32_t>(below) << (kLineFractionBits * k);
             any = true;
         }

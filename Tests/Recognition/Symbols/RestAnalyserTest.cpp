@@ -432,12 +432,16 @@ TEST(RestAnalyserTest, ShapesOfNoRestPassNoneOfTheShapeTests)
 // it, a stroke falling to the right from x = from to x = to.
 struct ArcUnderBlobPage : RestAnalyserPage {
     static constexpr int kY = kTop + 4 * S + 2 * S;
-    ArcUnderBlobPage(int from, int to, int thickness)
+    // joining: columns from x = 166 where a stroke falls from the blob's
+    // row into the arc.
+    ArcUnderBlobPage(int from, int to, int thickness, int joining = 0)
     {
         Fill(150, kY, 165, kY + 15);
         for (int x = from; x < to; ++x) {
             const int row = kY + 40 + (x - 140) * 18 / 45;
             Fill(x, row, x + 1, row + thickness);
+            if (x >= 166 && x < 166 + joining)
+                Fill(x, kY + 5, x + 1, row);
         }
     }
 };
@@ -451,13 +455,16 @@ TEST(RestAnalyserTest, TheBoxIsCutWhereAThinArcAcrossItsBottomLeavesItAtASide)
         int to;
         int thickness;
         bool cut;
+        int joining = 0;
     };
     for (const Case& c : {Case{"thin arc leaving the box", 140, 185, 3, true},
+                          Case{"thin arc with the symbol's stroke running into it", 140, 185, 3, true, 3},
                           Case{"thin stroke inside the box", 150, 180, 3, false},
                           Case{"thin stroke across part of the box", 140, 170, 3, false},
-                          Case{"thick stroke leaving the box", 140, 185, 10, false}}) {
+                          Case{"thick stroke leaving the box", 140, 185, 10, false},
+                          Case{"thin arc under ink reaching down over many columns", 140, 185, 3, false, 12}}) {
         SCOPED_TRACE(c.name);
-        ArcUnderBlobPage page(c.from, c.to, c.thickness);
+        ArcUnderBlobPage page(c.from, c.to, c.thickness, c.joining);
         CRect box(150, y, 180, y + 60);
         CRestAnalyser& analyser = page.Analyser();
         ASSERT_TRUE(analyser.LoadStave(box, 0));

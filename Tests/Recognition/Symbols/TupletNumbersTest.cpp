@@ -153,17 +153,21 @@ TEST(TupletNumbersTest, TheShapeIsCroppedAndNoCropIsReadTwice)
 TEST(TupletNumbersTest, TheCropPassesOverBothRowsOfALineCentredBetweenThem)
 {
     const struct {
-        int fraction0, row1, fraction1;
+        int row0, fraction0, row1, fraction1;
         bool whole;
     } cases[] = {
-        {16, 150, 16, true},
+        {150, 16, 150, 16, true},
         // A line centred on its upper row is one pixel thick: the block
         // below it is another shape.
-        {0, 150, 0, false},
+        {150, 0, 150, 0, false},
         // Drifting a row down between the columns, the line lies most of
         // a row below its row at x 310: the fraction is the line's there,
         // not the left column's.
-        {0, 151, 0, true},
+        {150, 0, 151, 0, true},
+        // Both columns' lines lie almost a row below their rows: the whole
+        // rows interpolated alone fall more than a row short of the line at
+        // x 310.
+        {148, 31, 150, 31, true},
     };
     for (const auto& c : cases) {
         NumberPage page;
@@ -174,7 +178,7 @@ TEST(TupletNumbersTest, TheCropPassesOverBothRowsOfALineCentredBetweenThem)
                 page.page.black[static_cast<std::size_t>(152 + 20 * i)][static_cast<std::size_t>(x)] = false;
         for (int k = 0; k < stave.columnCount; ++k) {
             TStaveLines& column = stave.columns[static_cast<std::size_t>(k)];
-            const int row = k == 0 ? 150 : c.row1;
+            const int row = k == 0 ? c.row0 : c.row1;
             const auto fraction = static_cast<std::uint32_t>(k == 0 ? c.fraction0 : c.fraction1);
             column.reserved = static_cast<std::int32_t>(kLineFractionsMeasured);
             for (int i = 0; i < 5; ++i) {
@@ -187,7 +191,7 @@ TEST(TupletNumbersTest, TheCropPassesOverBothRowsOfALineCentredBetweenThem)
         CRect number;
         ReadTupletNumber(number, page.Reader(), CRect(295, 205, 325, 255), false, nullptr);
         const bool whole = std::find(page.asked.begin(), page.asked.end(), CRect(305, 215, 315, 246)) != page.asked.end();
-        EXPECT_EQ(whole, c.whole) << c.fraction0 << " " << c.row1 << " " << c.fraction1;
+        EXPECT_EQ(whole, c.whole) << c.row0 << " " << c.fraction0 << " " << c.row1 << " " << c.fraction1;
     }
 }
 
