@@ -216,15 +216,20 @@ bool IsOtherSignAt(const CRect& rect, const TNumberReader& reader)
                 return true;
     }
     // Of an ottava line only its numeral, left of the dashes: a tuplet
-    // number may stand under the dashes, within the numeral's height.
+    // number may stand under the dashes, within the numeral's height, and
+    // the dashes running on over it are the line's, not its own.
+    bool underDashes = false;
     for (const CLocOttava::TLine& line : page.ottava.Lines()) {
         CRect numeral = line.rect;
         if (!line.dashes.empty())
             numeral.right = std::min(numeral.right, line.dashes.front().left);
         if (mostlyIn(numeral))
             return true;
+        underDashes = underDashes
+                      || (!line.dashes.empty() && rect.left >= line.dashes.front().left && rect.right <= line.rect.right
+                          && rect.top < line.rect.bottom && line.rect.top < rect.bottom);
     }
-    return reader.image != nullptr && reader.params != nullptr
+    return !underDashes && reader.image != nullptr && reader.params != nullptr
            && StartsDashedLine(rect, *reader.image, reader.params->staveInfo->spacing);
 }
 

@@ -231,7 +231,8 @@ TEST(TupletNumbersTest, ADigitInAWordOnAMarkOrStartingADashedLineIsNoNumber)
 }
 
 // Of an ottava line only its numeral is a sign of its own: a tuplet number
-// may stand under the dashes, within the numeral's height.
+// may stand under the dashes, within the numeral's height, even so close
+// under them that the dashes run on from about its top.
 TEST(TupletNumbersTest, UnderAnOttavasDashesANumberIsNoPartOfTheLine)
 {
     NumberPage page;
@@ -250,6 +251,7 @@ TEST(TupletNumbersTest, UnderAnOttavasDashesANumberIsNoPartOfTheLine)
     ASSERT_EQ(ottava.Lines().size(), 1u);
     EXPECT_TRUE(IsOtherSignAt(CRect(302, 62, 324, 98), page.Reader()));
     EXPECT_FALSE(IsOtherSignAt(CRect(360, 75, 372, 95), page.Reader()));
+    EXPECT_FALSE(IsOtherSignAt(CRect(360, 66, 372, 90), page.Reader()));
 }
 
 TEST(TupletNumbersTest, AnAreaOnTheOuterLinesMovesOffThem)
