@@ -74,5 +74,15 @@ endfunction()
 # were added; the longest must start first, or the run ends on one of them
 # running alone.
 function(melvane_test_cost test seconds)
-    set_tests_properties(${test} PROPERTIES COST ${seconds})
+    # A sharded executable's entries each take their share.
+    if(TARGET ${test})
+        get_property(entries TARGET ${test} PROPERTY MELVANE_TEST_ENTRIES)
+    endif()
+    if(entries)
+        list(LENGTH entries count)
+        math(EXPR seconds "${seconds} / ${count}")
+        set_tests_properties(${entries} PROPERTIES COST ${seconds})
+    else()
+        set_tests_properties(${test} PROPERTIES COST ${seconds})
+    endif()
 endfunction()

@@ -136,86 +136,98 @@ DevsetTruth DevsetTruthOf(const DevsetPage& page)
     return truth;
 }
 
-TEST(RecogDevsetTest, JoinedScoresOfThePagesAtThreeResolutionsAndDegraded)
+struct DevsetVariant {
+    int dpi, treatment;
+    const char* name;
+    bool singleToo;   // also on one thread
+    int measuresRight;
+};
+
+// The pages whose measure count is right are a floor each, as measured once
+// the time changes within a line were read. Each variant is a test of its
+// own, so that the test runner can spread them over its processes.
+const DevsetVariant kDevsetVariants[] = {{150, DevsetPage::kClean, "150 dpi", false, 9},
+                                         {300, DevsetPage::kClean, "300 dpi", false, 12},
+                                         {600, DevsetPage::kClean, "600 dpi", false, 1},
+                                         // Degraded pages take the most paths (turns,
+                                         // retries): the one compared with a single thread.
+                                         {300, DevsetPage::kDegraded, "300 dpi degraded", true, 10}};
+
+class RecogDevsetTest : public ::testing::TestWithParam<DevsetVariant> {};
+
+TEST_P(RecogDevsetTest, JoinedScoresOfThePages)
 {
     const QStringList names = DevsetPage::Names();
     ASSERT_GE(names.size(), 15);
-    // The pages whose measure count is right are a floor each, as measured
-    // once the time changes within a line were read.
-    const struct {
-        int dpi, treatment;
-        const char* name;
-        bool singleToo;   // also on one thread
-        int measuresRight;
-    } variants[] = {{150, DevsetPage::kClean, "150 dpi", false, 9},
-                    {300, DevsetPage::kClean, "300 dpi", false, 12},
-                    {600, DevsetPage::kClean, "600 dpi", false, 1},
-                    // Degraded pages take the most paths (turns, retries):
-                    // the one compared with a single thread.
-                    {300, DevsetPage::kDegraded, "300 dpi degraded", true, 10}};
-    for (const auto& variant : variants) {
-        SCOPED_TRACE(variant.name);
-        RecogPageFiles files;
-        std::vector<std::string> paths;
-        std::vector<DevsetTruth> truths;
-        for (const QString& name : names) {
-            // The pages of 600 dpi take long under the sanitizers: a few.
-            if (variant.dpi == 600 && paths.size() >= 3)
-                break;
-            const DevsetPage* page = DevsetPage::Shared(name, variant.dpi, variant.treatment);
-            if (page == nullptr)
-                continue;
-            ImageBuffer* copy = ImageAlloc();
-            ASSERT_EQ(ImageCopy(copy, page->image), 0);
-            paths.push_back(files.Save(name, {copy}));
-            ASSERT_FALSE(paths.back().empty());
-            truths.push_back(DevsetTruthOf(*page));
-        }
-        // The run compared with one thread reads the text too.
-        std::optional<DevsetWithoutText> withoutText;
-        if (!variant.singleToo)
-            withoutText.emplace();
-        DevsetRun eight, single;
-        DevsetRecognize(eight, paths, 8);
-        ASSERT_EQ(eight.result, 1);
-        if (variant.singleToo) {
-            DevsetRecognize(single, paths, 1);
-            ASSERT_EQ(single.result, 1);
-        }
-
-        // A part per page, in page order.
-        ASSERT_EQ(eight.score.GetPartCount(), paths.size());
-        int stavesRight = 0, measuresRight = 0;
-        for (std::size_t k = 0; k < paths.size(); ++k) {
-            const CSystemManager& manager = *eight.score.GetPart(k)->GetSystemManager();
-            const bool staves = manager.GetRegularStaffCount() == truths[k].staves;
-            // The barlines split each system into its measures.
-            const bool measures = static_cast<int>(manager.GetSystemCount()) == truths[k].measures;
-            stavesRight += staves;
-            measuresRight += measures;
-            if (!staves || !measures)
-                std::printf("%s %s: %d staves, %zu measures; truth %d and %d\n", variant.name,
-                            QFileInfo(QString::fromStdString(paths[k])).fileName().toUtf8().constData(),
-                            manager.GetRegularStaffCount(), manager.GetSystemCount(), truths[k].staves,
-                            truths[k].measures);
-        }
-        std::printf("%s: staves right on %d of %zu pages, measures on %d\n", variant.name, stavesRight, paths.size(),
-                    measuresRight);
-        RecordProperty(std::string(variant.name) + " staves", stavesRight);
-        RecordProperty(std::string(variant.name) + " measures", measuresRight);
-        EXPECT_GE(stavesRight * 10, static_cast<int>(paths.size()) * 9);
-        EXPECT_GE(measuresRight, variant.measuresRight);
-
-        // Saved and read back: the same score (reading numbers the objects
-        // anew, so a second round trip gives the same bytes again).
-        const Bytes saved = eight.Write();
-        if (variant.singleToo)
-            EXPECT_EQ(single.Write(), saved) << "one thread and eight make the same score";
-        const Bytes once = DevsetReloaded(saved);
-        EXPECT_EQ(once.size(), saved.size());
-        EXPECT_EQ(DevsetReloaded(once), once);
+    const DevsetVariant& variant = GetParam();
+    RecogPageFiles files;
+    std::vector<std::string> paths;
+    std::vector<DevsetTruth> truths;
+    for (const QString& name : names) {
+        // The pages of 600 dpi take long under the sanitizers: a few.
+        if (variant.dpi == 600 && paths.size() >= 3)
+            break;
+        const DevsetPage* page = DevsetPage::Shared(name, variant.dpi, variant.treatment);
+        if (page == nullptr)
+            continue;
+        ImageBuffer* copy = ImageAlloc();
+        ASSERT_EQ(ImageCopy(copy, page->image), 0);
+        paths.push_back(files.Save(name, {copy}));
+        ASSERT_FALSE(paths.back().empty());
+        truths.push_back(DevsetTruthOf(*page));
     }
+    // The run compared with one thread reads the text too.
+    std::optional<DevsetWithoutText> withoutText;
+    if (!variant.singleToo)
+        withoutText.emplace();
+    DevsetRun eight, single;
+    DevsetRecognize(eight, paths, 8);
+    ASSERT_EQ(eight.result, 1);
+    if (variant.singleToo) {
+        DevsetRecognize(single, paths, 1);
+        ASSERT_EQ(single.result, 1);
+    }
+
+    // A part per page, in page order.
+    ASSERT_EQ(eight.score.GetPartCount(), paths.size());
+    int stavesRight = 0, measuresRight = 0;
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        const CSystemManager& manager = *eight.score.GetPart(k)->GetSystemManager();
+        const bool staves = manager.GetRegularStaffCount() == truths[k].staves;
+        // The barlines split each system into its measures.
+        const bool measures = static_cast<int>(manager.GetSystemCount()) == truths[k].measures;
+        stavesRight += staves;
+        measuresRight += measures;
+        if (!staves || !measures)
+            std::printf("%s %s: %d staves, %zu measures; truth %d and %d\n", variant.name,
+                        QFileInfo(QString::fromStdString(paths[k])).fileName().toUtf8().constData(),
+                        manager.GetRegularStaffCount(), manager.GetSystemCount(), truths[k].staves,
+                        truths[k].measures);
+    }
+    std::printf("%s: staves right on %d of %zu pages, measures on %d\n", variant.name, stavesRight, paths.size(),
+                measuresRight);
+    RecordProperty(std::string(variant.name) + " staves", stavesRight);
+    RecordProperty(std::string(variant.name) + " measures", measuresRight);
+    EXPECT_GE(stavesRight * 10, static_cast<int>(paths.size()) * 9);
+    EXPECT_GE(measuresRight, variant.measuresRight);
+
+    // Saved and read back: the same score (reading numbers the objects anew,
+    // so a second round trip gives the same bytes again).
+    const Bytes saved = eight.Write();
+    if (variant.singleToo)
+        EXPECT_EQ(single.Write(), saved) << "one thread and eight make the same score";
+    const Bytes once = DevsetReloaded(saved);
+    EXPECT_EQ(once.size(), saved.size());
+    EXPECT_EQ(DevsetReloaded(once), once);
 }
+
+INSTANTIATE_TEST_SUITE_P(Variants, RecogDevsetTest, ::testing::ValuesIn(kDevsetVariants),
+                         [](const ::testing::TestParamInfo<DevsetVariant>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c != 0; ++c)
+                                 name += *c == ' ' ? '_' : *c;
+                             return name;
+                         });
 
 } // namespace
 } // namespace jx
