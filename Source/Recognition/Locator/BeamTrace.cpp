@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
 namespace jx {
@@ -64,7 +65,7 @@ void TLocBeam::TraceEdge(int x, int y, int dir, bool downward, int& n, std::int1
         sample = std::abs(y - first.from) < std::abs(y - first.to) ? first.from - 1 : first.to;
     buffer[0] = static_cast<std::int16_t>(sample);
     n = 1;
-    int prev = y, delta = 0;
+    int prev = y, delta = 0, bridged = 0, anchor = 0, span = 0, rise = 0;
     for (int c = x + dir; c >= 0 && c < width; c += dir) {
         const int last = buffer[n - 1];
         int r = last, candidate = last;
@@ -90,14 +91,46 @@ void TLocBeam::TraceEdge(int x, int y, int dir, bool downward, int& n, std::int1
                 r = downward ? next.to : next.from - 1;
             }
         }
-        if (candidate < 0 || candidate >= height || std::abs(candidate - prev) > g)
-            break;
-        if (n >= 2 && std::abs((candidate - last) - delta) > g)
-            break;
+        const bool jumps = candidate < 0 || candidate >= height || std::abs(candidate - prev) > g ||
+                           (n >= 2 && std::abs((candidate - last) - delta) > g);
+        if (jumps) {
+            // Ink of another kind touching the beam from outside (a lyric's
+            // letter) hides the edge: while the edge's continuation stays
+            // black and the ink reaches out past it, the edge goes on along
+            // its course for up to g columns. The course is the edge's mean
+            // slope over its last g columns: one rough step carried on would
+            // drift off the beam.
+            if (bridged == 0) {
+                anchor = n - 1;
+                span = std::min(anchor, g);
+                rise = buffer[anchor] - buffer[anchor - span];
+            }
+            const int steps = n - anchor;
+            const double drift = span > 0 ? static_cast<double>(rise * steps) / span : 0.0;
+            const int expected = buffer[anchor] + static_cast<int>(std::lround(drift));
+            const bool outward = downward ? candidate < expected - g : candidate > expected + g;
+            if (!outward || bridged >= g || !inside(expected) || TColumnRun(image, c, expected).white != 0)
+                break;
+            buffer[n++] = static_cast<std::int16_t>(expected);
+            prev = expected;
+            ++bridged;
+            continue;
+        }
+        // Ink no wider than a stem is a stem crossing the beam's edge (the
+        // other stave's stems of a beam between staves): the half ends
+        // there, as each stave's stems keep their own part of the beam.
+        if (bridged > 0 && bridged <= params.medianStemWidth) {
+            n -= bridged;
+            return;
+        }
+        bridged = 0;
         delta = candidate - last;
         buffer[n++] = static_cast<std::int16_t>(candidate);
         prev = candidate;
     }
+    // An edge that never came back out of the touching ink ends where it
+    // went in.
+    n -= bridged;
 }
 
 int TLocBeam::CountLines(int x, int dir, int& n, const std::int16_t* buffer, const CStaveParams& params)

@@ -83,6 +83,40 @@ TEST(BeamTraceTest, AMarkStandingOnTheBeamsEndDoesNotLiftItsEndRow)
     EXPECT_NEAR(beam.end.y, 40, 1);
 }
 
+TEST(BeamTraceTest, TheEdgeGoesOnThroughInkTouchingTheBeamFromOutside)
+{
+    // Ink standing on the beam's upper edge over the right half, 20 rows
+    // tall, with the stave's stems 4 columns wide. A crossing stem and a
+    // block wider than the largest step both cut the right half too short
+    // to count, leaving the left half; a letter's stroke is passed and the
+    // beam runs on to its end; ink the beam ends in ends it where the ink
+    // begins.
+    struct Case {
+        int left, right, bottom, endX;
+    };
+    const std::vector<Case> cases = {
+        {215, 219, 40, 200},
+        {215, 221, 40, 259},
+        {215, 223, 40, 259},
+        {215, 245, 40, 200},
+        {245, 280, 48, 244},
+    };
+    for (const Case& c : cases) {
+        BeamPage page;
+        CLocStem stem = DrawBeamedStem(page, {});
+        page.Fill(c.left, 20, c.right, c.bottom);
+        CStaveParams& params = page.Ready();
+        params.medianStemWidth = 4;
+        stem.SetPage(&page.Locator());
+        stem.FindBeams(params, 0);
+        SCOPED_TRACE(c.right - c.left);
+        const TLocBeam& beam = stem.GetBeam(0);
+        EXPECT_EQ(beam.start, CPoint(140, 40));
+        EXPECT_EQ(beam.end, CPoint(c.endX, 40));
+        EXPECT_DOUBLE_EQ(beam.slope, 0.0);
+    }
+}
+
 TEST(BeamTraceTest, TheEdgeStepsOverThinStaveLines)
 {
     // Stave line 0 covers rows 100 .. 102; a beam starts at row 110 below
