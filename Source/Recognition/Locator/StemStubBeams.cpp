@@ -35,6 +35,21 @@ Row ClassifyRow(const CRleImage& image, int edge, int dir, int y, int a)
     return reach * 4 <= a ? Row::Empty : Row::Partial;
 }
 
+// The rows a stem's lines are looked for in, counted inwards from its free
+// end: up to three lines with their gaps, never past the stem's middle; and
+// how many rows a line may have, a stave line crossing it included, and the
+// rows at its edges where a stub's corners are rounded or slanted.
+struct TStubLineRows {
+    int tip, inward, reach, thinnest, thickest;
+};
+
+TStubLineRows StubLineRowsOf(const CLocStem& stem, bool flagsAtTop, const TBeamUnits& u)
+{
+    return {flagsAtTop ? stem.rect.top : stem.rect.bottom - 1, flagsAtTop ? 1 : -1,
+            std::min(4 * u.E + 4, (stem.rect.bottom - stem.rect.top) / 2), (2 * u.E) / 3,
+            (3 * u.E) / 2 + std::max(1, u.W)};
+}
+
 } // namespace
 
 int CLocStave::CountStubLines(const CLocStem& stem, bool flagsAtTop, int& side) const
@@ -46,13 +61,9 @@ int CLocStave::CountStubLines(const CLocStem& stem, bool flagsAtTop, int& side) 
     if (u.E < 2 || a < 4)
         return 0;
     const CRleImage& image = m_pPage->GetImage();
-    const int tip = flagsAtTop ? stem.rect.top : stem.rect.bottom - 1;
-    const int inward = flagsAtTop ? 1 : -1;
-    // Up to three lines with their gaps, never past the stem's middle.
-    const int reach = std::min(4 * u.E + 4, (stem.rect.bottom - stem.rect.top) / 2);
-    // A line's rows, a stave line crossing it included, and the rows at
-    // its edges where the stub's corners are rounded or slanted.
-    const int thinnest = (2 * u.E) / 3, thickest = (3 * u.E) / 2 + std::max(1, u.W);
+    const TStubLineRows band = StubLineRowsOf(stem, flagsAtTop, u);
+    const int tip = band.tip, inward = band.inward, reach = band.reach;
+    const int thinnest = band.thinnest, thickest = band.thickest;
     const int edgeRows = 3;
     int found = 0;
     for (int s = 0; s < 2; ++s) {
@@ -141,10 +152,9 @@ int CLocStave::CountJoiningLines(const CLocStem& stem, const CLocStem& right, bo
     if (u.E < 2)
         return 0;
     const CRleImage& image = m_pPage->GetImage();
-    const int tip = flagsAtTop ? stem.rect.top : stem.rect.bottom - 1;
-    const int inward = flagsAtTop ? 1 : -1;
-    const int reach = std::min(4 * u.E + 4, (stem.rect.bottom - stem.rect.top) / 2);
-    const int thinnest = (2 * u.E) / 3, thickest = (3 * u.E) / 2 + std::max(1, u.W);
+    const TStubLineRows band = StubLineRowsOf(stem, flagsAtTop, u);
+    const int tip = band.tip, inward = band.inward, reach = band.reach;
+    const int thinnest = band.thinnest, thickest = band.thickest;
     // A row black from one stem to the other.
     const auto across = [&](int r) {
         const int y = tip + inward * r;
