@@ -327,7 +327,10 @@ int CPageRecognizer::ClassifyStemFlags(const CRect& stem, bool flagsAtTop, CRect
     reading.fine = s >= kFineSpacing;
     reading.stemHeight = h;
     reading.spacing = s;
-    reading.inkRight = flagsAtTop && reading.named > traced && InkRightOfFlag(found, cx, cy, params);
+    // Only a lone traced stroke against more named hooks asks about the ink
+    // beside it; two strokes traced apart stand on their own.
+    reading.inkRight = flagsAtTop && reading.fine && traced == 1 && reading.named > 1
+                       && InkRightOfFlag(found, cx, cy, params);
     region = found;
     return FlagHooks(reading);
 }
