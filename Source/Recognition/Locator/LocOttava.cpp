@@ -105,6 +105,7 @@ void CLocOttava::ScanBand(const CRect& band)
     ReadClusters();
     m_clusters.clear();
     m_components.clear();
+    m_numerals.clear();
 }
 
 void CLocOttava::FindComponents(const CRect& band)
@@ -161,11 +162,16 @@ void CLocOttava::FindComponents(const CRect& band)
             }
             // Only dash-sized pieces clear of the band's edges: what touches
             // an edge belongs to a stave or to a symbol reaching out of it.
-            if (box.Height() < spacing / 2 + 1 && box.top > 0 && box.bottom < Hb - 1) {
-                box.OffsetRect(band.left, band.top);
+            if (box.top <= 0 || box.bottom >= Hb - 1)
+                continue;
+            box.OffsetRect(band.left, band.top);
+            if (box.Height() < spacing / 2 + 1) {
                 const auto place = std::upper_bound(m_components.begin(), m_components.end(), box,
                                                     [](const CRect& a, const CRect& b) { return a.left < b.left; });
                 m_components.insert(place, box);
+            } else if (box.Height() >= spacing && box.Height() < 3 * spacing && box.Width() >= spacing
+                       && box.Width() < 3 * spacing) {
+                m_numerals.push_back(box);
             }
         }
 }
@@ -223,26 +229,53 @@ void CLocOttava::ReadClusters()
         const std::optional<std::vector<TOcrChar>> words = m_reader(area);
         if (!words)
             continue;
-        for (const TOcrChar& word : *words) {
-            if (word.Recognized.IsEmpty())
-                continue;
-            const char first = word.Recognized.GetAt(0);
-            if (first != '8' && first != 'g')
-                continue;
-            TLine line;
-            line.rect = word.Rect;
-            // The line ends with its last dash: the hook, or the corner
-            // piece of dash and hook, is too tall to be a dash and is no
-            // part of the cluster, so the last dash already stands at the
-            // line's end, over the last note the line raises.
-            line.rect.right = cluster.back().right;
-            line.stave = m_current;
-            line.dashes = cluster;
-            line.direction = HookDirection(cluster);
-            m_lines.push_back(std::move(line));
-            break;
-        }
+        const auto starts = [](const TOcrChar& word) {
+            return !word.Recognized.IsEmpty() && (word.Recognized.GetAt(0) == '8' || word.Recognized.GetAt(0) == 'g');
+        };
+        std::optional<CRect> text;
+        if (const auto word = std::find_if(words->begin(), words->end(), starts); word != words->end())
+            text = word->Rect;
+        else
+            text = NumeralBefore(cluster, *words);
+        if (!text)
+            continue;
+        TLine line;
+        line.rect = *text;
+        // The line ends with its last dash: the hook, or the corner piece
+        // of dash and hook, is too tall to be a dash and is no part of the
+        // cluster, so the last dash already stands at the line's end, over
+        // the last note the line raises.
+        line.rect.right = cluster.back().right;
+        line.stave = m_current;
+        line.dashes = cluster;
+        line.direction = HookDirection(cluster);
+        m_lines.push_back(std::move(line));
     }
+}
+
+std::optional<CRect> CLocOttava::NumeralBefore(const std::vector<CRect>& cluster,
+                                               const std::vector<TOcrChar>& words) const
+{
+    // On a worn page the ink of a bold 8 runs into its loops, and the text
+    // reader, which knows letters, rejects it or takes it for an s; the
+    // numeral stands right before the first dash, level with it.
+    if (!m_digitReader)
+        return std::nullopt;
+    const int d = m_staves->staves[static_cast<std::size_t>(m_current)].spacing;
+    const CRect& first = cluster.front();
+    const int middle = (first.top + first.bottom) / 2;
+    for (const CRect& numeral : m_numerals) {
+        if (numeral.right > first.left || first.left - numeral.right > d / 2 || middle < numeral.top
+            || middle >= numeral.bottom)
+            continue;
+        if (std::any_of(words.begin(), words.end(), [&](const TOcrChar& word) {
+                return !word.Recognized.IsEmpty() && word.Recognized != "*" && Meets(word.Rect, numeral);
+            }))
+            continue;
+        if (m_digitReader(numeral) == 8)
+            return numeral;
+    }
+    return std::nullopt;
 }
 
 int CLocOttava::HookDirection(const std::vector<CRect>& dashes) const

@@ -31,6 +31,9 @@ public:
     // Reads the words in a page area; nothing when no text engine can be
     // made.
     using TTextReader = std::function<std::optional<std::vector<TOcrChar>>(const CRect& area)>;
+    // The digit 0 to 9 that a music font's numeral in the box shows; -1
+    // for none.
+    using TDigitReader = std::function<int(const CRect& ink)>;
 
     CLocOttava(const CRleImage* image, TTextReader reader);
 
@@ -42,6 +45,9 @@ public:
     void Clear();
     const std::vector<TLine>& Lines() const { return m_lines; }
     void SetTextReader(TTextReader reader) { m_reader = std::move(reader); }
+    // Asked about the numeral before a row of dashes when the text reader
+    // gave no word starting with 8 there; none: only the words count.
+    void SetDigitReader(TDigitReader reader) { m_digitReader = std::move(reader); }
     // The page's resolution in dots per inch: up to 192 a dash may be one
     // row high.
     void SetResolution(int dotsPerInch) { m_resolution = dotsPerInch; }
@@ -54,16 +60,22 @@ private:
     void FindComponents(const CRect& band);
     void Cluster();
     void ReadClusters();
+    // The numeral-sized piece just before the cluster's first dash that the
+    // digit reader takes for an 8, where no word of the reading lies.
+    std::optional<CRect> NumeralBefore(const std::vector<CRect>& cluster, const std::vector<TOcrChar>& words) const;
     int HookDirection(const std::vector<CRect>& dashes) const;
     void Finalise();
     void RemoveDropped();
 
     const CRleImage* m_image;
     TTextReader m_reader;
+    TDigitReader m_digitReader;
     const TStaveList* m_staves = nullptr;
     int m_current = -1;
     int m_resolution = 300;
     std::vector<CRect> m_components;
+    // The band's pieces one to three spacings high: the numerals.
+    std::vector<CRect> m_numerals;
     std::vector<std::vector<CRect>> m_clusters;
     std::vector<TLine> m_lines;
 };

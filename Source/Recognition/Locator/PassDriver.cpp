@@ -659,9 +659,15 @@ int CPageRecognizer::RunPasses(TStaveList& staves, TBarlineLists& barLines, TRec
         // The finder reports no progress of its own here: the driver's
         // step and cancel point follow it, and the row keeps its 15 steps
         // and 12 cancel points.
+        // The net of the ten numerals, for an 8 the text engine could not
+        // read.
+        locator.ottava.SetDigitReader([&front](const CRect& ink) {
+            return vantor::DigitFromCode(front.ClassifyDigit({ink.left, ink.top, ink.Width(), ink.Height()}).code);
+        });
         locator.ottava.SetResolution(m_resolution);
         locator.ottava.Run(staves, nullptr);
         locator.ottava.SetTextReader(nullptr);
+        locator.ottava.SetDigitReader(nullptr);
         step();   // ottava lines
         if (cancelled())
             break;

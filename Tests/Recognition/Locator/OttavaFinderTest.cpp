@@ -185,6 +185,52 @@ TEST(OttavaFinderTest, TheTextReadIsTheNumeralHangingFromTheDashes)
         << asked.left << "," << asked.top << "," << asked.right << "," << asked.bottom;
 }
 
+TEST(OttavaFinderTest, ANumeralTheTextReaderRejectsIsAskedOfTheDigitReader)
+{
+    // A worn 8, its loops run full, hanging from the dashes: the text
+    // reader rejects it (or reads a letter there) and the digit reader is
+    // asked about its box.
+    struct Case {
+        const char* name;
+        const char* word;   // read over the numeral
+        int gap;            // from the numeral to the first dash
+        int digit;          // -2: no digit reader
+        bool line;
+    };
+    for (const Case& c : {Case{"rejected 8", "*", 2, 8, true}, Case{"nothing read", "", 2, 8, true},
+                          Case{"another digit", "*", 2, 3, false}, Case{"a letter read", "s", 2, 8, false},
+                          Case{"a spacing away", "*", kOttavaSpacing, 8, false},
+                          Case{"no digit reader", "*", 2, -2, false}}) {
+        SCOPED_TRACE(c.name);
+        OttavaPage page;
+        const CRect numeral(100 - c.gap - 3 * kOttavaSpacing / 2, 60, 100 - c.gap, 60 + 2 * kOttavaSpacing);
+        page.finder.SetTextReader([&](const CRect&) -> std::optional<std::vector<TOcrChar>> {
+            std::vector<TOcrChar> read;
+            if (*c.word != 0) {
+                read.emplace_back();
+                read.back().Recognized = c.word;
+                read.back().Rect = numeral;
+            }
+            return read;
+        });
+        CRect asked;
+        if (c.digit != -2)
+            page.finder.SetDigitReader([&](const CRect& ink) {
+                asked = ink;
+                return c.digit;
+            });
+        page.AddStave(100);
+        page.Fill(numeral.left, numeral.top, numeral.right, numeral.bottom);
+        page.Dashes(100, 60, 6);
+        page.Run();
+        ASSERT_EQ(page.finder.Lines().size(), c.line ? 1U : 0U);
+        if (!c.line)
+            continue;
+        EXPECT_EQ(asked, numeral);
+        EXPECT_EQ(page.finder.Lines().front().rect, CRect(numeral.left, numeral.top, 100 + 12 * 5 + 6, numeral.bottom));
+    }
+}
+
 TEST(OttavaFinderTest, TheAreaReadDoesNotGrowWithTheLinesInk)
 {
     // The same line over staves whose lines came out one and two pixels
