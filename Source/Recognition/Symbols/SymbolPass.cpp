@@ -181,7 +181,9 @@ bool CSymbolPass::Classify(CRect& box)
     const int stave = NearestStave(box);
     if ((m_flags & kRests) != 0 && ClassifyRest(box, stave))
         return true;
-    if ((m_flags & kWholeNotes) != 0 && m_analysers.wholeNote) {
+    // The 8 before an ottava line's dashes, worn until its loops run full,
+    // has a whole note's outline.
+    if ((m_flags & kWholeNotes) != 0 && m_analysers.wholeNote && !m_pPage->HitsOttava(box)) {
         try {
             if (m_analysers.wholeNote(box, stave))
                 return true;

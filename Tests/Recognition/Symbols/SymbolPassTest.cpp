@@ -160,11 +160,12 @@ TEST(SymbolPassTest, AUnionTheShapeTestsRefuseJoinsWhereTheNetReadsARestOfMoreHo
     }
 }
 
-TEST(SymbolPassTest, TheNumberBeforeAnOttavaLinesDashesIsNoRest)
+TEST(SymbolPassTest, TheNumberBeforeAnOttavaLinesDashesIsNoRestNorWholeNote)
 {
     // The same dashes above the stave, read once as an ottava line's "8va"
     // and once as a word that starts no line; the analyser calls the box
-    // over the word an eighth rest either way.
+    // over the word an eighth rest either way, and a worn 8, its loops run
+    // full, a whole note.
     for (const char* word : {"8va", "12"}) {
         SCOPED_TRACE(word);
         LocatorPage page(400, 300);
@@ -195,6 +196,17 @@ TEST(SymbolPassTest, TheNumberBeforeAnOttavaLinesDashesIsNoRest)
         pass.ClassifyBoxes(nullptr);
         EXPECT_EQ(page.Locator().rests.GetCount(), line ? 0 : 1);
         EXPECT_EQ(CSymbolPass::IsConsumed(pass.Boxes().front()), !line);
+
+        CSymbolPass notes(page.page.recognizer.Image(), *page.staves, &page.Locator());
+        notes.SetFlags(CSymbolPass::kWholeNotes);
+        notes.AddBox({102, 52, 114, 70}, false);
+        int asked = 0;
+        TSymbolAnalysers wholeNotes;
+        wholeNotes.wholeNote = [&asked](const CRect&, int) { return ++asked > 0; };
+        notes.SetAnalysers(wholeNotes);
+        notes.ClassifyBoxes(nullptr);
+        EXPECT_EQ(asked, line ? 0 : 1);
+        EXPECT_EQ(CSymbolPass::IsConsumed(notes.Boxes().front()), !line);
     }
 }
 
