@@ -122,11 +122,12 @@ std::int32_t WrittenTime(const CMeasureChunk& chunk, const CMeasure& bar)
     return static_cast<std::int32_t>(b + (c - b) * (p - a) / (d - a));
 }
 
-// The event a dynamic mark starts at: one at the mark's own place, else the
-// first after it. Recognition places a mark by its left edge, and a mark
-// centred under its note begins left of that note; the marks govern the
-// events after them, so the time between the two is no note's.
-const CVerticalEventChunk* DynamicStartEvent(const CMeasure& bar, const CMeasureChunk& mark)
+// The event a dynamic mark or an ottava line starts at: one at the mark's
+// own place, else the first after it. Recognition places a mark by its left
+// edge, and a mark centred under its note begins left of that note; the
+// marks govern the events after them (a line covers the chords from its
+// begin marker on), so the time between the two is no note's.
+const CVerticalEventChunk* StartEvent(const CMeasure& bar, const CMeasureChunk& mark)
 {
     const auto* before = dynamic_cast<const CVerticalEventChunk*>(bar.FindPrevChunk(&mark, CVerticalEventChunk::kTag));
     if (before != nullptr && before->GetPosition() == mark.GetPosition())
@@ -168,8 +169,8 @@ void AppendDirections(QJsonArray& tokens, const CMeasure& bar, int measure, int 
             continue;
         QJsonObject token = Token(kind, measure, staff, value);
         token["onset"] = WholeNotes(WrittenTime(*chunk, bar));
-        if (std::string_view(kind) == "dynamics")
-            if (const CVerticalEventChunk* note = DynamicStartEvent(bar, *chunk))
+        if (std::string_view(kind) == "dynamics" || std::string_view(kind) == "ottava")
+            if (const CVerticalEventChunk* note = StartEvent(bar, *chunk))
                 token["onset"] = WholeNotes(WrittenTimeOf(*note));
         tokens.append(token);
     }

@@ -3,6 +3,7 @@
 #include "../../Score/Support/LoadedScore.h"
 #include "ScoreTokens.h"
 
+#include "Items/CAll8Chunk.h"
 #include "Items/CArpeggioChunk.h"
 #include "Items/CBarlineChunk.h"
 #include "Items/CBeamChunkData.h"
@@ -10,6 +11,7 @@
 #include "Items/CDynaSymbolChunk.h"
 #include "Items/CHairpinChunkData.h"
 #include "Items/CJumpChunk.h"
+#include "Items/CLongChunkEnd.h"
 #include "Items/CNoteChunk.h"
 #include "Items/CSlurChunkData.h"
 #include "Items/CStemArticulations.h"
@@ -525,6 +527,37 @@ TEST(ScoreTokensTest, ABeamedGroupIsOneTokenAtItsFirstChord)
             read << t["kind"].toString() + "@" + t["onset"].toString();
     }
     EXPECT_EQ(read, QStringList({"note@0", "beam@1/4", "note@1/4", "note@1/2"}));
+}
+
+// An ottava line covers the chords from its begin marker on: recognition
+// sets the marker at the numeral's left edge, before the first of them, and
+// the line starts at that chord.
+TEST(ScoreTokensTest, AnOttavaLineStartsAtTheFirstChordItCovers)
+{
+    test::LoadedScore loaded(ReadSample());
+    ASSERT_TRUE(loaded.ok) << static_cast<const char*>(loaded.message);
+    CSystem& first = *loaded.score.GetPart(0)->GetSystemManager()->GetSystem(0);
+    CMeasure& bar = *first.GetMeasure(0);
+    std::vector<std::int32_t> at;
+    for (std::size_t i = 0; i < bar.GetChunkCount(); ++i)
+        if (const auto* event = dynamic_cast<const CVerticalEventChunk*>(bar.GetChunk(i)))
+            at.push_back(event->GetPosition());
+    ASSERT_EQ(at.size(), 3u);
+    CEditTransaction transaction(&loaded.document, nullptr, loaded.document.GetIdCounter());
+    auto* line = new CAll8ChunkData(transaction.NextId(), CAll8ChunkData::kKindAlta);
+    line->SetOwner(bar.GetStaff());
+    auto begin = std::make_unique<CLongChunkEnd>(transaction.NextId(), CAll8ChunkData::kBeginTag);
+    auto end = std::make_unique<CLongChunkEnd>(transaction.NextId(), CAll8ChunkData::kEndTag);
+    begin->SetPositionRaw(at[0] + 2 * (at[1] - at[0]) / 3);
+    end->SetPositionRaw(at[2]);
+    line->AttachEnd(static_cast<CLongChunkEnd&>(bar.InsertChunk(std::move(begin))));
+    line->AttachEnd(static_cast<CLongChunkEnd&>(bar.InsertChunk(std::move(end))));
+    line->RebuildChunks();
+    std::vector<std::string> onsets;
+    for (const QJsonValue& token : ScoreTokensOfColumns({&first}, {0}))
+        if (const QJsonObject t = token.toObject(); t["kind"] == "ottava")
+            onsets.push_back(t["onset"].toString().toStdString());
+    EXPECT_EQ(onsets, std::vector<std::string>{"1/4"});
 }
 
 // Written rhythms are exact in the time units; a quintuplet note is not
