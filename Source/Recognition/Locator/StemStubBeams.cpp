@@ -75,8 +75,21 @@ int CLocStave::CountStubLines(const CLocStem& stem, bool flagsAtTop, int& side) 
         // run on over a rest to the neighbouring group, and the piece starts
         // one line further in.
         int r = 0, lines = 0, inked = 0;
-        for (Row row = rowAt(r); r < reach && row != Row::Full; row = rowAt(++r))
-            inked += row == Row::Partial ? 1 : 0;
+        for (;;) {
+            for (Row row = rowAt(r); r < reach && row != Row::Full; row = rowAt(++r))
+                inked += row == Row::Partial ? 1 : 0;
+            // On a turned page a stave line runs in steps, and the rows at a
+            // step hold a piece of it that ends beside the stem: thinner
+            // than a line and running on in its other rows, it is the stave
+            // line, and the first line lies further in.
+            int k = r;
+            bool runsOn = false;
+            for (Row row = rowAt(k); k < reach && (row == Row::Full || row == Row::Long); row = rowAt(++k))
+                runsOn = runsOn || row == Row::Long;
+            if (!runsOn || k - r >= thinnest)
+                break;
+            r = k;
+        }
         if (r > edgeRows) {
             if (r < u.E || r > 2 * u.E || inked > edgeRows)
                 continue;

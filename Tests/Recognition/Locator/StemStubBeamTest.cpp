@@ -31,6 +31,11 @@ TEST(StemStubBeamTest, APieceOneHeadLongAtTheFreeEndGivesTheStemItsLines)
         {"the second line on the right", 40, 170, true, {{154, 51, 175, 59}}, 2, 1, 6},
         {"at the bottom end", 40, 170, false, {{130, 161, 150, 170}}, 1, 0, 5},
         {"a stave line at the tip and one through the line", 100, 230, true, {{130, 113, 150, 121}}, 2, 0, 6},
+        // The stave line at the tip (rows 100 .. 102) turned: a step of it
+        // ends beside the stem and it runs on a row lower.
+        {"a stepped stave line at the tip", 100, 230, true,
+         {{132, 103, 150, 104}, {20, 104, 480, 105}, {130, 113, 150, 121}}, 2, 0, 6},
+        {"a stepped stave line alone", 100, 230, true, {{132, 103, 150, 104}, {20, 104, 480, 105}}, 0, 0, 4},
         {"shorter than most of a head", 40, 170, true, {{140, 51, 150, 59}}, 0, 0, 4},
         {"a line running on past a head and a half", 40, 170, true, {{100, 51, 150, 59}}, 0, 0, 4},
         {"a block a spacing high", 40, 170, true, {{130, 51, 150, 71}}, 0, 0, 4},
