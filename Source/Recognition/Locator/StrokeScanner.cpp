@@ -391,8 +391,11 @@ bool CStrokeScanner::MergeStroke(int i, const TShortRect& s)
     // A stem on a turned scan jogs a column sideways now and then; its
     // pieces above and below the jog are measured a column wider or
     // narrower as well, so both edges move one way by up to two columns.
+    // A piece that starts where the other ends continues it past the jog
+    // even when the head or flag it meets widens it on one side only.
     const int dl = s.left - item.left, dr = s.right - item.right;
-    const bool jog = dl * dr > 0 && std::abs(dl) <= 2 && std::abs(dr) <= 2;
+    const bool continues = std::abs(s.top - item.bottom) <= 1 || std::abs(item.top - s.bottom) <= 1;
+    const bool jog = (dl * dr > 0 || continues) && std::abs(dl) <= 2 && std::abs(dr) <= 2;
     if ((std::abs(dl) <= 1 && std::abs(dr) <= 1) || jog) {
         item.top = std::min(item.top, s.top);
         item.bottom = std::max(item.bottom, s.bottom);

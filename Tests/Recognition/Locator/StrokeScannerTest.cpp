@@ -203,14 +203,17 @@ TEST(StrokeScannerTest, ThePiecesOfAStemJoinAcrossAJog)
     // above is measured one column wide. Both edges moving one way by up
     // to two columns is a jog; a piece with the same left edge and a right
     // edge two columns further, or a left edge three columns over, is
-    // another stroke.
+    // another stroke, unless it starts where the piece above ends: the
+    // head or flag it meets below the jog widened it on one side.
     struct Case {
         const char* name;
         TShortRect lower;
         int count;
     };
     for (const Case& c : {Case{"jog", {61, 98, 63, 180}, 1}, Case{"one edge moved by two", {60, 98, 63, 180}, 2},
-                          Case{"left edge three over", {57, 98, 60, 180}, 2}}) {
+                          Case{"left edge three over", {57, 98, 60, 180}, 2},
+                          Case{"one edge moved by two from the end", {60, 102, 63, 180}, 1},
+                          Case{"left edge three over from the end", {57, 102, 60, 180}, 2}}) {
         SCOPED_TRACE(c.name);
         LocatorPage page(100, 100);
         CStrokeScanner scanner(&page.Locator());
