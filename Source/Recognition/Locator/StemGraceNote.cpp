@@ -426,9 +426,23 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
     }
     const int position = GraceHeadPosition(params, head);
 
-    // 5. One entry per place.
+    // 5. One entry per place. A chord's search may have found this stem
+    //    first, its entry ending at the stave's far line above a head hung
+    //    under ledger lines, and so leaving that head to an ordinary note:
+    //    the stem's own search, which knows the head, gives the entry its
+    //    head. An entry that covers the head already keeps its own.
     const TXYWHRect r{area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1};
     CLocMgrGraceNotes::TGraceData* entry = manager.AddUnlessOverlapping(stave->GetIndex(), r);
+    if (entry == nullptr && smallHead != nullptr && !smallHead->IsRectEmpty()) {
+        entry = manager.FindOverlapping(r);
+        CRect common;
+        if (entry != nullptr && !common.IntersectRect(&entry->rect, smallHead)) {
+            entry->rect |= CRect(r.x, r.y, r.x + r.width, r.y + r.height);
+            entry->stems.clear();
+        } else {
+            entry = nullptr;
+        }
+    }
     if (entry == nullptr)
         return 0;
     CLocStem grace(page);

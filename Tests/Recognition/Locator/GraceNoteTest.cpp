@@ -737,6 +737,43 @@ TEST(GraceNoteTest, AGraceStemOfALedgerHeadInAnOrdinaryHeadsBoxIsTaken)
     EXPECT_EQ(search.FindOwn(classifier, stem, 124, head, kPageHeadWidth), 0);
 }
 
+// A chord's search may find a grace note's stem first, its entry ending at
+// the stave's bottom line, above a grace head hung under ledger lines: such
+// an entry leaves the head to the ordinary note the stem search made of it.
+// The stem's own search then takes its head into that entry. An entry that
+// covers the head already keeps its own.
+TEST(GraceNoteTest, AGraceNoteFoundAboveItsLedgerHeadTakesTheHeadAtItsOwnStem)
+{
+    const std::vector<PageCut> cuts = ReadPageCuts();
+    const PageCut* cut = NamedCut(cuts, "t00007-p1-ledgergrace");
+    ASSERT_NE(cut, nullptr);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    constexpr int kPageHeadWidth = 23;
+    const CRect stem(74, 109, 76, 207);
+    const CRect head(53, 195, 74, 215);
+    {
+        CutSearch search(*cut);
+        ASSERT_TRUE(search.ready);
+        CLocMgrGraceNotes& graces = search.page.Locator().graceNotes;
+        ASSERT_NE(graces.AddUnlessOverlapping(0, TXYWHRect{63, 109, 23, 44}), nullptr);
+        ASSERT_EQ(search.FindOwn(classifier, stem, 124, head, kPageHeadWidth), 1);
+        ASSERT_EQ(graces.GetCount(), 1);
+        const CRect e = graces.GetAt(0)->rect;
+        EXPECT_TRUE(e.left <= head.left && e.top <= 109 && e.right >= 86 && e.bottom >= head.bottom)
+            << e.left << "," << e.top << " .. " << e.right << "," << e.bottom;
+        EXPECT_EQ(static_cast<CLocMgrGraceNotes::TGraceData*>(graces.GetAt(0))->stems.size(), 1u);
+    }
+    CutSearch search(*cut);
+    ASSERT_TRUE(search.ready);
+    CLocMgrGraceNotes& graces = search.page.Locator().graceNotes;
+    ASSERT_NE(graces.AddUnlessOverlapping(0, TXYWHRect{53, 109, 33, 107}), nullptr);
+    EXPECT_EQ(search.FindOwn(classifier, stem, 124, head, kPageHeadWidth), 0);
+    ASSERT_EQ(graces.GetCount(), 1);
+    EXPECT_EQ(graces.GetAt(0)->rect, CRect(53, 109, 86, 216));
+    EXPECT_TRUE(static_cast<CLocMgrGraceNotes::TGraceData*>(graces.GetAt(0))->stems.empty());
+}
+
 // A clef or a key signature changing just left of a chord has the short
 // upright strokes of a grace stem; where one was found the strokes are its.
 TEST(GraceNoteTest, NoGraceNoteIsFoundInAClefOrAKeySignature)
