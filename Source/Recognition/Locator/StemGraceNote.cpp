@@ -34,6 +34,10 @@ constexpr double kGraceHeadSpacings = 0.92;
 constexpr double kOrdinaryHeadSpacings = 0.95;
 constexpr double kGraceStemSpacings = 3.1;
 constexpr double kLongGraceStemSpacings = 4.3;
+// No ordinary head is drawn as narrow as 0.8 spacings; on a coarse scan,
+// whose spacing is under 15 pixels, a head's measure is too rough to say.
+constexpr double kTinyHeadSpacings = 0.8;
+constexpr int kFineGraceSpacing = 15;
 
 } // namespace
 
@@ -404,7 +408,12 @@ int CLocStem::FindGraceNoteBefore(int chordLeft, const CRect* ownStem, const CRe
                 static_cast<std::int16_t>(std::min(image.GetHeight() - 1, std::max<int>(bounds.bottom, nearer)));
         }
     }
-    if (classifier.ClassifyGraceNote(CutPageInk(image, atStem)) == '0'
+    // A head no wider than 0.8 spacings on a grace stem of a fine scan is
+    // a grace head whatever the classifier answers: worn thicker, a grace
+    // note's flag and slash no longer look like the ones it was shown.
+    const int spacing = params.staveInfo->spacing;
+    const bool tiny = graceHead && spacing >= kFineGraceSpacing && smallHead->Width() <= kTinyHeadSpacings * spacing;
+    if (!tiny && classifier.ClassifyGraceNote(CutPageInk(image, atStem)) == '0'
         && classifier.ClassifyGraceNote(CutPageInk(image, cut)) == '0'
         && (smallHead == nullptr || classifier.ClassifyGraceNote(CutPageInk(image, ownRows)) == '0')
         && (!graceHead || classifier.ClassifyGraceNote(CutPageInk(image, atHead)) == '0'))

@@ -414,7 +414,7 @@ void ForEachGraceHeadCut(const std::function<void(const PageCut&, const CRect&, 
 TEST(GraceNoteTest, GraceNotesLeftOfChordsOnDevelopmentPagesAreFoundAtTheirHeadsPlace)
 {
     const std::vector<PageCut> cuts = ReadPageCuts();
-    ASSERT_EQ(cuts.size(), 16u);
+    ASSERT_EQ(cuts.size(), 17u);
     CLinearGlyphClassifier classifier;
     classifier.InitGraceNote();
     for (const PageCut& cut : cuts) {
@@ -772,6 +772,52 @@ TEST(GraceNoteTest, AGraceNoteFoundAboveItsLedgerHeadTakesTheHeadAtItsOwnStem)
     ASSERT_EQ(graces.GetCount(), 1);
     EXPECT_EQ(graces.GetAt(0)->rect, CRect(53, 109, 86, 216));
     EXPECT_TRUE(static_cast<CLocMgrGraceNotes::TGraceData*>(graces.GetAt(0))->stems.empty());
+}
+
+// The cut s00005-p1-worngrace holds a grace note of a worn page, its head
+// 16 pixels wide (0.8 spacings), its flag and slash thickened: on the page
+// the grace-note classifier saw no grace note in any of its cuts, and here
+// only one of them sees it. The stem search located its stem with the small
+// head: that is a grace note however unsure the classifier is, as it is
+// with no flag or slash left at all.
+TEST(GraceNoteTest, ATinyHeadOnAGraceStemIsAGraceNoteWhateverTheClassifierAnswers)
+{
+    const std::vector<PageCut> cuts = ReadPageCuts();
+    const PageCut* cut = NamedCut(cuts, "s00005-p1-worngrace");
+    ASSERT_NE(cut, nullptr);
+    CLinearGlyphClassifier classifier;
+    classifier.InitGraceNote();
+    const CRect stem(73, 25, 76, 84);
+    const CRect head(57, 65, 73, 84);
+    // The flag and the slash: the ink right of the stem above the head, up
+    // to the chord symbol over the next chord (from column 96).
+    PageCut bare = *cut;
+    for (int y = 0; y < head.top; ++y) {
+        std::string& row = bare.rows[static_cast<std::size_t>(y)];
+        std::istringstream runs(row);
+        std::string run, kept;
+        while (std::getline(runs, run, ',')) {
+            const std::size_t plus = run.find('+');
+            if (plus == std::string::npos)
+                continue;
+            const int x = std::stoi(run.substr(0, plus));
+            const int end = x + std::stoi(run.substr(plus + 1));
+            const int last = x < stem.right ? std::min<int>(end, stem.right) : x >= 96 ? end : x;
+            if (last > x)
+                kept += (kept.empty() ? "" : ",") + std::to_string(x) + "+" + std::to_string(last - x);
+        }
+        row = kept.empty() ? "-" : kept;
+    }
+    const PageCut* worn = cut;
+    for (const PageCut* page : {worn, static_cast<const PageCut*>(&bare)}) {
+        SCOPED_TRACE(page == worn ? "worn" : "bare");
+        CutSearch search(*page);
+        ASSERT_TRUE(search.ready);
+        ASSERT_EQ(search.FindOwn(classifier, stem, 124, head), 1);
+        const CRect e = search.page.Locator().graceNotes.GetAt(0)->rect;
+        EXPECT_TRUE(e.left <= head.left && e.top <= head.top && e.right >= head.right && e.bottom >= head.bottom)
+            << e.left << "," << e.top << " .. " << e.right << "," << e.bottom;
+    }
 }
 
 // A clef or a key signature changing just left of a chord has the short
