@@ -192,18 +192,30 @@ int CLocStem::CheckGraceStem(TShortRect& rect, const CStaveParams& params, const
         return 0;
 
     // 3. The longest run of that column is the stem; of a stem tested as
-    //    its own grace note, the longest along it.
-    const int column = rect.left + tallest;
+    //    its own grace note, the longest along it. The columns beside it
+    //    that hold as much ink are the same stroke: a stem drawn on a
+    //    slant steps from one to the next where a gap crosses it, and
+    //    each of them is read, so that the step does not cut the stem
+    //    short.
+    int firstTall = tallest, lastTall = tallest;
+    while (firstTall > first && profile[firstTall - 1] == m)
+        --firstTall;
+    while (lastTall < last && profile[lastTall + 1] == m)
+        ++lastTall;
+    int column = rect.left + tallest;
     int e = 0, f = 0;
-    int start = 0, end = 0;
-    for (int y = rect.top; y <= rect.bottom && NextColumnRun(image, column, y, start, end); y = end) {
-        if (ownStem != nullptr && (end <= ownStem->top || start >= ownStem->bottom))
-            continue;
-        const int runTop = std::max(start, static_cast<int>(rect.top));
-        const int length = std::min(end, rect.bottom + 1) - runTop;
-        if (length > f) {
-            e = runTop;
-            f = length;
+    for (int x = rect.left + firstTall; x <= rect.left + lastTall; ++x) {
+        int start = 0, end = 0;
+        for (int y = rect.top; y <= rect.bottom && NextColumnRun(image, x, y, start, end); y = end) {
+            if (ownStem != nullptr && (end <= ownStem->top || start >= ownStem->bottom))
+                continue;
+            const int runTop = std::max(start, static_cast<int>(rect.top));
+            const int length = std::min(end, rect.bottom + 1) - runTop;
+            if (length > f) {
+                column = x;
+                e = runTop;
+                f = length;
+            }
         }
     }
 

@@ -232,6 +232,36 @@ TEST(GraceNoteTest, AStrokeInAFlagOrAnAccidentalOfTheStaveIsNoGraceStem)
 // A grace note on the top line whose stem and flag rise out of the stave:
 // inside the stave's rows the area holds little more than the lines, so
 // the ink that takes the area's top up with it must count.
+// A stem two columns wide drawn on a slant, 70 rows long: column 101 holds
+// all of it; column 100 steps aside over a gap at rows 132 .. 133 and runs
+// on two rows further into the head, so it holds as much ink while its
+// longest run is 62 rows, a grace stem's length. Both columns are the one
+// stroke: it is too long for a grace stem whichever of them is read, and a
+// grace stem of the same two columns unbroken is still taken.
+TEST(GraceNoteTest, AStemSteppingAsideOverAGapIsMeasuredAlongAllItsColumns)
+{
+    struct Case {
+        bool stepped;
+        int accepted;
+    };
+    for (const Case& c : {Case{true, 0}, Case{false, 1}}) {
+        SCOPED_TRACE(c.stepped);
+        HeadPage page;
+        if (c.stepped) {
+            page.Fill(101, 124, 102, 194);
+            page.Fill(100, 124, 101, 132);
+            page.Fill(100, 134, 101, 196);
+        } else {
+            page.Fill(100, 134, 102, 196);
+        }
+        page.Fill(88, 186, 100, 196);
+        const CStaveParams& params = page.Ready();
+        CLocStem stem(&page.Locator());
+        TShortRect area{90, 100, 110, 200};
+        EXPECT_EQ(stem.CheckGraceStem(area, params), c.accepted);
+    }
+}
+
 TEST(GraceNoteTest, TheInkOfAStemRisingAboveTheAreaCounts)
 {
     HeadPage page;
